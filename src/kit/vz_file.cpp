@@ -1,0 +1,237 @@
+#include "kit/vz_file.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "kit/app_paths.h"
+#include "kit/smart_buffer.h"
+#include "kit/vz_trace.h"
+
+namespace {
+
+const char* StreamMode(VZOpenFlags mode) {
+  switch (mode) {
+    case VZ_OPEN_READ:
+      return "rb";
+    case VZ_OPEN_WRITE:
+      return "wb";
+    case VZ_OPEN_READWRITE_CREATE:
+      return "w+b";
+    case VZ_OPEN_READWRITE:
+      return "r+b";
+  }
+  return nullptr;
+}
+
+// A name may reach into subfolders but never out of the folder it is resolved against.
+bool ClimbsOut(const std::string& name) {
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+std::string PathIn(const std::string& folder, const char* name) {
+  if (folder.empty() || !name || !*name) return std::string();
+  std::string relative(name);
+  if (ClimbsOut(relative)) {
+    VZ_ASSERT_FAIL();
+    return std::string();
+  }
+  return folder + "/" + relative;
+}
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+std::string GetDocumentPathWithFile(const char* name) {
+  return PathIn(g_strDocumentPath, name);
+}
+
+std::string GetAppPathWithFile(const char* name) {
+  return PathIn(g_strPackagePath, name);
+}
+
+CVZFile::~CVZFile() {
+  if (m_pFile) std::fclose(m_pFile);
+}
+
+long CVZFile::GetPosition() const {
+  if (!m_pFile) return 0;
+  long position = std::ftell(m_pFile);
+  return position < 0 ? 0 : position;
+}
+
+int CVZFile::Open(const char* name, VZOpenFlags mode) {
+  Close();
+  const char* streamMode = StreamMode(mode);
+  if (!streamMode) return 0;
+  std::string path = GetDocumentPathWithFile(name);
+  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), streamMode);
+  // The bundle is read-only to the app: only reads fall back to it.
+  if (!file && mode == VZ_OPEN_READ) {
+    std::string fallback = GetAppPathWithFile(name);
+    if (!fallback.empty()) file = std::fopen(fallback.c_str(), streamMode);
+  }
+  if (!file) return 0;
+  if (mode == VZ_OPEN_READWRITE) std::fseek(file, 0, SEEK_SET);
+  m_pFile = file;
+  m_nOpenFlags = mode;
+  return 1;
+}
+
+int CVZFile::Seek(long offset, VZSeekPosition from) {
+  if (!m_pFile) return 0;
+  int whence = from == VZ_SEEK_CURRENT ? SEEK_CUR : from == VZ_SEEK_END ? SEEK_END : SEEK_SET;
+  return std::fseek(m_pFile, offset, whence) == 0 ? 1 : 0;
+}
+
+long CVZFile::GetLength() {
+  if (!m_pFile) return 0;
+  long position = std::ftell(m_pFile);
+  if (position < 0 || std::fseek(m_pFile, 0, SEEK_END) != 0) return 0;
+  long length = std::ftell(m_pFile);
+  std::fseek(m_pFile, position, SEEK_SET);
+  return length < 0 ? 0 : length;
+}
+
+int CVZFile::Read(void* buf, unsigned int n) {
+  if (!m_pFile) {
+    VZ_ASSERT_FAIL();
+    return 0;
+  }
+  if (!buf || n == 0) return 0;
+  if (n > INT_MAX) n = INT_MAX;
+  return static_cast<int>(std::fread(buf, 1, n, m_pFile));
+}
+
+int CVZFile::Write(const void* p, unsigned int n) {
+  if (!m_pFile || !p || n == 0) return 0;
+  return std::fwrite(p, n, 1, m_pFile) == 1 ? 1 : 0;
+}
+
+int CVZFile::Flush() {
+  if (!m_pFile) return 0;
+  return std::fflush(m_pFile) == 0 ? 1 : 0;
+}
+
+void CVZFile::Close() {
+  if (!m_pFile) return;
+  std::fclose(m_pFile);
+  m_pFile = nullptr;
+}
+
+int CVZFile::Create(const char* name) {
+  return Open(name, VZ_OPEN_READWRITE_CREATE);
+}
+
+int CVZFile::Remove(const char* name, CVZDeviceInfo*) {
+  std::string path = GetDocumentPathWithFile(name);
+  if (path.empty()) return 0;
+  // unlink, not remove: a folder of that name is not a file to delete.
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return 1;
+  return 0;
+}
+
+long CVZFile::AppendRange(long len, CVZSmartBuffer& buf) {
+  // Size the buffer once for what the file can still give, rather than growing it chunk by chunk.
+  long position = std::ftell(m_pFile);
+  long length = GetLength();
+  if (position >= 0 && length > position) {
+    long wanted = std::min(len, length - position);
+    long room = static_cast<long>(buf.GetMaxLen()) - buf.GetBufferLen();
+    if (wanted > room && wanted - room <= INT_MAX) buf.ReAllocBuffer(static_cast<int>(wanted - room));
+  }
+  char chunk[kVZFileReadChunk];
+  long total = 0;
+  while (total < len) {
+    long want = std::min<long>(len - total, kVZFileReadChunk);
+    int got = Read(chunk, static_cast<unsigned int>(want));
+    if (got <= 0) break;
+    if (!buf.Append(chunk, got)) return -1;
+    total += got;
+  }
+  return total;
+}
+
+CVZSmartBuffer* CVZFile::CreateBufFromFile(const char* name) {
+  if (!name) return nullptr;
+  CVZFile file;
+  if (!file.Open(name, VZ_OPEN_READ)) return nullptr;
+  CVZSmartBuffer* buffer = file.CreateBufFromFile(0, INT_MAX);
+  file.Close();
+  return buffer;
+}
+
+CVZSmartBuffer* CVZFile::CreateBufFromFile(const char* name, int offset, int len) {
+  if (!name) return nullptr;
+  CVZFile file;
+  if (!file.Open(name, VZ_OPEN_READ)) return nullptr;
+  CVZSmartBuffer* buffer = file.CreateBufFromFile(offset, len);
+  file.Close();
+  return buffer;
+}
+
+CVZSmartBuffer* CVZFile::CreateBufFromFile(int offset, int len) {
+  if (!m_pFile || len <= 0) return nullptr;
+  if (!Seek(offset, VZ_SEEK_CURRENT)) return nullptr;
+  auto buffer = std::make_unique<CVZSmartBuffer>(kVZSmartBufferMinStep);
+  if (AppendRange(len, *buffer) <= 0) return nullptr;
+  return buffer.release();
+}
+
+int CVZFile::ReadFromFileAppendToBuf(int offset, int len, CVZSmartBuffer& buf) {
+  if (!m_pFile) return 0;
+  if (!Seek(offset, VZ_SEEK_CURRENT)) return 0;
+  if (len > 0 && AppendRange(len, buf) < 0) return 0;
+  return 1;
+}
+
+int CVZFile::WriteToFile(const char* name, const CVZSmartBuffer* buf) {
+  if (!name || !buf) return 0;
+  if (!Remove(name)) return 0;
+  CVZFile file;
+  if (!file.Open(name, VZ_OPEN_WRITE)) return 0;
+  int written = 1;
+  if (buf->GetBufferLen() > 0) {
+    written = file.Write(buf->GetBuffer(), static_cast<unsigned int>(buf->GetBufferLen()));
+  }
+  if (!file.Flush()) written = 0;
+  file.Close();
+  return written;
+}
+
+int CVZFile::CopyFile(const char* src, const char* dst) {
+  std::string source = GetDocumentPathWithFile(src);
+  if (!IsRegularFile(source)) source = GetAppPathWithFile(src);
+  if (!IsRegularFile(source)) return 0;
+  std::string target = GetDocumentPathWithFile(dst);
+  if (target.empty()) return 0;
+  std::error_code ec;
+  // Removing dst first would delete the very file to copy.
+  if (std::filesystem::equivalent(source, target, ec)) return 0;
+  std::string partial = target + ".vzcopy";
+  ec.clear();
+  std::filesystem::copy_file(source, partial, std::filesystem::copy_options::overwrite_existing, ec);
+  if (!ec) std::filesystem::rename(partial, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
+    return 0;
+  }
+  return 1;
+}
