@@ -1,0 +1,46 @@
+// The simulator's configuration: listening port, push interval, the session reply it gives and the canned
+// answers by request id, read from a small line-oriented text file (see answers.conf).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace vzsim {
+
+// One canned answer: the whole answer type word and the data part as bytes.
+struct SimAnswer {
+  uint32_t nType = 0;
+  std::string bytes;
+};
+
+// Request id of the entry that answers every request id without an entry of its own.
+constexpr long kAnyRequestId = -1;
+
+struct SimConfig {
+  int nPort = 0;
+  int nPushIntervalMs = 1000;
+  // Session reply.
+  uint8_t nSessionFlags = 0;
+  uint16_t nSessionNumber = 1;
+  std::string sessionPassport;
+  std::string sessionTip;  // UTF-16LE code units
+  std::map<long, SimAnswer> answers;
+  std::map<long, SimAnswer> pushes;
+
+  // The answer for a request id, falling back to the "*" entry; null when there is none.
+  const SimAnswer* FindAnswer(long requestId) const;
+  // The pushed answer for a request id: its push entry, else its answer.
+  const SimAnswer* FindPush(long requestId) const;
+};
+
+// Reads path into config (keeping what the file does not set). 1, or 0 with a message naming the line.
+int LoadSimConfig(const std::string& path, SimConfig& config, std::string& error);
+// Parses one configuration text; the same rules as the file.
+int ParseSimConfig(const std::string& text, SimConfig& config, std::string& error);
+
+// A payload as the file writes it: "quoted text" with \r \n \t \0 \\ \" \xHH escapes (its UTF-8 bytes),
+// u16"…" (UTF-16LE), gb"…" (GB18030) or hex:0a0b…. 1, or 0 for a malformed one.
+int ParsePayload(const std::string& written, std::string& bytes);
+
+}  // namespace vzsim

@@ -1,0 +1,185 @@
+#include "sim_connection.h"
+
+#include <QString>
+#include <QTcpSocket>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "comm/packet_head.h"
+#include "comm/tcp_session.h"
+#include "sim_replies.h"
+#include "sim_request.h"
+
+namespace vzsim {
+
+namespace {
+
+std::string TypeText(uint32_t type) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08x", type);
+  return text;
+}
+
+// UTF-16LE bytes as UTF-8.
+std::string Utf16ToUtf8(const char* bytes, size_t length) {
+  QString text;
+  text.reserve(static_cast<qsizetype>(length / 2));
+  for (size_t i = 0; i + 1 < length; i += 2) {
+    text.append(QChar(static_cast<char16_t>(VZReadLE16(bytes + i))));
+  }
+  return text.toStdString();
+}
+
+}  // namespace
+
+SimConnection::SimConnection(QTcpSocket* socket, int number, const SimConfig& config, SimRecorder& recorder,
+                             std::function<void(int)> finished)
+    : m_pSocket(socket),
+      m_nNumber(number),
+      m_config(config),
+      m_recorder(recorder),
+      m_finished(std::move(finished)) {
+  m_pSocket->setParent(this);
+  connect(m_pSocket, &QTcpSocket::readyRead, this, &SimConnection::OnReadyRead);
+  connect(m_pSocket, &QTcpSocket::disconnected, this, [this] {
+    m_recorder.Record("closed conn=" + std::to_string(m_nNumber));
+    if (m_finished) m_finished(m_nNumber);
+  });
+}
+
+void SimConnection::OnReadyRead() {
+  const QByteArray bytes = m_pSocket->readAll();
+  m_buffer.append(bytes.constData(), static_cast<size_t>(bytes.size()));
+  for (;;) {
+    const VZTcpFrameCut cut = VZCutTcpFrame(m_buffer.data(), static_cast<int>(m_buffer.size()));
+    if (cut.nResult == kTcpFrameBad) {
+      Refuse("bad frame " + HexOf(m_buffer.substr(0, 64)));
+      return;
+    }
+    if (cut.nResult == kTcpFrameIncomplete) {
+      m_buffer.erase(0, static_cast<size_t>(cut.nConsumed));
+      return;
+    }
+    const std::string packet =
+        m_buffer.substr(static_cast<size_t>(cut.nPacketOffset), static_cast<size_t>(cut.nPacketLength));
+    const std::string frame = m_buffer.substr(static_cast<size_t>(cut.nPacketOffset - kTcpFrameHeadSize),
+                                              static_cast<size_t>(cut.nPacketLength + kTcpFrameHeadSize));
+    m_buffer.erase(0, static_cast<size_t>(cut.nConsumed));
+    HandlePacket(packet, frame);
+    if (m_pSocket->state() != QAbstractSocket::ConnectedState) return;
+  }
+}
+
+void SimConnection::Refuse(const std::string& why) {
+  m_recorder.Record("error conn=" + std::to_string(m_nNumber) + " " + why);
+  m_buffer.clear();
+  m_pSocket->abort();
+  if (m_finished) m_finished(m_nNumber);
+}
+
+void SimConnection::HandlePacket(const std::string& packet, const std::string& frame) {
+  VZMini_DataHead head;
+  const int read = head.CopyFromMem(packet.data(), static_cast<int>(packet.size()));
+  if (read == 0 || head.m_nHeadLength < kPacketOldHeadSize) {
+    Refuse("bad head " + HexOf(packet));
+    return;
+  }
+  // A request is head, data part, text part.
+  const uint64_t need = uint64_t{head.m_nHeadLength} + head.m_lDataLength + head.m_lTextLength;
+  if (need > packet.size()) {
+    Refuse("packet shorter than its head says " + HexOf(packet));
+    return;
+  }
+  const std::string data = packet.substr(head.m_nHeadLength, head.m_lDataLength);
+  const std::string rawText = packet.substr(head.m_nHeadLength + head.m_lDataLength, head.m_lTextLength);
+  const uint32_t cipher = VZPacketCipher(head.m_nType);
+  const uint32_t request = head.m_nType & ~(kPacketTypeCipherMask | kPacketType8BitText);
+
+  std::string text;
+  if (cipher != kPacketCipherNone) {
+    text.clear();  // encrypted contents are not read here
+  } else if (VZPacketIs8BitText(head.m_nType)) {
+    text = rawText;
+  } else {
+    text = Utf16ToUtf8(rawText.data(), rawText.size());
+  }
+  std::string extra;
+  if (cipher == kPacketCipherNone && request == kRequestTypeSessionOpen && data.size() >= 2) {
+    const size_t units = VZReadLE16(data.data());
+    if (2 + units * 2 <= data.size()) text = Utf16ToUtf8(data.data() + 2, units * 2);
+    const size_t passportAt = 2 + units * 2;
+    if (passportAt + 2 <= data.size()) {
+      const size_t passportLength = VZReadLE16(data.data() + passportAt);
+      extra = " passport=" + HexOf(data.substr(passportAt + 2, passportLength));
+    }
+  }
+
+  m_recorder.Record(
+      "recv conn=" + std::to_string(m_nNumber) + " head=" + std::to_string(head.m_nHeadLength) +
+      " packet=" + std::to_string(head.m_nPacketId) + " type=" + TypeText(head.m_nType) +
+      " instance=" + std::to_string(head.m_nInstanceId) + " data=" + std::to_string(head.m_lDataLength) +
+      " page=" + std::to_string(head.m_nPageId) + " text=" + std::to_string(head.m_lTextLength) +
+      " timing=" + std::to_string(head.m_nTimingCode) + "," + std::to_string(head.m_nTimingMs) +
+      " body=" + QuoteForRecord(text) + extra + " frame=" + HexOf(frame));
+
+  if (cipher != kPacketCipherNone) return;
+  if (request == kRequestTypeSessionOpen) {
+    AnswerSessionOpen(head.m_nPacketId, head.m_nInstanceId, data);
+  } else if (!text.empty()) {
+    AnswerFrameRequest(head.m_nPacketId, text);
+  }
+}
+
+void SimConnection::AnswerSessionOpen(uint32_t packetId, uint16_t instanceId, const std::string&) {
+  m_registered.clear();
+  m_requestIds.clear();
+  Send(packetId, kAnswerKindSessionReply, instanceId, 0, BuildSessionReply(m_config));
+}
+
+void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& text) {
+  const SimFrameRequest request = ParseFrameRequest(text);
+  if (!request.bHasFrame) return;
+  // Every frame request carries the whole registration list; without the line nothing is registered.
+  m_registered = request.pageList;
+  m_nPushPageId = request.nFrameId;
+  for (long instance : request.reqPage) {
+    auto section = request.components.find(instance);
+    if (section == request.components.end()) continue;
+    const std::string* idText = section->second.Find("id");
+    if (!idText) continue;
+    char* end = nullptr;
+    const long requestId = std::strtol(idText->c_str(), &end, 10);
+    if (!end || *end != '\0') continue;
+    m_requestIds[instance] = requestId;
+    if (const SimAnswer* answer = m_config.FindAnswer(requestId)) {
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           answer->bytes);
+    }
+  }
+}
+
+void SimConnection::Push() {
+  for (long instance : m_registered) {
+    auto known = m_requestIds.find(instance);
+    if (known == m_requestIds.end()) continue;
+    if (const SimAnswer* answer = m_config.FindPush(known->second)) {
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+           static_cast<uint32_t>(m_nPushPageId), answer->bytes);
+    }
+  }
+}
+
+void SimConnection::Send(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId,
+                         const std::string& data) {
+  if (m_pSocket->state() != QAbstractSocket::ConnectedState) return;
+  const std::string frame = BuildAnswerFrame(packetId, type, instanceId, pageId, data);
+  m_recorder.Record("send conn=" + std::to_string(m_nNumber) + " packet=" + std::to_string(packetId) +
+                    " type=" + TypeText(type) + " instance=" + std::to_string(instanceId) +
+                    " page=" + std::to_string(pageId) + " data=" + std::to_string(data.size()) +
+                    " frame=" + HexOf(frame));
+  m_pSocket->write(frame.data(), static_cast<qint64>(frame.size()));
+}
+
+}  // namespace vzsim

@@ -1,0 +1,52 @@
+// One client connection of the simulated quote server: cuts TCP frames out of the stream, reads each
+// packet's head, answers session-open requests and frame requests from the canned answers, and keeps the
+// instance ids the client registered for pushed answers.
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sim_config.h"
+#include "sim_recorder.h"
+
+class QTcpSocket;
+
+namespace vzsim {
+
+class SimConnection : public QObject {
+ public:
+  // Takes over socket (as its child). finished runs once the peer is gone or was refused; the owner
+  // deletes the connection later, never from inside it.
+  SimConnection(QTcpSocket* socket, int number, const SimConfig& config, SimRecorder& recorder,
+                std::function<void(int)> finished);
+
+  // Sends the pushed answer of every registered instance id whose request id is known.
+  void Push();
+  int Number() const { return m_nNumber; }
+
+ private:
+  void OnReadyRead();
+  void HandlePacket(const std::string& packet, const std::string& frame);
+  void AnswerSessionOpen(uint32_t packetId, uint16_t instanceId, const std::string& data);
+  void AnswerFrameRequest(uint32_t packetId, const std::string& text);
+  void Send(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId, const std::string& data);
+  void Refuse(const std::string& why);
+
+  QTcpSocket* m_pSocket;
+  int m_nNumber;
+  const SimConfig& m_config;
+  SimRecorder& m_recorder;
+  std::function<void(int)> m_finished;
+  std::string m_buffer;
+  // Registered instance ids (the last pageList), the page they belong to and each one's last request id.
+  std::vector<long> m_registered;
+  long m_nPushPageId = 0;
+  std::map<long, long> m_requestIds;
+};
+
+}  // namespace vzsim

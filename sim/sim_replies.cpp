@@ -1,0 +1,58 @@
+#include "sim_replies.h"
+
+#include "comm/packet_head.h"
+#include "comm/tcp_session.h"
+#include "kit/smart_buffer.h"
+
+namespace vzsim {
+
+namespace {
+
+// The reply carries a cookie part only when this flag is set.
+constexpr uint8_t kSessionFlagCookie = 0x80;
+
+void AppendLE16(std::string& out, uint16_t value) {
+  char bytes[2];
+  VZWriteLE16(bytes, value);
+  out.append(bytes, 2);
+}
+
+}  // namespace
+
+std::string BuildAnswerFrame(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId,
+                             const std::string& data) {
+  VZMini_DataHead head;
+  head.m_nPacketId = packetId;
+  head.m_nType = type;
+  head.m_nInstanceId = instanceId;
+  head.m_nPageId = pageId;
+  head.m_lDataLength = static_cast<uint32_t>(data.size());
+  head.m_lTextLength = 0;
+
+  std::string packet(kPacketHeadSize, '\0');
+  head.CopyToMem(packet.data());
+  std::string body = data;
+  if (VZPacketCipher(type) == kPacketCipherInverted) {
+    for (char& c : body) c = static_cast<char>(~static_cast<unsigned char>(c));
+  }
+  packet += body;
+
+  CVZSmartBuffer framed(static_cast<int>(packet.size()) + kTcpFrameHeadSize);
+  MakeTcpPacket(packet.data(), static_cast<int>(packet.size()), framed);
+  return std::string(framed.GetBuffer(), framed.GetBufferLen());
+}
+
+std::string BuildSessionReply(const SimConfig& config) {
+  std::string reply;
+  reply.push_back(static_cast<char>(config.nSessionFlags));
+  AppendLE16(reply, config.nSessionNumber);
+  AppendLE16(reply, static_cast<uint16_t>(config.sessionPassport.size()));
+  reply += config.sessionPassport;
+  if (config.nSessionFlags & kSessionFlagCookie) AppendLE16(reply, 0);
+  AppendLE16(reply, static_cast<uint16_t>(config.sessionTip.size() / 2));
+  reply += config.sessionTip;
+  AppendLE16(reply, 0);
+  return reply;
+}
+
+}  // namespace vzsim

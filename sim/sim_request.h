@@ -1,0 +1,39 @@
+// The server's reading of a request text: sections "[name]" with key=value lines, each ended by CR LF.
+// The frame section names the page, the instance ids registered for pushed answers and the component
+// sections that follow.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vzsim {
+
+struct SimSection {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> values;  // in text order
+
+  // The value of key, or null.
+  const std::string* Find(const std::string& key) const;
+};
+
+struct SimFrameRequest {
+  bool bHasFrame = false;
+  long nFrameId = 0;
+  bool bHasPageList = false;
+  std::vector<long> pageList;
+  std::vector<long> reqPage;
+  long nReqPageCount = -1;
+  // Component sections by instance id.
+  std::map<long, SimSection> components;
+};
+
+// Splits text (8-bit or already converted to UTF-8) into its sections; lines before the first header
+// are ignored.
+std::vector<SimSection> ParseSections(const std::string& text);
+// Reads the frame section and the component sections. A frame section is the first section "[frame]".
+SimFrameRequest ParseFrameRequest(const std::string& text);
+// A comma-separated list of decimal ids; entries that are not numbers are skipped.
+std::vector<long> ParseIdList(const std::string& text);
+
+}  // namespace vzsim

@@ -1,0 +1,52 @@
+#include "sim_server.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include "sim_connection.h"
+
+namespace vzsim {
+
+SimServer::SimServer(const SimConfig& config, SimRecorder& recorder)
+    : m_config(config), m_recorder(recorder) {
+  connect(&m_server, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
+  connect(&m_pushTimer, &QTimer::timeout, this, [this] {
+    for (auto& entry : m_connections) entry.second->Push();
+  });
+}
+
+SimServer::~SimServer() = default;
+
+int SimServer::Listen(int port, std::string& error) {
+  if (port < 0 || port > 0xFFFF || !m_server.listen(QHostAddress::LocalHost, static_cast<quint16>(port))) {
+    error =
+        "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + m_server.errorString().toStdString();
+    return 0;
+  }
+  if (m_config.nPushIntervalMs > 0) m_pushTimer.start(m_config.nPushIntervalMs);
+  return 1;
+}
+
+int SimServer::Port() const {
+  return m_server.serverPort();
+}
+
+void SimServer::OnNewConnection() {
+  while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    const int number = m_nNextNumber++;
+    m_recorder.Record("accept conn=" + std::to_string(number));
+    auto* connection = new SimConnection(socket, number, m_config, m_recorder,
+                                         [this](int finished) { OnConnectionFinished(finished); });
+    connection->setParent(this);
+    m_connections[number] = connection;
+  }
+}
+
+void SimServer::OnConnectionFinished(int number) {
+  auto found = m_connections.find(number);
+  if (found == m_connections.end()) return;
+  found->second->deleteLater();
+  m_connections.erase(found);
+}
+
+}  // namespace vzsim

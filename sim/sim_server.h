@@ -1,0 +1,40 @@
+// The simulated quote server: listens on 127.0.0.1, gives every client a SimConnection and pushes the
+// registered answers to all of them on a timer.
+#pragma once
+
+#include <QObject>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <map>
+#include <string>
+
+#include "sim_config.h"
+#include "sim_recorder.h"
+
+namespace vzsim {
+
+class SimConnection;
+
+class SimServer : public QObject {
+ public:
+  SimServer(const SimConfig& config, SimRecorder& recorder);
+  ~SimServer() override;
+
+  // Listens on 127.0.0.1:port (0 picks a free port); 0 with a message when it cannot.
+  int Listen(int port, std::string& error);
+  int Port() const;
+
+ private:
+  void OnNewConnection();
+  void OnConnectionFinished(int number);
+
+  const SimConfig& m_config;
+  SimRecorder& m_recorder;
+  QTcpServer m_server;
+  QTimer m_pushTimer;
+  int m_nNextNumber = 1;
+  std::map<int, SimConnection*> m_connections;  // children of this object
+};
+
+}  // namespace vzsim

@@ -1,0 +1,257 @@
+// The request API: component requests held until the page flushes them or sent at once, each behind a
+// "[frame]" section that names the page, the instance ids registered for pushed answers and the component
+// sections that follow.
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "comm/comm_manager.h"
+#include "comm/comm_upcalls.h"
+#include "kit/vz_trace.h"
+
+namespace {
+
+constexpr char16_t kCR = u'\r';
+constexpr char16_t kLF = u'\n';
+
+std::u16string Ascii16(const std::string& s) {
+  return std::u16string(s.begin(), s.end());
+}
+
+std::u16string Units(const unsigned short* text, int n) {
+  if (!text || n <= 0) return std::u16string();
+  return std::u16string(reinterpret_cast<const char16_t*>(text), static_cast<size_t>(n));
+}
+
+std::u16string UnitsOf(const CVZSmartBuffer* buffer) {
+  if (!buffer || buffer->GetBufferLen() < 2) return std::u16string();
+  std::u16string out(static_cast<size_t>(buffer->GetBufferLen() / 2), u'\0');
+  std::memcpy(out.data(), buffer->GetBuffer(), out.size() * sizeof(char16_t));
+  return out;
+}
+
+bool IsSectionHeader(const std::u16string& line) {
+  return line.size() >= 3 && line.front() == u'[' && line.back() == u']';
+}
+
+}  // namespace
+
+int VZIsPureAsciiText(const unsigned short* text, int n) {
+  if (!text) return 1;
+  for (int i = 0; i < n; ++i) {
+    if (text[i] >= 0x80) return 0;
+  }
+  return 1;
+}
+
+int VZIsValidComponentRequestText(const unsigned short* text, int n) {
+  if (!text || n <= 0) return 1;
+  // Lines end with CR LF; a lone CR or LF can only come from a value.
+  std::vector<std::u16string> lines(1);
+  for (int i = 0; i < n; ++i) {
+    char16_t c = text[i];
+    if (c == kCR) {
+      if (i + 1 >= n || text[i + 1] != kLF) return 0;
+      lines.emplace_back();
+      ++i;
+    } else if (c == kLF) {
+      return 0;
+    } else {
+      lines.back() += c;
+    }
+  }
+  // One section, headed by the component's own name.
+  const std::u16string& header = lines.front();
+  if (!IsSectionHeader(header) || header == u"[frame]") return 0;
+  if (header.find(u'[', 1) != std::u16string::npos || header.find(u']') != header.size() - 1) return 0;
+  std::set<std::u16string> keys;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::u16string& line = lines[i];
+    if (line.empty()) continue;
+    if (line.front() == u'[') return 0;
+    size_t eq = line.find(u'=');
+    if (eq == std::u16string::npos || eq == 0) return 0;
+    // A repeated key is a line smuggled in by a value.
+    if (!keys.insert(line.substr(0, eq)).second) return 0;
+  }
+  return 1;
+}
+
+void CVZCommunicationManager::UnRegistComponentId(int id) {
+  m_RealDataManager.UnRegistComponentId(id);
+}
+
+int CVZCommunicationManager::GetPageListString(CVZString16& out) {
+  return m_RealDataManager.GetPageListString(out);
+}
+
+void CVZCommunicationManager::BuildFrameRequest(std::u16string& out, int pageId,
+                                                const std::u16string& reqPage, int reqCount,
+                                                const std::u16string& componentTexts) {
+  out = Ascii16("[frame]\r\nid=" + std::to_string(pageId) + "\r\n");
+  CVZString16 pageList;
+  if (m_RealDataManager.GetPageListString(pageList)) {
+    out.append(reinterpret_cast<const char16_t*>(pageList.Ptr()), static_cast<size_t>(pageList.GetLength()));
+  }
+  out += u"reqPage=" + reqPage + u"\r\n";
+  out += Ascii16("reqPageCount=" + std::to_string(reqCount) + "\r\n");
+  out += componentTexts;
+}
+
+int CVZCommunicationManager::RequestWithWaitMode(int type, int reserved, int pageId, int instanceId,
+                                                 unsigned short* text, int textLength, void* data,
+                                                 int dataLength) {
+  if (!VZIsValidComponentRequestText(text, textLength)) {
+    VZ_ASSERT_FAIL();
+    return 0;
+  }
+  m_RealDataManager.RegistComponentId(instanceId);
+  auto* cell = new QXRequestCell;
+  cell->m_nPageId = pageId;
+  cell->m_nInstanceId = instanceId;
+  cell->m_nRequestType = type;
+  cell->m_nReserved = reserved;
+  if (text && textLength > 0) {
+    cell->m_pTextPart = std::make_unique<CVZSmartBuffer>(2 * textLength);
+    cell->m_pTextPart->Append(reinterpret_cast<const char*>(text), 2 * textLength);
+  }
+  if (data && dataLength > 0) {
+    cell->m_pDataPart = std::make_unique<CVZSmartBuffer>(dataLength);
+    cell->m_pDataPart->Append(static_cast<const char*>(data), dataLength);
+  }
+  m_pCompRequestArray.Add(cell, 1);
+  return 1;
+}
+
+int CVZCommunicationManager::RequestFlush() {
+  const int count = m_pCompRequestArray.GetSize();
+  if (count == 0) return 0;
+
+  if (m_bHttp) {
+    for (int i = 0; i < count; ++i) {
+      QXRequestCell* cell = m_pCompRequestArray.GetAt(i);
+      std::u16string text;
+      BuildFrameRequest(text, cell->m_nPageId, Ascii16(std::to_string(cell->m_nInstanceId)), 1,
+                        UnitsOf(cell->m_pTextPart.get()));
+      const unsigned bytes = static_cast<unsigned>(text.size() * sizeof(char16_t));
+      char* raw = reinterpret_cast<char*>(text.data());
+      HttpRequest(cell->m_nPageId, cell->m_nRequestType, cell->m_nInstanceId, raw, bytes, nullptr, 0,
+                  kVZRequestReserved, kHeadInstanceIdFrame);
+      if (IsRealTimePage(cell->m_nPageId) || cell->m_nPageId == static_cast<int>(kVZPageIndexBar)) {
+        SetTimmingRequest(cell->m_nPageId, cell->m_nRequestType, raw, bytes, kVZRequestReserved,
+                          kVZTimedRequestInterval, cell->m_nInstanceId, kHeadInstanceIdFrame);
+      }
+    }
+    m_pCompRequestArray.DestroyAll();
+    return 1;
+  }
+
+  std::u16string merged;
+  std::u16string reqPage;
+  for (int i = 0; i < count; ++i) {
+    QXRequestCell* cell = m_pCompRequestArray.GetAt(i);
+    merged += UnitsOf(cell->m_pTextPart.get());
+    if (i > 0) reqPage += u',';
+    reqPage += Ascii16(std::to_string(cell->m_nInstanceId));
+  }
+  QXRequestCell* last = m_pCompRequestArray.GetAt(count - 1);
+  const int pageId = last->m_nPageId;
+  unsigned int type = static_cast<unsigned int>(last->m_nRequestType);
+  std::u16string text;
+  BuildFrameRequest(text, pageId, reqPage, count, merged);
+  m_nLastRequestPageId = pageId;
+  m_pCompRequestArray.DestroyAll();
+
+  const int link = GetLinkTypeFromPageIndex(static_cast<unsigned int>(pageId));
+  if (!IsConnectToServer(link) || !CheckSessionIsExist(link) || !VZGetCommAppUpcalls()->IsHasNetWork()) {
+    // The components ask again once the link is back.
+    ReConnect(link);
+    return 1;
+  }
+  StartTimerReqOverTime();
+  if (VZIsPureAsciiText(reinterpret_cast<const unsigned short*>(text.data()),
+                        static_cast<int>(text.size()))) {
+    type |= kPacketType8BitText;
+  }
+  Request(static_cast<unsigned int>(pageId), type, reinterpret_cast<char*>(text.data()),
+          static_cast<unsigned int>(text.size() * sizeof(char16_t)), nullptr, 0, kVZRequestReserved,
+          kHeadInstanceIdFrame);
+  return 1;
+}
+
+int CVZCommunicationManager::RequestWithImmediate(int type, int reserved, int pageId, int instanceId,
+                                                  unsigned short* text, int textLength, void* data,
+                                                  int dataLength, signed char newPacketId) {
+  (void)reserved;
+  const bool textRequest = !data || dataLength < 1;
+  if (textRequest && !VZIsValidComponentRequestText(text, textLength)) {
+    VZ_ASSERT_FAIL();
+    return 0;
+  }
+  m_RealDataManager.RegistComponentId(instanceId);
+  m_bNewPacketId = newPacketId;
+
+  if (textRequest) {
+    std::u16string full;
+    BuildFrameRequest(full, pageId, Ascii16(std::to_string(instanceId)), 1, Units(text, textLength));
+    if (pageId == kVZPageQuoteLogin) SetLandHqStatus(0);
+    char* raw = reinterpret_cast<char*>(full.data());
+    const unsigned bytes = static_cast<unsigned>(full.size() * sizeof(char16_t));
+    if (!m_bHttp) {
+      unsigned int wireType = static_cast<unsigned int>(type);
+      if (pageId != kVZPageQuoteLogin &&
+          VZIsPureAsciiText(reinterpret_cast<const unsigned short*>(full.data()),
+                            static_cast<int>(full.size()))) {
+        wireType |= kPacketType8BitText;
+      }
+      Request(static_cast<unsigned int>(pageId), wireType, raw, bytes, nullptr, 0, kVZRequestReserved,
+              kHeadInstanceIdFrame);
+    } else {
+      HttpRequest(static_cast<unsigned int>(pageId), static_cast<unsigned int>(type),
+                  static_cast<unsigned int>(instanceId), raw, bytes, nullptr, 0, kVZRequestReserved,
+                  kHeadInstanceIdFrame);
+      if (IsRealTimePage(pageId)) {
+        SetTimmingRequest(static_cast<unsigned>(pageId), static_cast<unsigned>(type), raw, bytes,
+                          kVZRequestReserved, kVZTimedRequestInterval, static_cast<unsigned>(instanceId),
+                          kHeadInstanceIdFrame);
+      }
+    }
+  } else {
+    Request(static_cast<unsigned int>(pageId), static_cast<unsigned int>(type), nullptr, 0,
+            static_cast<char*>(data), static_cast<unsigned int>(dataLength), kVZRequestReserved,
+            kHeadInstanceIdFrame);
+  }
+  m_bNewPacketId = 1;
+  return 1;
+}
+
+int CVZCommunicationManager::StopRealData(int pageId) {
+  if (m_bHttp) {
+    CleanAllRequestList();
+    return 1;
+  }
+  std::u16string text = Ascii16("[frame]\r\nid=" + std::to_string(pageId) + "\r\npageList=\r\n");
+  return Request(static_cast<unsigned int>(pageId), kRequestTypeStopRealData,
+                 reinterpret_cast<char*>(text.data()),
+                 static_cast<unsigned int>(text.size() * sizeof(char16_t)), nullptr, 0, kVZRequestReserved,
+                 kHeadInstanceIdFrame);
+}
+
+int CVZCommunicationManager::CancelRequest(int id) {
+  // Every request the manager builds carries the frame's head instance id, so a component's queued
+  // request is found by the component instance id it was queued for.
+  for (int i = m_pRequestArray.GetSize() - 1; i >= 0; --i) {
+    VZRequestCell* cell = m_pRequestArray.GetAt(i);
+    if (static_cast<int>(cell->m_nHeadInstanceId) == id || (id != 0 && cell->m_nInstanceId == id)) {
+      m_pRequestArray.RemoveAtAndDestroyElem(i);
+    }
+  }
+  return m_pRequestArray.GetSize();
+}
+
+int CVZCommunicationManager::GoRequest(unsigned int pageId, unsigned int type, char* text,
+                                       unsigned int textBytes, char* data, unsigned int dataBytes,
+                                       unsigned int reserved, unsigned int headInstanceId) {
+  return Request(pageId, type, text, textBytes, data, dataBytes, reserved, headInstanceId);
+}

@@ -1,0 +1,347 @@
+#include "comm/answer_unpack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "comm/answer_pack.h"
+#include "comm/packet_head.h"
+#include "kit/smart_buffer.h"
+#include "kit/vz_trace.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// Decodes a stream; nullopt-like: ok false when the decoder refused it.
+struct Decoded {
+  bool ok = false;
+  Bytes bytes;
+};
+
+Decoded Decode(const Bytes& stream) {
+  char* out = reinterpret_cast<char*>(0x1);  // must come back null on failure
+  int n = Unzip3LC(reinterpret_cast<const char*>(stream.data()), static_cast<int>(stream.size()), out);
+  Decoded d;
+  if (n > 0) {
+    d.ok = true;
+    d.bytes.assign(out, out + n);
+    EXPECT_EQ(out[n], 0);
+  } else {
+    EXPECT_EQ(out, nullptr);
+  }
+  delete[] out;
+  return d;
+}
+
+Bytes Pack(const Bytes& plain) {
+  CVZSmartBuffer out;
+  EXPECT_EQ(VZPack3LC(reinterpret_cast<const char*>(plain.data()), static_cast<int>(plain.size()), out), 1);
+  return Bytes(out.GetBuffer(), out.GetBuffer() + out.GetBufferLen());
+}
+
+Bytes Repeat(unsigned char b, int n) {
+  return Bytes(static_cast<size_t>(n), b);
+}
+
+struct StreamCase {
+  const char* name;
+  Bytes stream;
+  bool ok;
+  Bytes expected;
+};
+
+TEST(Unzip3LCTest, DecodesKnownStreamsAndRefusesBadOnes) {
+  const StreamCase cases[] = {
+      {"literal pair", {0, 0, 0, 3, 0x00, 0x41, 0x42, 0x43}, true, {0x41, 0x42, 0x43}},
+      {"run with extension", {0, 0, 0, 5, 0xF0, 0x41}, true, Repeat(0x41, 5)},
+      {"flag byte taken after eighth bit", {0, 0, 0, 0x12, 0xFF, 0x41, 0x00, 0x05}, true, Repeat(0x41, 18)},
+      {"counted runs continue after 0x7fff",
+       {0x00, 0x01, 0x00, 0x0C, 0xFF, 0x41, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01},
+       true,
+       Repeat(0x41, 65548)},
+      {"single first byte", {0, 0, 0, 1, 0x00, 0x7E}, true, {0x7E}},
+      {"new byte run", {0, 0, 0, 3, 0x80, 0x41, 0x42}, true, {0x41, 0x42, 0x42}},
+      {"literal cut at the decoded length", {0, 0, 0, 2, 0x00, 0x41, 0x42, 0x43}, true, {0x41, 0x42}},
+      {"counted run cut at the decoded length", {0, 0, 0, 3, 0xFF, 0x41, 0x00, 0x05}, true, Repeat(0x41, 3)},
+      {"trailing byte", {0, 0, 0, 5, 0xF0, 0x41, 0x00}, false, {}},
+      {"literal past the end", {0, 0, 0, 3, 0x00, 0x41, 0x42}, false, {}},
+      {"missing flag byte after eighth bit", {0, 0, 0, 0x12, 0xFF, 0x41}, false, {}},
+      {"missing low count byte", {0, 0, 0, 0x40, 0xFF, 0x41, 0x00, 0x80}, false, {}},
+      {"shorter than its head", {0, 0, 0, 1, 0x00}, false, {}},
+      {"decoded length 0", {0, 0, 0, 0, 0x00, 0x41}, false, {}},
+      {"decoded length above the limit", {0x04, 0x00, 0x00, 0x01, 0xFF, 0x41, 0x00, 0xFF, 0xFF}, false, {}},
+      {"decoded length negative as int", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x41, 0x00, 0x05}, false, {}},
+      {"more than the input could expand to",
+       {0x00, 0x10, 0x00, 0x00, 0xFF, 0x41, 0x00, 0xFF, 0xFF},
+       false,
+       {}},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    int asserts = VZTraceAssertionCount();
+    Decoded d = Decode(c.stream);
+    EXPECT_EQ(d.ok, c.ok);
+    if (c.ok) {
+      EXPECT_EQ(d.bytes, c.expected);
+    } else {
+      EXPECT_GT(VZTraceAssertionCount(), asserts);
+    }
+  }
+  char* out = nullptr;
+  EXPECT_EQ(Unzip3LC(nullptr, 8, out), 0);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(getul("\x12\x34\x56\x78"), 0x12345678u);
+}
+
+TEST(Unzip3LCTest, PackedStreamsDecodeToTheirInput) {
+  std::mt19937 random(20240611);
+  // Runs around every length the extension codes and counted runs switch at.
+  const int runLengths[] = {1,  2,   3,   4,   5,   8,     9,     11,    12,    13,    14,
+                            15, 127, 128, 129, 140, 32767, 32778, 32779, 32780, 65546, 65547};
+  for (int run : runLengths) {
+    for (int lead : {0, 1, 2}) {
+      Bytes plain;
+      for (int i = 0; i < lead; ++i) plain.push_back(static_cast<unsigned char>(0x10 + i));
+      Bytes body = Repeat(0x55, run);
+      plain.insert(plain.end(), body.begin(), body.end());
+      plain.push_back(0x99);
+      SCOPED_TRACE("run " + std::to_string(run) + " lead " + std::to_string(lead));
+      Decoded d = Decode(Pack(plain));
+      ASSERT_TRUE(d.ok);
+      EXPECT_EQ(d.bytes, plain);
+    }
+  }
+  // Random data of mixed character: noise, short runs, few distinct values.
+  for (int round = 0; round < 300; ++round) {
+    int length = 1 + static_cast<int>(random() % (round < 100 ? 40 : 5000));
+    int alphabet = 1 + static_cast<int>(random() % 256);
+    int maxRun = 1 + static_cast<int>(random() % 300);
+    Bytes plain;
+    while (static_cast<int>(plain.size()) < length) {
+      unsigned char b = static_cast<unsigned char>(random() % alphabet);
+      int run = 1 + static_cast<int>(random() % maxRun);
+      for (int i = 0; i < run && static_cast<int>(plain.size()) < length; ++i) plain.push_back(b);
+    }
+    Decoded d = Decode(Pack(plain));
+    ASSERT_TRUE(d.ok) << "round " << round;
+    ASSERT_EQ(d.bytes, plain) << "round " << round;
+  }
+}
+
+TEST(Unzip3LCTest, DecodedLengthLimitAdmitsItsOwnSizeOnly) {
+  // The first byte, one unit of 1 + 11 copies and counted runs for the rest.
+  Bytes stream = {0x04, 0x00, 0x00, 0x00, 0xFF, 0x41, 0x00};
+  int64_t rest = kUnpackMaxSize - 1 - 1 - kUnzip3LCExtensionMax;
+  for (; rest >= kUnzip3LCMaxCount; rest -= kUnzip3LCMaxCount) {
+    stream.push_back(0xFF);
+    stream.push_back(0xFF);
+  }
+  stream.push_back(static_cast<unsigned char>(0x80 + (rest >> 8)));
+  stream.push_back(static_cast<unsigned char>(rest & 0xFF));
+  char* out = nullptr;
+  ASSERT_EQ(Unzip3LC(reinterpret_cast<const char*>(stream.data()), static_cast<int>(stream.size()), out),
+            kUnpackMaxSize);
+  EXPECT_EQ(out[0], 0x41);
+  EXPECT_EQ(out[kUnpackMaxSize - 1], 0x41);
+  delete[] out;
+  // One more byte claimed, with input long enough that only the limit refuses it.
+  const unsigned char overLimit[] = {0x04, 0x00, 0x00, 0x01};  // big-endian 64 MiB + 1
+  std::memcpy(stream.data(), overLimit, sizeof overLimit);
+  ASSERT_GT(static_cast<int64_t>(stream.size()) * kUnzip3LCMaxExpansion, kUnpackMaxSize + 1);
+  EXPECT_EQ(Unzip3LC(reinterpret_cast<const char*>(stream.data()), static_cast<int>(stream.size()), out), 0);
+  EXPECT_EQ(out, nullptr);
+}
+
+TEST(Unzip3LCTest, PackerRefusesWhatCannotBeDecoded) {
+  CVZSmartBuffer out;
+  EXPECT_EQ(VZPack3LC(nullptr, 4, out), 0);
+  EXPECT_EQ(VZPack3LC("a", 0, out), 0);
+  EXPECT_EQ(out.GetBufferLen(), 0);
+}
+
+// A plain answer file: the fixed head fields, descriptors left zero, then the records.
+Bytes PlainFile(const char* signature, uint32_t count, uint16_t recordSize, uint16_t headSize,
+                std::mt19937& random) {
+  Bytes file(headSize, 0);
+  std::memcpy(file.data(), signature, std::strlen(signature));
+  VZWriteLE32(file.data() + kAnswerHeadOffsetRecordCount, count);
+  VZWriteLE16(file.data() + kAnswerHeadOffsetHeadSize, headSize);
+  VZWriteLE16(file.data() + kAnswerHeadOffsetRecordSize, recordSize);
+  for (size_t i = kAnswerFileHeadSize; i < headSize; ++i) file[i] = static_cast<unsigned char>(random());
+  for (uint32_t j = 0; j < count; ++j) {
+    for (uint16_t i = 0; i < recordSize; ++i) {
+      // Columns that change slowly, as prices and attributes do, and some that do not repeat.
+      file.push_back(static_cast<unsigned char>(i % 3 == 0 ? random() : (j / 7 + i) & 0xFF));
+    }
+  }
+  return file;
+}
+
+Bytes PackFile(const Bytes& plain) {
+  CVZSmartBuffer out;
+  EXPECT_EQ(
+      VZPackAnswerFile(reinterpret_cast<const char*>(plain.data()), static_cast<int>(plain.size()), out), 1);
+  return Bytes(out.GetBuffer(), out.GetBuffer() + out.GetBufferLen());
+}
+
+Bytes Unzip(const Bytes& file) {
+  static const unsigned char kNothing = 0;
+  CVZUnzip unzip;
+  std::unique_ptr<CVZSmartBuffer> buffer(
+      unzip.UnzipBuffer(file.empty() ? &kNothing : file.data(), static_cast<int>(file.size())));
+  EXPECT_NE(buffer, nullptr);
+  if (!buffer) return {};
+  return Bytes(buffer->GetBuffer(), buffer->GetBuffer() + buffer->GetBufferLen());
+}
+
+Bytes WithTrailer(Bytes plain) {
+  plain.insert(plain.end(), kUnpackTrailerSize, 0);
+  return plain;
+}
+
+TEST(CVZUnzipTest, PackedFilesAreRestoredRecordByRecord) {
+  std::mt19937 random(7);
+  struct Shape {
+    const char* signature;
+    uint32_t count;
+    uint16_t recordSize;
+    uint16_t headSize;
+  };
+  const Shape shapes[] = {
+      {"tb3.0", 1, 1, 28},      {"tb3.0", 3, 5, 40},  {"cv3.1", 257, 13, 60},
+      {"tb3.9", 1000, 61, 300}, {"cv3.", 600, 1, 32},
+  };
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(std::string(s.signature) + " x" + std::to_string(s.count));
+    Bytes plain = PlainFile(s.signature, s.count, s.recordSize, s.headSize, random);
+    Bytes packed = PackFile(plain);
+    // The head is sent as it stands and the packed length covers the rest of the file.
+    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + s.headSize, packed.begin()));
+    EXPECT_EQ(VZReadLE32(packed.data() + s.headSize), packed.size() - s.headSize - kUnpackLengthFieldSize);
+    int asserts = VZTraceAssertionCount();
+    EXPECT_EQ(Unzip(packed), WithTrailer(plain));
+    EXPECT_EQ(VZTraceAssertionCount(), asserts);
+  }
+}
+
+TEST(CVZUnzipTest, FileWithoutRecordsRestoresToItsHead) {
+  std::mt19937 random(3);
+  Bytes plain = PlainFile("tb3.0", 0, 12, 32, random);
+  EXPECT_EQ(Unzip(PackFile(plain)), WithTrailer(plain));
+}
+
+TEST(CVZUnzipTest, OtherFilesPassThroughUnchanged) {
+  std::mt19937 random(5);
+  Bytes packed = PackFile(PlainFile("tb3.0", 20, 8, 28, random));
+  const Bytes inputs[] = {
+      {},
+      Bytes(packed.begin(), packed.begin() + 27),  // 27 bytes or less
+      [&] {
+        Bytes b = packed;
+        b[2] = '1';  // version 1: plain already
+        return b;
+      }(),
+      [&] {
+        Bytes b = packed;
+        b[0] = 'x';  // not an answer file
+        return b;
+      }(),
+  };
+  for (const Bytes& input : inputs) {
+    int asserts = VZTraceAssertionCount();
+    EXPECT_EQ(Unzip(input), input);
+    EXPECT_EQ(VZTraceAssertionCount(), asserts);
+  }
+  CVZUnzip unzip;
+  EXPECT_EQ(unzip.UnzipBuffer(nullptr, 10), nullptr);
+  EXPECT_EQ(unzip.UnzipBuffer(packed.data(), -1), nullptr);
+}
+
+TEST(CVZUnzipTest, UnsoundPackedFilesAreKeptAsReceived) {
+  std::mt19937 random(11);
+  const uint16_t headSize = 40;
+  const Bytes packed = PackFile(PlainFile("tb3.0", 50, 6, headSize, random));
+  const int streamAt = headSize + kUnpackLengthFieldSize;
+  struct Fault {
+    const char* name;
+    std::function<void(Bytes&)> apply;
+  };
+  const Fault faults[] = {
+      {"head size inside the fixed fields",
+       [](Bytes& b) { VZWriteLE16(b.data() + kAnswerHeadOffsetHeadSize, 20); }},
+      {"head size beyond the file",
+       [](Bytes& b) {
+         VZWriteLE16(b.data() + kAnswerHeadOffsetHeadSize, static_cast<uint16_t>(b.size() - 3));
+       }},
+      {"packed length beyond the file",
+       [&](Bytes& b) { VZWriteLE32(b.data() + headSize, static_cast<uint32_t>(b.size() - streamAt + 1)); }},
+      {"packed length negative", [&](Bytes& b) { VZWriteLE32(b.data() + headSize, 0xFFFFFFFFu); }},
+      {"packed length short of the stream",
+       [&](Bytes& b) { VZWriteLE32(b.data() + headSize, static_cast<uint32_t>(b.size() - streamAt - 1)); }},
+      {"records beyond the limit",
+       [](Bytes& b) {
+         VZWriteLE32(b.data() + kAnswerHeadOffsetRecordCount, 0xFFFFFFFFu);
+         VZWriteLE16(b.data() + kAnswerHeadOffsetRecordSize, 0xFFFF);
+       }},
+      {"record count differs from the stream",
+       [](Bytes& b) { VZWriteLE32(b.data() + kAnswerHeadOffsetRecordCount, 49); }},
+      {"record size differs from the stream",
+       [](Bytes& b) { VZWriteLE16(b.data() + kAnswerHeadOffsetRecordSize, 7); }},
+      {"decoded length differs from the records",
+       [&](Bytes& b) { b[streamAt + 3] = static_cast<unsigned char>(b[streamAt + 3] + 1); }},
+      {"stream cut short",
+       [&](Bytes& b) {
+         b.pop_back();
+         VZWriteLE32(b.data() + headSize, static_cast<uint32_t>(b.size() - streamAt));
+       }},
+      {"no records but a stream", [](Bytes& b) { VZWriteLE32(b.data() + kAnswerHeadOffsetRecordCount, 0); }},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.name);
+    Bytes input = packed;
+    f.apply(input);
+    int asserts = VZTraceAssertionCount();
+    EXPECT_EQ(Unzip(input), input);
+    EXPECT_GT(VZTraceAssertionCount(), asserts);
+  }
+}
+
+// The seeds are packed by a coder written apart from the client's (fuzz/corpus/answer_unpack.py), so they
+// show that both sides agree on the code.
+TEST(CVZUnzipTest, FilesPackedByTheSeedScriptAreRestored) {
+  const std::filesystem::path folder = std::filesystem::path(VZ_SOURCE_DIR) / "fuzz/corpus/answer_unpack";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    std::string text = vztest::ReadWholeFile(entry.path().string());
+    Bytes seed(text.begin(), text.end());
+    SCOPED_TRACE(name);
+    int asserts = VZTraceAssertionCount();
+    if (name.rfind("stream_", 0) == 0) {
+      EXPECT_TRUE(Decode(seed).ok);
+    } else {
+      Bytes restored = Unzip(seed);
+      const int head = VZReadLE16(seed.data() + kAnswerHeadOffsetHeadSize);
+      const int body = static_cast<int>(VZReadLE32(seed.data() + kAnswerHeadOffsetRecordCount)) *
+                       VZReadLE16(seed.data() + kAnswerHeadOffsetRecordSize);
+      EXPECT_EQ(restored.size(), static_cast<size_t>(head + body + kUnpackTrailerSize));
+      // Packing the restored records again gives a file that restores to the same bytes.
+      restored.resize(restored.size() - kUnpackTrailerSize);
+      EXPECT_EQ(Unzip(PackFile(restored)), WithTrailer(restored));
+    }
+    EXPECT_EQ(VZTraceAssertionCount(), asserts);
+    ++files;
+  }
+  EXPECT_GE(files, 8);
+}
+
+}  // namespace

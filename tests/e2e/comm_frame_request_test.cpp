@@ -1,0 +1,229 @@
+// The communication manager against the simulated broker over 127.0.0.1: a page's held requests go out as
+// one merged frame request, each component gets its own answer, and registered components then get
+// pushed answers.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "comm/comm_manager.h"
+#include "comm/comm_upcalls.h"
+#include "comm/packet_head.h"
+#include "comm/tcp_session.h"
+#include "config/config_manager.h"
+#include "kit/smart_buffer.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class AppEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "comm_frame_request_test";
+    static char* argv[] = {name, nullptr};
+    m_app = new QCoreApplication(argc, argv);
+  }
+  void TearDown() override { delete m_app; }
+
+ private:
+  QCoreApplication* m_app = nullptr;
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+const char kSimConfig[] =
+    "port 0\n"
+    "push-interval 50\n"
+    "answer 1201 text \"code=600000\\r\\nname=index\\r\\n\"\n"
+    "answer 1236 text \"panel=600000\\r\\n\"\n"
+    "push 1236 text \"panel=600000 live\\r\\n\"\n";
+
+class Upcalls : public IVZCommAppUpcalls, public IVZCommUiUpcalls {
+ public:
+  int IsHasNetWork() override { return 1; }
+  int IsForground() override { return 1; }
+  int IsReachableViaWiFi() override { return 1; }
+  int IsRequireRealtimeData(int) override { return 1; }
+  int IsNeedShowStaticBar(int) override { return 0; }
+  int GetUintOnce(const char*) override { return -1; }
+  void SetUintOnce(const char*, int) override {}
+  void ReSetActionTime() override {}
+  void AddActionRecord(const char*, int) override {}
+  void ShowTipAutoClose(const CVZString16&) override {}
+  int GetCurPageId() override { return 2205; }
+  void SetCurPageRequestWaitView(int) override {}
+  int SetComptData(unsigned short, CVZStuffBaseStruct*, int) override { return 0; }
+};
+
+// An answer as it reaches the manager: head, then text part, then data part.
+struct Answer {
+  VZMini_DataHead head;
+  std::string text;
+  std::string data;
+};
+
+// The real manager, watched where the session hands it whole packets.
+class WatchedManager : public CVZCommunicationManager {
+ public:
+  WatchedManager() : CVZCommunicationManager(nullptr) {}
+  void OnReceive(int link, char*& data, int length) override {
+    Answer a;
+    std::string packet(data, static_cast<size_t>(length));
+    a.head.CopyFromMem(packet.data(), length);
+    a.text = packet.substr(a.head.m_nHeadLength, a.head.m_lTextLength);
+    a.data = packet.substr(a.head.m_nHeadLength + a.head.m_lTextLength, a.head.m_lDataLength);
+    answers.push_back(a);
+    CVZCommunicationManager::OnReceive(link, data, length);
+  }
+  std::vector<Answer> answers;
+};
+
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char b : bytes) {
+    hex.push_back(kDigits[b >> 4]);
+    hex.push_back(kDigits[b & 15]);
+  }
+  return hex;
+}
+
+bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
+  QDeadlineTimer deadline(ms);
+  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return done();
+}
+
+class CommSimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vztest::WriteWholeFile(m_dir.File("answers.conf"), kSimConfig);
+    m_sim.setProgram(VZ_SIM_PATH);
+    m_sim.setArguments({"--config", QString::fromStdString(m_dir.File("answers.conf")), "--record",
+                        QString::fromStdString(m_dir.File("record.txt")), "--quit-on-stdin-eof"});
+    m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_sim.start();
+    ASSERT_TRUE(m_sim.waitForStarted(5000));
+    QDeadlineTimer deadline(10000);
+    while (!m_sim.canReadLine() && !deadline.hasExpired()) m_sim.waitForReadyRead(100);
+    const QString line = QString::fromUtf8(m_sim.readLine()).trimmed();
+    ASSERT_TRUE(line.startsWith("listening ")) << line.toStdString();
+    const std::string port = line.mid(10).toStdString();
+
+    m_pOldApp = VZSetCommAppUpcalls(&m_upcalls);
+    m_pOldUi = VZSetCommUiUpcalls(&m_upcalls);
+    std::string xml = "<config><class name=\"server\" id=\"1\" type=\"0\" addr=\"127.0.0.1\" tcpport=\"" +
+                      port + "\" timeout=\"5\"/></config>";
+    std::u16string wide(xml.begin(), xml.end());
+    ASSERT_EQ(m_config.LoadXmlBufToObj(reinterpret_cast<const unsigned short*>(wide.c_str())), 1);
+    VZSetConfigManager(&m_config);
+    m_manager = std::make_unique<WatchedManager>();
+  }
+
+  void TearDown() override {
+    m_manager.reset();
+    VZSetConfigManager(nullptr);
+    VZSetCommAppUpcalls(m_pOldApp);
+    VZSetCommUiUpcalls(m_pOldUi);
+    m_sim.closeWriteChannel();
+    if (!m_sim.waitForFinished(5000)) m_sim.kill();
+    // The simulator runs under the same sanitizers: a fault there fails its exit.
+    EXPECT_EQ(m_sim.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_sim.exitCode(), 0);
+  }
+
+  std::vector<std::string> RecordLines(const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::istringstream in(vztest::ReadWholeFile(m_dir.File("record.txt")));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    }
+    return lines;
+  }
+
+  std::vector<const Answer*> AnswersWithPacketId(uint32_t id) {
+    std::vector<const Answer*> found;
+    for (const Answer& a : m_manager->answers) {
+      if (a.head.m_nPacketId == id) found.push_back(&a);
+    }
+    return found;
+  }
+
+  vztest::ScopedAppFolders m_folders;
+  vztest::TempDir m_dir;
+  QProcess m_sim;
+  Upcalls m_upcalls;
+  CVZConfigManager m_config;
+  std::unique_ptr<WatchedManager> m_manager;
+  IVZCommAppUpcalls* m_pOldApp = nullptr;
+  IVZCommUiUpcalls* m_pOldUi = nullptr;
+};
+
+TEST_F(CommSimTest, MergedFrameRequestGetsOneAnswerPerComponentThenPushes) {
+  ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
+  ASSERT_TRUE(PumpUntil([&] { return m_manager->IsConnectToServer(kVZLinkQuote) == 1; }));
+
+  std::u16string index = u"[10001]\r\nid=1201\r\n";
+  std::u16string panel = u"[10002]\r\nid=1236\r\nstockcode=600000\r\n";
+  ASSERT_EQ(m_manager->RequestWithWaitMode(0, 0, 2205, 10001, reinterpret_cast<unsigned short*>(index.data()),
+                                           static_cast<int>(index.size()), nullptr, 0),
+            1);
+  ASSERT_EQ(m_manager->RequestWithWaitMode(0, 0, 2205, 10002, reinterpret_cast<unsigned short*>(panel.data()),
+                                           static_cast<int>(panel.size()), nullptr, 0),
+            1);
+  ASSERT_EQ(m_manager->RequestFlush(), 1);
+
+  // One answer per component section, in reqPage order, for the request's packet id.
+  ASSERT_TRUE(PumpUntil([&] { return AnswersWithPacketId(1).size() == 2; }));
+  std::vector<const Answer*> direct = AnswersWithPacketId(1);
+  EXPECT_EQ(direct[0]->head.m_nInstanceId, 10001);
+  EXPECT_EQ(direct[0]->head.m_nType, static_cast<uint32_t>(kAnswerKindText));
+  EXPECT_EQ(direct[0]->head.m_nPageId, 2205u);
+  EXPECT_EQ(direct[0]->data, "code=600000\r\nname=index\r\n");
+  EXPECT_EQ(direct[1]->head.m_nInstanceId, 10002);
+  EXPECT_EQ(direct[1]->data, "panel=600000\r\n");
+
+  // Both components stay registered, so the server pushes for them.
+  ASSERT_TRUE(PumpUntil([&] { return AnswersWithPacketId(kPacketIdPushed).size() >= 2; }));
+  bool pushedPanel = false;
+  for (const Answer* a : AnswersWithPacketId(kPacketIdPushed)) {
+    EXPECT_TRUE(a->head.m_nInstanceId == 10001 || a->head.m_nInstanceId == 10002) << a->head.m_nInstanceId;
+    if (a->head.m_nInstanceId == 10002) {
+      EXPECT_EQ(a->data, "panel=600000 live\r\n");
+      pushedPanel = true;
+    }
+  }
+  EXPECT_TRUE(pushedPanel);
+
+  // The simulator received exactly this frame: head, then the merged 8-bit text.
+  const std::string text =
+      "[frame]\r\nid=2205\r\npageList=10001,10002\r\nreqPage=10001,10002\r\nreqPageCount=2\r\n"
+      "[10001]\r\nid=1201\r\n[10002]\r\nid=1236\r\nstockcode=600000\r\n";
+  VZMini_DataHead head;
+  head.m_nPacketId = 1;
+  head.m_nType = kRequestTypeData | kPacketType8BitText;
+  head.m_nInstanceId = kHeadInstanceIdFrame;
+  head.m_nPageId = 2205;
+  head.m_lTextLength = static_cast<uint32_t>(text.size());
+  std::string packet(kPacketHeadSize, '\0');
+  head.CopyToMem(packet.data());
+  packet += text;
+  CVZSmartBuffer framed;
+  MakeTcpPacket(packet.data(), static_cast<int>(packet.size()), framed);
+  const std::vector<std::string> received = RecordLines("recv ");
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_NE(received[0].find(" frame=" + Hex(std::string(framed.GetBuffer(), framed.GetBufferLen()))),
+            std::string::npos)
+      << received[0];
+}
+
+}  // namespace
