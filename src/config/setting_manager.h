@@ -140,8 +140,9 @@ class CVZSettingManager : public IVZRecordStore {
   // 1 with out holding the record's bytes; 0 (out emptied) when the key is not stored or its record is
   // damaged. An empty key gives 0 and leaves out as it was.
   int GetRecordset(const CVZString16& key, CVZSmartBuffer& out) override;
-  // Stores len bytes (1 to 32,767) under the key. 1 when the record is on file; 0 when refused or a write
-  // failed, and then the key's earlier record still reads as before.
+  // Stores len bytes (1 to 32,767) under the key. 1 when the record is on file; 0 when refused (no free
+  // slot, the file at its size limit) or a write failed. A record that had to move or a new key that
+  // failed leaves the key's earlier record reading as before.
   int SetRecordset(const CVZString16& key, const char* data, int len);
   int SetRecordset(const CVZString16& key, const CVZSmartBuffer& data) override;
   // Frees the key's unit; 1 also for a key not stored, 0 when the store is closed or the write failed.

@@ -22,36 +22,15 @@
 #include "comm/packet_head.h"
 #include "kit/smart_buffer.h"
 #include "kit/vz_trace.h"
+#include "support/qt_loop.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-class AppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "tcp_session_test";
-    static char* argv[] = {name, nullptr};
-    m_app = new QCoreApplication(argc, argv);
-  }
-  void TearDown() override { delete m_app; }
 
- private:
-  QCoreApplication* m_app = nullptr;
-};
+using vztest::PumpUntil;
 
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
-bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
-
-void Pump(int ms) {
-  QDeadlineTimer deadline(ms);
-  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using vztest::Pump;
 
 std::string Hex(const std::string& bytes) {
   static const char kDigits[] = "0123456789abcdef";

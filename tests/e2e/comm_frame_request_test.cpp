@@ -19,25 +19,11 @@
 #include "comm/tcp_session.h"
 #include "config/config_manager.h"
 #include "kit/smart_buffer.h"
+#include "support/qt_loop.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-class AppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "comm_frame_request_test";
-    static char* argv[] = {name, nullptr};
-    m_app = new QCoreApplication(argc, argv);
-  }
-  void TearDown() override { delete m_app; }
-
- private:
-  QCoreApplication* m_app = nullptr;
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
 
 const char kSimConfig[] =
     "port 0\n"
@@ -96,11 +82,7 @@ std::string Hex(const std::string& bytes) {
   return hex;
 }
 
-bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
+using vztest::PumpUntil;
 
 class CommSimTest : public ::testing::Test {
  protected:

@@ -20,36 +20,14 @@
 #include <thread>
 #include <utility>
 #include <vector>
+#include "support/qt_loop.h"
 
 namespace {
 
-class AppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "async_socket_test";
-    static char* argv[] = {name, nullptr};
-    m_app = new QCoreApplication(argc, argv);
-  }
-  void TearDown() override { delete m_app; }
 
- private:
-  QCoreApplication* m_app = nullptr;
-};
+using vztest::PumpUntil;
 
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
-
-bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
-  QDeadlineTimer deadline(ms);
-  while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
-
-// Runs the loop a little longer, to see that nothing more is reported.
-void Pump(int ms) {
-  QDeadlineTimer deadline(ms);
-  while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+using vztest::Pump;
 
 // A plain listening socket on 127.0.0.1 with an ephemeral port.
 class Listener {

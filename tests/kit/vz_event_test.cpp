@@ -13,44 +13,12 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+#include "support/qt_loop.h"
 
 namespace {
 
-class QtAppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "kit_vz_event_test";
-    static char* argv[] = {name, nullptr};
-    m_app = std::make_unique<QCoreApplication>(argc, argv);
-  }
-  void TearDown() override { m_app.reset(); }
-
- private:
-  std::unique_ptr<QCoreApplication> m_app;
-};
-::testing::Environment* const g_qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
-
-// Runs the real main loop until done() holds or the generous limit passes.
-bool RunLoopUntil(const std::function<bool()>& done, int limitMs = 5000) {
-  if (done()) return true;
-  QEventLoop loop;
-  QElapsedTimer clock;
-  clock.start();
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (done() || clock.elapsed() > limitMs) loop.quit();
-  });
-  poll.start(1);
-  loop.exec();
-  return done();
-}
-
-void RunLoopFor(int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  RunLoopUntil([&] { return clock.elapsed() >= ms; }, ms + 1000);
-}
+using vztest::RunLoopFor;
+using vztest::RunLoopUntil;
 
 // A queue whose notices are only counted, so the queue itself can be inspected.
 class CountingQueue : public CVZAppMsgI {

@@ -12,23 +12,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "support/qt_loop.h"
 
 namespace {
 
-class QtAppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "kit_vz_thread_test";
-    static char* argv[] = {name, nullptr};
-    m_app = std::make_unique<QCoreApplication>(argc, argv);
-  }
-  void TearDown() override { m_app.reset(); }
-
- private:
-  std::unique_ptr<QCoreApplication> m_app;
-};
-::testing::Environment* const g_qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
 
 // Waits (generously) for a condition another thread makes true.
 template <class Pred>
