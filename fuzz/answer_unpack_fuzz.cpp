@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the version-3 answer unpacking the way a server's file answer arrives: as a
-// whole answer file through CVZUnzip and as a bare 3LC stream. Whatever comes in, a restored file must
-// have the shape its head promises, and packing the bytes must give a stream that decodes back to them.
+// whole answer file through CVZUnzip (both ways, which must agree) and as a bare 3LC stream. A restored
+// file must have the shape its head promises, and packing the bytes must decode back to them.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -30,6 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::memcmp(file->GetBuffer(), bytes, static_cast<size_t>(head)) != 0) __builtin_trap();
     static const char kZero[kUnpackTrailerSize] = {};
     if (std::memcmp(file->GetBuffer() + head + body, kZero, kUnpackTrailerSize) != 0) __builtin_trap();
+  }
+
+  // The two steps on a buffer holding the bytes give the same file.
+  CVZSmartBuffer held;
+  if (size) held.Append(reinterpret_cast<const char*>(bytes), length);
+  CVZUnzip steps;
+  steps.InitFileInfo(&held);
+  if (held.GetBufferLen() != file->GetBufferLen() ||
+      std::memcmp(held.GetBuffer(), file->GetBuffer(), static_cast<size_t>(held.GetBufferLen())) != 0) {
+    __builtin_trap();
   }
 
   char* out = nullptr;

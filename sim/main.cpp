@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "sim_behaviour.h"
 #include "sim_config.h"
+#include "sim_http_face.h"
 #include "sim_recorder.h"
 #include "sim_server.h"
 
@@ -19,12 +22,19 @@ namespace {
 void Usage() {
   std::fprintf(
       stderr,
-      "usage: vz-sim [--config FILE] [--port N] [--push-ms N] [--record FILE] [--quit-on-stdin-eof]\n"
+      "usage: vz-sim [--config FILE] [--port N] [--http-port N] [--push-ms N] [--record FILE]\n"
+      "              [--quit-on-stdin-eof]\n"
+      "              [--behaviour B] [--answer-delay-ms N] [--server PORT:B]...\n"
       "  --config FILE       canned answers and settings (default: the answers.conf beside the sources)\n"
       "  --port N            port on 127.0.0.1; 0 picks a free one (overrides the file)\n"
+      "  --http-port N       also serve HTTP posts (gateway and server in one) on this port; 0 picks one\n"
       "  --push-ms N         interval of pushed answers in ms; 0 pushes nothing (overrides the file)\n"
       "  --record FILE       append one line per packet received or sent\n"
-      "  --quit-on-stdin-eof end when standard input closes (for tests)\n");
+      "  --quit-on-stdin-eof end when standard input closes (for tests)\n"
+      "  --behaviour B       how the server treats clients: ok, refuse, close, silent, late, cut\n"
+      "  --answer-delay-ms N how late a late server answers\n"
+      "  --server PORT:B     one more server with its own behaviour (PORT 0: a free one); one\n"
+      "                      \"listening <port>\" line follows the main server's for each\n");
 }
 
 bool ParseInt(const char* text, int& value) {
@@ -43,8 +53,12 @@ int main(int argc, char** argv) {
   std::string configPath = VZ_SIM_DEFAULT_CONFIG;
   std::string recordPath;
   int port = -1;
+  int httpPort = -1;
   int pushMs = -1;
   bool quitOnStdinEof = false;
+  vzsim::SimBehaviour behaviour = vzsim::SimBehaviour::Ok;
+  int answerDelayMs = -1;
+  std::vector<vzsim::SimServerOption> extraServers;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -54,8 +68,21 @@ int main(int argc, char** argv) {
       recordPath = argv[++i];
     } else if (arg == "--port" && hasValue && ParseInt(argv[i + 1], port)) {
       ++i;
+    } else if (arg == "--http-port" && hasValue && ParseInt(argv[i + 1], httpPort)) {
+      ++i;
     } else if (arg == "--push-ms" && hasValue && ParseInt(argv[i + 1], pushMs)) {
       ++i;
+    } else if (arg == "--behaviour" && hasValue && vzsim::ParseSimBehaviour(argv[i + 1], behaviour)) {
+      ++i;
+    } else if (arg == "--answer-delay-ms" && hasValue && ParseInt(argv[i + 1], answerDelayMs)) {
+      ++i;
+    } else if (arg == "--server" && hasValue) {
+      vzsim::SimServerOption option;
+      if (!vzsim::ParseSimServerOption(argv[++i], option)) {
+        Usage();
+        return 2;
+      }
+      extraServers.push_back(option);
     } else if (arg == "--quit-on-stdin-eof") {
       quitOnStdinEof = true;
     } else {
@@ -72,6 +99,7 @@ int main(int argc, char** argv) {
   }
   if (port >= 0) config.nPort = port;
   if (pushMs >= 0) config.nPushIntervalMs = pushMs;
+  if (answerDelayMs >= 0) config.nAnswerDelayMs = answerDelayMs;
 
   vzsim::SimRecorder recorder;
   if (!recordPath.empty() && !recorder.Open(recordPath)) {
@@ -79,8 +107,15 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  config.behaviour = behaviour;
   vzsim::SimServer server(config, recorder);
   if (!server.Listen(config.nPort, error)) {
+    std::fprintf(stderr, "vz-sim: %s\n", error.c_str());
+    return 1;
+  }
+
+  vzsim::SimHttpFace httpFace(config, recorder);
+  if (httpPort >= 0 && !httpFace.Listen(httpPort, error)) {
     std::fprintf(stderr, "vz-sim: %s\n", error.c_str());
     return 1;
   }
@@ -94,7 +129,16 @@ int main(int argc, char** argv) {
     });
   }
 
+  // Each extra server runs on a copy of the configuration with its own behaviour.
+  vzsim::SimServerGroup others(config, recorder);
+  if (!others.Listen(extraServers, error)) {
+    std::fprintf(stderr, "vz-sim: %s\n", error.c_str());
+    return 1;
+  }
+
   std::printf("listening %d\n", server.Port());
+  for (int extraPort : others.Ports()) std::printf("listening %d\n", extraPort);
+  if (httpPort >= 0) std::printf("http listening %d\n", httpFace.Port());
   std::fflush(stdout);
   return app.exec();
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "kit/text_codec.h"
+#include "sim_table_answers.h"
 
 namespace vzsim {
 
@@ -124,6 +125,7 @@ const SimAnswer* SimConfig::FindPush(long requestId) const {
 }
 
 int ParsePayload(const std::string& written, std::string& bytes) {
+  if (written.rfind("table:", 0) == 0) return BuildSimTableAnswer(written.substr(6), bytes);
   if (written.rfind("hex:", 0) == 0) {
     bytes.clear();
     const std::string digits = written.substr(4);
@@ -198,6 +200,10 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
       } else {
         return fail("unknown session field " + field);
       }
+    } else if (keyword == "login" || keyword == "trade") {
+      const std::string field = NextToken(in);
+      std::string why;
+      if (!ParseLoginConfigLine(keyword, field, RestOfLine(in), config.login, why)) return fail(why);
     } else if (keyword == "answer" || keyword == "push") {
       const std::string id = NextToken(in);
       const std::string kind = NextToken(in);

@@ -6,6 +6,9 @@
 #include <map>
 #include <string>
 
+#include "login.h"
+#include "sim_behaviour.h"
+
 namespace vzsim {
 
 // One canned answer: the whole answer type word and the data part as bytes.
@@ -27,6 +30,11 @@ struct SimConfig {
   std::string sessionTip;  // UTF-16LE code units
   std::map<long, SimAnswer> answers;
   std::map<long, SimAnswer> pushes;
+  // How this server treats its clients (command line only), and the delay of a late one.
+  SimBehaviour behaviour = SimBehaviour::Ok;
+  int nAnswerDelayMs = 0;
+  // The quote login's extra reply fields and the trading login (login.h).
+  SimLoginConfig login;
 
   // The answer for a request id, falling back to the "*" entry; null when there is none.
   const SimAnswer* FindAnswer(long requestId) const;

@@ -9,6 +9,7 @@
 
 #include "comm/packet_head.h"
 #include "comm/tcp_session.h"
+#include "sim_behaviour.h"
 #include "sim_replies.h"
 #include "sim_request.h"
 
@@ -47,6 +48,7 @@ SimConnection::SimConnection(QTcpSocket* socket, int number, const SimConfig& co
     m_recorder.Record("closed conn=" + std::to_string(m_nNumber));
     if (m_finished) m_finished(m_nNumber);
   });
+  SimOnAccept(m_pSocket, m_config);
 }
 
 void SimConnection::OnReadyRead() {
@@ -124,7 +126,14 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
       " timing=" + std::to_string(head.m_nTimingCode) + "," + std::to_string(head.m_nTimingMs) +
       " body=" + QuoteForRecord(text) + extra + " frame=" + HexOf(frame));
 
-  if (cipher != kPacketCipherNone) return;
+  if (cipher != kPacketCipherNone) {
+    std::string record;
+    const std::vector<SimOutgoing> answers =
+        AnswerEncryptedRequest(m_config, m_login, head, packet.substr(head.m_nHeadLength), record);
+    m_recorder.Record(record + " conn=" + std::to_string(m_nNumber));
+    for (const SimOutgoing& a : answers) Send(head.m_nPacketId, a.nType, a.nInstanceId, a.nPageId, a.data);
+    return;
+  }
   if (request == kRequestTypeSessionOpen) {
     AnswerSessionOpen(head.m_nPacketId, head.m_nInstanceId, data);
   } else if (!text.empty()) {
@@ -135,7 +144,7 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
 void SimConnection::AnswerSessionOpen(uint32_t packetId, uint16_t instanceId, const std::string&) {
   m_registered.clear();
   m_requestIds.clear();
-  Send(packetId, kAnswerKindSessionReply, instanceId, 0, BuildSessionReply(m_config));
+  Send(packetId, kAnswerKindSessionReply, instanceId, 0, BuildLoginSessionReply(m_config, m_login));
 }
 
 void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& text) {
@@ -173,13 +182,13 @@ void SimConnection::Push() {
 
 void SimConnection::Send(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId,
                          const std::string& data) {
-  if (m_pSocket->state() != QAbstractSocket::ConnectedState) return;
+  if (m_pSocket->state() != QAbstractSocket::ConnectedState || !SimAnswers(m_config)) return;
   const std::string frame = BuildAnswerFrame(packetId, type, instanceId, pageId, data);
   m_recorder.Record("send conn=" + std::to_string(m_nNumber) + " packet=" + std::to_string(packetId) +
                     " type=" + TypeText(type) + " instance=" + std::to_string(instanceId) +
                     " page=" + std::to_string(pageId) + " data=" + std::to_string(data.size()) +
                     " frame=" + HexOf(frame));
-  m_pSocket->write(frame.data(), static_cast<qint64>(frame.size()));
+  SimDeliver(m_pSocket, m_config, frame);
 }
 
 }  // namespace vzsim

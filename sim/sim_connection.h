@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "login.h"
 #include "sim_config.h"
 #include "sim_recorder.h"
 
@@ -47,6 +48,8 @@ class SimConnection : public QObject {
   std::vector<long> m_registered;
   long m_nPushPageId = 0;
   std::map<long, long> m_requestIds;
+  // Session replies given and the trading session key (login.h).
+  SimLoginState m_login;
 };
 
 }  // namespace vzsim

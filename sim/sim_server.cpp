@@ -18,6 +18,7 @@ SimServer::SimServer(const SimConfig& config, SimRecorder& recorder)
 SimServer::~SimServer() = default;
 
 int SimServer::Listen(int port, std::string& error) {
+  if (m_config.behaviour == SimBehaviour::Refuse) return m_refusing.Bind(port, error);
   if (port < 0 || port > 0xFFFF || !m_server.listen(QHostAddress::LocalHost, static_cast<quint16>(port))) {
     error =
         "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + m_server.errorString().toStdString();
@@ -28,13 +29,14 @@ int SimServer::Listen(int port, std::string& error) {
 }
 
 int SimServer::Port() const {
+  if (m_config.behaviour == SimBehaviour::Refuse) return m_refusing.Port();
   return m_server.serverPort();
 }
 
 void SimServer::OnNewConnection() {
   while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-    const int number = m_nNextNumber++;
-    m_recorder.Record("accept conn=" + std::to_string(number));
+    const int number = NextSimConnectionNumber();
+    m_recorder.Record("accept conn=" + std::to_string(number) + " port=" + std::to_string(Port()));
     auto* connection = new SimConnection(socket, number, m_config, m_recorder,
                                          [this](int finished) { OnConnectionFinished(finished); });
     connection->setParent(this);

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "sim_behaviour.h"
 #include "sim_config.h"
 #include "sim_recorder.h"
 
@@ -33,7 +34,8 @@ class SimServer : public QObject {
   SimRecorder& m_recorder;
   QTcpServer m_server;
   QTimer m_pushTimer;
-  int m_nNextNumber = 1;
+  // Holds the port of a refusing server, which never listens.
+  SimRefusingPort m_refusing;
   std::map<int, SimConnection*> m_connections;  // children of this object
 };
 

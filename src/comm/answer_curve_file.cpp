@@ -155,6 +155,7 @@ int CVZMobileDbFile::StuffCurvePage() {
   VZ_ASSERT(!layout.bTruncated);
   VZ_ASSERT(fieldCount <= layout.nStride);
   if (records < 1 || fieldCount > layout.nStride) {
+    curve->SetRecord(0);
     return 0;
   }
   curve->SetRecord(records);

@@ -1,6 +1,7 @@
 #include "comm/answer_files.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "comm/answer_file_layout.h"
 #include "comm/answer_reader.h"
@@ -17,21 +18,117 @@ namespace {
 constexpr double kTenThousand = 1e4;
 constexpr double kHundredMillion = 1e8;
 constexpr double kZeroBand = 0.000001;
+constexpr int kMaxTextCellUnits = 255 / 2;
 
 // ChangeValueFormat's unit letters.
 constexpr char kUnitTenThousand = '@';
 constexpr char kUnitHundredMillion = '0';
 constexpr char kUnitTrillion = 'P';
 
-void AppendWord(CVZString16& out, int stringId) {
-  CVZString16* word = VZGetStringWithId(stringId);
-  VZ_ASSERT(NULL != word);
-  if (word) out.Append(word->Ptr(), word->GetLength());
+// A cell's display text is assembled here and stored with one copy; conversions run for every cell.
+class CCellText {
+ public:
+  void Clear() { m_aUnits.clear(); }
+  void Append(const unsigned short* p) {
+    for (; p && *p; ++p) m_aUnits.push_back(*p);
+  }
+  void Append(const CCellText& other) {
+    m_aUnits.insert(m_aUnits.end(), other.m_aUnits.begin(), other.m_aUnits.end());
+  }
+  void AppendWord(int stringId) {
+    CVZString16* word = VZGetStringWithId(stringId);
+    VZ_ASSERT(NULL != word);
+    if (word && word->Ptr()) m_aUnits.insert(m_aUnits.end(), word->Ptr(), word->Ptr() + word->GetLength());
+  }
+  // Appends to out (a fresh, empty out is filled with a single copy).
+  void AppendTo(CVZString16& out) const {
+    if (m_aUnits.empty()) return;
+    const int n = static_cast<int>(m_aUnits.size());
+    if (!out.Ptr()) {
+      out.Copy(m_aUnits.data(), n);
+    } else {
+      out.Append(m_aUnits.data(), n);
+    }
+  }
+
+ private:
+  std::vector<unsigned short> m_aUnits;
+};
+
+// Formatted numbers are short: a NUL-terminated unit copy of printf output (cut at 63 characters).
+struct CNumberText {
+  unsigned short units[64];
+};
+
+template <class... Args>
+void FormatNumber(CNumberText& out, const char* format, Args... args) {
+  char digits[64];
+  int n = std::snprintf(digits, sizeof digits, format, args...);
+  n = std::clamp(n, 0, static_cast<int>(sizeof digits) - 1);
+  for (int i = 0; i < n; ++i) out.units[i] = static_cast<unsigned char>(digits[i]);
+  out.units[n] = 0;
 }
 
 unsigned long CellColour(unsigned char attribute) {
   CVZNodeManager* manager = VZGetNodeManager();
   return manager ? static_cast<unsigned long>(manager->GetColor(attribute & kCellColourMask)) : 0;
+}
+
+// Numeric cells: scaled by the unit code and shown with a scale word. The cell's own text (the value with
+// the decimals the server sent) is given, or formatted here with ownDecimals only when it is shown.
+void ConvertNumericCell(const unsigned short* ownText, int ownDecimals, unsigned char attribute,
+                        CVZString16& out, double value) {
+  thread_local CCellText cell;
+  thread_local CCellText word;
+  cell.Clear();
+  word.Clear();
+  const unsigned char unit = attribute & kCellUnitMask;
+  double d = value;
+  if (unit == kCellUnitHands10k || unit == kCellUnit10k) {
+    d *= kTenThousand;
+  } else if (unit == kCellUnit100m) {
+    d *= kHundredMillion;
+  }
+  if (d > -kZeroBand && d < kZeroBand) d = 0;
+  int decimals = 0;
+  char scaledUnit = 0;
+  ChangeValueFormat(d, decimals, scaledUnit, 0);
+
+  CNumberText number;
+  const unsigned short* numberText = number.units;
+  bool ownTextShown = false;
+  switch (scaledUnit) {
+    case kUnitHundredMillion:
+      word.AppendWord(kStringIdHundredMillion);
+      break;
+    case kUnitTenThousand:
+      word.AppendWord(unit == kCellUnitHands10k ? kStringIdTenThousandHands : kStringIdTenThousand);
+      break;
+    case kUnitTrillion:
+      word.AppendWord(kStringIdTenThousand);
+      word.AppendWord(kStringIdHundredMillion);
+      break;
+    default:
+      // Unscaled values keep the decimals the server sent.
+      ownTextShown = unit != kCellUnitHands10k && unit != kCellUnit10k;
+      if (unit == kCellUnitHands) word.AppendWord(kStringIdHands);
+      break;
+  }
+  if (!ownTextShown) {
+    FormatNumber(number, "%.*f", decimals, d);
+  } else if (ownText) {
+    numberText = ownText;
+  } else {
+    FormatNumber(number, "%.*f", ownDecimals, value);
+  }
+  if (unit == kCellUnitMoney) {
+    // Money: the currency sign in front, any scale word behind the number.
+    out.Empty();
+    cell.AppendWord(kStringIdCurrency);
+  }
+  cell.Append(numberText);
+  cell.Append(word);
+  cell.AppendTo(out);
 }
 
 }  // namespace
@@ -123,89 +220,49 @@ void CVZMobileDbFile::Fillter2EmptyWithOnlyUseCodeInfo(int dataId, CVZString16& 
 void CVZMobileDbFile::ConvertField(const unsigned short* text, unsigned char attribute, CVZString16& out,
                                    unsigned long& colour, int numeric, double value) {
   colour = CellColour(attribute);
-  const unsigned char unit = attribute & kCellUnitMask;
-  if (!numeric) {
-    if (text) out.Append(text);
-    switch (unit) {
-      case kCellUnitHands10k:
-        AppendWord(out, kStringIdTenThousandHands);
-        break;
-      case kCellUnitHands:
-        AppendWord(out, kStringIdHands);
-        break;
-      case kCellUnit100m:
-        AppendWord(out, kStringIdHundredMillion);
-        break;
-      case kCellUnit10k:
-        AppendWord(out, kStringIdTenThousand);
-        break;
-      default:
-        break;
-    }
+  if (numeric) {
+    ConvertNumericCell(text ? text : VZU16(u""), 0, attribute, out, value);
     return;
   }
-
-  double d = value;
-  if (unit == kCellUnitHands10k || unit == kCellUnit10k) {
-    d *= kTenThousand;
-  } else if (unit == kCellUnit100m) {
-    d *= kHundredMillion;
-  }
-  if (d > -kZeroBand && d < kZeroBand) d = 0;
-  int decimals = 0;
-  char scaledUnit = 0;
-  ChangeValueFormat(d, decimals, scaledUnit, 0);
-
-  CVZString16 number;
-  CVZString16 word;
-  number.FormatChar("%.*f", decimals, d);
-  switch (scaledUnit) {
-    case kUnitHundredMillion:
-      AppendWord(word, kStringIdHundredMillion);
+  thread_local CCellText cell;
+  cell.Clear();
+  cell.Append(text);
+  switch (attribute & kCellUnitMask) {
+    case kCellUnitHands10k:
+      cell.AppendWord(kStringIdTenThousandHands);
       break;
-    case kUnitTenThousand:
-      AppendWord(word, unit == kCellUnitHands10k ? kStringIdTenThousandHands : kStringIdTenThousand);
+    case kCellUnitHands:
+      cell.AppendWord(kStringIdHands);
       break;
-    case kUnitTrillion:
-      AppendWord(word, kStringIdTenThousand);
-      AppendWord(word, kStringIdHundredMillion);
+    case kCellUnit100m:
+      cell.AppendWord(kStringIdHundredMillion);
+      break;
+    case kCellUnit10k:
+      cell.AppendWord(kStringIdTenThousand);
       break;
     default:
-      // Unscaled values keep the decimals the server sent.
-      if (unit != kCellUnitHands10k && unit != kCellUnit10k) number = text ? text : VZU16(u"");
-      if (unit == kCellUnitHands) AppendWord(word, kStringIdHands);
       break;
   }
-  if (unit == kCellUnitMoney) {
-    // Money: the currency sign in front, any scale word behind the number.
-    out.Empty();
-    AppendWord(out, kStringIdCurrency);
-    out.Append(number.Ptr(), number.GetLength());
-    out.Append(word.Ptr(), word.GetLength());
-    return;
-  }
-  out.Append(number.Ptr(), number.GetLength());
-  out.Append(word.Ptr(), word.GetLength());
+  cell.AppendTo(out);
 }
 
 void CVZMobileDbFile::ConvertField(JWLONG value, unsigned char attribute, CVZString16& out,
                                    unsigned long& colour) {
-  CVZString16 text;
+  CNumberText text;
   if (value.IsNull()) {
-    text.Append(kCellNullText);
-    ConvertField(text.Ptr(), kCellNullAttribute, out, colour, 0, 0.0);
+    FormatNumber(text, "%s", kCellNullText);
+    ConvertField(text.units, kCellNullAttribute, out, colour, 0, 0.0);
     return;
   }
-  double d = value;
-  text.FormatChar("%.*f", value.GetDecimal(), d);
-  ConvertField(text.Ptr(), attribute, out, colour, 1, d);
+  colour = CellColour(attribute);
+  ConvertNumericCell(nullptr, value.GetDecimal(), attribute, out, static_cast<double>(value));
 }
 
 void CVZMobileDbFile::ConvertField(int value, unsigned char attribute, CVZString16& out,
                                    unsigned long& colour) {
-  CVZString16 text;
-  text.FormatChar("%d", value);
-  ConvertField(text.Ptr(), attribute, out, colour, 0, 0.0);
+  CNumberText text;
+  FormatNumber(text, "%d", value);
+  ConvertField(text.units, attribute, out, colour, 0, 0.0);
 }
 
 void CVZMobileDbFile::ConvertField(short value, unsigned char attribute, CVZString16& out,
@@ -333,11 +390,13 @@ int CVZMobileDbFile::StuffTablePage(int onlyCodeInfo) {
       unsigned long colour = 0;
       switch (field.nType) {
         case kFieldTypeText: {
-          CVZString16 raw;
-          CVZAnswerCursor cell(file, length, at);
-          cell.Units(field.nWidth / 2, raw);
-          raw.TrimRight();
-          ConvertField(raw.Ptr() ? raw.Ptr() : VZU16(u""), attribute, *text, colour, 0, 0.0);
+          // A width of at most 255 bytes: 127 units and the NUL fit.
+          unsigned short raw[kMaxTextCellUnits + 1];
+          int n = field.nWidth / 2;
+          for (int i = 0; i < n; ++i) raw[i] = CVZAnswerCursor::Word16(p + 2 * i);
+          while (n > 0 && (raw[n - 1] == ' ' || raw[n - 1] == 0)) --n;
+          raw[n] = 0;
+          ConvertField(raw, attribute, *text, colour, 0, 0.0);
           break;
         }
         case kFieldTypeJWLONG:

@@ -78,6 +78,53 @@ class C3LCWriter {
   int64_t m_nWritten = 0;
 };
 
+// Output in decoding order straight into the records: decoded byte k is byte k / count of record
+// k % count, so the byte planes land where the restored layout wants them without a second pass.
+class CPlaneWriter {
+ public:
+  CPlaneWriter(char* records, int64_t count, int64_t size)
+      : m_pRecords(records),
+        m_pCursor(records),
+        m_nSize(size),
+        m_nCount(count),
+        m_nLeft(count * size),
+        m_nLeftInPlane(count) {}
+
+  void Put(unsigned char b) {
+    if (m_nLeft == 0) return;
+    *m_pCursor = static_cast<char>(b);
+    m_pCursor += m_nSize;
+    --m_nLeft;
+    if (--m_nLeftInPlane == 0) NextPlane();
+  }
+  void Run(unsigned char b, int64_t n) {
+    n = std::min(n, m_nLeft);
+    while (n > 0) {
+      const int64_t m = std::min(n, m_nLeftInPlane);
+      for (int64_t k = 0; k < m; ++k, m_pCursor += m_nSize) *m_pCursor = static_cast<char>(b);
+      m_nLeft -= m;
+      n -= m;
+      m_nLeftInPlane -= m;
+      if (m_nLeftInPlane == 0) NextPlane();
+    }
+  }
+  bool Full() const { return m_nLeft == 0; }
+
+ private:
+  void NextPlane() {
+    m_pCursor = m_pRecords + ++m_nPlane;
+    m_nLeftInPlane = m_nCount;
+  }
+
+  char* m_pRecords;
+  char* m_pCursor;
+  int64_t m_nSize;
+  int64_t m_nCount;
+  int64_t m_nLeft;
+  int64_t m_nLeftInPlane;
+  int64_t m_nPlane = 0;
+};
+
 // Copies after the unit's own: the extension code, then counted runs behind its longest form.
 bool ReadExtension(C3LCReader& in, int64_t& copies, bool& counted) {
   copies = 0;
@@ -111,7 +158,8 @@ bool ReadCount(C3LCReader& in, int& count) {
   return true;
 }
 
-bool DecodeUnits(C3LCReader& in, C3LCWriter& out, unsigned char current) {
+template <class Writer>
+bool DecodeUnits(C3LCReader& in, Writer& out, unsigned char current) {
   while (!out.Full()) {
     int bit = 0;
     if (!in.Bit(bit)) return false;
@@ -143,6 +191,60 @@ bool DecodeUnits(C3LCReader& in, C3LCWriter& out, unsigned char current) {
   return true;
 }
 
+// Decodes a stream whose head has been checked (at least kUnzip3LCHeadSize bytes, a sound decoded
+// length); true when the decoding ends exactly at the end of the input.
+template <class Writer>
+bool Decode3LC(const unsigned char* in, int64_t length, Writer& out) {
+  C3LCReader reader(in, length);
+  reader.SetFlag(in[kUnzip3LCOffsetFirstFlag]);
+  reader.Seek(kUnzip3LCHeadSize);
+  const unsigned char first = in[kUnzip3LCOffsetFirstByte];
+  out.Put(first);
+  return DecodeUnits(reader, out, first) && reader.Position() == length;
+}
+
+// Whether a decoded length is one the decoder takes on: not 0, within the limit, and no more than the
+// input could expand to.
+bool SoundDecodedLength(int64_t decoded, int64_t inLength) {
+  return decoded > 0 && decoded <= kUnpackMaxSize && decoded <= inLength * kUnzip3LCMaxExpansion;
+}
+
+// Where the parts of a packed file lie, every length checked against the file.
+struct CPackedLayout {
+  int64_t nHead = 0;
+  int64_t nCount = 0;
+  int64_t nSize = 0;
+  int64_t nBody = 0;
+  const unsigned char* pStream = nullptr;
+  int64_t nPacked = 0;
+};
+
+// False, with an assertion line, when a length is out of bounds or the stream announces a decoded length
+// other than the records'. A file without records must carry the bare stream head.
+bool LocatePacked(const unsigned char* file, int64_t length, const MobileDbFileFlag& flag,
+                  CPackedLayout& out) {
+  out.nHead = flag.m_nHeadSize;
+  out.nCount = flag.m_nRecordCount;
+  out.nSize = flag.m_nRecordSize;
+  out.nBody = out.nCount * out.nSize;
+  if (out.nHead < kAnswerFileHeadSize || out.nHead + kUnpackLengthFieldSize > length ||
+      out.nBody > kUnpackMaxSize) {
+    VZ_ASSERT_FAIL();
+    return false;
+  }
+  out.nPacked = VZReadLE32(file + out.nHead);
+  out.pStream = file + out.nHead + kUnpackLengthFieldSize;
+  if (out.nPacked > length - out.nHead - kUnpackLengthFieldSize || out.nPacked < kUnzip3LCHeadSize ||
+      getul(reinterpret_cast<const char*>(out.pStream)) != out.nBody) {
+    VZ_ASSERT_FAIL();
+    return false;
+  }
+  const bool sound =
+      out.nBody == 0 ? out.nPacked == kUnzip3LCHeadSize : SoundDecodedLength(out.nBody, out.nPacked);
+  if (!sound) VZ_ASSERT_FAIL();
+  return sound;
+}
+
 // Plane i holds byte i of every record in record order. Records are restored a block at a time so that
 // both the planes read and the records written stay in the cache.
 void RestoreRecords(const char* planes, int64_t count, int64_t size, char* records) {
@@ -167,30 +269,19 @@ unsigned int getul(const char* p) {
 
 int Unzip3LC(const char* in, int inLength, char*& out) {
   out = nullptr;
-  if (!in || inLength < kUnzip3LCHeadSize) {
+  if (!in || inLength < kUnzip3LCHeadSize || !SoundDecodedLength(getul(in), inLength)) {
     VZ_ASSERT_FAIL();
     return 0;
   }
   const int64_t decoded = getul(in);
-  if (decoded == 0 || decoded > kUnpackMaxSize ||
-      decoded > static_cast<int64_t>(inLength) * kUnzip3LCMaxExpansion) {
-    VZ_ASSERT_FAIL();
-    return 0;
-  }
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(decoded) + 1]);
   if (!buffer) {
     VZ_ASSERT_FAIL();
     return 0;
   }
   buffer[decoded] = 0;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(in);
-  C3LCReader reader(bytes, inLength);
-  reader.SetFlag(bytes[kUnzip3LCOffsetFirstFlag]);
-  reader.Seek(kUnzip3LCHeadSize);
   C3LCWriter writer(buffer.get(), decoded);
-  const unsigned char first = bytes[kUnzip3LCOffsetFirstByte];
-  writer.Put(first);
-  if (!DecodeUnits(reader, writer, first) || reader.Position() != inLength) {
+  if (!Decode3LC(reinterpret_cast<const unsigned char*>(in), inLength, writer)) {
     VZ_ASSERT_FAIL();
     return 0;
   }
@@ -203,20 +294,50 @@ CVZUnzip::~CVZUnzip() = default;
 
 CVZSmartBuffer* CVZUnzip::UnzipBuffer(const unsigned char* data, int length) {
   if (!data || length < 0) return nullptr;
+  // A packed file is restored straight from the caller's bytes into the one buffer it needs; anything
+  // else, and a packed file that fails a check, is copied as received.
+  if (length >= kAnswerFileMinSize) {
+    m_pFileFlag = std::make_unique<MobileDbFileFlag>();
+    m_pFileFlag->CopyFromMem(data, kAnswerFileMinSize);
+    if (m_pFileFlag->IsVer(3, -1)) {
+      if (CVZSmartBuffer* restored = Restore(data, length)) return restored;
+    }
+  }
   auto* buffer = new CVZSmartBuffer(kVZSmartBufferMinStep);
   if (length > 0 && !buffer->Append(reinterpret_cast<const char*>(data), length)) {
     delete buffer;
     return nullptr;
   }
-  InitFileInfo(buffer);
   return buffer;
+}
+
+CVZSmartBuffer* CVZUnzip::Restore(const unsigned char* file, int length) {
+  CPackedLayout layout;
+  if (!LocatePacked(file, length, *m_pFileFlag, layout)) return nullptr;
+  const int64_t total = layout.nHead + layout.nBody + kUnpackTrailerSize;
+  // A new buffer is all zero, the trailer included.
+  std::unique_ptr<CVZSmartBuffer> buffer(new (std::nothrow) CVZSmartBuffer(static_cast<int>(total)));
+  if (!buffer || buffer->GetMaxLen() < total || !buffer->SetLength(static_cast<int>(total))) {
+    VZ_ASSERT_FAIL();
+    return nullptr;
+  }
+  std::memcpy(buffer->GetBuffer(), file, static_cast<size_t>(layout.nHead));
+  if (layout.nBody > 0) {
+    CPlaneWriter writer(buffer->GetBuffer() + layout.nHead, layout.nCount, layout.nSize);
+    if (!Decode3LC(layout.pStream, layout.nPacked, writer)) {
+      VZ_ASSERT_FAIL();
+      return nullptr;
+    }
+  }
+  return buffer.release();
 }
 
 int CVZUnzip::InitFileInfo(CVZSmartBuffer* buffer) {
   if (!buffer || buffer->GetBufferLen() < kAnswerFileMinSize) return 0;
   m_pFileFlag = std::make_unique<MobileDbFileFlag>();
+  // Only the head fields are read here; the file itself stays in the buffer.
   if (!m_pFileFlag->CopyFromMem(reinterpret_cast<const unsigned char*>(buffer->GetBuffer()),
-                                buffer->GetBufferLen())) {
+                                kAnswerFileMinSize)) {
     return 0;
   }
   UnZip(buffer);
@@ -225,49 +346,37 @@ int CVZUnzip::InitFileInfo(CVZSmartBuffer* buffer) {
 
 int CVZUnzip::UnZip(CVZSmartBuffer* buffer) {
   if (!buffer || !m_pFileFlag || !m_pFileFlag->IsVer(3, -1)) return 0;
-  const int64_t length = buffer->GetBufferLen();
-  const auto* file = reinterpret_cast<const unsigned char*>(buffer->GetBuffer());
-  const int64_t head = m_pFileFlag->m_nHeadSize;
-  const int64_t count = m_pFileFlag->m_nRecordCount;
-  const int64_t size = m_pFileFlag->m_nRecordSize;
-  const int64_t body = count * size;
-  // The packed length must lie inside the file, behind a head at least as long as its fixed fields.
-  if (head < kAnswerFileHeadSize || head + kUnpackLengthFieldSize > length || body > kUnpackMaxSize) {
-    VZ_ASSERT_FAIL();
+  CPackedLayout layout;
+  if (!LocatePacked(reinterpret_cast<const unsigned char*>(buffer->GetBuffer()), buffer->GetBufferLen(),
+                    *m_pFileFlag, layout)) {
     return 0;
   }
-  const int64_t packed = VZReadLE32(file + head);
-  if (packed > length - head - kUnpackLengthFieldSize) {
-    VZ_ASSERT_FAIL();
-    return 0;
-  }
-  // An answer without records packs to the bare stream head with a decoded length of 0.
-  const char* stream = reinterpret_cast<const char*>(file + head + kUnpackLengthFieldSize);
-  if (body == 0) {
-    if (packed != kUnzip3LCHeadSize || getul(stream) != 0) {
+  std::unique_ptr<char[]> planes;
+  if (layout.nBody > 0) {
+    char* decoded = nullptr;
+    const int n =
+        Unzip3LC(reinterpret_cast<const char*>(layout.pStream), static_cast<int>(layout.nPacked), decoded);
+    planes.reset(decoded);
+    if (n != layout.nBody) {
       VZ_ASSERT_FAIL();
       return 0;
     }
-    if (!buffer->SetLength(static_cast<int>(head + kUnpackTrailerSize))) return 0;
-    std::memset(buffer->GetBuffer() + head, 0, kUnpackTrailerSize);
-    return 1;
-  }
-  char* planes = nullptr;
-  const int64_t decoded = Unzip3LC(stream, static_cast<int>(packed), planes);
-  std::unique_ptr<char[]> owned(planes);
-  if (decoded == 0 || decoded != body) {
-    VZ_ASSERT_FAIL();
-    return 0;
   }
   // The head stays where it is; the body and trailer are written over the packed bytes, which are no
-  // longer needed. Growing first leaves the file as received when memory runs out.
-  const int64_t total = head + body + kUnpackTrailerSize;
-  if (total > buffer->GetMaxLen() && !buffer->ReAllocBuffer(static_cast<int>(total - buffer->GetMaxLen()))) {
-    VZ_ASSERT_FAIL();
-    return 0;
+  // longer needed, so growing the buffer carries only the head along. When memory runs out the file
+  // stays as received.
+  const int64_t total = layout.nHead + layout.nBody + kUnpackTrailerSize;
+  if (total > buffer->GetMaxLen()) {
+    const int received = buffer->GetBufferLen();
+    buffer->SetLength(static_cast<int>(layout.nHead));
+    if (!buffer->ReAllocBuffer(static_cast<int>(total - buffer->GetMaxLen()))) {
+      buffer->SetLength(received);
+      VZ_ASSERT_FAIL();
+      return 0;
+    }
   }
   if (!buffer->SetLength(static_cast<int>(total))) return 0;
-  RestoreRecords(planes, count, size, buffer->GetBuffer() + head);
-  std::memset(buffer->GetBuffer() + head + body, 0, kUnpackTrailerSize);
+  if (planes) RestoreRecords(planes.get(), layout.nCount, layout.nSize, buffer->GetBuffer() + layout.nHead);
+  std::memset(buffer->GetBuffer() + layout.nHead + layout.nBody, 0, kUnpackTrailerSize);
   return 1;
 }

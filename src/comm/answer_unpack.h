@@ -55,7 +55,7 @@ class CVZUnzip {
   CVZUnzip& operator=(const CVZUnzip&) = delete;
 
   // A new buffer (the caller deletes it) with the file, restored when it was packed and sound; null for
-  // null data or a negative length.
+  // null data or a negative length. Gives what InitFileInfo and UnZip give on a copy of the data.
   CVZSmartBuffer* UnzipBuffer(const unsigned char* data, int length);
   // Reads the head of the buffer's file and unpacks it (UnZip); files shorter than kAnswerFileMinSize are
   // left. 1 when the head was read.
@@ -66,5 +66,8 @@ class CVZUnzip {
   int UnZip(CVZSmartBuffer* buffer);
 
  private:
+  // The restored file in a new buffer, decoded straight from file; null (logged) when a check fails.
+  CVZSmartBuffer* Restore(const unsigned char* file, int length);
+
   std::unique_ptr<MobileDbFileFlag> m_pFileFlag;
 };

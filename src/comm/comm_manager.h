@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,9 @@ constexpr unsigned int kVZPageIndexBar = 9001;   // kept polling while the index
 constexpr int kVZPageQuoteLogin = 2001;          // never sent as 8-bit text
 // Repeat interval of the timed requests the request API registers in HTTP mode, in seconds.
 constexpr unsigned int kVZTimedRequestInterval = 6;
+// How long the quote login and a page request may wait for their first answer, in ms.
+constexpr int kVZAuthOverTimeMs = 8000;
+constexpr int kVZRequestOverTimeMs = 10000;
 
 // An owning pointer to an object whose class this header only names; whoever creates the object supplies
 // the deleter, so the manager can free it without knowing the class.
@@ -248,6 +252,10 @@ class CVZCommunicationManager : public CVZNetDataListener {
   int LoadRsaPublicKey(CVZSmartBuffer& out);
   int UpdateDes(char* data, int length);
   void Packet3Des(char* data, unsigned int length, int encrypt);
+  // The trading-login reply (data kind 4) once reception has undone its cipher; the answer processor's
+  // DoDesDataType forwards here. Accepted only when it came 3DES-encrypted under the current session key
+  // and opens with the key confirmation block; then the trading login state is set. 1 when accepted.
+  int DoDesDataType(char* data, int length, VZMini_DataHead& head);
 
   // Answer reception.
   int ReceiveData(char* packet, long length, int link, int offlineInstanceId);
@@ -296,6 +304,9 @@ class CVZCommunicationManager : public CVZNetDataListener {
   void AddUserBehaviorConnectServerResult(ConnectServerResultType result);
   static void ShowAuthReqOverTimeInfo(void* manager, void* param);
   static void ShowReqOverTimeInfo(void* manager, void* param);
+  // The login and page-request answer time-outs in ms and, when above 0, the name-resolution time-out in
+  // ms in place of the server's own in seconds; the defaults suit the app, tests shorten them.
+  void SetOverTimeIntervals(int authMs, int requestMs, int resolveMs = 0);
 
   // Timed and polled requests.
   void SetTimmingRequest(unsigned pageId, unsigned type, char* text, unsigned length, unsigned reserved,
@@ -323,6 +334,11 @@ class CVZCommunicationManager : public CVZNetDataListener {
   void UpdateDataRequest(int userChanged);
   void StopUpdateDataRequestTimer();
   void StopMutilRequestQuery();
+  // The timers as they run now, null when stopped (for diagnostics and tests).
+  const CVZTimer* GetTimmingTimer() const { return m_pTimmingTimer.get(); }
+  const CVZTimer* GetSelfStockTimer() const { return m_pSelfStockTimer.get(); }
+  const CVZTimer* GetStockListTimer() const { return m_pStockListTimer.get(); }
+  const CVZTimer* GetUpdateDataTimer() const { return m_pUpdateDataTimer.get(); }
 
   // Session opening and quote login.
   int LoadPassport();
@@ -361,6 +377,9 @@ class CVZCommunicationManager : public CVZNetDataListener {
   void InitUpdateMarket();
   void GetNetStateSrc(CVZString8& out);
   int GetLandWtStatus() const { return m_nLandWtStatus; }
+  CVZServer* GetCBASServer() const { return m_pCBASServer.get(); }
+  // Null before the first InitUpdateMarket.
+  const CVZArray<int>* GetUpdateMarkets() const { return m_pUpdateMarkets.get(); }
 
   // Host-name resolution.
   int DomainSuccess(const QString& address);
@@ -381,8 +400,12 @@ class CVZCommunicationManager : public CVZNetDataListener {
  private:
   static bool IsLink(int link) { return link >= 0 && link < kVZLinkCount; }
 
-  // Opens a TCP session on the link to its current configured server; the link connects, then sends.
-  int OpenLinkSession(int link);
+  // Ends and deletes the link's session records.
+  void RemoveLinkSessions(int link);
+  // Runs the connects asked for while a name was being resolved, once no resolution is pending.
+  void RunDeferredConnects();
+  // A resolution that ended without address leaves the link's old record failed, not opening.
+  void MarkResolutionFailed();
   // Builds one frame request: the frame section for the page, the registered ids and the component ids
   // listed, then the component texts.
   void BuildFrameRequest(std::u16string& out, int pageId, const std::u16string& reqPage, int reqCount,
@@ -395,6 +418,9 @@ class CVZCommunicationManager : public CVZNetDataListener {
   void DiscardFrameTimingRecords();
   // Gives the account and user id the stored passport names to the id convertor.
   void ApplyPassportIdentity();
+  // What an accepted quote-session reply does last: timers, the upload link, the broker list, the
+  // connected flag and the page the user is moved to.
+  void CompleteLogin(int accountChanged, const VZMini_DataHead& head);
   // Drops every queued request when more than kVZSendQueuePurgeAbove are waiting.
   void PurgeSendQueueIfFull();
   // Reacts to a request just queued on the link: connect, wait or send.
@@ -418,6 +444,8 @@ class CVZCommunicationManager : public CVZNetDataListener {
   uint32_t m_nPacketId = 0;
   int m_bHttp = 0;
   uint32_t m_nSavedDataId = 0;
+  // The packet id the last SendRequest put in its head.
+  uint32_t m_nLastSentPacketId = 0;
   int m_bDataIdPending = 0;
   int m_nCurServerIndex[kVZLinkCount] = {};
   int m_nLastRequestPageId = 0;
@@ -435,6 +463,8 @@ class CVZCommunicationManager : public CVZNetDataListener {
   CRealDataManger m_RealDataManager;
   CVZArrayPtr<QXRequestCell> m_pCompRequestArray;
   int m_nStockListUpdateState = 0;
+  // Stock-list ticks the current market fetch has been waited for.
+  int m_nStockListBusyTicks = 0;
   std::unique_ptr<CVZArray<int>> m_pUpdateMarkets;
   std::unique_ptr<CVZTimer> m_pOverTimeTimer;
   std::unique_ptr<CVZTimer> m_pNetNotUseTimer;
@@ -454,6 +484,16 @@ class CVZCommunicationManager : public CVZNetDataListener {
   int m_bUploadCBAS = 0;
   std::unique_ptr<ConnectServerInfo> m_pConnectServerInfo;
   int m_nDomainFailCount = 0;
+  // Links (one bit each) whose Connect came while a name was being resolved.
+  int m_nDeferredConnects = 0;
+  int m_nAuthOverTimeMs = kVZAuthOverTimeMs;
+  int m_nReqOverTimeMs = kVZRequestOverTimeMs;
+  int m_nResolveTimeOutMs = 0;
+  // Lets work handed to the main thread find out whether the manager still exists.
+  std::shared_ptr<int> m_pAliveToken = std::make_shared<int>(0);
   // Time (ms) of the last trading request sent; SetlastSendTime clears it.
   uint32_t m_nLastTradeSendMs = 0;
+  // The avatar fetch of the last login, on a thread of its own. Declared last: the manager's teardown
+  // waits for a fetch still running before anything it may touch goes away.
+  std::future<void> m_avatarFetch;
 };

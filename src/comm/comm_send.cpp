@@ -222,7 +222,9 @@ void CVZCommunicationManager::QueryRequestAndSend(unsigned int link) {
   }
   if (!cell) return;
   std::unique_ptr<VZRequestCell> owned(cell);
-  if (SendRequest(cell) && m_bHttp) AppendRequestInforArray(static_cast<int>(cell->m_nPageId), m_nPacketId);
+  // The record keeps the id the packet carried (fixed and saved ids included), so its answer clears it.
+  if (SendRequest(cell) && m_bHttp)
+    AppendRequestInforArray(static_cast<int>(cell->m_nPageId), m_nLastSentPacketId);
 }
 
 int CVZCommunicationManager::SendRequest(VZRequestCell* cell) {
@@ -258,6 +260,7 @@ int CVZCommunicationManager::SendRequest(VZRequestCell* cell) {
     packetId = ++m_nPacketId;
   }
   head.m_nPacketId = packetId;
+  m_nLastSentPacketId = packetId;
   FillHeadTiming(head);
 
   if (m_bHttp) {
@@ -284,24 +287,8 @@ int CVZCommunicationManager::SendRequest(VZRequestCell* cell) {
 }
 
 int CVZCommunicationManager::EncryptForSend(const CVZSmartBuffer& packet, CVZSmartBuffer& out) {
-  // Packet encryption plugs in here (CheckAndEncrypt). Until it does, a packet that must be encrypted is
-  // refused rather than sent in the clear.
-  (void)packet;
-  (void)out;
-  VZ_ASSERT_FAIL();
-  return 0;
-}
-
-void CVZCommunicationManager::FillHeadTiming(VZMini_DataHead&) {
-  // The request-timing analyzer's last answer time goes into the head's timing fields here.
-}
-
-void CVZCommunicationManager::SignSendAffair(VZRequestCell*, uint32_t) {
-  // The request-timing analyzer records each send here.
-}
-
-void CVZCommunicationManager::DiscardFrameTimingRecords() {
-  // The request-timing analyzer drops its frame records here.
+  // A packet that cannot be encrypted is refused rather than sent in the clear.
+  return CheckAndEncrypt(packet, out);
 }
 
 int CVZCommunicationManager::SendBuffer(CVZSmartBuffer& packet, CVZBaseSession* session) {

@@ -43,7 +43,8 @@ bool SameText(const CVZString16* a, const CVZString16* b) {
 
 // The walk shared by the counting and the filling pass of the merged times; emit gets each kept time.
 template <class Emit>
-int WalkTimes(const double* a, int la, const double* b, int lb, int keepStart, Emit emit) {
+int WalkTimes(const double* a, int la, const double* b, int lb, int keepStart, bool dropInProgress,
+              Emit emit) {
   int i = 0;
   int j = 0;
   int count = 0;
@@ -59,7 +60,7 @@ int WalkTimes(const double* a, int la, const double* b, int lb, int keepStart, E
         ++j;
       } else if (a[i] < b[j]) {
         // The stored last bar between fresh bars (or before the only one) is a bar in progress.
-        bool inProgress = i == la - 1 && (lb == 1 || (j > 0 && b[j - 1] < a[i]));
+        bool inProgress = dropInProgress && i == la - 1 && (lb == 1 || (j > 0 && b[j - 1] < a[i]));
         ++i;
         if (inProgress) continue;
         emit(a[i - 1]);
@@ -83,6 +84,31 @@ int WalkTimes(const double* a, int la, const double* b, int lb, int keepStart, E
 double BarDate(double t) {
   if (t > kIntradayTimeMin) return std::floor(t / 10000.0) + static_cast<double>(kIntradayDateBase);
   return t;
+}
+
+// The merged time column (see MargeItemDataTime); null when a side has no times. Ex-rights dates are
+// merged without the bar-in-progress rule: an event is never a bar in progress.
+CVZCurveDataItem* MergeTimes(CVZCurveDataItem* storedTimes, CVZCurveDataItem* freshTimes, int keepStart,
+                             bool dropInProgress) {
+  if (!HasValues(storedTimes) || !HasValues(freshTimes)) return nullptr;
+  const double* a = storedTimes->GetCurveData();
+  const double* b = freshTimes->GetCurveData();
+  const int la = storedTimes->GetDataItemLength();
+  const int lb = freshTimes->GetDataItemLength();
+
+  const int count = WalkTimes(a, la, b, lb, keepStart, dropInProgress, [](double) {});
+  int room = std::max(storedTimes->GetDataItemMaxSize(), count);
+  if (!keepStart) room = std::max(room, freshTimes->GetDataItemMaxSize());
+  VZ_ASSERT(room <= kMergedRoomWarn);
+  VZ_ASSERT(room <= kMergedRoomWarnDay);
+
+  auto* out = new CVZCurveDataItem;
+  out->SetID(storedTimes->GetID());
+  out->SetDecimal(storedTimes->GetDecimal());
+  out->ReSetCvDataItemSize(room);
+  int k = 0;
+  WalkTimes(a, la, b, lb, keepStart, dropInProgress, [out, &k](double t) { out->AppendCurveData(t, k++); });
+  return out;
 }
 
 }  // namespace
@@ -227,26 +253,9 @@ int CVZCurveDataTool::MargeCurveData(CVZCurveData* stored, CVZCurveData* fresh, 
 
 int CVZCurveDataTool::MargeItemDataTime(CVZCurveDataItem* storedTimes, CVZCurveDataItem* freshTimes,
                                         CVZCurveDataItem** merged, int keepStart) {
-  if (!merged || !HasValues(storedTimes) || !HasValues(freshTimes)) return 0;
-  const double* a = storedTimes->GetCurveData();
-  const double* b = freshTimes->GetCurveData();
-  const int la = storedTimes->GetDataItemLength();
-  const int lb = freshTimes->GetDataItemLength();
-
-  const int count = WalkTimes(a, la, b, lb, keepStart, [](double) {});
-  int room = std::max(storedTimes->GetDataItemMaxSize(), count);
-  if (!keepStart) room = std::max(room, freshTimes->GetDataItemMaxSize());
-  VZ_ASSERT(room <= kMergedRoomWarn);
-  VZ_ASSERT(room <= kMergedRoomWarnDay);
-
-  auto* out = new CVZCurveDataItem;
-  out->SetID(storedTimes->GetID());
-  out->SetDecimal(storedTimes->GetDecimal());
-  out->ReSetCvDataItemSize(room);
-  int k = 0;
-  WalkTimes(a, la, b, lb, keepStart, [out, &k](double t) { out->AppendCurveData(t, k++); });
-  *merged = out;
-  return 1;
+  if (!merged) return 0;
+  *merged = MergeTimes(storedTimes, freshTimes, keepStart, true);
+  return *merged ? 1 : 0;
 }
 
 int CVZCurveDataTool::MargeItemDataForTime(CVZCurveDataItem* sourceTimes, CVZCurveDataItem* mergedTimes,
@@ -292,8 +301,8 @@ void CVZCurveDataTool::MargeCurveXData(CVZCurveData* stored, CVZCurveData* fresh
   CVZCurveDataItem* storedDates = stored->GetCurveDataItemWithID(kDataIdTime, 0);
   CVZCurveDataItem* freshDates = fresh->GetCurveDataItemWithID(kDataIdTime, 0);
   CVZCurveDataItem* mergedDates = nullptr;
-  if (storedDates && freshDates && MargeItemDataTime(storedDates, freshDates, &mergedDates, 0) &&
-      mergedDates) {
+  if (storedDates && freshDates) mergedDates = MergeTimes(storedDates, freshDates, 0, false);
+  if (mergedDates) {
     const int count = mergedDates->GetDataItemLength();
     const int room = mergedDates->GetDataItemMaxSize();
     for (uint16_t id : kFactorIds) {

@@ -26,6 +26,8 @@ class CVZCurveDataTool {
   // Writes source's values into target at the positions of their times in mergedTimes.
   static int MargeItemDataForTime(CVZCurveDataItem* sourceTimes, CVZCurveDataItem* mergedTimes,
                                   CVZCurveDataItem* source, CVZCurveDataItem* target);
+  // Ex-rights events by date (every event of either side kept, the fresh factors winning), other series
+  // replaced when of equal length and extended otherwise; the texts stay the stored curve's.
   static void MargeCurveXData(CVZCurveData* stored, CVZCurveData* fresh);
 
   // First value of x-data 0x8001, -1 when missing.

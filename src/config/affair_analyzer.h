@@ -1,8 +1,6 @@
-// CVZAffairAnalyzer: the diagnostics recorder of the middle layer. It logs numbered affairs (socket,
-// session, connection and receive steps) to "logAnalyzer.dat" as the open-log mask of "affairlog.dat"
-// allows, times every sent page request for the timing pair of the next packet head, and keeps the
-// page-speed statistics of page_speed.h. Only numbers, times and sizes reach its log: request texts and
-// data parts are kept in memory for the request refill and never written.
+// CVZAffairAnalyzer: logs numbered affairs to "logAnalyzer.dat" as the mask of "affairlog.dat" allows, times
+// sent page requests for the timing pair of the next packet head, and keeps the page-speed statistics. Only
+// numbers, times and sizes reach its log; request texts are kept in memory for the refill, never written.
 #pragma once
 
 #include <atomic>
@@ -32,7 +30,6 @@ constexpr uint32_t kVZAffairLogPackage = 16;      // affairs 43 and 44, and the 
 constexpr uint32_t kVZAffairCountPageSpeed = 32;  // page speeds
 
 // Affair numbers the analyzer itself acts on.
-constexpr int kVZAffairConnectServerBegin = 24;
 constexpr int kVZAffairRequestPage = 33;      // every timing record
 constexpr int kVZAffairReceivePageData = 34;  // spans ending here are summed
 constexpr int kVZAffairPackageStart = 43;

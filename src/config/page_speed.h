@@ -1,7 +1,6 @@
-// The statistics half of the request-timing analyzer: per component instance id the answer times, sizes
-// and action times of page requests and the decoding times of received packages, plus the chart draw
-// times; CVZPageSpeedStats turns them into the speed report. The globals are written by the send path, the
-// answer reception, the UI event hook and page switch, and the charts, on the main thread.
+// The statistics half of the request-timing analyzer: per instance id the answer, action and decoding times
+// of page requests, plus the chart draw times, turned into the speed report. The globals are written on the
+// main thread by the send path, the answer reception, the UI event hook and page switch, and the charts.
 #pragma once
 
 #include <cstdint>

@@ -50,7 +50,8 @@ class ScopedAnswerEnvironment {
     m_pOldManager = VZGetNodeManager();
     VZSetNodeManager(&m_manager);
 
-    const std::u16string words = u"197=\uFFE5\r\n200=\u4E07\u624B\r\n201=\u624B\r\n202=\u4EBF\r\n203=\u4E07\r\n";
+    const std::u16string words =
+        u"197=\uFFE5\r\n200=\u4E07\u624B\r\n201=\u624B\r\n202=\u4EBF\r\n203=\u4E07\r\n";
     std::string bytes;
     for (char16_t unit : words) {
       bytes.push_back(static_cast<char>(unit & 0xFF));
@@ -74,7 +75,8 @@ class ScopedAnswerEnvironment {
 };
 
 inline std::u16string Text(const CVZString16* s) {
-  if (!s || !s->Ptr()) return u"<null>";
+  if (!s) return u"<null>";
+  if (!s->Ptr()) return u"";
   return std::u16string(reinterpret_cast<const char16_t*>(s->Ptr()), static_cast<size_t>(s->GetLength()));
 }
 
@@ -184,7 +186,8 @@ inline std::vector<uint8_t> BuildQuoteTable() {
 // Packed bar time of a minute.
 inline uint32_t PackedTime(int year, int month, int day, int hour, int minute) {
   return (static_cast<uint32_t>(year - 1900) << 20) | (static_cast<uint32_t>(month) << 16) |
-         (static_cast<uint32_t>(day) << 11) | (static_cast<uint32_t>(hour) << 6) | static_cast<uint32_t>(minute);
+         (static_cast<uint32_t>(day) << 11) | (static_cast<uint32_t>(hour) << 6) |
+         static_cast<uint32_t>(minute);
 }
 
 // A K-line answer of three bars: time, open, high, low, close, volume and a text field, with the stock

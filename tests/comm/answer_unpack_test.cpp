@@ -193,6 +193,7 @@ Bytes PackFile(const Bytes& plain) {
   return Bytes(out.GetBuffer(), out.GetBuffer() + out.GetBufferLen());
 }
 
+// Restores a file both ways: in one call from the bytes, and by the two steps on a buffer holding them.
 Bytes Unzip(const Bytes& file) {
   static const unsigned char kNothing = 0;
   CVZUnzip unzip;
@@ -200,7 +201,13 @@ Bytes Unzip(const Bytes& file) {
       unzip.UnzipBuffer(file.empty() ? &kNothing : file.data(), static_cast<int>(file.size())));
   EXPECT_NE(buffer, nullptr);
   if (!buffer) return {};
-  return Bytes(buffer->GetBuffer(), buffer->GetBuffer() + buffer->GetBufferLen());
+  Bytes direct(buffer->GetBuffer(), buffer->GetBuffer() + buffer->GetBufferLen());
+  CVZSmartBuffer held;
+  held.Append(reinterpret_cast<const char*>(file.data()), static_cast<int>(file.size()));
+  CVZUnzip steps;
+  steps.InitFileInfo(&held);
+  EXPECT_EQ(Bytes(held.GetBuffer(), held.GetBuffer() + held.GetBufferLen()), direct);
+  return direct;
 }
 
 Bytes WithTrailer(Bytes plain) {

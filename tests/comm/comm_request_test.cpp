@@ -1,178 +1,29 @@
 // The request API: instance ids, real-time registrations, the frame merge as it reaches a server over
 // TCP, the 8-bit text flag and the refusal of request texts broken by a CR or LF.
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "comm/comm_manager.h"
-#include "comm/comm_upcalls.h"
 #include "comm/comp_instance.h"
 #include "comm/packet_head.h"
 #include "comm/real_data.h"
-#include "comm/tcp_session.h"
-#include "config/config_manager.h"
+#include "fake_quote_server.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
 #include "support/qt_loop.h"
-#include "support/temp_dir.h"
 
 namespace {
 
+using quotetest::BufferBytes;
+using quotetest::ParseRequest;
+using quotetest::SentRequest;
+using quotetest::U;
+using quotetest::Units;
+using quotetest::Utf16Bytes;
 
-class Upcalls : public IVZCommAppUpcalls, public IVZCommUiUpcalls {
- public:
-  int IsHasNetWork() override { return network; }
-  int IsForground() override { return 1; }
-  int IsReachableViaWiFi() override { return 1; }
-  int IsRequireRealtimeData(int) override { return 0; }
-  int IsNeedShowStaticBar(int) override { return 0; }
-  int GetUintOnce(const char*) override { return -1; }
-  void SetUintOnce(const char*, int) override {}
-  void ReSetActionTime() override {}
-  void AddActionRecord(const char*, int) override {}
-  void ShowTipAutoClose(const CVZString16&) override {}
-  int GetCurPageId() override { return 0; }
-  void SetCurPageRequestWaitView(int) override {}
-  int SetComptData(unsigned short, CVZStuffBaseStruct*, int) override { return 0; }
-
-  int network = 1;
-};
-
-// A quote server on 127.0.0.1 that takes one connection and keeps every packet it receives.
-class FakeQuoteServer {
- public:
-  FakeQuoteServer() {
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(m_listen, 4);
-    socklen_t len = sizeof addr;
-    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
-    ::fcntl(m_listen, F_SETFL, O_NONBLOCK);
-  }
-  ~FakeQuoteServer() {
-    if (m_conn >= 0) ::close(m_conn);
-    ::close(m_listen);
-  }
-  int Port() const { return m_port; }
-
-  void Poll() {
-    if (m_conn < 0) {
-      m_conn = ::accept(m_listen, nullptr, nullptr);
-      if (m_conn < 0) return;
-      ::fcntl(m_conn, F_SETFL, O_NONBLOCK);
-    }
-    char chunk[4096];
-    for (;;) {
-      ssize_t n = ::recv(m_conn, chunk, sizeof chunk, 0);
-      if (n <= 0) break;
-      m_stream.append(chunk, static_cast<size_t>(n));
-    }
-    for (;;) {
-      VZTcpFrameCut cut = VZCutTcpFrame(m_stream.data(), static_cast<int>(m_stream.size()));
-      if (cut.nResult != kTcpFrameCut) break;
-      packets.push_back(
-          m_stream.substr(static_cast<size_t>(cut.nPacketOffset), static_cast<size_t>(cut.nPacketLength)));
-      m_stream.erase(0, static_cast<size_t>(cut.nConsumed));
-    }
-  }
-
-  std::vector<std::string> packets;
-
- private:
-  int m_listen = -1;
-  int m_conn = -1;
-  int m_port = 0;
-  std::string m_stream;
-};
-
-std::u16string U(const char* ascii) {
-  std::string s(ascii);
-  return std::u16string(s.begin(), s.end());
-}
-
-std::string Utf16Bytes(const std::u16string& s) {
-  return std::string(reinterpret_cast<const char*>(s.data()), s.size() * 2);
-}
-
-unsigned short* Units(std::u16string& s) {
-  return reinterpret_cast<unsigned short*>(s.data());
-}
-
-std::string BufferBytes(const CVZSmartBuffer* b) {
-  return b ? std::string(b->GetBuffer(), static_cast<size_t>(b->GetBufferLen())) : std::string();
-}
-
-// A request packet cut into its head and the text part that follows the data part.
-struct SentRequest {
-  VZMini_DataHead head;
-  std::string data;
-  std::string text;
-};
-
-SentRequest Parse(const std::string& packet) {
-  SentRequest r;
-  r.head.CopyFromMem(packet.data(), static_cast<int>(packet.size()));
-  r.data = packet.substr(kPacketHeadSize, r.head.m_lDataLength);
-  r.text = packet.substr(kPacketHeadSize + r.head.m_lDataLength, r.head.m_lTextLength);
-  return r;
-}
-
-// A manager with its configuration, pointed at a fake quote server (or at nothing while it stays down).
-class ManagerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_pOldApp = VZSetCommAppUpcalls(&m_upcalls);
-    m_pOldUi = VZSetCommUiUpcalls(&m_upcalls);
-    std::u16string xml = u"<config><class name=\"server\" id=\"1\" type=\"0\" addr=\"127.0.0.1\" tcpport=\"" +
-                         U(std::to_string(m_server.Port()).c_str()) + u"\"/></config>";
-    m_config.LoadXmlBufToObj(Units(xml));
-    VZSetConfigManager(&m_config);
-    m_manager = std::make_unique<CVZCommunicationManager>(nullptr);
-  }
-  void TearDown() override {
-    m_manager.reset();
-    VZSetConfigManager(nullptr);
-    VZSetCommAppUpcalls(m_pOldApp);
-    VZSetCommUiUpcalls(m_pOldUi);
-  }
-
-  bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      m_server.Poll();
-    }
-    return done();
-  }
-
-  void ConnectQuoteLink() {
-    ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
-    ASSERT_TRUE(PumpUntil([&] { return m_manager->IsConnectToServer(kVZLinkQuote) == 1; }));
-  }
-
-  vztest::ScopedAppFolders m_folders;
-  Upcalls m_upcalls;
-  FakeQuoteServer m_server;
-  CVZConfigManager m_config;
-  std::unique_ptr<CVZCommunicationManager> m_manager;
-  IVZCommAppUpcalls* m_pOldApp = nullptr;
-  IVZCommUiUpcalls* m_pOldUi = nullptr;
-};
+class ManagerTest : public quotetest::QuoteServerTest {};
 
 TEST(CompInstanceManagerTest, CountsFromTenThousandOneAndReusesReleasedIdsAbove65520) {
   CCompInstanceManager ids;
@@ -292,18 +143,19 @@ TEST_P(MergeTest, FlushSendsOneFrameRequestWithTheseBytes) {
   }
   for (int id : c.unregistered) m_manager->UnRegistComponentId(id);
   EXPECT_EQ(m_server.packets.size(), 0u);
+  const uint32_t packetId = m_manager->GetPacketIdCounter() + 1;
   ASSERT_EQ(m_manager->RequestFlush(), 1);
   EXPECT_EQ(m_manager->GetPendingRequestCount(), 0);
   EXPECT_EQ(m_manager->GetLastRequestPageId(), static_cast<int>(c.pageId));
   ASSERT_TRUE(PumpUntil([&] { return !m_server.packets.empty(); }));
 
   ASSERT_EQ(m_server.packets.size(), 1u);
-  SentRequest sent = Parse(m_server.packets[0]);
+  SentRequest sent = ParseRequest(m_server.packets[0]);
   EXPECT_EQ(sent.head.m_nHeadLength, kPacketHeadSize);
   EXPECT_EQ(sent.head.m_nType, c.wireType);
   EXPECT_EQ(sent.head.m_nPageId, c.pageId);
   EXPECT_EQ(sent.head.m_nInstanceId, kHeadInstanceIdFrame);
-  EXPECT_EQ(sent.head.m_nPacketId, 1u);
+  EXPECT_EQ(sent.head.m_nPacketId, packetId);
   EXPECT_EQ(sent.head.m_lDataLength, 0u);
   EXPECT_EQ(sent.text, c.textBytes);
   EXPECT_EQ(m_server.packets[0].size(), kPacketHeadSize + c.textBytes.size());

@@ -1,180 +1,33 @@
 // The send queue and the send path: the purge above 20, packet ids, wire types, the order of the packet's
-// parts, the refusal of packets that must be encrypted, traffic counting and the HTTP-mode queue rules.
-#include <arpa/inet.h>
-#include <fcntl.h>
+// parts, the refusal of packets that must be encrypted, traffic counting, the request timing in the packet
+// head and the HTTP-mode queue rules.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
-#include <functional>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comm/comm_manager.h"
-#include "comm/comm_upcalls.h"
 #include "comm/packet_head.h"
-#include "comm/tcp_session.h"
-#include "config/config_manager.h"
+#include "config/affair_analyzer.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
+#include "fake_quote_server.h"
+#include "kit/smart_buffer.h"
 #include "kit/vz_string.h"
+#include "kit/vz_time.h"
 #include "kit/vz_trace.h"
 #include "support/qt_loop.h"
-#include "support/temp_dir.h"
 
 namespace {
 
+using quotetest::BufferBytes;
+using quotetest::ParseRequest;
+using quotetest::SentRequest;
+using quotetest::Units;
+using quotetest::Utf16Bytes;
 
-class Upcalls : public IVZCommAppUpcalls, public IVZCommUiUpcalls {
- public:
-  int IsHasNetWork() override { return network; }
-  int IsForground() override { return foreground; }
-  int IsReachableViaWiFi() override { return wifi; }
-  int IsRequireRealtimeData(int) override { return 0; }
-  int IsNeedShowStaticBar(int) override { return 0; }
-  int GetUintOnce(const char*) override { return -1; }
-  void SetUintOnce(const char*, int) override {}
-  void ReSetActionTime() override {}
-  void AddActionRecord(const char*, int) override {}
-  void ShowTipAutoClose(const CVZString16&) override {}
-  int GetCurPageId() override { return 0; }
-  void SetCurPageRequestWaitView(int) override {}
-  int SetComptData(unsigned short, CVZStuffBaseStruct*, int) override { return 0; }
-
-  int network = 1;
-  int foreground = 1;
-  int wifi = 1;
-};
-
-// A quote server on 127.0.0.1 that takes one connection and keeps every packet it receives.
-class FakeQuoteServer {
- public:
-  FakeQuoteServer() {
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(m_listen, 4);
-    socklen_t len = sizeof addr;
-    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
-    ::fcntl(m_listen, F_SETFL, O_NONBLOCK);
-  }
-  ~FakeQuoteServer() {
-    if (m_conn >= 0) ::close(m_conn);
-    ::close(m_listen);
-  }
-  int Port() const { return m_port; }
-
-  void Poll() {
-    if (m_conn < 0) {
-      m_conn = ::accept(m_listen, nullptr, nullptr);
-      if (m_conn < 0) return;
-      ::fcntl(m_conn, F_SETFL, O_NONBLOCK);
-    }
-    char chunk[4096];
-    for (;;) {
-      ssize_t n = ::recv(m_conn, chunk, sizeof chunk, 0);
-      if (n <= 0) break;
-      m_stream.append(chunk, static_cast<size_t>(n));
-    }
-    for (;;) {
-      VZTcpFrameCut cut = VZCutTcpFrame(m_stream.data(), static_cast<int>(m_stream.size()));
-      if (cut.nResult != kTcpFrameCut) break;
-      packets.push_back(
-          m_stream.substr(static_cast<size_t>(cut.nPacketOffset), static_cast<size_t>(cut.nPacketLength)));
-      m_stream.erase(0, static_cast<size_t>(cut.nConsumed));
-    }
-  }
-
-  std::vector<std::string> packets;
-
- private:
-  int m_listen = -1;
-  int m_conn = -1;
-  int m_port = 0;
-  std::string m_stream;
-};
-
-std::u16string U(const char* ascii) {
-  std::string s(ascii);
-  return std::u16string(s.begin(), s.end());
-}
-
-std::string Utf16Bytes(const std::u16string& s) {
-  return std::string(reinterpret_cast<const char*>(s.data()), s.size() * 2);
-}
-
-unsigned short* Units(std::u16string& s) {
-  return reinterpret_cast<unsigned short*>(s.data());
-}
-
-std::string BufferBytes(const CVZSmartBuffer* b) {
-  return b ? std::string(b->GetBuffer(), static_cast<size_t>(b->GetBufferLen())) : std::string();
-}
-
-// A request packet cut into its head and the text part that follows the data part.
-struct SentRequest {
-  VZMini_DataHead head;
-  std::string data;
-  std::string text;
-};
-
-SentRequest Parse(const std::string& packet) {
-  SentRequest r;
-  r.head.CopyFromMem(packet.data(), static_cast<int>(packet.size()));
-  r.data = packet.substr(kPacketHeadSize, r.head.m_lDataLength);
-  r.text = packet.substr(kPacketHeadSize + r.head.m_lDataLength, r.head.m_lTextLength);
-  return r;
-}
-
-// A manager with its configuration, pointed at a fake quote server (or at nothing while it stays down).
-class ManagerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_pOldApp = VZSetCommAppUpcalls(&m_upcalls);
-    m_pOldUi = VZSetCommUiUpcalls(&m_upcalls);
-    std::u16string xml = u"<config><class name=\"server\" id=\"1\" type=\"0\" addr=\"127.0.0.1\" tcpport=\"" +
-                         U(std::to_string(m_server.Port()).c_str()) + u"\"/></config>";
-    m_config.LoadXmlBufToObj(Units(xml));
-    VZSetConfigManager(&m_config);
-    m_manager = std::make_unique<CVZCommunicationManager>(nullptr);
-  }
-  void TearDown() override {
-    m_manager.reset();
-    VZSetConfigManager(nullptr);
-    VZSetCommAppUpcalls(m_pOldApp);
-    VZSetCommUiUpcalls(m_pOldUi);
-  }
-
-  bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      m_server.Poll();
-    }
-    return done();
-  }
-
-  void ConnectQuoteLink() {
-    ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
-    ASSERT_TRUE(PumpUntil([&] { return m_manager->IsConnectToServer(kVZLinkQuote) == 1; }));
-  }
-
-  vztest::ScopedAppFolders m_folders;
-  Upcalls m_upcalls;
-  FakeQuoteServer m_server;
-  CVZConfigManager m_config;
-  std::unique_ptr<CVZCommunicationManager> m_manager;
-  IVZCommAppUpcalls* m_pOldApp = nullptr;
-  IVZCommUiUpcalls* m_pOldUi = nullptr;
-};
+class ManagerTest : public quotetest::QuoteServerTest {};
 
 // Queues a request through the send path as the manager's own callers do.
 void Send(CVZCommunicationManager& m, unsigned pageId, unsigned type, std::u16string text = u"",
@@ -195,7 +48,12 @@ TEST(WireTypeTest, QueuedTypesGoOutAsTheseWireTypes) {
 
 TEST_F(ManagerTest, PacketIdsFollowTheCounterExceptForFixedIdRequests) {
   ConnectQuoteLink();
-  m_manager->SetPacketIdCounter(0);  // as a session-open request leaves it
+  // The session-open request goes out with id 0 and sets the counter back: the next request takes 1.
+  ASSERT_GE(m_loginPackets.size(), 2u);
+  EXPECT_EQ(ParseRequest(m_loginPackets[0]).head.m_nType, kRequestTypeSessionOpen);
+  EXPECT_EQ(ParseRequest(m_loginPackets[0]).head.m_nPacketId, 0u);
+  EXPECT_EQ(ParseRequest(m_loginPackets[1]).head.m_nPacketId, 1u);
+  const uint32_t n = m_manager->GetPacketIdCounter();
   const std::u16string t = u"[1]\r\nid=1\r\n";
   Send(*m_manager, 2205, 0x0, t);
   Send(*m_manager, kVZPageStockList, 0x10000, t);
@@ -207,15 +65,15 @@ TEST_F(ManagerTest, PacketIdsFollowTheCounterExceptForFixedIdRequests) {
   Send(*m_manager, 2205, 0x0, t);
   ASSERT_TRUE(PumpUntil([&] { return m_server.packets.size() == 6; }));
 
-  const uint32_t ids[] = {1, kPacketIdFixed, kPacketIdFixed, 2, 2, 3};
+  const uint32_t ids[] = {n + 1, kPacketIdFixed, kPacketIdFixed, n + 2, n + 2, n + 3};
   const uint32_t types[] = {0x10000, 0x10000, 0x80000, 0x110000, 0x01010000, 0x10000};
   for (size_t i = 0; i < 6; ++i) {
-    SentRequest r = Parse(m_server.packets[i]);
+    SentRequest r = ParseRequest(m_server.packets[i]);
     EXPECT_EQ(r.head.m_nPacketId, ids[i]) << i;
     EXPECT_EQ(r.head.m_nType, types[i]) << i;
     EXPECT_EQ(r.head.m_nInstanceId, kHeadInstanceIdFrame) << i;
   }
-  EXPECT_EQ(m_manager->GetPacketIdCounter(), 3u);
+  EXPECT_EQ(m_manager->GetPacketIdCounter(), n + 3);
 }
 
 TEST_F(ManagerTest, PacketIsHeadThenDataPartThenTextPart) {
@@ -224,14 +82,14 @@ TEST_F(ManagerTest, PacketIsHeadThenDataPartThenTextPart) {
   m_manager->StopRealData(2205);
   ASSERT_TRUE(PumpUntil([&] { return m_server.packets.size() == 2; }));
 
-  SentRequest login = Parse(m_server.packets[0]);
+  SentRequest login = ParseRequest(m_server.packets[0]);
   EXPECT_EQ(login.head.m_nType, kRequestTypeLockLogin);
   EXPECT_EQ(login.head.m_nPageId, 2604u);
   EXPECT_EQ(login.data, std::string("\x01\x02\x03", 3));
   EXPECT_EQ(login.text, Utf16Bytes(u"ab"));
   EXPECT_EQ(m_server.packets[0].size(), static_cast<size_t>(kPacketHeadSize + 3 + 4));
 
-  SentRequest stop = Parse(m_server.packets[1]);
+  SentRequest stop = ParseRequest(m_server.packets[1]);
   EXPECT_EQ(stop.head.m_nType, kRequestTypeStopRealData);
   EXPECT_EQ(stop.text, Utf16Bytes(u"[frame]\r\nid=2205\r\npageList=\r\n"));
 }
@@ -253,7 +111,7 @@ TEST_F(ManagerTest, PacketsThatMustBeEncryptedAreNeverSentInTheClear) {
   Send(*m_manager, 2205, 0x0, u"[1]\r\nid=1\r\n");
   ASSERT_TRUE(PumpUntil([&] { return !m_server.packets.empty(); }));
   ASSERT_EQ(m_server.packets.size(), 1u);
-  EXPECT_EQ(Parse(m_server.packets[0]).head.m_nPageId, 2205u);
+  EXPECT_EQ(ParseRequest(m_server.packets[0]).head.m_nPageId, 2205u);
   EXPECT_EQ(VZTraceAssertionCount(), before + 3);
   EXPECT_EQ(m_manager->GetRequestCount(), 0);
 }
@@ -281,10 +139,19 @@ TEST_F(ManagerTest, SendQueueDropsAllWaitingWhenOverTwenty) {
   Send(*m_manager, 2205, 0x0, u"[1]\r\nid=1\r\n");
   ASSERT_EQ(m_manager->GetRequestCount(), 1);
 
-  ASSERT_TRUE(PumpUntil([&] { return !m_server.packets.empty(); }));
+  // Of the 22 page requests only the last reaches the server, once the login is through.
+  auto pageRequests = [&] {
+    std::vector<uint32_t> pages;
+    for (const std::string& p : m_server.packets) {
+      const uint32_t page = ParseRequest(p).head.m_nPageId;
+      if (page == 2205 || (page >= 2300 && page < 2321)) pages.push_back(page);
+    }
+    return pages;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return !pageRequests().empty(); }));
   PumpUntil([] { return false; }, 50);
-  ASSERT_EQ(m_server.packets.size(), 1u);
-  EXPECT_EQ(Parse(m_server.packets[0]).head.m_nPageId, 2205u);
+  EXPECT_EQ(m_server.sessionOpens, 1);
+  EXPECT_EQ(pageRequests(), std::vector<uint32_t>{2205u});
 }
 
 TEST_F(ManagerTest, RequestTakenOutWithoutASessionIsDropped) {
@@ -305,8 +172,8 @@ TEST_F(ManagerTest, RequestsWaitWhileTheAppIsInTheBackground) {
   m_upcalls.foreground = 1;
   Send(*m_manager, 2302, 0x0, u"[1]\r\nid=1\r\n");
   ASSERT_TRUE(PumpUntil([&] { return m_server.packets.size() == 2; }));
-  EXPECT_EQ(Parse(m_server.packets[0]).head.m_nPageId, 2301u);
-  EXPECT_EQ(Parse(m_server.packets[1]).head.m_nPageId, 2302u);
+  EXPECT_EQ(ParseRequest(m_server.packets[0]).head.m_nPageId, 2301u);
+  EXPECT_EQ(ParseRequest(m_server.packets[1]).head.m_nPageId, 2302u);
 }
 
 TEST_F(ManagerTest, BytesSentOffWifiAddUpInSendAllFlow) {
@@ -317,15 +184,91 @@ TEST_F(ManagerTest, BytesSentOffWifiAddUpInSendAllFlow) {
   Send(*m_manager, 2205, 0x0, u"[1]\r\nid=1\r\n");
   Send(*m_manager, 2205, 0x110000, u"", "12345");
   ASSERT_TRUE(PumpUntil([&] { return m_server.packets.size() == 2; }));
+  // The login's own packets went out off Wi-Fi too.
+  size_t sent = 0;
+  for (const std::string& p : m_loginPackets) sent += p.size();
+  sent += m_server.packets[0].size() + m_server.packets[1].size();
   int flow = -1;
   EXPECT_EQ(QX_Setting_Vars_Proxy::GetVariableValue("SendAllFlow", flow, "default"), 1);
-  EXPECT_EQ(flow, static_cast<int>(m_server.packets[0].size() + m_server.packets[1].size()));
+  EXPECT_EQ(flow, static_cast<int>(sent));
   m_upcalls.wifi = 1;
   Send(*m_manager, 2205, 0x0, u"[1]\r\nid=1\r\n");
   ASSERT_TRUE(PumpUntil([&] { return m_server.packets.size() == 3; }));
   QX_Setting_Vars_Proxy::GetVariableValue("SendAllFlow", flow, "default");
-  EXPECT_EQ(flow, static_cast<int>(m_server.packets[0].size() + m_server.packets[1].size()));
+  EXPECT_EQ(flow, static_cast<int>(sent));
   VZSetSettingVariablesMgr(nullptr);
+}
+
+// The request-timing analyzer, registered for the object's lifetime.
+class ScopedAnalyzer {
+ public:
+  ScopedAnalyzer() : m_pOld(VZSetAffairAnalyzer(&analyzer)) {}
+  ~ScopedAnalyzer() { VZSetAffairAnalyzer(m_pOld); }
+  CVZAffairAnalyzer analyzer;
+
+ private:
+  CVZAffairAnalyzer* m_pOld;
+};
+
+TEST_F(ManagerTest, NextPacketHeadCarriesTheTimingPairOnce) {
+  CVZScopedTestClock clock(1704164645);
+  ScopedAnalyzer timing;
+  // By the clock the connect takes 250 ms to the logged-in session: the first request reports that.
+  ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
+  clock.AdvanceMs(250);
+  WaitForLogin();
+  std::u16string index = u"[10001]\r\nid=1201\r\n", panel = u"[10002]\r\nid=1236\r\n";
+  m_manager->RequestWithWaitMode(0, 0, 2205, 10001, Units(index), static_cast<int>(index.size()), nullptr, 0);
+  m_manager->RequestWithWaitMode(0, 0, 2205, 10002, Units(panel), static_cast<int>(panel.size()), nullptr, 0);
+  ASSERT_EQ(m_manager->RequestFlush(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return m_server.packets.size() == 1; }));
+  const VZMini_DataHead frame = ParseRequest(m_server.packets[0]).head;
+  EXPECT_EQ(frame.m_nTimingCode, kTimingCodeConnectSession);
+  EXPECT_EQ(frame.m_nTimingMs, 250);
+
+  // Its two components are answered after 80 and 120 ms.
+  const uint32_t id = frame.m_nPacketId;
+  auto expected = [&] {
+    const CVZAffairFrameDataUnit* record = timing.analyzer.GetAffairFrameDataUnitWithId(id);
+    return record ? record->GetExpected() : 0;
+  };
+  ASSERT_EQ(expected(), 2);
+  clock.AdvanceMs(80);
+  m_server.Answer(id, kAnswerKindText, 10001, 2205, "code=600000\r\n");
+  ASSERT_TRUE(PumpUntil([&] { return expected() == 1; }));
+  clock.AdvanceMs(40);
+  m_server.Answer(id, kAnswerKindText, 10002, 2205, "panel=600000\r\n");
+  ASSERT_TRUE(PumpUntil([&] { return expected() == 0; }));
+
+  // The next head, here of a request the analyzer does not time, carries the page and the time of the
+  // last answer; the one after carries nothing.
+  Send(*m_manager, 2206, kRequestTypeResource, u"", "upd");
+  Send(*m_manager, 2207, 0x0, u"[10004]\r\nid=1\r\n");
+  ASSERT_TRUE(PumpUntil([&] { return m_server.packets.size() == 3; }));
+  const VZMini_DataHead next = ParseRequest(m_server.packets[1]).head;
+  EXPECT_EQ(next.m_nPageId, 2206u);
+  EXPECT_EQ(next.m_nTimingCode, 2205);
+  EXPECT_EQ(next.m_nTimingMs, 120);
+  const VZMini_DataHead after = ParseRequest(m_server.packets[2]).head;
+  EXPECT_EQ(after.m_nTimingCode, 0);
+  EXPECT_EQ(after.m_nTimingMs, 0);
+}
+
+TEST_F(ManagerTest, RequestQueuedForALinkThatMustConnectDropsTheTimingRecords) {
+  ScopedAnalyzer timing;
+  const std::string line = "[frame]\r\nid=2205\r\nreqPage=10001\r\n";
+  CVZSmartBuffer text;
+  text.Append(line.data(), static_cast<int>(line.size()));
+  VZAffairRequest sent;
+  sent.nPageId = 2205;
+  sent.nType = kPacketType8BitText;
+  sent.pTextPart = &text;
+  VZSignAffair(sent, 9);
+  ASSERT_EQ(timing.analyzer.GetFrameDataAffairCount(), 1);
+  m_upcalls.network = 0;
+  Send(*m_manager, 2205, 0x0, u"[1]\r\nid=1\r\n");
+  EXPECT_EQ(m_manager->GetRequestCount(), 1);
+  EXPECT_EQ(timing.analyzer.GetFrameDataAffairCount(), 0);
 }
 
 TEST_F(ManagerTest, HttpRequestReplacesTheComponentsOlderOneAndCancelFindsIt) {

@@ -1,12 +1,13 @@
-// The communication manager against the simulated broker over 127.0.0.1: a page's held requests go out as
-// one merged frame request, each component gets its own answer, and registered components then get
-// pushed answers.
+// The communication manager against the simulated broker over 127.0.0.1: once the quote login is through,
+// a page's held requests go out as one merged frame request, each component gets its own answer, and
+// registered components then get pushed answers.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -18,12 +19,12 @@
 #include "comm/packet_head.h"
 #include "comm/tcp_session.h"
 #include "config/config_manager.h"
+#include "config/config_test_support.h"
 #include "kit/smart_buffer.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
 
 namespace {
-
 
 const char kSimConfig[] =
     "port 0\n"
@@ -71,6 +72,21 @@ class WatchedManager : public CVZCommunicationManager {
   }
   std::vector<Answer> answers;
 };
+
+// A text as the simulator's record quotes it.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out + "\"";
+}
 
 std::string Hex(const std::string& bytes) {
   static const char kDigits[] = "0123456789abcdef";
@@ -122,12 +138,13 @@ class CommSimTest : public ::testing::Test {
     EXPECT_EQ(m_sim.exitCode(), 0);
   }
 
-  std::vector<std::string> RecordLines(const std::string& prefix) {
+  // The record lines that start with prefix and hold part.
+  std::vector<std::string> RecordLines(const std::string& prefix, const std::string& part = "") {
     std::vector<std::string> lines;
     std::istringstream in(vztest::ReadWholeFile(m_dir.File("record.txt")));
     std::string line;
     while (std::getline(in, line)) {
-      if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+      if (line.rfind(prefix, 0) == 0 && line.find(part) != std::string::npos) lines.push_back(line);
     }
     return lines;
   }
@@ -140,7 +157,8 @@ class CommSimTest : public ::testing::Test {
     return found;
   }
 
-  vztest::ScopedAppFolders m_folders;
+  // The login stores the build's version and drops passports: a private key store and passport folder.
+  vztest::ScopedConfigFolders m_folders;
   vztest::TempDir m_dir;
   QProcess m_sim;
   Upcalls m_upcalls;
@@ -164,9 +182,25 @@ TEST_F(CommSimTest, MergedFrameRequestGetsOneAnswerPerComponentThenPushes) {
             1);
   ASSERT_EQ(m_manager->RequestFlush(), 1);
 
+  // The login's own requests went first; the frame request is found by its text, and its packet id is
+  // the one its answers come back with.
+  const std::string text =
+      "[frame]\r\nid=2205\r\npageList=10001,10002\r\nreqPage=10001,10002\r\nreqPageCount=2\r\n"
+      "[10001]\r\nid=1201\r\n[10002]\r\nid=1236\r\nstockcode=600000\r\n";
+  const std::string body = " body=" + Quoted(text) + " ";
+  ASSERT_TRUE(PumpUntil([&] { return !RecordLines("recv ", body).empty(); }));
+  const std::vector<std::string> received = RecordLines("recv ", body);
+  ASSERT_EQ(received.size(), 1u);
+  const size_t at = received[0].find(" packet=");
+  ASSERT_NE(at, std::string::npos) << received[0];
+  const uint32_t packetId = static_cast<uint32_t>(std::strtoul(received[0].c_str() + at + 8, nullptr, 10));
+  EXPECT_NE(packetId, 0u);
+  EXPECT_NE(packetId, kPacketIdFixed);
+  EXPECT_NE(packetId, kPacketIdPushed);
+
   // One answer per component section, in reqPage order, for the request's packet id.
-  ASSERT_TRUE(PumpUntil([&] { return AnswersWithPacketId(1).size() == 2; }));
-  std::vector<const Answer*> direct = AnswersWithPacketId(1);
+  ASSERT_TRUE(PumpUntil([&] { return AnswersWithPacketId(packetId).size() == 2; }));
+  std::vector<const Answer*> direct = AnswersWithPacketId(packetId);
   EXPECT_EQ(direct[0]->head.m_nInstanceId, 10001);
   EXPECT_EQ(direct[0]->head.m_nType, static_cast<uint32_t>(kAnswerKindText));
   EXPECT_EQ(direct[0]->head.m_nPageId, 2205u);
@@ -187,11 +221,8 @@ TEST_F(CommSimTest, MergedFrameRequestGetsOneAnswerPerComponentThenPushes) {
   EXPECT_TRUE(pushedPanel);
 
   // The simulator received exactly this frame: head, then the merged 8-bit text.
-  const std::string text =
-      "[frame]\r\nid=2205\r\npageList=10001,10002\r\nreqPage=10001,10002\r\nreqPageCount=2\r\n"
-      "[10001]\r\nid=1201\r\n[10002]\r\nid=1236\r\nstockcode=600000\r\n";
   VZMini_DataHead head;
-  head.m_nPacketId = 1;
+  head.m_nPacketId = packetId;
   head.m_nType = kRequestTypeData | kPacketType8BitText;
   head.m_nInstanceId = kHeadInstanceIdFrame;
   head.m_nPageId = 2205;
@@ -201,8 +232,6 @@ TEST_F(CommSimTest, MergedFrameRequestGetsOneAnswerPerComponentThenPushes) {
   packet += text;
   CVZSmartBuffer framed;
   MakeTcpPacket(packet.data(), static_cast<int>(packet.size()), framed);
-  const std::vector<std::string> received = RecordLines("recv ");
-  ASSERT_EQ(received.size(), 1u);
   EXPECT_NE(received[0].find(" frame=" + Hex(std::string(framed.GetBuffer(), framed.GetBufferLen()))),
             std::string::npos)
       << received[0];

@@ -1,0 +1,159 @@
+// Decoding cost of the two big answer files: a 5,000-row, 30-column table into CVZStuffTableStruct and a
+// 10,000-bar curve into chart data, each as a ratio to reading the same bytes once (memcpy) in this run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "comm/answer_builder.h"
+#include "comm/answer_files.h"
+#include "config/node_manager.h"
+#include "config/string_table.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::map<std::string, double> g_ratios;
+
+// A stock-list page: code and name texts, 20 packed numbers with colours and units, 5 integers, 3 shorts.
+std::vector<uint8_t> BuildTable(int rows) {
+  CVZTableFileBuilder b;
+  std::vector<int> texts = {b.AddField(kFieldTypeText | kDataIdCode, 12),
+                            b.AddField(kFieldTypeText | kDataIdName, 16)};
+  std::vector<int> numbers;
+  for (int i = 0; i < 20; ++i)
+    numbers.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeJWLONG | (10 + i)), 4));
+  std::vector<int> ints;
+  for (int i = 0; i < 5; ++i)
+    ints.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeInt32 | (40 + i)), 4));
+  std::vector<int> shorts;
+  for (int i = 0; i < 3; ++i)
+    shorts.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeInt16 | (50 + i)), 2));
+  b.SetTitle(u"\u6CAA\u6DF1A\u80A1");
+  b.AddHeadInt(kDataIdTotalRows, rows);
+  b.AddHeadInt(kDataIdStartRow, 0);
+  b.SetRecordCount(static_cast<uint32_t>(rows));
+  const uint8_t units[] = {0x00, 0x10, 0x20, 0x30, 0x40, 0x80};
+  for (int r = 0; r < rows; ++r) {
+    char16_t code[7];
+    for (int k = 0, v = r; k < 6; ++k, v /= 10) code[5 - k] = static_cast<char16_t>(u'0' + v % 10);
+    code[6] = 0;
+    b.AddTextCell(texts[0], code, 0x01);
+    b.AddTextCell(texts[1], u"\u5E73\u5B89\u94F6\u884C", 0x02);
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      double value = (r + 1) * (i + 1) * 123.45;
+      b.AddJWLONGCell(numbers[i], VZJWLONGFromValue(value, 2), static_cast<uint8_t>(units[i % 6] | (i % 16)));
+    }
+    for (int field : ints) b.AddIntCell(field, r * 7 + field, 0x03);
+    for (int field : shorts) b.AddShortCell(field, static_cast<int16_t>(r % 1000), 0x04);
+  }
+  return b.Build();
+}
+
+// Minute bars with packed times (converted on the way in), prices, volume and amount.
+std::vector<uint8_t> BuildCurve(int bars) {
+  CVZCurveFileBuilder b;
+  int time = b.AddField(kFieldTypeInt32 | kDataIdTime, 4);
+  std::vector<int> prices;
+  for (uint16_t id : {kDataIdOpen, kDataIdHigh, kDataIdLow, kDataIdClose}) {
+    prices.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeJWLONG | id), 4));
+  }
+  int volume = b.AddField(kFieldTypeJWLONG | 13, 4);
+  int amount = b.AddField(kFieldTypeJWLONG | 19, 4);
+  b.AddHeadString(kDataIdCode, u"600000");
+  b.AddHeadInt(kDataIdPeriod, 1);
+  b.SetRecordCount(static_cast<uint32_t>(bars));
+  for (int r = 0; r < bars; ++r) {
+    int day = 1 + (r / 240) % 28;
+    int minute = r % 240;
+    uint32_t packed = (113u << 20) | (12u << 16) | (static_cast<uint32_t>(day) << 11) |
+                      (static_cast<uint32_t>(9 + minute / 60) << 6) | static_cast<uint32_t>(minute % 60);
+    b.AddValue(time, packed);
+    for (size_t p = 0; p < prices.size(); ++p)
+      b.AddValue(prices[p], VZJWLONGFromValue(10.0 + r * 0.01 + p, 2));
+    b.AddValue(volume, VZJWLONGFromValue(1000.0 * (r % 97 + 1), 0));
+    b.AddValue(amount, VZJWLONGFromValue(123456.0 * (r % 89 + 1), 0));
+  }
+  return b.Build();
+}
+
+// Nanoseconds of one memcpy of the bytes, averaged over at least 20 ms.
+double MemcpyNanos(const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> copy(bytes.size());
+  long reps = 0;
+  auto start = Clock::now();
+  auto now = start;
+  do {
+    for (int i = 0; i < 64; ++i, ++reps) {
+      std::memcpy(copy.data(), bytes.data(), bytes.size());
+      benchmark::DoNotOptimize(copy.data());
+      benchmark::ClobberMemory();
+    }
+    now = Clock::now();
+  } while (now - start < std::chrono::milliseconds(20));
+  return std::chrono::duration<double, std::nano>(now - start).count() / static_cast<double>(reps);
+}
+
+void DecodeBench(benchmark::State& state, const std::vector<uint8_t>& bytes, const char* name) {
+  const double reference = MemcpyNanos(bytes);
+  auto start = Clock::now();
+  for (auto _ : state) {
+    CVZMobileDbFile file(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+    benchmark::DoNotOptimize(file.GetDataReady());
+  }
+  const double perDecode = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                           static_cast<double>(state.iterations());
+  const double ratio = perDecode / reference;
+  state.counters["ratio_vs_memcpy"] = ratio;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+  g_ratios[name] = ratio;
+}
+
+void BM_DecodeTable5000x30(benchmark::State& state) {
+  static const std::vector<uint8_t> bytes = BuildTable(5000);
+  DecodeBench(state, bytes, "table 5000x30");
+}
+BENCHMARK(BM_DecodeTable5000x30)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeCurve10000(benchmark::State& state) {
+  static const std::vector<uint8_t> bytes = BuildCurve(10000);
+  DecodeBench(state, bytes, "curve 10000 bars");
+}
+BENCHMARK(BM_DecodeCurve10000)->Unit(benchmark::kMillisecond);
+
+// The palette and unit words, so cells are converted as in the app.
+void InstallEnvironment(CVZNodeManager& manager, CVZStringLoader& strings) {
+  const char16_t words[] = u"197=\uFFE5\r\n200=\u4E07\u624B\r\n201=\u624B\r\n202=\u4EBF\r\n203=\u4E07\r\n";
+  strings.LoadHashContextFromBuffer(reinterpret_cast<const char*>(words), static_cast<int>(sizeof words - 2));
+  VZSetStringTable(&strings);
+  std::vector<unsigned char> resource = {2, 0, '0', 0, '0', 0, 16, 0};
+  for (int i = 0; i < 16; ++i)
+    resource.insert(resource.end(), {static_cast<unsigned char>(i * 16), 0x80, 0x40, 0});
+  resource.insert(resource.end(), {0, 0});
+  manager.Init();
+  manager.LoadFromBuffer(VZ_RES_RESOURCE, reinterpret_cast<const char*>(resource.data()),
+                         static_cast<int>(resource.size()));
+  VZSetNodeManager(&manager);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CVZNodeManager manager;
+  CVZStringLoader strings;
+  InstallEnvironment(manager, strings);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const auto& [name, ratio] : g_ratios)
+    std::printf("ratio %s decode / memcpy: %.1f\n", name.c_str(), ratio);
+  VZSetNodeManager(nullptr);
+  VZSetStringTable(nullptr);
+  return 0;
+}

@@ -1,0 +1,217 @@
+#include "login.h"
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include <QString>
+
+#include "comm/comm_crypto.h"
+#include "comm/comm_session.h"
+#include "crypto.h"
+#include "sim_config.h"
+#include "sim_recorder.h"
+#include "sim_request.h"
+
+#ifndef VZ_SIM_DEFAULT_PRIVATE_KEY
+#define VZ_SIM_DEFAULT_PRIVATE_KEY ""
+#endif
+
+namespace vzsim {
+
+namespace {
+
+// A key no client holds: answers under it must fail the client's confirmation.
+constexpr char kWrongKey[] = "0123456789012345";
+
+void AppendLE16(std::string& out, uint16_t value) {
+  char bytes[2];
+  VZWriteLE16(bytes, value);
+  out.append(bytes, 2);
+}
+
+// The private key of a path, loaded once for the process.
+const SimCrypto* KeyFor(const SimConfig& config, std::string& error) {
+  static std::map<std::string, std::unique_ptr<SimCrypto>> keys;
+  const std::string path =
+      config.login.privateKeyPath.empty() ? VZ_SIM_DEFAULT_PRIVATE_KEY : config.login.privateKeyPath;
+  auto found = keys.find(path);
+  if (found != keys.end()) return found->second.get();
+  auto key = std::make_unique<SimCrypto>();
+  if (!key->LoadPrivateKey(path, error)) return nullptr;
+  return (keys[path] = std::move(key)).get();
+}
+
+// Contents under the key: padded to whole blocks with zeros, then encrypted.
+std::string Seal(const std::string& key, std::string plain) {
+  plain.append((kVZPlainBlockAlign - plain.size() % kVZPlainBlockAlign) % kVZPlainBlockAlign, '\0');
+  return SimDes(key, plain, true);
+}
+
+std::string Utf16ToUtf8(const std::string& bytes) {
+  QString text;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    text.append(QChar(static_cast<char16_t>(VZReadLE16(bytes.data() + i))));
+  return text.toStdString();
+}
+
+}  // namespace
+
+int ParseLoginConfigLine(const std::string& keyword, const std::string& field, const std::string& rest,
+                         SimLoginConfig& config, std::string& error) {
+  if (keyword == "login" && field == "flag-sequence") {
+    config.flagSequence.clear();
+    std::istringstream in(rest);
+    std::string token;
+    while (in >> token) {
+      char* end = nullptr;
+      const long value = std::strtol(token.c_str(), &end, 0);
+      if (!end || *end != '\0' || value < 0 || value > 0xFF) {
+        error = "expected flag bytes";
+        return 0;
+      }
+      config.flagSequence.push_back(static_cast<uint8_t>(value));
+    }
+    return 1;
+  }
+  if (keyword == "login" &&
+      (field == "cookie" || field == "resource" || field == "cbas" || field == "tip-id")) {
+    std::string bytes;
+    if (!ParsePayload(rest, bytes)) {
+      error = "bad payload";
+      return 0;
+    }
+    if (bytes.size() > 0x7FFF) {
+      error = "payload too long";
+      return 0;
+    }
+    if (field == "cookie") config.cookie = bytes;
+    if (field == "resource") config.resource = bytes;
+    if (field == "cbas") config.behaviourServer = bytes;
+    if (field == "tip-id") {
+      config.tipId = bytes;
+      config.bHasTipId = true;
+    }
+    return 1;
+  }
+  if (keyword == "trade" && field == "private-key" && !rest.empty()) {
+    config.privateKeyPath = rest;
+    return 1;
+  }
+  if (keyword == "trade" && field == "reply") {
+    if (rest == "encrypted") {
+      config.nTradeReply = SimLoginConfig::kTradeReplyEncrypted;
+    } else if (rest == "plain") {
+      config.nTradeReply = SimLoginConfig::kTradeReplyPlain;
+    } else if (rest == "wrong-key") {
+      config.nTradeReply = SimLoginConfig::kTradeReplyWrongKey;
+    } else {
+      error = "trade reply must be encrypted, plain or wrong-key";
+      return 0;
+    }
+    return 1;
+  }
+  if (keyword == "trade" && field == "answer") {
+    if (!ParsePayload(rest, config.tradeAnswer)) {
+      error = "bad payload";
+      return 0;
+    }
+    return 1;
+  }
+  error = "unknown " + keyword + " field " + field;
+  return 0;
+}
+
+std::string BuildLoginSessionReply(const SimConfig& config, SimLoginState& state) {
+  const SimLoginConfig& login = config.login;
+  uint8_t flags = config.nSessionFlags;
+  if (!login.flagSequence.empty()) {
+    const size_t at = static_cast<size_t>(state.nReplies);
+    flags = login.flagSequence[at < login.flagSequence.size() ? at : login.flagSequence.size() - 1];
+  }
+  ++state.nReplies;
+
+  std::string reply;
+  reply.push_back(static_cast<char>(flags));
+  AppendLE16(reply, config.nSessionNumber);
+  AppendLE16(reply, static_cast<uint16_t>(config.sessionPassport.size()));
+  reply += config.sessionPassport;
+  if (flags & kVZSessionFlagCookie) {
+    AppendLE16(reply, static_cast<uint16_t>(login.cookie.size()));
+    reply += login.cookie;
+  }
+  AppendLE16(reply, static_cast<uint16_t>(config.sessionTip.size() / 2));
+  reply += config.sessionTip;
+  AppendLE16(reply, static_cast<uint16_t>(login.resource.size()));
+  reply += login.resource;
+  if (!login.bHasTipId && login.behaviourServer.empty()) return reply;
+  reply.push_back('\0');  // keep key.dat
+  AppendLE16(reply, 0);   // skipped text
+  AppendLE16(reply, 0);   // reserved text
+  AppendLE16(reply, static_cast<uint16_t>(login.tipId.size()));
+  reply += login.tipId;
+  AppendLE16(reply, static_cast<uint16_t>(login.behaviourServer.size()));
+  reply += login.behaviourServer;
+  AppendLE16(reply, 0);  // skipped text
+  return reply;
+}
+
+std::vector<SimOutgoing> AnswerEncryptedRequest(const SimConfig& config, SimLoginState& state,
+                                                const VZMini_DataHead& head, const std::string& body,
+                                                std::string& record) {
+  std::vector<SimOutgoing> answers;
+  std::string error;
+  const SimCrypto* crypto = KeyFor(config, error);
+  SimPlainRequest plain;
+  if (!crypto || !SimDecryptRequest(*crypto, head, body, state.sessionKey, plain, error)) {
+    record = "error decrypt " + error;
+    return answers;
+  }
+  if (plain.bNewKey) state.sessionKey = plain.key;
+  record = "plain packet=" + std::to_string(plain.nPacketIdLow) +
+           " session=" + std::to_string(plain.nSessionNumber) + " type=" + std::to_string(plain.nTypeLow) +
+           " newkey=" + (plain.bNewKey ? "1" : "0") + " payload=" + HexOf(plain.payload);
+
+  const uint32_t request = head.m_nType & ~(kPacketTypeCipherMask | kPacketType8BitText);
+  const SimLoginConfig& login = config.login;
+  if (request == kRequestTypeTradeLogin || request == kRequestTypeTradeLogin2) {
+    const std::string reply = std::string(kVZKeyConfirmation, kVZKeyConfirmationSize) + login.tradeAnswer;
+    SimOutgoing out;
+    out.nInstanceId = head.m_nInstanceId;
+    out.nPageId = head.m_nPageId;
+    if (login.nTradeReply == SimLoginConfig::kTradeReplyPlain) {
+      out.nType = kAnswerKindTradeLogin;
+      out.data = reply;
+    } else {
+      out.nType = kAnswerKindTradeLogin | kPacketCipher3Des;
+      out.data = Seal(login.nTradeReply == SimLoginConfig::kTradeReplyWrongKey ? kWrongKey : state.sessionKey,
+                      reply);
+    }
+    answers.push_back(out);
+    return answers;
+  }
+
+  // A trading request: its text part follows the (empty) data part; padding zeros end it.
+  std::string text = VZPacketCipher(head.m_nType) == kPacketCipher3Des
+                         ? plain.payload.substr(0, head.m_lTextLength)
+                         : plain.payload.substr(0, plain.payload.find_last_not_of('\0') + 1);
+  if (!VZPacketIs8BitText(head.m_nType)) text = Utf16ToUtf8(text);
+  const SimFrameRequest frame = ParseFrameRequest(text);
+  for (const auto& [instance, section] : frame.components) {
+    const std::string* idText = section.Find("id");
+    if (!idText) continue;
+    const SimAnswer* answer = config.FindAnswer(std::strtol(idText->c_str(), nullptr, 10));
+    if (!answer) continue;
+    SimOutgoing out;
+    out.nType = answer->nType | kPacketCipher3Des;
+    out.nInstanceId = static_cast<uint16_t>(instance);
+    out.nPageId = head.m_nPageId;
+    // Whole blocks are encrypted; a trailing partial block travels as it is, as the client reads it.
+    out.data = SimDes(state.sessionKey, answer->bytes, true);
+    answers.push_back(out);
+  }
+  return answers;
+}
+
+}  // namespace vzsim

@@ -1,0 +1,85 @@
+// How a simulated server misbehaves, for the failover tests: refusing connections, closing them at once,
+// never answering, answering late or cutting its answers short; and the extra servers one vz-sim runs
+// beside its main one ("--server PORT:BEHAVIOUR"), each with a behaviour of its own.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QTcpSocket;
+
+namespace vzsim {
+
+struct SimConfig;
+class SimRecorder;
+class SimServer;
+
+enum class SimBehaviour {
+  Ok,      // answers as configured
+  Refuse,  // the port is taken but refuses every connection
+  Close,   // accepts, then closes the connection at once
+  Silent,  // accepts and reads, never answers
+  Late,    // answers after the configured delay
+  Cut,     // sends the first half of its first answer, then closes
+};
+
+// "ok", "refuse", "close", "silent", "late" or "cut"; 0 for anything else.
+int ParseSimBehaviour(const std::string& text, SimBehaviour& behaviour);
+
+// A port on 127.0.0.1 that is bound but never listens, so every connect to it is refused at once and no
+// other program can take the port meanwhile.
+class SimRefusingPort {
+ public:
+  SimRefusingPort() = default;
+  ~SimRefusingPort();
+  SimRefusingPort(const SimRefusingPort&) = delete;
+  SimRefusingPort& operator=(const SimRefusingPort&) = delete;
+
+  // 0 picks a free port. 1, or 0 with a message.
+  int Bind(int port, std::string& error);
+  int Port() const { return m_nPort; }
+
+ private:
+  int m_fd = -1;
+  int m_nPort = 0;
+};
+
+// A connection just accepted: a closing server ends it as soon as the loop runs.
+void SimOnAccept(QTcpSocket* socket, const SimConfig& config);
+// 0 for a server that never answers.
+int SimAnswers(const SimConfig& config);
+// Writes one framed answer the way the server's behaviour says: now, after the delay, or cut short.
+void SimDeliver(QTcpSocket* socket, const SimConfig& config, const std::string& frame);
+
+// Connection numbers run across all servers of the process, so the record tells connections apart.
+int NextSimConnectionNumber();
+
+// One "--server PORT:BEHAVIOUR" option; PORT 0 picks a free port.
+struct SimServerOption {
+  int nPort = 0;
+  SimBehaviour behaviour = SimBehaviour::Ok;
+};
+int ParseSimServerOption(const std::string& text, SimServerOption& option);
+
+// The extra servers: each a copy of the main configuration with its own port and behaviour.
+class SimServerGroup {
+ public:
+  SimServerGroup(const SimConfig& config, SimRecorder& recorder);
+  ~SimServerGroup();
+  SimServerGroup(const SimServerGroup&) = delete;
+  SimServerGroup& operator=(const SimServerGroup&) = delete;
+
+  // Starts one server per option, in order. 1, or 0 with a message.
+  int Listen(const std::vector<SimServerOption>& options, std::string& error);
+  // Their ports, in the order of the options.
+  std::vector<int> Ports() const;
+
+ private:
+  const SimConfig& m_config;
+  SimRecorder& m_recorder;
+  std::vector<std::unique_ptr<SimConfig>> m_configs;
+  std::vector<std::unique_ptr<SimServer>> m_servers;
+};
+
+}  // namespace vzsim

@@ -1,0 +1,240 @@
+#include "sim_http_face.h"
+
+#include <QHostAddress>
+#include <QString>
+#include <QTcpSocket>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "comm/packet_head.h"
+#include "comm/tcp_session.h"
+#include "login.h"
+#include "sim_replies.h"
+#include "sim_request.h"
+
+namespace vzsim {
+
+namespace {
+
+std::string TypeText(uint32_t type) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08x", type);
+  return text;
+}
+
+std::string Utf16ToUtf8(const char* bytes, size_t length) {
+  QString text;
+  for (size_t i = 0; i + 1 < length; i += 2) text.append(QChar(static_cast<char16_t>(VZReadLE16(bytes + i))));
+  return text.toStdString();
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Trim(const std::string& text) {
+  size_t a = 0;
+  size_t b = text.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) --b;
+  return text.substr(a, b - a);
+}
+
+// The request head: request line and headers by lower-case name.
+struct HttpHead {
+  std::string requestLine;
+  std::map<std::string, std::string> headers;
+};
+
+HttpHead ParseHead(const std::string& head) {
+  HttpHead parsed;
+  size_t start = 0;
+  bool first = true;
+  while (start < head.size()) {
+    size_t end = head.find("\r\n", start);
+    if (end == std::string::npos) end = head.size();
+    const std::string line = head.substr(start, end - start);
+    start = end + 2;
+    if (first) {
+      parsed.requestLine = line;
+      first = false;
+      continue;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    parsed.headers[Lower(Trim(line.substr(0, colon)))] = Trim(line.substr(colon + 1));
+  }
+  return parsed;
+}
+
+// The packet inside a TCP frame.
+std::string Unframed(const std::string& frame) {
+  return frame.size() >= static_cast<size_t>(kTcpFrameHeadSize) ? frame.substr(kTcpFrameHeadSize)
+                                                                : std::string();
+}
+
+}  // namespace
+
+SimHttpFace::SimHttpFace(const SimConfig& config, SimRecorder& recorder)
+    : m_config(config), m_recorder(recorder) {
+  connect(&m_server, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
+}
+
+SimHttpFace::~SimHttpFace() = default;
+
+int SimHttpFace::Listen(int port, std::string& error) {
+  if (port < 0 || port > 0xFFFF || !m_server.listen(QHostAddress::LocalHost, static_cast<quint16>(port))) {
+    error =
+        "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + m_server.errorString().toStdString();
+    return 0;
+  }
+  return 1;
+}
+
+int SimHttpFace::Port() const {
+  return m_server.serverPort();
+}
+
+void SimHttpFace::OnNewConnection() {
+  while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    const int number = m_nNextNumber++;
+    socket->setParent(this);
+    m_recorder.Record("http-accept conn=" + std::to_string(number));
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, number] { OnReadyRead(socket, number); });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket, number] {
+      m_buffers.erase(number);
+      socket->deleteLater();
+    });
+  }
+}
+
+void SimHttpFace::OnReadyRead(QTcpSocket* socket, int number) {
+  std::string& buffer = m_buffers[number];
+  const QByteArray bytes = socket->readAll();
+  buffer.append(bytes.constData(), static_cast<size_t>(bytes.size()));
+
+  const size_t headEnd = buffer.find("\r\n\r\n");
+  if (headEnd == std::string::npos) {
+    if (buffer.size() > kSimHttpMaxHead) {
+      m_recorder.Record("error http conn=" + std::to_string(number) + " head too long");
+      socket->abort();
+    }
+    return;
+  }
+  const HttpHead head = ParseHead(buffer.substr(0, headEnd));
+  auto length = head.headers.find("content-length");
+  char* end = nullptr;
+  const unsigned long bodyLength =
+      length == head.headers.end() ? 0 : std::strtoul(length->second.c_str(), &end, 10);
+  if (head.requestLine.rfind("POST ", 0) != 0 || length == head.headers.end() || !end || *end != '\0' ||
+      bodyLength > kSimHttpMaxBody) {
+    m_recorder.Record("error http conn=" + std::to_string(number) + " bad request " +
+                      QuoteForRecord(buffer.substr(0, headEnd)));
+    Respond(socket, number, "400 Bad Request", "");
+    return;
+  }
+  if (buffer.size() < headEnd + 4 + bodyLength) return;
+  const std::string body = buffer.substr(headEnd + 4, bodyLength);
+  buffer.clear();
+
+  auto host = head.headers.find("x-online-host");
+  const std::string hostText = host == head.headers.end() ? std::string() : host->second;
+  if (body.size() <= 4) {
+    m_recorder.Record("error http conn=" + std::to_string(number) + " body without packet");
+    Respond(socket, number, "400 Bad Request", "");
+    return;
+  }
+  const std::string answer = AnswerFor(number, hostText, body.substr(0, 4), body.substr(4));
+  if (answer.empty()) {
+    Respond(socket, number, "204 No Content", "");
+    return;
+  }
+  Respond(socket, number, "200 OK", std::string(reinterpret_cast<const char*>(kSimHttpToken), 4) + answer);
+}
+
+std::string SimHttpFace::AnswerFor(int number, const std::string& host, const std::string& token,
+                                   const std::string& packet) {
+  VZMini_DataHead head;
+  if (head.CopyFromMem(packet.data(), static_cast<int>(packet.size())) == 0 ||
+      head.m_nHeadLength < kPacketOldHeadSize ||
+      uint64_t{head.m_nHeadLength} + head.m_lDataLength + head.m_lTextLength > packet.size()) {
+    m_recorder.Record("error http conn=" + std::to_string(number) + " bad packet " + HexOf(packet));
+    return std::string();
+  }
+  const std::string data = packet.substr(head.m_nHeadLength, head.m_lDataLength);
+  const std::string rawText = packet.substr(head.m_nHeadLength + head.m_lDataLength, head.m_lTextLength);
+  const uint32_t cipher = VZPacketCipher(head.m_nType);
+  const uint32_t request = head.m_nType & ~(kPacketTypeCipherMask | kPacketType8BitText);
+  std::string text;
+  if (cipher == kPacketCipherNone) {
+    text = VZPacketIs8BitText(head.m_nType) ? rawText : Utf16ToUtf8(rawText.data(), rawText.size());
+  }
+  m_recorder.Record("http-recv conn=" + std::to_string(number) + " host=" + host + " token=" + HexOf(token) +
+                    " packet=" + std::to_string(head.m_nPacketId) + " type=" + TypeText(head.m_nType) +
+                    " instance=" + std::to_string(head.m_nInstanceId) + " page=" +
+                    std::to_string(head.m_nPageId) + " data=" + std::to_string(head.m_lDataLength) +
+                    " text=" + std::to_string(head.m_lTextLength) + " body=" + QuoteForRecord(text));
+  uint32_t type = 0;
+  uint16_t instance = head.m_nInstanceId;
+  uint32_t page = 0;
+  std::string answerData;
+  if (cipher != kPacketCipherNone) {
+    // One packet per response: the first answer to the encrypted request.
+    std::string record;
+    const std::vector<SimOutgoing> answers =
+        AnswerEncryptedRequest(m_config, m_login, head, packet.substr(head.m_nHeadLength), record);
+    m_recorder.Record(record + " conn=" + std::to_string(number));
+    if (answers.empty()) return std::string();
+    type = answers[0].nType;
+    instance = answers[0].nInstanceId;
+    page = answers[0].nPageId;
+    answerData = answers[0].data;
+  } else if (request == kRequestTypeSessionOpen) {
+    type = kAnswerKindSessionReply;
+    answerData = BuildLoginSessionReply(m_config, m_login);
+  } else {
+    // One packet per response: the first component of the request that has an answer.
+    const SimFrameRequest frame = ParseFrameRequest(text);
+    if (!frame.bHasFrame) return std::string();
+    const SimAnswer* answer = nullptr;
+    for (long component : frame.reqPage) {
+      auto section = frame.components.find(component);
+      if (section == frame.components.end()) continue;
+      const std::string* idText = section->second.Find("id");
+      if (!idText) continue;
+      char* end = nullptr;
+      const long requestId = std::strtol(idText->c_str(), &end, 10);
+      if (!end || *end != '\0') continue;
+      answer = m_config.FindAnswer(requestId);
+      if (answer) {
+        instance = static_cast<uint16_t>(component);
+        break;
+      }
+    }
+    if (!answer) return std::string();
+    type = answer->nType;
+    page = static_cast<uint32_t>(frame.nFrameId);
+    answerData = answer->bytes;
+  }
+  m_recorder.Record("http-send conn=" + std::to_string(number) +
+                    " packet=" + std::to_string(head.m_nPacketId) + " type=" + TypeText(type) +
+                    " instance=" + std::to_string(instance) + " page=" + std::to_string(page) +
+                    " data=" + std::to_string(answerData.size()));
+  return Unframed(BuildAnswerFrame(head.m_nPacketId, type, instance, page, answerData));
+}
+
+void SimHttpFace::Respond(QTcpSocket* socket, int number, const std::string& status,
+                          const std::string& body) {
+  (void)number;
+  const std::string response =
+      "HTTP/1.1 " + status +
+      "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + std::to_string(body.size()) +
+      "\r\nConnection: close\r\n\r\n" + body;
+  socket->write(response.data(), static_cast<qint64>(response.size()));
+  socket->disconnectFromHost();
+}
+
+}  // namespace vzsim

@@ -1,0 +1,228 @@
+// The communication manager in HTTP mode against the simulated broker's HTTP face over 127.0.0.1: the
+// session opens through the gateway, a page request is answered, the polled request goes out again when
+// its tick comes (the tick driven directly), and the sent-request records clear with their answers.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QProcess>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "comm/comm_manager.h"
+#include "comm/comm_upcalls.h"
+#include "comm/packet_head.h"
+#include "config/config_manager.h"
+#include "config/config_objects.h"
+#include "config/config_test_support.h"
+#include "config/setting_variables.h"
+#include "config/setting_vars_proxy.h"
+#include "support/qt_loop.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const char kSimConfig[] =
+    "port 0\n"
+    "push-interval 0\n"
+    "session flags 0\n"
+    "session number 3\n"
+    "session passport-text \"account=simuser\\r\\nuserid=10001\\r\\n\"\n"
+    "answer 1201 text \"code=600000\\r\\nname=index\\r\\n\"\n"
+    "answer 8000 text \"stock list\\r\\n\"\n";
+
+class Upcalls : public IVZCommAppUpcalls, public IVZCommUiUpcalls {
+ public:
+  int IsHasNetWork() override { return 1; }
+  int IsForground() override { return 1; }
+  int IsReachableViaWiFi() override { return 1; }
+  int IsRequireRealtimeData(int) override { return 1; }
+  int IsNeedShowStaticBar(int) override { return 0; }
+  int GetUintOnce(const char*) override { return -1; }
+  void SetUintOnce(const char*, int) override {}
+  void ReSetActionTime() override {}
+  void AddActionRecord(const char*, int) override {}
+  void ShowTipAutoClose(const CVZString16&) override {}
+  int GetCurPageId() override { return 2205; }
+  void SetCurPageRequestWaitView(int) override {}
+  int SetComptData(unsigned short, CVZStuffBaseStruct*, int) override { return 0; }
+};
+
+// An answer as it reaches the manager.
+struct Answer {
+  VZMini_DataHead head;
+  std::string data;
+};
+
+class WatchedManager : public CVZCommunicationManager {
+ public:
+  WatchedManager() : CVZCommunicationManager(nullptr) {}
+  void OnReceive(int link, char*& data, int length) override {
+    Answer a;
+    const std::string packet(data, static_cast<size_t>(length));
+    a.head.CopyFromMem(packet.data(), length);
+    a.data = packet.substr(a.head.m_nHeadLength + a.head.m_lTextLength, a.head.m_lDataLength);
+    answers.push_back(a);
+    CVZCommunicationManager::OnReceive(link, data, length);
+  }
+  int CountForInstance(uint16_t instance) const {
+    int n = 0;
+    for (const Answer& a : answers) n += a.head.m_nInstanceId == instance ? 1 : 0;
+    return n;
+  }
+  std::vector<Answer> answers;
+};
+
+std::string Utf16Bytes(const std::string& ascii) {
+  std::string out;
+  for (char c : ascii) {
+    out.push_back(c);
+    out.push_back('\0');
+  }
+  return out;
+}
+
+using vztest::PumpUntil;
+
+class HttpModeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vztest::WriteWholeFile(m_dir.File("answers.conf"), kSimConfig);
+    m_sim.setProgram(VZ_SIM_PATH);
+    m_sim.setArguments({"--config", QString::fromStdString(m_dir.File("answers.conf")), "--http-port", "0",
+                        "--record", QString::fromStdString(m_dir.File("record.txt")), "--quit-on-stdin-eof"});
+    m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_sim.start();
+    ASSERT_TRUE(m_sim.waitForStarted(5000));
+    QString http;
+    QDeadlineTimer deadline(10000);
+    while (http.isEmpty() && !deadline.hasExpired()) {
+      if (!m_sim.canReadLine()) {
+        m_sim.waitForReadyRead(100);
+        continue;
+      }
+      const QString line = QString::fromUtf8(m_sim.readLine()).trimmed();
+      if (line.startsWith("http listening ")) http = line.mid(15);
+    }
+    ASSERT_FALSE(http.isEmpty());
+
+    m_pOldApp = VZSetCommAppUpcalls(&m_upcalls);
+    m_pOldUi = VZSetCommUiUpcalls(&m_upcalls);
+    VZSetSettingVariablesMgr(&m_vars);
+    // The quote server names port 17080 in X-Online-Host; the gateway is the carrier's proxy server, whose
+    // HTTP port is the simulator's.
+    const std::string commu =
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<commu>\r\n"
+        "<class name=\"server\" id=\"1\" type=\"0\" addr=\"127.0.0.1\" httpport=\"17080\" tcpport=\"1\" "
+        "timeout=\"5\"/>\r\n"
+        "<class name=\"server\" id=\"1\" type=\"3\" addr=\"127.0.0.1\" httpport=\"" +
+        http.toStdString() +
+        "\" timeout=\"5\"/>\r\n"
+        "<class name=\"sp\" id=\"4\" type=\"3\" order=\"1\"/>\r\n</commu>\r\n";
+    vztest::WriteWholeFile(m_folders.bundle().File("cookie.dat"), "commu.dat");
+    vztest::WriteWholeFile(m_folders.bundle().File("commu.dat"), Utf16Bytes(commu));
+    m_config.InitConfigs();
+    ASSERT_EQ(m_config.GetServerVector()->GetServerCount(VZ_SERVER_PROXY), 1);
+    VZSetConfigManager(&m_config);
+    m_manager = std::make_unique<WatchedManager>();
+    m_manager->SetHttp(1);
+  }
+
+  void TearDown() override {
+    m_manager.reset();
+    VZSetConfigManager(nullptr);
+    VZSetSettingVariablesMgr(nullptr);
+    VZSetCommAppUpcalls(m_pOldApp);
+    VZSetCommUiUpcalls(m_pOldUi);
+    m_sim.closeWriteChannel();
+    if (!m_sim.waitForFinished(5000)) m_sim.kill();
+    EXPECT_EQ(m_sim.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_sim.exitCode(), 0);
+  }
+
+  std::vector<std::string> RecordLines(const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::istringstream in(vztest::ReadWholeFile(m_dir.File("record.txt")));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    }
+    return lines;
+  }
+
+  // The requests the simulator received whose text holds part.
+  std::vector<std::string> PostsWith(const std::string& part) {
+    std::vector<std::string> found;
+    for (const std::string& line : RecordLines("http-recv ")) {
+      if (line.find(part) != std::string::npos) found.push_back(line);
+    }
+    return found;
+  }
+
+  vztest::ScopedConfigFolders m_folders;
+  vztest::TempDir m_dir;
+  QProcess m_sim;
+  Upcalls m_upcalls;
+  CSettingVariablesMgr m_vars;
+  CVZConfigManager m_config;
+  std::unique_ptr<WatchedManager> m_manager;
+  IVZCommAppUpcalls* m_pOldApp = nullptr;
+  IVZCommUiUpcalls* m_pOldUi = nullptr;
+};
+
+TEST_F(HttpModeTest, APageRequestIsAnsweredAndItsPollGoesOutWhenItsTickComes) {
+  ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
+  ASSERT_TRUE(PumpUntil([&] { return m_manager->IsConnectToServer(kVZLinkQuote) == 1; }));
+  // The session-open exchange went through the gateway with the first token 0.
+  std::vector<std::string> posts = RecordLines("http-recv ");
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_NE(posts[0].find(" host=127.0.0.1:17080 token=00000000 "), std::string::npos) << posts[0];
+  EXPECT_NE(posts[0].find(" type=0x00070000 "), std::string::npos) << posts[0];
+
+  std::u16string index = u"[10001]\r\nid=1201\r\n";
+  ASSERT_EQ(m_manager->RequestWithWaitMode(0, 0, 2205, 10001, reinterpret_cast<unsigned short*>(index.data()),
+                                           static_cast<int>(index.size()), nullptr, 0),
+            1);
+  ASSERT_EQ(m_manager->RequestFlush(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return m_manager->CountForInstance(10001) == 1; }));
+  const Answer* first = nullptr;
+  for (const Answer& a : m_manager->answers) {
+    if (a.head.m_nInstanceId == 10001) first = &a;
+  }
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->head.m_nType, static_cast<uint32_t>(kAnswerKindText));
+  EXPECT_EQ(first->head.m_nPageId, 2205u);
+  EXPECT_EQ(first->data, "code=600000\r\nname=index\r\n");
+  // Later requests carry the token the simulator gave.
+  const std::string component = "[10001]\\r\\nid=1201\\r\\n";
+  posts = PostsWith(component);
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_NE(posts[0].find(" token=8053494d "), std::string::npos) << posts[0];
+  ASSERT_TRUE(PumpUntil([&] { return m_manager->GetRequestInforCount() == 0; }));
+
+  // The component polls: nothing before its sixth tick, the same request on it.
+  ASSERT_EQ(m_manager->GetTimmingRequestCount(), 1);
+  for (int t = 0; t < 5; ++t) CVZCommunicationManager::Tick(m_manager.get(), nullptr);
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(PostsWith(component).size(), 1u);
+  CVZCommunicationManager::Tick(m_manager.get(), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return m_manager->CountForInstance(10001) == 2; }));
+  EXPECT_EQ(PostsWith(component).size(), 2u);
+}
+
+TEST_F(HttpModeTest, TheRecordOfAFixedIdRequestClearsWithItsAnswer) {
+  ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
+  ASSERT_TRUE(PumpUntil([&] { return m_manager->IsConnectToServer(kVZLinkQuote) == 1; }));
+  m_manager->RequestUpdateStockList(1);
+  ASSERT_TRUE(PumpUntil([&] { return m_manager->CountForInstance(8000) == 1; }));
+  for (const Answer& a : m_manager->answers) {
+    if (a.head.m_nInstanceId == 8000) {
+      EXPECT_EQ(a.head.m_nPacketId, kPacketIdFixed);
+    }
+  }
+  EXPECT_EQ(m_manager->GetRequestInforCount(), 0);
+}
+
+}  // namespace
