@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include "comm/comm_session.h"
 #include "comm/tcp_session.h"
 #include "kit/smart_buffer.h"
 
@@ -16,11 +17,11 @@ namespace quotetest {
 
 namespace {
 
-// The shortest reply that completes a login: no flags, a session number, and empty passport, tip and
+// The shortest reply that completes a login: no flags, session number 1, and empty passport, tip and
 // node-resource fields.
 std::string MinimalSessionReply() {
   const char reply[] = {0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
-  static_assert(sizeof reply == 9, "the shortest session reply");
+  static_assert(sizeof reply == kVZSessionReplyMinSize, "the shortest session reply");
   return std::string(reply, sizeof reply);
 }
 
