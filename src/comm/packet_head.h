@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kit/byte_order.h"
+
 class CVZSmartBuffer;
 
 // Sizes of the head: the current head and the old one some servers still send (no timing fields).
@@ -94,28 +96,6 @@ inline bool VZPacketIs8BitText(uint32_t type) {
   return (type & kPacketType8BitText) != 0;
 }
 
-// Little-endian fields at any alignment.
-inline uint16_t VZReadLE16(const void* p) {
-  const auto* b = static_cast<const unsigned char*>(p);
-  return static_cast<uint16_t>(b[0] | (b[1] << 8));
-}
-inline uint32_t VZReadLE32(const void* p) {
-  const auto* b = static_cast<const unsigned char*>(p);
-  return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-         (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
-}
-inline void VZWriteLE16(void* p, uint16_t v) {
-  auto* b = static_cast<unsigned char*>(p);
-  b[0] = static_cast<unsigned char>(v);
-  b[1] = static_cast<unsigned char>(v >> 8);
-}
-inline void VZWriteLE32(void* p, uint32_t v) {
-  auto* b = static_cast<unsigned char*>(p);
-  b[0] = static_cast<unsigned char>(v);
-  b[1] = static_cast<unsigned char>(v >> 8);
-  b[2] = static_cast<unsigned char>(v >> 16);
-  b[3] = static_cast<unsigned char>(v >> 24);
-}
 
 // The head as a record. A request packet follows it with the data part, then the text part; a received
 // packet follows it (at m_nHeadLength) with the text part, then the data part.

@@ -2,30 +2,8 @@
 
 #include <cstring>
 
+#include "kit/byte_order.h"
 #include "kit/vz_trace.h"
-
-namespace {
-
-void PutU16(char* p, uint16_t v) {
-  p[0] = static_cast<char>(v & 0xFF);
-  p[1] = static_cast<char>(v >> 8);
-}
-
-void PutU32(char* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-uint16_t GetU16(const char* p) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
-}
-
-uint32_t GetU32(const char* p) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
-  return v;
-}
-
-}  // namespace
 
 int VZExtFileHead::ResetHead() {
   *this = VZExtFileHead();
@@ -34,22 +12,22 @@ int VZExtFileHead::ResetHead() {
 
 int VZExtFileHead::CopyToMem(char* image) const {
   if (!image) return 0;
-  PutU16(image, m_nHeadLength);
+  VZWriteLE16(image, m_nHeadLength);
   std::memcpy(image + kVZExtFileReserved1Offset, m_aReserved1, kVZExtFileReserved1Size);
   std::memcpy(image + kVZExtFileReserved2Offset, m_aReserved2, kVZExtFileReserved2Size);
-  PutU16(image + kVZExtFileExtendLengthOffset, m_nExtendHeadLength);
-  PutU32(image + kVZExtFileDataLengthOffset, m_nDataLength);
+  VZWriteLE16(image + kVZExtFileExtendLengthOffset, m_nExtendHeadLength);
+  VZWriteLE32(image + kVZExtFileDataLengthOffset, m_nDataLength);
   return kVZExtFileHeadSize;
 }
 
 int VZExtFileHead::CopyFromMem(const char* image) {
   if (!image) return 0;
   ResetHead();
-  m_nHeadLength = GetU16(image);
+  m_nHeadLength = VZReadLE16(image);
   std::memcpy(m_aReserved1, image + kVZExtFileReserved1Offset, kVZExtFileReserved1Size);
   std::memcpy(m_aReserved2, image + kVZExtFileReserved2Offset, kVZExtFileReserved2Size);
-  m_nExtendHeadLength = GetU16(image + kVZExtFileExtendLengthOffset);
-  m_nDataLength = GetU32(image + kVZExtFileDataLengthOffset);
+  m_nExtendHeadLength = VZReadLE16(image + kVZExtFileExtendLengthOffset);
+  m_nDataLength = VZReadLE32(image + kVZExtFileDataLengthOffset);
   return kVZExtFileHeadSize;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "kit/byte_order.h"
 #include "kit/vz_trace.h"
 
 namespace {
@@ -22,10 +23,6 @@ struct ParsedNodeResource {
   uint16_t count = 0;
 };
 
-uint16_t ReadU16(const unsigned char* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
 // Reads a whole node resource. -1 for a bad head (nothing usable); otherwise 1 with the nodes read before
 // the first record that could not be read. Every count and length is checked against the bytes left.
 int ParseNodeResource(const char* data, int len, CVZNodeFactory& factory, ParsedNodeResource& out,
@@ -39,7 +36,7 @@ int ParseNodeResource(const char* data, int len, CVZNodeFactory& factory, Parsed
   int64_t nBufSize = len;
   int64_t pos = 0;
 
-  int64_t versionLength = ReadU16(bytes);
+  int64_t versionLength = VZReadLE16(bytes);
   pos += 2;
   nBufSize -= 2;
   if (nBufSize < 2 * versionLength) {
@@ -50,7 +47,7 @@ int ParseNodeResource(const char* data, int len, CVZNodeFactory& factory, Parsed
   CVZString16 version;
   if (versionLength > 0) {
     version.SetLength(static_cast<int>(versionLength));
-    for (int64_t i = 0; i < versionLength; ++i) version.Ptr()[i] = ReadU16(bytes + pos + 2 * i);
+    for (int64_t i = 0; i < versionLength; ++i) version.Ptr()[i] = VZReadLE16(bytes + pos + 2 * i);
     version.Ptr()[versionLength] = 0;
   }
   version.GetString8(out.version);
@@ -62,7 +59,7 @@ int ParseNodeResource(const char* data, int len, CVZNodeFactory& factory, Parsed
     ++report.nStructuralFaults;
     return kVZNodeLoadFormatError;
   }
-  int64_t colorCount = ReadU16(bytes + pos);
+  int64_t colorCount = VZReadLE16(bytes + pos);
   pos += 2;
   nBufSize -= 2;
   if (nBufSize < kVZColorRecordSize * colorCount) {
@@ -83,7 +80,7 @@ int ParseNodeResource(const char* data, int len, CVZNodeFactory& factory, Parsed
     ++report.nStructuralFaults;
     return kVZNodeLoadFormatError;
   }
-  uint16_t m_wCount = ReadU16(bytes + pos);
+  uint16_t m_wCount = VZReadLE16(bytes + pos);
   out.count = m_wCount;
   pos += 2;
   nBufSize -= 2;

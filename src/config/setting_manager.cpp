@@ -10,6 +10,7 @@
 #include "config/ext_file.h"
 #include "config/resource_files.h"
 #include "config/setting_vars_proxy.h"
+#include "kit/byte_order.h"
 #include "kit/vz_file.h"
 #include "kit/vz_time.h"
 #include "kit/vz_trace.h"
@@ -20,38 +21,6 @@ constexpr char kWtLoginVariable[] = "WtLogin";
 constexpr char kDefaultSegment[] = "default";
 // Smallest growth step of the file memory.
 constexpr int kFileMemoryGrowStep = 64 * 1024;
-
-void PutU16(char* p, uint16_t v) {
-  p[0] = static_cast<char>(v & 0xFF);
-  p[1] = static_cast<char>(v >> 8);
-}
-
-void PutU32(char* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-uint16_t GetU16(const char* p) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
-}
-
-uint32_t GetU32(const char* p) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
-  return v;
-}
-
-void PutI16(char* p, int16_t v) {
-  PutU16(p, static_cast<uint16_t>(v));
-}
-void PutI32(char* p, int32_t v) {
-  PutU32(p, static_cast<uint32_t>(v));
-}
-int16_t GetI16(const char* p) {
-  return static_cast<int16_t>(GetU16(p));
-}
-int32_t GetI32(const char* p) {
-  return static_cast<int32_t>(GetU32(p));
-}
 
 // Room for needed bytes in all, the content kept; 0 when the buffer cannot grow that far. Growth is by half
 // the capacity at least, so a run of appends copies the file memory only a few times.
@@ -96,16 +65,16 @@ CVZString8 SettingFileName() {
 
 int CSettingIndexHead::ToBuf(CVZSmartBuffer& buf) const {
   char image[kVZSettingIndexHeadSize];
-  PutI32(image, m_nCapacity);
-  PutI32(image + 4, m_nCount);
+  VZWriteLE32(image, m_nCapacity);
+  VZWriteLE32(image + 4, m_nCount);
   ReplaceBytes(buf, image, kVZSettingIndexHeadSize);
   return buf.GetBufferLen();
 }
 
 int CSettingIndexHead::FromBuf(const char* p, int64_t len) {
   if (!p || len < kVZSettingIndexHeadSize) return 0;
-  m_nCapacity = GetI32(p);
-  m_nCount = GetI32(p + 4);
+  m_nCapacity = VZReadLE32s(p);
+  m_nCount = VZReadLE32s(p + 4);
   return 1;
 }
 
@@ -130,11 +99,11 @@ int CSettingIndexUnit::GetKey(CVZString16& key) {
 
 int CSettingIndexUnit::ToBuf(CVZSmartBuffer& buf) const {
   char image[kVZSettingIndexUnitSize];
-  for (int i = 0; i < kVZSettingKeyUnits; ++i) PutU16(image + 2 * i, m_aKey[i]);
-  PutI16(image + kVZSettingUnitLengthOffset, m_sLength);
-  PutI32(image + kVZSettingUnitOffsetOffset, m_nOffset);
-  PutU16(image + kVZSettingUnitReservedOffset, m_nReserved);
-  PutU16(image + kVZSettingUnitWriteCountOffset, m_nWriteCount);
+  for (int i = 0; i < kVZSettingKeyUnits; ++i) VZWriteLE16(image + 2 * i, m_aKey[i]);
+  VZWriteLE16(image + kVZSettingUnitLengthOffset, m_sLength);
+  VZWriteLE32(image + kVZSettingUnitOffsetOffset, m_nOffset);
+  VZWriteLE16(image + kVZSettingUnitReservedOffset, m_nReserved);
+  VZWriteLE16(image + kVZSettingUnitWriteCountOffset, m_nWriteCount);
   image[kVZSettingUnitInUseOffset] = static_cast<char>(m_bInUse);
   ReplaceBytes(buf, image, kVZSettingIndexUnitSize);
   VZ_ASSERT(buf.GetBufferLen() == kVZSettingIndexUnitSize);
@@ -143,11 +112,11 @@ int CSettingIndexUnit::ToBuf(CVZSmartBuffer& buf) const {
 
 int CSettingIndexUnit::FromBuf(const char* p, int64_t len) {
   if (!p || len < kVZSettingIndexUnitSize) return 0;
-  for (int i = 0; i < kVZSettingKeyUnits; ++i) m_aKey[i] = GetU16(p + 2 * i);
-  m_sLength = GetI16(p + kVZSettingUnitLengthOffset);
-  m_nOffset = GetI32(p + kVZSettingUnitOffsetOffset);
-  m_nReserved = GetU16(p + kVZSettingUnitReservedOffset);
-  m_nWriteCount = GetU16(p + kVZSettingUnitWriteCountOffset);
+  for (int i = 0; i < kVZSettingKeyUnits; ++i) m_aKey[i] = VZReadLE16(p + 2 * i);
+  m_sLength = VZReadLE16s(p + kVZSettingUnitLengthOffset);
+  m_nOffset = VZReadLE32s(p + kVZSettingUnitOffsetOffset);
+  m_nReserved = VZReadLE16(p + kVZSettingUnitReservedOffset);
+  m_nWriteCount = VZReadLE16(p + kVZSettingUnitWriteCountOffset);
   m_bInUse = static_cast<uint8_t>(p[kVZSettingUnitInUseOffset]);
   return 1;
 }
@@ -170,7 +139,7 @@ int CSettingSegment::ToBuf(CVZSmartBuffer& buf) const {
   }
   char head[kVZSettingSegmentDataOffset] = {};
   std::memcpy(head, kVZSettingSegmentBegin, kVZSettingMarkerSize);
-  PutI16(head + kVZSettingSegmentLengthOffset, static_cast<int16_t>(n));
+  VZWriteLE16(head + kVZSettingSegmentLengthOffset, static_cast<int16_t>(n));
   char tail[kVZSettingMarkerSize + 1] = {};
   std::memcpy(tail, kVZSettingSegmentEnd, kVZSettingMarkerSize);
   int ok = EnsureRoom(buf, n + kVZSettingSegmentOverhead) && buf.Append(head, sizeof head) &&
@@ -185,7 +154,7 @@ int CSettingSegment::ToBuf(CVZSmartBuffer& buf) const {
 int CSettingSegment::Check(const char* p, int64_t avail) {
   if (!p || avail < kVZSettingSegmentOverhead) return -1;
   if (std::memcmp(p, kVZSettingSegmentBegin, kVZSettingMarkerSize) != 0) return -1;
-  int n = GetI16(p + kVZSettingSegmentLengthOffset);
+  int n = VZReadLE16s(p + kVZSettingSegmentLengthOffset);
   if (n < 0 || static_cast<int64_t>(n) + kVZSettingSegmentOverhead > avail) return -1;
   if (std::memcmp(p + kVZSettingSegmentDataOffset + n, kVZSettingSegmentEnd, kVZSettingMarkerSize) != 0)
     return -1;
@@ -737,7 +706,7 @@ int CVZSettingManager::Recover(bool force) {
     return 0;
   }
   // The head's data length is not the store's to use; a stale one could make the shorter file look cut.
-  if (m_nHeadLength >= kVZExtFileHeadSize) PutU32(image->GetBuffer() + kVZExtFileDataLengthOffset, 0);
+  if (m_nHeadLength >= kVZExtFileHeadSize) VZWriteLE32(image->GetBuffer() + kVZExtFileDataLengthOffset, 0);
   // One atomic replacement: a crash leaves the old file or the new one, and the dead tail is gone.
   if (!VZSaveFile(SettingFileName(), image->GetBuffer(), image->GetBufferLen())) {
     VZ_ASSERT_FAIL();
@@ -870,8 +839,8 @@ int CVZSettingManager::StockFileInfoTableToBuf(CVZSmartBuffer& buf) {
   }
   char* p = buf.GetBuffer();
   m_nTableVersion = kVZStockTableVersion;
-  PutI32(p, kVZStockTableVersion);
-  PutI32(p + 4, count);
+  VZWriteLE32(p, kVZStockTableVersion);
+  VZWriteLE32(p + 4, count);
   int pos = 8;
   int written = 0;
   for (auto* item = m_pStockTable->GetFirstHashItem(); item && pos < kVZStockTableWriteEnd;
@@ -883,15 +852,15 @@ int CVZSettingManager::StockFileInfoTableToBuf(CVZSmartBuffer& buf) {
                 pos + kVZStockEntryFixedSize + 2 * n <= kVZStockTableSize);
       break;
     }
-    PutI32(p + pos, entry->m_nId);
-    PutU32(p + pos + 4, entry->m_nTimeStamp);
-    PutI16(p + pos + 8, static_cast<int16_t>(n));
+    VZWriteLE32(p + pos, entry->m_nId);
+    VZWriteLE32(p + pos + 4, entry->m_nTimeStamp);
+    VZWriteLE16(p + pos + 8, static_cast<int16_t>(n));
     const unsigned short* units = entry->m_strName.Ptr();
-    for (int i = 0; i < n; ++i) PutU16(p + pos + kVZStockEntryFixedSize + 2 * i, units[i]);
+    for (int i = 0; i < n; ++i) VZWriteLE16(p + pos + kVZStockEntryFixedSize + 2 * i, units[i]);
     pos += kVZStockEntryFixedSize + 2 * n;
     ++written;
   }
-  PutI32(p + 4, written);
+  VZWriteLE32(p + 4, written);
   if (written != count) VZTraceAssertion(__FILE__, __LINE__, "i == nCount");
   return 1;
 }
@@ -901,9 +870,9 @@ int CVZSettingManager::StockFileInfoTableFromBuf(const CVZSmartBuffer& buf) {
   int len = buf.GetBufferLen();
   const char* p = buf.GetBuffer();
   if (len <= 8) return 1;
-  m_nTableVersion = GetI32(p);
+  m_nTableVersion = VZReadLE32s(p);
   if (m_nTableVersion != kVZStockTableVersion) return 1;
-  int count = GetI32(p + 4);
+  int count = VZReadLE32s(p + 4);
   if (count < 1 || count > kVZStockTableMaxEntries) {
     VZ_ASSERT(count >= 1 && count <= kVZStockTableMaxEntries);
     return 1;
@@ -915,14 +884,14 @@ int CVZSettingManager::StockFileInfoTableFromBuf(const CVZSmartBuffer& buf) {
       VZ_ASSERT(len - pos >= kVZStockEntryMinRoom);
       break;
     }
-    int n = GetI16(p + pos + 8);
+    int n = VZReadLE16s(p + pos + 8);
     if (n < 1 || n > kVZStockNameMaxUnits || pos + kVZStockEntryFixedSize + 2 * n > len) {
       VZ_ASSERT(n >= 1 && n <= kVZStockNameMaxUnits && pos + kVZStockEntryFixedSize + 2 * n <= len);
       break;
     }
-    int32_t id = GetI32(p + pos);
-    uint32_t stamp = GetU32(p + pos + 4);
-    for (int u = 0; u < n; ++u) units[u] = GetU16(p + pos + kVZStockEntryFixedSize + 2 * u);
+    int32_t id = VZReadLE32s(p + pos);
+    uint32_t stamp = VZReadLE32(p + pos + 4);
+    for (int u = 0; u < n; ++u) units[u] = VZReadLE16(p + pos + kVZStockEntryFixedSize + 2 * u);
     units[n] = 0;
     pos += kVZStockEntryFixedSize + 2 * n;
     CVZString16 name;
