@@ -1,6 +1,6 @@
 // The packet head that starts every quote and trading packet in both directions, the packet type word
-// with its kind, sub-kind, 8-bit text flag and cipher bits, and the little-endian field helpers the wire
-// encoders share. Every constant of the head and the type word lives here.
+// with its kind, sub-kind, 8-bit text flag and cipher bits. Every constant of the head and the type word
+// lives here.
 #pragma once
 
 #include <cstdint>
