@@ -1,12 +1,7 @@
 // The manager's account and user-data requests: their exact texts, the percent-encoding of the values
 // they carry into a query, when they are not sent, the account-change clean-up, the personal-mail packet,
 // the avatar fetch and the re-send a server asks for.
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -16,6 +11,7 @@
 #include "comm/comm_manager.h"
 #include "comm/comm_session.h"
 #include "comm/comm_upcalls.h"
+#include "comm/fake_quote_server.h"
 #include "comm/packet_head.h"
 #include "comm/service_upcalls.h"
 #include "comm/tcp_session.h"
@@ -150,56 +146,7 @@ class ServiceUpcalls : public IVZCommServiceUpcalls {
   std::vector<std::string> calls;
 };
 
-// A quote server on 127.0.0.1 that takes one connection and keeps every framed packet it receives.
-class FakeServer {
- public:
-  FakeServer() {
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(m_listen, 4);
-    socklen_t len = sizeof addr;
-    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
-    ::fcntl(m_listen, F_SETFL, O_NONBLOCK);
-  }
-  ~FakeServer() {
-    if (m_conn >= 0) ::close(m_conn);
-    ::close(m_listen);
-  }
-  int Port() const { return m_port; }
-
-  void Poll() {
-    if (m_conn < 0) {
-      m_conn = ::accept(m_listen, nullptr, nullptr);
-      if (m_conn < 0) return;
-      ::fcntl(m_conn, F_SETFL, O_NONBLOCK);
-    }
-    char chunk[4096];
-    for (;;) {
-      ssize_t n = ::recv(m_conn, chunk, sizeof chunk, 0);
-      if (n <= 0) break;
-      m_stream.append(chunk, static_cast<size_t>(n));
-    }
-    for (;;) {
-      VZTcpFrameCut cut = VZCutTcpFrame(m_stream.data(), static_cast<int>(m_stream.size()));
-      if (cut.nResult != kTcpFrameCut) break;
-      packets.push_back(
-          m_stream.substr(static_cast<size_t>(cut.nPacketOffset), static_cast<size_t>(cut.nPacketLength)));
-      m_stream.erase(0, static_cast<size_t>(cut.nConsumed));
-    }
-  }
-
-  std::vector<std::string> packets;
-
- private:
-  int m_listen = -1;
-  int m_conn = -1;
-  int m_port = 0;
-  std::string m_stream;
-};
+using FakeServer = quotetest::PacketServer;
 
 constexpr char kUserId[] = "20001234";
 constexpr char kAccount[] = "13800000000";

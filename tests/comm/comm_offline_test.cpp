@@ -11,6 +11,7 @@
 #include "comm/comm_manager.h"
 #include "comm/comm_offline.h"
 #include "comm/comm_upcalls.h"
+#include "comm/fake_quote_server.h"
 #include "comm/packet_head.h"
 #include "comm/service_upcalls.h"
 #include "config/config_test_support.h"
@@ -29,36 +30,9 @@ std::string Bytes(const CVZSmartBuffer& b) {
   return std::string(b.GetBuffer(), static_cast<size_t>(b.GetBufferLen()));
 }
 
-class ServiceUpcalls : public IVZCommServiceUpcalls {
+class ServiceUpcalls : public quotetest::NullServiceUpcalls {
  public:
-  int HasBrokerManager() override { return 0; }
-  void ClearBrokerData() override {}
-  float GetBrokerVersion() override { return 0; }
-  void GetBrokerContent(CVZString16&) override {}
-  void ClearPcSelfTitles() override {}
-  float GetPcSelfTitlesVersion() override { return 1; }
-  void ResetCurveSettings() override {}
-  void SetCurveSettingDataType(int) override {}
-  int GetCurveCustomData(CVZString16&, CVZString16&) override { return 0; }
-  void UpgradeVersion() override {}
-  void LoadCurveTechFromLocal() override {}
-  void SaveCurveTechToLocal() override {}
-  void setSendTime(int) override {}
-  void IsSendCBASData(int) override {}
-  void setUploadCBAS(int) override {}
-  int IsWap() override { return 0; }
-  int IsEdgeOpen() override { return 0; }
-  int IsGPRS() override { return 0; }
-  int GetCurAddr(CVZString16&) override { return 0; }
-  int GetDeviceInfo(CVZString16&) override { return 0; }
-  int GetPublicValue(const char*, CVZString16&) override { return 0; }
   CVZSettingManager* GetSettingManager() override { return store; }
-  void GetBundleVersion(CVZString16&) override {}
-  int GetAvatarServiceAddress(CVZString8&) override { return 0; }
-  int FetchUrl(const CVZString8&, CVZSmartBuffer&) override { return 0; }
-  int64_t GetAvatarUpdateTime() override { return 0; }
-  void StoreAvatar(const CVZSmartBuffer&, int64_t) override {}
-  void PostNotification(const char*) override {}
 
   CVZSettingManager* store = nullptr;
 };

@@ -1,11 +1,7 @@
 // The behaviour-upload server record and its server object, the update and usage-record requests (the
 // latter on link 4, sent to a server on 127.0.0.1), the market list of "updatemarket.cfg" and the
 // network-state text.
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <memory>
@@ -14,6 +10,7 @@
 
 #include "comm/comm_manager.h"
 #include "comm/comm_upcalls.h"
+#include "comm/fake_quote_server.h"
 #include "comm/packet_head.h"
 #include "comm/service_upcalls.h"
 #include "comm/tcp_session.h"
@@ -41,20 +38,8 @@ class AppUpcalls : public IVZCommAppUpcalls {
 };
 
 // Records what the usage statistics are told and answers the device state the test sets.
-class ServiceUpcalls : public IVZCommServiceUpcalls {
+class ServiceUpcalls : public quotetest::NullServiceUpcalls {
  public:
-  int HasBrokerManager() override { return 0; }
-  void ClearBrokerData() override {}
-  float GetBrokerVersion() override { return 0; }
-  void GetBrokerContent(CVZString16&) override {}
-  void ClearPcSelfTitles() override {}
-  float GetPcSelfTitlesVersion() override { return 1; }
-  void ResetCurveSettings() override {}
-  void SetCurveSettingDataType(int) override {}
-  int GetCurveCustomData(CVZString16&, CVZString16&) override { return 0; }
-  void UpgradeVersion() override {}
-  void LoadCurveTechFromLocal() override {}
-  void SaveCurveTechToLocal() override {}
   void setSendTime(int seconds) override { sendTime = seconds; }
   void IsSendCBASData(int on) override { sendData = on; }
   void setUploadCBAS(int on) override { uploadFlag = on; }
@@ -65,15 +50,6 @@ class ServiceUpcalls : public IVZCommServiceUpcalls {
     out = curAddr.c_str();
     return 1;
   }
-  int GetDeviceInfo(CVZString16&) override { return 0; }
-  int GetPublicValue(const char*, CVZString16&) override { return 0; }
-  CVZSettingManager* GetSettingManager() override { return nullptr; }
-  void GetBundleVersion(CVZString16&) override {}
-  int GetAvatarServiceAddress(CVZString8&) override { return 0; }
-  int FetchUrl(const CVZString8&, CVZSmartBuffer&) override { return 0; }
-  int64_t GetAvatarUpdateTime() override { return 0; }
-  void StoreAvatar(const CVZSmartBuffer&, int64_t) override {}
-  void PostNotification(const char*) override {}
 
   int wap = 0;
   int edgeOpen = 1;
@@ -84,56 +60,7 @@ class ServiceUpcalls : public IVZCommServiceUpcalls {
   int uploadFlag = -99;
 };
 
-// A server on 127.0.0.1 that takes one connection and keeps every framed packet it receives.
-class FakeServer {
- public:
-  FakeServer() {
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(m_listen, 4);
-    socklen_t len = sizeof addr;
-    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
-    ::fcntl(m_listen, F_SETFL, O_NONBLOCK);
-  }
-  ~FakeServer() {
-    if (m_conn >= 0) ::close(m_conn);
-    ::close(m_listen);
-  }
-  int Port() const { return m_port; }
-
-  void Poll() {
-    if (m_conn < 0) {
-      m_conn = ::accept(m_listen, nullptr, nullptr);
-      if (m_conn < 0) return;
-      ::fcntl(m_conn, F_SETFL, O_NONBLOCK);
-    }
-    char chunk[4096];
-    for (;;) {
-      ssize_t n = ::recv(m_conn, chunk, sizeof chunk, 0);
-      if (n <= 0) break;
-      m_stream.append(chunk, static_cast<size_t>(n));
-    }
-    for (;;) {
-      VZTcpFrameCut cut = VZCutTcpFrame(m_stream.data(), static_cast<int>(m_stream.size()));
-      if (cut.nResult != kTcpFrameCut) break;
-      packets.push_back(
-          m_stream.substr(static_cast<size_t>(cut.nPacketOffset), static_cast<size_t>(cut.nPacketLength)));
-      m_stream.erase(0, static_cast<size_t>(cut.nConsumed));
-    }
-  }
-
-  std::vector<std::string> packets;
-
- private:
-  int m_listen = -1;
-  int m_conn = -1;
-  int m_port = 0;
-  std::string m_stream;
-};
+using FakeServer = quotetest::PacketServer;
 
 std::u16string U(const std::string& s) {
   return std::u16string(s.begin(), s.end());

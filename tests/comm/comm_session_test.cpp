@@ -1,12 +1,7 @@
 // The quote login: the passport store and what the client reads out of a passport, the version check, the
 // two session-open requests and their sending, and the session reply field by field with what the login
 // completion does after it.
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +13,7 @@
 #include "comm/comm_login_upcalls.h"
 #include "comm/comm_manager.h"
 #include "comm/comm_session.h"
+#include "comm/fake_quote_server.h"
 #include "comm/login_test_support.h"
 #include "comm/packet_head.h"
 #include "comm/tcp_session.h"
@@ -111,60 +107,14 @@ std::string Bytes(const CVZSmartBuffer& b) {
 }
 
 // A quote server on 127.0.0.1 that keeps every packet it receives and sends framed answers.
-class FakeServer {
+class FakeServer : public quotetest::PacketServer {
  public:
-  FakeServer() {
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(m_listen, 4);
-    socklen_t len = sizeof addr;
-    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
-    ::fcntl(m_listen, F_SETFL, O_NONBLOCK);
-  }
-  ~FakeServer() {
-    if (m_conn >= 0) ::close(m_conn);
-    ::close(m_listen);
-  }
-  int Port() const { return m_port; }
-
-  void Poll() {
-    if (m_conn < 0) {
-      m_conn = ::accept(m_listen, nullptr, nullptr);
-      if (m_conn < 0) return;
-      ::fcntl(m_conn, F_SETFL, O_NONBLOCK);
-      ++connections;
-    }
-    char chunk[4096];
-    for (;;) {
-      const ssize_t n = ::recv(m_conn, chunk, sizeof chunk, 0);
-      if (n <= 0) break;
-      m_stream.append(chunk, static_cast<size_t>(n));
-    }
-    for (;;) {
-      const VZTcpFrameCut cut = VZCutTcpFrame(m_stream.data(), static_cast<int>(m_stream.size()));
-      if (cut.nResult != kTcpFrameCut) break;
-      packets.push_back(
-          m_stream.substr(static_cast<size_t>(cut.nPacketOffset), static_cast<size_t>(cut.nPacketLength)));
-      m_stream.erase(0, static_cast<size_t>(cut.nConsumed));
-    }
-  }
-
   void Answer(uint32_t type, const std::string& data, uint32_t pageId = 0) {
     VZMini_DataHead head;
     head.m_nType = type;
     head.m_nInstanceId = kVZSessionOpenInstanceId;
     head.m_nPageId = pageId;
-    head.m_lDataLength = static_cast<uint32_t>(data.size());
-    std::string packet(kPacketHeadSize, '\0');
-    head.CopyToMem(packet.data());
-    packet += data;
-    CVZSmartBuffer framed;
-    MakeTcpPacket(packet.data(), static_cast<int>(packet.size()), framed);
-    ::send(m_conn, framed.GetBuffer(), static_cast<size_t>(framed.GetBufferLen()), 0);
+    Send(head, data);
   }
 
   // Packets whose type, without flags, is the session-open request.
@@ -175,15 +125,6 @@ class FakeServer {
     }
     return found;
   }
-
-  std::vector<std::string> packets;
-  int connections = 0;
-
- private:
-  int m_listen = -1;
-  int m_conn = -1;
-  int m_port = 0;
-  std::string m_stream;
 };
 
 // The data part of a quote session-open request: the description text and the passport.

@@ -30,7 +30,7 @@ constexpr uint32_t kPagePersonalMail = 8888;
 
 }  // namespace
 
-FakeQuoteServer::FakeQuoteServer() {
+PacketServer::PacketServer() {
   m_nListen = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -43,16 +43,17 @@ FakeQuoteServer::FakeQuoteServer() {
   ::fcntl(m_nListen, F_SETFL, O_NONBLOCK);
 }
 
-FakeQuoteServer::~FakeQuoteServer() {
+PacketServer::~PacketServer() {
   if (m_nConn >= 0) ::close(m_nConn);
   ::close(m_nListen);
 }
 
-void FakeQuoteServer::Poll() {
+void PacketServer::Poll() {
   if (m_nConn < 0) {
     m_nConn = ::accept(m_nListen, nullptr, nullptr);
     if (m_nConn < 0) return;
     ::fcntl(m_nConn, F_SETFL, O_NONBLOCK);
+    ++connections;
   }
   char chunk[4096];
   for (;;) {
@@ -66,12 +67,26 @@ void FakeQuoteServer::Poll() {
     packets.push_back(
         m_stream.substr(static_cast<size_t>(cut.nPacketOffset), static_cast<size_t>(cut.nPacketLength)));
     m_stream.erase(0, static_cast<size_t>(cut.nConsumed));
-    VZMini_DataHead head;
-    if (head.CopyFromMem(packets.back().data(), static_cast<int>(packets.back().size())) &&
-        head.m_nType == kRequestTypeSessionOpen) {
-      ++sessionOpens;
-      Answer(head.m_nPacketId, kAnswerKindSessionReply, head.m_nInstanceId, 0, MinimalSessionReply());
-    }
+    OnPacket(packets.back());
+  }
+}
+
+void PacketServer::Send(VZMini_DataHead head, const std::string& data) {
+  head.m_lDataLength = static_cast<uint32_t>(data.size());
+  std::string packet(kPacketHeadSize, '\0');
+  head.CopyToMem(packet.data());
+  packet += data;
+  CVZSmartBuffer framed;
+  MakeTcpPacket(packet.data(), static_cast<int>(packet.size()), framed);
+  ::send(m_nConn, framed.GetBuffer(), static_cast<size_t>(framed.GetBufferLen()), 0);
+}
+
+void FakeQuoteServer::OnPacket(const std::string& packet) {
+  VZMini_DataHead head;
+  if (head.CopyFromMem(packet.data(), static_cast<int>(packet.size())) &&
+      head.m_nType == kRequestTypeSessionOpen) {
+    ++sessionOpens;
+    Answer(head.m_nPacketId, kAnswerKindSessionReply, head.m_nInstanceId, 0, MinimalSessionReply());
   }
 }
 
@@ -82,13 +97,7 @@ void FakeQuoteServer::Answer(uint32_t packetId, uint32_t type, uint16_t instance
   head.m_nType = type;
   head.m_nInstanceId = instanceId;
   head.m_nPageId = pageId;
-  head.m_lDataLength = static_cast<uint32_t>(data.size());
-  std::string packet(kPacketHeadSize, '\0');
-  head.CopyToMem(packet.data());
-  packet += data;
-  CVZSmartBuffer framed;
-  MakeTcpPacket(packet.data(), static_cast<int>(packet.size()), framed);
-  ::send(m_nConn, framed.GetBuffer(), static_cast<size_t>(framed.GetBufferLen()), 0);
+  Send(head, data);
 }
 
 bool FakeQuoteServer::HasPageId(uint32_t pageId) const {

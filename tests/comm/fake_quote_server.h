@@ -1,6 +1,7 @@
 // A quote server on 127.0.0.1 for the manager's tests: it takes one connection, keeps every packet it
 // receives and answers each session-open request with the shortest valid session reply, so the quote link
-// logs in for real. Also the fixture that points a manager at it, and helpers to read request packets.
+// logs in for real. Also the plain packet server under it, the fixture that points a manager at it, service
+// upcalls that do nothing, and helpers to read request packets.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,35 +15,86 @@
 #include "comm/comm_manager.h"
 #include "comm/comm_upcalls.h"
 #include "comm/packet_head.h"
+#include "comm/service_upcalls.h"
 #include "config/config_manager.h"
 #include "config/config_test_support.h"
 
 namespace quotetest {
 
-class FakeQuoteServer {
+// A server on 127.0.0.1 that takes one connection and keeps every framed packet it receives.
+class PacketServer {
  public:
-  FakeQuoteServer();
-  ~FakeQuoteServer();
-  FakeQuoteServer(const FakeQuoteServer&) = delete;
-  FakeQuoteServer& operator=(const FakeQuoteServer&) = delete;
+  PacketServer();
+  virtual ~PacketServer();
+  PacketServer(const PacketServer&) = delete;
+  PacketServer& operator=(const PacketServer&) = delete;
 
   int Port() const { return m_nPort; }
-  // Accepts the connection, reads what has arrived, keeps each whole packet and answers session opens.
+  // Accepts the connection, reads what has arrived and keeps each whole packet.
   void Poll();
-  // Sends one framed answer: a head with these fields, then the data part.
-  void Answer(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId,
-              const std::string& data);
-  bool HasPageId(uint32_t pageId) const;
+  // Sends one framed packet: head (its data length set here), then the data part.
+  void Send(VZMini_DataHead head, const std::string& data);
 
-  // Every packet received, session-open requests included, in arrival order.
+  // Every packet received, in arrival order.
   std::vector<std::string> packets;
-  int sessionOpens = 0;
+  int connections = 0;
+
+ protected:
+  // Called for each whole packet, once it is in packets.
+  virtual void OnPacket(const std::string&) {}
 
  private:
   int m_nListen = -1;
   int m_nConn = -1;
   int m_nPort = 0;
   std::string m_stream;
+};
+
+class FakeQuoteServer : public PacketServer {
+ public:
+  // Sends one framed answer: a head with these fields, then the data part.
+  void Answer(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId,
+              const std::string& data);
+  bool HasPageId(uint32_t pageId) const;
+
+  int sessionOpens = 0;
+
+ protected:
+  // Answers session opens.
+  void OnPacket(const std::string& packet) override;
+};
+
+// Service upcalls that do nothing; tests override what they watch.
+class NullServiceUpcalls : public IVZCommServiceUpcalls {
+ public:
+  int HasBrokerManager() override { return 0; }
+  void ClearBrokerData() override {}
+  float GetBrokerVersion() override { return 0; }
+  void GetBrokerContent(CVZString16&) override {}
+  void ClearPcSelfTitles() override {}
+  float GetPcSelfTitlesVersion() override { return 1; }
+  void ResetCurveSettings() override {}
+  void SetCurveSettingDataType(int) override {}
+  int GetCurveCustomData(CVZString16&, CVZString16&) override { return 0; }
+  void UpgradeVersion() override {}
+  void LoadCurveTechFromLocal() override {}
+  void SaveCurveTechToLocal() override {}
+  void setSendTime(int) override {}
+  void IsSendCBASData(int) override {}
+  void setUploadCBAS(int) override {}
+  int IsWap() override { return 0; }
+  int IsEdgeOpen() override { return 0; }
+  int IsGPRS() override { return 0; }
+  int GetCurAddr(CVZString16&) override { return 0; }
+  int GetDeviceInfo(CVZString16&) override { return 0; }
+  int GetPublicValue(const char*, CVZString16&) override { return 0; }
+  CVZSettingManager* GetSettingManager() override { return nullptr; }
+  void GetBundleVersion(CVZString16&) override {}
+  int GetAvatarServiceAddress(CVZString8&) override { return 0; }
+  int FetchUrl(const CVZString8&, CVZSmartBuffer&) override { return 0; }
+  int64_t GetAvatarUpdateTime() override { return 0; }
+  void StoreAvatar(const CVZSmartBuffer&, int64_t) override {}
+  void PostNotification(const char*) override {}
 };
 
 // Network up, in the foreground, on Wi-Fi, unless a test says otherwise.

@@ -4,13 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QProcess>
 
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +18,7 @@
 #include "config/config_manager.h"
 #include "config/config_test_support.h"
 #include "kit/smart_buffer.h"
+#include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
 
@@ -103,18 +101,10 @@ using vztest::PumpUntil;
 class CommSimTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vztest::WriteWholeFile(m_dir.File("answers.conf"), kSimConfig);
-    m_sim.setProgram(VZ_SIM_PATH);
-    m_sim.setArguments({"--config", QString::fromStdString(m_dir.File("answers.conf")), "--record",
-                        QString::fromStdString(m_dir.File("record.txt")), "--quit-on-stdin-eof"});
-    m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_sim.start();
-    ASSERT_TRUE(m_sim.waitForStarted(5000));
-    QDeadlineTimer deadline(10000);
-    while (!m_sim.canReadLine() && !deadline.hasExpired()) m_sim.waitForReadyRead(100);
-    const QString line = QString::fromUtf8(m_sim.readLine()).trimmed();
-    ASSERT_TRUE(line.startsWith("listening ")) << line.toStdString();
-    const std::string port = line.mid(10).toStdString();
+    ASSERT_TRUE(m_sim.Start({}, kSimConfig));
+    const std::vector<int> ports = m_sim.WaitForPorts();
+    ASSERT_EQ(ports.size(), 1u);
+    const std::string port = std::to_string(ports[0]);
 
     m_pOldApp = VZSetCommAppUpcalls(&m_upcalls);
     m_pOldUi = VZSetCommUiUpcalls(&m_upcalls);
@@ -131,22 +121,12 @@ class CommSimTest : public ::testing::Test {
     VZSetConfigManager(nullptr);
     VZSetCommAppUpcalls(m_pOldApp);
     VZSetCommUiUpcalls(m_pOldUi);
-    m_sim.closeWriteChannel();
-    if (!m_sim.waitForFinished(5000)) m_sim.kill();
-    // The simulator runs under the same sanitizers: a fault there fails its exit.
-    EXPECT_EQ(m_sim.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(m_sim.exitCode(), 0);
+    m_sim.Stop();
   }
 
   // The record lines that start with prefix and hold part.
   std::vector<std::string> RecordLines(const std::string& prefix, const std::string& part = "") {
-    std::vector<std::string> lines;
-    std::istringstream in(vztest::ReadWholeFile(m_dir.File("record.txt")));
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.rfind(prefix, 0) == 0 && line.find(part) != std::string::npos) lines.push_back(line);
-    }
-    return lines;
+    return m_sim.RecordLines(prefix, part);
   }
 
   std::vector<const Answer*> AnswersWithPacketId(uint32_t id) {
@@ -160,7 +140,7 @@ class CommSimTest : public ::testing::Test {
   // The login stores the build's version and drops passports: a private key store and passport folder.
   vztest::ScopedConfigFolders m_folders;
   vztest::TempDir m_dir;
-  QProcess m_sim;
+  vztest::SimProcess m_sim{m_dir.path()};
   Upcalls m_upcalls;
   CVZConfigManager m_config;
   std::unique_ptr<WatchedManager> m_manager;

@@ -3,11 +3,8 @@
 // each further server tried and tip 244 once none is left, after which every connection ends.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-#include <QProcess>
 #include <QStringList>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +14,7 @@
 #include "config/config_objects.h"
 #include "config/config_test_support.h"
 #include "kit/vz_string.h"
+#include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
 
@@ -66,43 +64,18 @@ class FailoverTest : public ::testing::Test {
     VZSetNetTypeIndexLookup(nullptr);
     VZSetCommAppUpcalls(m_pOldApp);
     VZSetCommUiUpcalls(m_pOldUi);
-    if (m_sim.state() != QProcess::NotRunning) {
-      m_sim.closeWriteChannel();
-      if (!m_sim.waitForFinished(5000)) m_sim.kill();
-      // The simulator runs under the same sanitizers: a fault there fails its exit.
-      EXPECT_EQ(m_sim.exitStatus(), QProcess::NormalExit);
-      EXPECT_EQ(m_sim.exitCode(), 0);
-    }
+    m_sim.Stop();
   }
 
   // One simulator with a server per behaviour, in that order; their ports become the servers of
   // "commu.dat", which the manager then loads the way the app does at start-up.
   void StartServers(const std::vector<std::string>& behaviours, const QStringList& more = {}) {
-    QStringList args = {"--port",
-                        "0",
-                        "--behaviour",
-                        QString::fromStdString(behaviours[0]),
-                        "--record",
-                        QString::fromStdString(m_dir.File("record.txt")),
-                        "--quit-on-stdin-eof"};
+    QStringList args = {"--port", "0", "--behaviour", QString::fromStdString(behaviours[0])};
     for (size_t i = 1; i < behaviours.size(); ++i)
       args << "--server" << QString::fromStdString("0:" + behaviours[i]);
     args << more;
-    m_sim.setProgram(VZ_SIM_PATH);
-    m_sim.setArguments(args);
-    m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_sim.start();
-    ASSERT_TRUE(m_sim.waitForStarted(5000));
-    QDeadlineTimer deadline(10000);
-    while (m_ports.size() < behaviours.size() && !deadline.hasExpired()) {
-      if (!m_sim.canReadLine()) {
-        m_sim.waitForReadyRead(100);
-        continue;
-      }
-      const QString line = QString::fromUtf8(m_sim.readLine()).trimmed();
-      ASSERT_TRUE(line.startsWith("listening ")) << line.toStdString();
-      m_ports.push_back(line.mid(10).toInt());
-    }
+    ASSERT_TRUE(m_sim.Start(args));
+    m_ports = m_sim.WaitForPorts(behaviours.size());
     ASSERT_EQ(m_ports.size(), behaviours.size());
 
     std::string commu = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<commu>\r\n";
@@ -137,15 +110,7 @@ class FailoverTest : public ::testing::Test {
   }
 
   // The record lines that start with prefix and mention the server's port.
-  std::vector<std::string> Record(const std::string& prefix) {
-    std::vector<std::string> lines;
-    std::istringstream in(vztest::ReadWholeFile(m_dir.File("record.txt")));
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.rfind(prefix, 0) == 0) lines.push_back(line);
-    }
-    return lines;
-  }
+  std::vector<std::string> Record(const std::string& prefix) { return m_sim.RecordLines(prefix); }
   int Accepts(size_t server) {
     int n = 0;
     for (const std::string& line : Record("accept "))
@@ -156,7 +121,7 @@ class FailoverTest : public ::testing::Test {
 
   vztest::ScopedConfigFolders m_folders;
   vztest::TempDir m_dir;
-  QProcess m_sim;
+  vztest::SimProcess m_sim{m_dir.path()};
   std::vector<int> m_ports;
   Upcalls m_upcalls;
   std::unique_ptr<CVZConfigManager> m_config;

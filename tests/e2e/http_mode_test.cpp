@@ -3,11 +3,7 @@
 // its tick comes (the tick driven directly), and the sent-request records clear with their answers.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-#include <QProcess>
-
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +15,7 @@
 #include "config/config_test_support.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
+#include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
 
@@ -89,24 +86,10 @@ using vztest::PumpUntil;
 class HttpModeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vztest::WriteWholeFile(m_dir.File("answers.conf"), kSimConfig);
-    m_sim.setProgram(VZ_SIM_PATH);
-    m_sim.setArguments({"--config", QString::fromStdString(m_dir.File("answers.conf")), "--http-port", "0",
-                        "--record", QString::fromStdString(m_dir.File("record.txt")), "--quit-on-stdin-eof"});
-    m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_sim.start();
-    ASSERT_TRUE(m_sim.waitForStarted(5000));
-    QString http;
-    QDeadlineTimer deadline(10000);
-    while (http.isEmpty() && !deadline.hasExpired()) {
-      if (!m_sim.canReadLine()) {
-        m_sim.waitForReadyRead(100);
-        continue;
-      }
-      const QString line = QString::fromUtf8(m_sim.readLine()).trimmed();
-      if (line.startsWith("http listening ")) http = line.mid(15);
-    }
-    ASSERT_FALSE(http.isEmpty());
+    ASSERT_TRUE(m_sim.Start({"--http-port", "0"}, kSimConfig));
+    const std::vector<int> ports = m_sim.WaitForPorts(1, "http listening ");
+    ASSERT_EQ(ports.size(), 1u);
+    const std::string http = std::to_string(ports[0]);
 
     m_pOldApp = VZSetCommAppUpcalls(&m_upcalls);
     m_pOldUi = VZSetCommUiUpcalls(&m_upcalls);
@@ -118,7 +101,7 @@ class HttpModeTest : public ::testing::Test {
         "<class name=\"server\" id=\"1\" type=\"0\" addr=\"127.0.0.1\" httpport=\"17080\" tcpport=\"1\" "
         "timeout=\"5\"/>\r\n"
         "<class name=\"server\" id=\"1\" type=\"3\" addr=\"127.0.0.1\" httpport=\"" +
-        http.toStdString() +
+        http +
         "\" timeout=\"5\"/>\r\n"
         "<class name=\"sp\" id=\"4\" type=\"3\" order=\"1\"/>\r\n</commu>\r\n";
     vztest::WriteWholeFile(m_folders.bundle().File("cookie.dat"), "commu.dat");
@@ -136,21 +119,10 @@ class HttpModeTest : public ::testing::Test {
     VZSetSettingVariablesMgr(nullptr);
     VZSetCommAppUpcalls(m_pOldApp);
     VZSetCommUiUpcalls(m_pOldUi);
-    m_sim.closeWriteChannel();
-    if (!m_sim.waitForFinished(5000)) m_sim.kill();
-    EXPECT_EQ(m_sim.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(m_sim.exitCode(), 0);
+    m_sim.Stop();
   }
 
-  std::vector<std::string> RecordLines(const std::string& prefix) {
-    std::vector<std::string> lines;
-    std::istringstream in(vztest::ReadWholeFile(m_dir.File("record.txt")));
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.rfind(prefix, 0) == 0) lines.push_back(line);
-    }
-    return lines;
-  }
+  std::vector<std::string> RecordLines(const std::string& prefix) { return m_sim.RecordLines(prefix); }
 
   // The requests the simulator received whose text holds part.
   std::vector<std::string> PostsWith(const std::string& part) {
@@ -163,7 +135,7 @@ class HttpModeTest : public ::testing::Test {
 
   vztest::ScopedConfigFolders m_folders;
   vztest::TempDir m_dir;
-  QProcess m_sim;
+  vztest::SimProcess m_sim{m_dir.path()};
   Upcalls m_upcalls;
   CSettingVariablesMgr m_vars;
   CVZConfigManager m_config;

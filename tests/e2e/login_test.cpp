@@ -4,13 +4,9 @@
 // with the key it unwrapped.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-#include <QProcess>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +19,7 @@
 #include "config/config_test_support.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
+#include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
 
@@ -78,12 +75,7 @@ class LoginSimTest : public ::testing::Test {
     m_manager.reset();
     VZSetConfigManager(nullptr);
     VZSetSettingVariablesMgr(nullptr);
-    if (m_sim.state() == QProcess::NotRunning) return;
-    m_sim.closeWriteChannel();
-    if (!m_sim.waitForFinished(5000)) m_sim.kill();
-    // The simulator runs under the same sanitizers: a fault there fails its exit.
-    EXPECT_EQ(m_sim.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(m_sim.exitCode(), 0);
+    m_sim.Stop();
   }
 
   // Starts the simulator with the configuration lines after the passport, and a manager pointed at it.
@@ -91,20 +83,12 @@ class LoginSimTest : public ::testing::Test {
     const std::string config =
         std::string("port 0\npush-interval 0\nsession number 258\nsession passport-text \"") + kPassportText +
         "\"\nanswer 20501 text \"balance=100\\r\\n\"\n" + extra;
-    vztest::WriteWholeFile(m_dir.File("answers.conf"), config);
-    m_sim.setProgram(VZ_SIM_PATH);
-    m_sim.setArguments({"--config", QString::fromStdString(m_dir.File("answers.conf")), "--record",
-                        QString::fromStdString(m_dir.File("record.txt")), "--quit-on-stdin-eof"});
-    m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_sim.start();
-    ASSERT_TRUE(m_sim.waitForStarted(5000));
-    QDeadlineTimer deadline(10000);
-    while (!m_sim.canReadLine() && !deadline.hasExpired()) m_sim.waitForReadyRead(100);
-    const QString line = QString::fromUtf8(m_sim.readLine()).trimmed();
-    ASSERT_TRUE(line.startsWith("listening ")) << line.toStdString();
+    ASSERT_TRUE(m_sim.Start({}, config));
+    const std::vector<int> ports = m_sim.WaitForPorts();
+    ASSERT_EQ(ports.size(), 1u);
     const std::string xml =
         "<config><class name=\"server\" id=\"1\" type=\"0\" addr=\"127.0.0.1\" tcpport=\"" +
-        line.mid(10).toStdString() + "\" timeout=\"5\"/></config>";
+        std::to_string(ports[0]) + "\" timeout=\"5\"/></config>";
     const std::u16string wide(xml.begin(), xml.end());
     ASSERT_EQ(m_config.LoadXmlBufToObj(reinterpret_cast<const unsigned short*>(wide.c_str())), 1);
     VZSetConfigManager(&m_config);
@@ -116,15 +100,7 @@ class LoginSimTest : public ::testing::Test {
     ASSERT_TRUE(vztest::PumpUntil([&] { return m_manager->IsConnectToServer(kVZLinkQuote) == 1; }));
   }
 
-  std::vector<std::string> Record(const std::string& prefix) {
-    std::vector<std::string> lines;
-    std::istringstream in(vztest::ReadWholeFile(m_dir.File("record.txt")));
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.rfind(prefix, 0) == 0) lines.push_back(line);
-    }
-    return lines;
-  }
+  std::vector<std::string> Record(const std::string& prefix) { return m_sim.RecordLines(prefix); }
 
   std::vector<std::string> SessionOpens() {
     std::vector<std::string> opens;
@@ -180,7 +156,7 @@ class LoginSimTest : public ::testing::Test {
   vztest::MemoryRecordStore m_records;
   CSettingVariablesMgr m_vars;
   CVZConfigManager m_config;
-  QProcess m_sim;
+  vztest::SimProcess m_sim{m_dir.path()};
   std::unique_ptr<CVZCommunicationManager> m_manager;
 };
 

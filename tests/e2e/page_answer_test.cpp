@@ -3,9 +3,6 @@
 // at the hand-off to the UI framework.
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-#include <QProcess>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +15,7 @@
 #include "config/config_manager.h"
 #include "config/config_test_support.h"
 #include "config/string_table.h"
+#include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
 
@@ -43,18 +41,10 @@ struct TableSeen {
 class PageAnswerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    vztest::WriteWholeFile(m_dir.File("answers.conf"), kSimConfig);
-    m_sim.setProgram(VZ_SIM_PATH);
-    m_sim.setArguments({"--config", QString::fromStdString(m_dir.File("answers.conf")), "--record",
-                        QString::fromStdString(m_dir.File("record.txt")), "--quit-on-stdin-eof"});
-    m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_sim.start();
-    ASSERT_TRUE(m_sim.waitForStarted(5000));
-    QDeadlineTimer deadline(10000);
-    while (!m_sim.canReadLine() && !deadline.hasExpired()) m_sim.waitForReadyRead(100);
-    const QString line = QString::fromUtf8(m_sim.readLine()).trimmed();
-    ASSERT_TRUE(line.startsWith("listening ")) << line.toStdString();
-    const std::string port = line.mid(10).toStdString();
+    ASSERT_TRUE(m_sim.Start({}, kSimConfig));
+    const std::vector<int> ports = m_sim.WaitForPorts();
+    ASSERT_EQ(ports.size(), 1u);
+    const std::string port = std::to_string(ports[0]);
 
     std::string xml = "<config><class name=\"server\" id=\"1\" type=\"0\" addr=\"127.0.0.1\" tcpport=\"" +
                       port + "\" timeout=\"5\"/></config>";
@@ -86,11 +76,7 @@ class PageAnswerTest : public ::testing::Test {
   void TearDown() override {
     m_manager.reset();
     VZSetConfigManager(nullptr);
-    m_sim.closeWriteChannel();
-    if (!m_sim.waitForFinished(5000)) m_sim.kill();
-    // The simulator runs under the same sanitizers: a fault there fails its exit.
-    EXPECT_EQ(m_sim.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(m_sim.exitCode(), 0);
+    m_sim.Stop();
   }
 
   static constexpr unsigned short kInstanceId = 10001;
@@ -98,7 +84,7 @@ class PageAnswerTest : public ::testing::Test {
   // The session reply may store a passport: key store and passport folder are private to the test.
   vztest::ScopedConfigFolders m_folders;
   vztest::TempDir m_dir;
-  QProcess m_sim;
+  vztest::SimProcess m_sim{m_dir.path()};
   answertest::ScopedAnswerEnvironment m_env;
   receivetest::CRecordingUpcalls m_upcalls;
   CVZConfigManager m_config;

@@ -1,0 +1,73 @@
+#include "sim_process.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+
+#include <sstream>
+#include <utility>
+
+#include "support/temp_dir.h"
+
+namespace vztest {
+
+SimProcess::SimProcess(std::string folder) : m_folder(std::move(folder)) {}
+
+SimProcess::~SimProcess() {
+  // A test that stopped early must not leave the simulator behind.
+  if (m_started && m_process.state() != QProcess::NotRunning) {
+    m_process.kill();
+    m_process.waitForFinished(5000);
+  }
+}
+
+bool SimProcess::Start(const QStringList& args, const std::string& config) {
+  QStringList all;
+  if (!config.empty()) {
+    WriteWholeFile(m_folder + "/answers.conf", config);
+    all << "--config" << QString::fromStdString(m_folder + "/answers.conf");
+  }
+  all << "--record" << QString::fromStdString(m_folder + "/record.txt") << "--quit-on-stdin-eof" << args;
+  m_process.setProgram(VZ_SIM_PATH);
+  m_process.setArguments(all);
+  m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  m_process.start();
+  m_started = m_process.waitForStarted(5000);
+  return m_started;
+}
+
+std::vector<int> SimProcess::WaitForPorts(size_t count, const QString& prefix) {
+  std::vector<int> ports;
+  QDeadlineTimer deadline(10000);
+  while (ports.size() < count && !deadline.hasExpired()) {
+    if (!m_process.canReadLine()) {
+      if (m_process.state() == QProcess::NotRunning) break;
+      m_process.waitForReadyRead(100);
+      continue;
+    }
+    const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+    if (line.startsWith(prefix)) ports.push_back(line.mid(prefix.size()).toInt());
+  }
+  return ports;
+}
+
+std::vector<std::string> SimProcess::RecordLines(const std::string& prefix, const std::string& part) const {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadWholeFile(m_folder + "/record.txt"));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(prefix, 0) == 0 && line.find(part) != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+void SimProcess::Stop() {
+  if (!m_started) return;
+  m_started = false;
+  m_process.closeWriteChannel();
+  if (!m_process.waitForFinished(5000)) m_process.kill();
+  EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(m_process.exitCode(), 0);
+}
+
+}  // namespace vztest
