@@ -72,9 +72,8 @@ class IVZCommServiceUpcalls {
   virtual void PostNotification(const char* name) = 0;
 };
 
-namespace vzserviceupcalls_detail {
-
-class CNoServiceUpcalls final : public IVZCommServiceUpcalls {
+// Answers as without an app frame; tests derive from it and override only what they watch.
+class CNoServiceUpcalls : public IVZCommServiceUpcalls {
  public:
   int HasBrokerManager() override { return 0; }
   void ClearBrokerData() override {}
@@ -105,6 +104,8 @@ class CNoServiceUpcalls final : public IVZCommServiceUpcalls {
   void StoreAvatar(const CVZSmartBuffer&, int64_t) override {}
   void PostNotification(const char*) override {}
 };
+
+namespace vzserviceupcalls_detail {
 
 inline CNoServiceUpcalls g_noServiceUpcalls;
 inline std::atomic<IVZCommServiceUpcalls*> g_pServiceUpcalls{nullptr};

@@ -65,37 +65,7 @@ class FakeQuoteServer : public PacketServer {
 };
 
 // Service upcalls that do nothing; tests override what they watch.
-class NullServiceUpcalls : public IVZCommServiceUpcalls {
- public:
-  int HasBrokerManager() override { return 0; }
-  void ClearBrokerData() override {}
-  float GetBrokerVersion() override { return 0; }
-  void GetBrokerContent(CVZString16&) override {}
-  void ClearPcSelfTitles() override {}
-  float GetPcSelfTitlesVersion() override { return 1; }
-  void ResetCurveSettings() override {}
-  void SetCurveSettingDataType(int) override {}
-  int GetCurveCustomData(CVZString16&, CVZString16&) override { return 0; }
-  void UpgradeVersion() override {}
-  void LoadCurveTechFromLocal() override {}
-  void SaveCurveTechToLocal() override {}
-  void setSendTime(int) override {}
-  void IsSendCBASData(int) override {}
-  void setUploadCBAS(int) override {}
-  int IsWap() override { return 0; }
-  int IsEdgeOpen() override { return 0; }
-  int IsGPRS() override { return 0; }
-  int GetCurAddr(CVZString16&) override { return 0; }
-  int GetDeviceInfo(CVZString16&) override { return 0; }
-  int GetPublicValue(const char*, CVZString16&) override { return 0; }
-  CVZSettingManager* GetSettingManager() override { return nullptr; }
-  void GetBundleVersion(CVZString16&) override {}
-  int GetAvatarServiceAddress(CVZString8&) override { return 0; }
-  int FetchUrl(const CVZString8&, CVZSmartBuffer&) override { return 0; }
-  int64_t GetAvatarUpdateTime() override { return 0; }
-  void StoreAvatar(const CVZSmartBuffer&, int64_t) override {}
-  void PostNotification(const char*) override {}
-};
+using NullServiceUpcalls = CNoServiceUpcalls;
 
 // Network up, in the foreground, on Wi-Fi, unless a test says otherwise.
 class QuoteUpcalls : public IVZCommAppUpcalls, public IVZCommUiUpcalls {
