@@ -15,26 +15,6 @@
 
 namespace vzsim {
 
-namespace {
-
-std::string TypeText(uint32_t type) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08x", type);
-  return text;
-}
-
-// UTF-16LE bytes as UTF-8.
-std::string Utf16ToUtf8(const char* bytes, size_t length) {
-  QString text;
-  text.reserve(static_cast<qsizetype>(length / 2));
-  for (size_t i = 0; i + 1 < length; i += 2) {
-    text.append(QChar(static_cast<char16_t>(VZReadLE16(bytes + i))));
-  }
-  return text.toStdString();
-}
-
-}  // namespace
-
 SimConnection::SimConnection(QTcpSocket* socket, int number, const SimConfig& config, SimRecorder& recorder,
                              std::function<void(int)> finished)
     : m_pSocket(socket),

@@ -18,18 +18,6 @@ namespace vzsim {
 
 namespace {
 
-std::string TypeText(uint32_t type) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08x", type);
-  return text;
-}
-
-std::string Utf16ToUtf8(const char* bytes, size_t length) {
-  QString text;
-  for (size_t i = 0; i + 1 < length; i += 2) text.append(QChar(static_cast<char16_t>(VZReadLE16(bytes + i))));
-  return text.toStdString();
-}
-
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;

@@ -1,6 +1,10 @@
 #include "sim_request.h"
 
+#include <QString>
+#include <cstdio>
 #include <cstdlib>
+
+#include "kit/byte_order.h"
 
 namespace vzsim {
 
@@ -83,6 +87,19 @@ SimFrameRequest ParseFrameRequest(const std::string& text) {
     if (ParseLong(section.name, instance)) request.components.emplace(instance, section);
   }
   return request;
+}
+
+std::string TypeText(uint32_t type) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08x", type);
+  return text;
+}
+
+std::string Utf16ToUtf8(const char* bytes, size_t length) {
+  QString text;
+  text.reserve(static_cast<qsizetype>(length / 2));
+  for (size_t i = 0; i + 1 < length; i += 2) text.append(QChar(static_cast<char16_t>(VZReadLE16(bytes + i))));
+  return text.toStdString();
 }
 
 }  // namespace vzsim

@@ -3,6 +3,8 @@
 // sections that follow.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,5 +37,10 @@ std::vector<SimSection> ParseSections(const std::string& text);
 SimFrameRequest ParseFrameRequest(const std::string& text);
 // A comma-separated list of decimal ids; entries that are not numbers are skipped.
 std::vector<long> ParseIdList(const std::string& text);
+
+// A packet type as "0x%08x", for the record.
+std::string TypeText(uint32_t type);
+// UTF-16LE bytes as UTF-8 (an odd last byte is ignored).
+std::string Utf16ToUtf8(const char* bytes, size_t length);
 
 }  // namespace vzsim
