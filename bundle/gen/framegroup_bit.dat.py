@@ -10,18 +10,8 @@ the unit separator, followed by the group separator and CR LF. The separators ar
 import os
 import sys
 
-
-def separators(folder, ids):
-    texts = {}
-    with open(os.path.join(folder, "text16", "string.dat"), encoding="utf-8") as f:
-        for line in f:
-            key, sep, value = line.rstrip("\r\n").partition("=")
-            if sep and key.isdigit():
-                texts[int(key)] = value
-    missing = [i for i in ids if not texts.get(i)]
-    if missing:
-        sys.exit("string.dat lacks separator texts %s" % missing)
-    return [texts[i] for i in ids]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from bundle_strings import separators  # noqa: E402
 
 
 def main(argv):
