@@ -10,6 +10,9 @@
 #include <memory>
 
 namespace vztest {
+
+std::unique_ptr<QCoreApplication> (*g_makeQtApp)(int& argc, char** argv) = nullptr;
+
 namespace {
 
 class QtAppEnvironment : public ::testing::Environment {
@@ -18,7 +21,7 @@ class QtAppEnvironment : public ::testing::Environment {
     static int argc = 1;
     static char name[] = "vztest";
     static char* argv[] = {name, nullptr};
-    m_app = std::make_unique<QCoreApplication>(argc, argv);
+    m_app = g_makeQtApp ? g_makeQtApp(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
   }
   void TearDown() override { m_app.reset(); }
 

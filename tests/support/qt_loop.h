@@ -3,8 +3,15 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+
+class QCoreApplication;
 
 namespace vztest {
+
+// Makes the program's application object; null makes a QCoreApplication. Tests of widgets set it through
+// qt_gui_app.h before main runs.
+extern std::unique_ptr<QCoreApplication> (*g_makeQtApp)(int& argc, char** argv);
 
 // Creates the program's QCoreApplication once (as a GoogleTest environment); returns true.
 bool RegisterQtApp();
