@@ -12,6 +12,7 @@
 #include "sim_behaviour.h"
 #include "sim_replies.h"
 #include "sim_request.h"
+#include "sim_usage_upload.h"
 
 namespace vzsim {
 
@@ -112,6 +113,12 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
         AnswerEncryptedRequest(m_config, m_login, head, packet.substr(head.m_nHeadLength), record);
     m_recorder.Record(record + " conn=" + std::to_string(m_nNumber));
     for (const SimOutgoing& a : answers) Send(head.m_nPacketId, a.nType, a.nInstanceId, a.nPageId, a.data);
+    return;
+  }
+  if (request == kRequestTypeUsageUpload) {
+    // The behaviour server confirms every upload with an empty reply of the same type.
+    RecordUsageUpload(m_recorder, m_nNumber, data);
+    Send(head.m_nPacketId, kAnswerTypeUsageUploadReply, head.m_nInstanceId, 0, std::string());
     return;
   }
   if (request == kRequestTypeSessionOpen) {

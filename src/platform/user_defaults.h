@@ -1,5 +1,5 @@
 // The app's user defaults: small named values kept across runs in an ini file (QSettings), beside the
-// document folder. One store per process; tests point it at a temporary file.
+// document folder. One store per process; tests point it at a temporary file. Callable from any thread.
 #pragma once
 
 #include <QString>
@@ -12,8 +12,11 @@ class VZUserDefaults {
 
   // Where the store lives; set once at start-up (and by tests). Until then it is "userdefaults.ini" in the
   // parent folder of the document folder.
+  // An empty path returns to the default.
   static void SetStoreFile(const QString& iniPath);
   static QString StoreFile();
+  // The path given to SetStoreFile, empty while the default is in use (lets tests put it back).
+  static QString ConfiguredStoreFile();
 
   QVariant ObjectForKey(const QString& key) const;
   // The value as text; empty when absent.

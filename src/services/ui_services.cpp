@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QObject>
 
 void CVZRecordingUiServices::ShowTip(const QString& title, const QString& text, int closeAfter) {
   calls << QStringLiteral("ShowTip %1 %2 %3").arg(title, text).arg(closeAfter);
@@ -37,6 +38,148 @@ void CVZRecordingUiServices::LockPageScrollAble() { calls << "LockPageScrollAble
 
 void CVZRecordingUiServices::SendGesture(int code, int x, int y) {
   calls << QStringLiteral("SendGesture %1 %2 %3").arg(code).arg(x).arg(y);
+}
+
+namespace {
+
+QString Json(const QVariantMap& map) {
+  return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact));
+}
+
+QString Name(QObject* object) {
+  return object ? object->objectName() : QStringLiteral("null");
+}
+
+}  // namespace
+
+int CVZRecordingUiServices::GoToPageWithId(int pageId, const QVariantMap& params) {
+  calls << QStringLiteral("GoToPageWithId %1 %2").arg(pageId).arg(Json(params));
+  m_curPageId = pageId;
+  return m_nGoToPageResult;
+}
+
+void CVZRecordingUiServices::GoBack() {
+  calls << "GoBack";
+}
+
+void CVZRecordingUiServices::ClosePopPages() {
+  calls << "ClosePopPages";
+}
+
+void CVZRecordingUiServices::CloseMenu() {
+  calls << "CloseMenu";
+}
+
+void CVZRecordingUiServices::RunCurPageHook(VZPageHook hook) {
+  static const char* const kNames[] = {"willDisappear", "willAppear", "didDisappear", "didAppear"};
+  calls << QStringLiteral("RunCurPageHook %1").arg(QLatin1String(kNames[static_cast<int>(hook)]));
+}
+
+void CVZRecordingUiServices::SetCurPageNeedRequest() {
+  calls << "SetCurPageNeedRequest";
+}
+
+void CVZRecordingUiServices::RefreshIndexCurPage() {
+  calls << "RefreshIndexCurPage";
+}
+
+void CVZRecordingUiServices::ShowHqDlg(int pageId, const QString& code) {
+  calls << QStringLiteral("ShowHqDlg %1 %2").arg(pageId).arg(code);
+}
+
+void CVZRecordingUiServices::ShowDlg(QObject* view, const QString& code) {
+  calls << QStringLiteral("ShowDlg %1 %2").arg(Name(view), code);
+}
+
+void CVZRecordingUiServices::CloseHqDlg() {
+  calls << "CloseHqDlg";
+}
+
+void CVZRecordingUiServices::ShowAddSelfStockTipOnTabBar() {
+  calls << "ShowAddSelfStockTipOnTabBar";
+}
+
+void CVZRecordingUiServices::ClearTipOnTabBar() {
+  calls << "ClearTipOnTabBar";
+}
+
+void CVZRecordingUiServices::HideTabBar(int hide, int animated) {
+  calls << QStringLiteral("HideTabBar %1 %2").arg(hide).arg(animated);
+}
+
+void CVZRecordingUiServices::UpdateCurPageTitle() {
+  calls << "UpdateCurPageTitle";
+}
+
+void CVZRecordingUiServices::SetScrollableTitlesWithFocus(int focus, const QStringList& titles,
+                                                          const QStringList& codes) {
+  calls << QStringLiteral("SetScrollableTitlesWithFocus %1 %2 %3")
+               .arg(focus)
+               .arg(titles.join(QLatin1Char('|')), codes.join(QLatin1Char('|')));
+}
+
+void CVZRecordingUiServices::SetCurTitle(const QString& title, const QString& subTitle) {
+  calls << QStringLiteral("SetCurTitle %1 %2").arg(title, subTitle);
+}
+
+void CVZRecordingUiServices::SetCurNaviLeftBtn(QObject* item) {
+  calls << "SetCurNaviLeftBtn " + Name(item);
+}
+
+void CVZRecordingUiServices::SetCurNaviRightBtn(QObject* item) {
+  calls << "SetCurNaviRightBtn " + Name(item);
+}
+
+void CVZRecordingUiServices::SetCurNaviTitleView(QObject* view) {
+  calls << "SetCurNaviTitleView " + Name(view);
+}
+
+void CVZRecordingUiServices::UnLockPageScrollAble() {
+  calls << "UnLockPageScrollAble";
+}
+
+void CVZRecordingUiServices::ShowTipAutoCloseAtHeight(const QString& text, int y) {
+  calls << QStringLiteral("ShowTipAutoCloseAtHeight %1 %2").arg(text).arg(y);
+}
+
+void CVZRecordingUiServices::ShowRotateTipAutoClose() {
+  calls << "ShowRotateTipAutoClose";
+}
+
+void CVZRecordingUiServices::TipClose() {
+  calls << "TipClose";
+}
+
+void CVZRecordingUiServices::ShowAlert(const QString& title, const QString& message,
+                                       const QStringList& buttons, std::function<void(int)> onButton) {
+  calls << QStringLiteral("ShowAlert %1 %2 %3").arg(title, message, buttons.join(QLatin1Char('|')));
+  m_alertHandlers << std::move(onButton);
+  ++m_nAlertCount;
+}
+
+void CVZRecordingUiServices::CloseDlgs() {
+  calls << "CloseDlgs";
+}
+
+void CVZRecordingUiServices::SetPublicValue(const QString& key, const QVariant& value) {
+  if (key.isEmpty() || !value.isValid()) return;
+  m_publicValues.insert(key, value);
+}
+
+void CVZRecordingUiServices::RemovePublicValue(const QString& key) {
+  m_publicValues.remove(key);
+}
+
+int CVZRecordingUiServices::PressAlertButton(int index) {
+  if (m_alertHandlers.isEmpty()) return 0;
+  std::function<void(int)> handler = m_alertHandlers.takeFirst();
+  if (m_nAlertCount > 0) --m_nAlertCount;
+  if (handler) handler(index);
+  return 1;
+}
+
+void CVZRecordingUiServices::Reset() {
+  *this = CVZRecordingUiServices();
 }
 
 namespace {

@@ -1,0 +1,237 @@
+// The stock search as a user types it, one key at a time, over the seed stock list: by code prefix
+// ("6", "60", ... "600519") and by pinyin initials ("g", "gz", ... "gzmt"), each key running the query
+// the search pages send through CDataBaseService::QuerySQL. The reference, measured in the same run, is
+// a linear scan over the same rows held in memory with the same matching, grouping, order and limit.
+// Prints the ratio of each search to its reference at the end.
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kit/app_paths.h"
+#include "services/sql_query_data.h"
+#include "services/stock_database.h"
+
+namespace {
+
+constexpr int kShownRows = 10;
+const std::string kCodeKeys = "600519";
+const std::string kPinyinKeys = "gzmt";
+
+struct StockRow {
+  std::string code;  // lower-cased, as LIKE compares it
+  std::string pinyin;
+  int market = 0;
+  int frequency = 0;
+  int marketOrder = 0;
+};
+
+struct Fixture {
+  std::unique_ptr<CDataBaseService> service;
+  std::vector<StockRow> rows;
+};
+
+Fixture* g_fixture = nullptr;
+
+std::string Utf8(const CVZString16* text) {
+  if (!text || !text->Ptr()) return std::string();
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(text->Ptr()), text->GetLength()).toStdString();
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The texts the search pages build for a typed text (already lower-cased, without quotes).
+std::string CodeSearchSql(const std::string& typed) {
+  return "SELECT name,code,pinyin FROM stocklist WHERE code LIKE '" + typed + "%' or pinyin LIKE '" + typed +
+         "%'  GROUP BY code ORDER BY frequency DESC , market_order DESC, market ASC limit 10;";
+}
+
+std::string PinyinSearchSql(const std::string& typed) {
+  return "SELECT name,code,pinyin FROM stocklist WHERE pinyin LIKE '" + typed + "%' or code LIKE '%" + typed +
+         "%' GROUP BY code ORDER BY frequency DESC , pinyin ASC  limit 10;";
+}
+
+int RunQuery(const std::string& text) {
+  CSqlQueryData result;
+  CVZString8 sql;
+  sql = text.c_str();
+  return g_fixture->service->QuerySQL(sql, result, kSearchQueryLimit);
+}
+
+// The reference: every row tested, one row per code, sorted, the first ten.
+int ScanSearch(const std::string& typed, bool byCode) {
+  std::vector<const StockRow*> found;
+  std::set<std::string> codes;
+  for (const StockRow& row : g_fixture->rows) {
+    const bool match = byCode ? (StartsWith(row.code, typed) || StartsWith(row.pinyin, typed))
+                              : (StartsWith(row.pinyin, typed) || row.code.find(typed) != std::string::npos);
+    if (match && codes.insert(row.code).second) found.push_back(&row);
+  }
+  auto byCodeOrder = [](const StockRow* a, const StockRow* b) {
+    if (a->frequency != b->frequency) return a->frequency > b->frequency;
+    if (a->marketOrder != b->marketOrder) return a->marketOrder > b->marketOrder;
+    return a->market < b->market;
+  };
+  auto byPinyinOrder = [](const StockRow* a, const StockRow* b) {
+    if (a->frequency != b->frequency) return a->frequency > b->frequency;
+    return a->pinyin < b->pinyin;
+  };
+  const size_t shown = std::min<size_t>(kShownRows, found.size());
+  if (byCode) {
+    std::partial_sort(found.begin(), found.begin() + shown, found.end(), byCodeOrder);
+  } else {
+    std::partial_sort(found.begin(), found.begin() + shown, found.end(), byPinyinOrder);
+  }
+  return static_cast<int>(shown);
+}
+
+// One search typed key by key: the rows shown after each key.
+template <class Search>
+void TypeKeys(benchmark::State& state, const std::string& keys, Search search) {
+  for (auto _ : state) {
+    int shown = 0;
+    for (size_t n = 1; n <= keys.size(); ++n) shown += search(keys.substr(0, n));
+    benchmark::DoNotOptimize(shown);
+  }
+  state.counters["rows"] = static_cast<double>(g_fixture->rows.size());
+}
+
+void BM_CodePrefixQuery(benchmark::State& state) {
+  TypeKeys(state, kCodeKeys, [](const std::string& typed) { return RunQuery(CodeSearchSql(typed)); });
+}
+
+void BM_CodePrefixScan(benchmark::State& state) {
+  TypeKeys(state, kCodeKeys, [](const std::string& typed) { return ScanSearch(typed, true); });
+}
+
+void BM_PinyinQuery(benchmark::State& state) {
+  TypeKeys(state, kPinyinKeys, [](const std::string& typed) { return RunQuery(PinyinSearchSql(typed)); });
+}
+
+void BM_PinyinScan(benchmark::State& state) {
+  TypeKeys(state, kPinyinKeys, [](const std::string& typed) { return ScanSearch(typed, false); });
+}
+
+BENCHMARK(BM_CodePrefixQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CodePrefixScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PinyinQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PinyinScan)->Unit(benchmark::kMicrosecond);
+
+// The seed list of this build tree, or one made from the bundle sources when the bundle was not built.
+std::string SeedFolder(const char* program) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path built = fs::weakly_canonical(fs::path(program), ec).parent_path().parent_path() / "bundle";
+  if (fs::is_regular_file(built / kMainDbName, ec)) return built.string();
+  fs::path sources = fs::path(__FILE__).parent_path().parent_path() / "bundle";
+  fs::path made = fs::temp_directory_path() / "vz_stock_search_bench_seed";
+  fs::create_directories(made, ec);
+  std::string command = "python3 '" + (sources / "gen" / "tolva.db.py").string() + "' '" +
+                        (made / kMainDbName).string() + "' '" + sources.string() + "'";
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "cannot make the seed list: %s\n", command.c_str());
+    std::exit(1);
+  }
+  return made.string();
+}
+
+// The service over a fresh document copy of the seed, and the same rows in memory. The two searches must
+// show the same number of rows for every key, or the comparison means nothing.
+void SetUp(Fixture& fixture, const char* program) {
+  namespace fs = std::filesystem;
+  g_strPackagePath = SeedFolder(program);
+  fs::path documents = fs::temp_directory_path() / "vz_stock_search_bench_documents";
+  fs::remove_all(documents);
+  fs::create_directories(documents);
+  g_strDocumentPath = documents.string();
+  fixture.service = std::make_unique<CDataBaseService>();
+  if (!fixture.service->IsDataBaseOpen()) {
+    std::fprintf(stderr, "cannot open the seed list in %s\n", g_strPackagePath.c_str());
+    std::exit(1);
+  }
+  CSqlQueryData result;
+  CVZString8 sql;
+  sql = "select code, pinyin, market, frequency, market_order from stocklist limit 1000000";
+  fixture.service->QuerySQL(sql, result, kSearchQueryLimit);
+  for (int r = 0; r < result.GetRow(); ++r) {
+    StockRow row;
+    row.code = Lower(Utf8(result.GetCell(r, 0)));
+    row.pinyin = Lower(Utf8(result.GetCell(r, 1)));
+    row.market = std::atoi(Utf8(result.GetCell(r, 2)).c_str());
+    row.frequency = std::atoi(Utf8(result.GetCell(r, 3)).c_str());
+    row.marketOrder = std::atoi(Utf8(result.GetCell(r, 4)).c_str());
+    fixture.rows.push_back(row);
+  }
+  g_fixture = &fixture;
+  for (size_t n = 1; n <= kCodeKeys.size(); ++n) {
+    const std::string typed = kCodeKeys.substr(0, n);
+    if (RunQuery(CodeSearchSql(typed)) != ScanSearch(typed, true))
+      std::fprintf(stderr, "differ: %s\n", typed.c_str());
+  }
+  for (size_t n = 1; n <= kPinyinKeys.size(); ++n) {
+    const std::string typed = kPinyinKeys.substr(0, n);
+    if (RunQuery(PinyinSearchSql(typed)) != ScanSearch(typed, false)) {
+      std::fprintf(stderr, "differ: %s\n", typed.c_str());
+    }
+  }
+}
+
+// Keeps each benchmark's time per iteration so the ratios come from this very run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (!run.error_occurred && run.iterations > 0)
+        m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double Time(const std::string& name) const {
+    auto it = m_seconds.find(name);
+    return it == m_seconds.end() ? 0.0 : it->second;
+  }
+
+ private:
+  std::map<std::string, double> m_seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Fixture fixture;
+  SetUp(fixture, argv[0]);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::printf("stock list: %zu rows\n", fixture.rows.size());
+  const double codeQuery = reporter.Time("BM_CodePrefixQuery");
+  const double codeScan = reporter.Time("BM_CodePrefixScan");
+  const double pinyinQuery = reporter.Time("BM_PinyinQuery");
+  const double pinyinScan = reporter.Time("BM_PinyinScan");
+  if (codeQuery > 0 && codeScan > 0)
+    std::printf("ratio code prefix query/scan: %.2f\n", codeQuery / codeScan);
+  if (pinyinQuery > 0 && pinyinScan > 0)
+    std::printf("ratio pinyin query/scan:      %.2f\n", pinyinQuery / pinyinScan);
+  fixture.service.reset();
+  std::filesystem::remove_all(g_strDocumentPath);
+  return 0;
+}

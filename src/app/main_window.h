@@ -1,0 +1,170 @@
+// The app's one window. Besides holding the views it hands queued app events to the main thread, sees
+// every input event first (page-action time stamp, usage statistics, fast horizontal swipes, the K-line
+// pinch lock), debounces rotations into landscape and portrait pages, reacts to the app becoming active or
+// resigning, and fetches the platform advert switch at most every 30 minutes.
+#pragma once
+
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QByteArray;
+class QEvent;
+
+// A point in window points, fractions cut off.
+struct tagPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+// One touch of an input event as the window sees it.
+struct VZTouch {
+  enum Phase { Began, Moved, Stationary, Ended, Cancelled };
+  Phase phase = Began;
+  tagPoint location;
+  // The view the touch went down on.
+  QWidget* view = nullptr;
+  int tapCount = 1;
+};
+
+// The one gesture record of the window.
+struct QX_GESTURE {
+  int32_t m_direction = 0;
+  int32_t m_state = 0;  // 0 idle, 1 tracking a touch that went down
+  tagPoint m_ptDown;
+  tagPoint m_ptMove;
+  tagPoint m_ptUp;
+  int32_t m_bFinish = 0;
+  int32_t m_pointCount = 0;
+
+  void ReInit();
+};
+
+// Gesture codes handed to the UI framework.
+constexpr int kVZGestureNone = 0;
+constexpr int kVZGestureSwipeLeft = 3;
+constexpr int kVZGestureSwipeRight = 4;
+
+// Device orientations, as the pages know them.
+enum VZDeviceOrientation : int {
+  VZDeviceOrientationUnknown = 0,
+  VZDeviceOrientationPortrait = 1,
+  VZDeviceOrientationPortraitUpsideDown = 2,
+  VZDeviceOrientationLandscapeLeft = 3,
+  VZDeviceOrientationLandscapeRight = 4,
+  VZDeviceOrientationFaceUp = 5,
+  VZDeviceOrientationFaceDown = 6,
+};
+
+// A text read as a yes/no the way the platform reads one: after blanks, a sign and zeros, it starts with
+// Y, y, T, t or a digit 1 to 9.
+bool VZReadsAsTrue(const QString& text);
+
+// Names of the app-wide notifications the window observes (posted by the application delegate and by
+// the window's own resize handling).
+extern const char kVZNotifyDidBecomeActive[];
+extern const char kVZNotifyWillResignActive[];
+extern const char kVZNotifyOrientationDidChange[];
+extern const char kVZNotifyMemoryWarning[];
+
+class VZUIWindow : public QWidget {
+ public:
+  // The window's frame for a main screen of that height: 320 by 568 points on tall screens, else 320 by
+  // 480.
+  static QRect FrameForScreenHeight(double screenHeight);
+
+  explicit VZUIWindow(const QRect& frame);
+  ~VZUIWindow() override;
+
+  // Fields to their initial values; starts observing memory warnings.
+  void initVZWindow();
+  // On: observe orientation changes, becoming active and resigning; off: stop observing them.
+  void signNotify(bool on);
+  void applicationDidReceiveMemoryWarning();
+
+  // Any thread: has the main thread run appSelfEventInvoke later, never waiting.
+  void appSelfEventPost();
+  // Main thread: the application frame handles and deletes every queued event.
+  void appSelfEventInvoke();
+
+  // Every input event of the application passes here (an event filter on the application).
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+  // The touches of one input event in this window, in the order the event lists them: the usage
+  // statistics, the K-line pinch lock and the swipe steps (touch events, and the left mouse button as one
+  // finger).
+  void sendTouches(const std::vector<VZTouch>& touches);
+
+  // The gesture steps of one touch, in window points (also used by tests).
+  void GestureTouchBegan(tagPoint location);
+  void GestureTouchMoved(tagPoint location);
+  void GestureTouchEnded();
+  const QX_GESTURE& gesture() const { return m_gesture; }
+  // 4 for a fast swipe to the right, 3 to the left, else 0.
+  static int getGestureByPoint(const QX_GESTURE& gesture);
+
+  void applicationBecomActive();
+  void applicationWillResign();
+  void showNetWorkTip();
+  void activeEdge();
+  // Worker thread: fetches the platform advert switch into the user defaults. Touches no window state.
+  static void requestMarked();
+  // Stores what the advert-switch answer says under "admobState"; nothing for an answer that is not a
+  // JSON object with "admob".
+  static void StoreAdvertSwitch(const QByteArray& answer);
+
+  // The device turned (here: the window changed between upright and wide).
+  void orientationDidChange(int orientation);
+  void DoOrientationChange();
+  // The orientation the window's shape gives.
+  int deviceOrientation() const { return m_nDeviceOrientation; }
+  void setDeviceOrientation(int orientation) { m_nDeviceOrientation = orientation; }
+  void setAnimating(int animating) { m_bAnimating = animating; }
+
+  // Where the debounce schedules its re-checks (a one-shot timer on the main loop unless a test replaces
+  // it).
+  using RecheckScheduler = std::function<void(int ms, std::function<void()> recheck)>;
+  void SetRecheckScheduler(RecheckScheduler scheduler);
+
+  // The view the last hit test found.
+  QWidget* hitView() const { return m_hitView.data(); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void collectUserBehavior(const std::vector<VZTouch>& touches, int curPageid);
+  void LockPageScrollForKLine(const std::vector<VZTouch>& touches);
+  QWidget* HitTest(tagPoint location);
+  void ScheduleRecheck(int ms, int orientation);
+  void StopNotifyObservers();
+
+  bool m_bTransitioning = false;
+  QX_GESTURE m_gesture;
+  // Seconds of the kit's clock, microseconds kept; 0 until the first touch.
+  int64_t m_nGestureStartMicros = 0;
+  // Kit-clock microseconds when the app last became active / the last rotation was handed on; 0 none.
+  int64_t m_nActiveMicros = 0;
+  int64_t m_nOrientationMicros = 0;
+  int m_bAnimating = 0;
+  QPointer<QWidget> m_hitView;
+  int m_nDeviceOrientation = VZDeviceOrientationPortrait;
+  bool m_bFilterInstalled = false;
+  RecheckScheduler m_recheck;
+  // The view each touch went down on, by touch id.
+  std::map<int, QPointer<QWidget>> m_touchViews;
+  int m_nMemoryToken = 0;
+  int m_nActiveToken = 0;
+  int m_nResignToken = 0;
+  int m_nOrientationToken = 0;
+};
+
+// The main window, made and released by the entry object; null outside that time.
+extern VZUIWindow* g_vzWindow;

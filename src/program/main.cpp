@@ -1,0 +1,144 @@
+// vztolva: the process entry point. Reads the program options, then runs the application loop with the
+// application delegate, which makes the entry object and with it the whole app.
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/app_delegate.h"
+#include "app/app_frame.h"
+#include "app/entry.h"
+#include "comm/comm_manager.h"
+#include "comm/comm_session.h"
+#include "kit/app_paths.h"
+
+namespace {
+
+constexpr int kQuoteLink = 0;
+constexpr int kStateWatchMs = 100;
+
+struct Options {
+  QString bundle;
+  QString documents;
+  QString openUrl;
+  bool headless = false;
+  int quitAfterSeconds = -1;
+};
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: vztolva [--bundle DIR] [--documents DIR] [--open-url URL] [--headless]\n"
+               "               [--quit-after SECONDS]\n"
+               "  --bundle DIR        the app bundle (default: the build's bundle folder)\n"
+               "  --documents DIR     the document folder (default: one named after the bundle in the\n"
+               "                      user's data folder)\n"
+               "  --open-url URL      a call from another app, acted on once the app is active\n"
+               "  --headless          no window on screen (offscreen platform)\n"
+               "  --quit-after N      end after N seconds\n");
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--bundle" && hasValue) {
+      options.bundle = QString::fromLocal8Bit(argv[++i]);
+    } else if (arg == "--documents" && hasValue) {
+      options.documents = QString::fromLocal8Bit(argv[++i]);
+    } else if (arg == "--open-url" && hasValue) {
+      options.openUrl = QString::fromLocal8Bit(argv[++i]);
+    } else if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--quit-after" && hasValue) {
+      char* end = nullptr;
+      const long seconds = std::strtol(argv[++i], &end, 10);
+      if (!end || *end != '\0' || seconds < 0 || seconds > 86400) return false;
+      options.quitAfterSeconds = static_cast<int>(seconds);
+    } else if (arg == "--help") {
+      Usage();
+      std::exit(0);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void Say(const QString& text) {
+  std::fprintf(stderr, "vztolva: %s\n", text.toLocal8Bit().constData());
+  std::fflush(stderr);
+}
+
+// Says on stderr what the app does with the quote link: connecting, connected, logged in, lost.
+class LinkWatcher {
+ public:
+  void Check() {
+    CVZCommunicationManager* comm = VZGetCommuniManager();
+    const int state = comm ? comm->GetSessionStat(kQuoteLink) : -1;
+    if (state != m_nState) {
+      if (state == 1) Say("connecting to the quote server");
+      if (state == 2) Say("connected to the quote server");
+      if (state == 3) Say("could not connect to the quote server");
+      if (m_nState == 2 && state != 2) Say("quote link closed");
+      m_nState = state;
+    }
+    if (g_bHasLoginOnce && !m_bLoggedIn) Say("logged in to the quote server");
+    m_bLoggedIn = g_bHasLoginOnce != 0;
+  }
+
+ private:
+  int m_nState = -1;
+  bool m_bLoggedIn = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    Usage();
+    return 2;
+  }
+  if (options.headless) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  QApplication app(argc, argv);
+  app.setApplicationName("vztolva");
+
+  VZEntryPaths paths;
+  paths.bundlePath = options.bundle.isEmpty()
+                         ? QDir::cleanPath(QCoreApplication::applicationDirPath() + '/' + VZ_BUNDLE_FROM_EXE)
+                         : options.bundle;
+  paths.documentsRoot = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  paths.documentFolder = options.documents;
+  VZEntry::SetPaths(paths);
+
+  // Screens nobody looks at directly never take the app out of the foreground.
+  const QString platform = QGuiApplication::platformName();
+  const bool canResign = platform != "offscreen" && platform != "vnc" && platform != "minimal";
+  VZTolvaAppDelegate delegate(canResign);
+
+  LinkWatcher watcher;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&watcher] { watcher.Check(); });
+  watch.start(kStateWatchMs);
+
+  delegate.didFinishLaunchingWithOptions({});
+  Say(QString("bundle %1, documents %2")
+          .arg(QString::fromStdString(g_strPackagePath), QString::fromStdString(g_strDocumentPath)));
+  if (!options.openUrl.isEmpty()) delegate.handleOpenURL(options.openUrl);
+  // The app becomes active once launching is over, on the next turn of the loop.
+  QTimer::singleShot(0, &delegate, [&delegate] { delegate.PostDidBecomeActive(); });
+  if (options.quitAfterSeconds >= 0)
+    QTimer::singleShot(options.quitAfterSeconds * 1000, &app, &QCoreApplication::quit);
+
+  const int result = app.exec();
+  watch.stop();
+  delegate.applicationWillTerminate();
+  Say("ended");
+  return result;
+}
