@@ -16,7 +16,6 @@
 
 #include "app/app_frame.h"
 #include "app/app_globals.h"
-#include "app/entry.h"
 #include "app/local_url_config.h"
 #include "app/os_info.h"
 #include "config/resource_files.h"
@@ -71,12 +70,8 @@ QString BundleVersion() {
   return VZReadPlistFile(info).toMap().value(QStringLiteral("CFBundleVersion")).toString();
 }
 
-// The platform's documents folder: the one the entry was given, else the app's document folder (the
-// case where the two are one).
 QString PlatformDocumentsFolder() {
-  const QString root = VZEntry::Paths().documentsRoot;
-  if (!root.isEmpty()) return root;
-  return QString::fromStdString(g_strDocumentPath);
+  return QString::fromStdString(VZPlatformDocumentsFolder());
 }
 
 // The current local time as yyyyMMddHHmm, the form of the stored switch's date.

@@ -21,6 +21,7 @@
 #include "app/main_window.h"
 #include "app/os_info.h"
 #include "app/public_proxy.h"
+#include "app/web_wiring.h"
 #include "config/string_table.h"
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
@@ -205,6 +206,7 @@ void VZEntry::initGrolbe() {
   if (documents.isEmpty()) documents = QDir::cleanPath(QDir(g_paths.documentsRoot).absolutePath());
 
   g_strDocumentPath = documents.toStdString();
+  g_strPlatformDocumentsPath = QDir::cleanPath(QDir(g_paths.documentsRoot).absolutePath()).toStdString();
   g_strPackagePath = bundle.toStdString();
   if (!g_strDocumentPath.empty() && !g_strPackagePath.empty() && !g_pWebManage) {
     g_pWebManage = (new VZWebManage)->initManage(documents, bundle);
@@ -225,6 +227,7 @@ void VZEntry::SetVZCache() {
   const QString folder = CacheFolder();
   QDir().mkpath(folder);
   g_pCacheMngr = new VZURLCache(VZURLCache::kMemoryCapacity, VZURLCache::kDiskCapacity, folder);
+  VZInstallWebSide();
 }
 
 void VZEntry::show() {
@@ -351,9 +354,11 @@ void VZEntry::freeSelf() {
   delete g_vzWindow;
   g_vzWindow = nullptr;
   g_strDocumentPath.clear();
+  g_strPlatformDocumentsPath.clear();
   g_strPackagePath.clear();
   delete g_osInfo;
   g_osInfo = nullptr;
+  VZRemoveWebSide();
   delete g_pWebManage;
   g_pWebManage = nullptr;
   g_state.bFrameInited = false;

@@ -61,12 +61,17 @@ int VZIsValidComponentRequestText(const unsigned short* text, int n) {
       lines.back() += c;
     }
   }
-  // One section, headed by the component's own name.
+  // One section, headed by the component's own name, or bare lines that continue the frame section
+  // (the self-stock control texts); those may not set the frame's own keys.
   const std::u16string& header = lines.front();
-  if (!IsSectionHeader(header) || header == u"[frame]") return 0;
-  if (header.find(u'[', 1) != std::u16string::npos || header.find(u']') != header.size() - 1) return 0;
+  const bool headed = IsSectionHeader(header);
+  if (headed) {
+    if (header == u"[frame]") return 0;
+    if (header.find(u'[', 1) != std::u16string::npos || header.find(u']') != header.size() - 1) return 0;
+  }
   std::set<std::u16string> keys;
-  for (size_t i = 1; i < lines.size(); ++i) {
+  if (!headed) keys = {u"id", u"pageList", u"reqPage", u"reqPageCount"};
+  for (size_t i = headed ? 1 : 0; i < lines.size(); ++i) {
     const std::u16string& line = lines[i];
     if (line.empty()) continue;
     if (line.front() == u'[') return 0;

@@ -8,5 +8,10 @@
 extern std::string g_strDocumentPath;
 // The read-only app bundle, the fallback for files the document folder does not hold.
 extern std::string g_strPackagePath;
+// The platform's documents folder, which holds the document folder and a few files of its own (push
+// state, news cache, user defaults). Empty means the document folder's parent.
+extern std::string g_strPlatformDocumentsPath;
+// g_strPlatformDocumentsPath, else the parent of g_strDocumentPath; empty when neither is set.
+std::string VZPlatformDocumentsFolder();
 // 1 when this launch runs a new app version (seed databases are then copied again).
 extern int g_bUpdateVersion;

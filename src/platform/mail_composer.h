@@ -49,7 +49,7 @@ class VZMailComposer : public QObject {
   // Line breaks become spaces, so nothing can be added to the message head.
   void setSubject(const QString& subject);
   void setMessageBody(const QString& body, bool isHTML);
-  // The file name is cut to its last path piece; names that are empty, "." or ".." become "attachment".
+  // The file name is cut to its last path component; names that are empty, "." or ".." become "attachment".
   void addAttachmentData(const QByteArray& data, const QString& mimeType, const QString& fileName);
 
   void setOutboxFolder(const QString& folder) { m_strOutbox = folder; }

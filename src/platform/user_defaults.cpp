@@ -22,10 +22,9 @@ QVariantMap g_memoryStore;
 
 QString ResolvePathLocked() {
   if (!g_configuredPath.isEmpty()) return g_configuredPath;
-  if (g_strDocumentPath.empty()) return QString();
-  QDir documents(QString::fromStdString(g_strDocumentPath));
-  return QFileInfo(documents.absolutePath()).absolutePath() + QLatin1Char('/') +
-         QLatin1String(kDefaultStoreName);
+  const std::string folder = VZPlatformDocumentsFolder();
+  if (folder.empty()) return QString();
+  return QString::fromStdString(folder) + QLatin1Char('/') + QLatin1String(kDefaultStoreName);
 }
 
 // The settings of the current path, reopened when the path changed; null while there is no path.

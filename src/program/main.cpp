@@ -16,6 +16,7 @@
 #include "comm/comm_manager.h"
 #include "comm/comm_session.h"
 #include "kit/app_paths.h"
+#include "platform/web/web_profile.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
   }
   if (options.headless) qputenv("QT_QPA_PLATFORM", "offscreen");
 
+  VZPrepareWebEngineProcess();
   QApplication app(argc, argv);
   app.setApplicationName("vztolva");
 

@@ -113,11 +113,9 @@ VZPushManager::~VZPushManager() {
 }
 
 QString VZPushManager::DefaultStateFile() {
-  if (g_strDocumentPath.empty()) return QString();
-  QString documents = QString::fromStdString(g_strDocumentPath);
-  const qsizetype slash = documents.lastIndexOf(QLatin1Char('/'));
-  if (slash < 0) return QString();
-  return documents.left(slash) + QLatin1Char('/') + QLatin1String(kPushInfoFile);
+  const std::string folder = VZPlatformDocumentsFolder();
+  if (folder.empty()) return QString();
+  return QString::fromStdString(folder) + QLatin1Char('/') + QLatin1String(kPushInfoFile);
 }
 
 void VZPushManager::registerRomoteNotificy() {

@@ -19,8 +19,7 @@ namespace {
 constexpr QDir::Filters kAllItems = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
 
 QString PlatformDocumentsFolder() {
-  if (g_strDocumentPath.empty()) return QString();
-  return QFileInfo(QString::fromStdString(g_strDocumentPath)).absolutePath();
+  return QString::fromStdString(VZPlatformDocumentsFolder());
 }
 
 }  // namespace

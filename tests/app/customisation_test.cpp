@@ -246,7 +246,9 @@ class AdvertTest : public CustomisationTest {
     LocalURLConfig::sharedInstance()->setDicURLConfig(
         {{QString::fromLatin1(kVZAdSwitchUrlKey), server.Url()}});
   }
-  QString PlistPath() const { return QDir(QString::fromStdString(g_strDocumentPath)).filePath(QString::fromLatin1(kVZAdInfoFile)); }
+  QString PlistPath() const {
+    return QDir(QString::fromStdString(VZPlatformDocumentsFolder())).filePath(QString::fromLatin1(kVZAdInfoFile));
+  }
   void Store(const char* adSwitch, const QString& date) {
     VZWritePlistFile(PlistPath(), QVariantMap{{"adSwitch", QString::fromLatin1(adSwitch)}, {"adDate", date}});
   }

@@ -207,7 +207,8 @@ std::vector<WireCase> WireCases() {
        "reqctrl=1402\r\nstockcode=000001\r\n"},
       {"DynamicSessionId", [] { QX_Middle_Public_Proxy::reqDynSID(); }, 2681, 8002, "[8002]\r\nid=1836\r\n",
        true},
-      {"StrategyTable", [] { QX_Middle_Public_Proxy::reqWTCL(); }, 2604, 8003, "[8003]\r\nid=20501\r\n", true},
+      {"StrategyTable", [] { QX_Middle_Public_Proxy::reqWTCL(); }, 2604, 8003, "[8003]\r\nid=20501\r\n",
+       true},
       {"BindingConfirmation",
        [] {
          VZGetIDConvertor()->SetUserAccount(S16(u"user01"));
@@ -233,13 +234,6 @@ class FacadeWireTest : public FrameFacadeTest, public testing::WithParamInterfac
 
 TEST_P(FacadeWireTest, RequestTextReachesTheServerByteForByte) {
   const WireCase& c = GetParam();
-  {
-    std::u16string probe = Wide(c.body);
-    if (!VZIsValidComponentRequestText(reinterpret_cast<unsigned short*>(probe.data()),
-                                       static_cast<int>(probe.size()))) {
-      GTEST_SKIP() << "the communication layer refuses a text without a section of its own";
-    }
-  }
   SetStrings(u"10040=1\r\n10055=1\r\n");
   if (c.readQueued) {
     g_bIsHasNetWork = 0;
@@ -376,9 +370,11 @@ TEST_F(FrameFacadeTest, SettingVariablesAndChartFlagsThroughTheFacade) {
 }
 
 TEST_F(FrameFacadeTest, AccountAnswersReachThePostLoginHandlerOnlyOnceTheFrameIsInitialised) {
-  const std::string answer = "<query_account><item ckmobile=\"1\"/><ret code=\"5\" msg=\"x\"/></query_account>";
+  const std::string answer =
+      "<query_account><item ckmobile=\"1\"/><ret code=\"5\" msg=\"x\"/></query_account>";
   QX_UI_Public_Proxy::ShowAccountInfoDlg(answer.data(), static_cast<int>(answer.size()));
-  EXPECT_EQ(QStringList({QStringLiteral("ShowAlert \u63d0\u793a x \u786e\u5b9a")}), VZGetRecordingUiServices()->calls);
+  EXPECT_EQ(QStringList({QStringLiteral("ShowAlert \u63d0\u793a x \u786e\u5b9a")}),
+            VZGetRecordingUiServices()->calls);
 
   VZGetRecordingUiServices()->Reset();
   m_frame.reset();

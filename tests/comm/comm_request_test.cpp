@@ -249,7 +249,11 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"LastLineWithoutCrLf", u"[1]\r\nid=1254\r\nstartrow=0\r\nonlycode=1", true},
         TextCase{"EmptyLineAfterPageList", u"[10001]\r\nid=1276\r\nstockcode=1\r\npageList=10001\r\n\r\n",
                  true},
-        TextCase{"ValueWithEqualSigns", u"[3]\r\nid=2016\r\nhost=auth\r\nurl=verify?reqtype=q&mode=2", true}),
+        TextCase{"ValueWithEqualSigns", u"[3]\r\nid=2016\r\nhost=auth\r\nurl=verify?reqtype=q&mode=2", true},
+        TextCase{"BareControlLines", u"reqctrl=1401\r\nstockcode=600000\r\n", true},
+        TextCase{"BareLinesSetAFrameKey", u"reqctrl=1401\r\nstockcode=600000\r\npageList=1\r\n", false},
+        TextCase{"BareValueAddsASection", u"reqctrl=1401\r\nstockcode=600000\r\n[frame]\r\nid=1\r\n",
+                 false}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
 TEST_F(ManagerTest, HttpFlushGivesEachHeldRequestAFrameRequestOfItsOwn) {

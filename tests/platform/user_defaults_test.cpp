@@ -67,10 +67,13 @@ TEST(UserDefaultsTest, ScopedStoreRestoresThePreviousFile) {
   EXPECT_EQ(VZUserDefaults::Standard().StringForKey("k"), QString("outer"));
 }
 
-TEST(UserDefaultsTest, DefaultStoreSitsBesideTheDocumentFolder) {
+TEST(UserDefaultsTest, DefaultStoreSitsInThePlatformDocumentsFolder) {
   vztest::ScopedUserDefaults scoped;
   vztest::ScopedAppFolders folders;
   VZUserDefaults::SetStoreFile(QString());
+  EXPECT_EQ(VZUserDefaults::StoreFile().toStdString(), folders.platformDocuments().File("userdefaults.ini"));
+  // Without one, the document folder's parent.
+  g_strPlatformDocumentsPath.clear();
   EXPECT_EQ(
       VZUserDefaults::StoreFile().toStdString(),
       folders.documents().path().substr(0, folders.documents().path().rfind('/')) + "/userdefaults.ini");

@@ -25,14 +25,19 @@ TempDir::~TempDir() {
 
 std::string TempDir::File(const std::string& name) const { return m_path + "/" + name; }
 
-ScopedAppFolders::ScopedAppFolders() : m_oldDocuments(g_strDocumentPath), m_oldBundle(g_strPackagePath) {
+ScopedAppFolders::ScopedAppFolders()
+    : m_oldDocuments(g_strDocumentPath),
+      m_oldBundle(g_strPackagePath),
+      m_oldPlatformDocuments(g_strPlatformDocumentsPath) {
   g_strDocumentPath = m_documents.path();
   g_strPackagePath = m_bundle.path();
+  g_strPlatformDocumentsPath = m_platformDocuments.path();
 }
 
 ScopedAppFolders::~ScopedAppFolders() {
   g_strDocumentPath = m_oldDocuments;
   g_strPackagePath = m_oldBundle;
+  g_strPlatformDocumentsPath = m_oldPlatformDocuments;
 }
 
 std::string ReadWholeFile(const std::string& path) {

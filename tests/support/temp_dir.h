@@ -20,8 +20,8 @@ class TempDir {
   std::string m_path;
 };
 
-// Points the kit's document and bundle folders at two fresh temporary folders for its lifetime and puts
-// the previous values back afterwards.
+// Points the kit's document, bundle and platform documents folders at fresh temporary folders for its
+// lifetime and puts the previous values back afterwards.
 class ScopedAppFolders {
  public:
   ScopedAppFolders();
@@ -29,12 +29,15 @@ class ScopedAppFolders {
 
   const TempDir& documents() const { return m_documents; }
   const TempDir& bundle() const { return m_bundle; }
+  const TempDir& platformDocuments() const { return m_platformDocuments; }
 
  private:
   TempDir m_documents;
   TempDir m_bundle;
+  TempDir m_platformDocuments;
   std::string m_oldDocuments;
   std::string m_oldBundle;
+  std::string m_oldPlatformDocuments;
 };
 
 std::string ReadWholeFile(const std::string& path);
