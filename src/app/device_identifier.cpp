@@ -46,7 +46,6 @@ int VZGetOUDID(CVZString16& out) {
   std::string shared;
   if (!VZGetDevicePlatform()->GetSharedDeviceIdentifier(shared) || shared.empty()) return 0;
   const QString text = QString::fromStdString(shared);
-  qInfo("OUDID: %s", qPrintable(text));
   return CopyNSStringToVZString(text, out);
 }
 
