@@ -175,6 +175,23 @@ void VZRunOnMainThread(std::function<void()> fn) {
   QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
 }
 
+void VZParseUserDataAnswer(const char* data, int length, std::weak_ptr<int> alive,
+                           std::function<void(const std::vector<VZUserDataXmlEvent>&)> apply) {
+  if (!data || length <= 0) return;
+  CVZString16 converted;
+  if (!VZGB18030ToString16(data, length, converted)) {
+    VZ_ASSERT_FAIL();
+    return;
+  }
+  const QString text = CopyVZStringToNsString(&converted);
+  VZRunOnXmlThread([alive, text, apply = std::move(apply)] {
+    auto events = std::make_shared<std::vector<VZUserDataXmlEvent>>(VZReadUserDataXml(text));
+    VZRunOnMainThread([alive, events, apply] {
+      if (alive.lock()) apply(*events);
+    });
+  });
+}
+
 // ---- per-user stores ---------------------------------------------------------------------------------
 
 QString VZUserDataFormatVersion(float version) {
@@ -505,20 +522,8 @@ void BrokerManager::getBrokerByWtidSetting() {
 // ---- answers ----------------------------------------------------------------------------------------
 
 void BrokerManager::setNewData(const char* data, int length) {
-  if (!data || length <= 0) return;
-  CVZString16 converted;
-  if (!VZGB18030ToString16(data, length, converted)) {
-    VZ_ASSERT_FAIL();
-    return;
-  }
-  const QString text = CopyVZStringToNsString(&converted);
-  std::weak_ptr<int> alive = m_pAlive;
-  VZRunOnXmlThread([this, alive, text] {
-    auto events = std::make_shared<std::vector<VZUserDataXmlEvent>>(VZReadUserDataXml(text));
-    VZRunOnMainThread([this, alive, events] {
-      if (alive.lock()) ApplyAnswer(*events);
-    });
-  });
+  VZParseUserDataAnswer(data, length, m_pAlive,
+                        [this](const std::vector<VZUserDataXmlEvent>& events) { ApplyAnswer(events); });
 }
 
 void BrokerManager::parseXMLWithNsData(const QByteArray& bytes) {

@@ -33,6 +33,10 @@ std::vector<VZUserDataXmlEvent> VZReadUserDataXml(const QString& text);
 void VZRunOnXmlThread(std::function<void()> fn);
 // Runs fn on the main thread on a later turn of its loop.
 void VZRunOnMainThread(std::function<void()> fn);
+// Decodes a GB18030 answer, reads it on the XML worker thread and hands the events to apply on the main
+// thread, unless alive has expired by then (its owner went). An undecodable answer is logged and dropped.
+void VZParseUserDataAnswer(const char* data, int length, std::weak_ptr<int> alive,
+                           std::function<void(const std::vector<VZUserDataXmlEvent>&)> apply);
 
 // Helpers of the three per-user stores of the user-data service.
 // A version as files and requests print it ("%.1f").

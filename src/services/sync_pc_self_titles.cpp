@@ -126,20 +126,8 @@ void SyncPcSelfTitles::clearData() {
 void SyncPcSelfTitles::parseData(const char* data, int length) {
   m_strItem.clear();
   m_bCdata = false;
-  if (!data || length <= 0) return;
-  CVZString16 converted;
-  if (!VZGB18030ToString16(data, length, converted)) {
-    VZ_ASSERT_FAIL();
-    return;
-  }
-  const QString text = CopyVZStringToNsString(&converted);
-  std::weak_ptr<int> alive = m_pAlive;
-  VZRunOnXmlThread([this, alive, text] {
-    auto events = std::make_shared<std::vector<VZUserDataXmlEvent>>(VZReadUserDataXml(text));
-    VZRunOnMainThread([this, alive, events] {
-      if (alive.lock()) ApplyAnswer(*events);
-    });
-  });
+  VZParseUserDataAnswer(data, length, m_pAlive,
+                        [this](const std::vector<VZUserDataXmlEvent>& events) { ApplyAnswer(events); });
 }
 
 void SyncPcSelfTitles::parseXMLWithNsData(const QString& text) {

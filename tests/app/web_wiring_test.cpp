@@ -17,6 +17,7 @@
 #include "services/url_cache.h"
 #include "services/web_manage.h"
 #include "services/web_test_server.h"
+#include "platform_web/web_engine_test_env.h"
 #include "support/qt_gui_app.h"
 #include "support/temp_dir.h"
 
@@ -24,22 +25,6 @@ namespace {
 
 using vztest::WebTestRequest;
 using vztest::WebTestResponse;
-
-// The engine reads its switches and folders when the application starts: everything it keeps goes to a
-// temporary folder, never to the home folder.
-const bool kWebEngineReady = [] {
-  static vztest::TempDir home;
-  for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
-    const QString path = QString::fromStdString(home.File(name));
-    QDir().mkpath(path);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv(name, path.toUtf8());
-  }
-  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-  VZPrepareWebEngineProcess();
-  return true;
-}();
 
 // The engine's profile is made once per process and keeps its storage folder for good, so every test
 // shares one document folder that outlives the application object.

@@ -21,28 +21,13 @@
 #include "services/url_rule.h"
 #include "services/web_manage.h"
 #include "services/web_test_server.h"
+#include "platform_web/web_engine_test_env.h"
 #include "support/qt_gui_app.h"
 
 namespace {
 
 using vztest::WebTestRequest;
 using vztest::WebTestResponse;
-
-// The engine reads its switches and folders when the application starts: everything it keeps goes to a
-// temporary folder, never to the home folder.
-const bool kWebEngineReady = [] {
-  static vztest::TempDir home;
-  for (const char* name : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
-    const QString path = QString::fromStdString(home.File(name));
-    QDir().mkpath(path);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv(name, path.toUtf8());
-  }
-  if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-  VZPrepareWebEngineProcess();
-  return true;
-}();
 
 class RecordingWebUpcalls : public CNoWebManageUpcalls {
  public:
