@@ -16,7 +16,7 @@
 namespace {
 
 std::string FixturePath(const std::string& name) {
-  return (std::filesystem::path(__FILE__).parent_path() / ".." / "fixtures" / "kit" / name).string();
+  return (std::filesystem::path(VZ_SOURCE_DIR) / "tests" / "fixtures" / "kit" / name).string();
 }
 
 std::string FromHex(const std::string& hex) {
