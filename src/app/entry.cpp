@@ -89,6 +89,13 @@ QString NamedDocumentFolder(const QString& bundleName) {
   return QDir::cleanPath(QDir(g_paths.documentsRoot).absoluteFilePath(bundleName));
 }
 
+// The platform's documents folder: a given document folder holds everything of the run (so nothing lands
+// beside it); else the documents root, a folder of this app's own.
+QString PlatformDocumentsFolder() {
+  const QString folder = !g_paths.documentFolder.isEmpty() ? g_paths.documentFolder : g_paths.documentsRoot;
+  return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
 QString CacheFolder() {
   return QString::fromStdString(g_strDocumentPath) + '/' + kCacheFolder;
 }
@@ -176,11 +183,12 @@ void VZEntry::initGrolbe() {
   const QString bundleName = info.value(kBundleName).toString();
   const QString bundleVersion = info.value(kBundleVersion).toString();
 
-  // The user defaults live beside the document folder, so they are in place before the version check.
+  // The user defaults live in the platform's documents folder, so they are in place before the version
+  // check.
   const QString named = NamedDocumentFolder(bundleName);
-  const QString anchor =
-      !named.isEmpty() ? named : QDir(g_paths.documentsRoot).absoluteFilePath(kFallbackFolder);
-  VZUserDefaults::SetStoreFile(anchor + ".ini");
+  const QString platformDocuments = PlatformDocumentsFolder();
+  VZUserDefaults::SetStoreFile(platformDocuments + '/' +
+                               (bundleName.isEmpty() ? kFallbackFolder : bundleName) + ".ini");
 
   QString documents;
   if (!bundleName.isEmpty() && !bundleVersion.isEmpty()) {
@@ -206,7 +214,7 @@ void VZEntry::initGrolbe() {
   if (documents.isEmpty()) documents = QDir::cleanPath(QDir(g_paths.documentsRoot).absolutePath());
 
   g_strDocumentPath = documents.toStdString();
-  g_strPlatformDocumentsPath = QDir::cleanPath(QDir(g_paths.documentsRoot).absolutePath()).toStdString();
+  g_strPlatformDocumentsPath = platformDocuments.toStdString();
   g_strPackagePath = bundle.toStdString();
   if (!g_strDocumentPath.empty() && !g_strPackagePath.empty() && !g_pWebManage) {
     g_pWebManage = (new VZWebManage)->initManage(documents, bundle);

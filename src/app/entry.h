@@ -26,9 +26,11 @@ class GoBackDelegate {
 struct VZEntryPaths {
   // The app bundle (its Info.plist and resources).
   QString bundlePath;
-  // The platform's documents folder, inside which the document folder named after the bundle lies.
+  // The platform's documents folder, a folder of this app's own: it holds the document folder named after
+  // the bundle, the user defaults, the passport folder, the push state and the news cache.
   QString documentsRoot;
-  // When set, the document folder itself (created when missing); documentsRoot is then not searched.
+  // When set, the document folder itself (created when missing); it then also stands for the platform's
+  // documents folder, so a run writes nothing beside it, and documentsRoot is not used.
   QString documentFolder;
 };
 

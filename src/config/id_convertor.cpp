@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "config/config_upcalls.h"
@@ -78,6 +79,11 @@ CVZString16 PasswdRecordKey() {
   CVZString16 key;
   key = kVZPasswdMD5Record;
   return key;
+}
+
+// The digest's sealed record opens only as that record, never as a copied passport or cookie.
+std::string PasswdSealContext() {
+  return std::string("record ") + kVZPasswdMD5Record;
 }
 
 }  // namespace
@@ -332,7 +338,7 @@ CVZString8* CVZIDConvertor::GetPasswdMD5() {
   CVZSmartBuffer sealed(kPasswdRecordCapacity);
   if (!VZGetRecordset(PasswdRecordKey(), sealed)) return &m_strPasswdMD5;
   CVZSmartBuffer plain;
-  if (!VZDecryptAtRest(sealed, plain)) {
+  if (!VZDecryptAtRest(sealed, plain, PasswdSealContext())) {
     // A record that is not ours or was altered counts as no digest.
     Fun_Vz_Trace_ToFile("%s record could not be decrypted", kVZPasswdMD5Record);
     return &m_strPasswdMD5;
@@ -347,7 +353,7 @@ int CVZIDConvertor::SetPasswdMD5(const CVZString8& digest) {
   int n = digest.GetLength();
   if (n > 0) plain.Append(digest.Ptr(), n);
   CVZSmartBuffer sealed;
-  int sealedOk = VZEncryptAtRest(plain, sealed);
+  int sealedOk = VZEncryptAtRest(plain, sealed, PasswdSealContext());
   plain.Empty();
   if (!sealedOk) return 0;
   return VZSetRecordset(PasswdRecordKey(), sealed);

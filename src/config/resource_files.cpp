@@ -1,9 +1,6 @@
 #include "config/resource_files.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <system_error>
 
 #include "kit/app_paths.h"
@@ -32,8 +30,9 @@ const char* const kResourceFileNames[kSingleFileKinds] = {
 
 constexpr char kPassportFolderName[] = "PassportIp";
 
-// Sealed form: magic, nonce, ciphertext, tag.
-constexpr char kSealMagic[4] = {'V', 'Z', 'A', '1'};
+// Sealed form: magic, nonce, ciphertext, tag; the magic and the context are the associated data. Copies
+// of the first form ("VZA1", no context) read as missing.
+constexpr char kSealMagic[4] = {'V', 'Z', 'A', '2'};
 constexpr int kSealMagicSize = 4;
 constexpr int kSealNonceSize = 12;
 constexpr int kSealTagSize = 16;
@@ -58,43 +57,6 @@ bool IsPlainFileName(const CVZString8& name) {
   const char* p = name.Ptr();
   if (std::memchr(p, '/', static_cast<size_t>(n))) return false;
   return !(std::strcmp(p, ".") == 0 || std::strcmp(p, "..") == 0);
-}
-
-int WriteAll(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    ssize_t done = ::write(fd, data, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return 0;
-    data += done;
-    n -= static_cast<size_t>(done);
-  }
-  return 1;
-}
-
-// Replaces path by the bytes: a temporary file beside it is written and synced, then renamed over it, so
-// the old file stands untouched unless the whole new content reached the disk.
-int WriteFileAtomically(const std::string& path, const char* data, size_t n) {
-  size_t slash = path.rfind('/');
-  if (path.empty() || slash == std::string::npos || slash + 1 >= path.size()) return 0;
-  std::string folder = path.substr(0, slash);
-  std::string temp = folder + "/." + path.substr(slash + 1) + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return 0;
-  int ok = WriteAll(fd, data, n);
-  if (ok && ::fsync(fd) != 0) ok = 0;
-  if (::close(fd) != 0) ok = 0;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return 0;
-  }
-  // The rename itself becomes durable with the folder.
-  int dirFd = ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return 1;
 }
 
 // Reads a whole file of a full path into buf (appending); 1 when it was opened and read to the end.
@@ -125,15 +87,15 @@ void ReplaceBuffer(CVZSmartBuffer& buf, const char* data, int n) {
 
 // Hands the stored bytes of a file to the caller: undoes the at-rest protection of sealed kinds and cuts the
 // requested range. 0 (buf unchanged) when nothing is left.
-int DeliverStoredBytes(VZResType kind, const CVZSmartBuffer& stored, CVZSmartBuffer& buf, int offset,
-                       int length) {
+int DeliverStoredBytes(VZResType kind, const CVZString8* name, const CVZSmartBuffer& stored,
+                       CVZSmartBuffer& buf, int offset, int length) {
   if (stored.GetBufferLen() < 1) return 0;
   if (!IsSealedKind(kind)) {
     ReplaceBuffer(buf, stored.GetBuffer(), stored.GetBufferLen());
     return 1;
   }
   CVZSmartBuffer plain;
-  if (!VZDecryptAtRest(stored, plain)) {
+  if (!VZDecryptAtRest(stored, plain, VZSealContext(kind, name))) {
     Fun_Vz_Trace_ToFile("resource kind %d: stored copy could not be decrypted", static_cast<int>(kind));
     return 0;
   }
@@ -150,8 +112,8 @@ int DeliverStoredBytes(VZResType kind, const CVZSmartBuffer& stored, CVZSmartBuf
 }
 
 // The bytes to store for a kind: sealed for credentials, as they are otherwise. 0 when sealing failed.
-int StoredForm(VZResType kind, const CVZSmartBuffer& buf, CVZSmartBuffer& out) {
-  if (IsSealedKind(kind)) return VZEncryptAtRest(buf, out);
+int StoredForm(VZResType kind, const CVZString8* name, const CVZSmartBuffer& buf, CVZSmartBuffer& out) {
+  if (IsSealedKind(kind)) return VZEncryptAtRest(buf, out, VZSealContext(kind, name));
   out = buf;
   return 1;
 }
@@ -179,6 +141,21 @@ struct CipherCtxDeleter {
 };
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter>;
 
+// The context goes into the associated data behind the magic, its length first, so no two contexts (nor a
+// context and a longer magic) ever feed the same bytes.
+bool AddContext(EVP_CIPHER_CTX* ctx, const std::string& context, bool encrypt) {
+  if (context.size() > UINT16_MAX) return false;
+  const unsigned char length[2] = {static_cast<unsigned char>(context.size() & 0xFF),
+                                   static_cast<unsigned char>(context.size() >> 8)};
+  auto feed = [&](const unsigned char* p, int n) {
+    int len = 0;
+    return n == 0 || (encrypt ? EVP_EncryptUpdate(ctx, nullptr, &len, p, n)
+                              : EVP_DecryptUpdate(ctx, nullptr, &len, p, n)) == 1;
+  };
+  return feed(length, 2) &&
+         feed(reinterpret_cast<const unsigned char*>(context.data()), static_cast<int>(context.size()));
+}
+
 }  // namespace
 
 int VZGetBinaryFileName(VZResType kind, CVZString8& name) {
@@ -197,7 +174,7 @@ int VZGetBinaryResource(VZResType kind, CVZSmartBuffer& buf, int offset, int len
   std::unique_ptr<CVZSmartBuffer> stored(whole ? CVZFile::CreateBufFromFile(name.Ptr())
                                                : CVZFile::CreateBufFromFile(name.Ptr(), offset, length));
   if (!stored) return 0;
-  return DeliverStoredBytes(kind, *stored, buf, offset, length);
+  return DeliverStoredBytes(kind, nullptr, *stored, buf, offset, length);
 }
 
 int VZGetBinaryResource(VZResType kind, const CVZString8& name, CVZSmartBuffer& buf, int, int) {
@@ -206,7 +183,7 @@ int VZGetBinaryResource(VZResType kind, const CVZString8& name, CVZSmartBuffer& 
   if (path.empty()) return 0;
   CVZSmartBuffer stored;
   if (!ReadWholePath(path, stored)) return 0;
-  return DeliverStoredBytes(kind, stored, buf, -1, -1);
+  return DeliverStoredBytes(kind, &name, stored, buf, -1, -1);
 }
 
 int VZWriteBinaryResource(VZResType kind, const CVZSmartBuffer& buf) {
@@ -217,8 +194,8 @@ int VZWriteBinaryResource(VZResType kind, const CVZSmartBuffer& buf) {
   }
   std::string path = GetDocumentPathWithFile(name.Ptr());
   CVZSmartBuffer stored;
-  if (path.empty() || !StoredForm(kind, buf, stored)) return 0;
-  return WriteFileAtomically(path, stored.GetBuffer(), static_cast<size_t>(stored.GetBufferLen()));
+  if (path.empty() || !StoredForm(kind, nullptr, buf, stored)) return 0;
+  return VZWriteFileAtomically(path, stored.GetBuffer(), static_cast<size_t>(stored.GetBufferLen()));
 }
 
 int VZWriteBinaryResource(VZResType kind, const CVZString8& name, const CVZSmartBuffer& buf) {
@@ -228,8 +205,8 @@ int VZWriteBinaryResource(VZResType kind, const CVZString8& name, const CVZSmart
   std::error_code ec;
   std::filesystem::create_directories(VZGetPassportFolderPath(), ec);
   CVZSmartBuffer stored;
-  if (ec || !StoredForm(kind, buf, stored)) return 0;
-  return WriteFileAtomically(path, stored.GetBuffer(), static_cast<size_t>(stored.GetBufferLen()));
+  if (ec || !StoredForm(kind, &name, buf, stored)) return 0;
+  return VZWriteFileAtomically(path, stored.GetBuffer(), static_cast<size_t>(stored.GetBufferLen()));
 }
 
 int VZDeleteResourceFile(VZResType kind) {
@@ -269,12 +246,9 @@ std::string VZGetPassportFolderPath() {
     std::lock_guard<std::mutex> lock(g_passportRootMutex);
     root = g_strPassportRoot;
   }
-  if (root.empty()) {
-    // The platform's documents directory: the folder that holds the app's document folder.
-    size_t slash = g_strDocumentPath.rfind('/');
-    if (slash == std::string::npos || slash == 0) return std::string();
-    root = g_strDocumentPath.substr(0, slash);
-  }
+  // The platform's documents folder (the app's own), never the parent of a document folder given at start.
+  if (root.empty()) root = VZPlatformDocumentsFolder();
+  if (root.empty() || root == "/") return std::string();
   return root + "/" + kPassportFolderName;
 }
 
@@ -282,7 +256,7 @@ int VZSaveFile(const CVZString8& name, const char* data, int length) {
   if (name.GetLength() < 1 || !data || length < 1) return 0;
   std::string path = GetDocumentPathWithFile(name.Ptr());
   if (path.empty()) return 0;
-  return WriteFileAtomically(path, data, static_cast<size_t>(length));
+  return VZWriteFileAtomically(path, data, static_cast<size_t>(length));
 }
 
 int VZGetFileContent(const CVZString8& name, CVZSmartBuffer& buf) {
@@ -325,7 +299,13 @@ int VZGetKeyValueFromBuffer(const CVZString16& key, CVZString16& value, const CV
   return 1;
 }
 
-int VZEncryptAtRest(const CVZSmartBuffer& plain, CVZSmartBuffer& sealed) {
+std::string VZSealContext(VZResType kind, const CVZString8* name) {
+  std::string context = "resource " + std::to_string(static_cast<int>(kind));
+  if (name && name->GetLength() > 0) context += std::string("/") + name->Ptr();
+  return context;
+}
+
+int VZEncryptAtRest(const CVZSmartBuffer& plain, CVZSmartBuffer& sealed, const std::string& context) {
   int n = plain.GetBufferLen();
   if (n < 0 || n > INT32_MAX - kSealOverhead) return 0;
   std::string key;
@@ -349,6 +329,7 @@ int VZEncryptAtRest(const CVZSmartBuffer& plain, CVZSmartBuffer& sealed) {
       EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.data()),
                          nonce) == 1 &&
       EVP_EncryptUpdate(ctx.get(), nullptr, &len, o, kSealMagicSize) == 1 &&
+      AddContext(ctx.get(), context, true) &&
       (n == 0 || EVP_EncryptUpdate(ctx.get(), body, &len,
                                    reinterpret_cast<const unsigned char*>(plain.GetBuffer()), n) == 1) &&
       EVP_EncryptFinal_ex(ctx.get(), body + (n == 0 ? 0 : len), &tail) == 1 &&
@@ -359,7 +340,7 @@ int VZEncryptAtRest(const CVZSmartBuffer& plain, CVZSmartBuffer& sealed) {
   return 1;
 }
 
-int VZDecryptAtRest(const CVZSmartBuffer& sealed, CVZSmartBuffer& plain) {
+int VZDecryptAtRest(const CVZSmartBuffer& sealed, CVZSmartBuffer& plain, const std::string& context) {
   int total = sealed.GetBufferLen();
   const unsigned char* s = reinterpret_cast<const unsigned char*>(sealed.GetBuffer());
   if (total < kSealOverhead || std::memcmp(s, kSealMagic, kSealMagicSize) != 0) return 0;
@@ -382,6 +363,7 @@ int VZDecryptAtRest(const CVZSmartBuffer& sealed, CVZSmartBuffer& plain) {
             EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr,
                                reinterpret_cast<const unsigned char*>(key.data()), nonce) == 1 &&
             EVP_DecryptUpdate(ctx.get(), nullptr, &len, s, kSealMagicSize) == 1 &&
+            AddContext(ctx.get(), context, false) &&
             (n == 0 || EVP_DecryptUpdate(ctx.get(), o, &len, body, n) == 1) &&
             EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kSealTagSize, tag) == 1 &&
             EVP_DecryptFinal_ex(ctx.get(), o + (n == 0 ? 0 : len), &tail) == 1;

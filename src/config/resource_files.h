@@ -48,8 +48,8 @@ int VZDeleteResourceFile(VZResType kind, const CVZString8& name);
 // Kind 10 only: removes the whole passport folder; 1 when it existed and was removed, else 0.
 int VZDeleteAllResourceFile(VZResType kind);
 
-// The folder that holds the passport folder: the parent of the document folder unless set here (tests point
-// it at a temporary folder; an empty path restores the default).
+// The folder that holds the passport folder: the platform's documents folder (VZPlatformDocumentsFolder)
+// unless set here (tests point it at a temporary folder; an empty path restores the default).
 void VZSetPassportRootPath(const std::string& path);
 std::string VZGetPassportFolderPath();
 
@@ -67,7 +67,13 @@ int VZGetKeyValueFromBuffer(const CVZString16& key, CVZString16& value, const CV
 
 // At-rest protection of credentials under the key store's key (AES-256-GCM, a fresh random nonce per call).
 // The passport copies and the login cookie go through these inside the resource functions; other stored
-// credentials (the "passwd_MD5" record) use them directly. sealed/plain are replaced; 1 or 0.
-int VZEncryptAtRest(const CVZSmartBuffer& plain, CVZSmartBuffer& sealed);
-// 0 (plain unchanged) when the key is unavailable or the bytes were not sealed under it or were altered.
-int VZDecryptAtRest(const CVZSmartBuffer& sealed, CVZSmartBuffer& plain);
+// credentials (the "passwd_MD5" record) use them directly. context names what the bytes are (their kind,
+// and for a per-server passport its file) and is bound to them as associated data, so a sealed copy only
+// opens as what it was sealed as: one credential copied over another reads as missing. sealed/plain are
+// replaced; 1 or 0.
+int VZEncryptAtRest(const CVZSmartBuffer& plain, CVZSmartBuffer& sealed, const std::string& context);
+// 0 (plain unchanged) when the key is unavailable, or the bytes were not sealed under it and context, or
+// were altered.
+int VZDecryptAtRest(const CVZSmartBuffer& sealed, CVZSmartBuffer& plain, const std::string& context);
+// The context a sealed resource file is bound to: "resource <kind>", and "/<name>" for a kind-10 file.
+std::string VZSealContext(VZResType kind, const CVZString8* name = nullptr);

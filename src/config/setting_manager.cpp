@@ -1,5 +1,6 @@
 #include "config/setting_manager.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -59,7 +60,20 @@ CVZString8 SettingFileName() {
   return name;
 }
 
+VZSettingWriteHook g_writeHook = nullptr;
+
+// Whether the n bytes at pos lie in one write page, where a kill cannot leave part of them.
+bool InOnePage(int64_t pos, int64_t n) {
+  return n > 0 && pos / kVZSettingWritePage == (pos + n - 1) / kVZSettingWritePage;
+}
+
 }  // namespace
+
+VZSettingWriteHook VZSetSettingWriteHook(VZSettingWriteHook hook) {
+  VZSettingWriteHook old = g_writeHook;
+  g_writeHook = hook;
+  return old;
+}
 
 // ---- CSettingIndexHead
 
@@ -474,11 +488,16 @@ int CVZSettingManager::SetRecordset(const CVZString16& key, const char* data, in
   if (m_indexHead.m_nCount >= m_indexHead.m_nCapacity) Recover(false);
 
   RecordLookup present = FindRecord(key, nullptr);
-  bool inPlace = present.state == RecordState::kFound && len <= present.length;
+  // Overwriting the old bytes is safe only where one write lands whole or not at all: a shorter or equal
+  // segment inside one page. Anything else moves, so the old record reads until the new one is complete.
+  bool inPlace = present.state == RecordState::kFound && len <= present.length &&
+                 InOnePage(present.unit.m_nOffset, static_cast<int64_t>(len) + kVZSettingSegmentOverhead);
   if (!inPlace) {
     int64_t end = static_cast<int64_t>(m_pFileMemory->GetBufferLen()) + len + kVZSettingSegmentOverhead;
-    if (end > kVZSettingMaxFileLength) {
-      // Dead segments are the only room left to win; a file past the limit would not load again.
+    // A stored record that must move may compact a full index whatever share of it is live, since it
+    // frees its own slot; a new key may not (it would only fill the index again).
+    bool moves = present.state == RecordState::kFound;
+    if (ShouldCompactBefore(end) || (moves && m_indexHead.m_nCount >= m_indexHead.m_nCapacity)) {
       Recover(true);
       present = FindRecord(key, nullptr);
       end = static_cast<int64_t>(m_pFileMemory->GetBufferLen()) + len + kVZSettingSegmentOverhead;
@@ -506,6 +525,24 @@ int CVZSettingManager::SetRecordset(const CVZString16& key, const char* data, in
   return ok;
 }
 
+int64_t CVZSettingManager::LiveSegmentBytes() const {
+  int64_t live = 0;
+  for (auto* item = m_pKeyTable->GetFirstHashItem(); item; item = m_pKeyTable->GetNextHashItem(item)) {
+    CSettingIndexUnit unit;
+    if (item->m_pValue && ReadUnit(item->m_pValue->m_nIndex, unit) && unit.m_sLength >= 0)
+      live += unit.m_sLength + kVZSettingSegmentOverhead;
+  }
+  return live;
+}
+
+bool CVZSettingManager::ShouldCompactBefore(int64_t end) const {
+  // Dead segments are the only room left to win; a file past the limit would not load again.
+  if (end > kVZSettingMaxFileLength) return true;
+  if (end <= kVZSettingCompactFileLength) return false;
+  // Rewrites append, so a store rewritten often is mostly dead segments unless it is compacted.
+  return 2 * LiveSegmentBytes() < m_pFileMemory->GetBufferLen() - SegmentAreaStart();
+}
+
 int CVZSettingManager::RewriteInPlace(CVZFile& file, const RecordLookup& present, const char* data, int len) {
   CSettingSegment segment;
   CVZSmartBuffer bytes;
@@ -517,7 +554,8 @@ int CVZSettingManager::RewriteInPlace(CVZFile& file, const RecordLookup& present
     VZ_ASSERT_FAIL();
     return 0;
   }
-  // The segment goes first: until the unit follows, its older length still covers the shorter segment.
+  // The segment is one piece (the caller checked it lies in one page), so it lands whole or not at all;
+  // until the unit follows, its older length still covers the shorter segment.
   return WriteThrough(file, unit.m_nOffset, bytes) && WriteUnit(file, present.slot, unit);
 }
 
@@ -575,13 +613,22 @@ int CVZSettingManager::WriteThrough(CVZFile& file, int64_t pos, const CVZSmartBu
     VZ_ASSERT_FAIL();
     return 0;
   }
-  if (!file.Seek(static_cast<long>(pos), VZ_SEEK_BEGIN) ||
-      !file.Write(bytes.GetBuffer(), static_cast<unsigned int>(n)) || !file.Flush()) {
-    VZ_ASSERT_FAIL();
-    return 0;
+  // Piece by piece, each within one page and flushed on its own (one write call); the memory follows each
+  // piece, so it holds what the file holds even when a later piece fails.
+  for (int64_t done = 0; done < n;) {
+    int64_t at = pos + done;
+    int64_t piece = std::min<int64_t>(n - done, kVZSettingWritePage - at % kVZSettingWritePage);
+    const char* from = bytes.GetBuffer() + done;
+    if (!file.Seek(static_cast<long>(at), VZ_SEEK_BEGIN) ||
+        !file.Write(from, static_cast<unsigned int>(piece)) || !file.Flush()) {
+      VZ_ASSERT_FAIL();
+      return 0;
+    }
+    if (at + piece > m_pFileMemory->GetBufferLen()) m_pFileMemory->SetLength(static_cast<int>(at + piece));
+    std::memcpy(m_pFileMemory->GetBuffer() + at, from, static_cast<size_t>(piece));
+    done += piece;
+    if (g_writeHook) g_writeHook();
   }
-  if (pos + n > length) m_pFileMemory->SetLength(static_cast<int>(pos + n));
-  std::memcpy(m_pFileMemory->GetBuffer() + pos, bytes.GetBuffer(), static_cast<size_t>(n));
   return 1;
 }
 

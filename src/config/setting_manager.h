@@ -41,6 +41,11 @@ constexpr int64_t kVZSettingMaxFileLength = 9000000;
 // Compaction needs more used slots than this and at most this share of them live.
 constexpr int kVZSettingRecoverMinCount = 250;
 constexpr double kVZSettingRecoverMaxLiveRatio = 0.8;
+// A file that would grow past this with less than half of its segment area live is compacted first.
+constexpr int64_t kVZSettingCompactFileLength = 1024 * 1024;
+// Writes go in pieces that never cross a page of this size: a killed process leaves each such piece whole
+// or not written at all, so a record is only ever rewritten in place when its segment lies in one page.
+constexpr int64_t kVZSettingWritePage = 4096;
 // Unit 0 of a new file: a free unit that holds the one-byte record "a".
 constexpr char16_t kVZSettingFirstKey[] = u"test11";
 constexpr char kVZSettingFirstData[] = "a";
@@ -58,6 +63,11 @@ constexpr int kVZStockEntryFixedSize = 10;
 // The writer starts no entry at or past this position, the reader none with less room than this left.
 constexpr int kVZStockTableWriteEnd = 19105;
 constexpr int kVZStockEntryMinRoom = 96;
+
+// Called after each piece of a write reached the store's file (tests end the process there to see what a
+// kill leaves); null, the default, calls nothing. Returns the hook it replaced.
+using VZSettingWriteHook = void (*)();
+VZSettingWriteHook VZSetSettingWriteHook(VZSettingWriteHook hook);
 
 class CSettingIndexHead {
  public:
@@ -141,8 +151,10 @@ class CVZSettingManager : public IVZRecordStore {
   // damaged. An empty key gives 0 and leaves out as it was.
   int GetRecordset(const CVZString16& key, CVZSmartBuffer& out) override;
   // Stores len bytes (1 to 32,767) under the key. 1 when the record is on file; 0 when refused (no free
-  // slot, the file at its size limit) or a write failed. A record that had to move or a new key that
-  // failed leaves the key's earlier record reading as before.
+  // slot, the file at its size limit) or a write failed. The old bytes are overwritten only when the new
+  // segment fits where they are and lies in one write page; otherwise the record moves (a new segment and
+  // unit, committed by the count), compacting first when no slot is free. So a failure or a kill at any
+  // point leaves the key reading its earlier record or the new one, never a mix.
   int SetRecordset(const CVZString16& key, const char* data, int len);
   int SetRecordset(const CVZString16& key, const CVZSmartBuffer& data) override;
   // Frees the key's unit; 1 also for a key not stored, 0 when the store is closed or the write failed.
@@ -189,6 +201,10 @@ class CVZSettingManager : public IVZRecordStore {
   int IsDeadUnit(const CSettingIndexUnit& unit) const;
   int FreeDeadUnits();
   int64_t UnitPosition(int slot) const;
+  // Bytes of the segments the key table reads from (their recorded lengths).
+  int64_t LiveSegmentBytes() const;
+  // Whether appending to reach end should compact first: a full index, or the size limits.
+  bool ShouldCompactBefore(int64_t end) const;
   int64_t SegmentAreaStart() const;
   int WriteThrough(CVZFile& file, int64_t pos, const CVZSmartBuffer& bytes);
   int WriteUnit(CVZFile& file, int slot, const CSettingIndexUnit& unit);

@@ -1,6 +1,9 @@
 #include "kit/vz_file.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,7 +59,51 @@ bool IsRegularFile(const std::string& path) {
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
+int WriteAll(int fd, const char* data, size_t n) {
+  while (n > 0) {
+    ssize_t done = ::write(fd, data, n);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return 0;
+    data += done;
+    n -= static_cast<size_t>(done);
+  }
+  return 1;
+}
+
+// The bits a replacement gets: the given mode, else those of the file it replaces, else owner-only.
+mode_t ReplacementMode(const std::string& path, int mode) {
+  if (mode != kVZKeepFileMode) return static_cast<mode_t>(mode) & 07777;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+  return 0600;
+}
+
 }  // namespace
+
+int VZWriteFileAtomically(const std::string& path, const char* data, size_t n, int mode) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash + 1 >= path.size() || (n > 0 && !data)) return 0;
+  std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+  std::string temp = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return 0;
+  int ok = ::fchmod(fd, ReplacementMode(path, mode)) == 0;
+  if (ok && n > 0) ok = WriteAll(fd, data, n);
+  if (ok && ::fsync(fd) != 0) ok = 0;
+  if (::close(fd) != 0) ok = 0;
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return 0;
+  }
+  // The rename itself becomes durable with the folder.
+  int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return 1;
+}
 
 std::string GetDocumentPathWithFile(const char* name) {
   return PathIn(g_strDocumentPath, name);
@@ -203,16 +250,10 @@ int CVZFile::ReadFromFileAppendToBuf(int offset, int len, CVZSmartBuffer& buf) {
 
 int CVZFile::WriteToFile(const char* name, const CVZSmartBuffer* buf) {
   if (!name || !buf) return 0;
-  if (!Remove(name)) return 0;
-  CVZFile file;
-  if (!file.Open(name, VZ_OPEN_WRITE)) return 0;
-  int written = 1;
-  if (buf->GetBufferLen() > 0) {
-    written = file.Write(buf->GetBuffer(), static_cast<unsigned int>(buf->GetBufferLen()));
-  }
-  if (!file.Flush()) written = 0;
-  file.Close();
-  return written;
+  std::string path = GetDocumentPathWithFile(name);
+  if (path.empty()) return 0;
+  int n = buf->GetBufferLen();
+  return VZWriteFileAtomically(path, buf->GetBuffer(), n > 0 ? static_cast<size_t>(n) : 0);
 }
 
 int CVZFile::CopyFile(const char* src, const char* dst) {

@@ -34,6 +34,14 @@ std::string GetDocumentPathWithFile(const char* name);
 // "<bundle folder>/<name>"; empty under the same conditions for the bundle folder.
 std::string GetAppPathWithFile(const char* name);
 
+// Permission bits of VZWriteFileAtomically: those of the file it replaces, owner-only for a new file.
+constexpr int kVZKeepFileMode = -1;
+// Replaces the file at path by the n bytes: a temporary file beside it is written and synced, then renamed
+// over it, so a crash or a kill at any moment leaves the old file or the new one, never a part. mode gives
+// the new file's permission bits (kVZKeepFileMode: see above). 1 on success; 0 with the old file untouched
+// and no temporary file left.
+int VZWriteFileAtomically(const std::string& path, const char* data, size_t n, int mode = kVZKeepFileMode);
+
 class CVZFile {
  public:
   CVZFile() = default;
@@ -85,8 +93,9 @@ class CVZFile {
   // grow; else 1 (also when nothing was left to read).
   int ReadFromFileAppendToBuf(int offset, int len, CVZSmartBuffer& buf);
 
-  // Replaces the document file with the buffer's bytes (an empty buffer gives an empty file). 1 when the
-  // file was written; 0 for a null argument or when removing, opening, writing or flushing failed.
+  // Replaces the document file with the buffer's bytes (an empty buffer gives an empty file) through
+  // VZWriteFileAtomically, so an interrupted save leaves the old file. 1 when the file was written; 0 for a
+  // null argument, no document folder, or a failed write.
   static int WriteToFile(const char* name, const CVZSmartBuffer* buf);
   // Copies src (the document file, else the bundle file) over the document file dst. The copy is made
   // beside dst and renamed over it, so a failed copy leaves dst as it was. 1 when a copy was made; 0 when

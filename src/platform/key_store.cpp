@@ -12,6 +12,7 @@
 #include <map>
 
 #include "kit/security.h"
+#include "kit/vz_file.h"
 #include "kit/vz_trace.h"
 
 namespace {
@@ -108,17 +109,6 @@ bool ParseStore(std::string& text, SecretMap& map) {
     Wipe(line);
   }
   return !first;
-}
-
-int WriteAll(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    ssize_t done = ::write(fd, data, n);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return 0;
-    data += done;
-    n -= static_cast<size_t>(done);
-  }
-  return 1;
 }
 
 // Creates every missing folder of an absolute path with mode 0700.
@@ -224,24 +214,11 @@ int SaveStore(const std::string& folder, const std::string& path, const SecretMa
     text += entry.first + " " + hex + "\n";
     Wipe(hex);
   }
-  std::string temp = folder + "/." + kStoreFileName + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  int ok = fd >= 0;
-  if (ok && ::fchmod(fd, 0600) != 0) ok = 0;
-  if (ok) ok = WriteAll(fd, text.data(), text.size());
-  if (ok && ::fsync(fd) != 0) ok = 0;
-  if (fd >= 0 && ::close(fd) != 0) ok = 0;
+  int ok = VZWriteFileAtomically(path, text.data(), text.size(), 0600);
   Wipe(text);
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = 0;
   if (!ok) {
-    if (fd >= 0) ::unlink(temp.c_str());
     Fun_Vz_Trace_ToFile("key store: writing the store file failed");
     return 0;
-  }
-  int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
   }
   return 1;
 }

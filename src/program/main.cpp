@@ -16,6 +16,7 @@
 #include "comm/comm_manager.h"
 #include "comm/comm_session.h"
 #include "kit/app_paths.h"
+#include "platform/termination_signals.h"
 #include "platform/web/web_profile.h"
 
 namespace {
@@ -36,8 +37,8 @@ void Usage() {
                "usage: vztolva [--bundle DIR] [--documents DIR] [--open-url URL] [--headless]\n"
                "               [--quit-after SECONDS]\n"
                "  --bundle DIR        the app bundle (default: the build's bundle folder)\n"
-               "  --documents DIR     the document folder (default: one named after the bundle in the\n"
-               "                      user's data folder)\n"
+               "  --documents DIR     the document folder, which then holds everything of the run\n"
+               "                      (default: one named after the bundle in the app's data folder)\n"
                "  --open-url URL      a call from another app, acted on once the app is active\n"
                "  --headless          no window on screen (offscreen platform)\n"
                "  --quit-after N      end after N seconds\n");
@@ -110,12 +111,15 @@ int main(int argc, char** argv) {
   VZPrepareWebEngineProcess();
   QApplication app(argc, argv);
   app.setApplicationName("vztolva");
+  // Ctrl-C and SIGTERM end the run as a quit does: through the terminate path after the loop.
+  VZTerminationSignals endSignals([](int) { QCoreApplication::quit(); });
 
   VZEntryPaths paths;
   paths.bundlePath = options.bundle.isEmpty()
                          ? QDir::cleanPath(QCoreApplication::applicationDirPath() + '/' + VZ_BUNDLE_FROM_EXE)
                          : options.bundle;
-  paths.documentsRoot = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  // The app's own data folder ("vztolva" in the user's data folder), never the shared data folder itself.
+  paths.documentsRoot = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   paths.documentFolder = options.documents;
   VZEntry::SetPaths(paths);
 

@@ -44,7 +44,7 @@ QString ZixunCacheManager::cacheFilePath(const QString& url) const {
 int ZixunCacheManager::saveCache(const QByteArray& data, const QString& url) {
   const QString path = cacheFilePath(url);
   if (path.isEmpty()) return 0;
-  if (QFile::exists(path)) QFile::remove(path);
+  // Written aside and renamed over the old copy, which stays until the new one is whole.
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) return 0;
 

@@ -17,6 +17,7 @@
 #include "app/app_globals.h"
 #include "app/entry.h"
 #include "app/main_window.h"
+#include "config/resource_files.h"
 #include "kit/app_paths.h"
 #include "platform/user_defaults.h"
 #include "support/qt_gui_app.h"
@@ -163,13 +164,19 @@ TEST_F(EntryTest, TheDocumentFolderFallsBackWhenItsNamedFolderCannotBeUsed) {
   }
 }
 
-TEST_F(EntryTest, AGivenDocumentFolderIsUsedAndTheDefaultsLieBesideIt) {
+TEST_F(EntryTest, AGivenDocumentFolderIsUsedAndHoldsTheDefaultsAndThePlatformFilesToo) {
   const QString given = QString::fromStdString(m_root.File("elsewhere/docs"));
   UsePaths(given);
   m_entry = std::make_unique<VZEntry>();
   EXPECT_EQ(g_strDocumentPath, given.toStdString());
-  EXPECT_EQ(VZUserDefaults::StoreFile(), given + ".ini");
+  EXPECT_EQ(g_strPlatformDocumentsPath, given.toStdString());
+  EXPECT_EQ(VZUserDefaults::StoreFile(), given + "/" + kBundleName + ".ini");
+  EXPECT_EQ(VZGetPassportFolderPath(), given.toStdString() + "/PassportIp");
   EXPECT_TRUE(QFileInfo(given).isDir());
+  // Nothing of the run lands beside the given folder.
+  EXPECT_EQ(QDir(QString::fromStdString(m_root.File("elsewhere")))
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"docs"});
 }
 
 TEST_F(EntryTest, ShowPutsUpTheSplashMakesTheFrameAndBuildsNothingTwice) {

@@ -1,15 +1,13 @@
 // Shared set-up of the configuration tests: fresh document and bundle folders with a private key store and
-// passport folder, and a file-size limit that makes writes fail part-way like a full disk.
+// passport folder, and the file-size limit that makes writes fail part-way like a full disk.
 #pragma once
-
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <string>
 
 #include "config/resource_files.h"
 #include "kit/smart_buffer.h"
 #include "platform/key_store.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace vztest {
@@ -36,26 +34,6 @@ class ScopedConfigFolders {
   TempDir m_passportRoot;
   CVZFileKeyStore m_keyStore;
   IVZKeyStore* m_pOldStore = nullptr;
-};
-
-// While alive, a write that would take a regular file past the limit fails with EFBIG.
-class ScopedFileSizeLimit {
- public:
-  explicit ScopedFileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &m_old);
-    struct rlimit limit = m_old;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-  }
-  ~ScopedFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &m_old);
-    signal(SIGXFSZ, m_oldHandler);
-  }
-
- private:
-  struct rlimit m_old {};
-  sighandler_t m_oldHandler = SIG_DFL;
 };
 
 inline std::string Bytes(const CVZSmartBuffer& buf) {

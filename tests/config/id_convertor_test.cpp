@@ -354,6 +354,12 @@ TEST(IDConvertor, PasswdDigestIsEncryptedAtRestAndReadBackInClear) {
   EXPECT_EQ(std::string(convertor.GetPasswdMD5()->Ptr()), "0123456789abcdef0123456789abcdef");
   ASSERT_EQ(CVZIDConvertor::SetPasswdMD5(vztest::Name8("")), 1);
   EXPECT_EQ(convertor.GetPasswdMD5()->GetLength(), 0);
+
+  // A sealed passport put in the record's place opens as no digest.
+  ASSERT_EQ(VZWriteBinaryResource(VZ_RES_PASSPORT, vztest::Buffer(digest)), 1);
+  vztest::WriteWholeFile(PasswdFile(folders),
+                         vztest::ReadWholeFile(folders.documents().File("passport.dat")));
+  EXPECT_EQ(convertor.GetPasswdMD5()->GetLength(), 0);
 }
 
 TEST(IDConvertor, DigestGoesThroughTheRecordStoreFileSealed) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -221,11 +222,12 @@ TEST(ResourceFiles, PerServerPassportsLiveEncryptedInTheirFolder) {
   EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
-TEST(ResourceFiles, PassportFolderDefaultsBesideTheDocumentFolder) {
+TEST(ResourceFiles, PassportFolderFollowsThePlatformDocumentsFolderNeverTheDocumentFoldersParent) {
   vztest::ScopedConfigFolders folders;
   VZSetPassportRootPath(std::string());
-  std::string documents = folders.documents().path();
-  EXPECT_EQ(documents.substr(0, documents.rfind('/')) + "/PassportIp", VZGetPassportFolderPath());
+  EXPECT_EQ(g_strPlatformDocumentsPath + "/PassportIp", VZGetPassportFolderPath());
+  const std::string documents = folders.documents().path();
+  EXPECT_NE(documents.substr(0, documents.rfind('/')) + "/PassportIp", VZGetPassportFolderPath());
 }
 
 TEST(ResourceFiles, PassportNamesCannotLeaveTheirFolder) {
@@ -294,19 +296,76 @@ TEST(ResourceFiles, KeyValueLookupTakesTheRestOfTheLine) {
   }
 }
 
-TEST(ResourceFiles, SealedBuffersRoundTripIncludingEmpty) {
+TEST(ResourceFiles, SealedBuffersRoundTripIncludingEmptyAndOpenOnlyUnderTheirContext) {
   vztest::ScopedConfigFolders folders;
   for (const std::string& clear : {std::string(), std::string("a"), std::string(5000, '\x7f')}) {
     CVZSmartBuffer sealed;
-    ASSERT_EQ(1, VZEncryptAtRest(Buffer(clear), sealed));
+    ASSERT_EQ(1, VZEncryptAtRest(Buffer(clear), sealed, "resource 3"));
     EXPECT_EQ(clear.size() + 32, static_cast<size_t>(sealed.GetBufferLen()));
     CVZSmartBuffer plain = Buffer("junk");
-    ASSERT_EQ(1, VZDecryptAtRest(sealed, plain));
+    ASSERT_EQ(1, VZDecryptAtRest(sealed, plain, "resource 3"));
     EXPECT_EQ(clear, Bytes(plain));
+    for (const char* other : {"", "resource 9", "resource 3/x", "resource "}) {
+      plain = Buffer("junk");
+      EXPECT_EQ(0, VZDecryptAtRest(sealed, plain, other)) << other;
+      EXPECT_EQ("junk", Bytes(plain));
+    }
   }
   CVZSmartBuffer plain = Buffer("junk");
-  EXPECT_EQ(0, VZDecryptAtRest(Buffer("short"), plain));
+  EXPECT_EQ(0, VZDecryptAtRest(Buffer("short"), plain, "resource 3"));
   EXPECT_EQ("junk", Bytes(plain));
+}
+
+// A sealed credential copied over another (another kind, another server's passport) or sealed without its
+// context reads as missing, and the reader's buffer stays as it was.
+TEST(ResourceFiles, SealedFileCopiedOverAnotherOrSealedWithoutItsKindReadsAsMissing) {
+  vztest::ScopedConfigFolders folders;
+  const CVZString8 serverA = Name8("passport_10.0.0.1.dat");
+  const CVZString8 serverB = Name8("passport_10.0.0.2.dat");
+  ASSERT_EQ(1, VZWriteBinaryResource(VZ_RES_PASSPORT, Buffer("quote passport")));
+  ASSERT_EQ(1, VZWriteBinaryResource(VZ_RES_LOGIN_COOKIE, Buffer("login cookie")));
+  ASSERT_EQ(1, VZWriteBinaryResource(VZ_RES_PASSPORT_IP, serverA, Buffer("passport of A")));
+  const std::string passportFile = folders.documents().File("passport.dat");
+  const std::string cookieFile = folders.documents().File("jwnpmd.dat");
+  const std::string fileA = VZGetPassportFolderPath() + "/passport_10.0.0.1.dat";
+  const std::string fileB = VZGetPassportFolderPath() + "/passport_10.0.0.2.dat";
+  const std::string passport = ReadWholeFile(passportFile);
+  const std::string cookie = ReadWholeFile(cookieFile);
+  const std::string passportA = ReadWholeFile(fileA);
+
+  auto expectMissing = [](const std::function<int(CVZSmartBuffer&)>& read, const char* what) {
+    CVZSmartBuffer buf = Buffer("untouched");
+    EXPECT_EQ(0, read(buf)) << what;
+    EXPECT_EQ("untouched", Bytes(buf)) << what;
+  };
+  auto readKind = [](VZResType kind) {
+    return [kind](CVZSmartBuffer& buf) { return VZGetBinaryResource(kind, buf, -1, -1); };
+  };
+  auto readServer = [](const CVZString8& name) {
+    return [name](CVZSmartBuffer& buf) { return VZGetBinaryResource(VZ_RES_PASSPORT_IP, name, buf, -1, -1); };
+  };
+
+  WriteWholeFile(cookieFile, passport);
+  expectMissing(readKind(VZ_RES_LOGIN_COOKIE), "passport over the cookie");
+  WriteWholeFile(passportFile, cookie);
+  expectMissing(readKind(VZ_RES_PASSPORT), "cookie over the passport");
+  WriteWholeFile(fileB, passportA);
+  expectMissing(readServer(serverB), "server A's passport as server B's");
+  WriteWholeFile(passportFile, passportA);
+  expectMissing(readKind(VZ_RES_PASSPORT), "a server's passport as the quote passport");
+
+  CVZSmartBuffer bare;
+  ASSERT_EQ(1, VZEncryptAtRest(Buffer("no context"), bare, ""));
+  WriteWholeFile(passportFile, Bytes(bare));
+  expectMissing(readKind(VZ_RES_PASSPORT), "sealed without its kind");
+
+  // The originals still read where they belong.
+  WriteWholeFile(passportFile, passport);
+  CVZSmartBuffer buf;
+  ASSERT_EQ(1, VZGetBinaryResource(VZ_RES_PASSPORT, buf, -1, -1));
+  EXPECT_EQ("quote passport", Bytes(buf));
+  ASSERT_EQ(1, VZGetBinaryResource(VZ_RES_PASSPORT_IP, serverA, buf, -1, -1));
+  EXPECT_EQ("passport of A", Bytes(buf));
 }
 
 }  // namespace

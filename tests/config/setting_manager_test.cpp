@@ -1,6 +1,8 @@
 #include "config/setting_manager.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -380,7 +382,7 @@ TEST_F(SettingManagerTest, FullStoreCompactsWhenAtMostEightyPercentOfSlotsAreLiv
   ExpectReads(reopened, live);
 }
 
-TEST_F(SettingManagerTest, FullStoreRefusesNewKeysAndGrowthButKeepsEveryOldRecord) {
+TEST_F(SettingManagerTest, FullStoreRefusesNewKeysButCompactsForARecordThatMustMove) {
   CVZSettingManager store;
   auto live = FillAllSlots(store, 401);
   ASSERT_EQ(store.GetIndexHead().m_nCount, 500);
@@ -388,13 +390,16 @@ TEST_F(SettingManagerTest, FullStoreRefusesNewKeysAndGrowthButKeepsEveryOldRecor
 
   EXPECT_EQ(Write(store, u"newcomer", "no room"), 0);
   EXPECT_FALSE(Read(store, u"newcomer").has_value());
-  // A record that would have to move keeps its old bytes.
-  EXPECT_EQ(Write(store, u"keyA05", std::string(100, 'g')), 0);
   EXPECT_EQ(StoreBytes(), before);
-  ExpectReads(store, live);
-  // Rewrites in place still work.
+  // Rewrites in place need no slot.
   ASSERT_EQ(Write(store, u"keyA05", "value"), 1);
   live[u"keyA05"] = "value";
+  // A record that must move frees its own slot, so it compacts the full index first: 401 live units,
+  // then its new one.
+  ASSERT_EQ(Write(store, u"keyA06", std::string(100, 'g')), 1);
+  live[u"keyA06"] = std::string(100, 'g');
+  EXPECT_EQ(store.GetIndexHead().m_nCount, 402);
+  ExpectReads(store, live);
 
   CVZSettingManager reopened;
   ExpectReads(reopened, live);
@@ -787,6 +792,132 @@ TEST_F(CachedAnswerTableTest, FullTableOfTheLongestNamesSurvivesARestart) {
   CVZSmartBuffer out;
   for (int i = 1; i <= 199; ++i) EXPECT_EQ(reopened.GetStockData(id(i), K(longKey), out), 1) << i;
   EXPECT_EQ(reopened.GetStockData(id(0), K(longKey), out), 0);
+}
+
+// The end offset of the segment each live key reads, decoded from the file: the last live unit of a key
+// below the count is the one that reads.
+std::map<std::u16string, int64_t> SegmentEnds(const std::string& file) {
+  std::map<std::u16string, int64_t> ends;
+  for (int slot = 0; slot < CountOf(file); ++slot) {
+    FileUnit unit = UnitAt(file, slot);
+    if (!unit.inUse) continue;
+    ends[unit.key] = unit.offset + 12 + U16(file, static_cast<size_t>(unit.offset) + 5);
+  }
+  return ends;
+}
+
+TEST_F(SettingManagerTest, FileCutAnywhereKeepsEveryRecordThatEndsBeforeTheCut) {
+  std::map<std::u16string, std::string> live;
+  {
+    CVZSettingManager store;
+    live = Populate(store);
+    // Records that span pages, one rewritten to the same length (it moves, as the cached-answer table does).
+    for (char c : {'p', 'q'}) {
+      ASSERT_EQ(Write(store, u"wide", std::string(kVZStockTableSize, c)), 1);
+      live[u"wide"] = std::string(kVZStockTableSize, c);
+    }
+    ASSERT_EQ(Write(store, u"last", "the last record"), 1);
+    live[u"last"] = "the last record";
+  }
+  const std::string bytes = StoreBytes();
+  const std::map<std::u16string, int64_t> ends = SegmentEnds(bytes);
+  ASSERT_EQ(ends.size(), live.size());
+  std::vector<size_t> cuts;
+  for (const auto& [key, end] : ends) {
+    for (int64_t delta : {-1, 0, 1}) cuts.push_back(static_cast<size_t>(end + delta));
+  }
+  for (size_t n = kSegmentStart; n < bytes.size(); n += 1009) cuts.push_back(n);
+  for (size_t cut : cuts) {
+    if (cut > bytes.size()) continue;
+    PutStore(bytes.substr(0, cut));
+    CVZSettingManager store;
+    ASSERT_TRUE(store.IsLoaded()) << cut;
+    for (const auto& [key, data] : live) {
+      std::optional<std::string> got = Read(store, key);
+      if (ends.at(key) <= static_cast<int64_t>(cut)) {
+        EXPECT_EQ(got, data) << "cut at " << cut;
+      } else {
+        EXPECT_FALSE(got.has_value()) << "cut at " << cut;
+      }
+    }
+  }
+}
+
+// The child of a kill test stops the process after this many pieces of a write reached the file.
+int g_nPiecesBeforeKill = 0;
+constexpr int kChildKilled = 17;
+constexpr int kChildFinished = 18;
+
+void KillAfterPieces() {
+  if (--g_nPiecesBeforeKill == 0) ::_exit(kChildKilled);
+}
+
+// Runs the rewrite in a child that dies after pieces writes; true when the child died before it finished.
+bool RewriteKilledAfter(int pieces, const std::u16string& key, const std::string& data) {
+  g_nPiecesBeforeKill = pieces;
+  pid_t child = ::fork();
+  if (child == 0) {
+    VZSetSettingWriteHook(KillAfterPieces);
+    CVZSettingManager store;
+    int ok = Write(store, key, data);
+    ::_exit(ok ? kChildFinished : 1);
+  }
+  int status = 0;
+  EXPECT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  EXPECT_TRUE(code == kChildKilled || code == kChildFinished) << "child exit " << code;
+  return code == kChildKilled;
+}
+
+TEST_F(SettingManagerTest, AKillBetweenAnyTwoWritesOfARewriteLeavesTheOldRecordOrTheNewOne) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"the cached-answer table rewritten at its fixed size", std::string(kVZStockTableSize, 'o'),
+       std::string(kVZStockTableSize, 'n')},
+      {"a long record made shorter", std::string(9000, 'o'), std::string(5000, 'n')},
+      {"a record that grows across pages", std::string(3000, 'o'), std::string(12000, 'n')},
+      {"a small record rewritten in place", "old value", "new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::u16string, std::string> others;
+    std::filesystem::remove(StorePath());
+    {
+      CVZSettingManager store;
+      others = Populate(store);
+      ASSERT_EQ(Write(store, u"victim", c.before), 1);
+      ASSERT_EQ(Write(store, u"after", "written after the victim"), 1);
+      others[u"after"] = "written after the victim";
+    }
+    const std::string image = StoreBytes();
+    bool sawNew = false;
+    for (int pieces = 1; pieces < 64; ++pieces) {
+      PutStore(image);
+      bool killed = RewriteKilledAfter(pieces, u"victim", c.after);
+      CVZSettingManager store;
+      ASSERT_TRUE(store.IsLoaded()) << pieces;
+      std::optional<std::string> got = Read(store, u"victim");
+      ASSERT_TRUE(got.has_value()) << "killed after " << pieces;
+      EXPECT_TRUE(*got == c.before || *got == c.after) << "killed after " << pieces << ": a mix";
+      if (!killed) {
+        EXPECT_EQ(*got, c.after);
+      }
+      sawNew = sawNew || *got == c.after;
+      ExpectReads(store, others);
+      // The store goes on: a later write and a reopen read as they should.
+      ASSERT_EQ(Write(store, u"victim", "later"), 1);
+      CVZSettingManager reopened;
+      EXPECT_EQ(Read(reopened, u"victim"), "later");
+      ExpectReads(reopened, others);
+      if (!killed) break;
+    }
+    EXPECT_TRUE(sawNew);
+  }
 }
 
 TEST_F(SettingManagerTest, FuzzSeedIsAPopulatedSmallStoreThatLoads) {

@@ -4,39 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QRegularExpression>
 
 #include <string>
 #include <vector>
 
+#include "program_process.h"
 #include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-// Copies the assembled bundle, with every server port of commu.dat (UTF-16LE) set to port.
-void CopyBundlePointedAt(const QString& from, const QString& to, int port) {
-  QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
-  while (files.hasNext()) {
-    const QString source = files.next();
-    const QString target = to + '/' + QDir(from).relativeFilePath(source);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile::copy(source, target);
-  }
-  QFile commu(to + "/commu.dat");
-  ASSERT_TRUE(commu.open(QIODevice::ReadOnly));
-  const QByteArray bytes = commu.readAll();
-  commu.close();
-  QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-  text.replace(QRegularExpression("(tcpport|httpport)=\"\\d+\""), QString("\\1=\"%1\"").arg(port));
-  ASSERT_TRUE(commu.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  commu.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-}
 
 TEST(AppStartTest, TheProgramLogsInToTheQuoteServerAtStartUpAndEndsCleanly) {
   vztest::TempDir dir;
@@ -49,20 +28,9 @@ TEST(AppStartTest, TheProgramLogsInToTheQuoteServerAtStartUpAndEndsCleanly) {
   const std::vector<int> ports = sim.WaitForPorts();
   ASSERT_EQ(ports.size(), 1u);
 
-  const QString bundle = QString::fromStdString(dir.File("bundle"));
-  CopyBundlePointedAt(VZ_BUNDLE_DIR, bundle, ports[0]);
-
-  QProcess app;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  // Nothing of the run may reach the real home folder.
-  env.insert("HOME", QString::fromStdString(dir.File("home")));
-  env.insert("XDG_DATA_HOME", QString::fromStdString(dir.File("home/data")));
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.File("home/config")));
-  env.insert("XDG_CACHE_HOME", QString::fromStdString(dir.File("home/cache")));
-  app.setProcessEnvironment(env);
-  app.start(VZ_APP_PATH, {"--headless", "--bundle", bundle, "--documents",
-                          QString::fromStdString(dir.File("documents")), "--quit-after", "3"});
-  ASSERT_TRUE(app.waitForStarted(5000));
+  vztest::ProgramProcess app(VZ_APP_PATH, dir.path());
+  ASSERT_TRUE(app.Start(ports[0],
+                        {"--documents", QString::fromStdString(dir.File("documents")), "--quit-after", "3"}));
 
   // The session-open request carries the full login's client description, and the broker answers it.
   EXPECT_TRUE(vztest::PumpUntil(
@@ -75,14 +43,14 @@ TEST(AppStartTest, TheProgramLogsInToTheQuoteServerAtStartUpAndEndsCleanly) {
   ASSERT_FALSE(opens.empty());
   EXPECT_NE(opens[0].find("body=\"ScreenWidth=320"), std::string::npos) << opens[0];
 
-  ASSERT_TRUE(app.waitForFinished(20000));
-  const QString said = QString::fromLocal8Bit(app.readAllStandardError());
-  EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(app.exitCode(), 0) << said.toStdString();
+  ASSERT_TRUE(app.WaitForFinished(20000));
+  const QString said = app.Said();
+  EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(app.process().exitCode(), 0) << said.toStdString();
   EXPECT_TRUE(said.contains("connected to the quote server")) << said.toStdString();
   EXPECT_TRUE(said.contains("logged in to the quote server")) << said.toStdString();
   EXPECT_TRUE(QFileInfo(QString::fromStdString(dir.File("documents"))).isDir());
-  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(dir.File("documents.ini"))));
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(dir.File("documents/vztolva.ini"))));
   sim.Stop();
 }
 

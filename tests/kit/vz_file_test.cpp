@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "kit/app_paths.h"
 #include "kit/smart_buffer.h"
 #include "kit/vz_trace.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -122,6 +124,45 @@ TEST(File, WriteToFileOfAnEmptyBufferLeavesAnEmptyFile) {
   EXPECT_EQ(ReadWholeFile(folders.documents().File("list.dat")), "");
   // An empty file reads as nothing.
   EXPECT_EQ(CVZFile::CreateBufFromFile("list.dat"), nullptr);
+}
+
+// A save that fails part-way (here a write past the file-size limit, as on a full disk) or is killed
+// leaves the old file whole, and no temporary file beside it.
+TEST(File, SaveThatFailsPartWayLeavesTheOldFileAndNothingBesideIt) {
+  vztest::ScopedAppFolders folders;
+  const std::string path = folders.documents().File("vzselfstocks.dat");
+  WriteWholeFile(path, "600000|000001");
+  CVZSmartBuffer longer(0);
+  const std::string text = Pattern(5000);
+  longer.Append(text.data(), static_cast<int>(text.size()));
+  {
+    vztest::ScopedFileSizeLimit limit(1000);
+    EXPECT_EQ(CVZFile::WriteToFile("vzselfstocks.dat", &longer), 0);
+  }
+  EXPECT_EQ(ReadWholeFile(path), "600000|000001");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders.documents().path()),
+                          std::filesystem::directory_iterator()),
+            1);
+  ASSERT_EQ(CVZFile::WriteToFile("vzselfstocks.dat", &longer), 1);
+  EXPECT_EQ(ReadWholeFile(path), text);
+}
+
+TEST(File, SaveKeepsTheReplacedFilesPermissionsAndMakesNewFilesOwnerOnly) {
+  vztest::ScopedAppFolders folders;
+  CVZSmartBuffer text(0);
+  text.Append("x", 1);
+  ASSERT_EQ(CVZFile::WriteToFile("new.dat", &text), 1);
+  struct stat st {};
+  ASSERT_EQ(::stat(folders.documents().File("new.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::chmod(folders.documents().File("new.dat").c_str(), 0640), 0);
+  ASSERT_EQ(CVZFile::WriteToFile("new.dat", &text), 1);
+  ASSERT_EQ(::stat(folders.documents().File("new.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // An explicit mode wins.
+  ASSERT_EQ(VZWriteFileAtomically(folders.documents().File("new.dat"), "y", 1, 0600), 1);
+  ASSERT_EQ(::stat(folders.documents().File("new.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(File, WholeFileReads) {

@@ -1,0 +1,106 @@
+// How the real program ends and where it writes: Ctrl-C or SIGTERM end it through the terminate path (what
+// only that path saves is on disk afterwards), and a run with --documents DIR writes nothing outside DIR
+// and the app's own folders.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <string>
+#include <vector>
+
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr char kSimConfig[] =
+    "port 0\npush-interval 0\nsession number 7\n"
+    "session passport-text \"account=simuser\\r\\nuserid=10001\\r\\n\"\n"
+    "answer * text \"no canned answer\\r\\n\"\n";
+// Saved by the frame as it goes at the end of the run, and by nothing before it in a run without a
+// self-stock list from the server.
+constexpr char kTerminateOnlyFile[] = "vzselfstocks.dat";
+
+class ProgramEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QDir().mkpath(QString::fromStdString(m_dir.File("sim")));
+    ASSERT_TRUE(m_sim.Start({}, kSimConfig));
+    m_ports = m_sim.WaitForPorts();
+    ASSERT_EQ(m_ports.size(), 1u);
+  }
+  void TearDown() override { m_sim.Stop(); }
+
+  QString Documents() const { return QString::fromStdString(m_dir.File("documents")); }
+
+  vztest::TempDir m_dir;
+  vztest::SimProcess m_sim{m_dir.File("sim")};
+  std::vector<int> m_ports;
+};
+
+class ProgramEndSignalTest : public ProgramEndTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ProgramEndSignalTest, SignalEndsTheRunThroughTheTerminatePathWithItsSaves) {
+  vztest::ProgramProcess app(VZ_APP_PATH, m_dir.path());
+  ASSERT_TRUE(app.Start(m_ports[0], {"--documents", Documents()}));
+  ASSERT_TRUE(app.WaitForSaid("logged in to the quote server", 20000)) << app.Said().toStdString();
+  const QString saved = Documents() + '/' + kTerminateOnlyFile;
+  ASSERT_FALSE(QFileInfo::exists(saved));
+
+  ASSERT_EQ(::kill(static_cast<pid_t>(app.process().processId()), GetParam()), 0);
+  ASSERT_TRUE(app.WaitForFinished(20000));
+  const std::string said = app.Said().toStdString();
+  EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit) << said;
+  EXPECT_EQ(app.process().exitCode(), 0) << said;
+  EXPECT_NE(said.find("vztolva: ended"), std::string::npos) << said;
+  EXPECT_TRUE(QFileInfo::exists(saved)) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(EndSignals, ProgramEndSignalTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
+                         });
+
+// Every file and folder under root, relative to it.
+QStringList EverythingUnder(const QString& root) {
+  QStringList found;
+  QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) found << QDir(root).relativeFilePath(it.next());
+  return found;
+}
+
+TEST_F(ProgramEndTest, ARunWithDocumentsWritesNothingOutsideThemAndTheAppsOwnFolders) {
+  vztest::ProgramProcess app(VZ_APP_PATH, m_dir.path());
+  const QString home = QString::fromStdString(app.Home());
+  QDir().mkpath(home);
+  ASSERT_TRUE(app.Start(m_ports[0], {"--documents", Documents(), "--quit-after", "3"}));
+  ASSERT_TRUE(app.WaitForFinished(20000));
+  const std::string said = app.Said().toStdString();
+  ASSERT_EQ(app.process().exitCode(), 0) << said;
+
+  // The app's own folders: the key store's, and the app's data and cache folders.
+  const QStringList own = {"config/vzclient", "data/vztolva", "cache/vztolva"};
+  for (const QString& path : EverythingUnder(home)) {
+    bool allowed = false;
+    for (const QString& folder : own) allowed = allowed || path == folder || path.startsWith(folder + '/');
+    // The folders that lead to them.
+    for (const QString& folder : own) allowed = allowed || folder.startsWith(path + '/');
+    EXPECT_TRUE(allowed) << "written outside the app's folders: " << path.toStdString();
+  }
+  // Beside the document folder only what the test itself made.
+  QStringList beside = QDir(QString::fromStdString(m_dir.path()))
+                           .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  beside.sort();
+  EXPECT_EQ(beside, (QStringList{"bundle", "documents", "home", "sim"}));
+  // The run's own platform files are inside the document folder.
+  EXPECT_TRUE(QFileInfo::exists(Documents() + "/vztolva.ini"));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_dir.File("documents.ini"))));
+}
+
+}  // namespace
