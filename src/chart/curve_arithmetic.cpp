@@ -401,21 +401,27 @@ void CurveArithmetic::preProcessBOLL(CurveMenager* pane, const CVZCurveData* dat
     if (records[r].showType == kShowPriceBars) FillPriceBars(records[r], bars, start, count);
   }
   constexpr int kUpper = 1, kMiddle = 2, kLower = 3;
-  for (int band = kUpper; band <= kLower && band < recordCount; ++band) {
-    const int n = records[band].param;
-    if (n <= 0) continue;
-    double* out = records[band].values(0);
-    for (int j = 0; j < count; ++j) {
-      const int i = start + j;
-      if (WindowStart(i, n) < 1) continue;  // bar 0 never takes part, so a window reaching it is short
-      const double mid = CloseSum(bars.close, i, n) / n;
-      double squares = 0;
-      for (int k = WindowStart(i, n); k <= i; ++k) {
-        const double deviation = bars.close.orZero(k) - mid;
-        squares += deviation * deviation;
+  if (recordCount <= kUpper) return;
+  for (int j = 0; j < count; ++j) {
+    const int i = start + j;
+    // Bands of one period share their middle and width.
+    int period = 0;
+    double mid = 0, width = 0;
+    for (int band = kUpper; band <= kLower && band < recordCount; ++band) {
+      const int n = records[band].param;
+      if (n <= 0 || WindowStart(i, n) < 1)
+        continue;  // bar 0 never takes part, so a window reaching it is short
+      if (n != period) {
+        period = n;
+        mid = CloseSum(bars.close, i, n) / n;
+        double squares = 0;
+        for (int k = WindowStart(i, n); k <= i; ++k) {
+          const double deviation = bars.close.orZero(k) - mid;
+          squares += deviation * deviation;
+        }
+        width = 2.0 * std::sqrt(squares / n);
       }
-      const double width = 2.0 * std::sqrt(squares / n);
-      out[j] = band == kUpper ? mid + width : band == kMiddle ? mid : mid - width;
+      records[band].values(0)[j] = band == kUpper ? mid + width : band == kMiddle ? mid : mid - width;
     }
   }
 }
