@@ -159,7 +159,8 @@ std::string SeedFolder(const char* program) {
   std::error_code ec;
   fs::path built = fs::weakly_canonical(fs::path(program), ec).parent_path().parent_path() / "bundle";
   if (fs::is_regular_file(built / kMainDbName, ec)) return built.string();
-  fs::path sources = fs::path(__FILE__).parent_path().parent_path() / "bundle";
+  // Not __FILE__: a compiler cache may record it relative to the build folder.
+  fs::path sources = fs::path(VZ_SOURCE_DIR) / "bundle";
   fs::path made = fs::temp_directory_path() / "vz_stock_search_bench_seed";
   fs::create_directories(made, ec);
   std::string command = "python3 '" + (sources / "gen" / "tolva.db.py").string() + "' '" +

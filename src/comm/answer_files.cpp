@@ -18,6 +18,7 @@ const long g_Multi[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 namespace {
 
 constexpr int kMaxTextCellUnits = 255 / 2;
+constexpr int kExpectedNumberUnits = 12;
 
 // The public conversions append to out; a money number replaces what out held.
 void AppendUnits(const CVZCellFormatter::Units& units, CVZString16& out) {
@@ -269,6 +270,14 @@ int CVZMobileDbFile::StuffTablePage(int onlyCodeInfo) {
     colours[c]->ResetSize(reserve);
   }
 
+  // Texts take their width, numbers at most a number and two unit words in nearly every cell.
+  int64_t expectedUnits = 0;
+  for (int c = 0; c < columns && !layout.bTransposed; ++c) {
+    if (fields[c].IsReadable())
+      expectedUnits += fields[c].nType == kFieldTypeText ? fields[c].nWidth / 2 : kExpectedNumberUnits;
+  }
+  if (layout.bTransposed) expectedUnits = static_cast<int64_t>(fields.size()) * kExpectedNumberUnits;
+  texts->Reserve(static_cast<size_t>(std::min<int64_t>(expectedUnits * rows, length * 4)));
   CVZCellFormatter formatter;
   CVZTableTexts::Units& units = texts->Buffer();
   std::vector<bool> keepText(columns, true);

@@ -31,7 +31,9 @@ constexpr char kUnitTrillion = 'P';
 constexpr uint32_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 void AppendChars(const char* p, int n, CVZCellFormatter::Units& out) {
-  for (int i = 0; i < n; ++i) out.push_back(static_cast<unsigned char>(p[i]));
+  const size_t at = out.size();
+  out.resize(at + static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) out[at + i] = static_cast<unsigned char>(p[i]);
 }
 
 char* WriteDigits(char* p, uint64_t v) {

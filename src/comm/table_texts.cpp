@@ -3,6 +3,7 @@
 #include <cstdint>
 
 int CVZTableTexts::AddColumn(long dataId, int reserveCells) {
+  m_nLastFound = -1;
   m_aColumns.push_back(Column{dataId, {}});
   if (reserveCells > 0) m_aColumns.back().aCells.reserve(static_cast<size_t>(reserveCells));
   return static_cast<int>(m_aColumns.size()) - 1;
@@ -25,8 +26,10 @@ long CVZTableTexts::GetColumnId(int column) const {
 }
 
 int CVZTableTexts::FindColumn(long dataId) const {
+  // The kept column was found from the end, so it is the last of its id.
+  if (m_nLastFound >= 0 && m_aColumns[m_nLastFound].nId == dataId) return m_nLastFound;
   for (int c = GetColumnCount() - 1; c >= 0; --c) {
-    if (m_aColumns[c].nId == dataId) return c;
+    if (m_aColumns[c].nId == dataId) return m_nLastFound = c;
   }
   return -1;
 }

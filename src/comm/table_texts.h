@@ -11,6 +11,8 @@ class CVZTableTexts {
  public:
   using Units = std::vector<unsigned short>;
 
+  // Room for n units in all, so the buffer is not moved while the cells are formatted.
+  void Reserve(size_t units) { m_aUnits.reserve(units); }
   // A new column; its number.
   int AddColumn(long dataId, int reserveCells);
   // A cell of column is formatted by appending to Buffer() between BeginCell and EndCell.
@@ -39,4 +41,6 @@ class CVZTableTexts {
   Units m_aUnits;
   size_t m_nCellStart = 0;
   std::vector<Column> m_aColumns;
+  // The column found last: readers go through a column cell by cell.
+  mutable int m_nLastFound = -1;
 };
