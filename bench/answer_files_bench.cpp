@@ -1,5 +1,8 @@
 // Decoding cost of the two big answer files: a 5,000-row, 30-column table into CVZStuffTableStruct and a
 // 10,000-bar curve into chart data, each as a ratio to reading the same bytes once (memcpy) in this run.
+// The table is also measured against a flat typed decode of the same file (every cell's value and
+// attribute into one array, texts into one buffer), as decoded alone, with every cell's text read through
+// GetCellText, and with the per-cell strings of GetBodyText built.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -7,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comm/answer_builder.h"
@@ -99,11 +103,109 @@ double MemcpyNanos(const std::vector<uint8_t>& bytes) {
   return std::chrono::duration<double, std::nano>(now - start).count() / static_cast<double>(reps);
 }
 
-void DecodeBench(benchmark::State& state, const std::vector<uint8_t>& bytes, const char* name) {
+// One typed cell of the flat decode: the value word (or where its text lies) and the attribute.
+struct FlatCell {
+  uint32_t nValue;
+  uint16_t nType;
+  uint8_t nAttribute;
+  uint8_t nTextLength;
+};
+
+uint16_t Word16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+uint32_t Word32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The reference: the descriptors, then every record's fields as typed values into one array and the texts
+// (trailing blanks cut) into one buffer. Returns the cell count.
+size_t FlatTypedDecode(const std::vector<uint8_t>& bytes, std::vector<FlatCell>& cells,
+                       std::vector<char16_t>& texts) {
+  const uint8_t* file = bytes.data();
+  const uint32_t records = Word32(file + kAnswerHeadOffsetRecordCount);
+  const uint16_t headSize = Word16(file + kAnswerHeadOffsetHeadSize);
+  const uint16_t fieldCount = Word16(file + kAnswerHeadOffsetFieldCount);
+  std::vector<std::pair<uint16_t, int>> fields(fieldCount);
+  for (int f = 0; f < fieldCount; ++f) {
+    const uint8_t* d = file + kAnswerFileHeadSize + f * kAnswerFieldDescriptorSize;
+    fields[f] = {VZFieldType(Word16(d)), d[2]};
+  }
+  cells.clear();
+  texts.clear();
+  cells.reserve(static_cast<size_t>(records) * fieldCount);
+  const uint8_t* p = file + headSize;
+  const uint8_t* end = file + bytes.size();
+  for (uint32_t r = 0; r < records; ++r) {
+    for (const auto& [type, width] : fields) {
+      if (p + width + 1 > end) return cells.size();
+      FlatCell cell{0, type, p[width], 0};
+      if (type == kFieldTypeText) {
+        int n = width / 2;
+        while (n > 0 && (Word16(p + 2 * (n - 1)) == ' ' || Word16(p + 2 * (n - 1)) == 0)) --n;
+        cell.nValue = static_cast<uint32_t>(texts.size());
+        cell.nTextLength = static_cast<uint8_t>(n);
+        for (int i = 0; i < n; ++i) texts.push_back(static_cast<char16_t>(Word16(p + 2 * i)));
+      } else if (type == kFieldTypeInt16) {
+        cell.nValue = Word16(p);
+      } else {
+        cell.nValue = Word32(p);
+      }
+      cells.push_back(cell);
+      p += width + 1;
+    }
+  }
+  return cells.size();
+}
+
+double FlatDecodeNanos(const std::vector<uint8_t>& bytes) {
+  long reps = 0;
+  auto start = Clock::now();
+  auto now = start;
+  do {
+    std::vector<FlatCell> fresh;
+    std::vector<char16_t> freshTexts;
+    benchmark::DoNotOptimize(FlatTypedDecode(bytes, fresh, freshTexts));
+    benchmark::ClobberMemory();
+    ++reps;
+    now = Clock::now();
+  } while (now - start < std::chrono::milliseconds(200));
+  return std::chrono::duration<double, std::nano>(now - start).count() / static_cast<double>(reps);
+}
+
+// What is done with the table after it is decoded.
+enum class TableRead { kNothing, kCellTexts, kBodyTextLists };
+
+size_t ReadTable(const CVZMobileDbFile& file, TableRead read) {
+  auto* table = static_cast<CVZStuffTableStruct*>(file.GetDataReady());
+  size_t units = 0;
+  if (!table || read == TableRead::kNothing) return units;
+  CVZArray<long>* index = table->GetColIndex();
+  for (int c = 0; index && c < index->GetSize(); ++c) {
+    const long id = index->GetAt(c);
+    if (read == TableRead::kCellTexts) {
+      for (int r = 0; r < table->GetCellCount(id); ++r) {
+        int length = 0;
+        table->GetCellText(id, r, length);
+        units += static_cast<size_t>(length);
+      }
+    } else if (CVZArrayPtr<CVZString16>* texts = table->GetBodyText()->FindObj(static_cast<int>(id))) {
+      for (int r = 0; r < texts->GetSize(); ++r) units += static_cast<size_t>(texts->GetAt(r)->GetLength());
+    }
+  }
+  return units;
+}
+
+void DecodeBench(benchmark::State& state, const std::vector<uint8_t>& bytes, const char* name,
+                 TableRead read = TableRead::kNothing) {
   const double reference = MemcpyNanos(bytes);
+  const bool isTable = std::string(name).rfind("table", 0) == 0;
+  const double flat = isTable ? FlatDecodeNanos(bytes) : 0;
   auto start = Clock::now();
   for (auto _ : state) {
     CVZMobileDbFile file(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+    benchmark::DoNotOptimize(ReadTable(file, read));
     benchmark::DoNotOptimize(file.GetDataReady());
   }
   const double perDecode = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
@@ -111,7 +213,11 @@ void DecodeBench(benchmark::State& state, const std::vector<uint8_t>& bytes, con
   const double ratio = perDecode / reference;
   state.counters["ratio_vs_memcpy"] = ratio;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-  g_ratios[name] = ratio;
+  g_ratios[std::string(name) + " / memcpy"] = ratio;
+  if (isTable) {
+    state.counters["ratio_vs_flat"] = perDecode / flat;
+    g_ratios[std::string(name) + " / flat typed decode"] = perDecode / flat;
+  }
 }
 
 void BM_DecodeTable5000x30(benchmark::State& state) {
@@ -119,6 +225,18 @@ void BM_DecodeTable5000x30(benchmark::State& state) {
   DecodeBench(state, bytes, "table 5000x30");
 }
 BENCHMARK(BM_DecodeTable5000x30)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeTableAndReadCells(benchmark::State& state) {
+  static const std::vector<uint8_t> bytes = BuildTable(5000);
+  DecodeBench(state, bytes, "table 5000x30, every cell read", TableRead::kCellTexts);
+}
+BENCHMARK(BM_DecodeTableAndReadCells)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeTableAndBuildBodyText(benchmark::State& state) {
+  static const std::vector<uint8_t> bytes = BuildTable(5000);
+  DecodeBench(state, bytes, "table 5000x30, GetBodyText lists built", TableRead::kBodyTextLists);
+}
+BENCHMARK(BM_DecodeTableAndBuildBodyText)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeCurve10000(benchmark::State& state) {
   static const std::vector<uint8_t> bytes = BuildCurve(10000);
@@ -151,8 +269,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const auto& [name, ratio] : g_ratios)
-    std::printf("ratio %s decode / memcpy: %.1f\n", name.c_str(), ratio);
+  for (const auto& [name, ratio] : g_ratios) std::printf("ratio %s: %.1f\n", name.c_str(), ratio);
   VZSetNodeManager(nullptr);
   VZSetStringTable(nullptr);
   return 0;

@@ -2,7 +2,9 @@
 // ("6", "60", ... "600519") and by pinyin initials ("g", "gz", ... "gzmt"), each key running the query
 // the search pages send through CDataBaseService::QuerySQL. The reference, measured in the same run, is
 // a linear scan over the same rows held in memory with the same matching, grouping, order and limit.
-// Prints the ratio of each search to its reference at the end.
+// Each key runs both the service's search (CDataBaseService::SearchStock, the typed text bound) and the
+// query text the search pages used to build (typed text quoted in). Prints the ratio of each search to its
+// reference at the end.
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -68,6 +70,13 @@ std::string PinyinSearchSql(const std::string& typed) {
          "%' GROUP BY code ORDER BY frequency DESC , pinyin ASC  limit 10;";
 }
 
+int RunSearch(const std::string& typed) {
+  CSqlQueryData result;
+  CVZString16 text;
+  text = typed.c_str();
+  return g_fixture->service->SearchStock(text, VZStockSearchForm::kTrading, result);
+}
+
 int RunQuery(const std::string& text) {
   CSqlQueryData result;
   CVZString8 sql;
@@ -114,6 +123,10 @@ void TypeKeys(benchmark::State& state, const std::string& keys, Search search) {
 }
 
 void BM_CodePrefixQuery(benchmark::State& state) {
+  TypeKeys(state, kCodeKeys, [](const std::string& typed) { return RunSearch(typed); });
+}
+
+void BM_CodePrefixQuotedQuery(benchmark::State& state) {
   TypeKeys(state, kCodeKeys, [](const std::string& typed) { return RunQuery(CodeSearchSql(typed)); });
 }
 
@@ -122,6 +135,10 @@ void BM_CodePrefixScan(benchmark::State& state) {
 }
 
 void BM_PinyinQuery(benchmark::State& state) {
+  TypeKeys(state, kPinyinKeys, [](const std::string& typed) { return RunSearch(typed); });
+}
+
+void BM_PinyinQuotedQuery(benchmark::State& state) {
   TypeKeys(state, kPinyinKeys, [](const std::string& typed) { return RunQuery(PinyinSearchSql(typed)); });
 }
 
@@ -130,8 +147,10 @@ void BM_PinyinScan(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CodePrefixQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CodePrefixQuotedQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CodePrefixScan)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PinyinQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PinyinQuotedQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PinyinScan)->Unit(benchmark::kMicrosecond);
 
 // The seed list of this build tree, or one made from the bundle sources when the bundle was not built.
@@ -140,7 +159,8 @@ std::string SeedFolder(const char* program) {
   std::error_code ec;
   fs::path built = fs::weakly_canonical(fs::path(program), ec).parent_path().parent_path() / "bundle";
   if (fs::is_regular_file(built / kMainDbName, ec)) return built.string();
-  fs::path sources = fs::path(__FILE__).parent_path().parent_path() / "bundle";
+  // Not __FILE__: a compiler cache may record it relative to the build folder.
+  fs::path sources = fs::path(VZ_SOURCE_DIR) / "bundle";
   fs::path made = fs::temp_directory_path() / "vz_stock_search_bench_seed";
   fs::create_directories(made, ec);
   std::string command = "python3 '" + (sources / "gen" / "tolva.db.py").string() + "' '" +
@@ -182,12 +202,14 @@ void SetUp(Fixture& fixture, const char* program) {
   g_fixture = &fixture;
   for (size_t n = 1; n <= kCodeKeys.size(); ++n) {
     const std::string typed = kCodeKeys.substr(0, n);
-    if (RunQuery(CodeSearchSql(typed)) != ScanSearch(typed, true))
+    if (RunQuery(CodeSearchSql(typed)) != ScanSearch(typed, true) ||
+        RunSearch(typed) != ScanSearch(typed, true))
       std::fprintf(stderr, "differ: %s\n", typed.c_str());
   }
   for (size_t n = 1; n <= kPinyinKeys.size(); ++n) {
     const std::string typed = kPinyinKeys.substr(0, n);
-    if (RunQuery(PinyinSearchSql(typed)) != ScanSearch(typed, false)) {
+    if (RunQuery(PinyinSearchSql(typed)) != ScanSearch(typed, false) ||
+        RunSearch(typed) != ScanSearch(typed, false)) {
       std::fprintf(stderr, "differ: %s\n", typed.c_str());
     }
   }
@@ -227,10 +249,16 @@ int main(int argc, char** argv) {
   const double codeScan = reporter.Time("BM_CodePrefixScan");
   const double pinyinQuery = reporter.Time("BM_PinyinQuery");
   const double pinyinScan = reporter.Time("BM_PinyinScan");
+  const double codeQuoted = reporter.Time("BM_CodePrefixQuotedQuery");
+  const double pinyinQuoted = reporter.Time("BM_PinyinQuotedQuery");
   if (codeQuery > 0 && codeScan > 0)
     std::printf("ratio code prefix query/scan: %.2f\n", codeQuery / codeScan);
+  if (codeQuoted > 0 && codeScan > 0)
+    std::printf("ratio code prefix quoted query/scan: %.2f\n", codeQuoted / codeScan);
   if (pinyinQuery > 0 && pinyinScan > 0)
     std::printf("ratio pinyin query/scan:      %.2f\n", pinyinQuery / pinyinScan);
+  if (pinyinQuoted > 0 && pinyinScan > 0)
+    std::printf("ratio pinyin quoted query/scan:      %.2f\n", pinyinQuoted / pinyinScan);
   fixture.service.reset();
   std::filesystem::remove_all(g_strDocumentPath);
   return 0;

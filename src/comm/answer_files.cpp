@@ -1,10 +1,12 @@
 #include "comm/answer_files.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <memory>
 
 #include "comm/answer_file_layout.h"
 #include "comm/answer_reader.h"
+#include "comm/cell_format.h"
+#include "comm/table_texts.h"
 #include "config/node_manager.h"
 #include "config/string_table.h"
 #include "kit/vz_base.h"
@@ -15,120 +17,28 @@ const long g_Multi[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 namespace {
 
-constexpr double kTenThousand = 1e4;
-constexpr double kHundredMillion = 1e8;
-constexpr double kZeroBand = 0.000001;
 constexpr int kMaxTextCellUnits = 255 / 2;
+constexpr int kExpectedNumberUnits = 12;
 
-// ChangeValueFormat's unit letters.
-constexpr char kUnitTenThousand = '@';
-constexpr char kUnitHundredMillion = '0';
-constexpr char kUnitTrillion = 'P';
-
-// A cell's display text is assembled here and stored with one copy; conversions run for every cell.
-class CCellText {
- public:
-  void Clear() { m_aUnits.clear(); }
-  void Append(const unsigned short* p) {
-    for (; p && *p; ++p) m_aUnits.push_back(*p);
-  }
-  void Append(const CCellText& other) {
-    m_aUnits.insert(m_aUnits.end(), other.m_aUnits.begin(), other.m_aUnits.end());
-  }
-  void AppendWord(int stringId) {
-    CVZString16* word = VZGetStringWithId(stringId);
-    VZ_ASSERT(NULL != word);
-    if (word && word->Ptr()) m_aUnits.insert(m_aUnits.end(), word->Ptr(), word->Ptr() + word->GetLength());
-  }
-  // Appends to out (a fresh, empty out is filled with a single copy).
-  void AppendTo(CVZString16& out) const {
-    if (m_aUnits.empty()) return;
-    const int n = static_cast<int>(m_aUnits.size());
-    if (!out.Ptr()) {
-      out.Copy(m_aUnits.data(), n);
-    } else {
-      out.Append(m_aUnits.data(), n);
-    }
-  }
-
- private:
-  std::vector<unsigned short> m_aUnits;
-};
-
-// Formatted numbers are short: a NUL-terminated unit copy of printf output (cut at 63 characters).
-struct CNumberText {
-  unsigned short units[64];
-};
-
-template <class... Args>
-void FormatNumber(CNumberText& out, const char* format, Args... args) {
-  char digits[64];
-  int n = std::snprintf(digits, sizeof digits, format, args...);
-  n = std::clamp(n, 0, static_cast<int>(sizeof digits) - 1);
-  for (int i = 0; i < n; ++i) out.units[i] = static_cast<unsigned char>(digits[i]);
-  out.units[n] = 0;
-}
-
-unsigned long CellColour(unsigned char attribute) {
-  CVZNodeManager* manager = VZGetNodeManager();
-  return manager ? static_cast<unsigned long>(manager->GetColor(attribute & kCellColourMask)) : 0;
-}
-
-// Numeric cells: scaled by the unit code and shown with a scale word. The cell's own text (the value with
-// the decimals the server sent) is given, or formatted here with ownDecimals only when it is shown.
-void ConvertNumericCell(const unsigned short* ownText, int ownDecimals, unsigned char attribute,
-                        CVZString16& out, double value) {
-  thread_local CCellText cell;
-  thread_local CCellText word;
-  cell.Clear();
-  word.Clear();
-  const unsigned char unit = attribute & kCellUnitMask;
-  double d = value;
-  if (unit == kCellUnitHands10k || unit == kCellUnit10k) {
-    d *= kTenThousand;
-  } else if (unit == kCellUnit100m) {
-    d *= kHundredMillion;
-  }
-  if (d > -kZeroBand && d < kZeroBand) d = 0;
-  int decimals = 0;
-  char scaledUnit = 0;
-  ChangeValueFormat(d, decimals, scaledUnit, 0);
-
-  CNumberText number;
-  const unsigned short* numberText = number.units;
-  bool ownTextShown = false;
-  switch (scaledUnit) {
-    case kUnitHundredMillion:
-      word.AppendWord(kStringIdHundredMillion);
-      break;
-    case kUnitTenThousand:
-      word.AppendWord(unit == kCellUnitHands10k ? kStringIdTenThousandHands : kStringIdTenThousand);
-      break;
-    case kUnitTrillion:
-      word.AppendWord(kStringIdTenThousand);
-      word.AppendWord(kStringIdHundredMillion);
-      break;
-    default:
-      // Unscaled values keep the decimals the server sent.
-      ownTextShown = unit != kCellUnitHands10k && unit != kCellUnit10k;
-      if (unit == kCellUnitHands) word.AppendWord(kStringIdHands);
-      break;
-  }
-  if (!ownTextShown) {
-    FormatNumber(number, "%.*f", decimals, d);
-  } else if (ownText) {
-    numberText = ownText;
+// The public conversions append to out; a money number replaces what out held.
+void AppendUnits(const CVZCellFormatter::Units& units, CVZString16& out) {
+  if (units.empty()) return;
+  const int n = static_cast<int>(units.size());
+  if (!out.Ptr()) {
+    out.Copy(units.data(), n);
   } else {
-    FormatNumber(number, "%.*f", ownDecimals, value);
+    out.Append(units.data(), n);
   }
-  if (unit == kCellUnitMoney) {
-    // Money: the currency sign in front, any scale word behind the number.
-    out.Empty();
-    cell.AppendWord(kStringIdCurrency);
-  }
-  cell.Append(numberText);
-  cell.Append(word);
-  cell.AppendTo(out);
+}
+
+bool KeepsTextWithOnlyCodeInfo(int dataId) {
+  return dataId == kDataIdCode || dataId == kDataIdName || dataId == kDataIdMarket;
+}
+
+int UnitsLength(const unsigned short* text) {
+  int n = 0;
+  while (text && text[n]) ++n;
+  return n;
 }
 
 }  // namespace
@@ -213,56 +123,40 @@ void CVZMobileDbFile::DeleteAnswer() {
 }
 
 void CVZMobileDbFile::Fillter2EmptyWithOnlyUseCodeInfo(int dataId, CVZString16& text) {
-  if (dataId == kDataIdCode || dataId == kDataIdName || dataId == kDataIdMarket) return;
+  if (KeepsTextWithOnlyCodeInfo(dataId)) return;
   text.Empty();
 }
 
 void CVZMobileDbFile::ConvertField(const unsigned short* text, unsigned char attribute, CVZString16& out,
                                    unsigned long& colour, int numeric, double value) {
-  colour = CellColour(attribute);
+  CVZCellFormatter formatter;
+  CVZCellFormatter::Units units;
+  colour = formatter.Colour(attribute);
   if (numeric) {
-    ConvertNumericCell(text ? text : VZU16(u""), 0, attribute, out, value);
-    return;
+    if ((attribute & kCellUnitMask) == kCellUnitMoney) out.Empty();
+    formatter.AppendNumeric(text, UnitsLength(text), attribute, value, units);
+  } else {
+    formatter.AppendText(text, UnitsLength(text), attribute, units);
   }
-  thread_local CCellText cell;
-  cell.Clear();
-  cell.Append(text);
-  switch (attribute & kCellUnitMask) {
-    case kCellUnitHands10k:
-      cell.AppendWord(kStringIdTenThousandHands);
-      break;
-    case kCellUnitHands:
-      cell.AppendWord(kStringIdHands);
-      break;
-    case kCellUnit100m:
-      cell.AppendWord(kStringIdHundredMillion);
-      break;
-    case kCellUnit10k:
-      cell.AppendWord(kStringIdTenThousand);
-      break;
-    default:
-      break;
-  }
-  cell.AppendTo(out);
+  AppendUnits(units, out);
 }
 
 void CVZMobileDbFile::ConvertField(JWLONG value, unsigned char attribute, CVZString16& out,
                                    unsigned long& colour) {
-  CNumberText text;
-  if (value.IsNull()) {
-    FormatNumber(text, "%s", kCellNullText);
-    ConvertField(text.units, kCellNullAttribute, out, colour, 0, 0.0);
-    return;
-  }
-  colour = CellColour(attribute);
-  ConvertNumericCell(nullptr, value.GetDecimal(), attribute, out, static_cast<double>(value));
+  CVZCellFormatter formatter;
+  CVZCellFormatter::Units units;
+  if (!value.IsNull() && (attribute & kCellUnitMask) == kCellUnitMoney) out.Empty();
+  colour = formatter.Colour(formatter.AppendJWLONG(value.GetWord(), attribute, units));
+  AppendUnits(units, out);
 }
 
 void CVZMobileDbFile::ConvertField(int value, unsigned char attribute, CVZString16& out,
                                    unsigned long& colour) {
-  CNumberText text;
-  FormatNumber(text, "%d", value);
-  ConvertField(text.units, attribute, out, colour, 0, 0.0);
+  CVZCellFormatter formatter;
+  CVZCellFormatter::Units units;
+  colour = formatter.Colour(attribute);
+  formatter.AppendInt(value, attribute, units);
+  AppendUnits(units, out);
 }
 
 void CVZMobileDbFile::ConvertField(short value, unsigned char attribute, CVZString16& out,
@@ -359,15 +253,10 @@ int CVZMobileDbFile::StuffTablePage(int onlyCodeInfo) {
   const int columns = layout.nColumns;
   table->SetRowCol(rows, columns);
 
-  std::vector<CVZArrayPtr<CVZString16>*> texts(columns);
+  auto texts = std::make_unique<CVZTableTexts>();
   std::vector<CVZArray<unsigned long>*> colours(columns);
   std::vector<int> columnIdsUsed(columns);
   for (int c = 0; c < columns; ++c) {
-    texts[c] = new CVZArrayPtr<CVZString16>;
-    colours[c] = new CVZArray<unsigned long>;
-    int reserve = layout.bTransposed ? layout.nCellRows : (fields[c].IsReadable() ? rows : 0);
-    texts[c]->ResetSize(reserve);
-    colours[c]->ResetSize(reserve);
     if (layout.bTransposed && static_cast<size_t>(c) < columnIds.size()) {
       columnIdsUsed[c] = static_cast<int>(columnIds[c]);
     } else if (static_cast<size_t>(c) < fields.size()) {
@@ -375,8 +264,26 @@ int CVZMobileDbFile::StuffTablePage(int onlyCodeInfo) {
     } else {
       columnIdsUsed[c] = 0;
     }
+    int reserve = layout.bTransposed ? layout.nCellRows : (fields[c].IsReadable() ? rows : 0);
+    texts->AddColumn(columnIdsUsed[c], reserve);
+    colours[c] = new CVZArray<unsigned long>;
+    colours[c]->ResetSize(reserve);
   }
 
+  // Texts take their width, numbers at most a number and two unit words in nearly every cell.
+  int64_t expectedUnits = 0;
+  for (int c = 0; c < columns && !layout.bTransposed; ++c) {
+    if (fields[c].IsReadable())
+      expectedUnits += fields[c].nType == kFieldTypeText ? fields[c].nWidth / 2 : kExpectedNumberUnits;
+  }
+  if (layout.bTransposed) expectedUnits = static_cast<int64_t>(fields.size()) * kExpectedNumberUnits;
+  texts->Reserve(static_cast<size_t>(std::min<int64_t>(expectedUnits * rows, length * 4)));
+  CVZCellFormatter formatter;
+  CVZTableTexts::Units& units = texts->Buffer();
+  std::vector<bool> keepText(columns, true);
+  if (onlyCodeInfo) {
+    for (int c = 0; c < columns; ++c) keepText[c] = KeepsTextWithOnlyCodeInfo(columnIdsUsed[c]);
+  }
   CVZAnswerCursor body(file, length, m_pFile->m_nHeadSize);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
@@ -385,43 +292,47 @@ int CVZMobileDbFile::StuffTablePage(int onlyCodeInfo) {
       const int64_t at = body.Pos();
       if (!body.Has(std::max<int64_t>(field.nWidth + kTableCellAttributeSize, field.ValueSize()))) break;
       const unsigned char* p = file + at;
-      const unsigned char attribute = p[field.nWidth];
-      auto* text = new CVZString16;
-      unsigned long colour = 0;
-      switch (field.nType) {
+      unsigned char attribute = p[field.nWidth];
+      texts->BeginCell();
+      switch (keepText[c] ? field.nType : kFieldTypeNone) {
         case kFieldTypeText: {
-          // A width of at most 255 bytes: 127 units and the NUL fit.
-          unsigned short raw[kMaxTextCellUnits + 1];
+          // A width of at most 255 bytes: 127 units. Trailing blanks and zero units go; a zero unit
+          // inside ends the text.
+          unsigned short raw[kMaxTextCellUnits];
           int n = field.nWidth / 2;
           for (int i = 0; i < n; ++i) raw[i] = CVZAnswerCursor::Word16(p + 2 * i);
           while (n > 0 && (raw[n - 1] == ' ' || raw[n - 1] == 0)) --n;
-          raw[n] = 0;
-          ConvertField(raw, attribute, *text, colour, 0, 0.0);
+          int shown = 0;
+          while (shown < n && raw[shown]) ++shown;
+          formatter.AppendText(raw, shown, attribute, units);
           break;
         }
         case kFieldTypeJWLONG:
-          ConvertField(JWLONG(CVZAnswerCursor::Word32(p)), attribute, *text, colour);
+          attribute = formatter.AppendJWLONG(CVZAnswerCursor::Word32(p), attribute, units);
           break;
         case kFieldTypeInt32:
-          ConvertField(static_cast<int>(static_cast<int32_t>(CVZAnswerCursor::Word32(p))), attribute, *text,
-                       colour);
+          formatter.AppendInt(static_cast<int32_t>(CVZAnswerCursor::Word32(p)), attribute, units);
+          break;
+        case kFieldTypeInt16:
+          formatter.AppendInt(static_cast<int16_t>(CVZAnswerCursor::Word16(p)), attribute, units);
           break;
         default:
-          ConvertField(static_cast<short>(CVZAnswerCursor::Word16(p)), attribute, *text, colour);
+          // Emptied for codes-only decoding: the colour is still the cell's.
+          if (field.nType == kFieldTypeJWLONG && JWLONG(CVZAnswerCursor::Word32(p)).IsNull())
+            attribute = kCellNullAttribute;
           break;
       }
-      if (onlyCodeInfo) Fillter2EmptyWithOnlyUseCodeInfo(columnIdsUsed[c], *text);
-      if (!texts[c]->Add(text)) delete text;
-      colours[c]->Add(colour);
+      texts->EndCell(c);
+      colours[c]->Add(formatter.Colour(attribute));
       body.SetPos(at + field.nWidth + kTableCellAttributeSize);
     }
   }
 
   for (int c = 0; c < columns; ++c) {
     table->AddColIndex(columnIdsUsed[c]);
-    table->AddBodyText(columnIdsUsed[c], texts[c]);
     table->AddBodyTextClr(columnIdsUsed[c], colours[c]);
   }
+  table->SetCellTexts(std::move(texts));
   table->CopyMobileDbFileInfo(*m_pFileInfo);
   return 1;
 }

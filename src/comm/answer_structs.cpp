@@ -137,16 +137,69 @@ void CVZStuffTableStruct::AddExStringText(int dataId, const CVZString16* text) {
   m_pExStrings->Add(dataId, text ? new CVZString16(*text) : new CVZString16);
 }
 
-void CVZStuffTableStruct::AddBodyText(int dataId, CVZArrayPtr<CVZString16>* texts) {
+void CVZStuffTableStruct::PutBodyText(CVZHashTable<CVZArrayPtr<CVZString16> >*& table, int dataId,
+                                      CVZArrayPtr<CVZString16>* texts) {
   if (!texts) return;
-  if (!m_pBodyTexts) m_pBodyTexts = new CVZHashTable<CVZArrayPtr<CVZString16> >(kStuffTableBuckets);
+  if (!table) table = new CVZHashTable<CVZArrayPtr<CVZString16> >(kStuffTableBuckets);
   // The table deletes a replaced list but not the strings in it.
-  CVZArrayPtr<CVZString16>* old = m_pBodyTexts->FindObj(dataId);
+  CVZArrayPtr<CVZString16>* old = table->FindObj(dataId);
   if (old && old != texts) old->DestroyAll();
-  if (!m_pBodyTexts->Add(dataId, texts)) {
+  if (!table->Add(dataId, texts)) {
     texts->DestroyAll();
     delete texts;
   }
+}
+
+void CVZStuffTableStruct::AddBodyText(int dataId, CVZArrayPtr<CVZString16>* texts) {
+  // Lists added later replace the decoder's, so those go in first.
+  BuildBodyTexts();
+  PutBodyText(m_pBodyTexts, dataId, texts);
+}
+
+void CVZStuffTableStruct::SetCellTexts(std::unique_ptr<CVZTableTexts> texts) {
+  BuildBodyTexts();
+  m_pCellTexts = std::move(texts);
+}
+
+CVZHashTable<CVZArrayPtr<CVZString16> >* CVZStuffTableStruct::GetBodyText() const {
+  BuildBodyTexts();
+  return m_pBodyTexts;
+}
+
+void CVZStuffTableStruct::BuildBodyTexts() const {
+  if (!m_pCellTexts) return;
+  std::unique_ptr<CVZTableTexts> cells = std::move(m_pCellTexts);
+  for (int c = 0; c < cells->GetColumnCount(); ++c) {
+    const int count = cells->GetCellCount(c);
+    auto* texts = new CVZArrayPtr<CVZString16>;
+    texts->ResetSize(count);
+    for (int r = 0; r < count; ++r) {
+      auto* text = new CVZString16;
+      int length = 0;
+      if (const unsigned short* units = cells->GetCell(c, r, length)) text->Copy(units, length);
+      if (!texts->Add(text)) delete text;
+    }
+    PutBodyText(m_pBodyTexts, static_cast<int>(cells->GetColumnId(c)), texts);
+  }
+}
+
+const unsigned short* CVZStuffTableStruct::GetCellText(long dataId, int row, int& length) const {
+  length = 0;
+  if (m_pCellTexts) return m_pCellTexts->GetCell(m_pCellTexts->FindColumn(dataId), row, length);
+  CVZArrayPtr<CVZString16>* texts = m_pBodyTexts ? m_pBodyTexts->FindObj(static_cast<int>(dataId)) : nullptr;
+  CVZString16* text = texts ? texts->GetAt(row) : nullptr;
+  if (!text || !text->Ptr()) return nullptr;
+  length = text->GetLength();
+  return length > 0 ? text->Ptr() : nullptr;
+}
+
+int CVZStuffTableStruct::GetCellCount(long dataId) const {
+  if (m_pCellTexts) {
+    const int column = m_pCellTexts->FindColumn(dataId);
+    return column < 0 ? -1 : m_pCellTexts->GetCellCount(column);
+  }
+  CVZArrayPtr<CVZString16>* texts = m_pBodyTexts ? m_pBodyTexts->FindObj(static_cast<int>(dataId)) : nullptr;
+  return texts ? texts->GetSize() : -1;
 }
 
 void CVZStuffTableStruct::AddBodyTextClr(int dataId, CVZArray<unsigned long>* colours) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "comm/curve_data.h"
+#include "comm/table_texts.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_string.h"
 
@@ -144,6 +146,9 @@ class CVZStuffTableStruct : public CVZStuffBaseStruct {
   }
   // Take ownership of the list (and its strings); a list already under the id is freed with its strings.
   void AddBodyText(int dataId, CVZArrayPtr<CVZString16>* texts);
+  // The decoder's cell texts, column by column in display order; they become body text lists (as
+  // AddBodyText would add them) when GetBodyText is first called.
+  void SetCellTexts(std::unique_ptr<CVZTableTexts> texts);
   void AddBodyTextClr(int dataId, CVZArray<unsigned long>* colours);
   void AddColIndex(long dataId);
 
@@ -154,7 +159,13 @@ class CVZStuffTableStruct : public CVZStuffBaseStruct {
   CVZHashTable<CVZString16>* GetExStringText() const { return m_pExStrings; }
   int GetRow() const { return m_nRow; }
   int GetCol() const { return m_nCol; }
-  CVZHashTable<CVZArrayPtr<CVZString16> >* GetBodyText() const { return m_pBodyTexts; }
+  // Builds the strings of the decoder's cells on the first call (readers on one thread at a time).
+  CVZHashTable<CVZArrayPtr<CVZString16> >* GetBodyText() const;
+  // One cell's text without building the body lists: its units (not terminated) and their number, or
+  // null and 0 for an empty cell or one that is not there. The units live as long as the struct.
+  const unsigned short* GetCellText(long dataId, int row, int& length) const;
+  // Cells in the column of that data id; -1 when no column has it.
+  int GetCellCount(long dataId) const;
   CVZHashTable<CVZArray<unsigned long> >* GetBodyTextClr() const { return m_pBodyColours; }
   CVZArray<long>* GetColIndex() const { return m_pColIndex; }
 
@@ -166,9 +177,16 @@ class CVZStuffTableStruct : public CVZStuffBaseStruct {
   CVZHashTable<CVZString16>* m_pExStrings = nullptr;
   int32_t m_nRow = 0;
   int32_t m_nCol = 0;
-  CVZHashTable<CVZArrayPtr<CVZString16> >* m_pBodyTexts = nullptr;
+  static void PutBodyText(CVZHashTable<CVZArrayPtr<CVZString16> >*& table, int dataId,
+                          CVZArrayPtr<CVZString16>* texts);
+  // Moves the decoder's cells into body text lists.
+  void BuildBodyTexts() const;
+
+  mutable CVZHashTable<CVZArrayPtr<CVZString16> >* m_pBodyTexts = nullptr;
   CVZHashTable<CVZArray<unsigned long> >* m_pBodyColours = nullptr;
   CVZArray<long>* m_pColIndex = nullptr;
+  // Cells not yet turned into body text lists.
+  mutable std::unique_ptr<CVZTableTexts> m_pCellTexts;
 };
 
 // Curve answers: the chart data, owned until a chart takes it over with CloneToNewCurveData.

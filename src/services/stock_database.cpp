@@ -22,6 +22,9 @@ constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 constexpr char kLookupSql[] = "select * from stocklist where code = ?;";
 constexpr char kFrequencyAddSql[] = "update stocklist set frequency = frequency + 1 where code = ?;";
 constexpr char kFrequencyClearSql[] = "update stocklist set frequency = 0 where frequency > 0";
+// Always one row, so a failed step is not taken for "none".
+constexpr char kCodeWithOtherThanDigitsSql[] =
+    "select count(*) from (select 1 from stocklist where code glob '*[^0-9]*' limit 1);";
 constexpr char kBeginSql[] = "begin transaction;";
 constexpr char kCommitSql[] = "commit transaction;";
 constexpr char kWalSql[] = "PRAGMA journal_mode=WAL;";
@@ -108,6 +111,7 @@ int CDataBaseService::ConvertTempDbToMain() {
     if (!m_mergeDb.InitializeDatabase(kMainDbName)) VZ_ASSERT_FAIL();
   }
   m_bMainOpen = open;
+  m_nCodesAreDigits = -1;
   return m_bMainOpen;
 }
 
@@ -194,12 +198,21 @@ void CDataBaseService::FixSQLwithLimit(CVZString8& sql, int limit) {
 }
 
 int CDataBaseService::QuerySQL(CVZString8& sql, CSqlQueryData& result, int limit) {
+  return QuerySQL(sql, CVZArrayPtr<CVZString16>(), result, limit);
+}
+
+int CDataBaseService::QuerySQL(CVZString8& sql, const CVZArrayPtr<CVZString16>& values, CSqlQueryData& result,
+                               int limit) {
   FixSQLwithLimit(sql, limit);
   result.RemoveAll();
   if (!m_bMainOpen || !sql.Ptr()) return 0;
   CVZStatement statement;
   statement.InitWithDatabase(&m_mainDb);
   if (!statement.Query(sql.Ptr())) return 0;
+  for (int v = 0; v < values.GetSize(); ++v) {
+    const CVZString16* value = values.GetAt(v);
+    if (!value || !statement.BindText(v + 1, *value)) return 0;
+  }
   const int columns = statement.GetColCount();
   int rows = 0;
   CVZArrayPtr<CVZString16> cells;
@@ -220,6 +233,29 @@ int CDataBaseService::QuerySQL(CVZString8& sql, CSqlQueryData& result, int limit
     ++rows;
   }
   return rows;
+}
+
+int CDataBaseService::SearchStock(const CVZString16& typed, VZStockSearchForm form, CSqlQueryData& result) {
+  VZStockSearchQuery query;
+  if (!VZBuildStockSearch(typed, form, CodesAreDigits() == 1, query)) {
+    result.RemoveAll();
+    return 0;
+  }
+  return QuerySQL(query.m_strSql, query.m_aValues, result, kSearchQueryLimit);
+}
+
+int CDataBaseService::CodesAreDigits() {
+  int known = m_nCodesAreDigits.load();
+  if (known >= 0 || !m_bMainOpen) return known > 0 ? 1 : 0;
+  CVZStatement statement;
+  statement.InitWithDatabase(&m_mainDb);
+  int64_t others = 0;
+  if (!statement.Query(kCodeWithOtherThanDigitsSql) || statement.NextResult() != kVZSqlRow ||
+      !statement.GetRecordInt64ValueOnCol(0, others))
+    return 0;
+  known = others == 0 ? 1 : 0;
+  m_nCodesAreDigits = known;
+  return known;
 }
 
 int CDataBaseService::HasTable(const char* name) {

@@ -16,6 +16,7 @@
 #include "services/sql_query_data.h"
 #include "services/statistics_database.h"
 #include "services/stock_list_update.h"
+#include "services/stock_search.h"
 
 class CVZMobileDbFile;
 class CVZSmartBuffer;
@@ -89,6 +90,12 @@ class CDataBaseService {
   // ---- Queries of the search pages (any thread)
   // Lowers the text and caps it with limit (FixSQLwithLimit), then runs it into result; the row count.
   int QuerySQL(CVZString8& sql, CSqlQueryData& result, int limit);
+  // QuerySQL with values bound to the text's parameters "?1", "?2"... in order; outside texts go in this way.
+  int QuerySQL(CVZString8& sql, const CVZArrayPtr<CVZString16>& values, CSqlQueryData& result, int limit);
+  // The search pages' query for the typed text (stock_search.h) run into result; the row count.
+  int SearchStock(const CVZString16& typed, VZStockSearchForm form, CSqlQueryData& result);
+  // 1 when every code of the list is made of digits; read once per open and again after a merge.
+  int CodesAreDigits();
   // Lowers A-Z in place; adds " limit <limit>" to a select that has no limit.
   void FixSQLwithLimit(CVZString8& sql, int limit);
   // 1 when the main database has a user table of exactly that name.
@@ -210,6 +217,9 @@ class CDataBaseService {
   std::function<void()> m_fnMergeCommitHook;
   // Its own connection to "tolva.db": the merge's transaction lives there, apart from the readers.
   CVZDatabase m_mergeDb;
+
+  // Whether every code is made of digits: 1, 0, or -1 until looked at (any thread).
+  std::atomic<int32_t> m_nCodesAreDigits{-1};
 
   // Number of stored usage records, -1 until counted; the usage statistics' queue and the main thread
   // both fill and reset it.

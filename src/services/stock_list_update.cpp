@@ -472,6 +472,8 @@ int CDataBaseService::RunMerge(const CVZString8& table, CVZArray<unsigned long>*
   ok = ok && RunOn(m_mergeDb, tableSql.Ptr());
   if (ok && hook) hook();
   ok = ok && RunOn(m_mergeDb, kCommitSql);
+  // The merged codes may hold more than digits.
+  if (ok) m_nCodesAreDigits = -1;
   if (!ok) {
     // Nothing of this answer stays, its version included, so the rows are asked for again.
     VZ_ASSERT(m_bStopMerge);

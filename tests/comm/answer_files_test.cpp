@@ -6,8 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <string>
+
+#include <QString>
 
 #include "answer_test_support.h"
 #include "comm/answer_builder.h"
@@ -99,6 +103,141 @@ TEST(AnswerFiles, JWLONGTableShowsSignsExponentsUnitsAndNulls) {
   }
 }
 
+// Every kind of cell over a wide grid of values and attribute bytes, one cell per line of the fixture:
+// kind, value, attribute, colour, then the display text. The fixture pins the texts the decoder shows;
+// regenerate it with VZ_WRITE_CELL_TEXTS=1 set for one run of this test (only for a deliberate change).
+struct CellCase {
+  char kind;  // J packed number, I 32-bit, S 16-bit, T text
+  uint32_t value;
+  std::u16string text;
+  uint8_t attribute;
+};
+
+std::vector<CellCase> CellCases() {
+  std::vector<CellCase> cases;
+  const uint32_t magnitudes[] = {
+      0,      1,      5,      9,       10,      99,      100,      999,      12345,     99999,     100000,
+      123450, 123550, 999999, 1000000, 1234500, 9999999, 12345678, 99999999, 100000000, 123456789, 134217727};
+  const uint8_t units[] = {0x00, 0x10, 0x20, 0x30, 0x40, 0x80, 0x50, 0xF0};
+  int n = 0;
+  for (uint32_t magnitude : magnitudes) {
+    for (int exponent = 0; exponent <= kJWLONGMaxExponent; ++exponent) {
+      for (int divide = 0; divide < 2; ++divide) {
+        for (int negative = 0; negative < 2; ++negative) {
+          const uint32_t word = VZPackJWLONG(magnitude, exponent, divide, negative);
+          for (uint8_t unit : units) {
+            cases.push_back({'J', word, u"", static_cast<uint8_t>(unit | (n++ % 16))});
+          }
+        }
+      }
+    }
+  }
+  for (uint32_t word : {kJWLONGNull, kJWLONGNullAll}) {
+    for (uint8_t unit : units) cases.push_back({'J', word, u"", static_cast<uint8_t>(unit | 0x03)});
+  }
+  const int32_t ints[] = {0, 1, -1, 7, -42, 99999, 100000, -123456, 2147483647, -2147483647 - 1};
+  for (int32_t v : ints) {
+    for (uint8_t unit : units) {
+      cases.push_back({'I', static_cast<uint32_t>(v), u"", static_cast<uint8_t>(unit | (n++ % 16))});
+      cases.push_back({'S', static_cast<uint16_t>(static_cast<int16_t>(v)), u"",
+                       static_cast<uint8_t>(unit | (n++ % 16))});
+    }
+  }
+  // Trailing blanks and zero units are cut; a zero unit inside ends the text.
+  const std::u16string texts[] = {u"",
+                                  u"600000",
+                                  u"\u5E73\u5B89\u94F6\u884C",
+                                  u"AB  ",
+                                  u"A B",
+                                  u"  lead",
+                                  std::u16string(u"x\0", 2),
+                                  std::u16string(u"A \0B", 4),
+                                  std::u16string(u"\0AB", 3),
+                                  u"--"};
+  for (const std::u16string& text : texts) {
+    for (uint8_t unit : units) cases.push_back({'T', 0, text, static_cast<uint8_t>(unit | (n++ % 16))});
+  }
+  return cases;
+}
+
+// Decodes the cases one column per kind and gives one fixture line per case, in case order.
+std::vector<std::string> CellCaseLines(const std::vector<CellCase>& cases) {
+  const char kinds[] = {'J', 'I', 'S', 'T'};
+  const uint16_t keys[] = {kFieldTypeJWLONG | 10, kFieldTypeInt32 | 11, kFieldTypeInt16 | 12,
+                           kFieldTypeText | 13};
+  std::vector<std::string> lines;
+  for (size_t k = 0; k < std::size(kinds); ++k) {
+    CVZTableFileBuilder b;
+    const int field = b.AddField(keys[k], kinds[k] == 'T' ? 12 : (kinds[k] == 'S' ? 2 : 4));
+    std::vector<const CellCase*> mine;
+    for (const CellCase& c : cases) {
+      if (c.kind != kinds[k]) continue;
+      mine.push_back(&c);
+      if (c.kind == 'T') b.AddTextCell(field, c.text, c.attribute);
+      if (c.kind == 'J') b.AddJWLONGCell(field, c.value, c.attribute);
+      if (c.kind == 'I') b.AddIntCell(field, static_cast<int32_t>(c.value), c.attribute);
+      if (c.kind == 'S') b.AddShortCell(field, static_cast<int16_t>(c.value), c.attribute);
+    }
+    b.SetRecordCount(static_cast<uint32_t>(mine.size()));
+    auto file = Decode(b.Build());
+    CVZStuffTableStruct* table = AsTable(*file);
+    if (!table) return {};
+    const int id = VZFieldDataId(keys[k]);
+    std::vector<std::u16string> shown = ColumnTexts(*table, id);
+    std::vector<unsigned long> colours = ColumnColours(*table, id);
+    if (shown.size() != mine.size() || colours.size() != mine.size()) return {};
+    for (size_t i = 0; i < mine.size(); ++i) {
+      char head[64];
+      std::string value;
+      if (mine[i]->kind == 'T') {
+        for (char16_t unit : mine[i]->text) {
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(unit));
+          value += hex;
+        }
+        if (value.empty()) value = "-";
+      } else {
+        std::snprintf(head, sizeof head, "%08X", mine[i]->value);
+        value = head;
+      }
+      std::snprintf(head, sizeof head, " %02X %06lX ", mine[i]->attribute, colours[i]);
+      lines.push_back(
+          std::string(1, mine[i]->kind) + " " + value + head +
+          QString::fromUtf16(shown[i].data(), static_cast<qsizetype>(shown[i].size())).toStdString());
+    }
+  }
+  return lines;
+}
+
+TEST(AnswerFiles, EveryCellKindShowsThePinnedTexts) {
+  ScopedAnswerEnvironment env;
+  const std::filesystem::path fixture =
+      std::filesystem::path(VZ_SOURCE_DIR) / "tests/fixtures/comm/table_cell_texts.txt";
+  const std::vector<std::string> lines = CellCaseLines(CellCases());
+  ASSERT_GT(lines.size(), 3000u);
+  if (std::getenv("VZ_WRITE_CELL_TEXTS")) {
+    std::filesystem::create_directories(fixture.parent_path());
+    std::ofstream out(fixture, std::ios::binary);
+    out << "# kind value attribute colour text: the display text of every table cell kind (see "
+           "EveryCellKindShowsThePinnedTexts)\n";
+    for (const std::string& line : lines) out << line << "\n";
+  }
+  std::ifstream in(fixture, std::ios::binary);
+  ASSERT_TRUE(in) << fixture;
+  std::vector<std::string> pinned;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] != '#') pinned.push_back(line);
+  }
+  ASSERT_EQ(pinned.size(), lines.size());
+  int differ = 0;
+  for (size_t i = 0; i < lines.size() && differ < 20; ++i) {
+    if (lines[i] != pinned[i]) {
+      ++differ;
+      ADD_FAILURE() << "shown  " << lines[i] << "\npinned " << pinned[i];
+    }
+  }
+}
+
 TEST(AnswerFiles, TableCarriesTitlesHeadItemsAndConvertedCells) {
   ScopedAnswerEnvironment env;
   CVZScopedTestClock clock(1387006205);  // 2013-12-14 07:30:05 UTC
@@ -147,6 +286,37 @@ TEST(AnswerFiles, TableCarriesTitlesHeadItemsAndConvertedCells) {
   EXPECT_EQ(ColumnTexts(*table, 4)[3], u"000005");
   EXPECT_EQ(ColumnTexts(*table, 5)[0], u"\u5E73\u5B89\u94F6\u884C");
   EXPECT_EQ(ColumnTexts(*table, 10), (std::vector<std::u16string>{u"", u"", u"", u""}));
+}
+
+// A cell read on its own is the text of the body list, before and after the lists are built.
+TEST(AnswerFiles, CellTextsAgreeWithTheBodyTextLists) {
+  ScopedAnswerEnvironment env;
+  auto file = Decode(BuildQuoteTable());
+  CVZStuffTableStruct* table = AsTable(*file);
+  ASSERT_NE(table, nullptr);
+  auto cells = [table](long id) {
+    std::vector<std::u16string> out;
+    for (int r = 0; r < table->GetCellCount(id); ++r) {
+      int length = -1;
+      const unsigned short* units = table->GetCellText(id, r, length);
+      out.push_back(units ? std::u16string(reinterpret_cast<const char16_t*>(units), length) : u"");
+    }
+    return out;
+  };
+  std::map<long, std::vector<std::u16string>> before;
+  for (long id : ColumnIndex(*table)) before[id] = cells(id);
+  EXPECT_EQ(table->GetCellCount(999), -1);
+  for (long id : ColumnIndex(*table)) {
+    EXPECT_EQ(ColumnTexts(*table, static_cast<int>(id)), before[id]) << id;
+    EXPECT_EQ(cells(id), before[id]) << id;
+  }
+  EXPECT_EQ(before[10], (std::vector<std::u16string>{u"12.34", u"8.50", u"--", u"3.07"}));
+  // A list added later replaces the decoded column of its id.
+  auto* texts = new CVZArrayPtr<CVZString16>;
+  texts->Add(new CVZString16(Str(u"x")));
+  table->AddBodyText(10, texts);
+  EXPECT_EQ(cells(10), (std::vector<std::u16string>{u"x"}));
+  EXPECT_EQ(ColumnTexts(*table, 4), before[4]);
 }
 
 TEST(AnswerFiles, ColumnListTransposesTheTable) {
@@ -478,16 +648,69 @@ TEST(AnswerFiles, FuzzSeedsAreValidAnswers) {
       out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
   }
+  // What each seed must decode to, so a seed that drifts from its builder is caught here.
+  ScopedAnswerEnvironment env;
+  const std::map<std::string, std::function<void(CVZMobileDbFile&)>> checks = {
+      {"quote_table.tb",
+       [](CVZMobileDbFile& file) {
+         CVZStuffTableStruct* table = AsTable(file);
+         ASSERT_NE(table, nullptr);
+         EXPECT_EQ(table->GetRow(), 4);
+         EXPECT_EQ(ColumnIndex(*table), (std::vector<long>{4, 5, 10, 13, 1, 20}));
+         EXPECT_EQ(ColumnTexts(*table, 4),
+                   (std::vector<std::u16string>{u"000001", u"000002", u"000004", u"000005"}));
+         EXPECT_EQ(ColumnTexts(*table, 10), (std::vector<std::u16string>{u"12.34", u"8.50", u"--", u"3.07"}));
+         EXPECT_EQ(*table->GetExIntText()->FindObj(kDataIdTotalRows), 1520);
+       }},
+      {"transposed_table.tb",
+       [](CVZMobileDbFile& file) {
+         CVZStuffTableStruct* table = AsTable(file);
+         ASSERT_NE(table, nullptr);
+         EXPECT_EQ(table->GetRow(), 2);
+         EXPECT_EQ(ColumnIndex(*table), (std::vector<long>{101, 102}));
+         // Ten-thousand hands: 1.5 shows as 15000.
+         EXPECT_EQ(ColumnTexts(*table, 101), (std::vector<std::u16string>{u"15000", u"A1"}));
+         EXPECT_EQ(ColumnTexts(*table, 102), (std::vector<std::u16string>{u"--", u"B2"}));
+         EXPECT_EQ(ColumnColours(*table, 101),
+                   (std::vector<unsigned long>{PaletteColour(3), PaletteColour(1)}));
+         EXPECT_EQ(ColumnColours(*table, 102),
+                   (std::vector<unsigned long>{PaletteColour(15), PaletteColour(1)}));
+       }},
+      {"minute_curve.cv",
+       [](CVZMobileDbFile& file) {
+         CVZStuffCurveStruct* curve = AsCurve(file);
+         ASSERT_NE(curve, nullptr);
+         EXPECT_EQ(curve->GetRecord(), 2);
+         EXPECT_EQ(curve->GetUseingNewTimeType(), 1);
+         EXPECT_EQ(Values(curve->GetCurveData()->GetCurveDataItemWithID(kDataIdTime, 1)),
+                   (std::vector<double>{2312130931.0, 2312130932.0}));
+       }},
+      {"daily_curve.cv",
+       [](CVZMobileDbFile& file) {
+         CVZStuffCurveStruct* curve = AsCurve(file);
+         ASSERT_NE(curve, nullptr);
+         EXPECT_EQ(curve->GetRecord(), 3);
+         EXPECT_EQ(curve->GetFirstIndex(), 12);
+         EXPECT_EQ(curve->GetUseingNewTimeType(), 0);
+         EXPECT_EQ(Values(curve->GetCurveData()->GetCurveDataItemWithID(kDataIdTime, 1)),
+                   (std::vector<double>{20131211, 20131212, 20131213}));
+         EXPECT_EQ(Values(curve->GetCurveData()->GetCurveDataItemWithID(kDataIdOpen, 1)),
+                   (std::vector<double>{10, 11, 12}));
+       }},
+  };
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    SCOPED_TRACE(entry.path().string());
     std::ifstream in(entry.path(), std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_LT(bytes.size(), 8192u) << entry.path();
+    EXPECT_LT(bytes.size(), 8192u);
     auto file = Decode(bytes);
-    EXPECT_NE(file->GetDataReady(), nullptr) << entry.path();
+    auto check = checks.find(entry.path().filename().string());
+    ASSERT_NE(check, checks.end()) << "a seed without a check";
+    check->second(*file);
     ++count;
   }
-  EXPECT_GE(count, 4);
+  EXPECT_EQ(count, static_cast<int>(checks.size()));
 }
 
 }  // namespace

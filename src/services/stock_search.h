@@ -1,0 +1,28 @@
+// The local stock search: the query a search page runs on "stocklist" for a typed text, with the typed text
+// bound as a parameter (never written into the SQL). A Chinese text matches names by prefix, digits match
+// codes (and, in the trading forms, pinyin) by prefix, anything else matches pinyin by prefix or codes that
+// contain it; one row per code, at most 10. A text that no code can contain skips that "contains" test,
+// which SQLite can only answer by reading every row.
+#pragma once
+
+#include "kit/vz_containers.h"
+#include "kit/vz_string.h"
+
+constexpr int kStockSearchRows = 10;
+
+enum class VZStockSearchForm {
+  kSearchPage,     // the stock search page: digits match codes only
+  kTrading,        // the trading code lookups: digits match codes or pinyin
+  kShareTransfer,  // as trading, among the codes that start with "43"
+};
+
+struct VZStockSearchQuery {
+  CVZString8 m_strSql;                 // "?1"... stand for the values, in order
+  CVZArrayPtr<CVZString16> m_aValues;  // owned
+  ~VZStockSearchQuery() { m_aValues.DestroyAll(); }
+};
+
+// The query for typed (the search history for an empty text on the search page); 0 and no query for an
+// empty text in the other forms. codesAreDigits: every code of the list is made of digits only.
+int VZBuildStockSearch(const CVZString16& typed, VZStockSearchForm form, bool codesAreDigits,
+                       VZStockSearchQuery& query);
