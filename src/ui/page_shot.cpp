@@ -13,8 +13,9 @@ namespace {
 constexpr int kStepMs = 100;
 // Answers are in once none came for this many steps after the first one.
 constexpr int kQuietSteps = 5;
-// The whole wait for the page's answers.
+// The whole wait for the page's answers, and for a first answer of a page that may ask for none.
 constexpr int kAnswerWaitSteps = 80;
+constexpr int kNoAnswerWaitSteps = 30;
 }  // namespace
 
 VZPageShot::VZPageShot(int pageId, QString file, std::function<bool()> loggedIn,
@@ -49,7 +50,8 @@ void VZPageShot::Step() {
   m_nQuietSteps = answers == m_nLastAnswers ? m_nQuietSteps + 1 : 0;
   m_nLastAnswers = answers;
   const bool arrived = answers > m_nAnswersAtOpen && m_nQuietSteps >= kQuietSteps;
-  if (!arrived && ++m_nSteps < kAnswerWaitSteps) return;
+  const int limit = answers > m_nAnswersAtOpen ? kAnswerWaitSteps : kNoAnswerWaitSteps;
+  if (!arrived && ++m_nSteps < limit) return;
   if (!arrived)
     std::fprintf(stderr, "vztolva: no answers for page %d, the page is shown as it is\n", m_nPageId);
   m_timer.stop();

@@ -4,39 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QRegularExpression>
 
 #include <string>
 #include <vector>
 
+#include "app_bundle.h"
 #include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-// Copies the assembled bundle, with every server port of commu.dat (UTF-16LE) set to port.
-void CopyBundlePointedAt(const QString& from, const QString& to, int port) {
-  QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
-  while (files.hasNext()) {
-    const QString source = files.next();
-    const QString target = to + '/' + QDir(from).relativeFilePath(source);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile::copy(source, target);
-  }
-  QFile commu(to + "/commu.dat");
-  ASSERT_TRUE(commu.open(QIODevice::ReadOnly));
-  const QByteArray bytes = commu.readAll();
-  commu.close();
-  QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-  text.replace(QRegularExpression("(tcpport|httpport)=\"\\d+\""), QString("\\1=\"%1\"").arg(port));
-  ASSERT_TRUE(commu.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  commu.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-}
 
 TEST(AppStartTest, TheProgramLogsInToTheQuoteServerAtStartUpAndEndsCleanly) {
   vztest::TempDir dir;
@@ -50,16 +29,10 @@ TEST(AppStartTest, TheProgramLogsInToTheQuoteServerAtStartUpAndEndsCleanly) {
   ASSERT_EQ(ports.size(), 1u);
 
   const QString bundle = QString::fromStdString(dir.File("bundle"));
-  CopyBundlePointedAt(VZ_BUNDLE_DIR, bundle, ports[0]);
+  ASSERT_TRUE(vztest::CopyBundlePointedAt(VZ_BUNDLE_DIR, bundle, ports[0]));
 
   QProcess app;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  // Nothing of the run may reach the real home folder.
-  env.insert("HOME", QString::fromStdString(dir.File("home")));
-  env.insert("XDG_DATA_HOME", QString::fromStdString(dir.File("home/data")));
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.File("home/config")));
-  env.insert("XDG_CACHE_HOME", QString::fromStdString(dir.File("home/cache")));
-  app.setProcessEnvironment(env);
+  app.setProcessEnvironment(vztest::EnvironmentWithHomeIn(QString::fromStdString(dir.File("home"))));
   app.start(VZ_APP_PATH, {"--headless", "--bundle", bundle, "--documents",
                           QString::fromStdString(dir.File("documents")), "--quit-after", "3"});
   ASSERT_TRUE(app.waitForStarted(5000));
