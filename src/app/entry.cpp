@@ -29,6 +29,7 @@
 #include "kit/vz_thread.h"
 #include "platform/notification_center.h"
 #include "platform/plist.h"
+#include "platform/ui/screen.h"
 #include "platform/user_defaults.h"
 #include "services/logo_manager.h"
 #include "services/push_manager.h"
@@ -36,6 +37,12 @@
 #include "services/web_manage.h"
 
 namespace {
+
+struct VZUiStep {
+  std::function<QWidget*()> make;
+  std::function<void()> free;
+};
+VZUiStep g_uiStep;
 
 constexpr char kInfoPlist[] = "Info.plist";
 constexpr char kBundleName[] = "CFBundleName";
@@ -161,7 +168,9 @@ void VZEntry::initSelf() {
   g_pFunctionList->Init();
 
   QScreen* screen = QGuiApplication::primaryScreen();
-  g_vzWindow = new VZUIWindow(VZUIWindow::FrameForScreenHeight(screen ? screen->size().height() : 0));
+  const QRect windowFrame = VZUIWindow::FrameForScreenHeight(screen ? screen->size().height() : 0);
+  VZMainScreen::setBounds(QRectF(QPointF(0, 0), QSizeF(windowFrame.size())));
+  g_vzWindow = new VZUIWindow(windowFrame);
   g_vzWindow->initVZWindow();
   QPalette palette = g_vzWindow->palette();
   palette.setColor(QPalette::Window, Qt::black);
@@ -316,9 +325,14 @@ void VZEntry::ArmNetWorkTipTimer() {
 
 void VZEntry::CreateUI() {
   if (g_state.pAppFrame) g_state.pAppFrame->CreateUI();
-  // The UI framework's frame object (its tab bar the window's root) is made here once that layer exists;
-  // until then the window keeps showing the splash. The phone's status bar has no desktop counterpart.
+  // The UI framework's frame object, its root view the window's. The status bar is the window's strip.
   bool hasRootView = false;
+  if (g_uiStep.make && g_vzWindow) {
+    if (QWidget* root = g_uiStep.make()) {
+      g_vzWindow->setRootView(root);
+      hasRootView = true;
+    }
+  }
 
   VZUserDefaults& defaults = VZUserDefaults::Standard();
   if (!defaults.HasKey(kKeyFirstUseApp)) {
@@ -359,6 +373,7 @@ void VZEntry::freeSelf() {
   delete g_state.pDeviceInfo;
   g_state.pDeviceInfo = nullptr;
 
+  if (g_uiStep.free) g_uiStep.free();
   delete g_vzWindow;
   g_vzWindow = nullptr;
   g_strDocumentPath.clear();
@@ -402,4 +417,8 @@ void VZEntry::goBackWindow() {
   if (m_pDelegate) m_pDelegate->willGoBack();
   QMetaObject::invokeMethod(
       this, [this] { freeSelf(); }, Qt::QueuedConnection);
+}
+
+void VZSetUiStep(std::function<QWidget*()> make, std::function<void()> free) {
+  g_uiStep = {std::move(make), std::move(free)};
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CVZAppFrame;
@@ -33,6 +34,11 @@ struct VZEntryPaths {
   // documents folder, so a run writes nothing beside it, and documentsRoot is not used.
   QString documentFolder;
 };
+
+// The UI framework's share of the entry's UI step: make makes the frame object and answers the view that
+// becomes the main window's root (null keeps the splash); free releases the frame when the entry frees
+// itself. Installed by the program, which links the UI framework; without it the splash stays.
+void VZSetUiStep(std::function<QWidget*()> make, std::function<void()> free);
 
 class VZEntry : public QObject {
  public:

@@ -140,13 +140,13 @@ int CVZFrameUpcalls::GetCurPageId() {
   return VZGetUiServices()->GetCurPageId();
 }
 
-// The wait indicator and the hand-off of answers to components belong to the UI framework, which is not part
-// of this build: until it installs itself, answers reach no component.
-void CVZFrameUpcalls::SetCurPageRequestWaitView(int /*show*/) {}
+// The wait indicator and the hand-off of answers to components belong to the UI framework.
+void CVZFrameUpcalls::SetCurPageRequestWaitView(int show) {
+  VZGetUiServices()->SetCurPageRequestWaitView(show);
+}
 
-int CVZFrameUpcalls::SetComptData(unsigned short /*instanceId*/, CVZStuffBaseStruct* /*answer*/,
-                                  int /*isOffline*/) {
-  return 0;
+int CVZFrameUpcalls::SetComptData(unsigned short instanceId, CVZStuffBaseStruct* answer, int isOffline) {
+  return VZGetUiServices()->SetComptData(instanceId, answer, isOffline);
 }
 
 // Middle-layer services.

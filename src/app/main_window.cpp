@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "platform/ui/screen.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
@@ -614,8 +616,17 @@ void VZUIWindow::DoOrientationChange() {
   }
 }
 
+void VZUIWindow::setRootView(QWidget* view) {
+  m_rootView = view;
+  if (!view) return;
+  view->setParent(this);
+  view->setGeometry(rect().adjusted(0, static_cast<int>(kVZStatusBarHeight), 0, 0));
+  view->show();
+}
+
 void VZUIWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (m_rootView) m_rootView->setGeometry(rect().adjusted(0, static_cast<int>(kVZStatusBarHeight), 0, 0));
   // On the desktop the window's shape stands for the way the device is held.
   const QSize size = event->size();
   const int orientation =

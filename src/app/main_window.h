@@ -133,6 +133,10 @@ class VZUIWindow : public QWidget {
   using RecheckScheduler = std::function<void(int ms, std::function<void()> recheck)>;
   void SetRecheckScheduler(RecheckScheduler scheduler);
 
+  // The root view controller's view: it fills the window below the 20-point status bar strip.
+  void setRootView(QWidget* view);
+  QWidget* rootView() const { return m_rootView.data(); }
+
   // The view the last hit test found.
   QWidget* hitView() const { return m_hitView.data(); }
 
@@ -155,6 +159,7 @@ class VZUIWindow : public QWidget {
   int64_t m_nOrientationMicros = 0;
   int m_bAnimating = 0;
   QPointer<QWidget> m_hitView;
+  QPointer<QWidget> m_rootView;
   int m_nDeviceOrientation = VZDeviceOrientationPortrait;
   bool m_bFilterInstalled = false;
   RecheckScheduler m_recheck;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/app_delegate.h"
@@ -18,6 +19,8 @@
 #include "kit/app_paths.h"
 #include "platform/termination_signals.h"
 #include "platform/web/web_profile.h"
+#include "ui/frame_ui_services.h"
+#include "ui/page_shot.h"
 
 namespace {
 
@@ -30,18 +33,23 @@ struct Options {
   QString openUrl;
   bool headless = false;
   int quitAfterSeconds = -1;
+  // The page tool: the page to show and the PNG to write.
+  int shotPageId = 0;
+  QString shotFile;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: vztolva [--bundle DIR] [--documents DIR] [--open-url URL] [--headless]\n"
-               "               [--quit-after SECONDS]\n"
+               "               [--quit-after SECONDS] [--shot PAGE-ID FILE.png]\n"
                "  --bundle DIR        the app bundle (default: the build's bundle folder)\n"
                "  --documents DIR     the document folder, which then holds everything of the run\n"
                "                      (default: one named after the bundle in the app's data folder)\n"
                "  --open-url URL      a call from another app, acted on once the app is active\n"
                "  --headless          no window on screen (offscreen platform)\n"
-               "  --quit-after N      end after N seconds\n");
+               "  --quit-after N      end after N seconds\n"
+               "  --shot ID FILE      once logged in, open page ID, wait for its answers, write a PNG\n"
+               "                      of the window to FILE and end (exit code 1 when it failed)\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -61,6 +69,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       const long seconds = std::strtol(argv[++i], &end, 10);
       if (!end || *end != '\0' || seconds < 0 || seconds > 86400) return false;
       options.quitAfterSeconds = static_cast<int>(seconds);
+    } else if (arg == "--shot" && i + 2 < argc) {
+      char* end = nullptr;
+      const long page = std::strtol(argv[++i], &end, 10);
+      if (!end || *end != '\0' || page <= 0 || page > 65535) return false;
+      options.shotPageId = static_cast<int>(page);
+      options.shotFile = QString::fromLocal8Bit(argv[++i]);
     } else if (arg == "--help") {
       Usage();
       std::exit(0);
@@ -126,6 +140,15 @@ int main(int argc, char** argv) {
   // Screens nobody looks at directly never take the app out of the foreground.
   const QString platform = QGuiApplication::platformName();
   const bool canResign = platform != "offscreen" && platform != "vnc" && platform != "minimal";
+  VZInstallUiFramework();
+  std::unique_ptr<VZPageShot> shot;
+  if (options.shotPageId > 0) {
+    VZPageShot::UseSinglePageFrame();
+    shot = std::make_unique<VZPageShot>(
+        options.shotPageId, options.shotFile, [] { return g_bHasLoginOnce != 0; },
+        [](bool ok) { QCoreApplication::exit(ok ? 0 : 1); });
+    shot->Start();
+  }
   VZTolvaAppDelegate delegate(canResign);
 
   LinkWatcher watcher;

@@ -8,7 +8,9 @@ void CVZRecordingUiServices::ShowTip(const QString& title, const QString& text, 
   calls << QStringLiteral("ShowTip %1 %2 %3").arg(title, text).arg(closeAfter);
 }
 
-void CVZRecordingUiServices::ShowTipAutoClose(const QString& text) { calls << "ShowTipAutoClose " + text; }
+void CVZRecordingUiServices::ShowTipAutoClose(const QString& text) {
+  calls << "ShowTipAutoClose " + text;
+}
 
 void CVZRecordingUiServices::GotoDefaultPageInTabBar(int tab) {
   calls << QStringLiteral("GotoDefaultPageInTabBar %1").arg(tab);
@@ -32,9 +34,13 @@ void CVZRecordingUiServices::ChangeToLandscapeShow(int landscape) {
   calls << QStringLiteral("ChangeToLandscapeShow %1").arg(landscape);
 }
 
-void CVZRecordingUiServices::DoSomethingForMemoryWarning() { calls << "DoSomethingForMemoryWarning"; }
+void CVZRecordingUiServices::DoSomethingForMemoryWarning() {
+  calls << "DoSomethingForMemoryWarning";
+}
 
-void CVZRecordingUiServices::LockPageScrollAble() { calls << "LockPageScrollAble"; }
+void CVZRecordingUiServices::LockPageScrollAble() {
+  calls << "LockPageScrollAble";
+}
 
 void CVZRecordingUiServices::SendGesture(int code, int x, int y) {
   calls << QStringLiteral("SendGesture %1 %2 %3").arg(code).arg(x).arg(y);
@@ -170,6 +176,15 @@ void CVZRecordingUiServices::RemovePublicValue(const QString& key) {
   m_publicValues.remove(key);
 }
 
+int CVZRecordingUiServices::SetComptData(unsigned short instanceId, CVZStuffBaseStruct*, int isOffline) {
+  calls << QString("SetComptData %1 %2").arg(instanceId).arg(isOffline);
+  return 0;
+}
+
+void CVZRecordingUiServices::SetCurPageRequestWaitView(int show) {
+  calls << QString("SetCurPageRequestWaitView %1").arg(show);
+}
+
 int CVZRecordingUiServices::PressAlertButton(int index) {
   if (m_alertHandlers.isEmpty()) return 0;
   std::function<void(int)> handler = m_alertHandlers.takeFirst();
@@ -196,6 +211,10 @@ IVZUiServices* VZSetUiServices(IVZUiServices* services) {
   return old;
 }
 
-IVZUiServices* VZGetUiServices() { return g_pUiServices ? g_pUiServices : &Recording(); }
+IVZUiServices* VZGetUiServices() {
+  return g_pUiServices ? g_pUiServices : &Recording();
+}
 
-CVZRecordingUiServices* VZGetRecordingUiServices() { return &Recording(); }
+CVZRecordingUiServices* VZGetRecordingUiServices() {
+  return &Recording();
+}

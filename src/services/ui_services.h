@@ -9,6 +9,7 @@
 #include <QVariantMap>
 #include <functional>
 
+class CVZStuffBaseStruct;
 class QObject;
 
 // The appearance hooks of a page, in the order a refresh replays them.
@@ -103,6 +104,12 @@ class IVZUiServices {
   virtual QVariant GetPublicObject(const QString& key) = 0;
   virtual void SetPublicValue(const QString& key, const QVariant& value) = 0;
   virtual void RemovePublicValue(const QString& key) = 0;
+
+  // The answer entry (main thread): hands one decoded answer (valid during the call only) to the
+  // component of the instance id; 1 once the frame object took it, 0 without a frame object.
+  virtual int SetComptData(unsigned short instanceId, CVZStuffBaseStruct* answer, int isOffline) = 0;
+  // Shows (1) or hides (0) the waiting spinner of the page in front.
+  virtual void SetCurPageRequestWaitView(int show) = 0;
 };
 
 // Stands in until the UI framework exists: every call is recorded as one line ("GogoPageWithId 2216
@@ -161,6 +168,9 @@ class CVZRecordingUiServices : public IVZUiServices {
   QVariant GetPublicObject(const QString& key) override { return m_publicValues.value(key); }
   void SetPublicValue(const QString& key, const QVariant& value) override;
   void RemovePublicValue(const QString& key) override;
+  // Recorded as "SetComptData <instance id> <offline>" without a frame object; answers 0.
+  int SetComptData(unsigned short instanceId, CVZStuffBaseStruct* answer, int isOffline) override;
+  void SetCurPageRequestWaitView(int show) override;
 
   // Presses a button of the oldest alert still shown (it then goes away); 0 when none is shown.
   int PressAlertButton(int index);

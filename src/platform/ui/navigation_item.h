@@ -1,0 +1,62 @@
+// The navigation item a page's nib supplies: the title, the title view and the bar button items a view
+// controller copies into its navigation bar. Items are objects of the nib, not views: they are never
+// shown themselves. In a nib the title view and the two buttons are children of the item named
+// "titleView", "leftBarButtonItem" and "rightBarButtonItem".
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "platform/ui/nib.h"
+
+// A button of the navigation bar: a title, or a picture by bundle name, and the action of its taps.
+class VZBarButtonItem : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(QString title READ title WRITE setTitle)
+  Q_PROPERTY(QString image READ image WRITE setImage)
+
+ public:
+  explicit VZBarButtonItem(QWidget* parent = nullptr);
+  VZBarButtonItem(const QString& title, QWidget* parent = nullptr);
+
+  QString title() const { return m_title; }
+  void setTitle(const QString& title) { m_title = title; }
+  QString image() const { return m_image; }
+  void setImage(const QString& image) { m_image = image; }
+
+ signals:
+  // The bar's button for this item was tapped.
+  void triggered();
+
+ private:
+  QString m_title;
+  QString m_image;
+};
+
+class VZNavigationItem : public QWidget, public IVZNibAwaking {
+  Q_OBJECT
+  Q_PROPERTY(QString title READ title WRITE setTitle)
+
+ public:
+  explicit VZNavigationItem(QWidget* parent = nullptr);
+
+  QString title() const { return m_title; }
+  void setTitle(const QString& title) { m_title = title; }
+  // The item keeps the views it is given as its children (hidden until a bar shows them).
+  QWidget* titleView() const { return m_titleView; }
+  void setTitleView(QWidget* view);
+  VZBarButtonItem* leftBarButtonItem() const { return m_left; }
+  void setLeftBarButtonItem(VZBarButtonItem* item);
+  VZBarButtonItem* rightBarButtonItem() const { return m_right; }
+  void setRightBarButtonItem(VZBarButtonItem* item);
+
+  // Takes the named children the nib gave it.
+  void awakeFromNib(const VZNib& nib) override;
+
+ private:
+  QString m_title;
+  QPointer<QWidget> m_titleView;
+  QPointer<VZBarButtonItem> m_left;
+  QPointer<VZBarButtonItem> m_right;
+};

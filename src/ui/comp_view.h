@@ -1,0 +1,77 @@
+// CompView: the base of every page component, a view of a page's nib that asks the servers for data and
+// shows the answers. It keeps the page id, the instance id (taken on first use, given back when freed)
+// and the page parameters the page shares with all its components, and declares the hooks the page
+// calls in its fixed order (all empty here). CompViewExForNewsBack adds the "返回" button back to the news
+// tab for stock pages reached from a news text.
+#pragma once
+
+#include <QPointer>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+
+#include "ui/ui_view_plus.h"
+
+class CVZStuffBaseStruct;
+class VZBarButtonItem;
+
+// The page parameters: one dictionary object shared by a page and all its components.
+using VZPageData = std::shared_ptr<QVariantMap>;
+
+// Marks the constructors the nib loader uses (a component decoded from a nib differs from one made in
+// code).
+struct VZNibDecoding {};
+
+// No instance id held.
+constexpr unsigned short kVZNoInstanceId = 0xFFFF;
+
+class CompView : public UIViewPage {
+  Q_OBJECT
+ public:
+  // Made in code: page id 0 and instance id 0, never taken from the middle layer.
+  explicit CompView(QWidget* parent = nullptr);
+  // Decoded from a nib: page id 0 and no instance id yet.
+  CompView(VZNibDecoding, QWidget* parent);
+  // Gives the instance id back unless none (or 0) was taken.
+  ~CompView() override;
+
+  virtual void onFinishInflate() {}
+  virtual void setPageId(int pageId) { _pageId = pageId; }
+  int getPageId() const { return _pageId; }
+  virtual void setPageData(const VZPageData& pageData) { _pageData = pageData; }
+  const VZPageData& getPageData() const { return _pageData; }
+  // The parameter "stockCode"; a null string without parameters or code.
+  QString getStockCode() const;
+  // Takes an id from the middle layer on the first call (0 is kept when there is none to take).
+  unsigned short getInstanceId();
+  // True asks to queue the request for the page's flush, false to send it at once.
+  virtual void requestData(bool /*queue*/) {}
+  // One answer for this component; the struct is valid during the call only.
+  virtual void setData(CVZStuffBaseStruct* /*answer*/) {}
+  virtual int onNotifyProcess(const QVariant& /*param*/) { return 0; }
+  // Shows or hides the spinner of the page around it (directly, or through a top-level scroll view).
+  void setParentViewWaitViewActivity(bool show);
+  // The tag of the nearest enclosing page view; -1 outside any page.
+  int getPageidWithGj() const;
+  virtual void printCompDsc(const QVariant& /*what*/) {}
+
+ protected:
+  int _pageId = 0;
+  unsigned short _instanceId = 0;
+  VZPageData _pageData;
+};
+
+class CompViewExForNewsBack : public CompView {
+  Q_OBJECT
+ public:
+  using CompView::CompView;
+  // Shows or removes the back button by the setting variable "NewsStockNameDown".
+  void didAppear() override;
+
+ public slots:
+  void onBtnBackToZixun();
+
+ private:
+  QPointer<VZBarButtonItem> m_backItem;
+};

@@ -1,0 +1,247 @@
+#include "ui/frame_ui_services.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include "app/entry.h"
+#include "app/ui_public_proxy.h"
+#include "kit/vz_trace.h"
+#include "platform/ui/navigation_item.h"
+#include "ui/frame_work.h"
+#include "ui/page_view.h"
+
+namespace {
+
+constexpr int kFrameTypeTab = 0;
+
+VZPageData NewPageData(const QVariantMap& params) {
+  return std::make_shared<QVariantMap>(params);
+}
+
+}  // namespace
+
+QXUIFrameWork* QXUIFrameServices::Frame() {
+  return QXUIFrameWork::shareingUIFramework();
+}
+
+PageView* QXUIFrameServices::CurPage() {
+  QXUIFrameWork* frame = Frame();
+  return frame ? qobject_cast<PageView*>(frame->getCurPage()) : nullptr;
+}
+
+void QXUIFrameServices::GogoPageWithId(int pageId, const QString& stockCode) {
+  QVariantMap params;
+  if (!stockCode.isEmpty()) params.insert(kVZPageParamStockCode, stockCode);
+  GoToPageWithId(pageId, params);
+}
+
+int QXUIFrameServices::GetCurPageId() {
+  PageView* page = CurPage();
+  return page ? page->getPageId() : (Frame() ? 0 : CVZRecordingUiServices::GetCurPageId());
+}
+
+void QXUIFrameServices::ReloadCurPage(const QVariantMap& pageData) {
+  PageView* page = CurPage();
+  if (!page) return CVZRecordingUiServices::ReloadCurPage(pageData);
+  page->setPageData(NewPageData(pageData));
+  page->willAppear();
+  page->didAppear();
+}
+
+void QXUIFrameServices::ChangePagesOrientation(int orientation) {
+  if (QXUIFrameWork* frame = Frame()) return frame->changePagesOrientation(orientation);
+  CVZRecordingUiServices::ChangePagesOrientation(orientation);
+}
+
+void QXUIFrameServices::ChangeToLandscapeShow(int landscape) {
+  if (QXUIFrameWork* frame = Frame()) return frame->changeToLandscapeShow(landscape != 0);
+  CVZRecordingUiServices::ChangeToLandscapeShow(landscape);
+}
+
+void QXUIFrameServices::DoSomethingForMemoryWarning() {
+  if (QXUIFrameWork* frame = Frame()) return frame->doSomethingForMemoryWarning();
+  CVZRecordingUiServices::DoSomethingForMemoryWarning();
+}
+
+void QXUIFrameServices::LockPageScrollAble() {
+  if (QXUIFrameWork* frame = Frame()) return frame->setLockPageScroll(true);
+  CVZRecordingUiServices::LockPageScrollAble();
+}
+
+void QXUIFrameServices::UnLockPageScrollAble() {
+  if (QXUIFrameWork* frame = Frame()) return frame->setLockPageScroll(false);
+  CVZRecordingUiServices::UnLockPageScrollAble();
+}
+
+void QXUIFrameServices::SendGesture(int code, int x, int y) {
+  if (QXUIFrameWork* frame = Frame()) return frame->sendGesture(code, QPointF(x, y));
+  CVZRecordingUiServices::SendGesture(code, x, y);
+}
+
+QString QXUIFrameServices::GetPublicValue(const QString& key) {
+  return GetPublicObject(key).toString();
+}
+
+int QXUIFrameServices::GoToPageWithId(int pageId, const QVariantMap& params) {
+  if (QXUIFrameWork* frame = Frame()) return frame->goToPageWithId(pageId, NewPageData(params)) ? 1 : 0;
+  return CVZRecordingUiServices::GoToPageWithId(pageId, params);
+}
+
+void QXUIFrameServices::GoBack() {
+  if (QXUIFrameWork* frame = Frame()) return frame->goBack();
+  CVZRecordingUiServices::GoBack();
+}
+
+void QXUIFrameServices::ClosePopPages() {
+  if (QXUIFrameWork* frame = Frame()) return frame->closePopPages();
+  CVZRecordingUiServices::ClosePopPages();
+}
+
+void QXUIFrameServices::CloseMenu() {
+  if (QXUIFrameWork* frame = Frame()) return frame->closeMenu();
+  CVZRecordingUiServices::CloseMenu();
+}
+
+QObject* QXUIFrameServices::GetCurPage() {
+  if (QXUIFrameWork* frame = Frame()) return qobject_cast<PageView*>(frame->getCurPageView());
+  return CVZRecordingUiServices::GetCurPage();
+}
+
+QVariantMap QXUIFrameServices::GetCurPageData() {
+  if (!Frame()) return CVZRecordingUiServices::GetCurPageData();
+  PageView* page = CurPage();
+  return page ? *page->getPageData() : QVariantMap();
+}
+
+void QXUIFrameServices::RunCurPageHook(VZPageHook hook) {
+  if (!Frame()) return CVZRecordingUiServices::RunCurPageHook(hook);
+  PageView* page = CurPage();
+  if (!page) return;
+  switch (hook) {
+    case VZPageHook::WillDisappear:
+      return page->willDisappear();
+    case VZPageHook::WillAppear:
+      return page->willAppear();
+    case VZPageHook::DidDisappear:
+      return page->didDisappear();
+    case VZPageHook::DidAppear:
+      return page->didAppear();
+  }
+}
+
+void QXUIFrameServices::SetCurPageNeedRequest() {
+  if (!Frame()) return CVZRecordingUiServices::SetCurPageNeedRequest();
+  if (PageView* page = CurPage()) page->setNeedRequest();
+}
+
+void QXUIFrameServices::RefreshIndexCurPage() {
+  if (QXUIFrameWork* frame = Frame()) return frame->refreshIndexPage();
+  CVZRecordingUiServices::RefreshIndexCurPage();
+}
+
+QObject* QXUIFrameServices::GetMainView() {
+  if (QXUIFrameWork* frame = Frame()) return frame->getMainView();
+  return CVZRecordingUiServices::GetMainView();
+}
+
+void QXUIFrameServices::ShowHqDlg(int pageId, const QString& code) {
+  if (QXUIFrameWork* frame = Frame()) return frame->showHqDlg(pageId, code);
+  CVZRecordingUiServices::ShowHqDlg(pageId, code);
+}
+
+void QXUIFrameServices::ShowDlg(QObject* view, const QString& code) {
+  if (QXUIFrameWork* frame = Frame()) return frame->showDlg(qobject_cast<QWidget*>(view), code);
+  CVZRecordingUiServices::ShowDlg(view, code);
+}
+
+void QXUIFrameServices::CloseHqDlg() {
+  if (QXUIFrameWork* frame = Frame()) return frame->CloseHqDlg();
+  CVZRecordingUiServices::CloseHqDlg();
+}
+
+void QXUIFrameServices::UpdateCurPageTitle() {
+  QXUIFrameWork* frame = Frame();
+  if (!frame) return CVZRecordingUiServices::UpdateCurPageTitle();
+  QPointer<QXUIFrameWork> guard(frame);
+  QTimer::singleShot(0, QCoreApplication::instance(), [guard] {
+    if (guard) guard->updateCurPageTitle();
+  });
+}
+
+void QXUIFrameServices::SetScrollableTitlesWithFocus(int focus, const QStringList& titles,
+                                                     const QStringList& codes) {
+  if (QXUIFrameWork* frame = Frame()) return frame->setScrollableTitlesWithFocus(focus, titles, codes);
+  CVZRecordingUiServices::SetScrollableTitlesWithFocus(focus, titles, codes);
+}
+
+void QXUIFrameServices::SetCurTitle(const QString& title, const QString& subTitle) {
+  if (QXUIFrameWork* frame = Frame()) return frame->setCurTitle(title, subTitle);
+  CVZRecordingUiServices::SetCurTitle(title, subTitle);
+}
+
+void QXUIFrameServices::SetCurNaviLeftBtn(QObject* item) {
+  if (QXUIFrameWork* frame = Frame()) return frame->setCurNaviLeftBtn(qobject_cast<VZBarButtonItem*>(item));
+  CVZRecordingUiServices::SetCurNaviLeftBtn(item);
+}
+
+void QXUIFrameServices::SetCurNaviRightBtn(QObject* item) {
+  if (QXUIFrameWork* frame = Frame()) return frame->setCurNaviRightBtn(qobject_cast<VZBarButtonItem*>(item));
+  CVZRecordingUiServices::SetCurNaviRightBtn(item);
+}
+
+void QXUIFrameServices::SetCurNaviTitleView(QObject* view) {
+  if (QXUIFrameWork* frame = Frame()) return frame->setCurNaviTitleView(qobject_cast<QWidget*>(view));
+  CVZRecordingUiServices::SetCurNaviTitleView(view);
+}
+
+int QXUIFrameServices::GetPagesOrientation() {
+  QXUIFrameWork* frame = Frame();
+  return frame ? frame->getPagesOrientation() : CVZRecordingUiServices::GetPagesOrientation();
+}
+
+QVariant QXUIFrameServices::GetPublicObject(const QString& key) {
+  QXUIFrameWork* frame = Frame();
+  return frame ? frame->getPublicValue(key) : CVZRecordingUiServices::GetPublicObject(key);
+}
+
+void QXUIFrameServices::SetPublicValue(const QString& key, const QVariant& value) {
+  if (QXUIFrameWork* frame = Frame()) return frame->setPublicValue(key, value);
+  CVZRecordingUiServices::SetPublicValue(key, value);
+}
+
+void QXUIFrameServices::RemovePublicValue(const QString& key) {
+  if (QXUIFrameWork* frame = Frame()) return frame->removePublicValue(key);
+  CVZRecordingUiServices::RemovePublicValue(key);
+}
+
+int QXUIFrameServices::SetComptData(unsigned short instanceId, CVZStuffBaseStruct* answer, int isOffline) {
+  QXUIFrameWork* frame = Frame();
+  if (!frame) return CVZRecordingUiServices::SetComptData(instanceId, answer, isOffline);
+  if (QThread::currentThread() != frame->thread()) {
+    VZ_ASSERT_FAIL();
+    return 0;
+  }
+  return frame->setComptData(instanceId, answer, isOffline) ? 1 : 0;
+}
+
+void QXUIFrameServices::SetCurPageRequestWaitView(int show) {
+  if (!Frame()) return CVZRecordingUiServices::SetCurPageRequestWaitView(show);
+  if (PageView* page = CurPage()) page->setRequestWaitView(show != 0);
+}
+
+void VZInstallUiFramework() {
+  static QXUIFrameServices services;
+  VZRegisterFrameworkNibClasses();
+  VZSetUiServices(&services);
+  VZSetUiStep(
+      [] {
+        if (!g_uiframeWork) g_uiframeWork = QXUIFrameWork::createFrameWorkWithType(kFrameTypeTab);
+        return g_uiframeWork ? g_uiframeWork->rootView() : nullptr;
+      },
+      [] {
+        delete g_uiframeWork;
+        g_uiframeWork = nullptr;
+      });
+}

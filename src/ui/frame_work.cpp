@@ -1,0 +1,178 @@
+#include "ui/frame_work.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include "app/public_proxy.h"
+#include "comm/answer_structs.h"
+#include "config/node_manager.h"
+#include "config/node_model.h"
+#include "kit/app_paths.h"
+#include "kit/bridges.h"
+#include "kit/vz_trace.h"
+#include "platform/notification_center.h"
+#include "platform/ui/nib.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/view.h"
+#include "ui/page_view.h"
+
+QXUIFrameWork* g_uiframeWork = nullptr;
+
+namespace {
+
+// Types the factory knows but that no frame is built for.
+constexpr int kReservedFrameTypes[] = {1, 2};
+constexpr unsigned short kPageIdMask = 0xFFFF;
+
+int g_nAnswerCount = 0;
+
+QHash<int, QXUIFrameWork::Maker>& Makers() {
+  static QHash<int, QXUIFrameWork::Maker> makers;
+  return makers;
+}
+
+QString BundleFile(const QString& name) {
+  return QString::fromStdString(g_strPackagePath) + '/' + name + kVZNibSuffix;
+}
+
+}  // namespace
+
+void VZRegisterFrameworkNibClasses() {
+  VZRegisterNibClass<CompView>("CompView");
+  VZRegisterNibClass<CompViewExForNewsBack>("CompViewExForNewsBack");
+  VZRegisterNibClass<PageView>("PageView");
+}
+
+void QXUIFrameWork::registerFrameType(int type, Maker maker) {
+  Makers().insert(type, std::move(maker));
+}
+
+QXUIFrameWork* QXUIFrameWork::createFrameWorkWithType(int type) {
+  for (int reserved : kReservedFrameTypes) {
+    if (type == reserved) {
+      VZ_ASSERT_FAIL();
+      return nullptr;
+    }
+  }
+  auto found = Makers().constFind(type);
+  if (found == Makers().constEnd()) return nullptr;
+  QXUIFrameWork* frame = (*found)();
+  if (frame) frame->setLockPageScroll(false);
+  return frame;
+}
+
+QXUIFrameWork* QXUIFrameWork::shareingUIFramework() {
+  return g_uiframeWork;
+}
+
+int QXUIFrameWork::nibNumber(const QString& name) {
+  int digits = 0;
+  while (digits < name.size() && name[digits].isDigit()) ++digits;
+  return name.left(digits).toInt();
+}
+
+QString QXUIFrameWork::nibPathForName(const QString& name) {
+  if (name.isEmpty()) return QString();
+  if (VZMainScreen::isTall()) {
+    const QString tall = BundleFile(name + kVZNibTallVariant);
+    if (QFileInfo::exists(tall)) return tall;
+  }
+  const QString plain = BundleFile(name);
+  return QFileInfo::exists(plain) ? plain : QString();
+}
+
+std::unique_ptr<VZNib> QXUIFrameWork::loadNib(const QString& name) {
+  const QString path = nibPathForName(name);
+  if (path.isEmpty()) return nullptr;
+  VZRegisterFrameworkNibClasses();
+  std::unique_ptr<VZNib> nib = VZNib::Load(path);
+  if (!nib) return nullptr;
+  const int shift = nibNumber(name) * kVZNibTagShift;
+  for (int i = 1; i < nib->count(); ++i) {
+    QWidget* object = nib->object(i);
+    if (VZIsView(object)) VZSetTag(object, VZTag(object) + shift);
+  }
+  nib->Awake();
+  return nib;
+}
+
+QWidget* QXUIFrameWork::getObjFromXibFile(const QString& name) {
+  std::unique_ptr<VZNib> nib = loadNib(name);
+  if (!nib) return nullptr;
+  QWidget* first = nib->Take(0);
+  VZAutorelease(first);
+  return first;
+}
+
+VZView* QXUIFrameWork::createPageFromXibFile(const QString& name) {
+  QWidget* object = getObjFromXibFile(name);
+  if (!object) return nullptr;
+  auto* view = qobject_cast<VZView*>(object);
+  if (!view || !VZIsView(view)) {
+    VZ_ASSERT_FAIL();
+    return nullptr;
+  }
+  if (auto* comp = qobject_cast<CompView*>(view)) comp->onFinishInflate();
+  view->retain();
+  return view;
+}
+
+VZView* QXUIFrameWork::createPageFromXibFileWithPageId(int pageId) {
+  QString name;
+  if (CVZNodeManager* nodes = VZGetNodeManager()) {
+    if (CVZPageNode* node = nodes->GetPageNode(static_cast<unsigned short>(pageId & kPageIdMask)))
+      name = CopyVZStringToNsString(node->GetPageXib());
+  }
+  if (name.isEmpty()) {
+    VZ_ASSERT_FAIL();
+    name = QString::number(pageId);
+  }
+  return createPageFromXibFile(name);
+}
+
+QXUIFrameWork::QXUIFrameWork() = default;
+
+QXUIFrameWork::~QXUIFrameWork() {
+  if (g_uiframeWork == this) g_uiframeWork = nullptr;
+}
+
+int QXUIFrameWork::answerCount() {
+  return g_nAnswerCount;
+}
+
+bool QXUIFrameWork::setComptData(unsigned short instanceId, CVZStuffBaseStruct* answer, int isOfflineData) {
+  ++g_nAnswerCount;
+  if (instanceId == kVZIndexBarInstanceId) {
+    if (QWidget* bar = getIndexCompt()) {
+      if (auto* comp = qobject_cast<CompView*>(bar)) comp->setData(answer);
+      return true;
+    }
+  } else if (instanceId == kVZDynSidInstanceId) {
+    QX_Middle_Public_Proxy::processDynSID(answer);
+    return true;
+  } else if (instanceId == kVZWtclInstanceId) {
+    QX_Middle_Public_Proxy::processWTCL(answer);
+    return true;
+  }
+  if (auto* page = qobject_cast<PageView*>(getCurPage()))
+    page->setComponentData(instanceId, answer, isOfflineData != 0);
+  return true;
+}
+
+void QXUIFrameWork::setPublicValue(const QString& key, const QVariant& value) {
+  if (key.isNull() || !value.isValid()) return;
+  _publicValues.insert(key, value);
+}
+
+QVariant QXUIFrameWork::getPublicValue(const QString& key) const {
+  return key.isNull() ? QVariant() : _publicValues.value(key);
+}
+
+void QXUIFrameWork::removePublicValue(const QString& key) {
+  _publicValues.remove(key);
+}
+
+void QXUIFrameWork::setLockPageScroll(bool lock) {
+  _lockPageScroll = lock;
+  VZNotificationCenter::Default().Post(lock ? kVZNoticeLockPageScroll : kVZNoticeUnlockPageScroll);
+}

@@ -1,0 +1,263 @@
+// Pages and their components: which components the page-wide calls reach, instance ids taken on first
+// use and given back when freed, the routing of answers, the request flush of each appearance, the
+// spinner, the stop of real-time data and one page held by several holders.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "app/public_proxy.h"
+#include "comm/answer_structs.h"
+#include "comm/comp_instance.h"
+#include "config/setting_vars_proxy.h"
+#include "platform/ui/activity_indicator.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/scroll_view.h"
+#include "support/qt_gui_app.h"
+#include "ui/page_view.h"
+#include "ui_test_support.h"
+
+namespace {
+
+using uitest::Log;
+using uitest::TestComp;
+
+// The fixture page, held as the frame's page cache holds it, with its stack id, inflate and page id.
+VZRef<PageView> LoadPage(int pageId = 2203) {
+  VZView* made = QXUIFrameWork::createPageFromXibFile("testpage");
+  auto* page = qobject_cast<PageView*>(made);
+  VZRef<PageView> held(page);
+  if (made) made->release();
+  if (page) {
+    page->setStackId(5);
+    page->onFinishInflate();
+    page->setPageId(pageId);
+  }
+  return held;
+}
+
+QStringList Calls(const QString& call) {
+  QStringList who;
+  for (const QString& line : Log()) {
+    if (line.endsWith(' ' + call)) who << line.section(' ', 0, 0);
+  }
+  return who;
+}
+
+// A notice answer as the communication layer makes one.
+class NoticeAnswer : public CVZStuffBaseStruct {
+ public:
+  NoticeAnswer() { m_nKind = kStuffKindNotice; }
+};
+
+class PageViewTest : public ::testing::Test {
+ protected:
+  uitest::ScopedUiEnvironment m_env;
+};
+
+TEST_F(PageViewTest, PageWideCallsReachDirectAndTopLevelScrollViewComponentsOnly) {
+  VZRef<PageView> page = LoadPage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(Calls("onFinishInflate"), (QStringList{"head", "list", "holder"}));
+  EXPECT_EQ(Calls("setPageId 2203"), (QStringList{"head", "list", "holder"}));
+  EXPECT_EQ(page->getStackId(), 5);
+  EXPECT_EQ(page->tag(), 77);
+
+  VZPageData data = page->getPageData();
+  ASSERT_TRUE(data);
+  EXPECT_TRUE(data->isEmpty());
+  for (TestComp* comp : page->findChildren<TestComp*>()) {
+    if (comp->objectName() == "deep") {
+      EXPECT_FALSE(comp->getPageData());
+    } else {
+      EXPECT_EQ(comp->getPageData().get(), data.get()) << comp->objectName().toStdString();
+    }
+  }
+  EXPECT_EQ(page->getPageData().get(), data.get());
+}
+
+TEST_F(PageViewTest, OutletsOfTheNibAreReachableFromThePageButAreNoSubviews) {
+  VZRef<PageView> page = LoadPage();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(page->titleItem());
+  EXPECT_EQ(page->titleItem()->title(), QString::fromUtf8("行情"));
+  ASSERT_TRUE(page->menu());
+  EXPECT_EQ(page->menu()->objectName(), "_menu");
+  EXPECT_EQ(page->getTitleView(), page->titleItem()->titleView());
+  // The menu's button carries tag 3 like the menu itself; neither is found from the page.
+  EXPECT_EQ(VZViewWithTag(page.get(), 3), nullptr);
+  EXPECT_EQ(VZViewWithTagWithoutSelf(page->menu(), 3)->objectName(), "menuButton");
+  page->setTitle("600000", "sub");
+  EXPECT_EQ(qobject_cast<QLabel*>(page->getTitleView())->text(), "600000");
+}
+
+TEST_F(PageViewTest, InstanceIdIsTakenOnFirstUseAndGivenBackWhenThePageIsFreed) {
+  CCompInstanceManager* ids = m_env.appFrame()->GetCompInstanceManager();
+  ASSERT_TRUE(ids);
+  unsigned short headId = 0;
+  {
+    VZRef<PageView> page = LoadPage();
+    auto* head = page->findChild<TestComp*>("head");
+    headId = head->getInstanceId();
+    EXPECT_GE(headId, 10001);
+    EXPECT_EQ(head->getInstanceId(), headId);
+    EXPECT_EQ(ids->FindInstanceId(headId), -1);
+    // Routing an answer asks the components it passes, so they hold ids as well.
+    CVZStuffTextStruct answer;
+    page->setComponentData(0xFFF0, &answer, false);
+  }
+  EXPECT_GE(ids->FindInstanceId(headId), 0);
+  EXPECT_EQ(ids->GetReleasedCount(), 4);
+  // A component made in code never asks for one and gives back nothing.
+  {
+    TestComp inCode;
+    EXPECT_EQ(inCode.getInstanceId(), 0);
+  }
+  EXPECT_EQ(ids->GetReleasedCount(), 4);
+  EXPECT_LT(ids->FindInstanceId(0), 0);
+}
+
+TEST_F(PageViewTest, AnswersGoToTheComponentOfTheirInstanceIdAtAnyRoutedDepth) {
+  VZRef<PageView> page = LoadPage();
+  QHash<QString, TestComp*> comps;
+  for (TestComp* comp : page->findChildren<TestComp*>()) comps.insert(comp->objectName(), comp);
+  CVZStuffTextStruct text;
+  for (const char* name : {"deep", "list", "head", "holder"}) {
+    page->setComponentData(comps[name]->getInstanceId(), &text, false);
+  }
+  EXPECT_EQ(Calls("setData"), (QStringList{"deep", "list", "head", "holder"}));
+  // An id nobody holds is dropped.
+  page->setComponentData(9, &text, false);
+  EXPECT_EQ(Calls("setData").size(), 4);
+}
+
+TEST_F(PageViewTest, NoticeWithIdZeroGoesToTheFirstComponentOtherNoticesByTheirId) {
+  VZRef<PageView> page = LoadPage();
+  auto* list = page->findChild<TestComp*>("list");
+  NoticeAnswer notice;
+  ASSERT_TRUE(notice.IsNoticeData());
+  page->setComponentData(0, &notice, false);
+  page->setComponentData(list->getInstanceId(), &notice, false);
+  EXPECT_EQ(Calls("setData"), (QStringList{"head", "list"}));
+}
+
+TEST_F(PageViewTest, SpinnerIsOneAndOnlineAnswersRemoveIt) {
+  VZRef<PageView> page = LoadPage();
+  page->setRequestWaitView(true);
+  VZActivityIndicator* spinner = page->waitActivityView();
+  page->setRequestWaitView(true);
+  ASSERT_TRUE(spinner);
+  EXPECT_EQ(page->waitActivityView(), spinner);
+  EXPECT_TRUE(spinner->isAnimating());
+  EXPECT_EQ(page->findChildren<VZActivityIndicator*>().size(), 1);
+  EXPECT_EQ(spinner->frame(), QRectF(150, 195.5, 20, 20));
+  EXPECT_TRUE(VZStatusBar::networkActivityIndicatorVisible());
+
+  CVZStuffTextStruct text;
+  page->setComponentData(1, &text, true);
+  EXPECT_TRUE(page->waitActivityView());
+  page->setComponentData(1, &text, false);
+  EXPECT_FALSE(page->waitActivityView());
+  EXPECT_FALSE(VZStatusBar::networkActivityIndicatorVisible());
+  page->setRequestWaitView(false);
+  EXPECT_FALSE(page->waitActivityView());
+}
+
+TEST_F(PageViewTest, ComponentShowsTheSpinnerOfThePageAroundItOrNone) {
+  VZRef<PageView> page = LoadPage();
+  page->findChild<TestComp*>("deep")->setParentViewWaitViewActivity(true);
+  EXPECT_FALSE(page->waitActivityView());
+  EXPECT_EQ(page->findChild<TestComp*>("deep")->getPageidWithGj(), 77);
+  page->findChild<TestComp*>("list")->setParentViewWaitViewActivity(true);
+  EXPECT_TRUE(page->waitActivityView());
+  page->findChild<TestComp*>("head")->setParentViewWaitViewActivity(false);
+  EXPECT_FALSE(page->waitActivityView());
+  TestComp alone;
+  EXPECT_EQ(alone.getPageidWithGj(), -1);
+  alone.setParentViewWaitViewActivity(true);
+}
+
+TEST_F(PageViewTest, EachAppearanceFlushesTheRequestsAllComponentsQueued) {
+  ASSERT_EQ(uitest::PendingRequests(), 0);
+  VZRef<PageView> page = LoadPage();
+  for (CompView* comp : page->components()) static_cast<TestComp*>(comp)->requestsOnAppear = true;
+  page->willAppear();
+  // The second component still sees the first one's request: one flush after all of them.
+  EXPECT_EQ(page->findChild<TestComp*>("head")->pendingSeen, 0);
+  EXPECT_EQ(page->findChild<TestComp*>("list")->pendingSeen, 1);
+  EXPECT_EQ(page->findChild<TestComp*>("holder")->pendingSeen, 2);
+  EXPECT_EQ(uitest::PendingRequests(), 0);
+
+  const unsigned short headId = page->findChild<TestComp*>("head")->getInstanceId();
+  QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, 2203, headId, nullptr, 0, nullptr, 0);
+  page->didAppear();
+  EXPECT_EQ(uitest::PendingRequests(), 0);
+  EXPECT_EQ(g_curPageid, 2203);
+}
+
+TEST_F(PageViewTest, LeavingRecordsTheLastPageAndRequestAgainQueuesThenFlushes) {
+  VZRef<PageView> page = LoadPage(2216);
+  page->willDisappear();
+  page->didDisappear();
+  int last = 0;
+  ASSERT_TRUE(QX_Setting_Vars_Proxy::GetVariableValue("last_page", last, "default"));
+  EXPECT_EQ(last, 2216);
+  EXPECT_EQ(Calls("willDisappear"), (QStringList{"head", "list", "holder"}));
+  EXPECT_EQ(Calls("didDisappear"), (QStringList{"head", "list", "holder"}));
+  page->setNeedRequest();
+  EXPECT_EQ(Calls("requestData queue"), (QStringList{"head", "list", "holder"}));
+}
+
+TEST_F(PageViewTest, NotifyReachesTheComponentOfTheIdOnly) {
+  VZRef<PageView> page = LoadPage();
+  auto* list = page->findChild<TestComp*>("list");
+  EXPECT_EQ(page->notifyComponentProcess(list->getInstanceId(), 42), 42);
+  EXPECT_EQ(page->notifyComponentProcess(page->findChild<TestComp*>("deep")->getInstanceId(), 5), 0);
+  EXPECT_EQ(Calls("onNotifyProcess 42"), QStringList{"list"});
+}
+
+struct ParamCase {
+  QVariant value;
+  bool landscape;
+};
+
+class LandscapeParamTest : public PageViewTest, public ::testing::WithParamInterface<ParamCase> {};
+
+TEST_P(LandscapeParamTest, LandscapePageIsATextContainingYes) {
+  VZRef<PageView> page = LoadPage();
+  auto data = std::make_shared<QVariantMap>();
+  if (GetParam().value.isValid()) data->insert("isLandScapePage", GetParam().value);
+  page->setPageData(data);
+  EXPECT_EQ(page->isLandscapePage(), GetParam().landscape);
+  EXPECT_FALSE(page->isPopupPage());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, LandscapeParamTest,
+                         ::testing::Values(ParamCase{"YES", true}, ParamCase{"isYES!", true},
+                                           ParamCase{"NO", false}, ParamCase{1, false},
+                                           ParamCase{QVariant(), false}));
+
+TEST_F(PageViewTest, LandscapeRectIsWideAtTheOrigin) {
+  EXPECT_EQ(PageView::getLandscapeRect(QRectF(5, 5, 320, 480)), QRectF(0, 0, 480, 320));
+}
+
+TEST_F(PageViewTest, OnePageHeldByTwoHoldersLivesUntilBothLetGo) {
+  QPointer<PageView> watch;
+  CCompInstanceManager* ids = m_env.appFrame()->GetCompInstanceManager();
+  {
+    VZRef<PageView> cache = LoadPage();
+    watch = cache.get();
+    VZRef<PageView> tabber(cache.get());
+    auto* container = new VZView;
+    VZAddSubview(container, cache.get());
+    cache->findChild<TestComp*>("head")->getInstanceId();
+    delete container;
+    ASSERT_TRUE(watch);
+    cache.reset();
+    ASSERT_TRUE(watch);
+    EXPECT_EQ(ids->GetReleasedCount(), 0);
+  }
+  EXPECT_FALSE(watch);
+  EXPECT_EQ(ids->GetReleasedCount(), 1);
+}
+
+}  // namespace
