@@ -1,68 +1,53 @@
 // The real program started offscreen against vz-sim: at start-up it opens the quote session and logs in,
-// says so on stderr, and ends cleanly after its --quit-after time. The bundle is the build's, with the
-// servers of commu.dat pointed at the simulator's port.
+// says so on stderr, and ends cleanly after its --quit-after time, also with a login whose reply carries
+// the news-site cookie (the hidden news-login view loads and is released before the web engine goes).
+// The news site's login page sends the app on to an app-internal link, which reaches the app through
+// the page bridge of its web views.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QRegularExpression>
+#include <QFileInfo>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "program_process.h"
 #include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-// Copies the assembled bundle, with every server port of commu.dat (UTF-16LE) set to port.
-void CopyBundlePointedAt(const QString& from, const QString& to, int port) {
-  QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
+// The password digest the news-site cookie carries; it must rest nowhere in the clear.
+constexpr char kDigest[] = "9f86d081884c7d65";
+
+// Files under folder whose bytes hold text.
+QStringList FilesHolding(const QString& folder, const QByteArray& text) {
+  QStringList found;
+  QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
   while (files.hasNext()) {
-    const QString source = files.next();
-    const QString target = to + '/' + QDir(from).relativeFilePath(source);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile::copy(source, target);
+    QFile file(files.next());
+    if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text)) found << file.fileName();
   }
-  QFile commu(to + "/commu.dat");
-  ASSERT_TRUE(commu.open(QIODevice::ReadOnly));
-  const QByteArray bytes = commu.readAll();
-  commu.close();
-  QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-  text.replace(QRegularExpression("(tcpport|httpport)=\"\\d+\""), QString("\\1=\"%1\"").arg(port));
-  ASSERT_TRUE(commu.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  commu.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  return found;
 }
 
-TEST(AppStartTest, TheProgramLogsInToTheQuoteServerAtStartUpAndEndsCleanly) {
+TEST(AppStartTest, TheProgramLogsInWithTheNewsCookieFollowsItsPageAndEndsCleanly) {
   vztest::TempDir dir;
   vztest::SimProcess sim(dir.File("sim"));
   QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  ASSERT_TRUE(sim.Start({},
-                        "port 0\npush-interval 0\nsession number 7\n"
-                        "session passport-text \"account=simuser\\r\\nuserid=10001\\r\\n\"\n"
-                        "answer * text \"no canned answer\\r\\n\"\n"));
-  const std::vector<int> ports = sim.WaitForPorts();
-  ASSERT_EQ(ports.size(), 1u);
+  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(
+      sim,
+      vztest::SimConfigWithUser("login flag-sequence 0x80 0x00\n"
+                                "login cookie \"uname=simuser&pwd=" +
+                                std::string(kDigest) + "&goto=http%3A%2F%2Fvztolva%2Frefresh_passport\"\n"));
+  ASSERT_TRUE(ports);
 
-  const QString bundle = QString::fromStdString(dir.File("bundle"));
-  CopyBundlePointedAt(VZ_BUNDLE_DIR, bundle, ports[0]);
-
-  QProcess app;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  // Nothing of the run may reach the real home folder.
-  env.insert("HOME", QString::fromStdString(dir.File("home")));
-  env.insert("XDG_DATA_HOME", QString::fromStdString(dir.File("home/data")));
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.File("home/config")));
-  env.insert("XDG_CACHE_HOME", QString::fromStdString(dir.File("home/cache")));
-  app.setProcessEnvironment(env);
-  app.start(VZ_APP_PATH, {"--headless", "--bundle", bundle, "--documents",
-                          QString::fromStdString(dir.File("documents")), "--quit-after", "3"});
-  ASSERT_TRUE(app.waitForStarted(5000));
+  vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
+  ASSERT_TRUE(app.Start({"--quit-after", "5"}));
 
   // The session-open request carries the full login's client description, and the broker answers it.
   EXPECT_TRUE(vztest::PumpUntil(
@@ -74,15 +59,27 @@ TEST(AppStartTest, TheProgramLogsInToTheQuoteServerAtStartUpAndEndsCleanly) {
   const std::vector<std::string> opens = sim.RecordLines("recv ", " type=0x00070000 ");
   ASSERT_FALSE(opens.empty());
   EXPECT_NE(opens[0].find("body=\"ScreenWidth=320"), std::string::npos) << opens[0];
+  // The cookie logs the hidden view in to the news site, whose page sends the app on to
+  // "refresh_passport": the app drops its passport and opens a new session.
+  EXPECT_TRUE(
+      vztest::PumpUntil([&] { return sim.RecordLines("recv ", " type=0x00070000 ").size() >= 2; }, 15000));
+  const std::vector<std::string> logins = sim.RecordLines("http-get ", "/news/login?uname=simuser&pwd=");
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_NE(logins[0].find("status=200"), std::string::npos) << logins[0];
 
-  ASSERT_TRUE(app.waitForFinished(20000));
-  const QString said = QString::fromLocal8Bit(app.readAllStandardError());
-  EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(app.exitCode(), 0) << said.toStdString();
-  EXPECT_TRUE(said.contains("connected to the quote server")) << said.toStdString();
-  EXPECT_TRUE(said.contains("logged in to the quote server")) << said.toStdString();
-  EXPECT_TRUE(QFileInfo(QString::fromStdString(dir.File("documents"))).isDir());
-  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(dir.File("documents.ini"))));
+  ASSERT_TRUE(app.WaitForEnd());
+  const std::string said = app.Said().toStdString();
+  EXPECT_TRUE(app.NormalExit()) << said;
+  EXPECT_EQ(app.ExitCode(), 0) << said;
+  EXPECT_NE(said.find("connected to the quote server"), std::string::npos) << said;
+  EXPECT_NE(said.find("logged in to the quote server"), std::string::npos) << said;
+  // The client identity's version is the bundle's.
+  EXPECT_NE(said.find(", version 1.0.0"), std::string::npos) << said;
+  EXPECT_TRUE(QFileInfo(app.DocumentFolder()).isDir());
+  EXPECT_TRUE(QFileInfo::exists(app.DocumentFolder() + ".ini"));
+  // The digest went out in the news-login address only: no cache, cookie or history file of the web
+  // engine, and no file of the app, holds it.
+  EXPECT_EQ(FilesHolding(QString::fromStdString(dir.File("app")), kDigest), QStringList());
   sim.Stop();
 }
 

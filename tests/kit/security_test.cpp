@@ -16,7 +16,8 @@
 namespace {
 
 std::string FixturePath(const std::string& name) {
-  return (std::filesystem::path(__FILE__).parent_path() / ".." / "fixtures" / "kit" / name).string();
+  // Not through __FILE__: a compiler cache may spell it relative to a folder the test does not run in.
+  return (std::filesystem::path(VZ_SOURCE_DIR) / "tests" / "fixtures" / "kit" / name).string();
 }
 
 std::string FromHex(const std::string& hex) {

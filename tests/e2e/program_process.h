@@ -1,0 +1,61 @@
+// The real program (vztolva) as a child process of an end-to-end test: run offscreen against vz-sim on a
+// copy of the build's bundle whose servers (commu.dat) and web addresses (the URL table and the string
+// table) point at the simulator, with a home folder of its own and the web engine's settings of the web
+// tests. Its stderr is collected; the sanitizers' verdict is its exit code.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+namespace vztest {
+
+class SimProcess;
+
+// The simulator's configuration for the program's runs: a session that logs "simuser" (id 10001) in,
+// with extra lines (login fields) before the catch-all answer.
+std::string SimConfigWithUser(const std::string& extra = {});
+
+struct SimPorts {
+  int quote = 0;
+  int http = 0;
+};
+// Starts the simulator with its HTTP face on config; its quote and HTTP ports, nothing when it did not
+// come up.
+std::optional<SimPorts> StartSimWithWebFace(SimProcess& sim, const std::string& config);
+
+class ProgramProcess {
+ public:
+  // folder holds the bundle copy, the document folder ("documents") and the home folder.
+  ProgramProcess(std::string folder, int quotePort, int httpPort);
+  ~ProgramProcess();
+  ProgramProcess(const ProgramProcess&) = delete;
+  ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+  // Starts the program with --headless, --bundle, --documents and args; false when it did not start.
+  bool Start(const QStringList& args);
+  // Waits for its end; false when it did not end in time. Then ExitCode, NormalExit and Said answer.
+  bool WaitForEnd(int limitMs = 30000);
+  int ExitCode() const { return m_process.exitCode(); }
+  bool NormalExit() const { return m_process.exitStatus() == QProcess::NormalExit; }
+  // Everything it said on stderr so far (read while waiting).
+  const QString& Said();
+
+  QString BundleFolder() const;
+  QString DocumentFolder() const;
+  std::string DocumentFile(const std::string& name) const;
+
+ private:
+  void CopyBundle();
+
+  std::string m_folder;
+  int m_nQuotePort;
+  int m_nHttpPort;
+  QProcess m_process;
+  QString m_said;
+};
+
+}  // namespace vztest
