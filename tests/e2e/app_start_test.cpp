@@ -47,7 +47,7 @@ TEST(AppStartTest, TheProgramLogsInWithTheNewsCookieFollowsItsPageAndEndsCleanly
   ASSERT_TRUE(ports);
 
   vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
-  ASSERT_TRUE(app.Start({"--quit-after", "5"}));
+  ASSERT_TRUE(app.Start({"--quit-after", "8"}));
 
   // The session-open request carries the full login's client description, and the broker answers it.
   EXPECT_TRUE(vztest::PumpUntil(

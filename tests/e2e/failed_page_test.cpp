@@ -27,7 +27,7 @@ TEST(FailedPageTest, AWebViewPageAnsweredWith404ReachesTheStatusCheck) {
   ASSERT_TRUE(ports);
 
   vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
-  ASSERT_TRUE(app.Start({"--quit-after", "4"}));
+  ASSERT_TRUE(app.Start({"--quit-after", "8"}));
   const std::string crashlog = app.DocumentFile("crashlog.txt");
   const std::string failed = "web page 127.0.0.1/news/gone.html failed with HTTP status 404";
   EXPECT_TRUE(vztest::PumpUntil(

@@ -1,7 +1,8 @@
 // The real program (vztolva) as a child process of an end-to-end test: run offscreen against vz-sim on a
 // copy of the build's bundle whose servers (commu.dat) and web addresses (the URL table and the string
 // table) point at the simulator, with a home folder of its own and the web engine's settings of the web
-// tests. Its stderr is collected; the sanitizers' verdict is its exit code.
+// tests. Its stderr is collected; the sanitizers' verdict is its exit code. A run ends with --quit-after:
+// give the web engine several seconds, since it starts slowly on a loaded machine under the sanitizers.
 #pragma once
 
 #include <QProcess>

@@ -39,7 +39,7 @@ TEST(PushTest, ALaunchMessageOpensItsPageAndAMessageInFrontShowsItsAlert) {
   const std::string launchPayload = dir.File("launch.json");
   vztest::WriteWholeFile(launchPayload, R"({"aps":{"alert":"行情提醒"},"stockcode":"600000"})");
   vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
-  ASSERT_TRUE(app.Start({"--push-payload", QString::fromStdString(launchPayload), "--quit-after", "7"}));
+  ASSERT_TRUE(app.Start({"--push-payload", QString::fromStdString(launchPayload), "--quit-after", "9"}));
 
   // The registration made a device token and kept it in the document folder.
   ASSERT_TRUE(vztest::PumpUntil(
