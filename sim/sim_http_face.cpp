@@ -13,6 +13,7 @@
 #include "login.h"
 #include "sim_replies.h"
 #include "sim_request.h"
+#include "sim_web_pages.h"
 
 namespace vzsim {
 
@@ -113,6 +114,15 @@ void SimHttpFace::OnReadyRead(QTcpSocket* socket, int number) {
     return;
   }
   const HttpHead head = ParseHead(buffer.substr(0, headEnd));
+  if (head.requestLine.rfind("GET ", 0) == 0) {
+    const std::string target = head.requestLine.substr(4, head.requestLine.find(' ', 4) - 4);
+    buffer.clear();
+    const SimWebReply reply = AnswerWebGet(target);
+    m_recorder.Record("http-get conn=" + std::to_string(number) + " target=" + QuoteForRecord(target) +
+                      " status=" + reply.status.substr(0, 3));
+    Respond(socket, number, reply.status, reply.body, reply.contentType, reply.headers);
+    return;
+  }
   auto length = head.headers.find("content-length");
   char* end = nullptr;
   const unsigned long bodyLength =
@@ -214,13 +224,14 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
   return Unframed(BuildAnswerFrame(head.m_nPacketId, type, instance, page, answerData));
 }
 
-void SimHttpFace::Respond(QTcpSocket* socket, int number, const std::string& status,
-                          const std::string& body) {
+void SimHttpFace::Respond(QTcpSocket* socket, int number, const std::string& status, const std::string& body,
+                          const std::string& contentType, const std::vector<std::string>& headers) {
   (void)number;
-  const std::string response =
-      "HTTP/1.1 " + status +
-      "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + std::to_string(body.size()) +
-      "\r\nConnection: close\r\n\r\n" + body;
+  std::string extra;
+  for (const std::string& line : headers) extra += line + "\r\n";
+  const std::string response = "HTTP/1.1 " + status + "\r\nContent-Type: " + contentType +
+                               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" + extra +
+                               "Connection: close\r\n\r\n" + body;
   socket->write(response.data(), static_cast<qint64>(response.size()));
   socket->disconnectFromHost();
 }

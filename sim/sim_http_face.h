@@ -1,6 +1,7 @@
-// The simulator's HTTP face: the carrier gateway and the quote server behind it in one. Each POST carries
-// a 4-byte session token and one request packet; each answer is one HTTP response whose body is the
-// simulator's session token and exactly one answer packet. The connection closes after the response.
+// The simulator's HTTP face: the carrier gateway and the quote server behind it in one, and the broker's
+// web servers. Each POST carries a 4-byte session token and one request packet; each answer is one HTTP
+// response whose body is the simulator's session token and exactly one answer packet. A GET is answered
+// by the web side (sim_web_pages.h). The connection closes after the response.
 #pragma once
 
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "login.h"
 #include "sim_config.h"
@@ -39,7 +41,9 @@ class SimHttpFace : public QObject {
   // The answer packet (head and data part) for one request packet; empty when there is none.
   std::string AnswerFor(int number, const std::string& host, const std::string& token,
                         const std::string& packet);
-  void Respond(QTcpSocket* socket, int number, const std::string& status, const std::string& body);
+  void Respond(QTcpSocket* socket, int number, const std::string& status, const std::string& body,
+               const std::string& contentType = "application/octet-stream",
+               const std::vector<std::string>& headers = {});
 
   const SimConfig& m_config;
   SimRecorder& m_recorder;

@@ -10,12 +10,12 @@
 #include "app/entry.h"
 #include "app/main_window.h"
 #include "platform/notification_center.h"
+#include "platform/push_delivery.h"
 #include "services/push_manager.h"
 #include "services/ui_services.h"
 
 namespace {
 
-constexpr char kOptionRemoteNotification[] = "remoteNotification";
 constexpr char kPayloadStartFromPush[] = "isAppStartFromPush";
 constexpr char kPayloadInForeground[] = "isInForground";
 constexpr char kPayloadActive[] = "isActive";
@@ -32,9 +32,30 @@ VZTolvaAppDelegate::VZTolvaAppDelegate(bool canResign, QObject* parent)
                      [this](Qt::ApplicationState state) { OnApplicationStateChanged(state); });
     QObject::connect(app, &QCoreApplication::aboutToQuit, this, [this] { applicationWillTerminate(); });
   }
+  // The push delivery calls the delegate as the platform would.
+  VZPushDelivery::Handlers handlers;
+  handlers.didRegister = [this](const QString& token) {
+    didRegisterForRemoteNotificationsWithDeviceToken(token);
+  };
+  handlers.didFailToRegister = [this](const QString& error) {
+    didFailToRegisterForRemoteNotificationsWithError(error);
+  };
+  handlers.didReceive = [this](const QVariantMap& payload) { didReceiveRemoteNotification(payload); };
+  VZPushDelivery::Default()->SetHandlers(std::move(handlers));
 }
 
-VZTolvaAppDelegate::~VZTolvaAppDelegate() = default;
+VZTolvaAppDelegate::~VZTolvaAppDelegate() {
+  VZPushDelivery* delivery = VZPushDelivery::Default();
+  delivery->SetHandlers({});
+  delivery->StopListening();
+}
+
+void VZTolvaAppDelegate::ListenForPushPayloads() {
+  // Payloads arrive only for an app that uses push, in its own document folder.
+  const QString name = VZPushDelivery::DefaultServerName();
+  if (!g_pPushManager || name.isEmpty()) return;
+  VZPushDelivery::Default()->Listen(name);
+}
 
 void VZTolvaAppDelegate::CreateEntryOnce() {
   if (g_bHasLaunch) return;
@@ -47,8 +68,9 @@ bool VZTolvaAppDelegate::didFinishLaunchingWithOptions(const QVariantMap& option
   g_bLocalApp = 1;
   // The phone's app-rating prompt has no desktop counterpart; nothing is configured or told here.
   CreateEntryOnce();
-  if (options.contains(kOptionRemoteNotification)) {
-    QVariantMap payload = options.value(kOptionRemoteNotification).toMap();
+  ListenForPushPayloads();
+  if (options.contains(kVZLaunchOptionRemoteNotification)) {
+    QVariantMap payload = options.value(kVZLaunchOptionRemoteNotification).toMap();
     payload.insert(kPayloadStartFromPush, QStringLiteral("Yes"));
     if (g_pPushManager) {
       QTimer::singleShot(kLaunchPushDelayMs, this, [payload] {
@@ -77,6 +99,8 @@ void VZTolvaAppDelegate::applicationDidReceiveMemoryWarning() {}
 
 void VZTolvaAppDelegate::applicationWillTerminate() {
   if (!m_pEntry) return;
+  // The socket lies in the document folder, which goes with the entry.
+  VZPushDelivery::Default()->StopListening();
   VZAppWillTerminate();
   m_pEntry.reset();
 }

@@ -12,6 +12,9 @@
 
 class VZEntry;
 
+// The launch option that holds a push payload the app was started with.
+inline constexpr char kVZLaunchOptionRemoteNotification[] = "remoteNotification";
+
 class VZTolvaAppDelegate : public QObject {
  public:
   // Whether the app can leave the foreground at all: false for offscreen and VNC runs, which never
@@ -19,8 +22,8 @@ class VZTolvaAppDelegate : public QObject {
   explicit VZTolvaAppDelegate(bool canResign, QObject* parent = nullptr);
   ~VZTolvaAppDelegate() override;
 
-  // Launch: flags, the entry object (once per process), a launch push payload. Options may hold a push
-  // payload under "remoteNotification".
+  // Launch: flags, the entry object (once per process), listening for push payloads, a launch push
+  // payload. Options may hold a push payload under kVZLaunchOptionRemoteNotification.
   bool didFinishLaunchingWithOptions(const QVariantMap& options);
   void applicationDidFinishLaunching();
   // A call from another app; false without a URL.
@@ -51,6 +54,7 @@ class VZTolvaAppDelegate : public QObject {
 
  private:
   void CreateEntryOnce();
+  void ListenForPushPayloads();
 
   std::unique_ptr<VZEntry> m_pEntry;
   bool m_bCanResign;

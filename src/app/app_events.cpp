@@ -312,7 +312,7 @@ void CVZAppFrame::RequestNewsLoginUrl(const CVZString8& url, int reload) {
   if (address.isEmpty()) return;
   // One hidden view at a time; a new login replaces the load of the one before.
   m_pNewsLoginWebView.reset();
-  QObject* view = VZGetWebManageUpcalls()->CreateHiddenWebView(address, [reload](bool) {
+  QObject* view = VZGetWebManageUpcalls()->CreatePrivateHiddenWebView(address, [reload](bool) {
     // Unless the news tab is in front, the web page shown now is reloaded with the new login.
     if (reload && QX_UI_Public_Proxy::GetCurSelectedTabIndex() != kNewsTabIndex)
       QX_UI_Public_Proxy::RefreshCurPage();

@@ -191,6 +191,8 @@ void VZEntry::initGrolbe() {
   const QVariantMap info = VZReadPlistFile(bundle + '/' + kInfoPlist).toMap();
   const QString bundleName = info.value(kBundleName).toString();
   const QString bundleVersion = info.value(kBundleVersion).toString();
+  // The web pages' client identity and the bundle-version fallbacks read the application's version.
+  if (!bundleVersion.isEmpty()) QCoreApplication::setApplicationVersion(bundleVersion);
 
   // The user defaults live in the platform's documents folder, so they are in place before the version
   // check.

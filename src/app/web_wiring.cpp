@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QUrl>
+#include <QWebEngineView>
 #include <memory>
 
 #include "app/local_url_config.h"
@@ -13,25 +14,36 @@
 #include "platform/web/web_profile.h"
 #include "platform/web/web_view.h"
 #include "services/url_cache.h"
+#include "services/url_rule.h"
 #include "services/web_manage.h"
 
 namespace {
+
+// A hidden web view of the app profile or of the private one; none without a widget application or with
+// a bad address.
+QObject* HiddenWebView(const QString& url, std::function<void(bool ok)> done, bool privateSession) {
+  // Web views are widgets: without a widget application there is nothing to load them in.
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    Fun_Vz_Trace_ToFile("web page: no hidden web view without a widget application");
+    return nullptr;
+  }
+  const QUrl address(url);
+  if (!address.isValid()) {
+    VZ_ASSERT_FAIL();
+    return nullptr;
+  }
+  return VZCreateHiddenWebView(address, std::move(done),
+                               privateSession ? VZWebProfile::Instance().PrivateProfile() : nullptr);
+}
 
 // The web-engine side of what the web-page manager asks for.
 class CVZWebEngineUpcalls : public IVZWebManageUpcalls {
  public:
   QObject* CreateHiddenWebView(const QString& url, std::function<void(bool ok)> done) override {
-    // Web views are widgets: without a widget application there is nothing to load them in.
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-      Fun_Vz_Trace_ToFile("web page: no hidden web view without a widget application");
-      return nullptr;
-    }
-    const QUrl address(url);
-    if (!address.isValid()) {
-      VZ_ASSERT_FAIL();
-      return nullptr;
-    }
-    return VZCreateHiddenWebView(address, std::move(done));
+    return HiddenWebView(url, std::move(done), false);
+  }
+  QObject* CreatePrivateHiddenWebView(const QString& url, std::function<void(bool ok)> done) override {
+    return HiddenWebView(url, std::move(done), true);
   }
   void AddErrorView(QObject* webView) override { m_overlays.AddErrorView(qobject_cast<QWidget*>(webView)); }
   void RemoveErrorView() override { m_overlays.RemoveErrorView(); }
@@ -51,8 +63,53 @@ class CVZWebEngineUpcalls : public IVZWebManageUpcalls {
   VZWebOverlays m_overlays;
 };
 
+// A failed page stops the web views of the current page that still load, and the one whose page failed,
+// and puts the load-failed view on each. The engine tells a page's status only as its load ends, so the
+// failed view is known by its page's URL rather than by still loading.
+class CVZFailedPageUpcalls : public IVZURLCacheUpcalls {
+ public:
+  void StopLoadingWebViewsOfCurPage(const QString& failedUrl) override {
+    QObject* page = QX_UI_Public_Proxy::GetCurPage();
+    if (!page) return;
+    for (QWebEngineView* found : page->findChildren<QWebEngineView*>()) {
+      auto* view = dynamic_cast<VZWebView*>(found);
+      if (!view) continue;
+      const bool failedHere = view->LastHttpFailureUrl().toString(QUrl::FullyEncoded) == failedUrl;
+      if (!view->IsLoading() && !failedHere) continue;
+      view->StopLoading();
+      QX_UI_Public_Proxy::AddErrorViewForWebViewFailLoad(view);
+    }
+  }
+};
+
 std::unique_ptr<CVZWebEngineUpcalls> g_pWebUpcalls;
 IVZWebManageUpcalls* g_pOldWebUpcalls = nullptr;
+std::unique_ptr<CVZFailedPageUpcalls> g_pFailedPageUpcalls;
+IVZURLCacheUpcalls* g_pOldURLCacheUpcalls = nullptr;
+
+// App-internal links and "client.html?action=" links of a page go to the app, reported through the URL
+// cache with the page that asked, and are never loaded; every other navigation proceeds.
+bool BridgePageLink(const VZWebNavigation& navigation) {
+  const QString url = navigation.url.toString(QUrl::FullyEncoded);
+  if (!url.startsWith(QLatin1String(kVZTolvaUrlPrefix)) &&
+      !url.contains(QLatin1String(kVZClientActionMarker)))
+    return true;
+  if (g_pCacheMngr) {
+    g_pCacheMngr->ReportRequestedUrl(
+        url, VZWebUrlSource{navigation.pageUrl.toString(QUrl::FullyEncoded), navigation.isMainFrame});
+  }
+  return false;
+}
+
+// A web view's page that came back with an HTTP error status goes through the URL cache's status check,
+// which stops the current page's loading web views when it is a page that failed.
+void CheckFailedPage(VZWebView*, const QUrl& url, int status) {
+  if (!g_pCacheMngr || g_pCacheMngr->doProcessWithStatusCode(status, url.toString(QUrl::FullyEncoded)))
+    return;
+  // The address's query may carry credentials: only host and path are written.
+  Fun_Vz_Trace_ToFile("web page %s%s failed with HTTP status %d", url.host().toUtf8().constData(),
+                      url.path().toUtf8().constData(), status);
+}
 
 // "http://host[:port]" of an http or https address; null for anything else.
 QString OriginOf(const QString& address) {
@@ -116,8 +173,13 @@ void VZInstallWebSide() {
   profile.SetLocalFileResolver(
       [](const QUrl& url) { return g_pWebManage ? g_pWebManage->LocalFileForUrl(url) : QString(); });
 
+  VZWebView::SetPageBridge(BridgePageLink);
+  VZWebView::SetHttpFailureReporter(CheckFailedPage);
+
   g_pWebUpcalls = std::make_unique<CVZWebEngineUpcalls>();
   g_pOldWebUpcalls = VZSetWebManageUpcalls(g_pWebUpcalls.get());
+  g_pFailedPageUpcalls = std::make_unique<CVZFailedPageUpcalls>();
+  g_pOldURLCacheUpcalls = VZSetURLCacheUpcalls(g_pFailedPageUpcalls.get());
 }
 
 void VZRemoveWebSide() {
@@ -125,10 +187,15 @@ void VZRemoveWebSide() {
   VZWebProfile& profile = VZWebProfile::Instance();
   profile.SetRequestReporter({});
   profile.SetLocalFileResolver({});
+  VZWebView::SetPageBridge({});
+  VZWebView::SetHttpFailureReporter({});
   // Someone who installed after us keeps their implementation.
   if (VZGetWebManageUpcalls() == g_pWebUpcalls.get()) VZSetWebManageUpcalls(g_pOldWebUpcalls);
   g_pOldWebUpcalls = nullptr;
   g_pWebUpcalls.reset();
+  if (VZGetURLCacheUpcalls() == g_pFailedPageUpcalls.get()) VZSetURLCacheUpcalls(g_pOldURLCacheUpcalls);
+  g_pOldURLCacheUpcalls = nullptr;
+  g_pFailedPageUpcalls.reset();
 }
 
 bool VZIsWebSideInstalled() {

@@ -1,6 +1,7 @@
 // The web side of the app: joins the web-page manager and the URL cache of the middle layer to the web
-// engine (the one profile, its request reports, local page copies, cookies, hidden views, overlays) and
-// hands them the web hosts, the statistics server and the cookie domain of the URL table.
+// engine (the one profile and the private one, request reports, the page bridge of every web view, the
+// status check of failed pages and the load-failed view, local page copies, cookies, hidden views,
+// overlays) and hands them the web hosts, the statistics server and the cookie domain of the URL table.
 #pragma once
 
 #include <QString>

@@ -17,10 +17,12 @@
 #include "comm/comm_manager.h"
 #include "comm/comm_session.h"
 #include "kit/app_paths.h"
+#include "platform/push_delivery.h"
 #include "platform/termination_signals.h"
 #include "platform/web/web_profile.h"
 #include "ui/frame_ui_services.h"
 #include "ui/page_shot.h"
+#include "ui_report.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ struct Options {
   QString bundle;
   QString documents;
   QString openUrl;
+  QString pushPayload;
   bool headless = false;
   int quitAfterSeconds = -1;
   // The page tool: the page to show and the PNG to write.
@@ -41,11 +44,12 @@ struct Options {
 void Usage() {
   std::fprintf(stderr,
                "usage: vztolva [--bundle DIR] [--documents DIR] [--open-url URL] [--headless]\n"
-               "               [--quit-after SECONDS] [--shot PAGE-ID FILE.png]\n"
+               "               [--push-payload FILE] [--quit-after SECONDS] [--shot PAGE-ID FILE.png]\n"
                "  --bundle DIR        the app bundle (default: the build's bundle folder)\n"
                "  --documents DIR     the document folder, which then holds everything of the run\n"
                "                      (default: one named after the bundle in the app's data folder)\n"
                "  --open-url URL      a call from another app, acted on once the app is active\n"
+               "  --push-payload FILE a push message (a JSON object) the app is launched from\n"
                "  --headless          no window on screen (offscreen platform)\n"
                "  --quit-after N      end after N seconds\n"
                "  --shot ID FILE      once logged in, open page ID, wait for its answers, write a PNG\n"
@@ -62,6 +66,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.documents = QString::fromLocal8Bit(argv[++i]);
     } else if (arg == "--open-url" && hasValue) {
       options.openUrl = QString::fromLocal8Bit(argv[++i]);
+    } else if (arg == std::string("--") + kVZPushPayloadOption && hasValue) {
+      options.pushPayload = QString::fromLocal8Bit(argv[++i]);
     } else if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--quit-after" && hasValue) {
@@ -151,14 +157,29 @@ int main(int argc, char** argv) {
   }
   VZTolvaAppDelegate delegate(canResign);
 
+  QVariantMap launchOptions;
+  if (!options.pushPayload.isEmpty()) {
+    const std::optional<QVariantMap> payload = VZPushDelivery::ReadPayloadFile(options.pushPayload);
+    if (!payload) {
+      Say("the push payload is no readable JSON object: " + options.pushPayload);
+      return 2;
+    }
+    launchOptions.insert(kVZLaunchOptionRemoteNotification, *payload);
+  }
+
   LinkWatcher watcher;
+  VZUiCallReport uiReport(Say);
   QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&watcher] { watcher.Check(); });
+  QObject::connect(&watch, &QTimer::timeout, [&watcher, &uiReport] {
+    watcher.Check();
+    uiReport.Check();
+  });
   watch.start(kStateWatchMs);
 
-  delegate.didFinishLaunchingWithOptions({});
-  Say(QString("bundle %1, documents %2")
-          .arg(QString::fromStdString(g_strPackagePath), QString::fromStdString(g_strDocumentPath)));
+  delegate.didFinishLaunchingWithOptions(launchOptions);
+  Say(QString("bundle %1, documents %2, version %3")
+          .arg(QString::fromStdString(g_strPackagePath), QString::fromStdString(g_strDocumentPath),
+               QCoreApplication::applicationVersion()));
   if (!options.openUrl.isEmpty()) delegate.handleOpenURL(options.openUrl);
   // The app becomes active once launching is over, on the next turn of the loop.
   QTimer::singleShot(0, &delegate, [&delegate] { delegate.PostDidBecomeActive(); });

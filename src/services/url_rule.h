@@ -11,6 +11,8 @@
 
 // The pseudo-host prefix every app-internal link starts with.
 inline constexpr char kVZTolvaUrlPrefix[] = "http://vztolva/";
+// Statistics and cookie links of web pages ("client.html?action=idcount^...", "...=Clientcount").
+inline constexpr char kVZClientActionMarker[] = "client.html?action=";
 
 // Action numbers of app-internal links.
 enum VZUrlActionType : int32_t {

@@ -37,6 +37,9 @@ class IVZWebManageUpcalls {
   // A hidden web view (never shown) that loads url through the app's web stack and calls done once when
   // that load ends. The manager owns the object. Null when no web view can be made.
   virtual QObject* CreateHiddenWebView(const QString& url, std::function<void(bool ok)> done) = 0;
+  // The same for an address that carries credentials: loaded in a private session that keeps nothing on
+  // disk and sends none of the web views' cookies (the news-site login).
+  virtual QObject* CreatePrivateHiddenWebView(const QString& url, std::function<void(bool ok)> done) = 0;
   // The failure and loading overlays over a web view.
   virtual void AddErrorView(QObject* webView) = 0;
   virtual void RemoveErrorView() = 0;
@@ -54,6 +57,7 @@ class IVZWebManageUpcalls {
 class CNoWebManageUpcalls : public IVZWebManageUpcalls {
  public:
   QObject* CreateHiddenWebView(const QString&, std::function<void(bool)>) override { return nullptr; }
+  QObject* CreatePrivateHiddenWebView(const QString&, std::function<void(bool)>) override { return nullptr; }
   void AddErrorView(QObject*) override {}
   void RemoveErrorView() override {}
   void AddLoadingView(QObject*) override {}

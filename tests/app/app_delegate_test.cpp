@@ -14,6 +14,9 @@
 #include "app/main_window.h"
 #include "kit/app_paths.h"
 #include "platform/notification_center.h"
+#include "platform/push_delivery.h"
+#include "services/push_manager.h"
+#include "services/ui_services.h"
 #include "support/qt_gui_app.h"
 #include "support/scoped_user_defaults.h"
 #include "support/temp_dir.h"
@@ -43,6 +46,33 @@ TEST(AppDelegatePayloadTest, APushWhileRunningIsMarkedWithTheForegroundAndActive
   EXPECT_EQ(tapped.value("isInForground"), "NO");
   EXPECT_EQ(tapped.value("notActive"), "Yes");
   EXPECT_FALSE(tapped.contains("isActive"));
+}
+
+TEST(AppDelegatePushTest, ThePushDeliveryReachesThePushManagerThroughTheDelegate) {
+  vztest::ScopedAppFolders folders;
+  vztest::TempDir state;
+  VZPushManager manager(QString::fromStdString(state.File("pushInfo.plist")));
+  g_pPushManager = &manager;
+  {
+    VZTolvaAppDelegate delegate(false);
+    // The manager registered when it was made; the token kept in the document folder reaches it.
+    ASSERT_TRUE(vztest::PumpUntil([&] { return manager.getDeviceToken().has_value(); }));
+    EXPECT_EQ(manager.getDeviceToken()->toStdString(),
+              vztest::ReadWholeFile(folders.documents().File(kVZPushTokenFile)));
+    EXPECT_EQ(manager.getDeviceToken()->size(), 2 * kVZPushTokenSize);
+
+    // A payload the delivery hands on reaches the manager; opened from outside the app (not active),
+    // it goes to its stock's page at once.
+    VZGetRecordingUiServices()->Reset();
+    VZPushDelivery::Default()->Deliver({{"aps", QVariantMap{{"alert", "hello"}}}, {"stockcode", "600000"}});
+    EXPECT_EQ(VZGetRecordingUiServices()->calls,
+              QStringList{R"(GoToPageWithId 2205 {"baojiaSelectedIndex":1,"stockCode":"600000"})"});
+  }
+  // Without a delegate nothing is handed on.
+  VZPushDelivery::Default()->Deliver({{"aps", QVariantMap{{"alert", "again"}}}, {"stockcode", "600001"}});
+  EXPECT_EQ(VZGetRecordingUiServices()->calls.size(), 1);
+  VZGetRecordingUiServices()->Reset();
+  g_pPushManager = nullptr;
 }
 
 class AppDelegateTest : public ::testing::Test {

@@ -154,7 +154,8 @@ class RecordingWebStack : public CNoWebManageUpcalls {
  public:
   RecordingWebStack() { m_pOld = VZSetWebManageUpcalls(this); }
   ~RecordingWebStack() override { VZSetWebManageUpcalls(m_pOld); }
-  QObject* CreateHiddenWebView(const QString& url, std::function<void(bool ok)> done) override {
+  // The news login carries the password digest: only the private session may load it.
+  QObject* CreatePrivateHiddenWebView(const QString& url, std::function<void(bool ok)> done) override {
     urls << url;
     m_done = std::move(done);
     return new QObject;

@@ -1,8 +1,9 @@
 // The entry object: version detection and the document folder of its set-up (first install, same
 // version, upgrade; the fallbacks), and the start sequence: splash, frame, start flag, a second show that
-// builds nothing twice, and freeSelf putting everything back.
+// builds nothing twice, the start event it sends, and freeSelf putting everything back.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -15,11 +16,16 @@
 
 #include "app/app_frame.h"
 #include "app/app_globals.h"
+#include "app/application_calls.h"
 #include "app/entry.h"
 #include "app/main_window.h"
 #include "config/resource_files.h"
+#include "device_test_support.h"
 #include "kit/app_paths.h"
+#include "platform/device_platform.h"
 #include "platform/user_defaults.h"
+#include "services/ui_services.h"
+#include "services/web_manage.h"
 #include "support/qt_gui_app.h"
 #include "support/scoped_user_defaults.h"
 #include "support/temp_dir.h"
@@ -224,6 +230,36 @@ TEST_F(EntryTest, ShowPutsUpTheSplashMakesTheFrameAndBuildsNothingTwice) {
   EXPECT_EQ(VZGetAppFrame(), nullptr);
   EXPECT_FALSE(VZEntry::isInited());
   EXPECT_TRUE(g_strDocumentPath.empty());
+}
+
+TEST_F(EntryTest, TheApplicationVersionIsTheBundlesAndTheWebPagesClientIdentityCarriesIt) {
+  m_entry = std::make_unique<VZEntry>();
+  EXPECT_EQ(QCoreApplication::applicationVersion(), kVersion);
+  ASSERT_TRUE(g_pWebManage);
+  // account, edition, program, source, channel, then the app version.
+  EXPECT_TRUE(g_pWebManage->clientinfo().startsWith("client_tolva_info=(null)/(null)/(null)/(null)/(null)/" +
+                                                    QString(kVersion) + "/"))
+      << g_pWebManage->clientinfo().toStdString();
+}
+
+TEST_F(EntryTest, ShowSendsTheStartEventThatActsOnACallFromAnotherApp) {
+  vztest::FakeDevicePlatform device;
+  device.SetEthernet("02:00:00:00:00:01");
+  device.flags = kVZReachReachable;
+  m_entry = std::make_unique<VZEntry>();
+  VZGetRecordingUiServices()->Reset();
+  ASSERT_TRUE(ApplicationCallsManager::sharedInstance()->parseURL(
+      "vztolva://tolvaOwnApplicationCalls?command=gotoHQ&action=GGKX&stockcode=600000"));
+
+  // The start event starts the frame's open-URL timer, which opens the stock's K-line page.
+  m_entry->show();
+  const QStringList& calls = VZGetRecordingUiServices()->calls;
+  ASSERT_TRUE(vztest::PumpUntil(
+      [&] { return calls.contains("GoToPageWithId 2216 {\"stockCode\":\"600000\"}"); }, 3000))
+      << calls.join('|').toStdString();
+  EXPECT_FALSE(ApplicationCallsManager::sharedInstance()->isLaunchedByApplicationCalls());
+  m_entry.reset();
+  VZGetRecordingUiServices()->Reset();
 }
 
 TEST_F(EntryTest, GoingBackShowsTheHostWindowAndFreesTheEntryLater) {

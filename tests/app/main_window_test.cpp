@@ -15,12 +15,15 @@
 #include <vector>
 
 #include "app/app_frame.h"
+#include "app/local_url_config.h"
 #include "app/main_window.h"
 #include "config/config_upcalls.h"
 #include "kit/vz_event.h"
+#include "kit/vz_thread.h"
 #include "kit/vz_time.h"
 #include "platform/user_defaults.h"
 #include "services/ui_services.h"
+#include "services/web_test_server.h"
 #include "support/qt_gui_app.h"
 #include "support/scoped_user_defaults.h"
 #include "support/temp_dir.h"
@@ -359,6 +362,50 @@ TEST(MainWindowAdvertSwitchTest, OnlyAdmobconInsideAdmobIsStoredAndAdmobWithoutI
     VZUIWindow::StoreAdvertSwitch(answer);
     EXPECT_EQ(store.IntegerForKey("admobState"), 9) << answer;
   }
+}
+
+TEST(MainWindowAdvertSwitchTest, BecomingActiveFetchesTheSwitchAtMostEvery1800Seconds) {
+  vztest::ScopedAppFolders folders;
+  vztest::ScopedUserDefaults defaults;
+  CVZScopedTestClock clock(kT0);
+  // Each answer carries its own number, so the stored value tells which fetch was the last one done.
+  vztest::WebTestServer server;
+  int answered = 0;
+  server.SetHandler([&answered](const vztest::WebTestRequest&) {
+    return vztest::WebTestResponse{200, {}, QString(R"({"admob":{"admobcon":%1}})").arg(++answered).toUtf8()};
+  });
+  const QMap<QString, QString> oldTable = LocalURLConfig::sharedInstance()->dicURLConfig();
+  LocalURLConfig::sharedInstance()->setDicURLConfig({{"PlatformAdSwitch", server.Url("/ad/switch")}});
+  VZThreadManager threads;
+  g_ThreadManager = &threads;
+  VZUIWindow window(VZUIWindow::FrameForScreenHeight(480));
+  window.initVZWindow();
+  auto fetchedTimes = [&](int times) {
+    return vztest::PumpUntil([&] { return VZUserDefaults::Standard().IntegerForKey("admobState") == times; },
+                             15000) &&
+           server.RequestsFor("/ad/switch").size() == times;
+  };
+
+  window.applicationBecomActive();
+  ASSERT_TRUE(fetchedTimes(1));
+  // Due once more than 1800 s have passed since the last fetch began; a fetch that was not due would be
+  // answered before the next one that is.
+  clock.AdvanceMs(1799 * 1000);
+  window.applicationBecomActive();
+  clock.AdvanceMs(1000);
+  window.applicationBecomActive();
+  clock.AdvanceMs(1000);
+  window.applicationBecomActive();
+  EXPECT_TRUE(fetchedTimes(2)) << server.requests.size();
+  clock.AdvanceMs(1800 * 1000);
+  window.applicationBecomActive();
+  clock.AdvanceMs(1000);
+  window.applicationBecomActive();
+  EXPECT_TRUE(fetchedTimes(3)) << server.requests.size();
+
+  threads.cancelThread(VZThreadKind_RequestXmlUrl);
+  g_ThreadManager = nullptr;
+  LocalURLConfig::sharedInstance()->setDicURLConfig(oldTable);
 }
 
 TEST(VZReadsAsTrueTest, ReadsTextsTheWayThePlatformDoes) {

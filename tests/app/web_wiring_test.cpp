@@ -2,22 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QNetworkCookie>
+#include <QWebEngineCookieStore>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include "app/local_url_config.h"
 #include "platform/web/web_profile.h"
 #include "platform/web/web_view.h"
+#include "platform_web/web_engine_test_env.h"
 #include "services/ui_services.h"
 #include "services/url_cache.h"
 #include "services/web_manage.h"
 #include "services/web_test_server.h"
-#include "platform_web/web_engine_test_env.h"
 #include "support/qt_gui_app.h"
 #include "support/temp_dir.h"
 
@@ -25,6 +30,18 @@ namespace {
 
 using vztest::WebTestRequest;
 using vztest::WebTestResponse;
+
+// A page whose script follows the link given in its query once it has loaded.
+constexpr char kFollowPage[] = R"(<html><body>page<script>
+  var target = decodeURIComponent(location.search.substring(1));
+  if (target) setTimeout(function() { location.href = target; }, 0);
+</script></body></html>)";
+
+// Sees every URL the URL cache reports, right before the web-page manager acts on it.
+struct StockPool : IVZWebEventSink {
+  void doWebEvent(const QString& url) override { urls << url; }
+  QStringList urls;
+};
 
 // The engine's profile is made once per process and keeps its storage folder for good, so every test
 // shares one document folder that outlives the application object.
@@ -69,8 +86,15 @@ class WebWiringTest : public ::testing::Test {
       return {
           200, {}, "<html><body><img src='/pic.png'><img src='http://vztolva/close_window'></body></html>"};
     }
+    if (r.Path() == "/again.html") {
+      return {
+          200, {}, "<html><body><img src='/again.png'><img src='http://vztolva/close_window'></body></html>"};
+    }
     if (r.Path() == "/plain.html") return {200, {}, "<html><body>plain</body></html>"};
-    return {404, {}, "missing"};
+    if (r.Path() == "/follow.html") return {200, {}, kFollowPage};
+    if (r.Path() == "/login.html")
+      return {200, {{"Set-Cookie", "news=1; Path=/"}}, "<html><body>logged in</body></html>"};
+    return {404, {}, "<html><body>missing</body></html>"};
   }
 
   // Loads url in the view; the load's result once it has ended.
@@ -130,10 +154,7 @@ TEST_F(WebWiringTest, InstallHandsTheUrlTableToTheManagerAndRemovalTakesItAway) 
 
 TEST_F(WebWiringTest, RequestsOfWebViewsReachTheManagerThroughTheUrlCache) {
   VZInstallWebSide();
-  struct Pool : IVZWebEventSink {
-    void doWebEvent(const QString& url) override { urls << url; }
-    QStringList urls;
-  } pool;
+  StockPool pool;
   m_cache->setWebStockPool(&pool);
 
   // An image's app link is reported like any request: closing the window goes back one page.
@@ -151,12 +172,14 @@ TEST_F(WebWiringTest, RequestsOfWebViewsReachTheManagerThroughTheUrlCache) {
   EXPECT_EQ(m_server.RequestsFor("/plain.html").size(), 1);
   EXPECT_TRUE(pool.urls.contains(m_server.Url("/plain.html?preload=1")));
 
-  // Once removed, requests are no longer reported.
+  // Once removed, requests are no longer reported: a report would have been queued before the
+  // picture's request reached the server.
   VZRemoveWebSide();
   pool.urls.clear();
   VZGetRecordingUiServices()->Reset();
-  ASSERT_EQ(Load(view, QUrl(m_server.Url("/images.html?again"))), std::optional<bool>(true));
-  vztest::PumpUntil([] { return false; }, 200);
+  ASSERT_EQ(Load(view, QUrl(m_server.Url("/again.html"))), std::optional<bool>(true));
+  ASSERT_TRUE(vztest::PumpUntil([&] { return !m_server.RequestsFor("/again.png").isEmpty(); }, 15000));
+  QCoreApplication::sendPostedEvents();
   EXPECT_TRUE(pool.urls.isEmpty());
   EXPECT_FALSE(UiWasAsked("GoBack"));
   m_cache->setWebStockPool(nullptr);
@@ -182,6 +205,83 @@ TEST_F(WebWiringTest, LocalCopiesAndOverlaysGoThroughTheManager) {
   // Without the web side no page is served.
   VZRemoveWebSide();
   EXPECT_EQ(Load(view, VZWebManage::LocalPageUrl(12)), std::optional<bool>(false));
+}
+
+TEST_F(WebWiringTest, PageLinksGoToTheAppWithTheirPageAndCredentialActionsNeedAConfiguredHost) {
+  VZInstallWebSide();
+  StockPool pool;
+  m_cache->setWebStockPool(&pool);
+  // Every web view the app makes has the bridge; a link it takes is reported, never loaded.
+  VZWebView view;
+  auto follow = [&](const QString& host) {
+    pool.urls.clear();
+    const QString query = QString::fromLatin1(QUrl::toPercentEncoding("http://vztolva/docookie"));
+    view.LoadUrl(QUrl(m_server.Url("/follow.html?" + query, host)));
+    return vztest::PumpUntil([&] { return pool.urls.contains("http://vztolva/docookie"); }, 15000);
+  };
+
+  // Without a registered account "docookie" goes back a page: only for a page of a web host of the URL
+  // table.
+  ASSERT_TRUE(follow("localhost"));
+  EXPECT_FALSE(UiWasAsked("GoBack"));
+  ASSERT_TRUE(follow("127.0.0.1"));
+  EXPECT_TRUE(UiWasAsked("GoBack"));
+  m_cache->setWebStockPool(nullptr);
+}
+
+TEST_F(WebWiringTest, AFailedPageOfTheCurrentPageGetsTheLoadFailedView) {
+  VZInstallWebSide();
+  QFile::copy(QString(VZ_BUNDLE_DIR) + "/webload_failed.jpg",
+              QString::fromStdString(Folders().bundle().File("webload_failed.jpg")));
+  QWidget page;
+  page.resize(320, 400);
+  VZWebView view(&page);
+  view.resize(320, 400);
+  VZGetRecordingUiServices()->m_pCurPage = &page;
+
+  // A picture passes the status check whatever its status; a page does not.
+  ASSERT_TRUE(Load(view, QUrl(m_server.Url("/missing.png"))).has_value());
+  QCoreApplication::sendPostedEvents();
+  EXPECT_FALSE(view.findChild<QLabel*>("text"));
+  ASSERT_TRUE(Load(view, QUrl(m_server.Url("/missing.html"))).has_value());
+  ASSERT_TRUE(vztest::PumpUntil([&] { return view.findChild<QLabel*>("text") != nullptr; }));
+  EXPECT_EQ(view.findChild<QLabel*>("text")->text(), QString::fromUtf8("加载失败"));
+  const QLabel* picture = view.findChild<QLabel*>("picture");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->pixmap().size(), QSize(130, 100));
+  if (const char* keep = std::getenv("VZTEST_SCREENSHOT_DIR"))
+    page.grab().save(QString(keep) + "/web_load_failed.png", "PNG");
+  VZGetRecordingUiServices()->m_pCurPage = nullptr;
+}
+
+TEST_F(WebWiringTest, TheNewsLoginLoadsInAPrivateSessionWhoseCookiesReachTheWebViews) {
+  VZInstallWebSide();
+  QWebEngineProfile* shared = VZWebProfile::Instance().Profile();
+  VZWebProfile::Instance().StoreCookie("appOnly", "1", "127.0.0.1", "/");
+  bool newsCookie = false;
+  QObject::connect(shared->cookieStore(), &QWebEngineCookieStore::cookieAdded, &m_manage,
+                   [&](const QNetworkCookie& cookie) { newsCookie = newsCookie || cookie.name() == "news"; });
+
+  std::optional<bool> loaded;
+  std::unique_ptr<QObject> hidden(VZGetWebManageUpcalls()->CreatePrivateHiddenWebView(
+      m_server.Url("/login.html?pwd=abc"), [&](bool ok) { loaded = ok; }));
+  auto* view = dynamic_cast<VZWebView*>(hidden.get());
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(vztest::PumpUntil([&] { return loaded.has_value(); }, 15000));
+  EXPECT_TRUE(*loaded);
+  // Nothing of the load reaches the disk, and it carried none of the web views' cookies.
+  QWebEngineProfile* session = view->page()->profile();
+  EXPECT_TRUE(session->isOffTheRecord());
+  EXPECT_EQ(session->httpCacheType(), QWebEngineProfile::MemoryHttpCache);
+  EXPECT_EQ(session->persistentCookiesPolicy(), QWebEngineProfile::NoPersistentCookies);
+  ASSERT_EQ(m_server.RequestsFor("/login.html").size(), 1);
+  EXPECT_FALSE(m_server.RequestsFor("/login.html").first().Header("Cookie").contains("appOnly"));
+
+  // The site's login cookie is the web views' too.
+  ASSERT_TRUE(vztest::PumpUntil([&] { return newsCookie; }));
+  VZWebView page;
+  ASSERT_EQ(Load(page, QUrl(m_server.Url("/plain.html?after-login"))), std::optional<bool>(true));
+  EXPECT_TRUE(m_server.RequestsFor("/plain.html").last().Header("Cookie").contains("news=1"));
 }
 
 }  // namespace

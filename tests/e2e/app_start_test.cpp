@@ -1,12 +1,16 @@
 // The real program started offscreen against vz-sim: at start-up it opens the quote session and logs in,
-// says so on stderr, and ends cleanly after its --quit-after time. The bundle is the build's, with the
-// servers of commu.dat pointed at the simulator's port.
+// says so on stderr, and ends cleanly after its --quit-after time, also with a login whose reply carries
+// the news-site cookie (the hidden news-login view loads and is released before the web engine goes).
+// The news site's login page sends the app on to an app-internal link, which reaches the app through
+// the page bridge of its web views.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,20 +21,33 @@
 
 namespace {
 
-TEST(AppStartTest, TheProgramLogsInToTheQuoteServerAtStartUpAndEndsCleanly) {
+// The password digest the news-site cookie carries; it must rest nowhere in the clear.
+constexpr char kDigest[] = "9f86d081884c7d65";
+
+// Files under folder whose bytes hold text.
+QStringList FilesHolding(const QString& folder, const QByteArray& text) {
+  QStringList found;
+  QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile file(files.next());
+    if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text)) found << file.fileName();
+  }
+  return found;
+}
+
+TEST(AppStartTest, TheProgramLogsInWithTheNewsCookieFollowsItsPageAndEndsCleanly) {
   vztest::TempDir dir;
   vztest::SimProcess sim(dir.File("sim"));
   QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  ASSERT_TRUE(sim.Start({},
-                        "port 0\npush-interval 0\nsession number 7\n"
-                        "session passport-text \"account=simuser\\r\\nuserid=10001\\r\\n\"\n"
-                        "answer * text \"no canned answer\\r\\n\"\n"));
-  const std::vector<int> ports = sim.WaitForPorts();
-  ASSERT_EQ(ports.size(), 1u);
+  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(
+      sim,
+      vztest::SimConfigWithUser("login flag-sequence 0x80 0x00\n"
+                                "login cookie \"uname=simuser&pwd=" +
+                                std::string(kDigest) + "&goto=http%3A%2F%2Fvztolva%2Frefresh_passport\"\n"));
+  ASSERT_TRUE(ports);
 
-  vztest::ProgramProcess app(VZ_APP_PATH, dir.path());
-  ASSERT_TRUE(app.Start(ports[0],
-                        {"--documents", QString::fromStdString(dir.File("documents")), "--quit-after", "3"}));
+  vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
+  ASSERT_TRUE(app.Start({"--quit-after", "8"}));
 
   // The session-open request carries the full login's client description, and the broker answers it.
   EXPECT_TRUE(vztest::PumpUntil(
@@ -42,15 +59,27 @@ TEST(AppStartTest, TheProgramLogsInToTheQuoteServerAtStartUpAndEndsCleanly) {
   const std::vector<std::string> opens = sim.RecordLines("recv ", " type=0x00070000 ");
   ASSERT_FALSE(opens.empty());
   EXPECT_NE(opens[0].find("body=\"ScreenWidth=320"), std::string::npos) << opens[0];
+  // The cookie logs the hidden view in to the news site, whose page sends the app on to
+  // "refresh_passport": the app drops its passport and opens a new session.
+  EXPECT_TRUE(
+      vztest::PumpUntil([&] { return sim.RecordLines("recv ", " type=0x00070000 ").size() >= 2; }, 15000));
+  const std::vector<std::string> logins = sim.RecordLines("http-get ", "/news/login?uname=simuser&pwd=");
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_NE(logins[0].find("status=200"), std::string::npos) << logins[0];
 
-  ASSERT_TRUE(app.WaitForFinished(20000));
-  const QString said = app.Said();
-  EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(app.process().exitCode(), 0) << said.toStdString();
-  EXPECT_TRUE(said.contains("connected to the quote server")) << said.toStdString();
-  EXPECT_TRUE(said.contains("logged in to the quote server")) << said.toStdString();
-  EXPECT_TRUE(QFileInfo(QString::fromStdString(dir.File("documents"))).isDir());
-  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(dir.File("documents/vztolva.ini"))));
+  ASSERT_TRUE(app.WaitForEnd());
+  const std::string said = app.Said().toStdString();
+  EXPECT_TRUE(app.NormalExit()) << said;
+  EXPECT_EQ(app.ExitCode(), 0) << said;
+  EXPECT_NE(said.find("connected to the quote server"), std::string::npos) << said;
+  EXPECT_NE(said.find("logged in to the quote server"), std::string::npos) << said;
+  // The client identity's version is the bundle's.
+  EXPECT_NE(said.find(", version 1.0.0"), std::string::npos) << said;
+  EXPECT_TRUE(QFileInfo(app.DocumentFolder()).isDir());
+  EXPECT_TRUE(QFileInfo::exists(app.DocumentFolder() + "/vztolva.ini"));
+  // The digest went out in the news-login address only: no cache, cookie or history file of the web
+  // engine, and no file of the app, holds it.
+  EXPECT_EQ(FilesHolding(QString::fromStdString(dir.File("app")), kDigest), QStringList());
   sim.Stop();
 }
 

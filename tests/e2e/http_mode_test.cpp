@@ -176,10 +176,12 @@ TEST_F(HttpModeTest, APageRequestIsAnsweredAndItsPollGoesOutWhenItsTickComes) {
 
   // The component polls: nothing before its sixth tick, the same request on it.
   ASSERT_EQ(m_manager->GetTimmingRequestCount(), 1);
+  // A tick that polls queues (and sends) its request at once: none of the first five has anything out.
   for (int t = 0; t < 5; ++t) CVZCommunicationManager::Tick(m_manager.get(), nullptr);
-  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(m_manager->GetRequestCount() + m_manager->GetRequestInforCount(), 0);
   EXPECT_EQ(PostsWith(component).size(), 1u);
   CVZCommunicationManager::Tick(m_manager.get(), nullptr);
+  EXPECT_EQ(m_manager->GetRequestCount() + m_manager->GetRequestInforCount(), 1);
   ASSERT_TRUE(PumpUntil([&] { return m_manager->CountForInstance(10001) == 2; }));
   EXPECT_EQ(PostsWith(component).size(), 2u);
 }

@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QProcess>
 
-#include "app_bundle.h"
+#include <optional>
+
+#include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
 
@@ -23,22 +25,13 @@ ShotRun RunShot(vztest::TempDir& dir, const QString& page, const QString& png, b
   ShotRun run;
   vztest::SimProcess sim(dir.File("sim"));
   QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  if (!sim.Start({}, "port 0\npush-interval 0\nanswer * text \"no canned answer\\r\\n\"\n")) return run;
-  const std::vector<int> ports = sim.WaitForPorts();
-  if (ports.size() != 1) return run;
-  const QString bundle = QString::fromStdString(dir.File("bundle"));
-  if (!vztest::CopyBundlePointedAt(VZ_BUNDLE_DIR, bundle, ports[0])) return run;
-  if (withNib)
-    QFile::copy(QString(VZ_SOURCE_DIR) + "/tests/fixtures/ui/FirstPage.ui", bundle + "/FirstPage.ui");
-
-  QProcess app;
-  app.setProcessEnvironment(vztest::EnvironmentWithHomeIn(QString::fromStdString(dir.File("home"))));
-  app.start(VZ_APP_PATH,
-            {"--headless", "--bundle", bundle, "--documents", QString::fromStdString(dir.File("documents")),
-             "--quit-after", "60", "--shot", page, png});
-  if (!app.waitForStarted(5000) || !app.waitForFinished(90000)) return run;
-  run.exitCode = app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -2;
-  run.said = QString::fromLocal8Bit(app.readAllStandardError());
+  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser());
+  if (!ports) return run;
+  vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
+  if (withNib) app.AddToBundle(QString(VZ_SOURCE_DIR) + "/tests/fixtures/ui/FirstPage.ui");
+  if (!app.Start({"--quit-after", "60", "--shot", page, png}) || !app.WaitForEnd(90000)) return run;
+  run.exitCode = app.NormalExit() ? app.ExitCode() : -2;
+  run.said = app.Said();
   sim.Stop();
   return run;
 }

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,6 @@
 
 namespace {
 
-constexpr char kSimConfig[] =
-    "port 0\npush-interval 0\nsession number 7\n"
-    "session passport-text \"account=simuser\\r\\nuserid=10001\\r\\n\"\n"
-    "answer * text \"no canned answer\\r\\n\"\n";
 // Saved by the frame as it goes at the end of the run, and by nothing before it in a run without a
 // self-stock list from the server.
 constexpr char kTerminateOnlyFile[] = "vzselfstocks.dat";
@@ -30,9 +27,10 @@ class ProgramEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QDir().mkpath(QString::fromStdString(m_dir.File("sim")));
-    ASSERT_TRUE(m_sim.Start({}, kSimConfig));
-    m_ports = m_sim.WaitForPorts();
-    ASSERT_EQ(m_ports.size(), 1u);
+    const std::optional<vztest::SimPorts> ports =
+        vztest::StartSimWithWebFace(m_sim, vztest::SimConfigWithUser());
+    ASSERT_TRUE(ports);
+    m_ports = *ports;
   }
   void TearDown() override { m_sim.Stop(); }
 
@@ -40,23 +38,23 @@ class ProgramEndTest : public ::testing::Test {
 
   vztest::TempDir m_dir;
   vztest::SimProcess m_sim{m_dir.File("sim")};
-  std::vector<int> m_ports;
+  vztest::SimPorts m_ports;
 };
 
 class ProgramEndSignalTest : public ProgramEndTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ProgramEndSignalTest, SignalEndsTheRunThroughTheTerminatePathWithItsSaves) {
-  vztest::ProgramProcess app(VZ_APP_PATH, m_dir.path());
-  ASSERT_TRUE(app.Start(m_ports[0], {"--documents", Documents()}));
+  vztest::ProgramProcess app(m_dir.path(), m_ports.quote, m_ports.http);
+  ASSERT_TRUE(app.Start({}));
   ASSERT_TRUE(app.WaitForSaid("logged in to the quote server", 20000)) << app.Said().toStdString();
   const QString saved = Documents() + '/' + kTerminateOnlyFile;
   ASSERT_FALSE(QFileInfo::exists(saved));
 
-  ASSERT_EQ(::kill(static_cast<pid_t>(app.process().processId()), GetParam()), 0);
-  ASSERT_TRUE(app.WaitForFinished(20000));
+  ASSERT_EQ(::kill(static_cast<pid_t>(app.ProcessId()), GetParam()), 0);
+  ASSERT_TRUE(app.WaitForEnd(20000));
   const std::string said = app.Said().toStdString();
-  EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit) << said;
-  EXPECT_EQ(app.process().exitCode(), 0) << said;
+  EXPECT_TRUE(app.NormalExit()) << said;
+  EXPECT_EQ(app.ExitCode(), 0) << said;
   EXPECT_NE(said.find("vztolva: ended"), std::string::npos) << said;
   EXPECT_TRUE(QFileInfo::exists(saved)) << said;
 }
@@ -76,13 +74,13 @@ QStringList EverythingUnder(const QString& root) {
 }
 
 TEST_F(ProgramEndTest, ARunWithDocumentsWritesNothingOutsideThemAndTheAppsOwnFolders) {
-  vztest::ProgramProcess app(VZ_APP_PATH, m_dir.path());
-  const QString home = QString::fromStdString(app.Home());
+  vztest::ProgramProcess app(m_dir.path(), m_ports.quote, m_ports.http);
+  const QString home = app.HomeFolder();
   QDir().mkpath(home);
-  ASSERT_TRUE(app.Start(m_ports[0], {"--documents", Documents(), "--quit-after", "3"}));
-  ASSERT_TRUE(app.WaitForFinished(20000));
+  ASSERT_TRUE(app.Start({"--quit-after", "3"}));
+  ASSERT_TRUE(app.WaitForEnd(30000));
   const std::string said = app.Said().toStdString();
-  ASSERT_EQ(app.process().exitCode(), 0) << said;
+  ASSERT_EQ(app.ExitCode(), 0) << said;
 
   // The app's own folders: the key store's, and the app's data and cache folders.
   const QStringList own = {"config/vzclient", "data/vztolva", "cache/vztolva"};

@@ -1,21 +1,86 @@
 #include "program_process.h"
 
-#include <QDeadlineTimer>
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <utility>
+#include <vector>
+
+#include "sim_process.h"
 
 namespace vztest {
 
 namespace {
 
-// Copies the assembled bundle, with every server port of commu.dat (UTF-16LE) set to port.
-bool CopyBundlePointedAt(const QString& from, const QString& to, int port) {
+// The web addresses of the shipped bundle name the simulator's default HTTP port.
+const QRegularExpression kShippedWebOrigin("(127\\.0\\.0\\.1|localhost):17080");
+
+QString ReadUtf16(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  const QByteArray bytes = file.readAll();
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+}
+
+void WriteUtf16(const QString& path, const QString& text) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+}  // namespace
+
+std::string SimConfigWithUser(const std::string& extra) {
+  return "port 0\npush-interval 0\nsession number 7\n"
+         "session passport-text \"account=simuser\\r\\nuserid=10001\\r\\n\"\n" +
+         extra + "answer * text \"no canned answer\\r\\n\"\n";
+}
+
+std::optional<SimPorts> StartSimWithWebFace(SimProcess& sim, const std::string& config) {
+  if (!sim.Start({"--http-port", "0"}, config)) return std::nullopt;
+  const std::vector<int> quote = sim.WaitForPorts(1, "listening ");
+  const std::vector<int> http = sim.WaitForPorts(1, "http listening ");
+  if (quote.size() != 1 || http.size() != 1) return std::nullopt;
+  return SimPorts{quote[0], http[0]};
+}
+
+ProgramProcess::ProgramProcess(std::string folder, int quotePort, int httpPort)
+    : m_folder(std::move(folder)), m_nQuotePort(quotePort), m_nHttpPort(httpPort) {}
+
+ProgramProcess::~ProgramProcess() {
+  // A test that stopped early must not leave the program behind.
+  if (m_process.state() != QProcess::NotRunning) {
+    m_process.kill();
+    m_process.waitForFinished(5000);
+  }
+}
+
+QString ProgramProcess::BundleFolder() const {
+  return QString::fromStdString(m_folder + "/bundle");
+}
+
+QString ProgramProcess::DocumentFolder() const {
+  return QString::fromStdString(m_folder + "/documents");
+}
+
+QString ProgramProcess::HomeFolder() const {
+  return QString::fromStdString(m_folder + "/home");
+}
+
+std::string ProgramProcess::DocumentFile(const std::string& name) const {
+  return m_folder + "/documents/" + name;
+}
+
+void ProgramProcess::CopyBundle() {
+  const QString from = VZ_BUNDLE_DIR;
+  const QString to = BundleFolder();
   QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
   while (files.hasNext()) {
     const QString source = files.next();
@@ -23,63 +88,72 @@ bool CopyBundlePointedAt(const QString& from, const QString& to, int port) {
     QDir().mkpath(QFileInfo(target).absolutePath());
     QFile::copy(source, target);
   }
-  QFile commu(to + "/commu.dat");
-  if (!commu.open(QIODevice::ReadOnly)) return false;
-  const QByteArray bytes = commu.readAll();
-  commu.close();
-  QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-  text.replace(QRegularExpression("(tcpport|httpport)=\"\\d+\""), QString("\\1=\"%1\"").arg(port));
-  if (!commu.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  const qint64 size = text.size() * 2;
-  return commu.write(reinterpret_cast<const char*>(text.utf16()), size) == size;
-}
-
-}  // namespace
-
-ProgramProcess::ProgramProcess(QString program, std::string folder)
-    : m_program(std::move(program)), m_folder(std::move(folder)) {}
-
-ProgramProcess::~ProgramProcess() {
-  if (m_process.state() != QProcess::NotRunning) {
-    m_process.kill();
-    m_process.waitForFinished(5000);
+  // Every quote server on the simulator's port.
+  QString commu = ReadUtf16(to + "/commu.dat");
+  ASSERT_FALSE(commu.isEmpty());
+  commu.replace(QRegularExpression("(tcpport|httpport)=\"\\d+\""), QString("\\1=\"%1\"").arg(m_nQuotePort));
+  WriteUtf16(to + "/commu.dat", commu);
+  // The web servers on its HTTP face.
+  const QString origin = QString("\\1:%1").arg(m_nHttpPort);
+  QString strings = ReadUtf16(to + "/string.dat");
+  ASSERT_TRUE(strings.contains(kShippedWebOrigin));
+  WriteUtf16(to + "/string.dat", strings.replace(kShippedWebOrigin, origin));
+  QFile table(to + "/localURL.dat");
+  ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+  QString urls = QString::fromUtf8(table.readAll());
+  table.close();
+  ASSERT_TRUE(urls.contains(kShippedWebOrigin));
+  ASSERT_TRUE(table.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  table.write(urls.replace(kShippedWebOrigin, origin).toUtf8());
+  for (const QString& extra : m_extraBundleFiles) {
+    const QString target = to + '/' + QFileInfo(extra).fileName();
+    QFile::remove(target);
+    ASSERT_TRUE(QFile::copy(extra, target)) << extra.toStdString();
   }
 }
 
-bool ProgramProcess::Start(int port, const QStringList& args) {
-  const QString bundle = QString::fromStdString(Bundle());
-  if (!CopyBundlePointedAt(VZ_BUNDLE_DIR, bundle, port)) return false;
-  const QString home = QString::fromStdString(Home());
+bool ProgramProcess::Start(const QStringList& args) {
+  CopyBundle();
+  if (::testing::Test::HasFatalFailure()) return false;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // Nothing of the run may reach the real home folder.
+  const QString home = HomeFolder();
   env.insert("HOME", home);
   env.insert("XDG_DATA_HOME", home + "/data");
   env.insert("XDG_CONFIG_HOME", home + "/config");
   env.insert("XDG_CACHE_HOME", home + "/cache");
+  // The web engine as the web tests run it: no sandbox as root, no GPU; its own library's
+  // mismatched frees and process-long allocations are not ours to report.
+  env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  env.insert("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+  env.insert("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0:new_delete_type_mismatch=0");
+  env.insert("LSAN_OPTIONS", QString("suppressions=%1").arg(VZ_WEB_LSAN_SUPPRESSIONS));
   m_process.setProcessEnvironment(env);
-  m_process.start(m_program, QStringList{"--headless", "--bundle", bundle} + args);
-  // What the program says comes on stderr; waiting for it waits on that channel.
-  m_process.setReadChannel(QProcess::StandardError);
+  m_process.start(
+      VZ_APP_PATH,
+      QStringList{"--headless", "--bundle", BundleFolder(), "--documents", DocumentFolder()} << args);
   return m_process.waitForStarted(5000);
 }
 
-QString ProgramProcess::Said() {
+const QString& ProgramProcess::Said() {
   m_said += QString::fromLocal8Bit(m_process.readAllStandardError());
   return m_said;
 }
 
 bool ProgramProcess::WaitForSaid(const QString& text, int limitMs) {
-  QDeadlineTimer deadline(limitMs);
+  QElapsedTimer clock;
+  clock.start();
   while (!Said().contains(text)) {
-    if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning) return Said().contains(text);
+    if (m_process.state() == QProcess::NotRunning || clock.elapsed() >= limitMs) return Said().contains(text);
     m_process.waitForReadyRead(100);
   }
   return true;
 }
 
-bool ProgramProcess::WaitForFinished(int limitMs) {
-  const bool finished = m_process.waitForFinished(limitMs);
+bool ProgramProcess::WaitForEnd(int limitMs) {
+  const bool ended = m_process.waitForFinished(limitMs);
   Said();
-  return finished;
+  return ended;
 }
 
 }  // namespace vztest

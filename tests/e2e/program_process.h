@@ -1,40 +1,67 @@
-// The real program (vztolva) as a child process of an end-to-end test: offscreen, on a copy of the
-// build's bundle whose servers point at a simulator's port, with HOME and the XDG folders inside the
-// test's folder so that nothing of the run reaches the real home folder.
+// The real program (vztolva) as a child process of an end-to-end test: run offscreen against vz-sim on a
+// copy of the build's bundle whose servers (commu.dat) and web addresses (the URL table and the string
+// table) point at the simulator, with a home folder of its own and the web engine's settings of the web
+// tests. Its stderr is collected; the sanitizers' verdict is its exit code. A run ends with --quit-after:
+// give the web engine several seconds, since it starts slowly on a loaded machine under the sanitizers.
 #pragma once
 
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <string>
 
 namespace vztest {
 
+class SimProcess;
+
+// The simulator's configuration for the program's runs: a session that logs "simuser" (id 10001) in,
+// with extra lines (login fields) before the catch-all answer.
+std::string SimConfigWithUser(const std::string& extra = {});
+
+struct SimPorts {
+  int quote = 0;
+  int http = 0;
+};
+// Starts the simulator with its HTTP face on config; its quote and HTTP ports, nothing when it did not
+// come up.
+std::optional<SimPorts> StartSimWithWebFace(SimProcess& sim, const std::string& config);
+
 class ProgramProcess {
  public:
-  // The bundle copy goes to folder/bundle, the home to folder/home.
-  ProgramProcess(QString program, std::string folder);
-  // A program still running is killed.
+  // folder holds the bundle copy, the document folder ("documents") and the home folder.
+  ProgramProcess(std::string folder, int quotePort, int httpPort);
   ~ProgramProcess();
   ProgramProcess(const ProgramProcess&) = delete;
   ProgramProcess& operator=(const ProgramProcess&) = delete;
 
-  // Copies the bundle pointed at port, then starts the program with --headless, --bundle and args.
-  bool Start(int port, const QStringList& args);
+  // A file laid into the bundle copy beside the build's files, before the next Start.
+  void AddToBundle(const QString& sourcePath) { m_extraBundleFiles << sourcePath; }
+  // Starts the program with --headless, --bundle, --documents and args; false when it did not start.
+  bool Start(const QStringList& args);
   // Runs until the program's stderr has said text, or limitMs pass (or it ended); whether it said it.
   bool WaitForSaid(const QString& text, int limitMs);
-  bool WaitForFinished(int limitMs);
-  // Everything the program said on stderr so far.
-  QString Said();
+  // Waits for its end; false when it did not end in time. Then ExitCode, NormalExit and Said answer.
+  bool WaitForEnd(int limitMs = 30000);
+  int ExitCode() const { return m_process.exitCode(); }
+  bool NormalExit() const { return m_process.exitStatus() == QProcess::NormalExit; }
+  // Everything it said on stderr so far (read while waiting).
+  const QString& Said();
+  qint64 ProcessId() const { return m_process.processId(); }
 
-  QProcess& process() { return m_process; }
-  std::string Home() const { return m_folder + "/home"; }
-  std::string Bundle() const { return m_folder + "/bundle"; }
+  QString BundleFolder() const;
+  QString DocumentFolder() const;
+  std::string DocumentFile(const std::string& name) const;
+  QString HomeFolder() const;
 
  private:
-  QString m_program;
+  void CopyBundle();
+
   std::string m_folder;
+  int m_nQuotePort;
+  int m_nHttpPort;
+  QStringList m_extraBundleFiles;
   QProcess m_process;
   QString m_said;
 };

@@ -16,7 +16,7 @@
 namespace {
 
 std::string FixturePath(const std::string& name) {
-  // Not __FILE__: a compiler cache may record it relative to the build folder.
+  // Not through __FILE__: a compiler cache may spell it relative to a folder the test does not run in.
   return (std::filesystem::path(VZ_SOURCE_DIR) / "tests" / "fixtures" / "kit" / name).string();
 }
 

@@ -31,6 +31,10 @@ class RecordingWebUpcalls : public IVZWebManageUpcalls {
     finishers << std::move(done);
     return view;
   }
+  QObject* CreatePrivateHiddenWebView(const QString& url, std::function<void(bool)>) override {
+    calls << "CreatePrivateHiddenWebView " + url;
+    return nullptr;
+  }
   void AddErrorView(QObject*) override { calls << "AddErrorView"; }
   void RemoveErrorView() override { calls << "RemoveErrorView"; }
   void AddLoadingView(QObject*) override { calls << "AddLoadingView"; }

@@ -70,6 +70,23 @@ class VZLocalPageHandler : public QWebEngineUrlSchemeHandler {
   std::function<QString(const QUrl&)> m_resolver;
 };
 
+namespace {
+
+VZWebRequestReporter* AttachReporter(QWebEngineProfile* profile,
+                                     const std::function<void(const VZWebRequestInfo&)>& reporter) {
+  auto* attached = new VZWebRequestReporter(profile);
+  attached->m_reporter = reporter;
+  profile->setUrlRequestInterceptor(attached);
+  return attached;
+}
+
+void RefuseThirdPartyCookies(QWebEngineProfile* profile) {
+  profile->cookieStore()->setCookieFilter(
+      [](const QWebEngineCookieStore::FilterRequest& request) { return !request.thirdParty; });
+}
+
+}  // namespace
+
 void VZPrepareWebEngineProcess() {
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -104,16 +121,11 @@ void VZWebProfile::Build() {
     profile->setPersistentStoragePath(g_strStoragePath);
     profile->setCachePath(g_strStoragePath + QStringLiteral("/cache"));
   }
-  m_pReporter = new VZWebRequestReporter(profile);
-  m_pReporter->m_reporter = m_reporter;
-  profile->setUrlRequestInterceptor(m_pReporter);
+  m_pReporter = AttachReporter(profile, m_reporter);
   m_pHandler = new VZLocalPageHandler(profile);
   m_pHandler->m_resolver = m_resolver;
   profile->installUrlSchemeHandler(kVZWebCacheScheme, m_pHandler);
-  if (!m_bAcceptAll) {
-    profile->cookieStore()->setCookieFilter(
-        [](const QWebEngineCookieStore::FilterRequest& request) { return !request.thirdParty; });
-  }
+  if (!m_bAcceptAll) RefuseThirdPartyCookies(profile);
   m_pProfile = profile;
 }
 
@@ -122,9 +134,28 @@ QWebEngineProfile* VZWebProfile::Profile() {
   return m_pProfile;
 }
 
+void VZWebProfile::BuildPrivate() {
+  // An unnamed profile is off the record; the cache is kept in memory and cookies never persist.
+  auto* profile = new QWebEngineProfile(QCoreApplication::instance());
+  profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+  profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+  m_pPrivateReporter = AttachReporter(profile, m_reporter);
+  QWebEngineProfile* shared = Profile();
+  QObject::connect(profile->cookieStore(), &QWebEngineCookieStore::cookieAdded, shared,
+                   [shared](const QNetworkCookie& cookie) { shared->cookieStore()->setCookie(cookie); });
+  RefuseThirdPartyCookies(profile);
+  m_pPrivateProfile = profile;
+}
+
+QWebEngineProfile* VZWebProfile::PrivateProfile() {
+  if (!m_pPrivateProfile) BuildPrivate();
+  return m_pPrivateProfile;
+}
+
 void VZWebProfile::SetRequestReporter(std::function<void(const VZWebRequestInfo&)> reporter) {
   m_reporter = std::move(reporter);
   if (m_pProfile) m_pReporter->m_reporter = m_reporter;
+  if (m_pPrivateProfile) m_pPrivateReporter->m_reporter = m_reporter;
 }
 
 void VZWebProfile::SetLocalFileResolver(std::function<QString(const QUrl&)> resolver) {

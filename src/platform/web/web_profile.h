@@ -35,6 +35,11 @@ class VZWebProfile {
   static VZWebProfile& Instance();
 
   QWebEngineProfile* Profile();
+  // An off-the-record profile for loads whose address carries credentials: nothing of it reaches the disk
+  // (no HTTP cache, no cookie or history files) and it sends none of the app profile's cookies; the
+  // cookies its pages set are handed on to the app profile, so the sites stay logged in. Its requests are
+  // reported like the app profile's.
+  QWebEngineProfile* PrivateProfile();
   // Sees every request of every web view, on the main thread, before it is sent. Empty removes it.
   void SetRequestReporter(std::function<void(const VZWebRequestInfo&)> reporter);
   // Serves "vzcache://" URLs: the resolver answers the file to send, or a null text to refuse.
@@ -49,9 +54,12 @@ class VZWebProfile {
  private:
   VZWebProfile() = default;
   void Build();
+  void BuildPrivate();
 
   QPointer<QWebEngineProfile> m_pProfile;
+  QPointer<QWebEngineProfile> m_pPrivateProfile;
   VZWebRequestReporter* m_pReporter = nullptr;
+  VZWebRequestReporter* m_pPrivateReporter = nullptr;
   VZLocalPageHandler* m_pHandler = nullptr;
   std::function<void(const VZWebRequestInfo&)> m_reporter;
   std::function<QString(const QUrl&)> m_resolver;

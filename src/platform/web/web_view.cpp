@@ -7,6 +7,17 @@
 
 #include "platform/web/web_profile.h"
 
+namespace {
+
+std::function<bool(const VZWebNavigation&)> g_pageBridge;
+std::function<void(VZWebView*, const QUrl&, int)> g_httpFailureReporter;
+
+bool IsHttpErrorStatus(int status) {
+  return status >= 400 && status <= 599;
+}
+
+}  // namespace
+
 class VZWebPage : public QWebEnginePage {
  public:
   VZWebPage(QWebEngineProfile* profile, VZWebView* view) : QWebEnginePage(profile, view), m_pView(view) {}
@@ -25,16 +36,20 @@ class VZWebPage : public QWebEnginePage {
   QPointer<VZWebView> m_pView;
 };
 
-VZWebView::VZWebView(QWidget* parent) : QWebEngineView(parent) {
-  auto* page = new VZWebPage(VZWebProfile::Instance().Profile(), this);
+VZWebView::VZWebView(QWidget* parent, QWebEngineProfile* profile) : QWebEngineView(parent) {
+  auto* page = new VZWebPage(profile ? profile : VZWebProfile::Instance().Profile(), this);
   setPage(page);
   QObject::connect(page, &QWebEnginePage::loadStarted, this, [this] {
     m_bLoading = true;
     m_nLastHttpStatus = 0;
+    m_lastHttpFailureUrl.clear();
   });
   QObject::connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
-      m_nLastHttpStatus = info.errorCode();
+    if (info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) return;
+    m_nLastHttpStatus = info.errorCode();
+    if (!IsHttpErrorStatus(m_nLastHttpStatus)) return;
+    m_lastHttpFailureUrl = info.url();
+    if (g_httpFailureReporter) g_httpFailureReporter(this, info.url(), m_nLastHttpStatus);
   });
   QObject::connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
     m_bLoading = false;
@@ -77,12 +92,22 @@ void VZWebView::StopLoading() {
   page()->triggerAction(QWebEnginePage::Stop);
 }
 
+void VZWebView::SetPageBridge(std::function<bool(const VZWebNavigation&)> bridge) {
+  g_pageBridge = std::move(bridge);
+}
+
+void VZWebView::SetHttpFailureReporter(std::function<void(VZWebView*, const QUrl&, int)> reporter) {
+  g_httpFailureReporter = std::move(reporter);
+}
+
 bool VZWebView::AcceptNavigation(const VZWebNavigation& navigation) {
+  if (g_pageBridge && !g_pageBridge(navigation)) return false;
   return m_navigationHook ? m_navigationHook(navigation) : true;
 }
 
-QObject* VZCreateHiddenWebView(const QUrl& url, std::function<void(bool ok)> done) {
-  auto* view = new VZWebView();
+QObject* VZCreateHiddenWebView(const QUrl& url, std::function<void(bool ok)> done,
+                               QWebEngineProfile* profile) {
+  auto* view = new VZWebView(nullptr, profile);
   view->setAttribute(Qt::WA_DontShowOnScreen);
   view->resize(0, 0);
   auto once = std::make_shared<std::function<void(bool)>>(std::move(done));

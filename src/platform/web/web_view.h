@@ -1,6 +1,7 @@
-// VZWebView: the app's web view over the web engine, on the app's one profile. It loads URLs or HTML,
-// runs scripts, and shows every navigation to a hook before it starts (the page bridge sees app-internal
-// and "client.html?action=" links this way; their "^" arrives percent-encoded as "%5E").
+// VZWebView: the app's web view over the web engine, on the app's one profile (or another one given). It
+// loads URLs or HTML, runs scripts, and shows every navigation to the app's page bridge and then to its own
+// hook before it starts (app-internal and "client.html?action=" links are seen this way; their "^" arrives
+// percent-encoded as "%5E"). Loads that end with an HTTP error status are reported app-wide.
 #pragma once
 
 #include <QUrl>
@@ -17,10 +18,20 @@ struct VZWebNavigation {
   int type = 0;  // QWebEnginePage::NavigationType
 };
 
+class QWebEngineProfile;
+
 class VZWebView : public QWebEngineView {
  public:
-  explicit VZWebView(QWidget* parent = nullptr);
+  // profile: the app's one profile when null.
+  explicit VZWebView(QWidget* parent = nullptr, QWebEngineProfile* profile = nullptr);
   ~VZWebView() override;
+
+  // The app's page bridge: sees every navigation of every web view before the view's own hook; false
+  // cancels it (the bridge took the link). Empty removes it.
+  static void SetPageBridge(std::function<bool(const VZWebNavigation&)> bridge);
+  // Sees every load of every web view whose page came back with an HTTP error status, while the view
+  // still counts as loading: the view, the page's URL and the status. Empty removes it.
+  static void SetHttpFailureReporter(std::function<void(VZWebView*, const QUrl&, int)> reporter);
 
   void LoadUrl(const QUrl& url);
   void LoadHtml(const QString& html, const QUrl& baseUrl = QUrl());
@@ -35,6 +46,8 @@ class VZWebView : public QWebEngineView {
 
   bool IsLoading() const { return m_bLoading; }
   void StopLoading();
+  // The page of the last load that came back with an HTTP error status; empty once a load starts.
+  const QUrl& LastHttpFailureUrl() const { return m_lastHttpFailureUrl; }
 
  private:
   friend class VZWebPage;
@@ -44,8 +57,10 @@ class VZWebView : public QWebEngineView {
   std::function<void(bool, int)> m_loadFinishedHook;
   bool m_bLoading = false;
   int m_nLastHttpStatus = 0;
+  QUrl m_lastHttpFailureUrl;
 };
 
 // A web view that is never shown and loads url; done(ok) runs once, when that load ends. The caller owns
-// the returned object (delete it later, never inside done).
-QObject* VZCreateHiddenWebView(const QUrl& url, std::function<void(bool ok)> done);
+// the returned object (delete it later, never inside done). profile: the app's one profile when null.
+QObject* VZCreateHiddenWebView(const QUrl& url, std::function<void(bool ok)> done,
+                               QWebEngineProfile* profile = nullptr);

@@ -1,0 +1,103 @@
+#include "sim_web_pages.h"
+
+namespace vzsim {
+
+namespace {
+
+// The date until which the stored main-page advertisement switch holds (yyyyMMddHHmm).
+constexpr char kAdSwitchAnswer[] = "true,203012312359";
+constexpr char kPlatformAdAnswer[] = R"({"admob":{"admobcon":1}})";
+// The push server counts a binding as done when its answer holds code="0".
+constexpr char kPushBindAnswer[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<result code=\"0\" msg=\"ok\"/>\n";
+// The news site's session cookie, set by its login page.
+constexpr char kNewsSessionCookie[] = "Set-Cookie: vznews=1; Path=/; HttpOnly";
+
+// A 2 by 2 PNG in the brand's red, standing for every splash logo.
+constexpr unsigned char kLogoPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xfd,
+    0xd4, 0x9a, 0x73, 0x00, 0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0x98,
+    0xc7, 0xcc, 0x00, 0x44, 0x0c, 0x10, 0x0a, 0x00, 0x14, 0x22, 0x02, 0x85, 0x69, 0xca, 0xa5,
+    0x56, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+// After logging the user in, the news site goes on to the address its "goto" parameter names, the way
+// news sites return to where the login was asked for.
+constexpr char kNewsLoginPage[] = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>资讯登录</title></head>
+<body><p>登录成功</p>
+<script>
+  var next = /[?&]goto=([^&]*)/.exec(location.search);
+  if (next) setTimeout(function() { location.href = decodeURIComponent(next[1]); }, 0);
+</script></body></html>
+)";
+
+// Folders of the web servers' pages and lists.
+constexpr const char* kPageFolders[] = {"/zixun/",     "/f10/",      "/xuangu/",  "/message/", "/search/",
+                                        "/stockpool/", "/feedback/", "/account/", "/ad/"};
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The value of a query parameter; empty when absent.
+std::string QueryValue(const std::string& query, const std::string& name) {
+  size_t at = 0;
+  while (at <= query.size()) {
+    size_t end = query.find('&', at);
+    if (end == std::string::npos) end = query.size();
+    const std::string pair = query.substr(at, end - at);
+    if (StartsWith(pair, name + "=")) return pair.substr(name.size() + 1);
+    at = end + 1;
+  }
+  return std::string();
+}
+
+// A page of the web servers: its version and validity marks, a title naming the address.
+std::string WebPage(const std::string& path) {
+  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
+         "<meta name=\"page_vercode\" value=\"1\">\n<meta name=\"expire_days\" value=\"7\">\n"
+         "<title>" +
+         path + "</title></head>\n<body><h1>" + path + "</h1><p>vz-sim</p></body></html>\n";
+}
+
+SimWebReply Plain(const std::string& type, const std::string& body) {
+  SimWebReply reply;
+  reply.contentType = type;
+  reply.body = body;
+  return reply;
+}
+
+}  // namespace
+
+SimWebReply AnswerWebGet(const std::string& target) {
+  const size_t mark = target.find('?');
+  const std::string path = target.substr(0, mark);
+  const std::string query = mark == std::string::npos ? std::string() : target.substr(mark + 1);
+
+  if (path == "/ad/switch") {
+    if (QueryValue(query, "reqtype") == "platform") return Plain("application/json", kPlatformAdAnswer);
+    return Plain("text/plain; charset=utf-8", kAdSwitchAnswer);
+  }
+  if (path == "/push/html/push/interface/index.php") return Plain("text/xml; charset=utf-8", kPushBindAnswer);
+  if (path == "/q" || path == "/passport/logout") return Plain("text/plain; charset=utf-8", "ok");
+  if (path == "/news/login") {
+    SimWebReply reply = Plain("text/html; charset=utf-8", kNewsLoginPage);
+    reply.headers.push_back(kNewsSessionCookie);
+    return reply;
+  }
+  if (StartsWith(path, "/logo/") && path.size() > 6) {
+    return Plain("image/png", std::string(reinterpret_cast<const char*>(kLogoPng), sizeof(kLogoPng)));
+  }
+  if (StartsWith(path, "/update/") && path.size() > 8) {
+    return Plain("application/octet-stream", "vz-sim update package for " + path.substr(8) + "\n");
+  }
+  for (const char* folder : kPageFolders) {
+    if (StartsWith(path, folder)) return Plain("text/html; charset=utf-8", WebPage(path));
+  }
+  SimWebReply missing = Plain("text/html; charset=utf-8", "<html><body>404 not found</body></html>\n");
+  missing.status = "404 Not Found";
+  return missing;
+}
+
+}  // namespace vzsim

@@ -1,0 +1,23 @@
+// The simulator's web side, on the HTTP face: small answers of the broker's web servers for a GET of each
+// address of the bundle's URL table (advertisement switches, push binding, statistics counter, web pages
+// and their lists, splash logos, update downloads, the news-site login, the passport logout). Anything
+// else is 404.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vzsim {
+
+struct SimWebReply {
+  std::string status = "200 OK";
+  std::string contentType = "text/html; charset=utf-8";
+  // Extra header lines, each without its line end.
+  std::vector<std::string> headers;
+  std::string body;
+};
+
+// The answer to a GET of target (path and query, as in the request line).
+SimWebReply AnswerWebGet(const std::string& target);
+
+}  // namespace vzsim
