@@ -187,4 +187,26 @@ INSTANTIATE_TEST_SUITE_P(Behaviours, MisbehavingFirstServer,
                            return std::string(info.param.behaviour);
                          });
 
+// A first server that turns the login down, with the try-next-server flag or a session reply too short
+// to read: the client closes its connection there and logs in at the second.
+class TurnedDownByTheFirstServer : public FailoverTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TurnedDownByTheFirstServer, ClosesThatConnectionAndLogsInAtTheNext) {
+  StartServers({GetParam(), "ok"});
+  ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
+  ASSERT_TRUE(PumpUntil([&] { return LinkUp(); }));
+  EXPECT_EQ(m_upcalls.tips, std::vector<std::string>{"T243"});
+  EXPECT_EQ(m_manager->GetCurServerIndex(kVZLinkQuote), 1);
+  EXPECT_EQ(Accepts(0), 1);
+  EXPECT_EQ(Accepts(1), 1);
+  // The first server sees its connection closed: one close, of the first connection.
+  ASSERT_TRUE(PumpUntil([&] { return !Record("closed ").empty(); }));
+  EXPECT_EQ(Record("closed "), std::vector<std::string>{"closed conn=1"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, TurnedDownByTheFirstServer, ::testing::Values("next", "short"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
 }  // namespace
