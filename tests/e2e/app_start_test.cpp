@@ -86,4 +86,40 @@ TEST(AppStartTest, TheProgramLogsInToTheQuoteServerAtStartUpAndEndsCleanly) {
   sim.Stop();
 }
 
+// Against the simulator's own answers (sim/answers.conf), pushing fast: requests it has no answer for get
+// the protocol's "no data" answer once and are never pushed, so the crash log records no assertion.
+TEST(AppStartTest, AgainstTheSimulatorsOwnAnswersTheCrashLogStaysQuiet) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim(dir.File("sim"));
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  ASSERT_TRUE(sim.Start({"--port", "0", "--push-ms", "100"}));
+  const std::vector<int> ports = sim.WaitForPorts();
+  ASSERT_EQ(ports.size(), 1u);
+  const QString bundle = QString::fromStdString(dir.File("bundle"));
+  CopyBundlePointedAt(VZ_BUNDLE_DIR, bundle, ports[0]);
+
+  QProcess app;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", QString::fromStdString(dir.File("home")));
+  env.insert("XDG_DATA_HOME", QString::fromStdString(dir.File("home/data")));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.File("home/config")));
+  env.insert("XDG_CACHE_HOME", QString::fromStdString(dir.File("home/cache")));
+  app.setProcessEnvironment(env);
+  const std::string documents = dir.File("documents");
+  app.start(VZ_APP_PATH, {"--headless", "--bundle", bundle, "--documents", QString::fromStdString(documents),
+                          "--quit-after", "4"});
+  ASSERT_TRUE(app.waitForStarted(5000));
+  // The login went through and the pages asked for what the simulator does not know.
+  EXPECT_TRUE(vztest::PumpUntil([&] { return !sim.RecordLines("send ", " type=0x00000005 ").empty(); }, 15000));
+  ASSERT_TRUE(app.waitForFinished(20000));
+  EXPECT_EQ(app.exitCode(), 0) << QString::fromLocal8Bit(app.readAllStandardError()).toStdString();
+
+  const std::string log = vztest::ReadWholeFile(documents + "/crashlog.txt");
+  EXPECT_EQ(log.find("assertion failed"), std::string::npos) << log.substr(0, 2000);
+  // What had no answer went out once per request, never as a push.
+  for (const std::string& line : sim.RecordLines("send ", " type=0x00000005 "))
+    EXPECT_EQ(line.find(" packet=4294967295 "), std::string::npos) << line;
+  sim.Stop();
+}
+
 }  // namespace
