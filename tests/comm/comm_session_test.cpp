@@ -235,6 +235,14 @@ class SessionTest : public ::testing::Test {
   }
 
   // Connects link 0 to the fake server and waits for the first session-open request.
+  // A second quote server in the order, at the same address.
+  void AddSecondServer() {
+    const std::string second =
+        "<config><class name=\"server\" id=\"2\" type=\"0\" addr=\"127.0.0.1\" tcpport=\"" +
+        std::to_string(m_server.Port()) + "\" timeout=\"5\"/></config>";
+    const std::u16string wide(second.begin(), second.end());
+    m_config.LoadXmlBufToObj(reinterpret_cast<const unsigned short*>(wide.c_str()));
+  }
   void Connect() {
     ASSERT_EQ(Manager().ReConnect(kVZLinkQuote), 1);
     ASSERT_TRUE(PumpUntil([&] { return m_server.SessionOpens().size() >= 1; }));
@@ -568,11 +576,7 @@ TEST_F(SessionTest, RefreshReplyBuildsAFullRequestAndLeavesAutoLoginAlone) {
 }
 
 TEST_F(SessionTest, NextServerAndDeleteFlagsDropThePassportAndMoveOn) {
-  const std::string second =
-      "<config><class name=\"server\" id=\"2\" type=\"0\" addr=\"127.0.0.1\" tcpport=\"" +
-      std::to_string(m_server.Port()) + "\" timeout=\"5\"/></config>";
-  const std::u16string wide(second.begin(), second.end());
-  m_config.LoadXmlBufToObj(reinterpret_cast<const unsigned short*>(wide.c_str()));
+  AddSecondServer();
   Connect();
   m_server.Answer(kAnswerKindSessionReply, Reply{0, 7, AccountPassport("13800000000")}.Bytes());
   ASSERT_TRUE(PumpUntil([&] { return Manager().IsConnectToServer(kVZLinkQuote) == 1; }));
@@ -597,11 +601,7 @@ struct TurnedDownLogin {
 class TurnedDownLoginTest : public SessionTest, public ::testing::WithParamInterface<TurnedDownLogin> {};
 
 TEST_P(TurnedDownLoginTest, ClosesTheSessionAndMovesToTheNextServer) {
-  const std::string second =
-      "<config><class name=\"server\" id=\"2\" type=\"0\" addr=\"127.0.0.1\" tcpport=\"" +
-      std::to_string(m_server.Port()) + "\" timeout=\"5\"/></config>";
-  const std::u16string wide(second.begin(), second.end());
-  m_config.LoadXmlBufToObj(reinterpret_cast<const unsigned short*>(wide.c_str()));
+  AddSecondServer();
   Connect();
   const CVZBaseSession* first = Manager().GetSession(kVZLinkQuote)->m_pSession;
   const int before = VZTraceAssertionCount();

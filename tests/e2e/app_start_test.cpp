@@ -38,6 +38,20 @@ void CopyBundlePointedAt(const QString& from, const QString& to, int port) {
   commu.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
 
+// Starts the program offscreen on bundle, with its documents in dir's "documents" and every home folder
+// inside dir, so nothing of the run reaches the real home folder.
+void StartProgram(QProcess& app, const vztest::TempDir& dir, const QString& bundle, const char* quitAfter) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", QString::fromStdString(dir.File("home")));
+  env.insert("XDG_DATA_HOME", QString::fromStdString(dir.File("home/data")));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.File("home/config")));
+  env.insert("XDG_CACHE_HOME", QString::fromStdString(dir.File("home/cache")));
+  app.setProcessEnvironment(env);
+  app.start(VZ_APP_PATH, {"--headless", "--bundle", bundle, "--documents",
+                          QString::fromStdString(dir.File("documents")), "--quit-after", quitAfter});
+  ASSERT_TRUE(app.waitForStarted(5000));
+}
+
 TEST(AppStartTest, TheProgramLogsInToTheQuoteServerAtStartUpAndEndsCleanly) {
   vztest::TempDir dir;
   vztest::SimProcess sim(dir.File("sim"));
@@ -53,16 +67,7 @@ TEST(AppStartTest, TheProgramLogsInToTheQuoteServerAtStartUpAndEndsCleanly) {
   CopyBundlePointedAt(VZ_BUNDLE_DIR, bundle, ports[0]);
 
   QProcess app;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  // Nothing of the run may reach the real home folder.
-  env.insert("HOME", QString::fromStdString(dir.File("home")));
-  env.insert("XDG_DATA_HOME", QString::fromStdString(dir.File("home/data")));
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.File("home/config")));
-  env.insert("XDG_CACHE_HOME", QString::fromStdString(dir.File("home/cache")));
-  app.setProcessEnvironment(env);
-  app.start(VZ_APP_PATH, {"--headless", "--bundle", bundle, "--documents",
-                          QString::fromStdString(dir.File("documents")), "--quit-after", "3"});
-  ASSERT_TRUE(app.waitForStarted(5000));
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app, dir, bundle, "3"));
 
   // The session-open request carries the full login's client description, and the broker answers it.
   EXPECT_TRUE(vztest::PumpUntil(
@@ -99,18 +104,11 @@ TEST(AppStartTest, AgainstTheSimulatorsOwnAnswersTheCrashLogStaysQuiet) {
   CopyBundlePointedAt(VZ_BUNDLE_DIR, bundle, ports[0]);
 
   QProcess app;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("HOME", QString::fromStdString(dir.File("home")));
-  env.insert("XDG_DATA_HOME", QString::fromStdString(dir.File("home/data")));
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir.File("home/config")));
-  env.insert("XDG_CACHE_HOME", QString::fromStdString(dir.File("home/cache")));
-  app.setProcessEnvironment(env);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app, dir, bundle, "4"));
   const std::string documents = dir.File("documents");
-  app.start(VZ_APP_PATH, {"--headless", "--bundle", bundle, "--documents", QString::fromStdString(documents),
-                          "--quit-after", "4"});
-  ASSERT_TRUE(app.waitForStarted(5000));
   // The login went through and the pages asked for what the simulator does not know.
-  EXPECT_TRUE(vztest::PumpUntil([&] { return !sim.RecordLines("send ", " type=0x00000005 ").empty(); }, 15000));
+  EXPECT_TRUE(
+      vztest::PumpUntil([&] { return !sim.RecordLines("send ", " type=0x00000005 ").empty(); }, 15000));
   ASSERT_TRUE(app.waitForFinished(20000));
   EXPECT_EQ(app.exitCode(), 0) << QString::fromLocal8Bit(app.readAllStandardError()).toStdString();
 
