@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "comm/answer_builder.h"
 #include "comm/answer_files.h"
 #include "config/node_manager.h"
 #include "config/string_table.h"
+#include "wire_encode/answer_builder.h"
 
 namespace {
 

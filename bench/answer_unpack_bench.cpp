@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "comm/answer_format.h"
-#include "comm/answer_pack.h"
 #include "comm/answer_unpack.h"
 #include "comm/packet_head.h"
 #include "kit/smart_buffer.h"
+#include "wire_encode/answer_pack.h"
 
 namespace {
 

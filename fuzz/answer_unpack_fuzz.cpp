@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
-#include "comm/answer_pack.h"
 #include "comm/answer_unpack.h"
 #include "comm/packet_head.h"
 #include "kit/smart_buffer.h"
+#include "wire_encode/answer_pack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;

@@ -31,7 +31,8 @@ void Usage() {
       "  --push-ms N         interval of pushed answers in ms; 0 pushes nothing (overrides the file)\n"
       "  --record FILE       append one line per packet received or sent\n"
       "  --quit-on-stdin-eof end when standard input closes (for tests)\n"
-      "  --behaviour B       how the server treats clients: ok, refuse, close, silent, late, cut\n"
+      "  --behaviour B       how the server treats clients: ok, refuse, close, silent, late, cut,\n"
+      "                      next (session replies send it on), short (session replies too short)\n"
       "  --answer-delay-ms N how late a late server answers\n"
       "  --server PORT:B     one more server with its own behaviour (PORT 0: a free one); one\n"
       "                      \"listening <port>\" line follows the main server's for each\n");

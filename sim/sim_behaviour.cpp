@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 
+#include "comm/comm_session.h"
 #include "sim_config.h"
 #include "sim_server.h"
 
@@ -22,6 +23,7 @@ int ParseSimBehaviour(const std::string& text, SimBehaviour& behaviour) {
   static const std::map<std::string, SimBehaviour> kNames = {
       {"ok", SimBehaviour::Ok},         {"refuse", SimBehaviour::Refuse}, {"close", SimBehaviour::Close},
       {"silent", SimBehaviour::Silent}, {"late", SimBehaviour::Late},     {"cut", SimBehaviour::Cut},
+      {"next", SimBehaviour::Next},     {"short", SimBehaviour::Short},
   };
   auto found = kNames.find(text);
   if (found == kNames.end()) return 0;
@@ -64,6 +66,16 @@ void SimOnAccept(QTcpSocket* socket, const SimConfig& config) {
 
 int SimAnswers(const SimConfig& config) {
   return config.behaviour == SimBehaviour::Silent ? 0 : 1;
+}
+
+constexpr size_t kShortReplySize = static_cast<size_t>(kVZSessionReplyMinSize);
+
+void SimShapeSessionReply(const SimConfig& config, std::string& reply) {
+  if (config.behaviour == SimBehaviour::Next && !reply.empty()) {
+    reply[0] = static_cast<char>(static_cast<uint8_t>(reply[0]) | kVZSessionFlagNextServer);
+  } else if (config.behaviour == SimBehaviour::Short && reply.size() >= kShortReplySize) {
+    reply.resize(kShortReplySize - 1);
+  }
 }
 
 void SimDeliver(QTcpSocket* socket, const SimConfig& config, const std::string& frame) {

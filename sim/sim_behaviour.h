@@ -1,5 +1,6 @@
 // How a simulated server misbehaves, for the failover tests: refusing connections, closing them at once,
-// never answering, answering late or cutting its answers short; and the extra servers one vz-sim runs
+// never answering, answering late, cutting its answers short, sending the client on to the next server or
+// giving a session reply too short to read; and the extra servers one vz-sim runs
 // beside its main one ("--server PORT:BEHAVIOUR"), each with a behaviour of its own.
 #pragma once
 
@@ -22,9 +23,11 @@ enum class SimBehaviour {
   Silent,  // accepts and reads, never answers
   Late,    // answers after the configured delay
   Cut,     // sends the first half of its first answer, then closes
+  Next,    // its session replies carry the try-next-server flag
+  Short,   // its session replies are cut below the shortest readable one
 };
 
-// "ok", "refuse", "close", "silent", "late" or "cut"; 0 for anything else.
+// "ok", "refuse", "close", "silent", "late", "cut", "next" or "short"; 0 for anything else.
 int ParseSimBehaviour(const std::string& text, SimBehaviour& behaviour);
 
 // A port on 127.0.0.1 that is bound but never listens, so every connect to it is refused at once and no
@@ -49,6 +52,8 @@ class SimRefusingPort {
 void SimOnAccept(QTcpSocket* socket, const SimConfig& config);
 // 0 for a server that never answers.
 int SimAnswers(const SimConfig& config);
+// The session reply's payload as the server's behaviour shapes it.
+void SimShapeSessionReply(const SimConfig& config, std::string& reply);
 // Writes one framed answer the way the server's behaviour says: now, after the delay, or cut short.
 void SimDeliver(QTcpSocket* socket, const SimConfig& config, const std::string& frame);
 

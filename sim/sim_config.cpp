@@ -80,8 +80,8 @@ int ParseNumber(const std::string& text, long& value) {
 // Answer kinds by name, or a type word as a number.
 int ParseKind(const std::string& text, uint32_t& type) {
   static const std::map<std::string, uint32_t> kinds = {
-      {"file", 0},    {"text", 1},     {"menu", 2}, {"ctrl", 3},  {"tradelogin", 4},
-      {"session", 6}, {"resource", 7}, {"xml", 9},  {"json", 11},
+      {"file", 0},    {"text", 1},    {"menu", 2},     {"ctrl", 3}, {"tradelogin", 4},
+      {"ignored", 5}, {"session", 6}, {"resource", 7}, {"xml", 9},  {"json", 11},
   };
   auto found = kinds.find(text);
   if (found != kinds.end()) {
@@ -121,7 +121,10 @@ const SimAnswer* SimConfig::FindAnswer(long requestId) const {
 const SimAnswer* SimConfig::FindPush(long requestId) const {
   auto found = pushes.find(requestId);
   if (found == pushes.end()) found = pushes.find(kAnyRequestId);
-  return found == pushes.end() ? FindAnswer(requestId) : &found->second;
+  if (found != pushes.end()) return &found->second;
+  // What the server answers for want of an answer is said once, never pushed.
+  found = answers.find(requestId);
+  return found == answers.end() ? nullptr : &found->second;
 }
 
 int ParsePayload(const std::string& written, std::string& bytes) {

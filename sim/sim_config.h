@@ -38,7 +38,8 @@ struct SimConfig {
 
   // The answer for a request id, falling back to the "*" entry; null when there is none.
   const SimAnswer* FindAnswer(long requestId) const;
-  // The pushed answer for a request id: its push entry, else its answer.
+  // The pushed answer for a request id: its push entry, else the "*" push entry, else its own answer (never
+  // the "*" answer).
   const SimAnswer* FindPush(long requestId) const;
 };
 

@@ -131,7 +131,9 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
 void SimConnection::AnswerSessionOpen(uint32_t packetId, uint16_t instanceId, const std::string&) {
   m_registered.clear();
   m_requestIds.clear();
-  Send(packetId, kAnswerKindSessionReply, instanceId, 0, BuildLoginSessionReply(m_config, m_login));
+  std::string reply = BuildLoginSessionReply(m_config, m_login);
+  SimShapeSessionReply(m_config, reply);
+  Send(packetId, kAnswerKindSessionReply, instanceId, 0, reply);
 }
 
 void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& text) {

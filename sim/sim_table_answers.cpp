@@ -4,10 +4,10 @@
 #include <iterator>
 #include <vector>
 
-#include "comm/answer_builder.h"
 #include "comm/answer_format.h"
-#include "comm/answer_pack.h"
 #include "kit/smart_buffer.h"
+#include "wire_encode/answer_builder.h"
+#include "wire_encode/answer_pack.h"
 
 namespace vzsim {
 

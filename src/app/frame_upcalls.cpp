@@ -168,6 +168,20 @@ void CVZFrameUpcalls::GetBrokerContent(CVZString16& out) {
   if (BrokerManager* brokers = m_pFrame->GetBrokerManager()) brokers->GetBrokerContent(out);
 }
 
+void CVZFrameUpcalls::SetBrokerSelectIndex(int index) {
+  if (BrokerManager* brokers = m_pFrame->GetBrokerManager()) brokers->setSelectIndex(index);
+}
+
+void CVZFrameUpcalls::SetBrokerValue(const CVZString16& value, const char* key, int index) {
+  BrokerManager* brokers = m_pFrame->GetBrokerManager();
+  if (!brokers || !key) return;
+  brokers->setValue(CopyVZStringToNsString(&value), QString::fromLatin1(key), index);
+}
+
+void CVZFrameUpcalls::UpLoadBrokerUData() {
+  if (BrokerManager* brokers = m_pFrame->GetBrokerManager()) brokers->upLoadUData();
+}
+
 void CVZFrameUpcalls::ClearPcSelfTitles() {
   if (SyncPcSelfTitles* titles = m_pFrame->GetSynPcSelfTitles()) titles->ClearPcSelfTitles();
 }

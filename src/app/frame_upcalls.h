@@ -64,6 +64,9 @@ class CVZFrameUpcalls final : public IVZCommAppUpcalls,
   void ClearBrokerData() override;
   float GetBrokerVersion() override;
   void GetBrokerContent(CVZString16& out) override;
+  void SetBrokerSelectIndex(int index) override;
+  void SetBrokerValue(const CVZString16& value, const char* key, int index) override;
+  void UpLoadBrokerUData() override;
   void ClearPcSelfTitles() override;
   float GetPcSelfTitlesVersion() override;
   void ResetCurveSettings() override;

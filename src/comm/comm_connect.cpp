@@ -380,6 +380,27 @@ void CVZCommunicationManager::OnAuthTimeOut() {
   ConnectNext(kVZLinkQuote);
 }
 
+void CVZCommunicationManager::FailOverLogin(int link) {
+  VZSessionCell* cell = GetSession(link);
+  if (!cell) return;
+  cell->m_nState = kVZSessionConnectFailed;
+  m_bOpening = 0;
+  // The reply is still being read out of that session's buffer: the session goes only once it is done.
+  CVZBaseSession* session = cell->m_pSession;
+  std::weak_ptr<int> alive = m_pAliveToken;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [this, alive, link, session] {
+        if (!alive.lock()) return;
+        // A connect or an end of all connections since then has settled the link already.
+        VZSessionCell* now = GetSession(link);
+        if (!now || now->m_pSession != session || now->m_nState != kVZSessionConnectFailed) return;
+        RemoveLinkSessions(link);
+        ConnectNext(link);
+      },
+      Qt::QueuedConnection);
+}
+
 void CVZCommunicationManager::OnClose(int link) {
   m_bOpening = 0;
   if (VZSessionCell* cell = GetSession(link)) {

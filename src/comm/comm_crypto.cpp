@@ -11,6 +11,7 @@
 #include "comm/comm_login_upcalls.h"
 #include "comm/comm_manager.h"
 #include "comm/packet_head.h"
+#include "comm/trade_login_choice.h"
 #include "comm/trade_relogin_upcalls.h"
 #include "config/resource_files.h"
 #include "config/setting_vars_proxy.h"
@@ -214,6 +215,9 @@ int CVZCommunicationManager::DoDesDataType(char* data, int length, VZMini_DataHe
     Fun_Vz_Trace_ToFile("trading-login reply refused: key not confirmed");
     return 0;
   }
+
+  VZApplyTradeLoginBrokerChoice();
+  VZStoreTradeLoginCommPassword();
 
   IVZCommLoginUpcalls* ui = VZGetCommLoginUpcalls();
   QX_Setting_Vars_Proxy::SetVariableValue(kVarWtLogin, 1, kSegDefault);

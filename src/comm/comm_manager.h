@@ -278,6 +278,9 @@ class CVZCommunicationManager : public CVZNetDataListener {
   int ReChooseConnect(int link);
   int EndAllConnect();
   void OnAuthTimeOut();
+  // A server that turned the login down (sent the client on, or a reply too short to read): its session
+  // is closed and the next server tried, on a later turn of the loop.
+  void FailOverLogin(int link);
   void StopNetNotUseOverTime();
   int GetSpType();
   CVZServer* GetServerWithSpType(int carrierType, int index, int link);

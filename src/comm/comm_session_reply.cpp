@@ -400,7 +400,10 @@ int CVZCommunicationManager::OpenHqSessionReply(char* data, int length, int link
     return 0;
   }
   if (length < kVZSessionReplyMinSize) {
+    // The login time-out already ended with its arrival: without a failover the client would sit on this
+    // server unlogged.
     VZ_ASSERT_FAIL();
+    FailOverLogin(link);
     return 0;
   }
   IVZCommLoginUpcalls* ui = VZGetCommLoginUpcalls();
@@ -570,7 +573,8 @@ int CVZCommunicationManager::OpenHqSessionReply(char* data, int length, int link
     return 1;
   }
   if (m_nSessionFlags & kVZSessionFlagNextServer) {
-    ConnectNext(link);
+    // The session is still open here, and an open session keeps Connect from moving on.
+    FailOverLogin(link);
     return 0;
   }
   CompleteLogin(accountChanged ? 1 : 0, head);

@@ -22,6 +22,10 @@ class IVZCommServiceUpcalls {
   virtual float GetBrokerVersion() = 0;
   // The local broker list as one text; empty when there is none.
   virtual void GetBrokerContent(CVZString16& out) = 0;
+  // The entry the trading login took: select it, set a text on it, upload the list (upLoadUData).
+  virtual void SetBrokerSelectIndex(int index) = 0;
+  virtual void SetBrokerValue(const CVZString16& value, const char* key, int index) = 0;
+  virtual void UpLoadBrokerUData() = 0;
 
   // Desktop column titles (SyncPcSelfTitles).
   virtual void ClearPcSelfTitles() = 0;
@@ -79,6 +83,9 @@ class CNoServiceUpcalls : public IVZCommServiceUpcalls {
   void ClearBrokerData() override {}
   float GetBrokerVersion() override { return 0.0f; }
   void GetBrokerContent(CVZString16&) override {}
+  void SetBrokerSelectIndex(int) override {}
+  void SetBrokerValue(const CVZString16&, const char*, int) override {}
+  void UpLoadBrokerUData() override {}
   void ClearPcSelfTitles() override {}
   float GetPcSelfTitlesVersion() override { return 1.0f; }
   void ResetCurveSettings() override {}

@@ -10,7 +10,7 @@
 #include "chart/curve_arithmetic.h"
 #include "chart/curve_draw_tool.h"
 #include "chart/curve_menager.h"
-#include "comm/answer_builder.h"
+#include "wire_encode/answer_builder.h"
 #include "comm/answer_files.h"
 #include "comm/answer_format.h"
 #include "comm/answer_structs.h"

@@ -14,9 +14,9 @@
 #include <QString>
 
 #include "answer_test_support.h"
-#include "comm/answer_builder.h"
 #include "kit/vz_time.h"
 #include "kit/vz_trace.h"
+#include "wire_encode/answer_builder.h"
 
 using namespace answertest;
 

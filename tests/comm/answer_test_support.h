@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "comm/answer_builder.h"
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
 #include "comm/curve_data.h"
 #include "config/node_manager.h"
 #include "config/string_table.h"
 #include "kit/vz_string.h"
+#include "wire_encode/answer_builder.h"
 
 namespace answertest {
 

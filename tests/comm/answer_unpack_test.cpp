@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "comm/answer_pack.h"
 #include "comm/packet_head.h"
 #include "kit/smart_buffer.h"
 #include "kit/vz_trace.h"
 #include "support/temp_dir.h"
+#include "wire_encode/answer_pack.h"
 
 namespace {
 

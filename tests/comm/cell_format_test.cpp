@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "comm/answer_builder.h"
+#include "wire_encode/answer_builder.h"
 #include "comm/answer_files.h"
 
 namespace {

@@ -76,6 +76,9 @@ class ServiceUpcalls : public IVZCommServiceUpcalls {
   void ClearBrokerData() override { calls.push_back("ClearBrokerData"); }
   float GetBrokerVersion() override { return brokerVersion; }
   void GetBrokerContent(CVZString16& out) override { out = S16(brokerList); }
+  void SetBrokerSelectIndex(int) override {}
+  void SetBrokerValue(const CVZString16&, const char*, int) override {}
+  void UpLoadBrokerUData() override {}
   void ClearPcSelfTitles() override { calls.push_back("ClearPcSelfTitles"); }
   float GetPcSelfTitlesVersion() override { return titleVersion; }
   void ResetCurveSettings() override { calls.push_back("ResetCurveSettings"); }

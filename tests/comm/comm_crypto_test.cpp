@@ -13,12 +13,15 @@
 #include "comm/comm_session.h"
 #include "comm/login_test_support.h"
 #include "comm/packet_head.h"
+#include "comm/service_upcalls.h"
+#include "comm/trade_login_choice.h"
 #include "config/config_test_support.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
 #include "crypto.h"
 #include "kit/security.h"
 #include "kit/vz_trace.h"
+#include "support/scoped_user_defaults.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -116,7 +119,17 @@ class CryptoTest : public ::testing::Test {
     return value.Ptr();
   }
 
+  // Accepts the trading login the way the server answers it.
+  void AcceptTradeLogin() {
+    Login();
+    ReceiveTradeLoginReply(
+        kAnswerKindTradeLogin | kPacketCipher3Des,
+        vzsim::SimDes(m_key, std::string(kVZKeyConfirmation, kVZKeyConfirmationSize), true));
+    ASSERT_EQ(Var("WtLogin"), "1");
+  }
+
   vztest::ScopedConfigFolders m_folders;
+  vztest::ScopedUserDefaults m_defaults;
   vztest::RecordingLoginUpcalls m_ui;
   CSettingVariablesMgr m_vars;
   vzsim::SimCrypto m_server;
@@ -322,6 +335,100 @@ TEST_F(CryptoTest, TheSessionKeyNeverReachesTheTraceFile) {
   const std::string trace = vztest::ReadWholeFile(m_folders.documents().File("crashlog.txt"));
   EXPECT_NE(trace.find("refused"), std::string::npos);
   EXPECT_EQ(trace.find(m_key), std::string::npos);
+}
+
+// The broker list as the trading login's choice reaches it.
+class BrokerRecorder : public CNoServiceUpcalls {
+ public:
+  int HasBrokerManager() override { return hasBroker; }
+  void SetBrokerSelectIndex(int index) override { calls.push_back("select " + std::to_string(index)); }
+  void SetBrokerValue(const CVZString16& value, const char* key, int index) override {
+    std::string text;
+    for (int i = 0; i < value.GetLength(); ++i) text.push_back(static_cast<char>(value.Ptr()[i]));
+    calls.push_back(std::string(key) + "=" + text + " at " + std::to_string(index));
+  }
+  void UpLoadBrokerUData() override { calls.push_back("upload"); }
+
+  int hasBroker = 1;
+  std::vector<std::string> calls;
+};
+
+TEST_F(CryptoTest, AcceptedTradingLoginKeepsTheBrokerEntryItWasMadeAt) {
+  struct Case {
+    const char* what;
+    int hasBroker;
+    std::vector<std::pair<const char*, const char*>> defaults;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"entry, login type and account",
+       1,
+       {{"yybselected", "2"}, {"yynamezztype", "1"}, {"wtdl_account", "31415"}},
+       {"select 2", "yynamezztype=1 at 2", "yynamezzaccount=31415 at 2", "upload"}},
+      {"no account", 1, {{"yybselected", "2"}, {"yynamezztype", "1"}}, {"select 2", "yynamezztype=1 at 2"}},
+      {"no login type", 1, {{"yybselected", "0"}, {"wtdl_account", "31415"}}, {"select 0"}},
+      {"no selection", 1, {{"yybselected", ""}, {"yynamezztype", "1"}}, {}},
+      {"no broker list", 0, {{"yybselected", "2"}, {"yynamezztype", "1"}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* key : {"yybselected", "yynamezztype", "wtdl_account"})
+      VZUserDefaults::Standard().RemoveObject(key);
+    for (const auto& [key, value] : c.defaults) VZUserDefaults::Standard().SetObject(key, QString(value));
+    BrokerRecorder brokers;
+    brokers.hasBroker = c.hasBroker;
+    IVZCommServiceUpcalls* old = VZSetCommServiceUpcalls(&brokers);
+    m_vars.Init();
+    AcceptTradeLogin();
+    VZSetCommServiceUpcalls(old);
+    EXPECT_EQ(brokers.calls, c.expected);
+  }
+
+  // A reply that does not confirm the key touches nothing.
+  VZUserDefaults::Standard().SetObject("yybselected", QStringLiteral("2"));
+  BrokerRecorder brokers;
+  IVZCommServiceUpcalls* old = VZSetCommServiceUpcalls(&brokers);
+  Login();
+  ReceiveTradeLoginReply(kAnswerKindTradeLogin | kPacketCipher3Des,
+                         vzsim::SimDes(m_key, std::string(kVZKeyConfirmationSize, 'x'), true));
+  VZSetCommServiceUpcalls(old);
+  EXPECT_TRUE(brokers.calls.empty());
+}
+
+TEST_F(CryptoTest, TheCommunicationPasswordMovesIntoTheKeyStoreNeverIntoTheFile) {
+  const QString first = QString::fromUtf8("\xe6\xb7\xb1\xe5\x9c\xb3 01/A");
+  const QString second = QStringLiteral("yyb02");
+  for (const auto& [branch, password] :
+       {std::pair{first, QStringLiteral("tx-secret-1")}, std::pair{second, QStringLiteral("tx-secret-2")}}) {
+    VZUserDefaults::Standard().SetObject("wtdl_yyb", branch);
+    VZUserDefaults::Standard().SetObject(branch, password);
+    m_vars.Init();
+    AcceptTradeLogin();
+    // The clear copy in the user defaults is gone once the store holds it.
+    EXPECT_FALSE(VZUserDefaults::Standard().HasKey(branch));
+  }
+  VZUserDefaults::Standard().Synchronize();
+
+  // Both branches kept, each under its own key.
+  QString read;
+  ASSERT_EQ(CVZTradePasswordStore::Read(first, read), 1);
+  EXPECT_EQ(read, QStringLiteral("tx-secret-1"));
+  ASSERT_EQ(CVZTradePasswordStore::Read(second, read), 1);
+  EXPECT_EQ(read, QStringLiteral("tx-secret-2"));
+  EXPECT_EQ(CVZTradePasswordStore::Read(QStringLiteral("yyb03"), read), 0);
+
+  const std::string file = vztest::ReadWholeFile(m_folders.documents().File(kVZTradePasswordFile));
+  EXPECT_NE(file.find("yyb02"), std::string::npos);
+  for (const std::string& text : {vztest::ReadWholeFile(m_folders.documents().File(kVZTradePasswordFile)),
+                                  vztest::ReadWholeFile(m_defaults.path().toStdString())}) {
+    EXPECT_EQ(text.find("tx-secret"), std::string::npos);
+  }
+
+  // Without a branch key, or without a password under it, nothing is stored.
+  VZUserDefaults::Standard().SetObject("wtdl_yyb", QStringLiteral("yyb03"));
+  m_vars.Init();
+  AcceptTradeLogin();
+  EXPECT_EQ(CVZTradePasswordStore::Read(QStringLiteral("yyb03"), read), 0);
 }
 
 }  // namespace

@@ -149,7 +149,9 @@ TEST_F(ManagerTest, SendQueueDropsAllWaitingWhenOverTwenty) {
     return pages;
   };
   ASSERT_TRUE(PumpUntil([&] { return !pageRequests().empty(); }));
-  PumpUntil([] { return false; }, 50);
+  // A marker sent behind it: anything else still queued would reach the server before the marker does.
+  Send(*m_manager, 2399, 0x0, u"[1]\r\nid=1\r\n");
+  ASSERT_TRUE(PumpUntil([&] { return m_server.HasPageId(2399); }));
   EXPECT_EQ(m_server.sessionOpens, 1);
   EXPECT_EQ(pageRequests(), std::vector<uint32_t>{2205u});
 }
@@ -165,8 +167,7 @@ TEST_F(ManagerTest, RequestsWaitWhileTheAppIsInTheBackground) {
   ConnectQuoteLink();
   m_upcalls.foreground = 0;
   Send(*m_manager, 2301, 0x0, u"[1]\r\nid=1\r\n");
-  PumpUntil([] { return false; }, 50);
-  EXPECT_EQ(m_server.packets.size(), 0u);
+  // Sending takes a request out of the queue at once; in the background it stays there.
   EXPECT_EQ(m_manager->GetRequestCount(), 1);
 
   m_upcalls.foreground = 1;

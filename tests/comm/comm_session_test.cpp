@@ -235,6 +235,14 @@ class SessionTest : public ::testing::Test {
   }
 
   // Connects link 0 to the fake server and waits for the first session-open request.
+  // A second quote server in the order, at the same address.
+  void AddSecondServer() {
+    const std::string second =
+        "<config><class name=\"server\" id=\"2\" type=\"0\" addr=\"127.0.0.1\" tcpport=\"" +
+        std::to_string(m_server.Port()) + "\" timeout=\"5\"/></config>";
+    const std::u16string wide(second.begin(), second.end());
+    m_config.LoadXmlBufToObj(reinterpret_cast<const unsigned short*>(wide.c_str()));
+  }
   void Connect() {
     ASSERT_EQ(Manager().ReConnect(kVZLinkQuote), 1);
     ASSERT_TRUE(PumpUntil([&] { return m_server.SessionOpens().size() >= 1; }));
@@ -568,11 +576,7 @@ TEST_F(SessionTest, RefreshReplyBuildsAFullRequestAndLeavesAutoLoginAlone) {
 }
 
 TEST_F(SessionTest, NextServerAndDeleteFlagsDropThePassportAndMoveOn) {
-  const std::string second =
-      "<config><class name=\"server\" id=\"2\" type=\"0\" addr=\"127.0.0.1\" tcpport=\"" +
-      std::to_string(m_server.Port()) + "\" timeout=\"5\"/></config>";
-  const std::u16string wide(second.begin(), second.end());
-  m_config.LoadXmlBufToObj(reinterpret_cast<const unsigned short*>(wide.c_str()));
+  AddSecondServer();
   Connect();
   m_server.Answer(kAnswerKindSessionReply, Reply{0, 7, AccountPassport("13800000000")}.Bytes());
   ASSERT_TRUE(PumpUntil([&] { return Manager().IsConnectToServer(kVZLinkQuote) == 1; }));
@@ -582,9 +586,41 @@ TEST_F(SessionTest, NextServerAndDeleteFlagsDropThePassportAndMoveOn) {
   Hq(Reply{kVZSessionFlagNextServer | kVZSessionFlagDeletePassport, 7});
   EXPECT_EQ(ReadResource(VZ_RES_PASSPORT), "<none>");
   EXPECT_FALSE(std::filesystem::exists(ServerPassportPath()));
-  EXPECT_EQ(Manager().GetCurServerIndex(kVZLinkQuote), 1);
+  ASSERT_TRUE(PumpUntil([&] { return Manager().GetCurServerIndex(kVZLinkQuote) == 1; }));
   EXPECT_FALSE(m_ui.Has("broker"));
 }
+
+// A login the server turns down, on the wire: the reply arrives while its session is open; the session is
+// closed and the next server connected.
+struct TurnedDownLogin {
+  const char* what;
+  std::string reply;
+  int assertions;
+};
+
+class TurnedDownLoginTest : public SessionTest, public ::testing::WithParamInterface<TurnedDownLogin> {};
+
+TEST_P(TurnedDownLoginTest, ClosesTheSessionAndMovesToTheNextServer) {
+  AddSecondServer();
+  Connect();
+  const CVZBaseSession* first = Manager().GetSession(kVZLinkQuote)->m_pSession;
+  const int before = VZTraceAssertionCount();
+  m_server.Answer(kAnswerKindSessionReply, GetParam().reply);
+  ASSERT_TRUE(PumpUntil([&] {
+    const VZSessionCell* cell = Manager().GetSession(kVZLinkQuote);
+    return cell && cell->m_pSession != first;
+  }));
+  EXPECT_EQ(Manager().GetCurServerIndex(kVZLinkQuote), 1);
+  EXPECT_EQ(Manager().IsConnectToServer(kVZLinkQuote), 0);
+  EXPECT_EQ(VZTraceAssertionCount(), before + GetParam().assertions);
+  EXPECT_FALSE(m_ui.Has("broker"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, TurnedDownLoginTest,
+    ::testing::Values(TurnedDownLogin{"NextServerFlag", Reply{kVZSessionFlagNextServer, 7}.Bytes(), 0},
+                      TurnedDownLogin{"EightBytes", Reply{0, 7}.Bytes().substr(0, 8), 1}),
+    [](const ::testing::TestParamInfo<TurnedDownLogin>& info) { return std::string(info.param.what); });
 
 TEST_F(SessionTest, TheCookieGivesTheWebKeyTheSealedDigestAndTheNewsLogin) {
   Reply reply{kVZSessionFlagCookie, 7, AccountPassport("13800000000")};

@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "comm/answer_builder.h"
 #include "comm/answer_handoff_recorder.h"
-#include "comm/answer_pack.h"
 #include "comm/answer_test_support.h"
 #include "comm/comm_manager.h"
 #include "comm/receive_process.h"
@@ -19,6 +17,8 @@
 #include "kit/text_codec.h"
 #include "kit/vz_trace.h"
 #include "support/temp_dir.h"
+#include "wire_encode/answer_builder.h"
+#include "wire_encode/answer_pack.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ using receivetest::BuildPacket;
 using receivetest::CRecordingUpcalls;
 using receivetest::CtrlPage;
 using receivetest::Inverted;
-using receivetest::PacketSpec;
 using receivetest::MakePacket;
+using receivetest::PacketSpec;
 using receivetest::TextPage;
 
 // A two-row table of codes and prices, plain (version 1) or packed (version 3).
@@ -153,7 +153,11 @@ TEST_F(ReceiveTest, EachKindReachesItsHandlerAndBadPacketsAreDropped) {
        {kCodePriceTable},
        true,
        false},
-      {"file that is no answer", BuildPacket(MakePacket(kAnswerKindFile, "not a file")), {"null"}, true, false},
+      {"file that is no answer",
+       BuildPacket(MakePacket(kAnswerKindFile, "not a file")),
+       {"null"},
+       true,
+       false},
       {"control page",
        BuildPacket(MakePacket(kAnswerKindCtrl, ctrl)),
        {"ctrl real=0 count=1 focus=0 [5 0x10000000 0x202020 OK]"},

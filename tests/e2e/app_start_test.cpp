@@ -83,4 +83,31 @@ TEST(AppStartTest, TheProgramLogsInWithTheNewsCookieFollowsItsPageAndEndsCleanly
   sim.Stop();
 }
 
+TEST(AppStartTest, AgainstTheSimulatorsOwnAnswersTheCrashLogStaysQuiet) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim(dir.File("sim"));
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  // The simulator's shipped answers, pushed often.
+  ASSERT_TRUE(sim.Start({"--port", "0", "--push-ms", "100", "--http-port", "0"}));
+  const std::vector<int> quote = sim.WaitForPorts(1, "listening ");
+  const std::vector<int> http = sim.WaitForPorts(1, "http listening ");
+  ASSERT_EQ(quote.size(), 1u);
+  ASSERT_EQ(http.size(), 1u);
+
+  vztest::ProgramProcess app(dir.File("app"), quote[0], http[0]);
+  ASSERT_TRUE(app.Start({"--quit-after", "4"}));
+  // The login went through and the pages asked for what the simulator does not know.
+  EXPECT_TRUE(
+      vztest::PumpUntil([&] { return !sim.RecordLines("send ", " type=0x00000005 ").empty(); }, 15000));
+  ASSERT_TRUE(app.WaitForEnd(30000));
+  EXPECT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+
+  const std::string log = vztest::ReadWholeFile(app.DocumentFile("crashlog.txt"));
+  EXPECT_EQ(log.find("assertion failed"), std::string::npos) << log.substr(0, 2000);
+  // What had no answer went out once per request, never as a push.
+  for (const std::string& line : sim.RecordLines("send ", " type=0x00000005 "))
+    EXPECT_EQ(line.find(" packet=4294967295 "), std::string::npos) << line;
+  sim.Stop();
+}
+
 }  // namespace

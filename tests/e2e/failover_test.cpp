@@ -118,6 +118,15 @@ class FailoverTest : public ::testing::Test {
     return n;
   }
   bool LinkUp() { return m_manager->IsConnectToServer(kVZLinkQuote) == 1; }
+  // Connects the quote link and waits for it to log in at the second server, after one try of the first.
+  void LogInExpectingTheSecondServer() {
+    ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
+    ASSERT_TRUE(PumpUntil([&] { return LinkUp(); }));
+    EXPECT_EQ(m_upcalls.tips, std::vector<std::string>{"T243"});
+    EXPECT_EQ(m_manager->GetCurServerIndex(kVZLinkQuote), 1);
+    EXPECT_EQ(Accepts(0), 1);
+    EXPECT_EQ(Accepts(1), 1);
+  }
 
   vztest::ScopedConfigFolders m_folders;
   vztest::TempDir m_dir;
@@ -167,12 +176,7 @@ class MisbehavingFirstServer : public FailoverTest, public ::testing::WithParamI
 TEST_P(MisbehavingFirstServer, LoginTimeOutMovesToTheNextServer) {
   StartServers({GetParam().behaviour, "ok"}, GetParam().more);
   m_manager->SetOverTimeIntervals(300, kVZRequestOverTimeMs);
-  ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
-  ASSERT_TRUE(PumpUntil([&] { return LinkUp(); }));
-  EXPECT_EQ(m_upcalls.tips, std::vector<std::string>{"T243"});
-  EXPECT_EQ(m_manager->GetCurServerIndex(kVZLinkQuote), 1);
-  EXPECT_EQ(Accepts(0), 1);
-  EXPECT_EQ(Accepts(1), 1);
+  ASSERT_NO_FATAL_FAILURE(LogInExpectingTheSecondServer());
   // The second server's answer ended the login time-out: it stays.
   Pump(400);
   EXPECT_TRUE(LinkUp());
@@ -185,6 +189,23 @@ INSTANTIATE_TEST_SUITE_P(Behaviours, MisbehavingFirstServer,
                                            Misbehaviour{"late", {"--answer-delay-ms", "2000"}}),
                          [](const ::testing::TestParamInfo<Misbehaviour>& info) {
                            return std::string(info.param.behaviour);
+                         });
+
+// A first server that turns the login down, with the try-next-server flag or a session reply too short
+// to read: the client closes its connection there and logs in at the second.
+class TurnedDownByTheFirstServer : public FailoverTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TurnedDownByTheFirstServer, ClosesThatConnectionAndLogsInAtTheNext) {
+  StartServers({GetParam(), "ok"});
+  ASSERT_NO_FATAL_FAILURE(LogInExpectingTheSecondServer());
+  // The first server sees its connection closed: one close, of the first connection.
+  ASSERT_TRUE(PumpUntil([&] { return !Record("closed ").empty(); }));
+  EXPECT_EQ(Record("closed "), std::vector<std::string>{"closed conn=1"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, TurnedDownByTheFirstServer, ::testing::Values("next", "short"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
                          });
 
 }  // namespace

@@ -3,6 +3,7 @@
 // its tick comes (the tick driven directly), and the sent-request records clear with their answers.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,8 @@ const char kSimConfig[] =
     "session number 3\n"
     "session passport-text \"account=simuser\\r\\nuserid=10001\\r\\n\"\n"
     "answer 1201 text \"code=600000\\r\\nname=index\\r\\n\"\n"
-    "answer 8000 text \"stock list\\r\\n\"\n";
+    "answer 8000 text \"stock list\\r\\n\"\n"
+    "answer 1249 text \"time-sharing\\r\\n\"\n";
 
 class Upcalls : public IVZCommAppUpcalls, public IVZCommUiUpcalls {
  public:
@@ -37,14 +39,19 @@ class Upcalls : public IVZCommAppUpcalls, public IVZCommUiUpcalls {
   int IsReachableViaWiFi() override { return 1; }
   int IsRequireRealtimeData(int) override { return 1; }
   int IsNeedShowStaticBar(int) override { return 0; }
-  int GetUintOnce(const char*) override { return -1; }
-  void SetUintOnce(const char*, int) override {}
+  int GetUintOnce(const char* key) override {
+    auto found = once.find(key);
+    return found == once.end() ? -1 : found->second;
+  }
+  void SetUintOnce(const char* key, int value) override { once[key] = value; }
   void ReSetActionTime() override {}
   void AddActionRecord(const char*, int) override {}
   void ShowTipAutoClose(const CVZString16&) override {}
   int GetCurPageId() override { return 2205; }
   void SetCurPageRequestWaitView(int) override {}
   int SetComptData(unsigned short, CVZStuffBaseStruct*, int) override { return 0; }
+
+  std::map<std::string, int> once;
 };
 
 // An answer as it reaches the manager.
@@ -184,6 +191,45 @@ TEST_F(HttpModeTest, APageRequestIsAnsweredAndItsPollGoesOutWhenItsTickComes) {
   EXPECT_EQ(m_manager->GetRequestCount() + m_manager->GetRequestInforCount(), 1);
   ASSERT_TRUE(PumpUntil([&] { return m_manager->CountForInstance(10001) == 2; }));
   EXPECT_EQ(PostsWith(component).size(), 2u);
+}
+
+// The time-sharing chart keeps the data id of its last answer in the once-value "RequestCurdataid"; its next
+// poll names it in the text and travels under it as packet id, and the once-value is used up.
+TEST_F(HttpModeTest, TheTimeSharingPollSendsTheSavedDataIdOnce) {
+  ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
+  ASSERT_TRUE(PumpUntil([&] { return m_manager->IsConnectToServer(kVZLinkQuote) == 1; }));
+  std::u16string chart = u"[10002]\r\nid=1249\r\n";
+  ASSERT_EQ(m_manager->RequestWithWaitMode(0, 0, 2205, 10002, reinterpret_cast<unsigned short*>(chart.data()),
+                                           static_cast<int>(chart.size()), nullptr, 0),
+            1);
+  ASSERT_EQ(m_manager->RequestFlush(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return m_manager->CountForInstance(10002) == 1; }));
+  ASSERT_EQ(m_manager->GetTimmingRequestCount(), 1);
+
+  constexpr int kDataId = 4242;
+  const std::string curdataid = "curdataid=" + std::to_string(kDataId) + "\\r\\n";
+  auto poll = [&](int answers) {
+    for (int t = 0; t < 6; ++t) CVZCommunicationManager::Tick(m_manager.get(), nullptr);
+    return PumpUntil([&] { return m_manager->CountForInstance(10002) == answers; });
+  };
+  m_upcalls.once["RequestCurdataid"] = kDataId;
+  ASSERT_TRUE(poll(2));
+  std::vector<std::string> posts = PostsWith("id=1249");
+  ASSERT_EQ(posts.size(), 2u);
+  EXPECT_EQ(posts[0].find("curdataid="), std::string::npos) << posts[0];
+  EXPECT_NE(posts[1].find(" packet=" + std::to_string(kDataId) + " "), std::string::npos) << posts[1];
+  EXPECT_NE(posts[1].find("id=1249\\r\\n" + curdataid), std::string::npos) << posts[1];
+  EXPECT_EQ(m_upcalls.once["RequestCurdataid"], 0);
+  // Its answer comes back under that id and clears the sent-request record.
+  EXPECT_EQ(m_manager->answers.back().head.m_nPacketId, static_cast<uint32_t>(kDataId));
+  EXPECT_TRUE(PumpUntil([&] { return m_manager->GetRequestInforCount() == 0; }));
+
+  // Used up: the poll after it names no data id and takes the counter's packet id again.
+  ASSERT_TRUE(poll(3));
+  posts = PostsWith("id=1249");
+  ASSERT_EQ(posts.size(), 3u);
+  EXPECT_EQ(posts[2].find("curdataid="), std::string::npos) << posts[2];
+  EXPECT_EQ(posts[2].find(" packet=" + std::to_string(kDataId) + " "), std::string::npos) << posts[2];
 }
 
 TEST_F(HttpModeTest, TheRecordOfAFixedIdRequestClearsWithItsAnswer) {

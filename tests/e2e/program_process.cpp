@@ -40,7 +40,7 @@ void WriteUtf16(const QString& path, const QString& text) {
 std::string SimConfigWithUser(const std::string& extra) {
   return "port 0\npush-interval 0\nsession number 7\n"
          "session passport-text \"account=simuser\\r\\nuserid=10001\\r\\n\"\n" +
-         extra + "answer * text \"no canned answer\\r\\n\"\n";
+         extra + "answer * ignored \"\"\n";
 }
 
 std::optional<SimPorts> StartSimWithWebFace(SimProcess& sim, const std::string& config) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "comm/answer_builder.h"
 #include "kit/smart_buffer.h"
 #include "kit/vz_database.h"
 #include "kit/vz_string.h"
@@ -17,6 +16,7 @@
 #include "services/stock_database.h"
 #include "services/stock_list_update.h"
 #include "support/temp_dir.h"
+#include "wire_encode/answer_builder.h"
 
 namespace stockdbtest {
 

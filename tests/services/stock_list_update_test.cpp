@@ -221,6 +221,21 @@ TEST_F(StockListUpdateTest, AllMarketsAnswerSetsEveryVersion) {
   EXPECT_EQ(Row("688990").size(), 1u);
 }
 
+TEST_F(StockListUpdateTest, AllMarketsAnswerWithoutRowsStillSetsEveryVersion) {
+  CDataBaseService service;
+  const auto stocks = Select(kMainDbName, "select count(*) from stocklist");
+  UpdateAnswer answer;
+  answer.version = 6;
+  answer.market = kStockListAllMarkets;
+  EXPECT_EQ(Merge(service, answer), 1);
+  // The market version goes first, so the whole list's row takes it too, though no row is merged.
+  EXPECT_EQ(Select(kMainDbName, "select distinct version from jw_version"),
+            (std::vector<std::vector<std::string>>{{"6"}}));
+  EXPECT_EQ(service.GetVersionInDbByStockList(), 6);
+  EXPECT_EQ(service.GetMarketVerByMarketId(33), 6);
+  EXPECT_EQ(Select(kMainDbName, "select count(*) from stocklist"), stocks);
+}
+
 TEST_F(StockListUpdateTest, RefusedOrUnreadableAnswersChangeNothing) {
   CDataBaseService service;
   CVZSmartBuffer empty;

@@ -1,4 +1,4 @@
-#include "comm/answer_builder.h"
+#include "wire_encode/answer_builder.h"
 
 #include <algorithm>
 #include <cmath>

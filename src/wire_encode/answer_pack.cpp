@@ -1,4 +1,4 @@
-#include "comm/answer_pack.h"
+#include "wire_encode/answer_pack.h"
 
 #include <cstdint>
 #include <vector>
