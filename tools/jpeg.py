@@ -57,8 +57,8 @@ def scaled(table, quality):
     return [min(255, max(1, (q * factor + 50) // 100)) for q in table]
 
 
-def huffman_codes(spec):
-    bits, values = spec
+def huffman_codes(table):
+    bits, values = table
     assert sum(bits) == len(values)
     codes, code, k = {}, 0, 0
     for length in range(1, 17):
@@ -153,8 +153,8 @@ def write_jpeg(path, rows, quality=90):
                 previous[c] = encode_block(writer, block, quant, dc, ac, previous[c])
     writer.flush()
 
-    def dht(kind, ident, spec):
-        return bytes([kind << 4 | ident]) + bytes(spec[0]) + bytes(spec[1])
+    def dht(kind, ident, table):
+        return bytes([kind << 4 | ident]) + bytes(table[0]) + bytes(table[1])
 
     data = b"\xff\xd8"
     data += segment(0xE0, b"JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00")

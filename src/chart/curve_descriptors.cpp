@@ -10,104 +10,104 @@ namespace {
 using namespace chartcolor;
 
 // Records of the tech types, in pane order. Labels are printf formats: "%%@" becomes the "%@" placeholder.
-constexpr CurveRecordSpec kKLine[] = {
+constexpr CurveRecordLayout kKLine[] = {
     {kShowCandles, 1, kBlue, "%%@"}, {kShowLine, 5, 0, "MA5:%%@", 0}, {kShowLine, 10, 0, "10:%%@", 1},
     {kShowLine, 20, 0, "20:%%@", 2}, {kShowLine, 30, 0, "30:%%@", 3},
 };
-constexpr CurveRecordSpec kVolume[] = {
+constexpr CurveRecordLayout kVolume[] = {
     {kShowColumns, 1, kDarkGrey, "总手:%%@"},
     {kShowLine, 5, 0, "MA5:%%@", 0},
     {kShowLine, 10, 0, "10:%%@", 1},
     {kShowValueOnly, 1, kDarkGrey, "换手:%%@%%%%"},
 };
-constexpr CurveRecordSpec kMacd[] = {
+constexpr CurveRecordLayout kMacd[] = {
     {kShowBaseColumns, 9, kDarkGrey, "MACD(12,26,9):%%@"},
     {kShowLine, 12, kDarkGrey, "D:%%@"},
     {kShowLine, 26, kDarkBlue, "M:%%@"},
 };
-constexpr CurveRecordSpec kMacdCloud[] = {
+constexpr CurveRecordLayout kMacdCloud[] = {
     {kShowBaseColumns, 9, kDarkGrey, "MACD:%%@"},
     {kShowLine, 12, kDarkGrey, "DIFF:%%@"},
     {kShowLine, 26, kDarkBlue, "DEA:%%@"},
 };
-constexpr CurveRecordSpec kKdj[] = {
+constexpr CurveRecordLayout kKdj[] = {
     {kShowLine, 9, kDarkGrey, "KDJ(9,3,3):%%@"},
     {kShowLine, 3, kDarkBlue, "D:%%@"},
     {kShowLine, 3, kPurple, "J:%%@"},
 };
-constexpr CurveRecordSpec kKdjCloud[] = {
+constexpr CurveRecordLayout kKdjCloud[] = {
     {kShowLine, 9, kDarkGrey, "KDJ:%%@"},
     {kShowLine, 3, kDarkBlue, "D:%%@"},
     {kShowLine, 3, kPurple, "J:%%@"},
 };
-constexpr CurveRecordSpec kRsi[] = {
+constexpr CurveRecordLayout kRsi[] = {
     {kShowLine, 6, kDarkGrey, "RSI(6,12,24)RSI6:%%@"},
     {kShowLine, 12, kDarkBlue, "RSI12:%%@"},
     {kShowLine, 24, kPurple, "RSI24:%%@"},
 };
-constexpr CurveRecordSpec kWr[] = {{kShowLine, 10, kDarkGrey, "WR(10):%%@"}};
-constexpr CurveRecordSpec kVr[] = {{kShowLine, 26, kDarkGrey, "VR:%%@"}};
-constexpr CurveRecordSpec kBoll[] = {
+constexpr CurveRecordLayout kWr[] = {{kShowLine, 10, kDarkGrey, "WR(10):%%@"}};
+constexpr CurveRecordLayout kVr[] = {{kShowLine, 26, kDarkGrey, "VR:%%@"}};
+constexpr CurveRecordLayout kBoll[] = {
     {kShowPriceBars, 1, kDarkGrey, "BOLL(20,2):%%@"},
     {kShowLine, 20, kRed, "UPPER:%%@"},
     {kShowLine, 20, kDarkBlue, "MID:%%@"},
     {kShowLine, 20, kGreen, "LOWER:%%@"},
 };
-constexpr CurveRecordSpec kBias[] = {
+constexpr CurveRecordLayout kBias[] = {
     {kShowLine, 6, kRed, "BIAS1:%%@"},
     {kShowLine, 12, kDarkBlue, "BIAS2:%%@"},
     {kShowLine, 24, kGreen, "BIAS3:%%@"},
 };
-constexpr CurveRecordSpec kDma[] = {
+constexpr CurveRecordLayout kDma[] = {
     {kShowLine, 10, kRed, "DMANEW(10,50,10)DDD:%%@"},
     {kShowLine, 10, kDarkBlue, "AMA:%%@"},
     {kShowLine, 50, kTransparent, nullptr},
 };
-constexpr CurveRecordSpec kCci[] = {{kShowLine, 14, kDarkGrey, "CCI(%d) CCI:%%@"}};
-constexpr CurveRecordSpec kSar[] = {
+constexpr CurveRecordLayout kCci[] = {{kShowLine, 14, kDarkGrey, "CCI(%d) CCI:%%@"}};
+constexpr CurveRecordLayout kSar[] = {
     {kShowPriceBars, 1, kDarkBlue, nullptr},
     {kShowSarDots, 4, kRed, "SAR:%%@"},
 };
-constexpr CurveRecordSpec kBarometer[] = {{kShowBarometer, 1, kDarkGrey, "大盘晴雨表"}};
-constexpr CurveRecordSpec kBbd[] = {
+constexpr CurveRecordLayout kBarometer[] = {{kShowBarometer, 1, kDarkGrey, "大盘晴雨表"}};
+constexpr CurveRecordLayout kBbd[] = {
     {kShowBaseColumns, 1, kDarkGrey, "净:%%@"},
     {kShowLine, 3, kDarkGrey, "SUM3:%%@"},
     {kShowLine, 5, kDarkBlue, "SUM5:%%@"},
     {kShowLine, 10, kPurple, "SUM10:%%@"},
 };
-constexpr CurveRecordSpec kWave[] = {{kShowSpectrum, 1, kDarkBlue, "澜汐谱线"}};
-constexpr CurveRecordSpec kNetVolume[] = {
+constexpr CurveRecordLayout kWave[] = {{kShowSpectrum, 1, kDarkBlue, "澜汐谱线"}};
+constexpr CurveRecordLayout kNetVolume[] = {
     {kShowBaseColumns, 1, kDarkGrey, "净:%%@"},
     {kShowLine, 5, kDarkGrey, "MA5:%%@"},
     {kShowLine, 10, kDarkBlue, "MA10:%%@"},
     {kShowLine, 20, kPurple, "MA20:%%@"},
 };
-constexpr CurveRecordSpec kLargeOrders[] = {{kShowLine, 1, kRed, "大单金额:%%@"}};
-constexpr CurveRecordSpec kZlmm[] = {
+constexpr CurveRecordLayout kLargeOrders[] = {{kShowLine, 1, kRed, "大单金额:%%@"}};
+constexpr CurveRecordLayout kZlmm[] = {
     {kShowLine, 1, kDarkBlue, "净:%%@"},    {kShowValueOnly, 1, kMaroon, "占:%%@%%%%"},
     {kShowColumns, 1, kMaroon, "买:%%@"},   {kShowColumns, 1, kMidGreen, "卖:%%@"},
     {kShowColumns, 1, kBrightRed, nullptr}, {kShowColumns, 1, kBrightGreen, nullptr},
 };
-constexpr CurveRecordSpec kFenShiStock[] = {
+constexpr CurveRecordLayout kFenShiStock[] = {
     {kShowLine, 1, kGold, "均价:%%@"},
     {kShowPriceLine, 1, kBrightRed, "最新:%%@"},
     {kShowValueOnly, 1, kMaroon, "%%@"},
     {kShowValueOnly, 1, kMaroon, "%%@%%%%"},
 };
-constexpr CurveRecordSpec kFenShiIndex[] = {
+constexpr CurveRecordLayout kFenShiIndex[] = {
     {kShowLine, 1, kGold, "领先:%%@"},
     {kShowLine, 1, kBlack, "最新:%%@"},
     {kShowValueOnly, 1, kMaroon, "%%@"},
     {kShowValueOnly, 1, kMaroon, "%%@%%%%"},
     {kShowBaseColumns, 1, kGrey, nullptr, -1, false},
 };
-constexpr CurveRecordSpec kFenShiVolume[] = {{kShowColumns, 1, kGrey, "量:%%@"}};
-constexpr CurveRecordSpec kFenShiRatio[] = {{kShowLine, 1, kBlack, "量比:%%@"}};
-constexpr CurveRecordSpec kFenShiNetVolume[] = {{kShowLine, 1, kBlack, "净量:%%@"}};
-constexpr CurveRecordSpec kFenShiLargeOrders[] = {{kShowLine, 1, kBlack, "大单:%%@"}};
-constexpr CurveRecordSpec kFenShiNetDifference[] = {{kShowLine, 1, kBlack, "净差:%%@"}};
+constexpr CurveRecordLayout kFenShiVolume[] = {{kShowColumns, 1, kGrey, "量:%%@"}};
+constexpr CurveRecordLayout kFenShiRatio[] = {{kShowLine, 1, kBlack, "量比:%%@"}};
+constexpr CurveRecordLayout kFenShiNetVolume[] = {{kShowLine, 1, kBlack, "净量:%%@"}};
+constexpr CurveRecordLayout kFenShiLargeOrders[] = {{kShowLine, 1, kBlack, "大单:%%@"}};
+constexpr CurveRecordLayout kFenShiNetDifference[] = {{kShowLine, 1, kBlack, "净差:%%@"}};
 // Title only, no values: the name comes from the custom list.
-constexpr CurveRecordSpec kNamedPane[] = {{kShowBaseColumns, 0, kDarkGrey, nullptr}};
+constexpr CurveRecordLayout kNamedPane[] = {{kShowBaseColumns, 0, kDarkGrey, nullptr}};
 
 QString FormatLabel(const char* format, ...) __attribute__((format(printf, 1, 2)));
 QString FormatLabel(const char* format, ...) {
@@ -124,18 +124,18 @@ QString PlainLabel(const char* format) {
   return format ? QString::fromUtf8(format).replace(QStringLiteral("%%"), QStringLiteral("%")) : QString();
 }
 
-CurveData MakeRecord(const CurveRecordSpec& spec, int pointCount) {
+CurveData MakeRecord(const CurveRecordLayout& layout, int pointCount) {
   CurveData record;
   record.initMember();
-  const bool bars = spec.showType == kShowCandles || spec.showType == kShowPriceBars;
+  const bool bars = layout.showType == kShowCandles || layout.showType == kShowPriceBars;
   record.arrayCount = bars ? kBarArrayCount : 1;
   record.pointCount = pointCount;
   record.initMemory();
-  record.showType = spec.showType;
-  record.param = spec.param;
-  record.color = spec.maColor >= 0 ? CurveMenager::getCurveColor(spec.maColor) : spec.color;
-  record.label = PlainLabel(spec.label);
-  record.inRange = spec.inRange;
+  record.showType = layout.showType;
+  record.param = layout.param;
+  record.color = layout.maColor >= 0 ? CurveMenager::getCurveColor(layout.maColor) : layout.color;
+  record.label = PlainLabel(layout.label);
+  record.inRange = layout.inRange;
   return record;
 }
 
@@ -152,14 +152,14 @@ int Param(const QVariantList& list, int k) {
 
 // Rebuilds a moving-average pane from the period list: the first default record, one line per period, then
 // the default records from keepFrom on.
-void RebuildMovingAverages(std::vector<CurveData>& records, std::span<const CurveRecordSpec> specs,
+void RebuildMovingAverages(std::vector<CurveData>& records, std::span<const CurveRecordLayout> layouts,
                            size_t keepFrom, const QVariantList& periods, int pointCount) {
   for (CurveData& record : records) record.cleanMemory();
   records.clear();
-  records.push_back(MakeRecord(specs[0], pointCount));
+  records.push_back(MakeRecord(layouts[0], pointCount));
   for (int k = 1; k <= periods.size(); ++k)
     records.push_back(MakeMovingAverage(k, Param(periods, k - 1), pointCount));
-  for (size_t s = keepFrom; s < specs.size(); ++s) records.push_back(MakeRecord(specs[s], pointCount));
+  for (size_t s = keepFrom; s < layouts.size(); ++s) records.push_back(MakeRecord(layouts[s], pointCount));
 }
 
 void ApplyCustomParams(std::vector<CurveData>& records, int techType, const QVariantList* custom,
@@ -239,7 +239,7 @@ void ApplyCustomParams(std::vector<CurveData>& records, int techType, const QVar
 
 }  // namespace
 
-std::span<const CurveRecordSpec> CurveRecordSpecs(int techType) {
+std::span<const CurveRecordLayout> CurveRecordLayouts(int techType) {
   switch (techType) {
     case ECurveTech_KLINE:
       return kKLine;
@@ -320,11 +320,11 @@ bool CurveTypeHasZeroBase(int techType) {
 }
 
 void BuildCurveRecords(CurveMenager* pane, int pointCount, int techType, const QVariantList* customParams) {
-  const std::span<const CurveRecordSpec> specs = CurveRecordSpecs(techType);
+  const std::span<const CurveRecordLayout> layouts = CurveRecordLayouts(techType);
   std::vector<CurveData>& records = pane->records();
-  records.reserve(specs.size());
+  records.reserve(layouts.size());
   const int recordPoints = techType == kTechNamedPane ? 0 : pointCount;
-  for (const CurveRecordSpec& spec : specs) records.push_back(MakeRecord(spec, recordPoints));
+  for (const CurveRecordLayout& layout : layouts) records.push_back(MakeRecord(layout, recordPoints));
   if (techType == kTechNamedPane) records[0].arrayCount = 0;
   ApplyCustomParams(records, techType, customParams, pointCount);
   if (CurveTypeHasZeroBase(techType)) pane->setValueBase(0);

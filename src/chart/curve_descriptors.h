@@ -11,7 +11,7 @@ class CurveMenager;
 
 // One default record of a tech type. A null label leaves the record without label; an MA colour index of
 // 0 or more takes the moving-average colour of that index instead of color.
-struct CurveRecordSpec {
+struct CurveRecordLayout {
   int32_t showType;
   int32_t param;
   int32_t color;
@@ -21,7 +21,7 @@ struct CurveRecordSpec {
 };
 
 // The default records of a tech type (empty outside 1 to 30) and whether its range always holds 0.
-std::span<const CurveRecordSpec> CurveRecordSpecs(int techType);
+std::span<const CurveRecordLayout> CurveRecordLayouts(int techType);
 bool CurveTypeHasZeroBase(int techType);
 
 // Builds the records of techType (1 to 30) into the emptied pane, applying the custom list where the
