@@ -45,8 +45,14 @@ void VZNavigationItem::setRightBarButtonItem(VZBarButtonItem* item) {
   m_right = item;
 }
 
+void VZNavigationItem::setBackBarButtonItem(VZBarButtonItem* item) {
+  Keep(this, item);
+  m_back = item;
+}
+
 void VZNavigationItem::awakeFromNib(const VZNib&) {
   if (!m_titleView) m_titleView = findChild<QWidget*>("titleView", Qt::FindDirectChildrenOnly);
   if (!m_left) m_left = findChild<VZBarButtonItem*>("leftBarButtonItem", Qt::FindDirectChildrenOnly);
   if (!m_right) m_right = findChild<VZBarButtonItem*>("rightBarButtonItem", Qt::FindDirectChildrenOnly);
+  if (!m_back) m_back = findChild<VZBarButtonItem*>("backBarButtonItem", Qt::FindDirectChildrenOnly);
 }

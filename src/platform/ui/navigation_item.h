@@ -1,7 +1,7 @@
 // The navigation item a page's nib supplies: the title, the title view and the bar button items a view
 // controller copies into its navigation bar. Items are objects of the nib, not views: they are never
-// shown themselves. In a nib the title view and the two buttons are children of the item named
-// "titleView", "leftBarButtonItem" and "rightBarButtonItem".
+// shown themselves. In a nib the title view and the buttons are children of the item named
+// "titleView", "leftBarButtonItem", "rightBarButtonItem" and "backBarButtonItem".
 #pragma once
 
 #include <QPointer>
@@ -50,6 +50,9 @@ class VZNavigationItem : public QWidget, public IVZNibAwaking {
   void setLeftBarButtonItem(VZBarButtonItem* item);
   VZBarButtonItem* rightBarButtonItem() const { return m_right; }
   void setRightBarButtonItem(VZBarButtonItem* item);
+  // The title the back button to this item shows while a later item is on top (null: the title).
+  VZBarButtonItem* backBarButtonItem() const { return m_back; }
+  void setBackBarButtonItem(VZBarButtonItem* item);
 
   // Takes the named children the nib gave it.
   void awakeFromNib(const VZNib& nib) override;
@@ -59,4 +62,5 @@ class VZNavigationItem : public QWidget, public IVZNibAwaking {
   QPointer<QWidget> m_titleView;
   QPointer<VZBarButtonItem> m_left;
   QPointer<VZBarButtonItem> m_right;
+  QPointer<VZBarButtonItem> m_back;
 };

@@ -1,0 +1,270 @@
+#include "platform/ui/navigation_controller.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "kit/vz_trace.h"
+#include "platform/ui/screen.h"
+
+namespace {
+
+// The back button's text when the item below has no title.
+constexpr const char* kDefaultBackTitle = "返回";
+constexpr int kBarMargin = 5;
+constexpr int kButtonHeight = 30;
+
+}  // namespace
+
+VZNavigationBar::VZNavigationBar(QWidget* parent) : VZView(parent) {
+  setAutoresizingMask(VZAutoresizingFlexibleWidth);
+  m_title = new QLabel(this);
+  m_title->setAlignment(Qt::AlignCenter);
+  setFrame(QRectF(0, 0, kVZScreenWidth, kVZNavigationBarHeight));
+}
+
+VZNavigationBar::~VZNavigationBar() {
+  giveBackTitleView();
+}
+
+QString VZNavigationBar::titleText() const {
+  return m_title->text();
+}
+
+void VZNavigationBar::giveBackTitleView() {
+  if (!m_titleView) return;
+  if (m_titleViewOwner) {
+    m_titleViewOwner->setTitleView(m_titleView);
+  } else {
+    delete m_titleView.data();
+  }
+  m_titleView = nullptr;
+  m_titleViewOwner = nullptr;
+}
+
+QAbstractButton* VZNavigationBar::makeButton(VZBarButtonItem* item, const QString& name) {
+  auto* button = new QPushButton(item->title(), this);
+  button->setObjectName(name);
+  QPointer<VZBarButtonItem> tapped(item);
+  connect(button, &QPushButton::clicked, this, [tapped] {
+    if (tapped) emit tapped->triggered();
+  });
+  return button;
+}
+
+void VZNavigationBar::showItems(VZNavigationItem* top, VZNavigationItem* back) {
+  delete m_left.data();
+  delete m_right.data();
+  m_bBack = false;
+  giveBackTitleView();
+  m_title->clear();
+  if (top && top->leftBarButtonItem()) {
+    m_left = makeButton(top->leftBarButtonItem(), "left");
+  } else if (back) {
+    VZBarButtonItem* named = back->backBarButtonItem();
+    QString text = named ? named->title() : back->title();
+    if (text.isEmpty()) text = QString::fromUtf8(kDefaultBackTitle);
+    auto* button = new QPushButton(text, this);
+    button->setObjectName("back");
+    connect(button, &QPushButton::clicked, this, &VZNavigationBar::backTapped);
+    m_left = button;
+    m_bBack = true;
+  }
+  if (top && top->rightBarButtonItem()) m_right = makeButton(top->rightBarButtonItem(), "right");
+  if (top && top->titleView()) {
+    m_titleView = top->titleView();
+    m_titleViewOwner = top;
+    m_titleView->setParent(this);
+    m_titleView->show();
+  } else if (top) {
+    m_title->setText(top->title());
+  }
+  m_title->setVisible(!m_titleView);
+  for (QAbstractButton* button : {m_left.data(), m_right.data()}) {
+    if (button) button->show();
+  }
+  layOut();
+}
+
+void VZNavigationBar::resizeEvent(QResizeEvent* event) {
+  VZView::resizeEvent(event);
+  layOut();
+}
+
+void VZNavigationBar::layOut() {
+  const int top = (height() - kButtonHeight) / 2;
+  int left = kBarMargin;
+  int right = width() - kBarMargin;
+  if (m_left) {
+    const int w = m_left->sizeHint().width();
+    m_left->setGeometry(left, top, w, kButtonHeight);
+    left += w + kBarMargin;
+  }
+  if (m_right) {
+    const int w = m_right->sizeHint().width();
+    right -= w;
+    m_right->setGeometry(right, top, w, kButtonHeight);
+    right -= kBarMargin;
+  }
+  // The title keeps to the middle of the bar, as wide as the buttons leave room for on both sides.
+  const int half = qMax(0, qMin(width() / 2 - left, right - width() / 2));
+  if (m_titleView) {
+    const QSize size = m_titleView->size().boundedTo(QSize(2 * half, height()));
+    m_titleView->setGeometry(width() / 2 - size.width() / 2, (height() - size.height()) / 2, size.width(),
+                             size.height());
+  } else {
+    m_title->setGeometry(width() / 2 - half, 0, 2 * half, height());
+  }
+}
+
+VZNavigationController::VZNavigationController(VZViewController* root) {
+  if (root) pushViewController(root, false);
+}
+
+QList<VZViewController*> VZNavigationController::viewControllers() const {
+  QList<VZViewController*> all;
+  for (const auto& controller : m_stack) {
+    if (controller) all.append(controller);
+  }
+  return all;
+}
+
+VZViewController* VZNavigationController::topViewController() const {
+  for (auto it = m_stack.crbegin(); it != m_stack.crend(); ++it) {
+    if (*it) return *it;
+  }
+  return nullptr;
+}
+
+VZViewController* VZNavigationController::visibleViewController() const {
+  VZViewController* top = topViewController();
+  if (modalViewController()) return modalViewController();
+  return top && top->modalViewController() ? top->modalViewController() : top;
+}
+
+bool VZNavigationController::refuse(VZViewController* controller) const {
+  if (controller && controller != this && !controller->parentViewController()) return false;
+  VZ_ASSERT_FAIL();
+  return true;
+}
+
+void VZNavigationController::pushViewController(VZViewController* controller, bool animated) {
+  if (refuse(controller)) return;
+  VZViewController* old = topViewController();
+  adopt(controller);
+  m_stack.append(controller);
+  switchTop(old, animated);
+}
+
+VZViewController* VZNavigationController::popViewControllerAnimated(bool animated) {
+  const QList<VZViewController*> all = viewControllers();
+  if (all.size() < 2) return nullptr;
+  const QList<VZViewController*> popped = popToViewController(all.at(all.size() - 2), animated);
+  return popped.isEmpty() ? nullptr : popped.last();
+}
+
+QList<VZViewController*> VZNavigationController::popToViewController(VZViewController* controller,
+                                                                     bool animated) {
+  QList<VZViewController*> all = viewControllers();
+  const qsizetype at = all.indexOf(controller);
+  if (at < 0) {
+    VZ_ASSERT_FAIL();
+    return {};
+  }
+  VZViewController* old = topViewController();
+  const QList<VZViewController*> popped = all.mid(at + 1);
+  all.resize(at + 1);
+  m_stack = QList<QPointer<VZViewController>>(all.begin(), all.end());
+  switchTop(old, animated);
+  for (VZViewController* gone : popped) abandon(gone);
+  return popped;
+}
+
+QList<VZViewController*> VZNavigationController::popToRootViewControllerAnimated(bool animated) {
+  const QList<VZViewController*> all = viewControllers();
+  return all.isEmpty() ? QList<VZViewController*>() : popToViewController(all.first(), animated);
+}
+
+void VZNavigationController::setViewControllers(const QList<VZViewController*>& controllers, bool animated) {
+  const QList<VZViewController*> before = viewControllers();
+  for (VZViewController* controller : controllers) {
+    if (controllers.count(controller) > 1) {
+      VZ_ASSERT_FAIL();
+      return;
+    }
+    if (!before.contains(controller) && refuse(controller)) return;
+  }
+  VZViewController* old = topViewController();
+  for (VZViewController* controller : controllers) adopt(controller);
+  m_stack = QList<QPointer<VZViewController>>(controllers.begin(), controllers.end());
+  switchTop(old, animated);
+  for (VZViewController* gone : before) {
+    if (!controllers.contains(gone)) abandon(gone);
+  }
+}
+
+void VZNavigationController::switchTop(VZViewController* old, bool animated) {
+  VZViewController* top = topViewController();
+  auto place = [this](std::function<void()> done) {
+    placeTop();
+    done();
+  };
+  if (old != top && isOnScreen()) {
+    VZTransition(old, top, animated, place);
+  } else {
+    place([] {});
+  }
+}
+
+VZNavigationBar* VZNavigationController::navigationBar() {
+  view();
+  return m_bar;
+}
+
+void VZNavigationController::setNavigationBarHidden(bool hidden, bool) {
+  m_bBarHidden = hidden;
+  placeTop();
+}
+
+void VZNavigationController::updateNavigationBar() {
+  if (!m_bar) return;
+  const QList<VZViewController*> all = viewControllers();
+  VZViewController* top = all.isEmpty() ? nullptr : all.last();
+  VZViewController* below = all.size() > 1 ? all.at(all.size() - 2) : nullptr;
+  m_bar->showItems(top ? top->navigationItem() : nullptr, below ? below->navigationItem() : nullptr);
+}
+
+QRect VZNavigationController::contentRect() const {
+  const int barHeight = m_bBarHidden ? 0 : int(kVZNavigationBarHeight);
+  return QRect(0, barHeight, m_content->width(), qMax(0, m_content->height() - barHeight));
+}
+
+void VZNavigationController::loadView() {
+  const QRectF whole(QPointF(0, 0), QSizeF(kVZScreenWidth, kVZScreenHeight - kVZStatusBarHeight));
+  auto* root = new VZView;
+  root->setFrame(whole);
+  m_content = root;
+  m_bar = new VZNavigationBar(root);
+  m_bar->setFrame(QRectF(0, 0, whole.width(), kVZNavigationBarHeight));
+  connect(m_bar, &VZNavigationBar::backTapped, this, [this] { popViewControllerAnimated(true); });
+  setView(root);
+  placeTop();
+}
+
+void VZNavigationController::placeTop() {
+  if (!m_content) return;
+  m_bar->setVisible(!m_bBarHidden);
+  VZViewController* top = topViewController();
+  QWidget* shown = top ? top->view() : nullptr;
+  // Views of controllers below the top, or popped, stay in place hidden until their controllers go.
+  for (QWidget* child : m_content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child != m_bar && child != shown) child->hide();
+  }
+  if (shown) {
+    if (shown->parentWidget() != m_content) shown->setParent(m_content);
+    shown->setGeometry(contentRect());
+    shown->setProperty(kVZAutoresizingProperty, VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleHeight);
+    shown->show();
+  }
+  m_bar->raise();
+  updateNavigationBar();
+}

@@ -1,0 +1,271 @@
+// View controllers and the navigation stack: the exact appearance calls of every switch, in the
+// platform's order; the bar's items and automatic back button; the lifetime of controllers that leave.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/ui/navigation_controller.h"
+#include "support/qt_gui_app.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+template <class Base>
+class Recording : public Base {
+ public:
+  Recording(std::string name, Log* log) : m_name(std::move(name)), m_log(log) {}
+  void viewWillAppear(bool) override { m_log->push_back(m_name + " will-appear"); }
+  void viewDidAppear(bool) override { m_log->push_back(m_name + " did-appear"); }
+  void viewWillDisappear(bool) override { m_log->push_back(m_name + " will-disappear"); }
+  void viewDidDisappear(bool) override { m_log->push_back(m_name + " did-disappear"); }
+
+ private:
+  std::string m_name;
+  Log* m_log;
+};
+
+// A navigation stack "Nav" on screen with its root "A"; further controllers are made by name.
+struct Stack {
+  Log log;
+  std::unique_ptr<Recording<VZNavigationController>> nav;
+  std::map<std::string, VZViewController*> made;
+
+  Stack() : nav(std::make_unique<Recording<VZNavigationController>>("Nav", &log)) {
+    nav->pushViewController(vc("A"), false);
+    nav->beginAppearanceTransition(true, false);
+    nav->endAppearanceTransition();
+  }
+  VZViewController* vc(const std::string& name) {
+    auto& slot = made[name];
+    if (!slot) slot = new Recording<VZViewController>(name, &log);
+    return slot;
+  }
+  void push(std::initializer_list<const char*> names) {
+    for (const char* name : names) nav->pushViewController(vc(name), false);
+  }
+  void present(const char* presenter, VZViewController* modal) {
+    vc(presenter)->presentModalViewController(modal, false);
+  }
+};
+
+struct AppearanceCase {
+  const char* name;
+  std::function<void(Stack&)> setup;
+  std::function<void(Stack&)> action;
+  Log expected;
+};
+
+void Nothing(Stack&) {}
+
+const AppearanceCase kAppearanceCases[] = {
+    {"ShowingTheStackShowsItsTop",
+     [](Stack& s) {
+       s.nav->beginAppearanceTransition(false, false);
+       s.nav->endAppearanceTransition();
+     },
+     [](Stack& s) {
+       s.nav->beginAppearanceTransition(true, false);
+       s.nav->endAppearanceTransition();
+     },
+     {"Nav will-appear", "A will-appear", "Nav did-appear", "A did-appear"}},
+    {"Push",
+     Nothing,
+     [](Stack& s) { s.push({"B"}); },
+     {"A will-disappear", "B will-appear", "A did-disappear", "B did-appear"}},
+    {"Pop",
+     [](Stack& s) { s.push({"B"}); },
+     [](Stack& s) { s.nav->popViewControllerAnimated(true); },
+     {"B will-disappear", "A will-appear", "B did-disappear", "A did-appear"}},
+    {"PopAtTheRootDoesNothing", Nothing, [](Stack& s) { s.nav->popViewControllerAnimated(false); }, {}},
+    {"PopToSkipsTheControllersBetween",
+     [](Stack& s) {
+       s.push({"B", "C", "D"});
+     },
+     [](Stack& s) { s.nav->popToViewController(s.vc("B"), false); },
+     {"D will-disappear", "B will-appear", "D did-disappear", "B did-appear"}},
+    {"PopToRoot",
+     [](Stack& s) {
+       s.push({"B", "C"});
+     },
+     [](Stack& s) { s.nav->popToRootViewControllerAnimated(false); },
+     {"C will-disappear", "A will-appear", "C did-disappear", "A did-appear"}},
+    {"PopToTheTopDoesNothing",
+     [](Stack& s) { s.push({"B"}); },
+     [](Stack& s) { s.nav->popToViewController(s.vc("B"), false); },
+     {}},
+    {"ReplaceWithANewTop",
+     [](Stack& s) { s.push({"B"}); },
+     [](Stack& s) {
+       s.nav->setViewControllers({s.vc("C"), s.vc("D")}, false);
+     },
+     {"B will-disappear", "D will-appear", "B did-disappear", "D did-appear"}},
+    {"ReplaceKeepingTheTopCallsNothing",
+     [](Stack& s) { s.push({"B"}); },
+     [](Stack& s) {
+       s.nav->setViewControllers({s.vc("C"), s.vc("B")}, false);
+     },
+     {}},
+    {"PresentFromAControllerOnTheStackCoversTheWholeStack",
+     [](Stack& s) { s.push({"B"}); },
+     [](Stack& s) { s.present("B", s.vc("M")); },
+     {"Nav will-disappear", "B will-disappear", "M will-appear", "Nav did-disappear", "B did-disappear",
+      "M did-appear"}},
+    {"DismissFromTheModalItself",
+     [](Stack& s) { s.present("A", s.vc("M")); },
+     [](Stack& s) { s.vc("M")->dismissModalViewControllerAnimated(false); },
+     {"M will-disappear", "Nav will-appear", "A will-appear", "M did-disappear", "Nav did-appear",
+      "A did-appear"}},
+    {"PushUnderAModalCallsNothingUntilTheModalGoes",
+     [](Stack& s) { s.present("A", s.vc("M")); },
+     [](Stack& s) {
+       s.push({"B"});
+       s.nav->dismissModalViewControllerAnimated(false);
+     },
+     {"M will-disappear", "Nav will-appear", "B will-appear", "M did-disappear", "Nav did-appear",
+      "B did-appear"}},
+    {"PresentAStackModally",
+     Nothing,
+     [](Stack& s) {
+       auto* modal = new Recording<VZNavigationController>("Nav2", &s.log);
+       modal->pushViewController(s.vc("R"), false);
+       s.present("A", modal);
+     },
+     {"Nav will-disappear", "A will-disappear", "Nav2 will-appear", "R will-appear", "Nav did-disappear",
+      "A did-disappear", "Nav2 did-appear", "R did-appear"}},
+    {"DismissFromInsideAModalStack",
+     [](Stack& s) { s.present("A", new VZNavigationController(s.vc("R"))); },
+     [](Stack& s) { s.vc("R")->dismissModalViewControllerAnimated(false); },
+     {"R will-disappear", "Nav will-appear", "A will-appear", "R did-disappear", "Nav did-appear",
+      "A did-appear"}},
+};
+
+class AppearanceOrderTest : public testing::TestWithParam<AppearanceCase> {};
+
+TEST_P(AppearanceOrderTest, CallsComeInThePlatformsOrder) {
+  Stack stack;
+  GetParam().setup(stack);
+  stack.log.clear();
+  GetParam().action(stack);
+  EXPECT_EQ(stack.log, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, AppearanceOrderTest, testing::ValuesIn(kAppearanceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NavigationControllerTest, ShowsOnlyTheTopsViewAndStackFollowsPushAndPop) {
+  Stack s;
+  s.nav->view()->resize(320, 460);
+  s.push({"B"});
+  EXPECT_EQ(s.nav->viewControllers(), QList<VZViewController*>({s.vc("A"), s.vc("B")}));
+  EXPECT_EQ(s.vc("B")->navigationController(), s.nav.get());
+  EXPECT_EQ(s.vc("B")->view()->geometry(), QRect(0, 44, 320, 416));
+  EXPECT_FALSE(s.vc("A")->view()->isVisibleTo(s.nav->view()));
+  EXPECT_TRUE(s.vc("B")->view()->isVisibleTo(s.nav->view()));
+  s.nav->setNavigationBarHidden(true, false);
+  EXPECT_EQ(s.vc("B")->view()->geometry(), QRect(0, 0, 320, 460));
+  s.nav->popViewControllerAnimated(false);
+  EXPECT_TRUE(s.vc("A")->view()->isVisibleTo(s.nav->view()));
+  EXPECT_FALSE(s.vc("B")->view()->isVisibleTo(s.nav->view()));
+}
+
+TEST(NavigationControllerTest, PoppedControllersAreFreedOnTheNextTurnUnlessTaken) {
+  Stack s;
+  s.push({"B", "C"});
+  QPointer<VZViewController> popped = s.nav->popViewControllerAnimated(false);
+  ASSERT_EQ(popped, s.vc("C"));
+  EXPECT_EQ(popped->navigationController(), nullptr);
+  VZNavigationController other;
+  other.pushViewController(s.nav->popViewControllerAnimated(false), false);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(popped.isNull());
+  EXPECT_EQ(other.topViewController(), s.vc("B"));
+  EXPECT_EQ(other.topViewController()->navigationController(), &other);
+}
+
+TEST(NavigationControllerTest, AControllerOnAStackCannotBePushedAgain) {
+  Stack s;
+  s.push({"B"});
+  s.log.clear();
+  s.nav->pushViewController(s.vc("A"), false);
+  s.nav->pushViewController(s.nav.get(), false);
+  EXPECT_EQ(s.nav->viewControllers().size(), 2);
+  EXPECT_TRUE(s.log.empty());
+}
+
+TEST(NavigationControllerTest, BarShowsTheTopsItemsAndABackButtonThatPops) {
+  Stack s;
+  s.vc("A")->setTitle("行情");
+  s.vc("B")->setTitle("详情");
+  auto* right = new VZBarButtonItem("刷新");
+  s.vc("B")->navigationItem()->setRightBarButtonItem(right);
+  int refreshed = 0;
+  QObject::connect(right, &VZBarButtonItem::triggered, [&] { ++refreshed; });
+  VZNavigationBar* bar = s.nav->navigationBar();
+  EXPECT_EQ(bar->leftButton(), nullptr);
+  EXPECT_EQ(bar->titleText(), "行情");
+
+  s.push({"B"});
+  ASSERT_TRUE(bar->showsBackButton());
+  EXPECT_EQ(bar->leftButton()->text(), "行情");
+  EXPECT_EQ(bar->titleText(), "详情");
+  ASSERT_NE(bar->rightButton(), nullptr);
+  bar->rightButton()->click();
+  EXPECT_EQ(refreshed, 1);
+
+  // The item below names the back button with its own back item; a left item of the top replaces it.
+  s.vc("A")->navigationItem()->setBackBarButtonItem(new VZBarButtonItem("返回行情"));
+  s.nav->updateNavigationBar();
+  EXPECT_EQ(bar->leftButton()->text(), "返回行情");
+  s.vc("B")->navigationItem()->setLeftBarButtonItem(new VZBarButtonItem("关闭"));
+  s.nav->updateNavigationBar();
+  EXPECT_FALSE(bar->showsBackButton());
+  EXPECT_EQ(bar->leftButton()->text(), "关闭");
+
+  s.vc("B")->navigationItem()->setLeftBarButtonItem(nullptr);
+  s.nav->updateNavigationBar();
+  s.log.clear();
+  bar->leftButton()->click();
+  EXPECT_EQ(s.nav->topViewController(), s.vc("A"));
+  EXPECT_EQ(s.log, Log({"B will-disappear", "A will-appear", "B did-disappear", "A did-appear"}));
+}
+
+TEST(NavigationControllerTest, TitleViewIsBorrowedWhileOnTopAndGivenBack) {
+  Stack s;
+  auto* title = new VZView;
+  title->resize(100, 30);
+  s.vc("B")->navigationItem()->setTitleView(title);
+  VZNavigationBar* bar = s.nav->navigationBar();
+  s.push({"B"});
+  EXPECT_EQ(bar->titleView(), title);
+  EXPECT_EQ(title->parentWidget(), bar);
+  s.nav->popViewControllerAnimated(false);
+  EXPECT_EQ(bar->titleView(), nullptr);
+  EXPECT_EQ(s.vc("B")->navigationItem()->titleView(), title);
+  EXPECT_EQ(title->parentWidget(), s.vc("B")->navigationItem());
+}
+
+TEST(ViewControllerTest, ModalCoversTheWindowAndIsFreedAfterDismissal) {
+  Stack s;
+  s.nav->view()->resize(320, 460);
+  s.present("A", s.vc("M"));
+  QPointer<VZViewController> modal = s.vc("M");
+  EXPECT_EQ(s.nav->modalViewController(), modal);
+  EXPECT_EQ(modal->parentViewController(), s.nav.get());
+  EXPECT_EQ(s.nav->visibleViewController(), modal);
+  EXPECT_EQ(modal->view()->geometry(), QRect(0, 0, 320, 460));
+  s.vc("A")->presentModalViewController(s.vc("N"), false);  // one at a time
+  EXPECT_EQ(s.nav->modalViewController(), modal);
+  delete s.vc("N");
+  s.nav->dismissModalViewControllerAnimated(false);
+  EXPECT_EQ(s.nav->modalViewController(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(modal.isNull());
+}
+
+}  // namespace
