@@ -49,7 +49,9 @@ TEST_F(LocalURLConfigTest, LookupsAnswerTheAddressTheEmptyTextOrNothing) {
   for (const Case& c : cases) {
     std::optional<QString> got = Config()->getLocalURLStringByKey(c.key);
     ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.key;
-    if (got) EXPECT_EQ(*got, *c.expected) << c.key;
+    if (got) {
+      EXPECT_EQ(*got, *c.expected) << c.key;
+    }
   }
   EXPECT_EQ(Config()->dicURLConfig().size(), 4);
 }
