@@ -1,6 +1,7 @@
 // What the app asks of its UI while the recording stand-in serves it (until the UI framework is there):
-// page switches with their page and parameters, and the kind of every other call, said on stderr. Texts
-// of alerts and tips are left out, since diagnostic alerts may carry addresses with user data.
+// page switches with their page and parameters (addresses and long texts blanked), and the kind of every
+// other call, said on stderr. Texts of alerts and tips are left out, since diagnostic alerts may carry
+// addresses with user data.
 #pragma once
 
 #include <QString>
