@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "platform/ui/screen.h"
+#include "platform/ui/window_layers.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -169,6 +170,7 @@ QRect VZUIWindow::FrameForScreenHeight(double screenHeight) {
 
 VZUIWindow::VZUIWindow(const QRect& frame) : QWidget(nullptr) {
   setGeometry(frame);
+  m_pLayers = new VZWindowLayers(this);
   m_recheck = [this](int ms, std::function<void()> recheck) {
     QTimer::singleShot(ms, this, std::move(recheck));
   };
@@ -580,7 +582,7 @@ void VZUIWindow::DoOrientationChange() {
   const int orientation = m_nDeviceOrientation;
   bool counted = false;
   if (orientation == VZDeviceOrientationPortrait || orientation == VZDeviceOrientationPortraitUpsideDown) {
-    // The status bar is shown again here on the phone; a desktop window has none.
+    setStatusBarHidden(false);
     QX_UI_Public_Proxy::ChangePagesOrientation(orientation);
     QX_UI_Public_Proxy::ChangeToLandscapeShow(0);
     counted = true;
@@ -618,15 +620,20 @@ void VZUIWindow::DoOrientationChange() {
 
 void VZUIWindow::setRootView(QWidget* view) {
   m_rootView = view;
-  if (!view) return;
-  view->setParent(this);
-  view->setGeometry(rect().adjusted(0, static_cast<int>(kVZStatusBarHeight), 0, 0));
-  view->show();
+  m_pLayers->setRootView(view);
+}
+
+bool VZUIWindow::isStatusBarHidden() const {
+  return m_pLayers->isStatusBarHidden();
+}
+
+void VZUIWindow::setStatusBarHidden(bool hidden) {
+  m_pLayers->setStatusBarHidden(hidden);
 }
 
 void VZUIWindow::resizeEvent(QResizeEvent* event) {
+  // The layers follow the size by themselves.
   QWidget::resizeEvent(event);
-  if (m_rootView) m_rootView->setGeometry(rect().adjusted(0, static_cast<int>(kVZStatusBarHeight), 0, 0));
   // On the desktop the window's shape stands for the way the device is held.
   const QSize size = event->size();
   const int orientation =

@@ -17,6 +17,7 @@
 
 class QByteArray;
 class QEvent;
+class VZWindowLayers;
 
 // A point in window points, fractions cut off.
 struct tagPoint {
@@ -136,6 +137,10 @@ class VZUIWindow : public QWidget {
   // The root view controller's view: it fills the window below the 20-point status bar strip.
   void setRootView(QWidget* view);
   QWidget* rootView() const { return m_rootView.data(); }
+  // The window's layers: content, modal views, pop-ups, the status bar strip, alerts and toasts.
+  VZWindowLayers* layers() const { return m_pLayers; }
+  bool isStatusBarHidden() const;
+  void setStatusBarHidden(bool hidden);
 
   // The view the last hit test found.
   QWidget* hitView() const { return m_hitView.data(); }
@@ -160,6 +165,7 @@ class VZUIWindow : public QWidget {
   int m_bAnimating = 0;
   QPointer<QWidget> m_hitView;
   QPointer<QWidget> m_rootView;
+  VZWindowLayers* m_pLayers = nullptr;
   int m_nDeviceOrientation = VZDeviceOrientationPortrait;
   bool m_bFilterInstalled = false;
   RecheckScheduler m_recheck;

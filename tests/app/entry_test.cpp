@@ -215,7 +215,8 @@ TEST_F(EntryTest, ShowPutsUpTheSplashMakesTheFrameAndBuildsNothingTwice) {
   if (const char* keep = std::getenv("VZTEST_SCREENSHOT_DIR"))
     shot.save(QString(keep) + "/entry_splash.png", "PNG");
   ASSERT_EQ(shot.size(), QSize(320, 480));
-  const QColor top = shot.pixelColor(5, 5);
+  // Below the window's status bar strip, which shows over the splash.
+  const QColor top = shot.pixelColor(5, 25);
   EXPECT_GT(top.red(), 140);
   EXPECT_LT(top.green(), 20);
   const QColor band = shot.pixelColor(10, 225);

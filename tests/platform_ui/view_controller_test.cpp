@@ -268,4 +268,73 @@ TEST(ViewControllerTest, ModalCoversTheWindowAndIsFreedAfterDismissal) {
   EXPECT_TRUE(modal.isNull());
 }
 
+// The stack in a shown window, where animated switches slide.
+struct ShownStack : Stack {
+  QWidget window;
+  ShownStack() {
+    window.resize(320, 460);
+    nav->view()->setParent(&window);
+    nav->view()->setGeometry(window.rect());
+    window.show();
+    log.clear();
+  }
+  bool logHas(size_t n) {
+    return vztest::RunLoopUntil([&] { return log.size() >= n; });
+  }
+};
+
+TEST(NavigationSlideTest, AnAnimatedPushSlidesTheNewTopInAndSendsTheDidCallsWhenItEnds) {
+  ShownStack s;
+  s.nav->pushViewController(s.vc("B"), true);
+  EXPECT_EQ(s.log, Log({"A will-disappear", "B will-appear"}));
+  EXPECT_TRUE(s.nav->isSliding());
+  EXPECT_GT(s.vc("B")->view()->geometry().x(), 0) << "it comes in from the right";
+  ASSERT_TRUE(s.logHas(4));
+  EXPECT_EQ(s.log, Log({"A will-disappear", "B will-appear", "A did-disappear", "B did-appear"}));
+  EXPECT_EQ(s.vc("B")->view()->geometry(), QRect(0, 44, 320, 416));
+  EXPECT_FALSE(s.vc("A")->view()->isVisibleTo(s.nav->view()));
+}
+
+TEST(NavigationSlideTest, AnAnimatedPopKeepsThePoppedControllerUntilItsDidCall) {
+  ShownStack s;
+  s.push({"B"});
+  s.log.clear();
+  QPointer<VZViewController> popped = s.nav->popViewControllerAnimated(true);
+  EXPECT_EQ(s.log, Log({"B will-disappear", "A will-appear"}));
+  EXPECT_LT(s.vc("A")->view()->geometry().x(), 0) << "the one below comes back from the left";
+  vztest::RunLoopFor(30);
+  ASSERT_FALSE(popped.isNull());
+  ASSERT_TRUE(s.logHas(4));
+  EXPECT_EQ(s.log, Log({"B will-disappear", "A will-appear", "B did-disappear", "A did-appear"}));
+  EXPECT_TRUE(vztest::RunLoopUntil([&] { return popped.isNull(); }));
+}
+
+TEST(NavigationSlideTest, ASwitchDuringASlideEndsTheRunningOneFirst) {
+  ShownStack s;
+  s.nav->pushViewController(s.vc("B"), true);
+  s.nav->pushViewController(s.vc("C"), true);
+  EXPECT_EQ(s.log, Log({"A will-disappear", "B will-appear", "A did-disappear", "B did-appear",
+                        "B will-disappear", "C will-appear"}));
+  ASSERT_TRUE(s.logHas(8));
+  EXPECT_EQ(s.log.back(), "C did-appear");
+  EXPECT_EQ(s.vc("C")->view()->geometry(), QRect(0, 44, 320, 416));
+}
+
+TEST(NavigationSlideTest, AnAnimatedModalPresentAndDismissalSendTheDidCallsAfterTheSlide) {
+  ShownStack s;
+  s.vc("A")->presentModalViewController(s.vc("M"), true);
+  EXPECT_EQ(s.log, Log({"Nav will-disappear", "A will-disappear", "M will-appear"}));
+  ASSERT_TRUE(s.logHas(6));
+  EXPECT_EQ(s.log.back(), "M did-appear");
+  EXPECT_EQ(s.vc("M")->view()->geometry(), QRect(0, 0, 320, 460));
+  s.log.clear();
+  QPointer<VZViewController> modal = s.vc("M");
+  s.vc("M")->dismissModalViewControllerAnimated(true);
+  EXPECT_EQ(s.log, Log({"M will-disappear", "Nav will-appear", "A will-appear"}));
+  ASSERT_TRUE(s.logHas(6));
+  EXPECT_EQ(s.log, Log({"M will-disappear", "Nav will-appear", "A will-appear", "M did-disappear",
+                        "Nav did-appear", "A did-appear"}));
+  EXPECT_TRUE(vztest::RunLoopUntil([&] { return modal.isNull(); }));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "kit/vz_trace.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/view_animation.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ namespace {
 constexpr const char* kDefaultBackTitle = "返回";
 constexpr int kBarMargin = 5;
 constexpr int kButtonHeight = 30;
+constexpr const char* kSlideAnimationId = "VZNavigationSlide";
+constexpr int kFillMask = VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleHeight;
 
 }  // namespace
 
@@ -175,7 +178,7 @@ QList<VZViewController*> VZNavigationController::popToViewController(VZViewContr
   all.resize(at + 1);
   m_stack = QList<QPointer<VZViewController>>(all.begin(), all.end());
   switchTop(old, animated);
-  for (VZViewController* gone : popped) abandon(gone);
+  for (VZViewController* gone : popped) giveUp(gone);
   return popped;
 }
 
@@ -198,13 +201,22 @@ void VZNavigationController::setViewControllers(const QList<VZViewController*>& 
   m_stack = QList<QPointer<VZViewController>>(controllers.begin(), controllers.end());
   switchTop(old, animated);
   for (VZViewController* gone : before) {
-    if (!controllers.contains(gone)) abandon(gone);
+    if (!controllers.contains(gone)) giveUp(gone);
   }
 }
 
 void VZNavigationController::switchTop(VZViewController* old, bool animated) {
+  finishSlide();
   VZViewController* top = topViewController();
-  auto place = [this](std::function<void()> done) {
+  const bool slides = animated && old && top && old != top && m_content && m_content->isVisible() &&
+                      VZViewAnimation::areAnimationsEnabled();
+  const bool forward = viewControllers().contains(old);
+  QPointer<VZViewController> leaving(old);
+  auto place = [this, slides, forward, leaving](std::function<void()> done) {
+    if (slides && leaving && topViewController()) {
+      slide(leaving, forward, std::move(done));
+      return;
+    }
     placeTop();
     done();
   };
@@ -212,6 +224,59 @@ void VZNavigationController::switchTop(VZViewController* old, bool animated) {
     VZTransition(old, top, animated, place);
   } else {
     place([] {});
+  }
+}
+
+void VZNavigationController::slide(VZViewController* old, bool forward, std::function<void()> done) {
+  QWidget* from = old->view();
+  QWidget* to = topViewController()->view();
+  const QRect area = contentRect();
+  const int shift = forward ? area.width() : -area.width();
+  if (to->parentWidget() != m_content) to->setParent(m_content);
+  to->setProperty(kVZAutoresizingProperty, kFillMask);
+  VZSetFrame(to, area.translated(shift, 0));
+  to->show();
+  from->show();
+  (forward ? to : from)->raise();
+  m_bar->setVisible(!m_bBarHidden);
+  m_bar->raise();
+  updateNavigationBar();
+  m_bSliding = true;
+  m_slideViews = {from, to};
+  VZViewAnimation::beginAnimations(QLatin1String(kSlideAnimationId));
+  VZViewAnimation::setAnimationDuration(kSlideDuration);
+  VZViewAnimation::setAnimationDidStop(this, [this, done](const QString&, bool, void*) {
+    endSlide();
+    done();
+  });
+  VZSetFrame(to, area);
+  VZSetFrame(from, area.translated(-shift, 0));
+  VZViewAnimation::commitAnimations();
+}
+
+void VZNavigationController::finishSlide() {
+  const QList<QPointer<QWidget>> views = m_slideViews;
+  for (const QPointer<QWidget>& view : views) {
+    if (view && m_bSliding) VZViewAnimation::cancelAnimations(view);
+  }
+}
+
+void VZNavigationController::endSlide() {
+  m_bSliding = false;
+  m_slideViews.clear();
+  placeTop();
+  const QList<QPointer<VZViewController>> leaving = m_leaving;
+  m_leaving.clear();
+  for (const QPointer<VZViewController>& gone : leaving) {
+    if (gone && !viewControllers().contains(gone)) abandon(gone);
+  }
+}
+
+void VZNavigationController::giveUp(VZViewController* controller) {
+  if (m_bSliding) {
+    m_leaving.append(controller);
+  } else {
+    abandon(controller);
   }
 }
 
@@ -262,7 +327,7 @@ void VZNavigationController::placeTop() {
   if (shown) {
     if (shown->parentWidget() != m_content) shown->setParent(m_content);
     shown->setGeometry(contentRect());
-    shown->setProperty(kVZAutoresizingProperty, VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleHeight);
+    shown->setProperty(kVZAutoresizingProperty, kFillMask);
     shown->show();
   }
   m_bar->raise();

@@ -1,7 +1,10 @@
 // The navigation stack: a bar with the top controller's left, title and right items over the top
 // controller's view. Push, pop, pop to a controller and replacing the stack switch the top in the
 // platform's appearance order while the stack is on screen; controllers passed over get no calls. A
-// top with no left item below another controller gets the automatic back button, which pops.
+// top with no left item below another controller gets the automatic back button, which pops. An animated
+// switch of a stack whose view is shown slides the new top in (from the right when the old top stays on
+// the stack, else from the left); the did calls come when the slide ends, and a switch during a slide
+// first ends the running one.
 #pragma once
 
 #include <QList>
@@ -84,12 +87,21 @@ class VZNavigationController : public VZViewController {
 
   void loadView() override;
 
+  // The slide of an animated switch, in seconds.
+  static constexpr double kSlideDuration = 0.35;
+  bool isSliding() const { return m_bSliding; }
+
  protected:
   VZViewController* childForAppearance() const override { return topViewController(); }
 
  private:
   // Switches from the old top to the current one: appearance calls when on screen, then the views.
   void switchTop(VZViewController* old, bool animated);
+  void slide(VZViewController* old, bool forward, std::function<void()> done);
+  void finishSlide();
+  void endSlide();
+  // Gives up a controller that left the stack; during a slide only once the slide has ended.
+  void giveUp(VZViewController* controller);
   void placeTop();
   QRect contentRect() const;
   bool refuse(VZViewController* controller) const;
@@ -98,4 +110,7 @@ class VZNavigationController : public VZViewController {
   VZView* m_content = nullptr;
   VZNavigationBar* m_bar = nullptr;
   bool m_bBarHidden = false;
+  bool m_bSliding = false;
+  QList<QPointer<QWidget>> m_slideViews;
+  QList<QPointer<VZViewController>> m_leaving;
 };

@@ -44,13 +44,20 @@ VZView::~VZView() {
 }
 
 QRectF VZView::frame() const {
-  if (m_frame.toRect() == geometry()) return m_frame;
+  if (m_bPresenting || m_frame.toRect() == geometry()) return m_frame;
   return QRectF(geometry());
 }
 
 void VZView::setFrame(const QRectF& frame) {
+  m_bPresenting = false;
   m_frame = frame;
   setGeometry(frame.toRect());
+}
+
+void VZView::setPresentedFrame(const QRectF& frame, const QRect& shown) {
+  m_frame = frame;
+  m_bPresenting = true;
+  setGeometry(shown);
 }
 
 void VZView::retain() {

@@ -47,6 +47,9 @@ class VZView : public QWidget {
   void setFrame(const QRectF& frame);
   // The frame's size at the origin.
   QRectF bounds() const { return QRectF(QPointF(0, 0), frame().size()); }
+  // Keeps frame as the frame while the screen shows the view at shown (an animation on its way); the
+  // next setFrame ends it.
+  void setPresentedFrame(const QRectF& frame, const QRect& shown);
 
   int tag() const { return m_nTag; }
   void setTag(int tag) { m_nTag = tag; }
@@ -83,6 +86,7 @@ class VZView : public QWidget {
   bool m_bAutoresizesSubviews = true;
   int m_nRetain = 0;
   bool m_bCounted = false;
+  bool m_bPresenting = false;
 };
 
 // Holds one reference of a counted view for its life (null allowed).

@@ -4,6 +4,13 @@
 
 #include "kit/vz_trace.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/view_animation.h"
+#include "platform/ui/window_layers.h"
+
+namespace {
+constexpr const char* kModalSlideAnimationId = "VZModalSlide";
+constexpr int kFillMask = VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleHeight;
+}  // namespace
 
 VZViewController::VZViewController() = default;
 
@@ -122,15 +129,24 @@ void VZViewController::presentModalViewController(VZViewController* modal, bool 
   host->m_modal = modal;
   modal->m_presenter = host;
   modal->setParent(host);
-  auto place = [host, modal](std::function<void()> done) {
+  auto place = [host, modal, animated](std::function<void()> done) {
     QWidget* cover = host->view()->window();
+    if (VZWindowLayers* layers = VZWindowLayers::of(cover)) cover = layers->layer(VZWindowLevel::Modal);
     QWidget* shown = modal->view();
+    const QRect whole(QPoint(0, 0), cover->size());
     shown->setParent(cover);
-    shown->setGeometry(QRect(QPoint(0, 0), cover->size()));
-    shown->setProperty(kVZAutoresizingProperty, VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleHeight);
+    shown->setProperty(kVZAutoresizingProperty, kFillMask);
+    const bool slides = animated && cover->window()->isVisible() && VZViewAnimation::areAnimationsEnabled();
+    VZSetFrame(shown, slides ? whole.translated(0, whole.height()) : whole);
     shown->show();
     shown->raise();
-    done();
+    if (!slides) return done();
+    // Up from the bottom edge; the did calls when it is in place.
+    VZViewAnimation::beginAnimations(QLatin1String(kModalSlideAnimationId));
+    VZViewAnimation::setAnimationDuration(VZViewController::kModalSlideDuration);
+    VZViewAnimation::setAnimationDidStop(nullptr, [done](const QString&, bool, void*) { done(); });
+    VZSetFrame(shown, whole);
+    VZViewAnimation::commitAnimations();
   };
   if (host->isOnScreen()) {
     VZTransition(host, modal, animated, place);
@@ -146,22 +162,32 @@ void VZViewController::dismissModalViewControllerAnimated(bool animated) {
     return host->m_presenter->dismissModalViewControllerAnimated(animated);
   QPointer<VZViewController> modal = host->m_modal;
   if (!modal) return;
-  auto place = [modal](std::function<void()> done) {
-    if (QWidget* shown = modal->ownedView()) {
-      shown->hide();
-      shown->setParent(nullptr);
-    }
-    done();
+  host->m_modal = nullptr;
+  modal->m_presenter = nullptr;
+  auto place = [modal, animated](std::function<void()> done) {
+    QPointer<QWidget> shown = modal ? modal->ownedView() : nullptr;
+    // The modal controller lives until its view is off, so that it gets its did call.
+    auto finish = [modal, shown, done] {
+      if (shown) {
+        shown->hide();
+        shown->setParent(nullptr);
+      }
+      done();
+      if (modal) modal->deleteLater();
+    };
+    if (!animated || !shown || !shown->isVisible() || !VZViewAnimation::areAnimationsEnabled())
+      return finish();
+    const QRectF at = VZFrame(shown);
+    VZViewAnimation::beginAnimations(QLatin1String(kModalSlideAnimationId));
+    VZViewAnimation::setAnimationDuration(VZViewController::kModalSlideDuration);
+    VZViewAnimation::setAnimationDidStop(nullptr, [finish](const QString&, bool, void*) { finish(); });
+    VZSetFrame(shown, at.translated(0, at.height()));
+    VZViewAnimation::commitAnimations();
   };
   if (modal->isOnScreen()) {
     VZTransition(modal, host, animated, place);
   } else {
     place([] {});
-  }
-  host->m_modal = nullptr;
-  if (modal) {
-    modal->m_presenter = nullptr;
-    modal->deleteLater();
   }
 }
 

@@ -2,7 +2,8 @@
 // platform's appearance calls. Every switch between two controllers makes them in the platform's order:
 // old will-disappear, new will-appear, old did-disappear, new did-appear. A container (the navigation
 // controller) hands its own appearance on to the controller it shows. A controller presents another
-// modally over its outermost container's view and dismisses it the same way.
+// modally over its outermost container's window (on the window's modal layer when it has layers) and
+// dismisses it the same way.
 #pragma once
 
 #include <QObject>
@@ -68,6 +69,9 @@ class VZViewController : public QObject {
   // Sent to the presenter or to the modal controller itself.
   void dismissModalViewControllerAnimated(bool animated);
   VZViewController* modalViewController() const { return m_modal; }
+  // An animated present or dismissal of a shown window slides the modal view up from, or down to, the
+  // bottom edge in this many seconds; the did calls come when it has ended.
+  static constexpr double kModalSlideDuration = 0.3;
 
  protected:
   // The child a container shows, which gets the container's appearance calls; null for plain controllers.
