@@ -17,9 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <QVariantMap>
 #include <algorithm>
 #include <cstdio>
@@ -277,98 +275,6 @@ QByteArray VZScrubMailedText(const QByteArray& text, const QList<QByteArray>& se
   return latin.toLatin1();
 }
 
-// ---- action sheet
-
-VZActionSheet::VZActionSheet(const QString& title, Delegate delegate, const QString& cancelTitle,
-                             const QString& destructiveTitle)
-    : m_delegate(std::move(delegate)) {
-  setAttribute(Qt::WA_StyledBackground);
-  setStyleSheet(QStringLiteral("VZActionSheet { background: rgba(0, 0, 0, 110); }"));
-  m_pPanel = new QWidget(this);
-  m_pPanel->setObjectName(QStringLiteral("sheetPanel"));
-  m_pPanel->setAttribute(Qt::WA_StyledBackground);
-  m_pPanel->setStyleSheet(QStringLiteral("#sheetPanel { background: rgb(40, 40, 40); }"));
-  auto* panelLayout = new QVBoxLayout(m_pPanel);
-  panelLayout->setContentsMargins(8, 8, 8, 8);
-  m_pTitle = new QLabel(title, m_pPanel);
-  m_pTitle->setAlignment(Qt::AlignCenter);
-  m_pTitle->setStyleSheet(QStringLiteral("color: white;"));
-  panelLayout->addWidget(m_pTitle);
-
-  auto* scroll = new QScrollArea(m_pPanel);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  m_pList = new QWidget(scroll);
-  m_pListLayout = new QVBoxLayout(m_pList);
-  m_pListLayout->setContentsMargins(0, 0, 0, 0);
-  m_pListLayout->setSpacing(6);
-  scroll->setWidget(m_pList);
-  panelLayout->addWidget(scroll);
-
-  if (!destructiveTitle.isEmpty()) m_nDestructiveIndex = AddButton(destructiveTitle, "destructive");
-  if (!cancelTitle.isEmpty()) m_nCancelIndex = AddButton(cancelTitle, "cancel");
-}
-
-VZActionSheet::~VZActionSheet() = default;
-
-int VZActionSheet::AddButton(const QString& title, const char* role) {
-  auto* button = new QPushButton(title, m_pList);
-  button->setProperty("sheetRole", QString::fromLatin1(role));
-  button->setMinimumHeight(40);
-  if (qstrcmp(role, "destructive") == 0) button->setStyleSheet(QStringLiteral("color: red;"));
-  const int index = static_cast<int>(m_buttons.size());
-  m_buttons << button;
-  connect(button, &QPushButton::clicked, this, [this, index] { clickButton(index); });
-  Relayout();
-  return index;
-}
-
-int VZActionSheet::addButtonWithTitle(const QString& title) {
-  return AddButton(title, "default");
-}
-
-void VZActionSheet::Relayout() {
-  // Destructive on top, the cancel button last, the others in index order between.
-  while (m_pListLayout->count() > 0) delete m_pListLayout->takeAt(0);
-  if (m_nDestructiveIndex >= 0) m_pListLayout->addWidget(m_buttons[m_nDestructiveIndex]);
-  for (int i = 0; i < m_buttons.size(); ++i) {
-    if (i != m_nDestructiveIndex && i != m_nCancelIndex) m_pListLayout->addWidget(m_buttons[i]);
-  }
-  if (m_nCancelIndex >= 0) m_pListLayout->addWidget(m_buttons[m_nCancelIndex]);
-}
-
-QString VZActionSheet::buttonTitleAtIndex(int index) const {
-  QPushButton* b = buttonAtIndex(index);
-  return b ? b->text() : QString();
-}
-
-QPushButton* VZActionSheet::buttonAtIndex(int index) const {
-  return index >= 0 && index < m_buttons.size() ? m_buttons[index] : nullptr;
-}
-
-QString VZActionSheet::title() const {
-  return m_pTitle->text();
-}
-
-void VZActionSheet::showInView(QWidget* view) {
-  if (!view) return;
-  setParent(view);
-  setGeometry(view->rect());
-  m_pPanel->setGeometry(0, view->height() / 4, view->width(), view->height() - view->height() / 4);
-  show();
-  raise();
-}
-
-void VZActionSheet::dismissWithClickedButtonIndex(int /*index*/, bool /*animated*/) {
-  hide();
-  deleteLater();
-}
-
-void VZActionSheet::clickButton(int index) {
-  if (!buttonAtIndex(index)) return;
-  if (m_delegate) m_delegate(this, index);
-}
-
 // ---- server picker
 
 VZServerPicker::VZServerPicker(const QStringList& addresses, const QStringList& ports, Delegate delegate,
@@ -439,9 +345,8 @@ const QStringList& SpeedDebug::ItemTitles() {
 void SpeedDebug::showDebugMenu(QWidget* view) {
   QWidget* host = view ? view : static_cast<QWidget*>(g_vzWindow);
   if (!host) return;
-  auto* sheet = new VZActionSheet(
-      QStringLiteral("性能速度调测菜单"), [this](VZActionSheet* s, int index) { actionSheet(s, index); },
-      QString::fromUtf8(kCancelTitle), QString::fromUtf8(kDestructiveTitle));
+  auto* sheet = new VZActionSheet(QStringLiteral("性能速度调测菜单"), this, QString::fromUtf8(kCancelTitle),
+                                  QString::fromUtf8(kDestructiveTitle));
   m_nBaseBtnIndex = sheet->numberOfButtons();
   for (const QString& title : ItemTitles()) sheet->addButtonWithTitle(title);
   m_pSheet = sheet;
@@ -579,9 +484,8 @@ const QStringList& DebugMenu::ItemTitles() {
 void DebugMenu::openMenuInView(QWidget* view) {
   if (!view) return;
   m_pView = view;
-  auto* sheet = new VZActionSheet(
-      QStringLiteral("调试菜单"), [this](VZActionSheet* s, int index) { actionSheet(s, index); },
-      QString::fromUtf8(kCancelTitle), QString::fromUtf8(kDestructiveTitle));
+  auto* sheet = new VZActionSheet(QStringLiteral("调试菜单"), this, QString::fromUtf8(kCancelTitle),
+                                  QString::fromUtf8(kDestructiveTitle));
   m_nBaseBtnIndex = sheet->numberOfButtons();
   for (const QString& title : ItemTitles()) sheet->addButtonWithTitle(title);
   m_pSheet = sheet;

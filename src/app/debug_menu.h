@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "platform/mail_composer.h"
+#include "platform/ui/alert_view.h"
 
 class CVZEvent;
 class QLabel;
@@ -25,7 +26,6 @@ class QListWidget;
 class QNetworkAccessManager;
 class QPlainTextEdit;
 class QPushButton;
-class QVBoxLayout;
 
 // While set, the time-sharing and K-line charts add up their drawing times for the speed report.
 extern bool g_bDrawTestOpen;
@@ -83,47 +83,6 @@ QList<QByteArray> VZCollectMailSecrets();
 // addresses masked.
 QByteArray VZScrubMailedText(const QByteArray& text, const QList<QByteArray>& secrets);
 
-// An action sheet over a view: a title, then the destructive button, the added buttons and the cancel
-// button, in a scrolling list. Indices are those of the phone: destructive 0, cancel 1, added buttons
-// from 2 in the order added. A touched button tells the delegate its index; the delegate dismisses.
-class VZActionSheet : public QWidget {
- public:
-  using Delegate = std::function<void(VZActionSheet* sheet, int buttonIndex)>;
-
-  VZActionSheet(const QString& title, Delegate delegate, const QString& cancelTitle,
-                const QString& destructiveTitle);
-  ~VZActionSheet() override;
-
-  int addButtonWithTitle(const QString& title);
-  int numberOfButtons() const { return static_cast<int>(m_buttons.size()); }
-  QString buttonTitleAtIndex(int index) const;
-  QPushButton* buttonAtIndex(int index) const;
-  int cancelButtonIndex() const { return m_nCancelIndex; }
-  int destructiveButtonIndex() const { return m_nDestructiveIndex; }
-  QString title() const;
-
-  // Covers the view; nothing for a null view.
-  void showInView(QWidget* view);
-  // Takes the sheet off and releases it on a later loop turn.
-  void dismissWithClickedButtonIndex(int index, bool animated);
-  // As a touch of the button at that index; nothing for an index without a button.
-  void clickButton(int index);
-
- private:
-  int AddButton(const QString& title, const char* role);
-  void Relayout();
-
-  Delegate m_delegate;
-  QLabel* m_pTitle = nullptr;
-  QWidget* m_pList = nullptr;
-  QVBoxLayout* m_pListLayout = nullptr;
-  QWidget* m_pPanel = nullptr;
-  // By index.
-  QList<QPushButton*> m_buttons;
-  int m_nCancelIndex = -1;
-  int m_nDestructiveIndex = -1;
-};
-
 // The two-column picker of the server panel (addresses, ports): each column keeps a selected row (row 0
 // once it has rows); choosing a row tells the delegate.
 class VZServerPicker : public QWidget {
@@ -144,7 +103,7 @@ class VZServerPicker : public QWidget {
 };
 
 // The speed-test menu that the debug menu opens.
-class SpeedDebug : public QObject, public IVZMailComposeDelegate {
+class SpeedDebug : public QObject, public IVZMailComposeDelegate, public VZActionSheetDelegate {
  public:
   SpeedDebug();
   ~SpeedDebug() override;
@@ -152,6 +111,9 @@ class SpeedDebug : public QObject, public IVZMailComposeDelegate {
   // The sheet over the view, the main window when view is null; nothing without either.
   void showDebugMenu(QWidget* view = nullptr);
   void actionSheet(VZActionSheet* sheet, int buttonIndex);
+  void clickedButtonAtIndex(VZActionSheet* sheet, int buttonIndex) override {
+    actionSheet(sheet, buttonIndex);
+  }
   // "查看测试结果": the analyzer's report appended and flushed, then the log (less its first 10 bytes)
   // mailed; nothing without an analyzer or a readable log.
   void writeSpeedReport();
@@ -174,7 +136,7 @@ class SpeedDebug : public QObject, public IVZMailComposeDelegate {
   int m_nBaseBtnIndex = 0;
 };
 
-class DebugMenu : public QObject {
+class DebugMenu : public QObject, public VZActionSheetDelegate {
  public:
   DebugMenu();
   ~DebugMenu() override;
@@ -184,6 +146,9 @@ class DebugMenu : public QObject {
   // The item handler: dismiss, an event of type 4 from the frame, the notification, the item's action,
   // then the event posted to the frame.
   void actionSheet(VZActionSheet* sheet, int buttonIndex);
+  void clickedButtonAtIndex(VZActionSheet* sheet, int buttonIndex) override {
+    actionSheet(sheet, buttonIndex);
+  }
   static void redirectConsoleLogToDocumentFolder();
 
   // The server panel's two buttons: the picker's choice, and the typed address and port.
