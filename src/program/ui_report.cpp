@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "services/ui_services.h"
+#include "ui/alert_view_ex.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ QString PageSwitchSaid(const QString& call) {
 }  // namespace
 
 void VZUiCallReport::Check() {
+  const int alerts = AlertViewEx::getAlertViewCount();
+  if (alerts != m_nAlerts) {
+    m_nAlerts = alerts;
+    m_say(QStringLiteral("ui: alerts on screen %1").arg(alerts));
+  }
   // The UI framework's services record what no frame takes yet, as the stand-in does.
   auto* recording = dynamic_cast<CVZRecordingUiServices*>(VZGetUiServices());
   if (!recording) return;

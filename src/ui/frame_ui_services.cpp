@@ -9,6 +9,7 @@
 #include "app/ui_public_proxy.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/navigation_item.h"
+#include "ui/alert_view_ex.h"
 #include "ui/frame_work.h"
 #include "ui/page_view.h"
 
@@ -19,6 +20,19 @@ constexpr int kFrameTypeTab = 0;
 VZPageData NewPageData(const QVariantMap& params) {
   return std::make_shared<QVariantMap>(params);
 }
+
+// Hands the pressed button's index to the caller's handler; lives as the alert's child.
+class AlertButtonHandler : public QObject, public VZAlertViewDelegate {
+ public:
+  AlertButtonHandler(std::function<void(int)> onButton, QObject* alert)
+      : QObject(alert), m_onButton(std::move(onButton)) {}
+  void clickedButtonAtIndex(VZAlertView*, int buttonIndex) override {
+    if (m_onButton) m_onButton(buttonIndex);
+  }
+
+ private:
+  std::function<void(int)> m_onButton;
+};
 
 }  // namespace
 
@@ -244,4 +258,21 @@ void VZInstallUiFramework() {
         delete g_uiframeWork;
         g_uiframeWork = nullptr;
       });
+}
+
+void QXUIFrameServices::ShowAlert(const QString& title, const QString& message, const QStringList& buttons,
+                                  std::function<void(int)> onButton) {
+  if (QThread::currentThread() != qApp->thread()) {
+    QMetaObject::invokeMethod(
+        qApp, [=, this] { ShowAlert(title, message, buttons, onButton); }, Qt::QueuedConnection);
+    return;
+  }
+  calls << QStringLiteral("ShowAlert %1 %2 %3").arg(title, message, buttons.join(QLatin1Char('|')));
+  auto* alert = new AlertViewEx(title, message, nullptr, buttons.value(0), buttons.mid(1));
+  alert->setDelegate(new AlertButtonHandler(std::move(onButton), alert));
+  alert->show();
+}
+
+int QXUIFrameServices::GetAlertViewCount() {
+  return AlertViewEx::getAlertViewCount();
 }

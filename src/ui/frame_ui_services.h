@@ -1,6 +1,6 @@
-// The UI services the middle layer and the facade call, answered by the shared frame object. What the
-// frame has no part in yet (tips, alerts, the tab bar) stays with the recording stand-in it extends; every
-// call falls back to the stand-in while no frame object exists.
+// The UI services the middle layer and the facade call, answered by the shared frame object (alerts by
+// the counting alert). What the frame has no part in yet (tips, the tab bar) stays with the recording
+// stand-in it extends; every call falls back to the stand-in while no frame object exists.
 #pragma once
 
 #include "services/ui_services.h"
@@ -46,6 +46,11 @@ class QXUIFrameServices : public CVZRecordingUiServices {
   // Answers from another thread are dropped after a logged assertion: the struct dies with the call.
   int SetComptData(unsigned short instanceId, CVZStuffBaseStruct* answer, int isOffline) override;
   void SetCurPageRequestWaitView(int show) override;
+  // Real counting alerts on the main window's alert layer; the first button is the cancel button. Still
+  // recorded as the stand-in does (without waiting for PressAlertButton).
+  void ShowAlert(const QString& title, const QString& message, const QStringList& buttons,
+                 std::function<void(int)> onButton) override;
+  int GetAlertViewCount() override;
 
  private:
   static QXUIFrameWork* Frame();

@@ -1,7 +1,8 @@
 // Push messages in the real program against vz-sim: registration makes the device token; a message the
 // app is launched from (--push-payload) opens its stock's quote page, and a message arriving on the local
-// socket while the app is in front shows its alert. (The binding at the push server waits for the data
-// update 60 s after the login, too long for this run; the app tests bind through the delegate.)
+// socket while the app is in front shows its alert on the window's alert layer. (The binding at the push
+// server waits for the data update 60 s after the login, too long for this run; the app tests bind through
+// the delegate.)
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -51,6 +52,9 @@ TEST(PushTest, ALaunchMessageOpensItsPageAndAMessageInFrontShowsItsAlert) {
   ASSERT_TRUE(vztest::PumpUntil(
       [&] { return SendPayload(socketPath, R"({"aps":{"alert":"hello"},"stockcode":"600001"})"); }, 10000));
   EXPECT_TRUE(vztest::PumpUntil([&] { return app.Said().contains("ui: ShowAlert"); }, 10000))
+      << app.Said().toStdString();
+  // A real alert, on the main window's alert layer.
+  EXPECT_TRUE(vztest::PumpUntil([&] { return app.Said().contains("ui: alerts on screen 1"); }, 5000))
       << app.Said().toStdString();
 
   ASSERT_TRUE(app.WaitForEnd());
