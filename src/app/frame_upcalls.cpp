@@ -10,7 +10,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include "app/app_customisation.h"
@@ -31,6 +30,7 @@
 #include "kit/vz_string.h"
 #include "platform/notification_center.h"
 #include "platform/plist.h"
+#include "platform/strings_table.h"
 #include "platform/user_defaults.h"
 #include "services/action_manager.h"
 #include "services/broker_manager.h"
@@ -660,22 +660,7 @@ QString CVZFrameUpcalls::GetBundleIdentifier() {
 }
 
 QString CVZFrameUpcalls::GetNormalName(const QString& key) {
-  if (!m_bNormalNamesRead) {
-    m_bNormalNamesRead = true;
-    // A strings table: lines of "key" = "value"; with comments allowed around them.
-    QFile file(
-        QDir(QString::fromStdString(g_strPackagePath)).filePath(QStringLiteral("NormalNames.strings")));
-    if (file.open(QIODevice::ReadOnly)) {
-      static const QRegularExpression entry(
-          QStringLiteral(R"re("((?:[^"\\]|\\.)*)"\s*=\s*"((?:[^"\\]|\\.)*)"\s*;)re"));
-      const QString text = QString::fromUtf8(file.readAll());
-      for (auto it = entry.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        m_normalNames.insert(match.captured(1), match.captured(2));
-      }
-    }
-  }
-  return m_normalNames.value(key, key);
+  return VZLocalizedString(key, QStringLiteral("NormalNames"));
 }
 
 int CVZFrameUpcalls::GetMsgHadRead(int messageId) {

@@ -3,7 +3,6 @@
 // before its managers go; each call looks the frame's manager up again and does nothing without it.
 #pragma once
 
-#include <QMap>
 #include <QString>
 
 #include "app/os_info.h"
@@ -182,7 +181,4 @@ class CVZFrameUpcalls final : public IVZCommAppUpcalls,
 
  private:
   CVZAppFrame* m_pFrame;
-  // The bundle's "NormalNames" table, read on first use.
-  bool m_bNormalNamesRead = false;
-  QMap<QString, QString> m_normalNames;
 };

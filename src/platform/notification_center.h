@@ -7,6 +7,9 @@
 #include <QVariantMap>
 #include <functional>
 
+// The user-info key of a notification's object (the platform posts an object beside the user info).
+inline constexpr const char* kVZNotificationObjectKey = "object";
+
 class VZNotificationCenter {
  public:
   using Handler = std::function<void(const QString& name, const QVariantMap& userInfo)>;

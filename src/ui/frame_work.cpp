@@ -14,7 +14,10 @@
 #include "platform/ui/nib.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
+#include "ui/custom_page_control.h"
 #include "ui/page_view.h"
+#include "ui/segment_ex.h"
+#include "ui/text_view_ex.h"
 
 QXUIFrameWork* g_uiframeWork = nullptr;
 
@@ -41,6 +44,9 @@ void VZRegisterFrameworkNibClasses() {
   VZRegisterNibClass<CompView>("CompView");
   VZRegisterNibClass<CompViewExForNewsBack>("CompViewExForNewsBack");
   VZRegisterNibClass<PageView>("PageView");
+  VZNibClassRegistry::Register("SegmentEx", VZNibMakerOf<SegmentEx>());
+  VZNibClassRegistry::Register("CustomPageControl", VZNibMakerOf<CustomPageControl>());
+  VZNibClassRegistry::Register("UITextViewEx", VZNibMakerOf<UITextViewEx>());
 }
 
 void QXUIFrameWork::registerFrameType(int type, Maker maker) {

@@ -126,7 +126,8 @@ class QXUIFrameWork : public QObject {
 // The shared frame object; written once by the entry's UI step, null before.
 extern QXUIFrameWork* g_uiframeWork;
 
-// Registers the framework's own nib classes (CompView, CompViewExForNewsBack, PageView); safe to call
+// Registers the framework's own nib classes (CompView, CompViewExForNewsBack, PageView and the small
+// controls SegmentEx, CustomPageControl, UITextViewEx); safe to call
 // again.
 void VZRegisterFrameworkNibClasses();
 

@@ -21,14 +21,15 @@ struct ShotRun {
   QString said;
 };
 
-ShotRun RunShot(vztest::TempDir& dir, const QString& page, const QString& png, bool withNib) {
+// nib: a fixture laid over the bundle, none when empty.
+ShotRun RunShot(vztest::TempDir& dir, const QString& page, const QString& png, const QString& nib) {
   ShotRun run;
   vztest::SimProcess sim(dir.File("sim"));
   QDir().mkpath(QString::fromStdString(dir.File("sim")));
   const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser());
   if (!ports) return run;
   vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
-  if (withNib) app.AddToBundle(QString(VZ_SOURCE_DIR) + "/tests/fixtures/ui/FirstPage.ui");
+  if (!nib.isEmpty()) app.AddToBundle(QString(VZ_SOURCE_DIR) + "/tests/fixtures/ui/" + nib);
   if (!app.Start({"--quit-after", "60", "--shot", page, png}) || !app.WaitForEnd(90000)) return run;
   run.exitCode = app.NormalExit() ? app.ExitCode() : -2;
   run.said = app.Said();
@@ -39,7 +40,7 @@ ShotRun RunShot(vztest::TempDir& dir, const QString& page, const QString& png, b
 TEST(PageShotTest, ThePageToolWritesAPictureOfTheWholeWindow) {
   vztest::TempDir dir;
   const QString png = QString::fromStdString(dir.File("page.png"));
-  const ShotRun run = RunShot(dir, "2790", png, true);
+  const ShotRun run = RunShot(dir, "2790", png, "FirstPage.ui");
   ASSERT_EQ(run.exitCode, 0) << run.said.toStdString();
   EXPECT_TRUE(run.said.contains("page 2790 written")) << run.said.toStdString();
   QImage image(png);
@@ -50,10 +51,25 @@ TEST(PageShotTest, ThePageToolWritesAPictureOfTheWholeWindow) {
   EXPECT_EQ(image.pixelColor(5, 30), QColor(0xc0, 0x39, 0x2b));
 }
 
+TEST(PageShotTest, APageOfTheSmallControlsDrawsThemFromItsNib) {
+  vztest::TempDir dir;
+  const QString png = QString::fromStdString(dir.File("page.png"));
+  const ShotRun run = RunShot(dir, "2790", png, "controls/FirstPage.ui");
+  ASSERT_EQ(run.exitCode, 0) << run.said.toStdString();
+  QImage image(png);
+  ASSERT_FALSE(image.isNull());
+  // The page starts below the 20-point status strip: the current (middle) of three dots is white, the
+  // button red, the text view white.
+  EXPECT_EQ(image.pixelColor(160, 130), QColor(Qt::white));
+  EXPECT_LT(image.pixelColor(176, 130).red(), 200);
+  EXPECT_EQ(image.pixelColor(115, 165), QColor(192, 57, 43));
+  EXPECT_EQ(image.pixelColor(300, 330), QColor(Qt::white));
+}
+
 TEST(PageShotTest, APageWithoutNibFailsWithoutAPicture) {
   vztest::TempDir dir;
   const QString png = QString::fromStdString(dir.File("page.png"));
-  const ShotRun run = RunShot(dir, "2790", png, false);
+  const ShotRun run = RunShot(dir, "2790", png, "");
   EXPECT_EQ(run.exitCode, 1) << run.said.toStdString();
   EXPECT_TRUE(run.said.contains("could not be opened")) << run.said.toStdString();
   EXPECT_FALSE(QFileInfo::exists(png));

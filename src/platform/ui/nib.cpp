@@ -9,7 +9,9 @@
 
 #include "kit/vz_trace.h"
 #include "platform/ui/activity_indicator.h"
+#include "platform/ui/button.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/page_control.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view.h"
 
@@ -18,19 +20,16 @@ namespace {
 // Marks the plain widget made for a "VZNibObjects" root.
 constexpr const char* kObjectsRootProperty = "vzNibObjectsRoot";
 
-template <class T>
-VZNibClassMaker MakerOf() {
-  return [](QWidget* parent) -> QWidget* { return new T(parent); };
-}
-
 // The platform's own classes are known from the start; the layers above register theirs.
 QHash<QString, VZNibClassMaker>& Makers() {
   static QHash<QString, VZNibClassMaker> makers{
-      {"VZView", MakerOf<VZView>()},
-      {"VZScrollView", MakerOf<VZScrollView>()},
-      {"VZNavigationItem", MakerOf<VZNavigationItem>()},
-      {"VZBarButtonItem", MakerOf<VZBarButtonItem>()},
-      {"VZActivityIndicator", MakerOf<VZActivityIndicator>()},
+      {"VZView", VZNibMakerOf<VZView>()},
+      {"VZScrollView", VZNibMakerOf<VZScrollView>()},
+      {"VZNavigationItem", VZNibMakerOf<VZNavigationItem>()},
+      {"VZBarButtonItem", VZNibMakerOf<VZBarButtonItem>()},
+      {"VZActivityIndicator", VZNibMakerOf<VZActivityIndicator>()},
+      {"VZButton", VZNibMakerOf<VZButton>()},
+      {"VZPageControl", VZNibMakerOf<VZPageControl>()},
   };
   return makers;
 }

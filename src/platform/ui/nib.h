@@ -24,6 +24,12 @@ inline constexpr const char* kVZNibTallVariant = "_iPhone5";
 // Makes one object of a registered class for a nib; parent may be null.
 using VZNibClassMaker = std::function<QWidget*(QWidget* parent)>;
 
+// The maker of a class constructed with its parent only.
+template <class T>
+VZNibClassMaker VZNibMakerOf() {
+  return [](QWidget* parent) -> QWidget* { return new T(parent); };
+}
+
 class VZNibClassRegistry {
  public:
   // Registering a name again replaces its maker.

@@ -1,0 +1,8 @@
+// The bundle's localised string tables: "<table>.strings" files of lines "key" = "value"; (comments
+// allowed around them), read once per file and read again when the file changes.
+#pragma once
+
+#include <QString>
+
+// The text of key in the table of the app bundle; the key itself when the table or the key is missing.
+QString VZLocalizedString(const QString& key, const QString& table);

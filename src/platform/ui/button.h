@@ -1,0 +1,64 @@
+// VZButton: the platform's push button: a title and a background picture per control state, the
+// highlighted state while a touch is down inside it, and clicked() on a touch that ends inside it.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <array>
+
+#include "platform/ui/image.h"
+#include "platform/ui/view.h"
+
+enum class VZControlState { Normal = 0, Highlighted = 1 };
+
+class VZButton : public VZView {
+  Q_OBJECT
+
+ public:
+  explicit VZButton(QWidget* parent = nullptr);
+
+  // A state without its own title, colour or picture shows the normal one.
+  void setTitle(const QString& title, VZControlState state);
+  QString title(VZControlState state) const;
+  void setTitleColor(const QColor& color, VZControlState state);
+  QColor titleColor(VZControlState state) const;
+  void setBackgroundImage(const VZImage& image, VZControlState state);
+  VZImage backgroundImage(VZControlState state) const;
+  void setTitleFont(const QFont& font);
+  QFont titleFont() const { return m_font; }
+
+  bool isHighlighted() const { return m_bHighlighted; }
+  VZControlState state() const {
+    return m_bHighlighted ? VZControlState::Highlighted : VZControlState::Normal;
+  }
+  // The title the button shows now.
+  QString currentTitle() const { return title(state()); }
+
+ signals:
+  // A touch began and ended inside the button.
+  void clicked();
+
+ protected:
+  bool touchesBegan(const QPointF& point) override;
+  bool touchesMoved(const QPointF& point) override;
+  bool touchesEnded(const QPointF& point) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  struct Look {
+    QString title;
+    QColor color;
+    VZImage background;
+    bool hasTitle = false;
+  };
+  const Look& look(VZControlState state) const { return m_looks[static_cast<int>(state)]; }
+  Look& look(VZControlState state) { return m_looks[static_cast<int>(state)]; }
+  void setHighlighted(bool on);
+
+  std::array<Look, 2> m_looks;
+  QFont m_font;
+  bool m_bTracking = false;
+  bool m_bHighlighted = false;
+};

@@ -1,0 +1,100 @@
+"""The pictures of the UI framework's small controls: the segment control's tab pieces, the page dots and
+the pull-to-refresh arrows.
+
+Tab pieces are 21 by 30 points, so a stretchable picture keeps its 10-point ends and stretches the middle
+column: a light grey face for a normal segment, the brand's red for the pressed one, a one-point border,
+and the outer corners rounded on the first (left) and last (right) piece. Dots are 7-point discs. Arrows
+are 16 by 40 points: a grey shaft with a head at one end.
+"""
+import math
+
+TAB_WIDTH, TAB_HEIGHT, TAB_CORNER = 21, 30, 5
+NORMAL_FACE = ((252, 252, 252), (222, 222, 222))
+PRESSED_FACE = ((206, 40, 28), (150, 6, 0))
+NORMAL_BORDER = (150, 150, 150)
+PRESSED_BORDER = (110, 0, 0)
+DOT_SIZE = 7
+DOT_SELECTED = (206, 40, 28)
+DOT_UNSELECTED = (190, 190, 190)
+SAMPLES = 4
+ARROW_WIDTH, ARROW_HEIGHT, ARROW_HEAD, ARROW_SHAFT = 16, 40, 12, 2.5
+ARROW_COLOUR = (110, 110, 110)
+
+
+def blend(a, b, t):
+    return tuple(round(a[i] + (b[i] - a[i]) * t) for i in range(3))
+
+
+def coverage(inside, x, y):
+    """The share of the pixel (x, y) that inside(px, py) covers, by supersampling."""
+    hits = 0
+    for sy in range(SAMPLES):
+        for sx in range(SAMPLES):
+            if inside(x + (sx + 0.5) / SAMPLES, y + (sy + 0.5) / SAMPLES):
+                hits += 1
+    return hits / (SAMPLES * SAMPLES)
+
+
+def rounded(left, right, inset):
+    """inside() of the tab's outline shrunk by inset, corners rounded on the sides asked for."""
+    r = max(0.0, TAB_CORNER - inset)
+    x0, y0, x1, y1 = inset, inset, TAB_WIDTH - inset, TAB_HEIGHT - inset
+    corners = []
+    if left:
+        corners += [(x0 + r, y0 + r, -1, -1), (x0 + r, y1 - r, -1, 1)]
+    if right:
+        corners += [(x1 - r, y0 + r, 1, -1), (x1 - r, y1 - r, 1, 1)]
+
+    def inside(px, py):
+        if not (x0 <= px <= x1 and y0 <= py <= y1):
+            return False
+        for cx, cy, sx, sy in corners:
+            in_corner = (px - cx) * sx > 0 and (py - cy) * sy > 0
+            if in_corner and math.hypot(px - cx, py - cy) > r:
+                return False
+        return True
+
+    return inside
+
+
+def tab_piece(position, pressed):
+    left, right = position == "left", position == "right"
+    face = PRESSED_FACE if pressed else NORMAL_FACE
+    border = PRESSED_BORDER if pressed else NORMAL_BORDER
+    outer, inner = rounded(left, right, 0.0), rounded(left, right, 1.0)
+    rows = []
+    for y in range(TAB_HEIGHT):
+        colour = blend(face[0], face[1], y / (TAB_HEIGHT - 1))
+        row = []
+        for x in range(TAB_WIDTH):
+            alpha = coverage(outer, x, y)
+            inner_share = coverage(inner, x, y)
+            mix = blend(border, colour, inner_share / alpha) if alpha else colour
+            row.append(mix + (round(255 * alpha),))
+        rows.append(row)
+    return rows
+
+
+def dot(selected):
+    colour = DOT_SELECTED if selected else DOT_UNSELECTED
+    r = DOT_SIZE / 2
+
+    def inside(px, py):
+        return math.hypot(px - r, py - r) <= r
+
+    return [[colour + (round(255 * coverage(inside, x, y)),) for x in range(DOT_SIZE)]
+            for y in range(DOT_SIZE)]
+
+
+def arrow(up):
+    """An arrow pointing up or down, its head ARROW_HEAD points long."""
+    cx = ARROW_WIDTH / 2
+
+    def inside(px, py):
+        y = py if up else ARROW_HEIGHT - py
+        if y < ARROW_HEAD:
+            return abs(px - cx) <= (y / ARROW_HEAD) * (ARROW_WIDTH / 2)
+        return abs(px - cx) <= ARROW_SHAFT / 2
+
+    return [[ARROW_COLOUR + (round(255 * coverage(inside, x, y)),) for x in range(ARROW_WIDTH)]
+            for y in range(ARROW_HEIGHT)]
