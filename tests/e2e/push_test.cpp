@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QLocalSocket>
+#include <QRegularExpression>
 
 #include <optional>
 #include <string>
@@ -53,8 +54,10 @@ TEST(PushTest, ALaunchMessageOpensItsPageAndAMessageInFrontShowsItsAlert) {
       [&] { return SendPayload(socketPath, R"({"aps":{"alert":"hello"},"stockcode":"600001"})"); }, 10000));
   EXPECT_TRUE(vztest::PumpUntil([&] { return app.Said().contains("ui: ShowAlert"); }, 10000))
       << app.Said().toStdString();
-  // A real alert, on the main window's alert layer.
-  EXPECT_TRUE(vztest::PumpUntil([&] { return app.Said().contains("ui: alerts on screen 1"); }, 5000))
+  // A real alert, on the main window's alert layer (on a loaded machine another alert, a network one, may
+  // come in the same turn, so the count may jump past 1).
+  const QRegularExpression alertsShown(QStringLiteral("ui: alerts on screen [1-9]"));
+  EXPECT_TRUE(vztest::PumpUntil([&] { return app.Said().contains(alertsShown); }, 5000))
       << app.Said().toStdString();
 
   ASSERT_TRUE(app.WaitForEnd());
