@@ -10,7 +10,10 @@
 #include "kit/vz_trace.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/picker_view.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/view.h"
 
 namespace {
@@ -28,6 +31,10 @@ QHash<QString, VZNibClassMaker>& Makers() {
   static QHash<QString, VZNibClassMaker> makers{
       {"VZView", MakerOf<VZView>()},
       {"VZScrollView", MakerOf<VZScrollView>()},
+      {"VZTableView", MakerOf<VZTableView>()},
+      {"VZTableViewCell", MakerOf<VZTableViewCell>()},
+      {"VZTextField", MakerOf<VZTextField>()},
+      {"VZPickerView", MakerOf<VZPickerView>()},
       {"VZNavigationItem", MakerOf<VZNavigationItem>()},
       {"VZBarButtonItem", MakerOf<VZBarButtonItem>()},
       {"VZActivityIndicator", MakerOf<VZActivityIndicator>()},
