@@ -14,6 +14,7 @@
 #include "platform/ui/nib.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
+#include "ui/grouped_table.h"
 #include "ui/page_view.h"
 
 QXUIFrameWork* g_uiframeWork = nullptr;
@@ -41,6 +42,7 @@ void VZRegisterFrameworkNibClasses() {
   VZRegisterNibClass<CompView>("CompView");
   VZRegisterNibClass<CompViewExForNewsBack>("CompViewExForNewsBack");
   VZRegisterNibClass<PageView>("PageView");
+  VZRegisterNibClass<GroupedTable>("GroupedTable");
 }
 
 void QXUIFrameWork::registerFrameType(int type, Maker maker) {

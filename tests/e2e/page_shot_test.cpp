@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QProcess>
 
+#include <cstdlib>
 #include <optional>
 
 #include "program_process.h"
@@ -21,14 +22,15 @@ struct ShotRun {
   QString said;
 };
 
-ShotRun RunShot(vztest::TempDir& dir, const QString& page, const QString& png, bool withNib) {
+// nib: a nib file laid over the bundle, or none.
+ShotRun RunShot(vztest::TempDir& dir, const QString& page, const QString& png, const QString& nib) {
   ShotRun run;
   vztest::SimProcess sim(dir.File("sim"));
   QDir().mkpath(QString::fromStdString(dir.File("sim")));
   const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser());
   if (!ports) return run;
   vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
-  if (withNib) app.AddToBundle(QString(VZ_SOURCE_DIR) + "/tests/fixtures/ui/FirstPage.ui");
+  if (!nib.isEmpty()) app.AddToBundle(QString(VZ_SOURCE_DIR) + "/tests/fixtures/ui/" + nib);
   if (!app.Start({"--quit-after", "60", "--shot", page, png}) || !app.WaitForEnd(90000)) return run;
   run.exitCode = app.NormalExit() ? app.ExitCode() : -2;
   run.said = app.Said();
@@ -39,7 +41,7 @@ ShotRun RunShot(vztest::TempDir& dir, const QString& page, const QString& png, b
 TEST(PageShotTest, ThePageToolWritesAPictureOfTheWholeWindow) {
   vztest::TempDir dir;
   const QString png = QString::fromStdString(dir.File("page.png"));
-  const ShotRun run = RunShot(dir, "2790", png, true);
+  const ShotRun run = RunShot(dir, "2790", png, "FirstPage.ui");
   ASSERT_EQ(run.exitCode, 0) << run.said.toStdString();
   EXPECT_TRUE(run.said.contains("page 2790 written")) << run.said.toStdString();
   QImage image(png);
@@ -53,10 +55,28 @@ TEST(PageShotTest, ThePageToolWritesAPictureOfTheWholeWindow) {
 TEST(PageShotTest, APageWithoutNibFailsWithoutAPicture) {
   vztest::TempDir dir;
   const QString png = QString::fromStdString(dir.File("page.png"));
-  const ShotRun run = RunShot(dir, "2790", png, false);
+  const ShotRun run = RunShot(dir, "2790", png, QString());
   EXPECT_EQ(run.exitCode, 1) << run.said.toStdString();
   EXPECT_TRUE(run.said.contains("could not be opened")) << run.said.toStdString();
   EXPECT_FALSE(QFileInfo::exists(png));
+}
+
+TEST(PageShotTest, AGroupedTablePageShowsTheGroupsOfItsBundleFile) {
+  vztest::TempDir dir;
+  const QString png = QString::fromStdString(dir.File("grouped.png"));
+  const ShotRun run = RunShot(dir, "2790", png, "grouped/FirstPage.ui");
+  ASSERT_EQ(run.exitCode, 0) << run.said.toStdString();
+  QImage image(png);
+  ASSERT_EQ(image.size(), QSize(320, 480));
+  if (const char* keep = std::getenv("VZTEST_SCREENSHOT_DIR"))
+    image.save(QString(keep) + "/grouped_table_page.png");
+  // Below the status strip: the striped grouped background beside the groups, a white first row under
+  // the first group's title (46 points), and the second group's rows further down.
+  const QColor background = image.pixelColor(4, 20 + 100);
+  EXPECT_GT(background.blue(), background.red());
+  EXPECT_LT(background.red(), 220);
+  EXPECT_EQ(image.pixelColor(300, 20 + 46 + 22), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(300, 20 + 144 + 46 + 44 + 22), QColor(Qt::white));
 }
 
 }  // namespace
