@@ -15,6 +15,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
 #include "ui/custom_page_control.h"
+#include "ui/grouped_table.h"
 #include "ui/page_view.h"
 #include "ui/segment_ex.h"
 #include "ui/text_view_ex.h"
@@ -47,6 +48,7 @@ void VZRegisterFrameworkNibClasses() {
   VZNibClassRegistry::Register("SegmentEx", VZNibMakerOf<SegmentEx>());
   VZNibClassRegistry::Register("CustomPageControl", VZNibMakerOf<CustomPageControl>());
   VZNibClassRegistry::Register("UITextViewEx", VZNibMakerOf<UITextViewEx>());
+  VZRegisterNibClass<GroupedTable>("GroupedTable");
 }
 
 void QXUIFrameWork::registerFrameType(int type, Maker maker) {

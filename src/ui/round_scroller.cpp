@@ -23,11 +23,11 @@ RoundScroller::RoundScroller(const std::vector<VZView*>& views, QWidget* parent)
   _pageControl->setAttribute(Qt::WA_TransparentForMouseEvents);
   setPageControlNumber(viewCount());
   _pageControl->setCurrentPage(0);
-  didEndDecelerating = [this] { scrollViewDidEndDecelerating(); };
+  setDelegate(this);
 }
 
 RoundScroller::~RoundScroller() {
-  didEndDecelerating = nullptr;
+  setDelegate(nullptr);
   delete _pageControl.data();
 }
 
@@ -117,7 +117,7 @@ void RoundScroller::putViewToScroller(int index) {
 }
 
 void RoundScroller::setScrollPosition() {
-  if (!pagingEnabled() || m_bDragging) return;
+  if (!pagingEnabled() || isDragging()) return;
   const int ox = static_cast<int>(contentOffset().x());
   const int w = static_cast<int>(width());
   if (viewCount() >= kCyclingViews) {
@@ -153,24 +153,26 @@ void RoundScroller::attachPageControl() {
   VZAddSubview(parentWidget(), _pageControl);
 }
 
-bool RoundScroller::touchesBegan(const QPointF& point) {
-  if (!VZScrollView::touchesBegan(point)) return false;
-  m_bDragging = true;
+void RoundScroller::scrollViewWillBeginDragging(VZScrollView*) {
   m_bAwaitingRest = false;
   if (_roundScrollDelegate) _roundScrollDelegate->willStartScroll();
-  return true;
 }
 
-bool RoundScroller::touchesEnded(const QPointF& point) {
-  if (!m_bDragging) return VZScrollView::touchesEnded(point);
-  m_bDragging = false;
-  m_bAwaitingRest = true;
-  return VZScrollView::touchesEnded(point);
+void RoundScroller::scrollViewDidEndDragging(VZScrollView*, bool willDecelerate) {
+  if (willDecelerate) {
+    m_bAwaitingRest = true;
+    return;
+  }
+  contentCameToRest();
 }
 
-void RoundScroller::scrollViewDidEndDecelerating() {
+void RoundScroller::scrollViewDidEndDecelerating(VZScrollView*) {
   if (!m_bAwaitingRest) return;
   m_bAwaitingRest = false;
+  contentCameToRest();
+}
+
+void RoundScroller::contentCameToRest() {
   const int old = _nCurCenterIndex;
   setScrollPosition();
   const int now = _nCurCenterIndex;

@@ -30,7 +30,7 @@ class RoundScrollerDelegate {
   virtual void focusChangedFrom(VZView* from, VZView* to) = 0;
 };
 
-class RoundScroller : public VZScrollView {
+class RoundScroller : public VZScrollView, private IVZScrollViewDelegate {
   Q_OBJECT
 
  public:
@@ -70,7 +70,6 @@ class RoundScroller : public VZScrollView {
   void setRoundScrollDelegate(RoundScrollerDelegate* delegate) { _roundScrollDelegate = delegate; }
 
   int viewCount() const { return static_cast<int>(_aryViews.size()); }
-  bool isDragging() const { return m_bDragging; }
 
  protected:
   // Pages of content the views need.
@@ -85,9 +84,6 @@ class RoundScroller : public VZScrollView {
   // Puts the dots into the scroller's superview the first time there is one.
   void attachPageControl();
 
-  bool touchesBegan(const QPointF& point) override;
-  bool touchesEnded(const QPointF& point) override;
-
   std::vector<VZRef<VZView>> _aryViews;
   QPointer<VZPageControl> _pageControl;
   int _pageControlHeight = kRoundScrollerDotsHeight;
@@ -95,11 +91,14 @@ class RoundScroller : public VZScrollView {
   RoundScrollerDelegate* _roundScrollDelegate = nullptr;
 
  private:
+  // The scroller is its own scroll view delegate: a drag starts, ends on a page or glides to rest.
+  void scrollViewWillBeginDragging(VZScrollView*) override;
+  void scrollViewDidEndDragging(VZScrollView*, bool willDecelerate) override;
+  void scrollViewDidEndDecelerating(VZScrollView*) override;
   // The content has come to rest after the user moved it.
-  void scrollViewDidEndDecelerating();
+  void contentCameToRest();
   int wrapped(int index) const;
 
-  bool m_bDragging = false;
   bool m_bAwaitingRest = false;
 };
 

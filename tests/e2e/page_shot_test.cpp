@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QProcess>
 
+#include <cstdlib>
 #include <optional>
 
 #include "program_process.h"
@@ -73,6 +74,24 @@ TEST(PageShotTest, APageWithoutNibFailsWithoutAPicture) {
   EXPECT_EQ(run.exitCode, 1) << run.said.toStdString();
   EXPECT_TRUE(run.said.contains("could not be opened")) << run.said.toStdString();
   EXPECT_FALSE(QFileInfo::exists(png));
+}
+
+TEST(PageShotTest, AGroupedTablePageShowsTheGroupsOfItsBundleFile) {
+  vztest::TempDir dir;
+  const QString png = QString::fromStdString(dir.File("grouped.png"));
+  const ShotRun run = RunShot(dir, "2790", png, "grouped/FirstPage.ui");
+  ASSERT_EQ(run.exitCode, 0) << run.said.toStdString();
+  QImage image(png);
+  ASSERT_EQ(image.size(), QSize(320, 480));
+  if (const char* keep = std::getenv("VZTEST_SCREENSHOT_DIR"))
+    image.save(QString(keep) + "/grouped_table_page.png");
+  // Below the status strip: the striped grouped background beside the groups, a white first row under
+  // the first group's title (46 points), and the second group's rows further down.
+  const QColor background = image.pixelColor(4, 20 + 100);
+  EXPECT_GT(background.blue(), background.red());
+  EXPECT_LT(background.red(), 220);
+  EXPECT_EQ(image.pixelColor(300, 20 + 46 + 22), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(300, 20 + 144 + 46 + 44 + 22), QColor(Qt::white));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/ui/page_control.h"
 #include "support/qt_gui_app.h"
 #include "support/temp_dir.h"
+#include "support/touch.h"
 #include "ui/round_scroller.h"
 
 namespace {
@@ -35,18 +36,27 @@ void SendMouse(QWidget* scroller, QWidget* target, QEvent::Type type, QPointF at
   QApplication::sendEvent(target, &event);
 }
 
-// A finger on target (inside the scroller) moving by dx in a few steps. A release at the last point
-// leaves no speed, so the nearest page wins; a fling releases a quick step further on.
+// A finger on target (inside the scroller) moving by dx in a few steps on the views' clock. A finger held
+// still before its release leaves no speed, so the nearest page wins; a fling releases a quick step further.
 constexpr double kFlingStep = 40;
-void Swipe(QWidget* scroller, QWidget* target, double dx, bool fling = false) {
+constexpr qint64 kStepMs = 10;
+constexpr qint64 kHoldMs = 150;
+void Swipe(vztest::ManualUiClock& clock, QWidget* scroller, QWidget* target, double dx, bool fling = false) {
   const QPointF start(kWidth / 2, kHeight / 2);
   SendMouse(scroller, target, QEvent::MouseButtonPress, start, Qt::LeftButton);
   QPointF at = start;
   for (int step = 1; step <= 4; ++step) {
+    clock.Advance(kStepMs);
     at = start + QPointF(dx * step / 4, 0);
     SendMouse(scroller, target, QEvent::MouseMove, at, Qt::LeftButton);
   }
-  if (fling) at += QPointF(dx < 0 ? -kFlingStep : kFlingStep, 0);
+  if (fling) {
+    clock.Advance(kStepMs);
+    at += QPointF(dx < 0 ? -kFlingStep : kFlingStep, 0);
+    SendMouse(scroller, target, QEvent::MouseMove, at, Qt::LeftButton);
+  } else {
+    clock.Advance(kHoldMs);
+  }
   SendMouse(scroller, target, QEvent::MouseButtonRelease, at, Qt::NoButton);
 }
 
@@ -78,17 +88,15 @@ class RoundScrollerTest : public ::testing::Test {
   }
 
   void SwipeAndRest(RoundScroller* scroller, double dx, bool fling = false) {
-    const size_t before = m_delegate.changes.size();
-    const int index = scroller->curCenterIndex();
-    Swipe(scroller, m_views[scroller->curCenterIndex()], dx, fling);
-    // Rest: the glide is over once the content sits on a whole page.
-    ASSERT_TRUE(vztest::PumpUntil([&] {
-      return std::fmod(scroller->contentOffset().x(), kWidth) == 0 &&
-             (m_delegate.changes.size() > before || scroller->curCenterIndex() == index);
-    }));
+    Swipe(m_clock, scroller, m_views[scroller->curCenterIndex()], dx, fling);
+    // Rest: past the glide's time the content sits on a whole page.
+    m_clock.Advance(1000);
+    scroller->stepAnimation();
+    ASSERT_EQ(std::fmod(scroller->contentOffset().x(), kWidth), 0);
   }
 
   vztest::ScopedAppFolders m_folders;
+  vztest::ManualUiClock m_clock;
   VZView m_host;
   RecordingDelegate m_delegate;
   std::vector<VZView*> m_views;
@@ -132,7 +140,7 @@ TEST_F(RoundScrollerTest, ADragBackToTheSamePageTellsNothing) {
 
 TEST_F(RoundScrollerTest, ADragEndingOnAPageChangesAtOnce) {
   RoundScroller* scroller = Make(4);
-  Swipe(scroller, m_views[0], -kWidth);
+  Swipe(m_clock, scroller, m_views[0], -kWidth);
   EXPECT_EQ(scroller->curCenterIndex(), 1);
   EXPECT_EQ(scroller->contentOffset().x(), kWidth);
   EXPECT_EQ(m_delegate.changes.size(), 1u);
@@ -181,8 +189,9 @@ TEST_F(RoundScrollerTest, OneViewShowsWithoutScrolling) {
   RoundScroller* scroller = Make(1);
   EXPECT_EQ(Shown(scroller), "view0");
   EXPECT_TRUE(VZIsHidden(scroller->pageControl()));
-  Swipe(scroller, m_views[0], -200, true);
-  vztest::Pump(400);
+  Swipe(m_clock, scroller, m_views[0], -200, true);
+  m_clock.Advance(1000);
+  scroller->stepAnimation();
   EXPECT_EQ(scroller->contentOffset().x(), 0);
   EXPECT_TRUE(m_delegate.changes.empty());
 }

@@ -12,7 +12,10 @@
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/page_control.h"
+#include "platform/ui/picker_view.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/view.h"
 
 namespace {
@@ -25,6 +28,10 @@ QHash<QString, VZNibClassMaker>& Makers() {
   static QHash<QString, VZNibClassMaker> makers{
       {"VZView", VZNibMakerOf<VZView>()},
       {"VZScrollView", VZNibMakerOf<VZScrollView>()},
+      {"VZTableView", VZNibMakerOf<VZTableView>()},
+      {"VZTableViewCell", VZNibMakerOf<VZTableViewCell>()},
+      {"VZTextField", VZNibMakerOf<VZTextField>()},
+      {"VZPickerView", VZNibMakerOf<VZPickerView>()},
       {"VZNavigationItem", VZNibMakerOf<VZNavigationItem>()},
       {"VZBarButtonItem", VZNibMakerOf<VZBarButtonItem>()},
       {"VZActivityIndicator", VZNibMakerOf<VZActivityIndicator>()},

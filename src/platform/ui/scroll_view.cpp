@@ -1,7 +1,6 @@
 #include "platform/ui/scroll_view.h"
 
-#include <QEasingCurve>
-#include <QVariantAnimation>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,12 @@ constexpr double kDecelerationSeconds = 0.35;
 constexpr double kOvershootShare = 0.5;
 // A release faster than this (points per second) turns to the next page in its direction.
 constexpr double kPageFlickVelocity = 300;
+// A finger that moved less than this far has tapped rather than dragged.
+constexpr double kDragSlop = 4;
+// A finger resting longer than this before the release throws nothing.
+constexpr qint64 kStillMs = 100;
+// One notch of a mouse wheel (an angle delta of 120) scrolls this many points.
+constexpr double kWheelNotchPoints = 40;
 
 double Clamp(double value, double high) {
   return std::clamp(value, 0.0, std::max(0.0, high));
@@ -28,10 +33,13 @@ double Overshoot(double value, double high) {
 
 }  // namespace
 
-VZScrollView::VZScrollView(QWidget* parent) : VZView(parent) {}
+VZScrollView::VZScrollView(QWidget* parent)
+    : VZView(parent),
+      m_glide([this](const QPointF& offset) { moveContent(offset); }, [this] { glideEnded(); }, this) {}
 
 VZScrollView::~VZScrollView() {
-  if (m_animation) m_animation->stop();
+  m_glide.stop();
+  m_delegate = nullptr;
 }
 
 QPointF VZScrollView::maxOffset() const {
@@ -39,29 +47,32 @@ QPointF VZScrollView::maxOffset() const {
                  std::max(0.0, m_contentSize.height() - height()));
 }
 
+bool VZScrollView::scrollsVertically() const {
+  return m_contentSize.height() > height() || (m_bAlwaysBounceVertical && m_bBounces);
+}
+
 int VZScrollView::currentPage() const {
   return width() > 0 ? static_cast<int>(std::lround(m_offset.x() / width())) : 0;
 }
 
 void VZScrollView::setContentOffset(const QPointF& offset, bool animated) {
-  if (m_animation) m_animation->stop();
+  m_glide.stop();
+  m_bDecelerating = false;
   if (!animated || offset == m_offset) {
     moveContent(offset);
-    if (didEndDecelerating) didEndDecelerating();
     return;
   }
-  auto* animation = new QVariantAnimation(this);
-  m_animation = animation;
-  animation->setStartValue(m_offset);
-  animation->setEndValue(offset);
-  animation->setDuration(kGlideMs);
-  animation->setEasingCurve(QEasingCurve::OutCubic);
-  connect(animation, &QVariantAnimation::valueChanged, this,
-          [this](const QVariant& value) { moveContent(value.toPointF()); });
-  connect(animation, &QVariantAnimation::finished, this, [this] {
-    if (didEndDecelerating) didEndDecelerating();
-  });
-  animation->start(QAbstractAnimation::DeleteWhenStopped);
+  m_glide.start(m_offset, offset, kGlideMs);
+}
+
+void VZScrollView::glideEnded() {
+  if (!m_bDecelerating) {
+    if (m_delegate) m_delegate->scrollViewDidEndScrollingAnimation(this);
+    return;
+  }
+  m_bDecelerating = false;
+  if (m_delegate) m_delegate->scrollViewDidEndDecelerating(this);
+  if (didEndDecelerating) didEndDecelerating();
 }
 
 void VZScrollView::moveContent(const QPointF& offset) {
@@ -77,11 +88,14 @@ void VZScrollView::moveContent(const QPointF& offset) {
       }
     }
   }
+  contentOffsetChanged();
+  if (m_delegate) m_delegate->scrollViewDidScroll(this);
   if (didScroll) didScroll();
 }
 
-QPointF VZScrollView::clampedWithOvershoot(const QPointF& offset) const {
+QPointF VZScrollView::withOvershoot(const QPointF& offset) const {
   const QPointF high = maxOffset();
+  if (!m_bBounces) return QPointF(Clamp(offset.x(), high.x()), Clamp(offset.y(), high.y()));
   return QPointF(Overshoot(offset.x(), high.x()), Overshoot(offset.y(), high.y()));
 }
 
@@ -95,37 +109,87 @@ QPointF VZScrollView::restingOffset(const QPointF& offset, const QPointF& veloci
     if (velocity.x() < -kPageFlickVelocity) page = from;
     return QPointF(Clamp(page * pageWidth, high.x()), Clamp(offset.y(), high.y()));
   }
-  const QPointF glided = offset + velocity * kDecelerationSeconds;
-  return QPointF(Clamp(glided.x(), high.x()), Clamp(glided.y(), high.y()));
+  // Only a release inside the content throws it on; one past an edge just comes back.
+  auto rest = [](double at, double speed, double limit) {
+    if (at < 0 || at > limit) return Clamp(at, limit);
+    return Clamp(at + speed * kDecelerationSeconds, limit);
+  };
+  return QPointF(rest(offset.x(), velocity.x(), high.x()), rest(offset.y(), velocity.y(), high.y()));
 }
 
 bool VZScrollView::touchesBegan(const QPointF& point) {
   if (!m_bScrollEnabled) return false;
-  if (m_animation) m_animation->stop();
-  m_bDragging = true;
+  if (m_glide.isRunning()) {
+    m_glide.stop();
+    m_bDecelerating = false;
+  }
+  m_bTracking = true;
+  m_bDragging = false;
   m_dragStart = m_lastPoint = point;
   m_offsetAtDragStart = m_offset;
   m_velocity = QPointF();
-  m_lastMove.start();
+  m_lastMoveMs = VZUiClockMs();
   return true;
 }
 
 bool VZScrollView::touchesMoved(const QPointF& point) {
-  if (!m_bDragging) return false;
-  const double seconds = std::max(0.001, m_lastMove.restart() / 1000.0);
-  m_velocity = (m_lastPoint - point) / seconds;
-  m_lastPoint = point;
+  if (!m_bTracking) return false;
+  if (!m_bDragging) {
+    const QPointF way = point - m_dragStart;
+    if (std::max(std::abs(way.x()), std::abs(way.y())) < kDragSlop) return true;
+    m_bDragging = true;
+    if (m_delegate) m_delegate->scrollViewWillBeginDragging(this);
+  }
+  if (point != m_lastPoint) {
+    const qint64 now = VZUiClockMs();
+    const double seconds = std::max<qint64>(1, now - m_lastMoveMs) / 1000.0;
+    m_velocity = (m_lastPoint - point) / seconds;
+    m_lastPoint = point;
+    m_lastMoveMs = now;
+  }
   QPointF wanted = m_offsetAtDragStart + (m_dragStart - point);
   if (m_contentSize.width() <= width()) wanted.setX(m_offsetAtDragStart.x());
-  if (m_contentSize.height() <= height()) wanted.setY(m_offsetAtDragStart.y());
-  moveContent(clampedWithOvershoot(wanted));
+  if (!scrollsVertically()) wanted.setY(m_offsetAtDragStart.y());
+  moveContent(withOvershoot(wanted));
   return true;
 }
 
 bool VZScrollView::touchesEnded(const QPointF& point) {
-  if (!m_bDragging) return false;
+  if (!m_bTracking) return false;
   touchesMoved(point);
+  m_bTracking = false;
+  if (!m_bDragging) return true;
   m_bDragging = false;
-  setContentOffset(restingOffset(m_offset, m_velocity), true);
+  if (VZUiClockMs() - m_lastMoveMs > kStillMs) m_velocity = QPointF();
+  const QPointF rest = restingOffset(m_offset, m_velocity);
+  const bool decelerate = rest != m_offset;
+  if (m_delegate) m_delegate->scrollViewDidEndDragging(this, decelerate);
+  if (!decelerate) return true;
+  m_bDecelerating = true;
+  m_glide.start(m_offset, rest, kGlideMs);
   return true;
+}
+
+void VZScrollView::wheelEvent(QWheelEvent* event) {
+  if (!m_bScrollEnabled) {
+    event->ignore();
+    return;
+  }
+  const QPoint angle = event->angleDelta();
+  const bool sideways = m_contentSize.height() <= height() || std::abs(angle.x()) > std::abs(angle.y());
+  const double notches =
+      -(sideways && angle.x() == 0 ? angle.y() : (sideways ? angle.x() : angle.y())) / 120.0;
+  const QPointF high = maxOffset();
+  QPointF target = m_offset;
+  if (m_bPaging && sideways) {
+    target.setX(Clamp((currentPage() + (notches > 0 ? 1 : -1)) * width(), high.x()));
+    setContentOffset(target, true);
+  } else {
+    if (sideways)
+      target.setX(Clamp(target.x() + notches * kWheelNotchPoints, high.x()));
+    else
+      target.setY(Clamp(target.y() + notches * kWheelNotchPoints, high.y()));
+    setContentOffset(target, false);
+  }
+  event->accept();
 }

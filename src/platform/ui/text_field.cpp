@@ -1,0 +1,172 @@
+#include "platform/ui/text_field.h"
+
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include "platform/ui/look.h"
+#include "platform/ui/view.h"
+
+namespace {
+
+// What the keys of each pad type.
+bool PadHasKey(int keyboardType, QChar c) {
+  switch (keyboardType) {
+    case VZKeyboardTypeNumberPad:
+      return c.isDigit();
+    case VZKeyboardTypeDecimalPad:
+      return c.isDigit() || c == '.';
+    case VZKeyboardTypePhonePad:
+      return c.isDigit() || QStringLiteral("+*#,;").contains(c);
+    default:
+      return true;
+  }
+}
+
+// The span by which before and after differ, and what stands there in after.
+VZTextRange DiffRange(const QString& before, const QString& after, QString* replacement) {
+  int prefix = 0;
+  const int shorter = std::min(before.size(), after.size());
+  while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
+  int suffix = 0;
+  while (suffix < shorter - prefix &&
+         before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+    ++suffix;
+  }
+  *replacement = after.mid(prefix, after.size() - prefix - suffix);
+  return {prefix, int(before.size()) - prefix - suffix};
+}
+
+}  // namespace
+
+VZTextField::VZTextField(QWidget* parent) : QLineEdit(parent) {
+  setFrame(false);
+  setFont(vzlook::Font(17));
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::PlaceholderText, vzlook::kPlaceholder);
+  setPalette(palette);
+  setTextMargins(6, 0, 6, 0);
+}
+
+int VZTextField::tag() const {
+  return VZTag(this);
+}
+
+void VZTextField::setTag(int tag) {
+  VZSetTag(this, tag);
+}
+
+void VZTextField::setSecureTextEntry(bool secure) {
+  setEchoMode(secure ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+bool VZTextField::becomeFirstResponder() {
+  if (m_bEditing) return true;
+  QPointer<VZTextField> alive(this);
+  if (m_delegate && !m_delegate->textFieldShouldBeginEditing(this)) return false;
+  if (!alive) return false;
+  m_bEditing = true;
+  setFocus(Qt::OtherFocusReason);
+  if (m_delegate) m_delegate->textFieldDidBeginEditing(this);
+  return alive && m_bEditing;
+}
+
+bool VZTextField::resignFirstResponder() {
+  if (!m_bEditing) return true;
+  QPointer<VZTextField> alive(this);
+  if (m_delegate && !m_delegate->textFieldShouldEndEditing(this)) return false;
+  if (!alive) return true;
+  endEditing();
+  if (alive && hasFocus()) clearFocus();
+  return true;
+}
+
+void VZTextField::endEditing() {
+  if (!m_bEditing) return;
+  m_bEditing = false;
+  if (m_delegate) m_delegate->textFieldDidEndEditing(this);
+}
+
+void VZTextField::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  if (!m_bEditing && !becomeFirstResponder()) clearFocus();
+}
+
+void VZTextField::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  // The window lost the keyboard: the field stops editing whatever the delegate would answer.
+  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) endEditing();
+}
+
+void VZTextField::mousePressEvent(QMouseEvent* event) {
+  if (!m_bEditing && !becomeFirstResponder()) {
+    event->accept();
+    return;
+  }
+  QLineEdit::mousePressEvent(event);
+}
+
+bool VZTextField::padTypes(const QString& text) const {
+  return std::all_of(text.begin(), text.end(), [this](QChar c) { return PadHasKey(m_keyboardType, c); });
+}
+
+bool VZTextField::allowsChange(VZTextRange range, const QString& replacement) {
+  if (!padTypes(replacement)) return false;
+  return !m_delegate || m_delegate->shouldChangeCharactersInRange(this, range, replacement);
+}
+
+VZTextRange VZTextField::rangeToReplace(bool backward) const {
+  if (hasSelectedText()) return {selectionStart(), int(selectedText().size())};
+  const int cursor = cursorPosition();
+  if (backward) return cursor > 0 ? VZTextRange{cursor - 1, 1} : VZTextRange{0, 0};
+  return {cursor, 0};
+}
+
+void VZTextField::keyPressEvent(QKeyEvent* event) {
+  if (!m_bEditing && !becomeFirstResponder()) return;
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (m_delegate) m_delegate->textFieldShouldReturn(this);
+    event->accept();
+    return;
+  }
+  const bool plainTyping = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  if (plainTyping) {
+    if (isReadOnly() || allowsChange(rangeToReplace(false), event->text())) QLineEdit::keyPressEvent(event);
+    return;
+  }
+  if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier) {
+    const VZTextRange range = rangeToReplace(true);
+    if (range.length == 0 || allowsChange(range, QString())) QLineEdit::keyPressEvent(event);
+    return;
+  }
+  // Anything else that edits (delete, paste, cut, undo): let it run, and take it back when vetoed.
+  const QString before = text();
+  const int cursor = cursorPosition();
+  QLineEdit::keyPressEvent(event);
+  if (text() == before) return;
+  QString replacement;
+  const VZTextRange range = DiffRange(before, text(), &replacement);
+  if (!allowsChange(range, replacement)) {
+    setText(before);
+    setCursorPosition(cursor);
+  }
+}
+
+void VZTextField::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty() && !allowsChange(rangeToReplace(false), event->commitString())) {
+    event->setCommitString(QString());
+  }
+  QLineEdit::inputMethodEvent(event);
+}
+
+void VZTextField::paintEvent(QPaintEvent* event) {
+  QLineEdit::paintEvent(event);
+  if (hasFrame()) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(vzlook::kFieldBorder, 1));
+  painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+}
