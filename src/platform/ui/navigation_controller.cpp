@@ -152,6 +152,7 @@ void VZNavigationController::pushViewController(VZViewController* controller, bo
   VZViewController* old = topViewController();
   adopt(controller);
   m_stack.append(controller);
+  if (controller->hidesBottomBarWhenPushed()) m_barHiders.append(controller);
   switchTop(old, animated);
 }
 
@@ -203,6 +204,9 @@ void VZNavigationController::setViewControllers(const QList<VZViewController*>& 
 }
 
 void VZNavigationController::switchTop(VZViewController* old, bool animated) {
+  const QList<VZViewController*> all = viewControllers();
+  m_barHiders.removeIf(
+      [&all](const QPointer<VZViewController>& hider) { return !all.contains(hider.data()); });
   VZViewController* top = topViewController();
   auto place = [this](std::function<void()> done) {
     placeTop();
@@ -213,6 +217,15 @@ void VZNavigationController::switchTop(VZViewController* old, bool animated) {
   } else {
     place([] {});
   }
+  if (old != top) emit topChanged();
+}
+
+bool VZNavigationController::hidesBottomBar() const {
+  const QList<VZViewController*> all = viewControllers();
+  for (const auto& hider : m_barHiders) {
+    if (hider && all.contains(hider.data())) return true;
+  }
+  return false;
 }
 
 VZNavigationBar* VZNavigationController::navigationBar() {

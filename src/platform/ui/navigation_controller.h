@@ -84,6 +84,13 @@ class VZNavigationController : public VZViewController {
 
   void loadView() override;
 
+  // A controller on the stack was pushed while it asked to hide the tab bar.
+  bool hidesBottomBar() const;
+
+ signals:
+  // The top controller changed (push, pop, replace).
+  void topChanged();
+
  protected:
   VZViewController* childForAppearance() const override { return topViewController(); }
 
@@ -95,6 +102,8 @@ class VZNavigationController : public VZViewController {
   bool refuse(VZViewController* controller) const;
 
   QList<QPointer<VZViewController>> m_stack;
+  // Controllers that hid the tab bar when they were pushed.
+  QList<QPointer<VZViewController>> m_barHiders;
   VZView* m_content = nullptr;
   VZNavigationBar* m_bar = nullptr;
   bool m_bBarHidden = false;

@@ -161,7 +161,11 @@ void VZViewController::dismissModalViewControllerAnimated(bool animated) {
   host->m_modal = nullptr;
   if (modal) {
     modal->m_presenter = nullptr;
-    modal->deleteLater();
+    if (modal->m_bFreedAfterDismissal) {
+      modal->deleteLater();
+    } else {
+      modal->setParent(nullptr);
+    }
   }
 }
 
