@@ -46,6 +46,13 @@ class QXUIFrameServices : public CVZRecordingUiServices {
   // Answers from another thread are dropped after a logged assertion: the struct dies with the call.
   int SetComptData(unsigned short instanceId, CVZStuffBaseStruct* answer, int isOffline) override;
   void SetCurPageRequestWaitView(int show) override;
+  void GotoDefaultPageInTabBar(int tab) override;
+  int GetCurPageIdInTabBar() override;
+  QObject* GetCurPageInTabBar() override;
+  int GetCurSelectedTabIndex() override;
+  void ShowAddSelfStockTipOnTabBar() override;
+  void ClearTipOnTabBar() override;
+  void HideTabBar(int hide, int animated) override;
 
  private:
   static QXUIFrameWork* Frame();

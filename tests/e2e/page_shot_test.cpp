@@ -1,6 +1,6 @@
 // The page tool run by the real program against vz-sim: once logged in it opens page 2790 from its nib
-// (laid over the build's bundle), writes a PNG of the whole 320 by 480 window and ends with exit code 0;
-// a page without a nib ends with exit code 1 and no picture.
+// (laid over the build's bundle) in the tab frame, writes a PNG of the whole 320 by 480 window and ends
+// with exit code 0; a page the app cannot show ends with exit code 1 and no picture.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -45,15 +45,17 @@ TEST(PageShotTest, ThePageToolWritesAPictureOfTheWholeWindow) {
   QImage image(png);
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.size(), QSize(320, 480));
-  // The status bar strip is black; the page's red title bar lies right below it.
+  // The status bar strip is black; the page's red title bar lies below the 44-point navigation bar; the
+  // tab bar lies at the bottom.
   EXPECT_EQ(image.pixelColor(160, 10), QColor(Qt::black));
-  EXPECT_EQ(image.pixelColor(5, 30), QColor(0xc0, 0x39, 0x2b));
+  EXPECT_EQ(image.pixelColor(5, 70), QColor(0xc0, 0x39, 0x2b));
+  EXPECT_EQ(image.pixelColor(300, 478), QColor(0x1c, 0x1c, 0x1c));
 }
 
-TEST(PageShotTest, APageWithoutNibFailsWithoutAPicture) {
+TEST(PageShotTest, APageTheAppCannotShowFailsWithoutAPicture) {
   vztest::TempDir dir;
   const QString png = QString::fromStdString(dir.File("page.png"));
-  const ShotRun run = RunShot(dir, "2790", png, false);
+  const ShotRun run = RunShot(dir, "9999", png, false);
   EXPECT_EQ(run.exitCode, 1) << run.said.toStdString();
   EXPECT_TRUE(run.said.contains("could not be opened")) << run.said.toStdString();
   EXPECT_FALSE(QFileInfo::exists(png));

@@ -19,6 +19,9 @@ VZNavigationBar::VZNavigationBar(QWidget* parent) : VZView(parent) {
   setAutoresizingMask(VZAutoresizingFlexibleWidth);
   m_title = new QLabel(this);
   m_title->setAlignment(Qt::AlignCenter);
+  // The bar's own colours, so the title reads on any window.
+  setBackgroundColor(QColor(0xa0, 0x10, 0x10));
+  m_title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
   setFrame(QRectF(0, 0, kVZScreenWidth, kVZNavigationBarHeight));
 }
 
