@@ -39,12 +39,15 @@ struct Options {
   // The page tool: the page to show and the PNG to write.
   int shotPageId = 0;
   QString shotFile;
+  // Every tab: the folder of the PNGs.
+  QString shotTabsFolder;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: vztolva [--bundle DIR] [--documents DIR] [--open-url URL] [--headless]\n"
                "               [--push-payload FILE] [--quit-after SECONDS] [--shot PAGE-ID FILE.png]\n"
+               "               [--shot-tabs DIR]\n"
                "  --bundle DIR        the app bundle (default: the build's bundle folder)\n"
                "  --documents DIR     the document folder, which then holds everything of the run\n"
                "                      (default: one named after the bundle in the app's data folder)\n"
@@ -53,7 +56,9 @@ void Usage() {
                "  --headless          no window on screen (offscreen platform)\n"
                "  --quit-after N      end after N seconds\n"
                "  --shot ID FILE      once logged in, open page ID, wait for its answers, write a PNG\n"
-               "                      of the window to FILE and end (exit code 1 when it failed)\n");
+               "                      of the window to FILE and end (exit code 1 when it failed)\n"
+               "  --shot-tabs DIR     the same for every tab in turn, chosen as a tap does, written to\n"
+               "                      DIR/tab0.png, DIR/tab1.png, ...\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -81,6 +86,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       if (!end || *end != '\0' || page <= 0 || page > 65535) return false;
       options.shotPageId = static_cast<int>(page);
       options.shotFile = QString::fromLocal8Bit(argv[++i]);
+    } else if (arg == "--shot-tabs" && hasValue) {
+      options.shotTabsFolder = QString::fromLocal8Bit(argv[++i]);
     } else if (arg == "--help") {
       Usage();
       std::exit(0);
@@ -148,13 +155,14 @@ int main(int argc, char** argv) {
   const bool canResign = platform != "offscreen" && platform != "vnc" && platform != "minimal";
   VZInstallUiFramework();
   std::unique_ptr<VZPageShot> shot;
+  auto loggedIn = [] { return g_bHasLoginOnce != 0; };
+  auto shotDone = [](bool ok) { QCoreApplication::exit(ok ? 0 : 1); };
   if (options.shotPageId > 0) {
-    VZPageShot::UseSinglePageFrame();
-    shot = std::make_unique<VZPageShot>(
-        options.shotPageId, options.shotFile, [] { return g_bHasLoginOnce != 0; },
-        [](bool ok) { QCoreApplication::exit(ok ? 0 : 1); });
-    shot->Start();
+    shot = std::make_unique<VZPageShot>(options.shotPageId, options.shotFile, loggedIn, shotDone);
+  } else if (!options.shotTabsFolder.isEmpty()) {
+    shot = VZPageShot::EveryTab(options.shotTabsFolder, loggedIn, shotDone);
   }
+  if (shot) shot->Start();
   VZTolvaAppDelegate delegate(canResign);
 
   QVariantMap launchOptions;

@@ -12,6 +12,7 @@
 #include "ui/alert_view_ex.h"
 #include "ui/frame_work.h"
 #include "ui/page_view.h"
+#include "ui/tab_frame.h"
 
 namespace {
 
@@ -99,8 +100,10 @@ QString QXUIFrameServices::GetPublicValue(const QString& key) {
 }
 
 int QXUIFrameServices::GoToPageWithId(int pageId, const QVariantMap& params) {
+  // Every switch stays in the recording too: the program says them (the router changes nothing there).
+  const int recorded = CVZRecordingUiServices::GoToPageWithId(pageId, params);
   if (QXUIFrameWork* frame = Frame()) return frame->goToPageWithId(pageId, NewPageData(params)) ? 1 : 0;
-  return CVZRecordingUiServices::GoToPageWithId(pageId, params);
+  return recorded;
 }
 
 void QXUIFrameServices::GoBack() {
@@ -245,9 +248,47 @@ void QXUIFrameServices::SetCurPageRequestWaitView(int show) {
   if (PageView* page = CurPage()) page->setRequestWaitView(show != 0);
 }
 
+void QXUIFrameServices::GotoDefaultPageInTabBar(int tab) {
+  if (QXUIFrameWork* frame = Frame()) return frame->gotoDefPageInNavIndex(tab);
+  CVZRecordingUiServices::GotoDefaultPageInTabBar(tab);
+}
+
+int QXUIFrameServices::GetCurPageIdInTabBar() {
+  QXUIFrameWork* frame = Frame();
+  if (!frame) return CVZRecordingUiServices::GetCurPageIdInTabBar();
+  auto* page = qobject_cast<PageView*>(frame->getCurPageInTabBar());
+  return page ? page->getPageId() : -1;
+}
+
+QObject* QXUIFrameServices::GetCurPageInTabBar() {
+  if (QXUIFrameWork* frame = Frame()) return frame->getCurPageInTabBar();
+  return CVZRecordingUiServices::GetCurPageInTabBar();
+}
+
+int QXUIFrameServices::GetCurSelectedTabIndex() {
+  if (QXUIFrameWork* frame = Frame()) return frame->getCurSelectedTabIndex();
+  return CVZRecordingUiServices::GetCurSelectedTabIndex();
+}
+
+void QXUIFrameServices::ShowAddSelfStockTipOnTabBar() {
+  if (QXUIFrameWork* frame = Frame()) return frame->ShowAddSelfStockTipOnTabBar();
+  CVZRecordingUiServices::ShowAddSelfStockTipOnTabBar();
+}
+
+void QXUIFrameServices::ClearTipOnTabBar() {
+  if (QXUIFrameWork* frame = Frame()) return frame->ClearTipOnTabBar();
+  CVZRecordingUiServices::ClearTipOnTabBar();
+}
+
+void QXUIFrameServices::HideTabBar(int hide, int animated) {
+  if (QXUIFrameWork* frame = Frame()) return frame->HideTabBar(hide != 0, animated != 0);
+  CVZRecordingUiServices::HideTabBar(hide, animated);
+}
+
 void VZInstallUiFramework() {
   static QXUIFrameServices services;
   VZRegisterFrameworkNibClasses();
+  QXUIFrameWork::registerFrameType(kFrameTypeTab, [] { return new QXUITabFm; });
   VZSetUiServices(&services);
   VZSetUiStep(
       [] {

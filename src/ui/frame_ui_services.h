@@ -51,6 +51,13 @@ class QXUIFrameServices : public CVZRecordingUiServices {
   void ShowAlert(const QString& title, const QString& message, const QStringList& buttons,
                  std::function<void(int)> onButton) override;
   int GetAlertViewCount() override;
+  void GotoDefaultPageInTabBar(int tab) override;
+  int GetCurPageIdInTabBar() override;
+  QObject* GetCurPageInTabBar() override;
+  int GetCurSelectedTabIndex() override;
+  void ShowAddSelfStockTipOnTabBar() override;
+  void ClearTipOnTabBar() override;
+  void HideTabBar(int hide, int animated) override;
 
  private:
   static QXUIFrameWork* Frame();

@@ -115,6 +115,13 @@ class QXUIFrameWork : public QObject {
   virtual void showDlg(QWidget* /*view*/, const QString& /*code*/) {}
   virtual void CloseHqDlg() {}
   virtual void doSomethingForMemoryWarning() {}
+  // The tab bar: the page of the selected tab, its index, selecting one, its badge, hiding it.
+  virtual QWidget* getCurPageInTabBar() { return nullptr; }
+  virtual int getCurSelectedTabIndex() { return -1; }
+  virtual void gotoDefPageInNavIndex(int /*index*/) {}
+  virtual void ShowAddSelfStockTipOnTabBar() {}
+  virtual void ClearTipOnTabBar() {}
+  virtual void HideTabBar(bool /*hide*/, bool /*animated*/) {}
   // The view the entry puts into the main window (the tab bar's view for the tab frame); null for none.
   virtual QWidget* rootView() { return nullptr; }
 

@@ -7,7 +7,9 @@
 #include "app/main_window.h"
 #include "app/ui_public_proxy.h"
 #include "ui/frame_work.h"
+#include "ui/page_view.h"
 #include "ui/single_page_frame.h"
+#include "ui/tab_frame.h"
 
 namespace {
 constexpr int kStepMs = 100;
@@ -16,6 +18,8 @@ constexpr int kQuietSteps = 5;
 // The whole wait for the page's answers, and for a first answer of a page that may ask for none.
 constexpr int kAnswerWaitSteps = 80;
 constexpr int kNoAnswerWaitSteps = 30;
+// How often a page or tab is opened again when something else came in front during the wait.
+constexpr int kMaxReopens = 3;
 }  // namespace
 
 VZPageShot::VZPageShot(int pageId, QString file, std::function<bool()> loggedIn,
@@ -23,6 +27,13 @@ VZPageShot::VZPageShot(int pageId, QString file, std::function<bool()> loggedIn,
     : m_nPageId(pageId), m_file(std::move(file)), m_loggedIn(std::move(loggedIn)), m_done(std::move(done)) {
   m_timer.setInterval(kStepMs);
   connect(&m_timer, &QTimer::timeout, this, [this] { Step(); });
+}
+
+std::unique_ptr<VZPageShot> VZPageShot::EveryTab(QString folder, std::function<bool()> loggedIn,
+                                                 std::function<void(bool)> done) {
+  auto shot = std::make_unique<VZPageShot>(0, std::move(folder), std::move(loggedIn), std::move(done));
+  shot->m_bEveryTab = true;
+  return shot;
 }
 
 void VZPageShot::UseSinglePageFrame() {
@@ -33,17 +44,45 @@ void VZPageShot::Start() {
   m_timer.start();
 }
 
+bool VZPageShot::InFront() const {
+  if (!m_bEveryTab) {
+    auto* page = qobject_cast<PageView*>(g_uiframeWork->getCurPage());
+    return page && page->getPageId() == m_nPageId;
+  }
+  auto* frame = dynamic_cast<QXUITabFm*>(g_uiframeWork);
+  NavigationControllEx* stack = frame ? frame->getCurStackController() : nullptr;
+  return stack && !frame->popIsShow() && frame->getCurSelectedTabIndex() == m_nTab &&
+         stack->viewControllers().size() == 1;
+}
+
+bool VZPageShot::OpenNext() {
+  if (!m_bEveryTab) {
+    // The router takes any page; one it cannot show leaves another page in front.
+    return QX_UI_Public_Proxy::GogoPageWithIdAndParams(m_nPageId, {}) && InFront();
+  }
+  auto* frame = dynamic_cast<QXUITabFm*>(g_uiframeWork);
+  if (!frame || !frame->mainTabBar()) return false;
+  // A tap on the chosen tab brings its stack back to the root.
+  frame->mainTabBar()->tapItem(m_nTab);
+  return frame->getCurSelectedTabIndex() == m_nTab;
+}
+
 void VZPageShot::Step() {
   if (!m_bOpened) {
     if (!g_uiframeWork || !m_loggedIn()) return;
     m_bOpened = true;
-    if (!QX_UI_Public_Proxy::GogoPageWithIdAndParams(m_nPageId, {})) {
-      std::fprintf(stderr, "vztolva: page %d could not be opened\n", m_nPageId);
+    if (!OpenNext()) {
+      if (m_bEveryTab) {
+        std::fprintf(stderr, "vztolva: tab %d could not be chosen\n", m_nTab);
+      } else {
+        std::fprintf(stderr, "vztolva: page %d could not be opened\n", m_nPageId);
+      }
       m_timer.stop();
       m_done(false);
       return;
     }
     m_nAnswersAtOpen = m_nLastAnswers = QXUIFrameWork::answerCount();
+    m_nQuietSteps = m_nSteps = 0;
     return;
   }
   const int answers = QXUIFrameWork::answerCount();
@@ -52,16 +91,40 @@ void VZPageShot::Step() {
   const bool arrived = answers > m_nAnswersAtOpen && m_nQuietSteps >= kQuietSteps;
   const int limit = answers > m_nAnswersAtOpen ? kAnswerWaitSteps : kNoAnswerWaitSteps;
   if (!arrived && ++m_nSteps < limit) return;
-  if (!arrived)
+  // The app itself may have opened another page meanwhile (the login page of an unregistered user).
+  if (!InFront() && m_nReopens < kMaxReopens) {
+    ++m_nReopens;
+    m_bOpened = false;
+    return;
+  }
+  if (!arrived && !m_bEveryTab)
     std::fprintf(stderr, "vztolva: no answers for page %d, the page is shown as it is\n", m_nPageId);
-  m_timer.stop();
-  m_done(Write());
+  if (!m_bEveryTab) {
+    m_timer.stop();
+    m_done(Write(m_file));
+    return;
+  }
+  auto* frame = dynamic_cast<QXUITabFm*>(g_uiframeWork);
+  const bool written = Write(QString("%1/tab%2.png").arg(m_file).arg(m_nTab));
+  const int tabs = frame && frame->mainTabBar() ? int(frame->mainTabBar()->viewControllers().size()) : 0;
+  if (!written || ++m_nTab >= tabs) {
+    m_timer.stop();
+    m_done(written);
+    return;
+  }
+  m_bOpened = false;
+  m_nReopens = 0;
 }
 
-bool VZPageShot::Write() {
+bool VZPageShot::Write(const QString& file) {
   if (!g_vzWindow) return false;
-  const bool ok = g_vzWindow->grab().save(m_file, "PNG");
-  std::fprintf(stderr, ok ? "vztolva: page %d written to %s\n" : "vztolva: page %d not written to %s\n",
-               m_nPageId, qPrintable(m_file));
+  const bool ok = g_vzWindow->grab().save(file, "PNG");
+  if (m_bEveryTab) {
+    std::fprintf(stderr, ok ? "vztolva: tab %d written to %s\n" : "vztolva: tab %d not written to %s\n",
+                 m_nTab, qPrintable(file));
+  } else {
+    std::fprintf(stderr, ok ? "vztolva: page %d written to %s\n" : "vztolva: page %d not written to %s\n",
+                 m_nPageId, qPrintable(file));
+  }
   return ok;
 }

@@ -1,28 +1,40 @@
-// The page tool's run: once the app has logged in to the quote server, opens a page by id, waits until
-// its answers have arrived (some answer, then a quiet spell) or the wait runs out, and writes a PNG of the
-// whole main window. A developer tool of the program's "--shot" option.
+// The page tool's run: once the app has logged in to the quote server, opens a page by id (or chooses
+// every tab in turn, as a tap would), waits until its answers have arrived (some answer, then a quiet
+// spell) or the wait runs out, and writes a PNG of the whole main window (one per tab, "tab<N>.png" in a
+// folder). A developer tool of the program's "--shot" and "--shot-tabs" options.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 class VZPageShot : public QObject {
  public:
   // loggedIn says whether the app has logged in; done gets true once the PNG is written.
   VZPageShot(int pageId, QString file, std::function<bool()> loggedIn, std::function<void(bool ok)> done);
+  // Every tab of the tab frame, each written to folder/tab<N>.png.
+  static std::unique_ptr<VZPageShot> EveryTab(QString folder, std::function<bool()> loggedIn,
+                                              std::function<void(bool ok)> done);
 
-  // Registers the one-page frame for type 0 (the tool shows pages without the tab frame).
+  // Registers the one-page frame for type 0 (pages shown without the tab frame).
   static void UseSinglePageFrame();
   void Start();
 
  private:
+  // Opens the next page or tab; false when it cannot be shown.
+  bool OpenNext();
+  // The page (or the tab at its root) is what the window shows.
+  bool InFront() const;
   void Step();
-  bool Write();
+  bool Write(const QString& file);
 
   int m_nPageId;
   QString m_file;
+  bool m_bEveryTab = false;
+  int m_nTab = 0;
+  int m_nReopens = 0;
   std::function<bool()> m_loggedIn;
   std::function<void(bool)> m_done;
   QTimer m_timer;

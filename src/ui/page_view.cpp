@@ -22,8 +22,6 @@ namespace {
 
 constexpr const char* kLastPage = "last_page";
 constexpr const char* kSettingSegment = "default";
-constexpr const char* kParamLandscape = "isLandScapePage";
-constexpr const char* kParamPopUp = "isPopUpPage";
 constexpr const char* kParamForbidSend = "forbidenSendParamFromPage";
 constexpr const char* kNoticeClosePicker = "qx_close_pickerview";
 // The self-selected stock list, and the page id under which the index bar requests.
@@ -282,11 +280,11 @@ bool PageView::ParamContainsYes(const char* key) const {
 }
 
 bool PageView::isLandscapePage() const {
-  return ParamContainsYes(kParamLandscape);
+  return ParamContainsYes(kVZPageParamLandscape);
 }
 
 bool PageView::isPopupPage() const {
-  return ParamContainsYes(kParamPopUp);
+  return ParamContainsYes(kVZPageParamPopUp);
 }
 
 bool PageView::isForbidenSendParam() const {

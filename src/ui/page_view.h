@@ -25,6 +25,10 @@ class IVZTitleView {
   virtual void syncTitles() {}
 };
 
+// Page parameters the router sets ("YES") for the pages of the two pop-ups.
+inline constexpr const char* kVZPageParamPopUp = "isPopUpPage";
+inline constexpr const char* kVZPageParamLandscape = "isLandScapePage";
+
 // The id of the page that last received didAppear.
 extern int g_curPageid;
 

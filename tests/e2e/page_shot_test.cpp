@@ -1,6 +1,6 @@
 // The page tool run by the real program against vz-sim: once logged in it opens page 2790 from its nib
-// (laid over the build's bundle), writes a PNG of the whole 320 by 480 window and ends with exit code 0;
-// a page without a nib ends with exit code 1 and no picture.
+// (laid over the build's bundle) in the tab frame, writes a PNG of the whole 320 by 480 window and ends
+// with exit code 0; a page the app cannot show ends with exit code 1 and no picture.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -47,9 +47,11 @@ TEST(PageShotTest, ThePageToolWritesAPictureOfTheWholeWindow) {
   QImage image(png);
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.size(), QSize(320, 480));
-  // The status bar strip is black; the page's red title bar lies right below it.
+  // The status bar strip is black; the page's red title bar lies below the 44-point navigation bar; the
+  // tab bar lies at the bottom.
   EXPECT_EQ(image.pixelColor(160, 10), QColor(Qt::black));
-  EXPECT_EQ(image.pixelColor(5, 30), QColor(0xc0, 0x39, 0x2b));
+  EXPECT_EQ(image.pixelColor(5, 70), QColor(0xc0, 0x39, 0x2b));
+  EXPECT_EQ(image.pixelColor(300, 478), QColor(0x1c, 0x1c, 0x1c));
 }
 
 TEST(PageShotTest, APageOfTheSmallControlsDrawsThemFromItsNib) {
@@ -59,18 +61,20 @@ TEST(PageShotTest, APageOfTheSmallControlsDrawsThemFromItsNib) {
   ASSERT_EQ(run.exitCode, 0) << run.said.toStdString();
   QImage image(png);
   ASSERT_FALSE(image.isNull());
-  // The page starts below the 20-point status strip: the current (middle) of three dots is white, the
-  // button red, the text view white.
-  EXPECT_EQ(image.pixelColor(160, 130), QColor(Qt::white));
-  EXPECT_LT(image.pixelColor(176, 130).red(), 200);
-  EXPECT_EQ(image.pixelColor(115, 165), QColor(192, 57, 43));
-  EXPECT_EQ(image.pixelColor(300, 330), QColor(Qt::white));
+  if (const char* keep = std::getenv("VZTEST_SCREENSHOT_DIR")) image.save(QString(keep) + "/controls_page.png");
+  // The page starts below the status strip and the navigation bar: the current (middle) of three dots is
+  // white, the button red, the text view white.
+  const int top = 20 + 44;
+  EXPECT_EQ(image.pixelColor(160, top + 110), QColor(Qt::white));
+  EXPECT_LT(image.pixelColor(176, top + 110).red(), 200);
+  EXPECT_EQ(image.pixelColor(115, top + 145), QColor(192, 57, 43));
+  EXPECT_EQ(image.pixelColor(300, top + 310), QColor(Qt::white));
 }
 
-TEST(PageShotTest, APageWithoutNibFailsWithoutAPicture) {
+TEST(PageShotTest, APageTheAppCannotShowFailsWithoutAPicture) {
   vztest::TempDir dir;
   const QString png = QString::fromStdString(dir.File("page.png"));
-  const ShotRun run = RunShot(dir, "2790", png, "");
+  const ShotRun run = RunShot(dir, "9999", png, "");
   EXPECT_EQ(run.exitCode, 1) << run.said.toStdString();
   EXPECT_TRUE(run.said.contains("could not be opened")) << run.said.toStdString();
   EXPECT_FALSE(QFileInfo::exists(png));
@@ -85,13 +89,14 @@ TEST(PageShotTest, AGroupedTablePageShowsTheGroupsOfItsBundleFile) {
   ASSERT_EQ(image.size(), QSize(320, 480));
   if (const char* keep = std::getenv("VZTEST_SCREENSHOT_DIR"))
     image.save(QString(keep) + "/grouped_table_page.png");
-  // Below the status strip: the striped grouped background beside the groups, a white first row under
-  // the first group's title (46 points), and the second group's rows further down.
-  const QColor background = image.pixelColor(4, 20 + 100);
+  // Below the status strip and the navigation bar: the striped grouped background beside the groups, a
+  // white first row under the first group's title (46 points), and the second group's rows further down.
+  const int top = 20 + 44;
+  const QColor background = image.pixelColor(4, top + 100);
   EXPECT_GT(background.blue(), background.red());
   EXPECT_LT(background.red(), 220);
-  EXPECT_EQ(image.pixelColor(300, 20 + 46 + 22), QColor(Qt::white));
-  EXPECT_EQ(image.pixelColor(300, 20 + 144 + 46 + 44 + 22), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(300, top + 46 + 22), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(300, top + 144 + 46 + 44 + 22), QColor(Qt::white));
 }
 
 }  // namespace

@@ -9,26 +9,11 @@
 #include <map>
 #include <memory>
 
+#include "appearance_log.h"
 #include "platform/ui/navigation_controller.h"
 #include "support/qt_gui_app.h"
 
 namespace {
-
-using Log = std::vector<std::string>;
-
-template <class Base>
-class Recording : public Base {
- public:
-  Recording(std::string name, Log* log) : m_name(std::move(name)), m_log(log) {}
-  void viewWillAppear(bool) override { m_log->push_back(m_name + " will-appear"); }
-  void viewDidAppear(bool) override { m_log->push_back(m_name + " did-appear"); }
-  void viewWillDisappear(bool) override { m_log->push_back(m_name + " will-disappear"); }
-  void viewDidDisappear(bool) override { m_log->push_back(m_name + " did-disappear"); }
-
- private:
-  std::string m_name;
-  Log* m_log;
-};
 
 // A navigation stack "Nav" on screen with its root "A"; further controllers are made by name.
 struct Stack {

@@ -22,6 +22,9 @@ VZNavigationBar::VZNavigationBar(QWidget* parent) : VZView(parent) {
   setAutoresizingMask(VZAutoresizingFlexibleWidth);
   m_title = new QLabel(this);
   m_title->setAlignment(Qt::AlignCenter);
+  // The bar's own colours, so the title reads on any window.
+  setBackgroundColor(QColor(0xa0, 0x10, 0x10));
+  m_title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
   setFrame(QRectF(0, 0, kVZScreenWidth, kVZNavigationBarHeight));
 }
 
@@ -155,6 +158,7 @@ void VZNavigationController::pushViewController(VZViewController* controller, bo
   VZViewController* old = topViewController();
   adopt(controller);
   m_stack.append(controller);
+  if (controller->hidesBottomBarWhenPushed()) m_barHiders.append(controller);
   switchTop(old, animated);
 }
 
@@ -207,6 +211,9 @@ void VZNavigationController::setViewControllers(const QList<VZViewController*>& 
 
 void VZNavigationController::switchTop(VZViewController* old, bool animated) {
   finishSlide();
+  const QList<VZViewController*> all = viewControllers();
+  m_barHiders.removeIf(
+      [&all](const QPointer<VZViewController>& hider) { return !all.contains(hider.data()); });
   VZViewController* top = topViewController();
   const bool slides = animated && old && top && old != top && m_content && m_content->isVisible() &&
                       VZViewAnimation::areAnimationsEnabled();
@@ -225,6 +232,15 @@ void VZNavigationController::switchTop(VZViewController* old, bool animated) {
   } else {
     place([] {});
   }
+  if (old != top) emit topChanged();
+}
+
+bool VZNavigationController::hidesBottomBar() const {
+  const QList<VZViewController*> all = viewControllers();
+  for (const auto& hider : m_barHiders) {
+    if (hider && all.contains(hider.data())) return true;
+  }
+  return false;
 }
 
 void VZNavigationController::slide(VZViewController* old, bool forward, std::function<void()> done) {

@@ -90,6 +90,12 @@ class VZNavigationController : public VZViewController {
   // The slide of an animated switch, in seconds.
   static constexpr double kSlideDuration = 0.35;
   bool isSliding() const { return m_bSliding; }
+  // A controller on the stack was pushed while it asked to hide the tab bar.
+  bool hidesBottomBar() const;
+
+ signals:
+  // The top controller changed (push, pop, replace).
+  void topChanged();
 
  protected:
   VZViewController* childForAppearance() const override { return topViewController(); }
@@ -107,6 +113,8 @@ class VZNavigationController : public VZViewController {
   bool refuse(VZViewController* controller) const;
 
   QList<QPointer<VZViewController>> m_stack;
+  // Controllers that hid the tab bar when they were pushed.
+  QList<QPointer<VZViewController>> m_barHiders;
   VZView* m_content = nullptr;
   VZNavigationBar* m_bar = nullptr;
   bool m_bBarHidden = false;

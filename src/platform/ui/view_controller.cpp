@@ -173,7 +173,13 @@ void VZViewController::dismissModalViewControllerAnimated(bool animated) {
         shown->setParent(nullptr);
       }
       done();
-      if (modal) modal->deleteLater();
+      if (!modal) return;
+      // A controller its owner keeps across presentations stays; the others go.
+      if (modal->m_bFreedAfterDismissal) {
+        modal->deleteLater();
+      } else {
+        modal->setParent(nullptr);
+      }
     };
     if (!animated || !shown || !shown->isVisible() || !VZViewAnimation::areAnimationsEnabled())
       return finish();

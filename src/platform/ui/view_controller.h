@@ -16,12 +16,14 @@
 
 class VZNavigationController;
 
-// One item of a tab bar: its title, picture (bundle name) and badge text (empty: none).
+// One item of a tab bar: its title, pictures (bundle names; the selected one falls back to the plain
+// one), badge text (empty: none) and a tag for the owner.
 struct VZTabBarItem {
   QString title;
   QString image;
   QString selectedImage;
   QString badgeValue;
+  int tag = 0;
 };
 
 class VZViewController : public QObject {
@@ -72,6 +74,11 @@ class VZViewController : public QObject {
   // An animated present or dismissal of a shown window slides the modal view up from, or down to, the
   // bottom edge in this many seconds; the did calls come when it has ended.
   static constexpr double kModalSlideDuration = 0.3;
+  // A controller kept by its owner across presentations is not freed when dismissed (default: freed).
+  void setFreedAfterDismissal(bool freed) { m_bFreedAfterDismissal = freed; }
+  // Read by a navigation stack when the controller is pushed: the tab bar stays hidden while it is on it.
+  bool hidesBottomBarWhenPushed() const { return m_bHidesBottomBar; }
+  void setHidesBottomBarWhenPushed(bool hides) { m_bHidesBottomBar = hides; }
 
  protected:
   // The child a container shows, which gets the container's appearance calls; null for plain controllers.
@@ -100,6 +107,8 @@ class VZViewController : public QObject {
   // The child that got the will call, so the did call reaches the same one.
   QPointer<VZViewController> m_appearingChild;
   bool m_bAnimated = false;
+  bool m_bFreedAfterDismissal = true;
+  bool m_bHidesBottomBar = false;
 };
 
 // The appearance calls of a switch from one controller to another (either may be null), in the

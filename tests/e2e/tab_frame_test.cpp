@@ -1,0 +1,48 @@
+// The real program against vz-sim opens on the tab frame of the bundle's tool bar: the page tool chooses
+// every tab in turn, as a tap does, and writes a picture of the window with each tab's page.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+#include <optional>
+
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr int kTabs = 5;
+
+TEST(TabFrameE2eTest, EveryTabOpensItsPageUnderTheNavigationBarAboveTheTabBar) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim(dir.File("sim"));
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser());
+  ASSERT_TRUE(ports);
+  const QString shots = QString::fromStdString(dir.File("shots"));
+  QDir().mkpath(shots);
+  vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
+  ASSERT_TRUE(app.Start({"--quit-after", "90", "--shot-tabs", shots}));
+  ASSERT_TRUE(app.WaitForEnd(120000));
+  ASSERT_TRUE(app.NormalExit());
+  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  for (int tab = 0; tab < kTabs; ++tab) {
+    const QString file = QString("%1/tab%2.png").arg(shots).arg(tab);
+    EXPECT_TRUE(app.Said().contains(QString("tab %1 written").arg(tab))) << app.Said().toStdString();
+    QImage image(file);
+    ASSERT_FALSE(image.isNull()) << file.toStdString();
+    EXPECT_EQ(image.size(), QSize(320, 480));
+    // The tab bar: the chosen tab's cell is lighter than the others.
+    const int cell = 320 / kTabs;
+    const QColor chosen = image.pixelColor(tab * cell + 4, 480 - 45);
+    const QColor other = image.pixelColor(((tab + 1) % kTabs) * cell + 4, 480 - 45);
+    EXPECT_GT(chosen.lightness(), other.lightness()) << "tab " << tab;
+    // The plain page's background fills the page area.
+    EXPECT_EQ(image.pixelColor(10, 100), QColor(24, 28, 36)) << "tab " << tab;
+  }
+  sim.Stop();
+}
+
+}  // namespace

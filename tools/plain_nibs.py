@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Writes the plain page nibs of bundle/files: one PageView per page whose subsystem has no nib of its
+own yet, showing the page's title (also its navigation title) and its page id.
+
+usage: tools/plain_nibs.py [OUTPUT_FOLDER]   (default: bundle/files next to this script's folder)
+"""
+import os
+import sys
+
+# nib name, page id, title
+PAGES = [
+    ("FirstPage", 2790, "首页"),
+    ("LoginPage", 2001, "登录"),
+    ("SettingPage", 2030, "设置"),
+    ("SelfStockListPage", 2201, "自选股"),
+    ("SelfStockGridPage", 2267, "自选股"),
+    ("IndexListPage", 2202, "行情"),
+    ("MarketRankPage", 2203, "排行"),
+    ("SectorListPage", 2204, "板块"),
+    ("StockQuotePage", 2205, "个股"),
+    ("IndexTrendPage", 2210, "指数"),
+    ("StockTrendPage", 2214, "分时"),
+    ("StockKLinePage", 2216, "K线"),
+    ("IndexKLinePage", 2225, "指数K线"),
+    ("LandscapeTrendPage", 2215, "横屏分时"),
+    ("LandscapeKLinePage", 2217, "横屏K线"),
+    ("TradeLoginPage", 2602, "交易"),
+    ("TradeBuyPage", 2604, "买入"),
+    ("TradeSellPage", 2626, "卖出"),
+    ("CreditLoginPage", 2608, "融资融券"),
+    ("NewsListPage", 2701, "资讯"),
+    ("NewsArticlePage", 2728, "资讯正文"),
+    ("StockSearchPage", 2800, "搜索"),
+    ("MyIndicatorsPage", 6000, "我的指标"),
+]
+
+TEMPLATE = """<?xml version="1.0" encoding="UTF-8"?>
+<!-- Plain page {page}: its title until its subsystem brings the real nib. Written by tools/plain_nibs.py. -->
+<ui version="4.0">
+ <class>page{page}</class>
+ <widget class="VZNibObjects" name="objects">
+ <widget class="PageView" name="page">
+  <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>
+  <property name="autoresizingMask"><number>18</number></property>
+  <property name="backgroundColor"><color><red>24</red><green>28</green><blue>36</blue></color></property>
+  <widget class="QLabel" name="title">
+   <property name="geometry"><rect><x>0</x><y>120</y><width>320</width><height>40</height></rect></property>
+   <property name="autoresizingMask"><number>2</number></property>
+   <property name="text"><string>{title}</string></property>
+   <property name="styleSheet"><string>color: white; font-size: 24px; qproperty-alignment: AlignCenter;</string></property>
+  </widget>
+  <widget class="QLabel" name="pageId">
+   <property name="geometry"><rect><x>0</x><y>164</y><width>320</width><height>24</height></rect></property>
+   <property name="autoresizingMask"><number>2</number></property>
+   <property name="text"><string>{page}</string></property>
+   <property name="styleSheet"><string>color: #9aa5b1; font-size: 14px; qproperty-alignment: AlignCenter;</string></property>
+  </widget>
+ </widget>
+ <widget class="VZNavigationItem" name="_titleItem">
+  <property name="title"><string>{title}</string></property>
+ </widget>
+ </widget>
+</ui>
+"""
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "bundle", "files")
+    for nib, page, title in PAGES:
+        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
+            f.write(TEMPLATE.format(page=page, title=title))
+
+
+if __name__ == "__main__":
+    main()
