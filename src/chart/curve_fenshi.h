@@ -32,6 +32,8 @@ QString FenShiRequestText(int instanceId, const QString& code, const QString& te
 // The clock minute (minutes of the day) of minute index i of a session table (start, end pairs); the
 // first session's start for an index past the table, -1 without sessions.
 int FenShiMinuteOfIndex(const std::vector<int>& sections, int index);
+// A line's label ("均价:%@", "%@%%") with its value text.
+QString FenShiLabelText(const QString& label, const QString& value);
 // A server text reply to a chart request: shown as an auto-closing tip until the shared text-reply
 // handling takes it.
 void VZChartTextReply(const QString& text);

@@ -268,6 +268,9 @@ void CurveFenShi::setData(CVZStuffBaseStruct* answer) {
       const int size = _curSize;
       takeOver();
       _curSize = std::max(size, _curSize);
+    } else if (CVZCurveDataItem* times = _stuffData->GetCurveDataItemWithID(fenshi::kTime, 1)) {
+      // The merge may drop a minute it takes for one in progress; minutes past the merged ones have no data.
+      _curSize = std::min(_curSize, times->GetDataItemLength());
     }
   }
   _newVol = static_cast<int>(_stuffData->GetCurveDataItemVal(fenshi::kXNewVolume, 0, 0));

@@ -134,6 +134,10 @@ Curve_FenShi_HengPing::Curve_FenShi_HengPing(QWidget* parent) : CurveFenShi(pare
 Curve_FenShi_HengPing::Curve_FenShi_HengPing(VZNibDecoding decoding, QWidget* parent)
     : CurveFenShi(decoding, parent) {}
 
+void Curve_FenShi_HengPing::awakeFromNib(const VZNib& nib) {
+  _btnBack = nib.Find<QAbstractButton>("_btnBack");
+}
+
 void Curve_FenShi_HengPing::onFinishInflate() {
   CurveFenShi::onFinishInflate();
   if (_controller) _controller->view()->setLandscape(true);
@@ -253,7 +257,7 @@ void Curve_FenShi_HengPing::drawTag(QPainter* ctx) {
       if (n == 1 && !_isDaPan) colour = AgainstClose(v, _closePrice);
       if (n >= 2) colour = AgainstClose(v, 0);
       QString text = texts[t++];
-      if (std::isnan(v)) text = QString(lines[n].label).replace("%@", "--");
+      if (std::isnan(v)) text = FenShiLabelText(lines[n].label, "--");
       offset += CurveDrawTool::drawText(ctx, text,
                                         QRectF(_rcTopValue.x() + offset, _rcTopValue.y(), _rcTopValue.width(),
                                                _rcTopValue.height()),
@@ -284,7 +288,7 @@ void Curve_FenShi_HengPing::drawTag(QPainter* ctx) {
       const QString value = (v == FLT_MAX || v == -FLT_MAX)
                                 ? QStringLiteral("--")
                                 : CurveMenager::ChangeValueFormat(v / _mul, decimals, true);
-      bottomOffset += CurveDrawTool::drawText(ctx, QString(lines[n].label).replace("%@", value),
+      bottomOffset += CurveDrawTool::drawText(ctx, FenShiLabelText(lines[n].label, value),
                                               QRectF(_rcBottomValue.x() + bottomOffset, _rcBottomValue.y(),
                                                      _rcBottomValue.width(), _rcBottomValue.height()),
                                               Colour(fenshi::kNeutral), nullptr, kTextAlignLeft);

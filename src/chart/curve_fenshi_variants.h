@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "chart/curve_fenshi.h"
+#include "platform/ui/nib.h"
 
 #include <QAbstractButton>
 
@@ -31,7 +32,7 @@ class Curve_FenShi_Small : public CurveFenShi {
   bool touchesEnded(const QPointF& point) override;
 };
 
-class Curve_FenShi_HengPing : public CurveFenShi {
+class Curve_FenShi_HengPing : public CurveFenShi, public IVZNibAwaking {
   Q_OBJECT
  public:
   explicit Curve_FenShi_HengPing(QWidget* parent = nullptr);
@@ -43,6 +44,8 @@ class Curve_FenShi_HengPing : public CurveFenShi {
   void techSelect() override;
   void drawRect(QPainter* ctx) override;
 
+  // Takes the back button "_btnBack" from the page's nib.
+  void awakeFromNib(const VZNib& nib) override;
   // The back button, an outlet of the page's nib.
   void setBtnBack(QAbstractButton* button) { _btnBack = button; }
   QAbstractButton* btnBack() const { return _btnBack; }

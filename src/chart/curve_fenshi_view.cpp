@@ -55,6 +55,10 @@ QString Clock(int minute) {
 
 }  // namespace
 
+QString FenShiLabelText(const QString& label, const QString& value) {
+  return QString(label).replace("%%", "%").replace("%@", value);
+}
+
 void VZChartTextReply(const QString& text) {
   QX_UI_Public_Proxy::ShowTipAutoCloseNs(text);
 }
@@ -364,7 +368,7 @@ QStringList CurveFenShi::topValueTexts() const {
     const QString value = CurveMenager::ChangeValueFormat(lines[n].values(0)[index], 2, true);
     const bool cursorInside = _currentIndex != -1 && _currentIndex != std::min(_curSize, _totalCount) - 1;
     texts << ((n == 1 && cursorInside) ? QStringLiteral("数值:") + value
-                                       : QString(lines[n].label).replace("%@", value));
+                                       : FenShiLabelText(lines[n].label, value));
   }
   return texts;
 }
@@ -402,7 +406,7 @@ void CurveFenShi::drawTag(QPainter* ctx) {
                                 : CurveMenager::ChangeValueFormat(v / _mul, decimals, true);
       const QRectF rect(_rcBottomValue.x() + offset, _rcBottomValue.y(), _rcBottomValue.width(),
                         _rcBottomValue.height());
-      offset += CurveDrawTool::drawText(ctx, QString(lines[n].label).replace("%@", value), rect,
+      offset += CurveDrawTool::drawText(ctx, FenShiLabelText(lines[n].label, value), rect,
                                         Colour(fenshi::kNeutral), nullptr, kTextAlignLeft);
     }
   }

@@ -14,6 +14,7 @@
 #include "app/app_delegate.h"
 #include "app/app_frame.h"
 #include "app/entry.h"
+#include "chart/curve_fenshi_variants.h"
 #include "comm/comm_manager.h"
 #include "comm/comm_session.h"
 #include "kit/app_paths.h"
@@ -39,6 +40,7 @@ struct Options {
   // The page tool: the page to show and the PNG to write.
   int shotPageId = 0;
   QString shotFile;
+  QString shotCode;
 };
 
 void Usage() {
@@ -53,7 +55,8 @@ void Usage() {
                "  --headless          no window on screen (offscreen platform)\n"
                "  --quit-after N      end after N seconds\n"
                "  --shot ID FILE      once logged in, open page ID, wait for its answers, write a PNG\n"
-               "                      of the window to FILE and end (exit code 1 when it failed)\n");
+               "                      of the window to FILE and end (exit code 1 when it failed)\n"
+               "  --shot-code CODE    the page tool opens its page with this stock code\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -81,6 +84,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       if (!end || *end != '\0' || page <= 0 || page > 65535) return false;
       options.shotPageId = static_cast<int>(page);
       options.shotFile = QString::fromLocal8Bit(argv[++i]);
+    } else if (arg == "--shot-code" && hasValue) {
+      options.shotCode = QString::fromLocal8Bit(argv[++i]);
     } else if (arg == "--help") {
       Usage();
       std::exit(0);
@@ -147,12 +152,14 @@ int main(int argc, char** argv) {
   const QString platform = QGuiApplication::platformName();
   const bool canResign = platform != "offscreen" && platform != "vnc" && platform != "minimal";
   VZInstallUiFramework();
+  VZRegisterChartNibClasses();
   std::unique_ptr<VZPageShot> shot;
   if (options.shotPageId > 0) {
     VZPageShot::UseSinglePageFrame();
     shot = std::make_unique<VZPageShot>(
         options.shotPageId, options.shotFile, [] { return g_bHasLoginOnce != 0; },
         [](bool ok) { QCoreApplication::exit(ok ? 0 : 1); });
+    shot->SetStockCode(options.shotCode);
     shot->Start();
   }
   VZTolvaAppDelegate delegate(canResign);

@@ -37,7 +37,9 @@ void VZPageShot::Step() {
   if (!m_bOpened) {
     if (!g_uiframeWork || !m_loggedIn()) return;
     m_bOpened = true;
-    if (!QX_UI_Public_Proxy::GogoPageWithIdAndParams(m_nPageId, {})) {
+    QVariantMap params;
+    if (!m_code.isEmpty()) params.insert(kVZPageParamStockCode, m_code);
+    if (!QX_UI_Public_Proxy::GogoPageWithIdAndParams(m_nPageId, params)) {
       std::fprintf(stderr, "vztolva: page %d could not be opened\n", m_nPageId);
       m_timer.stop();
       m_done(false);

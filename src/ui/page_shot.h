@@ -16,6 +16,8 @@ class VZPageShot : public QObject {
   // Registers the one-page frame for type 0 (the tool shows pages without the tab frame).
   static void UseSinglePageFrame();
   void Start();
+  // The page is opened with this "stockCode" (none when empty).
+  void SetStockCode(const QString& code) { m_code = code; }
 
  private:
   void Step();
@@ -23,6 +25,7 @@ class VZPageShot : public QObject {
 
   int m_nPageId;
   QString m_file;
+  QString m_code;
   std::function<bool()> m_loggedIn;
   std::function<void(bool)> m_done;
   QTimer m_timer;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 
@@ -17,8 +18,10 @@
 #include "chart/select_modal_view.h"
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
+#include "platform/ui/nib.h"
 #include "services/ui_services.h"
 #include "support/qt_gui_app.h"
+#include "ui/frame_work.h"
 #include "wire_encode/fenshi_answer.h"
 
 namespace {
@@ -331,6 +334,136 @@ TEST(CurveFenShiSmall, LayoutByPageAndATapOpensTheFullChart) {
   index->onFinishInflate();
   EXPECT_EQ(index->rcTopGraph(), QRectF(50, 0, 265, 96));
   EXPECT_EQ(index->rcBottomGraph(), QRectF(50, 96, 265, 24));
+}
+
+}  // namespace
+
+namespace {
+
+// Renders the chart over white; kept as PNG under $VZ_CHART_SHOTS when set, for a look.
+QImage Render(QWidget* chart, const char* name) {
+  QImage image(chart->size(), QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  chart->render(&image);
+  if (const char* dir = getenv("VZ_CHART_SHOTS")) image.save(QString("%1/%2.png").arg(dir, name));
+  return image;
+}
+
+int CountColour(const QImage& image, const QRect& area, QColor colour) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.pixelColor(x, y) == colour) ++n;
+  return n;
+}
+
+TEST(CurveFenShiRendering, PortraitSmallAndLandscapeChartsDrawTheDay) {
+  const QColor rise(0xc8, 0, 0), fall(0, 0x68, 0), grid(0xb4, 0xb4, 0xb4);
+  ChartOnPage p;
+  Feed(*p.chart, Day(0, 150));
+  const QImage portrait = Render(p.chart, "portrait");
+  // Upper labels: red above the previous close, green below, left of the pane.
+  EXPECT_GT(CountColour(portrait, QRect(0, 20, 54, 60), rise), 0);
+  EXPECT_GT(CountColour(portrait, QRect(0, 110, 54, 70), fall), 0);
+  EXPECT_GT(CountColour(portrait, QRect(55, 20, 260, 1), grid), 200);
+  EXPECT_GT(CountColour(portrait, QRect(56, 21, 258, 158), Qt::black), 100);  // the price line
+
+  VZView quotePage, content;
+  quotePage.setTag(2205);
+  content.setParent(&quotePage);
+  auto* small = new Curve_FenShi_Small(VZNibDecoding{}, &content);
+  small->setFrame(QRectF(0, 0, 320, 120));
+  small->setPageData(std::make_shared<QVariantMap>(QVariantMap{{"stockCode", "600000"}}));
+  small->onFinishInflate();
+  small->requestData(true);
+  Feed(*small, Day(0, 150));
+  const QImage smallImage = Render(small, "small");
+  EXPECT_GT(CountColour(smallImage, QRect(1, 1, 318, 118), Qt::black), 50);
+
+  VZView landscapePage;
+  landscapePage.setTag(2215);
+  auto* wide = new Curve_FenShi_HengPing(VZNibDecoding{}, &landscapePage);
+  wide->setFrame(QRectF(0, 0, 480, 300));
+  wide->setPageData(std::make_shared<QVariantMap>(QVariantMap{{"stockCode", "600000"}}));
+  wide->onFinishInflate();
+  wide->requestData(true);
+  Feed(*wide, Day(0, 150));
+  EXPECT_EQ(wide->rcTopValue().y(), 44);
+  EXPECT_EQ(wide->rcTopGraph(), QRectF(55, 64, 375, 131));
+  const QImage landscape = Render(wide, "landscape");
+  EXPECT_GT(CountColour(landscape, QRect(56, 65, 373, 131), Qt::black), 100);
+  const QStringList bar = wide->topBarTexts();
+  ASSERT_EQ(bar.size(), 3);
+  EXPECT_EQ(bar[0], CurveMenager::ChangeValueFormat(PriceOf(149), 2, true));
+  EXPECT_EQ(wide->highLowOpenTexts().value(0), "高");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CurveFenShiNibs, TheChartPagesOfTheBundleLoadWithTheirCharts) {
+  VZRegisterFrameworkNibClasses();
+  VZRegisterChartNibClasses();
+  std::unique_ptr<VZNib> portrait = VZNib::Load(QString(VZ_SOURCE_DIR) + "/bundle/files/StockTrendPage.ui");
+  ASSERT_TRUE(portrait);
+  portrait->Awake();
+  EXPECT_TRUE(portrait->Find<CurveFenShi>("fenshi"));
+  std::unique_ptr<VZNib> landscape =
+      VZNib::Load(QString(VZ_SOURCE_DIR) + "/bundle/files/LandscapeTrendPage.ui");
+  ASSERT_TRUE(landscape);
+  landscape->Awake();
+  auto* chart = landscape->Find<Curve_FenShi_HengPing>("fenshi");
+  ASSERT_TRUE(chart);
+  EXPECT_EQ(chart->btnBack(), landscape->Find("_btnBack"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CurveFenShiMerge, MinutesTheMergeDoesNotHoldAreNeverCounted) {
+  ChartOnPage p;
+  Feed(*p.chart, Day(0, 150));
+  // One fresh minute after the held ones: the merge takes the held last minute for one in progress.
+  Feed(*p.chart, Day(150, 1), true);
+  EXPECT_LE(p.chart->curSize(), 150);
+  for (int i = 0; i < p.chart->curSize(); ++i) EXPECT_GT(PriceLine(*p.chart, i), 9) << i;
+  // With the minute in progress again in front, nothing is lost.
+  Feed(*p.chart, Day(149, 3), true);
+  EXPECT_EQ(p.chart->curSize(), 152);
+  EXPECT_NEAR(PriceLine(*p.chart, 151), PriceOf(151), 0.0006);
+}
+
+}  // namespace
+
+namespace {
+
+void Mouse(QWidget* target, QEvent::Type type, QPointF at) {
+  QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                    type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &event);
+}
+
+TEST(CurveFenShiTouches, ADragLeavesTheCrossAShortTapFlashesItAndSwitchesTheLowerPane) {
+  ChartOnPage p;
+  Feed(*p.chart, Day(0, 150));
+  Mouse(p.chart, QEvent::MouseButtonPress, QPointF(80, 100));
+  EXPECT_TRUE(p.chart->needCross());
+  Mouse(p.chart, QEvent::MouseMove, QPointF(120, 100));
+  Mouse(p.chart, QEvent::MouseButtonRelease, QPointF(120, 100));
+  const int dragged = p.chart->currentIndex();
+  EXPECT_GT(dragged, 0);
+  QTest::qWait(150);
+  EXPECT_TRUE(p.chart->needCross());
+  EXPECT_EQ(p.chart->currentIndex(), dragged);
+
+  // A short tap in the lower pane: the next lower type, and the cross-hair gone 0.1 s later.
+  Mouse(p.chart, QEvent::MouseButtonPress, QPointF(120, 240));
+  Mouse(p.chart, QEvent::MouseButtonRelease, QPointF(120, 240));
+  EXPECT_EQ(p.chart->currentTechType(), 26);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !p.chart->needCross(); }, 5000));
+  EXPECT_EQ(p.chart->currentIndex(), -1);
 }
 
 }  // namespace
