@@ -115,6 +115,11 @@ class CurveFenShi : public CompView, public SelectModalViewDelegate {
  protected:
   virtual void drawGrid(QPainter* ctx);
   virtual void drawTag(QPainter* ctx);
+  // The two value lines from an x offset in their rects; the upper one answers where it ended.
+  double drawTopValueLine(QPainter* ctx, double offset);
+  void drawBottomValueLine(QPainter* ctx, double offset);
+  // The upper pane's inner rows: the middle one solid, the others dashed.
+  void drawUpperRows(QPainter* ctx);
   virtual void drawScale(QPainter* ctx);
   // The upper pane's price and percentage labels.
   virtual void drawPriceScale(QPainter* ctx);

@@ -101,15 +101,7 @@ void Curve_FenShi_Small::drawGrid(QPainter* ctx) {
   const QColor grid = Colour(fenshi::kGridColour);
   CurveDrawTool::drawPixelRect(ctx, _rcTopGraph, grid);
   if (_isDaPan) CurveDrawTool::drawPixelRect(ctx, _rcBottomGraph, grid);
-  const double row = _rcTopGraph.height() / _topRow;
-  for (int r = 1; r < _topRow; ++r) {
-    const QPointF at(_rcTopGraph.x(), _rcTopGraph.y() + r * row);
-    if (r % 2 == 0) {
-      CurveDrawTool::drawPixelHorizontal(ctx, at, static_cast<int>(_rcTopGraph.width()), 1, grid);
-    } else {
-      CurveDrawTool::drawDashedLineHorizontal(ctx, at, static_cast<int>(_rcTopGraph.width()), grid);
-    }
-  }
+  drawUpperRows(ctx);
   drawSessionLines(ctx, _isDaPan, true);
 }
 
@@ -242,58 +234,22 @@ QStringList Curve_FenShi_HengPing::highLowOpenTexts() const {
 }
 
 void Curve_FenShi_HengPing::drawTag(QPainter* ctx) {
-  int index = 0;
-  if (!valueIndex(index)) return;
-  double offset = 0;
-  if (_topCurve) {
-    const QStringList texts = topValueTexts();
-    const CurveData* lines = _topCurve->getDataArray();
-    int t = 0;
-    for (int n = 0; n < _topCurve->getDataArrayCount() && t < texts.size(); ++n) {
-      if (lines[n].label.isNull() || !lines[n].hasValues()) continue;
-      if (n == 0 && _isDaPan && !_isBBD_DP) continue;
-      const double v = lines[n].values(0)[index];
-      int32_t colour = lines[n].color;
-      if (n == 1 && !_isDaPan) colour = AgainstClose(v, _closePrice);
-      if (n >= 2) colour = AgainstClose(v, 0);
-      QString text = texts[t++];
-      if (std::isnan(v)) text = FenShiLabelText(lines[n].label, "--");
-      offset += CurveDrawTool::drawText(ctx, text,
-                                        QRectF(_rcTopValue.x() + offset, _rcTopValue.y(), _rcTopValue.width(),
-                                               _rcTopValue.height()),
-                                        Colour(colour), nullptr, kTextAlignLeft) +
-                4;
-    }
-    const QStringList hlo = highLowOpenTexts();
-    const double values[] = {_topCurve->getValueMax(), _topCurve->getValueMin(),
-                             hlo.size() == 6 && lines[1].hasValues() ? lines[1].values(0)[0] : -FLT_MAX};
-    for (int k = 0; k < hlo.size(); ++k) {
-      const int32_t colour = k % 2 == 0 ? fenshi::kNeutral : AgainstClose(values[k / 2], _closePrice);
-      offset += CurveDrawTool::drawText(ctx, hlo[k],
-                                        QRectF(_rcTopValue.x() + offset, _rcTopValue.y(), _rcTopValue.width(),
-                                               _rcTopValue.height()),
-                                        Colour(colour), nullptr, kTextAlignLeft) +
-                4;
-    }
+  if (_curSize < 1 || !_topCurve) return;
+  double offset = drawTopValueLine(ctx, 0);
+  const QStringList hlo = highLowOpenTexts();
+  const CurveData* lines = _topCurve->getDataArray();
+  const double values[] = {
+      _topCurve->getValueMax(), _topCurve->getValueMin(),
+      _topCurve->getDataArrayCount() >= 2 && lines[1].hasValues() ? lines[1].values(0)[0] : -FLT_MAX};
+  for (int k = 0; k < hlo.size(); ++k) {
+    const int32_t colour = k % 2 == 0 ? fenshi::kNeutral : AgainstClose(values[k / 2], _closePrice);
+    offset += CurveDrawTool::drawText(ctx, hlo[k],
+                                      QRectF(_rcTopValue.x() + offset, _rcTopValue.y(), _rcTopValue.width(),
+                                             _rcTopValue.height()),
+                                      Colour(colour), nullptr, kTextAlignLeft) +
+              4;
   }
-  if (_bottomCurve) {
-    const CurveData* lines = _bottomCurve->getDataArray();
-    const int type = _bottomCurve->getTechType();
-    const int decimals =
-        (type == fenshi::kTypeVolume || type == fenshi::kTypeBigAmount || type == fenshi::kTypeBbd) ? 0 : 2;
-    double bottomOffset = 0;
-    for (int n = 0; n < _bottomCurve->getDataArrayCount(); ++n) {
-      if (lines[n].label.isNull() || !lines[n].hasValues()) continue;
-      const double v = lines[n].values(0)[index];
-      const QString value = (v == FLT_MAX || v == -FLT_MAX)
-                                ? QStringLiteral("--")
-                                : CurveMenager::ChangeValueFormat(v / _mul, decimals, true);
-      bottomOffset += CurveDrawTool::drawText(ctx, FenShiLabelText(lines[n].label, value),
-                                              QRectF(_rcBottomValue.x() + bottomOffset, _rcBottomValue.y(),
-                                                     _rcBottomValue.width(), _rcBottomValue.height()),
-                                              Colour(fenshi::kNeutral), nullptr, kTextAlignLeft);
-    }
-  }
+  drawBottomValueLine(ctx, 0);
 }
 
 void Curve_FenShi_HengPing::drawPriceScale(QPainter* ctx) {

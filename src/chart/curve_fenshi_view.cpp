@@ -22,6 +22,7 @@
 namespace {
 
 constexpr double kNear = 1e-06;
+constexpr double kValueLineIndent = 6;
 
 QColor Colour(int32_t c) {
   return CurveDrawTool::cgcolorWithInt(c);
@@ -332,15 +333,7 @@ void CurveFenShi::drawGrid(QPainter* ctx) {
   const QColor grid = Colour(fenshi::kGridColour);
   CurveDrawTool::drawPixelRect(ctx, _rcTopGraph, grid);
   CurveDrawTool::drawPixelRect(ctx, _rcBottomGraph, grid);
-  const double topRow = _rcTopGraph.height() / _topRow;
-  for (int r = 1; r < _topRow; ++r) {
-    const QPointF at(_rcTopGraph.x(), _rcTopGraph.y() + r * topRow);
-    if (r % 2 == 0) {
-      CurveDrawTool::drawPixelHorizontal(ctx, at, static_cast<int>(_rcTopGraph.width()), 1, grid);
-    } else {
-      CurveDrawTool::drawDashedLineHorizontal(ctx, at, static_cast<int>(_rcTopGraph.width()), grid);
-    }
-  }
+  drawUpperRows(ctx);
   const double bottomRow = _rcBottomGraph.height() / _bottomRow;
   for (int r = 1; r < _bottomRow; ++r) {
     CurveDrawTool::drawDashedLineHorizontal(ctx,
@@ -365,7 +358,8 @@ QStringList CurveFenShi::topValueTexts() const {
   for (int n = 0; n < _topCurve->getDataArrayCount(); ++n) {
     if (lines[n].label.isNull() || !lines[n].hasValues()) continue;
     if (n == 0 && _isDaPan && !_isBBD_DP) continue;
-    const QString value = CurveMenager::ChangeValueFormat(lines[n].values(0)[index], 2, true);
+    const double v = lines[n].values(0)[index];
+    const QString value = std::isnan(v) ? QStringLiteral("--") : CurveMenager::ChangeValueFormat(v, 2, true);
     const bool cursorInside = _currentIndex != -1 && _currentIndex != std::min(_curSize, _totalCount) - 1;
     texts << ((n == 1 && cursorInside) ? QStringLiteral("数值:") + value
                                        : FenShiLabelText(lines[n].label, value));
@@ -373,41 +367,59 @@ QStringList CurveFenShi::topValueTexts() const {
   return texts;
 }
 
-void CurveFenShi::drawTag(QPainter* ctx) {
+double CurveFenShi::drawTopValueLine(QPainter* ctx, double offset) {
   int index = 0;
-  if (!valueIndex(index)) return;
-  if (_topCurve) {
-    const QStringList texts = topValueTexts();
-    const CurveData* lines = _topCurve->getDataArray();
-    double offset = 6;
-    int t = 0;
-    for (int n = 0; n < _topCurve->getDataArrayCount() && t < texts.size(); ++n) {
-      if (lines[n].label.isNull() || !lines[n].hasValues()) continue;
-      if (n == 0 && _isDaPan && !_isBBD_DP) continue;
-      const double v = lines[n].values(0)[index];
-      int32_t colour = lines[n].color;
-      if (n == 1 && !_isDaPan) colour = SignColour(v - _closePrice);
-      if (n >= 2) colour = SignColour(v);
-      const QRectF rect(_rcTopValue.x() + offset, _rcTopValue.y(), _rcTopValue.width(), _rcTopValue.height());
-      offset += CurveDrawTool::drawText(ctx, texts[t++], rect, Colour(colour), nullptr, kTextAlignLeft) + 4;
-    }
+  if (!_topCurve || !valueIndex(index)) return offset;
+  const QStringList texts = topValueTexts();
+  const CurveData* lines = _topCurve->getDataArray();
+  int t = 0;
+  for (int n = 0; n < _topCurve->getDataArrayCount() && t < texts.size(); ++n) {
+    if (lines[n].label.isNull() || !lines[n].hasValues()) continue;
+    if (n == 0 && _isDaPan && !_isBBD_DP) continue;
+    const double v = lines[n].values(0)[index];
+    int32_t colour = lines[n].color;
+    if (n == 1 && !_isDaPan) colour = SignColour(v - _closePrice);
+    if (n >= 2) colour = SignColour(v);
+    const QRectF rect(_rcTopValue.x() + offset, _rcTopValue.y(), _rcTopValue.width(), _rcTopValue.height());
+    offset += CurveDrawTool::drawText(ctx, texts[t++], rect, Colour(colour), nullptr, kTextAlignLeft) + 4;
   }
-  if (_bottomCurve) {
-    const CurveData* lines = _bottomCurve->getDataArray();
-    double offset = 6;
-    const int type = _bottomCurve->getTechType();
-    const int decimals =
-        (type == fenshi::kTypeVolume || type == fenshi::kTypeBigAmount || type == fenshi::kTypeBbd) ? 0 : 2;
-    for (int n = 0; n < _bottomCurve->getDataArrayCount(); ++n) {
-      if (lines[n].label.isNull() || !lines[n].hasValues()) continue;
-      const double v = lines[n].values(0)[index];
-      const QString value = (v == FLT_MAX || v == -FLT_MAX)
-                                ? QStringLiteral("--")
-                                : CurveMenager::ChangeValueFormat(v / _mul, decimals, true);
-      const QRectF rect(_rcBottomValue.x() + offset, _rcBottomValue.y(), _rcBottomValue.width(),
-                        _rcBottomValue.height());
-      offset += CurveDrawTool::drawText(ctx, FenShiLabelText(lines[n].label, value), rect,
-                                        Colour(fenshi::kNeutral), nullptr, kTextAlignLeft);
+  return offset;
+}
+
+void CurveFenShi::drawBottomValueLine(QPainter* ctx, double offset) {
+  int index = 0;
+  if (!_bottomCurve || !valueIndex(index)) return;
+  const CurveData* lines = _bottomCurve->getDataArray();
+  const int type = _bottomCurve->getTechType();
+  const int decimals =
+      (type == fenshi::kTypeVolume || type == fenshi::kTypeBigAmount || type == fenshi::kTypeBbd) ? 0 : 2;
+  for (int n = 0; n < _bottomCurve->getDataArrayCount(); ++n) {
+    if (lines[n].label.isNull() || !lines[n].hasValues()) continue;
+    const double v = lines[n].values(0)[index];
+    const QString value = (v == FLT_MAX || v == -FLT_MAX)
+                              ? QStringLiteral("--")
+                              : CurveMenager::ChangeValueFormat(v / _mul, decimals, true);
+    const QRectF rect(_rcBottomValue.x() + offset, _rcBottomValue.y(), _rcBottomValue.width(),
+                      _rcBottomValue.height());
+    offset += CurveDrawTool::drawText(ctx, FenShiLabelText(lines[n].label, value), rect,
+                                      Colour(fenshi::kNeutral), nullptr, kTextAlignLeft);
+  }
+}
+
+void CurveFenShi::drawTag(QPainter* ctx) {
+  drawTopValueLine(ctx, kValueLineIndent);
+  drawBottomValueLine(ctx, kValueLineIndent);
+}
+
+void CurveFenShi::drawUpperRows(QPainter* ctx) {
+  const QColor grid = Colour(fenshi::kGridColour);
+  const double row = _rcTopGraph.height() / _topRow;
+  for (int r = 1; r < _topRow; ++r) {
+    const QPointF at(_rcTopGraph.x(), _rcTopGraph.y() + r * row);
+    if (r % 2 == 0) {
+      CurveDrawTool::drawPixelHorizontal(ctx, at, static_cast<int>(_rcTopGraph.width()), 1, grid);
+    } else {
+      CurveDrawTool::drawDashedLineHorizontal(ctx, at, static_cast<int>(_rcTopGraph.width()), grid);
     }
   }
 }
