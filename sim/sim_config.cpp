@@ -172,7 +172,10 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
     const std::string keyword = NextToken(in);
     if (keyword.empty() || keyword[0] == '#') continue;
     long value = 0;
-    if (keyword == "port" || keyword == "push-interval") {
+    if (keyword == "fenshi-minutes") {
+      if (!ParseNumber(RestOfLine(in), value) || value < 0) return fail("expected a number");
+      config.nFenShiMinutesAtStart = static_cast<int>(value);
+    } else if (keyword == "port" || keyword == "push-interval") {
       if (!ParseNumber(RestOfLine(in), value) || value < 0) return fail("expected a number");
       (keyword == "port" ? config.nPort : config.nPushIntervalMs) = static_cast<int>(value);
     } else if (keyword == "session") {
@@ -217,7 +220,12 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         return fail("expected a request id or *");
       }
       if (!ParseKind(kind, answer.nType)) return fail("unknown kind " + kind);
-      if (!ParsePayload(RestOfLine(in), answer.bytes)) return fail("bad payload");
+      const std::string payload = RestOfLine(in);
+      if (payload == "fenshi-day") {
+        answer.bFenShiDay = true;
+      } else if (!ParsePayload(payload, answer.bytes)) {
+        return fail("bad payload");
+      }
       (keyword == "answer" ? config.answers : config.pushes)[value] = answer;
     } else {
       return fail("unknown keyword " + keyword);

@@ -15,6 +15,8 @@ namespace vzsim {
 struct SimAnswer {
   uint32_t nType = 0;
   std::string bytes;
+  // The payload "fenshi-day": the requested code's trading day so far (sim_fenshi.h), made per request.
+  bool bFenShiDay = false;
 };
 
 // Request id of the entry that answers every request id without an entry of its own.
@@ -23,6 +25,8 @@ constexpr long kAnyRequestId = -1;
 struct SimConfig {
   int nPort = 0;
   int nPushIntervalMs = 1000;
+  // Minutes of the trading day gone when a connection first asks; each push adds one.
+  int nFenShiMinutesAtStart = 90;
   // Session reply.
   uint8_t nSessionFlags = 0;
   uint16_t nSessionNumber = 1;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "comm/packet_head.h"
 #include "comm/tcp_session.h"
 #include "sim_behaviour.h"
+#include "sim_fenshi.h"
 #include "sim_replies.h"
 #include "sim_request.h"
 #include "sim_usage_upload.h"
@@ -139,6 +141,9 @@ void SimConnection::AnswerSessionOpen(uint32_t packetId, uint16_t instanceId, co
 void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& text) {
   const SimFrameRequest request = ParseFrameRequest(text);
   if (!request.bHasFrame) return;
+  // A request with an empty list stops the pushes of the page it names; another page's keep coming (the
+  // index bar's page 9001 is stopped while the page in front stays live).
+  if (request.pageList.empty() && request.nFrameId != m_nPushPageId) return;
   // Every frame request carries the whole registration list; without the line nothing is registered.
   m_registered = request.pageList;
   m_nPushPageId = request.nFrameId;
@@ -151,18 +156,43 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
     const long requestId = std::strtol(idText->c_str(), &end, 10);
     if (!end || *end != '\0') continue;
     m_requestIds[instance] = requestId;
-    if (const SimAnswer* answer = m_config.FindAnswer(requestId)) {
+    const SimAnswer* answer = m_config.FindAnswer(requestId);
+    if (answer && answer->bFenShiDay) {
+      const std::string* code = section->second.Find("stockcode");
+      if (!code) continue;
+      FenShiServed& day = m_fenshi[instance];
+      day.code = *code;
+      day.nSent = FenShiMinutesNow();
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimFenShiAnswer(day.code, 0, day.nSent));
+    } else if (answer) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            answer->bytes);
     }
   }
 }
 
+int SimConnection::FenShiMinutesNow() const {
+  return std::min(kFenShiDayMinutes, m_config.nFenShiMinutesAtStart + m_nPushTicks);
+}
+
 void SimConnection::Push() {
+  ++m_nPushTicks;
   for (long instance : m_registered) {
     auto known = m_requestIds.find(instance);
     if (known == m_requestIds.end()) continue;
-    if (const SimAnswer* answer = m_config.FindPush(known->second)) {
+    const SimAnswer* answer = m_config.FindPush(known->second);
+    auto day = m_fenshi.find(instance);
+    if (answer && answer->bFenShiDay) {
+      // Each new minute of the day, pushed with the minute in progress before it (now complete), as the
+      // quote server does.
+      if (day == m_fenshi.end() || day->second.nSent >= FenShiMinutesNow()) continue;
+      const int from = std::max(0, day->second.nSent - 1);
+      day->second.nSent = FenShiMinutesNow();
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+           static_cast<uint32_t>(m_nPushPageId),
+           BuildSimFenShiAnswer(day->second.code, from, day->second.nSent));
+    } else if (answer) {
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
            static_cast<uint32_t>(m_nPushPageId), answer->bytes);
     }

@@ -48,6 +48,14 @@ class SimConnection : public QObject {
   std::vector<long> m_registered;
   long m_nPushPageId = 0;
   std::map<long, long> m_requestIds;
+  // Time-sharing days asked for, by instance id: the code and the minutes sent so far.
+  struct FenShiServed {
+    std::string code;
+    int nSent = 0;
+  };
+  std::map<long, FenShiServed> m_fenshi;
+  int m_nPushTicks = 0;
+  int FenShiMinutesNow() const;
   // Session replies given and the trading session key (login.h).
   SimLoginState m_login;
 };

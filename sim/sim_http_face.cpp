@@ -11,6 +11,7 @@
 #include "comm/packet_head.h"
 #include "comm/tcp_session.h"
 #include "login.h"
+#include "sim_fenshi.h"
 #include "sim_replies.h"
 #include "sim_request.h"
 #include "sim_web_pages.h"
@@ -198,6 +199,7 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
     const SimFrameRequest frame = ParseFrameRequest(text);
     if (!frame.bHasFrame) return std::string();
     const SimAnswer* answer = nullptr;
+    std::string code;
     for (long component : frame.reqPage) {
       auto section = frame.components.find(component);
       if (section == frame.components.end()) continue;
@@ -209,13 +211,16 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
       answer = m_config.FindAnswer(requestId);
       if (answer) {
         instance = static_cast<uint16_t>(component);
+        if (const std::string* stockCode = section->second.Find("stockcode")) code = *stockCode;
         break;
       }
     }
     if (!answer) return std::string();
     type = answer->nType;
     page = static_cast<uint32_t>(frame.nFrameId);
-    answerData = answer->bytes;
+    // A polled day shows the minutes gone at the start; the TCP face moves the clock on with its pushes.
+    answerData =
+        answer->bFenShiDay ? BuildSimFenShiAnswer(code, 0, m_config.nFenShiMinutesAtStart) : answer->bytes;
   }
   m_recorder.Record("http-send conn=" + std::to_string(number) +
                     " packet=" + std::to_string(head.m_nPacketId) + " type=" + TypeText(type) +

@@ -14,6 +14,7 @@
 #include "app/app_delegate.h"
 #include "app/app_frame.h"
 #include "app/entry.h"
+#include "chart/curve_fenshi_variants.h"
 #include "comm/comm_manager.h"
 #include "comm/comm_session.h"
 #include "kit/app_paths.h"
@@ -41,13 +42,15 @@ struct Options {
   QString shotFile;
   // Every tab: the folder of the PNGs.
   QString shotTabsFolder;
+  // The page tool opens its page with this stock code.
+  QString shotCode;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: vztolva [--bundle DIR] [--documents DIR] [--open-url URL] [--headless]\n"
                "               [--push-payload FILE] [--quit-after SECONDS] [--shot PAGE-ID FILE.png]\n"
-               "               [--shot-tabs DIR]\n"
+               "               [--shot-tabs DIR] [--shot-code CODE]\n"
                "  --bundle DIR        the app bundle (default: the build's bundle folder)\n"
                "  --documents DIR     the document folder, which then holds everything of the run\n"
                "                      (default: one named after the bundle in the app's data folder)\n"
@@ -58,7 +61,8 @@ void Usage() {
                "  --shot ID FILE      once logged in, open page ID, wait for its answers, write a PNG\n"
                "                      of the window to FILE and end (exit code 1 when it failed)\n"
                "  --shot-tabs DIR     the same for every tab in turn, chosen as a tap does, written to\n"
-               "                      DIR/tab0.png, DIR/tab1.png, ...\n");
+               "                      DIR/tab0.png, DIR/tab1.png, ...\n"
+               "  --shot-code CODE    the page tool opens its page with this stock code\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -88,6 +92,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.shotFile = QString::fromLocal8Bit(argv[++i]);
     } else if (arg == "--shot-tabs" && hasValue) {
       options.shotTabsFolder = QString::fromLocal8Bit(argv[++i]);
+    } else if (arg == "--shot-code" && hasValue) {
+      options.shotCode = QString::fromLocal8Bit(argv[++i]);
     } else if (arg == "--help") {
       Usage();
       std::exit(0);
@@ -154,11 +160,13 @@ int main(int argc, char** argv) {
   const QString platform = QGuiApplication::platformName();
   const bool canResign = platform != "offscreen" && platform != "vnc" && platform != "minimal";
   VZInstallUiFramework();
+  VZRegisterChartNibClasses();
   std::unique_ptr<VZPageShot> shot;
   auto loggedIn = [] { return g_bHasLoginOnce != 0; };
   auto shotDone = [](bool ok) { QCoreApplication::exit(ok ? 0 : 1); };
   if (options.shotPageId > 0) {
     shot = std::make_unique<VZPageShot>(options.shotPageId, options.shotFile, loggedIn, shotDone);
+    shot->SetStockCode(options.shotCode);
   } else if (!options.shotTabsFolder.isEmpty()) {
     shot = VZPageShot::EveryTab(options.shotTabsFolder, loggedIn, shotDone);
   }

@@ -58,7 +58,9 @@ bool VZPageShot::InFront() const {
 bool VZPageShot::OpenNext() {
   if (!m_bEveryTab) {
     // The router takes any page; one it cannot show leaves another page in front.
-    return QX_UI_Public_Proxy::GogoPageWithIdAndParams(m_nPageId, {}) && InFront();
+    QVariantMap params;
+    if (!m_code.isEmpty()) params.insert(kVZPageParamStockCode, m_code);
+    return QX_UI_Public_Proxy::GogoPageWithIdAndParams(m_nPageId, params) && InFront();
   }
   auto* frame = dynamic_cast<QXUITabFm*>(g_uiframeWork);
   if (!frame || !frame->mainTabBar()) return false;

@@ -21,6 +21,8 @@ class VZPageShot : public QObject {
   // Registers the one-page frame for type 0 (pages shown without the tab frame).
   static void UseSinglePageFrame();
   void Start();
+  // The page is opened with this "stockCode" (none when empty).
+  void SetStockCode(const QString& code) { m_code = code; }
 
  private:
   // Opens the next page or tab; false when it cannot be shown.
@@ -35,6 +37,7 @@ class VZPageShot : public QObject {
   bool m_bEveryTab = false;
   int m_nTab = 0;
   int m_nReopens = 0;
+  QString m_code;
   std::function<bool()> m_loggedIn;
   std::function<void(bool)> m_done;
   QTimer m_timer;

@@ -1,0 +1,92 @@
+// Numbers and names of the time-sharing chart's request and answer: the request id, the data ids it reads,
+// its pane types and their colours, its setting variables, notifications and stored-answer key.
+#pragma once
+
+#include <cstdint>
+
+namespace fenshi {
+
+constexpr int kRequestId = 1249;
+inline constexpr char16_t kNoReplyText[] = u"请求无应答，请重试！";
+// The day's stored answer: "fenshi_<code>" under the request id, described by "yyyy-MM-dd".
+inline constexpr const char* kStoreKeyFormat = "fenshi_%1";
+constexpr int kStoreKeyLimit = 32;
+inline constexpr const char* kStoreDateFormat = "yyyy-MM-dd";
+inline constexpr const char* kOnceCurDataId = "RequestCurdataid";
+
+// Answer columns: x-data (set 0, one value per answer) and data (set 1, one value per minute).
+constexpr unsigned short kXCode = 4;
+constexpr unsigned short kXPreClose = 6;
+constexpr unsigned short kXFiveDayVolume = 45;
+constexpr unsigned short kXNewVolume = 49;
+constexpr unsigned short kXNewVolumeColour = 33023;
+constexpr unsigned short kXSessions = 32770;
+constexpr unsigned short kXDataId = 32772;
+constexpr unsigned short kXTradeTime = 34320;
+constexpr unsigned short kXTechName = 33282;
+constexpr unsigned short kTime = 1;
+constexpr unsigned short kPrice = 10;
+constexpr unsigned short kVolume = 13;
+constexpr unsigned short kAmount = 19;
+constexpr unsigned short kLead = 40;
+constexpr unsigned short kTrend = 41;
+constexpr unsigned short kNetVolume = 33007;
+constexpr unsigned short kBigAmount = 33015;
+constexpr unsigned short kBbd = 32991;
+
+// The same-day test: days counted from 2011-01-01 00:00 in UTC+8.
+constexpr long kDayZero = 1293811200L;
+constexpr long kSecondsPerDay = 86400L;
+
+// The default session table: 09:30-11:30 and 13:00-15:00, the end one past the last point.
+constexpr int kDefaultSessions[] = {570, 691, 780, 901};
+constexpr int kDefaultTotalCount = 242;
+
+// Pane types.
+constexpr int kTypeStock = 23;
+constexpr int kTypeIndex = 24;
+constexpr int kTypeVolume = 25;
+constexpr int kTypeVolumeRatio = 26;
+constexpr int kTypeNetVolume = 27;
+constexpr int kTypeBigAmount = 28;
+constexpr int kTypeBbd = 29;
+
+// Colours, 0xAABBGGRR.
+constexpr int32_t kGridColour = static_cast<int32_t>(0xffb4b4b4u);
+constexpr int32_t kRise = static_cast<int32_t>(0xff0000c8u);
+constexpr int32_t kFall = static_cast<int32_t>(0xff006800u);
+constexpr int32_t kNeutral = static_cast<int32_t>(0xff000000u);
+constexpr int32_t kTrendUp = static_cast<int32_t>(0xff1919feu);
+constexpr int32_t kTrendDown = static_cast<int32_t>(0xff21b22eu);
+constexpr int32_t kVolumeFlat = static_cast<int32_t>(0xff00e4ffu);
+constexpr int32_t kVolumeFell = static_cast<int32_t>(0xffffc000u);
+
+// Setting variables (segment "default") and notifications.
+inline constexpr const char* kSegment = "default";
+inline constexpr const char* kVarStockTech = "TechForFenShiGG";
+inline constexpr const char* kVarIndexTech = "TechForFenShiDP";
+inline constexpr const char* kVarFirstDisplay = "2214_FirstDisp";
+inline constexpr const char* kRecordLandscape = "bSettingLandscape";
+inline constexpr const char* kOnceRotateTip = "CurveFenShiGeGu_TipCount";
+inline constexpr const char* kVarNewsStock = "NewsStockNameDown";
+inline constexpr const char* kNotifyBbd = "changeFenshiBBD";
+inline constexpr const char* kNotifyDde = "changeFenshiDDE";
+
+// Pages.
+constexpr int kStockChartPage = 2214;
+constexpr int kLandscapeChartPage = 2215;
+constexpr int kLandscapeKLinePage = 2217;
+constexpr int kIndexChartPage = 2223;
+constexpr int kStockQuotePage = 2205;
+
+// Layout.
+constexpr int kRowHeight = 20;
+constexpr float kTechButtonWidth = 40.0f;
+constexpr int kTechButtonGap = 5;
+constexpr float kRoundCornerFromWidth = 300.0f;
+constexpr float kCornerRadius = 10.0f;
+constexpr int kTopBarHeight = 44;
+constexpr double kShortTapSeconds = 0.7;
+constexpr int kHideCrossDelayMs = 100;
+
+}  // namespace fenshi

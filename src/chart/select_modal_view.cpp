@@ -1,0 +1,112 @@
+#include "chart/select_modal_view.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "app/ui_public_proxy.h"
+
+namespace {
+
+constexpr int kBarHeight = 44;
+constexpr int kRowHeight = 44;
+constexpr QRectF kPickerFrame(0, 20, 320, 460);
+constexpr char16_t kChosenMark[] = u"√";
+constexpr char16_t kCancelTitle[] = u"取消";
+constexpr char16_t kDefaultTitle[] = u"标题";
+
+}  // namespace
+
+SelectModalView::SelectModalView(QWidget* parent) : VZView(parent) {
+  setFrame(kPickerFrame);
+  setBackgroundColor(Qt::white);
+  const double w = kPickerFrame.width();
+  auto* bar = new VZView(this);
+  bar->setFrame(QRectF(0, 0, w, kBarHeight));
+  bar->setBackgroundColor(QColor(0xf7, 0xf7, 0xf7));
+  bar->setAutoresizingMask(VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleBottomMargin);
+  _titleLabel = new QLabel(QString::fromUtf16(kDefaultTitle), bar);
+  _titleLabel->setAlignment(Qt::AlignCenter);
+  _titleLabel->setGeometry(60, 0, static_cast<int>(w) - 120, kBarHeight);
+  _cancelButton = new QPushButton(QString::fromUtf16(kCancelTitle), bar);
+  _cancelButton->setGeometry(5, 7, 50, 30);
+  connect(_cancelButton, &QPushButton::clicked, this, [this] { dismiss(); });
+  _table = new QTableWidget(0, 2, this);
+  _table->setGeometry(0, kBarHeight, static_cast<int>(w),
+                      static_cast<int>(kPickerFrame.height()) - kBarHeight);
+  _table->horizontalHeader()->hide();
+  _table->verticalHeader()->hide();
+  _table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  _table->horizontalHeader()->setStretchLastSection(true);
+  _table->setColumnWidth(0, static_cast<int>(w) - 60);
+  _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  _table->setSelectionMode(QAbstractItemView::NoSelection);
+  connect(_table, &QTableWidget::cellClicked, this, [this](int row, int) { selectRow(row); });
+}
+
+void SelectModalView::setTitle(const QString& title) {
+  _titleLabel->setText(title);
+}
+
+QString SelectModalView::title() const {
+  return _titleLabel->text();
+}
+
+void SelectModalView::setDataSource(const QStringList& rows) {
+  _dataSource = rows;
+  reloadData();
+}
+
+void SelectModalView::reloadData() {
+  _table->setRowCount(static_cast<int>(_dataSource.size()));
+  for (int r = 0; r < _dataSource.size(); ++r) {
+    _table->setItem(r, 0, new QTableWidgetItem(_dataSource[r]));
+    auto* detail = new QTableWidgetItem(r == _currentIndex ? QString::fromUtf16(kChosenMark) : QString());
+    detail->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _table->setItem(r, 1, detail);
+  }
+}
+
+QString SelectModalView::detailTextOfRow(int row) const {
+  const QTableWidgetItem* item = _table->item(row, 1);
+  return item ? item->text() : QString();
+}
+
+void SelectModalView::selectRow(int row) {
+  if (row < 0 || row >= _dataSource.size()) return;
+  _currentIndex = row;
+  if (_delegate) _delegate->didSelectRow(row, title(), _dataSource[row]);
+  reloadData();
+  dismiss();
+}
+
+void SelectModalView::dismiss() {
+  hide();
+  setParent(nullptr);
+  QX_UI_Public_Proxy::RemovePublicValue(kVZModalViewFocus);
+}
+
+SelectModalViewController::SelectModalViewController() : _view(new SelectModalView) {}
+
+SelectModalViewController::~SelectModalViewController() {
+  delete _view.data();
+}
+
+void SelectModalViewController::doModal(QWidget* host) {
+  if (!_view) return;
+  _view->setCurrentIndex(_view->currentIndex());
+  _view->setDataSource(_view->dataSource());
+  if (host) {
+    QWidget* window = host->window();
+    _view->setParent(window);
+    _view->setFrame(QRectF(QPointF(0, 0), window->size()));
+    _view->raise();
+  }
+  _view->show();
+  QX_UI_Public_Proxy::SetPublicValue(kVZModalViewFocus, "YES");
+}
+
+bool SelectModalViewController::isShown() const {
+  return _view && _view->parentWidget() && !_view->isHidden();
+}

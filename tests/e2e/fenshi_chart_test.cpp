@@ -1,0 +1,65 @@
+// The time-sharing chart page (2214) of the real program against vz-sim: the page tool opens it for stock
+// 600000; the simulator gets the chart's request to the byte, answers with the day so far and pushes each
+// new minute, and the written picture shows the chart drawn from that data.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
+
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+int CountPixels(const QImage& image, const QColor& colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) == colour) ++n;
+  return n;
+}
+
+TEST(FenShiChartTest, ThePageRequestsTheDayDrawsItAndGrowsWithPushedMinutes) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim(dir.File("sim"));
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(
+      sim, vztest::SimConfigWithUser("push-interval 300\nfenshi-minutes 100\nanswer 1249 file fenshi-day\n"));
+  ASSERT_TRUE(ports);
+  vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
+  const QString png = QString::fromStdString(dir.File("chart.png"));
+  ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2214", png, "--shot-code", "600000"}));
+  ASSERT_TRUE(app.WaitForEnd(90000));
+  ASSERT_TRUE(app.NormalExit());
+  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+
+  // The request text, as the simulator read it: instance id, request id and code.
+  const std::vector<std::string> requests = sim.RecordLines("recv", "id=1249\\r\\nstockcode=600000\\r\\n");
+  ASSERT_FALSE(requests.empty());
+  const QRegularExpression section(R"(\[(\d+)\]\\r\\nid=1249\\r\\nstockcode=600000\\r\\n)");
+  const QRegularExpressionMatch m = section.match(QString::fromStdString(requests.front()));
+  ASSERT_TRUE(m.hasMatch()) << requests.front();
+  const std::string instance = " instance=" + m.captured(1).toStdString() + " ";
+  // The day so far, then at least one pushed minute for the chart's instance.
+  const std::vector<std::string> sent = sim.RecordLines("send", instance);
+  EXPECT_FALSE(sent.empty());
+  EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const std::string& line) {
+    return line.find(" packet=4294967295 ") != std::string::npos;
+  }));
+  sim.Stop();
+
+  QImage image(png);
+  ASSERT_FALSE(image.isNull());
+  if (const char* keep = getenv("VZ_CHART_SHOTS")) image.save(QString("%1/e2e_2214.png").arg(keep));
+  // The price line (black), the grid (grey) and the labels in rise red and fall green.
+  EXPECT_GT(CountPixels(image, QColor(0xb4, 0xb4, 0xb4)), 500);
+  EXPECT_GT(CountPixels(image, QColor(0xc8, 0, 0)) + CountPixels(image, QColor(0, 0x68, 0)), 50);
+  EXPECT_GT(CountPixels(image, Qt::black), 150);
+}
+
+}  // namespace
