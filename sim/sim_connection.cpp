@@ -143,10 +143,11 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
   if (!request.bHasFrame) return;
   // A request with an empty list stops the pushes of the page it names; another page's keep coming (the
   // index bar's page 9001 is stopped while the page in front stays live).
-  if (request.pageList.empty() && request.nFrameId != m_nPushPageId) return;
-  // Every frame request carries the whole registration list; without the line nothing is registered.
-  m_registered = request.pageList;
-  m_nPushPageId = request.nFrameId;
+  if (!request.pageList.empty() || request.nFrameId == m_nPushPageId) {
+    // Otherwise every frame request carries the whole registration list.
+    m_registered = request.pageList;
+    m_nPushPageId = request.nFrameId;
+  }
   for (long instance : request.reqPage) {
     auto section = request.components.find(instance);
     if (section == request.components.end()) continue;
