@@ -12,6 +12,7 @@
 #include "kit/bridges.h"
 #include "kit/vz_time.h"
 #include "kit/vz_trace.h"
+#include "platform/ui/window_layers.h"
 #include "ui/page_view.h"
 
 namespace {
@@ -430,4 +431,11 @@ void QXUITabFm::navigationControllerWillShow(VZNavigationController*, VZViewCont
 
 void QXUITabFm::navigationControllerDidShow(VZNavigationController*, VZViewController*) {
   _bPushingViewController = false;
+}
+
+void QXUITabFm::setStatusBarHidden(bool hidden) {
+  m_bStatusBarHidden = hidden;
+  VZWindowLayers* layers = VZWindowLayers::of(rootView());
+  if (!layers) layers = VZWindowLayers::main();
+  if (layers) layers->setStatusBarHidden(hidden);
 }

@@ -127,7 +127,8 @@ class QXUITabFm : public QXUIFrameWork, public INavigationControllExDelegate {
   int tabOfPage(int pageId) const;
   void present(NavigationControllEx* stack, bool animated);
   void dismissPresented(bool animated);
-  void setStatusBarHidden(bool hidden) { m_bStatusBarHidden = hidden; }
+  // Kept here and shown on the window the tab bar is in.
+  void setStatusBarHidden(bool hidden);
   NavigationControllEx* tabStack(int index) const;
   void memoryWarningForStack(NavigationControllEx* stack);
   QWidget* createIndexCompt();

@@ -61,7 +61,8 @@ TEST(PageShotTest, APageOfTheSmallControlsDrawsThemFromItsNib) {
   ASSERT_EQ(run.exitCode, 0) << run.said.toStdString();
   QImage image(png);
   ASSERT_FALSE(image.isNull());
-  if (const char* keep = std::getenv("VZTEST_SCREENSHOT_DIR")) image.save(QString(keep) + "/controls_page.png");
+  if (const char* keep = std::getenv("VZTEST_SCREENSHOT_DIR"))
+    image.save(QString(keep) + "/controls_page.png");
   // The page starts below the status strip and the navigation bar: the current (middle) of three dots is
   // white, the button red, the text view white.
   const int top = 20 + 44;
