@@ -78,6 +78,9 @@ class CurveFenShi : public CompView, public SelectModalViewDelegate {
 
   // Cursor.
   bool setCursorPoint(QPointF p);
+  // With the debug menus' drawing-speed switch on, a usage record "<page id>.<ms>" of the time from the
+  // main request to its first drawing.
+  void recordLoadTime();
   void hideCross();
 
   // What the tests and the variants read.

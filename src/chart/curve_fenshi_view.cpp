@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/debug_menu.h"
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "chart/curve_draw_tool.h"
@@ -278,6 +279,17 @@ void CurveFenShi::paintEvent(QPaintEvent* event) {
   CompView::paintEvent(event);
   QPainter painter(this);
   drawRect(&painter);
+  recordLoadTime();
+}
+
+void CurveFenShi::recordLoadTime() {
+  // Only the first drawing after a direct answer to the main request counts.
+  if (!g_bDrawTestOpen || !_receiveDataFenshi || !_isSendRequest) return;
+  _receiveDataFenshi = false;
+  _isSendRequest = false;
+  const int ms = CVZTimeVal::MinusTimeReturnInt(_reqStartTime, CVZTime().GetLocalTimeBefore(0));
+  const QByteArray text = QStringLiteral("%1.%2").arg(getPageId()).arg(ms).toUtf8();
+  QX_Middle_Public_Proxy::AddActionRecord(text.constData(), BehaviorType_DrawTime);
 }
 
 void CurveFenShi::drawRect(QPainter* ctx) {
