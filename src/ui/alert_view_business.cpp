@@ -47,10 +47,6 @@ constexpr int kLinkFontSize = 17;
 constexpr const char* kSettingTipAlignLeft = "TipAlignLeft";
 constexpr const char* kSettingSegment = "default";
 
-bool IsLandscape(int orientation) {
-  return orientation == VZDeviceOrientationLandscapeLeft || orientation == VZDeviceOrientationLandscapeRight;
-}
-
 QWidget* CurrentPage() {
   QXUIFrameWork* frame = QXUIFrameWork::shareingUIFramework();
   return frame ? frame->getCurPage() : nullptr;
@@ -225,8 +221,9 @@ QRectF AlertViewBusiness::screenRect() {
   if (!layers) layers = VZWindowLayers::main();
   QRectF rect =
       layers ? layers->applicationFrame() : VZMainScreen::bounds().adjusted(0, kVZStatusBarHeight, 0, 0);
-  const int device = g_vzWindow ? g_vzWindow->deviceOrientation() : VZDeviceOrientationPortrait;
-  if (IsLandscape(device) && IsLandscape(QX_UI_Public_Proxy::GetPagesOrientation())) {
+  const int device = VZDeviceOrientationNow();
+  if (VZIsLandscapeOrientation(device) &&
+      VZIsLandscapeOrientation(QX_UI_Public_Proxy::GetPagesOrientation())) {
     rect = QRectF(rect.y(), rect.x(), rect.height(), rect.width());
   }
   return rect;

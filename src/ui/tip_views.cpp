@@ -22,10 +22,6 @@ constexpr double kRotateBackgroundWhite = 0.1;
 constexpr double kRotateBackgroundAlpha = 0.1;
 constexpr int kMsPerSecond = 1000;
 
-bool IsLandscape(int orientation) {
-  return orientation == VZDeviceOrientationLandscapeLeft || orientation == VZDeviceOrientationLandscapeRight;
-}
-
 // A stretchable picture: the caps (half the picture each way, whole points) keep their size, the one
 // row and column between them stretch.
 void DrawStretched(QPainter& painter, const QPixmap& picture, const QRect& target) {
@@ -72,6 +68,14 @@ void PutOnTop(QWidget* view, QWidget* superview) {
 }
 
 }  // namespace
+
+bool VZIsLandscapeOrientation(int orientation) {
+  return orientation == VZDeviceOrientationLandscapeLeft || orientation == VZDeviceOrientationLandscapeRight;
+}
+
+int VZDeviceOrientationNow() {
+  return g_vzWindow ? g_vzWindow->deviceOrientation() : VZDeviceOrientationPortrait;
+}
 
 QPixmap VZBundlePicture(const QString& name) {
   return QPixmap(QString::fromStdString(g_strPackagePath) + QLatin1Char('/') + name);
@@ -193,11 +197,11 @@ void RotateTipView::paintEvent(QPaintEvent*) {
 
 FullScreenTipView::FullScreenTipView(const QRectF& frame) {
   QRectF shown = frame;
-  const int device = g_vzWindow ? g_vzWindow->deviceOrientation() : VZDeviceOrientationPortrait;
+  const int device = VZDeviceOrientationNow();
   const int pages = QXUIFrameWork::shareingUIFramework()
                         ? QXUIFrameWork::shareingUIFramework()->getPagesOrientation()
                         : VZDeviceOrientationPortrait;
-  if (IsLandscape(device) && IsLandscape(pages) && frame.width() < frame.height()) {
+  if (VZIsLandscapeOrientation(device) && VZIsLandscapeOrientation(pages) && frame.width() < frame.height()) {
     const double w = frame.width();
     const double h = frame.height();
     shown = QRectF(-(h - w) / 2, (h - w) / 2, h, w);

@@ -17,6 +17,10 @@ inline constexpr const char* kVZRotateTipPicture = "rotatetip.png";
 
 // A picture of the app bundle by file name; a null pixmap when it is missing.
 QPixmap VZBundlePicture(const QString& name);
+// Device and page orientations 3 and 4 are landscape, every other value portrait.
+bool VZIsLandscapeOrientation(int orientation);
+// The device orientation of the main window; portrait without one.
+int VZDeviceOrientationNow();
 
 class ViewShortMessage : public VZView {
   Q_OBJECT

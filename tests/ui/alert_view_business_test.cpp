@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
 #include <QWidget>
 #include <optional>
 #include <thread>
@@ -265,6 +266,23 @@ TEST_F(UserMessagesTest, NetworkFailureWithAnAlertOnScreenAsksNothing) {
   AlertViewBusiness::VZAlertNetWorkFail(QString(), "无标题");
   EXPECT_EQ(AlertViewEx::getAlertViewCount(), shown);
   ShownAlerts().value(0)->clickButton(0);
+}
+
+struct TapRecorder : FullScreenTipViewDelegate {
+  void clickedTipView() override { ++taps; }
+  int taps = 0;
+};
+
+TEST(FullScreenTipViewTest, DimsTheScreenAndTellsItsDelegateOfATap) {
+  FullScreenTipView overlay(QRectF(0, 0, 320, 480));
+  EXPECT_NEAR(overlay.backgroundColor().alphaF(), 0.6, 0.01);
+  EXPECT_EQ(overlay.quarterTurns(), 0) << "a portrait device keeps the frame";
+  TapRecorder recorder;
+  overlay.setDelegate(&recorder);
+  QTest::mouseClick(&overlay, Qt::LeftButton, {}, QPoint(100, 100));
+  EXPECT_EQ(recorder.taps, 1);
+  FullScreenTipView lighter(QRectF(0, 0, 320, 480), 0.3);
+  EXPECT_NEAR(lighter.backgroundColor().alphaF(), 0.3, 0.01);
 }
 
 }  // namespace
