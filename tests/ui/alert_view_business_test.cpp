@@ -16,6 +16,7 @@
 
 #include "config/setting_vars_proxy.h"
 #include "kit/app_paths.h"
+#include "kit/vz_trace.h"
 #include "platform/ui/view_animation.h"
 #include "platform/ui/window_layers.h"
 #include "services/collect_user_behavior.h"
@@ -213,6 +214,15 @@ TEST_F(UserMessagesTest, LeftAlignmentAppliesToOneAlertAndKeepsTheTitleCentred) 
   QX_Setting_Vars_Proxy::GetVariableValue("TipAlignLeft", after, "default");
   EXPECT_EQ(after, 0);
   alert->clickButton(0);
+}
+
+TEST_F(UserMessagesTest, MissingTipIsALoggedAssertionAndNoAlert) {
+  const int logged = VZTraceAssertionCount();
+  const int shown = AlertViewEx::getAlertViewCount();
+  AlertViewBusiness::showTip(QString(), "标题");
+  AlertViewBusiness::getAlert()->showTipArray(nullptr);
+  EXPECT_EQ(VZTraceAssertionCount(), logged + 2);
+  EXPECT_EQ(AlertViewEx::getAlertViewCount(), shown);
 }
 
 struct ButtonCase {
