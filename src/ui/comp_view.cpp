@@ -2,9 +2,11 @@
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "comm/answer_structs.h"
 #include "config/setting_vars_proxy.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/scroll_view.h"
+#include "ui/common_process.h"
 #include "ui/page_view.h"
 
 namespace {
@@ -32,6 +34,11 @@ QString CompView::getStockCode() const {
   if (!_pageData) return QString();
   auto found = _pageData->constFind(kVZPageParamStockCode);
   return found == _pageData->constEnd() ? QString() : found->toString();
+}
+
+void CompView::setData(CVZStuffBaseStruct* answer) {
+  if (answer && answer->IsTextData())
+    CCommonProcess::ProcessTipAndSwitchId(static_cast<CVZStuffTextStruct*>(answer));
 }
 
 unsigned short CompView::getInstanceId() {

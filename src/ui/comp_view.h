@@ -47,8 +47,9 @@ class CompView : public UIViewPage {
   unsigned short getInstanceId();
   // True asks to queue the request for the page's flush, false to send it at once.
   virtual void requestData(bool /*queue*/) {}
-  // One answer for this component; the struct is valid during the call only.
-  virtual void setData(CVZStuffBaseStruct* /*answer*/) {}
+  // One answer for this component; the struct is valid during the call only. By default a server text
+  // answer gets the shared text handling (state, page switch, tip) and other answers are ignored.
+  virtual void setData(CVZStuffBaseStruct* answer);
   virtual int onNotifyProcess(const QVariant& /*param*/) { return 0; }
   // Shows or hides the spinner of the page around it (directly, or through a top-level scroll view).
   void setParentViewWaitViewActivity(bool show);

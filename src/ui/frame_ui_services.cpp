@@ -7,8 +7,10 @@
 
 #include "app/entry.h"
 #include "app/ui_public_proxy.h"
+#include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/navigation_item.h"
+#include "ui/alert_view_business.h"
 #include "ui/alert_view_ex.h"
 #include "ui/frame_work.h"
 #include "ui/page_view.h"
@@ -33,6 +35,31 @@ class AlertButtonHandler : public QObject, public VZAlertViewDelegate {
 
  private:
   std::function<void(int)> m_onButton;
+};
+
+// Off the main thread: queues the call there and answers true.
+bool HopToMainThread(std::function<void()> call) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() == app->thread()) return false;
+  QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+  return true;
+}
+
+// The kit's alerts and tips, from any thread: tips through the user messages, alerts as counting
+// alerts without a delegate, built on the main thread.
+class UserMessageAlertSink : public IVZAlertSink {
+ public:
+  void ShowAlert(const QString& title, const QString& message, const QString& cancelTitle) override {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QMetaObject::invokeMethod(
+        app, [=] { (new AlertViewEx(title, message, nullptr, cancelTitle))->show(); }, Qt::QueuedConnection);
+  }
+  void ShowTip(const QString& text) override { AlertViewBusiness::showTip(text); }
+  void ShowTip(const QString& title, const QString& text, int flag) override {
+    if (flag == 1 && AlertViewEx::getAlertViewCount() != 0) return;
+    AlertViewBusiness::showTip(text, title.isEmpty() ? QString() : title);
+  }
 };
 
 }  // namespace
@@ -287,9 +314,11 @@ void QXUIFrameServices::HideTabBar(int hide, int animated) {
 
 void VZInstallUiFramework() {
   static QXUIFrameServices services;
+  static UserMessageAlertSink alertSink;
   VZRegisterFrameworkNibClasses();
   QXUIFrameWork::registerFrameType(kFrameTypeTab, [] { return new QXUITabFm; });
   VZSetUiServices(&services);
+  VZSetAlertSink(&alertSink);
   VZSetUiStep(
       [] {
         if (!g_uiframeWork) g_uiframeWork = QXUIFrameWork::createFrameWorkWithType(kFrameTypeTab);
@@ -303,11 +332,7 @@ void VZInstallUiFramework() {
 
 void QXUIFrameServices::ShowAlert(const QString& title, const QString& message, const QStringList& buttons,
                                   std::function<void(int)> onButton) {
-  if (QThread::currentThread() != qApp->thread()) {
-    QMetaObject::invokeMethod(
-        qApp, [=, this] { ShowAlert(title, message, buttons, onButton); }, Qt::QueuedConnection);
-    return;
-  }
+  if (HopToMainThread([=, this] { ShowAlert(title, message, buttons, onButton); })) return;
   calls << QStringLiteral("ShowAlert %1 %2 %3").arg(title, message, buttons.join(QLatin1Char('|')));
   auto* alert = new AlertViewEx(title, message, nullptr, buttons.value(0), buttons.mid(1));
   alert->setDelegate(new AlertButtonHandler(std::move(onButton), alert));
@@ -316,4 +341,33 @@ void QXUIFrameServices::ShowAlert(const QString& title, const QString& message, 
 
 int QXUIFrameServices::GetAlertViewCount() {
   return AlertViewEx::getAlertViewCount();
+}
+
+void QXUIFrameServices::ShowTip(const QString& title, const QString& text, int closeAfter) {
+  CVZRecordingUiServices::ShowTip(title, text, closeAfter);
+  AlertViewBusiness::showTip(text, title.isEmpty() ? QString() : title);
+}
+
+void QXUIFrameServices::ShowTipAutoClose(const QString& text) {
+  if (HopToMainThread([=, this] { ShowTipAutoClose(text); })) return;
+  CVZRecordingUiServices::ShowTipAutoClose(text);
+  AlertViewBusiness::getAlert()->ShowTipAutoClose(text);
+}
+
+void QXUIFrameServices::ShowTipAutoCloseAtHeight(const QString& text, int y) {
+  if (HopToMainThread([=, this] { ShowTipAutoCloseAtHeight(text, y); })) return;
+  CVZRecordingUiServices::ShowTipAutoCloseAtHeight(text, y);
+  AlertViewBusiness::getAlert()->ShowTipAutoCloseAtHeight(text, y);
+}
+
+void QXUIFrameServices::ShowRotateTipAutoClose() {
+  if (HopToMainThread([this] { ShowRotateTipAutoClose(); })) return;
+  CVZRecordingUiServices::ShowRotateTipAutoClose();
+  AlertViewBusiness::getAlert()->showRotateTipAutoClose();
+}
+
+void QXUIFrameServices::TipClose() {
+  if (HopToMainThread([this] { TipClose(); })) return;
+  CVZRecordingUiServices::TipClose();
+  AlertViewBusiness::getAlert()->tipClose();
 }

@@ -58,12 +58,20 @@ class QXUIFrameServices : public CVZRecordingUiServices {
   void ShowAddSelfStockTipOnTabBar() override;
   void ClearTipOnTabBar() override;
   void HideTabBar(int hide, int animated) override;
+  // Tips, toasts and the rotate tip go to the user messages (still recorded as the stand-in does). A
+  // tip without a title shows none.
+  void ShowTip(const QString& title, const QString& text, int closeAfter) override;
+  void ShowTipAutoClose(const QString& text) override;
+  void ShowTipAutoCloseAtHeight(const QString& text, int y) override;
+  void ShowRotateTipAutoClose() override;
+  void TipClose() override;
 
  private:
   static QXUIFrameWork* Frame();
   static PageView* CurPage();
 };
 
-// Makes the framework reachable from the layers below: its nib classes, these UI services and the entry
-// object's UI step (which makes the frame of type 0 and puts its root view into the main window).
+// Makes the framework reachable from the layers below: its nib classes, these UI services, the kit's
+// alert sink (the user messages in place of stderr) and the entry object's UI step (which makes the frame of
+// type 0 and puts its root view into the main window).
 void VZInstallUiFramework();

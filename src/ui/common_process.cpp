@@ -1,0 +1,169 @@
+#include "ui/common_process.h"
+
+#include <QVariantMap>
+#include <initializer_list>
+
+#include "app/public_proxy.h"
+#include "app/ui_public_proxy.h"
+#include "comm/answer_structs.h"
+#include "config/setting_vars_proxy.h"
+#include "kit/bridges.h"
+#include "kit/smart_buffer.h"
+#include "kit/vz_string.h"
+#include "kit/vz_trace.h"
+#include "platform/ui/window_layers.h"
+#include "ui/frame_work.h"
+
+namespace {
+
+constexpr const char* kSegment = "default";
+constexpr const char* kWtLogin = "WtLogin";
+constexpr const char* kXinYongWtLogin = "XinYongWtLogin";
+constexpr const char* kAutoConnectValid = "weituo_autoconnect_info_valid";
+constexpr const char* kLockAuthState = "lockauthstate";
+constexpr const char* kClearSearchText = "ClearSearchText";
+constexpr const char* kYes = "YES";
+constexpr int kBrokerTipsBufferBytes = 128;
+constexpr int kUnitBytes = 2;
+
+constexpr int kPageTradeLogin = 2602;
+constexpr int kPageBuy = 2604;
+constexpr int kPageSell = 2626;
+constexpr int kPageBankToSecurities = 2621;
+constexpr int kPageSecuritiesToBank = 2624;
+constexpr int kPageConfirmBankToSecurities = 2622;
+constexpr int kPageConfirmSecuritiesToBank = 2623;
+constexpr int kPageConfirmBuy = 2617;
+constexpr int kPageConfirmSell = 2618;
+constexpr int kPageMarginMenu = 2650;
+constexpr int kPageAfterLockState = 2630;
+constexpr int kPageAccountLock = 3001;
+
+struct VariableWrite {
+  const char* name;
+  int value;
+};
+
+struct TextIdRow {
+  std::initializer_list<int> ids;
+  std::initializer_list<VariableWrite> writes;
+  int pageId;
+  bool clearSearchText;
+};
+
+const TextIdRow kRows[] = {
+    {{2000, 2004, 3000}, {}, kPageTradeLogin, false},
+    {{2003, 3026}, {}, kPageTradeLogin, true},
+    {{3002, 3042}, {{kWtLogin, 0}, {kXinYongWtLogin, 0}, {kAutoConnectValid, 0}}, kPageTradeLogin, false},
+    {{3004}, {}, kPageBuy, false},
+    {{3006}, {}, kPageSell, false},
+    {{3010, 3011}, {}, kPageBankToSecurities, false},
+    {{3012, 3013}, {}, kPageSecuritiesToBank, false},
+    {{3014}, {}, kPageConfirmBankToSecurities, false},
+    {{3015}, {}, kPageConfirmSecuritiesToBank, false},
+    {{3016}, {}, kPageConfirmBuy, false},
+    {{3020}, {}, kPageConfirmSell, false},
+    {{3044}, {{kXinYongWtLogin, 1}, {kAutoConnectValid, 1}}, kPageMarginMenu, false},
+    {{3045}, {{kWtLogin, -1}}, kPageAfterLockState, false},
+    {{3081}, {{kLockAuthState, 0}}, kPageAccountLock, false},
+    {{3082}, {{kLockAuthState, 1}}, kPageAccountLock, false},
+    {{3083}, {{kLockAuthState, 2}}, kPageAccountLock, false},
+};
+
+const TextIdRow* RowOf(int textId) {
+  for (const TextIdRow& row : kRows) {
+    for (int id : row.ids) {
+      if (id == textId) return &row;
+    }
+  }
+  return nullptr;
+}
+
+void OpenOnPopUpLayer(const QString& nib, bool) {
+  VZView* view = QXUIFrameWork::createPageFromXibFile(nib);
+  VZWindowLayers* layers = VZWindowLayers::main();
+  if (!view || !layers) {
+    Fun_Vz_Trace_ToFile("pop-up nib %s not shown", nib.toUtf8().constData());
+    if (view) view->release();
+    return;
+  }
+  QWidget* layer = layers->layer(VZWindowLevel::PopUp);
+  view->setParent(layer);
+  view->setFrame(QRectF(layer->rect()));
+  view->show();
+  view->raise();
+  view->release();
+}
+
+CCommonProcess::DlgOpener& Opener() {
+  static CCommonProcess::DlgOpener opener = OpenOnPopUpLayer;
+  return opener;
+}
+
+void StoreBrokerTips(const CVZString16& text, int units) {
+  CVZSmartBuffer bytes(kBrokerTipsBufferBytes);
+  bytes.Append(reinterpret_cast<const char*>(text.Ptr()), units * kUnitBytes);
+  CVZString16 key;
+  CopyNSStringToVZString(QString::fromLatin1(kVZRecordBrokerTips), key);
+  if (!QX_Middle_Public_Proxy::SetRecordset(key, bytes)) {
+    Fun_Vz_Trace_ToFile("broker tips not stored");
+  }
+  Opener()(QString::fromLatin1(kVZBrokerTipsNib), false);
+}
+
+}  // namespace
+
+int CCommonProcess::DoProcessStateId(int textId) {
+  const TextIdRow* row = RowOf(textId);
+  if (!row) return 0;
+  for (const VariableWrite& write : row->writes) {
+    QX_Setting_Vars_Proxy::SetVariableValue(write.name, write.value, kSegment);
+  }
+  if (row->clearSearchText) {
+    QX_UI_Public_Proxy::GogoPageWithIdAndParams(row->pageId, {{kClearSearchText, kYes}});
+  } else {
+    QX_UI_Public_Proxy::GogoPageWithId(row->pageId, QString());
+  }
+  return 0;
+}
+
+bool CCommonProcess::ChangesTradingLogin(int textId) {
+  const TextIdRow* row = RowOf(textId);
+  return row && row->writes.size() > 0;
+}
+
+bool CCommonProcess::IsKnownTextId(int textId) {
+  return RowOf(textId) != nullptr;
+}
+
+int CCommonProcess::ProcessTipAndSwitchId(CVZStuffTextStruct* text, VZTextSource source) {
+  if (!text) return 0;
+  const CVZString16* tip = text->GetStrText();
+  const int textId = text->GetTextId();
+  const unsigned long type = text->GetType();
+  if (!IsKnownTextId(textId)) {
+    Fun_Vz_Trace_ToFile("text answer with id %d of no row (type %lu)", textId, type);
+  } else if (source == VZTextSource::Trading || !ChangesTradingLogin(textId)) {
+    DoProcessStateId(textId);
+  } else {
+    Fun_Vz_Trace_ToFile("text id %d of a quote answer leaves the trading login alone", textId);
+  }
+  if (type != kVZTextTypeTip && type != kVZTextTypeTipOther) return 1;
+  const int units = tip ? tip->GetLength() : 0;
+  if (units <= 0) return 1;
+  if (units > kVZMaxTipTextUnits) {
+    Fun_Vz_Trace_ToFile("text answer %d of %d units not shown", textId, units);
+    return 1;
+  }
+  if (textId == kVZTextIdBrokerTips) {
+    StoreBrokerTips(*tip, units);
+  } else if (textId != kVZTextIdSilent) {
+    CVZString16 shown(*tip);
+    QX_UI_Public_Proxy::ShowTip(shown);
+  }
+  return 1;
+}
+
+void CCommonProcess::SetDlgOpener(DlgOpener opener) {
+  Opener() = opener ? std::move(opener) : DlgOpener(OpenOnPopUpLayer);
+}
