@@ -34,9 +34,6 @@ QString FenShiRequestText(int instanceId, const QString& code, const QString& te
 int FenShiMinuteOfIndex(const std::vector<int>& sections, int index);
 // A line's label ("均价:%@", "%@%%") with its value text.
 QString FenShiLabelText(const QString& label, const QString& value);
-// A server text reply to a chart request: shown as an auto-closing tip until the shared text-reply
-// handling takes it.
-void VZChartTextReply(const QString& text);
 
 // Colours of the five upper labels: rise above the middle, neutral in it, fall below.
 std::vector<int32_t> ScaleColours(int count);

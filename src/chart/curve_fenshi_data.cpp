@@ -17,6 +17,7 @@
 #include "kit/smart_buffer.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
+#include "ui/common_process.h"
 
 namespace {
 
@@ -202,7 +203,8 @@ void CurveFenShi::setData(CVZStuffBaseStruct* answer) {
   if (answer->IsTextData()) {
     const QString text =
         CopyVZStringToNsString(static_cast<CVZStuffTextStruct*>(answer)->GetStrText()).trimmed();
-    if (text != QString::fromUtf16(fenshi::kNoReplyText)) VZChartTextReply(text);
+    if (text != QString::fromUtf16(fenshi::kNoReplyText))
+      CCommonProcess::ProcessTipAndSwitchId(static_cast<CVZStuffTextStruct*>(answer));
     return;
   }
   if (!answer->IsCurveData()) return;

@@ -61,10 +61,6 @@ QString FenShiLabelText(const QString& label, const QString& value) {
   return QString(label).replace("%%", "%").replace("%@", value);
 }
 
-void VZChartTextReply(const QString& text) {
-  QX_UI_Public_Proxy::ShowTipAutoCloseNs(text);
-}
-
 CurveFenShi::CurveFenShi(QWidget* parent) : CompView(parent) {}
 
 CurveFenShi::CurveFenShi(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {
