@@ -6,6 +6,7 @@
 #include <QTableWidget>
 
 #include "app/ui_public_proxy.h"
+#include "platform/ui/window_layers.h"
 
 namespace {
 
@@ -98,9 +99,11 @@ void SelectModalViewController::doModal(QWidget* host) {
   _view->setCurrentIndex(_view->currentIndex());
   _view->setDataSource(_view->dataSource());
   if (host) {
-    QWidget* window = host->window();
-    _view->setParent(window);
-    _view->setFrame(QRectF(QPointF(0, 0), window->size()));
+    // On the window's modal layer, as a modal view of the stack in front; a bare window takes it whole.
+    QWidget* cover = host->window();
+    if (VZWindowLayers* layers = VZWindowLayers::of(cover)) cover = layers->layer(VZWindowLevel::Modal);
+    _view->setParent(cover);
+    _view->setFrame(QRectF(QPointF(0, 0), cover->size()));
     _view->raise();
   }
   _view->show();
