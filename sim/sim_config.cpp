@@ -223,6 +223,8 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
       const std::string payload = RestOfLine(in);
       if (payload == "fenshi-day") {
         answer.bFenShiDay = true;
+      } else if (payload == "index-bar") {
+        answer.bIndexBar = true;
       } else if (!ParsePayload(payload, answer.bytes)) {
         return fail("bad payload");
       }

@@ -17,6 +17,8 @@ struct SimAnswer {
   std::string bytes;
   // The payload "fenshi-day": the requested code's trading day so far (sim_fenshi.h), made per request.
   bool bFenShiDay = false;
+  // The payload "index-bar": the main indices of the market model as the day stands (sim_index_bar.h).
+  bool bIndexBar = false;
 };
 
 // Request id of the entry that answers every request id without an entry of its own.

@@ -12,11 +12,20 @@
 #include "comm/tcp_session.h"
 #include "sim_behaviour.h"
 #include "sim_fenshi.h"
+#include "sim_index_bar.h"
+#include "sim_market.h"
 #include "sim_replies.h"
 #include "sim_request.h"
 #include "sim_usage_upload.h"
 
 namespace vzsim {
+
+namespace {
+
+// The index bar is pushed every third push tick: every few seconds at the default interval.
+constexpr int kIndexBarPushTicks = 3;
+
+}  // namespace
 
 SimConnection::SimConnection(QTcpSocket* socket, int number, const SimConfig& config, SimRecorder& recorder,
                              std::function<void(int)> finished)
@@ -166,6 +175,9 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       day.nSent = FenShiMinutesNow();
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimFenShiAnswer(day.code, 0, day.nSent));
+    } else if (answer && answer->bIndexBar) {
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimIndexBarAnswer(TheSimMarket(), FenShiMinutesNow() - 1));
     } else if (answer) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            answer->bytes);
@@ -193,6 +205,10 @@ void SimConnection::Push() {
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
            static_cast<uint32_t>(m_nPushPageId),
            BuildSimFenShiAnswer(day->second.code, from, day->second.nSent));
+    } else if (answer && answer->bIndexBar) {
+      if (m_nPushTicks % kIndexBarPushTicks != 0) continue;
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+           static_cast<uint32_t>(m_nPushPageId), BuildSimIndexBarAnswer(TheSimMarket(), FenShiMinutesNow() - 1));
     } else if (answer) {
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
            static_cast<uint32_t>(m_nPushPageId), answer->bytes);

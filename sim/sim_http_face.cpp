@@ -12,6 +12,8 @@
 #include "comm/tcp_session.h"
 #include "login.h"
 #include "sim_fenshi.h"
+#include "sim_index_bar.h"
+#include "sim_market.h"
 #include "sim_replies.h"
 #include "sim_request.h"
 #include "sim_web_pages.h"
@@ -219,8 +221,13 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
     type = answer->nType;
     page = static_cast<uint32_t>(frame.nFrameId);
     // A polled day shows the minutes gone at the start; the TCP face moves the clock on with its pushes.
-    answerData =
-        answer->bFenShiDay ? BuildSimFenShiAnswer(code, 0, m_config.nFenShiMinutesAtStart) : answer->bytes;
+    if (answer->bFenShiDay) {
+      answerData = BuildSimFenShiAnswer(code, 0, m_config.nFenShiMinutesAtStart);
+    } else if (answer->bIndexBar) {
+      answerData = BuildSimIndexBarAnswer(TheSimMarket(), m_config.nFenShiMinutesAtStart - 1);
+    } else {
+      answerData = answer->bytes;
+    }
   }
   m_recorder.Record("http-send conn=" + std::to_string(number) +
                     " packet=" + std::to_string(head.m_nPacketId) + " type=" + TypeText(type) +

@@ -1,0 +1,27 @@
+// The index bar's answer (request 1201) from the simulated market: one table row per main index of both
+// markets (code, name, latest, rise, change, amount) as the day stands at a minute, rises red and falls
+// green by the colour indexes of the node model.
+#pragma once
+
+#include <string>
+
+namespace vzsim {
+
+class SimMarket;
+
+// Data ids of the index bar's columns.
+constexpr int kSimIndexBarName = 55;
+constexpr int kSimIndexBarLatest = 10;
+constexpr int kSimIndexBarRise = 34818;
+constexpr int kSimIndexBarChange = 34821;
+constexpr int kSimIndexBarAmount = 19;
+
+// The table answer file of the main indices at minute.
+std::string BuildSimIndexBarAnswer(SimMarket& market, int minute);
+
+// "+1.23", "-0.50", "0.00": a change with its sign; percent adds "%".
+std::string SimSignedText(double value, bool percent);
+// An amount in 亿 (hundred millions) with one decimal, in 万 below that.
+std::string SimAmountText(double amount);
+
+}  // namespace vzsim

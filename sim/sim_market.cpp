@@ -1,0 +1,299 @@
+#include "sim_market.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace vzsim {
+
+namespace {
+
+constexpr double kTick = 0.01;
+constexpr double kLimit = 0.1;  // the day's price limit either way
+constexpr double kPi = 3.14159265358979;
+constexpr uint64_t kSaltDay = 1;
+constexpr uint64_t kSaltHistory = 2;
+constexpr uint64_t kSaltBook = 3;
+constexpr uint64_t kSaltClose = 4;
+
+// Plausible previous closes of the best-known codes, so the strip and the charts look like a market;
+// other codes draw theirs.
+struct KnownClose {
+  int market;
+  const char* code;
+  double close;
+};
+constexpr KnownClose kKnownCloses[] = {
+    {16, "000001", 3052.14}, {16, "000300", 3563.27}, {16, "000016", 2405.61}, {32, "399001", 9654.32},
+    {32, "399006", 1882.57}, {17, "600000", 7.86},    {17, "600519", 1652.00}, {17, "600036", 33.21},
+    {17, "601318", 45.62},   {17, "601398", 5.31},    {17, "600030", 21.48},   {17, "600276", 44.95},
+    {33, "000001", 10.52},   {33, "000858", 140.23},  {33, "000333", 62.48},   {33, "002594", 220.05},
+    {33, "300750", 185.32},
+};
+
+struct MainIndex {
+  int market;
+  const char* code;
+};
+constexpr MainIndex kMainIndices[] = {{16, "000001"}, {32, "399001"}, {32, "399006"}, {16, "000300"}};
+
+// A small deterministic generator.
+struct Walk {
+  explicit Walk(uint64_t seed) : state(seed) {}
+  double Next() {  // in [-1, 1)
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>((state >> 11) & 0xFFFFF) / 0x80000 - 1.0;
+  }
+  uint64_t state;
+};
+
+double Round2(double v) {
+  return std::round(v * 100) / 100;
+}
+
+constexpr int kSectorMarket = 24;
+
+// As the client's stock list classes markets: multiples of 8 are indices, except the sectors.
+bool IsIndexMarket(int market) {
+  return market > 0 && market % 8 == 0 && market != kSectorMarket;
+}
+
+// A code no list holds is taken for an index by the quote server's own code forms.
+bool LooksLikeIndex(const std::string& code) {
+  return code.rfind("1A", 0) == 0 || code.rfind("399", 0) == 0;
+}
+
+int PreviousWeekday(int yyyymmdd) {
+  QDate d(yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
+  do {
+    d = d.addDays(-1);
+  } while (d.dayOfWeek() > 5);
+  return d.year() * 10000 + d.month() * 100 + d.day();
+}
+
+}  // namespace
+
+SimMarket::SimMarket(uint64_t seed) : m_nSeed(seed) {}
+
+int SimMarket::AddStockList(const std::string& text, std::string& error) {
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    int market = 0;
+    std::string code, name;
+    if (!(fields >> market >> code >> name) || market <= 0) {
+      error = "line " + std::to_string(number) + ": market, code, name expected: " + line;
+      return 0;
+    }
+    AddSecurity(market, code, name);
+  }
+  return 1;
+}
+
+int SimMarket::LoadStockList(const std::string& path, std::string& error) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = "cannot read " + path;
+    return 0;
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  if (!AddStockList(text.str(), error)) {
+    error = path + ": " + error;
+    return 0;
+  }
+  return 1;
+}
+
+void SimMarket::AddSecurity(int market, const std::string& code, const std::string& name) {
+  auto& slot = m_securities[{market, code}];
+  if (slot) {
+    slot->name = name;
+    return;
+  }
+  slot = std::make_unique<SimSecurity>();
+  SimSecurity& s = *slot;
+  s.nMarket = market;
+  s.code = code;
+  s.name = name;
+  s.bIndex = IsIndexMarket(market);
+  for (const KnownClose& k : kKnownCloses) {
+    if (k.market == market && code == k.code) s.dPreClose = k.close;
+  }
+  if (s.dPreClose <= 0) {
+    Walk walk(SeedOf(s, kSaltClose));
+    s.dPreClose = Round2(s.bIndex ? 2800 + 400 * (walk.Next() + 1) : 5 + 20 * (walk.Next() + 1));
+  }
+}
+
+uint64_t SimMarket::SeedOf(const SimSecurity& security, uint64_t salt) const {
+  uint64_t h = 1469598103934665603ull ^ m_nSeed;
+  auto mix = [&h](uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  mix(static_cast<uint64_t>(security.nMarket));
+  for (char c : security.code) mix(static_cast<unsigned char>(c));
+  mix(salt);
+  return h;
+}
+
+const SimSecurity& SimMarket::Security(const std::string& code) {
+  std::string wanted = code;
+  int onlyMarket = 0;
+  if (code.size() == 6 && code.rfind("1A", 0) == 0) {
+    wanted = "00" + code.substr(2);
+    onlyMarket = kSimMarketShanghaiIndex;
+  }
+  for (const auto& [key, security] : m_securities) {
+    if (key.second == wanted && (!onlyMarket || key.first == onlyMarket)) return *security;
+  }
+  auto& slot = m_unlisted[code];
+  if (!slot) {
+    slot = std::make_unique<SimSecurity>();
+    slot->code = code;
+    slot->bIndex = LooksLikeIndex(code);
+    slot->name = code;
+    Walk walk(SeedOf(*slot, kSaltClose));
+    slot->dPreClose = Round2(slot->bIndex ? 2800 + 400 * (walk.Next() + 1) : 5 + 20 * (walk.Next() + 1));
+  }
+  return *slot;
+}
+
+const SimSecurity* SimMarket::Find(int market, const std::string& code) const {
+  auto it = m_securities.find({market, code});
+  return it == m_securities.end() ? nullptr : it->second.get();
+}
+
+std::vector<const SimSecurity*> SimMarket::Listed() const {
+  std::vector<const SimSecurity*> out;
+  out.reserve(m_securities.size());
+  for (const auto& entry : m_securities) out.push_back(entry.second.get());
+  return out;
+}
+
+std::vector<const SimSecurity*> SimMarket::MainIndices() const {
+  std::vector<const SimSecurity*> out;
+  for (const MainIndex& m : kMainIndices) {
+    if (const SimSecurity* s = Find(m.market, m.code)) out.push_back(s);
+  }
+  return out;
+}
+
+const std::vector<SimMinute>& SimMarket::DayPath(const SimSecurity& security) {
+  auto known = m_paths.find(&security);
+  if (known != m_paths.end()) return known->second;
+  std::vector<SimMinute>& path = m_paths[&security];
+  path.reserve(kSimDayMinutes);
+  Walk walk(SeedOf(security, kSaltDay));
+  const double close = security.dPreClose;
+  const double baseVolume = security.bIndex ? 4e6 : 3e4;
+  double price = close, volume = 0, amount = 0, drift = 0;
+  for (int i = 0; i < kSimDayMinutes; ++i) {
+    drift = 0.9 * drift + 0.1 * walk.Next();
+    const double move = close * (0.0012 * walk.Next() + 0.0006 * drift);
+    price = std::clamp(price + move, close * (1 - kLimit), close * (1 + kLimit));
+    // Busy at the open and the close, quiet at noon.
+    const double shape = 1.8 - std::sin(kPi * i / (kSimDayMinutes - 1));
+    const double minuteVolume = std::round(baseVolume * shape * (1 + 0.5 * walk.Next()));
+    const double shown = Round2(price);
+    volume += minuteVolume;
+    amount += minuteVolume * shown;
+    path.push_back({shown, volume, std::round(amount), drift});
+  }
+  return path;
+}
+
+SimQuote SimMarket::QuoteAt(const SimSecurity& security, int minute) {
+  const std::vector<SimMinute>& path = DayPath(security);
+  minute = std::clamp(minute, 0, kSimDayMinutes - 1);
+  SimQuote q;
+  q.dPreClose = security.dPreClose;
+  q.dOpen = path[0].dPrice;
+  q.dHigh = q.dLow = q.dOpen;
+  for (int i = 0; i <= minute; ++i) {
+    q.dHigh = std::max(q.dHigh, path[i].dPrice);
+    q.dLow = std::min(q.dLow, path[i].dPrice);
+  }
+  q.dLast = path[minute].dPrice;
+  q.dVolume = path[minute].dVolume;
+  q.dAmount = path[minute].dAmount;
+  return q;
+}
+
+std::vector<SimDailyBar> SimMarket::DailyHistory(const SimSecurity& security, int days, int minute, int today) {
+  std::vector<SimDailyBar> bars;
+  if (days <= 0) return bars;
+  const SimQuote now = QuoteAt(security, minute);
+  bars.push_back({today, now.dOpen, now.dHigh, now.dLow, now.dLast, now.dVolume, now.dAmount});
+  // Back from today: each earlier day closes at the later day's previous close.
+  Walk walk(SeedOf(security, kSaltHistory));
+  const double fullDayVolume = DayPath(security).back().dVolume;
+  double close = security.dPreClose;
+  int date = today;
+  for (int k = 1; k < days; ++k) {
+    date = PreviousWeekday(date);
+    const double change = 0.03 * walk.Next();
+    const double preClose = close / (1 + change);
+    const double open = Round2(preClose * (1 + 0.01 * walk.Next()));
+    const double high = Round2(std::max(open, close) * (1 + 0.01 * (walk.Next() + 1) / 2));
+    const double low = Round2(std::min(open, close) * (1 - 0.01 * (walk.Next() + 1) / 2));
+    const double volume = std::round(fullDayVolume * (1 + 0.4 * walk.Next()));
+    bars.push_back({date, open, high, low, Round2(close), volume, std::round(volume * (open + close) / 2)});
+    close = preClose;
+  }
+  std::reverse(bars.begin(), bars.end());
+  return bars;
+}
+
+SimBook SimMarket::BookAt(const SimSecurity& security, int minute, int levels) {
+  SimBook book;
+  const double last = QuoteAt(security, minute).dLast;
+  Walk walk(SeedOf(security, kSaltBook + static_cast<uint64_t>(std::clamp(minute, 0, kSimDayMinutes)) * 16));
+  const double lot = security.bIndex ? 0 : 100;
+  for (int i = 0; i < levels; ++i) {
+    const double bid = Round2(last - kTick * i);
+    const double ask = Round2(last + kTick * (i + 1));
+    if (bid > 0) book.bids.push_back({bid, lot * std::round(50 + 40 * walk.Next())});
+    book.asks.push_back({ask, lot * std::round(50 + 40 * walk.Next())});
+  }
+  return book;
+}
+
+std::vector<const SimSecurity*> SimMarket::RankByRise(int minute, bool indices, bool ascending, size_t count) {
+  std::vector<std::pair<double, const SimSecurity*>> rows;
+  for (const auto& entry : m_securities) {
+    const SimSecurity& s = *entry.second;
+    if (s.bIndex != indices || s.nMarket == kSectorMarket) continue;
+    rows.push_back({QuoteAt(s, minute).Rise(), &s});
+  }
+  std::stable_sort(rows.begin(), rows.end(), [ascending](const auto& a, const auto& b) {
+    return ascending ? a.first < b.first : a.first > b.first;
+  });
+  std::vector<const SimSecurity*> out;
+  for (size_t i = 0; i < rows.size() && i < count; ++i) out.push_back(rows[i].second);
+  return out;
+}
+
+SimMarket& TheSimMarket() {
+  static SimMarket* market = [] {
+    auto* m = new SimMarket(kSimDefaultSeed);
+#ifdef VZ_SIM_STOCK_LIST
+    std::string error;
+    if (!m->LoadStockList(VZ_SIM_STOCK_LIST, error)) std::fprintf(stderr, "vz-sim: %s\n", error.c_str());
+#endif
+    return m;
+  }();
+  return *market;
+}
+
+}  // namespace vzsim

@@ -1,0 +1,123 @@
+// The simulated market: one model that every simulated answer reads, so that quotes, minute bars, K-line
+// histories, order books and rankings of a code always agree. Every security of the seed stock list (and
+// any other code asked for) has a previous close and a day path of 242 minutes (09:30-11:30 and
+// 13:00-15:00) drawn from a generator seeded by the model's seed and the code: the same seed gives the
+// same market on every run.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vzsim {
+
+constexpr int kSimDayMinutes = 242;
+constexpr uint64_t kSimDefaultSeed = 20130614;
+// Markets of the seed stock list: indices are the multiples of 8.
+constexpr int kSimMarketShanghaiIndex = 16;
+constexpr int kSimMarketShenzhenIndex = 32;
+
+struct SimSecurity {
+  int nMarket = 0;
+  std::string code;
+  std::string name;  // UTF-8
+  bool bIndex = false;
+  double dPreClose = 0;
+};
+
+// One minute of the day path; volume and amount count from the open.
+struct SimMinute {
+  double dPrice = 0;
+  double dVolume = 0;
+  double dAmount = 0;
+  double dDrift = 0;  // the slow part of the move, in [-1, 1]
+};
+
+// The day up to and including a minute.
+struct SimQuote {
+  double dPreClose = 0;
+  double dOpen = 0;
+  double dHigh = 0;
+  double dLow = 0;
+  double dLast = 0;
+  double dVolume = 0;
+  double dAmount = 0;
+  double Change() const { return dLast - dPreClose; }
+  // Percent.
+  double Rise() const { return dPreClose > 0 ? Change() / dPreClose * 100 : 0; }
+};
+
+struct SimDailyBar {
+  int nDate = 0;  // yyyymmdd
+  double dOpen = 0;
+  double dHigh = 0;
+  double dLow = 0;
+  double dClose = 0;
+  double dVolume = 0;
+  double dAmount = 0;
+};
+
+struct SimBookLevel {
+  double dPrice = 0;
+  double dVolume = 0;
+};
+
+// Bids best first (highest), asks best first (lowest).
+struct SimBook {
+  std::vector<SimBookLevel> bids;
+  std::vector<SimBookLevel> asks;
+};
+
+class SimMarket {
+ public:
+  explicit SimMarket(uint64_t seed = kSimDefaultSeed);
+
+  // Adds the securities of a stock list text ("market code name" lines, "#" comments). 1, or 0 with the
+  // line that could not be read in error (the lines before it are kept).
+  int AddStockList(const std::string& text, std::string& error);
+  int LoadStockList(const std::string& path, std::string& error);
+  void AddSecurity(int market, const std::string& code, const std::string& name);
+
+  // The security a code names: the first market listing it (as the client's stock list looks codes up),
+  // "1A" codes as the Shanghai index of the same number; a code no list holds gets a security of its own.
+  const SimSecurity& Security(const std::string& code);
+  const SimSecurity* Find(int market, const std::string& code) const;
+  // Every listed security, by market then code.
+  std::vector<const SimSecurity*> Listed() const;
+  // The main indices of both markets that the list holds: 上证指数, 深证成指, 创业板指, 沪深300.
+  std::vector<const SimSecurity*> MainIndices() const;
+
+  // The whole day path of the security.
+  const std::vector<SimMinute>& DayPath(const SimSecurity& security);
+  const std::vector<SimMinute>& DayPath(const std::string& code) { return DayPath(Security(code)); }
+  // The day so far at minute (cut to 0 .. kSimDayMinutes - 1).
+  SimQuote QuoteAt(const SimSecurity& security, int minute);
+  SimQuote QuoteAt(const std::string& code, int minute) { return QuoteAt(Security(code), minute); }
+  // days daily bars, oldest first, ending with today's bar as it stands at minute; the close of each bar
+  // is the next bar's previous close. Dates are weekdays counted back from today (yyyymmdd).
+  std::vector<SimDailyBar> DailyHistory(const SimSecurity& security, int days, int minute, int today);
+  // levels price levels each side of the last price at minute, one tick (0.01) apart.
+  SimBook BookAt(const SimSecurity& security, int minute, int levels);
+  // Listed securities (indices or stocks) by rise at minute, highest first unless ascending; at most count.
+  std::vector<const SimSecurity*> RankByRise(int minute, bool indices, bool ascending, size_t count);
+
+ private:
+  using Key = std::pair<int, std::string>;
+  SimSecurity& Make(int market, const std::string& code, const std::string& name);
+  uint64_t SeedOf(const SimSecurity& security, uint64_t salt) const;
+
+  uint64_t m_nSeed;
+  std::map<Key, std::unique_ptr<SimSecurity>> m_securities;
+  // Codes no list holds, made when first asked for.
+  std::map<std::string, std::unique_ptr<SimSecurity>> m_unlisted;
+  std::map<const SimSecurity*, std::vector<SimMinute>> m_paths;
+};
+
+// The model the simulator's answers read: the seed stock list of the bundle (VZ_SIM_STOCK_LIST) with
+// the default seed, loaded on first use.
+SimMarket& TheSimMarket();
+
+}  // namespace vzsim
