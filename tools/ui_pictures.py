@@ -98,3 +98,24 @@ def arrow(up):
 
     return [[ARROW_COLOUR + (round(255 * coverage(inside, x, y)),) for x in range(ARROW_WIDTH)]
             for y in range(ARROW_HEIGHT)]
+
+
+STRIP_WIDTH, STRIP_HEIGHT = 9, 28
+STRIP_FACE = ((44, 48, 58), (16, 18, 24))
+STRIP_TOP_LINE = (96, 104, 120)
+STRIP_BOTTOM_LINE = (0, 0, 0)
+
+
+def index_strip():
+    """The index bar's background: a dark face shading down, a light line along the top and a black one
+    along the bottom; 9 points wide so that it stretches at its middle column."""
+    rows = []
+    for y in range(STRIP_HEIGHT):
+        if y == 0:
+            colour = STRIP_TOP_LINE
+        elif y == STRIP_HEIGHT - 1:
+            colour = STRIP_BOTTOM_LINE
+        else:
+            colour = blend(STRIP_FACE[0], STRIP_FACE[1], (y - 1) / (STRIP_HEIGHT - 3))
+        rows.append([colour + (255,) for _ in range(STRIP_WIDTH)])
+    return rows
