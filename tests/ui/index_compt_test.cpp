@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/frame_test_support.h"
+#include "app/public_proxy.h"
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
 #include "comm/comm_manager.h"
