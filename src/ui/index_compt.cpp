@@ -216,14 +216,19 @@ void IndexComptTemplate::timerShow() {
   _isTimerOn = true;
 }
 
+QPointF IndexComptTemplate::contentOrigin(MarqueeCell* cell) const {
+  // The scroll view moves its children's frames by the offset; content coordinates add it back.
+  return cell->frame().topLeft() + _scrollView->contentOffset();
+}
+
 void IndexComptTemplate::srollDataShow() {
   if (!_scrollView || !_marqueeCell2) return;
-  _scrollView->setContentOffset(_marqueeCell2->frame().topLeft(), true);
+  _scrollView->setContentOffset(contentOrigin(_marqueeCell2), true);
 }
 
 void IndexComptTemplate::updateLabels() {
   setFocus(_curDataIndex + 1);
-  if (_scrollView && _marqueeCell1) _scrollView->setContentOffset(_marqueeCell1->frame().topLeft(), false);
+  if (_scrollView && _marqueeCell1) _scrollView->setContentOffset(contentOrigin(_marqueeCell1), false);
 }
 
 void IndexComptTemplate::scrollViewDidEndDragging(VZScrollView*, bool willDecelerate) {

@@ -111,6 +111,7 @@ class IndexComptTemplate : public CompView, public IVZScrollViewDelegate, public
   void appendColumn(CVZStuffTableStruct* table, int dataId, QStringList& texts, QList<QColor>& colours);
   void fillCell(MarqueeCell* cell, int row, bool coloured);
   void layoutCells();
+  QPointF contentOrigin(MarqueeCell* cell) const;
   void restartRealDataTimer();
 
   QPointer<VZScrollView> _scrollView;

@@ -271,10 +271,11 @@ TEST_F(IndexComptTest, APageSwitchWithinThirtySecondsAsksAgain) {
   EXPECT_EQ(uitest::PendingRequests(), before + 1);
 }
 
-TEST_F(IndexComptTest, TheRequestIsTheIndexSectionUnderPage9001) {
+TEST_F(IndexComptTest, TheFirstAppearanceQueuesTheRequest) {
+  const int before = uitest::PendingRequests();
   m_bar->didAppear();
-  ASSERT_EQ(uitest::PendingRequests(), 1);
-  EXPECT_TRUE(m_bar->isTimerOn() == false) << "no rows, no marquee";
+  EXPECT_EQ(uitest::PendingRequests(), before + 1);
+  EXPECT_FALSE(m_bar->isTimerOn()) << "no rows, no marquee";
 }
 
 // A full answer with a code that is no index is rejected: the strip keeps what it showed and the next
