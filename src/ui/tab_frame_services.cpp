@@ -47,7 +47,9 @@ class ModalController : public VZViewController {
 }  // namespace
 
 double QXUITabFm::staticBarRow() {
-  return VZMainScreen::isTall() ? kVZStaticBarRowTall : kVZStaticBarRow;
+  // The rows are screen rows; the main view starts below the status strip (pages with the bar are
+  // portrait ones, which show it), so the bar ends where the tab bar begins instead of covering it.
+  return (VZMainScreen::isTall() ? kVZStaticBarRowTall : kVZStaticBarRow) - kVZStatusBarHeight;
 }
 
 bool QXUITabFm::ShowModalViewWithUIView(QWidget* shown) {

@@ -43,9 +43,9 @@ TEST(IndexBarTest, TheHomePageShowsTheLiveIndexStrip) {
   QImage image(png);
   ASSERT_FALSE(image.isNull());
   if (const char* keep = std::getenv("VZTEST_SCREENSHOT_DIR")) image.save(QString(keep) + "/index_bar.png");
-  // The strip's row: 403 points down the main view, which starts below the 20-point status strip.
+  // The strip's row: 403 points down the screen, just above the tab bar.
   int coloured = 0;
-  for (int y = 423; y < 423 + 28; ++y) {
+  for (int y = 403; y < 403 + 28; ++y) {
     for (int x = 32; x < 290; ++x) {
       const QColor c = image.pixelColor(x, y);
       if (IsRed(c) || IsGreen(c)) ++coloured;
