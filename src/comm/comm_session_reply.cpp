@@ -613,6 +613,9 @@ void CVZCommunicationManager::CompleteLogin(int accountChanged, const VZMini_Dat
   if (IsQuotaFrame(current)) {
     ui->RefreshIndexCurPage();
     ui->RefreshCurPage();
+  } else if (first) {
+    // The index bar of the first page shown asked before the link was up, and nothing else asks again.
+    ui->RefreshIndexCurPage();
   }
   if (current == kVZPageQuoteReplacement || current == kVZPageRefreshedAfterLogin) ui->RefreshCurPage();
   if (first) CheckAccount();

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "app/app_frame.h"
+#include "app/public_proxy.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/app_paths.h"
@@ -290,6 +291,8 @@ QWidget* QXUITabFm::getBtnMenu() {
 void QXUITabFm::refreshIndexPage() {
   NavigationControllEx* stack = getCurStackController();
   if (ViewControllerEx* top = stack ? stack->topController() : nullptr) top->refreshPage();
+  // The bar only queues its request; the page in front may not flush again.
+  QX_Middle_Public_Proxy::RequestFlush();
 }
 
 void QXUITabFm::closeMenu() {

@@ -835,7 +835,8 @@ TEST_F(SessionTest, TheLoginCompletionMovesTheUserOffTheLoginPage) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {2001, 0, 2201, {"goto 2790"}},
+      // The first login also has the index bar of the page now in front ask again.
+      {2001, 0, 2201, {"goto 2790", "refreshIndex"}},
       {2003, 0, 2605, {"goto 2605"}},
       {2001, 1, 2201, {}},
       {2001, 0, 1999, {}},

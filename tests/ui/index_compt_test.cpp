@@ -95,6 +95,8 @@ class IndexComptTest : public ::testing::Test {
   void SetUp() override {
     VZMainScreen::setBounds(QRectF(0, 0, kVZScreenWidth, kVZScreenHeight));
     m_frame = vztest::MakeFrame(true);
+    // The bundle's first network entry may be HTTP; these cases are about the TCP link's pushes.
+    Comm()->SetHttp(0);
     VZRegisterFrameworkNibClasses();
     m_oldUi = VZSetUiServices(&m_ui);
     m_bar = qobject_cast<IndexComptTemplate*>(m_uiFrame.createPageFromXibFile("IndexComptTemplate"));
@@ -179,7 +181,7 @@ TEST_F(IndexComptTest, MarqueeAdvancesOneRowPerStepAndWraps) {
     EXPECT_EQ(m_bar->cell1()->_stockName->text(), expected[step]) << step;
     EXPECT_EQ(m_bar->cell2()->_stockName->text(), expected[step + 1]) << step;
     // The timer fires now: a zero interval runs it on the next loop turn.
-    m_bar->marqueeTimer()->setInterval(0);
+    m_bar->marqueeTimer()->start(0);
     QCoreApplication::processEvents();
     m_bar->marqueeTimer()->stop();
     ASSERT_TRUE(m_bar->scrollView()->isAnimating()) << step;
