@@ -1,11 +1,11 @@
 #include "ui/custom_alert_view.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QEasingCurve>
 #include <QImage>
 #include <QPainter>
 #include <QtMath>
+#include <algorithm>
 
 #include "app/main_window.h"
 #include "kit/vz_trace.h"
@@ -97,7 +97,8 @@ CustomizedAlertAnimation::~CustomizedAlertAnimation() {
 
 void CustomizedAlertAnimation::setView(QWidget* view) {
   if (m_view == view) return;
-  if (m_view && qobject_cast<CustomizedAlertEffect*>(m_view->graphicsEffect())) m_view->setGraphicsEffect(nullptr);
+  if (m_view && qobject_cast<CustomizedAlertEffect*>(m_view->graphicsEffect()))
+    m_view->setGraphicsEffect(nullptr);
   m_view = view;
   m_steps.clear();
   m_timer.stop();
@@ -158,7 +159,8 @@ void CustomizedAlertAnimation::stepAnimation() {
     const Step step = m_steps.first();
     const qint64 elapsed = VZUiClockMs() - m_stepStartMs;
     if (elapsed < step.durationMs) {
-      const double t = kCurve.valueForProgress(double(std::max<qint64>(0, elapsed)) / double(step.durationMs));
+      const double t =
+          kCurve.valueForProgress(double(std::max<qint64>(0, elapsed)) / double(step.durationMs));
       apply(m_fromScale + (step.toScale - m_fromScale) * t, m_fromAlpha + (step.toAlpha - m_fromAlpha) * t);
       return;
     }

@@ -53,7 +53,8 @@ class CustomizedAlertAnimation : public QObject {
   Q_OBJECT
  public:
   // Works on the view (held while both live); the view gets the animation's paint effect.
-  static CustomizedAlertAnimation* customizedAlertAnimationWithUIView(QWidget* view, QObject* parent = nullptr);
+  static CustomizedAlertAnimation* customizedAlertAnimationWithUIView(QWidget* view,
+                                                                      QObject* parent = nullptr);
   ~CustomizedAlertAnimation() override;
 
   // From almost nothing to 110 % (and alpha 1) in 0.2 s, to 90 % in 0.15 s, to 100 % in 0.15 s.

@@ -190,7 +190,8 @@ void PopDialog::show(bool animate) {
   _needAnimate = animate;
   _state = kShowRequested;
   coverTabPage();
-  QMetaObject::invokeMethod(this, [this] { startShowAnimate(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { startShowAnimate(); }, Qt::QueuedConnection);
 }
 
 void PopDialog::showSystemDialog() {
@@ -223,7 +224,8 @@ void PopDialog::closeDlg(bool) {
   _state = kClosed;
   // A running opening step must not go on once the close is asked for.
   ++m_nStepSerial;
-  QMetaObject::invokeMethod(this, [this] { startHideAnimate(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { startHideAnimate(); }, Qt::QueuedConnection);
 }
 
 QRectF PopDialog::getShowPosition(int state) const {

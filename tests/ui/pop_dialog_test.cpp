@@ -12,8 +12,8 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QTimer>
-#include <utility>
 #include <functional>
+#include <utility>
 
 #include "app/ui_public_proxy.h"
 #include "kit/vz_trace.h"
@@ -154,9 +154,15 @@ const OrderCase kOrderCases[] = {
      QStringList{"pop willDisappear", "pop didDisappear"} + kTabShown},
     {"PageInTheAlertWindow", true, Style::System, kTabHidden + QStringList{"pop willAppear", "pop didAppear"},
      QStringList{"pop willDisappear", "pop didDisappear"} + kTabShown},
-    {"ComponentInSteps", false, Style::Steps, {"pop willAppear", "pop didAppear"},
+    {"ComponentInSteps",
+     false,
+     Style::Steps,
+     {"pop willAppear", "pop didAppear"},
      {"pop willDisappear", "pop didDisappear"}},
-    {"ComponentAtOnce", false, Style::AtOnce, {"pop willAppear", "pop didAppear"},
+    {"ComponentAtOnce",
+     false,
+     Style::AtOnce,
+     {"pop willAppear", "pop didAppear"},
      {"pop willDisappear", "pop didDisappear"}},
 };
 
@@ -165,8 +171,9 @@ class PopDialogOrderTest : public PopDialogTest, public testing::WithParamInterf
 TEST_P(PopDialogOrderTest, TheShownViewAndTheCoveredTabPageGetTheirCallsInOrder) {
   const OrderCase& c = GetParam();
   QWidget* shown = c.page ? static_cast<QWidget*>(makePage("pop")) : makeComp("pop");
-  QPointer<PopDialog> dialog = c.style == Style::System ? PopDialog::openSystemDlgWithView(shown)
-                                                        : PopDialog::openDlgWithView(shown, c.style == Style::Steps);
+  QPointer<PopDialog> dialog = c.style == Style::System
+                                   ? PopDialog::openSystemDlgWithView(shown)
+                                   : PopDialog::openDlgWithView(shown, c.style == Style::Steps);
   ASSERT_TRUE(dialog);
   EXPECT_EQ(PopDialog::getShowingCount(), 1);
   EXPECT_EQ(dialog->getShowingView(), shown);
@@ -223,8 +230,8 @@ TEST_F(PopDialogTest, StepsGrowThroughThirdsAndShrinkBackTheSameWay) {
 TEST_F(PopDialogTest, StatesPositionsAndNextStatesFollowTheTable) {
   PopDialog dialog(makeComp("pop"));
   const QSizeF full(200, 120);
-  const QPair<int, QSizeF> sizes[] = {{1, QSizeF(20, 20)}, {2, full / 3},      {3, full * 2 / 3},
-                                      {4, full},           {5, full},          {6, full * 2 / 3},
+  const QPair<int, QSizeF> sizes[] = {{1, QSizeF(20, 20)}, {2, full / 3},    {3, full * 2 / 3},
+                                      {4, full},           {5, full},        {6, full * 2 / 3},
                                       {7, full / 3},       {8, QSizeF(0, 0)}};
   for (const auto& [state, size] : sizes) {
     const QRectF position = dialog.getShowPosition(state);
@@ -305,8 +312,9 @@ TEST_P(PopDialogFreedViewTest, APageFreedWhileShownClosesItsDialogCleanly) {
   auto* page = new LoggingPage;
   page->setObjectName("pop");
   page->setFrame(QRectF(0, 0, 200, 300));
-  QPointer<PopDialog> dialog =
-      c.style == Style::System ? PopDialog::openSystemDlgWithView(page) : PopDialog::openDlgWithView(page, c.style == Style::Steps);
+  QPointer<PopDialog> dialog = c.style == Style::System
+                                   ? PopDialog::openSystemDlgWithView(page)
+                                   : PopDialog::openDlgWithView(page, c.style == Style::Steps);
   if (c.whileOpening) {
     // Freed on the turn after the second step started, while that step runs.
     StepRecorder recorder;
