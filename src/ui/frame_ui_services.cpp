@@ -13,8 +13,8 @@
 #include "ui/alert_view_business.h"
 #include "ui/alert_view_ex.h"
 #include "ui/frame_work.h"
-#include "ui/pop_dialog.h"
 #include "ui/page_view.h"
+#include "ui/pop_dialog.h"
 #include "ui/tab_frame.h"
 
 namespace {
