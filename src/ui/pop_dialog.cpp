@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <utility>
 
 #include "app/ui_public_proxy.h"
 #include "kit/vz_trace.h"
@@ -75,7 +76,7 @@ void TakeDownBackground(const PopDialog* leaving) {
   }
   g_backViewMode->hide();
   // A background of its own window is not kept for a window that may never come.
-  if (!g_backViewMode->parentWidget()) g_backViewMode->deleteLater();
+  if (!g_backViewMode->parentWidget()) std::exchange(g_backViewMode, nullptr)->deleteLater();
 }
 
 QSizeF Scaled(const QSizeF& size, double factor) {
@@ -275,19 +276,18 @@ void PopDialog::startShowAnimate() {
     _contextBackView->setBackgroundColor(Qt::transparent);
   }
   VZView* background = PutUpBackground();
-  VZAddSubview(background, _contextBackView);
-  _contextBackView->show();
   VZAddSubview(_contextBackView, m_showView);
   m_showView->show();
-  if (!_needAnimate) {
-    _state = kOpen;
-    placeInContainer(getShowPosition(_state));
-    appearShownView();
-    return;
-  }
-  _state = getNextState(_state);
+  _state = _needAnimate ? getNextState(_state) : int(kOpen);
+  // Placed before it goes on the background, so it never shows at another size.
   placeInContainer(getShowPosition(_state));
-  if (!_close) switchAnimateToState(_state);
+  VZAddSubview(background, _contextBackView);
+  _contextBackView->show();
+  if (!_needAnimate) {
+    appearShownView();
+  } else if (!_close) {
+    switchAnimateToState(_state);
+  }
 }
 
 void PopDialog::placeInContainer(const QRectF& containerFrame) {

@@ -84,7 +84,7 @@ class PopDialogTest : public testing::Test {
     window.show();
     tab = new LoggingPage(layers.layer(VZWindowLevel::Content));
     tab->setObjectName("tab");
-    tab->setFrame(QRectF(0, 20, 320, 460));
+    tab->setFrame(QRectF(0, 0, 320, 460));
     tab->setBackgroundColor(Qt::white);
     tab->show();
     frame.tabPage = tab;

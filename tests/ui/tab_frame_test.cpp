@@ -417,6 +417,8 @@ TEST(TabFrameTest, TheQuoteDialogShowsItsPageInFrontUntilAnySwitchClosesIt) {
 
 TEST(TabFrameTest, TheDialogOfAGivenViewShowsItAtOnceAndTheFrameClosesItsPopUps) {
   TabFrameEnv env;
+  // The queued first page switch would close the dialog.
+  vztest::RunLoopFor(10);
   auto* view = new VZView;
   view->setFrame(QRectF(0, 0, 100, 100));
   QPointer<VZView> shown(view);
