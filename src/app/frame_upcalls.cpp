@@ -525,8 +525,9 @@ void CVZFrameUpcalls::ShowLoginDlg() {
   QX_UI_Public_Proxy::ShowLoginSignDlg();
 }
 
-// Pop-ups built from nibs belong to the UI framework, which is not part of this build.
-void CVZFrameUpcalls::OpenDlgWithXib(const char* /*nib*/, int /*animate*/) {}
+void CVZFrameUpcalls::OpenDlgWithXib(const char* nib, int animate) {
+  if (nib) QX_UI_Public_Proxy::OpenDlgWithXib(QString::fromUtf8(nib), animate != 0);
+}
 
 namespace {
 

@@ -104,6 +104,10 @@ void QX_UI_Public_Proxy::CloseHqDlg() {
   Ui()->CloseHqDlg();
 }
 
+void QX_UI_Public_Proxy::OpenDlgWithXib(const QString& nib, bool animated) {
+  Ui()->OpenDlgWithXib(nib, animated ? 1 : 0);
+}
+
 QObject* QX_UI_Public_Proxy::GetCurPageInTabBar() {
   return Ui()->GetCurPageInTabBar();
 }

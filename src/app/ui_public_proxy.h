@@ -41,6 +41,8 @@ class QX_UI_Public_Proxy {
   static void ShowHqDlg(int pageId, const QString& code);
   static void ShowDlg(QObject* view, const QString& code);
   static void CloseHqDlg();
+  // The nib's view as a pop-up dialog (animated or at once).
+  static void OpenDlgWithXib(const QString& nib, bool animated);
 
   // Tab bar.
   static QObject* GetCurPageInTabBar();

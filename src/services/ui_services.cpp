@@ -167,6 +167,10 @@ void CVZRecordingUiServices::CloseDlgs() {
   calls << "CloseDlgs";
 }
 
+void CVZRecordingUiServices::OpenDlgWithXib(const QString& nib, int animated) {
+  calls << QStringLiteral("OpenDlgWithXib %1 %2").arg(nib).arg(animated);
+}
+
 void CVZRecordingUiServices::SetPublicValue(const QString& key, const QVariant& value) {
   if (key.isEmpty() || !value.isValid()) return;
   m_publicValues.insert(key, value);

@@ -98,6 +98,8 @@ class IVZUiServices {
                          std::function<void(int)> onButton) = 0;
   // Closes every open pop-up dialog without animation.
   virtual void CloseDlgs() = 0;
+  // Opens the view of the nib as a pop-up dialog.
+  virtual void OpenDlgWithXib(const QString& nib, int animated) = 0;
 
   // The public-value board: any value by key; an invalid QVariant when the key holds nothing. Setting
   // with an empty key or an invalid value is ignored.
@@ -165,6 +167,7 @@ class CVZRecordingUiServices : public IVZUiServices {
   void ShowAlert(const QString& title, const QString& message, const QStringList& buttons,
                  std::function<void(int)> onButton) override;
   void CloseDlgs() override;
+  void OpenDlgWithXib(const QString& nib, int animated) override;
   QVariant GetPublicObject(const QString& key) override { return m_publicValues.value(key); }
   void SetPublicValue(const QString& key, const QVariant& value) override;
   void RemovePublicValue(const QString& key) override;

@@ -11,8 +11,7 @@
 #include "kit/smart_buffer.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
-#include "platform/ui/window_layers.h"
-#include "ui/frame_work.h"
+#include "ui/pop_dialog.h"
 
 namespace {
 
@@ -79,24 +78,12 @@ const TextIdRow* RowOf(int textId) {
   return nullptr;
 }
 
-void OpenOnPopUpLayer(const QString& nib, bool) {
-  VZView* view = QXUIFrameWork::createPageFromXibFile(nib);
-  VZWindowLayers* layers = VZWindowLayers::main();
-  if (!view || !layers) {
-    Fun_Vz_Trace_ToFile("pop-up nib %s not shown", nib.toUtf8().constData());
-    if (view) view->release();
-    return;
-  }
-  QWidget* layer = layers->layer(VZWindowLevel::PopUp);
-  view->setParent(layer);
-  view->setFrame(QRectF(layer->rect()));
-  view->show();
-  view->raise();
-  view->release();
+void OpenAsPopDialog(const QString& nib, bool animated) {
+  PopDialog::openDlgWithXib(nib, animated);
 }
 
 CCommonProcess::DlgOpener& Opener() {
-  static CCommonProcess::DlgOpener opener = OpenOnPopUpLayer;
+  static CCommonProcess::DlgOpener opener = OpenAsPopDialog;
   return opener;
 }
 
@@ -165,5 +152,5 @@ int CCommonProcess::ProcessTipAndSwitchId(CVZStuffTextStruct* text, VZTextSource
 }
 
 void CCommonProcess::SetDlgOpener(DlgOpener opener) {
-  Opener() = opener ? std::move(opener) : DlgOpener(OpenOnPopUpLayer);
+  Opener() = opener ? std::move(opener) : DlgOpener(OpenAsPopDialog);
 }

@@ -40,7 +40,7 @@ class CCommonProcess {
   // Whether the id has a row.
   static bool IsKnownTextId(int textId);
 
-  // The pop-up opener until the pop-up dialogs exist: the nib's view on the main window's pop-up layer.
-  // An empty function puts that default back.
+  // Replaces the pop-up opener (tests); an empty function puts back the default, a pop-up dialog
+  // without animation.
   static void SetDlgOpener(DlgOpener opener);
 };

@@ -14,6 +14,7 @@
 #include "ui/alert_view_ex.h"
 #include "ui/frame_work.h"
 #include "ui/page_view.h"
+#include "ui/pop_dialog.h"
 #include "ui/tab_frame.h"
 
 namespace {
@@ -337,6 +338,16 @@ void QXUIFrameServices::ShowAlert(const QString& title, const QString& message, 
   auto* alert = new AlertViewEx(title, message, nullptr, buttons.value(0), buttons.mid(1));
   alert->setDelegate(new AlertButtonHandler(std::move(onButton), alert));
   alert->show();
+}
+
+void QXUIFrameServices::OpenDlgWithXib(const QString& nib, int animated) {
+  CVZRecordingUiServices::OpenDlgWithXib(nib, animated);
+  PopDialog::openDlgWithXib(nib, animated != 0);
+}
+
+void QXUIFrameServices::CloseDlgs() {
+  CVZRecordingUiServices::CloseDlgs();
+  PopDialog::closeDlgs();
 }
 
 int QXUIFrameServices::GetAlertViewCount() {

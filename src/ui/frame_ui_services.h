@@ -51,6 +51,9 @@ class QXUIFrameServices : public CVZRecordingUiServices {
   void ShowAlert(const QString& title, const QString& message, const QStringList& buttons,
                  std::function<void(int)> onButton) override;
   int GetAlertViewCount() override;
+  // Closes the open pop-up dialogs (still recorded as the stand-in does).
+  void CloseDlgs() override;
+  void OpenDlgWithXib(const QString& nib, int animated) override;
   void GotoDefaultPageInTabBar(int tab) override;
   int GetCurPageIdInTabBar() override;
   QObject* GetCurPageInTabBar() override;

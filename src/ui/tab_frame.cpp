@@ -61,6 +61,7 @@ QXUITabFm::QXUITabFm() {
 
 QXUITabFm::~QXUITabFm() {
   CloseHqDlg();
+  PopDialog::closeDlgs();
   // The pop-up stacks and the modal controller are the frame's even while presented.
   delete _modalController.data();
   delete _popNavi.data();
@@ -324,7 +325,7 @@ QWidget* QXUITabFm::getMainView() {
 
 QWidget* QXUITabFm::getCurPage() {
   if (_hqDialog) {
-    for (QWidget* child : _hqDialog->findChildren<PageView*>(Qt::FindDirectChildrenOnly)) return child;
+    if (auto* page = qobject_cast<PageView*>(_hqDialog->getShowingView())) return page;
   }
   if (_modalViewIsShow) {
     if (!_modalView) return nullptr;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ui/frame_work.h"
+#include "ui/pop_dialog.h"
 #include "ui/tab_controllers.h"
 
 class PageView;
@@ -20,8 +21,6 @@ class QAbstractButton;
 // Pages the frame itself opens.
 constexpr int kVZPageDefault = 2790;
 constexpr int kVZPageLogin = 2001;
-// The quote dialog takes its pages under this group.
-constexpr int kVZPopDialogGroup = 1000;
 // Pages that keep the stack id they were made with.
 constexpr int kVZFirstOwnStackPage = 2815;
 constexpr int kVZLastOwnStackPage = 2824;
@@ -89,7 +88,9 @@ class QXUITabFm : public QXUIFrameWork, public INavigationControllExDelegate {
   void showHqDlg(int pageId, const QString& code) override;
   void showDlg(QWidget* view, const QString& code) override;
   void CloseHqDlg() override;
-  QWidget* hqDialogView() const { return _hqDialog; }
+  // The quote dialog while one is open, and the view it shows.
+  PopDialog* hqDialog() const { return _hqDialog; }
+  QWidget* hqDialogView() const { return _hqDialog ? _hqDialog->getShowingView() : nullptr; }
   void showLoginDlg();
   bool updateCurPageTitle() override;
   void setCurTitle(const QString& title, const QString& subTitle) override;
@@ -141,7 +142,7 @@ class QXUITabFm : public QXUIFrameWork, public INavigationControllExDelegate {
   QPointer<VZViewController> _modalController;
   QPointer<QWidget> _modalView;
   bool _modalViewIsShow = false;
-  QPointer<VZView> _hqDialog;
+  QPointer<PopDialog> _hqDialog;
   QHash<QString, VZRef<VZView>> _pageManager;
   QHash<QString, ScrollableTitleModel> _multiTitlesModelCache;
   bool _bPushingViewController = false;

@@ -94,37 +94,19 @@ VZViewController* QXUITabFm::getCurModalController() const {
 void QXUITabFm::showHqDlg(int pageId, const QString& code) {
   QX_Setting_Vars_Proxy::SetStockCode(code);
   CloseHqDlg();
-  QWidget* page = getPageWithId(pageId, kVZPopDialogGroup);
-  if (!page) return;
-  showDlg(page, code);
-  UIViewplus::willAppear(page);
-  UIViewplus::didAppear(page);
+  _hqDialog = PopDialog::openSystemDlgWithPageId(pageId);
 }
 
-void QXUITabFm::showDlg(QWidget* shown, const QString&) {
+void QXUITabFm::showDlg(QWidget* shown, const QString& code) {
+  QX_Setting_Vars_Proxy::SetStockCode(code);
   CloseHqDlg();
-  QWidget* main = getMainView();
-  if (!shown || !main) return;
-  // Until the window has its own dialog layer the dialog is a cover over the main view.
-  auto* cover = new VZView(main);
-  cover->setObjectName("hqDialog");
-  cover->setFrame(QRectF(QPointF(0, 0), QSizeF(main->size())));
-  cover->setBackgroundColor(QColor(0, 0, 0, 128));
-  VZAddSubview(cover, shown);
-  shown->move((cover->width() - shown->width()) / 2, (cover->height() - shown->height()) / 2);
-  shown->show();
-  cover->show();
-  cover->raise();
-  _hqDialog = cover;
+  _hqDialog = PopDialog::openDlgWithView(shown, false);
 }
 
 void QXUITabFm::CloseHqDlg() {
   if (!_hqDialog) return;
-  for (PageView* page : _hqDialog->findChildren<PageView*>(Qt::FindDirectChildrenOnly)) {
-    UIViewplus::willDisappear(page);
-    UIViewplus::didDisappear(page);
-  }
-  delete _hqDialog.data();
+  PopDialog::closeDlg(_hqDialog, false);
+  _hqDialog = nullptr;
 }
 
 void QXUITabFm::showLoginDlg() {

@@ -379,17 +379,29 @@ TEST(TabFrameTest, TheModalViewHoldsThePageInFrontUntilTheNextSwitch) {
 
 TEST(TabFrameTest, TheQuoteDialogShowsItsPageInFrontUntilAnySwitchClosesIt) {
   TabFrameEnv env;
+  env.go(2100);
+  PageView* tabPage = env.frame->curPageInTabBar();
+  ASSERT_NE(tabPage, nullptr);
+  const QString tab = QString::number(tabPage->getPageId());
+  const QStringList tabHidden = {tab + " willDisappear", tab + " didDisappear"};
+  const QStringList tabShown = {tab + " willAppear", tab + " didAppear"};
+  Log().clear();
   env.frame->showHqDlg(2103, "600000");
   ASSERT_NE(env.page(), nullptr);
   EXPECT_EQ(env.page()->getPageId(), 2103);
   EXPECT_EQ(env.page()->getStackId(), kVZPopDialogGroup);
-  EXPECT_EQ(Log(), (QStringList{"2103 willAppear", "2103 didAppear"}));
+  ASSERT_NE(env.frame->hqDialog(), nullptr);
+  EXPECT_NE(env.frame->hqDialog()->customAlert(), nullptr) << "a page in the alert window";
+  EXPECT_EQ(Log(), (tabHidden + QStringList{"2103 willAppear", "2103 didAppear"}));
   Log().clear();
   // A second dialog closes the first.
+  QPointer<PopDialog> first = env.frame->hqDialog();
   env.frame->showHqDlg(2101, "600000");
-  EXPECT_EQ(Log(),
-            (QStringList{"2103 willDisappear", "2103 didDisappear", "2101 willAppear", "2101 didAppear"}));
+  EXPECT_EQ(Log(), (QStringList{"2103 willDisappear", "2103 didDisappear"} + tabShown + tabHidden +
+                    QStringList{"2101 willAppear", "2101 didAppear"}));
+  EXPECT_EQ(PopDialog::getShowingCount(), 1);
   // The switch logs one assertion line more than the same switch without a dialog.
+  QPointer<PopDialog> second = env.frame->hqDialog();
   int before = VZTraceAssertionCount();
   env.go(2103);
   const int withDialog = VZTraceAssertionCount() - before;
@@ -398,7 +410,29 @@ TEST(TabFrameTest, TheQuoteDialogShowsItsPageInFrontUntilAnySwitchClosesIt) {
   env.go(2103);
   EXPECT_EQ(withDialog, VZTraceAssertionCount() - before + 1);
   EXPECT_EQ(env.frame->hqDialogView(), nullptr);
+  EXPECT_EQ(PopDialog::getShowingCount(), 0);
   EXPECT_EQ(env.frame->getCurPageId(), 2103);
+  EXPECT_TRUE(vztest::RunLoopUntil([&] { return first.isNull() && second.isNull(); }));
+}
+
+TEST(TabFrameTest, TheDialogOfAGivenViewShowsItAtOnceAndTheFrameClosesItsPopUps) {
+  TabFrameEnv env;
+  // The queued first page switch would close the dialog.
+  vztest::RunLoopFor(10);
+  auto* view = new VZView;
+  view->setFrame(QRectF(0, 0, 100, 100));
+  QPointer<VZView> shown(view);
+  env.frame->showDlg(view, "600000");
+  QPointer<PopDialog> dialog = env.frame->hqDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->customAlert(), nullptr);
+  EXPECT_EQ(dialog->getShowingView(), view);
+  QPointer<PopDialog> other = PopDialog::openDlgWithView(new VZView, false);
+  EXPECT_TRUE(vztest::RunLoopUntil([&] { return dialog->state() == PopDialog::kOpen; }));
+  env.frame.reset();
+  g_uiframeWork = nullptr;
+  EXPECT_EQ(PopDialog::getShowingCount(), 0);
+  EXPECT_TRUE(vztest::RunLoopUntil([&] { return dialog.isNull() && other.isNull() && shown.isNull(); }));
 }
 
 TEST(TabFrameTest, TurningToLandscapeOpensTheTwinAndTurningBackShowsTheTabPage) {
