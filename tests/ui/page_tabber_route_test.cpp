@@ -36,8 +36,6 @@ class BundleTabFrame : public ::testing::Test {
     frame = std::make_unique<QXUITabFm>();
     g_uiframeWork = frame.get();
     frame->rootView()->resize(320, 460);
-    // The frame's own first switch, queued when it is made, comes first.
-    QCoreApplication::processEvents();
   }
   ~BundleTabFrame() override {
     frame.reset();
@@ -49,7 +47,6 @@ class BundleTabFrame : public ::testing::Test {
 
   PageView* Open(int pageId) {
     EXPECT_TRUE(frame->goToPageWithId(pageId, std::make_shared<QVariantMap>()));
-    QCoreApplication::processEvents();
     return qobject_cast<PageView*>(frame->getCurPage());
   }
   template <class T>
