@@ -30,6 +30,17 @@ PAGES = [
     ("NewsArticlePage", 2728, "资讯正文"),
     ("StockSearchPage", 2800, "搜索"),
     ("MyIndicatorsPage", 6000, "我的指标"),
+    # The pages of the sample tabbers of the trading tab.
+    ("TodayOrdersPage", 2641, "当日委托"),
+    ("TodayTradesPage", 2642, "当日成交"),
+    ("HistoryOrdersPage", 2643, "历史委托"),
+    ("FundBalancePage", 2651, "资金查询"),
+    ("FundFlowPage", 2652, "资金流水"),
+    ("DeliveryNotePage", 2653, "交割单"),
+    ("MarginDebtPage", 2661, "融资负债"),
+    ("ShortDebtPage", 2662, "融券负债"),
+    ("CreditAssetPage", 2663, "信用资产"),
+    ("CreditContractPage", 2664, "合约查询"),
 ]
 
 TEMPLATE = """<?xml version="1.0" encoding="UTF-8"?>

@@ -4,7 +4,8 @@ the pull-to-refresh arrows.
 Tab pieces are 21 by 30 points, so a stretchable picture keeps its 10-point ends and stretches the middle
 column: a light grey face for a normal segment, the brand's red for the pressed one, a one-point border,
 and the outer corners rounded on the first (left) and last (right) piece. Dots are 7-point discs. Arrows
-are 16 by 40 points: a grey shaft with a head at one end.
+are 16 by 40 points: a grey shaft with a head at one end. The title bar's selection mark is 21 by 12
+points: a red band with a small notch pointing up at its middle, stretched to the title under it.
 """
 import math
 
@@ -19,6 +20,8 @@ DOT_UNSELECTED = (190, 190, 190)
 SAMPLES = 4
 ARROW_WIDTH, ARROW_HEIGHT, ARROW_HEAD, ARROW_SHAFT = 16, 40, 12, 2.5
 ARROW_COLOUR = (110, 110, 110)
+MARK_WIDTH, MARK_HEIGHT, MARK_BAND, MARK_NOTCH = 21, 12, 4, 4
+MARK_COLOUR = (204, 31, 13)
 
 
 def blend(a, b, t):
@@ -119,3 +122,17 @@ def index_strip():
             colour = blend(STRIP_FACE[0], STRIP_FACE[1], (y - 1) / (STRIP_HEIGHT - 3))
         rows.append([colour + (255,) for _ in range(STRIP_WIDTH)])
     return rows
+
+
+def top_bar_mark():
+    """The selection mark under the chosen title: a band along the bottom and a notch above its middle."""
+    cx = MARK_WIDTH / 2
+
+    def inside(px, py):
+        if py >= MARK_HEIGHT - MARK_BAND:
+            return True
+        top = MARK_HEIGHT - MARK_BAND - MARK_NOTCH
+        return py >= top and abs(px - cx) <= (py - top)
+
+    return [[MARK_COLOUR + (round(255 * coverage(inside, x, y)),) for x in range(MARK_WIDTH)]
+            for y in range(MARK_HEIGHT)]

@@ -13,10 +13,12 @@
 #include "platform/notification_center.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/toolbar.h"
 #include "platform/ui/view.h"
 #include "ui/custom_page_control.h"
 #include "ui/grouped_table.h"
 #include "ui/index_compt.h"
+#include "ui/page_tabber.h"
 #include "ui/page_view.h"
 #include "ui/segment_ex.h"
 #include "ui/text_view_ex.h"
@@ -51,6 +53,11 @@ void VZRegisterFrameworkNibClasses() {
   VZNibClassRegistry::Register("UITextViewEx", VZNibMakerOf<UITextViewEx>());
   VZRegisterNibClass<GroupedTable>("GroupedTable");
   VZRegisterIndexBarNibClasses();
+  VZRegisterNibClass<PageTabber>("PageTabber");
+  VZRegisterNibClass<PageTabberExEx>("PageTabberExEx");
+  VZRegisterNibClass<PageTabberEx>("PageTabberEx");
+  VZNibClassRegistry::Register("VZToolbar", VZNibMakerOf<VZToolbar>());
+  VZNibClassRegistry::Register("VZSegmentedControl", VZNibMakerOf<VZSegmentedControl>());
 }
 
 void QXUIFrameWork::registerFrameType(int type, Maker maker) {

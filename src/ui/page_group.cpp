@@ -1,5 +1,6 @@
 #include "ui/page_group.h"
 
+#include "ui/page_hosts.h"
 #include "ui/page_view.h"
 
 namespace {
@@ -20,7 +21,8 @@ class VZOnePageGroup : public IVZPageGroup {
   bool setFocusPageWithId(int pageId) override {
     for (int i = 0; i < m_pages.size(); ++i) {
       auto* page = qobject_cast<PageView*>(m_pages[i].data());
-      if (page && page->getPageId() == pageId) {
+      auto* tabber = dynamic_cast<IVZPageTabber*>(m_pages[i].data());
+      if ((page && page->getPageId() == pageId) || (tabber && tabber->setFocusPageWithId(pageId))) {
         m_nFocus = i;
         show();
         return true;
@@ -28,7 +30,12 @@ class VZOnePageGroup : public IVZPageGroup {
     }
     return false;
   }
-  QWidget* getFocusPage() override { return m_nFocus >= 0 ? m_pages[m_nFocus].data() : nullptr; }
+  // A tabber in front answers the page it shows.
+  QWidget* getFocusPage() override {
+    QWidget* element = focusElement();
+    if (auto* tabber = dynamic_cast<IVZPageTabber*>(element)) return tabber->getCurFocusPage();
+    return element;
+  }
   QWidget* getBottomView() override { return m_bottom; }
   QWidget* staticBar() override { return m_staticBar; }
   VZNavigationItem* getCurNaviBar() override {
@@ -37,8 +44,10 @@ class VZOnePageGroup : public IVZPageGroup {
   }
 
  private:
+  QWidget* focusElement() const { return m_nFocus >= 0 ? m_pages[m_nFocus].data() : nullptr; }
+
   void show() {
-    QWidget* focus = getFocusPage();
+    QWidget* focus = focusElement();
     for (const auto& page : m_pages) {
       if (page && page != focus && page->parentWidget() == m_bottom) page->hide();
     }

@@ -51,7 +51,11 @@ void RoundScroller::layout(const QRectF& rect) {
   const double viewHeight = rect.height() - _pageControlHeight;
   if (_pageControl) _pageControl->setFrame(dotsFrame(rect));
   for (const VZRef<VZView>& view : _aryViews) view->setFrame(QRectF(rect.x(), 0, rect.width(), viewHeight));
-  if (frame() == rect) return;
+  if (frame() == rect) {
+    // The views were just sized at the left edge: back onto their pages.
+    putViewToScroller(_nCurCenterIndex);
+    return;
+  }
   setFrame(QRectF(rect.x(), 0, rect.width(), viewHeight));
   setContentSize(QSizeF(rect.width() * contentPages(), viewHeight));
   setFocus(_nCurCenterIndex);

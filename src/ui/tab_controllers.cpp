@@ -10,6 +10,7 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/user_defaults.h"
 #include "services/collect_user_behavior.h"
+#include "ui/page_hosts.h"
 #include "ui/page_view.h"
 #include "ui/tab_frame.h"
 
@@ -185,8 +186,10 @@ void ViewControllerEx::createPageGrouper() {
   if (!queue) {
     add(frame->getPageWithId(_nFocusPageId, _nBeloneStackId));
   } else if (queue->GetQueueType() == kQueueTypeTabber) {
-    // The tabber is itself a page holding the queue's pages; it takes the focus page once it exists.
-    add(frame->getPageWithId(q, _nBeloneStackId));
+    // The tabber is itself a page holding the queue's pages; it shows the focus page.
+    QWidget* tabber = frame->getPageWithId(q, _nBeloneStackId);
+    if (auto* hosts = dynamic_cast<IVZPageTabber*>(tabber)) hosts->setFocusPageWithId(_nFocusPageId);
+    add(tabber);
   } else {
     for (int id : QueuePages(queue)) add(frame->getPageWithId(id, _nBeloneStackId));
     if (queue->GetQueueShowType() == kQueueShowTitleMode) groupType = 1;

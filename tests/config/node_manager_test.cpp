@@ -306,6 +306,11 @@ TEST_F(NodeManagerTest, EveryCutOfTheBundleFileIsRefusedAndReadSafely) {
   ASSERT_GT(file.size(), 100u);
   // The trace goes nowhere here: thousands of cuts would otherwise fill the document folder's log.
   g_strDocumentPath.clear();
+  // A cut never yields more nodes than the whole file holds.
+  CVZNodeManager whole;
+  whole.Init();
+  ASSERT_EQ(whole.LoadFromBuffer(VZ_RES_RESOURCE, file.data(), static_cast<int>(file.size())), kVZNodeLoadOk);
+  const int allNodes = whole.GetLoadedNodeCount();
   CVZNodeManager manager;
   manager.Init();
   for (size_t n = 0; n < file.size(); ++n) {
@@ -316,7 +321,7 @@ TEST_F(NodeManagerTest, EveryCutOfTheBundleFileIsRefusedAndReadSafely) {
     int result = manager.LoadFromBuffer(VZ_RES_RESOURCE, data, static_cast<int>(n), report);
     ASSERT_TRUE(result == kVZNodeLoadFormatError || (result == kVZNodeLoadOk && report.nStructuralFaults > 0))
         << n;
-    EXPECT_LE(manager.GetLoadedNodeCount(), 40);
+    EXPECT_LE(manager.GetLoadedNodeCount(), allNodes);
     manager.GetToolBarItemIndex(2205, 1);
     manager.IsPopPortraitNodeID(2800);
     manager.IsRequireRealTimeData(2205);

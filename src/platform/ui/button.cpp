@@ -80,5 +80,10 @@ void VZButton::paintEvent(QPaintEvent* event) {
   if (text.isEmpty()) return;
   painter.setFont(m_font);
   painter.setPen(titleColor(state()));
-  painter.drawText(rect(), Qt::AlignCenter, text);
+  painter.drawText(QRectF(rect()) - m_titleInsets, Qt::AlignCenter, text);
+}
+
+void VZButton::setTitleEdgeInsets(const QMarginsF& insets) {
+  m_titleInsets = insets;
+  update();
 }

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMarginsF>
 #include <QString>
 
 #include <array>
@@ -28,6 +29,9 @@ class VZButton : public VZView {
   VZImage backgroundImage(VZControlState state) const;
   void setTitleFont(const QFont& font);
   QFont titleFont() const { return m_font; }
+  // Moves the title's box in from the button's edges (negative values move it out).
+  void setTitleEdgeInsets(const QMarginsF& insets);
+  QMarginsF titleEdgeInsets() const { return m_titleInsets; }
 
   bool isHighlighted() const { return m_bHighlighted; }
   VZControlState state() const {
@@ -59,6 +63,7 @@ class VZButton : public VZView {
 
   std::array<Look, 2> m_looks;
   QFont m_font;
+  QMarginsF m_titleInsets;
   bool m_bTracking = false;
   bool m_bHighlighted = false;
 };
