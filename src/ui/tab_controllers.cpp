@@ -260,6 +260,7 @@ void ViewControllerEx::viewWillAppear(bool) {
   if (bHaveStaticBar) {
     if (!popUp) {
       showStaticBar(frame->getMainView(), indexBar, menuButton);
+      _pageGrouper->layoutMenuButton();
       UIViewplus::willAppear(indexBar);
       bAddStaticBar = true;
     }
@@ -291,6 +292,7 @@ void ViewControllerEx::viewDidAppear(bool) {
     }
     if (bHaveStaticBar) {
       showStaticBar(frame ? frame->getMainView() : nullptr, indexBar, menuButton);
+      _pageGrouper->layoutMenuButton();
       bAddStaticBar = true;
     }
     UIViewplus::didAppear(_pageGrouper->staticBar());
