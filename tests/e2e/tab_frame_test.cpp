@@ -43,7 +43,7 @@ TEST(TabFrameE2eTest, EveryTabOpensItsPageUnderTheNavigationBarAboveTheTabBar) {
     EXPECT_GT(chosen.lightness(), other.lightness()) << "tab " << tab;
     // The market tab's page group shows its pages' titles as segments in the navigation bar: the top
     // of the middle segment (not chosen) is light where the bar itself is dark.
-    const int lightness = image.pixelColor(110, 28).lightness();
+    const int lightness = image.pixelColor(130, 30).lightness();
     if (tab == kMarketTab) {
       EXPECT_GT(lightness, 180) << "market segments";
     } else {
