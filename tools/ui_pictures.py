@@ -1,6 +1,9 @@
 """The pictures of the UI framework's small controls: the segment control's tab pieces, the page dots and
 the pull-to-refresh arrows.
 
+The custom title bar of a page group has a dark bar (21 by 36 points) and a red highlight under the
+chosen item (21 by 28 points), both stretchable with rounded corners.
+
 Tab pieces are 21 by 30 points, so a stretchable picture keeps its 10-point ends and stretches the middle
 column: a light grey face for a normal segment, the brand's red for the pressed one, a one-point border,
 and the outer corners rounded on the first (left) and last (right) piece. Dots are 7-point discs. Arrows
@@ -22,6 +25,9 @@ ARROW_WIDTH, ARROW_HEIGHT, ARROW_HEAD, ARROW_SHAFT = 16, 40, 12, 2.5
 ARROW_COLOUR = (110, 110, 110)
 MARK_WIDTH, MARK_HEIGHT, MARK_BAND, MARK_NOTCH = 21, 12, 4, 4
 MARK_COLOUR = (204, 31, 13)
+INFO_WIDTH, INFO_BAR_HEIGHT, INFO_BUTTON_HEIGHT, INFO_CORNER = 21, 36, 28, 5
+INFO_BAR_FACE = ((96, 92, 92), (52, 48, 48))
+INFO_BAR_BORDER = (30, 28, 28)
 
 
 def blend(a, b, t):
@@ -136,3 +142,38 @@ def top_bar_mark():
 
     return [[MARK_COLOUR + (round(255 * coverage(inside, x, y)),) for x in range(MARK_WIDTH)]
             for y in range(MARK_HEIGHT)]
+
+
+def rounded_box(width, height, corner, inset):
+    """inside() of a box with all corners rounded, shrunk by inset."""
+    r = max(0.0, corner - inset)
+    x0, y0, x1, y1 = inset, inset, width - inset, height - inset
+
+    def inside(px, py):
+        if not (x0 <= px <= x1 and y0 <= py <= y1):
+            return False
+        cx = min(max(px, x0 + r), x1 - r)
+        cy = min(max(py, y0 + r), y1 - r)
+        return math.hypot(px - cx, py - cy) <= r
+
+    return inside
+
+
+def info_piece(button):
+    """The custom title bar (button False) or its highlight (button True)."""
+    height = INFO_BUTTON_HEIGHT if button else INFO_BAR_HEIGHT
+    face = PRESSED_FACE if button else INFO_BAR_FACE
+    border = PRESSED_BORDER if button else INFO_BAR_BORDER
+    outer = rounded_box(INFO_WIDTH, height, INFO_CORNER, 0.0)
+    inner = rounded_box(INFO_WIDTH, height, INFO_CORNER, 1.0)
+    rows = []
+    for y in range(height):
+        colour = blend(face[0], face[1], y / (height - 1))
+        row = []
+        for x in range(INFO_WIDTH):
+            alpha = coverage(outer, x, y)
+            inner_share = coverage(inner, x, y)
+            mix = blend(border, colour, inner_share / alpha) if alpha else colour
+            row.append(mix + (round(255 * alpha),))
+        rows.append(row)
+    return rows

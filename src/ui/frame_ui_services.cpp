@@ -13,6 +13,7 @@
 #include "ui/alert_view_business.h"
 #include "ui/alert_view_ex.h"
 #include "ui/frame_work.h"
+#include "ui/page_grouper.h"
 #include "ui/page_view.h"
 #include "ui/pop_dialog.h"
 #include "ui/tab_frame.h"
@@ -317,6 +318,7 @@ void VZInstallUiFramework() {
   static QXUIFrameServices services;
   static UserMessageAlertSink alertSink;
   VZRegisterFrameworkNibClasses();
+  VZInstallPageGrouper();
   QXUIFrameWork::registerFrameType(kFrameTypeTab, [] { return new QXUITabFm; });
   VZSetUiServices(&services);
   VZSetAlertSink(&alertSink);

@@ -35,6 +35,8 @@ constexpr int kVZOrientationPortrait = 1;
 
 inline constexpr const char* kVZNoticeLockPageScroll = "qx_lock_page_scroll";
 inline constexpr const char* kVZNoticeUnlockPageScroll = "qx_unlock_page_scroll";
+// The user starts to drag between pages.
+inline constexpr const char* kVZNoticePageWillScroll = "qx_page_will_scroll";
 
 class QXUIFrameWork : public QObject {
  public:

@@ -31,6 +31,9 @@ class IVZPageGroup {
   virtual void SetMenuPrompt(bool) {}
   virtual void changeSegment() {}
   virtual void setBothControl() {}
+  // Shows or hides the frame's menu button by whether the page in front has a menu; the controller
+  // calls it once it has put the button on screen.
+  virtual void layoutMenuButton() {}
 };
 
 using VZPageGroupMaker = std::function<std::unique_ptr<IVZPageGroup>(

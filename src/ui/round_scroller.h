@@ -14,9 +14,8 @@
 #include <vector>
 
 #include "platform/ui/image.h"
+#include "platform/ui/page_control.h"
 #include "platform/ui/scroll_view.h"
-
-class VZPageControl;
 
 // Height kept for the dots at the bottom of the scroller's rectangle while they show.
 inline constexpr int kRoundScrollerDotsHeight = 10;

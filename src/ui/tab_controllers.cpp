@@ -263,6 +263,7 @@ void ViewControllerEx::viewWillAppear(bool) {
   if (bHaveStaticBar) {
     if (!popUp) {
       showStaticBar(frame->getMainView(), indexBar, menuButton);
+      _pageGrouper->layoutMenuButton();
       UIViewplus::willAppear(indexBar);
       bAddStaticBar = true;
     }
@@ -294,6 +295,7 @@ void ViewControllerEx::viewDidAppear(bool) {
     }
     if (bHaveStaticBar) {
       showStaticBar(frame ? frame->getMainView() : nullptr, indexBar, menuButton);
+      _pageGrouper->layoutMenuButton();
       bAddStaticBar = true;
     }
     UIViewplus::didAppear(_pageGrouper->staticBar());

@@ -1,5 +1,6 @@
 // The real program against vz-sim opens on the tab frame of the bundle's tool bar: the page tool chooses
-// every tab in turn, as a tap does, and writes a picture of the window with each tab's page.
+// every tab in turn, as a tap does, and writes a picture of the window with each tab's page; the market
+// tab's page group puts its segments into the navigation bar.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr int kTabs = 5;
+constexpr int kMarketTab = 1;
 
 TEST(TabFrameE2eTest, EveryTabOpensItsPageUnderTheNavigationBarAboveTheTabBar) {
   vztest::TempDir dir;
@@ -39,6 +41,14 @@ TEST(TabFrameE2eTest, EveryTabOpensItsPageUnderTheNavigationBarAboveTheTabBar) {
     const QColor chosen = image.pixelColor(tab * cell + 4, 480 - 45);
     const QColor other = image.pixelColor(((tab + 1) % kTabs) * cell + 4, 480 - 45);
     EXPECT_GT(chosen.lightness(), other.lightness()) << "tab " << tab;
+    // The market tab's page group shows its pages' titles as segments in the navigation bar: the top
+    // of the middle segment (not chosen) is light where the bar itself is dark.
+    const int lightness = image.pixelColor(130, 30).lightness();
+    if (tab == kMarketTab) {
+      EXPECT_GT(lightness, 180) << "market segments";
+    } else {
+      EXPECT_LT(lightness, 150) << "tab " << tab;
+    }
     // The plain page's background fills the page area.
     EXPECT_EQ(image.pixelColor(10, 100), QColor(24, 28, 36)) << "tab " << tab;
   }

@@ -36,8 +36,10 @@ void ResizeAxis(double& pos, double& len, double oldParent, double newParent, bo
 VZView::VZView(QWidget* parent) : QWidget(parent) {}
 
 VZView::~VZView() {
-  // A child some holder still retains lives on without a parent; the holder frees it.
-  for (QObject* child : children()) {
+  // A child some holder still retains lives on without a parent; the holder frees it. A copy of the
+  // list: taking a child out changes it.
+  const QObjectList kids = children();
+  for (QObject* child : kids) {
     auto* view = qobject_cast<VZView*>(child);
     if (view && view->m_bCounted) view->setParent(nullptr);
   }
