@@ -26,6 +26,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/nib.h"
+#include "services/self_stocks.h"
 #include "services/ui_services.h"
 #include "support/qt_gui_app.h"
 #include "ui/frame_work.h"
@@ -143,13 +144,11 @@ TEST_F(MenuTemplateTest, EntryRulesFollowTheStockItsMarketAndTheOverlayState) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ShowStock(c.code);
-    CVZString8 code8;
-    code8 = kStock.toLatin1().constData();
-    if (c.selfStock) {
-      QX_Sql_Public_Proxy::AddSelfCode(code8);
-    } else {
-      QX_Sql_Public_Proxy::DeleteSelfCode(code8);
-    }
+    // The local list alone: adding through the server needs the quote link.
+    CVZArrayPtr<CVZString16> selfCodes;
+    if (c.selfStock) selfCodes.Add(new CVZString16(Key(kStock)));
+    VZGetSelfStocksManager()->UpdateSelfstockToDB(&selfCodes);
+    selfCodes.DestroyAll();
     QX_UI_Public_Proxy::SetChuQuanState(c.chuQuan);
     if (c.bbdDp) {
       QX_UI_Public_Proxy::SetPublicValue("BBD_DP", QStringLiteral("YES"));
@@ -316,8 +315,8 @@ TEST_F(MenuTemplateTest, ActionsSwitchPagesAndCloseTheMenuAsEachOneShould) {
       {"help", &MenuTemplate::fortuneHelp, kStock,
        {"GoToPageWithId 2250 {\"PageTitleKey\":\"帮助\",\"bChangeTitleByWebView\":\"0\"}", "CloseMenu"}},
       {"add this stock", &MenuTemplate::addThisStock, kStock,
-       {"RunCurPageHook WillDisappear", "RunCurPageHook WillAppear", "RunCurPageHook DidDisappear",
-        "RunCurPageHook DidAppear", "CloseMenu"}},
+       {"RunCurPageHook willDisappear", "RunCurPageHook willAppear", "RunCurPageHook didDisappear",
+        "RunCurPageHook didAppear", "CloseMenu"}},
       {"warning asks an unregistered user to log in", &MenuTemplate::stockPriceWarning, kStock,
        {"GoToPageWithId 2001 {\"Login\":\"YES\"}"}},
       {"quick buy before the trading login", &MenuTemplate::buyQuickly, kStock,
