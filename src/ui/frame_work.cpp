@@ -19,6 +19,7 @@
 #include "ui/grouped_table.h"
 #include "ui/index_compt.h"
 #include "ui/page_tabber.h"
+#include "ui/menu_template.h"
 #include "ui/page_view.h"
 #include "ui/segment_ex.h"
 #include "ui/text_view_ex.h"
@@ -58,6 +59,7 @@ void VZRegisterFrameworkNibClasses() {
   VZRegisterNibClass<PageTabberEx>("PageTabberEx");
   VZNibClassRegistry::Register("VZToolbar", VZNibMakerOf<VZToolbar>());
   VZNibClassRegistry::Register("VZSegmentedControl", VZNibMakerOf<VZSegmentedControl>());
+  VZNibClassRegistry::Register("MenuTemplate", VZNibMakerOf<MenuTemplate>());
 }
 
 void QXUIFrameWork::registerFrameType(int type, Maker maker) {

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "platform/ui/image_plus.h"
+
 namespace {
 const QColor kDefaultTitleColor(Qt::white);
 }
@@ -38,6 +40,16 @@ void VZButton::setBackgroundImage(const VZImage& image, VZControlState state) {
 VZImage VZButton::backgroundImage(VZControlState state) const {
   if (!look(state).background.isNull()) return look(state).background;
   return look(VZControlState::Normal).background;
+}
+
+void VZButton::setImageName(const QString& name) {
+  m_imageNames[0] = name;
+  setBackgroundImage(UIImagePlus::stretchableImageNamed(name), VZControlState::Normal);
+}
+
+void VZButton::setHighlightedImageName(const QString& name) {
+  m_imageNames[1] = name;
+  setBackgroundImage(UIImagePlus::stretchableImageNamed(name), VZControlState::Highlighted);
 }
 
 void VZButton::setTitleFont(const QFont& font) {

@@ -16,6 +16,9 @@ enum class VZControlState { Normal = 0, Highlighted = 1 };
 
 class VZButton : public VZView {
   Q_OBJECT
+  // Nibs name the background pictures by bundle file; they stretch at their middle column and row.
+  Q_PROPERTY(QString image READ imageName WRITE setImageName)
+  Q_PROPERTY(QString highlightedImage READ highlightedImageName WRITE setHighlightedImageName)
 
  public:
   explicit VZButton(QWidget* parent = nullptr);
@@ -27,6 +30,10 @@ class VZButton : public VZView {
   QColor titleColor(VZControlState state) const;
   void setBackgroundImage(const VZImage& image, VZControlState state);
   VZImage backgroundImage(VZControlState state) const;
+  void setImageName(const QString& name);
+  QString imageName() const { return m_imageNames[0]; }
+  void setHighlightedImageName(const QString& name);
+  QString highlightedImageName() const { return m_imageNames[1]; }
   void setTitleFont(const QFont& font);
   QFont titleFont() const { return m_font; }
   // Moves the title's box in from the button's edges (negative values move it out).
@@ -39,6 +46,8 @@ class VZButton : public VZView {
   }
   // The title the button shows now.
   QString currentTitle() const { return title(state()); }
+  // Touches set it while they are down inside; callers may also set it (a flashing mark).
+  void setHighlighted(bool on);
 
  signals:
   // A touch began and ended inside the button.
@@ -59,9 +68,9 @@ class VZButton : public VZView {
   };
   const Look& look(VZControlState state) const { return m_looks[static_cast<int>(state)]; }
   Look& look(VZControlState state) { return m_looks[static_cast<int>(state)]; }
-  void setHighlighted(bool on);
 
   std::array<Look, 2> m_looks;
+  std::array<QString, 2> m_imageNames;
   QFont m_font;
   QMarginsF m_titleInsets;
   bool m_bTracking = false;
