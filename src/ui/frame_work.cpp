@@ -17,6 +17,7 @@
 #include "ui/custom_page_control.h"
 #include "ui/grouped_table.h"
 #include "ui/page_view.h"
+#include "ui/scrollable_title.h"
 #include "ui/segment_ex.h"
 #include "ui/text_view_ex.h"
 
@@ -49,6 +50,7 @@ void VZRegisterFrameworkNibClasses() {
   VZNibClassRegistry::Register("CustomPageControl", VZNibMakerOf<CustomPageControl>());
   VZNibClassRegistry::Register("UITextViewEx", VZNibMakerOf<UITextViewEx>());
   VZRegisterNibClass<GroupedTable>("GroupedTable");
+  VZRegisterNibClass<ScrollableTitleView>("ScrollableTitleView");
 }
 
 void QXUIFrameWork::registerFrameType(int type, Maker maker) {
