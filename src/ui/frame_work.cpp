@@ -21,6 +21,7 @@
 #include "ui/page_tabber.h"
 #include "ui/menu_template.h"
 #include "ui/page_view.h"
+#include "ui/scrollable_title.h"
 #include "ui/segment_ex.h"
 #include "ui/text_view_ex.h"
 
@@ -60,6 +61,7 @@ void VZRegisterFrameworkNibClasses() {
   VZNibClassRegistry::Register("VZToolbar", VZNibMakerOf<VZToolbar>());
   VZNibClassRegistry::Register("VZSegmentedControl", VZNibMakerOf<VZSegmentedControl>());
   VZNibClassRegistry::Register("MenuTemplate", VZNibMakerOf<MenuTemplate>());
+  VZRegisterNibClass<ScrollableTitleView>("ScrollableTitleView");
 }
 
 void QXUIFrameWork::registerFrameType(int type, Maker maker) {

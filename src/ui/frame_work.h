@@ -21,6 +21,7 @@
 
 class CVZStuffBaseStruct;
 class QWidget;
+class ScrollableTitleModel;
 class VZBarButtonItem;
 class VZView;
 
@@ -96,8 +97,9 @@ class QXUIFrameWork : public QObject {
   virtual bool updateCurPageTitle() { return false; }
   virtual void setScrollableTitlesWithFocus(int /*focus*/, const QStringList& /*titles*/,
                                             const QStringList& /*codes*/) {}
-  // The stack's scrollable stock-title model takes the code (a page's new parameters name it).
-  virtual void insertScrollableTitleCode(int /*stackId*/, const QString& /*code*/, const QString& /*name*/) {}
+  // The scrollable stock-title model of the stack (0: the stack in front) on the selected tab; null
+  // when the frame keeps none.
+  virtual ScrollableTitleModel* getCurPageScrollableTitlesModel(int /*stackId*/) { return nullptr; }
   virtual void setCurTitle(const QString& /*title*/, const QString& /*subTitle*/) {}
   virtual void setCurNaviLeftBtn(VZBarButtonItem* /*item*/) {}
   virtual void setCurNaviRightBtn(VZBarButtonItem* /*item*/) {}

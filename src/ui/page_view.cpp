@@ -15,6 +15,7 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/scroll_view.h"
 #include "ui/frame_work.h"
+#include "ui/scrollable_title.h"
 
 int g_curPageid = 0;
 
@@ -23,7 +24,6 @@ namespace {
 constexpr const char* kLastPage = "last_page";
 constexpr const char* kSettingSegment = "default";
 constexpr const char* kParamForbidSend = "forbidenSendParamFromPage";
-constexpr const char* kNoticeClosePicker = "qx_close_pickerview";
 // The self-selected stock list, and the page id under which the index bar requests.
 constexpr int kSelfStockListPage = 2201;
 constexpr int kIndexBarPage = 9001;
@@ -103,7 +103,11 @@ QList<CompView*> PageView::components() const {
 
 void PageView::onFinishInflate() {
   for (CompView* comp : components()) comp->onFinishInflate();
-  // The scrollable stock title builds its parts here once it exists.
+  // A scrollable stock title of the nib builds its parts now (the navigation item's only when the nib
+  // gave it none of its own).
+  auto* portrait = qobject_cast<ScrollableTitleView*>(_titleItem ? _titleItem->titleView() : nullptr);
+  if (portrait && VZSubviews(portrait).size() < 2) portrait->initWithXibCode();
+  if (auto* landscape = qobject_cast<ScrollableTitleView*>(_hengpingTitleView.data())) landscape->initWithXibCode();
 }
 
 void PageView::setPageId(int pageId) {
@@ -120,8 +124,9 @@ void PageView::setPageData(const VZPageData& pageData) {
       CVZString16 name;
       const QString shown =
           QX_Sql_Public_Proxy::GetStockName(code8, name) ? CopyVZStringToNsString(&name) : QString();
-      if (QXUIFrameWork* frame = QXUIFrameWork::shareingUIFramework())
-        frame->insertScrollableTitleCode(_nStackId, code, shown);
+      QXUIFrameWork* frame = QXUIFrameWork::shareingUIFramework();
+      if (ScrollableTitleModel* model = frame ? frame->getCurPageScrollableTitlesModel(_nStackId) : nullptr)
+        model->insertCode(code, shown);
     }
   }
   setComponentPageData(pageData);
@@ -304,5 +309,5 @@ void PageView::setLandscapeOrientation() {
   if (!isLandscapePage()) return;
   CVZNodeManager* nodes = VZGetNodeManager();
   if (nodes && !nodes->IsPopLandscapeNodeID(static_cast<unsigned short>(_pageId))) return;
-  VZNotificationCenter::Default().Post(kNoticeClosePicker);
+  VZNotificationCenter::Default().Post(kVZNoticeClosePicker);
 }

@@ -35,14 +35,6 @@ inline constexpr const char* kVZNoTabsFailure = "tabBar控制器没有导航条�
 constexpr double kVZStaticBarRowTall = 491;
 constexpr double kVZStaticBarRow = 403;
 
-// A scrollable stock-title model of one stack on one tab.
-struct ScrollableTitleModel {
-  int groupId = 0;
-  int focusIndex = 0;
-  QStringList titles;
-  QStringList codes;
-};
-
 class QXUITabFm : public QXUIFrameWork, public INavigationControllExDelegate {
  public:
   QXUITabFm();
@@ -98,7 +90,7 @@ class QXUITabFm : public QXUIFrameWork, public INavigationControllExDelegate {
   void setCurNaviRightBtn(VZBarButtonItem* item) override;
   void setCurNaviTitleView(QWidget* view) override;
   void setScrollableTitlesWithFocus(int focus, const QStringList& titles, const QStringList& codes) override;
-  ScrollableTitleModel* getCurPageScrollableTitlesModel(int stackId);
+  ScrollableTitleModel* getCurPageScrollableTitlesModel(int stackId) override;
   void changePagesOrientation(int orientation) override;
   int getPagesOrientation() override { return _toInterfaceOrientation; }
   void changeToLandscapeShow(bool landscape) override;
@@ -144,7 +136,7 @@ class QXUITabFm : public QXUIFrameWork, public INavigationControllExDelegate {
   bool _modalViewIsShow = false;
   QPointer<PopDialog> _hqDialog;
   QHash<QString, VZRef<VZView>> _pageManager;
-  QHash<QString, ScrollableTitleModel> _multiTitlesModelCache;
+  QHash<QString, std::shared_ptr<ScrollableTitleModel>> _multiTitlesModelCache;
   bool _bPushingViewController = false;
   QVariantList _aryGotoHistory;
   int _toInterfaceOrientation = kVZOrientationPortrait;

@@ -12,6 +12,7 @@
 #include "kit/vz_trace.h"
 #include "platform/ui/screen.h"
 #include "ui/page_view.h"
+#include "ui/scrollable_title.h"
 #include "ui/tab_frame.h"
 
 namespace {
@@ -142,11 +143,13 @@ void QXUITabFm::setScrollableTitlesWithFocus(int focus, const QStringList& title
   if (s == -1 || !_mainTabBar) return;
   const int t = _mainTabBar->curSelectIndex();
   _multiTitlesSaveHistory.insert(t, s);
-  ScrollableTitleModel& model = _multiTitlesModelCache[TitleModelKey(t, s)];
-  model.groupId = s;
-  model.focusIndex = focus;
-  model.titles = titles;
-  model.codes = codes;
+  std::shared_ptr<ScrollableTitleModel>& model = _multiTitlesModelCache[TitleModelKey(t, s)];
+  if (!model) model = std::make_shared<ScrollableTitleModel>();
+  model->set_groupId(s);
+  model->set_foucusIdex(focus);
+  // New lists: views still showing the old ones keep them until their next sync.
+  model->set_titles(std::make_shared<QStringList>(titles));
+  model->set_codes(std::make_shared<QStringList>(codes));
 }
 
 ScrollableTitleModel* QXUITabFm::getCurPageScrollableTitlesModel(int stackId) {
@@ -156,11 +159,13 @@ ScrollableTitleModel* QXUITabFm::getCurPageScrollableTitlesModel(int stackId) {
   auto history = _multiTitlesSaveHistory.constFind(t);
   if (history != _multiTitlesSaveHistory.constEnd() && *history != s) s = *history;
   auto found = _multiTitlesModelCache.find(TitleModelKey(t, s));
-  if (found != _multiTitlesModelCache.end()) {
+  if (found != _multiTitlesModelCache.end() && *found) {
     _multiTitlesSaveHistory.insert(t, s);
-    return &*found;
+    return found->get();
   }
-  return &_multiTitlesModelCache[TitleModelKey(t, s)];
+  std::shared_ptr<ScrollableTitleModel>& made = _multiTitlesModelCache[TitleModelKey(t, s)];
+  made = std::make_shared<ScrollableTitleModel>();
+  return made.get();
 }
 
 void QXUITabFm::changePagesOrientation(int orientation) {

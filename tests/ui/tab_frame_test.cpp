@@ -15,6 +15,7 @@
 #include "support/qt_gui_app.h"
 #include "ui/frame_ui_services.h"
 #include "ui/page_view.h"
+#include "ui/scrollable_title.h"
 #include "ui/tab_frame.h"
 #include "ui_test_support.h"
 
@@ -476,13 +477,13 @@ TEST(TabFrameTest, TheBadgeNeedsFiveTabsAndTheTitleModelsFollowTheStackInFront) 
   env.frame->setScrollableTitlesWithFocus(1, {"a", "b"}, {"1", "2"});
   ScrollableTitleModel* model = env.frame->getCurPageScrollableTitlesModel(0);
   ASSERT_NE(model, nullptr);
-  EXPECT_EQ(model->groupId, 6801);
-  EXPECT_EQ(model->focusIndex, 1);
-  EXPECT_EQ(model->codes, (QStringList{"1", "2"}));
+  EXPECT_EQ(model->groupId(), 6801);
+  EXPECT_EQ(model->foucusIdex(), 1);
+  EXPECT_EQ(*model->codes(), (QStringList{"1", "2"}));
   env.go(2801);
   env.frame->setScrollableTitlesWithFocus(0, {"c"}, {"3"});
-  EXPECT_EQ(env.frame->getCurPageScrollableTitlesModel(0)->groupId, 6815);
-  EXPECT_EQ(env.frame->getCurPageScrollableTitlesModel(6801)->groupId, 6815);
+  EXPECT_EQ(env.frame->getCurPageScrollableTitlesModel(0)->groupId(), 6815);
+  EXPECT_EQ(env.frame->getCurPageScrollableTitlesModel(6801)->groupId(), 6815);
 }
 
 TEST(TabFrameTest, TheFacadesUiCallsReachTheFrame) {
