@@ -16,6 +16,7 @@
 #include "platform/ui/view.h"
 #include "ui/custom_page_control.h"
 #include "ui/grouped_table.h"
+#include "ui/navigation_items.h"
 #include "ui/page_view.h"
 #include "ui/segment_ex.h"
 #include "ui/text_view_ex.h"
@@ -49,6 +50,7 @@ void VZRegisterFrameworkNibClasses() {
   VZNibClassRegistry::Register("CustomPageControl", VZNibMakerOf<CustomPageControl>());
   VZNibClassRegistry::Register("UITextViewEx", VZNibMakerOf<UITextViewEx>());
   VZRegisterNibClass<GroupedTable>("GroupedTable");
+  VZRegisterNavigationItemNibClasses();
 }
 
 void QXUIFrameWork::registerFrameType(int type, Maker maker) {
