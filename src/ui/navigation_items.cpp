@@ -30,13 +30,34 @@ struct DDEType {
 
 const QList<DDEType>& DDETypes() {
   static const QList<DDEType> types = {
-      {1, u"个股", "DDEGGSort", "DDEGGSortOrder", kVZPageDDEStockRank,
-       {{"大单净量", "34370"}, {"5日", "34371"}, {"10日", "34372"}, {"5日飘红", "34373"},
-        {"10日飘红", "34374"}, {"连续飘红", "34375"}}},
-      {2, u"即时", "DDEJSSort", "DDEJSSortOrder", kVZPageDDEInstantRank,
-       {{"即时量比", "3240"}, {"大单净量", "34370"}, {"1分钟", "3241"}, {"3分钟", "3243"},
-        {"5分钟", "3244"}, {"机构动向", "34379"}}},
-      {3, u"板块", "DDEBKSort", "DDEBKSortOrder", kVZPageDDESectorRank, {{"大单净量", "34385"}, {"涨幅", "34313"}}},
+      {1,
+       u"个股",
+       kVZVarDDEGGSort,
+       kVZVarDDEGGSortOrder,
+       kVZPageDDEStockRank,
+       {{"大单净量", "34370"},
+        {"5日", "34371"},
+        {"10日", "34372"},
+        {"5日飘红", "34373"},
+        {"10日飘红", "34374"},
+        {"连续飘红", "34375"}}},
+      {2,
+       u"即时",
+       kVZVarDDEJSSort,
+       kVZVarDDEJSSortOrder,
+       kVZPageDDEInstantRank,
+       {{"即时量比", "3240"},
+        {"大单净量", "34370"},
+        {"1分钟", "3241"},
+        {"3分钟", "3243"},
+        {"5分钟", "3244"},
+        {"机构动向", "34379"}}},
+      {3,
+       u"板块",
+       kVZVarDDEBKSort,
+       kVZVarDDEBKSortOrder,
+       kVZPageDDESectorRank,
+       {{"大单净量", "34385"}, {"涨幅", "34313"}}},
   };
   return types;
 }
@@ -57,7 +78,7 @@ const QStringList& SortOrderNames() {
 // Market rows from row 2 on; rows 0 and 1 are the index and sector lists.
 const QList<SortRow>& MarketRows() {
   static const QList<SortRow> rows = {
-      {"沪深A股", "0"},  {"中小板", "13"},   {"创业板", "15"},   {"上证A股", "1"},  {"上证B股", "2"},
+      {"沪深A股", "0"},  {"中小板", "13"},   {"创业板", "15"},   {"上证A股", "1"},   {"上证B股", "2"},
       {"深证A股", "3"},  {"深证B股", "4"},   {"退市整理", "23"}, {"风险警示", "22"}, {"沪深基金", "5"},
       {"上证基金", "9"}, {"深证基金", "10"}, {"沪深债券", "6"},  {"上证债券", "7"},  {"深证债券", "8"},
       {"三板A股", "11"}, {"三板B股", "12"},
@@ -70,16 +91,12 @@ constexpr int kMarketFirstIdRow = 2;
 
 const QList<SortRow>& MarketCriteria() {
   static const QList<SortRow> rows = {
-      {"涨幅", "34818"},   {"最新", "10"},       {"星级", "1110"},     {"振幅", "34819"},   {"现手", "49"},
-      {"换手", "34312"},   {"量比", "34311"},    {"涨速", "48"},       {"总手", "13"},      {"金额", "19"},
+      {"涨幅", "34818"},     {"最新", "10"},      {"星级", "1110"},      {"振幅", "34819"},   {"现手", "49"},
+      {"换手", "34312"},     {"量比", "34311"},   {"涨速", "48"},        {"总手", "13"},      {"金额", "19"},
       {"市盈(动)", "34304"}, {"市净率", "34305"}, {"流通市值", "34306"}, {"总市值", "34307"},
   };
   return rows;
 }
-
-constexpr const char* kMarketIdVar = "marketId";
-constexpr const char* kMarketSortVar = "marketSort";
-constexpr const char* kMarketSortOrderVar = "marketSortOrder";
 
 // The fixed criterion and order texts of market rows 0 and 1.
 constexpr const char* kDefaultRowTitle = "默认";
@@ -138,7 +155,8 @@ void NavigationItemEx::searchCancelClicked(QWidget* sender) {
 
 void NavigationItemEx::searchButtonClicked(QWidget* sender) {
   RecordUsage(sender);
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZPageStockSearch, {{"SearchModel", "chicang"}});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZPageStockSearch,
+                                              QVariantMap{{"SearchModel", QString("chicang")}});
 }
 
 void NavigationItemEx::showSortPicker(const QList<int>&) {
@@ -339,14 +357,14 @@ void NavigationItemExMarket::pickDone(VZPickerView*) {
   QString subTitle("");
   const int marketIndex = _marketFirstSelRow - kMarketFirstIdRow;
   if (RowInColumn(marketIndex, _arrayMarketId.size())) {
-    SetSortVariable(kMarketIdVar, _arrayMarketId.at(marketIndex).toInt());
+    SetSortVariable(kVZVarMarketId, _arrayMarketId.at(marketIndex).toInt());
     title = _arrayMarketName.at(_marketFirstSelRow);
   }
   if (RowInColumn(_marketSecondSelRow, _arraySortId.size())) {
-    SetSortVariable(kMarketSortVar, _arraySortId.at(_marketSecondSelRow).toInt());
+    SetSortVariable(kVZVarMarketSort, _arraySortId.at(_marketSecondSelRow).toInt());
     subTitle = _arraySortName.at(_marketSecondSelRow);
   }
-  SetSortVariable(kMarketSortOrderVar, _marketthirdSelRow);
+  SetSortVariable(kVZVarMarketSortOrder, _marketthirdSelRow);
   RequestOrOpen(kVZPageMarketRankList);
   QX_UI_Public_Proxy::SetCurTitle(title, subTitle);
 }

@@ -24,8 +24,19 @@ inline constexpr int kVZPageDDEStockRank = 2246;
 inline constexpr int kVZPageDDEInstantRank = 2256;
 inline constexpr int kVZPageDDESectorRank = 2247;
 
-// The segment of every variable the items write.
+// The setting variables (integers, segment "default") the ranking pages read when they request: the
+// criterion's data id and the order (0 descending, 1 ascending) of each DDE ranking, and the market id,
+// criterion and order of the market ranking.
 inline constexpr const char* kVZSortVarSegment = "default";
+inline constexpr const char* kVZVarDDEGGSort = "DDEGGSort";
+inline constexpr const char* kVZVarDDEGGSortOrder = "DDEGGSortOrder";
+inline constexpr const char* kVZVarDDEJSSort = "DDEJSSort";
+inline constexpr const char* kVZVarDDEJSSortOrder = "DDEJSSortOrder";
+inline constexpr const char* kVZVarDDEBKSort = "DDEBKSort";
+inline constexpr const char* kVZVarDDEBKSortOrder = "DDEBKSortOrder";
+inline constexpr const char* kVZVarMarketId = "marketId";
+inline constexpr const char* kVZVarMarketSort = "marketSort";
+inline constexpr const char* kVZVarMarketSortOrder = "marketSortOrder";
 
 // The bar actions of market pages. Each slot takes the tapped control as its sender (its tag goes into
 // the usage record); the methods with a sender argument do the same for callers in code.
@@ -56,7 +67,9 @@ class NavigationItemEx : public VZNavigationItem {
 
 // The sort picker of the DDE rankings: criterion and order. The ranking's type follows from the item's
 // title when the lists are built.
-class NavigationItemExDDE : public NavigationItemEx, public IVZPickerViewDataSource, public IVZPickerViewDelegate {
+class NavigationItemExDDE : public NavigationItemEx,
+                            public IVZPickerViewDataSource,
+                            public IVZPickerViewDelegate {
   Q_OBJECT
  public:
   using NavigationItemEx::NavigationItemEx;

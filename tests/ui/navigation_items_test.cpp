@@ -42,6 +42,7 @@ class NavigationItemsTest : public ::testing::Test {
   }
   void TearDown() override {
     Recording().Reset();
+    m_page.reset();
     m_ui.reset();
   }
   static CVZRecordingUiServices& Recording() { return *VZGetRecordingUiServices(); }
@@ -84,8 +85,8 @@ TEST_F(NavigationItemsTest, BarButtonsOfTheSampleNibsSwitchPagesAndRecordTheirTa
     ASSERT_NE(nib, nullptr);
     auto* item = nib->Find<NavigationItemEx>("_titleItem");
     ASSERT_NE(item, nullptr);
-    VZBarButtonItem* button =
-        QString(action.button) == "leftBarButtonItem" ? item->leftBarButtonItem() : item->rightBarButtonItem();
+    VZBarButtonItem* button = QString(action.button) == "leftBarButtonItem" ? item->leftBarButtonItem()
+                                                                            : item->rightBarButtonItem();
     ASSERT_NE(button, nullptr);
     emit button->triggered();
     EXPECT_EQ(Calls(), action.calls);
@@ -184,7 +185,8 @@ TEST_F(NavigationItemsTest, DDEItemWhoseTitleNamesNoRankingHasAnEmptyPickerAndOk
   Calls().clear();
   item.pickDone(nullptr);
   EXPECT_TRUE(Calls().isEmpty()) << Calls().join(", ").toStdString();
-  for (const char* name : {"DDEGGSort", "DDEGGSortOrder", "DDEJSSort", "DDEJSSortOrder", "DDEBKSort", "DDEBKSortOrder"})
+  for (const char* name :
+       {"DDEGGSort", "DDEGGSortOrder", "DDEJSSort", "DDEJSSortOrder", "DDEBKSort", "DDEBKSortOrder"})
     EXPECT_EQ(Variable(name), -1) << name;
 }
 
@@ -320,6 +322,7 @@ TEST_F(NavigationItemsTest, ChoosingAListRowOnTheWheelDropsTheCriterionAndOrderR
 class CustomTitleViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    VZRegisterNavigationItemNibClasses();
     m_nib = BundleNib("MarketRankSample");
     ASSERT_NE(m_nib, nullptr);
     auto* item = m_nib->Find<NavigationItemExMarket>("_titleItem");
@@ -341,7 +344,7 @@ class CustomTitleViewTest : public ::testing::Test {
 };
 
 TEST_F(CustomTitleViewTest, TitleAndSubtitleAreCentredTogetherWithOneDash) {
-  for (const QString subTitle : {QString("涨幅"), QString("-涨幅")}) {
+  for (const QString& subTitle : {QString("涨幅"), QString("-涨幅")}) {
     SCOPED_TRACE(subTitle.toStdString());
     m_view->setTitle("上证A股", subTitle);
     EXPECT_EQ(Main()->text(), "上证A股");
@@ -414,30 +417,32 @@ TEST_F(NavigationItemsTest, EachSampleItemShowsOnANavigationBar) {
   screen.setBackgroundColor(QColor(24, 28, 36));
   const char* nibs[] = {"MarketNaviSample", "DDERankSample", "MarketRankSample"};
   std::vector<std::unique_ptr<VZNib>> loaded;
+  std::vector<VZNavigationBar*> bars;
   for (int i = 0; i < 3; ++i) {
     loaded.push_back(BundleNib(nibs[i]));
     ASSERT_NE(loaded.back(), nullptr);
     auto* item = loaded.back()->Find<VZNavigationItem>("_titleItem");
     ASSERT_NE(item, nullptr);
-    auto* bar = new VZNavigationBar(&screen);
-    bar->setFrame(QRectF(0, 20 + i * 60, 320, kVZNavigationBarHeight));
-    bar->showItems(item, nullptr);
-    ASSERT_NE(bar->leftButton(), nullptr) << nibs[i];
-    ASSERT_NE(bar->rightButton(), nullptr) << nibs[i];
+    bars.push_back(new VZNavigationBar(&screen));
+    bars.back()->setFrame(QRectF(0, 20 + i * 60, 320, kVZNavigationBarHeight));
+    bars.back()->showItems(item, nullptr);
+    ASSERT_NE(bars.back()->leftButton(), nullptr) << nibs[i];
+    ASSERT_NE(bars.back()->rightButton(), nullptr) << nibs[i];
   }
+  EXPECT_EQ(bars[0]->titleText(), "行情");
+  EXPECT_EQ(bars[1]->titleText(), "个股DDE");
   auto* market = loaded[2]->Find<NavigationItemExMarket>("_titleItem");
-  auto* title = qobject_cast<CustomTitleView*>(market->titleView());
+  ASSERT_NE(market, nullptr);
+  auto* title = qobject_cast<CustomTitleView*>(bars[2]->titleView());
   ASSERT_NE(title, nullptr);
   title->setTitle("中小板", "金额");
   screen.show();
   const QImage image = Render(screen, "navigation_items.png");
-  // The market bar shows its two-part title in the middle: light text over the bar's colour.
-  const QColor barColour = image.pixelColor(160, 140 + 2);
-  bool text = false;
-  for (int x = 100; x < 220 && !text; ++x) {
-    for (int y = 140 + 10; y < 140 + 34 && !text; ++y) text = image.pixelColor(x, y) != barColour;
-  }
-  EXPECT_TRUE(text);
+  EXPECT_FALSE(image.isNull());
+  // The two-part title sits in the middle of its bar.
+  const QRect shown(title->mapTo(&screen, title->mailTitle()->geometry().topLeft()),
+                    title->mapTo(&screen, title->subTitle()->geometry().bottomRight()));
+  EXPECT_NEAR(shown.center().x(), 160, 2);
 }
 
 }  // namespace
