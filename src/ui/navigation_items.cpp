@@ -159,9 +159,13 @@ void NavigationItemEx::searchButtonClicked(QWidget* sender) {
                                               QVariantMap{{"SearchModel", QString("chicang")}});
 }
 
-void NavigationItemEx::showSortPicker(const QList<int>&) {
-  // The sort picker panel is not part of the UI framework yet.
-  Fun_Vz_Trace_ToFile("sort picker of %s not shown: no picker panel", metaObject()->className());
+void NavigationItemEx::ShowSortPicker(IVZPickerViewDataSource* rows, IVZPickerViewDelegate* titles,
+                                      CustomPickerViewDelegate* answers, const QList<int>& selected) {
+  auto* panel = new CustomPickerView(rows, titles);
+  panel->setDelegate(answers);
+  for (int component = 0; component < selected.size(); ++component)
+    panel->setSelcetRow(selected.at(component), component);
+  panel->show();
 }
 
 // ---- NavigationItemExDDE ----
@@ -186,7 +190,7 @@ void NavigationItemExDDE::initDDEPickViewAndShow() {
 }
 
 void NavigationItemExDDE::showPicker() {
-  showSortPicker({_marketFirstSelRow, _marketSecondSelRow});
+  ShowSortPicker(this, this, this, {_marketFirstSelRow, _marketSecondSelRow});
 }
 
 void NavigationItemExDDE::ddeOrderItemClicked(QWidget* sender) {
@@ -267,7 +271,7 @@ void NavigationItemExMarket::initMarketTopPickView() {
 }
 
 void NavigationItemExMarket::showPicker() {
-  showSortPicker({_marketFirstSelRow, _marketSecondSelRow, _marketthirdSelRow});
+  ShowSortPicker(this, this, this, {_marketFirstSelRow, _marketSecondSelRow, _marketthirdSelRow});
 }
 
 void NavigationItemExMarket::marketTopOrderItemClicked(QWidget* sender) {

@@ -12,6 +12,7 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/picker_view.h"
 #include "platform/ui/view.h"
+#include "ui/custom_picker_view.h"
 #include "ui/page_view.h"
 
 // Pages the items open.
@@ -61,15 +62,18 @@ class NavigationItemEx : public VZNavigationItem {
   QWidget* senderWidget() const { return qobject_cast<QWidget*>(sender()); }
   // Writes the usage record of a tap on the control.
   static void RecordUsage(QWidget* control);
-  // Opens a sort picker over the main view with this item's rows; rows[c] is preselected in column c.
-  void showSortPicker(const QList<int>& rows);
+  // Opens a new picker panel whose wheel the item answers, with selected[c] preselected in column c;
+  // the screen holds the panel until it has closed.
+  static void ShowSortPicker(IVZPickerViewDataSource* rows, IVZPickerViewDelegate* titles,
+                             CustomPickerViewDelegate* answers, const QList<int>& selected);
 };
 
 // The sort picker of the DDE rankings: criterion and order. The ranking's type follows from the item's
 // title when the lists are built.
 class NavigationItemExDDE : public NavigationItemEx,
                             public IVZPickerViewDataSource,
-                            public IVZPickerViewDelegate {
+                            public IVZPickerViewDelegate,
+                            public CustomPickerViewDelegate {
   Q_OBJECT
  public:
   using NavigationItemEx::NavigationItemEx;
@@ -88,8 +92,8 @@ class NavigationItemExDDE : public NavigationItemEx,
   void didSelectRow(VZPickerView* picker, int row, int component) override;
 
   // OK and Cancel of the picker (after it closed); OK stores the choice and has the ranking request.
-  void pickDone(VZPickerView* picker);
-  void pickCancel(VZPickerView* picker);
+  void pickDone(VZPickerView* picker) override;
+  void pickCancel(VZPickerView* picker) override;
 
   int ddeType() const { return _ddeType; }
   int firstSelRow() const { return _marketFirstSelRow; }
@@ -112,7 +116,8 @@ class NavigationItemExDDE : public NavigationItemEx,
 // index and sector lists and have a single fixed criterion and order row.
 class NavigationItemExMarket : public NavigationItemEx,
                                public IVZPickerViewDataSource,
-                               public IVZPickerViewDelegate {
+                               public IVZPickerViewDelegate,
+                               public CustomPickerViewDelegate {
   Q_OBJECT
  public:
   using NavigationItemEx::NavigationItemEx;
@@ -128,8 +133,8 @@ class NavigationItemExMarket : public NavigationItemEx,
   double rowHeightForComponent(VZPickerView* picker, int component) override;
   void didSelectRow(VZPickerView* picker, int row, int component) override;
 
-  void pickDone(VZPickerView* picker);
-  void pickCancel(VZPickerView* picker);
+  void pickDone(VZPickerView* picker) override;
+  void pickCancel(VZPickerView* picker) override;
 
   int firstSelRow() const { return _marketFirstSelRow; }
   int secondSelRow() const { return _marketSecondSelRow; }

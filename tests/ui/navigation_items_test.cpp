@@ -16,6 +16,8 @@
 #include "services/collect_user_behavior.h"
 #include "services/ui_services.h"
 #include "support/qt_gui_app.h"
+#include "support/touch.h"
+#include "ui/custom_picker_view.h"
 #include "ui/navigation_items.h"
 #include "ui/page_view.h"
 #include "ui_test_support.h"
@@ -315,6 +317,98 @@ TEST_F(NavigationItemsTest, ChoosingAListRowOnTheWheelDropsTheCriterionAndOrderR
   item.pickDone(&picker);
   EXPECT_EQ(Calls(), QStringList{"GoToPageWithId 2204 {}"});
   EXPECT_EQ(Variable("marketSort"), -1);
+}
+
+// ---- The picker panel ----
+
+class SortPickerTest : public NavigationItemsTest {
+ protected:
+  void SetUp() override {
+    NavigationItemsTest::SetUp();
+    m_main.setFrame(QRectF(0, 0, 320, 480));
+    m_main.setBackgroundColor(QColor(24, 28, 36));
+    Recording().m_pMainView = &m_main;
+  }
+  CustomPickerView* Panel() const { return m_main.findChild<CustomPickerView*>(); }
+  // OK on the panel, then the pause before the panel tells the item.
+  void PressOk(CustomPickerView* panel) {
+    panel->pickDone();
+    m_clock.Advance(CustomPickerView::kDelegateDelayMs + 1);
+    panel->stepAnimation();
+  }
+
+  vztest::ManualUiClock m_clock;
+  VZView m_main;
+};
+
+TEST_F(SortPickerTest, DDESortButtonOpensThePanelWhereTheUserLeftItAndOkStoresTheChoice) {
+  PutPageInFront(2203);
+  NavigationItemExDDE item;
+  item.setTitle("即时DDE");
+  item.ddeOrderItemClicked(nullptr);
+  CustomPickerView* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  VZPickerView* wheel = panel->picker();
+  EXPECT_EQ(wheel->numberOfComponents(), 2);
+  EXPECT_EQ(wheel->numberOfRowsInComponent(0), 6);
+  EXPECT_EQ(wheel->numberOfRowsInComponent(1), 2);
+  EXPECT_EQ(wheel->rowHeightForComponent(0), 40);
+  // The user turns both wheels; the wheel tells the item.
+  wheel->selectRow(3, 0);
+  item.didSelectRow(wheel, 3, 0);
+  wheel->selectRow(1, 1);
+  item.didSelectRow(wheel, 1, 1);
+  Calls().clear();
+  PressOk(panel);
+  EXPECT_EQ(Variable("DDEJSSort"), 3243);
+  EXPECT_EQ(Variable("DDEJSSortOrder"), 1);
+  EXPECT_EQ(Calls(), QStringList{"GoToPageWithId 2256 {}"});
+
+  // Cancel on the next opening changes nothing; the wheel opens on the rows chosen before.
+  const QList<CustomPickerView*> before = m_main.findChildren<CustomPickerView*>();
+  item.ddeOrderItemClicked(nullptr);
+  CustomPickerView* again = nullptr;
+  for (CustomPickerView* open : m_main.findChildren<CustomPickerView*>()) {
+    if (!before.contains(open)) again = open;
+  }
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->picker()->selectedRowInComponent(0), 3);
+  EXPECT_EQ(again->picker()->selectedRowInComponent(1), 1);
+  Calls().clear();
+  again->pickCancel();
+  m_clock.Advance(CustomPickerView::kDelegateDelayMs + 1);
+  again->stepAnimation();
+  EXPECT_TRUE(Calls().isEmpty()) << Calls().join(", ").toStdString();
+}
+
+TEST_F(SortPickerTest, MarketPanelShowsThreeColumnsAndOkSetsTheTitles) {
+  PutPageInFront(2202);
+  NavigationItemExMarket item;
+  item.marketTopOrderItemClicked(nullptr);
+  CustomPickerView* panel = Panel();
+  ASSERT_NE(panel, nullptr);
+  VZPickerView* wheel = panel->picker();
+  EXPECT_EQ(wheel->numberOfComponents(), 3);
+  EXPECT_EQ(wheel->numberOfRowsInComponent(0), 19);
+  EXPECT_EQ(wheel->numberOfRowsInComponent(1), 1);
+  wheel->selectRow(5, 0);
+  item.didSelectRow(wheel, 5, 0);
+  EXPECT_EQ(wheel->numberOfRowsInComponent(1), 14);
+  EXPECT_EQ(wheel->numberOfRowsInComponent(2), 2);
+  wheel->selectRow(6, 1);
+  item.didSelectRow(wheel, 6, 1);
+  m_clock.Advance(1000);
+  wheel->stepAnimation();
+  QImage image(m_main.size(), QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  m_main.render(&image);
+  if (const char* dir = std::getenv("VZ_RENDER_DIR"))
+    image.save(QDir(QString::fromLocal8Bit(dir)).filePath("navigation_market_picker.png"));
+  PressOk(panel);
+  EXPECT_EQ(Variable("marketId"), 1);
+  EXPECT_EQ(Variable("marketSort"), 34311);
+  EXPECT_EQ(Variable("marketSortOrder"), 0);
+  EXPECT_EQ(Calls(), (QStringList{"GoToPageWithId 2203 {}", "SetCurTitle 上证A股 量比"}));
 }
 
 // ---- CustomTitleView ----
