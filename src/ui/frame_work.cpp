@@ -18,8 +18,9 @@
 #include "ui/custom_page_control.h"
 #include "ui/grouped_table.h"
 #include "ui/index_compt.h"
-#include "ui/page_tabber.h"
 #include "ui/menu_template.h"
+#include "ui/navigation_items.h"
+#include "ui/page_tabber.h"
 #include "ui/page_view.h"
 #include "ui/scrollable_title.h"
 #include "ui/segment_ex.h"
@@ -62,6 +63,7 @@ void VZRegisterFrameworkNibClasses() {
   VZNibClassRegistry::Register("VZSegmentedControl", VZNibMakerOf<VZSegmentedControl>());
   VZNibClassRegistry::Register("MenuTemplate", VZNibMakerOf<MenuTemplate>());
   VZRegisterNibClass<ScrollableTitleView>("ScrollableTitleView");
+  VZRegisterNavigationItemNibClasses();
 }
 
 void QXUIFrameWork::registerFrameType(int type, Maker maker) {

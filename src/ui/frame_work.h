@@ -138,7 +138,7 @@ class QXUIFrameWork : public QObject {
 extern QXUIFrameWork* g_uiframeWork;
 
 // Registers the framework's own nib classes (CompView, CompViewExForNewsBack, PageView and the small
-// controls SegmentEx, CustomPageControl, UITextViewEx); safe to call
+// controls SegmentEx, CustomPageControl, UITextViewEx, the navigation item templates); safe to call
 // again.
 void VZRegisterFrameworkNibClasses();
 
