@@ -32,11 +32,8 @@ inline constexpr const char* kVZTabberKeyTitle = "title=";
 inline constexpr const char* kVZTabberKeyPageIds = "pageIds=";
 inline constexpr const char* kVZTabberKeyTitles = "titlesary=";
 inline constexpr const char* kVZTabberKeyTabberId = "pageTabberId=";
-// The page parameter the stock title sets to the page's own id before showing it again.
-inline constexpr const char* kVZPageParamOldPageId = "Old_PageId";
 // The page parameter that marks a page shown again by a PageTabberEx.
 inline constexpr const char* kVZPageParamIsScroll = "isScroll";
-inline constexpr const char* kVZNoticePageWillScroll = "qx_page_will_scroll";
 inline constexpr const char* kVZTabberMarkAnimation = "customSegmentSelect";
 inline constexpr const char* kVZTabberMarkImage = "wt_msgCenter_TopBar_Selected.png";
 // Tags of PageTabberExEx's bar, PageTabberEx's button row and its first title button.

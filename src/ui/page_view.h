@@ -28,6 +28,8 @@ class IVZTitleView {
 // Page parameters the router sets ("YES") for the pages of the two pop-ups.
 inline constexpr const char* kVZPageParamPopUp = "isPopUpPage";
 inline constexpr const char* kVZPageParamLandscape = "isLandScapePage";
+// The parameter the stock title sets to the page's own id before showing the page again.
+inline constexpr const char* kVZPageParamOldPageId = "Old_PageId";
 
 // The id of the page that last received didAppear.
 extern int g_curPageid;

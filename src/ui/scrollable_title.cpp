@@ -19,7 +19,6 @@ constexpr double kNameFontLandscape = 24;
 constexpr double kCodeFont = 16;
 constexpr double kMinimumFont = 10;
 constexpr double kPickerRowHeight = 40;
-constexpr const char* kOldPageIdParam = "Old_PageId";
 // Taps move less than this; more is a swipe of the scroll window.
 constexpr double kTapSlop = 4;
 
@@ -319,7 +318,7 @@ void ScrollableTitleView::switchPageTo(const QString& code) {
   QPointer<PageView> shown(page);
   VZPageData data = page->getPageData();
   data->insert(kVZPageParamStockCode, code);
-  data->insert(kOldPageIdParam, page->getPageId());
+  data->insert(kVZPageParamOldPageId, page->getPageId());
   frame->goToPageWithId(page->getPageId(), data);
   if (shown && frame->getCurPage() == shown) shown->setNeedRequest();
 }
