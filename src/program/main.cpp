@@ -15,6 +15,7 @@
 #include "app/app_frame.h"
 #include "app/entry.h"
 #include "chart/curve_fenshi_variants.h"
+#include "pages/quote/quote_nib_classes.h"
 #include "comm/comm_manager.h"
 #include "comm/comm_session.h"
 #include "kit/app_paths.h"
@@ -161,6 +162,7 @@ int main(int argc, char** argv) {
   const bool canResign = platform != "offscreen" && platform != "vnc" && platform != "minimal";
   VZInstallUiFramework();
   VZRegisterChartNibClasses();
+  VZRegisterQuoteNibClasses();
   std::unique_ptr<VZPageShot> shot;
   auto loggedIn = [] { return g_bHasLoginOnce != 0; };
   auto shotDone = [](bool ok) { QCoreApplication::exit(ok ? 0 : 1); };
