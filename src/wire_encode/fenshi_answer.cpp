@@ -9,6 +9,8 @@ constexpr uint16_t kPreClose = 6;
 constexpr uint16_t kFiveDayVolume = 45;
 constexpr uint16_t kSessions = 32770;
 constexpr uint16_t kDataId = 32772;
+constexpr uint16_t kNewVolume = 49;
+constexpr uint16_t kNewVolumeColour = 33023;
 constexpr uint16_t kTradeTime = 34320;
 constexpr uint16_t kTechName = 33282;
 constexpr uint16_t kPrice = 10;
@@ -43,6 +45,10 @@ std::vector<uint8_t> VZBuildFenShiAnswer(const VZFenShiAnswer& a) {
   b.AddHeadInt(kDataId, a.nDataId);
   if (a.nTradeTime) b.AddHeadArray(kTradeTime, {a.nTradeTime});
   if (second) b.AddHeadString(kTechName, a.techName);
+  if (a.nNewVolume) {
+    b.AddHeadInt(kNewVolume, a.nNewVolume);
+    b.AddHeadInt(kNewVolumeColour, a.nNewVolumeColour);
+  }
   b.SetRecordCount(static_cast<uint32_t>(a.minutes.size()));
   b.SetFirstIndex(a.nFirstIndex);
   for (const VZFenShiMinute& m : a.minutes) {

@@ -29,6 +29,8 @@ struct VZFenShiAnswer {
   std::u16string techName;  // not empty: a second answer with the indicator column techId
   uint16_t nTechId = 0;
   int32_t nFirstIndex = 0;
+  int32_t nNewVolume = 0;        // the last trade's volume in hands; 0: none written
+  int32_t nNewVolumeColour = 0;  // its colour index of the node model
   std::vector<VZFenShiMinute> minutes;
 };
 

@@ -1,6 +1,8 @@
 #include "pages/quote/quote_nib_classes.h"
 
-#include "platform/ui/nib.h"
+#include "pages/quote/gegu_curve_fenshi.h"
+#include "ui/frame_work.h"
 
 void VZRegisterQuoteNibClasses() {
+  VZRegisterNibClass<GeGu_CurveFenShi>("GeGu_CurveFenShi");
 }
