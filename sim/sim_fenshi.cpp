@@ -19,6 +19,20 @@ constexpr int kAfternoonStart = 780;
 const std::vector<int32_t> kSessionSeconds = {570 * 60, 691 * 60, 780 * 60, 901 * 60};
 constexpr int32_t kDataId = 1;
 constexpr int kUtcPlus8 = 8 * 3600;
+// Colour indexes of the node model.
+constexpr int32_t kColourFlat = 0, kColourRise = 1, kColourFall = 2;
+constexpr double kSharesPerHand = 100;
+
+// The last trade of the answered minutes: the last minute's volume in hands, coloured by its price move.
+void SetLastTrade(const std::vector<SimMinute>& path, int end, VZFenShiAnswer& a) {
+  if (end < 1) return;
+  const SimMinute& last = path[static_cast<size_t>(end - 1)];
+  const SimMinute* before = end > 1 ? &path[static_cast<size_t>(end - 2)] : nullptr;
+  const double volume = last.dVolume - (before ? before->dVolume : 0);
+  a.nNewVolume = std::max(1, static_cast<int32_t>(std::lround(volume / kSharesPerHand)));
+  const double move = before ? last.dPrice - before->dPrice : last.dPrice - a.dPreClose;
+  a.nNewVolumeColour = move > 0 ? kColourRise : (move < 0 ? kColourFall : kColourFlat);
+}
 
 }  // namespace
 
@@ -52,6 +66,7 @@ std::string BuildSimFenShiAnswer(SimMarket& market, const std::string& code, int
     }
     a.minutes.push_back(m);
   }
+  SetLastTrade(path, end, a);
   const std::vector<uint8_t> bytes = VZBuildFenShiAnswer(a);
   return std::string(bytes.begin(), bytes.end());
 }

@@ -130,6 +130,11 @@ TEST(SimMarketTest, FenShiLastMinuteIsTheQuote) {
       seen = true;
     }
     EXPECT_TRUE(seen) << code;
+    // The last trade: a volume in hands and a colour index of the node model.
+    CVZCurveData* data = curve->GetCurveData();
+    EXPECT_GE(data->GetCurveDataItemVal(49, 0, 0), 1) << code;
+    const double colour = data->GetCurveDataItemVal(33023, 0, 0);
+    EXPECT_TRUE(colour == 0 || colour == 1 || colour == 2) << code;
   }
 }
 
