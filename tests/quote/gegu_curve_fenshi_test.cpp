@@ -133,9 +133,19 @@ TEST_F(GeGuChartTest, RectsOnBothScreensAndTheButtonRowMadeOnce) {
     QRectF frame, topValue, topGraph, bottomValue, bottomGraph, time;
   };
   const Case cases[] = {
-      {480, {0, 0, 204, 241}, {0, 0, 204, 15}, {0, 15, 204, 130}, {45, 145, 159, 25}, {0, 170, 204, 55},
+      {480,
+       {0, 0, 204, 241},
+       {0, 0, 204, 15},
+       {0, 15, 204, 130},
+       {45, 145, 159, 25},
+       {0, 170, 204, 55},
        {0, 226, 204, 15}},
-      {568, {0, 0, 204, 329}, {0, 10, 204, 15}, {0, 25, 204, 170}, {45, 205, 159, 25}, {0, 230, 204, 73},
+      {568,
+       {0, 0, 204, 329},
+       {0, 10, 204, 15},
+       {0, 25, 204, 170},
+       {45, 205, 159, 25},
+       {0, 230, 204, 73},
        {0, 304, 204, 15}},
   };
   for (const Case& k : cases) {
@@ -226,8 +236,10 @@ TEST_F(GeGuChartTest, PriceScaleIsAtLeastTwoPercentAndPercentsOnlyOnTheOuterRows
       // Within 0.8 %: d = 2 % of 10 = 0.2.
       {"quiet", QuietPrice, {"10.20", "", "10.00", "", "9.80"}, {"2.00%", "-2.00%"}},
       // Up to 10.50 and down to 9.90: d = 0.5.
-      {"wide", [](int i) { return i == 30 ? 10.5 : (i == 60 ? 9.9 : 10.1); },
-       {"10.50", "", "10.00", "", "9.50"}, {"5.00%", "-5.00%"}},
+      {"wide",
+       [](int i) { return i == 30 ? 10.5 : (i == 60 ? 9.9 : 10.1); },
+       {"10.50", "", "10.00", "", "9.50"},
+       {"5.00%", "-5.00%"}},
   };
   for (const Case& k : cases) {
     Appear();
@@ -250,9 +262,9 @@ TEST(GeGuCursorMinute, WalksTheSessionsAndNeverReadsPastTheLast) {
     std::vector<int> sessions;
     int index, minute;
   } cases[] = {
-      {two, 0, 570},       {two, 120, 690},     {two, 121, 780},      {two, 241, 900},
-      {two, 242, 900},     {two, 5000, 900},    {{570, 691}, 500, 690}, {{570, 691, 780}, 10, 580},
-      {{}, 3, -1},         {two, -4, 570},
+      {two, 0, 570},   {two, 120, 690},  {two, 121, 780},        {two, 241, 900},
+      {two, 242, 900}, {two, 5000, 900}, {{570, 691}, 500, 690}, {{570, 691, 780}, 10, 580},
+      {{}, 3, -1},     {two, -4, 570},
   };
   for (const auto& k : cases) EXPECT_EQ(GeGuCursorMinute(k.sessions, k.index), k.minute) << k.index;
 }
@@ -295,7 +307,8 @@ TEST_F(GeGuChartTest, DragOnTheChartHoldsThePageStill) {
   finger.Down(QPointF(g.x() + 20, g.y() + 10));
   EXPECT_FALSE(scroll->scrollEnabled());
   EXPECT_TRUE(m_uiFrame.lockPageScroll());
-  for (int step = 1; step <= 5; ++step) finger.Move(QPointF(g.x() + 20 + 20 * step, g.y() + 10 + 20 * step), 16);
+  for (int step = 1; step <= 5; ++step)
+    finger.Move(QPointF(g.x() + 20 + 20 * step, g.y() + 10 + 20 * step), 16);
   EXPECT_EQ(scroll->contentOffset(), QPointF(0, 0));
   EXPECT_FALSE(chart->cursorClockText().isEmpty());
   finger.Up(QPointF(g.x() + 120, g.y() + 110), 16);

@@ -113,11 +113,12 @@ void GeGu_CurveFenShi::initPosition() {
                             : QRectF(0, h - kTimeRowHeight, w, kTimeRowHeight);
   const double graphs = h - kTopValueHeight - kBottomValueHeight - kTimeRowHeight;
   const double graphWidth = w - 2 * _rightDiff;
-  _rcTopGraph = QRectF(_rightDiff, kTopValueHeight + rowsDown, graphWidth, static_cast<int>(graphs * kUpperShare));
-  _rcBottomGraph = QRectF(_rightDiff,
-                          kTopValueHeight + _rcTopGraph.height() + kBottomValueHeight +
-                              (tall ? kTallBottomGraphDown : 0),
-                          graphWidth, static_cast<int>(graphs * kLowerShare));
+  _rcTopGraph =
+      QRectF(_rightDiff, kTopValueHeight + rowsDown, graphWidth, static_cast<int>(graphs * kUpperShare));
+  _rcBottomGraph =
+      QRectF(_rightDiff,
+             kTopValueHeight + _rcTopGraph.height() + kBottomValueHeight + (tall ? kTallBottomGraphDown : 0),
+             graphWidth, static_cast<int>(graphs * kLowerShare));
   _rcBottomValue.moveTop(_rcTopGraph.bottom() + rowsDown);
 }
 
@@ -231,7 +232,8 @@ std::vector<GeGu_CurveFenShi::TagText> GeGu_CurveFenShi::lowerTagTexts() const {
         Missing(v) ? QStringLiteral("--") : CurveMenager::ChangeValueFormat(v / _mul, whole ? 0 : 2, true);
     texts.push_back({FenShiLabelText(lines[n].label, value), black});
     texts.push_back({QStringLiteral("现手:"), black});
-    texts.push_back({QString::asprintf("%d", _newVol), QX_Middle_Public_Proxy::GetColorAtIndex(_newVolColorIndex)});
+    texts.push_back(
+        {QString::asprintf("%d", _newVol), QX_Middle_Public_Proxy::GetColorAtIndex(_newVolColorIndex)});
   }
   return texts;
 }
@@ -239,8 +241,8 @@ std::vector<GeGu_CurveFenShi::TagText> GeGu_CurveFenShi::lowerTagTexts() const {
 void GeGu_CurveFenShi::drawTag(QPainter* ctx) {
   double x = _rcTopValue.x();
   for (const TagText& t : upperTagTexts()) {
-    x += CurveDrawTool::drawText(ctx, t.text, RowFrom(_rcTopValue, x, _rcTopValue.y()), t.colour, &_newTagFont,
-                                 kTextAlignLeft) +
+    x += CurveDrawTool::drawText(ctx, t.text, RowFrom(_rcTopValue, x, _rcTopValue.y()), t.colour,
+                                 &_newTagFont, kTextAlignLeft) +
          kUpperTextGap;
   }
   const std::vector<TagText> lower = lowerTagTexts();
@@ -290,9 +292,10 @@ void GeGu_CurveFenShi::drawPercentScale(QPainter* ctx) {
   const double x = _rcTopGraph.right() - kPercentWidth;
   CurveDrawTool::drawText(ctx, percents.first(), QRectF(x, _rcTopGraph.y(), kPercentWidth, textHeight),
                           Colour(fenshi::kRise), &_scaleFont, kTextAlignRight);
-  CurveDrawTool::drawText(ctx, percents.last(),
-                          QRectF(x, _rcTopGraph.y() + rowHeight * _topRow - textHeight, kPercentWidth, textHeight),
-                          Colour(fenshi::kFall), &_scaleFont, kTextAlignRight);
+  CurveDrawTool::drawText(
+      ctx, percents.last(),
+      QRectF(x, _rcTopGraph.y() + rowHeight * _topRow - textHeight, kPercentWidth, textHeight),
+      Colour(fenshi::kFall), &_scaleFont, kTextAlignRight);
 }
 
 void GeGu_CurveFenShi::drawTimeScaleTexts(QPainter* ctx) {
@@ -353,7 +356,8 @@ bool GeGu_CurveFenShi::touchesMoved(const QPointF& point) {
 bool GeGu_CurveFenShi::touchesEnded(const QPointF& point) {
   QX_UI_Public_Proxy::UnLockPageScrollAble();
   setCursorPoint(point);
-  if (!_isMoved && _rcBottomGraph.contains(_clickBegPoint) && _rcBottomGraph.contains(point)) changeTechType();
+  if (!_isMoved && _rcBottomGraph.contains(_clickBegPoint) && _rcBottomGraph.contains(point))
+    changeTechType();
   setSuperScrollEnabled(true);
   update();
   const bool quick = _startTapMs >= 0 && VZUiClockMs() - _startTapMs <= kShortTapMs;
