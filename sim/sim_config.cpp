@@ -225,6 +225,10 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bFenShiDay = true;
       } else if (payload == "index-bar") {
         answer.bIndexBar = true;
+      } else if (payload == "order-book") {
+        answer.bOrderBook = true;
+      } else if (payload == "sector") {
+        answer.bSector = true;
       } else if (!ParsePayload(payload, answer.bytes)) {
         return fail("bad payload");
       }

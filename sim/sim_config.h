@@ -19,6 +19,12 @@ struct SimAnswer {
   bool bFenShiDay = false;
   // The payload "index-bar": the main indices of the market model as the day stands (sim_index_bar.h).
   bool bIndexBar = false;
+  // The payloads "order-book" and "sector": the requested code's five-level book and its sector as the
+  // day stands (sim_quote_book.h).
+  bool bOrderBook = false;
+  bool bSector = false;
+  // A payload built from the market model for the requested code.
+  bool ForCode() const { return bOrderBook || bSector; }
 };
 
 // Request id of the entry that answers every request id without an entry of its own.

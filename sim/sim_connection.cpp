@@ -13,6 +13,7 @@
 #include "sim_behaviour.h"
 #include "sim_fenshi.h"
 #include "sim_index_bar.h"
+#include "sim_quote_book.h"
 #include "sim_market.h"
 #include "sim_replies.h"
 #include "sim_request.h"
@@ -178,11 +179,23 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
     } else if (answer && answer->bIndexBar) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimIndexBarAnswer(TheSimMarket(), FenShiMinutesNow() - 1));
+    } else if (answer && answer->ForCode()) {
+      const std::string* code = section->second.Find("stockcode");
+      if (!code) continue;
+      m_codes[instance] = *code;
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           CodeAnswer(*answer, *code));
     } else if (answer) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            answer->bytes);
     }
   }
+}
+
+std::string SimConnection::CodeAnswer(const SimAnswer& answer, const std::string& code) const {
+  const int minute = FenShiMinutesNow() - 1;
+  return answer.bOrderBook ? BuildSimOrderBookAnswer(TheSimMarket(), code, minute)
+                           : BuildSimSectorAnswer(TheSimMarket(), code, minute);
 }
 
 int SimConnection::FenShiMinutesNow() const {
@@ -209,6 +222,12 @@ void SimConnection::Push() {
       if (m_nPushTicks % kIndexBarPushTicks != 0) continue;
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
            static_cast<uint32_t>(m_nPushPageId), BuildSimIndexBarAnswer(TheSimMarket(), FenShiMinutesNow() - 1));
+    } else if (answer && answer->ForCode()) {
+      // The price moves each minute; the book and the sector follow it.
+      auto code = m_codes.find(instance);
+      if (code == m_codes.end()) continue;
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+           static_cast<uint32_t>(m_nPushPageId), CodeAnswer(*answer, code->second));
     } else if (answer) {
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
            static_cast<uint32_t>(m_nPushPageId), answer->bytes);

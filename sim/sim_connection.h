@@ -54,6 +54,9 @@ class SimConnection : public QObject {
     int nSent = 0;
   };
   std::map<long, FenShiServed> m_fenshi;
+  // Codes asked for by instance id, for the answers made per code (order book, sector).
+  std::map<long, std::string> m_codes;
+  std::string CodeAnswer(const SimAnswer& answer, const std::string& code) const;
   int m_nPushTicks = 0;
   int FenShiMinutesNow() const;
   // Session replies given and the trading session key (login.h).

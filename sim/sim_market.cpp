@@ -284,6 +284,24 @@ std::vector<const SimSecurity*> SimMarket::RankByRise(int minute, bool indices, 
   return out;
 }
 
+const SimSecurity* SimMarket::SectorOf(const SimSecurity& security) const {
+  if (security.bIndex || security.nMarket == kSectorMarket) return nullptr;
+  std::vector<const SimSecurity*> sectors;
+  for (const auto& entry : m_securities) {
+    if (entry.first.first == kSectorMarket) sectors.push_back(entry.second.get());
+  }
+  if (sectors.empty()) return nullptr;
+  // Two Chinese characters are six UTF-8 bytes.
+  constexpr size_t kWordBytes = 6;
+  for (const SimSecurity* sector : sectors) {
+    const std::string word = sector->name.substr(0, kWordBytes);
+    if (word.size() == kWordBytes && security.name.find(word) != std::string::npos) return sector;
+  }
+  uint64_t hash = 1469598103934665603ull;
+  for (unsigned char c : security.code) hash = (hash ^ c) * 1099511628211ull;
+  return sectors[hash % sectors.size()];
+}
+
 SimMarket& TheSimMarket() {
   static SimMarket* market = [] {
     auto* m = new SimMarket(kSimDefaultSeed);

@@ -104,6 +104,11 @@ class SimMarket {
   // Listed securities (indices or stocks) by rise at minute, highest first unless ascending; at most count.
   std::vector<const SimSecurity*> RankByRise(int minute, bool indices, bool ascending, size_t count);
 
+  // The listed sector a stock belongs to: the sector whose name starts with a word of the stock's name
+  // (银行, 证券, …), else one picked by the code, the same on every run. Null for indices, sectors and
+  // when the list holds no sector.
+  const SimSecurity* SectorOf(const SimSecurity& security) const;
+
  private:
   using Key = std::pair<int, std::string>;
   SimSecurity& Make(int market, const std::string& code, const std::string& name);

@@ -1,8 +1,13 @@
 #include "pages/quote/quote_nib_classes.h"
 
 #include "pages/quote/gegu_curve_fenshi.h"
+#include "pages/quote/hy_bao_jia.h"
+#include "pages/quote/mai_mai_pan.h"
+#include "platform/ui/nib.h"
 #include "ui/frame_work.h"
 
 void VZRegisterQuoteNibClasses() {
   VZRegisterNibClass<GeGu_CurveFenShi>("GeGu_CurveFenShi");
+  VZRegisterNibClass<maiMaiPan>("maiMaiPan");
+  VZRegisterNibClass<hyBaoJia>("hyBaoJia");
 }

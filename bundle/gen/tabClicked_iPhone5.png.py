@@ -1,0 +1,15 @@
+#!/usr/bin/env python3
+"""Writes tabClicked_iPhone5.png, the order book's first-use guide.
+
+usage: tabClicked_iPhone5.png.py OUTPUT BUNDLE_SOURCE_FOLDER
+"""
+import os
+import sys
+
+sys.dont_write_bytecode = True  # keeps the source tree clean
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from png import generator_main  # noqa: E402
+from book_pictures import tab_clicked_tall  # noqa: E402
+
+if __name__ == "__main__":
+    generator_main(__doc__, tab_clicked_tall)

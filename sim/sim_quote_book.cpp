@@ -1,0 +1,104 @@
+#include "sim_quote_book.h"
+
+#include <QString>
+
+#include <cmath>
+#include <cstdio>
+
+#include "comm/answer_format.h"
+#include "sim_index_bar.h"
+#include "sim_market.h"
+#include "wire_encode/answer_builder.h"
+
+namespace vzsim {
+
+namespace {
+
+// Colour indexes of the node model: white, red, green, yellow.
+constexpr uint8_t kColourFlat = 0;
+constexpr uint8_t kColourRise = 1;
+constexpr uint8_t kColourFall = 2;
+constexpr uint8_t kColourName = 3;
+constexpr int kBookLevels = 5;
+constexpr double kSharesPerHand = 100;
+
+// Price and volume data ids of bid 1 to 5 and ask 1 to 5.
+constexpr int kBidIds[kBookLevels][2] = {{24, 25}, {26, 27}, {28, 29}, {150, 151}, {154, 155}};
+constexpr int kAskIds[kBookLevels][2] = {{30, 31}, {32, 33}, {34, 35}, {152, 153}, {156, 157}};
+constexpr int kSectorName = 55;
+constexpr int kSectorRise = 34818;
+
+std::u16string U16(const std::string& utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
+}
+
+uint8_t ColourAgainst(double value, double reference) {
+  if (value - reference > 0.000001) return kColourRise;
+  if (value - reference < -0.000001) return kColourFall;
+  return kColourFlat;
+}
+
+std::u16string PriceText(double price) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", price);
+  return U16(text);
+}
+
+std::u16string HandsText(double shares) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", std::floor(shares / kSharesPerHand));
+  return U16(text);
+}
+
+std::string Bytes(const CVZTableFileBuilder& b) {
+  const std::vector<uint8_t> file = b.Build();
+  return std::string(file.begin(), file.end());
+}
+
+}  // namespace
+
+std::string BuildSimOrderBookAnswer(SimMarket& market, const std::string& code, int minute) {
+  const SimSecurity& security = market.Security(code);
+  const SimBook book = market.BookAt(security, minute, kBookLevels);
+  const double preClose = security.dPreClose;
+  CVZTableFileBuilder b(1, 0);
+  struct Cell {
+    int field;
+    std::u16string text;
+    uint8_t colour;
+  };
+  std::vector<Cell> cells;
+  auto side = [&](const std::vector<SimBookLevel>& levels, const int (*ids)[2]) {
+    for (size_t i = 0; i < levels.size() && i < static_cast<size_t>(kBookLevels); ++i) {
+      const int price = b.AddField(kFieldTypeText | ids[i][0], 16);
+      const int volume = b.AddField(kFieldTypeText | ids[i][1], 16);
+      cells.push_back({price, PriceText(levels[i].dPrice), ColourAgainst(levels[i].dPrice, preClose)});
+      cells.push_back({volume, HandsText(levels[i].dVolume), kColourFlat});
+    }
+  };
+  side(book.bids, kBidIds);
+  side(book.asks, kAskIds);
+  b.AddHeadString(kDataIdCode, U16(code));
+  b.SetRecordCount(1);
+  for (const Cell& c : cells) b.AddTextCell(c.field, c.text, c.colour);
+  return Bytes(b);
+}
+
+std::string BuildSimSectorAnswer(SimMarket& market, const std::string& code, int minute) {
+  const SimSecurity* sector = market.SectorOf(market.Security(code));
+  CVZTableFileBuilder b(1, 0);
+  const int codeField = b.AddField(kFieldTypeText | kDataIdCode, 12);
+  const int name = b.AddField(kFieldTypeText | kSectorName, 24);
+  const int rise = b.AddField(kFieldTypeText | kSectorRise, 16);
+  b.AddHeadString(kDataIdCode, U16(code));
+  b.SetRecordCount(sector ? 1 : 0);
+  if (sector) {
+    const SimQuote q = market.QuoteAt(*sector, minute);
+    b.AddTextCell(codeField, U16(sector->code), kColourFlat);
+    b.AddTextCell(name, U16(sector->name), kColourName);
+    b.AddTextCell(rise, U16(SimSignedText(q.Rise(), true)), ColourAgainst(q.dLast, q.dPreClose));
+  }
+  return Bytes(b);
+}
+
+}  // namespace vzsim

@@ -1,0 +1,18 @@
+// The stock quote page's order book (request 1211) and sector strip (request 1213) answers from the
+// simulated market, for the code a request names, as the day stands at a minute: one table row each,
+// with the code as extra string 4. Prices above the previous close are red, below green, by the colour
+// indexes of the node model.
+#pragma once
+
+#include <string>
+
+namespace vzsim {
+
+class SimMarket;
+
+// The five bid and five ask levels (price, volume in hands) around the last price.
+std::string BuildSimOrderBookAnswer(SimMarket& market, const std::string& code, int minute);
+// The sector of the stock: its code, name and rise percent; no row for a code without a sector.
+std::string BuildSimSectorAnswer(SimMarket& market, const std::string& code, int minute);
+
+}  // namespace vzsim
