@@ -225,6 +225,8 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bFenShiDay = true;
       } else if (payload == "index-bar") {
         answer.bIndexBar = true;
+      } else if (payload == "stock-head") {
+        answer.bStockHead = true;
       } else if (!ParsePayload(payload, answer.bytes)) {
         return fail("bad payload");
       }

@@ -19,6 +19,8 @@ struct SimAnswer {
   bool bFenShiDay = false;
   // The payload "index-bar": the main indices of the market model as the day stands (sim_index_bar.h).
   bool bIndexBar = false;
+  // The payload "stock-head": the requested stockcode's quote head row (sim_stock_head.h), pushed anew.
+  bool bStockHead = false;
 };
 
 // Request id of the entry that answers every request id without an entry of its own.

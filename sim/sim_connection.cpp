@@ -13,6 +13,7 @@
 #include "sim_behaviour.h"
 #include "sim_fenshi.h"
 #include "sim_index_bar.h"
+#include "sim_stock_head.h"
 #include "sim_market.h"
 #include "sim_replies.h"
 #include "sim_request.h"
@@ -178,6 +179,12 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
     } else if (answer && answer->bIndexBar) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimIndexBarAnswer(TheSimMarket(), FenShiMinutesNow() - 1));
+    } else if (answer && answer->bStockHead) {
+      const std::string* code = section->second.Find("stockcode");
+      if (!code) continue;
+      m_stockHeads[instance] = *code;
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimStockHeadAnswer(TheSimMarket(), *code, FenShiMinutesNow() - 1));
     } else if (answer) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            answer->bytes);
@@ -205,6 +212,11 @@ void SimConnection::Push() {
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
            static_cast<uint32_t>(m_nPushPageId),
            BuildSimFenShiAnswer(day->second.code, from, day->second.nSent));
+    } else if (answer && answer->bStockHead) {
+      auto head = m_stockHeads.find(instance);
+      if (head == m_stockHeads.end()) continue;
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(m_nPushPageId),
+           BuildSimStockHeadAnswer(TheSimMarket(), head->second, FenShiMinutesNow() - 1));
     } else if (answer && answer->bIndexBar) {
       if (m_nPushTicks % kIndexBarPushTicks != 0) continue;
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),

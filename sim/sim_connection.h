@@ -54,6 +54,8 @@ class SimConnection : public QObject {
     int nSent = 0;
   };
   std::map<long, FenShiServed> m_fenshi;
+  // The code each quote head instance asked for, pushed again every tick.
+  std::map<long, std::string> m_stockHeads;
   int m_nPushTicks = 0;
   int FenShiMinutesNow() const;
   // Session replies given and the trading session key (login.h).

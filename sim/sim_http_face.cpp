@@ -13,6 +13,7 @@
 #include "login.h"
 #include "sim_fenshi.h"
 #include "sim_index_bar.h"
+#include "sim_stock_head.h"
 #include "sim_market.h"
 #include "sim_replies.h"
 #include "sim_request.h"
@@ -225,6 +226,9 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
       answerData = BuildSimFenShiAnswer(code, 0, m_config.nFenShiMinutesAtStart);
     } else if (answer->bIndexBar) {
       answerData = BuildSimIndexBarAnswer(TheSimMarket(), m_config.nFenShiMinutesAtStart - 1);
+    } else if (answer->bStockHead) {
+      answerData = BuildSimStockHeadAnswer(TheSimMarket(), code.empty() ? "600000" : code,
+                                           m_config.nFenShiMinutesAtStart - 1);
     } else {
       answerData = answer->bytes;
     }
