@@ -13,6 +13,10 @@
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_string.h"
 #include "pages/quote/jian_bao_jia.h"
+#include "pages/quote/quote_nib_classes.h"
+#include "platform/ui/nib.h"
+#include "ui/frame_work.h"
+#include "ui/ui_view_plus.h"
 #include "platform/ui/button.h"
 #include "platform/user_defaults.h"
 #include "services/ui_services.h"
@@ -284,6 +288,36 @@ TEST_F(JianBaoJiaTest, DiagnosisCountsToTwoAndOpensOnlyPlainCodes) {
   m_ui.Reset();
   m_head->DiagnosisTheStock();
   EXPECT_TRUE(m_ui.calls.filter("2727").isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The bundle's page nib holds the head with every outlet and the stars tagged 21 to 25.
+TEST(StockQuotePageNib, HeadHasEveryOutlet) {
+  VZRegisterFrameworkNibClasses();
+  VZRegisterQuoteNibClasses();
+  const QString path = QDir(qEnvironmentVariable("VZ_SOURCE_DIR")).filePath("bundle/files/StockQuotePage.ui");
+  std::unique_ptr<VZNib> nib = VZNib::Load(path);
+  ASSERT_NE(nib, nullptr);
+  nib->Awake();
+  auto* head = nib->Find<JianBaoJia>("head");
+  ASSERT_NE(head, nullptr);
+  for (QLabel* label : std::initializer_list<QLabel*>{head->zjz, head->zyl, head->high, head->low, head->open, head->zongs, head->huans,
+                        head->liangb, head->stockNameLabel, head->stockCodeLabel, head->stockLastLabel,
+                        head->stockchangeLabel, head->stockRaiseLabel, head->highPriceLabel, head->lowPriceLabel,
+                        head->openPriceLabel, head->totalLabel, head->huanShouLabel, head->liangBiLabel,
+                        head->MoneyLabel, head->yingDongLabel, head->_warnning.data()})
+    EXPECT_NE(label, nullptr);
+  EXPECT_TRUE(head->RiseOrFallTip && head->btnAddStock && head->viewRangeBtn && head->_btnWarnning &&
+              head->_Imagewarnning);
+  for (int tag = 21; tag <= 25; ++tag)
+    EXPECT_NE(qobject_cast<VZImageView*>(UIViewplus::viewWithTagWithoutSelf(head, tag)), nullptr) << tag;
+  EXPECT_EQ(head->starView3, qobject_cast<VZImageView*>(UIViewplus::viewWithTagWithoutSelf(head, 23)));
+  // The larger area around the add button presses it.
+  EXPECT_EQ(head->hitTest(QPointF(260, 36)), head->btnAddStock.data());
+  EXPECT_NE(head->hitTest(QPointF(20, 36)), head->btnAddStock.data());
 }
 
 }  // namespace

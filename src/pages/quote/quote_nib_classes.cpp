@@ -1,9 +1,13 @@
 #include "pages/quote/quote_nib_classes.h"
 
 #include "pages/quote/jian_bao_jia.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/nib.h"
 #include "ui/frame_work.h"
 
 void VZRegisterQuoteNibClasses() {
+  // The quote nibs place plain image views (stars, tips, icons).
+  if (!VZNibClassRegistry::IsRegistered("VZImageView"))
+    VZNibClassRegistry::Register("VZImageView", VZNibMakerOf<VZImageView>());
   VZRegisterNibClass<JianBaoJia>("JianBaoJia");
 }
