@@ -229,6 +229,8 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bOrderBook = true;
       } else if (payload == "sector") {
         answer.bSector = true;
+      } else if (payload == "stock-head") {
+        answer.bStockHead = true;
       } else if (!ParsePayload(payload, answer.bytes)) {
         return fail("bad payload");
       }

@@ -19,12 +19,13 @@ struct SimAnswer {
   bool bFenShiDay = false;
   // The payload "index-bar": the main indices of the market model as the day stands (sim_index_bar.h).
   bool bIndexBar = false;
-  // The payloads "order-book" and "sector": the requested code's five-level book and its sector as the
-  // day stands (sim_quote_book.h).
+  // The payloads "order-book", "sector" and "stock-head": the requested code's five-level book, its sector
+  // and its quote head row as the day stands (sim_quote_book.h, sim_stock_head.h), pushed anew.
   bool bOrderBook = false;
   bool bSector = false;
+  bool bStockHead = false;
   // A payload built from the market model for the requested code.
-  bool ForCode() const { return bOrderBook || bSector; }
+  bool ForCode() const { return bOrderBook || bSector || bStockHead; }
 };
 
 // Request id of the entry that answers every request id without an entry of its own.

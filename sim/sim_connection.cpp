@@ -14,6 +14,7 @@
 #include "sim_fenshi.h"
 #include "sim_index_bar.h"
 #include "sim_quote_book.h"
+#include "sim_stock_head.h"
 #include "sim_market.h"
 #include "sim_replies.h"
 #include "sim_request.h"
@@ -194,6 +195,7 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
 
 std::string SimConnection::CodeAnswer(const SimAnswer& answer, const std::string& code) const {
   const int minute = FenShiMinutesNow() - 1;
+  if (answer.bStockHead) return BuildSimStockHeadAnswer(TheSimMarket(), code, minute);
   return answer.bOrderBook ? BuildSimOrderBookAnswer(TheSimMarket(), code, minute)
                            : BuildSimSectorAnswer(TheSimMarket(), code, minute);
 }

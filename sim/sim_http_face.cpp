@@ -14,6 +14,7 @@
 #include "sim_fenshi.h"
 #include "sim_index_bar.h"
 #include "sim_quote_book.h"
+#include "sim_stock_head.h"
 #include "sim_market.h"
 #include "sim_replies.h"
 #include "sim_request.h"
@@ -230,6 +231,9 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
       answerData = BuildSimOrderBookAnswer(TheSimMarket(), code, m_config.nFenShiMinutesAtStart - 1);
     } else if (answer->bSector) {
       answerData = BuildSimSectorAnswer(TheSimMarket(), code, m_config.nFenShiMinutesAtStart - 1);
+    } else if (answer->bStockHead) {
+      answerData = BuildSimStockHeadAnswer(TheSimMarket(), code.empty() ? "600000" : code,
+                                           m_config.nFenShiMinutesAtStart - 1);
     } else {
       answerData = answer->bytes;
     }

@@ -314,4 +314,46 @@ SimMarket& TheSimMarket() {
   return *market;
 }
 
+// ---- Stock facts
+
+SimStockFacts SimFactsOf(const std::string& code) {
+  static const std::map<std::string, SimStockFacts> known = {
+      {"600000", {"银行", 29.35e9, 29.35e9, 1.24, 4}},
+      {"600519", {"酿酒行业", 1.256e9, 1.256e9, 59.5, 5}},
+      {"600036", {"银行", 25.22e9, 20.63e9, 5.66, 5}},
+      {"601318", {"保险", 18.21e9, 10.76e9, 4.70, 4}},
+      {"600030", {"证券", 14.82e9, 12.20e9, 1.33, 3}},
+      {"600028", {"石油行业", 121.07e9, 95.56e9, 0.50, 3}},
+      {"600050", {"通信行业", 31.80e9, 31.04e9, 0.27, 2}},
+      {"600104", {"汽车整车", 11.68e9, 11.58e9, 1.21, 3}},
+      {"000001", {"银行", 19.41e9, 19.41e9, 2.40, 4}},
+      {"000002", {"房地产开发", 11.93e9, 9.72e9, 1.90, 2}},
+      {"000858", {"酿酒行业", 3.88e9, 3.88e9, 7.78, 5}},
+      {"300750", {"电池", 4.40e9, 3.90e9, 10.00, 4}},
+  };
+  auto it = known.find(code);
+  if (it != known.end()) return it->second;
+  uint64_t h = 1469598103934665603ull;
+  for (char c : code) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  SimStockFacts facts;
+  facts.sector = "综合行业";
+  facts.dTotalShares = 2e8 + static_cast<double>(h % 4000) * 1e6;
+  facts.dFloatShares = facts.dTotalShares * 0.8;
+  facts.dEarningsPerShare = 0.05 + static_cast<double>((h >> 12) % 200) / 100.0;
+  facts.nStars = static_cast<int>((h >> 24) % 6);
+  return facts;
+}
+
+double SimVolumeRatio(SimMarket& market, const SimSecurity& security, int minute) {
+  const int at = std::max(0, std::min(minute, kSimDayMinutes - 1));
+  const std::vector<SimDailyBar> days = market.DailyHistory(security, 6, at, 20130614);
+  if (days.size() < 2) return 1.0;
+  double past = 0;
+  for (size_t i = 0; i + 1 < days.size(); ++i) past += days[i].dVolume;
+  past /= static_cast<double>(days.size() - 1);
+  // Past days count a whole day; today counts the minutes gone.
+  const double pace = past * (at + 1) / kSimDayMinutes;
+  return pace > 0 ? market.QuoteAt(security, at).dVolume / pace : 1.0;
+}
+
 }  // namespace vzsim

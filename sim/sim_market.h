@@ -121,6 +121,21 @@ class SimMarket {
   std::map<const SimSecurity*, std::vector<SimMinute>> m_paths;
 };
 
+// ---- Stock facts: what the quote head shows beside the day's prices (sector, shares, earnings, rating).
+struct SimStockFacts {
+  std::string sector;          // UTF-8 name of the industry sector
+  double dTotalShares = 0;     // shares
+  double dFloatShares = 0;     // shares traded freely (turnover rate)
+  double dEarningsPerShare = 0;  // a year's, for the dynamic P/E
+  int nStars = 0;              // rating 0 to 5
+};
+
+// The facts of a dozen well-known stocks as given; any other code gets facts drawn from its code, the same
+// on every run.
+SimStockFacts SimFactsOf(const std::string& code);
+// The day's volume against the average volume of the past five days at the same minute.
+double SimVolumeRatio(SimMarket& market, const SimSecurity& security, int minute);
+
 // The model the simulator's answers read: the seed stock list of the bundle (VZ_SIM_STOCK_LIST) with
 // the default seed, loaded on first use.
 SimMarket& TheSimMarket();

@@ -17,7 +17,6 @@ PAGES = [
     ("IndexListPage", 2202, "行情"),
     ("MarketRankPage", 2203, "排行"),
     ("SectorListPage", 2204, "板块"),
-    ("StockQuotePage", 2205, "个股"),
     ("IndexTrendPage", 2210, "指数"),
     ("StockKLinePage", 2216, "K线"),
     ("IndexKLinePage", 2225, "指数K线"),

@@ -3,6 +3,8 @@
 #include "pages/quote/gegu_curve_fenshi.h"
 #include "pages/quote/hy_bao_jia.h"
 #include "pages/quote/mai_mai_pan.h"
+#include "pages/quote/jian_bao_jia.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/nib.h"
 #include "ui/frame_work.h"
 
@@ -10,4 +12,8 @@ void VZRegisterQuoteNibClasses() {
   VZRegisterNibClass<GeGu_CurveFenShi>("GeGu_CurveFenShi");
   VZRegisterNibClass<maiMaiPan>("maiMaiPan");
   VZRegisterNibClass<hyBaoJia>("hyBaoJia");
+  // The quote nibs place plain image views (stars, tips, icons).
+  if (!VZNibClassRegistry::IsRegistered("VZImageView"))
+    VZNibClassRegistry::Register("VZImageView", VZNibMakerOf<VZImageView>());
+  VZRegisterNibClass<JianBaoJia>("JianBaoJia");
 }

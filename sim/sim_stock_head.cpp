@@ -1,0 +1,84 @@
+#include "sim_stock_head.h"
+
+#include <QString>
+
+#include <cstdio>
+
+#include "comm/answer_format.h"
+#include "sim_index_bar.h"
+#include "sim_market.h"
+#include "wire_encode/answer_builder.h"
+
+namespace vzsim {
+
+namespace {
+
+// Colour indexes of the node model for a white page: dark red, dark green, black.
+constexpr uint8_t kRed = 12, kGreen = 13, kBlack = 8;
+
+std::u16string U16(const std::string& utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
+}
+
+uint8_t ColourAgainst(double value, double preClose) {
+  if (value - preClose >= 0.000001) return kRed;
+  if (value - preClose <= -0.000001) return kGreen;
+  return kBlack;
+}
+
+std::string Fixed(double value, const char* unit = "") {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.2f%s", value, unit);
+  return text;
+}
+
+// Hands (100 shares) in 万 from ten thousand up.
+std::string HandsText(double shares) {
+  const double hands = shares / 100;
+  char text[48];
+  if (hands >= 1e4)
+    std::snprintf(text, sizeof text, "%.1f\xE4\xB8\x87", hands / 1e4);  // 万
+  else
+    std::snprintf(text, sizeof text, "%.0f", hands);
+  return text;
+}
+
+}  // namespace
+
+std::string BuildSimStockHeadAnswer(SimMarket& market, const std::string& code, int minute) {
+  const SimSecurity& s = market.Security(code);
+  const SimQuote q = market.QuoteAt(s, minute);
+  const SimStockFacts facts = SimFactsOf(s.code);
+  const uint8_t colour = ColourAgainst(q.dLast, q.dPreClose);
+
+  CVZTableFileBuilder b(1, 0);
+  b.AddHeadString(kDataIdCode, U16(code));
+  struct Column {
+    uint16_t dataId;
+    std::string text;
+    uint8_t colour;
+  };
+  const Column columns[] = {
+      {55, s.name, kBlack},
+      {10, Fixed(q.dLast), colour},
+      {8, Fixed(q.dHigh), ColourAgainst(q.dHigh, q.dPreClose)},
+      {9, Fixed(q.dLow), ColourAgainst(q.dLow, q.dPreClose)},
+      {7, Fixed(q.dOpen), ColourAgainst(q.dOpen, q.dPreClose)},
+      {34315, SimSignedText(q.Change(), false), colour},
+      {34318, SimSignedText(q.Rise(), true), colour},
+      {13, HandsText(q.dVolume), kBlack},
+      {34312, Fixed(facts.dFloatShares > 0 ? q.dVolume / facts.dFloatShares * 100 : 0, "%"), kBlack},
+      {34311, Fixed(SimVolumeRatio(market, s, minute)), kBlack},
+      {34307, SimAmountText(q.dLast * facts.dTotalShares), kBlack},
+      {34304, facts.dEarningsPerShare > 0 ? Fixed(q.dLast / facts.dEarningsPerShare) : std::string("--"), kBlack},
+      {kSimStockHeadStars, std::to_string(facts.nStars), kBlack},
+  };
+  std::vector<int> fields;
+  for (const Column& c : columns) fields.push_back(b.AddField(kFieldTypeText | c.dataId, 24));
+  b.SetRecordCount(1);
+  for (size_t i = 0; i < fields.size(); ++i) b.AddTextCell(fields[i], U16(columns[i].text), columns[i].colour);
+  const std::vector<uint8_t> file = b.Build();
+  return std::string(file.begin(), file.end());
+}
+
+}  // namespace vzsim

@@ -1,0 +1,121 @@
+#include "pages/quote/quote_head.h"
+
+#include <QPalette>
+
+#include "app/public_proxy.h"
+#include "comm/answer_structs.h"
+#include "kit/vz_color.h"
+#include "kit/vz_string.h"
+#include "platform/ui/image_plus.h"
+#include "platform/ui/image_view.h"
+#include "ui/ui_view_plus.h"
+
+namespace {
+
+constexpr const char* kNibStyle = "vzNibStyle";
+constexpr const char* kImageName = "vzImageName";
+
+}  // namespace
+
+bool VZQuoteHeadMustClear(const QString& lastCode, const QString& newCode) {
+  return lastCode.isNull() || !lastCode.contains(newCode);
+}
+
+QString VZQuoteRequestText(int instanceId, int requestId, const QString& code) {
+  return QStringLiteral("[%1]\r\nid=%2\r\nstockcode=%3\r\n").arg(instanceId).arg(requestId).arg(code);
+}
+
+QString VZQuoteText(const CVZString16* text) {
+  if (!text || !text->Ptr()) return QString();
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(text->Ptr()), text->GetLength());
+}
+
+QString VZQuoteAnswerCode(const CVZStuffTableStruct* table) {
+  if (!table || !table->GetExStringText()) return QString();
+  const CVZString16* code = table->GetExStringText()->FindObj(kVZQuoteExCode);
+  if (!code) return QString();
+  const QString text = VZQuoteText(code);
+  // An empty item still names a code (none), unlike a missing one.
+  return text.isNull() ? QString("") : text;
+}
+
+void VZSetLabelTextColour(QLabel* label, const QColor& colour) {
+  if (!label) return;
+  if (!label->property(kNibStyle).isValid()) label->setProperty(kNibStyle, label->styleSheet());
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
+  label->setStyleSheet(label->property(kNibStyle).toString() + QStringLiteral(" color: %1;").arg(colour.name()));
+}
+
+QColor VZLabelTextColour(const QLabel* label) {
+  return label ? label->palette().color(QPalette::WindowText) : QColor();
+}
+
+void VZSetNamedImage(QWidget* imageView, const QString& name) {
+  auto* view = qobject_cast<VZImageView*>(imageView);
+  if (!view) return;
+  view->setImage(name.isEmpty() ? VZImage() : UIImagePlus::imageNamed(name));
+  view->setProperty(kImageName, name);
+}
+
+QString VZNamedImage(const QWidget* imageView) {
+  return imageView ? imageView->property(kImageName).toString() : QString();
+}
+
+void QuoteHeadView::requestData(bool queued) {
+  if (showsWaitIndicator()) setParentViewWaitViewActivity(true);
+  QString code = getStockCode();
+  if (code.isNull()) code = defaultCode();
+  if (VZQuoteHeadMustClear(m_curCodeRequest, code)) clearBeforeRequest();
+  m_curCodeRequest = code;
+
+  const int instanceId = getInstanceId();
+  std::u16string units = VZQuoteRequestText(instanceId, quoteRequestId(), code).toStdU16String();
+  auto* text = reinterpret_cast<unsigned short*>(units.data());
+  const int length = static_cast<int>(units.size());
+  if (queued)
+    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, _pageId, instanceId, text, length, nullptr, 0);
+  else
+    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, _pageId, instanceId, text, length, nullptr, 0, 1);
+}
+
+void QuoteHeadView::clearBeforeRequest() {
+  clearStarImage();
+  clearAllLabelDate();
+}
+
+void QuoteHeadView::setLabelData(CVZArrayPtr<CVZString16>* column, QLabel* label) {
+  if (!label || !column || column->GetSize() == 0 || !column->GetAt(0)) return;
+  label->setText(VZQuoteText(column->GetAt(0)));
+}
+
+void QuoteHeadView::setColorData(CVZArray<unsigned long>* column, QLabel* label) {
+  if (!label || !column || column->GetSize() == 0) return;
+  const CVZColor colour(column->GetAt(0));
+  VZSetLabelTextColour(label, QColor(colour.GetRed(), colour.GetGreen(), colour.GetBlue()));
+}
+
+void QuoteHeadView::clearAllLabelDate() {
+  for (QLabel* label : valueLabels()) {
+    if (!label) continue;
+    VZSetLabelTextColour(label, Qt::black);
+    label->setText(QString::fromLatin1(kVZQuoteEmptyText));
+  }
+}
+
+void QuoteHeadView::clearStarImage() {
+  for (int tag = kVZQuoteFirstStarTag; tag < kVZQuoteFirstStarTag + kVZQuoteStarCount; ++tag) {
+    if (auto* star = qobject_cast<VZImageView*>(UIViewplus::viewWithTagWithoutSelf(this, tag)))
+      VZSetNamedImage(star, QString());
+  }
+}
+
+CVZStuffTableStruct* QuoteHeadView::tableOfOwnCode(CVZStuffBaseStruct* answer) const {
+  const QString pageCode = getStockCode();
+  if (pageCode.isNull() || pageCode != m_curCodeRequest || !answer || !answer->IsTableData()) return nullptr;
+  auto* table = static_cast<CVZStuffTableStruct*>(answer);
+  const QString code = VZQuoteAnswerCode(table);
+  if (code.isNull() || code != pageCode) return nullptr;
+  return table;
+}

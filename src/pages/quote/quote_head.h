@@ -1,0 +1,75 @@
+// QuoteHeadView: what every quote head of the stock and index pages shares. It asks the quote server for
+// one code (queued for the page's flush or sent at once), empties itself before it asks for another
+// code, drops answers that belong to another code and fills its labels with the server's texts and
+// colours as delivered. Subclasses name their request id, default code and labels; the label operations
+// are virtual so a head with another look (the order form) can show them its own way.
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QList>
+#include <QString>
+
+#include "kit/vz_containers.h"
+#include "ui/comp_view.h"
+
+class CVZString16;
+class CVZStuffTableStruct;
+
+// The extra string of an answer that names the code it belongs to.
+constexpr int kVZQuoteExCode = 4;
+// Tags of the five star images of a head.
+constexpr int kVZQuoteFirstStarTag = 21;
+constexpr int kVZQuoteStarCount = 5;
+inline constexpr const char* kVZQuoteEmptyText = "--";
+
+// True when a head that last asked for lastCode must empty itself before asking for newCode: nothing was
+// asked yet, or the last code does not hold the new one.
+bool VZQuoteHeadMustClear(const QString& lastCode, const QString& newCode);
+// "[<instance>]\r\nid=<request>\r\nstockcode=<code>\r\n".
+QString VZQuoteRequestText(int instanceId, int requestId, const QString& code);
+// The text of an answer's extra string 4; null when it is missing.
+QString VZQuoteAnswerCode(const CVZStuffTableStruct* table);
+QString VZQuoteText(const CVZString16* text);
+// Sets the text colour of a label, keeping the font and style its nib gave it.
+void VZSetLabelTextColour(QLabel* label, const QColor& colour);
+QColor VZLabelTextColour(const QLabel* label);
+// Shows the bundle picture of that name (none for an empty name) and keeps the name on the view, so what a
+// head shows can be read back even where the bundle lacks the file.
+void VZSetNamedImage(QWidget* imageView, const QString& name);
+QString VZNamedImage(const QWidget* imageView);
+
+class QuoteHeadView : public CompViewExForNewsBack {
+  Q_OBJECT
+ public:
+  using CompViewExForNewsBack::CompViewExForNewsBack;
+
+  // Empties the head on a code change, then asks for the page's code (the default code without one).
+  void requestData(bool queued) override;
+
+  // The first text of the column, when there is one; else the label keeps its text.
+  virtual void setLabelData(CVZArrayPtr<CVZString16>* column, QLabel* label);
+  // The first colour of the column, when there is one; else the label keeps its colour.
+  virtual void setColorData(CVZArray<unsigned long>* column, QLabel* label);
+  // Every value label "--" in black (captions untouched).
+  virtual void clearAllLabelDate();
+  // The star images (tags 21 to 25) without image.
+  virtual void clearStarImage();
+
+  const QString& curCodeRequest() const { return m_curCodeRequest; }
+  void setCurCodeRequest(const QString& code) { m_curCodeRequest = code; }
+
+ protected:
+  virtual int quoteRequestId() const = 0;
+  virtual QString defaultCode() const { return QStringLiteral("600000"); }
+  virtual bool showsWaitIndicator() const { return true; }
+  // What an empty head looks like before another code is asked for.
+  virtual void clearBeforeRequest();
+  // The value labels in their clearing order (missing outlets left out).
+  virtual QList<QLabel*> valueLabels() const = 0;
+
+  // The table of an answer that belongs to the code this head shows; null for any other answer.
+  CVZStuffTableStruct* tableOfOwnCode(CVZStuffBaseStruct* answer) const;
+
+  QString m_curCodeRequest;
+};
