@@ -141,8 +141,9 @@ void GeGu_CurveFenShi::dropDataOfAnotherStock() {
 }
 
 void GeGu_CurveFenShi::placeFrameInPage() {
-  const QRectF wanted(0, 0, kWidth, VZMainScreen::isTall() ? kTallHeight : kHeight);
   VZScrollView* scroll = superScrollView();
+  if (!m_contentOrigin) m_contentOrigin = frame().topLeft() + (scroll ? scroll->contentOffset() : QPointF());
+  const QRectF wanted(*m_contentOrigin, QSizeF(kWidth, VZMainScreen::isTall() ? kTallHeight : kHeight));
   if (!scroll) {
     setFrame(wanted);
     return;

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 #include "chart/curve_fenshi.h"
@@ -67,4 +68,7 @@ class GeGu_CurveFenShi : public CurveFenShi {
 
   QFont _newTagFont;
   qint64 _startTapMs = -1;
+  // Where the nib put the chart in its holder's content, taken at the first placement: the chart keeps
+  // its place under the quote head and only takes its own size.
+  std::optional<QPointF> m_contentOrigin;
 };

@@ -2,8 +2,8 @@
 
 #include "pages/quote/gegu_curve_fenshi.h"
 #include "pages/quote/hy_bao_jia.h"
-#include "pages/quote/mai_mai_pan.h"
 #include "pages/quote/jian_bao_jia.h"
+#include "pages/quote/mai_mai_pan.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/nib.h"
 #include "ui/frame_work.h"
