@@ -298,7 +298,7 @@ namespace {
 TEST(StockQuotePageNib, HeadHasEveryOutlet) {
   VZRegisterFrameworkNibClasses();
   VZRegisterQuoteNibClasses();
-  const QString path = QDir(qEnvironmentVariable("VZ_SOURCE_DIR")).filePath("bundle/files/StockQuotePage.ui");
+  const QString path = QDir(QStringLiteral(VZ_BUNDLE_DIR)).filePath("StockQuotePage.ui");
   std::unique_ptr<VZNib> nib = VZNib::Load(path);
   ASSERT_NE(nib, nullptr);
   nib->Awake();

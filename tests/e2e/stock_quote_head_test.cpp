@@ -1,0 +1,61 @@
+// The stock quote page (2205) of the real program against vz-sim: the page tool opens it for 600000; the
+// simulator gets the head's request 1280 to the byte, answers with the stock's row and pushes it again,
+// and the written picture shows the head filled in the server's rise or fall colour.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <optional>
+
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+int CountPixels(const QImage& image, const QRect& area, const QColor& colour) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.pixelColor(x, y) == colour) ++n;
+  return n;
+}
+
+TEST(StockQuoteHeadTest, ThePageAsksForTheHeadShowsItAndGetsPushes) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim(dir.File("sim"));
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(
+      sim, vztest::SimConfigWithUser("push-interval 300\nanswer 1280 file stock-head\n"));
+  ASSERT_TRUE(ports);
+  vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
+  const QString png = QString::fromStdString(dir.File("head.png"));
+  ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2205", png, "--shot-code", "600000"}));
+  ASSERT_TRUE(app.WaitForEnd(90000));
+  ASSERT_TRUE(app.NormalExit());
+  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+
+  const std::vector<std::string> requests = sim.RecordLines("recv", "id=1280\\r\\nstockcode=600000\\r\\n");
+  ASSERT_FALSE(requests.empty());
+  const QRegularExpression section(R"(\[(\d+)\]\\r\\nid=1280\\r\\nstockcode=600000\\r\\n)");
+  const QRegularExpressionMatch m = section.match(QString::fromStdString(requests.front()));
+  ASSERT_TRUE(m.hasMatch()) << requests.front();
+  const std::string instance = " instance=" + m.captured(1).toStdString() + " ";
+  const std::vector<std::string> sent = sim.RecordLines("send", instance);
+  EXPECT_FALSE(sent.empty());
+  EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const std::string& line) {
+    return line.find(" packet=4294967295 ") != std::string::npos;
+  }));
+  sim.Stop();
+
+  QImage image(png);
+  ASSERT_FALSE(image.isNull());
+  // The latest price, large, in the server's red or green (the head's area below the navigation bar).
+  const QRect price(0, 90, 120, 40);
+  EXPECT_GT(CountPixels(image, price, QColor(0xc8, 0, 0)) + CountPixels(image, price, QColor(0, 0x68, 0)), 30);
+}
+
+}  // namespace
