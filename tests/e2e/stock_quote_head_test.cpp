@@ -53,8 +53,9 @@ TEST(StockQuoteHeadTest, ThePageAsksForTheHeadShowsItAndGetsPushes) {
 
   QImage image(png);
   ASSERT_FALSE(image.isNull());
-  // The latest price, large, in the server's red or green (the head's area below the navigation bar).
-  const QRect price(0, 90, 120, 40);
+  // The head's prices and changes in the server's red or green, below the navigation bar (the chart
+  // under the head scrolls the page to show itself whole, so the head's top may sit under the bar).
+  const QRect price(0, 64, 320, 80);
   EXPECT_GT(CountPixels(image, price, QColor(0xc8, 0, 0)) + CountPixels(image, price, QColor(0, 0x68, 0)), 30);
 }
 
