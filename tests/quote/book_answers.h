@@ -66,7 +66,7 @@ inline QColor ColourAt(uint8_t index) {
 }
 
 inline QColor TextColour(const QLabel* label) {
-  return VZBookTextColour(label);
+  return VZLabelTextColour(label);
 }
 
 }  // namespace booktest

@@ -98,8 +98,8 @@ TEST(OrderBookLevels, NamesOutletsAndDataIdsOfTheTenLevels) {
 }
 
 TEST(OrderBookRequest, TheTextCarriesInstanceRequestIdAndCode) {
-  EXPECT_EQ(VZBookRequestText(17, 1211, "600000"), "[17]\r\nid=1211\r\nstockcode=600000\r\n");
-  EXPECT_EQ(VZBookRequestText(3, 1213, "000001"), "[3]\r\nid=1213\r\nstockcode=000001\r\n");
+  EXPECT_EQ(VZQuoteRequestText(17, 1211, "600000"), "[17]\r\nid=1211\r\nstockcode=600000\r\n");
+  EXPECT_EQ(VZQuoteRequestText(3, 1213, "000001"), "[3]\r\nid=1213\r\nstockcode=000001\r\n");
 }
 
 TEST_F(OrderBookTest, TheNameLabelsShowTheirKeysAndValuesStartEmpty) {

@@ -49,7 +49,7 @@ void hyBaoJia::willDisappear() {
 void hyBaoJia::requestData(bool queued) {
   QString code = getStockCode();
   if (code.isNull()) code = QString::fromLatin1(kVZBookDefaultCode);
-  if (VZBookCodeChanged(_curCodeRequest, code)) clearAllLabelDate();
+  if (VZQuoteHeadMustClear(_curCodeRequest, code)) clearAllLabelDate();
   _curCodeRequest = code;
   VZBookSendRequest(queued, getPageId(), getInstanceId(), kVZSectorStripRequestId, code);
 }
@@ -59,7 +59,7 @@ void hyBaoJia::setData(CVZStuffBaseStruct* answer) {
   auto* table = static_cast<CVZStuffTableStruct*>(answer);
   if (!table->GetBodyText()) return;
   // A late answer for the stock shown before must not arm the arrow with that stock's sector.
-  const QString owner = VZBookAnswerCode(table);
+  const QString owner = VZQuoteAnswerCode(table);
   if (!owner.isNull() && owner != _curCodeRequest) {
     Fun_Vz_Trace_ToFile("sector strip: an answer for %s while showing %s, dropped", owner.toUtf8().constData(),
                         _curCodeRequest.toUtf8().constData());
@@ -74,8 +74,8 @@ void hyBaoJia::setData(CVZStuffBaseStruct* answer) {
   auto* colours = table->GetBodyTextClr();
   if (!colours) return;
   QColor colour;
-  if (VZBookFirstColour(colours->FindObj(kVZSectorDataName), colour)) VZBookSetTextColour(_hyNameLabel, colour);
-  if (VZBookFirstColour(colours->FindObj(kVZSectorDataRise), colour)) VZBookSetTextColour(_rateLabel, colour);
+  if (VZBookFirstColour(colours->FindObj(kVZSectorDataName), colour)) VZSetLabelTextColour(_hyNameLabel, colour);
+  if (VZBookFirstColour(colours->FindObj(kVZSectorDataRise), colour)) VZSetLabelTextColour(_rateLabel, colour);
 }
 
 void hyBaoJia::clearAllLabelDate() {

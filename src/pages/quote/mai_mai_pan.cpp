@@ -88,7 +88,7 @@ void maiMaiPan::willDisappear() {
 
 void maiMaiPan::requestData(bool queued) {
   const QString code = _code.isNull() ? QString::fromLatin1(kVZBookDefaultCode) : _code;
-  if (VZBookCodeChanged(_curCodeRequest, code)) clearAllLabelDate();
+  if (VZQuoteHeadMustClear(_curCodeRequest, code)) clearAllLabelDate();
   _curCodeRequest = code;
   VZBookSendRequest(queued, kVZOrderBookPageId, getInstanceId(), kVZOrderBookRequestId, code);
 }
@@ -96,7 +96,7 @@ void maiMaiPan::requestData(bool queued) {
 void maiMaiPan::setData(CVZStuffBaseStruct* answer) {
   if (!answer || !answer->IsTableData()) return;
   auto* table = static_cast<CVZStuffTableStruct*>(answer);
-  const QString owner = VZBookAnswerCode(table);
+  const QString owner = VZQuoteAnswerCode(table);
   if (owner.isNull() || _code.isNull() || owner != _code) return;
   auto* texts = table->GetBodyText();
   if (!texts) return;
@@ -127,7 +127,7 @@ void maiMaiPan::setLabelData(CVZArrayPtr<CVZString16>* texts, QLabel* label) {
 
 void maiMaiPan::setColorData(CVZArray<unsigned long>* colours, QLabel* label) {
   QColor colour;
-  if (label && VZBookFirstColour(colours, colour)) VZBookSetTextColour(label, colour);
+  if (label && VZBookFirstColour(colours, colour)) VZSetLabelTextColour(label, colour);
 }
 
 // ---- First-use guide
