@@ -3,6 +3,8 @@
 // completion does after it.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -180,7 +182,9 @@ class SessionTest : public ::testing::Test {
     WriteResource(VZ_RES_NEW_VERSION, "3.1");
   }
   void TearDown() override {
+    // The manager waits for its background fetch, which may still read the test clock.
     m_manager.reset();
+    m_clock.reset();
     VZSetStringTable(m_pOldStrings);
     VZSetConfigManager(nullptr);
     VZSetSettingVariablesMgr(nullptr);
@@ -191,6 +195,12 @@ class SessionTest : public ::testing::Test {
     if (!m_manager) m_manager = std::make_unique<CVZCommunicationManager>(nullptr);
     return *m_manager;
   }
+  // A test clock that outlives the manager and its threads.
+  CVZScopedTestClock& UseClock(int64_t seconds) {
+    m_clock.emplace(seconds);
+    return *m_clock;
+  }
+  std::optional<CVZScopedTestClock> m_clock;
 
   static void WriteResource(VZResType kind, const std::string& bytes) {
     CVZSmartBuffer b;
@@ -709,7 +719,7 @@ TEST_F(SessionTest, TheLastAccountFileKeepsTheTypedNameForMadeUpAccounts) {
 }
 
 TEST_F(SessionTest, TheTradingAccountLogsInAgainWithinTheKeepOnlineWindow) {
-  CVZScopedTestClock clock(1700000000);
+  CVZScopedTestClock& clock = UseClock(1700000000);
   struct Case {
     const char* what;
     const char* minutesFile;  // null: none
@@ -803,7 +813,7 @@ TEST_F(SessionTest, ATipWithAnIdPopsUpOncePerNewIdOrAfterAnAccountChange) {
 }
 
 TEST_F(SessionTest, ATipWithoutAnIdShowsAtMostOncePerConfiguredHours) {
-  CVZScopedTestClock clock(1700000000);
+  CVZScopedTestClock& clock = UseClock(1700000000);
   Reply reply{0, 7};
   reply.tip = u"Market closed";
   reply.extended = true;
