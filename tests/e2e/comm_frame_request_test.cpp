@@ -1,9 +1,11 @@
 // The communication manager against the simulated broker over 127.0.0.1: once the quote login is through,
 // a page's held requests go out as one merged frame request, each component gets its own answer, and
-// registered components then get pushed answers.
+// registered components then get pushed answers; the order book and the sector strip get table answers
+// for their own code (extra string 4), then pushes.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QString>
 
 #include <cstdlib>
 #include <functional>
@@ -11,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "comm/answer_files.h"
+#include "comm/answer_structs.h"
 #include "comm/comm_manager.h"
 #include "comm/comm_upcalls.h"
 #include "comm/packet_head.h"
@@ -29,7 +33,9 @@ const char kSimConfig[] =
     "push-interval 50\n"
     "answer 1201 text \"code=600000\\r\\nname=index\\r\\n\"\n"
     "answer 1236 text \"panel=600000\\r\\n\"\n"
-    "push 1236 text \"panel=600000 live\\r\\n\"\n";
+    "push 1236 text \"panel=600000 live\\r\\n\"\n"
+    "answer 1211 file order-book\n"
+    "answer 1213 file sector\n";
 
 class Upcalls : public IVZCommAppUpcalls, public IVZCommUiUpcalls {
  public:
@@ -96,6 +102,25 @@ std::string Hex(const std::string& bytes) {
   return hex;
 }
 
+// The decoded table of an answer's data part.
+struct Table {
+  explicit Table(const std::string& data) : file(data.data(), static_cast<int>(data.size())) {
+    table = dynamic_cast<CVZStuffTableStruct*>(file.GetDataReady());
+  }
+  QString Text(int id) const {
+    auto* body = table ? table->GetBodyText() : nullptr;
+    CVZArrayPtr<CVZString16>* column = body ? body->FindObj(id) : nullptr;
+    const CVZString16* s = column ? column->GetAt(0) : nullptr;
+    return s ? QString::fromUtf16(reinterpret_cast<const char16_t*>(s->Ptr()), s->GetLength()) : QString();
+  }
+  QString Code() const {
+    const CVZString16* s = table && table->GetExStringText() ? table->GetExStringText()->FindObj(4) : nullptr;
+    return s ? QString::fromUtf16(reinterpret_cast<const char16_t*>(s->Ptr()), s->GetLength()) : QString();
+  }
+  CVZMobileDbFile file;
+  CVZStuffTableStruct* table = nullptr;
+};
+
 using vztest::PumpUntil;
 
 class CommSimTest : public ::testing::Test {
@@ -133,6 +158,14 @@ class CommSimTest : public ::testing::Test {
     std::vector<const Answer*> found;
     for (const Answer& a : m_manager->answers) {
       if (a.head.m_nPacketId == id) found.push_back(&a);
+    }
+    return found;
+  }
+
+  std::vector<const Answer*> AnswersFor(uint16_t instance, bool pushed) {
+    std::vector<const Answer*> found;
+    for (const Answer& a : m_manager->answers) {
+      if (a.head.m_nInstanceId == instance && (a.head.m_nPacketId == kPacketIdPushed) == pushed) found.push_back(&a);
     }
     return found;
   }
@@ -215,6 +248,47 @@ TEST_F(CommSimTest, MergedFrameRequestGetsOneAnswerPerComponentThenPushes) {
   EXPECT_NE(received[0].find(" frame=" + Hex(std::string(framed.GetBuffer(), framed.GetBufferLen()))),
             std::string::npos)
       << received[0];
+}
+
+void ExpectBook(const Answer& answer) {
+  Table book(answer.data);
+  ASSERT_NE(book.table, nullptr);
+  EXPECT_EQ(book.Code(), "600519");
+  const int ids[] = {24, 25, 26, 27, 28, 29, 150, 151, 154, 155, 30, 31, 32, 33, 34, 35, 152, 153, 156, 157};
+  for (int id : ids) EXPECT_FALSE(book.Text(id).isEmpty()) << id;
+  // Bids fall and asks rise by one tick from the last price.
+  EXPECT_NEAR(book.Text(30).toDouble() - book.Text(24).toDouble(), 0.01, 1e-6);
+  EXPECT_NEAR(book.Text(24).toDouble() - book.Text(26).toDouble(), 0.01, 1e-6);
+  EXPECT_NEAR(book.Text(156).toDouble() - book.Text(30).toDouble(), 0.04, 1e-6);
+}
+
+TEST_F(CommSimTest, BookAndSectorAnswerTheirCodeThenArePushed) {
+  ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
+  ASSERT_TRUE(PumpUntil([&] { return m_manager->IsConnectToServer(kVZLinkQuote) == 1; }));
+
+  std::u16string book = u"[10011]\r\nid=1211\r\nstockcode=600519\r\n";
+  std::u16string sector = u"[10012]\r\nid=1213\r\nstockcode=600000\r\n";
+  ASSERT_EQ(m_manager->RequestWithWaitMode(0, 0, 2205, 10011, reinterpret_cast<unsigned short*>(book.data()),
+                                           static_cast<int>(book.size()), nullptr, 0),
+            1);
+  ASSERT_EQ(m_manager->RequestWithWaitMode(0, 0, 2205, 10012, reinterpret_cast<unsigned short*>(sector.data()),
+                                           static_cast<int>(sector.size()), nullptr, 0),
+            1);
+  ASSERT_EQ(m_manager->RequestFlush(), 1);
+
+  ASSERT_TRUE(PumpUntil([&] { return !AnswersFor(10011, false).empty() && !AnswersFor(10012, false).empty(); }));
+  ExpectBook(*AnswersFor(10011, false)[0]);
+  Table strip(AnswersFor(10012, false)[0]->data);
+  ASSERT_NE(strip.table, nullptr);
+  EXPECT_EQ(strip.Code(), "600000");
+  EXPECT_EQ(strip.Text(4), "880301");
+  EXPECT_EQ(strip.Text(55), QString::fromUtf8("银行板块"));
+  EXPECT_TRUE(strip.Text(34818).endsWith('%')) << strip.Text(34818).toStdString();
+
+  // Both stay registered and are pushed again as the day goes on.
+  ASSERT_TRUE(PumpUntil([&] { return !AnswersFor(10011, true).empty() && !AnswersFor(10012, true).empty(); }));
+  ExpectBook(*AnswersFor(10011, true)[0]);
+  EXPECT_EQ(Table(AnswersFor(10012, true)[0]->data).Text(4), "880301");
 }
 
 }  // namespace

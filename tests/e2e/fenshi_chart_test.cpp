@@ -5,24 +5,15 @@
 
 #include <QDir>
 #include <QImage>
-#include <QRegularExpression>
 
-#include <algorithm>
 #include <optional>
 
+#include "page_checks.h"
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-int CountPixels(const QImage& image, const QColor& colour) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (image.pixelColor(x, y) == colour) ++n;
-  return n;
-}
 
 TEST(FenShiChartTest, ThePageRequestsTheDayDrawsItAndGrowsWithPushedMinutes) {
   vztest::TempDir dir;
@@ -39,27 +30,20 @@ TEST(FenShiChartTest, ThePageRequestsTheDayDrawsItAndGrowsWithPushedMinutes) {
   ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
 
   // The request text, as the simulator read it: instance id, request id and code.
-  const std::vector<std::string> requests = sim.RecordLines("recv", "id=1249\\r\\nstockcode=600000\\r\\n");
-  ASSERT_FALSE(requests.empty());
-  const QRegularExpression section(R"(\[(\d+)\]\\r\\nid=1249\\r\\nstockcode=600000\\r\\n)");
-  const QRegularExpressionMatch m = section.match(QString::fromStdString(requests.front()));
-  ASSERT_TRUE(m.hasMatch()) << requests.front();
-  const std::string instance = " instance=" + m.captured(1).toStdString() + " ";
-  // The day so far, then at least one pushed minute for the chart's instance.
+  const std::string instance = vztest::RequestedInstance(sim, 1249, "600000");
+  ASSERT_FALSE(instance.empty()) << "no request 1249 for 600000";
   const std::vector<std::string> sent = sim.RecordLines("send", instance);
   EXPECT_FALSE(sent.empty());
-  EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const std::string& line) {
-    return line.find(" packet=4294967295 ") != std::string::npos;
-  }));
+  EXPECT_TRUE(vztest::AnyPushed(sent));
   sim.Stop();
 
   QImage image(png);
   ASSERT_FALSE(image.isNull());
   if (const char* keep = getenv("VZ_CHART_SHOTS")) image.save(QString("%1/e2e_2214.png").arg(keep));
   // The price line (black), the grid (grey) and the labels in rise red and fall green.
-  EXPECT_GT(CountPixels(image, QColor(0xb4, 0xb4, 0xb4)), 500);
-  EXPECT_GT(CountPixels(image, QColor(0xc8, 0, 0)) + CountPixels(image, QColor(0, 0x68, 0)), 50);
-  EXPECT_GT(CountPixels(image, Qt::black), 150);
+  EXPECT_GT(vztest::CountPixels(image, image.rect(), QColor(0xb4, 0xb4, 0xb4)), 500);
+  EXPECT_GT(vztest::CountPixels(image, image.rect(), QColor(0xc8, 0, 0)) + vztest::CountPixels(image, image.rect(), QColor(0, 0x68, 0)), 50);
+  EXPECT_GT(vztest::CountPixels(image, image.rect(), Qt::black), 150);
 }
 
 }  // namespace

@@ -5,24 +5,15 @@
 
 #include <QDir>
 #include <QImage>
-#include <QRegularExpression>
 
-#include <algorithm>
 #include <optional>
 
+#include "page_checks.h"
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-int CountPixels(const QImage& image, const QRect& area, const QColor& colour) {
-  int n = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x)
-      if (image.pixelColor(x, y) == colour) ++n;
-  return n;
-}
 
 TEST(StockQuoteHeadTest, ThePageAsksForTheHeadShowsItAndGetsPushes) {
   vztest::TempDir dir;
@@ -38,17 +29,11 @@ TEST(StockQuoteHeadTest, ThePageAsksForTheHeadShowsItAndGetsPushes) {
   ASSERT_TRUE(app.NormalExit());
   ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
 
-  const std::vector<std::string> requests = sim.RecordLines("recv", "id=1280\\r\\nstockcode=600000\\r\\n");
-  ASSERT_FALSE(requests.empty());
-  const QRegularExpression section(R"(\[(\d+)\]\\r\\nid=1280\\r\\nstockcode=600000\\r\\n)");
-  const QRegularExpressionMatch m = section.match(QString::fromStdString(requests.front()));
-  ASSERT_TRUE(m.hasMatch()) << requests.front();
-  const std::string instance = " instance=" + m.captured(1).toStdString() + " ";
+  const std::string instance = vztest::RequestedInstance(sim, 1280, "600000");
+  ASSERT_FALSE(instance.empty()) << "no request 1280 for 600000";
   const std::vector<std::string> sent = sim.RecordLines("send", instance);
   EXPECT_FALSE(sent.empty());
-  EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const std::string& line) {
-    return line.find(" packet=4294967295 ") != std::string::npos;
-  }));
+  EXPECT_TRUE(vztest::AnyPushed(sent));
   sim.Stop();
 
   QImage image(png);
@@ -56,7 +41,7 @@ TEST(StockQuoteHeadTest, ThePageAsksForTheHeadShowsItAndGetsPushes) {
   // The head's prices and changes in the server's red or green, below the navigation bar (the chart
   // under the head scrolls the page to show itself whole, so the head's top may sit under the bar).
   const QRect price(0, 64, 320, 80);
-  EXPECT_GT(CountPixels(image, price, QColor(0xc8, 0, 0)) + CountPixels(image, price, QColor(0, 0x68, 0)), 30);
+  EXPECT_GT(vztest::CountPixels(image, price, QColor(0xc8, 0, 0)) + vztest::CountPixels(image, price, QColor(0, 0x68, 0)), 30);
 }
 
 }  // namespace
