@@ -335,7 +335,8 @@ TEST_P(PopDialogFreedViewTest, APageFreedWhileShownClosesItsDialogCleanly) {
     delete page;
   }
   EXPECT_EQ(PopDialog::getShowingCount(), 0);
-  EXPECT_EQ(dialog->getShowingView(), nullptr);
+  // The dialog may already be gone (it is freed on the turn after its close).
+  EXPECT_TRUE(!dialog || dialog->getShowingView() == nullptr);
   ASSERT_TRUE(WaitGone(dialog));
   vztest::RunLoopFor(20);
   EXPECT_EQ(Log(), kTabShown);
