@@ -15,7 +15,9 @@
 #include "app/app_frame.h"
 #include "app/entry.h"
 #include "chart/curve_fenshi_variants.h"
+#include "pages/market/market_nib_classes.h"
 #include "pages/quote/quote_nib_classes.h"
+#include "pages/search/search_nib_classes.h"
 #include "comm/comm_manager.h"
 #include "comm/comm_session.h"
 #include "kit/app_paths.h"
@@ -163,6 +165,8 @@ int main(int argc, char** argv) {
   VZInstallUiFramework();
   VZRegisterChartNibClasses();
   VZRegisterQuoteNibClasses();
+  VZRegisterMarketNibClasses();
+  VZRegisterSearchNibClasses();
   std::unique_ptr<VZPageShot> shot;
   auto loggedIn = [] { return g_bHasLoginOnce != 0; };
   auto shotDone = [](bool ok) { QCoreApplication::exit(ok ? 0 : 1); };
