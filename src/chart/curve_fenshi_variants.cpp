@@ -7,6 +7,7 @@
 
 #include "app/ui_public_proxy.h"
 #include "chart/curve_draw_tool.h"
+#include "chart/curve_kline.h"
 #include "comm/curve_data.h"
 #include "config/setting_vars_proxy.h"
 #include "platform/ui/screen.h"
@@ -319,4 +320,5 @@ void VZRegisterChartNibClasses() {
   VZRegisterNibClass<CurveFenShi>("CurveFenShi");
   VZRegisterNibClass<Curve_FenShi_Small>("Curve_FenShi_Small");
   VZRegisterNibClass<Curve_FenShi_HengPing>("Curve_FenShi_HengPing");
+  VZRegisterNibClass<CurveKline>("CurveKline");
 }

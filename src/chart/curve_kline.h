@@ -1,0 +1,230 @@
+// CurveKline: the K-line (candlestick) chart component of the stock and index K-line pages. It keeps one
+// set of bars for the current stock and period, asks the quote server for them (request id 1251), merges
+// later answers and older bars into them, asks for the values of the indicators the server computes,
+// switches between the ex-rights and the adjusted prices, and keeps the day chart of self-selected stocks
+// for offline display. The lower pane shows one indicator of a list of 21 in the user's order.
+// The portrait and landscape page components subclass it; the hooks they override are virtual. The
+// layout and drawing of both panes come from the drawing code: calculateCurveData only asks for a redraw.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFont>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "chart/curve_menager.h"
+#include "chart/kline_format.h"
+#include "chart/select_modal_view.h"
+#include "kit/vz_time.h"
+#include "platform/ui/button.h"
+#include "ui/comp_view.h"
+
+class CVZCurveData;
+class CVZSmartBuffer;
+class CVZStuffCurveStruct;
+class QPainter;
+class VZAlertView;
+
+// The request texts: fuquan below 0 writes no "fuquan=" line, no end time no "klineendtime=" line, and a
+// tech key makes the indicator-values form.
+QString KLineRequestText(int instanceId, const QString& code, int period, int fuquan, int count,
+                         std::optional<uint32_t> endTime = std::nullopt, const QString& tech = QString());
+// The "fuquan=" value of a period (-1: none, for minute and day periods) in an ex-rights state.
+int KLineFuquanOf(int period, int exRightsState);
+// The bars a catch-up request asks for: the days from the newest bar's date to now + 5; fullCount when the
+// time is no yyyyMMdd date (minute times never are) or the result is below 1.
+int KLineCatchUpCount(double newestTime, int fullCount, int64_t nowSeconds);
+// Whether a stored day chart described by its newest bar's date ("yyyyMMdd") is younger than 7 days.
+bool KLineStoredChartFresh(const QByteArray& description, int64_t nowSeconds);
+
+class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate {
+  Q_OBJECT
+ public:
+  explicit CurveKline(QWidget* parent = nullptr);
+  CurveKline(VZNibDecoding, QWidget* parent);
+  ~CurveKline() override;
+
+  // Lifecycle.
+  void onFinishInflate() override;
+  void willAppear() override;
+  void didAppear() override;
+  void willDisappear() override;
+  virtual void CheckParamModify() {}
+
+  // Buttons and pickers.
+  virtual void addButtons();
+  void setPeriodBtnTitle(int period);
+  virtual void periodSelect();
+  virtual void techSelect();
+  void didSelectRow(int row, const QString& title, const QString& select) override;
+  void setTechBtnTitle(int techType);
+  // The picker rows of techSelect and the index of the current indicator among them (-1 when missing).
+  QStringList techPickerRows(int* currentRow = nullptr) const;
+
+  // Switches and queries.
+  void changePeriod(int period);
+  bool changeExcludeRight();
+  bool modifyExcludeRightData();
+  virtual void hideCross();
+  bool isSingleStock() const;
+  QString getStockName() const;
+  QString convertTimeString(const QString& text) const;
+
+  // Requests, answers and the offline day chart.
+  void requestData(bool wait) override;
+  void requestHistory();
+  void requestDataSecond(int wanted);
+  int isNeedRequest(int wanted) const;
+  void setData(CVZStuffBaseStruct* answer) override;
+  void cleanData();
+  bool requestOfflineData();
+
+  // Layout and curves; the drawing code fills these in.
+  virtual void initPosition();
+  virtual void calculateCurveData();
+
+  // The indicator list.
+  void createTechTypeList();
+  void setTechTypeListValid();
+  bool getTechTypeInvalidFromIDConvertor(int featureId) const;
+  void setVolumeInvalid();
+  bool getTechTypeListValid(int techType) const;
+  void setStatusForChageTechType();
+  void changeTechType();
+  void changeTechType(int techType);
+  bool isServerTech() const;
+  bool isCloudParamsTech() const;
+  static QString getTechString(int techType);
+  QList<int> getTechParams(int techType) const;
+
+  // What the tests and the drawing code read.
+  CVZCurveData* stuffData() const { return _stuffData.get(); }
+  int stuffCol() const { return _stuffCol; }
+  int klinePeriod() const { return _klinePeriod; }
+  int klineCount() const { return _klineCount; }
+  int columnStart() const { return _columnStart; }
+  int columnCount() const { return _columnCount; }
+  int columnWidth() const { return _columnWidth; }
+  int decimalKLine() const { return _decimalKLine; }
+  int currentTechType() const { return _currentTechType; }
+  int currentTechTypeIndex() const { return _currentTechTypeIndex; }
+  const std::vector<int>& techTypeArray() const { return _techTypeArray; }
+  bool isRequestingHistory() const { return _isRequestingHistory; }
+  bool isNewTimeType() const { return _isNewTimeType; }
+  bool receiveDataKLine() const { return _receiveDataKLine; }
+  QString currentStockCode() const { return _currentStockCode; }
+  QRectF rcTopGraph() const { return _rcTopGraph; }
+  QRectF rcBottomGraph() const { return _rcBottomGraph; }
+  VZButton* periodButton() const { return _periodButton; }
+  VZButton* techButton() const { return _techButton; }
+  SelectModalViewController* picker() const { return _controller.get(); }
+
+ protected:
+  // Where requests and the offline cache leave the component; the tests watch them here.
+  virtual int sendRequest(bool wait, const QString& text);
+  virtual void cancelQueuedRequests();
+  virtual bool isSelfStock(const QString& code) const;
+  virtual void registerOfflineSave(const QString& key, const QByteArray& description);
+  virtual bool readOfflineAnswer(const QString& key, QByteArray& description, CVZSmartBuffer& data);
+  virtual void replayOfflineAnswer(CVZSmartBuffer& data);
+
+  void paintEvent(QPaintEvent* event) override;
+  void drawCloseLine(QPainter* ctx);
+
+  // Answer steps of setData.
+  bool handleTextAnswer(CVZStuffBaseStruct* answer);
+  bool isStaleAgainst(CVZCurveData* fresh) const;
+  void saveOfflineWhenSelfStock(CVZCurveData* fresh, const QString& code, bool indicatorAnswer);
+  void takeAnswer(CVZStuffCurveStruct* curve);
+  void mergeAnswer(CVZStuffCurveStruct* curve);
+  void showNewestBars();
+  // The time of bar i (data id 1) as sent in "klineendtime=": packed when the answers use the new form.
+  uint32_t endTimeOfBar(int bar) const;
+  int techSlotOf(int techType) const;
+  int dataPeriod() const;
+  void moveToNextValid();
+  void observeNotifications();
+  int defaultColumnWidth() const;
+
+  // Held data.
+  std::unique_ptr<CVZCurveData> _stuffData;
+  int _stuffCol = 0;
+  int _decimalKLine = -1;
+  bool _isNewTimeType = true;
+  QString _currentStockCode;
+  int _marketType = 0;
+
+  // Request state.
+  int _klinePeriod = kline::kPeriodDay;
+  int _klineCount = 0;
+  bool _isRequestingHistory = false;
+  // No older bar came with the last history answer: no more history until the stock or period changes.
+  bool _historyExhausted = false;
+  bool _offlineData = false;
+  bool _ReadSaveData = false;
+  bool _bRefreshKlineDate = true;
+  bool _bHasSetDataAfterWillApper = false;
+  bool _isSendRequest = false;
+  bool _receiveDataKLine = false;
+  CVZTimeVal _reqStartTime;
+
+  // Indicator list.
+  std::vector<int> _techTypeArray;
+  std::vector<uint8_t> _techTypeValidArray;
+  int _techTypeArrayCount = 0;
+  int _currentTechTypeIndex = -1;
+  int _currentTechType = 0;
+  // Cloud-parameter entries of the current stock; none until the cloud download exists.
+  QVariantMap _receivedData;
+  QPointer<QWidget> _techTip;
+
+  // Panes and drawing objects (the drawing code fills them).
+  std::unique_ptr<CurveMenager> _topCurve, _bottomCurve;
+  std::vector<std::unique_ptr<CurveObject>> _curveObjectArray;
+  std::vector<std::unique_ptr<TipsObject>> _curveTipsArray;
+  std::vector<std::unique_ptr<CurveObject>> _curveBuySellArray;
+
+  // Columns and cursor.
+  int _columnWidth = 1;
+  int _columnCount = 0;
+  int _columnStart = 0;
+  int _columnDiff = 2;
+  int _currentColumn = -1;
+  QPointF _currentPoint;
+  bool _needCross = false;
+
+  // Layout.
+  QRectF _rcBaseValue, _rcTopValue, _rcTopGraph, _rcBottomValue, _rcBottomGraph, _rcBottomScaleTime;
+  int _leftScaleWidth = 50;
+  int _rightDiff = 5;
+  int _textHeight = 20;
+  float _topBottomPercent = 0.67f;
+  QFont _defaultFont;
+  int _defaultFontHeight = 0;
+  QFont _smallFont;
+
+  // Widgets.
+  QPointer<VZButton> _periodButton;
+  QPointer<VZButton> _techButton;
+  std::unique_ptr<SelectModalViewController> _controller;
+  // An alert the page components open over the chart; closed when the page goes.
+  QPointer<VZAlertView> _alertView;
+  bool _isShowStockName = false;
+
+  // Touch state.
+  int _touchCount = 0;
+  int _touchAction = 0;
+  QPointF _touchPoint;
+  QSizeF _touchSize;
+  QDateTime _startTap;
+};

@@ -1,0 +1,59 @@
+#include "wire_encode/kline_answer.h"
+
+#include "comm/answer_format.h"
+
+namespace {
+
+constexpr uint16_t kName = 55;
+constexpr uint16_t kDecimals = 32773;
+constexpr uint16_t kTechName = 33282;
+constexpr uint16_t kNoVolume = 33541;
+constexpr uint16_t kExRightsBlock = 0x8100;
+constexpr uint16_t kVolume = 13;
+constexpr uint16_t kAmount = 19;
+constexpr int kTechDecimals = 2;
+
+}  // namespace
+
+std::vector<uint8_t> VZBuildKLineAnswer(const VZKLineAnswer& a) {
+  CVZCurveFileBuilder b;
+  const bool prices = a.techName.empty() || !a.bTechOnly;
+  const int time = b.AddField(kFieldTypeInt32 | kDataIdTime, 4);
+  int open = -1, high = -1, low = -1, close = -1, volume = -1, amount = -1;
+  if (prices) {
+    open = b.AddField(kFieldTypeJWLONG | kDataIdOpen, 4);
+    high = b.AddField(kFieldTypeJWLONG | kDataIdHigh, 4);
+    low = b.AddField(kFieldTypeJWLONG | kDataIdLow, 4);
+    close = b.AddField(kFieldTypeJWLONG | kDataIdClose, 4);
+    volume = b.AddField(kFieldTypeJWLONG | kVolume, 4);
+    amount = b.AddField(kFieldTypeJWLONG | kAmount, 4);
+  }
+  std::vector<int> tech;
+  for (uint16_t id : a.techIds) tech.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeJWLONG | id), 4));
+
+  b.AddHeadString(kDataIdCode, a.code);
+  if (!a.name.empty()) b.AddHeadString(kName, a.name);
+  b.AddHeadInt(kDataIdPeriod, a.nPeriod);
+  b.AddHeadInt(kDecimals, a.nDecimals);
+  if (a.bNoVolume) b.AddHeadInt(kNoVolume, 1);
+  if (!a.exRights.aDates.empty()) b.AddExRightsBlock(kExRightsBlock, a.exRights);
+  if (!a.techName.empty()) b.AddHeadString(kTechName, a.techName);
+
+  b.SetRecordCount(static_cast<uint32_t>(a.bars.size()));
+  for (const VZKLineBar& bar : a.bars) {
+    b.AddValue(time, bar.nTime);
+    if (prices) {
+      b.AddValue(open, VZJWLONGFromValue(bar.dOpen, a.nDecimals));
+      b.AddValue(high, VZJWLONGFromValue(bar.dHigh, a.nDecimals));
+      b.AddValue(low, VZJWLONGFromValue(bar.dLow, a.nDecimals));
+      b.AddValue(close, VZJWLONGFromValue(bar.dClose, a.nDecimals));
+      b.AddValue(volume, VZJWLONGFromValue(bar.dVolume, 0));
+      b.AddValue(amount, VZJWLONGFromValue(bar.dAmount, 0));
+    }
+    for (size_t k = 0; k < tech.size(); ++k) {
+      const double v = k < bar.aTech.size() ? bar.aTech[k] : 0;
+      b.AddValue(tech[k], VZJWLONGFromValue(v, kTechDecimals));
+    }
+  }
+  return b.Build();
+}
