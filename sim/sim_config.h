@@ -24,6 +24,9 @@ struct SimAnswer {
   bool bOrderBook = false;
   bool bSector = false;
   bool bStockHead = false;
+  // The payload "kline": the requested code's K-line bars of the asked period and window, or its server
+  // indicator values (sim_kline.h); pushes bring the newest bar again.
+  bool bKLine = false;
   // A payload built from the market model for the requested code.
   bool ForCode() const { return bOrderBook || bSector || bStockHead; }
 };

@@ -12,6 +12,7 @@
 #include "comm/tcp_session.h"
 #include "sim_behaviour.h"
 #include "sim_fenshi.h"
+#include "sim_kline.h"
 #include "sim_index_bar.h"
 #include "sim_quote_book.h"
 #include "sim_stock_head.h"
@@ -180,6 +181,13 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
     } else if (answer && answer->bIndexBar) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimIndexBarAnswer(TheSimMarket(), FenShiMinutesNow() - 1));
+    } else if (answer && answer->bKLine) {
+      SimKLineAsk ask;
+      if (!ParseSimKLineAsk(section->second, ask)) continue;
+      // Pushes follow the chart's bars, not its history or indicator requests.
+      if (ask.tech.empty() && !ask.bHasEnd) m_klines[instance] = ask;
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimKLineAnswer(TheSimMarket(), ask, FenShiMinutesNow() - 1));
     } else if (answer && answer->ForCode()) {
       const std::string* code = section->second.Find("stockcode");
       if (!code) continue;
@@ -224,6 +232,13 @@ void SimConnection::Push() {
       if (m_nPushTicks % kIndexBarPushTicks != 0) continue;
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
            static_cast<uint32_t>(m_nPushPageId), BuildSimIndexBarAnswer(TheSimMarket(), FenShiMinutesNow() - 1));
+    } else if (answer && answer->bKLine) {
+      auto ask = m_klines.find(instance);
+      if (ask == m_klines.end()) continue;
+      SimKLineAsk newest = ask->second;
+      newest.nCount = 1;
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+           static_cast<uint32_t>(m_nPushPageId), BuildSimKLineAnswer(TheSimMarket(), newest, FenShiMinutesNow() - 1));
     } else if (answer && answer->ForCode()) {
       // The price moves each minute; the book and the sector follow it.
       auto code = m_codes.find(instance);

@@ -13,6 +13,7 @@
 
 #include "login.h"
 #include "sim_config.h"
+#include "sim_kline.h"
 #include "sim_recorder.h"
 
 class QTcpSocket;
@@ -56,6 +57,8 @@ class SimConnection : public QObject {
   std::map<long, FenShiServed> m_fenshi;
   // Codes asked for by instance id, for the answers made per code (order book, sector).
   std::map<long, std::string> m_codes;
+  // K-line requests by instance id: the last one asked, whose newest bar each push brings again.
+  std::map<long, SimKLineAsk> m_klines;
   std::string CodeAnswer(const SimAnswer& answer, const std::string& code) const;
   int m_nPushTicks = 0;
   int FenShiMinutesNow() const;
