@@ -12,6 +12,7 @@
 #include "comm/tcp_session.h"
 #include "login.h"
 #include "sim_fenshi.h"
+#include "sim_kline.h"
 #include "sim_index_bar.h"
 #include "sim_quote_book.h"
 #include "sim_stock_head.h"
@@ -204,6 +205,7 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
     if (!frame.bHasFrame) return std::string();
     const SimAnswer* answer = nullptr;
     std::string code;
+    const SimSection* asked = nullptr;
     for (long component : frame.reqPage) {
       auto section = frame.components.find(component);
       if (section == frame.components.end()) continue;
@@ -216,6 +218,7 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
       if (answer) {
         instance = static_cast<uint16_t>(component);
         if (const std::string* stockCode = section->second.Find("stockcode")) code = *stockCode;
+        asked = &section->second;
         break;
       }
     }
@@ -234,6 +237,8 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
     } else if (answer->bStockHead) {
       answerData = BuildSimStockHeadAnswer(TheSimMarket(), code.empty() ? "600000" : code,
                                            m_config.nFenShiMinutesAtStart - 1);
+    } else if (SimKLineAsk ask; answer->bKLine && asked && ParseSimKLineAsk(*asked, ask)) {
+      answerData = BuildSimKLineAnswer(TheSimMarket(), ask, m_config.nFenShiMinutesAtStart - 1);
     } else {
       answerData = answer->bytes;
     }
