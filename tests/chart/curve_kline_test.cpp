@@ -490,6 +490,9 @@ TEST_F(KLineTest, CloudIndicatorsFallBackToTheirPlainParameters) {
 // ---- Period and ex-rights ----
 
 TEST_F(KLineTest, SavedPeriodOutsideTheTableOrMissingGivesTheDay) {
+  Make();
+  EXPECT_EQ(chart->klinePeriod(), 5);
+  EXPECT_EQ(chart->periodButton()->title(VZControlState::Normal), QString("日"));
   for (std::optional<int> saved : {std::optional<int>(9), std::optional<int>(0)}) {
     Make("600000", 2216, saved);
     const bool day = *saved == 9;
