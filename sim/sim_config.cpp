@@ -231,6 +231,14 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bSector = true;
       } else if (payload == "stock-head") {
         answer.bStockHead = true;
+      } else if (payload == "trade-details") {
+        answer.bTradeDetails = true;
+      } else if (payload == "ten-level") {
+        answer.bTenLevel = true;
+      } else if (payload == "order-queue") {
+        answer.bOrderQueue = true;
+      } else if (payload == "volume-statistics") {
+        answer.bVolumeStatistics = true;
       } else if (!ParsePayload(payload, answer.bytes)) {
         return fail("bad payload");
       }
