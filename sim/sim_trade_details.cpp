@@ -15,11 +15,10 @@ namespace vzsim {
 
 namespace {
 
-// Colour indexes of the node model: white, red, green, yellow.
-constexpr uint8_t kColourFlat = 0;
-constexpr uint8_t kColourRise = 1;
-constexpr uint8_t kColourFall = 2;
-constexpr uint8_t kColourName = 3;
+// Colour indexes of the node model for the side panel's white ground: black, dark red, dark green.
+constexpr uint8_t kColourFlat = 8;
+constexpr uint8_t kColourRise = 12;
+constexpr uint8_t kColourFall = 13;
 constexpr double kSharesPerHand = 100;
 constexpr double kTick = 0.01;
 constexpr int kTradeTotalId = 34056;
@@ -150,7 +149,7 @@ std::string BuildSimTenLevelAnswer(SimMarket& market, const std::string& code, i
     const int price = b.AddField(kFieldTypeText | priceId, 16);
     const int volume = b.AddField(kFieldTypeText | (priceId + 1), 16);
     cells.push_back({price, l ? Format("%.2f", l->dPrice) : u"", l ? Direction(l->dPrice, security.dPreClose) : kColourFlat});
-    cells.push_back({volume, l ? Format("%.0f", std::floor(l->dVolume / kSharesPerHand)) : u"", kColourName});
+    cells.push_back({volume, l ? Format("%.0f", std::floor(l->dVolume / kSharesPerHand)) : u"", kColourFlat});
   };
   for (int k = 10; k >= 1; --k)
     level(k <= static_cast<int>(book.asks.size()) ? &book.asks[static_cast<size_t>(k - 1)] : nullptr, SimTenLevelAskPriceId(k));

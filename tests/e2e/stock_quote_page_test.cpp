@@ -51,6 +51,9 @@ TEST(StockQuotePageTest, EveryPartOfThePageShowsTheModelsValues) {
   const QRect head(0, 64, 320, 80);
   EXPECT_GT(vztest::CountPixels(image, head, QColor(0xc8, 0, 0)) + vztest::CountPixels(image, head, QColor(0, 0x68, 0)),
             30);
+  // The side panel's ten-level book: the bids in the server's dark green (the chart's fall green is
+  // another), right of the chart.
+  EXPECT_GT(vztest::CountPixels(image, QRect(204, 64, 116, 416), QColor(0, 0x96, 0)), 30);
 }
 
 }  // namespace

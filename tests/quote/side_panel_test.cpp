@@ -175,12 +175,13 @@ TEST_F(SidePanelContainerTest, PicturesOfTheTabs) {
   m_panel->willAppear();
   {
     sidetest::Answer a;
+    // Black volumes, dark red and green prices: the node model's colours for a white ground.
     for (int i = 0; i < 20; ++i) {
       const bool ask = i < 10;
       const double price = ask ? 10.20 - i * 0.01 : 10.10 - (i - 10) * 0.01;
       a.columns.push_back({static_cast<uint16_t>(3100 + 2 * i), {QString::number(price, 'f', 2).toStdU16String()},
-                           ask ? booktest::kRise : booktest::kFall});
-      a.columns.push_back({static_cast<uint16_t>(3101 + 2 * i), {QString::number(37 * (i + 3) * (i % 4 ? 1 : 1000)).toStdU16String()}, booktest::kFlat});
+                           uint8_t(ask ? 12 : 13)});
+      a.columns.push_back({static_cast<uint16_t>(3101 + 2 * i), {QString::number(37 * (i + 3) * (i % 4 ? 1 : 1000)).toStdU16String()}, 8});
     }
     booktest::Decoded decoded(sidetest::TableOf(a));
     m_panel->tenLevelView()->setData(decoded.answer());
@@ -195,7 +196,7 @@ TEST_F(SidePanelContainerTest, PicturesOfTheTabs) {
       p.push_back(QString::number(10.10 + (i % 3) * 0.01, 'f', 2).toStdU16String());
       v.push_back(QString::number(i * 137 % 2000 + 1).toStdU16String());
     }
-    a.columns = {{1, t, booktest::kFlat}, {10, p, booktest::kRise}, {49, v, booktest::kFall}};
+    a.columns = {{1, t, 8}, {10, p, 12}, {49, v, 13}};
     a.ints = {{kVZTradeDetailsTotalId, 300}};
     booktest::Decoded decoded(sidetest::TableOf(a));
     m_panel->detailsView()->setData(decoded.answer());

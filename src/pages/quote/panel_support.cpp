@@ -15,6 +15,9 @@
 QFont VZPanelFont(int size, bool system) {
   QFont font = system ? QFont() : QFont(QStringLiteral("Helvetica"));
   font.setPixelSize(size);
+  // The narrow columns are measured for Helvetica; where it stands in for a wider face, the condensed
+  // cut keeps "10:10" and six-digit volumes inside their boxes.
+  font.setStretch(QFont::Condensed);
   return font;
 }
 
