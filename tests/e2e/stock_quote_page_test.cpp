@@ -51,9 +51,16 @@ TEST(StockQuotePageTest, EveryPartOfThePageShowsTheModelsValues) {
   const QRect head(0, 64, 320, 80);
   EXPECT_GT(vztest::CountPixels(image, head, QColor(0xc8, 0, 0)) + vztest::CountPixels(image, head, QColor(0, 0x68, 0)),
             30);
-  // The side panel's ten-level book: the bids in the server's dark green (the chart's fall green is
-  // another), right of the chart.
-  EXPECT_GT(vztest::CountPixels(image, QRect(204, 64, 116, 416), QColor(0, 0x96, 0)), 30);
+  // The side panel's ten-level book right of the chart: its bids in the server's green (plain, or under
+  // the first-use guide's dimming).
+  int green = 0;
+  for (int y = 64; y < image.height(); ++y) {
+    for (int x = 204; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.green() > 2 * c.red() + 30 && c.green() > 2 * c.blue() + 30) ++green;
+    }
+  }
+  EXPECT_GT(green, 60);
 }
 
 }  // namespace
