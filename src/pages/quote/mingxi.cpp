@@ -246,12 +246,14 @@ QList<VZDrawnText> Mingxi::rowsLayout() const {
         i >= _arrayPriceColor.size() || i >= _arrayVolColor.size())
       continue;
     const int y = y0 + (8 + k) * (wrap > 0 && i >= wrap ? i - wrap : i);
-    rows.append({_arrayTime[i], QRectF(1, y, 32, 8), _arrayTimeColor[i], 12, 0});
-    rows.append({_arrayPrice[i], QRectF(36, y, 37, 8), _arrayPriceColor[i], 12, 2});
+    // Boxes as tall as the row pitch: a box 8 points high would cut the 12-point texts in half.
+    const int tall = 8 + k;
+    rows.append({_arrayTime[i], QRectF(1, y, 32, tall), _arrayTimeColor[i], 12, 0});
+    rows.append({_arrayPrice[i], QRectF(36, y, 37, tall), _arrayPriceColor[i], 12, 2});
     if (_arrayVol[i].size() < 5) {
-      rows.append({_arrayVol[i], QRectF(69, y, 34, 8), _arrayVolColor[i], 12, 2});
+      rows.append({_arrayVol[i], QRectF(69, y, 34, tall), _arrayVolColor[i], 12, 2});
     } else {
-      rows.append({_arrayVol[i], QRectF(69, y + 1, 34, 8), _arrayVolColor[i], 10, 2});
+      rows.append({_arrayVol[i], QRectF(69, y + 1, 34, tall), _arrayVolColor[i], 10, 2});
     }
   }
   return rows;

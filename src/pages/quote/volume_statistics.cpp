@@ -201,11 +201,12 @@ void VolumeStatistics::paintEvent(QPaintEvent* event) {
   auto stacked = [&](const char* key, bool right, const QColor& colour) {
     const QString text = Localized(key);
     const QSizeF s = CurveDrawTool::calTextSize(&font, text);
-    // At least as tall as the stacked characters, so the last one is not cut off.
-    const QFontMetricsF metrics(font);
-    const int stackedHeight = static_cast<int>(std::ceil(metrics.lineSpacing() * text.size()));
-    const int tall = std::max(static_cast<int>(static_cast<int>(s.width()) + 3 * u), stackedHeight);
     const int wide = static_cast<int>(s.height()) + 2 * u;
+    // At least as tall as the characters stacked in that width, so the last one is not cut off.
+    const QFontMetricsF metrics(font);
+    const QRectF stacked = metrics.boundingRect(QRectF(0, 0, wide, 1000), Qt::AlignHCenter | Qt::TextWrapAnywhere, text);
+    const int tall = std::max(static_cast<int>(static_cast<int>(s.width()) + 3 * u),
+                              static_cast<int>(std::ceil(stacked.height())) + 2);
     const double x = right ? W - tall / 4.0 - 12 : 7;
     CurveDrawTool::drawText(&p, text, QRectF(x, 31, wide, tall), colour, &font, 1);
   };
