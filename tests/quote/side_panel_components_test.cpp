@@ -451,6 +451,21 @@ TEST_F(SidePanelTest, OrderQueuePollsWhileShown) {
   delete queue;
 }
 
+// In a scroll view the queue sizes the content by the frames, and never short of its own bottom edge.
+TEST_F(SidePanelTest, OrderQueueSizesItsScrollView) {
+  auto* page = new VZScrollView(&m_page);
+  page->setFrame(QRectF(0, 0, 320, 367));
+  auto* queue = new TradeQuene(VZNibDecoding{}, page);
+  queue->setFrame(QRectF(0, 100, 320, 232));
+  queue->onFinishInflate();
+  EXPECT_EQ(page->contentSize(), QSizeF(320, 367 + 232 - 18));
+  queue->setFrame(QRectF(0, 422, 320, 232));
+  queue->setControl();
+  EXPECT_EQ(page->contentSize(), QSizeF(320, 654));
+  EXPECT_FALSE(queue->isHidden());
+  delete page;
+}
+
 TEST_F(SidePanelTest, OrderQueueGridBarsAndBigOrders) {
   auto* queue = new TradeQuene(VZNibDecoding{}, &m_page);
   queue->setFrame(QRectF(0, 0, 320, 232));

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/public_proxy.h"
@@ -61,7 +62,10 @@ void TradeQuene::setControl() {
   setHidden(false);
   auto* view = qobject_cast<VZScrollView*>(parentWidget());
   if (!view) return;
-  view->setContentSize(QSizeF(view->frame().width(), view->frame().height() + frame().height() - 18));
+  // Never short of the queue's own bottom edge in the content, wherever the nib put it.
+  const double bottom = frame().y() + view->contentOffset().y() + frame().height();
+  const double height = std::max(view->frame().height() + frame().height() - 18, bottom);
+  view->setContentSize(QSizeF(view->frame().width(), height));
   view->setScrollEnabled(true);
 }
 
