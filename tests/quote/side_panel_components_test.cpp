@@ -19,7 +19,9 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
 #include "side_answers.h"
+#include "platform/notification_center.h"
 #include "support/qt_gui_app.h"
+#include "support/touch.h"
 
 namespace {
 
@@ -295,6 +297,32 @@ TEST_F(SidePanelTest, TradeDetailsPagingFlagsAndPulls) {
   list->scrollViewDidEndDragging(m_scroll, false);
   EXPECT_TRUE(LastSent().contains("id=1214\r\nstockcode=600000\r\ncurrentpage=1\r\n")) << LastSent().toStdString();
   EXPECT_EQ(list->currentPage(), 1);
+  delete list;
+}
+
+// A finger on the list: a drag down pulls its scroll view and pages back; a still tap announces itself.
+TEST_F(SidePanelTest, TradeDetailsFingerPullsAndTaps) {
+  vztest::ManualUiClock clock;
+  Mingxi* list = Make<Mingxi>(230);
+  list->onFinishInflate();
+  list->setCode("600000");
+  list->willAppear();
+  Feed(list, Trades(0, 12, 40));
+  m_scroll->setContentOffset(QPointF(0, 0));
+  int taps = 0;
+  QObject owner;
+  VZNotificationCenter::Default().AddObserver(kVZTradeDetailsTapped, &owner,
+                                              [&](const QString&, const QVariantMap&) { ++taps; });
+  vztest::Finger(list, &clock).Drag(QPointF(50, 20), QPointF(50, 140), 8, 16, 0);
+  EXPECT_EQ(taps, 0) << "a drag is no tap";
+  EXPECT_EQ(list->currentPage(), 2);
+  EXPECT_TRUE(LastSent().contains("id=1214\r\nstockcode=600000\r\ncurrentpage=2\r\n")) << LastSent().toStdString();
+  Feed(list, Trades(0, 12, 40));
+  const QString before = LastSent();
+  vztest::Finger(list, &clock).Tap(QPointF(50, 50));
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(LastSent(), before);
+  VZNotificationCenter::Default().RemoveObservers(&owner);
   delete list;
 }
 

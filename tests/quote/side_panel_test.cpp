@@ -21,6 +21,7 @@
 #include "platform/ui/scroll_view.h"
 #include "side_answers.h"
 #include "support/qt_gui_app.h"
+#include "support/touch.h"
 
 namespace {
 
@@ -155,7 +156,8 @@ TEST_F(SidePanelContainerTest, TapsFlipBetweenTheBookAndTheTradeDetails) {
   EXPECT_TRUE(Chosen(m_panel->detailsBtn()));
   EXPECT_FALSE(Chosen(m_panel->fiveSpeedBtn()));
 
-  VZNotificationCenter::Default().Post(kVZTradeDetailsTapped);
+  // A finger's tap on the trade details brings the book back.
+  vztest::Finger(m_panel->detailsView()).Tap(QPointF(40, 40));
   EXPECT_EQ(m_panel->selectedIndex(), 1);
   EXPECT_FALSE(book->isHidden());
   VZNotificationCenter::Default().Post(kVZVolumeStatisticsTapped);
