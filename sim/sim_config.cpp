@@ -233,6 +233,14 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bStockHead = true;
       } else if (payload == "kline") {
         answer.bKLine = true;
+      } else if (payload == "trade-details") {
+        answer.bTradeDetails = true;
+      } else if (payload == "ten-level") {
+        answer.bTenLevel = true;
+      } else if (payload == "order-queue") {
+        answer.bOrderQueue = true;
+      } else if (payload == "volume-statistics") {
+        answer.bVolumeStatistics = true;
       } else if (!ParsePayload(payload, answer.bytes)) {
         return fail("bad payload");
       }

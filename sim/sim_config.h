@@ -27,8 +27,16 @@ struct SimAnswer {
   // The payload "kline": the requested code's K-line bars of the asked period and window, or its server
   // indicator values (sim_kline.h); pushes bring the newest bar again.
   bool bKLine = false;
+  // The payloads "trade-details", "ten-level", "order-queue" and "volume-statistics": the side panel's
+  // answers for the requested code (sim_trade_details.h); trade details push the newest trades.
+  bool bTradeDetails = false;
+  bool bTenLevel = false;
+  bool bOrderQueue = false;
+  bool bVolumeStatistics = false;
   // A payload built from the market model for the requested code.
-  bool ForCode() const { return bOrderBook || bSector || bStockHead; }
+  bool ForCode() const {
+    return bOrderBook || bSector || bStockHead || bTradeDetails || bTenLevel || bOrderQueue || bVolumeStatistics;
+  }
 };
 
 // Request id of the entry that answers every request id without an entry of its own.

@@ -16,6 +16,7 @@
 #include "sim_index_bar.h"
 #include "sim_quote_book.h"
 #include "sim_stock_head.h"
+#include "sim_trade_details.h"
 #include "sim_market.h"
 #include "sim_replies.h"
 #include "sim_request.h"
@@ -192,8 +193,13 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       const std::string* code = section->second.Find("stockcode");
       if (!code) continue;
       m_codes[instance] = *code;
+      if (answer->bTradeDetails) {
+        const std::string* page = section->second.Find("currentpage");
+        const std::string* rows = section->second.Find("rowcount");
+        m_tradePages[instance] = {page ? std::atoi(page->c_str()) : 1, rows ? std::atoi(rows->c_str()) : 10};
+      }
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-           CodeAnswer(*answer, *code));
+           CodeAnswer(*answer, *code, instance));
     } else if (answer) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            answer->bytes);
@@ -201,9 +207,20 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
   }
 }
 
-std::string SimConnection::CodeAnswer(const SimAnswer& answer, const std::string& code) const {
+std::string SimConnection::CodeAnswer(const SimAnswer& answer, const std::string& code, long instance,
+                                      bool pushed) const {
   const int minute = FenShiMinutesNow() - 1;
   if (answer.bStockHead) return BuildSimStockHeadAnswer(TheSimMarket(), code, minute);
+  if (answer.bTradeDetails) {
+    // A push brings the minute that just ended; a request the page it asked for.
+    if (pushed) return BuildSimNewTradesAnswer(TheSimMarket(), code, minute);
+    auto page = m_tradePages.find(instance);
+    const std::pair<int, int> asked = page == m_tradePages.end() ? std::make_pair(1, 10) : page->second;
+    return BuildSimTradeDetailsAnswer(TheSimMarket(), code, minute, asked.first, asked.second);
+  }
+  if (answer.bTenLevel) return BuildSimTenLevelAnswer(TheSimMarket(), code, minute);
+  if (answer.bOrderQueue) return BuildSimOrderQueueAnswer(TheSimMarket(), code, minute);
+  if (answer.bVolumeStatistics) return BuildSimVolumeStatisticsAnswer(TheSimMarket(), code, minute);
   return answer.bOrderBook ? BuildSimOrderBookAnswer(TheSimMarket(), code, minute)
                            : BuildSimSectorAnswer(TheSimMarket(), code, minute);
 }
@@ -244,7 +261,7 @@ void SimConnection::Push() {
       auto code = m_codes.find(instance);
       if (code == m_codes.end()) continue;
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-           static_cast<uint32_t>(m_nPushPageId), CodeAnswer(*answer, code->second));
+           static_cast<uint32_t>(m_nPushPageId), CodeAnswer(*answer, code->second, instance, true));
     } else if (answer) {
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
            static_cast<uint32_t>(m_nPushPageId), answer->bytes);

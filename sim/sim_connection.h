@@ -59,7 +59,11 @@ class SimConnection : public QObject {
   std::map<long, std::string> m_codes;
   // K-line requests by instance id: the last one asked, whose newest bar each push brings again.
   std::map<long, SimKLineAsk> m_klines;
-  std::string CodeAnswer(const SimAnswer& answer, const std::string& code) const;
+  // The page and rows a trade-details request asked for, by instance.
+  std::map<long, std::pair<int, int>> m_tradePages;
+  // pushed: the answer of a push tick (trade details then send the newest trades only).
+  std::string CodeAnswer(const SimAnswer& answer, const std::string& code, long instance = 0,
+                         bool pushed = false) const;
   int m_nPushTicks = 0;
   int FenShiMinutesNow() const;
   // Session replies given and the trading session key (login.h).

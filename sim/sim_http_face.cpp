@@ -16,6 +16,7 @@
 #include "sim_index_bar.h"
 #include "sim_quote_book.h"
 #include "sim_stock_head.h"
+#include "sim_trade_details.h"
 #include "sim_market.h"
 #include "sim_replies.h"
 #include "sim_request.h"
@@ -234,6 +235,14 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
       answerData = BuildSimOrderBookAnswer(TheSimMarket(), code, m_config.nFenShiMinutesAtStart - 1);
     } else if (answer->bSector) {
       answerData = BuildSimSectorAnswer(TheSimMarket(), code, m_config.nFenShiMinutesAtStart - 1);
+    } else if (answer->bTradeDetails) {
+      answerData = BuildSimTradeDetailsAnswer(TheSimMarket(), code, m_config.nFenShiMinutesAtStart - 1, 1, 10);
+    } else if (answer->bTenLevel) {
+      answerData = BuildSimTenLevelAnswer(TheSimMarket(), code, m_config.nFenShiMinutesAtStart - 1);
+    } else if (answer->bOrderQueue) {
+      answerData = BuildSimOrderQueueAnswer(TheSimMarket(), code, m_config.nFenShiMinutesAtStart - 1);
+    } else if (answer->bVolumeStatistics) {
+      answerData = BuildSimVolumeStatisticsAnswer(TheSimMarket(), code, m_config.nFenShiMinutesAtStart - 1);
     } else if (answer->bStockHead) {
       answerData = BuildSimStockHeadAnswer(TheSimMarket(), code.empty() ? "600000" : code,
                                            m_config.nFenShiMinutesAtStart - 1);

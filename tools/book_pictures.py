@@ -36,3 +36,12 @@ def tab_clicked(width=180, height=132):
 
 def tab_clicked_tall():
     return tab_clicked(180, 140)
+
+
+def ten_level_guide():
+    """The ten-level book's first-use guide: the same tap ring and arrow, a little larger."""
+    return tab_clicked(200, 150)
+
+
+def ten_level_guide_tall():
+    return tab_clicked(200, 160)

@@ -38,6 +38,18 @@ CompView* MatchIn(QWidget* holder, unsigned short id, bool any) {
     auto* comp = qobject_cast<CompView*>(view);
     if (comp && (any || comp->getInstanceId() == id)) return comp;
   }
+  // A component in the page's scroll view may hold components in a scroll view of its own (the stock
+  // page's side panel); they get their answers too.
+  for (QWidget* view : VZSubviews(holder)) {
+    if (!qobject_cast<CompView*>(view)) continue;
+    for (QWidget* inner : VZSubviews(view)) {
+      if (!qobject_cast<VZScrollView*>(inner)) continue;
+      for (QWidget* deep : VZSubviews(inner)) {
+        auto* comp = qobject_cast<CompView*>(deep);
+        if (comp && comp->getInstanceId() == id) return comp;
+      }
+    }
+  }
   return nullptr;
 }
 

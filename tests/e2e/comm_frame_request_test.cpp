@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 #include <cstdlib>
 #include <functional>
@@ -35,7 +36,8 @@ const char kSimConfig[] =
     "answer 1236 text \"panel=600000\\r\\n\"\n"
     "push 1236 text \"panel=600000 live\\r\\n\"\n"
     "answer 1211 file order-book\n"
-    "answer 1213 file sector\n";
+    "answer 1213 file sector\n"
+    "answer 1214 file trade-details\n";
 
 class Upcalls : public IVZCommAppUpcalls, public IVZCommUiUpcalls {
  public:
@@ -116,6 +118,21 @@ struct Table {
   QString Code() const {
     const CVZString16* s = table && table->GetExStringText() ? table->GetExStringText()->FindObj(4) : nullptr;
     return s ? QString::fromUtf16(reinterpret_cast<const char16_t*>(s->Ptr()), s->GetLength()) : QString();
+  }
+  // Every row's text of a column.
+  QStringList Column(int id) const {
+    QStringList out;
+    auto* body = table ? table->GetBodyText() : nullptr;
+    CVZArrayPtr<CVZString16>* column = body ? body->FindObj(id) : nullptr;
+    for (int r = 0; column && r < column->GetSize(); ++r) {
+      const CVZString16* s = column->GetAt(r);
+      out.append(s ? QString::fromUtf16(reinterpret_cast<const char16_t*>(s->Ptr()), s->GetLength()) : QString());
+    }
+    return out;
+  }
+  long Int(int id) const {
+    long* v = table && table->GetExIntText() ? table->GetExIntText()->FindObj(id) : nullptr;
+    return v ? *v : -1;
   }
   CVZMobileDbFile file;
   CVZStuffTableStruct* table = nullptr;
@@ -289,6 +306,40 @@ TEST_F(CommSimTest, BookAndSectorAnswerTheirCodeThenArePushed) {
   ASSERT_TRUE(PumpUntil([&] { return !AnswersFor(10011, true).empty() && !AnswersFor(10012, true).empty(); }));
   ExpectBook(*AnswersFor(10011, true)[0]);
   EXPECT_EQ(Table(AnswersFor(10012, true)[0]->data).Text(4), "880301");
+}
+
+// The trade details' pages: page 1 the newest rows, page 2 the rows before them, back to page 1; the day's
+// total rides along, and pushes bring the trades of each minute that ends.
+TEST_F(CommSimTest, TradeDetailsPageBackAndForthThenPushTheNewestTrades) {
+  ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
+  ASSERT_TRUE(PumpUntil([&] { return m_manager->IsConnectToServer(kVZLinkQuote) == 1; }));
+  auto ask = [&](int page) {
+    std::u16string text = u"[10021]\r\nid=1214\r\nstockcode=600000\r\ncurrentpage=" +
+                          QString::number(page).toStdU16String() + u"\r\nrowcount=12\r\n";
+    const size_t before = AnswersFor(10021, false).size();
+    EXPECT_EQ(m_manager->RequestWithImmediate(0, 0, 2205, 10021, reinterpret_cast<unsigned short*>(text.data()),
+                                              static_cast<int>(text.size()), nullptr, 0, 1),
+              1);
+    EXPECT_TRUE(PumpUntil([&] { return AnswersFor(10021, false).size() > before; }));
+    return AnswersFor(10021, false).back()->data;
+  };
+  Table first(ask(1));
+  ASSERT_NE(first.table, nullptr);
+  EXPECT_EQ(first.Code(), "600000");
+  const long total = first.Int(34056);
+  EXPECT_GT(total, 24);
+  ASSERT_EQ(first.Column(1).size(), 12);
+  Table second(ask(2));
+  ASSERT_EQ(second.Column(1).size(), 12);
+  EXPECT_LE(second.Column(1).last(), first.Column(1).first()) << "older trades on page 2";
+  Table again(ask(1));
+  EXPECT_EQ(again.Column(1).size(), 12);
+  EXPECT_GE(again.Column(1).first(), first.Column(1).first()) << "back to the newest trades";
+  EXPECT_GE(again.Int(34056), total);
+
+  ASSERT_TRUE(PumpUntil([&] { return !AnswersFor(10021, true).empty(); }));
+  Table pushed(AnswersFor(10021, true)[0]->data);
+  EXPECT_EQ(pushed.Column(1).size(), 4) << "one minute's trades";
 }
 
 }  // namespace

@@ -4,6 +4,11 @@
 #include "pages/quote/hy_bao_jia.h"
 #include "pages/quote/jian_bao_jia.h"
 #include "pages/quote/mai_mai_pan.h"
+#include "pages/quote/mingxi.h"
+#include "pages/quote/share_stock_right_view.h"
+#include "pages/quote/ten_level.h"
+#include "pages/quote/trade_quene.h"
+#include "pages/quote/volume_statistics.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/nib.h"
 #include "ui/frame_work.h"
@@ -12,6 +17,11 @@ void VZRegisterQuoteNibClasses() {
   VZRegisterNibClass<GeGu_CurveFenShi>("GeGu_CurveFenShi");
   VZRegisterNibClass<maiMaiPan>("maiMaiPan");
   VZRegisterNibClass<hyBaoJia>("hyBaoJia");
+  VZRegisterNibClass<TenLevel>("TenLevel");
+  VZRegisterNibClass<Mingxi>("Mingxi");
+  VZRegisterNibClass<VolumeStatistics>("VolumeStatistics");
+  VZRegisterNibClass<ShareStockRightView>("ShareStockRightView");
+  VZRegisterNibClass<TradeQuene>("TradeQuene");
   // The quote nibs place plain image views (stars, tips, icons).
   if (!VZNibClassRegistry::IsRegistered("VZImageView"))
     VZNibClassRegistry::Register("VZImageView", VZNibMakerOf<VZImageView>());
