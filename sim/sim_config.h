@@ -24,6 +24,8 @@ struct SimAnswer {
   bool bOrderBook = false;
   bool bSector = false;
   bool bStockHead = false;
+  // The payload "cloud-search": the stocks matching the request's "Pinyin=" text (sim_stock_search.h).
+  bool bCloudSearch = false;
   // A payload built from the market model for the requested code.
   bool ForCode() const { return bOrderBook || bSector || bStockHead; }
 };

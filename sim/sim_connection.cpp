@@ -15,6 +15,7 @@
 #include "sim_index_bar.h"
 #include "sim_quote_book.h"
 #include "sim_stock_head.h"
+#include "sim_stock_search.h"
 #include "sim_market.h"
 #include "sim_replies.h"
 #include "sim_request.h"
@@ -180,6 +181,12 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
     } else if (answer && answer->bIndexBar) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimIndexBarAnswer(TheSimMarket(), FenShiMinutesNow() - 1));
+    } else if (answer && answer->bCloudSearch) {
+      const std::string* typed = section->second.Find("Pinyin");
+      const std::string* rows = section->second.Find("rowcount");
+      const int count = rows ? std::atoi(rows->c_str()) : 0;
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimCloudSearchAnswer(TheSimMarket(), typed ? *typed : std::string(), count > 0 ? count : 20));
     } else if (answer && answer->ForCode()) {
       const std::string* code = section->second.Find("stockcode");
       if (!code) continue;
