@@ -539,6 +539,9 @@ void SearchStock::searchStockKeyBoardShow() {
   // The pad sits at the bottom of the screen, over the page, on the main view.
   if (auto* main = qobject_cast<QWidget*>(QX_UI_Public_Proxy::GetMainView())) {
     if (_keyBoard->parentWidget() != main) VZAddSubview(main, _keyBoard);
+    // The main view starts below the status bar here: the pad keeps to its bottom edge.
+    const QRectF pad = _keyBoard->frame();
+    _keyBoard->setFrame(QRectF(0, main->height() - pad.height(), pad.width(), pad.height()));
   }
   _keyBoard->setKeyboardHide(false);
   _keyBoard->raise();
