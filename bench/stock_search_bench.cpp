@@ -4,7 +4,8 @@
 // a linear scan over the same rows held in memory with the same matching, grouping, order and limit.
 // Each key runs both the service's search (CDataBaseService::SearchStock, the typed text bound) and the
 // query text the search pages used to build (typed text quoted in). Prints the ratio of each search to its
-// reference at the end.
+// reference at the end. The search page's own form follows: "6" ... "6000" by code prefix, "p", "pa" by
+// pinyin or code, and "浦", "浦发" by name prefix, each against a scan with the page's matching.
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "kit/app_paths.h"
+#include "kit/bridges.h"
 #include "services/sql_query_data.h"
 #include "services/stock_database.h"
 
@@ -30,6 +32,7 @@ const std::string kPinyinKeys = "gzmt";
 
 struct StockRow {
   std::string code;  // lower-cased, as LIKE compares it
+  std::string name;  // UTF-8
   std::string pinyin;
   int market = 0;
   int frequency = 0;
@@ -111,6 +114,80 @@ int ScanSearch(const std::string& typed, bool byCode) {
   return static_cast<int>(shown);
 }
 
+// The search page's form: digits match codes only, a Chinese text names, letters pinyin or codes.
+enum class PageMatch { kCode, kName, kPinyin };
+
+int PageSearch(const std::string& typed) {
+  CSqlQueryData result;
+  CVZString16 text;
+  CopyNSStringToVZString(QString::fromStdString(typed), text);
+  return g_fixture->service->SearchStock(text, VZStockSearchForm::kSearchPage, result);
+}
+
+int PageScan(const std::string& typed, PageMatch match) {
+  std::vector<const StockRow*> found;
+  std::set<std::string> codes;
+  for (const StockRow& row : g_fixture->rows) {
+    bool hit = false;
+    if (match == PageMatch::kCode) hit = StartsWith(row.code, typed);
+    if (match == PageMatch::kName) hit = StartsWith(row.name, typed);
+    if (match == PageMatch::kPinyin)
+      hit = StartsWith(row.pinyin, typed) || row.code.find(typed) != std::string::npos;
+    if (hit && codes.insert(row.code).second) found.push_back(&row);
+  }
+  const size_t shown = std::min<size_t>(kShownRows, found.size());
+  std::partial_sort(found.begin(), found.begin() + shown, found.end(), [match](const StockRow* a, const StockRow* b) {
+    if (a->frequency != b->frequency) return a->frequency > b->frequency;
+    if (match == PageMatch::kPinyin) return a->pinyin < b->pinyin;
+    if (a->marketOrder != b->marketOrder) return a->marketOrder > b->marketOrder;
+    return a->market < b->market;
+  });
+  return static_cast<int>(shown);
+}
+
+// The typed prefixes of a text, one a key (whole UTF-8 characters).
+std::vector<std::string> KeyByKey(const std::string& text) {
+  std::vector<std::string> out;
+  const QString all = QString::fromStdString(text);
+  for (int n = 1; n <= all.size(); ++n) out.push_back(all.left(n).toStdString());
+  return out;
+}
+
+const std::string kPageCodeKeys = "6000";
+const std::string kPagePinyinKeys = "pa";
+const std::string kPageNameKeys = "浦发";
+
+template <class Search>
+void TypePageKeys(benchmark::State& state, const std::string& keys, Search search) {
+  const std::vector<std::string> typed = KeyByKey(keys);
+  for (auto _ : state) {
+    int shown = 0;
+    for (const std::string& text : typed) shown += search(text);
+    benchmark::DoNotOptimize(shown);
+  }
+  state.counters["rows"] = static_cast<double>(g_fixture->rows.size());
+}
+
+void BM_PageCodeQuery(benchmark::State& state) { TypePageKeys(state, kPageCodeKeys, PageSearch); }
+void BM_PageCodeScan(benchmark::State& state) {
+  TypePageKeys(state, kPageCodeKeys, [](const std::string& t) { return PageScan(t, PageMatch::kCode); });
+}
+void BM_PagePinyinQuery(benchmark::State& state) { TypePageKeys(state, kPagePinyinKeys, PageSearch); }
+void BM_PagePinyinScan(benchmark::State& state) {
+  TypePageKeys(state, kPagePinyinKeys, [](const std::string& t) { return PageScan(t, PageMatch::kPinyin); });
+}
+void BM_PageNameQuery(benchmark::State& state) { TypePageKeys(state, kPageNameKeys, PageSearch); }
+void BM_PageNameScan(benchmark::State& state) {
+  TypePageKeys(state, kPageNameKeys, [](const std::string& t) { return PageScan(t, PageMatch::kName); });
+}
+
+BENCHMARK(BM_PageCodeQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageCodeScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PagePinyinQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PagePinyinScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageNameQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageNameScan)->Unit(benchmark::kMicrosecond);
+
 // One search typed key by key: the rows shown after each key.
 template <class Search>
 void TypeKeys(benchmark::State& state, const std::string& keys, Search search) {
@@ -188,7 +265,7 @@ void SetUp(Fixture& fixture, const char* program) {
   }
   CSqlQueryData result;
   CVZString8 sql;
-  sql = "select code, pinyin, market, frequency, market_order from stocklist limit 1000000";
+  sql = "select code, pinyin, market, frequency, market_order, name from stocklist limit 1000000";
   fixture.service->QuerySQL(sql, result, kSearchQueryLimit);
   for (int r = 0; r < result.GetRow(); ++r) {
     StockRow row;
@@ -197,6 +274,7 @@ void SetUp(Fixture& fixture, const char* program) {
     row.market = std::atoi(Utf8(result.GetCell(r, 2)).c_str());
     row.frequency = std::atoi(Utf8(result.GetCell(r, 3)).c_str());
     row.marketOrder = std::atoi(Utf8(result.GetCell(r, 4)).c_str());
+    row.name = Utf8(result.GetCell(r, 5));
     fixture.rows.push_back(row);
   }
   g_fixture = &fixture;
@@ -205,6 +283,13 @@ void SetUp(Fixture& fixture, const char* program) {
     if (RunQuery(CodeSearchSql(typed)) != ScanSearch(typed, true) ||
         RunSearch(typed) != ScanSearch(typed, true))
       std::fprintf(stderr, "differ: %s\n", typed.c_str());
+  }
+  const std::pair<std::string, PageMatch> pageKeys[] = {
+      {kPageCodeKeys, PageMatch::kCode}, {kPagePinyinKeys, PageMatch::kPinyin}, {kPageNameKeys, PageMatch::kName}};
+  for (const auto& [keys, match] : pageKeys) {
+    for (const std::string& typed : KeyByKey(keys)) {
+      if (PageSearch(typed) != PageScan(typed, match)) std::fprintf(stderr, "differ: %s\n", typed.c_str());
+    }
   }
   for (size_t n = 1; n <= kPinyinKeys.size(); ++n) {
     const std::string typed = kPinyinKeys.substr(0, n);
@@ -259,6 +344,14 @@ int main(int argc, char** argv) {
     std::printf("ratio pinyin query/scan:      %.2f\n", pinyinQuery / pinyinScan);
   if (pinyinQuoted > 0 && pinyinScan > 0)
     std::printf("ratio pinyin quoted query/scan:      %.2f\n", pinyinQuoted / pinyinScan);
+  const char* pages[][3] = {{"BM_PageCodeQuery", "BM_PageCodeScan", "code \"6\"..\"6000\""},
+                           {"BM_PagePinyinQuery", "BM_PagePinyinScan", "pinyin \"p\", \"pa\""},
+                           {"BM_PageNameQuery", "BM_PageNameScan", "name prefix"}};
+  for (const auto& page : pages) {
+    const double query = reporter.Time(page[0]);
+    const double scan = reporter.Time(page[1]);
+    if (query > 0 && scan > 0) std::printf("ratio search page %s query/scan: %.2f\n", page[2], query / scan);
+  }
   fixture.service.reset();
   std::filesystem::remove_all(g_strDocumentPath);
   return 0;

@@ -241,6 +241,8 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bOrderQueue = true;
       } else if (payload == "volume-statistics") {
         answer.bVolumeStatistics = true;
+      } else if (payload == "cloud-search") {
+        answer.bCloudSearch = true;
       } else if (!ParsePayload(payload, answer.bytes)) {
         return fail("bad payload");
       }

@@ -33,6 +33,8 @@ struct SimAnswer {
   bool bTenLevel = false;
   bool bOrderQueue = false;
   bool bVolumeStatistics = false;
+  // The payload "cloud-search": the stocks matching the request's "Pinyin=" text (sim_stock_search.h).
+  bool bCloudSearch = false;
   // A payload built from the market model for the requested code.
   bool ForCode() const {
     return bOrderBook || bSector || bStockHead || bTradeDetails || bTenLevel || bOrderQueue || bVolumeStatistics;

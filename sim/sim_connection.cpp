@@ -17,6 +17,7 @@
 #include "sim_quote_book.h"
 #include "sim_stock_head.h"
 #include "sim_trade_details.h"
+#include "sim_stock_search.h"
 #include "sim_market.h"
 #include "sim_replies.h"
 #include "sim_request.h"
@@ -189,6 +190,12 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       if (ask.tech.empty() && !ask.bHasEnd) m_klines[instance] = ask;
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimKLineAnswer(TheSimMarket(), ask, FenShiMinutesNow() - 1));
+    } else if (answer && answer->bCloudSearch) {
+      const std::string* typed = section->second.Find("Pinyin");
+      const std::string* rows = section->second.Find("rowcount");
+      const int count = rows ? std::atoi(rows->c_str()) : 0;
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimCloudSearchAnswer(TheSimMarket(), typed ? *typed : std::string(), count > 0 ? count : 20));
     } else if (answer && answer->ForCode()) {
       const std::string* code = section->second.Find("stockcode");
       if (!code) continue;

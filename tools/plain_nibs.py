@@ -24,7 +24,6 @@ PAGES = [
     ("CreditLoginPage", 2608, "融资融券"),
     ("NewsListPage", 2701, "资讯"),
     ("NewsArticlePage", 2728, "资讯正文"),
-    ("StockSearchPage", 2800, "搜索"),
     ("MyIndicatorsPage", 6000, "我的指标"),
     # The pages of the sample tabbers of the trading tab.
     ("TodayOrdersPage", 2641, "当日委托"),

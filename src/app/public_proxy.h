@@ -87,6 +87,9 @@ class QX_Middle_Public_Proxy {
   // the list unchanged when the quote link is down, there is no code or the request was refused.
   static int AddSelfStock(const QString& code);
   static int DelSelfStock(const QString& code);
+  // Fetches the self-selected codes again with the communication manager's own 1254 request (page 2228,
+  // instance 1, no pushes); the answer replaces the local list and posts "addStockResult".
+  static void RequestSelfStockCodes();
   // The trading requests after a trading login and their answers (instances 8002 and 8003).
   static void reqDynSID();
   static void processDynSID(CVZStuffBaseStruct* answer);

@@ -198,6 +198,10 @@ void QX_Middle_Public_Proxy::UploadCurveCustomData() {
   if (CVZCommunicationManager* comm = Comm()) comm->RecordMobileKLineSetting();
 }
 
+void QX_Middle_Public_Proxy::RequestSelfStockCodes() {
+  if (CVZCommunicationManager* comm = Comm()) comm->RequestSelfStock();
+}
+
 int QX_Middle_Public_Proxy::AddSelfStock(const QString& code) {
   return ChangeSelfStock(code, kVZSelfStockAddCtrl, 1);
 }

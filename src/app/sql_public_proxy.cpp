@@ -99,6 +99,12 @@ int QX_Sql_Public_Proxy::QuerySQL(CVZString8& sql, CSqlQueryData& result, int li
   return db ? db->QuerySQL(sql, result, limit) : -1;
 }
 
+int QX_Sql_Public_Proxy::QuerySQL(CVZString8& sql, const CVZArrayPtr<CVZString16>& values,
+                                  CSqlQueryData& result, int limit) {
+  CDataBaseService* db = Db();
+  return db ? db->QuerySQL(sql, values, result, limit) : -1;
+}
+
 int QX_Sql_Public_Proxy::SearchFrequencyAutoAdd(CVZString8& code) {
   CDataBaseService* db = Db();
   return db ? db->SearchFrequencyAutoAdd(code) : 0;

@@ -29,6 +29,9 @@ class QX_Sql_Public_Proxy {
   static bool isRepurchaseType(const QString& code);
   // The row count, -1 without frame.
   static int QuerySQL(CVZString8& sql, CSqlQueryData& result, int limit);
+  // The same with bound values: "?1"... in sql stand for values, in order (typed text never enters sql).
+  static int QuerySQL(CVZString8& sql, const CVZArrayPtr<CVZString16>& values, CSqlQueryData& result,
+                      int limit);
   static int SearchFrequencyAutoAdd(CVZString8& code);
   static int ClearSearchHistoryList();
   static int AddSelfCode(CVZString8& code);

@@ -24,7 +24,8 @@ constexpr char kFrequencyAddSql[] = "update stocklist set frequency = frequency 
 constexpr char kFrequencyClearSql[] = "update stocklist set frequency = 0 where frequency > 0";
 // Always one row, so a failed step is not taken for "none".
 constexpr char kCodeWithOtherThanDigitsSql[] =
-    "select count(*) from (select 1 from stocklist where code glob '*[^0-9]*' limit 1);";
+    "select count(*) from (select 1 from stocklist where code glob '*[^0-9]*' and "
+    "code not glob '1A[0-9][0-9][0-9][0-9]' limit 1);";
 constexpr char kBeginSql[] = "begin transaction;";
 constexpr char kCommitSql[] = "commit transaction;";
 constexpr char kWalSql[] = "PRAGMA journal_mode=WAL;";

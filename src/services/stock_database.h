@@ -94,7 +94,8 @@ class CDataBaseService {
   int QuerySQL(CVZString8& sql, const CVZArrayPtr<CVZString16>& values, CSqlQueryData& result, int limit);
   // The search pages' query for the typed text (stock_search.h) run into result; the row count.
   int SearchStock(const CVZString16& typed, VZStockSearchForm form, CSqlQueryData& result);
-  // 1 when every code of the list is made of digits; read once per open and again after a merge.
+  // 1 when every code of the list is made of digits (index codes "1A" and four digits count as such);
+  // read once per open and again after a merge.
   int CodesAreDigits();
   // Lowers A-Z in place; adds " limit <limit>" to a select that has no limit.
   void FixSQLwithLimit(CVZString8& sql, int limit);

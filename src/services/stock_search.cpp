@@ -21,11 +21,12 @@ bool IsDigit(unsigned short unit) {
   return unit >= '0' && unit <= '9';
 }
 
-// Whether a code of digits only can contain the text: only digits and LIKE's wildcards match one.
+// Whether a code of digits (or an index code "1A" and digits) can contain the lowered text: only digits,
+// the "a" of those index codes and LIKE's wildcards match one.
 bool DigitsCanContain(const CVZString16& text) {
   for (int i = 0; i < text.GetLength(); ++i) {
     const unsigned short unit = text.GetAt(i);
-    if (!IsDigit(unit) && unit != '%' && unit != '_') return false;
+    if (!IsDigit(unit) && unit != 'a' && unit != '%' && unit != '_') return false;
   }
   return true;
 }

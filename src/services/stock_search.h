@@ -23,6 +23,7 @@ struct VZStockSearchQuery {
 };
 
 // The query for typed (the search history for an empty text on the search page); 0 and no query for an
-// empty text in the other forms. codesAreDigits: every code of the list is made of digits only.
+// empty text in the other forms. codesAreDigits: every code of the list is made of digits only,
+// or is an index code "1A" and four digits.
 int VZBuildStockSearch(const CVZString16& typed, VZStockSearchForm form, bool codesAreDigits,
                        VZStockSearchQuery& query);

@@ -91,6 +91,10 @@ TEST(StockSearch, GivesTheRowsOfTheQuotedSearchOverTheSeedList) {
   EXPECT_EQ(NewSearch(service, u"gzmt", VZStockSearchForm::kSearchPage)[0][1], "600519");
   EXPECT_EQ(NewSearch(service, u"000001", VZStockSearchForm::kTrading).size(), 1u);
   EXPECT_EQ(NewSearch(service, u"s", VZStockSearchForm::kSearchPage).size(), 10u);
+  // The index code with a letter is found by its letter and by its digits.
+  ExpectSameAsQuotedSearch(service, {u"1a", u"a0", u"a", u"1A0001"});
+  EXPECT_EQ(NewSearch(service, u"1a0", VZStockSearchForm::kSearchPage), (Rows{{"上证指数", "1A0001", "SZZS"}}));
+  EXPECT_EQ(NewSearch(service, u"1a0", VZStockSearchForm::kTrading)[0][1], "1A0001");
 }
 
 TEST(StockSearch, LettersStillFindCodesThatHoldThem) {

@@ -45,6 +45,9 @@ void VZNavigationBar::giveBackTitleView() {
   }
   m_titleView = nullptr;
   m_titleViewOwner = nullptr;
+  if (m_leftView && m_leftViewOwner) m_leftViewOwner->setCustomView(m_leftView);
+  m_leftView = nullptr;
+  m_leftViewOwner = nullptr;
 }
 
 QAbstractButton* VZNavigationBar::makeButton(VZBarButtonItem* item, const QString& name) {
@@ -63,7 +66,12 @@ void VZNavigationBar::showItems(VZNavigationItem* top, VZNavigationItem* back) {
   m_bBack = false;
   giveBackTitleView();
   m_title->clear();
-  if (top && top->leftBarButtonItem()) {
+  if (top && top->leftBarButtonItem() && top->leftBarButtonItem()->customView()) {
+    m_leftViewOwner = top->leftBarButtonItem();
+    m_leftView = m_leftViewOwner->customView();
+    m_leftView->setParent(this);
+    m_leftView->show();
+  } else if (top && top->leftBarButtonItem()) {
     m_left = makeButton(top->leftBarButtonItem(), "left");
   } else if (back) {
     VZBarButtonItem* named = back->backBarButtonItem();
@@ -104,6 +112,10 @@ void VZNavigationBar::layOut() {
     const int w = m_left->sizeHint().width();
     m_left->setGeometry(left, top, w, kButtonHeight);
     left += w + kBarMargin;
+  } else if (m_leftView) {
+    const QSize size = m_leftView->size().boundedTo(QSize(width(), height()));
+    m_leftView->setGeometry(left, (height() - size.height()) / 2, size.width(), size.height());
+    left += size.width() + kBarMargin;
   }
   if (m_right) {
     const int w = m_right->sizeHint().width();

@@ -48,6 +48,9 @@ class VZNavigationBar : public VZView {
   void layOut();
 
   QPointer<QAbstractButton> m_left;
+  // The left item's custom view while this bar shows it, and the item it goes back to.
+  QPointer<QWidget> m_leftView;
+  QPointer<VZBarButtonItem> m_leftViewOwner;
   QPointer<QAbstractButton> m_right;
   QLabel* m_title = nullptr;
   QPointer<QWidget> m_titleView;

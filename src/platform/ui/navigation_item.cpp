@@ -26,6 +26,11 @@ VZBarButtonItem::VZBarButtonItem(const QString& title, QWidget* parent) : VZBarB
   m_title = title;
 }
 
+void VZBarButtonItem::setCustomView(QWidget* view) {
+  Keep(this, view);
+  m_customView = view;
+}
+
 VZNavigationItem::VZNavigationItem(QWidget* parent) : QWidget(parent) {
   MarkNotAView(this);
 }

@@ -24,6 +24,9 @@ class VZBarButtonItem : public QWidget {
   void setTitle(const QString& title) { m_title = title; }
   QString image() const { return m_image; }
   void setImage(const QString& image) { m_image = image; }
+  // A view shown in place of the button (the item keeps it, hidden until a bar shows it).
+  QWidget* customView() const { return m_customView; }
+  void setCustomView(QWidget* view);
 
  signals:
   // The bar's button for this item was tapped.
@@ -32,6 +35,7 @@ class VZBarButtonItem : public QWidget {
  private:
   QString m_title;
   QString m_image;
+  QPointer<QWidget> m_customView;
 };
 
 class VZNavigationItem : public QWidget, public IVZNibAwaking {
