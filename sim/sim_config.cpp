@@ -231,6 +231,8 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bSector = true;
       } else if (payload == "stock-head") {
         answer.bStockHead = true;
+      } else if (payload == "market-table") {
+        answer.bMarketTable = true;
       } else if (!ParsePayload(payload, answer.bytes)) {
         return fail("bad payload");
       }

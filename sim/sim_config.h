@@ -24,6 +24,9 @@ struct SimAnswer {
   bool bOrderBook = false;
   bool bSector = false;
   bool bStockHead = false;
+  // The payload "market-table": the paged market table of the request (sim_market_tables.h), its last
+  // page pushed anew.
+  bool bMarketTable = false;
   // A payload built from the market model for the requested code.
   bool ForCode() const { return bOrderBook || bSector || bStockHead; }
 };

@@ -16,6 +16,7 @@
 #include "sim_quote_book.h"
 #include "sim_stock_head.h"
 #include "sim_market.h"
+#include "sim_market_tables.h"
 #include "sim_replies.h"
 #include "sim_request.h"
 #include "sim_usage_upload.h"
@@ -180,6 +181,12 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
     } else if (answer && answer->bIndexBar) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimIndexBarAnswer(TheSimMarket(), FenShiMinutesNow() - 1));
+    } else if (answer && answer->bMarketTable) {
+      SimTableRequest& table = m_tables[instance];
+      table.clear();
+      for (const auto& line : section->second.values) table[line.first] = line.second;
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimMarketTableAnswer(TheSimMarket(), requestId, table, FenShiMinutesNow() - 1));
     } else if (answer && answer->ForCode()) {
       const std::string* code = section->second.Find("stockcode");
       if (!code) continue;
@@ -224,6 +231,11 @@ void SimConnection::Push() {
       if (m_nPushTicks % kIndexBarPushTicks != 0) continue;
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
            static_cast<uint32_t>(m_nPushPageId), BuildSimIndexBarAnswer(TheSimMarket(), FenShiMinutesNow() - 1));
+    } else if (answer && answer->bMarketTable) {
+      auto table = m_tables.find(instance);
+      if (table == m_tables.end()) continue;
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(m_nPushPageId),
+           BuildSimMarketTableAnswer(TheSimMarket(), known->second, table->second, FenShiMinutesNow() - 1));
     } else if (answer && answer->ForCode()) {
       // The price moves each minute; the book and the sector follow it.
       auto code = m_codes.find(instance);

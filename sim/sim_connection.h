@@ -57,6 +57,8 @@ class SimConnection : public QObject {
   // Codes asked for by instance id, for the answers made per code (order book, sector).
   std::map<long, std::string> m_codes;
   std::string CodeAnswer(const SimAnswer& answer, const std::string& code) const;
+  // The last market table request of each instance id (its lines by key), whose page the pushes repeat.
+  std::map<long, std::map<std::string, std::string>> m_tables;
   int m_nPushTicks = 0;
   int FenShiMinutesNow() const;
   // Session replies given and the trading session key (login.h).
