@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <string>
@@ -138,7 +139,12 @@ TEST_F(SimMarketTablesTest, IndicesSectorsAndTheSectorsStocks) {
   EXPECT_EQ(head.Text(55, 0), "银行板块");
   EXPECT_EQ(head.Text(4, 0), "880301");
   Table banks(Answer(1244, {{"startrow", "0"}, {"rowcount", "40"}, {"stockcode", "880301"}}));
-  EXPECT_EQ(banks.Rows(), 3) << "浦发, 招商 and 工商银行";
+  const auto members = vzsim::SimSectorMembers(m_market, m_market.Security("880301"));
+  EXPECT_EQ(banks.Rows(), static_cast<int>(members.size()));
+  QStringList codes;
+  for (int r = 0; r < banks.Rows(); ++r) codes << banks.Text(4, r);
+  for (const char* bank : {"600000", "600036", "601398"}) EXPECT_TRUE(codes.contains(bank)) << bank;
+  for (const vzsim::SimSecurity* s : members) EXPECT_EQ(m_market.SectorOf(*s)->code, "880301");
   Table none(Answer(1244, {{"stockcode", "999999"}}));
   EXPECT_EQ(none.Rows(), 0);
   EXPECT_EQ(none.Extra(34056), 0);

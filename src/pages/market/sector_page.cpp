@@ -162,7 +162,7 @@ void Tablebk::requestData(bool queued) {
   // Without a sector nothing goes out, and nothing spins for an answer that cannot come.
   if (code.isNull()) return;
   setWaitViewActivity(true);
-  sendRequest(queued, baseRequestText() + QStringLiteral("stockcode=") + code + QStringLiteral("\r\n"));
+  sendRequest(queued, baseRequestText() + QStringLiteral("stockcode=") + code + QStringLiteral("\r\n"), false);
 }
 
 void Tablebk::setData(CVZStuffBaseStruct* answer) {

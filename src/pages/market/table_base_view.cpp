@@ -213,8 +213,8 @@ QString TableBaseView::baseRequestText() const {
                            _startRow, _rows);
 }
 
-void TableBaseView::sendRequest(bool queued, const QString& text) {
-  setParentViewWaitViewActivity(true);
+void TableBaseView::sendRequest(bool queued, const QString& text, bool pageSpinner) {
+  if (pageSpinner) setParentViewWaitViewActivity(true);
   QString units = text;
   auto* data = reinterpret_cast<unsigned short*>(units.data());
   const int length = static_cast<int>(units.size());

@@ -180,8 +180,9 @@ class TableBaseView : public CompView,
  protected:
   // The request text of the base: section, request id, first row and row count.
   QString baseRequestText() const;
-  // Queued for the page's flush or sent at once with a new packet id; the page's spinner shows.
-  void sendRequest(bool queued, const QString& text);
+  // Queued for the page's flush or sent at once with a new packet id; the page's spinner shows unless the
+  // list has its own.
+  void sendRequest(bool queued, const QString& text, bool pageSpinner = true);
   // The rows per page of the hidden label: its leading digits, 0 without any.
   int labelRows() const;
   // Fills the text column of dataId into target, and the colour column into colours when given.
