@@ -1,10 +1,11 @@
 // The market ranking (2203) and the sector page (2221) of the real program against vz-sim: the page tool
 // opens each page; the simulator reads the lists' requests to the byte, answers them from its market
-// model and pushes the same page again, and the written pictures show the rows in rise red and fall green.
+// model, and the ranking's picture shows its first page of risers in rise red.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -46,16 +47,15 @@ void Take(Shot& shot, const char* page, const char* code) {
   if (const char* keep = getenv("VZ_MARKET_SHOTS")) shot.image.save(QString("%1/e2e_%2.png").arg(keep, page));
 }
 
-int RowColours(const QImage& image) {
-  int red = 0, green = 0;
+int RedPixels(const QImage& image) {
+  int red = 0;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       const QColor c = image.pixelColor(x, y);
       if (c.red() > 180 && c.green() < 80 && c.blue() < 80) ++red;
-      if (c.green() > 120 && c.red() < 60 && c.blue() < 100) ++green;
     }
   }
-  return std::min(red, green);
+  return red;
 }
 
 TEST(MarketTablesTest, TheRankingAsksForTheFirstFortyByRiseAndShowsThem) {
@@ -64,11 +64,16 @@ TEST(MarketTablesTest, TheRankingAsksForTheFirstFortyByRiseAndShowsThem) {
   const std::vector<std::string> requests = shot.sim.RecordLines(
       "recv", "id=1208\\r\\nstartrow=0\\r\\nrowcount=40\\r\\nmarketid=0\\r\\nsortid=34818\\r\\nsortorder=0\\r\\n");
   ASSERT_FALSE(requests.empty()) << "no ranking request";
-  const std::vector<std::string> sent = shot.sim.RecordLines("send", " page=2203 ");
-  EXPECT_FALSE(sent.empty());
-  EXPECT_TRUE(vztest::AnyPushed(sent)) << "the page is pushed again";
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral(R"(\[(\d+)\]\\r\\nid=1208)")).match(QString::fromStdString(requests.front()));
+  ASSERT_TRUE(m.hasMatch());
+  const std::vector<std::string> sent =
+      shot.sim.RecordLines("send", " instance=" + m.captured(1).toStdString() + " ");
+  EXPECT_FALSE(sent.empty()) << "the ranking is answered";
+  EXPECT_TRUE(vztest::AnyPushed(sent)) << "and its page pushed again";
   shot.sim.Stop();
-  EXPECT_GT(RowColours(shot.image), 300) << "rising and falling rows";
+  // The first page by rise: the day's risers in red on their red buttons.
+  EXPECT_GT(RedPixels(shot.image), 300);
 }
 
 TEST(MarketTablesTest, TheSectorPageAsksForItsSectorsRowAndStocks) {
