@@ -238,6 +238,29 @@ TEST_F(SectorListsTest, TheSectorPageAsksForThePublicSectorFirst) {
   EXPECT_EQ(list->stockNames().size(), 2);
 }
 
+// The first requested answer for a new page parameter scrolls the stocks to the top; the same sector again
+// (or a push) leaves the place.
+TEST_F(SectorListsTest, ANewSectorStartsAtTheTopOfItsStocks) {
+  Load<Tablebkt>("SectorPage", 2221);
+  auto* list = m_pages.back()->findChild<Tablebk*>();
+  ASSERT_NE(list, nullptr);
+  list->setPageData(std::make_shared<QVariantMap>(QVariantMap{{"stockCode", "880301"}}));
+  VZTableView* table = list->tableView();
+  auto feed = [&](bool pushed) {
+    Decoded d(TableFile(NumberedRows(0, 40), markettest::Paging(40, 0)), pushed);
+    list->setData(d.answer());
+  };
+  feed(false);
+  table->setContentOffset(QPointF(0, 300));
+  feed(false);
+  EXPECT_EQ(table->contentOffset().y(), 300) << "the same sector keeps its place";
+  feed(true);
+  EXPECT_EQ(table->contentOffset().y(), 300) << "a push does not scroll";
+  list->setPageData(std::make_shared<QVariantMap>(QVariantMap{{"stockCode", "880302"}}));
+  feed(false);
+  EXPECT_EQ(table->contentOffset().y(), 0) << "a new sector starts at its top";
+}
+
 TEST_F(SectorListsTest, TheHeaderShowsTheSectorAndOpensItsIndexPage) {
   auto* head = Load<Tablebkt>("SectorPage", 2221);
   ASSERT_NE(head, nullptr);

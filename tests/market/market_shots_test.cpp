@@ -5,6 +5,7 @@
 
 #include "market_test_support.h"
 #include "pages/market/sector_page.h"
+#include "pages/market/table_hypm.h"
 #include "pages/market/table_pming.h"
 #include "support/qt_gui_app.h"
 
@@ -61,6 +62,19 @@ TEST_F(MarketShotsTest, TheSectorPageShowsItsHeaderAndStocks) {
   const QImage image = Shoot("2221");
   EXPECT_GT(Count(image, true), 300);
   EXPECT_EQ(head->stockName()->text(), "银行板块");
+}
+
+TEST_F(MarketShotsTest, TheSectorRankingShowsNamesAndRisesOnItsRowPicture) {
+  auto* sectors = Load<Table_hypm>("SectorListPage", 2204);
+  ASSERT_NE(sectors, nullptr);
+  sectors->willAppear();
+  std::vector<markettest::Row> rows = NumberedRows(0, 8);
+  rows[0].name = u"半导体及元件板块名称很长";
+  Decoded d(TableFile(rows, markettest::Paging(30, 0)));
+  sectors->setData(d.answer());
+  const QImage image = Shoot("2204");
+  EXPECT_GT(Count(image, true), 100);
+  EXPECT_GT(Count(image, false), 100);
 }
 
 }  // namespace
