@@ -35,6 +35,9 @@ struct SimAnswer {
   bool bVolumeStatistics = false;
   // The payload "cloud-search": the stocks matching the request's "Pinyin=" text (sim_stock_search.h).
   bool bCloudSearch = false;
+  // The payload "market-table": the paged market table of the request (sim_market_tables.h), its last
+  // page pushed anew.
+  bool bMarketTable = false;
   // A payload built from the market model for the requested code.
   bool ForCode() const {
     return bOrderBook || bSector || bStockHead || bTradeDetails || bTenLevel || bOrderQueue || bVolumeStatistics;

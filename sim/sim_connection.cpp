@@ -19,6 +19,7 @@
 #include "sim_trade_details.h"
 #include "sim_stock_search.h"
 #include "sim_market.h"
+#include "sim_market_tables.h"
 #include "sim_replies.h"
 #include "sim_request.h"
 #include "sim_usage_upload.h"
@@ -196,6 +197,12 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       const int count = rows ? std::atoi(rows->c_str()) : 0;
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimCloudSearchAnswer(TheSimMarket(), typed ? *typed : std::string(), count > 0 ? count : 20));
+    } else if (answer && answer->bMarketTable) {
+      SimTableRequest& table = m_tables[instance];
+      table.clear();
+      for (const auto& line : section->second.values) table[line.first] = line.second;
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimMarketTableAnswer(TheSimMarket(), requestId, table, FenShiMinutesNow() - 1));
     } else if (answer && answer->ForCode()) {
       const std::string* code = section->second.Find("stockcode");
       if (!code) continue;
@@ -263,6 +270,11 @@ void SimConnection::Push() {
       newest.nCount = 1;
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
            static_cast<uint32_t>(m_nPushPageId), BuildSimKLineAnswer(TheSimMarket(), newest, FenShiMinutesNow() - 1));
+    } else if (answer && answer->bMarketTable) {
+      auto table = m_tables.find(instance);
+      if (table == m_tables.end()) continue;
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(m_nPushPageId),
+           BuildSimMarketTableAnswer(TheSimMarket(), known->second, table->second, FenShiMinutesNow() - 1));
     } else if (answer && answer->ForCode()) {
       // The price moves each minute; the book and the sector follow it.
       auto code = m_codes.find(instance);

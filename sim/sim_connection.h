@@ -64,6 +64,8 @@ class SimConnection : public QObject {
   // pushed: the answer of a push tick (trade details then send the newest trades only).
   std::string CodeAnswer(const SimAnswer& answer, const std::string& code, long instance = 0,
                          bool pushed = false) const;
+  // The last market table request of each instance id (its lines by key), whose page the pushes repeat.
+  std::map<long, std::map<std::string, std::string>> m_tables;
   int m_nPushTicks = 0;
   int FenShiMinutesNow() const;
   // Session replies given and the trading session key (login.h).

@@ -356,4 +356,57 @@ double SimVolumeRatio(SimMarket& market, const SimSecurity& security, int minute
   return pace > 0 ? market.QuoteAt(security, at).dVolume / pace : 1.0;
 }
 
+double SimAmplitude(const SimQuote& quote) {
+  return quote.dPreClose > 0 ? (quote.dHigh - quote.dLow) / quote.dPreClose * 100 : 0;
+}
+
+double SimTurnover(const SimQuote& quote, const SimStockFacts& facts) {
+  return facts.dFloatShares > 0 ? quote.dVolume / facts.dFloatShares * 100 : 0;
+}
+
+double SimPriceEarnings(const SimQuote& quote, const SimStockFacts& facts) {
+  return facts.dEarningsPerShare > 0 ? quote.dLast / facts.dEarningsPerShare : 0;
+}
+
+double SimPriceBook(const SimQuote& quote, const SimStockFacts& facts) {
+  // A book value of eight years' earnings.
+  return facts.dEarningsPerShare > 0 ? quote.dLast / (facts.dEarningsPerShare * 8) : 0;
+}
+
+double SimTotalValue(const SimQuote& quote, const SimStockFacts& facts) {
+  return quote.dLast * facts.dTotalShares;
+}
+
+double SimFloatValue(const SimQuote& quote, const SimStockFacts& facts) {
+  return quote.dLast * facts.dFloatShares;
+}
+
+double SimRiseSpeed(SimMarket& market, const SimSecurity& security, int minute) {
+  const int at = std::max(0, std::min(minute, kSimDayMinutes - 1));
+  const std::vector<SimMinute>& path = market.DayPath(security);
+  const double before = path[static_cast<size_t>(std::max(0, at - 5))].dPrice;
+  return before > 0 ? (path[static_cast<size_t>(at)].dPrice - before) / before * 100 : 0;
+}
+
+double SimCurrentHands(SimMarket& market, const SimSecurity& security, int minute) {
+  const int at = std::max(0, std::min(minute, kSimDayMinutes - 1));
+  const std::vector<SimMinute>& path = market.DayPath(security);
+  const double before = at > 0 ? path[static_cast<size_t>(at - 1)].dVolume : 0;
+  return (path[static_cast<size_t>(at)].dVolume - before) / 100;
+}
+
+std::vector<const SimSecurity*> SimSectors(const SimMarket& market) {
+  std::vector<const SimSecurity*> sectors;
+  for (const SimSecurity* s : market.Listed())
+    if (s->nMarket == kSimSectorMarket) sectors.push_back(s);
+  return sectors;
+}
+
+std::vector<const SimSecurity*> SimSectorMembers(const SimMarket& market, const SimSecurity& sector) {
+  std::vector<const SimSecurity*> members;
+  for (const SimSecurity* s : market.Listed())
+    if (market.SectorOf(*s) == &sector) members.push_back(s);
+  return members;
+}
+
 }  // namespace vzsim

@@ -136,6 +136,26 @@ SimStockFacts SimFactsOf(const std::string& code);
 // The day's volume against the average volume of the past five days at the same minute.
 double SimVolumeRatio(SimMarket& market, const SimSecurity& security, int minute);
 
+// ---- The figures the market tables rank by, as the day stands at a minute.
+constexpr int kSimSectorMarket = 24;
+// (high - low) / previous close, in percent.
+double SimAmplitude(const SimQuote& quote);
+// The day's volume against the free float, in percent.
+double SimTurnover(const SimQuote& quote, const SimStockFacts& facts);
+// Dynamic P/E, and price to book (book value drawn from the earnings); 0 without earnings.
+double SimPriceEarnings(const SimQuote& quote, const SimStockFacts& facts);
+double SimPriceBook(const SimQuote& quote, const SimStockFacts& facts);
+double SimTotalValue(const SimQuote& quote, const SimStockFacts& facts);
+double SimFloatValue(const SimQuote& quote, const SimStockFacts& facts);
+// The rise over the last five minutes, in percent.
+double SimRiseSpeed(SimMarket& market, const SimSecurity& security, int minute);
+// The volume of the minute, in hands.
+double SimCurrentHands(SimMarket& market, const SimSecurity& security, int minute);
+// The sectors of the list (market 24), by code.
+std::vector<const SimSecurity*> SimSectors(const SimMarket& market);
+// The listed stocks whose sector is the sector, by market then code.
+std::vector<const SimSecurity*> SimSectorMembers(const SimMarket& market, const SimSecurity& sector);
+
 // The model the simulator's answers read: the seed stock list of the bundle (VZ_SIM_STOCK_LIST) with
 // the default seed, loaded on first use.
 SimMarket& TheSimMarket();

@@ -49,8 +49,10 @@ TEST(TabFrameE2eTest, EveryTabOpensItsPageUnderTheNavigationBarAboveTheTabBar) {
     } else {
       EXPECT_LT(lightness, 150) << "tab " << tab;
     }
-    // The plain page's background fills the page area.
-    EXPECT_EQ(image.pixelColor(10, 100), QColor(24, 28, 36)) << "tab " << tab;
+    // The plain page's background fills the page area (the market tab opens the index list, white rows).
+    if (tab != kMarketTab) {
+      EXPECT_EQ(image.pixelColor(10, 100), QColor(24, 28, 36)) << "tab " << tab;
+    }
   }
   sim.Stop();
 }

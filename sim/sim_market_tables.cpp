@@ -1,0 +1,243 @@
+#include "sim_market_tables.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "comm/answer_format.h"
+#include "sim_index_bar.h"
+#include "sim_market.h"
+#include "wire_encode/answer_builder.h"
+
+namespace vzsim {
+
+namespace {
+
+// Colour indexes of the node model for a white page: dark red, dark green, black.
+constexpr uint8_t kRed = 12, kGreen = 13, kBlack = 8;
+constexpr int kExtraTotal = 34056, kExtraFirst = 34055, kExtraSortId = 33283, kExtraSortOrder = 33280;
+constexpr int kName = 55, kCode = 4, kLast = 10, kRise = 34818, kChange = 34821;
+constexpr int kDefaultRows = 40;
+constexpr int kMaxRows = 200;
+
+std::u16string U16(const std::string& utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
+}
+
+int IntOf(const SimTableRequest& request, const char* key, int fallback) {
+  auto found = request.find(key);
+  if (found == request.end()) return fallback;
+  char* end = nullptr;
+  const long value = std::strtol(found->second.c_str(), &end, 10);
+  return end && *end == '\0' && !found->second.empty() ? static_cast<int>(value) : fallback;
+}
+
+uint8_t SignColour(double value) {
+  if (value >= 0.000001) return kRed;
+  if (value <= -0.000001) return kGreen;
+  return kBlack;
+}
+
+std::string Fixed(double value, const char* unit = "") {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.2f%s", value, unit);
+  return text;
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+// The picker's markets over the seed list's stocks, by code range.
+bool InPickerMarket(const SimSecurity& s, int market) {
+  if (s.bIndex || s.nMarket == kSimSectorMarket) return false;
+  const std::string& c = s.code;
+  const bool shA = StartsWith(c, "60") || StartsWith(c, "68");
+  const bool szA = StartsWith(c, "00") || StartsWith(c, "30");
+  switch (market) {
+    case 0: return shA || szA;
+    case 1: return shA;
+    case 2: return StartsWith(c, "900");
+    case 3: return szA;
+    case 4: return StartsWith(c, "200");
+    case 13: return StartsWith(c, "002");
+    case 15: return StartsWith(c, "300");
+    case 22: return s.name.find("ST") != std::string::npos;
+    case 23: return s.name.find("\xE9\x80\x80") != std::string::npos;  // 退
+    case 5: return StartsWith(c, "5") || StartsWith(c, "15") || StartsWith(c, "16");
+    case 9: return StartsWith(c, "5");
+    case 10: return StartsWith(c, "15") || StartsWith(c, "16");
+    case 6: return StartsWith(c, "01") || StartsWith(c, "11") || StartsWith(c, "12");
+    case 7: return StartsWith(c, "01") || StartsWith(c, "11");
+    case 8: return StartsWith(c, "12");
+    default: return false;
+  }
+}
+
+// One security's row as the day stands: its quote and the figure it is ranked by.
+struct Row {
+  const SimSecurity* security;
+  SimQuote quote;
+  double key = 0;
+  std::string keyText;
+  uint8_t keyColour = kBlack;
+};
+
+// The value and text of a criterion for a row.
+void Rank(SimMarket& market, int sortId, int minute, Row& row) {
+  const SimSecurity& s = *row.security;
+  const SimQuote& q = row.quote;
+  const SimStockFacts facts = SimFactsOf(s.code);
+  double v = 0;
+  std::string text;
+  uint8_t colour = kBlack;
+  switch (sortId) {
+    case kLast: v = q.dLast; text = Fixed(v); colour = SignColour(q.Change()); break;
+    case 1110: v = facts.nStars; text = std::to_string(facts.nStars); break;
+    case 34819: v = SimAmplitude(q); text = Fixed(v, "%"); break;
+    case 49: v = SimCurrentHands(market, s, minute); text = Fixed(v); break;
+    case 34312: v = SimTurnover(q, facts); text = Fixed(v, "%"); break;
+    case 34311: v = SimVolumeRatio(market, s, minute); text = Fixed(v); break;
+    case 48: v = SimRiseSpeed(market, s, minute); text = SimSignedText(v, true); colour = SignColour(v); break;
+    case 13: v = q.dVolume / 100; text = Fixed(v); break;
+    case 19: v = q.dAmount; text = SimAmountText(v); break;
+    case 34304: v = SimPriceEarnings(q, facts); text = Fixed(v); break;
+    case 34305: v = SimPriceBook(q, facts); text = Fixed(v); break;
+    case 34306: v = SimFloatValue(q, facts); text = SimAmountText(v); break;
+    case 34307: v = SimTotalValue(q, facts); text = SimAmountText(v); break;
+    default: v = q.Rise(); text = SimSignedText(v, true); colour = SignColour(v); break;
+  }
+  row.key = v;
+  row.keyText = text;
+  row.keyColour = colour;
+}
+
+std::vector<Row> RowsOf(SimMarket& market, const std::vector<const SimSecurity*>& securities, int minute) {
+  std::vector<Row> rows;
+  for (const SimSecurity* s : securities) rows.push_back(Row{s, market.QuoteAt(*s, minute)});
+  return rows;
+}
+
+// Highest first unless ascending; ties by code so the order is the same on every run.
+void SortRows(std::vector<Row>& rows, bool ascending) {
+  std::stable_sort(rows.begin(), rows.end(), [ascending](const Row& a, const Row& b) {
+    if (a.key != b.key) return ascending ? a.key < b.key : a.key > b.key;
+    return a.security->code < b.security->code;
+  });
+}
+
+struct Page {
+  int first = 0;
+  int count = 0;
+};
+
+Page PageOf(const SimTableRequest& request, int total) {
+  Page page;
+  page.first = std::max(0, IntOf(request, "startrow", 0));
+  int rows = IntOf(request, "rowcount", kDefaultRows);
+  if (rows < 0) rows = 0;
+  rows = std::min(rows, kMaxRows);
+  if (page.first >= total) page.first = std::max(0, total - 1 - (total - 1) % std::max(1, rows));
+  page.count = std::max(0, std::min(rows, total - page.first));
+  return page;
+}
+
+// The page's rows with name, code, latest, rise and change, and the ranked column when extraId is not
+// one of them.
+std::string Build(const std::vector<Row>& rows, const Page& page, int total, int extraId,
+                  const std::vector<std::pair<uint16_t, int32_t>>& extras) {
+  CVZTableFileBuilder b(1, 0);
+  b.AddHeadInt(kExtraTotal, total);
+  b.AddHeadInt(kExtraFirst, page.first);
+  for (const auto& e : extras) b.AddHeadInt(e.first, e.second);
+  const int name = b.AddField(kFieldTypeText | kName, 24);
+  const int code = b.AddField(kFieldTypeText | kCode, 16);
+  const int last = b.AddField(kFieldTypeText | kLast, 16);
+  const int rise = b.AddField(kFieldTypeText | kRise, 16);
+  const int change = b.AddField(kFieldTypeText | kChange, 16);
+  const bool ownColumn = extraId > 0 && extraId != kLast && extraId != kRise && extraId != kChange;
+  const int extra = ownColumn ? b.AddField(static_cast<uint16_t>(kFieldTypeText | extraId), 24) : -1;
+  b.SetRecordCount(static_cast<uint32_t>(page.count));
+  for (int i = page.first; i < page.first + page.count; ++i) {
+    const Row& r = rows[static_cast<size_t>(i)];
+    const uint8_t colour = SignColour(r.quote.Change());
+    b.AddTextCell(name, U16(r.security->name), kBlack);
+    b.AddTextCell(code, U16(r.security->code), kBlack);
+    b.AddTextCell(last, U16(Fixed(r.quote.dLast)), colour);
+    b.AddTextCell(rise, U16(SimSignedText(r.quote.Rise(), true)), colour);
+    b.AddTextCell(change, U16(SimSignedText(r.quote.Change(), false)), colour);
+    if (extra >= 0) b.AddTextCell(extra, U16(r.keyText), r.keyColour);
+  }
+  const std::vector<uint8_t> file = b.Build();
+  return std::string(file.begin(), file.end());
+}
+
+std::string PagedAnswer(SimMarket& market, std::vector<Row> rows, const SimTableRequest& request, int minute,
+                        int sortId, bool sorted, bool ascending,
+                        const std::vector<std::pair<uint16_t, int32_t>>& extras) {
+  for (Row& r : rows) Rank(market, sortId, minute, r);
+  if (sorted) SortRows(rows, ascending);
+  const int total = static_cast<int>(rows.size());
+  return Build(rows, PageOf(request, total), total, sortId, extras);
+}
+
+const SimSecurity* SectorOfRequest(SimMarket& market, const SimTableRequest& request) {
+  auto code = request.find("stockcode");
+  if (code == request.end()) return nullptr;
+  for (const SimSecurity* s : SimSectors(market))
+    if (s->code == code->second) return s;
+  return nullptr;
+}
+
+}  // namespace
+
+bool IsSimMarketTable(long requestId) {
+  return requestId == kSimIndexListRequest || requestId == kSimMarketRankRequest ||
+         requestId == kSimSectorRankRequest || requestId == kSimSectorHeadRequest ||
+         requestId == kSimSectorStocksRequest;
+}
+
+std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const SimTableRequest& request,
+                                      int minute) {
+  switch (requestId) {
+    case kSimIndexListRequest: {
+      std::vector<const SimSecurity*> indices;
+      for (const SimSecurity* s : market.Listed())
+        if (s->bIndex) indices.push_back(s);
+      return PagedAnswer(market, RowsOf(market, indices, minute), request, minute, kRise, false, false, {});
+    }
+    case kSimMarketRankRequest: {
+      const int marketId = IntOf(request, "marketid", 0);
+      const int sortId = IntOf(request, "sortid", kRise);
+      const int order = IntOf(request, "sortorder", 0) == 1 ? 1 : 0;
+      std::vector<const SimSecurity*> members;
+      for (const SimSecurity* s : market.Listed())
+        if (InPickerMarket(*s, marketId)) members.push_back(s);
+      return PagedAnswer(market, RowsOf(market, members, minute), request, minute, sortId, true, order == 1,
+                         {{kExtraSortId, sortId}, {kExtraSortOrder, 1 - order}});
+    }
+    case kSimSectorRankRequest:
+      return PagedAnswer(market, RowsOf(market, SimSectors(market), minute), request, minute, kRise, true, false,
+                         {});
+    case kSimSectorHeadRequest: {
+      const SimSecurity* sector = SectorOfRequest(market, request);
+      std::vector<const SimSecurity*> one;
+      if (sector) one.push_back(sector);
+      return PagedAnswer(market, RowsOf(market, one, minute), SimTableRequest{}, minute, kRise, false, false, {});
+    }
+    case kSimSectorStocksRequest: {
+      const SimSecurity* sector = SectorOfRequest(market, request);
+      std::vector<const SimSecurity*> members;
+      if (sector) members = SimSectorMembers(market, *sector);
+      return PagedAnswer(market, RowsOf(market, members, minute), request, minute, kRise, true, false, {});
+    }
+    default:
+      return std::string();
+  }
+}
+
+}  // namespace vzsim

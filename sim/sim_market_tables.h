@@ -1,0 +1,29 @@
+// The market tables' answers from the simulated market: the index list (request 1206), the market ranking
+// (1208: the picker's markets and fourteen criteria, both orders), the sector ranking (1209), the sector's
+// own row (1243) and the sector's stocks (1244). Each is a table file of rowcount rows from startrow with
+// the extras 34056 (total rows) and 34055 (first row), and for the ranking 33283 (the sort data id) and
+// 33280 (1 descending, the inverse of the request's sortorder); rises are red and falls green.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace vzsim {
+
+class SimMarket;
+
+constexpr long kSimIndexListRequest = 1206;
+constexpr long kSimMarketRankRequest = 1208;
+constexpr long kSimSectorRankRequest = 1209;
+constexpr long kSimSectorHeadRequest = 1243;
+constexpr long kSimSectorStocksRequest = 1244;
+
+// The request's lines (startrow=, rowcount=, marketid=, sortid=, sortorder=, stockcode=) by key.
+using SimTableRequest = std::map<std::string, std::string>;
+
+// Whether the request id is one of the market tables'.
+bool IsSimMarketTable(long requestId);
+// The table answer file of the request as the day stands at minute; empty for another request id.
+std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const SimTableRequest& request, int minute);
+
+}  // namespace vzsim

@@ -1,0 +1,158 @@
+#include "pages/market/table_pming.h"
+
+#include "comm/answer_structs.h"
+#include "config/setting_vars_proxy.h"
+#include "kit/vz_containers.h"
+#include "platform/ui/image_plus.h"
+#include "platform/ui/button.h"
+#include "ui/navigation_items.h"
+
+namespace {
+
+constexpr const char* kSegmentDefault = "default";
+
+}  // namespace
+
+void TablePming::onFinishInflate() {
+  TableBaseView::onFinishInflate();
+  _marketid = 0;
+  _sortid = kVZTableDataRise;
+  _sortorder = 0;
+  _bPageUpdate = false;
+  _bNeedRefresh = true;
+}
+
+QString TablePming::requestText() const {
+  auto* self = const_cast<TablePming*>(this);
+  return QString::asprintf("[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\nmarketid=%d\r\nsortid=%d\r\nsortorder=%d\r\n",
+                           self->getInstanceId(), kVZMarketRankRequestId, _startRow, _rows, _marketid, _sortid,
+                           _sortorder);
+}
+
+void TablePming::requestData(bool queued) {
+  const int market = _marketid, sort = _sortid, order = _sortorder;
+  int value = 0;
+  _marketid = QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketId, value, kSegmentDefault) ? value : 0;
+  _sortid = QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketSort, value, kSegmentDefault) ? value
+                                                                                              : kVZTableDataRise;
+  if (QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketSortOrder, value, kSegmentDefault)) _sortorder = value;
+  if (_bUpRequest || _bDownRequest) _bNeedRefresh = false;
+  if (market != _marketid || sort != _sortid || order != _sortorder || _bNeedRefresh) _bPageUpdate = true;
+  _bNeedRefresh = true;
+  _bUpRequest = _bDownRequest = false;
+  if (_bPageUpdate) _startRow = 0;
+  sendRequest(queued, requestText());
+}
+
+void TablePming::disablePaging() {
+  if (pageturner) pageturner->setTurnAbleUp(false, false, QString(), QString());
+}
+
+void TablePming::setData(CVZStuffBaseStruct* answer) {
+  removeTableContent();
+  if (!answer) return;
+  if (answer->IsTextData()) {
+    // A server text (an error, say) leaves an empty list that cannot turn pages.
+    disablePaging();
+    reloadData();
+    return;
+  }
+  if (!answer->IsTableData()) return;
+  auto* table = static_cast<CVZStuffTableStruct*>(answer);
+  _bReal = table->IsRealData() != 0;
+  const CVZHashTable<long>* extras = table->GetExIntText();
+  if (!_bReal && _bPageUpdate) {
+    setTitle(extras);
+    _bChange = false;
+  }
+  if (!extras) {
+    disablePaging();
+  } else if (const long* order = extras->FindObj(kVZTableExtraSortOrder)) {
+    _sortorder = 1 - static_cast<int>(*order);
+  }
+  fillColumn(table, kVZTableDataName, _stockName, &_stockNameColor);
+  fillColumn(table, kVZTableDataCode, _stockCode, nullptr);
+  fillColumn(table, kVZTableDataLast, _last, &_stocklastColor);
+  const bool riseOrPrice = _sortid == kVZTableDataRise || _sortid == kVZSortPrice;
+  fillColumn(table, riseOrPrice ? kVZTableDataChange : kVZTableDataRise, _change, &_changeColor);
+  fillColumn(table, riseOrPrice ? kVZTableDataRise : _sortid, _raises, &_raisesColor);
+  reloadData();
+  if (_bReal) return;
+  setPageTurnData(extras);
+  if (pageturner) pageturner->stopRequestingState();
+  _bupdate = false;
+  _bPageUpdate = false;
+  endPageTurnWait();
+}
+
+void TablePming::reloadData() {
+  TableBaseView::reloadData();
+  if (!_bPageUpdate || _stockName.isEmpty()) return;
+  for (QWidget* child : VZSubviews(this))
+    if (auto* table = qobject_cast<VZTableView*>(child))
+      table->scrollToRowAtIndexPath({0, 0}, VZTableViewScrollPosition::Top, false);
+}
+
+void TablePming::setTitle(const CVZHashTable<long>* extras) {
+  if (!extras) {
+    _sortorder = 1 - _sortorder;
+  } else {
+    const long* sort = extras->FindObj(kVZTableExtraSortId);
+    if (!sort) return;
+    _sortid = static_cast<int>(*sort);
+    if (const long* order = extras->FindObj(kVZTableExtraSortOrder)) _sortorder = static_cast<int>(*order);
+  }
+  const QString key = QString::number(_sortid) + (_sortorder == 1 ? QStringLiteral("下跌") : QStringLiteral("上涨"));
+  const QString sortTitle = VZNormalName(key);
+  if (_sortid == kVZSortPrice) {
+    if (titleLabelMid) titleLabelMid->setText(sortTitle);
+    _titleRight1 = VZNormalName(QStringLiteral("涨幅"));
+    _titleRight2 = VZNormalName(QStringLiteral("涨跌"));
+  } else {
+    _titleRight1 = sortTitle;
+    _titleRight2 = VZNormalName(_sortid == kVZTableDataRise ? QStringLiteral("涨跌") : QStringLiteral("涨幅"));
+    if (titleLabelMid) titleLabelMid->setText(VZNormalName(QStringLiteral("最新")));
+  }
+  if (titleLabelRight) titleLabelRight->setText(_titleRight1);
+}
+
+void TablePming::setButtonImg(bool plain, const QString& value, TableBaseCellView* cell) {
+  if (value.isNull() || !cell) return;
+  if (!plain) {
+    setValueButton(cell, value);
+    return;
+  }
+  if (VZButton* button = cell->stockChange()) {
+    button->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kVZNormalBackground)),
+                               VZControlState::Normal);
+    button->setTitle(value, VZControlState::Normal);
+  }
+}
+
+VZTableViewCell* TablePming::cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {
+  TableBaseCellView* cell = dequeueCell(table);
+  const int r = indexPath.row;
+  fillCellTexts(cell, r);
+  bool plain = false;
+  QString value;
+  if (_bChange) {
+    if (r < _change.size()) value = _change.at(r);
+  } else {
+    if (r < _raises.size()) value = _raises.at(r);
+    plain = _sortid != kVZTableDataRise && _sortid != kVZSortPrice && _sortid != kVZSortVolumeRatio &&
+            _sortid != kVZSortSpeed;
+  }
+  if (value.isNull() && cell->stockChange()) {
+    // A reused cell shows no value of the row it had before.
+    cell->stockChange()->setTitle(QString(), VZControlState::Normal);
+    cell->stockChange()->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kVZNormalBackground)),
+                                            VZControlState::Normal);
+  }
+  setButtonImg(plain, value, cell);
+  return cell;
+}
+
+void TablePming::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& indexPath) {
+  openStockAtRow(indexPath.row);
+  _bNeedRefresh = false;
+}

@@ -1,0 +1,50 @@
+// TablePming: the portrait ranking of one market's securities by one quote quantity in one direction,
+// paged like every TableBaseView list. The market, sort and direction come from the setting variables the
+// navigation bar's picker writes; the server reports the sort it applied in the extras 33283 and 33280
+// (the inverse of the requested direction), which name the titles. A plain re-appearance starts again at
+// the first page; a page turn or a row tap keeps the page.
+#pragma once
+
+#include "pages/market/table_base_view.h"
+
+constexpr int kVZMarketRankRequestId = 1208;
+constexpr int kVZMarketRankPageId = 2203;
+// Extras of the ranking answer: the applied sort data id and its direction (1 descending).
+constexpr int kVZTableExtraSortId = 33283;
+constexpr int kVZTableExtraSortOrder = 33280;
+// Sorts whose values get the sign colouring.
+constexpr int kVZSortPrice = 10;
+constexpr int kVZSortVolumeRatio = 34311;
+constexpr int kVZSortSpeed = 48;
+
+class TablePming : public TableBaseView {
+  Q_OBJECT
+ public:
+  using TableBaseView::TableBaseView;
+
+  void onFinishInflate() override;
+  void requestData(bool queued) override;
+  void setData(CVZStuffBaseStruct* answer) override;
+  void reloadData() override;
+  VZTableViewCell* cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
+  void didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
+
+  // The sort fields from the extras (null flips the direction) and the titles they name.
+  void setTitle(const CVZHashTable<long>* extras);
+  // The value button: plain gets the neutral background and the value as it is.
+  void setButtonImg(bool plain, const QString& value, TableBaseCellView* cell);
+
+  int marketId() const { return _marketid; }
+  int sortId() const { return _sortid; }
+  int sortOrder() const { return _sortorder; }
+
+ private:
+  QString requestText() const;
+  void disablePaging();
+
+  int _marketid = 0;
+  int _sortid = kVZTableDataRise;
+  int _sortorder = 0;
+  bool _bPageUpdate = false;
+  bool _bNeedRefresh = true;
+};
