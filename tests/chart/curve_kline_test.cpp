@@ -414,7 +414,7 @@ TEST_F(KLineTest, ValidityByCode) {
     bool bbd, dpqyb, ddjl;
   };
   const Case cases[] = {
-      {"1A0001", 2225, true, true, true},    // not in the stock list: the market rules let it through
+      {"1A0001", 2225, true, true, false},   // market 16, an index market: no large-order indicators
       {"399001", 2225, true, false, false},  // market 32 has no large-order indicators
       {"600000", 2216, false, false, true},  // market 17
       {"HK0700", 2216, false, false, true},  // not in the stock list
