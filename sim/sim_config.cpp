@@ -231,6 +231,12 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bSector = true;
       } else if (payload == "stock-head") {
         answer.bStockHead = true;
+      } else if (payload == "index-head") {
+        answer.bIndexHead = true;
+      } else if (payload == "index-detail") {
+        answer.bIndexDetail = true;
+      } else if (payload == "stock-detail") {
+        answer.bStockDetail = true;
       } else if (!ParsePayload(payload, answer.bytes)) {
         return fail("bad payload");
       }

@@ -24,8 +24,13 @@ struct SimAnswer {
   bool bOrderBook = false;
   bool bSector = false;
   bool bStockHead = false;
+  // The payloads "index-head", "index-detail" and "stock-detail": the requested code's index quote head row
+  // and its detailed index or stock quote row (sim_index_quote.h), pushed anew.
+  bool bIndexHead = false;
+  bool bIndexDetail = false;
+  bool bStockDetail = false;
   // A payload built from the market model for the requested code.
-  bool ForCode() const { return bOrderBook || bSector || bStockHead; }
+  bool ForCode() const { return bOrderBook || bSector || bStockHead || bIndexHead || bIndexDetail || bStockDetail; }
 };
 
 // Request id of the entry that answers every request id without an entry of its own.

@@ -14,6 +14,7 @@
 #include "sim_fenshi.h"
 #include "sim_index_bar.h"
 #include "sim_quote_book.h"
+#include "sim_index_quote.h"
 #include "sim_stock_head.h"
 #include "sim_market.h"
 #include "sim_replies.h"
@@ -196,6 +197,9 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
 std::string SimConnection::CodeAnswer(const SimAnswer& answer, const std::string& code) const {
   const int minute = FenShiMinutesNow() - 1;
   if (answer.bStockHead) return BuildSimStockHeadAnswer(TheSimMarket(), code, minute);
+  if (answer.bIndexHead) return BuildSimIndexHeadAnswer(TheSimMarket(), code, minute);
+  if (answer.bIndexDetail) return BuildSimIndexDetailAnswer(TheSimMarket(), code, minute);
+  if (answer.bStockDetail) return BuildSimStockDetailAnswer(TheSimMarket(), code, minute);
   return answer.bOrderBook ? BuildSimOrderBookAnswer(TheSimMarket(), code, minute)
                            : BuildSimSectorAnswer(TheSimMarket(), code, minute);
 }

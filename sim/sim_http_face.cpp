@@ -14,6 +14,7 @@
 #include "sim_fenshi.h"
 #include "sim_index_bar.h"
 #include "sim_quote_book.h"
+#include "sim_index_quote.h"
 #include "sim_stock_head.h"
 #include "sim_market.h"
 #include "sim_replies.h"
@@ -234,6 +235,14 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
     } else if (answer->bStockHead) {
       answerData = BuildSimStockHeadAnswer(TheSimMarket(), code.empty() ? "600000" : code,
                                            m_config.nFenShiMinutesAtStart - 1);
+    } else if (answer->bIndexHead || answer->bIndexDetail) {
+      const std::string index = code.empty() ? "1A0001" : code;
+      const int minute = m_config.nFenShiMinutesAtStart - 1;
+      answerData = answer->bIndexHead ? BuildSimIndexHeadAnswer(TheSimMarket(), index, minute)
+                                      : BuildSimIndexDetailAnswer(TheSimMarket(), index, minute);
+    } else if (answer->bStockDetail) {
+      answerData = BuildSimStockDetailAnswer(TheSimMarket(), code.empty() ? "600000" : code,
+                                             m_config.nFenShiMinutesAtStart - 1);
     } else {
       answerData = answer->bytes;
     }
