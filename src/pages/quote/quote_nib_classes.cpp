@@ -1,9 +1,14 @@
 #include "pages/quote/quote_nib_classes.h"
 
 #include "pages/quote/gegu_curve_fenshi.h"
+#include "pages/quote/gu_zhi_bao_jia.h"
+#include "pages/quote/gu_zhi_curve_fenshi.h"
 #include "pages/quote/hy_bao_jia.h"
 #include "pages/quote/jian_bao_jia.h"
 #include "pages/quote/mai_mai_pan.h"
+#include "pages/quote/table_stock_news.h"
+#include "pages/quote/xiang_xi_bao_jia.h"
+#include "pages/quote/zi_xuan_curve_fenshi.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/nib.h"
 #include "ui/frame_work.h"
@@ -16,4 +21,12 @@ void VZRegisterQuoteNibClasses() {
   if (!VZNibClassRegistry::IsRegistered("VZImageView"))
     VZNibClassRegistry::Register("VZImageView", VZNibMakerOf<VZImageView>());
   VZRegisterNibClass<JianBaoJia>("JianBaoJia");
+  VZRegisterNibClass<GuZhiBaoJia>("GuZhiBaoJia");
+  VZRegisterNibClass<GuZhi_CurveFenShi>("GuZhi_CurveFenShi");
+  VZRegisterNibClass<GeGuXiangXiBaojia>("GeGuXiangXiBaojia");
+  VZRegisterNibClass<GuZhiXiangXiBaojia>("GuZhiXiangXiBaojia");
+  VZRegisterNibClass<ZiXuanCurveFenShi>("ZiXuanCurveFenShi");
+  VZRegisterNibClass<TableStockNews>("TableStockNews");
+  if (!VZNibClassRegistry::IsRegistered("TableCellStockNews"))
+    VZNibClassRegistry::Register("TableCellStockNews", VZNibMakerOf<TableCellStockNews>());
 }
