@@ -69,6 +69,14 @@ std::string SharesText(double shares) {
 
 std::string Count(int n) { return std::to_string(n); }
 
+// An index's market values run to 万亿 (ten thousand 亿).
+std::string LargeAmountText(double amount) {
+  if (amount < 1e12) return SimAmountText(amount);
+  char text[48];
+  std::snprintf(text, sizeof text, "%.2f\xE4\xB8\x87\xE4\xBA\xBF", amount / 1e12);  // 万亿
+  return text;
+}
+
 double Amplitude(const SimQuote& q) { return q.dPreClose > 0 ? (q.dHigh - q.dLow) / q.dPreClose * 100 : 0; }
 
 // An index's market value: its members' worth, scaled from its level the same way on every run.
@@ -128,7 +136,7 @@ std::string BuildSimIndexHeadAnswer(SimMarket& market, const std::string& code, 
                          {13, HandsText(q.dVolume), kBlack},
                          {34312, Fixed(value > 0 ? q.dAmount / value * 100 : 0, "%"), kBlack},
                          {34311, Fixed(SimVolumeRatio(market, s, minute)), kBlack},
-                         {92, SimAmountText(value), kBlack},
+                         {92, LargeAmountText(value), kBlack},
                          {661, Fixed(code == "399006" ? 38.6 : 13.2), kBlack},
                          {19, SimAmountText(q.dAmount), kBlack},
                          {38, Count(breadth.nRising), kRed},
@@ -156,8 +164,8 @@ std::string BuildSimIndexDetailAnswer(SimMarket& market, const std::string& code
                          {6, Fixed(q.dPreClose), kBlack},
                          {23, HandsText(waiting * (1 - lean)), kGreen},
                          {22, HandsText(waiting * (1 + lean)), kRed},
-                         {90, SimAmountText(value * 0.78), kBlack},
-                         {92, SimAmountText(value), kBlack},
+                         {90, LargeAmountText(value * 0.78), kBlack},
+                         {92, LargeAmountText(value), kBlack},
                          {7, Fixed(q.dOpen), ColourAgainst(q.dOpen, q.dPreClose)},
                          {8, Fixed(q.dHigh), ColourAgainst(q.dHigh, q.dPreClose)},
                          {9, Fixed(q.dLow), ColourAgainst(q.dLow, q.dPreClose)},
