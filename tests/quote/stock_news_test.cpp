@@ -119,15 +119,16 @@ class StockNewsTest : public ::testing::Test {
   void setTemplate(const QString& pattern) {
     QMap<QString, QString> table = m_oldTable;
     table.insert("GeGuXinWen", pattern);
+    table.insert("HangYeXinWen", m_origin + "/stock_mlist/hangye?code=%@&page=%d");
     LocalURLConfig::sharedInstance()->setDicURLConfig(table);
   }
-  TableStockNews* open(const QString& code) {
+  TableStockNews* open(const QString& code, int pageId = kVZStockNewsPageId) {
     m_nib = VZNib::Load(QDir(QStringLiteral(VZ_BUNDLE_DIR)).filePath("StockNewsPage.ui"));
     if (!m_nib) return nullptr;
     m_nib->Awake();
     m_list = m_nib->Find<TableStockNews>("newsList");
     if (!m_list) return nullptr;
-    m_list->setPageId(kVZStockNewsPageId);
+    m_list->setPageId(pageId);
     m_list->setPageData(std::make_shared<QVariantMap>(QVariantMap{{"stockCode", code}}));
     m_list->onFinishInflate();
     return m_list;
@@ -233,6 +234,20 @@ TEST_F(StockNewsTest, ReadTitlesAreGreyAndARowOpensItsArticleWithTheListsParamet
   ASSERT_TRUE(settle());
   EXPECT_EQ(m_list->strUrl(), m_origin + "/stock_mlist/gegu?code=600519&page=1");
   EXPECT_EQ(m_list->rows().size(), 10u);
+}
+
+TEST_F(StockNewsTest, TheIndustryPagesReadTheIndustryTemplateAndOtherPagesNone) {
+  for (int page : {kVZIndustryNewsPageId, kVZIndustryNewsPage2Id}) {
+    ASSERT_NE(open("600036", page), nullptr);
+    m_list->willAppear();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(m_list->strUrl(), m_origin + "/stock_mlist/hangye?code=600036&page=1") << page;
+    EXPECT_EQ(m_list->rows().size(), 10u) << page;
+  }
+  ASSERT_NE(open("600036", 2205), nullptr);
+  EXPECT_FALSE(m_list->urlTemplate());
+  m_list->willAppear();
+  EXPECT_EQ(m_list->jobsStarted(), 0);
 }
 
 TEST_F(StockNewsTest, AnotherStocksAnswerForcesOneNetworkLoadAndAddsNothing) {
