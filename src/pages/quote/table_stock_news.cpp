@@ -249,7 +249,13 @@ VZTableViewCell* TableStockNews::cellForRowAtIndexPath(VZTableView* table, const
   if (row >= 0 && row < static_cast<int>(m_rows.size())) {
     auto* cell = qobject_cast<TableCellStockNews*>(
         table->dequeueReusableCellWithIdentifier(QString::fromLatin1(kVZStockNewsCellNib)));
-    if (!cell) cell = qobject_cast<TableCellStockNews*>(QXUIFrameWork::getObjFromXibFile(kVZStockNewsCellNib));
+    if (!cell) {
+      // Taken from its nib without autorelease: the table keeps queued cells without a parent.
+      std::unique_ptr<VZNib> nib = QXUIFrameWork::loadNib(QString::fromLatin1(kVZStockNewsCellNib));
+      QWidget* first = nib ? nib->Take(0) : nullptr;
+      cell = qobject_cast<TableCellStockNews*>(first);
+      if (!cell) delete first;
+    }
     if (!cell) cell = new TableCellStockNews();
     cell->setReuseIdentifier(QString::fromLatin1(kVZStockNewsCellNib));
     cell->setDelegate(this);
