@@ -1,7 +1,8 @@
 """The pictures of the index quote head and the quote dialogs and news list: the head's detail button
 background ("JianBaoJiaBg.png", a light rounded cell stretched at its middle column and row), the quote
 dialogs' close button (a grey disc with a white cross, darker while pressed) and the news list's
-next-page mark ("show_next.png", a grey chevron pointing down).
+next-page button ("show_next.png", a pale rounded cell, "show_next_pressed.png" a grey one while pressed;
+both stretched at their middle column and row).
 """
 import math
 
@@ -12,19 +13,23 @@ CELL_TOP, CELL_BOTTOM, CELL_BORDER = (250, 250, 252), (226, 230, 236), (176, 182
 CLOSE_SIZE = 28
 CLOSE_FACE = {False: (120, 126, 136), True: (80, 84, 92)}
 CLOSE_MARK = (255, 255, 255)
-NEXT_WIDTH, NEXT_HEIGHT = 16, 10
-NEXT_COLOUR = (140, 146, 156)
+NEXT_FACES = {False: ((246, 247, 249), (232, 235, 239), (196, 200, 208)),
+              True: ((150, 156, 166), (120, 126, 136), (100, 104, 112))}
 
 
 def detail_button():
+    return _cell(CELL_TOP, CELL_BOTTOM, CELL_BORDER)
+
+
+def _cell(top, bottom, border):
     outer, inner = rounded_box(CELL_SIZE, CELL_SIZE, CELL_CORNER, 0.0), rounded_box(CELL_SIZE, CELL_SIZE, CELL_CORNER, 1.0)
     rows = []
     for y in range(CELL_SIZE):
-        face = blend(CELL_TOP, CELL_BOTTOM, y / (CELL_SIZE - 1))
+        face = blend(top, bottom, y / (CELL_SIZE - 1))
         row = []
         for x in range(CELL_SIZE):
             alpha = coverage(outer, x, y)
-            mix = blend(CELL_BORDER, face, coverage(inner, x, y) / alpha) if alpha else face
+            mix = blend(border, face, coverage(inner, x, y) / alpha) if alpha else face
             row.append(mix + (round(255 * alpha),))
         rows.append(row)
     return rows
@@ -53,13 +58,5 @@ def close_button(pressed):
     return rows
 
 
-def next_page_mark():
-    w, h, t = NEXT_WIDTH, NEXT_HEIGHT, 2.0
-
-    def chevron(px, py):
-        # Two strokes meeting at the bottom middle.
-        u = abs(px - w / 2)
-        line = h - 1.5 - u * (h - 3) / (w / 2 - 1)
-        return u <= w / 2 - 1 and abs(py - line) <= t / 2 + 0.3
-
-    return [[NEXT_COLOUR + (round(255 * coverage(chevron, x, y)),) for x in range(w)] for y in range(h)]
+def next_button(pressed):
+    return _cell(*NEXT_FACES[pressed])

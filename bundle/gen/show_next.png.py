@@ -9,7 +9,7 @@ import sys
 sys.dont_write_bytecode = True  # keeps the source tree clean
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 from png import generator_main  # noqa: E402
-from detail_pictures import next_page_mark  # noqa: E402
+from detail_pictures import next_button  # noqa: E402
 
 if __name__ == "__main__":
-    generator_main(__doc__, lambda: next_page_mark())
+    generator_main(__doc__, lambda: next_button(False))

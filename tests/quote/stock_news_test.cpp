@@ -179,7 +179,9 @@ TEST_F(StockNewsTest, FirstPageThenTheCacheThenFourNextPagesToTheEnd) {
   EXPECT_EQ(gets("page=1"), 1u);
 
   for (int page = 2; page <= 5; ++page) {
-    m_list->showNextItem();
+    // The next-page row's button, as a tap on it.
+    ASSERT_NE(m_list->showNextBtn(), nullptr);
+    emit m_list->showNextBtn()->clicked();
     ASSERT_TRUE(settle()) << page;
     EXPECT_EQ(m_list->currentRequestPage(), page);
     EXPECT_EQ(m_list->rows().size(), static_cast<size_t>(10 * page)) << "page " << page << (page == 3 ? " (gzip)" : "");

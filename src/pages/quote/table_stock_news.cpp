@@ -81,7 +81,15 @@ void TableStockNews::onFinishInflate() {
   if (!_pTableView) setTableView(findChild<VZTableView*>());
   _preUrl = urlTemplate().value_or(QString());
   _currentRequestPage = 1;
-  _showNextBtn = std::make_unique<VZButton>();
+  nextButton()->hide();
+  isNeedClearAll = true;
+  _activityIndicatorView = new VZActivityIndicator(this);
+  placeIndicator();
+}
+
+VZButton* TableStockNews::nextButton() {
+  if (_showNextBtn) return _showNextBtn;
+  _showNextBtn = new VZButton(this);
   _showNextBtn->setFrame(kNextButtonFrame);
   _showNextBtn->setTitle(QString::fromUtf8(kVZStockNewsNextTitle), VZControlState::Normal);
   QFont font(QStringLiteral("Helvetica"));
@@ -92,10 +100,8 @@ void TableStockNews::onFinishInflate() {
   _showNextBtn->setBackgroundImage(UIImagePlus::stretchableImageNamed(kNextImage), VZControlState::Normal);
   _showNextBtn->setBackgroundImage(UIImagePlus::stretchableImageNamed(kNextPressedImage),
                                    VZControlState::Highlighted);
-  connect(_showNextBtn.get(), &VZButton::clicked, this, &TableStockNews::showNextItem);
-  isNeedClearAll = true;
-  _activityIndicatorView = new VZActivityIndicator(this);
-  placeIndicator();
+  connect(_showNextBtn, &VZButton::clicked, this, &TableStockNews::showNextItem);
+  return _showNextBtn;
 }
 
 void TableStockNews::placeIndicator() {
@@ -276,11 +282,10 @@ VZTableViewCell* TableStockNews::cellForRowAtIndexPath(VZTableView* table, const
     more = new VZTableViewCell(VZTableViewCellStyle::Default, QString::fromLatin1(kVZStockNewsMoreCell));
     more->setAccessoryType(VZTableViewCellAccessory::None);
   }
-  if (_showNextBtn) {
-    _showNextBtn->setParent(more->contentView());
-    _showNextBtn->setFrame(kNextButtonFrame);
-    _showNextBtn->show();
-  }
+  VZButton* button = nextButton();
+  button->setParent(more->contentView());
+  button->setFrame(kNextButtonFrame);
+  button->show();
   return more;
 }
 

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "pages/quote/stock_news_feed.h"
+#include "platform/ui/button.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "ui/comp_view.h"
 
 class VZActivityIndicator;
-class VZButton;
 
 constexpr int kVZStockNewsPageId = 2233;
 constexpr int kVZIndustryNewsPageId = 2234;
@@ -82,7 +82,7 @@ class TableStockNews : public CompViewExForNewsBack,
   const QString& strUrl() const { return _strUrl; }
   int currentRequestPage() const { return _currentRequestPage; }
   bool isLoading() const;
-  VZButton* showNextBtn() const { return _showNextBtn.get(); }
+  VZButton* showNextBtn() const { return _showNextBtn; }
   // Jobs handed to the worker so far (tests wait on their ends).
   int jobsStarted() const { return m_jobsStarted; }
   int jobsEnded() const { return m_jobsEnded; }
@@ -98,13 +98,15 @@ class TableStockNews : public CompViewExForNewsBack,
   void startIndicatorAnnimation();
   void stopIndicatorAnnimation();
   void placeIndicator();
+  VZButton* nextButton();
 
   QPointer<VZTableView> _pTableView;
   std::vector<VZNewsRow> m_rows;
   QString _strUrl;
   QString _preUrl;
   int _currentRequestPage = 1;
-  std::unique_ptr<VZButton> _showNextBtn;
+  // Lives in the next-page row's cell (it goes with a cell the table frees; a new one is made then).
+  QPointer<VZButton> _showNextBtn;
   bool isNeedClearAll = true;
   QString _curReqStockCode;
   QPointer<VZActivityIndicator> _activityIndicatorView;
