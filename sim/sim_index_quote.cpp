@@ -67,7 +67,9 @@ std::string SharesText(double shares) {
   return text;
 }
 
-std::string Count(int n) { return std::to_string(n); }
+std::string Count(int n) {
+  return std::to_string(n);
+}
 
 // An index's market values run to 万亿 (ten thousand 亿).
 std::string LargeAmountText(double amount) {
@@ -77,13 +79,17 @@ std::string LargeAmountText(double amount) {
   return text;
 }
 
-double Amplitude(const SimQuote& q) { return q.dPreClose > 0 ? (q.dHigh - q.dLow) / q.dPreClose * 100 : 0; }
+double Amplitude(const SimQuote& q) {
+  return q.dPreClose > 0 ? (q.dHigh - q.dLow) / q.dPreClose * 100 : 0;
+}
 
 // An index's market value: its members' worth, scaled from its level the same way on every run.
 double IndexValue(const std::string& code, const SimQuote& q) {
   double perPoint = 1.6e10;
-  if (code == "399006") perPoint = 4.1e9;
-  else if (code.rfind("399", 0) == 0) perPoint = 2.2e9;
+  if (code == "399006")
+    perPoint = 4.1e9;
+  else if (code.rfind("399", 0) == 0)
+    perPoint = 2.2e9;
   return q.dLast * perPoint;
 }
 
@@ -93,7 +99,8 @@ std::string Build(const std::string& code, const std::vector<Column>& columns) {
   std::vector<int> fields;
   for (const Column& c : columns) fields.push_back(b.AddField(kFieldTypeText | c.dataId, 24));
   b.SetRecordCount(1);
-  for (size_t i = 0; i < fields.size(); ++i) b.AddTextCell(fields[i], U16(columns[i].text), columns[i].colour);
+  for (size_t i = 0; i < fields.size(); ++i)
+    b.AddTextCell(fields[i], U16(columns[i].text), columns[i].colour);
   const std::vector<uint8_t> file = b.Build();
   return std::string(file.begin(), file.end());
 }
@@ -190,29 +197,33 @@ std::string BuildSimStockDetailAnswer(SimMarket& market, const std::string& code
   const double down = std::round(q.dPreClose * (1 - kLimit) * 100) / 100;
   // Book value per share: a steady multiple of the earnings, so P/B stays in a usual range.
   const double bookValue = facts.dEarningsPerShare * 7.5;
-  return Build(code, {
-                         {69, Fixed(up), kRed},
-                         {34311, Fixed(SimVolumeRatio(market, s, minute)), kBlack},
-                         {34312, Fixed(facts.dFloatShares > 0 ? q.dVolume / facts.dFloatShares * 100 : 0, "%"),
-                          kBlack},
-                         {50, Fixed(Amplitude(q), "%"), kBlack},
-                         {53, SimSignedText(orderRatio, true), orderRatio > 0 ? kRed : orderRatio < 0 ? kGreen : kBlack},
-                         {13, HandsText(q.dVolume), kBlack},
-                         {19, SimAmountText(q.dAmount), kBlack},
-                         {407, SharesText(facts.dFloatShares), kBlack},
-                         {402, SharesText(facts.dTotalShares), kBlack},
-                         {34304, facts.dEarningsPerShare > 0 ? Fixed(q.dLast / facts.dEarningsPerShare) : "--", kBlack},
-                         {70, Fixed(down), kGreen},
-                         {54, Fixed(average), ColourAgainst(average, q.dPreClose)},
-                         {7, Fixed(q.dOpen), ColourAgainst(q.dOpen, q.dPreClose)},
-                         {8, Fixed(q.dHigh), ColourAgainst(q.dHigh, q.dPreClose)},
-                         {9, Fixed(q.dLow), ColourAgainst(q.dLow, q.dPreClose)},
-                         {14, HandsText(q.dVolume * kOuterShare), kRed},
-                         {15, HandsText(q.dVolume * (1 - kOuterShare)), kGreen},
-                         {34306, SimAmountText(q.dLast * facts.dFloatShares), kBlack},
-                         {34307, SimAmountText(q.dLast * facts.dTotalShares), kBlack},
-                         {34305, bookValue > 0 ? Fixed(q.dLast / bookValue) : "--", kBlack},
-                     });
+  return Build(
+      code,
+      {
+          {69, Fixed(up), kRed},
+          {34311, Fixed(SimVolumeRatio(market, s, minute)), kBlack},
+          {34312, Fixed(facts.dFloatShares > 0 ? q.dVolume / facts.dFloatShares * 100 : 0, "%"), kBlack},
+          {50, Fixed(Amplitude(q), "%"), kBlack},
+          {53, SimSignedText(orderRatio, true),
+           orderRatio > 0   ? kRed
+           : orderRatio < 0 ? kGreen
+                            : kBlack},
+          {13, HandsText(q.dVolume), kBlack},
+          {19, SimAmountText(q.dAmount), kBlack},
+          {407, SharesText(facts.dFloatShares), kBlack},
+          {402, SharesText(facts.dTotalShares), kBlack},
+          {34304, facts.dEarningsPerShare > 0 ? Fixed(q.dLast / facts.dEarningsPerShare) : "--", kBlack},
+          {70, Fixed(down), kGreen},
+          {54, Fixed(average), ColourAgainst(average, q.dPreClose)},
+          {7, Fixed(q.dOpen), ColourAgainst(q.dOpen, q.dPreClose)},
+          {8, Fixed(q.dHigh), ColourAgainst(q.dHigh, q.dPreClose)},
+          {9, Fixed(q.dLow), ColourAgainst(q.dLow, q.dPreClose)},
+          {14, HandsText(q.dVolume * kOuterShare), kRed},
+          {15, HandsText(q.dVolume * (1 - kOuterShare)), kGreen},
+          {34306, SimAmountText(q.dLast * facts.dFloatShares), kBlack},
+          {34307, SimAmountText(q.dLast * facts.dTotalShares), kBlack},
+          {34305, bookValue > 0 ? Fixed(q.dLast / bookValue) : "--", kBlack},
+      });
 }
 
 }  // namespace vzsim

@@ -16,16 +16,30 @@ namespace vzsim {
 namespace {
 
 const char* const kSources[] = {"证券时报", "上海证券报", "中国证券报", "证券日报", "第一财经", "财新网"};
-const char* const kStockEvents[] = {
-    "发布三季度报告，净利润同比增长", "获机构调研，管理层回应经营情况", "董事会审议通过回购股份方案",
-    "大宗交易成交一笔，折价率较低",   "融资余额连续三日增加",           "股东大会通过年度利润分配预案",
-    "签订重大合同，涉及金额较大",     "获北向资金连续增持",             "发布投资者关系活动记录表",
-    "公告高管增持计划实施完毕",       "收到政府补助款项",               "主力资金净流入居行业前列",
-    "发布经营数据快报",               "调整募集资金投资项目进度",       "获多家券商给予买入评级"};
-const char* const kIndustryEvents[] = {
-    "板块午后走强，多只个股涨幅居前", "行业景气度回升，机构看好后市", "政策利好持续释放，板块资金关注度提升",
-    "龙头公司业绩超预期，带动板块情绪", "板块估值处于历史低位区间",     "行业协会发布最新月度数据",
-    "板块震荡整理，个股分化明显",       "多家公司披露扩产计划",         "行业并购重组活跃度提升"};
+const char* const kStockEvents[] = {"发布三季度报告，净利润同比增长",
+                                    "获机构调研，管理层回应经营情况",
+                                    "董事会审议通过回购股份方案",
+                                    "大宗交易成交一笔，折价率较低",
+                                    "融资余额连续三日增加",
+                                    "股东大会通过年度利润分配预案",
+                                    "签订重大合同，涉及金额较大",
+                                    "获北向资金连续增持",
+                                    "发布投资者关系活动记录表",
+                                    "公告高管增持计划实施完毕",
+                                    "收到政府补助款项",
+                                    "主力资金净流入居行业前列",
+                                    "发布经营数据快报",
+                                    "调整募集资金投资项目进度",
+                                    "获多家券商给予买入评级"};
+const char* const kIndustryEvents[] = {"板块午后走强，多只个股涨幅居前",
+                                       "行业景气度回升，机构看好后市",
+                                       "政策利好持续释放，板块资金关注度提升",
+                                       "龙头公司业绩超预期，带动板块情绪",
+                                       "板块估值处于历史低位区间",
+                                       "行业协会发布最新月度数据",
+                                       "板块震荡整理，个股分化明显",
+                                       "多家公司披露扩产计划",
+                                       "行业并购重组活跃度提升"};
 
 std::string QueryValue(const std::string& query, const std::string& name) {
   size_t at = 0;
@@ -47,10 +61,14 @@ uint64_t Hash(const std::string& text) {
 std::string Escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
   }
   return out;
 }
@@ -65,12 +83,14 @@ std::string BuildSimNewsPage(const std::string& code, bool industry, int page) {
   const std::string subject = industry ? (sector ? sector->name : std::string("综合行业")) : security.name;
   const uint64_t h = Hash(code + (industry ? "/hangye" : "/gegu"));
   const int base = static_cast<int>(h % 900000) * 100 + (industry ? 50 : 0);
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<list>\n<stock>" + Escaped(code) + "</stock>\n";
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<list>\n<stock>" + Escaped(code) + "</stock>\n";
   for (int i = 0; i < kSimNewsItemsPerPage; ++i) {
     const int n = (page - 1) * kSimNewsItemsPerPage + i;
     const int seq = base + n;
-    const char* event = industry ? kIndustryEvents[(h + n) % (sizeof kIndustryEvents / sizeof *kIndustryEvents)]
-                                 : kStockEvents[(h + n) % (sizeof kStockEvents / sizeof *kStockEvents)];
+    const char* event = industry
+                            ? kIndustryEvents[(h + n) % (sizeof kIndustryEvents / sizeof *kIndustryEvents)]
+                            : kStockEvents[(h + n) % (sizeof kStockEvents / sizeof *kStockEvents)];
     const char* source = kSources[(h / 7 + n) % (sizeof kSources / sizeof *kSources)];
     // Newest first: every item some minutes before the one above it.
     const int minutesBack = 17 + n * 53 + static_cast<int>((h >> (n % 40)) % 29);
@@ -94,7 +114,8 @@ std::string BuildSimNewsPage(const std::string& code, bool industry, int page) {
 std::string SimGzip(const std::string& data) {
   z_stream z{};
   // 16 + 15 window bits: a gzip wrapper around the deflate stream.
-  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return std::string();
+  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    return std::string();
   std::string out(deflateBound(&z, static_cast<uLong>(data.size())) + 32, '\0');
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   z.avail_in = static_cast<uInt>(data.size());

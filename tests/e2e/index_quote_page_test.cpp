@@ -26,7 +26,8 @@ std::optional<Shot> ShootPage(const std::string& config, const char* page, const
   vztest::TempDir dir;
   vztest::SimProcess sim(dir.File("sim"));
   QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(config));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(config));
   if (!ports) return std::nullopt;
   vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
   const QString png = QString::fromStdString(dir.File("page.png"));
@@ -44,12 +45,15 @@ std::optional<Shot> ShootPage(const std::string& config, const char* page, const
 }
 
 int RiseOrFallPixels(const QImage& image, const QRect& area) {
-  return vztest::CountPixels(image, area, QColor(0xc8, 0, 0)) + vztest::CountPixels(image, area, QColor(0, 0x68, 0));
+  return vztest::CountPixels(image, area, QColor(0xc8, 0, 0)) +
+         vztest::CountPixels(image, area, QColor(0, 0x68, 0));
 }
 
 TEST(IndexQuotePageTest, TheIndexPageAsksForHeadAndChartAndShowsThem) {
-  const std::optional<Shot> shot = ShootPage("answer 1281 file index-head\nanswer 1249 file fenshi-day\n", "2210",
-                                             "1A0001", 1281, 1249, "index_page.png");
+  // Pushes keep coming, so the page tool waits its whole answer time before the picture.
+  const std::optional<Shot> shot =
+      ShootPage("push-interval 300\nanswer 1281 file index-head\nanswer 1249 file fenshi-day\n", "2210",
+                "1A0001", 1281, 1249, "index_page.png");
   ASSERT_TRUE(shot);
   EXPECT_FALSE(shot->headInstance.empty()) << "no request 1281 for 1A0001";
   EXPECT_FALSE(shot->chartInstance.empty()) << "no request 1249 for 1A0001";
@@ -60,8 +64,8 @@ TEST(IndexQuotePageTest, TheIndexPageAsksForHeadAndChartAndShowsThem) {
 
 TEST(IndexQuotePageTest, TheStockDialogOpensOverTheStockPageWithTheServersValues) {
   const std::optional<Shot> shot =
-      ShootPage("answer 1280 file stock-head\nanswer 1236 file stock-detail\n", "2219", "600000", 1236, 0,
-                "stock_dialog.png");
+      ShootPage("push-interval 300\nanswer 1280 file stock-head\nanswer 1236 file stock-detail\n", "2219",
+                "600000", 1236, 0, "stock_dialog.png");
   ASSERT_TRUE(shot);
   EXPECT_FALSE(shot->headInstance.empty()) << "no request 1236 for 600000";
   ASSERT_FALSE(shot->image.isNull());

@@ -4,8 +4,8 @@
 // and the tap area and detail button that open the detailed index quote dialog.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -31,11 +31,11 @@ using tabletest::Column;
 constexpr unsigned long kRed = 0xC80000, kGreen = 0x006800, kBlack = 0x000000, kGrey = 0x606060;
 
 const std::vector<Column> kShangHai = {
-    {55, {"上证指数"}, {kBlack}},   {10, {"3250.12"}, {kRed}},     {8, {"3262.00"}, {kRed}},
-    {9, {"3230.50"}, {kGreen}},     {7, {"3240.01"}, {kRed}},      {34315, {"+12.34"}, {kRed}},
-    {34318, {"+0.38%"}, {kRed}},    {13, {"2.31亿"}, {kBlack}},    {34312, {"0.82%"}, {kBlack}},
-    {34311, {"1.12"}, {kBlack}},    {92, {"52.1万亿"}, {kBlack}},  {661, {"13.20"}, {kBlack}},
-    {19, {"3120.5亿"}, {kBlack}},   {38, {"612"}, {kRed}},         {37, {"88"}, {kGrey}},
+    {55, {"上证指数"}, {kBlack}}, {10, {"3250.12"}, {kRed}},    {8, {"3262.00"}, {kRed}},
+    {9, {"3230.50"}, {kGreen}},   {7, {"3240.01"}, {kRed}},     {34315, {"+12.34"}, {kRed}},
+    {34318, {"+0.38%"}, {kRed}},  {13, {"2.31亿"}, {kBlack}},   {34312, {"0.82%"}, {kBlack}},
+    {34311, {"1.12"}, {kBlack}},  {92, {"52.1万亿"}, {kBlack}}, {661, {"13.20"}, {kBlack}},
+    {19, {"3120.5亿"}, {kBlack}}, {38, {"612"}, {kRed}},        {37, {"88"}, {kGrey}},
     {39, {"401"}, {kGreen}}};
 
 class GuZhiBaoJiaTest : public ::testing::Test {
@@ -101,9 +101,9 @@ TEST_F(GuZhiBaoJiaTest, TheNibHoldsEveryOutletAndTheCaptions) {
   for (QLabel* label : values()) EXPECT_NE(label, nullptr);
   GuZhiBaoJia* h = m_head;
   const std::pair<QLabel*, const char*> captions[] = {
-      {h->high, "最高"}, {h->low, "最低"},   {h->open, "开盘"},      {h->zongs, "总手"},
-      {h->huans, "换手"}, {h->liangb, "量比"}, {h->zjz, "总市值"},     {h->zyl, "市盈动"},
-      {h->chengjiao, "成交额"}, {h->up, "上涨"}, {h->flat, "平盘"},   {h->down, "下跌"}};
+      {h->high, "最高"},        {h->low, "最低"},    {h->open, "开盘"},  {h->zongs, "总手"},
+      {h->huans, "换手"},       {h->liangb, "量比"}, {h->zjz, "总市值"}, {h->zyl, "市盈动"},
+      {h->chengjiao, "成交额"}, {h->up, "上涨"},     {h->flat, "平盘"},  {h->down, "下跌"}};
   for (const auto& [caption, key] : captions) {
     ASSERT_NE(caption, nullptr) << key;
     EXPECT_EQ(caption->text(), QString::fromUtf8(key));
@@ -120,14 +120,22 @@ TEST_F(GuZhiBaoJiaTest, EveryLabelTakesItsColumnsTextAndColour) {
     QLabel* label;
     QString text;
     unsigned long colour;
-  } wants[] = {{m_head->stockNameLabel, "上证指数", kBlack}, {m_head->stockCodeLabel, "1A0001", kBlack},
-               {m_head->stockLastLabel, "3250.12", kRed},    {m_head->stockRaiseLabel, "+12.34", kRed},
-               {m_head->stockchangeLabel, "+0.38%", kRed},   {m_head->highPriceLabel, "3262.00", kRed},
-               {m_head->lowPriceLabel, "3230.50", kGreen},   {m_head->openPriceLabel, "3240.01", kRed},
-               {m_head->totalLabel, "2.31亿", kBlack},       {m_head->huanShouLabel, "0.82%", kBlack},
-               {m_head->liangBiLabel, "1.12", kBlack},       {m_head->MoneyLabel, "52.1万亿", kBlack},
-               {m_head->yingDongLabel, "13.20", kBlack},     {m_head->volumnLabel, "3120.5亿", kBlack},
-               {m_head->upNumLabel, "612", kRed},            {m_head->flatNumLabel, "88", kGrey},
+  } wants[] = {{m_head->stockNameLabel, "上证指数", kBlack},
+               {m_head->stockCodeLabel, "1A0001", kBlack},
+               {m_head->stockLastLabel, "3250.12", kRed},
+               {m_head->stockRaiseLabel, "+12.34", kRed},
+               {m_head->stockchangeLabel, "+0.38%", kRed},
+               {m_head->highPriceLabel, "3262.00", kRed},
+               {m_head->lowPriceLabel, "3230.50", kGreen},
+               {m_head->openPriceLabel, "3240.01", kRed},
+               {m_head->totalLabel, "2.31亿", kBlack},
+               {m_head->huanShouLabel, "0.82%", kBlack},
+               {m_head->liangBiLabel, "1.12", kBlack},
+               {m_head->MoneyLabel, "52.1万亿", kBlack},
+               {m_head->yingDongLabel, "13.20", kBlack},
+               {m_head->volumnLabel, "3120.5亿", kBlack},
+               {m_head->upNumLabel, "612", kRed},
+               {m_head->flatNumLabel, "88", kGrey},
                {m_head->downNumLabel, "401", kGreen}};
   for (const Want& w : wants) {
     EXPECT_EQ(w.label->text(), w.text) << w.label->objectName().toStdString();

@@ -72,7 +72,8 @@ QStringList Texts(const std::vector<FenShiTagText>& tags) {
 
 QString TextOfBuffer(const CVZSmartBuffer* buffer) {
   if (!buffer) return QString();
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer->GetBuffer()), buffer->GetBufferLen() / 2);
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer->GetBuffer()),
+                            buffer->GetBufferLen() / 2);
 }
 
 VZPageData CodeData(const QString& code) {
@@ -141,9 +142,19 @@ TEST_F(IndexChartTest, IndexChartRectsOnBothScreens) {
     double screen;
     QRectF frame, topValue, topGraph, bottomValue, bottomGraph, time;
   } cases[] = {
-      {480, {0, 51, 320, 262}, {0, 2, 320, 18}, {58, 18, 257, 150}, {8, 168, 320, 28}, {58, 196, 257, 50},
+      {480,
+       {0, 51, 320, 262},
+       {0, 2, 320, 18},
+       {58, 18, 257, 150},
+       {8, 168, 320, 28},
+       {58, 196, 257, 50},
        {58, 246, 260, 16}},
-      {568, {0, 51, 320, 350}, {0, 12, 320, 18}, {58, 28, 257, 193}, {8, 231, 320, 28}, {58, 259, 257, 64},
+      {568,
+       {0, 51, 320, 350},
+       {0, 12, 320, 18},
+       {58, 28, 257, 193},
+       {8, 231, 320, 28},
+       {58, 259, 257, 64},
        {58, 324, 260, 16}},
   };
   for (const Case& k : cases) {

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonArray>
 
 #include <memory>
 
@@ -40,10 +40,12 @@ QByteArray Page(const QString& stock, const QStringList& items, bool stockFirst 
 }
 
 QString Item(int seq, const QString& url = QString(), bool cdata = true) {
-  QString text = QStringLiteral("<item><seq>%1</seq><title><![CDATA[标题%1]]></title><source>来源</source>"
-                                "<ctime>2026-12-15 10:00</ctime>")
+  QString text = QStringLiteral(
+                     "<item><seq>%1</seq><title><![CDATA[标题%1]]></title><source>来源</source>"
+                     "<ctime>2026-12-15 10:00</ctime>")
                      .arg(seq);
-  if (!url.isNull()) text += cdata ? QStringLiteral("<url><![CDATA[%1]]></url>").arg(url) : "<url>" + url + "</url>";
+  if (!url.isNull())
+    text += cdata ? QStringLiteral("<url><![CDATA[%1]]></url>").arg(url) : "<url>" + url + "</url>";
   return text + "</item>";
 }
 
@@ -53,15 +55,18 @@ TEST(StockNewsFeed, TheTemplateIsNoPrintfFormat) {
     int page;
     std::optional<QString> url;
   } cases[] = {
-      {"http://h/stock_mlist/gegu?code=%@&page=%d", "600000", 2, "http://h/stock_mlist/gegu?code=600000&page=2"},
-      {"http://h/stock_mlist/gegu?page=%d&code=%@", "60 &0", 1, "http://h/stock_mlist/gegu?page=1&code=60%20%260"},
+      {"http://h/stock_mlist/gegu?code=%@&page=%d", "600000", 2,
+       "http://h/stock_mlist/gegu?code=600000&page=2"},
+      {"http://h/stock_mlist/gegu?page=%d&code=%@", "60 &0", 1,
+       "http://h/stock_mlist/gegu?page=1&code=60%20%260"},
       {"http://h/stock_mlist/gegu?code=%s&page=%d", "600000", 1, std::nullopt},
       {"http://h/stock_mlist/gegu?code=%@&page=%d&x=%d", "600000", 1, std::nullopt},
       {"http://h/stock_mlist/gegu?code=%@%", "600000", 1, std::nullopt},
       {"http://h/zixun/list?code=%@&page=%d", "600000", 1, std::nullopt},
       {"http://h/stock_mlist/gegu?code=%@&page=%d", "", 1, std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(VZNewsListUrl(c.pattern, c.code, c.page), c.url) << c.pattern.toStdString();
+  for (const Case& c : cases)
+    EXPECT_EQ(VZNewsListUrl(c.pattern, c.code, c.page), c.url) << c.pattern.toStdString();
 }
 
 TEST(StockNewsFeed, ItemsBelongToTheStockReadSoFarAndKeepTheirOwnUrls) {
@@ -76,15 +81,17 @@ TEST(StockNewsFeed, ItemsBelongToTheStockReadSoFarAndKeepTheirOwnUrls) {
   const VZNewsPage page = VZParseNewsPage(mixed, "600000", QString());
   ASSERT_TRUE(page.complete);
   ASSERT_EQ(page.rows.size(), 5u);
-  const QStringList urls = {page.rows[0].url, page.rows[1].url, page.rows[2].url, page.rows[3].url, page.rows[4].url};
+  const QStringList urls = {page.rows[0].url, page.rows[1].url, page.rows[2].url, page.rows[3].url,
+                            page.rows[4].url};
   EXPECT_EQ(urls, QStringList({"http://a/1", "http://a/2", "", "", "https://a/5"}));
   EXPECT_EQ(page.rows[0].fields, QStringList({"1", "标题1", "来源", "2026-12-15 10:00"}));
 
   EXPECT_TRUE(VZParseNewsPage(Page("600519", {Item(1)}), "600000", QString()).rows.empty());
   // A broken document hands nothing over; no external entity is ever loaded.
   EXPECT_FALSE(VZParseNewsPage(mixed.left(mixed.size() / 2), "600000", QString()).complete);
-  const QByteArray external = "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
-                              "<list><stock>600000</stock><item><seq>1</seq><title>&x;</title></item></list>";
+  const QByteArray external =
+      "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+      "<list><stock>600000</stock><item><seq>1</seq><title>&x;</title></item></list>";
   const VZNewsPage hostile = VZParseNewsPage(external, "600000", QString());
   for (const VZNewsRow& row : hostile.rows) EXPECT_FALSE(row.fields.value(1).contains("root"));
 }
@@ -184,7 +191,8 @@ TEST_F(StockNewsTest, FirstPageThenTheCacheThenFourNextPagesToTheEnd) {
     emit m_list->showNextBtn()->clicked();
     ASSERT_TRUE(settle()) << page;
     EXPECT_EQ(m_list->currentRequestPage(), page);
-    EXPECT_EQ(m_list->rows().size(), static_cast<size_t>(10 * page)) << "page " << page << (page == 3 ? " (gzip)" : "");
+    EXPECT_EQ(m_list->rows().size(), static_cast<size_t>(10 * page))
+        << "page " << page << (page == 3 ? " (gzip)" : "");
   }
   EXPECT_EQ(rowCount(), 50) << "no next-page row on page 5";
   m_list->showNextItem();
@@ -202,7 +210,8 @@ TEST_F(StockNewsTest, ReadTitlesAreGreyAndARowOpensItsArticleWithTheListsParamet
   ASSERT_EQ(m_list->rows().size(), 10u);
   QX_Middle_Public_Proxy::SetNewsHadRead(m_list->rows()[2].newsId());
   for (int row : {1, 2}) {
-    auto* cell = qobject_cast<TableCellStockNews*>(m_list->cellForRowAtIndexPath(m_list->pTableView(), {0, row}));
+    auto* cell =
+        qobject_cast<TableCellStockNews*>(m_list->cellForRowAtIndexPath(m_list->pTableView(), {0, row}));
     ASSERT_TRUE(cell && cell->zixunTitle);
     EXPECT_EQ(cell->zixunTitle->text(), m_list->rows()[static_cast<size_t>(row)].fields[1]);
     EXPECT_EQ(cell->zixunTitle->palette().color(QPalette::WindowText),

@@ -32,7 +32,8 @@ constexpr unsigned long kRed = 0xC80000, kGreen = 0x006800;
 
 QString TextOfBuffer(const CVZSmartBuffer* buffer) {
   if (!buffer) return QString();
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer->GetBuffer()), buffer->GetBufferLen() / 2);
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer->GetBuffer()),
+                            buffer->GetBufferLen() / 2);
 }
 
 template <class Panel>
@@ -82,18 +83,20 @@ std::vector<Column> Columns(const std::vector<std::pair<int, const char*>>& tabl
 }
 
 const std::vector<std::pair<int, const char*>> kStockFields = {
-    {69, "_zhangTingValue"},     {34311, "_liangBiValue"},  {34312, "_huanShouValue"}, {50, "_zhenFuValue"},
-    {53, "_weiBiValue"},         {13, "_zongShouValue"},    {19, "_jinEValue"},        {407, "_liuTongGuValue"},
-    {402, "_zongGuBenValue"},    {34304, "_shiYingLvValue"}, {70, "_dieTingValue"},    {54, "_junJiaValue"},
-    {7, "_kaiPanValue"},         {8, "_zuiGaoValue"},       {9, "_zuiDiValue"},        {14, "_waiPanValue"},
-    {15, "_neiPanValue"},        {34306, "_liuTongZhiValue"}, {34307, "_zongShiZhiValue"},
-    {34305, "_shiJingLvValue"}};
+    {69, "_zhangTingValue"},     {34311, "_liangBiValue"},  {34312, "_huanShouValue"},
+    {50, "_zhenFuValue"},        {53, "_weiBiValue"},       {13, "_zongShouValue"},
+    {19, "_jinEValue"},          {407, "_liuTongGuValue"},  {402, "_zongGuBenValue"},
+    {34304, "_shiYingLvValue"},  {70, "_dieTingValue"},     {54, "_junJiaValue"},
+    {7, "_kaiPanValue"},         {8, "_zuiGaoValue"},       {9, "_zuiDiValue"},
+    {14, "_waiPanValue"},        {15, "_neiPanValue"},      {34306, "_liuTongZhiValue"},
+    {34307, "_zongShiZhiValue"}, {34305, "_shiJingLvValue"}};
 const std::vector<std::pair<int, const char*>> kIndexFields = {
-    {10, "_zuixinValue"},     {34318, "_zhangdieValue"},  {34315, "_zhangfuValue"},     {34311, "_liangBiValue"},
-    {34312, "_huanShouValue"}, {50, "_zhenFuValue"},       {6, "_zuoshouValue"},         {23, "_weimai_sell_Value"},
-    {22, "_weimai_buy_Value"}, {90, "_liuTongZhiValue"},   {92, "_zongShiZhiValue"},     {7, "_kaiPanValue"},
-    {8, "_zuiGaoValue"},       {9, "_zuiDiValue"},         {38, "_shangzhangValue"},     {37, "_pingPanValue"},
-    {39, "_xiadieValue"},      {661, "_shiyingdongValue"}};
+    {10, "_zuixinValue"},     {34318, "_zhangdieValue"},  {34315, "_zhangfuValue"},
+    {34311, "_liangBiValue"}, {34312, "_huanShouValue"},  {50, "_zhenFuValue"},
+    {6, "_zuoshouValue"},     {23, "_weimai_sell_Value"}, {22, "_weimai_buy_Value"},
+    {90, "_liuTongZhiValue"}, {92, "_zongShiZhiValue"},   {7, "_kaiPanValue"},
+    {8, "_zuiGaoValue"},      {9, "_zuiDiValue"},         {38, "_shangzhangValue"},
+    {37, "_pingPanValue"},    {39, "_xiadieValue"},       {661, "_shiyingdongValue"}};
 
 TEST_F(StockPanelTest, EveryFieldFromRowZeroAndDashesAtEachAppearance) {
   GeGuXiangXiBaojia* panel = load("StockDetailQuoteDialog.ui", 2219);
@@ -132,7 +135,8 @@ TEST_F(StockPanelTest, TheRequestAsksForTheCurrentCodeAndNothingWithoutOne) {
   ASSERT_EQ(comm()->GetRequestCount(), sent + 1);
   VZRequestCell* cell = comm()->GetRequestAt(sent);
   EXPECT_EQ(cell->m_nPageId, 2219u);
-  const QString expected = QStringLiteral("[%1]\r\nid=1236\r\nstockcode=600000\r\n").arg(panel->getInstanceId());
+  const QString expected =
+      QStringLiteral("[%1]\r\nid=1236\r\nstockcode=600000\r\n").arg(panel->getInstanceId());
   EXPECT_TRUE(TextOfBuffer(cell->m_pTextPart.get()).contains(expected))
       << TextOfBuffer(cell->m_pTextPart.get()).toStdString();
 
@@ -152,14 +156,17 @@ TEST_F(IndexPanelTest, FieldsColoursAndKeptValuesOnReopening) {
   QX_Setting_Vars_Proxy::SetStockCode("1A0001");
   panel->didAppear();
   feed(panel, "1A0001", Columns(kIndexFields, ""));
-  for (const auto& [dataId, name] : kIndexFields) EXPECT_EQ(panel->field(name)->text(), QString::number(dataId));
+  for (const auto& [dataId, name] : kIndexFields)
+    EXPECT_EQ(panel->field(name)->text(), QString::number(dataId));
 
   // The colour table: only the low 24 bits count; zero keeps the last colour.
   struct Case {
     unsigned long colour;
     QColor shown;
-  } cases[] = {{0x000000, QColor::fromRgb(kRed)}, {0xFF000000, QColor::fromRgb(kRed)},
-               {0x000001, QColor(0, 0, 1)}, {0xFF006800, QColor(0, 104, 0)}};
+  } cases[] = {{0x000000, QColor::fromRgb(kRed)},
+               {0xFF000000, QColor::fromRgb(kRed)},
+               {0x000001, QColor(0, 0, 1)},
+               {0xFF006800, QColor(0, 104, 0)}};
   for (const Case& c : cases) {
     feed(panel, "1A0001", {{10, {"3251.00"}, {c.colour}}});
     EXPECT_EQ(VZLabelTextColour(panel->field("_zuixinValue")), c.shown) << std::hex << c.colour;

@@ -32,7 +32,8 @@ void GuZhiBaoJia::awakeFromNib(const VZNib& nib) {
   label(stockNameLabel, "stockNameLabel"), label(stockCodeLabel, "stockCodeLabel");
   label(stockLastLabel, "stockLastLabel"), label(stockRaiseLabel, "stockRaiseLabel");
   label(stockchangeLabel, "stockchangeLabel"), label(highPriceLabel, "highPriceLabel");
-  label(lowPriceLabel, "lowPriceLabel"), label(openPriceLabel, "openPriceLabel"), label(totalLabel, "totalLabel");
+  label(lowPriceLabel, "lowPriceLabel"), label(openPriceLabel, "openPriceLabel"),
+      label(totalLabel, "totalLabel");
   label(huanShouLabel, "huanShouLabel"), label(liangBiLabel, "liangBiLabel"), label(MoneyLabel, "MoneyLabel");
   label(yingDongLabel, "yingDongLabel"), label(volumnLabel, "volumnLabel"), label(upNumLabel, "upNumLabel");
   label(flatNumLabel, "flatNumLabel"), label(downNumLabel, "downNumLabel");
@@ -50,9 +51,10 @@ void GuZhiBaoJia::onFinishInflate() {
 }
 
 void GuZhiBaoJia::setCaptions() {
-  const std::pair<QLabel*, const char*> captions[] = {
-      {high, "最高"}, {low, "最低"},   {open, "开盘"},     {zongs, "总手"}, {huans, "换手"},  {liangb, "量比"},
-      {zjz, "总市值"}, {zyl, "市盈动"}, {chengjiao, "成交额"}, {up, "上涨"},   {flat, "平盘"}, {down, "下跌"}};
+  const std::pair<QLabel*, const char*> captions[] = {{high, "最高"},  {low, "最低"},   {open, "开盘"},
+                                                      {zongs, "总手"}, {huans, "换手"}, {liangb, "量比"},
+                                                      {zjz, "总市值"}, {zyl, "市盈动"}, {chengjiao, "成交额"},
+                                                      {up, "上涨"},    {flat, "平盘"},  {down, "下跌"}};
   for (const auto& [caption, key] : captions) {
     if (!caption) continue;
     const QString text = VZLocalizedString(QString::fromUtf8(key), kCaptions);
@@ -62,24 +64,28 @@ void GuZhiBaoJia::setCaptions() {
 
 QList<QLabel*> GuZhiBaoJia::valueLabels() const {
   QList<QLabel*> labels;
-  for (QLabel* label :
-       {stockLastLabel.data(), stockRaiseLabel.data(), stockchangeLabel.data(), stockNameLabel.data(),
-        stockCodeLabel.data(), MoneyLabel.data(), yingDongLabel.data(), volumnLabel.data(), highPriceLabel.data(),
-        lowPriceLabel.data(), openPriceLabel.data(), totalLabel.data(), liangBiLabel.data(), huanShouLabel.data(),
-        upNumLabel.data(), downNumLabel.data(), flatNumLabel.data()})
+  for (QLabel* label : {stockLastLabel.data(), stockRaiseLabel.data(), stockchangeLabel.data(),
+                        stockNameLabel.data(), stockCodeLabel.data(), MoneyLabel.data(), yingDongLabel.data(),
+                        volumnLabel.data(), highPriceLabel.data(), lowPriceLabel.data(),
+                        openPriceLabel.data(), totalLabel.data(), liangBiLabel.data(), huanShouLabel.data(),
+                        upNumLabel.data(), downNumLabel.data(), flatNumLabel.data()})
     if (label) labels << label;
   return labels;
 }
 
 // A code change empties the labels only; the tip keeps its picture until the next answer.
-void GuZhiBaoJia::clearBeforeRequest() { clearAllLabelDate(); }
+void GuZhiBaoJia::clearBeforeRequest() {
+  clearAllLabelDate();
+}
 
 void GuZhiBaoJia::willAppear() {
   reFreshAddOrDelBtn(isSelfStockCode());
   requestData(true);
 }
 
-void GuZhiBaoJia::willDisappear() { QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId()); }
+void GuZhiBaoJia::willDisappear() {
+  QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
+}
 
 void GuZhiBaoJia::setData(CVZStuffBaseStruct* answer) {
   if (!answer || !answer->IsTableData()) return;
@@ -99,11 +105,11 @@ void GuZhiBaoJia::setData(CVZStuffBaseStruct* answer) {
 void GuZhiBaoJia::fillTexts(CVZStuffTableStruct* table) {
   auto* texts = table->GetBodyText();
   const std::pair<int, QLabel*> columns[] = {
-      {kName, stockNameLabel},    {kLast, stockLastLabel},       {kHigh, highPriceLabel},
-      {kLow, lowPriceLabel},      {kOpen, openPriceLabel},       {kChange, stockRaiseLabel},
-      {kRise, stockchangeLabel},  {kVolumeRatio, liangBiLabel},  {kMarketValue, MoneyLabel},
-      {kTurnover, huanShouLabel}, {kPe, yingDongLabel},          {kVolume, totalLabel},
-      {kRising, upNumLabel},      {kFlat, flatNumLabel},         {kFalling, downNumLabel},
+      {kName, stockNameLabel},    {kLast, stockLastLabel},      {kHigh, highPriceLabel},
+      {kLow, lowPriceLabel},      {kOpen, openPriceLabel},      {kChange, stockRaiseLabel},
+      {kRise, stockchangeLabel},  {kVolumeRatio, liangBiLabel}, {kMarketValue, MoneyLabel},
+      {kTurnover, huanShouLabel}, {kPe, yingDongLabel},         {kVolume, totalLabel},
+      {kRising, upNumLabel},      {kFlat, flatNumLabel},        {kFalling, downNumLabel},
       {kAmount, volumnLabel}};
   for (const auto& [dataId, label] : columns) setLabelData(texts->FindObj(dataId), label);
 }
@@ -114,21 +120,29 @@ void GuZhiBaoJia::fillColours(CVZStuffTableStruct* table) {
   setColorData(nameColour, stockNameLabel);
   setColorData(nameColour, stockCodeLabel);
   const std::pair<int, QLabel*> columns[] = {
-      {kLast, stockLastLabel},    {kHigh, highPriceLabel},      {kLow, lowPriceLabel},
-      {kOpen, openPriceLabel},    {kChange, stockRaiseLabel},   {kRise, stockchangeLabel},
+      {kLast, stockLastLabel},      {kHigh, highPriceLabel},    {kLow, lowPriceLabel},
+      {kOpen, openPriceLabel},      {kChange, stockRaiseLabel}, {kRise, stockchangeLabel},
       {kVolumeRatio, liangBiLabel}, {kMarketValue, MoneyLabel}, {kTurnover, huanShouLabel},
-      {kPe, yingDongLabel},       {kVolume, totalLabel},        {kRising, upNumLabel},
-      {kFlat, flatNumLabel},      {kFalling, downNumLabel},     {kAmount, volumnLabel}};
+      {kPe, yingDongLabel},         {kVolume, totalLabel},      {kRising, upNumLabel},
+      {kFlat, flatNumLabel},        {kFalling, downNumLabel},   {kAmount, volumnLabel}};
   for (const auto& [dataId, label] : columns) setColorData(colours->FindObj(dataId), label);
 }
 
-bool GuZhiBaoJia::isSelfStockCode() const { return VZQuoteIsSelfStock(getStockCode()); }
+bool GuZhiBaoJia::isSelfStockCode() const {
+  return VZQuoteIsSelfStock(getStockCode());
+}
 
-void GuZhiBaoJia::reFreshAddOrDelBtn(bool inList) { VZQuoteShowAddOrDel(btnAddStock, inList); }
+void GuZhiBaoJia::reFreshAddOrDelBtn(bool inList) {
+  VZQuoteShowAddOrDel(btnAddStock, inList);
+}
 
-void GuZhiBaoJia::onAddOrDelSelfStockButtonUp() { VZQuoteToggleSelfStock(getStockCode()); }
+void GuZhiBaoJia::onAddOrDelSelfStockButtonUp() {
+  VZQuoteToggleSelfStock(getStockCode());
+}
 
-void GuZhiBaoJia::onDetailBaoJiaButtonUp() { showDialog(); }
+void GuZhiBaoJia::onDetailBaoJiaButtonUp() {
+  showDialog();
+}
 
 void GuZhiBaoJia::showDialog() {
   const QString code = getStockCode();

@@ -31,9 +31,13 @@ constexpr double kTextIndent = 6;
 constexpr double kUpperTextGap = 4;
 constexpr double kLowerTextRise = 18;
 
-QColor Colour(int32_t c) { return CurveDrawTool::cgcolorWithInt(c); }
+QColor Colour(int32_t c) {
+  return CurveDrawTool::cgcolorWithInt(c);
+}
 
-bool Missing(double v) { return std::isnan(v) || v == FLT_MAX || v == -FLT_MAX; }
+bool Missing(double v) {
+  return std::isnan(v) || v == FLT_MAX || v == -FLT_MAX;
+}
 
 int32_t SignColour(double v) {
   if (std::fabs(v) < kNear) return fenshi::kNeutral;
@@ -57,8 +61,8 @@ QRectF RowFrom(const QRectF& row, double x, double y) {
 
 }  // namespace
 
-std::vector<FenShiTagText> VZFenShiUpperTags(const CurveMenager* pane, int index, bool beforeLast, bool showLead,
-                                             bool stockColours, double close) {
+std::vector<FenShiTagText> VZFenShiUpperTags(const CurveMenager* pane, int index, bool beforeLast,
+                                             bool showLead, bool stockColours, double close) {
   std::vector<FenShiTagText> texts;
   if (!pane || index < 0) return texts;
   const CurveData* lines = pane->getDataArray();
@@ -110,7 +114,8 @@ void GuZhi_CurveFenShi::onFinishInflate() {
   createTechTypeList();
   if (_fenshiButton) {
     _fenshiButton->setGeometry(static_cast<int>(_rcBottomValue.x()), static_cast<int>(_rcBottomValue.y()),
-                               static_cast<int>(kTechButtonWidth), static_cast<int>(_rcBottomValue.height() - 4));
+                               static_cast<int>(kTechButtonWidth),
+                               static_cast<int>(_rcBottomValue.height() - 4));
   }
 }
 
@@ -133,10 +138,11 @@ void GuZhi_CurveFenShi::initPosition() {
   const double graphs = h - kTopValueHeight - kBottomValueHeight - kTimeRowHeight;
   const double graphX = _leftScaleWidth + 3;
   const double graphWidth = w - _leftScaleWidth - _rightDiff;
-  _rcTopGraph = QRectF(graphX, kTopValueHeight + rowsDown, graphWidth, static_cast<int>(graphs * kUpperShare));
-  _rcBottomGraph =
-      QRectF(graphX, kTopValueHeight + _rcTopGraph.height() + kBottomValueHeight + (tall ? kTallBottomGraphDown : 0),
-             graphWidth, static_cast<int>(graphs * kLowerShare));
+  _rcTopGraph =
+      QRectF(graphX, kTopValueHeight + rowsDown, graphWidth, static_cast<int>(graphs * kUpperShare));
+  _rcBottomGraph = QRectF(
+      graphX, kTopValueHeight + _rcTopGraph.height() + kBottomValueHeight + (tall ? kTallBottomGraphDown : 0),
+      graphWidth, static_cast<int>(graphs * kLowerShare));
   _rcBottomValue.moveTop(_rcTopGraph.bottom() + rowsDown);
 }
 
@@ -150,7 +156,9 @@ void GuZhi_CurveFenShi::willAppear() {
   requestData(true);
 }
 
-void GuZhi_CurveFenShi::requestData(bool) { CurveFenShi::requestData(true); }
+void GuZhi_CurveFenShi::requestData(bool) {
+  CurveFenShi::requestData(true);
+}
 
 // ---- Label line ----
 
@@ -171,14 +179,15 @@ std::vector<FenShiTagText> GuZhi_CurveFenShi::lowerTagTexts() const {
 void GuZhi_CurveFenShi::drawTag(QPainter* ctx) {
   double x = _rcTopValue.x() + kTextIndent;
   for (const FenShiTagText& t : upperTagTexts()) {
-    x += CurveDrawTool::drawText(ctx, t.text, RowFrom(_rcTopValue, x, _rcTopValue.y()), t.colour, &_newTagFont,
-                                 kTextAlignLeft) +
+    x += CurveDrawTool::drawText(ctx, t.text, RowFrom(_rcTopValue, x, _rcTopValue.y()), t.colour,
+                                 &_newTagFont, kTextAlignLeft) +
          kUpperTextGap;
   }
   x = _rcBottomValue.x() + kTextIndent;
   const double y = _rcBottomValue.y() + _rcBottomValue.height() - kLowerTextRise;
   for (const FenShiTagText& t : lowerTagTexts())
-    x += CurveDrawTool::drawText(ctx, t.text, RowFrom(_rcBottomValue, x, y), t.colour, nullptr, kTextAlignLeft);
+    x += CurveDrawTool::drawText(ctx, t.text, RowFrom(_rcBottomValue, x, y), t.colour, nullptr,
+                                 kTextAlignLeft);
 }
 
 // ---- Cursor ----

@@ -23,8 +23,8 @@ struct FenShiTagText {
 // The upper label line of an index-style chart at value index: record 0 (lead or average) only when
 // showLead, record 1 in its record colour (index mode) or against the previous close (stock mode), reading
 // "数值:" while the cursor stands before the last point; records 2 and 3 by their sign.
-std::vector<FenShiTagText> VZFenShiUpperTags(const CurveMenager* pane, int index, bool beforeLast, bool showLead,
-                                             bool stockColours, double close);
+std::vector<FenShiTagText> VZFenShiUpperTags(const CurveMenager* pane, int index, bool beforeLast,
+                                             bool showLead, bool stockColours, double close);
 // The lower label line: each labelled record with its value divided by mul ("--" when missing), whole
 // numbers for volume and the two big-order panes.
 std::vector<FenShiTagText> VZFenShiLowerTags(const CurveMenager* pane, int index, int mul, int shownType);

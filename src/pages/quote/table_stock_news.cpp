@@ -48,7 +48,8 @@ void TableCellStockNews::awakeFromNib(const VZNib& nib) {
 
 TableStockNews::TableStockNews(QWidget* parent) : CompViewExForNewsBack(parent) {}
 
-TableStockNews::TableStockNews(VZNibDecoding decoding, QWidget* parent) : CompViewExForNewsBack(decoding, parent) {}
+TableStockNews::TableStockNews(VZNibDecoding decoding, QWidget* parent)
+    : CompViewExForNewsBack(decoding, parent) {}
 
 TableStockNews::~TableStockNews() {
   if (_pTableView) {
@@ -70,9 +71,9 @@ void TableStockNews::setTableView(VZTableView* table) {
 
 std::optional<QString> TableStockNews::urlTemplate() const {
   const int page = getPageId();
-  const char* key = page == kVZStockNewsPageId                                    ? kStockNewsKey
+  const char* key = page == kVZStockNewsPageId                                          ? kStockNewsKey
                     : (page == kVZIndustryNewsPageId || page == kVZIndustryNewsPage2Id) ? kIndustryNewsKey
-                                                                                  : nullptr;
+                                                                                        : nullptr;
   if (!key) return std::nullopt;
   return LocalURLConfig::sharedInstance()->getLocalURLStringByKey(QString::fromLatin1(key));
 }
@@ -126,12 +127,15 @@ void TableStockNews::willAppear() {
   requestData(true);
 }
 
-void TableStockNews::willDisappear() { stopIndicatorAnnimation(); }
+void TableStockNews::willDisappear() {
+  stopIndicatorAnnimation();
+}
 
 void TableStockNews::getRequestUrl() {
   if (isNeedClearAll) _currentRequestPage = 1;
   _preUrl = urlTemplate().value_or(QString());
-  if (std::optional<QString> url = VZNewsListUrl(_preUrl, getStockCode(), _currentRequestPage)) _strUrl = *url;
+  if (std::optional<QString> url = VZNewsListUrl(_preUrl, getStockCode(), _currentRequestPage))
+    _strUrl = *url;
 }
 
 void TableStockNews::removeXmlData() {
@@ -228,7 +232,9 @@ void TableStockNews::reloadData(const VZNewsOutcome& outcome, int generation, bo
   }
 }
 
-bool TableStockNews::isLoading() const { return _activityIndicatorView && _activityIndicatorView->isAnimating(); }
+bool TableStockNews::isLoading() const {
+  return _activityIndicatorView && _activityIndicatorView->isAnimating();
+}
 
 void TableStockNews::startIndicatorAnnimation() {
   if (!_activityIndicatorView || _activityIndicatorView->isAnimating()) return;
@@ -239,7 +245,8 @@ void TableStockNews::startIndicatorAnnimation() {
 
 void TableStockNews::stopIndicatorAnnimation() {
   VZStatusBar::setNetworkActivityIndicatorVisible(false);
-  if (_activityIndicatorView && _activityIndicatorView->isAnimating()) _activityIndicatorView->stopAnimating();
+  if (_activityIndicatorView && _activityIndicatorView->isAnimating())
+    _activityIndicatorView->stopAnimating();
 }
 
 // ---- Table

@@ -40,7 +40,9 @@ QLabel* XiangXiBaojiaView::field(const char* name) const {
   return nullptr;
 }
 
-void XiangXiBaojiaView::willDisappear() { QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId()); }
+void XiangXiBaojiaView::willDisappear() {
+  QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
+}
 
 void XiangXiBaojiaView::requestData(bool queued) {
   if (m_fields.empty()) takeFields(nullptr);
@@ -96,7 +98,9 @@ void XiangXiBaojiaView::showColours(CVZStuffTableStruct* table) {
   }
 }
 
-void XiangXiBaojiaView::pressButton() { pressButtonFrom(sender()); }
+void XiangXiBaojiaView::pressButton() {
+  pressButtonFrom(sender());
+}
 
 void XiangXiBaojiaView::pressButtonFrom(QObject* sender) {
   if (!sender || sender != m_closeDlg.data()) return;
@@ -122,12 +126,12 @@ GeGuXiangXiBaojia::GeGuXiangXiBaojia(VZNibDecoding decoding, QWidget* parent)
     : XiangXiBaojiaView(decoding, parent) {}
 
 std::vector<std::pair<int, const char*>> GeGuXiangXiBaojia::fieldTable() const {
-  return {{69, "_zhangTingValue"},     {34311, "_liangBiValue"},   {34312, "_huanShouValue"},
-          {50, "_zhenFuValue"},        {53, "_weiBiValue"},        {13, "_zongShouValue"},
-          {19, "_jinEValue"},          {407, "_liuTongGuValue"},   {402, "_zongGuBenValue"},
-          {34304, "_shiYingLvValue"},  {70, "_dieTingValue"},      {54, "_junJiaValue"},
-          {7, "_kaiPanValue"},         {8, "_zuiGaoValue"},        {9, "_zuiDiValue"},
-          {14, "_waiPanValue"},        {15, "_neiPanValue"},       {34306, "_liuTongZhiValue"},
+  return {{69, "_zhangTingValue"},     {34311, "_liangBiValue"},  {34312, "_huanShouValue"},
+          {50, "_zhenFuValue"},        {53, "_weiBiValue"},       {13, "_zongShouValue"},
+          {19, "_jinEValue"},          {407, "_liuTongGuValue"},  {402, "_zongGuBenValue"},
+          {34304, "_shiYingLvValue"},  {70, "_dieTingValue"},     {54, "_junJiaValue"},
+          {7, "_kaiPanValue"},         {8, "_zuiGaoValue"},       {9, "_zuiDiValue"},
+          {14, "_waiPanValue"},        {15, "_neiPanValue"},      {34306, "_liuTongZhiValue"},
           {34307, "_zongShiZhiValue"}, {34305, "_shiJingLvValue"}};
 }
 
@@ -150,12 +154,14 @@ GuZhiXiangXiBaojia::GuZhiXiangXiBaojia(VZNibDecoding decoding, QWidget* parent)
     : XiangXiBaojiaView(decoding, parent) {}
 
 std::vector<std::pair<int, const char*>> GuZhiXiangXiBaojia::fieldTable() const {
-  return {{10, "_zuixinValue"},        {34318, "_zhangdieValue"},    {34315, "_zhangfuValue"},
-          {34311, "_liangBiValue"},    {34312, "_huanShouValue"},    {50, "_zhenFuValue"},
-          {6, "_zuoshouValue"},        {23, "_weimai_sell_Value"},   {22, "_weimai_buy_Value"},
-          {90, "_liuTongZhiValue"},    {92, "_zongShiZhiValue"},     {7, "_kaiPanValue"},
-          {8, "_zuiGaoValue"},         {9, "_zuiDiValue"},           {38, "_shangzhangValue"},
-          {37, "_pingPanValue"},       {39, "_xiadieValue"},         {661, "_shiyingdongValue"}};
+  return {{10, "_zuixinValue"},     {34318, "_zhangdieValue"},  {34315, "_zhangfuValue"},
+          {34311, "_liangBiValue"}, {34312, "_huanShouValue"},  {50, "_zhenFuValue"},
+          {6, "_zuoshouValue"},     {23, "_weimai_sell_Value"}, {22, "_weimai_buy_Value"},
+          {90, "_liuTongZhiValue"}, {92, "_zongShiZhiValue"},   {7, "_kaiPanValue"},
+          {8, "_zuiGaoValue"},      {9, "_zuiDiValue"},         {38, "_shangzhangValue"},
+          {37, "_pingPanValue"},    {39, "_xiadieValue"},       {661, "_shiyingdongValue"}};
 }
 
-void GuZhiXiangXiBaojia::didAppear() { requestData(true); }
+void GuZhiXiangXiBaojia::didAppear() {
+  requestData(true);
+}

@@ -33,9 +33,10 @@ int Send(bool wait, int instanceId, const QString& text) {
   std::u16string units = text.toStdU16String();
   auto* p = reinterpret_cast<unsigned short*>(units.data());
   const int n = static_cast<int>(units.size());
-  return wait ? QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kVZZiXuanChartPageId, instanceId, p, n, nullptr, 0)
-              : QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kVZZiXuanChartPageId, instanceId, p, n, nullptr,
-                                                             0, 1);
+  return wait ? QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kVZZiXuanChartPageId, instanceId, p, n,
+                                                            nullptr, 0)
+              : QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kVZZiXuanChartPageId, instanceId, p, n,
+                                                             nullptr, 0, 1);
 }
 
 }  // namespace
@@ -119,7 +120,8 @@ std::vector<FenShiTagText> ZiXuanCurveFenShi::upperTagTexts() const {
   if (!valueIndex(index)) return {};
   const int last = std::min(_curSize, _totalCount) - 1;
   const bool beforeLast = _currentIndex >= 0 && _currentIndex < last;
-  return VZFenShiUpperTags(_topCurve.get(), index, beforeLast, !_isDaPan || _isBBD_DP, !_isDaPan, _closePrice);
+  return VZFenShiUpperTags(_topCurve.get(), index, beforeLast, !_isDaPan || _isBBD_DP, !_isDaPan,
+                           _closePrice);
 }
 
 std::vector<FenShiTagText> ZiXuanCurveFenShi::lowerTagTexts() const {
@@ -131,8 +133,8 @@ std::vector<FenShiTagText> ZiXuanCurveFenShi::lowerTagTexts() const {
 void ZiXuanCurveFenShi::drawTag(QPainter* ctx) {
   double x = _rcTopValue.x() + kTextIndent;
   for (const FenShiTagText& t : upperTagTexts()) {
-    x += CurveDrawTool::drawText(ctx, t.text, RowFrom(_rcTopValue, x, _rcTopValue.y()), t.colour, &m_upperFont,
-                                 kTextAlignLeft) +
+    x += CurveDrawTool::drawText(ctx, t.text, RowFrom(_rcTopValue, x, _rcTopValue.y()), t.colour,
+                                 &m_upperFont, kTextAlignLeft) +
          kUpperTextGap;
   }
   x = _rcBottomValue.x() + kTextIndent;
