@@ -245,6 +245,12 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bCloudSearch = true;
       } else if (payload == "market-table") {
         answer.bMarketTable = true;
+      } else if (payload == "index-head") {
+        answer.bIndexHead = true;
+      } else if (payload == "index-detail") {
+        answer.bIndexDetail = true;
+      } else if (payload == "stock-detail") {
+        answer.bStockDetail = true;
       } else if (!ParsePayload(payload, answer.bytes)) {
         return fail("bad payload");
       }

@@ -38,9 +38,15 @@ struct SimAnswer {
   // The payload "market-table": the paged market table of the request (sim_market_tables.h), its last
   // page pushed anew.
   bool bMarketTable = false;
+  // The payloads "index-head", "index-detail" and "stock-detail": the requested code's index quote head row
+  // and its detailed index or stock quote row (sim_index_quote.h), pushed anew.
+  bool bIndexHead = false;
+  bool bIndexDetail = false;
+  bool bStockDetail = false;
   // A payload built from the market model for the requested code.
   bool ForCode() const {
-    return bOrderBook || bSector || bStockHead || bTradeDetails || bTenLevel || bOrderQueue || bVolumeStatistics;
+    return bOrderBook || bSector || bStockHead || bTradeDetails || bTenLevel || bOrderQueue || bVolumeStatistics ||
+           bIndexHead || bIndexDetail || bStockDetail;
   }
 };
 

@@ -15,6 +15,7 @@
 #include "sim_kline.h"
 #include "sim_index_bar.h"
 #include "sim_quote_book.h"
+#include "sim_index_quote.h"
 #include "sim_stock_head.h"
 #include "sim_trade_details.h"
 #include "sim_stock_search.h"
@@ -235,6 +236,9 @@ std::string SimConnection::CodeAnswer(const SimAnswer& answer, const std::string
   if (answer.bTenLevel) return BuildSimTenLevelAnswer(TheSimMarket(), code, minute);
   if (answer.bOrderQueue) return BuildSimOrderQueueAnswer(TheSimMarket(), code, minute);
   if (answer.bVolumeStatistics) return BuildSimVolumeStatisticsAnswer(TheSimMarket(), code, minute);
+  if (answer.bIndexHead) return BuildSimIndexHeadAnswer(TheSimMarket(), code, minute);
+  if (answer.bIndexDetail) return BuildSimIndexDetailAnswer(TheSimMarket(), code, minute);
+  if (answer.bStockDetail) return BuildSimStockDetailAnswer(TheSimMarket(), code, minute);
   return answer.bOrderBook ? BuildSimOrderBookAnswer(TheSimMarket(), code, minute)
                            : BuildSimSectorAnswer(TheSimMarket(), code, minute);
 }

@@ -15,6 +15,7 @@
 #include "sim_kline.h"
 #include "sim_index_bar.h"
 #include "sim_quote_book.h"
+#include "sim_index_quote.h"
 #include "sim_stock_head.h"
 #include "sim_trade_details.h"
 #include "sim_market.h"
@@ -248,6 +249,14 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
                                            m_config.nFenShiMinutesAtStart - 1);
     } else if (SimKLineAsk ask; answer->bKLine && asked && ParseSimKLineAsk(*asked, ask)) {
       answerData = BuildSimKLineAnswer(TheSimMarket(), ask, m_config.nFenShiMinutesAtStart - 1);
+    } else if (answer->bIndexHead || answer->bIndexDetail) {
+      const std::string index = code.empty() ? "1A0001" : code;
+      const int minute = m_config.nFenShiMinutesAtStart - 1;
+      answerData = answer->bIndexHead ? BuildSimIndexHeadAnswer(TheSimMarket(), index, minute)
+                                      : BuildSimIndexDetailAnswer(TheSimMarket(), index, minute);
+    } else if (answer->bStockDetail) {
+      answerData = BuildSimStockDetailAnswer(TheSimMarket(), code.empty() ? "600000" : code,
+                                             m_config.nFenShiMinutesAtStart - 1);
     } else {
       answerData = answer->bytes;
     }

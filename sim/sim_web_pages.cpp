@@ -1,5 +1,7 @@
 #include "sim_web_pages.h"
 
+#include "sim_news.h"
+
 namespace vzsim {
 
 namespace {
@@ -92,6 +94,7 @@ SimWebReply AnswerWebGet(const std::string& target) {
   if (StartsWith(path, "/update/") && path.size() > 8) {
     return Plain("application/octet-stream", "vz-sim update package for " + path.substr(8) + "\n");
   }
+  if (std::optional<SimWebReply> news = AnswerNewsGet(path, query)) return *news;
   for (const char* folder : kPageFolders) {
     if (StartsWith(path, folder)) return Plain("text/html; charset=utf-8", WebPage(path));
   }

@@ -43,8 +43,9 @@ class CompView : public UIViewPage {
   const VZPageData& getPageData() const { return _pageData; }
   // The parameter "stockCode"; a null string without parameters or code.
   QString getStockCode() const;
-  // Takes an id from the middle layer on the first call (0 is kept when there is none to take).
-  unsigned short getInstanceId();
+  // Takes an id from the middle layer on the first call (0 is kept when there is none to take). A view
+  // that answers under its holder's id (a chart inside a strip) gives that one instead.
+  virtual unsigned short getInstanceId();
   // True asks to queue the request for the page's flush, false to send it at once.
   virtual void requestData(bool /*queue*/) {}
   // One answer for this component; the struct is valid during the call only. By default a server text

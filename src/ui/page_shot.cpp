@@ -12,6 +12,9 @@
 #include "ui/tab_frame.h"
 
 namespace {
+
+// The quote dialogs the tool opens over their quote pages.
+constexpr int kStockDialogPage = 2219, kIndexDialogPage = 2227, kStockQuotePage = 2205, kIndexQuotePage = 2210;
 constexpr int kStepMs = 100;
 // Answers are in once none came for this many steps after the first one.
 constexpr int kQuietSteps = 5;
@@ -60,6 +63,13 @@ bool VZPageShot::OpenNext() {
     // The router takes any page; one it cannot show leaves another page in front.
     QVariantMap params;
     if (!m_code.isEmpty()) params.insert(kVZPageParamStockCode, m_code);
+    // A quote dialog opens as its quote page's detail button opens it: over that page, with its code.
+    if (m_nPageId == kStockDialogPage || m_nPageId == kIndexDialogPage) {
+      const int quotePage = m_nPageId == kStockDialogPage ? kStockQuotePage : kIndexQuotePage;
+      if (!QX_UI_Public_Proxy::GogoPageWithIdAndParams(quotePage, params)) return false;
+      QX_UI_Public_Proxy::ShowHqDlg(m_nPageId, m_code);
+      return InFront();
+    }
     return QX_UI_Public_Proxy::GogoPageWithIdAndParams(m_nPageId, params) && InFront();
   }
   auto* frame = dynamic_cast<QXUITabFm*>(g_uiframeWork);

@@ -32,13 +32,6 @@ constexpr int kName = 55, kLast = 10, kHigh = 8, kLow = 9, kOpen = 7, kChange = 
 constexpr int kTipMs = 4000, kBadgeMs = 2000, kTipFadeMs = 500, kFlyMs = 750;
 constexpr const char* kCaptions = "NormalNames";
 
-// The leading number of a text, as a C float reading does it (0 without one).
-double LeadingNumber(const QString& text) {
-  static const QRegularExpression number(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)"));
-  const QRegularExpressionMatch m = number.match(text);
-  return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
-}
-
 // Reads a switch text as true when, after blanks, signs and zeros, it begins with Y, y, T, t or 1..9.
 bool SwitchIsOn(const QString& text) {
   for (QChar c : text) {
@@ -165,7 +158,7 @@ void JianBaoJia::setData(CVZStuffBaseStruct* answer) {
   if (stockCodeLabel) stockCodeLabel->setText(VZQuoteAnswerCode(table));
   if (table->GetBodyText()) {
     fillTexts(table);
-    showRiseOrFallTip(table);
+    VZQuoteShowRiseOrFallTip(RiseOrFallTip, table);
     showStars(table);
     if (table->GetBodyTextClr()) fillColours(table);
   }
@@ -194,24 +187,10 @@ void JianBaoJia::fillColours(CVZStuffTableStruct* table) {
   for (const auto& [dataId, label] : columns) setColorData(colours->FindObj(dataId), label);
 }
 
-void JianBaoJia::showRiseOrFallTip(CVZStuffTableStruct* table) {
-  CVZArrayPtr<CVZString16>* column = table->GetBodyText()->FindObj(kRise);
-  if (!column || column->GetSize() == 0 || !RiseOrFallTip) return;
-  const double rise = LeadingNumber(VZQuoteText(column->GetAt(0)));
-  if (rise > 0) {
-    VZSetNamedImage(RiseOrFallTip, kVZRiseTipImage);
-  } else if (rise < 0) {
-    VZSetNamedImage(RiseOrFallTip, kVZFallTipImage);
-  } else {
-    VZSetNamedImage(RiseOrFallTip, QString());
-    RiseOrFallTip->setBackgroundColor(Qt::transparent);
-  }
-}
-
 void JianBaoJia::showStars(CVZStuffTableStruct* table) {
   CVZArrayPtr<CVZString16>* column = table->GetBodyText()->FindObj(kStars);
   if (!column || column->GetSize() == 0) return;
-  m_star = static_cast<int>(LeadingNumber(VZQuoteText(column->GetAt(0))));
+  m_star = static_cast<int>(VZQuoteLeadingNumber(VZQuoteText(column->GetAt(0))));
   const int lit = std::min(m_star, kVZQuoteStarCount);
   for (int tag = kVZQuoteFirstStarTag; tag < kVZQuoteFirstStarTag + lit; ++tag) {
     if (auto* star = qobject_cast<VZImageView*>(UIViewplus::viewWithTagWithoutSelf(this, tag)))
@@ -219,19 +198,9 @@ void JianBaoJia::showStars(CVZStuffTableStruct* table) {
   }
 }
 
-bool JianBaoJia::isSelfStockCode() const {
-  const QString code = getStockCode();
-  if (code.isNull()) return false;
-  CVZString8 code8;
-  code8 = code.toUtf8().constData();
-  return QX_Sql_Public_Proxy::IsSelfStock(code8) != 0;
-}
+bool JianBaoJia::isSelfStockCode() const { return VZQuoteIsSelfStock(getStockCode()); }
 
-void JianBaoJia::reFreshAddOrDelBtn(bool inList) {
-  if (!btnAddStock) return;
-  btnAddStock->setImageName(inList ? "DelSelfStockNormal.png" : "AddSelfStockNormal.png");
-  btnAddStock->setHighlightedImageName(inList ? "DelSelfStockSelect.png" : "AddSelfStockSelect.png");
-}
+void JianBaoJia::reFreshAddOrDelBtn(bool inList) { VZQuoteShowAddOrDel(btnAddStock, inList); }
 
 void JianBaoJia::setWarnningHidenByTag(bool hidden) {
   for (QWidget* view : {static_cast<QWidget*>(_btnWarnning.data()), static_cast<QWidget*>(_Imagewarnning.data()),
@@ -248,17 +217,7 @@ QWidget* JianBaoJia::hitTest(const QPointF& point) const {
   return hit;
 }
 
-void JianBaoJia::onAddOrDelSelfStockButtonUp() {
-  const QString code = getStockCode();
-  if (code.isNull()) return;
-  CVZString8 code8;
-  code8 = code.toUtf8().constData();
-  if (QX_Sql_Public_Proxy::IsSelfStock(code8))
-    QX_Middle_Public_Proxy::DelSelfStock(code);
-  else
-    QX_Middle_Public_Proxy::AddSelfStock(code);
-  QX_UI_Public_Proxy::RefreshCurPage();
-}
+void JianBaoJia::onAddOrDelSelfStockButtonUp() { VZQuoteToggleSelfStock(getStockCode()); }
 
 void JianBaoJia::onPressArrowButtonUp() {
   QX_UI_Public_Proxy::ShowHqDlg(kVZStockHqDlgPageId, getStockCode());

@@ -111,7 +111,6 @@ class JianBaoJia : public QuoteHeadView, public IVZNibAwaking {
 
  private:
   void fillTexts(CVZStuffTableStruct* table);
-  void showRiseOrFallTip(CVZStuffTableStruct* table);
   void showStars(CVZStuffTableStruct* table);
   void fillColours(CVZStuffTableStruct* table);
   void quickOrder(int orderPageId, const char* pageKey);
@@ -130,6 +129,4 @@ class JianBaoJia : public QuoteHeadView, public IVZNibAwaking {
 
 // The images the head shows.
 inline constexpr const char* kVZStarLitImage = "stocks_color.png";
-inline constexpr const char* kVZRiseTipImage = "RiseTip.png";
-inline constexpr const char* kVZFallTipImage = "FallTip.png";
 inline constexpr const char* kVZShowTipImage = "show_tip.png";

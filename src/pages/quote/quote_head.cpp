@@ -1,11 +1,15 @@
 #include "pages/quote/quote_head.h"
 
 #include <QPalette>
+#include <QRegularExpression>
 
 #include "app/public_proxy.h"
+#include "app/sql_public_proxy.h"
+#include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "kit/vz_color.h"
 #include "kit/vz_string.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
 #include "ui/ui_view_plus.h"
@@ -28,6 +32,50 @@ QString VZQuoteRequestText(int instanceId, int requestId, const QString& code) {
 QString VZQuoteText(const CVZString16* text) {
   if (!text || !text->Ptr()) return QString();
   return QString::fromUtf16(reinterpret_cast<const char16_t*>(text->Ptr()), text->GetLength());
+}
+
+double VZQuoteLeadingNumber(const QString& text) {
+  static const QRegularExpression number(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)"));
+  const QRegularExpressionMatch m = number.match(text);
+  return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+}
+
+bool VZQuoteIsSelfStock(const QString& code) {
+  if (code.isNull()) return false;
+  CVZString8 code8;
+  code8 = code.toUtf8().constData();
+  return QX_Sql_Public_Proxy::IsSelfStock(code8) != 0;
+}
+
+void VZQuoteToggleSelfStock(const QString& code) {
+  if (code.isNull()) return;
+  if (VZQuoteIsSelfStock(code))
+    QX_Middle_Public_Proxy::DelSelfStock(code);
+  else
+    QX_Middle_Public_Proxy::AddSelfStock(code);
+  QX_UI_Public_Proxy::RefreshCurPage();
+}
+
+void VZQuoteShowAddOrDel(VZButton* button, bool inList) {
+  if (!button) return;
+  button->setImageName(inList ? "DelSelfStockNormal.png" : "AddSelfStockNormal.png");
+  button->setHighlightedImageName(inList ? "DelSelfStockSelect.png" : "AddSelfStockSelect.png");
+}
+
+void VZQuoteShowRiseOrFallTip(QWidget* tip, CVZStuffTableStruct* table) {
+  auto* view = qobject_cast<VZImageView*>(tip);
+  if (!view || !table || !table->GetBodyText()) return;
+  CVZArrayPtr<CVZString16>* column = table->GetBodyText()->FindObj(34318);
+  if (!column || column->GetSize() == 0) return;
+  const double rise = VZQuoteLeadingNumber(VZQuoteText(column->GetAt(0)));
+  if (rise > 0) {
+    VZSetNamedImage(view, kVZRiseTipImage);
+  } else if (rise < 0) {
+    VZSetNamedImage(view, kVZFallTipImage);
+  } else {
+    VZSetNamedImage(view, QString());
+    view->setBackgroundColor(Qt::transparent);
+  }
 }
 
 QString VZQuoteAnswerCode(const CVZStuffTableStruct* table) {

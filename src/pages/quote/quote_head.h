@@ -31,6 +31,8 @@ QString VZQuoteRequestText(int instanceId, int requestId, const QString& code);
 // The text of an answer's extra string 4; null when it is missing.
 QString VZQuoteAnswerCode(const CVZStuffTableStruct* table);
 QString VZQuoteText(const CVZString16* text);
+// The leading number of a text, as a C float reading takes it (0 without one).
+double VZQuoteLeadingNumber(const QString& text);
 // Sets the text colour of a label, keeping the font and style its nib gave it.
 void VZSetLabelTextColour(QLabel* label, const QColor& colour);
 QColor VZLabelTextColour(const QLabel* label);
@@ -38,6 +40,20 @@ QColor VZLabelTextColour(const QLabel* label);
 // head shows can be read back even where the bundle lacks the file.
 void VZSetNamedImage(QWidget* imageView, const QString& name);
 QString VZNamedImage(const QWidget* imageView);
+
+class VZButton;
+
+// The self-selected list as the heads' add/delete button sees it.
+bool VZQuoteIsSelfStock(const QString& code);
+// Adds the code to the list or deletes it from it, then refreshes the page in front.
+void VZQuoteToggleSelfStock(const QString& code);
+// The add button's pictures: delete while the code is in the list, add otherwise.
+void VZQuoteShowAddOrDel(VZButton* button, bool inList);
+// The rise/fall tip from the sign of the leading number of the rise percent (column 34318): the rise or
+// fall picture, none and a clear background at 0; untouched without the column.
+void VZQuoteShowRiseOrFallTip(QWidget* tip, CVZStuffTableStruct* table);
+inline constexpr const char* kVZRiseTipImage = "RiseTip.png";
+inline constexpr const char* kVZFallTipImage = "FallTip.png";
 
 class QuoteHeadView : public CompViewExForNewsBack {
   Q_OBJECT

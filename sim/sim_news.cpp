@@ -1,0 +1,155 @@
+#include "sim_news.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "sim_market.h"
+
+namespace vzsim {
+
+namespace {
+
+const char* const kSources[] = {"证券时报", "上海证券报", "中国证券报", "证券日报", "第一财经", "财新网"};
+const char* const kStockEvents[] = {"发布三季度报告，净利润同比增长",
+                                    "获机构调研，管理层回应经营情况",
+                                    "董事会审议通过回购股份方案",
+                                    "大宗交易成交一笔，折价率较低",
+                                    "融资余额连续三日增加",
+                                    "股东大会通过年度利润分配预案",
+                                    "签订重大合同，涉及金额较大",
+                                    "获北向资金连续增持",
+                                    "发布投资者关系活动记录表",
+                                    "公告高管增持计划实施完毕",
+                                    "收到政府补助款项",
+                                    "主力资金净流入居行业前列",
+                                    "发布经营数据快报",
+                                    "调整募集资金投资项目进度",
+                                    "获多家券商给予买入评级"};
+const char* const kIndustryEvents[] = {"板块午后走强，多只个股涨幅居前",
+                                       "行业景气度回升，机构看好后市",
+                                       "政策利好持续释放，板块资金关注度提升",
+                                       "龙头公司业绩超预期，带动板块情绪",
+                                       "板块估值处于历史低位区间",
+                                       "行业协会发布最新月度数据",
+                                       "板块震荡整理，个股分化明显",
+                                       "多家公司披露扩产计划",
+                                       "行业并购重组活跃度提升"};
+
+std::string QueryValue(const std::string& query, const std::string& name) {
+  size_t at = 0;
+  while (at <= query.size()) {
+    const size_t end = std::min(query.find('&', at), query.size());
+    const std::string pair = query.substr(at, end - at);
+    if (pair.rfind(name + "=", 0) == 0) return pair.substr(name.size() + 1);
+    at = end + 1;
+  }
+  return std::string();
+}
+
+uint64_t Hash(const std::string& text) {
+  uint64_t h = 1469598103934665603ull;
+  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
+}
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string BuildSimNewsPage(const std::string& code, bool industry, int page) {
+  if (code.empty() || page < 1 || page > kSimNewsPages) return std::string();
+  SimMarket& market = TheSimMarket();
+  const SimSecurity& security = market.Security(code);
+  const SimSecurity* sector = industry ? market.SectorOf(security) : nullptr;
+  const std::string subject = industry ? (sector ? sector->name : std::string("综合行业")) : security.name;
+  const uint64_t h = Hash(code + (industry ? "/hangye" : "/gegu"));
+  const int base = static_cast<int>(h % 900000) * 100 + (industry ? 50 : 0);
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<list>\n<stock>" + Escaped(code) + "</stock>\n";
+  for (int i = 0; i < kSimNewsItemsPerPage; ++i) {
+    const int n = (page - 1) * kSimNewsItemsPerPage + i;
+    const int seq = base + n;
+    const char* event = industry
+                            ? kIndustryEvents[(h + n) % (sizeof kIndustryEvents / sizeof *kIndustryEvents)]
+                            : kStockEvents[(h + n) % (sizeof kStockEvents / sizeof *kStockEvents)];
+    const char* source = kSources[(h / 7 + n) % (sizeof kSources / sizeof *kSources)];
+    // Newest first: every item some minutes before the one above it.
+    const int minutesBack = 17 + n * 53 + static_cast<int>((h >> (n % 40)) % 29);
+    const int day = 15 - minutesBack / (24 * 60);
+    const int inDay = 15 * 60 - minutesBack % (24 * 60);
+    const int clock = inDay < 0 ? inDay + 24 * 60 : inDay;
+    char time[32];
+    std::snprintf(time, sizeof time, "2026-12-%02d %02d:%02d", day < 1 ? 1 : day, clock / 60, clock % 60);
+    xml += "<item>\n";
+    xml += "<seq>" + std::to_string(seq) + "</seq>\n";
+    xml += "<title><![CDATA[" + subject + "：" + event + "]]></title>\n";
+    xml += "<source>" + std::string(source) + "</source>\n";
+    xml += "<ctime>" + std::string(time) + "</ctime>\n";
+    xml += "<url><![CDATA[http://127.0.0.1:17080/news/html/" + std::to_string(seq) + ".html]]></url>\n";
+    xml += "</item>\n";
+  }
+  xml += "</list>\n";
+  return xml;
+}
+
+std::string SimGzip(const std::string& data) {
+  z_stream z{};
+  // 16 + 15 window bits: a gzip wrapper around the deflate stream.
+  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    return std::string();
+  std::string out(deflateBound(&z, static_cast<uLong>(data.size())) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int result = deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return result == Z_STREAM_END ? out : std::string();
+}
+
+std::optional<SimWebReply> AnswerNewsGet(const std::string& path, const std::string& query) {
+  if (path == "/stock_mlist/broken") {
+    // A page cut off in its middle, for the clients' handling of a broken document.
+    SimWebReply reply;
+    reply.contentType = "text/xml; charset=utf-8";
+    const std::string xml = BuildSimNewsPage("600000", false, 1);
+    reply.body = xml.substr(0, xml.size() / 2);
+    return reply;
+  }
+  const bool industry = path == "/stock_mlist/hangye";
+  if (!industry && path != "/stock_mlist/gegu") return std::nullopt;
+  const std::string code =
+      QByteArray::fromPercentEncoding(QByteArray::fromStdString(QueryValue(query, "code"))).toStdString();
+  const int page = std::atoi(QueryValue(query, "page").c_str());
+  SimWebReply reply;
+  reply.contentType = "text/xml; charset=utf-8";
+  const std::string xml = BuildSimNewsPage(code, industry, page);
+  if (xml.empty()) {
+    reply.status = "404 Not Found";
+    return reply;
+  }
+  reply.body = page == kSimNewsGzipPage ? SimGzip(xml) : xml;
+  return reply;
+}
+
+}  // namespace vzsim

@@ -1,0 +1,27 @@
+// The stock news lists of the simulator's web side: for a GET of "/stock_mlist/gegu" (the stock's own
+// news) or "/stock_mlist/hangye" (the news of its sector), with the query "code=<percent-encoded code>"
+// and "page=<1..5>", one XML page of ten news items of that code (news id, title, source, time, and the
+// article URL in CDATA), the code first in "stock". Page 3 goes out gzip-compressed. The items are the
+// same on every run for a code. "/stock_mlist/broken" answers half a page (a document cut off).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "sim_web_pages.h"
+
+namespace vzsim {
+
+constexpr int kSimNewsPages = 5;
+constexpr int kSimNewsItemsPerPage = 10;
+// The page sent gzip-compressed.
+constexpr int kSimNewsGzipPage = 3;
+
+// The XML text of one page (uncompressed); empty for a page outside 1..5 or an empty code.
+std::string BuildSimNewsPage(const std::string& code, bool industry, int page);
+// The reply to a GET of a news list path; none for any other path.
+std::optional<SimWebReply> AnswerNewsGet(const std::string& path, const std::string& query);
+// The gzip form of data.
+std::string SimGzip(const std::string& data);
+
+}  // namespace vzsim

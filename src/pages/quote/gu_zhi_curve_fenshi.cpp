@@ -1,0 +1,210 @@
+#include "pages/quote/gu_zhi_curve_fenshi.h"
+
+#include <QPainter>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "chart/curve_draw_tool.h"
+#include "pages/quote/gegu_curve_fenshi.h"
+#include "platform/ui/screen.h"
+
+namespace {
+
+constexpr double kNear = 1e-06;
+constexpr double kWidth = 320;
+constexpr double kHeight = 262;
+constexpr double kTallHeight = 350;
+constexpr double kTallCut = 30;
+constexpr double kTopValueY = 2, kTopValueHeight = 18;
+constexpr double kBottomValueX = 8, kBottomValueHeight = 28;
+constexpr double kTimeRowHeight = 16;
+constexpr double kTallRowsDown = 10;
+constexpr double kTallBottomGraphDown = 20;
+constexpr double kTallTimeRowUp = 26;
+constexpr double kUpperShare = 0.75;
+constexpr double kLowerShare = 0.25;
+constexpr double kTechButtonWidth = 48;
+constexpr double kTextIndent = 6;
+constexpr double kUpperTextGap = 4;
+constexpr double kLowerTextRise = 18;
+
+QColor Colour(int32_t c) {
+  return CurveDrawTool::cgcolorWithInt(c);
+}
+
+bool Missing(double v) {
+  return std::isnan(v) || v == FLT_MAX || v == -FLT_MAX;
+}
+
+int32_t SignColour(double v) {
+  if (std::fabs(v) < kNear) return fenshi::kNeutral;
+  return v < 0 ? fenshi::kFall : fenshi::kRise;
+}
+
+int32_t AgainstClose(double v, double close) {
+  if (std::fabs(v - close) < kNear || v == 0) return fenshi::kNeutral;
+  return v < close ? fenshi::kFall : fenshi::kRise;
+}
+
+QFont Helvetica12() {
+  QFont f = CurveDrawTool::defaultFont();
+  f.setPixelSize(12);
+  return f;
+}
+
+QRectF RowFrom(const QRectF& row, double x, double y) {
+  return QRectF(x, y, std::max(0.0, row.right() - x), row.height());
+}
+
+}  // namespace
+
+std::vector<FenShiTagText> VZFenShiUpperTags(const CurveMenager* pane, int index, bool beforeLast,
+                                             bool showLead, bool stockColours, double close) {
+  std::vector<FenShiTagText> texts;
+  if (!pane || index < 0) return texts;
+  const CurveData* lines = pane->getDataArray();
+  for (int n = 0; n < pane->getDataArrayCount(); ++n) {
+    if (n == 0 && !showLead) continue;
+    if (lines[n].label.isNull() || !lines[n].hasValues()) continue;
+    const double v = lines[n].values(0)[index];
+    const bool missing = Missing(v);
+    const QString value = missing ? QStringLiteral("--") : CurveMenager::ChangeValueFormat(v, 2, true);
+    const QString text =
+        (n == 1 && beforeLast) ? QStringLiteral("数值:") + value : FenShiLabelText(lines[n].label, value);
+    int32_t colour = lines[n].color;
+    if (n == 1 && stockColours) colour = missing ? fenshi::kNeutral : AgainstClose(v, close);
+    if (n >= 2) colour = missing ? fenshi::kNeutral : SignColour(v);
+    texts.push_back({text, Colour(colour)});
+  }
+  return texts;
+}
+
+std::vector<FenShiTagText> VZFenShiLowerTags(const CurveMenager* pane, int index, int mul, int shownType) {
+  std::vector<FenShiTagText> texts;
+  if (!pane || index < 0 || mul == 0) return texts;
+  const bool whole = pane->getTechType() == fenshi::kTypeVolume || shownType == fenshi::kTypeBigAmount ||
+                     shownType == fenshi::kTypeBbd;
+  const CurveData* lines = pane->getDataArray();
+  for (int n = 0; n < pane->getDataArrayCount(); ++n) {
+    if (lines[n].label.isNull() || !lines[n].hasValues()) continue;
+    const double v = lines[n].values(0)[index];
+    const QString value =
+        Missing(v) ? QStringLiteral("--") : CurveMenager::ChangeValueFormat(v / mul, whole ? 0 : 2, true);
+    texts.push_back({FenShiLabelText(lines[n].label, value), Colour(fenshi::kNeutral)});
+  }
+  return texts;
+}
+
+GuZhi_CurveFenShi::GuZhi_CurveFenShi(QWidget* parent) : CurveFenShi(parent), _newTagFont(Helvetica12()) {}
+
+GuZhi_CurveFenShi::GuZhi_CurveFenShi(VZNibDecoding decoding, QWidget* parent)
+    : CurveFenShi(decoding, parent), _newTagFont(Helvetica12()) {}
+
+QRectF GuZhi_CurveFenShi::pageFrame() const {
+  return QRectF(0, kVZGuZhiChartY, kWidth, VZMainScreen::isTall() ? kTallHeight : kHeight);
+}
+
+void GuZhi_CurveFenShi::onFinishInflate() {
+  _bGangGu = false;
+  _isDaPan = true;
+  CurveFenShi::onFinishInflate();
+  createTechTypeList();
+  if (_fenshiButton) {
+    _fenshiButton->setGeometry(static_cast<int>(_rcBottomValue.x()), static_cast<int>(_rcBottomValue.y()),
+                               static_cast<int>(kTechButtonWidth),
+                               static_cast<int>(_rcBottomValue.height() - 4));
+  }
+}
+
+void GuZhi_CurveFenShi::initPosition() {
+  const bool tall = VZMainScreen::isTall();
+  setFrame(pageFrame());
+  const double w = frame().width();
+  const double fullHeight = frame().height();
+  const double h = tall ? fullHeight - kTallCut : fullHeight;
+  _isDaPan = true;
+  _topBottomPercent = static_cast<float>(kUpperShare);
+  _leftScaleWidth = 55;
+  _rightDiff = 8;
+  const double rowsDown = tall ? kTallRowsDown : 0;
+  _rcTopValue = QRectF(0, kTopValueY + rowsDown, w, kTopValueHeight);
+  _rcBottomValue = QRectF(kBottomValueX, rowsDown, w, kBottomValueHeight);
+  const double timeY = tall ? fullHeight - kTallTimeRowUp : h - kTimeRowHeight;
+  _rcBottomScaleTime =
+      QRectF(_leftScaleWidth + 3, timeY, w - _leftScaleWidth - _rightDiff + 3, kTimeRowHeight);
+  const double graphs = h - kTopValueHeight - kBottomValueHeight - kTimeRowHeight;
+  const double graphX = _leftScaleWidth + 3;
+  const double graphWidth = w - _leftScaleWidth - _rightDiff;
+  _rcTopGraph =
+      QRectF(graphX, kTopValueHeight + rowsDown, graphWidth, static_cast<int>(graphs * kUpperShare));
+  _rcBottomGraph = QRectF(
+      graphX, kTopValueHeight + _rcTopGraph.height() + kBottomValueHeight + (tall ? kTallBottomGraphDown : 0),
+      graphWidth, static_cast<int>(graphs * kLowerShare));
+  _rcBottomValue.moveTop(_rcTopGraph.bottom() + rowsDown);
+}
+
+void GuZhi_CurveFenShi::willAppear() {
+  // The frame may change with the screen; the panes follow it.
+  initPosition();
+  _needCross = false;
+  _currentIndex = -1;
+  checkMul();
+  requestOfflineData();
+  requestData(true);
+}
+
+void GuZhi_CurveFenShi::requestData(bool) {
+  CurveFenShi::requestData(true);
+}
+
+// ---- Label line ----
+
+std::vector<FenShiTagText> GuZhi_CurveFenShi::upperTagTexts() const {
+  int index = 0;
+  if (!valueIndex(index)) return {};
+  const int last = std::min(_curSize, _totalCount) - 1;
+  const bool beforeLast = _currentIndex >= 0 && _currentIndex < last;
+  return VZFenShiUpperTags(_topCurve.get(), index, beforeLast, _isBBD_DP, false, _closePrice);
+}
+
+std::vector<FenShiTagText> GuZhi_CurveFenShi::lowerTagTexts() const {
+  int index = 0;
+  if (!valueIndex(index)) return {};
+  return VZFenShiLowerTags(_bottomCurve.get(), index, _mul, currentTechType());
+}
+
+void GuZhi_CurveFenShi::drawTag(QPainter* ctx) {
+  double x = _rcTopValue.x() + kTextIndent;
+  for (const FenShiTagText& t : upperTagTexts()) {
+    x += CurveDrawTool::drawText(ctx, t.text, RowFrom(_rcTopValue, x, _rcTopValue.y()), t.colour,
+                                 &_newTagFont, kTextAlignLeft) +
+         kUpperTextGap;
+  }
+  x = _rcBottomValue.x() + kTextIndent;
+  const double y = _rcBottomValue.y() + _rcBottomValue.height() - kLowerTextRise;
+  for (const FenShiTagText& t : lowerTagTexts())
+    x += CurveDrawTool::drawText(ctx, t.text, RowFrom(_rcBottomValue, x, y), t.colour, nullptr,
+                                 kTextAlignLeft);
+}
+
+// ---- Cursor ----
+
+QString GuZhi_CurveFenShi::cursorClockText() const {
+  if (!_ifCursor || _curSize < 1 || _currentIndex < 0) return QString();
+  const int minute = GeGuCursorMinute(_sectionSeries, _currentIndex);
+  return minute < 0 ? QString() : QString::asprintf("%02d:%02d", minute / 60, minute % 60);
+}
+
+void GuZhi_CurveFenShi::drawCursor(QPainter* ctx) {
+  if (!_ifCursor || _curSize < 1) return;
+  const QString value = cursorValueText();
+  if (value.isNull()) return;
+  int32_t colour = fenshi::kNeutral;
+  if (_rcTopGraph.contains(_currentPoint))
+    colour = _currentPoint.y() < _rcTopGraph.center().y() ? fenshi::kRise : fenshi::kFall;
+  CurveDrawTool::drawGuzhiFenShiCursor(ctx, _currentPoint, value, Colour(colour), cursorClockText(),
+                                       Colour(fenshi::kNeutral), _rcTopGraph, _rcBottomGraph, &_scaleFont);
+}

@@ -1,0 +1,146 @@
+#include "pages/quote/stock_news_feed.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+#include <string_view>
+
+#include "kit/gzip.h"
+#include "kit/vz_trace.h"
+#include "services/zixun_cache_manager.h"
+
+namespace {
+
+constexpr int kFetchTimeoutMs = 15000;
+// Internal entities of a list are never needed; this bounds what a hostile document can expand to.
+constexpr int kEntityExpansionLimit = 64;
+
+int FieldIndex(QStringView element) {
+  for (int k = 0; k < 4; ++k)
+    if (element == QLatin1String(kVZNewsFieldNames[k])) return k;
+  return -1;
+}
+
+bool IsWebAddress(const QString& text) {
+  const QUrl url(text, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == "http" || scheme == "https") && !url.host().isEmpty();
+}
+
+void Refuse(const QString& pattern, const char* why) {
+  Fun_Vz_Trace_ToFile("news list template refused (%s): %s", why, pattern.toUtf8().constData());
+}
+
+}  // namespace
+
+std::optional<QString> VZNewsListUrl(const QString& pattern, const QString& code, int page) {
+  if (!pattern.contains(QLatin1String("stock_mlist")) || code.isEmpty()) return std::nullopt;
+  QString url;
+  bool codeTaken = false, pageTaken = false;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') {
+      url += pattern[i];
+      continue;
+    }
+    const QChar next = i + 1 < pattern.size() ? pattern[i + 1] : QChar();
+    if (next == '@' && !codeTaken) {
+      url += QString::fromLatin1(QUrl::toPercentEncoding(code));
+      codeTaken = true;
+    } else if (next == 'd' && !pageTaken) {
+      url += QString::number(page);
+      pageTaken = true;
+    } else {
+      Refuse(pattern, "conversion");
+      return std::nullopt;
+    }
+    ++i;
+  }
+  return url;
+}
+
+VZNewsPage VZParseNewsPage(const QByteArray& xml, const QString& pageCode, const QString& previousCode) {
+  VZNewsPage page;
+  page.code = previousCode;
+  QXmlStreamReader reader(xml);
+  reader.setNamespaceProcessing(true);
+  reader.setEntityExpansionLimit(kEntityExpansionLimit);
+  QString text;
+  std::optional<VZNewsRow> item;
+  bool itemTaken = false;
+  while (!reader.atEnd()) {
+    switch (reader.readNext()) {
+      case QXmlStreamReader::StartElement:
+        text.clear();
+        if (reader.name() == QLatin1String("item")) {
+          item.emplace();
+          itemTaken = !page.code.isNull() && page.code == pageCode;
+        }
+        break;
+      case QXmlStreamReader::Characters:
+        if (!reader.isWhitespace()) text += reader.text();
+        break;
+      case QXmlStreamReader::EndElement: {
+        const QString name = reader.name().toString();
+        const QString value = text.trimmed();
+        if (name == QLatin1String("item")) {
+          if (item && itemTaken) page.rows.push_back(*item);
+          item.reset();
+        } else if (name == QLatin1String("stock") && !value.isEmpty()) {
+          page.code = value;
+        } else if (item && !value.isEmpty()) {
+          const int field = FieldIndex(name);
+          if (field >= 0) item->fields[field] = value;
+          if (name == QLatin1String("url") && IsWebAddress(value)) item->url = value;
+        }
+        text.clear();
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  page.complete = !reader.hasError();
+  if (!page.complete) page.rows.clear();
+  return page;
+}
+
+std::optional<QByteArray> VZFetchNewsPage(const QString& url) {
+  QNetworkAccessManager network;
+  QNetworkRequest request{QUrl(url)};
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  request.setTransferTimeout(kFetchTimeoutMs);
+  QNetworkReply* reply = network.get(request);
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  loop.exec();
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  std::optional<QByteArray> body;
+  if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) body = reply->readAll();
+  reply->deleteLater();
+  return body;
+}
+
+VZNewsOutcome VZRunNewsJob(const VZNewsJob& job) {
+  VZNewsOutcome outcome;
+  std::optional<QByteArray> data = job.cached;
+  if (!data) data = VZFetchNewsPage(job.url);
+  if (!data) return outcome;
+  if (data->isEmpty()) {
+    outcome.kind = VZNewsOutcome::Empty;
+    return outcome;
+  }
+  const std::optional<std::string> plain =
+      VZUncompresser::uncompressData(std::string_view(data->constData(), static_cast<size_t>(data->size())));
+  if (!plain || plain->empty()) return outcome;
+  const QByteArray xml = QByteArray::fromStdString(*plain);
+  outcome.page = VZParseNewsPage(xml, job.pageCode, job.previousCode);
+  if (!outcome.page.complete) return outcome;
+  outcome.kind = VZNewsOutcome::Parsed;
+  // Only a document read to its end is worth serving again.
+  if (!job.cached && job.cache) job.cache->saveCache(xml, job.url);
+  return outcome;
+}
