@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <cfloat>
+#include <cmath>
 
 #include "app/debug_menu.h"
 #include "app/public_proxy.h"
@@ -397,7 +398,8 @@ void CurveKline::drawFrameMaxAndMin(QPainter* ctx) {
     const bool leftHalf = i * w <= b.width() / 2;
     const QString text = leftHalf ? QStringLiteral("←") + value : value + QStringLiteral("→");
     const QSizeF size = CurveDrawTool::calTextSize(nullptr, text);
-    const int tw = static_cast<int>(size.width()), th = static_cast<int>(size.height());
+    // Rounded up: a rect a fraction narrower than the text would wrap its last character away.
+    const int tw = static_cast<int>(std::ceil(size.width())), th = static_cast<int>(std::ceil(size.height()));
     int x = static_cast<int>(b.x() + w * (i + 0.5));
     if (!leftHalf) x = x - tw + 5;
     const int y = high ? static_cast<int>(b.y()) + static_cast<int>(r.height() * (max - v) / (max - min))
