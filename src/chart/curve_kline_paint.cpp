@@ -208,35 +208,6 @@ void CurveKline::drawKWTRType(QPainter* ctx, CurveObject* object) {
   CurveDrawTool::drawCurve(ctx, line, 2, Colour(object->getColorArray()[0]));
 }
 
-namespace {
-
-// The walk back from item i - 1 over cloudy columns: whether it ends on the wanted band's bottom.
-bool TurnsFrom(const QPointF* bottoms, int i, double wanted, double other) {
-  int j = i - 1;
-  while (j >= 0 && bottoms[j].y() != wanted && bottoms[j].y() != other) --j;
-  return j >= 0 && bottoms[j].y() == wanted;
-}
-
-QRectF RainIconRect(double x, double width, double hy, double ly, const QRectF& top) {
-  if (hy - 15 > top.y() + 6 || hy - 20 < top.y() + 1) {
-    if (hy - 22 > top.y() + 13) return QRectF(x, hy - 22, width, 12);
-    if (hy - 15 > top.y() + 1) return QRectF(x, hy - 12, width, 12);
-    return QRectF(x, ly + 10, width, 12);
-  }
-  return QRectF(x, hy - 15, width, 5);
-}
-
-QRectF SunIconRect(double x, double width, double hy, double ly, const QRectF& top) {
-  const double bottom = top.y() + top.height();
-  if (ly + 12 > bottom || ly + 17 < bottom - 1) {
-    if (ly + 22 <= bottom - 1) return QRectF(x, ly + 10, width, 12);
-    return QRectF(x, hy - 22, width, 12);
-  }
-  return QRectF(x, ly + 7, width, 5);
-}
-
-}  // namespace
-
 void CurveKline::drawDPQYBType(QPainter* ctx, CurveObject* object) {
   if (!object || object->getColumn() < 2 || !object->getPointArray(0) || !_bottomCurve) return;
   const QRectF r = _bottomCurve->getRect();
@@ -256,11 +227,13 @@ void CurveKline::drawDPQYBType(QPainter* ctx, CurveObject* object) {
   for (int i = 0; i < object->getCount(); ++i) {
     const bool haveBar = i < candles->getCount() && Valid(k0[i]) && Valid(k1[i]) && Valid(k2[i]);
     if (i >= 1 && haveBar) {
-      if (p1[i - 1].y() != b3 && p1[i].y() == b3 && TurnsFrom(p1, i, b1, b3)) {
-        CurveDrawTool::drawIcon(ctx, kRainIcon, RainIconRect(k0[i].x(), _columnWidth, k1[i].y(), k2[i].y(), _rcTopGraph));
+      if (p1[i - 1].y() != b3 && p1[i].y() == b3 && klinedraw::TurnsFrom(p1, i, b1, b3)) {
+        CurveDrawTool::drawIcon(ctx, kRainIcon,
+                                klinedraw::RainIconRect(k0[i].x(), _columnWidth, k1[i].y(), k2[i].y(), _rcTopGraph));
       }
-      if (p1[i - 1].y() != b1 && p1[i].y() == b1 && TurnsFrom(p1, i, b3, b1)) {
-        CurveDrawTool::drawIcon(ctx, kSunIcon, SunIconRect(k0[i].x(), _columnWidth, k1[i].y(), k2[i].y(), _rcTopGraph));
+      if (p1[i - 1].y() != b1 && p1[i].y() == b1 && klinedraw::TurnsFrom(p1, i, b3, b1)) {
+        CurveDrawTool::drawIcon(ctx, kSunIcon,
+                                klinedraw::SunIconRect(k0[i].x(), _columnWidth, k1[i].y(), k2[i].y(), _rcTopGraph));
       }
     }
     const double bottom = p1[i].y();

@@ -123,4 +123,29 @@ QString TopLegendText(const QString& label, double v, int decimals) {
   return LegendText(label, DecimalsText(v, decimals));
 }
 
+// The walk back from item i - 1 over cloudy columns: whether it ends on the wanted band's bottom.
+bool TurnsFrom(const QPointF* bottoms, int i, double wanted, double other) {
+  int j = i - 1;
+  while (j >= 0 && bottoms[j].y() != wanted && bottoms[j].y() != other) --j;
+  return j >= 0 && bottoms[j].y() == wanted;
+}
+
+QRectF RainIconRect(double x, double width, double hy, double ly, const QRectF& top) {
+  if (hy - 15 > top.y() + 6 || hy - 20 < top.y() + 1) {
+    if (hy - 22 > top.y() + 13) return QRectF(x, hy - 22, width, 12);
+    if (hy - 15 > top.y() + 1) return QRectF(x, hy - 12, width, 12);
+    return QRectF(x, ly + 10, width, 12);
+  }
+  return QRectF(x, hy - 15, width, 5);
+}
+
+QRectF SunIconRect(double x, double width, double hy, double ly, const QRectF& top) {
+  const double bottom = top.y() + top.height();
+  if (ly + 12 > bottom || ly + 17 < bottom - 1) {
+    if (ly + 22 <= bottom - 1) return QRectF(x, ly + 10, width, 12);
+    return QRectF(x, hy - 22, width, 12);
+  }
+  return QRectF(x, ly + 7, width, 5);
+}
+
 }  // namespace klinedraw

@@ -3,6 +3,7 @@
 // so the tables of the tests can pin each one.
 #pragma once
 
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 
@@ -44,6 +45,15 @@ struct BandSpan {
 BandSpan BarometerSpan(const QRectF& rect, double v);
 // The bottom of band k (1 to 3), as BarometerSpan gives it.
 double BarometerBottom(const QRectF& rect, int band);
+
+// The barometer's turn marks. The walk back from item i - 1 over the columns whose bottom (y) is neither
+// wanted nor other: whether it ends on wanted (a turn worth marking) rather than on other or before item 0.
+bool TurnsFrom(const QPointF* bottoms, int i, double wanted, double other);
+// Where the turn marks go by the bar's high and low y and the top graph: the rain drop above the bar where
+// there is room, else below it; the sun below the bar where there is room, else above it; squeezed to 5
+// points in the narrow cases.
+QRectF RainIconRect(double x, double width, double hy, double ly, const QRectF& top);
+QRectF SunIconRect(double x, double width, double hy, double ly, const QRectF& top);
 
 // Rising, falling or neutral colour of a difference.
 int32_t DiffColour(double diff);

@@ -502,6 +502,50 @@ TEST_F(KLineDrawingTest, AFlatPaneGetsNoPoints) {
   Render("kline_flat");
 }
 
+TEST(KLineRulesTest, BarometerTurnMarksByTheWalkBackAndTheRoomAboveOrBelowTheBar) {
+  // Bottoms by band: 1 sunny, 2 cloudy, 3 rainy.
+  struct Walk {
+    const char* name;
+    std::vector<double> bands;
+    double wanted, other;
+    bool marked;
+  };
+  const Walk walks[] = {
+      {"sun, cloudy, cloudy, rain: a rain mark", {1, 2, 2, 3}, 1, 3, true},
+      {"rain, cloudy, rain: none", {3, 2, 3}, 1, 3, false},
+      {"cloudy, cloudy, rain: the walk runs off the first item", {2, 2, 3}, 1, 3, false},
+      {"sun straight to rain", {1, 3}, 1, 3, true},
+      {"rain, cloudy, sun: a sun mark", {3, 2, 1}, 3, 1, true},
+  };
+  for (const Walk& w : walks) {
+    std::vector<QPointF> bottoms;
+    for (double b : w.bands) bottoms.emplace_back(0, b);
+    EXPECT_EQ(klinedraw::TurnsFrom(bottoms.data(), static_cast<int>(bottoms.size()) - 1, w.wanted, w.other),
+              w.marked)
+        << w.name;
+  }
+  const QRectF top(50, 40, 270, 147);
+  struct Place {
+    bool rain;
+    double hy, ly;
+    QRectF rect;
+  };
+  const Place places[] = {
+      {true, 61, 80, QRectF(7, 46, 4, 5)},     // the high 21 below the top: squeezed, 15 above it
+      {true, 100, 120, QRectF(7, 78, 4, 12)},  // room above
+      {true, 64, 80, QRectF(7, 52, 4, 12)},    // little room: 12 above the high
+      {true, 45, 60, QRectF(7, 70, 4, 12)},    // none: below the low
+      {false, 80, 100, QRectF(7, 110, 4, 12)},  // room below
+      {false, 160, 180, QRectF(7, 138, 4, 12)},  // none: above the high
+      {false, 150, 172, QRectF(7, 179, 4, 5)},  // squeezed, 7 below the low
+  };
+  for (const Place& p : places) {
+    const QRectF rect = p.rain ? klinedraw::RainIconRect(7, 4, p.hy, p.ly, top)
+                               : klinedraw::SunIconRect(7, 4, p.hy, p.ly, top);
+    EXPECT_EQ(rect, p.rect) << (p.rain ? "rain " : "sun ") << p.hy << " " << p.ly;
+  }
+}
+
 // ---- Texts ----
 
 TEST(KLineRulesTest, HeadLineFontAndChangeTexts) {
