@@ -1,7 +1,5 @@
 // The K-line chart's set-up, lifecycle, period and indicator buttons with their pickers, the period and
 // ex-rights switches and its small queries.
-#include <QPainter>
-
 #include <algorithm>
 #include <cfloat>
 #include <vector>
@@ -35,8 +33,6 @@ inline constexpr char kButtonImage[] = "btn_bg_tech.png";
 inline constexpr char16_t kPeriodPickerTitle[] = u"周期选择";
 inline constexpr char16_t kTechPickerTitle[] = u"切换指标";
 constexpr int kDecimalYearBase = 1990;
-constexpr int32_t kFrameColour = static_cast<int32_t>(0xffb4b4b4u);
-constexpr unsigned short kCloseId = 11;
 
 QFont Helvetica(int size) {
   QFont font = CurveDrawTool::defaultFont();
@@ -98,41 +94,6 @@ void CurveKline::initPosition() {
   _rcBottomValue.moveTop(_rcTopGraph.bottom());
   _rcBottomGraph = QRectF(_leftScaleWidth, static_cast<int>(_rcBottomValue.bottom()), width,
                           static_cast<int>(g.height() - _rcTopGraph.height() - strips));
-}
-
-void CurveKline::calculateCurveData() {
-  // The panes are computed by the drawing code; until then a change only asks for a redraw.
-  update();
-}
-
-void CurveKline::paintEvent(QPaintEvent* event) {
-  CompView::paintEvent(event);
-  QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
-  const QColor frameColour = CurveDrawTool::cgcolorWithInt(kFrameColour);
-  CurveDrawTool::drawPixelRect(&painter, _rcTopGraph, frameColour);
-  CurveDrawTool::drawPixelRect(&painter, _rcBottomGraph, frameColour);
-  drawCloseLine(&painter);
-}
-
-void CurveKline::drawCloseLine(QPainter* ctx) {
-  // A plain close line of the shown bars until the drawing code brings the candles.
-  if (!_stuffData || _columnCount < 1 || _columnWidth < 1) return;
-  const int end = std::min(_stuffCol, _columnStart + _columnCount);
-  double high = -FLT_MAX, low = FLT_MAX;
-  for (int i = _columnStart; i < end; ++i) {
-    const double close = _stuffData->GetCurveDataItemVal(kCloseId, i, 1);
-    high = std::max(high, close);
-    low = std::min(low, close);
-  }
-  if (!(high > low)) return;
-  std::vector<QPointF> points;
-  for (int i = _columnStart; i < end; ++i) {
-    const double close = _stuffData->GetCurveDataItemVal(kCloseId, i, 1);
-    points.emplace_back(_rcTopGraph.x() + (i - _columnStart) * _columnWidth + _columnWidth / 2.0,
-                        _rcTopGraph.bottom() - 1 - (close - low) / (high - low) * (_rcTopGraph.height() - 2));
-  }
-  CurveDrawTool::drawCurveWithoutIvnalidPoints(ctx, points.data(), static_cast<int>(points.size()), Qt::black);
 }
 
 // ---- Buttons and pickers ----

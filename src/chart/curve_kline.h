@@ -3,8 +3,8 @@
 // later answers and older bars into them, asks for the values of the indicators the server computes,
 // switches between the ex-rights and the adjusted prices, and keeps the day chart of self-selected stocks
 // for offline display. The lower pane shows one indicator of a list of 21 in the user's order.
-// The portrait and landscape page components subclass it; the hooks they override are virtual. The
-// layout and drawing of both panes come from the drawing code: calculateCurveData only asks for a redraw.
+// The portrait and landscape page components subclass it; the hooks they override are virtual. Each curve
+// calculation rebuilds both panes over the shown bars and their screen geometry; the paint only walks it.
 #pragma once
 
 #include <QByteArray>
@@ -89,9 +89,44 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   void cleanData();
   bool requestOfflineData();
 
-  // Layout and curves; the drawing code fills these in.
+  // Layout and curves (curve_kline_layout.cpp).
   virtual void initPosition();
   virtual void calculateCurveData();
+  bool preProcessData(CurveMenager* pane, int start, int count);
+  // Whether bar index of a candle record (open, high, low, close arrays) is drawn rising.
+  static bool calculateKlineColor(int index, const CurveData& candles);
+  virtual void showTip(const QString& text);
+  void removeTip();
+
+  // Drawing objects (curve_kline_objects.cpp).
+  virtual void convertDataToObject(CurveMenager* pane);
+  virtual void createTipsObject();
+
+  // Cloud-parameter entries of the current stock and indicator: the cloud download fills them; until it
+  // exists there are none, and so no buy and sell marks.
+  virtual const QVariantMap* getCurrentTechData() const;
+  virtual QVariantMap getBuyAndSell() const;
+  virtual bool haveCloudTechData() const;
+  virtual void startCloudParamsDownload() {}
+
+  // The drawing pass (curve_kline_paint.cpp, curve_kline_readout.cpp), in its layer order.
+  void drawRect(QPainter* ctx);
+  virtual void drawCurveObject(QPainter* ctx);
+  void drawColumnType(QPainter* ctx, CurveObject* object, bool isKlineColumn);
+  void drawCurveType(QPainter* ctx, CurveObject* object, bool isColumnPoint);
+  void drawBollType(QPainter* ctx, CurveObject* object);
+  void drawSARType(QPainter* ctx, CurveObject* object);
+  void drawDPQYBType(QPainter* ctx, CurveObject* object);
+  void drawKWTRType(QPainter* ctx, CurveObject* object);
+  virtual void drawBaseData(QPainter* ctx);
+  virtual void drawFrame(QPainter* ctx);
+  void drawFrameGrid(QPainter* ctx, int scaleNumTop, int scaleNumBottom);
+  void drawFrameScale(QPainter* ctx, int scaleNumTop, int scaleNumBottom);
+  void drawFrameMaxAndMin(QPainter* ctx);
+  void drawFrameTime(QPainter* ctx);
+  virtual void drawDynamic(QPainter* ctx);
+  virtual void drawBSPoint(QPainter* ctx);
+  virtual void drawTipsObject(QPainter* ctx);
 
   // The indicator list.
   void createTechTypeList();
@@ -125,6 +160,15 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   QString currentStockCode() const { return _currentStockCode; }
   QRectF rcTopGraph() const { return _rcTopGraph; }
   QRectF rcBottomGraph() const { return _rcBottomGraph; }
+  QRectF rcBottomScaleTime() const { return _rcBottomScaleTime; }
+  CurveMenager* topCurve() const { return _topCurve.get(); }
+  CurveMenager* bottomCurve() const { return _bottomCurve.get(); }
+  const std::vector<std::unique_ptr<CurveObject>>& curveObjects() const { return _curveObjectArray; }
+  const std::vector<std::unique_ptr<TipsObject>>& curveTips() const { return _curveTipsArray; }
+  const std::vector<std::vector<std::unique_ptr<TipsObject>>>& curveBuySell() const { return _curveBuySellArray; }
+  // The text of the shown indicator tip, null without one.
+  QString techTipText() const;
+  int usedTopValueWidth() const { return _usedTopValueWidth; }
   VZButton* periodButton() const { return _periodButton; }
   VZButton* techButton() const { return _techButton; }
   SelectModalViewController* picker() const { return _controller.get(); }
@@ -139,7 +183,23 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   virtual void replayOfflineAnswer(CVZSmartBuffer& data);
 
   void paintEvent(QPaintEvent* event) override;
-  void drawCloseLine(QPainter* ctx);
+  // The shown-bar window of step 5 to 7 of a calculation; false when the view has no bar width.
+  bool fitWindow();
+  void buildTopPane();
+  void buildBottomPane();
+  void appendCandleMarks(CurveMenager* pane, const CurveData& record, CurveObject& candles,
+                         std::vector<std::unique_ptr<TipsObject>>& buys,
+                         std::vector<std::unique_ptr<TipsObject>>& sells);
+  // The cursor bar of a record with pointCount points: the cursor column while a cross is shown, else the
+  // last point.
+  int cursorBarOf(int pointCount) const;
+  // The close of held bar i, nullopt when there is none.
+  std::optional<double> heldClose(int bar) const;
+  void drawTopValueLine(QPainter* ctx, int gap);
+  void drawBottomValueLine(QPainter* ctx, int gap);
+  void drawCursor(QPainter* ctx);
+  // The drawing-time record of the first paint after a full answer.
+  void recordDrawingTime();
 
   // Answer steps of setData.
   bool handleTextAnswer(CVZStuffBaseStruct* answer);
@@ -192,7 +252,10 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   std::unique_ptr<CurveMenager> _topCurve, _bottomCurve;
   std::vector<std::unique_ptr<CurveObject>> _curveObjectArray;
   std::vector<std::unique_ptr<TipsObject>> _curveTipsArray;
-  std::vector<std::unique_ptr<CurveObject>> _curveBuySellArray;
+  // Per candle record two lists: its buy marks, then its sell marks.
+  std::vector<std::vector<std::unique_ptr<TipsObject>>> _curveBuySellArray;
+  // Where the head line's texts end (the page components place their own texts after it).
+  int _usedTopValueWidth = 0;
 
   // Columns and cursor.
   int _columnWidth = 1;

@@ -280,18 +280,19 @@ TEST_F(KLineTest, OlderBarsGoInFrontAndTheShownBarsStayShown) {
   EXPECT_EQ(chart->columnCount(), 60);
   Make();
   Feed(*chart, DayBars(100));
-  ASSERT_EQ(chart->columnCount(), 66);
-  EXPECT_EQ(chart->columnStart(), 34);
+  // 66 bars fit; the newest shown leaves two places empty at the right.
+  ASSERT_EQ(chart->columnCount(), 64);
+  EXPECT_EQ(chart->columnStart(), 36);
   EXPECT_EQ(chart->decimalKLine(), 2);
   EXPECT_EQ(chart->getStockName(), QString::fromUtf16(u"浦发银行"));
-  const double shown = chart->stuffData()->GetCurveDataItemVal(1, 34, 1);
+  const double shown = chart->stuffData()->GetCurveDataItemVal(1, 36, 1);
   chart->requestHistory();
   EXPECT_TRUE(chart->isRequestingHistory());
   Feed(*chart, DayBars(101, kToday.addDays(-99)));
   EXPECT_FALSE(chart->isRequestingHistory());
   EXPECT_EQ(chart->stuffCol(), 200);
-  EXPECT_EQ(chart->columnStart(), 134);
-  EXPECT_EQ(chart->stuffData()->GetCurveDataItemVal(1, 134, 1), shown);
+  EXPECT_EQ(chart->columnStart(), 136);
+  EXPECT_EQ(chart->stuffData()->GetCurveDataItemVal(1, 136, 1), shown);
 }
 
 TEST_F(KLineTest, AnswersOfAnotherCodeOrPeriodChangeNothing) {

@@ -1,0 +1,150 @@
+// The K-line chart widened so that 400 day bars show, with the moving averages above and MACD below: one
+// whole drawing pass into an image, as a ratio to QPainter filling the same area, and one curve
+// calculation over 400 shown of 10,000 held bars, as a ratio to the indicator arithmetic alone over the
+// same bars (the window, both panes and their drawing objects are what it adds). Both references are
+// measured in this run.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "chart/chart_constants.h"
+#include "chart/curve_arithmetic.h"
+#include "chart/curve_kline.h"
+#include "comm/curve_data.h"
+#include "platform/ui/view.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kHeld = 10000;
+constexpr int kShown = 400;
+constexpr int kBarWidth = 4;
+// 400 bars of 4 points, the two empty places, the price scale and the right margin.
+constexpr int kWidth = (kShown + 2) * kBarWidth + 50 + 5;
+constexpr int kHeight = 300;
+constexpr int kMacd = 3;
+
+std::unique_ptr<CVZCurveData> Bars(int n) {
+  auto data = std::make_unique<CVZCurveData>();
+  for (int i = 0; i < n; ++i) {
+    const double close = 10 + 2 * std::sin(i / 40.0) + 0.3 * std::sin(i / 3.0);
+    const double open = close + 0.1 * std::cos(i * 0.7);
+    data->AppendCurveDataItem(20000101 + i, kCurveAppendIndex, 1, 1);
+    data->AppendCurveDataItem(open, kCurveAppendIndex, chartdata::kOpen, 1);
+    data->AppendCurveDataItem(std::max(open, close) + 0.2, kCurveAppendIndex, chartdata::kHigh, 1);
+    data->AppendCurveDataItem(std::min(open, close) - 0.2, kCurveAppendIndex, chartdata::kLow, 1);
+    data->AppendCurveDataItem(close, kCurveAppendIndex, chartdata::kClose, 1);
+    data->AppendCurveDataItem(1e5 + 3e4 * std::sin(i), kCurveAppendIndex, chartdata::kVolume, 1);
+  }
+  return data;
+}
+
+// The chart holding the bars, showing the newest ones with MACD below.
+class BenchKline : public CurveKline {
+ public:
+  using CurveKline::CurveKline;
+  void hold(std::unique_ptr<CVZCurveData> data) {
+    _stuffData = std::move(data);
+    _stuffCol = kHeld;
+    _columnWidth = kBarWidth;
+    _columnStart = kHeld - kShown;
+    _currentTechType = kMacd;
+    _techTypeArrayCount = std::max(_techTypeArrayCount, 1);
+  }
+  const CVZCurveData* held() const { return _stuffData.get(); }
+};
+
+struct Chart {
+  Chart() {
+    page.setTag(2216);
+    chart = new BenchKline(VZNibDecoding{}, &page);
+    chart->setPageId(2216);
+    chart->setFrame(QRectF(0, 0, kWidth, kHeight));
+    chart->setPageData(std::make_shared<QVariantMap>(QVariantMap{{"stockCode", "600000"}}));
+    chart->onFinishInflate();
+    chart->hold(Bars(kHeld));
+    chart->calculateCurveData();
+  }
+  VZView page;
+  BenchKline* chart = nullptr;
+};
+
+Chart& TheChart() {
+  static Chart chart;
+  return chart;
+}
+
+double g_fillNanos = 0;
+double g_arithmeticNanos = 0;
+
+double Time(benchmark::State& state, const std::function<void()>& step) {
+  const auto start = Clock::now();
+  for (auto _ : state) step();
+  return std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+         static_cast<double>(state.iterations());
+}
+
+void BM_PlainFillOfTheChartArea(benchmark::State& state) {
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  g_fillNanos = Time(state, [&] {
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), Qt::white);
+  });
+}
+BENCHMARK(BM_PlainFillOfTheChartArea)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawingPassOf400Bars(benchmark::State& state) {
+  BenchKline* chart = TheChart().chart;
+  if (chart->columnCount() != kShown) state.SkipWithError("the window does not show 400 bars");
+  QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+  const double nanos = Time(state, [&] {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    chart->drawRect(&painter);
+  });
+  if (g_fillNanos > 0) state.counters["ratio_vs_fill"] = nanos / g_fillNanos;
+}
+BENCHMARK(BM_DrawingPassOf400Bars)->Unit(benchmark::kMicrosecond);
+
+void BM_ArithmeticOf400Bars(benchmark::State& state) {
+  const CVZCurveData* data = TheChart().chart->held();
+  const int start = kHeld - kShown;
+  g_arithmeticNanos = Time(state, [&] {
+    CurveMenager top, bottom;
+    top.createDataArray(kShown, 1);
+    bottom.createDataArray(kShown, kMacd);
+    CurveArithmetic::preProcessData(&top, data, start, kShown);
+    CurveArithmetic::preProcessData(&bottom, data, start, kShown);
+    benchmark::DoNotOptimize(top.getDataArray());
+  });
+}
+BENCHMARK(BM_ArithmeticOf400Bars)->Unit(benchmark::kMicrosecond);
+
+void BM_CurveCalculationOf400Of10000Bars(benchmark::State& state) {
+  BenchKline* chart = TheChart().chart;
+  const double nanos = Time(state, [&] { chart->calculateCurveData(); });
+  if (chart->columnCount() != kShown) state.SkipWithError("the window does not show 400 bars");
+  if (g_arithmeticNanos > 0) state.counters["ratio_vs_arithmetic"] = nanos / g_arithmeticNanos;
+}
+BENCHMARK(BM_CurveCalculationOf400Of10000Bars)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,214 @@
+// The K-line chart's read-out layer: the head line of the bar under the cursor (or of the newest shown
+// bar), the value lines of both panes, and while a cross is shown its lines, the value label on the price
+// scale and the time box under the chart.
+#include <QPainter>
+
+#include <cfloat>
+
+#include "chart/curve_draw_tool.h"
+#include "chart/curve_kline.h"
+#include "chart/kline_rules.h"
+#include "comm/curve_data.h"
+
+namespace {
+
+constexpr double kHeadInsetX = 5;
+constexpr double kHeadInsetY = 3;
+constexpr int kHeadGap = 5;
+constexpr int kLegendGap = 5;
+inline constexpr char kValueLabelImage[] = "floater_small_bg.png";
+inline constexpr char kTimeBoxImage[] = "floater_bg.png";
+inline constexpr char16_t kNoCursorValue[] = u" ---- ";
+
+bool IsMarker(double v) {
+  return v == FLT_MAX || v == -FLT_MAX;
+}
+
+QColor Colour(int32_t abgr) {
+  return CurveDrawTool::cgcolorWithInt(abgr);
+}
+
+QFont Helvetica(int size) {
+  QFont font = CurveDrawTool::defaultFont();
+  font.setPixelSize(size);
+  return font;
+}
+
+// The value of array 0 of a record at point c; a marker when there is none.
+double RecordValue(const CurveData& record, int c) {
+  const double* values = record.values(0);
+  if (!values || c < 0 || c >= record.pointCount) return -FLT_MAX;
+  return values[c];
+}
+
+}  // namespace
+
+int CurveKline::cursorBarOf(int pointCount) const {
+  if (_needCross && _currentColumn >= 0 && _currentColumn < pointCount) return _currentColumn;
+  return pointCount - 1;
+}
+
+std::optional<double> CurveKline::heldClose(int bar) const {
+  if (!_stuffData || bar < 0 || bar >= _stuffCol) return std::nullopt;
+  CVZCurveDataItem* closes = _stuffData->GetCurveDataItemWithID(chartdata::kClose, 1);
+  if (!closes || !closes->GetCurveData() || bar >= closes->GetDataItemLength()) return std::nullopt;
+  const double v = closes->GetCurveData()[bar];
+  if (IsMarker(v)) return std::nullopt;
+  return v;
+}
+
+void CurveKline::drawBaseData(QPainter* ctx) {
+  _usedTopValueWidth = 0;
+  if (!_stuffData || !_topCurve || !_topCurve->getDataArray()) return;
+  const CurveData& candles = _topCurve->getDataArray()[0];
+  if (candles.showType != kShowCandles || candles.pointCount <= 0 || candles.arrayCount < kBarArrayCount) return;
+  const int c = cursorBarOf(candles.pointCount);
+  auto at = [&](int k) { return candles.values(k)[c]; };
+  const double open = at(kBarOpen), high = at(kBarHigh), low = at(kBarLow), close = at(kBarClose);
+  // The bar before the cursor bar, in the pane or, for the first shown bar, among the held bars.
+  std::optional<double> before;
+  if (c > 0 && !IsMarker(candles.values(kBarClose)[c - 1])) {
+    before = candles.values(kBarClose)[c - 1];
+  } else if (c == 0) {
+    before = heldClose(_columnStart - 1);
+  }
+  const QFont font = Helvetica(klinedraw::HeadFontSize(IsMarker(high) ? 0 : high));
+  const double x0 = _rcBaseValue.x() + kHeadInsetX, y0 = _rcBaseValue.y() + kHeadInsetY;
+  int advance = 0;
+  auto draw = [&](const QString& text, int32_t colour) {
+    advance += CurveDrawTool::drawText(ctx, text, QRectF(x0 + advance, y0, _rcBaseValue.width(), _rcBaseValue.height()),
+                                       Colour(colour), &font, kTextAlignLeft);
+  };
+  auto drawValue = [&](double v) {
+    if (IsMarker(v)) {
+      draw(QStringLiteral("--"), klinedraw::kNeutral);
+      return;
+    }
+    const int32_t colour = before ? klinedraw::DiffColour(v - *before) : klinedraw::kNeutral;
+    draw(klinedraw::DecimalsText(v, _decimalKLine), colour);
+  };
+  drawValue(close);
+  const double previous = _stuffData->GetCurveDataItemVal(chartdata::kClose, _columnStart + c - 1, 1);
+  if (!IsMarker(close) && !IsMarker(previous)) {
+    if (const std::optional<klinedraw::ColouredText> change = klinedraw::HeadChangeText(close, previous)) {
+      advance += kHeadGap;
+      draw(change->text, change->colour);
+    }
+  }
+  const std::pair<const char16_t*, double> rest[] = {{u"高 ", high}, {u"低 ", low}, {u"开 ", open}};
+  for (const auto& [caption, v] : rest) {
+    advance += kHeadGap;
+    draw(QString::fromUtf16(caption), klinedraw::kNeutral);
+    drawValue(v);
+  }
+  _usedTopValueWidth = static_cast<int>(x0) + advance;
+}
+
+void CurveKline::drawDynamic(QPainter* ctx) {
+  if (!_stuffData || !_topCurve || !_bottomCurve) return;
+  const int gap = isSingleStock() ? kLegendGap : 0;
+  drawTopValueLine(ctx, gap);
+  drawBottomValueLine(ctx, gap);
+  drawCursor(ctx);
+}
+
+void CurveKline::drawTopValueLine(QPainter* ctx, int gap) {
+  const QRectF line = _rcTopValue.adjusted(0, _rcTopValue.height() / 10, 0, -_rcTopValue.height() / 10);
+  int advance = line.x() == 0 ? 2 * kLegendGap : 0;
+  const CurveData* records = _topCurve->getDataArray();
+  for (int r = 0; records && r < _topCurve->getDataArrayCount(); ++r) {
+    const CurveData& record = records[r];
+    if (record.label.isEmpty() || record.showType == kShowCandles) continue;
+    const QString text =
+        klinedraw::TopLegendText(record.label, RecordValue(record, cursorBarOf(record.pointCount)), _decimalKLine);
+    if (CurveDrawTool::calTextSize(&_smallFont, text).width() > line.width() - advance) break;
+    advance += gap + CurveDrawTool::drawText(ctx, text, QRectF(line.x() + advance, line.y(), line.width() - advance,
+                                                               line.height()),
+                                             Colour(record.color), &_smallFont, kTextAlignLeft);
+  }
+}
+
+void CurveKline::drawBottomValueLine(QPainter* ctx, int gap) {
+  const QRectF line = _rcBottomValue.adjusted(0, _rcBottomValue.height() / 10, 0, -_rcBottomValue.height() / 10);
+  int advance = line.x() == 0 ? 2 * gap : 0;
+  const CurveData* records = _bottomCurve->getDataArray();
+  for (int r = 0; records && r < _bottomCurve->getDataArrayCount(); ++r) {
+    const CurveData& record = records[r];
+    if (record.label.isEmpty()) continue;
+    const bool volumeColumns = _currentTechType == kline::kTechVol && record.showType == kShowColumns;
+    const QString text = klinedraw::BottomLegendText(
+        record.label, RecordValue(record, cursorBarOf(record.pointCount)), volumeColumns);
+    if (CurveDrawTool::calTextSize(&_smallFont, text).width() > line.width() - advance) break;
+    advance += gap + CurveDrawTool::drawText(ctx, text, QRectF(line.x() + advance, line.y(), line.width() - advance,
+                                                               line.height()),
+                                             Colour(record.color), &_smallFont, kTextAlignLeft);
+  }
+}
+
+void CurveKline::drawCursor(QPainter* ctx) {
+  const bool inTop = _rcTopGraph.contains(_currentPoint);
+  const bool inBottom = !inTop && _rcBottomGraph.contains(_currentPoint);
+  if (!_needCross || _currentColumn < 0 || (!inTop && !inBottom)) return;
+  const double cx = _currentPoint.x(), cy = _currentPoint.y();
+  CurveDrawTool::drawPixelHorizontal(ctx, QPointF(_rcTopGraph.x(), cy), static_cast<int>(_rcTopGraph.width()), 1,
+                                     Qt::black);
+  CurveDrawTool::drawPixelVertical(ctx, QPointF(cx, _rcTopGraph.y()), static_cast<int>(_rcTopGraph.height()), 1,
+                                   Qt::black);
+  CurveDrawTool::drawPixelVertical(ctx, QPointF(cx, _rcBottomGraph.y()), static_cast<int>(_rcBottomGraph.height()),
+                                   1, Qt::black);
+
+  const int bottomTech = _bottomCurve->getTechType();
+  const bool barometer = inBottom && bottomTech == kline::kTechDpqyb;
+  auto valueAt = [cy](const CurveMenager& pane) -> std::optional<double> {
+    const double max = pane.getValueMax(), min = pane.getValueMin();
+    const QRectF r = pane.getRect();
+    // A flat range has no value at any height.
+    if (!klinedraw::UsableRange(max, min) || r.height() <= 0) return std::nullopt;
+    return max - (max - min) * (cy - r.y()) / r.height();
+  };
+  std::optional<double> value;
+  if (inTop) {
+    value = valueAt(*_topCurve);
+  } else if (bottomTech != kline::kTechKwtr && bottomTech != kline::kTechDpqyb) {
+    value = valueAt(*_bottomCurve);
+  }
+  QString text = QString::fromUtf16(kNoCursorValue);
+  if (value) {
+    if (!isSingleStock()) {
+      text = CurveMenager::ChangeValueFormat(*value, 0, true);
+    } else if (_decimalKLine != -1 && inTop) {
+      text = CurveMenager::ChangeValueFormat(*value, _decimalKLine, true);
+    } else {
+      text = CurveMenager::ChangeValueFormatAuto(*value);
+    }
+  }
+  const int fh = _defaultFontHeight;
+  QRectF label(0, cy - fh / 2, _leftScaleWidth, fh);
+  const int d = static_cast<int>(label.width() - CurveDrawTool::calTextSize(nullptr, text).width());
+  label.adjust(d, 0, 0, 0);
+  if (!barometer) {
+    CurveDrawTool::drawIcon(ctx, kValueLabelImage, label);
+    CurveDrawTool::drawText(ctx, text, label, Qt::black, &_smallFont, kTextAlignCenter);
+  }
+
+  const int bar = _columnStart + _currentColumn;
+  const QString time = convertTimeString(
+      QString::asprintf("%.0f 涨:", _stuffData->GetCurveDataItemVal(kline::kTime, bar, 1)));
+  const klinedraw::ColouredText change = bar < 1 ? klinedraw::ColouredText{QStringLiteral("--"), klinedraw::kNeutral}
+                                                 : klinedraw::TimeBoxChangeText(heldClose(bar), heldClose(bar - 1));
+  const int w = static_cast<int>(CurveDrawTool::calTextSize(&_smallFont, time).width() +
+                                 CurveDrawTool::calTextSize(&_smallFont, change.text).width());
+  int x = static_cast<int>(cx) - w / 2;
+  const double right = _bottomCurve->getRect().right();
+  if (x < 0) {
+    x = 0;
+  } else if (x + w > right) {
+    x = static_cast<int>(right - w);
+  }
+  const QRectF box(x, _rcBottomScaleTime.y(), w, _rcBottomScaleTime.height());
+  if (barometer) return;
+  CurveDrawTool::drawIcon(ctx, kTimeBoxImage, box.adjusted(-w / 20, 0, w / 20, 0));
+  const QRectF inner = box.adjusted(0, box.height() / 10, 0, -box.height() / 10);
+  CurveDrawTool::drawText(ctx, time, inner, Qt::black, &_smallFont, kTextAlignLeft);
+  CurveDrawTool::drawText(ctx, change.text, inner, Colour(change.colour), &_smallFont, kTextAlignRight);
+}
