@@ -279,7 +279,8 @@ TEST_F(JianBaoJiaTest, DiagnosisCountsToTwoAndOpensOnlyPlainCodes) {
     EXPECT_EQ(VZUserDefaults::Standard().IntegerForKey(kVZDiagnosisCountKey), want);
     ASSERT_EQ(m_ui.calls.size(), 1);
     EXPECT_TRUE(m_ui.calls[0].startsWith("GoToPageWithId 2727")) << m_ui.calls[0].toStdString();
-    EXPECT_TRUE(m_ui.calls[0].contains("/diagnosestock/html/600000.html?platform=iphone"));
+    // The server comes from the bundle's URL table.
+    EXPECT_TRUE(m_ui.calls[0].contains("http://127.0.0.1:17080/diagnosestock/html/600000.html?platform=iphone"));
   }
   m_head->willAppear();
   EXPECT_TRUE(m_head->guideImage.isNull() || m_head->guideImage->parentWidget() == nullptr);

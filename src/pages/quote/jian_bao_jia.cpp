@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include "app/local_url_config.h"
 #include "app/main_window.h"
 #include "app/public_proxy.h"
 #include "app/sql_public_proxy.h"
@@ -14,6 +15,7 @@
 #include "config/setting_vars_proxy.h"
 #include "config/string_table.h"
 #include "kit/vz_string.h"
+#include "kit/vz_trace.h"
 #include "platform/strings_table.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
@@ -264,8 +266,13 @@ void JianBaoJia::DiagnosisTheStock() {
   static const QRegularExpression plainCode(QStringLiteral("^[A-Za-z0-9]+$"));
   const QString code = codeOrCurPageCode();
   if (code.isEmpty() || !plainCode.match(code).hasMatch()) return;
-  QString endpoint = defaults.StringForKey(kVZDiagnosisEndpointKey);
-  if (endpoint.isEmpty()) endpoint = QString::fromLatin1(kVZDiagnosisDefaultEndpoint);
+  const QString endpoint =
+      LocalURLConfig::sharedInstance()->getLocalURLStringByKey(QString::fromLatin1(kVZDiagnosisEndpointKey))
+          .value_or(QString());
+  if (endpoint.isEmpty()) {
+    VZTraceAssertion(__FILE__, __LINE__, "diagnosis server in the URL table");
+    return;
+  }
   const QString path = QStringLiteral("/diagnosestock/html/%1.html?platform=iphone")
                            .arg(QString::fromLatin1(QUrl::toPercentEncoding(code)));
   QX_UI_Public_Proxy::GogoPageWithIdAndParams(

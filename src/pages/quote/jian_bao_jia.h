@@ -33,8 +33,8 @@ constexpr int kVZPriceWarningSwitchString = 10033;
 constexpr double kVZStockPageExtraHeight = 436;
 inline constexpr const char* kVZDiagnosisCountKey = "diagnosisClickedCount";
 // User-defaults key of the diagnosis endpoint (scheme and host) and its value when unset.
-inline constexpr const char* kVZDiagnosisEndpointKey = "DiagnosisStockEndpoint";
-inline constexpr const char* kVZDiagnosisDefaultEndpoint = "http://127.0.0.1:18080";
+// The URL-table key of the diagnosis server (scheme and host).
+inline constexpr const char* kVZDiagnosisEndpointKey = "DiagnosisStock";
 
 class ShowTipView : public VZImageView {
   Q_OBJECT
