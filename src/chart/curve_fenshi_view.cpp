@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr double kNear = 1e-06;
 constexpr double kValueLineIndent = 6;
 
 QColor Colour(int32_t c) {
@@ -44,11 +43,6 @@ const TechTitle* TitleOf(int type) {
   for (const TechTitle& t : kTechTitles)
     if (t.type == type) return &t;
   return nullptr;
-}
-
-int32_t SignColour(double v) {
-  if (v > -kNear && v < kNear) return fenshi::kNeutral;
-  return v < 0 ? fenshi::kFall : fenshi::kRise;
 }
 
 QString Clock(int minute) {
@@ -386,8 +380,8 @@ double CurveFenShi::drawTopValueLine(QPainter* ctx, double offset) {
     if (n == 0 && _isDaPan && !_isBBD_DP) continue;
     const double v = lines[n].values(0)[index];
     int32_t colour = lines[n].color;
-    if (n == 1 && !_isDaPan) colour = SignColour(v - _closePrice);
-    if (n >= 2) colour = SignColour(v);
+    if (n == 1 && !_isDaPan) colour = fenshi::SignColour(v - _closePrice);
+    if (n >= 2) colour = fenshi::SignColour(v);
     const QRectF rect(_rcTopValue.x() + offset, _rcTopValue.y(), _rcTopValue.width(), _rcTopValue.height());
     offset += CurveDrawTool::drawText(ctx, texts[t++], rect, Colour(colour), nullptr, kTextAlignLeft) + 4;
   }

@@ -2,6 +2,8 @@
 // its pane types and their colours, its setting variables, notifications and stored-answer key.
 #pragma once
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 namespace fenshi {
@@ -60,6 +62,21 @@ constexpr int32_t kTrendUp = static_cast<int32_t>(0xff1919feu);
 constexpr int32_t kTrendDown = static_cast<int32_t>(0xff21b22eu);
 constexpr int32_t kVolumeFlat = static_cast<int32_t>(0xff00e4ffu);
 constexpr int32_t kVolumeFell = static_cast<int32_t>(0xffffc000u);
+
+// Value rules of the chart's texts: the no-value markers, and the colour of a change (rise red, fall
+// green, black within kNear of zero) and of a price against the previous close (0 is no price: black).
+constexpr double kNear = 1e-06;
+inline bool IsMissing(double v) {
+  return std::isnan(v) || v == FLT_MAX || v == -FLT_MAX;
+}
+inline int32_t SignColour(double v) {
+  if (std::fabs(v) < kNear) return kNeutral;
+  return v < 0 ? kFall : kRise;
+}
+inline int32_t ColourAgainstClose(double v, double close) {
+  if (std::fabs(v - close) < kNear || v == 0) return kNeutral;
+  return v < close ? kFall : kRise;
+}
 
 // Setting variables (segment "default") and notifications.
 inline constexpr const char* kSegment = "default";

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr double kNear = 1e-06;
 constexpr double kWidth = 204;
 constexpr double kHeight = 241;
 constexpr double kTallHeight = 329;
@@ -42,20 +41,6 @@ constexpr int32_t kClear = 0;
 
 QColor Colour(int32_t c) {
   return CurveDrawTool::cgcolorWithInt(c);
-}
-
-bool Missing(double v) {
-  return std::isnan(v) || v == FLT_MAX || v == -FLT_MAX;
-}
-
-int32_t SignColour(double v) {
-  if (std::fabs(v) < kNear) return fenshi::kNeutral;
-  return v < 0 ? fenshi::kFall : fenshi::kRise;
-}
-
-int32_t AgainstClose(double v, double close) {
-  if (std::fabs(v - close) < kNear || v == 0) return fenshi::kNeutral;
-  return v < close ? fenshi::kFall : fenshi::kRise;
 }
 
 QString Clock(int minute) {
@@ -205,13 +190,13 @@ std::vector<GeGu_CurveFenShi::TagText> GeGu_CurveFenShi::upperTagTexts() const {
   for (int n = 0; n < _topCurve->getDataArrayCount(); ++n) {
     if (lines[n].label.isNull() || !lines[n].hasValues()) continue;
     const double v = lines[n].values(0)[index];
-    const bool missing = Missing(v);
+    const bool missing = fenshi::IsMissing(v);
     const QString value = missing ? QStringLiteral("--") : CurveMenager::ChangeValueFormat(v, 2, true);
     const QString text =
         (n == 1 && onEarlierPoint) ? QStringLiteral("数值:") + value : FenShiLabelText(lines[n].label, value);
     int32_t colour = lines[n].color;
-    if (n == 1) colour = missing ? fenshi::kNeutral : AgainstClose(v, _closePrice);
-    if (n >= 2) colour = missing ? fenshi::kNeutral : SignColour(v);
+    if (n == 1) colour = missing ? fenshi::kNeutral : fenshi::ColourAgainstClose(v, _closePrice);
+    if (n >= 2) colour = missing ? fenshi::kNeutral : fenshi::SignColour(v);
     texts.push_back({text, Colour(colour)});
   }
   return texts;
@@ -230,7 +215,7 @@ std::vector<GeGu_CurveFenShi::TagText> GeGu_CurveFenShi::lowerTagTexts() const {
     if (lines[n].label.isNull() || !lines[n].hasValues()) continue;
     const double v = lines[n].values(0)[index];
     const QString value =
-        Missing(v) ? QStringLiteral("--") : CurveMenager::ChangeValueFormat(v / _mul, whole ? 0 : 2, true);
+        fenshi::IsMissing(v) ? QStringLiteral("--") : CurveMenager::ChangeValueFormat(v / _mul, whole ? 0 : 2, true);
     texts.push_back({FenShiLabelText(lines[n].label, value), black});
     texts.push_back({QStringLiteral("现手:"), black});
     texts.push_back(

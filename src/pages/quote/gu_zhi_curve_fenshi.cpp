@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double kNear = 1e-06;
 constexpr double kWidth = 320;
 constexpr double kHeight = 262;
 constexpr double kTallHeight = 350;
@@ -33,20 +32,6 @@ constexpr double kLowerTextRise = 18;
 
 QColor Colour(int32_t c) {
   return CurveDrawTool::cgcolorWithInt(c);
-}
-
-bool Missing(double v) {
-  return std::isnan(v) || v == FLT_MAX || v == -FLT_MAX;
-}
-
-int32_t SignColour(double v) {
-  if (std::fabs(v) < kNear) return fenshi::kNeutral;
-  return v < 0 ? fenshi::kFall : fenshi::kRise;
-}
-
-int32_t AgainstClose(double v, double close) {
-  if (std::fabs(v - close) < kNear || v == 0) return fenshi::kNeutral;
-  return v < close ? fenshi::kFall : fenshi::kRise;
 }
 
 QFont Helvetica12() {
@@ -70,13 +55,13 @@ std::vector<FenShiTagText> VZFenShiUpperTags(const CurveMenager* pane, int index
     if (n == 0 && !showLead) continue;
     if (lines[n].label.isNull() || !lines[n].hasValues()) continue;
     const double v = lines[n].values(0)[index];
-    const bool missing = Missing(v);
+    const bool missing = fenshi::IsMissing(v);
     const QString value = missing ? QStringLiteral("--") : CurveMenager::ChangeValueFormat(v, 2, true);
     const QString text =
         (n == 1 && beforeLast) ? QStringLiteral("数值:") + value : FenShiLabelText(lines[n].label, value);
     int32_t colour = lines[n].color;
-    if (n == 1 && stockColours) colour = missing ? fenshi::kNeutral : AgainstClose(v, close);
-    if (n >= 2) colour = missing ? fenshi::kNeutral : SignColour(v);
+    if (n == 1 && stockColours) colour = missing ? fenshi::kNeutral : fenshi::ColourAgainstClose(v, close);
+    if (n >= 2) colour = missing ? fenshi::kNeutral : fenshi::SignColour(v);
     texts.push_back({text, Colour(colour)});
   }
   return texts;
@@ -92,7 +77,7 @@ std::vector<FenShiTagText> VZFenShiLowerTags(const CurveMenager* pane, int index
     if (lines[n].label.isNull() || !lines[n].hasValues()) continue;
     const double v = lines[n].values(0)[index];
     const QString value =
-        Missing(v) ? QStringLiteral("--") : CurveMenager::ChangeValueFormat(v / mul, whole ? 0 : 2, true);
+        fenshi::IsMissing(v) ? QStringLiteral("--") : CurveMenager::ChangeValueFormat(v / mul, whole ? 0 : 2, true);
     texts.push_back({FenShiLabelText(lines[n].label, value), Colour(fenshi::kNeutral)});
   }
   return texts;
