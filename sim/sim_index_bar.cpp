@@ -8,6 +8,7 @@
 
 #include "comm/answer_format.h"
 #include "sim_market.h"
+#include "sim_texts.h"
 #include "wire_encode/answer_builder.h"
 
 namespace vzsim {
@@ -19,10 +20,6 @@ constexpr uint8_t kColourFlat = 0;
 constexpr uint8_t kColourRise = 1;
 constexpr uint8_t kColourFall = 2;
 constexpr uint8_t kColourName = 3;
-
-std::u16string U16(const std::string& utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
-}
 
 uint8_t ColourOf(double change) {
   if (change > 0.000001) return kColourRise;

@@ -9,6 +9,7 @@
 #include "comm/answer_format.h"
 #include "sim_index_bar.h"
 #include "sim_market.h"
+#include "sim_texts.h"
 #include "wire_encode/answer_builder.h"
 
 namespace vzsim {
@@ -27,22 +28,6 @@ struct Column {
   std::string text;
   uint8_t colour;
 };
-
-std::u16string U16(const std::string& utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
-}
-
-uint8_t ColourAgainst(double value, double preClose) {
-  if (value - preClose >= 0.000001) return kRed;
-  if (value - preClose <= -0.000001) return kGreen;
-  return kBlack;
-}
-
-std::string Fixed(double value, const char* unit = "") {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.2f%s", value, unit);
-  return text;
-}
 
 // Hands (100 shares) in 万 from ten thousand up, in 亿 from a hundred million up.
 std::string HandsText(double shares) {

@@ -11,6 +11,7 @@
 #include "comm/answer_format.h"
 #include "sim_index_bar.h"
 #include "sim_market.h"
+#include "sim_texts.h"
 #include "wire_encode/answer_builder.h"
 
 namespace vzsim {
@@ -24,10 +25,6 @@ constexpr int kName = 55, kCode = 4, kLast = 10, kRise = 34818, kChange = 34821;
 constexpr int kDefaultRows = 40;
 constexpr int kMaxRows = 200;
 
-std::u16string U16(const std::string& utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
-}
-
 int IntOf(const SimTableRequest& request, const char* key, int fallback) {
   auto found = request.find(key);
   if (found == request.end()) return fallback;
@@ -40,12 +37,6 @@ uint8_t SignColour(double value) {
   if (value >= 0.000001) return kRed;
   if (value <= -0.000001) return kGreen;
   return kBlack;
-}
-
-std::string Fixed(double value, const char* unit = "") {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.2f%s", value, unit);
-  return text;
 }
 
 bool StartsWith(const std::string& text, const char* prefix) {

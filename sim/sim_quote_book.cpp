@@ -8,6 +8,7 @@
 #include "comm/answer_format.h"
 #include "sim_index_bar.h"
 #include "sim_market.h"
+#include "sim_texts.h"
 #include "wire_encode/answer_builder.h"
 
 namespace vzsim {
@@ -28,11 +29,8 @@ constexpr int kAskIds[kBookLevels][2] = {{30, 31}, {32, 33}, {34, 35}, {152, 153
 constexpr int kSectorName = 55;
 constexpr int kSectorRise = 34818;
 
-std::u16string U16(const std::string& utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
-}
-
-uint8_t ColourAgainst(double value, double reference) {
+// A book price against the reference, in the book's own dark-ground colours.
+uint8_t BookColour(double value, double reference) {
   if (value - reference > 0.000001) return kColourRise;
   if (value - reference < -0.000001) return kColourFall;
   return kColourFlat;
@@ -72,7 +70,7 @@ std::string BuildSimOrderBookAnswer(SimMarket& market, const std::string& code, 
     for (size_t i = 0; i < levels.size() && i < static_cast<size_t>(kBookLevels); ++i) {
       const int price = b.AddField(kFieldTypeText | ids[i][0], 16);
       const int volume = b.AddField(kFieldTypeText | ids[i][1], 16);
-      cells.push_back({price, PriceText(levels[i].dPrice), ColourAgainst(levels[i].dPrice, preClose)});
+      cells.push_back({price, PriceText(levels[i].dPrice), BookColour(levels[i].dPrice, preClose)});
       cells.push_back({volume, HandsText(levels[i].dVolume), kColourFlat});
     }
   };
@@ -96,7 +94,7 @@ std::string BuildSimSectorAnswer(SimMarket& market, const std::string& code, int
     const SimQuote q = market.QuoteAt(*sector, minute);
     b.AddTextCell(codeField, U16(sector->code), kColourFlat);
     b.AddTextCell(name, U16(sector->name), kColourName);
-    b.AddTextCell(rise, U16(SimSignedText(q.Rise(), true)), ColourAgainst(q.dLast, q.dPreClose));
+    b.AddTextCell(rise, U16(SimSignedText(q.Rise(), true)), BookColour(q.dLast, q.dPreClose));
   }
   return Bytes(b);
 }

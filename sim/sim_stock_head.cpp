@@ -7,6 +7,7 @@
 #include "comm/answer_format.h"
 #include "sim_index_bar.h"
 #include "sim_market.h"
+#include "sim_texts.h"
 #include "wire_encode/answer_builder.h"
 
 namespace vzsim {
@@ -15,22 +16,6 @@ namespace {
 
 // Colour indexes of the node model for a white page: dark red, dark green, black.
 constexpr uint8_t kRed = 12, kGreen = 13, kBlack = 8;
-
-std::u16string U16(const std::string& utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
-}
-
-uint8_t ColourAgainst(double value, double preClose) {
-  if (value - preClose >= 0.000001) return kRed;
-  if (value - preClose <= -0.000001) return kGreen;
-  return kBlack;
-}
-
-std::string Fixed(double value, const char* unit = "") {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.2f%s", value, unit);
-  return text;
-}
 
 // Hands (100 shares) in 万 from ten thousand up.
 std::string HandsText(double shares) {

@@ -9,6 +9,7 @@
 
 #include "comm/answer_format.h"
 #include "sim_market.h"
+#include "sim_texts.h"
 #include "wire_encode/answer_builder.h"
 
 namespace vzsim {
@@ -22,10 +23,6 @@ constexpr uint8_t kColourFall = 13;
 constexpr double kSharesPerHand = 100;
 constexpr double kTick = 0.01;
 constexpr int kTradeTotalId = 34056;
-
-std::u16string U16(const std::string& utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
-}
 
 std::u16string Format(const char* format, double value) {
   char text[48];

@@ -1,0 +1,34 @@
+// Text pieces the simulator's answers share: UTF-16 cell texts, two-decimal figures, and the node model's
+// colour indexes that read on the client's white pages.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace vzsim {
+
+inline std::u16string U16(const std::string& utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
+}
+
+// The value with two decimals and an optional unit.
+inline std::string Fixed(double value, const char* unit = "") {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.2f%s", value, unit);
+  return text;
+}
+
+// Dark red, dark green and black of the node model, for texts on a white page.
+constexpr uint8_t kWhitePageRed = 12, kWhitePageGreen = 13, kWhitePageBlack = 8;
+
+// A price against the previous close on a white page.
+inline uint8_t ColourAgainst(double value, double preClose) {
+  if (value - preClose >= 0.000001) return kWhitePageRed;
+  if (value - preClose <= -0.000001) return kWhitePageGreen;
+  return kWhitePageBlack;
+}
+
+}  // namespace vzsim
