@@ -245,6 +245,8 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bCloudSearch = true;
       } else if (payload == "market-table") {
         answer.bMarketTable = true;
+      } else if (payload == "self-stocks") {
+        answer.bSelfStocks = true;
       } else if (!ParsePayload(payload, answer.bytes)) {
         return fail("bad payload");
       }

@@ -38,6 +38,9 @@ struct SimAnswer {
   // The payload "market-table": the paged market table of the request (sim_market_tables.h), its last
   // page pushed anew.
   bool bMarketTable = false;
+  // The payload "self-stocks": for an add control request the add's text reply, for a list request the
+  // codes the connection added (sim_self_stocks.h).
+  bool bSelfStocks = false;
   // A payload built from the market model for the requested code.
   bool ForCode() const {
     return bOrderBook || bSector || bStockHead || bTradeDetails || bTenLevel || bOrderQueue || bVolumeStatistics;
