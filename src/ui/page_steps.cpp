@@ -178,7 +178,8 @@ VZPageStepRunner::VZPageStepRunner(QWindow* window, std::vector<VZPageStep> step
 void VZPageStepRunner::Run(std::function<void(bool)> done) {
   m_done = std::move(done);
   m_nNext = 0;
-  Next();
+  // done never comes from inside Run.
+  QTimer::singleShot(0, this, [this] { Next(); });
 }
 
 void VZPageStepRunner::Fail(const VZPageStep& step, const char* what) {

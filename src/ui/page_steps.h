@@ -60,7 +60,8 @@ class VZPageStepRunner : public QObject {
   };
 
   VZPageStepRunner(QWindow* window, std::vector<VZPageStep> steps, Hooks hooks);
-  // Runs every step in turn; done gets false (after a message on stderr) when a step failed.
+  // Runs every step in turn from the next turn of the event loop; done gets false (after a message on
+  // stderr) when a step failed.
   void Run(std::function<void(bool ok)> done);
 
  private:
