@@ -251,6 +251,8 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bIndexDetail = true;
       } else if (payload == "stock-detail") {
         answer.bStockDetail = true;
+      } else if (payload == "self-stocks") {
+        answer.bSelfStocks = true;
       } else if (!ParsePayload(payload, answer.bytes)) {
         return fail("bad payload");
       }

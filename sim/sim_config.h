@@ -43,6 +43,9 @@ struct SimAnswer {
   bool bIndexHead = false;
   bool bIndexDetail = false;
   bool bStockDetail = false;
+  // The payload "self-stocks": for an add control request the add's text reply, for a list request the
+  // codes the connection added (sim_self_stocks.h).
+  bool bSelfStocks = false;
   // A payload built from the market model for the requested code.
   bool ForCode() const {
     return bOrderBook || bSector || bStockHead || bTradeDetails || bTenLevel || bOrderQueue || bVolumeStatistics ||

@@ -23,6 +23,7 @@
 #include "sim_market_tables.h"
 #include "sim_replies.h"
 #include "sim_request.h"
+#include "sim_self_stocks.h"
 #include "sim_usage_upload.h"
 
 namespace vzsim {
@@ -141,7 +142,8 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
   }
   if (request == kRequestTypeSessionOpen) {
     AnswerSessionOpen(head.m_nPacketId, head.m_nInstanceId, data);
-  } else if (!text.empty()) {
+  } else if (!text.empty() &&
+             !AnswerControlRequest(head.m_nPacketId, head.m_nInstanceId, head.m_nPageId, text)) {
     AnswerFrameRequest(head.m_nPacketId, text);
   }
 }
@@ -198,6 +200,8 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       const int count = rows ? std::atoi(rows->c_str()) : 0;
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimCloudSearchAnswer(TheSimMarket(), typed ? *typed : std::string(), count > 0 ? count : 20));
+    } else if (answer && answer->bSelfStocks) {
+      AnswerSelfStocks(packetId, *answer, instance, request.nFrameId);
     } else if (answer && answer->bMarketTable) {
       SimTableRequest& table = m_tables[instance];
       table.clear();
@@ -220,6 +224,25 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
            answer->bytes);
     }
   }
+}
+
+bool SimConnection::AnswerControlRequest(uint32_t packetId, uint16_t instanceId, uint32_t pageId,
+                                         const std::string& text) {
+  const SimControlRequest request = ParseSimControlRequest(text);
+  if (request.nCtrl == 0) return false;
+  const SimAnswer* answer = m_config.FindAnswer(request.nCtrl);
+  if (answer && answer->bSelfStocks) {
+    m_selfStocks.Add(request.code);
+    Send(packetId, answer->nType, instanceId, pageId, BuildSimSelfStockAddReply(request.code));
+  } else if (answer) {
+    Send(packetId, answer->nType, instanceId, pageId, answer->bytes);
+  }
+  return true;
+}
+
+void SimConnection::AnswerSelfStocks(uint32_t packetId, const SimAnswer& answer, long instance, long frameId) {
+  Send(packetId, answer.nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(frameId),
+       BuildSimSelfStocksAnswer(m_selfStocks));
 }
 
 std::string SimConnection::CodeAnswer(const SimAnswer& answer, const std::string& code, long instance,
@@ -274,6 +297,9 @@ void SimConnection::Push() {
       newest.nCount = 1;
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
            static_cast<uint32_t>(m_nPushPageId), BuildSimKLineAnswer(TheSimMarket(), newest, FenShiMinutesNow() - 1));
+    } else if (answer && answer->bSelfStocks) {
+      // The codes are asked for, never pushed.
+      continue;
     } else if (answer && answer->bMarketTable) {
       auto table = m_tables.find(instance);
       if (table == m_tables.end()) continue;

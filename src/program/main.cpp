@@ -26,6 +26,7 @@
 #include "platform/web/web_profile.h"
 #include "ui/frame_ui_services.h"
 #include "ui/page_shot.h"
+#include "ui/page_steps.h"
 #include "ui_report.h"
 
 namespace {
@@ -47,13 +48,15 @@ struct Options {
   QString shotTabsFolder;
   // The page tool opens its page with this stock code.
   QString shotCode;
+  // The page tool runs these steps on its page before the picture.
+  QString shotStepsFile;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: vztolva [--bundle DIR] [--documents DIR] [--open-url URL] [--headless]\n"
                "               [--push-payload FILE] [--quit-after SECONDS] [--shot PAGE-ID FILE.png]\n"
-               "               [--shot-tabs DIR] [--shot-code CODE]\n"
+               "               [--shot-tabs DIR] [--shot-code CODE] [--shot-steps FILE]\n"
                "  --bundle DIR        the app bundle (default: the build's bundle folder)\n"
                "  --documents DIR     the document folder, which then holds everything of the run\n"
                "                      (default: one named after the bundle in the app's data folder)\n"
@@ -65,7 +68,11 @@ void Usage() {
                "                      of the window to FILE and end (exit code 1 when it failed)\n"
                "  --shot-tabs DIR     the same for every tab in turn, chosen as a tap does, written to\n"
                "                      DIR/tab0.png, DIR/tab1.png, ...\n"
-               "  --shot-code CODE    the page tool opens its page with this stock code\n");
+               "  --shot-code CODE    the page tool opens its page with this stock code\n"
+               "  --shot-steps FILE   once the page's answers are in, run FILE's steps (one a line, \"#\"\n"
+               "                      comments): tap X Y, drag X1 Y1 X2 Y2 [MS], type TEXT, key NAME,\n"
+               "                      wait MS, settle, shot FILE, open PAGE-ID [CODE] [KEY=VALUE...];\n"
+               "                      then the picture\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -97,6 +104,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.shotTabsFolder = QString::fromLocal8Bit(argv[++i]);
     } else if (arg == "--shot-code" && hasValue) {
       options.shotCode = QString::fromLocal8Bit(argv[++i]);
+    } else if (arg == "--shot-steps" && hasValue) {
+      options.shotStepsFile = QString::fromLocal8Bit(argv[++i]);
     } else if (arg == "--help") {
       Usage();
       std::exit(0);
@@ -104,7 +113,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       return false;
     }
   }
-  return true;
+  // Steps belong to one page.
+  return options.shotStepsFile.isEmpty() || options.shotPageId > 0;
 }
 
 void Say(const QString& text) {
@@ -143,6 +153,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.headless) qputenv("QT_QPA_PLATFORM", "offscreen");
+  VZPageStepsRead steps;
+  if (!options.shotStepsFile.isEmpty()) {
+    steps = VZReadPageStepsFile(options.shotStepsFile);
+    if (!steps.ok()) {
+      std::fprintf(stderr, "vztolva: %s: %s\n", options.shotStepsFile.toLocal8Bit().constData(),
+                   steps.error.toLocal8Bit().constData());
+      return 1;
+    }
+  }
 
   VZPrepareWebEngineProcess();
   QApplication app(argc, argv);
@@ -173,6 +192,7 @@ int main(int argc, char** argv) {
   if (options.shotPageId > 0) {
     shot = std::make_unique<VZPageShot>(options.shotPageId, options.shotFile, loggedIn, shotDone);
     shot->SetStockCode(options.shotCode);
+    shot->SetSteps(std::move(steps.steps));
   } else if (!options.shotTabsFolder.isEmpty()) {
     shot = VZPageShot::EveryTab(options.shotTabsFolder, loggedIn, shotDone);
   }

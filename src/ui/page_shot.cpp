@@ -3,6 +3,7 @@
 #include <QPixmap>
 
 #include <cstdio>
+#include <utility>
 
 #include "app/main_window.h"
 #include "app/ui_public_proxy.h"
@@ -61,7 +62,7 @@ bool VZPageShot::InFront() const {
 bool VZPageShot::OpenNext() {
   if (!m_bEveryTab) {
     // The router takes any page; one it cannot show leaves another page in front.
-    QVariantMap params;
+    QVariantMap params = m_params;
     if (!m_code.isEmpty()) params.insert(kVZPageParamStockCode, m_code);
     // A quote dialog opens as its quote page's detail button opens it: over that page, with its code.
     if (m_nPageId == kStockDialogPage || m_nPageId == kIndexDialogPage) {
@@ -90,6 +91,7 @@ void VZPageShot::Step() {
         std::fprintf(stderr, "vztolva: page %d could not be opened\n", m_nPageId);
       }
       m_timer.stop();
+      if (m_afterWait) return std::exchange(m_afterWait, nullptr)(false);
       m_done(false);
       return;
     }
@@ -104,16 +106,16 @@ void VZPageShot::Step() {
   const int limit = answers > m_nAnswersAtOpen ? kAnswerWaitSteps : kNoAnswerWaitSteps;
   if (!arrived && ++m_nSteps < limit) return;
   // The app itself may have opened another page meanwhile (the login page of an unregistered user).
-  if (!InFront() && m_nReopens < kMaxReopens) {
+  if (!m_bSettling && !InFront() && m_nReopens < kMaxReopens) {
     ++m_nReopens;
     m_bOpened = false;
     return;
   }
-  if (!arrived && !m_bEveryTab)
+  if (!arrived && !m_bEveryTab && !m_bSettling)
     std::fprintf(stderr, "vztolva: no answers for page %d, the page is shown as it is\n", m_nPageId);
   if (!m_bEveryTab) {
     m_timer.stop();
-    m_done(Write(m_file));
+    WaitOver();
     return;
   }
   auto* frame = dynamic_cast<QXUITabFm*>(g_uiframeWork);
@@ -126,6 +128,44 @@ void VZPageShot::Step() {
   }
   m_bOpened = false;
   m_nReopens = 0;
+}
+
+void VZPageShot::WaitOver() {
+  m_bSettling = false;
+  if (m_afterWait) return std::exchange(m_afterWait, nullptr)(true);
+  if (!m_steps.empty() && !m_runner) return RunSteps();
+  m_done(Write(m_file));
+}
+
+void VZPageShot::RunSteps() {
+  VZPageStepRunner::Hooks hooks;
+  hooks.settle = [this](std::function<void()> then) { Settle(std::move(then)); };
+  hooks.open = [this](int pageId, const QString& code, const QVariantMap& params, std::function<void(bool)> then) {
+    OpenPage(pageId, code, params, std::move(then));
+  };
+  hooks.shot = [this](const QString& file) { return Write(file); };
+  QWindow* window = g_vzWindow ? g_vzWindow->windowHandle() : nullptr;
+  m_runner = std::make_unique<VZPageStepRunner>(window, m_steps, std::move(hooks));
+  m_runner->Run([this](bool ok) { m_done(ok && Write(m_file)); });
+}
+
+void VZPageShot::Settle(std::function<void()> then) {
+  m_bSettling = true;
+  m_afterWait = [then = std::move(then)](bool) { then(); };
+  m_nAnswersAtOpen = m_nLastAnswers = QXUIFrameWork::answerCount();
+  m_nQuietSteps = m_nSteps = 0;
+  m_timer.start();
+}
+
+void VZPageShot::OpenPage(int pageId, const QString& code, const QVariantMap& params,
+                          std::function<void(bool)> then) {
+  m_nPageId = pageId;
+  m_code = code;
+  m_params = params;
+  m_bOpened = false;
+  m_nReopens = 0;
+  m_afterWait = std::move(then);
+  m_timer.start();
 }
 
 bool VZPageShot::Write(const QString& file) {

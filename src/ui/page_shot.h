@@ -1,14 +1,19 @@
 // The page tool's run: once the app has logged in to the quote server, opens a page by id (or chooses
 // every tab in turn, as a tap would), waits until its answers have arrived (some answer, then a quiet
 // spell) or the wait runs out, and writes a PNG of the whole main window (one per tab, "tab<N>.png" in a
-// folder). A developer tool of the program's "--shot" and "--shot-tabs" options.
+// folder). With steps, runs them once the page's answers are in and writes the picture after the last.
+// A developer tool of the program's "--shot", "--shot-tabs" and "--shot-steps" options.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include "ui/page_steps.h"
 
 class VZPageShot : public QObject {
  public:
@@ -23,6 +28,8 @@ class VZPageShot : public QObject {
   void Start();
   // The page is opened with this "stockCode" (none when empty).
   void SetStockCode(const QString& code) { m_code = code; }
+  // Steps run on the page before its picture (not for every tab).
+  void SetSteps(std::vector<VZPageStep> steps) { m_steps = std::move(steps); }
 
  private:
   // Opens the next page or tab; false when it cannot be shown.
@@ -30,6 +37,11 @@ class VZPageShot : public QObject {
   // The page (or the tab at its root) is what the window shows.
   bool InFront() const;
   void Step();
+  // The wait after an open or a settle is over.
+  void WaitOver();
+  void RunSteps();
+  void Settle(std::function<void()> then);
+  void OpenPage(int pageId, const QString& code, const QVariantMap& params, std::function<void(bool ok)> then);
   bool Write(const QString& file);
 
   int m_nPageId;
@@ -38,6 +50,7 @@ class VZPageShot : public QObject {
   int m_nTab = 0;
   int m_nReopens = 0;
   QString m_code;
+  QVariantMap m_params;
   std::function<bool()> m_loggedIn;
   std::function<void(bool)> m_done;
   QTimer m_timer;
@@ -46,4 +59,10 @@ class VZPageShot : public QObject {
   int m_nLastAnswers = 0;
   int m_nQuietSteps = 0;
   int m_nSteps = 0;
+  std::vector<VZPageStep> m_steps;
+  std::unique_ptr<VZPageStepRunner> m_runner;
+  // While a step waits: called once the wait is over, in place of writing the picture.
+  std::function<void(bool ok)> m_afterWait;
+  // A settle waits for answers without a page of its own to bring back to the front.
+  bool m_bSettling = false;
 };

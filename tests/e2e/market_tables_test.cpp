@@ -1,13 +1,17 @@
 // The market ranking (2203) and the sector page (2221) of the real program against vz-sim: the page tool
 // opens each page; the simulator reads the lists' requests to the byte, answers them from its market
-// model, and the ranking's picture shows its first page of risers in rise red.
+// model, and the ranking's picture shows its first page of risers in rise red. With input steps: a pull
+// past the ranking's bottom turns to rows 41-80, and a tap on a row opens that row's stock.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "page_checks.h"
 #include "program_process.h"
@@ -29,7 +33,8 @@ struct Shot {
   QImage image;
 };
 
-void Take(Shot& shot, const char* page, const char* code) {
+// steps (when given) run on the page before the picture.
+void Take(Shot& shot, const char* page, const char* code, const std::string& steps = {}) {
   QDir().mkpath(QString::fromStdString(shot.dir.File("sim")));
   const std::optional<vztest::SimPorts> ports =
       vztest::StartSimWithWebFace(shot.sim, vztest::SimConfigWithUser(kAnswers));
@@ -38,6 +43,10 @@ void Take(Shot& shot, const char* page, const char* code) {
   const QString png = QString::fromStdString(shot.dir.File("page.png"));
   QStringList args = {"--quit-after", "60", "--shot", page, png};
   if (code) args << "--shot-code" << code;
+  if (!steps.empty()) {
+    vztest::WriteSteps(shot.dir.File("steps.txt"), steps);
+    args << "--shot-steps" << QString::fromStdString(shot.dir.File("steps.txt"));
+  }
   ASSERT_TRUE(app.Start(args));
   ASSERT_TRUE(app.WaitForEnd(90000));
   ASSERT_TRUE(app.NormalExit());
@@ -74,6 +83,53 @@ TEST(MarketTablesTest, TheRankingAsksForTheFirstFortyByRiseAndShowsThem) {
   shot.sim.Stop();
   // The first page by rise: the day's risers in red on their red buttons.
   EXPECT_GT(RedPixels(shot.image), 300);
+}
+
+// Points of the rise buttons' column covered by a rise (red) or fall (green) button.
+int ButtonPoints(const QImage& image) {
+  int points = 0;
+  for (int y = 97; y < 400; ++y) {
+    const QColor c = image.pixelColor(300, y);
+    const bool red = c.red() > 180 && c.green() < 80 && c.blue() < 80;
+    const bool green = c.green() > 2 * c.red() + 40 && c.green() > 2 * c.blue() + 40;
+    if (red || green) ++points;
+  }
+  return points;
+}
+
+TEST(MarketTablesTest, APullPastTheBottomTurnsToTheNextFortyAndATapOpensTheRowsStock) {
+  Shot shot;
+  const QString first = QString::fromStdString(shot.dir.File("first.png"));
+  const QString turned = QString::fromStdString(shot.dir.File("turned.png"));
+  // Short drags (their pull past the bottom stays under the turner's threshold) bring the list to its
+  // bottom; the long one then pulls past it, and the first row of the new page is tapped.
+  std::string steps = "shot " + first.toStdString() + "\n";
+  for (int i = 0; i < 16; ++i) steps += "drag 160 300 160 200 300\n";
+  steps += "wait 500\ndrag 160 380 160 80 1000\nsettle\nshot " + turned.toStdString() + "\ntap 100 118\nsettle\n";
+  Take(shot, "2203", nullptr, steps);
+
+  const std::string turn =
+      "id=1208\\r\\nstartrow=40\\r\\nrowcount=40\\r\\nmarketid=0\\r\\nsortid=34818\\r\\nsortorder=0\\r\\n";
+  ASSERT_EQ(shot.sim.RecordLines("recv", turn).size(), 1u) << "one turn to rows 41-80";
+  EXPECT_TRUE(shot.sim.RecordLines("recv", "startrow=80").empty());
+  // The tapped row's stock is asked for by the stock page, and its code came in the turned page.
+  const std::string code = shot.sim.RecordLines("recv", "id=1280").empty() ? "" : vztest::RequestedCode(shot.sim, 1280);
+  ASSERT_EQ(code.size(), 6u) << "no stock page opened";
+  const std::vector<std::string> after = vztest::RecordFrom(shot.sim, turn);
+  EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const std::string& line) {
+    return line.rfind("send", 0) == 0 && line.find(" page=2203 ") != std::string::npos &&
+           line.find(vztest::Utf16Hex(code)) != std::string::npos;
+  })) << code;
+  shot.sim.Stop();
+
+  // The turned page: a full list of rows with their buttons, under other names than the first page's.
+  const QImage before(first);
+  const QImage after40(turned);
+  ASSERT_FALSE(before.isNull());
+  ASSERT_FALSE(after40.isNull());
+  EXPECT_GT(ButtonPoints(after40), 150);
+  EXPECT_NE(after40.copy(0, 100, 150, 300), before.copy(0, 100, 150, 300));
+  if (const char* keep = getenv("VZ_MARKET_SHOTS")) after40.save(QString("%1/e2e_2203_turned.png").arg(keep));
 }
 
 TEST(MarketTablesTest, TheSectorPageAsksForItsSectorsRowAndStocks) {

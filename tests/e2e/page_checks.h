@@ -1,5 +1,6 @@
 // What the page tests of the real program read back: the component instance that asked vz-sim for a
-// request id and code, whether it was pushed to, and coloured pixels of the page tool's picture.
+// request id and code, whether it was pushed to, what came after a request, and coloured pixels of the
+// page tool's picture. Also the page tool's steps file.
 #pragma once
 
 #include <QColor>
@@ -9,6 +10,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,41 @@ inline std::string RequestedInstance(const SimProcess& sim, int requestId, const
 inline bool AnyPushed(const std::vector<std::string>& sent) {
   return std::any_of(sent.begin(), sent.end(),
                      [](const std::string& line) { return line.find(" packet=4294967295 ") != std::string::npos; });
+}
+
+// The record's lines from the first one that holds part on (none when no line does).
+inline std::vector<std::string> RecordFrom(const SimProcess& sim, const std::string& part) {
+  std::vector<std::string> lines = sim.RecordLines("");
+  auto first = std::find_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.find(part) != std::string::npos; });
+  lines.erase(lines.begin(), first);
+  return lines;
+}
+
+// The first code the simulator was asked for with requestId, or "".
+inline std::string RequestedCode(const SimProcess& sim, int requestId) {
+  const std::string text = "id=" + std::to_string(requestId) + "\\r\\nstockcode=";
+  const std::vector<std::string> requests = sim.RecordLines("recv", text);
+  if (requests.empty()) return {};
+  const std::string& line = requests.front();
+  const size_t at = line.find(text) + text.size();
+  return line.substr(at, line.find('\\', at) - at);
+}
+
+// How an ASCII text stands in a recorded frame: its UTF-16LE bytes in hex.
+inline std::string Utf16Hex(const std::string& ascii) {
+  std::string hex;
+  char byte[8];
+  for (unsigned char c : ascii) {
+    std::snprintf(byte, sizeof byte, "%02x00", c);
+    hex += byte;
+  }
+  return hex;
+}
+
+// Writes the page tool's steps (one a line) to path.
+inline void WriteSteps(const std::string& path, const std::string& steps) {
+  std::ofstream(path, std::ios::binary) << steps;
 }
 
 inline int CountPixels(const QImage& image, const QRect& area, const QColor& colour) {

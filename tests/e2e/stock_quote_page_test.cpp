@@ -1,13 +1,17 @@
 // The whole stock quote page (2205) of the real program against vz-sim for 600000: the head, the sector
 // strip, the chart, the side panel's ten-level book and the order queue all ask for the stock, the
 // simulator answers each from its market model and pushes the head again, and the written picture shows
-// the values drawn in the server's colours.
+// the values drawn in the server's colours. With input steps: a tap on the side panel's ten-level book
+// opens its trade details, and a pull on them asks for the page of trades before.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
 
+#include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "page_checks.h"
 #include "program_process.h"
@@ -61,6 +65,50 @@ TEST(StockQuotePageTest, EveryPartOfThePageShowsTheModelsValues) {
     }
   }
   EXPECT_GT(green, 60);
+}
+
+TEST(StockQuotePageTest, ATapOnTheTenLevelBookOpensTheTradeDetailsAndAPullPagesBack) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim(dir.File("sim"));
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(
+      sim, vztest::SimConfigWithUser("push-interval 300\n"
+                                     "answer 1280 file stock-head\nanswer 1275 file ten-level\n"
+                                     "answer 1214 file trade-details\n"));
+  ASSERT_TRUE(ports);
+  vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
+  const std::string details = dir.File("details.png");
+  // The first tap takes the first-use guide away; the pull goes down from the details' top.
+  vztest::WriteSteps(dir.File("steps.txt"), "tap 160 240\nwait 600\ntap 260 300\nsettle\nshot " + details +
+                                                "\ndrag 260 230 260 420 1000\nsettle\n");
+  const QString png = QString::fromStdString(dir.File("page.png"));
+  ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2205", png, "--shot-code", "600000", "--shot-steps",
+                         QString::fromStdString(dir.File("steps.txt"))}));
+  ASSERT_TRUE(app.WaitForEnd(90000));
+  ASSERT_TRUE(app.NormalExit());
+  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+
+  const std::string first = "id=1214\\r\\nstockcode=600000\\r\\ncurrentpage=1\\r\\nrowcount=12\\r\\n";
+  const std::string back = "id=1214\\r\\nstockcode=600000\\r\\ncurrentpage=2\\r\\nrowcount=12\\r\\n";
+  ASSERT_FALSE(sim.RecordLines("recv", first).empty()) << "the tap opened no trade details";
+  EXPECT_FALSE(vztest::RecordFrom(sim, first).empty());
+  const std::vector<std::string> after = vztest::RecordFrom(sim, first);
+  EXPECT_TRUE(std::any_of(after.begin(), after.end(),
+                          [&](const std::string& line) { return line.find(back) != std::string::npos; }))
+      << "the pull asked for no page before";
+  sim.Stop();
+
+  // The details' tab is the chosen one: its button has the dark red ground.
+  const QImage image(QString::fromStdString(details));
+  ASSERT_FALSE(image.isNull());
+  int chosen = 0;
+  for (int y = 190; y < 212; ++y) {
+    for (int x = 246; x < 280; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 100 && c.green() < 40 && c.blue() < 40) ++chosen;
+    }
+  }
+  EXPECT_GT(chosen, 200);
 }
 
 }  // namespace

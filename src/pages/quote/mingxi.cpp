@@ -192,6 +192,8 @@ void Mingxi::adjustDispData() {
 void Mingxi::takeScrollView(VZScrollView* view) {
   view->setDelegate(this);
   view->setScrollEnabled(true);
+  // The rows asked for fit the view, so without this the list could never be pulled to turn a page.
+  view->setAlwaysBounceVertical(true);
 }
 
 void Mingxi::resetScrollViewPosition() {

@@ -1,0 +1,293 @@
+#include "ui/page_steps.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+// QtGui's entry points for input from the window system, exported for QTest's window overloads. They
+// deliver at once through QGuiApplication's own handling, as a platform plug-in's events are.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers mods,
+                                    const QString& text, bool autorep, ushort count);
+
+namespace {
+
+constexpr double kMaxPoint = 100000;
+constexpr int kMaxDragMs = 60000;
+constexpr int kMaxWaitMs = 600000;
+// A drag moves about once a frame.
+constexpr int kDragMoveMs = 16;
+constexpr int kMaxPageId = 65535;
+
+struct NamedKey {
+  const char* name;
+  int key;
+  const char* text;
+};
+// The keys a step names; the text is what the key types.
+constexpr NamedKey kNamedKeys[] = {
+    {"Return", Qt::Key_Return, "\r"}, {"Enter", Qt::Key_Enter, "\r"},   {"Backspace", Qt::Key_Backspace, "\b"},
+    {"Escape", Qt::Key_Escape, "\x1b"}, {"Tab", Qt::Key_Tab, "\t"},       {"Delete", Qt::Key_Delete, "\x7f"},
+    {"Space", Qt::Key_Space, " "},    {"Left", Qt::Key_Left, ""},       {"Right", Qt::Key_Right, ""},
+    {"Up", Qt::Key_Up, ""},           {"Down", Qt::Key_Down, ""},       {"Home", Qt::Key_Home, ""},
+    {"End", Qt::Key_End, ""},
+};
+
+// Milliseconds of the input's own clock, which only goes forward.
+int InputTime() {
+  static QElapsedTimer clock;
+  if (!clock.isValid()) clock.start();
+  return int(clock.elapsed());
+}
+
+bool ReadPoint(const QString& x, const QString& y, QPointF& point) {
+  bool okX = false;
+  bool okY = false;
+  const double px = x.toDouble(&okX);
+  const double py = y.toDouble(&okY);
+  if (!okX || !okY || !std::isfinite(px) || !std::isfinite(py)) return false;
+  if (px < 0 || py < 0 || px > kMaxPoint || py > kMaxPoint) return false;
+  point = QPointF(px, py);
+  return true;
+}
+
+bool ReadInt(const QString& word, int low, int high, int& value) {
+  bool ok = false;
+  const int n = word.toInt(&ok);
+  if (!ok || n < low || n > high) return false;
+  value = n;
+  return true;
+}
+
+const NamedKey* FindKey(const QString& name) {
+  for (const NamedKey& key : kNamedKeys)
+    if (name.compare(QLatin1String(key.name), Qt::CaseInsensitive) == 0) return &key;
+  return nullptr;
+}
+
+// The step of one line without its comment; an error text when the line is bad.
+QString ReadStep(const QString& line, VZPageStep& step) {
+  static const QRegularExpression space(QStringLiteral("\\s+"));
+  const QString command = line.section(space, 0, 0);
+  if (command == "type") {
+    // The rest of the line is typed as it is, "#" and spaces too.
+    step.kind = VZPageStep::Kind::Type;
+    step.text = line.mid(line.indexOf(command) + command.size() + 1);
+    return step.text.isEmpty() ? QStringLiteral("type needs a text") : QString();
+  }
+  QString body = line;
+  const QRegularExpressionMatch comment = QRegularExpression(QStringLiteral("\\s#")).match(body);
+  if (comment.hasMatch()) body.truncate(comment.capturedStart());
+  const QStringList words = body.split(space, Qt::SkipEmptyParts);
+  const qsizetype args = words.size() - 1;
+  if (command == "tap") {
+    step.kind = VZPageStep::Kind::Tap;
+    if (args != 2 || !ReadPoint(words[1], words[2], step.from)) return "tap needs X Y (points)";
+  } else if (command == "drag") {
+    step.kind = VZPageStep::Kind::Drag;
+    step.ms = kVZDefaultDragMs;
+    if ((args != 4 && args != 5) || !ReadPoint(words[1], words[2], step.from) ||
+        !ReadPoint(words[3], words[4], step.to) || (args == 5 && !ReadInt(words[5], 1, kMaxDragMs, step.ms)))
+      return QString("drag needs X1 Y1 X2 Y2 (points) and may have MS (1 to %1)").arg(kMaxDragMs);
+  } else if (command == "key") {
+    step.kind = VZPageStep::Kind::Key;
+    const NamedKey* key = args == 1 ? FindKey(words[1]) : nullptr;
+    if (!key) return "key needs one key name (Return, Backspace, Escape, Tab, Delete, Space, arrows, Home, End)";
+    step.key = key->key;
+    step.text = QString::fromLatin1(key->text);
+  } else if (command == "wait") {
+    step.kind = VZPageStep::Kind::Wait;
+    if (args != 1 || !ReadInt(words[1], 0, kMaxWaitMs, step.ms))
+      return QString("wait needs MS (0 to %1)").arg(kMaxWaitMs);
+  } else if (command == "settle") {
+    step.kind = VZPageStep::Kind::Settle;
+    if (args != 0) return "settle takes nothing";
+  } else if (command == "shot") {
+    step.kind = VZPageStep::Kind::Shot;
+    if (args != 1) return "shot needs one FILE";
+    step.text = words[1];
+  } else if (command == "open") {
+    step.kind = VZPageStep::Kind::Open;
+    if (args < 1 || !ReadInt(words[1], 1, kMaxPageId, step.pageId))
+      return "open needs PAGE-ID and may have CODE and KEY=VALUE parameters";
+    for (qsizetype i = 2; i < words.size(); ++i) {
+      const qsizetype equals = words[i].indexOf('=');
+      if (equals > 0) {
+        step.params.insert(words[i].left(equals), words[i].mid(equals + 1));
+      } else if (equals == 0 || !step.text.isEmpty()) {
+        return "open takes one CODE, then KEY=VALUE parameters";
+      } else {
+        step.text = words[i];
+      }
+    }
+  } else {
+    return "unknown step \"" + command + "\"";
+  }
+  return {};
+}
+
+}  // namespace
+
+VZPageStepsRead VZParsePageSteps(const QString& text) {
+  VZPageStepsRead read;
+  const QStringList lines = text.split('\n');
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    QString line = lines[i];
+    if (line.endsWith('\r')) line.chop(1);
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith('#')) continue;
+    VZPageStep step;
+    step.line = int(i + 1);
+    // Leading blanks are no part of a typed text.
+    const QString error = ReadStep(line.mid(line.indexOf(trimmed.at(0))), step);
+    if (!error.isEmpty()) {
+      read.error = QString("line %1: %2").arg(step.line).arg(error);
+      read.steps.clear();
+      return read;
+    }
+    read.steps.push_back(std::move(step));
+  }
+  return read;
+}
+
+VZPageStepsRead VZReadPageStepsFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    VZPageStepsRead read;
+    read.error = "cannot read " + path;
+    return read;
+  }
+  return VZParsePageSteps(QString::fromUtf8(file.readAll()));
+}
+
+VZPageStepRunner::VZPageStepRunner(QWindow* window, std::vector<VZPageStep> steps, Hooks hooks)
+    : m_window(window), m_steps(std::move(steps)), m_hooks(std::move(hooks)) {
+  m_dragTimer.setInterval(kDragMoveMs);
+  connect(&m_dragTimer, &QTimer::timeout, this, [this] { DragMove(); });
+}
+
+void VZPageStepRunner::Run(std::function<void(bool)> done) {
+  m_done = std::move(done);
+  m_nNext = 0;
+  // done never comes from inside Run.
+  QTimer::singleShot(0, this, [this] { Next(); });
+}
+
+void VZPageStepRunner::Fail(const VZPageStep& step, const char* what) {
+  std::fprintf(stderr, "vztolva: step line %d: %s\n", step.line, what);
+  std::fflush(stderr);
+  m_done(false);
+}
+
+void VZPageStepRunner::Next() {
+  if (m_nNext >= m_steps.size()) {
+    m_done(true);
+    return;
+  }
+  const VZPageStep& step = m_steps[m_nNext++];
+  if (!m_window) {
+    Fail(step, "the window is gone");
+    return;
+  }
+  // Each step after the events the previous one caused have been handled.
+  auto next = [this] { QTimer::singleShot(0, this, [this] { Next(); }); };
+  switch (step.kind) {
+    case VZPageStep::Kind::Tap:
+      Tap(step);
+      next();
+      return;
+    case VZPageStep::Kind::Drag:
+      StartDrag(step);
+      return;
+    case VZPageStep::Kind::Type:
+      Type(step.text);
+      next();
+      return;
+    case VZPageStep::Kind::Key:
+      Key(step.key, step.text);
+      next();
+      return;
+    case VZPageStep::Kind::Wait:
+      QTimer::singleShot(step.ms, this, [this] { Next(); });
+      return;
+    case VZPageStep::Kind::Settle:
+      if (!m_hooks.settle) return next();
+      m_hooks.settle(next);
+      return;
+    case VZPageStep::Kind::Shot:
+      if (!m_hooks.shot || !m_hooks.shot(step.text)) return Fail(step, "the picture was not written");
+      next();
+      return;
+    case VZPageStep::Kind::Open:
+      if (!m_hooks.open) return Fail(step, "no page can be opened here");
+      m_hooks.open(step.pageId, step.text, step.params, [this, &step, next](bool ok) {
+        if (!ok) return Fail(step, "the page could not be opened");
+        next();
+      });
+      return;
+  }
+}
+
+void VZPageStepRunner::Mouse(QPointF at, Qt::MouseButtons held, Qt::MouseButton button, QEvent::Type type) {
+  if (!m_window) return;
+  const QPointF global = m_window->mapToGlobal(at);
+  qt_handleMouseEvent(m_window, at, global, held, button, type, Qt::NoModifier, InputTime());
+}
+
+void VZPageStepRunner::Tap(const VZPageStep& step) {
+  // The pointer comes to the point first, as a pointer's would, then goes down and up.
+  Mouse(step.from, Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
+  Mouse(step.from, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+  Mouse(step.from, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+void VZPageStepRunner::StartDrag(const VZPageStep& step) {
+  m_pDrag = &step;
+  Mouse(step.from, Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
+  Mouse(step.from, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+  m_dragClock.start();
+  m_dragTimer.start();
+}
+
+void VZPageStepRunner::DragMove() {
+  const VZPageStep& step = *m_pDrag;
+  if (!m_window) {
+    m_dragTimer.stop();
+    Fail(step, "the window is gone");
+    return;
+  }
+  // Where the finger is after the real time gone, on the straight line.
+  const double share = std::min(1.0, double(m_dragClock.elapsed()) / step.ms);
+  Mouse(step.from + (step.to - step.from) * share, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove);
+  if (share < 1.0) return;
+  m_dragTimer.stop();
+  Mouse(step.to, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+  QTimer::singleShot(0, this, [this] { Next(); });
+}
+
+void VZPageStepRunner::Type(const QString& text) {
+  // One key a character (a pair of surrogates stays one character), with the character as its text.
+  for (qsizetype i = 0; i < text.size() && m_window; ++i) {
+    const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const QString character = text.mid(i, n);
+    const QChar first = character.at(0);
+    const int key = n == 1 && first.unicode() < 0x80 ? first.toUpper().unicode() : int(Qt::Key_unknown);
+    Key(key, character);
+    i += n - 1;
+  }
+}
+
+void VZPageStepRunner::Key(int key, const QString& text) {
+  if (!m_window) return;
+  qt_handleKeyEvent(m_window, QEvent::KeyPress, key, Qt::NoModifier, text, false, 1);
+  if (m_window) qt_handleKeyEvent(m_window, QEvent::KeyRelease, key, Qt::NoModifier, text, false, 1);
+}

@@ -1,0 +1,85 @@
+// Scripted input for the page tool: a small text of steps (taps, drags, typing, keys, waits, extra
+// pictures, pages to open) read into a list and run in order against a window. Input goes in at the
+// window, the way the platform hands it over, so Qt's own routing picks the widget under the point,
+// keeps a pressed button's moves and release on it and gives keys to the focus widget.
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QVariantMap>
+#include <QWindow>
+
+#include <QElapsedTimer>
+#include <functional>
+#include <vector>
+
+struct VZPageStep {
+  enum class Kind { Tap, Drag, Type, Key, Wait, Settle, Shot, Open };
+  Kind kind = Kind::Wait;
+  // The step's line in its text, for messages.
+  int line = 0;
+  QPointF from;
+  QPointF to;
+  // A drag's length and a wait, in milliseconds.
+  int ms = 0;
+  // The typed text, a shot's file or the code an opened page gets.
+  QString text;
+  int key = 0;
+  int pageId = 0;
+  // An opened page's further parameters ("KEY=VALUE" words).
+  QVariantMap params;
+};
+
+struct VZPageStepsRead {
+  std::vector<VZPageStep> steps;
+  // "line N: ..." for the first bad line, empty when every line was read.
+  QString error;
+  bool ok() const { return error.isEmpty(); }
+};
+
+// One step a line; blank lines and text after "#" are left out.
+VZPageStepsRead VZParsePageSteps(const QString& text);
+// The same for a UTF-8 file; a file that cannot be read is an error too.
+VZPageStepsRead VZReadPageStepsFile(const QString& path);
+
+// A drag without its length takes this long.
+constexpr int kVZDefaultDragMs = 300;
+
+class VZPageStepRunner : public QObject {
+ public:
+  // What the steps need of the page tool: a wait for answers, a page opened through the router (then a
+  // wait) and a picture written. settle and open call their continuation once done.
+  struct Hooks {
+    std::function<void(std::function<void()> then)> settle;
+    std::function<void(int pageId, const QString& code, const QVariantMap& params, std::function<void(bool ok)> then)>
+        open;
+    std::function<bool(const QString& file)> shot;
+  };
+
+  VZPageStepRunner(QWindow* window, std::vector<VZPageStep> steps, Hooks hooks);
+  // Runs every step in turn from the next turn of the event loop; done gets false (after a message on
+  // stderr) when a step failed.
+  void Run(std::function<void(bool ok)> done);
+
+ private:
+  void Next();
+  void Fail(const VZPageStep& step, const char* what);
+  void Tap(const VZPageStep& step);
+  void StartDrag(const VZPageStep& step);
+  void DragMove();
+  void Type(const QString& text);
+  void Key(int key, const QString& text);
+  void Mouse(QPointF at, Qt::MouseButtons held, Qt::MouseButton button, QEvent::Type type);
+
+  QPointer<QWindow> m_window;
+  std::vector<VZPageStep> m_steps;
+  Hooks m_hooks;
+  std::function<void(bool)> m_done;
+  size_t m_nNext = 0;
+  QTimer m_dragTimer;
+  QElapsedTimer m_dragClock;
+  const VZPageStep* m_pDrag = nullptr;
+};

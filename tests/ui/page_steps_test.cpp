@@ -1,0 +1,204 @@
+// The page tool's steps: each line read into its step (or an error naming the line), and a run over a
+// small window where taps, drags and typing arrive through the window as a user's input would: the
+// widget under the point gets the press, keeps the moves and the release, and the focus widget the keys.
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+
+#include "support/qt_gui_app.h"
+#include "ui/page_steps.h"
+
+namespace {
+
+using Kind = VZPageStep::Kind;
+
+struct LineCase {
+  const char* line;
+  Kind kind;
+  QPointF from;
+  QPointF to;
+  int ms;
+  QString text;
+  int pageId;
+  QVariantMap params = {};
+};
+
+class PageStepsLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(PageStepsLineTest, ReadsTheStep) {
+  const LineCase& c = GetParam();
+  const VZPageStepsRead read = VZParsePageSteps(QString::fromUtf8(c.line));
+  ASSERT_TRUE(read.ok()) << read.error.toStdString();
+  ASSERT_EQ(read.steps.size(), 1u);
+  const VZPageStep& step = read.steps[0];
+  EXPECT_EQ(step.kind, c.kind);
+  EXPECT_EQ(step.from, c.from);
+  EXPECT_EQ(step.to, c.to);
+  EXPECT_EQ(step.ms, c.ms);
+  EXPECT_EQ(step.text, c.text);
+  EXPECT_EQ(step.pageId, c.pageId);
+  EXPECT_EQ(step.params, c.params);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PageStepsLineTest,
+    ::testing::Values(LineCase{"tap 10 20.5", Kind::Tap, {10, 20.5}, {}, 0, "", 0},
+                      LineCase{"  tap 1 2   # the first row", Kind::Tap, {1, 2}, {}, 0, "", 0},
+                      LineCase{"drag 160 400 160 100", Kind::Drag, {160, 400}, {160, 100}, kVZDefaultDragMs, "", 0},
+                      LineCase{"drag 0 0 5 6 450", Kind::Drag, {0, 0}, {5, 6}, 450, "", 0},
+                      // A typed text is the whole rest of the line.
+                      LineCase{"type 68 # 云端", Kind::Type, {}, {}, 0, QString::fromUtf8("68 # 云端"), 0},
+                      LineCase{"key Return", Kind::Key, {}, {}, 0, "\r", 0},
+                      LineCase{"key backspace", Kind::Key, {}, {}, 0, "\b", 0},
+                      LineCase{"wait 250", Kind::Wait, {}, {}, 250, "", 0},
+                      LineCase{"settle", Kind::Settle, {}, {}, 0, "", 0},
+                      LineCase{"shot after.png", Kind::Shot, {}, {}, 0, "after.png", 0},
+                      LineCase{"open 2205 600000", Kind::Open, {}, {}, 0, "600000", 2205},
+                      LineCase{"open 2203\r", Kind::Open, {}, {}, 0, "", 2203},
+                      LineCase{"open 2500 back_pageid=2201 a=", Kind::Open, {}, {}, 0, "", 2500,
+                               {{"back_pageid", "2201"}, {"a", ""}}},
+                      LineCase{"open 2205 600000 tab=1", Kind::Open, {}, {}, 0, "600000", 2205, {{"tab", "1"}}}));
+
+struct BadCase {
+  const char* text;
+  const char* error;
+};
+
+class PageStepsBadTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(PageStepsBadTest, NamesTheLineAndKeepsNoSteps) {
+  const BadCase& c = GetParam();
+  const VZPageStepsRead read = VZParsePageSteps(QString::fromUtf8(c.text));
+  EXPECT_FALSE(read.ok());
+  EXPECT_TRUE(read.steps.empty());
+  EXPECT_TRUE(read.error.startsWith(QString::fromUtf8(c.error))) << read.error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PageStepsBadTest,
+                         ::testing::Values(BadCase{"tap 1", "line 1: tap"}, BadCase{"# c\n\ntap x 2", "line 3: tap"},
+                                           BadCase{"tap -1 2", "line 1: tap"}, BadCase{"tap nan 2", "line 1: tap"},
+                                           BadCase{"drag 1 2 3", "line 1: drag"},
+                                           BadCase{"drag 1 2 3 4 0", "line 1: drag"},
+                                           BadCase{"type", "line 1: type"}, BadCase{"key F99", "line 1: key"},
+                                           BadCase{"key", "line 1: key"}, BadCase{"wait -5", "line 1: wait"},
+                                           BadCase{"wait 5 6", "line 1: wait"}, BadCase{"settle now", "line 1: settle"},
+                                           BadCase{"shot", "line 1: shot"}, BadCase{"shot /tmp/a b.png", "line 1: shot"},
+                                           BadCase{"open 0", "line 1: open"},
+                                           BadCase{"open 2205 600000 600519", "line 1: open"},
+                                           BadCase{"open 2205 =1", "line 1: open"}, BadCase{"open 70000", "line 1: open"},
+                                           BadCase{"settle\npress 1 2", "line 2: unknown step \"press\""}));
+
+TEST(PageStepsFileTest, AnUnreadableFileIsAnError) {
+  EXPECT_FALSE(VZReadPageStepsFile("/nonexistent/steps.txt").ok());
+}
+
+// Records the mouse events it gets, in its own coordinates.
+class Pad : public QWidget {
+ public:
+  using QWidget::QWidget;
+  std::vector<std::pair<QEvent::Type, QPointF>> events;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override { events.emplace_back(e->type(), e->position()); }
+  void mouseMoveEvent(QMouseEvent* e) override { events.emplace_back(e->type(), e->position()); }
+  void mouseReleaseEvent(QMouseEvent* e) override { events.emplace_back(e->type(), e->position()); }
+};
+
+class PageStepsRunTest : public ::testing::Test {
+ protected:
+  PageStepsRunTest() {
+    window.setGeometry(0, 0, 320, 480);
+    pad.setGeometry(0, 100, 320, 200);
+    field.setGeometry(10, 20, 200, 30);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+
+  // Runs the steps to their end; whether every one went well.
+  bool Run(const char* text) {
+    const VZPageStepsRead read = VZParsePageSteps(QString::fromUtf8(text));
+    EXPECT_TRUE(read.ok()) << read.error.toStdString();
+    VZPageStepRunner::Hooks hooks;
+    hooks.settle = [this](std::function<void()> then) {
+      ++settles;
+      then();
+    };
+    hooks.open = [this](int pageId, const QString& code, const QVariantMap&, std::function<void(bool)> then) {
+      opened.push_back(QString("%1 %2").arg(pageId).arg(code));
+      then(pageId != 404);
+    };
+    hooks.shot = [this](const QString& file) {
+      shots << file;
+      return file != "bad.png";
+    };
+    VZPageStepRunner runner(window.windowHandle(), read.steps, hooks);
+    QEventLoop loop;
+    bool result = false;
+    runner.Run([&](bool ok) {
+      result = ok;
+      loop.quit();
+    });
+    loop.exec();
+    return result;
+  }
+
+  QWidget window;
+  Pad pad{&window};
+  QLineEdit field{&window};
+  int settles = 0;
+  std::vector<QString> opened;
+  QStringList shots;
+};
+
+TEST_F(PageStepsRunTest, ATapReachesTheWidgetUnderThePoint) {
+  ASSERT_TRUE(Run("tap 30 150"));
+  std::vector<QEvent::Type> kinds;
+  for (const auto& [type, at] : pad.events)
+    if (type != QEvent::MouseMove) kinds.push_back(type);
+  EXPECT_EQ(kinds, (std::vector<QEvent::Type>{QEvent::MouseButtonPress, QEvent::MouseButtonRelease}));
+  EXPECT_EQ(pad.events.back().second, QPointF(30, 50));
+}
+
+TEST_F(PageStepsRunTest, ADragKeepsItsMovesAndReleaseOnThePressedWidget) {
+  // From inside the pad to above it, over the line edit: the grab keeps everything on the pad.
+  ASSERT_TRUE(Run("drag 100 280 100 30 120"));
+  ASSERT_GE(pad.events.size(), 4u);
+  EXPECT_EQ(pad.events.front(), std::make_pair(QEvent::MouseButtonPress, QPointF(100, 180)));
+  EXPECT_EQ(pad.events.back(), std::make_pair(QEvent::MouseButtonRelease, QPointF(100, -70)));
+  // Moves in between, going up.
+  double lastY = 180;
+  int moves = 0;
+  for (size_t i = 1; i + 1 < pad.events.size(); ++i) {
+    ASSERT_EQ(pad.events[i].first, QEvent::MouseMove);
+    EXPECT_LE(pad.events[i].second.y(), lastY);
+    lastY = pad.events[i].second.y();
+    ++moves;
+  }
+  EXPECT_GE(moves, 2);
+}
+
+TEST_F(PageStepsRunTest, TypingGoesToTheWidgetATapFocused) {
+  ASSERT_TRUE(Run("tap 50 35\ntype 688 云x\nkey Backspace\ntype 9"));
+  EXPECT_EQ(field.text(), QString::fromUtf8("688 云9"));
+  EXPECT_TRUE(pad.events.empty());
+}
+
+TEST_F(PageStepsRunTest, ShotsSettlesAndOpensGoToTheHooksInOrder) {
+  ASSERT_TRUE(Run("shot one.png\nsettle\nopen 2205 600000\nwait 1\nshot two.png"));
+  EXPECT_EQ(shots, (QStringList{"one.png", "two.png"}));
+  EXPECT_EQ(settles, 1);
+  EXPECT_EQ(opened, (std::vector<QString>{"2205 600000"}));
+}
+
+TEST_F(PageStepsRunTest, AFailedStepEndsTheRun) {
+  EXPECT_FALSE(Run("shot bad.png\nshot never.png"));
+  EXPECT_EQ(shots, QStringList{"bad.png"});
+  EXPECT_FALSE(Run("open 404\nshot never.png"));
+  EXPECT_EQ(shots, QStringList{"bad.png"});
+}
+
+}  // namespace
