@@ -64,17 +64,23 @@ struct Scene : ::testing::Test {
                                                     posts.lastFrame = info.value(kVZKeyboardFrameKey).toRectF();
                                                   });
     }
+    // Blocks apply at their end and report on the next turn of the event loop.
+    VZViewAnimation::setAnimationsEnabled(false);
+    // The window's first focus goes to the field without the keyboard.
+    plain->setFocus();
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    VZViewAnimation::setAnimationsEnabled(false);
+    Settle();
+    ASSERT_TRUE(plain->hasFocus());
+    posts.names.clear();
   }
   void TearDown() override { VZViewAnimation::setAnimationsEnabled(true); }
 
   VZSoftKeyboardView* view() const { return VZSoftKeyboard::shared().view(); }
   // A few turns of the event loop: the blocks report on the next one.
   void Settle() {
-    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+    for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   // Taps the key showing text, as a finger would.
   void Tap(const QString& text) {

@@ -232,6 +232,7 @@ TEST_F(SearchKeyboardsTest, DeferredCallOnAnotherPageResigns) {
 }
 
 TEST_F(SearchKeyboardsTest, SearchButtonWorksOnlyAfterTheNoResultRow) {
+  QX_Middle_Public_Proxy::SetUintOnce(kVZSearchTipCount, 1);  // no tip over the rendering
   KeyboardSearch* search = Show();
   ASSERT_NE(search, nullptr);
   search->keyBoard()->setOperate(kVZKeyboardOperateSystemKeyboard);
@@ -261,6 +262,7 @@ TEST_F(SearchKeyboardsTest, SearchButtonWorksOnlyAfterTheNoResultRow) {
 }
 
 TEST_F(SearchKeyboardsTest, HelpOverlaySwallowsKeys) {
+  QX_Middle_Public_Proxy::SetUintOnce(kVZSearchTipCount, 1);  // no tip over the rendering
   KeyboardSearch* search = Show();
   ASSERT_NE(search, nullptr);
   Shoot("search_key_pad.png");
@@ -353,6 +355,38 @@ TEST_F(SearchKeyboardsTest, CoverViewSwallowsTouches) {
     }
   }
   EXPECT_EQ(VZSoftKeyboard::shared().view()->layout(), VZSoftKeyboardLayout::Letters);
+}
+
+// The responder field: becoming asks the delegate after the field took the focus and answers with the
+// delegate's answer; resigning tells the delegate first; the plain resign tells nobody.
+struct ResponderLog : SearchStockTextFieldDelegate {
+  SearchStockTextField* field = nullptr;
+  QStringList calls;
+  bool searchStockBecomeFirstResponder() override {
+    calls << QStringLiteral("become editing=%1").arg(field->isFirstResponder());
+    return false;
+  }
+  bool searchStockResignFirstResponder() override {
+    calls << QStringLiteral("resign editing=%1").arg(field->isFirstResponder());
+    return false;
+  }
+};
+
+TEST(SearchStockTextFieldTest, TellsItsDelegateInOrder) {
+  SearchStockTextField field;
+  ResponderLog log;
+  log.field = &field;
+  EXPECT_TRUE(field.becomeFirstResponder()) << "its own answer without a delegate";
+  field.resignFirstResponder();
+  field.setSearchStockDelegate(&log);
+  EXPECT_FALSE(field.becomeFirstResponder()) << "the delegate's answer";
+  EXPECT_TRUE(field.isFirstResponder());
+  EXPECT_TRUE(field.resignFirstResponder());
+  EXPECT_FALSE(field.isFirstResponder());
+  EXPECT_EQ(log.calls, (QStringList{"become editing=1", "resign editing=1"}));
+  field.becomeFirstResponder();
+  EXPECT_TRUE(field.resignFirstResponderSuper());
+  EXPECT_EQ(log.calls.size(), 3);
 }
 
 }  // namespace
