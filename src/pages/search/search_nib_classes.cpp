@@ -1,6 +1,7 @@
 #include "pages/search/search_nib_classes.h"
 
 #include "pages/search/keyboard.h"
+#include "pages/search/search_cover_view.h"
 #include "pages/search/search_stock.h"
 #include "pages/search/search_stock_cell.h"
 #include "platform/ui/image_view.h"
@@ -12,6 +13,7 @@ void VZRegisterSearchNibClasses() {
   VZRegisterNibClass<Keyboard>("Keyboard");
   VZRegisterNibClass<SearchStock>("SearchStock");
   VZNibClassRegistry::Register("SearchStockCell", VZNibMakerOf<SearchStockCell>());
+  VZNibClassRegistry::Register("SearchStockTextField", VZNibMakerOf<SearchStockTextField>());
   // The search nibs place plain image views and text fields.
   if (!VZNibClassRegistry::IsRegistered("VZImageView"))
     VZNibClassRegistry::Register("VZImageView", VZNibMakerOf<VZImageView>());

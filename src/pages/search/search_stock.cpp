@@ -5,6 +5,7 @@
 
 #include "app/app_frame.h"
 #include "app/debug_menu.h"
+#include "app/main_window.h"
 #include "app/public_proxy.h"
 #include "app/sql_public_proxy.h"
 #include "app/ui_public_proxy.h"
@@ -15,6 +16,8 @@
 #include "platform/notification_center.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/soft_keyboard.h"
+#include "platform/ui/view_animation.h"
 #include "services/collect_user_behavior.h"
 #include "services/sql_query_data.h"
 #include "services/stock_search.h"
@@ -92,6 +95,12 @@ SearchStock::~SearchStock() {
   }
   if (_timer) _timer->stop();
   VZNotificationCenter::Default().RemoveObservers(this);
+  HideTips(false);
+  // Laid on the keyboard's view, the extras are no children of this component.
+  for (QWidget* extra : {static_cast<QWidget*>(_leftConverView.data()), static_cast<QWidget*>(_changeButton.data()),
+                         static_cast<QWidget*>(_rightConverView.data()), static_cast<QWidget*>(_searchBtn.data())}) {
+    if (extra && extra->parentWidget() != this) delete extra;
+  }
   if (_keyBoard) {
     _keyBoard->setKeyboardDelegate(nullptr);
     // Shown on the main view, the pad is no child of this component.
@@ -156,6 +165,8 @@ void SearchStock::onFinishInflate() {
         QString::fromLatin1(kVZAddStockResultNotice), this,
         [this](const QString&, const QVariantMap& userInfo) { addStockCodeResult(userInfo); });
   }
+  buildHelpView();
+  _helpViewShow = false;
   _keyBoardType = 0;
   _clearBtnShow = false;
 }
@@ -164,11 +175,20 @@ void SearchStock::willAppear() {
   _isAddBtn = true;
   _isSearchButtonEnabled = false;
   _isFirstResponder = false;
+  buildKeyboardExtras();
   refreshSearchButtonState();
+  VZNotificationCenter& centre = VZNotificationCenter::Default();
   if (m_nDebugObserver < 0) {
-    m_nDebugObserver = VZNotificationCenter::Default().AddObserver(
-        QString::fromLatin1(kVZDebugMenuSelectedServer), this,
-        [this](const QString&, const QVariantMap&) { _isAddBtn = true; });
+    m_nDebugObserver = centre.AddObserver(QString::fromLatin1(kVZDebugMenuSelectedServer), this,
+                                          [this](const QString&, const QVariantMap&) { changeIsAddBtn(); });
+  }
+  if (m_nDidShowObserver < 0) {
+    m_nDidShowObserver = centre.AddObserver(QString::fromLatin1(kVZKeyboardDidShowNotification), this,
+                                            [this](const QString&, const QVariantMap&) { keyboardDidShow(); });
+  }
+  if (m_nResignObserver < 0) {
+    m_nResignObserver = centre.AddObserver(QString::fromLatin1(kVZNotifyWillResignActive), this,
+                                           [this](const QString&, const QVariantMap&) { willEnterForeground(); });
   }
   _keyBoardType = 0;
   _sqlQueryData.reset();
@@ -177,6 +197,7 @@ void SearchStock::willAppear() {
     _searchBar->setText(QString());
     _searchBar->setDelegate(this);
     _searchBar->setKeyboardType(VZKeyboardTypeASCIICapable);
+    _searchBar->setShowsSoftKeyboard(true);
   }
   // The key pad reports the empty text back: the search history is the first search of the appearance.
   if (_keyBoard) _keyBoard->set_keyboardText(QString(""));
@@ -239,6 +260,13 @@ void SearchStock::didAppear() {
 
 void SearchStock::willDisappear() {
   searchStockResignFirstResponder();
+  HideTips(false);
+  takeKeyboardExtrasBack();
+  VZNotificationCenter& centre = VZNotificationCenter::Default();
+  for (int* token : {&m_nDidShowObserver, &m_nResignObserver}) {
+    if (*token >= 0) centre.RemoveObserver(*token);
+    *token = -1;
+  }
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
   _keyBoardType = 0;
   // "addStockResult" stays observed while the component lives.
@@ -314,19 +342,42 @@ void SearchStock::changeSearchText(QObject* sender) {
 }
 
 bool SearchStock::setSearchTextByKeyboard(const QString& text) {
+  if (_helpViewShow) {
+    // The overlay takes the key: the pad keeps its old text.
+    colseHelpView();
+    return false;
+  }
   if (_searchBar) _searchBar->setText(text);
   changeSearch();
   return true;
 }
 
 void SearchStock::setOperateByKeyboard(int operation) {
+  if (_helpViewShow) {
+    colseHelpView();
+    return;
+  }
   switch (operation) {
     case kVZKeyboardOperateHide:
       searchStockResignFirstResponder();
+      _customKeyBoardShow = false;
+      _systemKeyBoardShow = false;
       break;
     case kVZKeyboardOperateSystemKeyboard:
-      // The platform's own keyboard: for now only the field takes the focus.
+      _systemKeyBoardShow = true;
+      _customKeyBoardShow = false;
       searchStockBecomeFirstResponder();
+      break;
+    case kVZKeyboardOperateHelp:
+      if (_helpView) {
+        VZSetHidden(_helpView, false);
+        _helpView->raise();
+        VZViewAnimation::beginAnimations(QStringLiteral("show"));
+        VZViewAnimation::setAnimationDuration(kVZSearchHelpFadeSeconds);
+        VZSetAlpha(_helpView, kVZSearchHelpAlpha);
+        VZViewAnimation::commitAnimations();
+      }
+      _helpViewShow = true;
       break;
     case kVZKeyboardOperateOk:
       searchStockFromServer();
@@ -528,41 +579,4 @@ void SearchStock::showNoResultTip(bool show) {
   if (_tableView) VZSetHidden(_tableView, show);
   if (_tipLabel) VZSetHidden(_tipLabel, !show);
   if (_tipImage) VZSetHidden(_tipImage, !show);
-}
-
-// ---- Key pad and field
-
-void SearchStock::searchStockKeyBoardShow() {
-  if (!_keyBoard) return;
-  _customKeyBoardShow = true;
-  _systemKeyBoardShow = false;
-  // The pad sits at the bottom of the screen, over the page, on the main view.
-  if (auto* main = qobject_cast<QWidget*>(QX_UI_Public_Proxy::GetMainView())) {
-    if (_keyBoard->parentWidget() != main) VZAddSubview(main, _keyBoard);
-    // The main view starts below the status bar here: the pad keeps to its bottom edge.
-    const QRectF pad = _keyBoard->frame();
-    _keyBoard->setFrame(QRectF(0, main->height() - pad.height(), pad.width(), pad.height()));
-  }
-  _keyBoard->setKeyboardHide(false);
-  _keyBoard->raise();
-}
-
-void SearchStock::searchStockBecomeFirstResponder() {
-  if (!_searchBar) return;
-  _isFirstResponder = _searchBar->becomeFirstResponder();
-  _systemKeyBoardShow = _isFirstResponder;
-}
-
-void SearchStock::searchStockResignFirstResponder() {
-  if (_searchBar) _searchBar->resignFirstResponder();
-  if (_keyBoard) {
-    _keyBoard->setKeyboardHide(true);
-    if (_keyBoard->parentWidget() != this) VZAddSubview(this, _keyBoard);
-  }
-  _systemKeyBoardShow = false;
-  _customKeyBoardShow = false;
-}
-
-void SearchStock::refreshSearchButtonState() {
-  // The "搜 索" button lives on the platform keyboard; the key pad's OK key follows the same state.
 }

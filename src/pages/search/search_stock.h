@@ -9,11 +9,13 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QTimer>
 #include <memory>
 
 #include "pages/search/keyboard.h"
+#include "pages/search/search_cover_view.h"
 #include "pages/search/search_stock_cell.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -21,10 +23,12 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "ui/comp_view.h"
+#include "ui/tip_views.h"
 
 class CSqlQueryData;
 class CVZString16;
 class DebugMenu;
+class VZButton;
 struct VZStockSearchQuery;
 
 constexpr int kVZCloudSearchRequestId = 1298;
@@ -61,6 +65,24 @@ inline constexpr const char* kVZSearchAddTitle = "添加自选";
 inline constexpr const char* kVZSearchTitle = "搜股票";
 inline constexpr const char* kVZSearchChangedSelfStock = "ChangedSelfStock";
 inline constexpr const char* kVZAddStockResultNotice = "addStockResult";
+// The system keyboard's extras, in its view's points, the help overlay and the first-use tip.
+inline constexpr QRectF kVZSearchLeftCoverFrame{0, 165, 88, 52};
+inline constexpr QRectF kVZSearchChangeButtonFrame{2, 173, 77, 42};
+inline constexpr QRectF kVZSearchRightCoverFrame{232, 165, 88, 52};
+inline constexpr QRectF kVZSearchButtonFrame{241, 173, 78, 42};
+inline constexpr const char* kVZSearchChangeTitle = "123";
+inline constexpr const char* kVZSearchButtonTitle = "搜 索";
+inline constexpr const char* kVZLetterKeyPressedPicture = "keyboard_letter_one.png";
+inline constexpr const char* kVZLetterKeyPicture = "keyboard_letter_two.png";
+inline constexpr const char* kVZLetterSearchPicture = "keyboard_letter_search.png";
+inline constexpr const char* kVZSearchHelpPicture = "keyboard_helptext.png";
+inline constexpr const char* kVZSearchTipPicture = "searchTip.png";
+inline constexpr const char* kVZSearchFirstDisp = "2800_FirstDisp";
+inline constexpr const char* kVZSearchTipCount = "SearchStock_TipCount";
+constexpr int kVZSearchHelpViewTag = 99;
+constexpr double kVZSearchHelpAlpha = 0.8;
+constexpr double kVZSearchHelpFadeSeconds = 0.5;
+constexpr int kVZKeyboardOperateHelp = 3;
 // The search bar moves into a left bar view of this size in the title-bar layout.
 constexpr double kVZSearchBarViewWidth = 250;
 constexpr double kVZSearchBarViewHeight = 44;
@@ -81,7 +103,8 @@ class SearchStock : public CompView,
                     public IVZTableViewDelegate,
                     public IVZTextFieldDelegate,
                     public KeyboardDelegate,
-                    public SearchStockCellDelegate {
+                    public SearchStockCellDelegate,
+                    public FullScreenTipViewDelegate {
   Q_OBJECT
  public:
   explicit SearchStock(QWidget* parent = nullptr);
@@ -113,7 +136,7 @@ class SearchStock : public CompView,
   void setOperateByKeyboard(int operation) override;
   bool checkChineseCharacterInStr(const QString& text) const { return VZCheckChineseCharacterInStr(text); }
   void searchStockFromServer();
-  void queryStockFromServer(const QString& text);
+  virtual void queryStockFromServer(const QString& text);
   void processTextData(const QString& text);
 
   // ---- Result list and actions
@@ -137,11 +160,35 @@ class SearchStock : public CompView,
   void reloadData();
   void searchStockReloadData() { reloadData(); }
 
-  // ---- Key pad and field (the system keyboard's extras come with the platform keyboard)
+  // ---- Key pad, system keyboard and overlays
   void searchStockKeyBoardShow();
   void searchStockBecomeFirstResponder();
   void searchStockResignFirstResponder();
   void refreshSearchButtonState();
+  // The on-screen keyboard's view, else null.
+  virtual QWidget* getUIkeyboard() const;
+  void keyboardDidShow();
+  void changeIsAddBtn() { _isAddBtn = true; }
+  void changeToCustomKeyboard() { searchStockKeyBoardShow(); }
+  bool textFieldShouldBeginEditing(VZTextField* field) override;
+  void scrollViewWillBeginDragging(VZScrollView* view) override;
+  void colseHelpView();
+  void ShowTips();
+  void HideTips(bool animated);
+  void clickedTipView() override { HideTips(true); }
+  void willEnterForeground() { HideTips(false); }
+  bool customKeyBoardShow() const { return _customKeyBoardShow; }
+  bool systemKeyBoardShow() const { return _systemKeyBoardShow; }
+  bool isFirstResponderMade() const { return _isFirstResponder; }
+  bool helpViewShow() const { return _helpViewShow; }
+  VZView* helpView() const { return _helpView; }
+  FullScreenTipView* tipView() const { return _tipView; }
+  VZButton* changeButton() const { return _changeButton; }
+  VZButton* searchButton() const { return _searchBtn; }
+  SearchCoverView* leftCoverView() const { return _leftConverView; }
+  SearchCoverView* rightCoverView() const { return _rightConverView; }
+  // Times the page made the search bar first responder.
+  int becomeFirstResponderCount() const { return m_nBecomeFirstResponder; }
 
   // ---- Properties
   VZTextField* searchBar() const { return _searchBar; }
@@ -181,6 +228,16 @@ class SearchStock : public CompView,
   virtual void switchToTab(int index);
   virtual void closePopPages();
   virtual void setCurTitle(const QString& title);
+  // Where the key pad shows: the app's main view.
+  virtual QWidget* keyPadHost() const;
+  // A touch on the component closes the help overlay.
+  bool touchesBegan(const QPointF& point) override;
+  void buildHelpView();
+  void buildKeyboardExtras();
+  void takeKeyboardExtrasBack();
+  void placeKeyPadOn(QWidget* host);
+  void removeKeyPad();
+  void showTipOnFirstUse();
   // Installs a worker's result on the main thread (-1: the query service was missing).
   void installQueryResult(int rows, std::unique_ptr<CSqlQueryData> result);
   void setTitleByPageData();
@@ -216,11 +273,21 @@ class SearchStock : public CompView,
   QPointer<QLabel> _tipLabel;
   bool _isFirstResponder = false;
   bool _clearBtnShow = false;
+  bool _helpViewShow = false;
+  QPointer<VZView> _helpView;
+  QPointer<FullScreenTipView> _tipView;
+  QPointer<SearchCoverView> _leftConverView;
+  QPointer<SearchCoverView> _rightConverView;
+  QPointer<VZButton> _changeButton;
+  QPointer<VZButton> _searchBtn;
 
  private:
   QWidget* m_searchBarHome = nullptr;
   int m_nAddObserver = -1;
   int m_nDebugObserver = -1;
+  int m_nDidShowObserver = -1;
+  int m_nResignObserver = -1;
+  int m_nBecomeFirstResponder = 0;
   int m_nQueriesStarted = 0;
   int m_nQueriesInstalled = 0;
 };

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "platform/ui/look.h"
+#include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view.h"
 
 namespace {
@@ -60,6 +61,12 @@ void VZTextField::setTag(int tag) {
 
 void VZTextField::setSecureTextEntry(bool secure) {
   setEchoMode(secure ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+void VZTextField::setShowsSoftKeyboard(bool shows) {
+  m_bShowsSoftKeyboard = shows;
+  // The keyboard follows the focus from its first use on.
+  if (shows) VZSoftKeyboard::shared();
 }
 
 bool VZTextField::becomeFirstResponder() {

@@ -2,7 +2,8 @@
 // typed change lands the delegate may veto it (shouldChangeCharactersInRange, with the range replaced and
 // the replacement); Return asks shouldReturn; becoming and leaving the first responder ask and tell the
 // delegate. The keyboard type is a hint as on the phone, except that the number, decimal and phone pads
-// only type what their keys hold. Secure entry shows dots.
+// only type what their keys hold. Secure entry shows dots. A field may ask for the on-screen keyboard
+// (soft_keyboard.h).
 #pragma once
 
 #include <QLineEdit>
@@ -47,6 +48,7 @@ class VZTextField : public QLineEdit {
   Q_PROPERTY(QString placeholder READ placeholderText WRITE setPlaceholderText)
   Q_PROPERTY(bool secureTextEntry READ isSecureTextEntry WRITE setSecureTextEntry)
   Q_PROPERTY(int keyboardType READ keyboardType WRITE setKeyboardType)
+  Q_PROPERTY(bool showsSoftKeyboard READ showsSoftKeyboard WRITE setShowsSoftKeyboard)
 
  public:
   explicit VZTextField(QWidget* parent = nullptr);
@@ -61,11 +63,15 @@ class VZTextField : public QLineEdit {
   void setSecureTextEntry(bool secure);
   int keyboardType() const { return m_keyboardType; }
   void setKeyboardType(int type) { m_keyboardType = type; }
+  // Whether the on-screen keyboard comes up while the field has the focus; its layout follows the
+  // keyboard type (the number pad for VZKeyboardTypeNumberPad, else the letters).
+  bool showsSoftKeyboard() const { return m_bShowsSoftKeyboard; }
+  void setShowsSoftKeyboard(bool shows);
 
   // Starts editing unless the delegate declines; true when the field is editing afterwards.
-  bool becomeFirstResponder();
+  virtual bool becomeFirstResponder();
   // Ends editing unless the delegate declines; true when the field is not editing afterwards.
-  bool resignFirstResponder();
+  virtual bool resignFirstResponder();
   bool isFirstResponder() const { return m_bEditing; }
 
  protected:
@@ -86,4 +92,5 @@ class VZTextField : public QLineEdit {
   IVZTextFieldDelegate* m_delegate = nullptr;
   int m_keyboardType = VZKeyboardTypeDefault;
   bool m_bEditing = false;
+  bool m_bShowsSoftKeyboard = false;
 };

@@ -1,0 +1,295 @@
+#include "platform/ui/soft_keyboard.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "platform/notification_center.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/view_animation.h"
+
+namespace {
+
+const QColor kBoardColour(206, 210, 217);
+const QColor kKeyColour(255, 255, 255);
+const QColor kCommandKeyColour(172, 179, 190);
+const QColor kPressedKeyColour(140, 148, 160);
+const QColor kKeyText(0, 0, 0);
+const QColor kKeyShadow(137, 139, 143);
+constexpr double kKeyRadius = 5;
+
+// Letter rows: 42 points high, 54 apart; the bottom row leaves the mode and return keys where pages cover
+// them (2, 173, 77, 42) and (241, 173, 78, 42).
+constexpr double kRowY[] = {11, 65, 119, 173};
+constexpr double kKeyHeight = 42;
+constexpr double kKeyPitch = 32;
+constexpr double kKeyWidth = 28;
+
+void AddRow(QList<VZSoftKey>& keys, const QString& characters, double firstX, double y) {
+  for (int i = 0; i < characters.size(); ++i) {
+    keys.append({QRectF(firstX + i * kKeyPitch, y, kKeyWidth, kKeyHeight), VZSoftKey::Character,
+                 QString(characters[i])});
+  }
+}
+
+QList<VZSoftKey> LetterKeys(bool symbols) {
+  QList<VZSoftKey> keys;
+  AddRow(keys, symbols ? QStringLiteral("1234567890") : QStringLiteral("qwertyuiop"), 2, kRowY[0]);
+  AddRow(keys, symbols ? QStringLiteral("-/:;()$&@") : QStringLiteral("asdfghjkl"), 18, kRowY[1]);
+  if (!symbols) keys.append({QRectF(2, kRowY[2], 42, kKeyHeight), VZSoftKey::Shift, QStringLiteral("⇧")});
+  AddRow(keys, symbols ? QStringLiteral(".,?!'\"_") : QStringLiteral("zxcvbnm"), 50, kRowY[2]);
+  keys.append({QRectF(276, kRowY[2], 42, kKeyHeight), VZSoftKey::Delete, QStringLiteral("⌫")});
+  keys.append({QRectF(2, kRowY[3], 77, kKeyHeight), VZSoftKey::Mode,
+               symbols ? QStringLiteral("ABC") : QStringLiteral("123")});
+  keys.append({QRectF(81, kRowY[3], 158, kKeyHeight), VZSoftKey::Space, QStringLiteral("space")});
+  keys.append({QRectF(241, kRowY[3], 78, kKeyHeight), VZSoftKey::Return, QStringLiteral("return")});
+  return keys;
+}
+
+// Number pad: four rows of three cells 53 points high; the lower-left cell (0, 163, 105, 53) stays empty
+// for a page's own key.
+QList<VZSoftKey> NumberPadKeys() {
+  constexpr double kX[] = {0, 107, 214};
+  constexpr double kW[] = {105, 105, 106};
+  constexpr double kCellHeight = 53;
+  QList<VZSoftKey> keys;
+  for (int digit = 1; digit <= 9; ++digit) {
+    const int row = (digit - 1) / 3;
+    const int column = (digit - 1) % 3;
+    keys.append({QRectF(kX[column], 1 + row * 54, kW[column], kCellHeight), VZSoftKey::Character,
+                 QString::number(digit)});
+  }
+  keys.append({QRectF(kX[1], 163, kW[1], kCellHeight), VZSoftKey::Character, QStringLiteral("0")});
+  keys.append({QRectF(kX[2], 163, kW[2], kCellHeight), VZSoftKey::Delete, QStringLiteral("⌫")});
+  return keys;
+}
+
+bool IsCommand(VZSoftKey::Kind kind) {
+  return kind != VZSoftKey::Character && kind != VZSoftKey::Space;
+}
+
+}  // namespace
+
+VZSoftKeyboardLayout VZSoftKeyboardLayoutFor(int keyboardType) {
+  return keyboardType == VZKeyboardTypeNumberPad ? VZSoftKeyboardLayout::NumberPad : VZSoftKeyboardLayout::Letters;
+}
+
+QList<VZSoftKey> VZSoftKeysOf(VZSoftKeyboardLayout layout) {
+  switch (layout) {
+    case VZSoftKeyboardLayout::NumberPad:
+      return NumberPadKeys();
+    case VZSoftKeyboardLayout::Symbols:
+      return LetterKeys(true);
+    case VZSoftKeyboardLayout::Letters:
+      break;
+  }
+  return LetterKeys(false);
+}
+
+bool VZWantsSoftKeyboard(const QWidget* widget) {
+  return widget && widget->property(kVZShowsSoftKeyboardProperty).toBool();
+}
+
+// ---- The view
+
+VZSoftKeyboardView::VZSoftKeyboardView(QWidget* parent) : VZView(parent), m_keys(VZSoftKeysOf(m_layout)) {
+  setObjectName(QStringLiteral("softKeyboard"));
+  setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void VZSoftKeyboardView::setKeyboardLayout(VZSoftKeyboardLayout layout) {
+  if (m_layout == layout) return;
+  m_layout = layout;
+  m_keys = VZSoftKeysOf(layout);
+  m_bShift = false;
+  m_nPressed = -1;
+  update();
+}
+
+const VZSoftKey* VZSoftKeyboardView::keyAt(const QPointF& point) const {
+  const QPointF layoutPoint(point.x() / scale(), point.y());
+  for (const VZSoftKey& key : m_keys) {
+    if (key.frame.contains(layoutPoint)) return &key;
+  }
+  return nullptr;
+}
+
+void VZSoftKeyboardView::sendKey(int key, const QString& text) {
+  QWidget* target = VZSoftKeyboard::shared().input();
+  if (!target) target = QApplication::focusWidget();
+  if (!target) return;
+  QPointer<QWidget> alive(target);
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &press);
+  if (!alive) return;
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &release);
+}
+
+void VZSoftKeyboardView::pressKey(const VZSoftKey& key) {
+  switch (key.kind) {
+    case VZSoftKey::Character: {
+      const QString text = m_bShift ? key.text.toUpper() : key.text;
+      const QChar first = text.isEmpty() ? QChar() : text.at(0).toUpper();
+      const int code = first.isLetterOrNumber() && first.unicode() < 0x80 ? int(first.unicode()) : int(Qt::Key_unknown);
+      // A shifted letter types one capital, as the phone's keyboard does.
+      if (m_bShift) {
+        m_bShift = false;
+        update();
+      }
+      sendKey(code, text);
+      break;
+    }
+    case VZSoftKey::Space:
+      sendKey(Qt::Key_Space, QStringLiteral(" "));
+      break;
+    case VZSoftKey::Delete:
+      sendKey(Qt::Key_Backspace, QString());
+      break;
+    case VZSoftKey::Return:
+      sendKey(Qt::Key_Return, QStringLiteral("\r"));
+      break;
+    case VZSoftKey::Shift:
+      m_bShift = !m_bShift;
+      update();
+      break;
+    case VZSoftKey::Mode:
+      setKeyboardLayout(m_layout == VZSoftKeyboardLayout::Letters ? VZSoftKeyboardLayout::Symbols
+                                                                  : VZSoftKeyboardLayout::Letters);
+      break;
+  }
+}
+
+void VZSoftKeyboardView::mousePressEvent(QMouseEvent* event) {
+  const VZSoftKey* key = keyAt(event->position());
+  m_nPressed = key ? int(key - m_keys.constData()) : -1;
+  update();
+  event->accept();
+}
+
+void VZSoftKeyboardView::mouseReleaseEvent(QMouseEvent* event) {
+  const int pressed = m_nPressed;
+  m_nPressed = -1;
+  update();
+  event->accept();
+  const VZSoftKey* key = keyAt(event->position());
+  // A key acts when the finger leaves it where it went down.
+  if (key && pressed == int(key - m_keys.constData())) pressKey(VZSoftKey(*key));
+}
+
+void VZSoftKeyboardView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillRect(rect(), kBoardColour);
+  painter.scale(scale(), 1);
+  QFont font = painter.font();
+  for (int i = 0; i < m_keys.size(); ++i) {
+    const VZSoftKey& key = m_keys[i];
+    QColor face = IsCommand(key.kind) ? kCommandKeyColour : kKeyColour;
+    if (i == m_nPressed || (key.kind == VZSoftKey::Shift && m_bShift)) face = kPressedKeyColour;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kKeyShadow);
+    painter.drawRoundedRect(key.frame.translated(0, 1), kKeyRadius, kKeyRadius);
+    painter.setBrush(face);
+    painter.drawRoundedRect(key.frame, kKeyRadius, kKeyRadius);
+    const bool word = key.text.size() > 1 && key.kind != VZSoftKey::Delete && key.kind != VZSoftKey::Shift;
+    font.setPixelSize(word ? 15 : (m_layout == VZSoftKeyboardLayout::NumberPad ? 26 : 21));
+    painter.setFont(font);
+    painter.setPen(kKeyText);
+    const QString text = key.kind == VZSoftKey::Character && m_bShift ? key.text.toUpper() : key.text;
+    painter.drawText(key.frame, Qt::AlignCenter, text);
+  }
+}
+
+// ---- The keyboard
+
+VZSoftKeyboard& VZSoftKeyboard::shared() {
+  static VZSoftKeyboard* keyboard = new VZSoftKeyboard;  // lives as long as the application
+  return *keyboard;
+}
+
+VZSoftKeyboard::VZSoftKeyboard() {
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    connect(app, &QApplication::focusChanged, this, &VZSoftKeyboard::focusChanged);
+    // An input focused before the keyboard was first asked for gets it now.
+    if (VZWantsSoftKeyboard(QApplication::focusWidget())) present(QApplication::focusWidget());
+  }
+}
+
+QRectF VZSoftKeyboard::shownFrame() const {
+  QWidget* window = m_view ? m_view->parentWidget() : nullptr;
+  if (!window) return QRectF();
+  return QRectF(0, window->height() - kVZSoftKeyboardHeight, window->width(), kVZSoftKeyboardHeight);
+}
+
+void VZSoftKeyboard::focusChanged(QWidget*, QWidget* now) {
+  // Focus moving onto the keyboard's own view (it takes none) or into a pop-up keeps it up.
+  if (VZWantsSoftKeyboard(now)) {
+    present(now);
+  } else if (m_input && now != m_input) {
+    dismiss();
+  }
+}
+
+VZSoftKeyboardView* VZSoftKeyboard::viewOn(QWidget* window) {
+  if (!m_view) {
+    m_view = new VZSoftKeyboardView(window);
+    m_view->hide();
+  } else if (m_view->parentWidget() != window) {
+    VZViewAnimation::cancelAnimations(m_view);
+    m_view->setParent(window);
+    m_view->hide();
+  }
+  return m_view;
+}
+
+void VZSoftKeyboard::present(QWidget* input) {
+  QWidget* window = input->window();
+  const bool wasShown = isShown() && m_view && m_view->parentWidget() == window;
+  m_input = input;
+  VZSoftKeyboardView* view = viewOn(window);
+  view->setKeyboardLayout(VZSoftKeyboardLayout::Letters);
+  view->setKeyboardLayout(VZSoftKeyboardLayoutFor(input->property(kVZKeyboardTypeProperty).toInt()));
+  const QRectF end = shownFrame();
+  const int slide = ++m_nSlide;
+  if (!wasShown) {
+    VZViewAnimation::cancelAnimations(view);
+    view->setFrame(end.translated(0, kVZSoftKeyboardHeight));
+  }
+  VZSetHidden(view, false);
+  view->raise();
+  post(kVZKeyboardWillShowNotification);
+  VZViewAnimation::beginAnimations(QStringLiteral("softKeyboardShow"));
+  VZViewAnimation::setAnimationDuration(wasShown ? 0 : kVZSoftKeyboardSlideSeconds);
+  VZViewAnimation::setAnimationCurve(VZAnimationCurve::EaseOut);
+  VZViewAnimation::setAnimationDidStop(this, [this, slide](const QString&, bool, void*) {
+    if (slide == m_nSlide && isShown()) post(kVZKeyboardDidShowNotification);
+  });
+  VZSetFrame(view, end);
+  VZViewAnimation::commitAnimations();
+}
+
+void VZSoftKeyboard::dismiss() {
+  m_input = nullptr;
+  if (!m_view) return;
+  const int slide = ++m_nSlide;
+  post(kVZKeyboardWillHideNotification);
+  VZViewAnimation::beginAnimations(QStringLiteral("softKeyboardHide"));
+  VZViewAnimation::setAnimationDuration(kVZSoftKeyboardSlideSeconds);
+  VZViewAnimation::setAnimationCurve(VZAnimationCurve::EaseIn);
+  VZViewAnimation::setAnimationDidStop(this, [this, slide](const QString&, bool, void*) {
+    if (slide == m_nSlide && !isShown()) post(kVZKeyboardDidHideNotification);
+  });
+  VZSetFrame(m_view, shownFrame().translated(0, kVZSoftKeyboardHeight));
+  VZSetHiddenAnimated(m_view, true);
+  VZViewAnimation::commitAnimations();
+}
+
+void VZSoftKeyboard::post(const char* name) {
+  QVariantMap info;
+  info.insert(QString::fromLatin1(kVZKeyboardFrameKey), shownFrame());
+  info.insert(QString::fromLatin1(kVZNotificationObjectKey), QVariant::fromValue<QObject*>(m_view.data()));
+  VZNotificationCenter::Default().Post(QString::fromLatin1(name), info);
+}
