@@ -1,7 +1,8 @@
 // The stock search pages of the real program against vz-sim, driven by the page tool's input steps: a
 // code only the server knows finds nothing in the local list, the search key asks the cloud (1298) and
 // its one find opens the stock page; on the add page (2500, opened from the self-selected list) a tap on
-// a find's add button sends the add text to the byte and vz-sim's text reply shows as a tip.
+// a find's add button sends the add text to the byte and vz-sim's text reply shows as a tip; the
+// on-screen keyboard the key pad's "ABC" key brings up types into the search.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -93,6 +94,33 @@ TEST(StockSearchTest, AnAddOnTheAddPageSendsTheAddTextAndShowsTheReply) {
   ASSERT_FALSE(image.isNull());
   EXPECT_GT(vztest::CountPixels(image, QRect(70, 100, 180, 70), image.pixelColor(100, 160)), 3000);
   EXPECT_LT(image.pixelColor(100, 160).lightness(), 80);
+}
+
+// Pixels of an area for which the test holds.
+template <typename Test>
+int PixelsIn(const QImage& image, const QRect& area, Test test) {
+  int n = 0;
+  const QRect inside = area.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      if (test(image.pixelColor(x, y))) ++n;
+  return n;
+}
+
+TEST(StockSearchTest, TheOnScreenKeyboardTypesIntoTheSearch) {
+  SearchRun run;
+  const std::string typed = run.dir.File("typed.png");
+  // The key pad's "ABC" key brings the letters up; their "p" and "l" (where the key pad has its delete and
+  // clear keys, which would type nothing) type "pl", which the list lacks: the no-result tip shows and the
+  // letters' search key turns blue.
+  RunSteps(run, "2800", "", "tap 288 400\nwait 800\ntap 302 296\ntap 288 350\nsettle\nwait 300\nshot " + typed + "\n");
+  run.sim.Stop();
+  const QImage image(QString::fromStdString(typed));
+  ASSERT_FALSE(image.isNull());
+  const auto grey = [](const QColor& c) { return c.red() < 140 && std::abs(c.red() - c.blue()) < 20; };
+  EXPECT_GT(PixelsIn(image, QRect(60, 195, 200, 50), grey), 100) << "the no-result tip";
+  const auto blue = [](const QColor& c) { return c.blue() > 180 && c.red() < 100; };
+  EXPECT_GT(PixelsIn(image, QRect(245, 440, 70, 36), blue), 1000) << "the search key's ready look";
 }
 
 }  // namespace
