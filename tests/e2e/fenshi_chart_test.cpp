@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "page_checks.h"
+#include "page_run.h"
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
@@ -18,16 +19,9 @@ namespace {
 TEST(FenShiChartTest, ThePageRequestsTheDayDrawsItAndGrowsWithPushedMinutes) {
   vztest::TempDir dir;
   vztest::SimProcess sim(dir.File("sim"));
-  QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(
-      sim, vztest::SimConfigWithUser("push-interval 300\nfenshi-minutes 100\nanswer 1249 file fenshi-day\n"));
-  ASSERT_TRUE(ports);
-  vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
   const QString png = QString::fromStdString(dir.File("chart.png"));
-  ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2214", png, "--shot-code", "600000"}));
-  ASSERT_TRUE(app.WaitForEnd(90000));
-  ASSERT_TRUE(app.NormalExit());
-  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, "push-interval 300\nfenshi-minutes 100\nanswer 1249 file fenshi-day\n",
+                                              {"--shot", "2214", png, "--shot-code", "600000"}));
 
   // The request text, as the simulator read it: instance id, request id and code.
   const std::string instance = vztest::RequestedInstance(sim, 1249, "600000");

@@ -15,6 +15,7 @@
 #include "sim_market.h"
 
 #include "page_checks.h"
+#include "page_run.h"
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/qt_gui_app.h"
@@ -75,19 +76,11 @@ bool ShowsInk(const QImage& image, const QRect& area, const QImage& text) {
 }
 
 TEST(KLineChartTest, ThePageAsksForTheDayBarsAndDrawsAFullWindowOfThem) {
-
   vztest::TempDir dir;
   vztest::SimProcess sim(dir.File("sim"));
-  QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports =
-      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser("push-interval 300\nfenshi-minutes 242\nanswer 1251 file kline\n"));
-  ASSERT_TRUE(ports);
-  vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
   const QString png = QString::fromStdString(dir.File("kline.png"));
-  ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2216", png, "--shot-code", "600000"}));
-  ASSERT_TRUE(app.WaitForEnd(90000));
-  ASSERT_TRUE(app.NormalExit());
-  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, "push-interval 300\nfenshi-minutes 242\nanswer 1251 file kline\n",
+                                              {"--shot", "2216", png, "--shot-code", "600000"}));
 
   // The request text, as the simulator read it (line breaks recorded as the characters \r and \n).
   const std::string instance = vztest::RequestedInstance(sim, 1251, "600000");

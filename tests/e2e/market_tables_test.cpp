@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "page_checks.h"
+#include "page_run.h"
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
@@ -35,36 +36,23 @@ struct Shot {
 
 // steps (when given) run on the page before the picture.
 void Take(Shot& shot, const char* page, const char* code, const std::string& steps = {}) {
-  QDir().mkpath(QString::fromStdString(shot.dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports =
-      vztest::StartSimWithWebFace(shot.sim, vztest::SimConfigWithUser(kAnswers));
-  ASSERT_TRUE(ports);
-  vztest::ProgramProcess app(shot.dir.path(), ports->quote, ports->http);
   const QString png = QString::fromStdString(shot.dir.File("page.png"));
-  QStringList args = {"--quit-after", "60", "--shot", page, png};
+  QStringList args = {"--shot", page, png};
   if (code) args << "--shot-code" << code;
   if (!steps.empty()) {
     vztest::WriteSteps(shot.dir.File("steps.txt"), steps);
     args << "--shot-steps" << QString::fromStdString(shot.dir.File("steps.txt"));
   }
-  ASSERT_TRUE(app.Start(args));
-  ASSERT_TRUE(app.WaitForEnd(90000));
-  ASSERT_TRUE(app.NormalExit());
-  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(shot.dir, shot.sim, kAnswers, args));
   shot.image = QImage(png);
   ASSERT_FALSE(shot.image.isNull());
   if (const char* keep = getenv("VZ_MARKET_SHOTS")) shot.image.save(QString("%1/e2e_%2.png").arg(keep, page));
 }
 
 int RedPixels(const QImage& image) {
-  int red = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (c.red() > 180 && c.green() < 80 && c.blue() < 80) ++red;
-    }
-  }
-  return red;
+  return vztest::CountPixelsWhere(image, image.rect(), [](const QColor& c) {
+    return c.red() > 180 && c.green() < 80 && c.blue() < 80;
+  });
 }
 
 TEST(MarketTablesTest, TheRankingAsksForTheFirstFortyByRiseAndShowsThem) {

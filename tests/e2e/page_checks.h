@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -72,13 +73,24 @@ inline void WriteSteps(const std::string& path, const std::string& steps) {
   std::ofstream(path, std::ios::binary) << steps;
 }
 
-inline int CountPixels(const QImage& image, const QRect& area, const QColor& colour) {
+// Pixels of the picture's area for which test(colour) holds.
+template <typename Test>
+int CountPixelsWhere(const QImage& image, const QRect& area, Test test) {
   int n = 0;
   const QRect inside = area.intersected(image.rect());
   for (int y = inside.top(); y <= inside.bottom(); ++y)
     for (int x = inside.left(); x <= inside.right(); ++x)
-      if (image.pixelColor(x, y) == colour) ++n;
+      if (test(image.pixelColor(x, y))) ++n;
   return n;
+}
+
+inline int CountPixels(const QImage& image, const QRect& area, const QColor& colour) {
+  return CountPixelsWhere(image, area, [&colour](const QColor& c) { return c == colour; });
+}
+
+// The grey of the pages' tip texts (dark, without a tint).
+inline bool IsTipGrey(const QColor& c) {
+  return c.red() < 140 && std::abs(c.red() - c.blue()) < 20;
 }
 
 }  // namespace vztest

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "page_checks.h"
+#include "page_run.h"
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
@@ -23,20 +24,14 @@ namespace {
 TEST(StockQuotePageTest, EveryPartOfThePageShowsTheModelsValues) {
   vztest::TempDir dir;
   vztest::SimProcess sim(dir.File("sim"));
-  QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(
-      sim, vztest::SimConfigWithUser("push-interval 300\n"
-                                     "answer 1280 file stock-head\nanswer 1213 file sector\n"
-                                     "answer 1211 file order-book\nanswer 1249 file fenshi-day\n"
-                                     "answer 1275 file ten-level\nanswer 1214 file trade-details\n"
-                                     "answer 1276 file order-queue\nanswer 1277 file volume-statistics\n"));
-  ASSERT_TRUE(ports);
-  vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
   const QString png = QString::fromStdString(dir.File("page.png"));
-  ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2205", png, "--shot-code", "600000"}));
-  ASSERT_TRUE(app.WaitForEnd(90000));
-  ASSERT_TRUE(app.NormalExit());
-  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim,
+                                              "push-interval 300\n"
+                                              "answer 1280 file stock-head\nanswer 1213 file sector\n"
+                                              "answer 1211 file order-book\nanswer 1249 file fenshi-day\n"
+                                              "answer 1275 file ten-level\nanswer 1214 file trade-details\n"
+                                              "answer 1276 file order-queue\nanswer 1277 file volume-statistics\n",
+                                              {"--shot", "2205", png, "--shot-code", "600000"}));
 
   // Head, strip, chart, the panel's first tab (the ten-level book) and the queue under the chart.
   for (int id : {1280, 1213, 1249, 1275, 1276}) {
@@ -70,23 +65,15 @@ TEST(StockQuotePageTest, EveryPartOfThePageShowsTheModelsValues) {
 TEST(StockQuotePageTest, ATapOnTheTenLevelBookOpensTheTradeDetailsAndAPullPagesBack) {
   vztest::TempDir dir;
   vztest::SimProcess sim(dir.File("sim"));
-  QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(
-      sim, vztest::SimConfigWithUser("push-interval 300\n"
-                                     "answer 1280 file stock-head\nanswer 1275 file ten-level\n"
-                                     "answer 1214 file trade-details\n"));
-  ASSERT_TRUE(ports);
-  vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
   const std::string details = dir.File("details.png");
   // The first tap takes the first-use guide away; the pull goes down from the details' top.
   vztest::WriteSteps(dir.File("steps.txt"), "tap 160 240\nwait 600\ntap 260 300\nsettle\nshot " + details +
                                                 "\ndrag 260 230 260 420 1000\nsettle\n");
   const QString png = QString::fromStdString(dir.File("page.png"));
-  ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2205", png, "--shot-code", "600000", "--shot-steps",
-                         QString::fromStdString(dir.File("steps.txt"))}));
-  ASSERT_TRUE(app.WaitForEnd(90000));
-  ASSERT_TRUE(app.NormalExit());
-  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
+      dir, sim,
+      "push-interval 300\nanswer 1280 file stock-head\nanswer 1275 file ten-level\nanswer 1214 file trade-details\n",
+      {"--shot", "2205", png, "--shot-code", "600000", "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
 
   const std::string first = "id=1214\\r\\nstockcode=600000\\r\\ncurrentpage=1\\r\\nrowcount=12\\r\\n";
   const std::string back = "id=1214\\r\\nstockcode=600000\\r\\ncurrentpage=2\\r\\nrowcount=12\\r\\n";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "page_checks.h"
+#include "page_run.h"
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
@@ -31,18 +32,11 @@ struct SearchRun {
 };
 
 void RunSteps(SearchRun& run, const char* page, const std::string& answers, const std::string& steps) {
-  QDir().mkpath(QString::fromStdString(run.dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports =
-      vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(answers));
-  ASSERT_TRUE(ports);
-  vztest::ProgramProcess app(run.dir.path(), ports->quote, ports->http);
   vztest::WriteSteps(run.dir.File("steps.txt"), steps);
   const QString png = QString::fromStdString(run.dir.File("page.png"));
-  ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", page, png, "--shot-steps",
-                         QString::fromStdString(run.dir.File("steps.txt"))}));
-  ASSERT_TRUE(app.WaitForEnd(90000));
-  ASSERT_TRUE(app.NormalExit());
-  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
+      run.dir, run.sim, answers,
+      {"--shot", page, png, "--shot-steps", QString::fromStdString(run.dir.File("steps.txt"))}));
 }
 
 TEST(StockSearchTest, ACodeOnlyTheCloudKnowsIsSearchedThereAndOpened) {
@@ -60,14 +54,7 @@ TEST(StockSearchTest, ACodeOnlyTheCloudKnowsIsSearchedThereAndOpened) {
   // Before the search key: the no-result tip on the page's white ground, in its grey text.
   const QImage image(QString::fromStdString(none));
   ASSERT_FALSE(image.isNull());
-  int grey = 0;
-  for (int y = 195; y < 245; ++y) {
-    for (int x = 60; x < 260; ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (c.red() < 140 && std::abs(c.red() - c.blue()) < 20) ++grey;
-    }
-  }
-  EXPECT_GT(grey, 100);
+  EXPECT_GT(vztest::CountPixelsWhere(image, QRect(60, 195, 200, 50), vztest::IsTipGrey), 100);
 }
 
 TEST(StockSearchTest, AnAddOnTheAddPageSendsTheAddTextAndShowsTheReply) {
@@ -96,17 +83,6 @@ TEST(StockSearchTest, AnAddOnTheAddPageSendsTheAddTextAndShowsTheReply) {
   EXPECT_LT(image.pixelColor(100, 160).lightness(), 80);
 }
 
-// Pixels of an area for which the test holds.
-template <typename Test>
-int PixelsIn(const QImage& image, const QRect& area, Test test) {
-  int n = 0;
-  const QRect inside = area.intersected(image.rect());
-  for (int y = inside.top(); y <= inside.bottom(); ++y)
-    for (int x = inside.left(); x <= inside.right(); ++x)
-      if (test(image.pixelColor(x, y))) ++n;
-  return n;
-}
-
 TEST(StockSearchTest, TheOnScreenKeyboardTypesIntoTheSearch) {
   SearchRun run;
   const std::string typed = run.dir.File("typed.png");
@@ -117,10 +93,9 @@ TEST(StockSearchTest, TheOnScreenKeyboardTypesIntoTheSearch) {
   run.sim.Stop();
   const QImage image(QString::fromStdString(typed));
   ASSERT_FALSE(image.isNull());
-  const auto grey = [](const QColor& c) { return c.red() < 140 && std::abs(c.red() - c.blue()) < 20; };
-  EXPECT_GT(PixelsIn(image, QRect(60, 195, 200, 50), grey), 100) << "the no-result tip";
+  EXPECT_GT(vztest::CountPixelsWhere(image, QRect(60, 195, 200, 50), vztest::IsTipGrey), 100) << "the no-result tip";
   const auto blue = [](const QColor& c) { return c.blue() > 180 && c.red() < 100; };
-  EXPECT_GT(PixelsIn(image, QRect(245, 440, 70, 36), blue), 1000) << "the search key's ready look";
+  EXPECT_GT(vztest::CountPixelsWhere(image, QRect(245, 440, 70, 36), blue), 1000) << "the search key's ready look";
 }
 
 }  // namespace

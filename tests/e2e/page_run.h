@@ -1,0 +1,36 @@
+// One run of the real program's page tool against vz-sim, as the page tests make it: the simulator with
+// the test's answers (its record under dir/sim, read back by the checks of page_checks.h), the program
+// with the page tool's arguments, ended cleanly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace vztest {
+
+// answers: vz-sim settings over the logged-in user's; pageTool: "--shot PAGE FILE" and its companions.
+// Fails the test (fatally) when the simulator or the program does not run to a clean end.
+inline void RunPageTool(const TempDir& dir, SimProcess& sim, const std::string& answers, QStringList pageTool) {
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::optional<SimPorts> ports = StartSimWithWebFace(sim, SimConfigWithUser(answers));
+  ASSERT_TRUE(ports);
+  ProgramProcess app(dir.path(), ports->quote, ports->http);
+  pageTool.prepend("60");
+  pageTool.prepend("--quit-after");
+  ASSERT_TRUE(app.Start(pageTool));
+  ASSERT_TRUE(app.WaitForEnd(90000));
+  ASSERT_TRUE(app.NormalExit());
+  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+}
+
+}  // namespace vztest
