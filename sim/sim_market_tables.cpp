@@ -109,7 +109,7 @@ void Rank(SimMarket& market, int sortId, int minute, Row& row) {
 
 std::vector<Row> RowsOf(SimMarket& market, const std::vector<const SimSecurity*>& securities, int minute) {
   std::vector<Row> rows;
-  for (const SimSecurity* s : securities) rows.push_back(Row{s, market.QuoteAt(*s, minute)});
+  for (const SimSecurity* s : securities) rows.push_back(Row{s, market.QuoteAt(*s, minute), 0, {}, kBlack});
   return rows;
 }
 

@@ -231,3 +231,17 @@ bool FullScreenTipView::touchesEnded(const QPointF& point) {
   if (m_delegate) m_delegate->clickedTipView();
   return true;
 }
+
+void VZDismissTipView(QPointer<FullScreenTipView>& tipView, bool animated) {
+  if (!tipView || !g_vzWindow || tipView->parentWidget() != g_vzWindow) return;
+  FullScreenTipView* tip = tipView;
+  tipView = nullptr;
+  tip->setDelegate(nullptr);
+  if (animated) VZViewAnimation::beginAnimations(QStringLiteral("HideTips"));
+  VZSetAlpha(tip, 0);
+  if (animated) VZViewAnimation::commitAnimations();
+  // Off the window at once; the fade has nothing left to show.
+  tip->hide();
+  tip->setParent(nullptr);
+  tip->deleteLater();
+}

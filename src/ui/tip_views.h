@@ -118,3 +118,7 @@ class FullScreenTipView : public VZView {
   FullScreenTipViewDelegate* m_delegate = nullptr;
   int m_nQuarterTurns = 0;
 };
+
+// Takes a first-use guide shown on the main window away (fading when animated) and forgets it; a tip
+// that is gone or stands elsewhere is left alone.
+void VZDismissTipView(QPointer<FullScreenTipView>& tip, bool animated);

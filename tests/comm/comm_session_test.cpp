@@ -719,7 +719,7 @@ TEST_F(SessionTest, TheLastAccountFileKeepsTheTypedNameForMadeUpAccounts) {
 }
 
 TEST_F(SessionTest, TheTradingAccountLogsInAgainWithinTheKeepOnlineWindow) {
-  CVZScopedTestClock& clock = UseClock(1700000000);
+  UseClock(1700000000);
   struct Case {
     const char* what;
     const char* minutesFile;  // null: none

@@ -332,7 +332,7 @@ TEST_F(SidePanelTest, TradeDetailsSwallowTheNoDataTexts) {
   list->setCode("600000");
   list->willAppear();
   Feed(list, Trades(0, 5, 5));
-  for (const std::u16string said : {std::u16string(u"无数据！"), std::u16string(u"\n请求无应答，请重试！ ")}) {
+  for (const std::u16string& said : {std::u16string(u"无数据！"), std::u16string(u"\n请求无应答，请重试！ ")}) {
     CVZStuffTextStruct text;
     text.SetStrText(reinterpret_cast<const unsigned short*>(said.data()), static_cast<int>(said.size()));
     list->setData(&text);

@@ -335,7 +335,9 @@ TEST_F(SearchStockTest, ChoicePerModeAndMarket) {
       ASSERT_EQ(search->opened.size(), 1u);
       EXPECT_EQ(search->opened[0].pageId, c.page);
       EXPECT_EQ(search->opened[0].params.value("stockCode").toString(), c.code);
-      if (c.page == 2253) EXPECT_FALSE(search->opened[0].params.value("stockName").toString().isEmpty());
+      if (c.page == 2253) {
+        EXPECT_FALSE(search->opened[0].params.value("stockName").toString().isEmpty());
+      }
     } else {
       EXPECT_TRUE(search->opened.empty());
     }
@@ -376,7 +378,9 @@ TEST_F(SearchStockTest, OpeningTargets) {
       EXPECT_EQ(search->opened[0].pageId, c.page);
       EXPECT_EQ(search->opened[0].params.value("stockCode").toString(), "600519");
       EXPECT_EQ(search->opened[0].params.contains("baojiaSelectedIndex"), c.index);
-      if (c.index) EXPECT_EQ(search->opened[0].params.value("baojiaSelectedIndex").toInt(), 1);
+      if (c.index) {
+        EXPECT_EQ(search->opened[0].params.value("baojiaSelectedIndex").toInt(), 1);
+      }
     }
     delete m_page.data();
   }

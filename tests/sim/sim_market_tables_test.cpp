@@ -90,7 +90,9 @@ TEST_F(SimMarketTablesTest, TheRankingPagesRowsFromTheAskedFirstRow) {
     EXPECT_FALSE(first.Text(4, r).isEmpty());
     const QString rise = first.Text(34818, r);
     const unsigned long colour = first.Colour(34818, r);
-    if (rise.startsWith('-')) EXPECT_NE(colour, first.Colour(55, r)) << "falls are coloured";
+    if (rise.startsWith('-')) {
+      EXPECT_NE(colour, first.Colour(55, r)) << "falls are coloured";
+    }
   }
 }
 
@@ -109,8 +111,12 @@ TEST_F(SimMarketTablesTest, EachCriterionSortsBothWays) {
       for (int r = 1; r < t.Rows(sort); ++r) {
         const double a = t.Text(sort, r - 1).remove('%').remove('+').toDouble();
         const double b = t.Text(sort, r).remove('%').remove('+').toDouble();
-        if (order == 0) EXPECT_GE(a + 0.005, b) << sort << " row " << r;
-        if (order == 1) EXPECT_LE(a - 0.005, b) << sort << " row " << r;
+        if (order == 0) {
+          EXPECT_GE(a + 0.005, b) << sort << " row " << r;
+        }
+        if (order == 1) {
+          EXPECT_LE(a - 0.005, b) << sort << " row " << r;
+        }
       }
     }
   }

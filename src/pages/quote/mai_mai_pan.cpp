@@ -167,21 +167,7 @@ void maiMaiPan::ShowTips() {
 }
 
 void maiMaiPan::HideTips(bool animated) {
-  if (!_tipView || !g_vzWindow || _tipView->parentWidget() != g_vzWindow) return;
-  FullScreenTipView* tip = _tipView;
-  _tipView = nullptr;
-  tip->setDelegate(nullptr);
-  if (animated) {
-    VZViewAnimation::beginAnimations(QStringLiteral("HideTips"));
-    VZSetAlpha(tip, 0);
-    VZViewAnimation::commitAnimations();
-  } else {
-    VZSetAlpha(tip, 0);
-  }
-  // Off the window at once; the fade has nothing left to show.
-  tip->hide();
-  tip->setParent(nullptr);
-  tip->deleteLater();
+  VZDismissTipView(_tipView, animated);
 }
 
 // ---- Tap

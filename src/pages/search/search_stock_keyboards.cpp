@@ -265,14 +265,5 @@ void SearchStock::ShowTips() {
 }
 
 void SearchStock::HideTips(bool animated) {
-  if (!_tipView || !g_vzWindow || _tipView->parentWidget() != g_vzWindow) return;
-  FullScreenTipView* tip = _tipView;
-  _tipView = nullptr;
-  tip->setDelegate(nullptr);
-  if (animated) VZViewAnimation::beginAnimations(QStringLiteral("HideTips"));
-  VZSetAlpha(tip, 0);
-  if (animated) VZViewAnimation::commitAnimations();
-  tip->hide();
-  tip->setParent(nullptr);
-  tip->deleteLater();
+  VZDismissTipView(_tipView, animated);
 }
