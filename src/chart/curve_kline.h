@@ -128,6 +128,22 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   virtual void drawBSPoint(QPainter* ctx);
   virtual void drawTipsObject(QPainter* ctx);
 
+  // Touch, cursor and zoom (curve_kline_touch.cpp). A touch set holds the locations, in view points, of the
+  // touches an event reports; one finger arrives as mouse events, two as touch events, and both end here.
+  using TouchSet = QList<QPointF>;
+  virtual void touchesBeganSet(const TouchSet& touches);
+  virtual void touchesMovedSet(const TouchSet& touches);
+  virtual void touchesEndedSet(const TouchSet& touches);
+  virtual void touchesCancelledSet(const TouchSet& touches);
+  // Moves the cursor to the bar under the point; false when nothing changed.
+  virtual bool setCursorPoint(const QPointF& point);
+  // Narrower (true) or wider bars by 2 pixels; false at the width limit. The centre is not used.
+  virtual bool zoomCurve(bool narrower, int centerX);
+  // A touch on an ex-rights mark; true when a mark was hit.
+  bool clickTips(const QPointF& point);
+  QDateTime startTap() const { return _startTap; }
+  void setStartTap(const QDateTime& date) { _startTap = date; }
+
   // The indicator list.
   void createTechTypeList();
   void setTechTypeListValid();

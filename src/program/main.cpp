@@ -15,6 +15,8 @@
 #include "app/app_frame.h"
 #include "app/entry.h"
 #include "chart/curve_fenshi_variants.h"
+#include "pages/kline/kline_nib_classes.h"
+#include "pages/kline/settings/kline_settings_nib_classes.h"
 #include "pages/market/market_nib_classes.h"
 #include "pages/quote/quote_nib_classes.h"
 #include "pages/search/search_nib_classes.h"
@@ -186,6 +188,8 @@ int main(int argc, char** argv) {
   VZRegisterQuoteNibClasses();
   VZRegisterMarketNibClasses();
   VZRegisterSearchNibClasses();
+  VZRegisterKlineNibClasses();
+  VZRegisterKlineSettingsNibClasses();
   std::unique_ptr<VZPageShot> shot;
   auto loggedIn = [] { return g_bHasLoginOnce != 0; };
   auto shotDone = [](bool ok) { QCoreApplication::exit(ok ? 0 : 1); };
