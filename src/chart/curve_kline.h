@@ -15,6 +15,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QWheelEvent>
 #include <QVariantList>
 
 #include <cstdint>
@@ -141,6 +142,11 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   virtual bool zoomCurve(bool narrower, int centerX);
   // A touch on an ex-rights mark; true when a mark was hit.
   bool clickTips(const QPointF& point);
+  // One finger: the mouse stands for it. With only a mouse, the wheel stands for the pinch.
+  bool touchesBegan(const QPointF& point) override;
+  bool touchesMoved(const QPointF& point) override;
+  bool touchesEnded(const QPointF& point) override;
+  void wheelEvent(QWheelEvent* event) override;
   QDateTime startTap() const { return _startTap; }
   void setStartTap(const QDateTime& date) { _startTap = date; }
 
