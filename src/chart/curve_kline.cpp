@@ -46,9 +46,13 @@ QString ShowName(int type) {
 
 }  // namespace
 
-CurveKline::CurveKline(QWidget* parent) : CompViewExForNewsBack(parent) {}
+CurveKline::CurveKline(QWidget* parent) : CompViewExForNewsBack(parent) {
+  acceptTouches();
+}
 
-CurveKline::CurveKline(VZNibDecoding decoding, QWidget* parent) : CompViewExForNewsBack(decoding, parent) {}
+CurveKline::CurveKline(VZNibDecoding decoding, QWidget* parent) : CompViewExForNewsBack(decoding, parent) {
+  acceptTouches();
+}
 
 CurveKline::~CurveKline() {
   VZNotificationCenter::Default().RemoveObservers(this);

@@ -15,6 +15,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QVariantList>
 
@@ -149,6 +150,10 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   void wheelEvent(QWheelEvent* event) override;
   QDateTime startTap() const { return _startTap; }
   void setStartTap(const QDateTime& date) { _startTap = date; }
+  // Dates of the bars and of today, read and written in GMT: the formats "yyyy-MM-dd HH:mm:ss",
+  // "yyyy-MM-dd HH:mm", "yyyy-MM-dd" and "yyyyMMdd" in turn (invalid when none fits), and "yyyyMMdd".
+  static QDateTime convertDate(const QString& text);
+  static QString convertString(const QDateTime& date);
 
   // The indicator list.
   void createTechTypeList();
@@ -194,6 +199,13 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   VZButton* periodButton() const { return _periodButton; }
   VZButton* techButton() const { return _techButton; }
   SelectModalViewController* picker() const { return _controller.get(); }
+  int touchCount() const { return _touchCount; }
+  int touchAction() const { return _touchAction; }
+  int currentColumn() const { return _currentColumn; }
+  QPointF currentPoint() const { return _currentPoint; }
+  bool needCross() const { return _needCross; }
+  // The cross of a quick tap goes shortly after the finger; this timer runs until then.
+  QTimer* hideCrossTimer() { return &_hideCrossTimer; }
 
  protected:
   // Where requests and the offline cache leave the component; the tests watch them here.
@@ -205,6 +217,10 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   virtual void replayOfflineAnswer(CVZSmartBuffer& data);
 
   void paintEvent(QPaintEvent* event) override;
+  // Touch events: the touches of each phase go to the touch set handlers.
+  bool event(QEvent* event) override;
+  bool inGraphs(const QPointF& point) const;
+  void acceptTouches();
   // The shown-bar window of step 5 to 7 of a calculation; false when the view has no bar width.
   bool fitWindow();
   void buildTopPane();
@@ -312,4 +328,5 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   QPointF _touchPoint;
   QSizeF _touchSize;
   QDateTime _startTap;
+  QTimer _hideCrossTimer;
 };
