@@ -302,6 +302,8 @@ void CurveKline::observeNotifications() {
 
 void CurveKline::willAppear() {
   CheckParamModify();
+  // A cloud download that failed is tried again once per appearance.
+  _cloudFailedCode.clear();
   _bHasSetDataAfterWillApper = false;
   _needCross = false;
   CVZAppFrame* frame = VZGetAppFrame();

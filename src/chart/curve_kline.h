@@ -104,12 +104,20 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   virtual void convertDataToObject(CurveMenager* pane);
   virtual void createTipsObject();
 
-  // Cloud-parameter entries of the current stock and indicator: the cloud download fills them; until it
-  // exists there are none, and so no buy and sell marks.
+  // Cloud-parameter entries of the current stock and indicator (curve_kline_cloud.cpp): a download on
+  // worker thread 4 fills them; the fitted parameters go to the indicator settings, the signals become the
+  // buy and sell marks.
   virtual const QVariantMap* getCurrentTechData() const;
   virtual QVariantMap getBuyAndSell() const;
   virtual bool haveCloudTechData() const;
-  virtual void startCloudParamsDownload() {}
+  virtual void startCloudParamsDownload();
+  // The file's address for the page's stock, empty unless the current indicator is a cloud indicator.
+  QString getCloudParamsURL() const;
+  // The main-thread end of a download: the file object with "KeyOfStockCode".
+  void responderCloudParam(const QVariantMap& file);
+  void setDataType(const QVariantMap& file);
+  void doReceivedData(const QVariantMap& entries);
+  const QVariantMap& receivedData() const { return _receivedData; }
 
   // The drawing pass (curve_kline_paint.cpp, curve_kline_readout.cpp), in its layer order.
   void drawRect(QPainter* ctx);
@@ -215,6 +223,17 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   virtual void registerOfflineSave(const QString& key, const QByteArray& description);
   virtual bool readOfflineAnswer(const QString& key, QByteArray& description, CVZSmartBuffer& data);
   virtual void replayOfflineAnswer(CVZSmartBuffer& data);
+  // What a cloud download needs, taken on the main thread when it is queued: the worker reads nothing of
+  // the chart.
+  struct CloudJob {
+    QString code;
+    QString url;
+    QByteArray key;
+  };
+  // Hands the job to worker thread 4; false when it could not. The tests keep the jobs here instead.
+  virtual bool queueCloudJob(const CloudJob& job);
+  // A download ended: the file object, or nothing after a failure.
+  void cloudJobEnded(const QString& code, const std::optional<QVariantMap>& file);
 
   void paintEvent(QPaintEvent* event) override;
   // Touch events: the touches of each phase go to the touch set handlers.
@@ -282,8 +301,13 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   int _techTypeArrayCount = 0;
   int _currentTechTypeIndex = -1;
   int _currentTechType = 0;
-  // Cloud-parameter entries of the current stock; none until the cloud download exists.
+  // Cloud-parameter entries of the current stock, keyed "MACD", "KDJ", "RSI", "WR" and "KeyOfStockCode".
   QVariantMap _receivedData;
+  // The code whose download is on its way (one per stock), and the code whose last download failed: it is
+  // tried again at the next appearance, not at every calculation.
+  QString _cloudInFlightCode;
+  QString _cloudFailedCode;
+  mutable QVariantMap _currentTechEntry;
   QPointer<QWidget> _techTip;
 
   // Panes and drawing objects (the drawing code fills them).
