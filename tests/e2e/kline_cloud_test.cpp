@@ -1,11 +1,13 @@
 // The K-line page (2216) of the real program on the MACD cloud indicator against vz-sim: the page tool sets
 // the stock indicator setting "TechForKLineGG" to MACD_CLOUD (14) before it opens the page for 600000, as
 // the feature menus do; the session hands out a "webkey"; the chart fetches 600000's cloud file from the
-// simulator's web face once, deciphers it under that key and draws buy and sell arrows on the file's
-// dates, which the picture shows one bar width apart for every bar between them.
+// simulator's web face once, deciphers it under that key, stores the fitted parameters in the user's
+// indicator settings file, and draws buy and sell arrows on the file's dates, which the picture shows one
+// bar width apart for every bar between them.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QImage>
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "chart/kline_cloud.h"
+#include "platform/plist.h"
+#include "services/curve_setting_manager.h"
 #include "sim_kline.h"
 #include "sim_market.h"
 
@@ -73,11 +77,21 @@ std::vector<Blob> Blobs(const QImage& image, QColor colour) {
   return blobs;
 }
 
-TEST(KLineCloudTest, TheMacdCloudPageFetchesTheFileOnceAndDrawsItsSignals) {
+std::optional<QString> FindFile(const QString& folder, const QString& pattern) {
+  QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+  if (!it.hasNext()) return std::nullopt;
+  return it.next();
+}
+
+TEST(KLineCloudTest, TheMacdCloudPageFetchesTheFileOnceStoresItsParametersAndDrawsItsSignals) {
   vztest::TempDir dir;
   vztest::SimProcess sim(dir.File("sim"));
   QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  // A user with a nickname and a level: only a full passport makes a registered account, whose indicator
+  // settings go to a file of their own.
   const std::string answers = std::string("push-interval 300\nfenshi-minutes 242\nanswer 1251 file kline\n") +
+                              "session passport-text \"account=simuser\\r\\nuserid=10001\\r\\nnickname=sim\\r\\n"
+                              "level=1\\r\\n\"\n" +
                               "login flag-sequence 0x80\nlogin cookie \"webkey=" + kWebKey + "\"\n";
   const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(answers));
   ASSERT_TRUE(ports);
@@ -152,6 +166,26 @@ TEST(KLineCloudTest, TheMacdCloudPageFetchesTheFileOnceAndDrawsItsSignals) {
     EXPECT_NEAR(arrows[i].first, expected[i].first, 1.5);
     EXPECT_EQ(arrows[i].second, expected[i].second);
   }
+
+  // The fitted parameters are in the user's indicator settings file: MACD's three, WR's one.
+  const std::optional<QString> settingsFile =
+      FindFile(QString::fromStdString(dir.path()) + "/documents", QString("*_") + kCurveSettingFileName);
+  ASSERT_TRUE(settingsFile);
+  const QVariantMap settings = VZReadPlistFile(*settingsFile).toMap().value(kCurveFileKeyDict).toMap();
+  auto storedOf = [&](const char* key) {
+    const QVariantMap shown = settings.value(kCurveKeyShow).toMap().value(key).toMap();
+    return shown.isEmpty() ? settings.value(kCurveKeyHide).toMap().value(key).toMap() : shown;
+  };
+  const QVariantMap storedMacd = storedOf("MACD_CLOUD");
+  const char* fields[] = {"DIF_S", "DIF_L", "M"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(fields[i]);
+    EXPECT_EQ(storedMacd.value(CurveSettingManager::convertIndexToKey(14, i)).toInt(), macd.value(fields[i]).toInt());
+  }
+  const QVariantMap storedWr = storedOf("WR_CLOUD");
+  EXPECT_EQ(storedWr.size(), 1);
+  EXPECT_EQ(storedWr.value(CurveSettingManager::convertIndexToKey(17, 0)).toInt(),
+            file->value("wr").toMap().value("DIF_S").toInt());
 }
 
 }  // namespace
