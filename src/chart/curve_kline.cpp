@@ -302,8 +302,10 @@ void CurveKline::observeNotifications() {
 
 void CurveKline::willAppear() {
   CheckParamModify();
-  // A cloud download that failed is tried again once per appearance.
+  // A cloud download that failed is tried again once per appearance; so is one that never came back (the
+  // worker thread is cancelled with any chart that goes, dropping the jobs it had not run).
   _cloudFailedCode.clear();
+  _cloudInFlightCode.clear();
   _bHasSetDataAfterWillApper = false;
   _needCross = false;
   CVZAppFrame* frame = VZGetAppFrame();

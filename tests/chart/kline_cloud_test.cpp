@@ -259,6 +259,9 @@ TEST_F(KLineCloudTest, OneDownloadPerStockOnItsWayAndAFailureWaitsForTheNextAppe
   ASSERT_GE(chart->jobs.size(), 2u);
   EXPECT_EQ(chart->jobs.back().key, "k3yS3v3n");
   const size_t queued = chart->jobs.size();
+  // Still on its way: no other one.
+  chart->calculateCurveData();
+  EXPECT_EQ(chart->jobs.size(), queued);
   chart->end(queued - 1, File("600000"));
   EXPECT_TRUE(chart->haveCloudTechData());
   chart->calculateCurveData();
