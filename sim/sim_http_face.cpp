@@ -77,6 +77,7 @@ std::string Unframed(const std::string& frame) {
 
 SimHttpFace::SimHttpFace(const SimConfig& config, SimRecorder& recorder)
     : m_config(config), m_recorder(recorder) {
+  m_cloudFiles.Build(TheSimMarket(), SimCloudKeyOf(config));
   connect(&m_server, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
 }
 
@@ -125,7 +126,8 @@ void SimHttpFace::OnReadyRead(QTcpSocket* socket, int number) {
   if (head.requestLine.rfind("GET ", 0) == 0) {
     const std::string target = head.requestLine.substr(4, head.requestLine.find(' ', 4) - 4);
     buffer.clear();
-    const SimWebReply reply = AnswerWebGet(target);
+    const std::optional<SimWebReply> cloud = m_cloudFiles.Answer(target.substr(0, target.find('?')));
+    const SimWebReply reply = cloud ? *cloud : AnswerWebGet(target);
     m_recorder.Record("http-get conn=" + std::to_string(number) + " target=" + QuoteForRecord(target) +
                       " status=" + reply.status.substr(0, 3));
     Respond(socket, number, reply.status, reply.body, reply.contentType, reply.headers);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "login.h"
+#include "sim_cloud_params.h"
 #include "sim_config.h"
 #include "sim_recorder.h"
 
@@ -53,6 +54,7 @@ class SimHttpFace : public QObject {
   std::map<int, std::string> m_buffers;
   // The HTTP session's logins: one token, so one state for every connection.
   SimLoginState m_login;
+  SimCloudFiles m_cloudFiles;
 };
 
 }  // namespace vzsim

@@ -46,9 +46,13 @@ QString ShowName(int type) {
 
 }  // namespace
 
-CurveKline::CurveKline(QWidget* parent) : CompViewExForNewsBack(parent) {}
+CurveKline::CurveKline(QWidget* parent) : CompViewExForNewsBack(parent) {
+  acceptTouches();
+}
 
-CurveKline::CurveKline(VZNibDecoding decoding, QWidget* parent) : CompViewExForNewsBack(decoding, parent) {}
+CurveKline::CurveKline(VZNibDecoding decoding, QWidget* parent) : CompViewExForNewsBack(decoding, parent) {
+  acceptTouches();
+}
 
 CurveKline::~CurveKline() {
   VZNotificationCenter::Default().RemoveObservers(this);
@@ -298,6 +302,10 @@ void CurveKline::observeNotifications() {
 
 void CurveKline::willAppear() {
   CheckParamModify();
+  // A cloud download that failed is tried again once per appearance; so is one that never came back (the
+  // worker thread is cancelled with any chart that goes, dropping the jobs it had not run).
+  _cloudFailedCode.clear();
+  _cloudInFlightCode.clear();
   _bHasSetDataAfterWillApper = false;
   _needCross = false;
   CVZAppFrame* frame = VZGetAppFrame();

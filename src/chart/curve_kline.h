@@ -15,6 +15,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QVariantList>
 
@@ -103,12 +104,20 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   virtual void convertDataToObject(CurveMenager* pane);
   virtual void createTipsObject();
 
-  // Cloud-parameter entries of the current stock and indicator: the cloud download fills them; until it
-  // exists there are none, and so no buy and sell marks.
+  // Cloud-parameter entries of the current stock and indicator (curve_kline_cloud.cpp): a download on
+  // worker thread 4 fills them; the fitted parameters go to the indicator settings, the signals become the
+  // buy and sell marks.
   virtual const QVariantMap* getCurrentTechData() const;
   virtual QVariantMap getBuyAndSell() const;
   virtual bool haveCloudTechData() const;
-  virtual void startCloudParamsDownload() {}
+  virtual void startCloudParamsDownload();
+  // The file's address for the page's stock, empty unless the current indicator is a cloud indicator.
+  QString getCloudParamsURL() const;
+  // The main-thread end of a download: the file object with "KeyOfStockCode".
+  void responderCloudParam(const QVariantMap& file);
+  void setDataType(const QVariantMap& file);
+  void doReceivedData(const QVariantMap& entries);
+  const QVariantMap& receivedData() const { return _receivedData; }
 
   // The drawing pass (curve_kline_paint.cpp, curve_kline_readout.cpp), in its layer order.
   void drawRect(QPainter* ctx);
@@ -149,6 +158,10 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   void wheelEvent(QWheelEvent* event) override;
   QDateTime startTap() const { return _startTap; }
   void setStartTap(const QDateTime& date) { _startTap = date; }
+  // Dates of the bars and of today, read and written in GMT: the formats "yyyy-MM-dd HH:mm:ss",
+  // "yyyy-MM-dd HH:mm", "yyyy-MM-dd" and "yyyyMMdd" in turn (invalid when none fits), and "yyyyMMdd".
+  static QDateTime convertDate(const QString& text);
+  static QString convertString(const QDateTime& date);
 
   // The indicator list.
   void createTechTypeList();
@@ -194,6 +207,13 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   VZButton* periodButton() const { return _periodButton; }
   VZButton* techButton() const { return _techButton; }
   SelectModalViewController* picker() const { return _controller.get(); }
+  int touchCount() const { return _touchCount; }
+  int touchAction() const { return _touchAction; }
+  int currentColumn() const { return _currentColumn; }
+  QPointF currentPoint() const { return _currentPoint; }
+  bool needCross() const { return _needCross; }
+  // The cross of a quick tap goes shortly after the finger; this timer runs until then.
+  QTimer* hideCrossTimer() { return &_hideCrossTimer; }
 
  protected:
   // Where requests and the offline cache leave the component; the tests watch them here.
@@ -203,8 +223,23 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   virtual void registerOfflineSave(const QString& key, const QByteArray& description);
   virtual bool readOfflineAnswer(const QString& key, QByteArray& description, CVZSmartBuffer& data);
   virtual void replayOfflineAnswer(CVZSmartBuffer& data);
+  // What a cloud download needs, taken on the main thread when it is queued: the worker reads nothing of
+  // the chart.
+  struct CloudJob {
+    QString code;
+    QString url;
+    QByteArray key;
+  };
+  // Hands the job to worker thread 4; false when it could not. The tests keep the jobs here instead.
+  virtual bool queueCloudJob(const CloudJob& job);
+  // A download ended: the file object, or nothing after a failure.
+  void cloudJobEnded(const QString& code, const std::optional<QVariantMap>& file);
 
   void paintEvent(QPaintEvent* event) override;
+  // Touch events: the touches of each phase go to the touch set handlers.
+  bool event(QEvent* event) override;
+  bool inGraphs(const QPointF& point) const;
+  void acceptTouches();
   // The shown-bar window of step 5 to 7 of a calculation; false when the view has no bar width.
   bool fitWindow();
   void buildTopPane();
@@ -266,8 +301,13 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   int _techTypeArrayCount = 0;
   int _currentTechTypeIndex = -1;
   int _currentTechType = 0;
-  // Cloud-parameter entries of the current stock; none until the cloud download exists.
+  // Cloud-parameter entries of the current stock, keyed "MACD", "KDJ", "RSI", "WR" and "KeyOfStockCode".
   QVariantMap _receivedData;
+  // The code whose download is on its way (one per stock), and the code whose last download failed: it is
+  // tried again at the next appearance, not at every calculation.
+  QString _cloudInFlightCode;
+  QString _cloudFailedCode;
+  mutable QVariantMap _currentTechEntry;
   QPointer<QWidget> _techTip;
 
   // Panes and drawing objects (the drawing code fills them).
@@ -312,4 +352,5 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   QPointF _touchPoint;
   QSizeF _touchSize;
   QDateTime _startTap;
+  QTimer _hideCrossTimer;
 };

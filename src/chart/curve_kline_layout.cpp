@@ -152,15 +152,3 @@ QString CurveKline::techTipText() const {
   const QLabel* label = _techTip->findChild<QLabel*>();
   return label ? label->text() : QString();
 }
-
-const QVariantMap* CurveKline::getCurrentTechData() const {
-  return nullptr;
-}
-
-QVariantMap CurveKline::getBuyAndSell() const {
-  return QVariantMap();
-}
-
-bool CurveKline::haveCloudTechData() const {
-  return !_receivedData.isEmpty();
-}

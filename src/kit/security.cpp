@@ -5,6 +5,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
+#include <openssl/provider.h>
 #include <openssl/rand.h>
 #include <openssl/rsa.h>
 
@@ -201,4 +202,55 @@ int VZRandomBytes(void* out, int length) {
     return 0;
   }
   return 1;
+}
+
+namespace {
+
+// The legacy provider's single DES, fetched once: a library context with the legacy and default
+// providers, and the cipher from it. Null when the provider cannot be loaded.
+const EVP_CIPHER* SingleDesEcb() {
+  static const EVP_CIPHER* cipher = [] () -> const EVP_CIPHER* {
+    OSSL_LIB_CTX* context = OSSL_LIB_CTX_new();
+    if (!context) return nullptr;
+    if (!OSSL_PROVIDER_load(context, "legacy") || !OSSL_PROVIDER_load(context, "default")) {
+      Fun_Vz_Trace_ToFile("security: OpenSSL's legacy provider is missing; single DES is not available");
+      return nullptr;
+    }
+    // The context and its providers live as long as the process, as the cipher does.
+    return EVP_CIPHER_fetch(context, "DES-ECB", nullptr);
+  }();
+  return cipher;
+}
+
+std::optional<std::string> SingleDes(std::string_view key, std::string_view input, bool encrypt) {
+  if (key.size() != 8) return std::nullopt;
+  const EVP_CIPHER* cipher = SingleDesEcb();
+  if (!cipher) return std::nullopt;
+  if (!encrypt && (input.empty() || input.size() % kVZDesBlockSize != 0)) return std::nullopt;
+  std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+  if (!ctx || EVP_CipherInit_ex2(ctx.get(), cipher, reinterpret_cast<const unsigned char*>(key.data()), nullptr,
+                                 encrypt ? 1 : 0, nullptr) != 1) {
+    return std::nullopt;
+  }
+  std::string out(input.size() + kVZDesBlockSize, '\0');
+  int written = 0;
+  int last = 0;
+  auto* to = reinterpret_cast<unsigned char*>(out.data());
+  if (EVP_CipherUpdate(ctx.get(), to, &written, reinterpret_cast<const unsigned char*>(input.data()),
+                       static_cast<int>(input.size())) != 1 ||
+      EVP_CipherFinal_ex(ctx.get(), to + written, &last) != 1) {
+    return std::nullopt;
+  }
+  out.resize(static_cast<size_t>(written + last));
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> VZDesEcbPkcs7Decrypt(std::string_view key, std::string_view cipher) {
+  return SingleDes(key, cipher, false);
+}
+
+std::optional<std::string> VZDesEcbPkcs7Encrypt(std::string_view key, std::string_view plain) {
+  return SingleDes(key, plain, true);
 }

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
 
@@ -51,6 +54,13 @@ class CDes {
   EVP_CIPHER_CTX* m_pDecrypt = nullptr;
   uint8_t m_bReady = 0;
 };
+
+// Single DES (8-byte key) in ECB with PKCS#7 padding, no initialisation vector: the cipher of the K-line
+// cloud-parameter files. OpenSSL 3 keeps it in its legacy provider, which these calls load once into a
+// library context of their own (the default context stays as it is). nullopt for a key that is not 8
+// bytes, a missing provider, or (decrypting) a length that is no whole number of blocks or bad padding.
+std::optional<std::string> VZDesEcbPkcs7Decrypt(std::string_view key, std::string_view cipher);
+std::optional<std::string> VZDesEcbPkcs7Encrypt(std::string_view key, std::string_view plain);
 
 // MD5 (RFC 1321) of length bytes as 32 lower-case hex digits and a NUL in out (33 bytes); 1, or 0 for a
 // null out, a negative length or null data with a positive length (out is then an empty text if given).

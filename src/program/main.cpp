@@ -2,8 +2,10 @@
 // application delegate, which makes the entry object and with it the whole app.
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +54,8 @@ struct Options {
   QString shotCode;
   // The page tool runs these steps on its page before the picture.
   QString shotStepsFile;
+  // Setting variables the page tool writes just before it opens its page.
+  QVariantMap shotSettings;
 };
 
 void Usage() {
@@ -59,6 +63,7 @@ void Usage() {
                "usage: vztolva [--bundle DIR] [--documents DIR] [--open-url URL] [--headless]\n"
                "               [--push-payload FILE] [--quit-after SECONDS] [--shot PAGE-ID FILE.png]\n"
                "               [--shot-tabs DIR] [--shot-code CODE] [--shot-steps FILE]\n"
+               "               [--shot-setting NAME=VALUE]...\n"
                "  --bundle DIR        the app bundle (default: the build's bundle folder)\n"
                "  --documents DIR     the document folder, which then holds everything of the run\n"
                "                      (default: one named after the bundle in the app's data folder)\n"
@@ -74,7 +79,10 @@ void Usage() {
                "  --shot-steps FILE   once the page's answers are in, run FILE's steps (one a line, \"#\"\n"
                "                      comments): tap X Y, drag X1 Y1 X2 Y2 [MS], type TEXT, key NAME,\n"
                "                      wait MS, settle, shot FILE, open PAGE-ID [CODE] [KEY=VALUE...];\n"
-               "                      then the picture\n");
+               "                      then the picture\n"
+               "  --shot-setting NAME=VALUE  the page tool sets this setting variable (segment\n"
+               "                      \"default\") just before it opens its page; NAME of letters, digits\n"
+               "                      and \"_\"\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -108,6 +116,13 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.shotCode = QString::fromLocal8Bit(argv[++i]);
     } else if (arg == "--shot-steps" && hasValue) {
       options.shotStepsFile = QString::fromLocal8Bit(argv[++i]);
+    } else if (arg == "--shot-setting" && hasValue) {
+      const QString pair = QString::fromLocal8Bit(argv[++i]);
+      const qsizetype equals = pair.indexOf(u'=');
+      const QString name = pair.left(equals);
+      static const QRegularExpression kName(QStringLiteral("^[A-Za-z0-9_]+$"));
+      if (equals < 1 || !kName.match(name).hasMatch() || pair.contains(u'\n') || pair.contains(u'\r')) return false;
+      options.shotSettings.insert(name, pair.mid(equals + 1));
     } else if (arg == "--help") {
       Usage();
       std::exit(0);
@@ -196,6 +211,7 @@ int main(int argc, char** argv) {
   if (options.shotPageId > 0) {
     shot = std::make_unique<VZPageShot>(options.shotPageId, options.shotFile, loggedIn, shotDone);
     shot->SetStockCode(options.shotCode);
+    shot->SetSettings(options.shotSettings);
     shot->SetSteps(std::move(steps.steps));
   } else if (!options.shotTabsFolder.isEmpty()) {
     shot = VZPageShot::EveryTab(options.shotTabsFolder, loggedIn, shotDone);

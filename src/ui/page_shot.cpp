@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "app/ui_public_proxy.h"
+#include "config/setting_vars_proxy.h"
 #include "ui/frame_work.h"
 #include "ui/page_view.h"
 #include "ui/single_page_frame.h"
@@ -64,6 +65,10 @@ bool VZPageShot::OpenNext() {
     // The router takes any page; one it cannot show leaves another page in front.
     QVariantMap params = m_params;
     if (!m_code.isEmpty()) params.insert(kVZPageParamStockCode, m_code);
+    for (auto it = m_settings.cbegin(); it != m_settings.cend(); ++it) {
+      QX_Setting_Vars_Proxy::SetVariableValue(it.key().toLatin1().constData(),
+                                              it.value().toString().toUtf8().constData(), "default");
+    }
     // A quote dialog opens as its quote page's detail button opens it: over that page, with its code.
     if (m_nPageId == kStockDialogPage || m_nPageId == kIndexDialogPage) {
       const int quotePage = m_nPageId == kStockDialogPage ? kStockQuotePage : kIndexQuotePage;

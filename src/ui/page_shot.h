@@ -28,6 +28,9 @@ class VZPageShot : public QObject {
   void Start();
   // The page is opened with this "stockCode" (none when empty).
   void SetStockCode(const QString& code) { m_code = code; }
+  // Setting variables (segment "default") written just before the page opens, as the menus do that open
+  // a chart page on one of its indicators.
+  void SetSettings(QVariantMap settings) { m_settings = std::move(settings); }
   // Steps run on the page before its picture (not for every tab).
   void SetSteps(std::vector<VZPageStep> steps) { m_steps = std::move(steps); }
 
@@ -51,6 +54,7 @@ class VZPageShot : public QObject {
   int m_nReopens = 0;
   QString m_code;
   QVariantMap m_params;
+  QVariantMap m_settings;
   std::function<bool()> m_loggedIn;
   std::function<void(bool)> m_done;
   QTimer m_timer;

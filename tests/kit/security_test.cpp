@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,33 @@ TEST(DesTest, KeyOfWrongLengthTransformsNothing) {
   }
   CDes none(nullptr, 16);
   EXPECT_FALSE(none.IsReady());
+}
+
+// Single DES with PKCS#7: the textbook vector (key 133457799BBCDFF1, block 0123456789ABCDEF) is the first
+// block; a whole block of padding follows it.
+TEST(SingleDesTest, KnownVectorPaddingAndRoundTrip) {
+  const std::string key = FromHex("133457799BBCDFF1");
+  const std::optional<std::string> cipher = VZDesEcbPkcs7Encrypt(key, FromHex("0123456789ABCDEF"));
+  ASSERT_TRUE(cipher);
+  ASSERT_EQ(cipher->size(), 16u);
+  EXPECT_EQ(cipher->substr(0, 8), FromHex("85E813540F0AB405"));
+  EXPECT_EQ(VZDesEcbPkcs7Decrypt(key, *cipher), FromHex("0123456789ABCDEF"));
+  const std::string text = "{\"macd\":{\"M\":9}} and some more than one block";
+  const std::optional<std::string> sealed = VZDesEcbPkcs7Encrypt("8bytekey", text);
+  ASSERT_TRUE(sealed);
+  EXPECT_EQ(sealed->size() % 8, 0u);
+  EXPECT_EQ(VZDesEcbPkcs7Decrypt("8bytekey", *sealed), text);
+}
+
+TEST(SingleDesTest, RefusesBadKeysLengthsAndPadding) {
+  const std::string sealed = *VZDesEcbPkcs7Encrypt("8bytekey", "parameters");
+  EXPECT_FALSE(VZDesEcbPkcs7Decrypt("short", sealed));
+  EXPECT_FALSE(VZDesEcbPkcs7Decrypt("sixteen-byte-key", sealed));
+  EXPECT_FALSE(VZDesEcbPkcs7Encrypt("", "x"));
+  EXPECT_FALSE(VZDesEcbPkcs7Decrypt("8bytekey", sealed.substr(0, 7)));
+  EXPECT_FALSE(VZDesEcbPkcs7Decrypt("8bytekey", ""));
+  // Under another key the last block's padding does not check out.
+  EXPECT_FALSE(VZDesEcbPkcs7Decrypt("otherkey", sealed));
 }
 
 TEST(DigestTest, Rfc1321Vectors) {
