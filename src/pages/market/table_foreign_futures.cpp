@@ -76,7 +76,8 @@ int TableForeignFutures::numberOfRowsInSection(VZTableView*, int section) {
 VZTableViewCell* TableForeignFutures::cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {
   // A place outside the sections gets an empty cell: a row no list holds.
   int answerRow = std::numeric_limits<int>::max();
-  if (indexPath.section >= 0 && indexPath.section < m_sections.names.size() && indexPath.row >= 0) {
+  if (indexPath.section >= 0 && indexPath.section < m_sections.names.size() && indexPath.row >= 0 &&
+      indexPath.row < m_sections.counts.at(indexPath.section)) {
     int flat = indexPath.row;
     for (int s = 0; s < indexPath.section; ++s) flat += m_sections.counts.at(s);
     if (flat < m_sections.indexList.size()) answerRow = m_sections.indexList.at(flat);
