@@ -71,9 +71,17 @@ TEST_F(QuoteListsTest, EachListSendsItsRequestIdAndCommand) {
     ASSERT_NE(list, nullptr);
     const QString sent = SentTextOf(list);
     EXPECT_TRUE(sent.endsWith(Head(list, c.id) + QString::fromLatin1(c.command) + "\r\n")) << sent.toStdString();
+    Decoded rows(markettest::TableFile(markettest::NumberedRows(0, 30), markettest::Paging(30, 0)));
+    list->setData(rows.answer());
+    list->tableView()->setContentOffset(QPointF(0, 400));
     const int pending = Comm()->GetPendingRequestCount();
     list->willAppear();
     EXPECT_EQ(Comm()->GetPendingRequestCount(), pending + 1) << "an appearance queues";
+    EXPECT_EQ(list->tableView()->contentOffset(), QPointF(0, 0)) << "back at the top";
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 30) << "with the old rows";
+    m_ui.calls.clear();
+    list->didSelectRowAtIndexPath(list->tableView(), {0, 1});
+    EXPECT_TRUE(m_ui.calls.isEmpty()) << "a tap opens nothing";
   }
   // The foreign futures ask for 15 rows whatever the label says.
   auto* foreign = List<TableForeignFutures>("ForeignFuturesPage", 2278);
