@@ -139,8 +139,8 @@ struct PeriodIds {
   int riseFall;
   int turnover;
 };
-constexpr PeriodIds kPeriods[] = {{5, 35292, 35274},   {10, 35273, 35284},  {30, 35283, 35294},
-                                  {60, 35277, 35288},  {100, 35295, 35278}, {250, 35281, 35285}};
+constexpr PeriodIds kPeriods[] = {{5, 35292, 35274},  {10, 35273, 35284},  {30, 35283, 35294},
+                                  {60, 35277, 35288}, {100, 35295, 35278}, {250, 35281, 35285}};
 
 // "涨幅5日", "换手250日", "新高30日", "MACD" …: the client joins the texts of its string ids.
 Criterion CriterionOf(const std::string& text) {
@@ -309,27 +309,27 @@ struct Instrument {
 
 const std::vector<Instrument>& Funds() {
   static const std::vector<Instrument> list = {
-      {nullptr, "华夏成长混合", "000001", 1.0520, 4},  {nullptr, "嘉实增长混合", "070002", 8.6340, 4},
-      {nullptr, "南方积极配置", "202003", 1.5472, 4},  {nullptr, "易方达价值精选", "110009", 2.3315, 4},
-      {nullptr, "博时价值增长", "050001", 1.0048, 4},  {nullptr, "广发聚丰混合", "270005", 3.1216, 4},
-      {nullptr, "富国天益价值", "100020", 1.7730, 4},  {nullptr, "大成价值增长", "090003", 0.9981, 4},
-      {nullptr, "华安创新混合", "040001", 1.2206, 4},  {nullptr, "银华优势企业", "180001", 1.4589, 4},
-      {nullptr, "景顺长城内需", "260104", 2.8842, 4},  {nullptr, "兴全趋势投资", "163402", 0.7765, 4},
+      {nullptr, "华夏成长混合", "000001", 1.0520, 4},   {nullptr, "嘉实增长混合", "070002", 8.6340, 4},
+      {nullptr, "南方积极配置", "202003", 1.5472, 4},   {nullptr, "易方达价值精选", "110009", 2.3315, 4},
+      {nullptr, "博时价值增长", "050001", 1.0048, 4},   {nullptr, "广发聚丰混合", "270005", 3.1216, 4},
+      {nullptr, "富国天益价值", "100020", 1.7730, 4},   {nullptr, "大成价值增长", "090003", 0.9981, 4},
+      {nullptr, "华安创新混合", "040001", 1.2206, 4},   {nullptr, "银华优势企业", "180001", 1.4589, 4},
+      {nullptr, "景顺长城内需", "260104", 2.8842, 4},   {nullptr, "兴全趋势投资", "163402", 0.7765, 4},
       {nullptr, "汇添富优势精选", "519008", 2.0193, 4}, {nullptr, "工银瑞信核心价值", "481001", 1.3378, 4},
-      {nullptr, "招商优质成长", "161706", 1.9024, 4},  {nullptr, "国泰金鹰增长", "020001", 1.1137, 4},
+      {nullptr, "招商优质成长", "161706", 1.9024, 4},   {nullptr, "国泰金鹰增长", "020001", 1.1137, 4},
   };
   return list;
 }
 
 const std::vector<Instrument>& CountryFutures() {
   static const std::vector<Instrument> list = {
-      {nullptr, "沪铜主力", "CU0", 68450, 0},    {nullptr, "沪铝主力", "AL0", 18920, 0},
-      {nullptr, "沪锌主力", "ZN0", 21560, 0},    {nullptr, "螺纹主力", "RB0", 3712, 0},
-      {nullptr, "橡胶主力", "RU0", 13245, 0},    {nullptr, "黄金主力", "AU0", 452.36, 2},
-      {nullptr, "白银主力", "AG0", 5688, 0},     {nullptr, "豆一主力", "A0", 4860, 0},
-      {nullptr, "豆粕主力", "M0", 3356, 0},      {nullptr, "玉米主力", "C0", 2412, 0},
-      {nullptr, "棉花主力", "CF0", 15380, 0},    {nullptr, "白糖主力", "SR0", 6215, 0},
-      {nullptr, "PTA主力", "TA0", 5864, 0},      {nullptr, "沪深300主力", "IF0", 3856.4, 1},
+      {nullptr, "沪铜主力", "CU0", 68450, 0}, {nullptr, "沪铝主力", "AL0", 18920, 0},
+      {nullptr, "沪锌主力", "ZN0", 21560, 0}, {nullptr, "螺纹主力", "RB0", 3712, 0},
+      {nullptr, "橡胶主力", "RU0", 13245, 0}, {nullptr, "黄金主力", "AU0", 452.36, 2},
+      {nullptr, "白银主力", "AG0", 5688, 0},  {nullptr, "豆一主力", "A0", 4860, 0},
+      {nullptr, "豆粕主力", "M0", 3356, 0},   {nullptr, "玉米主力", "C0", 2412, 0},
+      {nullptr, "棉花主力", "CF0", 15380, 0}, {nullptr, "白糖主力", "SR0", 6215, 0},
+      {nullptr, "PTA主力", "TA0", 5864, 0},   {nullptr, "沪深300主力", "IF0", 3856.4, 1},
   };
   return list;
 }
@@ -347,37 +347,37 @@ const std::vector<Instrument>& Forex() {
 
 const std::vector<Instrument>& HKStocks() {
   static const std::vector<Instrument> list = {
-      {nullptr, "腾讯控股", "00700", 352.4, 2},   {nullptr, "汇丰控股", "00005", 61.35, 2},
-      {nullptr, "中国移动", "00941", 67.80, 2},   {nullptr, "友邦保险", "01299", 71.25, 2},
-      {nullptr, "建设银行", "00939", 4.62, 2},    {nullptr, "工商银行", "01398", 3.89, 2},
-      {nullptr, "中国平安", "02318", 44.15, 2},   {nullptr, "香港交易所", "00388", 282.6, 2},
-      {nullptr, "长和", "00001", 42.30, 2},       {nullptr, "中国海洋石油", "00883", 14.52, 2},
-      {nullptr, "美团", "03690", 118.9, 2},       {nullptr, "小米集团", "01810", 15.86, 2},
+      {nullptr, "腾讯控股", "00700", 352.4, 2}, {nullptr, "汇丰控股", "00005", 61.35, 2},
+      {nullptr, "中国移动", "00941", 67.80, 2}, {nullptr, "友邦保险", "01299", 71.25, 2},
+      {nullptr, "建设银行", "00939", 4.62, 2},  {nullptr, "工商银行", "01398", 3.89, 2},
+      {nullptr, "中国平安", "02318", 44.15, 2}, {nullptr, "香港交易所", "00388", 282.6, 2},
+      {nullptr, "长和", "00001", 42.30, 2},     {nullptr, "中国海洋石油", "00883", 14.52, 2},
+      {nullptr, "美团", "03690", 118.9, 2},     {nullptr, "小米集团", "01810", 15.86, 2},
   };
   return list;
 }
 
 const std::vector<Instrument>& USStocks() {
   static const std::vector<Instrument> list = {
-      {nullptr, "苹果", "AAPL", 189.95, 2},     {nullptr, "微软", "MSFT", 374.58, 2},
-      {nullptr, "谷歌", "GOOG", 137.20, 2},     {nullptr, "亚马逊", "AMZN", 147.03, 2},
-      {nullptr, "英伟达", "NVDA", 467.65, 2},   {nullptr, "特斯拉", "TSLA", 238.83, 2},
-      {nullptr, "百度", "BIDU", 118.64, 2},     {nullptr, "阿里巴巴", "BABA", 74.38, 2},
-      {nullptr, "京东", "JD", 27.41, 2},        {nullptr, "网易", "NTES", 94.72, 2},
+      {nullptr, "苹果", "AAPL", 189.95, 2},   {nullptr, "微软", "MSFT", 374.58, 2},
+      {nullptr, "谷歌", "GOOG", 137.20, 2},   {nullptr, "亚马逊", "AMZN", 147.03, 2},
+      {nullptr, "英伟达", "NVDA", 467.65, 2}, {nullptr, "特斯拉", "TSLA", 238.83, 2},
+      {nullptr, "百度", "BIDU", 118.64, 2},   {nullptr, "阿里巴巴", "BABA", 74.38, 2},
+      {nullptr, "京东", "JD", 27.41, 2},      {nullptr, "网易", "NTES", 94.72, 2},
   };
   return list;
 }
 
 const std::vector<Instrument>& ForeignFutures() {
   static const std::vector<Instrument> list = {
-      {"COMEX", "美黄金", "GC", 2045.3, 1},    {"COMEX", "美白银", "SI", 23.85, 3},
-      {"COMEX", "美铜", "HG", 3.862, 3},       {"NYMEX", "美原油", "CL", 72.45, 2},
-      {"NYMEX", "美天然气", "NG", 2.568, 3},   {"LME", "伦铜", "CA", 8420, 0},
-      {"LME", "伦铝", "AH", 2215, 0},          {"LME", "伦锌", "ZS", 2518, 0},
-      {"CBOT", "美大豆", "ZSB", 1312.5, 1},    {"CBOT", "美玉米", "ZC", 482.25, 2},
-      {"CBOT", "美小麦", "ZW", 612.75, 2},     {"ICE", "布伦特原油", "BRN", 77.62, 2},
-      {"ICE", "美棉花", "CT", 80.12, 2},       {"ICE", "美糖", "SB", 22.08, 2},
-      {"SGX", "新华富时A50", "CN", 12345, 0},  {"SGX", "日经225", "NK", 33120, 0},
+      {"COMEX", "美黄金", "GC", 2045.3, 1},   {"COMEX", "美白银", "SI", 23.85, 3},
+      {"COMEX", "美铜", "HG", 3.862, 3},      {"NYMEX", "美原油", "CL", 72.45, 2},
+      {"NYMEX", "美天然气", "NG", 2.568, 3},  {"LME", "伦铜", "CA", 8420, 0},
+      {"LME", "伦铝", "AH", 2215, 0},         {"LME", "伦锌", "ZS", 2518, 0},
+      {"CBOT", "美大豆", "ZSB", 1312.5, 1},   {"CBOT", "美玉米", "ZC", 482.25, 2},
+      {"CBOT", "美小麦", "ZW", 612.75, 2},    {"ICE", "布伦特原油", "BRN", 77.62, 2},
+      {"ICE", "美棉花", "CT", 80.12, 2},      {"ICE", "美糖", "SB", 22.08, 2},
+      {"SGX", "新华富时A50", "CN", 12345, 0}, {"SGX", "日经225", "NK", 33120, 0},
   };
   return list;
 }

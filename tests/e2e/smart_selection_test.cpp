@@ -32,7 +32,8 @@ struct Shot {
 void Take(Shot& shot, const char* page, const std::string& steps) {
   const QString png = QString::fromStdString(shot.dir.File("page.png"));
   vztest::WriteSteps(shot.dir.File("steps.txt"), steps);
-  QStringList args = {"--shot", page, png, "--shot-steps", QString::fromStdString(shot.dir.File("steps.txt"))};
+  QStringList args = {"--shot", page, png, "--shot-steps",
+                      QString::fromStdString(shot.dir.File("steps.txt"))};
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(shot.dir, shot.sim, kAnswers, args));
   shot.image = QImage(png);
   ASSERT_FALSE(shot.image.isNull());
@@ -62,14 +63,16 @@ TEST(SmartSelectionTest, ChoosingMacdAsksFromTheFirstRowWithItsCriterion) {
       "tap 245 446\nwait 1000\nsettle\n";
   Take(shot, "2236", steps);
   EXPECT_FALSE(
-      shot.sim.RecordLines("recv", "id=1258\\r\\nstartrow=0\\r\\nrowcount=40\\r\\nxuangu=涨幅5日\\r\\n").empty())
+      shot.sim.RecordLines("recv", "id=1258\\r\\nstartrow=0\\r\\nrowcount=40\\r\\nxuangu=涨幅5日\\r\\n")
+          .empty())
       << "the first criterion";
   const std::vector<std::string> macd =
       shot.sim.RecordLines("recv", "id=1258\\r\\nstartrow=0\\r\\nrowcount=40\\r\\nxuangu=MACD\\r\\n");
   ASSERT_EQ(macd.size(), 1u) << "one request for the MACD picks";
   const std::vector<std::string> after = vztest::RecordFrom(shot.sim, "xuangu=MACD");
   bool answered = false;
-  for (const std::string& line : after) answered = answered || (line.rfind("send", 0) == 0 && line.find(" page=2236 ") != std::string::npos);
+  for (const std::string& line : after)
+    answered = answered || (line.rfind("send", 0) == 0 && line.find(" page=2236 ") != std::string::npos);
   EXPECT_TRUE(answered);
   shot.sim.Stop();
   EXPECT_GT(ButtonPoints(shot.image), 150) << "the picked stocks on their buttons";
@@ -78,7 +81,9 @@ TEST(SmartSelectionTest, ChoosingMacdAsksFromTheFirstRowWithItsCriterion) {
 TEST(SmartSelectionTest, TheMenusFirstEntryOpensTheFunds) {
   Shot shot;
   Take(shot, "2271", "tap 160 96\nwait 500\nsettle\n");
-  EXPECT_FALSE(shot.sim.RecordLines("recv", "id=1300\\r\\nstartrow=0\\r\\nrowcount=40\\r\\nreqctrl=3002\\r\\n").empty());
+  EXPECT_FALSE(
+      shot.sim.RecordLines("recv", "id=1300\\r\\nstartrow=0\\r\\nrowcount=40\\r\\nreqctrl=3002\\r\\n")
+          .empty());
   shot.sim.Stop();
   EXPECT_GT(ButtonPoints(shot.image), 150) << "the funds on their buttons";
 }

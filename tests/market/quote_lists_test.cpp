@@ -29,11 +29,13 @@ std::vector<uint8_t> ColumnsFile(const std::vector<Column>& columns, int total, 
   b.AddHeadInt(34056, total);
   b.AddHeadInt(34055, first);
   std::vector<int> fields;
-  for (const Column& c : columns) fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | c.id), 24));
+  for (const Column& c : columns)
+    fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | c.id), 24));
   const size_t rows = columns.empty() ? 0 : columns.front().texts.size();
   b.SetRecordCount(static_cast<uint32_t>(rows));
   for (size_t r = 0; r < rows; ++r)
-    for (size_t c = 0; c < columns.size(); ++c) b.AddTextCell(fields[c], columns[c].texts[r], markettest::kRed);
+    for (size_t c = 0; c < columns.size(); ++c)
+      b.AddTextCell(fields[c], columns[c].texts[r], markettest::kRed);
   return b.Build();
 }
 
@@ -46,7 +48,10 @@ class QuoteListsTest : public markettest::MarketTest {
     return list;
   }
   QString Head(CompView* list, int id, int rows = 40) {
-    return QStringLiteral("[%1]\r\nid=%2\r\nstartrow=0\r\nrowcount=%3\r\n").arg(list->getInstanceId()).arg(id).arg(rows);
+    return QStringLiteral("[%1]\r\nid=%2\r\nstartrow=0\r\nrowcount=%3\r\n")
+        .arg(list->getInstanceId())
+        .arg(id)
+        .arg(rows);
   }
   template <class T>
   TableBaseCellView* CellAt(T* list, int section, int row) {
@@ -61,8 +66,8 @@ TEST_F(QuoteListsTest, EachListSendsItsRequestIdAndCommand) {
     const char* command;
   };
   const Case cases[] = {
-      {"OpenFundPage", 2272, 1300, "reqctrl=3002"},     {"CountryFuturesPage", 2274, 1302, "reqctrl=3704"},
-      {"ForexPage", 2275, 1303, "reqctrl=3700"},        {"HKStockPage", 2276, 1304, "reqctrl=3703"},
+      {"OpenFundPage", 2272, 1300, "reqctrl=3002"}, {"CountryFuturesPage", 2274, 1302, "reqctrl=3704"},
+      {"ForexPage", 2275, 1303, "reqctrl=3700"},    {"HKStockPage", 2276, 1304, "reqctrl=3703"},
       {"USAStockPage", 2277, 1305, "reqctrl=3706"},
   };
   for (const Case& c : cases) {
@@ -70,7 +75,8 @@ TEST_F(QuoteListsTest, EachListSendsItsRequestIdAndCommand) {
     auto* list = List<TableMarketList>(c.nib, c.page);
     ASSERT_NE(list, nullptr);
     const QString sent = SentTextOf(list);
-    EXPECT_TRUE(sent.endsWith(Head(list, c.id) + QString::fromLatin1(c.command) + "\r\n")) << sent.toStdString();
+    EXPECT_TRUE(sent.endsWith(Head(list, c.id) + QString::fromLatin1(c.command) + "\r\n"))
+        << sent.toStdString();
     Decoded rows(markettest::TableFile(markettest::NumberedRows(0, 30), markettest::Paging(30, 0)));
     list->setData(rows.answer());
     list->tableView()->setContentOffset(QPointF(0, 400));
@@ -97,7 +103,8 @@ TEST_F(QuoteListsTest, TheWaveListSendsItsLabelLineAndTwentyRowsAndEmptiesFirst)
   label->setText("35rows=x");
   wave->onFinishInflate();
   EXPECT_EQ(wave->rows(), 20);
-  EXPECT_TRUE(SentTextOf(wave).endsWith(Head(wave, 1291, 20) + "35rows=x\r\ncmd=reqtype=cs_wlh_query_func&cf_id=3\r\n"))
+  EXPECT_TRUE(SentTextOf(wave).endsWith(Head(wave, 1291, 20) +
+                                        "35rows=x\r\ncmd=reqtype=cs_wlh_query_func&cf_id=3\r\n"))
       << LastSent().toStdString();
   Decoded d(markettest::TableFile(markettest::NumberedRows(0, 3), markettest::Paging(3, 0)));
   wave->setData(d.answer());
@@ -124,8 +131,12 @@ TEST_F(QuoteListsTest, TheWaveListSendsItsLabelLineAndTwentyRowsAndEmptiesFirst)
 TEST_F(QuoteListsTest, ColumnsMoveOnlyFromAPresentSourceToAnAbsentTarget) {
   // Hong Kong: the answer's own 34818 stays, its 34313 is not shown; 34387 becomes the change.
   auto* hk = List<TableHKStock>("HKStockPage", 2276);
-  Decoded d(ColumnsFile({{55, {u"腾讯控股"}}, {4, {u"00700"}}, {10, {u"350.2"}}, {34818, {u"+1.10%"}},
-                         {34313, {u"+9.99%"}}, {34387, {u"+3.80"}}},
+  Decoded d(ColumnsFile({{55, {u"腾讯控股"}},
+                         {4, {u"00700"}},
+                         {10, {u"350.2"}},
+                         {34818, {u"+1.10%"}},
+                         {34313, {u"+9.99%"}},
+                         {34387, {u"+3.80"}}},
                         1, 0));
   hk->setData(d.answer());
   EXPECT_EQ(hk->raises(), QStringList{"+1.10%"});
@@ -133,7 +144,10 @@ TEST_F(QuoteListsTest, ColumnsMoveOnlyFromAPresentSourceToAnAbsentTarget) {
 
   // Forex: 34820 shows as the change under the toggle.
   auto* forex = List<TableForex>("ForexPage", 2275);
-  Decoded f(ColumnsFile({{55, {u"美元人民币"}}, {4, {u"USDCNY"}}, {10, {u"7.1234"}}, {34818, {u"-0.12%"}},
+  Decoded f(ColumnsFile({{55, {u"美元人民币"}},
+                         {4, {u"USDCNY"}},
+                         {10, {u"7.1234"}},
+                         {34818, {u"-0.12%"}},
                          {34820, {u"-0.0085"}}},
                         1, 0));
   forex->setData(f.answer());
@@ -141,21 +155,26 @@ TEST_F(QuoteListsTest, ColumnsMoveOnlyFromAPresentSourceToAnAbsentTarget) {
   TableBaseCellView* cell = CellAt(forex, 0, 0);
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->stockChange()->title(VZControlState::Normal), "0.0085");
-  EXPECT_EQ(cell->stockChange()->backgroundImage(VZControlState::Normal), UIImagePlus::imageNamed("data_fall_bac.png"));
+  EXPECT_EQ(cell->stockChange()->backgroundImage(VZControlState::Normal),
+            UIImagePlus::imageNamed("data_fall_bac.png"));
   delete cell;
 
   // Domestic futures: both of theirs moved.
   auto* futures = List<TableCountryFutures>("CountryFuturesPage", 2274);
-  Decoded c(ColumnsFile({{55, {u"沪铜主力"}}, {4, {u"CU0"}}, {10, {u"68000"}}, {34822, {u"+0.50%"}},
-                         {34823, {u"+340"}}},
-                        1, 0));
+  Decoded c(ColumnsFile(
+      {{55, {u"沪铜主力"}}, {4, {u"CU0"}}, {10, {u"68000"}}, {34822, {u"+0.50%"}}, {34823, {u"+340"}}}, 1,
+      0));
   futures->setData(c.answer());
   EXPECT_EQ(futures->raises(), QStringList{"+0.50%"});
   EXPECT_EQ(futures->changes(), QStringList{"+340"});
 
   // US stocks read the change from 34820 even when 34821 is there.
   auto* usa = List<TableUSAStock>("USAStockPage", 2277);
-  Decoded u(ColumnsFile({{55, {u"苹果"}}, {4, {u"AAPL"}}, {10, {u"190.1"}}, {34818, {u"+0.8%"}}, {34821, {u"+9"}},
+  Decoded u(ColumnsFile({{55, {u"苹果"}},
+                         {4, {u"AAPL"}},
+                         {10, {u"190.1"}},
+                         {34818, {u"+0.8%"}},
+                         {34821, {u"+9"}},
                          {34820, {u"+1.5"}}},
                         1, 0));
   usa->setData(u.answer());
@@ -250,7 +269,8 @@ class MenuStrings {
   explicit MenuStrings(const char* text) {
     if (text) {
       const QString line = QStringLiteral("10043=%1\r\n").arg(QString::fromUtf8(text));
-      m_table.LoadHashContextFromBuffer(reinterpret_cast<const char*>(line.utf16()), static_cast<int>(line.size() * 2));
+      m_table.LoadHashContextFromBuffer(reinterpret_cast<const char*>(line.utf16()),
+                                        static_cast<int>(line.size() * 2));
     }
     m_old = VZSetStringTable(&m_table);
   }
@@ -288,8 +308,9 @@ TEST_F(QuoteListsTest, TheMenuIsReducedOnlyWhenString10043IsTrue) {
     for (int row = 0; row < 6; ++row) {
       m_ui.calls.clear();
       menu->didSelectRowAtIndexPath(table, {0, row});
-      const QStringList wanted =
-          c.pages[row] ? QStringList{QStringLiteral("GoToPageWithId %1 {}").arg(c.pages[row])} : QStringList{};
+      const QStringList wanted = c.pages[row]
+                                     ? QStringList{QStringLiteral("GoToPageWithId %1 {}").arg(c.pages[row])}
+                                     : QStringList{};
       EXPECT_EQ(m_ui.calls, wanted) << row;
       VZTableViewCell* cell = menu->cellForRowAtIndexPath(table, {0, row});
       EXPECT_EQ(cell->textLabel()->text().isEmpty(), c.pages[row] == 0) << row;

@@ -219,7 +219,8 @@ TEST_F(SmartSelectionTest, CellsShowTheStatisticByItsSignAndARowLackingTextsIsCl
     TableBaseCellView* cell = CellAt(c.row);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->stockChange()->title(VZControlState::Normal), c.title) << c.row;
-    EXPECT_EQ(cell->stockChange()->backgroundImage(VZControlState::Normal), UIImagePlus::imageNamed(c.background));
+    EXPECT_EQ(cell->stockChange()->backgroundImage(VZControlState::Normal),
+              UIImagePlus::imageNamed(c.background));
     EXPECT_EQ(cell->stockName()->text(), QStringLiteral("股票%1").arg(c.row));
     delete cell;
   }
@@ -262,7 +263,8 @@ TEST_F(SmartSelectionTest, ARowTapOpensTheQuotePageWithTheListedStocks) {
   m_list->didSelectRowAtIndexPath(m_list->tableView(), {0, 1});
   ASSERT_EQ(m_ui.calls.size(), 3);
   EXPECT_EQ(m_ui.calls.at(1), "GoToPageWithId 2205 {\"baojiaSelectedIndex\":1,\"stockCode\":\"600041\"}");
-  EXPECT_TRUE(m_ui.calls.at(2).startsWith("SetScrollableTitlesWithFocus 1 股票40|股票41|")) << m_ui.calls.at(2).toStdString();
+  EXPECT_TRUE(m_ui.calls.at(2).startsWith("SetScrollableTitlesWithFocus 1 股票40|股票41|"))
+      << m_ui.calls.at(2).toStdString();
 }
 
 // ---- The picker

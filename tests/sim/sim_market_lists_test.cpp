@@ -43,7 +43,8 @@ struct Table {
   int Rows(int id) const { return Has(id) ? table->GetBodyText()->FindObj(id)->GetSize() : 0; }
   QString Text(int id, int row) const {
     const CVZString16* s = Has(id) ? table->GetBodyText()->FindObj(id)->GetAt(row) : nullptr;
-    return s && s->Ptr() ? QString::fromUtf16(reinterpret_cast<const char16_t*>(s->Ptr()), s->GetLength()) : QString();
+    return s && s->Ptr() ? QString::fromUtf16(reinterpret_cast<const char16_t*>(s->Ptr()), s->GetLength())
+                         : QString();
   }
   double Number(int id, int row) const { return Text(id, row).remove('%').remove('+').toDouble(); }
   long Extra(int id) const {
@@ -73,9 +74,9 @@ TEST_F(SimMarketListsTest, EveryCriterionAnswersWithItsStatisticColumn) {
     int order;  // 1 descending, -1 ascending, 0 any
   };
   const Case cases[] = {
-      {"涨幅5日", 35292, 1},    {"涨幅250日", 35281, 1},  {"跌幅10日", 35273, -1}, {"跌幅100日", 35295, -1},
-      {"换手30日", 35294, 1},   {"换手60日", 35288, 1},   {"新高5日", 34821, 0},   {"新高250日", 34821, 0},
-      {"KDJ", 34821, 0},        {"BOLL", 34821, 0},       {"MACD", 34821, 0},
+      {"涨幅5日", 35292, 1},  {"涨幅250日", 35281, 1}, {"跌幅10日", 35273, -1}, {"跌幅100日", 35295, -1},
+      {"换手30日", 35294, 1}, {"换手60日", 35288, 1},  {"新高5日", 34821, 0},   {"新高250日", 34821, 0},
+      {"KDJ", 34821, 0},      {"BOLL", 34821, 0},      {"MACD", 34821, 0},
   };
   int picked = 0;
   for (const Case& c : cases) {
@@ -105,7 +106,8 @@ TEST_F(SimMarketListsTest, PagesComeFromStartRowAndRowCount) {
   EXPECT_EQ(second.Extra(34055), 5);
   EXPECT_EQ(second.Extra(34056), 12);
   EXPECT_NE(first.Text(4, 0), second.Text(4, 0));
-  Table wave(Answer(1291, {{"startrow", "0"}, {"rowcount", "20"}, {"cmd", "reqtype=cs_wlh_query_func&cf_id=3"}}));
+  Table wave(
+      Answer(1291, {{"startrow", "0"}, {"rowcount", "20"}, {"cmd", "reqtype=cs_wlh_query_func&cf_id=3"}}));
   ASSERT_NE(wave.table, nullptr);
   for (int r = 0; r < wave.Rows(34818); ++r) EXPECT_GT(wave.Number(34818, r), 0) << "risers only";
 }

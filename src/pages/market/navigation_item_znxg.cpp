@@ -1,6 +1,5 @@
 #include "pages/market/navigation_item_znxg.h"
 
-#include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"

@@ -73,7 +73,8 @@ int TableForeignFutures::numberOfRowsInSection(VZTableView*, int section) {
   return section >= 0 && section < m_sections.counts.size() ? m_sections.counts.at(section) : 0;
 }
 
-VZTableViewCell* TableForeignFutures::cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {
+VZTableViewCell* TableForeignFutures::cellForRowAtIndexPath(VZTableView* table,
+                                                            const VZIndexPath& indexPath) {
   // A place outside the sections gets an empty cell: a row no list holds.
   int answerRow = std::numeric_limits<int>::max();
   if (indexPath.section >= 0 && indexPath.section < m_sections.names.size() && indexPath.row >= 0 &&

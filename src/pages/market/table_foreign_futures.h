@@ -27,7 +27,9 @@ class TableForeignFutures : public TableMarketList {
 
   int requestId() const override { return 1306; }
   QString commandLine() const override { return QStringLiteral("reqctrl=3702"); }
-  QList<VZColumnMove> columnMoves() const override { return {{59, kVZTableDataName}, {34820, kVZTableDataChange}}; }
+  QList<VZColumnMove> columnMoves() const override {
+    return {{59, kVZTableDataName}, {34820, kVZTableDataChange}};
+  }
   void requestData(bool queued) override;
   void setData(CVZStuffBaseStruct* answer) override;
   // The table keeps its layout frame, also while a pull runs.

@@ -1,6 +1,5 @@
 #include "pages/market/table_quote_lists.h"
 
-#include "app/public_proxy.h"
 #include "comm/answer_structs.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_string.h"
@@ -105,10 +104,11 @@ void TableOpenFund::adaptAnswer(CVZStuffTableStruct* table) {
   for (int i = 0; i < values->GetSize(); ++i) {
     CVZString16* cell = values->GetAt(i);
     if (!cell || !cell->Ptr()) continue;
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(cell->Ptr()), cell->GetLength());
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(cell->Ptr()), cell->GetLength());
     const QString cut = VZCutToThreeDecimals(text);
-    if (cut.size() != text.size()) *cell = CVZString16(reinterpret_cast<const unsigned short*>(cut.utf16()),
-                                                       static_cast<int>(cut.size()));
+    if (cut.size() != text.size())
+      *cell = CVZString16(reinterpret_cast<const unsigned short*>(cut.utf16()), static_cast<int>(cut.size()));
   }
 }
 

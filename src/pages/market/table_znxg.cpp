@@ -19,10 +19,12 @@ int StoredIndex(const char* name) {
 
 void StyleButton(VZButton* button, const char* normal, const char* pressed, int leftCap, int topCap) {
   if (!button) return;
-  button->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(normal)).stretchableImage(leftCap, topCap),
-                             VZControlState::Normal);
-  button->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(pressed)).stretchableImage(leftCap, topCap),
-                             VZControlState::Highlighted);
+  button->setBackgroundImage(
+      UIImagePlus::imageNamed(QString::fromLatin1(normal)).stretchableImage(leftCap, topCap),
+      VZControlState::Normal);
+  button->setBackgroundImage(
+      UIImagePlus::imageNamed(QString::fromLatin1(pressed)).stretchableImage(leftCap, topCap),
+      VZControlState::Highlighted);
   button->setTitleColor(Qt::white, VZControlState::Normal);
   button->setTitleColor(Qt::black, VZControlState::Highlighted);
 }
@@ -53,7 +55,8 @@ void TableZNXG::awakeFromNib(const VZNib& nib) {
   if (!_cancelBtn) _cancelBtn = nib.Find<VZButton>(QStringLiteral("cancelBtn"));
   // The list's table is the nib's table tagged 4.
   VZTableView* table = tableView();
-  if (table && VZTag(table) != kTableTag) Fun_Vz_Trace_ToFile("stock selection: table tag %d, not 4", VZTag(table));
+  if (table && VZTag(table) != kTableTag)
+    Fun_Vz_Trace_ToFile("stock selection: table tag %d, not 4", VZTag(table));
 }
 
 void TableZNXG::onFinishInflate() {
@@ -91,7 +94,8 @@ void TableZNXG::requestData(bool queued) {
   const QString criterion = VZXuangguCriterion(codes.type, codes.second);
   if (criterion.isEmpty()) {
     // Nothing goes out, so the page's spinner is not switched on either.
-    Fun_Vz_Trace_ToFile("stock selection: no criterion for codes %d/%d, nothing sent", codes.type, codes.second);
+    Fun_Vz_Trace_ToFile("stock selection: no criterion for codes %d/%d, nothing sent", codes.type,
+                        codes.second);
     VZ_ASSERT_FAIL();
     return;
   }
@@ -134,7 +138,8 @@ void TableZNXG::setData(CVZStuffBaseStruct* answer) {
 void TableZNXG::reloadData() {
   TableBaseView::reloadData();
   if (_bReal || !_bPageturn || _stockName.isEmpty()) return;
-  if (VZTableView* table = tableView()) table->scrollToRowAtIndexPath({0, 0}, VZTableViewScrollPosition::Top, false);
+  if (VZTableView* table = tableView())
+    table->scrollToRowAtIndexPath({0, 0}, VZTableViewScrollPosition::Top, false);
 }
 
 VZTableViewCell* TableZNXG::cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {

@@ -13,7 +13,7 @@ constexpr int kPeriodCount = 6;
 constexpr int kIndicatorCount = 3;
 
 const char* const kTypeKeys[] = {"涨幅选股", "跌幅选股", "换手选股", "创新高选股", "指标选股"};
-const char* const kPeriodKeys[] = {"近5个交易日", "近10个交易日", "近30个交易日",
+const char* const kPeriodKeys[] = {"近5个交易日",  "近10个交易日",  "近30个交易日",
                                    "近60个交易日", "近100个交易日", "近250个交易日"};
 const char* const kIndicatorKeys[] = {"KDJ", "布林线", "MACD"};
 
@@ -91,7 +91,8 @@ QString VZXuangguCriterion(int typeCode, int secondCode) {
 }
 
 QString VZXuangguStatisticTitle(int typeCode, int secondCode) {
-  if (typeCode == kVZXuangguNewHigh || typeCode == kVZXuangguIndicator) return VZNormalName(QStringLiteral("涨跌"));
+  if (typeCode == kVZXuangguNewHigh || typeCode == kVZXuangguIndicator)
+    return VZNormalName(QStringLiteral("涨跌"));
   const char* suffix = typeCode == kVZXuangguRise       ? "zf"
                        : typeCode == kVZXuangguFall     ? "df"
                        : typeCode == kVZXuangguTurnover ? "hs"
@@ -100,7 +101,8 @@ QString VZXuangguStatisticTitle(int typeCode, int secondCode) {
     VZ_ASSERT_FAIL();
     return VZNormalName(QStringLiteral("--"));
   }
-  return VZNormalName(QString::number(VZXuangguStatisticId(typeCode, secondCode)) + QString::fromLatin1(suffix));
+  return VZNormalName(QString::number(VZXuangguStatisticId(typeCode, secondCode)) +
+                      QString::fromLatin1(suffix));
 }
 
 QStringList VZXuangguTypeNames() {
