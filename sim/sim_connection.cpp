@@ -20,6 +20,7 @@
 #include "sim_trade_details.h"
 #include "sim_stock_search.h"
 #include "sim_market.h"
+#include "sim_market_lists.h"
 #include "sim_market_tables.h"
 #include "sim_replies.h"
 #include "sim_request.h"
@@ -29,6 +30,13 @@
 namespace vzsim {
 
 namespace {
+
+// Whether a request section of the text asks for one of the market lists ("id=1300" …).
+bool AsksForMarketList(const std::string& text) {
+  for (size_t at = text.find("\nid="); at != std::string::npos; at = text.find("\nid=", at + 1))
+    if (IsSimMarketList(std::strtol(text.c_str() + at + 4, nullptr, 10))) return true;
+  return false;
+}
 
 // The index bar is pushed every third push tick: every few seconds at the default interval.
 constexpr int kIndexBarPushTicks = 3;
@@ -229,7 +237,8 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
 bool SimConnection::AnswerControlRequest(uint32_t packetId, uint16_t instanceId, uint32_t pageId,
                                          const std::string& text) {
   const SimControlRequest request = ParseSimControlRequest(text);
-  if (request.nCtrl == 0) return false;
+  // The market lists carry a "reqctrl=" line of their own and are table requests.
+  if (request.nCtrl == 0 || AsksForMarketList(text)) return false;
   const SimAnswer* answer = m_config.FindAnswer(request.nCtrl);
   if (answer && answer->bSelfStocks) {
     m_selfStocks.Add(request.code);

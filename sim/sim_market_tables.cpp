@@ -11,6 +11,7 @@
 #include "comm/answer_format.h"
 #include "sim_index_bar.h"
 #include "sim_market.h"
+#include "sim_market_lists.h"
 #include "sim_texts.h"
 #include "wire_encode/answer_builder.h"
 
@@ -189,7 +190,7 @@ const SimSecurity* SectorOfRequest(SimMarket& market, const SimTableRequest& req
 bool IsSimMarketTable(long requestId) {
   return requestId == kSimIndexListRequest || requestId == kSimMarketRankRequest ||
          requestId == kSimSectorRankRequest || requestId == kSimSectorHeadRequest ||
-         requestId == kSimSectorStocksRequest;
+         requestId == kSimSectorStocksRequest || IsSimMarketList(requestId);
 }
 
 std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const SimTableRequest& request,
@@ -227,7 +228,7 @@ std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const S
       return PagedAnswer(market, RowsOf(market, members, minute), request, minute, kRise, true, false, {});
     }
     default:
-      return std::string();
+      return IsSimMarketList(requestId) ? BuildSimMarketListAnswer(market, requestId, request, minute) : std::string();
   }
 }
 

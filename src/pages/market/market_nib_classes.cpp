@@ -1,10 +1,16 @@
 #include "pages/market/market_nib_classes.h"
 
+#include "pages/market/navigation_item_znxg.h"
+
 #include "pages/market/sector_page.h"
 #include "pages/market/table_base_view.h"
+#include "pages/market/table_foreign_futures.h"
+#include "pages/market/table_global_market.h"
 #include "pages/market/table_gu_zhi.h"
 #include "pages/market/table_hypm.h"
 #include "pages/market/table_pming.h"
+#include "pages/market/table_quote_lists.h"
+#include "pages/market/table_znxg.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
@@ -17,6 +23,16 @@ void VZRegisterMarketNibClasses() {
   VZRegisterNibClass<Table_hypm>("Table_hypm");
   VZRegisterNibClass<Tablebkt>("Tablebkt");
   VZRegisterNibClass<Tablebk>("Tablebk");
+  VZRegisterNibClass<TableZNXG>("TableZNXG");
+  VZNibClassRegistry::Register("NavigationItemZNXG", VZNibMakerOf<NavigationItemZNXG>());
+  VZRegisterNibClass<TableOpenFund>("TableOpenFund");
+  VZRegisterNibClass<TableCountryFutures>("TableCountryFutures");
+  VZRegisterNibClass<TableForex>("TableForex");
+  VZRegisterNibClass<TableHKStock>("TableHKStock");
+  VZRegisterNibClass<TableUSAStock>("TableUSAStock");
+  VZRegisterNibClass<TableWaveSelectStock>("TableWaveSelectStock");
+  VZRegisterNibClass<TableForeignFutures>("TableForeignFutures");
+  VZRegisterNibClass<TableGlobalMarket>("TableGlobalMarket");
   VZNibClassRegistry::Register("TableBaseCellView", VZNibMakerOf<TableBaseCellView>());
   // The market nibs place plain image views.
   if (!VZNibClassRegistry::IsRegistered("VZImageView"))

@@ -1,0 +1,162 @@
+#include "pages/market/table_quote_lists.h"
+
+#include "comm/answer_structs.h"
+#include "kit/vz_containers.h"
+#include "kit/vz_string.h"
+
+namespace {
+
+constexpr int kWaveRequestId = 1291;
+constexpr int kWaveRows = 20;
+constexpr const char* kWaveCommand = "cmd=reqtype=cs_wlh_query_func&cf_id=3";
+// The fund's net values moved to the latest price, and the other fund columns.
+constexpr int kFundName = 34563, kFundNetValue = 34564, kFundRise = 34568, kFundChange = 34567;
+constexpr int kUSAChange = 34820;
+
+QString Crlf() {
+  return QStringLiteral("\r\n");
+}
+
+template <class Columns>
+void MoveColumns(Columns* columns, const QList<VZColumnMove>& moves) {
+  for (const VZColumnMove& move : moves) columns->ChangeKey(move.from, move.to);
+}
+
+void ScrollTablesToTop(QWidget* component) {
+  for (QWidget* child : VZSubviews(component)) {
+    auto* table = qobject_cast<VZTableView*>(child);
+    if (!table) continue;
+    table->setContentOffset(QPointF(0, 0));
+    table->reloadData();
+  }
+}
+
+}  // namespace
+
+void VZMoveAnswerColumns(CVZStuffTableStruct* table, const QList<VZColumnMove>& moves) {
+  if (!table) return;
+  auto* texts = table->GetBodyText();
+  auto* colours = table->GetBodyTextClr();
+  if (!texts || !colours) return;
+  MoveColumns(texts, moves);
+  MoveColumns(colours, moves);
+}
+
+QString VZCutToThreeDecimals(const QString& value) {
+  const int point = value.indexOf('.');
+  if (point < 0 || value.size() <= point + 4) return value;
+  return value.left(point + 4);
+}
+
+// ---- TableMarketList
+
+void TableMarketList::onFinishInflate() {
+  TableBaseView::onFinishInflate();
+  _kProtocol = requestId();
+}
+
+void TableMarketList::willAppear() {
+  ScrollTablesToTop(this);
+  TableBaseView::willAppear();
+}
+
+void TableMarketList::requestData(bool queued) {
+  sendRequest(queued, baseRequestText() + commandLine() + Crlf());
+}
+
+CVZStuffTableStruct* TableMarketList::takeAnswer(CVZStuffBaseStruct* answer) {
+  removeTableContent();
+  if (!answer || !answer->IsTableData()) return nullptr;
+  return static_cast<CVZStuffTableStruct*>(answer);
+}
+
+void TableMarketList::setData(CVZStuffBaseStruct* answer) {
+  CVZStuffTableStruct* table = takeAnswer(answer);
+  if (!table) return;
+  VZMoveAnswerColumns(table, columnMoves());
+  adaptAnswer(table);
+  TableBaseView::setData(table);
+}
+
+void TableMarketList::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath&) {
+  reloadData();
+}
+
+// ---- TableOpenFund
+
+void TableOpenFund::onFinishInflate() {
+  TableMarketList::onFinishInflate();
+  if (titleLabelMid) titleLabelMid->setText(VZNormalName(QStringLiteral("净值")));
+}
+
+QList<VZColumnMove> TableOpenFund::columnMoves() const {
+  return {{kFundName, kVZTableDataName},
+          {kFundNetValue, kVZTableDataLast},
+          {kFundRise, kVZTableDataRise},
+          {kFundChange, kVZTableDataChange}};
+}
+
+void TableOpenFund::adaptAnswer(CVZStuffTableStruct* table) {
+  auto* texts = table->GetBodyText();
+  if (!texts || !table->GetBodyTextClr()) return;
+  CVZArrayPtr<CVZString16>* values = texts->FindObj(kVZTableDataLast);
+  if (!values) return;
+  for (int i = 0; i < values->GetSize(); ++i) {
+    CVZString16* cell = values->GetAt(i);
+    if (!cell || !cell->Ptr()) continue;
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(cell->Ptr()), cell->GetLength());
+    const QString cut = VZCutToThreeDecimals(text);
+    if (cut.size() != text.size())
+      *cell = CVZString16(reinterpret_cast<const unsigned short*>(cut.utf16()), static_cast<int>(cut.size()));
+  }
+}
+
+// ---- TableUSAStock
+
+void TableUSAStock::setData(CVZStuffBaseStruct* answer) {
+  CVZStuffTableStruct* table = takeAnswer(answer);
+  if (!table) return;
+  _bReal = table->IsRealData() != 0;
+  fillColumn(table, kVZTableDataName, _stockName, &_stockNameColor);
+  fillColumn(table, kVZTableDataCode, _stockCode, nullptr);
+  fillColumn(table, kVZTableDataLast, _last, &_stocklastColor);
+  fillColumn(table, kUSAChange, _change, &_changeColor);
+  fillColumn(table, kVZTableDataRise, _raises, &_raisesColor);
+  reloadData();
+  if (_bReal) return;
+  setPageTurnData(table->GetExIntText());
+  if (pageturner) pageturner->stopRequestingState();
+  _bupdate = false;
+  endPageTurnWait();
+}
+
+// ---- TableWaveSelectStock
+
+void TableWaveSelectStock::onFinishInflate() {
+  TableBaseView::onFinishInflate();
+  _kProtocol = kWaveRequestId;
+  _showing = false;
+  _rows = kWaveRows;
+}
+
+void TableWaveSelectStock::didAppear() {
+  if (!_showing) requestData(true);
+  _showing = true;
+}
+
+void TableWaveSelectStock::willDisappear() {
+  TableBaseView::willDisappear();
+  _showing = false;
+}
+
+void TableWaveSelectStock::requestData(bool queued) {
+  removeTableContent();
+  reloadData();
+  const QString line = propertyLabel ? propertyLabel->text() : QString();
+  sendRequest(queued, baseRequestText() + line + Crlf() + QString::fromLatin1(kWaveCommand) + Crlf());
+}
+
+void TableWaveSelectStock::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& indexPath) {
+  openStockAtRow(indexPath.row);
+}

@@ -1,0 +1,115 @@
+// The market quote lists on the paged quote table: open-end funds, domestic futures, foreign exchange,
+// Hong Kong and US stocks (the global-market menu's pages), and the red-green wave stock selection. Each
+// adds its request id and a command line to the base's request and moves the answer's columns to the
+// data ids the base reads; the market lists scroll back to the top on each appearance and open nothing
+// on a tap, the wave list opens the stock quote page.
+#pragma once
+
+#include <QList>
+
+#include "pages/market/table_base_view.h"
+
+// One answer column taken to the data id the base reads.
+struct VZColumnMove {
+  int from;
+  int to;
+};
+
+// Moves the columns of the answer's cell texts and cell colours in the order given; a move whose source
+// is absent or whose target is already there is skipped. Does nothing unless the answer has both.
+void VZMoveAnswerColumns(CVZStuffTableStruct* table, const QList<VZColumnMove>& moves);
+// A net value with more than three decimals cut to three (no rounding); other texts as they are.
+QString VZCutToThreeDecimals(const QString& value);
+
+// The family of the menu's market lists.
+class TableMarketList : public TableBaseView {
+  Q_OBJECT
+ public:
+  using TableBaseView::TableBaseView;
+
+  void onFinishInflate() override;
+  // Back to the top with the old rows, then the queued request.
+  void willAppear() override;
+  void requestData(bool queued) override;
+  void setData(CVZStuffBaseStruct* answer) override;
+  void didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
+
+  virtual int requestId() const = 0;
+  virtual QString commandLine() const = 0;
+  virtual QList<VZColumnMove> columnMoves() const { return {}; }
+
+ protected:
+  // After the moves, before the base reads the answer.
+  virtual void adaptAnswer(CVZStuffTableStruct*) {}
+  // Empties the rows; the table answer, or null when the answer is none.
+  CVZStuffTableStruct* takeAnswer(CVZStuffBaseStruct* answer);
+};
+
+class TableOpenFund : public TableMarketList {
+  Q_OBJECT
+ public:
+  using TableMarketList::TableMarketList;
+  void onFinishInflate() override;
+  int requestId() const override { return 1300; }
+  QString commandLine() const override { return QStringLiteral("reqctrl=3002"); }
+  QList<VZColumnMove> columnMoves() const override;
+
+ protected:
+  void adaptAnswer(CVZStuffTableStruct* table) override;
+};
+
+class TableCountryFutures : public TableMarketList {
+  Q_OBJECT
+ public:
+  using TableMarketList::TableMarketList;
+  int requestId() const override { return 1302; }
+  QString commandLine() const override { return QStringLiteral("reqctrl=3704"); }
+  QList<VZColumnMove> columnMoves() const override { return {{34822, 34818}, {34823, 34821}}; }
+};
+
+class TableForex : public TableMarketList {
+  Q_OBJECT
+ public:
+  using TableMarketList::TableMarketList;
+  int requestId() const override { return 1303; }
+  QString commandLine() const override { return QStringLiteral("reqctrl=3700"); }
+  QList<VZColumnMove> columnMoves() const override { return {{34820, 34821}}; }
+};
+
+class TableHKStock : public TableMarketList {
+  Q_OBJECT
+ public:
+  using TableMarketList::TableMarketList;
+  int requestId() const override { return 1304; }
+  QString commandLine() const override { return QStringLiteral("reqctrl=3703"); }
+  QList<VZColumnMove> columnMoves() const override { return {{34313, 34818}, {34387, 34821}}; }
+};
+
+// Reads the change from 34820 in place of 34821.
+class TableUSAStock : public TableMarketList {
+  Q_OBJECT
+ public:
+  using TableMarketList::TableMarketList;
+  int requestId() const override { return 1305; }
+  QString commandLine() const override { return QStringLiteral("reqctrl=3706"); }
+  void setData(CVZStuffBaseStruct* answer) override;
+};
+
+// The red-green wave selection: 20 rows a page; the hidden label's text goes out as a request line of its
+// own; every request empties the list first; asks again when its page has come on screen.
+class TableWaveSelectStock : public TableBaseView {
+  Q_OBJECT
+ public:
+  using TableBaseView::TableBaseView;
+
+  void onFinishInflate() override;
+  void didAppear() override;
+  void willDisappear() override;
+  void requestData(bool queued) override;
+  void didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
+
+  bool isShowing() const { return _showing; }
+
+ private:
+  bool _showing = false;
+};
