@@ -63,13 +63,13 @@ class SelectModalView : public VZView {
 class SelectModalViewController {
  public:
   SelectModalViewController();
-  ~SelectModalViewController();
+  virtual ~SelectModalViewController();
   SelectModalViewController(const SelectModalViewController&) = delete;
   SelectModalViewController& operator=(const SelectModalViewController&) = delete;
 
   SelectModalView* view() const { return _view; }
   // Shows the picker over the whole window of host and sets "ModalViewFocus".
-  void doModal(QWidget* host);
+  virtual void doModal(QWidget* host);
   bool isShown() const;
   // Landscape pickers turn to either landscape orientation only; others stay portrait.
   bool supportsOrientation(bool landscape) const { return _view->landscape() == landscape; }
