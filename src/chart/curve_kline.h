@@ -115,7 +115,7 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   virtual void startCloudParamsDownload() {}
 
   // The drawing pass (curve_kline_paint.cpp, curve_kline_readout.cpp), in its layer order.
-  void drawRect(QPainter* ctx);
+  virtual void drawRect(QPainter* ctx);
   virtual void drawCurveObject(QPainter* ctx);
   void drawColumnType(QPainter* ctx, CurveObject* object, bool isKlineColumn);
   void drawCurveType(QPainter* ctx, CurveObject* object, bool isColumnPoint);
