@@ -158,11 +158,22 @@ TEST(KlinePageRulesTest, StripColoursAndFontSizes) {
   EXPECT_EQ(klinepage::StripFontSize(10000), 11);
 }
 
-TEST(KlinePageRulesTest, DateBoxStaysBetweenZeroAndThePanesRightEdge) {
-  EXPECT_EQ(klinepage::DateBoxX(40, 120, 312), 0);
-  EXPECT_EQ(klinepage::DateBoxX(300, 120, 312), 192);
-  EXPECT_EQ(klinepage::DateBoxX(150, 120, 312), 90);
-  EXPECT_EQ(klinepage::DateBoxX(61, 121, 312), 1);
+TEST_F(ShuTest, CursorBoxesOnlyWhileTheCrossIsOnAndTheDateBoxStopsAtTheLeftEdge) {
+  Shown(120);
+  const QRectF g = chart->rcTopGraph();
+  const QRectF t = chart->rcBottomScaleTime();
+  // The first visible bar: the date box centred under it would start left of 0.
+  const QPointF first(g.x() + 2, g.y() + 60);
+  chart->setCursor(0, first, false);
+  const QImage off = chart->render();
+  chart->setCursor(0, first, true);
+  const QImage on = chart->render();
+  const QPoint inBox(1, static_cast<int>(t.y()) + 4);
+  EXPECT_EQ(off.pixelColor(inBox), QColor(Qt::white));
+  EXPECT_NE(on.pixelColor(inBox), QColor(Qt::white));
+  // The value box at the left scale, at the cursor's height.
+  EXPECT_EQ(off.pixelColor(30, static_cast<int>(first.y())), QColor(Qt::white));
+  EXPECT_NE(on.pixelColor(30, static_cast<int>(first.y())), QColor(Qt::white));
 }
 
 TEST_F(ShuTest, ChangedParametersClearAndRebuildOnceOnTheirOwnKindOfPage) {

@@ -119,11 +119,4 @@ MoveKind ClassifyMove(int dx, qint64 elapsedMs) {
   return dx <= kCursorMaxDistance ? MoveKind::Cursor : MoveKind::Drag;
 }
 
-int DateBoxX(double cursorX, int w, double right) {
-  const int x = static_cast<int>(cursorX) - w / 2;
-  if (x < 0) return 0;
-  if (x + w > right) return static_cast<int>(right - w);
-  return x;
-}
-
 }  // namespace klinepage

@@ -1,6 +1,6 @@
 // The small rules of the two K-line page components: their layouts per frame and screen, the landscape
 // top bar's texts, the turnover figure, the portrait strip's colours, the classification of a one-finger
-// move and the placing of the cursor's date box. Pure functions, so tables of tests can pin each one.
+// move. Pure functions, so tables of tests can pin each one.
 #pragma once
 
 #include <QRectF>
@@ -72,8 +72,5 @@ constexpr int kMoveDecideMs = 200;
 constexpr int kMoveDecideDistance = 100;
 constexpr int kCursorMaxDistance = 10;
 MoveKind ClassifyMove(int dx, qint64 elapsedMs);
-
-// x of the cursor's date box of width w centred at cursorX, kept within 0 and the lower pane's right edge.
-int DateBoxX(double cursorX, int w, double right);
 
 }  // namespace klinepage
