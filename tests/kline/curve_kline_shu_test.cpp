@@ -3,6 +3,8 @@
 // a look at the page drawn offscreen.
 #include <QDir>
 
+#include <cfloat>
+
 #include "kline_page_support.h"
 #include "pages/kline/curve_kline_shu.h"
 #include "pages/kline/kline_page_rules.h"
@@ -146,6 +148,50 @@ TEST_F(ShuTest, StripHasNothingWithoutBars) {
   MakeShu();
   chart->render();
   EXPECT_EQ(chart->usedTopValueWidth(), 0);
+}
+
+TEST(KlinePageRulesTest, StripTextsColoursAndGapsByHand) {
+  using klinepage::kBlack;
+  using klinepage::kGreen;
+  using klinepage::kRed;
+  struct Case {
+    const char* name;
+    klinepage::StripBar bar;
+    int decimals;
+    std::vector<std::pair<QString, int32_t>> items;
+  };
+  const double none = -FLT_MAX;
+  const Case cases[] = {
+      // 10.50 over 10.00: +5.00 %; high over the previous close red, low below it green, open level black.
+      {"rising", {10.00, 10.60, 9.90, 10.50, 10.00, 10.00}, 2,
+       {{"10.50", kRed}, {" +5.00%", kRed}, {"高 ", kBlack}, {"10.60", kRed}, {"低 ", kBlack}, {"9.90", kGreen},
+        {"开 ", kBlack}, {"10.00", kBlack}}},
+      {"falling, three decimals", {10.0, 10.0, 9.0, 9.5, 10.0, 10.0}, 3,
+       {{"9.500", kGreen}, {"-5.00%", kGreen}, {"高 ", kBlack}, {"10.000", kBlack}, {"低 ", kBlack}, {"9.000", kGreen},
+        {"开 ", kBlack}, {"10.000", kBlack}}},
+      // The first shown point: the colours have nothing to compare with, the change takes the held bar.
+      {"first point", {10, 11, 9, 10.5, std::nullopt, 10.0}, 2,
+       {{"10.50", kBlack}, {" +5.00%", kRed}, {"高 ", kBlack}, {"11.00", kBlack}, {"低 ", kBlack}, {"9.00", kBlack},
+        {"开 ", kBlack}, {"10.00", kBlack}}},
+      // A previous close at 0 (or unknown) leaves the change out; a marker shows "--".
+      {"zero previous, open missing", {none, 11, 9, 10.5, 0.0, 0.0}, 2,
+       {{"10.50", kRed}, {"高 ", kBlack}, {"11.00", kRed}, {"低 ", kBlack}, {"9.00", kRed}, {"开 ", kBlack},
+        {"--", kBlack}}},
+      {"no bar before", {10, 11, 9, 10.5, std::nullopt, std::nullopt}, 2,
+       {{"10.50", kBlack}, {"高 ", kBlack}, {"11.00", kBlack}, {"低 ", kBlack}, {"9.00", kBlack}, {"开 ", kBlack},
+        {"10.00", kBlack}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<klinepage::StripItem> items = klinepage::StripItems(c.bar, c.decimals);
+    ASSERT_EQ(items.size(), c.items.size());
+    for (size_t k = 0; k < items.size(); ++k) {
+      EXPECT_EQ(items[k].text, c.items[k].first) << k;
+      EXPECT_EQ(items[k].colour, c.items[k].second) << k;
+      // Gaps stand before the change and before each caption, never between a caption and its value.
+      EXPECT_EQ(items[k].gapBefore, items[k].text.endsWith(' ') || items[k].text.endsWith('%')) << k;
+    }
+  }
 }
 
 TEST(KlinePageRulesTest, StripColoursAndFontSizes) {

@@ -3,7 +3,6 @@
 #include <QPainter>
 
 #include <cfloat>
-#include <cmath>
 
 #include "app/main_window.h"
 #include "app/public_proxy.h"
@@ -185,57 +184,30 @@ void CurveKline_Shu::willDisappear() {
 
 // ---- Drawing ----
 
-QString CurveKline_Shu::stripValueText(double v) const {
-  // A value the server left out shows as unknown rather than 0.
-  if (IsMarker(v)) return QStringLiteral("--");
-  return _decimalKLine == -1 ? CurveMenager::ChangeValueFormatAuto(v)
-                             : CurveMenager::ChangeValueFormat(v, _decimalKLine, true);
-}
-
 void CurveKline_Shu::drawBaseData(QPainter* ctx) {
   if (!_stuffData || !_topCurve || !_topCurve->getDataArray()) return;
   const CurveData& candles = _topCurve->getDataArray()[0];
   if (candles.showType != kShowCandles || candles.pointCount <= 0 || candles.arrayCount < kBarArrayCount) return;
   const int i = _currentColumn >= 0 && _currentColumn < candles.pointCount ? _currentColumn : candles.pointCount - 1;
-  auto at = [&](int k) { return candles.values(k)[i]; };
-  const double open = at(kBarOpen), high = at(kBarHigh), low = at(kBarLow), close = at(kBarClose);
-  std::optional<double> before;
-  if (i > 0) before = candles.values(kBarClose)[i - 1];
-  auto colourOf = [&](double v) {
-    return IsMarker(v) ? klinepage::kBlack : klinepage::StripColour(v, before);
-  };
-  const QFont font = Helvetica(klinepage::StripFontSize(IsMarker(high) ? 0 : high));
+  klinepage::StripBar bar;
+  bar.open = candles.values(kBarOpen)[i];
+  bar.high = candles.values(kBarHigh)[i];
+  bar.low = candles.values(kBarLow)[i];
+  bar.close = candles.values(kBarClose)[i];
+  if (i > 0) bar.previousPoint = candles.values(kBarClose)[i - 1];
+  const int previousBar = _columnStart + i - 1;
+  if (previousBar >= 0) bar.previousHeld = _stuffData->GetCurveDataItemVal(chartdata::kClose, previousBar, 1);
+  const std::vector<klinepage::StripItem> items = klinepage::StripItems(bar, _decimalKLine);
+  const QFont font = Helvetica(klinepage::StripFontSize(IsMarker(bar.high) ? 0 : bar.high));
   const int gap = isSingleStock() ? kStockGap : 0;
   const int x0 = static_cast<int>(_rcBaseValue.x() + 5);
-  const QString closeText = stripValueText(close);
-  const double y = (klinepage::kPortraitStrip - CurveDrawTool::calTextSize(&font, closeText).height()) / 2;
+  // The close's height centres the whole strip.
+  const double y = (klinepage::kPortraitStrip - CurveDrawTool::calTextSize(&font, items.front().text).height()) / 2;
   int d = 0;
-  auto draw = [&](const QString& text, int32_t colour) {
-    d += CurveDrawTool::drawText(ctx, text, QRectF(x0 + d, y, _rcBaseValue.width(), _rcBaseValue.height()),
-                                 CurveDrawTool::cgcolorWithInt(colour), &font, kTextAlignLeft);
-  };
-  draw(closeText, colourOf(close));
-  const int previousBar = _columnStart + i - 1;
-  const double previous =
-      previousBar >= 0 ? _stuffData->GetCurveDataItemVal(chartdata::kClose, previousBar, 1) : 0.0;
-  if (!IsMarker(close) && !IsMarker(previous) && std::fabs(previous) >= klinepage::kNear) {
-    const double p = (close - previous) / previous * 100;
-    QString text = QString::asprintf("%.2f%%", p);
-    int32_t colour = klinepage::kBlack;
-    if (p >= klinepage::kNear) {
-      colour = klinepage::kRed;
-      text = QStringLiteral(" +") + text;
-    } else if (p <= -klinepage::kNear) {
-      colour = klinepage::kGreen;
-    }
-    d += gap;
-    draw(text, colour);
-  }
-  const std::pair<const char16_t*, double> rest[] = {{u"高 ", high}, {u"低 ", low}, {u"开 ", open}};
-  for (const auto& [caption, v] : rest) {
-    d += gap;
-    draw(QString::fromUtf16(caption), klinepage::kBlack);
-    draw(stripValueText(v), colourOf(v));
+  for (const klinepage::StripItem& item : items) {
+    if (item.gapBefore) d += gap;
+    d += CurveDrawTool::drawText(ctx, item.text, QRectF(x0 + d, y, _rcBaseValue.width(), _rcBaseValue.height()),
+                                 CurveDrawTool::cgcolorWithInt(item.colour), &font, kTextAlignLeft);
   }
   _usedTopValueWidth = x0 + d;
   CurveDrawTool::drawPixelHorizontal(ctx, QPointF(0, klinepage::kPortraitStrip), static_cast<int>(width()), 1,

@@ -54,7 +54,6 @@ class CurveKline_Shu : public CurveKline, public FullScreenTipViewDelegate {
  private:
   // The tall rules follow the main screen's bounds.
   bool tall() const;
-  QString stripValueText(double v) const;
 
   std::unique_ptr<SelectModalViewFoeKlinRiController> _controllerForKlineRi;
   QPointer<FullScreenTipView> _tipView;

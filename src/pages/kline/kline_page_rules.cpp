@@ -108,6 +108,32 @@ int32_t StripColour(double value, std::optional<double> previousClose) {
   return kBlack;
 }
 
+std::vector<StripItem> StripItems(const StripBar& bar, int decimals) {
+  auto valueItem = [&](double v, bool gap) {
+    if (IsMarker(v)) return StripItem{QStringLiteral("--"), kBlack, gap};
+    return StripItem{PriceText(v, decimals), StripColour(v, bar.previousPoint), gap};
+  };
+  std::vector<StripItem> items{valueItem(bar.close, false)};
+  const std::optional<double> previous = bar.previousHeld;
+  if (!IsMarker(bar.close) && previous && !IsMarker(*previous) && std::fabs(*previous) >= kNear) {
+    const double p = (bar.close - *previous) / *previous * 100;
+    StripItem change{QString::asprintf("%.2f%%", p), kBlack, true};
+    if (p >= kNear) {
+      change.colour = kRed;
+      change.text = QStringLiteral(" +") + change.text;
+    } else if (p <= -kNear) {
+      change.colour = kGreen;
+    }
+    items.push_back(change);
+  }
+  const std::pair<const char16_t*, double> rest[] = {{u"高 ", bar.high}, {u"低 ", bar.low}, {u"开 ", bar.open}};
+  for (const auto& [caption, v] : rest) {
+    items.push_back({QString::fromUtf16(caption), kBlack, true});
+    items.push_back(valueItem(v, false));
+  }
+  return items;
+}
+
 int StripFontSize(double high) {
   if (high >= 10000) return 11;
   if (high >= 1000) return 13;

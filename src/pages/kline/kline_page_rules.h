@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace klinepage {
 
@@ -63,6 +64,23 @@ std::optional<double> TurnoverPercent(double volume, double circulating);
 
 // The portrait strip's colour of a value against the close before it (none at the first point).
 int32_t StripColour(double value, std::optional<double> previousClose);
+
+// The portrait strip's texts in order, each after a gap or not: the close, its change against the close
+// of the bar before (left out when that close is unknown or below 1e-6), then "高 ", "低 ", "开 " each
+// followed at once by its value. A value carrying the no-value marker shows "--" in black.
+struct StripItem {
+  QString text;
+  int32_t colour = kBlack;
+  bool gapBefore = false;
+};
+struct StripBar {
+  double open = 0, high = 0, low = 0, close = 0;
+  // The close of the previous point of the candle record (for the colours) and of the previous held bar
+  // (for the change): the same bar, except that the first shown point has no previous point.
+  std::optional<double> previousPoint;
+  std::optional<double> previousHeld;
+};
+std::vector<StripItem> StripItems(const StripBar& bar, int decimals);
 // The strip's font size by the high: 14, 13 from 1000, 11 from 10000.
 int StripFontSize(double high);
 
