@@ -231,6 +231,33 @@ TEST(KlinePageRulesTest, TopBarTexts) {
   EXPECT_EQ(TopBarTextsOf(1.0, 0.0, 2)->percent, "--");
 }
 
+// Pixels of the rising red or the falling green in an area.
+int Coloured(const QImage& image, const QRectF& area) {
+  int n = 0;
+  const QRect r = area.toAlignedRect().intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if ((c.red() > 150 && c.green() < 90 && c.blue() < 90) || (c.green() > 70 && c.red() < 60 && c.blue() < 60)) ++n;
+    }
+  return n;
+}
+
+TEST_F(HengTest, TopBarWithOneBarShowsThePriceOnlyInBlack) {
+  Shown(1);
+  const QImage one = chart->render();
+  // The price's ink is there, in black, and nothing coloured beside it.
+  EXPECT_EQ(Coloured(one, chart->rcTopBar()), 0);
+  int ink = 0;
+  const QRect bar = chart->rcTopBar().toAlignedRect();
+  for (int y = bar.top(); y <= bar.bottom(); ++y)
+    for (int x = bar.left(); x <= bar.right(); ++x) ink += qGray(one.pixel(x, y)) < 60;
+  EXPECT_GT(ink, 20);
+  // The newest of 350 bars closes higher than the one before: price, percent and change in red.
+  Shown(350);
+  EXPECT_GT(Coloured(chart->render(), chart->rcTopBar().adjusted(70, 0, -70, 0)), 50);
+}
+
 TEST(KlinePageRulesTest, TurnoverIsVolumeOverCirculatingShares) {
   // 2,000,000 shares of 100,000,000: 2 per cent.
   EXPECT_DOUBLE_EQ(*klinepage::TurnoverPercent(2000000, 100000000), 2.0);
