@@ -126,6 +126,62 @@ std::vector<VZKLineBar> MinuteBars(SimMarket& market, const SimSecurity& s, int 
   return bars;
 }
 
+// The bars of a minute period over an earlier day: the price runs from the open to the high, the low and
+// the close in turn (the low first on a falling day), with the day's volume spread evenly.
+std::vector<VZKLineBar> EarlierDayBars(const SimDailyBar& day, int step, double lot) {
+  const QDate date = DateOf(day.nDate);
+  const int points = kMorningPoints * 2 - 1;
+  const bool rising = day.dClose >= day.dOpen;
+  const double first = rising ? day.dLow : day.dHigh, second = rising ? day.dHigh : day.dLow;
+  auto priceAt = [&](int i) {
+    const double t = static_cast<double>(i) / (points - 1);
+    if (t < 0.25) return day.dOpen + (first - day.dOpen) * t / 0.25;
+    if (t < 0.75) return first + (second - first) * (t - 0.25) / 0.5;
+    return second + (day.dClose - second) * (t - 0.75) / 0.25;
+  };
+  const int count = (points + step - 1) / step;
+  std::vector<VZKLineBar> bars;
+  double previous = day.dOpen;
+  for (int from = 0; from < points; from += step) {
+    const int to = std::min(from + step - 1, points - 1);
+    VZKLineBar bar;
+    bar.nTime = VZFenShiTime(date.year(), date.month(), date.day(), ClockOf(to));
+    bar.dOpen = previous;
+    bar.dHigh = bar.dLow = previous;
+    for (int i = from; i <= to; ++i) {
+      const double p = std::round(priceAt(i) * 100) / 100;
+      bar.dHigh = std::max(bar.dHigh, p);
+      bar.dLow = std::min(bar.dLow, p);
+      bar.dClose = p;
+    }
+    bar.dVolume = std::round(day.dVolume / lot / count);
+    bar.dAmount = std::round(day.dAmount / count);
+    previous = bar.dClose;
+    bars.push_back(bar);
+  }
+  return bars;
+}
+
+// At least kSimKLineMinuteBars bars of a minute period: the days before today's, oldest first.
+std::vector<VZKLineBar> MinuteHistory(SimMarket& market, const SimSecurity& s, int period, int minute) {
+  std::vector<VZKLineBar> today = MinuteBars(market, s, period, minute);
+  const int step = kMinutesOfPeriod[period];
+  const int perDay = (kMorningPoints * 2 - 1 + step - 1) / step;
+  const int wanted = kSimKLineMinuteBars - static_cast<int>(today.size());
+  if (wanted <= 0) return today;
+  const int days = (wanted + perDay - 1) / perDay;
+  std::vector<SimDailyBar> history = market.DailyHistory(s, days + 1, minute, Ymd(QDate::currentDate()));
+  history.pop_back();  // today's bar: its minutes come from the day path
+  const double lot = s.bIndex ? 1 : kSharesPerHand;
+  std::vector<VZKLineBar> bars;
+  for (const SimDailyBar& day : history) {
+    const std::vector<VZKLineBar> of = EarlierDayBars(day, step, lot);
+    bars.insert(bars.end(), of.begin(), of.end());
+  }
+  bars.insert(bars.end(), today.begin(), today.end());
+  return bars;
+}
+
 std::vector<VZKLineBar> DayBars(SimMarket& market, const SimSecurity& s, const SimKLineAsk& ask, int minute,
                                 VZExRightsEvents& events) {
   std::vector<SimDailyBar> days =
@@ -224,9 +280,11 @@ std::string BuildSimKLineAnswer(SimMarket& market, const SimKLineAsk& ask, int m
   a.code = std::u16string(ask.code.begin(), ask.code.end());
   a.name = QString::fromStdString(s.name).toStdU16String();
   a.nPeriod = ask.nPeriod;
-  std::vector<VZKLineBar> all = ask.nPeriod < kPeriodDay ? MinuteBars(market, s, ask.nPeriod, minute)
+  std::vector<VZKLineBar> all = ask.nPeriod < kPeriodDay ? MinuteHistory(market, s, ask.nPeriod, minute)
                                                         : DayBars(market, s, ask, minute, a.exRights);
   a.bars = Window(all, ask);
+  // The circulating shares, in hands as the volumes are, for the turnover of the landscape chart.
+  if (!s.bIndex) a.dCirculatingShares = std::round(SimFactsOf(ask.code).dFloatShares / kSharesPerHand);
   if (!ask.tech.empty()) {
     a.techName = std::u16string(ask.tech.begin(), ask.tech.end());
     a.techIds = TechColumns(ask.tech, ask.code);

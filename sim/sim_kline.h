@@ -24,7 +24,9 @@ struct SimKLineAsk {
 };
 
 // Day bars of the model's history per code.
-constexpr int kSimKLineHistoryDays = 400;
+constexpr int kSimKLineHistoryDays = 600;
+// Bars of each minute period at least: today's from the day path, the rest from the days before.
+constexpr int kSimKLineMinuteBars = 300;
 
 // The request's values; false without a stock code.
 bool ParseSimKLineAsk(const SimSection& section, SimKLineAsk& ask);

@@ -85,6 +85,9 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   // Requests, answers and the offline day chart.
   void requestData(bool wait) override;
   void requestHistory();
+  // A history request unanswered for this long is given up: drags and zooms work on the bars held.
+  static constexpr int kHistoryTimeoutMs = 10000;
+  void historyTimedOut();
   void requestDataSecond(int wanted);
   int isNeedRequest(int wanted) const;
   void setData(CVZStuffBaseStruct* answer) override;
@@ -120,7 +123,7 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   const QVariantMap& receivedData() const { return _receivedData; }
 
   // The drawing pass (curve_kline_paint.cpp, curve_kline_readout.cpp), in its layer order.
-  void drawRect(QPainter* ctx);
+  virtual void drawRect(QPainter* ctx);
   virtual void drawCurveObject(QPainter* ctx);
   void drawColumnType(QPainter* ctx, CurveObject* object, bool isKlineColumn);
   void drawCurveType(QPainter* ctx, CurveObject* object, bool isColumnPoint);
@@ -285,6 +288,7 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   int _klinePeriod = kline::kPeriodDay;
   int _klineCount = 0;
   bool _isRequestingHistory = false;
+  QTimer _historyTimer;
   // No older bar came with the last history answer: no more history until the stock or period changes.
   bool _historyExhausted = false;
   bool _offlineData = false;
@@ -337,6 +341,10 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   QFont _defaultFont;
   int _defaultFontHeight = 0;
   QFont _smallFont;
+  // The page components' own fonts: of the scale and time labels (else the chart kit's default), and of
+  // the cursor's value and time boxes (else the small font measured against the default font).
+  std::optional<QFont> _frameFont;
+  std::optional<QFont> _cursorFont;
 
   // Widgets.
   QPointer<VZButton> _periodButton;

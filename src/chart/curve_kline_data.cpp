@@ -198,12 +198,26 @@ void CurveKline::requestHistory() {
   }
   setParentViewWaitViewActivity(true);
   _isRequestingHistory = true;
+  if (!_historyTimer.isSingleShot()) {
+    // Wired once, at the first history request.
+    _historyTimer.setSingleShot(true);
+    _historyTimer.callOnTimeout(this, &CurveKline::historyTimedOut);
+  }
+  _historyTimer.start(kHistoryTimeoutMs);
   const QString text =
       KLineRequestText(getInstanceId(), _currentStockCode, _klinePeriod,
                        KLineFuquanOf(_klinePeriod, QX_UI_Public_Proxy::GetOnChuQuanState()), _klineCount + 1,
                        endTimeOfBar(0));
   sendRequest(false, text);
   if (isServerTech()) requestDataSecond(_stuffCol + _klineCount);
+}
+
+void CurveKline::historyTimedOut() {
+  _historyTimer.stop();
+  if (!_isRequestingHistory) return;
+  _isRequestingHistory = false;
+  setParentViewWaitViewActivity(false);
+  calculateCurveData();
 }
 
 int CurveKline::isNeedRequest(int wanted) const {
@@ -344,6 +358,7 @@ void CurveKline::setData(CVZStuffBaseStruct* answer) {
   _isNewTimeType = curve->GetUseingNewTimeType() != 0;
   const bool wasHistory = _isRequestingHistory;
   _isRequestingHistory = false;
+  _historyTimer.stop();
   const bool indicatorAnswer = fresh->GetStrWithID(kline::kXTechName) != nullptr;
   if (!indicatorAnswer) {
     if (isServerTech()) requestDataSecond(_klineCount);

@@ -316,6 +316,7 @@ void CurveKline::drawFrameGrid(QPainter* ctx, int scaleNumTop, int scaleNumBotto
 }
 
 void CurveKline::drawFrameScale(QPainter* ctx, int scaleNumTop, int) {
+  const QFont* frameFont = _frameFont ? &*_frameFont : nullptr;
   const QRectF g = _rcTopGraph;
   const QRectF r = _topCurve->getRect();
   const double max = _topCurve->getValueMax(), min = _topCurve->getValueMin();
@@ -333,7 +334,7 @@ void CurveKline::drawFrameScale(QPainter* ctx, int scaleNumTop, int) {
       if (k == 0) y += fh / 2;
       if (k == n - 1) y -= fh / 2;
       CurveDrawTool::drawText(ctx, klinedraw::PriceText(top - k * step, isSingleStock(), _decimalKLine),
-                              QRectF(0, y, _leftScaleWidth, fh), Qt::black, nullptr, kTextAlignRight);
+                              QRectF(0, y, _leftScaleWidth, fh), Qt::black, frameFont, kTextAlignRight);
     }
   }
   if (!_bottomCurve || !FiniteRange(_bottomCurve.get())) return;
@@ -350,7 +351,7 @@ void CurveKline::drawFrameScale(QPainter* ctx, int scaleNumTop, int) {
   const QRectF b = _rcBottomGraph;
   const double middle = (static_cast<double>(_bottomCurve->getValueMax()) + _bottomCurve->getValueMin()) / 2;
   CurveDrawTool::drawText(ctx, CurveMenager::ChangeValueFormatAuto(middle),
-                          QRectF(0, b.y() + b.height() / 2 - fh / 2, _leftScaleWidth, fh), Qt::black, nullptr,
+                          QRectF(0, b.y() + b.height() / 2 - fh / 2, _leftScaleWidth, fh), Qt::black, frameFont,
                           kTextAlignRight);
 }
 
@@ -387,7 +388,8 @@ void CurveKline::drawFrameTime(QPainter* ctx) {
   auto timeText = [&](int bar) {
     return convertTimeString(QString::asprintf("%.0f", _stuffData->GetCurveDataItemVal(kline::kTime, bar, 1)));
   };
-  CurveDrawTool::drawText(ctx, timeText(_columnStart), _rcBottomScaleTime, Qt::black, nullptr, kTextAlignLeft);
-  CurveDrawTool::drawText(ctx, timeText(_columnStart + _columnCount - 1), _rcBottomScaleTime, Qt::black, nullptr,
+  const QFont* frameFont = _frameFont ? &*_frameFont : nullptr;
+  CurveDrawTool::drawText(ctx, timeText(_columnStart), _rcBottomScaleTime, Qt::black, frameFont, kTextAlignLeft);
+  CurveDrawTool::drawText(ctx, timeText(_columnStart + _columnCount - 1), _rcBottomScaleTime, Qt::black, frameFont,
                           kTextAlignRight);
 }

@@ -182,13 +182,16 @@ void CurveKline::drawCursor(QPainter* ctx) {
       text = CurveMenager::ChangeValueFormatAuto(*value);
     }
   }
-  const int fh = _defaultFontHeight;
+  // The page components size both boxes by their own cursor font; the chart alone by its default font.
+  const QFont& font = _cursorFont ? *_cursorFont : _smallFont;
+  const QFont* measure = _cursorFont ? &*_cursorFont : nullptr;
+  const int fh = _cursorFont ? QFontMetrics(*_cursorFont).height() : _defaultFontHeight;
   QRectF label(0, cy - fh / 2, _leftScaleWidth, fh);
-  const int d = static_cast<int>(label.width() - CurveDrawTool::calTextSize(nullptr, text).width());
+  const int d = static_cast<int>(label.width() - CurveDrawTool::calTextSize(measure, text).width());
   label.adjust(d, 0, 0, 0);
   if (!barometer) {
     CurveDrawTool::drawIcon(ctx, kValueLabelImage, label);
-    CurveDrawTool::drawText(ctx, text, label, Qt::black, &_smallFont, kTextAlignCenter);
+    CurveDrawTool::drawText(ctx, text, label, Qt::black, &font, kTextAlignCenter);
   }
 
   const int bar = _columnStart + _currentColumn;
@@ -196,8 +199,8 @@ void CurveKline::drawCursor(QPainter* ctx) {
       QString::asprintf("%.0f 涨:", _stuffData->GetCurveDataItemVal(kline::kTime, bar, 1)));
   const klinedraw::ColouredText change = bar < 1 ? klinedraw::ColouredText{QStringLiteral("--"), klinedraw::kNeutral}
                                                  : klinedraw::TimeBoxChangeText(heldClose(bar), heldClose(bar - 1));
-  const int w = static_cast<int>(CurveDrawTool::calTextSize(&_smallFont, time).width() +
-                                 CurveDrawTool::calTextSize(&_smallFont, change.text).width());
+  const int w = static_cast<int>(CurveDrawTool::calTextSize(&font, time).width() +
+                                 CurveDrawTool::calTextSize(&font, change.text).width());
   int x = static_cast<int>(cx) - w / 2;
   const double right = _bottomCurve->getRect().right();
   if (x < 0) {
@@ -205,10 +208,10 @@ void CurveKline::drawCursor(QPainter* ctx) {
   } else if (x + w > right) {
     x = static_cast<int>(right - w);
   }
-  const QRectF box(x, _rcBottomScaleTime.y(), w, _rcBottomScaleTime.height());
+  const QRectF box(x, _rcBottomScaleTime.y(), w, _cursorFont ? fh + 2 : _rcBottomScaleTime.height());
   if (barometer) return;
   CurveDrawTool::drawIcon(ctx, kTimeBoxImage, box.adjusted(-w / 20, 0, w / 20, 0));
   const QRectF inner = box.adjusted(0, box.height() / 10, 0, -box.height() / 10);
-  CurveDrawTool::drawText(ctx, time, inner, Qt::black, &_smallFont, kTextAlignLeft);
-  CurveDrawTool::drawText(ctx, change.text, inner, Colour(change.colour), &_smallFont, kTextAlignRight);
+  CurveDrawTool::drawText(ctx, time, inner, Qt::black, &font, kTextAlignLeft);
+  CurveDrawTool::drawText(ctx, change.text, inner, Colour(change.colour), &font, kTextAlignRight);
 }

@@ -95,8 +95,8 @@ std::optional<ColouredText> HeadChangeText(double close, double previous) {
 }
 
 ColouredText TimeBoxChangeText(std::optional<double> close, std::optional<double> previous) {
-  // A previous close of 0 would divide by zero: no change is known.
-  if (!close || !previous || *previous == 0 || IsMarker(*close) || IsMarker(*previous)) {
+  // A previous close at 0 would divide by (nearly) zero: no change is known.
+  if (!close || !previous || std::fabs(*previous) < 1e-6 || IsMarker(*close) || IsMarker(*previous)) {
     return {QStringLiteral("--"), kNeutral};
   }
   const double pct = (*close - *previous) / *previous * 100;

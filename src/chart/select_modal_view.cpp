@@ -24,6 +24,7 @@ SelectModalView::SelectModalView(QWidget* parent) : VZView(parent) {
   setBackgroundColor(Qt::white);
   const double w = kPickerFrame.width();
   auto* bar = new VZView(this);
+  _bar = bar;
   bar->setFrame(QRectF(0, 0, w, kBarHeight));
   bar->setBackgroundColor(QColor(0xf7, 0xf7, 0xf7));
   bar->setAutoresizingMask(VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleBottomMargin);

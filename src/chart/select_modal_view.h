@@ -40,6 +40,8 @@ class SelectModalView : public VZView {
   void setDelegate(SelectModalViewDelegate* delegate) { _delegate = delegate; }
   SelectModalViewDelegate* delegate() const { return _delegate; }
   QTableWidget* table() const { return _table; }
+  // The title bar, the picker's first subview.
+  QWidget* titleBar() const { return _bar; }
   // The detail text of a row ("√" for the current one).
   QString detailTextOfRow(int row) const;
 
@@ -48,10 +50,13 @@ class SelectModalView : public VZView {
   // Closes the picker and removes "ModalViewFocus"; the cancel button's action.
   void dismiss();
 
- private:
-  void reloadData();
+ protected:
+  // Shows the data source with the current row ticked; pickers with their own list show it there.
+  virtual void reloadData();
 
+ private:
   QTableWidget* _table = nullptr;
+  QWidget* _bar = nullptr;
   QLabel* _titleLabel = nullptr;
   QPushButton* _cancelButton = nullptr;
   QStringList _dataSource;
@@ -63,13 +68,13 @@ class SelectModalView : public VZView {
 class SelectModalViewController {
  public:
   SelectModalViewController();
-  ~SelectModalViewController();
+  virtual ~SelectModalViewController();
   SelectModalViewController(const SelectModalViewController&) = delete;
   SelectModalViewController& operator=(const SelectModalViewController&) = delete;
 
   SelectModalView* view() const { return _view; }
   // Shows the picker over the whole window of host and sets "ModalViewFocus".
-  void doModal(QWidget* host);
+  virtual void doModal(QWidget* host);
   bool isShown() const;
   // Landscape pickers turn to either landscape orientation only; others stay portrait.
   bool supportsOrientation(bool landscape) const { return _view->landscape() == landscape; }

@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,7 @@ constexpr int kMaxWaitMs = 600000;
 // A drag moves about once a frame.
 constexpr int kDragMoveMs = 16;
 constexpr int kMaxPageId = 65535;
+constexpr int kMaxWheelDelta = 12000;
 
 struct NamedKey {
   const char* name;
@@ -98,6 +100,11 @@ QString ReadStep(const QString& line, VZPageStep& step) {
     if ((args != 4 && args != 5) || !ReadPoint(words[1], words[2], step.from) ||
         !ReadPoint(words[3], words[4], step.to) || (args == 5 && !ReadInt(words[5], 1, kMaxDragMs, step.ms)))
       return QString("drag needs X1 Y1 X2 Y2 (points) and may have MS (1 to %1)").arg(kMaxDragMs);
+  } else if (command == "wheel") {
+    step.kind = VZPageStep::Kind::Wheel;
+    if (args != 3 || !ReadPoint(words[1], words[2], step.from) ||
+        !ReadInt(words[3], -kMaxWheelDelta, kMaxWheelDelta, step.delta) || step.delta == 0)
+      return QString("wheel needs X Y (points) and DELTA (-%1 to %1, not 0)").arg(kMaxWheelDelta);
   } else if (command == "key") {
     step.kind = VZPageStep::Kind::Key;
     const NamedKey* key = args == 1 ? FindKey(words[1]) : nullptr;
@@ -208,6 +215,10 @@ void VZPageStepRunner::Next() {
     case VZPageStep::Kind::Drag:
       StartDrag(step);
       return;
+    case VZPageStep::Kind::Wheel:
+      Wheel(step);
+      next();
+      return;
     case VZPageStep::Kind::Type:
       Type(step.text);
       next();
@@ -248,6 +259,15 @@ void VZPageStepRunner::Tap(const VZPageStep& step) {
   Mouse(step.from, Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
   Mouse(step.from, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
   Mouse(step.from, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+void VZPageStepRunner::Wheel(const VZPageStep& step) {
+  // The window hands a wheel event to the widget under the point.
+  Mouse(step.from, Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
+  const QPointF global = m_window->mapToGlobal(step.from);
+  QWheelEvent event(step.from, global, QPoint(), QPoint(0, step.delta), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(m_window, &event);
 }
 
 void VZPageStepRunner::StartDrag(const VZPageStep& step) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 struct VZPageStep {
-  enum class Kind { Tap, Drag, Type, Key, Wait, Settle, Shot, Open };
+  enum class Kind { Tap, Drag, Type, Key, Wait, Settle, Shot, Open, Wheel };
   Kind kind = Kind::Wait;
   // The step's line in its text, for messages.
   int line = 0;
@@ -28,6 +28,8 @@ struct VZPageStep {
   // The typed text, a shot's file or the code an opened page gets.
   QString text;
   int key = 0;
+  // A wheel step's angle delta (120 a notch; below 0 towards the user).
+  int delta = 0;
   int pageId = 0;
   // An opened page's further parameters ("KEY=VALUE" words).
   QVariantMap params;
@@ -68,6 +70,7 @@ class VZPageStepRunner : public QObject {
   void Next();
   void Fail(const VZPageStep& step, const char* what);
   void Tap(const VZPageStep& step);
+  void Wheel(const VZPageStep& step);
   void StartDrag(const VZPageStep& step);
   void DragMove();
   void Type(const QString& text);

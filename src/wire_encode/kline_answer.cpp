@@ -11,6 +11,7 @@ constexpr uint16_t kNoVolume = 33541;
 constexpr uint16_t kExRightsBlock = 0x8100;
 constexpr uint16_t kVolume = 13;
 constexpr uint16_t kAmount = 19;
+constexpr uint16_t kCirculatingShares = 407;
 constexpr int kTechDecimals = 2;
 
 }  // namespace
@@ -28,6 +29,7 @@ std::vector<uint8_t> VZBuildKLineAnswer(const VZKLineAnswer& a) {
     volume = b.AddField(kFieldTypeJWLONG | kVolume, 4);
     amount = b.AddField(kFieldTypeJWLONG | kAmount, 4);
   }
+  const int shares = prices && a.dCirculatingShares > 0 ? b.AddField(kFieldTypeJWLONG | kCirculatingShares, 4) : -1;
   std::vector<int> tech;
   for (uint16_t id : a.techIds) tech.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeJWLONG | id), 4));
 
@@ -50,6 +52,7 @@ std::vector<uint8_t> VZBuildKLineAnswer(const VZKLineAnswer& a) {
       b.AddValue(volume, VZJWLONGFromValue(bar.dVolume, 0));
       b.AddValue(amount, VZJWLONGFromValue(bar.dAmount, 0));
     }
+    if (shares >= 0) b.AddValue(shares, VZJWLONGFromValue(a.dCirculatingShares, 0));
     for (size_t k = 0; k < tech.size(); ++k) {
       const double v = k < bar.aTech.size() ? bar.aTech[k] : 0;
       b.AddValue(tech[k], VZJWLONGFromValue(v, kTechDecimals));

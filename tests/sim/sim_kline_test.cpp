@@ -1,6 +1,6 @@
 // The K-line answer of the simulated market, read back by the client's decoder: the last N bars or the N
-// ending at an end time, the two ex-rights days of 600000, week bars in both price forms, today's minute
-// bars in the packed time form, and the indicator columns of a "tech=" request.
+// ending at an end time, the two ex-rights days of 600000, week bars in both price forms, minute bars
+// in the packed time form, and the indicator columns of a "tech=" request.
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -104,7 +104,8 @@ TEST(SimKLineTest, MinuteBarsOfTodayArePackedAndTechAnswersCarryTheirColumns) {
   auto market = Market();
   Decoded five(vzsim::BuildSimKLineAnswer(*market, Ask("600000", 1, 100), 100));
   ASSERT_TRUE(five.data());
-  EXPECT_EQ(five.bars(), 21);
+  // Today's 21 bars come after the earlier days'.
+  EXPECT_EQ(five.bars(), 100);
   EXPECT_EQ(five.curve->GetUseingNewTimeType(), 1);
   EXPECT_GT(five.at(1, 0), 1e9);  // yymmddhhmm
 
@@ -121,6 +122,47 @@ TEST(SimKLineTest, MinuteBarsOfTodayArePackedAndTechAnswersCarryTheirColumns) {
   tech.code = "1A0001";
   EXPECT_NE(Decoded(vzsim::BuildSimKLineAnswer(*market, tech, 100)).data()->GetCurveDataItemWithID(32975, 1),
             nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SimKLineHistoryTest, EveryPeriodHoldsItsDepthAndStocksCarryTheirCirculatingShares) {
+  auto market = Market();
+  struct Case {
+    int period;
+    int held;
+  };
+  // Minute periods hold at least 300 bars, the day 600; week and month follow from the days.
+  for (const Case& c : {Case{0, 300}, Case{1, 300}, Case{2, 300}, Case{3, 300}, Case{4, 300}, Case{5, 600}}) {
+    SCOPED_TRACE(c.period);
+    Decoded all(vzsim::BuildSimKLineAnswer(*market, Ask("600000", c.period, 100000), 100));
+    ASSERT_TRUE(all.data());
+    EXPECT_GE(all.bars(), c.held);
+    for (int i = 1; i < all.bars(); ++i) ASSERT_GT(all.at(1, i), all.at(1, i - 1)) << i;
+    EXPECT_GT(all.at(407, 0), 0);
+    EXPECT_EQ(all.at(407, 0), all.at(407, all.bars() - 1));
+    // The newest N, and the N up to the oldest of them.
+    Decoded newest(vzsim::BuildSimKLineAnswer(*market, Ask("600000", c.period, 100), 100));
+    ASSERT_EQ(newest.bars(), 100);
+    EXPECT_EQ(newest.at(1, 99), all.at(1, all.bars() - 1));
+    SimKLineAsk older = Ask("600000", c.period, 101);
+    older.bHasEnd = true;
+    // Minute times go back in their packed form, as the chart sends them.
+    older.nEndTime = c.period < 5 ? ConvertOldFormatToNewTime(newest.at(1, 0)) : static_cast<uint32_t>(newest.at(1, 0));
+    Decoded before(vzsim::BuildSimKLineAnswer(*market, older, 100));
+    ASSERT_EQ(before.bars(), 101);
+    EXPECT_EQ(before.at(1, 100), newest.at(1, 0));
+    EXPECT_EQ(before.at(1, 0), all.at(1, all.bars() - 200));
+  }
+  for (int period : {6, 7}) {
+    Decoded grouped(vzsim::BuildSimKLineAnswer(*market, Ask("600000", period, 100000), 100));
+    EXPECT_GT(grouped.bars(), period == 6 ? 100 : 20);
+  }
+  // An index has no circulating shares.
+  Decoded index(vzsim::BuildSimKLineAnswer(*market, Ask("000001", 5, 10), 100));
+  EXPECT_EQ(index.at(407, 0), 0);
 }
 
 }  // namespace

@@ -83,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, PageStepsBadTest,
                                            BadCase{"tap -1 2", "line 1: tap"}, BadCase{"tap nan 2", "line 1: tap"},
                                            BadCase{"drag 1 2 3", "line 1: drag"},
                                            BadCase{"drag 1 2 3 4 0", "line 1: drag"},
+                                           BadCase{"wheel 1 2", "line 1: wheel"},
+                                           BadCase{"wheel 1 2 0", "line 1: wheel"},
+                                           BadCase{"wheel 1 2 99999", "line 1: wheel"},
                                            BadCase{"type", "line 1: type"}, BadCase{"key F99", "line 1: key"},
                                            BadCase{"key", "line 1: key"}, BadCase{"wait -5", "line 1: wait"},
                                            BadCase{"wait 5 6", "line 1: wait"}, BadCase{"settle now", "line 1: settle"},
@@ -106,6 +109,13 @@ class Pad : public QWidget {
   void mousePressEvent(QMouseEvent* e) override { events.emplace_back(e->type(), e->position()); }
   void mouseMoveEvent(QMouseEvent* e) override { events.emplace_back(e->type(), e->position()); }
   void mouseReleaseEvent(QMouseEvent* e) override { events.emplace_back(e->type(), e->position()); }
+  void wheelEvent(QWheelEvent* e) override {
+    events.emplace_back(e->type(), e->position());
+    wheelDeltas.push_back(e->angleDelta().y());
+  }
+
+ public:
+  std::vector<int> wheelDeltas;
 };
 
 class PageStepsRunTest : public ::testing::Test {
@@ -179,6 +189,25 @@ TEST_F(PageStepsRunTest, ADragKeepsItsMovesAndReleaseOnThePressedWidget) {
     ++moves;
   }
   EXPECT_GE(moves, 2);
+}
+
+TEST(PageStepsWheelLineTest, ReadsThePointAndTheDelta) {
+  const VZPageStepsRead read = VZParsePageSteps("wheel 100 200.5 -120 # narrower");
+  ASSERT_TRUE(read.ok()) << read.error.toStdString();
+  ASSERT_EQ(read.steps.size(), 1u);
+  EXPECT_EQ(read.steps[0].kind, Kind::Wheel);
+  EXPECT_EQ(read.steps[0].from, QPointF(100, 200.5));
+  EXPECT_EQ(read.steps[0].delta, -120);
+}
+
+TEST_F(PageStepsRunTest, AWheelReachesTheWidgetUnderThePoint) {
+  ASSERT_TRUE(Run("wheel 30 150 -120\nwheel 40 160 240\nwheel 50 35 120"));
+  EXPECT_EQ(pad.wheelDeltas, (std::vector<int>{-120, 240}));
+  std::vector<std::pair<QEvent::Type, QPointF>> wheels;
+  for (const auto& e : pad.events)
+    if (e.first == QEvent::Wheel) wheels.push_back(e);
+  ASSERT_EQ(wheels.size(), 2u);
+  EXPECT_EQ(wheels[0].second, QPointF(30, 50));
 }
 
 TEST_F(PageStepsRunTest, TypingGoesToTheWidgetATapFocused) {

@@ -19,6 +19,8 @@ class VZButton : public VZView {
   // Nibs name the background pictures by bundle file; they stretch at their middle column and row.
   Q_PROPERTY(QString image READ imageName WRITE setImageName)
   Q_PROPERTY(QString highlightedImage READ highlightedImageName WRITE setHighlightedImageName)
+  // Nibs give a button its normal title as "title".
+  Q_PROPERTY(QString title READ normalTitle WRITE setNormalTitle)
 
  public:
   explicit VZButton(QWidget* parent = nullptr);
@@ -32,6 +34,8 @@ class VZButton : public VZView {
   VZImage backgroundImage(VZControlState state) const;
   void setImageName(const QString& name);
   QString imageName() const { return m_imageNames[0]; }
+  void setNormalTitle(const QString& title) { setTitle(title, VZControlState::Normal); }
+  QString normalTitle() const { return title(VZControlState::Normal); }
   void setHighlightedImageName(const QString& name);
   QString highlightedImageName() const { return m_imageNames[1]; }
   void setTitleFont(const QFont& font);

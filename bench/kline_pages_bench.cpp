@@ -1,0 +1,137 @@
+// The landscape K-line page during a drag: one redraw after a one-bar move (the drag step's curve
+// calculation and the whole drawing pass) with 256 bars of 2 points shown of 1,000 held and MACD below,
+// on a 568-point-wide chart, as a ratio to QPainter filling the same area in the same run.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "chart/chart_constants.h"
+#include "comm/curve_data.h"
+#include "pages/kline/curve_kline_heng.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/view.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kHeld = 1000;
+constexpr int kShown = 256;
+constexpr int kBarWidth = 2;
+constexpr int kMacd = 3;
+
+std::unique_ptr<CVZCurveData> Bars(int n) {
+  auto data = std::make_unique<CVZCurveData>();
+  for (int i = 0; i < n; ++i) {
+    const double close = 10 + 2 * std::sin(i / 40.0) + 0.3 * std::sin(i / 3.0);
+    const double open = close + 0.1 * std::cos(i * 0.7);
+    data->AppendCurveDataItem(20000101 + i, kCurveAppendIndex, 1, 1);
+    data->AppendCurveDataItem(open, kCurveAppendIndex, chartdata::kOpen, 1);
+    data->AppendCurveDataItem(std::max(open, close) + 0.2, kCurveAppendIndex, chartdata::kHigh, 1);
+    data->AppendCurveDataItem(std::min(open, close) - 0.2, kCurveAppendIndex, chartdata::kLow, 1);
+    data->AppendCurveDataItem(close, kCurveAppendIndex, chartdata::kClose, 1);
+    data->AppendCurveDataItem(1e5 + 3e4 * std::sin(i), kCurveAppendIndex, chartdata::kVolume, 1);
+  }
+  return data;
+}
+
+class BenchHeng : public CurveKline_heng {
+ public:
+  using CurveKline_heng::CurveKline_heng;
+  void hold(std::unique_ptr<CVZCurveData> data) {
+    _stuffData = std::move(data);
+    _stuffCol = kHeld;
+    _columnWidth = kBarWidth;
+    _columnCount = kShown;
+    _columnStart = kHeld / 2;
+    _currentTechType = kMacd;
+    _techTypeArrayCount = std::max(_techTypeArrayCount, 1);
+  }
+};
+
+struct Chart {
+  Chart() {
+    // A tall screen widens the 480-point landscape frame to 568: 513 points of graph, 256 bars of 2.
+    VZMainScreen::setBounds(QRectF(0, 0, 320, 568));
+    page.setTag(2217);
+    chart = new BenchHeng(VZNibDecoding{}, &page);
+    chart->setPageId(2217);
+    chart->setFrame(QRectF(0, 0, 480, 320));
+    chart->setPageData(std::make_shared<QVariantMap>(QVariantMap{{"stockCode", "600000"}}));
+    chart->onFinishInflate();
+    chart->hold(Bars(kHeld));
+    chart->calculateCurveData();
+    // A finger down in the upper graph, then a long move: a drag from here on.
+    const QRectF g = chart->rcTopGraph();
+    at = QPointF(g.center().x(), g.center().y());
+    chart->touchesBeganSet({at});
+    chart->touchesMovedSet({at + QPointF(120, 0)});
+    at += QPointF(120, 0);
+  }
+  VZView page;
+  BenchHeng* chart = nullptr;
+  QPointF at;
+};
+
+Chart& TheChart() {
+  static Chart chart;
+  return chart;
+}
+
+double g_fillNanos = 0;
+
+double Time(benchmark::State& state, const std::function<void()>& step) {
+  const auto start = Clock::now();
+  for (auto _ : state) step();
+  return std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+         static_cast<double>(state.iterations());
+}
+
+void BM_PlainFillOfTheLandscapeChart(benchmark::State& state) {
+  QImage image(568, 320, QImage::Format_ARGB32_Premultiplied);
+  g_fillNanos = Time(state, [&] {
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), Qt::white);
+  });
+}
+BENCHMARK(BM_PlainFillOfTheLandscapeChart)->Unit(benchmark::kMicrosecond);
+
+void BM_DragRedrawOf256Of1000Bars(benchmark::State& state) {
+  Chart& c = TheChart();
+  if (c.chart->moveAction() != 1) state.SkipWithError("the move did not start a drag");
+  if (c.chart->columnCount() < kShown - 2) state.SkipWithError("the window does not show 256 bars");
+  QImage image(568, 320, QImage::Format_ARGB32_Premultiplied);
+  double step = kBarWidth;
+  const double nanos = Time(state, [&] {
+    // One bar back and forth, so the window stays inside the held bars.
+    step = -step;
+    c.at += QPointF(step, 0);
+    c.chart->touchesMovedSet({c.at});
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    c.chart->drawRect(&painter);
+  });
+  if (g_fillNanos > 0) state.counters["ratio_vs_fill"] = nanos / g_fillNanos;
+  state.counters["shown"] = c.chart->columnCount();
+}
+BENCHMARK(BM_DragRedrawOf256Of1000Bars)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
