@@ -186,8 +186,12 @@ QXDataGridComponent::~QXDataGridComponent() {
 }
 
 void QXDataGridComponent::awakeFromNib(const VZNib& nib) {
+  takeSettingLabels(&nib);
+}
+
+void QXDataGridComponent::takeSettingLabels(const VZNib* nib) {
   auto take = [&](QPointer<QLabel>& outlet, const char* name) {
-    if (!outlet) outlet = nib.Find<QLabel>(QString::fromLatin1(name));
+    if (!outlet && nib) outlet = nib->Find<QLabel>(QString::fromLatin1(name));
     if (!outlet) outlet = findChild<QLabel*>(QString::fromLatin1(name));
     if (outlet) outlet->hide();
   };

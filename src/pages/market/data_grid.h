@@ -86,6 +86,8 @@ class QXDataGridComponent : public CompView,
   ~QXDataGridComponent() override;
 
   void awakeFromNib(const VZNib& nib) override;
+  // The setting labels by object name, from the nib when given, else among the component's children.
+  void takeSettingLabels(const VZNib* nib = nullptr);
   void onFinishInflate() override;
   // Takes the source and builds the views, the label pool and the title row; nothing without a source.
   virtual void initWithTitles(const QRectF& frame, std::unique_ptr<QXDataGridComponentDataSource> source,
