@@ -245,6 +245,8 @@ void Table_DDE::onFinishInflate() {
 }
 
 QString Table_DDE::requestText() {
+  // A turn the time-out gave up is over: the next plain request starts at the top again.
+  if (!_bupdate) _bPageturn = false;
   if (!_bPageturn) _startRow = 0;
   const bool stock = !isInstant();
   const int sort = _sortid, order = _sortorder;
