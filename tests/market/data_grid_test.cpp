@@ -5,7 +5,9 @@
 // folder to keep the pictures in.
 #include <QImage>
 
+#include "app/app_frame.h"
 #include "config/setting_vars_proxy.h"
+#include "services/collect_user_behavior.h"
 #include "grid_answers.h"
 #include "market_test_support.h"
 #include "pages/market/data_grid.h"
@@ -223,6 +225,20 @@ TEST_F(DataGridTest, TitlePressesSortFromTheFirstRowAgainstTheEcho) {
     EXPECT_FALSE(VZIsHidden(grid->sortMarkRight()));
     EXPECT_EQ(grid->sortMarkRight()->frame(), QRectF(80 + 10, 0, 80, 40));
   }
+  // With usage statistics on, a press is recorded as "<page>.<sort id>", a tap.
+  CCollectUserBehavior* collector = m_frame->GetCollectUserBehavior();
+  ASSERT_NE(collector, nullptr);
+  std::vector<std::string> records;
+  collector->SetRecordSink([&](CVZString8&, CVZString8& path, CVZString8& type, CVZString8&) {
+    records.push_back(std::string(path.Ptr()) + " " + type.Ptr());
+  });
+  collector->SetOnOff(1);
+  grid->presstitlebuttonDown(grid->titleButton(3));
+  collector->SetOnOff(0);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0], "2258.34818 1");
+  Feed(grid, kRankIds, 95, 0, 20, {{33283, 34818}, {33280, 1}});
+
   const int before = Comm()->GetRequestCount();
   grid->presstitlebuttonDown(grid->titleButton(1));
   EXPECT_EQ(Comm()->GetRequestCount(), before) << "the code column sends nothing";
