@@ -249,6 +249,9 @@ TEST_F(DataGridTest, TitlePressesSortFromTheFirstRowAgainstTheEcho) {
   Feed(grid, kRankIds, 95, 0, 20, {{33283, 55}, {33280, 0}});
   EXPECT_EQ(grid->sortMarkLeft()->currentTitle(), "名称↑");
   EXPECT_TRUE(VZIsHidden(grid->sortMarkRight()));
+  Feed(grid, kRankIds, 95, 0, 20, {{33283, 99999}, {33280, 1}});
+  EXPECT_EQ(grid->sortMarkLeft()->currentTitle(), "名称↑") << "a sort outside the columns leaves the marks";
+  EXPECT_FALSE(VZIsHidden(grid->sortMarkLeft()));
   Feed(grid, kRankIds, 95, 0, 20);
   EXPECT_TRUE(VZIsHidden(grid->sortMarkLeft()));
   EXPECT_TRUE(SentTextOf(grid).contains("sortid=-1\r\n"));
