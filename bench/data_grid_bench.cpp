@@ -114,12 +114,7 @@ void BM_SetSixHundredLabelTexts(benchmark::State& state) {
   Bench& b = TheBench();
   g_plainSet = Nanos(state, [&](int i) {
     const std::vector<QString>& t = b.texts[i % 2];
-    for (size_t k = 0; k < b.plain.size(); ++k) {
-      b.plain[k]->setText(t[k]);
-      QPalette palette = b.plain[k]->palette();
-      palette.setColor(QPalette::WindowText, k % 2 ? Qt::red : Qt::darkGreen);
-      b.plain[k]->setPalette(palette);
-    }
+    for (size_t k = 0; k < b.plain.size(); ++k) b.plain[k]->setText(t[k]);
   });
 }
 BENCHMARK(BM_SetSixHundredLabelTexts)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <vector>
 
 #include "app/app_frame.h"
 #include "app/public_proxy.h"
@@ -434,9 +435,8 @@ void QXDataGridComponent::fillData() {
   }
   const QList<QWidget*> fixed = vLeftContent_ ? VZSubviews(vLeftContent_) : QList<QWidget*>();
   const QList<QWidget*> moving = vRightContent_ ? VZSubviews(vRightContent_) : QList<QWidget*>();
-  for (const QList<QWidget*>* labels : {&fixed, &moving})
-    for (QWidget* view : *labels)
-      if (auto* label = qobject_cast<QLabel*>(view)) label->setText(QStringLiteral(" "));
+  // Labels the rows do not reach show one space; the others get their cell's text straight away.
+  std::vector<bool> fixedFilled(static_cast<size_t>(fixed.size())), movingFilled(static_cast<size_t>(moving.size()));
   if (m_dataSource) {
     for (int r = 0; r < m_dataSource->data.size(); ++r) {
       const QStringList& row = m_dataSource->data[r];
@@ -449,9 +449,16 @@ void QXDataGridComponent::fillData() {
         if (!label) continue;
         label->setText(row[c]);
         SetTextColour(label, c < colours.size() ? colours[c] : QColor(Qt::black));
+        (c == 0 ? fixedFilled : movingFilled)[static_cast<size_t>(index)] = true;
       }
     }
   }
+  for (int i = 0; i < fixed.size(); ++i)
+    if (auto* label = qobject_cast<QLabel*>(fixed[i]); label && !fixedFilled[static_cast<size_t>(i)])
+      label->setText(QStringLiteral(" "));
+  for (int i = 0; i < moving.size(); ++i)
+    if (auto* label = qobject_cast<QLabel*>(moving[i]); label && !movingFilled[static_cast<size_t>(i)])
+      label->setText(QStringLiteral(" "));
   setScrollTouchable(true);
 }
 
