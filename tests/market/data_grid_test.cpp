@@ -165,6 +165,15 @@ TEST_F(DataGridTest, SettingsComeFromTheNibsLabels) {
   EXPECT_EQ(grid->vRightContent()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).size(), 20 * 11);
   EXPECT_EQ(grid->titleButton(1)->frame().width(), 90);
 
+  // On the 568-point screen a 480 frame is laid out 568 wide, and stays so after an answer.
+  VZMainScreen::setBounds(QRectF(0, 0, 320, 568));
+  QXDataGridComponent* tall = Made("55,4,10", 20, "1208");
+  EXPECT_EQ(tall->vLeft()->frame().width(), 568);
+  EXPECT_EQ(tall->contentWidth(), 568);
+  Feed(tall, {55, 4, 10}, 30, 0, 20);
+  EXPECT_EQ(tall->vLeft()->contentSize().width(), 568);
+  VZMainScreen::setBounds(QRectF(0, 0, 480, 320));
+
   // Without a request id the view's tag asks; a missing row label asks for none.
   QXDataGridComponent* bare = Made("55,4,10", 0, QString());
   EXPECT_EQ(bare->protocalId(), 4321);
