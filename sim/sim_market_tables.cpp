@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "comm/answer_format.h"
+#include "sim_dde_tables.h"
 #include "sim_index_bar.h"
 #include "sim_market.h"
 #include "sim_market_lists.h"
@@ -140,8 +141,12 @@ Page PageOf(const SimTableRequest& request, int total) {
 
 // The page's rows with name, code, latest, rise and change, and the ranked column when extraId is not
 // one of them.
+// The landscape grid's columns of the ranking beside the five base columns and the ranked one.
+const int kGridCriteria[] = {34819, 13, 19, 34312, 34311, 48, 34304};
+
 std::string Build(const std::vector<Row>& rows, const Page& page, int total, int extraId,
-                  const std::vector<std::pair<uint16_t, int32_t>>& extras) {
+                  const std::vector<std::pair<uint16_t, int32_t>>& extras, SimMarket* gridMarket = nullptr,
+                  int minute = 0) {
   CVZTableFileBuilder b(1, 0);
   b.AddHeadInt(kExtraTotal, total);
   b.AddHeadInt(kExtraFirst, page.first);
@@ -153,6 +158,10 @@ std::string Build(const std::vector<Row>& rows, const Page& page, int total, int
   const int change = b.AddField(kFieldTypeText | kChange, 16);
   const bool ownColumn = extraId > 0 && extraId != kLast && extraId != kRise && extraId != kChange;
   const int extra = ownColumn ? b.AddField(static_cast<uint16_t>(kFieldTypeText | extraId), 24) : -1;
+  std::vector<std::pair<int, int>> grid;  // criterion, field
+  if (gridMarket)
+    for (int id : kGridCriteria)
+      if (id != extraId) grid.emplace_back(id, b.AddField(static_cast<uint16_t>(kFieldTypeText | id), 24));
   b.SetRecordCount(static_cast<uint32_t>(page.count));
   for (int i = page.first; i < page.first + page.count; ++i) {
     const Row& r = rows[static_cast<size_t>(i)];
@@ -163,6 +172,11 @@ std::string Build(const std::vector<Row>& rows, const Page& page, int total, int
     b.AddTextCell(rise, U16(SimSignedText(r.quote.Rise(), true)), colour);
     b.AddTextCell(change, U16(SimSignedText(r.quote.Change(), false)), colour);
     if (extra >= 0) b.AddTextCell(extra, U16(r.keyText), r.keyColour);
+    for (const auto& [id, field] : grid) {
+      Row cell = r;
+      Rank(*gridMarket, id, minute, cell);
+      b.AddTextCell(field, U16(cell.keyText), cell.keyColour);
+    }
   }
   const std::vector<uint8_t> file = b.Build();
   return std::string(file.begin(), file.end());
@@ -170,11 +184,11 @@ std::string Build(const std::vector<Row>& rows, const Page& page, int total, int
 
 std::string PagedAnswer(SimMarket& market, std::vector<Row> rows, const SimTableRequest& request, int minute,
                         int sortId, bool sorted, bool ascending,
-                        const std::vector<std::pair<uint16_t, int32_t>>& extras) {
+                        const std::vector<std::pair<uint16_t, int32_t>>& extras, bool gridColumns = false) {
   for (Row& r : rows) Rank(market, sortId, minute, r);
   if (sorted) SortRows(rows, ascending);
   const int total = static_cast<int>(rows.size());
-  return Build(rows, PageOf(request, total), total, sortId, extras);
+  return Build(rows, PageOf(request, total), total, sortId, extras, gridColumns ? &market : nullptr, minute);
 }
 
 const SimSecurity* SectorOfRequest(SimMarket& market, const SimTableRequest& request) {
@@ -188,13 +202,14 @@ const SimSecurity* SectorOfRequest(SimMarket& market, const SimTableRequest& req
 }  // namespace
 
 bool IsSimMarketTable(long requestId) {
-  return requestId == kSimIndexListRequest || requestId == kSimMarketRankRequest ||
+  return IsSimDDETable(requestId) || requestId == kSimIndexListRequest || requestId == kSimMarketRankRequest ||
          requestId == kSimSectorRankRequest || requestId == kSimSectorHeadRequest ||
          requestId == kSimSectorStocksRequest || IsSimMarketList(requestId);
 }
 
 std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const SimTableRequest& request,
                                       int minute) {
+  if (IsSimDDETable(requestId)) return BuildSimDDETableAnswer(market, requestId, request, minute);
   switch (requestId) {
     case kSimIndexListRequest: {
       std::vector<const SimSecurity*> indices;
@@ -210,7 +225,7 @@ std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const S
       for (const SimSecurity* s : market.Listed())
         if (InPickerMarket(*s, marketId)) members.push_back(s);
       return PagedAnswer(market, RowsOf(market, members, minute), request, minute, sortId, true, order == 1,
-                         {{kExtraSortId, sortId}, {kExtraSortOrder, 1 - order}});
+                         {{kExtraSortId, sortId}, {kExtraSortOrder, 1 - order}}, true);
     }
     case kSimSectorRankRequest:
       return PagedAnswer(market, RowsOf(market, SimSectors(market), minute), request, minute, kRise, true, false,

@@ -1,7 +1,8 @@
 #include "pages/market/market_nib_classes.h"
 
+#include "pages/market/data_grid.h"
+#include "pages/market/dde_tables.h"
 #include "pages/market/navigation_item_znxg.h"
-
 #include "pages/market/sector_page.h"
 #include "pages/market/table_base_view.h"
 #include "pages/market/table_foreign_futures.h"
@@ -33,6 +34,9 @@ void VZRegisterMarketNibClasses() {
   VZRegisterNibClass<TableWaveSelectStock>("TableWaveSelectStock");
   VZRegisterNibClass<TableForeignFutures>("TableForeignFutures");
   VZRegisterNibClass<TableGlobalMarket>("TableGlobalMarket");
+  VZRegisterNibClass<QXDataGridComponent>("QXDataGridComponent");
+  VZRegisterNibClass<DDETablebk>("DDETablebk");
+  VZRegisterNibClass<Table_DDE>("Table_DDE");
   VZNibClassRegistry::Register("TableBaseCellView", VZNibMakerOf<TableBaseCellView>());
   // The market nibs place plain image views.
   if (!VZNibClassRegistry::IsRegistered("VZImageView"))
