@@ -192,7 +192,7 @@ TEST_F(DataGridTest, RequestTexts) {
   EXPECT_TRUE(SentTextOf(rank).contains("sortid=34818\r\nsortorder=0")) << "no special default";
 
   // 1290 carries the chosen sector only when there is one.
-  QXDataGridComponent* members = Page("SectorStocksGridPage", 2259);
+  QXDataGridComponent* members = Page("SectorStocksGridPage", 2260);
   EXPECT_FALSE(SentTextOf(members).contains("stockcode="));
   m_ui.m_publicValues.insert("bankuai_code", "880301");
   EXPECT_TRUE(SentTextOf(members).endsWith("sortorder=0\r\nstockcode=880301\r\n")) << LastSent().toStdString();

@@ -97,7 +97,7 @@ TEST_F(QuoteListsTest, EachListSendsItsRequestIdAndCommand) {
 }
 
 TEST_F(QuoteListsTest, TheWaveListSendsItsLabelLineAndTwentyRowsAndEmptiesFirst) {
-  auto* wave = List<TableWaveSelectStock>("WaveSelectPage", 2237);
+  auto* wave = List<TableWaveSelectStock>("RedWaveSelectPage", 2255);
   ASSERT_NE(wave, nullptr);
   auto* label = wave->findChild<QLabel*>("propertyLabel");
   label->setText("35rows=x");
