@@ -72,7 +72,8 @@ int DifferentPixels(const QImage& a, const QImage& b, const QRect& area) {
 
 TEST(FeatureMenusTest, TheCloudRowOpensTheStockKLineOfTheDefaultStockWithTheCloudMacd) {
   MenuRun tapped;
-  RunMenuPage(tapped, "2272", nullptr, std::string(kTapCloudRow) + "settle\nwait 1000\nsettle\n", kKLineAnswers);
+  RunMenuPage(tapped, "2272", nullptr, std::string(kTapCloudRow) + "settle\nwait 1000\nsettle\n",
+              kKLineAnswers);
   EXPECT_TRUE(AskedFromPage(tapped.sim, 1251, "600000", 2216)) << "no K-line request for 600000";
   tapped.sim.Stop();
 

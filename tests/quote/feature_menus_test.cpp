@@ -17,8 +17,8 @@
 #include "app/frame_test_support.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
-#include "config/setting_vars_proxy.h"
 #include "config/setting_variables.h"
+#include "config/setting_vars_proxy.h"
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
 #include "pages/quote/feature_menus.h"
@@ -93,8 +93,10 @@ class FeatureMenusTest : public ::testing::Test {
     m_frame.reset();
     g_pAppFrame = nullptr;
     m_frame = vztest::MakeFrame(true);
-    if (codes.index) QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastIndexCode, *codes.index, kVZSegLastStockCode);
-    if (codes.stock) QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastStockCode, *codes.stock, kVZSegLastStockCode);
+    if (codes.index)
+      QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastIndexCode, *codes.index, kVZSegLastStockCode);
+    if (codes.stock)
+      QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastStockCode, *codes.stock, kVZSegLastStockCode);
     SetAccount("13800000000");
     m_ui.calls.clear();
   }
@@ -167,7 +169,8 @@ TEST_F(FeatureMenusTest, TheLastViewedCodeOfEachMarketTypeWithItsDefaultAndTheIn
   };
   for (const Case& c : cases) {
     Fresh(c.codes);
-    if (c.sector) QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastSectorCode, *c.sector, kVZSegLastStockCode);
+    if (c.sector)
+      QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastSectorCode, *c.sector, kVZSegLastStockCode);
     const QString code = Table_Level2::getStockCode(c.market);
     EXPECT_EQ(code, c.expected) << c.market << " " << c.codes.index.value_or("-") << " "
                                 << c.codes.stock.value_or("-");
@@ -286,7 +289,8 @@ TEST_F(FeatureMenusTest, TheCloudRowAsksAnUnregisteredUserToLogInAndOnlyOkLeadsT
       EXPECT_TRUE(m_ui.calls.isEmpty());
       EXPECT_EQ(Variable("TechForKLineGG"), -1);
       alert->clickButton(button);
-      EXPECT_EQ(m_ui.calls, button == 1 ? QStringList{R"(GoToPageWithId 2001 {"Login":"YES"})"} : QStringList{});
+      EXPECT_EQ(m_ui.calls,
+                button == 1 ? QStringList{R"(GoToPageWithId 2001 {"Login":"YES"})"} : QStringList{});
       EXPECT_EQ(Variable("TechForKLineGG"), -1);
       // The other groups open for everyone.
       m_ui.calls.clear();
@@ -382,7 +386,8 @@ TEST_F(FeatureMenusTest, ThePickersSecondColumnFollowsTheFirstAndOkStoresTheClam
   struct Case {
     int type, second, storedSecond;
   } clamp[] = {{4, 5, 2}, {4, -1, 2}, {4, 3, 2}, {4, 1, 1}, {0, 5, 5}, {3, 4, 4}};
-  for (const Case& c : clamp) EXPECT_EQ(VZClampXuangguSecond(c.type, c.second), c.storedSecond) << c.type << c.second;
+  for (const Case& c : clamp)
+    EXPECT_EQ(VZClampXuangguSecond(c.type, c.second), c.storedSecond) << c.type << c.second;
 
   // OK through the nib's button: indicator selection on "MACD".
   picker->selectRow(2, 1);
@@ -454,6 +459,10 @@ TEST_F(FeatureMenusTest, PicturesOfTheMenuPages) {
   ASSERT_TRUE(level2);
   level2->willAppear();
   Render(m_page, "level2.png");
+  Table_KWTR* kwtr = Load<Table_KWTR>("WaveSelectMenuPage", "kwtrMenu");
+  ASSERT_TRUE(kwtr);
+  kwtr->willAppear();
+  Render(m_page, "wave_select.png");
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "app/ui_public_proxy.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
-#include "config/setting_vars_proxy.h"
 #include "config/setting_variables.h"
+#include "config/setting_vars_proxy.h"
 #include "kit/vz_string.h"
 #include "platform/strings_table.h"
 #include "platform/ui/image_plus.h"
@@ -27,7 +27,10 @@ namespace {
 constexpr VZMenuRow kLevel2Rows[] = {
     {0, 0, "大盘分时BBD", {kVZVarFenShiIndexTech, ECurveTech_FS_BBD, kVZIndexTrendPageId, VZMenuCode::Index}},
     {0, 1, "大盘K线BBD", {kVZVarKLineIndexTech, ECurveTech_BBD, kVZIndexKLinePageId, VZMenuCode::Index}},
-    {0, 2, "个股分时DDE", {kVZVarFenShiStockTech, ECurveTech_FS_DDJL, kVZStockTrendPageId, VZMenuCode::Stock}},
+    {0,
+     2,
+     "个股分时DDE",
+     {kVZVarFenShiStockTech, ECurveTech_FS_DDJL, kVZStockTrendPageId, VZMenuCode::Stock}},
     {0, 3, "个股K线DDE", {kVZVarKLineStockTech, ECurveTech_DDJL, kVZStockKLinePageId, VZMenuCode::Stock}},
     {1, 0, "个股十档买卖", {nullptr, 0, kVZStockQuotePageId, VZMenuCode::Stock, kVZBaojiaOrderBook}},
     {1, 1, "个股买卖队列", {nullptr, 0, kVZStockQuotePageId, VZMenuCode::Stock, kVZBaojiaOrderBook}},
@@ -44,9 +47,8 @@ constexpr const char* kKwtrHeaders[] = {"澜汐谱线选股", "其他选股模�
 constexpr const char* kXuangguTypes[kVZXuangguTypeCount] = {"涨幅选股", "跌幅选股", "换手选股", "创新高选股",
                                                             "指标选股"};
 constexpr const char* kXuangguIndicators[kVZXuangguIndicatorCount] = {"KDJ", "布林线", "MACD"};
-constexpr const char* kXuangguPeriods[kVZXuangguPeriodCount] = {"近5个交易日",  "近10个交易日",
-                                                               "近30个交易日", "近60个交易日",
-                                                               "近100个交易日", "近250个交易日"};
+constexpr const char* kXuangguPeriods[kVZXuangguPeriodCount] = {
+    "近5个交易日", "近10个交易日", "近30个交易日", "近60个交易日", "近100个交易日", "近250个交易日"};
 
 // The stored 8-bit value as text; a null string when it is absent, empty or not UTF-8.
 QString StoredCode(const char* variable) {
@@ -96,7 +98,8 @@ int VZMenuSectionCount(std::span<const VZMenuRow> rows) {
 }
 
 int VZMenuRowCount(std::span<const VZMenuRow> rows, int section) {
-  return int(std::count_if(rows.begin(), rows.end(), [&](const VZMenuRow& each) { return each.section == section; }));
+  return int(std::count_if(rows.begin(), rows.end(),
+                           [&](const VZMenuRow& each) { return each.section == section; }));
 }
 
 QString VZMenuStockCode(int marketType) {
@@ -133,7 +136,8 @@ bool VZMenuUserRegistered() {
 }
 
 int VZRunMenuAction(const VZMenuAction& action) {
-  if (action.techVariable) QX_Setting_Vars_Proxy::SetVariableValue(action.techVariable, action.techType, kVZMenuSegment);
+  if (action.techVariable)
+    QX_Setting_Vars_Proxy::SetVariableValue(action.techVariable, action.techType, kVZMenuSegment);
   const QString code = CodeOf(action.code);
   if (action.baojiaIndex <= 0) return QX_UI_Public_Proxy::GogoPageWithId(action.pageId, code);
   QVariantMap params{{QString::fromLatin1(kVZPageParamBaojiaIndex), action.baojiaIndex}};
@@ -157,13 +161,15 @@ void VZMenuWillAppear(QWidget* view, bool scrollToTop) {
     if (scrollToTop) table->setContentOffset(QPointF(0, 0), false);
   }
   if (QXUITabFm* frame = VZTabFrame()) {
-    if (NavigationControllEx* stack = frame->getCurStackController()) stack->setNavigationBarHidden(false, false);
+    if (NavigationControllEx* stack = frame->getCurStackController())
+      stack->setNavigationBarHidden(false, false);
   }
 }
 
 // ---- VZFeatureMenu
 
-VZFeatureMenu::VZFeatureMenu(std::span<const VZMenuRow> rows, QWidget* parent) : CompView(parent), m_rows(rows) {}
+VZFeatureMenu::VZFeatureMenu(std::span<const VZMenuRow> rows, QWidget* parent)
+    : CompView(parent), m_rows(rows) {}
 
 VZFeatureMenu::VZFeatureMenu(std::span<const VZMenuRow> rows, VZNibDecoding decoding, QWidget* parent)
     : CompView(decoding, parent), m_rows(rows) {}
@@ -207,7 +213,8 @@ int VZFeatureMenu::numberOfRowsInSection(VZTableView*, int section) {
 
 VZTableViewCell* VZFeatureMenu::cellForRowAtIndexPath(VZTableView*, const VZIndexPath& indexPath) {
   VZTableViewCell* cell = VZNewMenuCell();
-  if (const VZMenuRow* row = VZFindMenuRow(m_rows, indexPath)) cell->textLabel()->setText(VZMenuText(row->text));
+  if (const VZMenuRow* row = VZFindMenuRow(m_rows, indexPath))
+    cell->textLabel()->setText(VZMenuText(row->text));
   return cell;
 }
 
@@ -230,7 +237,8 @@ Table_Level2::Table_Level2(VZNibDecoding decoding, QWidget* parent)
 
 Table_KWTR::Table_KWTR(QWidget* parent) : VZFeatureMenu(VZKwtrRows(), parent) {}
 
-Table_KWTR::Table_KWTR(VZNibDecoding decoding, QWidget* parent) : VZFeatureMenu(VZKwtrRows(), decoding, parent) {}
+Table_KWTR::Table_KWTR(VZNibDecoding decoding, QWidget* parent)
+    : VZFeatureMenu(VZKwtrRows(), decoding, parent) {}
 
 QString Table_KWTR::titleForHeaderInSection(VZTableView*, int section) {
   if (section < 0 || section >= int(std::size(kKwtrHeaders))) return QString();

@@ -16,12 +16,12 @@
 #include <optional>
 #include <span>
 
+#include "pages/quote/jian_bao_jia.h"
 #include "platform/ui/button.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/picker_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
-#include "pages/quote/jian_bao_jia.h"
 #include "ui/comp_view.h"
 
 inline constexpr const char* kVZMenuStringsTable = "NormalNames";

@@ -23,15 +23,19 @@ constexpr const char* kHeaders[] = {"云参数", "决策密码", "大单净量�
 // The market barometer belongs to the index K-line page: the stock K-line page reads the stock indicator
 // only, so the barometer opens on page 2225 with the index code.
 constexpr VZJcmmRow kRows[] = {
-    {{0, 0, "云参数",
+    {{0,
+      0,
+      "云参数",
       {kVZVarKLineStockTech, ECurveTech_MACD_CLOUD, kVZStockKLinePageId, VZMenuCode::Stock, 0, true}},
      "经典中长指标，经过云平台优化，更准，收益更高"},
-    {{1, 0, "大盘晴雨表", {kVZVarKLineIndexTech, ECurveTech_DPQYB, kVZIndexKLinePageId, VZMenuCode::MainIndex}},
+    {{1,
+      0,
+      "大盘晴雨表",
+      {kVZVarKLineIndexTech, ECurveTech_DPQYB, kVZIndexKLinePageId, VZMenuCode::MainIndex}},
      "根据金融机构资金变化趋势，提示操作风险"},
     {{1, 1, "个股澜汐谱线", {kVZVarKLineStockTech, ECurveTech_KWTR, kVZStockKLinePageId, VZMenuCode::Stock}},
      "红色谱线提示买进，绿色谱线提示卖出"},
-    {{1, 2, "个股成交统计",
-      {nullptr, 0, kVZStockQuotePageId, VZMenuCode::Stock, kVZBaojiaVolumeStatistics}},
+    {{1, 2, "个股成交统计", {nullptr, 0, kVZStockQuotePageId, VZMenuCode::Stock, kVZBaojiaVolumeStatistics}},
      "统计个股主动买卖信息，发现主力资金动向，判断走势"},
     {{2, 0, "板块DDE排名", {nullptr, 0, kVZSectorDdeRankPageId}}, nullptr},
     {{2, 1, "个股DDE排名", {nullptr, 0, kVZStockDdeRankPageId}}, nullptr},
@@ -167,9 +171,11 @@ VZTableViewCell* Table_JCMM::cellForRowAtIndexPath(VZTableView*, const VZIndexPa
 void Table_JCMM::willDisplayCell(VZTableView*, VZTableViewCell* cell, const VZIndexPath&) {
   // A grouped table narrows the cell after it was made: the badge keeps its gap to the right edge.
   if (!cell) return;
-  if (auto* badge = cell->findChild<VZImageView*>(QString::fromLatin1(kBadgeName), Qt::FindDirectChildrenOnly)) {
+  if (auto* badge =
+          cell->findChild<VZImageView*>(QString::fromLatin1(kBadgeName), Qt::FindDirectChildrenOnly)) {
     const QRectF f = badge->frame();
-    badge->setFrame(QRectF(QPointF(cell->frame().width() - f.width() - kVZJcmmBadgeRightGap, f.y()), f.size()));
+    badge->setFrame(
+        QRectF(QPointF(cell->frame().width() - f.width() - kVZJcmmBadgeRightGap, f.y()), f.size()));
   }
 }
 
@@ -185,8 +191,9 @@ void Table_JCMM::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& 
 
 void Table_JCMM::showLoginAlert() {
   // The window layer keeps the shown alert and frees it after its dismissal.
-  auto* alert = new VZAlertView(QString::fromUtf8(kVZJcmmLoginTitle), QString::fromUtf8(kVZJcmmLoginMessage), this,
-                                QString::fromUtf8(kVZJcmmLoginCancel), {QString::fromUtf8(kVZJcmmLoginOk)});
+  auto* alert =
+      new VZAlertView(QString::fromUtf8(kVZJcmmLoginTitle), QString::fromUtf8(kVZJcmmLoginMessage), this,
+                      QString::fromUtf8(kVZJcmmLoginCancel), {QString::fromUtf8(kVZJcmmLoginOk)});
   alert->setTag(kVZJcmmLoginAlertTag);
   m_loginAlert = alert;
   alert->show();
