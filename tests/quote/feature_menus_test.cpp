@@ -32,6 +32,8 @@
 #include "support/qt_gui_app.h"
 #include "support/touch.h"
 #include "ui/frame_work.h"
+#include "ui/tab_controllers.h"
+#include "ui/tab_frame.h"
 
 // Readable failures for the recorded calls and texts.
 QT_BEGIN_NAMESPACE
@@ -433,6 +435,32 @@ TEST_F(FeatureMenusTest, ThePickerShowsTheStoredChoiceAndAFreshInstallationRowsZ
   Table_ZNXG_TJ bare;
   bare.OnPickerOK();
   EXPECT_TRUE(m_ui.calls.isEmpty());
+}
+
+TEST_F(FeatureMenusTest, TheMenusShowTheNavigationBarOfTheStackInFront) {
+  auto frame = std::make_unique<QXUITabFm>();
+  g_uiframeWork = frame.get();
+  frame->rootView()->resize(320, 460);
+  NavigationControllEx* stack = frame->getCurStackController();
+  ASSERT_TRUE(stack);
+  auto hiddenAfter = [&](CompView* menu) {
+    stack->setNavigationBarHidden(true, false);
+    menu->willAppear();
+    return stack->isNavigationBarHidden();
+  };
+  EXPECT_FALSE(hiddenAfter(Load<Table_Level2>("Level2MenuPage", "level2Menu")));
+  EXPECT_FALSE(hiddenAfter(Load<Table_KWTR>("WaveSelectMenuPage", "kwtrMenu")));
+  Table_JCMM* jcmm = Load<Table_JCMM>("FeatureTablesPage", "jcmmMenu");
+  ASSERT_TRUE(jcmm && jcmm->tableView());
+  // The feature tables page also comes back to its top.
+  m_page->resize(320, 200);
+  jcmm->tableView()->resize(320, 200);
+  jcmm->tableView()->reloadData();
+  jcmm->tableView()->setContentOffset(QPointF(0, 120));
+  EXPECT_FALSE(hiddenAfter(jcmm));
+  EXPECT_EQ(jcmm->tableView()->contentOffset(), QPointF(0, 0));
+  m_nib.reset();
+  g_uiframeWork = nullptr;
 }
 
 TEST_F(FeatureMenusTest, PicturesOfTheMenuPages) {
