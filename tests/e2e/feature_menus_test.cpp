@@ -1,13 +1,16 @@
 // The feature menus of the real program against vz-sim, driven by the page tool's input steps: on the
 // feature tables page (2272) a tap on the cloud-parameter row opens the stock K-line page 2216 for the
 // build's default stock 600000 with the cloud MACD chosen (its indicator button shows another caption
-// than the page opened on its own); on the Level-2 menu (2270) "个股十档买卖" opens the stock page for
-// 600000 on its order book.
+// than the page opened on its own); an unregistered user gets the login alert instead, whose "确定" alone
+// opens the login page; on the Level-2 menu (2270) "个股十档买卖" opens the stock page for 600000 on its
+// order book.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,23 @@ void RunMenuPage(MenuRun& run, const char* page, const char* code, const std::st
   if (const char* keep = getenv("VZ_MENU_SHOTS")) run.image.save(QString("%1/e2e_%2.png").arg(keep, page));
 }
 
+// The same run as RunPageTool, keeping what the program said (the page tool writes every page switch).
+QString RunSaying(MenuRun& run, const std::string& config, const char* page, const std::string& steps) {
+  QDir().mkpath(QString::fromStdString(run.dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(config));
+  if (!ports) return QString();
+  vztest::WriteSteps(run.dir.File("steps.txt"), steps);
+  vztest::ProgramProcess app(run.dir.path(), ports->quote, ports->http);
+  const QString png = QString::fromStdString(run.dir.File("page.png"));
+  if (!app.Start({"--quit-after", "60", "--shot", page, png, "--shot-steps",
+                  QString::fromStdString(run.dir.File("steps.txt"))}))
+    return QString();
+  if (!app.WaitForEnd(90000) || !app.NormalExit() || app.ExitCode() != 0) return QString();
+  run.image = QImage(png);
+  return app.Said();
+}
+
 // Whether a request for the id and code came in from the page.
 bool AskedFromPage(const vztest::SimProcess& sim, int requestId, const std::string& code, int pageId) {
   const std::vector<std::string> lines =
@@ -83,6 +103,31 @@ TEST(FeatureMenusTest, TheCloudRowOpensTheStockKLineOfTheDefaultStockWithTheClou
   plain.sim.Stop();
   ASSERT_EQ(tapped.image.size(), plain.image.size());
   EXPECT_GT(DifferentPixels(tapped.image, plain.image, kIndicatorButton), 40);
+}
+
+TEST(FeatureMenusTest, AnUnregisteredUserIsAskedToLogInAndOnlyOkOpensTheLoginPage) {
+  // The simulated session of the page runs hands out no passport: the account stays empty, and the
+  // program offers its login page once by itself after the start.
+  const std::string unregistered = "push-interval 300\n" + std::string(kKLineAnswers);
+  const QString login = R"(GoToPageWithId 2001 {"Login":"YES"})";
+  struct Case {
+    const char* steps;
+    int logins;
+  } cases[] = {
+      {"settle\n", 1},
+      // The alert's buttons: "取消" at the left, "确定" at the right.
+      {"tap 160 112\nsettle\ntap 90 275\nsettle\n", 1},
+      {"tap 160 112\nsettle\ntap 228 275\nsettle\n", 2},
+  };
+  for (const Case& c : cases) {
+    MenuRun run;
+    const QString said = RunSaying(run, unregistered, "2272", c.steps);
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said.count(login), c.logins) << c.steps << said.toStdString();
+    EXPECT_FALSE(said.contains("GoToPageWithId 2216")) << said.toStdString();
+    EXPECT_TRUE(run.sim.RecordLines("recv", "id=1251\\r\\n").empty());
+    run.sim.Stop();
+  }
 }
 
 TEST(FeatureMenusTest, TheLevel2OrderBookRowOpensTheStockPageOnItsBook) {
