@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QThread>
 #include <QUrl>
@@ -112,6 +113,25 @@ QByteArray VZFetchAdSwitchAnswer(const QString& url, int timeOutMs) {
 }
 
 }  // namespace
+
+int VZReadBundleKeyValue(const char* file, const char16_t* key, CVZString16& value) {
+  CVZString16 text;
+  if (!file || !key || !ReadUtf16File(file, text)) return 0;
+  CVZString16 found;
+  if (!VZGetKeyValueFromBuffer(Key(key), found, text) || found.GetLength() < 1) return 0;
+  value = found;
+  return 1;
+}
+
+QString VZConfiguredDefaultStockCode() {
+  CVZString16 value;
+  if (VZReadBundleKeyValue(kVZDingzhiFile, kVZDefaultStockCodeKey, value)) {
+    const QString code = CopyVZStringToNsString(&value).trimmed();
+    static const QRegularExpression kCode(QStringLiteral("^[A-Za-z0-9]{1,12}$"));
+    if (kCode.match(code).hasMatch()) return code;
+  }
+  return QString::fromLatin1(kVZFallbackDefaultStockCode);
+}
 
 void DINGZHIINFOR::GetString8(CVZString8& out) const {
   std::string links;

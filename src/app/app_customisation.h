@@ -3,6 +3,8 @@
 // switches of "function.dat". The frame's members that read these files live in app_customisation.cpp.
 #pragma once
 
+#include <QString>
+
 #include "kit/vz_string.h"
 
 class CVZString8;
@@ -76,3 +78,10 @@ class FunctionList {
 // bundle, the byte-order mark included in the text searched; 1 when found and not empty. Shared by the
 // three readers of the bundle's key=value files.
 int VZReadBundleKeyValue(const char* file, const char16_t* key, CVZString16& value);
+
+// The build's default stock code: what feature pages open with before any stock has been viewed. It is
+// the "defaultStockCode=" value of "dingzhi.dat"; "600000" when the record has none (or a value that is not a
+// code of letters and digits), the stock the quote components fall back on as well.
+inline constexpr const char16_t* kVZDefaultStockCodeKey = u"defaultStockCode=";
+inline constexpr const char* kVZFallbackDefaultStockCode = "600000";
+QString VZConfiguredDefaultStockCode();

@@ -1,5 +1,6 @@
 #include "pages/quote/quote_nib_classes.h"
 
+#include "pages/quote/feature_menus.h"
 #include "pages/quote/gegu_curve_fenshi.h"
 #include "pages/quote/gu_zhi_bao_jia.h"
 #include "pages/quote/gu_zhi_curve_fenshi.h"
@@ -8,6 +9,7 @@
 #include "pages/quote/mai_mai_pan.h"
 #include "pages/quote/mingxi.h"
 #include "pages/quote/share_stock_right_view.h"
+#include "pages/quote/table_jcmm.h"
 #include "pages/quote/table_stock_news.h"
 #include "pages/quote/ten_level.h"
 #include "pages/quote/trade_quene.h"
@@ -39,4 +41,8 @@ void VZRegisterQuoteNibClasses() {
   VZRegisterNibClass<TableStockNews>("TableStockNews");
   if (!VZNibClassRegistry::IsRegistered("TableCellStockNews"))
     VZNibClassRegistry::Register("TableCellStockNews", VZNibMakerOf<TableCellStockNews>());
+  VZRegisterNibClass<Table_Level2>("Table_Level2");
+  VZRegisterNibClass<Table_KWTR>("Table_KWTR");
+  VZRegisterNibClass<Table_ZNXG_TJ>("Table_ZNXG_TJ");
+  VZRegisterNibClass<Table_JCMM>("Table_JCMM");
 }

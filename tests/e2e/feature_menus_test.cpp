@@ -1,0 +1,146 @@
+// The feature menus of the real program against vz-sim, driven by the page tool's input steps: on the
+// feature tables page (2273) a tap on the cloud-parameter row opens the stock K-line page 2216 for the
+// build's default stock 600000 with the cloud MACD chosen (its indicator button shows another caption
+// than the page opened on its own); an unregistered user gets the login alert instead, whose "确定" alone
+// opens the login page; on the Level-2 menu (2270) "个股十档买卖" opens the stock page for 600000 on its
+// order book.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "page_checks.h"
+#include "page_run.h"
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Row centres on a 320 x 480 window (status bar, navigation bar, then the table).
+const char kTapCloudRow[] = "tap 160 112\n";
+const char kTapOrderBookRow[] = "tap 160 292\n";
+// The K-line page's indicator button under the upper graph.
+const QRect kIndicatorButton(2, 297, 44, 18);
+
+// A registered account (a mobile number) in place of the plain simulated user: the cloud row is theirs.
+const std::string kRegisteredUser =
+    "push-interval 300\nsession number 258\n"
+    "session passport-text \"account=13800000000\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n";
+
+const char kKLineAnswers[] = "answer 1251 file kline\nanswer 1280 file stock-head\n";
+
+struct MenuRun {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  QImage image;
+};
+
+void RunMenuPage(MenuRun& run, const char* page, const char* code, const std::string& steps,
+                 const std::string& answers) {
+  const QString png = QString::fromStdString(run.dir.File("page.png"));
+  QStringList args = {"--shot", page, png};
+  if (code) args << "--shot-code" << code;
+  if (!steps.empty()) {
+    vztest::WriteSteps(run.dir.File("steps.txt"), steps);
+    args << "--shot-steps" << QString::fromStdString(run.dir.File("steps.txt"));
+  }
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(run.dir, run.sim, kRegisteredUser + answers, args));
+  run.image = QImage(png);
+  ASSERT_FALSE(run.image.isNull());
+  if (const char* keep = getenv("VZ_MENU_SHOTS")) run.image.save(QString("%1/e2e_%2.png").arg(keep, page));
+}
+
+// The same run as RunPageTool, keeping what the program said (the page tool writes every page switch).
+QString RunSaying(MenuRun& run, const std::string& config, const char* page, const std::string& steps) {
+  QDir().mkpath(QString::fromStdString(run.dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(config));
+  if (!ports) return QString();
+  vztest::WriteSteps(run.dir.File("steps.txt"), steps);
+  vztest::ProgramProcess app(run.dir.path(), ports->quote, ports->http);
+  const QString png = QString::fromStdString(run.dir.File("page.png"));
+  if (!app.Start({"--quit-after", "60", "--shot", page, png, "--shot-steps",
+                  QString::fromStdString(run.dir.File("steps.txt"))}))
+    return QString();
+  if (!app.WaitForEnd(90000) || !app.NormalExit() || app.ExitCode() != 0) return QString();
+  run.image = QImage(png);
+  return app.Said();
+}
+
+// Whether a request for the id and code came in from the page.
+bool AskedFromPage(const vztest::SimProcess& sim, int requestId, const std::string& code, int pageId) {
+  const std::vector<std::string> lines =
+      sim.RecordLines("recv", "id=" + std::to_string(requestId) + "\\r\\nstockcode=" + code + "\\r\\n");
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.find(" page=" + std::to_string(pageId) + " ") != std::string::npos;
+  });
+}
+
+int DifferentPixels(const QImage& a, const QImage& b, const QRect& area) {
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (a.pixelColor(x, y) != b.pixelColor(x, y)) ++count;
+  return count;
+}
+
+TEST(FeatureMenusTest, TheCloudRowOpensTheStockKLineOfTheDefaultStockWithTheCloudMacd) {
+  MenuRun tapped;
+  RunMenuPage(tapped, "2273", nullptr, std::string(kTapCloudRow) + "settle\nwait 1000\nsettle\n",
+              kKLineAnswers);
+  EXPECT_TRUE(AskedFromPage(tapped.sim, 1251, "600000", 2216)) << "no K-line request for 600000";
+  tapped.sim.Stop();
+
+  // The K-line page on its own shows its first indicator; after the row it shows the one the row wrote.
+  MenuRun plain;
+  RunMenuPage(plain, "2216", "600000", "settle\nwait 1000\nsettle\n", kKLineAnswers);
+  plain.sim.Stop();
+  ASSERT_EQ(tapped.image.size(), plain.image.size());
+  EXPECT_GT(DifferentPixels(tapped.image, plain.image, kIndicatorButton), 40);
+}
+
+TEST(FeatureMenusTest, AnUnregisteredUserIsAskedToLogInAndOnlyOkOpensTheLoginPage) {
+  // The simulated session of the page runs hands out no passport: the account stays empty, and the
+  // program offers its login page once by itself after the start.
+  const std::string unregistered = "push-interval 300\n" + std::string(kKLineAnswers);
+  const QString login = R"(GoToPageWithId 2001 {"Login":"YES"})";
+  struct Case {
+    const char* steps;
+    int logins;
+  } cases[] = {
+      {"settle\n", 1},
+      // The alert's buttons: "取消" at the left, "确定" at the right.
+      {"tap 160 112\nsettle\ntap 90 275\nsettle\n", 1},
+      {"tap 160 112\nsettle\ntap 228 275\nsettle\n", 2},
+  };
+  for (const Case& c : cases) {
+    MenuRun run;
+    const QString said = RunSaying(run, unregistered, "2273", c.steps);
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said.count(login), c.logins) << c.steps << said.toStdString();
+    EXPECT_FALSE(said.contains("GoToPageWithId 2216")) << said.toStdString();
+    EXPECT_TRUE(run.sim.RecordLines("recv", "id=1251\\r\\n").empty());
+    run.sim.Stop();
+  }
+}
+
+TEST(FeatureMenusTest, TheLevel2OrderBookRowOpensTheStockPageOnItsBook) {
+  MenuRun run;
+  RunMenuPage(run, "2270", nullptr, std::string(kTapOrderBookRow) + "settle\n",
+              "answer 1280 file stock-head\nanswer 1275 file ten-level\nanswer 1211 file order-book\n");
+  EXPECT_TRUE(AskedFromPage(run.sim, 1280, "600000", 2205)) << "no stock page for 600000";
+  // The side panel starts on the order book (the ten-level book with this account).
+  EXPECT_TRUE(AskedFromPage(run.sim, 1275, "600000", 2205) || AskedFromPage(run.sim, 1211, "600000", 2205));
+  // Not on the trade details or the volume statistics.
+  EXPECT_FALSE(AskedFromPage(run.sim, 1214, "600000", 2205));
+  EXPECT_FALSE(AskedFromPage(run.sim, 1277, "600000", 2205));
+  run.sim.Stop();
+}
+
+}  // namespace
