@@ -45,10 +45,9 @@ MyCurveIndex::~MyCurveIndex() {
 
 void MyCurveIndex::awakeFromNib(const VZNib& nib) {
   setTableView(nib.Find<VZTableView>(QStringLiteral("tableView")));
-  if (auto* item = nib.Find<VZNavigationItem>(QStringLiteral("_titleItem"))) {
-    _closeButton = item->leftBarButtonItem();
-    _setButton = item->rightBarButtonItem();
-  }
+  // The navigation item takes these two by their names.
+  _closeButton = nib.Find<VZBarButtonItem>(QStringLiteral("leftBarButtonItem"));
+  _setButton = nib.Find<VZBarButtonItem>(QStringLiteral("rightBarButtonItem"));
   _saveButton = nib.Find<VZBarButtonItem>(QStringLiteral("_saveButton"));
   _labelSynchronization1 = nib.Find<QLabel>(QStringLiteral("_labelSynchronization1"));
   _labelSynchronization2 = nib.Find<QLabel>(QStringLiteral("_labelSynchronization2"));

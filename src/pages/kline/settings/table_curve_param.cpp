@@ -59,6 +59,7 @@ TableCurveParam::~TableCurveParam() {
 void TableCurveParam::awakeFromNib(const VZNib& nib) {
   setTable(nib.Find<VZTableView>(QStringLiteral("table")));
   VZBarButtonItem* button = nib.Find<VZBarButtonItem>(QStringLiteral("rightButton"));
+  if (!button) button = nib.Find<VZBarButtonItem>(QStringLiteral("rightBarButtonItem"));
   if (!button)
     if (auto* item = nib.Find<VZNavigationItem>(QStringLiteral("_titleItem"))) button = item->rightBarButtonItem();
   setRightButton(button);
