@@ -1,6 +1,7 @@
 #include "pages/kline/settings/curve_param_cell.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <algorithm>
 
 #include "app/ui_public_proxy.h"
@@ -36,6 +37,20 @@ QLabel* MakeLabel(const QRectF& frame, const QString& text, const QFont& font, Q
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
   return label;
 }
+
+// The label's font shrinks (down to minPixels) until the text fits its width, as the platform's
+// shrink-to-fit does.
+void FitText(QLabel* label, int pixels, int minPixels) {
+  QFont font = label->font();
+  for (int size = pixels; size >= minPixels; --size) {
+    font.setPixelSize(size);
+    if (QFontMetrics(font).horizontalAdvance(label->text()) <= label->width() || size == minPixels) break;
+  }
+  label->setFont(font);
+}
+
+constexpr int kLabelPixels = 18;
+constexpr int kLabelMinPixels = 10;
 
 // The DONE key lies over the number pad's empty bottom-left key.
 const QRectF kDoneKeyFrame(0, 163, 105, 53);
@@ -124,6 +139,7 @@ void CurveParamCell::setText(const QString& name, const QString& units) {
     }
   } else {
     m_name->setText(name);
+    FitText(m_name, kLabelPixels, kLabelMinPixels);
     if (VZIsHidden(m_name)) {
       shiftFieldAndUnit(width);
       VZSetHidden(m_name, false);
@@ -131,7 +147,10 @@ void CurveParamCell::setText(const QString& name, const QString& units) {
   }
   // A reused cell shows its unit again.
   VZSetHidden(m_units, units.isNull());
-  if (!units.isNull()) m_units->setText(units);
+  if (!units.isNull()) {
+    m_units->setText(units);
+    FitText(m_units, kLabelPixels, kLabelMinPixels);
+  }
 }
 
 void CurveParamCell::setValue(int value, int minValue, int maxValue) {
