@@ -158,6 +158,8 @@ TEST_F(ParamLinesOnScreenTest, AnAddedLineLeftEmptyIsStoredAsOne) {
   vztest::Finger(cell->doneKey()).Tap(QPointF(50, 25));
   Settle();
   EXPECT_FALSE(cell->_paramValue()->isFirstResponder());
+  ASSERT_TRUE(vztest::RunLoopUntil([&] { return !Scroll(page)->isAnimating(); }));
+  EXPECT_EQ(Scroll(page)->contentOffset(), QPointF(0, 0)) << "DONE scrolls back to the top";
   EXPECT_EQ(cell->_paramValue()->text(), "1");
   EXPECT_EQ(m_ui.calls.filter("ShowTipAutoCloseAtHeight 数值区间\n1 - 250 40").size(), 1);
   EXPECT_EQ(page->values(), (QList<int>{5, 10, 20, 30, 1}));
