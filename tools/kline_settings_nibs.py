@@ -50,9 +50,11 @@ def label(name, geometry, text, style, hidden=False):
     return widget("QLabel", name, geometry, props=props)
 
 
-def table(name, geometry, background=BEIGE):
-    return widget("VZTableView", name, geometry,
-                  props=[("rowHeight", "<double>44</double>"), ("backgroundColor", background)])
+def table(name, geometry, background=BEIGE, grows=False):
+    props = [("rowHeight", "<double>44</double>"), ("backgroundColor", background)]
+    if grows:
+        props.append(("autoresizingMask", "<number>18</number>"))
+    return widget("VZTableView", name, geometry, props=props)
 
 
 def bar_button(name, title):
@@ -146,20 +148,21 @@ def description_page():
 
 def my_indicators_page():
     component = widget("MyCurveIndex", "myIndicators", (0, 0, 320, 367),
-                       table("tableView", (0, 0, 320, 367), WHITE),
+                       table("tableView", (0, 0, 320, 367), WHITE, grows=True),
                        label("_labelSynchronization1", (20, 120, 280, 24), "正在同步指标设置…",
                              "font-size: 15px; color: #5a5f6b;", hidden=True),
                        label("_labelSynchronization2", (20, 150, 280, 24), "同步完成后可设置指标",
                              "font-size: 13px; color: #8a8f9b;", hidden=True),
-                       props=[("backgroundColor", WHITE)])
+                       props=[("backgroundColor", WHITE), ("autoresizingMask", "<number>18</number>")])
     navigation = title_item("我的指标", bar_button("leftBarButtonItem", "关闭"), bar_button("rightBarButtonItem", "设置"),
                             bar_button("_saveButton", "完成"))
     return nib(6000, page_view(6000, component), navigation)
 
 
 def add_indicator_page():
-    component = widget("CurveIndexAdd", "addIndicators", (0, 0, 320, 367), table("table", (0, 0, 320, 367), WHITE),
-                       props=[("backgroundColor", WHITE)])
+    component = widget("CurveIndexAdd", "addIndicators", (0, 0, 320, 367),
+                       table("table", (0, 0, 320, 367), WHITE, grows=True),
+                       props=[("backgroundColor", WHITE), ("autoresizingMask", "<number>18</number>")])
     return nib(6001, page_view(6001, component), title_item("添加指标"))
 
 
