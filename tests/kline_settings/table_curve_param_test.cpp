@@ -233,6 +233,18 @@ TEST_F(ParamPageTest, ARefusedSaveTellsTheUser) {
   EXPECT_TRUE(m_ui.calls.filter("ShowTipAutoClose").isEmpty());
 }
 
+TEST_F(ParamPageTest, TheFacadeGivesTheStoresAnswerAndRaisesTheFlagsOnlyWhenItAccepts) {
+  for (const char* flag : {"KLineParamModifyGV", "KLineParamModifyDH"}) QX_Setting_Vars_Proxy::SetVariableValue(flag, -1, "default");
+  EXPECT_FALSE(QX_Middle_Public_Proxy::SaveCurveParam(ECurveTech_MACD, Variants({400, 26, 9})));
+  EXPECT_FALSE(QX_Middle_Public_Proxy::SaveCurveParam(ECurveTech_MACD, Variants({12, 26, 9, 5})));
+  int value = 0;
+  QX_Setting_Vars_Proxy::GetVariableValue("KLineParamModifyGV", value, "default");
+  EXPECT_EQ(value, -1);
+  EXPECT_TRUE(QX_Middle_Public_Proxy::SaveCurveParam(ECurveTech_MACD, Variants({13, 26, 9})));
+  QX_Setting_Vars_Proxy::GetVariableValue("KLineParamModifyDH", value, "default");
+  EXPECT_EQ(value, 1);
+}
+
 TEST_F(ParamPageTest, SarsPageTakesPeriodsUpToFiveHundredThatTheStoreRefuses) {
   TableParam_SAR sar;
   sar.onFinishInflate();
