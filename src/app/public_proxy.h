@@ -157,9 +157,10 @@ class QX_Middle_Public_Proxy {
   static void UpgradeVersion();
   static void SetCurveCustomData(const QVariantMap& settings);
   static std::optional<QVariantMap> GetCurveCustomData();
-  static void SaveCurveParam(ECurveTechType tech, const QVariantList& params);
+  // The store's answer: false when it refused the values (nothing changed then).
+  static bool SaveCurveParam(ECurveTechType tech, const QVariantList& params);
   static std::optional<QList<int>> GetCurveParams(ECurveTechType tech);
-  static void SaveCurveGroup(const QVariantList& shown, const QVariantList& hidden);
+  static bool SaveCurveGroup(const QVariantList& shown, const QVariantList& hidden);
   static std::optional<QStringList> GetCurveGroup(signed char shown);
   static int GetSettingPageID(const QString& name);
   // Null when there is none.

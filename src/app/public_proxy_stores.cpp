@@ -433,9 +433,11 @@ std::optional<QVariantMap> QX_Middle_Public_Proxy::GetCurveCustomData() {
   return curves ? curves->getNetData() : std::nullopt;
 }
 
-void QX_Middle_Public_Proxy::SaveCurveParam(ECurveTechType tech, const QVariantList& params) {
+bool QX_Middle_Public_Proxy::SaveCurveParam(ECurveTechType tech, const QVariantList& params) {
   CurveSettingManager* curves = Curves();
-  if (curves && curves->saveParam(tech, params)) SetKLineFlags(Frame());
+  if (!curves || !curves->saveParam(tech, params)) return false;
+  SetKLineFlags(Frame());
+  return true;
 }
 
 std::optional<QList<int>> QX_Middle_Public_Proxy::GetCurveParams(ECurveTechType tech) {
@@ -443,9 +445,11 @@ std::optional<QList<int>> QX_Middle_Public_Proxy::GetCurveParams(ECurveTechType 
   return curves ? curves->getParams(tech) : std::nullopt;
 }
 
-void QX_Middle_Public_Proxy::SaveCurveGroup(const QVariantList& shown, const QVariantList& hidden) {
+bool QX_Middle_Public_Proxy::SaveCurveGroup(const QVariantList& shown, const QVariantList& hidden) {
   CurveSettingManager* curves = Curves();
-  if (curves && curves->saveGroup(shown, hidden)) SetKLineFlags(Frame());
+  if (!curves || !curves->saveGroup(shown, hidden)) return false;
+  SetKLineFlags(Frame());
+  return true;
 }
 
 std::optional<QStringList> QX_Middle_Public_Proxy::GetCurveGroup(signed char shown) {

@@ -150,3 +150,16 @@ TEST_F(ScrollViewTest, TheMouseWheelScrollsWithinTheContent) {
 }
 
 }  // namespace
+
+TEST_F(ScrollViewTest, TheBottomInsetScrollsFurtherThanTheContent) {
+  // Content no taller than the view scrolls only over the inset.
+  m_scroll.setContentSize(QSizeF(320, 0));
+  m_scroll.setBounces(false);
+  m_finger.Drag({100, 400}, {100, 100}, 4, 500);
+  Settle();
+  EXPECT_EQ(m_scroll.contentOffset(), QPointF(0, 0));
+  m_scroll.setContentInset(QMarginsF(0, 0, 0, 780));
+  m_finger.Drag({100, 400}, {100, 0}, 4, 500);
+  Settle();
+  EXPECT_EQ(m_scroll.contentOffset(), QPointF(0, 300)) << "780 less the view's 480";
+}

@@ -43,12 +43,12 @@ VZScrollView::~VZScrollView() {
 }
 
 QPointF VZScrollView::maxOffset() const {
-  return QPointF(std::max(0.0, m_contentSize.width() - width()),
-                 std::max(0.0, m_contentSize.height() - height()));
+  return QPointF(std::max(0.0, m_contentSize.width() + m_inset.right() - width()),
+                 std::max(0.0, m_contentSize.height() + m_inset.bottom() - height()));
 }
 
 bool VZScrollView::scrollsVertically() const {
-  return m_contentSize.height() > height() || (m_bAlwaysBounceVertical && m_bBounces);
+  return m_contentSize.height() + m_inset.top() + m_inset.bottom() > height() || (m_bAlwaysBounceVertical && m_bBounces);
 }
 
 int VZScrollView::currentPage() const {

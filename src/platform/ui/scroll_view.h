@@ -5,6 +5,8 @@
 // delegate hears the drag, the scrolling and the rest in the platform's order.
 #pragma once
 
+#include <QMarginsF>
+
 #include <QPointF>
 #include <QSizeF>
 
@@ -45,6 +47,9 @@ class VZScrollView : public VZView {
 
   QSizeF contentSize() const { return m_contentSize; }
   void setContentSize(const QSizeF& size) { m_contentSize = size; }
+  // Room around the content the view scrolls over as well (the platform's content inset).
+  QMarginsF contentInset() const { return m_inset; }
+  void setContentInset(const QMarginsF& inset) { m_inset = inset; }
   QPointF contentOffset() const { return m_offset; }
   // Moves the content views; animated glides there and then tells didEndScrollingAnimation.
   void setContentOffset(const QPointF& offset, bool animated = false);
@@ -88,6 +93,7 @@ class VZScrollView : public VZView {
 
   IVZScrollViewDelegate* m_delegate = nullptr;
   QSizeF m_contentSize;
+  QMarginsF m_inset;
   QPointF m_offset;
   bool m_bPaging = false;
   bool m_bScrollEnabled = true;
