@@ -26,7 +26,7 @@ namespace {
 const char kTapCloudRow[] = "tap 160 112\n";
 const char kTapOrderBookRow[] = "tap 160 292\n";
 // The K-line page's indicator button under the upper graph.
-const QRect kIndicatorButton(2, 297, 44, 18);
+const QRect kIndicatorButton(7, 320, 40, 22);
 
 // A registered account (a mobile number) in place of the plain simulated user: the cloud row is theirs.
 const std::string kRegisteredUser =
@@ -44,7 +44,7 @@ struct MenuRun {
 void RunMenuPage(MenuRun& run, const char* page, const char* code, const std::string& steps,
                  const std::string& answers) {
   const QString png = QString::fromStdString(run.dir.File("page.png"));
-  QStringList args = {"--shot", page, png};
+  QStringList args = QStringList{"--shot", page, png} + vztest::kKLineGuideSeen;
   if (code) args << "--shot-code" << code;
   if (!steps.empty()) {
     vztest::WriteSteps(run.dir.File("steps.txt"), steps);

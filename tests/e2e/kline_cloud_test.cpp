@@ -22,6 +22,7 @@
 #include "sim_kline.h"
 #include "sim_market.h"
 
+#include "page_run.h"
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/qt_gui_app.h"
@@ -98,8 +99,9 @@ TEST(KLineCloudTest, TheMacdCloudPageFetchesTheFileOnceStoresItsParametersAndDra
   const QString png = QString::fromStdString(dir.File("cloud.png"));
   {
     vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
-    ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2216", png, "--shot-code", "600000", "--shot-setting",
-                           "TechForKLineGG=14"}));
+    ASSERT_TRUE(app.Start(QStringList{"--quit-after", "60", "--shot", "2216", png, "--shot-code", "600000",
+                                      "--shot-setting", "TechForKLineGG=14"} +
+                          vztest::kKLineGuideSeen));
     ASSERT_TRUE(app.WaitForEnd(90000));
     ASSERT_TRUE(app.NormalExit());
     ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();

@@ -28,7 +28,7 @@ const char kSteps[] =
     "type 15\n"
     "open 2216 600000\n"
     "settle\n"
-    "tap 25 305\n"
+    "tap 25 330\n"
     "settle\n"
     "tap 100 130\n"
     "settle\n";
@@ -80,7 +80,8 @@ TEST(KLineSettingsTest, AShortPeriodTypedOnTheMacdPageIsTheOneTheKLinePageDraws)
   const QString png = QString::fromStdString(dir.File("kline.png"));
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
       dir, sim, "answer 1251 file kline\n",
-      {"--shot", "6014", png, "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
+      QStringList{"--shot", "6014", png, "--shot-steps", QString::fromStdString(dir.File("steps.txt"))} +
+          vztest::kKLineGuideSeen));
   EXPECT_FALSE(vztest::RequestedInstance(sim, 1251, "600000").empty()) << "the K-line page did not ask";
   sim.Stop();
 
@@ -88,7 +89,7 @@ TEST(KLineSettingsTest, AShortPeriodTypedOnTheMacdPageIsTheOneTheKLinePageDraws)
   ASSERT_FALSE(image.isNull());
   if (const char* keep = getenv("VZ_SETTINGS_SHOTS")) image.save(QString("%1/e2e_6014_2216.png").arg(keep));
   // The lower pane's value row, under the upper graph.
-  const QRect lowerRow(44, 290, 276, 26);
+  const QRect lowerRow(44, 318, 276, 26);
   EXPECT_TRUE(ShowsInk(image, lowerRow, TextInk(QStringLiteral("MACD(15,26,9)"))));
   // The periods themselves: the new short one, not the default.
   EXPECT_TRUE(ShowsInk(image, lowerRow, TextInk(QStringLiteral("MACD(15")), 20));

@@ -18,6 +18,10 @@
 
 namespace vztest {
 
+// The portrait K-line page dims itself under its first-use guide; runs that read the chart's picture start
+// with the guide already seen.
+inline const QStringList kKLineGuideSeen = {"--shot-setting", "2216_FirstDisp=1"};
+
 // answers: vz-sim settings over the logged-in user's; pageTool: "--shot PAGE FILE" and its companions.
 // Fails the test (fatally) when the simulator or the program does not run to a clean end.
 inline void RunPageTool(const TempDir& dir, SimProcess& sim, const std::string& answers, QStringList pageTool) {
