@@ -8,6 +8,10 @@
 
 #include "app/main_window.h"
 #include "kit/app_paths.h"
+#include "kit/vz_trace.h"
+#include "platform/ui/image_plus.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/view_animation.h"
 #include "ui/frame_work.h"
 
@@ -230,6 +234,22 @@ bool FullScreenTipView::touchesEnded(const QPointF& point) {
   VZView::touchesEnded(point);
   if (m_delegate) m_delegate->clickedTipView();
   return true;
+}
+
+FullScreenTipView* VZShowGuidePicture(FullScreenTipViewDelegate* delegate, const QString& pictureName, double scale,
+                                      const std::function<QPointF(const QSizeF& size, const QRectF& overlay)>& originOf) {
+  const QRectF window = g_vzWindow ? QRectF(QPointF(0, 0), QSizeF(g_vzWindow->size())) : VZMainScreen::bounds();
+  auto* tip = new FullScreenTipView(window);
+  tip->setDelegate(delegate);
+  const VZImage image = UIImagePlus::imageNamed(pictureName);
+  if (image.isNull()) VZTraceAssertion(__FILE__, __LINE__, "guide picture in the bundle");
+  const QSizeF size = image.size() * scale;
+  auto* picture = new VZImageView(tip);
+  picture->setFrame(QRectF(originOf(size, tip->frame()), size));
+  if (!image.isNull()) picture->setImage(image);
+  picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+  picture->show();
+  return tip;
 }
 
 void VZDismissTipView(QPointer<FullScreenTipView>& tipView, bool animated) {

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
+
 #include "platform/ui/view.h"
 
 class QLabel;
@@ -118,6 +120,12 @@ class FullScreenTipView : public VZView {
   FullScreenTipViewDelegate* m_delegate = nullptr;
   int m_nQuarterTurns = 0;
 };
+
+// Shows a first-use guide over the main window: the dimmed overlay (delegate told of the tap) with the
+// bundle picture `pictureName`, drawn at `scale` times its pixel size where `originOf` places a picture of
+// that size on the overlay's frame. A missing picture is logged and the overlay still shows.
+FullScreenTipView* VZShowGuidePicture(FullScreenTipViewDelegate* delegate, const QString& pictureName, double scale,
+                                      const std::function<QPointF(const QSizeF& size, const QRectF& overlay)>& originOf);
 
 // Takes a first-use guide shown on the main window away (fading when animated) and forgets it; a tip
 // that is gone or stands elsewhere is left alone.

@@ -403,23 +403,11 @@ void CurveKline_heng::FenshiPressed() {
 
 void CurveKline_heng::ShowTips() {
   HideTips(false);
-  const QRectF window = g_vzWindow ? QRectF(QPointF(0, 0), QSizeF(g_vzWindow->size())) : VZMainScreen::bounds();
-  _tipView = new FullScreenTipView(window);
-  _tipView->setDelegate(this);
-  const VZImage image = UIImagePlus::imageNamed(QString::fromLatin1(kVZKlineCrossGuide));
-  const QSizeF size = image.size();
-  const double x = klinepage::IsTallScreen(VZMainScreen::bounds().height())
-                       ? (_tipView->frame().height() - size.width()) / 2
-                       : kGuideX;
-  auto* picture = new VZImageView(_tipView);
-  picture->setFrame(QRectF(QPointF(x, kGuideY), size));
-  if (image.isNull()) {
-    VZTraceAssertion(__FILE__, __LINE__, "guide picture in the bundle");
-  } else {
-    picture->setImage(image);
-  }
-  picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-  picture->show();
+  _tipView = VZShowGuidePicture(this, QString::fromLatin1(kVZKlineCrossGuide), 1,
+                                [](const QSizeF& size, const QRectF& overlay) {
+                                  const bool tall = klinepage::IsTallScreen(VZMainScreen::bounds().height());
+                                  return QPointF(tall ? (overlay.height() - size.width()) / 2 : kGuideX, kGuideY);
+                                });
 }
 
 void CurveKline_heng::HideTips(bool animated) {

@@ -253,23 +253,13 @@ bool CurveKline_Shu::zoomCurve(bool narrower, int) {
 
 void CurveKline_Shu::ShowTips() {
   HideTips(false);
-  const QRectF window = g_vzWindow ? QRectF(QPointF(0, 0), QSizeF(g_vzWindow->size())) : VZMainScreen::bounds();
-  _tipView = new FullScreenTipView(window);
-  _tipView->setDelegate(this);
-  const VZImage image = UIImagePlus::imageNamed(QString::fromLatin1(kVZKlineVerticalGuide));
-  const QSizeF size = image.size();
-  const QRectF overlay = _tipView->frame();
-  const QPointF origin = tall() ? QPointF((overlay.width() - size.width()) / 2, (overlay.height() - size.height()) / 2)
-                                : kGuideOrigin;
-  auto* picture = new VZImageView(_tipView);
-  picture->setFrame(QRectF(origin, size));
-  if (image.isNull()) {
-    VZTraceAssertion(__FILE__, __LINE__, "guide picture in the bundle");
-  } else {
-    picture->setImage(image);
-  }
-  picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-  picture->show();
+  const bool centred = tall();
+  _tipView = VZShowGuidePicture(this, QString::fromLatin1(kVZKlineVerticalGuide), 1,
+                                [centred](const QSizeF& size, const QRectF& overlay) {
+                                  return centred ? QPointF((overlay.width() - size.width()) / 2,
+                                                           (overlay.height() - size.height()) / 2)
+                                                 : kGuideOrigin;
+                                });
 }
 
 void CurveKline_Shu::HideTips(bool animated) {

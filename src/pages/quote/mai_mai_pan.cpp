@@ -144,26 +144,13 @@ void maiMaiPan::didAppear() {
 
 void maiMaiPan::ShowTips() {
   HideTips(false);
-  const QRectF window = g_vzWindow ? QRectF(QPointF(0, 0), QSizeF(g_vzWindow->size())) : VZMainScreen::bounds();
-  _tipView = new FullScreenTipView(window);
-  _tipView->setDelegate(this);
   const bool tall =
       std::fabs(VZMainScreen::bounds().height() - kVZTallScreenHeight) < std::numeric_limits<double>::epsilon();
   const QString name = QString::fromLatin1(tall ? kVZOrderBookGuidePictureTall : kVZOrderBookGuidePicture);
-  const VZImage image = UIImagePlus::imageNamed(name);
   // The picture is drawn at half its pixel size near the right edge.
-  const QSizeF size = image.size() / 2;
-  const double x = _tipView->frame().width() - size.width() - (tall ? 29 : 27);
-  const double y = tall ? 197 : 208;
-  auto* picture = new VZImageView(_tipView);
-  picture->setFrame(QRectF(QPointF(x, y), size));
-  if (image.isNull()) {
-    VZTraceAssertion(__FILE__, __LINE__, "guide picture in the bundle");
-  } else {
-    picture->setImage(image);
-  }
-  picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-  picture->show();
+  _tipView = VZShowGuidePicture(this, name, 0.5, [tall](const QSizeF& size, const QRectF& overlay) {
+    return QPointF(overlay.width() - size.width() - (tall ? 29 : 27), tall ? 197 : 208);
+  });
 }
 
 void maiMaiPan::HideTips(bool animated) {

@@ -203,23 +203,11 @@ void TenLevel::showGuideOnce() {
 
 void TenLevel::ShowTips() {
   HideTips(false);
-  const QRectF window = g_vzWindow ? QRectF(QPointF(0, 0), QSizeF(g_vzWindow->size())) : VZMainScreen::bounds();
-  _tipView = new FullScreenTipView(window);
-  _tipView->setDelegate(this);
   const bool tall = VZIsTallScreen();
-  const VZImage image =
-      UIImagePlus::imageNamed(QString::fromLatin1(tall ? "TenLevel_Guide_iPhone5.png" : "TenLevel_Guide.png"));
-  const QSizeF size = image.size() / 2;
-  const QPointF at = tall ? QPointF(_tipView->frame().width() - size.width() / 2 - 28, 192) : QPointF(19, 190);
-  auto* picture = new VZImageView(_tipView);
-  picture->setFrame(QRectF(at, size));
-  if (image.isNull()) {
-    VZTraceAssertion(__FILE__, __LINE__, "ten-level guide picture in the bundle");
-  } else {
-    picture->setImage(image);
-  }
-  picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-  picture->show();
+  const QString name = QString::fromLatin1(tall ? "TenLevel_Guide_iPhone5.png" : "TenLevel_Guide.png");
+  _tipView = VZShowGuidePicture(this, name, 0.5, [tall](const QSizeF& size, const QRectF& overlay) {
+    return tall ? QPointF(overlay.width() - size.width() / 2 - 28, 192) : QPointF(19, 190);
+  });
 }
 
 void TenLevel::HideTips(bool animated) {

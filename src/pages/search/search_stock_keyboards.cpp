@@ -252,16 +252,9 @@ bool SearchStock::touchesBegan(const QPointF& point) {
 
 void SearchStock::ShowTips() {
   HideTips(false);
-  const QRectF window = g_vzWindow ? QRectF(QPointF(0, 0), QSizeF(g_vzWindow->size())) : VZMainScreen::bounds();
-  _tipView = new FullScreenTipView(window);
-  _tipView->setDelegate(this);
-  const VZImage image = Picture(kVZSearchTipPicture);
-  if (image.isNull()) VZTraceAssertion(__FILE__, __LINE__, "search tip picture in the bundle");
   const double y = VZMainScreen::bounds().height() == kTallScreenHeight ? kTipYTall : kTipY;
-  auto* picture = new VZImageView(image, _tipView);
-  picture->setFrame(QRectF(QPointF(kTipX, y), image.size() / 2));
-  picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-  picture->show();
+  _tipView = VZShowGuidePicture(this, QString::fromLatin1(kVZSearchTipPicture), 0.5,
+                                [y](const QSizeF&, const QRectF&) { return QPointF(kTipX, y); });
 }
 
 void SearchStock::HideTips(bool animated) {
