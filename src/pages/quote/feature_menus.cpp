@@ -182,12 +182,7 @@ VZFeatureMenu::~VZFeatureMenu() {
 }
 
 void VZFeatureMenu::adoptTables() {
-  if (m_table) return;
-  const QList<VZTableView*> tables = findChildren<VZTableView*>(Qt::FindDirectChildrenOnly);
-  if (tables.isEmpty()) return;
-  m_table = tables.front();
-  m_table->setDataSource(this);
-  m_table->setDelegate(this);
+  VZAdoptMenuTable(this, m_table);
 }
 
 void VZFeatureMenu::awakeFromNib(const VZNib&) {

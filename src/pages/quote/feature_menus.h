@@ -113,6 +113,18 @@ VZTableViewCell* VZNewMenuCell();
 // navigation bar of the stack in front shows.
 void VZMenuWillAppear(QWidget* view, bool scrollToTop);
 
+// Wires the menu's first direct child table to the menu (data source and delegate) once: `table` is set
+// from then on; nothing while the nib has placed no table yet.
+template <class Menu>
+void VZAdoptMenuTable(Menu* menu, QPointer<VZTableView>& table) {
+  if (table) return;
+  const QList<VZTableView*> tables = menu->template findChildren<VZTableView*>(Qt::FindDirectChildrenOnly);
+  if (tables.isEmpty()) return;
+  table = tables.front();
+  table->setDataSource(menu);
+  table->setDelegate(menu);
+}
+
 // The shared table behaviour of the two menus: rows from a table, cells with the row's "NormalNames"
 // text, a tap runs the row (or the login page for a registered-only row) and deselects it.
 class VZFeatureMenu : public CompView,

@@ -99,12 +99,7 @@ Table_JCMM::~Table_JCMM() {
 }
 
 void Table_JCMM::adoptTables() {
-  if (m_table) return;
-  const QList<VZTableView*> tables = findChildren<VZTableView*>(Qt::FindDirectChildrenOnly);
-  if (tables.isEmpty()) return;
-  m_table = tables.front();
-  m_table->setDataSource(this);
-  m_table->setDelegate(this);
+  VZAdoptMenuTable(this, m_table);
 }
 
 void Table_JCMM::awakeFromNib(const VZNib&) {
