@@ -1,16 +1,13 @@
 #include "chart/kline_cloud.h"
 
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 
 #include <string_view>
 
 #include "kit/gzip.h"
+#include "platform/http_fetch.h"
 #include "kit/security.h"
 
 namespace klinecloud {
@@ -135,19 +132,7 @@ QVariantMap SignalsOf(const QVariantMap& entry) {
 }
 
 std::optional<QByteArray> Fetch(const QString& url) {
-  QNetworkAccessManager network;
-  QNetworkRequest request{QUrl(url)};
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  request.setTransferTimeout(kFetchTimeoutMs);
-  QNetworkReply* reply = network.get(request);
-  QEventLoop loop;
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  loop.exec();
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  std::optional<QByteArray> body;
-  if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) body = reply->readAll();
-  reply->deleteLater();
-  return body;
+  return VZFetchOnThisThread(url, kFetchTimeoutMs);
 }
 
 }  // namespace klinecloud

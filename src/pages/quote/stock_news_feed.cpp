@@ -1,15 +1,12 @@
 #include "pages/quote/stock_news_feed.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 #include <QXmlStreamReader>
 
 #include <string_view>
 
 #include "kit/gzip.h"
+#include "platform/http_fetch.h"
 #include "kit/vz_trace.h"
 #include "services/zixun_cache_manager.h"
 
@@ -109,19 +106,7 @@ VZNewsPage VZParseNewsPage(const QByteArray& xml, const QString& pageCode, const
 }
 
 std::optional<QByteArray> VZFetchNewsPage(const QString& url) {
-  QNetworkAccessManager network;
-  QNetworkRequest request{QUrl(url)};
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  request.setTransferTimeout(kFetchTimeoutMs);
-  QNetworkReply* reply = network.get(request);
-  QEventLoop loop;
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  loop.exec();
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  std::optional<QByteArray> body;
-  if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) body = reply->readAll();
-  reply->deleteLater();
-  return body;
+  return VZFetchOnThisThread(url, kFetchTimeoutMs);
 }
 
 VZNewsOutcome VZRunNewsJob(const VZNewsJob& job) {
