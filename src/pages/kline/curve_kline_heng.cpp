@@ -361,32 +361,16 @@ void CurveKline_heng::touchesEndedSet(const TouchSet& touches) {
   }
 }
 
-bool CurveKline_heng::zoomCurve(bool narrower, int) {
-  if (_columnWidth <= 0) return false;
-  const int end = std::min(_columnStart + static_cast<int>(_rcTopGraph.width() / _columnWidth), _stuffCol);
-  if (!narrower) {
-    if (_columnWidth > 11) return false;
-    _columnWidth += 2;
-  } else {
-    if (_columnWidth < 3) return false;
-    _columnWidth -= 2;
-  }
-  _columnCount = static_cast<int>(_rcTopGraph.width() / _columnWidth);
-  if (_columnWidth == 2 && _stuffCol == kLandscapeCount) {
-    // The window is laid out again when the older bars arrive.
+bool CurveKline_heng::zoomCurve(bool narrower, int centerX) {
+  if (narrower && _columnWidth == 4 && _stuffCol == kLandscapeCount) {
+    // The narrowest bars want older ones first: the window is laid out again when they arrive.
+    _columnWidth = 2;
+    _columnCount = static_cast<int>(_rcTopGraph.width() / _columnWidth);
     requestHistory();
     return true;
   }
-  if (_columnCount < _stuffCol) {
-    _columnStart = std::max(0, std::min(end - _columnCount, _stuffCol - _columnCount));
-  } else {
-    _columnCount = _stuffCol;
-    _columnStart = 0;
-  }
-  calculateCurveData();
-  setCursorPoint(_currentPoint);
-  update();
-  return true;
+  // Otherwise as the chart does: widths 2 to 12, the last shown bar staying at the right edge.
+  return CurveKline::zoomCurve(narrower, centerX);
 }
 
 // ---- Page buttons ----
