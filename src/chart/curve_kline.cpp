@@ -103,32 +103,52 @@ void CurveKline::initPosition() {
 // ---- Buttons and pickers ----
 
 void CurveKline::addButtons() {
-  const QFont font = Helvetica(12);
-  const VZImage background = UIImagePlus::stretchableImageNamed(kButtonImage);
-  auto make = [&](QRectF& row, int tag, void (CurveKline::*action)()) {
-    auto* button = new VZButton(this);
-    button->setFrame(QRectF(row.x() + kButtonInset, row.y(), _leftScaleWidth - 2 * kButtonInset, row.height()));
+  auto make = [this](QRectF& row, int tag, void (CurveKline::*action)()) {
+    VZButton* button =
+        makeChartButton(QRectF(row.x() + kButtonInset, row.y(), _leftScaleWidth - 2 * kButtonInset, row.height()),
+                        tag, action);
     row.adjust(_leftScaleWidth, 0, 0, 0);
-    button->setBackgroundImage(background, VZControlState::Normal);
-    button->setTitleColor(Qt::black, VZControlState::Normal);
-    button->setTitleColor(Qt::white, VZControlState::Highlighted);
-    button->setTitleFont(font);
-    button->setTag(tag);
-    connect(button, &VZButton::clicked, this, [this, action] { (this->*action)(); });
     return button;
   };
   _periodButton = make(_rcTopValue, kPeriodButtonTag, &CurveKline::periodSelect);
+  restorePeriodButton();
+  _techButton = make(_rcBottomValue, kTechButtonTag, &CurveKline::techSelect);
+  _techButton->setTitle(QString(), VZControlState::Normal);
+}
+
+VZButton* CurveKline::makeChartButton(const QRectF& frame, int tag, void (CurveKline::*action)()) {
+  auto* button = new VZButton(this);
+  button->setFrame(frame);
+  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(kButtonImage), VZControlState::Normal);
+  button->setTitleColor(Qt::black, VZControlState::Normal);
+  button->setTitleColor(Qt::white, VZControlState::Highlighted);
+  button->setTitleFont(Helvetica(12));
+  button->setTag(tag);
+  connect(button, &VZButton::clicked, this, [this, action] { (this->*action)(); });
+  return button;
+}
+
+void CurveKline::restorePeriodButton() {
   int period = -1;
   if (!QX_Setting_Vars_Proxy::GetVariableValue(kline::kVarPeriod, period, kline::kSegment) || period < 0 ||
       period >= kline::kPeriodCount) {
     _klinePeriod = kline::kPeriodDay;
-    _periodButton->setTitle(QString::fromUtf16(kline::kPeriodTitles[kline::kPeriodDay]), VZControlState::Normal);
+    if (_periodButton)
+      _periodButton->setTitle(QString::fromUtf16(kline::kPeriodTitles[kline::kPeriodDay]), VZControlState::Normal);
   } else {
     _klinePeriod = period;
     setPeriodBtnTitle(period);
   }
-  _techButton = make(_rcBottomValue, kTechButtonTag, &CurveKline::techSelect);
-  _techButton->setTitle(QString(), VZControlState::Normal);
+}
+
+QString CurveKline::periodPickerTitle() {
+  return QString::fromUtf16(kPeriodPickerTitle);
+}
+
+QStringList CurveKline::periodPickerRows() {
+  QStringList rows;
+  for (const char16_t* title : kline::kPeriodTitles) rows << QString::fromUtf16(title);
+  return rows;
 }
 
 void CurveKline::setPeriodBtnTitle(int period) {
@@ -144,10 +164,8 @@ void CurveKline::periodSelect() {
   if (!_controller) return;
   SelectModalView* view = _controller->view();
   view->setDelegate(this);
-  view->setTitle(QString::fromUtf16(kPeriodPickerTitle));
-  QStringList rows;
-  for (const char16_t* title : kline::kPeriodTitles) rows << QString::fromUtf16(title);
-  view->setDataSource(rows);
+  view->setTitle(periodPickerTitle());
+  view->setDataSource(periodPickerRows());
   view->setCurrentIndex(_klinePeriod);
   // The stack in front is the tab frame's; the chart's window hosts the picker (see the intraday chart).
   _controller->doModal(this);

@@ -65,7 +65,14 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
 
   // Buttons and pickers.
   virtual void addButtons();
+  // A period or indicator button in the chart's look (tag 1 or 2) that runs the action when tapped.
+  VZButton* makeChartButton(const QRectF& frame, int tag, void (CurveKline::*action)());
+  // The period of the stored setting (the day when none is valid) on the period button.
+  void restorePeriodButton();
   void setPeriodBtnTitle(int period);
+  // The period picker's title and rows.
+  static QString periodPickerTitle();
+  static QStringList periodPickerRows();
   virtual void periodSelect();
   virtual void techSelect();
   void didSelectRow(int row, const QString& title, const QString& select) override;

@@ -29,11 +29,9 @@ constexpr int kNarrowest = 2;
 constexpr int kWidest = 8;
 constexpr int kHistoryCount = 200;
 constexpr QPointF kGuideOrigin(40, 140);
-inline constexpr char kButtonImage[] = "btn_bg_tech.png";
 inline constexpr char kSegment[] = "default";
 inline constexpr char kParamModifyStock[] = "KLineParamModifyGV";
 inline constexpr char kParamModifyIndex[] = "KLineParamModifyDV";
-inline constexpr char16_t kPeriodPickerTitle[] = u"周期选择";
 const QColor kStripRule(180, 180, 180);
 
 QFont Helvetica(int size) {
@@ -101,32 +99,13 @@ void CurveKline_Shu::initPosition() {
 }
 
 void CurveKline_Shu::addButtons() {
-  const bool isTall = tall();
-  const QFont font = Helvetica(12);
-  const VZImage background = UIImagePlus::stretchableImageNamed(kButtonImage);
-  auto make = [&](double y, int tag, void (CurveKline::*action)()) {
-    auto* button = new VZButton(this);
-    button->setFrame(QRectF(klinepage::kPortraitButtonX, y, _leftScaleWidth, klinepage::kButtonHeight));
-    button->setBackgroundImage(background, VZControlState::Normal);
-    button->setTitleColor(Qt::black, VZControlState::Normal);
-    button->setTitleColor(Qt::white, VZControlState::Highlighted);
-    button->setTitleFont(font);
-    button->setTag(tag);
-    connect(button, &VZButton::clicked, this, [this, action] { (this->*action)(); });
-    return button;
+  const klinepage::PortraitLayout l = klinepage::PortraitLayoutOf(QRectF(), tall());
+  auto frameAt = [this](double y) {
+    return QRectF(klinepage::kPortraitButtonX, y, _leftScaleWidth, klinepage::kButtonHeight);
   };
-  const klinepage::PortraitLayout l = klinepage::PortraitLayoutOf(QRectF(), isTall);
-  _periodButton = make(l.periodButtonY, kPeriodButtonTag, &CurveKline::periodSelect);
-  int period = -1;
-  if (!QX_Setting_Vars_Proxy::GetVariableValue(kline::kVarPeriod, period, kline::kSegment)) period = -1;
-  if (period < 0 || period >= kline::kPeriodCount) {
-    _klinePeriod = kline::kPeriodDay;
-    _periodButton->setTitle(QString::fromUtf16(kline::kPeriodTitles[kline::kPeriodDay]), VZControlState::Normal);
-  } else {
-    _klinePeriod = period;
-    setPeriodBtnTitle(period);
-  }
-  _techButton = make(l.techButtonY, kTechButtonTag, &CurveKline::techSelect);
+  _periodButton = makeChartButton(frameAt(l.periodButtonY), kPeriodButtonTag, &CurveKline::periodSelect);
+  restorePeriodButton();
+  _techButton = makeChartButton(frameAt(l.techButtonY), kTechButtonTag, &CurveKline::techSelect);
   _techButton->setTitle(QString(), VZControlState::Normal);
 }
 
@@ -136,11 +115,9 @@ void CurveKline_Shu::periodSelect() {
   if (!_controllerForKlineRi) return;
   SelectModalViewForKlineRi* view = _controllerForKlineRi->view();
   view->setDelegate(this);
-  view->setTitle(QString::fromUtf16(kPeriodPickerTitle));
-  QStringList rows;
-  for (const char16_t* title : kline::kPeriodTitles) rows << QString::fromUtf16(title);
+  view->setTitle(periodPickerTitle());
   view->setCurrentIndex(_klinePeriod);
-  view->setDataSource(rows);
+  view->setDataSource(periodPickerRows());
   _controllerForKlineRi->doModal(this);
 }
 
