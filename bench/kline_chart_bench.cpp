@@ -19,6 +19,7 @@
 #include "chart/curve_arithmetic.h"
 #include "chart/curve_kline.h"
 #include "comm/curve_data.h"
+#include "kline_bars.h"
 #include "platform/ui/view.h"
 
 namespace {
@@ -32,21 +33,6 @@ constexpr int kBarWidth = 4;
 constexpr int kWidth = (kShown + 2) * kBarWidth + 50 + 5;
 constexpr int kHeight = 300;
 constexpr int kMacd = 3;
-
-std::unique_ptr<CVZCurveData> Bars(int n) {
-  auto data = std::make_unique<CVZCurveData>();
-  for (int i = 0; i < n; ++i) {
-    const double close = 10 + 2 * std::sin(i / 40.0) + 0.3 * std::sin(i / 3.0);
-    const double open = close + 0.1 * std::cos(i * 0.7);
-    data->AppendCurveDataItem(20000101 + i, kCurveAppendIndex, 1, 1);
-    data->AppendCurveDataItem(open, kCurveAppendIndex, chartdata::kOpen, 1);
-    data->AppendCurveDataItem(std::max(open, close) + 0.2, kCurveAppendIndex, chartdata::kHigh, 1);
-    data->AppendCurveDataItem(std::min(open, close) - 0.2, kCurveAppendIndex, chartdata::kLow, 1);
-    data->AppendCurveDataItem(close, kCurveAppendIndex, chartdata::kClose, 1);
-    data->AppendCurveDataItem(1e5 + 3e4 * std::sin(i), kCurveAppendIndex, chartdata::kVolume, 1);
-  }
-  return data;
-}
 
 // The chart holding the bars, showing the newest ones with MACD below.
 class BenchKline : public CurveKline {
@@ -71,7 +57,7 @@ struct Chart {
     chart->setFrame(QRectF(0, 0, kWidth, kHeight));
     chart->setPageData(std::make_shared<QVariantMap>(QVariantMap{{"stockCode", "600000"}}));
     chart->onFinishInflate();
-    chart->hold(Bars(kHeld));
+    chart->hold(BenchKlineBars(kHeld));
     chart->calculateCurveData();
   }
   VZView page;

@@ -15,6 +15,7 @@
 
 #include "chart/chart_constants.h"
 #include "comm/curve_data.h"
+#include "kline_bars.h"
 #include "pages/kline/curve_kline_heng.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
@@ -27,21 +28,6 @@ constexpr int kHeld = 1000;
 constexpr int kShown = 256;
 constexpr int kBarWidth = 2;
 constexpr int kMacd = 3;
-
-std::unique_ptr<CVZCurveData> Bars(int n) {
-  auto data = std::make_unique<CVZCurveData>();
-  for (int i = 0; i < n; ++i) {
-    const double close = 10 + 2 * std::sin(i / 40.0) + 0.3 * std::sin(i / 3.0);
-    const double open = close + 0.1 * std::cos(i * 0.7);
-    data->AppendCurveDataItem(20000101 + i, kCurveAppendIndex, 1, 1);
-    data->AppendCurveDataItem(open, kCurveAppendIndex, chartdata::kOpen, 1);
-    data->AppendCurveDataItem(std::max(open, close) + 0.2, kCurveAppendIndex, chartdata::kHigh, 1);
-    data->AppendCurveDataItem(std::min(open, close) - 0.2, kCurveAppendIndex, chartdata::kLow, 1);
-    data->AppendCurveDataItem(close, kCurveAppendIndex, chartdata::kClose, 1);
-    data->AppendCurveDataItem(1e5 + 3e4 * std::sin(i), kCurveAppendIndex, chartdata::kVolume, 1);
-  }
-  return data;
-}
 
 class BenchHeng : public CurveKline_heng {
  public:
@@ -67,7 +53,7 @@ struct Chart {
     chart->setFrame(QRectF(0, 0, 480, 320));
     chart->setPageData(std::make_shared<QVariantMap>(QVariantMap{{"stockCode", "600000"}}));
     chart->onFinishInflate();
-    chart->hold(Bars(kHeld));
+    chart->hold(BenchKlineBars(kHeld));
     chart->calculateCurveData();
     // A finger down in the upper graph, then a long move: a drag from here on.
     const QRectF g = chart->rcTopGraph();
