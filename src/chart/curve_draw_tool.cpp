@@ -397,6 +397,12 @@ void CurveDrawTool::drawFenShiCursor(QPainter* ctx, QPointF ptCursor, const QStr
                   textFont);
 }
 
+QFont CurveDrawTool::defaultFont(int pixelSize) {
+  QFont font = defaultFont();
+  font.setPixelSize(pixelSize);
+  return font;
+}
+
 const QFont& CurveDrawTool::defaultFont() {
   static const QFont font = [] {
     QFont f(QString::fromLatin1(kDefaultFontFamily));

@@ -87,6 +87,8 @@ class CurveDrawTool {
   static QSizeF calTextSize(const QFont* font, const QString& text);
   // The default chart font, Helvetica at 14 points (a point is a pixel of the chart).
   static const QFont& defaultFont();
+  // The default font's family at this pixel size.
+  static QFont defaultFont(int pixelSize);
 
   // The bundle image of that name scaled into the rect; nothing when there is no such image.
   static void drawIcon(QPainter* ctx, const QString& image, const QRectF& rect);

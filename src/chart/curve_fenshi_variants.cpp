@@ -34,12 +34,6 @@ int32_t AgainstClose(double v, double c) {
   return v > c ? fenshi::kRise : fenshi::kFall;
 }
 
-QFont Helvetica(int pixels) {
-  QFont f = CurveDrawTool::defaultFont();
-  f.setPixelSize(pixels);
-  return f;
-}
-
 }  // namespace
 
 // ---- Small chart ----
@@ -214,7 +208,7 @@ void Curve_FenShi_HengPing::drawTopBar(QPainter* ctx) {
   const double change = _topCurve->getDataArray()[2].values(0)[last];
   const QColor colour = Colour(AgainstClose(change, 0));
   const double x0 = f.x() + 70, width = f.width() - 140;
-  const QFont big = Helvetica(24), small = Helvetica(12);
+  const QFont big = CurveDrawTool::defaultFont(24), small = CurveDrawTool::defaultFont(12);
   const int drawn =
       CurveDrawTool::drawText(ctx, texts[0], QRectF(x0, f.y() + 8, width, 24), colour, &big, kTextAlignLeft);
   const double x1 = x0 + drawn + 15;

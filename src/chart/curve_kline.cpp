@@ -34,12 +34,6 @@ inline constexpr char16_t kPeriodPickerTitle[] = u"周期选择";
 inline constexpr char16_t kTechPickerTitle[] = u"切换指标";
 constexpr int kDecimalYearBase = 1990;
 
-QFont Helvetica(int size) {
-  QFont font = CurveDrawTool::defaultFont();
-  font.setPixelSize(size);
-  return font;
-}
-
 QString ShowName(int type) {
   return QX_Middle_Public_Proxy::convertTypeToShowName(static_cast<ECurveTechType>(type));
 }
@@ -68,9 +62,9 @@ CurveKline::~CurveKline() {
 void CurveKline::onFinishInflate() {
   initPosition();
   addButtons();
-  _defaultFont = Helvetica(14);
+  _defaultFont = CurveDrawTool::defaultFont(14);
   _defaultFontHeight = QFontMetrics(_defaultFont).height();
-  _smallFont = Helvetica(12);
+  _smallFont = CurveDrawTool::defaultFont(12);
   createTechTypeList();
   _columnWidth = kline::kNarrowBarWidth;
   _columnCount = static_cast<int>(_rcTopGraph.width() / _columnWidth);
@@ -122,7 +116,7 @@ VZButton* CurveKline::makeChartButton(const QRectF& frame, int tag, void (CurveK
   button->setBackgroundImage(UIImagePlus::stretchableImageNamed(kButtonImage), VZControlState::Normal);
   button->setTitleColor(Qt::black, VZControlState::Normal);
   button->setTitleColor(Qt::white, VZControlState::Highlighted);
-  button->setTitleFont(Helvetica(12));
+  button->setTitleFont(CurveDrawTool::defaultFont(12));
   button->setTag(tag);
   connect(button, &VZButton::clicked, this, [this, action] { (this->*action)(); });
   return button;

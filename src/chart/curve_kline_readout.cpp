@@ -28,12 +28,6 @@ QColor Colour(int32_t abgr) {
   return CurveDrawTool::cgcolorWithInt(abgr);
 }
 
-QFont Helvetica(int size) {
-  QFont font = CurveDrawTool::defaultFont();
-  font.setPixelSize(size);
-  return font;
-}
-
 // The value of array 0 of a record at point c; a marker when there is none.
 double RecordValue(const CurveData& record, int c) {
   const double* values = record.values(0);
@@ -72,7 +66,7 @@ void CurveKline::drawBaseData(QPainter* ctx) {
   } else if (c == 0) {
     before = heldClose(_columnStart - 1);
   }
-  const QFont font = Helvetica(klinedraw::HeadFontSize(IsMarker(high) ? 0 : high));
+  const QFont font = CurveDrawTool::defaultFont(klinedraw::HeadFontSize(IsMarker(high) ? 0 : high));
   const double x0 = _rcBaseValue.x() + kHeadInsetX, y0 = _rcBaseValue.y() + kHeadInsetY;
   int advance = 0;
   auto draw = [&](const QString& text, int32_t colour) {

@@ -34,12 +34,6 @@ inline constexpr char kParamModifyStock[] = "KLineParamModifyGV";
 inline constexpr char kParamModifyIndex[] = "KLineParamModifyDV";
 const QColor kStripRule(180, 180, 180);
 
-QFont Helvetica(int size) {
-  QFont font = CurveDrawTool::defaultFont();
-  font.setPixelSize(size);
-  return font;
-}
-
 bool IsMarker(double v) {
   return v == FLT_MAX || v == -FLT_MAX;
 }
@@ -68,9 +62,9 @@ void CurveKline_Shu::onFinishInflate() {
   // The portrait set-up in place of the chart's; the corners stay square.
   initPosition();
   addButtons();
-  _defaultFont = Helvetica(14);
+  _defaultFont = CurveDrawTool::defaultFont(14);
   _defaultFontHeight = QFontMetrics(_defaultFont).height();
-  _smallFont = Helvetica(12);
+  _smallFont = CurveDrawTool::defaultFont(12);
   // The scales, the time axis and the cursor's boxes use the smaller system fonts.
   _frameFont = vzlook::Font(10);
   _cursorFont = vzlook::Font(12);
@@ -175,7 +169,7 @@ void CurveKline_Shu::drawBaseData(QPainter* ctx) {
   const int previousBar = _columnStart + i - 1;
   if (previousBar >= 0) bar.previousHeld = _stuffData->GetCurveDataItemVal(chartdata::kClose, previousBar, 1);
   const std::vector<klinepage::StripItem> items = klinepage::StripItems(bar, _decimalKLine);
-  const QFont font = Helvetica(klinepage::StripFontSize(IsMarker(bar.high) ? 0 : bar.high));
+  const QFont font = CurveDrawTool::defaultFont(klinepage::StripFontSize(IsMarker(bar.high) ? 0 : bar.high));
   const int gap = isSingleStock() ? kStockGap : 0;
   const int x0 = static_cast<int>(_rcBaseValue.x() + 5);
   // The close's height centres the whole strip.

@@ -47,12 +47,6 @@ QString Clock(int minute) {
   return QString::asprintf("%02d:%02d", minute / 60, minute % 60);
 }
 
-QFont Helvetica12() {
-  QFont f = CurveDrawTool::defaultFont();
-  f.setPixelSize(12);
-  return f;
-}
-
 // What is left of a row from x on.
 QRectF RowFrom(const QRectF& row, double x, double y) {
   return QRectF(x, y, std::max(0.0, row.right() - x), row.height());
@@ -75,10 +69,10 @@ int GeGuCursorMinute(const std::vector<int>& sections, int index) {
   return std::min(start + rest, last);
 }
 
-GeGu_CurveFenShi::GeGu_CurveFenShi(QWidget* parent) : CurveFenShi(parent), _newTagFont(Helvetica12()) {}
+GeGu_CurveFenShi::GeGu_CurveFenShi(QWidget* parent) : CurveFenShi(parent), _newTagFont(CurveDrawTool::defaultFont(12)) {}
 
 GeGu_CurveFenShi::GeGu_CurveFenShi(VZNibDecoding decoding, QWidget* parent)
-    : CurveFenShi(decoding, parent), _newTagFont(Helvetica12()) {}
+    : CurveFenShi(decoding, parent), _newTagFont(CurveDrawTool::defaultFont(12)) {}
 
 // ---- Layout ----
 

@@ -34,12 +34,6 @@ QColor Colour(int32_t c) {
   return CurveDrawTool::cgcolorWithInt(c);
 }
 
-QFont Helvetica12() {
-  QFont f = CurveDrawTool::defaultFont();
-  f.setPixelSize(12);
-  return f;
-}
-
 QRectF RowFrom(const QRectF& row, double x, double y) {
   return QRectF(x, y, std::max(0.0, row.right() - x), row.height());
 }
@@ -83,10 +77,10 @@ std::vector<FenShiTagText> VZFenShiLowerTags(const CurveMenager* pane, int index
   return texts;
 }
 
-GuZhi_CurveFenShi::GuZhi_CurveFenShi(QWidget* parent) : CurveFenShi(parent), _newTagFont(Helvetica12()) {}
+GuZhi_CurveFenShi::GuZhi_CurveFenShi(QWidget* parent) : CurveFenShi(parent), _newTagFont(CurveDrawTool::defaultFont(12)) {}
 
 GuZhi_CurveFenShi::GuZhi_CurveFenShi(VZNibDecoding decoding, QWidget* parent)
-    : CurveFenShi(decoding, parent), _newTagFont(Helvetica12()) {}
+    : CurveFenShi(decoding, parent), _newTagFont(CurveDrawTool::defaultFont(12)) {}
 
 QRectF GuZhi_CurveFenShi::pageFrame() const {
   return QRectF(0, kVZGuZhiChartY, kWidth, VZMainScreen::isTall() ? kTallHeight : kHeight);

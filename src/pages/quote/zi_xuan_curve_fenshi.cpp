@@ -19,12 +19,6 @@ constexpr double kLowerShare = 0.33;
 constexpr double kTextIndent = 6;
 constexpr double kUpperTextGap = 4;
 
-QFont Helvetica(int size) {
-  QFont f = CurveDrawTool::defaultFont();
-  f.setPixelSize(size);
-  return f;
-}
-
 QRectF RowFrom(const QRectF& row, double x, double y) {
   return QRectF(x, y, std::max(0.0, row.right() - x), row.height());
 }
@@ -42,10 +36,10 @@ int Send(bool wait, int instanceId, const QString& text) {
 }  // namespace
 
 ZiXuanCurveFenShi::ZiXuanCurveFenShi(QWidget* parent)
-    : CurveFenShi(parent), m_upperFont(Helvetica(13)), m_lowerFont(Helvetica(14)) {}
+    : CurveFenShi(parent), m_upperFont(CurveDrawTool::defaultFont(13)), m_lowerFont(CurveDrawTool::defaultFont(14)) {}
 
 ZiXuanCurveFenShi::ZiXuanCurveFenShi(VZNibDecoding decoding, QWidget* parent)
-    : CurveFenShi(decoding, parent), m_upperFont(Helvetica(13)), m_lowerFont(Helvetica(14)) {}
+    : CurveFenShi(decoding, parent), m_upperFont(CurveDrawTool::defaultFont(13)), m_lowerFont(CurveDrawTool::defaultFont(14)) {}
 
 unsigned short ZiXuanCurveFenShi::getInstanceId() {
   if (auto* holder = qobject_cast<CompView*>(parentWidget())) return holder->getInstanceId();
