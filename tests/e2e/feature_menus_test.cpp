@@ -1,8 +1,8 @@
 // The feature menus of the real program against vz-sim, driven by the page tool's input steps: on the
-// feature tables page (2273) a tap on the cloud-parameter row opens the stock K-line page 2216 for the
+// feature tables page (2786) a tap on the cloud-parameter row opens the stock K-line page 2216 for the
 // build's default stock 600000 with the cloud MACD chosen (its indicator button shows another caption
 // than the page opened on its own); an unregistered user gets the login alert instead, whose "确定" alone
-// opens the login page; on the Level-2 menu (2270) "个股十档买卖" opens the stock page for 600000 on its
+// opens the login page; on the Level-2 menu (2784) "个股十档买卖" opens the stock page for 600000 on its
 // order book.
 #include <gtest/gtest.h>
 
@@ -92,7 +92,7 @@ int DifferentPixels(const QImage& a, const QImage& b, const QRect& area) {
 
 TEST(FeatureMenusTest, TheCloudRowOpensTheStockKLineOfTheDefaultStockWithTheCloudMacd) {
   MenuRun tapped;
-  RunMenuPage(tapped, "2273", nullptr, std::string(kTapCloudRow) + "settle\nwait 1000\nsettle\n",
+  RunMenuPage(tapped, "2786", nullptr, std::string(kTapCloudRow) + "settle\nwait 1000\nsettle\n",
               kKLineAnswers);
   EXPECT_TRUE(AskedFromPage(tapped.sim, 1251, "600000", 2216)) << "no K-line request for 600000";
   tapped.sim.Stop();
@@ -121,7 +121,7 @@ TEST(FeatureMenusTest, AnUnregisteredUserIsAskedToLogInAndOnlyOkOpensTheLoginPag
   };
   for (const Case& c : cases) {
     MenuRun run;
-    const QString said = RunSaying(run, unregistered, "2273", c.steps);
+    const QString said = RunSaying(run, unregistered, "2786", c.steps);
     ASSERT_FALSE(said.isEmpty());
     EXPECT_EQ(said.count(login), c.logins) << c.steps << said.toStdString();
     EXPECT_FALSE(said.contains("GoToPageWithId 2216")) << said.toStdString();
@@ -132,7 +132,7 @@ TEST(FeatureMenusTest, AnUnregisteredUserIsAskedToLogInAndOnlyOkOpensTheLoginPag
 
 TEST(FeatureMenusTest, TheLevel2OrderBookRowOpensTheStockPageOnItsBook) {
   MenuRun run;
-  RunMenuPage(run, "2270", nullptr, std::string(kTapOrderBookRow) + "settle\n",
+  RunMenuPage(run, "2784", nullptr, std::string(kTapOrderBookRow) + "settle\n",
               "answer 1280 file stock-head\nanswer 1275 file ten-level\nanswer 1211 file order-book\n");
   EXPECT_TRUE(AskedFromPage(run.sim, 1280, "600000", 2205)) << "no stock page for 600000";
   // The side panel starts on the order book (the ten-level book with this account).
