@@ -68,6 +68,8 @@ struct SimConfig {
   std::string sessionTip;  // UTF-16LE code units
   std::map<long, SimAnswer> answers;
   std::map<long, SimAnswer> pushes;
+  // The answers that go wrong, by request id (sim_behaviour.h).
+  std::map<long, SimFault> faults;
   // How this server treats its clients (command line only), and the delay of a late one.
   SimBehaviour behaviour = SimBehaviour::Ok;
   int nAnswerDelayMs = 0;

@@ -174,7 +174,10 @@ void PageView::didAppear() {
 }
 
 void PageView::willDisappear() {
-  for (CompView* comp : components()) comp->willDisappear();
+  for (CompView* comp : components()) {
+    comp->endAnswerWait();
+    comp->willDisappear();
+  }
   QX_Setting_Vars_Proxy::SetVariableValue(kLastPage, _pageId, kSettingSegment);
 }
 
@@ -199,6 +202,7 @@ void PageView::setComponentData(unsigned short instanceId, CVZStuffBaseStruct* a
       }
     }
     if (target) {
+      if (!offline) target->endAnswerWait();
       target->setData(answer);
       return;
     }
