@@ -59,25 +59,32 @@ TEST_P(LostAnswerTest, ThePageAsksAgainAfterTheTimeOutAndDrawsTheNextAnswer) {
   const QString png = QString::fromStdString(dir.File("page.png"));
   const std::string answers =
       "push-interval 0\n" + std::string(c.answers) + "fault " + std::to_string(c.requestId) + " truncate\n";
-  vztest::WriteSteps(dir.File("steps.txt"), "wait " + std::to_string(3 * kAnswerTimeOutMs) + "\nsettle\n");
+  // The page opens from the search page once the app has settled (its login page, shown over the first
+  // page, makes the page tool open that one again), so that its first request is the one that loses its
+  // answer.
+  const std::string open = std::string("open ") + c.page + (c.code ? std::string(" ") + c.code : std::string());
+  vztest::WriteSteps(dir.File("steps.txt"),
+                     open + "\nwait " + std::to_string(3 * kAnswerTimeOutMs) + "\nsettle\n");
   QStringList args = {"--shot",
-                      c.page,
+                      "2800",
                       png,
                       "--shot-steps",
                       QString::fromStdString(dir.File("steps.txt")),
                       "--shot-setting",
                       QStringLiteral("AnswerTimeOut=%1").arg(kAnswerTimeOutMs)};
-  if (c.code) args << "--shot-code" << c.code;
-  args << vztest::kKLineGuideSeen;
+  // The first-use guides of the charts and the book would dim the picture.
+  args << vztest::kKLineGuideSeen << "--shot-setting" << "2214_FirstDisp=1" << "--shot-setting" << "2244_FirstDisp=1";
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, answers, args));
 
   const std::string asked = "id=" + std::to_string(c.requestId) + "\\r\\n";
   const std::vector<std::string> requests = sim.RecordLines("recv", asked);
-  EXPECT_GE(requests.size(), 2u) << "the page did not ask again after the lost answer";
+  std::string record;
+  for (const std::string& line : sim.RecordLines("")) record += line.substr(0, 300) + "\n";
+  EXPECT_GE(requests.size(), 2u) << "the page did not ask again after the lost answer\n" << record;
   sim.Stop();
   const std::string log = vztest::ReadWholeFile(dir.File("documents/crashlog.txt"));
   EXPECT_NE(log.find("answer dropped: packet"), std::string::npos) << log;
-  EXPECT_NE(log.find("no answer within"), std::string::npos) << log;
+  EXPECT_NE(log.find("no answer within"), std::string::npos) << log << record;
 
   const QImage image(png);
   ASSERT_FALSE(image.isNull());
