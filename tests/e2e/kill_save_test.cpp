@@ -30,10 +30,14 @@ namespace {
 
 constexpr int kRuns = 20;
 // Runs side by side: each has its own simulator and folders.
-constexpr int kSideBySide = 5;
-// Kills after the add fall this many ms apart; the first kKillsBeforeAdd runs die before it.
-constexpr int kKillSpreadMs = 100;
+constexpr int kSideBySide = 10;
+// The first kKillsBeforeAdd runs die before the add, while the program starts and opens its pages, this
+// many ms apart; the others from kFirstKillAfterAddMs after the add on, kKillSpreadMs apart, around the
+// coalesced save a second after the add.
 constexpr int kKillsBeforeAdd = 6;
+constexpr int kStartKillSpreadMs = 400;
+constexpr int kFirstKillAfterAddMs = 650;
+constexpr int kKillSpreadMs = 50;
 
 const char kOldList[] = "300750";
 const char kNewList[] = "600000][300750";
@@ -137,9 +141,7 @@ TEST(KillSaveTest, EveryStoreIsWholeAfterAKillAndNoTemporaryFileOutlivesTheNextR
       runs[k].nIndex = first + static_cast<int>(k);
       ASSERT_TRUE(StartRun(runs[k])) << "run " << runs[k].nIndex << " did not start";
     }
-    // Each run's kill moment: the first ones while the program starts and opens its pages (the record
-    // store's first writes), the others 0 to 1.3 s after the add reached the simulator, around the
-    // coalesced self-stock save a second after it.
+    // Each run's kill moment (see the constants).
     std::vector<qint64> loggedIn(runs.size(), -1);
     std::vector<qint64> added(runs.size(), -1);
     QElapsedTimer since;
@@ -155,10 +157,11 @@ TEST(KillSaveTest, EveryStoreIsWholeAfterAKillAndNoTemporaryFileOutlivesTheNextR
         if (added[k] < 0 && AddReached(run)) added[k] = since.elapsed();
         bool due = false;
         if (run.nIndex < kKillsBeforeAdd) {
-          due = loggedIn[k] >= 0 && since.elapsed() >= loggedIn[k] + (run.nIndex + 1) * kKillSpreadMs * 4;
+          due = loggedIn[k] >= 0 && since.elapsed() >= loggedIn[k] + (run.nIndex + 1) * kStartKillSpreadMs;
           due = due || added[k] >= 0;
         } else {
-          due = added[k] >= 0 && since.elapsed() >= added[k] + (run.nIndex - kKillsBeforeAdd) * kKillSpreadMs;
+          due = added[k] >= 0 &&
+                since.elapsed() >= added[k] + kFirstKillAfterAddMs + (run.nIndex - kKillsBeforeAdd) * kKillSpreadMs;
         }
         if (due) {
           ::kill(static_cast<pid_t>(run.app->ProcessId()), SIGKILL);
@@ -183,7 +186,8 @@ TEST(KillSaveTest, EveryStoreIsWholeAfterAKillAndNoTemporaryFileOutlivesTheNextR
         run.bFailed = true;
       }
       for (const char* temp : kPlantedTemps) vztest::WriteWholeFile(Documents(run) + "/" + temp, "part");
-      // The run after the kill: up, logged in, ended cleanly.
+      // The run after the kill: up, logged in, ended cleanly (on a fresh copy of the bundle).
+      QDir(run.app->BundleFolder()).removeRecursively();
       run.app = std::make_unique<vztest::ProgramProcess>(run.dir->path(), run.ports.quote, run.ports.http);
       ASSERT_TRUE(run.app->Start({"--quit-after", "1"}));
     }
