@@ -143,4 +143,22 @@ TEST(FaultyAnswerTest, ASelfStockListWithoutRowsLeavesTheLocalListAlone) {
   EXPECT_EQ(vztest::ReadWholeFile(dir.File("documents/vzselfstocks.dat")), "600000][000001");
 }
 
+// While the K-line page waits (every answer lost, the program's own time-out) its spinner turns inside the
+// chart, not at the window's right edge.
+TEST(FaultyAnswerTest, TheKLineSpinnerTurnsInsideTheChart) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim(dir.File("sim"));
+  QStringList extra = {"--shot-code", "600000"};
+  extra << vztest::kKLineGuideSeen;
+  const QImage image = RunWithFaults(
+      dir, sim, "fenshi-minutes 242\nanswer 1251 file kline\nfault 1251 truncate 0\n", "2216", extra);
+  ASSERT_FALSE(image.isNull());
+  auto spinnerGrey = [](const QColor& c) {
+    return std::abs(c.red() - c.blue()) < 12 && c.red() > 90 && c.red() < 215;
+  };
+  // Away from the grid's dotted lines: the middle of the price graph, and the strip right of its frame.
+  EXPECT_GT(vztest::CountPixelsWhere(image, QRect(145, 255, 30, 12), spinnerGrey), 15);
+  EXPECT_LT(vztest::CountPixelsWhere(image, QRect(313, 285, 7, 35), spinnerGrey), 3);
+}
+
 }  // namespace

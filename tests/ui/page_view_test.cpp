@@ -162,6 +162,18 @@ TEST_F(PageViewTest, SpinnerIsOneAndOnlineAnswersRemoveIt) {
   EXPECT_FALSE(page->waitActivityView());
 }
 
+// A page that asks before it has its final size keeps its spinner in its middle once it has it.
+TEST_F(PageViewTest, SpinnerFollowsThePagesSize) {
+  VZRef<PageView> page = LoadPage();
+  page->setFrame(QRectF(0, 0, 640, 620));
+  page->setRequestWaitView(true);
+  ASSERT_TRUE(page->waitActivityView());
+  EXPECT_EQ(page->waitActivityView()->frame(), QRectF(310, 300, 20, 20));
+  page->setFrame(QRectF(0, 0, 320, 367));
+  EXPECT_EQ(page->waitActivityView()->frame(), QRectF(150, 173.5, 20, 20));
+  page->setRequestWaitView(false);
+}
+
 TEST_F(PageViewTest, ComponentShowsTheSpinnerOfThePageAroundItOrNone) {
   VZRef<PageView> page = LoadPage();
   page->findChild<TestComp*>("deep")->setParentViewWaitViewActivity(true);
