@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the XML answers the services read and to "lastip.dat": the update answer, the
 // user-data and branch answers of the broker list (after a user-data query and after a branch request),
-// the indicator-settings answer with the settings it carries, and the saved address. What a decoder
-// stores must read back the same after a restart, and an address read is a dotted IPv4 address or none.
+// the indicator-settings answer with the settings it carries, the saved address, and the same bytes as
+// the user's stored broker list and indicator settings. What a decoder stores must read back the same
+// after a restart, and an address read is a dotted IPv4 address or none.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
@@ -116,6 +117,32 @@ void LastIp(const QByteArray& bytes) {
   if (!VZWriteLastIp(ip.toStdString()) || VZReadLastIp() != ip) __builtin_trap();
 }
 
+// The user's stored broker list and indicator settings found damaged or foreign: they load or are left
+// alone, and what loaded is saved and read back the same.
+void StoredFiles(const QByteArray& bytes) {
+  for (const QString& path : {BrokerManager::GetListFilePath(), CurveSettingManager::GetLocalCachePath()}) {
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) __builtin_trap();
+    file.write(bytes);
+  }
+  BrokerManager broker;
+  broker.initBrokerInfo();
+  const QString content = broker.getContent();
+  broker.clearData();
+  BrokerManager restarted;
+  restarted.initBrokerInfo();
+  if (restarted.getContent() != content) __builtin_trap();
+
+  CurveSettingManager store;
+  if (store.loadLocalCache()) {
+    store.getGroupArrayPlus(true);
+    store.getNetData();
+    store.saveLocalCache();
+    CurveSettingManager reloaded;
+    if (!reloaded.loadLocalCache() || reloaded.getCustomDict() != store.getCustomDict()) __builtin_trap();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -136,5 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QCoreApplication::processEvents();
 
   LastIp(bytes);
+  setting.ClearFiles();
+  StoredFiles(bytes);
   return 0;
 }
