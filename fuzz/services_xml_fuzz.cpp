@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the XML answers the services read and to "lastip.dat": the update answer, the
-// user-data and branch answers of the broker list (after a user-data query and after a branch request),
-// the indicator-settings answer with the settings it carries, the saved address, and the same bytes as
-// the user's stored broker list and indicator settings. What a decoder stores must read back the same
-// after a restart, and an address read is a dotted IPv4 address or none.
+// user-data and branch answers of the broker list (after a user-data query, and as the server's bytes
+// after a branch request), the indicator-settings answer with the settings it carries, the saved address,
+// and the same bytes as the user's stored broker list and indicator settings. What a decoder stores must
+// read back the same after a restart, and an address read is a dotted IPv4 address or none.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
@@ -87,10 +87,13 @@ void Broker(const QByteArray& answer, bool branchRequest) {
   broker.initBrokerInfo();
   if (branchRequest) {
     broker.getUserAllBrokerSetting();
+    // As it comes from the server: GB18030, read on the XML worker (inline here), applied on the main loop.
+    broker.setNewData(answer.constData(), static_cast<int>(answer.size()));
+    QCoreApplication::processEvents();
   } else {
     broker.requestUData();
+    broker.parseXMLWithNsData(answer);
   }
-  broker.parseXMLWithNsData(answer);
   broker.cleanUnvalidBrokerInfo();
   const QString content = broker.getContent();
   const std::optional<QList<BrokerEntry>> entries = broker.getBrokerArrayData();

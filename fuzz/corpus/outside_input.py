@@ -171,6 +171,10 @@ def package(description, data):
 
 
 write("offline_cache", "package", package(b"\x02desc", b"\x10" * 40))
+# Answers as reception takes them, from the reception target's seeds.
+for seed in ("text", "table_file", "ctrl"):
+    with open(os.path.join(HERE, "answer_reception", seed), "rb") as f:
+        write("offline_cache", "package_" + seed, package(b"\x09" + seed.encode(), f.read()))
 write("offline_cache", "empty_parts", package(b"", b""))
 write("offline_cache", "lengths_wrap", b"OfflinePackageInfo" + struct.pack("<II", 0xFFFFFFF0, 0x20) + b"x" * 16)
 write("offline_cache", "short_head", b"OfflinePackageInfo\x01\x00")
