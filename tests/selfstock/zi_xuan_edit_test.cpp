@@ -78,6 +78,11 @@ struct AlgebraCase {
   const char* text;
 };
 
+// Qt compares two empty lists through a null pointer; the standard vector does not.
+std::vector<int> Std(const QList<int>& list) {
+  return std::vector<int>(list.begin(), list.end());
+}
+
 class ZiXuanEditAlgebraTest : public ::testing::TestWithParam<AlgebraCase> {};
 
 TEST_P(ZiXuanEditAlgebraTest, FollowsTheSteps) {
@@ -89,8 +94,8 @@ TEST_P(ZiXuanEditAlgebraTest, FollowsTheSteps) {
     if (kind == 't') list.toggle(args.first);
     if (kind == 'd') list.removeMarked();
   }
-  EXPECT_EQ(list.order, c.order) << c.what;
-  EXPECT_EQ(list.marked, c.marked) << c.what;
+  EXPECT_EQ(Std(list.order), Std(c.order)) << c.what;
+  EXPECT_EQ(Std(list.marked), Std(c.marked)) << c.what;
   EXPECT_EQ(list.listText(), QString::fromLatin1(c.text)) << c.what;
 }
 

@@ -4,6 +4,7 @@
 // snapshot kept for the user it belongs to, the answer-time text and the first-use guides' counters.
 #include <QDate>
 
+#include "app/public_proxy.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
@@ -157,14 +158,16 @@ TEST_F(ZiXuanListTest, TheSnapshotIsTodaysFirstPageOfTheUserItBelongsTo) {
   EXPECT_EQ(StoredDescription(), today) << "the day, then the user (none logged in here)";
   EXPECT_TRUE(m_list->requestOfflineData());
 
-  // A later page is not the snapshot; a push of the first page refreshes it.
+  // The next day the stored one is yesterday's; a push of the first page refreshes it, a later page not.
   m_today = m_today.addDays(1);
-  Feed(25, 20, 5);
-  EXPECT_EQ(StoredDescription(), today);
   EXPECT_FALSE(m_list->requestOfflineData()) << "yesterday's";
   Feed(25, 0, 20, true);
-  EXPECT_EQ(StoredDescription(), VZZiXuanSnapshotDescription(m_today, QString()));
+  const QString tomorrow = VZZiXuanSnapshotDescription(m_today, QString());
+  EXPECT_EQ(StoredDescription(), tomorrow);
   EXPECT_TRUE(m_list->requestOfflineData());
+  m_today = m_today.addDays(1);
+  Feed(25, 20, 5);
+  EXPECT_EQ(StoredDescription(), tomorrow) << "the second page is no snapshot";
 
   // Another user's list under the same key is not shown.
   CVZString16 key;
