@@ -1,5 +1,6 @@
 #include "pages/selfstock/zi_xuan_markey_info.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -31,6 +32,8 @@ namespace {
 constexpr int kName = 55, kLatest = 10, kRise = 34818, kChange = 34821, kAmount = 19;
 const QColor kLineText(50, 50, 50);
 const QColor kBand(211, 211, 211);
+const QColor kChosenTitle(204, 0, 0);
+const QColor kOtherTitle(90, 90, 90);
 constexpr double kSlideSeconds = 0.3;
 constexpr double kArrowSeconds = 0.5;
 constexpr double kDimAlpha = 0.6;
@@ -38,24 +41,37 @@ constexpr int kTapAction = 1;
 constexpr int kSwipeAction = 7;
 const char* const kCodes[] = {"1A0001", "399001", "399006"};
 
-QLabel* LineLabel(QWidget* parent, const QString& font, int size, Qt::Alignment align) {
+constexpr const char* kBaseSize = "vzBaseFontSize";
+constexpr int kSmallestFont = 9;
+
+QLabel* LineLabel(QWidget* parent, bool bold, int size, Qt::Alignment align) {
   auto* label = new QLabel(parent);
   label->setWordWrap(false);
   label->setAlignment(align | Qt::AlignVCenter);
-  label->setStyleSheet(QStringLiteral("background: transparent; font-family: '%1'; font-size: %2px;%3")
-                           .arg(font)
-                           .arg(size)
-                           .arg(font.endsWith("Bold") ? " font-weight: bold;" : ""));
+  QFont font(QStringLiteral("Helvetica"));
+  font.setBold(bold);
+  font.setPixelSize(size);
+  label->setFont(font);
+  label->setProperty(kBaseSize, size);
+  label->setStyleSheet(QStringLiteral("background: transparent;"));
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
   return label;
 }
 
 void SetColour(QLabel* label, const QColor& colour) {
-  if (!label) return;
-  QString style = label->styleSheet();
-  const int at = style.indexOf(QStringLiteral(" color:"));
-  if (at >= 0) style = style.left(at);
-  label->setStyleSheet(style + QStringLiteral(" color: %1;").arg(colour.name()));
+  if (label) label->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(colour.name()));
+}
+
+// The text in the label's own width: the font steps down until it fits, as the phone's labels shrink.
+void SetFittedText(QLabel* label, const QString& text) {
+  QFont font = label->font();
+  int size = label->property(kBaseSize).toInt();
+  font.setPixelSize(size);
+  while (size > kSmallestFont && QFontMetrics(font).horizontalAdvance(text) > label->width()) {
+    font.setPixelSize(--size);
+  }
+  label->setFont(font);
+  label->setText(text);
 }
 
 void TextColumn(CVZStuffTableStruct* table, int dataId, QStringList& out) {
@@ -130,7 +146,10 @@ void ZiXuanMarkeyInfo::awakeFromNib(const VZNib& nib) {
   view(_viewTabBar, "_viewTabBar");
   for (VZButton* b : {_btnHu.data(), _btnShen.data(), _btnChuang.data()})
     if (b) connect(b, &VZButton::clicked, this, &ZiXuanMarkeyInfo::onChangeMarketInfo);
-  if (_btnSPJP) connect(_btnSPJP, &VZButton::clicked, this, &ZiXuanMarkeyInfo::onClickSPJP);
+  if (_btnSPJP) {
+    connect(_btnSPJP, &VZButton::clicked, this, &ZiXuanMarkeyInfo::onClickSPJP);
+    _btnSPJP->setTitleColor(kOtherTitle, VZControlState::Normal);
+  }
 }
 
 void ZiXuanMarkeyInfo::onFinishInflate() {
@@ -164,15 +183,15 @@ void ZiXuanMarkeyInfo::layoutIndexLine() {
     label->setGeometry(QRectF(x, 14, width, 20).toRect());
     x += width;
   };
-  _lblStockName = LineLabel(line, "Helvetica-Bold", 20, Qt::AlignLeft);
+  _lblStockName = LineLabel(line, true, 20, Qt::AlignLeft);
   place(_lblStockName, 0, 20);
-  _lblLatest = LineLabel(line, "Helvetica-Bold", 20, Qt::AlignHCenter);
+  _lblLatest = LineLabel(line, true, 20, Qt::AlignHCenter);
   place(_lblLatest, 2, 80);
-  _lblChange = LineLabel(line, "Helvetica", 15, Qt::AlignLeft);
+  _lblChange = LineLabel(line, false, 15, Qt::AlignLeft);
   place(_lblChange, 0, 40);
-  _lblRaise = LineLabel(line, "Helvetica", 15, Qt::AlignLeft);
+  _lblRaise = LineLabel(line, false, 15, Qt::AlignLeft);
   place(_lblRaise, 2, 50);
-  _lblTotal = LineLabel(line, "Helvetica", 15, Qt::AlignLeft);
+  _lblTotal = LineLabel(line, false, 15, Qt::AlignLeft);
   place(_lblTotal, 6, 50);
   // The nib's line is 34 points: the labels sit on its lower part as the point does.
   for (QLabel* label : {_lblStockName, _lblLatest, _lblChange, _lblRaise, _lblTotal}) {
@@ -250,7 +269,7 @@ void ZiXuanMarkeyInfo::setIndexData(CVZStuffTableStruct* table) {
 void ZiXuanMarkeyInfo::setIndexLabelData() {
   const int i = _curSelectedIndex;
   auto fill = [i](QLabel* label, const QStringList& texts) {
-    if (label && i < texts.size()) label->setText(texts.at(i));
+    if (label && i < texts.size()) SetFittedText(label, texts.at(i));
   };
   fill(_lblStockName, _stockNames);
   fill(_lblLatest, _latests);
@@ -268,9 +287,12 @@ void ZiXuanMarkeyInfo::setIndexLabelData() {
 
 void ZiXuanMarkeyInfo::changeBtnStatusWithSelectedIndex(int index) {
   if (index < 0 || index > 2) index = 0;
-  const VZButton* buttons[] = {_btnHu, _btnShen, _btnChuang};
-  for (int b = 0; b < 3; ++b)
-    if (buttons[b]) const_cast<VZButton*>(buttons[b])->setHighlighted(b == index);
+  VZButton* buttons[] = {_btnHu, _btnShen, _btnChuang};
+  for (int b = 0; b < 3; ++b) {
+    if (!buttons[b]) continue;
+    buttons[b]->setHighlighted(b == index);
+    buttons[b]->setTitleColor(b == index ? kChosenTitle : kOtherTitle, VZControlState::Normal);
+  }
   _curSelectedIndex = index;
   setIndexLabelData();
 }
