@@ -4,6 +4,7 @@
 // opening over the dimmed list and closing when the page goes, and the arrow's shimmer band.
 #include <QLabel>
 
+#include "app/local_url_config.h"
 #include "market/market_test_support.h"
 #include "pages/quote/quote_nib_classes.h"
 #include "pages/quote/zi_xuan_curve_fenshi.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/glide.h"
 #include "platform/ui/view_animation.h"
 #include "support/qt_gui_app.h"
+#include "ui/tooles.h"
 
 namespace {
 
@@ -190,6 +192,28 @@ TEST_F(IndexStripTest, TheShimmerBandMovesUpTheArrowThenRests) {
   EXPECT_FALSE(m_strip->isShimmering()) << "past the top the band rests";
   m_strip->startArrowAnimations();
   EXPECT_TRUE(m_strip->isShimmering());
+}
+
+TEST_F(IndexStripTest, TheSiblingAppOpensByItsSchemesElseItsStorePage) {
+  LocalURLConfig* urls = LocalURLConfig::sharedInstance();
+  ASSERT_NE(urls, nullptr);
+  const QMap<QString, QString> kept = urls->dicURLConfig();
+  QMap<QString, QString> table = kept;
+  table.insert("SPJPScheme", "vzspjp://");
+  table.insert("SPJPProScheme", "vzspjppro://");
+  table.insert("SPJPStoreLink", "https://store.example/app/id%@");
+  table.insert("SPJPStoreId", "42");
+  urls->setDicURLConfig(table);
+  QStringList opened;
+  tooles::SetUrlOpener([&](const QUrl& url) {
+    opened << url.toString();
+    return true;
+  });
+  m_strip->onClickSPJP();
+  tooles::SetUrlOpener(nullptr);
+  urls->setDicURLConfig(kept);
+  // Addresses of other apps' schemes are not handed on; the store page is.
+  EXPECT_EQ(opened, QStringList{"https://store.example/app/id42"});
 }
 
 }  // namespace
