@@ -23,7 +23,8 @@ namespace {
 // The self tab's cell of the tab bar (then a tap takes the first-use rotation guide away), the navigation
 // bar's right button. A user without a registered account is shown the login page a second after the
 // login, on the home tab: the tab is tapped after that.
-const char kTapSelfTab[] = "wait 2000\nsettle\ntap 160 455\nsettle\nwait 500\nsettle\ntap 160 240\nsettle\nwait 300\n";
+const char kTapSelfTab[] =
+    "wait 2000\nsettle\ntap 160 455\nsettle\nwait 500\nsettle\ntap 160 240\nsettle\nwait 300\n";
 const char kTapRightButton[] = "tap 288 43\nsettle\nwait 500\nsettle\n";
 // The test user's list in vz-sim's answers.conf.
 const std::vector<std::string> kSeed = {"600000", "600036", "601318", "600519", "000063", "000100", "000858",
@@ -37,14 +38,15 @@ std::string Seed() {
   return line + "\n";
 }
 
-const std::string kAnswers = "push-interval 500\n"
-                             "answer 1202 file self-list\n"
-                             "answer 1254 file self-stocks\n"
-                             "answer 1401 text self-stocks\n"
-                             "answer 1201 file index-bar\n"
-                             "answer 1249 file fenshi-day\n"
-                             "answer 1280 file stock-head\n" +
-                             Seed();
+const std::string kAnswers =
+    "push-interval 500\n"
+    "answer 1202 file self-list\n"
+    "answer 1254 file self-stocks\n"
+    "answer 1401 text self-stocks\n"
+    "answer 1201 file index-bar\n"
+    "answer 1249 file fenshi-day\n"
+    "answer 1280 file stock-head\n" +
+    Seed();
 
 struct SelfRun {
   vztest::TempDir dir;
@@ -89,9 +91,9 @@ TEST(SelfStockListTest, TheSelfTabShowsTheFirstPageAPullTheNextAndATapOpensTheRo
       << "one turn to the last five";
   EXPECT_EQ(vztest::RequestedCode(run.sim, 1280), kSeed[20]) << "the tapped row of the turned page";
   const std::vector<std::string> strip = run.sim.RecordLines("recv", "id=1201\\r\\n");
-  EXPECT_TRUE(std::any_of(strip.begin(), strip.end(),
-                          [](const std::string& l) { return l.find(" page=9001 ") != std::string::npos; }))
-      << "the strip asks for its indices under 9001";
+  EXPECT_TRUE(std::any_of(strip.begin(), strip.end(), [](const std::string& l) {
+    return l.find(" page=9001 ") != std::string::npos;
+  })) << "the strip asks for its indices under 9001";
   run.sim.Stop();
 
   const QImage image(QString::fromStdString(first));
@@ -105,7 +107,8 @@ TEST(SelfStockListTest, TheSelfTabShowsTheFirstPageAPullTheNextAndATapOpensTheRo
 TEST(SelfStockListTest, PullingTheStripOpensTheIndexChart) {
   SelfRun run;
   const std::string open = run.dir.File("open.png");
-  RunSteps(run, std::string(kTapSelfTab) + "drag 100 80 100 250 200\nsettle\nwait 800\nsettle\nshot " + open + "\n");
+  RunSteps(run, std::string(kTapSelfTab) + "drag 100 80 100 250 200\nsettle\nwait 800\nsettle\nshot " + open +
+                    "\n");
   const std::vector<std::string> chart = run.sim.RecordLines("recv", "id=1249\\r\\n");
   EXPECT_TRUE(std::any_of(chart.begin(), chart.end(), [](const std::string& l) {
     return l.find(" page=2279 ") != std::string::npos && l.find("stockcode=1A0001") != std::string::npos;

@@ -34,15 +34,12 @@ TEST_P(StripSlideTest, ClassifiesTheTouch) {
   EXPECT_EQ(VZStripSlideOf(c.dy, c.ms, c.onLine), c.slide) << c.dy << " " << c.ms << " " << c.onLine;
 }
 
-INSTANTIATE_TEST_SUITE_P(Touches, StripSlideTest,
-                         ::testing::Values(SlideCase{15, 100, true, kStripTapLine},
-                                           SlideCase{-15, 100, false, kStripTapOff},
-                                           SlideCase{0, 0, true, kStripTapLine},
-                                           SlideCase{100, 200, false, kStripQuickDown},
-                                           SlideCase{100, 1000, true, kStripSlowDown},
-                                           SlideCase{-100, 200, false, kStripQuickUp},
-                                           SlideCase{-100, 300, false, kStripSlowUp},
-                                           SlideCase{20, 0, false, kStripSlowDown}));
+INSTANTIATE_TEST_SUITE_P(
+    Touches, StripSlideTest,
+    ::testing::Values(SlideCase{15, 100, true, kStripTapLine}, SlideCase{-15, 100, false, kStripTapOff},
+                      SlideCase{0, 0, true, kStripTapLine}, SlideCase{100, 200, false, kStripQuickDown},
+                      SlideCase{100, 1000, true, kStripSlowDown}, SlideCase{-100, 200, false, kStripQuickUp},
+                      SlideCase{-100, 300, false, kStripSlowUp}, SlideCase{20, 0, false, kStripSlowDown}));
 
 class IndexStripTest : public markettest::MarketTest {
  protected:
@@ -148,7 +145,8 @@ TEST_F(IndexStripTest, TapsAndPullsOpenAndCloseByTheirSlideType) {
   EXPECT_FALSE(m_strip->isOpen());
   EXPECT_DOUBLE_EQ(Y(), m_strip->closedY());
   EXPECT_FALSE(m_list->testAttribute(Qt::WA_TransparentForMouseEvents));
-  EXPECT_TRUE(m_ui.calls.contains("RunCurPageHook didAppear")) << "a touch that ends closed refreshes the page";
+  EXPECT_TRUE(m_ui.calls.contains("RunCurPageHook didAppear"))
+      << "a touch that ends closed refreshes the page";
 
   // A quick pull of 100 points opens; a quick push closes.
   Touch(onLine, onLine + QPointF(0, 100), 200);

@@ -53,9 +53,7 @@ class ZiXuanEditTest : public markettest::MarketTest {
     ASSERT_NE(d.answer(), nullptr);
     m_edit->setData(d.answer());
   }
-  void Move(int from, int to) {
-    m_edit->moveRowAtIndexPath(m_edit->tableView(), {0, from}, {0, to});
-  }
+  void Move(int from, int to) { m_edit->moveRowAtIndexPath(m_edit->tableView(), {0, from}, {0, to}); }
   void Tap(int row) { m_edit->didSelectRowAtIndexPath(m_edit->tableView(), {0, row}); }
 
   TableZiXuanEdit* m_edit = nullptr;
@@ -65,7 +63,8 @@ TEST_F(ZiXuanEditTest, AsksForItsListFromRowZeroUnderInstanceOne) {
   EXPECT_EQ(m_edit->getInstanceId(), 1);
   EXPECT_EQ(m_edit->rows(), 40) << "the hidden label's tag";
   m_edit->requestData(false);
-  EXPECT_TRUE(LastSent().contains("[1]\r\nid=1254\r\nstartrow=0\r\nrowcount=40\r\n")) << LastSent().toStdString();
+  EXPECT_TRUE(LastSent().contains("[1]\r\nid=1254\r\nstartrow=0\r\nrowcount=40\r\n"))
+      << LastSent().toStdString();
   EXPECT_EQ(VZZiXuanEditRequestText(1, 40), "[1]\r\nid=1254\r\nstartrow=0\r\nrowcount=40\r\n");
 }
 
@@ -106,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         AlgebraCase{"last to the top", {{'m', {3, 0}}}, {3, 0, 1, 2}, {}, "D|A|B|C|"},
         AlgebraCase{"first down to third", {{'m', {0, 2}}}, {1, 2, 0, 3}, {}, "B|C|A|D|"},
         AlgebraCase{"there and back", {{'m', {1, 3}}, {'m', {3, 1}}}, {0, 1, 2, 3}, {}, "A|B|C|D|"},
-        AlgebraCase{"marks follow a move", {{'t', {3, 0}}, {'t', {0, 0}}, {'m', {3, 1}}}, {0, 3, 1, 2}, {0, 3},
+        AlgebraCase{"marks follow a move",
+                    {{'t', {3, 0}}, {'t', {0, 0}}, {'m', {3, 1}}},
+                    {0, 3, 1, 2},
+                    {0, 3},
                     "A|D|B|C|"},
         AlgebraCase{"unmark", {{'t', {2, 0}}, {'t', {2, 0}}}, {0, 1, 2, 3}, {}, "A|B|C|D|"},
         AlgebraCase{"delete the marked", {{'t', {1, 0}}, {'t', {2, 0}}, {'d', {0, 0}}}, {0, 3}, {}, "A|D|"},
@@ -121,7 +123,8 @@ TEST_F(ZiXuanEditTest, TheCommitTextsGoOutByteForByte) {
   Answer({"A", "B", "C"});
   Move(2, 0);
   EXPECT_TRUE(m_edit->onFinishCommit());
-  EXPECT_TRUE(LastSent().contains("[1]\r\nid=1254\r\nreqctrl=4555\r\nselfstock=C|A|B|\r\n")) << LastSent().toStdString();
+  EXPECT_TRUE(LastSent().contains("[1]\r\nid=1254\r\nreqctrl=4555\r\nselfstock=C|A|B|\r\n"))
+      << LastSent().toStdString();
   int changed = 0;
   ASSERT_TRUE(QX_Setting_Vars_Proxy::GetVariableValue("ChangedSelfStock", changed, "default"));
   EXPECT_EQ(changed, 1);
@@ -147,7 +150,8 @@ TEST_F(ZiXuanEditTest, AMarkTakenBackSendsOnceAndUntouchedSendsNothing) {
   Tap(1);
   Tap(1);
   m_edit->done();
-  EXPECT_TRUE(LastSent().contains("[1]\r\nid=1254\r\nreqctrl=4555\r\nselfstock=A|B|C|\r\n")) << LastSent().toStdString();
+  EXPECT_TRUE(LastSent().contains("[1]\r\nid=1254\r\nreqctrl=4555\r\nselfstock=A|B|C|\r\n"))
+      << LastSent().toStdString();
   EXPECT_TRUE(m_ui.calls.contains("GoBack")) << m_ui.calls.join("\n").toStdString();
   EXPECT_FALSE(m_edit->onFinishCommit()) << "leaving after done sends nothing more";
   // A move after the commit is a new change.
@@ -170,7 +174,8 @@ TEST_F(ZiXuanEditTest, TheDeleteButtonIsOnWhileRowsAreMarked) {
     if (VZTag(view) == kVZZiXuanEditMarkTag) mark = view;
   ASSERT_NE(mark, nullptr) << "the mark, tag 1000";
   m_edit->deleteStock();
-  EXPECT_TRUE(LastSent().contains("[1]\r\nid=1254\r\nreqctrl=4555\r\nselfstock=B|\r\n")) << LastSent().toStdString();
+  EXPECT_TRUE(LastSent().contains("[1]\r\nid=1254\r\nreqctrl=4555\r\nselfstock=B|\r\n"))
+      << LastSent().toStdString();
   EXPECT_FALSE(m_edit->deleteButton()->isEnabled());
 }
 
@@ -178,7 +183,8 @@ TEST_F(ZiXuanEditTest, AListLongerThanThePageIsFetchedWholeBeforeAnyCommit) {
   m_edit->requestData(false);
   const QStringList all = Codes(45);
   Answer(all.mid(0, 40), 45);
-  EXPECT_TRUE(LastSent().contains("[1]\r\nid=1254\r\nstartrow=0\r\nrowcount=45\r\n")) << LastSent().toStdString();
+  EXPECT_TRUE(LastSent().contains("[1]\r\nid=1254\r\nstartrow=0\r\nrowcount=45\r\n"))
+      << LastSent().toStdString();
   EXPECT_FALSE(m_edit->isWhole());
   Move(39, 0);
   EXPECT_FALSE(m_edit->onFinishCommit()) << "an order of 40 would drop five stocks";

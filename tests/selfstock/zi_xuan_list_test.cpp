@@ -50,7 +50,9 @@ class ZiXuanListTest : public markettest::MarketTest {
     Comm()->CheckNeedSaveData(packet, static_cast<int>(sizeof packet));
   }
   QString Request(int startRow) const {
-    return QStringLiteral("[%1]\r\nid=1202\r\nstartrow=%2\r\nrowcount=20\r\n").arg(m_list->getInstanceId()).arg(startRow);
+    return QStringLiteral("[%1]\r\nid=1202\r\nstartrow=%2\r\nrowcount=20\r\n")
+        .arg(m_list->getInstanceId())
+        .arg(startRow);
   }
   // The description of the snapshot kept, or a null string.
   QString StoredDescription() {
@@ -86,7 +88,8 @@ TEST_F(ZiXuanListTest, AsksForItsPageQueuedOnAppearanceAndAtOnceOnATurn) {
 }
 
 TEST_F(ZiXuanListTest, TheFirstPageHasTheAddRowOnTopAndLaterPagesNone) {
-  EXPECT_EQ(m_list->numberOfRowsInSection(m_list->tableView(), 0), 1) << "before any answer the add row alone";
+  EXPECT_EQ(m_list->numberOfRowsInSection(m_list->tableView(), 0), 1)
+      << "before any answer the add row alone";
   Feed(25, 0, 20);
   EXPECT_EQ(m_list->numberOfRowsInSection(m_list->tableView(), 0), 21);
   VZTableViewCell* add = m_list->cellForRowAtIndexPath(m_list->tableView(), {0, 0});
@@ -130,7 +133,8 @@ TEST_F(ZiXuanListTest, TheAddRowOpensSearchAndAStockRowItsQuotePage) {
   ASSERT_NE(m_list->addRowHighlight(), nullptr);
   EXPECT_EQ(m_list->addRowHighlight()->backgroundColor(), QColor(44, 105, 231));
   m_list->didAppear();
-  EXPECT_EQ(m_list->addRowHighlight()->backgroundColor(), QColor(Qt::white)) << "white again on the first page";
+  EXPECT_EQ(m_list->addRowHighlight()->backgroundColor(), QColor(Qt::white))
+      << "white again on the first page";
 
   m_ui.calls.clear();
   m_list->didSelectRowAtIndexPath(m_list->tableView(), {0, 3});
@@ -217,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GuideCase{"fourth shows the swipe", {1, true, false, 0, 2}, false, true, false, -1, 3},
                       GuideCase{"counted out", {1, true, false, 0, 3}, false, false, false, -1, -1},
                       GuideCase{"rotation forbidden", {-1, false, false, -1, -1}, false, false, false, -1, 0},
-                      GuideCase{"swipe due with the rotation", {-1, true, false, -1, 2}, true, false, true, 0, 2},
+                      GuideCase{
+                          "swipe due with the rotation", {-1, true, false, -1, 2}, true, false, true, 0, 2},
                       GuideCase{"landscape", {-1, true, true, -1, 2}, false, false, false, -1, -1}));
 
 TEST_F(ZiXuanListTest, TheFirstPortraitAppearanceShowsTheRotationGuideAndStoresItsCounters) {

@@ -66,8 +66,9 @@ bool RotationAllowed() {
 QLabel* MakeLabel(QWidget* parent, const QRectF& frame, const QString& text) {
   auto* label = new QLabel(text, parent);
   label->setGeometry(frame.toRect());
-  label->setStyleSheet(QStringLiteral("color: rgb(170,170,170); font-weight: bold; font-size: 12px;"
-                                      " background: transparent;"));
+  label->setStyleSheet(
+      QStringLiteral("color: rgb(170,170,170); font-weight: bold; font-size: 12px;"
+                     " background: transparent;"));
   return label;
 }
 
@@ -225,8 +226,10 @@ void TableZiXuan::runGuides() {
   in.upDownCount = QX_Middle_Public_Proxy::GetUintOnce(kVZUpDownTipCount);
   const VZZiXuanGuideStep step = VZZiXuanGuides(in);
   if (step.setFirstDisp) QX_Setting_Vars_Proxy::SetVariableValue(kVZZiXuanFirstDisp, 1, kSegment);
-  if (step.storeRotationCount >= 0) QX_Middle_Public_Proxy::SetUintOnce(kVZRotationTipCount, step.storeRotationCount);
-  if (step.storeUpDownCount >= 0) QX_Middle_Public_Proxy::SetUintOnce(kVZUpDownTipCount, step.storeUpDownCount);
+  if (step.storeRotationCount >= 0)
+    QX_Middle_Public_Proxy::SetUintOnce(kVZRotationTipCount, step.storeRotationCount);
+  if (step.storeUpDownCount >= 0)
+    QX_Middle_Public_Proxy::SetUintOnce(kVZUpDownTipCount, step.storeUpDownCount);
   if (step.showRotation) ShowTips(true);
   if (step.showUpDown) ShowTips(false);
 }
@@ -316,8 +319,8 @@ void TableZiXuan::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath&
     if (m_addRowBackground) m_addRowBackground->setBackgroundColor(kAddRowTapped);
     if (table) table->reloadData();
     QX_UI_Public_Proxy::GogoPageWithIdAndParams(
-        kVZZiXuanSearchPageId,
-        {{QStringLiteral("back_pageid"), QStringLiteral("2201")}, {QStringLiteral("SearchModel"), QStringLiteral("modelType")}});
+        kVZZiXuanSearchPageId, {{QStringLiteral("back_pageid"), QStringLiteral("2201")},
+                                {QStringLiteral("SearchModel"), QStringLiteral("modelType")}});
     return;
   }
   QX_UI_Public_Proxy::TipClose();

@@ -54,13 +54,14 @@ QLabel* CellLabel(QWidget* parent, const QRectF& frame) {
 }  // namespace
 
 QString VZZiXuanEditRequestText(int instanceId, int rowCount) {
-  return QString::asprintf("[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\n", instanceId, kVZZiXuanEditRequestId, 0,
-                           rowCount);
+  return QString::asprintf("[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\n", instanceId,
+                           kVZZiXuanEditRequestId, 0, rowCount);
 }
 
 QString VZZiXuanCommitText(int instanceId, const QString& listText, bool empty) {
-  if (empty) return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\n", instanceId, kVZZiXuanEditRequestId,
-                                      kVZZiXuanCommitCtrl);
+  if (empty)
+    return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\n", instanceId, kVZZiXuanEditRequestId,
+                             kVZZiXuanCommitCtrl);
   return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\nselfstock=", instanceId, kVZZiXuanEditRequestId,
                            kVZZiXuanCommitCtrl) +
          listText + QStringLiteral("\r\n");
@@ -193,7 +194,8 @@ void TableZiXuanEdit::setUpDeleteButton() {
 void TableZiXuanEdit::changeDeleteBtnStatus() {
   if (!_deleteButton) return;
   const bool on = !m_list.marked.isEmpty();
-  const VZImage image = UIImagePlus::imageNamed(QString::fromLatin1(on ? "btn_delete_abled.png" : "btn_delete_disabled.png"));
+  const VZImage image =
+      UIImagePlus::imageNamed(QString::fromLatin1(on ? "btn_delete_abled.png" : "btn_delete_disabled.png"));
   const QSizeF size = image.size();
   _deleteButton->setBackgroundImage(image.stretchableImage(int(size.width() / 2), int(size.height() / 2)),
                                     VZControlState::Normal);
@@ -211,8 +213,8 @@ void TableZiXuanEdit::send(const QString& text, bool wait) {
   auto* data = reinterpret_cast<unsigned short*>(units.data());
   const int length = static_cast<int>(units.size());
   if (wait) {
-    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, getPageId(), kVZZiXuanEditInstanceId, data, length, nullptr,
-                                                0);
+    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, getPageId(), kVZZiXuanEditInstanceId, data, length,
+                                                nullptr, 0);
   } else {
     QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, getPageId(), kVZZiXuanEditInstanceId, data, length,
                                                  nullptr, 0, 1);
@@ -261,7 +263,8 @@ bool TableZiXuanEdit::onFinishCommit() {
   checkRowIndexAry();
   bool sent = false;
   if (_bSelfCodeChanged) {
-    const QString text = VZZiXuanCommitText(kVZZiXuanEditInstanceId, m_list.listText(), m_list.order.isEmpty());
+    const QString text =
+        VZZiXuanCommitText(kVZZiXuanEditInstanceId, m_list.listText(), m_list.order.isEmpty());
     if (!isWhole()) {
       // The rest of the list has not come: an order of part of it would drop the others on the server.
       Fun_Vz_Trace_ToFile("self-selected editor: %d of %d stocks known, the order is not sent",
@@ -337,7 +340,8 @@ void TableZiXuanEdit::moveRowAtIndexPath(VZTableView*, const VZIndexPath& from, 
   _bRowFromIndexAry = true;
 }
 
-void TableZiXuanEdit::commitEditingStyle(VZTableView* table, VZTableViewCellEditingStyle, const VZIndexPath& at) {
+void TableZiXuanEdit::commitEditingStyle(VZTableView* table, VZTableViewCellEditingStyle,
+                                         const VZIndexPath& at) {
   if (at.row < 0 || at.row >= m_list.order.size()) return;
   const int s = m_list.order.at(at.row);
   m_list.order.removeAt(at.row);
@@ -351,7 +355,8 @@ void TableZiXuanEdit::didSelectRowAtIndexPath(VZTableView* table, const VZIndexP
   const int p = indexPath.row;
   if (p < 0 || p >= m_list.order.size()) return;
   const bool marked = m_list.toggle(p);
-  if (auto* cell = table ? qobject_cast<TableCellZixuanEdit*>(table->cellForRowAtIndexPath(indexPath)) : nullptr)
+  if (auto* cell =
+          table ? qobject_cast<TableCellZixuanEdit*>(table->cellForRowAtIndexPath(indexPath)) : nullptr)
     cell->setForDeleting(marked);
   if (table) table->deselectRowAtIndexPath(indexPath);
   changeDeleteBtnStatus();
@@ -370,7 +375,8 @@ void TableZiXuanEdit::done() {
   QX_Middle_Public_Proxy::AddActionObj(sender() ? sender()->property("tag").toInt() : 0);
   onFinishCommit();
   // Opened in the tab's own stack (not as a pop-up) the editor is left by going back.
-  const bool popUp = _pageData && _pageData->value(QString::fromLatin1(kVZPageParamPopUp)).toString() == "YES";
+  const bool popUp =
+      _pageData && _pageData->value(QString::fromLatin1(kVZPageParamPopUp)).toString() == "YES";
   QX_UI_Public_Proxy::ClosePopPages();
   if (!popUp) QX_UI_Public_Proxy::GoBack();
 }

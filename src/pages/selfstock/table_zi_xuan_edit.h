@@ -104,7 +104,8 @@ class TableZiXuanEdit : public CompView,
   bool canMoveRowAtIndexPath(VZTableView*, const VZIndexPath&) override { return true; }
   VZTableViewCellEditingStyle editingStyleForRowAtIndexPath(VZTableView*, const VZIndexPath&) override;
   void moveRowAtIndexPath(VZTableView* table, const VZIndexPath& from, const VZIndexPath& to) override;
-  void commitEditingStyle(VZTableView* table, VZTableViewCellEditingStyle style, const VZIndexPath& at) override;
+  void commitEditingStyle(VZTableView* table, VZTableViewCellEditingStyle style,
+                          const VZIndexPath& at) override;
   void didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
 
   const VZZiXuanEditList& list() const { return m_list; }

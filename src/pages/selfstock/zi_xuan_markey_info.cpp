@@ -127,7 +127,8 @@ ZiXuanMarkeyInfo::~ZiXuanMarkeyInfo() {
   _requestTimer.stop();
   _timer.stop();
   m_restTimer.stop();
-  if (_viewBackground && _viewBackground->parentWidget() != this) delete _viewBackground.data();
+  // Out of the page (closed) nobody else holds the dimming layer.
+  if (_viewBackground && !_viewBackground->parentWidget()) delete _viewBackground.data();
 }
 
 void ZiXuanMarkeyInfo::awakeFromNib(const VZNib& nib) {
@@ -160,7 +161,8 @@ void ZiXuanMarkeyInfo::onFinishInflate() {
   _timer.setInterval(kVZIndexStripShimmerMs);
   connect(&_timer, &QTimer::timeout, this, &ZiXuanMarkeyInfo::setArrowMask, Qt::UniqueConnection);
   m_restTimer.setSingleShot(true);
-  connect(&m_restTimer, &QTimer::timeout, this, &ZiXuanMarkeyInfo::startArrowAnimations, Qt::UniqueConnection);
+  connect(&m_restTimer, &QTimer::timeout, this, &ZiXuanMarkeyInfo::startArrowAnimations,
+          Qt::UniqueConnection);
   _requestTimer.setSingleShot(true);
   connect(&_requestTimer, &QTimer::timeout, this, &ZiXuanMarkeyInfo::requestDataTimer, Qt::UniqueConnection);
   layoutIndexLine();
@@ -175,8 +177,8 @@ void ZiXuanMarkeyInfo::layoutIndexLine() {
   const double lineHeight = _viewIndex ? _viewIndex->frame().height() : kVZIndexStripLine;
   const VZImage point = UIImagePlus::imageNamed(QStringLiteral("pt_normal.png"));
   _imgViewPoint = new VZImageView(point, line);
-  _imgViewPoint->setFrame(QRectF(12, (lineHeight - point.size().height()) / 2 + 2, point.size().width(),
-                                 point.size().height()));
+  _imgViewPoint->setFrame(
+      QRectF(12, (lineHeight - point.size().height()) / 2 + 2, point.size().width(), point.size().height()));
   double x = _imgViewPoint->frame().right() + 6;
   auto place = [&](QLabel* label, double gap, double width) {
     x += gap;
@@ -202,7 +204,8 @@ void ZiXuanMarkeyInfo::layoutIndexLine() {
   _imgMaskArrow = UIImagePlus::imageNamed(QStringLiteral("arrow_down.png")).image();
   _imgViewArrow = new VZImageView(VZImage(_imgMaskArrow), line);
   const QSizeF arrow = _imgMaskArrow.size();
-  _imgViewArrow->setFrame(QRectF(x + 8, (lineHeight - arrow.height()) / 2 + 2, arrow.width(), arrow.height()));
+  _imgViewArrow->setFrame(
+      QRectF(x + 8, (lineHeight - arrow.height()) / 2 + 2, arrow.width(), arrow.height()));
   for (QWidget* w : {static_cast<QWidget*>(_imgViewPoint), static_cast<QWidget*>(_imgViewArrow)})
     w->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -251,7 +254,8 @@ void ZiXuanMarkeyInfo::setData(CVZStuffBaseStruct* answer) {
 
 void ZiXuanMarkeyInfo::setIndexData(CVZStuffTableStruct* table) {
   for (QStringList* list : {&_stockNames, &_latests, &_raiseses, &_changes, &_totals}) list->clear();
-  for (QList<QColor>* list : {&_stockNameColors, &_latestColors, &_raisesColors, &_changeColors, &_totalColors})
+  for (QList<QColor>* list :
+       {&_stockNameColors, &_latestColors, &_raisesColors, &_changeColors, &_totalColors})
     list->clear();
   TextColumn(table, kName, _stockNames);
   TextColumn(table, kLatest, _latests);
@@ -481,7 +485,8 @@ void ZiXuanMarkeyInfo::changePointStatus(bool closed) {
   startArrowAnimations();
   if (_imgViewArrow) _imgViewArrow->setImage(VZImage(_imgMaskArrow));
   if (list) list->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-  if (_viewBackground && _viewBackground->parentWidget() == parentWidget()) _viewBackground->setParent(nullptr);
+  if (_viewBackground && _viewBackground->parentWidget() == parentWidget())
+    _viewBackground->setParent(nullptr);
   if (m_chart) QX_Middle_Public_Proxy::StopRealData(kVZZiXuanChartPageId);
   if (_imgViewPoint) _imgViewPoint->setImage(UIImagePlus::imageNamed(QStringLiteral("pt_normal.png")));
 }
