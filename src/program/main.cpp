@@ -17,14 +17,15 @@
 #include "app/app_frame.h"
 #include "app/entry.h"
 #include "chart/curve_fenshi_variants.h"
+#include "comm/comm_manager.h"
+#include "comm/comm_session.h"
+#include "kit/app_paths.h"
 #include "pages/kline/kline_nib_classes.h"
 #include "pages/kline/settings/kline_settings_nib_classes.h"
 #include "pages/market/market_nib_classes.h"
 #include "pages/quote/quote_nib_classes.h"
 #include "pages/search/search_nib_classes.h"
-#include "comm/comm_manager.h"
-#include "comm/comm_session.h"
-#include "kit/app_paths.h"
+#include "pages/selfstock/selfstock_nib_classes.h"
 #include "platform/push_delivery.h"
 #include "platform/termination_signals.h"
 #include "platform/web/web_profile.h"
@@ -205,6 +206,7 @@ int main(int argc, char** argv) {
   VZRegisterSearchNibClasses();
   VZRegisterKlineNibClasses();
   VZRegisterKlineSettingsNibClasses();
+  VZRegisterSelfStockNibClasses();
   std::unique_ptr<VZPageShot> shot;
   auto loggedIn = [] { return g_bHasLoginOnce != 0; };
   auto shotDone = [](bool ok) { QCoreApplication::exit(ok ? 0 : 1); };
