@@ -351,8 +351,7 @@ void SimConnection::Push() {
     } else if (answer && answer->bSelfList) {
       auto table = m_tables.find(instance);
       if (table == m_tables.end()) continue;
-      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-           static_cast<uint32_t>(m_nPushPageId),
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(m_nPushPageId),
            BuildSimCodesTableAnswer(TheSimMarket(), SimSelfStocksOfUser(m_config).Codes(), table->second,
                                     FenShiMinutesNow() - 1));
     } else if (answer && answer->bMarketTable) {

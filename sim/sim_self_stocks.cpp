@@ -99,8 +99,7 @@ std::string BuildSimSelfStocksAnswer(const SimSelfStocks& stocks) {
   return std::string(file.begin(), file.end());
 }
 
-std::string BuildSimSelfStocksPage(const SimSelfStocks& stocks, SimMarket& market, int startRow,
-                                   int rowCount) {
+std::string BuildSimSelfStocksPage(const SimSelfStocks& stocks, SimMarket& market, int startRow, int rowCount) {
   const int total = static_cast<int>(stocks.Codes().size());
   const int first = std::max(0, std::min(startRow, total));
   const int count = std::max(0, std::min({rowCount, kMaxPageRows, total - first}));

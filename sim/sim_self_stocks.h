@@ -44,8 +44,7 @@ std::string BuildSimSelfStockAddReply(const std::string& code);
 std::string BuildSimSelfStocksAnswer(const SimSelfStocks& stocks);
 // The list answer with names (55) and codes (4) of rowcount rows from startrow, with the extras 34056
 // (total) and 34055 (first row).
-std::string BuildSimSelfStocksPage(const SimSelfStocks& stocks, SimMarket& market, int startRow,
-                                   int rowCount);
+std::string BuildSimSelfStocksPage(const SimSelfStocks& stocks, SimMarket& market, int startRow, int rowCount);
 
 // The user id of the session the simulator hands out ("userid=" of its passport text); "" when none.
 std::string SimSessionUser(const SimConfig& config);

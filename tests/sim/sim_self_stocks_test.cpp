@@ -113,8 +113,7 @@ TEST(SimSelfStocks, TheListPageHasNamesCodesAndItsRows) {
   CVZArrayPtr<CVZString16>* names = table->GetBodyText()->FindObj(55);
   ASSERT_TRUE(codes && names);
   ASSERT_EQ(codes->GetSize(), 2);
-  EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(codes->GetAt(0)->Ptr()),
-                               codes->GetAt(0)->GetLength()),
+  EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(codes->GetAt(0)->Ptr()), codes->GetAt(0)->GetLength()),
             "601318");
   EXPECT_GT(names->GetAt(0)->GetLength(), 0);
   EXPECT_EQ(*table->GetExIntText()->FindObj(34056), 4);
