@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QTimer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 
@@ -146,7 +147,8 @@ void CustomWebView::initSelf() {
   settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
   SetNavigationHook([this](const VZWebNavigation& navigation) { return shouldStartLoad(navigation); });
   connect(page(), &QWebEnginePage::loadStarted, this, [this] { webViewDidStartLoad(); });
-  SetLoadFinishedHook([this](bool ok, int) { loadFinished(ok); });
+  // The end of a load tells whether it was stopped (the engine reports it after loadFinished).
+  connect(page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) { loadEnded(info); });
 }
 
 void CustomWebView::loadRequest(const QUrl& url) {
@@ -177,12 +179,28 @@ void CustomWebView::webViewDidStartLoad() {
   if (_customWebDelegate) _customWebDelegate->webViewExDidStartLoad(this);
 }
 
-void CustomWebView::loadFinished(bool ok) {
-  if (ok) {
-    webViewDidFinishLoad();
-    return;
+void CustomWebView::loadEnded(const QWebEngineLoadingInfo& info) {
+  switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+      m_bLastLoadStopped = false;
+      webViewDidFinishLoad();
+      return;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+      m_bLastLoadStopped = true;
+      webViewDidFailLoad(kVZWebLoadCancelled);
+      return;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+      m_bLastLoadStopped = false;
+      // An HTTP error status is an answer, not a failed load.
+      if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+        webViewDidFinishLoad();
+        return;
+      }
+      webViewDidFailLoad(info.errorCode() ? info.errorCode() : -1);
+      return;
+    default:
+      return;
   }
-  webViewDidFailLoad(LastLoadStopped() ? kVZWebLoadCancelled : LastLoadErrorCode());
 }
 
 void CustomWebView::webViewDidFinishLoad() {

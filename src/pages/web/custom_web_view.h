@@ -20,6 +20,7 @@
 #include "platform/web/web_view.h"
 
 class CustomWebView;
+class QWebEngineLoadingInfo;
 class VZBarButtonItem;
 class VZButton;
 
@@ -146,6 +147,8 @@ class CustomWebView : public VZWebView {
   bool clientStatistics() const { return _bClientStatistics; }
   const QString& webTitle() const { return _webTitleStr; }
   const QStringList& pendingBridgeUrls() const { return _needDoJS_URL; }
+  // The last load that ended was stopped (by StopLoading or by a newer load).
+  bool LastLoadStopped() const { return m_bLastLoadStopped; }
   // The URL of the page the view shows now, as its load decisions see it.
   QString currentUrlText() const { return url().toString(QUrl::FullyEncoded); }
 
@@ -158,7 +161,7 @@ class CustomWebView : public VZWebView {
 
  private:
   void initSelf();
-  void loadFinished(bool ok);
+  void loadEnded(const QWebEngineLoadingInfo& info);
   void answer(const QString& callback, const QString& text);
 
   bool _canChangeNavItemAndTitle = true;
@@ -171,4 +174,5 @@ class CustomWebView : public VZWebView {
   VZWebDepth m_depth;
   QString _defaultTitle;
   CustomWebDelegate* _customWebDelegate = nullptr;
+  bool m_bLastLoadStopped = false;
 };

@@ -69,14 +69,10 @@ VZWebView::VZWebView(QWidget* parent, QWebEngineProfile* profile) : QWebEngineVi
   setPage(page);
   QObject::connect(page, &QWebEnginePage::loadStarted, this, [this] {
     m_bLoading = true;
-    m_bLastLoadStopped = false;
-    m_nLastErrorCode = 0;
     m_nLastHttpStatus = 0;
     m_lastHttpFailureUrl.clear();
   });
   QObject::connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
-    if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) m_bLastLoadStopped = true;
-    if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) m_nLastErrorCode = info.errorCode();
     if (info.errorDomain() != QWebEngineLoadingInfo::HttpStatusCodeDomain) return;
     m_nLastHttpStatus = info.errorCode();
     if (!IsHttpErrorStatus(m_nLastHttpStatus)) return;

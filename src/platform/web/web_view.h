@@ -59,10 +59,6 @@ class VZWebView : public QWebEngineView {
 
   bool IsLoading() const { return m_bLoading; }
   void StopLoading();
-  // The last load ended because it was stopped (by StopLoading or by a newer load), not by a failure.
-  bool LastLoadStopped() const { return m_bLastLoadStopped; }
-  // The engine's error code of the last load that did not succeed (0 when none).
-  int LastLoadErrorCode() const { return m_nLastErrorCode; }
   bool CanGoBack() const;
   void GoBack();
   // The page of the last load that came back with an HTTP error status; empty once a load starts.
@@ -76,8 +72,6 @@ class VZWebView : public QWebEngineView {
   std::function<bool(const VZWebNavigation&)> m_navigationHook;
   std::function<void(bool, int)> m_loadFinishedHook;
   bool m_bLoading = false;
-  bool m_bLastLoadStopped = false;
-  int m_nLastErrorCode = 0;
   int m_nLastHttpStatus = 0;
   QUrl m_lastHttpFailureUrl;
 };
