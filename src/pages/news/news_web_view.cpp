@@ -45,6 +45,7 @@ constexpr int kSmallTag = 1, kBigTag = 3;
 constexpr int kSmallSize = 14, kBigSize = 18;
 // Neighbour views before the pager lays them out.
 const QRectF kNeighbourFrame(0, 0, 320, 372);
+const QColor kPanelTitleColour(40, 40, 40);
 // The picture of an overlay sits this much above the middle; its label this much below the picture.
 constexpr double kPictureLift = 50, kLabelGap = 15;
 
@@ -91,6 +92,8 @@ void NewsWebView::awakeFromNib(const VZNib& nib) {
     *field = nib.Find<VZButton>(QLatin1String(name));
     if (!*field) continue;
     VZButton* button = *field;
+    button->setTitleColor(kPanelTitleColour, VZControlState::Normal);
+    button->setTitleColor(kPanelTitleColour, VZControlState::Highlighted);
     const bool readTypeButton = field == &_summaryBtn || field == &_fullTextBtn;
     connect(button, &VZButton::clicked, this, [this, button, readTypeButton] {
       if (readTypeButton)
@@ -152,6 +155,12 @@ void NewsWebView::onFinishInflate() {
     _fontSelectedFlag->setFrame(QRectF(kNormalMarkX, kFontMarkY, kMarkWidth, kMarkHeight));
   }
   VZEnsureReaderFiles(documentFolder());
+}
+
+void NewsWebView::resizeEvent(QResizeEvent* event) {
+  CompView::resizeEvent(event);
+  // The page grows when the tab bar goes; the pager follows.
+  if (_roundScrollView && !_roundScrollView->isHidden()) _roundScrollView->layout(bounds());
 }
 
 void NewsWebView::setDelegates(CustomWebDelegate* delegate) {

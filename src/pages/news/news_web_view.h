@@ -104,6 +104,9 @@ class NewsWebView : public CompView,
   // Reads an in-page command link into callAd and linkUrl.
   void parseLinkWithURL(const QString& url);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   QString getLastLinkUrl();
   void requestWeb();

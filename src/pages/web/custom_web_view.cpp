@@ -145,6 +145,8 @@ void CustomWebView::initSelf() {
   page()->setBackgroundColor(Qt::transparent);
   // Links of schemes the engine does not know are the load decision's to handle, never the desktop's.
   settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+  // Pages scroll by dragging, as on the phone; no bars.
+  settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
   SetNavigationHook([this](const VZWebNavigation& navigation) { return shouldStartLoad(navigation); });
   connect(page(), &QWebEnginePage::loadStarted, this, [this] { webViewDidStartLoad(); });
   // The end of a load tells whether it was stopped (the engine reports it after loadFinished).
