@@ -15,16 +15,17 @@
 
 #include <vector>
 
+#include "pages/news/ui_view_ex.h"
 #include "pages/web/custom_web_view.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/nib.h"
 #include "ui/comp_view.h"
 #include "ui/round_scroller.h"
 
-class UIViewEx;
+
 class VZBarButtonItem;
 class VZButton;
-class VZImageView;
+
 
 class NewsWebView : public CompView,
                     public IVZNibAwaking,
