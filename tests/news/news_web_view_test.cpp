@@ -30,6 +30,7 @@
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
 #include "ui/frame_work.h"
+#include "ui/tooles.h"
 
 namespace {
 
@@ -275,6 +276,41 @@ TEST_F(NewsWebViewTest, CommandLinksNeedBothMarkersOfAPair) {
     EXPECT_EQ(m_reader->callAd(), c.callAd) << c.url;
     EXPECT_EQ(m_reader->linkUrl(), c.link) << c.url;
   }
+}
+
+TEST_F(NewsWebViewTest, TappedLinksJumpCallOrOpenOutsideAndOtherNavigationsDoNot) {
+  ASSERT_NE(Open(2232, List(0, m_seqs)), nullptr);
+  QList<QUrl> opened;
+  tooles::SetUrlOpener([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  CustomWebView* view = m_reader->middleWebView();
+  constexpr int kTap = 0, kScript = 5;
+  const QUrl jump("client://client.html?webid=2244^stockcode=600000");
+  m_ui.Reset();
+  EXPECT_EQ(m_reader->shouldStartLoadWithRequest(view, jump, kScript), false);
+  EXPECT_TRUE(m_ui.calls.filter("GoToPageWithId").isEmpty()) << "a script's jump is not followed";
+  EXPECT_EQ(m_reader->shouldStartLoadWithRequest(view, jump, kTap), false);
+  EXPECT_EQ(m_ui.calls.filter("GoToPageWithId"),
+            QStringList{R"(GoToPageWithId 2205 {"baojiaSelectedIndex":1,"stockCode":"600000"})"});
+
+  const QUrl outside("http://h/a#*(call)3(/call)(url)https://www.sse.com.cn/(/url)");
+  EXPECT_EQ(m_reader->shouldStartLoadWithRequest(view, outside, kScript), false);
+  EXPECT_TRUE(opened.isEmpty()) << "only a tapped command link leaves the app";
+  EXPECT_EQ(m_reader->shouldStartLoadWithRequest(view, outside, kTap), false);
+  EXPECT_EQ(opened, QList<QUrl>{QUrl("https://www.sse.com.cn/")});
+  EXPECT_TRUE(vztest::PumpUntil([&] { return !m_sim.RecordLines("http-get", "/q?ld=mobile&id=ZX_STORE").empty(); },
+                                15000));
+
+  EXPECT_EQ(m_reader->shouldStartLoadWithRequest(view, QUrl("tel://95555"), kTap), false);
+  EXPECT_EQ(m_reader->dailNumber(), "95555");
+  m_reader->clickedButtonAtIndex(nullptr, 0);
+  EXPECT_EQ(opened.size(), 1) << "取消 calls nobody";
+  m_reader->clickedButtonAtIndex(nullptr, 1);
+  EXPECT_EQ(opened.value(1), QUrl("tel://95555"));
+  EXPECT_EQ(m_reader->shouldStartLoadWithRequest(view, QUrl("http://h/plain.html"), kTap), true);
+  tooles::SetUrlOpener({});
 }
 
 TEST_F(NewsWebViewTest, TheSingleArticleAndTheNoticePagesHaveNoSettings) {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "app/app_customisation.h"
@@ -57,6 +58,20 @@ QString Between(const QString& text, const QString& begin, const QString& end) {
   const qsizetype b = text.indexOf(end, from);
   if (b < 0) return {};
   return text.mid(from, b - from);
+}
+
+// The number of a "tel://" link. URL parsing reads a number standing where a host goes as an IPv4 address
+// ("tel://95555" as 0.1.117.3); such a host is turned back into its number.
+QString TelNumberOf(const QUrl& url, const QString& text) {
+  const QString host = url.host();
+  static const QRegularExpression dotted(QStringLiteral("^(\\d+)\\.(\\d+)\\.(\\d+)\\.(\\d+)$"));
+  const QRegularExpressionMatch m = dotted.match(host);
+  if (url.scheme() == QLatin1String("tel") && m.hasMatch() && url.path().isEmpty()) {
+    quint64 number = 0;
+    for (int i = 1; i <= 4; ++i) number = (number << 8) | m.captured(i).toUInt();
+    return QString::number(number);
+  }
+  return QUrl::fromPercentEncoding(text.mid(text.indexOf(QLatin1String(kTelPrefix)) + 6).toUtf8());
 }
 
 QString AppVersion() {
@@ -516,7 +531,7 @@ std::optional<bool> NewsWebView::shouldStartLoadWithRequest(CustomWebView* view,
     if (tapped && text.contains(QLatin1String(kClientPage))) ProcessWebProtocol::sharedTool().ProcessProtocol(text);
     load = false;
   } else if (tapped && text.contains(QLatin1String(kTelPrefix))) {
-    showDailTip(QUrl::fromPercentEncoding(text.mid(text.indexOf(QLatin1String(kTelPrefix)) + 6).toUtf8()));
+    showDailTip(TelNumberOf(url, text));
     load = false;
   }
   if (load) {
