@@ -44,12 +44,12 @@ TEST(ArticleReaderTest, ARowOpensItsArticleWithItsNeighboursASwipeLoadsTheNextAn
   QDir().mkpath(QString::fromStdString(dir.File("sim")));
   const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser());
   ASSERT_TRUE(ports);
-  vztest::WriteSteps(dir.File("steps.txt"),
-                     "settle\n" + std::string(kTapRow2) + "settle\n" + kSwipeToNext + "settle\n" + kTapStockLink +
-                         "settle\n");
+  vztest::WriteSteps(dir.File("steps.txt"), "settle\n" + std::string(kTapRow2) + "settle\n" + kSwipeToNext +
+                                                "settle\n" + kTapStockLink + "settle\n");
   vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
-  ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2233", QString::fromStdString(dir.File("page.png")),
-                         "--shot-code", "600000", "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
+  ASSERT_TRUE(
+      app.Start({"--quit-after", "60", "--shot", "2233", QString::fromStdString(dir.File("page.png")),
+                 "--shot-code", "600000", "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
   ASSERT_TRUE(app.WaitForEnd(90000));
   ASSERT_TRUE(app.NormalExit());
   ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();

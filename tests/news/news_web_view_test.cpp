@@ -68,7 +68,8 @@ TEST(ArticleReaderRules, RowsWrapAndSizesStepWithTheSwipes) {
   } words[] = {{12, "minimum"}, {14, "small"}, {16, "normal"}, {18, "big"}, {21, "huge"}, {13, "normal"}};
   for (const auto& w : words) EXPECT_EQ(VZFontWord(w.size), w.word) << w.size;
 
-  EXPECT_EQ(VZTextSizeAdjustScript(VZTextSizePercent(18, 16)), "document.body.style.webkitTextSizeAdjust='112.000000%'");
+  EXPECT_EQ(VZTextSizeAdjustScript(VZTextSizePercent(18, 16)),
+            "document.body.style.webkitTextSizeAdjust='112.000000%'");
   EXPECT_EQ(VZTextSizePercent(14, 16), 87);
   EXPECT_EQ(VZTextSizePercent(18, 0), 100) << "an unknown load size counts as the current size";
   const int packed = VZPackFontSizes(16);
@@ -148,7 +149,8 @@ class NewsWebViewTest : public ::testing::Test {
   std::string FetchList() {
     std::optional<QByteArray> body;
     QNetworkAccessManager network;
-    QNetworkReply* reply = network.get(QNetworkRequest(QUrl(m_origin + "/stock_mlist/gegu?code=600000&page=1")));
+    QNetworkReply* reply =
+        network.get(QNetworkRequest(QUrl(m_origin + "/stock_mlist/gegu?code=600000&page=1")));
     QObject::connect(reply, &QNetworkReply::finished, [&] { body = reply->readAll(); });
     vztest::PumpUntil([&] { return body.has_value(); }, 10000);
     delete reply;
@@ -180,7 +182,8 @@ class NewsWebViewTest : public ::testing::Test {
   bool WaitLoaded() {
     return vztest::PumpUntil(
         [&] {
-          for (CustomWebView* v : {m_reader->middleWebView(), m_reader->nextWebView(), m_reader->previousWebView()})
+          for (CustomWebView* v :
+               {m_reader->middleWebView(), m_reader->nextWebView(), m_reader->previousWebView()})
             if (v && v->IsLoading()) return false;
           return true;
         },
@@ -230,7 +233,9 @@ TEST_F(NewsWebViewTest, TheSelectedArticleAndBothNeighboursLoadAndASwipeLoadsOnl
   EXPECT_EQ(VZPackedSize(m_reader->allFontSize(), 8), 16);
   EXPECT_EQ(Gets(m_seqs[2]) + Gets(m_seqs[1]) + Gets(m_seqs[3]), 3u) << "nothing else loaded again";
   EXPECT_TRUE(vztest::PumpUntil(
-      [&] { return !m_sim.RecordLines("http-get", ("/q?ld=mobile&id=c_" + m_seqs[3]).toStdString()).empty(); },
+      [&] {
+        return !m_sim.RecordLines("http-get", ("/q?ld=mobile&id=c_" + m_seqs[3]).toStdString()).empty();
+      },
       15000));
 
   // Summary reloads the three views with "summ" and sets no read mark again.
@@ -300,8 +305,8 @@ TEST_F(NewsWebViewTest, TappedLinksJumpCallOrOpenOutsideAndOtherNavigationsDoNot
   EXPECT_TRUE(opened.isEmpty()) << "only a tapped command link leaves the app";
   EXPECT_EQ(m_reader->shouldStartLoadWithRequest(view, outside, kTap), false);
   EXPECT_EQ(opened, QList<QUrl>{QUrl("https://www.sse.com.cn/")});
-  EXPECT_TRUE(vztest::PumpUntil([&] { return !m_sim.RecordLines("http-get", "/q?ld=mobile&id=ZX_STORE").empty(); },
-                                15000));
+  EXPECT_TRUE(vztest::PumpUntil(
+      [&] { return !m_sim.RecordLines("http-get", "/q?ld=mobile&id=ZX_STORE").empty(); }, 15000));
 
   EXPECT_EQ(m_reader->shouldStartLoadWithRequest(view, QUrl("tel://95555"), kTap), false);
   EXPECT_EQ(m_reader->dailNumber(), "95555");
@@ -316,7 +321,8 @@ TEST_F(NewsWebViewTest, TappedLinksJumpCallOrOpenOutsideAndOtherNavigationsDoNot
 TEST_F(NewsWebViewTest, TheSingleArticleAndTheNoticePagesHaveNoSettings) {
   VZSaveReaderFontSize(QString::fromStdString(g_strDocumentPath), 18);
   ASSERT_NE(Open(2708, {{"lastLinkUrl", m_origin + "/zixun/detail.html?seq=" + m_seqs[1] + "&x=1"},
-                        {"title", "搜索"}, {"EntranceType", "Fendra"}}),
+                        {"title", "搜索"},
+                        {"EntranceType", "Fendra"}}),
             nullptr);
   EXPECT_EQ(m_reader->roundScrollView(), nullptr);
   EXPECT_EQ(m_reader->nextWebView(), nullptr);
@@ -333,7 +339,8 @@ TEST_F(NewsWebViewTest, TheSingleArticleAndTheNoticePagesHaveNoSettings) {
 
 TEST_F(NewsWebViewTest, WithoutAListTheLastLinkShowsAndAFailedLoadGetsTheErrorOverlay) {
   // A list given without a selected row shows "lastLinkUrl"; a closed port fails the load.
-  ASSERT_NE(Open(2232, {{"seqAry", QStringList{}}, {"lastLinkUrl", "http://127.0.0.1:9/gone.html"}}), nullptr);
+  ASSERT_NE(Open(2232, {{"seqAry", QStringList{}}, {"lastLinkUrl", "http://127.0.0.1:9/gone.html"}}),
+            nullptr);
   EXPECT_EQ(m_reader->lastLinkUrl(), "http://127.0.0.1:9/gone.html");
   ASSERT_TRUE(vztest::PumpUntil(
       [&] {

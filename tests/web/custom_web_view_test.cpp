@@ -72,12 +72,9 @@ TEST(PageBridgeGrammar, AStockLinkNeedsThreePiecesBeginningWithF) {
     const char* url;
     const char* code;
   } cases[] = {
-      {"http://h/p#*f:600000:nmsc*", "600000"},
-      {"http://h/p.html#*f:000001:%E5%B9%B3%E5%AE%89sc*", "000001"},
-      {"http://h/p#*f:600000sc*", ""},
-      {"http://h/p#*g:600000:nmsc*", ""},
-      {"http://h/p#*f:600000:nm", ""},
-      {"http://h/p?f:600000:nmsc*", ""},
+      {"http://h/p#*f:600000:nmsc*", "600000"}, {"http://h/p.html#*f:000001:%E5%B9%B3%E5%AE%89sc*", "000001"},
+      {"http://h/p#*f:600000sc*", ""},          {"http://h/p#*g:600000:nmsc*", ""},
+      {"http://h/p#*f:600000:nm", ""},          {"http://h/p?f:600000:nmsc*", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(VZStockCodeOfLink(c.url), c.code) << c.url;
 }
@@ -87,8 +84,8 @@ TEST(WebDepth, FinishedLoadsStepDownAndTheMainPageComesBackToOne) {
   const struct {
     const char* url;
     int depth;
-  } steps[] = {{"http://h/a", 1},        {"http://h/b", 2}, {"http://h/c", 3},          {"about:blank", 3},
-               {"http://h/a#part", 1},   {"http://h/d", 2}, {"http://h/a?x=1", 1}};
+  } steps[] = {{"http://h/a", 1},      {"http://h/b", 2}, {"http://h/c", 3},    {"about:blank", 3},
+               {"http://h/a#part", 1}, {"http://h/d", 2}, {"http://h/a?x=1", 1}};
   for (const auto& step : steps) {
     depth.loadFinished(step.url);
     EXPECT_EQ(depth._stackdepth, step.depth) << step.url;
@@ -158,8 +155,9 @@ constexpr char kBridgePage[] = R"(<html><head><title>bridge</title><script>
 <img src="client.html?action=idcount^early=1">
 <img src="client.html?action=Clientcount^callback=cb">
 </body></html>)";
-constexpr char kQuietPage[] = "<html><head><title>quiet</title><script>window.calls = [];"
-                              "function cb(a) { window.calls.push(a); }</script></head><body>quiet</body></html>";
+constexpr char kQuietPage[] =
+    "<html><head><title>quiet</title><script>window.calls = [];"
+    "function cb(a) { window.calls.push(a); }</script></head><body>quiet</body></html>";
 
 class CustomWebViewTest : public ::testing::Test {
  protected:
@@ -226,7 +224,8 @@ TEST_F(CustomWebViewTest, ClientcountAsksWhileLoadingAndIsAnsweredOnceTheLoadEnd
   // The statistics link before the count sent nothing; the one after it reaches vz-sim with its query.
   ASSERT_TRUE(vztest::PumpUntil([&] { return StatisticsGets("late=2") > 0; }, 15000));
   EXPECT_EQ(StatisticsGets("early=1"), 0u);
-  EXPECT_EQ(m_sim.RecordLines("http-get", "late=2^id=x").size() + m_sim.RecordLines("http-get", "late=2%5Eid=x").size(),
+  EXPECT_EQ(m_sim.RecordLines("http-get", "late=2^id=x").size() +
+                m_sim.RecordLines("http-get", "late=2%5Eid=x").size(),
             1u);
 }
 

@@ -47,8 +47,8 @@ QString VZReadTypeUrlWord(int readType) {
   return readType == kVZReadTypeSummary ? QStringLiteral("summ") : QStringLiteral("all");
 }
 
-std::optional<QString> VZZixunDetailUrl(const QString& pattern, const QString& seq, int readType, int fontSize,
-                                        const QString& appVersion) {
+std::optional<QString> VZZixunDetailUrl(const QString& pattern, const QString& seq, int readType,
+                                        int fontSize, const QString& appVersion) {
   const QString texts[] = {seq, QString::fromLatin1(kVZReaderClientWord), VZReadTypeUrlWord(readType),
                            VZFontWord(fontSize), appVersion};
   constexpr int kTexts = 5;

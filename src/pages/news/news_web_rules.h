@@ -26,8 +26,8 @@ QString VZReadTypeUrlWord(int readType);
 // The article address: the template filled in order with the seq, "iphone", the read type's word, the
 // size's word, the app version (each "%@") and 1 ("%d"). Filled as text, never as a printf format: a
 // template with any other "%" conversion, or more than those six, gives none and a log line.
-std::optional<QString> VZZixunDetailUrl(const QString& pattern, const QString& seq, int readType, int fontSize,
-                                        const QString& appVersion);
+std::optional<QString> VZZixunDetailUrl(const QString& pattern, const QString& seq, int readType,
+                                        int fontSize, const QString& appVersion);
 
 // The row offset rows from the start of a list of count rows, wrapping at both ends; -1 for no list.
 int VZReaderRow(int count, int offset);

@@ -154,7 +154,8 @@ void NewsWebView::onFinishInflate() {
     holder->setAutoresizingMask(VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleHeight);
     _pWebView->setParent(holder);
     _pWebView->setGeometry(QRect(QPoint(0, 0), holder->size()));
-    _pWebView->setProperty(kVZAutoresizingProperty, VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleHeight);
+    _pWebView->setProperty(kVZAutoresizingProperty,
+                           VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleHeight);
     _pWebView->show();
     holder->show();
     m_holders = {holder};
@@ -349,13 +350,16 @@ void NewsWebView::focusChangedFrom(VZView* from, VZView* to) {
     setNewsHadRead(_nSelectRow);
     const int middle = slotOf(to);
     if (forward) {
-      preLoadWebView(_roundScrollViewArray[static_cast<size_t>((middle + 1) % 3)], getPreLoadUrl(_nSelectRow + 1));
+      preLoadWebView(_roundScrollViewArray[static_cast<size_t>((middle + 1) % 3)],
+                     getPreLoadUrl(_nSelectRow + 1));
     } else {
-      preLoadWebView(_roundScrollViewArray[static_cast<size_t>((middle + 2) % 3)], getPreLoadUrl(_nSelectRow - 1));
+      preLoadWebView(_roundScrollViewArray[static_cast<size_t>((middle + 2) % 3)],
+                     getPreLoadUrl(_nSelectRow - 1));
     }
     _allFontSize = VZFontSizesAfterStep(_allFontSize, forward, _nFont);
     sendVisitPing(_nSelectRow);
-    if (CustomWebView* shown = middleWebView(); shown && shown->IsLoading()) setParentViewWaitViewActivity(true);
+    if (CustomWebView* shown = middleWebView(); shown && shown->IsLoading())
+      setParentViewWaitViewActivity(true);
   }
   if (_roundScrollView && to) _roundScrollView->setFocusWithView(to);
 }
@@ -366,8 +370,8 @@ void NewsWebView::sendVisitPing(int row) {
   const QString server = VZStatisticsServer();
   if (server.isEmpty()) return;
   const QString seq = _seqArray[VZReaderRow(n, row)];
-  QX_Middle_Public_Proxy::StatisticsOfVisits(
-      QUrl(server + QLatin1String(kVisitStatisticsQuery) + QString::fromLatin1(QUrl::toPercentEncoding(seq))));
+  QX_Middle_Public_Proxy::StatisticsOfVisits(QUrl(server + QLatin1String(kVisitStatisticsQuery) +
+                                                  QString::fromLatin1(QUrl::toPercentEncoding(seq))));
 }
 
 // ---- text size and read type
@@ -384,7 +388,8 @@ void NewsWebView::getFontSize() {
 }
 
 void NewsWebView::saveFontSize() {
-  if (!VZSaveReaderFontSize(documentFolder(), _nFont)) Fun_Vz_Trace_ToFile("article reader: text size not saved");
+  if (!VZSaveReaderFontSize(documentFolder(), _nFont))
+    Fun_Vz_Trace_ToFile("article reader: text size not saved");
 }
 
 void NewsWebView::getReadType() {
@@ -392,7 +397,8 @@ void NewsWebView::getReadType() {
 }
 
 void NewsWebView::saveReadType(int readType) {
-  if (!VZSaveReaderReadType(documentFolder(), readType)) Fun_Vz_Trace_ToFile("article reader: read type not saved");
+  if (!VZSaveReaderReadType(documentFolder(), readType))
+    Fun_Vz_Trace_ToFile("article reader: read type not saved");
 }
 
 void NewsWebView::rescale(CustomWebView* view, int loadSize) {
@@ -450,15 +456,16 @@ void NewsWebView::refreshFontAndArticleBtn() {
     enable(_smallFontBtn, true), enable(_normalFontBtn, true), enable(_bigFontBtn, false);
     markX = kBigMarkX;
   }
-  if (_fontSelectedFlag && markX >= 0) _fontSelectedFlag->setFrame(QRectF(markX, kFontMarkY, kMarkWidth, kMarkHeight));
+  if (_fontSelectedFlag && markX >= 0)
+    _fontSelectedFlag->setFrame(QRectF(markX, kFontMarkY, kMarkWidth, kMarkHeight));
   if (!_articleSelectFlag) return;
   if (_pageId == kNoticeReaderPageId) {
     VZSetHidden(_articleSelectFlag, true);
     return;
   }
   VZSetHidden(_articleSelectFlag, false);
-  _articleSelectFlag->setFrame(QRectF(_readType == kVZReadTypeSummary ? kSummaryMarkX : kFullTextMarkX, kReadMarkY,
-                                      kMarkWidth, kMarkHeight));
+  _articleSelectFlag->setFrame(QRectF(_readType == kVZReadTypeSummary ? kSummaryMarkX : kFullTextMarkX,
+                                      kReadMarkY, kMarkWidth, kMarkHeight));
 }
 
 void NewsWebView::initUIBarButtonItemViewAndShow() {
@@ -528,7 +535,8 @@ std::optional<bool> NewsWebView::shouldStartLoadWithRequest(CustomWebView* view,
   }
   if (url.scheme() == QLatin1String(kClientScheme)) {
     // Page jumps follow a tapped link only; no page-jump address is ever loaded.
-    if (tapped && text.contains(QLatin1String(kClientPage))) ProcessWebProtocol::sharedTool().ProcessProtocol(text);
+    if (tapped && text.contains(QLatin1String(kClientPage)))
+      ProcessWebProtocol::sharedTool().ProcessProtocol(text);
     load = false;
   } else if (tapped && text.contains(QLatin1String(kTelPrefix))) {
     showDailTip(TelNumberOf(url, text));
@@ -546,7 +554,8 @@ std::optional<bool> NewsWebView::shouldStartLoadWithRequest(CustomWebView* view,
 void NewsWebView::showDailTip(const QString& number) {
   _dailNumber = number;
   // The window layer keeps the shown alert and frees it after its dismissal.
-  auto* alert = new VZAlertView(QString(), number, this, QString::fromUtf8(kCallCancel), {QString::fromUtf8(kCallOk)});
+  auto* alert =
+      new VZAlertView(QString(), number, this, QString::fromUtf8(kCallCancel), {QString::fromUtf8(kCallOk)});
   alert->show();
 }
 

@@ -22,10 +22,8 @@
 #include "ui/comp_view.h"
 #include "ui/round_scroller.h"
 
-
 class VZBarButtonItem;
 class VZButton;
-
 
 class NewsWebView : public CompView,
                     public IVZNibAwaking,

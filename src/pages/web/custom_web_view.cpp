@@ -126,8 +126,8 @@ void VZWebDepth::loadFinished(const QString& url) {
   if (_mainPageUrl.isEmpty()) return;
   if (url.contains(_mainPageUrl)) {
     _stackdepth = 1;
-  } else if (!_prePageUrl.isEmpty() && !url.contains(_prePageUrl) && !url.contains(QLatin1String(kAboutBlank)) &&
-             _stackdepth > 0) {
+  } else if (!_prePageUrl.isEmpty() && !url.contains(_prePageUrl) &&
+             !url.contains(QLatin1String(kAboutBlank)) && _stackdepth > 0) {
     ++_stackdepth;
   }
   _prePageUrl = url;
@@ -150,7 +150,8 @@ void CustomWebView::initSelf() {
   SetNavigationHook([this](const VZWebNavigation& navigation) { return shouldStartLoad(navigation); });
   connect(page(), &QWebEnginePage::loadStarted, this, [this] { webViewDidStartLoad(); });
   // The end of a load tells whether it was stopped (the engine reports it after loadFinished).
-  connect(page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) { loadEnded(info); });
+  connect(page(), &QWebEnginePage::loadingChanged, this,
+          [this](const QWebEngineLoadingInfo& info) { loadEnded(info); });
 }
 
 void CustomWebView::loadRequest(const QUrl& url) {
@@ -170,7 +171,8 @@ bool CustomWebView::shouldStartLoad(const VZWebNavigation& navigation) {
   const int type = VZCustomNavigationType(navigation.type);
   if (navigation.isMainFrame && type == kVZNavigationBackForward) m_depth.backOrForward();
   if (_customWebDelegate) {
-    if (std::optional<bool> answer = _customWebDelegate->shouldStartLoadWithRequest(this, navigation.url, type))
+    if (std::optional<bool> answer =
+            _customWebDelegate->shouldStartLoadWithRequest(this, navigation.url, type))
       return *answer;
   }
   return true;
@@ -347,24 +349,27 @@ void CustomWebView::answer(const QString& callback, const QString& text) {
     return;
   }
   // The call's own result is not one; the wrapper tells whether it ran.
-  RunScript(QStringLiteral("(function(){ try { %1; return true; } catch (e) { return false; } })()").arg(*call),
-            [](const QVariant& ran) {
-              if (!ran.toBool()) VZ_ASSERT_FAIL();
-            });
+  RunScript(
+      QStringLiteral("(function(){ try { %1; return true; } catch (e) { return false; } })()").arg(*call),
+      [](const QVariant& ran) {
+        if (!ran.toBool()) VZ_ASSERT_FAIL();
+      });
 }
 
 void CustomWebView::clientProtocolActionIdcount(const QString& url) {
   if (!url.contains(QLatin1String(kIdcountMarker)) || !_bClientStatistics) return;
   const QString decoded = Unescaped(url);
   const qsizetype marker = decoded.indexOf(QLatin1String(kIdcountMarker));
-  const qsizetype caret = marker < 0 ? -1 : decoded.indexOf('^', marker + qsizetype(sizeof kIdcountMarker) - 1);
+  const qsizetype caret =
+      marker < 0 ? -1 : decoded.indexOf('^', marker + qsizetype(sizeof kIdcountMarker) - 1);
   if (caret < 0) return;
   const QString server = VZStatisticsServer();
   if (server.isEmpty()) {
     Fun_Vz_Trace_ToFile("web page: no statistics server for a statistics link");
     return;
   }
-  referWebCbas(QUrl(server + QLatin1String(kStatisticsPath) + '?' + decoded.mid(caret + 1), QUrl::TolerantMode));
+  referWebCbas(
+      QUrl(server + QLatin1String(kStatisticsPath) + '?' + decoded.mid(caret + 1), QUrl::TolerantMode));
 }
 
 void CustomWebView::doJS_URL() {

@@ -50,7 +50,8 @@ PageRule RuleOf(int pageId) {
 // The last code of that kind viewed; null when none was kept.
 QString LastCode(const char* variable) {
   CVZString8 value;
-  if (!QX_Setting_Vars_Proxy::GetVariableValue(variable, value, kVZSegLastStockCode) || !value.Ptr()) return {};
+  if (!QX_Setting_Vars_Proxy::GetVariableValue(variable, value, kVZSegLastStockCode) || !value.Ptr())
+    return {};
   return QString::fromUtf8(value.Ptr(), value.GetLength());
 }
 
