@@ -243,6 +243,23 @@ TEST_F(CustomWebViewTest, AnotherViewsPageReachesNeitherTheAnswerNorTheCount) {
   EXPECT_EQ(Calls(asking), QStringList{"1 after load"});
 }
 
+TEST_F(CustomWebViewTest, GotoLocationTakesTheAddressAsTextNeverAsScript) {
+  CustomWebView view;
+  RecordingHost host;
+  view.setCustomWebDelegate(&host);
+  ASSERT_TRUE(LoadAndWait(view, host, "/bridge.html"));
+  const QString target = m_server.Url("/quiet.html?x=');document.title='taken';//");
+  view.gotoLocation(target);
+  EXPECT_EQ(view.stackdepth(), 0);
+  ASSERT_TRUE(vztest::PumpUntil([&] { return view.url().path() == "/quiet.html" && !view.IsLoading(); }, 20000));
+  ASSERT_TRUE(vztest::PumpUntil([&] { return view.stackdepth() == 1; }, 10000));
+  std::optional<QString> title;
+  view.RunScript("document.title", [&](const QVariant& v) { title = v.toString(); });
+  ASSERT_TRUE(vztest::PumpUntil([&] { return title.has_value(); }, 10000));
+  EXPECT_EQ(*title, "quiet");
+  EXPECT_TRUE(view.url().query(QUrl::FullyDecoded).contains("document.title")) << "the whole text is the address";
+}
+
 TEST_F(CustomWebViewTest, AStoppedLoadIsNeverReportedAFailedOneIs) {
   // A server that takes the connection and never answers keeps the load running until it is stopped.
   QTcpServer silent;
