@@ -432,7 +432,6 @@ void NewsWebView::pressChangeReadTypeBtn(int tag) {
   }
   if (_settingView) VZSetHidden(_settingView, true);
   refreshFontAndArticleBtn();
-  _fstLoad = true;
   preLoadWebView(middleWebView(), getPreLoadUrl(_nSelectRow));
   if (!isSingle()) {
     preLoadWebView(nextWebView(), getPreLoadUrl(_nSelectRow + 1));
