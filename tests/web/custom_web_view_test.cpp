@@ -251,13 +251,45 @@ TEST_F(CustomWebViewTest, GotoLocationTakesTheAddressAsTextNeverAsScript) {
   const QString target = m_server.Url("/quiet.html?x=');document.title='taken';//");
   view.gotoLocation(target);
   EXPECT_EQ(view.stackdepth(), 0);
-  ASSERT_TRUE(vztest::PumpUntil([&] { return view.url().path() == "/quiet.html" && !view.IsLoading(); }, 20000));
+  ASSERT_TRUE(
+      vztest::PumpUntil([&] { return view.url().path() == "/quiet.html" && !view.IsLoading(); }, 20000));
   ASSERT_TRUE(vztest::PumpUntil([&] { return view.stackdepth() == 1; }, 10000));
   std::optional<QString> title;
   view.RunScript("document.title", [&](const QVariant& v) { title = v.toString(); });
   ASSERT_TRUE(vztest::PumpUntil([&] { return title.has_value(); }, 10000));
   EXPECT_EQ(*title, "quiet");
-  EXPECT_TRUE(view.url().query(QUrl::FullyDecoded).contains("document.title")) << "the whole text is the address";
+  EXPECT_TRUE(view.url().query(QUrl::FullyDecoded).contains("document.title"))
+      << "the whole text is the address";
+}
+
+TEST_F(CustomWebViewTest, LinksOfSchemesTheEngineDoesNotKnowReachTheLoadDecisionAndGoNoFurther) {
+  CustomWebView view;
+  view.resize(320, 372);
+  view.show();
+  RecordingHost host;
+  view.setCustomWebDelegate(&host);
+  m_server.SetHandler([](const WebTestRequest&) -> WebTestResponse {
+    return {200,
+            {},
+            "<html><body><a id='j' href='client://client.html?webid=2244^stockcode=600000'>jump</a>"
+            "<a id='t' href='tel://95555'>call</a></body></html>"};
+  });
+  ASSERT_TRUE(LoadAndWait(view, host, "/links.html"));
+  host.decisions.clear();
+  host.answer = false;
+  for (const char* id : {"t", "j"}) {
+    const qsizetype before = host.decisions.size();
+    view.RunScript(QStringLiteral("document.getElementById('%1').click();").arg(id));
+    ASSERT_TRUE(vztest::PumpUntil([&] { return host.decisions.size() > before; }, 15000)) << id;
+  }
+  EXPECT_EQ(host.decisions.filter("0 tel://").size(), 1) << host.decisions.join('\n').toStdString();
+  EXPECT_EQ(host.decisions.filter("0 client://client.html").size(), 1)
+      << host.decisions.join('\n').toStdString();
+  // Without the host's refusal they are still not opened: nothing but web schemes passes.
+  DecidingWebView plain;
+  EXPECT_FALSE(plain.Decide("tel://95555"));
+  EXPECT_FALSE(plain.Decide("client://client.html?webid=2244"));
+  EXPECT_TRUE(plain.Decide("about:blank"));
 }
 
 TEST_F(CustomWebViewTest, AStoppedLoadIsNeverReportedAFailedOneIs) {

@@ -32,6 +32,12 @@ constexpr int kNewsTab = 4;
 constexpr int kBackFontSize = 12;
 const QMarginsF kBackTitleInsets(12, 11, 8, 11);
 
+// Schemes the engine loads itself; any other would go to the desktop.
+bool IsWebScheme(const QString& scheme) {
+  static const QStringList web = {"http", "https", "about", "data", "blob", "file", "qrc", "vzcache"};
+  return web.contains(scheme.toLower());
+}
+
 QString Unescaped(const QString& text) {
   return QUrl::fromPercentEncoding(text.toUtf8());
 }
@@ -143,8 +149,9 @@ CustomWebView::~CustomWebView() {
 
 void CustomWebView::initSelf() {
   page()->setBackgroundColor(Qt::transparent);
-  // Links of schemes the engine does not know are the load decision's to handle, never the desktop's.
-  settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+  // Links of schemes the engine does not know ("client://", "tel://") reach the load decision, which hands
+  // them to the hosting object and never lets them through to the desktop.
+  settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
   // Pages scroll by dragging, as on the phone; no bars.
   settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
   SetNavigationHook([this](const VZWebNavigation& navigation) { return shouldStartLoad(navigation); });
@@ -170,12 +177,18 @@ bool CustomWebView::shouldStartLoad(const VZWebNavigation& navigation) {
   if (url.startsWith(QLatin1String(kMailto))) return false;
   const int type = VZCustomNavigationType(navigation.type);
   if (navigation.isMainFrame && type == kVZNavigationBackForward) m_depth.backOrForward();
+  bool load = true;
   if (_customWebDelegate) {
     if (std::optional<bool> answer =
             _customWebDelegate->shouldStartLoadWithRequest(this, navigation.url, type))
-      return *answer;
+      load = *answer;
   }
-  return true;
+  if (load && !IsWebScheme(navigation.url.scheme())) {
+    Fun_Vz_Trace_ToFile("web page: a link of the scheme %s is not opened",
+                        navigation.url.scheme().toUtf8().constData());
+    return false;
+  }
+  return load;
 }
 
 void CustomWebView::webViewDidStartLoad() {
