@@ -184,10 +184,11 @@ std::optional<std::string> BuildSimArticlePage(int seq, bool summary, const std:
                      "</title>\n<style>body{font-family:sans-serif;margin:10px;color:#222;font-size:" +
                      std::to_string(BodyPixels(fontWord)) +
                      "px;line-height:1.5} h1{font-size:1.25em;margin:0 0 4px} .meta{color:#888;font-size:0.8em} "
-                     "a{color:#1e5aa8} #stock{display:block;padding:6px 0;font-size:15px}</style></head>\n<body class=\"" +
+                     "a{color:#1e5aa8} #stock,#jump{display:block;padding:6px 0;font-size:15px}</style></head>\n<body class=\"" +
                      (summary ? std::string("summ") : std::string("all")) +
                      "\">\n<a id=\"stock\" href=\"/zixun/stock.html#*f:" + code + ":" + name + "sc*\">相关股票：" + name +
-                     "（" + code + "）</a>\n<h1>" + title +
+                     "（" + code + "）</a>\n<a id=\"jump\" href=\"client://client.html?webid=2244^stockcode=" + code +
+                     "\">查看" + name + "成交统计</a>\n<h1>" + title +
                      "</h1>\n<p class=\"meta\">" + Escaped(item.source) + " " + item.time + "</p>\n";
   html += "<p>" + name + "（" + code + "）" + Escaped(item.event) + "。公司表示，各项业务经营正常，" +
           "将继续做好信息披露工作。</p>\n";
@@ -197,8 +198,6 @@ std::optional<std::string> BuildSimArticlePage(int seq, bool summary, const std:
     html += "<p>截至发稿，" + name + "所属板块整体表现平稳，投资者可关注后续公告。</p>\n";
     html += "<p>风险提示：以上内容仅供参考，不构成投资建议。</p>\n";
   }
-  html += "<p><a id=\"jump\" href=\"client://client.html?webid=2244^stockcode=" + code + "\">查看" + name +
-          "成交统计</a></p>\n";
   html += "<p><a id=\"command\" href=\"/zixun/command.html#*(call)3(/call)(url)http://www.sse.com.cn/(/url)\">"
           "上交所网站</a></p>\n";
   html += "<p><a id=\"tel\" href=\"tel://95555\">客服电话 95555</a></p>\n</body></html>\n";

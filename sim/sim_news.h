@@ -4,9 +4,9 @@
 // article URL in CDATA), the code first in "stock". Page 3 goes out gzip-compressed. The items are the
 // same on every run for a code. "/stock_mlist/broken" answers half a page (a document cut off).
 // "/zixun/detail.html" (the reader's article address, query "seq", "type", "font") answers the article of
-// every seq the lists hand out: its title, source and time, a body on the item's stock ("summ" shorter
-// than "all") at the font word's size, one stock link, one page-jump link, one command link and one
-// "tel://" link; an unknown seq answers 404.
+// every seq the lists hand out: a stock link and a page-jump link at its top, its title, source and time,
+// a body on the item's stock ("summ" shorter than "all") at the font word's size, one command link and
+// one "tel://" link; an unknown seq answers 404.
 #pragma once
 
 #include <optional>

@@ -1,7 +1,8 @@
 // The article reader in the real program against vz-sim, driven by taps: on the stock news list (2233)
 // of 600000 a tap on row 2 opens the reader (2232), which asks vz-sim for the articles of rows 2, 1 and 3;
 // a swipe to the next article asks only for row 4 and counts the visit; the stock link in the article
-// opens the stock quote page for the code.
+// opens the stock quote page for the code; the page-jump link under it opens the quote page on its trade
+// statistics.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -24,8 +25,9 @@ namespace {
 const char kTapRow2[] = "tap 160 194\n";
 // A sideways swipe over the article, right to left: the next article.
 const char kSwipeToNext[] = "drag 280 300 40 300 400\n";
-// The related-stock link the simulator's articles begin with.
+// The related-stock link the simulator's articles begin with, and the page-jump link under it.
 const char kTapStockLink[] = "tap 120 86\n";
+const char kTapJumpLink[] = "tap 120 118\n";
 
 // The seqs of the article addresses vz-sim was asked for, in order.
 std::vector<long> ArticleSeqs(const vztest::SimProcess& sim) {
@@ -74,6 +76,28 @@ TEST(ArticleReaderTest, ARowOpensItsArticleWithItsNeighboursASwipeLoadsTheNextAn
   EXPECT_FALSE(sim.RecordLines("http-get", "/q?ld=mobile&id=c_" + std::to_string(row0 + 3)).empty());
 
   EXPECT_TRUE(said.contains(R"(GoToPageWithId 2205 {"stockCode":"600000"})")) << said.toStdString();
+  sim.Stop();
+}
+
+TEST(ArticleReaderTest, APageJumpLinkOpensTheQuotePageOnItsPanel) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser());
+  ASSERT_TRUE(ports);
+  vztest::WriteSteps(dir.File("steps.txt"),
+                     "settle\n" + std::string(kTapRow2) + "settle\n" + kTapJumpLink + "settle\n");
+  vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
+  ASSERT_TRUE(
+      app.Start({"--quit-after", "60", "--shot", "2233", QString::fromStdString(dir.File("page.png")),
+                 "--shot-code", "600000", "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
+  ASSERT_TRUE(app.WaitForEnd(90000));
+  ASSERT_TRUE(app.NormalExit());
+  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  EXPECT_TRUE(app.Said().contains(R"(GoToPageWithId 2205 {"baojiaSelectedIndex":1,"stockCode":"600000"})"))
+      << app.Said().toStdString();
+  // The jump address itself is never loaded.
+  EXPECT_TRUE(sim.RecordLines("http-get", "client.html").empty());
   sim.Stop();
 }
 
