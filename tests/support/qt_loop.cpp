@@ -31,7 +31,8 @@ std::string BaseName(const std::string& path) {
 
 bool IsTestFile(const std::string& name) {
   static const std::string suffix = "_test.cpp";
-  return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return name.size() >= suffix.size() &&
+         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 class QtAppEnvironment : public ::testing::Environment {
