@@ -168,6 +168,18 @@ void QXUITabFm::dismissPresented(bool animated) {
   if (_mainTabBar) _mainTabBar->dismissModalViewControllerAnimated(animated);
 }
 
+int QXUITabFm::routedPageId(int pageId, const QString& code) {
+  int p = pageId;
+  if (IsLandscape(getPagesOrientation())) {
+    CSettingVariablesMgr* vars = SettingVars();
+    const int twin = vars ? vars->GetLandscapePageIdFromPortrait(p) : -1;
+    if (twin > 0) p = twin;
+  }
+  p = QX_Middle_Public_Proxy::GetRealPageId(p, code);
+  p = QX_Middle_Public_Proxy::GetSpecialPageId(p);
+  return VZFirstMemberOfGroup(p);
+}
+
 bool QXUITabFm::goToPageWithId(int pageId, const VZPageData& param) {
   g_hasGotopage = 1;
   g_actionTime = CVZTime().GetCurrentLocalTime();
@@ -177,14 +189,7 @@ bool QXUITabFm::goToPageWithId(int pageId, const VZPageData& param) {
     VZ_ASSERT_FAIL();
     CloseHqDlg();
   }
-  int p = pageId;
-  if (IsLandscape(getPagesOrientation())) {
-    CSettingVariablesMgr* vars = SettingVars();
-    const int twin = vars ? vars->GetLandscapePageIdFromPortrait(p) : -1;
-    if (twin > 0) p = twin;
-  }
-  p = QX_Middle_Public_Proxy::GetRealPageId(p, code);
-  p = QX_Middle_Public_Proxy::GetSpecialPageId(p);
+  const int p = routedPageId(pageId, code);
   CVZNodeManager* nodes = VZGetNodeManager();
   if (!nodes) return false;
   if (_modalViewIsShow) closeModalView(false);
