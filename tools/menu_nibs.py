@@ -70,7 +70,6 @@ def menu_block(entries):
     out = [BEGIN, '  <widget class="MenuTemplate" name="_menu">\n',
            "   <property name=\"geometry\">%s</property>\n" % rect(0, 0, 320, height),
            "   <property name=\"autoresizingMask\"><number>10</number></property>\n",
-           "   <property name=\"visible\"><bool>false</bool></property>\n",
            "   <property name=\"backgroundColor\"><color alpha=\"235\"><red>28</red><green>31</green>"
            "<blue>38</blue></color></property>\n"]
     for (tag, text, _), place in zip(entries, places):

@@ -158,11 +158,17 @@ void PageGrouper::addMenuBarItems() {
   for (const VZRef<VZView>& element : _aryPages) {
     auto* page = qobject_cast<PageView*>(element.get());
     VZNavigationItem* item = page ? page->titleItem() : nullptr;
-    if (!item || !page->menu() || item->rightBarButtonItem()) continue;
-    auto* button = new VZBarButtonItem(QString::fromUtf8(kVZMenuBarItemTitle));
-    button->setObjectName(QStringLiteral("btnMenuItem"));
+    if (!item || !page->menu()) continue;
+    VZBarButtonItem* button = item->rightBarButtonItem();
+    if (!button) {
+      button = new VZBarButtonItem(QString::fromUtf8(kVZMenuBarItemTitle));
+      button->setObjectName(QString::fromLatin1(kVZMenuBarItemName));
+      item->setRightBarButtonItem(button);
+    }
+    if (button->objectName() != QLatin1String(kVZMenuBarItemName)) continue;
+    // A page outlives the groupers that show it: the button opens the menu of the newest one.
+    disconnect(button, &VZBarButtonItem::triggered, nullptr, nullptr);
     connect(button, &VZBarButtonItem::triggered, this, [this] { showMenu(nullptr); });
-    item->setRightBarButtonItem(button);
   }
 }
 

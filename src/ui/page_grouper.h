@@ -33,6 +33,7 @@ inline constexpr int kVZGroupTypeTitle = 1;
 inline constexpr int kVZMenuPromptTicks = 8;
 // The navigation bar's menu button of pages shown without the index bar.
 inline constexpr char kVZMenuBarItemTitle[] = "菜单";
+inline constexpr char kVZMenuBarItemName[] = "btnMenuItem";
 inline constexpr int kVZMenuPromptTickMs = 500;
 // The animation id of the custom bar's highlight.
 inline constexpr const char* kVZCustomSegmentAnimation = "customSegmentSelect";
