@@ -252,7 +252,9 @@ bool QXUITabFm::routePortraitPopup(int p, const VZPageData& d) {
                                                                      static_cast<unsigned short>(p));
   const bool pHoldsF = listOfP >= 0 && nodes->IsNodeBelongPagelistId(static_cast<unsigned short>(listOfP),
                                                                      static_cast<unsigned short>(f));
-  if (!fHoldsP && !pHoldsF) {
+  // A pop-up presented anew starts at the page it is opened for: back from there closes it, never
+  // lands on a page the stack held from before (the search page under the chart settings).
+  if ((!fHoldsP && !pHoldsF) || p != f) {
     // The new stack keeps the configured ids and the frame as its delegate, so the next switch in it
     // still finds its page list.
     NavigationControllEx* old = _popNavi;
