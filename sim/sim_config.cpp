@@ -178,6 +178,12 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
     } else if (keyword == "port" || keyword == "push-interval") {
       if (!ParseNumber(RestOfLine(in), value) || value < 0) return fail("expected a number");
       (keyword == "port" ? config.nPort : config.nPushIntervalMs) = static_cast<int>(value);
+    } else if (keyword == "self-stocks") {
+      const std::string user = NextToken(in);
+      if (user.empty()) return fail("expected a user id");
+      std::vector<std::string>& codes = config.selfStockSeeds[user];
+      codes.clear();
+      for (std::string code = NextToken(in); !code.empty(); code = NextToken(in)) codes.push_back(code);
     } else if (keyword == "session") {
       const std::string field = NextToken(in);
       const std::string rest = RestOfLine(in);
@@ -253,6 +259,8 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bStockDetail = true;
       } else if (payload == "self-stocks") {
         answer.bSelfStocks = true;
+      } else if (payload == "self-list") {
+        answer.bSelfList = true;
       } else if (!ParsePayload(payload, answer.bytes)) {
         return fail("bad payload");
       }

@@ -209,7 +209,14 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimCloudSearchAnswer(TheSimMarket(), typed ? *typed : std::string(), count > 0 ? count : 20));
     } else if (answer && answer->bSelfStocks) {
-      AnswerSelfStocks(packetId, *answer, instance, request.nFrameId);
+      AnswerSelfStocks(packetId, *answer, instance, request.nFrameId, section->second);
+    } else if (answer && answer->bSelfList) {
+      SimTableRequest& table = m_tables[instance];
+      table.clear();
+      for (const auto& line : section->second.values) table[line.first] = line.second;
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimCodesTableAnswer(TheSimMarket(), SimSelfStocksOfUser(m_config).Codes(), table,
+                                    FenShiMinutesNow() - 1));
     } else if (answer && answer->bMarketTable) {
       SimTableRequest& table = m_tables[instance];
       table.clear();
@@ -237,11 +244,12 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
 bool SimConnection::AnswerControlRequest(uint32_t packetId, uint16_t instanceId, uint32_t pageId,
                                          const std::string& text) {
   const SimControlRequest request = ParseSimControlRequest(text);
-  // The market lists carry a "reqctrl=" line of their own and are table requests.
-  if (request.nCtrl == 0 || AsksForMarketList(text)) return false;
+  // The market lists carry a "reqctrl=" line of their own and are table requests, as is the commit of a
+  // self-selected order.
+  if (request.nCtrl == 0 || request.nCtrl == kSimSelfStockCommit || AsksForMarketList(text)) return false;
   const SimAnswer* answer = m_config.FindAnswer(request.nCtrl);
   if (answer && answer->bSelfStocks) {
-    m_selfStocks.Add(request.code);
+    SimSelfStocksOfUser(m_config).Add(request.code);
     Send(packetId, answer->nType, instanceId, pageId, BuildSimSelfStockAddReply(request.code));
   } else if (answer) {
     Send(packetId, answer->nType, instanceId, pageId, answer->bytes);
@@ -249,9 +257,27 @@ bool SimConnection::AnswerControlRequest(uint32_t packetId, uint16_t instanceId,
   return true;
 }
 
-void SimConnection::AnswerSelfStocks(uint32_t packetId, const SimAnswer& answer, long instance, long frameId) {
-  Send(packetId, answer.nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(frameId),
-       BuildSimSelfStocksAnswer(m_selfStocks));
+void SimConnection::AnswerSelfStocks(uint32_t packetId, const SimAnswer& answer, long instance, long frameId,
+                                     const SimSection& section) {
+  SimSelfStocks& stocks = SimSelfStocksOfUser(m_config);
+  const std::string* ctrl = section.Find("reqctrl");
+  if (ctrl && std::atol(ctrl->c_str()) == kSimSelfStockCommit) {
+    const std::string* list = section.Find("selfstock");
+    stocks.Replace(list ? *list : std::string());
+    m_recorder.Record("self-stocks conn=" + std::to_string(m_nNumber) + " user=" + SimSessionUser(m_config) +
+                      " order=" + std::to_string(stocks.Codes().size()));
+  }
+  const std::string* onlyCode = section.Find("onlycode");
+  std::string bytes;
+  if (onlyCode && *onlyCode == "1") {
+    bytes = BuildSimSelfStocksAnswer(stocks);
+  } else {
+    const std::string* start = section.Find("startrow");
+    const std::string* rows = section.Find("rowcount");
+    bytes = BuildSimSelfStocksPage(stocks, TheSimMarket(), start ? std::atoi(start->c_str()) : 0,
+                                   rows ? std::atoi(rows->c_str()) : 40);
+  }
+  Send(packetId, answer.nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(frameId), bytes);
 }
 
 std::string SimConnection::CodeAnswer(const SimAnswer& answer, const std::string& code, long instance,
@@ -309,6 +335,12 @@ void SimConnection::Push() {
     } else if (answer && answer->bSelfStocks) {
       // The codes are asked for, never pushed.
       continue;
+    } else if (answer && answer->bSelfList) {
+      auto table = m_tables.find(instance);
+      if (table == m_tables.end()) continue;
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(m_nPushPageId),
+           BuildSimCodesTableAnswer(TheSimMarket(), SimSelfStocksOfUser(m_config).Codes(), table->second,
+                                    FenShiMinutesNow() - 1));
     } else if (answer && answer->bMarketTable) {
       auto table = m_tables.find(instance);
       if (table == m_tables.end()) continue;

@@ -201,6 +201,13 @@ const SimSecurity* SectorOfRequest(SimMarket& market, const SimTableRequest& req
 
 }  // namespace
 
+std::string BuildSimCodesTableAnswer(SimMarket& market, const std::vector<std::string>& codes,
+                                     const SimTableRequest& request, int minute) {
+  std::vector<const SimSecurity*> securities;
+  for (const std::string& code : codes) securities.push_back(&market.Security(code));
+  return PagedAnswer(market, RowsOf(market, securities, minute), request, minute, kRise, false, false, {});
+}
+
 bool IsSimMarketTable(long requestId) {
   return IsSimDDETable(requestId) || requestId == kSimIndexListRequest || requestId == kSimMarketRankRequest ||
          requestId == kSimSectorRankRequest || requestId == kSimSectorHeadRequest ||

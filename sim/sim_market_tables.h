@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vzsim {
 
@@ -25,5 +26,9 @@ using SimTableRequest = std::map<std::string, std::string>;
 bool IsSimMarketTable(long requestId);
 // The table answer file of the request as the day stands at minute; empty for another request id.
 std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const SimTableRequest& request, int minute);
+
+// The quote rows (name, code, latest, rise, change) of the codes in their order, paged as the tables are.
+std::string BuildSimCodesTableAnswer(SimMarket& market, const std::vector<std::string>& codes,
+                                     const SimTableRequest& request, int minute);
 
 }  // namespace vzsim

@@ -22,6 +22,7 @@
 #include "pages/market/market_nib_classes.h"
 #include "pages/quote/quote_nib_classes.h"
 #include "pages/search/search_nib_classes.h"
+#include "pages/selfstock/selfstock_nib_classes.h"
 #include "comm/comm_manager.h"
 #include "comm/comm_session.h"
 #include "kit/app_paths.h"
@@ -211,6 +212,7 @@ int main(int argc, char** argv) {
   VZRegisterSearchNibClasses();
   VZRegisterKlineNibClasses();
   VZRegisterKlineSettingsNibClasses();
+  VZRegisterSelfStockNibClasses();
   std::unique_ptr<VZPageShot> shot;
   auto loggedIn = [] { return g_bHasLoginOnce != 0; };
   auto shotDone = [](bool ok) { QCoreApplication::exit(ok ? 0 : 1); };
