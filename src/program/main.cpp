@@ -20,6 +20,7 @@
 #include "pages/kline/kline_nib_classes.h"
 #include "pages/kline/settings/kline_settings_nib_classes.h"
 #include "pages/market/market_nib_classes.h"
+#include "pages/news/news_nib_classes.h"
 #include "pages/quote/quote_nib_classes.h"
 #include "pages/search/search_nib_classes.h"
 #include "pages/selfstock/selfstock_nib_classes.h"
@@ -213,6 +214,7 @@ int main(int argc, char** argv) {
   VZRegisterKlineNibClasses();
   VZRegisterKlineSettingsNibClasses();
   VZRegisterSelfStockNibClasses();
+  VZRegisterNewsNibClasses();
   std::unique_ptr<VZPageShot> shot;
   auto loggedIn = [] { return g_bHasLoginOnce != 0; };
   auto shotDone = [](bool ok) { QCoreApplication::exit(ok ? 0 : 1); };

@@ -79,4 +79,6 @@ class VZPageShot : public QObject {
   QTimer m_turnTimer;
   int m_nTurnSteps = 0;
   std::function<void(bool ok)> m_afterTurn;
+  // A web view of the window was seen loading since the wait began.
+  bool m_bSawWebLoad = false;
 };
