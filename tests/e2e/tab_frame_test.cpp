@@ -43,8 +43,9 @@ TEST(TabFrameE2eTest, EveryTabOpensItsPageUnderTheNavigationBarAboveTheTabBar) {
     const QColor other = image.pixelColor(((tab + 1) % kTabs) * cell + 4, 480 - 45);
     EXPECT_GT(chosen.lightness(), other.lightness()) << "tab " << tab;
     // The market tab's page group shows its pages' titles as segments in the navigation bar: the top
-    // of the middle segment (not chosen) is light where the bar itself is dark.
-    const int lightness = image.pixelColor(130, 30).lightness();
+    // of the middle segment (not chosen; the search button stands left of the segments) is light where the
+    // bar itself is dark.
+    const int lightness = image.pixelColor(160, 30).lightness();
     if (tab == kMarketTab) {
       EXPECT_GT(lightness, 180) << "market segments";
     } else {
