@@ -12,7 +12,6 @@ PAGES = [
     ("FirstPage", 2790, "首页"),
     ("LoginPage", 2001, "登录"),
     ("SettingPage", 2030, "设置"),
-    ("SelfStockListPage", 2201, "自选股"),
     ("SelfStockGridPage", 2267, "自选股"),
     ("IndexListPage", 2202, "行情"),
     ("MarketRankPage", 2203, "排行"),
@@ -24,6 +23,8 @@ PAGES = [
     ("CreditLoginPage", 2608, "融资融券"),
     ("NewsListPage", 2701, "资讯"),
     ("NewsArticlePage", 2728, "资讯正文"),
+    ("PriceWarningPage", 2104, "股价预警"),
+    ("DetailContentPage", 2727, "诊股"),
     # The pages of the sample tabbers of the trading tab.
     ("TodayOrdersPage", 2641, "当日委托"),
     ("TodayTradesPage", 2642, "当日成交"),
