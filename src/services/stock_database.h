@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "kit/vz_containers.h"
@@ -21,6 +22,7 @@
 class CVZMobileDbFile;
 class CVZSmartBuffer;
 class CVZThread;
+class VZStockSearchIndex;
 
 constexpr char kMainDbName[] = "tolva.db";
 constexpr char kTempDbName[] = "dbTemp.db";
@@ -197,6 +199,10 @@ class CDataBaseService {
   int RunMerge(const CVZString8& table, CVZArray<unsigned long>* ids, CVZArrayPtr<CVZString16>** columns,
                int rows, int operateIndex, int version, int market);
   void SignalMergeDone();
+  // The search's in-memory index, built at the first search after an open, a merge or a write of the
+  // list; null when it cannot answer (the database closed, values it does not order as SQL does).
+  std::shared_ptr<const VZStockSearchIndex> SearchIndex();
+  void DropSearchIndex();
 
   CVZDatabase m_mainDb;
   CVZDatabase m_cbasDb;
@@ -218,6 +224,10 @@ class CDataBaseService {
   std::function<void()> m_fnMergeCommitHook;
   // Its own connection to "tolva.db": the merge's transaction lives there, apart from the readers.
   CVZDatabase m_mergeDb;
+
+  std::mutex m_searchIndexLock;
+  std::shared_ptr<const VZStockSearchIndex> m_pSearchIndex;
+  bool m_bSearchIndexTried = false;
 
   // Whether every code is made of digits: 1, 0, or -1 until looked at (any thread).
   std::atomic<int32_t> m_nCodesAreDigits{-1};
