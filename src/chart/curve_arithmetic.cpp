@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <limits>
+#include <utility>
 
 #include "chart/curve_menager.h"
 #include "comm/curve_data.h"
@@ -47,28 +50,62 @@ int WindowStart(int i, int n) {
   return i - n + 1;
 }
 
-// Average of the non-empty values of the n bars ending at i, summed and divided in single precision.
+// Average of the non-empty values of the n bars ending at i, summed and divided in single precision. The
+// sum runs bar by bar in order: single-precision rounding depends on that order, so neither lanes nor a
+// running sum could give the same floats.
 double MovingAverage(const Series& series, int n, int i) {
   if (i < n - 1) return kChartNoValue;
   float sum = 0;
   int counted = 0;
-  for (int k = WindowStart(i, n); k <= i; ++k) {
-    const double v = series[k];
-    if (IsEmpty(v)) continue;
+  const int first = WindowStart(i, n);
+  auto add = [&](double v) {
+    if (IsEmpty(v)) return;
     sum += static_cast<float>(v);
     ++counted;
+  };
+  if (first >= 0 && i < series.length) {
+    // The whole window is inside the column: no check per bar.
+    const double* v = series.values + first;
+    for (int k = 0; k < n; ++k) add(v[k]);
+  } else {
+    for (int k = first; k <= i; ++k) add(series[k]);
   }
   return counted ? static_cast<double>(sum / static_cast<float>(counted)) : kChartNoValue;
 }
 
-void HighestLowest(const Series& high, const Series& low, int i, int n, double* hhv, double* llv) {
-  *hhv = high[WindowStart(i, n)];
-  *llv = low[WindowStart(i, n)];
-  for (int k = WindowStart(i, n) + 1; k <= i; ++k) {
-    *hhv = std::max(*hhv, high[k]);
-    *llv = std::min(*llv, low[k]);
+// The highest high and lowest low of the n bars ending at each bar, asked for bars in increasing order.
+// Each keeps the bars that may still become the extreme (a monotonic queue), so a bar is looked at a
+// constant number of times instead of once per window it is in. Of equal values the earlier stays in
+// front, as std::max and std::min keep their first argument: the same extremes as a scan of the window.
+class WindowExtremes {
+ public:
+  WindowExtremes(const Series& high, const Series& low, int n) : m_high(high), m_low(low), m_n(n) {}
+
+  void At(int i, double* hhv, double* llv) {
+    const int first = WindowStart(i, m_n);
+    if (m_next < first) m_next = first;
+    for (; m_next <= i; ++m_next) {
+      const double h = m_high[m_next];
+      const double l = m_low[m_next];
+      while (!m_highs.empty() && m_highs.back().second < h) m_highs.pop_back();
+      while (!m_lows.empty() && m_lows.back().second > l) m_lows.pop_back();
+      m_highs.emplace_back(m_next, h);
+      m_lows.emplace_back(m_next, l);
+    }
+    while (m_highs.front().first < first) m_highs.pop_front();
+    while (m_lows.front().first < first) m_lows.pop_front();
+    *hhv = m_highs.front().second;
+    *llv = m_lows.front().second;
   }
-}
+
+ private:
+  const Series& m_high;
+  const Series& m_low;
+  int m_n;
+  int m_next = std::numeric_limits<int>::min();
+  std::deque<std::pair<int, double>> m_highs;
+  std::deque<std::pair<int, double>> m_lows;
+};
 
 struct Bars {
   Series open, high, low, close, volume;
@@ -297,10 +334,11 @@ void CurveArithmetic::preProcessKDJ(CurveMenager* pane, const CVZCurveData* data
   const int n = records[0].param, h = records[1].param, l = records[2].param;
   if (n <= 0) return;
   const Bars bars(data);
+  WindowExtremes extremes(bars.high, bars.low, n);
   double k = 0, d = 0;
   for (int b = n; b < start + count; ++b) {
     double hhv = 0, llv = 0;
-    HighestLowest(bars.high, bars.low, b, n, &hhv, &llv);
+    extremes.At(b, &hhv, &llv);
     const double range = hhv - llv;
     const double rsv = std::fabs(range) < kRangeEpsilon ? 0.0 : (bars.close[b] - llv) / range * 100.0;
     k = h == 0 ? 0.0 : (rsv + (h - 1) * k) / h;
@@ -351,6 +389,7 @@ void CurveArithmetic::preProcessWR(CurveMenager* pane, const CVZCurveData* data,
   for (int r = 0; r < pane->getDataArrayCount(); ++r) {
     const int n = records[r].param;
     double* out = records[r].values(0);
+    WindowExtremes extremes(bars.high, bars.low, n);
     for (int j = 0; j < count; ++j) {
       const int i = start + j;
       if (n <= 0) {
@@ -359,7 +398,7 @@ void CurveArithmetic::preProcessWR(CurveMenager* pane, const CVZCurveData* data,
       }
       if (i < n - 1) continue;
       double hhv = 0, llv = 0;
-      HighestLowest(bars.high, bars.low, i, n, &hhv, &llv);
+      extremes.At(i, &hhv, &llv);
       const double range = hhv - llv;
       out[j] = std::fabs(range) < kRangeEpsilon ? 0.0 : (hhv - bars.close[i]) / range * 100.0;
     }
