@@ -1,12 +1,13 @@
 // The stock search as a user types it, one key at a time, over the seed stock list: by code prefix
 // ("6", "60", ... "600519") and by pinyin initials ("g", "gz", ... "gzmt"), each key running the query
 // the search pages send through CDataBaseService::QuerySQL. The reference, measured in the same run, is
-// a linear scan over the same rows held in memory with the same matching, grouping, order and limit.
-// Each key runs the service's search (CDataBaseService::SearchStock, answered from its in-memory index),
-// the same query kept prepared on its own connection (typed text bound again per key), and the query text
-// the search pages used to build (typed text quoted in). Prints how many times faster than the scan each
-// search is, with the goal beside it. The search page's own form follows: "6" ... "6000" by code prefix, "p",
-// "pa" by pinyin or code, and "浦", "浦发" by name prefix, each against a scan with the page's matching.
+// a linear scan over the same rows held in memory with the same matching, grouping, order and limit, also
+// timed filling the same result the search fills. Each key runs the service's search
+// (CDataBaseService::SearchStock, answered from its in-memory index), the same query kept prepared on its own
+// connection (typed text bound again per key), and the query text the search pages used to build (typed text
+// quoted in). Prints how many times faster than the scan each search is, with the goal beside it. The search
+// page's own form follows: "6" ... "6000" by code prefix, "p", "pa" by pinyin or code, and "浦", "浦发" by
+// name prefix, each against a scan with the page's matching.
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -39,6 +40,7 @@ struct StockRow {
   int market = 0;
   int frequency = 0;
   int marketOrder = 0;
+  CVZString16 shown[3];  // name, code and pinyin as the result holds them
 };
 
 // The search's query prepared once per form, on a connection of its own.
@@ -122,8 +124,9 @@ int RunPrepared(const std::string& typed, bool byCode) {
   return rows;
 }
 
-// The reference: every row tested, one row per code, sorted, the first ten.
-int ScanSearch(const std::string& typed, bool byCode) {
+// The reference: every row tested, one row per code, sorted, the first ten (into result when given, as
+// the search fills it).
+int ScanSearch(const std::string& typed, bool byCode, CSqlQueryData* result = nullptr) {
   std::vector<const StockRow*> found;
   std::set<std::string> codes;
   for (const StockRow& row : g_fixture->rows) {
@@ -146,7 +149,22 @@ int ScanSearch(const std::string& typed, bool byCode) {
   } else {
     std::partial_sort(found.begin(), found.begin() + shown, found.end(), byPinyinOrder);
   }
+  if (result) {
+    result->RemoveAll();
+    for (const char* name : {"name", "code", "pinyin"}) result->AddFieldName(QString::fromLatin1(name));
+    CVZArrayPtr<CVZString16> cells;
+    for (size_t i = 0; i < shown; ++i) {
+      for (CVZString16& cell : const_cast<StockRow*>(found[i])->shown) cells.Add(&cell);
+      result->AddQueryDataOne(&cells);
+      cells.RemoveAll();
+    }
+  }
   return static_cast<int>(shown);
+}
+
+int ScanSearchWithRows(const std::string& typed, bool byCode) {
+  CSqlQueryData result;
+  return ScanSearch(typed, byCode, &result);
 }
 
 // The search page's form: digits match codes only, a Chinese text names, letters pinyin or codes.
@@ -269,6 +287,14 @@ void BM_PinyinQuotedQuery(benchmark::State& state) {
   TypeKeys(state, kPinyinKeys, [](const std::string& typed) { return RunQuery(PinyinSearchSql(typed)); });
 }
 
+void BM_CodePrefixScanWithRows(benchmark::State& state) {
+  TypeKeys(state, kCodeKeys, [](const std::string& typed) { return ScanSearchWithRows(typed, true); });
+}
+
+void BM_PinyinScanWithRows(benchmark::State& state) {
+  TypeKeys(state, kPinyinKeys, [](const std::string& typed) { return ScanSearchWithRows(typed, false); });
+}
+
 void BM_PinyinScan(benchmark::State& state) {
   TypeKeys(state, kPinyinKeys, [](const std::string& typed) { return ScanSearch(typed, false); });
 }
@@ -277,10 +303,12 @@ BENCHMARK(BM_CodePrefixQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CodePrefixQuotedQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CodePrefixPrepared)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CodePrefixScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CodePrefixScanWithRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PinyinQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PinyinQuotedQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PinyinPrepared)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PinyinScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PinyinScanWithRows)->Unit(benchmark::kMicrosecond);
 
 // The seed list of this build tree, or one made from the bundle sources when the bundle was not built.
 std::string SeedFolder(const char* program) {
@@ -327,6 +355,9 @@ void SetUp(Fixture& fixture, const char* program) {
     row.frequency = std::atoi(Utf8(result.GetCell(r, 3)).c_str());
     row.marketOrder = std::atoi(Utf8(result.GetCell(r, 4)).c_str());
     row.name = Utf8(result.GetCell(r, 5));
+    if (const CVZString16* name = result.GetCell(r, 5)) row.shown[0] = *name;
+    if (const CVZString16* code = result.GetCell(r, 0)) row.shown[1] = *code;
+    if (const CVZString16* pinyin = result.GetCell(r, 1)) row.shown[2] = *pinyin;
     fixture.rows.push_back(row);
   }
   fixture.prepared = std::make_unique<PreparedSearch>();
@@ -414,6 +445,16 @@ int main(int argc, char** argv) {
       {"BM_PageCodeQuery", "BM_PageCodeScan", "search page code \"6\"..\"6000\""},
       {"BM_PagePinyinQuery", "BM_PagePinyinScan", "search page pinyin \"p\", \"pa\""},
       {"BM_PageNameQuery", "BM_PageNameScan", "search page name prefix"}};
+  // The fairer reference: the scan filling the same result the search fills.
+  const char* withRows[][3] = {
+      {"BM_CodePrefixQuery", "BM_CodePrefixScanWithRows", "code \"600519\" search (index)"},
+      {"BM_PinyinQuery", "BM_PinyinScanWithRows", "pinyin \"gzmt\" search (index)"}};
+  for (const auto& search : withRows) {
+    const double query = reporter.Time(search[0]);
+    const double scan = reporter.Time(search[1]);
+    if (query > 0 && scan > 0)
+      std::printf("speed-up over the scan that fills the same result, %s: %.2fx\n", search[2], scan / query);
+  }
   for (const auto& search : searches) {
     const double query = reporter.Time(search[0]);
     const double scan = reporter.Time(search[1]);

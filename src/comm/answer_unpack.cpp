@@ -92,7 +92,9 @@ bool C3LCReader::DecodeUnchecked(char* out, int64_t& written, int64_t size, unsi
       // before that pair's bytes.
       const int zeros = flag == 0 ? left : std::min(left, __builtin_clz(flag) - 24);
       const int before = zeros == left ? zeros - 1 : zeros;
-      std::memcpy(out + n, in + pos, static_cast<size_t>(2 * before));
+      // Sixteen bytes whatever the count: the margins hold them, and what lies past the pairs is written
+      // again by the units that follow.
+      std::memcpy(out + n, in + pos, 16);
       pos += 2 * before;
       n += 2 * before;
       if (zeros == left) {
@@ -125,7 +127,7 @@ bool C3LCReader::DecodeUnchecked(char* out, int64_t& written, int64_t size, unsi
       copies = (wide ? 8 : 4) + static_cast<int>((bit() << 1) | bit());
       counted = copies == kUnzip3LCExtensionMax;
     }
-    std::memset(out + n, current, static_cast<size_t>(copies));
+    std::memset(out + n, current, 16);  // at most 11 copies; the rest is written again later
     n += copies;
     // Counts are checked one by one: a run of runs can be as long as the input.
     while (counted) {

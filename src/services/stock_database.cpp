@@ -242,20 +242,23 @@ int CDataBaseService::QuerySQL(CVZString8& sql, const CVZArrayPtr<CVZString16>& 
 }
 
 int CDataBaseService::SearchStock(const CVZString16& typed, VZStockSearchForm form, CSqlQueryData& result) {
-  const bool codesAreDigits = CodesAreDigits() == 1;
-  const VZStockSearchPlan plan = VZPlanStockSearch(typed, form, codesAreDigits);
+  VZStockSearchQuery query;
+  if (!VZBuildStockSearch(typed, form, CodesAreDigits() == 1, query)) {
+    result.RemoveAll();
+    return 0;
+  }
+  return RunStockSearch(query, result, kSearchQueryLimit);
+}
+
+int CDataBaseService::RunStockSearch(VZStockSearchQuery& query, CSqlQueryData& result, int limit) {
+  const VZStockSearchPlan plan = VZPlanStockSearch(query.m_strTyped, query.m_eForm, query.m_bCodesAreDigits);
   int rows = 0;
   if (plan.match != VZStockSearchPlan::Match::kNone) {
     if (std::shared_ptr<const VZStockSearchIndex> index = SearchIndex()) {
       if (index->Search(plan, result, rows)) return rows;
     }
   }
-  VZStockSearchQuery query;
-  if (!VZBuildStockSearch(typed, form, codesAreDigits, query)) {
-    result.RemoveAll();
-    return 0;
-  }
-  return QuerySQL(query.m_strSql, query.m_aValues, result, kSearchQueryLimit);
+  return QuerySQL(query.m_strSql, query.m_aValues, result, limit);
 }
 
 std::shared_ptr<const VZStockSearchIndex> CDataBaseService::SearchIndex() {

@@ -96,6 +96,9 @@ class CDataBaseService {
   int QuerySQL(CVZString8& sql, const CVZArrayPtr<CVZString16>& values, CSqlQueryData& result, int limit);
   // The search pages' query for the typed text (stock_search.h) run into result; the row count.
   int SearchStock(const CVZString16& typed, VZStockSearchForm form, CSqlQueryData& result);
+  // A built search query run into result: from the search index when it can answer it (the same rows),
+  // else through QuerySQL with limit; the row count.
+  int RunStockSearch(VZStockSearchQuery& query, CSqlQueryData& result, int limit);
   // 1 when every code of the list is made of digits (index codes "1A" and four digits count as such);
   // read once per open and again after a merge.
   int CodesAreDigits();

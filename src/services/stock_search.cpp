@@ -71,6 +71,9 @@ int VZBuildStockSearch(const CVZString16& typed, VZStockSearchForm form, bool co
   using Match = VZStockSearchPlan::Match;
   query.m_aValues.DestroyAll();
   query.m_strSql.Empty();
+  query.m_strTyped = typed;
+  query.m_eForm = form;
+  query.m_bCodesAreDigits = codesAreDigits;
   const VZStockSearchPlan plan = VZPlanStockSearch(typed, form, codesAreDigits);
   if (plan.match == Match::kNone) return 0;
   std::string sql = kColumns;

@@ -21,6 +21,10 @@ enum class VZStockSearchForm {
 struct VZStockSearchQuery {
   CVZString8 m_strSql;                 // "?1"... stand for the values, in order
   CVZArrayPtr<CVZString16> m_aValues;  // owned
+  // What it was built from, so that the search index can answer it (CDataBaseService::RunStockSearch).
+  CVZString16 m_strTyped;
+  VZStockSearchForm m_eForm = VZStockSearchForm::kSearchPage;
+  bool m_bCodesAreDigits = false;
   ~VZStockSearchQuery() { m_aValues.DestroyAll(); }
 };
 

@@ -163,11 +163,24 @@ TEST(StockSearch, GivesTheRowsOfTheQuotedSearchForEveryShortPrefixOfTheList) {
 }
 
 // The search's own query (typed text bound), run by SQLite.
-Rows BoundSearch(CDataBaseService& service, const std::u16string& typed, VZStockSearchForm form) {
+Rows BoundSearch(CDataBaseService& service, const std::u16string& typed, VZStockSearchForm form,
+                 bool codesAreDigits) {
   VZStockSearchQuery query;
   CSqlQueryData result;
-  if (VZBuildStockSearch(S16(typed), form, service.CodesAreDigits() == 1, query))
+  if (VZBuildStockSearch(S16(typed), form, codesAreDigits, query))
     service.QuerySQL(query.m_strSql, query.m_aValues, result, kSearchQueryLimit);
+  return RowsOf(result);
+}
+
+// The same query answered by the service as the search page has it answered (from the index).
+Rows IndexedSearch(CDataBaseService& service, const std::u16string& typed, VZStockSearchForm form,
+                   bool codesAreDigits) {
+  VZStockSearchQuery query;
+  CSqlQueryData result;
+  if (VZBuildStockSearch(S16(typed), form, codesAreDigits, query)) {
+    const int rows = service.RunStockSearch(query, result, kSearchQueryLimit);
+    EXPECT_EQ(rows, result.GetRow());
+  }
   return RowsOf(result);
 }
 
@@ -191,7 +204,9 @@ TEST(StockSearch, CodesListedTwiceShowTheRowTheQueryShows) {
           u"s", u"sb", u"sc", u"上", u"浦", u"x", u"a"}) {
       SCOPED_TRACE(QString::fromStdU16String(text).toStdString() + " form " +
                    std::to_string(static_cast<int>(form)));
-      EXPECT_EQ(NewSearch(service, text, form), BoundSearch(service, text, form));
+      EXPECT_EQ(NewSearch(service, text, form), BoundSearch(service, text, form, true));
+      // The search page builds its query with the "contains" test kept.
+      EXPECT_EQ(IndexedSearch(service, text, form, false), BoundSearch(service, text, form, false));
     }
   }
 }
