@@ -242,23 +242,30 @@ int CDataBaseService::QuerySQL(CVZString8& sql, const CVZArrayPtr<CVZString16>& 
 }
 
 int CDataBaseService::SearchStock(const CVZString16& typed, VZStockSearchForm form, CSqlQueryData& result) {
+  const bool codesAreDigits = CodesAreDigits() == 1;
+  int rows = 0;
+  // The query is built only when the index cannot answer.
+  if (AnswerFromIndex(VZPlanStockSearch(typed, form, codesAreDigits), result, rows)) return rows;
   VZStockSearchQuery query;
-  if (!VZBuildStockSearch(typed, form, CodesAreDigits() == 1, query)) {
+  if (!VZBuildStockSearch(typed, form, codesAreDigits, query)) {
     result.RemoveAll();
     return 0;
   }
-  return RunStockSearch(query, result, kSearchQueryLimit);
+  return QuerySQL(query.m_strSql, query.m_aValues, result, kSearchQueryLimit);
 }
 
 int CDataBaseService::RunStockSearch(VZStockSearchQuery& query, CSqlQueryData& result, int limit) {
-  const VZStockSearchPlan plan = VZPlanStockSearch(query.m_strTyped, query.m_eForm, query.m_bCodesAreDigits);
   int rows = 0;
-  if (plan.match != VZStockSearchPlan::Match::kNone) {
-    if (std::shared_ptr<const VZStockSearchIndex> index = SearchIndex()) {
-      if (index->Search(plan, result, rows)) return rows;
-    }
-  }
+  if (AnswerFromIndex(VZPlanStockSearch(query.m_strTyped, query.m_eForm, query.m_bCodesAreDigits), result,
+                      rows))
+    return rows;
   return QuerySQL(query.m_strSql, query.m_aValues, result, limit);
+}
+
+bool CDataBaseService::AnswerFromIndex(const VZStockSearchPlan& plan, CSqlQueryData& result, int& rows) {
+  if (plan.match == VZStockSearchPlan::Match::kNone) return false;
+  std::shared_ptr<const VZStockSearchIndex> index = SearchIndex();
+  return index && index->Search(plan, result, rows);
 }
 
 std::shared_ptr<const VZStockSearchIndex> CDataBaseService::SearchIndex() {

@@ -205,6 +205,8 @@ class CDataBaseService {
   // The search's in-memory index, built at the first search after an open, a merge or a write of the
   // list; null when it cannot answer (the database closed, values it does not order as SQL does).
   std::shared_ptr<const VZStockSearchIndex> SearchIndex();
+  // True, with result filled and rows set, when the index answers the plan.
+  bool AnswerFromIndex(const VZStockSearchPlan& plan, CSqlQueryData& result, int& rows);
   void DropSearchIndex();
 
   CVZDatabase m_mainDb;

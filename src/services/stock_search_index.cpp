@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <numeric>
 #include <string_view>
 
@@ -21,6 +22,8 @@ constexpr char kOtherTypesSql[] =
     "typeof(market_order) != 'integer' or typeof(name) not in ('text', 'null') or "
     "typeof(pinyin) not in ('text', 'null') or typeof(market) not in ('text', 'null');";
 constexpr char kShareTransferPrefix[] = "43";
+// A walk in rank order reads about rows x codes / matches codes; ranking the matches reads them all.
+constexpr int64_t kRankWalkFactor = kStockSearchRows;
 
 std::string Lowered(std::string text) {
   for (char& c : text) {
@@ -69,6 +72,8 @@ class VZStockSearchIndex::TopRows {
   }
   int Count() const { return m_count; }
   int Row(int i) const { return m_items[i].row; }
+  // No rank at or above this can enter any more.
+  uint32_t Bar() const { return m_count == kStockSearchRows ? m_items[m_count - 1].rank : UINT32_MAX; }
 
  private:
   struct Item {
@@ -141,6 +146,7 @@ std::unique_ptr<VZStockSearchIndex> VZStockSearchIndex::Build(CVZDatabase& db) {
       index->m_groups.push_back(std::move(group));
     }
     index->m_rows[r].group = static_cast<int>(index->m_groups.size()) - 1;
+    index->m_groups.back().endRow = static_cast<int>(r) + 1;
   }
   index->Rank(markets, marketNull, frequency, marketOrder, pinyins);
   index->SortKeys();
@@ -169,9 +175,21 @@ void VZStockSearchIndex::Rank(const std::vector<std::string>& markets, const std
     return pinyins[a] < pinyins[b];
   });
   for (size_t i = 0; i < order.size(); ++i) m_rows[order[i]].pinyinRank = static_cast<uint32_t>(i);
+  m_rowsByMarketRank.resize(m_rows.size());
+  m_rowsByPinyinRank.resize(m_rows.size());
+  for (size_t r = 0; r < m_rows.size(); ++r) {
+    m_rowsByMarketRank[m_rows[r].marketRank] = static_cast<int>(r);
+    m_rowsByPinyinRank[m_rows[r].pinyinRank] = static_cast<int>(r);
+  }
 }
 
 void VZStockSearchIndex::SortKeys() {
+  // Codes by the rank of the row a code match shows (its lowest rowid).
+  m_byMarketRank.resize(m_groups.size());
+  std::iota(m_byMarketRank.begin(), m_byMarketRank.end(), 0);
+  std::sort(m_byMarketRank.begin(), m_byMarketRank.end(), [this](int a, int b) {
+    return m_rows[m_groups[a].firstRow].marketRank < m_rows[m_groups[b].firstRow].marketRank;
+  });
   m_byLoweredCode.resize(m_groups.size());
   std::iota(m_byLoweredCode.begin(), m_byLoweredCode.end(), 0);
   std::stable_sort(m_byLoweredCode.begin(), m_byLoweredCode.end(),
@@ -223,9 +241,27 @@ void VZStockSearchIndex::OfferGroupMatches(const VZStockSearchPlan& plan, const 
   }
   if (plan.match != Match::kCode && plan.match != Match::kCodeOrPinyin) return;
   auto key = [this](int g) -> const std::string& { return m_groups[g].lowered; };
-  for (auto it = FirstWithPrefix(m_byLoweredCode, typed, key); it != m_byLoweredCode.end(); ++it) {
+  const auto first = FirstWithPrefix(m_byLoweredCode, typed, key);
+  const auto end =
+      std::upper_bound(first, m_byLoweredCode.cend(), typed, [this, &typed](const std::string&, int g) {
+        return m_groups[g].lowered.compare(0, typed.size(), typed) > 0;
+      });
+  const int64_t matched = end - first;
+  // Many codes match (a short prefix): the best codes are found sooner walking all codes best first and
+  // stopping at the tenth match than by ranking every match.
+  if (matched * matched > kRankWalkFactor * static_cast<int64_t>(m_groups.size())) {
+    int found = 0;
+    for (auto it = m_byMarketRank.cbegin(); it != m_byMarketRank.cend() && found < kStockSearchRows; ++it) {
+      const Group& group = m_groups[*it];
+      if (StartsWith(group.lowered, typed) && (!plan.share || group.share)) {
+        offer(group);
+        ++found;
+      }
+    }
+    return;
+  }
+  for (auto it = first; it != end; ++it) {
     const Group& group = m_groups[*it];
-    if (!StartsWith(group.lowered, typed)) break;
     if (!plan.share || group.share) offer(group);
   }
 }
@@ -254,9 +290,17 @@ void VZStockSearchIndex::OfferRowMatches(const VZStockSearchPlan& plan, const st
   auto key = [this, byName](int r) -> const std::string& {
     return byName ? m_rows[r].name : m_rows[r].pinyin;
   };
-  for (auto it = FirstWithPrefix(sorted, typed, key); it != sorted.end(); ++it) {
+  const auto firstMatch = FirstWithPrefix(sorted, typed, key);
+  const auto endMatch = std::upper_bound(firstMatch, sorted.cend(), typed, [&](const std::string&, int r) {
+    return key(r).compare(0, typed.size(), typed) > 0;
+  });
+  const int64_t matched = endMatch - firstMatch;
+  if (matched * matched > kRankWalkFactor * static_cast<int64_t>(m_rows.size())) {
+    WalkRowsByRank(plan, typed, lowestRowid, seen, stamp, top);
+    return;
+  }
+  for (auto it = firstMatch; it != endMatch; ++it) {
     const Row& row = m_rows[*it];
-    if (!StartsWith(key(*it), typed)) break;
     const Group& group = m_groups[row.group];
     if ((plan.share && !group.share) || GroupMatches(plan, group, typed)) continue;
     if (seen[row.group] != stamp) {
@@ -270,6 +314,49 @@ void VZStockSearchIndex::OfferRowMatches(const VZStockSearchPlan& plan, const st
   for (int g : touched) {
     const Row& row = m_rows[best[g]];
     top.Offer(plan.ByPinyin() ? row.pinyinRank : row.marketRank, best[g]);
+  }
+}
+
+bool VZStockSearchIndex::RowMatches(const Row& row, bool byName, const std::string& typed) const {
+  if (byName) return !row.nameNull && StartsWith(row.name, typed);
+  return !row.pinyinNull && StartsWith(row.pinyin, typed);
+}
+
+// The row the query shows for a code matched by pinyin or name: the first matching row of the plan's index
+// (lowered text, then rowid), or the one of lowest rowid.
+int VZStockSearchIndex::Representative(const Group& group, bool byName, bool lowestRowid,
+                                       const std::string& typed) const {
+  int best = -1;
+  for (int r = group.firstRow; r < group.endRow; ++r) {
+    const Row& row = m_rows[r];
+    if (!RowMatches(row, byName, typed)) continue;
+    if (best < 0) {
+      best = r;
+      continue;
+    }
+    const Row& kept = m_rows[best];
+    const int c = lowestRowid ? 0 : (byName ? row.name.compare(kept.name) : row.pinyin.compare(kept.pinyin));
+    if (c < 0 || (c == 0 && row.rowid < kept.rowid)) best = r;
+  }
+  return best;
+}
+
+// Many rows match (a short text): rows best first, each code's shown row offered at its first match, until
+// no later row could enter (a code's shown row ranks no better than its best matching row).
+void VZStockSearchIndex::WalkRowsByRank(const VZStockSearchPlan& plan, const std::string& typed,
+                                        bool lowestRowid, std::vector<uint32_t>& seen, uint32_t stamp,
+                                        TopRows& top) const {
+  const bool byName = plan.match == Match::kName;
+  const std::vector<int>& byRank = plan.ByPinyin() ? m_rowsByPinyinRank : m_rowsByMarketRank;
+  for (size_t rank = 0; rank < byRank.size() && rank < top.Bar(); ++rank) {
+    const Row& row = m_rows[byRank[rank]];
+    if (!RowMatches(row, byName, typed) || seen[row.group] == stamp) continue;
+    seen[row.group] = stamp;
+    const Group& group = m_groups[row.group];
+    if ((plan.share && !group.share) || GroupMatches(plan, group, typed)) continue;
+    const int shown = Representative(group, byName, lowestRowid, typed);
+    const Row& chosen = m_rows[shown];
+    top.Offer(plan.ByPinyin() ? chosen.pinyinRank : chosen.marketRank, shown);
   }
 }
 

@@ -47,6 +47,7 @@ class VZStockSearchIndex {
     std::string code;     // as stored
     std::string lowered;  // lowered A-Z
     int firstRow = 0;     // the lowest rowid
+    int endRow = 0;       // one past the code's last row
     bool share = false;   // "43..."
   };
   class TopRows;
@@ -58,11 +59,18 @@ class VZStockSearchIndex {
   void OfferGroupMatches(const VZStockSearchPlan& plan, const std::string& typed, TopRows& top) const;
   void OfferRowMatches(const VZStockSearchPlan& plan, const std::string& typed, TopRows& top) const;
   bool GroupMatches(const VZStockSearchPlan& plan, const Group& group, const std::string& typed) const;
+  bool RowMatches(const Row& row, bool byName, const std::string& typed) const;
+  int Representative(const Group& group, bool byName, bool lowestRowid, const std::string& typed) const;
+  void WalkRowsByRank(const VZStockSearchPlan& plan, const std::string& typed, bool lowestRowid,
+                      std::vector<uint32_t>& seen, uint32_t stamp, TopRows& top) const;
   void Fill(const TopRows& top, CSqlQueryData& result) const;
 
-  std::vector<Row> m_rows;           // by rowid
-  std::vector<Group> m_groups;       // by code as stored (SQLite's binary order)
-  std::vector<int> m_byLoweredCode;  // group numbers
-  std::vector<int> m_byPinyin;       // row numbers by lowered pinyin, then rowid (the NOCASE index)
-  std::vector<int> m_byName;         // row numbers by lowered name, then rowid
+  std::vector<Row> m_rows;              // by rowid
+  std::vector<Group> m_groups;          // by code as stored (SQLite's binary order)
+  std::vector<int> m_byLoweredCode;     // group numbers
+  std::vector<int> m_byMarketRank;      // group numbers by their first row's market rank
+  std::vector<int> m_rowsByMarketRank;  // row numbers by market rank
+  std::vector<int> m_rowsByPinyinRank;  // row numbers by pinyin rank
+  std::vector<int> m_byPinyin;          // row numbers by lowered pinyin, then rowid (the NOCASE index)
+  std::vector<int> m_byName;            // row numbers by lowered name, then rowid
 };

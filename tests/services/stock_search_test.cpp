@@ -198,10 +198,11 @@ TEST(StockSearch, CodesListedTwiceShowTheRowTheQueryShows) {
                    "('430002', NULL, 'SC', '11', 1), ('430002', '上c', 'SC', NULL, 2)"));
   ASSERT_TRUE(Exec(kMainDbName, "update stocklist set frequency = 1 where code in ('600000', '430001')"));
   CDataBaseService service;
+  const std::u16string typed[] = {u"0",  u"00000",  u"000001", u"pa", u"paa",  u"paz", u"p",
+                                  u"6",  u"600000", u"pf",     u"43", u"4300", u"s",   u"sb",
+                                  u"sc", u"上",     u"浦",     u"x",  u"a"};
   for (VZStockSearchForm form : kForms) {
-    for (const std::u16string& text :
-         {u"0", u"00000", u"000001", u"pa", u"paa", u"paz", u"p", u"6", u"600000", u"pf", u"43", u"4300",
-          u"s", u"sb", u"sc", u"上", u"浦", u"x", u"a"}) {
+    for (const std::u16string& text : typed) {
       SCOPED_TRACE(QString::fromStdU16String(text).toStdString() + " form " +
                    std::to_string(static_cast<int>(form)));
       EXPECT_EQ(NewSearch(service, text, form), BoundSearch(service, text, form, true));
