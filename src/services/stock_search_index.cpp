@@ -295,7 +295,8 @@ void VZStockSearchIndex::OfferRowMatches(const VZStockSearchPlan& plan, const st
     return key(r).compare(0, typed.size(), typed) > 0;
   });
   const int64_t matched = endMatch - firstMatch;
-  if (matched * matched > kRankWalkFactor * static_cast<int64_t>(m_rows.size())) {
+  // Ordered by pinyin, the ranks follow the pinyin range itself: the walk would pass every row before it.
+  if (!plan.ByPinyin() && matched * matched > kRankWalkFactor * static_cast<int64_t>(m_rows.size())) {
     WalkRowsByRank(plan, typed, lowestRowid, seen, stamp, top);
     return;
   }
