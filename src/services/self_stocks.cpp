@@ -11,6 +11,8 @@
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
 #include "kit/vz_file.h"
+#include "kit/vz_timer.h"
+#include "kit/vz_trace.h"
 #include "services/service_context.h"
 
 namespace {
@@ -31,6 +33,17 @@ std::u16string KeyOf(const CVZString16& code) {
                         static_cast<size_t>(n));
 }
 
+// The file's bytes of a code: each unit as the byte it was read from, the inverse of loading; false for
+// an empty code or one with a unit no byte stands for.
+bool FileBytesOf(const CVZString16& code, std::string& out) {
+  out.clear();
+  for (char16_t unit : KeyOf(code)) {
+    if (unit > 0xFF) return false;
+    out.push_back(static_cast<char>(unit));
+  }
+  return !out.empty();
+}
+
 const unsigned short* Units(const std::u16string& key) {
   return VZU16(key.c_str());
 }
@@ -44,6 +57,7 @@ SelfStocksManager::SelfStocksManager()
 }
 
 SelfStocksManager::~SelfStocksManager() {
+  if (m_pSaveTimer) m_pSaveTimer->EndTimer();
   if (m_pCodeList) m_pCodeList->DestroyAll();
   delete m_pCodeList;
   delete m_pCodeSet;
@@ -65,6 +79,8 @@ void SelfStocksManager::AppendCode(const CVZString16& code) {
 
 void SelfStocksManager::LoadSelfStocksFromFile(const char* name) {
   if (!m_pCodeSet || !m_pCodeList) return;
+  std::string path = GetDocumentPathWithFile(name);
+  if (!path.empty()) VZRemoveStaleTempFiles(path);
   EmptyContents();
   std::unique_ptr<CVZSmartBuffer> file(CVZFile::CreateBufFromFile(name));
   if (!file || file->GetBufferLen() <= 0) return;
@@ -74,6 +90,8 @@ void SelfStocksManager::LoadSelfStocksFromFile(const char* name) {
     size_t end = text.find(kSelfStocksSeparator);
     std::string_view piece = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + kSelfStocksSeparatorLength);
+    // A code is text: a damaged piece ends at its first NUL, as the list would read it.
+    piece = piece.substr(0, piece.find('\0'));
     if (piece.empty()) continue;
     std::u16string key;
     for (char c : piece) key.push_back(static_cast<unsigned char>(c));
@@ -85,13 +103,38 @@ void SelfStocksManager::LoadSelfStocksFromFile(const char* name) {
 void SelfStocksManager::SaveSelfStocksToFile(const char* name) {
   if (!m_pCodeSet || !m_pCodeList) return;
   CVZSmartBuffer buffer(128);
+  int written = 0;
   for (int i = 0; i < m_pCodeList->GetSize(); ++i) {
-    CVZString8 narrow;
-    if (CVZString16* code = m_pCodeList->GetAt(i)) code->GetString8(narrow);
-    if (i > 0) buffer.Append(kSelfStocksSeparator, kSelfStocksSeparatorLength);
-    if (narrow.Ptr() && narrow.GetLength() > 0) buffer.Append(narrow.Ptr(), narrow.GetLength());
+    std::string bytes;
+    const CVZString16* code = m_pCodeList->GetAt(i);
+    if (!code || !FileBytesOf(*code, bytes)) {
+      VZTraceAssertion(__FILE__, __LINE__, "self-stock code not 8-bit text; not saved");
+      continue;
+    }
+    if (written++ > 0) buffer.Append(kSelfStocksSeparator, kSelfStocksSeparatorLength);
+    buffer.Append(bytes.data(), static_cast<int>(bytes.size()));
   }
-  CVZFile::WriteToFile(name, &buffer);
+  if (m_bSavePending && name && std::strcmp(name, kSelfStocksFile) == 0) {
+    m_bSavePending = 0;
+    if (m_pSaveTimer) m_pSaveTimer->EndTimer();
+  }
+  if (!CVZFile::WriteToFile(name, &buffer)) VZ_ASSERT_FAIL();
+}
+
+void SelfStocksManager::ScheduleSave() {
+  if (m_bSavePending) return;
+  if (!m_pSaveTimer) {
+    m_pSaveTimer = std::make_unique<CVZTimer>();
+    m_pSaveTimer->Init();
+  }
+  m_bSavePending = 1;
+  m_pSaveTimer->EndTimer();
+  m_pSaveTimer->StartTimer(&SelfStocksManager::OnSaveTimer, this, nullptr, kSelfStocksSaveDelayMs, 0);
+}
+
+void SelfStocksManager::OnSaveTimer(void* obj, void*) {
+  auto* self = static_cast<SelfStocksManager*>(obj);
+  if (self->m_bSavePending) self->SaveSelfStocksToFile(kSelfStocksFile);
 }
 
 int SelfStocksManager::UpdateDBWithSelfStock(const CVZString8& code, int add) {
@@ -113,11 +156,13 @@ int SelfStocksManager::UpdateDBWithSelfStock(const CVZString8& code, int add) {
     m_pCodeSet->Add(Units(key), new CVZStockIndexId(m_pCodeList->GetSize()));
     removeFromList();
     m_pCodeList->InsertAt(0, new CVZString16(Units(key), static_cast<int>(key.size())));
+    ScheduleSave();
   } else if (!add && present) {
     m_bBusy = 1;
     m_pCodeSet->Remove(Units(key));
     m_bBusy = 0;
     removeFromList();
+    ScheduleSave();
   }
   return 1;
 }
@@ -138,6 +183,7 @@ void SelfStocksManager::UpdateSelfstockToDB(const CVZArrayPtr<CVZString16>* code
   for (int i = 0; codes && i < codes->GetSize(); ++i) {
     if (const CVZString16* code = codes->GetAt(i)) AppendCode(*code);
   }
+  ScheduleSave();
 }
 
 SelfStocksManager* VZSetSelfStocksManager(SelfStocksManager* manager) {

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kTabs = 5;
 constexpr int kMarketTab = 1;
+constexpr int kSelfTab = 2;
 
 TEST(TabFrameE2eTest, EveryTabOpensItsPageUnderTheNavigationBarAboveTheTabBar) {
   vztest::TempDir dir;
@@ -49,8 +50,9 @@ TEST(TabFrameE2eTest, EveryTabOpensItsPageUnderTheNavigationBarAboveTheTabBar) {
     } else {
       EXPECT_LT(lightness, 150) << "tab " << tab;
     }
-    // The plain page's background fills the page area (the market tab opens the index list, white rows).
-    if (tab != kMarketTab) {
+    // The plain page's background fills the page area (the market tab opens the index list, the self tab
+    // its list under the index strip).
+    if (tab != kMarketTab && tab != kSelfTab) {
       EXPECT_EQ(image.pixelColor(10, 100), QColor(24, 28, 36)) << "tab " << tab;
     }
   }
