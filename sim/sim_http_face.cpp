@@ -1,5 +1,7 @@
 #include "sim_http_face.h"
 
+#include "sim_home_services.h"
+
 #include <QHostAddress>
 #include <QString>
 #include <QTcpSocket>
@@ -127,7 +129,16 @@ void SimHttpFace::OnReadyRead(QTcpSocket* socket, int number) {
     const std::string target = head.requestLine.substr(4, head.requestLine.find(' ', 4) - 4);
     buffer.clear();
     const std::optional<SimWebReply> cloud = m_cloudFiles.Answer(target.substr(0, target.find('?')));
-    const SimWebReply reply = cloud ? *cloud : AnswerWebGet(target);
+    const auto hostHeader = head.headers.find("host");
+    const std::optional<SimWebReply> home = cloud ? std::nullopt
+                                                  : AnswerHomeServiceGet(
+                                                        target.substr(0, target.find('?')),
+                                                        target.find('?') == std::string::npos
+                                                            ? std::string()
+                                                            : target.substr(target.find('?') + 1),
+                                                        hostHeader == head.headers.end() ? std::string()
+                                                                                         : hostHeader->second);
+    const SimWebReply reply = cloud ? *cloud : home ? *home : AnswerWebGet(target);
     m_recorder.Record("http-get conn=" + std::to_string(number) + " target=" + QuoteForRecord(target) +
                       " status=" + reply.status.substr(0, 3));
     Respond(socket, number, reply.status, reply.body, reply.contentType, reply.headers);
