@@ -2,9 +2,13 @@
 // end of a swipe, the begin button's one notification, and pictures of it drawn offscreen.
 #include "pages/home/app_introduction.h"
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 
+#include "app/frame_test_support.h"
 #include "platform/notification_center.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
@@ -26,6 +30,8 @@ class AppIntroductionTest : public testing::Test {
   void keep(AppIntroduction& intro, const QString& name) {
     if (const char* folder = getenv("VZ_HOME_SHOTS")) intro.grab().save(QString("%1/%2.png").arg(folder, name));
   }
+  // The bundle's pictures.
+  vztest::ScopedFrameEnvironment m_env;
   QRectF m_oldBounds;
   vztest::ManualUiClock m_clock;
 };
@@ -50,6 +56,7 @@ TEST_F(AppIntroductionTest, SlidesButtonAndDotsForEachScreenHeight) {
     ASSERT_EQ(slides.size(), 5);
     for (int n = 0; n < 5; ++n) {
       EXPECT_EQ(slides[n]->frame(), QRectF(320 * n, 0, 320, c.height));
+      EXPECT_EQ(slides[n]->image().size(), QSizeF(320, c.height));
       EXPECT_EQ(slides[n]->image().image(),
                 UIImagePlus::imageNamed(AppIntroduction::slideName(n + 1, c.height == 568)).image());
     }

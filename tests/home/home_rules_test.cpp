@@ -131,8 +131,12 @@ TEST_F(HomeRecordsTest, BothScreensOpenTheSameHoldingsPageAndTheTradingEntries) 
     m_services.tabs.clear();
     if (c.wt) QX_Setting_Vars_Proxy::SetVariableValue("WtLogin", *c.wt, "default");
     panel.gotoWT();
-    if (c.page) EXPECT_EQ(m_services.lastPage(), c.page);
-    if (c.tab >= 0) EXPECT_EQ(m_services.tabs, std::vector<int>{c.tab});
+    if (c.page) {
+      EXPECT_EQ(m_services.lastPage(), c.page);
+    }
+    if (c.tab >= 0) {
+      EXPECT_EQ(m_services.tabs, std::vector<int>{c.tab});
+    }
   }
 
   QX_Setting_Vars_Proxy::SetVariableValue("WtLogin", 1, "default");

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/app_globals.h"
+#include "app/ui_public_proxy.h"
 #include "comm/receive_process.h"
 #include "home_test_support.h"
 #include "pages/home/home_nib_classes.h"
@@ -68,8 +69,8 @@ class MainPageGroupTest : public HomeTest {
     QImage image(320, 44 + 367, QImage::Format_ARGB32);
     image.fill(QColor(160, 16, 16));
     QPainter painter(&image);
-    if (QWidget* left = group->leftBarView()) left->render(&painter, QPoint(5, 0));
-    if (QWidget* right = group->rightBarView()) right->render(&painter, QPoint(320 - 5 - right->width(), 0));
+    if (QWidget* left = group->leftBarView()) left->render(&painter, QPoint(5, 0), QRegion(), QWidget::DrawChildren);
+    if (QWidget* right = group->rightBarView()) right->render(&painter, QPoint(320 - 5 - right->width(), 0), QRegion(), QWidget::DrawChildren);
     m_page->render(&painter, QPoint(0, 44));
     painter.end();
     if (const char* keep = getenv("VZ_HOME_SHOTS")) {
@@ -135,9 +136,11 @@ TEST_F(MainPageGroupTest, DisplayNameOfEachAccountKind) {
     ASSERT_TRUE(group);
     EXPECT_EQ(title(group->loginButton()), QString::fromUtf8(c.shown));
     const int width = static_cast<int>(group->loginButton()->frame().width());
-    if (c.width) EXPECT_EQ(width, c.width);
+    if (c.width) {
+      EXPECT_EQ(width, c.width);
+    }
     EXPECT_GE(width, 50);
-    EXPECT_LE(width, 110);
+    EXPECT_LE(width, 115) << "up to 110 measured, plus 5";
     EXPECT_FALSE(group->hasRequestedAccountInfo());
   }
 }

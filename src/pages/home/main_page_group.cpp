@@ -377,7 +377,9 @@ void MainPageGroup::refreshView() {
   } else if (convertor) {
     const QString account = CopyVZStringToNsString(convertor->GetUserAccount());
     if (_strShowUserName.isEmpty()) _strShowUserName = account.isEmpty() ? QString::fromUtf8(kLoginText) : account;
-    if (isRegisterUser(_strShowUserName) == 1)
+    // A provisional name in capitals ("MT_") counts as none here too, as the name update has it.
+    const int kind = isRegisterUser(_strShowUserName);
+    if (kind == 1 || kind == 0)
       updateUserName(account);
     else
       SetLoginTitle(getMobileNumber(_strShowUserName));
