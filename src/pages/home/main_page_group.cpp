@@ -298,14 +298,18 @@ void MainPageGroup::willAppear() {
 
   refreshView();
 
+  // An empty title view; the one of an earlier appearance stays, as the bar may be showing it already.
   if (VZNavigationItem* item = PageTitleItem()) {
-    auto* label = new QLabel;
-    label->resize(kTitleViewSize);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    label->setStyleSheet(QStringLiteral("background: transparent;"));
-    QWidget* old = item->titleView();
-    item->setTitleView(label);
-    if (old && old != label) old->deleteLater();
+    if (!item->titleView() || item->titleView()->objectName() != QLatin1String("emptyTitle")) {
+      auto* label = new QLabel;
+      label->setObjectName(QStringLiteral("emptyTitle"));
+      label->resize(kTitleViewSize);
+      label->setAttribute(Qt::WA_TranslucentBackground);
+      label->setStyleSheet(QStringLiteral("background: transparent;"));
+      QWidget* old = item->titleView();
+      item->setTitleView(label);
+      if (old) old->deleteLater();
+    }
   }
 
   if (!m_resignObserver) {
@@ -313,15 +317,13 @@ void MainPageGroup::willAppear() {
         kVZNotifyWillResignActive, this, [](const QString&, const QVariantMap&) {});
   }
 
+  // The settings dot goes after the second opening. The right item keeps its view: the navigation bar
+  // may already be showing it when the page comes back.
   const QVariant clicks = VZUserDefaults::Standard().ObjectForKey(kFirstClickSetting);
   if (VZSettingDotGoes(clicks)) {
     if (QWidget* dot = DotIn(rightBarView())) delete dot;
   }
-  if (VZNavigationItem* item = PageTitleItem()) {
-    VZBarButtonItem* old = item->rightBarButtonItem();
-    item->setRightBarButtonItem(MakeRightItem(rightBarView()));
-    if (old) old->deleteLater();
-  }
+  if (VZNavigationItem* item = PageTitleItem(); item && !rightBarView()) item->setRightBarButtonItem(MakeRightItem(nullptr));
 }
 
 void MainPageGroup::didAppear() {
