@@ -11,6 +11,7 @@
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
 #include "kit/vz_file.h"
+#include "kit/vz_trace.h"
 #include "services/service_context.h"
 
 namespace {
@@ -29,6 +30,17 @@ std::u16string KeyOf(const CVZString16& code) {
   const int n = code.Ptr() ? code.GetLength() : 0;
   return std::u16string(reinterpret_cast<const char16_t*>(code.Ptr() ? code.Ptr() : VZU16(u"")),
                         static_cast<size_t>(n));
+}
+
+// The file's bytes of a code: each unit as the byte it was read from, the inverse of loading; false for
+// an empty code or one with a unit no byte stands for.
+bool FileBytesOf(const CVZString16& code, std::string& out) {
+  out.clear();
+  for (char16_t unit : KeyOf(code)) {
+    if (unit > 0xFF) return false;
+    out.push_back(static_cast<char>(unit));
+  }
+  return !out.empty();
 }
 
 const unsigned short* Units(const std::u16string& key) {
@@ -74,6 +86,8 @@ void SelfStocksManager::LoadSelfStocksFromFile(const char* name) {
     size_t end = text.find(kSelfStocksSeparator);
     std::string_view piece = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + kSelfStocksSeparatorLength);
+    // A code is text: a damaged piece ends at its first NUL, as the list would read it.
+    piece = piece.substr(0, piece.find('\0'));
     if (piece.empty()) continue;
     std::u16string key;
     for (char c : piece) key.push_back(static_cast<unsigned char>(c));
@@ -85,11 +99,16 @@ void SelfStocksManager::LoadSelfStocksFromFile(const char* name) {
 void SelfStocksManager::SaveSelfStocksToFile(const char* name) {
   if (!m_pCodeSet || !m_pCodeList) return;
   CVZSmartBuffer buffer(128);
+  int written = 0;
   for (int i = 0; i < m_pCodeList->GetSize(); ++i) {
-    CVZString8 narrow;
-    if (CVZString16* code = m_pCodeList->GetAt(i)) code->GetString8(narrow);
-    if (i > 0) buffer.Append(kSelfStocksSeparator, kSelfStocksSeparatorLength);
-    if (narrow.Ptr() && narrow.GetLength() > 0) buffer.Append(narrow.Ptr(), narrow.GetLength());
+    std::string bytes;
+    const CVZString16* code = m_pCodeList->GetAt(i);
+    if (!code || !FileBytesOf(*code, bytes)) {
+      VZTraceAssertion(__FILE__, __LINE__, "self-stock code not 8-bit text; not saved");
+      continue;
+    }
+    if (written++ > 0) buffer.Append(kSelfStocksSeparator, kSelfStocksSeparatorLength);
+    buffer.Append(bytes.data(), static_cast<int>(bytes.size()));
   }
   CVZFile::WriteToFile(name, &buffer);
 }

@@ -10,6 +10,7 @@
 #include "comm/comm_manager.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
+#include "kit/vz_trace.h"
 #include "services/service_context.h"
 #include "services/stock_database.h"
 #include "stock_db_test_support.h"
@@ -101,6 +102,8 @@ TEST_F(SelfStocksTest, FileLoadsItsNonEmptyPiecesInOrder) {
       {"A][][B", {"A", "B"}, "A][B"},
       {"][A][", {"A"}, "A"},
       {"A][A", {"A", "A"}, "A][A"},
+      // A NUL ends a code; a piece that starts with one is no code (it came in as an empty entry).
+      {std::string("\0\0\t0][A\0B", 9), {"A"}, "A"},
       {"", {}, ""},
   };
   for (const Case& c : cases) {
@@ -110,6 +113,33 @@ TEST_F(SelfStocksTest, FileLoadsItsNonEmptyPiecesInOrder) {
     store.SaveSelfStocksToFile(kSelfStocksFile);
     EXPECT_EQ(File(), c.saved) << c.file;
   }
+}
+
+TEST_F(SelfStocksTest, SavingWritesBackEveryByteTheFileHeld) {
+  // Bytes above 0x7F came back as '?', so keeping a damaged or foreign file changed it.
+  for (const std::string file : {"600000][\xD6\xD0\xB9\xFA][\xFF", "\x80", "A\x7F][\xC0\xC1"}) {
+    SetFile(file);
+    SelfStocksManager store;
+    store.SaveSelfStocksToFile(kSelfStocksFile);
+    EXPECT_EQ(File(), file);
+    SelfStocksManager reloaded;
+    EXPECT_EQ(Codes(reloaded), Codes(store));
+  }
+  SetFile("600000][\xD6\xD0");
+  SelfStocksManager store;
+  EXPECT_EQ(store.IsInSelfStock(S8("\xD6\xD0")), 1);
+}
+
+TEST_F(SelfStocksTest, CodeNoByteTextHoldsIsLeftOutOfTheFile) {
+  SelfStocksManager store;
+  CVZArrayPtr<CVZString16> codes;
+  for (const char16_t* code : {u"600000", u"\u4E07\u79D1", u"000001"}) codes.Add(new CVZString16(S16(code)));
+  store.UpdateSelfstockToDB(&codes);
+  codes.DestroyAll();
+  const int assertions = VZTraceAssertionCount();
+  store.SaveSelfStocksToFile(kSelfStocksFile);
+  EXPECT_EQ(File(), "600000][000001");
+  EXPECT_GT(VZTraceAssertionCount(), assertions);
 }
 
 TEST_F(SelfStocksTest, RemovingACodeTakesEveryEntryOfIt) {
