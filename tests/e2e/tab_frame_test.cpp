@@ -49,8 +49,11 @@ TEST(TabFrameE2eTest, EveryTabOpensItsPageUnderTheNavigationBarAboveTheTabBar) {
     } else {
       EXPECT_LT(lightness, 150) << "tab " << tab;
     }
-    // The plain page's background fills the page area (the market tab opens the index list, white rows).
-    if (tab != kMarketTab) {
+    // The home tab shows its first screen (its light ground beside the shortcut buttons); the plain
+    // page's background fills the page area of the others (the market tab opens the index list, white rows).
+    if (tab == 0) {
+      EXPECT_EQ(image.pixelColor(10, 200), QColor(244, 245, 247)) << "home screen";
+    } else if (tab != kMarketTab) {
       EXPECT_EQ(image.pixelColor(10, 100), QColor(24, 28, 36)) << "tab " << tab;
     }
   }

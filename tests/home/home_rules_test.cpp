@@ -3,6 +3,7 @@
 // and the settings dot's count.
 #include "pages/home/home_rules.h"
 
+#include "app/ui_public_proxy.h"
 #include "home_test_support.h"
 #include "pages/home/main_page.h"
 #include "pages/home/main_page_first_view.h"
@@ -161,6 +162,23 @@ TEST_F(HomeRecordsTest, PersonalCentreNeedsARegisteredAccount) {
   ASSERT_EQ(m_services.lastPage(), 2050);
   EXPECT_EQ(m_services.routes.back().params.value("PageTitleKey"), "个人中心");
   EXPECT_EQ(m_services.routes.back().params.value("bChangeTitleByWebView"), "0");
+}
+
+TEST_F(HomeRecordsTest, OtherEditionPagesGoThroughTheCacheIdWebPage) {
+  MainPageFirstView first;
+  first.gotoBKMT_FXPJ();
+  ASSERT_EQ(m_services.lastPage(), 2009);
+  EXPECT_EQ(m_services.routes.back().params.value("PageTitleKey"), "风险评级");
+  EXPECT_EQ(m_services.routes.back().params.value("bChangeTitleByWebView"), "0");
+  EXPECT_EQ(QX_UI_Public_Proxy::GetPublicValue("SystemConfig_CacheId").toString(), "0");
+  EXPECT_TRUE(QX_UI_Public_Proxy::GetPublicValue("webview_url").toString().endsWith("/wap/risk.php?uid=wrtQ4M518260"));
+  first.gotoBKMT_WDKJ();
+  EXPECT_TRUE(QX_UI_Public_Proxy::GetPublicValue("webview_url").toString().endsWith("/wap/account.php"));
+  MainPageSecondView second;
+  second.gotoZXFK();
+  ASSERT_EQ(m_services.lastPage(), 2022);
+  EXPECT_EQ(QX_UI_Public_Proxy::GetPublicValue("SystemConfig_CacheId").toString(), "2022");
+  EXPECT_EQ(m_services.routes.back().params.value("PageTitleKey"), "意见反馈");
 }
 
 TEST_F(HomeRecordsTest, WarningButtonOpensByString10028) {

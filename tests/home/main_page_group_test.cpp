@@ -299,6 +299,36 @@ TEST_F(MainPageGroupTest, BarButtonsOpenTheirPages) {
   EXPECT_EQ(m_services.lastPage(), 2050);
 }
 
+TEST_F(MainPageGroupTest, EveryButtonOfTheNibOpensItsPage) {
+  setAccount("13812345678");
+  MainPageGroup* group = shown();
+  ASSERT_TRUE(group);
+  const struct {
+    const char* button;
+    int page;
+  } cases[] = {
+      {"_btnHQ", 2202},      {"_btnPH", 2203},     {"_btnBK", 2204},      {"_btnQQSC", 2271},  {"_btnLevel2", 2784},
+      {"_btnXG", 2782},      {"_btnJCMM", 2786},   {"_btnZiXun", 2703},   {"_btnZX", 2722},    {"_btnWarnning", 2105},
+      {"_btnTZZBH", 2749},   {"_btnLNCF", 2752},   {"_btnCC", 2252},      {"_btnRZRQ", 2602},  {"_btnZXG", 2201},
+      {"_btnPanelWT", 2602}, {"_btnPanelCC", 2252}, {"_btnGRZX", 2050},   {"_btnXTSZ", 2007},  {"_btnZXFK", 2022},
+  };
+  for (const auto& c : cases) {
+    auto* button = m_page->findChild<VZButton*>(c.button);
+    ASSERT_TRUE(button) << c.button;
+    m_services.routes.clear();
+    emit button->clicked();
+    EXPECT_EQ(m_services.lastPage(), c.page) << c.button;
+  }
+  // The first screen's trading button opens the trading tab.
+  m_services.tabs.clear();
+  emit m_page->findChild<VZButton*>("_btnWT")->clicked();
+  EXPECT_EQ(m_services.tabs, std::vector<int>{3});
+  // Shown and hidden by the string table.
+  EXPECT_TRUE(m_page->findChild<VZButton*>("_btnWarnning")->isVisibleTo(m_page));
+  EXPECT_FALSE(m_page->findChild<VZButton*>("_btnRZRQ")->isVisibleTo(m_page));
+  EXPECT_FALSE(m_page->findChild<QWidget*>("_RZRQ")->isVisibleTo(m_page));
+}
+
 TEST_F(MainPageGroupTest, FirstDisplayIsRecordedOnceAfterASessionReply) {
   setAccount("13812345678");
   QX_UI_Public_Proxy::SetPublicValue("author", "1");
