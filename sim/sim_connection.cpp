@@ -1,5 +1,7 @@
 #include "sim_connection.h"
 
+#include "sim_home_services.h"
+
 #include <QString>
 #include <QTcpSocket>
 
@@ -208,6 +210,10 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       const int count = rows ? std::atoi(rows->c_str()) : 0;
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimCloudSearchAnswer(TheSimMarket(), typed ? *typed : std::string(), count > 0 ? count : 20));
+    } else if (answer && answer->bAccountQuery) {
+      const std::string* url = section->second.Find("url");
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimAccountQueryAnswer(url ? *url : std::string()));
     } else if (answer && answer->bSelfStocks) {
       AnswerSelfStocks(packetId, *answer, instance, request.nFrameId);
     } else if (answer && answer->bMarketTable) {

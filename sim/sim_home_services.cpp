@@ -64,4 +64,15 @@ std::optional<SimWebReply> AnswerHomeServiceGet(const std::string& path, const s
   return std::nullopt;
 }
 
+std::string BuildSimAccountQueryAnswer(const std::string& url) {
+  const std::string query = url.substr(url.find('?') == std::string::npos ? url.size() : url.find('?') + 1);
+  const std::string account = Value(query, "account");
+  std::string mobile;
+  if (account == "mx_alice") mobile = "13812345678";
+  // The shape of the account service's answer: the account's item and a success return.
+  std::string answer = "<?xml version=\"1.0\" encoding=\"gbk\"?>\n<query_account><item";
+  if (!mobile.empty()) answer += " ckmobile=\"" + mobile + "\"";
+  return answer + "/><ret code=\"0\" msg=\"\"/></query_account>\n";
+}
+
 }  // namespace vzsim

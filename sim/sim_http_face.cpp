@@ -267,6 +267,9 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
       const int minute = m_config.nFenShiMinutesAtStart - 1;
       answerData = answer->bIndexHead ? BuildSimIndexHeadAnswer(TheSimMarket(), index, minute)
                                       : BuildSimIndexDetailAnswer(TheSimMarket(), index, minute);
+    } else if (answer->bAccountQuery) {
+      const std::string* url = asked ? asked->Find("url") : nullptr;
+      answerData = BuildSimAccountQueryAnswer(url ? *url : std::string());
     } else if (answer->bStockDetail) {
       answerData = BuildSimStockDetailAnswer(TheSimMarket(), code.empty() ? "600000" : code,
                                              m_config.nFenShiMinutesAtStart - 1);

@@ -24,10 +24,10 @@ namespace {
 // Runs with a passport of their own log a registered account in.
 const std::string kMobileUser =
     "session number 258\nsession passport-text \"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n";
-// The account service knows this "mx_" account's mobile number (its answer is GBK text).
+// The simulated account service knows this "mx_" account's mobile number.
 const std::string kMxUser =
     "session number 258\nsession passport-text \"account=mx_alice\\r\\nuserid=10002\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
-    "answer 2016 xml gb\"<?xml version=\\\"1.0\\\" encoding=\\\"gbk\\\"?><账户 ckmobile=\\\"13812345678\\\"/>\"\n";
+    "answer 2016 xml account-query\n";
 
 // A 320 x 480 window: status bar 20, navigation bar 44, then the page; the first screen's banner is 50
 // high and its buttons sit in rows of 70 on columns of 80.
