@@ -23,10 +23,12 @@ namespace {
 
 // Runs with a passport of their own log a registered account in.
 const std::string kMobileUser =
-    "session number 258\nsession passport-text \"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n";
+    "session number 258\nsession passport-text "
+    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n";
 // The simulated account service knows this "mx_" account's mobile number.
 const std::string kMxUser =
-    "session number 258\nsession passport-text \"account=mx_alice\\r\\nuserid=10002\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
+    "session number 258\nsession passport-text "
+    "\"account=mx_alice\\r\\nuserid=10002\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
     "answer 2016 xml account-query\n";
 
 // A 320 x 480 window: status bar 20, navigation bar 44, then the page; the first screen's banner is 50
@@ -50,9 +52,10 @@ struct HomeRun {
 
 // Runs the page tool on 2790 with steps; seed lays the advert switch's file into the document folder.
 bool RunHome(HomeRun& run, const std::string& config, const QString& steps, bool switchOn = false,
-         bool firstUse = false) {
+             bool firstUse = false) {
   QDir().mkpath(QString::fromStdString(run.dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(config));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(config));
   if (!ports) return false;
   vztest::ProgramProcess app(run.dir.path(), ports->quote, ports->http);
   app.SetFirstUse(firstUse);
@@ -74,7 +77,8 @@ bool RunHome(HomeRun& run, const std::string& config, const QString& steps, bool
   run.said = app.Said();
   run.image = QImage(png);
   if (const char* keep = getenv("VZ_HOME_SHOTS")) {
-    const QString name = QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const QString name =
+        QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name());
     static int runs = 0;
     run.image.save(QString("%1/e2e_%2_%3.png").arg(keep, name).arg(runs++));
   }
@@ -128,8 +132,9 @@ TEST(HomePageTest, AnMxAccountShowsTheNumberTheAccountServiceGives) {
   ASSERT_TRUE(RunHome(run, kMxUser, "settle\nwait 1500\nsettle\n"));
   run.sim.Stop();
   const std::vector<std::string> asked = run.sim.RecordLines(
-      "recv", "[2050]\\r\\nid=2016\\r\\nhost=auth\\r\\nurl=verify?reqtype=query_account&notcheck=1"
-              "&account=mx_alice&mode=2&encoding=gbk");
+      "recv",
+      "[2050]\\r\\nid=2016\\r\\nhost=auth\\r\\nurl=verify?reqtype=query_account&notcheck=1"
+      "&account=mx_alice&mode=2&encoding=gbk");
   EXPECT_FALSE(asked.empty());
   EXPECT_GT(TextSpan(run.image, kNameArea), 65) << "the masked number replaced mx_alice";
 }
@@ -148,8 +153,9 @@ TEST(HomePageTest, TheFirstScreensButtonsAndTheSearchButtonOpenTheirPages) {
 
 TEST(HomePageTest, ASwipeShowsTheSecondScreenWhoseSettingsEntryOpensItsPage) {
   HomeRun run;
-  const QString steps = QString("drag 280 250 40 250 300\nsettle\nwait 500\nsettle\nshot %1\ntap 40 190\nsettle\n")
-                            .arg(QString::fromStdString(run.dir.File("second.png")));
+  const QString steps =
+      QString("drag 280 250 40 250 300\nsettle\nwait 500\nsettle\nshot %1\ntap 40 190\nsettle\n")
+          .arg(QString::fromStdString(run.dir.File("second.png")));
   ASSERT_TRUE(RunHome(run, kMobileUser, steps, true));
   run.sim.Stop();
   const QImage second(QString::fromStdString(run.dir.File("second.png")));

@@ -28,7 +28,8 @@ class AppIntroductionTest : public testing::Test {
     return std::make_unique<AppIntroduction>(QRectF(0, 0, 320, height));
   }
   void keep(AppIntroduction& intro, const QString& name) {
-    if (const char* folder = getenv("VZ_HOME_SHOTS")) intro.grab().save(QString("%1/%2.png").arg(folder, name));
+    if (const char* folder = getenv("VZ_HOME_SHOTS"))
+      intro.grab().save(QString("%1/%2.png").arg(folder, name));
   }
   // The bundle's pictures.
   vztest::ScopedFrameEnvironment m_env;
@@ -52,7 +53,8 @@ TEST_F(AppIntroductionTest, SlidesButtonAndDotsForEachScreenHeight) {
     EXPECT_EQ(intro->pageControl()->frame(), QRectF(0, c.dotsY, 320, 30));
     EXPECT_EQ(intro->pageControl()->numberOfPages(), 5);
     EXPECT_EQ(intro->pageControl()->currentPage(), 0);
-    const QList<VZImageView*> slides = intro->scrollView()->findChildren<VZImageView*>(Qt::FindDirectChildrenOnly);
+    const QList<VZImageView*> slides =
+        intro->scrollView()->findChildren<VZImageView*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(slides.size(), 5);
     for (int n = 0; n < 5; ++n) {
       EXPECT_EQ(slides[n]->frame(), QRectF(320 * n, 0, 320, c.height));

@@ -45,7 +45,8 @@ TEST(HomeAdvertRulesTest, RequestValuesStayQueryComponents) {
 }
 
 TEST(HomeAdvertRulesTest, AnswersOfEachState) {
-  const VZAdvertAnswer fresh = VZParseAdvertAnswer(R"({"state":1,"id":7,"imgurl":"/p.png","locationurl":"http://l"})");
+  const VZAdvertAnswer fresh =
+      VZParseAdvertAnswer(R"({"state":1,"id":7,"imgurl":"/p.png","locationurl":"http://l"})");
   EXPECT_EQ(fresh.kind, VZAdvertAnswer::kNew);
   EXPECT_EQ(fresh.id.toInt(), 7);
   EXPECT_EQ(fresh.imageUrl, "/p.png");

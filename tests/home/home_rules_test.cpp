@@ -17,9 +17,8 @@ TEST(HomeRulesTest, AccountKindsAreCaseBlindOnTheFirstThreeCharacters) {
     QString text;
     int kind;
   } cases[] = {
-      {QString(), 0},         {"", 0},          {"ab", 0},           {"mt_1234", 0}, {"MT_1234", 0},
-      {"未登录用户", 0},      {"mx_1234", 1},   {"MX_abc", 1},       {"mx_", 1},     {"13812345678", 2},
-      {"abc", 2},             {"user@mail.cn", 2},
+      {QString(), 0}, {"", 0},       {"ab", 0},  {"mt_1234", 0},     {"MT_1234", 0}, {"未登录用户", 0},
+      {"mx_1234", 1}, {"MX_abc", 1}, {"mx_", 1}, {"13812345678", 2}, {"abc", 2},     {"user@mail.cn", 2},
   };
   for (const auto& c : cases) EXPECT_EQ(VZAccountKind(c.text), c.kind) << c.text.toStdString();
 }
@@ -29,10 +28,11 @@ TEST(HomeRulesTest, OnlyElevenDigitMainlandNumbersOfTheListedPrefixesAreMasked) 
     const char* text;
     const char* shown;
   } cases[] = {
-      {"13812345678", "1381*****78"}, {"13012345678", "1301*****78"}, {"15312345678", "1531*****78"},
-      {"18912345678", "1891*****78"}, {"15412345678", "15412345678"}, {"18112345678", "18112345678"},
-      {"1381234567", "1381234567"},   {"138123456789", "138123456789"}, {"mx_13812345678", "mx_13812345678"},
-      {"", ""},
+      {"13812345678", "1381*****78"},       {"13012345678", "1301*****78"},
+      {"15312345678", "1531*****78"},       {"18912345678", "1891*****78"},
+      {"15412345678", "15412345678"},       {"18112345678", "18112345678"},
+      {"1381234567", "1381234567"},         {"138123456789", "138123456789"},
+      {"mx_13812345678", "mx_13812345678"}, {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(VZMaskedMobileNumber(c.text), QString(c.shown)) << c.text;
 }
@@ -56,9 +56,10 @@ TEST(HomeRulesTest, HoldingsRecordsMeanNoHoldingsUnlessTheyAreThePassportUsersWi
       {{"10001", "", "10001", ""}, 2252},             // no fund account stored
       {{"10001", "-1", "10001", ""}, 2266},           // holdings kept without a trading account
       {{"10001", "123456", "10001", ""}, 2254},
-      {{"", "", "", ""}, 2252},                       // nobody logged in
+      {{"", "", "", ""}, 2252},  // nobody logged in
   };
-  for (const auto& c : cases) EXPECT_EQ(VZHoldingsEntryPageId(c.records), c.page) << c.records.zjzh.toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(VZHoldingsEntryPageId(c.records), c.page) << c.records.zjzh.toStdString();
 }
 
 TEST(HomeRulesTest, TradingEntryFollowsWtLogin) {
@@ -73,7 +74,8 @@ TEST(HomeRulesTest, MarginEntryFollowsBothLogins) {
   const struct {
     int wt, credit, page;
     bool gotoRzrq;
-  } cases[] = {{1, 1, 2650, false}, {1, 0, 2608, true}, {1, -1, 2608, true}, {0, 1, 2602, true}, {-1, -1, 2602, true}};
+  } cases[] = {
+      {1, 1, 2650, false}, {1, 0, 2608, true}, {1, -1, 2608, true}, {0, 1, 2602, true}, {-1, -1, 2602, true}};
   for (const auto& c : cases) {
     bool gotoRzrq = !c.gotoRzrq;
     EXPECT_EQ(VZMarginEntryPageId(c.wt, c.credit, gotoRzrq), c.page) << c.wt << " " << c.credit;
@@ -171,7 +173,9 @@ TEST_F(HomeRecordsTest, OtherEditionPagesGoThroughTheCacheIdWebPage) {
   EXPECT_EQ(m_services.routes.back().params.value("PageTitleKey"), "风险评级");
   EXPECT_EQ(m_services.routes.back().params.value("bChangeTitleByWebView"), "0");
   EXPECT_EQ(QX_UI_Public_Proxy::GetPublicValue("SystemConfig_CacheId").toString(), "0");
-  EXPECT_TRUE(QX_UI_Public_Proxy::GetPublicValue("webview_url").toString().endsWith("/wap/risk.php?uid=wrtQ4M518260"));
+  EXPECT_TRUE(QX_UI_Public_Proxy::GetPublicValue("webview_url")
+                  .toString()
+                  .endsWith("/wap/risk.php?uid=wrtQ4M518260"));
   first.gotoBKMT_WDKJ();
   EXPECT_TRUE(QX_UI_Public_Proxy::GetPublicValue("webview_url").toString().endsWith("/wap/account.php"));
   MainPageSecondView second;

@@ -37,7 +37,9 @@ class RouteServices : public QXUIFrameServices {
     routes.push_back({pageId, params});
     return 1;
   }
-  void GogoPageWithId(int pageId, const QString& code) override { routes.push_back({pageId, {{"code", code}}}); }
+  void GogoPageWithId(int pageId, const QString& code) override {
+    routes.push_back({pageId, {{"code", code}}});
+  }
   void GotoDefaultPageInTabBar(int tab) override { tabs.push_back(tab); }
   int lastPage() const { return routes.empty() ? 0 : routes.back().pageId; }
   // The login dialog opens the login page with {"Login": "YES"}.

@@ -3,8 +3,8 @@
 // settings dot over the openings and the pages of its buttons; and offscreen pictures of the page.
 #include "pages/home/main_page_group.h"
 
-#include <QDir>
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QStringEncoder>
@@ -69,12 +69,15 @@ class MainPageGroupTest : public HomeTest {
     QImage image(320, 44 + 367, QImage::Format_ARGB32);
     image.fill(QColor(160, 16, 16));
     QPainter painter(&image);
-    if (QWidget* left = group->leftBarView()) left->render(&painter, QPoint(5, 0), QRegion(), QWidget::DrawChildren);
-    if (QWidget* right = group->rightBarView()) right->render(&painter, QPoint(320 - 5 - right->width(), 0), QRegion(), QWidget::DrawChildren);
+    if (QWidget* left = group->leftBarView())
+      left->render(&painter, QPoint(5, 0), QRegion(), QWidget::DrawChildren);
+    if (QWidget* right = group->rightBarView())
+      right->render(&painter, QPoint(320 - 5 - right->width(), 0), QRegion(), QWidget::DrawChildren);
     m_page->render(&painter, QPoint(0, 44));
     painter.end();
     if (const char* keep = getenv("VZ_HOME_SHOTS")) {
-      const QString name = QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name());
+      const QString name =
+          QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name());
       image.save(QString("%1/%2_%3.png").arg(keep, name).arg(m_shots++));
     }
     return image;
@@ -123,11 +126,8 @@ TEST_F(MainPageGroupTest, DisplayNameOfEachAccountKind) {
     const char* shown;
     int width;
   } cases[] = {
-      {"mt_guest", "登录", 50},
-      {"MT_guest", "登录", 50},
-      {"13812345678", "1381*****78", 0},
-      {"15412345678", "15412345678", 0},
-      {"1381234567", "1381234567", 0},
+      {"mt_guest", "登录", 50},          {"MT_guest", "登录", 50},        {"13812345678", "1381*****78", 0},
+      {"15412345678", "15412345678", 0}, {"1381234567", "1381234567", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.account);
@@ -178,7 +178,8 @@ TEST_F(MainPageGroupTest, AnMxAccountAsksOncePerAppearanceUntilItsNumberArrives)
 
   // The account service's answer is GBK text; the decoder finds the mobile number in it.
   QStringEncoder gbk("GB18030");
-  const QByteArray answer = gbk.encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"gbk\"?><账户 ckmobile=\"13812345678\"/>"));
+  const QByteArray answer =
+      gbk.encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"gbk\"?><账户 ckmobile=\"13812345678\"/>"));
   const QString number = getMobile(answer.constData(), static_cast<int>(answer.size()));
   ASSERT_EQ(number, "13812345678");
   VZNotificationCenter::Default().Post("UpdateUsernNameSuccess", {{kVZNotificationObjectKey, number}});
@@ -307,10 +308,11 @@ TEST_F(MainPageGroupTest, EveryButtonOfTheNibOpensItsPage) {
     const char* button;
     int page;
   } cases[] = {
-      {"_btnHQ", 2202},      {"_btnPH", 2203},     {"_btnBK", 2204},      {"_btnQQSC", 2271},  {"_btnLevel2", 2784},
-      {"_btnXG", 2782},      {"_btnJCMM", 2786},   {"_btnZiXun", 2703},   {"_btnZX", 2722},    {"_btnWarnning", 2105},
-      {"_btnTZZBH", 2749},   {"_btnLNCF", 2752},   {"_btnCC", 2252},      {"_btnRZRQ", 2602},  {"_btnZXG", 2201},
-      {"_btnPanelWT", 2602}, {"_btnPanelCC", 2252}, {"_btnGRZX", 2050},   {"_btnXTSZ", 2007},  {"_btnZXFK", 2022},
+      {"_btnHQ", 2202},      {"_btnPH", 2203},       {"_btnBK", 2204},    {"_btnQQSC", 2271},
+      {"_btnLevel2", 2784},  {"_btnXG", 2782},       {"_btnJCMM", 2786},  {"_btnZiXun", 2703},
+      {"_btnZX", 2722},      {"_btnWarnning", 2105}, {"_btnTZZBH", 2749}, {"_btnLNCF", 2752},
+      {"_btnCC", 2252},      {"_btnRZRQ", 2602},     {"_btnZXG", 2201},   {"_btnPanelWT", 2602},
+      {"_btnPanelCC", 2252}, {"_btnGRZX", 2050},     {"_btnXTSZ", 2007},  {"_btnZXFK", 2022},
   };
   for (const auto& c : cases) {
     auto* button = m_page->findChild<VZButton*>(c.button);

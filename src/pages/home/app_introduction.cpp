@@ -63,7 +63,8 @@ AppIntroduction::AppIntroduction(const QRectF& frame, QWidget* parent) : CompVie
   m_beginButton = new VZButton(m_scrollView);
   m_beginButton->setObjectName(QStringLiteral("beginButton"));
   m_beginButton->setFrame(beginButtonFrame(tall));
-  m_beginButton->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("begin_button.png")), VZControlState::Normal);
+  m_beginButton->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("begin_button.png")),
+                                    VZControlState::Normal);
   connect(m_beginButton, &VZButton::clicked, this, &AppIntroduction::beginButtonPressed);
   m_beginButton->show();
   m_scrollView->show();
@@ -74,13 +75,15 @@ AppIntroduction::AppIntroduction(const QRectF& frame, QWidget* parent) : CompVie
   m_pageControl->setNumberOfPages(kVZIntroductionPages);
   m_pageControl->setCurrentPage(0);
   m_pageControl->setImagePageStateNormal(UIImagePlus::imageNamed(QStringLiteral("page_normal.png")));
-  m_pageControl->setImagePageStateHighlighted(UIImagePlus::imageNamed(QStringLiteral("page_highlighted.png")));
+  m_pageControl->setImagePageStateHighlighted(
+      UIImagePlus::imageNamed(QStringLiteral("page_highlighted.png")));
   m_pageControl->show();
   m_pageControl->raise();
 
   m_observer = VZNotificationCenter::Default().AddObserver(
-      kPageControlClickedNotification, this,
-      [this](const QString&, const QVariantMap& info) { pageControlClicked(info.value(kVZNotificationObjectKey).toInt()); });
+      kPageControlClickedNotification, this, [this](const QString&, const QVariantMap& info) {
+        pageControlClicked(info.value(kVZNotificationObjectKey).toInt());
+      });
 }
 
 AppIntroduction::~AppIntroduction() {
@@ -103,4 +106,3 @@ void AppIntroduction::scrollViewDidEndDecelerating(VZScrollView* view) {
   if (!m_pageControl || width() <= 0) return;
   m_pageControl->setCurrentPage(static_cast<int>(std::fabs(view->contentOffset().x()) / width()));
 }
-

@@ -7,11 +7,8 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/scroll_view.h"
-#include "ui/custom_page_control.h"
 #include "ui/comp_view.h"
-
-
-
+#include "ui/custom_page_control.h"
 
 inline constexpr const char* kVZBeginButtonPressed = "BeginButtonPressed";
 inline constexpr int kVZIntroductionPages = 5;
@@ -43,4 +40,3 @@ class AppIntroduction : public CompView, private IVZScrollViewDelegate {
   QPointer<VZButton> m_beginButton;
   int m_observer = 0;
 };
-

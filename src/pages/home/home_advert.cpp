@@ -42,9 +42,10 @@ bool VZAdvertRequestDue(const QVariant& lastAsked, int64_t now) {
 QUrl VZAdvertRequestUrl(const QString& endpoint, const QString& advertId, const QString& account,
                         const QString& userId, const QString& version) {
   if (endpoint.isEmpty()) return QUrl();
-  const QString text = endpoint + "/vzadmin/index.php?con=mobileIndexAdv&act=advInterface&id=" +
-                       Component(advertId) + "&account=" + Component(account) + "&userid=" +
-                       Component(userId) + "&platform=iphone&appver=" + Component(version);
+  const QString text = endpoint +
+                       "/vzadmin/index.php?con=mobileIndexAdv&act=advInterface&id=" + Component(advertId) +
+                       "&account=" + Component(account) + "&userid=" + Component(userId) +
+                       "&platform=iphone&appver=" + Component(version);
   const QUrl url(text, QUrl::StrictMode);
   return url.isValid() && !url.scheme().isEmpty() ? url : QUrl();
 }

@@ -27,23 +27,43 @@ void MainPageSecondView::onFinishInflate() {
   setBackgroundColor(kSecondScreenBackground);
 }
 
-void MainPageSecondView::gotoXTSZ() { Open(2007); }
+void MainPageSecondView::gotoXTSZ() {
+  Open(2007);
+}
 
 void MainPageSecondView::gotoZXFK() {
   QX_UI_Public_Proxy::SetPublicValue("SystemConfig_CacheId", "2022");
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(2022,
-                                              {{"PageTitleKey", QStringLiteral("意见反馈")}, {"bChangeTitleByWebView", "0"}});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(
+      2022, {{"PageTitleKey", QStringLiteral("意见反馈")}, {"bChangeTitleByWebView", "0"}});
 }
 
-void MainPage::gotoSelfStock() { Open(2201); }
-void MainPage::gotoDP() { Open(2202); }
-void MainPage::gotoMarket() { Open(2203); }
-void MainPage::gotoBK() { Open(2204); }
-void MainPage::gotoOtherMarket() { Open(2271); }
-void MainPage::gotoJCMM() { Open(2786); }
-void MainPage::gotoLevel2() { Open(2784); }
-void MainPage::gotoXGMX() { Open(2782); }
-void MainPage::gotoZX() { Open(2701); }
+void MainPage::gotoSelfStock() {
+  Open(2201);
+}
+void MainPage::gotoDP() {
+  Open(2202);
+}
+void MainPage::gotoMarket() {
+  Open(2203);
+}
+void MainPage::gotoBK() {
+  Open(2204);
+}
+void MainPage::gotoOtherMarket() {
+  Open(2271);
+}
+void MainPage::gotoJCMM() {
+  Open(2786);
+}
+void MainPage::gotoLevel2() {
+  Open(2784);
+}
+void MainPage::gotoXGMX() {
+  Open(2782);
+}
+void MainPage::gotoZX() {
+  Open(2701);
+}
 
 void MainPage::gotoWT() {
   int wtLogin = 0;

@@ -54,7 +54,9 @@ int SettingOr(const char* name, int fallback) {
 }
 
 QString ConfiguredUrl(const char* key) {
-  return LocalURLConfig::sharedInstance()->getLocalURLStringByKey(QString::fromLatin1(key)).value_or(QString());
+  return LocalURLConfig::sharedInstance()
+      ->getLocalURLStringByKey(QString::fromLatin1(key))
+      .value_or(QString());
 }
 
 }  // namespace
@@ -102,10 +104,12 @@ void MainPageFirstView::ShowIfSwitch(const char* button, const char* label, bool
 void MainPageFirstView::willAppear() {
   VZNotificationCenter& centre = VZNotificationCenter::Default();
   if (m_observers.isEmpty()) {
-    m_observers << centre.AddObserver(kVZNotifyWillResignActive, this,
-                                      [this](const QString&, const QVariantMap&) { applicationWillResignActive(); });
-    m_observers << centre.AddObserver(kVZNotifyDidBecomeActive, this,
-                                      [this](const QString&, const QVariantMap&) { applicationDidBecomeActive(); });
+    m_observers << centre.AddObserver(
+        kVZNotifyWillResignActive, this,
+        [this](const QString&, const QVariantMap&) { applicationWillResignActive(); });
+    m_observers << centre.AddObserver(
+        kVZNotifyDidBecomeActive, this,
+        [this](const QString&, const QVariantMap&) { applicationDidBecomeActive(); });
   }
   _shouldHideAd = true;
 
@@ -143,18 +147,19 @@ void MainPageFirstView::applicationDidBecomeActive() {
 void MainPageFirstView::StoreHideTime() {
   const VZTimeNow now = VZClockNow();
   const double seconds = static_cast<double>(now.m_nSeconds) + now.m_nMicroseconds / 1e6;
-  QX_Setting_Vars_Proxy::SetVariableValue(kHideAdTime, QString::asprintf("%lf", seconds).toLatin1().constData(),
-                                          kSegment);
+  QX_Setting_Vars_Proxy::SetVariableValue(kHideAdTime,
+                                          QString::asprintf("%lf", seconds).toLatin1().constData(), kSegment);
 }
 
 QUrl MainPageFirstView::advertRequestUrl() const {
   CVZIDConvertor* convertor = VZGetIDConvertor();
   if (!convertor) return QUrl();
   VZUserDefaults& defaults = VZUserDefaults::Standard();
-  const QString id = defaults.HasKey(kVZAdvertIdKey) ? defaults.StringForKey(kVZAdvertIdKey) : QStringLiteral("0");
-  return VZAdvertRequestUrl(ConfiguredUrl(kVZAdvertServerKey), id,
-                            CopyVZStringToNsString(convertor->GetUserAccount()),
-                            CopyVZStringToNsString(convertor->GetUserId()), QCoreApplication::applicationVersion());
+  const QString id =
+      defaults.HasKey(kVZAdvertIdKey) ? defaults.StringForKey(kVZAdvertIdKey) : QStringLiteral("0");
+  return VZAdvertRequestUrl(
+      ConfiguredUrl(kVZAdvertServerKey), id, CopyVZStringToNsString(convertor->GetUserAccount()),
+      CopyVZStringToNsString(convertor->GetUserId()), QCoreApplication::applicationVersion());
 }
 
 void MainPageFirstView::requestAdv() {
@@ -225,17 +230,39 @@ void MainPageFirstView::imageTaped() {
   QX_UI_Public_Proxy::GogoPageWithIdAndParams(2727, {{"TYPE", "advPage"}, {"detailURL", m_advUrl}});
 }
 
-void MainPageFirstView::gotoSelfStock() { Open(2201); }
-void MainPageFirstView::gotoDP() { Open(2202); }
-void MainPageFirstView::gotoHQ() { Open(2202); }
-void MainPageFirstView::gotoMarket() { Open(2203); }
-void MainPageFirstView::gotoBK() { Open(2204); }
-void MainPageFirstView::gotoOtherMarket() { Open(2271); }
-void MainPageFirstView::gotoJCMM() { Open(2786); }
-void MainPageFirstView::gotoZiXun() { Open(2703); }
-void MainPageFirstView::gotoZX() { Open(2722); }
-void MainPageFirstView::gotoLevel2() { Open(2784); }
-void MainPageFirstView::gotoXGMX() { Open(2782); }
+void MainPageFirstView::gotoSelfStock() {
+  Open(2201);
+}
+void MainPageFirstView::gotoDP() {
+  Open(2202);
+}
+void MainPageFirstView::gotoHQ() {
+  Open(2202);
+}
+void MainPageFirstView::gotoMarket() {
+  Open(2203);
+}
+void MainPageFirstView::gotoBK() {
+  Open(2204);
+}
+void MainPageFirstView::gotoOtherMarket() {
+  Open(2271);
+}
+void MainPageFirstView::gotoJCMM() {
+  Open(2786);
+}
+void MainPageFirstView::gotoZiXun() {
+  Open(2703);
+}
+void MainPageFirstView::gotoZX() {
+  Open(2722);
+}
+void MainPageFirstView::gotoLevel2() {
+  Open(2784);
+}
+void MainPageFirstView::gotoXGMX() {
+  Open(2782);
+}
 
 void MainPageFirstView::gotoGJYJ() {
   if (StringOf(kStringWarning) == QLatin1String("1")) {
@@ -270,15 +297,21 @@ void MainPageFirstView::gotoKZ_TZZBH() {
   Open(2749);
 }
 
-void MainPageFirstView::gotoFW_TZZBH() { Open(2749); }
+void MainPageFirstView::gotoFW_TZZBH() {
+  Open(2749);
+}
 
 void MainPageFirstView::gotoFW_LNCF() {
   QX_UI_Public_Proxy::SetPublicValue("is_lncf", "1");
   Open(2752);
 }
 
-void MainPageFirstView::gotoDHNV_CFTS() { Open(2710); }
-void MainPageFirstView::gotoDHNV_ZX() { Open(2701); }
+void MainPageFirstView::gotoDHNV_CFTS() {
+  Open(2710);
+}
+void MainPageFirstView::gotoDHNV_ZX() {
+  Open(2701);
+}
 
 void MainPageFirstView::gotoBKMT_WDKJ() {
   OpenOtherEditionPage(QStringLiteral("我的空间"), QStringLiteral("/wap/account.php"));
@@ -289,13 +322,15 @@ void MainPageFirstView::gotoBKMT_FXPJ() {
 }
 
 void MainPageFirstView::gotoBKMT_YYKH() {
-  OpenOtherEditionPage(QStringLiteral("预约开户"), "/wap/myzone.php?uid=" + ConfiguredUrl(kOtherEditionUidKey));
+  OpenOtherEditionPage(QStringLiteral("预约开户"),
+                       "/wap/myzone.php?uid=" + ConfiguredUrl(kOtherEditionUidKey));
 }
 
 void MainPageFirstView::OpenOtherEditionPage(const QString& title, const QString& path) {
   QX_UI_Public_Proxy::SetPublicValue("SystemConfig_CacheId", QString::asprintf("%d", 0));
   QX_UI_Public_Proxy::SetPublicValue("webview_url", ConfiguredUrl(kOtherEditionWapKey) + path);
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(2009, {{"PageTitleKey", title}, {"bChangeTitleByWebView", "0"}});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(2009,
+                                              {{"PageTitleKey", title}, {"bChangeTitleByWebView", "0"}});
 }
 
 void VZGotoMyAccount() {
@@ -307,5 +342,6 @@ void VZGotoMyAccount() {
   }
   QString title = VZLocalizedString(QStringLiteral("gerenzhongxin"), QStringLiteral("NormalNames"));
   if (title == QLatin1String("gerenzhongxin")) title.clear();
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(2050, {{"PageTitleKey", title}, {"bChangeTitleByWebView", "0"}});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(2050,
+                                              {{"PageTitleKey", title}, {"bChangeTitleByWebView", "0"}});
 }

@@ -140,7 +140,8 @@ void MainPageGroup::onFinishInflate() {
     }
     VZBarButtonItem* right = MakeRightItem(nullptr);
     if (VZSettingDotAtStart(VZUserDefaults::Standard().ObjectForKey(kFirstClickSetting))) {
-      auto* dot = new VZImageView(UIImagePlus::imageNamed(QStringLiteral("setting_dot.png")), right->customView());
+      auto* dot =
+          new VZImageView(UIImagePlus::imageNamed(QStringLiteral("setting_dot.png")), right->customView());
       dot->setObjectName(QStringLiteral("settingDot"));
       dot->setFrame(kSettingDotFrame);
       dot->setTag(kVZSettingDotTag);
@@ -157,10 +158,11 @@ void MainPageGroup::onFinishInflate() {
 void MainPageGroup::ObserveNotifications() {
   VZNotificationCenter& centre = VZNotificationCenter::Default();
   // Posts from other threads reach the observers on the main thread; the hop keeps direct callers safe too.
-  m_observers << centre.AddObserver(kNotifyStartUpdateUserName, this, [this](const QString&, const QVariantMap& info) {
-    const QString name = ObjectText(info);
-    OnMainThread([this, name] { updateUserName(name); });
-  });
+  m_observers << centre.AddObserver(kNotifyStartUpdateUserName, this,
+                                    [this](const QString&, const QVariantMap& info) {
+                                      const QString name = ObjectText(info);
+                                      OnMainThread([this, name] { updateUserName(name); });
+                                    });
   m_observers << centre.AddObserver(kNotifyAvatar, this, [this](const QString&, const QVariantMap&) {
     OnMainThread([this] { refreshAvatar(); });
   });
@@ -280,7 +282,8 @@ void MainPageGroup::willAppear() {
 
   if (_messageCenter) _messageCenter->setHighlighted(false);
   if (QXUITabFm* frame = VZTabFrame()) {
-    if (NavigationControllEx* stack = frame->getCurStackController()) stack->setNavigationBarHidden(false, false);
+    if (NavigationControllEx* stack = frame->getCurStackController())
+      stack->setNavigationBarHidden(false, false);
   }
 
   if (Registered(VZGetIDConvertor()) && hasLetter == 1) {
@@ -313,8 +316,8 @@ void MainPageGroup::willAppear() {
   }
 
   if (!m_resignObserver) {
-    m_resignObserver = VZNotificationCenter::Default().AddObserver(
-        kVZNotifyWillResignActive, this, [](const QString&, const QVariantMap&) {});
+    m_resignObserver = VZNotificationCenter::Default().AddObserver(kVZNotifyWillResignActive, this,
+                                                                   [](const QString&, const QVariantMap&) {});
   }
 
   // The settings dot goes after the second opening. The right item keeps its view: the navigation bar
@@ -323,7 +326,8 @@ void MainPageGroup::willAppear() {
   if (VZSettingDotGoes(clicks)) {
     if (QWidget* dot = DotIn(rightBarView())) delete dot;
   }
-  if (VZNavigationItem* item = PageTitleItem(); item && !rightBarView()) item->setRightBarButtonItem(MakeRightItem(nullptr));
+  if (VZNavigationItem* item = PageTitleItem(); item && !rightBarView())
+    item->setRightBarButtonItem(MakeRightItem(nullptr));
 }
 
 void MainPageGroup::didAppear() {
@@ -374,11 +378,13 @@ void MainPageGroup::refreshView() {
   if (convertor && !convertor->IsUserAccountRegistered()) {
     _strShowUserName = QString::fromUtf8(kLoginText);
     SetLoginTitle(_strShowUserName);
-    if (_avatarBtn) _avatarBtn->setImageName(icon ? QStringLiteral("icon.png") : QStringLiteral("default_avatar.png"));
+    if (_avatarBtn)
+      _avatarBtn->setImageName(icon ? QStringLiteral("icon.png") : QStringLiteral("default_avatar.png"));
     resizeLoginButton();
   } else if (convertor) {
     const QString account = CopyVZStringToNsString(convertor->GetUserAccount());
-    if (_strShowUserName.isEmpty()) _strShowUserName = account.isEmpty() ? QString::fromUtf8(kLoginText) : account;
+    if (_strShowUserName.isEmpty())
+      _strShowUserName = account.isEmpty() ? QString::fromUtf8(kLoginText) : account;
     // A provisional name in capitals ("MT_") counts as none here too, as the name update has it.
     const int kind = isRegisterUser(_strShowUserName);
     if (kind == 1 || kind == 0)
@@ -395,8 +401,9 @@ void MainPageGroup::refreshView() {
         _avatarBtn->setImageName(QStringLiteral("icon.png"));
       } else {
         const VZImage picture(QImage::fromData(data.toByteArray()));
-        const VZImage rounded =
-            picture.isNull() ? VZImage() : UIImagePlus::createRoundedRectImage(picture, picture.image().size());
+        const VZImage rounded = picture.isNull()
+                                    ? VZImage()
+                                    : UIImagePlus::createRoundedRectImage(picture, picture.image().size());
         _avatarBtn->setImageName(QString());
         _avatarBtn->setBackgroundImage(rounded, VZControlState::Normal);
       }
@@ -437,8 +444,8 @@ void MainPageGroup::updateUserName(const QString& text) {
 void MainPageGroup::resizeLoginButton() {
   if (!_loginBtn) return;
   const QRectF frame = _loginBtn->frame();
-  _loginBtn->setFrame(QRectF(frame.topLeft(), QSizeF(VZLoginButtonWidth(VZMeasureLoginName(_strShowUserName)),
-                                                     frame.height())));
+  _loginBtn->setFrame(QRectF(
+      frame.topLeft(), QSizeF(VZLoginButtonWidth(VZMeasureLoginName(_strShowUserName)), frame.height())));
 }
 
 QString MainPageGroup::accountQueryText(const QString& account) {
@@ -448,8 +455,9 @@ QString MainPageGroup::accountQueryText(const QString& account) {
     return QString();
   // The value stays one query component: no "&", "=" or line break of the account reaches the service.
   const QByteArray value = QByteArray::fromStdString(bytes).toPercentEncoding();
-  return QString::asprintf("[%d]\r\nid=%d\r\nhost=auth\r\nurl=verify?reqtype=query_account&notcheck=1&account=",
-                           kAccountInstance, kAccountRequest) +
+  return QString::asprintf(
+             "[%d]\r\nid=%d\r\nhost=auth\r\nurl=verify?reqtype=query_account&notcheck=1&account=",
+             kAccountInstance, kAccountRequest) +
          QString::fromLatin1(value) + QStringLiteral("&mode=2&encoding=gbk");
 }
 

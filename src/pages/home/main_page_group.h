@@ -11,14 +11,13 @@
 #include <QRectF>
 #include <QTimer>
 
-#include "ui/comp_view.h"
 #include "platform/ui/button.h"
+#include "ui/comp_view.h"
 #include "ui/round_scroller.h"
 
 class MainPageFirstView;
 class VZBarButtonItem;
 class VZNavigationItem;
-
 
 inline constexpr int kVZSettingDotTag = 10000;
 inline constexpr const char* kVZHomeTitleFallback = "青禾岭";
