@@ -129,15 +129,12 @@ void SimHttpFace::OnReadyRead(QTcpSocket* socket, int number) {
     const std::string target = head.requestLine.substr(4, head.requestLine.find(' ', 4) - 4);
     buffer.clear();
     const std::optional<SimWebReply> cloud = m_cloudFiles.Answer(target.substr(0, target.find('?')));
+    const size_t mark = target.find('?');
+    const std::string query = mark == std::string::npos ? std::string() : target.substr(mark + 1);
     const auto hostHeader = head.headers.find("host");
-    const std::optional<SimWebReply> home = cloud ? std::nullopt
-                                                  : AnswerHomeServiceGet(
-                                                        target.substr(0, target.find('?')),
-                                                        target.find('?') == std::string::npos
-                                                            ? std::string()
-                                                            : target.substr(target.find('?') + 1),
-                                                        hostHeader == head.headers.end() ? std::string()
-                                                                                         : hostHeader->second);
+    const std::string host = hostHeader == head.headers.end() ? std::string() : hostHeader->second;
+    const std::optional<SimWebReply> home =
+        cloud ? std::nullopt : AnswerHomeServiceGet(target.substr(0, mark), query, host);
     const SimWebReply reply = cloud ? *cloud : home ? *home : AnswerWebGet(target);
     m_recorder.Record("http-get conn=" + std::to_string(number) + " target=" + QuoteForRecord(target) +
                       " status=" + reply.status.substr(0, 3));

@@ -63,8 +63,9 @@ struct Options {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: vztolva [--bundle DIR] [--documents DIR] [--open-url URL] [--headless] [--first-use-over]\n"
-               "               [--push-payload FILE] [--quit-after SECONDS] [--shot PAGE-ID FILE.png]\n"
+               "usage: vztolva [--bundle DIR] [--documents DIR] [--open-url URL] [--headless]\n"
+               "               [--first-use-over] [--push-payload FILE] [--quit-after SECONDS]\n"
+               "               [--shot PAGE-ID FILE.png]\n"
                "               [--shot-tabs DIR] [--shot-code CODE] [--shot-steps FILE]\n"
                "               [--shot-setting NAME=VALUE]...\n"
                "  --bundle DIR        the app bundle (default: the build's bundle folder)\n"

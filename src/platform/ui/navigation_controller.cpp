@@ -39,12 +39,16 @@ QString VZNavigationBar::titleText() const {
 void VZNavigationBar::giveBackTitleView() {
   // Custom views go back to the items that own them, whether or not a title view was shown.
   // A view whose item is gone goes with it.
-  if (m_leftView && m_leftViewOwner) m_leftViewOwner->setCustomView(m_leftView);
-  else delete m_leftView.data();
+  if (m_leftView && m_leftViewOwner)
+    m_leftViewOwner->setCustomView(m_leftView);
+  else
+    delete m_leftView.data();
   m_leftView = nullptr;
   m_leftViewOwner = nullptr;
-  if (m_rightView && m_rightViewOwner) m_rightViewOwner->setCustomView(m_rightView);
-  else delete m_rightView.data();
+  if (m_rightView && m_rightViewOwner)
+    m_rightViewOwner->setCustomView(m_rightView);
+  else
+    delete m_rightView.data();
   m_rightView = nullptr;
   m_rightViewOwner = nullptr;
   if (!m_titleView) return;
