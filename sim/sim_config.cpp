@@ -178,6 +178,12 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
     } else if (keyword == "port" || keyword == "push-interval") {
       if (!ParseNumber(RestOfLine(in), value) || value < 0) return fail("expected a number");
       (keyword == "port" ? config.nPort : config.nPushIntervalMs) = static_cast<int>(value);
+    } else if (keyword == "self-stocks") {
+      const std::string user = NextToken(in);
+      if (user.empty()) return fail("expected a user id");
+      std::vector<std::string>& codes = config.selfStockSeeds[user];
+      codes.clear();
+      for (std::string code = NextToken(in); !code.empty(); code = NextToken(in)) codes.push_back(code);
     } else if (keyword == "session") {
       const std::string field = NextToken(in);
       const std::string rest = RestOfLine(in);
@@ -210,6 +216,15 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
       const std::string field = NextToken(in);
       std::string why;
       if (!ParseLoginConfigLine(keyword, field, RestOfLine(in), config.login, why)) return fail(why);
+    } else if (keyword == "fault") {
+      SimFault fault;
+      if (!ParseNumber(NextToken(in), value) || value < 0) return fail("expected a request id");
+      if (!ParseSimFaultKind(NextToken(in), fault.kind)) return fail("unknown fault");
+      const std::string count = NextToken(in);
+      long n = 1;
+      if (!count.empty() && (!ParseNumber(count, n) || n < 0)) return fail("bad fault count");
+      fault.nCount = static_cast<int>(n);
+      config.faults[value] = fault;
     } else if (keyword == "answer" || keyword == "push") {
       const std::string id = NextToken(in);
       const std::string kind = NextToken(in);
@@ -255,6 +270,8 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bStockDetail = true;
       } else if (payload == "self-stocks") {
         answer.bSelfStocks = true;
+      } else if (payload == "self-list") {
+        answer.bSelfList = true;
       } else if (!ParsePayload(payload, answer.bytes)) {
         return fail("bad payload");
       }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "login.h"
 #include "sim_behaviour.h"
@@ -49,6 +50,9 @@ struct SimAnswer {
   // The payload "self-stocks": for an add control request the add's text reply, for a list request the
   // codes the connection added (sim_self_stocks.h).
   bool bSelfStocks = false;
+  // The payload "self-list": the user's self-selected stocks as quote rows, paged (request 1202), the
+  // page pushed anew as the prices move.
+  bool bSelfList = false;
   // A payload built from the market model for the requested code.
   bool ForCode() const {
     return bOrderBook || bSector || bStockHead || bTradeDetails || bTenLevel || bOrderQueue || bVolumeStatistics ||
@@ -71,6 +75,10 @@ struct SimConfig {
   std::string sessionTip;  // UTF-16LE code units
   std::map<long, SimAnswer> answers;
   std::map<long, SimAnswer> pushes;
+  // The answers that go wrong, by request id (sim_behaviour.h).
+  std::map<long, SimFault> faults;
+  // Each user's self-selected codes before any change ("self-stocks <user id> <code> ...").
+  std::map<std::string, std::vector<std::string>> selfStockSeeds;
   // How this server treats its clients (command line only), and the delay of a late one.
   SimBehaviour behaviour = SimBehaviour::Ok;
   int nAnswerDelayMs = 0;

@@ -186,6 +186,9 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
     if (!end || *end != '\0') continue;
     m_requestIds[instance] = requestId;
     const SimAnswer* answer = m_config.FindAnswer(requestId);
+    const SimFaultKind fault = answer ? SimTakeFault(m_config, requestId) : SimFaultKind::None;
+    // Only this component's answer is cut short.
+    m_bTruncateNext = fault == SimFaultKind::Truncate;
     if (answer && answer->bFenShiDay) {
       const std::string* code = section->second.Find("stockcode");
       if (!code) continue;
@@ -202,6 +205,7 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       if (!ParseSimKLineAsk(section->second, ask)) continue;
       // Pushes follow the chart's bars, not its history or indicator requests.
       if (ask.tech.empty() && !ask.bHasEnd) m_klines[instance] = ask;
+      ask.bUnordered = fault == SimFaultKind::UnorderedBars;
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimKLineAnswer(TheSimMarket(), ask, FenShiMinutesNow() - 1));
     } else if (answer && answer->bCloudSearch) {
@@ -210,18 +214,31 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       const int count = rows ? std::atoi(rows->c_str()) : 0;
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimCloudSearchAnswer(TheSimMarket(), typed ? *typed : std::string(), count > 0 ? count : 20));
+    } else if (answer && answer->bSelfStocks && fault == SimFaultKind::EmptyList &&
+               !section->second.Find("reqctrl")) {
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimSelfStocksAnswer(SimSelfStocks()));
     } else if (answer && answer->bAccountQuery) {
       const std::string* url = section->second.Find("url");
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimAccountQueryAnswer(url ? *url : std::string()));
     } else if (answer && answer->bSelfStocks) {
-      AnswerSelfStocks(packetId, *answer, instance, request.nFrameId);
-    } else if (answer && answer->bMarketTable) {
+      AnswerSelfStocks(packetId, *answer, instance, request.nFrameId, section->second);
+    } else if (answer && answer->bSelfList) {
       SimTableRequest& table = m_tables[instance];
       table.clear();
       for (const auto& line : section->second.values) table[line.first] = line.second;
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-           BuildSimMarketTableAnswer(TheSimMarket(), requestId, table, FenShiMinutesNow() - 1));
+           BuildSimCodesTableAnswer(TheSimMarket(), SimSelfStocksOfUser(m_config).Codes(), table,
+                                    FenShiMinutesNow() - 1));
+    } else if (answer && answer->bMarketTable) {
+      SimTableRequest& table = m_tables[instance];
+      table.clear();
+      for (const auto& line : section->second.values) table[line.first] = line.second;
+      SimTableRequest asked = table;
+      if (fault == SimFaultKind::HugeStartRow) asked[kSimHugeRowsKey] = "1";
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimMarketTableAnswer(TheSimMarket(), requestId, asked, FenShiMinutesNow() - 1));
     } else if (answer && answer->ForCode()) {
       const std::string* code = section->second.Find("stockcode");
       if (!code) continue;
@@ -231,23 +248,27 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
         const std::string* rows = section->second.Find("rowcount");
         m_tradePages[instance] = {page ? std::atoi(page->c_str()) : 1, rows ? std::atoi(rows->c_str()) : 10};
       }
+      const std::string labelled = fault == SimFaultKind::ForeignCode ? SimForeignCode(*code) : *code;
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-           CodeAnswer(*answer, *code, instance));
+           CodeAnswer(*answer, labelled, instance));
     } else if (answer) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            answer->bytes);
     }
+    m_bTruncateNext = false;
   }
+  m_bTruncateNext = false;
 }
 
 bool SimConnection::AnswerControlRequest(uint32_t packetId, uint16_t instanceId, uint32_t pageId,
                                          const std::string& text) {
   const SimControlRequest request = ParseSimControlRequest(text);
-  // The market lists carry a "reqctrl=" line of their own and are table requests.
-  if (request.nCtrl == 0 || AsksForMarketList(text)) return false;
+  // The market lists carry a "reqctrl=" line of their own and are table requests, as is the commit of a
+  // self-selected order.
+  if (request.nCtrl == 0 || request.nCtrl == kSimSelfStockCommit || AsksForMarketList(text)) return false;
   const SimAnswer* answer = m_config.FindAnswer(request.nCtrl);
   if (answer && answer->bSelfStocks) {
-    m_selfStocks.Add(request.code);
+    SimSelfStocksOfUser(m_config).Add(request.code);
     Send(packetId, answer->nType, instanceId, pageId, BuildSimSelfStockAddReply(request.code));
   } else if (answer) {
     Send(packetId, answer->nType, instanceId, pageId, answer->bytes);
@@ -255,9 +276,27 @@ bool SimConnection::AnswerControlRequest(uint32_t packetId, uint16_t instanceId,
   return true;
 }
 
-void SimConnection::AnswerSelfStocks(uint32_t packetId, const SimAnswer& answer, long instance, long frameId) {
-  Send(packetId, answer.nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(frameId),
-       BuildSimSelfStocksAnswer(m_selfStocks));
+void SimConnection::AnswerSelfStocks(uint32_t packetId, const SimAnswer& answer, long instance, long frameId,
+                                     const SimSection& section) {
+  SimSelfStocks& stocks = SimSelfStocksOfUser(m_config);
+  const std::string* ctrl = section.Find("reqctrl");
+  if (ctrl && std::atol(ctrl->c_str()) == kSimSelfStockCommit) {
+    const std::string* list = section.Find("selfstock");
+    stocks.Replace(list ? *list : std::string());
+    m_recorder.Record("self-stocks conn=" + std::to_string(m_nNumber) + " user=" + SimSessionUser(m_config) +
+                      " order=" + std::to_string(stocks.Codes().size()));
+  }
+  const std::string* onlyCode = section.Find("onlycode");
+  std::string bytes;
+  if (onlyCode && *onlyCode == "1") {
+    bytes = BuildSimSelfStocksAnswer(stocks);
+  } else {
+    const std::string* start = section.Find("startrow");
+    const std::string* rows = section.Find("rowcount");
+    bytes = BuildSimSelfStocksPage(stocks, TheSimMarket(), start ? std::atoi(start->c_str()) : 0,
+                                   rows ? std::atoi(rows->c_str()) : 40);
+  }
+  Send(packetId, answer.nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(frameId), bytes);
 }
 
 std::string SimConnection::CodeAnswer(const SimAnswer& answer, const std::string& code, long instance,
@@ -315,6 +354,12 @@ void SimConnection::Push() {
     } else if (answer && answer->bSelfStocks) {
       // The codes are asked for, never pushed.
       continue;
+    } else if (answer && answer->bSelfList) {
+      auto table = m_tables.find(instance);
+      if (table == m_tables.end()) continue;
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(m_nPushPageId),
+           BuildSimCodesTableAnswer(TheSimMarket(), SimSelfStocksOfUser(m_config).Codes(), table->second,
+                                    FenShiMinutesNow() - 1));
     } else if (answer && answer->bMarketTable) {
       auto table = m_tables.find(instance);
       if (table == m_tables.end()) continue;
@@ -336,7 +381,9 @@ void SimConnection::Push() {
 void SimConnection::Send(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId,
                          const std::string& data) {
   if (m_pSocket->state() != QAbstractSocket::ConnectedState || !SimAnswers(m_config)) return;
-  const std::string frame = BuildAnswerFrame(packetId, type, instanceId, pageId, data);
+  const std::string frame = m_bTruncateNext ? SimTruncatedFrame(packetId, type, instanceId, pageId, data)
+                                            : BuildAnswerFrame(packetId, type, instanceId, pageId, data);
+  m_bTruncateNext = false;
   m_recorder.Record("send conn=" + std::to_string(m_nNumber) + " packet=" + std::to_string(packetId) +
                     " type=" + TypeText(type) + " instance=" + std::to_string(instanceId) +
                     " page=" + std::to_string(pageId) + " data=" + std::to_string(data.size()) +

@@ -15,6 +15,7 @@
 #include "sim_config.h"
 #include "sim_kline.h"
 #include "sim_recorder.h"
+#include "sim_request.h"
 #include "sim_self_stocks.h"
 
 class QTcpSocket;
@@ -39,7 +40,8 @@ class SimConnection : public QObject {
   void AnswerFrameRequest(uint32_t packetId, const std::string& text);
   // A control request ("reqctrl="): false when text is none.
   bool AnswerControlRequest(uint32_t packetId, uint16_t instanceId, uint32_t pageId, const std::string& text);
-  void AnswerSelfStocks(uint32_t packetId, const SimAnswer& answer, long instance, long frameId);
+  void AnswerSelfStocks(uint32_t packetId, const SimAnswer& answer, long instance, long frameId,
+                        const SimSection& section);
   void Send(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId, const std::string& data);
   void Refuse(const std::string& why);
 
@@ -71,10 +73,11 @@ class SimConnection : public QObject {
   // The last market table request of each instance id (its lines by key), whose page the pushes repeat.
   std::map<long, std::map<std::string, std::string>> m_tables;
   int m_nPushTicks = 0;
-  SimSelfStocks m_selfStocks;
   int FenShiMinutesNow() const;
   // Session replies given and the trading session key (login.h).
   SimLoginState m_login;
+  // The next Send cuts its packet short (a truncate fault).
+  bool m_bTruncateNext = false;
 };
 
 }  // namespace vzsim

@@ -6,6 +6,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 
@@ -75,40 +77,131 @@ std::string Escaped(const std::string& text) {
 
 }  // namespace
 
-std::string BuildSimNewsPage(const std::string& code, bool industry, int page) {
-  if (code.empty() || page < 1 || page > kSimNewsPages) return std::string();
+namespace {
+
+// One item of a list: the same on every run for its code, list and place.
+struct SimNewsItem {
+  int seq = 0;
+  std::string subject;
+  std::string event;
+  std::string source;
+  std::string time;
+};
+
+int BaseSeq(const std::string& code, bool industry) {
+  return static_cast<int>(Hash(code + (industry ? "/hangye" : "/gegu")) % 900000) * 100 + (industry ? 50 : 0);
+}
+
+SimNewsItem ItemOf(const std::string& code, bool industry, int n) {
   SimMarket& market = TheSimMarket();
   const SimSecurity& security = market.Security(code);
   const SimSecurity* sector = industry ? market.SectorOf(security) : nullptr;
-  const std::string subject = industry ? (sector ? sector->name : std::string("综合行业")) : security.name;
   const uint64_t h = Hash(code + (industry ? "/hangye" : "/gegu"));
-  const int base = static_cast<int>(h % 900000) * 100 + (industry ? 50 : 0);
+  SimNewsItem item;
+  item.seq = BaseSeq(code, industry) + n;
+  item.subject = industry ? (sector ? sector->name : std::string("综合行业")) : security.name;
+  item.event = industry ? kIndustryEvents[(h + n) % (sizeof kIndustryEvents / sizeof *kIndustryEvents)]
+                        : kStockEvents[(h + n) % (sizeof kStockEvents / sizeof *kStockEvents)];
+  item.source = kSources[(h / 7 + n) % (sizeof kSources / sizeof *kSources)];
+  // Newest first: every item some minutes before the one above it.
+  const int minutesBack = 17 + n * 53 + static_cast<int>((h >> (n % 40)) % 29);
+  const int day = 15 - minutesBack / (24 * 60);
+  const int inDay = 15 * 60 - minutesBack % (24 * 60);
+  const int clock = inDay < 0 ? inDay + 24 * 60 : inDay;
+  char time[32];
+  std::snprintf(time, sizeof time, "2026-12-%02d %02d:%02d", day < 1 ? 1 : day, clock / 60, clock % 60);
+  item.time = time;
+  return item;
+}
+
+// Where a seq was handed out: its code, list and place. Lists remember what they gave; a seq of a listed
+// stock is also found without its list having been asked for.
+struct SimSeqPlace {
+  std::string code;
+  bool industry = false;
+  int n = 0;
+};
+std::mutex g_seqLock;
+std::map<int, SimSeqPlace> g_handedSeqs;
+
+std::optional<SimSeqPlace> PlaceOf(int seq) {
+  {
+    std::lock_guard<std::mutex> guard(g_seqLock);
+    if (auto it = g_handedSeqs.find(seq); it != g_handedSeqs.end()) return it->second;
+  }
+  const int n = seq % 100 % 50;
+  const bool industry = seq % 100 >= 50;
+  for (const SimSecurity* security : TheSimMarket().Listed()) {
+    if (BaseSeq(security->code, industry) + n == seq)
+      return SimSeqPlace{security->code, industry, n};
+  }
+  return std::nullopt;
+}
+
+// The article's body size for the reader's font word.
+int BodyPixels(const std::string& word) {
+  if (word == "minimum") return 12;
+  if (word == "small") return 14;
+  if (word == "big") return 18;
+  if (word == "huge") return 21;
+  return 16;
+}
+
+}  // namespace
+
+std::string BuildSimNewsPage(const std::string& code, bool industry, int page) {
+  if (code.empty() || page < 1 || page > kSimNewsPages) return std::string();
   std::string xml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<list>\n<stock>" + Escaped(code) + "</stock>\n";
   for (int i = 0; i < kSimNewsItemsPerPage; ++i) {
     const int n = (page - 1) * kSimNewsItemsPerPage + i;
-    const int seq = base + n;
-    const char* event = industry
-                            ? kIndustryEvents[(h + n) % (sizeof kIndustryEvents / sizeof *kIndustryEvents)]
-                            : kStockEvents[(h + n) % (sizeof kStockEvents / sizeof *kStockEvents)];
-    const char* source = kSources[(h / 7 + n) % (sizeof kSources / sizeof *kSources)];
-    // Newest first: every item some minutes before the one above it.
-    const int minutesBack = 17 + n * 53 + static_cast<int>((h >> (n % 40)) % 29);
-    const int day = 15 - minutesBack / (24 * 60);
-    const int inDay = 15 * 60 - minutesBack % (24 * 60);
-    const int clock = inDay < 0 ? inDay + 24 * 60 : inDay;
-    char time[32];
-    std::snprintf(time, sizeof time, "2026-12-%02d %02d:%02d", day < 1 ? 1 : day, clock / 60, clock % 60);
+    const SimNewsItem item = ItemOf(code, industry, n);
+    {
+      std::lock_guard<std::mutex> guard(g_seqLock);
+      g_handedSeqs[item.seq] = SimSeqPlace{code, industry, n};
+    }
     xml += "<item>\n";
-    xml += "<seq>" + std::to_string(seq) + "</seq>\n";
-    xml += "<title><![CDATA[" + subject + "：" + event + "]]></title>\n";
-    xml += "<source>" + std::string(source) + "</source>\n";
-    xml += "<ctime>" + std::string(time) + "</ctime>\n";
-    xml += "<url><![CDATA[http://127.0.0.1:17080/news/html/" + std::to_string(seq) + ".html]]></url>\n";
+    xml += "<seq>" + std::to_string(item.seq) + "</seq>\n";
+    xml += "<title><![CDATA[" + item.subject + "：" + item.event + "]]></title>\n";
+    xml += "<source>" + item.source + "</source>\n";
+    xml += "<ctime>" + item.time + "</ctime>\n";
+    xml += "<url><![CDATA[http://127.0.0.1:17080/news/html/" + std::to_string(item.seq) + ".html]]></url>\n";
     xml += "</item>\n";
   }
   xml += "</list>\n";
   return xml;
+}
+
+std::optional<std::string> BuildSimArticlePage(int seq, bool summary, const std::string& fontWord) {
+  const std::optional<SimSeqPlace> place = PlaceOf(seq);
+  if (!place) return std::nullopt;
+  const SimNewsItem item = ItemOf(place->code, place->industry, place->n);
+  const SimSecurity& security = TheSimMarket().Security(place->code);
+  const std::string title = Escaped(item.subject + "：" + item.event);
+  const std::string name = Escaped(security.name);
+  const std::string code = Escaped(security.code);
+  std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>" + title +
+                     "</title>\n<style>body{font-family:sans-serif;margin:10px;color:#222;font-size:" +
+                     std::to_string(BodyPixels(fontWord)) +
+                     "px;line-height:1.5} h1{font-size:1.25em;margin:0 0 4px} .meta{color:#888;font-size:0.8em} "
+                     "a{color:#1e5aa8} #stock,#jump{display:block;padding:6px 0;font-size:15px}</style></head>\n<body class=\"" +
+                     (summary ? std::string("summ") : std::string("all")) +
+                     "\">\n<a id=\"stock\" href=\"/zixun/stock.html#*f:" + code + ":" + name + "sc*\">相关股票：" + name +
+                     "（" + code + "）</a>\n<a id=\"jump\" href=\"client://client.html?webid=2244^stockcode=" + code +
+                     "\">查看" + name + "成交统计</a>\n<h1>" + title +
+                     "</h1>\n<p class=\"meta\">" + Escaped(item.source) + " " + item.time + "</p>\n";
+  html += "<p>" + name + "（" + code + "）" + Escaped(item.event) + "。公司表示，各项业务经营正常，" +
+          "将继续做好信息披露工作。</p>\n";
+  if (!summary) {
+    html += "<p>从盘面看，" + name + "今日成交较为活跃，资金关注度有所提升。分析人士认为，" +
+            "短期走势仍需结合大盘环境综合判断。</p>\n";
+    html += "<p>截至发稿，" + name + "所属板块整体表现平稳，投资者可关注后续公告。</p>\n";
+    html += "<p>风险提示：以上内容仅供参考，不构成投资建议。</p>\n";
+  }
+  html += "<p><a id=\"command\" href=\"/zixun/command.html#*(call)3(/call)(url)http://www.sse.com.cn/(/url)\">"
+          "上交所网站</a></p>\n";
+  html += "<p><a id=\"tel\" href=\"tel://95555\">客服电话 95555</a></p>\n</body></html>\n";
+  return html;
 }
 
 std::string SimGzip(const std::string& data) {
@@ -128,6 +221,22 @@ std::string SimGzip(const std::string& data) {
 }
 
 std::optional<SimWebReply> AnswerNewsGet(const std::string& path, const std::string& query) {
+  if (path == kSimArticlePath) {
+    SimWebReply reply;
+    const std::string seq = QueryValue(query, "seq");
+    const bool digits = !seq.empty() && seq.size() < 10 && seq.find_first_not_of("0123456789") == std::string::npos;
+    const std::optional<std::string> html =
+        digits ? BuildSimArticlePage(std::atoi(seq.c_str()), QueryValue(query, "type") == "summ",
+                                     QueryValue(query, "font"))
+               : std::nullopt;
+    if (!html) {
+      reply.status = "404 Not Found";
+      reply.body = "<html><body>404 not found</body></html>\n";
+      return reply;
+    }
+    reply.body = *html;
+    return reply;
+  }
   if (path == "/stock_mlist/broken") {
     // A page cut off in its middle, for the clients' handling of a broken document.
     SimWebReply reply;

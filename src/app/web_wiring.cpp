@@ -139,6 +139,10 @@ void ApplySettings() {
 
 }  // namespace
 
+QString VZStatisticsServer() {
+  return OriginOf(LocalURLConfig::sharedInstance()->dicURLConfig().value(QLatin1String(kVZStatisticsServerKey)));
+}
+
 QStringList VZWebHostsOfUrlTable() {
   QStringList hosts;
   const QMap<QString, QString>& table = LocalURLConfig::sharedInstance()->dicURLConfig();

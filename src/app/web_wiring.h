@@ -21,5 +21,8 @@ void VZInstallWebSide();
 void VZRemoveWebSide();
 bool VZIsWebSideInstalled();
 
+// "http://host[:port]" of the URL table's statistics server; null when it has none that is an http address.
+QString VZStatisticsServer();
+
 // The http and https hosts of the URL table's page addresses, lower case, each once.
 QStringList VZWebHostsOfUrlTable();

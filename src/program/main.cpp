@@ -21,8 +21,10 @@
 #include "pages/kline/kline_nib_classes.h"
 #include "pages/kline/settings/kline_settings_nib_classes.h"
 #include "pages/market/market_nib_classes.h"
+#include "pages/news/news_nib_classes.h"
 #include "pages/quote/quote_nib_classes.h"
 #include "pages/search/search_nib_classes.h"
+#include "pages/selfstock/selfstock_nib_classes.h"
 #include "comm/comm_manager.h"
 #include "comm/comm_session.h"
 #include "kit/app_paths.h"
@@ -212,6 +214,8 @@ int main(int argc, char** argv) {
   VZRegisterSearchNibClasses();
   VZRegisterKlineNibClasses();
   VZRegisterKlineSettingsNibClasses();
+  VZRegisterSelfStockNibClasses();
+  VZRegisterNewsNibClasses();
   VZRegisterHomeNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);
   VZSetFirstUseOver(options.firstUseOver);

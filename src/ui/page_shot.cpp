@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/ui_public_proxy.h"
 #include "config/setting_vars_proxy.h"
+#include "platform/web/web_view.h"
 #include "ui/frame_work.h"
 #include "ui/page_view.h"
 #include "ui/single_page_frame.h"
@@ -25,6 +26,16 @@ constexpr int kAnswerWaitSteps = 80;
 constexpr int kNoAnswerWaitSteps = 30;
 // How often a page or tab is opened again when something else came in front during the wait.
 constexpr int kMaxReopens = 3;
+// Whether a web view of the window is loading a page.
+bool AnyWebViewLoading() {
+  if (!g_vzWindow) return false;
+  for (QWebEngineView* found : g_vzWindow->findChildren<QWebEngineView*>()) {
+    auto* view = dynamic_cast<VZWebView*>(found);
+    if (view && view->IsLoading() && view->isVisible()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 VZPageShot::VZPageShot(int pageId, QString file, std::function<bool()> loggedIn,
@@ -102,12 +113,16 @@ void VZPageShot::Step() {
     }
     m_nAnswersAtOpen = m_nLastAnswers = QXUIFrameWork::answerCount();
     m_nQuietSteps = m_nSteps = 0;
+    m_bSawWebLoad = false;
     return;
   }
   const int answers = QXUIFrameWork::answerCount();
-  m_nQuietSteps = answers == m_nLastAnswers ? m_nQuietSteps + 1 : 0;
+  // Pages that load web content have arrived once their web views are done, answers or none.
+  const bool webLoading = AnyWebViewLoading();
+  m_bSawWebLoad = m_bSawWebLoad || webLoading;
+  m_nQuietSteps = answers == m_nLastAnswers && !webLoading ? m_nQuietSteps + 1 : 0;
   m_nLastAnswers = answers;
-  const bool arrived = answers > m_nAnswersAtOpen && m_nQuietSteps >= kQuietSteps;
+  const bool arrived = (answers > m_nAnswersAtOpen || m_bSawWebLoad) && m_nQuietSteps >= kQuietSteps;
   const int limit = answers > m_nAnswersAtOpen ? kAnswerWaitSteps : kNoAnswerWaitSteps;
   if (!arrived && ++m_nSteps < limit) return;
   // The app itself may have opened another page meanwhile (the login page of an unregistered user).
@@ -159,6 +174,7 @@ void VZPageShot::Settle(std::function<void()> then) {
   m_afterWait = [then = std::move(then)](bool) { then(); };
   m_nAnswersAtOpen = m_nLastAnswers = QXUIFrameWork::answerCount();
   m_nQuietSteps = m_nSteps = 0;
+  m_bSawWebLoad = false;
   m_timer.start();
 }
 

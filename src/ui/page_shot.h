@@ -69,4 +69,6 @@ class VZPageShot : public QObject {
   std::function<void(bool ok)> m_afterWait;
   // A settle waits for answers without a page of its own to bring back to the front.
   bool m_bSettling = false;
+  // A web view of the window was seen loading since the wait began.
+  bool m_bSawWebLoad = false;
 };

@@ -12,6 +12,8 @@
 
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
+#include "sim_config.h"
+#include "sim_market.h"
 
 namespace {
 
@@ -77,6 +79,60 @@ TEST(SimSelfStocks, TheCodesListHoldsTheAdds) {
     for (const std::string& code : list.Codes()) expected << QString::fromStdString(code);
     EXPECT_EQ(codes, expected);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SimSelfStocks, ACommitReplacesTheOrder) {
+  SimSelfStocks stocks;
+  for (const char* code : {"600000", "600036", "601318"}) stocks.Add(code);
+  stocks.Replace("601318|600000|600036|");
+  EXPECT_EQ(stocks.Codes(), (std::vector<std::string>{"601318", "600000", "600036"}));
+  stocks.Replace("600000||600000|");
+  EXPECT_EQ(stocks.Codes(), (std::vector<std::string>{"600000"})) << "empty parts and repeats left out";
+  stocks.Replace(" ");
+  EXPECT_TRUE(stocks.Codes().empty()) << "the client's empty list";
+  const vzsim::SimControlRequest commit =
+      vzsim::ParseSimControlRequest("[1]\r\nid=1254\r\nreqctrl=4555\r\nselfstock=A|B|\r\n");
+  EXPECT_EQ(commit.nCtrl, 4555);
+  EXPECT_TRUE(commit.bHasList);
+  EXPECT_EQ(commit.list, "A|B|");
+}
+
+TEST(SimSelfStocks, TheListPageHasNamesCodesAndItsRows) {
+  SimSelfStocks stocks;
+  for (const char* code : {"600000", "600036", "601318", "000001"}) stocks.Add(code);
+  vzsim::SimMarket market;
+  const std::string bytes = vzsim::BuildSimSelfStocksPage(stocks, market, 2, 40);
+  CVZMobileDbFile file(bytes.data(), static_cast<int>(bytes.size()));
+  auto* table = dynamic_cast<CVZStuffTableStruct*>(file.GetDataReady());
+  ASSERT_TRUE(table && table->GetBodyText() && table->GetExIntText());
+  CVZArrayPtr<CVZString16>* codes = table->GetBodyText()->FindObj(4);
+  CVZArrayPtr<CVZString16>* names = table->GetBodyText()->FindObj(55);
+  ASSERT_TRUE(codes && names);
+  ASSERT_EQ(codes->GetSize(), 2);
+  EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(codes->GetAt(0)->Ptr()), codes->GetAt(0)->GetLength()),
+            "601318");
+  EXPECT_GT(names->GetAt(0)->GetLength(), 0);
+  EXPECT_EQ(*table->GetExIntText()->FindObj(34056), 4);
+  EXPECT_EQ(*table->GetExIntText()->FindObj(34055), 2);
+}
+
+TEST(SimSelfStocks, EachUserHasTheListSeededForItKeptAcrossAsks) {
+  vzsim::SimConfig config;
+  // As the configuration keeps it: two length bytes, then the passport text.
+  config.sessionPassport = std::string(1, '\x19') + std::string(1, '\0') + "account=a\r\nuserid=20077\r\n";
+  config.selfStockSeeds["20077"] = {"600000", "000001"};
+  EXPECT_EQ(vzsim::SimSessionUser(config), "20077");
+  SimSelfStocks& list = vzsim::SimSelfStocksOfUser(config);
+  EXPECT_EQ(list.Codes(), (std::vector<std::string>{"600000", "000001"}));
+  list.Replace("000001|");
+  EXPECT_EQ(vzsim::SimSelfStocksOfUser(config).Codes(), (std::vector<std::string>{"000001"}));
+  vzsim::SimConfig other;
+  other.sessionPassport = "userid=20078\r\n";
+  EXPECT_TRUE(vzsim::SimSelfStocksOfUser(other).Codes().empty());
 }
 
 }  // namespace

@@ -23,6 +23,14 @@ QRectF RowFrom(const QRectF& row, double x, double y) {
   return QRectF(x, y, std::max(0.0, row.right() - x), row.height());
 }
 
+// The component the chart answers under: the nearest component around it (the strip holds it in its chart
+// area).
+CompView* Holder(const QWidget* chart) {
+  for (QWidget* up = chart->parentWidget(); up; up = up->parentWidget())
+    if (auto* holder = qobject_cast<CompView*>(up)) return holder;
+  return nullptr;
+}
+
 int Send(bool wait, int instanceId, const QString& text) {
   std::u16string units = text.toStdU16String();
   auto* p = reinterpret_cast<unsigned short*>(units.data());
@@ -42,7 +50,7 @@ ZiXuanCurveFenShi::ZiXuanCurveFenShi(VZNibDecoding decoding, QWidget* parent)
     : CurveFenShi(decoding, parent), m_upperFont(CurveDrawTool::defaultFont(13)), m_lowerFont(CurveDrawTool::defaultFont(14)) {}
 
 unsigned short ZiXuanCurveFenShi::getInstanceId() {
-  if (auto* holder = qobject_cast<CompView*>(parentWidget())) return holder->getInstanceId();
+  if (CompView* holder = Holder(this)) return holder->getInstanceId();
   // Outside a holder nothing can route an answer here; its own id at least names nobody else.
   return CurveFenShi::getInstanceId();
 }
@@ -60,7 +68,8 @@ void ZiXuanCurveFenShi::createTechTypeList() {
 
 void ZiXuanCurveFenShi::initPosition() {
   const double w = frame().width(), h = frame().height();
-  _isDaPan = !(parentWidget() && VZTag(parentWidget()) == kVZZiXuanStockHolderTag);
+  CompView* holder = Holder(this);
+  _isDaPan = !(holder && VZTag(holder) == kVZZiXuanStockHolderTag);
   _topBottomPercent = static_cast<float>(kUpperShare);
   _leftScaleWidth = 55;
   _rightDiff = 5;

@@ -1,8 +1,11 @@
 #include "platform/web/web_view.h"
 
 #include <QPointer>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <memory>
 
 #include "platform/web/web_profile.h"
@@ -36,8 +39,33 @@ class VZWebPage : public QWebEnginePage {
   QPointer<VZWebView> m_pView;
 };
 
+// The requests of one view's page: page bridge URLs among its resources go to that view. Frame documents
+// are navigations and reach the view through its load decision.
+class VZWebPageRequests : public QWebEngineUrlRequestInterceptor {
+ public:
+  VZWebPageRequests(VZWebView* view) : QWebEngineUrlRequestInterceptor(view), m_pView(view) {}
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    const auto type = info.resourceType();
+    if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame ||
+        type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame)
+      return;
+    const QString url = info.requestUrl().toString(QUrl::FullyEncoded);
+    if (!url.contains(QLatin1String(VZWebView::kPageBridgeMarker))) return;
+    QMetaObject::invokeMethod(
+        m_pView.data(),
+        [view = m_pView, url] {
+          if (view) view->doClientProtocolEvent(url);
+        },
+        Qt::QueuedConnection);
+  }
+
+ private:
+  QPointer<VZWebView> m_pView;
+};
+
 VZWebView::VZWebView(QWidget* parent, QWebEngineProfile* profile) : QWebEngineView(parent) {
   auto* page = new VZWebPage(profile ? profile : VZWebProfile::Instance().Profile(), this);
+  page->setUrlRequestInterceptor(new VZWebPageRequests(this));
   setPage(page);
   QObject::connect(page, &QWebEnginePage::loadStarted, this, [this] {
     m_bLoading = true;
@@ -92,6 +120,14 @@ void VZWebView::StopLoading() {
   page()->triggerAction(QWebEnginePage::Stop);
 }
 
+bool VZWebView::CanGoBack() const {
+  return page()->history()->canGoBack();
+}
+
+void VZWebView::GoBack() {
+  page()->triggerAction(QWebEnginePage::Back);
+}
+
 void VZWebView::SetPageBridge(std::function<bool(const VZWebNavigation&)> bridge) {
   g_pageBridge = std::move(bridge);
 }
@@ -100,7 +136,10 @@ void VZWebView::SetHttpFailureReporter(std::function<void(VZWebView*, const QUrl
   g_httpFailureReporter = std::move(reporter);
 }
 
-bool VZWebView::AcceptNavigation(const VZWebNavigation& navigation) {
+bool VZWebView::AcceptNavigation(VZWebNavigation navigation) {
+  navigation.view = this;
+  const QString url = navigation.url.toString(QUrl::FullyEncoded);
+  if (url.contains(QLatin1String(kPageBridgeMarker))) doClientProtocolEvent(url);
   if (g_pageBridge && !g_pageBridge(navigation)) return false;
   return m_navigationHook ? m_navigationHook(navigation) : true;
 }

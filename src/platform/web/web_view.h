@@ -1,7 +1,8 @@
 // VZWebView: the app's web view over the web engine, on the app's one profile (or another one given). It
 // loads URLs or HTML, runs scripts, and shows every navigation to the app's page bridge and then to its own
 // hook before it starts (app-internal and "client.html?action=" links are seen this way; their "^" arrives
-// percent-encoded as "%5E"). Loads that end with an HTTP error status are reported app-wide.
+// percent-encoded as "%5E"). Loads that end with an HTTP error status are reported app-wide. Page bridge
+// URLs ("client.html?action=") of a view's own page reach that view only (doClientProtocolEvent).
 #pragma once
 
 #include <QUrl>
@@ -11,7 +12,11 @@
 
 // One navigation as the hook sees it. pageUrl is the page the navigating frame shows now; a navigation
 // of a frame inside the page has isMainFrame false.
+class VZWebView;
+
 struct VZWebNavigation {
+  // The view whose page navigates; valid during the call.
+  VZWebView* view = nullptr;
   QUrl url;
   QUrl pageUrl;
   bool isMainFrame = false;
@@ -22,6 +27,9 @@ class QWebEngineProfile;
 
 class VZWebView : public QWebEngineView {
  public:
+  // What every page bridge URL holds, followed by the action's name.
+  static constexpr char kPageBridgeMarker[] = "client.html?action=";
+
   // profile: the app's one profile when null.
   explicit VZWebView(QWidget* parent = nullptr, QWebEngineProfile* profile = nullptr);
   ~VZWebView() override;
@@ -44,14 +52,22 @@ class VZWebView : public QWebEngineView {
   // engine reported for it (0 when none).
   void SetLoadFinishedHook(std::function<void(bool ok, int httpStatus)> hook);
 
+  // Page bridge URLs of this view's own page: each of its navigations that holds the marker, before it is
+  // decided, and each request of its page's resources (pictures, scripts, background loads) that holds
+  // it, on a later turn. Another view's page never reaches it. Nothing here; views that answer take them.
+  virtual void doClientProtocolEvent(const QString& /*url*/) {}
+
   bool IsLoading() const { return m_bLoading; }
   void StopLoading();
+  bool CanGoBack() const;
+  void GoBack();
   // The page of the last load that came back with an HTTP error status; empty once a load starts.
   const QUrl& LastHttpFailureUrl() const { return m_lastHttpFailureUrl; }
 
  private:
   friend class VZWebPage;
-  bool AcceptNavigation(const VZWebNavigation& navigation);
+  friend class VZWebPageRequests;
+  bool AcceptNavigation(VZWebNavigation navigation);
 
   std::function<bool(const VZWebNavigation&)> m_navigationHook;
   std::function<void(bool, int)> m_loadFinishedHook;

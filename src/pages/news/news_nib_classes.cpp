@@ -1,0 +1,14 @@
+#include "pages/news/news_nib_classes.h"
+
+#include "pages/news/news_web_view.h"
+#include "pages/news/ui_view_ex.h"
+#include "pages/web/web_nib_classes.h"
+#include "platform/ui/nib.h"
+#include "ui/frame_work.h"
+
+void VZRegisterNewsNibClasses() {
+  VZRegisterWebNibClasses();
+  VZRegisterNibClass<NewsWebView>("NewsWebView");
+  VZNibClassRegistry::Register(QStringLiteral("UIViewEx"), VZNibMakerOf<UIViewEx>());
+  VZNibClassRegistry::Register(QStringLiteral("UIImageViewEx"), VZNibMakerOf<UIImageViewEx>());
+}

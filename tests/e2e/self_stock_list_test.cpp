@@ -1,0 +1,153 @@
+// The self-selected page of the real program against vz-sim, reached by a tap on the 自选 tab: the list
+// asks for the test user's stocks 20 at a time (vz-sim keeps 25 for the user) and shows the first page
+// under the add row; a pull past the bottom turns to the last five, and a tap opens the tapped row's
+// stock. Pulling the market-index strip down opens the Shanghai composite's chart (request 1249 under
+// page 2279). The navigation bar's 编辑 opens the editor, where a row moved to the top and 完成 send the
+// new order, and the list comes back in that order.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "page_checks.h"
+#include "page_run.h"
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// The self tab's cell of the tab bar (then a tap takes the first-use rotation guide away), the navigation
+// bar's right button. A user without a registered account is shown the login page a second after the
+// login, on the home tab: the tab is tapped after that.
+const char kTapSelfTab[] =
+    "wait 2000\nsettle\ntap 160 455\nsettle\nwait 500\nsettle\ntap 160 240\nsettle\nwait 300\n";
+const char kTapRightButton[] = "tap 288 43\nsettle\nwait 500\nsettle\n";
+// The test user's list in vz-sim's answers.conf.
+const std::vector<std::string> kSeed = {"600000", "600036", "601318", "600519", "000063", "000100", "000858",
+                                        "002415", "300059", "601166", "600030", "601398", "601288", "600887",
+                                        "000333", "000651", "002594", "300750", "601012", "600276", "601888",
+                                        "000725", "002230", "600309", "601628"};
+
+std::string Seed() {
+  std::string line = "self-stocks 10001";
+  for (const std::string& code : kSeed) line += " " + code;
+  return line + "\n";
+}
+
+const std::string kAnswers =
+    "push-interval 500\n"
+    "answer 1202 file self-list\n"
+    "answer 1254 file self-stocks\n"
+    "answer 1401 text self-stocks\n"
+    "answer 1201 file index-bar\n"
+    "answer 1249 file fenshi-day\n"
+    "answer 1280 file stock-head\n" +
+    Seed();
+
+struct SelfRun {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+};
+
+// Starts on the home page, then the steps.
+void RunSteps(SelfRun& run, const std::string& steps) {
+  vztest::WriteSteps(run.dir.File("steps.txt"), steps);
+  const QString png = QString::fromStdString(run.dir.File("end.png"));
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
+      run.dir, run.sim, kAnswers,
+      {"--shot", "2790", png, "--shot-steps", QString::fromStdString(run.dir.File("steps.txt"))}));
+}
+
+int RedOrGreenButtonPoints(const QImage& image) {
+  int points = 0;
+  for (int y = 140; y < 420; ++y) {
+    const QColor c = image.pixelColor(300, y);
+    const bool red = c.red() > 180 && c.green() < 80 && c.blue() < 80;
+    const bool green = c.green() > 2 * c.red() + 40 && c.green() > 2 * c.blue() + 40;
+    if (red || green) ++points;
+  }
+  return points;
+}
+
+TEST(SelfStockListTest, TheSelfTabShowsTheFirstPageAPullTheNextAndATapOpensTheRowsStock) {
+  SelfRun run;
+  const std::string first = run.dir.File("first.png");
+  std::string steps = kTapSelfTab + ("shot " + first + "\n");
+  // Short drags bring the list to its bottom; the long one pulls past it; the turned page's first row is
+  // tapped.
+  for (int i = 0; i < 8; ++i) steps += "drag 160 400 160 250 300\n";
+  steps += "wait 500\ndrag 160 400 160 120 1000\nsettle\nwait 500\nsettle\ntap 100 152\nsettle\nwait 500\n";
+  RunSteps(run, steps);
+
+  const std::vector<std::string> firstPage =
+      run.sim.RecordLines("recv", "id=1202\\r\\nstartrow=0\\r\\nrowcount=20\\r\\n");
+  ASSERT_FALSE(firstPage.empty()) << "the tab's page asks for its first 20";
+  EXPECT_NE(firstPage.front().find(" page=2201 "), std::string::npos);
+  EXPECT_EQ(run.sim.RecordLines("recv", "id=1202\\r\\nstartrow=20\\r\\nrowcount=20\\r\\n").size(), 1u)
+      << "one turn to the last five";
+  EXPECT_EQ(vztest::RequestedCode(run.sim, 1280), kSeed[20]) << "the tapped row of the turned page";
+  const std::vector<std::string> strip = run.sim.RecordLines("recv", "id=1201\\r\\n");
+  EXPECT_TRUE(std::any_of(strip.begin(), strip.end(), [](const std::string& l) {
+    return l.find(" page=9001 ") != std::string::npos;
+  })) << "the strip asks for its indices under 9001";
+  run.sim.Stop();
+
+  const QImage image(QString::fromStdString(first));
+  ASSERT_FALSE(image.isNull());
+  if (const char* keep = getenv("VZ_SELF_SHOTS")) image.save(QString("%1/e2e_2201.png").arg(keep));
+  // The add row on top (light, with its grey text), stock rows with their rise or fall buttons under it.
+  EXPECT_GT(image.pixelColor(200, 152).lightness(), 200) << "the add row";
+  EXPECT_GT(RedOrGreenButtonPoints(image), 60) << "five rows with their buttons";
+}
+
+TEST(SelfStockListTest, PullingTheStripOpensTheIndexChart) {
+  SelfRun run;
+  const std::string open = run.dir.File("open.png");
+  RunSteps(run, std::string(kTapSelfTab) + "drag 100 80 100 250 200\nsettle\nwait 800\nsettle\nshot " + open +
+                    "\n");
+  const std::vector<std::string> chart = run.sim.RecordLines("recv", "id=1249\\r\\n");
+  EXPECT_TRUE(std::any_of(chart.begin(), chart.end(), [](const std::string& l) {
+    return l.find(" page=2279 ") != std::string::npos && l.find("stockcode=1A0001") != std::string::npos;
+  })) << "the chart of the Shanghai composite under 2279";
+  run.sim.Stop();
+  const QImage image(QString::fromStdString(open));
+  ASSERT_FALSE(image.isNull());
+  if (const char* keep = getenv("VZ_SELF_SHOTS")) image.save(QString("%1/e2e_2201_open.png").arg(keep));
+  // The list below the open strip is dimmed.
+  EXPECT_LT(image.pixelColor(200, 400).lightness(), 140);
+}
+
+TEST(SelfStockListTest, TheEditorSendsTheNewOrderAndTheListComesBackInIt) {
+  SelfRun run;
+  // 编辑 opens the editor; the seventh row's handle is dragged to the top, then 完成.
+  RunSteps(run, std::string(kTapSelfTab) + kTapRightButton + "drag 308 350 308 70 1000\nsettle\nwait 300\n" +
+                    kTapRightButton + "wait 1000\nsettle\n");
+  std::vector<std::string> order = kSeed;
+  std::rotate(order.begin(), order.begin() + 6, order.begin() + 7);
+  std::string list;
+  for (const std::string& code : order) list += code + "|";
+  const std::string commit = "[1]\\r\\nid=1254\\r\\nreqctrl=4555\\r\\nselfstock=" + list + "\\r\\n";
+  const std::vector<std::string> commits = run.sim.RecordLines("recv", "reqctrl=4555");
+  ASSERT_EQ(commits.size(), 1u) << "one commit";
+  EXPECT_NE(commits.front().find(commit), std::string::npos) << commits.front();
+  EXPECT_NE(commits.front().find(" page=2228 "), std::string::npos);
+  // Back on the list, its first page comes in the new order.
+  const std::vector<std::string> after = vztest::RecordFrom(run.sim, "reqctrl=4555");
+  auto answer = std::find_if(after.begin(), after.end(), [](const std::string& l) {
+    return l.rfind("send", 0) == 0 && l.find(" page=2201 ") != std::string::npos &&
+           l.find(vztest::Utf16Hex(kSeed[0])) != std::string::npos;
+  });
+  ASSERT_NE(answer, after.end()) << "the list asked again";
+  const size_t moved = answer->find(vztest::Utf16Hex(kSeed[6]));
+  const size_t firstBefore = answer->find(vztest::Utf16Hex(kSeed[0]));
+  ASSERT_NE(moved, std::string::npos);
+  ASSERT_NE(firstBefore, std::string::npos);
+  EXPECT_LT(moved, firstBefore) << "000858 now leads the list";
+  run.sim.Stop();
+}
+
+}  // namespace

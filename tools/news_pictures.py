@@ -1,0 +1,61 @@
+"""The article reader's pictures: the web pages' back button ("back_btn.png", 50 by 30: a dark blue
+button whose left end is a point, as bar back buttons are; the title "返回" is drawn by the button) and the
+settings panel's check mark ("choiceSelected.png", 13 by 11, a red tick on transparent).
+"""
+import math
+
+from ui_pictures import blend, coverage
+
+BACK_W, BACK_H, BACK_TIP, BACK_CORNER = 50, 30, 10, 4
+BACK_TOP, BACK_BOTTOM, BACK_BORDER = (76, 110, 160), (36, 66, 112), (22, 40, 70)
+MARK_W, MARK_H = 13, 11
+MARK_COLOUR = (220, 40, 40)
+
+
+def _back_inside(inset):
+    x0, y0, x1, y1 = inset, inset, BACK_W - inset, BACK_H - inset
+    mid = BACK_H / 2
+    tip = BACK_TIP + inset * 0.4
+    r = max(0.0, BACK_CORNER - inset)
+
+    def inside(px, py):
+        if not (x0 <= px <= x1 and y0 <= py <= y1):
+            return False
+        if px < tip:
+            # The pointed end: within the two slopes from the tip at the middle.
+            return abs(py - mid) <= (px - x0) * (mid - y0) / (tip - x0)
+        cx = min(px, x1 - r)
+        cy = min(max(py, y0 + r), y1 - r)
+        return px <= x1 - r or math.hypot(px - cx, py - cy) <= r
+
+    return inside
+
+
+def back_button():
+    outer, inner = _back_inside(0.0), _back_inside(1.0)
+    rows = []
+    for y in range(BACK_H):
+        face = blend(BACK_TOP, BACK_BOTTOM, y / (BACK_H - 1))
+        row = []
+        for x in range(BACK_W):
+            alpha = coverage(outer, x, y)
+            mix = blend(BACK_BORDER, face, coverage(inner, x, y) / alpha) if alpha else face
+            row.append(mix + (round(255 * alpha),))
+        rows.append(row)
+    return rows
+
+
+def _near_segment(px, py, a, b, width):
+    (ax, ay), (bx, by) = a, b
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - (ax + t * dx), py - (ay + t * dy)) <= width / 2
+
+
+def check_mark():
+    knee, start, end = (4.8, 9.0), (1.2, 5.4), (12.0, 1.2)
+
+    def inside(px, py):
+        return _near_segment(px, py, start, knee, 2.2) or _near_segment(px, py, knee, end, 2.2)
+
+    return [[MARK_COLOUR + (round(255 * coverage(inside, x, y)),) for x in range(MARK_W)] for y in range(MARK_H)]
