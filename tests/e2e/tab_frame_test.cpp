@@ -51,9 +51,12 @@ TEST(TabFrameE2eTest, EveryTabOpensItsPageUnderTheNavigationBarAboveTheTabBar) {
     } else {
       EXPECT_LT(lightness, 150) << "tab " << tab;
     }
-    // The plain page's background fills the page area (the market tab opens the index list, the self tab
-    // its list under the index strip).
-    if (tab != kMarketTab && tab != kSelfTab) {
+    // The home tab shows its first screen (its light ground beside the shortcut buttons); the plain
+    // page's background fills the page area of the others (the market tab opens the index list, the self
+    // tab its list under the index strip).
+    if (tab == 0) {
+      EXPECT_EQ(image.pixelColor(10, 200), QColor(244, 245, 247)) << "home screen";
+    } else if (tab != kMarketTab && tab != kSelfTab) {
       EXPECT_EQ(image.pixelColor(10, 100), QColor(24, 28, 36)) << "tab " << tab;
     }
   }
