@@ -350,10 +350,14 @@ int SimMarket::LimitMove(const SimSecurity& security) const {
 
 const SimSecurity* SimMarket::SectorOf(const SimSecurity& security) const {
   if (security.bIndex || security.nMarket == kSectorMarket) return nullptr;
-  // The stock's own industry when the list holds its sector.
+  // Industry sectors hold A shares only (no 证券ETF among the brokers).
+  if (!SimIsAShare(security)) return nullptr;
   const std::string industry = SimIndustryOf(security.code);
-  if (!industry.empty() && SimIsAShare(security))
-    if (const SimSecurity* sector = Find(kSectorMarket, industry)) return sector;
+  if (!industry.empty()) {
+    // The stock's own industry, or none when the list does not hold its sector.
+    const SimSecurity* sector = Find(kSectorMarket, industry);
+    return sector;
+  }
   std::vector<const SimSecurity*> sectors;
   for (const auto& entry : m_securities) {
     if (entry.first.first == kSectorMarket) sectors.push_back(entry.second.get());
