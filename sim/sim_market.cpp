@@ -225,9 +225,13 @@ const std::vector<SimMinute>& SimMarket::DayPath(const SimSecurity& security) {
   if (security.bIndex) {
     indexAmount = SimIndexDayAmount(security.nMarket, security.code) / (kSimDayMinutes * kMeanShape);
   } else {
-    double turnover = 0.004 + 0.012 * (day.Next() + 1);  // of the free float: 0.4 % to 2.8 % a day
+    // Of the free float a day: large caps trade a fraction of a percent (茅台 about 0.2 %), small caps a
+    // few percent; a limit move two and a half times its usual.
+    const double floatShares = SimFactsOf(security.code).dFloatShares;
+    const double floatValue = std::max(1e8, floatShares * close);
+    double turnover = std::clamp(0.015 * std::sqrt(5e10 / floatValue), 0.002, 0.05) * (1 + 0.4 * day.Next());
     if (limitMove) turnover *= 2.5;
-    perMinute = SimFactsOf(security.code).dFloatShares * turnover / (kSimDayMinutes * kMeanShape);
+    perMinute = floatShares * turnover / (kSimDayMinutes * kMeanShape);
   }
   const double sharePrice = security.nMarket == kSimMarketShenzhenIndex ? 13.0 : 11.5;
   double price = close, drift = 0;

@@ -259,7 +259,7 @@ TEST(SimMarketDayTest, TheQuoteHeadAndTheKLineCountTheSameHands) {
     bool index;
   };
   for (const Case& c :
-       {Case{"600519", false}, Case{"600000", false}, Case{"000002", false}, Case{"300750", false},
+       {Case{"600519", false}, Case{"600000", false}, Case{"000858", false}, Case{"300750", false},
         Case{"000001", true}, Case{"399001", true}, Case{"399006", true}}) {
     for (int minute : kMinutes) {
       const double kline = KLineTodayHands(c.code, minute);
