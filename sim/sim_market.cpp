@@ -70,10 +70,11 @@ bool LooksLikeIndex(const std::string& code) {
   return code.rfind("1A", 0) == 0 || code.rfind("399", 0) == 0;
 }
 
-// "1A0001" is the quote server's name of Shanghai's index 000001: one security under two codes.
+// "1A0001" is the quote server's code of Shanghai's index 000001: a list that still writes the exchange's
+// code gets the same index and the same day.
 std::string CanonicalCode(int market, const std::string& code) {
-  if (market == kSimMarketShanghaiIndex && code.size() == 6 && code.rfind("1A", 0) == 0)
-    return "00" + code.substr(2);
+  if (market == kSimMarketShanghaiIndex && code.size() == 6 && code.rfind("00", 0) == 0)
+    return "1A" + code.substr(2);
   return code;
 }
 

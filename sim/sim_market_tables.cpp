@@ -76,10 +76,10 @@ bool InPickerMarket(const SimSecurity& s, int market) {
   }
 }
 
-// "1A0001" beside "000001": the same index, listed once.
+// "000001" beside "1A0001" in the Shanghai index market: the same index, listed once by its "1A" code.
 bool IsTwinOfListed(const SimMarket& market, const SimSecurity& s) {
-  return s.nMarket == kSimMarketShanghaiIndex && StartsWith(s.code, "1A") &&
-         market.Find(s.nMarket, "00" + s.code.substr(2)) != nullptr;
+  return s.nMarket == kSimMarketShanghaiIndex && StartsWith(s.code, "00") &&
+         market.Find(s.nMarket, "1A" + s.code.substr(2)) != nullptr;
 }
 
 // One security's row as the day stands: its quote and the figure it is ranked by.

@@ -219,8 +219,8 @@ TEST(SimMarketDayTest, IndexPagesCountTheWholeMarket) {
     const char* code;
     int atLeast;
   };
-  for (const Case& c : {Case{"000001", 2000}, Case{"1A0001", 2000}, Case{"399001", 2000},
-                        Case{"399006", 1000}, Case{"000300", 300}}) {
+  for (const Case& c :
+       {Case{"1A0001", 2000}, Case{"399001", 2000}, Case{"399006", 1000}, Case{"1A0300", 300}}) {
     const int listed = vzsim::SimScopeOf(c.code).nListed;
     EXPECT_GE(listed, c.atLeast) << c.code;
     for (int minute : kMinutes) {
@@ -259,8 +259,8 @@ TEST(SimMarketDayTest, TheQuoteHeadAndTheKLineCountTheSameHands) {
     bool index;
   };
   for (const Case& c :
-       {Case{"600519", false}, Case{"600000", false}, Case{"000858", false}, Case{"300750", false},
-        Case{"000001", true}, Case{"399001", true}, Case{"399006", true}}) {
+       {Case{"600519", false}, Case{"600000", false}, Case{"000002", false}, Case{"000858", false},
+        Case{"300750", false}, Case{"1A0001", true}, Case{"399001", true}, Case{"399006", true}}) {
     for (int minute : kMinutes) {
       const double kline = KLineTodayHands(c.code, minute);
       Table head(c.index ? vzsim::BuildSimIndexHeadAnswer(Market(), c.code, minute)
@@ -281,7 +281,7 @@ TEST(SimMarketDayTest, TheQuoteHeadAndTheKLineCountTheSameHands) {
 }
 
 TEST(SimMarketDayTest, IndexTurnoverAndAmountAreAnIndexs) {
-  for (const char* code : {"000001", "399001", "399006", "000300"}) {
+  for (const char* code : {"1A0001", "399001", "399006", "1A0300"}) {
     Table head(vzsim::BuildSimIndexHeadAnswer(Market(), code, 241));
     const double turnover = head.Text(34312).chopped(1).toDouble();
     EXPECT_GT(turnover, 0.2) << code;
