@@ -1,5 +1,6 @@
 #include "pages/news/news_nib_classes.h"
 
+#include "pages/news/news_table_view.h"
 #include "pages/news/news_web_view.h"
 #include "pages/news/ui_view_ex.h"
 #include "pages/web/web_nib_classes.h"
@@ -9,6 +10,9 @@
 void VZRegisterNewsNibClasses() {
   VZRegisterWebNibClasses();
   VZRegisterNibClass<NewsWebView>("NewsWebView");
+  VZRegisterNibClass<NewsTableView>("NewsTableView");
+  if (!VZNibClassRegistry::IsRegistered("TableCellNews"))
+    VZNibClassRegistry::Register("TableCellNews", VZNibMakerOf<TableCellNews>());
   VZNibClassRegistry::Register(QStringLiteral("UIViewEx"), VZNibMakerOf<UIViewEx>());
   VZNibClassRegistry::Register(QStringLiteral("UIImageViewEx"), VZNibMakerOf<UIImageViewEx>());
 }
