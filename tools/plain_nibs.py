@@ -21,7 +21,6 @@ PAGES = [
     ("TradeBuyPage", 2604, "买入"),
     ("TradeSellPage", 2626, "卖出"),
     ("CreditLoginPage", 2608, "融资融券"),
-    ("NewsListPage", 2701, "资讯"),
     ("NewsArticlePage", 2728, "资讯正文"),
     # The pages of the sample tabbers of the trading tab.
     ("TodayOrdersPage", 2641, "当日委托"),
