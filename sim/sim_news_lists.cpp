@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,11 @@ namespace vzsim {
 
 namespace {
 
-constexpr char kHost[] = "http://127.0.0.1:17080";
+std::atomic<int> g_port{17080};
+
+std::string Host() {
+  return "http://127.0.0.1:" + std::to_string(g_port.load());
+}
 constexpr int kPerPage = 10;
 
 // Shanghai time minutesBack minutes before now, as "yyyy-MM-dd HH:mm:ss".
@@ -48,9 +53,9 @@ std::string Feed(const std::vector<Item>& items, int total, int pages, int page,
     xml += headline ? "<ctime><![CDATA[" + TimeBefore(item.minutesBack) + "]]></ctime>\n"
                     : "<ctime>" + TimeBefore(item.minutesBack) + "</ctime>\n";
     xml += "<source>" + item.text.source + "</source>\n";
-    xml += "<url><![CDATA[" + std::string(kHost) + "/news/html/" + seq + ".html]]></url>\n";
+    xml += "<url><![CDATA[" + Host() + "/news/html/" + seq + ".html]]></url>\n";
     xml += "<seq>" + seq + "</seq>\n";
-    if (headline) xml += "<imgurl><![CDATA[" + std::string(kHost) + "/news_pic/" + seq + ".png]]></imgurl>\n";
+    if (headline) xml += "<imgurl><![CDATA[" + Host() + "/news_pic/" + seq + ".png]]></imgurl>\n";
     xml += "<intro>" + item.code + "</intro>\n</item>\n";
   }
   xml += "</list>\n</root>\n";
@@ -157,7 +162,7 @@ std::optional<SimWebReply> PictureReply(const std::string& path) {
       if (items[i].text.seq != seq) continue;
       if (i == 1) {
         reply.status = "302 Found";
-        reply.headers.push_back("Location: " + std::string(kHost) + "/news_pic/" +
+        reply.headers.push_back("Location: " + Host() + "/news_pic/" +
                                 std::to_string(items[0].text.seq) + ".png");
         return reply;
       }
@@ -172,6 +177,10 @@ std::optional<SimWebReply> PictureReply(const std::string& path) {
 }
 
 }  // namespace
+
+void SetSimNewsListPort(int port) {
+  g_port = port;
+}
 
 std::optional<std::string> BuildSimNewsList(const std::string& path) {
   std::string name;

@@ -23,6 +23,8 @@ constexpr int kSimPicksGzipPage = 3;
 constexpr int kSimHeadlinePages = 3;
 constexpr int kSimHeadlinesPerPage = 8;
 
+// The port the feeds' addresses name (the picture addresses are fetched as given): 17080 until set.
+void SetSimNewsListPort(int port);
 // The feed text of a list path (uncompressed); none for a path that is no list or a page outside it.
 std::optional<std::string> BuildSimNewsList(const std::string& path);
 std::optional<SimWebReply> AnswerNewsListGet(const std::string& path);
