@@ -113,8 +113,8 @@ void Chunk(std::string& png, const char* type, const std::string& data) {
 // A 136 x 100 picture in two colours of the seq: a sky over a field with a stripe.
 std::string Picture(int seq) {
   constexpr int w = 136, h = 100;
-  const unsigned char r = static_cast<unsigned char>(60 + seq * 37 % 150);
-  const unsigned char g = static_cast<unsigned char>(90 + seq * 53 % 120);
+  const unsigned char r = static_cast<unsigned char>(60 + seq % 1000 * 37 % 150);
+  const unsigned char g = static_cast<unsigned char>(90 + seq % 1000 * 53 % 120);
   std::string raw;
   for (int y = 0; y < h; ++y) {
     raw += '\0';

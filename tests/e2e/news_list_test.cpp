@@ -1,6 +1,8 @@
 // The news tab of the real program against vz-sim, reached by a tap on the 资讯 tab: the daily picks
 // (2701) show vz-sim's first page, the next-page row appends page 2, a tap opens the article reader
-// (2707) at that row's seq, and back on the list the opened title is grey.
+// (2707) at that row's seq, and back on the list the opened title is grey. The headlines (头条, the
+// group's fourth list) show page 1 with its pictures loaded one at a time (one served, one redirected,
+// one missing), and the large first row opens the reader at row 0.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -78,6 +80,48 @@ TEST(NewsListTest, TheNewsTabShowsThePicksTheNextRowAppendsPageTwoAndAReadTitleT
   ASSERT_FALSE(image.isNull());
   EXPECT_GE(DarkestIn(image, 128, 148), 100);
   EXPECT_LT(DarkestIn(image, 180, 200), 60);
+  sim.Stop();
+}
+
+TEST(NewsListTest, TheHeadlinesLoadTheirPicturesOneAtATimeAndTheFirstRowOpensTheReader) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser());
+  ASSERT_TRUE(ports);
+  const std::string shot = dir.File("headlines.png");
+  vztest::WriteSteps(dir.File("steps.txt"), "wait 1500\nsettle\ntap 288 455\nsettle\nwait 1500\nsettle\n"
+                                            "tap 285 43\nsettle\nwait 2500\nsettle\nshot " + shot +
+                                                "\ntap 160 150\nsettle\nwait 1000\nsettle\n");
+  vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
+  ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                         "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
+  ASSERT_TRUE(app.WaitForEnd(90000));
+  ASSERT_TRUE(app.NormalExit());
+  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  const QString said = app.Said();
+
+  EXPECT_EQ(sim.RecordLines("http-get", "/headline_mlist/1_0_1_1/").size(), 1u);
+  const std::vector<std::string> pictures = sim.RecordLines("http-get", "/news_pic/");
+  ASSERT_GE(pictures.size(), 3u);
+  EXPECT_NE(pictures[0].find("status=200"), std::string::npos);
+  EXPECT_NE(pictures[1].find("status=302"), std::string::npos);
+  EXPECT_NE(pictures[2].find("status=404"), std::string::npos) << "a redirected picture lets the next load";
+
+  const QRegularExpressionMatch opened =
+      QRegularExpression(QStringLiteral("GoToPageWithId 2707 (\\{.*\\})")).match(said);
+  ASSERT_TRUE(opened.hasMatch()) << said.toStdString();
+  const QJsonObject params = QJsonDocument::fromJson(opened.captured(1).toUtf8()).object();
+  EXPECT_EQ(params.value("EntranceType").toString(), QStringLiteral("TopNews"));
+  EXPECT_EQ(params.value("selectedRow").toInt(), 0);
+  EXPECT_EQ(params.value("seqAry").toArray().size(), 8);
+
+  // The large first row shows the served picture: the simulator's sky over its field.
+  const QImage image(QString::fromStdString(shot));
+  ASSERT_FALSE(image.isNull());
+  const QColor sky = image.pixelColor(40, 110);
+  EXPECT_GT(sky.blue(), 200);
+  EXPECT_GT(sky.blue(), sky.red());
   sim.Stop();
 }
 
