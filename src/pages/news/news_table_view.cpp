@@ -464,6 +464,9 @@ void NewsTableView::setTableTouches(bool on) {
 // ---- Turning pages
 
 void NewsTableView::showNextPage() {
+  // The next-page row turns forward only: an upward mark left by the last pull-down would step back first
+  // and append the shown page again.
+  _bUpRequest = false;
   _bDownRequest = true;
   isNeedClearAll = false;
   setTableTouches(false);
