@@ -3,13 +3,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+struct ReplayTarget {
+  const char* name;
+  int (*run)(const uint8_t* data, size_t size);
+};
+
+// Every target's renamed entry point and its name (written by fuzz/CMakeLists.txt).
+#include "replay_targets.inc"
 
 namespace {
 
@@ -56,19 +63,23 @@ std::vector<uint8_t> Mutate(std::vector<uint8_t> bytes, std::mt19937& random) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
+  const ReplayTarget* target = nullptr;
+  for (const ReplayTarget& each : kReplayTargets)
+    if (argc == 3 && std::strcmp(each.name, argv[1]) == 0) target = &each;
+  if (!target) {
+    std::fprintf(stderr, "usage: %s TARGET CORPUS_FOLDER (TARGET: a fuzz/<name>_fuzz.cpp's <name>_fuzz)\n",
+                 argv[0]);
     return 2;
   }
-  std::vector<std::vector<uint8_t>> seeds = LoadSeeds(argv[1]);
+  std::vector<std::vector<uint8_t>> seeds = LoadSeeds(argv[2]);
   std::mt19937 random(12345);
   size_t runs = 0;
   for (const auto& seed : seeds) {
-    LLVMFuzzerTestOneInput(seed.data(), seed.size());
+    target->run(seed.data(), seed.size());
     ++runs;
     for (int i = 0; i < kMutationsPerSeed; ++i) {
       std::vector<uint8_t> input = Mutate(seed, random);
-      LLVMFuzzerTestOneInput(input.data(), input.size());
+      target->run(input.data(), input.size());
       ++runs;
     }
   }

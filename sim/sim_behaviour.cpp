@@ -12,8 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 
 #include "comm/comm_session.h"
+#include "comm/packet_head.h"
+#include "comm/tcp_session.h"
+#include "kit/smart_buffer.h"
 #include "sim_config.h"
 #include "sim_server.h"
 
@@ -29,6 +33,58 @@ int ParseSimBehaviour(const std::string& text, SimBehaviour& behaviour) {
   if (found == kNames.end()) return 0;
   behaviour = found->second;
   return 1;
+}
+
+int ParseSimFaultKind(const std::string& text, SimFaultKind& kind) {
+  static const std::map<std::string, SimFaultKind> kNames = {
+      {"truncate", SimFaultKind::Truncate},
+      {"huge-start-row", SimFaultKind::HugeStartRow},
+      {"unordered-bars", SimFaultKind::UnorderedBars},
+      {"foreign-code", SimFaultKind::ForeignCode},
+      {"empty-list", SimFaultKind::EmptyList},
+  };
+  auto found = kNames.find(text);
+  if (found == kNames.end()) return 0;
+  kind = found->second;
+  return 1;
+}
+
+SimFaultKind SimTakeFault(const SimConfig& config, long requestId) {
+  auto fault = config.faults.find(requestId);
+  if (fault == config.faults.end()) return SimFaultKind::None;
+  // Counted per server across its connections: a reconnect does not bring the fault back.
+  static std::mutex mutex;
+  static std::map<std::pair<const SimConfig*, long>, int> used;
+  std::lock_guard<std::mutex> lock(mutex);
+  int& n = used[{&config, requestId}];
+  if (fault->second.nCount > 0 && n >= fault->second.nCount) return SimFaultKind::None;
+  ++n;
+  return fault->second.kind;
+}
+
+std::string SimTruncatedFrame(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId,
+                              const std::string& data) {
+  VZMini_DataHead head;
+  head.m_nPacketId = packetId;
+  head.m_nType = type;
+  head.m_nInstanceId = instanceId;
+  head.m_nPageId = pageId;
+  head.m_lDataLength = static_cast<uint32_t>(data.size());
+  head.m_lTextLength = 0;
+  std::string packet(kPacketHeadSize, '\0');
+  head.CopyToMem(packet.data());
+  std::string body = data.substr(0, data.size() / 2);
+  if (VZPacketCipher(type) == kPacketCipherInverted) {
+    for (char& c : body) c = static_cast<char>(~static_cast<unsigned char>(c));
+  }
+  packet += body;
+  CVZSmartBuffer framed(static_cast<int>(packet.size()) + kTcpFrameHeadSize);
+  MakeTcpPacket(packet.data(), static_cast<int>(packet.size()), framed);
+  return std::string(framed.GetBuffer(), framed.GetBufferLen());
+}
+
+std::string SimForeignCode(const std::string& code) {
+  return code == "000001" ? "600000" : "000001";
 }
 
 SimRefusingPort::~SimRefusingPort() {

@@ -30,6 +30,33 @@ enum class SimBehaviour {
 // "ok", "refuse", "close", "silent", "late", "cut", "next" or "short"; 0 for anything else.
 int ParseSimBehaviour(const std::string& text, SimBehaviour& behaviour);
 
+// How the answers of one request id go wrong ("fault <request id> <kind> [count]" in the configuration):
+// the first count answers of that id (1 unless given, 0: every one) on this server carry the fault.
+enum class SimFaultKind {
+  None,
+  Truncate,       // the packet holds half its data part while its head names the whole (the answer is lost)
+  HugeStartRow,   // a table answer's first row and total near INT_MAX
+  UnorderedBars,  // a K-line answer's bars out of time order
+  ForeignCode,    // an answer for a stock code that is not the one asked for
+  EmptyList,      // a list answer without rows
+};
+struct SimFault {
+  SimFaultKind kind = SimFaultKind::None;
+  int nCount = 1;
+};
+// "truncate", "huge-start-row", "unordered-bars", "foreign-code" or "empty-list"; 0 for anything else.
+int ParseSimFaultKind(const std::string& text, SimFaultKind& kind);
+// The fault the next answer for the request id carries (counted as used), None when none is left.
+SimFaultKind SimTakeFault(const SimConfig& config, long requestId);
+// The answer's frame with its data part cut to half while the packet head names the whole length.
+std::string SimTruncatedFrame(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId,
+                              const std::string& data);
+// A listed code other than code, for answers labelled with another stock.
+std::string SimForeignCode(const std::string& code);
+// First row and total a huge-start-row answer reports.
+constexpr int kSimHugeFirstRow = 2147483600;
+constexpr int kSimHugeTotal = 2147483647;
+
 // A port on 127.0.0.1 that is bound but never listens, so every connect to it is refused at once and no
 // other program can take the port meanwhile.
 class SimRefusingPort {

@@ -216,6 +216,15 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
       const std::string field = NextToken(in);
       std::string why;
       if (!ParseLoginConfigLine(keyword, field, RestOfLine(in), config.login, why)) return fail(why);
+    } else if (keyword == "fault") {
+      SimFault fault;
+      if (!ParseNumber(NextToken(in), value) || value < 0) return fail("expected a request id");
+      if (!ParseSimFaultKind(NextToken(in), fault.kind)) return fail("unknown fault");
+      const std::string count = NextToken(in);
+      long n = 1;
+      if (!count.empty() && (!ParseNumber(count, n) || n < 0)) return fail("bad fault count");
+      fault.nCount = static_cast<int>(n);
+      config.faults[value] = fault;
     } else if (keyword == "answer" || keyword == "push") {
       const std::string id = NextToken(in);
       const std::string kind = NextToken(in);

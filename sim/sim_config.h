@@ -72,6 +72,8 @@ struct SimConfig {
   std::string sessionTip;  // UTF-16LE code units
   std::map<long, SimAnswer> answers;
   std::map<long, SimAnswer> pushes;
+  // The answers that go wrong, by request id (sim_behaviour.h).
+  std::map<long, SimFault> faults;
   // Each user's self-selected codes before any change ("self-stocks <user id> <code> ...").
   std::map<std::string, std::vector<std::string>> selfStockSeeds;
   // How this server treats its clients (command line only), and the delay of a late one.

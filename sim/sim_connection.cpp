@@ -184,6 +184,9 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
     if (!end || *end != '\0') continue;
     m_requestIds[instance] = requestId;
     const SimAnswer* answer = m_config.FindAnswer(requestId);
+    const SimFaultKind fault = answer ? SimTakeFault(m_config, requestId) : SimFaultKind::None;
+    // Only this component's answer is cut short.
+    m_bTruncateNext = fault == SimFaultKind::Truncate;
     if (answer && answer->bFenShiDay) {
       const std::string* code = section->second.Find("stockcode");
       if (!code) continue;
@@ -200,6 +203,7 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       if (!ParseSimKLineAsk(section->second, ask)) continue;
       // Pushes follow the chart's bars, not its history or indicator requests.
       if (ask.tech.empty() && !ask.bHasEnd) m_klines[instance] = ask;
+      ask.bUnordered = fault == SimFaultKind::UnorderedBars;
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimKLineAnswer(TheSimMarket(), ask, FenShiMinutesNow() - 1));
     } else if (answer && answer->bCloudSearch) {
@@ -208,6 +212,10 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       const int count = rows ? std::atoi(rows->c_str()) : 0;
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimCloudSearchAnswer(TheSimMarket(), typed ? *typed : std::string(), count > 0 ? count : 20));
+    } else if (answer && answer->bSelfStocks && fault == SimFaultKind::EmptyList &&
+               !section->second.Find("reqctrl")) {
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimSelfStocksAnswer(SimSelfStocks()));
     } else if (answer && answer->bSelfStocks) {
       AnswerSelfStocks(packetId, *answer, instance, request.nFrameId, section->second);
     } else if (answer && answer->bSelfList) {
@@ -221,8 +229,10 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       SimTableRequest& table = m_tables[instance];
       table.clear();
       for (const auto& line : section->second.values) table[line.first] = line.second;
+      SimTableRequest asked = table;
+      if (fault == SimFaultKind::HugeStartRow) asked[kSimHugeRowsKey] = "1";
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-           BuildSimMarketTableAnswer(TheSimMarket(), requestId, table, FenShiMinutesNow() - 1));
+           BuildSimMarketTableAnswer(TheSimMarket(), requestId, asked, FenShiMinutesNow() - 1));
     } else if (answer && answer->ForCode()) {
       const std::string* code = section->second.Find("stockcode");
       if (!code) continue;
@@ -232,13 +242,16 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
         const std::string* rows = section->second.Find("rowcount");
         m_tradePages[instance] = {page ? std::atoi(page->c_str()) : 1, rows ? std::atoi(rows->c_str()) : 10};
       }
+      const std::string labelled = fault == SimFaultKind::ForeignCode ? SimForeignCode(*code) : *code;
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-           CodeAnswer(*answer, *code, instance));
+           CodeAnswer(*answer, labelled, instance));
     } else if (answer) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            answer->bytes);
     }
+    m_bTruncateNext = false;
   }
+  m_bTruncateNext = false;
 }
 
 bool SimConnection::AnswerControlRequest(uint32_t packetId, uint16_t instanceId, uint32_t pageId,
@@ -362,7 +375,9 @@ void SimConnection::Push() {
 void SimConnection::Send(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId,
                          const std::string& data) {
   if (m_pSocket->state() != QAbstractSocket::ConnectedState || !SimAnswers(m_config)) return;
-  const std::string frame = BuildAnswerFrame(packetId, type, instanceId, pageId, data);
+  const std::string frame = m_bTruncateNext ? SimTruncatedFrame(packetId, type, instanceId, pageId, data)
+                                            : BuildAnswerFrame(packetId, type, instanceId, pageId, data);
+  m_bTruncateNext = false;
   m_recorder.Record("send conn=" + std::to_string(m_nNumber) + " packet=" + std::to_string(packetId) +
                     " type=" + TypeText(type) + " instance=" + std::to_string(instanceId) +
                     " page=" + std::to_string(pageId) + " data=" + std::to_string(data.size()) +

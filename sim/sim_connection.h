@@ -76,6 +76,8 @@ class SimConnection : public QObject {
   int FenShiMinutesNow() const;
   // Session replies given and the trading session key (login.h).
   SimLoginState m_login;
+  // The next Send cuts its packet short (a truncate fault).
+  bool m_bTruncateNext = false;
 };
 
 }  // namespace vzsim

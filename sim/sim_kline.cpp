@@ -283,6 +283,7 @@ std::string BuildSimKLineAnswer(SimMarket& market, const SimKLineAsk& ask, int m
   std::vector<VZKLineBar> all = ask.nPeriod < kPeriodDay ? MinuteHistory(market, s, ask.nPeriod, minute)
                                                         : DayBars(market, s, ask, minute, a.exRights);
   a.bars = Window(all, ask);
+  if (ask.bUnordered) std::reverse(a.bars.begin(), a.bars.end());
   // The circulating shares, in hands as the volumes are, for the turnover of the landscape chart.
   if (!s.bIndex) a.dCirculatingShares = std::round(SimFactsOf(ask.code).dFloatShares / kSharesPerHand);
   if (!ask.tech.empty()) {

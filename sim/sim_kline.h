@@ -21,6 +21,7 @@ struct SimKLineAsk {
   bool bHasEnd = false;
   uint32_t nEndTime = 0;  // yyyymmdd, or a packed minute time
   std::string tech;       // not empty: the indicator-values form
+  bool bUnordered = false;  // the bars newest first (a faulty server's answer)
 };
 
 // Day bars of the model's history per code.

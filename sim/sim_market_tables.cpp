@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "comm/answer_format.h"
+#include "sim_behaviour.h"
 #include "sim_dde_tables.h"
 #include "sim_index_bar.h"
 #include "sim_market.h"
@@ -126,6 +127,7 @@ void SortRows(std::vector<Row>& rows, bool ascending) {
 struct Page {
   int first = 0;
   int count = 0;
+  bool bHuge = false;  // reports kSimHugeFirstRow and kSimHugeTotal
 };
 
 Page PageOf(const SimTableRequest& request, int total) {
@@ -136,6 +138,7 @@ Page PageOf(const SimTableRequest& request, int total) {
   rows = std::min(rows, kMaxRows);
   if (page.first >= total) page.first = std::max(0, total - 1 - (total - 1) % std::max(1, rows));
   page.count = std::max(0, std::min(rows, total - page.first));
+  page.bHuge = request.count(kSimHugeRowsKey) > 0;
   return page;
 }
 
@@ -148,8 +151,8 @@ std::string Build(const std::vector<Row>& rows, const Page& page, int total, int
                   const std::vector<std::pair<uint16_t, int32_t>>& extras, SimMarket* gridMarket = nullptr,
                   int minute = 0) {
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(kExtraTotal, total);
-  b.AddHeadInt(kExtraFirst, page.first);
+  b.AddHeadInt(kExtraTotal, page.bHuge ? kSimHugeTotal : total);
+  b.AddHeadInt(kExtraFirst, page.bHuge ? kSimHugeFirstRow : page.first);
   for (const auto& e : extras) b.AddHeadInt(e.first, e.second);
   const int name = b.AddField(kFieldTypeText | kName, 24);
   const int code = b.AddField(kFieldTypeText | kCode, 16);

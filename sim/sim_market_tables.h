@@ -22,6 +22,10 @@ constexpr long kSimSectorStocksRequest = 1244;
 // The request's lines (startrow=, rowcount=, marketid=, sortid=, sortorder=, stockcode=) by key.
 using SimTableRequest = std::map<std::string, std::string>;
 
+// A request line no client sends: when present the answer reports kSimHugeFirstRow and kSimHugeTotal
+// (sim_behaviour.h) as its first row and total, its rows those asked for.
+inline constexpr char kSimHugeRowsKey[] = "\x01huge-rows";
+
 // Whether the request id is one of the market tables'.
 bool IsSimMarketTable(long requestId);
 // The table answer file of the request as the day stands at minute; empty for another request id.

@@ -22,6 +22,8 @@ PAGES = [
     ("TradeSellPage", 2626, "卖出"),
     ("CreditLoginPage", 2608, "融资融券"),
     ("NewsArticlePage", 2728, "资讯正文"),
+    ("PriceWarningPage", 2104, "股价预警"),
+    ("DetailContentPage", 2727, "诊股"),
     # The pages of the sample tabbers of the trading tab.
     ("TodayOrdersPage", 2641, "当日委托"),
     ("TodayTradesPage", 2642, "当日成交"),

@@ -53,7 +53,8 @@ double MinuteVolume(const CVZCurveData* data, int i) {
     const double v = data->GetCurveDataItemVal(fenshi::kVolume, k, 1);
     return IsMarker(v) ? 0.0 : v;
   };
-  return i == 0 ? at(0) : at(i) - at(i - 1);
+  // The column only grows; a fall (a server's slip) is no negative volume.
+  return i == 0 ? std::max(0.0, at(0)) : std::max(0.0, at(i) - at(i - 1));
 }
 
 }  // namespace
@@ -214,6 +215,7 @@ void CurveFenShi::setData(CVZStuffBaseStruct* answer) {
   const bool heldBefore = _stuffData != nullptr;
   const QString code = CopyVZStringToNsString(fresh->GetStrWithID(fenshi::kXCode));
   if (code != getStockCode()) return;
+  CVZCurveDataTool::OrderBarsByTime(fresh);
 
   const int records = curve->GetRecord();
   const int first = curve->GetFirstIndex();

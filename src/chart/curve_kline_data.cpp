@@ -354,6 +354,8 @@ void CurveKline::setData(CVZStuffBaseStruct* answer) {
   if (code != getStockCode()) return;
   // A late answer of the period shown before would replace the bars of this one.
   if (CVZCurveDataTool::GetPeriod(fresh) != _klinePeriod) return;
+  // Merging, drawing and the head's newest bar all take the bars as ascending in time.
+  CVZCurveDataTool::OrderBarsByTime(fresh);
 
   _isNewTimeType = curve->GetUseingNewTimeType() != 0;
   const bool wasHistory = _isRequestingHistory;

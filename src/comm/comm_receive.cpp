@@ -70,6 +70,9 @@ int CVZCommunicationManager::ReceiveData(char* packet, long length, int link, in
     // The head says it is longer than the packet: what it names is still readable, so the request record
     // goes all the same.
     VZ_ASSERT_FAIL();
+    Fun_Vz_Trace_ToFile("answer dropped: packet %u of page %u, %d bytes, shorter than its head",
+                        static_cast<unsigned int>(VZReadLE32(packet + kHeadOffsetPacketId)),
+                        static_cast<unsigned int>(VZReadLE32(packet + kHeadOffsetPageId)), available);
     RemoveRequestInforArray(static_cast<int>(VZReadLE32(packet + kHeadOffsetPageId)),
                             VZReadLE32(packet + kHeadOffsetPacketId));
     return 0;
@@ -91,7 +94,14 @@ int CVZCommunicationManager::ReceiveData(char* packet, long length, int link, in
   const bool sound = head.m_nHeadLength >= VZMini_DataHead::BaseSize() && need <= length;
   VZ_ASSERT(sound);
   RemoveRequestInforArray(static_cast<int>(head.m_nPageId), head.m_nPacketId);
-  if (!sound) return 0;
+  if (!sound) {
+    // The component waiting for it gets no answer; its answer time-out ends the wait.
+    Fun_Vz_Trace_ToFile("answer dropped: packet %u of page %u for component %u, %ld of %lld bytes",
+                        static_cast<unsigned int>(head.m_nPacketId),
+                        static_cast<unsigned int>(head.m_nPageId),
+                        static_cast<unsigned int>(head.m_nInstanceId), length, static_cast<long long>(need));
+    return 0;
+  }
 
   if (offlineInstanceId < 1) {
     EndTimerReqOverTimeByPageId(head.m_nInstanceId);

@@ -113,6 +113,47 @@ CVZCurveDataItem* MergeTimes(CVZCurveDataItem* storedTimes, CVZCurveDataItem* fr
 
 }  // namespace
 
+int CVZCurveDataTool::OrderBarsByTime(CVZCurveData* curve) {
+  CVZCurveDataItem* times = curve ? curve->GetCurveDataItemWithID(kCurveBarTimeId, 1) : nullptr;
+  const int n = times ? times->GetDataItemLength() : 0;
+  const double* t = times ? times->GetCurveData() : nullptr;
+  if (n < 2 || !t) return 0;
+  auto empty = [](double v) { return v == kCurveNullValue || v == kCurveNullValueSigned || std::isnan(v); };
+  auto before = [&](int a, int b) {
+    if (empty(t[a]) || empty(t[b])) return !empty(t[a]) && empty(t[b]);
+    return t[a] < t[b];
+  };
+  bool ordered = true;
+  for (int i = 1; i < n && ordered; ++i) ordered = before(i - 1, i) || (empty(t[i - 1]) && empty(t[i]));
+  if (ordered) return 0;
+  std::vector<int> order(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
+  std::stable_sort(order.begin(), order.end(), before);
+  // Of bars with the same time the later one in the answer is the newer one.
+  std::vector<int> kept;
+  kept.reserve(order.size());
+  for (size_t k = 0; k < order.size(); ++k) {
+    const int i = order[k];
+    if (k + 1 < order.size() && !empty(t[i]) && t[order[k + 1]] == t[i]) continue;
+    kept.push_back(i);
+  }
+  CVZArrayPtr<CVZCurveDataItem>* columns = curve->GetDataItem(1);
+  for (int c = 0; columns && c < columns->GetSize(); ++c) {
+    CVZCurveDataItem* column = columns->GetAt(c);
+    // A column of another length is not per bar.
+    if (!column || column->GetDataItemLength() != n) continue;
+    const double* values = column->GetCurveData();
+    std::vector<double> copy(values, values + n);
+    column->ClearData();
+    for (int i : kept) column->AppendCurveData(copy[static_cast<size_t>(i)], kCurveAppendIndex);
+  }
+  int moved = n - static_cast<int>(kept.size());
+  for (size_t k = 0; k < kept.size(); ++k) moved += kept[k] != static_cast<int>(k) ? 1 : 0;
+  Fun_Vz_Trace_ToFile("chart answer: %d bars out of time order, %d of %d kept", moved,
+                      static_cast<int>(kept.size()), n);
+  return moved;
+}
+
 int CVZCurveDataTool::GetPeriod(CVZCurveData* curve) {
   if (!curve) return kPeriodUnset;
   CVZCurveDataItem* period = curve->GetCurveDataItemWithID(kDataIdPeriod, 0);

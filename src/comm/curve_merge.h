@@ -9,6 +9,9 @@
 constexpr unsigned long kCFQAdjust = 273;
 constexpr unsigned long kCFQRestore = 272;
 
+// The data id of the bar time in time-sharing and K-line answers.
+constexpr unsigned short kCurveBarTimeId = 1;
+
 class CVZCurveDataTool {
  public:
   // 1 when fresh belongs to stored (same stock and period) and was merged in or found unchanged; 0 when a
@@ -30,6 +33,10 @@ class CVZCurveDataTool {
   // replaced when of equal length and extended otherwise; the texts stay the stored curve's.
   static void MargeCurveXData(CVZCurveData* stored, CVZCurveData* fresh);
 
+  // Puts the bars of an answer in time order (data id kCurveBarTimeId; bars of an equal time keep the
+  // later one, empty times stay last), so that merging and drawing see ascending times. The number of bars
+  // moved or dropped; 0 for ordered bars, a missing curve or time column.
+  static int OrderBarsByTime(CVZCurveData* curve);
   // First value of x-data 0x8001, -1 when missing.
   static int GetPeriod(CVZCurveData* curve);
   static int IsSameStock(CVZCurveData* a, CVZCurveData* b);

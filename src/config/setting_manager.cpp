@@ -273,6 +273,7 @@ int CVZSettingManager::LoadLastSet() {
     VZ_ASSERT_FAIL();
     return 0;
   }
+  VZRemoveStaleTempFiles(path);
   std::error_code error;
   if (!std::filesystem::exists(path, error) && !CreateStoreFile()) {
     VZ_ASSERT_FAIL();

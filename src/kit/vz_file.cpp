@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #include "kit/app_paths.h"
@@ -78,15 +81,63 @@ mode_t ReplacementMode(const std::string& path, int mode) {
   return 0600;
 }
 
+// The temporary files this process is writing right now, which a sweep must leave alone.
+std::mutex g_tempMutex;
+std::set<std::string> g_tempsInFlight;
+
+// A name mkstemp gave for the file: "." + name + "." + six letters or digits.
+bool IsTempNameOf(const std::string& entry, const std::string& name) {
+  const std::string prefix = "." + name + ".";
+  if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(entry.begin() + static_cast<long>(prefix.size()), entry.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
 }  // namespace
+
+int VZRemoveStaleTempFiles(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash + 1 >= path.size()) return 0;
+  const std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
+  const std::string name = path.substr(slash + 1);
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return 0;
+  int removed = 0;
+  std::lock_guard<std::mutex> lock(g_tempMutex);
+  for (const auto& entry : it) {
+    std::string leaf = entry.path().filename().string();
+    if (!IsTempNameOf(leaf, name) || g_tempsInFlight.count(entry.path().string())) continue;
+    std::error_code removeError;
+    if (entry.is_regular_file(removeError) && std::filesystem::remove(entry.path(), removeError)) {
+      Fun_Vz_Trace_ToFile("removed the stale temporary file %s", leaf.c_str());
+      ++removed;
+    }
+  }
+  return removed;
+}
 
 int VZWriteFileAtomically(const std::string& path, const char* data, size_t n, int mode) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash + 1 >= path.size() || (n > 0 && !data)) return 0;
   std::string folder = slash == 0 ? std::string("/") : path.substr(0, slash);
   std::string temp = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
+  // A kill between the temporary file and the rename leaves one behind; the next write clears it.
+  VZRemoveStaleTempFiles(path);
+  int fd = -1;
+  {
+    std::lock_guard<std::mutex> lock(g_tempMutex);
+    fd = ::mkstemp(temp.data());
+    if (fd >= 0) g_tempsInFlight.insert(temp);
+  }
   if (fd < 0) return 0;
+  struct InFlight {
+    const std::string& name;
+    ~InFlight() {
+      std::lock_guard<std::mutex> lock(g_tempMutex);
+      g_tempsInFlight.erase(name);
+    }
+  } inFlight{temp};
   int ok = ::fchmod(fd, ReplacementMode(path, mode)) == 0;
   if (ok && n > 0) ok = WriteAll(fd, data, n);
   if (ok && ::fsync(fd) != 0) ok = 0;

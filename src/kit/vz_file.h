@@ -41,6 +41,9 @@ constexpr int kVZKeepFileMode = -1;
 // the new file's permission bits (kVZKeepFileMode: see above). 1 on success; 0 with the old file untouched
 // and no temporary file left.
 int VZWriteFileAtomically(const std::string& path, const char* data, size_t n, int mode = kVZKeepFileMode);
+// Removes the temporary files VZWriteFileAtomically leaves beside path when the process dies between
+// writing one and renaming it (".<name>.XXXXXX"), except those being written right now. The number removed.
+int VZRemoveStaleTempFiles(const std::string& path);
 
 class CVZFile {
  public:

@@ -11,6 +11,7 @@
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
 #include "kit/vz_file.h"
+#include "kit/vz_timer.h"
 #include "kit/vz_trace.h"
 #include "services/service_context.h"
 
@@ -56,6 +57,7 @@ SelfStocksManager::SelfStocksManager()
 }
 
 SelfStocksManager::~SelfStocksManager() {
+  if (m_pSaveTimer) m_pSaveTimer->EndTimer();
   if (m_pCodeList) m_pCodeList->DestroyAll();
   delete m_pCodeList;
   delete m_pCodeSet;
@@ -77,6 +79,8 @@ void SelfStocksManager::AppendCode(const CVZString16& code) {
 
 void SelfStocksManager::LoadSelfStocksFromFile(const char* name) {
   if (!m_pCodeSet || !m_pCodeList) return;
+  std::string path = GetDocumentPathWithFile(name);
+  if (!path.empty()) VZRemoveStaleTempFiles(path);
   EmptyContents();
   std::unique_ptr<CVZSmartBuffer> file(CVZFile::CreateBufFromFile(name));
   if (!file || file->GetBufferLen() <= 0) return;
@@ -110,7 +114,27 @@ void SelfStocksManager::SaveSelfStocksToFile(const char* name) {
     if (written++ > 0) buffer.Append(kSelfStocksSeparator, kSelfStocksSeparatorLength);
     buffer.Append(bytes.data(), static_cast<int>(bytes.size()));
   }
-  CVZFile::WriteToFile(name, &buffer);
+  if (m_bSavePending && name && std::strcmp(name, kSelfStocksFile) == 0) {
+    m_bSavePending = 0;
+    if (m_pSaveTimer) m_pSaveTimer->EndTimer();
+  }
+  if (!CVZFile::WriteToFile(name, &buffer)) VZ_ASSERT_FAIL();
+}
+
+void SelfStocksManager::ScheduleSave() {
+  if (m_bSavePending) return;
+  if (!m_pSaveTimer) {
+    m_pSaveTimer = std::make_unique<CVZTimer>();
+    m_pSaveTimer->Init();
+  }
+  m_bSavePending = 1;
+  m_pSaveTimer->EndTimer();
+  m_pSaveTimer->StartTimer(&SelfStocksManager::OnSaveTimer, this, nullptr, kSelfStocksSaveDelayMs, 0);
+}
+
+void SelfStocksManager::OnSaveTimer(void* obj, void*) {
+  auto* self = static_cast<SelfStocksManager*>(obj);
+  if (self->m_bSavePending) self->SaveSelfStocksToFile(kSelfStocksFile);
 }
 
 int SelfStocksManager::UpdateDBWithSelfStock(const CVZString8& code, int add) {
@@ -132,11 +156,13 @@ int SelfStocksManager::UpdateDBWithSelfStock(const CVZString8& code, int add) {
     m_pCodeSet->Add(Units(key), new CVZStockIndexId(m_pCodeList->GetSize()));
     removeFromList();
     m_pCodeList->InsertAt(0, new CVZString16(Units(key), static_cast<int>(key.size())));
+    ScheduleSave();
   } else if (!add && present) {
     m_bBusy = 1;
     m_pCodeSet->Remove(Units(key));
     m_bBusy = 0;
     removeFromList();
+    ScheduleSave();
   }
   return 1;
 }
@@ -157,6 +183,7 @@ void SelfStocksManager::UpdateSelfstockToDB(const CVZArrayPtr<CVZString16>* code
   for (int i = 0; codes && i < codes->GetSize(); ++i) {
     if (const CVZString16* code = codes->GetAt(i)) AppendCode(*code);
   }
+  ScheduleSave();
 }
 
 SelfStocksManager* VZSetSelfStocksManager(SelfStocksManager* manager) {

@@ -7,6 +7,7 @@
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
 #include "kit/smart_buffer.h"
+#include "kit/stock_code_form.h"
 #include "kit/vz_file.h"
 #include "kit/vz_thread.h"
 #include "kit/vz_trace.h"
@@ -337,7 +338,24 @@ int CDataBaseService::UpdataSelfStockFromServer(CVZSmartBuffer* answer) {
     VZ_ASSERT_FAIL();
     return 0;
   }
-  store->UpdateSelfstockToDB(codes);
+  // Only cells of a code's form are codes; a reply with none of them (no rows, garbage) holds no list,
+  // and the user's list stays as it is.
+  CVZArrayPtr<CVZString16> valid;
+  for (int i = 0; i < codes->GetSize(); ++i) {
+    CVZString16* code = codes->GetAt(i);
+    if (code && code->Ptr() &&
+        VZIsStockCodeForm(std::u16string_view(reinterpret_cast<const char16_t*>(code->Ptr()),
+                                              static_cast<size_t>(code->GetLength())))) {
+      valid.Add(code);
+    } else {
+      Fun_Vz_Trace_ToFile("self-stock list: row %d holds no code, dropped", i);
+    }
+  }
+  if (valid.GetSize() == 0) {
+    Fun_Vz_Trace_ToFile("self-stock list: the reply holds no codes, the local list stays");
+    return 0;
+  }
+  store->UpdateSelfstockToDB(&valid);
   return 1;
 }
 

@@ -1,9 +1,13 @@
 #include "ui/comp_view.h"
 
+#include <QTimer>
+
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/comm_manager.h"
 #include "config/setting_vars_proxy.h"
+#include "kit/vz_trace.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/scroll_view.h"
 #include "ui/common_process.h"
@@ -12,6 +16,7 @@
 namespace {
 
 constexpr const char* kNewsStockNameDown = "NewsStockNameDown";
+constexpr const char* kAnswerTimeOut = "AnswerTimeOut";
 constexpr const char* kSettingSegment = "default";
 constexpr int kNewsTabIndex = 4;
 const QString kBackTitle = QStringLiteral("返回");
@@ -47,12 +52,57 @@ unsigned short CompView::getInstanceId() {
 }
 
 void CompView::setParentViewWaitViewActivity(bool show) {
+  if (show) {
+    if (!_answerTimer) {
+      _answerTimer = new QTimer(this);
+      _answerTimer->setSingleShot(true);
+      connect(_answerTimer, &QTimer::timeout, this, &CompView::answerTimedOut);
+    }
+    _answerTimer->start(VZAnswerTimeOutMs());
+  } else if (_answerTimer) {
+    // The component hides the spinner when its answer is in.
+    _answerTimer->stop();
+  }
+  showPageSpinner(show);
+}
+
+void CompView::showPageSpinner(bool show) {
   QWidget* parent = parentWidget();
   if (auto* page = qobject_cast<PageView*>(parent)) {
     page->setRequestWaitView(show);
   } else if (qobject_cast<VZScrollView*>(parent)) {
     if (auto* outer = qobject_cast<PageView*>(parent->parentWidget())) outer->setRequestWaitView(show);
   }
+}
+
+int VZAnswerTimeOutMs() {
+  int ms = 0;
+  if (QX_Setting_Vars_Proxy::GetVariableValue(kAnswerTimeOut, ms, kSettingSegment) && ms > 0) return ms;
+  return kVZRequestOverTimeMs;
+}
+
+void CompView::endAnswerWait() {
+  if (_answerTimer) _answerTimer->stop();
+  // Answered, or left: either way the next lost answer may be asked for once more.
+  _answerRetried = false;
+}
+
+bool CompView::isWaitingForAnswer() const {
+  return _answerTimer && _answerTimer->isActive();
+}
+
+void CompView::answerTimedOut() {
+  Fun_Vz_Trace_ToFile("no answer within %d ms: page %d, component %u%s", _answerTimer->interval(),
+                      getPageidWithGj(), static_cast<unsigned int>(_instanceId),
+                      _answerRetried ? ", not asked again" : ", asking again");
+  showPageSpinner(false);
+  onAnswerTimeOut();
+}
+
+void CompView::onAnswerTimeOut() {
+  if (_answerRetried) return;
+  _answerRetried = true;
+  requestData(false);
 }
 
 int CompView::getPageidWithGj() const {

@@ -14,6 +14,7 @@
 #include "ui/ui_view_plus.h"
 
 class CVZStuffBaseStruct;
+class QTimer;
 class VZBarButtonItem;
 
 // The page parameters: one dictionary object shared by a page and all its components.
@@ -53,7 +54,16 @@ class CompView : public UIViewPage {
   virtual void setData(CVZStuffBaseStruct* answer);
   virtual int onNotifyProcess(const QVariant& /*param*/) { return 0; }
   // Shows or hides the spinner of the page around it (directly, or through a top-level scroll view).
+  // Showing it starts the wait for this component's answer (see onAnswerTimeOut).
   void setParentViewWaitViewActivity(bool show);
+  // Ends the wait for an answer: it came, or the page goes away (its next appearance asks anew).
+  void endAnswerWait();
+  bool isWaitingForAnswer() const;
+  // No answer came within the answer time-out (the setting variable "AnswerTimeOut" in ms, else the
+  // request time-out) after the component showed the spinner: the spinner is gone already. By default the
+  // component asks once more (requestData); a second time-out in a row leaves it until the page appears
+  // again. Components that hold a lock of their own while they wait release it here, then call this.
+  virtual void onAnswerTimeOut();
   // The tag of the nearest enclosing page view; -1 outside any page.
   int getPageidWithGj() const;
   virtual void printCompDsc(const QVariant& /*what*/) {}
@@ -62,7 +72,17 @@ class CompView : public UIViewPage {
   int _pageId = 0;
   unsigned short _instanceId = 0;
   VZPageData _pageData;
+
+ private:
+  void answerTimedOut();
+  void showPageSpinner(bool show);
+
+  QTimer* _answerTimer = nullptr;
+  bool _answerRetried = false;
 };
+
+// The answer time-out components wait for, in ms.
+int VZAnswerTimeOutMs();
 
 class CompViewExForNewsBack : public CompView {
   Q_OBJECT

@@ -93,6 +93,8 @@ void PageView::set_titleItem(VZNavigationItem* item) {
 
 void PageView::set_menu(QWidget* menu) {
   _menu = KeepOutlet(menu);
+  // A menu of the page's own views shows only when its grouper opens it.
+  if (_menu && isAncestorOf(_menu)) _menu->hide();
 }
 
 void PageView::set_hengpingTitleView(QWidget* view) {
@@ -174,7 +176,10 @@ void PageView::didAppear() {
 }
 
 void PageView::willDisappear() {
-  for (CompView* comp : components()) comp->willDisappear();
+  for (CompView* comp : components()) {
+    comp->endAnswerWait();
+    comp->willDisappear();
+  }
   QX_Setting_Vars_Proxy::SetVariableValue(kLastPage, _pageId, kSettingSegment);
 }
 
@@ -199,6 +204,7 @@ void PageView::setComponentData(unsigned short instanceId, CVZStuffBaseStruct* a
       }
     }
     if (target) {
+      if (!offline) target->endAnswerWait();
       target->setData(answer);
       return;
     }
@@ -256,16 +262,28 @@ void PageView::setRequestWaitView(bool show) {
   }
   if (!_waitActivityView) {
     _waitActivityView = new VZActivityIndicator(this);
-    const QSizeF spinner = _waitActivityView->frame().size();
-    const QSizeF page = frame().size();
-    const QPointF origin =
-        IsLandscape(QX_UI_Public_Proxy::GetPagesOrientation())
-            ? QPointF((page.height() - spinner.height()) / 2, (page.width() - spinner.width()) / 2)
-            : QPointF((page.width() - spinner.width()) / 2, (page.height() - spinner.height()) / 2);
-    _waitActivityView->setFrame(QRectF(origin, spinner));
     _waitActivityView->raise();
   }
+  // Placed at each showing: a page asks before it has its final size (a chart page is laid out after its
+  // first request), and a spinner placed then sits outside it.
+  placeWaitView();
   _waitActivityView->startAnimating();
+}
+
+void PageView::placeWaitView() {
+  if (!_waitActivityView) return;
+  const QSizeF spinner = _waitActivityView->frame().size();
+  const QSizeF page = frame().size();
+  const QPointF origin =
+      IsLandscape(QX_UI_Public_Proxy::GetPagesOrientation())
+          ? QPointF((page.height() - spinner.height()) / 2, (page.width() - spinner.width()) / 2)
+          : QPointF((page.width() - spinner.width()) / 2, (page.height() - spinner.height()) / 2);
+  _waitActivityView->setFrame(QRectF(origin, spinner));
+}
+
+void PageView::resizeEvent(QResizeEvent* event) {
+  UIViewPage::resizeEvent(event);
+  placeWaitView();
 }
 
 QWidget* PageView::getTitleView() const {
@@ -315,6 +333,8 @@ QRectF PageView::getLandscapeRect(const QRectF& rect) {
 void PageView::setFrame(const QRectF& frame) {
   if (isLandscapePage()) setLandscapeOrientation();
   UIViewPage::setFrame(frame);
+  // A hidden page gets its resize event only when shown.
+  placeWaitView();
 }
 
 void PageView::setLandscapeOrientation() {

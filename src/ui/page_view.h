@@ -99,8 +99,12 @@ class PageView : public UIViewPage, public IVZNibAwaking {
   bool touchesBegan(const QPointF&) override { return true; }
   bool touchesMoved(const QPointF&) override { return true; }
   bool touchesEnded(const QPointF&) override { return true; }
+  // The spinner stays in the middle of the page as the page takes its final size.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Centres the spinner on the page.
+  void placeWaitView();
   bool ParamContainsYes(const char* key) const;
   // Keeps a view of the nib the page holds as an outlet without making it a subview.
   QWidget* KeepOutlet(QWidget* view);

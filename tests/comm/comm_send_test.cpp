@@ -27,7 +27,7 @@ using quotetest::SentRequest;
 using quotetest::Units;
 using quotetest::Utf16Bytes;
 
-class ManagerTest : public quotetest::QuoteServerTest {};
+class SendManagerTest : public quotetest::QuoteServerTest {};
 
 // Queues a request through the send path as the manager's own callers do.
 void Send(CVZCommunicationManager& m, unsigned pageId, unsigned type, std::u16string text = u"",
@@ -46,7 +46,7 @@ TEST(WireTypeTest, QueuedTypesGoOutAsTheseWireTypes) {
   for (const auto& [queued, wire] : cases) EXPECT_EQ(VZWireRequestType(queued), wire) << std::hex << queued;
 }
 
-TEST_F(ManagerTest, PacketIdsFollowTheCounterExceptForFixedIdRequests) {
+TEST_F(SendManagerTest, PacketIdsFollowTheCounterExceptForFixedIdRequests) {
   ConnectQuoteLink();
   // The session-open request goes out with id 0 and sets the counter back: the next request takes 1.
   ASSERT_GE(m_loginPackets.size(), 2u);
@@ -76,7 +76,7 @@ TEST_F(ManagerTest, PacketIdsFollowTheCounterExceptForFixedIdRequests) {
   EXPECT_EQ(m_manager->GetPacketIdCounter(), n + 3);
 }
 
-TEST_F(ManagerTest, PacketIsHeadThenDataPartThenTextPart) {
+TEST_F(SendManagerTest, PacketIsHeadThenDataPartThenTextPart) {
   ConnectQuoteLink();
   Send(*m_manager, 2604, kRequestTypeLockLogin, u"ab", std::string("\x01\x02\x03", 3));
   m_manager->StopRealData(2205);
@@ -94,7 +94,7 @@ TEST_F(ManagerTest, PacketIsHeadThenDataPartThenTextPart) {
   EXPECT_EQ(stop.text, Utf16Bytes(u"[frame]\r\nid=2205\r\npageList=\r\n"));
 }
 
-TEST_F(ManagerTest, PacketsThatMustBeEncryptedAreNeverSentInTheClear) {
+TEST_F(SendManagerTest, PacketsThatMustBeEncryptedAreNeverSentInTheClear) {
   m_upcalls.network = 0;
   std::u16string trade = u"[8003]\r\nid=20501\r\n";
   m_manager->RequestWithImmediate(kRequestTypeTrade, 0, 2604, 8003,
@@ -116,7 +116,7 @@ TEST_F(ManagerTest, PacketsThatMustBeEncryptedAreNeverSentInTheClear) {
   EXPECT_EQ(m_manager->GetRequestCount(), 0);
 }
 
-TEST_F(ManagerTest, EightBitFlagIsDroppedFromATextThatStaysUtf16) {
+TEST_F(SendManagerTest, EightBitFlagIsDroppedFromATextThatStaysUtf16) {
   m_upcalls.network = 0;
   const int before = VZTraceAssertionCount();
   Send(*m_manager, 2205, kPacketType8BitText, u"[1]\r\nname=\u4e2d\r\n");
@@ -131,7 +131,7 @@ TEST_F(ManagerTest, EightBitFlagIsDroppedFromATextThatStaysUtf16) {
   EXPECT_EQ(VZTraceAssertionCount(), before + 2);
 }
 
-TEST_F(ManagerTest, SendQueueDropsAllWaitingWhenOverTwenty) {
+TEST_F(SendManagerTest, SendQueueDropsAllWaitingWhenOverTwenty) {
   ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
   ASSERT_EQ(m_manager->GetSessionStat(kVZLinkQuote), kVZSessionOpening);
   for (unsigned i = 0; i < 21; ++i) Send(*m_manager, 2300 + i, 0x0, u"[1]\r\nid=1\r\n");
@@ -156,14 +156,14 @@ TEST_F(ManagerTest, SendQueueDropsAllWaitingWhenOverTwenty) {
   EXPECT_EQ(pageRequests(), std::vector<uint32_t>{2205u});
 }
 
-TEST_F(ManagerTest, RequestTakenOutWithoutASessionIsDropped) {
+TEST_F(SendManagerTest, RequestTakenOutWithoutASessionIsDropped) {
   VZRequestCell cell;
   cell.m_nPageId = 2205;
   EXPECT_EQ(m_manager->SendRequest(&cell), 0);
   EXPECT_EQ(m_manager->GetPacketIdCounter(), 0u);
 }
 
-TEST_F(ManagerTest, RequestsWaitWhileTheAppIsInTheBackground) {
+TEST_F(SendManagerTest, RequestsWaitWhileTheAppIsInTheBackground) {
   ConnectQuoteLink();
   m_upcalls.foreground = 0;
   Send(*m_manager, 2301, 0x0, u"[1]\r\nid=1\r\n");
@@ -177,7 +177,7 @@ TEST_F(ManagerTest, RequestsWaitWhileTheAppIsInTheBackground) {
   EXPECT_EQ(ParseRequest(m_server.packets[1]).head.m_nPageId, 2302u);
 }
 
-TEST_F(ManagerTest, BytesSentOffWifiAddUpInSendAllFlow) {
+TEST_F(SendManagerTest, BytesSentOffWifiAddUpInSendAllFlow) {
   CSettingVariablesMgr variables;
   VZSetSettingVariablesMgr(&variables);
   m_upcalls.wifi = 0;
@@ -211,7 +211,7 @@ class ScopedAnalyzer {
   CVZAffairAnalyzer* m_pOld;
 };
 
-TEST_F(ManagerTest, NextPacketHeadCarriesTheTimingPairOnce) {
+TEST_F(SendManagerTest, NextPacketHeadCarriesTheTimingPairOnce) {
   CVZScopedTestClock clock(1704164645);
   ScopedAnalyzer timing;
   // By the clock the connect takes 250 ms to the logged-in session: the first request reports that.
@@ -255,7 +255,7 @@ TEST_F(ManagerTest, NextPacketHeadCarriesTheTimingPairOnce) {
   EXPECT_EQ(after.m_nTimingMs, 0);
 }
 
-TEST_F(ManagerTest, RequestQueuedForALinkThatMustConnectDropsTheTimingRecords) {
+TEST_F(SendManagerTest, RequestQueuedForALinkThatMustConnectDropsTheTimingRecords) {
   ScopedAnalyzer timing;
   const std::string line = "[frame]\r\nid=2205\r\nreqPage=10001\r\n";
   CVZSmartBuffer text;
@@ -272,7 +272,7 @@ TEST_F(ManagerTest, RequestQueuedForALinkThatMustConnectDropsTheTimingRecords) {
   EXPECT_EQ(timing.analyzer.GetFrameDataAffairCount(), 0);
 }
 
-TEST_F(ManagerTest, HttpRequestReplacesTheComponentsOlderOneAndCancelFindsIt) {
+TEST_F(SendManagerTest, HttpRequestReplacesTheComponentsOlderOneAndCancelFindsIt) {
   m_upcalls.network = 0;
   m_manager->SetHttp(1);
   std::u16string a = u"[10001]\r\nid=1\r\n", b = u"[10001]\r\nid=2\r\n", c = u"[10002]\r\nid=3\r\n";
@@ -290,7 +290,7 @@ TEST_F(ManagerTest, HttpRequestReplacesTheComponentsOlderOneAndCancelFindsIt) {
   EXPECT_EQ(m_manager->GetRequestAt(0)->m_nInstanceId, 10001);
 }
 
-TEST_F(ManagerTest, CleanAllRequestListKeepsOnlyFixedIdRequestsInHttpMode) {
+TEST_F(SendManagerTest, CleanAllRequestListKeepsOnlyFixedIdRequestsInHttpMode) {
   m_upcalls.network = 0;
   for (int http = 0; http < 2; ++http) {
     m_manager->SetHttp(http);

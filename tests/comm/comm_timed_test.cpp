@@ -25,27 +25,9 @@
 #include "kit/vz_time.h"
 #include "kit/vz_timer.h"
 #include "kit/vz_trace.h"
+#include "support/qt_loop.h"
 
 namespace {
-
-class AppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    // Local times below are UTC, whatever the machine's zone.
-    setenv("TZ", "UTC", 1);
-    tzset();
-    static int argc = 1;
-    static char name[] = "comm_timed_test";
-    static char* argv[] = {name, nullptr};
-    m_app = new QCoreApplication(argc, argv);
-  }
-  void TearDown() override { delete m_app; }
-
- private:
-  QCoreApplication* m_app = nullptr;
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
 
 // No network: requests stay queued where the test can read them.
 class AppUpcalls : public IVZCommAppUpcalls, public IVZCommUiUpcalls {
@@ -131,6 +113,12 @@ constexpr int64_t kUpdateTimeBase = 1293811200;
 
 class TimedTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    // Local times below are UTC, whatever the machine's zone.
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+
   void SetUp() override {
     m_pOldApp = VZSetCommAppUpcalls(&m_app);
     m_pOldUi = VZSetCommUiUpcalls(&m_app);

@@ -344,4 +344,35 @@ TEST(CurveMerge, PeriodStockAndEmptinessQueries) {
   EXPECT_EQ(CVZCurveDataTool::IsCQ(&fresh), 0);
 }
 
+// Bars of an answer out of time order are put in order, every column with its bar; of two bars with one
+// time the later in the answer stays; ordered bars are left as they are.
+TEST(CurveMerge, BarsOutOfTimeOrderAreOrderedWithTheirValues) {
+  struct Case {
+    std::vector<double> times, opens;
+    std::vector<double> orderedTimes, orderedOpens;
+    int moved;
+  } cases[] = {
+      {{20240103, 20240102, 20240101}, {3, 2, 1}, {20240101, 20240102, 20240103}, {1, 2, 3}, 2},
+      {{20240101, 20240103, 20240102}, {1, 3, 2}, {20240101, 20240102, 20240103}, {1, 2, 3}, 2},
+      {{20240102, 20240101, 20240102}, {5, 1, 6}, {20240101, 20240102}, {1, 6}, 3},
+      {{20240101, kCurveNullValue, 20240102}, {1, 9, 2}, {20240101, 20240102, kCurveNullValue}, {1, 2, 9}, 2},
+      {{20240101, 20240102, 20240103}, {1, 2, 3}, {20240101, 20240102, 20240103}, {1, 2, 3}, 0},
+  };
+  for (const Case& c : cases) {
+    CurveShape shape;
+    shape.times = c.times;
+    shape.opens = c.opens;
+    auto curve = MakeCurve(shape);
+    EXPECT_EQ(CVZCurveDataTool::OrderBarsByTime(curve.get()), c.moved) << c.times[0];
+    EXPECT_EQ(Column(*curve, kDataIdTime), c.orderedTimes);
+    EXPECT_EQ(Column(*curve, kDataIdOpen), c.orderedOpens);
+    std::vector<double> highs;
+    for (double open : c.orderedOpens) highs.push_back(open + 1);
+    EXPECT_EQ(Column(*curve, kDataIdHigh), highs) << "a column kept apart from its bar";
+  }
+  EXPECT_EQ(CVZCurveDataTool::OrderBarsByTime(nullptr), 0);
+  CVZCurveData bare;
+  EXPECT_EQ(CVZCurveDataTool::OrderBarsByTime(&bare), 0);
+}
+
 }  // namespace

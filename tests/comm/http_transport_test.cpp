@@ -23,25 +23,10 @@
 #include "comm/tcp_session.h"
 #include "kit/smart_buffer.h"
 #include "kit/vz_trace.h"
+#include "support/qt_loop.h"
 #include "support/temp_dir.h"
 
 namespace {
-
-class AppEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "http_transport_test";
-    static char* argv[] = {name, nullptr};
-    m_app = new QCoreApplication(argc, argv);
-  }
-  void TearDown() override { delete m_app; }
-
- private:
-  QCoreApplication* m_app = nullptr;
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
 
 // ---- the answer parser ----
 

@@ -92,14 +92,14 @@ int DifferentPixels(const QImage& a, const QImage& b, const QRect& area) {
 
 TEST(FeatureMenusTest, TheCloudRowOpensTheStockKLineOfTheDefaultStockWithTheCloudMacd) {
   MenuRun tapped;
-  RunMenuPage(tapped, "2786", nullptr, std::string(kTapCloudRow) + "settle\nwait 1000\nsettle\n",
+  RunMenuPage(tapped, "2786", nullptr, std::string(kTapCloudRow) + "settle\nsettle\n",
               kKLineAnswers);
   EXPECT_TRUE(AskedFromPage(tapped.sim, 1251, "600000", 2216)) << "no K-line request for 600000";
   tapped.sim.Stop();
 
   // The K-line page on its own shows its first indicator; after the row it shows the one the row wrote.
   MenuRun plain;
-  RunMenuPage(plain, "2216", "600000", "settle\nwait 1000\nsettle\n", kKLineAnswers);
+  RunMenuPage(plain, "2216", "600000", "settle\nsettle\n", kKLineAnswers);
   plain.sim.Stop();
   ASSERT_EQ(tapped.image.size(), plain.image.size());
   EXPECT_GT(DifferentPixels(tapped.image, plain.image, kIndicatorButton), 40);

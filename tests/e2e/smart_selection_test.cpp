@@ -60,7 +60,7 @@ TEST(SmartSelectionTest, ChoosingMacdAsksFromTheFirstRowWithItsCriterion) {
       "tap 288 43\nwait 800\n"
       "tap 70 385\nwait 800\ntap 70 385\nwait 800\n"
       "tap 230 385\nwait 800\n"
-      "tap 245 446\nwait 1000\nsettle\n";
+      "tap 245 446\nsettle\n";
   Take(shot, "2236", steps);
   EXPECT_FALSE(
       shot.sim.RecordLines("recv", "id=1258\\r\\nstartrow=0\\r\\nrowcount=40\\r\\nxuangu=涨幅5日\\r\\n")
@@ -80,7 +80,7 @@ TEST(SmartSelectionTest, ChoosingMacdAsksFromTheFirstRowWithItsCriterion) {
 
 TEST(SmartSelectionTest, TheMenusFirstEntryOpensTheFunds) {
   Shot shot;
-  Take(shot, "2271", "tap 160 96\nwait 500\nsettle\n");
+  Take(shot, "2271", "tap 160 96\nsettle\n");
   EXPECT_FALSE(
       shot.sim.RecordLines("recv", "id=1300\\r\\nstartrow=0\\r\\nrowcount=40\\r\\nreqctrl=3002\\r\\n")
           .empty());

@@ -5,13 +5,16 @@
 // folder to keep the pictures in.
 #include <QImage>
 
+#include <limits>
+
 #include "app/app_frame.h"
 #include "config/setting_vars_proxy.h"
-#include "services/collect_user_behavior.h"
 #include "grid_answers.h"
 #include "market_test_support.h"
 #include "pages/market/data_grid.h"
 #include "pages/market/data_grid_layout.h"
+#include "pages/market/table_base_view.h"
+#include "services/collect_user_behavior.h"
 #include "support/qt_gui_app.h"
 #include "support/touch.h"
 
@@ -87,6 +90,29 @@ TEST(DataGridLayout, PageNoticesOfTwentyRowsOfNinetyFive) {
     EXPECT_EQ(p.previousNotice, QString::fromUtf8(c.up)) << c.start;
     EXPECT_EQ(p.nextNotice, QString::fromUtf8(c.down)) << c.start;
   }
+}
+
+// Rows of an answer near the ends of int stay in the table's range (the sanitizers watch the arithmetic).
+TEST(DataGridLayout, PagingOfRowsNearTheIntLimitsStaysInRange) {
+  const int big = std::numeric_limits<int>::max();
+  const int small = std::numeric_limits<int>::min();
+  struct Case {
+    int start, total;
+    bool previous, next;
+  } cases[] = {{big - 5, big, true, false},
+               {small, small, false, false},
+               {0, big, false, true},
+               {small, 95, false, true}};
+  for (const Case& c : cases) {
+    const VZGridPaging p = VZGridPagingOf(c.start, c.start, 20, c.total);
+    EXPECT_EQ(p.previous, c.previous) << c.start;
+    EXPECT_EQ(p.next, c.next) << c.start;
+  }
+  EXPECT_EQ(VZClampTableTotal(big), kVZTableMaxRows);
+  EXPECT_EQ(VZClampTableTotal(small), 0);
+  EXPECT_EQ(VZClampTableFirst(big, 95), 95);
+  EXPECT_EQ(VZClampTableFirst(small, 95), 0);
+  EXPECT_EQ(VZClampTableFirst(40, 95), 40);
 }
 
 // ---- the component

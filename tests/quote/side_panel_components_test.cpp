@@ -148,6 +148,22 @@ TEST_F(SidePanelTest, TenLevelFortyColumnsFillTenRowsAndTwentyKeepToTheDivider) 
   delete book;
 }
 
+// An answer labelled with another stock (a late one for the stock shown before) leaves the book as it is.
+TEST_F(SidePanelTest, TenLevelDropsAnAnswerForAnotherCode) {
+  TenLevel* book = Make<TenLevel>(350);
+  book->onFinishInflate();
+  book->setCode("600000");
+  const std::u16string mine = u"600000";
+  const std::u16string other = u"000001";
+  Feed(book, TenLevelAnswer(5, &other));
+  EXPECT_TRUE(book->valuesLayout().isEmpty());
+  Feed(book, TenLevelAnswer(10, &mine));
+  ASSERT_EQ(book->valuesLayout().size(), 40);
+  Feed(book, TenLevelAnswer(5, &other));
+  EXPECT_EQ(book->valuesLayout().size(), 40) << "the other stock's levels replaced this one's";
+  delete book;
+}
+
 TEST_F(SidePanelTest, TenLevelLongVolumesShrinkAndTheStoreEmptiesForANewCode) {
   QX_Setting_Vars_Proxy::SetVariableValue(kVZTenLevelGuideShown, 1, "default");
   TenLevel* book = Make<TenLevel>(350);

@@ -481,6 +481,25 @@ TEST_F(SearchStockTest, CloudAnswers) {
             "[7]\r\nid=1298\r\nstartrow=0\r\nrowcount=20\r\nPinyin=pafa\r\n");
 }
 
+// Rows whose code has no code's form are no finds: one alone opens nothing, beside a real one it is left out.
+TEST_F(SearchStockTest, CloudRowsWithoutACodeAreDropped) {
+  RecordingSearch* search = Show("StockSearchPage", nullptr);
+  ASSERT_NE(search, nullptr);
+  auto feed = [&](const std::vector<std::pair<std::u16string, std::u16string>>& stocks) {
+    const std::vector<uint8_t> bytes = CloudAnswer(stocks);
+    CVZMobileDbFile file(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+    search->setData(file.GetDataReady());
+  };
+  feed({{u"坏行", u"-inf"}});
+  feed({{u"空行", u""}});
+  EXPECT_TRUE(search->opened.empty()) << "a page opened for a row without a code";
+  feed({{u"坏行", u"-inf"}, {u"云端一号", u"688990"}, {u"空行", u""}});
+  ASSERT_EQ(search->opened.size(), 1u);
+  EXPECT_EQ(search->opened[0].params.value("stockCode").toString(), "688990");
+  feed({{u"坏行", u"-inf"}, {u"云端一号", u"688990"}, {u"云端二号", u"688991"}});
+  EXPECT_EQ(Codes(search), (QStringList{"688990", "688991"}));
+}
+
 TEST_F(SearchStockTest, AccessWordUnsetKeepsTheDebugMenuClosed) {
   const QVariantMap fromSelf{{"back_pageid", "2201"}};
   RecordingSearch* search = Show("StockSearchPage", &fromSelf);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <filesystem>
 #include <memory>
 
 #include "comm/comm_manager.h"
@@ -14,6 +15,7 @@
 #include "services/service_context.h"
 #include "services/stock_database.h"
 #include "stock_db_test_support.h"
+#include "support/qt_loop.h"
 #include "support/temp_dir.h"
 
 using namespace stockdbtest;
@@ -206,17 +208,79 @@ TEST_F(SelfStocksTest, ServerListReplacesTheStoreOnlyWhenItCarriesCodes) {
   out.DestroyAll();
   EXPECT_EQ(File(), "300750][600519");
 
-  // The server's empty list empties the store; the list then saves as an empty file.
+  // A reply of no rows holds no list: the user's list stays as it is.
   CVZSmartBuffer none = Buffer(BuildCodeList({}));
-  EXPECT_EQ(service.UpdataSelfStockFromServer(&none), 1);
-  EXPECT_EQ(service.GetSelfCodeList(out), 0);
-  EXPECT_EQ(File(), "");
+  EXPECT_EQ(service.UpdataSelfStockFromServer(&none), 0);
+  EXPECT_EQ(service.GetSelfCodeList(out), 1);
+  out.DestroyAll();
+  EXPECT_EQ(File(), "300750][600519");
 
   EXPECT_EQ(service.AddSelfCode(S8("000001")), 1);
   EXPECT_EQ(service.DeleteSelfCode(S8("000001")), 1);
   VZSetSelfStocksManager(old);
   EXPECT_EQ(service.AddSelfCode(S8("000001")), 0);
   EXPECT_EQ(service.IsSelfStock(S8("000001")), 0);
+}
+
+TEST_F(SelfStocksTest, ServerCodesWithoutACodesFormAreDropped) {
+  SetFile("600000");
+  CDataBaseService service;
+  SelfStocksManager store;
+  SelfStocksManager* old = VZSetSelfStocksManager(&store);
+  CVZSmartBuffer garbage = Buffer(BuildCodeList({u"-inf", u"", u"60 00", u"\u4E07\u79D1"}));
+  EXPECT_EQ(service.UpdataSelfStockFromServer(&garbage), 0);
+  EXPECT_EQ(Codes(store), (std::vector<std::string>{"600000"}));
+  CVZSmartBuffer mixed = Buffer(BuildCodeList({u"300750", u"-inf", u"1A0001"}));
+  EXPECT_EQ(service.UpdataSelfStockFromServer(&mixed), 1);
+  EXPECT_EQ(Codes(store), (std::vector<std::string>{"300750", "1A0001"}));
+  VZSetSelfStocksManager(old);
+}
+
+// Each change reaches the file by itself within the save delay; changes close together go in one save.
+TEST_F(SelfStocksTest, ChangesAreSavedSoonWithoutAnExplicitSave) {
+  SelfStocksManager store;
+  EXPECT_EQ(store.HasPendingSave(), 0);
+  EXPECT_EQ(store.UpdateDBWithSelfStock(S8("600000"), 1), 1);
+  EXPECT_EQ(store.UpdateDBWithSelfStock(S8("000001"), 1), 1);
+  EXPECT_EQ(store.UpdateDBWithSelfStock(S8("300750"), 1), 1);
+  EXPECT_EQ(store.UpdateDBWithSelfStock(S8("000001"), 0), 1);
+  EXPECT_EQ(store.HasPendingSave(), 1);
+  EXPECT_TRUE(vztest::PumpUntil([&] { return store.HasPendingSave() == 0; }, 3 * kSelfStocksSaveDelayMs));
+  EXPECT_EQ(File(), "300750][600000");
+
+  // Nothing changed, nothing pending; a replacement is saved the same way.
+  EXPECT_EQ(store.UpdateDBWithSelfStock(S8("600000"), 1), 1);
+  EXPECT_EQ(store.HasPendingSave(), 0);
+  CVZArrayPtr<CVZString16> codes;
+  codes.Add(new CVZString16(S16(u"600519")));
+  store.UpdateSelfstockToDB(&codes);
+  codes.DestroyAll();
+  EXPECT_TRUE(vztest::PumpUntil([&] { return File() == "600519"; }, 3 * kSelfStocksSaveDelayMs));
+
+  // An explicit save does the pending one; the timer then has nothing left to do.
+  EXPECT_EQ(store.UpdateDBWithSelfStock(S8("000002"), 1), 1);
+  store.SaveSelfStocksToFile(kSelfStocksFile);
+  EXPECT_EQ(store.HasPendingSave(), 0);
+  EXPECT_EQ(File(), "000002][600519");
+}
+
+// A kill between the temporary file and its rename leaves the temporary file; loading removes it.
+TEST_F(SelfStocksTest, LoadingRemovesTemporaryFilesAKillLeft) {
+  SetFile("600000");
+  for (const char* name : {".vzselfstocks.dat.a1B2c3", ".vzselfstocks.dat.ZZZZZZ"}) {
+    vztest::WriteWholeFile(m_folders.documents().File(name), "600000][0000");
+  }
+  // Names that are not its temporary files stay.
+  for (const char* name : {".vzselfstocks.dat.toolong7", "vzselfstocks.dat.a1B2c3", ".other.dat.a1B2c3"}) {
+    vztest::WriteWholeFile(m_folders.documents().File(name), "x");
+  }
+  SelfStocksManager store;
+  EXPECT_EQ(Codes(store), (std::vector<std::string>{"600000"}));
+  EXPECT_FALSE(std::filesystem::exists(m_folders.documents().File(".vzselfstocks.dat.a1B2c3")));
+  EXPECT_FALSE(std::filesystem::exists(m_folders.documents().File(".vzselfstocks.dat.ZZZZZZ")));
+  for (const char* name : {".vzselfstocks.dat.toolong7", "vzselfstocks.dat.a1B2c3", ".other.dat.a1B2c3"}) {
+    EXPECT_TRUE(std::filesystem::exists(m_folders.documents().File(name))) << name;
+  }
 }
 
 }  // namespace

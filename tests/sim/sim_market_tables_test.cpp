@@ -12,6 +12,7 @@
 
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
+#include "sim_behaviour.h"
 #include "sim_market.h"
 #include "sim_market_tables.h"
 
@@ -94,6 +95,15 @@ TEST_F(SimMarketTablesTest, TheRankingPagesRowsFromTheAskedFirstRow) {
       EXPECT_NE(colour, first.Colour(55, r)) << "falls are coloured";
     }
   }
+}
+
+// The huge-start-row fault: the rows asked for, reported from a first row and total near INT_MAX.
+TEST_F(SimMarketTablesTest, AHugeRowsRequestReportsRowsNearIntMax) {
+  Table huge(Answer(1208, {{"startrow", "0"}, {"rowcount", "4"}, {vzsim::kSimHugeRowsKey, "1"}}));
+  ASSERT_NE(huge.table, nullptr);
+  EXPECT_EQ(huge.Rows(), 4);
+  EXPECT_EQ(huge.Extra(34056), vzsim::kSimHugeTotal);
+  EXPECT_EQ(huge.Extra(34055), vzsim::kSimHugeFirstRow);
 }
 
 // Every criterion of the picker in both orders: the sorted column is there and ordered.

@@ -4,14 +4,11 @@
 
 namespace vztest {
 
-bool RegisterQtGuiApp() {
-  static const bool registered = [] {
-    g_makeQtApp = [](int& argc, char** argv) -> std::unique_ptr<QCoreApplication> {
-      return std::make_unique<QApplication>(argc, argv);
-    };
-    return true;
-  }();
-  return registered;
+bool RegisterQtGuiApp(const char* file) {
+  g_makeQtGuiApp = [](int& argc, char** argv) -> std::unique_ptr<QCoreApplication> {
+    return std::make_unique<QApplication>(argc, argv);
+  };
+  return RegisterQtApp(file, QtAppKind::Gui);
 }
 
 }  // namespace vztest

@@ -6,7 +6,11 @@
 
 namespace vztest {
 
-bool RegisterQtGuiApp();
-inline const bool kQtGuiAppRegistered = RegisterQtGuiApp();
+// Records that the test file `file` wants a QApplication; returns true.
+bool RegisterQtGuiApp(const char* file);
+
+namespace {
+[[maybe_unused]] const bool kQtGuiAppRegistered = RegisterQtGuiApp(__BASE_FILE__);
+}  // namespace
 
 }  // namespace vztest

@@ -7,36 +7,70 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vztest {
 
-std::unique_ptr<QCoreApplication> (*g_makeQtApp)(int& argc, char** argv) = nullptr;
+std::unique_ptr<QCoreApplication> (*g_makeQtGuiApp)(int& argc, char** argv) = nullptr;
 
 namespace {
 
+std::vector<std::pair<std::string, QtAppKind>>& Registrations() {
+  static std::vector<std::pair<std::string, QtAppKind>> registrations;
+  return registrations;
+}
+
+std::string BaseName(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool IsTestFile(const std::string& name) {
+  static const std::string suffix = "_test.cpp";
+  return name.size() >= suffix.size() &&
+         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 class QtAppEnvironment : public ::testing::Environment {
  public:
+  explicit QtAppEnvironment(QtAppKind kind) : m_kind(kind) {}
   void SetUp() override {
     static int argc = 1;
     static char name[] = "vztest";
     static char* argv[] = {name, nullptr};
-    m_app = g_makeQtApp ? g_makeQtApp(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    if (m_kind == QtAppKind::Gui && g_makeQtGuiApp)
+      m_app = g_makeQtGuiApp(argc, argv);
+    else
+      m_app = std::make_unique<QCoreApplication>(argc, argv);
   }
   void TearDown() override { m_app.reset(); }
 
  private:
+  QtAppKind m_kind;
   std::unique_ptr<QCoreApplication> m_app;
 };
 
 }  // namespace
 
-bool RegisterQtApp() {
-  static const bool registered = [] {
-    ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
-    return true;
-  }();
-  return registered;
+bool RegisterQtApp(const char* file, QtAppKind kind) {
+  Registrations().emplace_back(BaseName(file), kind);
+  return true;
+}
+
+QtAppKind QtAppKindFor(const std::string& file) {
+  QtAppKind kind = QtAppKind::None;
+  for (const auto& [name, wanted] : Registrations()) {
+    if (file.empty() || name == file || !IsTestFile(name)) kind = std::max(kind, wanted);
+  }
+  return kind;
+}
+
+void AddQtAppEnvironment(QtAppKind kind) {
+  if (kind != QtAppKind::None) ::testing::AddGlobalTestEnvironment(new QtAppEnvironment(kind));
 }
 
 bool PumpUntil(const std::function<bool()>& done, int limitMs) {

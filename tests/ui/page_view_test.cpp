@@ -162,6 +162,18 @@ TEST_F(PageViewTest, SpinnerIsOneAndOnlineAnswersRemoveIt) {
   EXPECT_FALSE(page->waitActivityView());
 }
 
+// A page that asks before it has its final size keeps its spinner in its middle once it has it.
+TEST_F(PageViewTest, SpinnerFollowsThePagesSize) {
+  VZRef<PageView> page = LoadPage();
+  page->setFrame(QRectF(0, 0, 640, 620));
+  page->setRequestWaitView(true);
+  ASSERT_TRUE(page->waitActivityView());
+  EXPECT_EQ(page->waitActivityView()->frame(), QRectF(310, 300, 20, 20));
+  page->setFrame(QRectF(0, 0, 320, 367));
+  EXPECT_EQ(page->waitActivityView()->frame(), QRectF(150, 173.5, 20, 20));
+  page->setRequestWaitView(false);
+}
+
 TEST_F(PageViewTest, ComponentShowsTheSpinnerOfThePageAroundItOrNone) {
   VZRef<PageView> page = LoadPage();
   page->findChild<TestComp*>("deep")->setParentViewWaitViewActivity(true);
@@ -174,6 +186,45 @@ TEST_F(PageViewTest, ComponentShowsTheSpinnerOfThePageAroundItOrNone) {
   TestComp alone;
   EXPECT_EQ(alone.getPageidWithGj(), -1);
   alone.setParentViewWaitViewActivity(true);
+}
+
+// A component that showed the spinner and got no answer within the answer time-out: the spinner goes and
+// it asks once more; a second loss in a row leaves it; an answer or the page's leaving ends the wait.
+TEST_F(PageViewTest, AComponentWithoutItsAnswerGivesUpAfterTheTimeOutAndAsksOnce) {
+  QX_Setting_Vars_Proxy::SetVariableValue("AnswerTimeOut", 30, "default");
+  VZRef<PageView> page = LoadPage();
+  auto* list = page->findChild<TestComp*>("list");
+  auto waitEnded = [&] { return !list->isWaitingForAnswer(); };
+
+  list->setParentViewWaitViewActivity(true);
+  EXPECT_TRUE(list->isWaitingForAnswer());
+  ASSERT_TRUE(vztest::PumpUntil(waitEnded));
+  EXPECT_FALSE(page->waitActivityView());
+  EXPECT_EQ(Calls("requestData now"), QStringList{"list"});
+
+  list->setParentViewWaitViewActivity(true);
+  ASSERT_TRUE(vztest::PumpUntil(waitEnded));
+  EXPECT_EQ(Calls("requestData now"), QStringList{"list"}) << "asked again after a second loss";
+
+  // The answer comes: the next loss is asked for again.
+  CVZStuffTextStruct text;
+  list->setParentViewWaitViewActivity(true);
+  page->setComponentData(list->getInstanceId(), &text, false);
+  EXPECT_FALSE(list->isWaitingForAnswer());
+  list->setParentViewWaitViewActivity(true);
+  ASSERT_TRUE(vztest::PumpUntil(waitEnded));
+  EXPECT_EQ(Calls("requestData now"), (QStringList{"list", "list"}));
+
+  // Hiding the spinner (the component's own answer handling) or leaving the page ends the wait.
+  list->setParentViewWaitViewActivity(true);
+  list->setParentViewWaitViewActivity(false);
+  EXPECT_FALSE(list->isWaitingForAnswer());
+  list->setParentViewWaitViewActivity(true);
+  page->willDisappear();
+  EXPECT_FALSE(list->isWaitingForAnswer());
+  vztest::Pump(60);
+  EXPECT_EQ(Calls("requestData now"), (QStringList{"list", "list"}));
+  QX_Setting_Vars_Proxy::SetVariableValue("AnswerTimeOut", 0, "default");
 }
 
 TEST_F(PageViewTest, EachAppearanceFlushesTheRequestsAllComponentsQueued) {

@@ -530,8 +530,10 @@ void QXDataGridComponent::setData(CVZStuffBaseStruct* answer) {
     m_pageTurnTimer.stop();
   }
   if (const CVZHashTable<long>* extras = table->GetExIntText()) {
-    if (const long* total = extras->FindObj(kVZTableExtraTotal)) _totalRow = static_cast<int>(*total);
-    if (const long* first = extras->FindObj(kVZTableExtraFirst)) _startRow = _recRow = static_cast<int>(*first);
+    if (const long* total = extras->FindObj(kVZTableExtraTotal))
+      _totalRow = static_cast<int>(VZClampTableTotal(*total));
+    if (const long* first = extras->FindObj(kVZTableExtraFirst))
+      _startRow = _recRow = static_cast<int>(VZClampTableFirst(*first, _totalRow));
     const long* sort = extras->FindObj(kVZGridExtraSortId);
     _sortDataId = sort ? static_cast<int>(*sort) : -1;
     if (const long* order = extras->FindObj(kVZGridExtraSortOrder)) _sortOrder = static_cast<int>(*order);

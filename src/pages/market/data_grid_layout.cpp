@@ -1,6 +1,8 @@
 #include "pages/market/data_grid_layout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "pages/market/table_base_view.h"
 
@@ -72,16 +74,23 @@ int VZGridRowAt(double y, double cellHeight) {
   return static_cast<int>(y / cellHeight);
 }
 
-VZGridPaging VZGridPagingOf(int startRow, int recRow, int rows, int total) {
+VZGridPaging VZGridPagingOf(int startRowIn, int recRowIn, int rowsIn, int totalIn) {
   VZGridPaging paging;
+  // In 64 bits over the table's range: rows from an answer may be anything.
+  const int64_t total = VZClampTableTotal(totalIn);
+  const int64_t startRow = VZClampTableFirst(startRowIn, total);
+  const int64_t recRow = VZClampTableFirst(recRowIn, total);
+  const int64_t rows = std::clamp<int64_t>(rowsIn, 0, kVZTableMaxRows);
   if (recRow + rows < total) {
     paging.next = true;
-    const int last = 2 * rows + recRow < total ? startRow + 2 * rows : total;
-    paging.nextNotice = VZPageNotice(startRow + rows + 1, last, total);
+    const int64_t last = 2 * rows + recRow < total ? startRow + 2 * rows : total;
+    paging.nextNotice =
+        VZPageNotice(static_cast<int>(startRow + rows + 1), static_cast<int>(last), static_cast<int>(total));
   }
   if (startRow != 0) {
     paging.previous = true;
-    paging.previousNotice = VZPageNotice(startRow - rows + 1, startRow, total);
+    paging.previousNotice = VZPageNotice(static_cast<int>(startRow - rows + 1), static_cast<int>(startRow),
+                                         static_cast<int>(total));
   }
   return paging;
 }

@@ -69,6 +69,14 @@ QColor VZLabelColour(const QLabel* label) {
   return label ? label->palette().color(QPalette::WindowText) : QColor();
 }
 
+long VZClampTableTotal(long total) {
+  return std::clamp(total, 0L, kVZTableMaxRows);
+}
+
+long VZClampTableFirst(long first, long total) {
+  return std::clamp(first, 0L, VZClampTableTotal(total));
+}
+
 QString VZPageNotice(int first, int last, int total) {
   // The bundle's text is a format only in its three %d places; anything else in it falls back to the
   // built-in form rather than reaching a printf.
@@ -282,8 +290,9 @@ void TableBaseView::setPageTurnData(const CVZHashTable<long>* extras) {
   const long* total = extras->FindObj(kVZTableExtraTotal);
   const long* first = extras->FindObj(kVZTableExtraFirst);
   if (!total || !first) return;
-  _totalRow = static_cast<int>(*total);
-  _startRow = static_cast<int>(*first);
+  VZ_ASSERT(*total == VZClampTableTotal(*total) && *first == VZClampTableFirst(*first, *total));
+  _totalRow = static_cast<int>(VZClampTableTotal(*total));
+  _startRow = static_cast<int>(VZClampTableFirst(*first, *total));
   _recRow = _startRow;
   auto notice = [&](int from, int to) { return VZPageNotice(from, to, _totalRow); };
   const QString up = _startRow > 0 ? notice(_startRow - _rows + 1, _startRow) : QString();

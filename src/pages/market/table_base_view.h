@@ -65,6 +65,12 @@ inline constexpr const char* kVZFallBackground = "data_fall_bac.png";
 QString VZNormalName(const QString& key);
 // "41-80(共100条)": the notice of a page range.
 QString VZPageNotice(int first, int last, int total);
+// Row numbers of a table answer beyond this are no table's: the total is clamped to it.
+constexpr long kVZTableMaxRows = 10000000;
+// The total and first row an answer gives, within the table's range (0 <= total <= kVZTableMaxRows,
+// 0 <= first <= total), so that paging arithmetic on them cannot overflow.
+long VZClampTableTotal(long total);
+long VZClampTableFirst(long first, long total);
 // The background of a value by its sign: 1 rise, 0 flat (and no value), -1 fall.
 int VZValueSign(const QString& value);
 const char* VZValueBackground(int sign);

@@ -12,6 +12,7 @@
 #include "kit/vz_trace.h"
 #include "pages/quote/book_rules.h"
 #include "pages/quote/mai_mai_pan.h"
+#include "pages/quote/quote_head.h"
 #include "platform/notification_center.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
@@ -108,6 +109,12 @@ void TenLevel::setData(CVZStuffBaseStruct* answer) {
       CCommonProcess::ProcessTipAndSwitchId(text);
   } else if (answer->IsTableData()) {
     auto* table = static_cast<CVZStuffTableStruct*>(answer);
+    // A late answer for the stock shown before (or any other) is not this book's.
+    const QString owner = VZQuoteAnswerCode(table);
+    if (!owner.isNull() && owner != _code) {
+      Fun_Vz_Trace_ToFile("ten-level book: answer for another code dropped");
+      return;
+    }
     _nRow = table->GetRow();
     _nCol = table->GetCol();
     if (_nRow < 1 || _nCol < 1) return;

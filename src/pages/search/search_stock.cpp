@@ -11,6 +11,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "kit/bridges.h"
+#include "kit/stock_code_form.h"
 #include "kit/vz_thread.h"
 #include "kit/vz_trace.h"
 #include "platform/notification_center.h"
@@ -550,8 +551,22 @@ void SearchStock::setData(CVZStuffBaseStruct* answer) {
   CVZArrayPtr<CVZString16>* names = columns ? columns->FindObj(kVZCloudNameId) : nullptr;
   CVZArrayPtr<CVZString16>* codes = columns ? columns->FindObj(kVZCloudCodeId) : nullptr;
   if (!names || !codes) return;
-  if (codes->GetSize() == 1 && !isAddOnly() && !isFromSelfList()) {
-    const QString code = StringOf(codes->GetAt(0));
+  // Rows whose code has no code's form ("-inf", empty) are no results: they never open a page or enter a
+  // request.
+  QStringList rowNames;
+  QStringList rowCodes;
+  for (int i = 0; i < qMin(names->GetSize(), codes->GetSize()); ++i) {
+    const QString code = StringOf(codes->GetAt(i));
+    if (!VZIsStockCodeForm(std::u16string_view(reinterpret_cast<const char16_t*>(code.utf16()),
+                                               static_cast<size_t>(code.size())))) {
+      Fun_Vz_Trace_ToFile("cloud search: row %d holds no code, dropped", i);
+      continue;
+    }
+    rowNames << StringOf(names->GetAt(i));
+    rowCodes << code;
+  }
+  if (rowCodes.size() == 1 && !isAddOnly() && !isFromSelfList()) {
+    const QString code = rowCodes.front();
     if (_keyBoardType == 1) {
       openPage(kVZPriceWarningPageId, {{QStringLiteral("stockCode"), code}});
     } else {
@@ -562,12 +577,18 @@ void SearchStock::setData(CVZStuffBaseStruct* answer) {
   _sqlQueryData->AddFieldName(QStringLiteral("name"));
   _sqlQueryData->AddFieldName(QStringLiteral("code"));
   _sqlQueryData->AddFieldName(QStringLiteral("pinyin"));
-  const int count = qMin(names->GetSize(), codes->GetSize());
-  for (int i = 0; i < count; ++i) {
-    _sqlQueryData->AddQueryDataOne(
-        QStringList{StringOf(names->GetAt(i)), StringOf(codes->GetAt(i)), QStringLiteral(" ")});
+  for (qsizetype i = 0; i < rowCodes.size(); ++i) {
+    _sqlQueryData->AddQueryDataOne(QStringList{rowNames[i], rowCodes[i], QStringLiteral(" ")});
   }
   searchStockReloadData();
+}
+
+void SearchStock::onAnswerTimeOut() {
+  // The search button stays off while a cloud search waits; a lost answer must not keep it so.
+  _isSearchButtonEnabled = true;
+  refreshSearchButtonState();
+  if (_keyBoard && _keyBoard->_button_ok()) _keyBoard->_button_ok()->setEnabled(true);
+  CompView::onAnswerTimeOut();
 }
 
 void SearchStock::processTextData(const QString& text) {

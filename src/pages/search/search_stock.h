@@ -119,6 +119,7 @@ class SearchStock : public CompView,
   void willDisappear() override;
   void requestData(bool queue) override;
   void setData(CVZStuffBaseStruct* answer) override;
+  void onAnswerTimeOut() override;
   void closeSearchPage();
   void showAlertView() {}
 
