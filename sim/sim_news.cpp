@@ -204,6 +204,11 @@ std::optional<std::string> BuildSimArticlePage(int seq, bool summary, const std:
   return html;
 }
 
+SimNewsItemText SimStockNewsItem(const std::string& code, bool industry, int n) {
+  const SimNewsItem item = ItemOf(code, industry, n);
+  return SimNewsItemText{item.seq, item.subject + "：" + item.event, item.source};
+}
+
 std::string SimGzip(const std::string& data) {
   z_stream z{};
   // 16 + 15 window bits: a gzip wrapper around the deflate stream.
