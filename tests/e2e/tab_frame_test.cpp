@@ -17,6 +17,7 @@ namespace {
 constexpr int kTabs = 5;
 constexpr int kMarketTab = 1;
 constexpr int kSelfTab = 2;
+constexpr int kNewsTab = 4;
 
 TEST(TabFrameE2eTest, EveryTabOpensItsPageUnderTheNavigationBarAboveTheTabBar) {
   vztest::TempDir dir;
@@ -48,6 +49,9 @@ TEST(TabFrameE2eTest, EveryTabOpensItsPageUnderTheNavigationBarAboveTheTabBar) {
     const int lightness = image.pixelColor(160, 30).lightness();
     if (tab == kMarketTab) {
       EXPECT_GT(lightness, 180) << "market segments";
+    } else if (tab == kNewsTab) {
+      // The news tab is a page group too: its segments stand where the other bars are dark.
+      EXPECT_GE(lightness, 150) << "news segments";
     } else {
       EXPECT_LT(lightness, 150) << "tab " << tab;
     }
@@ -56,7 +60,7 @@ TEST(TabFrameE2eTest, EveryTabOpensItsPageUnderTheNavigationBarAboveTheTabBar) {
     // tab its list under the index strip).
     if (tab == 0) {
       EXPECT_EQ(image.pixelColor(10, 200), QColor(244, 245, 247)) << "home screen";
-    } else if (tab != kMarketTab && tab != kSelfTab) {
+    } else if (tab != kMarketTab && tab != kSelfTab && tab != kNewsTab) {
       EXPECT_EQ(image.pixelColor(10, 100), QColor(24, 28, 36)) << "tab " << tab;
     }
   }
