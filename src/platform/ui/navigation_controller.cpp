@@ -329,9 +329,9 @@ void VZNavigationController::updateNavigationBar() {
 
 void VZNavigationController::fitChildForAppearance(VZViewController* child) {
   // A freshly loaded view has Qt's default size; laid out at it and then shrunk to the stack's area,
-  // its autoresized subviews would lose that much (a page drawn blank after a pop-up closed).
-  view();
-  if (!child || !m_content) return;
+  // its autoresized subviews would lose that much (a page drawn blank after a pop-up closed). A stack not
+  // loaded yet places its top when it loads.
+  if (!child || !isViewLoaded() || !m_content) return;
   QWidget* shown = child->view();
   const QRect area = contentRect();
   if (shown->size() != area.size()) shown->resize(area.size());

@@ -246,8 +246,7 @@ void VZTabBarController::loadView() {
 
 void VZTabBarController::fitChildForAppearance(VZViewController* child) {
   // The area layOut gives the selected controller, before its will-appear call (see the base).
-  view();
-  if (!child || !m_root || child != selectedViewController()) return;
+  if (!child || !m_root || !child->isViewLoaded() || child != selectedViewController()) return;
   const QRectF bounds = m_root->bounds();
   const double contentHeight = qMax(0.0, bounds.height() - (barShouldHide() ? 0 : kVZTabBarHeight));
   const QSize area(int(bounds.width()), int(contentHeight));
