@@ -245,8 +245,10 @@ void VZTabBarController::loadView() {
 }
 
 void VZTabBarController::fitChildForAppearance(VZViewController* child) {
-  // The area layOut gives the selected controller, before its will-appear call (see the base).
-  if (!child || !m_root || !child->isViewLoaded() || child != selectedViewController()) return;
+  // The area layOut gives the selected controller, before its will-appear call (see the base); its view
+  // is loaded here, as layOut would load it right after.
+  view();
+  if (!child || !m_root || child != selectedViewController()) return;
   const QRectF bounds = m_root->bounds();
   const double contentHeight = qMax(0.0, bounds.height() - (barShouldHide() ? 0 : kVZTabBarHeight));
   const QSize area(int(bounds.width()), int(contentHeight));
