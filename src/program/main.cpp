@@ -17,6 +17,7 @@
 #include "app/app_frame.h"
 #include "app/entry.h"
 #include "chart/curve_fenshi_variants.h"
+#include "pages/home/home_nib_classes.h"
 #include "pages/kline/kline_nib_classes.h"
 #include "pages/kline/settings/kline_settings_nib_classes.h"
 #include "pages/market/market_nib_classes.h"
@@ -46,6 +47,8 @@ struct Options {
   QString openUrl;
   QString pushPayload;
   bool headless = false;
+  // The run starts with the first use over (no introduction).
+  bool firstUseOver = false;
   int quitAfterSeconds = -1;
   // The page tool: the page to show and the PNG to write.
   int shotPageId = 0;
@@ -65,7 +68,8 @@ struct Options {
 void Usage() {
   std::fprintf(stderr,
                "usage: vztolva [--bundle DIR] [--documents DIR] [--open-url URL] [--headless]\n"
-               "               [--push-payload FILE] [--quit-after SECONDS] [--shot PAGE-ID FILE.png]\n"
+               "               [--first-use-over] [--push-payload FILE] [--quit-after SECONDS]\n"
+               "               [--shot PAGE-ID FILE.png]\n"
                "               [--shot-tabs DIR] [--shot-code CODE] [--shot-steps FILE]\n"
                "               [--shot-setting NAME=VALUE]... [--landscape]\n"
                "  --bundle DIR        the app bundle (default: the build's bundle folder)\n"
@@ -74,6 +78,7 @@ void Usage() {
                "  --open-url URL      a call from another app, acted on once the app is active\n"
                "  --push-payload FILE a push message (a JSON object) the app is launched from\n"
                "  --headless          no window on screen (offscreen platform)\n"
+               "  --first-use-over    start as after the introduction (\"FirstUseApp\" = \"NO\")\n"
                "  --quit-after N      end after N seconds\n"
                "  --shot ID FILE      once logged in, open page ID, wait for its answers, write a PNG\n"
                "                      of the window to FILE and end (exit code 1 when it failed)\n"
@@ -105,6 +110,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.pushPayload = QString::fromLocal8Bit(argv[++i]);
     } else if (arg == "--headless") {
       options.headless = true;
+    } else if (arg == "--first-use-over") {
+      options.firstUseOver = true;
     } else if (arg == "--quit-after" && hasValue) {
       char* end = nullptr;
       const long seconds = std::strtol(argv[++i], &end, 10);
@@ -215,8 +222,12 @@ int main(int argc, char** argv) {
   VZRegisterKlineSettingsNibClasses();
   VZRegisterSelfStockNibClasses();
   VZRegisterNewsNibClasses();
+  VZRegisterHomeNibClasses();
+  VZSetFirstUseStep(VZShowAppIntroduction);
+  VZSetFirstUseOver(options.firstUseOver);
   std::unique_ptr<VZPageShot> shot;
-  auto loggedIn = [] { return g_bHasLoginOnce != 0; };
+  // On a first start the page tool acts on the introduction, before anything connects.
+  auto loggedIn = [] { return g_bHasLoginOnce != 0 || VZIsAppIntroductionShown(); };
   auto shotDone = [](bool ok) { QCoreApplication::exit(ok ? 0 : 1); };
   if (options.shotPageId > 0) {
     shot = std::make_unique<VZPageShot>(options.shotPageId, options.shotFile, loggedIn, shotDone);
