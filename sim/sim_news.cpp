@@ -18,27 +18,27 @@ namespace vzsim {
 namespace {
 
 const char* const kSources[] = {"证券时报", "上海证券报", "中国证券报", "证券日报", "第一财经", "财新网"};
-const char* const kStockEvents[] = {"发布三季度报告，净利润同比增长",
-                                    "获机构调研，管理层回应经营情况",
+const char* const kStockEvents[] = {"三季度净利润同比增长逾两成",
+                                    "接待机构调研，管理层回应经营情况",
                                     "董事会审议通过回购股份方案",
-                                    "大宗交易成交一笔，折价率较低",
+                                    "现大宗交易，成交价较收盘价折价1.5%",
                                     "融资余额连续三日增加",
                                     "股东大会通过年度利润分配预案",
-                                    "签订重大合同，涉及金额较大",
-                                    "获北向资金连续增持",
+                                    "签订重大合同，金额超去年营收一成",
+                                    "连续五日获北向资金增持",
                                     "发布投资者关系活动记录表",
-                                    "公告高管增持计划实施完毕",
-                                    "收到政府补助款项",
-                                    "主力资金净流入居行业前列",
-                                    "发布经营数据快报",
-                                    "调整募集资金投资项目进度",
-                                    "获多家券商给予买入评级"};
+                                    "高管增持计划实施完毕",
+                                    "收到政府补助3200万元",
+                                    "今日主力资金净流入居行业前列",
+                                    "11月经营数据出炉，销量同比增长",
+                                    "部分募投项目延期至2027年",
+                                    "获多家券商首次覆盖，给予买入评级"};
 const char* const kIndustryEvents[] = {"板块午后走强，多只个股涨幅居前",
                                        "行业景气度回升，机构看好后市",
                                        "政策利好持续释放，板块资金关注度提升",
                                        "龙头公司业绩超预期，带动板块情绪",
                                        "板块估值处于历史低位区间",
-                                       "行业协会发布最新月度数据",
+                                       "行业协会发布11月数据，产销双双回升",
                                        "板块震荡整理，个股分化明显",
                                        "多家公司披露扩产计划",
                                        "行业并购重组活跃度提升"};
@@ -202,6 +202,11 @@ std::optional<std::string> BuildSimArticlePage(int seq, bool summary, const std:
           "上交所网站</a></p>\n";
   html += "<p><a id=\"tel\" href=\"tel://95555\">客服电话 95555</a></p>\n</body></html>\n";
   return html;
+}
+
+SimNewsItemText SimStockNewsItem(const std::string& code, bool industry, int n) {
+  const SimNewsItem item = ItemOf(code, industry, n);
+  return SimNewsItemText{item.seq, item.subject + "：" + item.event, item.source};
 }
 
 std::string SimGzip(const std::string& data) {

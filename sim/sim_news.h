@@ -29,6 +29,13 @@ std::string BuildSimNewsPage(const std::string& code, bool industry, int page);
 std::optional<std::string> BuildSimArticlePage(int seq, bool summary, const std::string& fontWord);
 // The reply to a GET of a news list path or of the article address; none for any other path.
 std::optional<SimWebReply> AnswerNewsGet(const std::string& path, const std::string& query);
+// The item at place n (0..49) of a code's stock (or sector) news, as its article page shows it.
+struct SimNewsItemText {
+  int seq = 0;
+  std::string title;
+  std::string source;
+};
+SimNewsItemText SimStockNewsItem(const std::string& code, bool industry, int n);
 // The gzip form of data.
 std::string SimGzip(const std::string& data);
 

@@ -1,6 +1,7 @@
 #include "sim_web_pages.h"
 
 #include "sim_news.h"
+#include "sim_news_lists.h"
 
 namespace vzsim {
 
@@ -96,6 +97,7 @@ SimWebReply AnswerWebGet(const std::string& target) {
     return Plain("application/octet-stream", "vz-sim update package for " + path.substr(8) + "\n");
   }
   if (std::optional<SimWebReply> news = AnswerNewsGet(path, query)) return *news;
+  if (std::optional<SimWebReply> lists = AnswerNewsListGet(path)) return *lists;
   for (const char* folder : kPageFolders) {
     if (StartsWith(path, folder)) return Plain("text/html; charset=utf-8", WebPage(path));
   }

@@ -59,3 +59,25 @@ def check_mark():
         return _near_segment(px, py, start, knee, 2.2) or _near_segment(px, py, knee, end, 2.2)
 
     return [[MARK_COLOUR + (round(255 * coverage(inside, x, y)),) for x in range(MARK_W)] for y in range(MARK_H)]
+
+
+def no_picture(width=71, height=53):
+    """The frame behind a headline's small picture: light grey with a darker border and a simple
+    mountain-and-sun mark, shown while the picture is missing."""
+    border = (190, 190, 190, 255)
+    fill = (226, 226, 226, 255)
+    mark = (178, 178, 178, 255)
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            if x in (0, width - 1) or y in (0, height - 1):
+                row.append(border)
+            elif (x - 50) ** 2 + (y - 16) ** 2 <= 25:
+                row.append(mark)
+            elif y > 40 - abs(x - 26) // 2 and y < height - 6 and 8 < x < width - 8:
+                row.append(mark)
+            else:
+                row.append(fill)
+        rows.append(row)
+    return rows

@@ -20,7 +20,6 @@ PAGES = [
     ("TradeBuyPage", 2604, "买入"),
     ("TradeSellPage", 2626, "卖出"),
     ("CreditLoginPage", 2608, "融资融券"),
-    ("NewsListPage", 2701, "资讯"),
     ("NewsArticlePage", 2728, "资讯正文"),
     ("PriceWarningPage", 2104, "股价预警"),
     # The pages of the sample tabbers of the trading tab.
@@ -40,7 +39,6 @@ PAGES = [
     ("SystemSettingsPage", 2007, "系统设置"),
     ("FeedbackPage", 2022, "意见反馈"),
     ("CacheIdWebPage", 2009, "网页"),
-    ("SelfStockNewsPage", 2703, "自选资讯"),
     ("PushColumnPage", 2722, "消息"),
     ("DetailContentPage", 2727, "详情"),
     ("WarningListPage", 2105, "股价预警"),

@@ -1,6 +1,8 @@
 #include "pages/news/news_nib_classes.h"
 
+#include "pages/news/news_table_view.h"
 #include "pages/news/news_web_view.h"
+#include "pages/news/top_news.h"
 #include "pages/news/ui_view_ex.h"
 #include "pages/web/web_nib_classes.h"
 #include "platform/ui/nib.h"
@@ -9,6 +11,10 @@
 void VZRegisterNewsNibClasses() {
   VZRegisterWebNibClasses();
   VZRegisterNibClass<NewsWebView>("NewsWebView");
+  VZRegisterNibClass<NewsTableView>("NewsTableView");
+  VZRegisterNibClass<TopNews>("TopNews");
+  if (!VZNibClassRegistry::IsRegistered("TableCellNews"))
+    VZNibClassRegistry::Register("TableCellNews", VZNibMakerOf<TableCellNews>());
   VZNibClassRegistry::Register(QStringLiteral("UIViewEx"), VZNibMakerOf<UIViewEx>());
   VZNibClassRegistry::Register(QStringLiteral("UIImageViewEx"), VZNibMakerOf<UIImageViewEx>());
 }

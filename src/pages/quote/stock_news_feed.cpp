@@ -5,14 +5,10 @@
 
 #include <string_view>
 
-#include "kit/gzip.h"
-#include "platform/http_fetch.h"
 #include "kit/vz_trace.h"
-#include "services/zixun_cache_manager.h"
 
 namespace {
 
-constexpr int kFetchTimeoutMs = 15000;
 // Internal entities of a list are never needed; this bounds what a hostile document can expand to.
 constexpr int kEntityExpansionLimit = 64;
 
@@ -105,27 +101,17 @@ VZNewsPage VZParseNewsPage(const QByteArray& xml, const QString& pageCode, const
   return page;
 }
 
-std::optional<QByteArray> VZFetchNewsPage(const QString& url) {
-  return VZFetchOnThisThread(url, kFetchTimeoutMs);
-}
-
 VZNewsOutcome VZRunNewsJob(const VZNewsJob& job) {
   VZNewsOutcome outcome;
   std::optional<QByteArray> data = job.cached;
   if (!data) data = VZFetchNewsPage(job.url);
   if (!data) return outcome;
-  if (data->isEmpty()) {
-    outcome.kind = VZNewsOutcome::Empty;
-    return outcome;
-  }
-  const std::optional<std::string> plain =
-      VZUncompresser::uncompressData(std::string_view(data->constData(), static_cast<size_t>(data->size())));
-  if (!plain || plain->empty()) return outcome;
-  const QByteArray xml = QByteArray::fromStdString(*plain);
-  outcome.page = VZParseNewsPage(xml, job.pageCode, job.previousCode);
-  if (!outcome.page.complete) return outcome;
-  outcome.kind = VZNewsOutcome::Parsed;
-  // Only a document read to its end is worth serving again.
-  if (!job.cached && job.cache) job.cache->saveCache(xml, job.url);
+  const VZNewsDocumentEnd end =
+      VZReadNewsDocument(job.url, *data, job.cached.has_value(), job.cache, [&](const QByteArray& xml) {
+        outcome.page = VZParseNewsPage(xml, job.pageCode, job.previousCode);
+        return outcome.page.complete;
+      });
+  if (end == VZNewsDocumentEnd::Read) outcome.kind = VZNewsOutcome::Parsed;
+  if (end == VZNewsDocumentEnd::Empty && data->isEmpty()) outcome.kind = VZNewsOutcome::Empty;
   return outcome;
 }

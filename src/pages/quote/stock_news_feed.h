@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "services/news_fetch.h"
+
 class ZixunCacheManager;
 
 // The element names of a row's fields, in field order.
@@ -66,8 +68,6 @@ struct VZNewsJob {
   ZixunCacheManager* cache = nullptr;
 };
 
-// A synchronous GET on the calling thread (it runs its own event loop); redirects are not followed.
-// None without an answer, for a redirect or an error status; the body (maybe empty) otherwise.
-std::optional<QByteArray> VZFetchNewsPage(const QString& url);
-// Runs a job to its end on the calling thread: fetch (unless cached), inflate gzip, parse, cache.
+// Runs a job to its end on the calling thread: fetch (unless cached), then the shared read of a news
+// document (VZReadNewsDocument) with this list's reader.
 VZNewsOutcome VZRunNewsJob(const VZNewsJob& job);

@@ -1,0 +1,128 @@
+// The news tab of the real program against vz-sim, reached by a tap on the 资讯 tab: the daily picks
+// (2701) show vz-sim's first page, the next-page row appends page 2, a tap opens the article reader
+// (2707) at that row's seq, and back on the list the opened title is grey. The headlines (头条, the
+// group's fourth list) show page 1 with its pictures loaded one at a time (one served, one redirected,
+// one missing), and the large first row opens the reader at row 0.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <optional>
+#include <string>
+
+#include "page_checks.h"
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// The news tab; two drags bring the list to its bottom, where the next-page button shows above the index
+// bar; the second row on screen then; the reader's back button.
+const char kSteps[] =
+    "wait 1500\nsettle\ntap 288 455\nsettle\nwait 1500\nsettle\n"
+    "drag 160 380 160 80 400\nsettle\ndrag 160 380 160 80 400\nsettle\nwait 500\n"
+    "tap 160 398\nsettle\nwait 1000\nsettle\n"
+    "tap 160 130\nsettle\nwait 1500\nsettle\n"
+    "tap 30 42\nsettle\nwait 1000\nsettle\n";
+
+// The darkest grey of the pixels in a band of rows of the picture, over the title's width.
+int DarkestIn(const QImage& image, int top, int bottom) {
+  int darkest = 255;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 10; x < 300; ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  return darkest;
+}
+
+TEST(NewsListTest, TheNewsTabShowsThePicksTheNextRowAppendsPageTwoAndAReadTitleTurnsGrey) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser());
+  ASSERT_TRUE(ports);
+  vztest::WriteSteps(dir.File("steps.txt"), kSteps);
+  vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
+  const QString png = QString::fromStdString(dir.File("end.png"));
+  ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2790", png, "--shot-steps",
+                         QString::fromStdString(dir.File("steps.txt"))}));
+  ASSERT_TRUE(app.WaitForEnd(90000));
+  ASSERT_TRUE(app.NormalExit());
+  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  const QString said = app.Said();
+
+  EXPECT_EQ(sim.RecordLines("http-get", "/news_mlist/jingxuan/1_0_1_1/").size(), 1u);
+  EXPECT_EQ(sim.RecordLines("http-get", "/news_mlist/jingxuan/1_0_1_2/").size(), 1u);
+
+  const QRegularExpressionMatch opened =
+      QRegularExpression(QStringLiteral("GoToPageWithId 2707 (\\{.*\\})")).match(said);
+  ASSERT_TRUE(opened.hasMatch()) << said.toStdString();
+  const QJsonObject params = QJsonDocument::fromJson(opened.captured(1).toUtf8()).object();
+  EXPECT_EQ(params.value("EntranceType").toString(), QStringLiteral("NewsTable"));
+  const QJsonArray seqs = params.value("seqAry").toArray();
+  const QJsonArray urls = params.value("urlAry").toArray();
+  // Both pages' rows are handed over, each row with its own seq and address.
+  EXPECT_EQ(seqs.size(), 20);
+  EXPECT_EQ(urls.size(), 20);
+  const int row = params.value("selectedRow").toInt();
+  ASSERT_GE(row, 0);
+  ASSERT_LT(row, seqs.size());
+  const std::string seq = seqs.at(row).toString().toStdString();
+  EXPECT_TRUE(urls.at(row).toString().contains(QString::fromStdString(seq)));
+  EXPECT_FALSE(sim.RecordLines("http-get", "/zixun/detail.html?seq=" + seq + "&").empty());
+
+  // Back on the list: the opened title (second row on screen) is grey, the next one black.
+  const QImage image(png);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GE(DarkestIn(image, 128, 148), 100);
+  EXPECT_LT(DarkestIn(image, 180, 200), 60);
+  sim.Stop();
+}
+
+TEST(NewsListTest, TheHeadlinesLoadTheirPicturesOneAtATimeAndTheFirstRowOpensTheReader) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser());
+  ASSERT_TRUE(ports);
+  const std::string shot = dir.File("headlines.png");
+  vztest::WriteSteps(dir.File("steps.txt"), "wait 1500\nsettle\ntap 288 455\nsettle\nwait 1500\nsettle\n"
+                                            "tap 285 43\nsettle\nwait 2500\nsettle\nshot " + shot +
+                                                "\ntap 160 150\nsettle\nwait 1000\nsettle\n");
+  vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
+  ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                         "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
+  ASSERT_TRUE(app.WaitForEnd(90000));
+  ASSERT_TRUE(app.NormalExit());
+  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  const QString said = app.Said();
+
+  EXPECT_EQ(sim.RecordLines("http-get", "/headline_mlist/1_0_1_1/").size(), 1u);
+  const std::vector<std::string> pictures = sim.RecordLines("http-get", "/news_pic/");
+  ASSERT_GE(pictures.size(), 3u);
+  EXPECT_NE(pictures[0].find("status=200"), std::string::npos);
+  EXPECT_NE(pictures[1].find("status=302"), std::string::npos);
+  EXPECT_NE(pictures[2].find("status=404"), std::string::npos) << "a redirected picture lets the next load";
+
+  const QRegularExpressionMatch opened =
+      QRegularExpression(QStringLiteral("GoToPageWithId 2707 (\\{.*\\})")).match(said);
+  ASSERT_TRUE(opened.hasMatch()) << said.toStdString();
+  const QJsonObject params = QJsonDocument::fromJson(opened.captured(1).toUtf8()).object();
+  EXPECT_EQ(params.value("EntranceType").toString(), QStringLiteral("TopNews"));
+  EXPECT_EQ(params.value("selectedRow").toInt(), 0);
+  EXPECT_EQ(params.value("seqAry").toArray().size(), 8);
+
+  // The large first row shows the served picture: the simulator's sky over its field.
+  const QImage image(QString::fromStdString(shot));
+  ASSERT_FALSE(image.isNull());
+  const QColor sky = image.pixelColor(40, 110);
+  EXPECT_GT(sky.blue(), 200);
+  EXPECT_GT(sky.blue(), sky.red());
+  sim.Stop();
+}
+
+}  // namespace
