@@ -511,6 +511,31 @@ TEST_F(KLineTest, SavedPeriodOutsideTheTableOrMissingGivesTheDay) {
   EXPECT_EQ(chart->convertTimeString("2312151455"), "201312151455");
 }
 
+// A period chosen in the picker decides how a bar time reads: the minute periods write the year of their
+// yymmddhhmm times in full, the day, week and month dates (yyyymmdd) stay as they are.
+TEST_F(KLineTest, ThePickedPeriodDecidesHowBarTimesRead) {
+  struct Case {
+    int row;
+    const char* title;
+    const char* time;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {0, "1分", "3612160931", "202612160931"},  {1, "5分", "3612160935", "202612160935"},
+      {2, "15分", "3612160945", "202612160945"}, {3, "30分", "3612161000", "202612161000"},
+      {4, "60分", "3612161030", "202612161030"}, {5, "日", "20261216", "20261216"},
+      {6, "周", "20261211", "20261211"},         {7, "月", "20261130", "20261130"},
+  };
+  Make();
+  for (const Case& c : cases) {
+    // From a period of the other kind, so every row is a change.
+    chart->changePeriod(c.row < 5 ? 6 : 1);
+    chart->didSelectRow(c.row, "周期选择", c.title);
+    EXPECT_EQ(chart->klinePeriod(), c.row) << c.title;
+    EXPECT_EQ(chart->convertTimeString(c.time), c.shown) << c.title;
+  }
+}
+
 TEST_F(KLineTest, WeekToggleAsksAgainWithTheOtherFormDayToggleConvertsInPlace) {
   Make("600000", 2216, 6);
   chart->willAppear();

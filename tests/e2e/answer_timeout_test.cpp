@@ -156,9 +156,10 @@ TEST(FaultyAnswerTest, TheKLineSpinnerTurnsInsideTheChart) {
   auto spinnerGrey = [](const QColor& c) {
     return std::abs(c.red() - c.blue()) < 12 && c.red() > 90 && c.red() < 215;
   };
-  // Away from the grid's dotted lines: the middle of the price graph, and the strip right of its frame.
-  EXPECT_GT(vztest::CountPixelsWhere(image, QRect(145, 255, 30, 12), spinnerGrey), 15);
-  EXPECT_LT(vztest::CountPixelsWhere(image, QRect(313, 285, 7, 35), spinnerGrey), 3);
+  // Away from the grid's dotted lines: the middle of the price graph, and the strip right of its frame (the
+  // page's middle: 320 x 367 between the navigation bar and the tab bar).
+  EXPECT_GT(vztest::CountPixelsWhere(image, QRect(145, 231, 30, 12), spinnerGrey), 15);
+  EXPECT_LT(vztest::CountPixelsWhere(image, QRect(313, 261, 7, 35), spinnerGrey), 3);
 }
 
 }  // namespace

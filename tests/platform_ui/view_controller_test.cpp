@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "appearance_log.h"
 #include "platform/ui/navigation_controller.h"
@@ -251,6 +252,26 @@ TEST(ViewControllerTest, ModalCoversTheWindowAndIsFreedAfterDismissal) {
   EXPECT_EQ(s.nav->modalViewController(), nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(modal.isNull());
+}
+
+// A controller noting its view's size at each will-appear call, as a page lays itself out there.
+struct SizeNoting : VZViewController {
+  std::vector<QSize> seen;
+  void viewWillAppear(bool) override { seen.push_back(view()->size()); }
+};
+
+// The stack gives a controller's view the stack's area before its will-appear call: on a push and when a
+// modal controller over the stack goes (no default size to be shrunk from afterwards).
+TEST(NavigationControllerTest, AControllerAppearsAtTheStacksAreaOnAPushAndAfterAModal) {
+  Stack s;
+  s.nav->view()->resize(320, 411);
+  auto* page = new SizeNoting;
+  s.nav->pushViewController(page, false);
+  s.present("A", s.vc("M"));
+  s.nav->dismissModalViewControllerAnimated(false);
+  const QSize area(320, 411 - int(kVZNavigationBarHeight));
+  EXPECT_EQ(page->seen, (std::vector<QSize>{area, area}));
+  EXPECT_EQ(page->view()->size(), area);
 }
 
 // The stack in a shown window, where animated switches slide.

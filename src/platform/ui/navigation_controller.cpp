@@ -263,6 +263,7 @@ void VZNavigationController::switchTop(VZViewController* old, bool animated) {
     done();
   };
   if (old != top && isOnScreen()) {
+    if (top) fitChildForAppearance(top);
     VZTransition(old, top, animated, place);
   } else {
     place([] {});
@@ -347,6 +348,16 @@ void VZNavigationController::updateNavigationBar() {
   VZViewController* top = all.isEmpty() ? nullptr : all.last();
   VZViewController* below = all.size() > 1 ? all.at(all.size() - 2) : nullptr;
   m_bar->showItems(top ? top->navigationItem() : nullptr, below ? below->navigationItem() : nullptr);
+}
+
+void VZNavigationController::fitChildForAppearance(VZViewController* child) {
+  // A freshly loaded view has Qt's default size; laid out at it and then shrunk to the stack's area,
+  // its autoresized subviews would lose that much (a page drawn blank after a pop-up closed). A stack not
+  // loaded yet places its top when it loads.
+  if (!child || !isViewLoaded() || !m_content) return;
+  QWidget* shown = child->view();
+  const QRect area = contentRect();
+  if (shown->size() != area.size()) shown->resize(area.size());
 }
 
 QRect VZNavigationController::contentRect() const {

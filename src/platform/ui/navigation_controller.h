@@ -104,6 +104,7 @@ class VZNavigationController : public VZViewController {
 
  protected:
   VZViewController* childForAppearance() const override { return topViewController(); }
+  void fitChildForAppearance(VZViewController* child) override;
 
  private:
   // Switches from the old top to the current one: appearance calls when on screen, then the views.

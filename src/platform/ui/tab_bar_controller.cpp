@@ -177,6 +177,7 @@ void VZTabBarController::switchTo(int index, bool animated) {
     done();
   };
   if (isOnScreen()) {
+    if (now) fitChildForAppearance(now);
     VZTransition(old, now, animated, place);
   } else {
     place([] {});
@@ -241,6 +242,18 @@ void VZTabBarController::loadView() {
   setView(root);
   updateTabBar();
   layOut();
+}
+
+void VZTabBarController::fitChildForAppearance(VZViewController* child) {
+  // The area layOut gives the selected controller, before its will-appear call (see the base); its view
+  // is loaded here, as layOut would load it right after.
+  view();
+  if (!child || !m_root || child != selectedViewController()) return;
+  const QRectF bounds = m_root->bounds();
+  const double contentHeight = qMax(0.0, bounds.height() - (barShouldHide() ? 0 : kVZTabBarHeight));
+  const QSize area(int(bounds.width()), int(contentHeight));
+  QWidget* shown = child->view();
+  if (shown->size() != area) shown->resize(area);
 }
 
 void VZTabBarController::layOut() {

@@ -86,6 +86,7 @@ class VZTabBarController : public VZViewController {
 
  protected:
   VZViewController* childForAppearance() const override { return selectedViewController(); }
+  void fitChildForAppearance(VZViewController* child) override;
 
  private:
   void switchTo(int index, bool animated);

@@ -54,6 +54,7 @@ void VZViewController::beginAppearanceTransition(bool appearing, bool animated) 
   }
   if (!self) return;
   m_appearingChild = childForAppearance();
+  if (m_appearingChild && appearing) fitChildForAppearance(m_appearingChild);
   if (m_appearingChild) m_appearingChild->beginAppearanceTransition(appearing, animated);
 }
 

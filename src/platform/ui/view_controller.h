@@ -83,6 +83,9 @@ class VZViewController : public QObject {
  protected:
   // The child a container shows, which gets the container's appearance calls; null for plain controllers.
   virtual VZViewController* childForAppearance() const { return nullptr; }
+  // Gives the child's view the frame it will show at before the child's will-appear call, so that the
+  // child lays its view out once at its real size, not at a size only its loading gave it.
+  virtual void fitChildForAppearance(VZViewController*) {}
   // Containers take their children with this; the child becomes a QObject child of the container.
   void adopt(VZViewController* child);
   // Frees a child given up by its container on the next turn of the event loop, unless by then another

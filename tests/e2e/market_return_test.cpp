@@ -1,0 +1,140 @@
+// Coming back to a market page by taps: a pop-up closed over the K-line or the market list leaves the page
+// under it drawn; the stock page's "+" and 诊股 keep the user on the page and in its tab.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "market_journey.h"
+#include "page_checks.h"
+#include "page_run.h"
+#include "program_process.h"
+#include "sim_process.h"
+
+namespace {
+
+using namespace vzjourney;
+
+bool IsNotWhite(const QColor& c) {
+  return std::min({c.red(), c.green(), c.blue()}) < 200;
+}
+
+// A pop-up closed by its own button leaves the page under it drawn as before: the K-line's 我的指标 (closed),
+// the moving-average settings from it (closed), and the market tab's search page (closed without a stock).
+TEST(MarketJourneyTest, APopUpClosedLeavesThePageUnderItDrawn) {
+  // The K-line menu's 我的指标 entry, its list's K线均线 row, the pop-ups' 关闭 (left) and the search's 关闭.
+  const char kMyIndicators[] = "tap 41 186\n";
+  const char kMovingAverageRow[] = "tap 100 87\n";
+  const char kSearchClose[] = "tap 275 42\n";
+  Journey j;
+  j.Step("open 2216 600000\n", "kline");
+  j.Step(std::string(kMenuButton) + "wait 300\n" + kMyIndicators, "indicators");
+  j.Step(kBarLeft, "after_indicators");
+  j.Step(std::string(kMenuButton) + "wait 300\n" + kMyIndicators, "");
+  j.Step(kMovingAverageRow, "moving_average");
+  j.Step(kBarLeft, "after_moving_average");
+  j.Step(kMarketTab, "market");
+  j.Step(kBarLeft, "search");
+  j.Step(kSearchClose, "after_search");
+  vztest::WriteSteps(j.dir.File("steps.txt"), j.steps);
+  QStringList args = {"--shot", "2790", QString::fromStdString(j.dir.File("end.png")), "--shot-steps",
+                      QString::fromStdString(j.dir.File("steps.txt"))};
+  args << kGuidesSeen;
+  QDir().mkpath(QString::fromStdString(j.dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(j.sim, vztest::SimConfigWithUser(SimAnswers()));
+  ASSERT_TRUE(ports);
+  vztest::ProgramProcess app(j.dir.path(), ports->quote, ports->http);
+  ASSERT_TRUE(app.Start(QStringList{"--quit-after", "240"} + args));
+  ASSERT_TRUE(app.WaitForEnd(250000));
+  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  j.sim.Stop();
+  for (const auto& shot : j.shots) ASSERT_FALSE(j.Picture(shot.first).isNull()) << shot.first;
+
+  // The pop-ups were there: their pages cover the K-line's bars.
+  const QRect bars(40, 130, 260, 180);
+  auto barPixels = [&](const std::string& shot) {
+    const QImage image = j.Picture(shot);
+    return Pixels(image, bars, IsRed) + Pixels(image, bars, IsGreen);
+  };
+  ASSERT_GT(barPixels("kline"), 300) << "no K-line to begin with";
+  EXPECT_LT(barPixels("indicators"), 100) << "我的指标 did not open";
+  EXPECT_LT(barPixels("moving_average"), 100) << "the moving-average settings did not open";
+  // Each close brings the K-line back with its bars and its quote head (the head's row, the time axis).
+  for (const char* shot : {"after_indicators", "after_moving_average"}) {
+    const QImage image = j.Picture(shot);
+    EXPECT_GT(barPixels(shot), 300) << shot << ": the K-line is blank";
+    EXPECT_GT(Pixels(image, QRect(0, 64, 320, 30), IsNotWhite), 300) << shot << ": no quote head";
+    EXPECT_GT(Pixels(image, QRect(0, 395, 320, 30), IsInk), 50) << shot << ": no time axis";
+  }
+  // The market tab's list is drawn again after the search page closed, as it was before.
+  const QRect list(0, 64, 320, 330);
+  const int before = Pixels(j.Picture("market"), list, IsNotWhite);
+  ASSERT_GT(before, 3000) << "no market list to begin with";
+  EXPECT_GT(Pixels(j.Picture("search"), QRect(0, 270, 320, 200), IsInk), 300)
+      << "the search page did not open";
+  EXPECT_GT(Pixels(j.Picture("after_search"), list, IsNotWhite), before / 2) << "the market list is blank";
+}
+
+// The mean brightness (0 to 765) of an area.
+double Brightness(const QImage& image, const QRect& area) {
+  double sum = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      sum += c.red() + c.green() + c.blue();
+    }
+  return sum / (area.width() * area.height());
+}
+
+// On the stock page reached from the ranking, "+" adds the stock and leaves the page where it is; 诊股 opens
+// the diagnosis in the market tab's own stack, and back returns to the stock page.
+TEST(MarketJourneyTest, TheStockPagesAddButtonAndDiagnosisStayOnThePage) {
+  const char kAddButton[] = "tap 298 80\n";
+  const char kDiagnosis[] = "tap 218 185\n";
+  Journey j;
+  j.Step(kMarketTab, "");
+  j.Step(kRankSegment, "");
+  j.Step(kFirstRow, "stock");
+  j.Step(kAddButton, "added");
+  j.Step(kDiagnosis, "diagnosis");
+  j.Step(kBarLeft, "back");
+  vztest::WriteSteps(j.dir.File("steps.txt"), j.steps);
+  QStringList args = {"--shot", "2790", QString::fromStdString(j.dir.File("end.png")), "--shot-steps",
+                      QString::fromStdString(j.dir.File("steps.txt"))};
+  args << kGuidesSeen;
+  QDir().mkpath(QString::fromStdString(j.dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(j.sim, vztest::SimConfigWithUser(SimAnswers()));
+  ASSERT_TRUE(ports);
+  vztest::ProgramProcess app(j.dir.path(), ports->quote, ports->http);
+  ASSERT_TRUE(app.Start(QStringList{"--quit-after", "240"} + args));
+  ASSERT_TRUE(app.WaitForEnd(250000));
+  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  const std::string code = vztest::RequestedCode(j.sim, 1280);
+  j.sim.Stop();
+  for (const auto& shot : j.shots) ASSERT_FALSE(j.Picture(shot.first).isNull()) << shot.first;
+  ASSERT_EQ(code.size(), 6u) << "no stock page opened from the ranking";
+
+  // The name and code row stays where it was (the page did not scroll) after "+" and after back.
+  const QRect nameRow(0, 66, 160, 26);
+  const QImage stock = j.Picture("stock");
+  EXPECT_EQ(j.Picture("added").copy(nameRow), stock.copy(nameRow)) << "\"+\" moved the page";
+  EXPECT_EQ(j.Picture("back").copy(nameRow), stock.copy(nameRow)) << "back did not bring the stock page";
+  // The diagnosis page covers the stock page, and the market tab stays the selected one.
+  const QImage diagnosis = j.Picture("diagnosis");
+  EXPECT_NE(diagnosis.copy(nameRow), stock.copy(nameRow)) << "诊股 opened nothing";
+  const double market = Brightness(diagnosis, QRect(70, 436, 52, 40));
+  for (int tab : {0, 2, 3, 4})
+    EXPECT_GT(market, Brightness(diagnosis, QRect(64 * tab + 6, 436, 52, 40)) + 10)
+        << "tab " << tab << " selected";
+}
+
+}  // namespace
