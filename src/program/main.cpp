@@ -21,6 +21,7 @@
 #include "pages/kline/settings/kline_settings_nib_classes.h"
 #include "pages/market/market_nib_classes.h"
 #include "pages/news/news_nib_classes.h"
+#include "trade/session/wt_auto_login_util.h"
 #include "pages/quote/quote_nib_classes.h"
 #include "pages/search/search_nib_classes.h"
 #include "pages/selfstock/selfstock_nib_classes.h"
@@ -209,6 +210,8 @@ int main(int argc, char** argv) {
   VZRegisterKlineSettingsNibClasses();
   VZRegisterSelfStockNibClasses();
   VZRegisterNewsNibClasses();
+  // The communication layer logs a trading account in again through the trading session.
+  VZInstallTradeRelogin();
   std::unique_ptr<VZPageShot> shot;
   auto loggedIn = [] { return g_bHasLoginOnce != 0; };
   auto shotDone = [](bool ok) { QCoreApplication::exit(ok ? 0 : 1); };

@@ -1,6 +1,6 @@
 #include "trade/kit/trade_login_packet.h"
 
-#include "app/public_proxy.h"
+#include "trade/kit/trade_request.h"
 #include "app/ui_public_proxy.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
@@ -91,9 +91,12 @@ QStringList VZTradeLockLoginFields(const TradeLoginValues& v) {
 int VZSendTradeLoginBlock(int requestType, int pageId, int instanceId, const QStringList& fields) {
   std::optional<QByteArray> block = VZBuildTradeLoginBlock(fields);
   if (!block) return 0;
-  QByteArray data = *block;
-  return QX_Middle_Public_Proxy::RequestWithImmediate(requestType, 0, pageId, instanceId, nullptr, 0,
-                                                      data.data(), static_cast<int>(data.size()), 1);
+  TradeRequest request;
+  request.requestType = requestType;
+  request.pageId = pageId;
+  request.instanceId = instanceId;
+  request.data = *block;
+  return VZSendTradeRequest(request);
 }
 
 int VZTradeSendPageLogin(int pageId, int instanceId, const TradeLoginValues& v,

@@ -91,6 +91,12 @@ int VZSendTradeRequest(const TradeRequest& request) {
   std::u16string units = request.text.toStdU16String();
   auto* text = reinterpret_cast<unsigned short*>(units.data());
   const int length = static_cast<int>(units.size());
+  if (!request.data.isEmpty()) {
+    QByteArray data = request.data;
+    return QX_Middle_Public_Proxy::RequestWithImmediate(request.requestType, 0, request.pageId,
+                                                        request.instanceId, nullptr, 0, data.data(),
+                                                        static_cast<int>(data.size()), 1);
+  }
   if (request.queue) {
     return QX_Middle_Public_Proxy::RequestWithWaitMode(request.requestType, 0, request.pageId,
                                                        request.instanceId, text, length, nullptr, 0);
@@ -103,7 +109,13 @@ int VZSendTradeTemplate(int requestType, int pageId, int instanceId, bool queue,
                         std::initializer_list<TradeArg> args) {
   std::optional<QString> text = VZFillTradeTemplate(templ, args);
   if (!text) return 0;
-  return VZSendTradeRequest(TradeRequest{requestType, pageId, instanceId, *text, queue});
+  TradeRequest request;
+  request.requestType = requestType;
+  request.pageId = pageId;
+  request.instanceId = instanceId;
+  request.text = *text;
+  request.queue = queue;
+  return VZSendTradeRequest(request);
 }
 
 void VZSetTradeRequestSink(TradeRequestSink sink) {

@@ -3,6 +3,7 @@
 // A value holding CR or LF would add a key line of its own, so such a text is refused and not sent.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -53,6 +54,8 @@ struct TradeRequest {
   int pageId = 0;
   int instanceId = 0;
   QString text;
+  // A binary block sent in place of a text (the login packets).
+  QByteArray data;
   // True: held until the page flushes its requests; false: sent at once with flag 1.
   bool queue = false;
 };
