@@ -28,7 +28,7 @@ struct KnownClose {
   double close;
 };
 constexpr KnownClose kKnownCloses[] = {
-    {16, "000001", 3052.14}, {16, "000300", 3563.27}, {16, "000016", 2405.61}, {32, "399001", 9654.32},
+    {16, "1A0001", 3052.14}, {16, "1A0300", 3563.27}, {16, "1A0016", 2405.61}, {32, "399001", 9654.32},
     {32, "399006", 1882.57}, {17, "600000", 7.86},    {17, "600519", 1652.00}, {17, "600036", 33.21},
     {17, "601318", 45.62},   {17, "601398", 5.31},    {17, "600030", 21.48},   {17, "600276", 44.95},
     {33, "000001", 10.52},   {33, "000858", 140.23},  {33, "000333", 62.48},   {33, "002594", 220.05},
@@ -39,7 +39,7 @@ struct MainIndex {
   int market;
   const char* code;
 };
-constexpr MainIndex kMainIndices[] = {{16, "000001"}, {32, "399001"}, {32, "399006"}, {16, "000300"}};
+constexpr MainIndex kMainIndices[] = {{16, "1A0001"}, {32, "399001"}, {32, "399006"}, {16, "1A0300"}};
 
 // A small deterministic generator.
 struct Walk {
@@ -148,14 +148,9 @@ uint64_t SimMarket::SeedOf(const SimSecurity& security, uint64_t salt) const {
 }
 
 const SimSecurity& SimMarket::Security(const std::string& code) {
-  std::string wanted = code;
-  int onlyMarket = 0;
-  if (code.size() == 6 && code.rfind("1A", 0) == 0) {
-    wanted = "00" + code.substr(2);
-    onlyMarket = kSimMarketShanghaiIndex;
-  }
+  // A code names one security: the lists give every index a code no share has.
   for (const auto& [key, security] : m_securities) {
-    if (key.second == wanted && (!onlyMarket || key.first == onlyMarket)) return *security;
+    if (key.second == code) return *security;
   }
   auto& slot = m_unlisted[code];
   if (!slot) {

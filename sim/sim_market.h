@@ -81,8 +81,8 @@ class SimMarket {
   int LoadStockList(const std::string& path, std::string& error);
   void AddSecurity(int market, const std::string& code, const std::string& name);
 
-  // The security a code names: the first market listing it (as the client's stock list looks codes up),
-  // "1A" codes as the Shanghai index of the same number; a code no list holds gets a security of its own.
+  // The security a code names (the lists give each code to one security: the Shanghai indices have "1A"
+  // codes); a code no list holds gets a security of its own.
   const SimSecurity& Security(const std::string& code);
   const SimSecurity* Find(int market, const std::string& code) const;
   // Every listed security, by market then code.

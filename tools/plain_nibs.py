@@ -23,6 +23,8 @@ PAGES = [
     ("CreditLoginPage", 2608, "融资融券"),
     ("NewsListPage", 2701, "资讯"),
     ("NewsArticlePage", 2728, "资讯正文"),
+    ("PriceWarningPage", 2104, "股价预警"),
+    ("DetailContentPage", 2727, "诊股"),
     # The pages of the sample tabbers of the trading tab.
     ("TodayOrdersPage", 2641, "当日委托"),
     ("TodayTradesPage", 2642, "当日成交"),

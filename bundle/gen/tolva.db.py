@@ -11,6 +11,7 @@ their text, never by a random generator. Rows go in by market, then code. "jw_ve
 """
 import hashlib
 import os
+import re
 import sqlite3
 import sys
 
@@ -92,7 +93,9 @@ def read_generated(path):
     ranges = []
     for number, line in sections["ranges"]:
         market, first, last, count, kind = line.split()
-        if len(first) != len(last) or int(first) > int(last):
+        head, low = split_code(first)
+        head_last, high = split_code(last)
+        if low is None or high is None or head != head_last or len(low) != len(high) or int(low) > int(high):
             fail("stocklist_generated.txt:%d: bad range" % number)
         ranges.append((market, first, last, int(count), kind, number))
     return version, ranges, words
@@ -158,6 +161,12 @@ class Names:
         return pool[i]
 
 
+def split_code(code):
+    """A code's letter head ("1A" of "1A0011", "" for plain digits) and its number part; None when neither."""
+    m = re.match(r"^(\d[A-Z]+)?(\d+)$", code)
+    return (m.group(1) or "", m.group(2)) if m else ("", None)
+
+
 def build_rows(folder):
     sources = os.path.join(folder, "sources")
     table = read_pinyin(os.path.join(sources, "pinyin.txt"))
@@ -166,9 +175,11 @@ def build_rows(folder):
     names = Names(words, known)
     rows = dict(known)
     for market, first, last, count, kind, number in ranges:
-        width = len(first)
-        free = [str(c).zfill(width) for c in range(int(first), int(last) + 1)
-                if (market, str(c).zfill(width)) not in rows]
+        head, low = split_code(first)
+        high = split_code(last)[1]
+        width = len(low)
+        codes = [head + str(c).zfill(width) for c in range(int(low), int(high) + 1)]
+        free = [code for code in codes if (market, code) not in rows]
         if count > len(free):
             fail("stocklist_generated.txt:%d: fewer than %d free codes" % (number, count))
         for code in sorted(ordered(free, market)[:count]):

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -326,10 +327,26 @@ bool VZUIWindow::eventFilter(QObject* watched, QEvent* event) {
       break;
   }
   if (!input) return false;
+  if (IsTurnKey(event)) {
+    if (event->type() == QEvent::KeyPress) turnDevice();
+    return true;
+  }
   // The page action starts with the user's input unless a page switch stamped it already.
   if (g_hasGotopage == 0) g_actionTime = CVZTime().GetCurrentLocalTime();
   if (!touches.empty()) sendTouches(touches);
   return false;
+}
+
+bool VZUIWindow::IsTurnKey(QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  return key->key() == Qt::Key_R && (key->modifiers() & Qt::ControlModifier);
+}
+
+void VZUIWindow::turnDevice() {
+  // The desktop stands in for the hand that turns the phone: the window takes the other shape, and the
+  // resize hands the turn on as the device's orientation change.
+  resize(height(), width());
 }
 
 void VZUIWindow::sendTouches(const std::vector<VZTouch>& touches) {

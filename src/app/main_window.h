@@ -121,6 +121,12 @@ class VZUIWindow : public QWidget {
   // JSON object with "admob".
   static void StoreAdvertSwitch(const QByteArray& answer);
 
+  // Turns the device: the window swaps its width and height (Ctrl+R in the window does it too); the
+  // resize then hands the turn on as an orientation change.
+  void turnDevice();
+  // Ctrl+R, the turn key.
+  static bool IsTurnKey(QEvent* event);
+
   // The device turned (here: the window changed between upright and wide).
   void orientationDidChange(int orientation);
   void DoOrientationChange();

@@ -194,7 +194,11 @@ void CurveKline::techSelect() {
 void CurveKline::didSelectRow(int row, const QString& title, const QString& select) {
   if (title == QString::fromUtf16(kPeriodPickerTitle)) {
     if (_periodButton) _periodButton->setTitle(select, VZControlState::Normal);
+    const int before = _klinePeriod;
     changePeriod(row);
+    // The picker here is a layer of the window: its dismissal shows the page no second time, so the new
+    // period's bars are asked for now (the held bars of the old period are dropped on the way).
+    if (_klinePeriod != before) requestData(false);
     return;
   }
   if (title != QString::fromUtf16(kTechPickerTitle)) return;

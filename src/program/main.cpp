@@ -59,6 +59,8 @@ struct Options {
   QString shotStepsFile;
   // Setting variables the page tool writes just before it opens its page.
   QVariantMap shotSettings;
+  // The window is turned landscape before the page tool opens its page.
+  bool landscape = false;
 };
 
 void Usage() {
@@ -66,7 +68,7 @@ void Usage() {
                "usage: vztolva [--bundle DIR] [--documents DIR] [--open-url URL] [--headless]\n"
                "               [--push-payload FILE] [--quit-after SECONDS] [--shot PAGE-ID FILE.png]\n"
                "               [--shot-tabs DIR] [--shot-code CODE] [--shot-steps FILE]\n"
-               "               [--shot-setting NAME=VALUE]...\n"
+               "               [--shot-setting NAME=VALUE]... [--landscape]\n"
                "  --bundle DIR        the app bundle (default: the build's bundle folder)\n"
                "  --documents DIR     the document folder, which then holds everything of the run\n"
                "                      (default: one named after the bundle in the app's data folder)\n"
@@ -81,11 +83,13 @@ void Usage() {
                "  --shot-code CODE    the page tool opens its page with this stock code\n"
                "  --shot-steps FILE   once the page's answers are in, run FILE's steps (one a line, \"#\"\n"
                "                      comments): tap X Y, drag X1 Y1 X2 Y2 [MS], type TEXT, key NAME,\n"
-               "                      wait MS, settle, shot FILE, open PAGE-ID [CODE] [KEY=VALUE...];\n"
-               "                      then the picture\n"
+               "                      wait MS, settle, shot FILE, open PAGE-ID [CODE] [KEY=VALUE...],\n"
+               "                      rotate (the device turn, as Ctrl+R in the window); then the picture\n"
                "  --shot-setting NAME=VALUE  the page tool sets this setting variable (segment\n"
                "                      \"default\") just before it opens its page; NAME of letters, digits\n"
-               "                      and \"_\"\n");
+               "                      and \"_\"\n"
+               "  --landscape         the page tool turns the window landscape (480x320) before it opens\n"
+               "                      its page, which then shows as its landscape twin\n");
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -126,6 +130,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       static const QRegularExpression kName(QStringLiteral("^[A-Za-z0-9_]+$"));
       if (equals < 1 || !kName.match(name).hasMatch() || pair.contains(u'\n') || pair.contains(u'\r')) return false;
       options.shotSettings.insert(name, pair.mid(equals + 1));
+    } else if (arg == "--landscape") {
+      options.landscape = true;
     } else if (arg == "--help") {
       Usage();
       std::exit(0);
@@ -220,6 +226,7 @@ int main(int argc, char** argv) {
     shot->SetStockCode(options.shotCode);
     shot->SetSettings(options.shotSettings);
     shot->SetSteps(std::move(steps.steps));
+    shot->SetLandscape(options.landscape);
   } else if (!options.shotTabsFolder.isEmpty()) {
     shot = VZPageShot::EveryTab(options.shotTabsFolder, loggedIn, shotDone);
   }

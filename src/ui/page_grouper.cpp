@@ -25,6 +25,7 @@ namespace {
 
 // The title mode's segmented control and the custom title bar.
 constexpr QRectF kSegmentFrame(0, 0, 300, 38);
+constexpr QRectF kNarrowSegmentFrame(0, 0, 144, 32);
 constexpr double kCustomBarWidth = 310;
 constexpr double kCustomBarHeight = 36;
 constexpr int kCustomItemsWidth = 300;
@@ -151,7 +152,28 @@ void PageGrouper::makeScroller(bool dotsHidden) {
   if (_pageRect.height() > 0) layoutPages(bounds());
 }
 
+void PageGrouper::addMenuBarItems() {
+  // Without the index bar's row the menu button goes into the page's navigation bar, clear of the chart
+  // and the quote head; the menu then drops down from under the bar.
+  for (const VZRef<VZView>& element : _aryPages) {
+    auto* page = qobject_cast<PageView*>(element.get());
+    VZNavigationItem* item = page ? page->titleItem() : nullptr;
+    if (!item || !page->menu()) continue;
+    VZBarButtonItem* button = item->rightBarButtonItem();
+    if (!button) {
+      button = new VZBarButtonItem(QString::fromUtf8(kVZMenuBarItemTitle));
+      button->setObjectName(QString::fromLatin1(kVZMenuBarItemName));
+      item->setRightBarButtonItem(button);
+    }
+    if (button->objectName() != QLatin1String(kVZMenuBarItemName)) continue;
+    // A page outlives the groupers that show it: the button opens the menu of the newest one.
+    disconnect(button, &VZBarButtonItem::triggered, nullptr, nullptr);
+    connect(button, &VZBarButtonItem::triggered, this, [this] { showMenu(nullptr); });
+  }
+}
+
 void PageGrouper::takeMenuButton() {
+  if (!_staticBar) addMenuBarItems();
   PageView* page = qobject_cast<PageView*>(_curFocusView.data());
   if (!page || !page->menu() || _btnMenu) return;
   QXUIFrameWork* frame = Frame();
@@ -186,7 +208,14 @@ QStringList PageGrouper::collectTitles() const {
 void PageGrouper::makeTitleSegments() {
   _tabTitle = std::make_unique<VZNavigationItem>();
   _tabTitle->setTitle(QStringLiteral(" "));
-  auto* segments = new SegmentEx(collectTitles(), kSegmentFrame);
+  // The pages' own bar buttons (search, sort) keep their places beside narrower segments.
+  bool barButtons = false;
+  for (const VZRef<VZView>& element : _aryPages) {
+    auto* page = qobject_cast<PageView*>(element.get());
+    VZNavigationItem* item = page ? page->titleItem() : nullptr;
+    barButtons = barButtons || (item && (item->leftBarButtonItem() || item->rightBarButtonItem()));
+  }
+  auto* segments = new SegmentEx(collectTitles(), barButtons ? kNarrowSegmentFrame : kSegmentFrame);
   segments->setTag(kVZTitleBarTag);
   segments->setDelegate(this);
   if (_curSelFocusView >= 0) segments->setSelectedSegmentIndex(_curSelFocusView);
@@ -244,7 +273,11 @@ QWidget* PageGrouper::titleBar() const {
 VZNavigationItem* PageGrouper::getCurNaviBar() {
   auto* page = qobject_cast<PageView*>(_curFocusView.data());
   if (!_tabTitle) return page ? page->titleItem() : nullptr;
-  if (page && page->titleItem()) _tabTitle->setTitle(page->titleItem()->title());
+  if (page && page->titleItem()) {
+    _tabTitle->setTitle(page->titleItem()->title());
+    _tabTitle->setLeftBarButtonItem(page->titleItem()->leftBarButtonItem());
+    _tabTitle->setRightBarButtonItem(page->titleItem()->rightBarButtonItem());
+  }
   return _tabTitle.get();
 }
 
@@ -489,10 +522,16 @@ bool PageGrouper::isMenuShown() const {
 }
 
 void PageGrouper::placeMenu(QWidget* menu, QWidget* mainView) const {
-  // The menu opens upwards from the button's row, where the nib puts it across.
   QRectF frame = VZFrame(menu);
-  double bottom = mainView->height();
-  if (_btnMenu && _btnMenu->parentWidget() == mainView) bottom = _btnMenu->y();
+  if (!_staticBar || !_btnMenu || _btnMenu->parentWidget() != mainView || _btnMenu->isHidden()) {
+    // From the navigation bar's button: the menu drops down from the top of the pages.
+    const double top = isVisible() ? mapTo(mainView, QPoint(0, 0)).y() : 0;
+    frame.moveTop(std::max(0.0, top));
+    SetFrame(menu, frame);
+    return;
+  }
+  // The menu opens upwards from the button's row, where the nib puts it across.
+  const double bottom = _btnMenu->y();
   frame.moveTop(std::max(0.0, bottom - frame.height()));
   SetFrame(menu, frame);
 }

@@ -31,6 +31,9 @@ class VZScrollView;
 inline constexpr int kVZGroupTypeTitle = 1;
 // The menu button's blink: ticks and their spacing.
 inline constexpr int kVZMenuPromptTicks = 8;
+// The navigation bar's menu button of pages shown without the index bar.
+inline constexpr char kVZMenuBarItemTitle[] = "菜单";
+inline constexpr char kVZMenuBarItemName[] = "btnMenuItem";
 inline constexpr int kVZMenuPromptTickMs = 500;
 // The animation id of the custom bar's highlight.
 inline constexpr const char* kVZCustomSegmentAnimation = "customSegmentSelect";
@@ -138,6 +141,8 @@ class PageGrouper : public VZView,
 
   void initView();
   void takeMenuButton();
+  // A "菜单" button in the navigation item of every page with a menu (a group without the index bar).
+  void addMenuBarItems();
   void makeScroller(bool dotsHidden);
   void makeTitleSegments();
   // One title per element: a page's navigation title, a tabber's title, " " when empty; an element of

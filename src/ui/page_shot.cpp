@@ -26,6 +26,16 @@ constexpr int kAnswerWaitSteps = 80;
 constexpr int kNoAnswerWaitSteps = 30;
 // How often a page or tab is opened again when something else came in front during the wait.
 constexpr int kMaxReopens = 3;
+// The window debounces turns (none within a second of the last one or of becoming active).
+constexpr int kTurnWaitSteps = 60;
+
+bool PagesFollowWindow() {
+  if (!g_vzWindow) return false;
+  const bool wide = g_vzWindow->width() > g_vzWindow->height();
+  const int pages = QX_UI_Public_Proxy::GetPagesOrientation();
+  return wide == (pages == 3 || pages == 4);
+}
+
 // Whether a web view of the window is loading a page.
 bool AnyWebViewLoading() {
   if (!g_vzWindow) return false;
@@ -43,6 +53,23 @@ VZPageShot::VZPageShot(int pageId, QString file, std::function<bool()> loggedIn,
     : m_nPageId(pageId), m_file(std::move(file)), m_loggedIn(std::move(loggedIn)), m_done(std::move(done)) {
   m_timer.setInterval(kStepMs);
   connect(&m_timer, &QTimer::timeout, this, [this] { Step(); });
+  m_turnTimer.setInterval(kStepMs);
+  connect(&m_turnTimer, &QTimer::timeout, this, [this] {
+    const bool followed = PagesFollowWindow();
+    if (!followed && ++m_nTurnSteps < kTurnWaitSteps) return;
+    m_turnTimer.stop();
+    if (!followed) std::fprintf(stderr, "vztolva: the pages did not follow the turn\n");
+    if (m_afterTurn) std::exchange(m_afterTurn, nullptr)(followed);
+  });
+}
+
+void VZPageShot::WaitTurned(std::function<void(bool)> then) {
+  m_nTurnSteps = 0;
+  m_afterTurn = [this, then = std::move(then)](bool ok) {
+    if (!ok) return then(false);
+    Settle([then] { then(true); });
+  };
+  m_turnTimer.start();
 }
 
 std::unique_ptr<VZPageShot> VZPageShot::EveryTab(QString folder, std::function<bool()> loggedIn,
@@ -63,7 +90,11 @@ void VZPageShot::Start() {
 bool VZPageShot::InFront() const {
   if (!m_bEveryTab) {
     auto* page = qobject_cast<PageView*>(g_uiframeWork->getCurPage());
-    return page && page->getPageId() == m_nPageId;
+    if (!page) return false;
+    // The router may show another page for the id: a landscape twin, a market's variant, a member.
+    auto* tabs = dynamic_cast<QXUITabFm*>(g_uiframeWork);
+    const int shown = tabs ? tabs->routedPageId(m_nPageId, m_code) : m_nPageId;
+    return page->getPageId() == m_nPageId || page->getPageId() == shown;
   }
   auto* frame = dynamic_cast<QXUITabFm*>(g_uiframeWork);
   NavigationControllEx* stack = frame ? frame->getCurStackController() : nullptr;
@@ -99,6 +130,15 @@ bool VZPageShot::OpenNext() {
 void VZPageShot::Step() {
   if (!m_bOpened) {
     if (!g_uiframeWork || !m_loggedIn()) return;
+    if (m_bLandscape && !m_bTurned && g_vzWindow) {
+      m_bTurned = true;
+      if (g_vzWindow->width() < g_vzWindow->height()) g_vzWindow->turnDevice();
+      m_timer.stop();
+      m_nTurnSteps = 0;
+      m_afterTurn = [this](bool) { m_timer.start(); };
+      m_turnTimer.start();
+      return;
+    }
     m_bOpened = true;
     if (!OpenNext()) {
       if (m_bEveryTab) {
@@ -164,6 +204,7 @@ void VZPageShot::RunSteps() {
     OpenPage(pageId, code, params, std::move(then));
   };
   hooks.shot = [this](const QString& file) { return Write(file); };
+  hooks.turned = [this](std::function<void(bool)> then) { WaitTurned(std::move(then)); };
   QWindow* window = g_vzWindow ? g_vzWindow->windowHandle() : nullptr;
   m_runner = std::make_unique<VZPageStepRunner>(window, m_steps, std::move(hooks));
   m_runner->Run([this](bool ok) { m_done(ok && Write(m_file)); });

@@ -31,6 +31,9 @@ class VZPageShot : public QObject {
   // Setting variables (segment "default") written just before the page opens, as the menus do that open
   // a chart page on one of its indicators.
   void SetSettings(QVariantMap settings) { m_settings = std::move(settings); }
+  // The window is turned landscape (as the turn key does) before the page opens, so the page shows as its
+  // landscape twin at the landscape size.
+  void SetLandscape(bool landscape) { m_bLandscape = landscape; }
   // Steps run on the page before its picture (not for every tab).
   void SetSteps(std::vector<VZPageStep> steps) { m_steps = std::move(steps); }
 
@@ -46,6 +49,8 @@ class VZPageShot : public QObject {
   void Settle(std::function<void()> then);
   void OpenPage(int pageId, const QString& code, const QVariantMap& params, std::function<void(bool ok)> then);
   bool Write(const QString& file);
+  // Waits until the pages follow the window's shape (then the turn's answers), then calls then.
+  void WaitTurned(std::function<void(bool ok)> then);
 
   int m_nPageId;
   QString m_file;
@@ -69,6 +74,11 @@ class VZPageShot : public QObject {
   std::function<void(bool ok)> m_afterWait;
   // A settle waits for answers without a page of its own to bring back to the front.
   bool m_bSettling = false;
+  bool m_bLandscape = false;
+  bool m_bTurned = false;
+  QTimer m_turnTimer;
+  int m_nTurnSteps = 0;
+  std::function<void(bool ok)> m_afterTurn;
   // A web view of the window was seen loading since the wait began.
   bool m_bSawWebLoad = false;
 };

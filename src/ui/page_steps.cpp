@@ -115,6 +115,10 @@ QString ReadStep(const QString& line, VZPageStep& step) {
     step.kind = VZPageStep::Kind::Wait;
     if (args != 1 || !ReadInt(words[1], 0, kMaxWaitMs, step.ms))
       return QString("wait needs MS (0 to %1)").arg(kMaxWaitMs);
+  } else if (command == "rotate") {
+    // The device turn, as the window's turn key gives it.
+    step.kind = VZPageStep::Kind::Rotate;
+    if (args != 0) return "rotate takes nothing";
   } else if (command == "settle") {
     step.kind = VZPageStep::Kind::Settle;
     if (args != 0) return "settle takes nothing";
@@ -230,6 +234,14 @@ void VZPageStepRunner::Next() {
     case VZPageStep::Kind::Wait:
       QTimer::singleShot(step.ms, this, [this] { Next(); });
       return;
+    case VZPageStep::Kind::Rotate:
+      Key(Qt::Key_R, QString(QChar(0x12)), Qt::ControlModifier);
+      if (!m_hooks.turned) return next();
+      m_hooks.turned([this, &step, next](bool ok) {
+        if (!ok) return Fail(step, "the pages did not turn");
+        next();
+      });
+      return;
     case VZPageStep::Kind::Settle:
       if (!m_hooks.settle) return next();
       m_hooks.settle(next);
@@ -306,8 +318,8 @@ void VZPageStepRunner::Type(const QString& text) {
   }
 }
 
-void VZPageStepRunner::Key(int key, const QString& text) {
+void VZPageStepRunner::Key(int key, const QString& text, Qt::KeyboardModifiers mods) {
   if (!m_window) return;
-  qt_handleKeyEvent(m_window, QEvent::KeyPress, key, Qt::NoModifier, text, false, 1);
-  if (m_window) qt_handleKeyEvent(m_window, QEvent::KeyRelease, key, Qt::NoModifier, text, false, 1);
+  qt_handleKeyEvent(m_window, QEvent::KeyPress, key, mods, text, false, 1);
+  if (m_window) qt_handleKeyEvent(m_window, QEvent::KeyRelease, key, mods, text, false, 1);
 }

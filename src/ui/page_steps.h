@@ -17,7 +17,7 @@
 #include <vector>
 
 struct VZPageStep {
-  enum class Kind { Tap, Drag, Type, Key, Wait, Settle, Shot, Open, Wheel };
+  enum class Kind { Tap, Drag, Type, Key, Wait, Settle, Shot, Open, Wheel, Rotate };
   Kind kind = Kind::Wait;
   // The step's line in its text, for messages.
   int line = 0;
@@ -59,6 +59,9 @@ class VZPageStepRunner : public QObject {
     std::function<void(int pageId, const QString& code, const QVariantMap& params, std::function<void(bool ok)> then)>
         open;
     std::function<bool(const QString& file)> shot;
+    // After the turn key: a wait until the pages have followed the window's new shape and their answers
+    // are in; then gets false when they never did.
+    std::function<void(std::function<void(bool ok)> then)> turned;
   };
 
   VZPageStepRunner(QWindow* window, std::vector<VZPageStep> steps, Hooks hooks);
@@ -74,7 +77,7 @@ class VZPageStepRunner : public QObject {
   void StartDrag(const VZPageStep& step);
   void DragMove();
   void Type(const QString& text);
-  void Key(int key, const QString& text);
+  void Key(int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier);
   void Mouse(QPointF at, Qt::MouseButtons held, Qt::MouseButton button, QEvent::Type type);
 
   QPointer<QWindow> m_window;

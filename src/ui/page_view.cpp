@@ -93,6 +93,8 @@ void PageView::set_titleItem(VZNavigationItem* item) {
 
 void PageView::set_menu(QWidget* menu) {
   _menu = KeepOutlet(menu);
+  // A menu of the page's own views shows only when its grouper opens it.
+  if (_menu && isAncestorOf(_menu)) _menu->hide();
 }
 
 void PageView::set_hengpingTitleView(QWidget* view) {

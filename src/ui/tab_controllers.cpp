@@ -63,6 +63,22 @@ QList<int> QueuePages(CVZPageNode* queue) {
   return ids;
 }
 
+}  // namespace
+
+int VZFirstMemberOfGroup(int pageId) {
+  CVZPageNode* node = pageId > 0 ? PageNode(pageId) : nullptr;
+  if (!node || node->GetCtrlCount() == 0) return pageId;
+  for (int i = 0; i < node->GetCtrlCount(); ++i) {
+    CVZComponentNode* comp = node->GetComponentNode(i);
+    if (!comp || comp->GetClassType() != kVZSubpageNodeClassType) return pageId;
+  }
+  const int first = static_cast<CVZSubpageNode*>(node->GetComponentNode(0))->GetLinkID();
+  Fun_Vz_Trace_ToFile("group %d opens its first member %d", pageId, first);
+  return PageNode(first) ? first : pageId;
+}
+
+namespace {
+
 int StackLevel(int pageId) {
   CVZPageNode* node = PageNode(pageId);
   return node ? node->GetStackLevel() : 0;

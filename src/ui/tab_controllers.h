@@ -35,6 +35,9 @@ constexpr int kVZTabTrade = 3;
 
 // The tab frame, or null while another frame (or none) is the shared one.
 QXUITabFm* VZTabFrame();
+// A group node (a queue of sub-pages, shown only through its members) stands for its first member; any
+// other page id is itself.
+int VZFirstMemberOfGroup(int pageId);
 
 class TabBarControllerEx : public VZTabBarController, public VZTabBarControllerDelegate {
   Q_OBJECT

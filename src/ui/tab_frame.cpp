@@ -168,6 +168,18 @@ void QXUITabFm::dismissPresented(bool animated) {
   if (_mainTabBar) _mainTabBar->dismissModalViewControllerAnimated(animated);
 }
 
+int QXUITabFm::routedPageId(int pageId, const QString& code) {
+  int p = pageId;
+  if (IsLandscape(getPagesOrientation())) {
+    CSettingVariablesMgr* vars = SettingVars();
+    const int twin = vars ? vars->GetLandscapePageIdFromPortrait(p) : -1;
+    if (twin > 0) p = twin;
+  }
+  p = QX_Middle_Public_Proxy::GetRealPageId(p, code);
+  p = QX_Middle_Public_Proxy::GetSpecialPageId(p);
+  return VZFirstMemberOfGroup(p);
+}
+
 bool QXUITabFm::goToPageWithId(int pageId, const VZPageData& param) {
   g_hasGotopage = 1;
   g_actionTime = CVZTime().GetCurrentLocalTime();
@@ -177,14 +189,7 @@ bool QXUITabFm::goToPageWithId(int pageId, const VZPageData& param) {
     VZ_ASSERT_FAIL();
     CloseHqDlg();
   }
-  int p = pageId;
-  if (IsLandscape(getPagesOrientation())) {
-    CSettingVariablesMgr* vars = SettingVars();
-    const int twin = vars ? vars->GetLandscapePageIdFromPortrait(p) : -1;
-    if (twin > 0) p = twin;
-  }
-  p = QX_Middle_Public_Proxy::GetRealPageId(p, code);
-  p = QX_Middle_Public_Proxy::GetSpecialPageId(p);
+  const int p = routedPageId(pageId, code);
   CVZNodeManager* nodes = VZGetNodeManager();
   if (!nodes) return false;
   if (_modalViewIsShow) closeModalView(false);
@@ -247,7 +252,9 @@ bool QXUITabFm::routePortraitPopup(int p, const VZPageData& d) {
                                                                      static_cast<unsigned short>(p));
   const bool pHoldsF = listOfP >= 0 && nodes->IsNodeBelongPagelistId(static_cast<unsigned short>(listOfP),
                                                                      static_cast<unsigned short>(f));
-  if (!fHoldsP && !pHoldsF) {
+  // A pop-up presented anew starts at the page it is opened for: back from there closes it, never
+  // lands on a page the stack held from before (the search page under the chart settings).
+  if ((!fHoldsP && !pHoldsF) || p != f) {
     // The new stack keeps the configured ids and the frame as its delegate, so the next switch in it
     // still finds its page list.
     NavigationControllEx* old = _popNavi;

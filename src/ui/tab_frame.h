@@ -94,6 +94,9 @@ class QXUITabFm : public QXUIFrameWork, public INavigationControllExDelegate {
   void changePagesOrientation(int orientation) override;
   int getPagesOrientation() override { return _toInterfaceOrientation; }
   void changeToLandscapeShow(bool landscape) override;
+  // The page the router shows for a page id and stock code: the landscape twin while the pages are
+  // landscape, the variant for the code's market, the special page, a group's first member.
+  int routedPageId(int pageId, const QString& code);
   void goBack() override;
   void HideTabBar(bool hide, bool animated) override;
   void ShowAddSelfStockTipOnTabBar() override;

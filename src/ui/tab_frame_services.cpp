@@ -204,6 +204,8 @@ void QXUITabFm::goBack() {
     return;
   }
   if (!_popIsShowLandscape) {
+    // The portrait pop-up's first page goes back to the page under the pop-up.
+    if (_popIsShow && front == _popNavi && front->viewControllers().size() <= 1) return closePopPages();
     front->popViewControllerAnimated(true);
     return;
   }

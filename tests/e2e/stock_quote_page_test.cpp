@@ -21,17 +21,22 @@
 
 namespace {
 
+// The page opens at its top; the user's touch on the chart scrolls the page to the whole chart and book.
+const char kScrollToChart[] = "tap 100 290\nwait 300\nsettle\n";
+
 TEST(StockQuotePageTest, EveryPartOfThePageShowsTheModelsValues) {
   vztest::TempDir dir;
   vztest::SimProcess sim(dir.File("sim"));
   const QString png = QString::fromStdString(dir.File("page.png"));
+  vztest::WriteSteps(dir.File("steps.txt"), std::string(kScrollToChart));
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim,
                                               "push-interval 300\n"
                                               "answer 1280 file stock-head\nanswer 1213 file sector\n"
                                               "answer 1211 file order-book\nanswer 1249 file fenshi-day\n"
                                               "answer 1275 file ten-level\nanswer 1214 file trade-details\n"
                                               "answer 1276 file order-queue\nanswer 1277 file volume-statistics\n",
-                                              {"--shot", "2205", png, "--shot-code", "600000"}));
+                                              {"--shot", "2205", png, "--shot-code", "600000", "--shot-steps",
+                                               QString::fromStdString(dir.File("steps.txt"))}));
 
   // Head, strip, chart, the panel's first tab (the ten-level book) and the queue under the chart.
   for (int id : {1280, 1213, 1249, 1275, 1276}) {
@@ -67,7 +72,7 @@ TEST(StockQuotePageTest, ATapOnTheTenLevelBookOpensTheTradeDetailsAndAPullPagesB
   vztest::SimProcess sim(dir.File("sim"));
   const std::string details = dir.File("details.png");
   // The first tap takes the first-use guide away; the pull goes down from the details' top.
-  vztest::WriteSteps(dir.File("steps.txt"), "tap 160 240\nwait 600\ntap 260 300\nsettle\nshot " + details +
+  vztest::WriteSteps(dir.File("steps.txt"), "tap 160 240\nwait 600\n" + std::string(kScrollToChart) + "tap 260 300\nsettle\nshot " + details +
                                                 "\ndrag 260 230 260 420 1000\nsettle\n");
   const QString png = QString::fromStdString(dir.File("page.png"));
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(

@@ -168,7 +168,9 @@ TEST_F(GeGuChartTest, RectsOnBothScreensAndTheButtonRowMadeOnce) {
   }
 }
 
-TEST_F(GeGuChartTest, AppearingScrollsThePageToTheChartAndDropsAnotherStocksDay) {
+// A page opens where it stands (at its top when new): appearing leaves the page's scroll alone, and only
+// the user's touch on the chart scrolls the page to it.
+TEST_F(GeGuChartTest, AppearingKeepsThePagesScrollATouchScrollsToTheChartAndAnotherStocksDayGoes) {
   Appear();
   Feed(*chart, Day(150));
   ASSERT_EQ(chart->curSize(), 150);
@@ -176,11 +178,15 @@ TEST_F(GeGuChartTest, AppearingScrollsThePageToTheChartAndDropsAnotherStocksDay)
   scroll->setScrollEnabled(false);
   chart->setPageData(std::make_shared<QVariantMap>(QVariantMap{{"stockCode", "000001"}}));
   chart->willAppear();
-  EXPECT_EQ(scroll->contentOffset(), QPointF(0, 0));
+  EXPECT_EQ(scroll->contentOffset(), QPointF(0, 300));
   EXPECT_TRUE(scroll->scrollEnabled());
-  EXPECT_EQ(chart->frame(), QRectF(0, 0, 204, 241));
+  EXPECT_EQ(chart->frame(), QRectF(0, -300, 204, 241));
   EXPECT_EQ(chart->curSize(), 0);
   EXPECT_TRUE(chart->upperTagTexts().empty());
+  vztest::Finger finger(chart, &clock);
+  finger.Down(chart->rcTopGraph().center());
+  EXPECT_EQ(scroll->contentOffset(), QPointF(0, 0));
+  EXPECT_EQ(chart->frame(), QRectF(0, 0, 204, 241));
 }
 
 TEST_F(GeGuChartTest, LabelLineOnTheLastAndOnAnEarlierMinute) {

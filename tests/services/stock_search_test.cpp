@@ -93,7 +93,10 @@ TEST(StockSearch, GivesTheRowsOfTheQuotedSearchOverTheSeedList) {
   EXPECT_EQ(NewSearch(service, u"s", VZStockSearchForm::kSearchPage).size(), 10u);
   // The index code with a letter is found by its letter and by its digits.
   ExpectSameAsQuotedSearch(service, {u"1a", u"a0", u"a", u"1A0001"});
-  EXPECT_EQ(NewSearch(service, u"1a0", VZStockSearchForm::kSearchPage), (Rows{{"上证指数", "1A0001", "SZZS"}}));
+  // Every Shanghai index has a "1A" code: 上证指数 leads them.
+  const Rows indices = NewSearch(service, u"1a0", VZStockSearchForm::kSearchPage);
+  ASSERT_GT(indices.size(), 1u);
+  EXPECT_EQ(indices[0], (std::vector<std::string>{"上证指数", "1A0001", "SZZS"}));
   EXPECT_EQ(NewSearch(service, u"1a0", VZStockSearchForm::kTrading)[0][1], "1A0001");
 }
 

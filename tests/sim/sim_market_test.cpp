@@ -21,8 +21,8 @@ using vzsim::SimMarket;
 
 const char kList[] =
     "# indices and stocks\n"
-    "16 000001 上证指数\n"
-    "16 000300 沪深300\n"
+    "16 1A0001 上证指数\n"
+    "16 1A0300 沪深300\n"
     "32 399001 深证成指\n"
     "32 399006 创业板指\n"
     "24 880001 银行板块\n"
@@ -45,7 +45,7 @@ TEST(SimMarketTest, SameSeedSameMarketOtherSeedOtherDay) {
   Load(a);
   Load(b);
   Load(c);
-  for (const char* code : {"000001", "399006", "600519", "300750", "999999"}) {
+  for (const char* code : {"1A0001", "399006", "600519", "300750", "999999"}) {
     EXPECT_EQ(a.Security(code).dPreClose, b.Security(code).dPreClose) << code;
     for (int minute : {0, 90, 241}) {
       const vzsim::SimQuote qa = a.QuoteAt(code, minute), qb = b.QuoteAt(code, minute);
@@ -61,7 +61,7 @@ TEST(SimMarketTest, SameSeedSameMarketOtherSeedOtherDay) {
 TEST(SimMarketTest, QuotesFollowTheDayPath) {
   SimMarket market;
   Load(market);
-  for (const char* code : {"000001", "600000", "300750"}) {
+  for (const char* code : {"1A0001", "600000", "300750"}) {
     const auto& path = market.DayPath(code);
     ASSERT_EQ(path.size(), size_t(vzsim::kSimDayMinutes));
     const vzsim::SimSecurity& s = market.Security(code);
@@ -80,16 +80,15 @@ TEST(SimMarketTest, QuotesFollowTheDayPath) {
   }
 }
 
-// The seed list holds 000001 twice: the client's lookup by code finds the index (the lower market), and
-// so does the model; "1A" codes name the Shanghai indices.
+// A code names one security: 000001 is 平安银行, the Shanghai index is 1A0001.
 TEST(SimMarketTest, CodesResolveAsTheClientsStockList) {
   SimMarket market;
   Load(market);
-  EXPECT_EQ(market.Security("000001").nMarket, 16);
-  EXPECT_TRUE(market.Security("000001").bIndex);
-  EXPECT_EQ(&market.Security("1A0001"), &market.Security("000001"));
-  ASSERT_NE(market.Find(33, "000001"), nullptr);
-  EXPECT_FALSE(market.Find(33, "000001")->bIndex);
+  EXPECT_EQ(market.Security("000001").nMarket, 33);
+  EXPECT_FALSE(market.Security("000001").bIndex);
+  EXPECT_EQ(market.Security("1A0001").nMarket, 16);
+  EXPECT_TRUE(market.Security("1A0001").bIndex);
+  EXPECT_EQ(market.Security("1A0001").name, "上证指数");
   EXPECT_FALSE(market.Security("880001").bIndex) << "sectors are no indices";
   EXPECT_EQ(market.Security("123456").code, "123456") << "unlisted codes still trade";
   ASSERT_EQ(market.MainIndices().size(), 4u);
@@ -108,13 +107,19 @@ TEST(SimMarketTest, TheBundlesSeedListHoldsTheMainIndicesAndStocks) {
   for (auto [m, code] : {std::pair{17, "600000"}, {17, "600519"}, {33, "000001"}, {33, "300750"}})
     EXPECT_NE(market.Find(m, code), nullptr) << code;
   EXPECT_GT(market.Listed().size(), 200u);
+  // Requests carry only the code: every listed code names its own security, every index included.
+  for (const vzsim::SimSecurity* s : market.Listed())
+    EXPECT_EQ(&market.Security(s->code), s) << s->code << " " << s->name;
+  EXPECT_EQ(market.Security("000002").name, "万科A");
+  EXPECT_EQ(market.Security("000001").name, "平安银行");
+  EXPECT_EQ(market.Security("1A0001").name, "上证指数");
 }
 
 // The time-sharing answer, read back by the client's own decoder, ends at the quote of its last minute.
 TEST(SimMarketTest, FenShiLastMinuteIsTheQuote) {
   SimMarket market;
   Load(market);
-  for (auto [code, minutes] : {std::pair{"600000", 90}, {"399001", 242}, {"000001", 1}}) {
+  for (auto [code, minutes] : {std::pair{"600000", 90}, {"399001", 242}, {"1A0001", 1}}) {
     const std::string bytes = vzsim::BuildSimFenShiAnswer(market, code, 0, minutes);
     CVZMobileDbFile file(bytes.data(), static_cast<int>(bytes.size()));
     auto* curve = dynamic_cast<CVZStuffCurveStruct*>(file.GetDataReady());

@@ -189,10 +189,11 @@ const RouterCase kRouterCases[] = {
      Switch(2100, 2301),
      [](TabFrameEnv& env) { EXPECT_EQ(env.frame->getCurSelectedTabIndex(), 1); }},
     {"APageOfTheQueueSwitchesInsideThePageGroup", Visit({2110}), 2111, {2111}, Refocus(2110, 2111), NoCheck},
+    // A pop-up presented anew starts at the page it is opened for, so back from there closes it.
     {"APortraitPopUpPageOpensThePopUp",
      None,
      2801,
-     {2800, 2801},
+     {2801},
      Switch(2100, 2801),
      [](TabFrameEnv& env) {
        EXPECT_TRUE(env.frame->popIsShow());
@@ -203,13 +204,13 @@ const RouterCase kRouterCases[] = {
      Visit({2801}),
      2800,
      {2800},
-     Switch(2801, 2800),
+     Refocus(2801, 2800),
      [](TabFrameEnv& env) { EXPECT_TRUE(env.frame->popIsShow()); }},
     {"ATabPageClosesThePopUpAndIsRoutedInItsTab",
      Visit({2801}),
      2101,
      {2100, 2101},
-     Switch(2801, 2800) + Switch(2800, 2100) + Switch(2100, 2101),
+     Switch(2801, 2100) + Switch(2100, 2101),
      [](TabFrameEnv& env) {
        EXPECT_FALSE(env.frame->popIsShow());
        EXPECT_EQ(env.frame->popNavi()->viewControllers().size(), 1);
@@ -498,6 +499,10 @@ TEST(TabFrameTest, TheFacadesUiCallsReachTheFrame) {
   QX_UI_Public_Proxy::GogoPageWithId(2801, QString());
   EXPECT_TRUE(env.frame->popIsShow());
   QX_UI_Public_Proxy::ClosePopPages();
+  EXPECT_FALSE(env.frame->popIsShow());
+  // Back from the first page of a pop-up closes it.
+  QX_UI_Public_Proxy::GogoPageWithId(2801, QString());
+  QX_UI_Public_Proxy::GoBack();
   EXPECT_FALSE(env.frame->popIsShow());
 }
 

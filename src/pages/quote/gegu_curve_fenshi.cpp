@@ -119,7 +119,7 @@ void GeGu_CurveFenShi::dropDataOfAnotherStock() {
   calculateCurveData();
 }
 
-void GeGu_CurveFenShi::placeFrameInPage() {
+void GeGu_CurveFenShi::placeFrameInPage(bool reveal) {
   VZScrollView* scroll = superScrollView();
   if (!m_contentOrigin) m_contentOrigin = frame().topLeft() + (scroll ? scroll->contentOffset() : QPointF());
   const QRectF wanted(*m_contentOrigin, QSizeF(kWidth, VZMainScreen::isTall() ? kTallHeight : kHeight));
@@ -128,6 +128,11 @@ void GeGu_CurveFenShi::placeFrameInPage() {
     return;
   }
   scroll->setScrollEnabled(true);
+  // A page opens at its top: only the user's touch scrolls the chart into view.
+  if (!reveal) {
+    setFrame(wanted.translated(-scroll->contentOffset()));
+    return;
+  }
   // The scroll view's children stand where the offset moved them: content place minus offset.
   QPointF offset = scroll->contentOffset();
   const QSizeF view = scroll->frame().size();
@@ -158,7 +163,7 @@ void GeGu_CurveFenShi::placeTechButton(const QRectF& lowerValueRow) {
 void GeGu_CurveFenShi::willAppear() {
   dropDataOfAnotherStock();
   _ifCursor = false;
-  placeFrameInPage();
+  placeFrameInPage(false);
   initPosition();
   const QRectF lowerValueRow = _rcBottomValue;
   checkMul();
@@ -317,6 +322,7 @@ bool GeGu_CurveFenShi::touchesBegan(const QPointF& point) {
   _isMoved = false;
   _startTapMs = -1;
   if (inPanes(point)) {
+    placeFrameInPage(true);
     setSuperScrollEnabled(false);
     _needCross = true;
     setCursorPoint(point);

@@ -61,7 +61,8 @@ class GeGu_CurveFenShi : public CurveFenShi {
   VZScrollView* superScrollView() const;
   void setSuperScrollEnabled(bool on);
   void dropDataOfAnotherStock();
-  void placeFrameInPage();
+  // The chart's frame in the page's scroll view; reveal scrolls it into view (the user's touch only).
+  void placeFrameInPage(bool reveal);
   void placeTechButton(const QRectF& lowerValueRow);
   void drawPercentScale(QPainter* ctx);
   void drawTimeScaleTexts(QPainter* ctx);
