@@ -1,8 +1,8 @@
 // Decoding cost of the two big answer files: a 5,000-row, 30-column table into CVZStuffTableStruct and a
 // 10,000-bar curve into chart data, each as a ratio to reading the same bytes once (memcpy) in this run.
-// The table is also measured against a flat typed decode of the same file (every cell's value and
-// attribute into one array, texts into one buffer), as decoded alone, with every cell's text read through
-// GetCellText, and with the per-cell strings of GetBodyText built.
+// Both are also measured against a flat typed decode of the same file: the curve's numbers into one array
+// per field; the table's cell values and attributes into one array, texts into one buffer, the table as
+// decoded alone, with every cell's text read through GetCellText, and with GetBodyText's strings built.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "comm/answer_files.h"
+#include "comm/curve_data.h"
 #include "config/node_manager.h"
 #include "config/string_table.h"
 #include "wire_encode/answer_builder.h"
@@ -159,14 +160,51 @@ size_t FlatTypedDecode(const std::vector<uint8_t>& bytes, std::vector<FlatCell>&
   return cells.size();
 }
 
-double FlatDecodeNanos(const std::vector<uint8_t>& bytes) {
+// The curve's reference: every record's numbers as doubles into one array per field, JWLONG words
+// converted as the decoder converts them (nulls to the empty marker), record after record.
+size_t FlatCurveDecode(const std::vector<uint8_t>& bytes, std::vector<std::vector<double>>& columns) {
+  const uint8_t* file = bytes.data();
+  const uint32_t records = Word32(file + kAnswerHeadOffsetRecordCount);
+  const uint16_t headSize = Word16(file + kAnswerHeadOffsetHeadSize);
+  const uint16_t fieldCount = Word16(file + kAnswerHeadOffsetFieldCount);
+  std::vector<std::pair<uint16_t, int>> fields(fieldCount);
+  int stride = 0;
+  for (int f = 0; f < fieldCount; ++f) {
+    const uint8_t* d = file + kAnswerFileHeadSize + f * kAnswerFieldDescriptorSize;
+    fields[f] = {VZFieldType(Word16(d)), d[2]};
+    stride += d[2];
+  }
+  columns.assign(fieldCount, std::vector<double>(records));
+  if (headSize + static_cast<size_t>(records) * stride > bytes.size()) return 0;
+  const uint8_t* p = file + headSize;
+  for (uint32_t r = 0; r < records; ++r) {
+    for (int f = 0; f < fieldCount; ++f) {
+      const uint32_t word = Word32(p);
+      double value = static_cast<int32_t>(word);
+      if (fields[f].first == kFieldTypeJWLONG) {
+        const JWLONG packed(word);
+        value = packed.IsNull() ? kCurveNullValue : static_cast<double>(packed);
+      }
+      columns[f][r] = value;
+      p += fields[f].second;
+    }
+  }
+  return columns.size();
+}
+
+double FlatDecodeNanos(const std::vector<uint8_t>& bytes, bool isTable) {
   long reps = 0;
   auto start = Clock::now();
   auto now = start;
   do {
     std::vector<FlatCell> fresh;
     std::vector<char16_t> freshTexts;
-    benchmark::DoNotOptimize(FlatTypedDecode(bytes, fresh, freshTexts));
+    std::vector<std::vector<double>> freshColumns;
+    if (isTable) {
+      benchmark::DoNotOptimize(FlatTypedDecode(bytes, fresh, freshTexts));
+    } else {
+      benchmark::DoNotOptimize(FlatCurveDecode(bytes, freshColumns));
+    }
     benchmark::ClobberMemory();
     ++reps;
     now = Clock::now();
@@ -201,7 +239,7 @@ void DecodeBench(benchmark::State& state, const std::vector<uint8_t>& bytes, con
                  TableRead read = TableRead::kNothing) {
   const double reference = MemcpyNanos(bytes);
   const bool isTable = std::string(name).rfind("table", 0) == 0;
-  const double flat = isTable ? FlatDecodeNanos(bytes) : 0;
+  const double flat = FlatDecodeNanos(bytes, isTable);
   auto start = Clock::now();
   for (auto _ : state) {
     CVZMobileDbFile file(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
@@ -214,10 +252,8 @@ void DecodeBench(benchmark::State& state, const std::vector<uint8_t>& bytes, con
   state.counters["ratio_vs_memcpy"] = ratio;
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
   g_ratios[std::string(name) + " / memcpy"] = ratio;
-  if (isTable) {
-    state.counters["ratio_vs_flat"] = perDecode / flat;
-    g_ratios[std::string(name) + " / flat typed decode"] = perDecode / flat;
-  }
+  state.counters["ratio_vs_flat"] = perDecode / flat;
+  g_ratios[std::string(name) + " / flat typed decode"] = perDecode / flat;
 }
 
 void BM_DecodeTable5000x30(benchmark::State& state) {
@@ -269,7 +305,10 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const auto& [name, ratio] : g_ratios) std::printf("ratio %s: %.1f\n", name.c_str(), ratio);
+  for (const auto& [name, ratio] : g_ratios) {
+    const bool curveGoal = name == "curve 10000 bars / flat typed decode";
+    std::printf("ratio %s: %.1f%s\n", name.c_str(), ratio, curveGoal ? " (goal <= 10)" : "");
+  }
   VZSetNodeManager(nullptr);
   VZSetStringTable(nullptr);
   return 0;

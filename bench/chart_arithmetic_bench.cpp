@@ -1,8 +1,10 @@
 // Indicator arithmetic over 10,000 bars with a visible window of the last 240 (the recursive indicators read
 // the whole history), for every tech type, as a ratio to a plain loop computing the 5/10/20/30-bar moving
-// averages of the same closes over the same window. Where TA-Lib's sources were fetched (bench/
-// fetch_talib.sh), the textbook indicators (moving average, WR, CCI, Bollinger bands) are compared with it
-// in value and speed in the same run.
+// averages of the same closes over the same window. The textbook indicators (moving averages, WR, CCI,
+// Bollinger bands) are also compared in value and speed with references written here the way TA-Lib
+// computes them (running sums, a window rescan only when the extreme leaves, a mean deviation per bar),
+// each timing the best of several repetitions. Where TA-Lib's own sources are at hand (bench/
+// fetch_talib.sh), they are compared too.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -93,6 +95,13 @@ double NanosPerCall(const std::function<void()>& call) {
   return std::chrono::duration<double, std::nano>(now - start).count() / static_cast<double>(reps);
 }
 
+// The best of several timings: one timing on a loaded machine says little.
+double BestNanos(const std::function<void()>& call) {
+  double best = NanosPerCall(call);
+  for (int r = 1; r < 5; ++r) best = std::min(best, NanosPerCall(call));
+  return best;
+}
+
 // The reference: the four moving averages over the window, plain doubles.
 void PlainAverages(const std::vector<double>& close, std::vector<double>* out) {
   for (int p = 0; p < 4; ++p) {
@@ -134,6 +143,161 @@ void BM_Indicator(benchmark::State& state, int type) {
                        static_cast<double>(state.iterations());
   g_typeRatios[type] = nanos / ReferenceNanos();
   state.counters["ratio_vs_plain_ma"] = g_typeRatios[type];
+}
+
+// ---- Textbook references, in TA-Lib's manner, over the window's bars
+void TextbookSma(const std::vector<double>& close, int n, double* out) {
+  double total = 0;
+  for (int k = kStart - n + 1; k < kStart; ++k) total += close[k];
+  for (int j = 0; j < kWindow; ++j) {
+    const int i = kStart + j;
+    total += close[i];
+    out[j] = total / n;
+    total -= close[i - n + 1];
+  }
+}
+
+// Williams %R as TA-Lib tracks it: the extreme's bar is kept and the window rescanned only when it leaves.
+void TextbookWillr(const Bars& b, int n, double* out) {
+  int highest = -1, lowest = -1;
+  for (int j = 0; j < kWindow; ++j) {
+    const int i = kStart + j, first = i - n + 1;
+    if (highest < first) {
+      highest = first;
+      for (int k = first + 1; k <= i; ++k)
+        if (b.high[k] >= b.high[highest]) highest = k;
+    } else if (b.high[i] >= b.high[highest]) {
+      highest = i;
+    }
+    if (lowest < first) {
+      lowest = first;
+      for (int k = first + 1; k <= i; ++k)
+        if (b.low[k] <= b.low[lowest]) lowest = k;
+    } else if (b.low[i] <= b.low[lowest]) {
+      lowest = i;
+    }
+    const double range = b.high[highest] - b.low[lowest];
+    out[j] = range == 0 ? 0.0 : (b.high[highest] - b.close[i]) / range * 100.0;
+  }
+}
+
+// CCI: a running sum of typical prices and the mean deviation summed over the period for every bar.
+void TextbookCci(const Bars& b, int n, double* out) {
+  auto typical = [&b](int k) { return (b.high[k] + b.low[k] + b.close[k]) / 3; };
+  double total = 0;
+  for (int k = kStart - n + 1; k < kStart; ++k) total += typical(k);
+  for (int j = 0; j < kWindow; ++j) {
+    const int i = kStart + j;
+    total += typical(i);
+    const double mean = total / n;
+    double deviation = 0;
+    for (int k = i - n + 1; k <= i; ++k) deviation += std::fabs(typical(k) - mean);
+    deviation /= n;
+    out[j] = deviation == 0 ? 0.0 : (typical(i) - mean) / (0.015 * deviation);
+    total -= typical(i - n + 1);
+  }
+}
+
+// Bollinger bands: running sums of closes and of their squares.
+void TextbookBoll(const std::vector<double>& close, int n, double width, double* mid, double* up,
+                  double* down) {
+  double total = 0, squares = 0;
+  for (int k = kStart - n + 1; k < kStart; ++k) {
+    total += close[k];
+    squares += close[k] * close[k];
+  }
+  for (int j = 0; j < kWindow; ++j) {
+    const int i = kStart + j, leaving = i - n + 1;
+    total += close[i];
+    squares += close[i] * close[i];
+    const double mean = total / n;
+    const double deviation = std::sqrt(std::max(0.0, squares / n - mean * mean));
+    mid[j] = mean;
+    up[j] = mean + width * deviation;
+    down[j] = mean - width * deviation;
+    total -= close[leaving];
+    squares -= close[leaving] * close[leaving];
+  }
+}
+
+struct TextbookComparison {
+  std::string name;
+  double maxDifference;
+  double ratio;  // ours / reference
+};
+
+std::vector<double> PaneValues(const CurveMenager& pane, int r) {
+  const double* v = pane.getDataArray()[r].values(0);
+  return std::vector<double>(v, v + kWindow);
+}
+
+double LargestDifference(const std::vector<double>& ours, const std::vector<double>& theirs) {
+  double worst = 0;
+  for (int j = 0; j < kWindow; ++j)
+    worst = std::max(worst, std::fabs(ours[j] - theirs[j]) / std::max(1.0, std::fabs(theirs[j])));
+  return worst;
+}
+
+double OursBest(CurveMenager* pane) {
+  return BestNanos([&] { CurveArithmetic::preProcessData(pane, TheBars().data.get(), kStart, kWindow); });
+}
+
+std::vector<TextbookComparison> CompareWithTextbook() {
+  const Bars& b = TheBars();
+  std::vector<TextbookComparison> out;
+  std::vector<double> a(kWindow), c(kWindow), d(kWindow);
+
+  CurveMenager kline;
+  kline.createDataArray(kWindow, 1);
+  const double oursKline = OursBest(&kline);
+  const double sma = BestNanos([&] {
+    for (int p = 0; p < 4; ++p) TextbookSma(b.close, kPeriods[p], a.data());
+    benchmark::DoNotOptimize(a.data());
+  });
+  double worst = 0;
+  for (int p = 0; p < 4; ++p) {
+    TextbookSma(b.close, kPeriods[p], a.data());
+    worst = std::max(worst, LargestDifference(PaneValues(kline, p + 1), a));
+  }
+  out.push_back({"MA 5/10/20/30 (KLINE pane, candles included)", worst, oursKline / sma});
+
+  CurveMenager wr;
+  wr.createDataArray(kWindow, 6);
+  const int wrPeriod = wr.getDataArray()[0].param;
+  const double oursWr = OursBest(&wr);
+  const double willr = BestNanos([&] {
+    for (int r = 0; r < wr.getDataArrayCount(); ++r) TextbookWillr(b, wr.getDataArray()[r].param, a.data());
+    benchmark::DoNotOptimize(a.data());
+  });
+  TextbookWillr(b, wrPeriod, a.data());
+  out.push_back({"WR (every line of the pane)", LargestDifference(PaneValues(wr, 0), a), oursWr / willr});
+
+  CurveMenager cci;
+  cci.createDataArray(kWindow, 11);
+  const double oursCci = OursBest(&cci);
+  const int cciPeriod = cci.getDataArray()[0].param;
+  const double textbookCci = BestNanos([&] {
+    TextbookCci(b, cciPeriod, a.data());
+    benchmark::DoNotOptimize(a.data());
+  });
+  TextbookCci(b, cciPeriod, a.data());
+  out.push_back({"CCI", LargestDifference(PaneValues(cci, 0), a), oursCci / textbookCci});
+
+  CurveMenager boll;
+  boll.createDataArray(kWindow, 8);
+  const double oursBoll = OursBest(&boll);
+  const int bollPeriod = boll.getDataArray()[1].param;
+  const double textbookBoll = BestNanos([&] {
+    TextbookBoll(b.close, bollPeriod, 2, a.data(), c.data(), d.data());
+    benchmark::DoNotOptimize(a.data());
+  });
+  TextbookBoll(b.close, bollPeriod, 2, a.data(), c.data(), d.data());
+  // The pane's lines after the price bars: upper, middle, lower.
+  const double bands =
+      std::max({LargestDifference(PaneValues(boll, 1), c), LargestDifference(PaneValues(boll, 2), a),
+                LargestDifference(PaneValues(boll, 3), d)});
+  out.push_back({"BOLL (price bars included)", bands, oursBoll / textbookBoll});
+  return out;
 }
 
 #ifdef VZ_BENCH_TALIB
@@ -229,6 +393,10 @@ int main(int argc, char** argv) {
               ReferenceNanos());
   for (const auto& [type, ratio] : g_typeRatios) {
     std::printf("ratio %s / plain moving averages: %.1f\n", kTypeNames[type], ratio);
+  }
+  for (const TextbookComparison& c : CompareWithTextbook()) {
+    std::printf("textbook %s: largest relative difference %.2g, time ours / textbook %.2f (goal <= 2)\n",
+                c.name.c_str(), c.maxDifference, c.ratio);
   }
 #ifdef VZ_BENCH_TALIB
   CompareWithTaLib();

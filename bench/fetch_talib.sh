@@ -1,15 +1,11 @@
 #!/usr/bin/env bash
-# Fetches TA-Lib's C sources (the npm package "talib" carries them) into <build>/talib for the chart
-# benchmark's comparison, once; bench/CMakeLists.txt compiles them for that benchmark only. Without npm or
-# the registry the benchmark runs without the comparison. usage: bench/fetch_talib.sh <build folder>
+# TA-Lib serves the chart benchmark only as a Debian package: when a Debian package holds its C sources in
+# <build>/talib (bench/CMakeLists.txt looks there), the benchmark compares with them. Debian ships none
+# today, so the benchmark compares with its own textbook references instead; nothing is fetched from
+# anywhere else. usage: bench/fetch_talib.sh <build folder>
 set -uo pipefail
 build=$1
 talib="$build/talib"
 [ -f "$talib/package/src/lib/include/ta_libc.h" ] && exit 0
-if command -v npm >/dev/null && mkdir -p "$talib" &&
-  (cd "$talib" && npm pack --silent talib@2.0.5 >/dev/null && tar xzf talib-2.0.5.tgz); then
-  rm -f "$build/build.ninja"  # configure again so the sources are found
-else
-  echo "bench/fetch_talib.sh: TA-Lib sources not fetched; the chart benchmark runs without the comparison"
-fi
+echo "bench/fetch_talib.sh: no TA-Lib sources from Debian; the chart benchmark compares with its textbook references"
 exit 0

@@ -1,11 +1,13 @@
 // The stock search as a user types it, one key at a time, over the seed stock list: by code prefix
 // ("6", "60", ... "600519") and by pinyin initials ("g", "gz", ... "gzmt"), each key running the query
 // the search pages send through CDataBaseService::QuerySQL. The reference, measured in the same run, is
-// a linear scan over the same rows held in memory with the same matching, grouping, order and limit.
-// Each key runs both the service's search (CDataBaseService::SearchStock, the typed text bound) and the
-// query text the search pages used to build (typed text quoted in). Prints the ratio of each search to its
-// reference at the end. The search page's own form follows: "6" ... "6000" by code prefix, "p", "pa" by
-// pinyin or code, and "浦", "浦发" by name prefix, each against a scan with the page's matching.
+// a linear scan over the same rows held in memory with the same matching, grouping, order and limit, also
+// timed filling the same result the search fills. Each key runs the service's search
+// (CDataBaseService::SearchStock, answered from its in-memory index), the same query kept prepared on its own
+// connection (typed text bound again per key), and the query text the search pages used to build (typed text
+// quoted in). Prints how many times faster than the scan each search is, with the goal beside it. The search
+// page's own form follows: "6" ... "6000" by code prefix, "p", "pa" by pinyin or code, and "浦", "浦发" by
+// name prefix, each against a scan with the page's matching.
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -21,6 +23,7 @@
 
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
+#include "kit/vz_database.h"
 #include "services/sql_query_data.h"
 #include "services/stock_database.h"
 
@@ -37,11 +40,20 @@ struct StockRow {
   int market = 0;
   int frequency = 0;
   int marketOrder = 0;
+  CVZString16 shown[3];  // name, code and pinyin as the result holds them
+};
+
+// The search's query prepared once per form, on a connection of its own.
+struct PreparedSearch {
+  CVZDatabase db;
+  CVZStatement byCode;
+  CVZStatement byPinyin;
 };
 
 struct Fixture {
   std::unique_ptr<CDataBaseService> service;
   std::vector<StockRow> rows;
+  std::unique_ptr<PreparedSearch> prepared;
 };
 
 Fixture* g_fixture = nullptr;
@@ -87,8 +99,34 @@ int RunQuery(const std::string& text) {
   return g_fixture->service->QuerySQL(sql, result, kSearchQueryLimit);
 }
 
-// The reference: every row tested, one row per code, sorted, the first ten.
-int ScanSearch(const std::string& typed, bool byCode) {
+// The prepared query: reset, the typed text bound again, the rows read into a result as QuerySQL does.
+int RunPrepared(const std::string& typed, bool byCode) {
+  CVZStatement& statement = byCode ? g_fixture->prepared->byCode : g_fixture->prepared->byPinyin;
+  CVZString16 prefix;
+  CVZString16 contains;
+  prefix = (typed + "%").c_str();
+  contains = ("%" + typed + "%").c_str();
+  statement.Reset();
+  if (!statement.BindText(1, prefix) || (!byCode && !statement.BindText(2, contains))) return 0;
+  CSqlQueryData result;
+  CVZArrayPtr<CVZString16> cells;
+  int rows = 0;
+  while (statement.NextResult() == kVZSqlRow) {
+    for (int c = 0; c < 3; ++c) {
+      auto* cell = new CVZString16;
+      statement.GetRecordContextOnCol(c, *cell);
+      cells.Add(cell);
+    }
+    result.AddQueryDataOne(&cells);
+    cells.DestroyAll();
+    ++rows;
+  }
+  return rows;
+}
+
+// The reference: every row tested, one row per code, sorted, the first ten (into result when given, as
+// the search fills it).
+int ScanSearch(const std::string& typed, bool byCode, CSqlQueryData* result = nullptr) {
   std::vector<const StockRow*> found;
   std::set<std::string> codes;
   for (const StockRow& row : g_fixture->rows) {
@@ -111,7 +149,22 @@ int ScanSearch(const std::string& typed, bool byCode) {
   } else {
     std::partial_sort(found.begin(), found.begin() + shown, found.end(), byPinyinOrder);
   }
+  if (result) {
+    result->RemoveAll();
+    for (const char* name : {"name", "code", "pinyin"}) result->AddFieldName(QString::fromLatin1(name));
+    CVZArrayPtr<CVZString16> cells;
+    for (size_t i = 0; i < shown; ++i) {
+      for (CVZString16& cell : const_cast<StockRow*>(found[i])->shown) cells.Add(&cell);
+      result->AddQueryDataOne(&cells);
+      cells.RemoveAll();
+    }
+  }
   return static_cast<int>(shown);
+}
+
+int ScanSearchWithRows(const std::string& typed, bool byCode) {
+  CSqlQueryData result;
+  return ScanSearch(typed, byCode, &result);
 }
 
 // The search page's form: digits match codes only, a Chinese text names, letters pinyin or codes.
@@ -136,12 +189,13 @@ int PageScan(const std::string& typed, PageMatch match) {
     if (hit && codes.insert(row.code).second) found.push_back(&row);
   }
   const size_t shown = std::min<size_t>(kShownRows, found.size());
-  std::partial_sort(found.begin(), found.begin() + shown, found.end(), [match](const StockRow* a, const StockRow* b) {
-    if (a->frequency != b->frequency) return a->frequency > b->frequency;
-    if (match == PageMatch::kPinyin) return a->pinyin < b->pinyin;
-    if (a->marketOrder != b->marketOrder) return a->marketOrder > b->marketOrder;
-    return a->market < b->market;
-  });
+  std::partial_sort(found.begin(), found.begin() + shown, found.end(),
+                    [match](const StockRow* a, const StockRow* b) {
+                      if (a->frequency != b->frequency) return a->frequency > b->frequency;
+                      if (match == PageMatch::kPinyin) return a->pinyin < b->pinyin;
+                      if (a->marketOrder != b->marketOrder) return a->marketOrder > b->marketOrder;
+                      return a->market < b->market;
+                    });
   return static_cast<int>(shown);
 }
 
@@ -168,15 +222,21 @@ void TypePageKeys(benchmark::State& state, const std::string& keys, Search searc
   state.counters["rows"] = static_cast<double>(g_fixture->rows.size());
 }
 
-void BM_PageCodeQuery(benchmark::State& state) { TypePageKeys(state, kPageCodeKeys, PageSearch); }
+void BM_PageCodeQuery(benchmark::State& state) {
+  TypePageKeys(state, kPageCodeKeys, PageSearch);
+}
 void BM_PageCodeScan(benchmark::State& state) {
   TypePageKeys(state, kPageCodeKeys, [](const std::string& t) { return PageScan(t, PageMatch::kCode); });
 }
-void BM_PagePinyinQuery(benchmark::State& state) { TypePageKeys(state, kPagePinyinKeys, PageSearch); }
+void BM_PagePinyinQuery(benchmark::State& state) {
+  TypePageKeys(state, kPagePinyinKeys, PageSearch);
+}
 void BM_PagePinyinScan(benchmark::State& state) {
   TypePageKeys(state, kPagePinyinKeys, [](const std::string& t) { return PageScan(t, PageMatch::kPinyin); });
 }
-void BM_PageNameQuery(benchmark::State& state) { TypePageKeys(state, kPageNameKeys, PageSearch); }
+void BM_PageNameQuery(benchmark::State& state) {
+  TypePageKeys(state, kPageNameKeys, PageSearch);
+}
 void BM_PageNameScan(benchmark::State& state) {
   TypePageKeys(state, kPageNameKeys, [](const std::string& t) { return PageScan(t, PageMatch::kName); });
 }
@@ -207,6 +267,14 @@ void BM_CodePrefixQuotedQuery(benchmark::State& state) {
   TypeKeys(state, kCodeKeys, [](const std::string& typed) { return RunQuery(CodeSearchSql(typed)); });
 }
 
+void BM_CodePrefixPrepared(benchmark::State& state) {
+  TypeKeys(state, kCodeKeys, [](const std::string& typed) { return RunPrepared(typed, true); });
+}
+
+void BM_PinyinPrepared(benchmark::State& state) {
+  TypeKeys(state, kPinyinKeys, [](const std::string& typed) { return RunPrepared(typed, false); });
+}
+
 void BM_CodePrefixScan(benchmark::State& state) {
   TypeKeys(state, kCodeKeys, [](const std::string& typed) { return ScanSearch(typed, true); });
 }
@@ -219,16 +287,28 @@ void BM_PinyinQuotedQuery(benchmark::State& state) {
   TypeKeys(state, kPinyinKeys, [](const std::string& typed) { return RunQuery(PinyinSearchSql(typed)); });
 }
 
+void BM_CodePrefixScanWithRows(benchmark::State& state) {
+  TypeKeys(state, kCodeKeys, [](const std::string& typed) { return ScanSearchWithRows(typed, true); });
+}
+
+void BM_PinyinScanWithRows(benchmark::State& state) {
+  TypeKeys(state, kPinyinKeys, [](const std::string& typed) { return ScanSearchWithRows(typed, false); });
+}
+
 void BM_PinyinScan(benchmark::State& state) {
   TypeKeys(state, kPinyinKeys, [](const std::string& typed) { return ScanSearch(typed, false); });
 }
 
 BENCHMARK(BM_CodePrefixQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CodePrefixQuotedQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CodePrefixPrepared)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CodePrefixScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CodePrefixScanWithRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PinyinQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PinyinQuotedQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PinyinPrepared)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PinyinScan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PinyinScanWithRows)->Unit(benchmark::kMicrosecond);
 
 // The seed list of this build tree, or one made from the bundle sources when the bundle was not built.
 std::string SeedFolder(const char* program) {
@@ -275,17 +355,40 @@ void SetUp(Fixture& fixture, const char* program) {
     row.frequency = std::atoi(Utf8(result.GetCell(r, 3)).c_str());
     row.marketOrder = std::atoi(Utf8(result.GetCell(r, 4)).c_str());
     row.name = Utf8(result.GetCell(r, 5));
+    if (const CVZString16* name = result.GetCell(r, 5)) row.shown[0] = *name;
+    if (const CVZString16* code = result.GetCell(r, 0)) row.shown[1] = *code;
+    if (const CVZString16* pinyin = result.GetCell(r, 1)) row.shown[2] = *pinyin;
     fixture.rows.push_back(row);
+  }
+  fixture.prepared = std::make_unique<PreparedSearch>();
+  VZStockSearchQuery codeQuery;
+  VZStockSearchQuery pinyinQuery;
+  CVZString16 digits, letters;
+  digits = "6";
+  letters = "a";  // a letter a code may hold: the query keeps its "contains" test
+  VZBuildStockSearch(digits, VZStockSearchForm::kTrading, true, codeQuery);
+  VZBuildStockSearch(letters, VZStockSearchForm::kTrading, true, pinyinQuery);
+  if (!fixture.prepared->db.InitializeDatabase(kMainDbName)) {
+    std::fprintf(stderr, "cannot open the seed list for the prepared queries\n");
+    std::exit(1);
+  }
+  fixture.prepared->byCode.InitWithDatabase(&fixture.prepared->db);
+  fixture.prepared->byPinyin.InitWithDatabase(&fixture.prepared->db);
+  if (!fixture.prepared->byCode.Query(codeQuery.m_strSql.Ptr()) ||
+      !fixture.prepared->byPinyin.Query(pinyinQuery.m_strSql.Ptr())) {
+    std::fprintf(stderr, "cannot prepare the search queries\n");
+    std::exit(1);
   }
   g_fixture = &fixture;
   for (size_t n = 1; n <= kCodeKeys.size(); ++n) {
     const std::string typed = kCodeKeys.substr(0, n);
     if (RunQuery(CodeSearchSql(typed)) != ScanSearch(typed, true) ||
-        RunSearch(typed) != ScanSearch(typed, true))
+        RunSearch(typed) != ScanSearch(typed, true) || RunPrepared(typed, true) != ScanSearch(typed, true))
       std::fprintf(stderr, "differ: %s\n", typed.c_str());
   }
-  const std::pair<std::string, PageMatch> pageKeys[] = {
-      {kPageCodeKeys, PageMatch::kCode}, {kPagePinyinKeys, PageMatch::kPinyin}, {kPageNameKeys, PageMatch::kName}};
+  const std::pair<std::string, PageMatch> pageKeys[] = {{kPageCodeKeys, PageMatch::kCode},
+                                                        {kPagePinyinKeys, PageMatch::kPinyin},
+                                                        {kPageNameKeys, PageMatch::kName}};
   for (const auto& [keys, match] : pageKeys) {
     for (const std::string& typed : KeyByKey(keys)) {
       if (PageSearch(typed) != PageScan(typed, match)) std::fprintf(stderr, "differ: %s\n", typed.c_str());
@@ -294,7 +397,8 @@ void SetUp(Fixture& fixture, const char* program) {
   for (size_t n = 1; n <= kPinyinKeys.size(); ++n) {
     const std::string typed = kPinyinKeys.substr(0, n);
     if (RunQuery(PinyinSearchSql(typed)) != ScanSearch(typed, false) ||
-        RunSearch(typed) != ScanSearch(typed, false)) {
+        RunSearch(typed) != ScanSearch(typed, false) ||
+        RunPrepared(typed, false) != ScanSearch(typed, false)) {
       std::fprintf(stderr, "differ: %s\n", typed.c_str());
     }
   }
@@ -330,28 +434,35 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::printf("stock list: %zu rows\n", fixture.rows.size());
-  const double codeQuery = reporter.Time("BM_CodePrefixQuery");
-  const double codeScan = reporter.Time("BM_CodePrefixScan");
-  const double pinyinQuery = reporter.Time("BM_PinyinQuery");
-  const double pinyinScan = reporter.Time("BM_PinyinScan");
-  const double codeQuoted = reporter.Time("BM_CodePrefixQuotedQuery");
-  const double pinyinQuoted = reporter.Time("BM_PinyinQuotedQuery");
-  if (codeQuery > 0 && codeScan > 0)
-    std::printf("ratio code prefix query/scan: %.2f\n", codeQuery / codeScan);
-  if (codeQuoted > 0 && codeScan > 0)
-    std::printf("ratio code prefix quoted query/scan: %.2f\n", codeQuoted / codeScan);
-  if (pinyinQuery > 0 && pinyinScan > 0)
-    std::printf("ratio pinyin query/scan:      %.2f\n", pinyinQuery / pinyinScan);
-  if (pinyinQuoted > 0 && pinyinScan > 0)
-    std::printf("ratio pinyin quoted query/scan:      %.2f\n", pinyinQuoted / pinyinScan);
-  const char* pages[][3] = {{"BM_PageCodeQuery", "BM_PageCodeScan", "code \"6\"..\"6000\""},
-                           {"BM_PagePinyinQuery", "BM_PagePinyinScan", "pinyin \"p\", \"pa\""},
-                           {"BM_PageNameQuery", "BM_PageNameScan", "name prefix"}};
-  for (const auto& page : pages) {
-    const double query = reporter.Time(page[0]);
-    const double scan = reporter.Time(page[1]);
-    if (query > 0 && scan > 0) std::printf("ratio search page %s query/scan: %.2f\n", page[2], query / scan);
+  // Times faster than the scan (above 1) or slower (below 1).
+  const char* searches[][3] = {
+      {"BM_CodePrefixQuery", "BM_CodePrefixScan", "code \"600519\" search (index)"},
+      {"BM_CodePrefixPrepared", "BM_CodePrefixScan", "code \"600519\" prepared query"},
+      {"BM_CodePrefixQuotedQuery", "BM_CodePrefixScan", "code \"600519\" quoted query"},
+      {"BM_PinyinQuery", "BM_PinyinScan", "pinyin \"gzmt\" search (index)"},
+      {"BM_PinyinPrepared", "BM_PinyinScan", "pinyin \"gzmt\" prepared query"},
+      {"BM_PinyinQuotedQuery", "BM_PinyinScan", "pinyin \"gzmt\" quoted query"},
+      {"BM_PageCodeQuery", "BM_PageCodeScan", "search page code \"6\"..\"6000\""},
+      {"BM_PagePinyinQuery", "BM_PagePinyinScan", "search page pinyin \"p\", \"pa\""},
+      {"BM_PageNameQuery", "BM_PageNameScan", "search page name prefix"}};
+  // The fairer reference: the scan filling the same result the search fills.
+  const char* withRows[][3] = {
+      {"BM_CodePrefixQuery", "BM_CodePrefixScanWithRows", "code \"600519\" search (index)"},
+      {"BM_PinyinQuery", "BM_PinyinScanWithRows", "pinyin \"gzmt\" search (index)"}};
+  for (const auto& search : withRows) {
+    const double query = reporter.Time(search[0]);
+    const double scan = reporter.Time(search[1]);
+    if (query > 0 && scan > 0)
+      std::printf("speed-up over the scan that fills the same result, %s: %.2fx\n", search[2], scan / query);
   }
+  for (const auto& search : searches) {
+    const double query = reporter.Time(search[0]);
+    const double scan = reporter.Time(search[1]);
+    if (query > 0 && scan > 0)
+      std::printf("speed-up over the scan, %s: %.2fx (goal >= 20x for the search)\n", search[2],
+                  scan / query);
+  }
+  fixture.prepared.reset();
   fixture.service.reset();
   std::filesystem::remove_all(g_strDocumentPath);
   return 0;

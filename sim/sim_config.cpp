@@ -258,6 +258,8 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bVolumeStatistics = true;
       } else if (payload == "cloud-search") {
         answer.bCloudSearch = true;
+      } else if (payload == "account-query") {
+        answer.bAccountQuery = true;
       } else if (payload == "market-table") {
         answer.bMarketTable = true;
       } else if (payload == "index-head") {

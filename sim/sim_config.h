@@ -36,6 +36,9 @@ struct SimAnswer {
   bool bVolumeStatistics = false;
   // The payload "cloud-search": the stocks matching the request's "Pinyin=" text (sim_stock_search.h).
   bool bCloudSearch = false;
+  // The payload "account-query": the account service's answer for the request's "account=" (the mobile
+  // number of the "mx_" accounts it knows, sim_home_services.h).
+  bool bAccountQuery = false;
   // The payload "market-table": the paged market table of the request (sim_market_tables.h), its last
   // page pushed anew.
   bool bMarketTable = false;

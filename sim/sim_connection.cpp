@@ -1,5 +1,7 @@
 #include "sim_connection.h"
 
+#include "sim_home_services.h"
+
 #include <QString>
 #include <QTcpSocket>
 
@@ -216,6 +218,10 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
                !section->second.Find("reqctrl")) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimSelfStocksAnswer(SimSelfStocks()));
+    } else if (answer && answer->bAccountQuery) {
+      const std::string* url = section->second.Find("url");
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimAccountQueryAnswer(url ? *url : std::string()));
     } else if (answer && answer->bSelfStocks) {
       AnswerSelfStocks(packetId, *answer, instance, request.nFrameId, section->second);
     } else if (answer && answer->bSelfList) {

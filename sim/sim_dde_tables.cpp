@@ -7,6 +7,7 @@
 
 #include "comm/answer_format.h"
 #include "sim_index_bar.h"
+#include "sim_market_universe.h"
 #include "sim_texts.h"
 #include "wire_encode/answer_builder.h"
 
@@ -131,7 +132,7 @@ std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimT
     case kSimDDEStockRequest:
     case kSimDDEInstantRequest:
       for (const SimSecurity* s : market.Listed())
-        if (!s->bIndex && s->nMarket != kSimSectorMarket) securities.push_back(s);
+        if (SimIsAShare(*s)) securities.push_back(s);
       defaultSort = requestId == kSimDDEStockRequest ? kNetVolume : 3240;
       break;
     case kSimDDESectorRequest:

@@ -1,5 +1,7 @@
 #include "sim_http_face.h"
 
+#include "sim_home_services.h"
+
 #include <QHostAddress>
 #include <QString>
 #include <QTcpSocket>
@@ -127,7 +129,13 @@ void SimHttpFace::OnReadyRead(QTcpSocket* socket, int number) {
     const std::string target = head.requestLine.substr(4, head.requestLine.find(' ', 4) - 4);
     buffer.clear();
     const std::optional<SimWebReply> cloud = m_cloudFiles.Answer(target.substr(0, target.find('?')));
-    const SimWebReply reply = cloud ? *cloud : AnswerWebGet(target);
+    const size_t mark = target.find('?');
+    const std::string query = mark == std::string::npos ? std::string() : target.substr(mark + 1);
+    const auto hostHeader = head.headers.find("host");
+    const std::string host = hostHeader == head.headers.end() ? std::string() : hostHeader->second;
+    const std::optional<SimWebReply> home =
+        cloud ? std::nullopt : AnswerHomeServiceGet(target.substr(0, mark), query, host);
+    const SimWebReply reply = cloud ? *cloud : home ? *home : AnswerWebGet(target);
     m_recorder.Record("http-get conn=" + std::to_string(number) + " target=" + QuoteForRecord(target) +
                       " status=" + reply.status.substr(0, 3));
     Respond(socket, number, reply.status, reply.body, reply.contentType, reply.headers);
@@ -256,6 +264,9 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
       const int minute = m_config.nFenShiMinutesAtStart - 1;
       answerData = answer->bIndexHead ? BuildSimIndexHeadAnswer(TheSimMarket(), index, minute)
                                       : BuildSimIndexDetailAnswer(TheSimMarket(), index, minute);
+    } else if (answer->bAccountQuery) {
+      const std::string* url = asked ? asked->Find("url") : nullptr;
+      answerData = BuildSimAccountQueryAnswer(url ? *url : std::string());
     } else if (answer->bStockDetail) {
       answerData = BuildSimStockDetailAnswer(TheSimMarket(), code.empty() ? "600000" : code,
                                              m_config.nFenShiMinutesAtStart - 1);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "comm/answer_format.h"
 #include "sim_index_bar.h"
 #include "sim_market.h"
+#include "sim_market_universe.h"
 #include "sim_texts.h"
 #include "wire_encode/answer_builder.h"
 
@@ -20,8 +22,6 @@ namespace {
 constexpr uint8_t kRed = 12, kGreen = 13, kBlack = 8;
 // Shares of a trade taken at the ask (outer volume); the rest at the bid.
 constexpr double kOuterShare = 0.52;
-// A stock's limit prices lie this far from the previous close.
-constexpr double kLimit = 0.10;
 
 struct Column {
   uint16_t dataId;
@@ -90,23 +90,42 @@ std::string Build(const std::string& code, const std::vector<Column>& columns) {
   return std::string(file.begin(), file.end());
 }
 
-bool IsMember(const std::string& indexCode, const SimSecurity& index, const SimSecurity& stock) {
-  if (stock.bIndex || stock.nMarket % 8 == 0) return false;
-  if (indexCode == "399006") return stock.code.rfind("300", 0) == 0;
-  // A-shares sit in the market right after their index market.
-  return stock.nMarket == index.nMarket + 1;
+// A small deterministic generator, in [-1, 1).
+double Draw(uint64_t& state) {
+  state = state * 6364136223846793005ull + 1442695040888963407ull;
+  return static_cast<double>((state >> 11) & 0xFFFFF) / 0x80000 - 1.0;
 }
 
 }  // namespace
 
 SimBreadth SimBreadthOf(SimMarket& market, const std::string& indexCode, int minute) {
-  const SimSecurity& index = market.Security(indexCode);
+  const SimIndexScope scope = SimScopeOf(indexCode);
   SimBreadth breadth;
+  auto count = [&breadth](int64_t lastFen, int64_t preFen) {
+    (lastFen > preFen ? breadth.nRising : lastFen < preFen ? breadth.nFalling : breadth.nFlat) += 1;
+  };
+  int counted = 0;
   for (const SimSecurity* s : market.Listed()) {
-    if (!IsMember(indexCode, index, *s)) continue;
+    if (counted >= scope.nListed || !SimInScope(scope, *s)) continue;
     const SimQuote q = market.QuoteAt(*s, minute);
-    const uint8_t colour = ColourAgainst(q.dLast, q.dPreClose);
-    (colour == kRed ? breadth.nRising : colour == kGreen ? breadth.nFalling : breadth.nFlat) += 1;
+    count(SimFen(q.dLast), SimFen(q.dPreClose));
+    ++counted;
+  }
+  // The rest of the market the model does not list: each follows the index with a move of its own that
+  // grows through the day, so the counts lean with the index and spread wider by the close.
+  const SimQuote index = market.QuoteAt(indexCode, minute);
+  const double indexRise = index.dPreClose > 0 ? index.Change() / index.dPreClose : 0;
+  const double elapsed = std::sqrt((std::clamp(minute, 0, kSimDayMinutes - 1) + 1.0) / kSimDayMinutes);
+  uint64_t seed = 1469598103934665603ull;
+  for (char c : indexCode) seed = (seed ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  for (int i = counted; i < scope.nListed; ++i) {
+    uint64_t state = seed ^ (static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull);
+    Draw(state);
+    const int64_t preFen = 300 + static_cast<int64_t>((Draw(state) + 1) * 2500);  // 3 to 53 yuan
+    const double beta = 0.9 + 0.5 * Draw(state);
+    const double own = 0.018 * (Draw(state) + Draw(state)) * elapsed;
+    const double rise = std::clamp(beta * indexRise + own, -0.1, 0.1);
+    count(std::llround(static_cast<double>(preFen) * (1 + rise)), preFen);
   }
   return breadth;
 }
@@ -178,8 +197,9 @@ std::string BuildSimStockDetailAnswer(SimMarket& market, const std::string& code
   for (const SimBookLevel& l : book.asks) asks += l.dVolume;
   const double orderRatio = bids + asks > 0 ? (bids - asks) / (bids + asks) * 100 : 0;
   const double average = q.dVolume > 0 ? q.dAmount / q.dVolume : q.dLast;
-  const double up = std::round(q.dPreClose * (1 + kLimit) * 100) / 100;
-  const double down = std::round(q.dPreClose * (1 - kLimit) * 100) / 100;
+  const int percent = SimLimitPercent(s);
+  const double up = static_cast<double>(SimLimitFen(SimFen(q.dPreClose), percent, true)) / 100;
+  const double down = static_cast<double>(SimLimitFen(SimFen(q.dPreClose), percent, false)) / 100;
   // Book value per share: a steady multiple of the earnings, so P/B stays in a usual range.
   const double bookValue = facts.dEarningsPerShare * 7.5;
   return Build(

@@ -101,7 +101,7 @@ std::vector<VZKLineBar> MinuteBars(SimMarket& market, const SimSecurity& s, int 
   const std::vector<SimMinute>& path = market.DayPath(s);
   const int step = kMinutesOfPeriod[period];
   const QDate today = QDate::currentDate();
-  const double lot = s.bIndex ? 1 : kSharesPerHand;
+  const double lot = kSharesPerHand;  // hands for indices too, as the quote head counts them
   std::vector<VZKLineBar> bars;
   const int last = std::clamp(minute, 0, static_cast<int>(path.size()) - 1);
   double volumeBefore = 0, amountBefore = 0, previous = s.dPreClose;
@@ -172,7 +172,7 @@ std::vector<VZKLineBar> MinuteHistory(SimMarket& market, const SimSecurity& s, i
   const int days = (wanted + perDay - 1) / perDay;
   std::vector<SimDailyBar> history = market.DailyHistory(s, days + 1, minute, Ymd(QDate::currentDate()));
   history.pop_back();  // today's bar: its minutes come from the day path
-  const double lot = s.bIndex ? 1 : kSharesPerHand;
+  const double lot = kSharesPerHand;  // hands for indices too, as the quote head counts them
   std::vector<VZKLineBar> bars;
   for (const SimDailyBar& day : history) {
     const std::vector<VZKLineBar> of = EarlierDayBars(day, step, lot);
@@ -192,7 +192,7 @@ std::vector<VZKLineBar> DayBars(SimMarket& market, const SimSecurity& s, const S
   if (ask.nPeriod == kPeriodWeek) days = Group(days, false);
   if (ask.nPeriod == kPeriodMonth) days = Group(days, true);
   if (ask.nPeriod != kPeriodDay) events = VZExRightsEvents();
-  const double lot = s.bIndex ? 1 : kSharesPerHand;
+  const double lot = kSharesPerHand;  // hands for indices too, as the quote head counts them
   std::vector<VZKLineBar> bars;
   for (const SimDailyBar& d : days) {
     VZKLineBar bar;

@@ -1,5 +1,7 @@
 #include "sim_market.h"
 
+#include "sim_market_universe.h"
+
 #include <QDate>
 
 #include <algorithm>
@@ -13,12 +15,13 @@ namespace vzsim {
 namespace {
 
 constexpr double kTick = 0.01;
-constexpr double kLimit = 0.1;  // the day's price limit either way
 constexpr double kPi = 3.14159265358979;
 constexpr uint64_t kSaltDay = 1;
 constexpr uint64_t kSaltHistory = 2;
 constexpr uint64_t kSaltBook = 3;
 constexpr uint64_t kSaltClose = 4;
+constexpr uint64_t kSaltTrend = 5;
+constexpr uint64_t kSaltLimit = 6;
 
 // Plausible previous closes of the best-known codes, so the strip and the charts look like a market;
 // other codes draw theirs.
@@ -65,6 +68,14 @@ bool IsIndexMarket(int market) {
 // A code no list holds is taken for an index by the quote server's own code forms.
 bool LooksLikeIndex(const std::string& code) {
   return code.rfind("1A", 0) == 0 || code.rfind("399", 0) == 0;
+}
+
+// "1A0001" is the quote server's code of Shanghai's index 000001: a list that still writes the exchange's
+// code gets the same index and the same day.
+std::string CanonicalCode(int market, const std::string& code) {
+  if (market == kSimMarketShanghaiIndex && code.size() == 6 && code.rfind("00", 0) == 0)
+    return "1A" + code.substr(2);
+  return code;
 }
 
 int PreviousWeekday(int yyyymmdd) {
@@ -127,7 +138,7 @@ void SimMarket::AddSecurity(int market, const std::string& code, const std::stri
   s.name = name;
   s.bIndex = IsIndexMarket(market);
   for (const KnownClose& k : kKnownCloses) {
-    if (k.market == market && code == k.code) s.dPreClose = k.close;
+    if (k.market == market && CanonicalCode(market, code) == k.code) s.dPreClose = k.close;
   }
   if (s.dPreClose <= 0) {
     Walk walk(SeedOf(s, kSaltClose));
@@ -142,7 +153,7 @@ uint64_t SimMarket::SeedOf(const SimSecurity& security, uint64_t salt) const {
     h *= 1099511628211ull;
   };
   mix(static_cast<uint64_t>(security.nMarket));
-  for (char c : security.code) mix(static_cast<unsigned char>(c));
+  for (char c : CanonicalCode(security.nMarket, security.code)) mix(static_cast<unsigned char>(c));
   mix(salt);
   return h;
 }
@@ -190,20 +201,67 @@ const std::vector<SimMinute>& SimMarket::DayPath(const SimSecurity& security) {
   std::vector<SimMinute>& path = m_paths[&security];
   path.reserve(kSimDayMinutes);
   Walk walk(SeedOf(security, kSaltDay));
-  const double close = security.dPreClose;
-  const double baseVolume = security.bIndex ? 4e6 : 3e4;
-  double price = close, volume = 0, amount = 0, drift = 0;
+  Walk day(SeedOf(security, kSaltTrend));
+  // Prices are whole fen; the limits are the exchanges' own, rounded half up to the fen.
+  const int64_t closeFen = SimFen(security.dPreClose);
+  const double close = static_cast<double>(closeFen) / 100;
+  const bool aShare = SimIsAShare(security);
+  const int percent = aShare ? SimLimitPercent(security) : 10;
+  const int64_t upFen = SimLimitFen(closeFen, percent, true);
+  const int64_t downFen = SimLimitFen(closeFen, percent, false);
+  const int limitMove = LimitMove(security);
+  // A limit move seals the board between 09:50 and 13:50 and stays there.
+  const int sealAt = limitMove ? 20 + static_cast<int>((day.Next() + 1) * 90) : kSimDayMinutes;
+  const double limitPrice = static_cast<double>(limitMove > 0 ? upFen : downFen) / 100;
+  // The day's slow trend: stocks spread around a mildly rising market, indices move less.
+  const double trend = security.bIndex ? 0.006 * day.Next() : 0.003 + 0.022 * day.Next();
+  // Shares a minute at the average of the day's shape (busy at the open and the close, quiet at noon).
+  double perMinute = 0, indexAmount = 0;
+  constexpr double kMeanShape = 1.8 - 2 / kPi;
+  if (security.bIndex) {
+    indexAmount = SimIndexDayAmount(security.nMarket, security.code) / (kSimDayMinutes * kMeanShape);
+  } else {
+    // Of the free float a day: large caps trade a fraction of a percent (茅台 about 0.2 %), small caps a
+    // few percent; a limit move two and a half times its usual.
+    const double floatShares = SimFactsOf(security.code).dFloatShares;
+    const double floatValue = std::max(1e8, floatShares * close);
+    double turnover = std::clamp(0.015 * std::sqrt(5e10 / floatValue), 0.002, 0.05) * (1 + 0.4 * day.Next());
+    if (limitMove) turnover *= 2.5;
+    perMinute = floatShares * turnover / (kSimDayMinutes * kMeanShape);
+  }
+  const double sharePrice = security.nMarket == kSimMarketShenzhenIndex ? 13.0 : 11.5;
+  double price = close, drift = 0;
+  double volume = 0, amount = 0;
+  int64_t amountFen = 0;
   for (int i = 0; i < kSimDayMinutes; ++i) {
     drift = 0.9 * drift + 0.1 * walk.Next();
-    const double move = close * (0.0012 * walk.Next() + 0.0006 * drift);
-    price = std::clamp(price + move, close * (1 - kLimit), close * (1 + kLimit));
-    // Busy at the open and the close, quiet at noon.
+    const double noise = walk.Next();
+    if (limitMove && i >= sealAt) {
+      price = limitPrice;
+    } else if (limitMove) {
+      // Heading for the limit, with the minute's noise on the way.
+      price += (limitPrice - price) / (sealAt - i) + close * (0.0012 * noise + 0.0006 * drift);
+    } else {
+      price += close * (0.0012 * noise + 0.0006 * drift + trend / kSimDayMinutes);
+    }
+    int64_t fen = std::clamp(static_cast<int64_t>(std::llround(price * 100)), downFen, upFen);
+    if (fen < 1) fen = 1;
+    price = static_cast<double>(fen) / 100;
     const double shape = 1.8 - std::sin(kPi * i / (kSimDayMinutes - 1));
-    const double minuteVolume = std::round(baseVolume * shape * (1 + 0.5 * walk.Next()));
-    const double shown = Round2(price);
-    volume += minuteVolume;
-    amount += minuteVolume * shown;
-    path.push_back({shown, volume, std::round(amount), drift});
+    const double busy = shape * (1 + 0.5 * walk.Next());
+    if (security.bIndex) {
+      const double minuteAmount = std::round(indexAmount * busy);
+      amount += minuteAmount;
+      volume += std::max(100.0, std::round(minuteAmount / sharePrice / 100) * 100);
+    } else {
+      // Whole hands; a sealed board trades thinly.
+      const double sealed = limitMove && i > sealAt ? 0.3 : 1.0;
+      const double minuteVolume = std::max(1.0, std::round(perMinute * busy * sealed / 100)) * 100;
+      volume += minuteVolume;
+      amountFen += static_cast<int64_t>(minuteVolume) * fen;
+      amount = std::round(static_cast<double>(amountFen) / 100);
+    }
+    path.push_back({price, volume, amount, drift});
   }
   return path;
 }
@@ -232,7 +290,8 @@ std::vector<SimDailyBar> SimMarket::DailyHistory(const SimSecurity& security, in
   bars.push_back({today, now.dOpen, now.dHigh, now.dLow, now.dLast, now.dVolume, now.dAmount});
   // Back from today: each earlier day closes at the later day's previous close.
   Walk walk(SeedOf(security, kSaltHistory));
-  const double fullDayVolume = DayPath(security).back().dVolume;
+  // A limit move trades well above the stock's usual day.
+  const double fullDayVolume = DayPath(security).back().dVolume / (LimitMove(security) ? 2.5 : 1);
   double close = security.dPreClose;
   int date = today;
   for (int k = 1; k < days; ++k) {
@@ -279,8 +338,26 @@ std::vector<const SimSecurity*> SimMarket::RankByRise(int minute, bool indices, 
   return out;
 }
 
+int SimMarket::LimitMove(const SimSecurity& security) const {
+  if (!SimIsAShare(security)) return 0;
+  // The best-known codes keep their usual day.
+  for (const KnownClose& k : kKnownCloses)
+    if (k.market == security.nMarket && security.code == k.code) return 0;
+  // About one A share in twenty-five closes at its upper limit, one in fifty-five at its lower.
+  const uint64_t draw = (SeedOf(security, kSaltLimit) >> 20) % 1000;
+  return draw < 40 ? 1 : draw < 58 ? -1 : 0;
+}
+
 const SimSecurity* SimMarket::SectorOf(const SimSecurity& security) const {
   if (security.bIndex || security.nMarket == kSectorMarket) return nullptr;
+  // Industry sectors hold A shares only (no 证券ETF among the brokers).
+  if (!SimIsAShare(security)) return nullptr;
+  const std::string industry = SimIndustryOf(security.code);
+  if (!industry.empty()) {
+    // The stock's own industry, or none when the list does not hold its sector.
+    const SimSecurity* sector = Find(kSectorMarket, industry);
+    return sector;
+  }
   std::vector<const SimSecurity*> sectors;
   for (const auto& entry : m_securities) {
     if (entry.first.first == kSectorMarket) sectors.push_back(entry.second.get());
@@ -292,9 +369,8 @@ const SimSecurity* SimMarket::SectorOf(const SimSecurity& security) const {
     const std::string word = sector->name.substr(0, kWordBytes);
     if (word.size() == kWordBytes && security.name.find(word) != std::string::npos) return sector;
   }
-  uint64_t hash = 1469598103934665603ull;
-  for (unsigned char c : security.code) hash = (hash ^ c) * 1099511628211ull;
-  return sectors[hash % sectors.size()];
+  // No sector rather than a wrong one.
+  return nullptr;
 }
 
 SimMarket& TheSimMarket() {
@@ -304,6 +380,7 @@ SimMarket& TheSimMarket() {
     std::string error;
     if (!m->LoadStockList(VZ_SIM_STOCK_LIST, error)) std::fprintf(stderr, "vz-sim: %s\n", error.c_str());
 #endif
+    AddSimUniverse(*m);
     return m;
   }();
   return *market;
@@ -331,7 +408,8 @@ SimStockFacts SimFactsOf(const std::string& code) {
   uint64_t h = 1469598103934665603ull;
   for (char c : code) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   SimStockFacts facts;
-  facts.sector = "综合行业";
+  const std::string industry = SimIndustryName(SimIndustryOf(code));
+  facts.sector = industry.empty() ? "综合行业" : industry;
   facts.dTotalShares = 2e8 + static_cast<double>(h % 4000) * 1e6;
   facts.dFloatShares = facts.dTotalShares * 0.8;
   facts.dEarningsPerShare = 0.05 + static_cast<double>((h >> 12) % 200) / 100.0;
@@ -387,7 +465,8 @@ double SimCurrentHands(SimMarket& market, const SimSecurity& security, int minut
   const int at = std::max(0, std::min(minute, kSimDayMinutes - 1));
   const std::vector<SimMinute>& path = market.DayPath(security);
   const double before = at > 0 ? path[static_cast<size_t>(at - 1)].dVolume : 0;
-  return (path[static_cast<size_t>(at)].dVolume - before) / 100;
+  // An index's volume is in shares too; both count whole hands.
+  return std::round((path[static_cast<size_t>(at)].dVolume - before) / 100);
 }
 
 std::vector<const SimSecurity*> SimSectors(const SimMarket& market) {

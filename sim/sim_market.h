@@ -104,10 +104,12 @@ class SimMarket {
   // Listed securities (indices or stocks) by rise at minute, highest first unless ascending; at most count.
   std::vector<const SimSecurity*> RankByRise(int minute, bool indices, bool ascending, size_t count);
 
-  // The listed sector a stock belongs to: the sector whose name starts with a word of the stock's name
-  // (银行, 证券, …), else one picked by the code, the same on every run. Null for indices, sectors and
-  // when the list holds no sector.
+  // The listed sector a stock belongs to: its industry's (sim_market_universe.h), else the sector whose
+  // name starts with a word of the stock's name (银行, 证券, …). Null for indices, sectors and stocks of
+  // no listed industry.
   const SimSecurity* SectorOf(const SimSecurity& security) const;
+  // +1 for an A share that runs to its upper limit today and stays there, -1 for its lower, else 0.
+  int LimitMove(const SimSecurity& security) const;
 
  private:
   using Key = std::pair<int, std::string>;

@@ -11,6 +11,7 @@
 #include "comm/answer_format.h"
 #include "sim_index_bar.h"
 #include "sim_market.h"
+#include "sim_market_universe.h"
 #include "sim_texts.h"
 #include "wire_encode/answer_builder.h"
 
@@ -115,10 +116,7 @@ int Today() {
 std::vector<const SimSecurity*> Stocks(SimMarket& market) {
   std::vector<const SimSecurity*> stocks;
   for (const SimSecurity* s : market.Listed()) {
-    if (s->bIndex || s->nMarket == kSimSectorMarket) continue;
-    const std::string& c = s->code;
-    if (c.rfind("60", 0) == 0 || c.rfind("68", 0) == 0 || c.rfind("00", 0) == 0 || c.rfind("30", 0) == 0)
-      stocks.push_back(s);
+    if (SimIsAShare(*s)) stocks.push_back(s);
   }
   return stocks;
 }
@@ -276,16 +274,21 @@ std::string SmartSelection(SimMarket& market, const Request& request, int minute
   return Build(rows, columns, request, 40);
 }
 
-// ---- The wave selection: the stocks rising on more volume than usual, strongest first.
+// ---- The wave selections: the red wave ("wlh_type=1", also when the page sends none) holds the stocks
+// rising on more volume than usual, the green wave ("wlh_type=2") those falling on more volume than usual;
+// each strongest move first.
 
 std::string WaveSelection(SimMarket& market, const Request& request, int minute) {
+  auto type = request.find("wlh_type");
+  const bool green = type != request.end() && type->second == "2";
   std::vector<Row> rows;
   for (const SimSecurity* s : Stocks(market)) {
     const SimQuote q = market.QuoteAt(*s, minute);
-    if (q.Rise() <= 0) continue;
+    const double ratio = SimVolumeRatio(market, *s, minute);
+    if ((green ? q.Change() >= 0 : q.Change() <= 0) || ratio < 1) continue;
     Row row;
     row.colour = SignColour(q.Change());
-    row.key = q.Rise() * SimVolumeRatio(market, *s, minute);
+    row.key = std::abs(q.Rise()) * ratio;
     row.cells = {{kName, s->name},
                  {kCode, s->code},
                  {kLast, Fixed(q.dLast)},

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "sim_index_bar.h"
 #include "sim_market.h"
 #include "sim_market_lists.h"
+#include "sim_market_universe.h"
 #include "sim_texts.h"
 #include "wire_encode/answer_builder.h"
 
@@ -50,16 +52,18 @@ bool StartsWith(const std::string& text, const char* prefix) {
 bool InPickerMarket(const SimSecurity& s, int market) {
   if (s.bIndex || s.nMarket == kSimSectorMarket) return false;
   const std::string& c = s.code;
-  const bool shA = StartsWith(c, "60") || StartsWith(c, "68");
-  const bool szA = StartsWith(c, "00") || StartsWith(c, "30");
+  // Repo, bond and fund codes share prefixes with A shares in other markets: the A shares are by listing.
+  const bool aShare = SimIsAShare(s);
+  const bool shA = aShare && s.nMarket == 17;
+  const bool szA = aShare && s.nMarket == 33;
   switch (market) {
     case 0: return shA || szA;
     case 1: return shA;
     case 2: return StartsWith(c, "900");
     case 3: return szA;
     case 4: return StartsWith(c, "200");
-    case 13: return StartsWith(c, "002");
-    case 15: return StartsWith(c, "300");
+    case 13: return szA && StartsWith(c, "002");
+    case 15: return szA && StartsWith(c, "300");
     case 22: return s.name.find("ST") != std::string::npos;
     case 23: return s.name.find("\xE9\x80\x80") != std::string::npos;  // 退
     case 5: return StartsWith(c, "5") || StartsWith(c, "15") || StartsWith(c, "16");
@@ -70,6 +74,12 @@ bool InPickerMarket(const SimSecurity& s, int market) {
     case 8: return StartsWith(c, "12");
     default: return false;
   }
+}
+
+// "000001" beside "1A0001" in the Shanghai index market: the same index, listed once by its "1A" code.
+bool IsTwinOfListed(const SimMarket& market, const SimSecurity& s) {
+  return s.nMarket == kSimMarketShanghaiIndex && StartsWith(s.code, "00") &&
+         market.Find(s.nMarket, "1A" + s.code.substr(2)) != nullptr;
 }
 
 // One security's row as the day stands: its quote and the figure it is ranked by.
@@ -93,11 +103,11 @@ void Rank(SimMarket& market, int sortId, int minute, Row& row) {
     case kLast: v = q.dLast; text = Fixed(v); colour = SignColour(q.Change()); break;
     case 1110: v = facts.nStars; text = std::to_string(facts.nStars); break;
     case 34819: v = SimAmplitude(q); text = Fixed(v, "%"); break;
-    case 49: v = SimCurrentHands(market, s, minute); text = Fixed(v); break;
+    case 49: v = SimCurrentHands(market, s, minute); text = std::to_string(std::llround(v)); break;
     case 34312: v = SimTurnover(q, facts); text = Fixed(v, "%"); break;
     case 34311: v = SimVolumeRatio(market, s, minute); text = Fixed(v); break;
     case 48: v = SimRiseSpeed(market, s, minute); text = SimSignedText(v, true); colour = SignColour(v); break;
-    case 13: v = q.dVolume / 100; text = Fixed(v); break;
+    case 13: v = std::round(q.dVolume / 100); text = std::to_string(std::llround(v)); break;
     case 19: v = q.dAmount; text = SimAmountText(v); break;
     case 34304: v = SimPriceEarnings(q, facts); text = Fixed(v); break;
     case 34305: v = SimPriceBook(q, facts); text = Fixed(v); break;
@@ -224,7 +234,7 @@ std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const S
     case kSimIndexListRequest: {
       std::vector<const SimSecurity*> indices;
       for (const SimSecurity* s : market.Listed())
-        if (s->bIndex) indices.push_back(s);
+        if (s->bIndex && !IsTwinOfListed(market, *s)) indices.push_back(s);
       return PagedAnswer(market, RowsOf(market, indices, minute), request, minute, kRise, false, false, {});
     }
     case kSimMarketRankRequest: {

@@ -8,7 +8,8 @@ namespace {
 
 // The date until which the stored main-page advertisement switch holds (yyyyMMddHHmm).
 constexpr char kAdSwitchAnswer[] = "true,203012312359";
-constexpr char kPlatformAdAnswer[] = R"({"admob":{"admobcon":1}})";
+// admobcon 0 lets the home screen show and refresh its advert (1 and 3 keep the banner as it is).
+constexpr char kPlatformAdAnswer[] = R"({"admob":{"admobcon":0}})";
 // The push server counts a binding as done when its answer holds code="0".
 constexpr char kPushBindAnswer[] =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<result code=\"0\" msg=\"ok\"/>\n";

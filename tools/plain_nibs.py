@@ -9,7 +9,6 @@ import sys
 
 # nib name, page id, title
 PAGES = [
-    ("FirstPage", 2790, "首页"),
     ("LoginPage", 2001, "登录"),
     ("SettingPage", 2030, "设置"),
     ("SelfStockGridPage", 2267, "自选股"),
@@ -24,7 +23,6 @@ PAGES = [
     ("NewsListPage", 2701, "资讯"),
     ("NewsArticlePage", 2728, "资讯正文"),
     ("PriceWarningPage", 2104, "股价预警"),
-    ("DetailContentPage", 2727, "诊股"),
     # The pages of the sample tabbers of the trading tab.
     ("TodayOrdersPage", 2641, "当日委托"),
     ("TodayTradesPage", 2642, "当日成交"),
@@ -36,6 +34,24 @@ PAGES = [
     ("ShortDebtPage", 2662, "融券负债"),
     ("CreditAssetPage", 2663, "信用资产"),
     ("CreditContractPage", 2664, "合约查询"),
+    # The pages the home screens open whose own subsystems come later.
+    ("MessageCenterPage", 2795, "消息中心"),
+    ("PersonalCentrePage", 2050, "个人中心"),
+    ("SystemSettingsPage", 2007, "系统设置"),
+    ("FeedbackPage", 2022, "意见反馈"),
+    ("CacheIdWebPage", 2009, "网页"),
+    ("SelfStockNewsPage", 2703, "自选资讯"),
+    ("PushColumnPage", 2722, "消息"),
+    ("DetailContentPage", 2727, "详情"),
+    ("WarningListPage", 2105, "股价预警"),
+    ("WarningServicePage", 2746, "预警"),
+    ("ProtectionCategoriesPage", 2749, "投资者保护"),
+    ("ProductCategoryPage", 2752, "理财产品"),
+    ("FortuneTipsPage", 2710, "财富提示"),
+    ("HoldingsPage", 2252, "持仓"),
+    ("HoldingsAccountPage", 2254, "持仓"),
+    ("HoldingsNoAccountPage", 2266, "持仓"),
+    ("TradeLockedPage", 2630, "交易"),
     # The trading pages until their issues bring the real nibs.
     ("TradePositionsPage", 2605, "持仓"),
     ("TradeCancelPage", 2606, "撤单"),

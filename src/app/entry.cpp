@@ -43,6 +43,9 @@ struct VZUiStep {
   std::function<void()> free;
 };
 VZUiStep g_uiStep;
+// The introduction the program installs, and whether the run starts with the first use over.
+std::function<void(QWidget*)> g_firstUseStep;
+bool g_bFirstUseOver = false;
 
 constexpr char kInfoPlist[] = "Info.plist";
 constexpr char kBundleName[] = "CFBundleName";
@@ -105,6 +108,15 @@ QString PlatformDocumentsFolder() {
 
 QString CacheFolder() {
   return QString::fromStdString(g_strDocumentPath) + '/' + kCacheFolder;
+}
+
+// Whether this start shows the introduction: no first use recorded, not called by another app, an
+// introduction to show, and string 10036 present and not true.
+bool IntroductionDue() {
+  if (!g_firstUseStep || VZUserDefaults::Standard().HasKey(kKeyFirstUseApp)) return false;
+  if (ApplicationCallsManager::sharedInstance()->isLaunchedByApplicationCalls()) return false;
+  const CVZString16* noIntroduction = VZGetStringWithId(kStringNoIntroduction);
+  return noIntroduction && !VZReadsAsTrue(CopyVZStringToNsString(noIntroduction));
 }
 
 void SendStartEvent() {
@@ -178,6 +190,10 @@ void VZEntry::initSelf() {
   g_vzWindow->setAutoFillBackground(true);
 
   initGrolbe();
+  if (g_bFirstUseOver) {
+    VZUserDefaults::Standard().SetObject(kKeyFirstUseApp, QStringLiteral("NO"));
+    VZUserDefaults::Standard().Synchronize();
+  }
   SetVZCache();
   g_state.bFrameInited = false;
   g_vzWindow->signNotify(true);
@@ -288,7 +304,8 @@ void VZEntry::show() {
   g_vzWindow->show();
   g_vzWindow->raise();
   g_vzWindow->activateWindow();
-  beginButtonPressed();
+  // The introduction's begin button ends the first use and connects; otherwise the start does.
+  if (!IntroductionDue()) beginButtonPressed();
 }
 
 void VZEntry::InitFrame() {
@@ -349,8 +366,10 @@ void VZEntry::CreateUI() {
       }
     } else {
       const CVZString16* noIntroduction = VZGetStringWithId(kStringNoIntroduction);
-      if (noIntroduction && !VZReadsAsTrue(CopyVZStringToNsString(noIntroduction))) {
-        // The introduction page belongs to the account pages; its begin button posts "BeginButtonPressed".
+      if (noIntroduction && !VZReadsAsTrue(CopyVZStringToNsString(noIntroduction)) && g_firstUseStep &&
+          g_vzWindow) {
+        // Its begin button posts "BeginButtonPressed".
+        g_firstUseStep(g_vzWindow);
       }
     }
   }
@@ -419,6 +438,14 @@ void VZEntry::goBackWindow() {
   if (m_pDelegate) m_pDelegate->willGoBack();
   QMetaObject::invokeMethod(
       this, [this] { freeSelf(); }, Qt::QueuedConnection);
+}
+
+void VZSetFirstUseStep(std::function<void(QWidget* window)> show) {
+  g_firstUseStep = std::move(show);
+}
+
+void VZSetFirstUseOver(bool over) {
+  g_bFirstUseOver = over;
 }
 
 void VZSetUiStep(std::function<QWidget*()> make, std::function<void()> free) {

@@ -40,6 +40,13 @@ struct VZEntryPaths {
 // itself. Installed by the program, which links the UI framework; without it the splash stays.
 void VZSetUiStep(std::function<QWidget*()> make, std::function<void()> free);
 
+// The first-use introduction, laid over the main window by show when the start asks for it (installed by
+// the program, which links the pages).
+void VZSetFirstUseStep(std::function<void(QWidget* window)> show);
+// The run starts with the first use over ("FirstUseApp" = "NO" after the version check), as the page tool
+// and the end-to-end runs do.
+void VZSetFirstUseOver(bool over);
+
 class VZEntry : public QObject {
  public:
   static void SetPaths(const VZEntryPaths& paths);

@@ -274,8 +274,15 @@ void CVZFrameUpcalls::GetBundleVersion(CVZString16& out) {
   CopyQString(QCoreApplication::applicationVersion(), out);
 }
 
-int CVZFrameUpcalls::GetAvatarServiceAddress(CVZString8& /*out*/) {
-  return 0;
+int CVZFrameUpcalls::GetAvatarServiceAddress(CVZString8& out) {
+  // The avatar service's scheme, host and port, from the URL table.
+  const std::optional<QString> address =
+      LocalURLConfig::sharedInstance()->getLocalURLStringByKey(QStringLiteral("AvatarServer"));
+  if (!address || address->isEmpty()) return 0;
+  const QByteArray bytes = address->toUtf8();
+  out.Empty();
+  out.Append(bytes.constData(), static_cast<int>(bytes.size()));
+  return 1;
 }
 
 int CVZFrameUpcalls::FetchUrl(const CVZString8& url, CVZSmartBuffer& out) {

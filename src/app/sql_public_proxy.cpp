@@ -105,6 +105,11 @@ int QX_Sql_Public_Proxy::QuerySQL(CVZString8& sql, const CVZArrayPtr<CVZString16
   return db ? db->QuerySQL(sql, values, result, limit) : -1;
 }
 
+int QX_Sql_Public_Proxy::RunStockSearch(VZStockSearchQuery& query, CSqlQueryData& result, int limit) {
+  CDataBaseService* db = Db();
+  return db ? db->RunStockSearch(query, result, limit) : -1;
+}
+
 int QX_Sql_Public_Proxy::SearchFrequencyAutoAdd(CVZString8& code) {
   CDataBaseService* db = Db();
   return db ? db->SearchFrequencyAutoAdd(code) : 0;

@@ -12,6 +12,7 @@ class CSqlQueryData;
 class CVZSmartBuffer;
 class CVZString8;
 class CVZString16;
+struct VZStockSearchQuery;
 
 // Kinds of server buffers UpdataStockFromServer takes: self-selected stocks and stock-list changes.
 constexpr unsigned short kVZUpdateKindSelfStock = 1;
@@ -32,6 +33,8 @@ class QX_Sql_Public_Proxy {
   // The same with bound values: "?1"... in sql stand for values, in order (typed text never enters sql).
   static int QuerySQL(CVZString8& sql, const CVZArrayPtr<CVZString16>& values, CSqlQueryData& result,
                       int limit);
+  // A built stock search query, answered from the search index when it can be; -1 without frame.
+  static int RunStockSearch(VZStockSearchQuery& query, CSqlQueryData& result, int limit);
   static int SearchFrequencyAutoAdd(CVZString8& code);
   static int ClearSearchHistoryList();
   static int AddSelfCode(CVZString8& code);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "chart/curve_menager.h"
 #include "comm/curve_data.h"
@@ -47,28 +50,107 @@ int WindowStart(int i, int n) {
   return i - n + 1;
 }
 
-// Average of the non-empty values of the n bars ending at i, summed and divided in single precision.
+// Average of the non-empty values of the n bars ending at i, summed and divided in single precision. The
+// sum runs bar by bar in order: single-precision rounding depends on that order, so neither lanes nor a
+// running sum could give the same floats.
 double MovingAverage(const Series& series, int n, int i) {
   if (i < n - 1) return kChartNoValue;
   float sum = 0;
   int counted = 0;
-  for (int k = WindowStart(i, n); k <= i; ++k) {
-    const double v = series[k];
-    if (IsEmpty(v)) continue;
+  const int first = WindowStart(i, n);
+  auto add = [&](double v) {
+    if (IsEmpty(v)) return;
     sum += static_cast<float>(v);
     ++counted;
+  };
+  if (first >= 0 && i < series.length) {
+    // The whole window is inside the column: no check per bar.
+    const double* v = series.values + first;
+    for (int k = 0; k < n; ++k) add(v[k]);
+  } else {
+    for (int k = first; k <= i; ++k) add(series[k]);
   }
   return counted ? static_cast<double>(sum / static_cast<float>(counted)) : kChartNoValue;
 }
 
-void HighestLowest(const Series& high, const Series& low, int i, int n, double* hhv, double* llv) {
-  *hhv = high[WindowStart(i, n)];
-  *llv = low[WindowStart(i, n)];
-  for (int k = WindowStart(i, n) + 1; k <= i; ++k) {
-    *hhv = std::max(*hhv, high[k]);
-    *llv = std::min(*llv, low[k]);
+// Bars whose sums run side by side: each sum still adds its own window in order, so the values are those
+// of one bar at a time, but the lanes do not wait for each other's additions.
+constexpr int kLanes = 8;
+
+// MovingAverage for bars start .. start + count - 1 into averages.
+void MovingAverages(const Series& series, int n, int start, int count, double* averages) {
+  int j = 0;
+  if (n > 0) {
+    // Bars whose windows reach before bar 0 go one at a time; then lanes while the windows lie inside the
+    // column.
+    for (; j < count && WindowStart(start + j, n) < 0; ++j) averages[j] = MovingAverage(series, n, start + j);
+    for (; j + kLanes <= count && start + j + kLanes <= series.length; j += kLanes) {
+      float sums[kLanes] = {};
+      int counted[kLanes] = {};
+      const double* first = series.values + WindowStart(start + j, n);
+      for (int k = 0; k < n; ++k) {
+        for (int l = 0; l < kLanes; ++l) {
+          const double v = first[k + l];
+          // An empty value adds +0.0f, which leaves a sum that started at +0.0f as it is.
+          const bool empty = IsEmpty(v);
+          sums[l] += empty ? 0.0f : static_cast<float>(v);
+          counted[l] += empty ? 0 : 1;
+        }
+      }
+      for (int l = 0; l < kLanes; ++l)
+        averages[j + l] =
+            counted[l] ? static_cast<double>(sums[l] / static_cast<float>(counted[l])) : kChartNoValue;
+    }
   }
+  for (; j < count; ++j) averages[j] = MovingAverage(series, n, start + j);
 }
+
+// The highest high and lowest low of the n bars ending at each bar, asked for bars in increasing order.
+// Each keeps the bars that may still become the extreme (a monotonic queue), so a bar is looked at a
+// constant number of times instead of once per window it is in. Of equal values the earlier stays in
+// front, as std::max and std::min keep their first argument: the same extremes as a scan of the window.
+class WindowExtremes {
+ public:
+  WindowExtremes(const Series& high, const Series& low, int n) : m_high(high), m_low(low), m_n(n) {}
+
+  void At(int i, double* hhv, double* llv) {
+    const int first = WindowStart(i, m_n);
+    if (m_next < first) m_next = first;
+    for (; m_next <= i; ++m_next) {
+      m_highs.Push(m_next, m_high[m_next], [](double kept, double v) { return kept < v; });
+      m_lows.Push(m_next, m_low[m_next], [](double kept, double v) { return kept > v; });
+    }
+    *hhv = m_highs.Front(first);
+    *llv = m_lows.Front(first);
+  }
+
+ private:
+  // Bars in order with their values; those beaten by a later bar are dropped from the back, those that
+  // left the window from the front (by moving the front, the storage is reused by no one).
+  class Queue {
+   public:
+    template <class Beaten>
+    void Push(int bar, double v, Beaten beaten) {
+      while (m_items.size() > m_front && beaten(m_items.back().second, v)) m_items.pop_back();
+      m_items.emplace_back(bar, v);
+    }
+    double Front(int first) {
+      while (m_items[m_front].first < first) ++m_front;
+      return m_items[m_front].second;
+    }
+
+   private:
+    std::vector<std::pair<int, double>> m_items;
+    size_t m_front = 0;
+  };
+
+  const Series& m_high;
+  const Series& m_low;
+  int m_n;
+  int m_next = std::numeric_limits<int>::min();
+  Queue m_highs;
+  Queue m_lows;
+};
 
 struct Bars {
   Series open, high, low, close, volume;
@@ -224,7 +306,7 @@ void CurveArithmetic::preProcessKLine(CurveMenager* pane, const CVZCurveData* da
       }
     } else if (record.showType == kShowLine) {
       double* out = record.values(0);
-      for (int j = 0; j < count; ++j) out[j] = MovingAverage(bars.close, record.param, start + j);
+      MovingAverages(bars.close, record.param, start, count, out);
     }
   }
 }
@@ -242,9 +324,10 @@ void CurveArithmetic::preProcessVolume(CurveMenager* pane, const CVZCurveData* d
         if (!IsEmpty(v)) out[j] = v / 100.0;
       }
     } else if (record.showType == kShowLine) {
+      std::vector<double> averages(static_cast<size_t>(std::max(count, 0)));
+      MovingAverages(volume, record.param, start, count, averages.data());
       for (int j = 0; j < count; ++j) {
-        const double average = MovingAverage(volume, record.param, start + j);
-        if (average != kChartNoValue) out[j] = average / 100.0;
+        if (averages[j] != kChartNoValue) out[j] = averages[j] / 100.0;
       }
     } else if (record.showType == kShowValueOnly) {
       const double* hands = records[0].values(0);
@@ -297,10 +380,11 @@ void CurveArithmetic::preProcessKDJ(CurveMenager* pane, const CVZCurveData* data
   const int n = records[0].param, h = records[1].param, l = records[2].param;
   if (n <= 0) return;
   const Bars bars(data);
+  WindowExtremes extremes(bars.high, bars.low, n);
   double k = 0, d = 0;
   for (int b = n; b < start + count; ++b) {
     double hhv = 0, llv = 0;
-    HighestLowest(bars.high, bars.low, b, n, &hhv, &llv);
+    extremes.At(b, &hhv, &llv);
     const double range = hhv - llv;
     const double rsv = std::fabs(range) < kRangeEpsilon ? 0.0 : (bars.close[b] - llv) / range * 100.0;
     k = h == 0 ? 0.0 : (rsv + (h - 1) * k) / h;
@@ -351,6 +435,7 @@ void CurveArithmetic::preProcessWR(CurveMenager* pane, const CVZCurveData* data,
   for (int r = 0; r < pane->getDataArrayCount(); ++r) {
     const int n = records[r].param;
     double* out = records[r].values(0);
+    WindowExtremes extremes(bars.high, bars.low, n);
     for (int j = 0; j < count; ++j) {
       const int i = start + j;
       if (n <= 0) {
@@ -359,7 +444,7 @@ void CurveArithmetic::preProcessWR(CurveMenager* pane, const CVZCurveData* data,
       }
       if (i < n - 1) continue;
       double hhv = 0, llv = 0;
-      HighestLowest(bars.high, bars.low, i, n, &hhv, &llv);
+      extremes.At(i, &hhv, &llv);
       const double range = hhv - llv;
       out[j] = std::fabs(range) < kRangeEpsilon ? 0.0 : (hhv - bars.close[i]) / range * 100.0;
     }
@@ -402,6 +487,13 @@ void CurveArithmetic::preProcessBOLL(CurveMenager* pane, const CVZCurveData* dat
   }
   constexpr int kUpper = 1, kMiddle = 2, kLower = 3;
   if (recordCount <= kUpper) return;
+  // Closes (empty as 0) of every bar the windows read, once; each window then adds them in order.
+  int widest = 0;
+  for (int band = kUpper; band <= kLower && band < recordCount; ++band)
+    widest = std::max(widest, records[band].param);
+  const int first = std::max(0, WindowStart(start, widest));
+  std::vector<double> closes(static_cast<size_t>(std::max(0, start + count - first)));
+  for (size_t k = 0; k < closes.size(); ++k) closes[k] = bars.close.orZero(first + static_cast<int>(k));
   for (int j = 0; j < count; ++j) {
     const int i = start + j;
     // Bands of one period share their middle and width.
@@ -413,10 +505,13 @@ void CurveArithmetic::preProcessBOLL(CurveMenager* pane, const CVZCurveData* dat
         continue;  // bar 0 never takes part, so a window reaching it is short
       if (n != period) {
         period = n;
-        mid = CloseSum(bars.close, i, n) / n;
+        const double* window = closes.data() + (WindowStart(i, n) - first);
+        double sum = 0;
+        for (int k = 0; k < n; ++k) sum += window[k];
+        mid = sum / n;
         double squares = 0;
-        for (int k = WindowStart(i, n); k <= i; ++k) {
-          const double deviation = bars.close.orZero(k) - mid;
+        for (int k = 0; k < n; ++k) {
+          const double deviation = window[k] - mid;
           squares += deviation * deviation;
         }
         width = 2.0 * std::sqrt(squares / n);
@@ -476,17 +571,22 @@ void CurveArithmetic::preProcessCCI(CurveMenager* pane, const CVZCurveData* data
     const int n = records[r].param;
     if (records[r].showType != kShowLine || n <= 0) continue;
     double* out = records[r].values(0);
+    // Typical prices of every bar the windows read, once; each bar's sums then add them in order.
+    const int first = std::max(0, WindowStart(start, n));
+    std::vector<double> typical(static_cast<size_t>(std::max(0, start + count - first)));
+    for (size_t k = 0; k < typical.size(); ++k) typical[k] = TypicalPrice(bars, first + static_cast<int>(k));
     for (int j = 0; j < count; ++j) {
       const int i = start + j;
       if (WindowStart(i, n) < 0) continue;  // fewer than n prices before bar 0
+      const double* window = typical.data() + (WindowStart(i, n) - first);
       double sum = 0;
-      for (int k = WindowStart(i, n); k <= i; ++k) sum += TypicalPrice(bars, k);
+      for (int k = 0; k < n; ++k) sum += window[k];
       const double mean = sum / n;
       double deviations = 0;
-      for (int k = WindowStart(i, n); k <= i; ++k) deviations += std::fabs(TypicalPrice(bars, k) - mean);
+      for (int k = 0; k < n; ++k) deviations += std::fabs(window[k] - mean);
       const double meanDeviation = deviations / n;
       if (meanDeviation == 0) continue;
-      out[j] = (TypicalPrice(bars, i) - mean) / (0.015 * meanDeviation);
+      out[j] = (window[n - 1] - mean) / (0.015 * meanDeviation);
     }
   }
 }

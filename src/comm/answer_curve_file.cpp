@@ -120,6 +120,72 @@ bool ReadCurveHead(CVZAnswerCursor& head, CVZCurveData& data, CVZMobileDbFileInf
   return true;
 }
 
+// One value of a record; times are converted as the period asks.
+struct CurveValueReader {
+  bool convertTimes = false;
+  bool markedNewTime = false;
+  CVZStuffCurveStruct* curve = nullptr;
+
+  double Read(const VZAnswerField& field, const unsigned char* p) {
+    switch (field.nType) {
+      case kFieldTypeJWLONG: {
+        const JWLONG word(CVZAnswerCursor::Word32(p));
+        return word.IsNull() ? kCurveNullValue : static_cast<double>(word);
+      }
+      case kFieldTypeInt32: {
+        const int32_t raw = static_cast<int32_t>(CVZAnswerCursor::Word32(p));
+        if (field.nId != kDataIdTime || !convertTimes) return raw;
+        const double value = ConvertNewTimeToOldFormat(raw);
+        if (!markedNewTime && value != static_cast<double>(raw)) {
+          markedNewTime = true;
+          curve->SetUseingNewTimeType(1);
+        }
+        return value;
+      }
+      default:
+        return static_cast<int16_t>(CVZAnswerCursor::Word16(p));
+    }
+  }
+};
+
+bool IsDecoded(const VZAnswerField& field) {
+  return field.nType != kFieldTypeText && field.IsReadable();
+}
+
+// Whether every record lies whole in the file and every decoded field has a real id, so that each field
+// can fill its column at once: the same values land where the record-by-record walk puts them.
+bool DecodesByColumn(const std::vector<VZAnswerField>& fields, const VZCurveLayout& layout, int64_t base,
+                     int64_t length) {
+  const int64_t last = base + static_cast<int64_t>(layout.nRecords - 1) * layout.nStride;
+  for (size_t d = 0; d < fields.size(); ++d) {
+    if (!IsDecoded(fields[d])) continue;
+    const int64_t offset = layout.nOffsets[d];
+    if (fields[d].nId == 0 || base + offset < 0 || last + offset + fields[d].ValueSize() > length)
+      return false;
+  }
+  return true;
+}
+
+// One field's values, record by record, straight into its column's array.
+void DecodeColumn(const VZAnswerField& field, const unsigned char* first, int64_t stride, int records,
+                  CurveValueReader& reader, CVZCurveData& data) {
+  data.AppendCurveDataItem(reader.Read(field, first), 0, field.nId, 1);
+  CVZCurveDataItem* column = data.GetCurveDataItemWithID(field.nId, 1);
+  if (!column) return;
+  double* out = column->GetDataItemLength() >= records ? column->GetCurveData() : nullptr;
+  const unsigned char* p = first + stride;
+  if (out && field.nType == kFieldTypeJWLONG) {
+    for (int r = 1; r < records; ++r, p += stride) {
+      const JWLONG word(CVZAnswerCursor::Word32(p));
+      out[r] = word.IsNull() ? kCurveNullValue : static_cast<double>(word);
+    }
+  } else if (out) {
+    for (int r = 1; r < records; ++r, p += stride) out[r] = reader.Read(field, p);
+  } else {
+    for (int r = 1; r < records; ++r, p += stride) column->AppendCurveData(reader.Read(field, p), r);
+  }
+}
+
 }  // namespace
 
 int CVZMobileDbFile::StuffCurvePage() {
@@ -167,42 +233,28 @@ int CVZMobileDbFile::StuffCurvePage() {
   if (m_pFile->m_nFirstIndex != 0) info.m_nIsFromStart = 0;
   info.m_nRecord = records;
 
-  const bool convertTimes = info.m_nPeriod < kPeriodKeepTimeFrom || info.m_nPeriod > kPeriodKeepTimeTo;
-  bool markedNewTime = false;
+  CurveValueReader reader;
+  reader.convertTimes = info.m_nPeriod < kPeriodKeepTimeFrom || info.m_nPeriod > kPeriodKeepTimeTo;
+  reader.curve = curve;
+  const int64_t base = m_pFile->m_nHeadSize;
+  if (DecodesByColumn(fields, layout, base, length)) {
+    for (int d = 0; d < fieldCount; ++d) {
+      if (IsDecoded(fields[d]))
+        DecodeColumn(fields[d], file + base + layout.nOffsets[d], layout.nStride, records, reader, data);
+    }
+    curve->CopyMobileDbFileInfo(info);
+    return 1;
+  }
   // After the first record every id has its column; later records go straight to it.
   std::vector<CVZCurveDataItem*> columns(fields.size(), nullptr);
-  const int64_t base = m_pFile->m_nHeadSize;
   for (int r = 0; r < records; ++r) {
     const int64_t recordStart = base + static_cast<int64_t>(r) * layout.nStride;
     for (int d = 0; d < fieldCount; ++d) {
       const VZAnswerField& field = fields[d];
-      if (field.nType == kFieldTypeText || !field.IsReadable()) continue;
+      if (!IsDecoded(field)) continue;
       const int64_t at = recordStart + layout.nOffsets[d];
       if (at < 0 || at + field.ValueSize() > length) continue;
-      const unsigned char* p = file + at;
-      double value = 0;
-      switch (field.nType) {
-        case kFieldTypeJWLONG: {
-          JWLONG word(CVZAnswerCursor::Word32(p));
-          value = word.IsNull() ? kCurveNullValue : static_cast<double>(word);
-          break;
-        }
-        case kFieldTypeInt32: {
-          int32_t raw = static_cast<int32_t>(CVZAnswerCursor::Word32(p));
-          value = raw;
-          if (field.nId == kDataIdTime && convertTimes) {
-            value = ConvertNewTimeToOldFormat(raw);
-            if (!markedNewTime && value != static_cast<double>(raw)) {
-              markedNewTime = true;
-              curve->SetUseingNewTimeType(1);
-            }
-          }
-          break;
-        }
-        default:
-          value = static_cast<int16_t>(CVZAnswerCursor::Word16(p));
-          break;
-      }
+      const double value = reader.Read(field, file + at);
       if (columns[d]) {
         columns[d]->AppendCurveData(value, r);
       } else {

@@ -50,13 +50,6 @@ int JWLONG::GetDecimal() const {
   return static_cast<int>((m_nValue & kJWLONGExponentMask) >> kJWLONGExponentShift);
 }
 
-JWLONG::operator double() const {
-  double magnitude = static_cast<double>(m_nValue & kJWLONGMagnitudeMask);
-  double scale = static_cast<double>(g_Multi[(m_nValue & kJWLONGExponentMask) >> kJWLONGExponentShift]);
-  double value = (m_nValue & kJWLONGDivideBit) ? magnitude / scale : magnitude * scale;
-  return (m_nValue & kJWLONGSignBit) ? -value : value;
-}
-
 // ---- MobileDbFileFlag
 
 int MobileDbFileFlag::CopyFromMem(const unsigned char* source, int length) {

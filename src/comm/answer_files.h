@@ -27,7 +27,14 @@ class JWLONG {
   // The number of decimals: the exponent when it divides, else 0.
   int GetDecimal() const;
   // The value; the null words give 0.0 and -13.4217727, so callers test IsNull first where it matters.
-  operator double() const;
+  // Inline: decoders call it once per value.
+  operator double() const {
+    const double magnitude = static_cast<double>(m_nValue & kJWLONGMagnitudeMask);
+    const double scale =
+        static_cast<double>(g_Multi[(m_nValue & kJWLONGExponentMask) >> kJWLONGExponentShift]);
+    const double value = (m_nValue & kJWLONGDivideBit) ? magnitude / scale : magnitude * scale;
+    return (m_nValue & kJWLONGSignBit) ? -value : value;
+  }
   uint32_t GetWord() const { return m_nValue; }
 
  private:

@@ -1,8 +1,10 @@
 #include "comm/answer_unpack.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "comm/answer_files.h"
 #include "comm/packet_head.h"
@@ -48,6 +50,11 @@ class C3LCReader {
   void Seek(int64_t pos) { m_nPos = pos; }
   int64_t Position() const { return m_nPos; }
 
+  // The units that fit in the margins, decoded without a check per read or write (sequential output
+  // only); stops before the first unit that could read past the input or write past the output.
+  // False when the input ends inside a unit's counted runs.
+  bool DecodeUnchecked(char* out, int64_t& written, int64_t size, unsigned char& current);
+
  private:
   const unsigned char* m_pIn;
   int64_t m_nLength;
@@ -56,10 +63,102 @@ class C3LCReader {
   int m_nBitsLeft = kUnzip3LCFlagBits;
 };
 
+// Plane buffers up to this size stay with their thread for the next answer.
+constexpr int64_t kKeptPlanesSize = 8 * 1024 * 1024;
+
+// Input a step without counted runs may read (up to eight literal pairs and a flag refill), and output it
+// may write (eight literal pairs, or a byte and its longest extension).
+constexpr int64_t kUnitInputMargin = 2 * kUnzip3LCFlagBits + 2;
+constexpr int64_t kUnitOutputMargin = 2 * kUnzip3LCFlagBits + kUnzip3LCExtensionMax;
+bool C3LCReader::DecodeUnchecked(char* out, int64_t& written, int64_t size, unsigned char& current) {
+  const unsigned char* in = m_pIn;
+  int64_t pos = m_nPos;
+  unsigned flag = m_nFlag;
+  int left = m_nBitsLeft;
+  int64_t n = written;
+  // The same bit order as Bit(): the next flag byte is taken as soon as the eighth bit is used.
+  auto bit = [&]() {
+    const unsigned b = (flag >> 7) & 1;
+    flag = (flag << 1) & 0xFF;
+    if (--left == 0) {
+      flag = in[pos++];
+      left = kUnzip3LCFlagBits;
+    }
+    return b;
+  };
+  while (pos + kUnitInputMargin <= m_nLength && n + kUnitOutputMargin <= size) {
+    if ((flag & 0x80) == 0) {
+      // The literal pairs of the flag bits left, copied at once; the refill after the last bit comes
+      // before that pair's bytes.
+      const int zeros = flag == 0 ? left : std::min(left, __builtin_clz(flag) - 24);
+      const int before = zeros == left ? zeros - 1 : zeros;
+      // Sixteen bytes whatever the count: the margins hold them, and what lies past the pairs is written
+      // again by the units that follow.
+      std::memcpy(out + n, in + pos, 16);
+      pos += 2 * before;
+      n += 2 * before;
+      if (zeros == left) {
+        flag = in[pos++];
+        left = kUnzip3LCFlagBits;
+        out[n] = static_cast<char>(in[pos]);
+        out[n + 1] = static_cast<char>(in[pos + 1]);
+        pos += 2;
+        n += 2;
+      } else {
+        flag = (flag << zeros) & 0xFF;
+        left -= zeros;
+      }
+      current = in[pos - 1];
+      continue;
+    }
+    bit();
+    if (bit() == 0) {
+      current = in[pos++];
+      out[n++] = static_cast<char>(current);
+    }
+    out[n++] = static_cast<char>(current);
+    if (bit() == 0) continue;
+    int copies = (bit() << 1) | bit();
+    bool counted = false;
+    if (copies < 3) {
+      copies += 1;
+    } else {
+      const int wide = static_cast<int>(bit());
+      copies = (wide ? 8 : 4) + static_cast<int>((bit() << 1) | bit());
+      counted = copies == kUnzip3LCExtensionMax;
+    }
+    std::memset(out + n, current, 16);  // at most 11 copies; the rest is written again later
+    n += copies;
+    // Counts are checked one by one: a run of runs can be as long as the input.
+    while (counted) {
+      if (pos >= m_nLength) return false;
+      int count = in[pos++];
+      if (count >= kUnzip3LCLongCountFlag) {
+        if (pos >= m_nLength) return false;
+        count = ((count - kUnzip3LCLongCountFlag) << 8) | in[pos++];
+      }
+      const int64_t run = std::min<int64_t>(count, size - n);
+      std::memset(out + n, current, static_cast<size_t>(run));
+      n += run;
+      counted = count == kUnzip3LCMaxCount;
+    }
+  }
+  m_nPos = pos;
+  m_nFlag = static_cast<unsigned char>(flag);
+  m_nBitsLeft = left;
+  written = n;
+  return true;
+}
+
 // Output that stores only up to its decoded length.
 class C3LCWriter {
  public:
   C3LCWriter(char* out, int64_t size) : m_pOut(out), m_nSize(size) {}
+
+  // The units the margins allow, decoded straight into the output.
+  bool DecodeFast(C3LCReader& in, unsigned char& current) {
+    return in.DecodeUnchecked(m_pOut, m_nWritten, m_nSize, current);
+  }
 
   void Put(unsigned char b) {
     if (m_nWritten < m_nSize) m_pOut[m_nWritten++] = static_cast<char>(b);
@@ -76,53 +175,6 @@ class C3LCWriter {
   char* m_pOut;
   int64_t m_nSize;
   int64_t m_nWritten = 0;
-};
-
-// Output in decoding order straight into the records: decoded byte k is byte k / count of record
-// k % count, so the byte planes land where the restored layout wants them without a second pass.
-class CPlaneWriter {
- public:
-  CPlaneWriter(char* records, int64_t count, int64_t size)
-      : m_pRecords(records),
-        m_pCursor(records),
-        m_nSize(size),
-        m_nCount(count),
-        m_nLeft(count * size),
-        m_nLeftInPlane(count) {}
-
-  void Put(unsigned char b) {
-    if (m_nLeft == 0) return;
-    *m_pCursor = static_cast<char>(b);
-    m_pCursor += m_nSize;
-    --m_nLeft;
-    if (--m_nLeftInPlane == 0) NextPlane();
-  }
-  void Run(unsigned char b, int64_t n) {
-    n = std::min(n, m_nLeft);
-    while (n > 0) {
-      const int64_t m = std::min(n, m_nLeftInPlane);
-      for (int64_t k = 0; k < m; ++k, m_pCursor += m_nSize) *m_pCursor = static_cast<char>(b);
-      m_nLeft -= m;
-      n -= m;
-      m_nLeftInPlane -= m;
-      if (m_nLeftInPlane == 0) NextPlane();
-    }
-  }
-  bool Full() const { return m_nLeft == 0; }
-
- private:
-  void NextPlane() {
-    m_pCursor = m_pRecords + ++m_nPlane;
-    m_nLeftInPlane = m_nCount;
-  }
-
-  char* m_pRecords;
-  char* m_pCursor;
-  int64_t m_nSize;
-  int64_t m_nCount;
-  int64_t m_nLeft;
-  int64_t m_nLeftInPlane;
-  int64_t m_nPlane = 0;
 };
 
 // Copies after the unit's own: the extension code, then counted runs behind its longest form.
@@ -160,6 +212,7 @@ bool ReadCount(C3LCReader& in, int& count) {
 
 template <class Writer>
 bool DecodeUnits(C3LCReader& in, Writer& out, unsigned char current) {
+  if (!out.DecodeFast(in, current)) return false;
   while (!out.Full()) {
     int bit = 0;
     if (!in.Bit(bit)) return false;
@@ -245,13 +298,49 @@ bool LocatePacked(const unsigned char* file, int64_t length, const MobileDbFileF
   return sound;
 }
 
+// Swaps rows and columns of an 8 x 8 byte matrix held as eight little-endian words.
+void Transpose8x8(uint64_t rows[8]) {
+  for (int r = 0; r < 4; ++r) {
+    const uint64_t t = ((rows[r] >> 32) ^ rows[r + 4]) & 0x00000000FFFFFFFFull;
+    rows[r] ^= t << 32;
+    rows[r + 4] ^= t;
+  }
+  for (int r : {0, 1, 4, 5}) {
+    const uint64_t t = ((rows[r] >> 16) ^ rows[r + 2]) & 0x0000FFFF0000FFFFull;
+    rows[r] ^= t << 16;
+    rows[r + 2] ^= t;
+  }
+  for (int r : {0, 2, 4, 6}) {
+    const uint64_t t = ((rows[r] >> 8) ^ rows[r + 1]) & 0x00FF00FF00FF00FFull;
+    rows[r] ^= t << 8;
+    rows[r + 1] ^= t;
+  }
+}
+
+// Records first..last - 1, bytes i..i + 7, from eight planes: eight records at a time as 8 x 8 tiles.
+void RestoreEightPlanes(const char* planes, int64_t count, int64_t size, int64_t i, int64_t first,
+                        int64_t last, char* records) {
+  int64_t j = first;
+  for (; j + 8 <= last; j += 8) {
+    uint64_t tile[8];
+    for (int r = 0; r < 8; ++r) std::memcpy(&tile[r], planes + (i + r) * count + j, 8);
+    Transpose8x8(tile);
+    for (int k = 0; k < 8; ++k) std::memcpy(records + (j + k) * size + i, &tile[k], 8);
+  }
+  for (; j < last; ++j) {
+    for (int r = 0; r < 8; ++r) records[j * size + i + r] = planes[(i + r) * count + j];
+  }
+}
+
 // Plane i holds byte i of every record in record order. Records are restored a block at a time so that
 // both the planes read and the records written stay in the cache.
 void RestoreRecords(const char* planes, int64_t count, int64_t size, char* records) {
   constexpr int64_t kBlock = 256;
   for (int64_t first = 0; first < count; first += kBlock) {
     const int64_t last = std::min(count, first + kBlock);
-    for (int64_t i = 0; i < size; ++i) {
+    int64_t i = 0;
+    for (; i + 8 <= size; i += 8) RestoreEightPlanes(planes, count, size, i, first, last, records);
+    for (; i < size; ++i) {
       const char* plane = planes + i * count;
       char* column = records + i;
       for (int64_t j = first; j < last; ++j) column[j * size] = plane[j];
@@ -323,11 +412,28 @@ CVZSmartBuffer* CVZUnzip::Restore(const unsigned char* file, int length) {
   }
   std::memcpy(buffer->GetBuffer(), file, static_cast<size_t>(layout.nHead));
   if (layout.nBody > 0) {
-    CPlaneWriter writer(buffer->GetBuffer() + layout.nHead, layout.nCount, layout.nSize);
+    // The planes are decoded in order into a buffer of their own, then moved into the records a block at a
+    // time: written straight into the records, every decoded byte would land on another cache line. The
+    // buffer is kept per thread for answers of ordinary size, so its pages are not faulted in every time.
+    thread_local std::vector<char> kept;
+    std::vector<char> once;
+    std::vector<char>& planes = layout.nBody <= kKeptPlanesSize ? kept : once;
+    if (static_cast<int64_t>(planes.size()) < layout.nBody) {
+      planes.clear();
+      planes.shrink_to_fit();
+      try {
+        planes.resize(static_cast<size_t>(layout.nBody));
+      } catch (const std::bad_alloc&) {
+        VZ_ASSERT_FAIL();
+        return nullptr;
+      }
+    }
+    C3LCWriter writer(planes.data(), layout.nBody);
     if (!Decode3LC(layout.pStream, layout.nPacked, writer)) {
       VZ_ASSERT_FAIL();
       return nullptr;
     }
+    RestoreRecords(planes.data(), layout.nCount, layout.nSize, buffer->GetBuffer() + layout.nHead);
   }
   return buffer.release();
 }

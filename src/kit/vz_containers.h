@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <type_traits>
+#include <algorithm>
 #include <unordered_set>
 
 #include "kit/vz_base.h"
@@ -273,6 +274,20 @@ class CVZArrayPtr {
     VZ_ASSERT(m_nSize <= m_nMaxSize);
     int n = m_nSize < m_nMaxSize ? m_nSize : m_nMaxSize;
     if (!m_aT || n <= 0) return;
+    // A few pointers are checked against those deleted before them without building a set.
+    constexpr int kFewItems = 16;
+    if (n <= kFewItems) {
+      T* done[kFewItems];
+      int count = 0;
+      for (int i = 0; i < n; ++i) {
+        T* p = m_aT[i];
+        m_aT[i] = nullptr;
+        if (!p || std::find(done, done + count, p) != done + count) continue;
+        done[count++] = p;
+        delete p;
+      }
+      return;
+    }
     std::unordered_set<T*> deleted;
     for (int i = 0; i < n; ++i) {
       T* p = m_aT[i];

@@ -17,6 +17,7 @@
 #include "app/app_frame.h"
 #include "app/entry.h"
 #include "chart/curve_fenshi_variants.h"
+#include "pages/home/home_nib_classes.h"
 #include "pages/kline/kline_nib_classes.h"
 #include "pages/kline/settings/kline_settings_nib_classes.h"
 #include "pages/market/market_nib_classes.h"
@@ -47,6 +48,8 @@ struct Options {
   QString openUrl;
   QString pushPayload;
   bool headless = false;
+  // The run starts with the first use over (no introduction).
+  bool firstUseOver = false;
   int quitAfterSeconds = -1;
   // The page tool: the page to show and the PNG to write.
   int shotPageId = 0;
@@ -66,7 +69,8 @@ struct Options {
 void Usage() {
   std::fprintf(stderr,
                "usage: vztolva [--bundle DIR] [--documents DIR] [--open-url URL] [--headless]\n"
-               "               [--push-payload FILE] [--quit-after SECONDS] [--shot PAGE-ID FILE.png]\n"
+               "               [--first-use-over] [--push-payload FILE] [--quit-after SECONDS]\n"
+               "               [--shot PAGE-ID FILE.png]\n"
                "               [--shot-tabs DIR] [--shot-code CODE] [--shot-steps FILE]\n"
                "               [--shot-setting NAME=VALUE]... [--landscape]\n"
                "  --bundle DIR        the app bundle (default: the build's bundle folder)\n"
@@ -75,6 +79,7 @@ void Usage() {
                "  --open-url URL      a call from another app, acted on once the app is active\n"
                "  --push-payload FILE a push message (a JSON object) the app is launched from\n"
                "  --headless          no window on screen (offscreen platform)\n"
+               "  --first-use-over    start as after the introduction (\"FirstUseApp\" = \"NO\")\n"
                "  --quit-after N      end after N seconds\n"
                "  --shot ID FILE      once logged in, open page ID, wait for its answers, write a PNG\n"
                "                      of the window to FILE and end (exit code 1 when it failed)\n"
@@ -106,6 +111,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.pushPayload = QString::fromLocal8Bit(argv[++i]);
     } else if (arg == "--headless") {
       options.headless = true;
+    } else if (arg == "--first-use-over") {
+      options.firstUseOver = true;
     } else if (arg == "--quit-after" && hasValue) {
       char* end = nullptr;
       const long seconds = std::strtol(argv[++i], &end, 10);
@@ -216,10 +223,14 @@ int main(int argc, char** argv) {
   VZRegisterKlineSettingsNibClasses();
   VZRegisterSelfStockNibClasses();
   VZRegisterNewsNibClasses();
+  VZRegisterHomeNibClasses();
+  VZSetFirstUseStep(VZShowAppIntroduction);
+  VZSetFirstUseOver(options.firstUseOver);
   // The communication layer logs a trading account in again through the trading session.
   VZInstallTradeRelogin();
   std::unique_ptr<VZPageShot> shot;
-  auto loggedIn = [] { return g_bHasLoginOnce != 0; };
+  // On a first start the page tool acts on the introduction, before anything connects.
+  auto loggedIn = [] { return g_bHasLoginOnce != 0 || VZIsAppIntroductionShown(); };
   auto shotDone = [](bool ok) { QCoreApplication::exit(ok ? 0 : 1); };
   if (options.shotPageId > 0) {
     shot = std::make_unique<VZPageShot>(options.shotPageId, options.shotFile, loggedIn, shotDone);

@@ -74,6 +74,7 @@ void CSqlQueryData::AddFieldName(const QString& name) {
 void CSqlQueryData::AddQueryDataOne(const CVZArrayPtr<CVZString16>* cells) {
   if (!cells) return;
   auto* row = new CVZArrayPtr<CVZString16>;
+  row->ResetSize(cells->GetSize());  // one allocation instead of growing slot by slot
   for (int i = 0; i < cells->GetSize(); ++i) row->Add(CopyText(cells->GetAt(i)));
   if (!m_pRows) m_pRows = new CVZArrayPtr<CVZArrayPtr<CVZString16> >;
   m_pRows->Add(row);

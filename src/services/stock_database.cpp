@@ -12,6 +12,7 @@
 #include "kit/vz_thread.h"
 #include "kit/vz_trace.h"
 #include "services/self_stocks.h"
+#include "services/stock_search_index.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ int CDataBaseService::ConvertTempDbToMain() {
   }
   m_bMainOpen = open;
   m_nCodesAreDigits = -1;
+  DropSearchIndex();
   return m_bMainOpen;
 }
 
@@ -125,6 +127,7 @@ void CDataBaseService::CloseDataBase() {
   m_mergeDb.CloseDataBase();
   m_mainDb.CloseDataBase();
   m_bMainOpen = 0;
+  DropSearchIndex();
 }
 
 void CDataBaseService::CloseCbasDataBase() {
@@ -208,6 +211,8 @@ int CDataBaseService::QuerySQL(CVZString8& sql, const CVZArrayPtr<CVZString16>& 
   FixSQLwithLimit(sql, limit);
   result.RemoveAll();
   if (!m_bMainOpen || !sql.Ptr()) return 0;
+  // Anything but a select may change the list the search index holds.
+  if (sql.Find("select", 6) != 0) DropSearchIndex();
   CVZStatement statement;
   statement.InitWithDatabase(&m_mainDb);
   if (!statement.Query(sql.Ptr())) return 0;
@@ -238,12 +243,45 @@ int CDataBaseService::QuerySQL(CVZString8& sql, const CVZArrayPtr<CVZString16>& 
 }
 
 int CDataBaseService::SearchStock(const CVZString16& typed, VZStockSearchForm form, CSqlQueryData& result) {
+  const bool codesAreDigits = CodesAreDigits() == 1;
+  int rows = 0;
+  // The query is built only when the index cannot answer.
+  if (AnswerFromIndex(VZPlanStockSearch(typed, form, codesAreDigits), result, rows)) return rows;
   VZStockSearchQuery query;
-  if (!VZBuildStockSearch(typed, form, CodesAreDigits() == 1, query)) {
+  if (!VZBuildStockSearch(typed, form, codesAreDigits, query)) {
     result.RemoveAll();
     return 0;
   }
   return QuerySQL(query.m_strSql, query.m_aValues, result, kSearchQueryLimit);
+}
+
+int CDataBaseService::RunStockSearch(VZStockSearchQuery& query, CSqlQueryData& result, int limit) {
+  int rows = 0;
+  if (AnswerFromIndex(VZPlanStockSearch(query.m_strTyped, query.m_eForm, query.m_bCodesAreDigits), result,
+                      rows))
+    return rows;
+  return QuerySQL(query.m_strSql, query.m_aValues, result, limit);
+}
+
+bool CDataBaseService::AnswerFromIndex(const VZStockSearchPlan& plan, CSqlQueryData& result, int& rows) {
+  if (plan.match == VZStockSearchPlan::Match::kNone) return false;
+  std::shared_ptr<const VZStockSearchIndex> index = SearchIndex();
+  return index && index->Search(plan, result, rows);
+}
+
+std::shared_ptr<const VZStockSearchIndex> CDataBaseService::SearchIndex() {
+  std::lock_guard<std::mutex> lock(m_searchIndexLock);
+  if (!m_bSearchIndexTried && m_bMainOpen) {
+    m_bSearchIndexTried = true;
+    m_pSearchIndex = VZStockSearchIndex::Build(m_mainDb);
+  }
+  return m_pSearchIndex;
+}
+
+void CDataBaseService::DropSearchIndex() {
+  std::lock_guard<std::mutex> lock(m_searchIndexLock);
+  m_pSearchIndex.reset();
+  m_bSearchIndexTried = false;
 }
 
 int CDataBaseService::CodesAreDigits() {
@@ -282,6 +320,7 @@ int CDataBaseService::SearchFrequencyAutoAdd(const CVZString8& code) {
   CVZStatement statement;
   statement.InitWithDatabase(&m_mainDb);
   if (statement.Query(kFrequencyAddSql) && statement.BindText(1, code)) statement.Execute();
+  DropSearchIndex();
   return 1;
 }
 
@@ -290,6 +329,7 @@ int CDataBaseService::ClearSearchHistoryList() {
   m_mainDb.ExecSql(kBeginSql);
   m_mainDb.ExecSql(kFrequencyClearSql);
   m_mainDb.ExecSql(kCommitSql);
+  DropSearchIndex();
   return 1;
 }
 

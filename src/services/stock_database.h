@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "kit/vz_containers.h"
@@ -21,6 +22,7 @@
 class CVZMobileDbFile;
 class CVZSmartBuffer;
 class CVZThread;
+class VZStockSearchIndex;
 
 constexpr char kMainDbName[] = "tolva.db";
 constexpr char kTempDbName[] = "dbTemp.db";
@@ -94,6 +96,9 @@ class CDataBaseService {
   int QuerySQL(CVZString8& sql, const CVZArrayPtr<CVZString16>& values, CSqlQueryData& result, int limit);
   // The search pages' query for the typed text (stock_search.h) run into result; the row count.
   int SearchStock(const CVZString16& typed, VZStockSearchForm form, CSqlQueryData& result);
+  // A built search query run into result: from the search index when it can answer it (the same rows),
+  // else through QuerySQL with limit; the row count.
+  int RunStockSearch(VZStockSearchQuery& query, CSqlQueryData& result, int limit);
   // 1 when every code of the list is made of digits (index codes "1A" and four digits count as such);
   // read once per open and again after a merge.
   int CodesAreDigits();
@@ -197,6 +202,12 @@ class CDataBaseService {
   int RunMerge(const CVZString8& table, CVZArray<unsigned long>* ids, CVZArrayPtr<CVZString16>** columns,
                int rows, int operateIndex, int version, int market);
   void SignalMergeDone();
+  // The search's in-memory index, built at the first search after an open, a merge or a write of the
+  // list; null when it cannot answer (the database closed, values it does not order as SQL does).
+  std::shared_ptr<const VZStockSearchIndex> SearchIndex();
+  // True, with result filled and rows set, when the index answers the plan.
+  bool AnswerFromIndex(const VZStockSearchPlan& plan, CSqlQueryData& result, int& rows);
+  void DropSearchIndex();
 
   CVZDatabase m_mainDb;
   CVZDatabase m_cbasDb;
@@ -218,6 +229,10 @@ class CDataBaseService {
   std::function<void()> m_fnMergeCommitHook;
   // Its own connection to "tolva.db": the merge's transaction lives there, apart from the readers.
   CVZDatabase m_mergeDb;
+
+  std::mutex m_searchIndexLock;
+  std::shared_ptr<const VZStockSearchIndex> m_pSearchIndex;
+  bool m_bSearchIndexTried = false;
 
   // Whether every code is made of digits: 1, 0, or -1 until looked at (any thread).
   std::atomic<int32_t> m_nCodesAreDigits{-1};

@@ -472,8 +472,11 @@ int CDataBaseService::RunMerge(const CVZString8& table, CVZArray<unsigned long>*
   ok = ok && RunOn(m_mergeDb, tableSql.Ptr());
   if (ok && hook) hook();
   ok = ok && RunOn(m_mergeDb, kCommitSql);
-  // The merged codes may hold more than digits.
-  if (ok) m_nCodesAreDigits = -1;
+  // The merged codes may hold more than digits, and the search index holds the old list.
+  if (ok) {
+    m_nCodesAreDigits = -1;
+    DropSearchIndex();
+  }
   if (!ok) {
     // Nothing of this answer stays, its version included, so the rows are asked for again.
     VZ_ASSERT(m_bStopMerge);

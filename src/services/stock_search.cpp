@@ -35,44 +35,79 @@ void AddValue(VZStockSearchQuery& query, const QString& value) {
   query.m_aValues.Add(CopyNSStringToNewVZString(value));
 }
 
+QString LoweredText(const CVZString16& typed) {
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(typed.Ptr()), typed.GetLength()).toLower();
+}
+
 }  // namespace
+
+VZStockSearchPlan VZPlanStockSearch(const CVZString16& typed, VZStockSearchForm form, bool codesAreDigits) {
+  using Match = VZStockSearchPlan::Match;
+  VZStockSearchPlan plan;
+  if (typed.GetLength() == 0) {
+    plan.match = form == VZStockSearchForm::kSearchPage ? Match::kHistory : Match::kNone;
+    return plan;
+  }
+  const QString text = LoweredText(typed);
+  CVZString16 lowered;
+  CopyNSStringToVZString(text, lowered);
+  plan.lowered = text.toStdString();
+  plan.literal = !text.contains(QLatin1Char('%')) && !text.contains(QLatin1Char('_')) &&
+                 QString::fromStdString(plan.lowered) == text;
+  plan.share = form == VZStockSearchForm::kShareTransfer;
+  const unsigned short first = lowered.GetAt(0);
+  if (first >= kFirstWideUnit) {
+    plan.match = Match::kName;
+  } else if (IsDigit(first)) {
+    plan.match = form == VZStockSearchForm::kSearchPage ? Match::kCode : Match::kCodeOrPinyin;
+  } else {
+    plan.match = codesAreDigits && !DigitsCanContain(lowered) ? Match::kPinyin : Match::kPinyinOrCodeContains;
+  }
+  return plan;
+}
 
 int VZBuildStockSearch(const CVZString16& typed, VZStockSearchForm form, bool codesAreDigits,
                        VZStockSearchQuery& query) {
+  using Match = VZStockSearchPlan::Match;
   query.m_aValues.DestroyAll();
   query.m_strSql.Empty();
+  query.m_strTyped = typed;
+  query.m_eForm = form;
+  query.m_bCodesAreDigits = codesAreDigits;
+  const VZStockSearchPlan plan = VZPlanStockSearch(typed, form, codesAreDigits);
+  if (plan.match == Match::kNone) return 0;
   std::string sql = kColumns;
-  const char* order = kOrderByMarket;
-  if (typed.GetLength() == 0) {
-    if (form != VZStockSearchForm::kSearchPage) return 0;
+  const char* order = plan.ByPinyin() ? kOrderByPinyin : kOrderByMarket;
+  // Not from plan.lowered: a text that is not valid UTF-16 goes in as typed.
+  const QString text = LoweredText(typed);
+  if (plan.match == Match::kHistory) {
     sql += kHistory;
     order = kOrderByFrequency;
   } else {
-    const QString text =
-        QString::fromUtf16(reinterpret_cast<const char16_t*>(typed.Ptr()), typed.GetLength()).toLower();
-    CVZString16 lowered;
-    CopyNSStringToVZString(text, lowered);
-    const unsigned short first = lowered.GetAt(0);
     AddValue(query, text + QLatin1Char('%'));
-    const bool share = form == VZStockSearchForm::kShareTransfer;
-    if (share) sql += kShareTransferCodes;
-    if (first >= kFirstWideUnit) {
+    if (plan.share) sql += kShareTransferCodes;
+  }
+  const bool share = plan.share;
+  switch (plan.match) {
+    case Match::kName:
       sql += "name LIKE ?1";
-    } else if (IsDigit(first)) {
-      if (form == VZStockSearchForm::kSearchPage) {
-        sql += "code LIKE ?1";
-      } else {
-        sql += share ? "(code LIKE ?1 or pinyin LIKE ?1)" : "code LIKE ?1 or pinyin LIKE ?1";
-      }
-    } else {
-      order = kOrderByPinyin;
-      if (codesAreDigits && !DigitsCanContain(lowered)) {
-        sql += "pinyin LIKE ?1";
-      } else {
-        AddValue(query, QLatin1Char('%') + text + QLatin1Char('%'));
-        sql += share ? "(pinyin LIKE ?1 or code LIKE ?2)" : "pinyin LIKE ?1 or code LIKE ?2";
-      }
-    }
+      break;
+    case Match::kCode:
+      sql += "code LIKE ?1";
+      break;
+    case Match::kCodeOrPinyin:
+      sql += share ? "(code LIKE ?1 or pinyin LIKE ?1)" : "code LIKE ?1 or pinyin LIKE ?1";
+      break;
+    case Match::kPinyin:
+      sql += "pinyin LIKE ?1";
+      break;
+    case Match::kPinyinOrCodeContains:
+      AddValue(query, QLatin1Char('%') + text + QLatin1Char('%'));
+      sql += share ? "(pinyin LIKE ?1 or code LIKE ?2)" : "pinyin LIKE ?1 or code LIKE ?2";
+      break;
+    case Match::kNone:
+    case Match::kHistory:
+      break;
   }
   sql += kGroup;
   sql += order;

@@ -137,6 +137,30 @@ TEST(Unzip3LCTest, PackedStreamsDecodeToTheirInput) {
   }
 }
 
+// The decoder reads the bulk of a stream without a check per byte and its last units checked: each kind of
+// unit (literal pair, new byte, runs with every extension, counted runs) meets that hand-over at every
+// distance from the end, and every cut of such a stream is refused.
+TEST(Unzip3LCTest, UnitsAtTheEndOfTheUncheckedBlockDecodeAsAnyOther) {
+  const Bytes tails[] = {{0x31, 0x32},       {0x33},           Repeat(0x34, 3),
+                         Repeat(0x35, 6),    Repeat(0x36, 13), Repeat(0x37, 200),
+                         Repeat(0x38, 32780)};
+  for (size_t t = 0; t < std::size(tails); ++t) {
+    for (int lead = 0; lead < 24; ++lead) {
+      SCOPED_TRACE("tail " + std::to_string(t) + " lead " + std::to_string(lead));
+      Bytes plain;
+      for (int i = 0; i < lead; ++i) plain.push_back(static_cast<unsigned char>(i * 37));
+      plain.insert(plain.end(), tails[t].begin(), tails[t].end());
+      plain.push_back(0x99);
+      const Bytes stream = Pack(plain);
+      Decoded d = Decode(stream);
+      ASSERT_TRUE(d.ok);
+      EXPECT_EQ(d.bytes, plain);
+      for (size_t cut = kUnzip3LCHeadSize; cut < stream.size(); ++cut)
+        EXPECT_FALSE(Decode(Bytes(stream.begin(), stream.begin() + static_cast<long>(cut))).ok) << cut;
+    }
+  }
+}
+
 TEST(Unzip3LCTest, DecodedLengthLimitAdmitsItsOwnSizeOnly) {
   // The first byte, one unit of 1 + 11 copies and counted runs for the rest.
   Bytes stream = {0x04, 0x00, 0x00, 0x00, 0xFF, 0x41, 0x00};
@@ -224,8 +248,16 @@ TEST(CVZUnzipTest, PackedFilesAreRestoredRecordByRecord) {
     uint16_t headSize;
   };
   const Shape shapes[] = {
-      {"tb3.0", 1, 1, 28},      {"tb3.0", 3, 5, 40},  {"cv3.1", 257, 13, 60},
-      {"tb3.9", 1000, 61, 300}, {"cv3.", 600, 1, 32},
+      {"tb3.0", 1, 1, 28},
+      {"tb3.0", 3, 5, 40},
+      {"cv3.1", 257, 13, 60},
+      {"tb3.9", 1000, 61, 300},
+      {"cv3.", 600, 1, 32},
+      // Records are moved out of the planes 256 at a time: counts around that block.
+      {"tb3.0", 255, 7, 28},
+      {"tb3.0", 256, 7, 28},
+      {"tb3.0", 512, 3, 28},
+      {"tb3.0", 513, 110, 28},
   };
   for (const Shape& s : shapes) {
     SCOPED_TRACE(std::string(s.signature) + " x" + std::to_string(s.count));

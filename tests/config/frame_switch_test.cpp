@@ -227,13 +227,16 @@ TEST_F(FrameTables, ShippedFilesLoadAndDocumentCopyShadowsThem) {
 
   {
     CVZFrameIdGroupManager groups;
-    EXPECT_EQ(2, groups.GetGroupCount());
+    EXPECT_EQ(4, groups.GetGroupCount());
+    EXPECT_EQ(2210, groups.GetFrameID(16, 2205));
     EXPECT_EQ(2210, groups.GetFrameID(16, 2214));
     EXPECT_EQ(2210, groups.GetFrameID(32, 2214));
-    EXPECT_EQ(2214, groups.GetFrameID(17, 2210));
+    // 2210 sits in the quote pages' group first, so a stock on it goes to the stock quote page.
+    EXPECT_EQ(2205, groups.GetFrameID(17, 2210));
     EXPECT_EQ(2225, groups.GetFrameID(32, 2216));
     EXPECT_EQ(2216, groups.GetFrameID(33, 2225));
-    EXPECT_EQ(0, groups.GetFrameID(0, 2205));
+    EXPECT_EQ(2226, groups.GetFrameID(16, 2217));
+    EXPECT_EQ(2205, groups.GetFrameID(0, 2205));
 
     CVZFrameSwitchManager switches;
     EXPECT_EQ(kVZFrameSwitchLoaded, switches.LoadLastSet());
@@ -259,7 +262,7 @@ TEST_F(FrameTables, ShippedFilesLoadAndDocumentCopyShadowsThem) {
   VZDeleteResourceFile(VZ_RES_FRAMEGROUP_BIT);
   {
     CVZFrameIdGroupManager groups;
-    EXPECT_EQ(2, groups.GetGroupCount());
+    EXPECT_EQ(4, groups.GetGroupCount());
   }
 
   VZSetStringTable(m_table.get());

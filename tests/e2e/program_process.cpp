@@ -129,9 +129,10 @@ bool ProgramProcess::Start(const QStringList& args) {
   env.insert("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0:new_delete_type_mismatch=0");
   env.insert("LSAN_OPTIONS", QString("suppressions=%1").arg(VZ_WEB_LSAN_SUPPRESSIONS));
   m_process.setProcessEnvironment(env);
-  m_process.start(
-      VZ_APP_PATH,
-      QStringList{"--headless", "--bundle", BundleFolder(), "--documents", DocumentFolder()} << args);
+  QStringList options{"--headless", "--bundle", BundleFolder(), "--documents", DocumentFolder()};
+  // Runs start after the introduction unless they are the introduction's own.
+  if (!m_bFirstUse) options << "--first-use-over";
+  m_process.start(VZ_APP_PATH, options << args);
   return m_process.waitForStarted(5000);
 }
 

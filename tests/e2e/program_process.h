@@ -38,7 +38,10 @@ class ProgramProcess {
 
   // A file laid into the bundle copy beside the build's files, before the next Start.
   void AddToBundle(const QString& sourcePath) { m_extraBundleFiles << sourcePath; }
-  // Starts the program with --headless, --bundle, --documents and args; false when it did not start.
+  // The next Start is a first use: the introduction shows (runs start with the first use over).
+  void SetFirstUse(bool firstUse) { m_bFirstUse = firstUse; }
+  // Starts the program with --headless, --bundle, --documents (and --first-use-over) and args; false when
+  // it did not start.
   bool Start(const QStringList& args);
   // Runs until the program's stderr has said text, or limitMs pass (or it ended); whether it said it.
   bool WaitForSaid(const QString& text, int limitMs);
@@ -62,6 +65,7 @@ class ProgramProcess {
   int m_nQuotePort;
   int m_nHttpPort;
   QStringList m_extraBundleFiles;
+  bool m_bFirstUse = false;
   QProcess m_process;
   QString m_said;
 };

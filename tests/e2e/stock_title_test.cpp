@@ -48,9 +48,10 @@ TEST(StockTitleTest, AStockPageShowsTheStocksNameOverItsCodeInTheNavigationBar) 
   // its upper half and the code its lower half, both inside the 105-point window in the middle.
   EXPECT_GT(WhitePixels(image, QRect(108, 24, 104, 10)), 20) << "the name's upper part";
   EXPECT_GT(WhitePixels(image, QRect(108, 50, 104, 10)), 20) << "the code's lower part";
-  // Where the arrows would stand beside the window (the back button takes the bar's left end).
+  // Where the arrows would stand beside the window (the back button takes the bar's left end, the menu
+  // button its right end from x 235).
   EXPECT_EQ(WhitePixels(image, QRect(90, 24, 14, 36)), 0) << "no arrows for a single stock";
-  EXPECT_EQ(WhitePixels(image, QRect(216, 24, 24, 36)), 0);
+  EXPECT_EQ(WhitePixels(image, QRect(216, 24, 16, 36)), 0);
 }
 
 }  // namespace

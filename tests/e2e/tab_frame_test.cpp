@@ -43,16 +43,20 @@ TEST(TabFrameE2eTest, EveryTabOpensItsPageUnderTheNavigationBarAboveTheTabBar) {
     const QColor other = image.pixelColor(((tab + 1) % kTabs) * cell + 4, 480 - 45);
     EXPECT_GT(chosen.lightness(), other.lightness()) << "tab " << tab;
     // The market tab's page group shows its pages' titles as segments in the navigation bar: the top
-    // of the middle segment (not chosen) is light where the bar itself is dark.
-    const int lightness = image.pixelColor(130, 30).lightness();
+    // of the middle segment (not chosen; the search button stands left of the segments) is light where the
+    // bar itself is dark.
+    const int lightness = image.pixelColor(160, 30).lightness();
     if (tab == kMarketTab) {
       EXPECT_GT(lightness, 180) << "market segments";
     } else {
       EXPECT_LT(lightness, 150) << "tab " << tab;
     }
-    // The plain page's background fills the page area (the market tab opens the index list, the self tab
-    // its list under the index strip).
-    if (tab != kMarketTab && tab != kSelfTab) {
+    // The home tab shows its first screen (its light ground beside the shortcut buttons); the plain
+    // page's background fills the page area of the others (the market tab opens the index list, the self
+    // tab its list under the index strip).
+    if (tab == 0) {
+      EXPECT_EQ(image.pixelColor(10, 200), QColor(244, 245, 247)) << "home screen";
+    } else if (tab != kMarketTab && tab != kSelfTab) {
       EXPECT_EQ(image.pixelColor(10, 100), QColor(24, 28, 36)) << "tab " << tab;
     }
   }

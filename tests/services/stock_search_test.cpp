@@ -1,11 +1,13 @@
-// The local stock search: for every form and a table of typed texts, the parameterised query gives exactly
-// the rows of the query text the search pages used to build (typed text quoted into the SQL), over the seed
-// list, over a list with a code holding letters, and with a search history.
+// The local stock search: for every form and a table of typed texts, the search (answered from the
+// service's in-memory index) gives exactly the rows of the query text the search pages used to build (typed
+// text quoted into the SQL), over the seed list, over a list with a code holding letters, with a search
+// history, over every short prefix of the list, over codes listed twice whose rows differ, and after a merge.
 #include "services/stock_search.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,98 @@ TEST(StockSearch, TypedTextIsOnlyEverAValue) {
   ASSERT_EQ(VZBuildStockSearch(S16(u"gzmt"), VZStockSearchForm::kSearchPage, true, query), 1);
   EXPECT_EQ(Text8(query.m_strSql).find("code LIKE"), std::string::npos);
   EXPECT_EQ(query.m_aValues.GetSize(), 1);
+}
+
+// Every prefix of one or two characters of every code, pinyin and name, and every 40th row's whole texts.
+std::vector<std::u16string> PrefixesOfTheList() {
+  std::set<std::u16string> texts;
+  const auto rows = Select(kMainDbName, "select code, pinyin, name from stocklist");
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (const std::string& cell : rows[r]) {
+      const std::u16string text = QString::fromStdString(cell).toStdU16String();
+      for (size_t n = 1; n <= std::min<size_t>(2, text.size()); ++n) texts.insert(text.substr(0, n));
+      if (r % 40 == 0 && !text.empty()) texts.insert(text);
+    }
+  }
+  return std::vector<std::u16string>(texts.begin(), texts.end());
+}
+
+TEST(StockSearch, GivesTheRowsOfTheQuotedSearchForEveryShortPrefixOfTheList) {
+  SeededFolders folders;
+  CDataBaseService service;
+  ExpectSameAsQuotedSearch(service, PrefixesOfTheList());
+}
+
+// The search's own query (typed text bound), run by SQLite.
+Rows BoundSearch(CDataBaseService& service, const std::u16string& typed, VZStockSearchForm form,
+                 bool codesAreDigits) {
+  VZStockSearchQuery query;
+  CSqlQueryData result;
+  if (VZBuildStockSearch(S16(typed), form, codesAreDigits, query))
+    service.QuerySQL(query.m_strSql, query.m_aValues, result, kSearchQueryLimit);
+  return RowsOf(result);
+}
+
+// The same query answered by the service as the search page has it answered (from the index).
+Rows IndexedSearch(CDataBaseService& service, const std::u16string& typed, VZStockSearchForm form,
+                   bool codesAreDigits) {
+  VZStockSearchQuery query;
+  CSqlQueryData result;
+  if (VZBuildStockSearch(S16(typed), form, codesAreDigits, query)) {
+    const int rows = service.RunStockSearch(query, result, kSearchQueryLimit);
+    EXPECT_EQ(rows, result.GetRow());
+  }
+  return RowsOf(result);
+}
+
+// A code listed twice whose rows differ in name, pinyin and market order, in an order by rowid that is not
+// their order by pinyin or name, with empty values and frequency ties: the row shown for the code is the one
+// the search's query shows. (The quoted text may show another here: where no code can hold the letters,
+// the query leaves out the "contains" test, and SQLite then reads another index first.)
+TEST(StockSearch, CodesListedTwiceShowTheRowTheQueryShows) {
+  SeededFolders folders;
+  ASSERT_TRUE(Exec(kMainDbName,
+                   "insert into stocklist (code, name, pinyin, market, market_order) values "
+                   "('000001', 'x1', 'PAZZ', '40', 2), ('000001', 'x3', 'PAAA', '40', 2), "
+                   "('600000', 'x4', '600000', '40', 2), ('600000', '浦x', 'PFAA', '16', 0), "
+                   "('430001', '上a', NULL, NULL, 1), ('430001', '上b', 'SB', '10', 1), "
+                   "('430002', NULL, 'SC', '11', 1), ('430002', '上c', 'SC', NULL, 2)"));
+  ASSERT_TRUE(Exec(kMainDbName, "update stocklist set frequency = 1 where code in ('600000', '430001')"));
+  CDataBaseService service;
+  const std::u16string typed[] = {u"0",  u"00000",  u"000001", u"pa", u"paa",  u"paz", u"p",
+                                  u"6",  u"600000", u"pf",     u"43", u"4300", u"s",   u"sb",
+                                  u"sc", u"上",     u"浦",     u"x",  u"a"};
+  for (VZStockSearchForm form : kForms) {
+    for (const std::u16string& text : typed) {
+      SCOPED_TRACE(QString::fromStdU16String(text).toStdString() + " form " +
+                   std::to_string(static_cast<int>(form)));
+      EXPECT_EQ(NewSearch(service, text, form), BoundSearch(service, text, form, true));
+      // The search page builds its query with the "contains" test kept.
+      EXPECT_EQ(IndexedSearch(service, text, form, false), BoundSearch(service, text, form, false));
+    }
+  }
+}
+
+// The index is built again after a merge and after the search history changes.
+TEST(StockSearch, FindsWhatAMergeOrTheHistoryChanged) {
+  SeededFolders folders;
+  CDataBaseService service;
+  const std::vector<std::u16string> typed = {u"6889", u"csxg", u"c", u"6000", u"pfyh", u"6", u"p"};
+  ExpectSameAsQuotedSearch(service, typed);
+  UpdateAnswer answer;
+  answer.rows = {{u"+", u"688990", u"\u6D4B\u8BD5\u65B0\u80A1", u"CSXG", u"17"},
+                 {u"-", u"600000", u"\u6D66\u53D1\u94F6\u884C", u"PFYH", u"17"}};
+  CVZSmartBuffer buffer = Buffer(BuildUpdateAnswer(answer));
+  ASSERT_EQ(service.UpdataStockListFromServer(&buffer), 1);
+  ASSERT_EQ(service.WaitForMerge(10000), 1);
+  ExpectSameAsQuotedSearch(service, typed);
+  EXPECT_EQ(NewSearch(service, u"csxg", VZStockSearchForm::kSearchPage)[0][1], "688990");
+  EXPECT_TRUE(NewSearch(service, u"pfyh", VZStockSearchForm::kSearchPage).empty());
+  ASSERT_EQ(service.SearchFrequencyAutoAdd(S8("688990")), 1);
+  ExpectSameAsQuotedSearch(service, typed);
+  EXPECT_EQ(NewSearch(service, u"6", VZStockSearchForm::kSearchPage)[0][1], "688990");
+  ASSERT_EQ(service.ClearSearchHistoryList(), 1);
+  ExpectSameAsQuotedSearch(service, typed);
 }
 
 }  // namespace

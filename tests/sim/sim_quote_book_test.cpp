@@ -81,11 +81,13 @@ TEST(SimQuoteBookTest, EachStockHasItsSector) {
   const vzsim::SimSecurity* bank = market.SectorOf(market.Security("600000"));
   ASSERT_NE(bank, nullptr);
   EXPECT_EQ(bank->code, "880301") << "浦发银行 names 银行";
-  const vzsim::SimSecurity* other = market.SectorOf(market.Security("300750"));
-  ASSERT_NE(other, nullptr);
+  const vzsim::SimSecurity* spirits = market.SectorOf(market.Security("600519"));
+  ASSERT_NE(spirits, nullptr);
+  EXPECT_EQ(spirits->code, "880310") << "贵州茅台 by its industry, not 半导体";
   SimMarket again;
   Load(again);
-  EXPECT_EQ(again.SectorOf(again.Security("300750"))->code, other->code) << "the same on every run";
+  EXPECT_EQ(again.SectorOf(again.Security("600519"))->code, spirits->code) << "the same on every run";
+  EXPECT_EQ(market.SectorOf(market.Security("300750")), nullptr) << "宁德时代's industry is not listed here";
   EXPECT_EQ(market.SectorOf(market.Security("000001")), nullptr) << "an index has none";
 
   const int minute = 60;

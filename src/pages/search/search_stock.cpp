@@ -437,7 +437,7 @@ void SearchStock::sqlQueryThread(std::shared_ptr<VZStockSearchQuery> query) {
   QPointer<SearchStock> self(this);
   auto work = [self, query] {
     auto result = std::make_shared<CSqlQueryData>();
-    const int rows = QX_Sql_Public_Proxy::QuerySQL(query->m_strSql, query->m_aValues, *result, kVZSearchQueryCap);
+    const int rows = QX_Sql_Public_Proxy::RunStockSearch(*query, *result, kVZSearchQueryCap);
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
     // Back on the main thread; dropped there when the component went first.

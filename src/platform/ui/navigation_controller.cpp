@@ -37,6 +37,20 @@ QString VZNavigationBar::titleText() const {
 }
 
 void VZNavigationBar::giveBackTitleView() {
+  // Custom views go back to the items that own them, whether or not a title view was shown.
+  // A view whose item is gone goes with it.
+  if (m_leftView && m_leftViewOwner)
+    m_leftViewOwner->setCustomView(m_leftView);
+  else
+    delete m_leftView.data();
+  m_leftView = nullptr;
+  m_leftViewOwner = nullptr;
+  if (m_rightView && m_rightViewOwner)
+    m_rightViewOwner->setCustomView(m_rightView);
+  else
+    delete m_rightView.data();
+  m_rightView = nullptr;
+  m_rightViewOwner = nullptr;
   if (!m_titleView) return;
   if (m_titleViewOwner) {
     m_titleViewOwner->setTitleView(m_titleView);
@@ -45,9 +59,6 @@ void VZNavigationBar::giveBackTitleView() {
   }
   m_titleView = nullptr;
   m_titleViewOwner = nullptr;
-  if (m_leftView && m_leftViewOwner) m_leftViewOwner->setCustomView(m_leftView);
-  m_leftView = nullptr;
-  m_leftViewOwner = nullptr;
 }
 
 QAbstractButton* VZNavigationBar::makeButton(VZBarButtonItem* item, const QString& name) {
@@ -83,7 +94,14 @@ void VZNavigationBar::showItems(VZNavigationItem* top, VZNavigationItem* back) {
     m_left = button;
     m_bBack = true;
   }
-  if (top && top->rightBarButtonItem()) m_right = makeButton(top->rightBarButtonItem(), "right");
+  if (top && top->rightBarButtonItem() && top->rightBarButtonItem()->customView()) {
+    m_rightViewOwner = top->rightBarButtonItem();
+    m_rightView = m_rightViewOwner->customView();
+    m_rightView->setParent(this);
+    m_rightView->show();
+  } else if (top && top->rightBarButtonItem()) {
+    m_right = makeButton(top->rightBarButtonItem(), "right");
+  }
   if (top && top->titleView()) {
     m_titleView = top->titleView();
     m_titleViewOwner = top;
@@ -121,6 +139,11 @@ void VZNavigationBar::layOut() {
     const int w = m_right->sizeHint().width();
     right -= w;
     m_right->setGeometry(right, top, w, kButtonHeight);
+    right -= kBarMargin;
+  } else if (m_rightView) {
+    const QSize size = m_rightView->size().boundedTo(QSize(width(), height()));
+    right -= size.width();
+    m_rightView->setGeometry(right, (height() - size.height()) / 2, size.width(), size.height());
     right -= kBarMargin;
   }
   // The title keeps to the middle of the bar, as wide as the buttons leave room for on both sides.

@@ -52,6 +52,8 @@ class VZNavigationBar : public VZView {
   QPointer<QWidget> m_leftView;
   QPointer<VZBarButtonItem> m_leftViewOwner;
   QPointer<QAbstractButton> m_right;
+  QPointer<QWidget> m_rightView;
+  QPointer<VZBarButtonItem> m_rightViewOwner;
   QLabel* m_title = nullptr;
   QPointer<QWidget> m_titleView;
   QPointer<VZNavigationItem> m_titleViewOwner;

@@ -1,0 +1,77 @@
+#include "sim_home_services.h"
+
+#include <atomic>
+
+namespace vzsim {
+
+namespace {
+
+constexpr char kAdvertId[] = "7";
+// A 2 by 2 PNG in gold: the advert's picture and the avatar.
+constexpr unsigned char kGoldPng[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xfd,
+    0xd4, 0x9a, 0x73, 0x00, 0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x78,
+    0xb6, 0x45, 0x03, 0x88, 0x18, 0x20, 0x14, 0x00, 0x34, 0x3e, 0x07, 0x09, 0x6c, 0xec, 0x4f,
+    0x42, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+std::atomic<bool> g_advertOff{false};
+
+std::string Value(const std::string& query, const std::string& name) {
+  size_t at = 0;
+  while (at <= query.size()) {
+    size_t end = query.find('&', at);
+    if (end == std::string::npos) end = query.size();
+    const std::string pair = query.substr(at, end - at);
+    if (pair.compare(0, name.size() + 1, name + "=") == 0) return pair.substr(name.size() + 1);
+    at = end + 1;
+  }
+  return std::string();
+}
+
+SimWebReply Json(const std::string& body) {
+  SimWebReply reply;
+  reply.contentType = "application/json";
+  reply.body = body;
+  return reply;
+}
+
+SimWebReply Picture() {
+  SimWebReply reply;
+  reply.contentType = "image/png";
+  reply.body.assign(reinterpret_cast<const char*>(kGoldPng), sizeof kGoldPng);
+  return reply;
+}
+
+}  // namespace
+
+std::optional<SimWebReply> AnswerHomeServiceGet(const std::string& path, const std::string& query,
+                                                const std::string& host) {
+  const std::string site = "http://" + host;
+  if (path == "/vzadmin/tell") {
+    g_advertOff = Value(query, "advert") == "off";
+    return Json("{}");
+  }
+  if (path == "/vzadmin/index.php" && Value(query, "con") == "mobileIndexAdv") {
+    if (g_advertOff) return Json(R"({"state":3})");
+    if (Value(query, "id") == kAdvertId) return Json(R"({"state":2})");
+    return Json(std::string(R"({"state":1,"id":)") + kAdvertId + R"(,"imgurl":")" + site + "/vzadmin/banner" +
+                kAdvertId + R"(.png","locationurl":")" + site + "/ad/advert" + kAdvertId + R"(.html"})");
+  }
+  if (path == "/vzadmin/banner7.png" || path == "/mobile/avatar.png") return Picture();
+  if (path == "/mobile/sendUserPic.php") return Json(R"({"imgurl":")" + site + R"(/mobile/avatar.png"})");
+  return std::nullopt;
+}
+
+std::string BuildSimAccountQueryAnswer(const std::string& url) {
+  const std::string query = url.substr(url.find('?') == std::string::npos ? url.size() : url.find('?') + 1);
+  const std::string account = Value(query, "account");
+  std::string mobile;
+  if (account == "mx_alice") mobile = "13812345678";
+  // The shape of the account service's answer: the account's item and a success return.
+  std::string answer = "<?xml version=\"1.0\" encoding=\"gbk\"?>\n<query_account><item";
+  if (!mobile.empty()) answer += " ckmobile=\"" + mobile + "\"";
+  return answer + "/><ret code=\"0\" msg=\"\"/></query_account>\n";
+}
+
+}  // namespace vzsim

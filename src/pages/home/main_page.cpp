@@ -1,0 +1,86 @@
+#include "pages/home/main_page.h"
+
+#include "app/ui_public_proxy.h"
+#include "config/setting_vars_proxy.h"
+#include "pages/home/home_rules.h"
+#include "pages/home/main_page_first_view.h"
+
+namespace {
+
+const QColor kSecondScreenBackground(222, 226, 230);
+
+void Open(int pageId) {
+  QX_UI_Public_Proxy::GogoPageWithId(pageId, QString());
+}
+
+}  // namespace
+
+MainPageSecondView::MainPageSecondView(QWidget* parent) : CompView(parent) {
+  setBackgroundColor(kSecondScreenBackground);
+}
+
+MainPageSecondView::MainPageSecondView(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {
+  setBackgroundColor(kSecondScreenBackground);
+}
+
+void MainPageSecondView::onFinishInflate() {
+  setBackgroundColor(kSecondScreenBackground);
+}
+
+void MainPageSecondView::gotoXTSZ() {
+  Open(2007);
+}
+
+void MainPageSecondView::gotoZXFK() {
+  QX_UI_Public_Proxy::SetPublicValue("SystemConfig_CacheId", "2022");
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(
+      2022, {{"PageTitleKey", QStringLiteral("意见反馈")}, {"bChangeTitleByWebView", "0"}});
+}
+
+void MainPage::gotoSelfStock() {
+  Open(2201);
+}
+void MainPage::gotoDP() {
+  Open(2202);
+}
+void MainPage::gotoMarket() {
+  Open(2203);
+}
+void MainPage::gotoBK() {
+  Open(2204);
+}
+void MainPage::gotoOtherMarket() {
+  Open(2271);
+}
+void MainPage::gotoJCMM() {
+  Open(2786);
+}
+void MainPage::gotoLevel2() {
+  Open(2784);
+}
+void MainPage::gotoXGMX() {
+  Open(2782);
+}
+void MainPage::gotoZX() {
+  Open(2701);
+}
+
+void MainPage::gotoWT() {
+  int wtLogin = 0;
+  std::optional<int> state;
+  if (QX_Setting_Vars_Proxy::GetVariableValue("WtLogin", wtLogin, "default")) state = wtLogin;
+  const int page = VZTradingEntryPageId(state);
+  if (page == 0)
+    QX_UI_Public_Proxy::GotoDefaultPageInTabBar(3);
+  else
+    Open(page);
+}
+
+void MainPage::gotoMyAccount() {
+  VZGotoMyAccount();
+}
+
+void MainPage::gotoMyPosition() {
+  // The same rule as the first screen's: the records' meaning does not change with the screen.
+  Open(VZHoldingsEntryPageId(VZReadHoldingsRecords()));
+}

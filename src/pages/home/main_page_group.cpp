@@ -1,0 +1,512 @@
+#include "pages/home/main_page_group.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QThread>
+
+#include <string>
+
+#include "app/main_window.h"
+#include "app/public_proxy.h"
+#include "app/ui_public_proxy.h"
+#include "config/config_manager.h"
+#include "config/id_convertor.h"
+#include "config/setting_vars_proxy.h"
+#include "config/string_table.h"
+#include "kit/bridges.h"
+#include "kit/text_codec.h"
+#include "kit/vz_trace.h"
+#include "pages/home/home_frame.h"
+#include "pages/home/home_rules.h"
+#include "pages/home/main_page_first_view.h"
+#include "platform/notification_center.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_plus.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/nib.h"
+#include "platform/user_defaults.h"
+#include "ui/page_view.h"
+#include "ui/tab_controllers.h"
+#include "ui/tab_frame.h"
+
+namespace {
+
+constexpr QSize kLeftBarSize(200, 44);
+constexpr QSize kRightBarSize(107, 44);
+constexpr QRectF kSettingDotFrame(65, 10.5, 9, 10);
+constexpr QSize kTitleViewSize(50, 22);
+constexpr int kBlinkMs = 500;
+
+constexpr int kStringTitle = 1;
+constexpr int kStringIconAvatar = 10051;
+constexpr const char* kLoginText = "登录";
+constexpr const char* kExitText = "退出";
+
+constexpr const char* kNeedGoToFirstView = "NeedGoToFirstView";
+constexpr const char* kFirstClickSetting = "FirstClickSetting";
+constexpr const char* kAvatarData = "avatarData";
+constexpr const char* kFirstDisp = "2790_FirstDisp";
+constexpr const char* kTipCount = "MainPage_TipCount";
+constexpr const char* kPersonalMail = "PersonalMail";
+constexpr const char* kSegment = "default";
+
+constexpr const char* kNotifyStartUpdateUserName = "StartUpdateUserName";
+constexpr const char* kNotifyAvatar = "UpdateAvatarSuccess";
+constexpr const char* kNotifyUserName = "UpdateUsernNameSuccess";
+
+constexpr int kAccountInstance = 2050;
+constexpr int kAccountRequest = 2016;
+constexpr int kAccountPage = 1002;
+constexpr int kExitEventType = 10;
+constexpr int kExitEventId = 18;
+constexpr int kFirstViewSettleMs = 300;
+
+// The screen list of the nib: a hidden "pages=name,name" label below the group.
+constexpr const char* kScreensKey = "pages";
+
+QString StringOf(int id) {
+  return CopyVZStringToNsString(VZGetStringWithId(id));
+}
+
+bool IconStandsForAvatar() {
+  return StringOf(kStringIconAvatar) == QLatin1String("1");
+}
+
+bool Registered(CVZIDConvertor* convertor) {
+  return convertor && convertor->IsUserAccountRegistered();
+}
+
+QString ObjectText(const QVariantMap& info) {
+  return info.value(kVZNotificationObjectKey).toString();
+}
+
+QWidget* MakeBarView(QSize size) {
+  auto* view = new QWidget;
+  view->resize(size);
+  return view;
+}
+
+QWidget* DotIn(QWidget* view) {
+  if (!view) return nullptr;
+  for (VZView* child : view->findChildren<VZView*>(Qt::FindDirectChildrenOnly))
+    if (child->tag() == kVZSettingDotTag) return child;
+  return nullptr;
+}
+
+}  // namespace
+
+MainPageGroup::MainPageGroup(QWidget* parent) : CompView(parent) {}
+
+MainPageGroup::MainPageGroup(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
+
+MainPageGroup::~MainPageGroup() {
+  for (int token : m_observers) VZNotificationCenter::Default().RemoveObserver(token);
+  if (m_resignObserver) VZNotificationCenter::Default().RemoveObserver(m_resignObserver);
+  if (_pageScroller) _pageScroller->setRoundScrollDelegate(nullptr);
+}
+
+void MainPageGroup::onFinishInflate() {
+  _strShowUserName.clear();
+  _hasRequestAccountInfo = false;
+  _mainPage1 = findChild<MainPageFirstView*>(QStringLiteral("_mainPage1"));
+  _loginBtn = findChild<VZButton*>(QStringLiteral("_loginBtn"));
+  _avatarBtn = findChild<VZButton*>(QStringLiteral("_avatarBtn"));
+  _messageCenter = findChild<VZButton*>(QStringLiteral("_messageCenter"));
+  _settingBtn = findChild<VZButton*>(QStringLiteral("_settingBtn"));
+  _searchBtn = findChild<VZButton*>(QStringLiteral("_searchBtn"));
+
+  const QString listed = VZHiddenLabelValue(this, QString::fromLatin1(kScreensKey));
+  for (const QString& name : listed.split(u',', Qt::SkipEmptyParts)) {
+    if (auto* screen = findChild<VZView*>(name.trimmed())) _aryPages << screen;
+  }
+  if (_aryPages.isEmpty() && _mainPage1) _aryPages << _mainPage1.data();
+  for (const QPointer<VZView>& screen : _aryPages) {
+    if (auto* comp = qobject_cast<CompView*>(screen.data())) comp->onFinishInflate();
+  }
+
+  initView();
+  layoutPages(bounds());
+
+  if (PageTitleItem()) {
+    VZNavigationItem* item = PageTitleItem();
+    if (VZHomeStandalone()) {
+      item->setLeftBarButtonItem(MakeLeftItem());
+    } else {
+      auto* exit = new VZBarButtonItem(QString::fromUtf8(kExitText));
+      connect(exit, &VZBarButtonItem::triggered, this, &MainPageGroup::exitButtonClicked);
+      item->setLeftBarButtonItem(exit);
+    }
+    VZBarButtonItem* right = MakeRightItem(nullptr);
+    if (VZSettingDotAtStart(VZUserDefaults::Standard().ObjectForKey(kFirstClickSetting))) {
+      auto* dot =
+          new VZImageView(UIImagePlus::imageNamed(QStringLiteral("setting_dot.png")), right->customView());
+      dot->setObjectName(QStringLiteral("settingDot"));
+      dot->setFrame(kSettingDotFrame);
+      dot->setTag(kVZSettingDotTag);
+      dot->show();
+    }
+    item->setRightBarButtonItem(right);
+    const QString title = StringOf(kStringTitle);
+    if (auto* page = qobject_cast<PageView*>(parentWidget()))
+      page->setTitle(title.isEmpty() ? QString::fromUtf8(kVZHomeTitleFallback) : title, QString());
+  }
+  ObserveNotifications();
+}
+
+void MainPageGroup::ObserveNotifications() {
+  VZNotificationCenter& centre = VZNotificationCenter::Default();
+  // Posts from other threads reach the observers on the main thread; the hop keeps direct callers safe too.
+  m_observers << centre.AddObserver(kNotifyStartUpdateUserName, this,
+                                    [this](const QString&, const QVariantMap& info) {
+                                      const QString name = ObjectText(info);
+                                      OnMainThread([this, name] { updateUserName(name); });
+                                    });
+  m_observers << centre.AddObserver(kNotifyAvatar, this, [this](const QString&, const QVariantMap&) {
+    OnMainThread([this] { refreshAvatar(); });
+  });
+  m_observers << centre.AddObserver(kNotifyUserName, this, [this](const QString&, const QVariantMap& info) {
+    const QString name = ObjectText(info);
+    OnMainThread([this, name] { refreshUserName(name); });
+  });
+}
+
+void MainPageGroup::OnMainThread(std::function<void()> work) {
+  if (QThread::currentThread() == thread()) {
+    work();
+    return;
+  }
+  QPointer<MainPageGroup> self(this);
+  QMetaObject::invokeMethod(
+      this,
+      [self, work] {
+        if (self) work();
+      },
+      Qt::QueuedConnection);
+}
+
+VZNavigationItem* MainPageGroup::PageTitleItem() const {
+  auto* page = qobject_cast<PageView*>(parentWidget());
+  return page ? page->titleItem() : nullptr;
+}
+
+VZBarButtonItem* MainPageGroup::MakeLeftItem() {
+  QWidget* view = MakeBarView(kLeftBarSize);
+  for (VZButton* button : {_loginBtn.data(), _avatarBtn.data()}) {
+    if (!button) continue;
+    button->setParent(view);
+    button->show();
+  }
+  auto* item = new VZBarButtonItem;
+  item->setCustomView(view);
+  return item;
+}
+
+VZBarButtonItem* MainPageGroup::MakeRightItem(QWidget* dotFrom) {
+  QWidget* view = MakeBarView(kRightBarSize);
+  for (VZButton* button : {_messageCenter.data(), _settingBtn.data(), _searchBtn.data()}) {
+    if (!button) continue;
+    button->setParent(view);
+    button->show();
+  }
+  if (QWidget* dot = DotIn(dotFrom)) {
+    dot->setParent(view);
+    dot->show();
+  }
+  auto* item = new VZBarButtonItem;
+  item->setCustomView(view);
+  return item;
+}
+
+QWidget* MainPageGroup::leftBarView() const {
+  VZNavigationItem* item = PageTitleItem();
+  return item && item->leftBarButtonItem() ? item->leftBarButtonItem()->customView() : nullptr;
+}
+
+QWidget* MainPageGroup::rightBarView() const {
+  VZNavigationItem* item = PageTitleItem();
+  return item && item->rightBarButtonItem() ? item->rightBarButtonItem()->customView() : nullptr;
+}
+
+VZView* MainPageGroup::getCurFocusView() const {
+  if (_curSelFocusView < 0 || _curSelFocusView >= _aryPages.size()) return nullptr;
+  return _aryPages.at(_curSelFocusView);
+}
+
+void MainPageGroup::initView() {
+  VZView* focus = getCurFocusView();
+  if (!focus) {
+    if (_aryPages.size() == 1 && _aryPages.first()) {
+      _aryPages.first()->setParent(this);
+      _aryPages.first()->show();
+    } else {
+      VZTraceAssertion(__FILE__, __LINE__, "express=0");
+    }
+  } else {
+    for (const QPointer<VZView>& screen : _aryPages) {
+      if (!screen) continue;
+      screen->setParent(this);
+      screen->show();
+    }
+    focus->raise();
+  }
+  if (VZHomeAdSwitchOn() && _aryPages.size() > 1 && !_pageScroller) {
+    std::vector<VZView*> views;
+    for (const QPointer<VZView>& screen : _aryPages)
+      if (screen) views.push_back(screen);
+    _pageScroller = new RoundScrollerEx(views, this);
+    _pageScroller->setObjectName(QStringLiteral("pageScroller"));
+    _pageScroller->setRoundScrollDelegate(this);
+    _pageScroller->show();
+  }
+}
+
+void MainPageGroup::layoutPages(const QRectF& rect) {
+  // The home portal screen is not built yet: the group lays out the screens its list holds.
+  if (_aryPages.isEmpty()) return;
+  _pageRect = rect;
+  if (_pageScroller) {
+    _pageScroller->layout(rect);
+    return;
+  }
+  if (!getCurFocusView() && _aryPages.size() != 1) VZTraceAssertion(__FILE__, __LINE__, "express=0");
+  for (const QPointer<VZView>& screen : _aryPages)
+    if (screen) screen->setFrame(rect);
+}
+
+void MainPageGroup::willAppear() {
+  if (_mainPage1) _mainPage1->willAppear();
+  _hasRequestAccountInfo = false;
+  hasLetter = QX_Middle_Public_Proxy::GetUintOnce(kPersonalMail);
+
+  if (_messageCenter) _messageCenter->setHighlighted(false);
+  if (QXUITabFm* frame = VZTabFrame()) {
+    if (NavigationControllEx* stack = frame->getCurStackController())
+      stack->setNavigationBarHidden(false, false);
+  }
+
+  if (Registered(VZGetIDConvertor()) && hasLetter == 1) {
+    if (_messageCenter) _messageCenter->setHighlightedImageName(QStringLiteral("letter_selected.png"));
+    if (!_timerPrompt) {
+      _timerPrompt = new QTimer(this);
+      connect(_timerPrompt, &QTimer::timeout, this, &MainPageGroup::timerFunPrompt);
+      _timerPrompt->start(kBlinkMs);
+    }
+  } else {
+    if (_messageCenter) _messageCenter->setHighlightedImageName(QString());
+    delete _timerPrompt;
+    _timerPrompt = nullptr;
+  }
+
+  refreshView();
+
+  // An empty title view; the one of an earlier appearance stays, as the bar may be showing it already.
+  if (VZNavigationItem* item = PageTitleItem()) {
+    if (!item->titleView() || item->titleView()->objectName() != QLatin1String("emptyTitle")) {
+      auto* label = new QLabel;
+      label->setObjectName(QStringLiteral("emptyTitle"));
+      label->resize(kTitleViewSize);
+      label->setAttribute(Qt::WA_TranslucentBackground);
+      label->setStyleSheet(QStringLiteral("background: transparent;"));
+      QWidget* old = item->titleView();
+      item->setTitleView(label);
+      if (old) old->deleteLater();
+    }
+  }
+
+  if (!m_resignObserver) {
+    m_resignObserver = VZNotificationCenter::Default().AddObserver(kVZNotifyWillResignActive, this,
+                                                                   [](const QString&, const QVariantMap&) {});
+  }
+
+  // The settings dot goes after the second opening. The right item keeps its view: the navigation bar
+  // may already be showing it when the page comes back.
+  const QVariant clicks = VZUserDefaults::Standard().ObjectForKey(kFirstClickSetting);
+  if (VZSettingDotGoes(clicks)) {
+    if (QWidget* dot = DotIn(rightBarView())) delete dot;
+  }
+  if (VZNavigationItem* item = PageTitleItem(); item && !rightBarView())
+    item->setRightBarButtonItem(MakeRightItem(nullptr));
+}
+
+void MainPageGroup::didAppear() {
+  VZUserDefaults& defaults = VZUserDefaults::Standard();
+  const bool needFirstView = defaults.HasKey(kNeedGoToFirstView);
+  defaults.RemoveObject(kNeedGoToFirstView);
+  defaults.Synchronize();
+
+  int shown = 0;
+  const int tips = QX_Middle_Public_Proxy::GetUintOnce(kTipCount);
+  if (!QX_Setting_Vars_Proxy::GetVariableValue(kFirstDisp, shown, kSegment) && tips < 1) {
+    if (QX_UI_Public_Proxy::GetPublicValue("author").toString() == QLatin1String("1") &&
+        Registered(VZGetIDConvertor())) {
+      QX_Setting_Vars_Proxy::SetVariableValue(kFirstDisp, 1, kSegment);
+      QX_Middle_Public_Proxy::SetUintOnce(kTipCount, tips + 1);
+    }
+  }
+
+  if (needFirstView && _pageScroller) {
+    _pageScroller->setContentOffset(QPointF(0, 0), true);
+    QPointer<RoundScrollerEx> scroller(_pageScroller);
+    QTimer::singleShot(kFirstViewSettleMs, this, [scroller] {
+      if (scroller) scroller->setScrollPosition();
+    });
+  }
+  if (_mainPage2 && getCurFocusView() == _mainPage2.data()) _mainPage2->didAppear();
+  if (_mainPage1) _mainPage1->didAppear();
+}
+
+void MainPageGroup::willDisappear() {
+  if (m_resignObserver) VZNotificationCenter::Default().RemoveObserver(m_resignObserver);
+  m_resignObserver = 0;
+  if (_mainPage2) _mainPage2->willDisappear();
+  if (_mainPage1) _mainPage1->willDisappear();
+}
+
+void MainPageGroup::didDisappear() {
+  if (_mainPage2 && getCurFocusView() == _mainPage2.data()) _mainPage2->didDisappear();
+}
+
+void MainPageGroup::SetLoginTitle(const QString& title) {
+  if (_loginBtn) _loginBtn->setNormalTitle(title);
+}
+
+void MainPageGroup::refreshView() {
+  const bool icon = IconStandsForAvatar();
+  CVZIDConvertor* convertor = VZGetIDConvertor();
+  if (convertor && !convertor->IsUserAccountRegistered()) {
+    _strShowUserName = QString::fromUtf8(kLoginText);
+    SetLoginTitle(_strShowUserName);
+    if (_avatarBtn)
+      _avatarBtn->setImageName(icon ? QStringLiteral("icon.png") : QStringLiteral("default_avatar.png"));
+    resizeLoginButton();
+  } else if (convertor) {
+    const QString account = CopyVZStringToNsString(convertor->GetUserAccount());
+    if (_strShowUserName.isEmpty())
+      _strShowUserName = account.isEmpty() ? QString::fromUtf8(kLoginText) : account;
+    // A provisional name in capitals ("MT_") counts as none here too, as the name update has it.
+    const int kind = isRegisterUser(_strShowUserName);
+    if (kind == 1 || kind == 0)
+      updateUserName(account);
+    else
+      SetLoginTitle(getMobileNumber(_strShowUserName));
+    resizeLoginButton();
+
+    const QVariant data = VZUserDefaults::Standard().ObjectForKey(kAvatarData);
+    if (_avatarBtn) {
+      if (!data.isValid()) {
+        _avatarBtn->setImageName(QStringLiteral("default_avatar.png"));
+      } else if (icon) {
+        _avatarBtn->setImageName(QStringLiteral("icon.png"));
+      } else {
+        const VZImage picture(QImage::fromData(data.toByteArray()));
+        const VZImage rounded = picture.isNull()
+                                    ? VZImage()
+                                    : UIImagePlus::createRoundedRectImage(picture, picture.image().size());
+        _avatarBtn->setImageName(QString());
+        _avatarBtn->setBackgroundImage(rounded, VZControlState::Normal);
+      }
+    }
+  }
+  // The left item again when the bar lost the login button.
+  if (VZHomeStandalone() && PageTitleItem() && _loginBtn) {
+    QWidget* left = leftBarView();
+    if (!left || _loginBtn->parentWidget() != left) {
+      VZBarButtonItem* old = PageTitleItem()->leftBarButtonItem();
+      PageTitleItem()->setLeftBarButtonItem(MakeLeftItem());
+      if (old) old->deleteLater();
+    }
+  }
+}
+
+int MainPageGroup::isRegisterUser(const QString& text) {
+  return VZAccountKind(text);
+}
+
+QString MainPageGroup::getMobileNumber(const QString& text) {
+  return VZMaskedMobileNumber(text);
+}
+
+void MainPageGroup::updateUserName(const QString& text) {
+  const int kind = VZAccountKind(text);
+  if (kind == 0) {
+    _strShowUserName = QString::fromUtf8(kLoginText);
+  } else if (kind == 1) {
+    if (!_hasRequestAccountInfo) requestAccountInfo(text);
+    _strShowUserName = text;
+  } else {
+    _strShowUserName = VZMaskedMobileNumber(text);
+  }
+  SetLoginTitle(_strShowUserName);
+}
+
+void MainPageGroup::resizeLoginButton() {
+  if (!_loginBtn) return;
+  const QRectF frame = _loginBtn->frame();
+  _loginBtn->setFrame(QRectF(
+      frame.topLeft(), QSizeF(VZLoginButtonWidth(VZMeasureLoginName(_strShowUserName)), frame.height())));
+}
+
+QString MainPageGroup::accountQueryText(const QString& account) {
+  std::string bytes;
+  if (!VZString16ToGB18030(reinterpret_cast<const unsigned short*>(account.utf16()),
+                           static_cast<int>(account.size()), bytes))
+    return QString();
+  // The value stays one query component: no "&", "=" or line break of the account reaches the service.
+  const QByteArray value = QByteArray::fromStdString(bytes).toPercentEncoding();
+  return QString::asprintf(
+             "[%d]\r\nid=%d\r\nhost=auth\r\nurl=verify?reqtype=query_account&notcheck=1&account=",
+             kAccountInstance, kAccountRequest) +
+         QString::fromLatin1(value) + QStringLiteral("&mode=2&encoding=gbk");
+}
+
+void MainPageGroup::requestAccountInfo(const QString& account) {
+  QString text = accountQueryText(account);
+  if (text.isEmpty()) return;
+  QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kAccountPage, kAccountInstance,
+                                               reinterpret_cast<unsigned short*>(text.data()),
+                                               static_cast<int>(text.size()), nullptr, 0, 1);
+  QX_Middle_Public_Proxy::UnRegistComponentId(kAccountInstance);
+  _hasRequestAccountInfo = true;
+}
+
+void MainPageGroup::refreshUserName(const QString& name) {
+  _strShowUserName = VZMaskedMobileNumber(name);
+  SetLoginTitle(_strShowUserName);
+  resizeLoginButton();
+}
+
+void MainPageGroup::timerFunPrompt() {
+  if (_messageCenter) _messageCenter->setHighlighted(!_messageCenter->isHighlighted());
+}
+
+void MainPageGroup::gotoMessageCenter() {
+  QX_UI_Public_Proxy::GogoPageWithId(2795, QString());
+}
+
+void MainPageGroup::gotoStockSearch() {
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(2800, {{"SearchModel", "chicang"}});
+}
+
+void MainPageGroup::gotoSettingView() {
+  VZUserDefaults& defaults = VZUserDefaults::Standard();
+  if (std::optional<int> next = VZNextSettingClicks(defaults.ObjectForKey(kFirstClickSetting))) {
+    defaults.SetObject(kFirstClickSetting, *next);
+    defaults.Synchronize();
+  }
+  QX_UI_Public_Proxy::GogoPageWithId(2030, QString());
+}
+
+void MainPageGroup::gotoMyZone() {
+  CVZIDConvertor* convertor = VZGetIDConvertor();
+  if (!convertor) return;
+  if (convertor->IsUserAccountRegistered())
+    QX_UI_Public_Proxy::GogoPageWithId(2050, QString());
+  else
+    QX_UI_Public_Proxy::ShowLoginSignDlg();
+}
+
+void MainPageGroup::exitButtonClicked() {
+  VZHomeSendAppEvent(kExitEventType, kExitEventId);
+}

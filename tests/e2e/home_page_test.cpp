@@ -1,0 +1,193 @@
+// The home tab of the real program against vz-sim, used by taps: page 2790 with its banner and the
+// registered user's masked mobile number; the first screen's buttons and the search button open their
+// pages; a swipe shows the second screen, whose settings entry opens its page; an "mx_" account asks the
+// account service and shows the number of its answer; and a first start shows the introduction, whose
+// begin button ends the first use and starts the app.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSet>
+
+#include <optional>
+#include <string>
+
+#include "page_checks.h"
+#include "page_run.h"
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Runs with a passport of their own log a registered account in.
+const std::string kMobileUser =
+    "session number 258\nsession passport-text "
+    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n";
+// The simulated account service knows this "mx_" account's mobile number.
+const std::string kMxUser =
+    "session number 258\nsession passport-text "
+    "\"account=mx_alice\\r\\nuserid=10002\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
+    "answer 2016 xml account-query\n";
+
+// A 320 x 480 window: status bar 20, navigation bar 44, then the page; the first screen's banner is 50
+// high and its buttons sit in rows of 70 on columns of 80.
+const QRect kBanner(0, 64, 320, 50);
+// Right of the avatar, over the login button.
+const QRect kNameArea(45, 26, 125, 32);
+QString Tap(int row, int column) {
+  return QString("tap %1 %2\nsettle\n").arg(40 + 80 * column).arg(64 + 52 + 70 * row + 26);
+}
+// The report of the last page switch comes out while later steps run.
+const char kTapSearch[] = "tap 295 42\nsettle\nopen 2790\nsettle\n";
+const char kBackHome[] = "open 2790\nsettle\n";
+
+struct HomeRun {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  QImage image;
+  QString said;
+};
+
+// Runs the page tool on 2790 with steps; seed lays the advert switch's file into the document folder.
+bool RunHome(HomeRun& run, const std::string& config, const QString& steps, bool switchOn = false,
+             bool firstUse = false) {
+  QDir().mkpath(QString::fromStdString(run.dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(config));
+  if (!ports) return false;
+  vztest::ProgramProcess app(run.dir.path(), ports->quote, ports->http);
+  app.SetFirstUse(firstUse);
+  if (switchOn) {
+    QDir().mkpath(app.DocumentFolder());
+    QFile::copy(QString(VZ_SOURCE_DIR) + "/tests/fixtures/home/switch_on/adInfo.plist",
+                app.DocumentFolder() + "/adInfo.plist");
+  }
+  vztest::WriteSteps(run.dir.File("steps.txt"), steps.toStdString());
+  const QString png = QString::fromStdString(run.dir.File("home.png"));
+  if (!app.Start({"--quit-after", "60", "--shot", "2790", png, "--shot-steps",
+                  QString::fromStdString(run.dir.File("steps.txt"))}))
+    return false;
+  if (firstUse && !app.WaitForSaid("logged in to the quote server", 60000)) return false;
+  if (!app.WaitForEnd(90000) || !app.NormalExit() || app.ExitCode() != 0) {
+    ADD_FAILURE() << app.Said().toStdString();
+    return false;
+  }
+  run.said = app.Said();
+  run.image = QImage(png);
+  if (const char* keep = getenv("VZ_HOME_SHOTS")) {
+    const QString name =
+        QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    static int runs = 0;
+    run.image.save(QString("%1/e2e_%2_%3.png").arg(keep, name).arg(runs++));
+  }
+  return !run.image.isNull();
+}
+
+// How wide the button's light text on the red bar runs, first lit column to last (the bar has almost no
+// green).
+int TextSpan(const QImage& image, const QRect& area) {
+  int first = -1;
+  int last = -1;
+  for (int x = area.left(); x <= area.right(); ++x) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.green() > 120 && c.blue() > 120) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+int Colours(const QImage& image, const QRect& area) {
+  QSet<QRgb> seen;
+  for (int y = area.top(); y <= area.bottom(); y += 2)
+    for (int x = area.left(); x <= area.right(); x += 2) seen.insert(image.pixel(x, y));
+  return seen.size();
+}
+
+TEST(HomePageTest, TheHomeTabShowsTheBannerAndTheMaskedMobileNumber) {
+  HomeRun mobile;
+  ASSERT_TRUE(RunHome(mobile, kMobileUser, "settle\n"));
+  mobile.sim.Stop();
+  // The banner is one of the bundle's pictures (a colour band with a chart), not the page background.
+  EXPECT_GT(Colours(mobile.image, kBanner), 20);
+  // "1381*****78" runs far wider than "登录", "simuser" or "mx_alice".
+  EXPECT_GT(TextSpan(mobile.image, kNameArea), 65);
+  // A mobile account asks the account service nothing.
+  EXPECT_TRUE(mobile.sim.RecordLines("recv", "[2050]\\r\\nid=2016").empty());
+
+  HomeRun plain;
+  ASSERT_TRUE(RunHome(plain, "", "settle\n"));
+  plain.sim.Stop();
+  EXPECT_LT(TextSpan(plain.image, kNameArea), 65);
+}
+
+TEST(HomePageTest, AnMxAccountShowsTheNumberTheAccountServiceGives) {
+  HomeRun run;
+  ASSERT_TRUE(RunHome(run, kMxUser, "settle\nwait 1500\nsettle\n"));
+  run.sim.Stop();
+  const std::vector<std::string> asked = run.sim.RecordLines(
+      "recv",
+      "[2050]\\r\\nid=2016\\r\\nhost=auth\\r\\nurl=verify?reqtype=query_account&notcheck=1"
+      "&account=mx_alice&mode=2&encoding=gbk");
+  EXPECT_FALSE(asked.empty());
+  EXPECT_GT(TextSpan(run.image, kNameArea), 65) << "the masked number replaced mx_alice";
+}
+
+TEST(HomePageTest, TheFirstScreensButtonsAndTheSearchButtonOpenTheirPages) {
+  HomeRun run;
+  // 决策 last: the router's way back from its page to the home page is not this test's.
+  const QString steps = QString(kTapSearch) + Tap(0, 1) + kBackHome + Tap(0, 3) + kBackHome + Tap(1, 0) +
+                        kBackHome + Tap(1, 2) + kBackHome;
+  ASSERT_TRUE(RunHome(run, kMobileUser, steps));
+  run.sim.Stop();
+  for (const char* page : {"GoToPageWithId 2203", "GoToPageWithId 2271", "GoToPageWithId 2784",
+                           "GoToPageWithId 2786", R"(GoToPageWithId 2800 {"SearchModel":"chicang"})"})
+    EXPECT_TRUE(run.said.contains(page)) << page << "\n" << run.said.toStdString();
+}
+
+TEST(HomePageTest, ASwipeShowsTheSecondScreenWhoseSettingsEntryOpensItsPage) {
+  HomeRun run;
+  const QString steps =
+      QString("drag 280 250 40 250 300\nsettle\nwait 500\nsettle\nshot %1\ntap 40 190\nsettle\n")
+          .arg(QString::fromStdString(run.dir.File("second.png")));
+  ASSERT_TRUE(RunHome(run, kMobileUser, steps, true));
+  run.sim.Stop();
+  const QImage second(QString::fromStdString(run.dir.File("second.png")));
+  ASSERT_FALSE(second.isNull());
+  // The second screen's grey below its entries, where the first screen has its buttons.
+  EXPECT_EQ(second.pixelColor(160, 330), QColor(222, 226, 230));
+  EXPECT_TRUE(run.said.contains("GoToPageWithId 2007")) << run.said.toStdString();
+}
+
+TEST(HomePageTest, AFirstStartShowsTheIntroductionAndBeginConnects) {
+  HomeRun run;
+  const QString intro = QString::fromStdString(run.dir.File("intro.png"));
+  const QString steps = QString("settle\nshot %1\n").arg(intro) +
+                        "drag 300 240 20 240 300\nsettle\nwait 400\n"
+                        "drag 300 240 20 240 300\nsettle\nwait 400\n"
+                        "drag 300 240 20 240 300\nsettle\nwait 400\n"
+                        "drag 300 240 20 240 300\nsettle\nwait 400\nsettle\n"
+                        "tap 162 408\nsettle\nwait 20000\n";
+  ASSERT_TRUE(RunHome(run, "", steps, false, true));
+  run.sim.Stop();
+  const QImage slide(intro);
+  ASSERT_FALSE(slide.isNull());
+  if (const char* keep = getenv("VZ_HOME_SHOTS")) slide.save(QString("%1/e2e_introduction.png").arg(keep));
+  // The first slide's red field over the whole window, tab bar included.
+  const QColor corner = slide.pixelColor(10, 470);
+  EXPECT_GT(corner.red(), 100);
+  EXPECT_LT(corner.green(), 60);
+  // The begin button recorded the first use as over, and the app went on to log in.
+  QFile defaults(QString::fromStdString(run.dir.File("documents/vztolva.ini")));
+  ASSERT_TRUE(defaults.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(defaults.readAll().contains("FirstUseApp=NO"));
+  EXPECT_TRUE(run.said.contains("logged in to the quote server"));
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Writes the nib of the home page group (page 2790), bundle/files/FirstPage.ui: the group, its two
+screens (the first screen's shortcut buttons under the banner; the second screen with the home button
+panel and the settings and feedback entries), the screen list and the bar buttons the group moves into
+the navigation bar.
+
+usage: tools/home_nibs.py [OUTPUT_FOLDER]   (default: bundle/files next to this script's folder)
+"""
+import os
+import sys
+from xml.sax.saxutils import escape
+
+PAGE_W, PAGE_H = 320, 367
+BANNER_H = 50
+CELL_W, CELL_H, ICON = 80, 70, 44
+
+# First screen: button, label, icon, label text, action (None: a name of its own).
+FIRST = [
+    ("_btnHQ", "_HQ", "home_hq.png", "行情", "gotoHQ"),
+    ("_btnPH", "_PH", "home_ph.png", "排行", "gotoMarket"),
+    ("_btnBK", "_BK", "home_bk.png", "板块", "gotoBK"),
+    ("_btnQQSC", "_QQSC", "home_qqsc.png", "全球市场", "gotoOtherMarket"),
+    ("_btnLevel2", "_level2", "home_level2.png", "Level-2", "gotoLevel2"),
+    ("_btnXG", "_xuanGu", "home_xgmx.png", "选股模型", "gotoXGMX"),
+    ("_btnJCMM", "_JCMM", "home_jcmm.png", "决策", "gotoJCMM"),
+    ("_btnZiXun", "_ZiXun", "home_zx.png", "资讯", "gotoZiXun"),
+    ("_btnZX", "_ZX", "home_xx.png", "消息", "gotoZX"),
+    ("_btnWarnning", "_warnning", "home_yj.png", "预警", "gotoGJYJ"),
+    ("_btnWT", "_WT", "home_jy.png", "交易", "gotoWT"),
+    ("_btnCC", "_CC", "home_cc.png", "持仓", "gotoMyPosition"),
+    ("_btnTZZBH", "_TZZBH", "home_tzzbh.png", "投资者保护", "gotoFW_TZZBH"),
+    ("_btnLNCF", "_LNCF", "home_lncf.png", "理财产品", "gotoFW_LNCF"),
+    ("_btnRZRQ", "_RZRQ", "home_rzrq.png", "融资融券", "gotoRZRQ"),
+]
+
+# The home button panel of the second screen.
+PANEL = [
+    ("_btnZXG", "_ZXG", "home_zxg.png", "自选", "gotoSelfStock"),
+    ("_btnPanelWT", "_PanelWT", "home_jy.png", "交易", "gotoWT"),
+    ("_btnPanelCC", "_PanelCC", "home_cc.png", "持仓", "gotoMyPosition"),
+    ("_btnGRZX", "_GRZX", "home_grzx.png", "个人中心", "gotoMyAccount"),
+]
+SECOND = [
+    ("_btnXTSZ", "_XTSZ", "home_xtsz.png", "系统设置", "gotoXTSZ"),
+    ("_btnZXFK", "_ZXFK", "home_zxfk.png", "意见反馈", "gotoZXFK"),
+]
+
+# Bar buttons: name, frame inside its bar view, picture, title, the group's action.
+BAR = [
+    ("_avatarBtn", (4, 7, 30, 30), "default_avatar.png", None, "gotoMyZone"),
+    ("_loginBtn", (38, 7, 50, 30), None, "登录", "gotoMyZone"),
+    ("_messageCenter", (4, 7, 30, 30), "msg_center.png", None, "gotoMessageCenter"),
+    ("_settingBtn", (38, 7, 30, 30), "setting_button.png", None, "gotoSettingView"),
+    ("_searchBtn", (72, 7, 30, 30), "search_button.png", None, "gotoStockSearch"),
+]
+
+
+def rect(x, y, w, h):
+    return f"<rect><x>{x}</x><y>{y}</y><width>{w}</width><height>{h}</height></rect>"
+
+
+def geometry(x, y, w, h, indent):
+    return f'{indent}<property name="geometry">{rect(x, y, w, h)}</property>\n'
+
+
+def cell(entry, x, y, indent):
+    button, label, picture, text, _ = entry
+    out = f'{indent}<widget class="VZButton" name="{button}">\n'
+    out += geometry(x + (CELL_W - ICON) // 2, y + 4, ICON, ICON, indent + " ")
+    out += f'{indent} <property name="image"><string>{picture}</string></property>\n'
+    out += f'{indent}</widget>\n'
+    out += f'{indent}<widget class="QLabel" name="{label}">\n'
+    out += geometry(x, y + 4 + ICON + 2, CELL_W, 16, indent + " ")
+    out += f'{indent} <property name="text"><string>{escape(text)}</string></property>\n'
+    out += (f'{indent} <property name="styleSheet"><string>color: #333a44; font-size: 12px; '
+            f'qproperty-alignment: AlignCenter;</string></property>\n')
+    out += f'{indent}</widget>\n'
+    return out
+
+
+def grid(entries, top, indent):
+    out = ""
+    for i, entry in enumerate(entries):
+        out += cell(entry, (i % 4) * CELL_W, top + (i // 4) * CELL_H, indent)
+    return out
+
+
+def connections(entries, receiver):
+    return "".join(f"  <connection><sender>{e[0]}</sender><signal>clicked()</signal><receiver>{receiver}</receiver>"
+                   f"<slot>{e[4]}()</slot></connection>\n" for e in entries)
+
+
+def nib():
+    out = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+           "<!-- The home page group 2790: the first screen under its banner, the second screen with the home\n"
+           "     button panel, the screen list and the bar buttons. Written by tools/home_nibs.py. -->\n"
+           '<ui version="4.0">\n <class>page2790</class>\n <widget class="VZNibObjects" name="objects">\n'
+           ' <widget class="PageView" name="page">\n')
+    out += geometry(0, 0, PAGE_W, PAGE_H, "  ")
+    out += '  <property name="autoresizingMask"><number>18</number></property>\n'
+    out += '  <property name="backgroundColor"><color><red>244</red><green>245</green><blue>247</blue></color></property>\n'
+    out += '  <widget class="MainPageGroup" name="group">\n'
+    out += geometry(0, 0, PAGE_W, PAGE_H, "   ")
+    out += '   <property name="autoresizingMask"><number>18</number></property>\n'
+    out += '   <widget class="QLabel" name="screenList">\n'
+    out += '    <property name="visible"><bool>false</bool></property>\n'
+    out += '    <property name="text"><string>pages=_mainPage1,_secondView</string></property>\n   </widget>\n'
+    out += '   <widget class="MainPageFirstView" name="_mainPage1">\n'
+    out += geometry(0, 0, PAGE_W, PAGE_H, "    ")
+    out += '    <property name="backgroundColor"><color><red>244</red><green>245</green><blue>247</blue></color></property>\n'
+    out += grid(FIRST, BANNER_H + 2, "    ")
+    out += '   </widget>\n'
+    out += '   <widget class="MainPageSecondView" name="_secondView">\n'
+    out += geometry(0, 0, PAGE_W, PAGE_H, "    ")
+    out += '    <widget class="MainPage" name="_panel">\n'
+    out += geometry(0, 10, PAGE_W, CELL_H + 10, "     ")
+    out += grid(PANEL, 0, "     ")
+    out += '    </widget>\n'
+    out += grid(SECOND, 20 + CELL_H + 10, "    ")
+    out += '   </widget>\n'
+    for name, (x, y, w, h), picture, title, _ in BAR:
+        out += f'   <widget class="VZButton" name="{name}">\n'
+        out += geometry(x, y, w, h, "    ")
+        out += '    <property name="visible"><bool>false</bool></property>\n'
+        if picture:
+            out += f'    <property name="image"><string>{picture}</string></property>\n'
+        if title:
+            out += f'    <property name="title"><string>{title}</string></property>\n'
+        out += '   </widget>\n'
+    out += '  </widget>\n </widget>\n'
+    out += ' <widget class="VZNavigationItem" name="_titleItem">\n'
+    out += '  <property name="title"><string>首页</string></property>\n </widget>\n </widget>\n'
+    out += " <connections>\n"
+    out += connections(FIRST, "_mainPage1")
+    out += connections(PANEL, "_panel")
+    out += connections(SECOND, "_secondView")
+    out += "".join(f"  <connection><sender>{b[0]}</sender><signal>clicked()</signal><receiver>group</receiver>"
+                   f"<slot>{b[4]}()</slot></connection>\n" for b in BAR)
+    out += " </connections>\n</ui>\n"
+    return out
+
+
+def main():
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                                                                "bundle", "files")
+    with open(os.path.join(folder, "FirstPage.ui"), "w", encoding="utf-8") as f:
+        f.write(nib())
+
+
+if __name__ == "__main__":
+    main()
