@@ -65,7 +65,6 @@ PAGES = [
     ("TradePasswordPage", 2627, "修改交易密码"),
     ("TradeTxPasswordPage", 2628, "修改通讯密码"),
     ("TradeKeepOnlinePage", 2629, "保持在线"),
-    ("TradeForcedPasswordPage", 2630, "修改密码"),
     ("TradeOpenFundPage", 2631, "开放式基金"),
     ("BrokerChoicePage", 2012, "选择券商"),
     ("BrokerAreaPage", 2013, "选择地区"),
