@@ -46,7 +46,8 @@ constexpr unsigned kDigitDrawBound = 250;
 
 bool IsTradingLoginType(uint32_t type) {
   const uint32_t base = type & ~(kPacketTypeCipherMask | kPacketType8BitText);
-  return base == kRequestTypeTradeLogin || base == kRequestTypeTradeLogin2;
+  // The account-lock login carries three passwords as well: sealed like the other two.
+  return base == kRequestTypeTradeLogin || base == kRequestTypeTradeLogin2 || base == kRequestTypeLockLogin;
 }
 
 void Wipe(CVZSmartBuffer& buffer) {

@@ -49,7 +49,8 @@ bool CarriesTextFlag(uint32_t type) {
 // Requests whose contents travel encrypted.
 bool MustEncrypt(uint32_t type) {
   uint32_t base = BaseType(type);
-  return base == kRequestTypeTrade || base == kRequestTypeTradeLogin || base == kRequestTypeTradeLogin2;
+  return base == kRequestTypeTrade || base == kRequestTypeTradeLogin || base == kRequestTypeTradeLogin2 ||
+         base == kRequestTypeLockLogin;
 }
 
 std::unique_ptr<CVZSmartBuffer> CopyOf(const char* p, unsigned int n) {

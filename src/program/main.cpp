@@ -22,6 +22,7 @@
 #include "pages/kline/settings/kline_settings_nib_classes.h"
 #include "pages/market/market_nib_classes.h"
 #include "pages/news/news_nib_classes.h"
+#include "trade/session/wt_auto_login_util.h"
 #include "pages/quote/quote_nib_classes.h"
 #include "pages/search/search_nib_classes.h"
 #include "pages/selfstock/selfstock_nib_classes.h"
@@ -225,6 +226,8 @@ int main(int argc, char** argv) {
   VZRegisterHomeNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);
   VZSetFirstUseOver(options.firstUseOver);
+  // The communication layer logs a trading account in again through the trading session.
+  VZInstallTradeRelogin();
   std::unique_ptr<VZPageShot> shot;
   // On a first start the page tool acts on the introduction, before anything connects.
   auto loggedIn = [] { return g_bHasLoginOnce != 0 || VZIsAppIntroductionShown(); };

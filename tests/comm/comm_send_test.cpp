@@ -78,12 +78,13 @@ TEST_F(SendManagerTest, PacketIdsFollowTheCounterExceptForFixedIdRequests) {
 
 TEST_F(SendManagerTest, PacketIsHeadThenDataPartThenTextPart) {
   ConnectQuoteLink();
-  Send(*m_manager, 2604, kRequestTypeLockLogin, u"ab", std::string("\x01\x02\x03", 3));
+  // A type that travels in the clear (the logins are sealed).
+  Send(*m_manager, 2604, kRequestTypeAccountLock, u"ab", std::string("\x01\x02\x03", 3));
   m_manager->StopRealData(2205);
   ASSERT_TRUE(PumpUntil([&] { return m_server.packets.size() == 2; }));
 
   SentRequest login = ParseRequest(m_server.packets[0]);
-  EXPECT_EQ(login.head.m_nType, kRequestTypeLockLogin);
+  EXPECT_EQ(login.head.m_nType, kRequestTypeAccountLock);
   EXPECT_EQ(login.head.m_nPageId, 2604u);
   EXPECT_EQ(login.data, std::string("\x01\x02\x03", 3));
   EXPECT_EQ(login.text, Utf16Bytes(u"ab"));
@@ -107,12 +108,13 @@ TEST_F(SendManagerTest, PacketsThatMustBeEncryptedAreNeverSentInTheClear) {
   const int before = VZTraceAssertionCount();
   ConnectQuoteLink();
   Send(*m_manager, 2604, kRequestTypeTradeLogin2, u"", "login");
+  Send(*m_manager, 2604, kRequestTypeLockLogin, u"", "lock login");
   Send(*m_manager, 2604, 0x10000 | kPacketCipher3Des, u"", "claims cipher");
   Send(*m_manager, 2205, 0x0, u"[1]\r\nid=1\r\n");
   ASSERT_TRUE(PumpUntil([&] { return !m_server.packets.empty(); }));
   ASSERT_EQ(m_server.packets.size(), 1u);
   EXPECT_EQ(ParseRequest(m_server.packets[0]).head.m_nPageId, 2205u);
-  EXPECT_EQ(VZTraceAssertionCount(), before + 3);
+  EXPECT_EQ(VZTraceAssertionCount(), before + 4);
   EXPECT_EQ(m_manager->GetRequestCount(), 0);
 }
 

@@ -90,3 +90,40 @@ TEST_F(QSConfigLoaderTest, PageTitleTakesTheEntryThenTheMenuItemsTitleThenNothin
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QSConfigLoaderTest, EverySectionIsKeptAndProtocolIdsAreLookedUpByPage) {
+  QSConfigLoader* loader = QSConfigLoader::sharedInstance();
+  const int before = VZTraceAssertionCount();
+  loader->reloadFromFileForTesting(Fixture("qsconfig_all.plist"));
+  EXPECT_EQ(VZTraceAssertionCount(), before);
+  EXPECT_EQ(loader->searchMenu().size(), 1);
+  EXPECT_EQ(loader->moreMenu().size(), 1);
+  EXPECT_EQ(loader->openFund().size(), 1);
+  EXPECT_EQ(loader->mutiBank().size(), 1);
+  for (const QVariantMap* empty : {&loader->threeBan(), &loader->moneyFund(), &loader->buyBack(), &loader->LOF()})
+    EXPECT_TRUE(empty->isEmpty());
+  EXPECT_EQ(loader->getPageTitle(loader->rzrq(), {}, 2650), "融资融券");
+  EXPECT_EQ(loader->getProtocalID(loader->rzrq(), {}, 2650), "1990");
+  // An empty "Title" or "ProtocalID" counts as none.
+  EXPECT_EQ(loader->getPageTitle(loader->rzrq(), {{kVZPageParamDetailViewTitle, "X"}}, 2651), "X");
+  EXPECT_TRUE(loader->getProtocalID(loader->rzrq(), {}, 2651).isNull());
+  EXPECT_TRUE(loader->getProtocalID(loader->rzrq(), {}, 2652).isNull());
+  EXPECT_TRUE(loader->getProtocalID(loader->openFund(), {}, 2700).isNull());
+}
+
+TEST_F(QSConfigLoaderTest, ASectionOfTheWrongKindIsLeftOutAndTheOthersKept) {
+  QSConfigLoader* loader = QSConfigLoader::sharedInstance();
+  const int before = VZTraceAssertionCount();
+  loader->reloadFromFileForTesting(Fixture("menunotarray.plist"));
+  EXPECT_EQ(VZTraceAssertionCount() - before, 2);
+  EXPECT_TRUE(loader->searchMenu().isEmpty());
+  EXPECT_TRUE(loader->LOF().isEmpty());
+  EXPECT_TRUE(loader->hasRzrq());
+  EXPECT_EQ(loader->rzrq().value("LoginMode").toString(), "2");
+  EXPECT_TRUE(loader->moreMenu().isEmpty());
+  EXPECT_TRUE(loader->openFund().isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// The exact decimal of trading prices, amounts and values: a count of ten-thousandths, so what a page
+// sends, compares or shows never passes through a binary float.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+class TradeDecimal {
+ public:
+  static constexpr int kPlaces = 4;
+  static constexpr int64_t kUnit = 10000;
+
+  TradeDecimal() = default;
+  static TradeDecimal FromUnits(int64_t units) { return TradeDecimal(units); }
+  static TradeDecimal FromFen(int64_t fen) { return TradeDecimal(fen * 100); }
+  static TradeDecimal FromInt(int64_t whole) { return TradeDecimal(whole * kUnit); }
+
+  // "[+-]digits[.digits]" with blanks around it; no value for anything else, for more than four places
+  // or more than 14 whole digits.
+  static std::optional<TradeDecimal> Parse(QStringView text);
+
+  int64_t Units() const { return m_units; }
+  bool IsZero() const { return m_units == 0; }
+  bool IsNegative() const { return m_units < 0; }
+
+  auto operator<=>(const TradeDecimal&) const = default;
+  TradeDecimal operator+(TradeDecimal other) const { return TradeDecimal(m_units + other.m_units); }
+  TradeDecimal operator-(TradeDecimal other) const { return TradeDecimal(m_units - other.m_units); }
+
+  // This value moved by count steps (negative counts step down).
+  TradeDecimal Stepped(TradeDecimal step, int count) const;
+  // No value when the product does not fit.
+  std::optional<TradeDecimal> Times(int64_t factor) const;
+  // Whether the value is a whole multiple of the step (a zero step: always).
+  bool IsMultipleOf(TradeDecimal step) const;
+
+  // The value with the given places (0 to 4), rounded half away from zero as "%.Nf" shows an exact
+  // decimal.
+  QString Format(int places) const;
+  QString Format2() const { return Format(2); }
+
+ private:
+  explicit TradeDecimal(int64_t units) : m_units(units) {}
+  int64_t m_units = 0;
+};

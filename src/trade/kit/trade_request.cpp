@@ -1,0 +1,123 @@
+#include "trade/kit/trade_request.h"
+
+#include <vector>
+
+#include "app/app_frame.h"
+#include "app/os_info.h"
+#include "app/public_proxy.h"
+#include "kit/vz_trace.h"
+
+namespace {
+
+TradeRequestSink& Sink() {
+  static TradeRequestSink sink;
+  return sink;
+}
+
+bool HoldsLineBreak(const QString& text) {
+  return text.contains(u'\r') || text.contains(u'\n');
+}
+
+enum class Slot { Number, Text };
+
+bool Placeholders(const char* templ, std::vector<Slot>& wanted) {
+  for (const char* p = templ; *p; ++p) {
+    if (*p != '%') continue;
+    const char next = p[1];
+    if (next == 'd') {
+      wanted.push_back(Slot::Number);
+    } else if (next == '@' || next == 's') {
+      wanted.push_back(Slot::Text);
+    } else {
+      return false;
+    }
+    ++p;
+  }
+  return true;
+}
+
+bool Fits(const TradeArg& arg, Slot slot, int index) {
+  const bool isNumber = arg.kind() == TradeArg::Kind::Number;
+  if ((slot == Slot::Number) != isNumber) {
+    Fun_Vz_Trace_ToFile("trading request value %d is of the wrong kind", index);
+    return false;
+  }
+  if (arg.kind() == TradeArg::Kind::Text && HoldsLineBreak(arg.text())) {
+    // The value itself stays out of the log: it may be a password.
+    Fun_Vz_Trace_ToFile("trading request value %d holds a line break: not sent", index);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TradeArg TradeArg::DeviceLine() {
+  CVZAppFrame* frame = VZGetAppFrame();
+  return DeviceLineOf(frame ? frame->GetDeviceManager() : nullptr);
+}
+
+TradeArg TradeArg::DeviceLineOf(const DeviceManager* device) {
+  return TradeArg(Kind::DeviceLine, device ? device->getDeviceInfo() : QString(QLatin1String("")));
+}
+
+std::optional<QString> VZFillTradeTemplate(const char* templ, std::initializer_list<TradeArg> args) {
+  std::vector<Slot> wanted;
+  if (!templ || !Placeholders(templ, wanted) || wanted.size() != args.size()) {
+    Fun_Vz_Trace_ToFile("trading request template and values do not match");
+    return std::nullopt;
+  }
+  QString out;
+  auto arg = args.begin();
+  int index = 0;
+  for (const char* p = templ; *p; ++p) {
+    if (*p != '%') {
+      const char* run = p;
+      while (p[1] && p[1] != '%') ++p;
+      out += QString::fromUtf8(run, static_cast<qsizetype>(p - run + 1));
+      continue;
+    }
+    if (!Fits(*arg, wanted[static_cast<size_t>(index)], index)) return std::nullopt;
+    out += arg->kind() == TradeArg::Kind::Number ? QString::number(arg->number()) : arg->text();
+    ++arg;
+    ++index;
+    ++p;
+  }
+  return out;
+}
+
+int VZSendTradeRequest(const TradeRequest& request) {
+  if (Sink()) return Sink()(request);
+  std::u16string units = request.text.toStdU16String();
+  auto* text = reinterpret_cast<unsigned short*>(units.data());
+  const int length = static_cast<int>(units.size());
+  if (!request.data.isEmpty()) {
+    QByteArray data = request.data;
+    return QX_Middle_Public_Proxy::RequestWithImmediate(request.requestType, 0, request.pageId,
+                                                        request.instanceId, nullptr, 0, data.data(),
+                                                        static_cast<int>(data.size()), 1);
+  }
+  if (request.queue) {
+    return QX_Middle_Public_Proxy::RequestWithWaitMode(request.requestType, 0, request.pageId,
+                                                       request.instanceId, text, length, nullptr, 0);
+  }
+  return QX_Middle_Public_Proxy::RequestWithImmediate(request.requestType, 0, request.pageId,
+                                                      request.instanceId, text, length, nullptr, 0, 1);
+}
+
+int VZSendTradeTemplate(int requestType, int pageId, int instanceId, bool queue, const char* templ,
+                        std::initializer_list<TradeArg> args) {
+  std::optional<QString> text = VZFillTradeTemplate(templ, args);
+  if (!text) return 0;
+  TradeRequest request;
+  request.requestType = requestType;
+  request.pageId = pageId;
+  request.instanceId = instanceId;
+  request.text = *text;
+  request.queue = queue;
+  return VZSendTradeRequest(request);
+}
+
+void VZSetTradeRequestSink(TradeRequestSink sink) {
+  Sink() = std::move(sink);
+}

@@ -1,0 +1,71 @@
+// Trading request texts: a page's template filled in order ("%d" a number, "%@" or "%s" a text, the
+// device-info line where the template ends with it), then queued for the page's flush or sent at once.
+// A value holding CR or LF would add a key line of its own, so such a text is refused and not sent.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+class DeviceManager;
+
+// Request types of the trading side.
+inline constexpr int kTradeRequestPlain = 0;
+inline constexpr int kTradeRequestBusiness = 0xa0000;
+inline constexpr int kTradeRequestWeb = 0x130000;
+inline constexpr int kTradeRequestLock = 0x140000;
+// `reqtype` values.
+inline constexpr int kTradeReqTypeLookup = 262144;
+inline constexpr int kTradeReqTypeTable = 196608;
+
+// One value of a template.
+class TradeArg {
+ public:
+  enum class Kind { Number, Text, DeviceLine };
+  TradeArg(int value) : m_kind(Kind::Number), m_number(value) {}
+  TradeArg(int64_t value) : m_kind(Kind::Number), m_number(value) {}
+  TradeArg(const QString& text) : m_kind(Kind::Text), m_text(text) {}
+  TradeArg(const char16_t* text) : m_kind(Kind::Text), m_text(QString::fromUtf16(text)) {}
+  // The device-info line of the app frame's device manager, or nothing without one.
+  static TradeArg DeviceLine();
+  // The line of this device manager; nothing for a null one.
+  static TradeArg DeviceLineOf(const DeviceManager* device);
+
+  Kind kind() const { return m_kind; }
+  int64_t number() const { return m_number; }
+  const QString& text() const { return m_text; }
+
+ private:
+  TradeArg(Kind kind, const QString& text) : m_kind(kind), m_text(text) {}
+  Kind m_kind;
+  int64_t m_number = 0;
+  QString m_text;
+};
+
+// The filled template; no value (logged, the values left out) when the placeholders and the values do
+// not match in number and kind or a text value holds CR or LF.
+std::optional<QString> VZFillTradeTemplate(const char* templ, std::initializer_list<TradeArg> args);
+
+struct TradeRequest {
+  int requestType = kTradeRequestBusiness;
+  int pageId = 0;
+  int instanceId = 0;
+  QString text;
+  // A binary block sent in place of a text (the login packets).
+  QByteArray data;
+  // True: held until the page flushes its requests; false: sent at once with flag 1.
+  bool queue = false;
+};
+
+// Hands the request to the request facade; the facade's result (pages do not look at it).
+int VZSendTradeRequest(const TradeRequest& request);
+// Fills and sends; 0 without sending when the template refuses its values.
+int VZSendTradeTemplate(int requestType, int pageId, int instanceId, bool queue, const char* templ,
+                        std::initializer_list<TradeArg> args);
+
+// Replaces the facade as the requests' receiver (tests); an empty function puts the facade back.
+using TradeRequestSink = std::function<int(const TradeRequest&)>;
+void VZSetTradeRequestSink(TradeRequestSink sink);
