@@ -15,10 +15,8 @@
 #include <mutex>
 
 #include "comm/comm_session.h"
-#include "comm/packet_head.h"
-#include "comm/tcp_session.h"
-#include "kit/smart_buffer.h"
 #include "sim_config.h"
+#include "sim_replies.h"
 #include "sim_server.h"
 
 namespace vzsim {
@@ -64,23 +62,7 @@ SimFaultKind SimTakeFault(const SimConfig& config, long requestId) {
 
 std::string SimTruncatedFrame(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId,
                               const std::string& data) {
-  VZMini_DataHead head;
-  head.m_nPacketId = packetId;
-  head.m_nType = type;
-  head.m_nInstanceId = instanceId;
-  head.m_nPageId = pageId;
-  head.m_lDataLength = static_cast<uint32_t>(data.size());
-  head.m_lTextLength = 0;
-  std::string packet(kPacketHeadSize, '\0');
-  head.CopyToMem(packet.data());
-  std::string body = data.substr(0, data.size() / 2);
-  if (VZPacketCipher(type) == kPacketCipherInverted) {
-    for (char& c : body) c = static_cast<char>(~static_cast<unsigned char>(c));
-  }
-  packet += body;
-  CVZSmartBuffer framed(static_cast<int>(packet.size()) + kTcpFrameHeadSize);
-  MakeTcpPacket(packet.data(), static_cast<int>(packet.size()), framed);
-  return std::string(framed.GetBuffer(), framed.GetBufferLen());
+  return BuildAnswerFrame(packetId, type, instanceId, pageId, data, data.size() / 2);
 }
 
 std::string SimForeignCode(const std::string& code) {

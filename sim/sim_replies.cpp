@@ -20,7 +20,7 @@ void AppendLE16(std::string& out, uint16_t value) {
 }  // namespace
 
 std::string BuildAnswerFrame(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId,
-                             const std::string& data) {
+                             const std::string& data, size_t sentBytes) {
   VZMini_DataHead head;
   head.m_nPacketId = packetId;
   head.m_nType = type;
@@ -31,7 +31,7 @@ std::string BuildAnswerFrame(uint32_t packetId, uint32_t type, uint16_t instance
 
   std::string packet(kPacketHeadSize, '\0');
   head.CopyToMem(packet.data());
-  std::string body = data;
+  std::string body = data.substr(0, sentBytes);
   if (VZPacketCipher(type) == kPacketCipherInverted) {
     for (char& c : body) c = static_cast<char>(~static_cast<unsigned char>(c));
   }

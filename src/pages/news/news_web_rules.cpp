@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "kit/vz_trace.h"
+#include "pages/news/news_list_rules.h"
 
 namespace {
 
@@ -49,29 +49,10 @@ QString VZReadTypeUrlWord(int readType) {
 
 std::optional<QString> VZZixunDetailUrl(const QString& pattern, const QString& seq, int readType,
                                         int fontSize, const QString& appVersion) {
-  const QString texts[] = {seq, QString::fromLatin1(kVZReaderClientWord), VZReadTypeUrlWord(readType),
-                           VZFontWord(fontSize), appVersion};
-  constexpr int kTexts = 5;
-  constexpr int kValues = 6;
-  QString out;
-  int next = 0;
-  for (qsizetype i = 0; i < pattern.size(); ++i) {
-    const QChar c = pattern.at(i);
-    if (c != '%') {
-      out += c;
-      continue;
-    }
-    const QChar kind = i + 1 < pattern.size() ? pattern.at(i + 1) : QChar();
-    const bool wanted = next < kTexts ? kind == '@' : next < kValues && kind == 'd';
-    if (!wanted) {
-      Fun_Vz_Trace_ToFile("article reader: the article address template has a conversion out of place");
-      return std::nullopt;
-    }
-    out += next < kTexts ? texts[next] : QStringLiteral("1");
-    ++next;
-    ++i;
-  }
-  return out;
+  // Five texts, then the one number the address asks for.
+  return VZFillNewsFormat(pattern, QStringLiteral("@@@@@d"),
+                          {seq, QString::fromLatin1(kVZReaderClientWord), VZReadTypeUrlWord(readType),
+                           VZFontWord(fontSize), appVersion, QStringLiteral("1")});
 }
 
 int VZReaderRow(int count, int offset) {
