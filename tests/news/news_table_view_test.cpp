@@ -25,33 +25,20 @@
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
 #include "ui/frame_work.h"
+#include "web_face_frame_test.h"
 
 namespace {
 
-class NewsTableViewTest : public ::testing::Test {
+class NewsTableViewTest : public vztest::WebFaceFrameTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_sim.Start({"--http-port", "0"}, "port 0\npush-interval 0\nanswer * ignored \"\"\n"));
-    m_sim.WaitForPorts(1, "listening ");
-    const std::vector<int> http = m_sim.WaitForPorts(1, "http listening ");
-    ASSERT_EQ(http.size(), 1u);
-    m_origin = QStringLiteral("http://127.0.0.1:%1").arg(http[0]);
-    m_frame = vztest::MakeFrame(true);
-    m_oldUi = VZSetUiServices(&m_ui);
-    m_oldTable = LocalURLConfig::sharedInstance()->dicURLConfig();
-    m_oldNetwork = g_bIsHasNetWork;
-    g_bIsHasNetWork = 1;
-    VZRegisterFrameworkNibClasses();
+    WebFaceFrameTest::SetUp();
+    if (HasFatalFailure()) return;
     VZRegisterNewsNibClasses();
   }
   void TearDown() override {
     m_nib.reset();
-    g_bIsHasNetWork = m_oldNetwork;
-    LocalURLConfig::sharedInstance()->setDicURLConfig(m_oldTable);
-    VZSetUiServices(m_oldUi);
-    m_frame.reset();
-    g_pAppFrame = nullptr;
-    m_sim.Stop();
+    WebFaceFrameTest::TearDown();
   }
   void SetPicks(const QString& column) {
     QMap<QString, QString> table = m_oldTable;
@@ -75,20 +62,9 @@ class NewsTableViewTest : public ::testing::Test {
   bool WaitLoads(int ended) {
     return vztest::PumpUntil([&] { return m_list->loadsEnded() >= ended; }, 20000);
   }
-  bool Usable() const {
-    return !m_list->pTableView()->testAttribute(Qt::WA_TransparentForMouseEvents);
-  }
+  bool Usable() const { return !m_list->pTableView()->testAttribute(Qt::WA_TransparentForMouseEvents); }
   size_t Gets(const std::string& part) const { return m_sim.RecordLines("http-get", part).size(); }
 
-  vztest::TempDir m_folder;
-  vztest::SimProcess m_sim{m_folder.path()};
-  QString m_origin;
-  vztest::ScopedFrameEnvironment m_env;
-  std::unique_ptr<CVZAppFrame> m_frame;
-  CVZRecordingUiServices m_ui;
-  IVZUiServices* m_oldUi = nullptr;
-  QMap<QString, QString> m_oldTable;
-  int m_oldNetwork = 0;
   std::unique_ptr<VZNib> m_nib;
   NewsTableView* m_list = nullptr;
   VZThreadManager m_threads;
@@ -110,7 +86,8 @@ TEST_F(NewsTableViewTest, TheNextRowAppendsPagesUpToAHundredRows) {
   for (int page = 2; page <= 10; ++page) {
     m_list->showNextPage();
     ASSERT_TRUE(vztest::PumpUntil([&] { return m_list->currentPage() == page; }, 20000))
-        << page << " " << m_list->loadsStarted() << "/" << m_list->loadsEnded() << " " << m_list->strUrl().toStdString();
+        << page << " " << m_list->loadsStarted() << "/" << m_list->loadsEnded() << " "
+        << m_list->strUrl().toStdString();
     EXPECT_EQ(m_list->rows().size(), size_t(page) * 10);
   }
   // Page 3 came gzip-compressed; each row keeps its own seq and address.

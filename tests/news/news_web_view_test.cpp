@@ -31,6 +31,7 @@
 #include "support/temp_dir.h"
 #include "ui/frame_work.h"
 #include "ui/tooles.h"
+#include "web_face_frame_test.h"
 
 namespace {
 
@@ -113,22 +114,13 @@ TEST(ArticleReaderRules, TheSettingsFilesStartWithTheirDefaultsAndReadOddValuesS
   EXPECT_EQ(VZReadReaderFontSize(folder), 16);
 }
 
-class NewsWebViewTest : public ::testing::Test {
+class NewsWebViewTest : public vztest::WebFaceFrameTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_sim.Start({"--http-port", "0"}, "port 0\npush-interval 0\nanswer * ignored \"\"\n"));
-    m_sim.WaitForPorts(1, "listening ");
-    const std::vector<int> http = m_sim.WaitForPorts(1, "http listening ");
-    ASSERT_EQ(http.size(), 1u);
-    m_origin = QStringLiteral("http://127.0.0.1:%1").arg(http[0]);
-    m_frame = vztest::MakeFrame(true);
-    m_oldUi = VZSetUiServices(&m_ui);
-    m_oldTable = LocalURLConfig::sharedInstance()->dicURLConfig();
-    QMap<QString, QString> table = m_oldTable;
-    table.insert("ZixunDetail", m_origin + "/zixun/detail.html?seq=%@&client=%@&type=%@&font=%@&ver=%@&v=%d");
-    table.insert("StatisticsServer", m_origin);
-    LocalURLConfig::sharedInstance()->setDicURLConfig(table);
-    VZRegisterFrameworkNibClasses();
+    WebFaceFrameTest::SetUp();
+    if (HasFatalFailure()) return;
+    SetUrls({{"ZixunDetail", m_origin + "/zixun/detail.html?seq=%@&client=%@&type=%@&font=%@&ver=%@&v=%d"},
+             {"StatisticsServer", m_origin}});
     VZRegisterNewsNibClasses();
     // The list's seqs: vz-sim hands out its articles with the list.
     const std::string page = FetchList();
@@ -140,11 +132,7 @@ class NewsWebViewTest : public ::testing::Test {
   }
   void TearDown() override {
     m_nib.reset();
-    LocalURLConfig::sharedInstance()->setDicURLConfig(m_oldTable);
-    VZSetUiServices(m_oldUi);
-    m_frame.reset();
-    g_pAppFrame = nullptr;
-    m_sim.Stop();
+    WebFaceFrameTest::TearDown();
   }
   std::string FetchList() {
     std::optional<QByteArray> body;
@@ -197,14 +185,6 @@ class NewsWebViewTest : public ::testing::Test {
     m_reader->focusChangedFrom(from, to);
   }
 
-  vztest::TempDir m_folder;
-  vztest::SimProcess m_sim{m_folder.path()};
-  QString m_origin;
-  vztest::ScopedFrameEnvironment m_env;
-  std::unique_ptr<CVZAppFrame> m_frame;
-  CVZRecordingUiServices m_ui;
-  IVZUiServices* m_oldUi = nullptr;
-  QMap<QString, QString> m_oldTable;
   QStringList m_seqs;
   std::unique_ptr<VZNib> m_nib;
   NewsWebView* m_reader = nullptr;

@@ -28,6 +28,7 @@
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
 #include "ui/frame_work.h"
+#include "web_face_frame_test.h"
 
 namespace {
 
@@ -97,31 +98,17 @@ TEST(StockNewsFeed, ItemsBelongToTheStockReadSoFarAndKeepTheirOwnUrls) {
 }
 
 // The list on page 2233 against a running simulator.
-class StockNewsTest : public ::testing::Test {
+class StockNewsTest : public vztest::WebFaceFrameTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_sim.Start({"--http-port", "0"}, "port 0\npush-interval 0\nanswer * ignored \"\"\n"));
-    m_sim.WaitForPorts(1, "listening ");
-    const std::vector<int> http = m_sim.WaitForPorts(1, "http listening ");
-    ASSERT_EQ(http.size(), 1u);
-    m_origin = QStringLiteral("http://127.0.0.1:%1").arg(http[0]);
-    m_frame = vztest::MakeFrame(true);
-    m_oldUi = VZSetUiServices(&m_ui);
-    m_oldTable = LocalURLConfig::sharedInstance()->dicURLConfig();
+    WebFaceFrameTest::SetUp();
+    if (HasFatalFailure()) return;
     setTemplate(m_origin + "/stock_mlist/gegu?code=%@&page=%d");
-    m_oldNetwork = g_bIsHasNetWork;
-    g_bIsHasNetWork = 1;
-    VZRegisterFrameworkNibClasses();
     VZRegisterQuoteNibClasses();
   }
   void TearDown() override {
     m_nib.reset();
-    g_bIsHasNetWork = m_oldNetwork;
-    LocalURLConfig::sharedInstance()->setDicURLConfig(m_oldTable);
-    VZSetUiServices(m_oldUi);
-    m_frame.reset();
-    g_pAppFrame = nullptr;
-    m_sim.Stop();
+    WebFaceFrameTest::TearDown();
   }
   void setTemplate(const QString& pattern) {
     QMap<QString, QString> table = m_oldTable;
@@ -148,15 +135,6 @@ class StockNewsTest : public ::testing::Test {
   int rowCount() { return m_list->numberOfRowsInSection(m_list->pTableView(), 0); }
   ZixunCacheManager* cache() const { return m_frame->getZixunCacheManager(); }
 
-  vztest::TempDir m_folder;
-  vztest::SimProcess m_sim{m_folder.path()};
-  QString m_origin;
-  vztest::ScopedFrameEnvironment m_env;
-  std::unique_ptr<CVZAppFrame> m_frame;
-  CVZRecordingUiServices m_ui;
-  IVZUiServices* m_oldUi = nullptr;
-  QMap<QString, QString> m_oldTable;
-  int m_oldNetwork = 0;
   VZThreadManager m_threads;
   VZThreadManager* m_oldThreads = std::exchange(g_ThreadManager, &m_threads);
   std::unique_ptr<VZNib> m_nib;
