@@ -49,7 +49,7 @@ struct GridRun {
   std::string Shoot(const std::string& name) const { return "shot " + dir.File(name + ".png") + "\n"; }
 };
 
-void Run(GridRun& run, const std::string& steps) {
+void RunSteps(GridRun& run, const std::string& steps) {
   vztest::WriteSteps(run.dir.File("steps.txt"), steps);
   const QString png = QString::fromStdString(run.dir.File("end.png"));
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
@@ -74,7 +74,7 @@ TEST(SelfStockGridTest, TheSwitchOpensTheGridWhoseTitlesSortAndWhoseRowsOpenThei
   steps += std::string(kRiseTitle) + run.Shoot("sorted") + kRiseTitle + kCorner;
   // Row 0 of the scrolling columns (the extra row slid away above it).
   steps += "tap 250 124\nsettle\nwait 800\nsettle\n";
-  Run(run, steps);
+  RunSteps(run, steps);
 
   const std::vector<std::string> grid = GridRequests(run.sim);
   const std::string columns = "columnorder=55|10|34818|34821|13|19|4|\\r\\n";
@@ -146,7 +146,7 @@ TEST(SelfStockGridTest, TurningTheSelfTabShowsTheDesktopColumnsInLandscapeWithTh
   steps += run.Shoot("tip") + "tap 240 160\nsettle\nwait 600\nsettle\n" + run.Shoot("landscape");
   steps += "wait 1200\nrotate\nsettle\nwait 1200\nsettle\n" + run.Shoot("portrait");
   steps += "rotate\nsettle\nwait 1000\nsettle\n" + run.Shoot("again");
-  Run(run, steps);
+  RunSteps(run, steps);
 
   const std::vector<std::string> grid = GridRequests(run.sim);
   const auto landscape = std::count_if(grid.begin(), grid.end(), [](const std::string& l) {

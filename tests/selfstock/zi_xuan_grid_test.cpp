@@ -264,7 +264,7 @@ TEST(ZiXuanGridRules, CellTagsRowsSnapAndArrows) {
     double x, max, target;
   };
   for (const SnapCase& c : std::vector<SnapCase>{
-           {0, 350, 0}, {30, 350, 0}, {40, 350, 0}, {41, 350, 80}, {160, 350, 160}, {345, 350, 320}, {250, 350, 240}}) {
+           {0, 350, 0}, {30, 350, 0}, {40, 350, 0}, {41, 350, 80}, {160, 350, 160}, {345, 350, 320}, {350, 350, 350}, {250, 350, 240}}) {
     EXPECT_EQ(VZNewZiXuanSnap(c.x, 80, c.max), c.target) << c.x;
   }
 

@@ -137,6 +137,8 @@ int VZNewZiXuanTableRow(int realRow, bool extraRow) {
 
 double VZNewZiXuanSnap(double x, double cellWidth, double maxOffset) {
   if (cellWidth < 1) return x;
+  // At the far end the last column stays whole in view.
+  if (maxOffset > 0 && x >= maxOffset - 0.5) return maxOffset;
   const int w = static_cast<int>(cellWidth);
   const int m = static_cast<int>(x) % w;
   double target = x;

@@ -31,7 +31,8 @@ int VZNewZiXuanCellTag(int tableRow, int column, double cellHeight);
 // The touched row counted with the extra row (real row) and the row of the codes and cells (table row).
 int VZNewZiXuanRealRow(int row, bool fromRight, bool extraRow);
 int VZNewZiXuanTableRow(int realRow, bool extraRow);
-// Where the sideways columns come to rest from x: the nearer multiple of the cell width, within max.
+// Where the sideways columns come to rest from x: the nearer multiple of the cell width, within max;
+// at max itself they stay there, so the last column shows whole.
 double VZNewZiXuanSnap(double x, double cellWidth, double maxOffset);
 // The arrows' alphas (left, right) for the columns' rest offset.
 std::pair<double, double> VZNewZiXuanArrowAlphas(double offsetX, double cellWidth, int columns);

@@ -233,6 +233,8 @@ void ZixuanHeng::ShowTips() {
                                                         : overlay.width() - size.width();
                                   return QPointF(x, kTipTop);
                                 });
+  // The landscape page sits in the window's modal layer; the tip goes over it.
+  if (_tipView) _tipView->raise();
 }
 
 void ZixuanHeng::HideTips(bool animated) {
