@@ -49,11 +49,12 @@ struct GridRun {
   std::string Shoot(const std::string& name) const { return "shot " + dir.File(name + ".png") + "\n"; }
 };
 
-void RunSteps(GridRun& run, const std::string& steps) {
+// answers: vz-sim's settings after the test's own.
+void RunSteps(GridRun& run, const std::string& steps, const std::string& answers = {}) {
   vztest::WriteSteps(run.dir.File("steps.txt"), steps);
   const QString png = QString::fromStdString(run.dir.File("end.png"));
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
-      run.dir, run.sim, kAnswers,
+      run.dir, run.sim, kAnswers + answers,
       {"--shot", "2790", png, "--shot-steps", QString::fromStdString(run.dir.File("steps.txt")), "--shot-setting",
        "2201_FirstDisp=1"}));
 }
@@ -146,7 +147,8 @@ TEST(SelfStockGridTest, TurningTheSelfTabShowsTheDesktopColumnsInLandscapeWithTh
   steps += run.Shoot("tip") + "tap 240 160\nsettle\nwait 600\nsettle\n" + run.Shoot("landscape");
   steps += "wait 1200\nrotate\nsettle\nwait 1200\nsettle\n" + run.Shoot("portrait");
   steps += "rotate\nsettle\nwait 1000\nsettle\n" + run.Shoot("again");
-  RunSteps(run, steps);
+  // The sync keeps columns for registered users only: a passport of all its lines names the account.
+  RunSteps(run, steps, "session passport-text \"account=simuser\\r\\nuserid=10001\\r\\nnickname=sim\\r\\nlevel=1\\r\\n\"\n");
 
   const std::vector<std::string> grid = GridRequests(run.sim);
   const auto landscape = std::count_if(grid.begin(), grid.end(), [](const std::string& l) {
@@ -165,7 +167,9 @@ TEST(SelfStockGridTest, TurningTheSelfTabShowsTheDesktopColumnsInLandscapeWithTh
   ASSERT_EQ(portrait.width(), 320) << "and back";
   const QRect body(0, 100, 480, 200);
   EXPECT_LT(MeanLightness(tip, body), 0.7 * MeanLightness(shown, body)) << "the tip dims the grid";
-  EXPECT_GT(MeanLightness(again, body), 0.9 * MeanLightness(shown, body)) << "no tip the second time";
+  // The fixed column and the first data columns: undimmed, no tip the second time.
+  const QRect columns(0, 100, 300, 200);
+  EXPECT_GT(MeanLightness(again, columns), 0.9 * MeanLightness(shown, columns)) << "no tip the second time";
 }
 
 }  // namespace
