@@ -172,4 +172,32 @@ TEST(SelfStockGridTest, TurningTheSelfTabShowsTheDesktopColumnsInLandscapeWithTh
   EXPECT_GT(MeanLightness(again, columns), 0.9 * MeanLightness(shown, columns)) << "no tip the second time";
 }
 
+TEST(SelfStockGridTest, TheTabKeepsTheGridFormUntilItsOwnSwitchGoesBack) {
+  GridRun run;
+  // To the grid, away to the market tab and back, then the extra row's 切换列表 while it is in view.
+  std::string steps = std::string(kToGrid) + "tap 96 455\nsettle\nwait 500\nsettle\n" + "tap 160 455\nsettle\nwait 800\n";
+  steps += "tap 275 127\nsettle\nwait 800\nsettle\n" + run.Shoot("list");
+  RunSteps(run, steps);
+
+  const std::vector<std::string> lines = run.sim.RecordLines("recv", "id=1202\\r\\nstartrow=");
+  auto onPage = [](const std::string& line, const char* page) { return line.find(page) != std::string::npos; };
+  const auto firstGrid = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+    return onPage(l, " page=2267 ");
+  });
+  ASSERT_NE(firstGrid, lines.end());
+  const auto market = run.sim.RecordLines("recv", "[frame]\\r\\nid=2202\\r\\n");
+  EXPECT_FALSE(market.empty()) << "the market tab was shown";
+  // After the grid, the list is asked for again only once its switch was tapped, and without columns.
+  const auto backToList = std::find_if(firstGrid, lines.end(), [&](const std::string& l) {
+    return onPage(l, " page=2201 ");
+  });
+  ASSERT_NE(backToList, lines.end()) << "切换列表 of the grid goes back to the list form";
+  EXPECT_EQ(backToList->find("columnorder="), std::string::npos);
+  EXPECT_GE(std::count_if(firstGrid, backToList, [&](const std::string& l) { return onPage(l, " page=2267 "); }), 2)
+      << "the tab came back to the grid form";
+  run.sim.Stop();
+  const QImage list = run.Shot("list");
+  ASSERT_FALSE(list.isNull());
+}
+
 }  // namespace

@@ -612,7 +612,7 @@ void NewZiXuan::ChangeStockListClicked() {
 }
 
 void NewZiXuan::editSelfStock() {
-  QX_Middle_Public_Proxy::AddActionObj(VZTag(qobject_cast<QWidget*>(sender())));
+  QX_Middle_Public_Proxy::AddActionObj(sender() ? sender()->property("tag").toInt() : 0);
   QX_UI_Public_Proxy::GogoPageWithId(kVZZiXuanEditPageId, QString());
 }
 
