@@ -144,8 +144,8 @@ TEST(SelfStockGridTest, TurningTheSelfTabShowsTheDesktopColumnsInLandscapeWithTh
   GridRun run;
   ASSERT_NO_FATAL_FAILURE(SeedDesktopColumns(run.dir));
   std::string steps = "wait 2000\nsettle\ntap 160 455\nsettle\nwait 1200\nsettle\nrotate\nsettle\nwait 1000\nsettle\n";
-  steps += run.Shoot("tip") + "tap 240 160\nsettle\nwait 600\nsettle\n" + run.Shoot("landscape");
-  steps += "wait 1200\nrotate\nsettle\nwait 1200\nsettle\n" + run.Shoot("portrait");
+  // The tip is left up: the turn back to portrait takes it away; the next landscape display has none.
+  steps += run.Shoot("tip") + "wait 1200\nrotate\nsettle\nwait 1200\nsettle\n" + run.Shoot("portrait");
   steps += "rotate\nsettle\nwait 1000\nsettle\n" + run.Shoot("again");
   // The sync keeps columns for registered users only: a passport of all its lines names the account.
   RunSteps(run, steps, "session passport-text \"account=simuser\\r\\nuserid=10001\\r\\nnickname=sim\\r\\nlevel=1\\r\\n\"\n");
@@ -159,24 +159,24 @@ TEST(SelfStockGridTest, TurningTheSelfTabShowsTheDesktopColumnsInLandscapeWithTh
   run.sim.Stop();
 
   const QImage tip = run.Shot("tip");
-  const QImage shown = run.Shot("landscape");
   const QImage portrait = run.Shot("portrait");
   const QImage again = run.Shot("again");
   ASSERT_FALSE(tip.isNull());
+  ASSERT_FALSE(again.isNull());
   ASSERT_EQ(tip.width(), 480) << "the window turned";
   ASSERT_EQ(portrait.width(), 320) << "and back";
-  const QRect body(0, 100, 480, 200);
-  EXPECT_LT(MeanLightness(tip, body), 0.7 * MeanLightness(shown, body)) << "the tip dims the grid";
-  // The fixed column and the first data columns: undimmed, no tip the second time.
+  // The fixed column and the first data columns.
   const QRect columns(0, 100, 300, 200);
-  EXPECT_GT(MeanLightness(again, columns), 0.9 * MeanLightness(shown, columns)) << "no tip the second time";
+  EXPECT_LT(MeanLightness(tip, columns), 0.7 * MeanLightness(again, columns)) << "the tip dims the grid, once";
+  EXPECT_GT(MeanLightness(portrait, QRect(0, 180, 200, 200)), 170) << "the turn to portrait took the tip away";
 }
 
 TEST(SelfStockGridTest, TheTabKeepsTheGridFormUntilItsOwnSwitchGoesBack) {
   GridRun run;
-  // To the grid, away to the market tab and back, then the extra row's 切换列表 while it is in view.
+  // To the grid, away to the market tab and back; the body pulled down brings the extra row into view (it
+  // may have slid away meanwhile), then its 切换列表.
   std::string steps = std::string(kToGrid) + "tap 96 455\nsettle\nwait 500\nsettle\n" + "tap 160 455\nsettle\nwait 800\n";
-  steps += "tap 275 127\nsettle\nwait 800\nsettle\n" + run.Shoot("list");
+  steps += "drag 160 200 160 320 300\nwait 400\ntap 275 127\nsettle\nwait 800\nsettle\n" + run.Shoot("list");
   RunSteps(run, steps);
 
   const std::vector<std::string> lines = run.sim.RecordLines("recv", "id=1202\\r\\nstartrow=");
