@@ -38,9 +38,11 @@ struct Answer {
     for (int id : kIds) fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | id), 24));
     b.SetRecordCount(kRows);
     for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c < kColumns; ++c) b.AddTextCell(fields[c], CellText(kIds[c], r, variant), r % 2 ? 13 : 12);
+      for (int c = 0; c < kColumns; ++c)
+        b.AddTextCell(fields[c], CellText(kIds[c], r, variant), r % 2 ? 13 : 12);
     bytes = b.Build();
-    file = std::make_unique<CVZMobileDbFile>(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+    file = std::make_unique<CVZMobileDbFile>(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<int>(bytes.size()));
     if (file->GetDataReady()) file->GetDataReady()->SetRealData(pushed ? 1 : 0);
   }
   CVZStuffBaseStruct* get() const { return file->GetDataReady(); }

@@ -226,8 +226,8 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       const std::string* url = section->second.Find("Url");
       if (!url) url = section->second.Find("url");
       const std::string xml = BuildSimDesktopColumnsAnswer(m_config, url ? *url : std::string());
-      Send(packetId, xml.empty() ? static_cast<uint32_t>(kAnswerKindIgnored) : answer->nType, static_cast<uint16_t>(instance),
-           static_cast<uint32_t>(request.nFrameId), xml);
+      Send(packetId, xml.empty() ? static_cast<uint32_t>(kAnswerKindIgnored) : answer->nType,
+           static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId), xml);
     } else if (answer && answer->bSelfStocks) {
       AnswerSelfStocks(packetId, *answer, instance, request.nFrameId, section->second);
     } else if (answer && answer->bSelfList) {

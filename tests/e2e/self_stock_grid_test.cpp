@@ -1,7 +1,7 @@
 // The self-selected grids of the real program against vz-sim, reached by taps: on the 自选 tab the list's
-// 切换列表 opens the grid form 2267 (the nib's columns, the extra row on top that slides away), the 涨幅 title
-// sorts down, then up, the corner restores the user's order (each asked from row 0), and a row opens its
-// stock. Turning the window on the self tab shows the landscape grid 2238 in the desktop client's columns
+// 切换列表 opens the grid form 2267 (the nib's columns, the extra row on top that slides away), the 涨幅
+// title sorts down, then up, the corner restores the user's order (each asked from row 0), and a row opens
+// its stock. Turning the window on the self tab shows the landscape grid 2238 in the desktop client's columns
 // with the sync tip, once.
 #include <gtest/gtest.h>
 
@@ -23,7 +23,8 @@
 namespace {
 
 // The self tab's cell; the list's add row holds 切换列表 at its right until it hides 3 s after the answer.
-const char kToGrid[] = "wait 2000\nsettle\ntap 160 455\nsettle\nwait 300\nsettle\ntap 282 152\nsettle\nwait 800\nsettle\n";
+const char kToGrid[] =
+    "wait 2000\nsettle\ntap 160 455\nsettle\nwait 300\nsettle\ntap 282 152\nsettle\nwait 800\nsettle\n";
 // The grid's title row (under the navigation bar): the corner and the 涨幅 title (third column).
 const char kRiseTitle[] = "tap 230 84\nsettle\nwait 800\nsettle\n";
 const char kCorner[] = "tap 55 84\nsettle\nwait 800\nsettle\n";
@@ -55,8 +56,8 @@ void RunSteps(GridRun& run, const std::string& steps, const std::string& answers
   const QString png = QString::fromStdString(run.dir.File("end.png"));
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
       run.dir, run.sim, kAnswers + answers,
-      {"--shot", "2790", png, "--shot-steps", QString::fromStdString(run.dir.File("steps.txt")), "--shot-setting",
-       "2201_FirstDisp=1"}));
+      {"--shot", "2790", png, "--shot-steps", QString::fromStdString(run.dir.File("steps.txt")),
+       "--shot-setting", "2201_FirstDisp=1"}));
 }
 
 // The requests of the self-selected grid (1202 with its columns) in the order the simulator read them.
@@ -143,12 +144,15 @@ double MeanLightness(const QImage& image, const QRect& area) {
 TEST(SelfStockGridTest, TurningTheSelfTabShowsTheDesktopColumnsInLandscapeWithTheTipOnce) {
   GridRun run;
   ASSERT_NO_FATAL_FAILURE(SeedDesktopColumns(run.dir));
-  std::string steps = "wait 2000\nsettle\ntap 160 455\nsettle\nwait 1200\nsettle\nrotate\nsettle\nwait 1000\nsettle\n";
+  std::string steps =
+      "wait 2000\nsettle\ntap 160 455\nsettle\nwait 1200\nsettle\nrotate\nsettle\nwait 1000\nsettle\n";
   // The tip is left up: the turn back to portrait takes it away; the next landscape display has none.
   steps += run.Shoot("tip") + "wait 1200\nrotate\nsettle\nwait 1200\nsettle\n" + run.Shoot("portrait");
   steps += "rotate\nsettle\nwait 1000\nsettle\n" + run.Shoot("again");
   // The sync keeps columns for registered users only: a passport of all its lines names the account.
-  RunSteps(run, steps, "session passport-text \"account=simuser\\r\\nuserid=10001\\r\\nnickname=sim\\r\\nlevel=1\\r\\n\"\n");
+  RunSteps(
+      run, steps,
+      "session passport-text \"account=simuser\\r\\nuserid=10001\\r\\nnickname=sim\\r\\nlevel=1\\r\\n\"\n");
 
   const std::vector<std::string> grid = GridRequests(run.sim);
   const auto landscape = std::count_if(grid.begin(), grid.end(), [](const std::string& l) {
@@ -167,33 +171,37 @@ TEST(SelfStockGridTest, TurningTheSelfTabShowsTheDesktopColumnsInLandscapeWithTh
   ASSERT_EQ(portrait.width(), 320) << "and back";
   // The fixed column and the first data columns.
   const QRect columns(0, 100, 300, 200);
-  EXPECT_LT(MeanLightness(tip, columns), 0.7 * MeanLightness(again, columns)) << "the tip dims the grid, once";
-  EXPECT_GT(MeanLightness(portrait, QRect(0, 180, 200, 200)), 170) << "the turn to portrait took the tip away";
+  EXPECT_LT(MeanLightness(tip, columns), 0.7 * MeanLightness(again, columns))
+      << "the tip dims the grid, once";
+  EXPECT_GT(MeanLightness(portrait, QRect(0, 180, 200, 200)), 170)
+      << "the turn to portrait took the tip away";
 }
 
 TEST(SelfStockGridTest, TheTabKeepsTheGridFormUntilItsOwnSwitchGoesBack) {
   GridRun run;
   // To the grid, away to the market tab and back; the body pulled down brings the extra row into view (it
   // may have slid away meanwhile), then its 切换列表.
-  std::string steps = std::string(kToGrid) + "tap 96 455\nsettle\nwait 500\nsettle\n" + "tap 160 455\nsettle\nwait 800\n";
+  std::string steps =
+      std::string(kToGrid) + "tap 96 455\nsettle\nwait 500\nsettle\n" + "tap 160 455\nsettle\nwait 800\n";
   steps += "drag 160 200 160 320 300\nwait 400\ntap 275 127\nsettle\nwait 800\nsettle\n" + run.Shoot("list");
   RunSteps(run, steps);
 
   const std::vector<std::string> lines = run.sim.RecordLines("recv", "id=1202\\r\\nstartrow=");
-  auto onPage = [](const std::string& line, const char* page) { return line.find(page) != std::string::npos; };
-  const auto firstGrid = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
-    return onPage(l, " page=2267 ");
-  });
+  auto onPage = [](const std::string& line, const char* page) {
+    return line.find(page) != std::string::npos;
+  };
+  const auto firstGrid = std::find_if(lines.begin(), lines.end(),
+                                      [&](const std::string& l) { return onPage(l, " page=2267 "); });
   ASSERT_NE(firstGrid, lines.end());
   const auto market = run.sim.RecordLines("recv", "[frame]\\r\\nid=2202\\r\\n");
   EXPECT_FALSE(market.empty()) << "the market tab was shown";
   // After the grid, the list is asked for again only once its switch was tapped, and without columns.
-  const auto backToList = std::find_if(firstGrid, lines.end(), [&](const std::string& l) {
-    return onPage(l, " page=2201 ");
-  });
+  const auto backToList =
+      std::find_if(firstGrid, lines.end(), [&](const std::string& l) { return onPage(l, " page=2201 "); });
   ASSERT_NE(backToList, lines.end()) << "切换列表 of the grid goes back to the list form";
   EXPECT_EQ(backToList->find("columnorder="), std::string::npos);
-  EXPECT_GE(std::count_if(firstGrid, backToList, [&](const std::string& l) { return onPage(l, " page=2267 "); }), 2)
+  EXPECT_GE(
+      std::count_if(firstGrid, backToList, [&](const std::string& l) { return onPage(l, " page=2267 "); }), 2)
       << "the tab came back to the grid form";
   run.sim.Stop();
   const QImage list = run.Shot("list");

@@ -72,7 +72,8 @@ class ZiXuanGridTest : public markettest::MarketTest {
     ASSERT_NE(d.answer(), nullptr);
     grid->setData(d.answer());
   }
-  QString Expected(QXDataGridComponent* grid, int startRow, const QString& columns, int sortId, int order) const {
+  QString Expected(QXDataGridComponent* grid, int startRow, const QString& columns, int sortId,
+                   int order) const {
     QString text = QStringLiteral("[%1]\r\nid=1202\r\nstartrow=%2\r\nrowcount=20\r\n")
                        .arg(grid->getInstanceId())
                        .arg(startRow);
@@ -223,7 +224,8 @@ TEST_F(ZiXuanGridTest, RequestsFollowTheSortTogglesAndAMarketChangeSendsNoSort) 
   EXPECT_PRED2(Holds, SentTextOf(m_grid), Expected(m_grid, 0, columns, -1, 0));
   EXPECT_TRUE(m_grid->stockCodes().isEmpty());
   EXPECT_EQ(m_grid->cellText(0, 1), " ");
-  EXPECT_PRED2(Holds, SentTextOf(m_grid), Expected(m_grid, 0, columns, -1, 0)) << "the same market again keeps going";
+  EXPECT_PRED2(Holds, SentTextOf(m_grid), Expected(m_grid, 0, columns, -1, 0))
+      << "the same market again keeps going";
 }
 
 TEST_F(ZiXuanGridTest, AGridWithoutColumnsSendsNoColumnOrder) {
@@ -263,8 +265,14 @@ TEST(ZiXuanGridRules, CellTagsRowsSnapAndArrows) {
   struct SnapCase {
     double x, max, target;
   };
-  for (const SnapCase& c : std::vector<SnapCase>{
-           {0, 350, 0}, {30, 350, 0}, {40, 350, 0}, {41, 350, 80}, {160, 350, 160}, {345, 350, 320}, {350, 350, 350}, {250, 350, 240}}) {
+  for (const SnapCase& c : std::vector<SnapCase>{{0, 350, 0},
+                                                 {30, 350, 0},
+                                                 {40, 350, 0},
+                                                 {41, 350, 80},
+                                                 {160, 350, 160},
+                                                 {345, 350, 320},
+                                                 {350, 350, 350},
+                                                 {250, 350, 240}}) {
     EXPECT_EQ(VZNewZiXuanSnap(c.x, 80, c.max), c.target) << c.x;
   }
 
@@ -425,7 +433,8 @@ TEST_F(ZiXuanGridTest, TouchesHighlightRowsAndOpenTheStockTheSearchOrTheListForm
   QWidget* addArea = VZSubviews(m_grid->extraView()).first();
   EXPECT_EQ(colour(addArea), kVZNewZiXuanHighlight);
   m_grid->didSelectRowAtIndexEnd(0, m_grid->vLeft());
-  EXPECT_EQ(m_ui.calls, QStringList{"GoToPageWithId 2800 {\"SearchModel\":\"modelType\",\"back_pageid\":\"2201\"}"});
+  EXPECT_EQ(m_ui.calls,
+            QStringList{"GoToPageWithId 2800 {\"SearchModel\":\"modelType\",\"back_pageid\":\"2201\"}"});
 
   // 切换列表 forgets the grid form and goes to the list.
   CVZString16 name;

@@ -157,9 +157,13 @@ QRectF VZNewZiXuanMarkFrame(int column, double cellWidth, double cellHeight) {
   return QRectF(cellWidth * (column - 1), 0, cellWidth, cellHeight);
 }
 
-NewZiXuan::NewZiXuan(QWidget* parent) : ZixuanHeng(parent) { init(); }
+NewZiXuan::NewZiXuan(QWidget* parent) : ZixuanHeng(parent) {
+  init();
+}
 
-NewZiXuan::NewZiXuan(VZNibDecoding decoding, QWidget* parent) : ZixuanHeng(decoding, parent) { init(); }
+NewZiXuan::NewZiXuan(VZNibDecoding decoding, QWidget* parent) : ZixuanHeng(decoding, parent) {
+  init();
+}
 
 void NewZiXuan::init() {
   m_extraRowTimer.setSingleShot(true);
@@ -211,7 +215,8 @@ void NewZiXuan::creatLabelAndShow(const QStringList& titles, int rows) {
   const VZImage plain = UIImagePlus::imageNamed(QString::fromLatin1(kVZNewZiXuanTitleImage));
   double x = 0;
   for (int i = 0; i < n; ++i) {
-    auto* button = new PressTitleButton(i == 0 ? static_cast<QWidget*>(vTopLeft_) : m_titleStrip.data(), press);
+    auto* button =
+        new PressTitleButton(i == 0 ? static_cast<QWidget*>(vTopLeft_) : m_titleStrip.data(), press);
     if (i == 0) {
       button->setFrame(QRectF(0, 0, leftCellWidth_, m_cellHeight));
       button->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kVZNewZiXuanCornerImage)),
@@ -313,7 +318,8 @@ void NewZiXuan::fillData() {
   if (sorted) {
     const int i = static_cast<int>(_arrayPreId.indexOf(QString::number(_sortDataId)));
     if (i >= 0 && i < titles && _buttonSortLeft && _buttonSortRight) {
-      const QString mark = m_dataSource->titles[i] + (_sortOrder == 0 ? QStringLiteral("↑") : QStringLiteral("↓"));
+      const QString mark =
+          m_dataSource->titles[i] + (_sortOrder == 0 ? QStringLiteral("↑") : QStringLiteral("↓"));
       VZButton* shown = i == 0 ? _buttonSortLeft.data() : _buttonSortRight.data();
       shown->setFrame(i == 0 ? QRectF(0, 0, leftCellWidth_, m_cellHeight)
                              : VZNewZiXuanMarkFrame(i, cellWidth_, m_cellHeight));
@@ -329,7 +335,8 @@ void NewZiXuan::fillData() {
   if (m_dataSource) {
     for (int k = 0; k < m_dataSource->data.size(); ++k) {
       const QStringList& row = m_dataSource->data[k];
-      const QList<QColor> colours = k < m_dataSource->dataColor.size() ? m_dataSource->dataColor[k] : QList<QColor>();
+      const QList<QColor> colours =
+          k < m_dataSource->dataColor.size() ? m_dataSource->dataColor[k] : QList<QColor>();
       const int values = static_cast<int>(row.size());
       for (int j = 0; j < values; ++j) {
         const int index = j == 0 ? k : (values - 1) * k + (j - 1);
@@ -491,7 +498,8 @@ void NewZiXuan::bringExtraViewToFront(bool pin) {
     m_dPinCut = std::max(0.0, y);
     MoveSubviews(_extraView, -m_dPinCut);
     const QRectF visible(0, m_dPinCut, W, H - m_dPinCut);
-    const QRectF inComponent = visible.translated(-vLeft_->contentOffset()).translated(vLeft_->frame().topLeft());
+    const QRectF inComponent =
+        visible.translated(-vLeft_->contentOffset()).translated(vLeft_->frame().topLeft());
     _extraView->setParent(this);
     _extraView->setFrame(inComponent);
     _extraView->show();

@@ -63,7 +63,9 @@ VZZixuanTipStep VZZixuanTipRule(bool landscape, bool firstDispSet, int tipCount)
   return step;
 }
 
-ZixuanHeng::ZixuanHeng(QWidget* parent) : QXDataGridComponent(parent) { init(); }
+ZixuanHeng::ZixuanHeng(QWidget* parent) : QXDataGridComponent(parent) {
+  init();
+}
 
 ZixuanHeng::ZixuanHeng(VZNibDecoding decoding, QWidget* parent) : QXDataGridComponent(decoding, parent) {
   init();
@@ -99,7 +101,8 @@ void ZixuanHeng::ReleaseSubViews() {
     performReleaseSubViews();
     return;
   }
-  QMetaObject::invokeMethod(this, [this] { performReleaseSubViews(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { performReleaseSubViews(); }, Qt::BlockingQueuedConnection);
 }
 
 void ZixuanHeng::performReleaseSubViews() {
@@ -110,9 +113,9 @@ void ZixuanHeng::performReleaseSubViews() {
     view->setDataGridComponent(nullptr);
   }
   // Children go with their parents: the outer views last, each only once.
-  QList<QPointer<QWidget>> views = {vLeft_.data(),           vRight_.data(),          vRightContent_.data(),
-                                    vLeftContent_.data(),    _buttonSortLeft.data(),  _buttonSortRight.data(),
-                                    vTopLeft_.data(),        vTopRight_.data()};
+  QList<QPointer<QWidget>> views = {vLeft_.data(),        vRight_.data(),         vRightContent_.data(),
+                                    vLeftContent_.data(), _buttonSortLeft.data(), _buttonSortRight.data(),
+                                    vTopLeft_.data(),     vTopRight_.data()};
   for (QPointer<QWidget>& view : views) {
     if (!view) continue;
     view->hide();
@@ -151,7 +154,8 @@ void ZixuanHeng::parseDataFinished() {
 
 void ZixuanHeng::strPCArrayIDChanged(const std::optional<QStringList>&) {
   // Queued even on the main thread: the service is in the middle of its change.
-  QMetaObject::invokeMethod(this, [this] { parseDataFinished(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { parseDataFinished(); }, Qt::QueuedConnection);
 }
 
 QString ZixuanHeng::gridRequestText() {
@@ -171,10 +175,10 @@ QString ZixuanHeng::gridRequestText() {
     return QString::asprintf("[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\nsortid=%d\r\nsortorder=%d\r\n",
                              getInstanceId(), _protocalId, _startRow, _rows, sortId, order);
   }
-  return QString::asprintf("[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\ncolumnorder=%s\r\nsortid=%d\r\n"
-                           "sortorder=%d\r\n",
-                           getInstanceId(), _protocalId, _startRow, _rows, columns.toUtf8().constData(), sortId,
-                           order);
+  return QString::asprintf(
+      "[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\ncolumnorder=%s\r\nsortid=%d\r\n"
+      "sortorder=%d\r\n",
+      getInstanceId(), _protocalId, _startRow, _rows, columns.toUtf8().constData(), sortId, order);
 }
 
 void ZixuanHeng::requestData(bool wait) {
@@ -185,7 +189,8 @@ void ZixuanHeng::requestData(bool wait) {
   if (wait) {
     QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, getPageId(), getInstanceId(), data, length, nullptr, 0);
   } else {
-    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, getPageId(), getInstanceId(), data, length, nullptr, 0, 1);
+    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, getPageId(), getInstanceId(), data, length, nullptr, 0,
+                                                 1);
   }
 }
 
@@ -208,8 +213,8 @@ void ZixuanHeng::runTipRule() {
   int firstDisp = -1;
   const bool set = QX_Setting_Vars_Proxy::GetVariableValue(kVZZixuanHengFirstDisp, firstDisp, kSegment) != 0;
   const bool landscape = VZIsLandscapeOrientation(VZDeviceOrientationNow());
-  const VZZixuanTipStep step =
-      VZZixuanTipRule(landscape, set, landscape && !set ? QX_Middle_Public_Proxy::GetUintOnce(kVZZixuanHengTipCount) : -1);
+  const VZZixuanTipStep step = VZZixuanTipRule(
+      landscape, set, landscape && !set ? QX_Middle_Public_Proxy::GetUintOnce(kVZZixuanHengTipCount) : -1);
   if (step.setFirstDisp) QX_Setting_Vars_Proxy::SetVariableValue(kVZZixuanHengFirstDisp, 1, kSegment);
   if (step.show) ShowTips();
   if (step.storeCount >= 0) QX_Middle_Public_Proxy::SetUintOnce(kVZZixuanHengTipCount, step.storeCount);
