@@ -112,7 +112,7 @@ void ZixuanHeng::performReleaseSubViews() {
     view->setDelegate(nullptr);
     view->setDataGridComponent(nullptr);
   }
-  // Children go with their parents: the outer views last, each only once.
+  // A view deleted with its parent is skipped: its pointer is null by then.
   QList<QPointer<QWidget>> views = {vLeft_.data(),        vRight_.data(),         vRightContent_.data(),
                                     vLeftContent_.data(), _buttonSortLeft.data(), _buttonSortRight.data(),
                                     vTopLeft_.data(),     vTopRight_.data()};
