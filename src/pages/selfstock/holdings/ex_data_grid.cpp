@@ -65,6 +65,8 @@ void ExQXDataGridComponent::onFinishInflate() {
   if (_label) _label->hide();
   QXDataGridComponent::onFinishInflate();
   m_cellHeight = kCellHeight;
+  // The grid is never sorted: no sort mark until an answer names one.
+  _sortDataId = -1;
   _bSetDataByProxy = false;
   if (_btnLeftArrow) VZSetAlpha(_btnLeftArrow, kDimmed);
   const QString ids = _label ? _label->text().trimmed() : QString();

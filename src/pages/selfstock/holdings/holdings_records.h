@@ -1,4 +1,4 @@
-// The holdings records of the record store: "<user id>_<key word>" of the passport's user id, 8-bit texts.
+// The holdings records of the record store: "<user id>_<key word>" of the current user, 8-bit texts.
 // The home page's holdings entry reads three of them (VZHoldingsEntryPageId).
 #pragma once
 
@@ -18,11 +18,11 @@ constexpr int kVZPageHoldingsSynced = 2254;
 constexpr int kVZPageHoldingsVirtual = 2266;
 constexpr int kVZPageHoldingsCompare = 2251;
 
-// The current user id (the passport's); empty without one.
+// The current user id (the passport's, as the id convertor holds it); empty without one.
 QString VZHoldingsUserId();
 // "%@_%s": the current user's key of the word.
 QString VZHoldingsRecordKey(const char* word);
-// The record's text up to its first NUL; nothing when there is none.
+// The record's text up to its first NUL, else the bare key word's; nothing when neither is stored.
 std::optional<QString> VZReadHoldingsRecord(const char* word);
 // Writes the text's Latin-1 bytes (every value written is ASCII); a refused write is ignored.
 void VZWriteHoldingsRecord(const char* word, const QString& text);
