@@ -87,7 +87,8 @@ std::string Mammon(const SimSection& section) {
   return it == Accounts().end() ? std::string() : it->second;
 }
 
-std::string BackOfficePositions(SimMarket& market, const std::string& usrid, const std::string& zjzh, int minute) {
+std::string BackOfficePositions(SimMarket& market, const std::string& usrid, const std::string& zjzh,
+                                int minute) {
   std::string rows;
   const unsigned h = Hash(zjzh);
   int i = 0;
@@ -108,8 +109,9 @@ std::string BackOfficeAccount(const std::string& usrid, const std::string& zjzh)
   char cash[32];
   std::snprintf(cash, sizeof cash, "%u.%02u", 20000 + h % 180000, h % 100);
   return Xml("<ROOT><ZJYE>" + std::string(cash) + "</ZJYE><WTID>" + std::to_string(h % 900 + 100) +
-             "</WTID><ZJZH>" + zjzh + "</ZJZH><ZHLX>3</ZHLX><HBLX>0</HBLX><SJTBSJ>202612160930</SJTBSJ><USRID>" +
-             usrid + "</USRID></ROOT>");
+             "</WTID><ZJZH>" + zjzh +
+             "</ZJZH><ZHLX>3</ZHLX><HBLX>0</HBLX><SJTBSJ>202612160930</SJTBSJ><USRID>" + usrid +
+             "</USRID></ROOT>");
 }
 
 // The account's profit rate against the other investors: where it ranks (YLL, percent) and how the

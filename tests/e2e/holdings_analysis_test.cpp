@@ -37,7 +37,8 @@ void Open(AnalysisRun& run, const char* steps) {
       run.dir, run.sim, kAnswers,
       {"--shot", "2790", png, "--shot-steps", QString::fromStdString(run.dir.File("steps.txt"))}));
   run.image = QImage(png);
-  if (const char* keep = std::getenv("VZTEST_SCREENSHOT_DIR")) run.image.save(QString(keep) + "/holdings_2251.png");
+  if (const char* keep = std::getenv("VZTEST_SCREENSHOT_DIR"))
+    run.image.save(QString(keep) + "/holdings_2251.png");
 }
 
 // The YLL value of the analysis vz-sim sent (its XML travels as it is in the answer frame).
@@ -57,8 +58,8 @@ std::string SentRank(const vztest::SimProcess& sim) {
 TEST(HoldingsAnalysisPageTest, OpenedWithAnAccountItShowsTheSimulatorsAnalysis) {
   AnalysisRun run;
   ASSERT_NO_FATAL_FAILURE(Open(run, kOpenWithAccount));
-  const std::vector<std::string> asked =
-      run.sim.RecordLines("recv", "id=1310\\r\\nhost=ylfx_mobile\\r\\nurl=?param='%20',10001,'88001234','0',0\\r\\n");
+  const std::vector<std::string> asked = run.sim.RecordLines(
+      "recv", "id=1310\\r\\nhost=ylfx_mobile\\r\\nurl=?param='%20',10001,'88001234','0',0\\r\\n");
   ASSERT_FALSE(asked.empty()) << "the analysis of the page's account";
   const std::string rank = SentRank(run.sim);
   ASSERT_FALSE(rank.empty());
@@ -74,9 +75,8 @@ TEST(HoldingsAnalysisPageTest, OpenedWithAnAccountItShowsTheSimulatorsAnalysis) 
   const int marked = d < 0 ? 7 : d >= 60 ? 0 : static_cast<int>(7 - d / 10);
   for (int i = 0; i < 8; ++i) {
     const QRect beside(kBandX + 80, kBandTop + i * kBandHeight, 60, kBandHeight);
-    const int red = vztest::CountPixelsWhere(run.image, beside, [](const QColor& c) {
-      return c.red() > 190 && c.green() < 70 && c.blue() < 70;
-    });
+    const int red = vztest::CountPixelsWhere(
+        run.image, beside, [](const QColor& c) { return c.red() > 190 && c.green() < 70 && c.blue() < 70; });
     if (i == marked) {
       EXPECT_GT(red, 100) << "the marker at band " << i << " for " << rank;
     } else {
@@ -91,7 +91,8 @@ TEST(HoldingsAnalysisPageTest, OpenedWithoutAnAccountItAsksNothing) {
   EXPECT_TRUE(run.sim.RecordLines("recv", "host=ylfx_mobile").empty());
   ASSERT_FALSE(run.image.isNull());
   // The gauge shows eight bands of 0 %, with the marker at the middle (a rate of 0).
-  EXPECT_GT(vztest::CountPixels(run.image, QRect(kBandX, kBandTop, 80, kBandHeight), QColor(0xFE, 0, 0)), 600);
+  EXPECT_GT(vztest::CountPixels(run.image, QRect(kBandX, kBandTop, 80, kBandHeight), QColor(0xFE, 0, 0)),
+            600);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The holdings charts and the analysis panel: the gauge's marker bands and bounds, the pie's slices and
 // legend, the analysis document applied at its end, and page 2251's panel asking for the account of its
 // page data (nothing without one).
-#include "market/market_test_support.h"
 #include "pages/selfstock/holdings/holdings_charts.h"
+#include "market/market_test_support.h"
 #include "pages/selfstock/holdings/holdings_nib_classes.h"
 #include "pages/selfstock/holdings/profit_table.h"
 #include "support/qt_gui_app.h"

@@ -1,10 +1,10 @@
 // The holdings exchange over a real app frame and record store: the seven request texts byte for byte,
 // the form text and its escaping, the form and stocklist readers, the back-office documents, what each
 // reply does to the records, the records per user and the holdings entry rule.
+#include "pages/selfstock/holdings/holdings_exchange.h"
 #include "config/id_convertor.h"
 #include "kit/bridges.h"
 #include "market/market_test_support.h"
-#include "pages/selfstock/holdings/holdings_exchange.h"
 #include "pages/selfstock/holdings/holdings_records.h"
 #include "support/qt_gui_app.h"
 
@@ -28,7 +28,9 @@ class HoldingsExchangeTest : public markettest::MarketTest {
     MarketTest::SetUp();
     SetUser(QStringLiteral("10001"));
     m_exchange.setInstanceId(7);
-    m_exchange.setSender([this](int type, int page, const QString& text) { m_sent.push_back({type, page, text}); });
+    m_exchange.setSender([this](int type, int page, const QString& text) {
+      m_sent.push_back({type, page, text});
+    });
     m_exchange.setStockListReader([this](const QString& list) { m_lists.append(list); });
   }
   QString Record(const char* word) { return VZReadHoldingsRecord(word).value_or(QStringLiteral("<none>")); }
@@ -62,12 +64,14 @@ TEST(HoldingsTextsTest, TheSevenRequestsAreWrittenByteForByte) {
 TEST(HoldingsTextsTest, TheFormTextKeepsItsTwelveKeysAndEscapesWhatAUrlMayNotHold) {
   VZHoldingsFields fields{{"usrid", "10001"}, {"zjzh", "-1"}, {"stocklist", "浦发银行|600000|100|10.000"}};
   const QString form = VZHoldingsFormText(fields);
-  EXPECT_EQ(form, "usrid=10001&zjzh=-1&hblx=&wtid=&zjye=0&zhname=&zhlx=3&khrq=&sjtbsj=&scdm=&gdzh=&stocklist="
-                  "浦发银行|600000|100|10.000\r\n");
+  EXPECT_EQ(form,
+            "usrid=10001&zjzh=-1&hblx=&wtid=&zjye=0&zhname=&zhlx=3&khrq=&sjtbsj=&scdm=&gdzh=&stocklist="
+            "浦发银行|600000|100|10.000\r\n");
   EXPECT_EQ(VZHoldingsFormText(fields, "202612161030").count("sjtbsj=202612161030&"), 1);
   const QString escaped = VZHoldingsEscape(form);
   EXPECT_TRUE(escaped.contains("usrid=10001&zjzh=-1&")) << "the service still splits it";
-  EXPECT_TRUE(escaped.contains("stocklist=%E6%B5%A6%E5%8F%91%E9%93%B6%E8%A1%8C%7C600000%7C100%7C10.000%0D%0A"))
+  EXPECT_TRUE(
+      escaped.contains("stocklist=%E6%B5%A6%E5%8F%91%E9%93%B6%E8%A1%8C%7C600000%7C100%7C10.000%0D%0A"))
       << escaped.toStdString();
   EXPECT_EQ(VZHoldingsUnescape(escaped), form);
 }
@@ -152,11 +156,13 @@ TEST_F(HoldingsExchangeTest, SaveAndDeleteRepliesSetTheMarkAndClearTheRecords) {
   m_exchange.handleServiceText("1");
   EXPECT_TRUE(m_exchange._bHaveGetDataFromWeb);
 
-  for (const char* word : {"usrid", "zjzh", "lastreqtimeweb", "lastreqtime"}) VZWriteHoldingsRecord(word, "x");
+  for (const char* word : {"usrid", "zjzh", "lastreqtimeweb", "lastreqtime"})
+    VZWriteHoldingsRecord(word, "x");
   m_exchange.sendDelete("10001", "88001234");
   m_exchange.handleServiceText("whatever");
   EXPECT_FALSE(m_exchange._bHaveGetDataFromWeb);
-  for (const char* word : {"usrid", "zjzh", "lastreqtimeweb", "lastreqtime"}) EXPECT_EQ(Record(word), "<none>");
+  for (const char* word : {"usrid", "zjzh", "lastreqtimeweb", "lastreqtime"})
+    EXPECT_EQ(Record(word), "<none>");
 }
 
 TEST_F(HoldingsExchangeTest, BackOfficeDocumentsGiveTheRowsAndTheAccountThenTheSave) {
@@ -184,7 +190,8 @@ TEST_F(HoldingsExchangeTest, ADocumentWithoutRowsOrDamagedOrWithEntitiesIsNoSync
   m_exchange.setStrZjzhId("88001234");
   // ZJYE before the rows: an account document, whose rows are not positions.
   m_exchange.handleBackOfficeXml(
-      "<ROOT><ZJYE>1</ZJYE><ROW><ZQMC>乙</ZQMC><ZQDM>600036</ZQDM><GPSL>300</GPSL><YYB_CBJG>3</YYB_CBJG></ROW></ROOT>");
+      "<ROOT><ZJYE>1</ZJYE><ROW><ZQMC>乙</ZQMC><ZQDM>600036</ZQDM><GPSL>300</GPSL><YYB_CBJG>3</YYB_CBJG></"
+      "ROW></ROOT>");
   EXPECT_FALSE(m_exchange.fields().contains("stocklist"));
   EXPECT_FALSE(m_exchange._bCXSChicangOk);
   m_exchange.handleBackOfficeXml("<ROWS></ROWS>");
@@ -213,15 +220,13 @@ TEST(HoldingsEntryTest, TheRecordsPickTheHoldingsPage) {
     VZHoldingsRecords records;
     int page;
   } cases[] = {
-      {{"10001", "88001234", "10001", ""}, 2254},
-      {{"10001", "-1", "10001", ""}, 2266},
-      {{"10001", "-1", "10001", "10001"}, 2252},
-      {{"10001", "-1", "10001", "20002"}, 2266},
-      {{"10001", "", "10001", ""}, 2252},
-      {{"10001", "88001234", "20002", ""}, 2252},
+      {{"10001", "88001234", "10001", ""}, 2254}, {{"10001", "-1", "10001", ""}, 2266},
+      {{"10001", "-1", "10001", "10001"}, 2252},  {{"10001", "-1", "10001", "20002"}, 2266},
+      {{"10001", "", "10001", ""}, 2252},         {{"10001", "88001234", "20002", ""}, 2252},
       {{"10001", "88001234", "", ""}, 2252},
   };
-  for (const auto& c : cases) EXPECT_EQ(VZHoldingsEntryPageId(c.records), c.page) << c.records.zjzh.toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(VZHoldingsEntryPageId(c.records), c.page) << c.records.zjzh.toStdString();
 }
 
 }  // namespace

@@ -50,23 +50,77 @@ TEST_P(HoldingsRecomputeTest, GivesTheHandComputedCells) {
   EXPECT_EQ(colour, c.red ? VZHoldingsGainColour() : VZHoldingsLossColour()) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, HoldingsRecomputeTest,
-    ::testing::Values(
-        RecomputeCase{"a gain", "10", "10.000", {"10.50", "10.00", "+5.00%", "+0.5"}, "105.00", "5.00", "5.00%",
-                      "10.50", "0.500", true},
-        RecomputeCase{"a loss", "10", "10.000", {"9.50", "10.00", "-5.00%", "-0.5"}, "95.00", "-5.00", "-5.00%", "9.50",
-                      "-0.500", false},
-        RecomputeCase{"no cost", "10", "0", {"9.50", "10.00", "-5.00%", "-0.5"}, "95.00", "95.00", "0.00%", "9.50",
-                      "-0.500", true},
-        RecomputeCase{"a thousandth is no gain", "1", "10.000", {"10.001", "10.00", "0", "0"}, "10.00", "0.00",
-                      "0.01%", "10.00", "0.000", false},
-        RecomputeCase{"no trade today", "100", "9.000", {"--", "9.80", "--", "--"}, "980.00", "80.00", "8.89%",
-                      "9.80", "0.000", true},
-        RecomputeCase{"single precision's 970364.19", "123456", "7.000", {"7.86", "7.80", "+0.77%", "+0.06"},
-                      "970364.16", "106172.16", "12.29%", "7.86", "0.060", true},
-        RecomputeCase{"single precision's 10549.93", "50000", "32.999", {"33.21", "33.00", "+0.64%", "+0.21"},
-                      "1660500.00", "10550.00", "0.64%", "33.21", "0.210", true}));
+INSTANTIATE_TEST_SUITE_P(Rows, HoldingsRecomputeTest,
+                         ::testing::Values(RecomputeCase{"a gain",
+                                                         "10",
+                                                         "10.000",
+                                                         {"10.50", "10.00", "+5.00%", "+0.5"},
+                                                         "105.00",
+                                                         "5.00",
+                                                         "5.00%",
+                                                         "10.50",
+                                                         "0.500",
+                                                         true},
+                                           RecomputeCase{"a loss",
+                                                         "10",
+                                                         "10.000",
+                                                         {"9.50", "10.00", "-5.00%", "-0.5"},
+                                                         "95.00",
+                                                         "-5.00",
+                                                         "-5.00%",
+                                                         "9.50",
+                                                         "-0.500",
+                                                         false},
+                                           RecomputeCase{"no cost",
+                                                         "10",
+                                                         "0",
+                                                         {"9.50", "10.00", "-5.00%", "-0.5"},
+                                                         "95.00",
+                                                         "95.00",
+                                                         "0.00%",
+                                                         "9.50",
+                                                         "-0.500",
+                                                         true},
+                                           RecomputeCase{"a thousandth is no gain",
+                                                         "1",
+                                                         "10.000",
+                                                         {"10.001", "10.00", "0", "0"},
+                                                         "10.00",
+                                                         "0.00",
+                                                         "0.01%",
+                                                         "10.00",
+                                                         "0.000",
+                                                         false},
+                                           RecomputeCase{"no trade today",
+                                                         "100",
+                                                         "9.000",
+                                                         {"--", "9.80", "--", "--"},
+                                                         "980.00",
+                                                         "80.00",
+                                                         "8.89%",
+                                                         "9.80",
+                                                         "0.000",
+                                                         true},
+                                           RecomputeCase{"single precision's 970364.19",
+                                                         "123456",
+                                                         "7.000",
+                                                         {"7.86", "7.80", "+0.77%", "+0.06"},
+                                                         "970364.16",
+                                                         "106172.16",
+                                                         "12.29%",
+                                                         "7.86",
+                                                         "0.060",
+                                                         true},
+                                           RecomputeCase{"single precision's 10549.93",
+                                                         "50000",
+                                                         "32.999",
+                                                         {"33.21", "33.00", "+0.64%", "+0.21"},
+                                                         "1660500.00",
+                                                         "10550.00",
+                                                         "0.64%",
+                                                         "33.21",
+                                                         "0.210",
+                                                         true}));
 
 TEST(HoldingsGridRulesTest, AQuoteOfAnotherShapeLeavesTheRow) {
   QStringList row = Row("10", "10.000");
@@ -79,8 +133,9 @@ TEST(HoldingsGridRulesTest, AQuoteOfAnotherShapeLeavesTheRow) {
 }
 
 TEST(HoldingsGridRulesTest, TotalsAddTheShownCells) {
-  const QList<QStringList> rows = {{"A", "5.00", "5.00%", "+1%", "10.50", "0.100", "10.000", "10", "105.00"},
-                                   {"B", "-2.00", "-1.00%", "-1%", "10.00", "-0.050", "10.100", "20", "200.00"}};
+  const QList<QStringList> rows = {
+      {"A", "5.00", "5.00%", "+1%", "10.50", "0.100", "10.000", "10", "105.00"},
+      {"B", "-2.00", "-1.00%", "-1%", "10.00", "-0.050", "10.100", "20", "200.00"}};
   const VZHoldingsTotals t = VZHoldingsSum(rows, kColumnIds);
   EXPECT_EQ(t.names, (QStringList{"A", "B"}));
   EXPECT_EQ(t.values, (QStringList{"105.00", "200.00"}));
@@ -101,9 +156,11 @@ TEST(HoldingsGridRulesTest, QuoteRequestsListTheCodesInRowOrder) {
   EXPECT_EQ(VZHoldingsQuoteText(12, {"600000", "000001"}),
             "[12]\r\nid=1307\r\nstocklist=600000|000001\r\nrowcount=2\r\n");
   EXPECT_EQ(VZHoldingsQuoteText(12, {}), "[12]\r\nid=1307\r\nstocklist=\r\nrowcount=0\r\n");
-  const QList<QStringList> rows = VZHoldingsGridRows({{"A", "600000", "100", "10.000"}, {"B", "000001", "", ""}}, 9);
+  const QList<QStringList> rows =
+      VZHoldingsGridRows({{"A", "600000", "100", "10.000"}, {"B", "000001", "", ""}}, 9);
   EXPECT_EQ(rows[1], (QStringList{"B", "--", "--", "--", "--", "--", "--", "--", "--"}));
-  EXPECT_EQ(VZHoldingsGridStockList(rows, {"600000", "000001"}, kColumnIds), "A|600000|100|10.000#B|000001|--|--");
+  EXPECT_EQ(VZHoldingsGridStockList(rows, {"600000", "000001"}, kColumnIds),
+            "A|600000|100|10.000#B|000001|--|--");
   EXPECT_EQ(VZHoldingsGridStockList(rows, {"600000"}, {"2103"}), "");
 }
 
@@ -174,8 +231,9 @@ TEST_F(HoldingsGridTest, TakesItsSettingsFromTheNib) {
 
 TEST_F(HoldingsGridTest, AStockListThenQuotesRecomputeTheRowsAndReportTheTotals) {
   m_grid->parserData("A|600000|10|10.000#B|000001|20|10.100");
-  EXPECT_EQ(m_grid->quoteRequestText(), QString("[%1]\r\nid=1307\r\nstocklist=600000|000001\r\nrowcount=2\r\n")
-                                            .arg(m_grid->getInstanceId()));
+  EXPECT_EQ(
+      m_grid->quoteRequestText(),
+      QString("[%1]\r\nid=1307\r\nstocklist=600000|000001\r\nrowcount=2\r\n").arg(m_grid->getInstanceId()));
   EXPECT_EQ(m_totals.calls, 1) << "totals are reported at once";
   EXPECT_EQ(Cell(0, 0)->text(), "A");
   EXPECT_EQ(Cell(1, 6)->text(), "10.100");
@@ -205,8 +263,8 @@ TEST_F(HoldingsGridTest, AStockListThenQuotesRecomputeTheRowsAndReportTheTotals)
 
 TEST_F(HoldingsGridTest, AnEmptyListAsksForNothingAndReportsZero) {
   m_grid->parserData("");
-  EXPECT_EQ(m_grid->quoteRequestText(), QString("[%1]\r\nid=1307\r\nstocklist=\r\nrowcount=0\r\n")
-                                            .arg(m_grid->getInstanceId()));
+  EXPECT_EQ(m_grid->quoteRequestText(),
+            QString("[%1]\r\nid=1307\r\nstocklist=\r\nrowcount=0\r\n").arg(m_grid->getInstanceId()));
   EXPECT_TRUE(m_totals.names.isEmpty());
   EXPECT_EQ(m_totals.total, 0);
   EXPECT_EQ(Cell(0, 0)->text(), " ");

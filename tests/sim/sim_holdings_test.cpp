@@ -91,7 +91,8 @@ TEST_F(SimHoldingsTest, TheAnalysisHasARankAndEightBandsOfAHundred) {
 }
 
 TEST_F(SimHoldingsTest, QuotesComeInRequestOrderWithThePreviousClose) {
-  const std::vector<std::string> codes = vzsim::SimHoldingsCodes(Section({{"stocklist", "600519|000002|600000"}}));
+  const std::vector<std::string> codes =
+      vzsim::SimHoldingsCodes(Section({{"stocklist", "600519|000002|600000"}}));
   ASSERT_EQ(codes, (std::vector<std::string>{"600519", "000002", "600000"}));
   EXPECT_TRUE(vzsim::SimHoldingsCodes(Section({{"stocklist", ""}})).empty());
   const std::string bytes = vzsim::BuildSimHoldingsQuotes(m_market, codes, 100);

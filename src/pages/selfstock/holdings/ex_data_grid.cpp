@@ -41,7 +41,8 @@ void SendText(int pageId, int instanceId, QString text, bool wait) {
 
 bool VZHoldingsHandleLostSession(const CVZStuffBaseStruct* answer) {
   if (!answer || !answer->IsTextData()) return false;
-  if (static_cast<const CVZStuffTextStruct*>(answer)->GetTextId() != kVZHoldingsLostSessionTextId) return false;
+  if (static_cast<const CVZStuffTextStruct*>(answer)->GetTextId() != kVZHoldingsLostSessionTextId)
+    return false;
   QX_Setting_Vars_Proxy::SetVariableValue("WtLogin", 0, "default");
   CVZString16* tip = VZGetStringWithId(kVZHoldingsLostSessionStringId);
   if (tip && !tip->IsEmpty()) QX_UI_Public_Proxy::ShowTip(*tip);
@@ -75,8 +76,8 @@ void ExQXDataGridComponent::onFinishInflate() {
   _stockCode.reserve(_rows);
 }
 
-void ExQXDataGridComponent::initWithTitles(const QRectF& frame, std::unique_ptr<QXDataGridComponentDataSource> source,
-                                           int rows) {
+void ExQXDataGridComponent::initWithTitles(const QRectF& frame,
+                                           std::unique_ptr<QXDataGridComponentDataSource> source, int rows) {
   // Every column, the fixed one too, is one cell wide.
   leftCellWidth_ = kCellWidth;
   QXDataGridComponent::initWithTitles(frame, std::move(source), rows);
@@ -268,7 +269,8 @@ void ExQXDataGridComponent::calculateData(const QList<QStringList>& quotes) {
   for (int i = 0; i < quotes.size(); ++i) {
     QStringList& row = m_dataSource->data[i];
     QColor colour;
-    const QList<QColor> before = i < m_dataSource->dataColor.size() ? m_dataSource->dataColor[i] : QList<QColor>();
+    const QList<QColor> before =
+        i < m_dataSource->dataColor.size() ? m_dataSource->dataColor[i] : QList<QColor>();
     if (VZHoldingsRecomputeRow(row, quotes[i], static_cast<int>(_dataIdAry.size()),
                                static_cast<int>(_arrayPreId.size()), colour)) {
       colours.append(QList<QColor>(row.size(), colour));
@@ -281,7 +283,8 @@ void ExQXDataGridComponent::calculateData(const QList<QStringList>& quotes) {
 }
 
 void ExQXDataGridComponent::calculate() {
-  VZHoldingsTotals totals = VZHoldingsSum(m_dataSource ? m_dataSource->data : QList<QStringList>(), _arrayPreId);
+  VZHoldingsTotals totals =
+      VZHoldingsSum(m_dataSource ? m_dataSource->data : QList<QStringList>(), _arrayPreId);
   if (!_delegate) return;
   _delegate->updateStockRate(totals.names, totals.values);
   _delegate->update(totals.marketValue, totals.profit, totals.todayProfit, static_cast<float>(totals.rate));

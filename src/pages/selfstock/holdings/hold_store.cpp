@@ -85,7 +85,8 @@ QString VZHoldStoreTimeText(const QString& sjtbsj) {
 
 QString VZHoldStoreProfitText(const QStringList& values, float rate) {
   if (values.size() <= kProfitRow || VZParseMilli(values[0]).value_or(0) <= 0) return QString();
-  return QStringLiteral("%1(%2%)").arg(values[kProfitRow], QString::asprintf("%.2f", static_cast<double>(rate) * 100));
+  return QStringLiteral("%1(%2%)").arg(values[kProfitRow],
+                                       QString::asprintf("%.2f", static_cast<double>(rate) * 100));
 }
 
 std::optional<QColor> VZHoldStoreValueColour(const QString& value) {
@@ -169,7 +170,8 @@ void holdStore::didAppear() {
 }
 
 void holdStore::reloadData() {
-  for (VZTableView* table : findChildren<VZTableView*>(QString(), Qt::FindDirectChildrenOnly)) table->reloadData();
+  for (VZTableView* table : findChildren<VZTableView*>(QString(), Qt::FindDirectChildrenOnly))
+    table->reloadData();
 }
 
 void holdStore::sysnchro() {
@@ -238,7 +240,8 @@ VZTableViewCell* holdStore::syncCell(VZTableView* table) {
 
 VZTableViewCell* holdStore::figureCell(VZTableView* table, int row) {
   auto* cell = qobject_cast<TableCellNormal*>(
-      table ? table->dequeueReusableCellWithIdentifier(QString::fromLatin1(kVZTableCellCompareNib)) : nullptr);
+      table ? table->dequeueReusableCellWithIdentifier(QString::fromLatin1(kVZTableCellCompareNib))
+            : nullptr);
   if (!cell) {
     cell = TableCellNormal::FromNib();
     if (!cell) return nullptr;

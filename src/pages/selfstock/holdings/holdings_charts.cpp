@@ -61,7 +61,8 @@ QList<VZPieSlice> VZPieSlices(const QStringList& names, const QStringList& value
     pairs.append({v, names.value(i)});
     total += v;
   }
-  std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
   QList<VZPieSlice> slices;
   if (total <= 100) return slices;  // 0.1 yuan
   int start = 0;
@@ -113,11 +114,12 @@ void levelView::PaintComponent(QPainter* painter) {
     painter->drawRect(box);
     const int value = static_cast<int>(VZParseMilli(m_array[i]).value_or(0) / 1000);
     CurveDrawTool::drawText(painter, QStringLiteral("%1%").arg(value), box, Qt::black, &font, 1);
-    if (i == marker) CurveDrawTool::drawIcon(painter, QString::fromLatin1(kMarkerImage), box.translated(kMarkerShift, 0));
+    if (i == marker)
+      CurveDrawTool::drawIcon(painter, QString::fromLatin1(kMarkerImage), box.translated(kMarkerShift, 0));
     if (i < n - 1) {
       const QRectF bound(kBoundX, box.y() + kBoundDrop, kBoxW, kBoxH);
-      CurveDrawTool::drawText(painter, QStringLiteral("%1%").arg(VZLevelBound(i, m_nMax, m_nMin, n)), bound, colour,
-                              &font, 1);
+      CurveDrawTool::drawText(painter, QStringLiteral("%1%").arg(VZLevelBound(i, m_nMax, m_nMin, n)), bound,
+                              colour, &font, 1);
     }
   }
 }

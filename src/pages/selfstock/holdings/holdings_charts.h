@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "ui/comp_view.h"
 #include "platform/ui/view.h"
+#include "ui/comp_view.h"
 
 // The band of the marker: the last for a value below the range, the first from twice the top, else
 // (n - 1) - (rate - nMin) / 10.

@@ -10,7 +10,7 @@
 namespace {
 
 const char* const kXmlFields[] = {"ZQMC", "USRID", "ZQDM", "GPSL", "YYB_CBJG", "WTID",
-                                  "ZJZH", "ZHLX", "HBLX", "ZJYE", "SJTBSJ"};
+                                  "ZJZH", "ZHLX",  "HBLX", "ZJYE", "SJTBSJ"};
 const char* const kRowFields[] = {"zqmc", "zqdm", "gpsl", "yyb_cbjg"};
 
 bool IsXmlField(const QString& name) {
@@ -94,11 +94,13 @@ QString VZHoldingsExchange::backOfficeParams(const QString& user, const QString&
 
 void VZHoldingsExchange::sendBackOfficePositions(const QString& user, const QString& zjzh) {
   showLocalCopy(user, zjzh);
-  send(0, kVZHoldingsRelayPageId, VZHoldingsBackOfficePositionsText(m_nInstanceId, backOfficeParams(user, zjzh)));
+  send(0, kVZHoldingsRelayPageId,
+       VZHoldingsBackOfficePositionsText(m_nInstanceId, backOfficeParams(user, zjzh)));
 }
 
 void VZHoldingsExchange::sendBackOfficeAccount(const QString& user, const QString& zjzh) {
-  send(0, kVZHoldingsRelayPageId, VZHoldingsBackOfficeAccountText(m_nInstanceId, backOfficeParams(user, zjzh)));
+  send(0, kVZHoldingsRelayPageId,
+       VZHoldingsBackOfficeAccountText(m_nInstanceId, backOfficeParams(user, zjzh)));
 }
 
 void VZHoldingsExchange::sendFundSummary() {

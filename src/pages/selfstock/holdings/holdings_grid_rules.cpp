@@ -99,7 +99,8 @@ QString VZHoldingsQuoteText(int instanceId, const QStringList& codes) {
       .arg(codes.size());
 }
 
-QString VZHoldingsGridStockList(const QList<QStringList>& rows, const QStringList& codes, const QStringList& ids) {
+QString VZHoldingsGridStockList(const QList<QStringList>& rows, const QStringList& codes,
+                                const QStringList& ids) {
   const int name = static_cast<int>(ids.indexOf(QStringLiteral("2103")));
   const int mount = static_cast<int>(ids.indexOf(QStringLiteral("2117")));
   const int cost = static_cast<int>(ids.indexOf(QStringLiteral("2122")));

@@ -32,12 +32,13 @@ QString VZHoldingsDeleteText(int instanceId, const QString& user, const QString&
 
 QString VZHoldingsBackOfficePositionsText(int instanceId, const QString& escapedParams) {
   return Head(instanceId, kVZHoldingsRelayRequestId) +
-         QStringLiteral("host=get_chichang\r\nurl=?xdate=20090807&param=") + escapedParams + QStringLiteral("\r\n");
+         QStringLiteral("host=get_chichang\r\nurl=?xdate=20090807&param=") + escapedParams +
+         QStringLiteral("\r\n");
 }
 
 QString VZHoldingsBackOfficeAccountText(int instanceId, const QString& escapedParams) {
-  return Head(instanceId, kVZHoldingsRelayRequestId) + QStringLiteral("host=zhgl\r\nurl=xdate=20090807&param=") +
-         escapedParams + QStringLiteral("\r\n");
+  return Head(instanceId, kVZHoldingsRelayRequestId) +
+         QStringLiteral("host=zhgl\r\nurl=xdate=20090807&param=") + escapedParams + QStringLiteral("\r\n");
 }
 
 QString VZHoldingsFundSummaryText(int instanceId) {
@@ -48,7 +49,8 @@ QString VZHoldingsTradePositionsText(int instanceId) {
   return Head(instanceId, kVZHoldingsPositionsRequestId) + QStringLiteral("startrow=0\r\n");
 }
 
-QString VZHoldingsParamList(const QString& user, const QString& zjzh, const QString& hblx, const QString& wtid) {
+QString VZHoldingsParamList(const QString& user, const QString& zjzh, const QString& hblx,
+                            const QString& wtid) {
   return QStringLiteral("' ',%1,'%2','%3',%4").arg(user, zjzh, OrZero(hblx), OrZero(wtid));
 }
 
@@ -64,11 +66,12 @@ QString VZHoldingsFormText(const VZHoldingsFields& f, const QString& sjtbsjOverr
   const auto v = [&f](const char* key) { return f.value(QString::fromLatin1(key)); };
   const QString zjye = v("zjye").isEmpty() ? QStringLiteral("0") : v("zjye");
   const QString sjtbsj = sjtbsjOverride.isNull() ? v("sjtbsj") : sjtbsjOverride;
-  return QStringLiteral("usrid=") + v("usrid") + QStringLiteral("&zjzh=") + v("zjzh") + QStringLiteral("&hblx=") +
-         v("hblx") + QStringLiteral("&wtid=") + v("wtid") + QStringLiteral("&zjye=") + zjye +
-         QStringLiteral("&zhname=") + v("zhname") + QStringLiteral("&zhlx=3&khrq=") + v("khrq") +
-         QStringLiteral("&sjtbsj=") + sjtbsj + QStringLiteral("&scdm=") + v("scdm") + QStringLiteral("&gdzh=") +
-         v("gdzh") + QStringLiteral("&stocklist=") + v("stocklist") + QStringLiteral("\r\n");
+  return QStringLiteral("usrid=") + v("usrid") + QStringLiteral("&zjzh=") + v("zjzh") +
+         QStringLiteral("&hblx=") + v("hblx") + QStringLiteral("&wtid=") + v("wtid") +
+         QStringLiteral("&zjye=") + zjye + QStringLiteral("&zhname=") + v("zhname") +
+         QStringLiteral("&zhlx=3&khrq=") + v("khrq") + QStringLiteral("&sjtbsj=") + sjtbsj +
+         QStringLiteral("&scdm=") + v("scdm") + QStringLiteral("&gdzh=") + v("gdzh") +
+         QStringLiteral("&stocklist=") + v("stocklist") + QStringLiteral("\r\n");
 }
 
 QList<QPair<QString, QString>> VZHoldingsFormPairs(const QString& text) {

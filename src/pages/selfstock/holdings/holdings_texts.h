@@ -39,7 +39,8 @@ QString VZHoldingsFundSummaryText(int instanceId);
 QString VZHoldingsTradePositionsText(int instanceId);
 // "' ',user,'zjzh','hblx',wtid": a missing user or account is empty, a missing hblx or wtid "0"; not
 // escaped.
-QString VZHoldingsParamList(const QString& user, const QString& zjzh, const QString& hblx, const QString& wtid);
+QString VZHoldingsParamList(const QString& user, const QString& zjzh, const QString& hblx,
+                            const QString& wtid);
 
 // Percent escapes for a URL (UTF-8): every character but letters, digits and -._~!*'();:@&=+$,/?# becomes
 // "%XX" of its bytes.

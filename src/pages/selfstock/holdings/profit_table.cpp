@@ -112,8 +112,8 @@ void profitTable::requestData(bool wait) {
   auto* data = reinterpret_cast<unsigned short*>(text.data());
   const int length = static_cast<int>(text.size());
   if (wait) {
-    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kVZHoldingsRelayPageId, getInstanceId(), data, length, nullptr,
-                                                0);
+    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kVZHoldingsRelayPageId, getInstanceId(), data, length,
+                                                nullptr, 0);
   } else {
     QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kVZHoldingsRelayPageId, getInstanceId(), data, length,
                                                  nullptr, 0, 1);
@@ -131,8 +131,8 @@ void profitTable::setData(CVZStuffBaseStruct* answer) {
   }
   if (analysis->yll) {
     _rate = static_cast<float>(VZParseMilli(*analysis->yll).value_or(0)) / 1000.0f;
-    const QString format =
-        VZLocalizedString(QString::fromLatin1(VZProfitSentenceKey(*analysis->yll)), QStringLiteral("NormalNames"));
+    const QString format = VZLocalizedString(QString::fromLatin1(VZProfitSentenceKey(*analysis->yll)),
+                                             QStringLiteral("NormalNames"));
     if (_profitLabel) _profitLabel->setText(QString(format).replace(QStringLiteral("%@"), *analysis->yll));
   }
   if (analysis->tjstr && _bgView1) {
