@@ -317,3 +317,24 @@ TEST_F(HoldingsGridTest, TitlesAndRowsDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HoldingsGridTest, TheColumnsSnapToWholeCellsAndTheArrowsShowWhatIsLeft) {
+  m_grid->parserData("A|600000|10|10.000");
+  const struct {
+    double offset;
+    double snapped;
+    double left;
+    double right;
+  } cases[] = {{130, 160, 1.0, 1.0}, {20, 0, 0.4, 1.0}, {400, 400, 1.0, 0.4}, {80, 80, 1.0, 1.0}};
+  for (const auto& c : cases) {
+    m_grid->vRight()->setContentOffset(QPointF(c.offset, 0), false);
+    m_grid->scrollViewDidEndDecelerating(m_grid->vRight());
+    EXPECT_EQ(m_grid->restOffset(), c.snapped) << c.offset;
+    EXPECT_DOUBLE_EQ(VZAlpha(m_grid->leftArrow()), c.left) << c.offset;
+    EXPECT_DOUBLE_EQ(VZAlpha(m_grid->rightArrow()), c.right) << c.offset;
+  }
+}
+
+}  // namespace
