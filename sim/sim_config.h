@@ -56,6 +56,10 @@ struct SimAnswer {
   // The payload "user-data" (request 1101): the desktop client's self-stock columns of the session's
   // user ("desktop-columns"), for the column query; the no-data answer for any other query or user.
   bool bUserData = false;
+  // The payloads "holdings-relay" and "holdings-quotes": the holdings services a 1310 names by its "host="
+  // line, and the quotes of a 1307's "stocklist=" codes, pushed anew (sim_holdings.h).
+  bool bHoldingsRelay = false;
+  bool bHoldingsQuotes = false;
   // A payload built from the market model for the requested code.
   bool ForCode() const {
     return bOrderBook || bSector || bStockHead || bTradeDetails || bTenLevel || bOrderQueue || bVolumeStatistics ||

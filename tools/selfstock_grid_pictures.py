@@ -1,6 +1,6 @@
-"""The pictures of the self-selected grids: the title row's background and its restoring corner, the sort
-mark's background, the extra row's add sign and the landscape grid's sync tip, as rows of (red, green,
-blue, alpha) pixels for png.write_png_rgba.
+"""The pictures of the self-selected grids (the title cell "scroll_title_ex.png" is the holdings pages'): the
+restoring corner of the title row, the sort mark's background, the extra row's add sign and the landscape
+grid's sync tip, as rows of (red, green, blue, alpha) pixels for png.write_png_rgba.
 """
 import math
 
@@ -20,11 +20,6 @@ def title_cell(width, height):
         rows[y][width - 1] = SLATE_LINE
     rows[height - 1] = [SLATE_LINE] * width
     return rows
-
-
-def scroll_title_ex():
-    """80 by 40: one title cell."""
-    return title_cell(80, 40)
 
 
 def restore_new():
