@@ -1,5 +1,5 @@
-// The bundle's sample tabbers reached through the tab frame's router (its stacks off screen switch at once): a hosted page opened by its id
-// shows inside its tabber in the trading tab, in front for answers, with its own appearance calls; the
+// The bundle's trading tabbers reached through the tab frame's router (its stacks off screen switch at
+// once): the positions page opened by its id shows inside the trading home, in front for answers; the
 // title-button tabber takes its pages and titles from the bundle's trading menus.
 #include <gtest/gtest.h>
 
@@ -64,22 +64,17 @@ class BundleTabFrame : public ::testing::Test {
   IVZUiServices* m_oldServices = nullptr;
 };
 
-TEST_F(BundleTabFrame, HostedPagesOpenInsideTheirTabbers) {
-  const struct {
-    int pageId;
-    int siblingId;
-  } cases[] = {{2642, 2641}, {2653, 2651}};
-  for (const auto& c : cases) {
-    PageView* page = Open(c.pageId);
-    ASSERT_NE(page, nullptr) << c.pageId;
-    EXPECT_EQ(page->getPageId(), c.pageId);
-    auto* tabber = TabberOf<PageTabber>(page);
-    ASSERT_NE(tabber, nullptr) << c.pageId;
-    EXPECT_FALSE(VZIsHidden(tabber));
-    EXPECT_EQ(tabber->getCurFocusPage(), page);
-    EXPECT_TRUE(tabber->hasPageWithId(c.siblingId));
-    EXPECT_EQ(g_curPageid, c.pageId);
-  }
+TEST_F(BundleTabFrame, PositionsOpenInsideTheTradingHome) {
+  // Where an accepted trading login goes: 2605 in the trading home 2600, beside the order pages.
+  PageView* page = Open(2605);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->getPageId(), 2605);
+  PageTabberEx* tabber = nullptr;
+  for (QWidget* up = page; up && !tabber; up = up->parentWidget()) tabber = qobject_cast<PageTabberEx*>(up);
+  ASSERT_NE(tabber, nullptr);
+  EXPECT_FALSE(VZIsHidden(tabber));
+  EXPECT_EQ(tabber->getCurFocusPage(), page);
+  EXPECT_EQ(g_curPageid, 2605);
 }
 
 TEST_F(BundleTabFrame, TitleButtonTabberTakesTheTradingMenusPages) {

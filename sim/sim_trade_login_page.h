@@ -1,0 +1,17 @@
+// The trading login page's businesses: its page data (request 1818: the branch list, the account-type
+// list, the default account of the asked mobile number and the credit flag, as controls), the branch
+// picker's lookup of a chosen branch (1803 with "reqctrl=4483") and the logout (1817 with "reqctrl=2021"),
+// which ends the connection's session.
+#pragma once
+
+namespace vzsim {
+
+class SimTradeDispatcher;
+
+inline constexpr long kSimTradeLoginPageData = 1818;
+inline constexpr long kSimTradeBranchLookup = 1803;
+inline constexpr long kSimTradeLogout = 1817;
+
+void AddSimTradeLoginPageBusinesses(SimTradeDispatcher& table);
+
+}  // namespace vzsim
