@@ -139,11 +139,12 @@ SimLoginVerdict SimCheckLogin(const SimTradeBook& ledger, SimLoginKind kind, con
                               SimTradeSession& session) {
   SimLoginVerdict verdict;
   verdict.kind = kind;
-  if (kind == SimLoginKind::Unknown) {
+  if (fields.size() > kAccount) verdict.account = fields[kAccount];
+  // A broker without test accounts takes whatever block comes; one with accounts reads only its kinds.
+  if (!ledger.Empty() && kind == SimLoginKind::Unknown) {
     verdict.reason = "登录数据有误";
     return verdict;
   }
-  verdict.account = fields[kAccount];
   const SimTradeAccount* account = ledger.Find(verdict.account);
   if (!ledger.Empty()) verdict.reason = Refusal(account, kind, fields, session);
   if (!verdict.reason.empty()) return verdict;

@@ -396,6 +396,9 @@ TEST_F(TradeReloginSimTest, ASessionOpenReplyLogsInAgainOnlyWithinTheKeepOnlineT
       {"200", 9, true},   {"200", 11, false},   {"30", 29, true}, {"30", 31, false},
   };
   Start();
+  // A first session names the app account; a record left under another account would be dropped.
+  LogIn();
+  m_manager->EndAllConnect();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file ? c.file : "no file") + " " + std::to_string(c.minutes));
     const std::string file = m_folders.documents().File("weituojiaoyikeeponlinetime.txt");
