@@ -128,6 +128,31 @@ class TradeLoginSimTest : public ::testing::Test {
     m_manager = std::make_unique<CVZCommunicationManager>(nullptr);
   }
 
+  // The same broker behind its HTTP face, reached through the carrier's gateway (as the HTTP mode test).
+  void StartHttp() {
+    const std::string config = std::string("port 0\npush-interval 0\nsession number 258\nsession passport-text \"") +
+                               kPassportText + "\"\n" + kLedger;
+    ASSERT_TRUE(m_sim.Start({"--http-port", "0"}, config));
+    const std::vector<int> ports = m_sim.WaitForPorts(1, "http listening ");
+    ASSERT_EQ(ports.size(), 1u);
+    const std::string commu =
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<commu>\r\n"
+        "<class name=\"server\" id=\"1\" type=\"0\" addr=\"127.0.0.1\" httpport=\"17080\" tcpport=\"1\" "
+        "timeout=\"5\"/>\r\n<class name=\"server\" id=\"1\" type=\"3\" addr=\"127.0.0.1\" httpport=\"" +
+        std::to_string(ports[0]) + "\" timeout=\"5\"/>\r\n<class name=\"sp\" id=\"4\" type=\"3\" order=\"1\"/>\r\n</commu>\r\n";
+    std::string wide;
+    for (char c : commu) {
+      wide.push_back(c);
+      wide.push_back('\0');
+    }
+    vztest::WriteWholeFile(m_folders.bundle().File("cookie.dat"), "commu.dat");
+    vztest::WriteWholeFile(m_folders.bundle().File("commu.dat"), wide);
+    m_config.InitConfigs();
+    VZSetConfigManager(&m_config);
+    m_manager = std::make_unique<CVZCommunicationManager>(nullptr);
+    m_manager->SetHttp(1);
+  }
+
   void LogIn() {
     ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
     ASSERT_TRUE(vztest::PumpUntil([&] { return m_manager->IsConnectToServer(kVZLinkQuote) == 1; }));
@@ -355,6 +380,29 @@ TEST_F(TradeLoginSimTest, APlainPasswordTextTravelsSealedAsATradingText) {
   EXPECT_EQ(Field(plain[2], "newkey"), "0");
   EXPECT_EQ(Field(plain[2], "type"), "0");
   EXPECT_EQ(Field(m_sim.RecordLines("recv ", " page=2627 ").back(), "type").substr(0, 3), "0x1");
+}
+
+TEST_F(TradeLoginSimTest, APlainPasswordTextTravelsSealedOverHttpToo) {
+  StartHttp();
+  LogIn();
+  const size_t texts = m_app.texts.size();
+  ASSERT_EQ(VZSendTradePasswordTemplate(2627, 8010, false, "[%d]\r\nid=%d\r\nctrlvalue_0=%@\r\n",
+                                        {8010, 1812, QStringLiteral("246810")}),
+            1);
+  ASSERT_TRUE(vztest::PumpUntil([&] { return m_app.texts.size() > texts; }));
+  const std::vector<std::string> posted = m_sim.RecordLines("http-recv ", " page=2627 ");
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(Field(posted[0], "type").substr(0, 3), "0x5") << posted[0];
+  const std::vector<std::string> plain = m_sim.RecordLines("plain ");
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(Field(plain[0], "type"), "0");
+  // HTTP texts stay UTF-16.
+  std::string wide;
+  for (char c : std::string("ctrlvalue_0=246810\r\n")) wide += std::string(1, c) + '\0';
+  EXPECT_NE(Field(plain[0], "payload").find(Hex(wide)), std::string::npos);
+  EXPECT_EQ(posted[0].find(Hex(wide)), std::string::npos);
+  // The answer came back under the key: the broker's 3000, for want of a trading login.
+  EXPECT_EQ(m_app.texts.back().textId, 3000);
 }
 
 TEST_F(TradeLoginSimTest, TheLoginPageDataListsBranchesTypesAndTheMobilesAccount) {
