@@ -36,8 +36,10 @@ struct SimTradeAccount {
   std::string mobile;
   // The code an SMS-code request "sends"; a 15-field login must carry it.
   std::string smsCode = "888888";
-  // The fund account and the dynamic session id the automatic 14-field re-login carries.
+  // The fund account and the dynamic session id the automatic 14-field re-login carries; the id is
+  // issued by the dynamic-session request after a login (empty until then).
   std::string fundAccount;
+  std::string dynSessionId;
   int64_t nCashFen = 0;
   std::vector<SimTradePosition> positions;
 };

@@ -76,7 +76,7 @@ std::string Refusal(const SimTradeAccount* account, SimLoginKind kind, const std
     return "短信验证码错误";
   if (kind == SimLoginKind::AutoDynamic &&
       ((!account->fundAccount.empty() && fields[kAutoFundAt] != account->fundAccount) ||
-       fields[kAutoSessionAt].empty()))
+       account->dynSessionId.empty() || fields[kAutoSessionAt] != account->dynSessionId))
     return "动态会话已失效，请重新登录";
   return std::string();
 }

@@ -15,6 +15,8 @@ constexpr uint16_t kCtrlBranches = 36609;
 constexpr uint16_t kCtrlAccountTypes = 36610;
 constexpr uint16_t kCtrlDefaultAccount = 36611;
 constexpr uint16_t kCtrlCreditFlag = 36642;
+constexpr uint16_t kCtrlFundAccount = 36643;
+constexpr uint16_t kCtrlDynSession = 36644;
 constexpr long kCtrlLogout = 2021;
 // The low byte of a list's type word: the row the picker preselects.
 constexpr uint32_t kRowMask = 0xFF;
@@ -69,12 +71,27 @@ std::vector<SimTradeReply> AnswerLogout(SimTradeAsk& ask) {
   return {SimTradeText("您已退出交易", std::nullopt)};
 }
 
+std::vector<SimTradeReply> AnswerDynamicSession(SimTradeAsk& ask) {
+  static int issued = 0;
+  SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  const std::string fund = account && !account->fundAccount.empty() ? account->fundAccount : ask.session.account;
+  const std::string id = "DS" + ask.session.account + "-" + std::to_string(++issued);
+  if (account) account->dynSessionId = id;
+  ask.record = "trade dynamic-session account=" + ask.session.account + " id=" + id;
+  const std::vector<VZCtrlRecord> controls = {
+      Control(kCtrlFundAccount, kVZCtrlTypeDisplay, U16(fund)),
+      Control(kCtrlDynSession, kVZCtrlTypeDisplay, U16(id)),
+  };
+  return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
+}
+
 }  // namespace
 
 void AddSimTradeLoginPageBusinesses(SimTradeDispatcher& table) {
   table.Add(kSimTradeLoginPageData, false, AnswerPageData);
   table.Add(kSimTradeBranchLookup, false, AnswerBranchLookup);
   table.Add(kSimTradeLogout, true, AnswerLogout);
+  table.Add(kSimTradeDynamicSession, true, AnswerDynamicSession);
 }
 
 }  // namespace vzsim

@@ -262,9 +262,9 @@ TEST_F(TradeLoginSimTest, EveryLoginKindIsReadByFieldAndTakenOrRefused) {
        "refused", "该账户未开通连心锁"},
       {"automatic", [] { return VZTradeSendAutoLogin(Values("0", "880001", "246810"), QString(), QString()); }, "auto",
        "6", "2602", "accepted", ""},
-      {"automatic with the dynamic session",
+      {"automatic with a dynamic session never issued",
        [] { return VZTradeSendAutoLogin(Values("0", "880001", "246810"), QStringLiteral("880001"), QStringLiteral("s7")); },
-       "auto-dyn", "14", "2602", "accepted", ""},
+       "auto-dyn", "14", "2602", "refused", "动态会话已失效，请重新登录"},
       {"automatic credit", [] { return VZTradeSendAutoCreditLogin(Values("0", "880001", "246810")); }, "credit", "4",
        "2602", "accepted", ""},
   };
@@ -403,6 +403,35 @@ TEST_F(TradeLoginSimTest, APlainPasswordTextTravelsSealedOverHttpToo) {
   EXPECT_EQ(posted[0].find(Hex(wide)), std::string::npos);
   // The answer came back under the key: the broker's 3000, for want of a trading login.
   EXPECT_EQ(m_app.texts.back().textId, 3000);
+}
+
+TEST_F(TradeLoginSimTest, TheDynamicSessionAfterALoginIsWhatTheFourteenFieldReloginCarries) {
+  Start();
+  LogIn();
+  ASSERT_EQ(VZTradeSendPageLogin(2602, kLoginInstance, Values("0", "880001", "246810"), std::nullopt), 1);
+  WaitForLogin(1);
+  // The request the communication layer sends after a login (request 1836, instance 8002).
+  SendText(kTradeRequestBusiness, 8002, "id=1836\r\n");
+  ASSERT_EQ(m_app.controls.size(), 1u);
+  const std::string fund = m_app.controls.back()[36643];
+  const std::string session = m_app.controls.back()[36644];
+  EXPECT_EQ(fund, "880001");
+  ASSERT_FALSE(session.empty());
+
+  ASSERT_EQ(VZTradeSendAutoLogin(Values("0", "880001", "246810"), QString::fromStdString(fund),
+                                 QString::fromStdString(session)),
+            1);
+  std::string line = WaitForLogin(2);
+  EXPECT_EQ(Field(line, "kind"), "auto-dyn") << line;
+  EXPECT_EQ(Field(line, "result"), "accepted") << line;
+  // A newer one replaces it.
+  SendText(kTradeRequestBusiness, 8002, "id=1836\r\n");
+  ASSERT_NE(m_app.controls.back()[36644], session);
+  ASSERT_EQ(VZTradeSendAutoLogin(Values("0", "880001", "246810"), QString::fromStdString(fund),
+                                 QString::fromStdString(session)),
+            1);
+  line = WaitForLogin(3);
+  EXPECT_EQ(Field(line, "result"), "refused") << line;
 }
 
 TEST_F(TradeLoginSimTest, TheLoginPageDataListsBranchesTypesAndTheMobilesAccount) {
