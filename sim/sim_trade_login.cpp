@@ -34,10 +34,10 @@ SimLoginKind NormalKind(uint32_t pageId, const std::vector<std::string>& fields)
       return SimLoginKind::Auto;
     case 9:
       return fields[kPageOneAt] == "1" && EmptyBetween(fields, 6, kPageOneAt) ? SimLoginKind::Page
-                                                                               : SimLoginKind::Unknown;
+                                                                              : SimLoginKind::Unknown;
     case 14:
       return fields[kAutoOneAt] == "1" && EmptyBetween(fields, 6, kAutoOneAt) ? SimLoginKind::AutoDynamic
-                                                                               : SimLoginKind::Unknown;
+                                                                              : SimLoginKind::Unknown;
     case 15:
       return fields[kPageOneAt] == "1" && EmptyBetween(fields, 6, kPageOneAt) &&
                      EmptyBetween(fields, kPageOneAt + 1, kSmsCodeAt)
@@ -65,7 +65,8 @@ std::string Refusal(const SimTradeAccount* account, SimLoginKind kind, const std
   if (sixFields && kind != SimLoginKind::Credit && !account->txPassword.empty() &&
       fields[kTxPassword] != account->txPassword)
     return "通讯密码错误";
-  const bool typed = kind == SimLoginKind::Page || kind == SimLoginKind::PageSms || kind == SimLoginKind::Lock;
+  const bool typed =
+      kind == SimLoginKind::Page || kind == SimLoginKind::PageSms || kind == SimLoginKind::Lock;
   if (typed && !account->dynPassword.empty() && fields[kDynPassword] != account->dynPassword)
     return "动态口令错误";
   if (IsPlainLogin(kind) && account->bLocked) return "该账户已开通连心锁，请使用连心锁登录";
@@ -116,7 +117,8 @@ std::optional<std::vector<std::string>> SimDecodeLoginBlock(const std::string& b
   std::vector<std::string> fields;
   size_t at = 2;
   for (size_t index = 0; index < count; ++index) {
-    if (at + kFieldHeadSize > block.size() || static_cast<unsigned char>(block[at]) != index) return std::nullopt;
+    if (at + kFieldHeadSize > block.size() || static_cast<unsigned char>(block[at]) != index)
+      return std::nullopt;
     const size_t length = VZReadLE16(block.data() + at + 1);
     at += kFieldHeadSize;
     if (at + length > block.size()) return std::nullopt;
@@ -130,13 +132,15 @@ std::optional<std::vector<std::string>> SimDecodeLoginBlock(const std::string& b
 
 SimLoginKind SimClassifyLogin(uint32_t requestType, uint32_t pageId, const std::vector<std::string>& fields) {
   if (requestType == kRequestTypeTradeLogin) return NormalKind(pageId, fields);
-  if (requestType == kRequestTypeTradeLogin2) return fields.size() == 4 ? SimLoginKind::Credit : SimLoginKind::Unknown;
-  if (requestType == kRequestTypeLockLogin) return fields.size() == 6 ? SimLoginKind::Lock : SimLoginKind::Unknown;
+  if (requestType == kRequestTypeTradeLogin2)
+    return fields.size() == 4 ? SimLoginKind::Credit : SimLoginKind::Unknown;
+  if (requestType == kRequestTypeLockLogin)
+    return fields.size() == 6 ? SimLoginKind::Lock : SimLoginKind::Unknown;
   return SimLoginKind::Unknown;
 }
 
-SimLoginVerdict SimCheckLogin(const SimTradeBook& ledger, SimLoginKind kind, const std::vector<std::string>& fields,
-                              SimTradeSession& session) {
+SimLoginVerdict SimCheckLogin(const SimTradeBook& ledger, SimLoginKind kind,
+                              const std::vector<std::string>& fields, SimTradeSession& session) {
   SimLoginVerdict verdict;
   verdict.kind = kind;
   if (fields.size() > kAccount) verdict.account = fields[kAccount];

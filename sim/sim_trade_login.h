@@ -39,7 +39,7 @@ struct SimLoginVerdict {
 
 // Checks a decoded login against the ledger (an empty ledger takes every login, as a broker without test
 // accounts) and, when taken, opens the session. Nothing here keeps or records a password.
-SimLoginVerdict SimCheckLogin(const SimTradeBook& ledger, SimLoginKind kind, const std::vector<std::string>& fields,
-                              SimTradeSession& session);
+SimLoginVerdict SimCheckLogin(const SimTradeBook& ledger, SimLoginKind kind,
+                              const std::vector<std::string>& fields, SimTradeSession& session);
 
 }  // namespace vzsim

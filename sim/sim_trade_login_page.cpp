@@ -40,7 +40,8 @@ VZCtrlRecord Control(uint16_t id, uint32_t type, const std::u16string& text) {
 std::vector<SimTradeReply> PageData(const SimTradeBook& ledger, int branch, int accountType,
                                     const std::string& defaultAccount) {
   const std::vector<VZCtrlRecord> controls = {
-      Control(kCtrlBranches, kVZCtrlTypeList | (static_cast<uint32_t>(branch) & kRowMask), Lines(ledger.branches)),
+      Control(kCtrlBranches, kVZCtrlTypeList | (static_cast<uint32_t>(branch) & kRowMask),
+              Lines(ledger.branches)),
       Control(kCtrlAccountTypes, kVZCtrlTypeList | (static_cast<uint32_t>(accountType) & kRowMask),
               Lines(ledger.accountTypes)),
       Control(kCtrlDefaultAccount, kVZCtrlTypeValue, U16(defaultAccount.empty() ? "null" : defaultAccount)),
@@ -74,7 +75,8 @@ std::vector<SimTradeReply> AnswerLogout(SimTradeAsk& ask) {
 std::vector<SimTradeReply> AnswerDynamicSession(SimTradeAsk& ask) {
   static int issued = 0;
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  const std::string fund = account && !account->fundAccount.empty() ? account->fundAccount : ask.session.account;
+  const std::string fund =
+      account && !account->fundAccount.empty() ? account->fundAccount : ask.session.account;
   const std::string id = "DS" + ask.session.account + "-" + std::to_string(++issued);
   if (account) account->dynSessionId = id;
   ask.record = "trade dynamic-session account=" + ask.session.account + " id=" + id;

@@ -44,7 +44,7 @@ std::optional<std::string> VZEncodeCtrlPage(const std::vector<VZCtrlRecord>& con
 }
 
 std::optional<std::string> VZEncodeTextPage(const std::u16string& title, const std::u16string& body,
-                                           std::optional<int32_t> textId) {
+                                            std::optional<int32_t> textId) {
   std::string out;
   if (!PutUnits(out, title) || !PutUnits(out, body)) return std::nullopt;
   if (!textId) return out;
@@ -66,8 +66,8 @@ std::optional<std::string> VZEncodeXmlAnswer(const std::string& utf8, bool gb180
   if (!gb18030) return utf8;
   const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
   std::string out;
-  if (!VZString16ToGB18030(reinterpret_cast<const unsigned short*>(text.utf16()), static_cast<int>(text.size()),
-                           out))
+  if (!VZString16ToGB18030(reinterpret_cast<const unsigned short*>(text.utf16()),
+                           static_cast<int>(text.size()), out))
     return std::nullopt;
   return out;
 }

@@ -30,7 +30,7 @@ std::optional<std::string> VZEncodeCtrlPage(const std::vector<VZCtrlRecord>& con
 // -1), 0 the flag 0 alone, any other id the flag 1 and the 32-bit id. A text of more than 65535 units
 // gives no bytes.
 std::optional<std::string> VZEncodeTextPage(const std::u16string& title, const std::u16string& body,
-                                           std::optional<int32_t> textId);
+                                            std::optional<int32_t> textId);
 
 // The text answer's packet type word for a text type (16 or 32, the types the pages show).
 uint32_t VZTextAnswerType(int textType);

@@ -58,9 +58,9 @@ TEST_F(PageAnswersTest, ControlPagesReadBackControlByControl) {
   CVZStuffCtrlStruct out;
   EXPECT_EQ(CVZMobileDbFile::StuffCtrlPage(page->data(), static_cast<int>(page->size()), out), 1);
   EXPECT_EQ(Describe(&out), "ctrl real=0 count=4 focus=2 [36609 0x10000001 " + Hex(PaletteColour(8)) +
-                                " 上海浦东营业部\n深圳福田营业部] [36611 0x20000000 " + Hex(PaletteColour(8)) +
-                                " 880001] [2127 0x0 " + Hex(PaletteColour(12)) + " <null>] [40 0x40000000 " +
-                                Hex(PaletteColour(13)) + " 10.50]");
+                                " 上海浦东营业部\n深圳福田营业部] [36611 0x20000000 " +
+                                Hex(PaletteColour(8)) + " 880001] [2127 0x0 " + Hex(PaletteColour(12)) +
+                                " <null>] [40 0x40000000 " + Hex(PaletteColour(13)) + " 10.50]");
   EXPECT_EQ(VZTraceAssertionCount(), before);
 
   const std::optional<std::string> empty = VZEncodeCtrlPage({});

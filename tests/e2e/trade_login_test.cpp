@@ -95,8 +95,8 @@ class TradeLoginSimTest : public ::testing::Test {
       if (!m_manager) return 0;
       if (!r.data.isEmpty()) {
         QByteArray data = r.data;
-        return m_manager->RequestWithImmediate(VZTradeWireRequestType(r), 0, r.pageId, r.instanceId, nullptr, 0, data.data(),
-                                               static_cast<int>(data.size()), 1);
+        return m_manager->RequestWithImmediate(VZTradeWireRequestType(r), 0, r.pageId, r.instanceId, nullptr,
+                                               0, data.data(), static_cast<int>(data.size()), 1);
       }
       std::u16string units = r.text.toStdU16String();
       return m_manager->RequestWithImmediate(VZTradeWireRequestType(r), 0, r.pageId, r.instanceId,
@@ -115,13 +115,15 @@ class TradeLoginSimTest : public ::testing::Test {
   }
 
   void Start(const std::string& extra = "") {
-    const std::string config = std::string("port 0\npush-interval 0\nsession number 258\nsession passport-text \"") +
-                               kPassportText + "\"\n" + kLedger + extra;
+    const std::string config =
+        std::string("port 0\npush-interval 0\nsession number 258\nsession passport-text \"") + kPassportText +
+        "\"\n" + kLedger + extra;
     ASSERT_TRUE(m_sim.Start({}, config));
     const std::vector<int> ports = m_sim.WaitForPorts();
     ASSERT_EQ(ports.size(), 1u);
-    const std::string xml = "<config><class name=\"server\" id=\"1\" type=\"0\" addr=\"127.0.0.1\" tcpport=\"" +
-                            std::to_string(ports[0]) + "\" timeout=\"5\"/></config>";
+    const std::string xml =
+        "<config><class name=\"server\" id=\"1\" type=\"0\" addr=\"127.0.0.1\" tcpport=\"" +
+        std::to_string(ports[0]) + "\" timeout=\"5\"/></config>";
     const std::u16string wide(xml.begin(), xml.end());
     ASSERT_EQ(m_config.LoadXmlBufToObj(reinterpret_cast<const unsigned short*>(wide.c_str())), 1);
     VZSetConfigManager(&m_config);
@@ -130,8 +132,9 @@ class TradeLoginSimTest : public ::testing::Test {
 
   // The same broker behind its HTTP face, reached through the carrier's gateway (as the HTTP mode test).
   void StartHttp() {
-    const std::string config = std::string("port 0\npush-interval 0\nsession number 258\nsession passport-text \"") +
-                               kPassportText + "\"\n" + kLedger;
+    const std::string config =
+        std::string("port 0\npush-interval 0\nsession number 258\nsession passport-text \"") + kPassportText +
+        "\"\n" + kLedger;
     ASSERT_TRUE(m_sim.Start({"--http-port", "0"}, config));
     const std::vector<int> ports = m_sim.WaitForPorts(1, "http listening ");
     ASSERT_EQ(ports.size(), 1u);
@@ -139,7 +142,8 @@ class TradeLoginSimTest : public ::testing::Test {
         "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<commu>\r\n"
         "<class name=\"server\" id=\"1\" type=\"0\" addr=\"127.0.0.1\" httpport=\"17080\" tcpport=\"1\" "
         "timeout=\"5\"/>\r\n<class name=\"server\" id=\"1\" type=\"3\" addr=\"127.0.0.1\" httpport=\"" +
-        std::to_string(ports[0]) + "\" timeout=\"5\"/>\r\n<class name=\"sp\" id=\"4\" type=\"3\" order=\"1\"/>\r\n</commu>\r\n";
+        std::to_string(ports[0]) +
+        "\" timeout=\"5\"/>\r\n<class name=\"sp\" id=\"4\" type=\"3\" order=\"1\"/>\r\n</commu>\r\n";
     std::string wide;
     for (char c : commu) {
       wide.push_back(c);
@@ -168,7 +172,8 @@ class TradeLoginSimTest : public ::testing::Test {
       if (lines.size() < count) return false;
       line = lines[count - 1];
       return true;
-    })) << "no login record " << count;
+    })) << "no login record "
+        << count;
     vztest::Pump(150);
     return line;
   }
@@ -206,8 +211,8 @@ class TradeLoginSimTest : public ::testing::Test {
 
 TradeLoginValues Values(const char* branch, const char* account, const char* password, const char* tx = "",
                         const char* dyn = "") {
-  return {QString::fromUtf8(branch), QStringLiteral("0"), QString::fromUtf8(account), QString::fromUtf8(password),
-          QString::fromUtf8(tx), QString::fromUtf8(dyn)};
+  return {QString::fromUtf8(branch),   QStringLiteral("0"),   QString::fromUtf8(account),
+          QString::fromUtf8(password), QString::fromUtf8(tx), QString::fromUtf8(dyn)};
 }
 
 TEST_F(TradeLoginSimTest, EveryLoginKindIsReadByFieldAndTakenOrRefused) {
@@ -221,52 +226,73 @@ TEST_F(TradeLoginSimTest, EveryLoginKindIsReadByFieldAndTakenOrRefused) {
     const char* reason;
   };
   const std::vector<Case> cases = {
-      {"page", [] { return VZTradeSendPageLogin(2602, kLoginInstance, Values("0", "880001", "246810"), std::nullopt); },
+      {"page",
+       [] {
+         return VZTradeSendPageLogin(2602, kLoginInstance, Values("0", "880001", "246810"), std::nullopt);
+       },
        "page", "9", "2602", "accepted", ""},
       {"page, wrong password",
-       [] { return VZTradeSendPageLogin(2602, kLoginInstance, Values("0", "880001", "111111"), std::nullopt); },
+       [] {
+         return VZTradeSendPageLogin(2602, kLoginInstance, Values("0", "880001", "111111"), std::nullopt);
+       },
        "page", "9", "2602", "refused", "账号或密码错误"},
       {"page, unknown account",
-       [] { return VZTradeSendPageLogin(2602, kLoginInstance, Values("0", "770001", "246810"), std::nullopt); },
+       [] {
+         return VZTradeSendPageLogin(2602, kLoginInstance, Values("0", "770001", "246810"), std::nullopt);
+       },
        "page", "9", "2602", "refused", "账号或密码错误"},
       {"page, other branch",
-       [] { return VZTradeSendPageLogin(2602, kLoginInstance, Values("1", "880001", "246810"), std::nullopt); },
+       [] {
+         return VZTradeSendPageLogin(2602, kLoginInstance, Values("1", "880001", "246810"), std::nullopt);
+       },
        "page", "9", "2602", "refused", "营业部或账户类型不符"},
       {"page, locked account",
-       [] { return VZTradeSendPageLogin(2602, kLoginInstance, Values("1", "880002", "135790", "1234"), std::nullopt); },
+       [] {
+         return VZTradeSendPageLogin(2602, kLoginInstance, Values("1", "880002", "135790", "1234"),
+                                     std::nullopt);
+       },
        "page", "9", "2602", "refused", "该账户已开通连心锁，请使用连心锁登录"},
-      {"sms code request", [] { return VZTradeSendSmsCodeRequest(kLoginInstance, Values("0", "880001", "246810")); },
-       "sms", "4", "2682", "sms-sent", "短信验证码已发送至138****0000"},
+      {"sms code request",
+       [] { return VZTradeSendSmsCodeRequest(kLoginInstance, Values("0", "880001", "246810")); }, "sms", "4",
+       "2682", "sms-sent", "短信验证码已发送至138****0000"},
       {"page with the sms code",
        [] {
-         return VZTradeSendPageLogin(2602, kLoginInstance, Values("0", "880001", "246810"), QStringLiteral("888888"));
+         return VZTradeSendPageLogin(2602, kLoginInstance, Values("0", "880001", "246810"),
+                                     QStringLiteral("888888"));
        },
        "page-sms", "15", "2602", "accepted", ""},
       {"page with a wrong sms code",
        [] {
-         return VZTradeSendPageLogin(2602, kLoginInstance, Values("0", "880001", "246810"), QStringLiteral("123456"));
+         return VZTradeSendPageLogin(2602, kLoginInstance, Values("0", "880001", "246810"),
+                                     QStringLiteral("123456"));
        },
        "page-sms", "15", "2602", "refused", "短信验证码错误"},
-      {"credit", [] { return VZTradeSendPageCreditLogin(2602, kLoginInstance, Values("0", "880001", "246810")); },
+      {"credit",
+       [] { return VZTradeSendPageCreditLogin(2602, kLoginInstance, Values("0", "880001", "246810")); },
        "credit", "4", "2602", "accepted", ""},
       {"credit without a margin account",
-       [] { return VZTradeSendPageCreditLogin(2602, kLoginInstance, Values("1", "880002", "135790")); }, "credit", "4",
-       "2602", "refused", "该账户未开通融资融券"},
-      {"lock", [] { return VZTradeSendLockLogin(2602, kLoginInstance, Values("1", "880002", "135790", "1234")); },
+       [] { return VZTradeSendPageCreditLogin(2602, kLoginInstance, Values("1", "880002", "135790")); },
+       "credit", "4", "2602", "refused", "该账户未开通融资融券"},
+      {"lock",
+       [] { return VZTradeSendLockLogin(2602, kLoginInstance, Values("1", "880002", "135790", "1234")); },
        "lock", "6", "2602", "accepted", ""},
       {"lock, wrong communication password",
-       [] { return VZTradeSendLockLogin(2602, kLoginInstance, Values("1", "880002", "135790", "9999")); }, "lock", "6",
-       "2602", "refused", "通讯密码错误"},
+       [] { return VZTradeSendLockLogin(2602, kLoginInstance, Values("1", "880002", "135790", "9999")); },
+       "lock", "6", "2602", "refused", "通讯密码错误"},
       {"lock of an account without the service",
-       [] { return VZTradeSendLockLogin(2602, kLoginInstance, Values("0", "880001", "246810")); }, "lock", "6", "2602",
-       "refused", "该账户未开通连心锁"},
-      {"automatic", [] { return VZTradeSendAutoLogin(Values("0", "880001", "246810"), QString(), QString()); }, "auto",
+       [] { return VZTradeSendLockLogin(2602, kLoginInstance, Values("0", "880001", "246810")); }, "lock",
+       "6", "2602", "refused", "该账户未开通连心锁"},
+      {"automatic",
+       [] { return VZTradeSendAutoLogin(Values("0", "880001", "246810"), QString(), QString()); }, "auto",
        "6", "2602", "accepted", ""},
       {"automatic with a dynamic session never issued",
-       [] { return VZTradeSendAutoLogin(Values("0", "880001", "246810"), QStringLiteral("880001"), QStringLiteral("s7")); },
+       [] {
+         return VZTradeSendAutoLogin(Values("0", "880001", "246810"), QStringLiteral("880001"),
+                                     QStringLiteral("s7"));
+       },
        "auto-dyn", "14", "2602", "refused", "动态会话已失效，请重新登录"},
-      {"automatic credit", [] { return VZTradeSendAutoCreditLogin(Values("0", "880001", "246810")); }, "credit", "4",
-       "2602", "accepted", ""},
+      {"automatic credit", [] { return VZTradeSendAutoCreditLogin(Values("0", "880001", "246810")); },
+       "credit", "4", "2602", "accepted", ""},
   };
   Start();
   LogIn();
@@ -356,7 +382,8 @@ TEST_F(TradeLoginSimTest, APlainPasswordTextTravelsSealedAsATradingText) {
   LogIn();
   const char* templ = "[%d]\r\nid=%d\r\nctrlvalue_0=%@\r\nreqctrl=%d\r\n";
   const size_t texts = m_app.texts.size();
-  ASSERT_EQ(VZSendTradePasswordTemplate(2627, 8010, false, templ, {8010, 1812, QStringLiteral("246810"), 2020}), 1);
+  ASSERT_EQ(
+      VZSendTradePasswordTemplate(2627, 8010, false, templ, {8010, 1812, QStringLiteral("246810"), 2020}), 1);
   ASSERT_TRUE(vztest::PumpUntil([&] { return m_app.texts.size() > texts; }));
   // Sent before any trading login: it brings a new key, and the broker opens it as a page text (type 0 of
   // 0x10000) and answers under that key.
@@ -364,7 +391,8 @@ TEST_F(TradeLoginSimTest, APlainPasswordTextTravelsSealedAsATradingText) {
   ASSERT_EQ(plain.size(), 1u);
   EXPECT_EQ(Field(plain[0], "newkey"), "1");
   EXPECT_EQ(Field(plain[0], "type"), "0");
-  EXPECT_NE(Field(plain[0], "payload").find(Hex("[8010]\r\nid=1812\r\nctrlvalue_0=246810\r\n")), std::string::npos);
+  EXPECT_NE(Field(plain[0], "payload").find(Hex("[8010]\r\nid=1812\r\nctrlvalue_0=246810\r\n")),
+            std::string::npos);
   const std::vector<std::string> received = m_sim.RecordLines("recv ", " page=2627 ");
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(Field(received[0], "type").substr(0, 3), "0x5") << received[0];
@@ -374,7 +402,8 @@ TEST_F(TradeLoginSimTest, APlainPasswordTextTravelsSealedAsATradingText) {
   // Under a confirmed key it goes in 3DES, the key kept.
   ASSERT_EQ(VZTradeSendPageLogin(2602, kLoginInstance, Values("0", "880001", "246810"), std::nullopt), 1);
   WaitForLogin(1);
-  ASSERT_EQ(VZSendTradePasswordTemplate(2627, 8010, false, templ, {8010, 1812, QStringLiteral("246810"), 2020}), 1);
+  ASSERT_EQ(
+      VZSendTradePasswordTemplate(2627, 8010, false, templ, {8010, 1812, QStringLiteral("246810"), 2020}), 1);
   ASSERT_TRUE(vztest::PumpUntil([&] { return m_sim.RecordLines("plain ").size() == 3; }));
   plain = m_sim.RecordLines("plain ");
   EXPECT_EQ(Field(plain[2], "newkey"), "0");
@@ -454,8 +483,9 @@ class TradeReloginSimTest : public TradeLoginSimTest {
   void Leave(double minutesAgo) {
     m_pOldRelogin = VZSetTradeReloginUpcalls(WtAutoLoginUtil::shared());
     m_ui.dictionaries[kVZPublicTradeAutoConnect] = {
-        {kVZAutoConnectType, u"normal"},      {kVZAutoConnectBranch, u"0"},          {kVZAutoConnectAccountType, u"0"},
-        {kVZAutoConnectAccount, u"880001"},   {kVZAutoConnectTradePassword, u"246810"}, {kVZAutoConnectTxPassword, u""},
+        {kVZAutoConnectType, u"normal"},          {kVZAutoConnectBranch, u"0"},
+        {kVZAutoConnectAccountType, u"0"},        {kVZAutoConnectAccount, u"880001"},
+        {kVZAutoConnectTradePassword, u"246810"}, {kVZAutoConnectTxPassword, u""},
     };
     QX_Setting_Vars_Proxy::SetVariableValue(kVZVarAutoConnectValid, 1, "default");
     const std::string last = std::to_string(static_cast<double>(std::time(nullptr)) - minutesAgo * 60.0);
@@ -469,7 +499,7 @@ TEST_F(TradeReloginSimTest, ASessionOpenReplyLogsInAgainOnlyWithinTheKeepOnlineT
     double minutes;
     bool relogin;
   } cases[] = {
-      {nullptr, 9, true}, {nullptr, 11, false}, {"3", 9, true},    {"3", 11, false},
+      {nullptr, 9, true}, {nullptr, 11, false}, {"3", 9, true},   {"3", 11, false},
       {"200", 9, true},   {"200", 11, false},   {"30", 29, true}, {"30", 31, false},
   };
   Start();

@@ -237,8 +237,8 @@ TEST_F(TradePickerTest, LookupsGoByPageAndTheChoicePickerLeavesTheDeviceLineOut)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pageId);
     sent.clear();
-    TradePickerBase* picker =
-        c.choice ? static_cast<TradePickerBase*>(Make<ChoicePicker>(1, c.pageId)) : Make<SinglePicker>(1, c.pageId);
+    TradePickerBase* picker = c.choice ? static_cast<TradePickerBase*>(Make<ChoicePicker>(1, c.pageId))
+                                       : Make<SinglePicker>(1, c.pageId);
     picker->setData(0, &banks, -1);
     picker->setSelRowIdx(0, 2);
     picker->request(true);
@@ -249,10 +249,11 @@ TEST_F(TradePickerTest, LookupsGoByPageAndTheChoicePickerLeavesTheDeviceLineOut)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].requestType, c.type);
     EXPECT_TRUE(sent[0].queue);
-    EXPECT_EQ(sent[0].text, QString("[%1]\r\nid=%2\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=%3\r\nctrlvalue_0=2\r\n")
-                                .arg(owner->getInstanceId())
-                                .arg(c.id)
-                                .arg(c.ctrl));
+    EXPECT_EQ(sent[0].text,
+              QString("[%1]\r\nid=%2\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=%3\r\nctrlvalue_0=2\r\n")
+                  .arg(owner->getInstanceId())
+                  .arg(c.id)
+                  .arg(c.ctrl));
   }
 }
 

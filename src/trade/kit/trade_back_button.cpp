@@ -26,7 +26,8 @@ VZButton* VZMakeTradeBackButton(QWidget* parent, std::function<void()> onClickGo
   button->setBackgroundImage(picture, VZControlState::Normal);
   button->setFrame(QRectF(0, 0, picture.size().width(), picture.size().height()));
   button->setTitleEdgeInsets(kTitleInsets);
-  std::function<void()> action = onClickGoBack ? std::move(onClickGoBack) : std::function<void()>(VZTradeGoBack);
+  std::function<void()> action =
+      onClickGoBack ? std::move(onClickGoBack) : std::function<void()>(VZTradeGoBack);
   QObject::connect(button, &VZButton::clicked, button, [action] { action(); });
   return button;
 }

@@ -24,8 +24,10 @@ constexpr char kLoginLookup[] =
     "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\nreqctrl=4483\r\n%@";
 constexpr char kLoginLookupPlain[] =
     "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\nreqctrl=4483\r\n";
-constexpr char kBankLookup[] = "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\n%@";
-constexpr char kBankLookupPlain[] = "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\n";
+constexpr char kBankLookup[] =
+    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\n%@";
+constexpr char kBankLookupPlain[] =
+    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\n";
 
 QStringList Lines(const CVZString16& text) {
   CVZArrayPtr<CVZString16> parts;
@@ -63,14 +65,16 @@ void TradePickerBase::setData(int column, const CVZString16* text, int maxRow) {
   QStringList lines = text ? Lines(*text) : QStringList();
   if (maxRow >= 0 && lines.size() > maxRow) lines = lines.mid(0, maxRow);
   arryPickerData << lines;
-  if (hasArrays() && column >= 0 && column < _numOfComps) _aryOfRowCount[column] = static_cast<int>(lines.size());
+  if (hasArrays() && column >= 0 && column < _numOfComps)
+    _aryOfRowCount[column] = static_cast<int>(lines.size());
   if (_pickerView) _pickerView->reloadPickerComponent(column);
 }
 
 void TradePickerBase::setData(int column, const CVZString16* text) {
   QStringList lines = text ? Lines(*text) : QStringList();
   arryPickerData << lines;
-  if (hasArrays() && column >= 0 && column < _numOfComps) _aryOfRowCount[column] = static_cast<int>(lines.size());
+  if (hasArrays() && column >= 0 && column < _numOfComps)
+    _aryOfRowCount[column] = static_cast<int>(lines.size());
 }
 
 void TradePickerBase::setData(CVZStuffBaseStruct*) {
@@ -151,8 +155,9 @@ void TradePickerBase::request(bool wait) {
   const bool line = m_configuration.bDeviceLine;
   if (pageId == kTradeLookupLoginPage) {
     if (line) {
-      VZSendTradeTemplate(kTradeRequestPlain, pageId, instance, wait, kLoginLookup,
-                          {instance, kLookupLogin, kTradeReqTypeLookup, kCtrlBranch, row, TradeArg::DeviceLine()});
+      VZSendTradeTemplate(
+          kTradeRequestPlain, pageId, instance, wait, kLoginLookup,
+          {instance, kLookupLogin, kTradeReqTypeLookup, kCtrlBranch, row, TradeArg::DeviceLine()});
     } else {
       VZSendTradeTemplate(kTradeRequestPlain, pageId, instance, wait, kLoginLookupPlain,
                           {instance, kLookupLogin, kTradeReqTypeLookup, kCtrlBranch, row});
