@@ -60,16 +60,16 @@ std::string Utf16ToUtf8(const std::string& bytes) {
   return text.toStdString();
 }
 
-// The answer to a login block: the confirmation block when taken (as the configuration's reply form
-// says), a text with id 0 when refused, the SMS text when a code went out; all under the session key.
-SimOutgoing AnswerLogin(const SimConfig& config, SimLoginState& state, const VZMini_DataHead& head,
-                        const std::string& payload, std::vector<std::string>& records) {
+// The answers to a login block: the confirmation block when taken (as the configuration's reply form
+// says), then the broker's tips (text id 3046) after a typed login when the ledger has them; a text with
+// id 0 when refused; the SMS text when a code went out. All under the session key.
+std::vector<SimOutgoing> AnswerLogin(const SimConfig& config, SimLoginState& state, const VZMini_DataHead& head,
+                                     const std::string& payload, std::vector<std::string>& records) {
   const uint32_t request = head.m_nType & ~(kPacketTypeCipherMask | kPacketType8BitText);
   const std::optional<std::vector<std::string>> fields = SimDecodeLoginBlock(payload);
-  const SimLoginKind kind =
-      fields ? SimClassifyLogin(request, head.m_nPageId, *fields) : SimLoginKind::Unknown;
-  const SimLoginVerdict verdict =
-      SimCheckLogin(SimTradeLedger(config), kind, fields.value_or(std::vector<std::string>()), state.trade);
+  const SimLoginKind kind = fields ? SimClassifyLogin(request, head.m_nPageId, *fields) : SimLoginKind::Unknown;
+  const SimTradeBook& ledger = SimTradeLedger(config);
+  const SimLoginVerdict verdict = SimCheckLogin(ledger, kind, fields.value_or(std::vector<std::string>()), state.trade);
   records.push_back(std::string("trade login kind=") + SimLoginKindName(kind) +
                     " fields=" + std::to_string(fields ? fields->size() : 0) + " page=" +
                     std::to_string(head.m_nPageId) + " account=" + (verdict.account.empty() ? "-" : verdict.account) +
@@ -79,12 +79,14 @@ SimOutgoing AnswerLogin(const SimConfig& config, SimLoginState& state, const VZM
   SimOutgoing out;
   out.nInstanceId = head.m_nInstanceId;
   out.nPageId = head.m_nPageId;
-  if (!verdict.bAccepted || verdict.bSmsSent) {
-    const SimTradeReply text = SimTradeText(verdict.reason, verdict.bSmsSent ? std::nullopt : std::optional<int32_t>(0));
-    out.nType = text.nType | kPacketCipher3Des;
-    out.data = SimDes(state.sessionKey, text.data, true);
-    return out;
-  }
+  const auto sealedText = [&](const SimTradeReply& text) {
+    SimOutgoing sealed = out;
+    sealed.nType = text.nType | kPacketCipher3Des;
+    sealed.data = SimDes(state.sessionKey, text.data, true);
+    return sealed;
+  };
+  if (!verdict.bAccepted || verdict.bSmsSent)
+    return {sealedText(SimTradeText(verdict.reason, verdict.bSmsSent ? std::nullopt : std::optional<int32_t>(0)))};
   const SimLoginConfig& login = config.login;
   const std::string reply = std::string(kVZKeyConfirmation, kVZKeyConfirmationSize) + login.tradeAnswer;
   if (login.nTradeReply == SimLoginConfig::kTradeReplyPlain) {
@@ -94,7 +96,13 @@ SimOutgoing AnswerLogin(const SimConfig& config, SimLoginState& state, const VZM
     out.nType = kAnswerKindTradeLogin | kPacketCipher3Des;
     out.data = Seal(login.nTradeReply == SimLoginConfig::kTradeReplyWrongKey ? kWrongKey : state.sessionKey, reply);
   }
-  return out;
+  std::vector<SimOutgoing> answers{out};
+  const bool typed = kind == SimLoginKind::Page || kind == SimLoginKind::PageSms || kind == SimLoginKind::Lock;
+  if (typed && !ledger.tips.empty()) {
+    records.push_back("trade tips account=" + verdict.account);
+    answers.push_back(sealedText(SimTradeText(ledger.tips, kSimTradeTextIdTips)));
+  }
+  return answers;
 }
 
 }  // namespace
@@ -216,8 +224,7 @@ std::vector<SimOutgoing> AnswerEncryptedRequest(const SimConfig& config, SimLogi
 
   const uint32_t request = head.m_nType & ~(kPacketTypeCipherMask | kPacketType8BitText);
   if (request == kRequestTypeTradeLogin || request == kRequestTypeTradeLogin2 || request == kRequestTypeLockLogin) {
-    answers.push_back(AnswerLogin(config, state, head, plain.payload, records));
-    return answers;
+    return AnswerLogin(config, state, head, plain.payload, records);
   }
 
   // A trading request: its text part follows the (empty) data part; padding zeros end it.

@@ -49,6 +49,8 @@ struct SimTradeBook {
   std::vector<std::string> branches;
   std::vector<std::string> accountTypes;
   std::map<std::string, SimTradeAccount> accounts;
+  // The broker's tips (a small HTML text) sent as text id 3046 after a typed login; empty: none.
+  std::string tips;
 
   bool Empty() const { return accounts.empty(); }
   SimTradeAccount* Find(const std::string& account);
@@ -58,7 +60,7 @@ struct SimTradeBook {
 };
 
 // One "trade-branch", "trade-account-type" or "trade-account" line (keyword and the rest):
-//   trade-branch <row> <payload>         trade-account-type <row> <payload>
+//   trade-branch <row> <payload>         trade-account-type <row> <payload>      trade-tips <payload>
 //   trade-account <account> branch=<row> type=<row> password=<text> [tx-password=<text>]
 //       [dyn-password=<text>] [credit=0|1] [lock=0|1] [mobile=<text>] [sms-code=<text>] [fund=<text>]
 //       [cash=<yuan>[.<fen>]] [position=<code>:<shares>:<cost yuan>[.<fen>]]...

@@ -87,6 +87,11 @@ std::vector<SimTradeReply> AnswerDynamicSession(SimTradeAsk& ask) {
   return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
 }
 
+std::vector<SimTradeReply> AnswerLockInfo(SimTradeAsk& ask) {
+  ask.record = "trade lock-info";
+  return {SimTradeText(std::string(), std::nullopt)};
+}
+
 }  // namespace
 
 void AddSimTradeLoginPageBusinesses(SimTradeDispatcher& table) {
@@ -94,6 +99,7 @@ void AddSimTradeLoginPageBusinesses(SimTradeDispatcher& table) {
   table.Add(kSimTradeBranchLookup, false, AnswerBranchLookup);
   table.Add(kSimTradeLogout, true, AnswerLogout);
   table.Add(kSimTradeDynamicSession, true, AnswerDynamicSession);
+  table.Add(kSimTradeLockInfo, false, AnswerLockInfo);
 }
 
 }  // namespace vzsim

@@ -463,6 +463,27 @@ TEST_F(TradeLoginSimTest, TheDynamicSessionAfterALoginIsWhatTheFourteenFieldRelo
   EXPECT_EQ(Field(line, "result"), "refused") << line;
 }
 
+TEST_F(TradeLoginSimTest, ATypedLoginBringsTheBrokersTipsAndTheLockInformationIsEmpty) {
+  Start("trade-tips \"<p>今日<b>交易</b>提示</p>\"\n");
+  LogIn();
+  // The lock information of the login page: an empty text until the lock service has its pages.
+  SendText(kTradeRequestLock, 42, "id=20307\r\n");
+  EXPECT_EQ(m_app.texts.back().text, "");
+  EXPECT_EQ(m_app.texts.back().textId, -1);
+
+  const size_t texts = m_app.texts.size();
+  ASSERT_EQ(VZTradeSendAutoLogin(Values("0", "880001", "246810"), QString(), QString()), 1);
+  WaitForLogin(1);
+  EXPECT_EQ(m_app.texts.size(), texts) << "an automatic login brings no tips";
+  ASSERT_EQ(VZTradeSendPageLogin(2602, kLoginInstance, Values("0", "880001", "246810"), std::nullopt), 1);
+  WaitForLogin(2);
+  ASSERT_TRUE(vztest::PumpUntil([&] { return m_app.texts.size() > texts; }));
+  EXPECT_EQ(m_app.texts.back().textId, 3046);
+  EXPECT_EQ(m_app.texts.back().type, 16u);
+  EXPECT_EQ(m_app.texts.back().text, "<p>今日<b>交易</b>提示</p>");
+  EXPECT_EQ(Var("WtLogin"), "1");
+}
+
 TEST_F(TradeLoginSimTest, TheLoginPageDataListsBranchesTypesAndTheMobilesAccount) {
   Start();
   LogIn();
