@@ -25,6 +25,7 @@
 #include "trade/session/wt_auto_login_util.h"
 #include "pages/quote/quote_nib_classes.h"
 #include "pages/search/search_nib_classes.h"
+#include "pages/selfstock/holdings/holdings_nib_classes.h"
 #include "pages/selfstock/selfstock_nib_classes.h"
 #include "comm/comm_manager.h"
 #include "comm/comm_session.h"
@@ -225,6 +226,7 @@ int main(int argc, char** argv) {
   VZRegisterKlineNibClasses();
   VZRegisterKlineSettingsNibClasses();
   VZRegisterSelfStockNibClasses();
+  VZRegisterHoldingsNibClasses();
   VZRegisterNewsNibClasses();
   VZRegisterHomeNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);
