@@ -126,7 +126,7 @@ std::optional<std::string> BuildSimNoticeList(const std::string& code, const std
     if (list != notices.list) continue;
     const std::string name = TheSimMarket().Security(code).name;
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n<name>" + Cdata(notices.name) +
-                      "</name>\n<uptime>" + Cdata("2026-12-15 18:30") + "</uptime>\n<columnName>" +
+                      "</name>\n<uptime>" + Cdata("12-15 18:30") + "</uptime>\n<columnName>" +
                       Cdata("公司公告") + "</columnName>\n<total>" + std::to_string(notices.count) + "</total>\n<list>\n";
     for (int k = 0; k < notices.count; ++k) {
       const SimNewsItemText item = SimStockNewsItem(code, false, notices.first + k);

@@ -106,14 +106,11 @@ void VZF10BackButton::show() {
     QObject::connect(button, &VZButton::clicked, [] { QX_UI_Public_Proxy::GoBack(); });
     m_button = button;
   }
-  // A new item each time; the button goes back to its owner before the old item is freed.
-  auto* item = new VZBarButtonItem(m_owner);
-  if (m_item) {
-    m_button->setParent(m_owner);
-    m_button->hide();
-    delete m_item.data();
+  // One item around the one button: the bar hands a custom view back to its item when it shows another
+  // one, and frees a view whose item is gone.
+  if (!m_item) {
+    m_item = new VZBarButtonItem(m_owner);
+    m_item->setCustomView(m_button);
   }
-  item->setCustomView(m_button);
-  m_item = item;
-  QX_UI_Public_Proxy::SetCurNaviLeftBtn(item);
+  QX_UI_Public_Proxy::SetCurNaviLeftBtn(m_item);
 }

@@ -19,7 +19,7 @@ QLabel* VZCreateTitleLabel(const QFont& font);
 // null when the stock list knows no name for the code.
 QWidget* VZMakeStockTitleView(const QString& code);
 
-// The " F10" back button on "back_btn.png"; each show puts a new bar item around the one button.
+// The " F10" back button on "back_btn.png", in one bar item the owner keeps.
 class VZF10BackButton {
  public:
   explicit VZF10BackButton(QWidget* owner);
