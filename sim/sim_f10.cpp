@@ -21,11 +21,13 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 }
 
 bool EndsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool IsCode(const std::string& code) {
-  return !code.empty() && code.size() <= 8 && code.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
+  return !code.empty() && code.size() <= 8 &&
+         code.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
 }
 
 std::string Cdata(const std::string& text) {
@@ -58,10 +60,12 @@ struct NoticeList {
   int count;
 };
 
-constexpr NoticeList kNoticeLists[] = {{"zuixin", "最新公告", 20, 8}, {kSimF10NoticeGzipList, "定期报告", 30, 4}};
+constexpr NoticeList kNoticeLists[] = {{"zuixin", "最新公告", 20, 8},
+                                       {kSimF10NoticeGzipList, "定期报告", 30, 4}};
 
-constexpr const char* kNoticeKinds[] = {"关于召开股东大会的通知", "董事会决议公告", "关于对外投资的公告", "股份回购进展公告",
-                                        "第三季度报告", "关于获得政府补助的公告", "半年度报告", "独立董事意见"};
+constexpr const char* kNoticeKinds[] = {
+    "关于召开股东大会的通知", "董事会决议公告",         "关于对外投资的公告", "股份回购进展公告",
+    "第三季度报告",           "关于获得政府补助的公告", "半年度报告",         "独立董事意见"};
 
 std::string Money(double value, const char* unit, double scale) {
   char text[64];
@@ -77,7 +81,8 @@ std::string DetailPage(const std::string& code, const std::string& topic, bool p
   const double eps = facts.dEarningsPerShare;
   std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n";
   if (phone) html += "<meta name=\"viewport\" content=\"width=device-width\">\n";
-  html += "<title>" + security.name + " F10 " + topic + "</title>\n<style>body{font-family:sans-serif;margin:8px;" +
+  html += "<title>" + security.name + " F10 " + topic +
+          "</title>\n<style>body{font-family:sans-serif;margin:8px;" +
           std::string(phone ? "font-size:14px" : "font-size:12px") +
           "}table{border-collapse:collapse;width:100%}td{border-bottom:1px solid #ddd;padding:4px}</style>"
           "</head>\n<body class=\"" +
@@ -91,7 +96,8 @@ std::string DetailPage(const std::string& code, const std::string& topic, bool p
   html += "<tr><td>最新价</td><td id=\"price\">" + Money(quote.dLast, "元", 1) + "</td></tr>\n";
   if (eps > 0) html += "<tr><td>市盈率</td><td>" + Money(quote.dLast / eps, "", 1) + "</td></tr>\n";
   html += "<tr><td>总市值</td><td>" + Money(quote.dLast * facts.dTotalShares, "亿元", 1e8) + "</td></tr>\n";
-  html += "</table>\n<p id=\"layout\">" + std::string(phone ? "platform=iphone" : "desktop") + "</p>\n</body></html>\n";
+  html += "</table>\n<p id=\"layout\">" + std::string(phone ? "platform=iphone" : "desktop") +
+          "</p>\n</body></html>\n";
   return html;
 }
 
@@ -111,8 +117,8 @@ std::optional<std::string> BuildSimF10Index(const std::string& code) {
       const std::string url = entry.type == 1 ? Host() + "/f10/detail/" + code + "/" + entry.topic + ".html"
                                               : Host() + "/f10/notice/" + code + "/" + entry.topic + ".xml";
       xml += "<item>\n<listname>" + Cdata(entry.name) + "</listname>\n<listtype>" +
-             Cdata(std::to_string(entry.type)) + "</listtype>\n<uptime>" + Cdata(entry.uptime) + "</uptime>\n<url>" +
-             Cdata(url) + "</url>\n</item>\n";
+             Cdata(std::to_string(entry.type)) + "</listtype>\n<uptime>" + Cdata(entry.uptime) +
+             "</uptime>\n<url>" + Cdata(url) + "</url>\n</item>\n";
     }
     xml += "</row>\n";
   }
@@ -127,7 +133,8 @@ std::optional<std::string> BuildSimNoticeList(const std::string& code, const std
     const std::string name = TheSimMarket().Security(code).name;
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n<name>" + Cdata(notices.name) +
                       "</name>\n<uptime>" + Cdata("12-15 18:30") + "</uptime>\n<columnName>" +
-                      Cdata("公司公告") + "</columnName>\n<total>" + std::to_string(notices.count) + "</total>\n<list>\n";
+                      Cdata("公司公告") + "</columnName>\n<total>" + std::to_string(notices.count) +
+                      "</total>\n<list>\n";
     for (int k = 0; k < notices.count; ++k) {
       const SimNewsItemText item = SimStockNewsItem(code, false, notices.first + k);
       const std::string title = name + "：" + kNoticeKinds[(notices.first + k) % 8];
@@ -161,8 +168,8 @@ std::string BuildSimColumnList() {
   for (const Column& column : kColumns) {
     xml += "<item>\n<name>" + Cdata(column.name) + "</name>\n<today>" +
            (column.cdata ? Cdata(column.today) : std::string(column.today)) + "</today>\n<url>" +
-           Cdata(Host() + "/news_mlist/" + column.path + "/") + "</url>\n<columnId>" + std::to_string(column.id) +
-           "</columnId>\n</item>\n";
+           Cdata(Host() + "/news_mlist/" + column.path + "/") + "</url>\n<columnId>" +
+           std::to_string(column.id) + "</columnId>\n</item>\n";
   }
   xml += "</list>\n</root>\n";
   return xml;
@@ -179,8 +186,10 @@ std::optional<SimWebReply> AnswerF10Get(const std::string& path, const std::stri
     const std::string code = path.substr(15, path.size() - 19);
     const std::optional<std::string> xml = BuildSimF10Index(code);
     reply.contentType = "text/xml; charset=utf-8";
-    if (xml) reply.body = *xml;
-    else reply.status = "404 Not Found";
+    if (xml)
+      reply.body = *xml;
+    else
+      reply.status = "404 Not Found";
     return reply;
   }
   const bool detail = StartsWith(path, "/f10/detail/");
@@ -206,8 +215,10 @@ std::optional<SimWebReply> AnswerF10Get(const std::string& path, const std::stri
   }
   const std::optional<std::string> xml = BuildSimNoticeList(code, name);
   reply.contentType = "text/xml; charset=utf-8";
-  if (!xml) reply.status = "404 Not Found";
-  else reply.body = name == kSimF10NoticeGzipList ? SimGzip(*xml) : *xml;
+  if (!xml)
+    reply.status = "404 Not Found";
+  else
+    reply.body = name == kSimF10NoticeGzipList ? SimGzip(*xml) : *xml;
   return reply;
 }
 

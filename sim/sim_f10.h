@@ -1,5 +1,6 @@
 // The F10 side and the column list of the simulator's web face:
-// - "/f10/index/f10_<code>.xml" the F10 index of any code: sections 公司概况, 财务分析, 股东研究 and 公司公告, section
+// - "/f10/index/f10_<code>.xml" the F10 index of any code: sections 公司概况, 财务分析, 股东研究 and
+// 公司公告, section
 //   titles as text, items in CDATA with a type (1 a web page, 2 a notice list), an update time and an address
 //   holding the code;
 // - "/f10/detail/<code>/<topic>.html" an F10 web page made of the market model's facts (sector, shares,

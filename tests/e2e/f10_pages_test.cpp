@@ -35,7 +35,8 @@ double BlueOverRed(const QImage& image, int top, int bottom) {
   double sum = 0;
   int n = 0;
   for (int y = top; y < bottom; ++y)
-    for (int x = 170; x < 300; x += 3, ++n) sum += image.pixelColor(x, y).blue() - image.pixelColor(x, y).red();
+    for (int x = 170; x < 300; x += 3, ++n)
+      sum += image.pixelColor(x, y).blue() - image.pixelColor(x, y).red();
   return n ? sum / n : 0;
 }
 
@@ -53,7 +54,8 @@ struct AppRun {
 
   bool Go(const std::string& steps) {
     QDir().mkpath(QString::fromStdString(dir.File("sim")));
-    const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser());
+    const std::optional<vztest::SimPorts> ports =
+        vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser());
     if (!ports) return false;
     vztest::WriteSteps(dir.File("steps.txt"), steps);
     vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
@@ -72,16 +74,19 @@ TEST(F10PagesTest, TheStockMenuOpensTheIndexItsNoticesOpenTheReaderAndItsPagesLo
   AppRun run;
   const std::string index = run.dir.File("index.png"), notices = run.dir.File("notices.png"),
                     web = run.dir.File("web.png");
-  ASSERT_TRUE(run.Go("wait 1500\nsettle\nopen 2214 600000\nsettle\nwait 1500\nsettle\n"
-                     // 菜单, then 公司资料.
-                     "tap 275 42\nsettle\nwait 300\ntap 41 138\nsettle\nwait 2500\nsettle\nshot " + index +
-                     // 最新公告, the fifth row under the fourth section.
-                     "\ntap 100 327\nsettle\nwait 2500\nsettle\nshot " + notices +
-                     // The first notice, then back twice to the index.
-                     "\ntap 100 120\nsettle\nwait 3000\nsettle\ntap 30 42\nsettle\nwait 1000\nsettle\n"
-                     "tap 30 42\nsettle\nwait 1000\nsettle\n"
-                     // 主要财务指标.
-                     "tap 100 185\nsettle\nwait 3500\nsettle\nshot " + web + "\n"));
+  ASSERT_TRUE(
+      run.Go("wait 1500\nsettle\nopen 2214 600000\nsettle\nwait 1500\nsettle\n"
+             // 菜单, then 公司资料.
+             "tap 275 42\nsettle\nwait 300\ntap 41 138\nsettle\nwait 2500\nsettle\nshot " +
+             index +
+             // 最新公告, the fifth row under the fourth section.
+             "\ntap 100 327\nsettle\nwait 2500\nsettle\nshot " + notices +
+             // The first notice, then back twice to the index.
+             "\ntap 100 120\nsettle\nwait 3000\nsettle\ntap 30 42\nsettle\nwait 1000\nsettle\n"
+             "tap 30 42\nsettle\nwait 1000\nsettle\n"
+             // 主要财务指标.
+             "tap 100 185\nsettle\nwait 3500\nsettle\nshot " +
+             web + "\n"));
   vztest::SimProcess& sim = run.sim;
 
   // The index: vz-sim's list of the code, one ping per request of the index.
@@ -102,7 +107,8 @@ TEST(F10PagesTest, TheStockMenuOpensTheIndexItsNoticesOpenTheReaderAndItsPagesLo
   const std::vector<std::string> pings = sim.RecordLines("http-get", "/q?ld=mobile");
   const auto pinged = [&](const std::string& id) {
     for (const std::string& line : pings)
-      if (line.find("id=" + id + "\"") != std::string::npos || line.find("id=" + id + " ") != std::string::npos)
+      if (line.find("id=" + id + "\"") != std::string::npos ||
+          line.find("id=" + id + " ") != std::string::npos)
         return true;
     return false;
   };
@@ -140,11 +146,13 @@ TEST(F10PagesTest, TheStockMenuOpensTheIndexItsNoticesOpenTheReaderAndItsPagesLo
 TEST(F10PagesTest, TheNewsTabsColumnsOpenTheirNewsLists) {
   AppRun run;
   const std::string columns = run.dir.File("columns.png");
-  ASSERT_TRUE(run.Go("wait 1500\nsettle\ntap 288 455\nsettle\nwait 2000\nsettle\n"
-                     // 栏目, the group's fifth list.
-                     "tap 285 43\nsettle\nwait 2500\nsettle\nshot " + columns +
-                     // 公司新闻, then the column's second row.
-                     "\ntap 100 86\nsettle\nwait 3500\nsettle\ntap 160 130\nsettle\nwait 1500\nsettle\n"));
+  ASSERT_TRUE(
+      run.Go("wait 1500\nsettle\ntap 288 455\nsettle\nwait 2000\nsettle\n"
+             // 栏目, the group's fifth list.
+             "tap 285 43\nsettle\nwait 2500\nsettle\nshot " +
+             columns +
+             // 公司新闻, then the column's second row.
+             "\ntap 100 86\nsettle\nwait 3500\nsettle\ntap 160 130\nsettle\nwait 1500\nsettle\n"));
   vztest::SimProcess& sim = run.sim;
 
   EXPECT_EQ(sim.RecordLines("http-get", "/news_lanmu/list.xml").size(), 1u);
@@ -163,8 +171,9 @@ TEST(F10PagesTest, TheNewsTabsColumnsOpenTheirNewsLists) {
   const QJsonArray seqs = article.value("seqAry").toArray();
   const int row = article.value("selectedRow").toInt();
   ASSERT_GT(seqs.size(), row);
-  EXPECT_FALSE(sim.RecordLines("http-get", "/zixun/detail.html?seq=" + seqs.at(row).toString().toStdString() + "&")
-                   .empty());
+  EXPECT_FALSE(
+      sim.RecordLines("http-get", "/zixun/detail.html?seq=" + seqs.at(row).toString().toStdString() + "&")
+          .empty());
   sim.Stop();
 }
 

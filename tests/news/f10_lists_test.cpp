@@ -18,13 +18,14 @@ QByteArray Doc(const std::string& body) {
 const QDateTime kNow(QDate(2026, 12, 16), QTime(10, 0), QTimeZone("Asia/Shanghai"));
 
 TEST(NoticeFeed, TakesCdataOnlyAndKeepsEachRowsOwnAddressAndSeq) {
-  const VZNoticeDocument doc = VZReadNoticeFeed(
-      Doc("<name><![CDATA[最新公告]]></name><uptime><![CDATA[2026-12-15]]></uptime>"
-          "<seq><![CDATA[1]]></seq>"
-          "<item><title>plain</title><seq>5</seq><url><![CDATA[http://a/5]]></url></item>"
-          "<item><title><![CDATA[二]]></title><seq><![CDATA[6]]></seq></item>"
-          "<item><title><![CDATA[三]]></title><url><![CDATA[http://a/7]]></url><seq><![CDATA[7]]></seq></item>"),
-      kNow);
+  const VZNoticeDocument doc =
+      VZReadNoticeFeed(Doc("<name><![CDATA[最新公告]]></name><uptime><![CDATA[2026-12-15]]></uptime>"
+                           "<seq><![CDATA[1]]></seq>"
+                           "<item><title>plain</title><seq>5</seq><url><![CDATA[http://a/5]]></url></item>"
+                           "<item><title><![CDATA[二]]></title><seq><![CDATA[6]]></seq></item>"
+                           "<item><title><![CDATA[三]]></title><url><![CDATA[http://a/7]]></"
+                           "url><seq><![CDATA[7]]></seq></item>"),
+                       kNow);
   ASSERT_TRUE(doc.complete);
   EXPECT_EQ(doc.name, QStringLiteral("最新公告"));
   EXPECT_EQ(doc.upTime, QStringLiteral("2026-12-15"));
@@ -62,10 +63,10 @@ TEST(NoticeFeed, CutsLongDigestsAndShowsUnreadableTimesAsTheyCame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.element) + " " + c.value.toStdString());
-    const VZNoticeDocument doc = VZReadNoticeFeed(
-        Doc("<item><" + std::string(c.element) + "><![CDATA[" + c.value.toStdString() + "]]></" + c.element +
-            "></item>"),
-        kNow);
+    const VZNoticeDocument doc =
+        VZReadNoticeFeed(Doc("<item><" + std::string(c.element) + "><![CDATA[" + c.value.toStdString() +
+                             "]]></" + c.element + "></item>"),
+                         kNow);
     ASSERT_EQ(doc.rows.size(), 1u);
     EXPECT_EQ(doc.rows[0].fields[c.field], c.shown);
     EXPECT_EQ(doc.unreadableTimes.size(), c.unreadable ? 1 : 0);
@@ -103,15 +104,16 @@ TEST(ColumnFeed, ShowsTodayAsACountFromTextAndAsItCameFromCdata) {
   const Case cases[] = {
       {"<name><![CDATA[公司]]></name><today>12</today><url><![CDATA[http://a/]]></url><columnId>7</columnId>",
        "公司(今日12条)", "http://a/", "7"},
-      {"<name><![CDATA[公司]]></name><today><![CDATA[12]]></today><columnId><![CDATA[8]]></columnId>", "公司12", "-",
-       "8"},
+      {"<name><![CDATA[公司]]></name><today><![CDATA[12]]></today><columnId><![CDATA[8]]></columnId>",
+       "公司12", "-", "8"},
       {"<name><![CDATA[公司]]></name><today>很多</today>", "公司(今日0条)", "-", "-"},
       {"<name><![CDATA[公司]]></name>", "公司-", "-", "-"},
       {"<name>plain</name><today>3</today>", "-(今日3条)", "-", "-"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
-    const VZColumnDocument doc = VZReadColumnFeed(Doc(std::string("<list><item>") + c.item + "</item></list>"));
+    const VZColumnDocument doc =
+        VZReadColumnFeed(Doc(std::string("<list><item>") + c.item + "</item></list>"));
     ASSERT_TRUE(doc.complete);
     ASSERT_EQ(doc.rows.size(), 1u);
     const QStringList& f = doc.rows[0].fields;
@@ -143,7 +145,7 @@ TEST(F10Rules, FillsTheListAddressByTheCheckedRuleOnly) {
 }
 
 TEST(F10Rules, TypeOneOpensTheWebPageAnyOtherTheNoticeList) {
-  const std::pair<const char*, int> cases[] = {{"1", 2262}, {"2", 2263}, {"0", 2263},
+  const std::pair<const char*, int> cases[] = {{"1", 2262}, {"2", 2263},   {"0", 2263},
                                                {"-", 2263}, {"abc", 2263}, {"01", 2262}};
   for (const auto& [type, page] : cases) EXPECT_EQ(VZF10PageOfType(QString::fromUtf8(type)), page) << type;
 }
@@ -211,9 +213,9 @@ TEST(F10Rules, ACachedListIsUsedWhileFreshOrOffline) {
     bool used;
   };
   const Case cases[] = {
-      {true, 0, true, true},      {true, 899, true, true},  {true, 900, true, false},
-      {true, -5, true, false},    {true, 90000, false, true}, {true, -5, false, true},
-      {false, 10, true, false},   {false, 10, false, false},
+      {true, 0, true, true},    {true, 899, true, true},    {true, 900, true, false},
+      {true, -5, true, false},  {true, 90000, false, true}, {true, -5, false, true},
+      {false, 10, true, false}, {false, 10, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.age) + (c.online ? " online" : " offline"));

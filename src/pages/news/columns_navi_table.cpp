@@ -22,7 +22,8 @@ ColumnsNaviTableView::ColumnsNaviTableView(QWidget* parent) : CompView(parent) {
   _strPreUrl = VZUrlTableText(kVZColumnsUrlKey).value_or(QString());
 }
 
-ColumnsNaviTableView::ColumnsNaviTableView(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {
+ColumnsNaviTableView::ColumnsNaviTableView(VZNibDecoding decoding, QWidget* parent)
+    : CompView(decoding, parent) {
   _strPreUrl = VZUrlTableText(kVZColumnsUrlKey).value_or(QString());
 }
 
@@ -78,7 +79,8 @@ void ColumnsNaviTableView::requestData(bool) {
   ZixunCacheManager* cache = VZNewsFileCache();
   const bool exists = cache && cache->isFileExist(_strUrl);
   if (VZUseCachedList(exists, exists ? cache->getCacheFileModifDate(_strUrl) : QDateTime(),
-                      QDateTime::currentDateTime(), kVZF10FreshSeconds, QX_Middle_Public_Proxy::IsHasNetWork())) {
+                      QDateTime::currentDateTime(), kVZF10FreshSeconds,
+                      QX_Middle_Public_Proxy::IsHasNetWork())) {
     if (std::optional<QByteArray> data = cache->getCacheData(_strUrl); data && !data->isEmpty()) {
       startLoad(data);
     } else {
@@ -96,7 +98,8 @@ void ColumnsNaviTableView::startLoad(const std::optional<QByteArray>& cached) {
   QPointer<ColumnsNaviTableView> self(this);
   ++m_loadsStarted;
   const bool started = VZStartListLoad<VZColumnDocument>(
-      this, job, cached, VZThreadKind_RequestXmlUrl, [](const QByteArray& xml) { return VZReadColumnFeed(xml); },
+      this, job, cached, VZThreadKind_RequestXmlUrl,
+      [](const QByteArray& xml) { return VZReadColumnFeed(xml); },
       [self](const VZListLoad<VZColumnDocument>& load) {
         if (self) self->takeLoad(load);
       });
@@ -127,14 +130,16 @@ double ColumnsNaviTableView::heightForRowAtIndexPath(VZTableView* table, const V
   return table && table->rowHeight() > 0 ? table->rowHeight() : kVZColumnsRowHeight;
 }
 
-VZTableViewCell* ColumnsNaviTableView::cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {
+VZTableViewCell* ColumnsNaviTableView::cellForRowAtIndexPath(VZTableView* table,
+                                                             const VZIndexPath& indexPath) {
   VZTableViewCell* cell = table->dequeueReusableCellWithIdentifier(QString::fromLatin1(kVZColumnsCellId));
   if (!cell) {
     cell = new VZTableViewCell(VZTableViewCellStyle::Default, QString::fromLatin1(kVZColumnsCellId));
     cell->setAccessoryType(VZTableViewCellAccessory::DisclosureIndicator);
     auto* background = new VZImageView(cell);
     background->setFrame(QRectF(0, 0, 320, kVZColumnsRowHeight));
-    background->setImage(UIImagePlus::imageNamed(QString::fromLatin1(kCellBackground)).stretchableImage(0, kBackgroundTopCap));
+    background->setImage(
+        UIImagePlus::imageNamed(QString::fromLatin1(kCellBackground)).stretchableImage(0, kBackgroundTopCap));
     background->lower();
     if (cell->textLabel()) cell->textLabel()->setStyleSheet(QStringLiteral("background: transparent;"));
   }

@@ -160,7 +160,8 @@ void CompInfoTableView::requestData(bool) {
   ZixunCacheManager* cache = VZNewsFileCache();
   const bool exists = cache && cache->isFileExist(_strUrl);
   if (VZUseCachedList(exists, exists ? cache->getCacheFileModifDate(_strUrl) : QDateTime(),
-                      QDateTime::currentDateTime(), kVZF10FreshSeconds, QX_Middle_Public_Proxy::IsHasNetWork())) {
+                      QDateTime::currentDateTime(), kVZF10FreshSeconds,
+                      QX_Middle_Public_Proxy::IsHasNetWork())) {
     if (std::optional<QByteArray> data = cache->getCacheData(_strUrl); data && !data->isEmpty()) {
       startLoad(data);
     } else {
@@ -219,8 +220,8 @@ QString CompInfoTableView::titleForHeaderInSection(VZTableView*, int section) {
 }
 
 VZTableViewCell* CompInfoTableView::cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {
-  auto* cell =
-      qobject_cast<TableCellCompInfo*>(table->dequeueReusableCellWithIdentifier(QString::fromLatin1(kVZF10CellNib)));
+  auto* cell = qobject_cast<TableCellCompInfo*>(
+      table->dequeueReusableCellWithIdentifier(QString::fromLatin1(kVZF10CellNib)));
   if (!cell) {
     std::unique_ptr<VZNib> nib = QXUIFrameWork::loadNib(QString::fromLatin1(kVZF10CellNib));
     QWidget* first = nib ? nib->Take(0) : nullptr;

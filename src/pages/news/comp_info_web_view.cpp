@@ -28,7 +28,8 @@ void CompInfoWebView::onFinishInflate() {
 void CompInfoWebView::attach(VZWebView* view) {
   _pWebView = view;
   if (!view) return;
-  view->SetNavigationHook([this](const VZWebNavigation& navigation) { return shouldStartLoad(navigation.url); });
+  view->SetNavigationHook(
+      [this](const VZWebNavigation& navigation) { return shouldStartLoad(navigation.url); });
   view->SetLoadFinishedHook([this](bool ok, int) { didFinishLoad(ok); });
   connect(view, &QWebEngineView::loadStarted, this, &CompInfoWebView::didStartLoad);
 }
@@ -70,7 +71,8 @@ void CompInfoWebView::setCurTitle() {
 }
 
 void CompInfoWebView::getLastLinkUrl() {
-  const QString url = _pageData ? _pageData->value(QString::fromLatin1(kVZLastLinkMarker)).toString() : QString();
+  const QString url =
+      _pageData ? _pageData->value(QString::fromLatin1(kVZLastLinkMarker)).toString() : QString();
   if (url.isEmpty()) return;
   QString built = url;
   VZAddParametersToUrl(built, QString::fromLatin1(kPlatformName), QString::fromLatin1(kPlatformValue));

@@ -26,8 +26,9 @@ class NoticeHeader : public QWidget {
     auto* left = MakeLabel(name, true, 18, Qt::AlignLeft | Qt::AlignVCenter);
     left->setGeometry(10, -2, 150, 44);
     // An empty update time shows as one blank.
-    auto* right = MakeLabel(QString::fromUtf8(kVZNoticeUpdateFormat).arg(upTime.isEmpty() ? QStringLiteral(" ") : upTime),
-                            false, 14, Qt::AlignRight | Qt::AlignVCenter);
+    auto* right = MakeLabel(
+        QString::fromUtf8(kVZNoticeUpdateFormat).arg(upTime.isEmpty() ? QStringLiteral(" ") : upTime), false,
+        14, Qt::AlignRight | Qt::AlignVCenter);
     right->setGeometry(160, -2, 150, 44);
   }
 
@@ -69,7 +70,8 @@ void TableCellCompNotice::awakeFromNib(const VZNib& nib) {
 
 CompNoticeTableView::CompNoticeTableView(QWidget* parent) : CompView(parent) {}
 
-CompNoticeTableView::CompNoticeTableView(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
+CompNoticeTableView::CompNoticeTableView(VZNibDecoding decoding, QWidget* parent)
+    : CompView(decoding, parent) {}
 
 CompNoticeTableView::~CompNoticeTableView() {
   if (_pTableView) {
@@ -162,7 +164,8 @@ void CompNoticeTableView::requestData(bool) {
   ZixunCacheManager* cache = VZNewsFileCache();
   const bool exists = cache && cache->isFileExist(_strUrl);
   if (VZUseCachedList(exists, exists ? cache->getCacheFileModifDate(_strUrl) : QDateTime(),
-                      QDateTime::currentDateTime(), kVZF10FreshSeconds, QX_Middle_Public_Proxy::IsHasNetWork())) {
+                      QDateTime::currentDateTime(), kVZF10FreshSeconds,
+                      QX_Middle_Public_Proxy::IsHasNetWork())) {
     // A copy that cannot be read reads nothing.
     if (std::optional<QByteArray> data = cache->getCacheData(_strUrl); data && !data->isEmpty()) {
       startLoad(data);
@@ -229,9 +232,10 @@ QWidget* CompNoticeTableView::viewForHeaderInSection(VZTableView*, int) {
   return header;
 }
 
-VZTableViewCell* CompNoticeTableView::cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {
-  auto* cell =
-      qobject_cast<TableCellCompNotice*>(table->dequeueReusableCellWithIdentifier(QString::fromLatin1(kVZNoticeCellNib)));
+VZTableViewCell* CompNoticeTableView::cellForRowAtIndexPath(VZTableView* table,
+                                                            const VZIndexPath& indexPath) {
+  auto* cell = qobject_cast<TableCellCompNotice*>(
+      table->dequeueReusableCellWithIdentifier(QString::fromLatin1(kVZNoticeCellNib)));
   if (!cell) {
     std::unique_ptr<VZNib> nib = QXUIFrameWork::loadNib(QString::fromLatin1(kVZNoticeCellNib));
     QWidget* first = nib ? nib->Take(0) : nullptr;

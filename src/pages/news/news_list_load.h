@@ -45,8 +45,8 @@ struct VZListLoad {
 // inflated document into the list's document; done runs on the main thread while owner lives, once for
 // every load started (true returned). False when no worker takes it.
 template <class Document>
-bool VZStartListLoad(QObject* owner, VZListLoad<Document> job, std::optional<QByteArray> cached, int downloadKind,
-                     std::function<Document(const QByteArray&)> read,
+bool VZStartListLoad(QObject* owner, VZListLoad<Document> job, std::optional<QByteArray> cached,
+                     int downloadKind, std::function<Document(const QByteArray&)> read,
                      std::function<void(const VZListLoad<Document>&)> done) {
   QPointer<QObject> alive(owner);
   auto finish = [alive, done](VZListLoad<Document> outcome) {

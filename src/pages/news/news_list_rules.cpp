@@ -158,7 +158,8 @@ std::pair<QString, bool> VZTimeText(const QString& trimmed, const QDateTime& now
   return {AgeText(d, time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd"))), true};
 }
 
-bool VZUseCachedList(bool exists, const QDateTime& modified, const QDateTime& now, int limitSeconds, bool online) {
+bool VZUseCachedList(bool exists, const QDateTime& modified, const QDateTime& now, int limitSeconds,
+                     bool online) {
   if (!exists) return false;
   return !online || VZIsFreshCopy(modified, now, limitSeconds);
 }

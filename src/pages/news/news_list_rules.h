@@ -74,4 +74,5 @@ std::optional<QString> VZCovertTime(const std::optional<QString>& text, const QD
 // text unchanged and false otherwise.
 std::pair<QString, bool> VZTimeText(const QString& text, const QDateTime& now);
 // Whether a list is read from its cache copy: a copy exists and it is fresh, or there is no network.
-bool VZUseCachedList(bool exists, const QDateTime& modified, const QDateTime& now, int limitSeconds, bool online);
+bool VZUseCachedList(bool exists, const QDateTime& modified, const QDateTime& now, int limitSeconds,
+                     bool online);
