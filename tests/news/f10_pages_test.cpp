@@ -13,12 +13,14 @@
 #include <memory>
 #include <utility>
 
+#include "app/app_frame.h"
 #include "kit/vz_thread.h"
 #include "pages/news/columns_navi_table.h"
 #include "pages/news/comp_info_table.h"
 #include "pages/news/comp_notice_table.h"
 #include "pages/news/news_nib_classes.h"
 #include "platform/ui/nib.h"
+#include "services/collect_user_behavior.h"
 #include "support/qt_gui_app.h"
 #include "support/qt_loop.h"
 #include "web_face_frame_test.h"
@@ -166,7 +168,23 @@ TEST_F(F10PagesTest, AColumnOpensItsNewsListAndTheRowsStayOnlyForThatTrip) {
   ASSERT_EQ(columns->rows().size(), 5u);
   EXPECT_EQ(columns->rows()[0].fields[1], QStringLiteral("(今日12条)"));
   EXPECT_EQ(columns->rows()[2].fields[1], QStringLiteral("今日更新"));
+  CCollectUserBehavior* usage = m_frame->GetCollectUserBehavior();
+  ASSERT_NE(usage, nullptr);
+  QStringList records;
+  usage->SetRecordSink([&](CVZString8&, CVZString8& path, CVZString8& type, CVZString8&) {
+    records << QString::fromUtf8(static_cast<const char*>(path)) + " " + static_cast<const char*>(type);
+  });
+  // Collecting off: no record, the column still opens.
+  usage->SetOnOff(0);
+  columns->didSelectRowAtIndexPath(columns->pTableView(), VZIndexPath{0, 1});
+  EXPECT_TRUE(records.isEmpty());
+  EXPECT_EQ(Opened(2706).value("title").toString(), QStringLiteral("行业动态"));
+  columns->didDisappear();
+  usage->SetOnOff(1);
   columns->didSelectRowAtIndexPath(columns->pTableView(), VZIndexPath{0, 0});
+  usage->SetOnOff(0);
+  usage->SetRecordSink({});
+  EXPECT_EQ(records, QStringList({"columnId.101 1"}));
   const QJsonObject list = Opened(2706);
   EXPECT_EQ(list.value("title").toString(), QStringLiteral("公司新闻"));
   EXPECT_EQ(list.value("reloadData").toString(), QStringLiteral("1"));

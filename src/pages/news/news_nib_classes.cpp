@@ -17,6 +17,8 @@ void VZRegisterNewsNibClasses() {
   VZRegisterNibClass<NewsWebView>("NewsWebView");
   VZRegisterNibClass<NewsTableView>("NewsTableView");
   VZRegisterNibClass<TopNews>("TopNews");
+  if (!VZNibClassRegistry::IsRegistered("TableCellNews"))
+    VZNibClassRegistry::Register("TableCellNews", VZNibMakerOf<TableCellNews>());
   VZRegisterNibClass<CompNoticeTableView>("CompNoticeTableView");
   VZRegisterNibClass<CompInfoTableView>("CompInfoTableView");
   VZRegisterNibClass<CompInfoWebView>("CompInfoWebView");
