@@ -119,8 +119,8 @@ def add_page():
         widget("VZImageView", "_price_bg", (0, 0, 320, 60)),
         label("_stockNameLabel", (10, 4, 300, 24), "--", "font-size: 17px; font-weight: bold; color: black;"),
         label("_priceLabel", (10, 32, 95, 22), "--", dark),
-        label("_raiseLabel", (110, 32, 95, 22), "--", dark),
-        label("_changeLabel", (210, 32, 100, 22), "--", dark),
+        label("_changeLabel", (110, 32, 95, 22), "--", dark),
+        label("_raiseLabel", (210, 32, 100, 22), "--", dark),
         widget("VZImageView", "_tip_bg", (0, 60, 320, 34)),
         label("tipLabel", (10, 60, 300, 34), TIP, "font-size: 13px; color: #6b5a2a;"))
     footer = widget(

@@ -147,8 +147,10 @@ void ReviewWarningCell::setCellStyle() {
 }
 
 void ReviewWarningCell::setCellTextColor() {
-  for (VZButton* button : {finishedButton, cancelButton, deleteButton})
+  for (VZButton* button : {finishedButton, cancelButton, deleteButton}) {
     SetFaces(button, "modify_button.png", "modify_button.png", 7);
+    if (button) button->setTitleColor(QColor(40, 44, 52), VZControlState::Normal);
+  }
   const QColor colour = colorStyle == 0 ? kLightGrey : QColor(Qt::black);
   SetLabelColour(stockNameLabel, colour);
   SetLabelColour(warningStyleLabel, colour);
@@ -213,6 +215,9 @@ void ReviewStockPriceWarning::onFinishInflate() {
 
 void ReviewStockPriceWarning::selectTab(bool history) {
   m_bHistory = history;
+  const QColor on(190, 20, 12), off(80, 84, 92);
+  if (_warningButton) _warningButton->setTitleColor(history ? off : on, VZControlState::Normal);
+  if (_historyButton) _historyButton->setTitleColor(history ? on : off, VZControlState::Normal);
   SetFaces(_warningButton, history ? "reviewtab_normal.png" : "reviewtab_selected.png",
            "reviewtab_selected.png", 16);
   SetFaces(_historyButton, history ? "reviewtab_selected.png" : "reviewtab_normal.png",
@@ -238,6 +243,8 @@ void ReviewStockPriceWarning::willAppear() {
   observeKeyboard(true);
   reloadData(nullptr);
   if (registered) reviewWarningWithState(m_bHistory ? kVZWarningStateHistory : kVZWarningStateActive);
+  // The frame leaves the page request to its components.
+  requestData(true);
 }
 
 void ReviewStockPriceWarning::requestData(bool) {

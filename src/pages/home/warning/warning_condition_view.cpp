@@ -42,8 +42,8 @@ constexpr const char* kEmptyLabel = "--";
 constexpr int kDataCode = 4;
 constexpr int kDataName = 55;
 constexpr int kDataPrice = 10;
-constexpr int kDataRise = 34315;
-constexpr int kDataChange = 34318;
+constexpr int kDataRise = 34318;  // the rise percent, as the quote head carries it
+constexpr int kDataChange = 34315;
 constexpr int kMinBoundMobile = 11;
 constexpr int kReviewDelayMs = 1500;
 constexpr double kTallScreenHeight = 568;
@@ -299,6 +299,8 @@ void WarningConditionView::willAppear() {
     _table->reloadData();
     _table->setContentInset(QMarginsF());
   }
+  // The frame leaves the page request to its components.
+  requestData(true);
 }
 
 void WarningConditionView::requestData(bool) {
