@@ -408,8 +408,13 @@ void ReviewStockPriceWarning::didSelectRowAtIndexPath(VZTableView* table, const 
 }
 
 void ReviewStockPriceWarning::scrollToBottom(const VZIndexPath& index) {
-  if (_table && index.isValid() && index.row < _tableDataAry.size())
-    _table->scrollToRowAtIndexPath(index, VZTableViewScrollPosition::Bottom, true);
+  if (!_table || !index.isValid() || index.row >= _tableDataAry.size()) return;
+  // A row already in view stays where it is (a scroll re-tiles the rows, the edited field's with them).
+  const QRectF row = _table->rectForRowAtIndexPath(index);
+  const double top = _table->contentOffset().y();
+  const double bottom = top + _table->height() - _table->contentInset().bottom();
+  if (row.top() >= top && row.bottom() <= bottom) return;
+  _table->scrollToRowAtIndexPath(index, VZTableViewScrollPosition::Bottom, true);
 }
 
 bool ReviewStockPriceWarning::textFieldShouldBeginEditing(VZTextField* field) {
