@@ -216,6 +216,10 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
       const std::string field = NextToken(in);
       std::string why;
       if (!ParseLoginConfigLine(keyword, field, RestOfLine(in), config.login, why)) return fail(why);
+    } else if (keyword.rfind("trade-", 0) == 0) {
+      std::string why;
+      if (ParseSimTradeConfigLine(keyword, RestOfLine(in), config.tradeBook, why) != 1)
+        return fail(why.empty() ? "unknown keyword " + keyword : why);
     } else if (keyword == "fault") {
       SimFault fault;
       if (!ParseNumber(NextToken(in), value) || value < 0) return fail("expected a request id");

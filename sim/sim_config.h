@@ -9,6 +9,7 @@
 
 #include "login.h"
 #include "sim_behaviour.h"
+#include "sim_trade_ledger.h"
 
 namespace vzsim {
 
@@ -90,6 +91,8 @@ struct SimConfig {
   int nAnswerDelayMs = 0;
   // The quote login's extra reply fields and the trading login (login.h).
   SimLoginConfig login;
+  // The broker's branches, account types and test accounts before any change (sim_trade_ledger.h).
+  SimTradeBook tradeBook;
 
   // The answer for a request id, falling back to the "*" entry; null when there is none.
   const SimAnswer* FindAnswer(long requestId) const;
