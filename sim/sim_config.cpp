@@ -268,6 +268,8 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bCloudSearch = true;
       } else if (payload == "account-query") {
         answer.bAccountQuery = true;
+      } else if (payload == "warnings") {
+        answer.bWarnings = true;
       } else if (payload == "market-table") {
         answer.bMarketTable = true;
       } else if (payload == "index-head") {

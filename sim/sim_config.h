@@ -40,6 +40,8 @@ struct SimAnswer {
   // The payload "account-query": the account service's answer for the request's "account=" (the mobile
   // number of the "mx_" accounts it knows, sim_home_services.h).
   bool bAccountQuery = false;
+  // The payload "warnings": the price-warning service's answer for the request's "url=" (sim_warnings.h).
+  bool bWarnings = false;
   // The payload "market-table": the paged market table of the request (sim_market_tables.h), its last
   // page pushed anew.
   bool bMarketTable = false;
