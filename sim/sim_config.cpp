@@ -272,6 +272,8 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bSelfStocks = true;
       } else if (payload == "self-list") {
         answer.bSelfList = true;
+      } else if (payload == "stock-list") {
+        answer.bStockList = true;
       } else if (!ParsePayload(payload, answer.bytes)) {
         return fail("bad payload");
       }

@@ -53,6 +53,8 @@ struct SimAnswer {
   // The payload "self-list": the user's self-selected stocks as quote rows, paged (request 1202), the
   // page pushed anew as the prices move.
   bool bSelfList = false;
+  // Quote rows of the codes of the request's "stocklist=" line (joined by "|"), in that order.
+  bool bStockList = false;
   // A payload built from the market model for the requested code.
   bool ForCode() const {
     return bOrderBook || bSector || bStockHead || bTradeDetails || bTenLevel || bOrderQueue || bVolumeStatistics ||

@@ -231,6 +231,19 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimCodesTableAnswer(TheSimMarket(), SimSelfStocksOfUser(m_config).Codes(), table,
                                     FenShiMinutesNow() - 1));
+    } else if (answer && answer->bStockList) {
+      SimTableRequest asked;
+      for (const auto& line : section->second.values) asked[line.first] = line.second;
+      std::vector<std::string> codes;
+      const std::string* list = section->second.Find("stocklist");
+      for (size_t at = 0; list && at <= list->size();) {
+        size_t end = list->find('|', at);
+        if (end == std::string::npos) end = list->size();
+        if (end > at) codes.push_back(list->substr(at, end - at));
+        at = end + 1;
+      }
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimCodesTableAnswer(TheSimMarket(), codes, asked, FenShiMinutesNow() - 1));
     } else if (answer && answer->bMarketTable) {
       SimTableRequest& table = m_tables[instance];
       table.clear();

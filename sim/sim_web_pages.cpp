@@ -1,5 +1,7 @@
 #include "sim_web_pages.h"
 
+#include "sim_web_hosted.h"
+
 #include "sim_news.h"
 #include "sim_news_lists.h"
 
@@ -98,6 +100,7 @@ SimWebReply AnswerWebGet(const std::string& target) {
   }
   if (std::optional<SimWebReply> news = AnswerNewsGet(path, query)) return *news;
   if (std::optional<SimWebReply> lists = AnswerNewsListGet(path)) return *lists;
+  if (std::optional<SimWebReply> hosted = AnswerWebHostedGet(path, query)) return *hosted;
   for (const char* folder : kPageFolders) {
     if (StartsWith(path, folder)) return Plain("text/html; charset=utf-8", WebPage(path));
   }
