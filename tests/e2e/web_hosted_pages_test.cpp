@@ -27,7 +27,7 @@ const char kTapChange[] = "tap 290 42\n";
 const char kTapRsiRow[] = "tap 100 400\n";
 const char kTapPickOk[] = "tap 270 294\n";
 
-void Run(const vztest::TempDir& dir, vztest::SimProcess& sim, const char* page, const std::string& steps,
+void RunPage(const vztest::TempDir& dir, vztest::SimProcess& sim, const char* page, const std::string& steps,
          QString* said) {
   QDir().mkpath(QString::fromStdString(dir.File("sim")));
   const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kAnswers));
@@ -46,7 +46,7 @@ TEST(WebHostedPagesTest, TheStockPoolShowsVzSimsQuotesThroughTheBridgeAndAddsASe
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
   QString said;
-  Run(dir, sim, "2715", "settle\nwait 1500\nsettle\nshot " + dir.File("pool.png") + "\n" + kTapAddSelf + "settle\n",
+  RunPage(dir, sim, "2715", "settle\nwait 1500\nsettle\nshot " + dir.File("pool.png") + "\n" + kTapAddSelf + "settle\n",
       &said);
   // The page's request went out as its own section, with the codes and the page id it named.
   const std::vector<std::string> asked = sim.RecordLines("recv", "id=1307");
@@ -71,7 +71,7 @@ TEST(WebHostedPagesTest, TheSelectionMenusCloudLinkOpensTheCloudPageWhosePickerL
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
   QString said;
-  Run(dir, sim, "2717",
+  RunPage(dir, sim, "2717",
       "settle\n" + std::string(kTapCloudLink) + "settle\nwait 500\nsettle\n" + kTapChange + "settle\nshot " +
           dir.File("picker.png") + "\n" + kTapRsiRow + "wait 600\n" + kTapPickOk + "wait 600\nsettle\n",
       &said);

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <QWebEnginePage>
 
 #include <memory>
@@ -274,18 +275,23 @@ TEST_F(WebViewExTest, ACheckAnsweringMarkZeroKeepsTheCopyAndAHigherMarkReplacesI
     view.resize(320, 367);
     std::optional<bool> replaced;
     QObject::connect(&view, &WebViewEx::versionCheckEnded, [&](bool r) { replaced = r; });
+    QStringList loaded;
+    QObject::connect(view.page(), &QWebEnginePage::loadFinished, [&](bool) { loaded << view.url().toString(); });
     EXPECT_FALSE(view.loadLocalHtmlWithCacheId(0));
     EXPECT_EQ(view.cacheId(), 0);
     view.loadWithCacheId(7);
-    ASSERT_TRUE(WaitLoaded(view, "vzcache://pages/7/"));
-    EXPECT_EQ(BodyText(view), "copy");
     ASSERT_TRUE(vztest::PumpUntil([&] { return replaced.has_value(); }, 20000));
+    // The copy shows at once, under the app's own origin.
+    ASSERT_TRUE(vztest::PumpUntil([&] { return !loaded.isEmpty(); }, 20000));
+    EXPECT_EQ(loaded.front(), "vzcache://pages/7/index.html");
     EXPECT_TRUE(view.lastCheckUrl().toString().contains(QStringLiteral("/web/cache/7.html?pver=%1&").arg(stored)))
         << view.lastCheckUrl().toString().toStdString();
     const QString stored7 = Documents() + "/myCache/article/7/index.html";
     if (stored == 3) {
       EXPECT_FALSE(*replaced);
-      EXPECT_TRUE(view.url().toString().startsWith("vzcache://pages/7/"));
+      vztest::Pump(300);
+      EXPECT_EQ(loaded, QStringList{"vzcache://pages/7/index.html"});
+      EXPECT_EQ(BodyText(view), "copy");
       EXPECT_FALSE(QFile::exists(stored7));
     } else {
       EXPECT_TRUE(*replaced);
@@ -325,15 +331,20 @@ TEST_F(WebViewExTest, AConfirmOfThreePiecesShowsItsButtonsAndTheFirstAnswersFals
   view.resize(320, 367);
   view.loadHtmlString("<html><body>confirm</body></html>");
   ASSERT_TRUE(vztest::PumpUntil([&] { return !view.IsLoading(); }, 20000));
+  // The confirm waits inside its own event loop; the answer comes from a timer running in it.
+  QStringList seen;
+  QTimer answerer;
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    ModalAlertView* alert = ModalAlertView::current();
+    if (!alert || !alert->isShown() || !seen.isEmpty()) return;
+    seen << alert->message() << alert->buttonTitleAtIndex(0) << alert->buttonTitleAtIndex(1);
+    alert->clickButton(0);
+  });
+  answerer.start(50);
   std::optional<QVariant> answer;
   view.RunScript("confirm('删除吗^不要^删除') ? 'yes' : 'no'", [&](const QVariant& v) { answer = v; });
-  ASSERT_TRUE(vztest::PumpUntil([] { return ModalAlertView::current() != nullptr; }, 20000));
-  ModalAlertView* alert = ModalAlertView::current();
-  EXPECT_EQ(alert->message(), "删除吗");
-  EXPECT_EQ(alert->buttonTitleAtIndex(0), "不要");
-  EXPECT_EQ(alert->buttonTitleAtIndex(1), "删除");
-  alert->clickButton(0);
   ASSERT_TRUE(vztest::PumpUntil([&] { return answer.has_value(); }, 20000));
+  EXPECT_EQ(seen, (QStringList{"删除吗", "不要", "删除"}));
   EXPECT_EQ(answer->toString(), "no");
 }
 
@@ -357,7 +368,7 @@ TEST_F(WebViewExTest, TheStockPoolActsOnItsOwnPageOnlyAndKnowsTheDefaults) {
   other.RunScript("new Image().src = 'client.html?action=gotopage^pageid=2205^stockcode=600036';");
   // Its own page's link acts: a page jump with the defaults.
   pool.webView()->RunScript("new Image().src = 'client.html?action=gotopage';");
-  const QString expected = "GogoPageWithId 2214 " + VZConfiguredDefaultStockCode();
+  const QString expected = QStringLiteral(R"(GoToPageWithId 2214 {"stockCode":"%1"})").arg(VZConfiguredDefaultStockCode());
   ASSERT_TRUE(vztest::PumpUntil([&] { return m_ui.calls.contains(expected); }, 20000)) << m_ui.calls.join("\n").toStdString();
   vztest::Pump(500);
   EXPECT_FALSE(m_ui.calls.join("\n").contains("2205")) << m_ui.calls.join("\n").toStdString();

@@ -95,6 +95,7 @@ VZWebView::VZWebView(QWidget* parent, QWebEngineProfile* profile) : QWebEngineVi
 
 VZWebView::~VZWebView() {
   // The page (a child) outlives this body; it must not call back into a half-gone view.
+  *m_alive = false;
   m_navigationHook = nullptr;
   m_loadFinishedHook = nullptr;
   if (QWebEnginePage* p = page()) QObject::disconnect(p, nullptr, this, nullptr);
@@ -110,7 +111,10 @@ void VZWebView::LoadHtml(const QString& html, const QUrl& baseUrl) {
 
 void VZWebView::RunScript(const QString& script, std::function<void(const QVariant&)> done) {
   if (done) {
-    page()->runJavaScript(script, [done = std::move(done)](const QVariant& result) { done(result); });
+    // A page that goes with its view answers its pending scripts while the view is half gone: not passed on.
+    page()->runJavaScript(script, [alive = m_alive, done = std::move(done)](const QVariant& result) {
+      if (*alive) done(result);
+    });
   } else {
     page()->runJavaScript(script);
   }

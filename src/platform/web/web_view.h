@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QWebEngineView>
 #include <functional>
+#include <memory>
 
 // One navigation as the hook sees it. pageUrl is the page the navigating frame shows now; a navigation
 // of a frame inside the page has isMainFrame false.
@@ -80,6 +81,7 @@ class VZWebView : public QWebEngineView {
   std::function<bool(const VZWebNavigation&)> m_navigationHook;
   std::function<void(bool, int)> m_loadFinishedHook;
   bool m_bLoading = false;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
   int m_nLastHttpStatus = 0;
   QUrl m_lastHttpFailureUrl;
 };
