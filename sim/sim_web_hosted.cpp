@@ -39,7 +39,7 @@ function showSelf(codes) { document.getElementById('self').textContent = '自选
 window.onload = function() {
   ask('client.html?action=request^callback=showQuotes^pageid=1307^frameid=2715^buffer=stocklist=)"
     "600000|600036|000001"
-    R"(\r\nrowcount=3');
+    R"(\\r\\nrowcount=3');
   ask('client.html?action=getselfstock^callback=showSelf');
 };
 </script></head>

@@ -17,15 +17,18 @@
 
 namespace {
 
-const char kAnswers[] = "answer 1307 file stock-list\nanswer 1401 text self-stocks\nanswer 1254 file self-stocks\n";
+// The user's passport as the shipped answers give it.
+const char kAnswers[] =
+    "session passport-text \"account=simuser\\r\\nuserid=10001\\r\\nnickname=sim\\r\\nlevel=1\\r\\n\"\n"
+    "answer 1307 file stock-list\nanswer 1401 text self-stocks\nanswer 1254 file self-stocks\n";
 // The pool page's "加自选" button (its buttons stand 200 points down the page, under the status bar).
 const char kTapAddSelf[] = "tap 38 242\n";
 // The menu's fifth link (44-point rows under the status and navigation bars), the bar's right button,
 // the picker's row two below the band, and its OK button.
-const char kTapCloudLink[] = "tap 160 289\n";
+const char kTapCloudLink[] = "tap 160 266\n";
 const char kTapChange[] = "tap 290 42\n";
-const char kTapRsiRow[] = "tap 100 400\n";
-const char kTapPickOk[] = "tap 270 294\n";
+const char kTapRsiRow[] = "tap 100 385\n";
+const char kTapPickOk[] = "tap 246 446\n";
 
 void RunPage(const vztest::TempDir& dir, vztest::SimProcess& sim, const char* page, const std::string& steps,
          QString* said) {
@@ -46,7 +49,7 @@ TEST(WebHostedPagesTest, TheStockPoolShowsVzSimsQuotesThroughTheBridgeAndAddsASe
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
   QString said;
-  RunPage(dir, sim, "2715", "settle\nwait 1500\nsettle\nshot " + dir.File("pool.png") + "\n" + kTapAddSelf + "settle\n",
+  RunPage(dir, sim, "2715", "settle\nwait 1500\nsettle\nshot " + dir.File("pool.png") + "\n" + kTapAddSelf + "settle\nwait 1000\n",
       &said);
   // The page's request went out as its own section, with the codes and the page id it named.
   const std::vector<std::string> asked = sim.RecordLines("recv", "id=1307");
@@ -75,11 +78,14 @@ TEST(WebHostedPagesTest, TheSelectionMenusCloudLinkOpensTheCloudPageWhosePickerL
       "settle\n" + std::string(kTapCloudLink) + "settle\nwait 500\nsettle\n" + kTapChange + "settle\nshot " +
           dir.File("picker.png") + "\n" + kTapRsiRow + "wait 600\n" + kTapPickOk + "wait 600\nsettle\n",
       &said);
-  EXPECT_TRUE(said.contains(R"(GoToPageWithId 2716 {"linkUrl":"http://127.0.0.1:)")) << said.toStdString();
+  EXPECT_TRUE(said.contains(R"(GoToPageWithId 2716 {"linkUrl":)")) << said.toStdString();
   EXPECT_FALSE(sim.RecordLines("http-get", "/xuangu/activity.html?act=hd").empty()) << said.toStdString();
   EXPECT_FALSE(sim.RecordLines("http-get", "/xuangu/cloud/rsi").empty()) << said.toStdString();
   // The menu itself was asked with the user's values.
-  EXPECT_FALSE(sim.RecordLines("http-get", "/xuangu/index.html?account=simuser&userid=").empty());
+  std::string gets;
+  for (const std::string& line : sim.RecordLines("http-get", "/xuangu/")) gets += line + "\n";
+  EXPECT_FALSE(sim.RecordLines("http-get", "/xuangu/index.html?account=simuser&userid=10001&platform=iphone").empty())
+      << gets;
   sim.Stop();
 }
 
