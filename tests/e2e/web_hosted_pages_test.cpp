@@ -1,7 +1,8 @@
 // The web-hosted pages in the real program against vz-sim: the stock pool (2715) asks vz-sim's quotes
 // through the page bridge and shows them in its table, and its "加自选" button makes vz-sim record the add
 // (control 1401); on the stock-selection menu (2717) the cloud link opens the cloud-parameter page (2716)
-// with the link, whose "更改" picker loads the RSI page.
+// with the link, whose "更改" picker loads the RSI page; the search page keeps its result lists and opens a
+// tapped article in the reader.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -86,6 +87,21 @@ TEST(WebHostedPagesTest, TheSelectionMenusCloudLinkOpensTheCloudPageWhosePickerL
   for (const std::string& line : sim.RecordLines("http-get", "/xuangu/")) gets += line + "\n";
   EXPECT_FALSE(sim.RecordLines("http-get", "/xuangu/index.html?account=simuser&userid=10001&platform=iphone").empty())
       << gets;
+  sim.Stop();
+}
+
+TEST(WebHostedPagesTest, TheSearchPageKeepsResultListsAndOpensATappedArticleInTheReader) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  QString said;
+  // The form's button, the list's "下一页" link (a result list: it stays), then the first article.
+  RunPage(dir, sim, "2718",
+          "settle\nwait 800\nsettle\ntap 237 147\nsettle\nwait 800\nsettle\ntap 34 286\nsettle\nwait 800\n"
+          "settle\ntap 80 133\nsettle\nwait 800\nsettle\n",
+          &said);
+  EXPECT_FALSE(sim.RecordLines("http-get", "/search/search.php?q=").empty()) << said.toStdString();
+  EXPECT_FALSE(sim.RecordLines("http-get", "&page=2").empty()) << said.toStdString();
+  EXPECT_TRUE(said.contains(R"(GoToPageWithId 2708 {"EntranceType":"Fendra","lastLinkUrl":)")) << said.toStdString();
   sim.Stop();
 }
 
