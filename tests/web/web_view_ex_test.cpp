@@ -276,7 +276,7 @@ TEST_F(WebViewExTest, ACheckAnsweringMarkZeroKeepsTheCopyAndAHigherMarkReplacesI
     std::optional<bool> replaced;
     QObject::connect(&view, &WebViewEx::versionCheckEnded, [&](bool r) { replaced = r; });
     QStringList loaded;
-    QObject::connect(view.page(), &QWebEnginePage::loadFinished, [&](bool) { loaded << view.url().toString(); });
+    QObject::connect(view.page(), &QWebEnginePage::urlChanged, [&](const QUrl& url) { loaded << url.toString(); });
     EXPECT_FALSE(view.loadLocalHtmlWithCacheId(0));
     EXPECT_EQ(view.cacheId(), 0);
     view.loadWithCacheId(7);
