@@ -21,7 +21,7 @@ namespace {
 // The user's passport as the shipped answers give it.
 const char kAnswers[] =
     "session passport-text \"account=simuser\\r\\nuserid=10001\\r\\nnickname=sim\\r\\nlevel=1\\r\\n\"\n"
-    "answer 1307 file stock-list\nanswer 1401 text self-stocks\nanswer 1254 file self-stocks\n";
+    "answer 1307 file holdings-quotes\nanswer 1401 text self-stocks\nanswer 1254 file self-stocks\n";
 // The pool page's "加自选" button (its buttons stand 200 points down the page, under the status bar).
 const char kTapAddSelf[] = "tap 38 242\n";
 // The menu's fifth link (44-point rows under the status and navigation bars), the bar's right button,
