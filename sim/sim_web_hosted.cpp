@@ -38,8 +38,8 @@ function showQuotes(text) {
 function showSelf(codes) { document.getElementById('self').textContent = '自选: ' + codes; }
 window.onload = function() {
   ask('client.html?action=request^callback=showQuotes^pageid=1307^frameid=2715^buffer=stocklist=)"
-    "600000|600036|000001"
-    R"(\\r\\nrowcount=3');
+                                  "600000|600036|000001"
+                                  R"(\\r\\nrowcount=3');
   ask('client.html?action=getselfstock^callback=showSelf');
 };
 </script></head>
@@ -76,7 +76,8 @@ constexpr char kSelectMenu[] = R"(<!DOCTYPE html>
 )";
 
 std::string Html(const std::string& title, const std::string& body, int version = 0) {
-  std::string mark = version > 0 ? "<meta name=\"page_vercode\" value=\"" + std::to_string(version) + "\">\n" : "";
+  std::string mark =
+      version > 0 ? "<meta name=\"page_vercode\" value=\"" + std::to_string(version) + "\">\n" : "";
   return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n" + mark + "<title>" + title +
          "</title></head>\n<body style=\"font: 15px sans-serif; margin: 12px\">" + body + "</body></html>\n";
 }
@@ -96,7 +97,8 @@ std::string Value(const std::string& query, const std::string& name) {
   while (at <= query.size()) {
     size_t end = query.find('&', at);
     if (end == std::string::npos) end = query.size();
-    if (query.compare(at, name.size() + 1, name + "=") == 0) return query.substr(at + name.size() + 1, end - at - name.size() - 1);
+    if (query.compare(at, name.size() + 1, name + "=") == 0)
+      return query.substr(at + name.size() + 1, end - at - name.size() - 1);
     at = end + 1;
   }
   return std::string();
@@ -106,7 +108,8 @@ std::string SearchResults(const std::string& query) {
   std::string body = "<h3>结果</h3>\n";
   for (int n = 0; n < 3; ++n) {
     const SimNewsItemText item = SimStockNewsItem("600000", false, n);
-    body += "<p><a id=\"r" + std::to_string(n) + "\" href=\"/zixun/detail.html?seq=" + std::to_string(item.seq) +
+    body += "<p><a id=\"r" + std::to_string(n) +
+            "\" href=\"/zixun/detail.html?seq=" + std::to_string(item.seq) +
             "&client=iphone&type=all&font=normal&ver=1&v=1\">" + item.title + "</a></p>\n";
   }
   body += "<p><a id=\"more\" href=\"/search/search.php?" + query + "&page=2\">下一页</a></p>\n";
@@ -118,8 +121,9 @@ std::optional<SimWebReply> CloudPage(const std::string& rest) {
   for (const char* tech : techs) {
     const std::string name = tech;
     if (rest == name)
-      return Page(Html(name + " cloud", "<h3>" + name + " 云参数</h3><p>买入参数</p><p><a id=\"inner\" href=\"/xuangu/cloud/" +
-                                           name + "/detail.html\">参数说明</a></p>"));
+      return Page(Html(name + " cloud",
+                       "<h3>" + name + " 云参数</h3><p>买入参数</p><p><a id=\"inner\" href=\"/xuangu/cloud/" +
+                           name + "/detail.html\">参数说明</a></p>"));
     if (rest == name + "/detail.html") return Page(Html(name + " detail", "<p>" + name + " 参数说明</p>"));
   }
   return std::nullopt;
@@ -128,12 +132,14 @@ std::optional<SimWebReply> CloudPage(const std::string& rest) {
 // "/web/cache/<id>.html": mark 0 while the asked version is the current one.
 std::optional<SimWebReply> CachePage(const std::string& rest, const std::string& query) {
   const size_t dot = rest.find(".html");
-  if (dot == std::string::npos || dot == 0 || rest.substr(0, dot).find_first_not_of("0123456789") != std::string::npos)
+  if (dot == std::string::npos || dot == 0 ||
+      rest.substr(0, dot).find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   const std::string id = rest.substr(0, dot);
   const std::string asked = Value(query, "pver");
   const bool current = !asked.empty() && std::atoi(asked.c_str()) >= kSimCachePageVersion;
-  return Page(Html("cache " + id, "<p>page " + id + " version " + std::to_string(kSimCachePageVersion) + " (server)</p>",
+  return Page(Html("cache " + id,
+                   "<p>page " + id + " version " + std::to_string(kSimCachePageVersion) + " (server)</p>",
                    current ? 0 : kSimCachePageVersion));
 }
 

@@ -32,9 +32,10 @@ const char kTapRsiRow[] = "tap 100 385\n";
 const char kTapPickOk[] = "tap 246 446\n";
 
 void RunPage(const vztest::TempDir& dir, vztest::SimProcess& sim, const char* page, const std::string& steps,
-         QString* said) {
+             QString* said) {
   QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kAnswers));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kAnswers));
   ASSERT_TRUE(ports);
   vztest::WriteSteps(dir.File("steps.txt"), steps);
   vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
@@ -50,7 +51,9 @@ TEST(WebHostedPagesTest, TheStockPoolShowsVzSimsQuotesThroughTheBridgeAndAddsASe
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
   QString said;
-  RunPage(dir, sim, "2715", "settle\nwait 1500\nsettle\nshot " + dir.File("pool.png") + "\n" + kTapAddSelf + "settle\nwait 1000\n",
+  RunPage(
+      dir, sim, "2715",
+      "settle\nwait 1500\nsettle\nshot " + dir.File("pool.png") + "\n" + kTapAddSelf + "settle\nwait 1000\n",
       &said);
   // The page's request went out as its own section, with the codes and the page id it named.
   const std::vector<std::string> asked = sim.RecordLines("recv", "id=1307");
@@ -65,7 +68,8 @@ TEST(WebHostedPagesTest, TheStockPoolShowsVzSimsQuotesThroughTheBridgeAndAddsASe
   QImage shot(QString::fromStdString(dir.File("pool.png")));
   ASSERT_FALSE(shot.isNull());
   const int coloured = vztest::CountPixelsWhere(shot, QRect(100, 100, 220, 110), [](const QColor& c) {
-    return (c.red() > 180 && c.green() < 90 && c.blue() < 90) || (c.green() > 120 && c.red() < 60 && c.blue() < 60);
+    return (c.red() > 180 && c.green() < 90 && c.blue() < 90) ||
+           (c.green() > 120 && c.red() < 60 && c.blue() < 60);
   });
   EXPECT_GT(coloured, 60);
   sim.Stop();
@@ -76,16 +80,18 @@ TEST(WebHostedPagesTest, TheSelectionMenusCloudLinkOpensTheCloudPageWhosePickerL
   vztest::SimProcess sim{dir.File("sim")};
   QString said;
   RunPage(dir, sim, "2717",
-      "settle\n" + std::string(kTapCloudLink) + "settle\nwait 500\nsettle\n" + kTapChange + "settle\nshot " +
-          dir.File("picker.png") + "\n" + kTapRsiRow + "wait 600\n" + kTapPickOk + "wait 600\nsettle\n",
-      &said);
+          "settle\n" + std::string(kTapCloudLink) + "settle\nwait 500\nsettle\n" + kTapChange +
+              "settle\nshot " + dir.File("picker.png") + "\n" + kTapRsiRow + "wait 600\n" + kTapPickOk +
+              "wait 600\nsettle\n",
+          &said);
   EXPECT_TRUE(said.contains(R"(GoToPageWithId 2716 {"linkUrl":)")) << said.toStdString();
   EXPECT_FALSE(sim.RecordLines("http-get", "/xuangu/activity.html?act=hd").empty()) << said.toStdString();
   EXPECT_FALSE(sim.RecordLines("http-get", "/xuangu/cloud/rsi").empty()) << said.toStdString();
   // The menu itself was asked with the user's values.
   std::string gets;
   for (const std::string& line : sim.RecordLines("http-get", "/xuangu/")) gets += line + "\n";
-  EXPECT_FALSE(sim.RecordLines("http-get", "/xuangu/index.html?account=simuser&userid=10001&platform=iphone").empty())
+  EXPECT_FALSE(
+      sim.RecordLines("http-get", "/xuangu/index.html?account=simuser&userid=10001&platform=iphone").empty())
       << gets;
   sim.Stop();
 }
@@ -101,7 +107,8 @@ TEST(WebHostedPagesTest, TheSearchPageKeepsResultListsAndOpensATappedArticleInTh
           &said);
   EXPECT_FALSE(sim.RecordLines("http-get", "/search/search.php?q=").empty()) << said.toStdString();
   EXPECT_FALSE(sim.RecordLines("http-get", "&page=2").empty()) << said.toStdString();
-  EXPECT_TRUE(said.contains(R"(GoToPageWithId 2708 {"EntranceType":"Fendra","lastLinkUrl":)")) << said.toStdString();
+  EXPECT_TRUE(said.contains(R"(GoToPageWithId 2708 {"EntranceType":"Fendra","lastLinkUrl":)"))
+      << said.toStdString();
   sim.Stop();
 }
 

@@ -40,14 +40,10 @@ using vztest::WebTestResponse;
 
 TEST(WebHostedRules, TheVersionMarkIsTheExactMetaUpToTheNextQuote) {
   const std::pair<const char*, int> cases[] = {
-      {R"(<meta name="page_vercode" value="12">)", 12},
-      {R"(<html><head></head></html>)", 0},
-      {R"(<meta name="page_vercode" value="12)", 0},
-      {R"(<meta name="page_vercode" value="7b">)", 7},
-      {R"(<meta name="page_vercode" value="">)", 0},
-      {R"(<meta name='page_vercode' value="12">)", 0},
-      {R"(<meta  name="page_vercode" value="12">)", 0},
-      {R"(<META name="page_vercode" value="12">)", 0},
+      {R"(<meta name="page_vercode" value="12">)", 12}, {R"(<html><head></head></html>)", 0},
+      {R"(<meta name="page_vercode" value="12)", 0},    {R"(<meta name="page_vercode" value="7b">)", 7},
+      {R"(<meta name="page_vercode" value="">)", 0},    {R"(<meta name='page_vercode' value="12">)", 0},
+      {R"(<meta  name="page_vercode" value="12">)", 0}, {R"(<META name="page_vercode" value="12">)", 0},
   };
   for (const auto& [text, version] : cases)
     EXPECT_EQ(WebViewEx::getValueFromReceData(text, "page_vercode"), version) << text;
@@ -92,7 +88,8 @@ TEST(WebHostedRules, TheStockPoolRequestTakesDecimalIdsAndKeyValueLinesOnly) {
     const char* buffer;
     std::optional<QString> text;
   } cases[] = {
-      {"1307", "2715", "stocklist=600000|600036\r\nrowcount=2", QString("[9]\r\nid=1307\r\nstocklist=600000|600036\r\nrowcount=2")},
+      {"1307", "2715", "stocklist=600000|600036\r\nrowcount=2",
+       QString("[9]\r\nid=1307\r\nstocklist=600000|600036\r\nrowcount=2")},
       {"1307", "0", "", QString("[9]\r\nid=1307\r\n")},
       {"1307", "1", "a=1\r\n", QString("[9]\r\nid=1307\r\na=1\r\n")},
       {"1307\r\n[2]", "1", "a=1", std::nullopt},
@@ -104,14 +101,17 @@ TEST(WebHostedRules, TheStockPoolRequestTakesDecimalIdsAndKeyValueLinesOnly) {
       {"1307", "1", "a=1\nb=2", std::nullopt},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(VZStockPoolRequestText(9, c.requestId, c.pageId, c.buffer), c.text) << c.requestId << " " << c.buffer;
+    EXPECT_EQ(VZStockPoolRequestText(9, c.requestId, c.pageId, c.buffer), c.text)
+        << c.requestId << " " << c.buffer;
 }
 
 TEST(WebHostedRules, AnswerRowsLeaveOutRowsWithAMissingCellAndAMissingColumnIsNull) {
   const QStringList codes = {"600000", "600036", "000001"};
-  EXPECT_EQ(VZStockPoolAnswerText(codes, QStringList{"10.50", "9.01", "8.00"}, QStringList{"1.20", "-0.50", "0.00"}),
+  EXPECT_EQ(VZStockPoolAnswerText(codes, QStringList{"10.50", "9.01", "8.00"},
+                                  QStringList{"1.20", "-0.50", "0.00"}),
             QString("600000|||10.50|||1.20|||600036|||9.01|||-0.50|||000001|||8.00|||0.00|||"));
-  EXPECT_EQ(VZStockPoolAnswerText(codes, QStringList{"10.50", QString(), "8.00"}, QStringList{"1.20", "-0.50", "0.00"}),
+  EXPECT_EQ(VZStockPoolAnswerText(codes, QStringList{"10.50", QString(), "8.00"},
+                                  QStringList{"1.20", "-0.50", "0.00"}),
             QString("600000|||10.50|||1.20|||000001|||8.00|||0.00|||"));
   EXPECT_EQ(VZStockPoolAnswerText(codes, QStringList{"10.50"}, QStringList{"1.20", "-0.50", "0.00"}),
             QString("600000|||10.50|||1.20|||"));
@@ -132,9 +132,12 @@ TEST(WebHostedRules, SelectionLinksCloudAddressesAndSearchLinks) {
   };
   for (const auto& [url, page] : links) EXPECT_EQ(VZSelectStockPageOfUrl(url), page) << url;
 
-  const std::pair<int, const char*> techs[] = {{0, "http://h/cloud/macd"}, {1, "http://h/cloud/kdj"},
-                                               {2, "http://h/cloud/rsi"},  {3, "http://h/cloud/wr"},
-                                               {4, ""},                    {-1, ""}};
+  const std::pair<int, const char*> techs[] = {{0, "http://h/cloud/macd"},
+                                               {1, "http://h/cloud/kdj"},
+                                               {2, "http://h/cloud/rsi"},
+                                               {3, "http://h/cloud/wr"},
+                                               {4, ""},
+                                               {-1, ""}};
   for (const auto& [index, url] : techs) EXPECT_EQ(VZCloudTechUrl("http://h/cloud/", index), url) << index;
   EXPECT_EQ(VZCloudTechNames().value(2), QString("RSI云参数"));
 
@@ -150,7 +153,8 @@ TEST(WebHostedRules, SelectionLinksCloudAddressesAndSearchLinks) {
       {"http", "http://h/zixun/detail.html?seq=1", 1, false},
       {"http", "http://h/zixun/detail.html?seq=1", 5, false},
   };
-  for (const Search& s : searches) EXPECT_EQ(VZFendraLinkOpensReader(s.scheme, s.url, s.type), s.reader) << s.url;
+  for (const Search& s : searches)
+    EXPECT_EQ(VZFendraLinkOpensReader(s.scheme, s.url, s.type), s.reader) << s.url;
 }
 
 // The load decision as the engine asks it.
@@ -182,17 +186,21 @@ class WebViewExTest : public ::testing::Test {
     LocalURLConfig::sharedInstance()->setDicURLConfig(table);
     m_server.SetHandler([](const WebTestRequest& r) -> WebTestResponse {
       if (r.Path() == "/pool.html" || r.Path() == "/other.html")
-        return {200, {}, "<html><head><title>pool</title><script>window.calls = [];"
-                         "function cb(a) { window.calls.push(a); }</script></head><body>pool</body></html>"};
+        return {200,
+                {},
+                "<html><head><title>pool</title><script>window.calls = [];"
+                "function cb(a) { window.calls.push(a); }</script></head><body>pool</body></html>"};
       return {404, {}, "missing"};
     });
     QDir().mkpath(Package() + "/myCache/article/7");
     WriteFile(Package() + "/myCache/article/7/index.html",
-              "<html><head><meta name=\"page_vercode\" value=\"2\"><title>copy</title></head><body>copy</body></html>");
+              "<html><head><meta name=\"page_vercode\" "
+              "value=\"2\"><title>copy</title></head><body>copy</body></html>");
     m_cache = std::make_unique<VZURLCache>(VZURLCache::kMemoryCapacity, VZURLCache::kDiskCapacity,
                                            QString::fromStdString(m_cacheDir.path()));
     g_pCacheMngr = m_cache.get();
-    const std::string comid = "<comid_url>\r\n7::" + Sim("/web/cache/7.html?").toStdString() + "\r\n</comid_url>\r\n";
+    const std::string comid =
+        "<comid_url>\r\n7::" + Sim("/web/cache/7.html?").toStdString() + "\r\n</comid_url>\r\n";
     ASSERT_TRUE(VZGetIDConvertor());
     VZGetIDConvertor()->PraseConfig(comid.data(), int(comid.size()));
     VZInstallWebSide();
@@ -209,7 +217,9 @@ class WebViewExTest : public ::testing::Test {
     g_pAppFrame = nullptr;
     m_sim.Stop();
   }
-  QString Sim(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_nHttp).arg(path); }
+  QString Sim(const QString& path) const {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_nHttp).arg(path);
+  }
   QString Documents() const { return QString::fromStdString(m_docs.path()); }
   QString Package() const { return QString::fromStdString(m_package.path()); }
   static void WriteFile(const QString& path, const QByteArray& bytes) {
@@ -219,7 +229,8 @@ class WebViewExTest : public ::testing::Test {
   }
   // A manager whose page list holds page 7 at the stored version, due for a check.
   void MakeManager(int storedVersion) {
-    WriteFile(Documents() + "/url.dat", QStringLiteral("pageid:7@pver:%1@time:1306301805@\r\n").arg(storedVersion).toUtf8());
+    WriteFile(Documents() + "/url.dat",
+              QStringLiteral("pageid:7@pver:%1@time:1306301805@\r\n").arg(storedVersion).toUtf8());
     m_manage = std::make_unique<VZWebManage>();
     m_manage->initManage(Documents(), Package());
     g_pWebManage = m_manage.get();
@@ -227,12 +238,14 @@ class WebViewExTest : public ::testing::Test {
   }
   static QString BodyText(WebViewEx& view) {
     std::optional<QString> text;
-    view.RunScript("document.body ? document.body.innerText : ''", [&](const QVariant& v) { text = v.toString(); });
+    view.RunScript("document.body ? document.body.innerText : ''",
+                   [&](const QVariant& v) { text = v.toString(); });
     vztest::PumpUntil([&] { return text.has_value(); }, 10000);
     return text.value_or("no answer");
   }
   static bool WaitLoaded(WebViewEx& view, const QString& part) {
-    return vztest::PumpUntil([&] { return !view.IsLoading() && view.url().toString().contains(part); }, 20000);
+    return vztest::PumpUntil([&] { return !view.IsLoading() && view.url().toString().contains(part); },
+                             20000);
   }
 
   vztest::TempDir m_folder;
@@ -276,7 +289,8 @@ TEST_F(WebViewExTest, ACheckAnsweringMarkZeroKeepsTheCopyAndAHigherMarkReplacesI
     std::optional<bool> replaced;
     QObject::connect(&view, &WebViewEx::versionCheckEnded, [&](bool r) { replaced = r; });
     QStringList loaded;
-    QObject::connect(view.page(), &QWebEnginePage::urlChanged, [&](const QUrl& url) { loaded << url.toString(); });
+    QObject::connect(view.page(), &QWebEnginePage::urlChanged,
+                     [&](const QUrl& url) { loaded << url.toString(); });
     EXPECT_FALSE(view.loadLocalHtmlWithCacheId(0));
     EXPECT_EQ(view.cacheId(), 0);
     view.loadWithCacheId(7);
@@ -284,7 +298,8 @@ TEST_F(WebViewExTest, ACheckAnsweringMarkZeroKeepsTheCopyAndAHigherMarkReplacesI
     // The copy shows at once, under the app's own origin.
     ASSERT_TRUE(vztest::PumpUntil([&] { return !loaded.isEmpty(); }, 20000));
     EXPECT_EQ(loaded.front(), "vzcache://pages/7/index.html");
-    EXPECT_TRUE(view.lastCheckUrl().toString().contains(QStringLiteral("/web/cache/7.html?pver=%1&").arg(stored)))
+    EXPECT_TRUE(
+        view.lastCheckUrl().toString().contains(QStringLiteral("/web/cache/7.html?pver=%1&").arg(stored)))
         << view.lastCheckUrl().toString().toStdString();
     const QString stored7 = Documents() + "/myCache/article/7/index.html";
     if (stored == 3) {
@@ -318,7 +333,8 @@ TEST_F(WebViewExTest, ACommentFormReachesTheServerWithTheAccountAndTheBuildsIds)
   // The fields go in once the load has ended.
   vztest::Pump(300);
   view.RunScript("document.forms[0].submit()");
-  ASSERT_TRUE(vztest::PumpUntil([&] { return !m_sim.RecordLines("http-comment", "comment.php").empty(); }, 20000));
+  ASSERT_TRUE(
+      vztest::PumpUntil([&] { return !m_sim.RecordLines("http-comment", "comment.php").empty(); }, 20000));
   const std::string line = m_sim.RecordLines("http-comment", "comment.php").front();
   EXPECT_NE(line.find("a=1&user="), std::string::npos) << line;
   EXPECT_NE(line.find("&for="), std::string::npos) << line;
@@ -368,8 +384,10 @@ TEST_F(WebViewExTest, TheStockPoolActsOnItsOwnPageOnlyAndKnowsTheDefaults) {
   other.RunScript("new Image().src = 'client.html?action=gotopage^pageid=2205^stockcode=600036';");
   // Its own page's link acts: a page jump with the defaults.
   pool.webView()->RunScript("new Image().src = 'client.html?action=gotopage';");
-  const QString expected = QStringLiteral(R"(GoToPageWithId 2214 {"stockCode":"%1"})").arg(VZConfiguredDefaultStockCode());
-  ASSERT_TRUE(vztest::PumpUntil([&] { return m_ui.calls.contains(expected); }, 20000)) << m_ui.calls.join("\n").toStdString();
+  const QString expected =
+      QStringLiteral(R"(GoToPageWithId 2214 {"stockCode":"%1"})").arg(VZConfiguredDefaultStockCode());
+  ASSERT_TRUE(vztest::PumpUntil([&] { return m_ui.calls.contains(expected); }, 20000))
+      << m_ui.calls.join("\n").toStdString();
   vztest::Pump(500);
   EXPECT_FALSE(m_ui.calls.join("\n").contains("2205")) << m_ui.calls.join("\n").toStdString();
 
@@ -381,8 +399,9 @@ TEST_F(WebViewExTest, TheStockPoolActsOnItsOwnPageOnlyAndKnowsTheDefaults) {
   ASSERT_TRUE(vztest::PumpUntil([&] { return calls.has_value(); }, 10000));
   EXPECT_TRUE(calls->isEmpty()) << calls->join(",").toStdString();
   // "request" and "pageclose" in one link: only the request acts (it names the callback).
-  EXPECT_FALSE(pool.doWebEvent(m_server.Url("/client.html?action=request^callback=cb^pageid=1307^frameid=1^"
-                                             "buffer=a=1 client.html?action=pageclose")));
+  EXPECT_FALSE(
+      pool.doWebEvent(m_server.Url("/client.html?action=request^callback=cb^pageid=1307^frameid=1^"
+                                   "buffer=a=1 client.html?action=pageclose")));
   EXPECT_EQ(pool.callBack(), "cb");
   EXPECT_FALSE(m_ui.calls.contains("GoBack"));
   EXPECT_TRUE(pool.doWebEvent(m_server.Url("/plain.html")));

@@ -10,11 +10,15 @@
 #include "services/url_cache.h"
 
 FendraWebView::FendraWebView(QWidget* parent) : CompView(parent) {
-  _preUrl = LocalURLConfig::sharedInstance()->getLocalURLStringByKey(QLatin1String(kAddressKey)).value_or(QString());
+  _preUrl = LocalURLConfig::sharedInstance()
+                ->getLocalURLStringByKey(QLatin1String(kAddressKey))
+                .value_or(QString());
 }
 
 FendraWebView::FendraWebView(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {
-  _preUrl = LocalURLConfig::sharedInstance()->getLocalURLStringByKey(QLatin1String(kAddressKey)).value_or(QString());
+  _preUrl = LocalURLConfig::sharedInstance()
+                ->getLocalURLStringByKey(QLatin1String(kAddressKey))
+                .value_or(QString());
 }
 
 FendraWebView::~FendraWebView() {

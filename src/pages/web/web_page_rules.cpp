@@ -35,8 +35,8 @@ QString VZClientVersionCodeText() {
   return QString::fromLatin1(code ? code : "");
 }
 
-std::optional<QString> VZStockPoolAddress(const QString& pattern, const QString& account, const QString& device,
-                                          const QString& versionCode) {
+std::optional<QString> VZStockPoolAddress(const QString& pattern, const QString& account,
+                                          const QString& device, const QString& versionCode) {
   return VZFillUrlValues(pattern,
                          {account.isEmpty() ? QString::fromLatin1(kNullText) : account, device, versionCode});
 }
@@ -49,7 +49,8 @@ std::optional<QString> VZStockPoolRequestText(int instanceId, const QString& req
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   for (const QString& line : lines) {
     const qsizetype equals = line.indexOf('=');
-    if (equals <= 0 || line.startsWith('[') || line.contains('\r') || line.contains('\n')) return std::nullopt;
+    if (equals <= 0 || line.startsWith('[') || line.contains('\r') || line.contains('\n'))
+      return std::nullopt;
   }
   return QStringLiteral("[%1]\r\nid=%2\r\n%3").arg(instanceId).arg(requestId, buffer);
 }
@@ -100,5 +101,6 @@ QString VZCloudTechUrl(const QString& base, int index) {
 }
 
 bool VZFendraLinkOpensReader(const QString& scheme, const QString& url, int navigationType) {
-  return navigationType == 0 && scheme == QLatin1String("http") && !url.contains(QLatin1String("/search.php"));
+  return navigationType == 0 && scheme == QLatin1String("http") &&
+         !url.contains(QLatin1String("/search.php"));
 }

@@ -17,8 +17,8 @@ QString VZClientVersionCodeText();
 
 // The stock pool's start address: "StockPool" filled with the account (an empty one as "(null)"), the
 // device description and the version code.
-std::optional<QString> VZStockPoolAddress(const QString& pattern, const QString& account, const QString& device,
-                                          const QString& versionCode);
+std::optional<QString> VZStockPoolAddress(const QString& pattern, const QString& account,
+                                          const QString& device, const QString& versionCode);
 
 // The request text "[instance]\r\nid=<requestId>\r\n<buffer>"; none when the request id or page id is not
 // decimal, or a line of the buffer is not key=value or opens a section ("[").

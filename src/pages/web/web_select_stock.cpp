@@ -112,7 +112,8 @@ std::optional<bool> WebSelectStock::shouldStartLoadWithRequest(CustomWebView*, c
     load = false;
     CVZIDConvertor* convertor = VZGetIDConvertor();
     if (page == kStockPoolPageId) {
-      QX_UI_Public_Proxy::GogoPageWithIdAndParams(page, {{QStringLiteral("needrefresh"), QStringLiteral("1")}});
+      QX_UI_Public_Proxy::GogoPageWithIdAndParams(page,
+                                                  {{QStringLiteral("needrefresh"), QStringLiteral("1")}});
     } else if (page != kCloudPageId) {
       QX_UI_Public_Proxy::GogoPageWithId(page, QString());
     } else if (!convertor || convertor->IsUserAccountRegistered()) {
@@ -130,7 +131,8 @@ std::optional<bool> WebSelectStock::shouldStartLoadWithRequest(CustomWebView*, c
 }
 
 void WebSelectStock::clickedButtonAtIndex(VZAlertView* alertView, int buttonIndex) {
-  if (alertView && alertView->tag() == kLoginAlertTag && buttonIndex == 1) QX_UI_Public_Proxy::ShowLoginSignDlg();
+  if (alertView && alertView->tag() == kLoginAlertTag && buttonIndex == 1)
+    QX_UI_Public_Proxy::ShowLoginSignDlg();
 }
 
 void WebSelectStock::webViewExDidStartLoad(CustomWebView*) {

@@ -17,7 +17,10 @@
 
 class VZBarButtonItem;
 
-class WebSelectStock : public CompView, public IVZNibAwaking, public CustomWebDelegate, public VZAlertViewDelegate {
+class WebSelectStock : public CompView,
+                       public IVZNibAwaking,
+                       public CustomWebDelegate,
+                       public VZAlertViewDelegate {
   Q_OBJECT
  public:
   static constexpr char kAddressKey[] = "WebSelectStock";

@@ -13,8 +13,8 @@
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "pages/web/web_page_rules.h"
-#include "platform/ui/navigation_controller.h"
 #include "platform/ui/activity_indicator.h"
+#include "platform/ui/navigation_controller.h"
 #include "ui/tab_controllers.h"
 #include "ui/tab_frame.h"
 
@@ -143,7 +143,9 @@ void WebStockPool::webRequestEx() {
 bool WebStockPool::isPoolPage() const {
   if (!_webView) return false;
   const QUrl page = _webView->url();
-  const QUrl pool(LocalURLConfig::sharedInstance()->getLocalURLStringByKey(QLatin1String(kAddressKey)).value_or(QString()));
+  const QUrl pool(LocalURLConfig::sharedInstance()
+                      ->getLocalURLStringByKey(QLatin1String(kAddressKey))
+                      .value_or(QString()));
   return !pool.host().isEmpty() && page.host().compare(pool.host(), Qt::CaseInsensitive) == 0 &&
          page.port() == pool.port() && page.scheme() == pool.scheme();
 }
@@ -164,7 +166,8 @@ bool WebStockPool::doWebEvent(const QString& url) {
     Fun_Vz_Trace_ToFile("stock pool: a bridge link of a page not of the stock pool's host ignored");
     return false;
   }
-  const VZWebParams params = CustomWebView::dictionaryWithSeparator(url, QStringLiteral("="), QStringLiteral("^"));
+  const VZWebParams params =
+      CustomWebView::dictionaryWithSeparator(url, QStringLiteral("="), QStringLiteral("^"));
   if (found == kRequest) {
     _callBack = params.value(QStringLiteral("callback"), QLatin1String(kDefaultCallback));
     requestData(false, params.value(QStringLiteral("pageid")), params.value(QStringLiteral("frameid")),
@@ -195,7 +198,8 @@ bool WebStockPool::doWebEvent(const QString& url) {
   return false;
 }
 
-void WebStockPool::requestData(bool flag, const QString& requestId, const QString& pageId, const QString& buffer) {
+void WebStockPool::requestData(bool flag, const QString& requestId, const QString& pageId,
+                               const QString& buffer) {
   if (flag || !QX_Middle_Public_Proxy::IsConnected(0)) return;
   const std::optional<QString> text = VZStockPoolRequestText(getInstanceId(), requestId, pageId, buffer);
   if (!text) {
@@ -204,16 +208,17 @@ void WebStockPool::requestData(bool flag, const QString& requestId, const QStrin
   }
   std::u16string units = text->toStdU16String();
   QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, pageId.toInt(), getInstanceId(),
-                                               reinterpret_cast<unsigned short*>(units.data()), int(units.size()),
-                                               nullptr, 0, 1);
+                                               reinterpret_cast<unsigned short*>(units.data()),
+                                               int(units.size()), nullptr, 0, 1);
 }
 
 void WebStockPool::setData(CVZStuffBaseStruct* answerData) {
   VZStatusBar::setNetworkActivityIndicatorVisible(false);
   if (!answerData || !answerData->IsTableData()) return;
   auto* table = static_cast<CVZStuffTableStruct*>(answerData);
-  answer(_callBack.isEmpty() ? QString::fromLatin1(kDefaultCallback) : _callBack,
-         VZStockPoolAnswerText(ColumnOf(table, kCodeId), ColumnOf(table, kPriceId), ColumnOf(table, kRiseId)));
+  answer(
+      _callBack.isEmpty() ? QString::fromLatin1(kDefaultCallback) : _callBack,
+      VZStockPoolAnswerText(ColumnOf(table, kCodeId), ColumnOf(table, kPriceId), ColumnOf(table, kRiseId)));
 }
 
 void WebStockPool::answer(const QString& callback, const QString& text) {

@@ -54,7 +54,8 @@ QString CommentFieldsScript() {
   return QStringLiteral(
              "(function(){ if (window.__vzComment) return; window.__vzComment = true;"
              " var extra = [['user', %1], ['for', %2], ['appver', %3]];"
-             " function add(f) { if (!f || !f.action || f.action.indexOf('comment.php') < 0 || f.__vzDone) return;"
+             " function add(f) { if (!f || !f.action || f.action.indexOf('comment.php') < 0 || f.__vzDone) "
+             "return;"
              "  f.__vzDone = true; extra.forEach(function(p) { var i = document.createElement('input');"
              "  i.type = 'hidden'; i.name = p[0]; i.value = p[1]; f.appendChild(i); }); }"
              " document.addEventListener('submit', function(e) { add(e.target); }, true);"
@@ -66,14 +67,15 @@ QString CommentFieldsScript() {
 
 void ScriptAlert(VZWebView*, const QString& message) {
   // The script goes on; the window layer keeps the alert until it is dismissed.
-  auto* alert = new VZAlertView(QString::fromUtf8(kPanelTitle), message, nullptr, QString::fromUtf8(kPanelOk));
+  auto* alert =
+      new VZAlertView(QString::fromUtf8(kPanelTitle), message, nullptr, QString::fromUtf8(kPanelOk));
   alert->show();
 }
 
 bool ScriptConfirm(VZWebView*, const QString& message) {
   const VZConfirmPieces pieces = VZConfirmPiecesOf(message);
-  auto* alert = new ModalAlertView(QString::fromUtf8(kPanelTitle), pieces.message, nullptr, pieces.cancelTitle,
-                                   {pieces.otherTitle});
+  auto* alert = new ModalAlertView(QString::fromUtf8(kPanelTitle), pieces.message, nullptr,
+                                   pieces.cancelTitle, {pieces.otherTitle});
   return alert->showModal();
 }
 
@@ -277,7 +279,10 @@ void WebViewEx::requestLocalHtmlThread(const QUrl& url) {
     if (g_pWebManage) {
       g_pWebManage->SaveCheckedPage(cacheId, url, result.data);
       QMetaObject::invokeMethod(
-          g_pWebManage, [url] { if (g_pWebManage) g_pWebManage->requestLocalHtmlThread(url.toString()); },
+          g_pWebManage,
+          [url] {
+            if (g_pWebManage) g_pWebManage->requestLocalHtmlThread(url.toString());
+          },
           Qt::QueuedConnection);
     }
     self->releaseWork();
@@ -298,8 +303,7 @@ void WebViewEx::showDailTip(const QString& number) {
 }
 
 void WebViewEx::clickedButtonAtIndex(VZAlertView*, int buttonIndex) {
-  if (buttonIndex == 1 && !_dailNumber.isEmpty())
-    tooles::OpenUrl(QLatin1String(kTelMarker) + _dailNumber);
+  if (buttonIndex == 1 && !_dailNumber.isEmpty()) tooles::OpenUrl(QLatin1String(kTelMarker) + _dailNumber);
 }
 
 void WebViewEx::updateCurNaviBackAndTitle() {
@@ -320,8 +324,9 @@ void WebViewEx::clearHistoryContent() {
 }
 
 void WebViewEx::is42kvmpHost(std::function<void(bool)> done) {
-  const QString domain =
-      LocalURLConfig::sharedInstance()->getLocalURLStringByKey(QLatin1String(kOwnDomainKey)).value_or(QString());
+  const QString domain = LocalURLConfig::sharedInstance()
+                             ->getLocalURLStringByKey(QLatin1String(kOwnDomainKey))
+                             .value_or(QString());
   const QString script = QStringLiteral(
                              "(function(){ var h = location.hostname, d = %1;"
                              " return (d.length > 0 && h.length >= d.length &&"
@@ -333,7 +338,8 @@ void WebViewEx::is42kvmpHost(std::function<void(bool)> done) {
 }
 
 void WebViewEx::GetAdHref(std::function<void(const QString&)> done) {
-  RunScript(QStringLiteral("(function(){ var a = document.getElementById('ad'); return a && a.href ? a.href : ''; })()"),
+  RunScript(QStringLiteral(
+                "(function(){ var a = document.getElementById('ad'); return a && a.href ? a.href : ''; })()"),
             [done = std::move(done)](const QVariant& result) {
               if (done) done(result.toString());
             });
@@ -343,8 +349,8 @@ bool WebViewEx::shouldStartLoad(const VZWebNavigation& navigation) {
   const QString url = navigation.url.toString(QUrl::FullyEncoded);
   if (url.startsWith(QLatin1String(kMailto))) return false;
   if (navigation.isMainFrame)
-    _isCloseWindowRequest = url.contains(QLatin1String(kClosePassportMarker)) ||
-                            url.contains(QLatin1String(kCloseWindowMarker));
+    _isCloseWindowRequest =
+        url.contains(QLatin1String(kClosePassportMarker)) || url.contains(QLatin1String(kCloseWindowMarker));
   if (navigation.url.scheme() == QLatin1String(kClientScheme)) return false;
   const int type = VZCustomNavigationType(navigation.type);
   if (type != kVZNavigationReload && type != kVZNavigationOther && url.contains(QLatin1String(kTelMarker))) {
@@ -364,8 +370,8 @@ void WebViewEx::showActivity(bool on) {
     if (width() <= 0) return;
     if (!_activityView) _activityView = new VZActivityIndicator(this);
     _activityView->setGeometry(int((width() - VZActivityIndicator::kSize) / 2),
-                               int((height() - VZActivityIndicator::kSize) / 2), int(VZActivityIndicator::kSize),
-                               int(VZActivityIndicator::kSize));
+                               int((height() - VZActivityIndicator::kSize) / 2),
+                               int(VZActivityIndicator::kSize), int(VZActivityIndicator::kSize));
     _activityView->raise();
     _activityView->startAnimating();
     return;

@@ -27,7 +27,6 @@
 
 class QEventLoop;
 
-
 // The integer after the exact mark <meta name="KEY" value=" up to the next double quote (its leading
 // digits); 0 without the mark, without a closing quote, or without digits.
 int VZPageMarkValue(const QString& text, const QString& key);
@@ -100,7 +99,9 @@ class WebViewEx : public CustomWebView, public VZAlertViewDelegate {
   // The version check of the stored copy: the check address, then its download (not blocking).
   void requestLocalHtmlTime();
   void requestLocalHtmlThread(const QUrl& url);
-  static int getValueFromReceData(const QString& text, const QString& key) { return VZPageMarkValue(text, key); }
+  static int getValueFromReceData(const QString& text, const QString& key) {
+    return VZPageMarkValue(text, key);
+  }
 
   void setWebCachePolicy(unsigned policy) { _cachePolicy = policy; }
   unsigned webCachePolicy() const { return _cachePolicy; }
