@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "login.h"
+#include "sim_account.h"
 #include "sim_behaviour.h"
 
 namespace vzsim {
@@ -84,6 +85,8 @@ struct SimConfig {
   int nAnswerDelayMs = 0;
   // The quote login's extra reply fields and the trading login (login.h).
   SimLoginConfig login;
+  // The account service's accounts before any registration (sim_account.h).
+  std::vector<SimAccount> accounts;
 
   // The answer for a request id, falling back to the "*" entry; null when there is none.
   const SimAnswer* FindAnswer(long requestId) const;
