@@ -22,11 +22,11 @@ namespace {
 
 // Accounts of the simulated account service; the run's own session is an unregistered user's.
 const std::string kAccounts =
-    "session passport-text \"account=MT_guest\\r\\nuserid=0\\r\\nnick=guest\\r\\nlevel=0\\r\\n\"\n"
+    "session passport-text \"account=mt_guest0001\\r\\nuserid=0\\r\\nnick=guest\\r\\nlevel=0\\r\\n\"\n"
     "account 13812340000 a1b2c3 30001 13812340000 u@example.cn\n";
 
 // A 320 x 480 window: status bar 20, navigation bar 44, then the page.
-const char kTapHomeLogin[] = "tap 100 42\nsettle\nwait 800\nsettle\n";
+const char kTapHomeLogin[] = "tap 66 42\nsettle\nwait 800\nsettle\n";
 // The web page's password form: name row, password row, login button; its links below.
 const char kWebName[] = "tap 200 145\nwait 300\n";
 const char kWebPassword[] = "tap 200 189\nwait 300\n";
@@ -38,6 +38,8 @@ const char kNativePassword[] = "tap 200 170\nwait 200\n";
 const char kNativeLogin[] = "tap 235 235\nsettle\nwait 800\nsettle\n";
 // The registration choice's form button, then the form's rows (rows of 50 from 64) and its button.
 const char kChoiceForm[] = "tap 160 236\nsettle\nwait 500\nsettle\n";
+// The register button, then the "确定" of the verdict's alert.
+const char kFormRegister[] = "tap 160 249\nsettle\nwait 800\nsettle\ntap 160 275\nsettle\n";
 const QRect kNameArea(45, 26, 125, 32);
 
 struct AccountRun {
@@ -130,21 +132,21 @@ TEST(AccountLoginTest, AWrongPasswordOnTheNativePageShowsTheServersVerdict) {
   EXPECT_FALSE(run.sim.RecordLines("account login", "name=13812340000 password=*** result=-1").empty());
   EXPECT_TRUE(run.said.contains("ui: ShowAlert"));
   EXPECT_TRUE(NoLineHolds(run.sim, "wrong1"));
-  // Still unregistered: the button reads "登录".
-  EXPECT_LT(TextSpan(run.image, kNameArea), 65);
+  // No session reply followed: the name typed is not the login name.
+  const QVariantMap last = VZReadPlistFile(run.documents + "/lastAccount.txt").toMap();
+  EXPECT_NE(last.value("userLoginName").toString(), "13812340000");
 }
 
 TEST(AccountLoginTest, ARegistrationOnTheFormAddsAnAccountThatThenLogsIn) {
   AccountRun run;
   const QString shot = QString::fromStdString(run.dir.File("form.png"));
+  const QString typed = QString::fromStdString(run.dir.File("typed.png"));
+  // The form's fields one after the other (the table shortens for the keyboard while one is edited).
   const QString steps = QString("settle\n") + kTapHomeLogin + kWebRegisterLink + kChoiceForm +
-                        "tap 200 99\nwait 200\ntype 13955550000\n"   // user name
-                        "tap 200 199\nwait 200\ntype q9w8e7\n"      // password
-                        "tap 200 299\nwait 200\ntype q9w8e7\n"      // confirmation
-                        "shot " + shot + "\n" +
-                        "key Return\ntap 160 426\nsettle\nwait 800\nsettle\n"
-                        "open 2002\nsettle\n" + kNativeName + "type 13955550000\n" + kNativePassword +
-                        "type q9w8e7\n" + kNativeLogin + "wait 1000\nsettle\n";
+                        "tap 200 99\nwait 200\ntype 13955550000\nkey Tab\nkey Tab\ntype q9w8e7\nkey Tab\n"
+                        "key Tab\ntype q9w8e7\nshot " + typed + "\nkey Return\nwait 300\nshot " + shot + "\n" +
+                        kFormRegister + "open 2002\nsettle\n" + kNativeName + "type 13955550000\nkey Return\n"
+                        "type q9w8e7\nkey Return\nsettle\nwait 1000\nsettle\n";
   ASSERT_TRUE(RunAccount(run, steps));
   run.sim.Stop();
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2003")) << run.said.toStdString();
