@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTextEdit>
+#include <QWebEngineView>
 
 #include "app/frame_test_support.h"
 #include "comm/answer_structs.h"
@@ -249,6 +250,14 @@ TEST_F(AccountPagesTest, TheNoticeShowsOnceAsHtml) {
   ASSERT_NE(panel, nullptr);
   EXPECT_NE(panel->noticeView(), nullptr);
   EXPECT_TRUE(panel->context()->isHidden());
+  if (const char* keep = getenv("VZ_ACCOUNT_SHOTS")) {
+    panel->show();
+    bool loaded = false;
+    QObject::connect(panel->noticeView(), &QWebEngineView::loadFinished, [&] { loaded = true; });
+    vztest::PumpUntil([&] { return loaded; }, 10000);
+    vztest::Pump(500);
+    panel->grab().save(QString(keep) + "/notice.png");
+  }
   CVZSmartBuffer left;
   EXPECT_FALSE(QX_Middle_Public_Proxy::GetRecordset(name, left)) << "read once";
   VZRef<VZView> second(QXUIFrameWork::createPageFromXibFile("WenxinTipsView"));
