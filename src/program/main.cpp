@@ -36,6 +36,7 @@
 #include "ui/frame_ui_services.h"
 #include "ui/page_shot.h"
 #include "ui/page_steps.h"
+#include "ui/page_switch_clock.h"
 #include "ui_report.h"
 
 namespace {
@@ -181,6 +182,8 @@ class LinkWatcher {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The start-up benchmark reads the time before main from this line's arrival.
+  qCDebug(lcVZTiming, "main entered");
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     Usage();
