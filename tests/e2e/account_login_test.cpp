@@ -25,21 +25,21 @@ const std::string kAccounts =
     "session passport-text \"account=mt_guest0001\\r\\nuserid=0\\r\\nnick=guest\\r\\nlevel=0\\r\\n\"\n"
     "account 13812340000 a1b2c3 30001 13812340000 u@example.cn\n";
 
-// A 320 x 480 window: status bar 20, navigation bar 44, then the page.
+// A 320 x 480 window: status bar 20, navigation bar 44, then the page. An unregistered user's first login
+// opens the login page by itself a second later; its "返回" leaves it for the home page.
+const char kLeaveFirstLogin[] = "settle\nwait 1500\nsettle\ntap 44 42\nwait 1000\nsettle\n";
 const char kTapHomeLogin[] = "tap 66 42\nsettle\nwait 800\nsettle\n";
 // The web page's password form: name row, password row, login button; its links below.
 const char kWebName[] = "tap 200 145\nwait 300\n";
 const char kWebPassword[] = "tap 200 189\nwait 300\n";
 const char kWebNativeLink[] = "tap 45 321\nsettle\nwait 500\nsettle\n";
 const char kWebRegisterLink[] = "tap 166 321\nsettle\nwait 500\nsettle\n";
-// The native page's rows (header 24, rows of 55) and its login button in the footer.
+// The native page's name row (header 24, rows of 55); Return there moves to the password, whose Return logs in.
 const char kNativeName[] = "tap 200 115\nwait 200\n";
-const char kNativePassword[] = "tap 200 170\nwait 200\n";
-const char kNativeLogin[] = "tap 235 235\nsettle\nwait 800\nsettle\n";
 // The registration choice's form button, then the form's rows (rows of 50 from 64) and its button.
 const char kChoiceForm[] = "tap 160 236\nsettle\nwait 500\nsettle\n";
 // The register button, then the "确定" of the verdict's alert.
-const char kFormRegister[] = "tap 160 249\nsettle\nwait 800\nsettle\ntap 160 275\nsettle\n";
+const char kFormRegister[] = "tap 160 376\nsettle\nwait 800\nsettle\ntap 160 275\nsettle\n";
 const QRect kNameArea(45, 26, 125, 32);
 
 struct AccountRun {
@@ -104,7 +104,7 @@ bool NoLineHolds(const vztest::SimProcess& sim, const std::string& text) {
 TEST(AccountLoginTest, TheHomeLoginButtonLogsInOnTheWebPageAndTheButtonTakesTheName) {
   AccountRun run;
   const QString shot = QString::fromStdString(run.dir.File("web.png"));
-  ASSERT_TRUE(RunAccount(run, QString("settle\n") + kTapHomeLogin + "shot " + shot + "\n" + kWebName +
+  ASSERT_TRUE(RunAccount(run, QString(kLeaveFirstLogin) + kTapHomeLogin + "shot " + shot + "\n" + kWebName +
                                   "type 13812340000\n" + kWebPassword + "type a1b2c3\nkey Return\nwait 1500\n"
                                   "settle\nwait 1000\nsettle\n"));
   run.sim.Stop();
@@ -124,8 +124,10 @@ TEST(AccountLoginTest, TheHomeLoginButtonLogsInOnTheWebPageAndTheButtonTakesTheN
 TEST(AccountLoginTest, AWrongPasswordOnTheNativePageShowsTheServersVerdict) {
   AccountRun run;
   const QString shot = QString::fromStdString(run.dir.File("native.png"));
-  ASSERT_TRUE(RunAccount(run, QString("settle\n") + kTapHomeLogin + kWebNativeLink + kNativeName +
-                                  "type 13812340000\n" + kNativePassword + "type wrong1\n" + kNativeLogin +
+  const QString web = QString::fromStdString(run.dir.File("web.png"));
+  ASSERT_TRUE(RunAccount(run, QString(kLeaveFirstLogin) + kTapHomeLogin + "shot " + web + "\n" + kWebNativeLink + kNativeName +
+                                  "type 13812340000\nkey Return\ntype wrong1\nkey Return\nsettle\nwait 800\n"
+                                  "settle\n" +
                                   "shot " + shot + "\n"));
   run.sim.Stop();
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2002")) << run.said.toStdString();
@@ -141,10 +143,10 @@ TEST(AccountLoginTest, ARegistrationOnTheFormAddsAnAccountThatThenLogsIn) {
   AccountRun run;
   const QString shot = QString::fromStdString(run.dir.File("form.png"));
   const QString typed = QString::fromStdString(run.dir.File("typed.png"));
-  // The form's fields one after the other (the table shortens for the keyboard while one is edited).
-  const QString steps = QString("settle\n") + kTapHomeLogin + kWebRegisterLink + kChoiceForm +
-                        "tap 200 99\nwait 200\ntype 13955550000\nkey Tab\nkey Tab\ntype q9w8e7\nkey Tab\n"
-                        "key Tab\ntype q9w8e7\nshot " + typed + "\nkey Return\nwait 300\nshot " + shot + "\n" +
+  const QString steps = QString(kLeaveFirstLogin) + kTapHomeLogin + kWebRegisterLink + kChoiceForm +
+                        "tap 200 99\nwait 200\ntype 13955550000\ntap 200 199\nwait 200\ntype q9w8e7\n"
+                        "tap 200 299\nwait 200\ntype q9w8e7\nshot " + typed + "\nkey Return\nwait 300\nshot " + shot +
+                        "\n" +
                         kFormRegister + "open 2002\nsettle\n" + kNativeName + "type 13955550000\nkey Return\n"
                         "type q9w8e7\nkey Return\nsettle\nwait 1000\nsettle\n";
   ASSERT_TRUE(RunAccount(run, steps));

@@ -4,6 +4,8 @@
 
 #include "app/local_url_config.h"
 #include "app/public_proxy.h"
+#include "app/ui_public_proxy.h"
+#include "ui/frame_work.h"
 #include "platform/ui/button.h"
 #include "platform/strings_table.h"
 #include "services/ui_services.h"
@@ -48,6 +50,14 @@ int VZSendAccountText(CompView* component, QString& text) {
   text.fill(QLatin1Char(' '));
   text.clear();
   return sent;
+}
+
+void VZCloseAccountPages() {
+  if (g_uiframeWork && g_uiframeWork->popIsShow()) {
+    QX_UI_Public_Proxy::ClosePopPages();
+  } else {
+    QX_UI_Public_Proxy::GoBack();
+  }
 }
 
 void VZDarkenButtonTitles(QWidget* root) {

@@ -30,6 +30,8 @@ bool VZAccountLinkUp();
 int VZSendAccountText(CompView* component, QString& text);
 // The customer-service alert with message; "呼叫" opens "tel://" and the configured number.
 void VZShowCustomerServiceCall(const QString& message = QString::fromUtf8(kVZCallMessage));
+// Leaves the account pages: closes the pop-up pages when they are a pop-up, else goes back one page.
+void VZCloseAccountPages();
 // Dark titles for the light buttons of a nib (all but the red ones of "Login.png").
 void VZDarkenButtonTitles(QWidget* root);
 // An alert through the UI services: buttons in index order (cancel first); onButton may be empty.

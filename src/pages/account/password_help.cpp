@@ -51,7 +51,7 @@ void WebViewForgetPassport::EmailForgetClick() {
 
 void WebViewForgetPassport::close(int tag) {
   QX_Middle_Public_Proxy::AddActionObj(tag);
-  QX_UI_Public_Proxy::ClosePopPages();
+  VZCloseAccountPages();
 }
 
 void WebViewForgetPassport::telButtonClicked() {

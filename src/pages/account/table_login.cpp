@@ -102,6 +102,11 @@ void TableLogin::adopt(const VZNib* nib) {
     _password = nib->Find<VZTextField>(QStringLiteral("_passWordField"));
     _navigationItem = nib->Find<VZNavigationItem>(QStringLiteral("_titleItem"));
     _smsCodeTip = nib->Find<QLabel>(QStringLiteral("smsCodeTip"));
+    // The hint is a top-level object of the nib: the page keeps it until the footer takes it.
+    if (_smsCodeTip) {
+      _smsCodeTip->setParent(this);
+      _smsCodeTip->hide();
+    }
   }
   for (VZTextField* field : {_account.data(), _password.data()}) {
     if (field) field->setDelegate(this);
@@ -206,7 +211,8 @@ void TableLogin::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& indexP
 
 void TableLogin::textFieldDidBeginEditing(VZTextField* field) {
   VZTableView* t = table();
-  if (!t) return;
+  // Only the on-screen keyboard covers the table; the desktop's keyboard leaves it whole.
+  if (!t || !field->showsSoftKeyboard()) return;
   if (!keyBoardShow) {
     QRectF frame = t->frame();
     frame.setHeight(frame.height() - kKeyboardShortening);

@@ -143,7 +143,7 @@ void SMSZhuce::messageComposeViewController(VZSmsComposer* controller, VZSmsComp
 
 void SMSZhuce::close(int tag) {
   QX_Middle_Public_Proxy::AddActionObj(tag);
-  QX_UI_Public_Proxy::ClosePopPages();
+  VZCloseAccountPages();
 }
 
 // The form.
@@ -246,7 +246,8 @@ void TableZhuce::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& indexP
 
 void TableZhuce::textFieldDidBeginEditing(VZTextField* edited) {
   VZTableView* t = table();
-  if (!t) return;
+  // Only the on-screen keyboard covers the table; the desktop's keyboard leaves it whole.
+  if (!t || !edited->showsSoftKeyboard()) return;
   if (!_keyboardShown) {
     QRectF frame = t->frame();
     frame.setHeight(frame.height() - kKeyboardShortening);

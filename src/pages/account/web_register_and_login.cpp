@@ -170,8 +170,7 @@ void WebRegisterAndLogin::startThreadToUpdatePage() {
 }
 
 bool WebRegisterAndLogin::onLoginPage() const {
-  return g_uiframeWork && g_uiframeWork->popIsShow() && VZGetUiServices() &&
-         VZGetUiServices()->GetCurPageId() == kPageId;
+  return VZGetUiServices() && VZGetUiServices()->GetCurPageId() == kPageId;
 }
 
 void WebRegisterAndLogin::runScript(const QString& script) {
@@ -287,7 +286,7 @@ void WebRegisterAndLogin::close() {
     _webView->LoadHtml(QString());
     clearCookies();
   }
-  QX_UI_Public_Proxy::ClosePopPages();
+  VZCloseAccountPages();
 }
 
 void WebRegisterAndLogin::clearCookies() {
@@ -420,7 +419,7 @@ void WebRegisterAndLogin::webViewExDidFinishLoad(CustomWebView*) {
 
 void WebRegisterAndLogin::webViewExdidFailLoadWithError(CustomWebView*) {
   QX_UI_Public_Proxy::RemoveLoadingViewForWebViewLoaded();
-  if (!g_uiframeWork || !g_uiframeWork->popIsShow()) return;
+  if (!onLoginPage()) return;
   setNavigationTilte(QStringLiteral(" "));
   setLeftNavigation(QString::fromUtf8(CustomWebView::kCloseTitle), QStringLiteral("close"));
   setRightNavigation(QStringLiteral("刷新"), QStringLiteral("reload"));
