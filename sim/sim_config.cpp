@@ -219,6 +219,10 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
       const std::string field = NextToken(in);
       std::string why;
       if (!ParseLoginConfigLine(keyword, field, RestOfLine(in), config.login, why)) return fail(why);
+    } else if (keyword.rfind("trade-", 0) == 0) {
+      std::string why;
+      if (ParseSimTradeConfigLine(keyword, RestOfLine(in), config.tradeBook, why) != 1)
+        return fail(why.empty() ? "unknown keyword " + keyword : why);
     } else if (keyword == "fault") {
       SimFault fault;
       if (!ParseNumber(NextToken(in), value) || value < 0) return fail("expected a request id");
@@ -275,6 +279,10 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bSelfStocks = true;
       } else if (payload == "self-list") {
         answer.bSelfList = true;
+      } else if (payload == "holdings-relay") {
+        answer.bHoldingsRelay = true;
+      } else if (payload == "holdings-quotes") {
+        answer.bHoldingsQuotes = true;
       } else if (!ParsePayload(payload, answer.bytes)) {
         return fail("bad payload");
       }

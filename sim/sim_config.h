@@ -10,6 +10,7 @@
 #include "login.h"
 #include "sim_account.h"
 #include "sim_behaviour.h"
+#include "sim_trade_ledger.h"
 
 namespace vzsim {
 
@@ -54,6 +55,10 @@ struct SimAnswer {
   // The payload "self-list": the user's self-selected stocks as quote rows, paged (request 1202), the
   // page pushed anew as the prices move.
   bool bSelfList = false;
+  // The payloads "holdings-relay" and "holdings-quotes": the holdings services a 1310 names by its "host="
+  // line, and the quotes of a 1307's "stocklist=" codes, pushed anew (sim_holdings.h).
+  bool bHoldingsRelay = false;
+  bool bHoldingsQuotes = false;
   // A payload built from the market model for the requested code.
   bool ForCode() const {
     return bOrderBook || bSector || bStockHead || bTradeDetails || bTenLevel || bOrderQueue || bVolumeStatistics ||
@@ -87,6 +92,8 @@ struct SimConfig {
   SimLoginConfig login;
   // The account service's accounts before any registration (sim_account.h).
   std::vector<SimAccount> accounts;
+  // The broker's branches, account types and test accounts before any change (sim_trade_ledger.h).
+  SimTradeBook tradeBook;
 
   // The answer for a request id, falling back to the "*" entry; null when there is none.
   const SimAnswer* FindAnswer(long requestId) const;

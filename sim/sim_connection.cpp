@@ -16,6 +16,7 @@
 #include "comm/tcp_session.h"
 #include "sim_behaviour.h"
 #include "sim_fenshi.h"
+#include "sim_holdings.h"
 #include "sim_kline.h"
 #include "sim_index_bar.h"
 #include "sim_quote_book.h"
@@ -29,6 +30,7 @@
 #include "sim_replies.h"
 #include "sim_request.h"
 #include "sim_self_stocks.h"
+#include "sim_trade_dispatch.h"
 #include "sim_usage_upload.h"
 
 namespace vzsim {
@@ -139,10 +141,10 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
       " body=" + QuoteForRecord(SimMaskSecrets(text)) + extra + " frame=" + HexOf(frame));
 
   if (cipher != kPacketCipherNone) {
-    std::string record;
+    std::vector<std::string> records;
     const std::vector<SimOutgoing> answers =
-        AnswerEncryptedRequest(m_config, m_login, head, packet.substr(head.m_nHeadLength), record);
-    m_recorder.Record(record + " conn=" + std::to_string(m_nNumber));
+        AnswerEncryptedRequest(m_config, m_login, head, packet.substr(head.m_nHeadLength), records);
+    for (const std::string& record : records) m_recorder.Record(record + " conn=" + std::to_string(m_nNumber));
     for (const SimOutgoing& a : answers) Send(head.m_nPacketId, a.nType, a.nInstanceId, a.nPageId, a.data);
     return;
   }
@@ -163,6 +165,8 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
   }
   if (request == kRequestTypeSessionOpen) {
     AnswerSessionOpen(head.m_nPacketId, head.m_nInstanceId, data);
+  } else if (!text.empty() && AnswerTradeText(head.m_nPacketId, head.m_nPageId, text)) {
+    return;
   } else if (!text.empty() &&
              !AnswerControlRequest(head.m_nPacketId, head.m_nInstanceId, head.m_nPageId, text)) {
     AnswerFrameRequest(head.m_nPacketId, text);
@@ -233,6 +237,13 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       const std::string* url = section->second.Find("url");
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimAccountQueryAnswer(url ? *url : std::string()));
+    } else if (answer && answer->bHoldingsRelay) {
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimHoldingsReply(TheSimMarket(), section->second, FenShiMinutesNow() - 1));
+    } else if (answer && answer->bHoldingsQuotes) {
+      m_holdingCodes[instance] = SimHoldingsCodes(section->second);
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimHoldingsQuotes(TheSimMarket(), m_holdingCodes[instance], FenShiMinutesNow() - 1));
     } else if (answer && answer->bSelfStocks) {
       AnswerSelfStocks(packetId, *answer, instance, request.nFrameId, section->second);
     } else if (answer && answer->bSelfList) {
@@ -269,6 +280,16 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
     m_bTruncateNext = false;
   }
   m_bTruncateNext = false;
+}
+
+bool SimConnection::AnswerTradeText(uint32_t packetId, uint32_t pageId, const std::string& text) {
+  std::vector<SimOutgoing> answers;
+  std::vector<std::string> records;
+  const bool known = SimAnswerTradeText(m_config, m_login.trade, ParseFrameRequest(text), pageId, false, answers,
+                                        records);
+  for (const std::string& record : records) m_recorder.Record(record + " conn=" + std::to_string(m_nNumber));
+  for (const SimOutgoing& a : answers) Send(packetId, a.nType, a.nInstanceId, a.nPageId, a.data);
+  return known;
 }
 
 bool SimConnection::AnswerControlRequest(uint32_t packetId, uint16_t instanceId, uint32_t pageId,
@@ -365,6 +386,13 @@ void SimConnection::Push() {
     } else if (answer && answer->bSelfStocks) {
       // The codes are asked for, never pushed.
       continue;
+    } else if (answer && answer->bHoldingsRelay) {
+      continue;
+    } else if (answer && answer->bHoldingsQuotes) {
+      auto codes = m_holdingCodes.find(instance);
+      if (codes == m_holdingCodes.end()) continue;
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(m_nPushPageId),
+           BuildSimHoldingsQuotes(TheSimMarket(), codes->second, FenShiMinutesNow() - 1));
     } else if (answer && answer->bSelfList) {
       auto table = m_tables.find(instance);
       if (table == m_tables.end()) continue;

@@ -38,6 +38,8 @@ class SimConnection : public QObject {
   void HandlePacket(const std::string& packet, const std::string& frame);
   void AnswerSessionOpen(uint32_t packetId, uint16_t instanceId, const std::string& data);
   void AnswerFrameRequest(uint32_t packetId, const std::string& text);
+  // A text of the trading businesses (sim_trade_dispatch.h): false when it is none.
+  bool AnswerTradeText(uint32_t packetId, uint32_t pageId, const std::string& text);
   // A control request ("reqctrl="): false when text is none.
   bool AnswerControlRequest(uint32_t packetId, uint16_t instanceId, uint32_t pageId, const std::string& text);
   void AnswerSelfStocks(uint32_t packetId, const SimAnswer& answer, long instance, long frameId,
@@ -72,6 +74,8 @@ class SimConnection : public QObject {
                          bool pushed = false) const;
   // The last market table request of each instance id (its lines by key), whose page the pushes repeat.
   std::map<long, std::map<std::string, std::string>> m_tables;
+  // The codes of each holdings grid, in row order, for its pushed quotes.
+  std::map<long, std::vector<std::string>> m_holdingCodes;
   int m_nPushTicks = 0;
   int FenShiMinutesNow() const;
   // Session replies given and the trading session key (login.h).

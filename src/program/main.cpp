@@ -26,6 +26,7 @@
 #include "trade/session/wt_auto_login_util.h"
 #include "pages/quote/quote_nib_classes.h"
 #include "pages/search/search_nib_classes.h"
+#include "pages/selfstock/holdings/holdings_nib_classes.h"
 #include "pages/selfstock/selfstock_nib_classes.h"
 #include "comm/comm_manager.h"
 #include "comm/comm_session.h"
@@ -226,6 +227,7 @@ int main(int argc, char** argv) {
   VZRegisterKlineNibClasses();
   VZRegisterKlineSettingsNibClasses();
   VZRegisterSelfStockNibClasses();
+  VZRegisterHoldingsNibClasses();
   VZRegisterNewsNibClasses();
   VZRegisterHomeNibClasses();
   VZRegisterAccountNibClasses();

@@ -4,6 +4,8 @@
 
 #include "app/local_url_config.h"
 #include "app/public_proxy.h"
+#include "comm/comm_manager.h"
+#include "comm/packet_head.h"
 #include "app/ui_public_proxy.h"
 #include "ui/frame_work.h"
 #include "platform/ui/button.h"
@@ -39,10 +41,15 @@ bool VZAccountLinkUp() {
   return QX_Middle_Public_Proxy::IsConnected(0) != 0;
 }
 
+int VZAccountRequestType(const QString& text) {
+  const bool secret = VZTextCarriesSecret(reinterpret_cast<const char*>(text.utf16()), int(text.size() * 2), false);
+  return secret ? static_cast<int>(kRequestTypeSealedPage) : 0;
+}
+
 int VZSendAccountText(CompView* component, QString& text) {
   if (!component) return 0;
   std::vector<unsigned short> units(text.utf16(), text.utf16() + text.size());
-  const int sent = QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, component->getPageId(),
+  const int sent = QX_Middle_Public_Proxy::RequestWithImmediate(VZAccountRequestType(text), 0, component->getPageId(),
                                                                 component->getInstanceId(), units.data(),
                                                                 int(units.size()), nullptr, 0, 1);
   // The text may hold a password: no copy stays behind.

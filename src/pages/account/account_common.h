@@ -25,6 +25,8 @@ QString VZCustomerServiceNumber();
 QString VZSmsRegisterNumber();
 // Whether the quote link is up.
 bool VZAccountLinkUp();
+// The request type of a text: the sealed page type when it carries a password, else the page type.
+int VZAccountRequestType(const QString& text);
 // Sends a request text of the component at once (request type 0, the component's page and instance);
 // the text's copy is wiped after the hand-off. 1 when it went to the send path.
 int VZSendAccountText(CompView* component, QString& text);

@@ -347,8 +347,8 @@ void WebRegisterAndLogin::requestData(bool queue, const QString& frameId, const 
   setParentViewWaitViewActivity(true);
   QString text = VZWebRequestText(getInstanceId(), frameId, buffer);
   std::vector<unsigned short> units(text.utf16(), text.utf16() + text.size());
-  QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, pageId.toInt(), getInstanceId(), units.data(), int(units.size()),
-                                               nullptr, 0, 1);
+  QX_Middle_Public_Proxy::RequestWithImmediate(VZAccountRequestType(text), 0, pageId.toInt(), getInstanceId(),
+                                               units.data(), int(units.size()), nullptr, 0, 1);
   std::fill(units.begin(), units.end(), 0);
   text.fill(QLatin1Char(' '));
 }
