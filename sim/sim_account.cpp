@@ -44,7 +44,8 @@ Book& TheBook(const SimConfig& config) {
 std::string Gb(const char* utf8) {
   const QString text = QString::fromUtf8(utf8);
   std::string bytes;
-  VZString16ToGB18030(reinterpret_cast<const unsigned short*>(text.utf16()), static_cast<int>(text.size()), bytes);
+  VZString16ToGB18030(reinterpret_cast<const unsigned short*>(text.utf16()), static_cast<int>(text.size()),
+                      bytes);
   return bytes;
 }
 
@@ -72,8 +73,8 @@ void AppendLE16(std::string& out, uint16_t value) {
 }
 
 std::string SessionReplyFor(const SimConfig& config, const SimAccount& account) {
-  const std::string text =
-      "account=" + account.name + "\r\nuserid=" + account.userId + "\r\nnick=" + account.name + "\r\nlevel=1\r\n";
+  const std::string text = "account=" + account.name + "\r\nuserid=" + account.userId +
+                           "\r\nnick=" + account.name + "\r\nlevel=1\r\n";
   std::string passport(kPassportTextOffset, '\0');
   passport[0] = static_cast<char>(text.size() & 0xFF);
   passport[1] = static_cast<char>(text.size() >> 8);
@@ -227,9 +228,10 @@ std::optional<SimWebReply> AnswerSimLoginFileGet(const std::string& path) {
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   SimWebReply reply;
   reply.contentType = name.size() > 5 && name.substr(name.size() - 5) == ".html" ? "text/html; charset=utf-8"
-                                                                                : "application/octet-stream";
+                                                                                 : "application/octet-stream";
   reply.body = file.readAll().toStdString();
-  if (name.size() > 5 && name.substr(name.size() - 5) == ".html") reply.body += "\n<!-- vz-sim remote copy -->\n";
+  if (name.size() > 5 && name.substr(name.size() - 5) == ".html")
+    reply.body += "\n<!-- vz-sim remote copy -->\n";
   return reply;
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <optional>
 #include "login.h"
 #include "sim_web_pages.h"
-#include <optional>
 
 namespace vzsim {
 

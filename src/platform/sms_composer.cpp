@@ -45,7 +45,8 @@ void VZSmsComposer::setRecipients(const QStringList& recipients) {
 
 QUrl VZSmsComposer::SmsUrl() const {
   QString text = QStringLiteral("sms:") + m_recipients.join(QLatin1Char(','));
-  if (!m_strBody.isEmpty()) text += QStringLiteral("?body=") + QString::fromLatin1(m_strBody.toUtf8().toPercentEncoding());
+  if (!m_strBody.isEmpty())
+    text += QStringLiteral("?body=") + QString::fromLatin1(m_strBody.toUtf8().toPercentEncoding());
   return QUrl(text);
 }
 
@@ -57,7 +58,8 @@ QString VZSmsComposer::present() {
     QDir outbox(m_strOutbox);
     QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     for (int n = 1; outbox.exists(name + QStringLiteral(".txt")); ++n)
-      name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz-")) + QString::number(n);
+      name =
+          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz-")) + QString::number(n);
     QSaveFile file(outbox.absoluteFilePath(name + QStringLiteral(".txt")));
     if (file.open(QIODevice::WriteOnly)) {
       file.write((QStringLiteral("To: ") + m_recipients.join(QStringLiteral(", ")) + QStringLiteral("\n\n") +

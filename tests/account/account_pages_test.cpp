@@ -7,12 +7,12 @@
 #include <QWebEngineView>
 
 #include "app/frame_test_support.h"
+#include "app/public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/comm_manager.h"
 #include "kit/app_paths.h"
 #include "kit/text_codec.h"
 #include "kit/vz_string.h"
-#include "app/public_proxy.h"
 #include "pages/account/account_nib_classes.h"
 #include "pages/account/account_rules.h"
 #include "pages/account/check_box.h"
@@ -33,7 +33,8 @@ namespace {
 QString TextOf(const VZRequestCell* cell) {
   const CVZSmartBuffer* text = cell ? cell->m_pTextPart.get() : nullptr;
   if (!text) return QString();
-  if (VZPacketIs8BitText(cell->m_nRequestType)) return QString::fromLatin1(text->GetBuffer(), text->GetBufferLen());
+  if (VZPacketIs8BitText(cell->m_nRequestType))
+    return QString::fromLatin1(text->GetBuffer(), text->GetBufferLen());
   return QString::fromUtf16(reinterpret_cast<const char16_t*>(text->GetBuffer()), text->GetBufferLen() / 2);
 }
 
@@ -110,7 +111,8 @@ TEST_F(AccountPagesTest, TheNativeLoginShowsTheServersVerdictAndNeverAnOldOne) {
   EXPECT_FALSE(Alerted("登录成功"));
   XmlAnswer wrong("<?xml version=\"1.0\" encoding=\"GBK\"?><ret code=\"-1\" msg=\"用户名或密码错误\"/>");
   login->setData(&wrong.answer);
-  EXPECT_TRUE(Alerted("ShowAlert 提示 用户名或密码错误 重新输入|返回")) << m_ui.calls.join("\n").toStdString();
+  EXPECT_TRUE(Alerted("ShowAlert 提示 用户名或密码错误 重新输入|返回"))
+      << m_ui.calls.join("\n").toStdString();
   m_ui.calls.clear();
   // A document without a verdict no longer shows the last one.
   XmlAnswer none("<?xml version=\"1.0\" encoding=\"GB2312\"?><other/>");
@@ -158,7 +160,8 @@ TEST_F(AccountPagesTest, TheNativeLoginSendsOnlyWithALinkAndForgetsThePassword) 
 
 TEST_F(AccountPagesTest, TheCodeCountdownRunsFiftyNineToZeroASecondApart) {
   std::vector<std::function<void()>> steps;
-  TableLogin::SetStepScheduler([&](QObject*, std::function<void()> step) { steps.push_back(std::move(step)); });
+  TableLogin::SetStepScheduler(
+      [&](QObject*, std::function<void()> step) { steps.push_back(std::move(step)); });
   TableLogin* login = Load<TableLogin>("NativeLoginPage", 2002);
   ASSERT_NE(login, nullptr);
   login->willAppear();

@@ -19,9 +19,10 @@ QByteArray Gb(const QString& text) {
 }
 
 TEST(AccountRequestTexts, LoginCodeAndRegistrationTextsAreExact) {
-  EXPECT_EQ(VZLoginRequestText(17, "13800000001", "pw"),
-            "[17]\r\nid=1001\r\nctrlcount=2\r\nctrlid_0=34338\r\nctrlvalue_0=13800000001\r\nctrlid_1=34339\r\n"
-            "ctrlvalue_1=pw\r\nreqctrl=4304\r\n");
+  EXPECT_EQ(
+      VZLoginRequestText(17, "13800000001", "pw"),
+      "[17]\r\nid=1001\r\nctrlcount=2\r\nctrlid_0=34338\r\nctrlvalue_0=13800000001\r\nctrlid_1=34339\r\n"
+      "ctrlvalue_1=pw\r\nreqctrl=4304\r\n");
   EXPECT_EQ(VZSmsCodeRequestText(17, "13800000001"),
             "[17]\r\nid=739\r\nctrlcount=1\r\nctrlid_0=34338\r\nctrlvalue_0=13800000001\r\nreqctrl=4304\r\n");
   EXPECT_EQ(VZRegisterRequestText(9, "13800000002", "a1b2", "a1b2", "", "x@y.cn"),
@@ -47,7 +48,8 @@ TEST(AccountBridge, OnlyALoginOrCodeRequestsNameIsKeptAndBuffersStayOneSection) 
   EXPECT_EQ(VZInputNameOfBuffer("739", code), QString("13900000000"));
   // Another request's first value is no login name.
   EXPECT_EQ(VZInputNameOfBuffer("1007", "ctrlcount=1\r\nctrlid_0=34340\r\nctrlvalue_0=x\r\n"), std::nullopt);
-  EXPECT_EQ(VZInputNameOfBuffer("1001", "ctrlcount=1\r\nctrlid_0=34339\r\nctrlvalue_0=secret\r\n"), std::nullopt);
+  EXPECT_EQ(VZInputNameOfBuffer("1001", "ctrlcount=1\r\nctrlid_0=34339\r\nctrlvalue_0=secret\r\n"),
+            std::nullopt);
   EXPECT_EQ(VZInputNameOfBuffer("1001", "ctrlcount=1\r\n"), std::nullopt);
   struct Case {
     const char* frame;
@@ -91,7 +93,8 @@ TEST(AccountBridge, ServesMainFramePagesOfTheTwoFoldersAndTheLoginAddressOnly) {
 TEST(AccountBridge, AnApostropheAndABackslashReachReceiveWhole) {
   const QString script = VZReceiveScript("<ret msg=\"it's a\\b\"/>");
   EXPECT_EQ(script, "receive('%3Cret%20msg%3D%22it%27s%20a%5Cb%22%2F%3E')");
-  EXPECT_EQ(QUrl::fromPercentEncoding(script.mid(9, script.size() - 11).toLatin1()), "<ret msg=\"it's a\\b\"/>");
+  EXPECT_EQ(QUrl::fromPercentEncoding(script.mid(9, script.size() - 11).toLatin1()),
+            "<ret msg=\"it's a\\b\"/>");
   EXPECT_EQ(VZTelNumberOfBridgeText("x tel:95555^id=7"), "95555");
   EXPECT_EQ(VZTelNumberOfBridgeText("tel:4008"), "4008");
 }
@@ -106,11 +109,12 @@ TEST(AccountVerdicts, TheRetElementIsReadWhateverTheDeclaredEncoding) {
     QString msg;
   } cases[] = {
       {"GB2312 declared, GB18030 bytes",
-       Gb("<?xml version=\"1.0\" encoding=\"GB2312\"?><ret code=\"0\" msg=\"登录成功\"/>"), VZVerdict::Read, true,
-       "0", "登录成功"},
+       Gb("<?xml version=\"1.0\" encoding=\"GB2312\"?><ret code=\"0\" msg=\"登录成功\"/>"), VZVerdict::Read,
+       true, "0", "登录成功"},
       {"GBK declared", Gb("<?xml version=\"1.0\" encoding=\"GBK\"?><ret code=\"-1\" msg=\"密码错误\"/>"),
        VZVerdict::Read, true, "-1", "密码错误"},
-      {"UTF-8, odd padding", QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><ret code=\"2\"/>") + QByteArray(1, 0),
+      {"UTF-8, odd padding",
+       QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><ret code=\"2\"/>") + QByteArray(1, 0),
        VZVerdict::Read, true, "2", QString()},
       {"no ret", Gb("<?xml version=\"1.0\" encoding=\"GB2312\"?><other/>"), VZVerdict::Read, false, QString(),
        QString()},
@@ -125,7 +129,8 @@ TEST(AccountVerdicts, TheRetElementIsReadWhateverTheDeclaredEncoding) {
     EXPECT_EQ(v.msg, c.msg) << c.what;
   }
   // Only the declaration is rewritten: a "GBK" in the content stays.
-  EXPECT_EQ(VZReadVerdictOfText("<?xml version=\"1.0\" encoding=\"GBK\"?><ret code=\"1\" msg=\"GBK\"/>").msg, "GBK");
+  EXPECT_EQ(VZReadVerdictOfText("<?xml version=\"1.0\" encoding=\"GBK\"?><ret code=\"1\" msg=\"GBK\"/>").msg,
+            "GBK");
 }
 
 TEST(AccountForm, TheChecksComeInTheirOrder) {

@@ -8,8 +8,8 @@
 #include <QTimeZone>
 
 #include <QDir>
-#include <atomic>
 #include <QFile>
+#include <atomic>
 
 #include "platform/plist.h"
 #include "services/web_test_server.h"
@@ -76,7 +76,8 @@ class LoginPageUpdateTest : public ::testing::Test {
 TEST_F(LoginPageUpdateTest, FetchesUndatedFilesStoresUtf8MetaAndSkipsARedirect) {
   m_redirect = true;
   Pass();
-  EXPECT_EQ(Read(Cache() + "/m_login.html"), "<html><head><meta charset=\"UTF-8\"><title>新</title></head></html>");
+  EXPECT_EQ(Read(Cache() + "/m_login.html"),
+            "<html><head><meta charset=\"UTF-8\"><title>新</title></head></html>");
   EXPECT_EQ(m_updater->getPageInfo("m_login.html"), m_now);
   // The redirected answer was not stored and keeps its name due.
   EXPECT_FALSE(QFile::exists(Cache() + "/login.js"));

@@ -34,7 +34,8 @@ const char kWebName[] = "tap 200 145\nwait 300\n";
 const char kWebPassword[] = "tap 200 189\nwait 300\n";
 const char kWebNativeLink[] = "tap 45 321\nsettle\nwait 500\nsettle\n";
 const char kWebRegisterLink[] = "tap 166 321\nsettle\nwait 500\nsettle\n";
-// The native page's name row (header 24, rows of 55); Return there moves to the password, whose Return logs in.
+// The native page's name row (header 24, rows of 55); Return there moves to the password, whose Return logs
+// in.
 const char kNativeName[] = "tap 200 115\nwait 200\n";
 // The registration choice's form button, then the form's rows (rows of 50 from 64) and its button.
 const char kChoiceForm[] = "tap 160 236\nsettle\nwait 500\nsettle\n";
@@ -105,7 +106,8 @@ TEST(AccountLoginTest, TheHomeLoginButtonLogsInOnTheWebPageAndTheButtonTakesTheN
   AccountRun run;
   const QString shot = QString::fromStdString(run.dir.File("web.png"));
   ASSERT_TRUE(RunAccount(run, QString(kLeaveFirstLogin) + kTapHomeLogin + "shot " + shot + "\n" + kWebName +
-                                  "type 13812340000\n" + kWebPassword + "type a1b2c3\nkey Return\nwait 1500\n"
+                                  "type 13812340000\n" + kWebPassword +
+                                  "type a1b2c3\nkey Return\nwait 1500\n"
                                   "settle\nwait 1000\nsettle\n"));
   run.sim.Stop();
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2001")) << run.said.toStdString();
@@ -125,7 +127,8 @@ TEST(AccountLoginTest, AWrongPasswordOnTheNativePageShowsTheServersVerdict) {
   AccountRun run;
   const QString shot = QString::fromStdString(run.dir.File("native.png"));
   const QString web = QString::fromStdString(run.dir.File("web.png"));
-  ASSERT_TRUE(RunAccount(run, QString(kLeaveFirstLogin) + kTapHomeLogin + "shot " + web + "\n" + kWebNativeLink + kNativeName +
+  ASSERT_TRUE(RunAccount(run, QString(kLeaveFirstLogin) + kTapHomeLogin + "shot " + web + "\n" +
+                                  kWebNativeLink + kNativeName +
                                   "type 13812340000\nkey Return\ntype wrong1\nkey Return\nsettle\nwait 800\n"
                                   "settle\n" +
                                   "shot " + shot + "\n"));
@@ -145,9 +148,10 @@ TEST(AccountLoginTest, ARegistrationOnTheFormAddsAnAccountThatThenLogsIn) {
   const QString typed = QString::fromStdString(run.dir.File("typed.png"));
   const QString steps = QString(kLeaveFirstLogin) + kTapHomeLogin + kWebRegisterLink + kChoiceForm +
                         "tap 200 99\nwait 200\ntype 13955550000\ntap 200 199\nwait 200\ntype q9w8e7\n"
-                        "tap 200 299\nwait 200\ntype q9w8e7\nshot " + typed + "\nkey Return\nwait 300\nshot " + shot +
-                        "\n" +
-                        kFormRegister + "open 2002\nsettle\n" + kNativeName + "type 13955550000\nkey Return\n"
+                        "tap 200 299\nwait 200\ntype q9w8e7\nshot " +
+                        typed + "\nkey Return\nwait 300\nshot " + shot + "\n" + kFormRegister +
+                        "open 2002\nsettle\n" + kNativeName +
+                        "type 13955550000\nkey Return\n"
                         "type q9w8e7\nkey Return\nsettle\nwait 1000\nsettle\n";
   ASSERT_TRUE(RunAccount(run, steps));
   run.sim.Stop();

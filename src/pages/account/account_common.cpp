@@ -4,14 +4,14 @@
 
 #include "app/local_url_config.h"
 #include "app/public_proxy.h"
+#include "app/ui_public_proxy.h"
 #include "comm/comm_manager.h"
 #include "comm/packet_head.h"
-#include "app/ui_public_proxy.h"
-#include "ui/frame_work.h"
-#include "platform/ui/button.h"
 #include "platform/strings_table.h"
+#include "platform/ui/button.h"
 #include "services/ui_services.h"
 #include "ui/comp_view.h"
+#include "ui/frame_work.h"
 #include "ui/tooles.h"
 
 namespace {
@@ -42,16 +42,17 @@ bool VZAccountLinkUp() {
 }
 
 int VZAccountRequestType(const QString& text) {
-  const bool secret = VZTextCarriesSecret(reinterpret_cast<const char*>(text.utf16()), int(text.size() * 2), false);
+  const bool secret =
+      VZTextCarriesSecret(reinterpret_cast<const char*>(text.utf16()), int(text.size() * 2), false);
   return secret ? static_cast<int>(kRequestTypeSealedPage) : 0;
 }
 
 int VZSendAccountText(CompView* component, QString& text) {
   if (!component) return 0;
   std::vector<unsigned short> units(text.utf16(), text.utf16() + text.size());
-  const int sent = QX_Middle_Public_Proxy::RequestWithImmediate(VZAccountRequestType(text), 0, component->getPageId(),
-                                                                component->getInstanceId(), units.data(),
-                                                                int(units.size()), nullptr, 0, 1);
+  const int sent = QX_Middle_Public_Proxy::RequestWithImmediate(
+      VZAccountRequestType(text), 0, component->getPageId(), component->getInstanceId(), units.data(),
+      int(units.size()), nullptr, 0, 1);
   // The text may hold a password: no copy stays behind.
   std::fill(units.begin(), units.end(), 0);
   text.fill(QLatin1Char(' '));
@@ -82,8 +83,8 @@ void VZAccountAlert(const QString& title, const QString& message, const QStringL
 }
 
 void VZShowCustomerServiceCall(const QString& message) {
-  VZAccountAlert(VZAccountText(kVZCallTitle), message, {VZAccountText(kVZCallCancel), VZAccountText(kVZCallOk)},
-                 [](int index) {
+  VZAccountAlert(VZAccountText(kVZCallTitle), message,
+                 {VZAccountText(kVZCallCancel), VZAccountText(kVZCallOk)}, [](int index) {
                    if (index != kVZCallOkIndex) return;
                    const QString number = VZCustomerServiceNumber();
                    if (!number.isEmpty()) tooles::OpenUrl(QStringLiteral("tel://") + number);

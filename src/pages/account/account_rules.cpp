@@ -7,8 +7,8 @@
 #include <QXmlStreamReader>
 
 #include "app/login_later.h"
-#include "kit/text_codec.h"
 #include "kit/bridges.h"
+#include "kit/text_codec.h"
 #include "kit/vz_string.h"
 
 namespace {
@@ -44,7 +44,8 @@ bool IsUnder(const QString& path, const QString& folder) {
 
 QString VZLoginRequestText(int instanceId, const QString& name, const QString& password) {
   return Head(instanceId, kVZLoginRequestId, 2) + Control(0, kVZCtrlUserName, name) +
-         Control(1, kVZCtrlPassword, password) + Line(QStringLiteral("reqctrl"), QString::number(kVZLoginReqCtrl));
+         Control(1, kVZCtrlPassword, password) +
+         Line(QStringLiteral("reqctrl"), QString::number(kVZLoginReqCtrl));
 }
 
 QString VZSmsCodeRequestText(int instanceId, const QString& mobile) {
@@ -92,14 +93,16 @@ VZVerdict VZReadVerdictOfText(const QString& document) {
   QXmlStreamReader reader(VZRewriteXmlDeclarationToUtf8(document).toUtf8());
   reader.setNamespaceProcessing(true);
   while (!reader.atEnd()) {
-    if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("ret")) continue;
+    if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("ret"))
+      continue;
     const QXmlStreamAttributes attributes = reader.attributes();
     verdict.hasRet = true;
     verdict.code = attributes.hasAttribute(QLatin1String("code"))
                        ? attributes.value(QLatin1String("code")).toString()
                        : QString();
-    verdict.msg = attributes.hasAttribute(QLatin1String("msg")) ? attributes.value(QLatin1String("msg")).toString()
-                                                                : QString();
+    verdict.msg = attributes.hasAttribute(QLatin1String("msg"))
+                      ? attributes.value(QLatin1String("msg")).toString()
+                      : QString();
   }
   verdict.kind = reader.hasError() ? VZVerdict::ParseError : VZVerdict::Read;
   return verdict;

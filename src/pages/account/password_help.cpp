@@ -37,7 +37,8 @@ void WebViewForgetPassport::awakeFromNib(const VZNib&) {
   ConnectButton(this, "emailButton", this, &WebViewForgetPassport::EmailForgetClick);
   ConnectButton(this, "telButton", this, &WebViewForgetPassport::telButtonClicked);
   if (auto* button = findChild<VZButton*>(QStringLiteral("closeButton")))
-    connect(button, &VZButton::clicked, this, [this, button] { close(button->tag()); }, Qt::UniqueConnection);
+    connect(
+        button, &VZButton::clicked, this, [this, button] { close(button->tag()); }, Qt::UniqueConnection);
   VZDarkenButtonTitles(this);
 }
 
@@ -63,7 +64,8 @@ void WenxinTipsView::awakeFromNib(const VZNib& nib) {
   _context = nib.Find<QTextEdit>(QStringLiteral("context"));
   _buttonClose = nib.Find<VZButton>(QStringLiteral("buttonClose"));
   _BackImg = nib.Find<VZImageView>(QStringLiteral("BackImg"));
-  if (_buttonClose) connect(_buttonClose, &VZButton::clicked, this, &WenxinTipsView::BtnClose, Qt::UniqueConnection);
+  if (_buttonClose)
+    connect(_buttonClose, &VZButton::clicked, this, &WenxinTipsView::BtnClose, Qt::UniqueConnection);
 }
 
 void WenxinTipsView::onFinishInflate() {

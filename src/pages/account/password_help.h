@@ -11,7 +11,6 @@
 #include "platform/ui/nib.h"
 #include "ui/comp_view.h"
 
-
 class VZImageView;
 class VZWebView;
 

@@ -55,7 +55,8 @@ VZButton* FooterButton(VZView* footer, const QRectF& frame, const char* normal, 
                        const QString& title, const QColor& colour, int tag) {
   auto* button = new VZButton(footer);
   button->setFrame(frame);
-  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(QString::fromLatin1(normal)), VZControlState::Normal);
+  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(QString::fromLatin1(normal)),
+                             VZControlState::Normal);
   button->setBackgroundImage(UIImagePlus::stretchableImageNamed(QString::fromLatin1(pressed)),
                              VZControlState::Highlighted);
   button->setTitle(title, VZControlState::Normal);
@@ -116,9 +117,9 @@ void TableLogin::adopt(const VZNib* nib) {
     t->setDelegate(this);
   }
   if (_navigationItem && _navigationItem->rightBarButtonItem()) {
-    connect(_navigationItem->rightBarButtonItem(), &VZBarButtonItem::triggered, this,
-            [this] { forgetPWD(0); },
-            Qt::UniqueConnection);
+    connect(
+        _navigationItem->rightBarButtonItem(), &VZBarButtonItem::triggered, this, [this] { forgetPWD(0); },
+        Qt::UniqueConnection);
   }
 }
 
@@ -139,7 +140,8 @@ void TableLogin::willAppear() {
   const QString placeholder = StringOf(kPlaceholderString);
   if (!placeholder.isEmpty() && _account) _account->setPlaceholderText(placeholder);
   const QString right = StringOf(kRightButtonString);
-  if (!right.isEmpty() && !TextIsTrue(right) && _navigationItem) _navigationItem->setRightBarButtonItem(nullptr);
+  if (!right.isEmpty() && !TextIsTrue(right) && _navigationItem)
+    _navigationItem->setRightBarButtonItem(nullptr);
 }
 
 void TableLogin::didAppear() {
@@ -175,8 +177,8 @@ VZView* TableLogin::buildFooter() {
     _smsCodeTip->setVisible(_isSmsCodeMode);
   }
   VZButton* tel = FooterButton(footer, QRectF(20, 116, 280, 40), "customer_service_bg.png",
-                               "customer_service_bg_press.png", VZAccountText("客服电话"), QColor(0x33, 0x33, 0x33),
-                               kTelTag);
+                               "customer_service_bg_press.png", VZAccountText("客服电话"),
+                               QColor(0x33, 0x33, 0x33), kTelTag);
   connect(tel, &VZButton::clicked, this, &TableLogin::telButtonClicked);
   return footer;
 }
@@ -260,7 +262,8 @@ void TableLogin::loginButtonClicked() {
 void TableLogin::requestData(bool queue) {
   if (!VZAccountLinkUp()) {
     // Nothing goes out: no wait view is left spinning.
-    VZAccountAlert(VZAccountText("登录失败"), VZAccountText("未连接服务器,请检查手机网络设置"), {VZAccountText("关闭")});
+    VZAccountAlert(VZAccountText("登录失败"), VZAccountText("未连接服务器,请检查手机网络设置"),
+                   {VZAccountText("关闭")});
     return;
   }
   if (queue || !_account || !_password) return;
@@ -281,7 +284,8 @@ void TableLogin::zhuCeButtonClicked() {
   }
   if (_limitTime != 0) return;
   if (!VZAccountLinkUp()) {
-    VZAccountAlert(VZAccountText("登录失败"), VZAccountText("未连接服务器,请检查手机网络设置"), {VZAccountText("关闭")});
+    VZAccountAlert(VZAccountText("登录失败"), VZAccountText("未连接服务器,请检查手机网络设置"),
+                   {VZAccountText("关闭")});
     return;
   }
   reqSMSCode();
@@ -320,7 +324,8 @@ void TableLogin::setZhuceBtn() {
   } else {
     QTimer::singleShot(1000, this, step);
   }
-  m_zhuCeButton->setTitle(VZAccountText(kCodeTitle) + QStringLiteral("(%1)").arg(_limitTime), VZControlState::Normal);
+  m_zhuCeButton->setTitle(VZAccountText(kCodeTitle) + QStringLiteral("(%1)").arg(_limitTime),
+                          VZControlState::Normal);
   const VZImage counting = UIImagePlus::stretchableImageNamed(QStringLiteral("anniu-2.png"));
   m_zhuCeButton->setBackgroundImage(counting, VZControlState::Normal);
   m_zhuCeButton->setBackgroundImage(counting, VZControlState::Highlighted);

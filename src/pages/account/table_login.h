@@ -18,7 +18,6 @@
 #include "platform/ui/text_field.h"
 #include "ui/comp_view.h"
 
-
 class VZNavigationItem;
 class VZTableViewCell;
 class CVZStuffBaseStruct;
@@ -79,7 +78,8 @@ class TableLogin : public CompView,
   void didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
   void textFieldDidBeginEditing(VZTextField* field) override;
   bool textFieldShouldReturn(VZTextField* field) override;
-  bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range, const QString& replacement) override;
+  bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range,
+                                     const QString& replacement) override;
 
   bool isSmsCodeMode() const { return _isSmsCodeMode; }
   int limitTime() const { return _limitTime; }

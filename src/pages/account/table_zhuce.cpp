@@ -23,7 +23,8 @@ constexpr int kSmsBodyString = 10038;
 constexpr int kCarrierStrings[] = {38, 39, 40};
 
 // Rows 0-4: user name, telephone, password, e-mail, confirmation.
-constexpr const char* kCellNames[] = {"_userName", "_telephoneNumber", "_passWord", "_emailAdress", "_secPassWord"};
+constexpr const char* kCellNames[] = {"_userName", "_telephoneNumber", "_passWord", "_emailAdress",
+                                      "_secPassWord"};
 constexpr const char* kFieldNames[] = {"_userNameField", "_telephoneNumberField", "_passWordField",
                                        "_emailAdressField", "_secPassWordField"};
 enum Row { kName = 0, kTelephone = 1, kPassword = 2, kEmail = 3, kConfirm = 4 };
@@ -81,11 +82,13 @@ void SMSZhuce::awakeFromNib(const VZNib& nib) {
   _dx = nib.Find<VZButton>(QStringLiteral("_dx"));
   for (VZButton* button : {_yd.data(), _lt.data(), _dx.data()}) {
     if (!button) continue;
-    connect(button, &VZButton::clicked, this, [this, button] { SendToServerce(button->tag()); },
-            Qt::UniqueConnection);
+    connect(
+        button, &VZButton::clicked, this, [this, button] { SendToServerce(button->tag()); },
+        Qt::UniqueConnection);
   }
   if (auto* close = findChild<VZButton*>(QStringLiteral("closeButton")))
-    connect(close, &VZButton::clicked, this, [this, close] { this->close(close->tag()); }, Qt::UniqueConnection);
+    connect(
+        close, &VZButton::clicked, this, [this, close] { this->close(close->tag()); }, Qt::UniqueConnection);
   VZDarkenButtonTitles(this);
   // The carrier's name stays left of the number its label shows.
   for (VZButton* button : {_yd.data(), _lt.data(), _dx.data()})
@@ -285,7 +288,8 @@ void TableZhuce::registerRequest() {
   auto text = [this](int row) { return field(row) ? field(row)->text() : QString(); };
   const QString failure = VZRegisterFormCheck(text(kName), text(kPassword), text(kConfirm));
   if (!failure.isNull()) {
-    VZAccountAlert(QString(), VZAccountText(failure.toUtf8().constData()), {QString::fromUtf8(kMsgBoxButton)});
+    VZAccountAlert(QString(), VZAccountText(failure.toUtf8().constData()),
+                   {QString::fromUtf8(kMsgBoxButton)});
     return;
   }
   requestData(false);
@@ -301,9 +305,9 @@ void TableZhuce::requestData(bool queue) {
   for (const auto& f : m_fields)
     if (!f) return;
   setParentViewWaitViewActivity(true);
-  QString request = VZRegisterRequestText(getInstanceId(), field(kName)->text(), field(kPassword)->text(),
-                                          field(kConfirm)->text(), field(kTelephone)->text(),
-                                          field(kEmail)->text());
+  QString request =
+      VZRegisterRequestText(getInstanceId(), field(kName)->text(), field(kPassword)->text(),
+                            field(kConfirm)->text(), field(kTelephone)->text(), field(kEmail)->text());
   VZSendAccountText(this, request);
   field(kPassword)->clear();
   field(kConfirm)->clear();
@@ -319,7 +323,8 @@ void TableZhuce::setData(CVZStuffBaseStruct* answer) {
   }
   if (!answer->IsXmlData() || !text->GetStrText()) return;
   // The account service's verdict on the registration.
-  const VZVerdict verdict = VZReadVerdict(VZBytesOfUnits(text->GetStrText()->Ptr(), text->GetStrText()->GetLength()));
+  const VZVerdict verdict =
+      VZReadVerdict(VZBytesOfUnits(text->GetStrText()->Ptr(), text->GetStrText()->GetLength()));
   if (verdict.kind != VZVerdict::Read || !verdict.hasRet || verdict.msg.isEmpty()) return;
   VZAccountAlert(VZAccountText("提示"), verdict.msg, {VZAccountText("确定")});
 }

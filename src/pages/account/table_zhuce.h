@@ -16,7 +16,6 @@
 #include "platform/ui/text_field.h"
 #include "ui/comp_view.h"
 
-
 class VZTableViewCell;
 
 class NewTableZhuCe : public CompView, public IVZNibAwaking {
@@ -91,12 +90,15 @@ class TableZhuce : public CompView,
   VZTableViewCell* cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
   QString titleForHeaderInSection(VZTableView*, int) override { return QString(""); }
   double heightForRowAtIndexPath(VZTableView*, const VZIndexPath&) override { return kRowHeight; }
-  double heightForFooterInSection(VZTableView*, int section) override { return section == 0 ? kFooterHeight : -1; }
+  double heightForFooterInSection(VZTableView*, int section) override {
+    return section == 0 ? kFooterHeight : -1;
+  }
   QWidget* viewForFooterInSection(VZTableView* table, int section) override;
   void didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
   void textFieldDidBeginEditing(VZTextField* field) override;
   bool textFieldShouldReturn(VZTextField* field) override;
-  bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range, const QString& replacement) override;
+  bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range,
+                                     const QString& replacement) override;
 
   VZTextField* field(int row) const;
 

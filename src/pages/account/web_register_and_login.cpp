@@ -67,12 +67,14 @@ class CookieBook {
     m_watched = profile;
     QWebEngineCookieStore* store = profile->cookieStore();
     QObject::connect(store, &QWebEngineCookieStore::cookieAdded, store, [this](const QNetworkCookie& c) {
-      m_cookies.erase(std::remove_if(m_cookies.begin(), m_cookies.end(), [&](const QNetworkCookie& o) { return o.hasSameIdentifier(c); }),
+      m_cookies.erase(std::remove_if(m_cookies.begin(), m_cookies.end(),
+                                     [&](const QNetworkCookie& o) { return o.hasSameIdentifier(c); }),
                       m_cookies.end());
       m_cookies.push_back(c);
     });
     QObject::connect(store, &QWebEngineCookieStore::cookieRemoved, store, [this](const QNetworkCookie& c) {
-      m_cookies.erase(std::remove_if(m_cookies.begin(), m_cookies.end(), [&](const QNetworkCookie& o) { return o.hasSameIdentifier(c); }),
+      m_cookies.erase(std::remove_if(m_cookies.begin(), m_cookies.end(),
+                                     [&](const QNetworkCookie& o) { return o.hasSameIdentifier(c); }),
                       m_cookies.end());
     });
     store->loadAllCookies();
@@ -100,7 +102,8 @@ void VZLoginWebView::doClientProtocolEvent(const QString& url) {
 
 WebRegisterAndLogin::WebRegisterAndLogin(QWidget* parent) : CompView(parent) {}
 
-WebRegisterAndLogin::WebRegisterAndLogin(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
+WebRegisterAndLogin::WebRegisterAndLogin(VZNibDecoding decoding, QWidget* parent)
+    : CompView(decoding, parent) {}
 
 WebRegisterAndLogin::~WebRegisterAndLogin() {
   if (_webView) _webView->setCustomWebDelegate(nullptr);
@@ -108,8 +111,11 @@ WebRegisterAndLogin::~WebRegisterAndLogin() {
 
 void WebRegisterAndLogin::onFinishInflate() {
   _basePath = QString::fromStdString(g_strPackagePath) + QLatin1Char('/') + QLatin1String(kVZLoginFolder);
-  _baseCachePath = QString::fromStdString(g_strDocumentPath) + QLatin1Char('/') + QLatin1String(kVZLoginFolder);
-  _webPath = LocalURLConfig::sharedInstance()->getLocalURLStringByKey(QString::fromLatin1(kUrlKey)).value_or(QString());
+  _baseCachePath =
+      QString::fromStdString(g_strDocumentPath) + QLatin1Char('/') + QLatin1String(kVZLoginFolder);
+  _webPath = LocalURLConfig::sharedInstance()
+                 ->getLocalURLStringByKey(QString::fromLatin1(kUrlKey))
+                 .value_or(QString());
   while (_webPath.endsWith(QLatin1Char('/'))) _webPath.chop(1);
   m_updater = std::make_shared<VZLoginPageUpdater>(_basePath, _baseCachePath, _webPath);
   if (!_webView) {
@@ -226,7 +232,8 @@ void WebRegisterAndLogin::setLeftNavigation(const QString& title, const QString&
     return;
   }
   m_leftItem = makeItem(title, true);
-  if (action != QLatin1String("close")) m_leftItem->setImage(QString::fromLatin1(CustomWebView::kBackPicture));
+  if (action != QLatin1String("close"))
+    m_leftItem->setImage(QString::fromLatin1(CustomWebView::kBackPicture));
   _leftAction = action;
   QX_UI_Public_Proxy::SetCurNaviLeftBtn(m_leftItem);
 }
@@ -308,7 +315,8 @@ bool WebRegisterAndLogin::handleBridgeLink(const QString& url) {
     Fun_Vz_Trace_ToFile("login bridge: a link of a page it does not serve was refused");
     return true;
   }
-  const VZWebParams params = CustomWebView::dictionaryWithSeparator(url, QStringLiteral("="), QStringLiteral("^"));
+  const VZWebParams params =
+      CustomWebView::dictionaryWithSeparator(url, QStringLiteral("="), QStringLiteral("^"));
   if (close) {
     afterClose();
   } else if (request) {
@@ -332,7 +340,8 @@ bool WebRegisterAndLogin::handleBridgeLink(const QString& url) {
   } else {
     sendSMS(params.value(QStringLiteral("receiver")), params.value(QStringLiteral("content")));
     if (params.contains(QStringLiteral("id")))
-      runScript(QString::fromLatin1(kStatisticsScript).arg(VZScriptString(params.value(QStringLiteral("id")))));
+      runScript(
+          QString::fromLatin1(kStatisticsScript).arg(VZScriptString(params.value(QStringLiteral("id")))));
   }
   return true;
 }
@@ -356,7 +365,8 @@ void WebRegisterAndLogin::requestData(bool queue, const QString& frameId, const 
 void WebRegisterAndLogin::sendSMS(const QString& receiver, const QString& content) {
   const QString number = receiver.isEmpty() ? VZSmsRegisterNumber() : receiver;
   if (!VZSmsComposer::canSendText()) {
-    VZAccountAlert(QString(), VZAccountText("当前系统不支持短信功能，请使用其他设备发送短信。"), {VZAccountText("确定")});
+    VZAccountAlert(QString(), VZAccountText("当前系统不支持短信功能，请使用其他设备发送短信。"),
+                   {VZAccountText("确定")});
     return;
   }
   if (number.isEmpty()) return;
@@ -373,13 +383,14 @@ void WebRegisterAndLogin::messageComposeViewController(VZSmsComposer* controller
 
 void WebRegisterAndLogin::makePhone(const QString& number) {
   QPointer<WebRegisterAndLogin> self(this);
-  VZAccountAlert(QString(), VZAccountText("客服电话") + number, {VZAccountText("取消"), VZAccountText("呼叫")},
-                 [number](int index) {
+  VZAccountAlert(QString(), VZAccountText("客服电话") + number,
+                 {VZAccountText("取消"), VZAccountText("呼叫")}, [number](int index) {
                    if (index == kVZCallOkIndex) tooles::OpenUrl(QStringLiteral("tel://") + number);
                  });
 }
 
-std::optional<bool> WebRegisterAndLogin::shouldStartLoadWithRequest(CustomWebView*, const QUrl& url, int type) {
+std::optional<bool> WebRegisterAndLogin::shouldStartLoadWithRequest(CustomWebView*, const QUrl& url,
+                                                                    int type) {
   const QString text = QUrl::fromPercentEncoding(url.toString(QUrl::FullyEncoded).toUtf8());
   if (text.isEmpty()) return false;
   if (text.contains(QLatin1String("tel:"))) {
@@ -391,7 +402,8 @@ std::optional<bool> WebRegisterAndLogin::shouldStartLoadWithRequest(CustomWebVie
   }
   if (url.path().endsWith(QLatin1String(kClientPage))) {
     // A page jump of the login page: only a tapped one opens its page.
-    if (type == kVZNavigationLinkClicked && servesCurrentPage()) ProcessWebProtocol::sharedTool().ProcessProtocol(text);
+    if (type == kVZNavigationLinkClicked && servesCurrentPage())
+      ProcessWebProtocol::sharedTool().ProcessProtocol(text);
     return false;
   }
   if (CVZIDConvertor* ids = VZGetIDConvertor()) isChangeAccount = ids->IsUserAccountRegistered() != 0;
@@ -433,9 +445,9 @@ void WebRegisterAndLogin::setData(CVZStuffBaseStruct* answer) {
   auto* text = static_cast<CVZStuffTextStruct*>(answer);
   CVZString16* units = text->GetStrText();
   if (!units) return;
-  const QString document =
-      answer->IsXmlData() ? VZAnswerDocumentText(VZBytesOfUnits(units->Ptr(), units->GetLength()))
-                          : VZRewriteXmlDeclarationToUtf8(CopyVZStringToNsString(units));
+  const QString document = answer->IsXmlData()
+                               ? VZAnswerDocumentText(VZBytesOfUnits(units->Ptr(), units->GetLength()))
+                               : VZRewriteXmlDeclarationToUtf8(CopyVZStringToNsString(units));
   if (document.isNull()) return;
   runScript(VZReceiveScript(document));
 }

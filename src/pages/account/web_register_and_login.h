@@ -74,7 +74,8 @@ class WebRegisterAndLogin : public CompView, public CustomWebDelegate, public IV
   void messageComposeViewController(VZSmsComposer* controller, VZSmsComposeResult result) override;
 
   // The web view's hosting object.
-  std::optional<bool> shouldStartLoadWithRequest(CustomWebView* view, const QUrl& url, int navigationType) override;
+  std::optional<bool> shouldStartLoadWithRequest(CustomWebView* view, const QUrl& url,
+                                                 int navigationType) override;
   void webViewExDidStartLoad(CustomWebView* view) override;
   void webViewExDidFinishLoad(CustomWebView* view) override;
   void webViewExdidFailLoadWithError(CustomWebView* view) override;
