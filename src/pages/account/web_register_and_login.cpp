@@ -136,6 +136,7 @@ void WebRegisterAndLogin::resizeEvent(QResizeEvent* event) {
 }
 
 void WebRegisterAndLogin::willAppear() {
+  if (_webView) _webView->show();
   if (_pageData && _pageData->contains(QLatin1String(kLoginParam))) {
     _pageData->remove(QLatin1String(kLoginParam));
     webRequest();
@@ -151,6 +152,8 @@ void WebRegisterAndLogin::willDisappear() {
   if (_webView) {
     _webView->StopLoading();
     _webView->setCustomWebDelegate(nullptr);
+    // A page left behind shows nothing and loads nothing that the page in front would seem to wait for.
+    _webView->hide();
   }
   setParentViewWaitViewActivity(false);
 }
