@@ -13,7 +13,6 @@ PAGES = [
     ("SmsPasswordHelpPage", 2019, "短信找回密码"),
     ("EmailPasswordHelpPage", 2020, "邮件找回密码"),
     ("SettingPage", 2030, "设置"),
-    ("SelfStockGridPage", 2267, "自选股"),
     ("IndexListPage", 2202, "行情"),
     ("MarketRankPage", 2203, "排行"),
     ("SectorListPage", 2204, "板块"),
