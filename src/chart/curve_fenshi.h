@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "chart/curve_draw_tool.h"
 #include "chart/curve_menager.h"
 #include "chart/fenshi_format.h"
 #include "chart/select_modal_view.h"
@@ -117,6 +118,9 @@ class CurveFenShi : public CompView, public SelectModalViewDelegate {
   virtual void drawTag(QPainter* ctx);
   // The two value lines from an x offset in their rects; the upper one answers where it ended.
   double drawTopValueLine(QPainter* ctx, double offset);
+  // The upper value line's texts in their colours, and the row drawn from offset on, fitted to the line.
+  std::vector<CurveDrawTool::RowItem> topValueRow() const;
+  double drawTopValueRow(QPainter* ctx, double offset, const std::vector<CurveDrawTool::RowItem>& row);
   void drawBottomValueLine(QPainter* ctx, double offset);
   // The upper pane's inner rows: the middle one solid, the others dashed.
   void drawUpperRows(QPainter* ctx);

@@ -23,6 +23,7 @@
 namespace {
 
 constexpr double kValueLineIndent = 6;
+constexpr double kValueGap = 4;
 
 QColor Colour(int32_t c) {
   return CurveDrawTool::cgcolorWithInt(c);
@@ -366,9 +367,10 @@ QStringList CurveFenShi::topValueTexts() const {
   return texts;
 }
 
-double CurveFenShi::drawTopValueLine(QPainter* ctx, double offset) {
+std::vector<CurveDrawTool::RowItem> CurveFenShi::topValueRow() const {
+  std::vector<CurveDrawTool::RowItem> row;
   int index = 0;
-  if (!_topCurve || !valueIndex(index)) return offset;
+  if (!_topCurve || !valueIndex(index)) return row;
   const QStringList texts = topValueTexts();
   const CurveData* lines = _topCurve->getDataArray();
   int t = 0;
@@ -379,10 +381,20 @@ double CurveFenShi::drawTopValueLine(QPainter* ctx, double offset) {
     int32_t colour = lines[n].color;
     if (n == 1 && !_isDaPan) colour = fenshi::SignColour(v - _closePrice);
     if (n >= 2) colour = fenshi::SignColour(v);
-    const QRectF rect(_rcTopValue.x() + offset, _rcTopValue.y(), _rcTopValue.width(), _rcTopValue.height());
-    offset += CurveDrawTool::drawText(ctx, texts[t++], rect, Colour(colour), nullptr, kTextAlignLeft) + 4;
+    row.push_back({texts[t++], Colour(colour), row.empty() ? 0.0 : kValueGap});
   }
-  return offset;
+  return row;
+}
+
+double CurveFenShi::drawTopValueRow(QPainter* ctx, double offset, const std::vector<CurveDrawTool::RowItem>& row) {
+  // A four-digit price makes the row longer than a narrow chart: the whole row gets smaller together.
+  const QRectF line(_rcTopValue.x() + offset, _rcTopValue.y(), std::max(0.0, _rcTopValue.width() - offset),
+                    _rcTopValue.height());
+  return offset + CurveDrawTool::drawRow(ctx, row, line, CurveDrawTool::defaultFont()) + kValueGap;
+}
+
+double CurveFenShi::drawTopValueLine(QPainter* ctx, double offset) {
+  return drawTopValueRow(ctx, offset, topValueRow());
 }
 
 void CurveFenShi::drawBottomValueLine(QPainter* ctx, double offset) {
