@@ -136,6 +136,9 @@ class CurveFenShi : public CompView, public SelectModalViewDelegate {
   virtual bool curveRange(const CurveMenager* pane, float& max, float& min) const;
   // The points and colours of a column set of the first held minutes.
   virtual void fillColumns(const CurveMenager* pane, const CurveData& line, CurveObject* obj);
+  // One scale label on a ground of the page's colour, so no grid line or curve runs through it.
+  void drawScaleLabel(QPainter* ctx, const QString& text, const QRectF& rect, const QColor& colour,
+                      const QFont* font, int alignMent);
   void drawDataScale(QPainter* ctx, const QRectF& rect, const QStringList& texts, const QFont* font,
                      const std::vector<int32_t>& colors, int alignMent);
   void drawTimeScale(QPainter* ctx, const QRectF& rect, const QStringList& texts, const QFont* font,

@@ -276,9 +276,9 @@ void GeGu_CurveFenShi::drawPercentScale(QPainter* ctx) {
   const double textHeight = CurveDrawTool::calTextSize(&_scaleFont, QString()).height();
   const double rowHeight = _rcTopGraph.height() / _topRow;
   const double x = _rcTopGraph.right() - kPercentWidth;
-  CurveDrawTool::drawText(ctx, percents.first(), QRectF(x, _rcTopGraph.y(), kPercentWidth, textHeight),
-                          Colour(fenshi::kRise), &_scaleFont, kTextAlignRight);
-  CurveDrawTool::drawText(
+  drawScaleLabel(ctx, percents.first(), QRectF(x, _rcTopGraph.y(), kPercentWidth, textHeight),
+                 Colour(fenshi::kRise), &_scaleFont, kTextAlignRight);
+  drawScaleLabel(
       ctx, percents.last(),
       QRectF(x, _rcTopGraph.y() + rowHeight * _topRow - textHeight, kPercentWidth, textHeight),
       Colour(fenshi::kFall), &_scaleFont, kTextAlignRight);
