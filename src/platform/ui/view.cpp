@@ -107,7 +107,8 @@ void VZView::mouseReleaseEvent(QMouseEvent* event) {
 
 void VZView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const QSize old = event->oldSize();
+  const QSize old = event->oldSize().isValid() ? event->oldSize() : m_nibSize;
+  m_nibSize = QSize();
   if (!m_bAutoresizesSubviews || !old.isValid() || old == event->size()) return;
   for (QWidget* child : VZSubviews(this)) {
     const int mask = child->property(kVZAutoresizingProperty).toInt();
