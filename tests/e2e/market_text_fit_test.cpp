@@ -135,6 +135,13 @@ const PageCase kPages[] = {
     {"wide_index_kline_1A0001", "2225", "1A0001", true, {}},
 };
 
+// vz-sim's model day for every request these pages make.
+constexpr const char* kMarketAnswers =
+    "answer 1201 file index-bar\nanswer 1280 file stock-head\nanswer 1281 file index-head\n"
+    "answer 1213 file sector\nanswer 1211 file order-book\nanswer 1249 file fenshi-day\n"
+    "answer 1251 file kline\nanswer 1275 file ten-level\nanswer 1214 file trade-details\n"
+    "answer 1276 file order-queue\nanswer 1277 file volume-statistics\nanswer 1236 file stock-detail\n";
+
 class MarketTextFitTest : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(MarketTextFitTest, EveryTextFitsItsPlace) {
@@ -144,9 +151,9 @@ TEST_P(MarketTextFitTest, EveryTextFitsItsPlace) {
   const QString png = QString::fromStdString(dir.File("page.png"));
   const QString texts = QString::fromStdString(dir.File("page.txt"));
   QStringList args{"--shot", c.page, png, "--shot-code", c.code, "--shot-texts", texts};
-  args << vztest::kKLineGuideSeen << "--shot-setting" << "2214_FirstDisp=1";
+  args << vztest::kKLineGuideSeen << "--shot-setting" << "2214_FirstDisp=1" << "--shot-setting" << "2244_FirstDisp=1";
   if (c.landscape) args << "--landscape";
-  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, "", args));
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kMarketAnswers, args));
   sim.Stop();
   ASSERT_FALSE(QImage(png).isNull());
 
