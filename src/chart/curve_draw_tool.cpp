@@ -420,7 +420,8 @@ bool CurveDrawTool::isOneLineValue(const QString& text) {
   return !text.isEmpty();
 }
 
-QFont CurveDrawTool::fitRowFont(const QFont& font, const QStringList& texts, double gap, double width) {
+QFont CurveDrawTool::fitRowFont(const QFont& font, const QStringList& texts, double gap, double width,
+                                double smallest) {
   auto rowWidth = [&](const QFont& f) {
     const QFontMetricsF metrics(f);
     double w = texts.isEmpty() ? 0 : gap * (texts.size() - 1);
@@ -429,7 +430,7 @@ QFont CurveDrawTool::fitRowFont(const QFont& font, const QStringList& texts, dou
   };
   QFont fitted = font;
   const double full = fitted.pixelSize() > 0 ? fitted.pixelSize() : fitted.pointSizeF();
-  for (double size = full; size >= full * 0.6 && rowWidth(fitted) > width; size -= 0.5) {
+  for (double size = full; size >= full * smallest && rowWidth(fitted) > width; size -= 0.5) {
     if (font.pixelSize() > 0) {
       fitted.setPixelSize(static_cast<int>(size));
     } else {
@@ -438,6 +439,9 @@ QFont CurveDrawTool::fitRowFont(const QFont& font, const QStringList& texts, dou
   }
   return fitted;
 }
+
+// A value row gets no smaller than this share of its font: below it the figures no longer read.
+constexpr double kSmallestRowShare = 0.75;
 
 double CurveDrawTool::drawRow(QPainter* ctx, const std::vector<RowItem>& items, const QRectF& rect,
                               const QFont& font) {
@@ -448,7 +452,7 @@ double CurveDrawTool::drawRow(QPainter* ctx, const std::vector<RowItem>& items, 
     gaps += item.gapBefore;
   }
   // fitRowFont spreads one gap between texts; the row's gaps are the items' own, so fit against the rest.
-  const QFont fitted = fitRowFont(font, texts, 0, rect.width() - gaps);
+  const QFont fitted = fitRowFont(font, texts, 0, rect.width() - gaps, kSmallestRowShare);
   const QFontMetricsF metrics(fitted);
   double x = 0;
   for (const RowItem& item : items) {

@@ -93,17 +93,18 @@ class CurveDrawTool {
   static const QFont& defaultFont();
   // The default font's family at this pixel size.
   static QFont defaultFont(int pixelSize);
-  // font, or the largest smaller size (down to 60 %) at which texts laid end to end with gap after each
-  // but the last fit width.
-  static QFont fitRowFont(const QFont& font, const QStringList& texts, double gap, double width);
+  // font, or the largest smaller size (down to smallest times its size) at which texts laid end to end
+  // with gap after each but the last fit width.
+  static QFont fitRowFont(const QFont& font, const QStringList& texts, double gap, double width,
+                          double smallest = 0.6);
   // One text of a row drawn by drawRow, after gapBefore points of space.
   struct RowItem {
     QString text;
     QColor colour;
     double gapBefore = 0;
   };
-  // The items left to right from the rect's left edge, on one line, in font made smaller (fitRowFont) so
-  // the row fits the rect; items that still do not fit are left out. Answers the width used.
+  // The items left to right from the rect's left edge, on one line, in font made smaller (fitRowFont, to
+  // 75 %, still legible) so the row fits the rect; items that still do not fit are left out. Answers the width used.
   static double drawRow(QPainter* ctx, const std::vector<RowItem>& items, const QRectF& rect, const QFont& font);
   // Whether drawText keeps the text on one line (see drawText).
   static bool isOneLineValue(const QString& text);

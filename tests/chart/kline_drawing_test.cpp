@@ -611,7 +611,8 @@ TEST_F(KLineDrawingTest, TheHeadLineEndsWhereItsTextsEnd) {
   EXPECT_LT(noCursor, 320);
 }
 
-TEST_F(KLineDrawingTest, AValueLineStopsAtTheFirstTextThatDoesNotFit) {
+// The row gets smaller to hold more values, then stops at the first that still does not fit.
+TEST_F(KLineDrawingTest, AValueLineShrinksThenStopsAtTheFirstTextThatStillDoesNotFit) {
   QX_Middle_Public_Proxy::SaveCurveParam(ECurveTech_KLINE, {5, 10, 20, 30, 60, 120});
   const int32_t last = CurveMenager::getCurveColor(5);
   const int32_t first = CurveMenager::getCurveColor(1);
@@ -621,7 +622,7 @@ TEST_F(KLineDrawingTest, AValueLineStopsAtTheFirstTextThatDoesNotFit) {
     chart->hold(WavyBars(200));
     chart->setTech(2);
     chart->calculateCurveData();
-    const QImage image = Render();
+    const QImage image = Render(width == 200 ? "narrow_legend" : "wide_legend");
     const QRect strip = chart->rcTopValue().toRect();
     EXPECT_GT(CountColour(image, strip, CurveDrawTool::cgcolorWithInt(first), 30), 0);
     const int lastPixels = CountColour(image, strip, CurveDrawTool::cgcolorWithInt(last), 30);

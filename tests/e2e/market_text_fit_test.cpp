@@ -65,10 +65,10 @@ bool SameLine(const QRectF& a, const QRectF& b) {
   return common > 0.5 * std::min(a.height(), b.height());
 }
 
-// A value: digits with their point, sign, per cent or unit.
-bool IsValuePart(const QString& text) {
-  static const QRegularExpression value(QStringLiteral(R"(^[-+ .:0-9%万亿]+$)"));
-  return value.match(text).hasMatch();
+// One value: a number with its sign, point, per cent or unit, after a label such as "MA5:" or ":".
+bool IsOneValue(const QString& text) {
+  static const QRegularExpression value(QStringLiteral(R"(^([A-Z]*[0-9]*:)?[-+]?[0-9]+(\.[0-9]+)?[%万亿]?$)"));
+  return value.match(text.trimmed()).hasMatch();
 }
 
 // The faults of one page's texts, one a line.
@@ -94,19 +94,22 @@ QStringList TextFaults(const std::vector<Text>& texts) {
         faults << QStringLiteral("over each other: ") + Describe(a) + QStringLiteral(" / ") + Describe(b);
         continue;
       }
-      // On one line, closer than a space and not one text's runs drawn end to end.
+      // On one line, closer than a space. One widget's text in several fonts (a CJK run beside a Latin one)
+      // or a label and its value drawn end to end meet within half a point.
       if (SameLine(a.box, b.box)) {
         const double gap = a.box.left() < b.box.left() ? b.box.left() - a.box.right() : a.box.left() - b.box.right();
-        if (gap < 1.5 && std::abs(gap) > 0.05 && common.width() <= 1)
+        const bool endToEnd = a.visible == b.visible && std::abs(gap) < 0.5;
+        if (gap < 1.5 && !endToEnd && common.width() <= 1)
           faults << QStringLiteral("run together: ") + Describe(a) + QStringLiteral(" / ") + Describe(b);
       }
     }
   }
-  // A value broken over two lines: the next text drawn starts a line below inside its box.
+  // A value broken over two lines: the next text drawn starts a line below inside its box, and the two
+  // read as one value (two values stacked on purpose do not).
   for (size_t i = 0; i + 1 < texts.size(); ++i) {
     const Text& a = texts[i];
     const Text& b = texts[i + 1];
-    if (!Shown(a) || a.visible != b.visible || !IsValuePart(a.text) || !IsValuePart(b.text)) continue;
+    if (!Shown(a) || a.visible != b.visible || !IsOneValue(a.text + b.text)) continue;
     const bool below = std::abs(b.box.top() - a.box.bottom()) < 2.5;
     if (below && b.box.left() >= a.box.left() - 0.5 && b.box.right() <= a.box.right() + 0.5)
       faults << QStringLiteral("broken over two lines: ") + Describe(a) + QStringLiteral(" / ") + Describe(b);
