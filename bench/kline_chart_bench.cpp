@@ -26,6 +26,7 @@
 #include "chart/curve_kline.h"
 #include "comm/curve_data.h"
 #include "kline_bars.h"
+#include "plain_kline.h"
 #include "platform/ui/view.h"
 
 namespace {
@@ -80,106 +81,7 @@ double g_plainNanos = 0;
 double g_drawNanos = 0;
 double g_arithmeticNanos = 0;
 
-// What the plain reference draws: the shown bars, their averages and MACD, worked out beforehand as the
-// chart's own values are.
-struct PlainShapes {
-  std::vector<double> open, high, low, close;
-  std::vector<double> averages[4];
-  std::vector<double> dif, dea;
-  double top = 0, bottom = 0, macdRange = 0;
-};
-
-PlainShapes MakePlainShapes(const CVZCurveData* data) {
-  PlainShapes s;
-  auto column = [data](unsigned short id) {
-    const CVZCurveDataItem* item = data->GetCurveDataItemWithID(id, 1);
-    return std::vector<double>(item->GetCurveData(), item->GetCurveData() + kHeld);
-  };
-  const std::vector<double> open = column(chartdata::kOpen), high = column(chartdata::kHigh),
-                            low = column(chartdata::kLow), close = column(chartdata::kClose);
-  const int first = kHeld - kShown;
-  s.open.assign(open.begin() + first, open.end());
-  s.high.assign(high.begin() + first, high.end());
-  s.low.assign(low.begin() + first, low.end());
-  s.close.assign(close.begin() + first, close.end());
-  const int periods[] = {5, 10, 20, 30};
-  for (int p = 0; p < 4; ++p) {
-    for (int i = first; i < kHeld; ++i) {
-      double sum = 0;
-      for (int k = i - periods[p] + 1; k <= i; ++k) sum += close[k];
-      s.averages[p].push_back(sum / periods[p]);
-    }
-  }
-  double fast = close[0], slow = close[0], signal = 0;
-  for (int i = 0; i < kHeld; ++i) {
-    fast = fast + (close[i] - fast) * 2 / 13;
-    slow = slow + (close[i] - slow) * 2 / 27;
-    signal = signal + (fast - slow - signal) * 2 / 10;
-    if (i >= first) {
-      s.dif.push_back(fast - slow);
-      s.dea.push_back(signal);
-    }
-  }
-  s.top = *std::max_element(s.high.begin(), s.high.end());
-  s.bottom = *std::min_element(s.low.begin(), s.low.end());
-  for (int j = 0; j < kShown; ++j)
-    s.macdRange =
-        std::max({s.macdRange, std::fabs(s.dif[j]), std::fabs(s.dea[j]), 2 * std::fabs(s.dif[j] - s.dea[j])});
-  return s;
-}
-
-// The same kinds of shapes the chart draws, in plain calls: a dashed grid, a wick and a body per bar,
-// four polylines, a column per bar and two polylines below, and the scale's labels.
-void DrawPlainKline(QPainter& painter, const PlainShapes& s) {
-  constexpr double kPriceHeight = 200, kMacdTop = 215, kMacdHeight = 80;
-  const double scale = kPriceHeight / (s.top - s.bottom);
-  auto y = [&](double price) { return (s.top - price) * scale; };
-  auto macdY = [&](double v) { return kMacdTop + kMacdHeight / 2 - v / s.macdRange * (kMacdHeight / 2); };
-  painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1, Qt::DashLine));
-  for (int r = 0; r <= 4; ++r)
-    painter.drawLine(QPointF(0, r * kPriceHeight / 4), QPointF(kWidth, r * kPriceHeight / 4));
-  for (int c = 1; c < 4; ++c)
-    painter.drawLine(QPointF(c * kWidth / 4.0, 0), QPointF(c * kWidth / 4.0, kHeight));
-  const QPen up(QColor(0xff, 0x33, 0x33)), down(QColor(0x00, 0xcc, 0x66));
-  for (int j = 0; j < kShown; ++j) {
-    const double x = (j + 1) * kBarWidth;
-    const bool rising = s.close[j] >= s.open[j];
-    painter.setPen(rising ? up : down);
-    painter.drawLine(QPointF(x + 1.5, y(s.high[j])), QPointF(x + 1.5, y(s.low[j])));
-    const QRectF body(x, y(std::max(s.open[j], s.close[j])), kBarWidth - 1,
-                      std::max(1.0, std::fabs(s.open[j] - s.close[j]) * scale));
-    if (rising) {
-      painter.drawRect(body);
-    } else {
-      painter.fillRect(body, down.color());
-    }
-  }
-  const QColor lines[] = {Qt::white, Qt::yellow, Qt::magenta, Qt::green};
-  QPolygonF line(kShown);
-  for (int p = 0; p < 4; ++p) {
-    for (int j = 0; j < kShown; ++j) line[j] = QPointF((j + 1) * kBarWidth + 1.5, y(s.averages[p][j]));
-    painter.setPen(lines[p]);
-    painter.drawPolyline(line);
-  }
-  for (int j = 0; j < kShown; ++j) {
-    const double v = 2 * (s.dif[j] - s.dea[j]);
-    painter.setPen(v >= 0 ? up : down);
-    painter.drawLine(QPointF((j + 1) * kBarWidth + 1.5, macdY(0)),
-                     QPointF((j + 1) * kBarWidth + 1.5, macdY(v)));
-  }
-  for (const std::vector<double>* values : {&s.dif, &s.dea}) {
-    for (int j = 0; j < kShown; ++j) line[j] = QPointF((j + 1) * kBarWidth + 1.5, macdY((*values)[j]));
-    painter.setPen(values == &s.dif ? Qt::white : Qt::yellow);
-    painter.drawPolyline(line);
-  }
-  painter.setPen(Qt::lightGray);
-  for (int r = 0; r <= 4; ++r) {
-    painter.drawText(QPointF(kWidth - 50, r * kPriceHeight / 4 + 10),
-                     QString::number(s.top - r * (s.top - s.bottom) / 4, 'f', 2));
-  }
-  painter.drawText(QPointF(2, 10), QStringLiteral("MA5 10.00 MA10 10.00 MA20 10.00 MA30 10.00"));
-  painter.drawText(QPointF(2, kMacdTop - 2), QStringLiteral("MACD(12,26,9) DIF 0.00 DEA 0.00"));
-}
+const PlainKlineFrame kPlainFrame{kHeld - kShown, kShown, kBarWidth, kWidth, kHeight};
 
 double Time(benchmark::State& state, const std::function<void()>& step) {
   const auto start = Clock::now();
@@ -198,12 +100,12 @@ void BM_PlainFillOfTheChartArea(benchmark::State& state) {
 BENCHMARK(BM_PlainFillOfTheChartArea)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainShapesOf400Bars(benchmark::State& state) {
-  const PlainShapes shapes = MakePlainShapes(TheChart().chart->held());
+  const PlainKlineShapes shapes = MakePlainKlineShapes(TheChart().chart->held(), kHeld, kPlainFrame);
   QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   g_plainNanos = Time(state, [&] {
     image.fill(Qt::black);
     QPainter painter(&image);
-    DrawPlainKline(painter, shapes);
+    DrawPlainKline(painter, shapes, kPlainFrame);
   });
 }
 BENCHMARK(BM_PlainShapesOf400Bars)->Unit(benchmark::kMicrosecond);

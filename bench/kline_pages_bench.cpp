@@ -1,6 +1,7 @@
 // The landscape K-line page during a drag: one redraw after a one-bar move (the drag step's curve
 // calculation and the whole drawing pass) with 256 bars of 2 points shown of 1,000 held and MACD below,
-// on a 568-point-wide chart, as a ratio to QPainter filling the same area in the same run.
+// on a 568-point-wide chart, as a ratio to the same shapes worked out for the moved window and drawn with
+// plain QPainter calls, and to QPainter filling the same area, both in the same run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "chart/chart_constants.h"
 #include "comm/curve_data.h"
 #include "kline_bars.h"
+#include "plain_kline.h"
 #include "pages/kline/curve_kline_heng.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
@@ -65,6 +68,7 @@ struct Chart {
   VZView page;
   BenchHeng* chart = nullptr;
   QPointF at;
+  std::unique_ptr<CVZCurveData> bars = BenchKlineBars(kHeld);
 };
 
 Chart& TheChart() {
@@ -73,6 +77,8 @@ Chart& TheChart() {
 }
 
 double g_fillNanos = 0;
+double g_plainNanos = 0;
+double g_dragNanos = 0;
 
 double Time(benchmark::State& state, const std::function<void()>& step) {
   const auto start = Clock::now();
@@ -90,6 +96,23 @@ void BM_PlainFillOfTheLandscapeChart(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainFillOfTheLandscapeChart)->Unit(benchmark::kMicrosecond);
 
+// A plain drag step: the moved window's shapes worked out again, then drawn.
+void BM_PlainDragStepOf256Of1000Bars(benchmark::State& state) {
+  const CVZCurveData* bars = TheChart().bars.get();
+  QImage image(568, 320, QImage::Format_ARGB32_Premultiplied);
+  PlainKlineFrame frame{kHeld / 2, kShown, kBarWidth, 568, 320};
+  int step = 1;
+  g_plainNanos = Time(state, [&] {
+    step = -step;
+    frame.first += step;
+    const PlainKlineShapes shapes = MakePlainKlineShapes(bars, kHeld, frame);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    DrawPlainKline(painter, shapes, frame);
+  });
+}
+BENCHMARK(BM_PlainDragStepOf256Of1000Bars)->Unit(benchmark::kMicrosecond);
+
 void BM_DragRedrawOf256Of1000Bars(benchmark::State& state) {
   Chart& c = TheChart();
   if (c.chart->moveAction() != 1) state.SkipWithError("the move did not start a drag");
@@ -106,6 +129,8 @@ void BM_DragRedrawOf256Of1000Bars(benchmark::State& state) {
     c.chart->drawRect(&painter);
   });
   if (g_fillNanos > 0) state.counters["ratio_vs_fill"] = nanos / g_fillNanos;
+  if (g_plainNanos > 0) state.counters["ratio_vs_plain"] = nanos / g_plainNanos;
+  g_dragNanos = nanos;
   state.counters["shown"] = c.chart->columnCount();
 }
 BENCHMARK(BM_DragRedrawOf256Of1000Bars)->Unit(benchmark::kMicrosecond);
@@ -119,5 +144,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (g_dragNanos > 0 && g_plainNanos > 0)
+    std::printf("ratio drag redraw / the same shapes worked out and drawn plainly: %.2f (no goal set)\n",
+                g_dragNanos / g_plainNanos);
   return 0;
 }

@@ -272,6 +272,10 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bSelfStocks = true;
       } else if (payload == "self-list") {
         answer.bSelfList = true;
+      } else if (payload == "holdings-relay") {
+        answer.bHoldingsRelay = true;
+      } else if (payload == "holdings-quotes") {
+        answer.bHoldingsQuotes = true;
       } else if (!ParsePayload(payload, answer.bytes)) {
         return fail("bad payload");
       }

@@ -53,6 +53,10 @@ struct SimAnswer {
   // The payload "self-list": the user's self-selected stocks as quote rows, paged (request 1202), the
   // page pushed anew as the prices move.
   bool bSelfList = false;
+  // The payloads "holdings-relay" and "holdings-quotes": the holdings services a 1310 names by its "host="
+  // line, and the quotes of a 1307's "stocklist=" codes, pushed anew (sim_holdings.h).
+  bool bHoldingsRelay = false;
+  bool bHoldingsQuotes = false;
   // A payload built from the market model for the requested code.
   bool ForCode() const {
     return bOrderBook || bSector || bStockHead || bTradeDetails || bTenLevel || bOrderQueue || bVolumeStatistics ||

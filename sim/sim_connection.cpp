@@ -14,6 +14,7 @@
 #include "comm/tcp_session.h"
 #include "sim_behaviour.h"
 #include "sim_fenshi.h"
+#include "sim_holdings.h"
 #include "sim_kline.h"
 #include "sim_index_bar.h"
 #include "sim_quote_book.h"
@@ -222,6 +223,13 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       const std::string* url = section->second.Find("url");
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimAccountQueryAnswer(url ? *url : std::string()));
+    } else if (answer && answer->bHoldingsRelay) {
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimHoldingsReply(TheSimMarket(), section->second, FenShiMinutesNow() - 1));
+    } else if (answer && answer->bHoldingsQuotes) {
+      m_holdingCodes[instance] = SimHoldingsCodes(section->second);
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimHoldingsQuotes(TheSimMarket(), m_holdingCodes[instance], FenShiMinutesNow() - 1));
     } else if (answer && answer->bSelfStocks) {
       AnswerSelfStocks(packetId, *answer, instance, request.nFrameId, section->second);
     } else if (answer && answer->bSelfList) {
@@ -354,6 +362,13 @@ void SimConnection::Push() {
     } else if (answer && answer->bSelfStocks) {
       // The codes are asked for, never pushed.
       continue;
+    } else if (answer && answer->bHoldingsRelay) {
+      continue;
+    } else if (answer && answer->bHoldingsQuotes) {
+      auto codes = m_holdingCodes.find(instance);
+      if (codes == m_holdingCodes.end()) continue;
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(m_nPushPageId),
+           BuildSimHoldingsQuotes(TheSimMarket(), codes->second, FenShiMinutesNow() - 1));
     } else if (answer && answer->bSelfList) {
       auto table = m_tables.find(instance);
       if (table == m_tables.end()) continue;

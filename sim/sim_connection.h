@@ -72,6 +72,8 @@ class SimConnection : public QObject {
                          bool pushed = false) const;
   // The last market table request of each instance id (its lines by key), whose page the pushes repeat.
   std::map<long, std::map<std::string, std::string>> m_tables;
+  // The codes of each holdings grid, in row order, for its pushed quotes.
+  std::map<long, std::vector<std::string>> m_holdingCodes;
   int m_nPushTicks = 0;
   int FenShiMinutesNow() const;
   // Session replies given and the trading session key (login.h).

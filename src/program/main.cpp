@@ -25,6 +25,7 @@
 #include "trade/session/wt_auto_login_util.h"
 #include "pages/quote/quote_nib_classes.h"
 #include "pages/search/search_nib_classes.h"
+#include "pages/selfstock/holdings/holdings_nib_classes.h"
 #include "pages/selfstock/selfstock_nib_classes.h"
 #include "comm/comm_manager.h"
 #include "comm/comm_session.h"
@@ -35,6 +36,7 @@
 #include "ui/frame_ui_services.h"
 #include "ui/page_shot.h"
 #include "ui/page_steps.h"
+#include "ui/page_switch_clock.h"
 #include "ui_report.h"
 
 namespace {
@@ -185,6 +187,8 @@ class LinkWatcher {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The start-up benchmark reads the time before main from this line's arrival.
+  qCDebug(lcVZTiming, "main entered");
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     Usage();
@@ -227,6 +231,7 @@ int main(int argc, char** argv) {
   VZRegisterKlineNibClasses();
   VZRegisterKlineSettingsNibClasses();
   VZRegisterSelfStockNibClasses();
+  VZRegisterHoldingsNibClasses();
   VZRegisterNewsNibClasses();
   VZRegisterHomeNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);

@@ -14,6 +14,7 @@
 #include "ui/alert_view_ex.h"
 #include "ui/frame_work.h"
 #include "ui/page_grouper.h"
+#include "ui/page_switch_clock.h"
 #include "ui/page_view.h"
 #include "ui/pop_dialog.h"
 #include "ui/tab_frame.h"
@@ -131,6 +132,7 @@ QString QXUIFrameServices::GetPublicValue(const QString& key) {
 int QXUIFrameServices::GoToPageWithId(int pageId, const QVariantMap& params) {
   // Every switch stays in the recording too: the program says them (the router changes nothing there).
   const int recorded = CVZRecordingUiServices::GoToPageWithId(pageId, params);
+  VZPageSwitchClock::Start(pageId);
   if (QXUIFrameWork* frame = Frame()) return frame->goToPageWithId(pageId, NewPageData(params)) ? 1 : 0;
   return recorded;
 }

@@ -21,6 +21,7 @@
 #include "ui/menu_template.h"
 #include "ui/navigation_items.h"
 #include "ui/page_tabber.h"
+#include "ui/page_switch_clock.h"
 #include "ui/page_view.h"
 #include "ui/scrollable_title.h"
 #include "ui/segment_ex.h"
@@ -177,8 +178,10 @@ bool QXUIFrameWork::setComptData(unsigned short instanceId, CVZStuffBaseStruct* 
     QX_Middle_Public_Proxy::processWTCL(answer);
     return true;
   }
-  if (auto* page = qobject_cast<PageView*>(getCurPage()))
+  if (auto* page = qobject_cast<PageView*>(getCurPage())) {
     page->setComponentData(instanceId, answer, isOfflineData != 0);
+    VZPageSwitchClock::AnswerArrived(page);
+  }
   return true;
 }
 

@@ -129,6 +129,8 @@ bool ProgramProcess::Start(const QStringList& args) {
   env.insert("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0:new_delete_type_mismatch=0");
   env.insert("LSAN_OPTIONS", QString("suppressions=%1").arg(VZ_WEB_LSAN_SUPPRESSIONS));
   m_process.setProcessEnvironment(env);
+  // Waits wake on what it says on stderr (the default channel, stdout, stays quiet).
+  m_process.setReadChannel(QProcess::StandardError);
   QStringList options{"--headless", "--bundle", BundleFolder(), "--documents", DocumentFolder()};
   // Runs start after the introduction unless they are the introduction's own.
   if (!m_bFirstUse) options << "--first-use-over";

@@ -6,9 +6,7 @@
 
 #include "app/public_proxy.h"
 #include "config/config_manager.h"
-#include "config/id_convertor.h"
 #include "kit/bridges.h"
-#include "kit/smart_buffer.h"
 #include "kit/vz_string.h"
 
 namespace {
@@ -18,27 +16,12 @@ constexpr double kNameWidthLimit = 320;
 constexpr int kLoginWidthMin = 50;
 constexpr int kLoginWidthMax = 110;
 constexpr int kLoginWidthPad = 5;
-constexpr int kRecordBytes = 128;
 constexpr int kSettingClicksFull = 2;
 
-constexpr int kPageNoHoldings = 2252;
-constexpr int kPageHoldings = 2254;
-constexpr int kPageHoldingsNoAccount = 2266;
 constexpr int kPageTradeLogin = 2602;
 constexpr int kPageTradeLocked = 2630;
 constexpr int kPageCreditLogin = 2608;
 constexpr int kPageMarginMenu = 2650;
-
-std::optional<QString> ReadRecord(const QString& name) {
-  CVZString16 key;
-  CopyNSStringToVZString(name, key);
-  CVZSmartBuffer buffer(kRecordBytes);
-  if (!QX_Middle_Public_Proxy::GetRecordset(key, buffer)) return std::nullopt;
-  // An 8-bit text, up to its terminator when it has one.
-  const QByteArray bytes(buffer.GetBuffer(), buffer.GetBufferLen());
-  const qsizetype end = bytes.indexOf('\0');
-  return QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
-}
 
 }  // namespace
 
@@ -68,35 +51,6 @@ double VZMeasureLoginName(const QString& name) {
   font.setPixelSize(kNameFontPoints);
   const QRectF limit(0, 0, kNameWidthLimit, 10000);
   return QFontMetricsF(font).boundingRect(limit, Qt::TextWrapAnywhere, name).width();
-}
-
-std::optional<QString> VZReadHoldingsRecord(const char* key) {
-  if (!key) return std::nullopt;
-  QString user;
-  if (CVZIDConvertor* convertor = VZGetIDConvertor()) user = CopyVZStringToNsString(convertor->GetUserId());
-  if (std::optional<QString> own = ReadRecord(user + '_' + QString::fromLatin1(key))) return own;
-  return ReadRecord(QString::fromLatin1(key));
-}
-
-VZHoldingsRecords VZReadHoldingsRecords() {
-  VZHoldingsRecords records;
-  CVZString16 passport;
-  QX_Middle_Public_Proxy::GetUserIdFromPassPort(passport);
-  records.passportUserId = CopyVZStringToNsString(&passport);
-  records.zjzh = VZReadHoldingsRecord("zjzh").value_or(QString());
-  records.usrid = VZReadHoldingsRecord("usrid").value_or(QString());
-  records.delUserId = VZReadHoldingsRecord("del_userid").value_or(QString());
-  return records;
-}
-
-int VZHoldingsEntryPageId(const VZHoldingsRecords& r) {
-  // Empty texts compare equal, as the kit's strings do.
-  const auto same = [](const QString& a, const QString& b) { return a.isEmpty() ? b.isEmpty() : a == b; };
-  if (same(r.delUserId, r.passportUserId)) return kPageNoHoldings;
-  if (!same(r.passportUserId, r.usrid)) return kPageNoHoldings;
-  if (r.zjzh.isEmpty()) return kPageNoHoldings;
-  if (r.zjzh == QLatin1String("-1")) return kPageHoldingsNoAccount;
-  return kPageHoldings;
 }
 
 int VZTradingEntryPageId(std::optional<int> wtLogin) {

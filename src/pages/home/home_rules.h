@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "pages/selfstock/holdings/holdings_records.h"
+
 // Account kind of a shown name: 0 none or provisional ("mt_", "未登录", two characters or fewer), 1 an
 // "mx_" account whose mobile number the account service knows, 2 any other account.
 int VZAccountKind(const QString& text);
@@ -18,19 +20,7 @@ int VZLoginButtonWidth(double measured);
 // The width of name in the system font of 17 points, limited to 320 points (0 for an empty name).
 double VZMeasureLoginName(const QString& name);
 
-// What the holdings entry reads: the passport user and the holdings records of the current user.
-struct VZHoldingsRecords {
-  QString passportUserId;
-  QString zjzh;
-  QString usrid;
-  QString delUserId;
-};
-// The user's holdings record of key: "<user id>_<key>", else the bare key; nothing when neither is stored.
-std::optional<QString> VZReadHoldingsRecord(const char* key);
-VZHoldingsRecords VZReadHoldingsRecords();
-// The holdings page for the records: 2252 (no holdings: removed, another user's or no fund account),
-// 2266 (holdings without a trading account, "-1") or 2254.
-int VZHoldingsEntryPageId(const VZHoldingsRecords& records);
+// The holdings entry (VZHoldingsEntryPageId) lives with the holdings records.
 
 // The trading entry by "WtLogin" (nothing when unreadable): 0 for the trading tab's default page, else the
 // page to open (2602 trading login, 2630 locked).

@@ -45,6 +45,10 @@ QHash<QString, VZNibClassMaker>& Makers() {
 // could make neither way (a placeholder stands in so the loader can finish).
 class VZNibUiLoader : public QUiLoader {
  public:
+  // Nibs hold Qt's own widgets and the app's classes only: no loader looks through the designer plugins,
+  // which load Quick's and the web engine's designer parts at the first nib.
+  VZNibUiLoader() { clearPluginPaths(); }
+
   QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
     QWidget* widget = nullptr;
     if (VZNibClassRegistry::IsRegistered(className)) {

@@ -1,0 +1,139 @@
+// The real program's start-up and page switches against vz-sim, as a user waits for them: the time
+// before main (from the program's exec to its "main entered" line), the cold start to 2205 drawn with
+// its quotes against an empty Qt window's first paint (goal: at most 3 times), and the page-switch
+// figures the program logs for 2205, 2216 and 2203 (GoToPageWithId to the first paint after the
+// page's answers). Three runs after a warm-up; min / median / max.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr int kRuns = 3;
+constexpr double kColdStartGoal = 3.0;
+constexpr int kLimitMs = 60000;
+const int kSwitchPages[] = {2205, 2216, 2203};
+
+// What the program says on its way to 2205, in the order it says it; a run's time at each.
+const char* const kMarks[] = {"main entered", "connected to the quote server", "logged in to the quote server",
+                              "GoToPageWithId 2205", "page 2205 drawn"};
+constexpr size_t kMarkCount = std::size(kMarks);
+const char* const kMarkNames[kMarkCount] = {"exec to main",
+                                            "exec to quote server connected",
+                                            "exec to logged in (seen at 100 ms steps)",
+                                            "exec to the page tool opening 2205 (100 ms steps)",
+                                            "exec to 2205 drawn with quotes"};
+
+struct Run {
+  double markMs[kMarkCount] = {};
+  std::map<int, double> switchMs;
+};
+
+// Milliseconds from the empty window's exec to its first paint.
+double EmptyWindowMs() {
+  QProcess window;
+  window.setReadChannel(QProcess::StandardError);
+  window.start(VZ_EMPTY_WINDOW_PATH, {});
+  if (!window.waitForStarted(5000)) return -1;
+  QElapsedTimer clock;
+  clock.start();
+  QByteArray said;
+  while (!said.contains("first paint") && window.waitForReadyRead(kLimitMs)) said += window.readAllStandardError();
+  const double ms = clock.nsecsElapsed() / 1e6;
+  window.waitForFinished(5000);
+  return said.contains("first paint") ? ms : -1;
+}
+
+std::optional<Run> ProgramRun() {
+  vztest::TempDir dir;
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  vztest::SimProcess sim(dir.File("sim"));
+  // vz-sim's own answers, as scripts/run and scripts/shot start it: a registered demo user.
+  if (!sim.Start({"--port", "0", "--http-port", "0"})) return std::nullopt;
+  const std::vector<int> quote = sim.WaitForPorts(1, "listening ");
+  const std::vector<int> http = sim.WaitForPorts(1, "http listening ");
+  if (quote.size() != 1 || http.size() != 1) return std::nullopt;
+  const vztest::SimPorts ports{quote[0], http[0]};
+  const std::string steps = dir.File("steps.txt");
+  std::ofstream(steps) << "open 2216 600519\nsettle\nopen 2203\nsettle\n";
+  vztest::ProgramProcess app(dir.File("app"), ports.quote, ports.http);
+  const QStringList args{"--quit-after", "60",  "--shot",       "2205", QString::fromStdString(dir.File("2205.png")),
+                         "--shot-code",  "600519", "--shot-steps", QString::fromStdString(steps)};
+  if (!app.Start(args)) return std::nullopt;
+  QElapsedTimer clock;
+  clock.start();
+  Run run;
+  for (size_t i = 0; i < kMarkCount; ++i)
+    run.markMs[i] = app.WaitForSaid(kMarks[i], kLimitMs) ? clock.nsecsElapsed() / 1e6 : -1;
+  if (!app.WaitForEnd(kLimitMs) || app.ExitCode() != 0) {
+    std::fprintf(stderr, "app_start_bench: the program's run failed:\n%s\n", app.Said().toLocal8Bit().constData());
+    return std::nullopt;
+  }
+  static const QRegularExpression kFigure("page (\\d+) drawn with its answers (\\d+) ms");
+  for (auto it = kFigure.globalMatch(app.Said()); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    run.switchMs.emplace(match.captured(1).toInt(), match.captured(2).toDouble());
+  }
+  sim.Stop();
+  return run;
+}
+
+void PrintRow(const char* name, std::vector<double> values, const char* goal) {
+  std::sort(values.begin(), values.end());
+  if (values.empty()) {
+    std::printf("%-44s %28s   %s\n", name, "no figure", goal);
+    return;
+  }
+  std::printf("%-44s %8.1f / %8.1f / %8.1f   %s\n", name, values.front(), values[values.size() / 2], values.back(),
+              goal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("QT_LOGGING_RULES", "vz.timing.debug=true");
+
+  EmptyWindowMs();
+  ProgramRun();
+  std::vector<double> empty, ratio;
+  std::vector<double> marks[kMarkCount];
+  std::map<int, std::vector<double>> switches;
+  for (int i = 0; i < kRuns; ++i) {
+    const double window = EmptyWindowMs();
+    const std::optional<Run> run = ProgramRun();
+    if (window <= 0 || !run || *std::min_element(std::begin(run->markMs), std::end(run->markMs)) <= 0) {
+      std::fprintf(stderr, "app_start_bench: run %d gave no figure\n", i + 1);
+      continue;
+    }
+    empty.push_back(window);
+    for (size_t m = 0; m < kMarkCount; ++m) marks[m].push_back(run->markMs[m]);
+    ratio.push_back(run->markMs[kMarkCount - 1] / window);
+    for (const auto& [page, ms] : run->switchMs) switches[page].push_back(ms);
+  }
+  std::printf("%-44s %28s\n", "ms (min / median / max)", "");
+  PrintRow("empty Qt window, exec to first paint", empty, "reference");
+  for (size_t m = 0; m < kMarkCount; ++m) PrintRow(kMarkNames[m], marks[m], "");
+  char goal[32];
+  std::snprintf(goal, sizeof goal, "goal <= %.0f", kColdStartGoal);
+  PrintRow("cold start to 2205 / empty window", ratio, goal);
+  for (int page : kSwitchPages) {
+    const std::string name = "page switch to " + std::to_string(page) + " drawn with answers";
+    PrintRow(name.c_str(), switches[page], "");
+  }
+  return empty.empty() ? 1 : 0;
+}

@@ -1,0 +1,112 @@
+#include "pages/selfstock/holdings/holdings_grid_rules.h"
+
+namespace {
+
+constexpr int kQuoteValues = 4;
+constexpr VZMilli kGainAbove = 1;  // 0.001 yuan
+
+QString No() {
+  return QString::fromLatin1(kVZHoldNoValue);
+}
+
+VZMilli Number(const QString& text) {
+  return VZParseMilli(text).value_or(0);
+}
+
+int64_t Shares(const QString& text) {
+  return VZParseShares(text).value_or(0);
+}
+
+QString Amount(VZMilli value) {
+  return VZMilliText(value, 2);
+}
+
+}  // namespace
+
+QColor VZHoldingsGainColour() {
+  return QColor(255, 0, 0);
+}
+
+QColor VZHoldingsLossColour() {
+  return QColor(0, 0x33, 0x99);
+}
+
+QList<QStringList> VZHoldingsGridRows(const QList<VZHoldingRow>& rows, int columns) {
+  QList<QStringList> grid;
+  for (const VZHoldingRow& r : rows) {
+    QStringList cells;
+    for (int c = 0; c < columns; ++c) {
+      QString v;
+      if (c == kVZHoldColName) v = r.name;
+      if (c == kVZHoldColCost) v = r.cost;
+      if (c == kVZHoldColMount) v = r.mount;
+      cells.append(v.isEmpty() ? No() : v);
+    }
+    grid.append(cells);
+  }
+  return grid;
+}
+
+void VZHoldingsPriceAtPreClose(QStringList& quote, const QStringList& quoteIds) {
+  if (quote.size() > 1 && quoteIds.size() > 1 && quoteIds[1] == QLatin1String("6") && quote[0] == No())
+    quote[0] = quote[1];
+}
+
+bool VZHoldingsRecomputeRow(QStringList& row, const QStringList& quote, int quoteIds, int columnIds,
+                            QColor& colour) {
+  if (quote.size() < kQuoteValues || quote.size() != quoteIds || row.size() != columnIds ||
+      row.size() <= kVZHoldColValue)
+    return false;
+  const VZMilli price = Number(quote[0]);
+  const int64_t mount = Shares(row[kVZHoldColMount]);
+  const VZMilli cost = Number(row[kVZHoldColCost]);
+  const VZMilli value = mount * price;
+  const VZMilli profit = mount * (price - cost);
+  row[kVZHoldColValue] = Amount(value);
+  row[kVZHoldColProfit] = Amount(profit);
+  row[kVZHoldColRatio] = VZMilliText(VZRatioHundredths(price, cost) * 10, 2) + '%';
+  row[kVZHoldColChange] = VZMilliText(Number(quote[3]), 3);
+  row[kVZHoldColRise] = quote[2];
+  row[kVZHoldColPrice] = Amount(price);
+  colour = profit > kGainAbove ? VZHoldingsGainColour() : VZHoldingsLossColour();
+  return true;
+}
+
+VZHoldingsTotals VZHoldingsSum(const QList<QStringList>& rows, const QStringList& ids) {
+  VZHoldingsTotals t;
+  const auto at = [&ids](const char* id) { return static_cast<int>(ids.indexOf(QString::fromLatin1(id))); };
+  const int name = at("2103"), value = at("2125"), mount = at("2117"), cost = at("2122"), profit = at("2147"),
+            ratio = at("2124"), change = at("34821");
+  if (value < 0 || mount < 0 || cost < 0 || profit < 0 || ratio < 0 || change < 0) return t;
+  for (const QStringList& row : rows) {
+    const auto cell = [&row](int i) { return i >= 0 && i < row.size() ? row[i] : QString(); };
+    t.names.append(cell(name));
+    t.values.append(cell(value));
+    t.marketValue += Number(cell(value));
+    t.profit += Number(cell(profit));
+    t.todayProfit += Number(cell(change)) * Shares(cell(mount));
+    t.cost += Number(cell(cost)) * Shares(cell(mount));
+  }
+  t.rate = t.cost > 0 ? static_cast<double>(t.profit) / static_cast<double>(t.cost) : 0;
+  return t;
+}
+
+QString VZHoldingsQuoteText(int instanceId, const QStringList& codes) {
+  return QStringLiteral("[%1]\r\nid=%2\r\nstocklist=%3\r\nrowcount=%4\r\n")
+      .arg(instanceId)
+      .arg(kVZHoldQuoteRequestId)
+      .arg(codes.join('|'))
+      .arg(codes.size());
+}
+
+QString VZHoldingsGridStockList(const QList<QStringList>& rows, const QStringList& codes,
+                                const QStringList& ids) {
+  const int name = static_cast<int>(ids.indexOf(QStringLiteral("2103")));
+  const int mount = static_cast<int>(ids.indexOf(QStringLiteral("2117")));
+  const int cost = static_cast<int>(ids.indexOf(QStringLiteral("2122")));
+  if (name < 0 || mount < 0 || cost < 0) return QString();
+  QList<VZHoldingRow> out;
+  for (int i = 0; i < rows.size(); ++i)
+    out.append({rows[i].value(name), codes.value(i), rows[i].value(mount), rows[i].value(cost)});
+  return VZHoldingsStockListText(out);
+}

@@ -1,0 +1,80 @@
+#include "pages/selfstock/holdings/holdings_records.h"
+
+#include "app/public_proxy.h"
+#include "config/config_manager.h"
+#include "config/id_convertor.h"
+#include "kit/bridges.h"
+#include "kit/smart_buffer.h"
+#include "kit/vz_string.h"
+
+namespace {
+
+constexpr int kRecordBytes = 256;
+
+CVZString16 Key(const QString& name) {
+  CVZString16 key;
+  CopyNSStringToVZString(name, key);
+  return key;
+}
+
+std::optional<QString> Read(const QString& name) {
+  CVZString16 key = Key(name);
+  CVZSmartBuffer buffer(kRecordBytes);
+  if (!QX_Middle_Public_Proxy::GetRecordset(key, buffer)) return std::nullopt;
+  const QByteArray bytes(buffer.GetBuffer(), buffer.GetBufferLen());
+  const qsizetype end = bytes.indexOf('\0');
+  return QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
+}
+
+}  // namespace
+
+QString VZHoldingsUserId() {
+  // The convertor holds the passport's user id once a passport is in.
+  CVZIDConvertor* convertor = VZGetIDConvertor();
+  return convertor ? CopyVZStringToNsString(convertor->GetUserId()) : QString();
+}
+
+QString VZHoldingsRecordKey(const char* word) {
+  return VZHoldingsUserId() + '_' + QString::fromLatin1(word ? word : "");
+}
+
+std::optional<QString> VZReadHoldingsRecord(const char* word) {
+  if (!word) return std::nullopt;
+  if (std::optional<QString> own = Read(VZHoldingsRecordKey(word))) return own;
+  // Records of a build that wrote bare key words.
+  return Read(QString::fromLatin1(word));
+}
+
+void VZWriteHoldingsRecord(const char* word, const QString& text) {
+  if (!word) return;
+  CVZString16 key = Key(VZHoldingsRecordKey(word));
+  QByteArray bytes = text.toLatin1();
+  QX_Middle_Public_Proxy::SetRecordset(key, bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void VZRemoveHoldingsRecord(const char* word) {
+  if (!word) return;
+  CVZString16 key = Key(VZHoldingsRecordKey(word));
+  QX_Middle_Public_Proxy::RemoveRecordset(key);
+}
+
+VZHoldingsRecords VZReadHoldingsRecords() {
+  VZHoldingsRecords records;
+  CVZString16 passport;
+  QX_Middle_Public_Proxy::GetUserIdFromPassPort(passport);
+  records.passportUserId = CopyVZStringToNsString(&passport);
+  records.zjzh = VZReadHoldingsRecord(kVZHoldingsKeyZjzh).value_or(QString());
+  records.usrid = VZReadHoldingsRecord(kVZHoldingsKeyUsrid).value_or(QString());
+  records.delUserId = VZReadHoldingsRecord(kVZHoldingsKeyDelUserId).value_or(QString());
+  return records;
+}
+
+int VZHoldingsEntryPageId(const VZHoldingsRecords& r) {
+  // Empty texts compare equal, as the kit's strings do.
+  const auto same = [](const QString& a, const QString& b) { return a.isEmpty() ? b.isEmpty() : a == b; };
+  if (same(r.delUserId, r.passportUserId)) return kVZPageHoldingsAdd;
+  if (!same(r.passportUserId, r.usrid)) return kVZPageHoldingsAdd;
+  if (r.zjzh.isEmpty()) return kVZPageHoldingsAdd;
+  if (r.zjzh == QLatin1String("-1")) return kVZPageHoldingsVirtual;
+  return kVZPageHoldingsSynced;
+}
