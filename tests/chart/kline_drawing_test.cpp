@@ -778,7 +778,13 @@ TEST_F(KLineDrawingTest, TheExRightsMarkIsStruckWhileTheExRightsPricesShow) {
   chart->calculateCurveData();
   ASSERT_EQ(chart->curveTips().size(), 1u);
   const QRect mark = chart->curveTips()[0]->getRect().toRect();
-  const int plain = CountColour(Render("kline_q"), mark, Qt::red, 20);
+  const QImage picture = Render("kline_q");
+  const int plain = CountColour(picture, mark, Qt::red, 20);
+  // The q stands on its own white ground: no candle or grid line shows through the mark.
+  int dark = 0;
+  for (int y = mark.top(); y <= mark.bottom(); ++y)
+    for (int x = mark.left(); x <= mark.right(); ++x) dark += picture.pixelColor(x, y).red() < 150 ? 1 : 0;
+  EXPECT_EQ(dark, 0);
   QX_UI_Public_Proxy::SetChuQuanState(1);
   const int struck = CountColour(Render("kline_q_struck"), mark, Qt::red, 20);
   EXPECT_GT(plain, 5);

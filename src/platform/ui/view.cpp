@@ -51,6 +51,9 @@ QRectF VZView::frame() const {
 }
 
 void VZView::setFrame(const QRectF& frame) {
+  // Code that places a subview has taken the layout over from the nib: its first resize must not move
+  // that subview a second time.
+  if (auto* up = qobject_cast<VZView*>(parentWidget())) up->m_nibSize = QSize();
   m_bPresenting = false;
   m_frame = frame;
   setGeometry(frame.toRect());

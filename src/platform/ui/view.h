@@ -57,7 +57,8 @@ class VZView : public QWidget {
   void setAutoresizingMask(int mask) { m_nAutoresizing = mask; }
   void setAutoresizesSubviews(bool on) { m_bAutoresizesSubviews = on; }
   // The nib loader notes the size the nib laid the view's subviews out at. A view sized while hidden gets
-  // its first resize event only when shown, without an old size: the subviews then follow from this one.
+  // its first resize event only when shown, without an old size: the subviews then follow from this one,
+  // unless code placed one of them (setFrame) in between.
   void keepNibSize() { m_nibSize = size(); }
   // Filled behind the view's own drawing; none (transparent) by default.
   QColor backgroundColor() const { return m_background; }
