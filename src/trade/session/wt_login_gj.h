@@ -106,7 +106,8 @@ class WtLoginGj : public CompView,
   void clearData();
   void clearPWD();
 
-  // The mobile-number binding.
+  // The mobile-number binding: the account query, or the alert that the message went out already.
+  void startBinding();
   void setMobiNum(const QString& number);
   void setSendingMsg() { _isSendingMsg = !_isSendingMsg; }
   bool CheckMobileNumber(const QString& text);
@@ -123,6 +124,8 @@ class WtLoginGj : public CompView,
 
   // For tests and the answer catcher.
   VZTableView* groupedTable() const { return _groupedTable; }
+  // The nib's outlet, for a form built in code.
+  void setGroupedTable(VZTableView* table) { _groupedTable = table; }
   SinglePicker* picker() const { return _picker; }
   checkBox* passCheckBox() const { return _passCheckBox; }
   UIAlertViewPlus* bindMobile() const { return _bindMobile; }
@@ -148,7 +151,6 @@ class WtLoginGj : public CompView,
   void sendLoginKind(int kind);
   bool checkAccountAndPassword();
   bool valuesAreAscii(const QStringList& values);
-  void startBinding();
   void sendBinding(bool again);
   void loadSaved();
   void writeSaved() const;
