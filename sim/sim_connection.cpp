@@ -30,6 +30,7 @@
 #include "sim_self_stocks.h"
 #include "sim_trade_dispatch.h"
 #include "sim_usage_upload.h"
+#include "sim_warnings.h"
 
 namespace vzsim {
 
@@ -226,6 +227,16 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       const std::string* url = section->second.Find("url");
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimAccountQueryAnswer(url ? *url : std::string()));
+    } else if (answer && answer->bUserData) {
+      const std::string* url = section->second.Find("Url");
+      if (!url) url = section->second.Find("url");
+      const std::string xml = BuildSimDesktopColumnsAnswer(m_config, url ? *url : std::string());
+      Send(packetId, xml.empty() ? static_cast<uint32_t>(kAnswerKindIgnored) : answer->nType,
+           static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId), xml);
+    } else if (answer && answer->bWarnings) {
+      const std::string* url = section->second.Find("url");
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           AnswerSimWarningService(url ? *url : std::string(), TheSimMarket(), FenShiMinutesNow() - 1));
     } else if (answer && answer->bHoldingsRelay) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimHoldingsReply(TheSimMarket(), section->second, FenShiMinutesNow() - 1));

@@ -11,7 +11,6 @@ import sys
 PAGES = [
     ("LoginPage", 2001, "登录"),
     ("SettingPage", 2030, "设置"),
-    ("SelfStockGridPage", 2267, "自选股"),
     ("IndexListPage", 2202, "行情"),
     ("MarketRankPage", 2203, "排行"),
     ("SectorListPage", 2204, "板块"),
