@@ -125,6 +125,19 @@ TableCellWtButton::TableCellWtButton(const QString& reuseIdentifier, QWidget* pa
   MakeLabel(m_cellButton, QRectF(10, 28, 280, 14), small, kCellWtSubtitleTag);
 }
 
+void TableCellWtButton::resizeEvent(QResizeEvent* event) {
+  VZTableViewCell::resizeEvent(event);
+  constexpr double kCodeWidth = 320;
+  if (groupPosition() != VZCellGroupPosition::Plain || width() < kCodeWidth) {
+    setBackgroundColor(Qt::transparent);
+    m_cellButton->setFrame(QRectF(0, 0, width(), height()));
+  } else {
+    m_cellButton->setFrame(QRectF(10, 0, 300, 44));
+  }
+  for (QLabel* label : m_cellButton->findChildren<QLabel*>())
+    label->setGeometry(10, label->y(), int(m_cellButton->width()) - 20, label->height());
+}
+
 QLabel* TableCellWtButton::titleLabel() const {
   return m_cellButton->findChildren<QLabel*>().value(0);
 }

@@ -73,6 +73,10 @@ class TableCellWtButton : public VZTableViewCell {
   QLabel* titleLabel() const;
   QLabel* subtitleLabel() const;
 
+ protected:
+  // In a grouped table the cell itself stands inset: the button then fills it.
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   VZButton* m_cellButton = nullptr;
 };
