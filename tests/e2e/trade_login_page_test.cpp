@@ -1,9 +1,11 @@
 // The trading login page of the real program against vz-sim's ledger, reached by a tap on the 交易 tab:
 // the server's branch fills the branch row, the demo account and its password typed into the form log in
 // with the page's 9-field block and the trading home opens on its positions page; a wrong password gets
-// vz-sim's refusal shown and the form stays.
+// vz-sim's refusal shown and the form stays; with "保存账号" on, the next start offers the account.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -101,6 +103,42 @@ TEST(TradeLoginPageTest, AWrongPasswordShowsTheRefusalAndTheFormStays) {
                                      [](const QColor& c) { return c.blue() > c.red() + 20 && c.lightness() < 128; }),
             5000)
       << "no refusal shown";
+}
+
+TEST(TradeLoginPageTest, ASavedAccountIsOfferedAfterARestart) {
+  LoginRun run;
+  // The check box "保存账号" under the login button, then the demo login.
+  vztest::WriteSteps(run.dir.File("steps.txt"), std::string(kTradeTab) + "tap 20 352\nsettle\n" + kAccountField +
+                                                    "type 880001\n" + kPasswordField + "type 246810\n" +
+                                                    kLoginButton);
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(run.dir, run.sim, kLedger,
+                                              {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")),
+                                               "--shot-steps", QString::fromStdString(run.dir.File("steps.txt"))}));
+  const std::vector<std::string> first = run.sim.RecordLines("trade login ");
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_NE(first.front().find("account=880001 result=accepted"), std::string::npos) << first.front();
+  run.sim.Stop();
+
+  // The next start (a fresh bundle copy over the same user folder): only the password is typed; the
+  // account comes from the saved branch and type.
+  vztest::TempDir next;
+  const QDir user(QString::fromStdString(run.dir.File("documents")));
+  QDir().mkpath(QString::fromStdString(next.File("documents")));
+  ASSERT_TRUE(user.exists("wtAccountInfo.plist"));
+  ASSERT_TRUE(user.exists("wtYybZJInfo.plist"));
+  // The two plists and the user defaults ("wtAccSave") are what a restart finds.
+  for (const QString& file : user.entryList({"*.plist", "*.ini"}, QDir::Files))
+    ASSERT_TRUE(QFile::copy(user.filePath(file), QString::fromStdString(next.File("documents/")) + file)) << file.toStdString();
+  vztest::SimProcess again{next.File("sim")};
+  vztest::WriteSteps(next.File("steps.txt"), std::string(kTradeTab) + kPasswordField + "type 246810\n" +
+                                                 kLoginButton);
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(next, again, kLedger,
+                                              {"--shot", "2790", QString::fromStdString(next.File("end.png")),
+                                               "--shot-steps", QString::fromStdString(next.File("steps.txt"))}));
+  const std::vector<std::string> logins = again.RecordLines("trade login ");
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_NE(logins.front().find("account=880001 result=accepted"), std::string::npos) << logins.front();
+  again.Stop();
 }
 
 }  // namespace
