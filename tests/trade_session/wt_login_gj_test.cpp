@@ -25,7 +25,7 @@
 #include "support/temp_dir.h"
 #include "trade/kit/trade_login_packet.h"
 #include "trade/kit/trade_request.h"
-#include "ui/check_box.h"
+#include "pages/account/check_box.h"
 #include "ui/page_view.h"
 #include "wire_encode/page_answers.h"
 

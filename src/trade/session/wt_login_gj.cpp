@@ -18,6 +18,7 @@
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
+#include "pages/account/check_box.h"
 #include "platform/plist.h"
 #include "platform/strings_table.h"
 #include "platform/ui/button.h"
@@ -27,7 +28,6 @@
 #include "trade/kit/trade_login_packet.h"
 #include "trade/kit/trade_request.h"
 #include "trade/session/wt_auto_login_util.h"
-#include "ui/check_box.h"
 #include "ui/frame_work.h"
 #include "ui/tooles.h"
 
@@ -230,7 +230,7 @@ void WtLoginGj::build() {
   _passCheckBox = new checkBox(host);
   _passCheckBox->setNormalTitle(QStringLiteral("保存账号"));
   _passCheckBox->setTitleColor(Qt::black, VZControlState::Normal);
-  _passCheckBox->setTarget([this] { checkBoxClick(); });
+  _passCheckBox->setTarget(this, [this] { checkBoxClick(); });
   if (VZUserDefaults::Standard().IntegerForKey(QLatin1String(kDefaultWtAccSave)) == 1) _passCheckBox->checkBoxClick();
   placeButtons();
   if (StringRes(10016).isEmpty() ? false : !Switch(10016)) QX_UI_Public_Proxy::SetCurNaviRightBtn(nullptr);
