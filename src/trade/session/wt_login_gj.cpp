@@ -227,9 +227,10 @@ void WtLoginGj::build() {
     _labelPrompt->setStyleSheet(QStringLiteral("color: black; background: #d3d3d3; font-size: 14px;"));
     _labelPrompt->raise();
   }
+  // The box's picture at its own size, its title beside it (the shared box stretches its picture).
   _passCheckBox = new checkBox(host);
-  _passCheckBox->setNormalTitle(QStringLiteral("保存账号"));
-  _passCheckBox->setTitleColor(Qt::black, VZControlState::Normal);
+  _passCaption = new QLabel(QStringLiteral("保存账号"), host);
+  _passCaption->setStyleSheet(QStringLiteral("color: black; background: transparent; font-size: 14px;"));
   _passCheckBox->setTarget(this, [this] { checkBoxClick(); });
   if (VZUserDefaults::Standard().IntegerForKey(QLatin1String(kDefaultWtAccSave)) == 1) _passCheckBox->checkBoxClick();
   placeButtons();
@@ -251,8 +252,10 @@ void WtLoginGj::placeButtons() {
   if (_groupedTable && _groupedTable->numberOfSections() > 2)
     y = _groupedTable->rectForRowAtIndexPath({2, 0}).bottom() + kButtonGap;
   if (_passCheckBox) {
-    _passCheckBox->setFrame(QRectF(kCheckX, y, 120, 20));
+    _passCheckBox->setFrame(QRectF(kCheckX, y, 20, 20));
     _passCheckBox->raise();
+    _passCaption->setGeometry(int(kCheckX) + 24, int(y), 96, 20);
+    _passCaption->raise();
   }
   if (_btnLock) {
     _btnLock->setFrame(QRectF(kButtonX, y, 60, 20));

@@ -166,6 +166,7 @@ class WtLoginGj : public CompView,
   SinglePicker* _picker = nullptr;
   UIAlertViewPlus* _bindMobile = nullptr;
   checkBox* _passCheckBox = nullptr;
+  QLabel* _passCaption = nullptr;
   VZButton* _btnLock = nullptr;
   VZButton* _btnDX = nullptr;
   QLabel* _labelPrompt = nullptr;
