@@ -17,7 +17,6 @@ PAGES = [
     ("MarketRankPage", 2203, "排行"),
     ("SectorListPage", 2204, "板块"),
     ("IndexTrendPage", 2210, "指数"),
-    ("TradeLoginPage", 2602, "交易"),
     ("TradeBuyPage", 2604, "买入"),
     ("TradeSellPage", 2626, "卖出"),
     ("CreditLoginPage", 2608, "融资融券"),

@@ -25,6 +25,7 @@
 #include "pages/market/market_nib_classes.h"
 #include "pages/news/news_nib_classes.h"
 #include "trade/session/wt_auto_login_util.h"
+#include "trade/session/wt_login_gj.h"
 #include "pages/quote/quote_nib_classes.h"
 #include "pages/search/search_nib_classes.h"
 #include "pages/selfstock/holdings/holdings_nib_classes.h"
@@ -238,6 +239,7 @@ int main(int argc, char** argv) {
   VZRegisterHomeNibClasses();
   VZRegisterWarningNibClasses();
   VZRegisterAccountNibClasses();
+  VZRegisterTradeSessionNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);
   VZSetFirstUseOver(options.firstUseOver);
   // The communication layer logs a trading account in again through the trading session.
