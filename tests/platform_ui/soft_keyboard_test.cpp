@@ -157,6 +157,25 @@ TEST_F(Scene, KeysTypeDeleteAndReturnIntoTheFocusedInput) {
   EXPECT_EQ(letters->text(), "Ab1 z");
 }
 
+TEST_F(Scene, TheDecimalPadTypesDigitsAndOnePointKey) {
+  digits->setKeyboardType(VZKeyboardTypeDecimalPad);
+  digits->setFocus();
+  Settle();
+  ASSERT_NE(view(), nullptr);
+  EXPECT_EQ(view()->layout(), VZSoftKeyboardLayout::DecimalPad);
+  const VZSoftKey* point = view()->keyAt(QPointF(50, 190));
+  ASSERT_NE(point, nullptr) << "the point takes the lower-left cell";
+  EXPECT_EQ(point->text, ".");
+  Tap("1");
+  Tap(".");
+  Tap("5");
+  Tap("⌫");
+  Tap("2");
+  EXPECT_EQ(digits->text(), "1.2");
+  // The number pad keeps its lower-left cell empty.
+  EXPECT_EQ(VZSoftKeyboardLayoutFor(VZKeyboardTypeNumberPad), VZSoftKeyboardLayout::NumberPad);
+}
+
 TEST_F(Scene, FocusLeavingSlidesItAwayAndHidingItKeepsTheFocus) {
   letters->setFocus();
   Settle();
