@@ -49,15 +49,12 @@ VZAddHoldStoreTarget VZAddHoldStoreTargetOf(int way, int wtLogin) {
   return {kVZPageTradeLogin, {}};
 }
 
-addHoldStore::addHoldStore(QWidget* parent) : CompView(parent) {
-  build();
-}
+addHoldStore::addHoldStore(QWidget* parent) : CompView(parent) {}
 
-addHoldStore::addHoldStore(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {
-  build();
-}
+addHoldStore::addHoldStore(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
 
-void addHoldStore::build() {
+void addHoldStore::onFinishInflate() {
+  // The views take the component's width, which the nib gives after construction.
   _curSegmentIndex = 0;
   initSegmentControl();
 }
@@ -65,20 +62,22 @@ void addHoldStore::build() {
 void addHoldStore::awakeFromNib(const VZNib& nib) {
   _btnProtocal = nib.Find<VZButton>(QStringLiteral("_btnProtocal"));
   _imgviewAgree = nib.Find(QStringLiteral("_imgviewAgree"));
-  if (_btnProtocal) connect(_btnProtocal, &VZButton::clicked, this, &addHoldStore::onProtocal);
+  if (!_btnProtocal) return;
+  _btnProtocal->setTitleColor(QColor(0x2a, 0x5c, 0xaa), VZControlState::Normal);
+  connect(_btnProtocal, &VZButton::clicked, this, &addHoldStore::onProtocal);
 }
 
 void addHoldStore::initSegmentControl() {
   if (_segControl) return;
-  const double width = std::max(0.0, frame().width() - 2 * kSegmentX);
+  const double full = frame().width() > 0 ? frame().width() : 320;
   _segControl = new SegmentEx({QString::fromUtf8(kWaySync), QString::fromUtf8(kWayCreate)},
-                              QRectF(kSegmentX, kSegmentY, width > 0 ? width : 246, kSegmentHeight), this);
+                              QRectF(kSegmentX, kSegmentY, full - 2 * kSegmentX, kSegmentHeight), this);
   _segControl->setDelegate(this);
   _segControl->setSelectedSegmentIndex(_curSegmentIndex);
   _segControl->show();
   const double bottom = kSegmentY + kSegmentHeight;
   auto* line = new VZView(this);
-  line->setFrame(QRectF(0, bottom + 25, frame().width() > 0 ? frame().width() : 320, 1));
+  line->setFrame(QRectF(0, bottom + 25, full, 1));
   line->setBackgroundColor(Qt::gray);
   line->show();
   _buttonSyn = new VZButton(this);

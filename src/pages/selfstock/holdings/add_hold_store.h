@@ -31,6 +31,7 @@ class addHoldStore : public CompView, public IVZNibAwaking, public SegmentExDele
   addHoldStore(VZNibDecoding, QWidget* parent);
 
   void awakeFromNib(const VZNib& nib) override;
+  void onFinishInflate() override;
   void willAppear() override;
   void didAppear() override {}
   void segmentControlChanged(SegmentEx* control) override;
@@ -47,8 +48,6 @@ class addHoldStore : public CompView, public IVZNibAwaking, public SegmentExDele
   VZButton* btnProtocal() const { return _btnProtocal; }
 
  private:
-  void build();
-
   int _curSegmentIndex = 0;
   QPointer<SegmentEx> _segControl;
   QPointer<QLabel> _lblIntroduce;

@@ -107,7 +107,9 @@ holdStore::holdStore(VZNibDecoding decoding, QWidget* parent) : CompView(decodin
 }
 
 void holdStore::awakeFromNib(const VZNib& nib) {
-  _label = nib.Find<QLabel>(QStringLiteral("_label"));
+  // A page nib may hold more than one "_label": the component's own is its child.
+  _label = findChild<QLabel*>(QStringLiteral("_label"), Qt::FindDirectChildrenOnly);
+  if (!_label) _label = nib.Find<QLabel>(QStringLiteral("_label"));
 }
 
 VZTableView* holdStore::tableView() const {

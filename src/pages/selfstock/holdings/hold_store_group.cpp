@@ -436,8 +436,7 @@ void holdStoreGroup::proxyCompRequest(bool, int type, int reqtype, unsigned shor
     }
   } else if (type == kVZProxyXCS) {
     const QString account = VZHoldingsBackOfficeAccountId(ids);
-    // A sync that succeeds keeps the account it asked for when none was recorded.
-    m_exchange.setStrZjzhId(strZjzhId.isEmpty() ? account : strZjzhId);
+    m_exchange.setStrZjzhId(strZjzhId);
     if (reqtype == kVZProxyXCSAccount) {
       m_exchange.sendBackOfficeAccount(currentUserId, account);
     } else {
@@ -478,9 +477,14 @@ void holdStoreGroup::receiveData(CVZStuffBaseStruct* answer, int type) {
     case kVZProxyWeb:
       m_exchange.handleServiceAnswer(answer);
       break;
-    case kVZProxyXCS:
+    case kVZProxyXCS: {
+      const QString before = m_exchange.field("stocklist");
       m_exchange.handleBackOfficeAnswer(answer);
+      // The synchronised positions show at once, not only after the next read.
+      const QString after = m_exchange.field("stocklist");
+      if (_exTable && !after.isEmpty() && after != before) _exTable->parserData(after);
       break;
+    }
     default:
       break;
   }
