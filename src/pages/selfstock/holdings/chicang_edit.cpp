@@ -181,6 +181,14 @@ void ChicangCellBase::fieldTextChanged(VZTextField* field) {
 
 bool ChicangCellBase::textFieldShouldReturn(VZTextField* field) {
   if (field) field->resignFirstResponder();
+  if (_delegate && _delegate->isKeyboardShown()) {
+    if (VZTableView* table = _delegate->getMainView()) {
+      QRectF frame = table->frame();
+      frame.setHeight(frame.height() + kVZChicangKeyboardShortening);
+      table->setFrame(frame);
+    }
+    _delegate->setKeyboardShown(false);
+  }
   return true;
 }
 

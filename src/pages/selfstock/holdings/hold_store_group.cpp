@@ -1,6 +1,8 @@
 #include "pages/selfstock/holdings/hold_store_group.h"
 
+#include <QCoreApplication>
 #include <QFont>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -74,6 +76,31 @@ VZButton* BarButton(QWidget* parent, const QString& title, int x) {
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
   return button;
 }
+
+// Hands a view's own mouse events to the pager above it: the summary's table does not scroll, and a drag
+// across it pages to the chart (its buttons get their own events).
+class ForwardToPager : public QObject {
+ public:
+  ForwardToPager(QWidget* from, QWidget* pager) : QObject(from), m_from(from), m_pager(pager) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (watched != m_from || !m_pager ||
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
+      return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPointF at = QPointF(m_from->mapTo(m_pager, mouse->position().toPoint()));
+    QMouseEvent moved(type, at, mouse->scenePosition(), mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                      mouse->modifiers());
+    QCoreApplication::sendEvent(m_pager, &moved);
+    return true;
+  }
+
+ private:
+  QWidget* m_from;
+  QPointer<QWidget> m_pager;
+};
 
 }  // namespace
 
@@ -214,6 +241,8 @@ void holdStoreGroup::onFinishInflate() {
     for (const QPointer<VZView>& page : _aryPages) views.push_back(page);
     _pageScroller = new RoundScrollerCC(views, this);
     _pageScroller->setRoundScrollDelegate(this);
+    if (VZTableView* table = _holdStore ? _holdStore->tableView() : nullptr)
+      table->installEventFilter(new ForwardToPager(table, _pageScroller));
   }
   setFrame(frame());
   const std::pair<ProxyComp*, int> proxies[] = {{_proxyCompWeb, kVZProxyWeb},
