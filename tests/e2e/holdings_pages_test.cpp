@@ -1,4 +1,5 @@
-// The holdings pages of the real program against vz-sim, driven by taps: the add page 2252 creates a
+// The holdings pages of the real program against vz-sim, driven by taps: the home screen's 持仓 opens the
+// add page 2252 (no account yet), which creates a
 // virtual account on the edit page 2253 (a stock added through the search page 2499, its cost and the cash
 // typed on the decimal pad), done hands it to 2266, which saves it (vz-sim keeps it and answers "1"),
 // prices the row from vz-sim's quotes and fills the summary; 删除资产 deletes it and goes back to 2252. The
@@ -25,7 +26,7 @@ const std::string kAnswers =
 
 // Window points: status strip 20 and navigation bar 44 above the page.
 const char kVirtualFlow[] =
-    "wait 2000\nsettle\nopen 2252\nsettle\n"
+    "wait 2000\nsettle\ntap 280 278\nsettle\n"  // the home screen's 持仓 → 2252 (no account yet)
     "tap 221 110\nsettle\n"           // 创建新持仓账户
     "tap 160 257\nsettle\n"           // 开始创建 → 2253
     "tap 85 406\nsettle\n"            // 添加股票 → 2499
