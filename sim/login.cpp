@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include <QString>
@@ -13,6 +14,9 @@
 #include "sim_config.h"
 #include "sim_recorder.h"
 #include "sim_request.h"
+#include "sim_trade_dispatch.h"
+#include "sim_trade_ledger.h"
+#include "sim_trade_login.h"
 
 #ifndef VZ_SIM_DEFAULT_PRIVATE_KEY
 #define VZ_SIM_DEFAULT_PRIVATE_KEY ""
@@ -54,6 +58,51 @@ std::string Utf16ToUtf8(const std::string& bytes) {
   for (size_t i = 0; i + 1 < bytes.size(); i += 2)
     text.append(QChar(static_cast<char16_t>(VZReadLE16(bytes.data() + i))));
   return text.toStdString();
+}
+
+// The answers to a login block: the confirmation block when taken (as the configuration's reply form
+// says), then the broker's tips (text id 3046) after a typed login when the ledger has them; a text with
+// id 0 when refused; the SMS text when a code went out. All under the session key.
+std::vector<SimOutgoing> AnswerLogin(const SimConfig& config, SimLoginState& state, const VZMini_DataHead& head,
+                                     const std::string& payload, std::vector<std::string>& records) {
+  const uint32_t request = head.m_nType & ~(kPacketTypeCipherMask | kPacketType8BitText);
+  const std::optional<std::vector<std::string>> fields = SimDecodeLoginBlock(payload);
+  const SimLoginKind kind = fields ? SimClassifyLogin(request, head.m_nPageId, *fields) : SimLoginKind::Unknown;
+  const SimTradeBook& ledger = SimTradeLedger(config);
+  const SimLoginVerdict verdict = SimCheckLogin(ledger, kind, fields.value_or(std::vector<std::string>()), state.trade);
+  records.push_back(std::string("trade login kind=") + SimLoginKindName(kind) +
+                    " fields=" + std::to_string(fields ? fields->size() : 0) + " page=" +
+                    std::to_string(head.m_nPageId) + " account=" + (verdict.account.empty() ? "-" : verdict.account) +
+                    " result=" + (verdict.bSmsSent ? "sms-sent" : verdict.bAccepted ? "accepted" : "refused") +
+                    (verdict.bAccepted && !verdict.bSmsSent ? "" : " reason=" + verdict.reason));
+
+  SimOutgoing out;
+  out.nInstanceId = head.m_nInstanceId;
+  out.nPageId = head.m_nPageId;
+  const auto sealedText = [&](const SimTradeReply& text) {
+    SimOutgoing sealed = out;
+    sealed.nType = text.nType | kPacketCipher3Des;
+    sealed.data = SimDes(state.sessionKey, text.data, true);
+    return sealed;
+  };
+  if (!verdict.bAccepted || verdict.bSmsSent)
+    return {sealedText(SimTradeText(verdict.reason, verdict.bSmsSent ? std::nullopt : std::optional<int32_t>(0)))};
+  const SimLoginConfig& login = config.login;
+  const std::string reply = std::string(kVZKeyConfirmation, kVZKeyConfirmationSize) + login.tradeAnswer;
+  if (login.nTradeReply == SimLoginConfig::kTradeReplyPlain) {
+    out.nType = kAnswerKindTradeLogin;
+    out.data = reply;
+  } else {
+    out.nType = kAnswerKindTradeLogin | kPacketCipher3Des;
+    out.data = Seal(login.nTradeReply == SimLoginConfig::kTradeReplyWrongKey ? kWrongKey : state.sessionKey, reply);
+  }
+  std::vector<SimOutgoing> answers{out};
+  const bool typed = kind == SimLoginKind::Page || kind == SimLoginKind::PageSms || kind == SimLoginKind::Lock;
+  if (typed && !ledger.tips.empty()) {
+    records.push_back("trade tips account=" + verdict.account);
+    answers.push_back(sealedText(SimTradeText(ledger.tips, kSimTradeTextIdTips)));
+  }
+  return answers;
 }
 
 }  // namespace
@@ -159,37 +208,23 @@ std::string BuildLoginSessionReply(const SimConfig& config, SimLoginState& state
 
 std::vector<SimOutgoing> AnswerEncryptedRequest(const SimConfig& config, SimLoginState& state,
                                                 const VZMini_DataHead& head, const std::string& body,
-                                                std::string& record) {
+                                                std::vector<std::string>& records) {
   std::vector<SimOutgoing> answers;
   std::string error;
   const SimCrypto* crypto = KeyFor(config, error);
   SimPlainRequest plain;
   if (!crypto || !SimDecryptRequest(*crypto, head, body, state.sessionKey, plain, error)) {
-    record = "error decrypt " + error;
+    records.push_back("error decrypt " + error);
     return answers;
   }
   if (plain.bNewKey) state.sessionKey = plain.key;
-  record = "plain packet=" + std::to_string(plain.nPacketIdLow) +
-           " session=" + std::to_string(plain.nSessionNumber) + " type=" + std::to_string(plain.nTypeLow) +
-           " newkey=" + (plain.bNewKey ? "1" : "0") + " payload=" + HexOf(plain.payload);
+  records.push_back("plain packet=" + std::to_string(plain.nPacketIdLow) +
+                    " session=" + std::to_string(plain.nSessionNumber) + " type=" + std::to_string(plain.nTypeLow) +
+                    " newkey=" + (plain.bNewKey ? "1" : "0") + " payload=" + HexOf(plain.payload));
 
   const uint32_t request = head.m_nType & ~(kPacketTypeCipherMask | kPacketType8BitText);
-  const SimLoginConfig& login = config.login;
-  if (request == kRequestTypeTradeLogin || request == kRequestTypeTradeLogin2) {
-    const std::string reply = std::string(kVZKeyConfirmation, kVZKeyConfirmationSize) + login.tradeAnswer;
-    SimOutgoing out;
-    out.nInstanceId = head.m_nInstanceId;
-    out.nPageId = head.m_nPageId;
-    if (login.nTradeReply == SimLoginConfig::kTradeReplyPlain) {
-      out.nType = kAnswerKindTradeLogin;
-      out.data = reply;
-    } else {
-      out.nType = kAnswerKindTradeLogin | kPacketCipher3Des;
-      out.data = Seal(login.nTradeReply == SimLoginConfig::kTradeReplyWrongKey ? kWrongKey : state.sessionKey,
-                      reply);
-    }
-    answers.push_back(out);
-    return answers;
+  if (request == kRequestTypeTradeLogin || request == kRequestTypeTradeLogin2 || request == kRequestTypeLockLogin) {
+    return AnswerLogin(config, state, head, plain.payload, records);
   }
 
   // A trading request: its text part follows the (empty) data part; padding zeros end it.
@@ -197,19 +232,11 @@ std::vector<SimOutgoing> AnswerEncryptedRequest(const SimConfig& config, SimLogi
                          ? plain.payload.substr(0, head.m_lTextLength)
                          : plain.payload.substr(0, plain.payload.find_last_not_of('\0') + 1);
   if (!VZPacketIs8BitText(head.m_nType)) text = Utf16ToUtf8(text);
-  const SimFrameRequest frame = ParseFrameRequest(text);
-  for (const auto& [instance, section] : frame.components) {
-    const std::string* idText = section.Find("id");
-    if (!idText) continue;
-    const SimAnswer* answer = config.FindAnswer(std::strtol(idText->c_str(), nullptr, 10));
-    if (!answer) continue;
-    SimOutgoing out;
-    out.nType = answer->nType | kPacketCipher3Des;
-    out.nInstanceId = static_cast<uint16_t>(instance);
-    out.nPageId = head.m_nPageId;
-    // Whole blocks are encrypted; a trailing partial block travels as it is, as the client reads it.
-    out.data = SimDes(state.sessionKey, answer->bytes, true);
-    answers.push_back(out);
+  SimAnswerTradeText(config, state.trade, ParseFrameRequest(text), head.m_nPageId, true, answers, records);
+  // Whole blocks are encrypted; a trailing partial block travels as it is, as the client reads it.
+  for (SimOutgoing& out : answers) {
+    out.nType |= kPacketCipher3Des;
+    out.data = SimDes(state.sessionKey, out.data, true);
   }
   return answers;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comm/packet_head.h"
+#include "sim_trade_session.h"
 
 namespace vzsim {
 
@@ -43,10 +44,12 @@ struct SimLoginConfig {
 int ParseLoginConfigLine(const std::string& keyword, const std::string& field, const std::string& rest,
                          SimLoginConfig& config, std::string& error);
 
-// Per connection: how many session replies went out and the session key the client last sent.
+// Per connection: how many session replies went out, the session key the client last sent and the
+// trading session its logins opened.
 struct SimLoginState {
   int nReplies = 0;
   std::string sessionKey;
+  SimTradeSession trade;
 };
 
 // The payload of the next session reply on the connection.
@@ -60,11 +63,12 @@ struct SimOutgoing {
   std::string data;
 };
 
-// Decrypts an encrypted request, keeps a new key, and answers: a trading login with the confirmation
-// block, a trading request with its canned answer, both under the session key. record receives a line
-// describing what was decrypted (no key bytes).
+// Decrypts an encrypted request, keeps a new key, and answers under the session key: a login block read
+// by field and checked against the ledger (taken: the confirmation block; refused: a text with id 0), a
+// trading text through the trading businesses (sim_trade_dispatch.h). records receives lines describing
+// what was decrypted and decided (no key bytes, no passwords).
 std::vector<SimOutgoing> AnswerEncryptedRequest(const SimConfig& config, SimLoginState& state,
                                                 const VZMini_DataHead& head, const std::string& body,
-                                                std::string& record);
+                                                std::vector<std::string>& records);
 
 }  // namespace vzsim

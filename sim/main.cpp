@@ -13,10 +13,12 @@
 
 #include "sim_behaviour.h"
 #include "sim_config.h"
+#include "sim_f10.h"
 #include "sim_http_face.h"
 #include "sim_news_lists.h"
 #include "sim_recorder.h"
 #include "sim_server.h"
+#include "sim_trade_control.h"
 
 namespace {
 
@@ -31,7 +33,8 @@ void Usage() {
       "  --http-port N       also serve HTTP posts (gateway and server in one) on this port; 0 picks one\n"
       "  --push-ms N         interval of pushed answers in ms; 0 pushes nothing (overrides the file)\n"
       "  --record FILE       append one line per packet received or sent\n"
-      "  --quit-on-stdin-eof end when standard input closes (for tests)\n"
+      "  --quit-on-stdin-eof end when standard input closes (for tests); its lines are controls:\n"
+      "                      trade-drop [ACCOUNT] ends the trading sessions (of one account)\n"
       "  --behaviour B       how the server treats clients: ok, refuse, close, silent, late, cut,\n"
       "                      next (session replies send it on), short (session replies too short)\n"
       "  --answer-delay-ms N how late a late server answers\n"
@@ -125,9 +128,20 @@ int main(int argc, char** argv) {
   QSocketNotifier* stdinWatch = nullptr;
   if (quitOnStdinEof) {
     stdinWatch = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
-    QObject::connect(stdinWatch, &QSocketNotifier::activated, &app, [] {
+    // Lines on standard input are controls of the running broker (sim_trade_control.h).
+    QObject::connect(stdinWatch, &QSocketNotifier::activated, &app, [&recorder] {
+      static std::string pending;
       char bytes[256];
-      if (::read(STDIN_FILENO, bytes, sizeof bytes) <= 0) QCoreApplication::quit();
+      const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+      if (n <= 0) {
+        QCoreApplication::quit();
+        return;
+      }
+      pending.append(bytes, static_cast<size_t>(n));
+      for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+        vzsim::RunSimControl(pending.substr(0, end), recorder);
+        pending.erase(0, end + 1);
+      }
     });
   }
 
@@ -140,7 +154,10 @@ int main(int argc, char** argv) {
 
   std::printf("listening %d\n", server.Port());
   for (int extraPort : others.Ports()) std::printf("listening %d\n", extraPort);
-  if (httpPort >= 0) vzsim::SetSimNewsListPort(httpFace.Port());
+  if (httpPort >= 0) {
+    vzsim::SetSimNewsListPort(httpFace.Port());
+    vzsim::SetSimF10Port(httpFace.Port());
+  }
   if (httpPort >= 0) std::printf("http listening %d\n", httpFace.Port());
   std::fflush(stdout);
   return app.exec();

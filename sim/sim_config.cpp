@@ -184,6 +184,10 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
       std::vector<std::string>& codes = config.selfStockSeeds[user];
       codes.clear();
       for (std::string code = NextToken(in); !code.empty(); code = NextToken(in)) codes.push_back(code);
+    } else if (keyword == "desktop-columns") {
+      const std::string user = NextToken(in);
+      if (user.empty()) return fail("expected a user id");
+      if (!ParsePayload(RestOfLine(in), config.desktopColumns[user])) return fail("bad payload");
     } else if (keyword == "session") {
       const std::string field = NextToken(in);
       const std::string rest = RestOfLine(in);
@@ -216,6 +220,10 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
       const std::string field = NextToken(in);
       std::string why;
       if (!ParseLoginConfigLine(keyword, field, RestOfLine(in), config.login, why)) return fail(why);
+    } else if (keyword.rfind("trade-", 0) == 0) {
+      std::string why;
+      if (ParseSimTradeConfigLine(keyword, RestOfLine(in), config.tradeBook, why) != 1)
+        return fail(why.empty() ? "unknown keyword " + keyword : why);
     } else if (keyword == "fault") {
       SimFault fault;
       if (!ParseNumber(NextToken(in), value) || value < 0) return fail("expected a request id");
@@ -260,6 +268,8 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bCloudSearch = true;
       } else if (payload == "account-query") {
         answer.bAccountQuery = true;
+      } else if (payload == "warnings") {
+        answer.bWarnings = true;
       } else if (payload == "market-table") {
         answer.bMarketTable = true;
       } else if (payload == "index-head") {
@@ -272,6 +282,8 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bSelfStocks = true;
       } else if (payload == "self-list") {
         answer.bSelfList = true;
+      } else if (payload == "user-data") {
+        answer.bUserData = true;
       } else if (payload == "holdings-relay") {
         answer.bHoldingsRelay = true;
       } else if (payload == "holdings-quotes") {

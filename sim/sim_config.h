@@ -9,6 +9,7 @@
 
 #include "login.h"
 #include "sim_behaviour.h"
+#include "sim_trade_ledger.h"
 
 namespace vzsim {
 
@@ -39,6 +40,8 @@ struct SimAnswer {
   // The payload "account-query": the account service's answer for the request's "account=" (the mobile
   // number of the "mx_" accounts it knows, sim_home_services.h).
   bool bAccountQuery = false;
+  // The payload "warnings": the price-warning service's answer for the request's "url=" (sim_warnings.h).
+  bool bWarnings = false;
   // The payload "market-table": the paged market table of the request (sim_market_tables.h), its last
   // page pushed anew.
   bool bMarketTable = false;
@@ -53,6 +56,9 @@ struct SimAnswer {
   // The payload "self-list": the user's self-selected stocks as quote rows, paged (request 1202), the
   // page pushed anew as the prices move.
   bool bSelfList = false;
+  // The payload "user-data" (request 1101): the desktop client's self-stock columns of the session's
+  // user ("desktop-columns"), for the column query; the no-data answer for any other query or user.
+  bool bUserData = false;
   // The payloads "holdings-relay" and "holdings-quotes": the holdings services a 1310 names by its "host="
   // line, and the quotes of a 1307's "stocklist=" codes, pushed anew (sim_holdings.h).
   bool bHoldingsRelay = false;
@@ -83,11 +89,15 @@ struct SimConfig {
   std::map<long, SimFault> faults;
   // Each user's self-selected codes before any change ("self-stocks <user id> <code> ...").
   std::map<std::string, std::vector<std::string>> selfStockSeeds;
+  // Each user's desktop column text ("desktop-columns <user id> <payload>", e.g. gb"199112:涨幅|10:最新").
+  std::map<std::string, std::string> desktopColumns;
   // How this server treats its clients (command line only), and the delay of a late one.
   SimBehaviour behaviour = SimBehaviour::Ok;
   int nAnswerDelayMs = 0;
   // The quote login's extra reply fields and the trading login (login.h).
   SimLoginConfig login;
+  // The broker's branches, account types and test accounts before any change (sim_trade_ledger.h).
+  SimTradeBook tradeBook;
 
   // The answer for a request id, falling back to the "*" entry; null when there is none.
   const SimAnswer* FindAnswer(long requestId) const;

@@ -28,7 +28,9 @@
 #include "sim_replies.h"
 #include "sim_request.h"
 #include "sim_self_stocks.h"
+#include "sim_trade_dispatch.h"
 #include "sim_usage_upload.h"
+#include "sim_warnings.h"
 
 namespace vzsim {
 
@@ -138,10 +140,10 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
       " body=" + QuoteForRecord(text) + extra + " frame=" + HexOf(frame));
 
   if (cipher != kPacketCipherNone) {
-    std::string record;
+    std::vector<std::string> records;
     const std::vector<SimOutgoing> answers =
-        AnswerEncryptedRequest(m_config, m_login, head, packet.substr(head.m_nHeadLength), record);
-    m_recorder.Record(record + " conn=" + std::to_string(m_nNumber));
+        AnswerEncryptedRequest(m_config, m_login, head, packet.substr(head.m_nHeadLength), records);
+    for (const std::string& record : records) m_recorder.Record(record + " conn=" + std::to_string(m_nNumber));
     for (const SimOutgoing& a : answers) Send(head.m_nPacketId, a.nType, a.nInstanceId, a.nPageId, a.data);
     return;
   }
@@ -153,6 +155,8 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
   }
   if (request == kRequestTypeSessionOpen) {
     AnswerSessionOpen(head.m_nPacketId, head.m_nInstanceId, data);
+  } else if (!text.empty() && AnswerTradeText(head.m_nPacketId, head.m_nPageId, text)) {
+    return;
   } else if (!text.empty() &&
              !AnswerControlRequest(head.m_nPacketId, head.m_nInstanceId, head.m_nPageId, text)) {
     AnswerFrameRequest(head.m_nPacketId, text);
@@ -223,6 +227,16 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       const std::string* url = section->second.Find("url");
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimAccountQueryAnswer(url ? *url : std::string()));
+    } else if (answer && answer->bUserData) {
+      const std::string* url = section->second.Find("Url");
+      if (!url) url = section->second.Find("url");
+      const std::string xml = BuildSimDesktopColumnsAnswer(m_config, url ? *url : std::string());
+      Send(packetId, xml.empty() ? static_cast<uint32_t>(kAnswerKindIgnored) : answer->nType,
+           static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId), xml);
+    } else if (answer && answer->bWarnings) {
+      const std::string* url = section->second.Find("url");
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           AnswerSimWarningService(url ? *url : std::string(), TheSimMarket(), FenShiMinutesNow() - 1));
     } else if (answer && answer->bHoldingsRelay) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimHoldingsReply(TheSimMarket(), section->second, FenShiMinutesNow() - 1));
@@ -266,6 +280,16 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
     m_bTruncateNext = false;
   }
   m_bTruncateNext = false;
+}
+
+bool SimConnection::AnswerTradeText(uint32_t packetId, uint32_t pageId, const std::string& text) {
+  std::vector<SimOutgoing> answers;
+  std::vector<std::string> records;
+  const bool known = SimAnswerTradeText(m_config, m_login.trade, ParseFrameRequest(text), pageId, false, answers,
+                                        records);
+  for (const std::string& record : records) m_recorder.Record(record + " conn=" + std::to_string(m_nNumber));
+  for (const SimOutgoing& a : answers) Send(packetId, a.nType, a.nInstanceId, a.nPageId, a.data);
+  return known;
 }
 
 bool SimConnection::AnswerControlRequest(uint32_t packetId, uint16_t instanceId, uint32_t pageId,

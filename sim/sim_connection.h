@@ -38,6 +38,8 @@ class SimConnection : public QObject {
   void HandlePacket(const std::string& packet, const std::string& frame);
   void AnswerSessionOpen(uint32_t packetId, uint16_t instanceId, const std::string& data);
   void AnswerFrameRequest(uint32_t packetId, const std::string& text);
+  // A text of the trading businesses (sim_trade_dispatch.h): false when it is none.
+  bool AnswerTradeText(uint32_t packetId, uint32_t pageId, const std::string& text);
   // A control request ("reqctrl="): false when text is none.
   bool AnswerControlRequest(uint32_t packetId, uint16_t instanceId, uint32_t pageId, const std::string& text);
   void AnswerSelfStocks(uint32_t packetId, const SimAnswer& answer, long instance, long frameId,

@@ -1,5 +1,7 @@
 #include "sim_http_face.h"
 
+#include "sim_web_hosted.h"
+
 #include "sim_home_services.h"
 
 #include <QHostAddress>
@@ -20,6 +22,7 @@
 #include "sim_index_quote.h"
 #include "sim_stock_head.h"
 #include "sim_trade_details.h"
+#include "sim_trade_dispatch.h"
 #include "sim_market.h"
 #include "sim_replies.h"
 #include "sim_request.h"
@@ -155,6 +158,15 @@ void SimHttpFace::OnReadyRead(QTcpSocket* socket, int number) {
   if (buffer.size() < headEnd + 4 + bodyLength) return;
   const std::string body = buffer.substr(headEnd + 4, bodyLength);
   buffer.clear();
+  // A web page's comment form, not a packet.
+  const std::string postTarget = head.requestLine.substr(5, head.requestLine.find(' ', 5) - 5);
+  if (postTarget.find("comment.php") != std::string::npos) {
+    m_recorder.Record("http-comment conn=" + std::to_string(number) + " target=" + QuoteForRecord(postTarget) +
+                      " body=" + QuoteForRecord(body));
+    const SimWebReply reply = AnswerCommentPost();
+    Respond(socket, number, reply.status, reply.body, reply.contentType, reply.headers);
+    return;
+  }
 
   auto host = head.headers.find("x-online-host");
   const std::string hostText = host == head.headers.end() ? std::string() : host->second;
@@ -199,10 +211,10 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
   std::string answerData;
   if (cipher != kPacketCipherNone) {
     // One packet per response: the first answer to the encrypted request.
-    std::string record;
+    std::vector<std::string> records;
     const std::vector<SimOutgoing> answers =
-        AnswerEncryptedRequest(m_config, m_login, head, packet.substr(head.m_nHeadLength), record);
-    m_recorder.Record(record + " conn=" + std::to_string(number));
+        AnswerEncryptedRequest(m_config, m_login, head, packet.substr(head.m_nHeadLength), records);
+    for (const std::string& record : records) m_recorder.Record(record + " conn=" + std::to_string(number));
     if (answers.empty()) return std::string();
     type = answers[0].nType;
     instance = answers[0].nInstanceId;
@@ -215,6 +227,18 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
     // One packet per response: the first component of the request that has an answer.
     const SimFrameRequest frame = ParseFrameRequest(text);
     if (!frame.bHasFrame) return std::string();
+    std::vector<SimOutgoing> traded;
+    std::vector<std::string> records;
+    if (SimAnswerTradeText(m_config, m_login.trade, frame, static_cast<uint32_t>(frame.nFrameId), false, traded,
+                           records)) {
+      for (const std::string& record : records) m_recorder.Record(record + " conn=" + std::to_string(number));
+      if (traded.empty()) return std::string();
+      m_recorder.Record("http-send conn=" + std::to_string(number) + " packet=" + std::to_string(head.m_nPacketId) +
+                        " type=" + TypeText(traded[0].nType) + " instance=" + std::to_string(traded[0].nInstanceId) +
+                        " data=" + std::to_string(traded[0].data.size()));
+      return Unframed(BuildAnswerFrame(head.m_nPacketId, traded[0].nType, traded[0].nInstanceId, traded[0].nPageId,
+                                       traded[0].data));
+    }
     const SimAnswer* answer = nullptr;
     std::string code;
     const SimSection* asked = nullptr;

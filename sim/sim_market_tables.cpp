@@ -212,12 +212,85 @@ const SimSecurity* SectorOfRequest(SimMarket& market, const SimTableRequest& req
   return nullptr;
 }
 
+// The value and text of one grid column for a row: the criteria of the rankings, and the name, code,
+// change and the day's open, high and low beside them.
+void GridCell(SimMarket& market, int id, int minute, Row& row) {
+  const SimQuote& q = row.quote;
+  switch (id) {
+    case kName: row.key = 0; row.keyText = row.security->name; row.keyColour = kBlack; return;
+    case kCode: row.key = 0; row.keyText = row.security->code; row.keyColour = kBlack; return;
+    case kChange:
+      row.key = q.Change();
+      row.keyText = SimSignedText(q.Change(), false);
+      row.keyColour = SignColour(q.Change());
+      return;
+    case 7: case 8: case 9: {
+      const double v = id == 7 ? q.dOpen : id == 8 ? q.dHigh : q.dLow;
+      row.key = v;
+      row.keyText = Fixed(v);
+      row.keyColour = ColourAgainst(v, q.dPreClose);
+      return;
+    }
+    default: Rank(market, id, minute, row); return;
+  }
+}
+
+// The ids of a "columnorder" text ("55|10|4|"); pieces that are no id are left out.
+std::vector<int> ColumnIds(const std::string& text) {
+  std::vector<int> ids;
+  size_t from = 0;
+  while (from <= text.size()) {
+    const size_t bar = text.find('|', from);
+    const std::string piece = text.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+    char* end = nullptr;
+    const long id = std::strtol(piece.c_str(), &end, 10);
+    if (!piece.empty() && end && *end == '\0' && id > 0 && id < 65536) ids.push_back(static_cast<int>(id));
+    if (bar == std::string::npos) break;
+    from = bar + 1;
+  }
+  return ids;
+}
+
+// The self-selected grid: the asked columns in their order, sorted by sortid and sortorder (1 ascending)
+// or in the user's order for sort id -1.
+std::string CodesGridAnswer(SimMarket& market, std::vector<Row> rows, const SimTableRequest& request, int minute) {
+  const std::vector<int> ids = ColumnIds(request.at("columnorder"));
+  const int sortId = IntOf(request, "sortid", -1);
+  const int order = IntOf(request, "sortorder", 0) == 1 ? 1 : 0;
+  if (sortId != -1) {
+    for (Row& r : rows) GridCell(market, sortId, minute, r);
+    SortRows(rows, order == 1);
+  }
+  const int total = static_cast<int>(rows.size());
+  const Page page = PageOf(request, total);
+  CVZTableFileBuilder b(1, 0);
+  b.AddHeadInt(kExtraTotal, page.bHuge ? kSimHugeTotal : total);
+  b.AddHeadInt(kExtraFirst, page.bHuge ? kSimHugeFirstRow : page.first);
+  if (sortId != -1) {
+    b.AddHeadInt(kExtraSortId, sortId);
+    b.AddHeadInt(kExtraSortOrder, 1 - order);
+  }
+  std::vector<int> fields;
+  for (int id : ids) fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | id), 24));
+  b.SetRecordCount(static_cast<uint32_t>(page.count));
+  for (int i = page.first; i < page.first + page.count; ++i) {
+    for (size_t c = 0; c < ids.size(); ++c) {
+      Row cell = rows[static_cast<size_t>(i)];
+      GridCell(market, ids[c], minute, cell);
+      b.AddTextCell(fields[c], U16(cell.keyText), cell.keyColour);
+    }
+  }
+  const std::vector<uint8_t> file = b.Build();
+  return std::string(file.begin(), file.end());
+}
+
 }  // namespace
 
 std::string BuildSimCodesTableAnswer(SimMarket& market, const std::vector<std::string>& codes,
                                      const SimTableRequest& request, int minute) {
   std::vector<const SimSecurity*> securities;
   for (const std::string& code : codes) securities.push_back(&market.Security(code));
+  if (request.count("columnorder")) return CodesGridAnswer(market, RowsOf(market, securities, minute), request, minute);
   return PagedAnswer(market, RowsOf(market, securities, minute), request, minute, kRise, false, false, {});
 }
 

@@ -32,6 +32,8 @@ bool IsSimMarketTable(long requestId);
 std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const SimTableRequest& request, int minute);
 
 // The quote rows (name, code, latest, rise, change) of the codes in their order, paged as the tables are.
+// With a "columnorder" line (the self-selected grid) the columns are the ids it names, in its order,
+// sorted by "sortid" and "sortorder" (1 ascending; -1 keeps the codes' order) with the sort extras.
 std::string BuildSimCodesTableAnswer(SimMarket& market, const std::vector<std::string>& codes,
                                      const SimTableRequest& request, int minute);
 

@@ -127,6 +127,15 @@ std::string SimSessionUser(const SimConfig& config) {
   return passport.substr(from, end == std::string::npos ? std::string::npos : end - from);
 }
 
+std::string BuildSimDesktopColumnsAnswer(const SimConfig& config, const std::string& url) {
+  if (url.find("reqtype=cc_query_zxgth") == std::string::npos || url.find("type=hq,392,0") == std::string::npos)
+    return std::string();
+  auto columns = config.desktopColumns.find(SimSessionUser(config));
+  if (columns == config.desktopColumns.end()) return std::string();
+  return "<?xml version=\"1.0\" encoding=\"GBK\"?><cc_query_zxgth><item version=\"1.0\" max_version=\"0\">"
+         "<![CDATA[" + columns->second + "]]></item></cc_query_zxgth>";
+}
+
 SimSelfStocks& SimSelfStocksOfUser(const SimConfig& config) {
   static std::map<std::string, SimSelfStocks> lists;
   const std::string user = SimSessionUser(config);

@@ -46,6 +46,11 @@ std::string BuildSimSelfStocksAnswer(const SimSelfStocks& stocks);
 // (total) and 34055 (first row).
 std::string BuildSimSelfStocksPage(const SimSelfStocks& stocks, SimMarket& market, int startRow, int rowCount);
 
+// The user-data answer to a query ("Url=" value): for the desktop self-stock columns
+// ("reqtype=cc_query_zxgth" of type "hq,392,0") of a user with "desktop-columns", the XML item holding
+// them; "" (no data) otherwise.
+std::string BuildSimDesktopColumnsAnswer(const SimConfig& config, const std::string& url);
+
 // The user id of the session the simulator hands out ("userid=" of its passport text); "" when none.
 std::string SimSessionUser(const SimConfig& config);
 // The list of the session's user, seeded from config the first time it is asked for.

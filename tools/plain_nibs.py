@@ -11,7 +11,6 @@ import sys
 PAGES = [
     ("LoginPage", 2001, "登录"),
     ("SettingPage", 2030, "设置"),
-    ("SelfStockGridPage", 2267, "自选股"),
     ("IndexListPage", 2202, "行情"),
     ("MarketRankPage", 2203, "排行"),
     ("SectorListPage", 2204, "板块"),
@@ -22,13 +21,7 @@ PAGES = [
     ("CreditLoginPage", 2608, "融资融券"),
     ("NewsArticlePage", 2728, "资讯正文"),
     ("PriceWarningPage", 2104, "股价预警"),
-    # The pages of the sample tabbers of the trading tab.
-    ("TodayOrdersPage", 2641, "当日委托"),
-    ("TodayTradesPage", 2642, "当日成交"),
-    ("HistoryOrdersPage", 2643, "历史委托"),
-    ("FundBalancePage", 2651, "资金查询"),
-    ("FundFlowPage", 2652, "资金流水"),
-    ("DeliveryNotePage", 2653, "交割单"),
+    # The pages of the margin query tabber of the trading tab.
     ("MarginDebtPage", 2661, "融资负债"),
     ("ShortDebtPage", 2662, "融券负债"),
     ("CreditAssetPage", 2663, "信用资产"),
@@ -61,6 +54,7 @@ PAGES = [
     ("TradeTxPasswordPage", 2628, "修改通讯密码"),
     ("TradeKeepOnlinePage", 2629, "保持在线"),
     ("TradeOpenFundPage", 2631, "开放式基金"),
+    ("MarginMenuPage", 2650, "融资融券"),
     ("BrokerChoicePage", 2012, "选择券商"),
     ("BrokerAreaPage", 2013, "选择地区"),
     ("BrokerBranchPage", 2014, "选择营业部"),

@@ -50,7 +50,7 @@ bool CarriesTextFlag(uint32_t type) {
 bool MustEncrypt(uint32_t type) {
   uint32_t base = BaseType(type);
   return base == kRequestTypeTrade || base == kRequestTypeTradeLogin || base == kRequestTypeTradeLogin2 ||
-         base == kRequestTypeLockLogin;
+         base == kRequestTypeLockLogin || base == kRequestTypeSealedPage;
 }
 
 std::unique_ptr<CVZSmartBuffer> CopyOf(const char* p, unsigned int n) {
@@ -61,13 +61,15 @@ std::unique_ptr<CVZSmartBuffer> CopyOf(const char* p, unsigned int n) {
 
 }  // namespace
 
-// The type the head carries for a queued type: page, trading and the 0x7fffffff marker go out as 0x10000,
-// everything else as queued; the 8-bit flag stays.
+// The type the head carries for a queued type: page, sealed page, trading and the 0x7fffffff marker go out
+// as 0x10000, everything else as queued; the 8-bit flag stays.
 uint32_t VZWireRequestType(uint32_t queued) {
   if (queued == kRequestTypeFixedIdPage) return kRequestTypeData;
   const uint32_t flag = queued & kPacketType8BitText;
   const uint32_t rest = queued & ~kPacketType8BitText;
-  const uint32_t wire = (rest == kRequestTypePage || rest == kRequestTypeTrade) ? kRequestTypeData : rest;
+  const uint32_t wire =
+      (rest == kRequestTypePage || rest == kRequestTypeTrade || rest == kRequestTypeSealedPage) ? kRequestTypeData
+                                                                                                : rest;
   return wire | flag;
 }
 

@@ -80,6 +80,9 @@ constexpr uint32_t kRequestTypeLockLogin = 0x11193;
 constexpr uint32_t kRequestTypeUsageUpload = 0x120002;  // link 4, packet id 0x7fffffff
 constexpr uint32_t kRequestTypeWebPage = 0x130000;
 constexpr uint32_t kRequestTypeAccountLock = 0x140000;
+// A plain page text that carries a password (a password change, the credit login, the binding's digest):
+// queued under this type, it goes out as a page request (0x10000) sealed as a trading text is.
+constexpr uint32_t kRequestTypeSealedPage = 0x150000;
 constexpr uint32_t kRequestTypeFixedIdPage = 0x7FFFFFFFu;  // always packet id 0x7fffffff; on the wire 0x10000
 
 // Fields of the type word.

@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QObject>
 
+#include "kit/variant_wipe.h"
+
 void CVZRecordingUiServices::ShowTip(const QString& title, const QString& text, int closeAfter) {
   calls << QStringLiteral("ShowTip %1 %2 %3").arg(title, text).arg(closeAfter);
 }
@@ -173,11 +175,14 @@ void CVZRecordingUiServices::OpenDlgWithXib(const QString& nib, int animated) {
 
 void CVZRecordingUiServices::SetPublicValue(const QString& key, const QVariant& value) {
   if (key.isEmpty() || !value.isValid()) return;
+  QVariant old = m_publicValues.take(key);
+  VZWipeVariantTexts(old);
   m_publicValues.insert(key, value);
 }
 
 void CVZRecordingUiServices::RemovePublicValue(const QString& key) {
-  m_publicValues.remove(key);
+  QVariant old = m_publicValues.take(key);
+  VZWipeVariantTexts(old);
 }
 
 int CVZRecordingUiServices::SetComptData(unsigned short instanceId, CVZStuffBaseStruct*, int isOffline) {

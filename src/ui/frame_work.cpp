@@ -9,6 +9,7 @@
 #include "config/node_model.h"
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
+#include "kit/variant_wipe.h"
 #include "kit/vz_trace.h"
 #include "platform/notification_center.h"
 #include "platform/ui/nib.h"
@@ -187,6 +188,9 @@ bool QXUIFrameWork::setComptData(unsigned short instanceId, CVZStuffBaseStruct* 
 
 void QXUIFrameWork::setPublicValue(const QString& key, const QVariant& value) {
   if (key.isNull() || !value.isValid()) return;
+  // A replaced value may hold passwords (the re-login records): overwritten before it goes.
+  QVariant old = _publicValues.take(key);
+  VZWipeVariantTexts(old);
   _publicValues.insert(key, value);
 }
 
@@ -195,7 +199,8 @@ QVariant QXUIFrameWork::getPublicValue(const QString& key) const {
 }
 
 void QXUIFrameWork::removePublicValue(const QString& key) {
-  _publicValues.remove(key);
+  QVariant old = _publicValues.take(key);
+  VZWipeVariantTexts(old);
 }
 
 void QXUIFrameWork::setLockPageScroll(bool lock) {

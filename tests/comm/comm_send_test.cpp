@@ -42,6 +42,7 @@ TEST(WireTypeTest, QueuedTypesGoOutAsTheseWireTypes) {
       {0x0, 0x10000},        {0x01000000, 0x01010000}, {0xa0000, 0x10000},       {0x010a0000, 0x01010000},
       {0x7fffffff, 0x10000}, {0x110000, 0x110000},     {0x01110000, 0x01110000}, {0x11193, 0x11193},
       {0x140000, 0x140000},  {0x60000, 0x60000},       {0x120002, 0x120002},     {0x10000, 0x10000},
+      {0x150000, 0x10000},   {0x01150000, 0x01010000},
   };
   for (const auto& [queued, wire] : cases) EXPECT_EQ(VZWireRequestType(queued), wire) << std::hex << queued;
 }
@@ -109,11 +110,17 @@ TEST_F(SendManagerTest, PacketsThatMustBeEncryptedAreNeverSentInTheClear) {
   ConnectQuoteLink();
   Send(*m_manager, 2604, kRequestTypeTradeLogin2, u"", "login");
   Send(*m_manager, 2604, kRequestTypeLockLogin, u"", "lock login");
+  Send(*m_manager, 2627, kRequestTypeSealedPage, u"[5]\r\nid=1812\r\nctrlvalue_0=secret\r\n");
   Send(*m_manager, 2604, 0x10000 | kPacketCipher3Des, u"", "claims cipher");
   Send(*m_manager, 2205, 0x0, u"[1]\r\nid=1\r\n");
-  ASSERT_TRUE(PumpUntil([&] { return !m_server.packets.empty(); }));
-  ASSERT_EQ(m_server.packets.size(), 1u);
-  EXPECT_EQ(ParseRequest(m_server.packets[0]).head.m_nPageId, 2205u);
+  ASSERT_TRUE(PumpUntil([&] { return m_server.packets.size() == 2; }));
+  // The password text goes under the key the refused logins left (never in the clear), as 0x10000.
+  const SentRequest sealed = ParseRequest(m_server.packets[0]);
+  EXPECT_EQ(sealed.head.m_nPageId, 2627u);
+  EXPECT_EQ(sealed.head.m_nType & ~kPacketTypeCipherMask, 0x10000u);
+  EXPECT_EQ(VZPacketCipher(sealed.head.m_nType), kPacketCipher3Des);
+  EXPECT_EQ(m_server.packets[0].find(Utf16Bytes(u"secret")), std::string::npos);
+  EXPECT_EQ(ParseRequest(m_server.packets[1]).head.m_nPageId, 2205u);
   EXPECT_EQ(VZTraceAssertionCount(), before + 4);
   EXPECT_EQ(m_manager->GetRequestCount(), 0);
 }

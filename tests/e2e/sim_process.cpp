@@ -61,6 +61,14 @@ std::vector<std::string> SimProcess::RecordLines(const std::string& prefix, cons
   return lines;
 }
 
+bool SimProcess::Control(const std::string& line) {
+  if (!m_started) return false;
+  const std::string whole = line + "\n";
+  if (m_process.write(whole.data(), static_cast<qint64>(whole.size())) != static_cast<qint64>(whole.size()))
+    return false;
+  return m_process.waitForBytesWritten(5000);
+}
+
 void SimProcess::Stop() {
   if (!m_started) return;
   m_started = false;

@@ -26,6 +26,8 @@ class SimProcess {
   std::vector<int> WaitForPorts(size_t count = 1, const QString& prefix = "listening ");
   // The record lines that start with prefix and hold part.
   std::vector<std::string> RecordLines(const std::string& prefix, const std::string& part = "") const;
+  // Writes one control line to its input (sim_trade_control.h); false when it did not go out.
+  bool Control(const std::string& line);
   // Closes its input and expects a clean exit: the simulator runs under the same sanitizers, so a fault
   // there fails its exit.
   void Stop();

@@ -8,12 +8,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <string>
 
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
 #include "sim_config.h"
 #include "sim_market.h"
+#include "sim_market_tables.h"
 
 namespace {
 
@@ -133,6 +135,62 @@ TEST(SimSelfStocks, EachUserHasTheListSeededForItKeptAcrossAsks) {
   vzsim::SimConfig other;
   other.sessionPassport = "userid=20078\r\n";
   EXPECT_TRUE(vzsim::SimSelfStocksOfUser(other).Codes().empty());
+}
+
+QString Cell(CVZStuffTableStruct* table, int id, int row) {
+  CVZArrayPtr<CVZString16>* column = table->GetBodyText()->FindObj(id);
+  if (!column || row >= column->GetSize()) return QString();
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(column->GetAt(row)->Ptr()), column->GetAt(row)->GetLength());
+}
+
+TEST(SimSelfStocks, TheGridAnswerHasTheAskedColumnsSortedOrInTheUsersOrder) {
+  const std::vector<std::string> codes = {"600000", "600036", "601318", "000063"};
+  vzsim::SimMarket market;
+  auto answer = [&](const char* sortId, const char* order) {
+    vzsim::SimTableRequest request{{"startrow", "0"}, {"rowcount", "20"}, {"columnorder", "55|34818|13|4|"},
+                                   {"sortid", sortId}, {"sortorder", order}};
+    return vzsim::BuildSimCodesTableAnswer(market, codes, request, 60);
+  };
+  const std::string unsorted = answer("-1", "0");
+  CVZMobileDbFile file(unsorted.data(), static_cast<int>(unsorted.size()));
+  auto* table = dynamic_cast<CVZStuffTableStruct*>(file.GetDataReady());
+  ASSERT_TRUE(table && table->GetBodyText() && table->GetExIntText());
+  for (int id : {55, 34818, 13, 4}) EXPECT_NE(table->GetBodyText()->FindObj(id), nullptr) << id;
+  EXPECT_EQ(table->GetBodyText()->FindObj(10), nullptr) << "only the asked columns";
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(Cell(table, 4, r), QString::fromStdString(codes[static_cast<size_t>(r)]));
+  EXPECT_EQ(table->GetExIntText()->FindObj(33283), nullptr) << "no sort echoed";
+  EXPECT_EQ(*table->GetExIntText()->FindObj(34056), 4);
+
+  auto rises = [](CVZStuffTableStruct* t) {
+    std::vector<double> out;
+    for (int r = 0; r < 4; ++r) out.push_back(Cell(t, 34818, r).remove('%').toDouble());
+    return out;
+  };
+  for (const char* order : {"0", "1"}) {
+    const std::string sorted = answer("34818", order);
+    CVZMobileDbFile f(sorted.data(), static_cast<int>(sorted.size()));
+    auto* t = dynamic_cast<CVZStuffTableStruct*>(f.GetDataReady());
+    ASSERT_TRUE(t && t->GetExIntText());
+    EXPECT_EQ(*t->GetExIntText()->FindObj(33283), 34818);
+    EXPECT_EQ(*t->GetExIntText()->FindObj(33280), order[0] == '0' ? 1 : 0) << "1 descending";
+    const std::vector<double> r = rises(t);
+    EXPECT_TRUE(order[0] == '0' ? std::is_sorted(r.rbegin(), r.rend()) : std::is_sorted(r.begin(), r.end()))
+        << order;
+  }
+}
+
+TEST(SimSelfStocks, TheDesktopColumnsAnswerTheColumnQueryOfAUserWhoHasThem) {
+  vzsim::SimConfig config;
+  config.sessionPassport = "account=a\r\nuserid=20079\r\n";
+  const std::string query = "reqtype=cc_query_zxgth&userid=20079&type=hq,392,0&app=mobile&ver=1.0&encoding=utf-8";
+  EXPECT_EQ(vzsim::BuildSimDesktopColumnsAnswer(config, query), "") << "none for this user";
+  config.desktopColumns["20079"] = "199112:x|13:y";
+  const std::string xml = vzsim::BuildSimDesktopColumnsAnswer(config, query);
+  EXPECT_NE(xml.find("<item version=\"1.0\" max_version=\"0\"><![CDATA[199112:x|13:y]]></item>"), std::string::npos)
+      << xml;
+  EXPECT_EQ(vzsim::BuildSimDesktopColumnsAnswer(config, "reqtype=cc_query_zxgth&userid=20079&type=mobile,custom,kline"),
+            "")
+      << "other queries get no data";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The bundle's sample tabbers reached through the tab frame's router (its stacks off screen switch at once): a hosted page opened by its id
-// shows inside its tabber in the trading tab, in front for answers, with its own appearance calls; the
-// title-button tabber takes its pages and titles from the bundle's trading menus.
+// Page tabbers reached through the tab frame's router (its stacks off screen switch at once): a hosted page
+// of the fixtures' sample tabbers opened by its id shows inside its tabber, in front for answers; the
+// positions page shows inside the bundle's trading home; the title-button tabber takes its pages and
+// titles from the bundle's trading menus.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -20,11 +21,12 @@
 
 namespace {
 
-class BundleTabFrame : public ::testing::Test {
+// A tab frame over a node model and the nibs of a package folder.
+class RoutedTabFrame : public ::testing::Test {
  protected:
-  BundleTabFrame() {
-    g_strPackagePath = VZ_BUNDLE_DIR;
-    QFile file(QString(VZ_BUNDLE_DIR) + "/resource.dat");
+  RoutedTabFrame(const QString& package, const QString& nodes) {
+    g_strPackagePath = package.toStdString();
+    QFile file(nodes);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray data = file.readAll();
     m_nodes.Init();
@@ -37,7 +39,7 @@ class BundleTabFrame : public ::testing::Test {
     g_uiframeWork = frame.get();
     frame->rootView()->resize(320, 460);
   }
-  ~BundleTabFrame() override {
+  ~RoutedTabFrame() override {
     frame.reset();
     g_uiframeWork = nullptr;
     VZSetUiServices(m_oldServices);
@@ -64,7 +66,19 @@ class BundleTabFrame : public ::testing::Test {
   IVZUiServices* m_oldServices = nullptr;
 };
 
-TEST_F(BundleTabFrame, HostedPagesOpenInsideTheirTabbers) {
+// The bundle's own trading pages.
+class BundleTabFrame : public RoutedTabFrame {
+ protected:
+  BundleTabFrame() : RoutedTabFrame(VZ_BUNDLE_DIR, QString(VZ_BUNDLE_DIR) + "/resource.dat") {}
+};
+
+// The sample tabbers of the fixtures: a query tabber on 2640 and a fund tabber on 2650.
+class SampleTabFrame : public RoutedTabFrame {
+ protected:
+  SampleTabFrame() : RoutedTabFrame(VZ_UI_FIXTURES "/tabber/samples", VZ_UI_SAMPLE_NODES) {}
+};
+
+TEST_F(SampleTabFrame, HostedPagesOpenInsideTheirTabbers) {
   const struct {
     int pageId;
     int siblingId;
@@ -80,6 +94,19 @@ TEST_F(BundleTabFrame, HostedPagesOpenInsideTheirTabbers) {
     EXPECT_TRUE(tabber->hasPageWithId(c.siblingId));
     EXPECT_EQ(g_curPageid, c.pageId);
   }
+}
+
+TEST_F(BundleTabFrame, PositionsOpenInsideTheTradingHome) {
+  // Where an accepted trading login goes: 2605 in the trading home 2600, beside the order pages.
+  PageView* page = Open(2605);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->getPageId(), 2605);
+  PageTabberEx* tabber = nullptr;
+  for (QWidget* up = page; up && !tabber; up = up->parentWidget()) tabber = qobject_cast<PageTabberEx*>(up);
+  ASSERT_NE(tabber, nullptr);
+  EXPECT_FALSE(VZIsHidden(tabber));
+  EXPECT_EQ(tabber->getCurFocusPage(), page);
+  EXPECT_EQ(g_curPageid, 2605);
 }
 
 TEST_F(BundleTabFrame, TitleButtonTabberTakesTheTradingMenusPages) {

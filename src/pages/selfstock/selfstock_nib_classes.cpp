@@ -1,5 +1,6 @@
 #include "pages/selfstock/selfstock_nib_classes.h"
 
+#include "pages/selfstock/new_zi_xuan.h"
 #include "pages/selfstock/table_zi_xuan.h"
 #include "pages/selfstock/table_zi_xuan_edit.h"
 #include "pages/selfstock/zi_xuan_markey_info.h"
@@ -11,6 +12,8 @@ void VZRegisterSelfStockNibClasses() {
   VZRegisterNibClass<TableZiXuan>("TableZiXuan");
   VZRegisterNibClass<ZiXuanMarkeyInfo>("ZiXuanMarkeyInfo");
   VZRegisterNibClass<TableZiXuanEdit>("TableZiXuanEdit");
+  VZRegisterNibClass<ZixuanHeng>("ZixuanHeng");
+  VZRegisterNibClass<NewZiXuan>("NewZiXuan");
   if (!VZNibClassRegistry::IsRegistered("VZImageView"))
     VZNibClassRegistry::Register("VZImageView", VZNibMakerOf<VZImageView>());
 }

@@ -5,6 +5,7 @@
 #include "app/app_frame.h"
 #include "app/os_info.h"
 #include "app/public_proxy.h"
+#include "comm/packet_head.h"
 #include "kit/vz_trace.h"
 
 namespace {
@@ -86,22 +87,28 @@ std::optional<QString> VZFillTradeTemplate(const char* templ, std::initializer_l
   return out;
 }
 
+int VZTradeWireRequestType(const TradeRequest& request) {
+  if (request.sealed && request.requestType == kTradeRequestPlain) return static_cast<int>(kRequestTypeSealedPage);
+  return request.requestType;
+}
+
 int VZSendTradeRequest(const TradeRequest& request) {
   if (Sink()) return Sink()(request);
+  const int type = VZTradeWireRequestType(request);
   std::u16string units = request.text.toStdU16String();
   auto* text = reinterpret_cast<unsigned short*>(units.data());
   const int length = static_cast<int>(units.size());
   if (!request.data.isEmpty()) {
     QByteArray data = request.data;
-    return QX_Middle_Public_Proxy::RequestWithImmediate(request.requestType, 0, request.pageId,
+    return QX_Middle_Public_Proxy::RequestWithImmediate(type, 0, request.pageId,
                                                         request.instanceId, nullptr, 0, data.data(),
                                                         static_cast<int>(data.size()), 1);
   }
   if (request.queue) {
-    return QX_Middle_Public_Proxy::RequestWithWaitMode(request.requestType, 0, request.pageId,
+    return QX_Middle_Public_Proxy::RequestWithWaitMode(type, 0, request.pageId,
                                                        request.instanceId, text, length, nullptr, 0);
   }
-  return QX_Middle_Public_Proxy::RequestWithImmediate(request.requestType, 0, request.pageId,
+  return QX_Middle_Public_Proxy::RequestWithImmediate(type, 0, request.pageId,
                                                       request.instanceId, text, length, nullptr, 0, 1);
 }
 
@@ -115,6 +122,20 @@ int VZSendTradeTemplate(int requestType, int pageId, int instanceId, bool queue,
   request.instanceId = instanceId;
   request.text = *text;
   request.queue = queue;
+  return VZSendTradeRequest(request);
+}
+
+int VZSendTradePasswordTemplate(int pageId, int instanceId, bool queue, const char* templ,
+                                std::initializer_list<TradeArg> args) {
+  std::optional<QString> text = VZFillTradeTemplate(templ, args);
+  if (!text) return 0;
+  TradeRequest request;
+  request.requestType = kTradeRequestPlain;
+  request.pageId = pageId;
+  request.instanceId = instanceId;
+  request.text = *text;
+  request.queue = queue;
+  request.sealed = true;
   return VZSendTradeRequest(request);
 }
 

@@ -58,6 +58,8 @@ struct TradeRequest {
   QByteArray data;
   // True: held until the page flushes its requests; false: sent at once with flag 1.
   bool queue = false;
+  // A plain text (type 0) that carries a password: it travels sealed as a trading text does.
+  bool sealed = false;
 };
 
 // Hands the request to the request facade; the facade's result (pages do not look at it).
@@ -65,6 +67,13 @@ int VZSendTradeRequest(const TradeRequest& request);
 // Fills and sends; 0 without sending when the template refuses its values.
 int VZSendTradeTemplate(int requestType, int pageId, int instanceId, bool queue, const char* templ,
                         std::initializer_list<TradeArg> args);
+
+// The same for a plain text that carries a password (a password change, the credit login, the binding's
+// digest): type 0, sealed.
+int VZSendTradePasswordTemplate(int pageId, int instanceId, bool queue, const char* templ,
+                                std::initializer_list<TradeArg> args);
+// The type the facade is handed: a sealed plain text goes as the sealed page type, every other as it is.
+int VZTradeWireRequestType(const TradeRequest& request);
 
 // Replaces the facade as the requests' receiver (tests); an empty function puts the facade back.
 using TradeRequestSink = std::function<int(const TradeRequest&)>;

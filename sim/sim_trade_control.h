@@ -1,0 +1,15 @@
+// Controls of the running simulator, one line each on its standard input (tests write them):
+//   trade-drop [account]   ends every trading session, or those of one account, as a broker that lost
+//                          them: their next request is answered with text id 3000.
+#pragma once
+
+#include <string>
+
+namespace vzsim {
+
+class SimRecorder;
+
+// Runs one control line; an unknown one is recorded as an error.
+void RunSimControl(const std::string& line, SimRecorder& recorder);
+
+}  // namespace vzsim

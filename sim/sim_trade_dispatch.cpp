@@ -1,0 +1,119 @@
+#include "sim_trade_dispatch.h"
+
+#include <cstdlib>
+
+#include "comm/packet_head.h"
+#include "sim_config.h"
+#include "sim_texts.h"
+#include "sim_trade_ledger.h"
+#include "sim_trade_login_page.h"
+#include "sim_trade_session.h"
+#include "wire_encode/page_answers.h"
+
+namespace vzsim {
+
+namespace {
+
+constexpr int kShownTextType = 16;
+constexpr int kTextIdSessionLost = 3000;
+
+bool RequestIdOf(const SimSection& section, long& id) {
+  const std::string* text = section.Find("id");
+  if (!text || text->empty()) return false;
+  char* end = nullptr;
+  id = std::strtol(text->c_str(), &end, 10);
+  return end && *end == '\0';
+}
+
+// The components a frame asks for: its request list, or every section when it has none.
+std::vector<long> AskedComponents(const SimFrameRequest& frame) {
+  if (!frame.reqPage.empty()) return frame.reqPage;
+  std::vector<long> all;
+  for (const auto& entry : frame.components) all.push_back(entry.first);
+  return all;
+}
+
+SimTradeDispatcher BuildTable() {
+  SimTradeDispatcher table;
+  AddSimTradeLoginPageBusinesses(table);
+  return table;
+}
+
+}  // namespace
+
+std::string SimTradeAsk::Value(const std::string& key) const {
+  const std::string* value = section.Find(key);
+  return value ? *value : std::string();
+}
+
+long SimTradeAsk::Number(const std::string& key, long fallback) const {
+  const std::string text = Value(key);
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  return text.empty() || !end || *end != '\0' ? fallback : value;
+}
+
+void SimTradeDispatcher::Add(long requestId, bool needsSession,
+                             std::function<std::vector<SimTradeReply>(SimTradeAsk&)> answer) {
+  m_businesses[requestId] = SimTradeBusiness{needsSession, std::move(answer)};
+}
+
+const SimTradeBusiness* SimTradeDispatcher::Find(long requestId) const {
+  auto found = m_businesses.find(requestId);
+  return found == m_businesses.end() ? nullptr : &found->second;
+}
+
+const SimTradeDispatcher& SimTradeBusinesses() {
+  static const SimTradeDispatcher table = BuildTable();
+  return table;
+}
+
+SimTradeReply SimTradeText(const std::string& utf8, std::optional<int32_t> textId) {
+  SimTradeReply reply;
+  reply.nType = VZTextAnswerType(kShownTextType);
+  reply.data = VZEncodeTextPage(std::u16string(), U16(utf8), textId).value_or(std::string());
+  return reply;
+}
+
+SimTradeReply SimTradeSessionLost() {
+  return SimTradeText("交易连接已断开，请重新登录", kTextIdSessionLost);
+}
+
+bool SimAnswerTradeText(const SimConfig& config, SimTradeSession& session, const SimFrameRequest& frame,
+                        uint32_t pageId, bool sealed, std::vector<SimOutgoing>& out,
+                        std::vector<std::string>& records) {
+  const SimTradeDispatcher& table = SimTradeBusinesses();
+  bool known = false;
+  for (long instance : AskedComponents(frame)) {
+    auto section = frame.components.find(instance);
+    long requestId = 0;
+    if (section == frame.components.end() || !RequestIdOf(section->second, requestId)) continue;
+    const SimTradeBusiness* business = table.Find(requestId);
+    if (!business && !sealed) continue;
+    known = true;
+    std::vector<SimTradeReply> replies;
+    // A known business says; a sealed text the table does not know is a trading request.
+    const bool needsSession = business ? business->bNeedsSession : sealed;
+    if (needsSession && !session.Open()) {
+      records.push_back("trade no-session request=" + std::to_string(requestId));
+      replies.push_back(SimTradeSessionLost());
+    } else if (business) {
+      SimTradeAsk ask{config, SimTradeLedger(config), session, requestId, section->second, std::string()};
+      replies = business->answer(ask);
+      if (!ask.record.empty()) records.push_back(ask.record);
+    } else if (const SimAnswer* canned = config.FindAnswer(requestId)) {
+      replies.push_back(SimTradeReply{canned->nType, canned->bytes});
+    }
+    for (SimTradeReply& reply : replies) {
+      SimOutgoing answer;
+      answer.nType = reply.nType;
+      answer.nInstanceId = static_cast<uint16_t>(instance);
+      answer.nPageId = pageId;
+      answer.data = std::move(reply.data);
+      out.push_back(std::move(answer));
+    }
+  }
+  return known;
+}
+
+}  // namespace vzsim

@@ -1,0 +1,21 @@
+// The trading login page's businesses: its page data (request 1818: the branch list, the account-type
+// list, the default account of the asked mobile number and the credit flag, as controls), the branch
+// picker's lookup of a chosen branch (1803 with "reqctrl=4483") and the logout (1817 with "reqctrl=2021"),
+// which ends the connection's session; and after a login the dynamic session (1836: the fund account as
+// control 36643 and a new dynamic session id as 36644, kept on the account for its 14-field re-login); the
+// login page's lock information (20307) is answered with an empty text until the lock service has pages.
+#pragma once
+
+namespace vzsim {
+
+class SimTradeDispatcher;
+
+inline constexpr long kSimTradeLoginPageData = 1818;
+inline constexpr long kSimTradeBranchLookup = 1803;
+inline constexpr long kSimTradeLogout = 1817;
+inline constexpr long kSimTradeDynamicSession = 1836;
+inline constexpr long kSimTradeLockInfo = 20307;
+
+void AddSimTradeLoginPageBusinesses(SimTradeDispatcher& table);
+
+}  // namespace vzsim
