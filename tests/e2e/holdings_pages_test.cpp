@@ -27,17 +27,17 @@ const std::string kAnswers =
 // Window points: status strip 20 and navigation bar 44 above the page.
 const char kVirtualFlow[] =
     "wait 2000\nsettle\ntap 280 278\nsettle\n"  // the home screen's 持仓 → 2252 (no account yet)
-    "tap 221 110\nsettle\n"           // 创建新持仓账户
-    "tap 160 257\nsettle\n"           // 开始创建 → 2253
-    "tap 85 406\nsettle\n"            // 添加股票 → 2499
+    "tap 221 110\nsettle\n"                     // 创建新持仓账户
+    "tap 160 257\nsettle\n"                     // 开始创建 → 2253
+    "tap 85 406\nsettle\n"                      // 添加股票 → 2499
     "tap 160 85\ntype 600000\nsettle\n"
-    "tap 293 128\nsettle\n"           // the find → back on 2253
+    "tap 293 128\nsettle\n"             // the find → back on 2253
     "tap 234 182\ntype 10.5\nsettle\n"  // the cost (the quantity keeps 100)
     "shot KEYBOARD\n"
     "tap 196 112\ntype 5000\nkey Return\nsettle\n"  // the cash
     "tap 235 406\nsettle\nwait 2500\nsettle\n"      // 完成 → 2266
     "shot SAVED\n"
-    "tap 247 42\nsettle\n"            // 删除资产
+    "tap 247 42\nsettle\n"                      // 删除资产
     "tap 228 276\nsettle\nwait 800\nsettle\n";  // 确定 → 2252
 
 struct HoldingsRun {
@@ -48,7 +48,8 @@ struct HoldingsRun {
 void RunSteps(HoldingsRun& run, std::string steps, const char* page) {
   for (const char* name : {"KEYBOARD", "SAVED"}) {
     const size_t at = steps.find(name);
-    if (at != std::string::npos) steps.replace(at, std::string(name).size(), run.dir.File(std::string(name) + ".png"));
+    if (at != std::string::npos)
+      steps.replace(at, std::string(name).size(), run.dir.File(std::string(name) + ".png"));
   }
   vztest::WriteSteps(run.dir.File("steps.txt"), steps);
   const QString png = QString::fromStdString(run.dir.File("end.png"));
@@ -76,36 +77,42 @@ TEST(HoldingsPagesE2ETest, AVirtualAccountIsCreatedByTapsSavedPricedAndDeleted) 
   ASSERT_NO_FATAL_FAILURE(RunSteps(run, kVirtualFlow, "2790"));
   // The save of the account as the edit page wrote it, escaped, under the user and "-1".
   const std::vector<std::string> saves = run.sim.RecordLines(
-      "recv", "host=mammon\\r\\nurl=usrid=10001&zjzh=-1&hblx=0&wtid=0&zjye=5000.00&zhname=&zhlx=3&khrq=&sjtbsj=");
+      "recv",
+      "host=mammon\\r\\nurl=usrid=10001&zjzh=-1&hblx=0&wtid=0&zjye=5000.00&zhname=&zhlx=3&khrq=&sjtbsj=");
   ASSERT_EQ(saves.size(), 1u) << "one save of the new account";
-  EXPECT_NE(saves[0].find("&stocklist=%E6%B5%A6%E5%8F%91%E9%93%B6%E8%A1%8C%7C600000%7C100%7C10.500%0D%0A\\r\\n"
-                          "flag=post\\r\\n"),
-            std::string::npos)
+  EXPECT_NE(
+      saves[0].find("&stocklist=%E6%B5%A6%E5%8F%91%E9%93%B6%E8%A1%8C%7C600000%7C100%7C10.500%0D%0A\\r\\n"
+                    "flag=post\\r\\n"),
+      std::string::npos)
       << saves[0];
   // The grid asked vz-sim for the row's quote.
   EXPECT_FALSE(run.sim.RecordLines("recv", "id=1307\\r\\nstocklist=600000\\r\\nrowcount=1\\r\\n").empty());
   // The delete of the same account.
-  EXPECT_EQ(run.sim.RecordLines("recv", "host=mammon\\r\\nurl=?usrid=10001&zjzh=-1&delete=1\\r\\n").size(), 1u);
+  EXPECT_EQ(run.sim.RecordLines("recv", "host=mammon\\r\\nurl=?usrid=10001&zjzh=-1&delete=1\\r\\n").size(),
+            1u);
   run.sim.Stop();
 
   // The decimal pad under the edit page: a key face in its lower-left cell (the number pad leaves it empty).
   const QImage keyboard = Picture(run, "KEYBOARD.png", "holdings_2253_keyboard.png");
   ASSERT_FALSE(keyboard.isNull());
-  EXPECT_GT(vztest::CountPixelsWhere(keyboard, QRect(5, 432, 95, 40), [](const QColor& c) { return c.lightness() > 245; }),
+  EXPECT_GT(vztest::CountPixelsWhere(keyboard, QRect(5, 432, 95, 40),
+                                     [](const QColor& c) { return c.lightness() > 245; }),
             2500)
       << "the point key";
   // 2266: the row priced (loss blue or rise red in its profit cell), the summary's total assets above.
   const QImage saved = Picture(run, "SAVED.png", "holdings_2266.png");
   ASSERT_FALSE(saved.isNull());
-  const int coloured = vztest::CountPixelsWhere(saved, QRect(80, 268, 80, 28), [](const QColor& c) {
-    return IsRiseRed(c) || IsLossBlue(c);
-  });
+  const int coloured = vztest::CountPixelsWhere(
+      saved, QRect(80, 268, 80, 28), [](const QColor& c) { return IsRiseRed(c) || IsLossBlue(c); });
   EXPECT_GT(coloured, 20) << "the profit cell of the priced row";
   // After the delete the add page is back: its orange start button.
   const QImage end = Picture(run, "end.png", "holdings_2252_after_delete.png");
   ASSERT_FALSE(end.isNull());
   EXPECT_GT(vztest::CountPixelsWhere(end, QRect(40, 236, 240, 40),
-                                     [](const QColor& c) { return c.red() > 200 && c.green() > 80 && c.green() < 170 && c.blue() < 80; }),
+                                     [](const QColor& c) {
+                                       return c.red() > 200 && c.green() > 80 && c.green() < 170 &&
+                                              c.blue() < 80;
+                                     }),
             2000)
       << "the add page's start button";
 }
@@ -113,12 +120,15 @@ TEST(HoldingsPagesE2ETest, AVirtualAccountIsCreatedByTapsSavedPricedAndDeleted) 
 TEST(HoldingsPagesE2ETest, TheSynchronisedPageWithoutTradingLoginSyncsFromTheBackOffice) {
   HoldingsRun run;
   ASSERT_NO_FATAL_FAILURE(RunSteps(run, "wait 2000\nsettle\nopen 2254\nsettle\nwait 2500\nsettle\n", "2790"));
-  const std::vector<std::string> account = run.sim.RecordLines("recv", "host=zhgl\\r\\nurl=xdate=20090807&param=");
-  const std::vector<std::string> positions = run.sim.RecordLines("recv", "host=get_chichang\\r\\nurl=?xdate=20090807");
+  const std::vector<std::string> account =
+      run.sim.RecordLines("recv", "host=zhgl\\r\\nurl=xdate=20090807&param=");
+  const std::vector<std::string> positions =
+      run.sim.RecordLines("recv", "host=get_chichang\\r\\nurl=?xdate=20090807");
   ASSERT_EQ(account.size(), 1u);
   ASSERT_EQ(positions.size(), 1u);
   // One save of what the back office gave, with the account it named.
-  const std::vector<std::string> saves = run.sim.RecordLines("recv", "host=mammon\\r\\nurl=usrid=10001&zjzh=88");
+  const std::vector<std::string> saves =
+      run.sim.RecordLines("recv", "host=mammon\\r\\nurl=usrid=10001&zjzh=88");
   ASSERT_EQ(saves.size(), 1u);
   EXPECT_NE(saves[0].find("flag=post"), std::string::npos);
   EXPECT_NE(saves[0].find("&stocklist=%E"), std::string::npos);
@@ -126,9 +136,8 @@ TEST(HoldingsPagesE2ETest, TheSynchronisedPageWithoutTradingLoginSyncsFromTheBac
   const QImage end = Picture(run, "end.png", "holdings_2254.png");
   ASSERT_FALSE(end.isNull());
   // The grid's rows under the summary are priced: rise red or loss blue in the profit column.
-  const int coloured = vztest::CountPixelsWhere(end, QRect(80, 268, 80, 140), [](const QColor& c) {
-    return IsRiseRed(c) || IsLossBlue(c);
-  });
+  const int coloured = vztest::CountPixelsWhere(
+      end, QRect(80, 268, 80, 140), [](const QColor& c) { return IsRiseRed(c) || IsLossBlue(c); });
   EXPECT_GT(coloured, 60);
 }
 

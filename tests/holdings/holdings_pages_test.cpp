@@ -75,7 +75,8 @@ TEST(HoldingsLoadChoiceTest, TheBackOfficeIsAskedAgainByTheEveningAndDayRules) {
       {"202612161000", "202612161200", false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(VZHoldingsNeedsResync(QString::fromLatin1(c.last), At(c.now)), c.resync) << c.last << " " << c.now;
+    EXPECT_EQ(VZHoldingsNeedsResync(QString::fromLatin1(c.last), At(c.now)), c.resync)
+        << c.last << " " << c.now;
 }
 
 TEST(HoldingsAccountChoiceTest, EachRequestKindTakesItsAccount) {
@@ -108,7 +109,8 @@ TEST(HoldingsAccountChoiceTest, EachRequestKindTakesItsAccount) {
 TEST(HoldingsSummaryTextsTest, TotalsAddTheCashExactlyOrShowDashes) {
   EXPECT_EQ(VZHoldingsSummaryTexts(1050500, -30000, 12340, "5000.00"),
             (QStringList{"6050.50", "5000.00", "1050.50", "-30.00", "12.34"}));
-  EXPECT_EQ(VZHoldingsSummaryTexts(1050500, 0, 0, ""), (QStringList{"1050.50", "--", "1050.50", "0.00", "0.00"}));
+  EXPECT_EQ(VZHoldingsSummaryTexts(1050500, 0, 0, ""),
+            (QStringList{"1050.50", "--", "1050.50", "0.00", "0.00"}));
   EXPECT_EQ(VZHoldingsSummaryTexts(100, 0, 0, "0.10"), (QStringList{"0.20", "0.10", "0.10", "0.00", "0.00"}));
 }
 
@@ -262,7 +264,8 @@ TEST_F(HoldingsPagesTest, TheBackOfficeSyncAsksAccountThenPositionsAndSavesOnce)
   g->exchange().handleBackOfficeXml("<ROOT><ROW><ZJYE>5000.00</ZJYE></ROW></ROOT>");
   EXPECT_EQ(CountWith(SentSince(mark), "flag=post"), 0);
   g->exchange().handleBackOfficeXml(
-      "<ROOT><ROW><ZQMC>浦发银行</ZQMC><ZQDM>600000</ZQDM><GPSL>100</GPSL><YYB_CBJG>10.5</YYB_CBJG></ROW></ROOT>");
+      "<ROOT><ROW><ZQMC>浦发银行</ZQMC><ZQDM>600000</ZQDM><GPSL>100</GPSL><YYB_CBJG>10.5</YYB_CBJG></ROW></"
+      "ROOT>");
   sent = SentSince(mark);
   ASSERT_EQ(CountWith(sent, "flag=post"), 1);
   EXPECT_EQ(Record(kVZHoldingsKeyZjzh), "88001234");
@@ -287,8 +290,9 @@ TEST_F(HoldingsPagesTest, TheVirtualPageReadsWithMinusOneAndSavesWhatTheEditPage
   ASSERT_EQ(sent.size(), 1);
   EXPECT_TRUE(sent[0].contains("url=?usrid=10001&zjzh=-1\r\n"));
   VZWriteHoldingsRecord(kVZHoldingsKeyDelUserId, "10001");
-  g->getPageData()->insert("chicang", "usrid=10001&zjye=5000.00&zjzh=-1&hblx=0&wtid=0&sjtbsj=202612161000&zhlx=3&"
-                                      "stocklist=浦发银行|600000|100|10.500");
+  g->getPageData()->insert("chicang",
+                           "usrid=10001&zjye=5000.00&zjzh=-1&hblx=0&wtid=0&sjtbsj=202612161000&zhlx=3&"
+                           "stocklist=浦发银行|600000|100|10.500");
   mark = Mark();
   g->didAppear();
   sent = SentSince(mark);
@@ -304,10 +308,12 @@ TEST_F(HoldingsPagesTest, DeleteSendsRemovesTheRecordsAndOpensTheAddPage) {
   holdStoreGroup* g = Group("HoldingsNoAccountPage", 2266);
   ASSERT_NE(g, nullptr);
   g->didAppear();
-  for (const char* w : {kVZHoldingsKeyZjzh, kVZHoldingsKeyUsrid, kVZHoldingsKeyLastReqTime, kVZHoldingsKeyLastReqTimeWeb})
+  for (const char* w :
+       {kVZHoldingsKeyZjzh, kVZHoldingsKeyUsrid, kVZHoldingsKeyLastReqTime, kVZHoldingsKeyLastReqTimeWeb})
     VZWriteHoldingsRecord(w, "x");
   const int mark = Mark();
-  VZAlertView alert(QStringLiteral("删除资产"), QString(), nullptr, QStringLiteral("取消"), {QStringLiteral("确定")});
+  VZAlertView alert(QStringLiteral("删除资产"), QString(), nullptr, QStringLiteral("取消"),
+                    {QStringLiteral("确定")});
   alert.setTag(kVZHoldingsDeleteAlertTag);
   g->clickedButtonAtIndex(&alert, 0);
   EXPECT_EQ(SentSince(mark).size(), 0) << "取消 changes nothing";
@@ -315,7 +321,8 @@ TEST_F(HoldingsPagesTest, DeleteSendsRemovesTheRecordsAndOpensTheAddPage) {
   const QStringList sent = SentSince(mark);
   ASSERT_EQ(sent.size(), 1);
   EXPECT_TRUE(sent[0].contains("url=?usrid=10001&zjzh=-1&delete=1\r\n"));
-  for (const char* w : {kVZHoldingsKeyZjzh, kVZHoldingsKeyUsrid, kVZHoldingsKeyLastReqTime, kVZHoldingsKeyLastReqTimeWeb})
+  for (const char* w :
+       {kVZHoldingsKeyZjzh, kVZHoldingsKeyUsrid, kVZHoldingsKeyLastReqTime, kVZHoldingsKeyLastReqTimeWeb})
     EXPECT_EQ(Record(w), "<none>") << w;
   EXPECT_EQ(Record(kVZHoldingsKeyDelUserId), "10001");
   EXPECT_EQ(VZHoldingsEntryPageId(VZReadHoldingsRecords()), 2252);
@@ -331,7 +338,8 @@ TEST_F(HoldingsPagesTest, SettingsOpenTheEditPageWithTheFieldOrTheLocalCopy) {
   m_ui.calls.clear();
   VZWriteHoldingsRecord(kVZHoldingsKeyLocalData, VZHoldingsEscape("usrid=10001&zjzh=-1&zjye=10"));
   g->fortuneSet();
-  EXPECT_TRUE(Calls("GoToPageWithId").value(0).contains("usrid=10001&zjzh=-1&zjye=10")) << Calls("GoToPageWithId").value(0).toStdString();
+  EXPECT_TRUE(Calls("GoToPageWithId").value(0).contains("usrid=10001&zjzh=-1&zjye=10"))
+      << Calls("GoToPageWithId").value(0).toStdString();
   m_ui.calls.clear();
   g->exchange().fields().insert("chicang", "usrid=10001&zjzh=-1&zjye=20");
   g->fortuneSet();
@@ -384,16 +392,17 @@ TEST(ChicangInputTest, TheFieldsTakeWhatTheirRulesAllow) {
       {kVZChicangCostTag, "99.999", 6, 0, "9", false},   // a fourth decimal
       {kVZChicangCostTag, "1.234", 2, 0, "5", false},    // inserted after the point: 1.5234
       {kVZChicangCostTag, "1.234", 5, 0, ".", false},
-      {kVZChicangCostTag, "123456", 6, 0, "7", false},   // 1000 or more
+      {kVZChicangCostTag, "123456", 6, 0, "7", false},  // 1000 or more
       {kVZChicangCostTag, "10.5", 4, 0, "0", true},
       {kVZChicangCashTag, "1234.5", 6, 0, "6", true},
-      {kVZChicangCashTag, "1234.56", 7, 0, "7", false},  // a third decimal
-      {kVZChicangCashTag, "1.23", 2, 0, "4", false},     // inserted after the point
-      {kVZChicangCashTag, "99999999", 8, 0, "9", false}, // one hundred million
+      {kVZChicangCashTag, "1234.56", 7, 0, "7", false},   // a third decimal
+      {kVZChicangCashTag, "1.23", 2, 0, "4", false},      // inserted after the point
+      {kVZChicangCashTag, "99999999", 8, 0, "9", false},  // one hundred million
       {kVZChicangCashTag, "5000", 4, 0, "a", false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(VZChicangInputAccepted(c.tag, QString::fromLatin1(c.old), {c.at, c.length}, QString::fromLatin1(c.typed)),
+    EXPECT_EQ(VZChicangInputAccepted(c.tag, QString::fromLatin1(c.old), {c.at, c.length},
+                                     QString::fromLatin1(c.typed)),
               c.accepted)
         << c.tag << " " << c.old << " @" << c.at << " +" << c.typed;
   EXPECT_TRUE(VZChicangFieldValid(kVZChicangCostTag, "10.5"));
@@ -433,7 +442,9 @@ TEST_F(HoldingsPagesTest, TheEditPageAppliesItsPageDataInOrder) {
   ASSERT_NE(e, nullptr);
   VZPageData data = std::make_shared<QVariantMap>();
   e->setPageData(data);
-  data->insert("chicang", "usrid=10001&zjye=5000.00&zjzh=-1&stocklist=浦发银行|600000|100|10.500#平安银行|000001|200|12.000");
+  data->insert(
+      "chicang",
+      "usrid=10001&zjye=5000.00&zjzh=-1&stocklist=浦发银行|600000|100|10.500#平安银行|000001|200|12.000");
   e->didAppear();
   EXPECT_EQ(e->rows().code, (QStringList{"600000", "000001"}));
   EXPECT_EQ(e->money(), QString("5000.00"));
@@ -503,7 +514,10 @@ TEST(AddHoldStoreTest, TitlesAndTargetsByWayAndTradingLogin) {
     int login;
     int page;
     const char* key;
-  } cases[] = {{0, 1, 2254, "NeedSyn"}, {0, -1, 2630, nullptr}, {0, 0, 2602, nullptr}, {1, 0, 2253, "ClearData"},
+  } cases[] = {{0, 1, 2254, "NeedSyn"},
+               {0, -1, 2630, nullptr},
+               {0, 0, 2602, nullptr},
+               {1, 0, 2253, "ClearData"},
                {1, 1, 2253, "ClearData"}};
   for (const auto& c : cases) {
     const VZAddHoldStoreTarget t = VZAddHoldStoreTargetOf(c.way, c.login);

@@ -58,11 +58,11 @@ struct Scene : ::testing::Test {
     plain->setGeometry(10, 110, 200, 30);
     for (const char* name : {kVZKeyboardWillShowNotification, kVZKeyboardDidShowNotification,
                              kVZKeyboardWillHideNotification, kVZKeyboardDidHideNotification}) {
-      VZNotificationCenter::Default().AddObserver(QString::fromLatin1(name), &observer,
-                                                  [this](const QString& posted, const QVariantMap& info) {
-                                                    posts.names << posted;
-                                                    posts.lastFrame = info.value(kVZKeyboardFrameKey).toRectF();
-                                                  });
+      VZNotificationCenter::Default().AddObserver(
+          QString::fromLatin1(name), &observer, [this](const QString& posted, const QVariantMap& info) {
+            posts.names << posted;
+            posts.lastFrame = info.value(kVZKeyboardFrameKey).toRectF();
+          });
     }
     // Blocks apply at their end and report on the next turn of the event loop.
     VZViewAnimation::setAnimationsEnabled(false);

@@ -63,7 +63,8 @@ QList<VZSoftKey> NumberPadKeys(bool decimal) {
   keys.append({QRectF(kX[1], 163, kW[1], kCellHeight), VZSoftKey::Character, QStringLiteral("0")});
   keys.append({QRectF(kX[2], 163, kW[2], kCellHeight), VZSoftKey::Delete, QStringLiteral("⌫")});
   // The decimal pad puts its point in the lower-left cell.
-  if (decimal) keys.append({QRectF(kX[0], 163, kW[0], kCellHeight), VZSoftKey::Character, QStringLiteral(".")});
+  if (decimal)
+    keys.append({QRectF(kX[0], 163, kW[0], kCellHeight), VZSoftKey::Character, QStringLiteral(".")});
   return keys;
 }
 
@@ -139,7 +140,8 @@ void VZSoftKeyboardView::pressKey(const VZSoftKey& key) {
     case VZSoftKey::Character: {
       const QString text = m_bShift ? key.text.toUpper() : key.text;
       const QChar first = text.isEmpty() ? QChar() : text.at(0).toUpper();
-      const int code = first.isLetterOrNumber() && first.unicode() < 0x80 ? int(first.unicode()) : int(Qt::Key_unknown);
+      const int code =
+          first.isLetterOrNumber() && first.unicode() < 0x80 ? int(first.unicode()) : int(Qt::Key_unknown);
       // A shifted letter types one capital, as the phone's keyboard does.
       if (m_bShift) {
         m_bShift = false;
@@ -201,7 +203,11 @@ void VZSoftKeyboardView::paintEvent(QPaintEvent*) {
     painter.setBrush(face);
     painter.drawRoundedRect(key.frame, kKeyRadius, kKeyRadius);
     const bool word = key.text.size() > 1 && key.kind != VZSoftKey::Delete && key.kind != VZSoftKey::Shift;
-    font.setPixelSize(word ? 15 : (m_layout == VZSoftKeyboardLayout::NumberPad || m_layout == VZSoftKeyboardLayout::DecimalPad ? 26 : 21));
+    font.setPixelSize(
+        word ? 15
+             : (m_layout == VZSoftKeyboardLayout::NumberPad || m_layout == VZSoftKeyboardLayout::DecimalPad
+                    ? 26
+                    : 21));
     painter.setFont(font);
     painter.setPen(kKeyText);
     const QString text = key.kind == VZSoftKey::Character && m_bShift ? key.text.toUpper() : key.text;

@@ -106,17 +106,19 @@ void addHoldStore::segmentControlChanged(SegmentEx* control) {
 
 void addHoldStore::layoutPageBySegIndex(int index) {
   const double bottom = _segControl ? _segControl->frame().bottom() : kSegmentY + kSegmentHeight;
-  if (!_lblIntroduce) _lblIntroduce = MakeLabel(this, QRectF(30, bottom + 35, 260, 30), "Helvetica", 15, true);
+  if (!_lblIntroduce)
+    _lblIntroduce = MakeLabel(this, QRectF(30, bottom + 35, 260, 30), "Helvetica", 15, true);
   if (!_lblIntroduceDetail) {
     const QRectF title = QRectF(_lblIntroduce->geometry());
-    _lblIntroduceDetail = MakeLabel(this, QRectF(title.x(), title.bottom(), title.width(), 44), "Helvetica", 12, false);
+    _lblIntroduceDetail =
+        MakeLabel(this, QRectF(title.x(), title.bottom(), title.width(), 44), "Helvetica", 12, false);
     _lblIntroduceDetail->setWordWrap(true);
     _lblIntroduceDetail->setText(QString::fromUtf8(kSyncDetail));
   }
   const bool sync = index == 0;
   _lblIntroduce->setText(sync ? QString::fromUtf8(kWaySync) : QString::fromUtf8(kWayCreateTitle));
-  for (QWidget* view : {static_cast<QWidget*>(_lblIntroduceDetail.data()), static_cast<QWidget*>(_btnProtocal.data()),
-                        _imgviewAgree.data()})
+  for (QWidget* view : {static_cast<QWidget*>(_lblIntroduceDetail.data()),
+                        static_cast<QWidget*>(_btnProtocal.data()), _imgviewAgree.data()})
     if (view) VZSetHidden(view, !sync);
   if (_buttonSyn) _buttonSyn->setNormalTitle(VZAddHoldStoreButtonTitle(index, WtLogin()));
 }

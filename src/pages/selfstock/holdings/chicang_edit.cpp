@@ -137,8 +137,9 @@ VZChicangDone VZChicangDoneOf(const VZChicangRows& rows, const std::optional<QSt
     if (i < 0 || i >= rows.name.size() || i >= rows.code.size() || i >= rows.mount.size() ||
         i >= rows.cost.size())
       continue;
-    list.append(QStringList{rows.name[i], rows.code[i], rows.mount[i], VZMilliText(Number(rows.cost[i]), 3)}
-                    .join('|'));
+    list.append(
+        QStringList{rows.name[i], rows.code[i], rows.mount[i], VZMilliText(Number(rows.cost[i]), 3)}.join(
+            '|'));
   }
   form += list.join('#');
   return {VZChicangDone::Form, nullptr, form};

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFont>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QRegularExpression>
 
 #include "app/public_proxy.h"
@@ -63,7 +63,8 @@ QString FirstCell(CVZStuffBaseStruct* answer, int dataId) {
 VZButton* BarButton(QWidget* parent, const QString& title, int x) {
   auto* button = new VZButton(parent);
   button->setFrame(QRectF(QPointF(x, 5), kBarButtonSize));
-  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(Key(kBarButtonImage)), VZControlState::Normal);
+  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(Key(kBarButtonImage)),
+                             VZControlState::Normal);
   auto* label = new QLabel(title, button);
   label->setGeometry(10, 0, 30, 30);
   label->setWordWrap(true);
@@ -91,8 +92,8 @@ class ForwardToPager : public QObject {
       return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPointF at = QPointF(m_from->mapTo(m_pager, mouse->position().toPoint()));
-    QMouseEvent moved(type, at, mouse->scenePosition(), mouse->globalPosition(), mouse->button(), mouse->buttons(),
-                      mouse->modifiers());
+    QMouseEvent moved(type, at, mouse->scenePosition(), mouse->globalPosition(), mouse->button(),
+                      mouse->buttons(), mouse->modifiers());
     QCoreApplication::sendEvent(m_pager, &moved);
     return true;
   }
@@ -350,12 +351,10 @@ void holdStoreGroup::takeTradeAccountAsRecord() {
 void holdStoreGroup::didAppear() {
   VZNotificationCenter& centre = VZNotificationCenter::Default();
   centre.RemoveObservers(this);
-  centre.AddObserver(QStringLiteral("fortuneDelete"), this, [this](const QString&, const QVariantMap&) {
-    fortuneDelete();
-  });
-  centre.AddObserver(QStringLiteral("fortuneSet"), this, [this](const QString&, const QVariantMap&) {
-    fortuneSet();
-  });
+  centre.AddObserver(QStringLiteral("fortuneDelete"), this,
+                     [this](const QString&, const QVariantMap&) { fortuneDelete(); });
+  centre.AddObserver(QStringLiteral("fortuneSet"), this,
+                     [this](const QString&, const QVariantMap&) { fortuneSet(); });
   if (_pageScroller) _pageScroller->setScrollEnabled(true);
   if (_holdStore) _holdStore->didAppear();
 
@@ -557,7 +556,8 @@ void holdStoreGroup::setData(CVZStuffBaseStruct* answer) {
 }
 
 void holdStoreGroup::reloadData() {
-  for (VZTableView* table : findChildren<VZTableView*>(QString(), Qt::FindDirectChildrenOnly)) table->reloadData();
+  for (VZTableView* table : findChildren<VZTableView*>(QString(), Qt::FindDirectChildrenOnly))
+    table->reloadData();
 }
 
 // ---- the summary, the grid and the pager
@@ -572,8 +572,9 @@ void holdStoreGroup::didSynchro() {
     VZRemoveHoldingsRecord(kVZHoldingsKeyDelUserId);
     return;
   }
-  auto* alert = new VZAlertView(QStringLiteral("同步持仓"), QStringLiteral("持仓帐号与委托交易帐号不一样，确定同步？"),
-                                this, QStringLiteral("取消"), {QStringLiteral("确定")});
+  auto* alert =
+      new VZAlertView(QStringLiteral("同步持仓"), QStringLiteral("持仓帐号与委托交易帐号不一样，确定同步？"),
+                      this, QStringLiteral("取消"), {QStringLiteral("确定")});
   alert->setTag(kVZHoldingsSyncAlertTag);
   alert->show();
 }
@@ -589,8 +590,10 @@ void holdStoreGroup::didCompareTo(float) {
 
 void holdStoreGroup::update(VZMilli total, VZMilli totalGainAndLost, VZMilli tTodayGainAndLost, float rate) {
   if (!_holdStore) return;
-  const QStringList values = VZHoldingsSummaryTexts(total, totalGainAndLost, tTodayGainAndLost, m_exchange.field("zjye"));
-  if (!(isVirtualPage() && !_holdStore->strSjtbsj().isEmpty())) _holdStore->setStrSjtbsj(m_exchange.field("sjtbsj"));
+  const QStringList values =
+      VZHoldingsSummaryTexts(total, totalGainAndLost, tTodayGainAndLost, m_exchange.field("zjye"));
+  if (!(isVirtualPage() && !_holdStore->strSjtbsj().isEmpty()))
+    _holdStore->setStrSjtbsj(m_exchange.field("sjtbsj"));
   _holdStore->update(values, rate);
 }
 
@@ -638,8 +641,8 @@ void holdStoreGroup::deleteAccount() {
   if (_proxyCompWeb) _proxyCompWeb->request(false, static_cast<int>(VZHoldingsRequestKind::Delete));
   m_exchange._bHaveGetDataFromWeb = false;
   m_exchange._bHaveGetDataFromLocal = false;
-  for (const char* word : {kVZHoldingsKeyZjzh, kVZHoldingsKeyUsrid, kVZHoldingsKeyLastReqTimeWeb,
-                           kVZHoldingsKeyLastReqTime})
+  for (const char* word :
+       {kVZHoldingsKeyZjzh, kVZHoldingsKeyUsrid, kVZHoldingsKeyLastReqTimeWeb, kVZHoldingsKeyLastReqTime})
     VZRemoveHoldingsRecord(word);
   VZWriteHoldingsRecord(kVZHoldingsKeyDelUserId, currentUserId);
   if (_exTable) _exTable->removeTableContent();
@@ -676,6 +679,6 @@ void VZOpenCacheIdPage(int cacheId, const QString& title) {
     return;
   }
   QX_UI_Public_Proxy::GogoPageWithIdAndParams(
-      kVZPageCacheIdWeb,
-      {{QStringLiteral("PageTitleKey"), title}, {QStringLiteral("bChangeTitleByWebView"), QStringLiteral("0")}});
+      kVZPageCacheIdWeb, {{QStringLiteral("PageTitleKey"), title},
+                          {QStringLiteral("bChangeTitleByWebView"), QStringLiteral("0")}});
 }

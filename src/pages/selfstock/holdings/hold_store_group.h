@@ -24,7 +24,6 @@
 #include "ui/comp_view.h"
 #include "ui/round_scroller.h"
 
-
 constexpr int kVZProxyZhichang = 0;
 constexpr int kVZProxyChicang = 1;
 constexpr int kVZProxyWeb = 2;
