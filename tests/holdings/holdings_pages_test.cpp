@@ -355,6 +355,32 @@ TEST_F(HoldingsPagesTest, TheSyncButtonWithoutTradingLoginShowsTheTip) {
   EXPECT_EQ(Calls("ShowTip").size(), 1);
 }
 
+TEST_F(HoldingsPagesTest, WithTradingLoginTheSyncButtonSyncsOrAsksForAnotherAccount) {
+  QX_Setting_Vars_Proxy::SetVariableValue("WtLogin", 1, "default");
+  holdStoreGroup* g = Group("HoldingsAccountPage", 2254);
+  ASSERT_NE(g, nullptr);
+  VZWriteHoldingsRecord(kVZHoldingsKeyUsrid, "10001");
+  VZWriteHoldingsRecord(kVZHoldingsKeyZjzh, "88001234");
+  g->didAppear();  // no trading account: the recorded one differs
+  int mark = Mark();
+  g->didSynchro();
+  EXPECT_EQ(SentSince(mark).size(), 0) << "it asks first";
+  VZAlertView alert(QStringLiteral("同步持仓"), QString(), nullptr, QStringLiteral("取消"),
+                    {QStringLiteral("确定")});
+  alert.setTag(kVZHoldingsSyncAlertTag);
+  g->clickedButtonAtIndex(&alert, 0);
+  EXPECT_EQ(SentSince(mark).size(), 0) << "取消 changes nothing";
+  EXPECT_EQ(Record(kVZHoldingsKeyZjzh), "88001234");
+  VZWriteHoldingsRecord(kVZHoldingsKeyDelUserId, "10001");
+  g->clickedButtonAtIndex(&alert, 1);
+  const QStringList sent = SentSince(mark);
+  EXPECT_EQ(CountWith(sent, "id=1807"), 1);
+  EXPECT_EQ(CountWith(sent, "id=1808"), 1);
+  EXPECT_EQ(Record(kVZHoldingsKeyDelUserId), "<none>");
+  EXPECT_NE(Record(kVZHoldingsKeyZjzh), "88001234")
+      << "the trading account (none here) replaces the recorded one";
+}
+
 TEST_F(HoldingsPagesTest, TheGridsTotalsReachTheSummaryAndThePie) {
   holdStoreGroup* g = Group("HoldingsAccountPage", 2254);
   ASSERT_NE(g, nullptr);
