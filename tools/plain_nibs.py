@@ -40,9 +40,6 @@ PAGES = [
     ("ProtectionCategoriesPage", 2749, "投资者保护"),
     ("ProductCategoryPage", 2752, "理财产品"),
     ("FortuneTipsPage", 2710, "财富提示"),
-    ("HoldingsPage", 2252, "持仓"),
-    ("HoldingsAccountPage", 2254, "持仓"),
-    ("HoldingsNoAccountPage", 2266, "持仓"),
     ("TradeLockedPage", 2630, "交易"),
     # The trading pages until their issues bring the real nibs.
     ("TradePositionsPage", 2605, "持仓"),
