@@ -22,12 +22,12 @@
 
 namespace {
 
-// The news tab; two drags bring the list to its bottom, where the next-page button shows above the index
+// The news tab; two drags bring the list to its bottom, where the next-page button shows just above the index
 // bar; the second row on screen then; the reader's back button.
 const char kSteps[] =
     "wait 1500\nsettle\ntap 288 455\nsettle\nwait 1500\nsettle\n"
     "drag 160 380 160 80 400\nsettle\ndrag 160 380 160 80 400\nsettle\nwait 500\n"
-    "tap 160 398\nsettle\nwait 1000\nsettle\n"
+    "tap 160 377\nsettle\nwait 1000\nsettle\n"
     "tap 160 130\nsettle\nwait 1500\nsettle\n"
     "tap 30 42\nsettle\nwait 1000\nsettle\n";
 
@@ -78,8 +78,8 @@ TEST(NewsListTest, TheNewsTabShowsThePicksTheNextRowAppendsPageTwoAndAReadTitleT
   // Back on the list: the opened title (second row on screen) is grey, the next one black.
   const QImage image(png);
   ASSERT_FALSE(image.isNull());
-  EXPECT_GE(DarkestIn(image, 128, 148), 100);
-  EXPECT_LT(DarkestIn(image, 180, 200), 60);
+  EXPECT_GE(DarkestIn(image, 107, 127), 100);
+  EXPECT_LT(DarkestIn(image, 159, 179), 60);
   sim.Stop();
 }
 

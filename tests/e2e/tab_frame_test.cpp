@@ -1,6 +1,6 @@
 // The real program against vz-sim opens on the tab frame of the bundle's tool bar: the page tool chooses
 // every tab in turn, as a tap does, and writes a picture of the window with each tab's page; the market
-// tab's page group puts its segments into the navigation bar.
+// tab's page group puts its segments into the navigation bar; the trading tab opens its login form.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -17,6 +17,7 @@ namespace {
 constexpr int kTabs = 5;
 constexpr int kMarketTab = 1;
 constexpr int kSelfTab = 2;
+constexpr int kTradeTab = 3;
 constexpr int kNewsTab = 4;
 
 TEST(TabFrameE2eTest, EveryTabOpensItsPageUnderTheNavigationBarAboveTheTabBar) {
@@ -55,13 +56,13 @@ TEST(TabFrameE2eTest, EveryTabOpensItsPageUnderTheNavigationBarAboveTheTabBar) {
     } else {
       EXPECT_LT(lightness, 150) << "tab " << tab;
     }
-    // The home tab shows its first screen (its light ground beside the shortcut buttons); the plain
-    // page's background fills the page area of the others (the market tab opens the index list, the self
-    // tab its list under the index strip).
+    // The home tab shows its first screen (its light ground beside the shortcut buttons); the trading tab
+    // the trading login form with its red login button.
     if (tab == 0) {
       EXPECT_EQ(image.pixelColor(10, 200), QColor(244, 245, 247)) << "home screen";
-    } else if (tab != kMarketTab && tab != kSelfTab && tab != kNewsTab) {
-      EXPECT_EQ(image.pixelColor(10, 100), QColor(24, 28, 36)) << "tab " << tab;
+    } else if (tab == kTradeTab) {
+      const QColor button = image.pixelColor(40, 310);
+      EXPECT_TRUE(button.red() > 150 && button.green() < 80 && button.blue() < 80) << "login button";
     }
   }
   sim.Stop();
