@@ -17,6 +17,7 @@
 #include "app/app_frame.h"
 #include "app/entry.h"
 #include "chart/curve_fenshi_variants.h"
+#include "pages/account/broker/broker_nib_classes.h"
 #include "pages/home/home_nib_classes.h"
 #include "pages/kline/kline_nib_classes.h"
 #include "pages/kline/settings/kline_settings_nib_classes.h"
@@ -229,6 +230,7 @@ int main(int argc, char** argv) {
   VZRegisterHoldingsNibClasses();
   VZRegisterNewsNibClasses();
   VZRegisterHomeNibClasses();
+  VZRegisterBrokerNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);
   VZSetFirstUseOver(options.firstUseOver);
   // The communication layer logs a trading account in again through the trading session.
