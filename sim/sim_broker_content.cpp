@@ -271,7 +271,7 @@ std::string BuildSimPng(int width, int height, unsigned char red, unsigned char 
 std::optional<SimWebReply> AnswerBrokerContentGet(const std::string& path, const std::string& query,
                                                   const std::string& host) {
   if (path == "/iPhone/product/category.html") return Reply(kJson, Categories(kProductCategories, 5, "c"));
-  if (path == "/iPhone/product/finance.html") return Reply(kJson, Categories(kProductCategories + 3, 2, "c"));
+  if (path == "/iPhone/product/finance.html") return Reply(kJson, Categories(kProductCategories, 2, "c"));
   if (const std::string category = Middle(path, "/iPhone/product/list/", ".html"); !category.empty()) {
     const int start = QueryInt(query, "start");
     if (ProductCount(category) < 0 || start < 0 || QueryInt(query, "count") != 10) return std::nullopt;

@@ -17,6 +17,8 @@ void VideoAndProduct::awakeFromNib(const VZNib&) {
   if (!m_table) return;
   m_table->setDataSource(this);
   m_table->setDelegate(this);
+  // Inside the second screen the entry list may never get a page's appearance of its own.
+  m_table->reloadData();
 }
 
 void VideoAndProduct::willAppear() {
