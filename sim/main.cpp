@@ -13,6 +13,7 @@
 
 #include "sim_behaviour.h"
 #include "sim_config.h"
+#include "sim_f10.h"
 #include "sim_http_face.h"
 #include "sim_news_lists.h"
 #include "sim_recorder.h"
@@ -153,7 +154,10 @@ int main(int argc, char** argv) {
 
   std::printf("listening %d\n", server.Port());
   for (int extraPort : others.Ports()) std::printf("listening %d\n", extraPort);
-  if (httpPort >= 0) vzsim::SetSimNewsListPort(httpFace.Port());
+  if (httpPort >= 0) {
+    vzsim::SetSimNewsListPort(httpFace.Port());
+    vzsim::SetSimF10Port(httpFace.Port());
+  }
   if (httpPort >= 0) std::printf("http listening %d\n", httpFace.Port());
   std::fflush(stdout);
   return app.exec();

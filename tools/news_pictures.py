@@ -81,3 +81,19 @@ def no_picture(width=71, height=53):
                 row.append(fill)
         rows.append(row)
     return rows
+
+
+def notice_header(width=4, height=40):
+    """The notice list's section header pattern ("con_title_bg.png"): a light grey-blue band, lighter at the
+    top, with a white line above and a grey rule below; tiled across the header."""
+    top, bottom = (238, 242, 247), (214, 221, 231)
+    rows = []
+    for y in range(height):
+        if y == 0:
+            colour = (255, 255, 255)
+        elif y == height - 1:
+            colour = (170, 178, 190)
+        else:
+            colour = blend(top, bottom, y / (height - 1))
+        rows.append([colour + (255,)] * width)
+    return rows

@@ -17,8 +17,10 @@
 #include "app/app_frame.h"
 #include "app/entry.h"
 #include "chart/curve_fenshi_variants.h"
+#include "pages/account/account_nib_classes.h"
 #include "pages/account/broker/broker_nib_classes.h"
 #include "pages/home/home_nib_classes.h"
+#include "pages/home/warning/warning_nib_classes.h"
 #include "pages/kline/kline_nib_classes.h"
 #include "pages/kline/settings/kline_settings_nib_classes.h"
 #include "pages/market/market_nib_classes.h"
@@ -230,6 +232,8 @@ int main(int argc, char** argv) {
   VZRegisterHoldingsNibClasses();
   VZRegisterNewsNibClasses();
   VZRegisterHomeNibClasses();
+  VZRegisterWarningNibClasses();
+  VZRegisterAccountNibClasses();
   VZRegisterBrokerNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);
   VZSetFirstUseOver(options.firstUseOver);

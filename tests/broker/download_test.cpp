@@ -23,6 +23,10 @@ struct Told : DownloadManagerDelegate {
   void downloadManagerDataDownloadFailed(const QString& message) override { failed << message; }
 };
 
+void Keep(QWidget* view, const char* name) {
+  if (const char* keep = getenv("VZ_BROKER_SHOTS")) view->grab().save(QString("%1/%2").arg(keep, name));
+}
+
 class BrokerDownloadTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -96,6 +100,7 @@ TEST_F(BrokerDownloadTest, ACancelRemovesThePartAndTellsNothing) {
   manager.start();
   ASSERT_TRUE(QFile::exists(path("产品1.pdf.part")));
   ASSERT_TRUE(manager.progressAlertView());
+  Keep(manager.progressAlertView(), "download_alert.png");
   manager.cancelLoadAction();
   EXPECT_FALSE(manager.isRunning());
   QTest::qWait(200);
@@ -129,10 +134,6 @@ TEST(BrokerAttachmentFolderTest, FilesOlderThanFortyEightHoursGo) {
   VZCleanAttachmentFolder(folder, now);
   EXPECT_TRUE(QFile::exists(folder + "/a47.pdf"));
   EXPECT_FALSE(QFile::exists(folder + "/b49.pdf"));
-}
-
-void Keep(QWidget* view, const char* name) {
-  if (const char* keep = getenv("VZ_BROKER_SHOTS")) view->grab().save(QString("%1/%2").arg(keep, name));
 }
 
 TEST_F(BrokerDownloadTest, ThePreviewShowsAPdfATextAndAnyOtherFileByItsName) {

@@ -133,4 +133,25 @@ TEST(BrokerContentTest, TheSecondScreensEntriesOpenProductsAndVideosWithTheirPic
   EXPECT_FALSE(run.sim.RecordLines("http-get", "/iPhone/video/fitted?width=300&height=320").empty());
 }
 
+TEST(BrokerContentTest, InvestorProtectionOpensItsCategoriesListAndHtmlBody) {
+  BrokerRun run;
+  const QString steps = QString(
+                            "wait 1500\nsettle\ntap 40 355\nsettle\nwait 1500\nsettle\nshot %1\n"
+                            "tap 160 86\nsettle\nwait 1500\nsettle\nshot %2\n"
+                            "tap 160 96\nsettle\nwait 3000\nsettle\nshot %3\n")
+                            .arg(run.Png("2749.png"), run.Png("2750.png"), run.Png("2751.png"));
+  ASSERT_TRUE(RunSteps(run, steps));
+  for (const char* name : {"2749.png", "2750.png", "2751.png"}) Keep(run.Png(name), name);
+  EXPECT_TRUE(run.said.contains("GoToPageWithId 2749")) << run.said.toStdString();
+  // String 10045's categories, read under "result" by "name" and "seq".
+  EXPECT_EQ(run.sim.RecordLines("http-get", "/qszx/front/public/category.php").size(), 1u);
+  EXPECT_TRUE(run.said.contains(R"(GoToPageWithId 2750 {"name":"风险提示","seq":"s1"})"))
+      << run.said.toStdString();
+  EXPECT_EQ(run.sim.RecordLines("http-get", "/qszx/front/public/list.php?seq=s1&pageNo=0").size(), 1u);
+  EXPECT_TRUE(run.said.contains(R"("content":"s1-1")")) << run.said.toStdString();
+  EXPECT_EQ(run.sim.RecordLines("http-get", "/qszx/front/public/article.php?file=s1-1").size(), 1u);
+  // The body's own HTML stays in its view: the outside link is not followed.
+  EXPECT_TRUE(run.sim.RecordLines("http-get", "/qszx/outside.html").empty());
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QXmlStreamReader>
 
+#include "pages/news/news_list_rules.h"
+
 #include <functional>
 #include <limits>
 
@@ -10,7 +12,7 @@ namespace {
 // Internal entities of a feed are never needed; this bounds what a hostile document can expand to.
 constexpr int kEntityExpansionLimit = 64;
 
-enum class Role { Total, Pages, CurrentPage, Item, Field, ColumnName };
+enum class Role { Total, Pages, CurrentPage, Item, Field, ColumnName, Section, SectionTitle, Name, UpTime };
 enum Takes : int { kText = 1, kCdata = 2 };
 
 struct Element {
@@ -49,6 +51,39 @@ constexpr Element kHeadlineElements[] = {
     {"url", Role::Field, kCdata, true, -1, "url"},
     {"seq", Role::Field, kText, false, -1, "seq"},
     {"imgurl", Role::Field, kCdata, true, -1, "imageUrl"},
+};
+
+// The notice list: CDATA only, untrimmed; `columnName` is read and shown nowhere.
+constexpr Element kNoticeElements[] = {
+    {"item", Role::Item, 0, false, -1, nullptr},
+    {"title", Role::Field, kCdata, false, 0, nullptr},
+    {"ctime", Role::Field, kCdata, false, 1, nullptr},
+    {"digest", Role::Field, kCdata, false, 2, nullptr},
+    {"url", Role::Field, kCdata, false, 3, nullptr},
+    {"seq", Role::Field, kCdata, false, 4, nullptr},
+    {"name", Role::Name, kCdata, false, -1, nullptr},
+    {"uptime", Role::UpTime, kCdata, false, -1, nullptr},
+    {"columnName", Role::ColumnName, kCdata, false, -1, nullptr},
+};
+
+// The F10 index: sections (`row`) titled by text only, items of CDATA fields.
+constexpr Element kF10Elements[] = {
+    {"row", Role::Section, 0, false, -1, nullptr},
+    {"title", Role::SectionTitle, kText, false, -1, nullptr},
+    {"item", Role::Item, 0, false, -1, nullptr},
+    {"listname", Role::Field, kCdata, false, 0, nullptr},
+    {"listtype", Role::Field, kCdata, false, 1, nullptr},
+    {"uptime", Role::Field, kCdata, false, 2, nullptr},
+    {"url", Role::Field, kCdata, false, 3, nullptr},
+};
+
+// The column list: the name and url as CDATA, the count of today as text or CDATA, the id either way.
+constexpr Element kColumnElements[] = {
+    {"item", Role::Item, 0, false, -1, nullptr},
+    {"name", Role::Field, kCdata, false, 0, nullptr},
+    {"today", Role::Field, kText | kCdata, false, 1, nullptr},
+    {"url", Role::Field, kCdata, false, 2, nullptr},
+    {"columnId", Role::Field, kText | kCdata, false, 3, nullptr},
 };
 
 template <size_t N>
@@ -183,5 +218,71 @@ VZHeadlineDocument VZReadHeadlineFeed(const QByteArray& xml) {
     }
   };
   doc.complete = Read(xml, kHeadlineElements, events);
+  return doc;
+}
+
+VZNoticeDocument VZReadNoticeFeed(const QByteArray& xml, const QDateTime& now) {
+  VZNoticeDocument doc;
+  Events events;
+  events.start = [&](const Element& e) {
+    if (e.role == Role::Item) doc.rows.emplace_back();
+  };
+  events.end = [](const Element&) {};
+  events.value = [&](const Element& e, const QString& value, bool) {
+    if (e.role == Role::Name) doc.name = value;
+    if (e.role == Role::UpTime) doc.upTime = value;
+    // A field before the first item belongs to no row and is dropped, its address and seq too.
+    if (e.role != Role::Field || doc.rows.empty()) return;
+    VZNoticeRow& row = doc.rows.back();
+    QString text = value;
+    if (e.field == 1) {
+      const std::pair<QString, bool> time = VZTimeText(value, now);
+      if (!time.second) doc.unreadableTimes << value;
+      text = time.first;
+    } else if (e.field == 2 && text.size() > kVZNoticeDigestLength) {
+      text = text.left(kVZNoticeDigestLength) + QStringLiteral("...");
+    }
+    row.fields[e.field] = text;
+    if (e.field == 3) row.url = value;
+    if (e.field == 4) row.seq = value;
+  };
+  doc.complete = Read(xml, kNoticeElements, events);
+  return doc;
+}
+
+VZF10Document VZReadF10Feed(const QByteArray& xml) {
+  VZF10Document doc;
+  Events events;
+  events.start = [&](const Element& e) {
+    if (e.role == Role::Section) doc.sections.emplace_back();
+    // An item before the first section has nowhere to go; its fields go nowhere either.
+    if (e.role == Role::Item && !doc.sections.empty()) doc.sections.back().items.emplace_back();
+  };
+  events.end = [](const Element&) {};
+  events.value = [&](const Element& e, const QString& value, bool) {
+    if (doc.sections.empty()) return;
+    VZF10Section& section = doc.sections.back();
+    if (e.role == Role::SectionTitle) section.title = value;
+    if (e.role == Role::Field && !section.items.empty()) section.items.back().fields[e.field] = value;
+  };
+  doc.complete = Read(xml, kF10Elements, events);
+  return doc;
+}
+
+VZColumnDocument VZReadColumnFeed(const QByteArray& xml) {
+  VZColumnDocument doc;
+  Events events;
+  events.start = [&](const Element& e) {
+    if (e.role == Role::Item) doc.rows.emplace_back();
+  };
+  events.end = [](const Element&) {};
+  events.value = [&](const Element& e, const QString& value, bool cdata) {
+    if (e.role != Role::Field || doc.rows.empty()) return;
+    // A count given as text is shown as today's count; given as CDATA it is shown as it came.
+    const bool count = e.field == 1 && !cdata;
+    doc.rows.back().fields[e.field] =
+        count ? QString::fromUtf8(kVZColumnTodayFormat).arg(VZFeedInteger(value)) : value;
+  };
+  doc.complete = Read(xml, kColumnElements, events);
   return doc;
 }

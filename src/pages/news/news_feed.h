@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QImage>
 #include <QMap>
 #include <QString>
@@ -51,8 +52,57 @@ struct VZHeadlineDocument {
   std::vector<VZHeadline> rows;
 };
 
+// One notice of a notice list: title, time text, digest, address and seq (indexes 0 to 4), CDATA values
+// only. The address and seq stay with their row (empty when the row gave none).
+struct VZNoticeRow {
+  QStringList fields{kVZFeedNoText, kVZFeedNoText, kVZFeedNoText, kVZFeedNoText, kVZFeedNoText};
+  QString url;
+  QString seq;
+};
+
+struct VZNoticeDocument {
+  bool complete = false;
+  QString name;
+  QString upTime;
+  std::vector<VZNoticeRow> rows;
+  // The time texts that were no readable date (shown as they came).
+  QStringList unreadableTimes;
+};
+
+// One item of an F10 index: listname, listtype, uptime and url (indexes 0 to 3).
+struct VZF10Item {
+  QStringList fields{kVZFeedNoText, kVZFeedNoText, kVZFeedNoText, kVZFeedNoText};
+};
+
+struct VZF10Section {
+  QString title = QString::fromLatin1(kVZFeedNoText);
+  std::vector<VZF10Item> items;
+};
+
+struct VZF10Document {
+  bool complete = false;
+  std::vector<VZF10Section> sections;
+};
+
+// One column of the column list: name, today text, url and column id (indexes 0 to 3).
+struct VZColumnRow {
+  QStringList fields{kVZFeedNoText, kVZFeedNoText, kVZFeedNoText, kVZFeedNoText};
+};
+
+struct VZColumnDocument {
+  bool complete = false;
+  std::vector<VZColumnRow> rows;
+};
+
+inline constexpr int kVZNoticeDigestLength = 50;
+inline constexpr char kVZColumnTodayFormat[] = "(今日%1条)";
+
 // The rows of one document; a document with a reading error keeps the rows as far as they got and is
 // not complete.
+// A notice's time text is its age at now (see VZTimeText); a digest over 50 characters is cut to 50 + "...".
+VZNoticeDocument VZReadNoticeFeed(const QByteArray& xml, const QDateTime& now);
+VZF10Document VZReadF10Feed(const QByteArray& xml);
+VZColumnDocument VZReadColumnFeed(const QByteArray& xml);
 VZNewsListDocument VZReadNewsListFeed(const QByteArray& xml);
 VZHeadlineDocument VZReadHeadlineFeed(const QByteArray& xml);
 

@@ -134,7 +134,10 @@ QString VZDeltaTime(const QDateTime& date, const QDateTime& now) {
 
 std::optional<QString> VZCovertTime(const std::optional<QString>& text, const QDateTime& now) {
   if (!text) return std::nullopt;
-  const QString trimmed = text->trimmed();
+  return VZTimeText(text->trimmed(), now).first;
+}
+
+std::pair<QString, bool> VZTimeText(const QString& trimmed, const QDateTime& now) {
   static const QRegularExpression kFull(
       QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$"));
   static const QRegularExpression kDay(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
@@ -146,11 +149,17 @@ std::optional<QString> VZCovertTime(const std::optional<QString>& text, const QD
     const QDate day = QDate::fromString(trimmed, QStringLiteral("yyyy-MM-dd"));
     if (day.isValid()) time = QDateTime(day, QTime(0, 0));
   } else {
-    return trimmed;
+    return {trimmed, false};
   }
-  if (!time.isValid()) return trimmed;
+  if (!time.isValid()) return {trimmed, false};
   time = QDateTime(time.date(), time.time(), shanghai);
-  if (!time.isValid()) return trimmed;
+  if (!time.isValid()) return {trimmed, false};
   const double d = time.msecsTo(now) / 1000.0;
-  return AgeText(d, time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd")));
+  return {AgeText(d, time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd"))), true};
+}
+
+bool VZUseCachedList(bool exists, const QDateTime& modified, const QDateTime& now, int limitSeconds,
+                     bool online) {
+  if (!exists) return false;
+  return !online || VZIsFreshCopy(modified, now, limitSeconds);
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 inline constexpr int kVZNewsPicksPageId = 2701;
 inline constexpr int kVZNewsSelfStockPageId = 2703;
@@ -69,3 +70,9 @@ QString VZDeltaTime(const QDateTime& date, const QDateTime& now);
 // The time text of an item: its age when it is "yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd" (Shanghai time), the
 // date "yyyy-MM-dd" from 30 days on; any other text trimmed as it came. None for no text.
 std::optional<QString> VZCovertTime(const std::optional<QString>& text, const QDateTime& now);
+// The same for a text taken as it came (no trimming): the text and true when it was a readable date, the
+// text unchanged and false otherwise.
+std::pair<QString, bool> VZTimeText(const QString& text, const QDateTime& now);
+// Whether a list is read from its cache copy: a copy exists and it is fresh, or there is no network.
+bool VZUseCachedList(bool exists, const QDateTime& modified, const QDateTime& now, int limitSeconds,
+                     bool online);

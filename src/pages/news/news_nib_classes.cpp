@@ -1,5 +1,9 @@
 #include "pages/news/news_nib_classes.h"
 
+#include "pages/news/columns_navi_table.h"
+#include "pages/news/comp_info_table.h"
+#include "pages/news/comp_info_web_view.h"
+#include "pages/news/comp_notice_table.h"
 #include "pages/news/news_table_view.h"
 #include "pages/news/news_web_view.h"
 #include "pages/news/top_news.h"
@@ -15,6 +19,14 @@ void VZRegisterNewsNibClasses() {
   VZRegisterNibClass<TopNews>("TopNews");
   if (!VZNibClassRegistry::IsRegistered("TableCellNews"))
     VZNibClassRegistry::Register("TableCellNews", VZNibMakerOf<TableCellNews>());
+  VZRegisterNibClass<CompNoticeTableView>("CompNoticeTableView");
+  VZRegisterNibClass<CompInfoTableView>("CompInfoTableView");
+  VZRegisterNibClass<CompInfoWebView>("CompInfoWebView");
+  VZRegisterNibClass<ColumnsNaviTableView>("ColumnsNaviTableView");
+  if (!VZNibClassRegistry::IsRegistered("TableCellCompNotice"))
+    VZNibClassRegistry::Register("TableCellCompNotice", VZNibMakerOf<TableCellCompNotice>());
+  if (!VZNibClassRegistry::IsRegistered("TableCellCompInfo"))
+    VZNibClassRegistry::Register("TableCellCompInfo", VZNibMakerOf<TableCellCompInfo>());
   VZNibClassRegistry::Register(QStringLiteral("UIViewEx"), VZNibMakerOf<UIViewEx>());
   VZNibClassRegistry::Register(QStringLiteral("UIImageViewEx"), VZNibMakerOf<UIImageViewEx>());
 }

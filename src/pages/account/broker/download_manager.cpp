@@ -9,6 +9,12 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/image_plus.h"
 
+namespace {
+
+constexpr double kAlertHeight = 136;
+
+}  // namespace
+
 DownloadManager::DownloadManager(QObject* parent)
     : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
 
@@ -57,6 +63,15 @@ void DownloadManager::createProgressionAlertWithMessage(const QString& alertTitl
   connect(cancel, &QPushButton::clicked, this, &DownloadManager::cancelLoadAction);
   m_alert = alert;
   alert->show();
+  // The panel is as high as its message; the bar and the size label need room below it.
+  QRectF frame = alert->frame();
+  const double grow = std::max(0.0, kAlertHeight - frame.height());
+  alert->setFrame(frame.adjusted(0, -grow / 2, 0, grow / 2));
+  for (QWidget* part : {static_cast<QWidget*>(m_progressView), static_cast<QWidget*>(m_sizeLabel),
+                        static_cast<QWidget*>(cancel)}) {
+    part->show();
+    part->raise();
+  }
 }
 
 void DownloadManager::onResponse() {

@@ -1,0 +1,225 @@
+#include "sim_f10.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "sim_market.h"
+#include "sim_news.h"
+
+namespace vzsim {
+
+namespace {
+
+std::atomic<int> g_port{17080};
+
+std::string Host() {
+  return "http://127.0.0.1:" + std::to_string(g_port.load());
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool IsCode(const std::string& code) {
+  return !code.empty() && code.size() <= 8 &&
+         code.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
+}
+
+std::string Cdata(const std::string& text) {
+  return "<![CDATA[" + text + "]]>";
+}
+
+struct F10Entry {
+  const char* name;
+  int type;
+  const char* topic;  // a web page's topic or a notice list's name
+  const char* uptime;
+};
+
+struct F10Section {
+  const char* title;
+  F10Entry entries[2];
+};
+
+constexpr F10Section kSections[] = {
+    {"公司概况", {{"公司简介", 1, "profile", "2026-12-10"}, {nullptr, 0, nullptr, nullptr}}},
+    {"财务分析", {{"主要财务指标", 1, "finance", "2026-10-30"}, {nullptr, 0, nullptr, nullptr}}},
+    {"股东研究", {{"十大股东", 1, "holders", "2026-10-30"}, {nullptr, 0, nullptr, nullptr}}},
+    {"公司公告", {{"最新公告", 2, "zuixin", "2026-12-15"}, {"定期报告", 2, "dingqi", "2026-10-30"}}},
+};
+
+struct NoticeList {
+  const char* list;
+  const char* name;
+  int first;  // place of the first item among the code's news items
+  int count;
+};
+
+constexpr NoticeList kNoticeLists[] = {{"zuixin", "最新公告", 20, 8},
+                                       {kSimF10NoticeGzipList, "定期报告", 30, 4}};
+
+constexpr const char* kNoticeKinds[] = {
+    "关于召开股东大会的通知", "董事会决议公告",         "关于对外投资的公告", "股份回购进展公告",
+    "第三季度报告",           "关于获得政府补助的公告", "半年度报告",         "独立董事意见"};
+
+std::string Money(double value, const char* unit, double scale) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f%s", value / scale, unit);
+  return text;
+}
+
+std::string DetailPage(const std::string& code, const std::string& topic, bool phone) {
+  SimMarket& market = TheSimMarket();
+  const SimSecurity& security = market.Security(code);
+  const SimStockFacts facts = SimFactsOf(code);
+  const SimQuote quote = market.QuoteAt(security, kSimDayMinutes - 1);
+  const double eps = facts.dEarningsPerShare;
+  std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n";
+  if (phone) html += "<meta name=\"viewport\" content=\"width=device-width\">\n";
+  html += "<title>" + security.name + " F10 " + topic +
+          "</title>\n<style>body{font-family:sans-serif;margin:8px;" +
+          std::string(phone ? "font-size:14px" : "font-size:12px") +
+          "}table{border-collapse:collapse;width:100%}td{border-bottom:1px solid #ddd;padding:4px}</style>"
+          "</head>\n<body class=\"" +
+          std::string(phone ? "iphone" : "desktop") + "\">\n<h3 id=\"name\">" + security.name + "（" + code +
+          "）</h3>\n<table>\n";
+  const std::string sector = facts.sector.empty() ? std::string("综合") : facts.sector;
+  html += "<tr><td>所属行业</td><td id=\"sector\">" + sector + "</td></tr>\n";
+  html += "<tr><td>总股本</td><td id=\"shares\">" + Money(facts.dTotalShares, "亿股", 1e8) + "</td></tr>\n";
+  html += "<tr><td>流通股本</td><td>" + Money(facts.dFloatShares, "亿股", 1e8) + "</td></tr>\n";
+  html += "<tr><td>每股收益</td><td id=\"eps\">" + Money(eps, "元", 1) + "</td></tr>\n";
+  html += "<tr><td>最新价</td><td id=\"price\">" + Money(quote.dLast, "元", 1) + "</td></tr>\n";
+  if (eps > 0) html += "<tr><td>市盈率</td><td>" + Money(quote.dLast / eps, "", 1) + "</td></tr>\n";
+  html += "<tr><td>总市值</td><td>" + Money(quote.dLast * facts.dTotalShares, "亿元", 1e8) + "</td></tr>\n";
+  html += "</table>\n<p id=\"layout\">" + std::string(phone ? "platform=iphone" : "desktop") +
+          "</p>\n</body></html>\n";
+  return html;
+}
+
+}  // namespace
+
+void SetSimF10Port(int port) {
+  g_port = port;
+}
+
+std::optional<std::string> BuildSimF10Index(const std::string& code) {
+  if (!IsCode(code)) return std::nullopt;
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n<code>" + code + "</code>\n";
+  for (const F10Section& section : kSections) {
+    xml += "<row>\n<title>" + std::string(section.title) + "</title>\n";
+    for (const F10Entry& entry : section.entries) {
+      if (!entry.name) continue;
+      const std::string url = entry.type == 1 ? Host() + "/f10/detail/" + code + "/" + entry.topic + ".html"
+                                              : Host() + "/f10/notice/" + code + "/" + entry.topic + ".xml";
+      xml += "<item>\n<listname>" + Cdata(entry.name) + "</listname>\n<listtype>" +
+             Cdata(std::to_string(entry.type)) + "</listtype>\n<uptime>" + Cdata(entry.uptime) +
+             "</uptime>\n<url>" + Cdata(url) + "</url>\n</item>\n";
+    }
+    xml += "</row>\n";
+  }
+  xml += "</root>\n";
+  return xml;
+}
+
+std::optional<std::string> BuildSimNoticeList(const std::string& code, const std::string& list) {
+  if (!IsCode(code)) return std::nullopt;
+  for (const NoticeList& notices : kNoticeLists) {
+    if (list != notices.list) continue;
+    const std::string name = TheSimMarket().Security(code).name;
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n<name>" + Cdata(notices.name) +
+                      "</name>\n<uptime>" + Cdata("12-15 18:30") + "</uptime>\n<columnName>" +
+                      Cdata("公司公告") + "</columnName>\n<total>" + std::to_string(notices.count) +
+                      "</total>\n<list>\n";
+    for (int k = 0; k < notices.count; ++k) {
+      const SimNewsItemText item = SimStockNewsItem(code, false, notices.first + k);
+      const std::string title = name + "：" + kNoticeKinds[(notices.first + k) % 8];
+      char day[32];
+      std::snprintf(day, sizeof day, "2026-%02d-%02d", 12 - k / 3, 15 - k % 3 * 4);
+      xml += "<item>\n<title>" + Cdata(title) + "</title>\n<ctime>" + Cdata(day) + "</ctime>\n<digest>" +
+             Cdata(title + "。本公司及董事会全体成员保证公告内容真实、准确、完整。") + "</digest>\n<url>" +
+             Cdata(Host() + "/news/html/" + std::to_string(item.seq) + ".html") + "</url>\n<seq>" +
+             Cdata(std::to_string(item.seq)) + "</seq>\n<source>" + item.source + "</source>\n</item>\n";
+    }
+    xml += "</list>\n</root>\n";
+    return xml;
+  }
+  return std::nullopt;
+}
+
+std::string BuildSimColumnList() {
+  struct Column {
+    const char* name;
+    const char* path;
+    const char* today;
+    bool cdata;
+    int id;
+  };
+  constexpr Column kColumns[] = {{"公司新闻", "gongsi", "12", false, 101},
+                                 {"行业动态", "hangye", "8", false, 102},
+                                 {"宏观经济", "hongguan", "今日更新", true, 103},
+                                 {"港股资讯", "ganggu", "5", false, 104},
+                                 {"基金要闻", "jijin", "（3条）", true, 105}};
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n<list>\n";
+  for (const Column& column : kColumns) {
+    xml += "<item>\n<name>" + Cdata(column.name) + "</name>\n<today>" +
+           (column.cdata ? Cdata(column.today) : std::string(column.today)) + "</today>\n<url>" +
+           Cdata(Host() + "/news_mlist/" + column.path + "/") + "</url>\n<columnId>" +
+           std::to_string(column.id) + "</columnId>\n</item>\n";
+  }
+  xml += "</list>\n</root>\n";
+  return xml;
+}
+
+std::optional<SimWebReply> AnswerF10Get(const std::string& path, const std::string& query) {
+  SimWebReply reply;
+  if (path == "/news_lanmu/list.xml") {
+    reply.contentType = "text/xml; charset=utf-8";
+    reply.body = BuildSimColumnList();
+    return reply;
+  }
+  if (StartsWith(path, "/f10/index/f10_") && EndsWith(path, ".xml")) {
+    const std::string code = path.substr(15, path.size() - 19);
+    const std::optional<std::string> xml = BuildSimF10Index(code);
+    reply.contentType = "text/xml; charset=utf-8";
+    if (xml)
+      reply.body = *xml;
+    else
+      reply.status = "404 Not Found";
+    return reply;
+  }
+  const bool detail = StartsWith(path, "/f10/detail/");
+  const bool notice = StartsWith(path, "/f10/notice/");
+  if (!detail && !notice) return std::nullopt;
+  const std::string rest = path.substr(12);
+  const size_t slash = rest.find('/');
+  const size_t dot = rest.rfind('.');
+  if (slash == std::string::npos || dot == std::string::npos || dot < slash) {
+    reply.status = "404 Not Found";
+    return reply;
+  }
+  const std::string code = rest.substr(0, slash);
+  const std::string name = rest.substr(slash + 1, dot - slash - 1);
+  if (detail) {
+    if (!IsCode(code)) {
+      reply.status = "404 Not Found";
+      return reply;
+    }
+    reply.contentType = "text/html; charset=utf-8";
+    reply.body = DetailPage(code, name, query.find("platform=iphone") != std::string::npos);
+    return reply;
+  }
+  const std::optional<std::string> xml = BuildSimNoticeList(code, name);
+  reply.contentType = "text/xml; charset=utf-8";
+  if (!xml)
+    reply.status = "404 Not Found";
+  else
+    reply.body = name == kSimF10NoticeGzipList ? SimGzip(*xml) : *xml;
+  return reply;
+}
+
+}  // namespace vzsim
