@@ -1,8 +1,8 @@
 #include "sim_http_face.h"
 
-#include "sim_web_hosted.h"
-
+#include "sim_broker_content.h"
 #include "sim_home_services.h"
+#include "sim_web_hosted.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -138,9 +138,15 @@ void SimHttpFace::OnReadyRead(QTcpSocket* socket, int number) {
     const std::string host = hostHeader == head.headers.end() ? std::string() : hostHeader->second;
     const std::optional<SimWebReply> home =
         cloud ? std::nullopt : AnswerHomeServiceGet(target.substr(0, mark), query, host);
-    const SimWebReply reply = cloud ? *cloud : home ? *home : AnswerWebGet(target);
+    const std::optional<SimWebReply> content =
+        cloud || home ? std::nullopt : AnswerBrokerContentGet(target.substr(0, mark), query, host);
+    const SimWebReply reply = cloud ? *cloud : home ? *home : content ? *content : AnswerWebGet(target);
     m_recorder.Record("http-get conn=" + std::to_string(number) + " target=" + QuoteForRecord(target) +
                       " status=" + reply.status.substr(0, 3));
+    if (reply.withoutLength || reply.breakOffAfter) {
+      RespondCut(socket, reply);
+      return;
+    }
     Respond(socket, number, reply.status, reply.body, reply.contentType, reply.headers);
     return;
   }
@@ -303,6 +309,15 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
                     " instance=" + std::to_string(instance) + " page=" + std::to_string(page) +
                     " data=" + std::to_string(answerData.size()));
   return Unframed(BuildAnswerFrame(head.m_nPacketId, type, instance, page, answerData));
+}
+
+void SimHttpFace::RespondCut(QTcpSocket* socket, const SimWebReply& reply) {
+  std::string response = "HTTP/1.1 " + reply.status + "\r\nContent-Type: " + reply.contentType + "\r\n";
+  if (!reply.withoutLength) response += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+  response += "Connection: close\r\n\r\n";
+  response += reply.breakOffAfter ? reply.body.substr(0, *reply.breakOffAfter) : reply.body;
+  socket->write(response.data(), static_cast<qint64>(response.size()));
+  socket->disconnectFromHost();
 }
 
 void SimHttpFace::Respond(QTcpSocket* socket, int number, const std::string& status, const std::string& body,

@@ -16,6 +16,7 @@
 #include "sim_cloud_params.h"
 #include "sim_config.h"
 #include "sim_recorder.h"
+#include "sim_web_pages.h"
 
 class QTcpSocket;
 
@@ -45,6 +46,9 @@ class SimHttpFace : public QObject {
   void Respond(QTcpSocket* socket, int number, const std::string& status, const std::string& body,
                const std::string& contentType = "application/octet-stream",
                const std::vector<std::string>& headers = {});
+
+  // A web reply without its length, or cut off after part of its body.
+  void RespondCut(QTcpSocket* socket, const SimWebReply& reply);
 
   const SimConfig& m_config;
   SimRecorder& m_recorder;

@@ -4,6 +4,7 @@
 // else is 404.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct SimWebReply {
   // Extra header lines, each without its line end.
   std::vector<std::string> headers;
   std::string body;
+  // Sent without Content-Length (the connection's close ends the body).
+  bool withoutLength = false;
+  // Announces the whole body's length but sends only this many bytes, then closes.
+  std::optional<size_t> breakOffAfter;
 };
 
 // The answer to a GET of target (path and query, as in the request line).

@@ -37,8 +37,6 @@ PAGES = [
     ("DetailContentPage", 2727, "详情"),
     ("WarningListPage", 2105, "股价预警"),
     ("WarningServicePage", 2746, "预警"),
-    ("ProtectionCategoriesPage", 2749, "投资者保护"),
-    ("ProductCategoryPage", 2752, "理财产品"),
     ("FortuneTipsPage", 2710, "财富提示"),
     ("TradeLockedPage", 2630, "交易"),
     # The trading pages until their issues bring the real nibs.

@@ -18,6 +18,7 @@
 #include "app/entry.h"
 #include "chart/curve_fenshi_variants.h"
 #include "pages/account/account_nib_classes.h"
+#include "pages/account/broker/broker_nib_classes.h"
 #include "pages/home/home_nib_classes.h"
 #include "pages/home/warning/warning_nib_classes.h"
 #include "pages/kline/kline_nib_classes.h"
@@ -240,6 +241,7 @@ int main(int argc, char** argv) {
   VZRegisterWarningNibClasses();
   VZRegisterAccountNibClasses();
   VZRegisterTradeSessionNibClasses();
+  VZRegisterBrokerNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);
   VZSetFirstUseOver(options.firstUseOver);
   // The communication layer logs a trading account in again through the trading session.

@@ -15,6 +15,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/receive_process.h"
 #include "home_test_support.h"
+#include "pages/account/broker/broker_nib_classes.h"
 #include "pages/home/home_nib_classes.h"
 #include "pages/home/main_page.h"
 #include "pages/home/main_page_first_view.h"
@@ -35,6 +36,8 @@ class MainPageGroupTest : public HomeTest {
     HomeTest::SetUp();
     VZRegisterFrameworkNibClasses();
     VZRegisterHomeNibClasses();
+    // The second screen holds the broker content's entry list.
+    VZRegisterBrokerNibClasses();
     m_oldLocal = g_bLocalApp;
     g_bLocalApp = 1;
   }
