@@ -17,6 +17,7 @@
 #include "app/app_frame.h"
 #include "app/entry.h"
 #include "chart/curve_fenshi_variants.h"
+#include "pages/account/web_view_cache_id_page.h"
 #include "pages/home/home_nib_classes.h"
 #include "pages/home/warning/warning_nib_classes.h"
 #include "pages/kline/kline_nib_classes.h"
@@ -231,6 +232,7 @@ int main(int argc, char** argv) {
   VZRegisterNewsNibClasses();
   VZRegisterHomeNibClasses();
   VZRegisterWarningNibClasses();
+  VZRegisterCacheIdWebPageClass();
   VZSetFirstUseStep(VZShowAppIntroduction);
   VZSetFirstUseOver(options.firstUseOver);
   // The communication layer logs a trading account in again through the trading session.
