@@ -4,6 +4,7 @@
 #include "sim_f10.h"
 #include "sim_news.h"
 #include "sim_news_lists.h"
+#include "sim_home_web.h"
 #include "sim_web_hosted.h"
 
 namespace vzsim {
@@ -104,6 +105,7 @@ SimWebReply AnswerWebGet(const std::string& target) {
   if (std::optional<SimWebReply> news = AnswerNewsGet(path, query)) return *news;
   if (std::optional<SimWebReply> lists = AnswerNewsListGet(path)) return *lists;
   if (std::optional<SimWebReply> hosted = AnswerWebHostedGet(path, query)) return *hosted;
+  if (std::optional<SimWebReply> account = AnswerHomeWebGet(path, query)) return *account;
   for (const char* folder : kPageFolders) {
     if (StartsWith(path, folder)) return Plain("text/html; charset=utf-8", WebPage(path));
   }

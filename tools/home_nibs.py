@@ -31,6 +31,8 @@ FIRST = [
     ("_btnTZZBH", "_TZZBH", "home_tzzbh.png", "投资者保护", "gotoFW_TZZBH"),
     ("_btnLNCF", "_LNCF", "home_lncf.png", "理财产品", "gotoFW_LNCF"),
     ("_btnRZRQ", "_RZRQ", "home_rzrq.png", "融资融券", "gotoRZRQ"),
+    # The other edition's wap pages: my space (cache-id page 2009).
+    ("_btnWDKJ", "_WDKJ", "home_grzx.png", "我的空间", "gotoBKMT_WDKJ"),
 ]
 
 # The home button panel of the second screen.
@@ -104,11 +106,15 @@ def nib():
     out += '   <property name="autoresizingMask"><number>18</number></property>\n'
     out += '   <widget class="QLabel" name="screenList">\n'
     out += '    <property name="visible"><bool>false</bool></property>\n'
-    out += '    <property name="text"><string>pages=_mainPage1,_secondView</string></property>\n   </widget>\n'
+    out += '    <property name="text"><string>pages=_mainPage1,_mainPage2,_secondView</string></property>\n   </widget>\n'
     out += '   <widget class="MainPageFirstView" name="_mainPage1">\n'
     out += geometry(0, 0, PAGE_W, PAGE_H, "    ")
     out += '    <property name="backgroundColor"><color><red>244</red><green>245</green><blue>247</blue></color></property>\n'
     out += grid(FIRST, BANNER_H + 2, "    ")
+    out += '   </widget>\n'
+    out += '   <widget class="MainPageAdView" name="_mainPage2">\n'
+    out += geometry(0, 0, PAGE_W, PAGE_H, "    ")
+    out += '    <property name="backgroundColor"><color><red>255</red><green>255</green><blue>255</blue></color></property>\n'
     out += '   </widget>\n'
     out += '   <widget class="MainPageSecondView" name="_secondView">\n'
     out += geometry(0, 0, PAGE_W, PAGE_H, "    ")
@@ -140,11 +146,34 @@ def nib():
     return out
 
 
+def browser_nib(name, page_id, title, key):
+    """A page holding a MainPageAdBrowser that loads the address of the public value key."""
+    out = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+           f"<!-- The browser page {page_id}: the address of the public value {key}. Written by tools/home_nibs.py. -->\n"
+           f'<ui version="4.0">\n <class>{name}</class>\n <widget class="VZNibObjects" name="objects">\n'
+           ' <widget class="PageView" name="page">\n')
+    out += geometry(0, 0, PAGE_W, PAGE_H, "  ")
+    out += '  <property name="autoresizingMask"><number>18</number></property>\n'
+    out += f'  <property name="tag"><number>{page_id}</number></property>\n'
+    out += '  <widget class="MainPageAdBrowser" name="component">\n'
+    out += geometry(0, 0, PAGE_W, PAGE_H, "   ")
+    out += '   <property name="autoresizingMask"><number>18</number></property>\n'
+    out += '   <widget class="QLabel" name="urlKey">\n'
+    out += '    <property name="visible"><bool>false</bool></property>\n'
+    out += f'    <property name="text"><string>key={key}</string></property>\n   </widget>\n'
+    out += '  </widget>\n </widget>\n'
+    out += f' <widget class="VZNavigationItem" name="_titleItem">\n  <property name="title"><string>{title}</string></property>\n </widget>\n'
+    out += ' </widget>\n</ui>\n'
+    return out
+
+
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
                                                                 "bundle", "files")
     with open(os.path.join(folder, "FirstPage.ui"), "w", encoding="utf-8") as f:
         f.write(nib())
+    with open(os.path.join(folder, "MyZonePage.ui"), "w", encoding="utf-8") as f:
+        f.write(browser_nib("MyZonePage", 2051, "个人空间", "MyZoneUrl"))
 
 
 if __name__ == "__main__":

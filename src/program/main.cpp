@@ -19,6 +19,7 @@
 #include "chart/curve_fenshi_variants.h"
 #include "pages/account/account_nib_classes.h"
 #include "pages/account/broker/broker_nib_classes.h"
+#include "pages/account/web_view_cache_id_page.h"
 #include "pages/home/home_nib_classes.h"
 #include "pages/home/warning/warning_nib_classes.h"
 #include "pages/kline/kline_nib_classes.h"
@@ -240,6 +241,7 @@ int main(int argc, char** argv) {
   VZRegisterHomeNibClasses();
   VZRegisterWarningNibClasses();
   VZRegisterAccountNibClasses();
+  VZRegisterCacheIdWebPageClass();
   VZRegisterTradeSessionNibClasses();
   VZRegisterBrokerNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);

@@ -151,10 +151,33 @@ TEST(HomePageTest, TheFirstScreensButtonsAndTheSearchButtonOpenTheirPages) {
     EXPECT_TRUE(run.said.contains(page)) << page << "\n" << run.said.toStdString();
 }
 
+TEST(HomePageTest, ASwipeShowsThePortalWithTheUsersParameters) {
+  HomeRun run;
+  const QString steps = QString(
+                            "drag 280 250 40 250 300\nsettle\nwait 3000\nsettle\nshot %1\n"
+                            "open 2203\nsettle\nopen 2790\nsettle\nwait 1000\nsettle\n")
+                            .arg(QString::fromStdString(run.dir.File("portal.png")));
+  ASSERT_TRUE(RunHome(run, kMobileUser, steps, true));
+  run.sim.Stop();
+  std::string gets;
+  for (const std::string& line : run.sim.RecordLines("http-get", "/ad/mainpage.html?appver="))
+    gets += line + "\n";
+  EXPECT_NE(gets.find("&for="), std::string::npos) << gets;
+  EXPECT_NE(gets.find("&userid=10001"), std::string::npos) << gets;
+  // Loaded once: coming back to the home page keeps the portal's page.
+  EXPECT_EQ(run.sim.RecordLines("http-get", "/ad/mainpage.html?appver=").size(), 1u) << gets;
+  const QImage portal(QString::fromStdString(run.dir.File("portal.png")));
+  ASSERT_FALSE(portal.isNull());
+  if (const char* keep = getenv("VZ_HOME_SHOTS")) portal.save(QString("%1/e2e_portal.png").arg(keep));
+  // The portal's white page where the first screen has its grey buttons.
+  EXPECT_EQ(portal.pixelColor(300, 400), QColor(Qt::white));
+}
+
 TEST(HomePageTest, ASwipeShowsTheSecondScreenWhoseSettingsEntryOpensItsPage) {
   HomeRun run;
+  // The screens cycle: a swipe to the right shows the second screen, the portal lying the other way.
   const QString steps =
-      QString("drag 280 250 40 250 300\nsettle\nwait 500\nsettle\nshot %1\ntap 40 190\nsettle\n")
+      QString("drag 40 250 280 250 300\nsettle\nwait 500\nsettle\nshot %1\ntap 40 190\nsettle\n")
           .arg(QString::fromStdString(run.dir.File("second.png")));
   ASSERT_TRUE(RunHome(run, kMobileUser, steps, true));
   run.sim.Stop();

@@ -2,6 +2,7 @@
 // the display name of each kind of account, the account query, the avatar, the message-centre blink, the
 // settings dot over the openings and the pages of its buttons; and offscreen pictures of the page.
 #include "pages/home/main_page_group.h"
+#include "pages/home/main_page_ad_view.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -96,10 +97,12 @@ TEST_F(MainPageGroupTest, TheNibGivesBothScreensAndTheBarItems) {
   setAccount("mt_guest");
   MainPageGroup* group = load();
   ASSERT_TRUE(group);
-  ASSERT_EQ(group->screens().size(), 2);
+  // The first screen, the web portal, the second screen.
+  ASSERT_EQ(group->screens().size(), 3);
   EXPECT_EQ(group->screens()[0].data(), group->firstScreen());
-  EXPECT_TRUE(qobject_cast<MainPageSecondView*>(group->screens()[1].data()));
-  EXPECT_TRUE(group->screens()[1]->findChild<MainPage*>("_panel"));
+  EXPECT_TRUE(qobject_cast<MainPageAdView*>(group->screens()[1].data()));
+  EXPECT_TRUE(qobject_cast<MainPageSecondView*>(group->screens()[2].data()));
+  EXPECT_TRUE(group->screens()[2]->findChild<MainPage*>("_panel"));
   EXPECT_EQ(group->getCurFocusView(), group->firstScreen());
 
   QWidget* left = group->leftBarView();

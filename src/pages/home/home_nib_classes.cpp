@@ -5,6 +5,7 @@
 
 #include "pages/home/app_introduction.h"
 #include "pages/home/main_page.h"
+#include "pages/home/main_page_ad_view.h"
 #include "pages/home/main_page_first_view.h"
 #include "pages/home/main_page_group.h"
 #include "platform/ui/image_view.h"
@@ -16,6 +17,8 @@ void VZRegisterHomeNibClasses() {
   VZRegisterNibClass<MainPageFirstView>("MainPageFirstView");
   VZRegisterNibClass<MainPageSecondView>("MainPageSecondView");
   VZRegisterNibClass<MainPage>("MainPage");
+  VZRegisterNibClass<MainPageAdView>("MainPageAdView");
+  VZRegisterNibClass<MainPageAdBrowser>("MainPageAdBrowser");
   if (!VZNibClassRegistry::IsRegistered("VZImageView"))
     VZNibClassRegistry::Register("VZImageView", VZNibMakerOf<VZImageView>());
 }

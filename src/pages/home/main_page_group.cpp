@@ -18,6 +18,7 @@
 #include "kit/vz_trace.h"
 #include "pages/home/home_frame.h"
 #include "pages/home/home_rules.h"
+#include "pages/home/main_page_ad_view.h"
 #include "pages/home/main_page_first_view.h"
 #include "platform/notification_center.h"
 #include "platform/ui/button.h"
@@ -111,6 +112,7 @@ void MainPageGroup::onFinishInflate() {
   _strShowUserName.clear();
   _hasRequestAccountInfo = false;
   _mainPage1 = findChild<MainPageFirstView*>(QStringLiteral("_mainPage1"));
+  _mainPage2 = findChild<MainPageAdView*>(QStringLiteral("_mainPage2"));
   _loginBtn = findChild<VZButton*>(QStringLiteral("_loginBtn"));
   _avatarBtn = findChild<VZButton*>(QStringLiteral("_avatarBtn"));
   _messageCenter = findChild<VZButton*>(QStringLiteral("_messageCenter"));
@@ -255,7 +257,11 @@ void MainPageGroup::initView() {
     std::vector<VZView*> views;
     for (const QPointer<VZView>& screen : _aryPages)
       if (screen) views.push_back(screen);
-    _pageScroller = new RoundScrollerEx(views, this);
+    // The two-page pager holds two screens; with the portal between them the screens cycle.
+    if (views.size() == 2)
+      _pageScroller = new RoundScrollerEx(views, this);
+    else
+      _pageScroller = new RoundScroller(views, this);
     _pageScroller->setObjectName(QStringLiteral("pageScroller"));
     _pageScroller->setRoundScrollDelegate(this);
     _pageScroller->show();
@@ -263,7 +269,6 @@ void MainPageGroup::initView() {
 }
 
 void MainPageGroup::layoutPages(const QRectF& rect) {
-  // The home portal screen is not built yet: the group lays out the screens its list holds.
   if (_aryPages.isEmpty()) return;
   _pageRect = rect;
   if (_pageScroller) {
@@ -348,7 +353,7 @@ void MainPageGroup::didAppear() {
 
   if (needFirstView && _pageScroller) {
     _pageScroller->setContentOffset(QPointF(0, 0), true);
-    QPointer<RoundScrollerEx> scroller(_pageScroller);
+    QPointer<RoundScroller> scroller(_pageScroller);
     QTimer::singleShot(kFirstViewSettleMs, this, [scroller] {
       if (scroller) scroller->setScrollPosition();
     });
@@ -362,6 +367,19 @@ void MainPageGroup::willDisappear() {
   m_resignObserver = 0;
   if (_mainPage2) _mainPage2->willDisappear();
   if (_mainPage1) _mainPage1->willDisappear();
+}
+
+// The portal screen appears and disappears with the swipes that show and leave it: without this only an
+// appearance of the whole page while the portal had the focus would load it, and the focus never moves.
+void MainPageGroup::focusChangedFrom(VZView* from, VZView* to) {
+  if (!_mainPage2) return;
+  if (to == _mainPage2.data()) {
+    _mainPage2->willAppear();
+    _mainPage2->didAppear();
+  } else if (from == _mainPage2.data()) {
+    _mainPage2->willDisappear();
+    _mainPage2->didDisappear();
+  }
 }
 
 void MainPageGroup::didDisappear() {

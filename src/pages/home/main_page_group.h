@@ -56,7 +56,7 @@ class MainPageGroup : public CompView, public RoundScrollerDelegate {
   // What the tests and the page look at.
   MainPageFirstView* firstScreen() const { return _mainPage1; }
   const QList<QPointer<VZView>>& screens() const { return _aryPages; }
-  RoundScrollerEx* pageScroller() const { return _pageScroller; }
+  RoundScroller* pageScroller() const { return _pageScroller; }
   VZButton* loginButton() const { return _loginBtn; }
   VZButton* avatarButton() const { return _avatarBtn; }
   VZButton* messageCenterButton() const { return _messageCenter; }
@@ -69,7 +69,7 @@ class MainPageGroup : public CompView, public RoundScrollerDelegate {
   QWidget* rightBarView() const;
 
   void willStartScroll() override {}
-  void focusChangedFrom(VZView*, VZView*) override {}
+  void focusChangedFrom(VZView* from, VZView* to) override;
 
  public slots:
   void gotoMessageCenter();
@@ -91,7 +91,7 @@ class MainPageGroup : public CompView, public RoundScrollerDelegate {
   QList<QPointer<VZView>> _aryPages;
   int _curSelFocusView = 0;
   QRectF _pageRect;
-  QPointer<RoundScrollerEx> _pageScroller;
+  QPointer<RoundScroller> _pageScroller;
   QPointer<VZButton> _loginBtn;
   QPointer<VZButton> _avatarBtn;
   QPointer<VZButton> _messageCenter;

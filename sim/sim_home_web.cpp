@@ -1,0 +1,71 @@
+#include "sim_home_web.h"
+
+namespace vzsim {
+
+namespace {
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else
+      out += c;
+  }
+  return out;
+}
+
+SimWebReply Page(const std::string& title, const std::string& body) {
+  SimWebReply reply;
+  reply.body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
+               "</title></head>\n<body style=\"font: 15px sans-serif; margin: 12px\">" + body +
+               "</body></html>\n";
+  return reply;
+}
+
+// One row per "name=value" piece, in the order sent; the value as it came (still percent-encoded).
+std::string ParameterRows(const std::string& query) {
+  std::string rows;
+  size_t start = 0;
+  while (start <= query.size() && !query.empty()) {
+    size_t end = query.find('&', start);
+    if (end == std::string::npos) end = query.size();
+    const std::string piece = query.substr(start, end - start);
+    const size_t equals = piece.find('=');
+    const std::string name = piece.substr(0, equals);
+    const std::string value = equals == std::string::npos ? std::string() : piece.substr(equals + 1);
+    rows += "<tr><td class=\"name\">" + Escaped(name) + "</td><td class=\"value\">" + Escaped(value) +
+            "</td></tr>\n";
+    start = end + 1;
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::optional<SimWebReply> AnswerHomeWebGet(const std::string& path, const std::string& query) {
+  if (path == "/ad/mainpage.html")
+    return Page(
+        "首页",
+        "<h3 id=\"portal\">青禾岭门户</h3><table id=\"params\" border=\"1\">\n" + ParameterRows(query) +
+            "</table>\n<p><a id=\"refresh\" href=\"/ad/news.html?close_newwindow_refresh_passport=1\">"
+            "刷新</a></p>\n<p><a id=\"store\" href=\"/store/app/id100000001?from=portal&type=appstore\">"
+            "应用下载</a></p>");
+  if (path == "/ad/news.html") return Page("门户新闻", "<h3>门户新闻</h3>");
+  if (path == "/feedback/index.html")
+    return Page("意见反馈", "<h3>意见反馈</h3><table id=\"params\" border=\"1\">\n" + ParameterRows(query) +
+                                "</table>\n<p><a id=\"faq\" href=\"/feedback/faq.html\">常见问题</a></p>");
+  if (path == "/feedback/faq.html") return Page("常见问题", "<h3>常见问题</h3><p id=\"faq\">faq page</p>");
+  if (path.compare(0, 6, "/help/") == 0 && path.size() > 11 && path.substr(path.size() - 5) == ".html")
+    return Page("帮助", "<h3>帮助 " + Escaped(path.substr(6, path.size() - 11)) + "</h3>");
+  if (path.compare(0, 5, "/wap/") == 0 && path.size() > 9 && path.substr(path.size() - 4) == ".php")
+    return Page("wap",
+                "<h3>wap " + Escaped(path.substr(5)) + "</h3><p id=\"query\">" + Escaped(query) + "</p>");
+  return std::nullopt;
+}
+
+}  // namespace vzsim
