@@ -32,7 +32,6 @@ PAGES = [
     ("SystemSettingsPage", 2007, "系统设置"),
     ("FeedbackPage", 2022, "意见反馈"),
     ("CacheIdWebPage", 2009, "网页"),
-    ("PushColumnPage", 2722, "消息"),
     ("DetailContentPage", 2727, "详情"),
     ("WarningListPage", 2105, "股价预警"),
     ("WarningServicePage", 2746, "预警"),

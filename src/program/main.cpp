@@ -18,6 +18,7 @@
 #include "app/entry.h"
 #include "chart/curve_fenshi_variants.h"
 #include "pages/home/home_nib_classes.h"
+#include "pages/home/message/message_nib_classes.h"
 #include "pages/home/warning/warning_nib_classes.h"
 #include "pages/kline/kline_nib_classes.h"
 #include "pages/kline/settings/kline_settings_nib_classes.h"
@@ -231,6 +232,7 @@ int main(int argc, char** argv) {
   VZRegisterNewsNibClasses();
   VZRegisterHomeNibClasses();
   VZRegisterWarningNibClasses();
+  VZRegisterMessageNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);
   VZSetFirstUseOver(options.firstUseOver);
   // The communication layer logs a trading account in again through the trading session.
