@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the push message centre's nibs into bundle/files: MessageCenterTabber (page 2720, a PageTabberEx
 over the five column pages) and MessageColumn0Page .. MessageColumn4Page (pages 2721..2725, each a
-MessageCenterBase over its table _table; the tabber shows each page's title), and MessageDetailPage (page
+MessageCenterBase over its table _table; the tabber shows each page's title; a column page fills the
+tabber's holder, whose top 10 points lie under the bar, so the table starts below them), and MessageDetailPage (page
 2726, a MessageDetail over the page).
 
 usage: message_nibs.py BUNDLE_FILES_FOLDER
@@ -11,6 +12,8 @@ import sys
 
 COLUMNS = ["综合", "私信", "预警", "资讯", "公告"]
 PAGE_W, PAGE_H = 320, 367
+# The tabber's holder: the page less the bar (44), plus the 10 points the pages reach under it.
+COLUMN_H = PAGE_H - 44 + 10
 
 TABBER = """<?xml version="1.0" encoding="UTF-8"?>
 <!-- Page 2720: the message centre, a PageTabberEx over the columns 2721..2725 (written by
@@ -47,7 +50,7 @@ COLUMN = """<?xml version="1.0" encoding="UTF-8"?>
    <property name="geometry"><rect><x>0</x><y>0</y><width>{w}</width><height>{h}</height></rect></property>
    <property name="autoresizingMask"><number>18</number></property>
    <widget class="VZTableView" name="_table">
-    <property name="geometry"><rect><x>0</x><y>0</y><width>{w}</width><height>{h}</height></rect></property>
+    <property name="geometry"><rect><x>0</x><y>10</y><width>{w}</width><height>{th}</height></rect></property>
     <property name="autoresizingMask"><number>18</number></property>
     <property name="rowHeight"><double>64</double></property>
    </widget>
@@ -90,7 +93,7 @@ def main():
     for column, title in enumerate(COLUMNS):
         page = 2721 + column
         with open(os.path.join(folder, "MessageColumn%dPage.ui" % column), "w", encoding="utf-8") as f:
-            f.write(COLUMN.format(page=page, title=title, w=PAGE_W, h=PAGE_H))
+            f.write(COLUMN.format(page=page, title=title, w=PAGE_W, h=COLUMN_H, th=COLUMN_H - 10))
     with open(os.path.join(folder, "MessageDetailPage.ui"), "w", encoding="utf-8") as f:
         f.write(DETAIL.format(w=PAGE_W, h=PAGE_H))
 

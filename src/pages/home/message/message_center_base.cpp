@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFont>
-#include <QFontMetrics>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -123,16 +122,19 @@ void MessageTableCell::setItemHasRead(bool read) {
 }
 
 void MessageTableCell::resetFrame() {
-  // The text's own rectangle within (10, 4, 300, 34), two lines at most, cut at the tail.
-  const QFontMetrics metrics(_lblContent->font());
+  // The text's own rectangle from (10, 4), 300 wide, two lines at most (as the label lays them out, so a
+  // fallback font's taller lines count), cut at the tail.
   const QString text = _lblContent->text();
-  const QRect bounds(10, 4, 300, 34);
-  QRect used = metrics.boundingRect(bounds, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
-  used.setHeight(std::min(used.height(), 2 * metrics.lineSpacing()));
-  used.setWidth(std::min(used.width(), bounds.width()));
-  if (text.isEmpty()) used.setHeight(0);
-  _lblContent->setGeometry(used);
-  _lblTime->setGeometry(10, used.bottom() + 1, 304, 17);
+  int height = text.isEmpty() ? 0 : _lblContent->heightForWidth(300);
+  if (!_twoLines) {
+    _twoLines = new QLabel(QStringLiteral("国\n国"), this);
+    _twoLines->setWordWrap(true);
+    _twoLines->setFont(_lblContent->font());
+    _twoLines->hide();
+  }
+  height = std::min(height, _twoLines->heightForWidth(300));
+  _lblContent->setGeometry(10, 4, 300, height);
+  _lblTime->setGeometry(10, 4 + height, 304, 17);
 }
 
 // ---- MessageCenterBase: set-up
@@ -143,7 +145,6 @@ MessageCenterBase::MessageCenterBase(QWidget* parent) : CompView(parent) {
   _pPageTurner->setDelegate(this);
   _RequestTimer.setSingleShot(true);
   connect(&_RequestTimer, &QTimer::timeout, this, &MessageCenterBase::stopRequestUI);
-  makeNextButton();
 }
 
 MessageCenterBase::MessageCenterBase(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {
@@ -152,7 +153,6 @@ MessageCenterBase::MessageCenterBase(VZNibDecoding decoding, QWidget* parent) : 
   _pPageTurner->setDelegate(this);
   _RequestTimer.setSingleShot(true);
   connect(&_RequestTimer, &QTimer::timeout, this, &MessageCenterBase::stopRequestUI);
-  makeNextButton();
 }
 
 MessageCenterBase::~MessageCenterBase() {
@@ -169,16 +169,19 @@ void MessageCenterBase::awakeFromNib(const VZNib& nib) {
 
 void MessageCenterBase::onFinishInflate() {
   if (!_table) setTable(findChild<VZTableView*>());
+  makeNextButton();
 }
 
 void MessageCenterBase::setTable(VZTableView* table) {
   _table = table;
   if (!table) return;
+  _tableTop = table->frame().top();
   table->setDataSource(this);
   table->setDelegate(this);
 }
 
 void MessageCenterBase::makeNextButton() {
+  if (_showNextBtn) return;
   _showNextBtn = new VZButton(this);
   _showNextBtn->hide();
   _showNextBtn->setFrame(kNextButtonFrame);
@@ -365,15 +368,18 @@ void MessageCenterBase::resetFrame(bool show) {
     return;
   }
   VZStatusBar::setNetworkActivityIndicatorVisible(show);
+  // The table's rest is where the nib put it (under the tabber's bar), the header above it.
   const double h = header->frame().height();
-  QRectF table = _table->frame();
+  const QRectF table = _table->frame();
   if (show) {
-    header->setFrame(QRectF(QPointF(0, 0), header->frame().size()));
-    if (table.top() < h) _table->setFrame(QRectF(table.left(), h, table.width(), table.height() - h));
+    header->setFrame(QRectF(QPointF(0, _tableTop), header->frame().size()));
+    if (table.top() < _tableTop + h)
+      _table->setFrame(QRectF(table.left(), _tableTop + h, table.width(), table.height() - h));
     return;
   }
   header->setFrame(QRectF(QPointF(0, -h), header->frame().size()));
-  if (table.top() != 0) _table->setFrame(QRectF(0, 0, table.width(), table.height() + h));
+  if (table.top() != _tableTop)
+    _table->setFrame(QRectF(0, _tableTop, table.width(), table.height() + (table.top() - _tableTop)));
   _pPageTurner->stopRequestingState();
   clearUpDownView();
 }

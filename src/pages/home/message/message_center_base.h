@@ -55,6 +55,8 @@ class MessageTableCell : public VZTableViewCell {
  private:
   void resetFrame();
   QPointer<QLabel> _lblContent, _lblTime;
+  // Measures two lines of the content's font.
+  QPointer<QLabel> _twoLines;
 };
 
 class MessageCenterBase : public CompView,
@@ -122,6 +124,7 @@ class MessageCenterBase : public CompView,
   std::optional<QVariantMap> messageAt(const VZIndexPath& indexPath) const;
 
   QPointer<VZTableView> _table;
+  double _tableTop = 0;
   PageTurner* _pPageTurner = nullptr;
   VZRef<VZView> _pUpTempPageTurnerView;
   bool _bUpRequest = false, _bDownRequest = false;

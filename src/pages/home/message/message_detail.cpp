@@ -88,8 +88,9 @@ void MessageDetail::showNative() {
     _gujiaView->setStyleSheet(QStringLiteral("background: transparent;"));
   }
   _gujiaView->setFrame(QRectF(QPointF(0, 0), frame().size()));
-  makeLabel(_lblSource, QRectF(10, 10, 100, 20), QString::fromUtf8(kVZMessageSource), Qt::gray,
-            Font("Helvetica", 13));
+  // The label's tab stops would push the name out of its 100 points: the tabs show as blanks.
+  makeLabel(_lblSource, QRectF(10, 10, 100, 20), QString::fromUtf8(kVZMessageSource).replace('\t', ' '),
+            Qt::gray, Font("Helvetica", 13));
   makeLabel(_lblTime, QRectF(100, 10, 160, 20), pageValue("rtime"), Qt::gray, Font("Helvetica", 13));
   QLabel* content = makeLabel(_lblContent, QRectF(10, 35, 300, frame().height() - 35), pageValue("title"),
                               Qt::black, Font("Helvetica", 13, true));
