@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "login.h"
+#include "sim_account.h"
 #include "sim_behaviour.h"
 #include "sim_trade_ledger.h"
 
@@ -96,6 +97,8 @@ struct SimConfig {
   int nAnswerDelayMs = 0;
   // The quote login's extra reply fields and the trading login (login.h).
   SimLoginConfig login;
+  // The account service's accounts before any registration (sim_account.h).
+  std::vector<SimAccount> accounts;
   // The broker's branches, account types and test accounts before any change (sim_trade_ledger.h).
   SimTradeBook tradeBook;
 

@@ -2,6 +2,8 @@
 
 #include "sim_home_services.h"
 
+#include "sim_account.h"
+
 #include <QString>
 #include <QTcpSocket>
 
@@ -137,7 +139,7 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
       " instance=" + std::to_string(head.m_nInstanceId) + " data=" + std::to_string(head.m_lDataLength) +
       " page=" + std::to_string(head.m_nPageId) + " text=" + std::to_string(head.m_lTextLength) +
       " timing=" + std::to_string(head.m_nTimingCode) + "," + std::to_string(head.m_nTimingMs) +
-      " body=" + QuoteForRecord(text) + extra + " frame=" + HexOf(frame));
+      " body=" + QuoteForRecord(SimMaskSecrets(text)) + extra + " frame=" + HexOf(frame));
 
   if (cipher != kPacketCipherNone) {
     std::vector<std::string> records;
@@ -152,6 +154,15 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
     RecordUsageUpload(m_recorder, m_nNumber, data);
     Send(head.m_nPacketId, kAnswerTypeUsageUploadReply, head.m_nInstanceId, 0, std::string());
     return;
+  }
+  if (!text.empty() && request != kRequestTypeSessionOpen) {
+    std::vector<SimOutgoing> answers;
+    std::string line;
+    if (AnswerSimAccountRequest(m_config, text, head.m_nPageId, answers, line)) {
+      m_recorder.Record(line + " conn=" + std::to_string(m_nNumber));
+      for (const SimOutgoing& a : answers) Send(head.m_nPacketId, a.nType, a.nInstanceId, a.nPageId, a.data);
+      return;
+    }
   }
   if (request == kRequestTypeSessionOpen) {
     AnswerSessionOpen(head.m_nPacketId, head.m_nInstanceId, data);

@@ -1,5 +1,6 @@
 #include "sim_web_pages.h"
 
+#include "sim_account.h"
 #include "sim_f10.h"
 #include "sim_messages.h"
 #include "sim_news.h"
@@ -100,6 +101,7 @@ SimWebReply AnswerWebGet(const std::string& target) {
     return Plain("application/octet-stream", "vz-sim update package for " + path.substr(8) + "\n");
   }
   if (std::optional<SimWebReply> messages = AnswerMessageGet(path, query)) return *messages;
+  if (std::optional<SimWebReply> login = AnswerSimLoginFileGet(path)) return *login;
   if (std::optional<SimWebReply> f10 = AnswerF10Get(path, query)) return *f10;
   if (std::optional<SimWebReply> news = AnswerNewsGet(path, query)) return *news;
   if (std::optional<SimWebReply> lists = AnswerNewsListGet(path)) return *lists;

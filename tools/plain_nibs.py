@@ -9,13 +9,14 @@ import sys
 
 # nib name, page id, title
 PAGES = [
-    ("LoginPage", 2001, "登录"),
+    # The account pages' password recovery by SMS and by e-mail.
+    ("SmsPasswordHelpPage", 2019, "短信找回密码"),
+    ("EmailPasswordHelpPage", 2020, "邮件找回密码"),
     ("SettingPage", 2030, "设置"),
     ("IndexListPage", 2202, "行情"),
     ("MarketRankPage", 2203, "排行"),
     ("SectorListPage", 2204, "板块"),
     ("IndexTrendPage", 2210, "指数"),
-    ("TradeLoginPage", 2602, "交易"),
     ("TradeBuyPage", 2604, "买入"),
     ("TradeSellPage", 2626, "卖出"),
     ("CreditLoginPage", 2608, "融资融券"),
@@ -38,9 +39,6 @@ PAGES = [
     ("ProtectionCategoriesPage", 2749, "投资者保护"),
     ("ProductCategoryPage", 2752, "理财产品"),
     ("FortuneTipsPage", 2710, "财富提示"),
-    ("HoldingsPage", 2252, "持仓"),
-    ("HoldingsAccountPage", 2254, "持仓"),
-    ("HoldingsNoAccountPage", 2266, "持仓"),
     ("TradeLockedPage", 2630, "交易"),
     # The trading pages until their issues bring the real nibs.
     ("TradePositionsPage", 2605, "持仓"),

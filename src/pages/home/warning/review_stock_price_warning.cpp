@@ -77,13 +77,8 @@ ReviewWarningCell::ReviewWarningCell(QWidget* parent) : VZTableViewCell(parent) 
 }
 
 ReviewWarningCell* ReviewWarningCell::loadFromNib() {
-  std::unique_ptr<VZNib> nib = QXUIFrameWork::loadNib(QString::fromLatin1(kVZWarningCellNib));
-  auto* cell = nib && nib->count() > 0 ? qobject_cast<ReviewWarningCell*>(nib->object(0)) : nullptr;
-  if (!cell) {
-    VZ_ASSERT_FAIL();
-    return nullptr;
-  }
-  nib->Take(0);
+  auto* cell = QXUIFrameWork::takeFirstOfNib<ReviewWarningCell>(QString::fromLatin1(kVZWarningCellNib));
+  if (!cell) VZ_ASSERT_FAIL();
   return cell;
 }
 

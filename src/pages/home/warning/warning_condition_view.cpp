@@ -144,13 +144,8 @@ WarningConditionCell::WarningConditionCell(QWidget* parent) : VZTableViewCell(pa
 }
 
 WarningConditionCell* WarningConditionCell::loadFromNib() {
-  std::unique_ptr<VZNib> nib = QXUIFrameWork::loadNib(QString::fromLatin1(kVZConditionCellNib));
-  auto* cell = nib && nib->count() > 0 ? qobject_cast<WarningConditionCell*>(nib->object(0)) : nullptr;
-  if (!cell) {
-    VZ_ASSERT_FAIL();
-    return nullptr;
-  }
-  nib->Take(0);
+  auto* cell = QXUIFrameWork::takeFirstOfNib<WarningConditionCell>(QString::fromLatin1(kVZConditionCellNib));
+  if (!cell) VZ_ASSERT_FAIL();
   return cell;
 }
 
