@@ -49,8 +49,8 @@ int KindOf(int column, int n) {
 QJsonObject Message(int column, int n) {
   const int id = 1000 * (column + 1) + n + 1;
   const long long time = Base() - kStep * n;
-  const QString rtime =
-      QDateTime::fromSecsSinceEpoch(time, QTimeZone("Asia/Shanghai")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  const QString rtime = QDateTime::fromSecsSinceEpoch(time, QTimeZone("Asia/Shanghai"))
+                            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   QJsonObject message{{"id", id}, {"time", double(time)}, {"rtime", rtime}, {"seq", ""}, {"url", ""}};
   const QString column_name = QString::fromUtf8(kColumnNames[column]);
   switch (KindOf(column, n)) {
@@ -78,11 +78,15 @@ QJsonObject Message(int column, int n) {
   return message;
 }
 
-long long Number(const std::string& text) { return std::atoll(text.c_str()); }
+long long Number(const std::string& text) {
+  return std::atoll(text.c_str());
+}
 
 }  // namespace
 
-void SetSimMessagePort(int port) { g_port = port; }
+void SetSimMessagePort(int port) {
+  g_port = port;
+}
 
 std::string BuildSimMessageList(const std::string& account, int column, long long cursor, bool newer) {
   QJsonArray list;
@@ -126,13 +130,27 @@ std::optional<SimWebReply> AnswerMessageGet(const std::string& path, const std::
     reply.body = newer ? json : SimGzip(json);
     return reply;
   }
+  if (path == "/message/detail.html") {
+    const std::string seq = value("seq");
+    SimWebReply reply;
+    if (seq.empty() || seq.size() > 9 || seq.find_first_not_of("0123456789") != std::string::npos) {
+      reply.status = "404 Not Found";
+      reply.body = "<html><body>404 not found</body></html>\n";
+      return reply;
+    }
+    reply.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>消息详情</title></head>"
+                 "<body><h3>市场要闻 " +
+                 seq + "</h3><p>vz-sim message article, version " + value("ver") + ".</p></body></html>\n";
+    return reply;
+  }
   const std::string prefix = "/message/page/";
   if (path.compare(0, prefix.size(), prefix) == 0) {
     const std::string id = path.substr(prefix.size());
     SimWebReply reply;
-    reply.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>活动通知</title></head>"
-                 "<body><h3>活动通知 " +
-                 id + "</h3><p>vz-sim message page.</p></body></html>\n";
+    reply.body =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>活动通知</title></head>"
+        "<body><h3>活动通知 " +
+        id + "</h3><p>vz-sim message page.</p></body></html>\n";
     return reply;
   }
   return std::nullopt;

@@ -6,7 +6,8 @@
 // Column 1 holds 45 messages (so paging shows): price warnings (operatype 1, types 1 and 2), articles
 // (operatype 3 with seq) and pages (operatype 2 with url); column 2 only warnings; the others fewer.
 // Answers for "old" go out gzip-compressed. No account or user id: an empty list.
-// "/message/page/<id>.html" answers a message's page.
+// "/message/page/<id>.html" answers a message's page, "/message/detail.html?seq=<digits>&ver=…" the article
+// of a seq (404 for another seq text).
 #pragma once
 
 #include <optional>

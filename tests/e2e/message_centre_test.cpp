@@ -1,7 +1,8 @@
 // The push message centre of the real program against vz-sim's message service, by taps: the home page's
 // 消息 opens the column 私信 (2722), which asks for the newest 20 and shows them under day headers with the
 // button row; a pull asks for newer ones (none come), the button row for the next 20 (a gzip answer);
-// a price warning opens the detail 2726 natively and back on the column nothing is asked again.
+// a price warning opens the detail 2726 natively and back on the column nothing is asked again; an
+// article then opens the detail as a web page.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -31,6 +32,7 @@ const char kUp[] = "drag 160 420 160 80 300\n";
 const char kNextButton[] = "tap 160 407\n";
 const char kWarningRow[] = "tap 160 270\n";
 const char kBack[] = "tap 45 42\n";
+const char kArticleRow[] = "tap 160 330\n";  // the 20th message, an article, below the warning
 
 struct MessageRun {
   vztest::TempDir dir;
@@ -46,11 +48,17 @@ QString Shot(const MessageRun& run, const char* name) {
 
 void RunMessages(MessageRun& run, const std::string& steps) {
   QDir().mkpath(QString::fromStdString(run.dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(kUser));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(kUser));
   ASSERT_TRUE(ports);
   vztest::WriteSteps(run.dir.File("steps.txt"), steps);
   vztest::ProgramProcess app(run.dir.path(), ports->quote, ports->http);
-  QStringList args = {"--quit-after", "90", "--shot", "2790", Shot(run, "end"), "--shot-steps",
+  QStringList args = {"--quit-after",
+                      "90",
+                      "--shot",
+                      "2790",
+                      Shot(run, "end"),
+                      "--shot-steps",
                       QString::fromStdString(run.dir.File("steps.txt"))};
   args << vzjourney::kGuidesSeen;
   ASSERT_TRUE(app.Start(args));
@@ -71,11 +79,13 @@ std::vector<std::string> Lists(const MessageRun& run, const std::string& part) {
 TEST(MessageCentreTest, TheHomePageOpensTheColumnWhichPullsPagesOnAndOpensAWarning) {
   MessageRun run;
   auto shot = [&run](const char* name) { return "shot " + Shot(run, name).toStdString() + "\n"; };
-  std::string steps = std::string("settle\nwait 1000\nsettle\n") + kHomeMessages + "settle\nwait 2000\nsettle\n" +
-                      shot("centre") + kPull + "settle\nwait 1500\nsettle\n" + shot("pulled") + kUp + "settle\n" +
-                      kUp + "settle\n" + kUp + "settle\n" + kUp + "settle\nwait 500\n" + shot("bottom") + kNextButton +
-                      "settle\nwait 2000\nsettle\n" + shot("next") + kWarningRow + "settle\nwait 1000\nsettle\n" +
-                      shot("detail") + kBack + "settle\nwait 1500\nsettle\n" + shot("back");
+  std::string steps = std::string("settle\nwait 1000\nsettle\n") + kHomeMessages +
+                      "settle\nwait 2000\nsettle\n" + shot("centre") + kPull + "settle\nwait 1500\nsettle\n" +
+                      shot("pulled") + kUp + "settle\n" + kUp + "settle\n" + kUp + "settle\n" + kUp +
+                      "settle\nwait 500\n" + shot("bottom") + kNextButton + "settle\nwait 2000\nsettle\n" +
+                      shot("next") + kWarningRow + "settle\nwait 1000\nsettle\n" + shot("detail") + kBack +
+                      "settle\nwait 1500\nsettle\n" + shot("back") + kArticleRow +
+                      "settle\nwait 2500\nsettle\n" + shot("article");
   ASSERT_NO_FATAL_FAILURE(RunMessages(run, steps));
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2722")) << run.said.toStdString();
 
@@ -93,8 +103,13 @@ TEST(MessageCentreTest, TheHomePageOpensTheColumnWhichPullsPagesOnAndOpensAWarni
       QRegularExpression(QStringLiteral("GoToPageWithId 2726 (\\{.*\\})")).match(run.said);
   ASSERT_TRUE(opened.hasMatch()) << run.said.toStdString();
   EXPECT_TRUE(opened.captured(1).contains(QStringLiteral("\"isGuJia\":\"1\"")));
-  EXPECT_TRUE(opened.captured(1).contains(QStringLiteral("\"rtime\":\"20"))) << opened.captured(1).toStdString();
+  EXPECT_TRUE(opened.captured(1).contains(QStringLiteral("\"rtime\":\"20")))
+      << opened.captured(1).toStdString();
   EXPECT_TRUE(opened.captured(1).contains(QStringLiteral("\"title\":\"")));
+  // Then the 20th, an article, opens as a web page at the detail address of its seq.
+  EXPECT_TRUE(run.said.contains(QStringLiteral("GoToPageWithId 2726 {\"isGuJia\":\"0\",\"seq\":\"22020\"}")))
+      << run.said.toStdString();
+  EXPECT_FALSE(run.sim.RecordLines("http-get", "/message/detail.html?seq=22020&ver=").empty());
   // The list is kept for the column and user: its first 20.
   EXPECT_NE(run.cache.find("<array>"), std::string::npos);
   EXPECT_NE(run.cache.find("第20条"), std::string::npos);

@@ -103,8 +103,14 @@ TEST(MessageAgeTest, JustNowMinutesHoursDaysThenTheDate) {
   const struct {
     qint64 secondsAgo;
     const char* text;
-  } cases[] = {{-5, "刚刚"},      {0, "刚刚"},      {119, "刚刚"},        {120, "2分钟前"},
-               {3599, "59分钟前"}, {3600, "1小时前"}, {3 * 3600 + 1800, "3小时前"}, {86400, "1天前"},
+  } cases[] = {{-5, "刚刚"},
+               {0, "刚刚"},
+               {119, "刚刚"},
+               {120, "2分钟前"},
+               {3599, "59分钟前"},
+               {3600, "1小时前"},
+               {3 * 3600 + 1800, "3小时前"},
+               {86400, "1天前"},
                {29 * 86400, "29天前"}};
   for (const auto& c : cases)
     EXPECT_EQ(VZMessageAgeText(now.addSecs(-c.secondsAgo), now), QString::fromUtf8(c.text)) << c.secondsAgo;
@@ -117,8 +123,8 @@ TEST(MessageTapTest, TheTableOfWhatOpens) {
   const QVariantMap seq{{"seq", "77"}, {"isGuJia", "0"}};
   const QVariantMap url{{"url", "http://u"}, {"isGuJia", "0"}};
   auto message = [](int operatype, int type, const char* s, const char* u) {
-    return QVariantMap{{"operatype", operatype}, {"type", type}, {"seq", s},
-                       {"url", u},               {"title", "T"}, {"rtime", "R"}};
+    return QVariantMap{{"operatype", operatype}, {"type", type}, {"seq", s}, {"url", u},
+                       {"title", "T"},           {"rtime", "R"}};
   };
   const struct {
     QVariantMap message;
@@ -131,7 +137,8 @@ TEST(MessageTapTest, TheTableOfWhatOpens) {
       {message(1, 1, "", ""), warning},        {message(1, 7, "77", ""), std::nullopt},
       {message(9, 1, "77", ""), std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(VZMessageTapData(c.message), c.opens) << c.message.value("operatype").toInt();
+  for (const auto& c : cases)
+    EXPECT_EQ(VZMessageTapData(c.message), c.opens) << c.message.value("operatype").toInt();
 }
 
 TEST(MessageFileAndAddressTest, PlainUserIdsOnlyAndEncodedValues) {

@@ -86,7 +86,8 @@ QString Text(const QVariantMap& message, const char* key) {
 
 // ---- MessageTableCell
 
-MessageTableCell::MessageTableCell(VZTableViewCellStyle style, const QString& reuseIdentifier, QWidget* parent)
+MessageTableCell::MessageTableCell(VZTableViewCellStyle style, const QString& reuseIdentifier,
+                                   QWidget* parent)
     : VZTableViewCell(style, reuseIdentifier, parent) {
   _lblContent = new QLabel(contentView());
   _lblContent->setFont(Font("Helvetica", 15, true));
@@ -112,8 +113,12 @@ void MessageTableCell::setLblTimeText(const QString& text) {
   resetFrame();
 }
 
-void MessageTableCell::setLblContentHidden(bool hidden) { _lblContent->setVisible(!hidden); }
-void MessageTableCell::setLblTimeHidden(bool hidden) { _lblTime->setVisible(!hidden); }
+void MessageTableCell::setLblContentHidden(bool hidden) {
+  _lblContent->setVisible(!hidden);
+}
+void MessageTableCell::setLblTimeHidden(bool hidden) {
+  _lblTime->setVisible(!hidden);
+}
 
 void MessageTableCell::setItemHasRead(bool read) {
   QPalette palette = _lblContent->palette();
@@ -268,9 +273,8 @@ void MessageCenterBase::requestData(bool newer) {
     Fun_Vz_Trace_ToFile("message centre: the URL table has no %s", kVZMessageCenterUrlKey);
     return;
   }
-  const std::optional<QString> url = VZMessageCenterUrl(*format, account, userId,
-                                                        VZMessageCursor(_curColumnAry, newer), newer,
-                                                        getCurColumnType());
+  const std::optional<QString> url = VZMessageCenterUrl(
+      *format, account, userId, VZMessageCursor(_curColumnAry, newer), newer, getCurColumnType());
   if (url) requestDataWithUrl(*url, newer);
 }
 
@@ -325,7 +329,9 @@ void MessageCenterBase::getSectionAry() {
   if (_table) _table->reloadData();
 }
 
-void MessageCenterBase::startRequestTimer() { _RequestTimer.start(kVZMessageTimeoutMs); }
+void MessageCenterBase::startRequestTimer() {
+  _RequestTimer.start(kVZMessageTimeoutMs);
+}
 
 void MessageCenterBase::stopRequestUI() {
   _RequestTimer.stop();
@@ -418,16 +424,19 @@ void MessageCenterBase::setWaitActivity(bool show) {
 
 void MessageCenterBase::scrollViewDidScroll(VZScrollView* view) {
   const QString age = VZMessageAgeText(_lastReqTime, QDateTime::currentDateTime());
-  _pPageTurner->setTurnAbleUp(true, false,
-                              _lastReqTime.isValid() ? QString::fromUtf8(kVZMessageRefreshNotice).arg(age)
-                                                     : QString(),
-                              QStringLiteral("下一页"));
+  _pPageTurner->setTurnAbleUp(
+      true, false, _lastReqTime.isValid() ? QString::fromUtf8(kVZMessageRefreshNotice).arg(age) : QString(),
+      QStringLiteral("下一页"));
   _pPageTurner->detectedDidScrolling(view);
 }
 
-void MessageCenterBase::scrollViewWillBeginDragging(VZScrollView* view) { _pPageTurner->dragBegin(view); }
+void MessageCenterBase::scrollViewWillBeginDragging(VZScrollView* view) {
+  _pPageTurner->dragBegin(view);
+}
 
-void MessageCenterBase::scrollViewDidEndDragging(VZScrollView* view, bool) { _pPageTurner->dragEnd(view); }
+void MessageCenterBase::scrollViewDidEndDragging(VZScrollView* view, bool) {
+  _pPageTurner->dragEnd(view);
+}
 
 // ---- Table
 
@@ -449,7 +458,9 @@ int MessageCenterBase::numberOfRowsInSection(VZTableView*, int section) {
   return int(_sectionArray[section].items.size()) + (last && _bShowNextBtn ? 1 : 0);
 }
 
-double MessageCenterBase::heightForHeaderInSection(VZTableView*, int) { return _sectionArray.isEmpty() ? 0 : 22; }
+double MessageCenterBase::heightForHeaderInSection(VZTableView*, int) {
+  return _sectionArray.isEmpty() ? 0 : 22;
+}
 
 QWidget* MessageCenterBase::viewForHeaderInSection(VZTableView*, int section) {
   if (section < 0 || section >= _sectionArray.size()) return nullptr;
@@ -472,7 +483,8 @@ VZTableViewCell* MessageCenterBase::cellForRowAtIndexPath(VZTableView* table, co
   if (const std::optional<QVariantMap> message = messageAt(indexPath)) {
     auto* cell = qobject_cast<MessageTableCell*>(
         table->dequeueReusableCellWithIdentifier(QString::fromLatin1(kVZMessageCellId)));
-    if (!cell) cell = new MessageTableCell(VZTableViewCellStyle::Default, QString::fromLatin1(kVZMessageCellId));
+    if (!cell)
+      cell = new MessageTableCell(VZTableViewCellStyle::Default, QString::fromLatin1(kVZMessageCellId));
     cell->setLblContentText(Text(*message, "title"));
     cell->setLblTimeText(Text(*message, "rtime"));
     cell->setLblContentHidden(false);
@@ -486,7 +498,8 @@ VZTableViewCell* MessageCenterBase::cellForRowAtIndexPath(VZTableView* table, co
   }
   const bool buttonRow = !_sectionArray.isEmpty();
   const char* id = buttonRow ? kVZMessageButtonCellId : kVZMessageCellId;
-  auto* cell = qobject_cast<MessageTableCell*>(table->dequeueReusableCellWithIdentifier(QString::fromLatin1(id)));
+  auto* cell =
+      qobject_cast<MessageTableCell*>(table->dequeueReusableCellWithIdentifier(QString::fromLatin1(id)));
   if (!cell) cell = new MessageTableCell(VZTableViewCellStyle::Default, QString::fromLatin1(id));
   cell->setLblContentHidden(true);
   cell->setLblTimeHidden(true);

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QFont>
 
-#include "app/app_frame.h"
 #include "app/app_customisation.h"
+#include "app/app_frame.h"
 #include "app/local_url_config.h"
 #include "app/ui_public_proxy.h"
 #include "config/setting_vars_proxy.h"

@@ -27,7 +27,8 @@ class MessageDetail : public CompView, public CustomWebDelegate {
   void willAppear() override;
   void willDisappear() override;
 
-  std::optional<bool> shouldStartLoadWithRequest(CustomWebView* view, const QUrl& url, int navigationType) override;
+  std::optional<bool> shouldStartLoadWithRequest(CustomWebView* view, const QUrl& url,
+                                                 int navigationType) override;
   void webViewExDidStartLoad(CustomWebView* view) override;
   void webViewExDidFinishLoad(CustomWebView* view) override;
   void webViewExdidFailLoadWithError(CustomWebView* view) override;

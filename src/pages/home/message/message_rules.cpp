@@ -17,7 +17,9 @@ QString Text(const QVariantMap& message, const char* key) {
   return value.toString();
 }
 
-bool Present(const QVariantMap& message, const char* key) { return !Text(message, key).isEmpty(); }
+bool Present(const QVariantMap& message, const char* key) {
+  return !Text(message, key).isEmpty();
+}
 
 qint64 Integer(const QVariantMap& message, const char* key) {
   const QVariant value = message.value(QString::fromLatin1(key));
@@ -31,7 +33,9 @@ QString Identity(const QVariantMap& message) {
   return QStringLiteral("time:") + QString::number(Integer(message, "time"));
 }
 
-QString Encoded(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
+QString Encoded(const QString& value) {
+  return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
 
 QVariantMap Web(const char* key, const QString& value) {
   return {{QString::fromLatin1(key), value}, {QStringLiteral("isGuJia"), QStringLiteral("0")}};
@@ -67,8 +71,9 @@ QString VZMessageCursor(const QVariantList& list, bool newest) {
   return QString::number(Integer((newest ? list.first() : list.last()).toMap(), "time"));
 }
 
-std::optional<QString> VZMessageCenterUrl(const QString& format, const QString& account, const QString& userId,
-                                          const QString& cursor, bool newer, int column) {
+std::optional<QString> VZMessageCenterUrl(const QString& format, const QString& account,
+                                          const QString& userId, const QString& cursor, bool newer,
+                                          int column) {
   return VZFillNewsFormat(format, QStringLiteral("@@@@d"),
                           {Encoded(account), Encoded(userId), Encoded(cursor),
                            newer ? QStringLiteral("new") : QStringLiteral("old"), QString::number(column)});
@@ -148,4 +153,6 @@ std::optional<QVariantMap> VZMessageTapData(const QVariantMap& message) {
   return std::nullopt;
 }
 
-int VZMessageReadKey(const QVariantMap& message) { return int(Integer(message, "id")); }
+int VZMessageReadKey(const QVariantMap& message) {
+  return int(Integer(message, "id"));
+}

@@ -26,8 +26,9 @@ int VZMessageColumnType(int pageId);
 QString VZMessageCursor(const QVariantList& list, bool newest);
 // The "MessageCenter" format filled with account, user id, cursor, "new"/"old" and the column; each text
 // value percent-encoded as a query component. None for a format with other conversions.
-std::optional<QString> VZMessageCenterUrl(const QString& format, const QString& account, const QString& userId,
-                                          const QString& cursor, bool newer, int column);
+std::optional<QString> VZMessageCenterUrl(const QString& format, const QString& account,
+                                          const QString& userId, const QString& cursor, bool newer,
+                                          int column);
 
 // What a merge did.
 struct VZMessageMerge {
