@@ -14,6 +14,7 @@
 #include "sim_behaviour.h"
 #include "sim_config.h"
 #include "sim_f10.h"
+#include "sim_messages.h"
 #include "sim_http_face.h"
 #include "sim_news_lists.h"
 #include "sim_recorder.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
   if (httpPort >= 0) {
     vzsim::SetSimNewsListPort(httpFace.Port());
     vzsim::SetSimF10Port(httpFace.Port());
+    vzsim::SetSimMessagePort(httpFace.Port());
   }
   if (httpPort >= 0) std::printf("http listening %d\n", httpFace.Port());
   std::fflush(stdout);

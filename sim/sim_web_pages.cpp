@@ -2,6 +2,7 @@
 
 #include "sim_account.h"
 #include "sim_f10.h"
+#include "sim_messages.h"
 #include "sim_news.h"
 #include "sim_news_lists.h"
 #include "sim_home_web.h"
@@ -100,6 +101,7 @@ SimWebReply AnswerWebGet(const std::string& target) {
   if (StartsWith(path, "/update/") && path.size() > 8) {
     return Plain("application/octet-stream", "vz-sim update package for " + path.substr(8) + "\n");
   }
+  if (std::optional<SimWebReply> messages = AnswerMessageGet(path, query)) return *messages;
   if (std::optional<SimWebReply> login = AnswerSimLoginFileGet(path)) return *login;
   if (std::optional<SimWebReply> f10 = AnswerF10Get(path, query)) return *f10;
   if (std::optional<SimWebReply> news = AnswerNewsGet(path, query)) return *news;

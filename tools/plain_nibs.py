@@ -31,7 +31,6 @@ PAGES = [
     ("MessageCenterPage", 2795, "消息中心"),
     ("PersonalCentrePage", 2050, "个人中心"),
     ("SystemSettingsPage", 2007, "系统设置"),
-    ("PushColumnPage", 2722, "消息"),
     ("DetailContentPage", 2727, "详情"),
     ("WarningListPage", 2105, "股价预警"),
     ("WarningServicePage", 2746, "预警"),

@@ -21,6 +21,7 @@
 #include "pages/account/broker/broker_nib_classes.h"
 #include "pages/account/web_view_cache_id_page.h"
 #include "pages/home/home_nib_classes.h"
+#include "pages/home/message/message_nib_classes.h"
 #include "pages/home/warning/warning_nib_classes.h"
 #include "pages/kline/kline_nib_classes.h"
 #include "pages/kline/settings/kline_settings_nib_classes.h"
@@ -240,6 +241,7 @@ int main(int argc, char** argv) {
   VZRegisterNewsNibClasses();
   VZRegisterHomeNibClasses();
   VZRegisterWarningNibClasses();
+  VZRegisterMessageNibClasses();
   VZRegisterAccountNibClasses();
   VZRegisterCacheIdWebPageClass();
   VZRegisterTradeSessionNibClasses();

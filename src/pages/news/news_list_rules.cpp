@@ -17,15 +17,17 @@ std::optional<QString> Table(const std::function<std::optional<QString>(const ch
   return lookup ? lookup(key) : std::nullopt;
 }
 
-QString AgeText(double d, const QString& dateText) {
-  if (d <= 0 || d / 60 < 2) return QStringLiteral("1分钟前");
+QString AgeText(double d, const QString& dateText) { return VZAgeText(d, QStringLiteral("1分钟前"), dateText); }
+
+}  // namespace
+
+QString VZAgeText(double d, const QString& justNow, const QString& dateText) {
+  if (d <= 0 || d / 60 < 2) return justNow;
   if (d / 3600 < 1) return QStringLiteral("%1分钟前").arg(static_cast<int>(d / 60));
   if (d / 86400 < 1) return QStringLiteral("%1小时前").arg(static_cast<int>(d / 3600));
   if (d / 86400 < 30) return QStringLiteral("%1天前").arg(static_cast<int>(d / 86400));
   return dateText;
 }
-
-}  // namespace
 
 std::optional<QString> VZFillNewsFormat(const QString& pattern, const QString& kinds, const QStringList& values) {
   QString out;

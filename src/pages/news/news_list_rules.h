@@ -67,6 +67,9 @@ bool VZIsFreshCopy(const QDateTime& modified, const QDateTime& now, int limitSec
 
 // The age text of date at now; the date in the form "yyyy-MM-dd a" from 30 days on, empty for no date.
 QString VZDeltaTime(const QDateTime& date, const QDateTime& now);
+// The age text of the lists, d seconds old: justNow under two minutes (the message centre says "刚刚", the
+// news lists "1分钟前"), then "%d分钟前", "%d小时前", "%d天前", dateText from 30 days on.
+QString VZAgeText(double d, const QString& justNow, const QString& dateText);
 // The time text of an item: its age when it is "yyyy-MM-dd HH:mm:ss" or "yyyy-MM-dd" (Shanghai time), the
 // date "yyyy-MM-dd" from 30 days on; any other text trimmed as it came. None for no text.
 std::optional<QString> VZCovertTime(const std::optional<QString>& text, const QDateTime& now);

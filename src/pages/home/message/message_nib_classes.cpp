@@ -1,0 +1,10 @@
+#include "pages/home/message/message_nib_classes.h"
+
+#include "pages/home/message/message_center_base.h"
+#include "pages/home/message/message_detail.h"
+#include "ui/frame_work.h"
+
+void VZRegisterMessageNibClasses() {
+  VZRegisterNibClass<MessageCenterBase>("MessageCenterBase");
+  VZRegisterNibClass<MessageDetail>("MessageDetail");
+}

@@ -1,0 +1,4 @@
+// Registers the message centre's nib classes.
+#pragma once
+
+void VZRegisterMessageNibClasses();
