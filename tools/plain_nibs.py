@@ -16,8 +16,6 @@ PAGES = [
     ("SectorListPage", 2204, "板块"),
     ("IndexTrendPage", 2210, "指数"),
     ("TradeLoginPage", 2602, "交易"),
-    ("TradeBuyPage", 2604, "买入"),
-    ("TradeSellPage", 2626, "卖出"),
     ("CreditLoginPage", 2608, "融资融券"),
     ("NewsArticlePage", 2728, "资讯正文"),
     ("PriceWarningPage", 2104, "股价预警"),
