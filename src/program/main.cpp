@@ -17,23 +17,23 @@
 #include "app/app_frame.h"
 #include "app/entry.h"
 #include "chart/curve_fenshi_variants.h"
-#include "comm/comm_manager.h"
-#include "comm/comm_session.h"
-#include "kit/app_paths.h"
 #include "pages/home/home_nib_classes.h"
 #include "pages/kline/kline_nib_classes.h"
 #include "pages/kline/settings/kline_settings_nib_classes.h"
 #include "pages/market/market_nib_classes.h"
 #include "pages/news/news_nib_classes.h"
+#include "trade/session/wt_auto_login_util.h"
+#include "trade/stock/trade_stock_nib_classes.h"
 #include "pages/quote/quote_nib_classes.h"
 #include "pages/search/search_nib_classes.h"
 #include "pages/selfstock/holdings/holdings_nib_classes.h"
 #include "pages/selfstock/selfstock_nib_classes.h"
+#include "comm/comm_manager.h"
+#include "comm/comm_session.h"
+#include "kit/app_paths.h"
 #include "platform/push_delivery.h"
 #include "platform/termination_signals.h"
 #include "platform/web/web_profile.h"
-#include "trade/session/wt_auto_login_util.h"
-#include "trade/stock/trade_stock_nib_classes.h"
 #include "ui/frame_ui_services.h"
 #include "ui/page_shot.h"
 #include "ui/page_steps.h"
@@ -138,8 +138,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       const qsizetype equals = pair.indexOf(u'=');
       const QString name = pair.left(equals);
       static const QRegularExpression kName(QStringLiteral("^[A-Za-z0-9_]+$"));
-      if (equals < 1 || !kName.match(name).hasMatch() || pair.contains(u'\n') || pair.contains(u'\r'))
-        return false;
+      if (equals < 1 || !kName.match(name).hasMatch() || pair.contains(u'\n') || pair.contains(u'\r')) return false;
       options.shotSettings.insert(name, pair.mid(equals + 1));
     } else if (arg == "--landscape") {
       options.landscape = true;
