@@ -52,8 +52,10 @@ def field(name, geometry, placeholder, keyboard):
         ("styleSheet", string("background: white; border: 1px solid #c8ccd2; border-radius: 3px; color: black;"))])
 
 
-def button(name, geometry, title="", tag=None, style="font-size: 12px;"):
+def button(name, geometry, title="", tag=None, style="font-size: 12px;", background=None):
     props = [("title", string(title))]
+    if background:
+        props.append(("backgroundColor", colour(*background)))
     if tag is not None:
         props.append(("tag", "<number>%d</number>" % tag))
     props.append(("styleSheet", string(style)))
@@ -85,7 +87,7 @@ def form(kind):
     buy = kind == "buy"
     steps = [(12, "-1"), (13, "-0.1"), (14, "-0.01"), (15, "+0.01"), (16, "+0.1"), (17, "+1")]
     step_buttons = [button("step%d" % tag, (188 + 42 * (i % 3), 198 + 20 * (i // 3), 40, 18), title, tag,
-                           "font-size: 11px; color: #333a44; background: #e8ebef;")
+                           "font-size: 11px;", (232, 235, 239))
                     for i, (tag, title) in enumerate(steps)]
     children = [
         widget("VZView", "_bgView", (4, 4, 180, 250), props=[("backgroundColor", colour(244, 245, 247))]),
@@ -102,7 +104,7 @@ def form(kind):
         button("_freshBtn", (120, 196, 39, 34), "刷新", style="font-size: 12px;"),
         button("btnSJWT", (12, 236, 20, 20)),
         label("lableSJWT", (34, 236, 56, 20), "市价委托"),
-        button("btnSJCL", (92, 235, 92, 22), "不支持市价委托", style="font-size: 11px; color: #333a44;"),
+        button("btnSJCL", (92, 235, 92, 22), "不支持市价委托", style="font-size: 11px;", background=(232, 235, 239)),
     ] + step_buttons + [
         book(),
         table("m_pTableLMaiMaiPan", 10),

@@ -209,6 +209,7 @@ void TradeAction::onFinishInflate() {
     if (lableSJWT) lableSJWT->hide();
   }
   if (btnSJWT) btnSJWT->setImageName(QStringLiteral("com_btn_check.png"));
+  if (btnSJCL) btnSJCL->setTitleColor(QColor(0x33, 0x3a, 0x44), VZControlState::Normal);
 }
 
 void TradeAction::buildViews() {
@@ -245,10 +246,10 @@ void TradeAction::buildViews() {
   }
   btnAddPrice = new VZButton(this);
   btnAddPrice->setFrame(QRectF(129, 44, 30, 31));
-  btnAddPrice->setImageName(QStringLiteral("add.png"));
+  btnAddPrice->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("add.png")), VZControlState::Normal);
   btnSubPrice = new VZButton(this);
   btnSubPrice->setFrame(QRectF(12, 44, 30, 31));
-  btnSubPrice->setImageName(QStringLiteral("sub.png"));
+  btnSubPrice->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("sub.png")), VZControlState::Normal);
   connect(btnAddPrice, &VZButton::clicked, this, [this] { changePriceByClick(btnAddPrice); });
   connect(btnSubPrice, &VZButton::clicked, this, [this] { changePriceByClick(btnSubPrice); });
   auto caption = [&](QLabel* beside) -> QLabel* {
@@ -301,8 +302,9 @@ void TradeAction::connectFields() {
   // The layout's step buttons carry tags 12 to 17.
   for (VZButton* button : findChildren<VZButton*>()) {
     const int tag = VZTag(button);
-    if (tag >= 12 && tag <= 17)
-      connect(button, &VZButton::clicked, this, [this, button] { modifiedPrice(button); });
+    if (tag < 12 || tag > 17) continue;
+    button->setTitleColor(QColor(0x33, 0x3a, 0x44), VZControlState::Normal);
+    connect(button, &VZButton::clicked, this, [this, button] { modifiedPrice(button); });
   }
 }
 
