@@ -11,6 +11,7 @@
 #include "comm/comm_crypto.h"
 #include "comm/comm_session.h"
 #include "crypto.h"
+#include "sim_account.h"
 #include "sim_config.h"
 #include "sim_recorder.h"
 #include "sim_request.h"
@@ -218,6 +219,24 @@ std::vector<SimOutgoing> AnswerEncryptedRequest(const SimConfig& config, SimLogi
     return answers;
   }
   if (plain.bNewKey) state.sessionKey = plain.key;
+  const uint32_t base = head.m_nType & ~(kPacketTypeCipherMask | kPacketType8BitText);
+  if (base != kRequestTypeTradeLogin && base != kRequestTypeTradeLogin2 && base != kRequestTypeLockLogin) {
+    // A sealed text (a password inside): the account service answers it in the clear.
+    std::string sealed = VZPacketCipher(head.m_nType) == kPacketCipher3Des
+                             ? plain.payload.substr(0, head.m_lTextLength)
+                             : plain.payload.substr(0, plain.payload.find_last_not_of('\0') + 1);
+    if (!VZPacketIs8BitText(head.m_nType)) {
+      if (sealed.size() % 2) sealed.push_back('\0');
+      sealed = Utf16ToUtf8(sealed);
+    }
+    std::string line;
+    if (AnswerSimAccountRequest(config, sealed, head.m_nPageId, answers, line)) {
+      // Recorded with its passwords masked, never as the payload's bytes.
+      records.push_back(line + " sealed newkey=" + std::string(plain.bNewKey ? "1" : "0") +
+                        " body=" + QuoteForRecord(SimMaskSecrets(sealed)));
+      return answers;
+    }
+  }
   records.push_back("plain packet=" + std::to_string(plain.nPacketIdLow) +
                     " session=" + std::to_string(plain.nSessionNumber) + " type=" + std::to_string(plain.nTypeLow) +
                     " newkey=" + (plain.bNewKey ? "1" : "0") + " payload=" + HexOf(plain.payload));

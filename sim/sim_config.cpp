@@ -178,6 +178,9 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
     } else if (keyword == "port" || keyword == "push-interval") {
       if (!ParseNumber(RestOfLine(in), value) || value < 0) return fail("expected a number");
       (keyword == "port" ? config.nPort : config.nPushIntervalMs) = static_cast<int>(value);
+    } else if (keyword == "account") {
+      std::string why;
+      if (!ParseSimAccountLine(RestOfLine(in), config.accounts, why)) return fail(why);
     } else if (keyword == "self-stocks") {
       const std::string user = NextToken(in);
       if (user.empty()) return fail("expected a user id");
@@ -268,6 +271,8 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
         answer.bCloudSearch = true;
       } else if (payload == "account-query") {
         answer.bAccountQuery = true;
+      } else if (payload == "warnings") {
+        answer.bWarnings = true;
       } else if (payload == "market-table") {
         answer.bMarketTable = true;
       } else if (payload == "index-head") {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "login.h"
+#include "sim_account.h"
 #include "sim_behaviour.h"
 #include "sim_trade_ledger.h"
 
@@ -40,6 +41,8 @@ struct SimAnswer {
   // The payload "account-query": the account service's answer for the request's "account=" (the mobile
   // number of the "mx_" accounts it knows, sim_home_services.h).
   bool bAccountQuery = false;
+  // The payload "warnings": the price-warning service's answer for the request's "url=" (sim_warnings.h).
+  bool bWarnings = false;
   // The payload "market-table": the paged market table of the request (sim_market_tables.h), its last
   // page pushed anew.
   bool bMarketTable = false;
@@ -94,6 +97,8 @@ struct SimConfig {
   int nAnswerDelayMs = 0;
   // The quote login's extra reply fields and the trading login (login.h).
   SimLoginConfig login;
+  // The account service's accounts before any registration (sim_account.h).
+  std::vector<SimAccount> accounts;
   // The broker's branches, account types and test accounts before any change (sim_trade_ledger.h).
   SimTradeBook tradeBook;
 

@@ -2,6 +2,8 @@
 
 #include "sim_home_services.h"
 
+#include "sim_account.h"
+
 #include <QString>
 #include <QTcpSocket>
 
@@ -30,6 +32,7 @@
 #include "sim_self_stocks.h"
 #include "sim_trade_dispatch.h"
 #include "sim_usage_upload.h"
+#include "sim_warnings.h"
 
 namespace vzsim {
 
@@ -136,7 +139,7 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
       " instance=" + std::to_string(head.m_nInstanceId) + " data=" + std::to_string(head.m_lDataLength) +
       " page=" + std::to_string(head.m_nPageId) + " text=" + std::to_string(head.m_lTextLength) +
       " timing=" + std::to_string(head.m_nTimingCode) + "," + std::to_string(head.m_nTimingMs) +
-      " body=" + QuoteForRecord(text) + extra + " frame=" + HexOf(frame));
+      " body=" + QuoteForRecord(SimMaskSecrets(text)) + extra + " frame=" + HexOf(frame));
 
   if (cipher != kPacketCipherNone) {
     std::vector<std::string> records;
@@ -151,6 +154,15 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
     RecordUsageUpload(m_recorder, m_nNumber, data);
     Send(head.m_nPacketId, kAnswerTypeUsageUploadReply, head.m_nInstanceId, 0, std::string());
     return;
+  }
+  if (!text.empty() && request != kRequestTypeSessionOpen) {
+    std::vector<SimOutgoing> answers;
+    std::string line;
+    if (AnswerSimAccountRequest(m_config, text, head.m_nPageId, answers, line)) {
+      m_recorder.Record(line + " conn=" + std::to_string(m_nNumber));
+      for (const SimOutgoing& a : answers) Send(head.m_nPacketId, a.nType, a.nInstanceId, a.nPageId, a.data);
+      return;
+    }
   }
   if (request == kRequestTypeSessionOpen) {
     AnswerSessionOpen(head.m_nPacketId, head.m_nInstanceId, data);
@@ -232,6 +244,10 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       const std::string xml = BuildSimDesktopColumnsAnswer(m_config, url ? *url : std::string());
       Send(packetId, xml.empty() ? static_cast<uint32_t>(kAnswerKindIgnored) : answer->nType,
            static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId), xml);
+    } else if (answer && answer->bWarnings) {
+      const std::string* url = section->second.Find("url");
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           AnswerSimWarningService(url ? *url : std::string(), TheSimMarket(), FenShiMinutesNow() - 1));
     } else if (answer && answer->bHoldingsRelay) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimHoldingsReply(TheSimMarket(), section->second, FenShiMinutesNow() - 1));

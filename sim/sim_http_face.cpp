@@ -1,5 +1,7 @@
 #include "sim_http_face.h"
 
+#include "sim_web_hosted.h"
+
 #include "sim_home_services.h"
 
 #include <QHostAddress>
@@ -156,6 +158,15 @@ void SimHttpFace::OnReadyRead(QTcpSocket* socket, int number) {
   if (buffer.size() < headEnd + 4 + bodyLength) return;
   const std::string body = buffer.substr(headEnd + 4, bodyLength);
   buffer.clear();
+  // A web page's comment form, not a packet.
+  const std::string postTarget = head.requestLine.substr(5, head.requestLine.find(' ', 5) - 5);
+  if (postTarget.find("comment.php") != std::string::npos) {
+    m_recorder.Record("http-comment conn=" + std::to_string(number) + " target=" + QuoteForRecord(postTarget) +
+                      " body=" + QuoteForRecord(body));
+    const SimWebReply reply = AnswerCommentPost();
+    Respond(socket, number, reply.status, reply.body, reply.contentType, reply.headers);
+    return;
+  }
 
   auto host = head.headers.find("x-online-host");
   const std::string hostText = host == head.headers.end() ? std::string() : host->second;

@@ -1,8 +1,10 @@
 #include "sim_web_pages.h"
 
+#include "sim_account.h"
 #include "sim_f10.h"
 #include "sim_news.h"
 #include "sim_news_lists.h"
+#include "sim_web_hosted.h"
 
 namespace vzsim {
 
@@ -97,9 +99,11 @@ SimWebReply AnswerWebGet(const std::string& target) {
   if (StartsWith(path, "/update/") && path.size() > 8) {
     return Plain("application/octet-stream", "vz-sim update package for " + path.substr(8) + "\n");
   }
+  if (std::optional<SimWebReply> login = AnswerSimLoginFileGet(path)) return *login;
   if (std::optional<SimWebReply> f10 = AnswerF10Get(path, query)) return *f10;
   if (std::optional<SimWebReply> news = AnswerNewsGet(path, query)) return *news;
   if (std::optional<SimWebReply> lists = AnswerNewsListGet(path)) return *lists;
+  if (std::optional<SimWebReply> hosted = AnswerWebHostedGet(path, query)) return *hosted;
   for (const char* folder : kPageFolders) {
     if (StartsWith(path, folder)) return Plain("text/html; charset=utf-8", WebPage(path));
   }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the nibs of the F10 pages, the notice list and the column navigation into bundle/files: the F10
 index (2231, a CompInfoTableView over its table), the F10 detail web page (2262, a CompInfoWebView that
-makes its web view), the notice list (2263, a CompNoticeTableView), the news tab's column list (2715, a
+makes its web view), the notice list (2263, a CompNoticeTableView), the news tab's column list (2719, a
 ColumnsNaviTableView) and the rows "TableCellCompNotice" and "TableCell_CompInfo".
 
 usage: tools/f10_nibs.py [OUTPUT_FOLDER]   (default: bundle/files next to this script's folder)
@@ -14,7 +14,7 @@ PAGES = [
     ("CompInfoPage", 2231, "公司资料(F10)", "CompInfoTableView", 0),
     ("CompInfoWebPage", 2262, "F10", "CompInfoWebView", None),
     ("CompNoticePage", 2263, "公告", "CompNoticeTableView", 0),
-    ("NewsColumnsNaviPage", 2715, "栏目", "ColumnsNaviTableView", 0),
+    ("NewsColumnsNaviPage", 2719, "栏目", "ColumnsNaviTableView", 0),
 ]
 
 PAGE = """<?xml version="1.0" encoding="UTF-8"?>

@@ -9,7 +9,9 @@ import sys
 
 # nib name, page id, title
 PAGES = [
-    ("LoginPage", 2001, "登录"),
+    # The account pages' password recovery by SMS and by e-mail.
+    ("SmsPasswordHelpPage", 2019, "短信找回密码"),
+    ("EmailPasswordHelpPage", 2020, "邮件找回密码"),
     ("SettingPage", 2030, "设置"),
     ("IndexListPage", 2202, "行情"),
     ("MarketRankPage", 2203, "排行"),

@@ -8,6 +8,7 @@
 #include "app/public_proxy.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
 #include "kit/text_codec.h"
@@ -131,6 +132,11 @@ void LoginLater::parseErrorOccurred() {
 }
 
 void LoginLater::parserDidEndDocument() {
+  // The bound mobile number is kept for the pages that need one (the text-message price warning).
+  if (_headTag == kKindQueryAccount) {
+    const QByteArray mobile = _ckMobile.isEmpty() ? QByteArray("none") : _ckMobile.toUtf8();
+    QX_Setting_Vars_Proxy::SetVariableValue(kVZBoundMobileSetting, mobile.constData(), "default");
+  }
   const bool quiet = judgeIsTishi(1) && _headTag == kKindQueryAccount && _ckMobile.isEmpty();
   if (!quiet) {
     if (_headTag == kKindBinding && _code == kCodeSuccess) {

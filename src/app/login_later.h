@@ -14,6 +14,8 @@ constexpr int kVZAccountInstanceId = 3;
 constexpr int kVZAccountRequestId = 2016;
 // Alert tags of the answers.
 constexpr int kVZLoginLaterTagServerError = 0;
+// The setting variable (segment "default") of the account's bound mobile number, "none" without one.
+inline constexpr const char* kVZBoundMobileSetting = "BangDingTell";
 constexpr int kVZLoginLaterTagBound = 1;
 constexpr int kVZLoginLaterTagConfirm = 2;
 

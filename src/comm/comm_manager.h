@@ -44,6 +44,7 @@ constexpr unsigned int kVZRequestReserved = 3;
 constexpr unsigned int kVZPageStockList = 9000;  // packet id 0x7fffffff
 constexpr unsigned int kVZPageIndexBar = 9001;   // kept polling while the index bar shows
 constexpr int kVZPageQuoteLogin = 2001;          // never sent as 8-bit text
+constexpr int kVZPageNativeLogin = 2002;         // the native login page: as 2001
 // Repeat interval of the timed requests the request API registers in HTTP mode, in seconds.
 constexpr unsigned int kVZTimedRequestInterval = 6;
 // How long the quote login and a page request may wait for their first answer, in ms.
@@ -176,6 +177,11 @@ int VZIsValidComponentRequestText(const unsigned short* text, int n);
 // The type word a queued request carries on the wire: page (0), trading (0xa0000) and 0x7fffffff requests
 // go out as 0x10000, every other type as queued; the 8-bit flag is kept.
 uint32_t VZWireRequestType(uint32_t queued);
+// The controls whose values are passwords (login, registration and its confirmation).
+inline constexpr int kVZSecretControlIds[] = {34339, 34341, 34342};
+// 1 when a request text (8-bit bytes, or UTF-16 units) names a password control in a "ctrlid_N=" line:
+// such a text travels sealed under the session key whatever its type.
+int VZTextCarriesSecret(const char* bytes, int length, bool eightBit);
 
 class CVZCommunicationManager : public CVZNetDataListener {
  public:

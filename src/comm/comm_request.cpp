@@ -200,12 +200,14 @@ int CVZCommunicationManager::RequestWithImmediate(int type, int reserved, int pa
   if (textRequest) {
     std::u16string full;
     BuildFrameRequest(full, pageId, Ascii16(std::to_string(instanceId)), 1, Units(text, textLength));
-    if (pageId == kVZPageQuoteLogin) SetLandHqStatus(0);
+    // A login answer is followed by a session reply naming the new account.
+    const bool loginPage = pageId == kVZPageQuoteLogin || pageId == kVZPageNativeLogin;
+    if (loginPage) SetLandHqStatus(0);
     char* raw = reinterpret_cast<char*>(full.data());
     const unsigned bytes = static_cast<unsigned>(full.size() * sizeof(char16_t));
     if (!m_bHttp) {
       unsigned int wireType = static_cast<unsigned int>(type);
-      if (pageId != kVZPageQuoteLogin &&
+      if (!loginPage &&
           VZIsPureAsciiText(reinterpret_cast<const unsigned short*>(full.data()),
                             static_cast<int>(full.size()))) {
         wireType |= kPacketType8BitText;

@@ -12,6 +12,7 @@
 #include "comm/comm_manager.h"
 #include "comm/comm_upcalls.h"
 #include "comm/tcp_session.h"
+#include "kit/byte_order.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_time.h"
 #include "kit/vz_trace.h"
@@ -59,7 +60,38 @@ std::unique_ptr<CVZSmartBuffer> CopyOf(const char* p, unsigned int n) {
   return buffer;
 }
 
+// The value of each "ctrlid_N=" line.
+bool NamesSecretControl(const std::u16string& text) {
+  static constexpr char16_t kCtrlId[] = u"ctrlid_";
+  for (size_t at = text.find(kCtrlId); at != std::u16string::npos; at = text.find(kCtrlId, at + 1)) {
+    if (at != 0 && text[at - 1] != u'\n') continue;
+    size_t p = at + std::char_traits<char16_t>::length(kCtrlId);
+    while (p < text.size() && text[p] >= u'0' && text[p] <= u'9') ++p;
+    if (p >= text.size() || text[p] != u'=') continue;
+    long id = 0;
+    size_t digits = 0;
+    for (++p; p < text.size() && text[p] >= u'0' && text[p] <= u'9' && digits < 9; ++p, ++digits)
+      id = id * 10 + (text[p] - u'0');
+    if (digits == 0 || (p < text.size() && text[p] != u'\r' && text[p] != u'\n')) continue;
+    for (int secret : kVZSecretControlIds)
+      if (id == secret) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+int VZTextCarriesSecret(const char* bytes, int length, bool eightBit) {
+  if (!bytes || length <= 0) return 0;
+  std::u16string text;
+  if (eightBit) {
+    text.assign(bytes, bytes + length);
+  } else {
+    text.resize(static_cast<size_t>(length / 2));
+    for (size_t i = 0; i < text.size(); ++i) text[i] = VZReadLE16(bytes + 2 * i);
+  }
+  return NamesSecretControl(text) ? 1 : 0;
+}
 
 // The type the head carries for a queued type: page, sealed page, trading and the 0x7fffffff marker go out
 // as 0x10000, everything else as queued; the 8-bit flag stays.
@@ -281,7 +313,12 @@ int CVZCommunicationManager::SendRequest(VZRequestCell* cell) {
   SignSendAffair(cell, packetId);
   if (base == kRequestTypeTrade) m_nLastTradeSendMs = CVZTime().GetSystmeCurrentMs();
 
-  if (MustEncrypt(queued)) {
+  // A password travels sealed under the session key whichever service the text addresses; the type the
+  // head names stays the same.
+  const bool secret = cell->m_pTextPart &&
+                      VZTextCarriesSecret(cell->m_pTextPart->GetBuffer(), cell->m_pTextPart->GetBufferLen(),
+                                          CarriesTextFlag(queued));
+  if (MustEncrypt(queued) || secret) {
     CVZSmartBuffer encrypted(kEncryptedPacketCapacity);
     if (!EncryptForSend(packet, encrypted)) return 0;
     return SendBuffer(encrypted, session);

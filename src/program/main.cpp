@@ -17,7 +17,9 @@
 #include "app/app_frame.h"
 #include "app/entry.h"
 #include "chart/curve_fenshi_variants.h"
+#include "pages/account/account_nib_classes.h"
 #include "pages/home/home_nib_classes.h"
+#include "pages/home/warning/warning_nib_classes.h"
 #include "pages/kline/kline_nib_classes.h"
 #include "pages/kline/settings/kline_settings_nib_classes.h"
 #include "pages/market/market_nib_classes.h"
@@ -231,6 +233,8 @@ int main(int argc, char** argv) {
   VZRegisterNewsNibClasses();
   VZRegisterTradeStockNibClasses();
   VZRegisterHomeNibClasses();
+  VZRegisterWarningNibClasses();
+  VZRegisterAccountNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);
   VZSetFirstUseOver(options.firstUseOver);
   // The communication layer logs a trading account in again through the trading session.

@@ -399,6 +399,20 @@ int VZWebManage::SaveLocalPageCopy(int pageId, const QUrl& sourceUrl, const QByt
   return 1;
 }
 
+int VZWebManage::SaveCheckedPage(int pageId, const QUrl& sourceUrl, const QByteArray& html) {
+  if (!SaveLocalPageCopy(pageId, sourceUrl, html)) return 0;
+  const QString text = QString::fromUtf8(html);
+  int64_t version = 0;
+  if (getpageverbycontext(text, &version) && setpageverbypageid(pageId, version)) nendsave();
+  int64_t days = 0;
+  if (getpagedatabycontext(text, &days) && days > 0) {
+    const int64_t until = TimeStampOf(QDateTime::currentDateTime().addDays(days));
+    if (setpagetimebypageid(pageId, until)) nendsave();
+  }
+  if (bsavefile()) saveurlxml();
+  return 1;
+}
+
 // --- preloading ---
 
 void VZWebManage::requestLocalHtmlThread(const QString& url) {

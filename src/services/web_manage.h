@@ -137,6 +137,10 @@ class VZWebManage : public QObject {
   // configured web host; 0 when the write fails.
   int SaveLocalPageCopy(int pageId, const QUrl& sourceUrl, const QByteArray& html);
 
+  // A page the server sent as newer than its stored copy: saved as the copy (SaveLocalPageCopy), and when
+  // the page list holds the page, its version and expiry from the page's marks are kept and the list saved.
+  int SaveCheckedPage(int pageId, const QUrl& sourceUrl, const QByteArray& html);
+
   // Preloads the page in a hidden web view; a second preload of the same URL waits for the first.
   void requestLocalHtmlThread(const QString& url);
   int LoadingWebViewCount() const { return static_cast<int>(m_curLoadingWebview.size()); }

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "platform/ui/nib.h"
+#include "platform/ui/table_view.h"
 #include "ui/comp_view.h"
 
 class CVZStuffBaseStruct;
@@ -59,6 +60,15 @@ class QXUIFrameWork : public QObject {
   // The first top-level object of the nib after the tag shift; it is freed on the next turn of the event
   // loop unless someone takes it (a parent or a retain). Null when no nib file exists or loading fails.
   static QWidget* getObjFromXibFile(const QString& name);
+  // The nib's first object when it is a T, taken out of the nib for the caller, who owns it (no
+  // autorelease: tables keep their queued cells without a parent). Null otherwise.
+  template <typename T>
+  static T* takeFirstOfNib(const QString& name) {
+    std::unique_ptr<VZNib> nib = loadNib(name);
+    T* first = nib && nib->count() > 0 ? qobject_cast<T*>(nib->object(0)) : nullptr;
+    if (first) nib->Take(0);
+    return first;
+  }
   // The nib's first object when it is a view, retained for the caller (who releases it); a component
   // gets onFinishInflate. Null otherwise.
   static VZView* createPageFromXibFile(const QString& name);
@@ -147,4 +157,16 @@ template <class T>
 void VZRegisterNibClass(const QString& name) {
   VZNibClassRegistry::Register(name,
                                [](QWidget* parent) -> QWidget* { return new T(VZNibDecoding{}, parent); });
+}
+
+// A cell of the nib named `nib` for table, which is also its reuse identifier: the table's spare one,
+// else the nib's first object, else a bare T.
+template <typename T>
+T* VZReusableNibCell(VZTableView* table, const char* nib) {
+  const QString name = QString::fromLatin1(nib);
+  auto* cell = qobject_cast<T*>(table->dequeueReusableCellWithIdentifier(name));
+  if (!cell) cell = QXUIFrameWork::takeFirstOfNib<T>(name);
+  if (!cell) cell = new T();
+  cell->setReuseIdentifier(name);
+  return cell;
 }

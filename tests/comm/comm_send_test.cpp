@@ -125,6 +125,49 @@ TEST_F(SendManagerTest, PacketsThatMustBeEncryptedAreNeverSentInTheClear) {
   EXPECT_EQ(m_manager->GetRequestCount(), 0);
 }
 
+TEST(SecretTextTest, ATextNamingAPasswordControlIsSecret) {
+  struct Case {
+    const char16_t* text;
+    bool secret;
+  } cases[] = {
+      {u"[1]\r\nid=1001\r\nctrlcount=2\r\nctrlid_0=34338\r\nctrlvalue_0=n\r\nctrlid_1=34339\r\nctrlvalue_1=p\r\n", true},
+      {u"[1]\r\nid=1007\r\nctrlid_2=34342\r\nctrlvalue_2=p\r\n", true},
+      {u"[1]\r\nid=1007\r\nctrlid_1=34341\r\n", true},
+      {u"[1]\r\nid=739\r\nctrlid_0=34338\r\nctrlvalue_0=13800000000\r\n", false},
+      // A value that only looks like the control line is no control.
+      {u"[1]\r\nctrlvalue_0=ctrlid_1=34339\r\n", false},
+      {u"[1]\r\nctrlid_0=343390\r\n", false},
+      {u"", false},
+  };
+  for (const Case& c : cases) {
+    const std::u16string text(c.text);
+    std::string ascii(text.begin(), text.end());
+    EXPECT_EQ(VZTextCarriesSecret(reinterpret_cast<const char*>(text.data()), int(text.size() * 2), false) != 0,
+              c.secret);
+    EXPECT_EQ(VZTextCarriesSecret(ascii.data(), int(ascii.size()), true) != 0, c.secret);
+  }
+}
+
+TEST_F(SendManagerTest, ATextCarryingAPasswordIsNeverSentInTheClear) {
+  ConnectQuoteLink();
+  Send(*m_manager, 2002, 0x0, u"[5]\r\nid=1001\r\nctrlid_1=34339\r\nctrlvalue_1=pw\r\n");
+  Send(*m_manager, 2205, 0x0, u"[1]\r\nid=1\r\n");
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const std::string& p : m_server.packets)
+      if (ParseRequest(p).head.m_nPageId == 2205u) return true;
+    return false;
+  }));
+  // Sealed under a session key (or, without the server's public key to send one, not sent at all); the
+  // type the head names stays the page request's.
+  for (const std::string& p : m_server.packets) {
+    const SentRequest r = ParseRequest(p);
+    if (r.head.m_nPageId != 2002u) continue;
+    EXPECT_NE(VZPacketCipher(r.head.m_nType), kPacketCipherNone);
+    EXPECT_EQ(r.head.m_nType & ~kPacketTypeCipherMask, 0x10000u);
+    EXPECT_EQ(p.find(std::string("p\0w\0", 4)), std::string::npos);
+  }
+}
+
 TEST_F(SendManagerTest, EightBitFlagIsDroppedFromATextThatStaysUtf16) {
   m_upcalls.network = 0;
   const int before = VZTraceAssertionCount();

@@ -162,7 +162,7 @@ TEST_F(F10PagesTest, TheNoticeListHandsEachRowsOwnSeqToTheReader) {
 
 TEST_F(F10PagesTest, AColumnOpensItsNewsListAndTheRowsStayOnlyForThatTrip) {
   SetUrls({{"LanMuDaoHang", m_origin + "/news_lanmu/list.xml"}});
-  auto* columns = Open<ColumnsNaviTableView>("NewsColumnsNaviPage", 2715, {});
+  auto* columns = Open<ColumnsNaviTableView>("NewsColumnsNaviPage", 2719, {});
   ASSERT_NE(columns, nullptr);
   ASSERT_TRUE(WaitLoads(columns, 1));
   ASSERT_EQ(columns->rows().size(), 5u);

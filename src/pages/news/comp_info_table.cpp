@@ -220,16 +220,7 @@ QString CompInfoTableView::titleForHeaderInSection(VZTableView*, int section) {
 }
 
 VZTableViewCell* CompInfoTableView::cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {
-  auto* cell = qobject_cast<TableCellCompInfo*>(
-      table->dequeueReusableCellWithIdentifier(QString::fromLatin1(kVZF10CellNib)));
-  if (!cell) {
-    std::unique_ptr<VZNib> nib = QXUIFrameWork::loadNib(QString::fromLatin1(kVZF10CellNib));
-    QWidget* first = nib ? nib->Take(0) : nullptr;
-    cell = qobject_cast<TableCellCompInfo*>(first);
-    if (!cell) delete first;
-  }
-  if (!cell) cell = new TableCellCompInfo();
-  cell->setReuseIdentifier(QString::fromLatin1(kVZF10CellNib));
+  auto* cell = VZReusableNibCell<TableCellCompInfo>(table, kVZF10CellNib);
   if (indexPath.row < numberOfRowsInSection(table, indexPath.section)) {
     const VZF10Item& item =
         _strArray[static_cast<size_t>(indexPath.section)].items[static_cast<size_t>(indexPath.row)];

@@ -234,16 +234,7 @@ QWidget* CompNoticeTableView::viewForHeaderInSection(VZTableView*, int) {
 
 VZTableViewCell* CompNoticeTableView::cellForRowAtIndexPath(VZTableView* table,
                                                             const VZIndexPath& indexPath) {
-  auto* cell = qobject_cast<TableCellCompNotice*>(
-      table->dequeueReusableCellWithIdentifier(QString::fromLatin1(kVZNoticeCellNib)));
-  if (!cell) {
-    std::unique_ptr<VZNib> nib = QXUIFrameWork::loadNib(QString::fromLatin1(kVZNoticeCellNib));
-    QWidget* first = nib ? nib->Take(0) : nullptr;
-    cell = qobject_cast<TableCellCompNotice*>(first);
-    if (!cell) delete first;
-  }
-  if (!cell) cell = new TableCellCompNotice();
-  cell->setReuseIdentifier(QString::fromLatin1(kVZNoticeCellNib));
+  auto* cell = VZReusableNibCell<TableCellCompNotice>(table, kVZNoticeCellNib);
   const int row = indexPath.row;
   if (row >= 0 && row < static_cast<int>(_strArray.size())) {
     const VZNoticeRow& notice = _strArray[static_cast<size_t>(row)];

@@ -596,15 +596,7 @@ VZTableViewCell* NewsTableView::cellForRowAtIndexPath(VZTableView* table, const 
     return cell;
   }
   if (row >= 0 && row < static_cast<int>(_strArray.size())) {
-    auto* cell = qobject_cast<TableCellNews*>(table->dequeueReusableCellWithIdentifier(QString::fromLatin1(kVZNewsCellNib)));
-    if (!cell) {
-      std::unique_ptr<VZNib> nib = QXUIFrameWork::loadNib(QString::fromLatin1(kVZNewsCellNib));
-      QWidget* first = nib ? nib->Take(0) : nullptr;
-      cell = qobject_cast<TableCellNews*>(first);
-      if (!cell) delete first;
-    }
-    if (!cell) cell = new TableCellNews();
-    cell->setReuseIdentifier(QString::fromLatin1(kVZNewsCellNib));
+    auto* cell = VZReusableNibCell<TableCellNews>(table, kVZNewsCellNib);
     const VZNewsListRow& news = _strArray[static_cast<size_t>(row)];
     if (news.fields.size() == 6) {
       if (cell->zixunTitle) cell->zixunTitle->setText(news.fields.value(0));

@@ -22,13 +22,7 @@ void SearchStockCell::pressImage() {
 }
 
 SearchStockCell* SearchStockCell::FromNib(const char* nibName) {
-  std::unique_ptr<VZNib> nib = QXUIFrameWork::loadNib(QString::fromLatin1(nibName));
-  if (!nib || nib->count() < 1) return nullptr;
-  auto* cell = qobject_cast<SearchStockCell*>(nib->object(0));
-  if (!cell) {
-    VZ_ASSERT_FAIL();
-    return nullptr;
-  }
-  nib->Take(0);
+  auto* cell = QXUIFrameWork::takeFirstOfNib<SearchStockCell>(QString::fromLatin1(nibName));
+  if (!cell) VZ_ASSERT_FAIL();
   return cell;
 }

@@ -14,6 +14,8 @@ namespace {
 
 std::function<bool(const VZWebNavigation&)> g_pageBridge;
 std::function<void(VZWebView*, const QUrl&, int)> g_httpFailureReporter;
+std::function<void(VZWebView*, const QString&)> g_scriptAlert;
+std::function<bool(VZWebView*, const QString&)> g_scriptConfirm;
 
 bool IsHttpErrorStatus(int status) {
   return status >= 400 && status <= 599;
@@ -33,6 +35,12 @@ class VZWebPage : public QWebEnginePage {
     navigation.isMainFrame = isMainFrame;
     navigation.type = type;
     return m_pView ? m_pView->AcceptNavigation(navigation) : true;
+  }
+  void javaScriptAlert(const QUrl&, const QString& message) override {
+    if (g_scriptAlert && m_pView) g_scriptAlert(m_pView, message);
+  }
+  bool javaScriptConfirm(const QUrl&, const QString& message) override {
+    return g_scriptConfirm && m_pView ? g_scriptConfirm(m_pView, message) : false;
   }
 
  private:
@@ -87,6 +95,7 @@ VZWebView::VZWebView(QWidget* parent, QWebEngineProfile* profile) : QWebEngineVi
 
 VZWebView::~VZWebView() {
   // The page (a child) outlives this body; it must not call back into a half-gone view.
+  *m_alive = false;
   m_navigationHook = nullptr;
   m_loadFinishedHook = nullptr;
   if (QWebEnginePage* p = page()) QObject::disconnect(p, nullptr, this, nullptr);
@@ -102,7 +111,10 @@ void VZWebView::LoadHtml(const QString& html, const QUrl& baseUrl) {
 
 void VZWebView::RunScript(const QString& script, std::function<void(const QVariant&)> done) {
   if (done) {
-    page()->runJavaScript(script, [done = std::move(done)](const QVariant& result) { done(result); });
+    // A page that goes with its view answers its pending scripts while the view is half gone: not passed on.
+    page()->runJavaScript(script, [alive = m_alive, done = std::move(done)](const QVariant& result) {
+      if (*alive) done(result);
+    });
   } else {
     page()->runJavaScript(script);
   }
@@ -132,6 +144,12 @@ void VZWebView::SetPageBridge(std::function<bool(const VZWebNavigation&)> bridge
   g_pageBridge = std::move(bridge);
 }
 
+void VZWebView::SetScriptPanels(std::function<void(VZWebView*, const QString&)> alert,
+                                std::function<bool(VZWebView*, const QString&)> confirm) {
+  g_scriptAlert = std::move(alert);
+  g_scriptConfirm = std::move(confirm);
+}
+
 void VZWebView::SetHttpFailureReporter(std::function<void(VZWebView*, const QUrl&, int)> reporter) {
   g_httpFailureReporter = std::move(reporter);
 }
@@ -139,7 +157,10 @@ void VZWebView::SetHttpFailureReporter(std::function<void(VZWebView*, const QUrl
 bool VZWebView::AcceptNavigation(VZWebNavigation navigation) {
   navigation.view = this;
   const QString url = navigation.url.toString(QUrl::FullyEncoded);
-  if (url.contains(QLatin1String(kPageBridgeMarker))) doClientProtocolEvent(url);
+  if (url.contains(QLatin1String(kPageBridgeMarker))) {
+    doClientProtocolEvent(url);
+    doBridgeNavigation(navigation);
+  }
   if (g_pageBridge && !g_pageBridge(navigation)) return false;
   return m_navigationHook ? m_navigationHook(navigation) : true;
 }

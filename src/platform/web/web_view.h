@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QWebEngineView>
 #include <functional>
+#include <memory>
 
 // One navigation as the hook sees it. pageUrl is the page the navigating frame shows now; a navigation
 // of a frame inside the page has isMainFrame false.
@@ -41,6 +42,11 @@ class VZWebView : public QWebEngineView {
   // still counts as loading: the view, the page's URL and the status. Empty removes it.
   static void SetHttpFailureReporter(std::function<void(VZWebView*, const QUrl&, int)> reporter);
 
+  // The page scripts' alert (the script goes on) and confirm (the script waits for the answer) of every
+  // web view; without them an alert shows nothing and a confirm answers false. Empty removes them.
+  static void SetScriptPanels(std::function<void(VZWebView*, const QString&)> alert,
+                              std::function<bool(VZWebView*, const QString&)> confirm);
+
   void LoadUrl(const QUrl& url);
   void LoadHtml(const QString& html, const QUrl& baseUrl = QUrl());
   // Runs the script in the page; done gets its result on the main thread.
@@ -56,6 +62,9 @@ class VZWebView : public QWebEngineView {
   // decided, and each request of its page's resources (pictures, scripts, background loads) that holds
   // it, on a later turn. Another view's page never reaches it. Nothing here; views that answer take them.
   virtual void doClientProtocolEvent(const QString& /*url*/) {}
+  // Each navigation of this view's page that holds the marker, before the app's page bridge takes it
+  // (it is never loaded): views whose hosting objects decide such links (menus of app pages) take them.
+  virtual void doBridgeNavigation(const VZWebNavigation& /*navigation*/) {}
 
   bool IsLoading() const { return m_bLoading; }
   void StopLoading();
@@ -72,6 +81,7 @@ class VZWebView : public QWebEngineView {
   std::function<bool(const VZWebNavigation&)> m_navigationHook;
   std::function<void(bool, int)> m_loadFinishedHook;
   bool m_bLoading = false;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
   int m_nLastHttpStatus = 0;
   QUrl m_lastHttpFailureUrl;
 };

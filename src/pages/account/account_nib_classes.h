@@ -1,0 +1,4 @@
+// The account pages' classes made by name by the nib loader.
+#pragma once
+
+void VZRegisterAccountNibClasses();

@@ -1,0 +1,193 @@
+#include "pages/account/account_rules.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include "app/login_later.h"
+#include "kit/bridges.h"
+#include "kit/text_codec.h"
+#include "kit/vz_string.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString Line(const QString& key, const QString& value) {
+  return key + QLatin1Char('=') + value + kCrLf;
+}
+
+QString Head(int instanceId, int requestId, int count) {
+  return QStringLiteral("[%1]\r\n").arg(instanceId) + Line(QStringLiteral("id"), QString::number(requestId)) +
+         Line(QStringLiteral("ctrlcount"), QString::number(count));
+}
+
+QString Control(int index, int control, const QString& value) {
+  return Line(QStringLiteral("ctrlid_%1").arg(index), QString::number(control)) +
+         Line(QStringLiteral("ctrlvalue_%1").arg(index), value);
+}
+
+bool IsNumber(const QString& text) {
+  static const QRegularExpression kNumber(QStringLiteral("^[0-9]{1,9}$"));
+  return kNumber.match(text).hasMatch();
+}
+
+bool IsUnder(const QString& path, const QString& folder) {
+  if (folder.isEmpty()) return false;
+  const QString base = QDir::cleanPath(folder) + QLatin1Char('/');
+  return QDir::cleanPath(path).startsWith(base);
+}
+
+}  // namespace
+
+QString VZLoginRequestText(int instanceId, const QString& name, const QString& password) {
+  return Head(instanceId, kVZLoginRequestId, 2) + Control(0, kVZCtrlUserName, name) +
+         Control(1, kVZCtrlPassword, password) +
+         Line(QStringLiteral("reqctrl"), QString::number(kVZLoginReqCtrl));
+}
+
+QString VZSmsCodeRequestText(int instanceId, const QString& mobile) {
+  return Head(instanceId, kVZSmsCodeRequestId, 1) + Control(0, kVZCtrlUserName, mobile) +
+         Line(QStringLiteral("reqctrl"), QString::number(kVZLoginReqCtrl));
+}
+
+QString VZRegisterRequestText(int instanceId, const QString& name, const QString& password,
+                              const QString& confirm, const QString& telephone, const QString& email) {
+  return Head(instanceId, kVZRegisterRequestId, 5) + Control(0, kVZCtrlRegisterName, name) +
+         Control(1, kVZCtrlRegisterPassword, password) + Control(2, kVZCtrlRegisterConfirm, confirm) +
+         Control(3, kVZCtrlRegisterTelephone, telephone) + Control(4, kVZCtrlRegisterEmail, email) +
+         Line(QStringLiteral("reqctrl"), QString::number(kVZRegisterReqCtrl));
+}
+
+QString VZWebRequestText(int instanceId, const QString& frameId, const QString& buffer) {
+  return QStringLiteral("[%1]\r\n").arg(instanceId) + Line(QStringLiteral("id"), frameId) + buffer;
+}
+
+QString VZAnswerDocumentText(const QByteArray& bytes) {
+  QByteArray body = bytes;
+  while (!body.isEmpty() && body.back() == '\0') body.chop(1);
+  if (body.isEmpty()) return QString();
+  QString text;
+  CVZString16 decoded;
+  if (VZGB18030ToString16(body.constData(), int(body.size()), decoded)) {
+    text = CopyVZStringToNsString(&decoded);
+  } else {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    text = utf8.decode(body);
+    if (utf8.hasError()) return QString();
+  }
+  return VZRewriteXmlDeclarationToUtf8(text);
+}
+
+VZVerdict VZReadVerdict(const QByteArray& bytes) {
+  const QString text = VZAnswerDocumentText(bytes);
+  if (text.isNull()) return VZVerdict();
+  return VZReadVerdictOfText(text);
+}
+
+VZVerdict VZReadVerdictOfText(const QString& document) {
+  VZVerdict verdict;
+  if (document.isNull()) return verdict;
+  QXmlStreamReader reader(VZRewriteXmlDeclarationToUtf8(document).toUtf8());
+  reader.setNamespaceProcessing(true);
+  while (!reader.atEnd()) {
+    if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("ret"))
+      continue;
+    const QXmlStreamAttributes attributes = reader.attributes();
+    verdict.hasRet = true;
+    verdict.code = attributes.hasAttribute(QLatin1String("code"))
+                       ? attributes.value(QLatin1String("code")).toString()
+                       : QString();
+    verdict.msg = attributes.hasAttribute(QLatin1String("msg"))
+                      ? attributes.value(QLatin1String("msg")).toString()
+                      : QString();
+  }
+  verdict.kind = reader.hasError() ? VZVerdict::ParseError : VZVerdict::Read;
+  return verdict;
+}
+
+QByteArray VZBytesOfUnits(const unsigned short* units, int count) {
+  QByteArray bytes;
+  if (!units || count <= 0) return bytes;
+  bytes.reserve(count * 2);
+  for (int i = 0; i < count; ++i) {
+    bytes.append(char(units[i] & 0xFF));
+    bytes.append(char(units[i] >> 8));
+  }
+  return bytes;
+}
+
+QString VZRegisterFormCheck(const QString& name, const QString& password, const QString& confirm) {
+  if (name.isEmpty() || password.isEmpty() || confirm.isEmpty()) return QStringLiteral("请完成必填项");
+  if (password != confirm) return QStringLiteral("密码不一致");
+  static const QStringList kEasy = {"1", "12", "123", "1234", "12345", "123456"};
+  const bool same = password.count(password.front()) == password.size();
+  if (same || kEasy.contains(password)) return QStringLiteral("密码过于简单");
+  static const QRegularExpression kMobile(QStringLiteral("^1[0-9]{10}$"));
+  if (!kMobile.match(name).hasMatch()) return QStringLiteral("输入的手机号不合法");
+  return QString();
+}
+
+bool VZIsLoginBridgeOrigin(const QUrl& pageUrl, bool isMainFrame, const QString& bundleFolder,
+                           const QString& cacheFolder, const QString& webPath) {
+  if (!isMainFrame || !pageUrl.isValid()) return false;
+  if (pageUrl.isLocalFile()) {
+    const QString path = pageUrl.toLocalFile();
+    return IsUnder(path, bundleFolder) || IsUnder(path, cacheFolder);
+  }
+  const QUrl web(webPath);
+  if (webPath.isEmpty() || !web.isValid() || web.isLocalFile()) return false;
+  if (pageUrl.scheme() != web.scheme() || pageUrl.host() != web.host() || pageUrl.port() != web.port())
+    return false;
+  QString folder = web.path();
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return pageUrl.path().startsWith(folder);
+}
+
+bool VZIsForwardableBuffer(const QString& frameId, const QString& pageId, const QString& buffer) {
+  if (!IsNumber(frameId) || !IsNumber(pageId)) return false;
+  for (const QString& line : buffer.split(kCrLf))
+    if (line.startsWith(QLatin1Char('['))) return false;
+  return true;
+}
+
+std::optional<QString> VZInputNameOfBuffer(const QString& frameId, const QString& buffer) {
+  if (frameId != QString::number(kVZLoginRequestId) && frameId != QString::number(kVZSmsCodeRequestId))
+    return std::nullopt;
+  const QStringList lines = buffer.split(kCrLf);
+  for (const QString& line : lines) {
+    static const QRegularExpression kCtrl(QStringLiteral("^ctrlid_([0-9]+)=([0-9]+)$"));
+    const QRegularExpressionMatch m = kCtrl.match(line);
+    if (!m.hasMatch() || m.captured(2) != QString::number(kVZCtrlUserName)) continue;
+    const QString key = QStringLiteral("ctrlvalue_%1=").arg(m.captured(1));
+    for (const QString& value : lines)
+      if (value.startsWith(key) && value.size() > key.size()) return value.mid(key.size());
+  }
+  return std::nullopt;
+}
+
+QString VZReceiveScript(const QString& answer) {
+  return QStringLiteral("receive('%1')").arg(QString::fromLatin1(answer.toUtf8().toPercentEncoding()));
+}
+
+QString VZTelNumberOfBridgeText(const QString& text) {
+  const qsizetype at = text.indexOf(QLatin1String("tel:"));
+  if (at < 0) return QString();
+  const QString rest = text.mid(at + 4);
+  const qsizetype end = rest.indexOf(QLatin1Char('^'));
+  return end < 0 ? rest : rest.left(end);
+}
+
+bool VZLoginFileDue(const std::optional<QDateTime>& lastUpdate, const QDateTime& now) {
+  if (!lastUpdate || !lastUpdate->isValid()) return true;
+  return lastUpdate->secsTo(now) > kVZLoginFileMaxAgeSeconds;
+}
+
+QString VZStoredLoginPage(const QString& fetched) {
+  if (fetched.contains(QLatin1String("charset=\"UTF-8\""))) return fetched;
+  QString out = fetched;
+  out.replace(QLatin1String("<meta>"), QLatin1String("<meta charset=\"UTF-8\">"));
+  return out;
+}

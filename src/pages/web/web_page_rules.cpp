@@ -1,0 +1,106 @@
+#include "pages/web/web_page_rules.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+#include "comm/comm_session.h"
+
+namespace {
+
+constexpr char kPlaceholder[] = "%@";
+constexpr char kNullText[] = "(null)";
+constexpr char kCellEnd[] = "|||";
+
+bool IsDecimal(const QString& text) {
+  static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+  return digits.match(text).hasMatch();
+}
+
+QString Encoded(const QString& value) {
+  return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+}  // namespace
+
+std::optional<QString> VZFillUrlValues(const QString& pattern, const QStringList& values) {
+  const QStringList pieces = pattern.split(QLatin1String(kPlaceholder));
+  if (pieces.size() != values.size() + 1) return std::nullopt;
+  QString out = pieces[0];
+  for (qsizetype i = 0; i < values.size(); ++i) out += Encoded(values[i]) + pieces[i + 1];
+  return out;
+}
+
+QString VZClientVersionCodeText() {
+  const char* code = VZGetClientVersionCode();
+  return QString::fromLatin1(code ? code : "");
+}
+
+std::optional<QString> VZStockPoolAddress(const QString& pattern, const QString& account,
+                                          const QString& device, const QString& versionCode) {
+  return VZFillUrlValues(pattern,
+                         {account.isEmpty() ? QString::fromLatin1(kNullText) : account, device, versionCode});
+}
+
+std::optional<QString> VZStockPoolRequestText(int instanceId, const QString& requestId, const QString& pageId,
+                                              const QString& buffer) {
+  if (!IsDecimal(requestId) || !IsDecimal(pageId)) return std::nullopt;
+  QStringList lines = buffer.split(QStringLiteral("\r\n"));
+  // A closing line end leaves one empty piece.
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  for (const QString& line : lines) {
+    const qsizetype equals = line.indexOf('=');
+    if (equals <= 0 || line.startsWith('[') || line.contains('\r') || line.contains('\n'))
+      return std::nullopt;
+  }
+  return QStringLiteral("[%1]\r\nid=%2\r\n%3").arg(instanceId).arg(requestId, buffer);
+}
+
+QString VZStockPoolAnswerText(const VZAnswerColumn& codes, const VZAnswerColumn& prices,
+                              const VZAnswerColumn& rises) {
+  if (!codes || !prices || !rises) return QString::fromLatin1(kNullText);
+  QString out;
+  for (qsizetype row = 0; row < codes->size(); ++row) {
+    const QString code = codes->at(row);
+    const QString price = row < prices->size() ? prices->at(row) : QString();
+    const QString rise = row < rises->size() ? rises->at(row) : QString();
+    if (code.isNull() || price.isNull() || rise.isNull()) continue;
+    out += code + kCellEnd + price + kCellEnd + rise + kCellEnd;
+  }
+  return out;
+}
+
+int VZSelectStockPageOfUrl(const QString& url) {
+  static const std::pair<const char*, int> links[] = {{"client.html?action=gotohdbxg", 2255},
+                                                      {"client.html?action=gotoldbxg", 2259},
+                                                      {"client.html?action=gotoznxg", 2236},
+                                                      {"client.html?action=gotostockpool", 2715},
+                                                      {"act=hd", 2716}};
+  for (const auto& [text, page] : links)
+    if (url.contains(QLatin1String(text))) return page;
+  return -1;
+}
+
+QString VZSelectStockUrl(const QString& base, const QString& account, const QString& userId,
+                         const QString& appVersion) {
+  return base + QStringLiteral("?account=%1&userid=%2&platform=iphone&appver=%3")
+                    .arg(Encoded(account), Encoded(userId), Encoded(appVersion));
+}
+
+QStringList VZCloudTechNames() {
+  return {QStringLiteral("MACD云参数"), QStringLiteral("KDJ云参数"), QStringLiteral("RSI云参数"),
+          QStringLiteral("WR云参数")};
+}
+
+QStringList VZCloudTechParams() {
+  return {QStringLiteral("macd"), QStringLiteral("kdj"), QStringLiteral("rsi"), QStringLiteral("wr")};
+}
+
+QString VZCloudTechUrl(const QString& base, int index) {
+  if (index < 0 || index >= kVZCloudTechCount || base.isEmpty()) return {};
+  return base + VZCloudTechParams().at(index);
+}
+
+bool VZFendraLinkOpensReader(const QString& scheme, const QString& url, int navigationType) {
+  return navigationType == 0 && scheme == QLatin1String("http") &&
+         !url.contains(QLatin1String("/search.php"));
+}

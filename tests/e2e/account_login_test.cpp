@@ -1,0 +1,166 @@
+// The app account's pages in the real program against vz-sim, used by taps from the home tab: an
+// unregistered user taps the home page's login button, logs in on the web page 2001 with a typed name and
+// password (sealed on the wire, never in vz-sim's record), and the session reply that follows renames the
+// home button; a wrong password on the native page 2002, reached from the web page's link, brings the
+// server's verdict in an alert; a registration on the form 2017 (through 2003) adds an account that then
+// logs in.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+#include <optional>
+#include <string>
+
+#include "page_checks.h"
+#include "platform/plist.h"
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// Accounts of the simulated account service; the run's own session is an unregistered user's.
+const std::string kAccounts =
+    "session passport-text \"account=mt_guest0001\\r\\nuserid=0\\r\\nnick=guest\\r\\nlevel=0\\r\\n\"\n"
+    "account 13812340000 a1b2c3 30001 13812340000 u@example.cn\n";
+
+// A 320 x 480 window: status bar 20, navigation bar 44, then the page. An unregistered user's first login
+// opens the login page by itself a second later; its "返回" leaves it for the home page.
+const char kLeaveFirstLogin[] = "settle\nwait 1500\nsettle\ntap 44 42\nwait 1000\nsettle\n";
+const char kTapHomeLogin[] = "tap 66 42\nsettle\nwait 800\nsettle\n";
+// The web page's password form: name row, password row, login button; its links below.
+const char kWebName[] = "tap 200 145\nwait 300\n";
+const char kWebPassword[] = "tap 200 189\nwait 300\n";
+const char kWebNativeLink[] = "tap 45 321\nsettle\nwait 500\nsettle\n";
+const char kWebRegisterLink[] = "tap 166 321\nsettle\nwait 500\nsettle\n";
+// The native page's name row (header 24, rows of 55); Return there moves to the password, whose Return logs
+// in.
+const char kNativeName[] = "tap 200 115\nwait 200\n";
+// The registration choice's form button, then the form's rows (rows of 50 from 64) and its button.
+const char kChoiceForm[] = "tap 160 236\nsettle\nwait 500\nsettle\n";
+// The register button, then the "确定" of the verdict's alert.
+const char kFormRegister[] = "tap 160 376\nsettle\nwait 800\nsettle\ntap 160 275\nsettle\n";
+const QRect kNameArea(45, 26, 125, 32);
+
+struct AccountRun {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  QImage image;
+  QString said;
+  QString documents;
+};
+
+bool RunAccount(AccountRun& run, const QString& steps) {
+  QDir().mkpath(QString::fromStdString(run.dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(kAccounts));
+  if (!ports) return false;
+  vztest::ProgramProcess app(run.dir.path(), ports->quote, ports->http);
+  vztest::WriteSteps(run.dir.File("steps.txt"), steps.toStdString());
+  const QString png = QString::fromStdString(run.dir.File("home.png"));
+  if (!app.Start({"--quit-after", "80", "--shot", "2790", png, "--shot-steps",
+                  QString::fromStdString(run.dir.File("steps.txt"))}))
+    return false;
+  if (!app.WaitForEnd(120000) || !app.NormalExit() || app.ExitCode() != 0) {
+    ADD_FAILURE() << app.Said().toStdString();
+    return false;
+  }
+  run.said = app.Said();
+  run.documents = app.DocumentFolder();
+  run.image = QImage(png);
+  if (const char* keep = getenv("VZ_ACCOUNT_SHOTS")) {
+    const QString name =
+        QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    QDir dir(QString::fromStdString(run.dir.File("")));
+    for (const QString& file : dir.entryList({"*.png"}, QDir::Files))
+      QFile::copy(dir.filePath(file), QString("%1/e2e_%2_%3").arg(keep, name, file));
+  }
+  return !run.image.isNull();
+}
+
+// How wide the home button's light text on the red bar runs.
+int TextSpan(const QImage& image, const QRect& area) {
+  int first = -1;
+  int last = -1;
+  for (int x = area.left(); x <= area.right(); ++x) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.green() > 120 && c.blue() > 120) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+bool NoLineHolds(const vztest::SimProcess& sim, const std::string& text) {
+  for (const std::string& line : sim.RecordLines(""))
+    if (line.find(text) != std::string::npos) return false;
+  return true;
+}
+
+TEST(AccountLoginTest, TheHomeLoginButtonLogsInOnTheWebPageAndTheButtonTakesTheName) {
+  AccountRun run;
+  const QString shot = QString::fromStdString(run.dir.File("web.png"));
+  ASSERT_TRUE(RunAccount(run, QString(kLeaveFirstLogin) + kTapHomeLogin + "shot " + shot + "\n" + kWebName +
+                                  "type 13812340000\n" + kWebPassword +
+                                  "type a1b2c3\nkey Return\nwait 1500\n"
+                                  "settle\nwait 1000\nsettle\n"));
+  run.sim.Stop();
+  EXPECT_TRUE(run.said.contains("GoToPageWithId 2001")) << run.said.toStdString();
+  EXPECT_FALSE(run.sim.RecordLines("account login", "name=13812340000 password=*** result=0").empty());
+  // The request travelled sealed; the password is in no line of the record.
+  EXPECT_FALSE(run.sim.RecordLines("account login", " sealed newkey=").empty());
+  EXPECT_FALSE(run.sim.RecordLines("account login", "ctrlvalue_1=***").empty());
+  EXPECT_TRUE(NoLineHolds(run.sim, "a1b2c3"));
+  // The session reply renamed the button: "1381*****00" runs far wider than "登录".
+  EXPECT_GT(TextSpan(run.image, kNameArea), 65);
+  const QVariantMap last = VZReadPlistFile(run.documents + "/lastAccount.txt").toMap();
+  EXPECT_EQ(last.value("userInputName").toString(), "13812340000");
+  EXPECT_EQ(last.value("userLoginName").toString(), "13812340000");
+}
+
+TEST(AccountLoginTest, AWrongPasswordOnTheNativePageShowsTheServersVerdict) {
+  AccountRun run;
+  const QString shot = QString::fromStdString(run.dir.File("native.png"));
+  const QString web = QString::fromStdString(run.dir.File("web.png"));
+  ASSERT_TRUE(RunAccount(run, QString(kLeaveFirstLogin) + kTapHomeLogin + "shot " + web + "\n" +
+                                  kWebNativeLink + kNativeName +
+                                  "type 13812340000\nkey Return\ntype wrong1\nkey Return\nsettle\nwait 800\n"
+                                  "settle\n" +
+                                  "shot " + shot + "\n"));
+  run.sim.Stop();
+  EXPECT_TRUE(run.said.contains("GoToPageWithId 2002")) << run.said.toStdString();
+  EXPECT_FALSE(run.sim.RecordLines("account login", "name=13812340000 password=*** result=-1").empty());
+  EXPECT_TRUE(run.said.contains("ui: ShowAlert"));
+  EXPECT_TRUE(NoLineHolds(run.sim, "wrong1"));
+  // No session reply followed: the name typed is not the login name.
+  const QVariantMap last = VZReadPlistFile(run.documents + "/lastAccount.txt").toMap();
+  EXPECT_NE(last.value("userLoginName").toString(), "13812340000");
+}
+
+TEST(AccountLoginTest, ARegistrationOnTheFormAddsAnAccountThatThenLogsIn) {
+  AccountRun run;
+  const QString shot = QString::fromStdString(run.dir.File("form.png"));
+  const QString typed = QString::fromStdString(run.dir.File("typed.png"));
+  const QString steps = QString(kLeaveFirstLogin) + kTapHomeLogin + kWebRegisterLink + kChoiceForm +
+                        "tap 200 99\nwait 200\ntype 13955550000\ntap 200 199\nwait 200\ntype q9w8e7\n"
+                        "tap 200 299\nwait 200\ntype q9w8e7\nshot " +
+                        typed + "\nkey Return\nwait 300\nshot " + shot + "\n" + kFormRegister +
+                        "open 2002\nsettle\n" + kNativeName +
+                        "type 13955550000\nkey Return\n"
+                        "type q9w8e7\nkey Return\nsettle\nwait 1000\nsettle\n";
+  ASSERT_TRUE(RunAccount(run, steps));
+  run.sim.Stop();
+  EXPECT_TRUE(run.said.contains("GoToPageWithId 2003")) << run.said.toStdString();
+  EXPECT_TRUE(run.said.contains("GoToPageWithId 2017"));
+  EXPECT_FALSE(run.sim.RecordLines("account register", "name=13955550000 password=*** confirm=***").empty());
+  EXPECT_FALSE(run.sim.RecordLines("account register", "result=0").empty());
+  EXPECT_FALSE(run.sim.RecordLines("account login", "name=13955550000 password=*** result=0").empty());
+  EXPECT_TRUE(NoLineHolds(run.sim, "q9w8e7"));
+}
+
+}  // namespace

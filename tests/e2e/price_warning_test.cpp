@@ -1,0 +1,147 @@
+// The price warnings of the real program against vz-sim's warning service, by taps: the home page's 预警
+// opens the list 2105; 添加预警 → the warning search → 600000 → the add page 2104, where a value on the
+// number pad and 程序预警 store the warning, and the list opens with it; the opened row changes the
+// threshold and deletes the warning; the history tab shows the warning that fired. The quote head's
+// warning button and the stock menu's 股价预警 open the add page for the stock shown.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+#include "market_journey.h"
+#include "page_checks.h"
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// A registered account (a mobile number) and the warning service's operations.
+const std::string kWarningUser =
+    "session number 258\n"
+    "session passport-text \"account=13800000000\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
+    "answer 1313 xml warnings\nanswer 1311 xml warnings\nanswer 1280 file stock-head\n";
+
+// Points of the 320 x 480 window (status bar 20, navigation bar to 64).
+const char kHomeWarning[] = "tap 120 282\n";  // 预警, third row, second column of the first screen
+const char kAddWarning[] = "tap 160 406\n";   // 添加预警 under the list
+// The warning search's code pad: a whole code opens the add page by itself.
+const char kPadSix[] = "tap 223 348\n";
+const char kPadZero[] = "tap 158 453\n";
+const char kRowAValue[] = "tap 216 182\n";       // the add page's first condition's field
+const char kHideKey[] = "tap 287 251\n";         // above the number pad's top right corner
+const char kPointKey[] = "tap 50 450\n";         // the pad's bottom-left key
+const char kProgramWarning[] = "tap 237 368\n";  // 程序预警
+const char kFirstRow[] = "tap 160 130\n";
+const char kModifyField[] = "tap 56 195\n";  // the opened row's panel
+const char kModifyButton[] = "tap 141 194\n";
+const char kDeleteButton[] = "tap 282 194\n";
+const char kAlertSecond[] = "tap 228 275\n";  // 删除 of the delete alert
+const char kHistoryTab[] = "tap 240 84\n";
+// The first row's stock name.
+const QRect kFirstRowName(10, 108, 150, 24);
+
+struct WarningRun {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  QString said;
+};
+
+QString Shot(const WarningRun& run, const char* name) {
+  return QString::fromStdString(run.dir.File(std::string(name) + ".png"));
+}
+
+void RunWarnings(WarningRun& run, const std::string& config, const char* page, const char* code,
+                 const std::string& steps) {
+  QDir().mkpath(QString::fromStdString(run.dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(config));
+  ASSERT_TRUE(ports);
+  vztest::WriteSteps(run.dir.File("steps.txt"), steps);
+  vztest::ProgramProcess app(run.dir.path(), ports->quote, ports->http);
+  QStringList args = {"--quit-after",
+                      "150",
+                      "--shot",
+                      page,
+                      Shot(run, "end"),
+                      "--shot-steps",
+                      QString::fromStdString(run.dir.File("steps.txt"))};
+  if (code) args << "--shot-code" << code;
+  args << vzjourney::kGuidesSeen;
+  ASSERT_TRUE(app.Start(args));
+  ASSERT_TRUE(app.WaitForEnd(180000));
+  ASSERT_TRUE(app.NormalExit());
+  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  run.said = app.Said();
+  if (const char* keep = getenv("VZ_WARNING_SHOTS"))
+    for (const QString& png : QDir(run.dir.path().c_str()).entryList({"*.png"}))
+      QFile::copy(QString::fromStdString(run.dir.File(png.toStdString())), QString(keep) + "/" + png);
+}
+
+bool Asked(const WarningRun& run, const std::string& part) {
+  return !run.sim.RecordLines("recv", part).empty();
+}
+
+int DarkPixels(const QString& png, const QRect& area) {
+  return vztest::CountPixelsWhere(QImage(png), area, [](const QColor& c) { return c.lightness() < 80; });
+}
+
+int GreyPixels(const QString& png, const QRect& area) {
+  return vztest::CountPixelsWhere(QImage(png), area, [](const QColor& c) {
+    return c.lightness() > 120 && c.lightness() < 200 && std::abs(c.red() - c.blue()) < 12;
+  });
+}
+
+TEST(PriceWarningTest, AWarningAddedFromTheHomePageIsListedChangedAndDeleted) {
+  WarningRun run;
+  auto shot = [&run](const char* name) { return "shot " + Shot(run, name).toStdString() + "\n"; };
+  std::string steps = std::string("settle\n") + kHomeWarning + "settle\nwait 500\nsettle\n" + shot("empty") +
+                      kAddWarning + "settle\nwait 500\n" + kPadSix + kPadZero + kPadZero + kPadZero +
+                      kPadZero + kPadZero + "settle\nwait 500\nsettle\n" + kRowAValue +
+                      "wait 600\ntype 99\n" + kPointKey + "type 5\n" + kHideKey + "wait 400\n" +
+                      kProgramWarning + "wait 2500\nsettle\nwait 500\nsettle\n" + shot("listed") + kFirstRow +
+                      "settle\n" + kModifyField + "wait 600\n";
+  steps += "key End\n";
+  for (int i = 0; i < 8; ++i) steps += "key Backspace\n";
+  steps += "type 20\n" + shot("typed") + kModifyButton + "wait 1000\nsettle\n" + kFirstRow + "settle\n" +
+           kDeleteButton + "settle\nwait 400\n" + kAlertSecond + "wait 1000\nsettle\n" + shot("deleted") +
+           kHistoryTab + "settle\nwait 500\nsettle\n" + shot("history");
+  ASSERT_NO_FATAL_FAILURE(RunWarnings(run, kWarningUser, "2790", nullptr, steps));
+
+  EXPECT_TRUE(run.said.contains("GoToPageWithId 2105 {\"WarningState\":1}")) << run.said.toStdString();
+  EXPECT_TRUE(run.said.contains(
+      "GoToPageWithId 2800 {\"KeyBoardType\":\"StockWarning\",\"SearchModel\":\"chicang\"}"))
+      << run.said.toStdString();
+  EXPECT_TRUE(run.said.contains("GoToPageWithId 2104 {\"stockCode\":\"600000\"}"));
+  EXPECT_TRUE(Asked(run, "id=1280\\r\\nstockcode=600000\\r\\n"));
+  EXPECT_TRUE(Asked(run, "reqtype=gettemplates&account=13800000000&userid=10001&platform=iphone"));
+  EXPECT_TRUE(Asked(run,
+                    "reqtype=addalarm&arr0=a,99.50&stockcode=600000&stockname=%E6%B5%A6%E5%8F%91%E9%93%B6"
+                    "%E8%A1%8C&pushwarning=1&smswarning=0&account=13800000000&userid=10001&platform=iphone"));
+  EXPECT_TRUE(Asked(run, "&value=20.00&account=13800000000&userid=10001&platform=iphone"));
+  EXPECT_TRUE(Asked(run, "reqtype=deletealarm&id="));
+  EXPECT_TRUE(Asked(run, "reqtype=selectalarm&state=3&account=13800000000&platform=iphone"));
+  run.sim.Stop();
+
+  // The list before the add shows its hint, after it the stock; the deleted warning leaves it empty, and
+  // the history tab shows the warning that fired, in grey.
+  EXPECT_LT(DarkPixels(Shot(run, "empty"), kFirstRowName), 20);
+  EXPECT_GT(DarkPixels(Shot(run, "listed"), kFirstRowName), 60);
+  EXPECT_LT(DarkPixels(Shot(run, "deleted"), kFirstRowName), 20);
+  EXPECT_GT(GreyPixels(Shot(run, "history"), kFirstRowName), 60);
+}
+
+TEST(PriceWarningTest, TheQuoteHeadAndTheStockMenuOpenTheAddPage) {
+  WarningRun run;
+  const std::string steps = "settle\ntap 161 185\nsettle\nwait 300\nopen 2205 600000\nsettle\n" +
+                            std::string(vzjourney::kMenuButton) + "wait 400\ntap 278 138\nsettle\nwait 300\n";
+  ASSERT_NO_FATAL_FAILURE(RunWarnings(run, vzjourney::SimAnswers() + kWarningUser, "2205", "600000", steps));
+  EXPECT_EQ(run.said.count("GoToPageWithId 2104 {\"stockCode\":\"600000\"}"), 2) << run.said.toStdString();
+  run.sim.Stop();
+}
+
+}  // namespace
