@@ -328,3 +328,26 @@ TEST_F(TradeActionTest, ClearDataEmptiesTheForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TradeActionTest, TypingACodeLooksItUpOnceAtItsSixthCharacter) {
+  TradeAction* form = Buy();
+  ASSERT_NE(form, nullptr);
+  QTest::keyClicks(form->stockCodeField(), "60000");
+  for (const TradeRequest& r : m_sent) EXPECT_FALSE(r.text.contains("id=1804")) << r.text.toStdString();
+  QTest::keyClicks(form->stockCodeField(), "0");
+  int lookups = 0;
+  for (const TradeRequest& r : m_sent) lookups += r.text.contains("reqtype=262144") ? 1 : 0;
+  EXPECT_EQ(lookups, 1);
+  EXPECT_FALSE(form->requestFromDidAppear());
+  EXPECT_EQ(form->book()->curCode(), "600000");
+  // Emptying the field empties the form and the book's code.
+  form->stockCodeField()->selectAll();
+  QTest::keyClick(form->stockCodeField(), Qt::Key_Backspace);
+  EXPECT_EQ(form->ableAmountLabel()->text(), "-");
+  EXPECT_EQ(form->book()->curCode(), "");
+  EXPECT_EQ(QX_UI_Public_Proxy::GetPublicValue("GPCode").toString(), "");
+}
+
+}  // namespace

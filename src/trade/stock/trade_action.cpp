@@ -287,10 +287,8 @@ void TradeAction::buildViews() {
 
 void TradeAction::connectFields() {
   if (m_pStockCode) {
-    connect(m_pStockCode, &QLineEdit::textEdited, this, [this] {
-      textFieldValueChange(m_pStockCode);
-      didFinishInputStockCode(m_pStockCode);
-    });
+    // The entry flow looks a full code up itself; textFieldValueChange is for layouts without it.
+    connect(m_pStockCode, &QLineEdit::textEdited, this, [this] { didFinishInputStockCode(m_pStockCode); });
   }
   if (m_pPrice) connect(m_pPrice, &QLineEdit::editingFinished, this, [this] { didInputPrice(m_pPrice); });
   if (m_pAmount) {
