@@ -185,7 +185,8 @@ std::vector<SimTradeReply> AnswerForm(SimTradeAsk& ask, bool buy) {
   if (reqctrl == 0 && !ask.Value("ctrlcount").empty()) {
     const std::string code = ControlValue(ask, kCtrlCode);
     ask.record = "trade " + side + "-refresh code=" + code;
-    if (code.empty()) return {SimTradeText(std::string(), std::nullopt)};
+    // A form without a code asks too: it gets no controls.
+    if (code.empty()) return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage({}).value_or(std::string())}};
     return FormControls(ask, buy, code, ParseFen(ControlValue(ask, kCtrlPrice)));
   }
   ask.record = "trade " + side + " reqctrl=" + std::to_string(reqctrl);
