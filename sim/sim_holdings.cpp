@@ -169,13 +169,21 @@ bool ParseSimHoldingsParams(const std::string& url, std::string& usrid, std::str
   return !usrid.empty() && !zjzh.empty();
 }
 
+std::string SimRegisteredAccount(const std::string& usrid) {
+  return usrid.empty() ? std::string() : "88" + std::to_string(10000000 + Hash(usrid) % 90000000).substr(2);
+}
+
 std::string BuildSimHoldingsReply(SimMarket& market, const SimSection& section, int minute) {
   const std::string* host = section.Find("host");
   const std::string* url = section.Find("url");
   if (!host) return std::string();
   if (*host == "mammon") return Mammon(section);
   std::string usrid, zjzh;
-  if (!url || !ParseSimHoldingsParams(*url, usrid, zjzh)) return std::string();
+  const bool read = url && ParseSimHoldingsParams(*url, usrid, zjzh);
+  // Asked without an account, the back office answers with the one registered for the user.
+  const bool backOffice = *host == "get_chichang" || *host == "zhgl";
+  if (!read && backOffice && !usrid.empty() && zjzh.empty()) zjzh = SimRegisteredAccount(usrid);
+  if (usrid.empty() || zjzh.empty()) return std::string();
   if (*host == "get_chichang") return BackOfficePositions(market, usrid, zjzh, minute);
   if (*host == "zhgl") return BackOfficeAccount(usrid, zjzh);
   if (*host == "ylfx_mobile") return Analysis(usrid, zjzh);

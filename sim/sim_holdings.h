@@ -25,6 +25,8 @@ std::string BuildSimHoldingsQuotes(SimMarket& market, const std::vector<std::str
 // The parameter list of the back-office and analysis URLs ("' ',usrid,'zjzh','hblx',wtid", escaped):
 // user id and account; empty when it is not of that form.
 bool ParseSimHoldingsParams(const std::string& url, std::string& usrid, std::string& zjzh);
+// The account the back office keeps for a user who asks without one ("88" and six digits of the user).
+std::string SimRegisteredAccount(const std::string& usrid);
 // Percent escapes decoded (bytes).
 std::string SimPercentDecode(const std::string& text);
 

@@ -65,6 +65,7 @@ std::optional<SimWebReply> AnswerHomeServiceGet(const std::string& path, const s
 
 std::string BuildSimAccountQueryAnswer(const std::string& url) {
   const std::string query = url.substr(url.find('?') == std::string::npos ? url.size() : url.find('?') + 1);
+  if (Value(query, "reqtype") == "pa_modify_active_info") return BuildSimBindingAnswer(query);
   const std::string account = Value(query, "account");
   std::string mobile;
   if (account == "mx_alice") mobile = "13812345678";
@@ -72,6 +73,20 @@ std::string BuildSimAccountQueryAnswer(const std::string& url) {
   std::string answer = "<?xml version=\"1.0\" encoding=\"gbk\"?>\n<query_account><item";
   if (!mobile.empty()) answer += " ckmobile=\"" + mobile + "\"";
   return answer + "/><ret code=\"0\" msg=\"\"/></query_account>\n";
+}
+
+std::string BuildSimBindingAnswer(const std::string& query) {
+  const std::string mobile = Value(query, "mobile");
+  std::string ret = "code=\"0\" msg=\"\"";
+  if (mobile == kSimBindingTakenMobile) {
+    ret = "code=\"5\" msg=\"该手机号已绑定其他帐号\"";
+  } else if (mobile == kSimBindingConfirmMobile && Value(query, "secflag") != "1") {
+    ret = "code=\"3\" msg=\"该手机号已绑定过，是否重新绑定？\"";
+  } else if (mobile.size() != 11 || mobile[0] != '1' || Value(query, "passwd").empty()) {
+    ret = "code=\"1\" msg=\"绑定信息有误\"";
+  }
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<pa_modify_active_info><ret " + ret +
+         "/></pa_modify_active_info>\n";
 }
 
 }  // namespace vzsim

@@ -403,12 +403,17 @@ SimStockFacts SimFactsOf(const std::string& code) {
       {"000858", {"酿酒行业", 3.88e9, 3.88e9, 7.78, 5}},
       {"300750", {"电池", 4.40e9, 3.90e9, 10.00, 4}},
   };
+  // The head names the stock's industry as the sector strip and the sector lists do (白酒板块 for 茅台).
+  const std::string industry = SimIndustryName(SimIndustryOf(code));
   auto it = known.find(code);
-  if (it != known.end()) return it->second;
+  if (it != known.end()) {
+    SimStockFacts facts = it->second;
+    if (!industry.empty()) facts.sector = industry;
+    return facts;
+  }
   uint64_t h = 1469598103934665603ull;
   for (char c : code) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   SimStockFacts facts;
-  const std::string industry = SimIndustryName(SimIndustryOf(code));
   facts.sector = industry.empty() ? "综合行业" : industry;
   facts.dTotalShares = 2e8 + static_cast<double>(h % 4000) * 1e6;
   facts.dFloatShares = facts.dTotalShares * 0.8;

@@ -27,6 +27,13 @@ std::u16string Lines(const std::vector<std::string>& names) {
   return U16(joined);
 }
 
+// Account-type titles start with their row mark (the row's digit), which the client's picker leaves out.
+std::u16string TypeLines(const std::vector<std::string>& names) {
+  std::vector<std::string> marked;
+  for (size_t i = 0; i < names.size(); ++i) marked.push_back(std::string(1, "0123456789ABCDEF"[i % 16]) + names[i]);
+  return Lines(marked);
+}
+
 VZCtrlRecord Control(uint16_t id, uint32_t type, const std::u16string& text) {
   VZCtrlRecord record;
   record.nId = id;
@@ -43,7 +50,7 @@ std::vector<SimTradeReply> PageData(const SimTradeBook& ledger, int branch, int 
       Control(kCtrlBranches, kVZCtrlTypeList | (static_cast<uint32_t>(branch) & kRowMask),
               Lines(ledger.branches)),
       Control(kCtrlAccountTypes, kVZCtrlTypeList | (static_cast<uint32_t>(accountType) & kRowMask),
-              Lines(ledger.accountTypes)),
+              TypeLines(ledger.accountTypes)),
       Control(kCtrlDefaultAccount, kVZCtrlTypeValue, U16(defaultAccount.empty() ? "null" : defaultAccount)),
       Control(kCtrlCreditFlag, kVZCtrlTypeValue, u"0"),
   };

@@ -60,3 +60,13 @@ def scroll_title_ex():
         row[79] = (140, 150, 165, 255)
         rows.append(row)
     return rows
+
+
+def bar_button_bg():
+    """The holdings pages' bar buttons (45 by 30, stretched): a dark translucent rounded face."""
+    return rounded_button((70, 80, 96), (44, 52, 66), (28, 34, 44))
+
+
+def position_syn_bg():
+    """The add page's start button (stretched): an orange rounded face."""
+    return rounded_button((250, 150, 60), (226, 104, 20), (180, 80, 16))

@@ -17,7 +17,6 @@ PAGES = [
     ("MarketRankPage", 2203, "排行"),
     ("SectorListPage", 2204, "板块"),
     ("IndexTrendPage", 2210, "指数"),
-    ("TradeLoginPage", 2602, "交易"),
     ("CreditLoginPage", 2608, "融资融券"),
     ("NewsArticlePage", 2728, "资讯正文"),
     ("PriceWarningPage", 2104, "股价预警"),
@@ -39,9 +38,6 @@ PAGES = [
     ("ProtectionCategoriesPage", 2749, "投资者保护"),
     ("ProductCategoryPage", 2752, "理财产品"),
     ("FortuneTipsPage", 2710, "财富提示"),
-    ("HoldingsPage", 2252, "持仓"),
-    ("HoldingsAccountPage", 2254, "持仓"),
-    ("HoldingsNoAccountPage", 2266, "持仓"),
     ("TradeLockedPage", 2630, "交易"),
     # The trading pages until their issues bring the real nibs.
     ("TradePositionsPage", 2605, "持仓"),

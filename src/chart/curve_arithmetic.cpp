@@ -45,7 +45,7 @@ Series Column(const CVZCurveData* data, unsigned short id) {
   return series;
 }
 
-// Window of the Part's bar index convention: bars first .. i of the n bars ending at i.
+// Window of the chart's bar index convention: bars first .. i of the n bars ending at i.
 int WindowStart(int i, int n) {
   return i - n + 1;
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QStringList>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -412,10 +413,64 @@ const QFont& CurveDrawTool::defaultFont() {
   return font;
 }
 
+bool CurveDrawTool::isOneLineValue(const QString& text) {
+  for (QChar c : text) {
+    if (c.isSpace() || c.unicode() >= 0x2E80) return false;
+  }
+  return !text.isEmpty();
+}
+
+QFont CurveDrawTool::fitRowFont(const QFont& font, const QStringList& texts, double gap, double width,
+                                double smallest) {
+  auto rowWidth = [&](const QFont& f) {
+    const QFontMetricsF metrics(f);
+    double w = texts.isEmpty() ? 0 : gap * (texts.size() - 1);
+    for (const QString& t : texts) w += metrics.horizontalAdvance(t);
+    return w;
+  };
+  QFont fitted = font;
+  const double full = fitted.pixelSize() > 0 ? fitted.pixelSize() : fitted.pointSizeF();
+  for (double size = full; size >= full * smallest && rowWidth(fitted) > width; size -= 0.5) {
+    if (font.pixelSize() > 0) {
+      fitted.setPixelSize(static_cast<int>(size));
+    } else {
+      fitted.setPointSizeF(size);
+    }
+  }
+  return fitted;
+}
+
+// A value row gets no smaller than this share of its font: below it the figures no longer read.
+constexpr double kSmallestRowShare = 0.75;
+
+double CurveDrawTool::drawRow(QPainter* ctx, const std::vector<RowItem>& items, const QRectF& rect,
+                              const QFont& font) {
+  QStringList texts;
+  double gaps = 0;
+  for (const RowItem& item : items) {
+    texts << item.text;
+    gaps += item.gapBefore;
+  }
+  // fitRowFont spreads one gap between texts; the row's gaps are the items' own, so fit against the rest.
+  const QFont fitted = fitRowFont(font, texts, 0, rect.width() - gaps, kSmallestRowShare);
+  const QFontMetricsF metrics(fitted);
+  double x = 0;
+  for (const RowItem& item : items) {
+    const double w = std::ceil(metrics.horizontalAdvance(item.text));
+    if (x + item.gapBefore + w > rect.width() + 0.5) break;
+    x += item.gapBefore;
+    x += drawText(ctx, item.text, QRectF(rect.x() + x, rect.y(), w + 1, rect.height()), item.colour, &fitted,
+                  kTextAlignLeft);
+  }
+  return x;
+}
+
 int CurveDrawTool::drawText(QPainter* ctx, const QString& text, const QRectF& textRect,
                             const QColor& textColor, const QFont* textFont, int alignMent) {
   if (text.isNull()) return 0;
-  const QFont& font = textFont ? *textFont : defaultFont();
+  const bool oneLine = isOneLineValue(text);
+  const QFont font = oneLine ? fitRowFont(textFont ? *textFont : defaultFont(), {text}, 0, textRect.width())
+                             : (textFont ? *textFont : defaultFont());
   const QFont oldFont = ctx->font();
   PenScope pen(ctx, textColor);
   ctx->setFont(font);
@@ -423,9 +478,10 @@ int CurveDrawTool::drawText(QPainter* ctx, const QString& text, const QRectF& te
                          : alignMent == kTextAlignRight ? Qt::AlignRight
                                                         : Qt::AlignLeft;
   QRectF drawn;
-  ctx->drawText(textRect, horizontal | Qt::AlignTop | Qt::TextWrapAnywhere, text, &drawn);
+  ctx->drawText(textRect, horizontal | Qt::AlignTop | (oneLine ? Qt::TextSingleLine : Qt::TextWrapAnywhere), text,
+                &drawn);
   ctx->setFont(oldFont);
-  return static_cast<int>(std::min(drawn.width(), textRect.width()));
+  return static_cast<int>(std::ceil(std::min(drawn.width(), textRect.width())));
 }
 
 QSizeF CurveDrawTool::calTextSize(const QFont* font, const QString& text) {

@@ -13,7 +13,9 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <vector>
 
 class QPainter;
 
@@ -80,7 +82,9 @@ class CurveDrawTool {
                                const QRectF& bottomRect, const QFont* textFont);
 
   // Text wrapped at any character into the rect; a null font is Helvetica 14, a null text draws nothing.
-  // Answers the whole part of the drawn width.
+  // A value (a text without a space or a CJK character: digits, sign, point, per cent, a label like
+  // "MA5:") is never broken: it stays on one line, its font made smaller to fit the rect's width.
+  // Answers the drawn width rounded up, so texts laid end to end by it never overlap.
   static int drawText(QPainter* ctx, const QString& text, const QRectF& textRect, const QColor& textColor,
                       const QFont* textFont, int alignMent);
   // One-line size of the text; a null text measures "测", so an empty label still has a CJK line's height.
@@ -89,6 +93,21 @@ class CurveDrawTool {
   static const QFont& defaultFont();
   // The default font's family at this pixel size.
   static QFont defaultFont(int pixelSize);
+  // font, or the largest smaller size (down to smallest times its size) at which texts laid end to end
+  // with gap after each but the last fit width.
+  static QFont fitRowFont(const QFont& font, const QStringList& texts, double gap, double width,
+                          double smallest = 0.6);
+  // One text of a row drawn by drawRow, after gapBefore points of space.
+  struct RowItem {
+    QString text;
+    QColor colour;
+    double gapBefore = 0;
+  };
+  // The items left to right from the rect's left edge, on one line, in font made smaller (fitRowFont, to
+  // 75 %, still legible) so the row fits the rect; items that still do not fit are left out. Answers the width used.
+  static double drawRow(QPainter* ctx, const std::vector<RowItem>& items, const QRectF& rect, const QFont& font);
+  // Whether drawText keeps the text on one line (see drawText).
+  static bool isOneLineValue(const QString& text);
 
   // The bundle image of that name scaled into the rect; nothing when there is no such image.
   static void drawIcon(QPainter* ctx, const QString& image, const QRectF& rect);

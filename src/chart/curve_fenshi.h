@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "chart/curve_draw_tool.h"
 #include "chart/curve_menager.h"
 #include "chart/fenshi_format.h"
 #include "chart/select_modal_view.h"
@@ -117,6 +118,9 @@ class CurveFenShi : public CompView, public SelectModalViewDelegate {
   virtual void drawTag(QPainter* ctx);
   // The two value lines from an x offset in their rects; the upper one answers where it ended.
   double drawTopValueLine(QPainter* ctx, double offset);
+  // The upper value line's texts in their colours, and the row drawn from offset on, fitted to the line.
+  std::vector<CurveDrawTool::RowItem> topValueRow() const;
+  double drawTopValueRow(QPainter* ctx, double offset, const std::vector<CurveDrawTool::RowItem>& row);
   void drawBottomValueLine(QPainter* ctx, double offset);
   // The upper pane's inner rows: the middle one solid, the others dashed.
   void drawUpperRows(QPainter* ctx);
@@ -132,6 +136,9 @@ class CurveFenShi : public CompView, public SelectModalViewDelegate {
   virtual bool curveRange(const CurveMenager* pane, float& max, float& min) const;
   // The points and colours of a column set of the first held minutes.
   virtual void fillColumns(const CurveMenager* pane, const CurveData& line, CurveObject* obj);
+  // One scale label on a ground of the page's colour, so no grid line or curve runs through it.
+  void drawScaleLabel(QPainter* ctx, const QString& text, const QRectF& rect, const QColor& colour,
+                      const QFont* font, int alignMent);
   void drawDataScale(QPainter* ctx, const QRectF& rect, const QStringList& texts, const QFont* font,
                      const std::vector<int32_t>& colors, int alignMent);
   void drawTimeScale(QPainter* ctx, const QRectF& rect, const QStringList& texts, const QFont* font,

@@ -230,7 +230,7 @@ QStringList Curve_FenShi_HengPing::highLowOpenTexts() const {
 
 void Curve_FenShi_HengPing::drawTag(QPainter* ctx) {
   if (_curSize < 1 || !_topCurve) return;
-  double offset = drawTopValueLine(ctx, 0);
+  std::vector<CurveDrawTool::RowItem> row = topValueRow();
   const QStringList hlo = highLowOpenTexts();
   const CurveData* lines = _topCurve->getDataArray();
   const double values[] = {
@@ -238,12 +238,9 @@ void Curve_FenShi_HengPing::drawTag(QPainter* ctx) {
       _topCurve->getDataArrayCount() >= 2 && lines[1].hasValues() ? lines[1].values(0)[0] : -FLT_MAX};
   for (int k = 0; k < hlo.size(); ++k) {
     const int32_t colour = k % 2 == 0 ? fenshi::kNeutral : AgainstClose(values[k / 2], _closePrice);
-    offset += CurveDrawTool::drawText(ctx, hlo[k],
-                                      QRectF(_rcTopValue.x() + offset, _rcTopValue.y(), _rcTopValue.width(),
-                                             _rcTopValue.height()),
-                                      Colour(colour), nullptr, kTextAlignLeft) +
-              4;
+    row.push_back({hlo[k], Colour(colour), row.empty() ? 0.0 : 4.0});
   }
+  drawTopValueRow(ctx, 0, row);
   drawBottomValueLine(ctx, 0);
 }
 

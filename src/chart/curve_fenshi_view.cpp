@@ -23,6 +23,9 @@
 namespace {
 
 constexpr double kValueLineIndent = 6;
+constexpr double kValueGap = 4;
+// Behind the scale's labels: the page's white, a little see-through.
+const QColor kScaleGround(255, 255, 255, 220);
 
 QColor Colour(int32_t c) {
   return CurveDrawTool::cgcolorWithInt(c);
@@ -282,8 +285,10 @@ void CurveFenShi::recordLoadTime() {
 void CurveFenShi::drawRect(QPainter* ctx) {
   drawGrid(ctx);
   drawTag(ctx);
-  drawScale(ctx);
+  // The scale's labels lie inside the graph on the narrow charts: drawn over the curve on a ground of
+  // their own, they stay legible where the curve or a grid line passes.
   drawCurveObject(ctx);
+  drawScale(ctx);
   if (_needCross) drawCursor(ctx);
   drawTipsObject(ctx);
 }
@@ -366,9 +371,10 @@ QStringList CurveFenShi::topValueTexts() const {
   return texts;
 }
 
-double CurveFenShi::drawTopValueLine(QPainter* ctx, double offset) {
+std::vector<CurveDrawTool::RowItem> CurveFenShi::topValueRow() const {
+  std::vector<CurveDrawTool::RowItem> row;
   int index = 0;
-  if (!_topCurve || !valueIndex(index)) return offset;
+  if (!_topCurve || !valueIndex(index)) return row;
   const QStringList texts = topValueTexts();
   const CurveData* lines = _topCurve->getDataArray();
   int t = 0;
@@ -379,10 +385,20 @@ double CurveFenShi::drawTopValueLine(QPainter* ctx, double offset) {
     int32_t colour = lines[n].color;
     if (n == 1 && !_isDaPan) colour = fenshi::SignColour(v - _closePrice);
     if (n >= 2) colour = fenshi::SignColour(v);
-    const QRectF rect(_rcTopValue.x() + offset, _rcTopValue.y(), _rcTopValue.width(), _rcTopValue.height());
-    offset += CurveDrawTool::drawText(ctx, texts[t++], rect, Colour(colour), nullptr, kTextAlignLeft) + 4;
+    row.push_back({texts[t++], Colour(colour), row.empty() ? 0.0 : kValueGap});
   }
-  return offset;
+  return row;
+}
+
+double CurveFenShi::drawTopValueRow(QPainter* ctx, double offset, const std::vector<CurveDrawTool::RowItem>& row) {
+  // A four-digit price makes the row longer than a narrow chart: the whole row gets smaller together.
+  const QRectF line(_rcTopValue.x() + offset, _rcTopValue.y(), std::max(0.0, _rcTopValue.width() - offset),
+                    _rcTopValue.height());
+  return offset + CurveDrawTool::drawRow(ctx, row, line, CurveDrawTool::defaultFont()) + kValueGap;
+}
+
+double CurveFenShi::drawTopValueLine(QPainter* ctx, double offset) {
+  return drawTopValueRow(ctx, offset, topValueRow());
 }
 
 void CurveFenShi::drawBottomValueLine(QPainter* ctx, double offset) {
@@ -497,9 +513,20 @@ void CurveFenShi::drawDataScale(QPainter* ctx, const QRectF& rect, const QString
     double y = rect.y() + step * i;
     if (i > 0) y -= h / 2;
     if (i == count - 1) y -= h / 2;
-    CurveDrawTool::drawText(ctx, texts[i], QRectF(rect.x(), y, rect.width(), step), Colour(colors[i]), font,
-                            alignMent);
+    drawScaleLabel(ctx, texts[i], QRectF(rect.x(), y, rect.width(), step), Colour(colors[i]), font, alignMent);
   }
+}
+
+void CurveFenShi::drawScaleLabel(QPainter* ctx, const QString& text, const QRectF& rect, const QColor& colour,
+                                 const QFont* font, int alignMent) {
+  if (text.isEmpty() || colour.alpha() == 0) return;
+  const QSizeF size = CurveDrawTool::calTextSize(font, text);
+  const double w = std::min(size.width() + 2, rect.width());
+  const double x = alignMent == kTextAlignRight ? rect.right() - w
+                   : alignMent == kTextAlignCenter ? rect.x() + (rect.width() - w) / 2
+                                                   : rect.x();
+  ctx->fillRect(QRectF(x, rect.y() + 1, w, size.height() - 2), kScaleGround);
+  CurveDrawTool::drawText(ctx, text, rect, colour, font, alignMent);
 }
 
 void CurveFenShi::drawTimeScale(QPainter* ctx, const QRectF& rect, const QStringList& texts,

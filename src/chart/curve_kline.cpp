@@ -27,6 +27,8 @@
 namespace {
 
 constexpr double kButtonInset = 5.0;
+constexpr int kButtonFontSize = 12;
+constexpr double kButtonTitlePadding = 6;
 constexpr int kPeriodButtonTag = 1;
 constexpr int kTechButtonTag = 2;
 inline constexpr char kButtonImage[] = "btn_bg_tech.png";
@@ -116,7 +118,7 @@ VZButton* CurveKline::makeChartButton(const QRectF& frame, int tag, void (CurveK
   button->setBackgroundImage(UIImagePlus::stretchableImageNamed(kButtonImage), VZControlState::Normal);
   button->setTitleColor(Qt::black, VZControlState::Normal);
   button->setTitleColor(Qt::white, VZControlState::Highlighted);
-  button->setTitleFont(CurveDrawTool::defaultFont(12));
+  button->setTitleFont(CurveDrawTool::defaultFont(kButtonFontSize));
   button->setTag(tag);
   connect(button, &VZButton::clicked, this, [this, action] { (this->*action)(); });
   return button;
@@ -230,6 +232,9 @@ void CurveKline::setTechBtnTitle(int techType) {
     title = QStringLiteral("主力");
   }
   _techButton->setTitle(title, VZControlState::Normal);
+  // Three characters fill the narrow button to its border: the title gets a little smaller to keep inside.
+  _techButton->setTitleFont(CurveDrawTool::fitRowFont(CurveDrawTool::defaultFont(kButtonFontSize), {title}, 0,
+                                                      _techButton->frame().width() - kButtonTitlePadding));
 }
 
 // ---- Switches and queries ----

@@ -280,9 +280,14 @@ void CurveKline::drawTipsObject(QPainter* ctx) {
   for (const auto& tips : _curveTipsArray) {
     const QRectF rect = tips->getRect();
     if (tips->getTipsType() == klinedraw::kTipsExRights) {
-      CurveDrawTool::drawText(ctx, QStringLiteral("q"), rect, Qt::red, nullptr, kTextAlignCenter);
+      // The mark's rect is one frame-font line; the q's line (its descender too) ends at the rect's bottom,
+      // the pane's edge, on a white ground so the candles behind it do not hide it.
+      const double line = CurveDrawTool::calTextSize(nullptr, QStringLiteral("q")).height();
+      const QRectF mark(rect.x(), rect.bottom() - line, rect.width(), line);
+      ctx->fillRect(mark.adjusted(0, line - rect.height(), 0, 0), Qt::white);
+      CurveDrawTool::drawText(ctx, QStringLiteral("q"), mark, Qt::red, nullptr, kTextAlignCenter);
       // Struck through while the ex-rights prices are shown.
-      if (struck) CurveDrawTool::drawText(ctx, QStringLiteral("/"), rect, Qt::red, nullptr, kTextAlignCenter);
+      if (struck) CurveDrawTool::drawText(ctx, QStringLiteral("/"), mark, Qt::red, nullptr, kTextAlignCenter);
     } else if (tips->getTipsType() == klinedraw::kTipsSettings) {
       ctx->fillRect(rect, kSettingsArea);
       CurveDrawTool::drawPixelVertical(ctx, rect.topLeft(), static_cast<int>(rect.height()), 1, Qt::gray);

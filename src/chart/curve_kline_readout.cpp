@@ -3,7 +3,10 @@
 // scale and the time box under the chart.
 #include <QPainter>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <vector>
 
 #include "chart/curve_draw_tool.h"
 #include "chart/curve_kline.h"
@@ -15,6 +18,11 @@ namespace {
 constexpr double kHeadInsetX = 5;
 constexpr double kHeadInsetY = 3;
 constexpr int kHeadGap = 5;
+// The legend's values keep a space apart even where the index's rows have no gap of their own.
+constexpr double kLegendMinGap = 4;
+double legendGap(int gap) {
+  return std::max<double>(gap, kLegendMinGap);
+}
 constexpr int kLegendGap = 5;
 inline constexpr char kValueLabelImage[] = "floater_small_bg.png";
 inline constexpr char kTimeBoxImage[] = "floater_bg.png";
@@ -68,34 +76,27 @@ void CurveKline::drawBaseData(QPainter* ctx) {
   }
   const QFont font = CurveDrawTool::defaultFont(klinedraw::HeadFontSize(IsMarker(high) ? 0 : high));
   const double x0 = _rcBaseValue.x() + kHeadInsetX, y0 = _rcBaseValue.y() + kHeadInsetY;
-  int advance = 0;
-  auto draw = [&](const QString& text, int32_t colour) {
-    advance += CurveDrawTool::drawText(ctx, text, QRectF(x0 + advance, y0, _rcBaseValue.width(), _rcBaseValue.height()),
-                                       Colour(colour), &font, kTextAlignLeft);
-  };
-  auto drawValue = [&](double v) {
-    if (IsMarker(v)) {
-      draw(QStringLiteral("--"), klinedraw::kNeutral);
-      return;
-    }
+  std::vector<CurveDrawTool::RowItem> row;
+  auto add = [&](const QString& text, int32_t colour, double gap) { row.push_back({text, Colour(colour), gap}); };
+  auto addValue = [&](double v, double gap) {
+    if (IsMarker(v)) return add(QStringLiteral("--"), klinedraw::kNeutral, gap);
     const int32_t colour = before ? klinedraw::DiffColour(v - *before) : klinedraw::kNeutral;
-    draw(klinedraw::DecimalsText(v, _decimalKLine), colour);
+    add(klinedraw::DecimalsText(v, _decimalKLine), colour, gap);
   };
-  drawValue(close);
+  addValue(close, 0);
   const double previous = _stuffData->GetCurveDataItemVal(chartdata::kClose, _columnStart + c - 1, 1);
   if (!IsMarker(close) && !IsMarker(previous)) {
     if (const std::optional<klinedraw::ColouredText> change = klinedraw::HeadChangeText(close, previous)) {
-      advance += kHeadGap;
-      draw(change->text, change->colour);
+      add(change->text, change->colour, kHeadGap);
     }
   }
   const std::pair<const char16_t*, double> rest[] = {{u"高 ", high}, {u"低 ", low}, {u"开 ", open}};
   for (const auto& [caption, v] : rest) {
-    advance += kHeadGap;
-    draw(QString::fromUtf16(caption), klinedraw::kNeutral);
-    drawValue(v);
+    add(QString::fromUtf16(caption), klinedraw::kNeutral, kHeadGap);
+    addValue(v, 0);
   }
-  _usedTopValueWidth = static_cast<int>(x0) + advance;
+  const QRectF line(x0, y0, _rcBaseValue.right() - x0, _rcBaseValue.height());
+  _usedTopValueWidth = static_cast<int>(x0 + std::ceil(CurveDrawTool::drawRow(ctx, row, line, font)));
 }
 
 void CurveKline::drawDynamic(QPainter* ctx) {
@@ -108,35 +109,33 @@ void CurveKline::drawDynamic(QPainter* ctx) {
 
 void CurveKline::drawTopValueLine(QPainter* ctx, int gap) {
   const QRectF line = _rcTopValue.adjusted(0, _rcTopValue.height() / 10, 0, -_rcTopValue.height() / 10);
-  int advance = line.x() == 0 ? 2 * kLegendGap : 0;
+  const int lead = line.x() == 0 ? 2 * kLegendGap : 0;
+  std::vector<CurveDrawTool::RowItem> row;
   const CurveData* records = _topCurve->getDataArray();
   for (int r = 0; records && r < _topCurve->getDataArrayCount(); ++r) {
     const CurveData& record = records[r];
     if (record.label.isEmpty() || record.showType == kShowCandles) continue;
-    const QString text =
-        klinedraw::TopLegendText(record.label, RecordValue(record, cursorBarOf(record.pointCount)), _decimalKLine);
-    if (CurveDrawTool::calTextSize(&_smallFont, text).width() > line.width() - advance) break;
-    advance += gap + CurveDrawTool::drawText(ctx, text, QRectF(line.x() + advance, line.y(), line.width() - advance,
-                                                               line.height()),
-                                             Colour(record.color), &_smallFont, kTextAlignLeft);
+    row.push_back({klinedraw::TopLegendText(record.label, RecordValue(record, cursorBarOf(record.pointCount)),
+                                            _decimalKLine),
+                   Colour(record.color), row.empty() ? 0.0 : legendGap(gap)});
   }
+  CurveDrawTool::drawRow(ctx, row, line.adjusted(lead, 0, 0, 0), _smallFont);
 }
 
 void CurveKline::drawBottomValueLine(QPainter* ctx, int gap) {
   const QRectF line = _rcBottomValue.adjusted(0, _rcBottomValue.height() / 10, 0, -_rcBottomValue.height() / 10);
-  int advance = line.x() == 0 ? 2 * gap : 0;
+  const int lead = line.x() == 0 ? 2 * gap : 0;
+  std::vector<CurveDrawTool::RowItem> row;
   const CurveData* records = _bottomCurve->getDataArray();
   for (int r = 0; records && r < _bottomCurve->getDataArrayCount(); ++r) {
     const CurveData& record = records[r];
     if (record.label.isEmpty()) continue;
     const bool volumeColumns = _currentTechType == kline::kTechVol && record.showType == kShowColumns;
-    const QString text = klinedraw::BottomLegendText(
-        record.label, RecordValue(record, cursorBarOf(record.pointCount)), volumeColumns);
-    if (CurveDrawTool::calTextSize(&_smallFont, text).width() > line.width() - advance) break;
-    advance += gap + CurveDrawTool::drawText(ctx, text, QRectF(line.x() + advance, line.y(), line.width() - advance,
-                                                               line.height()),
-                                             Colour(record.color), &_smallFont, kTextAlignLeft);
+    row.push_back({klinedraw::BottomLegendText(record.label, RecordValue(record, cursorBarOf(record.pointCount)),
+                                               volumeColumns),
+                   Colour(record.color), row.empty() ? 0.0 : legendGap(gap)});
   }
+  CurveDrawTool::drawRow(ctx, row, line.adjusted(lead, 0, 0, 0), _smallFont);
 }
 
 void CurveKline::drawCursor(QPainter* ctx) {

@@ -25,6 +25,7 @@
 #include "pages/market/market_nib_classes.h"
 #include "pages/news/news_nib_classes.h"
 #include "trade/session/wt_auto_login_util.h"
+#include "trade/session/wt_login_gj.h"
 #include "trade/stock/trade_stock_nib_classes.h"
 #include "pages/quote/quote_nib_classes.h"
 #include "pages/search/search_nib_classes.h"
@@ -65,6 +66,7 @@ struct Options {
   QString shotCode;
   // The page tool runs these steps on its page before the picture.
   QString shotStepsFile;
+  QString shotTextsFile;
   // Setting variables the page tool writes just before it opens its page.
   QVariantMap shotSettings;
   // The window is turned landscape before the page tool opens its page.
@@ -77,7 +79,7 @@ void Usage() {
                "               [--first-use-over] [--push-payload FILE] [--quit-after SECONDS]\n"
                "               [--shot PAGE-ID FILE.png]\n"
                "               [--shot-tabs DIR] [--shot-code CODE] [--shot-steps FILE]\n"
-               "               [--shot-setting NAME=VALUE]... [--landscape]\n"
+               "               [--shot-setting NAME=VALUE]... [--shot-texts FILE] [--landscape]\n"
                "  --bundle DIR        the app bundle (default: the build's bundle folder)\n"
                "  --documents DIR     the document folder, which then holds everything of the run\n"
                "                      (default: one named after the bundle in the app's data folder)\n"
@@ -98,6 +100,8 @@ void Usage() {
                "  --shot-setting NAME=VALUE  the page tool sets this setting variable (segment\n"
                "                      \"default\") just before it opens its page; NAME of letters, digits\n"
                "                      and \"_\"\n"
+               "  --shot-texts FILE   with the picture, every text the window draws, one a line:\n"
+               "                      its box, the drawing widget's visible area, the text\n"
                "  --landscape         the page tool turns the window landscape (480x320) before it opens\n"
                "                      its page, which then shows as its landscape twin\n");
 }
@@ -135,6 +139,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.shotCode = QString::fromLocal8Bit(argv[++i]);
     } else if (arg == "--shot-steps" && hasValue) {
       options.shotStepsFile = QString::fromLocal8Bit(argv[++i]);
+    } else if (arg == "--shot-texts" && hasValue) {
+      options.shotTextsFile = QString::fromLocal8Bit(argv[++i]);
     } else if (arg == "--shot-setting" && hasValue) {
       const QString pair = QString::fromLocal8Bit(argv[++i]);
       const qsizetype equals = pair.indexOf(u'=');
@@ -235,6 +241,7 @@ int main(int argc, char** argv) {
   VZRegisterHomeNibClasses();
   VZRegisterWarningNibClasses();
   VZRegisterAccountNibClasses();
+  VZRegisterTradeSessionNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);
   VZSetFirstUseOver(options.firstUseOver);
   // The communication layer logs a trading account in again through the trading session.
@@ -249,6 +256,7 @@ int main(int argc, char** argv) {
     shot->SetSettings(options.shotSettings);
     shot->SetSteps(std::move(steps.steps));
     shot->SetLandscape(options.landscape);
+    shot->SetTextsFile(options.shotTextsFile);
   } else if (!options.shotTabsFolder.isEmpty()) {
     shot = VZPageShot::EveryTab(options.shotTabsFolder, loggedIn, shotDone);
   }

@@ -1,5 +1,6 @@
 #include "ui/page_shot.h"
 
+#include <QFile>
 #include <QPixmap>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "config/setting_vars_proxy.h"
 #include "platform/web/web_view.h"
 #include "ui/frame_work.h"
+#include "ui/page_texts.h"
 #include "ui/page_view.h"
 #include "ui/single_page_frame.h"
 #include "ui/tab_frame.h"
@@ -232,7 +234,12 @@ void VZPageShot::OpenPage(int pageId, const QString& code, const QVariantMap& pa
 
 bool VZPageShot::Write(const QString& file) {
   if (!g_vzWindow) return false;
-  const bool ok = g_vzWindow->grab().save(file, "PNG");
+  bool ok = g_vzWindow->grab().save(file, "PNG");
+  if (ok && !m_textsFile.isEmpty()) {
+    QFile texts(m_textsFile);
+    ok = texts.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+         texts.write(VZFormatDrawnTexts(VZCollectDrawnTexts(g_vzWindow)).toUtf8()) >= 0;
+  }
   if (m_bEveryTab) {
     std::fprintf(stderr, ok ? "vztolva: tab %d written to %s\n" : "vztolva: tab %d not written to %s\n",
                  m_nTab, qPrintable(file));

@@ -36,6 +36,8 @@ class VZPageShot : public QObject {
   void SetLandscape(bool landscape) { m_bLandscape = landscape; }
   // Steps run on the page before its picture (not for every tab).
   void SetSteps(std::vector<VZPageStep> steps) { m_steps = std::move(steps); }
+  // With the page's picture, the texts the window draws are written here (see page_texts.h).
+  void SetTextsFile(QString file) { m_textsFile = std::move(file); }
 
  private:
   // Opens the next page or tab; false when it cannot be shown.
@@ -54,6 +56,7 @@ class VZPageShot : public QObject {
 
   int m_nPageId;
   QString m_file;
+  QString m_textsFile;
   bool m_bEveryTab = false;
   int m_nTab = 0;
   int m_nReopens = 0;

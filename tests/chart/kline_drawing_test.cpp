@@ -611,7 +611,8 @@ TEST_F(KLineDrawingTest, TheHeadLineEndsWhereItsTextsEnd) {
   EXPECT_LT(noCursor, 320);
 }
 
-TEST_F(KLineDrawingTest, AValueLineStopsAtTheFirstTextThatDoesNotFit) {
+// The row gets smaller to hold more values, then stops at the first that still does not fit.
+TEST_F(KLineDrawingTest, AValueLineShrinksThenStopsAtTheFirstTextThatStillDoesNotFit) {
   QX_Middle_Public_Proxy::SaveCurveParam(ECurveTech_KLINE, {5, 10, 20, 30, 60, 120});
   const int32_t last = CurveMenager::getCurveColor(5);
   const int32_t first = CurveMenager::getCurveColor(1);
@@ -621,7 +622,7 @@ TEST_F(KLineDrawingTest, AValueLineStopsAtTheFirstTextThatDoesNotFit) {
     chart->hold(WavyBars(200));
     chart->setTech(2);
     chart->calculateCurveData();
-    const QImage image = Render();
+    const QImage image = Render(width == 200 ? "narrow_legend" : "wide_legend");
     const QRect strip = chart->rcTopValue().toRect();
     EXPECT_GT(CountColour(image, strip, CurveDrawTool::cgcolorWithInt(first), 30), 0);
     const int lastPixels = CountColour(image, strip, CurveDrawTool::cgcolorWithInt(last), 30);
@@ -777,7 +778,13 @@ TEST_F(KLineDrawingTest, TheExRightsMarkIsStruckWhileTheExRightsPricesShow) {
   chart->calculateCurveData();
   ASSERT_EQ(chart->curveTips().size(), 1u);
   const QRect mark = chart->curveTips()[0]->getRect().toRect();
-  const int plain = CountColour(Render("kline_q"), mark, Qt::red, 20);
+  const QImage picture = Render("kline_q");
+  const int plain = CountColour(picture, mark, Qt::red, 20);
+  // The q stands on its own white ground: no candle or grid line shows through the mark.
+  int dark = 0;
+  for (int y = mark.top(); y <= mark.bottom(); ++y)
+    for (int x = mark.left(); x <= mark.right(); ++x) dark += picture.pixelColor(x, y).red() < 150 ? 1 : 0;
+  EXPECT_EQ(dark, 0);
   QX_UI_Public_Proxy::SetChuQuanState(1);
   const int struck = CountColour(Render("kline_q_struck"), mark, Qt::red, 20);
   EXPECT_GT(plain, 5);

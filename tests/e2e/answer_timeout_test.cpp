@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QImage>
 
+#include <signal.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "page_run.h"
 #include "program_process.h"
 #include "sim_process.h"
+#include "support/qt_loop.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -98,13 +102,18 @@ INSTANTIATE_TEST_SUITE_P(Pages, LostAnswerTest, ::testing::ValuesIn(kLostAnswerC
                            return std::string("Page") + info.param.page;
                          });
 
+// A whole passport: a registered user, so no login page comes over the page while it waits.
+constexpr char kRegisteredUser[] =
+    "session passport-text \"account=simuser\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n";
+
 // One run of the page tool on page with the faults given (pushes off); its picture.
 QImage RunWithFaults(vztest::TempDir& dir, vztest::SimProcess& sim, const std::string& answers,
                      const char* page, QStringList extra = {}) {
   const QString png = QString::fromStdString(dir.File("page.png"));
   QStringList args = {"--shot", page, png};
   args << extra;
-  EXPECT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, "push-interval 0\n" + answers, args));
+  EXPECT_NO_FATAL_FAILURE(
+      vztest::RunPageTool(dir, sim, std::string(kRegisteredUser) + "push-interval 0\n" + answers, args));
   return QImage(png);
 }
 
@@ -131,15 +140,33 @@ TEST(FaultyAnswerTest, BarsNewestFirstAreDrawnInTimeOrder) {
   EXPECT_NE(log.find("bars out of time order"), std::string::npos) << log;
 }
 
+// The self-selected list is asked for a few seconds after the login: the run lasts until vz-sim has
+// answered it, then ends the way a quit does.
 TEST(FaultyAnswerTest, ASelfStockListWithoutRowsLeavesTheLocalListAlone) {
   vztest::TempDir dir;
   vztest::SimProcess sim(dir.File("sim"));
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
   QDir().mkpath(QString::fromStdString(dir.File("documents")));
   vztest::WriteWholeFile(dir.File("documents/vzselfstocks.dat"), "600000][000001");
-  const QImage image =
-      RunWithFaults(dir, sim, "answer 1254 file self-stocks\nfault 1254 empty-list 0\n", "2203");
-  ASSERT_FALSE(image.isNull());
-  EXPECT_FALSE(sim.RecordLines("recv", "id=1254\\r\\n").empty()) << "the list was never asked for";
+  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(
+      sim, vztest::SimConfigWithUser(std::string(kRegisteredUser) +
+                                     "push-interval 0\nanswer 1254 file self-stocks\nfault 1254 empty-list 0\n"));
+  ASSERT_TRUE(ports);
+  vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
+  ASSERT_TRUE(app.Start({"--quit-after", "60"}));
+  // The answer is the first thing vz-sim sends after the request.
+  auto answered = [&] {
+    bool asked = false;
+    for (const std::string& line : sim.RecordLines("")) {
+      if (line.rfind("recv", 0) == 0 && line.find("id=1254\\r\\n") != std::string::npos) asked = true;
+      if (asked && line.rfind("send", 0) == 0) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(vztest::PumpUntil(answered, 30000)) << "the list was never asked for and answered";
+  ::kill(static_cast<pid_t>(app.ProcessId()), SIGTERM);
+  ASSERT_TRUE(app.WaitForEnd(30000));
+  EXPECT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
   EXPECT_EQ(vztest::ReadWholeFile(dir.File("documents/vzselfstocks.dat")), "600000][000001");
 }
 

@@ -491,7 +491,7 @@ TEST_F(TradeLoginSimTest, TheLoginPageDataListsBranchesTypesAndTheMobilesAccount
   ASSERT_EQ(m_app.controls.size(), 1u);
   std::map<int, std::string> page = m_app.controls.back();
   EXPECT_EQ(page[36609], "上海浦东营业部\n深圳福田营业部");
-  EXPECT_EQ(page[36610], "资金账号\n上海A股");
+  EXPECT_EQ(page[36610], "0资金账号\n1上海A股");
   EXPECT_EQ(page[36611], "880002");
   EXPECT_EQ(page[36642], "0");
   SendText(kTradeRequestPlain, 41, "id=1818\r\nmobile=13700000000\r\n");

@@ -132,7 +132,7 @@ TEST_F(ShuTest, AHistoryAnswerThatNeverComesIsGivenUp) {
   EXPECT_EQ(chart->columnCount(), 100);
 }
 
-TEST_F(ShuTest, StripItemsAreApartOnStockPagesAndTightOnIndexPages) {
+TEST_F(ShuTest, StripItemsAreFurtherApartOnStockPagesThanOnIndexPages) {
   Shown(120, 2216);
   chart->render();
   const int stock = chart->usedTopValueWidth();
@@ -140,8 +140,9 @@ TEST_F(ShuTest, StripItemsAreApartOnStockPagesAndTightOnIndexPages) {
   chart->render();
   const int index = chart->usedTopValueWidth();
   EXPECT_GT(stock, 100);
-  // Four gaps of 5: before the change, "高", "低" and "开".
-  EXPECT_EQ(stock - index, 20);
+  // Four gaps, before the change, "高", "低" and "开": 5 on a stock, 4 on an index (its values would
+  // otherwise run together).
+  EXPECT_EQ(stock - index, 4);
 }
 
 TEST_F(ShuTest, StripHasNothingWithoutBars) {

@@ -3,8 +3,13 @@
 // and every failure a null result with a logged assertion.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+
+#include <fstream>
+#include <memory>
+#include <string>
 
 #include "kit/vz_trace.h"
 #include "platform/ui/navigation_item.h"
@@ -12,6 +17,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view.h"
 #include "support/qt_gui_app.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -118,6 +124,63 @@ TEST_F(NibTest, FailuresGiveNullAndALoggedAssertion) {
     const int before = VZTraceAssertionCount();
     EXPECT_FALSE(VZNib::Load(Fixture(name))) << name;
     EXPECT_GT(VZTraceAssertionCount(), before) << name;
+  }
+}
+
+// A page nib laid out for the tab frame (320 x 367) shown in a pop-up's taller area (320 x 416): sized
+// while hidden, its first resize event comes without an old size; the subviews still follow it.
+TEST_F(NibTest, AViewSizedWhileHiddenLaysItsSubviewsOutAtItsFirstShow) {
+  vztest::TempDir dir;
+  const std::string path = dir.File("popup.ui");
+  std::ofstream(path) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<ui version="4.0"><class>Popup</class>
+ <widget class="VZView" name="root">
+  <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>
+  <widget class="VZView" name="list">
+   <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>
+   <property name="autoresizingMask"><number>18</number></property>
+  </widget>
+  <widget class="VZView" name="foot">
+   <property name="geometry"><rect><x>0</x><y>327</y><width>320</width><height>40</height></rect></property>
+   <property name="autoresizingMask"><number>10</number></property>
+  </widget>
+ </widget>
+</ui>
+)";
+  struct Case {
+    const char* name;
+    bool fromNib;
+  } const cases[] = {{"from the nib", true}, {"made in code", false}};
+  for (const Case& c : cases) {
+    std::unique_ptr<VZNib> nib;
+    std::unique_ptr<QWidget> root;
+    if (c.fromNib) {
+      nib = VZNib::Load(QString::fromStdString(path));
+      ASSERT_TRUE(nib);
+      root.reset(nib->Take(0));
+    } else {
+      auto* made = new VZView;
+      made->setFrame(QRectF(0, 0, 320, 367));
+      auto* list = new VZView(made);
+      list->setObjectName("list");
+      list->setFrame(QRectF(0, 0, 320, 367));
+      list->setAutoresizingMask(VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleHeight);
+      root.reset(made);
+    }
+    root->resize(320, 416);
+    root->show();
+    QCoreApplication::processEvents();
+    auto* list = root->findChild<QWidget*>("list");
+    ASSERT_TRUE(list) << c.name;
+    // A view made in code was laid out by its maker, who knows its size; only a nib's layout follows.
+    EXPECT_EQ(list->height(), c.fromNib ? 416 : 367) << c.name;
+    if (auto* foot = root->findChild<QWidget*>("foot")) {
+      EXPECT_EQ(foot->y(), 376) << c.name;
+    }
+    // Later resizes carry their old size and follow as before.
+    root->resize(320, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->height(), c.fromNib ? 300 : 251) << c.name;
   }
 }
 

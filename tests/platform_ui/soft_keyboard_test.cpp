@@ -58,11 +58,11 @@ struct Scene : ::testing::Test {
     plain->setGeometry(10, 110, 200, 30);
     for (const char* name : {kVZKeyboardWillShowNotification, kVZKeyboardDidShowNotification,
                              kVZKeyboardWillHideNotification, kVZKeyboardDidHideNotification}) {
-      VZNotificationCenter::Default().AddObserver(QString::fromLatin1(name), &observer,
-                                                  [this](const QString& posted, const QVariantMap& info) {
-                                                    posts.names << posted;
-                                                    posts.lastFrame = info.value(kVZKeyboardFrameKey).toRectF();
-                                                  });
+      VZNotificationCenter::Default().AddObserver(
+          QString::fromLatin1(name), &observer, [this](const QString& posted, const QVariantMap& info) {
+            posts.names << posted;
+            posts.lastFrame = info.value(kVZKeyboardFrameKey).toRectF();
+          });
     }
     // Blocks apply at their end and report on the next turn of the event loop.
     VZViewAnimation::setAnimationsEnabled(false);
@@ -155,6 +155,25 @@ TEST_F(Scene, KeysTypeDeleteAndReturnIntoTheFocusedInput) {
   Tap("0");
   EXPECT_EQ(digits->text(), "70");
   EXPECT_EQ(letters->text(), "Ab1 z");
+}
+
+TEST_F(Scene, TheDecimalPadTypesDigitsAndOnePointKey) {
+  digits->setKeyboardType(VZKeyboardTypeDecimalPad);
+  digits->setFocus();
+  Settle();
+  ASSERT_NE(view(), nullptr);
+  EXPECT_EQ(view()->layout(), VZSoftKeyboardLayout::DecimalPad);
+  const VZSoftKey* point = view()->keyAt(QPointF(50, 190));
+  ASSERT_NE(point, nullptr) << "the point takes the lower-left cell";
+  EXPECT_EQ(point->text, ".");
+  Tap("1");
+  Tap(".");
+  Tap("5");
+  Tap("⌫");
+  Tap("2");
+  EXPECT_EQ(digits->text(), "1.2");
+  // The number pad keeps its lower-left cell empty.
+  EXPECT_EQ(VZSoftKeyboardLayoutFor(VZKeyboardTypeNumberPad), VZSoftKeyboardLayout::NumberPad);
 }
 
 TEST_F(Scene, FocusLeavingSlidesItAwayAndHidingItKeepsTheFocus) {

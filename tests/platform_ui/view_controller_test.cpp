@@ -221,6 +221,30 @@ TEST(NavigationControllerTest, BarShowsTheTopsItemsAndABackButtonThatPops) {
   EXPECT_EQ(s.log, Log({"B will-disappear", "A will-appear", "B did-disappear", "A did-appear"}));
 }
 
+// A page disables its bar item (恢复默认 at the default values): the bar's button shows it, whether the
+// item was disabled before the bar showed it or while it is shown, and takes no tap.
+TEST(NavigationControllerTest, TheBarsButtonFollowsItsItemsEnabledState) {
+  Stack s;
+  auto* restore = new VZBarButtonItem("恢复默认");
+  restore->setEnabled(false);
+  s.vc("A")->navigationItem()->setRightBarButtonItem(restore);
+  int restored = 0;
+  QObject::connect(restore, &VZBarButtonItem::triggered, [&] { ++restored; });
+  s.nav->updateNavigationBar();
+  VZNavigationBar* bar = s.nav->navigationBar();
+  ASSERT_NE(bar->rightButton(), nullptr);
+  EXPECT_FALSE(bar->rightButton()->isEnabled());
+  bar->rightButton()->click();
+  EXPECT_EQ(restored, 0);
+
+  restore->setEnabled(true);
+  EXPECT_TRUE(bar->rightButton()->isEnabled());
+  bar->rightButton()->click();
+  EXPECT_EQ(restored, 1);
+  restore->setEnabled(false);
+  EXPECT_FALSE(bar->rightButton()->isEnabled());
+}
+
 TEST(NavigationControllerTest, TitleViewIsBorrowedWhileOnTopAndGivenBack) {
   Stack s;
   auto* title = new VZView;

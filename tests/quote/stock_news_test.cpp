@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -191,7 +192,17 @@ TEST_F(StockNewsTest, ReadTitlesAreGreyAndARowOpensItsArticleWithTheListsParamet
     auto* cell =
         qobject_cast<TableCellStockNews*>(m_list->cellForRowAtIndexPath(m_list->pTableView(), {0, row}));
     ASSERT_TRUE(cell && cell->zixunTitle);
-    EXPECT_EQ(cell->zixunTitle->text(), m_list->rows()[static_cast<size_t>(row)].fields[1]);
+    // The headline whole, or ended in "…" where it is longer than its line.
+    const QString headline = m_list->rows()[static_cast<size_t>(row)].fields[1];
+    const QFontMetrics metrics(cell->zixunTitle->font());
+    const QString shown = cell->zixunTitle->text();
+    EXPECT_LE(metrics.horizontalAdvance(shown), cell->zixunTitle->contentsRect().width());
+    if (metrics.horizontalAdvance(headline) <= cell->zixunTitle->contentsRect().width()) {
+      EXPECT_EQ(shown, headline);
+    } else {
+      EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+      EXPECT_TRUE(headline.startsWith(shown.chopped(1)));
+    }
     EXPECT_EQ(cell->zixunTitle->palette().color(QPalette::WindowText),
               row == 2 ? kVZNewsReadColour : kVZNewsUnreadColour);
     cell->setParent(m_list->pTableView());

@@ -72,6 +72,15 @@ TEST_F(SimHoldingsTest, TheBackOfficeAnswersTheAccountsPositionsAndDocument) {
   EXPECT_NE(account.find("<ZJZH>88001234</ZJZH>"), std::string::npos);
   EXPECT_EQ(Relay("zhgl", "xdate=20090807&param=nonsense"), "");
   EXPECT_EQ(Relay("unknown", "?" + params), "");
+  // Asked without an account, the back office names the user's registered one.
+  const std::string registered = vzsim::SimRegisteredAccount("30003");
+  ASSERT_EQ(registered.size(), 8u);
+  EXPECT_NE(
+      Relay("zhgl", "xdate=20090807&param='%20',30003,'','0',0").find("<ZJZH>" + registered + "</ZJZH>"),
+      std::string::npos);
+  EXPECT_NE(Relay("get_chichang", "?xdate=20090807&param='%20',30003,'','0',0").find("<ROW>"),
+            std::string::npos);
+  EXPECT_EQ(Relay("ylfx_mobile", "?param='%20',30003,'','0',0"), "") << "only the back office";
 }
 
 TEST_F(SimHoldingsTest, TheAnalysisHasARankAndEightBandsOfAHundred) {

@@ -10,6 +10,7 @@
 #include "comm/answer_structs.h"
 #include "sim_index_bar.h"
 #include "sim_market.h"
+#include "sim_market_universe.h"
 #include "sim_stock_head.h"
 
 namespace {
@@ -53,7 +54,12 @@ TEST(SimStockHeadTest, RowIsTheQuoteOfTheAskedCode) {
     for (int id : {13, 34312, 34311, 34307, 34304}) EXPECT_FALSE(answer.text(id).isEmpty()) << code << " " << id;
   }
   EXPECT_EQ(vzsim::SimFactsOf("600519").nStars, 5);
-  EXPECT_EQ(vzsim::SimFactsOf("600000").sector, "银行");
+  EXPECT_EQ(vzsim::SimFactsOf("600000").sector, "银行板块");
+  // The well-known stocks' head sector is the industry the sector strip and lists give them.
+  for (const char* code : {"600000", "600519", "000858", "300750", "600036", "601318"}) {
+    EXPECT_EQ(vzsim::SimFactsOf(code).sector, vzsim::SimIndustryName(vzsim::SimIndustryOf(code))) << code;
+  }
+  EXPECT_EQ(vzsim::SimFactsOf("600519").sector, "白酒板块");
   // A code of no list still gets facts, the same each time.
   EXPECT_EQ(vzsim::SimFactsOf("688981").nStars, vzsim::SimFactsOf("688981").nStars);
 }

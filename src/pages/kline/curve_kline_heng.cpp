@@ -59,6 +59,14 @@ CurveKline_heng::~CurveKline_heng() {
 
 void CurveKline_heng::awakeFromNib(const VZNib& nib) {
   _btnBack = nib.Find<VZButton>(QStringLiteral("_btnBack"));
+  // The bar's buttons stand on the chart buttons' light grey: their titles are dark as the chart's own
+  // (a button's title is white by default, unreadable there).
+  for (const char* name : {"_btnBack", "_btnFenshi"}) {
+    if (VZButton* button = nib.Find<VZButton>(QString::fromLatin1(name))) {
+      button->setTitleColor(Qt::black, VZControlState::Normal);
+      button->setTitleColor(Qt::white, VZControlState::Highlighted);
+    }
+  }
 }
 
 // ---- Set-up and layout ----

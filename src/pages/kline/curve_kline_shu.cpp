@@ -3,6 +3,8 @@
 #include <QPainter>
 
 #include <cfloat>
+#include <cmath>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/public_proxy.h"
@@ -24,6 +26,8 @@ namespace {
 constexpr int kPeriodButtonTag = 1;
 constexpr int kTechButtonTag = 2;
 constexpr int kStockGap = 5;
+// The index's strip items keep a space apart too, or its values run together.
+constexpr int kIndexGap = 4;
 constexpr int kGuideLimit = 2;
 constexpr int kNarrowest = 2;
 constexpr int kWidest = 8;
@@ -170,17 +174,17 @@ void CurveKline_Shu::drawBaseData(QPainter* ctx) {
   if (previousBar >= 0) bar.previousHeld = _stuffData->GetCurveDataItemVal(chartdata::kClose, previousBar, 1);
   const std::vector<klinepage::StripItem> items = klinepage::StripItems(bar, _decimalKLine);
   const QFont font = CurveDrawTool::defaultFont(klinepage::StripFontSize(IsMarker(bar.high) ? 0 : bar.high));
-  const int gap = isSingleStock() ? kStockGap : 0;
+  const int gap = isSingleStock() ? kStockGap : kIndexGap;
   const int x0 = static_cast<int>(_rcBaseValue.x() + 5);
   // The close's height centres the whole strip.
   const double y = (klinepage::kPortraitStrip - CurveDrawTool::calTextSize(&font, items.front().text).height()) / 2;
-  int d = 0;
+  // Four-digit prices make the strip longer than the page: it gets smaller together, never cut.
+  std::vector<CurveDrawTool::RowItem> row;
   for (const klinepage::StripItem& item : items) {
-    if (item.gapBefore) d += gap;
-    d += CurveDrawTool::drawText(ctx, item.text, QRectF(x0 + d, y, _rcBaseValue.width(), _rcBaseValue.height()),
-                                 CurveDrawTool::cgcolorWithInt(item.colour), &font, kTextAlignLeft);
+    row.push_back({item.text, CurveDrawTool::cgcolorWithInt(item.colour), item.gapBefore ? double(gap) : 0.0});
   }
-  _usedTopValueWidth = x0 + d;
+  const QRectF line(x0, y, width() - x0 - 2, _rcBaseValue.height());
+  _usedTopValueWidth = x0 + static_cast<int>(std::ceil(CurveDrawTool::drawRow(ctx, row, line, font)));
   CurveDrawTool::drawPixelHorizontal(ctx, QPointF(0, klinepage::kPortraitStrip), static_cast<int>(width()), 1,
                                      kStripRule);
 }

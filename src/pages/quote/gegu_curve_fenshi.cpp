@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
@@ -224,12 +225,12 @@ std::vector<GeGu_CurveFenShi::TagText> GeGu_CurveFenShi::lowerTagTexts() const {
 }
 
 void GeGu_CurveFenShi::drawTag(QPainter* ctx) {
+  // A four-digit price makes the upper row longer than the chart beside the panel: it gets smaller whole.
+  std::vector<CurveDrawTool::RowItem> upper;
+  for (const TagText& t : upperTagTexts()) upper.push_back({t.text, t.colour, upper.empty() ? 0.0 : kUpperTextGap});
+  CurveDrawTool::drawRow(ctx, upper, QRectF(_rcTopValue.x(), _rcTopValue.y(), _rcTopValue.width(), _rcTopValue.height()),
+                         _newTagFont);
   double x = _rcTopValue.x();
-  for (const TagText& t : upperTagTexts()) {
-    x += CurveDrawTool::drawText(ctx, t.text, RowFrom(_rcTopValue, x, _rcTopValue.y()), t.colour,
-                                 &_newTagFont, kTextAlignLeft) +
-         kUpperTextGap;
-  }
   const std::vector<TagText> lower = lowerTagTexts();
   x = _rcBottomValue.x() + kLowerTextIndent;
   const double y = _rcBottomValue.y() + kLowerTextIndent;
@@ -275,9 +276,9 @@ void GeGu_CurveFenShi::drawPercentScale(QPainter* ctx) {
   const double textHeight = CurveDrawTool::calTextSize(&_scaleFont, QString()).height();
   const double rowHeight = _rcTopGraph.height() / _topRow;
   const double x = _rcTopGraph.right() - kPercentWidth;
-  CurveDrawTool::drawText(ctx, percents.first(), QRectF(x, _rcTopGraph.y(), kPercentWidth, textHeight),
-                          Colour(fenshi::kRise), &_scaleFont, kTextAlignRight);
-  CurveDrawTool::drawText(
+  drawScaleLabel(ctx, percents.first(), QRectF(x, _rcTopGraph.y(), kPercentWidth, textHeight),
+                 Colour(fenshi::kRise), &_scaleFont, kTextAlignRight);
+  drawScaleLabel(
       ctx, percents.last(),
       QRectF(x, _rcTopGraph.y() + rowHeight * _topRow - textHeight, kPercentWidth, textHeight),
       Colour(fenshi::kFall), &_scaleFont, kTextAlignRight);

@@ -70,7 +70,7 @@ void hyBaoJia::setData(CVZStuffBaseStruct* answer) {
   if (VZBookFirstText(texts->FindObj(kVZSectorDataCode), text)) _strHyCode = text;
   if (_hyNameLabel && VZBookFirstText(texts->FindObj(kVZSectorDataName), text))
     _hyNameLabel->setText(text.left(kVZSectorNameMaxChars));
-  if (_rateLabel && VZBookFirstText(texts->FindObj(kVZSectorDataRise), text)) _rateLabel->setText(text);
+  if (_rateLabel && VZBookFirstText(texts->FindObj(kVZSectorDataRise), text)) VZSetFittedLabelText(_rateLabel, text);
   auto* colours = table->GetBodyTextClr();
   if (!colours) return;
   QColor colour;

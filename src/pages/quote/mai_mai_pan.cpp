@@ -122,7 +122,7 @@ void maiMaiPan::clearAllLabelDate() {
 
 void maiMaiPan::setLabelData(CVZArrayPtr<CVZString16>* texts, QLabel* label) {
   QString text;
-  if (label && VZBookFirstText(texts, text)) label->setText(text);
+  if (label && VZBookFirstText(texts, text)) VZSetFittedLabelText(label, text);
 }
 
 void maiMaiPan::setColorData(CVZArray<unsigned long>* colours, QLabel* label) {

@@ -1,5 +1,6 @@
 #include "pages/quote/quote_head.h"
 
+#include <QFontMetricsF>
 #include <QPalette>
 #include <QRegularExpression>
 
@@ -87,13 +88,56 @@ QString VZQuoteAnswerCode(const CVZStuffTableStruct* table) {
   return text.isNull() ? QString("") : text;
 }
 
+namespace {
+
+constexpr const char* kLabelColour = "vzLabelColour";
+constexpr const char* kLabelFitPx = "vzLabelFitPx";
+constexpr const char* kLabelFullPx = "vzLabelFullPx";
+// A fitted text gets no smaller than this share of the nib's size.
+constexpr double kSmallestFit = 0.6;
+
+// The nib's style with the label's colour and fitted size after it.
+void ApplyLabelStyle(QLabel* label) {
+  if (!label->property(kNibStyle).isValid()) label->setProperty(kNibStyle, label->styleSheet());
+  QString style = label->property(kNibStyle).toString();
+  const QColor colour = label->property(kLabelColour).value<QColor>();
+  if (colour.isValid()) style += QStringLiteral(" color: %1;").arg(colour.name());
+  const int px = label->property(kLabelFitPx).toInt();
+  if (px > 0) style += QStringLiteral(" font-size: %1px;").arg(px);
+  label->setStyleSheet(style);
+}
+
+}  // namespace
+
 void VZSetLabelTextColour(QLabel* label, const QColor& colour) {
   if (!label) return;
-  if (!label->property(kNibStyle).isValid()) label->setProperty(kNibStyle, label->styleSheet());
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, colour);
   label->setPalette(palette);
-  label->setStyleSheet(label->property(kNibStyle).toString() + QStringLiteral(" color: %1;").arg(colour.name()));
+  label->setProperty(kLabelColour, colour);
+  ApplyLabelStyle(label);
+}
+
+void VZSetFittedLabelText(QLabel* label, const QString& text) {
+  if (!label) return;
+  label->setText(text);
+  label->ensurePolished();
+  if (!label->property(kLabelFullPx).isValid()) {
+    const QFont nib = label->font();
+    label->setProperty(kLabelFullPx, nib.pixelSize() > 0 ? nib.pixelSize() : qRound(nib.pointSizeF() * 4 / 3));
+  }
+  const int full = label->property(kLabelFullPx).toInt();
+  const double room = label->contentsRect().width() - 2 * label->margin() - label->indent() * (label->indent() > 0);
+  QFont font = label->font();
+  int px = full;
+  for (; px > full * kSmallestFit; --px) {
+    font.setPixelSize(px);
+    if (QFontMetricsF(font).horizontalAdvance(text) <= room) break;
+  }
+  const int fit = px < full ? px : 0;
+  if (label->property(kLabelFitPx).toInt() == fit) return;
+  label->setProperty(kLabelFitPx, fit);
+  ApplyLabelStyle(label);
 }
 
 QColor VZLabelTextColour(const QLabel* label) {
@@ -135,7 +179,7 @@ void QuoteHeadView::clearBeforeRequest() {
 
 void QuoteHeadView::setLabelData(CVZArrayPtr<CVZString16>* column, QLabel* label) {
   if (!label || !column || column->GetSize() == 0 || !column->GetAt(0)) return;
-  label->setText(VZQuoteText(column->GetAt(0)));
+  VZSetFittedLabelText(label, VZQuoteText(column->GetAt(0)));
 }
 
 void QuoteHeadView::setColorData(CVZArray<unsigned long>* column, QLabel* label) {
@@ -148,7 +192,7 @@ void QuoteHeadView::clearAllLabelDate() {
   for (QLabel* label : valueLabels()) {
     if (!label) continue;
     VZSetLabelTextColour(label, Qt::black);
-    label->setText(QString::fromLatin1(kVZQuoteEmptyText));
+    VZSetFittedLabelText(label, QString::fromLatin1(kVZQuoteEmptyText));
   }
 }
 

@@ -35,6 +35,9 @@ QString VZQuoteText(const CVZString16* text);
 double VZQuoteLeadingNumber(const QString& text);
 // Sets the text colour of a label, keeping the font and style its nib gave it.
 void VZSetLabelTextColour(QLabel* label, const QColor& colour);
+// Sets the text, its font made smaller (to 60 % of the nib's size at least) when it is wider than the
+// label: a four-digit price or a 万亿 value keeps its whole width in its column.
+void VZSetFittedLabelText(QLabel* label, const QString& text);
 QColor VZLabelTextColour(const QLabel* label);
 // Shows the bundle picture of that name (none for an empty name) and keeps the name on the view, so what a
 // head shows can be read back even where the bundle lacks the file.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFont>
+#include <QFontMetrics>
 
 #include "app/app_frame.h"
 #include "app/local_url_config.h"
@@ -274,7 +275,11 @@ VZTableViewCell* TableStockNews::cellForRowAtIndexPath(VZTableView* table, const
     cell->setDelegate(this);
     const VZNewsRow& news = m_rows[static_cast<size_t>(row)];
     if (cell->zixunTitle) {
-      cell->zixunTitle->setText(news.fields.value(1));
+      // A long headline ends in "…" within its line rather than cut at the cell's edge.
+      cell->zixunTitle->ensurePolished();
+      cell->zixunTitle->setText(QFontMetrics(cell->zixunTitle->font())
+                                    .elidedText(news.fields.value(1), Qt::ElideRight,
+                                                cell->zixunTitle->contentsRect().width()));
       const bool read = QX_Middle_Public_Proxy::GetNewsHadRead(news.newsId());
       QPalette palette = cell->zixunTitle->palette();
       palette.setColor(QPalette::WindowText, read ? kVZNewsReadColour : kVZNewsUnreadColour);

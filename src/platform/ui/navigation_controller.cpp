@@ -68,6 +68,9 @@ QAbstractButton* VZNavigationBar::makeButton(VZBarButtonItem* item, const QStrin
   connect(button, &QPushButton::clicked, this, [tapped] {
     if (tapped) emit tapped->triggered();
   });
+  // A page disables its item (恢复默认 at the default values): the button shows it and takes no tap.
+  button->setEnabled(item->isEnabled());
+  connect(item, &VZBarButtonItem::enabledChanged, button, &QWidget::setEnabled);
   return button;
 }
 

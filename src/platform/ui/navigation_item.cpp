@@ -1,5 +1,7 @@
 #include "platform/ui/navigation_item.h"
 
+#include <QEvent>
+
 #include "platform/ui/view.h"
 
 namespace {
@@ -24,6 +26,11 @@ VZBarButtonItem::VZBarButtonItem(QWidget* parent) : QWidget(parent) {
 
 VZBarButtonItem::VZBarButtonItem(const QString& title, QWidget* parent) : VZBarButtonItem(parent) {
   m_title = title;
+}
+
+void VZBarButtonItem::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::EnabledChange) emit enabledChanged(isEnabled());
 }
 
 void VZBarButtonItem::setCustomView(QWidget* view) {

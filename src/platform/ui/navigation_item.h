@@ -31,6 +31,11 @@ class VZBarButtonItem : public QWidget {
  signals:
   // The bar's button for this item was tapped.
   void triggered();
+  // setEnabled on the item: the bar's button follows.
+  void enabledChanged(bool enabled);
+
+ protected:
+  void changeEvent(QEvent* event) override;
 
  private:
   QString m_title;

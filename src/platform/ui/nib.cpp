@@ -131,6 +131,10 @@ std::unique_ptr<VZNib> VZNib::Load(const QString& path) {
   } else {
     nib->m_objects.append(root);
   }
+  for (QWidget* object : nib->m_objects) {
+    if (auto* view = qobject_cast<VZView*>(object)) view->keepNibSize();
+    for (VZView* view : object->findChildren<VZView*>()) view->keepNibSize();
+  }
   nib->m_taken = QList<bool>(nib->m_objects.size(), false);
   if (nib->m_objects.isEmpty()) {
     VZ_ASSERT_FAIL();

@@ -49,7 +49,7 @@ QList<VZSoftKey> LetterKeys(bool symbols) {
 
 // Number pad: four rows of three cells 53 points high; the lower-left cell (0, 163, 105, 53) stays empty
 // for a page's own key.
-QList<VZSoftKey> NumberPadKeys() {
+QList<VZSoftKey> NumberPadKeys(bool decimal) {
   constexpr double kX[] = {0, 107, 214};
   constexpr double kW[] = {105, 105, 106};
   constexpr double kCellHeight = 53;
@@ -62,6 +62,9 @@ QList<VZSoftKey> NumberPadKeys() {
   }
   keys.append({QRectF(kX[1], 163, kW[1], kCellHeight), VZSoftKey::Character, QStringLiteral("0")});
   keys.append({QRectF(kX[2], 163, kW[2], kCellHeight), VZSoftKey::Delete, QStringLiteral("⌫")});
+  // The decimal pad puts its point in the lower-left cell.
+  if (decimal)
+    keys.append({QRectF(kX[0], 163, kW[0], kCellHeight), VZSoftKey::Character, QStringLiteral(".")});
   return keys;
 }
 
@@ -72,13 +75,17 @@ bool IsCommand(VZSoftKey::Kind kind) {
 }  // namespace
 
 VZSoftKeyboardLayout VZSoftKeyboardLayoutFor(int keyboardType) {
-  return keyboardType == VZKeyboardTypeNumberPad ? VZSoftKeyboardLayout::NumberPad : VZSoftKeyboardLayout::Letters;
+  if (keyboardType == VZKeyboardTypeNumberPad) return VZSoftKeyboardLayout::NumberPad;
+  if (keyboardType == VZKeyboardTypeDecimalPad) return VZSoftKeyboardLayout::DecimalPad;
+  return VZSoftKeyboardLayout::Letters;
 }
 
 QList<VZSoftKey> VZSoftKeysOf(VZSoftKeyboardLayout layout) {
   switch (layout) {
     case VZSoftKeyboardLayout::NumberPad:
-      return NumberPadKeys();
+      return NumberPadKeys(false);
+    case VZSoftKeyboardLayout::DecimalPad:
+      return NumberPadKeys(true);
     case VZSoftKeyboardLayout::Symbols:
       return LetterKeys(true);
     case VZSoftKeyboardLayout::Letters:
@@ -133,7 +140,8 @@ void VZSoftKeyboardView::pressKey(const VZSoftKey& key) {
     case VZSoftKey::Character: {
       const QString text = m_bShift ? key.text.toUpper() : key.text;
       const QChar first = text.isEmpty() ? QChar() : text.at(0).toUpper();
-      const int code = first.isLetterOrNumber() && first.unicode() < 0x80 ? int(first.unicode()) : int(Qt::Key_unknown);
+      const int code =
+          first.isLetterOrNumber() && first.unicode() < 0x80 ? int(first.unicode()) : int(Qt::Key_unknown);
       // A shifted letter types one capital, as the phone's keyboard does.
       if (m_bShift) {
         m_bShift = false;
@@ -195,7 +203,11 @@ void VZSoftKeyboardView::paintEvent(QPaintEvent*) {
     painter.setBrush(face);
     painter.drawRoundedRect(key.frame, kKeyRadius, kKeyRadius);
     const bool word = key.text.size() > 1 && key.kind != VZSoftKey::Delete && key.kind != VZSoftKey::Shift;
-    font.setPixelSize(word ? 15 : (m_layout == VZSoftKeyboardLayout::NumberPad ? 26 : 21));
+    font.setPixelSize(
+        word ? 15
+             : (m_layout == VZSoftKeyboardLayout::NumberPad || m_layout == VZSoftKeyboardLayout::DecimalPad
+                    ? 26
+                    : 21));
     painter.setFont(font);
     painter.setPen(kKeyText);
     const QString text = key.kind == VZSoftKey::Character && m_bShift ? key.text.toUpper() : key.text;

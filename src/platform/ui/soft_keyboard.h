@@ -2,7 +2,8 @@
 // keyboard's view, hide it under their own key pads and count on its notifications, so the app draws one
 // of its own. It slides up at the bottom of the focused input's window while an input that asks for it
 // (property "showsSoftKeyboard" true) has the focus, and slides away when the focus goes. The input's
-// "keyboardType" picks the layout: the number pad for VZKeyboardTypeNumberPad, else the letters. Keys
+// "keyboardType" picks the layout: the number pad for VZKeyboardTypeNumberPad, the same with "." for
+// VZKeyboardTypeDecimalPad, else the letters. Keys
 // reach the input as hardware key events, so hardware keys keep working beside it.
 //
 // The keyboard lies on the window itself: above the pages and pop-ups, below the status bar, alerts and
@@ -32,7 +33,7 @@ constexpr double kVZSoftKeyboardWidth = 320;
 constexpr double kVZSoftKeyboardHeight = 216;
 constexpr double kVZSoftKeyboardSlideSeconds = 0.25;
 
-enum class VZSoftKeyboardLayout { Letters = 0, Symbols, NumberPad };
+enum class VZSoftKeyboardLayout { Letters = 0, Symbols, NumberPad, DecimalPad };
 
 // The layout an input of that keyboard type asks for.
 VZSoftKeyboardLayout VZSoftKeyboardLayoutFor(int keyboardType);

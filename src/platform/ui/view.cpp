@@ -51,6 +51,9 @@ QRectF VZView::frame() const {
 }
 
 void VZView::setFrame(const QRectF& frame) {
+  // Code that places a subview has taken the layout over from the nib: its first resize must not move
+  // that subview a second time.
+  if (auto* up = qobject_cast<VZView*>(parentWidget())) up->m_nibSize = QSize();
   m_bPresenting = false;
   m_frame = frame;
   setGeometry(frame.toRect());
@@ -107,7 +110,8 @@ void VZView::mouseReleaseEvent(QMouseEvent* event) {
 
 void VZView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const QSize old = event->oldSize();
+  const QSize old = event->oldSize().isValid() ? event->oldSize() : m_nibSize;
+  m_nibSize = QSize();
   if (!m_bAutoresizesSubviews || !old.isValid() || old == event->size()) return;
   for (QWidget* child : VZSubviews(this)) {
     const int mask = child->property(kVZAutoresizingProperty).toInt();

@@ -56,6 +56,10 @@ class VZView : public QWidget {
   int autoresizingMask() const { return m_nAutoresizing; }
   void setAutoresizingMask(int mask) { m_nAutoresizing = mask; }
   void setAutoresizesSubviews(bool on) { m_bAutoresizesSubviews = on; }
+  // The nib loader notes the size the nib laid the view's subviews out at. A view sized while hidden gets
+  // its first resize event only when shown, without an old size: the subviews then follow from this one,
+  // unless code placed one of them (setFrame) in between.
+  void keepNibSize() { m_nibSize = size(); }
   // Filled behind the view's own drawing; none (transparent) by default.
   QColor backgroundColor() const { return m_background; }
   void setBackgroundColor(const QColor& color);
@@ -84,6 +88,7 @@ class VZView : public QWidget {
   int m_nTag = 0;
   int m_nAutoresizing = VZAutoresizingNone;
   bool m_bAutoresizesSubviews = true;
+  QSize m_nibSize;
   int m_nRetain = 0;
   bool m_bCounted = false;
   bool m_bPresenting = false;

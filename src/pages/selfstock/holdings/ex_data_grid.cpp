@@ -56,7 +56,9 @@ ExQXDataGridComponent::ExQXDataGridComponent(VZNibDecoding decoding, QWidget* pa
 
 void ExQXDataGridComponent::awakeFromNib(const VZNib& nib) {
   QXDataGridComponent::awakeFromNib(nib);
-  _label = nib.Find<QLabel>(QStringLiteral("_label"));
+  // A page nib may hold more than one "_label": the component's own is its child.
+  _label = findChild<QLabel*>(QStringLiteral("_label"), Qt::FindDirectChildrenOnly);
+  if (!_label) _label = nib.Find<QLabel>(QStringLiteral("_label"));
   _btnLeftArrow = nib.Find<VZButton>(QStringLiteral("_btnLeftArrow"));
   _btnRightArrow = nib.Find<VZButton>(QStringLiteral("_btnRightArrow"));
 }

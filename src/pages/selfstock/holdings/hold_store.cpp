@@ -107,7 +107,9 @@ holdStore::holdStore(VZNibDecoding decoding, QWidget* parent) : CompView(decodin
 }
 
 void holdStore::awakeFromNib(const VZNib& nib) {
-  _label = nib.Find<QLabel>(QStringLiteral("_label"));
+  // A page nib may hold more than one "_label": the component's own is its child.
+  _label = findChild<QLabel*>(QStringLiteral("_label"), Qt::FindDirectChildrenOnly);
+  if (!_label) _label = nib.Find<QLabel>(QStringLiteral("_label"));
 }
 
 VZTableView* holdStore::tableView() const {
@@ -250,15 +252,18 @@ VZTableViewCell* holdStore::figureCell(VZTableView* table, int row) {
   if (row >= _nameAry.size() || row >= _valueAry.size()) return cell;
   auto* button = qobject_cast<VZButton*>(VZViewWithTagWithoutSelf(cell, kVZHoldButtonTag));
   QLabel* value = cell->value();
+  // A reused cell keeps the colour of the row it showed before.
+  const QColor plain(0x1a, 0x1a, 0x1a);
   if (row != kProfitRow) {
     if (button) VZSetHidden(button, true);
-    if (value) value->setText(_valueAry[row]);
-    if (row == kTodayRow && value)
-      if (std::optional<QColor> colour = VZHoldStoreValueColour(_valueAry[row])) SetColour(value, *colour);
+    if (value) {
+      value->setText(_valueAry[row]);
+      SetColour(value, row == kTodayRow ? VZHoldStoreValueColour(_valueAry[row]).value_or(plain) : plain);
+    }
   } else {
     if (value) {
       value->setText(VZHoldStoreProfitText(_valueAry, _rate));
-      if (std::optional<QColor> colour = VZHoldStoreValueColour(_valueAry[row])) SetColour(value, *colour);
+      SetColour(value, VZHoldStoreValueColour(_valueAry[row]).value_or(plain));
     }
     if (button) {
       VZSetHidden(button, false);

@@ -192,7 +192,8 @@ void VZHoldingsExchange::handleBackOfficeXml(const QByteArray& xml) {
     if (!empty && _dic.contains(Key("stocklist"))) {
       _bHaveGetDataFromWeb = true;
       _bCXSChicangOk = true;
-      VZWriteHoldingsRecord(kVZHoldingsKeyZjzh, strZjzhId);
+      // Asked without a recorded account, the back office names it in its account document.
+      VZWriteHoldingsRecord(kVZHoldingsKeyZjzh, strZjzhId.isEmpty() ? _dic.value(Key("zjzh")) : strZjzhId);
       VZWriteHoldingsRecord(kVZHoldingsKeyLastReqTime, VZHoldingsTimeNow());
     }
   } else {

@@ -1,0 +1,144 @@
+// The trading login page of the real program against vz-sim's ledger, reached by a tap on the 交易 tab:
+// the server's branch fills the branch row, the demo account and its password typed into the form log in
+// with the page's 9-field block and the trading home opens on its positions page; a wrong password gets
+// vz-sim's refusal shown and the form stays; with "保存账号" on, the next start offers the account.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <cstdlib>
+
+#include <string>
+#include <vector>
+
+#include "page_checks.h"
+#include "page_run.h"
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// A registered app user whose account is a mobile number (no binding asked), and the trading ledger.
+constexpr char kLedger[] =
+    "session number 258\nsession passport-text "
+    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
+    "trade-branch 0 \"上海浦东营业部\"\n"
+    "trade-branch 1 \"深圳福田营业部\"\n"
+    "trade-account-type 0 \"资金账号\"\n"
+    "trade-account-type 1 \"上海A股\"\n"
+    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 fund=880001 cash=250000.00\n";
+
+// Points of the 320 x 480 window: the trading tab, the account and trade-password fields, the login
+// button.
+constexpr char kTradeTab[] = "tap 224 455\nsettle\nwait 500\nsettle\n";
+constexpr char kAccountField[] = "tap 200 160\n";
+constexpr char kPasswordField[] = "tap 200 203\n";
+constexpr char kLoginButton[] = "tap 160 310\nsettle\nwait 1500\nsettle\n";
+
+struct LoginRun {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  std::string form = dir.File("form.png");
+  std::string after = dir.File("after.png");
+};
+
+void LogIn(LoginRun& run, const std::string& password) {
+  vztest::WriteSteps(run.dir.File("steps.txt"), std::string(kTradeTab) + "shot " + run.form + "\n" +
+                                                    kAccountField + "type 880001\n" + kPasswordField + "type " +
+                                                    password + "\n" + kLoginButton + "shot " + run.after + "\n");
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
+      run.dir, run.sim, kLedger,
+      {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
+       QString::fromStdString(run.dir.File("steps.txt"))}));
+  // VZ_TRADE_SHOTS keeps the pictures for a look.
+  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
+    for (const std::string& shot : {run.form, run.after})
+      QImage(QString::fromStdString(shot))
+          .save(QString("%1/trade_%2_%3").arg(keep, password.c_str(), QFileInfo(QString::fromStdString(shot)).fileName()));
+}
+
+// The plain positions page's ground (24, 28, 36) fills most of the page area.
+int DarkGround(const QImage& image) {
+  return vztest::CountPixelsWhere(image, QRect(0, 120, 320, 280), [](const QColor& c) {
+    return std::abs(c.red() - 24) < 4 && std::abs(c.green() - 28) < 4 && std::abs(c.blue() - 36) < 4;
+  });
+}
+
+TEST(TradeLoginPageTest, TheDemoAccountLogsInFromTheTradingTabAndOpensTheTradingHome) {
+  LoginRun run;
+  ASSERT_NO_FATAL_FAILURE(LogIn(run, "246810"));
+  // The page asked for its data and the branch lookup came from the tab's page.
+  EXPECT_FALSE(run.sim.RecordLines("recv", "id=1818\\r\\nmobile=").empty()) << "no page data request";
+  const std::vector<std::string> logins = run.sim.RecordLines("trade login ");
+  ASSERT_EQ(logins.size(), 1u) << "one typed login";
+  EXPECT_NE(logins.front().find("fields=9 page=2602 account=880001 result=accepted"), std::string::npos)
+      << logins.front();
+  run.sim.Stop();
+
+  const QImage form(QString::fromStdString(run.form));
+  const QImage after(QString::fromStdString(run.after));
+  ASSERT_FALSE(form.isNull());
+  ASSERT_FALSE(after.isNull());
+  EXPECT_LT(DarkGround(form), 500) << "the login form is light";
+  EXPECT_GT(DarkGround(after), 50000) << "the trading home's positions page did not open";
+}
+
+TEST(TradeLoginPageTest, AWrongPasswordShowsTheRefusalAndTheFormStays) {
+  LoginRun run;
+  ASSERT_NO_FATAL_FAILURE(LogIn(run, "111111"));
+  const std::vector<std::string> logins = run.sim.RecordLines("trade login ");
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_NE(logins.front().find("fields=9 page=2602 account=880001 result=refused"), std::string::npos)
+      << logins.front();
+  run.sim.Stop();
+  const QImage image(QString::fromStdString(run.after));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_LT(DarkGround(image), 500) << "the form stays";
+  // The refusal's alert: a dark blue panel over the form.
+  EXPECT_GT(vztest::CountPixelsWhere(image, QRect(20, 185, 280, 110),
+                                     [](const QColor& c) { return c.blue() > c.red() + 20 && c.lightness() < 128; }),
+            5000)
+      << "no refusal shown";
+}
+
+TEST(TradeLoginPageTest, ASavedAccountIsOfferedAfterARestart) {
+  LoginRun run;
+  // The check box "保存账号" under the login button, then the demo login.
+  vztest::WriteSteps(run.dir.File("steps.txt"), std::string(kTradeTab) + "tap 20 352\nsettle\n" + kAccountField +
+                                                    "type 880001\n" + kPasswordField + "type 246810\n" +
+                                                    kLoginButton);
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(run.dir, run.sim, kLedger,
+                                              {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")),
+                                               "--shot-steps", QString::fromStdString(run.dir.File("steps.txt"))}));
+  const std::vector<std::string> first = run.sim.RecordLines("trade login ");
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_NE(first.front().find("account=880001 result=accepted"), std::string::npos) << first.front();
+  run.sim.Stop();
+
+  // The next start (a fresh bundle copy over the same user folder): only the password is typed; the
+  // account comes from the saved branch and type.
+  vztest::TempDir next;
+  const QDir user(QString::fromStdString(run.dir.File("documents")));
+  QDir().mkpath(QString::fromStdString(next.File("documents")));
+  ASSERT_TRUE(user.exists("wtAccountInfo.plist"));
+  ASSERT_TRUE(user.exists("wtYybZJInfo.plist"));
+  // The two plists and the user defaults ("wtAccSave") are what a restart finds.
+  for (const QString& file : user.entryList({"*.plist", "*.ini"}, QDir::Files))
+    ASSERT_TRUE(QFile::copy(user.filePath(file), QString::fromStdString(next.File("documents/")) + file)) << file.toStdString();
+  vztest::SimProcess again{next.File("sim")};
+  vztest::WriteSteps(next.File("steps.txt"), std::string(kTradeTab) + kPasswordField + "type 246810\n" +
+                                                 kLoginButton);
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(next, again, kLedger,
+                                              {"--shot", "2790", QString::fromStdString(next.File("end.png")),
+                                               "--shot-steps", QString::fromStdString(next.File("steps.txt"))}));
+  const std::vector<std::string> logins = again.RecordLines("trade login ");
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_NE(logins.front().find("account=880001 result=accepted"), std::string::npos) << logins.front();
+  again.Stop();
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+// The trading login page over a real app frame: its row tables by mode, the 1818 page data decoded from
+// the encoder's bytes (branches, types, default account, credit flag, saved rows), the login cases with
+// the blocks they send or the alerts that stop them, the saved accounts, and the mobile-number binding.
+#include "trade/session/wt_login_gj.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <optional>
+#include <vector>
+
+#include "app/device_test_support.h"
+#include "app/frame_test_support.h"
+#include "comm/answer_files.h"
+#include "comm/answer_structs.h"
+#include "config/config_manager.h"
+#include "config/id_convertor.h"
+#include "kit/app_paths.h"
+#include "kit/bridges.h"
+#include "platform/plist.h"
+#include "platform/ui/view_animation.h"
+#include "support/qt_gui_app.h"
+#include "support/scoped_user_defaults.h"
+#include "support/temp_dir.h"
+#include "trade/kit/trade_login_packet.h"
+#include "trade/kit/trade_request.h"
+#include "pages/account/check_box.h"
+#include "ui/page_view.h"
+#include "wire_encode/page_answers.h"
+
+namespace {
+
+std::vector<QByteArray> Fields(const QByteArray& block) {
+  std::vector<QByteArray> out;
+  for (int offset = 2; offset + 3 <= block.size();) {
+    const int length = static_cast<unsigned char>(block[offset + 1]) | (static_cast<unsigned char>(block[offset + 2]) << 8);
+    out.push_back(block.mid(offset + 3, length));
+    offset += 3 + length;
+  }
+  return out;
+}
+
+class WtLoginGjTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VZViewAnimation::setAnimationsEnabled(false);
+    VZSetTradeRequestSink([this](const TradeRequest& r) {
+      sent.push_back(r);
+      return 1;
+    });
+    setAccount(u"13812345678");
+    g_strPlatformDocumentsPath = m_platformDocuments.path();
+  }
+  void TearDown() override {
+    delete page;
+    g_strPlatformDocumentsPath.clear();
+    VZSetTradeRequestSink(nullptr);
+    VZViewAnimation::setAnimationsEnabled(true);
+  }
+  void setAccount(const std::u16string& account) {
+    CVZString16 a(reinterpret_cast<const unsigned short*>(account.data()), int(account.size()));
+    VZGetIDConvertor()->SetUserAccount(a);
+  }
+  // A page 2602 with the login form in its table, built and shown as the nib's would be.
+  WtLoginGj* Make() {
+    page = new PageView;
+    page->setTag(2602);
+    auto* login = new WtLoginGj(page);
+    login->setPageId(2602);
+    login->setGeometry(0, 0, 320, 367);
+    auto* table = new VZTableView(VZTableViewStyle::Grouped, login);
+    table->setObjectName("groupedTable");
+    table->setGeometry(0, 0, 320, 367);
+    login->setGroupedTable(table);
+    login->onFinishInflate();
+    login->willAppear();
+    login->didAppear();
+    return login;
+  }
+
+  // The page data: branches (type word's low byte preselects), types, the default account, the flag.
+  static void Answer(WtLoginGj* login, const std::u16string& account, const std::u16string& credit,
+                     uint32_t branchRow = 0, uint32_t typeRow = 0) {
+    const std::optional<std::string> bytes = VZEncodeCtrlPage({
+        {36609, kVZCtrlTypeList | branchRow, 0, u"上海浦东营业部\n深圳福田营业部"},
+        {36610, kVZCtrlTypeList | typeRow, 0, u"0资金账号\n1上海A股"},
+        {36611, kVZCtrlTypeValue, 0, account},
+        {36642, kVZCtrlTypeValue, 0, credit},
+    });
+    ASSERT_TRUE(bytes);
+    CVZStuffCtrlStruct ctrl;
+    ASSERT_EQ(CVZMobileDbFile::StuffCtrlPage(bytes->data(), int(bytes->size()), ctrl), 1);
+    login->setData(&ctrl);
+  }
+  std::vector<TradeRequest> Logins() const {
+    std::vector<TradeRequest> out;
+    for (const TradeRequest& r : sent)
+      if (!r.data.isEmpty()) out.push_back(r);
+    return out;
+  }
+
+  vztest::ScopedUserDefaults m_defaults;
+  vztest::TempDir m_platformDocuments;
+  std::unique_ptr<CVZAppFrame> m_appFrame = vztest::MakeFrame(true);
+  std::vector<TradeRequest> sent;
+  PageView* page = nullptr;
+};
+
+TEST_F(WtLoginGjTest, RowTablesFollowTheSwitchesAndModes) {
+  struct Case {
+    const char16_t* strings;
+    int modeType;
+    int authType;
+    int rows;
+    std::vector<int> tags;
+    std::vector<bool> secure;
+  } cases[] = {
+      {u"10012=0\r\n10014=0\r\n", 0, 0, 2, {10, 11}, {false, true}},
+      {u"10012=1\r\n10014=0\r\n", 0, 0, 3, {10, 11, 13}, {false, true, true}},
+      {u"10012=1\r\n10014=0\r\n10054=0\r\n", 0, 0, 3, {10, 11, 13}, {false, true, false}},
+      {u"10012=0\r\n10014=1\r\n", 0, 0, 3, {10, 11, 12}, {false, true, true}},
+      {u"10012=1\r\n10014=1\r\n", 0, 0, 4, {10, 11, 12, 13}, {false, true, true, true}},
+      {u"10012=1\r\n10014=1\r\n10040=1\r\n", 2, 0, 3, {10, 11, 13}, {false, true, true}},
+      {u"10014=1\r\n10053=1\r\n", 0, 0, 3, {10, 11, 12}, {false, true, true}},
+      {u"10014=1\r\n10053=1\r\n", 0, 2, 3, {10, 11, 14}, {false, true, true}},
+  };
+  for (const Case& c : cases) {
+    vztest::ScopedStringTable strings(c.strings);
+    WtLoginGj* login = Make();
+    login->setModeType(c.modeType);
+    login->setAuthType(c.authType);
+    SCOPED_TRACE(QString::fromStdU16String(c.strings).toStdString());
+    ASSERT_EQ(login->sectionOneRowCount(), c.rows);
+    for (int row = 0; row < c.rows; ++row) {
+      EXPECT_EQ(login->inputRow(row).tag, c.tags[row]) << row;
+      EXPECT_EQ(login->inputRow(row).secure, c.secure[row]) << row;
+      EXPECT_EQ(login->inputRow(row).fieldWidth, row < 2 ? 189 : 199) << row;
+    }
+    delete page;
+    page = nullptr;
+  }
+}
+
+TEST_F(WtLoginGjTest, ThePageDataFillsThePickerAccountAndCreditFlag) {
+  struct Case {
+    std::u16string account;
+    std::u16string credit;
+    QString expected;
+    int flag;
+  } cases[] = {
+      {u"880001", u"0", "880001", 0},
+      {u"null", u"0", "", 0},
+      {u"\n880001", u"0", "", 0},
+      {u"first\n880009\nthird", u" 1\n", "880009", 1},
+      {u"  880003", u"", "880003", 0},
+  };
+  for (const Case& c : cases) {
+    WtLoginGj* login = Make();
+    Answer(login, c.account, c.credit);
+    EXPECT_EQ(login->account(), c.expected);
+    EXPECT_EQ(login->creditFlag(), c.flag);
+    EXPECT_EQ(login->yybInfo(), QString::fromUtf8("上海浦东营业部"));
+    EXPECT_EQ(login->zjType(), QString::fromUtf8("帐户类型(资金账号)"));
+    EXPECT_EQ(login->picker()->rowCount(0), 2);
+    EXPECT_EQ(login->picker()->rowCount(1), 2);
+    delete page;
+    page = nullptr;
+  }
+}
+
+TEST_F(WtLoginGjTest, LoginCasesSendTheRightBlockOrStop) {
+  struct Case {
+    const char16_t* strings;
+    std::u16string credit;
+    int modeType;
+    QString account;
+    QString password;
+    int requestType;  // 0: nothing sent
+    size_t fields;
+    QByteArray tradeField;
+    QByteArray dynField;
+  } cases[] = {
+      {u"", u"0", 0, "", "246810", 0, 0, "", ""},
+      {u"", u"0", 0, "880001", "", 0, 0, "", ""},
+      {u"", u"0", 0, "880001", "246810", 0x11188, 9, "246810", ""},
+      {u"", u" 1\n", 0, "880001", "246810", 0x11192, 4, "246810", ""},
+      {u"10040=1\r\n", u"0", 1, "880001", "123456", 0, 0, "", ""},
+      {u"10040=1\r\n", u"0", 1, "880001", "1234569999", 0x11188, 9, "9999", "123456"},
+      {u"", u"0", 0, QString::fromUtf8("帐号"), "246810", 0, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    vztest::ScopedStringTable strings(c.strings);
+    WtLoginGj* login = Make();
+    Answer(login, u"null", c.credit, 1);
+    login->setModeType(c.modeType);
+    login->setCellContent(c.account, kTagAccount);
+    login->setCellContent(c.password, kTagTradePwd);
+    sent.clear();
+    login->submitWtLogin();
+    const std::vector<TradeRequest> logins = Logins();
+    SCOPED_TRACE(c.account.toStdString() + "/" + c.password.toStdString());
+    if (!c.requestType) {
+      EXPECT_TRUE(logins.empty());
+    } else {
+      ASSERT_EQ(logins.size(), 1u);
+      EXPECT_EQ(logins[0].requestType, c.requestType);
+      EXPECT_EQ(logins[0].pageId, 2602);
+      const std::vector<QByteArray> f = Fields(logins[0].data);
+      ASSERT_EQ(f.size(), c.fields);
+      EXPECT_EQ(f[0], "1");  // the preselected branch row
+      EXPECT_EQ(f[2], "880001");
+      EXPECT_EQ(f[3], c.tradeField);
+      if (c.fields > 5) {
+        EXPECT_EQ(f[5], c.dynField);
+      }
+    }
+    delete page;
+    page = nullptr;
+  }
+}
+
+TEST_F(WtLoginGjTest, SavedAccountsComeBackOnAPickAndNeverHoldAPassword) {
+  WtLoginGj* login = Make();
+  Answer(login, u"null", u"0", 1, 1);
+  // No type saved for the branch: column 1 starts at row 0; the customer turns it to row 1.
+  EXPECT_EQ(login->picker()->getSelRowIdx(1), 0);
+  login->picker()->setSelRowIdx(1, 1);
+  login->passCheckBox()->checkBoxClick();
+  login->setCellContent("880001", kTagAccount);
+  login->setCellContent("246810", kTagTradePwd);
+  login->submitWtLogin();
+  login->willDisappear();
+  const QVariantMap accounts = VZReadPlistFile(VZWtSavedFile(kWtAccountFile)).toMap();
+  const QVariantMap types = VZReadPlistFile(VZWtSavedFile(kWtBranchTypeFile)).toMap();
+  EXPECT_EQ(accounts, (QVariantMap{{QString::fromUtf8("深圳福田营业部1"), "880001"}}));
+  ASSERT_EQ(types.keys(), QStringList{QString::fromUtf8("深圳福田营业部")});
+  EXPECT_EQ(types.first().toString().toStdString(), "1");
+  // Shown again: the passwords are blank, and the page data's branch brings its saved type and account.
+  login->willAppear();
+  login->didAppear();
+  EXPECT_TRUE(login->tradePwd().isEmpty());
+  Answer(login, u"null", u"0", 1, 0);
+  EXPECT_EQ(login->picker()->getSelRowIdx(1), 1);
+  EXPECT_EQ(login->account(), "880001");
+  // A branch without a saved account empties the field.
+  Answer(login, u"880777", u"0", 0, 0);
+  EXPECT_TRUE(login->account().isEmpty());
+}
+
+TEST_F(WtLoginGjTest, TheBindingAsksTheHostOnceAndTakesItsReplies) {
+  setAccount(u"");
+  WtLoginGj* login = Make();
+  // Not registered: the app's own login comes first and nothing is sent.
+  sent.clear();
+  login->setCellContent("880001", kTagAccount);
+  login->setCellContent("246810", kTagTradePwd);
+  login->submitWtLogin();
+  EXPECT_TRUE(sent.empty());
+  login->startBinding();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].pageId, 1002);
+  EXPECT_EQ(sent[0].requestType, 0);
+  EXPECT_TRUE(sent[0].text.endsWith("\r\nid=2016\r\nhost=auth\r\nurl=verify?reqtype=query_account&notcheck=1&account="))
+      << sent[0].text.toStdString();
+  // No number on record for a registered user: the binding alert comes up; a malformed number is refused, a good one sent sealed.
+  setAccount(u"mx_bob");
+  login->parseHostReply("<?xml version=\"1.0\"?><query_account><item ckmobile=\"\"/></query_account>");
+  ASSERT_NE(login->bindMobile()->alert(), nullptr);
+  for (const char* bad : {"", "1381234567", "23812345678", "1381234567a"}) {
+    EXPECT_FALSE(login->CheckMobileNumber(bad)) << bad;
+  }
+  EXPECT_TRUE(login->CheckMobileNumber("13812345678"));
+  sent.clear();
+  login->bindMobile()->field()->setText("13812345678");
+  login->didSumbitBind();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_TRUE(sent[0].sealed);
+  EXPECT_NE(sent[0].text.indexOf("reqtype=pa_modify_active_info&account=mx_bob&passwd="), -1) << sent[0].text.toStdString();
+  EXPECT_TRUE(sent[0].text.endsWith("&mode=2&mobile=13812345678&source=001007&ismobile=1&type=1"));
+  // "ret" 3 offers a second confirmation; its OK resends with secflag.
+  sent.clear();
+  login->parseHostReply("<pa_modify_active_info><ret code=\"3\" msg=\"again?\"/></pa_modify_active_info>");
+  login->clickedButtonAtIndex(nullptr, 1);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_TRUE(sent[0].text.endsWith("&type=1&secflag=1"));
+  login->clickedButtonAtIndex(nullptr, 0);
+  EXPECT_EQ(sent.size(), 1u);
+  // A number on record: the page data is asked again and the record store keeps it.
+  sent.clear();
+  login->parseHostReply("<query_account><item ckmobile=\"13800000000\"/></query_account>");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].text.indexOf("id=1818"), -1);
+}
+
+}  // namespace
