@@ -68,45 +68,45 @@ def book():
         y = 2 + 19 * i
         side = level[:-1]
         n = level[-1]
-        rows.append(label(level, (3, y, 24, 18), style="font-size: 12px; color: #6b7480;"))
-        rows.append(label("%sLabel%s" % (side, n), (27, y, 50, 18), "--", "font-size: 12px; color: black;",
+        rows.append(label(level, (3, y, 24, 18), style="font-size: 12px; color: #9aa5b1;"))
+        rows.append(label("%sLabel%s" % (side, n), (27, y, 50, 18), "--", "font-size: 12px; color: white;",
                           align="Qt::AlignRight|Qt::AlignVCenter"))
-        rows.append(label("%sNumLabel%s" % (side, n), (77, y, 46, 18), "--", "font-size: 12px; color: black;",
+        rows.append(label("%sNumLabel%s" % (side, n), (77, y, 46, 18), "--", "font-size: 12px; color: white;",
                           align="Qt::AlignRight|Qt::AlignVCenter"))
+    # The quote server colours the book for the quote pages' dark ground.
     return widget("WeiTuoMaiMaiPan", "wt_MaiMaiPan", (187, 0, 126, 195), *rows,
-                  props=[("backgroundColor", colour(255, 255, 255))])
+                  props=[("backgroundColor", colour(24, 28, 36))])
 
 
 def table(name, x):
     inner = widget("VZTableView", "tableView", (0, 0, 146, 100),
                    props=[("rowHeight", "<double>20</double>"), ("backgroundColor", colour(255, 255, 255))])
-    return widget("TableMaiMaiPan", name, (x, 262, 146, 100), inner)
+    return widget("TableMaiMaiPan", name, (x, 232, 146, 100), inner)
 
 
 def form(kind):
     buy = kind == "buy"
     steps = [(12, "-1"), (13, "-0.1"), (14, "-0.01"), (15, "+0.01"), (16, "+0.1"), (17, "+1")]
-    step_buttons = [button("step%d" % tag, (188 + 42 * (i % 3), 198 + 20 * (i // 3), 40, 18), title, tag,
-                           "font-size: 11px;", (232, 235, 239))
+    step_buttons = [button("step%d" % tag, (188 + 42 * (i % 3), 197 + 16 * (i // 3), 40, 15), title, tag,
+                           "font-size: 10px;", (232, 235, 239))
                     for i, (tag, title) in enumerate(steps)]
     children = [
-        widget("VZView", "_bgView", (4, 4, 180, 250), props=[("backgroundColor", colour(244, 245, 247))]),
+        widget("VZView", "_bgView", (4, 4, 180, 224), props=[("backgroundColor", colour(244, 245, 247))]),
         label("tradeType", (0, 0, 1, 1), "tradetype=%s" % kind, hidden=True),
-        field("m_pStockCode", (12, 8, 147, 30), "股票代码", 4),
+        field("m_pStockCode", (12, 6, 147, 30), "股票代码", 4),
         field("m_pPrice", (44, 44, 83, 31), "价格", 8),
-        label("m_pRiseStopPrice", (37, 80, 48, 20), "", "font-size: 12px; color: red;"),
-        label("m_pFallStopPrice", (111, 80, 48, 20), "", "font-size: 12px; color: blue;"),
-        label("m_pAbleAmount", (52, 104, 107, 21), "-", "font-size: 12px; color: black;"),
-        field("m_pAmount", (12, 130, 147, 30), "买入数量" if buy else "卖出数量", 4),
-        widget("VZSlider", "_slider", (12, 166, 147, 22),
+        label("m_pRiseStopPrice", (37, 78, 48, 19), "", "font-size: 12px; color: red;"),
+        label("m_pFallStopPrice", (111, 78, 48, 19), "", "font-size: 12px; color: blue;"),
+        label("m_pAbleAmount", (52, 98, 107, 21), "-", "font-size: 12px; color: black;"),
+        field("m_pAmount", (12, 121, 147, 28), "买入数量" if buy else "卖出数量", 4),
+        widget("VZSlider", "_slider", (12, 152, 147, 20),
                props=[("minimumValue", "<double>0</double>"), ("maximumValue", "<double>1</double>")]),
-        button("m_pSubmitTrade", (12, 196, 100, 34), "买入" if buy else "卖出", style="font-size: 16px;"),
-        button("_freshBtn", (120, 196, 39, 34), "刷新", style="font-size: 12px;"),
-        button("btnSJWT", (12, 236, 20, 20)),
-        label("lableSJWT", (34, 236, 56, 20), "市价委托"),
-        button("btnSJCL", (92, 235, 92, 22), "不支持市价委托", style="font-size: 11px;", background=(232, 235, 239)),
+        button("m_pSubmitTrade", (12, 175, 100, 32), "买入" if buy else "卖出", style="font-size: 16px;"),
+        button("_freshBtn", (120, 175, 39, 32), "刷新", style="font-size: 12px;"),
+        button("btnSJWT", (12, 209, 20, 20)),
+        label("lableSJWT", (34, 209, 56, 20), "市价委托"),
+        button("btnSJCL", (92, 208, 92, 22), "不支持市价委托", style="font-size: 11px;", background=(232, 235, 239)),
     ] + step_buttons + [
-        book(),
         table("m_pTableLMaiMaiPan", 10),
         table("m_pTableRMaiMaiPan", 164),
         widget("VZView", "_searchPage", (12, 38, 147, 200), props=[("visible", "<bool>false</bool>")]),
@@ -120,7 +120,8 @@ def form(kind):
 
 
 def page(kind, page_id, title):
-    body = widget("PageView", "page", (0, 0, 320, 367), form(kind), props=[
+    # The book lies beside the form, a component of the page itself, so its answers reach it.
+    body = widget("PageView", "page", (0, 0, 320, 367), form(kind), book(), props=[
         ("tag", "<number>%d</number>" % page_id), ("autoresizingMask", "<number>18</number>"),
         ("backgroundColor", colour(255, 255, 255))])
     item = ['<widget class="VZNavigationItem" name="_titleItem">', "  " + prop("title", string(title)), "</widget>"]

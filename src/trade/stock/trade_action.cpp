@@ -308,6 +308,11 @@ void TradeAction::connectFields() {
 
 // ---- Life cycle
 
+bool TradeAction::ownsBook() const {
+  // A book the page holds beside the form gets the page's own calls.
+  return wt_MaiMaiPan && wt_MaiMaiPan->parentWidget() == this;
+}
+
 void TradeAction::willAppear() {
   _isZhaiQuan = false;
   if (_pageData &&
@@ -315,7 +320,7 @@ void TradeAction::willAppear() {
     _isNotPopTips = true;
     _pageData->remove(QStringLiteral("isNotPopTips"));
   }
-  if (wt_MaiMaiPan) wt_MaiMaiPan->willAppear();
+  if (ownsBook()) wt_MaiMaiPan->willAppear();
 }
 
 void TradeAction::didAppear() {
@@ -343,7 +348,7 @@ void TradeAction::didAppear() {
     didFinishInputStockCode(nullptr);
   }
   m_nPickerIndex = 0;
-  if (wt_MaiMaiPan) wt_MaiMaiPan->didAppear();
+  if (ownsBook()) wt_MaiMaiPan->didAppear();
 }
 
 void TradeAction::willDisappear() {
@@ -351,7 +356,7 @@ void TradeAction::willDisappear() {
   VZNotificationCenter::Default().RemoveObservers(this);
   QX_UI_Public_Proxy::RemovePublicValue(QString::fromLatin1(kTradePublicExit));
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
-  if (wt_MaiMaiPan) wt_MaiMaiPan->willDisappear();
+  if (ownsBook()) wt_MaiMaiPan->willDisappear();
 }
 
 void TradeAction::emptyFields() {

@@ -160,6 +160,7 @@ class TradeAction : public CompView, public IVZNibAwaking, public TradePickerOwn
 
  private:
   void takeOutlets(const VZNib* nib);
+  bool ownsBook() const;
   void readTradeType();
   void buildViews();
   void connectFields();
