@@ -7,6 +7,7 @@
 #include "sim_texts.h"
 #include "sim_trade_ledger.h"
 #include "sim_trade_login_page.h"
+#include "sim_trade_order_form.h"
 #include "sim_trade_session.h"
 #include "wire_encode/page_answers.h"
 
@@ -36,6 +37,7 @@ std::vector<long> AskedComponents(const SimFrameRequest& frame) {
 SimTradeDispatcher BuildTable() {
   SimTradeDispatcher table;
   AddSimTradeLoginPageBusinesses(table);
+  AddSimTradeOrderFormBusinesses(table);
   return table;
 }
 

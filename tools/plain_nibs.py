@@ -17,8 +17,6 @@ PAGES = [
     ("MarketRankPage", 2203, "排行"),
     ("SectorListPage", 2204, "板块"),
     ("IndexTrendPage", 2210, "指数"),
-    ("TradeBuyPage", 2604, "买入"),
-    ("TradeSellPage", 2626, "卖出"),
     ("CreditLoginPage", 2608, "融资融券"),
     ("NewsArticlePage", 2728, "资讯正文"),
     ("PriceWarningPage", 2104, "股价预警"),

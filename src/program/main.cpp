@@ -29,6 +29,7 @@
 #include "pages/news/news_nib_classes.h"
 #include "trade/session/wt_auto_login_util.h"
 #include "trade/session/wt_login_gj.h"
+#include "trade/stock/trade_stock_nib_classes.h"
 #include "pages/quote/quote_nib_classes.h"
 #include "pages/search/search_nib_classes.h"
 #include "pages/selfstock/holdings/holdings_nib_classes.h"
@@ -239,6 +240,7 @@ int main(int argc, char** argv) {
   VZRegisterSelfStockNibClasses();
   VZRegisterHoldingsNibClasses();
   VZRegisterNewsNibClasses();
+  VZRegisterTradeStockNibClasses();
   VZRegisterHomeNibClasses();
   VZRegisterWarningNibClasses();
   VZRegisterMessageNibClasses();

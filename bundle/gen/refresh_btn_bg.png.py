@@ -1,0 +1,15 @@
+#!/usr/bin/env python3
+"""Writes refresh_btn_bg.png, a picture of the stock order form.
+
+usage: refresh_btn_bg.png.py OUTPUT BUNDLE_SOURCE_FOLDER
+"""
+import os
+import sys
+
+sys.dont_write_bytecode = True  # keeps the source tree clean
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from png import generator_main  # noqa: E402
+from trade_order_pictures import refresh_bg  # noqa: E402
+
+if __name__ == "__main__":
+    generator_main(__doc__, refresh_bg)

@@ -1,0 +1,213 @@
+#include "sim_trade_order_form.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "comm/packet_head.h"
+#include "sim_config.h"
+#include "sim_market.h"
+#include "sim_texts.h"
+#include "sim_trade_dispatch.h"
+#include "sim_trade_ledger.h"
+#include "sim_trade_session.h"
+#include "wire_encode/page_answers.h"
+
+namespace vzsim {
+
+namespace {
+
+constexpr uint16_t kCtrlCode = 2102, kCtrlName = 2103, kCtrlPrice = 2127;
+constexpr uint16_t kCtrlBuyAble = 36614, kCtrlSellAble = 36620;
+constexpr uint16_t kCtrlUpper = 36616, kCtrlLower = 36617;
+constexpr uint16_t kCtrlBookRight = 36618, kCtrlBookLeft = 36619;
+constexpr uint16_t kCtrlMarket = 36646, kCtrlBondFull = 36656, kCtrlBondInterest = 36657;
+constexpr long kLookupBuy = 4491, kPriceBuy = 4492, kLookupSell = 4514, kPriceSell = 4515;
+constexpr long kReqTypeLookup = 262144;
+constexpr int kBookLevels = 5;
+constexpr int64_t kLot = 100;
+// Markets of the stock list that take orders: A and B shares, bonds, funds.
+constexpr int kShanghaiMarkets[] = {17, 18, 19, 20};
+constexpr int kShenzhenMarkets[] = {33, 34, 35, 36};
+constexpr int kShanghaiBonds = 19, kShenzhenBonds = 35;
+// The book table's colour id of black.
+constexpr const char* kBlackId = "ff";
+
+// The market-price strategies by market code: key, name.
+const char* const kStrategies =
+    "SH$1#a|最优五档即时成交剩余撤销|b|最优五档即时成交剩余转限价;"
+    "SZ$1#a|对手方最优价格|b|本方最优价格|c|即时成交剩余撤销|d|最优五档即时成交剩余撤销|e|全额成交或撤销";
+
+// The code each connection's form last looked up: a price change names only the price.
+std::map<const SimTradeSession*, std::string>& LastCodes() {
+  static std::map<const SimTradeSession*, std::string> codes;
+  return codes;
+}
+
+const SimSecurity* Tradable(const std::string& code) {
+  SimMarket& market = TheSimMarket();
+  for (int m : kShanghaiMarkets)
+    if (const SimSecurity* s = market.Find(m, code)) return s;
+  for (int m : kShenzhenMarkets)
+    if (const SimSecurity* s = market.Find(m, code)) return s;
+  return nullptr;
+}
+
+int64_t Fen(double price) {
+  return std::llround(price * 100);
+}
+
+std::string FenText(int64_t fen) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(fen / 100),
+                static_cast<long long>(fen % 100));
+  return text;
+}
+
+// "12.34" or "12.3" or "12" as fen; -1 for anything else.
+int64_t ParseFen(const std::string& text) {
+  int64_t whole = 0, cents = 0;
+  size_t i = 0;
+  if (text.empty()) return -1;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+    whole = whole * 10 + (text[i] - '0');
+  if (i == 0 || whole > 100000000) return -1;
+  if (i == text.size()) return whole * 100;
+  if (text[i] != '.') return -1;
+  int places = 0;
+  for (++i; i < text.size() && places < 2; ++i, ++places) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return -1;
+    cents = cents * 10 + (text[i] - '0');
+  }
+  if (i != text.size()) return -1;
+  if (places == 1) cents *= 10;
+  return whole * 100 + cents;
+}
+
+VZCtrlRecord Control(uint16_t id, uint32_t type, uint8_t colour, const std::string& text) {
+  VZCtrlRecord record;
+  record.nId = id;
+  record.nType = type;
+  record.nColourIndex = colour;
+  record.text = U16(text);
+  return record;
+}
+
+// Five rows of level name, price and volume in hands, in the form's book table text.
+std::string BookText(const std::vector<SimBookLevel>& levels, const char* side, double preClose) {
+  std::string text = std::to_string(kBookLevels) + "\n3\n";
+  for (int i = 0; i < kBookLevels; ++i) {
+    const bool has = i < static_cast<int>(levels.size());
+    const double price = has ? levels[i].dPrice : 0;
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%x", ColourAgainst(price, preClose));
+    text += std::string(side) + std::to_string(i + 1) + "\n" + kBlackId + "\t";
+    text += (has ? FenText(Fen(price)) : std::string("null")) + "\n" + (has ? colour : kBlackId) + "\t";
+    text += (has ? std::to_string(static_cast<long long>(levels[i].dVolume / kLot)) : std::string("null")) +
+            "\n" + kBlackId + "\t";
+  }
+  return text;
+}
+
+int64_t FreeShares(const SimTradeAccount* account, const std::string& code) {
+  if (!account) return 0;
+  for (const SimTradePosition& p : account->positions)
+    if (p.code == code) return p.nShares;
+  return 0;
+}
+
+std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, bool buy, const std::string& code,
+                                        int64_t askedFen) {
+  const SimSecurity* security = Tradable(code);
+  if (!security) return {SimTradeText("证券代码" + code + "不存在", std::nullopt)};
+  LastCodes()[&ask.session] = code;
+  SimMarket& market = TheSimMarket();
+  const int minute = std::max(0, ask.config.nFenShiMinutesAtStart - 1);
+  const SimQuote quote = market.QuoteAt(*security, minute);
+  const SimBook book = market.BookAt(*security, minute, kBookLevels);
+  const int64_t lastFen = Fen(quote.dLast);
+  const int64_t priceFen = askedFen > 0 ? askedFen : lastFen;
+  const int64_t preFen = Fen(security->dPreClose);
+  const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  const int64_t able = buy ? (account && priceFen > 0 ? account->nCashFen / priceFen / kLot * kLot : 0)
+                           : FreeShares(account, code);
+  const bool shanghai = security->nMarket < kSimMarketShenzhenIndex;
+  std::vector<VZCtrlRecord> controls = {
+      Control(kCtrlName, kVZCtrlTypeDisplay, kWhitePageBlack, security->name),
+      Control(kCtrlPrice, kVZCtrlTypeValue, kWhitePageBlack, FenText(priceFen)),
+      Control(buy ? kCtrlBuyAble : kCtrlSellAble, kVZCtrlTypeDisplay, kWhitePageBlack,
+              std::to_string(static_cast<long long>(able)) + "\n" + (buy ? "可买" : "可卖")),
+      Control(kCtrlUpper, kVZCtrlTypeDisplay, kWhitePageRed, FenText((preFen * 110 + 50) / 100)),
+      Control(kCtrlLower, kVZCtrlTypeDisplay, kWhitePageGreen, FenText((preFen * 90 + 50) / 100)),
+      Control(kCtrlBookRight, kVZCtrlTypeBook, kWhitePageBlack,
+              BookText(book.asks, "卖", security->dPreClose)),
+      Control(kCtrlBookLeft, kVZCtrlTypeBook, kWhitePageBlack,
+              BookText(book.bids, "买", security->dPreClose)),
+      Control(kCtrlMarket, kVZCtrlTypeDisplay, kWhitePageBlack, shanghai ? "SH" : "SZ"),
+  };
+  if (security->nMarket == kShanghaiBonds || security->nMarket == kShenzhenBonds) {
+    // A year's coupon of 3 % on the 100 face, accrued over the days since the last payment.
+    const int64_t interestFen = 3 * 100 * (static_cast<int64_t>(code.back() - '0') * 30 + 45) / 365;
+    controls.push_back(
+        Control(kCtrlBondFull, kVZCtrlTypeDisplay, kWhitePageBlack, FenText(priceFen + interestFen)));
+    controls.push_back(Control(kCtrlBondInterest, kVZCtrlTypeDisplay, kWhitePageRed, FenText(interestFen)));
+  }
+  ask.record += " name=" + security->name + " price=" + FenText(priceFen) + " able=" + std::to_string(able);
+  return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
+}
+
+// The value of the pair whose id is ctrlId, or the empty text.
+std::string ControlValue(const SimTradeAsk& ask, long ctrlId) {
+  const long count = ask.Number("ctrlcount");
+  for (long i = 0; i < count; ++i) {
+    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId)
+      return ask.Value("ctrlvalue_" + std::to_string(i));
+  }
+  return std::string();
+}
+
+std::vector<SimTradeReply> AnswerForm(SimTradeAsk& ask, bool buy) {
+  const long reqctrl = ask.Number("reqctrl", 0);
+  const std::string side = buy ? "buy" : "sell";
+  if (reqctrl == (buy ? kLookupBuy : kLookupSell) && ask.Number("reqtype") == kReqTypeLookup) {
+    const std::string code = ControlValue(ask, kCtrlCode);
+    ask.record = "trade " + side + "-lookup code=" + code;
+    return FormControls(ask, buy, code, 0);
+  }
+  if (reqctrl == (buy ? kPriceBuy : kPriceSell)) {
+    const std::string price = ControlValue(ask, kCtrlPrice);
+    const auto last = LastCodes().find(&ask.session);
+    const std::string code = last == LastCodes().end() ? std::string() : last->second;
+    ask.record = "trade " + side + "-price code=" + code + " asked=" + price;
+    if (code.empty()) return {SimTradeText("请先输入证券代码", std::nullopt)};
+    return FormControls(ask, buy, code, ParseFen(price));
+  }
+  if (reqctrl == 0 && !ask.Value("ctrlcount").empty()) {
+    const std::string code = ControlValue(ask, kCtrlCode);
+    ask.record = "trade " + side + "-refresh code=" + code;
+    // A form without a code asks too: it gets no controls.
+    if (code.empty()) return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage({}).value_or(std::string())}};
+    return FormControls(ask, buy, code, ParseFen(ControlValue(ask, kCtrlPrice)));
+  }
+  ask.record = "trade " + side + " reqctrl=" + std::to_string(reqctrl);
+  return {SimTradeText("不支持的操作", std::nullopt)};
+}
+
+std::vector<SimTradeReply> AnswerStrategies(SimTradeAsk& ask) {
+  ask.record = "trade strategies";
+  SimTradeReply reply;
+  // A text of type 0: the client keeps it instead of showing it.
+  reply.nType = VZTextAnswerType(0);
+  reply.data = VZEncodeTextPage(std::u16string(), U16(kStrategies), std::nullopt).value_or(std::string());
+  return {reply};
+}
+
+}  // namespace
+
+void AddSimTradeOrderFormBusinesses(SimTradeDispatcher& table) {
+  table.Add(kSimTradeBuy, true, [](SimTradeAsk& ask) { return AnswerForm(ask, true); });
+  table.Add(kSimTradeSell, true, [](SimTradeAsk& ask) { return AnswerForm(ask, false); });
+  table.Add(kSimTradeStrategies, true, AnswerStrategies);
+}
+
+}  // namespace vzsim

@@ -1,0 +1,760 @@
+#include "trade/stock/trade_action.h"
+
+#include <QLabel>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/public_proxy.h"
+#include "app/ui_public_proxy.h"
+#include "comm/answer_structs.h"
+#include "config/string_table.h"
+#include "kit/bridges.h"
+#include "kit/vz_trace.h"
+#include "pages/quote/quote_head.h"
+#include "platform/notification_center.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_plus.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text_field.h"
+#include "platform/user_defaults.h"
+#include "trade/kit/rzrq_single_picker.h"
+#include "trade/kit/trade_request.h"
+#include "trade/stock/table_mai_mai_pan.h"
+#include "trade/stock/wei_tuo_mai_mai_pan.h"
+
+const TradeDirection kTradeDirections[2] = {
+    {1804, 36615, 4491, 4492, 2001, "可买量:", "btn_buy_normal.png", "btn_buy_on.png"},
+    {1805, 36621, 4514, 4515, 2002, "可卖量:", "btn_sale_normal.png", "btn_sale_on.png"},
+};
+
+namespace {
+
+constexpr const char* kRefreshTemplate =
+    "[%d]\r\nid=%d\r\n\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\nctrlvalue_1=%@\r\n"
+    "ctrlid_2=%d\r\nctrlvalue_2=%@\r\n%@";
+constexpr const char* kLookupTemplate =
+    "[%d]\r\nid=%d\r\nreqtype=%d\r\n\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\n\r\nreqctrl=%d\r\n%"
+    "@";
+constexpr const char* kPriceTemplate =
+    "[%d]\r\nid=%d\r\nreqtype=262144\r\n\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n\r\nreqctrl=%"
+    "d\r\n%@";
+
+constexpr const char* kEmpty = "--";
+constexpr const char* kAbleUnset = "-";
+constexpr const char* kUpperLimit = "涨停";
+constexpr const char* kLowerLimit = "跌停";
+constexpr const char* kInterest = "利息";
+constexpr const char* kFullPrice = "全价";
+constexpr const char* kShares = "股";
+constexpr const char* kPieces = "张";
+constexpr const char* kNameCaption = "股票名称";
+constexpr const char* kNoMarketOrder = "不支持市价委托";
+constexpr const char* kPriceFormatError = "您的输入数据格式错误，请重新输入";
+constexpr const char* kOk = "确定";
+
+// Control kinds: the top nibble of the type word.
+constexpr unsigned long kKindDisplay = 0, kKindValue = 2, kKindBook = 4;
+
+QString U(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+QString FieldText(const QLineEdit* field) {
+  return field ? field->text().trimmed() : QString("");
+}
+
+// A price as a float reading takes the field: its leading decimal, 0 without one.
+TradeDecimal LeadingDecimal(const QString& text) {
+  const QString trimmed = text.trimmed();
+  qsizetype end = 0;
+  bool dot = false;
+  if (end < trimmed.size() && (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+'))) ++end;
+  while (end < trimmed.size() && (trimmed[end].isDigit() || (!dot && trimmed[end] == QLatin1Char('.')))) {
+    if (trimmed[end] == QLatin1Char('.')) dot = true;
+    ++end;
+  }
+  QString number = trimmed.left(end);
+  // Beyond four places the price is cut; the form's prices have two or three.
+  const qsizetype point = number.indexOf(QLatin1Char('.'));
+  if (point >= 0 && number.size() - point - 1 > TradeDecimal::kPlaces)
+    number.truncate(point + 1 + TradeDecimal::kPlaces);
+  return TradeDecimal::Parse(number).value_or(TradeDecimal());
+}
+
+// The leading digits of a text as an integer (0 without any).
+int64_t LeadingInteger(const QString& text) {
+  const QString trimmed = text.trimmed();
+  int64_t value = 0;
+  for (QChar c : trimmed) {
+    if (!c.isDigit() || value > (INT64_MAX - 9) / 10) break;
+    value = value * 10 + c.digitValue();
+  }
+  return value;
+}
+
+void SetColour(QLabel* label, const QColor& colour) {
+  if (label) VZSetLabelTextColour(label, colour);
+}
+
+void SetText(QLabel* label, const QString& text) {
+  if (label) label->setText(text);
+}
+
+QColor ColourOf(unsigned long rgb) {
+  return QColor((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
+}
+
+// What one control answer says, gathered before the form decides limits and unit.
+struct FormAnswer {
+  QString able;
+  bool ableSet = false;
+  QString upper, lower, bondFull, bondInterest;
+  QColor lowerColour = Qt::blue;
+  QColor fullColour = Qt::black;
+  QColor interestColour = Qt::red;
+};
+
+}  // namespace
+
+TradeAction::TradeAction(QWidget* parent) : CompView(parent) {}
+
+TradeAction::TradeAction(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
+
+TradeAction::~TradeAction() {
+  VZNotificationCenter::Default().RemoveObservers(this);
+}
+
+const TradeDirection* TradeAction::direction() const {
+  return m_TradeType == 0 || m_TradeType == 1 ? &kTradeDirections[m_TradeType] : nullptr;
+}
+
+int TradeAction::getProtocalId() const {
+  const TradeDirection* row = direction();
+  return row ? row->protocolId : -1;
+}
+
+// ---- Set-up
+
+void TradeAction::awakeFromNib(const VZNib& nib) {
+  takeOutlets(&nib);
+  readTradeType();
+}
+
+void TradeAction::takeOutlets(const VZNib* nib) {
+  auto find = [&]<class T>(QPointer<T>& slot, const char* name) {
+    if (slot) return;
+    T* found = nib ? nib->Find<T>(QString::fromLatin1(name)) : nullptr;
+    slot = found ? found : findChild<T*>(QString::fromLatin1(name));
+  };
+  find(m_pStockCode, "m_pStockCode");
+  find(m_pPrice, "m_pPrice");
+  find(m_pAmount, "m_pAmount");
+  find(m_pRiseStopPrice, "m_pRiseStopPrice");
+  find(m_pFallStopPrice, "m_pFallStopPrice");
+  find(m_pAbleAmount, "m_pAbleAmount");
+  find(m_pSubmitTrade, "m_pSubmitTrade");
+  find(_freshBtn, "_freshBtn");
+  find(_slider, "_slider");
+  find(m_pTableLMaiMaiPan, "m_pTableLMaiMaiPan");
+  find(m_pTableRMaiMaiPan, "m_pTableRMaiMaiPan");
+  find(wt_MaiMaiPan, "wt_MaiMaiPan");
+  find(_searchPage, "_searchPage");
+  find(_tradeConfirm, "_tradeConfirm");
+  find(_bgView, "_bgView");
+  find(btnSJWT, "btnSJWT");
+  find(btnSJCL, "btnSJCL");
+  find(lableSJWT, "lableSJWT");
+  find(_picker, "_picker");
+}
+
+void TradeAction::readTradeType() {
+  for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    const QString text = label->text();
+    const qsizetype at = text.indexOf(QLatin1String(kTradeTypeKey));
+    if (at < 0) continue;
+    const QString rest = text.mid(at + qsizetype(strlen(kTradeTypeKey)));
+    if (rest.contains(QLatin1String("buy"))) {
+      m_TradeType = 0;
+    } else if (rest.contains(QLatin1String("sell"))) {
+      m_TradeType = 1;
+    } else {
+      VZ_ASSERT_FAIL();
+      m_TradeType = 0;
+    }
+    return;
+  }
+}
+
+void TradeAction::onFinishInflate() {
+  takeOutlets(nullptr);
+  if (m_bBuilt) return;
+  m_bBuilt = true;
+  if (_searchPage) _searchPage->onFinishInflate();
+  if (wt_MaiMaiPan) wt_MaiMaiPan->onFinishInflate();
+  buildViews();
+  connectFields();
+  if (_picker) {
+    _picker->setNumOfComps(1);
+    _picker->onFinishInflate();
+    _picker->setDelegate(this);
+    _picker->CompView::setHidden(true);
+  }
+  MarketCode = QString("");
+  m_strategies.clear();
+  if (!VZIsSwitchTextOn(VZGetStringWithId(kTradeMarketSwitchString))) {
+    if (btnSJWT) btnSJWT->hide();
+    if (lableSJWT) lableSJWT->hide();
+  }
+  if (btnSJWT) btnSJWT->setImageName(QStringLiteral("com_btn_check.png"));
+  if (btnSJCL) btnSJCL->setTitleColor(QColor(0x33, 0x3a, 0x44), VZControlState::Normal);
+}
+
+void TradeAction::buildViews() {
+  const TradeDirection& row = kTradeDirections[direction() ? m_TradeType : 0];
+  QFont small = font();
+  small.setPixelSize(12);
+  if (m_pAbleAmount) {
+    const QRect able = m_pAbleAmount->geometry();
+    m_pAbleCaption = new QLabel(U(row.ableCaption), this);
+    m_pAbleCaption->setGeometry(able.left() - 42, able.top(), 42, 21);
+    m_pAbleCaption->setFont(small);
+    m_pNeedMoney = new VZButton(this);
+    m_pNeedMoney->setFrame(QRectF(able.left() + 55, able.top(), 80, able.height()));
+    m_pNeedMoney->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("dataMoney.png")),
+                                     VZControlState::Normal);
+    QFont money = font();
+    money.setPixelSize(13);
+    m_pNeedMoney->setTitleFont(money);
+    m_pNeedMoney->hide();
+  }
+  if (m_pSubmitTrade) {
+    m_pSubmitTrade->setBackgroundImage(UIImagePlus::stretchableImageNamed(U(row.submitNormal)),
+                                       VZControlState::Normal);
+    m_pSubmitTrade->setBackgroundImage(UIImagePlus::stretchableImageNamed(U(row.submitPressed)),
+                                       VZControlState::Highlighted);
+    m_pSubmitTrade->setTitleColor(Qt::white, VZControlState::Normal);
+    m_pSubmitTrade->setTitleColor(Qt::black, VZControlState::Highlighted);
+  }
+  if (_freshBtn) {
+    _freshBtn->setBackgroundImage(UIImagePlus::stretchableImageNamed(QStringLiteral("refresh_btn_bg.png")),
+                                  VZControlState::Normal);
+    _freshBtn->setBackgroundImage(UIImagePlus::stretchableImageNamed(QStringLiteral("refresh_btn_fg.png")),
+                                  VZControlState::Highlighted);
+  }
+  btnAddPrice = new VZButton(this);
+  btnAddPrice->setFrame(QRectF(129, 44, 30, 31));
+  btnAddPrice->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("add.png")), VZControlState::Normal);
+  btnSubPrice = new VZButton(this);
+  btnSubPrice->setFrame(QRectF(12, 44, 30, 31));
+  btnSubPrice->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("sub.png")), VZControlState::Normal);
+  connect(btnAddPrice, &VZButton::clicked, this, [this] { changePriceByClick(btnAddPrice); });
+  connect(btnSubPrice, &VZButton::clicked, this, [this] { changePriceByClick(btnSubPrice); });
+  auto caption = [&](QLabel* beside) -> QLabel* {
+    if (!beside) return nullptr;
+    auto* label = new QLabel(U(kEmpty), this);
+    const QRect at = beside->geometry();
+    label->setGeometry(at.left() - 25, at.top(), 25, at.height());
+    label->setFont(small);
+    return label;
+  };
+  _riseStop = caption(m_pRiseStopPrice);
+  _fallStop = caption(m_pFallStopPrice);
+  QFont field = font();
+  field.setPixelSize(15);
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(m_pStockCode), static_cast<QLineEdit*>(m_pPrice),
+                          static_cast<QLineEdit*>(m_pAmount)}) {
+    if (edit) edit->setFont(field);
+  }
+  if (m_pStockCode) {
+    // The name sits inside the code field, at its right.
+    m_pStockName = new QLabel(m_pStockCode);
+    const int height = m_pStockCode->height();
+    m_pStockName->setGeometry(m_pStockCode->width() - 70, 0, 60, height);
+    QFont name = font();
+    name.setPixelSize(13);
+    m_pStockName->setFont(name);
+    m_pStockName->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pStockCode->setTextMargins(0, 0, 70, 0);
+  }
+  m_moneyTimer = new QTimer(this);
+  m_moneyTimer->setSingleShot(true);
+  m_moneyTimer->setInterval(kTradeMoneyShownMs);
+  connect(m_moneyTimer, &QTimer::timeout, this, &TradeAction::hideBtnNeedMoney);
+}
+
+void TradeAction::connectFields() {
+  if (m_pStockCode) {
+    // The entry flow looks a full code up itself; textFieldValueChange is for layouts without it.
+    connect(m_pStockCode, &QLineEdit::textEdited, this, [this] { didFinishInputStockCode(m_pStockCode); });
+  }
+  if (m_pPrice) connect(m_pPrice, &QLineEdit::editingFinished, this, [this] { didInputPrice(m_pPrice); });
+  if (m_pAmount) {
+    connect(m_pAmount, &QLineEdit::textChanged, this, [this] { didChangeAmount(m_pAmount); });
+    connect(m_pAmount, &QLineEdit::textEdited, this, [this] { didModifiedAmount(m_pAmount); });
+  }
+  if (_slider) connect(_slider, &VZSlider::valueChanged, this, [this] { didchangeSlideValue(_slider); });
+  if (_freshBtn) connect(_freshBtn, &VZButton::clicked, this, [this] { onFreshData(_freshBtn); });
+  // The layout's step buttons carry tags 12 to 17.
+  for (VZButton* button : findChildren<VZButton*>()) {
+    const int tag = VZTag(button);
+    if (tag < 12 || tag > 17) continue;
+    button->setTitleColor(QColor(0x33, 0x3a, 0x44), VZControlState::Normal);
+    connect(button, &VZButton::clicked, this, [this, button] { modifiedPrice(button); });
+  }
+}
+
+// ---- Life cycle
+
+bool TradeAction::ownsBook() const {
+  // A book the page holds beside the form gets the page's own calls.
+  return wt_MaiMaiPan && wt_MaiMaiPan->parentWidget() == this;
+}
+
+void TradeAction::willAppear() {
+  _isZhaiQuan = false;
+  if (_pageData &&
+      _pageData->value(QStringLiteral("isNotPopTips")).toString() == QLatin1String("isNotTips")) {
+    _isNotPopTips = true;
+    _pageData->remove(QStringLiteral("isNotPopTips"));
+  }
+  if (ownsBook()) wt_MaiMaiPan->willAppear();
+}
+
+void TradeAction::didAppear() {
+  VZNotificationCenter::Default().RemoveObservers(this);
+  VZNotificationCenter::Default().AddObserver(
+      QString::fromLatin1(kTradeDisplayMoney), this,
+      [this](const QString&, const QVariantMap&) { changeNeedMoney(); });
+  _isNeedShowSearchPage = true;
+  _isKeyShown = false;
+  is_ChangeKeyBoard = false;
+  if (_pageData) _pageData->insert(QString::fromLatin1(kTradeForbidParam), QStringLiteral("YES"));
+  SetText(_riseStop, U(kEmpty));
+  SetText(_fallStop, U(kEmpty));
+  const QString exit = QX_UI_Public_Proxy::GetPublicValue(QString::fromLatin1(kTradePublicExit)).toString();
+  const QString code = QX_UI_Public_Proxy::GetPublicValue(QString::fromLatin1(kTradePublicCode)).toString();
+  if (exit == QLatin1String("YES") || code.size() < kTradeCodeLength) {
+    if (m_pStockCode) m_pStockCode->setText(QString(""));
+    emptyFields();
+    didFinishInputStockCode(nullptr);
+  } else if (code.size() == kTradeCodeLength) {
+    const QString previous = m_pStockCode ? m_pStockCode->text() : QString();
+    if (m_pStockCode) m_pStockCode->setText(code);
+    setPageData(nullptr);
+    if (previous != code) emptyFields();
+    didFinishInputStockCode(nullptr);
+  }
+  m_nPickerIndex = 0;
+  if (ownsBook()) wt_MaiMaiPan->didAppear();
+}
+
+void TradeAction::willDisappear() {
+  if (_picker) _picker->CompView::setHidden(true);
+  VZNotificationCenter::Default().RemoveObservers(this);
+  QX_UI_Public_Proxy::RemovePublicValue(QString::fromLatin1(kTradePublicExit));
+  QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
+  if (ownsBook()) wt_MaiMaiPan->willDisappear();
+}
+
+void TradeAction::emptyFields() {
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(m_pAmount), static_cast<QLineEdit*>(m_pPrice)}) {
+    if (edit) edit->setText(QString(""));
+  }
+  SetText(m_pRiseStopPrice, QString(""));
+  SetText(m_pFallStopPrice, QString(""));
+}
+
+// ---- Requests
+
+std::optional<QString> TradeAction::refreshText() {
+  const TradeDirection* row = direction();
+  if (!row) return std::nullopt;
+  return VZFillTradeTemplate(
+      kRefreshTemplate,
+      {int(getInstanceId()), row->protocolId, int(kCtrlCode), FieldText(m_pStockCode), int(kCtrlPrice),
+       FieldText(m_pPrice), row->amountCtrl, FieldText(m_pAmount), TradeArg::DeviceLine()});
+}
+
+std::optional<QString> TradeAction::lookupText(const QString& code) {
+  const TradeDirection* row = direction();
+  if (!row) return std::nullopt;
+  return VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), row->protocolId, kTradeReqTypeLookup,
+                                               code.trimmed(), row->lookupCtrl, TradeArg::DeviceLine()});
+}
+
+std::optional<QString> TradeAction::priceChangeText() {
+  const TradeDirection* row = direction();
+  if (!row) return std::nullopt;
+  return VZFillTradeTemplate(kPriceTemplate, {int(getInstanceId()), row->protocolId, int(kCtrlPrice),
+                                              FieldText(m_pPrice), row->priceCtrl, TradeArg::DeviceLine()});
+}
+
+void TradeAction::requestData(bool queued) {
+  setParentViewWaitViewActivity(true);
+  const std::optional<QString> text = refreshText();
+  if (!text) return;
+  TradeRequest request;
+  request.pageId = getPageId();
+  request.instanceId = getInstanceId();
+  request.text = *text;
+  request.queue = queued;
+  VZSendTradeRequest(request);
+}
+
+void TradeAction::sendNow(const std::optional<QString>& text) {
+  setParentViewWaitViewActivity(true);
+  if (!text) return;
+  TradeRequest request;
+  request.pageId = getPageId();
+  request.instanceId = getInstanceId();
+  request.text = *text;
+  VZSendTradeRequest(request);
+}
+
+void TradeAction::requestDataByChange() {
+  sendNow(priceChangeText());
+}
+
+void TradeAction::requestFromStock(const QString& code) {
+  if (code.isNull()) return;
+  QX_UI_Public_Proxy::SetPublicValue(QString::fromLatin1(kTradePublicCode), code);
+  if (wt_MaiMaiPan) {
+    wt_MaiMaiPan->setCurCode(code);
+    wt_MaiMaiPan->requestData(true);
+  }
+  SetText(_riseStop, U(kEmpty));
+  SetText(_fallStop, U(kEmpty));
+  if (!_bRequestFromDidAppear) {
+    sendNow(lookupText(code));
+  } else {
+    requestData(false);
+  }
+  hideSearchPage();
+}
+
+// ---- Code entry
+
+void TradeAction::didFinishInputStockCode(QObject* sender) {
+  VZTextField* field = nullptr;
+  if (!sender) {
+    _bRequestFromDidAppear = true;
+    field = m_pStockCode;
+  } else if ((field = qobject_cast<VZTextField*>(sender))) {
+    _bRequestFromDidAppear = false;
+  } else {
+    return;
+  }
+  if (m_pSubmitTrade) {
+    m_pSubmitTrade->setEnabled(true);
+    m_pSubmitTrade->setWindowOpacity(1.0);
+  }
+  const QString code = field ? field->text() : QString();
+  if (code.isEmpty()) {
+    emptyCodeEntry();
+    return;
+  }
+  if (code.size() > kTradeCodeLength) return;
+  const int page = QX_UI_Public_Proxy::GetCurPageIdInTabBar();
+  // The search list of the later search work is not placed yet: a full code is looked up at once.
+  const bool searchPage = (page == kTradeBuyPageId || page == kTradeSellPageId) && _searchPage;
+  if (searchPage && !_isNeedShowSearchPage) showSearchPage(true);
+  if (code.size() == kTradeCodeLength) {
+    requestFromStock(code);
+  } else if (searchPage) {
+    doStockEditValueChange(code);
+  }
+  emptyFields();
+}
+
+void TradeAction::emptyCodeEntry() {
+  hideSearchPage();
+  emptyFields();
+  SetText(m_pStockName, QString(""));
+  SetText(m_pAbleAmount, U(kAbleUnset));
+  if (_slider) _slider->setValue(0);
+  if (m_pTableLMaiMaiPan) m_pTableLMaiMaiPan->clearData();
+  if (m_pTableRMaiMaiPan) m_pTableRMaiMaiPan->clearData();
+  QX_UI_Public_Proxy::SetPublicValue(QString::fromLatin1(kTradePublicCode), QString(""));
+  if (wt_MaiMaiPan) {
+    wt_MaiMaiPan->setCurCode(QString(""));
+    wt_MaiMaiPan->requestData(true);
+  }
+  _isNeedShowSearchPage = false;
+  doStockEditValueChange(QString(""));
+}
+
+void TradeAction::textFieldValueChange(QObject* sender) {
+  if (sender && sender == m_pStockCode && m_pStockCode->text().size() == kTradeCodeLength)
+    requestFromStock(m_pStockCode->text());
+}
+
+void TradeAction::showSearchPage(bool show) {
+  if (_searchPage) _searchPage->setHidden(!show);
+}
+
+void TradeAction::hideSearchPage() {
+  showSearchPage(false);
+  _isKeyShown = false;
+}
+
+void TradeAction::doStockEditValueChange(const QString&) {
+  // The code search list (a later piece of work) takes the typed text.
+}
+
+// ---- Answers
+
+void TradeAction::setData(CVZStuffBaseStruct* answer) {
+  if (!answer) return;
+  setParentViewWaitViewActivity(false);
+  if (answer->IsTextData()) {
+    CompView::setData(answer);
+    return;
+  }
+  if (!answer->IsCtrlData()) return;
+  fillFromControls(static_cast<CVZStuffCtrlStruct*>(answer));
+  if (_picker) _picker->reloadAllComponents();
+}
+
+void TradeAction::fillFromControls(CVZStuffCtrlStruct* ctrl) {
+  CVZArray<unsigned short>* ids = ctrl->GetCtrlId();
+  CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
+  CVZArray<unsigned long>* types = ctrl->GetType();
+  CVZArray<unsigned long>* colours = ctrl->GetClrValue();
+  if (!ids || !texts || !types || !colours) return;
+  const int count = std::min({ids->GetSize(), texts->GetSize(), types->GetSize(), colours->GetSize()});
+  FormAnswer a;
+  for (int i = 0; i < count; ++i) {
+    const int id = ids->GetAt(i);
+    const unsigned long kind = types->GetAt(i) >> 28;
+    const QString text = CopyVZStringToNsString(texts->GetAt(i));
+    const QColor colour = ColourOf(colours->GetAt(i));
+    if (id == kCtrlName && kind == kKindDisplay && !text.isEmpty()) {
+      SetText(m_pStockName, text);
+    } else if (id == kCtrlPrice && kind == kKindValue) {
+      if (m_pPrice) m_pPrice->setText(text);
+    } else if ((id == kCtrlBuyAble || id == kCtrlSellAble) && kind == kKindDisplay) {
+      QString rest = text;
+      while (!rest.isEmpty() && rest[0].isSpace() && rest[0] != QLatin1Char('\n')) rest.remove(0, 1);
+      const qsizetype feed = rest.indexOf(QLatin1Char('\n'), 1);
+      if (feed >= 1) {
+        a.able = rest.left(feed).trimmed();
+        a.ableSet = true;
+      }
+    } else if (id == kCtrlUpper && kind == kKindDisplay) {
+      a.upper = text;
+    } else if (id == kCtrlLower && kind == kKindDisplay) {
+      a.lower = text;
+      a.lowerColour = colour;
+    } else if ((id == kCtrlBookRight || id == kCtrlBookLeft) && kind == kKindBook) {
+      TableMaiMaiPan* table = id == kCtrlBookRight ? m_pTableRMaiMaiPan : m_pTableLMaiMaiPan;
+      if (table) table->setAryData(text);
+    } else if (id == kCtrlMarket && kind == kKindDisplay) {
+      MarketCode = text.trimmed();
+      const QVariant stored =
+          VZUserDefaults::Standard().ObjectForKey(QString::fromLatin1(kTradeStrategyDefault) + MarketCode);
+      if (stored.typeId() == QMetaType::QStringList || stored.typeId() == QMetaType::QVariantList) {
+        m_strategies = stored.toStringList();
+        if (_picker) {
+          _picker->clearData();
+          _picker->setSelRowIdx(0, 0);
+          _picker->setData(0, m_strategies);
+        }
+      }
+    } else if (id == kCtrlBondFull && kind == kKindDisplay && !text.isEmpty()) {
+      a.bondFull = text;
+      a.fullColour = colour;
+    } else if (id == kCtrlBondInterest && kind == kKindDisplay && !text.isEmpty()) {
+      a.bondInterest = text;
+      a.interestColour = colour;
+    }
+  }
+  bool fullIsNumber = false;
+  const int full = a.bondFull.trimmed().section(QLatin1Char('.'), 0, 0).toInt(&fullIsNumber);
+  const bool bond = !a.bondFull.isEmpty() && (!fullIsNumber || full >= 0) && !a.bondInterest.isEmpty();
+  QString unit;
+  if (bond) {
+    _isZhaiQuan = true;
+    SetText(_riseStop, U(kInterest));
+    SetText(_fallStop, U(kFullPrice));
+    SetText(m_pRiseStopPrice, a.bondInterest);
+    SetColour(m_pRiseStopPrice, a.interestColour);
+    SetText(m_pFallStopPrice, a.bondFull);
+    SetColour(m_pFallStopPrice, a.fullColour);
+    unit = U(kPieces);
+  } else if (!a.upper.isEmpty() && !a.lower.isEmpty()) {
+    _isZhaiQuan = false;
+    SetText(_riseStop, U(kUpperLimit));
+    SetText(_fallStop, U(kLowerLimit));
+    SetText(m_pRiseStopPrice, a.upper);
+    SetColour(m_pRiseStopPrice, Qt::red);
+    SetText(m_pFallStopPrice, a.lower);
+    SetColour(m_pFallStopPrice, a.lowerColour);
+    unit = U(kShares);
+  } else if (_riseStop && _riseStop->text() == U(kInterest)) {
+    unit = U(kPieces);
+  } else if (_riseStop && _riseStop->text() == U(kUpperLimit)) {
+    unit = U(kShares);
+  }
+  if (a.ableSet && !unit.isEmpty()) SetText(m_pAbleAmount, a.able + unit);
+}
+
+// ---- Price
+
+bool TradeAction::priceIsRight(const QString& price) {
+  return price.trimmed().count(QLatin1Char('.')) < 2;
+}
+
+void TradeAction::didInputPrice(QObject* sender) {
+  auto* field = qobject_cast<QLineEdit*>(sender);
+  if (!field) return;
+  if (m_pSubmitTrade) m_pSubmitTrade->setEnabled(true);
+  if (!priceIsRight(field->text())) {
+    // The window layer keeps the shown alert and frees it once dismissed.
+    auto* alert = new VZAlertView(QString(), U(kPriceFormatError), nullptr, U(kOk));
+    alert->show();
+    return;
+  }
+  requestDataByChange();
+}
+
+void TradeAction::changePriceByClick(QObject* sender) {
+  if (!m_pPrice || m_pPrice->text().isEmpty()) return;
+  m_pPrice->setFocus();
+  if (wt_MaiMaiPan) wt_MaiMaiPan->removeHighlight();
+  const TradeDecimal step = TradeDecimal::FromFen(1);
+  const TradeDecimal price = LeadingDecimal(m_pPrice->text()).Stepped(step, sender == btnAddPrice ? 1 : -1);
+  m_pPrice->setText(price.Format2());
+  changeNeedMoney();
+}
+
+void TradeAction::modifiedPrice(QObject* sender) {
+  auto* button = qobject_cast<QWidget*>(sender);
+  if (!button) return;
+  if (m_pPrice) m_pPrice->setFocus();
+  if (changePriceByBtn(VZTag(button))) requestDataByChange();
+}
+
+bool TradeAction::changePriceByBtn(int tag) {
+  const TradeDecimal upper = LeadingDecimal(m_pRiseStopPrice ? m_pRiseStopPrice->text() : QString());
+  const TradeDecimal lower = LeadingDecimal(m_pFallStopPrice ? m_pFallStopPrice->text() : QString());
+  TradeDecimal price = LeadingDecimal(m_pPrice ? m_pPrice->text() : QString());
+  const TradeDecimal floor = TradeDecimal::FromUnits(10);  // 0.001
+  if (upper <= lower || upper <= floor || lower <= floor) return false;
+  bool moved = true;
+  switch (tag) {
+    case 12:
+    case 13:
+    case 14: {
+      const TradeDecimal step = TradeDecimal::FromUnits(tag == 12 ? 10000 : tag == 13 ? 1000 : 100);
+      moved = price > lower;
+      price = std::max(price.Stepped(step, -1), lower);
+      break;
+    }
+    case 15:
+    case 16:
+    case 17: {
+      const TradeDecimal step = TradeDecimal::FromUnits(tag == 15 ? 100 : tag == 16 ? 1000 : 10000);
+      moved = price < upper;
+      price = std::min(price.Stepped(step, 1), upper);
+      break;
+    }
+    default:
+      VZ_ASSERT_FAIL();
+      break;
+  }
+  if (m_pPrice) m_pPrice->setText(price.Format2());
+  return moved;
+}
+
+// ---- Amount and value
+
+void TradeAction::didChangeAmount(QObject* sender) {
+  if (!qobject_cast<QLineEdit*>(sender)) return;
+  changeNeedMoney();
+}
+
+void TradeAction::didModifiedAmount(QObject* sender) {
+  if (!qobject_cast<QLineEdit*>(sender)) return;
+  if (m_pSubmitTrade) m_pSubmitTrade->setEnabled(true);
+}
+
+int64_t TradeAction::sliderAmount(double value, double maximum, int64_t available) {
+  if (value == maximum) return available;
+  // The share in ten-thousandths, so the product is integer arithmetic.
+  const int64_t share = static_cast<int64_t>(std::floor(value * 10000.0 + 1e-9));
+  const int64_t product = share * available / 10000;
+  return product / 100 * 100;
+}
+
+void TradeAction::didchangeSlideValue(QObject* sender) {
+  auto* slider = qobject_cast<VZSlider*>(sender);
+  if (!slider || !m_pAmount) return;
+  const int64_t available = LeadingInteger(m_pAbleAmount ? m_pAbleAmount->text() : QString());
+  m_pAmount->setText(QString::number(sliderAmount(slider->value(), slider->maximumValue(), available)));
+}
+
+std::optional<QString> TradeAction::orderValueText(const QString& price, const QString& amount) {
+  if (price.trimmed().isEmpty() || amount.trimmed().isEmpty()) return std::nullopt;
+  const std::optional<TradeDecimal> value = LeadingDecimal(price).Times(LeadingInteger(amount));
+  return value ? value->Format2() : QStringLiteral("0.00");
+}
+
+void TradeAction::changeNeedMoney() {
+  if (m_moneyTimer) m_moneyTimer->stop();
+  if (!m_pNeedMoney) return;
+  const std::optional<QString> value = orderValueText(FieldText(m_pPrice), FieldText(m_pAmount));
+  if (value) {
+    m_pNeedMoney->setNormalTitle(*value);
+    m_pNeedMoney->setTitleColor(Qt::white, VZControlState::Normal);
+    m_pNeedMoney->show();
+    m_pNeedMoney->raise();
+  } else {
+    m_pNeedMoney->hide();
+    m_pNeedMoney->setNormalTitle(QStringLiteral("0.00"));
+  }
+  if (m_moneyTimer) m_moneyTimer->start();
+}
+
+void TradeAction::hideBtnNeedMoney() {
+  if (m_pNeedMoney) m_pNeedMoney->hide();
+}
+
+// ---- Refresh and emptying
+
+void TradeAction::onFreshData(QObject* sender) {
+  if (!qobject_cast<VZButton*>(sender)) return;
+  QX_UI_Public_Proxy::SetCurPageNeedRequest();
+  if (FieldText(m_pStockCode).isEmpty()) clearData();
+}
+
+void TradeAction::clearData() {
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(m_pStockCode), static_cast<QLineEdit*>(m_pPrice),
+                          static_cast<QLineEdit*>(m_pAmount)}) {
+    if (edit) edit->setText(QString(""));
+  }
+  SetText(m_pStockName, U(kNameCaption));
+  SetText(m_pAbleAmount, U(kAbleUnset));
+  SetText(m_pRiseStopPrice, QString(""));
+  SetText(m_pFallStopPrice, QString(""));
+  if (m_pSubmitTrade) {
+    m_pSubmitTrade->setEnabled(true);
+    m_pSubmitTrade->setWindowOpacity(1.0);
+  }
+  if (_slider) _slider->setValue(0);
+  if (m_pTableLMaiMaiPan) m_pTableLMaiMaiPan->clearData();
+  if (m_pTableRMaiMaiPan) m_pTableRMaiMaiPan->clearData();
+  if (wt_MaiMaiPan) wt_MaiMaiPan->clearAllLabelDate();
+  if (btnSJCL) btnSJCL->setNormalTitle(U(kNoMarketOrder));
+  if (_picker) {
+    _picker->clearData();
+    _picker->reloadAllComponents();
+  }
+}
+
+void TradeAction::setPickerSelected(const QString& text) {
+  m_strategyChoice = text;
+  if (btnSJCL && !text.isNull()) btnSJCL->setNormalTitle(text);
+}

@@ -1,0 +1,201 @@
+// TradeAction: the buy and sell order form of pages 2604 and 2626, and the base of the order-form family.
+// The code field looks the security up (name, price, limits, the quantity the account can trade, the
+// book texts, its market's price strategies); the price steps within the limits, the slider puts a share
+// of the available quantity into the amount, and the order value shows for 3 s. Prices, limits and the
+// value are exact decimals; the field texts are what the server sent and what the user typed.
+// A hidden nib label "tradetype=buy|sell" picks the direction; everything that differs by direction is
+// one row of a table, and the steps are virtual so the margin and share-transfer forms can follow.
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include <QLabel>
+
+#include "platform/ui/button.h"
+#include "platform/ui/nib.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text_field.h"
+#include "trade/kit/rzrq_single_picker.h"
+#include "trade/kit/trade_decimal.h"
+#include "trade/kit/trade_picker.h"
+#include "trade/stock/table_mai_mai_pan.h"
+#include "trade/stock/wei_tuo_mai_mai_pan.h"
+#include "ui/comp_view.h"
+
+class QTimer;
+class VZView;
+class CVZStuffCtrlStruct;
+
+inline constexpr int kTradeBuyPageId = 2604;
+inline constexpr int kTradeSellPageId = 2626;
+inline constexpr const char* kTradeTypeKey = "tradetype=";
+inline constexpr const char* kTradePublicCode = "GPCode";
+inline constexpr const char* kTradePublicExit = "isExitWeiTuo";
+inline constexpr const char* kTradeForbidParam = "forbidenSendParamFromPage";
+inline constexpr const char* kTradeStrategyDefault = "clvalue_";
+inline constexpr int kTradeMarketSwitchString = 10055;
+inline constexpr int kTradeCodeLength = 6;
+inline constexpr int kTradeMoneyShownMs = 3000;
+
+// Control ids of the form's answers.
+enum TradeFormCtrl : int {
+  kCtrlCode = 2102,
+  kCtrlName = 2103,
+  kCtrlPrice = 2127,
+  kCtrlBuyAble = 36614,
+  kCtrlSellAble = 36620,
+  kCtrlUpper = 36616,
+  kCtrlLower = 36617,
+  kCtrlBookRight = 36618,
+  kCtrlBookLeft = 36619,
+  kCtrlMarket = 36646,
+  kCtrlBondFull = 36656,
+  kCtrlBondInterest = 36657,
+};
+
+// What differs between the buy and the sell form.
+struct TradeDirection {
+  int protocolId;
+  int amountCtrl;
+  int lookupCtrl;
+  int priceCtrl;
+  int orderCtrl;
+  const char* ableCaption;
+  const char* submitNormal;
+  const char* submitPressed;
+};
+// Row 0 buy, row 1 sell.
+extern const TradeDirection kTradeDirections[2];
+
+class TradeAction : public CompView, public IVZNibAwaking, public TradePickerOwner {
+  Q_OBJECT
+ public:
+  explicit TradeAction(QWidget* parent = nullptr);
+  TradeAction(VZNibDecoding, QWidget* parent);
+  ~TradeAction() override;
+
+  void awakeFromNib(const VZNib& nib) override;
+  void onFinishInflate() override;
+  void willAppear() override;
+  void didAppear() override;
+  void willDisappear() override;
+  void requestData(bool queued) override;
+  void setData(CVZStuffBaseStruct* answer) override;
+  int onNotifyProcess(const QVariant&) override { return -1; }
+
+  // 0 buy, 1 sell (any other value: no valid request).
+  int tradeType() const { return m_TradeType; }
+  void setTradeType(int type) { m_TradeType = type; }
+  // The direction's row; null for an unknown type.
+  const TradeDirection* direction() const;
+  virtual int getProtocalId() const;
+
+  // Code entry and lookup.
+  void didFinishInputStockCode(QObject* sender);
+  void textFieldValueChange(QObject* sender);
+  void requestFromStock(const QString& code);
+  void requestDataByChange();
+  void showSearchPage(bool show);
+  void hideSearchPage();
+  void doStockEditValueChange(const QString& text);
+
+  // Price and amount.
+  void didInputPrice(QObject* sender);
+  void modifiedPrice(QObject* sender);
+  void changePriceByClick(QObject* sender);
+  virtual bool changePriceByBtn(int tag);
+  static bool priceIsRight(const QString& price);
+  void didChangeAmount(QObject* sender);
+  void didModifiedAmount(QObject* sender);
+  void didchangeSlideValue(QObject* sender);
+  void changeNeedMoney();
+  void hideBtnNeedMoney();
+  // Price × amount as the order value shows it; none without both.
+  static std::optional<QString> orderValueText(const QString& price, const QString& amount);
+  // The slider's amount: V × A cut to hundreds, A itself at the maximum.
+  static int64_t sliderAmount(double value, double maximum, int64_t available);
+
+  void onFreshData(QObject* sender);
+  virtual void clearData();
+
+  // The strategy picker's choice.
+  void setPickerSelected(const QString& text) override;
+
+  // Outlets and created views (tests and the later forms read them).
+  VZTextField* stockCodeField() const { return m_pStockCode; }
+  VZTextField* priceField() const { return m_pPrice; }
+  VZTextField* amountField() const { return m_pAmount; }
+  QLabel* stockNameLabel() const { return m_pStockName; }
+  QLabel* upperLabel() const { return m_pRiseStopPrice; }
+  QLabel* lowerLabel() const { return m_pFallStopPrice; }
+  QLabel* upperCaption() const { return _riseStop; }
+  QLabel* lowerCaption() const { return _fallStop; }
+  QLabel* ableAmountLabel() const { return m_pAbleAmount; }
+  QLabel* ableCaption() const { return m_pAbleCaption; }
+  VZButton* needMoneyButton() const { return m_pNeedMoney; }
+  VZButton* addPriceButton() const { return btnAddPrice; }
+  VZButton* subPriceButton() const { return btnSubPrice; }
+  VZSlider* slider() const { return _slider; }
+  WeiTuoMaiMaiPan* book() const { return wt_MaiMaiPan; }
+  TableMaiMaiPan* leftTable() const { return m_pTableLMaiMaiPan; }
+  TableMaiMaiPan* rightTable() const { return m_pTableRMaiMaiPan; }
+  RZRQSinglePicker* picker() const { return _picker; }
+  bool isZhaiQuan() const { return _isZhaiQuan; }
+  bool requestFromDidAppear() const { return _bRequestFromDidAppear; }
+  const QString& marketCode() const { return MarketCode; }
+  const QStringList& strategies() const { return m_strategies; }
+  QTimer* needMoneyTimer() const { return m_moneyTimer; }
+
+ protected:
+  // The three request texts; none for an unknown direction or values a text refuses.
+  virtual std::optional<QString> refreshText();
+  virtual std::optional<QString> lookupText(const QString& code);
+  virtual std::optional<QString> priceChangeText();
+  void fillFromControls(CVZStuffCtrlStruct* ctrl);
+
+ private:
+  void takeOutlets(const VZNib* nib);
+  bool ownsBook() const;
+  void readTradeType();
+  void buildViews();
+  void connectFields();
+  void sendNow(const std::optional<QString>& text);
+  void emptyCodeEntry();
+  void emptyFields();
+  void showLimitsAndUnit(const QString& able, bool ableSet);
+
+  int m_TradeType = 0;
+  QPointer<VZTextField> m_pStockCode, m_pPrice, m_pAmount;
+  QPointer<QLabel> m_pRiseStopPrice, m_pFallStopPrice, m_pAbleAmount;
+  QPointer<VZButton> m_pSubmitTrade, _freshBtn;
+  QPointer<VZSlider> _slider;
+  QPointer<TableMaiMaiPan> m_pTableLMaiMaiPan, m_pTableRMaiMaiPan;
+  QPointer<WeiTuoMaiMaiPan> wt_MaiMaiPan;
+  QPointer<CompView> _searchPage, _tradeConfirm;
+  QPointer<VZView> _bgView;
+  QPointer<VZButton> btnSJWT, btnSJCL;
+  QPointer<QLabel> lableSJWT;
+  QPointer<RZRQSinglePicker> _picker;
+
+  QPointer<QLabel> m_pStockName, _riseStop, _fallStop, m_pAbleCaption;
+  QPointer<VZButton> m_pNeedMoney, btnAddPrice, btnSubPrice;
+  QTimer* m_moneyTimer = nullptr;
+  int m_moneyObserver = -1;
+
+  bool _isZhaiQuan = false;
+  bool _isNotPopTips = false;
+  bool _bRequestFromDidAppear = false;
+  bool _isNeedShowSearchPage = false;
+  bool _isKeyShown = false;
+  bool is_ChangeKeyBoard = false;
+  bool m_bBuilt = false;
+  int m_nPickerIndex = 0;
+  QString MarketCode;
+  QStringList m_strategies;
+  QString m_strategyChoice;
+};

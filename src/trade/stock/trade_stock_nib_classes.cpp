@@ -1,0 +1,21 @@
+#include "trade/stock/trade_stock_nib_classes.h"
+
+#include "pages/quote/quote_nib_classes.h"
+#include "platform/ui/nib.h"
+#include "platform/ui/slider.h"
+#include "trade/kit/rzrq_single_picker.h"
+#include "trade/stock/table_mai_mai_pan.h"
+#include "trade/stock/trade_action.h"
+#include "trade/stock/wei_tuo_mai_mai_pan.h"
+#include "ui/frame_work.h"
+
+void VZRegisterTradeStockNibClasses() {
+  VZRegisterNibClass<TradeAction>("TradeAction");
+  VZRegisterNibClass<WeiTuoMaiMaiPan>("WeiTuoMaiMaiPan");
+  VZRegisterNibClass<TableMaiMaiPan>("TableMaiMaiPan");
+  VZRegisterNibClass<RZRQSinglePicker>("RZRQSinglePicker");
+  if (!VZNibClassRegistry::IsRegistered("VZSlider"))
+    VZNibClassRegistry::Register("VZSlider", VZNibMakerOf<VZSlider>());
+  if (!VZNibClassRegistry::IsRegistered("TableCellMaiMaiPan"))
+    VZNibClassRegistry::Register("TableCellMaiMaiPan", VZNibMakerOf<TableCellMaiMaiPan>());
+}

@@ -1,0 +1,4 @@
+// The stock trading pages' components, made by name by the nib loader.
+#pragma once
+
+void VZRegisterTradeStockNibClasses();

@@ -1,0 +1,258 @@
+// The stock order form's businesses of the simulated broker over the real communication manager after a
+// real trading login: the code lookup, the price change and the refresh of both directions answered from
+// the market model and the account's ledger (name, price, quantity, limits, book texts, market code), a
+// bond's full price and interest, a code the model lacks, the strategies text, and no session.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/device_test_support.h"
+#include "comm/answer_structs.h"
+#include "comm/comm_manager.h"
+#include "comm/comm_session.h"
+#include "comm/login_test_support.h"
+#include "config/config_manager.h"
+#include "config/config_test_support.h"
+#include "config/setting_variables.h"
+#include "config/setting_vars_proxy.h"
+#include "sim_process.h"
+#include "support/qt_loop.h"
+#include "support/temp_dir.h"
+#include "trade/kit/trade_login_packet.h"
+#include "trade/kit/trade_request.h"
+
+namespace {
+
+constexpr char kPassportText[] = "account=13800000000\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n";
+constexpr char kLedger[] =
+    "trade-branch 0 \"上海浦东营业部\"\n"
+    "trade-account-type 0 \"资金账号\"\n"
+    "trade-account 880001 branch=0 type=0 password=246810 credit=1 mobile=13800000000 fund=880001 "
+    "cash=250000.00 position=600000:1000:9.85\n";
+constexpr int kLoginInstance = 40;
+constexpr int kFormInstance = 41;
+
+using Controls = std::map<int, std::string>;
+
+class AnswerLog : public vztest::LoginAppUpcalls {
+ public:
+  int SetComptData(unsigned short instance, CVZStuffBaseStruct* answer, int offline) override {
+    if (answer && answer->IsTextData() && instance == kFormInstance) {
+      auto* text = static_cast<CVZStuffTextStruct*>(answer);
+      texts.push_back({text->GetTextId(), text->GetType(),
+                       text->GetStrText() ? vztest::Utf8(*text->GetStrText()) : std::string()});
+    }
+    if (answer && answer->IsCtrlData() && instance == kFormInstance) {
+      auto* ctrl = static_cast<CVZStuffCtrlStruct*>(answer);
+      Controls page;
+      for (int i = 0; ctrl->GetCtrlId() && i < ctrl->GetCtrlId()->GetSize(); ++i) {
+        const CVZString16* text = ctrl->GetStrText()->GetAt(i);
+        page[ctrl->GetCtrlId()->GetAt(i)] = text ? vztest::Utf8(*text) : std::string();
+        kinds[ctrl->GetCtrlId()->GetAt(i)] = ctrl->GetType()->GetAt(i) >> 28;
+      }
+      controls.push_back(page);
+    }
+    return LoginAppUpcalls::SetComptData(instance, answer, offline);
+  }
+  struct Text {
+    int id;
+    unsigned long type;
+    std::string text;
+  };
+  std::vector<Text> texts;
+  std::vector<Controls> controls;
+  std::map<int, unsigned long> kinds;
+};
+
+class TradeOrderFormSimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vztest::WriteWholeFile(m_folders.bundle().File("pubkey.dat"),
+                           vztest::ReadWholeFile(std::string(VZ_BUNDLE_DIR) + "/pubkey.dat"));
+    m_vars.Init();
+    VZSetSettingVariablesMgr(&m_vars);
+    m_config.InitConfigs();
+    g_bHasLoginOnce = 0;
+    VZSetTradeRequestSink([this](const TradeRequest& r) {
+      if (!m_manager) return 0;
+      if (!r.data.isEmpty()) {
+        QByteArray data = r.data;
+        return m_manager->RequestWithImmediate(VZTradeWireRequestType(r), 0, r.pageId, r.instanceId, nullptr,
+                                               0, data.data(), static_cast<int>(data.size()), 1);
+      }
+      std::u16string units = r.text.toStdU16String();
+      return m_manager->RequestWithImmediate(VZTradeWireRequestType(r), 0, r.pageId, r.instanceId,
+                                             reinterpret_cast<unsigned short*>(units.data()),
+                                             static_cast<int>(units.size()), nullptr, 0, 1);
+    });
+    const std::string config =
+        std::string("port 0\npush-interval 0\nsession number 258\nsession passport-text \"") + kPassportText +
+        "\"\n" + kLedger;
+    ASSERT_TRUE(m_sim.Start({}, config));
+    const std::vector<int> ports = m_sim.WaitForPorts();
+    ASSERT_EQ(ports.size(), 1u);
+    const std::string xml =
+        "<config><class name=\"server\" id=\"1\" type=\"0\" addr=\"127.0.0.1\" tcpport=\"" +
+        std::to_string(ports[0]) + "\" timeout=\"5\"/></config>";
+    const std::u16string wide(xml.begin(), xml.end());
+    ASSERT_EQ(m_config.LoadXmlBufToObj(reinterpret_cast<const unsigned short*>(wide.c_str())), 1);
+    VZSetConfigManager(&m_config);
+    m_manager = std::make_unique<CVZCommunicationManager>(nullptr);
+    ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
+    ASSERT_TRUE(vztest::PumpUntil([&] { return m_manager->IsConnectToServer(kVZLinkQuote) == 1; }));
+  }
+
+  void TearDown() override {
+    VZSetTradeRequestSink(nullptr);
+    m_manager.reset();
+    VZSetConfigManager(nullptr);
+    VZSetSettingVariablesMgr(nullptr);
+    m_sim.Stop();
+  }
+
+  void LogIn() {
+    const TradeLoginValues values{QStringLiteral("0"),      QStringLiteral("0"), QStringLiteral("880001"),
+                                  QStringLiteral("246810"), QString(),           QString()};
+    ASSERT_EQ(VZTradeSendPageLogin(2602, kLoginInstance, values, std::nullopt), 1);
+    ASSERT_TRUE(vztest::PumpUntil([&] { return !m_sim.RecordLines("trade login ").empty(); }));
+    vztest::Pump(150);
+  }
+
+  // Sends the form's text and waits for an answer to the form.
+  void Send(const std::string& body) {
+    const size_t before = m_app.texts.size() + m_app.controls.size();
+    TradeRequest request;
+    request.pageId = 2604;
+    request.instanceId = kFormInstance;
+    request.text = QString::fromStdString("[" + std::to_string(kFormInstance) + "]\r\n" + body);
+    ASSERT_EQ(VZSendTradeRequest(request), 1);
+    ASSERT_TRUE(vztest::PumpUntil([&] { return m_app.texts.size() + m_app.controls.size() > before; }));
+  }
+
+  static std::string Lookup(int id, const char* code, int reqctrl) {
+    return "id=" + std::to_string(id) +
+           "\r\nreqtype=262144\r\n\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=" + code +
+           "\r\n\r\nreqctrl=" + std::to_string(reqctrl) + "\r\n";
+  }
+  // The decrypted payloads vz-sim recorded, as text.
+  std::vector<std::string> Payloads() const {
+    std::vector<std::string> out;
+    for (const std::string& line : m_sim.RecordLines("plain ")) {
+      const size_t at = line.find(" payload=");
+      if (at == std::string::npos) continue;
+      const QByteArray bytes = QByteArray::fromHex(
+          QByteArray::fromStdString(line.substr(at + 9, line.find(' ', at + 9) - at - 9)));
+      // The text travels in UTF-16 or, with the 8-bit flag, as bytes.
+      out.push_back(bytes.toStdString());
+      out.push_back(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2)
+                        .toStdString());
+    }
+    return out;
+  }
+
+  vztest::ScopedConfigFolders m_folders;
+  vztest::TempDir m_dir;
+  AnswerLog m_app;
+  vztest::RecordingLoginUpcalls m_ui;
+  vztest::MemoryRecordStore m_records;
+  vztest::ScopedKeyStore m_keys;
+  CSettingVariablesMgr m_vars;
+  CVZConfigManager m_config;
+  vztest::SimProcess m_sim{m_dir.path()};
+  std::unique_ptr<CVZCommunicationManager> m_manager;
+};
+
+// The n-th text of a book table row (row 0 is the first level).
+std::vector<std::string> BookRow(const std::string& text, int row) {
+  std::vector<std::string> fields;
+  std::string field;
+  for (char c : text) {
+    if (c == '\n' || c == '\t') {
+      fields.push_back(field);
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  // Counts first, then per cell its text and colour.
+  std::vector<std::string> cells;
+  for (size_t i = 2 + static_cast<size_t>(row) * 6; i + 1 < fields.size() && cells.size() < 3; i += 2)
+    cells.push_back(fields[i]);
+  return cells;
+}
+
+TEST_F(TradeOrderFormSimTest, ALookupAnswersTheFormFromTheMarketAndTheLedger) {
+  LogIn();
+  const std::string lookup = Lookup(1804, "600000", 4491);
+  Send(lookup);
+  // The text reached the broker as the form wrote it.
+  bool recorded = false;
+  for (const std::string& payload : Payloads())
+    recorded = recorded || payload.find("[41]\r\n" + lookup) != std::string::npos;
+  EXPECT_TRUE(recorded);
+  ASSERT_EQ(m_app.controls.size(), 1u);
+  Controls c = m_app.controls.back();
+  EXPECT_EQ(c[2103], "浦发银行");
+  EXPECT_EQ(m_app.kinds[2127], 2u);
+  EXPECT_EQ(m_app.kinds[36618], 4u);
+  const double price = std::stod(c[2127]);
+  ASSERT_GT(price, 0);
+  const long long able = std::stoll(c[36614].substr(0, c[36614].find('\n')));
+  EXPECT_EQ(able, static_cast<long long>(25000000 / std::llround(price * 100)) / 100 * 100);
+  EXPECT_NE(c[36614].find('\n'), std::string::npos);
+  const double upper = std::stod(c[36616]), lower = std::stod(c[36617]);
+  EXPECT_NEAR(upper / 1.1, lower / 0.9, 0.02);
+  EXPECT_EQ(c[36616].size() - c[36616].find('.'), 3u);
+  EXPECT_EQ(c[36646], "SH");
+  EXPECT_EQ(c[36618].rfind("5\n3\n", 0), 0u);
+  EXPECT_EQ(BookRow(c[36618], 0)[0], "卖1");
+  EXPECT_EQ(BookRow(c[36619], 4)[0], "买5");
+  EXPECT_EQ(c.count(36656), 0u);
+  EXPECT_EQ(m_sim.RecordLines("trade buy-lookup code=600000").size(), 1u);
+
+  // Selling: the free shares; a price change keeps the code and answers at the asked price.
+  Send(Lookup(1805, "600000", 4514));
+  EXPECT_EQ(m_app.controls.back()[36620], "1000\n可卖");
+  Send(
+      "id=1805\r\nreqtype=262144\r\n\r\nctrlcount=1\r\nctrlid_0=2127\r\nctrlvalue_0=9.50\r\n\r\nreqctrl="
+      "4515\r\n");
+  EXPECT_EQ(m_app.controls.back()[2127], "9.50");
+  EXPECT_EQ(m_app.controls.back()[2103], "浦发银行");
+  // The refresh names code, price and amount.
+  Send(
+      "id=1804\r\n\r\nctrlcount=3\r\nctrlid_0=2102\r\nctrlvalue_0=000001\r\nctrlid_1=2127\r\nctrlvalue_1=10."
+      "00\r\n"
+      "ctrlid_2=36615\r\nctrlvalue_2=100\r\n");
+  EXPECT_EQ(m_app.controls.back()[2103], "平安银行");
+  EXPECT_EQ(m_app.controls.back()[36614], "25000\n可买");
+  EXPECT_EQ(m_app.controls.back()[36646], "SZ");
+}
+
+TEST_F(TradeOrderFormSimTest, BondsUnknownCodesStrategiesAndNoSession) {
+  Send(Lookup(1804, "600000", 4491));
+  ASSERT_FALSE(m_app.texts.empty());
+  EXPECT_EQ(m_app.texts.back().id, 3000);
+
+  LogIn();
+  Send(Lookup(1804, "204001", 4491));
+  Controls bond = m_app.controls.back();
+  EXPECT_EQ(bond[36657], "0.61");
+  EXPECT_NEAR(std::stod(bond[36656]) - std::stod(bond[2127]), 0.61, 0.001);
+
+  Send(Lookup(1804, "999999", 4491));
+  EXPECT_EQ(m_app.texts.back().type & 0xF0, 16u);
+  EXPECT_NE(m_app.texts.back().text.find("999999"), std::string::npos);
+
+  Send("id=20501\r\n");
+  EXPECT_EQ(m_app.texts.back().type & 0xF0, 0u);
+  EXPECT_EQ(m_app.texts.back().text.rfind("SH$1#a|", 0), 0u);
+  EXPECT_NE(m_app.texts.back().text.find(";SZ$1#"), std::string::npos);
+}
+
+}  // namespace
