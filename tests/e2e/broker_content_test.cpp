@@ -108,7 +108,7 @@ TEST(BrokerContentTest, TheSecondScreensEntriesOpenProductsAndVideosWithTheirPic
   BrokerRun run;
   const QString steps =
       QString(
-          "wait 1500\nsettle\ndrag 280 250 40 250 300\nsettle\nwait 500\nsettle\nshot %1\n"
+          "wait 1500\nsettle\ndrag 40 250 280 250 300\nsettle\nwait 500\nsettle\nshot %1\n"
           "tap 160 262\nsettle\nwait 1500\nsettle\ntap 40 42\nsettle\nwait 800\nsettle\n"
           "tap 160 306\nsettle\nwait 1500\nsettle\nshot %2\ntap 160 86\nsettle\nwait 2500\nsettle\nshot %3\n"
           "tap 160 96\nsettle\nwait 4000\nsettle\nshot %4\n")
