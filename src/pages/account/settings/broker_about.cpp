@@ -57,6 +57,7 @@ void MyZone_Qs::awakeFromNib(const VZNib& nib) {
   if (_tableView) {
     _tableView->setDataSource(this);
     _tableView->setDelegate(this);
+    _tableView->reloadData();
   }
 }
 
