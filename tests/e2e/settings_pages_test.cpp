@@ -130,7 +130,7 @@ TEST(SettingsPagesE2ETest, TheSettingsButtonOpensTheSettingsWhoseRowsLeadToTheir
   ASSERT_TRUE(RunHome(run, ports->quote, ports->http, steps));
   run.sim.Stop();
   const QStringList switches = PageSwitches(run.said);
-  const QStringList wanted = {"GoToPageWithId 2030", "ShowTipAutoClose", "GoToPageWithId 2031",
+  const QStringList wanted = {"GoToPageWithId 2030", "ShowTipAutoClose",    "GoToPageWithId 2031",
                               "GoToPageWithId 2033", "GoToPageWithId 2035", "GoToPageWithId 6000"};
   int at = 0;
   for (const QString& call : switches)
@@ -146,7 +146,8 @@ TEST(SettingsPagesE2ETest, TheSettingsButtonOpensTheSettingsWhoseRowsLeadToTheir
   ASSERT_FALSE(switched.isNull());
   EXPECT_NE(switched.pixelColor(226, 331), QColor(0x4C, 0xD9, 0x64));
   EXPECT_EQ(switched.pixelColor(226, 287), QColor(0x4C, 0xD9, 0x64));
-  for (const char* shot : {"about.png", "hot.png", "broker.png"}) EXPECT_FALSE(Keep(run, shot).isNull()) << shot;
+  for (const char* shot : {"about.png", "hot.png", "broker.png"})
+    EXPECT_FALSE(Keep(run, shot).isNull()) << shot;
 }
 
 TEST(SettingsPagesE2ETest, ChoosingTheSecondServerConnectsTheQuoteLinkThere) {
@@ -172,7 +173,8 @@ TEST(SettingsPagesE2ETest, ChoosingTheSecondServerConnectsTheQuoteLinkThere) {
   local.write(reinterpret_cast<const char*>(commu.utf16()), commu.size() * 2);
   local.close();
 
-  const QString steps = QString(kToSettingsTop) + "tap 160 220\nsettle\nwait 800\nsettle\ntap 160 160\nsettle\n" +
+  const QString steps = QString(kToSettingsTop) +
+                        "tap 160 220\nsettle\nwait 800\nsettle\ntap 160 160\nsettle\n" +
                         "wait 3000\nsettle\nshot " + run.Shot("servers.png") + "\n";
   ASSERT_TRUE(RunHome(run, quote[0], http[0], steps, commuFile));
   run.sim.Stop();
@@ -195,8 +197,8 @@ TEST(SettingsPagesE2ETest, TheAvatarOpensThePersonalCentreWhoseRowOpensTheLogin)
   const std::optional<vztest::SimPorts> ports =
       vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(kMobileUser));
   ASSERT_TRUE(ports);
-  const QString steps = QString("settle\ntap 30 41\nsettle\nwait 1000\nsettle\nshot ") + run.Shot("zone.png") +
-                        "\ntap 160 96\nsettle\nwait 1000\n";
+  const QString steps = QString("settle\ntap 30 41\nsettle\nwait 1000\nsettle\nshot ") +
+                        run.Shot("zone.png") + "\ntap 160 96\nsettle\nwait 1000\n";
   ASSERT_TRUE(RunHome(run, ports->quote, ports->http, steps));
   run.sim.Stop();
   const QStringList switches = PageSwitches(run.said);

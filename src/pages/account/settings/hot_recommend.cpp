@@ -1,7 +1,6 @@
 #include "pages/account/settings/hot_recommend.h"
 
 #include "app/public_proxy.h"
-#include "kit/vz_thread.h"
 #include "pages/account/settings/recommend_list.h"
 #include "pages/account/settings/settings_rules.h"
 #include "platform/ui/image.h"
@@ -36,7 +35,7 @@ HotRecommendView::~HotRecommendView() {
     _tableView->setDataSource(nullptr);
     _tableView->setDelegate(nullptr);
   }
-  if (g_ThreadManager) g_ThreadManager->cancelThread(VZThreadKind_RequestJsonUrl);
+  // The JSON worker is shared: an answer that comes after the page went is dropped by the list.
 }
 
 void HotRecommendView::awakeFromNib(const VZNib& nib) {

@@ -75,7 +75,7 @@ TableSystemConfigView::TableSystemConfigView(VZNibDecoding decoding, QWidget* pa
 
 TableSystemConfigView::~TableSystemConfigView() {
   VZNotificationCenter::Default().RemoveObservers(this);
-  if (g_ThreadManager) g_ThreadManager->cancelThread(VZThreadKind_RequestJsonUrl);
+  // The JSON worker is shared: an answer that comes after the page went is dropped by the list.
 }
 
 void TableSystemConfigView::onFinishInflate() {
