@@ -58,11 +58,11 @@ SimWebReply Page(const std::string& title, const std::string& body, const std::s
 
 std::vector<Letter> LettersOf(const std::string& account, const std::string& host) {
   const std::string site = "http://" + host;
-  if (account == "13800000003")
+  if (account == "mx_three")
     return {{303, "第三封私信", "2026-12-16 09:30", site + "/letters/page.html?id=303"},
             {302, "第二封私信", "2026-12-15 14:05", site + "/letters/page.html?id=302"},
             {301, "第一封私信", "2026-12-14 08:00", site + "/letters/page.html?id=301"}};
-  if (account == "13800000001")
+  if (account == "mx_one")
     return {{201, "账户私信", "2026-12-16 10:00", site + "/letters/page.html?id=201&account="}};
   return {};
 }
@@ -124,9 +124,10 @@ std::optional<SimWebReply> AnswerLettersGet(const std::string& path, const std::
   if (path == "/letters/more.html") return Page("更多", "<h3 id=\"more\">私信更多</h3>");
   if (path.compare(0, 20, "/diagnosestock/html/") == 0)
     return Page("诊股",
-                "<h3>诊股 " + Escaped(path.substr(20)) + "</h3><p>价格 <span id=\"price\"></span></p>"
-                "<p>涨跌 <span id=\"change\"></span></p>\n<p><a id=\"deeper\" href=\"/diagnosestock/html/more.html\">"
-                "深入诊断</a></p>",
+                "<a id=\"deeper\" href=\"/diagnosestock/html/more.html\" style=\"display: block; height: 80px; "
+                "line-height: 80px; background: #e8eef6\">深入诊断</a>\n<h3>诊股 " +
+                    Escaped(path.substr(20)) + "</h3><p>价格 <span id=\"price\"></span></p>"
+                "<p>涨跌 <span id=\"change\"></span></p>",
                 kDiagnosisScript);
   if (path == "/diagnosestock/seen") return Reply("text/plain; charset=utf-8", "ok");
   if (path == "/message/rs/msgs/list") {

@@ -1,7 +1,7 @@
 // The private letters and the message service of the simulator's web face.
 //
 // Letters ("/push/interface/?reqtype=getletters&username=…&id=…"): per account, the letters newer than
-// the id sent, newest first: 13800000003 has three (ids 303, 302, 301), 13800000001 one whose address
+// the id sent, newest first: mx_three has three (ids 303, 302, 301), mx_one one whose address
 // ends with "account=" (id 201), every other account none. The letter pages ("/letters/page.html") show
 // their query, a call link and a link to follow; the stock diagnosis page ("/diagnosestock/html/<code>.html")
 // shows what its setStockPrice script got and reports it with a GET of "/diagnosestock/seen?price=…&change=…".

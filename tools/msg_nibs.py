@@ -95,7 +95,7 @@ def text_view(name, frame, style, mask=None):
 
 
 def button(name, frame, title, tag=None):
-    children = [text("title", title), prop("styleSheet", "<string>color: #333a44; font-size: 14px;</string>")]
+    children = [text("title", title), text("image", "show_next.png"), text("highlightedImage", "show_next_pressed.png")]
     if tag is not None:
         children.append(prop("tag", "<number>%d</number>" % tag))
     return widget("VZButton", name, frame, *children)

@@ -499,6 +499,11 @@ void Msg_Detailpage::awakeFromNib(const VZNib& nib) {
 
 void Msg_Detailpage::onFinishInflate() {
   if (_setView) _setView->hide();
+  // Dark titles on the light button pictures, light while pressed.
+  for (VZButton* button : findChildren<VZButton*>()) {
+    button->setTitleColor(Qt::black, VZControlState::Normal);
+    button->setTitleColor(Qt::white, VZControlState::Highlighted);
+  }
 }
 
 void Msg_Detailpage::showTexts() {
