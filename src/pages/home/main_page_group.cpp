@@ -28,6 +28,7 @@
 #include "platform/http_fetch.h"
 #include "platform/notification_center.h"
 #include "platform/ui/button.h"
+#include "platform/ui/drag_catcher.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
@@ -271,6 +272,8 @@ void MainPageGroup::initView() {
       _pageScroller = new RoundScroller(views, this);
     _pageScroller->setObjectName(QStringLiteral("pageScroller"));
     _pageScroller->setRoundScrollDelegate(this);
+    // A sideways drag that starts on a screen's content (the portal's web page takes every drag) pages.
+    new VZPagingDragCatcher(_pageScroller);
     _pageScroller->show();
   }
 }
@@ -442,6 +445,12 @@ void MainPageGroup::refreshView() {
       PageTitleItem()->setLeftBarButtonItem(MakeLeftItem());
       if (old) old->deleteLater();
     }
+  }
+  // And the right item when a deeper portal page took it (the settings dot moves along).
+  if (PageTitleItem() && _messageCenter) {
+    QWidget* right = rightBarView();
+    if (!right || _messageCenter->parentWidget() != right)
+      PageTitleItem()->setRightBarButtonItem(MakeRightItem(_messageCenter->parentWidget()));
   }
 }
 
