@@ -109,7 +109,7 @@ def msg_detail():
         text_view("title", (6, 0, 314, 50), "color: #1e2228; background: transparent;"),
         label("time", (82, 45, 114, 21), "font-size: 12px; color: #8a8f98;"),
         label("author", (187, 45, 108, 21), "font-size: 12px; color: #8a8f98;"),
-        text_view("content", (6, 70, 308, 250), "color: #333a44; background: transparent;", mask=18),
+        text_view("content", (6, 80, 308, 240), "color: #333a44; background: transparent;", mask=18),
         button("btnUp", (20, 328, 120, 32), "上一条"),
         button("btnNext", (180, 328, 120, 32), "下一条"),
         button("btnAttach", (250, 45, 60, 21), "附件"),

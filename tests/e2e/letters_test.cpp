@@ -1,9 +1,9 @@
 // The private letters, the detail web page and the message service of the real program against vz-sim,
 // reached by taps from the home tab: while a letter waits (the server's timed "9902," text) the
 // blinking message-centre button fetches the letters, three open the list 2032 and a row its letter on
-// 2727, one whose address ends with "account=" opens 2727 with the account; otherwise the button opens
-// the message list 2795, a row its message on 2796 and "下一条" the next one; the banner opens the advert
-// on 2727; the diagnosis page gets the price and change through its script, also after a followed link.
+// 2727 and the next fetch sends the newest id, one whose address ends with "account=" opens 2727 with
+// the account; otherwise the button opens the message list 2795, a row its message on 2796 and "下一条"
+// the next one; the banner opens the advert on 2727; the diagnosis page gets the price and change through its script, also after a followed link.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -69,10 +69,11 @@ bool RunHome(LetterRun& run, const std::string& config, const std::function<QStr
     seed(app.DocumentFolder(), ports->http);
   }
   vztest::WriteSteps(run.dir.File("steps.txt"), steps(ports->http).toStdString());
-  if (!app.Start({"--quit-after", "60", "--shot", "2790", run.Shot("home.png"), "--shot-steps",
+  // The letters' runs take several pages and appearances: more time than a page shot.
+  if (!app.Start({"--quit-after", "100", "--shot", "2790", run.Shot("home.png"), "--shot-steps",
                   QString::fromStdString(run.dir.File("steps.txt"))}))
     return false;
-  if (!app.WaitForEnd(90000) || !app.NormalExit() || app.ExitCode() != 0) {
+  if (!app.WaitForEnd(150000) || !app.NormalExit() || app.ExitCode() != 0) {
     ADD_FAILURE() << app.Said().toStdString();
     return false;
   }
@@ -95,8 +96,13 @@ TEST(LettersTest, ThreeWaitingLettersOpenTheListWhoseRowsTurnGreyOnceRead) {
   ASSERT_TRUE(RunHome(run, User("mx_three", "10003") + kLetterWaits, [&](int) {
     return QString(kReappear) + kTapMessageCentre + "shot " + run.Shot("list.png") +
            "\ntap 100 142\nsettle\nwait 2500\nsettle\nshot " + run.Shot("letter.png") +
-           "\ntap 30 42\nsettle\nwait 800\nsettle\nshot " + run.Shot("back.png") + "\n";
+           "\ntap 30 42\nsettle\nwait 800\nsettle\nshot " + run.Shot("back.png") +
+           // Closed: the next waiting letter's fetch sends the newest id and finds nothing newer.
+           "\ntap 30 42\nsettle\nwait 500\n" + kReappear + kTapMessageCentre;
   }));
+  EXPECT_FALSE(run.Gets("reqtype=getletters&username=mx_three&userid=10003&platform=iphone&id=303").empty())
+      << run.Gets("/push/");
+  EXPECT_TRUE(run.said.contains("GoToPageWithId 2722")) << run.said.toStdString();
   EXPECT_NE(run.Gets("/push/interface/?reqtype=getletters&username=mx_three&userid=10003&platform=iphone&id=0")
                 .size(),
             0u)
