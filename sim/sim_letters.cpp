@@ -53,7 +53,8 @@ SimWebReply Reply(const std::string& type, const std::string& body) {
 SimWebReply Page(const std::string& title, const std::string& body, const std::string& script = "") {
   return Reply("text/html; charset=utf-8",
                "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title + "</title>" + script +
-                   "</head>\n<body style=\"font: 15px sans-serif; margin: 12px\">" + body + "</body></html>\n");
+                   "</head>\n<body style=\"font: 15px sans-serif; margin: 12px\">" + body +
+                   "</body></html>\n");
 }
 
 std::vector<Letter> LettersOf(const std::string& account, const std::string& host) {
@@ -119,23 +120,28 @@ std::optional<SimWebReply> AnswerLettersGet(const std::string& path, const std::
                  LettersJson(Value(query, "username"), std::atol(Value(query, "id").c_str()), host));
   if (path == "/letters/page.html")
     return Page("私信", "<h3 id=\"letter\">私信 " + Escaped(Value(query, "id")) + "</h3><p id=\"query\">" +
-                            Escaped(query) + "</p>\n<p><a id=\"call\" href=\"tel://95555\">客服电话</a></p>\n"
-                            "<p><a id=\"more\" href=\"http://" + Escaped(host) + "/letters/more.html\">更多</a></p>");
+                            Escaped(query) +
+                            "</p>\n<p><a id=\"call\" href=\"tel://95555\">客服电话</a></p>\n"
+                            "<p><a id=\"more\" href=\"http://" +
+                            Escaped(host) + "/letters/more.html\">更多</a></p>");
   if (path == "/letters/more.html") return Page("更多", "<h3 id=\"more\">私信更多</h3>");
   if (path.compare(0, 20, "/diagnosestock/html/") == 0)
-    return Page("诊股",
-                "<a id=\"deeper\" href=\"/diagnosestock/html/more.html\" style=\"display: block; height: 80px; "
-                "line-height: 80px; background: #e8eef6\">深入诊断</a>\n<h3>诊股 " +
-                    Escaped(path.substr(20)) + "</h3><p>价格 <span id=\"price\"></span></p>"
-                "<p>涨跌 <span id=\"change\"></span></p>",
-                kDiagnosisScript);
+    return Page(
+        "诊股",
+        "<a id=\"deeper\" href=\"/diagnosestock/html/more.html\" style=\"display: block; height: 80px; "
+        "line-height: 80px; background: #e8eef6\">深入诊断</a>\n<h3>诊股 " +
+            Escaped(path.substr(20)) +
+            "</h3><p>价格 <span id=\"price\"></span></p>"
+            "<p>涨跌 <span id=\"change\"></span></p>",
+        kDiagnosisScript);
   if (path == "/diagnosestock/seen") return Reply("text/plain; charset=utf-8", "ok");
   if (path == "/message/rs/msgs/list") {
     const int total = MessageTotal(Value(query, "imid"));
     if (total < 0) return Reply("application/json; charset=utf-8", "{\"result\":null}");
     const int size = std::atoi(Value(query, "page.size").c_str());
     const int page = std::atoi(Value(query, "page.page").c_str());
-    return Reply("application/json; charset=utf-8", MessagesJson(total, size > 0 ? size : 20, page > 0 ? page : 1));
+    return Reply("application/json; charset=utf-8",
+                 MessagesJson(total, size > 0 ? size : 20, page > 0 ? page : 1));
   }
   return std::nullopt;
 }

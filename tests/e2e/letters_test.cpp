@@ -3,14 +3,15 @@
 // blinking message-centre button fetches the letters, three open the list 2032 and a row its letter on
 // 2727 and the next fetch sends the newest id, one whose address ends with "account=" opens 2727 with
 // the account; otherwise the button opens the message list 2795, a row its message on 2796 and "下一条"
-// the next one; the banner opens the advert on 2727; the diagnosis page gets the price and change through its script, also after a followed link.
+// the next one; the banner opens the advert on 2727; the diagnosis page gets the price and change through its
+// script, also after a followed link.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QBuffer>
-#include <QDateTime>
 #include <QSettings>
 
 #include <functional>
@@ -26,11 +27,13 @@
 namespace {
 
 std::string User(const char* account, const char* userId) {
-  return std::string("session number 258\nsession passport-text \"account=") + account + "\\r\\nuserid=" + userId +
-         "\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n";
+  return std::string("session number 258\nsession passport-text \"account=") + account +
+         "\\r\\nuserid=" + userId + "\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n";
 }
 // The account query of the "mx_" accounts gets the timed text "9902,": a letter waits.
-const std::string kLetterWaits = "answer 2016 0x91 hex:000005003900390030003200" "2c000000\n";
+const std::string kLetterWaits =
+    "answer 2016 0x91 hex:000005003900390030003200"
+    "2c000000\n";
 
 // The bar's message-centre button; the first row of a list under the bar, and the one below it.
 const char kTapMessageCentre[] = "tap 227 42\nsettle\nwait 1500\nsettle\n";
@@ -103,9 +106,10 @@ TEST(LettersTest, ThreeWaitingLettersOpenTheListWhoseRowsTurnGreyOnceRead) {
   EXPECT_FALSE(run.Gets("reqtype=getletters&username=mx_three&userid=10003&platform=iphone&id=303").empty())
       << run.Gets("/push/");
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2722")) << run.said.toStdString();
-  EXPECT_NE(run.Gets("/push/interface/?reqtype=getletters&username=mx_three&userid=10003&platform=iphone&id=0")
-                .size(),
-            0u)
+  EXPECT_NE(
+      run.Gets("/push/interface/?reqtype=getletters&username=mx_three&userid=10003&platform=iphone&id=0")
+          .size(),
+      0u)
       << run.Gets("/push/");
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2032")) << run.said.toStdString();
   EXPECT_TRUE(run.said.contains(R"("TYPE":"LetterView")")) << run.said.toStdString();
@@ -123,7 +127,8 @@ TEST(LettersTest, ThreeWaitingLettersOpenTheListWhoseRowsTurnGreyOnceRead) {
 TEST(LettersTest, OneLetterForTheAccountOpensItsPageWithTheAccount) {
   LetterRun run;
   ASSERT_TRUE(RunHome(run, User("mx_one", "10001") + kLetterWaits, [&](int) {
-    return QString(kReappear) + kTapMessageCentre + "wait 1500\nsettle\nshot " + run.Shot("letter.png") + "\n";
+    return QString(kReappear) + kTapMessageCentre + "wait 1500\nsettle\nshot " + run.Shot("letter.png") +
+           "\n";
   }));
   EXPECT_TRUE(run.said.contains(R"("TYPE":"HomePage")")) << run.said.toStdString();
   EXPECT_FALSE(run.Gets("/letters/page.html?id=201&account=mx_one").empty()) << run.Gets("/letters/");
@@ -135,12 +140,14 @@ TEST(LettersTest, OneLetterForTheAccountOpensItsPageWithTheAccount) {
 TEST(LettersTest, WithoutAWaitingLetterTheButtonOpensTheMessageListAndItsMessages) {
   LetterRun run;
   ASSERT_TRUE(RunHome(run, User("13812345678", "10001"), [&](int) {
-    return QString(kTapMessageCentre) + "shot " + run.Shot("messages.png") + "\ntap 100 154\nsettle\nwait 800\n" +
-           "shot " + run.Shot("message.png") + "\ntap 240 408\nsettle\nwait 500\nshot " + run.Shot("next.png") + "\n";
+    return QString(kTapMessageCentre) + "shot " + run.Shot("messages.png") +
+           "\ntap 100 154\nsettle\nwait 800\n" + "shot " + run.Shot("message.png") +
+           "\ntap 240 408\nsettle\nwait 500\nshot " + run.Shot("next.png") + "\n";
   }));
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2795")) << run.said.toStdString();
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2796")) << run.said.toStdString();
-  const std::string asked = run.Gets("/message/rs/msgs/list?imid=10001&&stationType=SJ&page.size=20&page.page=1&time=");
+  const std::string asked =
+      run.Gets("/message/rs/msgs/list?imid=10001&&stationType=SJ&page.size=20&page.page=1&time=");
   ASSERT_FALSE(asked.empty()) << run.Gets("/message/");
   EXPECT_TRUE(run.Gets("/push/interface/").empty());
   const QImage list = run.Kept("messages.png");
@@ -170,8 +177,8 @@ TEST(LettersTest, TheBannerOpensItsAdvertOnTheDetailPage) {
   ASSERT_TRUE(RunHome(
       run, User("13812345678", "10001"),
       [&](int) {
-        return QString("settle\nwait 500\ntap 160 89\nsettle\nwait 2000\nsettle\nshot ") + run.Shot("advert.png") +
-               "\n";
+        return QString("settle\nwait 500\ntap 160 89\nsettle\nwait 2000\nsettle\nshot ") +
+               run.Shot("advert.png") + "\n";
       },
       seed));
   EXPECT_FALSE(run.Gets("/ad/advert1.html").empty()) << run.Gets("/ad/");
@@ -182,15 +189,18 @@ TEST(LettersTest, TheBannerOpensItsAdvertOnTheDetailPage) {
 TEST(LettersTest, TheDiagnosisPageGetsThePriceAndChangeAfterEachLoad) {
   LetterRun run;
   ASSERT_TRUE(RunHome(run, User("13812345678", "10001"), [&](int port) {
-    return QString("settle\nopen 2727 TYPE=DiagnosisStock newPrice=10.50 newChange=+0.21 "
-                   "detailURL=http://127.0.0.1:%1/diagnosestock/html/600000.html?platform=iphone\n"
-                   "settle\nwait 2500\nsettle\nshot %2\ntap 100 110\nsettle\nwait 2500\nsettle\n")
+    return QString(
+               "settle\nopen 2727 TYPE=DiagnosisStock newPrice=10.50 newChange=+0.21 "
+               "detailURL=http://127.0.0.1:%1/diagnosestock/html/600000.html?platform=iphone\n"
+               "settle\nwait 2500\nsettle\nshot %2\ntap 100 110\nsettle\nwait 2500\nsettle\n")
         .arg(port)
         .arg(run.Shot("diagnosis.png"));
   }));
   const std::string seen = run.Gets("/diagnosestock/seen?price=10.50&change=%2B0.21");
-  EXPECT_NE(seen.find("page=%2Fdiagnosestock%2Fhtml%2F600000.html"), std::string::npos) << run.Gets("/diagnosestock");
-  EXPECT_NE(seen.find("page=%2Fdiagnosestock%2Fhtml%2Fmore.html"), std::string::npos) << run.Gets("/diagnosestock");
+  EXPECT_NE(seen.find("page=%2Fdiagnosestock%2Fhtml%2F600000.html"), std::string::npos)
+      << run.Gets("/diagnosestock");
+  EXPECT_NE(seen.find("page=%2Fdiagnosestock%2Fhtml%2Fmore.html"), std::string::npos)
+      << run.Gets("/diagnosestock");
   ASSERT_FALSE(run.Kept("diagnosis.png").isNull());
 }
 

@@ -19,10 +19,12 @@ using namespace hometest;
 namespace {
 
 TEST(LettersRulesTest, TheQueryCarriesItsValuesAsQueryComponents) {
-  EXPECT_EQ(VZLettersUrl("http://h", "13800000003", "10001", "0").toStdString(),
-            "http://h/push/interface/?reqtype=getletters&username=13800000003&userid=10001&platform=iphone&id=0");
-  EXPECT_EQ(VZLettersUrl("http://h", "a&b=c", "1 2", "303").toStdString(),
-            "http://h/push/interface/?reqtype=getletters&username=a%26b%3Dc&userid=1%202&platform=iphone&id=303");
+  EXPECT_EQ(
+      VZLettersUrl("http://h", "13800000003", "10001", "0").toStdString(),
+      "http://h/push/interface/?reqtype=getletters&username=13800000003&userid=10001&platform=iphone&id=0");
+  EXPECT_EQ(
+      VZLettersUrl("http://h", "a&b=c", "1 2", "303").toStdString(),
+      "http://h/push/interface/?reqtype=getletters&username=a%26b%3Dc&userid=1%202&platform=iphone&id=303");
 }
 
 TEST(LettersRulesTest, LetterAddresses) {
@@ -117,8 +119,10 @@ class LettersPageTest : public HomeTest {
 QVariantList ThreeLetters() {
   QVariantList letters;
   for (int i = 3; i >= 1; --i)
-    letters << QVariantMap{{"id", QString::number(i)}, {"title", QString("私信%1").arg(i)},
-                           {"stime", "2026-12-16"}, {"url", QString("http://h/l.html?id=%1").arg(i)}};
+    letters << QVariantMap{{"id", QString::number(i)},
+                           {"title", QString("私信%1").arg(i)},
+                           {"stime", "2026-12-16"},
+                           {"url", QString("http://h/l.html?id=%1").arg(i)}};
   return letters;
 }
 
@@ -174,8 +178,8 @@ TEST_F(LettersPageTest, TheKindsSetTheBarAndTheTitle) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
-    DetailContentView* detail =
-        load<DetailContentView>("DetailContentPage.ui", 2727, {{"TYPE", c.type}, {"detailURL", "http://h/a.html"}});
+    DetailContentView* detail = load<DetailContentView>("DetailContentPage.ui", 2727,
+                                                        {{"TYPE", c.type}, {"detailURL", "http://h/a.html"}});
     ASSERT_TRUE(detail && detail->letterWeb());
     m_page->willAppear();
     EXPECT_EQ(leftTitle(), c.left);
@@ -191,7 +195,8 @@ TEST_F(LettersPageTest, TheKindsSetTheBarAndTheTitle) {
 
 TEST_F(LettersPageTest, CallLinksAskFirstAndFollowedLinksComeBack) {
   DetailContentView* detail = load<DetailContentView>(
-      "DetailContentPage.ui", 2727, {{"TYPE", "DiagnosisStock"}, {"detailURL", "http://h/diagnosestock/html/1.html"}});
+      "DetailContentPage.ui", 2727,
+      {{"TYPE", "DiagnosisStock"}, {"detailURL", "http://h/diagnosestock/html/1.html"}});
   ASSERT_TRUE(detail && detail->letterWeb());
   m_page->willAppear();
   CustomWebView* web = detail->letterWeb();
@@ -206,8 +211,9 @@ TEST_F(LettersPageTest, CallLinksAskFirstAndFollowedLinksComeBack) {
   EXPECT_EQ(detail->saveTypeLinkUrl(), "http://h/b.html");
   EXPECT_EQ(detail->shouldStartLoadWithRequest(web, QUrl("http://h/c.html"), kVZNavigationOther), true);
   EXPECT_EQ(detail->saveTypeLinkUrl(), "http://h/b.html");
-  EXPECT_EQ(detail->shouldStartLoadWithRequest(web, QUrl("http://h/diagnosestock/2.html"), kVZNavigationOther),
-            true);
+  EXPECT_EQ(
+      detail->shouldStartLoadWithRequest(web, QUrl("http://h/diagnosestock/2.html"), kVZNavigationOther),
+      true);
   EXPECT_EQ(detail->saveTypeLinkUrl(), "http://h/diagnosestock/2.html");
 
   // Back without parameters: the remembered link; a new kind starts from its own address.

@@ -56,7 +56,8 @@ TEST(MsgServiceRulesTest, TheNextPageRowShowsWhileMoreMessagesFollow) {
     int total, index;
     bool shown;
   } cases[] = {{45, 1, true}, {45, 2, true}, {45, 3, false}, {40, 1, true}, {40, 2, false}, {0, 1, false}};
-  for (const auto& c : cases) EXPECT_EQ(VZMsgNextRowShown(c.total, c.index), c.shown) << c.total << " " << c.index;
+  for (const auto& c : cases)
+    EXPECT_EQ(VZMsgNextRowShown(c.total, c.index), c.shown) << c.total << " " << c.index;
 }
 
 TEST(MsgServiceRulesTest, ReadMarksAreWrittenOnce) {
@@ -120,7 +121,9 @@ class MsgServicePageTest : public HomeTest {
 QString PageOf(int first, int count, int total) {
   QString content;
   for (int n = first; n < first + count; ++n)
-    content += QString("%1{\"rid\":%2,\"title\":\"m%2\",\"createtime\":0,\"author\":\"a\"}").arg(n > first ? "," : "").arg(n);
+    content += QString("%1{\"rid\":%2,\"title\":\"m%2\",\"createtime\":0,\"author\":\"a\"}")
+                   .arg(n > first ? "," : "")
+                   .arg(n);
   return QString(R"({"totalElements":%1,"content":[%2]})").arg(total).arg(content);
 }
 

@@ -19,8 +19,8 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/table_view_cell.h"
 #include "services/url_cache.h"
-#include "ui/page_view.h"
 #include "ui/frame_work.h"
+#include "ui/page_view.h"
 #include "ui/tooles.h"
 
 namespace {
@@ -92,7 +92,8 @@ VZBarButtonItem* MakeItem(const QString& title, QWidget* owner) {
 QString VZLettersUrl(const QString& endpoint, const QString& account, const QString& userId,
                      const QString& lastId) {
   return endpoint + QStringLiteral("/push/interface/?reqtype=getletters&username=") + Encoded(account) +
-         QStringLiteral("&userid=") + Encoded(userId) + QStringLiteral("&platform=iphone&id=") + Encoded(lastId);
+         QStringLiteral("&userid=") + Encoded(userId) + QStringLiteral("&platform=iphone&id=") +
+         Encoded(lastId);
 }
 
 QString VZLettersKey(const QString& account) {
@@ -169,7 +170,8 @@ void LettersListView::awakeFromNib(const VZNib& nib) {
 void LettersListView::onFinishInflate() {
   if (!_table) setTable(findChild<VZTableView*>(QStringLiteral("table")));
   if (!_closeBtn) _closeBtn = MakeItem(QString::fromUtf8(CustomWebView::kCloseTitle), this);
-  connect(_closeBtn, &VZBarButtonItem::triggered, this, &LettersListView::closeBtnClicked, Qt::UniqueConnection);
+  connect(_closeBtn, &VZBarButtonItem::triggered, this, &LettersListView::closeBtnClicked,
+          Qt::UniqueConnection);
 }
 
 void LettersListView::setTable(VZTableView* table) {
@@ -236,7 +238,8 @@ VZTableViewCell* LettersListView::cellForRowAtIndexPath(VZTableView* table, cons
     VZAddSubview(cell->contentView(), time);
   }
   const int row = indexPath.row;
-  const QVariantMap entry = row >= 0 && row < _letterArray.size() ? _letterArray.at(row).toMap() : QVariantMap();
+  const QVariantMap entry =
+      row >= 0 && row < _letterArray.size() ? _letterArray.at(row).toMap() : QVariantMap();
   const QVariantMap letter = entry.value(kDataKey).toMap();
   auto* title = cell->contentView()->findChild<QLabel*>(QStringLiteral("title"));
   auto* time = cell->contentView()->findChild<QLabel*>(QStringLiteral("time"));
@@ -245,8 +248,10 @@ VZTableViewCell* LettersListView::cellForRowAtIndexPath(VZTableView* table, cons
   const int read = entry.value(kReadKey).toInt();
   if (read == 1 || read == 0) {
     const QColor titleColour = read == 1 ? kUnreadTitle : kReadText;
-    if (title) title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(titleColour.name()));
-    if (time) time->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(kReadText.name()));
+    if (title)
+      title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(titleColour.name()));
+    if (time)
+      time->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(kReadText.name()));
   } else {
     VZ_ASSERT_FAIL();
   }
@@ -264,7 +269,8 @@ void LettersListView::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& i
   _letterArray[row] = QVariantMap{{kDataKey, letter}, {kReadKey, 0}};
   if (_table) _table->reloadData();
   QX_UI_Public_Proxy::GogoPageWithIdAndParams(
-      kVZDetailContentPageId, {{kVZDetailUrlParam, *detail}, {kVZDetailTypeParam, QStringLiteral("LetterView")}});
+      kVZDetailContentPageId,
+      {{kVZDetailUrlParam, *detail}, {kVZDetailTypeParam, QStringLiteral("LetterView")}});
 }
 
 void LettersListView::closeBtnClicked() {
@@ -289,7 +295,8 @@ void DetailContentView::awakeFromNib(const VZNib& nib) {
   if (!_letterWeb) _letterWeb = findChild<CustomWebView*>(QStringLiteral("letterWeb"));
   if (!_backButton) _backButton = MakeItem(QString::fromUtf8(CustomWebView::kBackTitle), this);
   if (!_closeButton) _closeButton = MakeItem(QString::fromUtf8(CustomWebView::kCloseTitle), this);
-  connect(_backButton, &VZBarButtonItem::triggered, this, &DetailContentView::clickBackButton, Qt::UniqueConnection);
+  connect(_backButton, &VZBarButtonItem::triggered, this, &DetailContentView::clickBackButton,
+          Qt::UniqueConnection);
   connect(_closeButton, &VZBarButtonItem::triggered, this, &DetailContentView::clickCloseButton,
           Qt::UniqueConnection);
 }
@@ -341,7 +348,8 @@ void DetailContentView::willDisappear() {
     _letterWeb->setCustomWebDelegate(nullptr);
   }
   if (_pageData) {
-    for (const char* key : {kPriceParam, kChangeParam, kVZDetailTypeParam}) _pageData->remove(QLatin1String(key));
+    for (const char* key : {kPriceParam, kChangeParam, kVZDetailTypeParam})
+      _pageData->remove(QLatin1String(key));
   }
   CompView::willDisappear();
 }
@@ -372,7 +380,8 @@ void DetailContentView::getLastLinkUrl() {
   if (!address.isEmpty()) _lastLinkUrl = address;
 }
 
-std::optional<bool> DetailContentView::shouldStartLoadWithRequest(CustomWebView* view, const QUrl& url, int type) {
+std::optional<bool> DetailContentView::shouldStartLoadWithRequest(CustomWebView* view, const QUrl& url,
+                                                                  int type) {
   if (!view) return false;
   const QString text = url.toString(QUrl::FullyEncoded);
   if (type == kVZNavigationOther && text.contains(QLatin1String(kDiagnosisMarker))) _saveTypeLinkUrl = text;

@@ -28,8 +28,9 @@ inline constexpr int kVZLettersListPageId = 2032;
 inline constexpr int kVZDetailContentPageId = 2727;
 inline constexpr int kVZLettersNoneColumnPageId = 2722;
 
-// The letters query: endpoint + "/push/interface/?reqtype=getletters&username=…&userid=…&platform=iphone&id=…",
-// each value percent-encoded as a query component.
+// The letters query: endpoint +
+// "/push/interface/?reqtype=getletters&username=…&userid=…&platform=iphone&id=…", each value percent-encoded
+// as a query component.
 QString VZLettersUrl(const QString& endpoint, const QString& account, const QString& userId,
                      const QString& lastId);
 // The newest-id key of an account.
@@ -91,7 +92,10 @@ class LettersListView : public CompView,
   QPointer<VZBarButtonItem> _closeBtn;
 };
 
-class DetailContentView : public CompView, public IVZNibAwaking, public CustomWebDelegate, public VZAlertViewDelegate {
+class DetailContentView : public CompView,
+                          public IVZNibAwaking,
+                          public CustomWebDelegate,
+                          public VZAlertViewDelegate {
   Q_OBJECT
  public:
   static constexpr int kLoadTimeoutSeconds = 300;

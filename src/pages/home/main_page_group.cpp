@@ -537,7 +537,8 @@ void MainPageGroup::getLetters() {
   const QString userId = CopyVZStringToNsString(convertor->GetUserId());
   if (account.isEmpty() || userId.isEmpty()) return;
   const QVariant stored = VZUserDefaults::Standard().ObjectForKey(keyOfMaxLetterID());
-  const QString lastId = stored.isValid() && !stored.toString().isEmpty() ? stored.toString() : QStringLiteral("0");
+  const QString lastId =
+      stored.isValid() && !stored.toString().isEmpty() ? stored.toString() : QStringLiteral("0");
   const QString endpoint = LocalURLConfig::sharedInstance()
                                ->getLocalURLStringByKey(QLatin1String(kVZLettersServerKey))
                                .value_or(QString());
@@ -553,14 +554,18 @@ void MainPageGroup::getLetters() {
     std::optional<QByteArray> body = VZFetchOnThisThread(url.toString(QUrl::FullyEncoded), kLettersTimeoutMs);
     std::optional<QByteArray> content;
     if (body) {
-      if (std::optional<std::string> plain = VZUncompresser::uncompressData(std::string_view(body->data(), body->size())))
+      if (std::optional<std::string> plain =
+              VZUncompresser::uncompressData(std::string_view(body->data(), body->size())))
         content = QByteArray::fromStdString(*plain);
     }
-    QMetaObject::invokeMethod(qApp, [self, content] {
-      if (!self) return;
-      if (content && !content->isEmpty()) self->parseData(*content);
-      self->setParentViewWaitViewActivity(false);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, content] {
+          if (!self) return;
+          if (content && !content->isEmpty()) self->parseData(*content);
+          self->setParentViewWaitViewActivity(false);
+        },
+        Qt::QueuedConnection);
   });
   connect(worker, &QThread::finished, worker, &QObject::deleteLater);
   worker->start();
@@ -574,7 +579,8 @@ void MainPageGroup::parseData(const QByteArray& bytes) {
     case VZLettersAction::Kind::Nothing:
       return;
     case VZLettersAction::Kind::List:
-      QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZLettersListPageId, {{kVZLetterListParam, action.letters}});
+      QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZLettersListPageId,
+                                                  {{kVZLetterListParam, action.letters}});
       LettersActedOn(action.newestId);
       return;
     case VZLettersAction::Kind::Letter:

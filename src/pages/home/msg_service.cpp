@@ -60,7 +60,8 @@ QString ConfiguredImid() {
 }
 
 void SetPageTitle(QWidget* view, const QString& title) {
-  if (auto* page = view ? qobject_cast<PageView*>(view->parentWidget()) : nullptr) page->setTitle(title, QString());
+  if (auto* page = view ? qobject_cast<PageView*>(view->parentWidget()) : nullptr)
+    page->setTitle(title, QString());
 }
 
 QString ReadMarks() {
@@ -87,7 +88,8 @@ QString VZMsgDateText(qint64 ms) {
 }
 
 QString VZMsgRidText(const QVariant& rid) {
-  if (rid.typeId() == QMetaType::Double || rid.typeId() == QMetaType::LongLong || rid.typeId() == QMetaType::Int)
+  if (rid.typeId() == QMetaType::Double || rid.typeId() == QMetaType::LongLong ||
+      rid.typeId() == QMetaType::Int)
     return QString::number(rid.toLongLong());
   return rid.toString();
 }
@@ -206,8 +208,9 @@ void Msg_TitleList::onFinishInflate() {
     _showNextBtn->setTitleColor(Qt::white, VZControlState::Highlighted);
     _showNextBtn->setBackgroundImage(UIImagePlus::stretchableImageNamed(QStringLiteral("show_next.png")),
                                      VZControlState::Normal);
-    _showNextBtn->setBackgroundImage(UIImagePlus::stretchableImageNamed(QStringLiteral("show_next_pressed.png")),
-                                     VZControlState::Highlighted);
+    _showNextBtn->setBackgroundImage(
+        UIImagePlus::stretchableImageNamed(QStringLiteral("show_next_pressed.png")),
+        VZControlState::Highlighted);
     connect(_showNextBtn, &VZButton::clicked, this, &Msg_TitleList::showNextPage);
   }
   _index = 1;
@@ -234,13 +237,19 @@ void Msg_TitleList::reqZixunList() {
   const QString endpoint = LocalURLConfig::sharedInstance()
                                ->getLocalURLStringByKey(QLatin1String(kVZMsgServerKey))
                                .value_or(QString());
-  const QUrl url(endpoint + VZMsgListPath(userId, ConfiguredImid(), _index, VZMsgTimeText(QDateTime::currentDateTime())),
-                 QUrl::TolerantMode);
+  const QUrl url(
+      endpoint + VZMsgListPath(userId, ConfiguredImid(), _index, VZMsgTimeText(QDateTime::currentDateTime())),
+      QUrl::TolerantMode);
   const int generation = ++m_nGeneration;
   if (endpoint.isEmpty() || !url.isValid() || !m_http) {
     Fun_Vz_Trace_ToFile("message service: no address for the list");
     QPointer<Msg_TitleList> self(this);
-    QMetaObject::invokeMethod(this, [self] { if (self) self->requestFailed(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+          if (self) self->requestFailed();
+        },
+        Qt::QueuedConnection);
     return;
   }
   QNetworkRequest request(url);
@@ -378,7 +387,8 @@ VZTableViewCell* Msg_TitleList::cellForRowAtIndexPath(VZTableView* table, const 
     if (!cell) {
       cell = new VZTableViewCell(VZTableViewCellStyle::Default, id);
       cell->setAccessoryType(VZTableViewCellAccessory::None);
-      auto* background = new VZImageView(UIImagePlus::stretchableImageNamed(QStringLiteral("news_cell_bg.png")));
+      auto* background =
+          new VZImageView(UIImagePlus::stretchableImageNamed(QStringLiteral("news_cell_bg.png")));
       background->setFrame(QRectF(0, 0, 320, kMoreRowHeight));
       VZAddSubview(cell->contentView(), background);
     }
@@ -408,7 +418,8 @@ VZTableViewCell* Msg_TitleList::cellForRowAtIndexPath(VZTableView* table, const 
     const QString sheet = cell->zixunTitle->property("unreadSheet").toString();
     if (sheet.isEmpty()) cell->zixunTitle->setProperty("unreadSheet", cell->zixunTitle->styleSheet());
     const QString normal = cell->zixunTitle->property("unreadSheet").toString();
-    cell->zixunTitle->setStyleSheet(VZMsgIsRead(ReadMarks(), key) ? normal + QStringLiteral(" color: grey;") : normal);
+    cell->zixunTitle->setStyleSheet(VZMsgIsRead(ReadMarks(), key) ? normal + QStringLiteral(" color: grey;")
+                                                                  : normal);
   }
   if (cell->zixunTime) cell->zixunTime->setText(dicZixunTimeForRid.value(key));
   if (cell->zixunSource) cell->zixunSource->setText(dicZixunAuthorForRid.value(key));
@@ -448,8 +459,9 @@ void Msg_TitleList::scrollViewWillBeginDragging(VZScrollView* view) {
 void Msg_TitleList::scrollViewDidScroll(VZScrollView* view) {
   if (!_pPageTurner) return;
   if (_index == 1 && view->contentOffset().y() < 0) {
-    const QString notice =
-        _refreshTime.isValid() ? QString::fromUtf8(kVZLastRefreshAgeNotice).arg(deltaTime(_refreshTime)) : QString();
+    const QString notice = _refreshTime.isValid()
+                               ? QString::fromUtf8(kVZLastRefreshAgeNotice).arg(deltaTime(_refreshTime))
+                               : QString();
     _pPageTurner->setTurnAbleUp(true, false, notice, QStringLiteral("下一页"));
   }
   _pPageTurner->detectedDidScrolling(view);
@@ -507,8 +519,8 @@ void Msg_Detailpage::onFinishInflate() {
 }
 
 void Msg_Detailpage::showTexts() {
-  for (QWidget* view : {static_cast<QWidget*>(_title), static_cast<QWidget*>(_time), static_cast<QWidget*>(_author),
-                        static_cast<QWidget*>(_content)}) {
+  for (QWidget* view : {static_cast<QWidget*>(_title), static_cast<QWidget*>(_time),
+                        static_cast<QWidget*>(_author), static_cast<QWidget*>(_content)}) {
     if (!view) continue;
     view->show();
     view->raise();
@@ -528,11 +540,13 @@ void Msg_Detailpage::willAppear() {
   if (_title && title.isValid()) _title->setPlainText(title.toString());
   if (_time && time.isValid()) _time->setText(time.toString());
   if (_author && author.isValid()) _author->setText(author.toString());
-  if (_content) _content->setPlainText(QX_UI_Public_Proxy::GetPublicValue(QStringLiteral("CurDetailContent")).toString());
+  if (_content)
+    _content->setPlainText(QX_UI_Public_Proxy::GetPublicValue(QStringLiteral("CurDetailContent")).toString());
   showTexts();
   if (_btnAttach) _btnAttach->hide();
   if (_setView) _setView->hide();
-  const int stored = tooles::readFromPlistFile(QLatin1String(kConfigFile), QLatin1String(kFontSizeKey)).toString().toInt();
+  const int stored =
+      tooles::readFromPlistFile(QLatin1String(kConfigFile), QLatin1String(kFontSizeKey)).toString().toInt();
   _fontSize = stored == 0 ? 14 : stored;
   // The stored size shows from the first appearance (the texts kept the nib's size until one was picked).
   reSetFontsize();
@@ -576,7 +590,8 @@ void Msg_Detailpage::reSetFontsize() {
 }
 
 void Msg_Detailpage::step(bool forward) {
-  const QString ridarr = tooles::readFromPlistFile(QLatin1String(kConfigFile), QLatin1String(kRidArrKey)).toString();
+  const QString ridarr =
+      tooles::readFromPlistFile(QLatin1String(kConfigFile), QLatin1String(kRidArrKey)).toString();
   const std::optional<int> next = VZMsgStep(ridarr, m_index, forward);
   if (!next) return;
   m_index = *next;
@@ -585,7 +600,8 @@ void Msg_Detailpage::step(bool forward) {
   QX_UI_Public_Proxy::SetPublicValue(QStringLiteral("CurDetailRid"), rid);
   const QVariantMap texts =
       QX_UI_Public_Proxy::GetPublicValue(QLatin1String(kPageMessagesKey)).toMap().value(rid).toMap();
-  for (auto it = texts.begin(); it != texts.end(); ++it) QX_UI_Public_Proxy::SetPublicValue(it.key(), it.value());
+  for (auto it = texts.begin(); it != texts.end(); ++it)
+    QX_UI_Public_Proxy::SetPublicValue(it.key(), it.value());
   QX_UI_Public_Proxy::RefreshCurPage();
 }
 

@@ -25,7 +25,6 @@
 
 class QNetworkAccessManager;
 
-
 inline constexpr char kVZMsgServerKey[] = "MessageServiceServer";
 inline constexpr char kVZMsgImidKey[] = "MessageServiceImid";
 inline constexpr char kVZMsgDefaultImid[] = "10002";
