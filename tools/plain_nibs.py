@@ -25,8 +25,6 @@ PAGES = [
     ("CreditAssetPage", 2663, "信用资产"),
     ("CreditContractPage", 2664, "合约查询"),
     # The pages the home screens open whose own subsystems come later.
-    ("MessageCenterPage", 2795, "消息中心"),
-    ("DetailContentPage", 2727, "详情"),
     ("WarningListPage", 2105, "股价预警"),
     ("WarningServicePage", 2746, "预警"),
     ("FortuneTipsPage", 2710, "财富提示"),
