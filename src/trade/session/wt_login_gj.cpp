@@ -196,9 +196,12 @@ void WtLoginGj::awakeFromNib(const VZNib& nib) {
     connect(_wtSetting, &VZBarButtonItem::triggered, this, &WtLoginGj::pressWtSetting, Qt::UniqueConnection);
   _textTipView = nib.Find<QTextEdit>(QStringLiteral("textTipView"));
   // Configuration buttons of the nib: each records its own tag.
-  for (VZButton* button : findChildren<VZButton*>(QString::fromLatin1(kConfigButtonName)))
+  for (VZButton* button : findChildren<VZButton*>(QString::fromLatin1(kConfigButtonName))) {
+    // Black like the page's other buttons.
+    button->setTitleColor(Qt::black, VZControlState::Normal);
     connect(
         button, &VZButton::clicked, this, [this, button] { pressConfig(button->tag()); });
+  }
 }
 
 void WtLoginGj::onFinishInflate() {
