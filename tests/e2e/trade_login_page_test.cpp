@@ -177,10 +177,11 @@ TEST(TradeLoginPageTest, ALostSessionBringsTheLoginPageWhichLogsInAgainOnce) {
   QDir().mkpath(QString::fromStdString(dir.File("sim")));
   const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
   ASSERT_TRUE(ports);
-  // The 买入 tab after the drop sends the order form's refresh, which the broker answers 3000.
+  // After the drop the 买入 form looks a typed code up, which the broker answers 3000.
   vztest::WriteSteps(dir.File("steps.txt"), std::string(kTradeTab) + kAccountField + "type 880001\n" +
                                                 kPasswordField + "type 246810\n" + kLoginButton +
-                                                "wait 4000\nsettle\ntap 23 85\nsettle\nwait 3000\nsettle\n");
+                                                "wait 4000\nsettle\ntap 23 85\nsettle\nwait 800\nsettle\ntap 60 121\ntype 600000\n"
+                                                "settle\nwait 3000\nsettle\nshot " + dir.File("again.png") + "\n");
   vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
   ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
                          "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
@@ -198,6 +199,10 @@ TEST(TradeLoginPageTest, ALostSessionBringsTheLoginPageWhichLogsInAgainOnce) {
   EXPECT_NE(logins[1].find("kind=auto-dyn fields=14 page=2602 account=880001 result=accepted"), std::string::npos)
       << logins[1];
   sim.Stop();
+  // The trading home again, without a second typed login.
+  const QImage again(QString::fromStdString(dir.File("again.png")));
+  ASSERT_FALSE(again.isNull());
+  if (const char* keep = getenv("VZ_TRADE_SHOTS")) again.save(QString("%1/trade_relogin.png").arg(keep));
 }
 
 }  // namespace
