@@ -150,20 +150,23 @@ TEST(TradeLoginPageTest, TheBrokersTipsOpenTheirPopUpAfterALogin) {
   vztest::WriteSteps(run.dir.File("steps.txt"), std::string(kTradeTab) + kAccountField + "type 880001\n" +
                                                     kPasswordField + "type 246810\n" + kLoginButton +
                                                     "wait 2000\nsettle\nshot " + run.after + "\n");
-  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(run.dir, run.sim, ledger,
-                                              {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")),
-                                               "--shot-steps", QString::fromStdString(run.dir.File("steps.txt"))}));
+  ASSERT_NO_FATAL_FAILURE(
+      vztest::RunPageTool(run.dir, run.sim, ledger,
+                          {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
+                           QString::fromStdString(run.dir.File("steps.txt"))}));
   EXPECT_EQ(run.sim.RecordLines("trade tips account=880001").size(), 1u);
   run.sim.Stop();
   const QImage image(QString::fromStdString(run.after));
   ASSERT_FALSE(image.isNull());
   if (const char* keep = getenv("VZ_TRADE_SHOTS")) image.save(QString("%1/trade_tips.png").arg(keep));
   // The panel's white page over the trading home, and its red close button under it.
-  EXPECT_GT(vztest::CountPixelsWhere(image, QRect(40, 140, 240, 180), [](const QColor& c) { return c.lightness() > 240; }),
+  EXPECT_GT(vztest::CountPixelsWhere(image, QRect(40, 140, 240, 180),
+                                     [](const QColor& c) { return c.lightness() > 240; }),
             20000)
       << "no tips panel";
-  EXPECT_GT(vztest::CountPixelsWhere(image, QRect(40, 300, 240, 120),
-                                     [](const QColor& c) { return c.red() > 150 && c.green() < 80 && c.blue() < 80; }),
+  EXPECT_GT(vztest::CountPixelsWhere(
+                image, QRect(40, 300, 240, 120),
+                [](const QColor& c) { return c.red() > 150 && c.green() < 80 && c.blue() < 80; }),
             1500)
       << "no close button";
 }
@@ -175,18 +178,22 @@ TEST(TradeLoginPageTest, ALostSessionBringsTheLoginPageWhichLogsInAgainOnce) {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
   QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
   ASSERT_TRUE(ports);
   // After the drop the 买入 form looks a typed code up, which the broker answers 3000.
-  vztest::WriteSteps(dir.File("steps.txt"), std::string(kTradeTab) + kAccountField + "type 880001\n" +
-                                                kPasswordField + "type 246810\n" + kLoginButton +
-                                                "wait 4000\nsettle\ntap 23 85\nsettle\nwait 800\nsettle\ntap 60 121\ntype 600000\n"
-                                                "settle\nwait 3000\nsettle\nshot " + dir.File("again.png") + "\n");
+  vztest::WriteSteps(dir.File("steps.txt"),
+                     std::string(kTradeTab) + kAccountField + "type 880001\n" + kPasswordField +
+                         "type 246810\n" + kLoginButton +
+                         "wait 4000\nsettle\ntap 23 85\nsettle\nwait 800\nsettle\ntap 60 121\ntype 600000\n"
+                         "settle\nwait 3000\nsettle\nshot " +
+                         dir.File("again.png") + "\n");
   vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
   ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
                          "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
   // The drop comes a second after the typed login, once the dynamic session is in; the steps wait longer.
-  ASSERT_TRUE(vztest::PumpUntil([&] { return !sim.RecordLines("trade login ", "result=accepted").empty(); }, 60000))
+  ASSERT_TRUE(
+      vztest::PumpUntil([&] { return !sim.RecordLines("trade login ", "result=accepted").empty(); }, 60000))
       << "no login to drop";
   vztest::Pump(1000);
   ASSERT_TRUE(sim.Control("trade-drop 880001"));
@@ -196,7 +203,8 @@ TEST(TradeLoginPageTest, ALostSessionBringsTheLoginPageWhichLogsInAgainOnce) {
   const std::vector<std::string> logins = sim.RecordLines("trade login ");
   ASSERT_EQ(logins.size(), 2u) << "the typed login and one re-login";
   EXPECT_NE(logins[0].find("kind=page fields=9 page=2602"), std::string::npos) << logins[0];
-  EXPECT_NE(logins[1].find("kind=auto-dyn fields=14 page=2602 account=880001 result=accepted"), std::string::npos)
+  EXPECT_NE(logins[1].find("kind=auto-dyn fields=14 page=2602 account=880001 result=accepted"),
+            std::string::npos)
       << logins[1];
   sim.Stop();
   // The trading home again, without a second typed login.

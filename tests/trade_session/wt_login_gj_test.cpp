@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTextEdit>
 
 #include <optional>
 #include <vector>
@@ -20,28 +23,25 @@
 #include "config/id_convertor.h"
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
+#include "pages/account/check_box.h"
+#include "platform/notification_center.h"
 #include "platform/plist.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view_animation.h"
-#include "platform/notification_center.h"
-#include "services/ui_services.h"
-#include "support/qt_loop.h"
-#include "support/touch.h"
 #include "platform/ui/window_layers.h"
-#include <QPointer>
-#include <QtTest/QTest>
+#include "services/ui_services.h"
 #include "support/qt_gui_app.h"
+#include "support/qt_loop.h"
 #include "support/scoped_user_defaults.h"
 #include "support/temp_dir.h"
+#include "support/touch.h"
 #include "trade/kit/trade_login_packet.h"
 #include "trade/kit/trade_request.h"
-#include "pages/account/check_box.h"
 #include "ui/frame_work.h"
 #include "ui/page_view.h"
-#include <QTextEdit>
 #include "wire_encode/page_answers.h"
 
 namespace {
@@ -409,7 +409,8 @@ TEST_F(WtLoginGjTest, TheBindingNumberPadGetsTheDoneKeyWhileItsFieldEdits) {
   UIAlertViewPlus* alert = login->bindMobile();
   ASSERT_NE(alert->field(), nullptr);
   alert->field()->setFocus();
-  ASSERT_TRUE(vztest::RunLoopUntil([&] { return alert->doneKey() != nullptr; }, 3000)) << "no DONE on the pad";
+  ASSERT_TRUE(vztest::RunLoopUntil([&] { return alert->doneKey() != nullptr; }, 3000))
+      << "no DONE on the pad";
   EXPECT_EQ(VZSoftKeyboard::shared().view()->layout(), VZSoftKeyboardLayout::NumberPad);
   EXPECT_EQ(alert->doneKey()->parentWidget(), VZSoftKeyboard::shared().view());
   EXPECT_EQ(VZFrame(alert->doneKey()), QRectF(0, 163, 105, 53));

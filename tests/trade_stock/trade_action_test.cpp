@@ -48,12 +48,15 @@ TEST_F(TradeActionTest, EachPageSetsItsDirectionUp) {
     EXPECT_EQ(form->picker()->numOfComps(), 1);
     // The market-price box starts empty and shows its tick when switched on, the whole picture scaled.
     ASSERT_NE(form->sjwtButton(), nullptr);
-    EXPECT_EQ(form->sjwtButton()->backgroundImage(VZControlState::Normal), UIImagePlus::imageNamed("com_btn_check.png"));
+    EXPECT_EQ(form->sjwtButton()->backgroundImage(VZControlState::Normal),
+              UIImagePlus::imageNamed("com_btn_check.png"));
     form->showSJWTPicture(true);
-    EXPECT_EQ(form->sjwtButton()->backgroundImage(VZControlState::Normal), UIImagePlus::imageNamed("com_btn_checked.png"));
+    EXPECT_EQ(form->sjwtButton()->backgroundImage(VZControlState::Normal),
+              UIImagePlus::imageNamed("com_btn_checked.png"));
     EXPECT_FALSE(form->sjwtButton()->backgroundImage(VZControlState::Normal).isNull());
     form->showSJWTPicture(false);
-    EXPECT_EQ(form->sjwtButton()->backgroundImage(VZControlState::Normal), UIImagePlus::imageNamed("com_btn_check.png"));
+    EXPECT_EQ(form->sjwtButton()->backgroundImage(VZControlState::Normal),
+              UIImagePlus::imageNamed("com_btn_check.png"));
     m_page->release();
     m_page = nullptr;
   }

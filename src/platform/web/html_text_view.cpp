@@ -10,7 +10,8 @@
 
 class VZHtmlTextPage : public QWebEnginePage {
  public:
-  VZHtmlTextPage(QWebEngineProfile* profile, VZHtmlTextView* view) : QWebEnginePage(profile, view), m_pView(view) {}
+  VZHtmlTextPage(QWebEngineProfile* profile, VZHtmlTextView* view)
+      : QWebEnginePage(profile, view), m_pView(view) {}
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {

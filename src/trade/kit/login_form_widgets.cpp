@@ -255,7 +255,8 @@ void UIAlertViewPlus::keyboardWillShow() {
   done->setTitleColor(Qt::darkGray, VZControlState::Normal);
   done->setTitleColor(Qt::white, VZControlState::Highlighted);
   done->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("DoneUp.png")), VZControlState::Normal);
-  done->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("DoneDown.png")), VZControlState::Highlighted);
+  done->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("DoneDown.png")),
+                           VZControlState::Highlighted);
   connect(done, &VZButton::clicked, this, &UIAlertViewPlus::doneButton);
   VZAddSubview(keyboard, done);
   done->show();

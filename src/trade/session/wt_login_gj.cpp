@@ -199,8 +199,7 @@ void WtLoginGj::awakeFromNib(const VZNib& nib) {
   for (VZButton* button : findChildren<VZButton*>(QString::fromLatin1(kConfigButtonName))) {
     // Black like the page's other buttons.
     button->setTitleColor(Qt::black, VZControlState::Normal);
-    connect(
-        button, &VZButton::clicked, this, [this, button] { pressConfig(button->tag()); });
+    connect(button, &VZButton::clicked, this, [this, button] { pressConfig(button->tag()); });
   }
 }
 
