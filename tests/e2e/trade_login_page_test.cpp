@@ -3,7 +3,8 @@
 // with the page's 9-field block and the trading home opens on its positions page; a wrong password gets
 // vz-sim's refusal shown and the form stays; with "保存账号" on, the next start offers the account; the
 // broker's tips after a login open their pop-up over the trading home; a session the broker lost brings
-// the login page back, which logs in again by itself once.
+// the login page back, which logs in again by itself once; a dropped connection logs in again by itself
+// without a page switch.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -211,6 +212,52 @@ TEST(TradeLoginPageTest, ALostSessionBringsTheLoginPageWhichLogsInAgainOnce) {
   const QImage again(QString::fromStdString(dir.File("again.png")));
   ASSERT_FALSE(again.isNull());
   if (const char* keep = getenv("VZ_TRADE_SHOTS")) again.save(QString("%1/trade_relogin.png").arg(keep));
+}
+
+// The network drops the connection while the trading home shows: the next request (a code typed into the
+// 买入 form) opens a new session, whose opening logs the trading account in again with the 14 fields of
+// the dynamic session; the login page never comes back.
+TEST(TradeLoginPageTest, ADroppedConnectionLogsInAgainWithoutAPageSwitch) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
+  ASSERT_TRUE(ports);
+  const std::string after = dir.File("after.png");
+  vztest::WriteSteps(dir.File("steps.txt"), std::string(kTradeTab) + kAccountField + "type 880001\n" +
+                                                kPasswordField + "type 246810\n" + kLoginButton +
+                                                "wait 4000\nsettle\ntap 23 85\nsettle\nwait 800\nsettle\n"
+                                                "tap 60 121\ntype 600000\nsettle\nwait 4000\nsettle\nshot " +
+                                                after + "\n");
+  vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
+  ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                         "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
+  ASSERT_TRUE(
+      vztest::PumpUntil([&] { return !sim.RecordLines("trade login ", "result=accepted").empty(); }, 60000))
+      << "no login";
+  vztest::Pump(1000);
+  const int switches = app.Said().count("GoToPageWithId 2602");
+  ASSERT_TRUE(sim.Control("link-drop"));
+  ASSERT_TRUE(vztest::PumpUntil([&] { return sim.RecordLines("trade login ").size() >= 2; }, 30000))
+      << "no re-login after the drop";
+  ASSERT_TRUE(app.WaitForEnd(90000));
+  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  EXPECT_FALSE(sim.RecordLines("link-drop conn=").empty());
+  const std::vector<std::string> logins = sim.RecordLines("trade login ");
+  ASSERT_EQ(logins.size(), 2u);
+  EXPECT_NE(logins[1].find("kind=auto-dyn fields=14 page=2602 account=880001 result=accepted"),
+            std::string::npos)
+      << logins[1];
+  EXPECT_EQ(app.Said().count("GoToPageWithId 2602"), switches) << "the login page came back";
+  sim.Stop();
+  const QImage image(QString::fromStdString(after));
+  ASSERT_FALSE(image.isNull());
+  if (const char* keep = getenv("VZ_TRADE_SHOTS")) image.save(QString("%1/trade_link_drop.png").arg(keep));
+  EXPECT_LT(vztest::CountPixelsWhere(image, QRect(20, 180, 280, 30),
+                                     [](const QColor& c) { return c.lightness() > 240; }),
+            5000)
+      << "the login form shows";
 }
 
 }  // namespace
