@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "sim_recorder.h"
+#include "sim_server.h"
 #include "sim_trade_session.h"
 
 namespace vzsim {
@@ -16,6 +17,11 @@ void RunSimControl(const std::string& line, SimRecorder& recorder) {
   if (command == "trade-drop") {
     SimDropTradeSessions(account);
     recorder.Record("control trade-drop account=" + (account.empty() ? std::string("*") : account));
+    return;
+  }
+  if (command == "link-drop") {
+    recorder.Record("control link-drop");
+    SimCloseAllLinks();
     return;
   }
   recorder.Record("error control " + QuoteForRecord(line));

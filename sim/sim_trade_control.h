@@ -1,6 +1,7 @@
 // Controls of the running simulator, one line each on its standard input (tests write them):
 //   trade-drop [account]   ends every trading session, or those of one account, as a broker that lost
 //                          them: their next request is answered with text id 3000.
+//   link-drop              closes every client connection, as a network that dropped them.
 #pragma once
 
 #include <string>

@@ -52,6 +52,8 @@ constexpr const char* kShares = "股";
 constexpr const char* kPieces = "张";
 constexpr const char* kNameCaption = "股票名称";
 constexpr const char* kNoMarketOrder = "不支持市价委托";
+constexpr const char* kSJWTOff = "com_btn_check.png";
+constexpr const char* kSJWTOn = "com_btn_checked.png";
 constexpr const char* kPriceFormatError = "您的输入数据格式错误，请重新输入";
 constexpr const char* kOk = "确定";
 
@@ -208,8 +210,15 @@ void TradeAction::onFinishInflate() {
     if (btnSJWT) btnSJWT->hide();
     if (lableSJWT) lableSJWT->hide();
   }
-  if (btnSJWT) btnSJWT->setImageName(QStringLiteral("com_btn_check.png"));
+  showSJWTPicture(false);
   if (btnSJCL) btnSJCL->setTitleColor(QColor(0x33, 0x3a, 0x44), VZControlState::Normal);
+}
+
+void TradeAction::showSJWTPicture(bool on) {
+  if (!btnSJWT) return;
+  // The whole box scaled to the button: stretching at its middle would bend the tick.
+  btnSJWT->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(on ? kSJWTOn : kSJWTOff)),
+                              VZControlState::Normal);
 }
 
 void TradeAction::buildViews() {

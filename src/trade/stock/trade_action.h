@@ -125,6 +125,9 @@ class TradeAction : public CompView, public IVZNibAwaking, public TradePickerOwn
 
   // The strategy picker's choice.
   void setPickerSelected(const QString& text) override;
+  // The market-price switch's box: ticked ("com_btn_checked.png") when on, empty ("com_btn_check.png").
+  void showSJWTPicture(bool on);
+  VZButton* sjwtButton() const { return btnSJWT; }
 
   // Outlets and created views (tests and the later forms read them).
   VZTextField* stockCodeField() const { return m_pStockCode; }
