@@ -14,6 +14,7 @@
 #include "app/frame_test_support.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
+#include "platform/strings_table.h"
 #include "platform/ui/view_animation.h"
 #include "services/ui_services.h"
 #include "support/qt_gui_app.h"
@@ -104,9 +105,9 @@ TEST_F(ChangePasswordTest, ChecksStopAtTheFirstFailureAndSendNothing) {
       {false, "", "", "", "请输入原密码"},
       {false, "111111", "", "", "请输入新密码"},
       {false, "111111", "222222", "", "请再次输入新密码"},
-      {true, "111111", "222222", "", "两次输入的新密码不一致"},
-      {false, "111111", "222222", "222222 ", "两次输入的新密码不一致"},
-      {true, "111111", "222222", "222222 ", "两次输入的新密码不一致"},
+      {true, "111111", "222222", "", "密码不一致"},
+      {false, "111111", "222222", "222222 ", "密码不一致"},
+      {true, "111111", "222222", "222222 ", "密码不一致"},
       {false, "111111", "222222 ", "222222 ", ""},
       {true, "", "", "", "请输入原密码"},
   };
@@ -119,7 +120,8 @@ TEST_F(ChangePasswordTest, ChecksStopAtTheFirstFailureAndSendNothing) {
     Type(form, QString::fromUtf8(c.old), QString::fromUtf8(c.first), QString::fromUtf8(c.second));
     form->confirmButton()->clicked();
     if (*c.message) {
-      EXPECT_EQ(alerts.shown.join(";"), "|" + QString::fromUtf8(c.message) + "|好");
+      // The "NormalNames" text of the key, the key itself where the bundle has none.
+      EXPECT_EQ(alerts.shown.join(";"), "|" + VZLocalizedString(QString::fromUtf8(c.message), "NormalNames") + "|好");
       EXPECT_TRUE(sent.empty());
       EXPECT_EQ(form->prePassWordField()->text(), QString::fromUtf8(c.old)) << "kept for correction";
     } else {

@@ -164,7 +164,9 @@ TEST_F(TradeSettingsTest, MenuItemsActByTheirPageId) {
       EXPECT_FALSE(sent[0].queue);
     }
     EXPECT_EQ(DialogShown(set), c.dialog);
-    if (c.pageId == 2631 || c.pageId == 2650) EXPECT_EQ(set->targetPageId(), c.pageId);
+    if (c.pageId == 2631 || c.pageId == 2650) {
+      EXPECT_EQ(set->targetPageId(), c.pageId);
+    }
     EXPECT_EQ(Calls("GoToPageWithId").join(";").section(' ', 0, 1), c.page);
   }
 }
@@ -224,7 +226,9 @@ TEST_F(TradeSettingsTest, TextIdsActAndAllButThreeShowTheTrimmedTextInTheAlert) 
     EXPECT_EQ(!Calls("SetCurPageNeedRequest").isEmpty(), c.refresh);
     EXPECT_EQ(DialogShown(set), c.dialog);
     EXPECT_EQ(Calls("ShowAlert").join(";"), c.alert ? QString::fromUtf8("ShowAlert 信息提示 text 确定") : QString());
-    if (c.id == 3000) EXPECT_EQ(Var("WtLogin"), 0);
+    if (c.id == 3000) {
+      EXPECT_EQ(Var("WtLogin"), 0);
+    }
     if (c.id == 3052) EXPECT_FALSE(Public(kVZPublicCreditAutoConnect).isValid());
     if (c.id == 3044) {
       EXPECT_EQ(Public("isRZRQXYLogin").toString(), "YES");

@@ -12,6 +12,7 @@
 #include "platform/ui/soft_keyboard.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_text_handler.h"
+#include "ui/common_process.h"
 #include "ui/frame_work.h"
 #include "ui/tooles.h"
 
@@ -102,7 +103,6 @@ void ChangePasswordPage::setRows(const QList<VZTableViewCell*>& cells, VZTableVi
   m_confirm->setFrame(QRectF(10, m_config.forced ? 200 : 150, 300, 40));
   m_confirm->setNormalTitle(Name(kOk));
   m_confirm->setTitleColor(QColor(0, 122, 255), VZControlState::Normal);
-  m_confirm->setStyleSheet(QStringLiteral("background: white; border: 1px solid #c8c8c8; border-radius: 8px;"));
   connect(m_confirm, &VZButton::clicked, this, &ChangePasswordPage::changePasswordButtonClicked);
   if (m_config.forced) {
     m_noticeLabel = new QLabel(QString::fromUtf8(kNotice), table);
@@ -263,7 +263,8 @@ void ChangePasswordPage::setData(CVZStuffBaseStruct* answer) {
   if (!answer || !answer->IsTextData()) return;
   endAnswerWait();
   setParentViewWaitViewActivity(false);
-  CompView::setData(answer);
+  // The trading server's text: its ids may change the trading login.
+  CCommonProcess::ProcessTipAndSwitchId(static_cast<CVZStuffTextStruct*>(answer), VZTextSource::Trading);
 }
 
 void ChangePasswordPage::backBtnClicked() {
