@@ -40,16 +40,18 @@ std::vector<SimTradeReply> AnswerCreditLogin(SimTradeAsk& ask) {
     ask.session.bCredit = true;
     replies = {SimTradeText("信用账户登录成功", kTextCreditTaken)};
   }
-  ask.record = "trade credit-login account=" + ask.session.account + " credit=" + credit + " result=" + result;
+  ask.record =
+      "trade credit-login account=" + ask.session.account + " credit=" + credit + " result=" + result;
   return replies;
 }
 
 std::vector<SimTradeReply> AnswerFundAccess(SimTradeAsk& ask) {
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   const bool notice = account && !account->fundTip.empty();
-  ask.record = "trade fund-access account=" + ask.session.account + " text=" +
-               std::to_string(notice ? kTextFundNotice : kTextFundGranted);
-  return {notice ? SimTradeText(account->fundTip, kTextFundNotice) : SimTradeText(std::string(), kTextFundGranted)};
+  ask.record = "trade fund-access account=" + ask.session.account +
+               " text=" + std::to_string(notice ? kTextFundNotice : kTextFundGranted);
+  return {notice ? SimTradeText(account->fundTip, kTextFundNotice)
+                 : SimTradeText(std::string(), kTextFundGranted)};
 }
 
 // The checks of a change: the old password against the kept one (an empty kept one takes any), the new
@@ -97,7 +99,8 @@ std::vector<SimTradeReply> AnswerChangeTxPassword(SimTradeAsk& ask) {
 
 // Before any session: the account whose login asked for the change.
 std::vector<SimTradeReply> AnswerForcedTxPassword(SimTradeAsk& ask) {
-  SimTradeAccount* account = ask.session.forcedAccount.empty() ? nullptr : ask.ledger.Find(ask.session.forcedAccount);
+  SimTradeAccount* account =
+      ask.session.forcedAccount.empty() ? nullptr : ask.ledger.Find(ask.session.forcedAccount);
   std::vector<SimTradeReply> replies =
       AnswerChange(ask, {"forced-tx", kCtrlForcedTxPassword, true, "通讯密码修改成功，请重新登录"}, account);
   if (account && ask.record.find("result=changed") != std::string::npos) {

@@ -63,17 +63,19 @@ struct SettingsRun {
   }
   void Go(const std::string& steps) {
     vztest::WriteSteps(dir.File("steps.txt"), steps);
-    ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
-        dir, sim, kLedger,
-        {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
-         QString::fromStdString(dir.File("steps.txt"))}));
+    ASSERT_NO_FATAL_FAILURE(
+        vztest::RunPageTool(dir, sim, kLedger,
+                            {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
+                             QString::fromStdString(dir.File("steps.txt"))}));
     // VZ_TRADE_SHOTS keeps the pictures for a look.
     if (const char* keep = getenv("VZ_TRADE_SHOTS"))
       for (const std::string& shot : shots)
         QImage(QString::fromStdString(shot))
             .save(QString("%1/settings_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
   }
-  QImage Picture(const std::string& name) const { return QImage(QString::fromStdString(dir.File(name + ".png"))); }
+  QImage Picture(const std::string& name) const {
+    return QImage(QString::fromStdString(dir.File(name + ".png")));
+  }
 };
 
 // A record line's value of key (up to the next blank).
@@ -87,7 +89,8 @@ std::string Field(const std::string& line, const std::string& key) {
 // The bytes of a record's hex payload.
 std::string Unhex(const std::string& hex) {
   std::string bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return bytes;
 }
 
@@ -128,14 +131,14 @@ bool AnyFileHolds(const QString& folder, const std::string& text) {
 
 TEST(TradeSettingsTest, TheTradingPasswordChangesThenTheLogoutAndALoginWithTheNewOne) {
   SettingsRun run;
-  ASSERT_NO_FATAL_FAILURE(run.Go(
-      std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + run.Shot("more") + MoreRow(0) +
-      run.Shot("form") +
-      // The return key walks old → new → new again → keyboard closed.
-      "tap 200 97\ntype 246810\nkey Return\ntype 135791\nkey Return\ntype 135791\n" + run.Shot("typed") +
-      "key Return\nsettle\ntap 160 234\nsettle\nwait 1500\nsettle\n" + run.Shot("changed") +
-      "tap 160 260\nsettle\ntap 44 43\nsettle\nwait 800\nsettle\n" + MoreRow(5) + "wait 1000\nsettle\n" + run.Shot("loggedout") +
-      LogIn("880001", "135791") + run.Shot("again")));
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + run.Shot("more") + MoreRow(0) +
+             run.Shot("form") +
+             // The return key walks old → new → new again → keyboard closed.
+             "tap 200 97\ntype 246810\nkey Return\ntype 135791\nkey Return\ntype 135791\n" +
+             run.Shot("typed") + "key Return\nsettle\ntap 160 234\nsettle\nwait 1500\nsettle\n" +
+             run.Shot("changed") + "tap 160 260\nsettle\ntap 44 43\nsettle\nwait 800\nsettle\n" + MoreRow(5) +
+             "wait 1000\nsettle\n" + run.Shot("loggedout") + LogIn("880001", "135791") + run.Shot("again")));
   const std::vector<std::string> changes = run.sim.RecordLines("trade password-change ");
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_NE(changes[0].find("kind=trade account=880001 result=changed"), std::string::npos) << changes[0];
@@ -144,11 +147,14 @@ TEST(TradeSettingsTest, TheTradingPasswordChangesThenTheLogoutAndALoginWithTheNe
       R"(\r\n\[\d+\]\r\nid=1814\r\nctrlcount=3\r\nctrlid_0=36630\r\nctrlvalue_0=246810\r\nctrlid_1=36631\r\n)"
       R"(ctrlvalue_1=135791\r\nctrlid_2=36632\r\nctrlvalue_2=135791\r\nreqctrl=4554\r\nHDInfo=MAC:[^\r\n]*,UDID:[^\r\n]*,IP:[^\r\n]*\r\n\0*$)");
   const std::vector<std::string> opened = OpenedTexts(run.sim);
-  EXPECT_EQ(std::count_if(opened.begin(), opened.end(), [&](const std::string& t) { return std::regex_search(t, text); }), 1)
+  EXPECT_EQ(std::count_if(opened.begin(), opened.end(),
+                          [&](const std::string& t) { return std::regex_search(t, text); }),
+            1)
       << [&] {
            std::string seen;
            for (const std::string& t : opened)
-             if (t.find("id=1814") != std::string::npos) seen += QByteArray::fromStdString(t).toPercentEncoding().toStdString() + "\n";
+             if (t.find("id=1814") != std::string::npos)
+               seen += QByteArray::fromStdString(t).toPercentEncoding().toStdString() + "\n";
            return "no 1814 text of that form; seen:\n" + seen;
          }();
   // On the wire it was sealed.
@@ -168,18 +174,20 @@ TEST(TradeSettingsTest, TheTradingPasswordChangesThenTheLogoutAndALoginWithTheNe
 
 TEST(TradeSettingsTest, TheMarginEntryLogsInToTheCreditAccountAndOpensTheMarginMenu) {
   SettingsRun run;
-  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + MoreRow(4) +
-                                 run.Shot("dialog") +
-                                 "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\n"
-                                 "settle\nwait 1500\nsettle\n" +
-                                 run.Shot("credit")));
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + MoreRow(4) + run.Shot("dialog") +
+             "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\n"
+             "settle\nwait 1500\nsettle\n" +
+             run.Shot("credit")));
   const std::vector<std::string> credit = run.sim.RecordLines("trade credit-login ");
   ASSERT_EQ(credit.size(), 1u);
   EXPECT_NE(credit[0].find("account=880001 credit=880001 result=accepted"), std::string::npos) << credit[0];
   const std::vector<std::string> opened = OpenedTexts(run.sim);
   EXPECT_TRUE(std::any_of(opened.begin(), opened.end(), [](const std::string& t) {
-    return t.find("\r\nid=1989\r\nreqctrl=2020\r\nctrlcount=2\r\nctrlid_0=36698\r\nctrlvalue_0=880001\r\nctrlid_1=36699\r\n"
-                  "ctrlvalue_1=246810\r\n") != std::string::npos;
+    return t.find(
+               "\r\nid=1989\r\nreqctrl=2020\r\nctrlcount=2\r\nctrlid_0=36698\r\nctrlvalue_0=880001\r\nctrlid_"
+               "1=36699\r\n"
+               "ctrlvalue_1=246810\r\n") != std::string::npos;
   }));
   run.sim.Stop();
   EXPECT_FALSE(AlertShown(run.Picture("dialog")));
@@ -190,13 +198,14 @@ TEST(TradeSettingsTest, TheMarginEntryLogsInToTheCreditAccountAndOpensTheMarginM
 
 TEST(TradeSettingsTest, AnAccountThatMustChangeItsPasswordLandsOnTheForcedPageAndLogsInAfterTheChange) {
   SettingsRun run;
-  ASSERT_NO_FATAL_FAILURE(run.Go(
-      std::string(kTradeTab) + LogIn("880003", "112233") + "tap 160 260\nsettle\nwait 500\nsettle\n" +
-      run.Shot("forced") + "tap 44 43\nsettle\nwait 800\nsettle\n" + run.Shot("gaveup") +
-      LogIn("880003", "112233") + "tap 160 260\nsettle\nwait 500\nsettle\n" +
-      "tap 200 147\ntype 9999\nkey Return\ntype 5678\nkey Return\ntype 5678\n" + run.Shot("keyboard") +
-      "key Return\nsettle\nwait 300\ntap 160 284\nsettle\nwait 1500\nsettle\n" + run.Shot("forcedchanged") +
-      "tap 160 260\nsettle\ntap 44 43\nsettle\nwait 800\nsettle\n" + LogIn("880003", "112233", "5678") + run.Shot("home")));
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(std::string(kTradeTab) + LogIn("880003", "112233") + "tap 160 260\nsettle\nwait 500\nsettle\n" +
+             run.Shot("forced") + "tap 44 43\nsettle\nwait 800\nsettle\n" + run.Shot("gaveup") +
+             LogIn("880003", "112233") + "tap 160 260\nsettle\nwait 500\nsettle\n" +
+             "tap 200 147\ntype 9999\nkey Return\ntype 5678\nkey Return\ntype 5678\n" + run.Shot("keyboard") +
+             "key Return\nsettle\nwait 300\ntap 160 284\nsettle\nwait 1500\nsettle\n" +
+             run.Shot("forcedchanged") + "tap 160 260\nsettle\ntap 44 43\nsettle\nwait 800\nsettle\n" +
+             LogIn("880003", "112233", "5678") + run.Shot("home")));
   const std::vector<std::string> logins = run.sim.RecordLines("trade login ");
   ASSERT_EQ(logins.size(), 3u);
   EXPECT_NE(logins[0].find("account=880003 result=must-change"), std::string::npos) << logins[0];

@@ -78,7 +78,8 @@ class ChangePasswordTest : public ::testing::Test {
     form->didAppear();
     return form;
   }
-  static void Type(ChangePasswordPage* form, const QString& old, const QString& first, const QString& second) {
+  static void Type(ChangePasswordPage* form, const QString& old, const QString& first,
+                   const QString& second) {
     form->prePassWordField()->setText(old);
     form->getNewPassWordField()->setText(first);
     form->secNewPassWordField()->setText(second);
@@ -121,7 +122,8 @@ TEST_F(ChangePasswordTest, ChecksStopAtTheFirstFailureAndSendNothing) {
     form->confirmButton()->clicked();
     if (*c.message) {
       // The "NormalNames" text of the key, the key itself where the bundle has none.
-      EXPECT_EQ(alerts.shown.join(";"), "|" + VZLocalizedString(QString::fromUtf8(c.message), "NormalNames") + "|好");
+      EXPECT_EQ(alerts.shown.join(";"),
+                "|" + VZLocalizedString(QString::fromUtf8(c.message), "NormalNames") + "|好");
       EXPECT_TRUE(sent.empty());
       EXPECT_EQ(form->prePassWordField()->text(), QString::fromUtf8(c.old)) << "kept for correction";
     } else {
@@ -141,9 +143,10 @@ TEST_F(ChangePasswordTest, EachMemberSendsItsSealedTextByteForByte) {
   } cases[] = {{2627, 1814, 4554, true}, {2628, 1815, 4558, true}, {2630, 1833, 3810, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.requestId);
-    ChangePasswordPage* form = c.pageId == 2627 ? static_cast<ChangePasswordPage*>(Make<TableChangeJYPassword>(2627))
-                               : c.pageId == 2628 ? static_cast<ChangePasswordPage*>(Make<TableChangeTXPassword>(2628))
-                                                  : static_cast<ChangePasswordPage*>(Make<TableChangeTXMM_Force>(2630));
+    ChangePasswordPage* form =
+        c.pageId == 2627   ? static_cast<ChangePasswordPage*>(Make<TableChangeJYPassword>(2627))
+        : c.pageId == 2628 ? static_cast<ChangePasswordPage*>(Make<TableChangeTXPassword>(2628))
+                           : static_cast<ChangePasswordPage*>(Make<TableChangeTXMM_Force>(2630));
     // Showing the page sent nothing.
     EXPECT_TRUE(sent.empty());
     Type(form, "135790", "246813", "246813");
@@ -154,11 +157,13 @@ TEST_F(ChangePasswordTest, EachMemberSendsItsSealedTextByteForByte) {
     EXPECT_TRUE(r.sealed);
     EXPECT_FALSE(r.queue);
     EXPECT_EQ(r.pageId, c.pageId);
-    const QString head = QString("[%1]\r\nid=%2\r\nctrlcount=3\r\nctrlid_0=36630\r\nctrlvalue_0=135790\r\nctrlid_1=36631\r\n"
-                                 "ctrlvalue_1=246813\r\nctrlid_2=36632\r\nctrlvalue_2=246813\r\nreqctrl=%3\r\n")
-                             .arg(form->getInstanceId())
-                             .arg(c.requestId)
-                             .arg(c.reqctrl);
+    const QString head =
+        QString(
+            "[%1]\r\nid=%2\r\nctrlcount=3\r\nctrlid_0=36630\r\nctrlvalue_0=135790\r\nctrlid_1=36631\r\n"
+            "ctrlvalue_1=246813\r\nctrlid_2=36632\r\nctrlvalue_2=246813\r\nreqctrl=%3\r\n")
+            .arg(form->getInstanceId())
+            .arg(c.requestId)
+            .arg(c.reqctrl);
     EXPECT_EQ(r.text, head + TradeArg::DeviceLine().text());
     EXPECT_EQ(form->prePassWordField()->text().isEmpty(), c.clears);
     EXPECT_EQ(form->secNewPassWordField()->text().isEmpty(), c.clears);

@@ -53,11 +53,8 @@ TEST_F(SetTimeViewTest, DragsMoveThePinSidewaysWithinItsRangeAndCountTheMinutes)
     int minutes;
     int blue;
   } cases[] = {
-      {{-500}, 43, 5, 0},
-      {{500}, 244, 180, 201},
-      {{94}, 143, 92, 100},
-      {{0.5, 0.6, 0.9}, 49, 10, 6},
-      {{60, -10, 30}, 129, 79, 86},
+      {{-500}, 43, 5, 0},           {{500}, 244, 180, 201},       {{94}, 143, 92, 100},
+      {{0.5, 0.6, 0.9}, 49, 10, 6}, {{60, -10, 30}, 129, 79, 86},
   };
   for (const Case& c : cases) {
     SetTimeView dial;
@@ -76,7 +73,8 @@ TEST_F(SetTimeViewTest, SetMsgAndPinPlacesTheMinutesAndTakesOthersAsTen) {
     int given;
     int shown;
     int x;
-  } cases[] = {{0, 10, 48}, {4, 10, 48}, {5, 5, 43}, {10, 10, 48}, {180, 180, 244}, {181, 10, 48}, {-1, 10, 48}};
+  } cases[] = {{0, 10, 48},     {4, 10, 48},   {5, 5, 43},  {10, 10, 48},
+               {180, 180, 244}, {181, 10, 48}, {-1, 10, 48}};
   for (const Case& c : cases) {
     SetTimeView dial;
     EXPECT_TRUE(dial.setMsgAndPin(c.given));

@@ -83,7 +83,9 @@ class TradeSettingsTest : public ::testing::Test {
   }
   QVariant Public(const char* key) const { return ui.m_publicValues.value(QString::fromLatin1(key)); }
   QStringList Calls(const QString& prefix) const { return ui.calls.filter(QRegularExpression("^" + prefix)); }
-  bool DialogShown(TableWeiTuoSet* set) const { return set->customAlert() && set->customAlert()->isVisible(); }
+  bool DialogShown(TableWeiTuoSet* set) const {
+    return set->customAlert() && set->customAlert()->isVisible();
+  }
   // The credit login through the dialog, with the box ticked or not.
   void CreditLogin(TableWeiTuoSet* set, const QString& account, const QString& password, bool tick) {
     set->menuItemSelected(2650);
@@ -114,8 +116,9 @@ TEST_F(TradeSettingsTest, TheMenuComesFromMoreMenuWithItsHeaderAndCells) {
   EXPECT_EQ(cell->accessoryType(), VZTableViewCellAccessory::DisclosureIndicator);
   delete cell;
   // A blank title has no header; missing or wrong kinds on the way give nothing.
-  set->setGroups({QVariantMap{{"GroupTitle", " \n"}, {"GroupMenu", QVariantList{QVariantMap{{"Title", "a"}}}}},
-                  QVariantMap{{"GroupMenu", "x"}}, QVariant("y")});
+  set->setGroups(
+      {QVariantMap{{"GroupTitle", " \n"}, {"GroupMenu", QVariantList{QVariantMap{{"Title", "a"}}}}},
+       QVariantMap{{"GroupMenu", "x"}}, QVariant("y")});
   EXPECT_EQ(set->heightForHeaderInSection(nullptr, 0), 0);
   EXPECT_EQ(set->numberOfRowsInSection(nullptr, 1), 0);
   EXPECT_EQ(set->numberOfRowsInSection(nullptr, 2), 0);
@@ -135,7 +138,8 @@ TEST_F(TradeSettingsTest, MenuItemsActByTheirPageId) {
       {2631, false, "[%1]\r\nid=2037\r\n", kTradeRequestBusiness, false, ""},
       {2650, false, "", 0, true, ""},
       {2650, true,
-       "[%1]\r\nid=1989\r\nreqctrl=2020\r\nctrlcount=2\r\nctrlid_0=36698\r\nctrlvalue_0=990001\r\nctrlid_1=36699\r\n"
+       "[%1]\r\nid=1989\r\nreqctrl=2020\r\nctrlcount=2\r\nctrlid_0=36698\r\nctrlvalue_0=990001\r\nctrlid_1="
+       "36699\r\n"
        "ctrlvalue_1=246810\r\n",
        kTradeRequestPlain, false, ""},
       {10000, false, "[%1]\r\nid=1817\r\nreqctrl=2021\r\n", kTradeRequestPlain, false, "GoToPageWithId 2602"},
@@ -173,7 +177,8 @@ TEST_F(TradeSettingsTest, MenuItemsActByTheirPageId) {
 
 TEST_F(TradeSettingsTest, TheLogoutResetsTheSettingsAndPublicValuesAndOpensTheLoginPage) {
   TableWeiTuoSet* set = Make();
-  for (const char* name : {"WtLogin", "XinYongWtLogin", "RZRQISREFLASH", "promptmodify", kVZVarAutoConnectValid})
+  for (const char* name :
+       {"WtLogin", "XinYongWtLogin", "RZRQISREFLASH", "promptmodify", kVZVarAutoConnectValid})
     QX_Setting_Vars_Proxy::SetVariableValue(name, 1, kSeg);
   QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastConnectTime, "1700000000", kSeg);
   QX_Setting_Vars_Proxy::SetVariableValue(kVZVarIsConnecting, "YES", kSeg);
@@ -184,7 +189,8 @@ TEST_F(TradeSettingsTest, TheLogoutResetsTheSettingsAndPublicValuesAndOpensTheLo
   set->exitWeiTuo();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].text, QString("[%1]\r\nid=1817\r\nreqctrl=2021\r\n").arg(set->getInstanceId()));
-  for (const char* name : {"WtLogin", "XinYongWtLogin", "RZRQISREFLASH", "promptmodify", kVZVarAutoConnectValid})
+  for (const char* name :
+       {"WtLogin", "XinYongWtLogin", "RZRQISREFLASH", "promptmodify", kVZVarAutoConnectValid})
     EXPECT_EQ(Var(name), 0) << name;
   EXPECT_EQ(TextVar(kVZVarLastConnectTime), "-1");
   EXPECT_EQ(TextVar(kVZVarIsConnecting), "NO");
@@ -208,10 +214,14 @@ TEST_F(TradeSettingsTest, TextIdsActAndAllButThreeShowTheTrimmedTextInTheAlert) 
     bool dialog;
     bool alert;
   } cases[] = {
-      {3000, "GoToPageWithId 2602", false, false, true}, {3004, "", true, false, true},
-      {3006, "", true, false, true},                     {3044, "GoToPageWithId 2650", false, false, true},
-      {3049, "GoToPageWithId 2631", false, false, false}, {3058, "GoToPageWithId 2631", false, false, true},
-      {3051, "", false, true, false},                    {3052, "", false, true, false},
+      {3000, "GoToPageWithId 2602", false, false, true},
+      {3004, "", true, false, true},
+      {3006, "", true, false, true},
+      {3044, "GoToPageWithId 2650", false, false, true},
+      {3049, "GoToPageWithId 2631", false, false, false},
+      {3058, "GoToPageWithId 2631", false, false, true},
+      {3051, "", false, true, false},
+      {3052, "", false, true, false},
       {1234, "", false, false, true},
   };
   for (const Case& c : cases) {
@@ -225,7 +235,8 @@ TEST_F(TradeSettingsTest, TextIdsActAndAllButThreeShowTheTrimmedTextInTheAlert) 
     EXPECT_EQ(Calls("GoToPageWithId").join(";").section(' ', 0, 1), c.page);
     EXPECT_EQ(!Calls("SetCurPageNeedRequest").isEmpty(), c.refresh);
     EXPECT_EQ(DialogShown(set), c.dialog);
-    EXPECT_EQ(Calls("ShowAlert").join(";"), c.alert ? QString::fromUtf8("ShowAlert 信息提示 text 确定") : QString());
+    EXPECT_EQ(Calls("ShowAlert").join(";"),
+              c.alert ? QString::fromUtf8("ShowAlert 信息提示 text 确定") : QString());
     if (c.id == 3000) {
       EXPECT_EQ(Var("WtLogin"), 0);
     }
@@ -257,7 +268,8 @@ TEST_F(TradeSettingsTest, TheDialogRemembersTheAccountAndKeepsThePasswordInMemor
     set->passwordField()->setText(password);
     set->commit();
     EXPECT_TRUE(sent.empty());
-    EXPECT_EQ(Calls("ShowTip").join(";"), QString::fromUtf8("ShowTip  账号或密码为空 0")) << ui.calls.join(";").toStdString();
+    EXPECT_EQ(Calls("ShowTip").join(";"), QString::fromUtf8("ShowTip  账号或密码为空 0"))
+        << ui.calls.join(";").toStdString();
   }
   // 3044 with the box ticked: the account in the user defaults, both in the in-memory public value.
   CreditLogin(set, "990001", "246810", true);

@@ -57,7 +57,8 @@ QString VZChangePasswordCheck(const QString& old, const QString& first, const QS
 ChangePasswordPage::ChangePasswordPage(const ChangePasswordConfig& config, QWidget* parent)
     : CompView(parent), m_config(config) {}
 
-ChangePasswordPage::ChangePasswordPage(const ChangePasswordConfig& config, VZNibDecoding decoding, QWidget* parent)
+ChangePasswordPage::ChangePasswordPage(const ChangePasswordConfig& config, VZNibDecoding decoding,
+                                       QWidget* parent)
     : CompView(decoding, parent), m_config(config) {}
 
 ChangePasswordPage::~ChangePasswordPage() {
@@ -75,7 +76,8 @@ void ChangePasswordPage::awakeFromNib(const VZNib& nib) {
 void ChangePasswordPage::adopt(const VZNib* nib) {
   for (int row = 0; row < 3; ++row)
     m_cells[row].reset(nib->Find<VZTableViewCell>(QString::fromLatin1(m_config.cellNames[row])));
-  if (m_config.noticeName) m_notice.reset(nib->Find<VZTableViewCell>(QString::fromLatin1(m_config.noticeName)));
+  if (m_config.noticeName)
+    m_notice.reset(nib->Find<VZTableViewCell>(QString::fromLatin1(m_config.noticeName)));
   VZTableView* table = nullptr;
   for (QObject* child : children())
     if ((table = qobject_cast<VZTableView*>(child))) break;
@@ -195,10 +197,12 @@ void ChangePasswordPage::observeKeyboard(bool on) {
   for (int token : m_keyboardObservers) centre.RemoveObserver(token);
   m_keyboardObservers.clear();
   if (!on) return;
-  m_keyboardObservers << centre.AddObserver(QString::fromLatin1(kVZKeyboardWillShowNotification), this,
-                                            [this](const QString&, const QVariantMap& info) { keyboardWillShow(info); });
-  m_keyboardObservers << centre.AddObserver(QString::fromLatin1(kVZKeyboardWillHideNotification), this,
-                                            [this](const QString&, const QVariantMap&) { keyboardWillHide(); });
+  m_keyboardObservers << centre.AddObserver(
+      QString::fromLatin1(kVZKeyboardWillShowNotification), this,
+      [this](const QString&, const QVariantMap& info) { keyboardWillShow(info); });
+  m_keyboardObservers << centre.AddObserver(
+      QString::fromLatin1(kVZKeyboardWillHideNotification), this,
+      [this](const QString&, const QVariantMap&) { keyboardWillHide(); });
 }
 
 void ChangePasswordPage::keyboardWillShow(const QVariantMap& info) {
@@ -252,11 +256,11 @@ void ChangePasswordPage::requestData(bool queue) {
   if (queue) return;
   if (!m_fields[0] || !m_fields[1] || !m_fields[2]) return;
   // Sealed: the three texts are passwords.
-  VZSendTradePasswordTemplate(getPageId(), getInstanceId(), false, kTemplate,
-                              {int(getInstanceId()), m_config.requestId, kChangePasswordOldCtrl,
-                               m_fields[0]->text(), kChangePasswordNewCtrl, m_fields[1]->text(),
-                               kChangePasswordAgainCtrl, m_fields[2]->text(), m_config.reqctrl,
-                               TradeArg::DeviceLine()});
+  VZSendTradePasswordTemplate(
+      getPageId(), getInstanceId(), false, kTemplate,
+      {int(getInstanceId()), m_config.requestId, kChangePasswordOldCtrl, m_fields[0]->text(),
+       kChangePasswordNewCtrl, m_fields[1]->text(), kChangePasswordAgainCtrl, m_fields[2]->text(),
+       m_config.reqctrl, TradeArg::DeviceLine()});
 }
 
 void ChangePasswordPage::setData(CVZStuffBaseStruct* answer) {

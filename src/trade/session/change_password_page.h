@@ -19,7 +19,6 @@
 #include "platform/ui/view.h"
 #include "ui/comp_view.h"
 
-
 inline constexpr int kChangePasswordFieldTag = 2;
 inline constexpr int kChangePasswordOldCtrl = 36630;
 inline constexpr int kChangePasswordNewCtrl = 36631;
@@ -114,7 +113,8 @@ class TableChangeJYPassword : public ChangePasswordPage {
  public:
   static ChangePasswordConfig Config();
   explicit TableChangeJYPassword(QWidget* parent = nullptr) : ChangePasswordPage(Config(), parent) {}
-  TableChangeJYPassword(VZNibDecoding decoding, QWidget* parent) : ChangePasswordPage(Config(), decoding, parent) {}
+  TableChangeJYPassword(VZNibDecoding decoding, QWidget* parent)
+      : ChangePasswordPage(Config(), decoding, parent) {}
 };
 
 class TableChangeTXPassword : public ChangePasswordPage {
@@ -122,7 +122,8 @@ class TableChangeTXPassword : public ChangePasswordPage {
  public:
   static ChangePasswordConfig Config();
   explicit TableChangeTXPassword(QWidget* parent = nullptr) : ChangePasswordPage(Config(), parent) {}
-  TableChangeTXPassword(VZNibDecoding decoding, QWidget* parent) : ChangePasswordPage(Config(), decoding, parent) {}
+  TableChangeTXPassword(VZNibDecoding decoding, QWidget* parent)
+      : ChangePasswordPage(Config(), decoding, parent) {}
 };
 
 class TableChangeTXMM_Force : public ChangePasswordPage {
@@ -130,7 +131,8 @@ class TableChangeTXMM_Force : public ChangePasswordPage {
  public:
   static ChangePasswordConfig Config();
   explicit TableChangeTXMM_Force(QWidget* parent = nullptr) : ChangePasswordPage(Config(), parent) {}
-  TableChangeTXMM_Force(VZNibDecoding decoding, QWidget* parent) : ChangePasswordPage(Config(), decoding, parent) {}
+  TableChangeTXMM_Force(VZNibDecoding decoding, QWidget* parent)
+      : ChangePasswordPage(Config(), decoding, parent) {}
 };
 
 void VZRegisterChangePasswordNibClasses();

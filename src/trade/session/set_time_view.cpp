@@ -12,7 +12,8 @@ const QColor kGround(221, 217, 214);
 const QColor kMinutesColour(57, 122, 180);
 constexpr int kPinInsetX = 10, kPinInsetY = 5;
 
-QLabel* GroundLabel(const QString& text, const QRect& frame, QWidget* parent, const QString& extra = QString()) {
+QLabel* GroundLabel(const QString& text, const QRect& frame, QWidget* parent,
+                    const QString& extra = QString()) {
   auto* label = new QLabel(text, parent);
   label->setGeometry(frame);
   label->setStyleSheet(QStringLiteral("background: rgb(221, 217, 214); color: black; %1").arg(extra));
@@ -85,8 +86,9 @@ void SetTimeView::build() {
                          .arg(kMinutesColour.blue()));
   _msg->setAlignment(Qt::AlignCenter);
   GroundLabel(QStringLiteral("分钟"), QRect(195, 8, 40, 20), this);
-  QLabel* hint = GroundLabel(QStringLiteral("退回后台或锁屏，重新回到软件，为您自动登录交易"), QRect(0, 28, 320, 20),
-                             this, QStringLiteral("font-family: Helvetica; font-size: 12px;"));
+  QLabel* hint =
+      GroundLabel(QStringLiteral("退回后台或锁屏，重新回到软件，为您自动登录交易"), QRect(0, 28, 320, 20),
+                  this, QStringLiteral("font-family: Helvetica; font-size: 12px;"));
   hint->setAlignment(Qt::AlignCenter);
   GroundLabel(QStringLiteral("5"), QRect(50, 50, 25, 15), this)->setAlignment(Qt::AlignCenter);
   GroundLabel(QStringLiteral("180"), QRect(250, 50, 30, 15), this)->setAlignment(Qt::AlignCenter);

@@ -62,7 +62,8 @@ VZTextField* DialogField(const QRectF& frame, bool secure, QWidget* parent) {
   field->setKeyboardType(VZKeyboardTypeNumbersAndPunctuation);
   field->setSecureTextEntry(secure);
   // Border style 3: the rounded frame.
-  field->setStyleSheet(QStringLiteral("border: 1px solid #a0a0a0; border-radius: 5px; background: white; color: black;"));
+  field->setStyleSheet(
+      QStringLiteral("border: 1px solid #a0a0a0; border-radius: 5px; background: white; color: black;"));
   return field;
 }
 
@@ -234,6 +235,10 @@ void TableWeiTuoSet::exitWeiTuo() {
   QX_UI_Public_Proxy::RemovePublicValue(QLatin1String(kVZPublicCreditAutoConnect));
   QX_UI_Public_Proxy::RemovePublicValue(QLatin1String(kVZPublicTradeAutoConnect));
   setIsAuthConnectToNo();
+  // The component's own copies of the credit password go too.
+  xypwd.fill(QChar(0));
+  xypwd.clear();
+  if (pwdT) pwdT->clear();
   for (const char* name : {kTradeVarLogin, kVarCreditLogin, kVarMarginRefresh, kVarPromptModify})
     QX_Setting_Vars_Proxy::SetVariableValue(name, 0, kSeg);
   m_effects->OpenPage(kTradeLoginPageId);
