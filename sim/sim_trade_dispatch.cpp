@@ -9,6 +9,7 @@
 #include "sim_trade_login_page.h"
 #include "sim_trade_order_form.h"
 #include "sim_trade_session.h"
+#include "sim_trade_settings.h"
 #include "wire_encode/page_answers.h"
 
 namespace vzsim {
@@ -38,6 +39,7 @@ SimTradeDispatcher BuildTable() {
   SimTradeDispatcher table;
   AddSimTradeLoginPageBusinesses(table);
   AddSimTradeOrderFormBusinesses(table);
+  AddSimTradeSettingsBusinesses(table);
   return table;
 }
 

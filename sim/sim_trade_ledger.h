@@ -42,6 +42,12 @@ struct SimTradeAccount {
   std::string dynSessionId;
   int64_t nCashFen = 0;
   std::vector<SimTradePosition> positions;
+  // The credit account's number (the account's own when empty); its password is the trading password.
+  std::string creditAccount;
+  // The broker demands a new communication password: logins get text id 3045 until it is changed.
+  bool bForceTxChange = false;
+  // The open-end fund access notice (text id 3058); empty: access is granted silently (3049).
+  std::string fundTip;
 };
 
 struct SimTradeBook {
@@ -64,6 +70,7 @@ struct SimTradeBook {
 //   trade-account <account> branch=<row> type=<row> password=<text> [tx-password=<text>]
 //       [dyn-password=<text>] [credit=0|1] [lock=0|1] [mobile=<text>] [sms-code=<text>] [fund=<text>]
 //       [cash=<yuan>[.<fen>]] [position=<code>:<shares>:<cost yuan>[.<fen>]]...
+//       [credit-account=<text>] [force-tx=0|1] [fund-tip=<text>]
 // 1, or 0 with a message; -1 when the keyword is none of these.
 int ParseSimTradeConfigLine(const std::string& keyword, const std::string& rest, SimTradeBook& book,
                             std::string& error);

@@ -16,7 +16,6 @@ PAGES = [
     ("MarketRankPage", 2203, "排行"),
     ("SectorListPage", 2204, "板块"),
     ("IndexTrendPage", 2210, "指数"),
-    ("CreditLoginPage", 2608, "融资融券"),
     ("NewsArticlePage", 2728, "资讯正文"),
     ("PriceWarningPage", 2104, "股价预警"),
     # The pages of the margin query tabber of the trading tab.
@@ -28,7 +27,6 @@ PAGES = [
     ("WarningListPage", 2105, "股价预警"),
     ("WarningServicePage", 2746, "预警"),
     ("FortuneTipsPage", 2710, "财富提示"),
-    ("TradeLockedPage", 2630, "交易"),
     # The trading pages until their issues bring the real nibs.
     ("TradePositionsPage", 2605, "持仓"),
     ("TradeCancelPage", 2606, "撤单"),
@@ -39,9 +37,6 @@ PAGES = [
     ("TradeHistoryOrdersPage", 2612, "历史委托"),
     ("TradeAllotmentPage", 2613, "新股配号"),
     ("TradeLotteryPage", 2614, "中签查询"),
-    ("TradePasswordPage", 2627, "修改交易密码"),
-    ("TradeTxPasswordPage", 2628, "修改通讯密码"),
-    ("TradeKeepOnlinePage", 2629, "保持在线"),
     ("TradeOpenFundPage", 2631, "开放式基金"),
     ("MarginMenuPage", 2650, "融资融券"),
     ("BrokerChoicePage", 2012, "选择券商"),

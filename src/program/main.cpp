@@ -29,6 +29,7 @@
 #include "pages/market/market_nib_classes.h"
 #include "pages/news/news_nib_classes.h"
 #include "trade/session/wt_auto_login_util.h"
+#include "trade/session/table_wei_tuo_set.h"
 #include "trade/session/wt_login_gj.h"
 #include "trade/stock/trade_stock_nib_classes.h"
 #include "pages/quote/quote_nib_classes.h"
@@ -248,6 +249,7 @@ int main(int argc, char** argv) {
   VZRegisterAccountNibClasses();
   VZRegisterCacheIdWebPageClass();
   VZRegisterTradeSessionNibClasses();
+  VZRegisterTradeSettingsNibClasses();
   VZRegisterBrokerNibClasses();
   VZRegisterSettingsNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);

@@ -33,6 +33,7 @@
 #include "trade/kit/trade_login_packet.h"
 #include "trade/kit/trade_request.h"
 #include "trade/session/wt_auto_login_util.h"
+#include "ui/common_process.h"
 #include "ui/frame_work.h"
 #include "ui/tooles.h"
 
@@ -526,8 +527,9 @@ void WtLoginGj::setData(CVZStuffBaseStruct* answer) {
     return;
   }
   if (!answer->IsTextData()) return;
-  CompView::setData(answer);
   auto* text = static_cast<CVZStuffTextStruct*>(answer);
+  // The trading server's text: 3045 and the like change the trading login and open their page.
+  CCommonProcess::ProcessTipAndSwitchId(text, VZTextSource::Trading);
   takeText(text->GetTextId(), CopyVZStringToNsString(text->GetStrText()));
 }
 
