@@ -8,6 +8,7 @@
 #include "sim_trade_ledger.h"
 #include "sim_trade_login_page.h"
 #include "sim_trade_order_form.h"
+#include "sim_trade_orders.h"
 #include "sim_trade_session.h"
 #include "wire_encode/page_answers.h"
 
@@ -38,6 +39,7 @@ SimTradeDispatcher BuildTable() {
   SimTradeDispatcher table;
   AddSimTradeLoginPageBusinesses(table);
   AddSimTradeOrderFormBusinesses(table);
+  AddSimTradeOrderBusinesses(table);
   return table;
 }
 
