@@ -84,6 +84,21 @@ def table(name, x):
     return widget("TableMaiMaiPan", name, (x, 232, 146, 100), inner)
 
 
+def confirm(kind):
+    # The two-phase order's confirmation panel, shown as a pop-up over the page by the form.
+    info = widget("QLabel", "m_pLabelTradeInfo", (16, 40, 248, 124), props=[
+        ("text", string("")), ("wordWrap", "<bool>true</bool>"),
+        ("alignment", "<set>Qt::AlignLeft|Qt::AlignTop</set>"),
+        ("styleSheet", string("font-size: 14px; color: #333a44;"))])
+    title = label("confirmTitle", (0, 8, 280, 24), "委托确认", "font-size: 16px; color: black;",
+                  align="Qt::AlignHCenter|Qt::AlignVCenter")
+    return widget("TradeConfirm", "_tradeConfirm", (20, 60, 280, 220),
+                  label("confirmType", (0, 0, 1, 1), "confirmtype=%s" % kind, hidden=True), title, info,
+                  button("_okBtn", (20, 172, 110, 36), "确定", style="font-size: 15px;"),
+                  button("_cancelBtn", (150, 172, 110, 36), "取消", style="font-size: 15px;"),
+                  props=[("visible", "<bool>false</bool>"), ("backgroundColor", colour(255, 255, 255))])
+
+
 def form(kind):
     buy = kind == "buy"
     steps = [(12, "-1"), (13, "-0.1"), (14, "-0.01"), (15, "+0.01"), (16, "+0.1"), (17, "+1")]
@@ -110,7 +125,7 @@ def form(kind):
         table("m_pTableLMaiMaiPan", 10),
         table("m_pTableRMaiMaiPan", 164),
         widget("VZView", "_searchPage", (12, 38, 147, 200), props=[("visible", "<bool>false</bool>")]),
-        widget("VZView", "_tradeConfirm", (0, 0, 320, 367), props=[("visible", "<bool>false</bool>")]),
+        confirm(kind),
         widget("VZView", "mairu" if buy else "maichu", (0, 367, 320, 0),
                props=[("visible", "<bool>false</bool>")]),
         widget("RZRQSinglePicker", "_picker", (0, 0, 1, 1), props=[("visible", "<bool>false</bool>")]),

@@ -19,9 +19,11 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/view_animation.h"
 #include "platform/user_defaults.h"
 #include "trade/kit/rzrq_single_picker.h"
 #include "trade/kit/trade_request.h"
+#include "trade/kit/trade_text_handler.h"
 #include "trade/stock/table_mai_mai_pan.h"
 #include "trade/stock/wei_tuo_mai_mai_pan.h"
 
@@ -125,6 +127,8 @@ TradeAction::TradeAction(VZNibDecoding decoding, QWidget* parent) : CompView(dec
 
 TradeAction::~TradeAction() {
   VZNotificationCenter::Default().RemoveObservers(this);
+  // The form holds its panel while the pop-up layer borrows it.
+  if (_tradeConfirm) _tradeConfirm->release();
 }
 
 const TradeDirection* TradeAction::direction() const {
@@ -194,8 +198,14 @@ void TradeAction::onFinishInflate() {
   m_bBuilt = true;
   if (_searchPage) _searchPage->onFinishInflate();
   if (wt_MaiMaiPan) wt_MaiMaiPan->onFinishInflate();
+  if (_tradeConfirm) {
+    _tradeConfirm->retain();
+    _tradeConfirm->onFinishInflate();
+  }
   buildViews();
   connectFields();
+  connectOrderControls();
+  buildTextHandler();
   if (_picker) {
     _picker->setNumOfComps(1);
     _picker->onFinishInflate();
@@ -204,10 +214,8 @@ void TradeAction::onFinishInflate() {
   }
   MarketCode = QString("");
   m_strategies.clear();
-  if (!VZIsSwitchTextOn(VZGetStringWithId(kTradeMarketSwitchString))) {
-    if (btnSJWT) btnSJWT->hide();
-    if (lableSJWT) lableSJWT->hide();
-  }
+  showMarketSwitch();
+  if (btnSJCL) btnSJCL->hide();
   if (btnSJWT) btnSJWT->setImageName(QStringLiteral("com_btn_check.png"));
   if (btnSJCL) btnSJCL->setTitleColor(QColor(0x33, 0x3a, 0x44), VZControlState::Normal);
 }
@@ -449,7 +457,7 @@ void TradeAction::didFinishInputStockCode(QObject* sender) {
   }
   if (m_pSubmitTrade) {
     m_pSubmitTrade->setEnabled(true);
-    m_pSubmitTrade->setWindowOpacity(1.0);
+    VZSetAlpha(m_pSubmitTrade, 1.0);
   }
   const QString code = field ? field->text() : QString();
   if (code.isEmpty()) {
@@ -510,7 +518,7 @@ void TradeAction::setData(CVZStuffBaseStruct* answer) {
   if (!answer) return;
   setParentViewWaitViewActivity(false);
   if (answer->IsTextData()) {
-    CompView::setData(answer);
+    ProcessTipAndSwitchId(static_cast<CVZStuffTextStruct*>(answer));
     return;
   }
   if (!answer->IsCtrlData()) return;
@@ -562,7 +570,10 @@ void TradeAction::fillFromControls(CVZStuffCtrlStruct* ctrl) {
           _picker->setSelRowIdx(0, 0);
           _picker->setData(0, m_strategies);
         }
+      } else {
+        m_strategies.clear();
       }
+      showMarketSwitch();
     } else if (id == kCtrlBondFull && kind == kKindDisplay && !text.isEmpty()) {
       a.bondFull = text;
       a.fullColour = colour;
@@ -739,10 +750,7 @@ void TradeAction::clearData() {
   SetText(m_pAbleAmount, U(kAbleUnset));
   SetText(m_pRiseStopPrice, QString(""));
   SetText(m_pFallStopPrice, QString(""));
-  if (m_pSubmitTrade) {
-    m_pSubmitTrade->setEnabled(true);
-    m_pSubmitTrade->setWindowOpacity(1.0);
-  }
+  enableSubmit();
   if (_slider) _slider->setValue(0);
   if (m_pTableLMaiMaiPan) m_pTableLMaiMaiPan->clearData();
   if (m_pTableRMaiMaiPan) m_pTableRMaiMaiPan->clearData();
@@ -755,6 +763,7 @@ void TradeAction::clearData() {
 }
 
 void TradeAction::setPickerSelected(const QString& text) {
-  m_strategyChoice = text;
-  if (btnSJCL && !text.isNull()) btnSJCL->setNormalTitle(text);
+  if (text.isNull()) return;
+  if (_picker) m_nPickerIndex = _picker->getSelRowIdx(0);
+  if (btnSJCL) btnSJCL->setNormalTitle(text);
 }
