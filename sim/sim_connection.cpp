@@ -370,7 +370,9 @@ int SimConnection::FenShiMinutesNow() const {
 
 void SimConnection::Push() {
   ++m_nPushTicks;
-  for (const std::string& fill : FillSimTradeOrdersAt(m_config, FenShiMinutesNow() - 1)) m_recorder.Record(fill);
+  // The trading answers price at the minute the quotes show.
+  m_login.trade.nMinute = FenShiMinutesNow() - 1;
+  for (const std::string& fill : FillSimTradeOrdersAt(m_config, m_login.trade.nMinute)) m_recorder.Record(fill);
   for (long instance : m_registered) {
     auto known = m_requestIds.find(instance);
     if (known == m_requestIds.end()) continue;

@@ -120,7 +120,8 @@ std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, bool buy, const std::s
   if (!security) return {SimTradeText("证券代码" + code + "不存在", std::nullopt)};
   LastCodes()[&ask.session] = code;
   SimMarket& market = TheSimMarket();
-  const int minute = std::max(0, ask.config.nFenShiMinutesAtStart - 1);
+  const int minute =
+      ask.session.nMinute >= 0 ? ask.session.nMinute : std::max(0, ask.config.nFenShiMinutesAtStart - 1);
   const SimQuote quote = market.QuoteAt(*security, minute);
   const SimBook book = market.BookAt(*security, minute, kBookLevels);
   const int64_t lastFen = Fen(quote.dLast);

@@ -91,8 +91,8 @@ SimTradeReply PanelText(const std::string& utf8, int32_t textId) {
   return reply;
 }
 
-int MinuteOf(const SimConfig& config) {
-  return std::max(0, config.nFenShiMinutesAtStart - 1);
+int MinuteOf(const SimTradeAsk& ask) {
+  return ask.session.nMinute >= 0 ? ask.session.nMinute : std::max(0, ask.config.nFenShiMinutesAtStart - 1);
 }
 
 int64_t UpperFen(const SimSecurity& s) {
@@ -222,7 +222,7 @@ std::vector<SimTradeReply> Confirm(SimTradeAsk& ask, bool buy) {
     position->nFrozen += order.nAmount;
   }
   const SimSecurity* security = Tradable(order.code);
-  const SimBook book = TheSimMarket().BookAt(*security, MinuteOf(ask.config), kBookLevels);
+  const SimBook book = TheSimMarket().BookAt(*security, MinuteOf(ask), kBookLevels);
   if (order.bBuy && !book.asks.empty() && (order.bMarket || order.nPriceFen >= Fen(book.asks[0].dPrice))) {
     Fill(*account, order, Fen(book.asks[0].dPrice));
   } else if (!order.bBuy && !book.bids.empty() &&
