@@ -46,7 +46,8 @@ const QRect kValueArea(107, 197, 80, 21);
 const QRectF kPriceArea(44, 143, 83, 31);
 const QRectF kAskOneArea(214, 177, 50, 18);
 // The submit button, and the confirmation panel's OK (the panel shows centred over the window).
-constexpr char kSubmit[] = "tap 62 290\nwait 800\nsettle\n";
+// The keypad's hide button above the keyboard, then the submit button under it.
+constexpr char kSubmit[] = "tap 287 251\nwait 400\ntap 62 290\nwait 800\nsettle\n";
 constexpr char kPanelOk[] = "tap 95 320\nwait 1000\nsettle\n";
 
 bool Orange(const QColor& c) {

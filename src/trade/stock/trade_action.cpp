@@ -206,6 +206,7 @@ void TradeAction::onFinishInflate() {
   connectFields();
   connectOrderControls();
   buildTextHandler();
+  buildKeypad();
   if (_picker) {
     _picker->setNumOfComps(1);
     _picker->onFinishInflate();
@@ -337,8 +338,7 @@ void TradeAction::didAppear() {
       QString::fromLatin1(kTradeDisplayMoney), this,
       [this](const QString&, const QVariantMap&) { changeNeedMoney(); });
   _isNeedShowSearchPage = true;
-  _isKeyShown = false;
-  is_ChangeKeyBoard = false;
+  if (m_keypad) m_keypad->resetForAppearance();
   if (_pageData) _pageData->insert(QString::fromLatin1(kTradeForbidParam), QStringLiteral("YES"));
   SetText(_riseStop, U(kEmpty));
   SetText(_fallStop, U(kEmpty));
@@ -505,7 +505,7 @@ void TradeAction::showSearchPage(bool show) {
 
 void TradeAction::hideSearchPage() {
   showSearchPage(false);
-  _isKeyShown = false;
+  setKeyShown(false);
 }
 
 void TradeAction::doStockEditValueChange(const QString&) {

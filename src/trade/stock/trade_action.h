@@ -23,6 +23,7 @@
 #include "platform/ui/text_field.h"
 #include "trade/kit/rzrq_single_picker.h"
 #include "trade/kit/trade_confirm.h"
+#include "trade/kit/trade_order_keypad.h"
 #include "trade/kit/trade_decimal.h"
 #include "trade/kit/trade_picker.h"
 #include "trade/stock/table_mai_mai_pan.h"
@@ -180,6 +181,9 @@ class TradeAction : public CompView,
   bool notPopTips() const { return _isNotPopTips; }
   int pickerIndex() const { return m_nPickerIndex; }
   TradeConfirm* confirmPanel() const { return _tradeConfirm; }
+  TradeOrderKeypad* keypad() const { return m_keypad; }
+  // The begin-editing step of the three fields: the search list for a short code, the submit button.
+  void didBeganEdit(QObject* sender);
   VZButton* submitButton() const { return m_pSubmitTrade; }
   VZButton* marketSwitch() const { return btnSJWT; }
   VZButton* strategyButton() const { return btnSJCL; }
@@ -210,6 +214,8 @@ class TradeAction : public CompView,
   QTimer* needMoneyTimer() const { return m_moneyTimer; }
 
  protected:
+  // A touch that ends on the form itself ends the editing.
+  void mouseReleaseEvent(QMouseEvent* event) override;
   // The three request texts; none for an unknown direction or values a text refuses.
   virtual std::optional<QString> refreshText();
   virtual std::optional<QString> lookupText(const QString& code);
@@ -233,6 +239,8 @@ class TradeAction : public CompView,
   void showLimitsAndUnit(const QString& able, bool ableSet);
   void buildTextHandler();
   void connectOrderControls();
+  void buildKeypad();
+  void setKeyShown(bool shown);
   // The market's strategy key at the chosen row; null without one.
   QString strategyKey() const;
   void showMarketSwitch();
@@ -260,8 +268,7 @@ class TradeAction : public CompView,
   bool _isNotPopTips = false;
   bool _bRequestFromDidAppear = false;
   bool _isNeedShowSearchPage = false;
-  bool _isKeyShown = false;
-  bool is_ChangeKeyBoard = false;
+  QPointer<TradeOrderKeypad> m_keypad;
   bool m_bBuilt = false;
   bool m_bSJWT = false;
   bool m_bEnding = false;

@@ -183,7 +183,7 @@ void TradeAction::didFinishEdit(QObject* sender) {
   }
   if (m_bEnding) return;
   m_bEnding = true;
-  _isKeyShown = false;
+  setKeyShown(false);
   showSearchPage(false);
   field->clearFocus();
   m_bEnding = false;
@@ -279,7 +279,7 @@ void TradeAction::showConfirmation(CVZStuffTextStruct& text) {
     _tradeConfirm->onFinishInflate();
   }
   _tradeConfirm->setDelegate(this);
-  _isKeyShown = false;
+  setKeyShown(false);
   for (QLineEdit* edit : {static_cast<QLineEdit*>(m_pAmount), static_cast<QLineEdit*>(m_pStockCode),
                           static_cast<QLineEdit*>(m_pPrice)}) {
     if (edit) edit->clearFocus();
@@ -351,4 +351,46 @@ void TradeAction::connectOrderControls() {
   }
   if (m_pStockCode) connect(m_pStockCode, &QLineEdit::returnPressed, this, [this] { didFinishEdit(m_pStockCode); });
   if (m_pPrice) connect(m_pPrice, &QLineEdit::returnPressed, this, [this] { didFinishEdit(m_pPrice); });
+}
+
+// ---- Keypad
+
+void TradeAction::setKeyShown(bool shown) {
+  if (m_keypad) m_keypad->setKeyShown(shown);
+}
+
+void TradeAction::buildKeypad() {
+  if (m_keypad) return;
+  m_keypad = new TradeOrderKeypad(this);
+  m_keypad->setFields(m_pStockCode, m_pPrice, m_pAmount, m_TradeType == 0);
+  TradeOrderKeypadHooks hooks;
+  hooks.hideSearchList = [this] { showSearchPage(false); };
+  hooks.priceEditStarts = [this] {
+    if (wt_MaiMaiPan) wt_MaiMaiPan->removeHighlight();
+  };
+  hooks.codeChangesShort = [this] {
+    if (m_pStockName) m_pStockName->setText(QString(""));
+    if (_riseStop) _riseStop->setText(U("--"));
+    if (_fallStop) _fallStop->setText(U("--"));
+  };
+  hooks.amountChanged = [this] { changeNeedMoney(); };
+  hooks.didBeginEdit = [this](VZTextField* field) { didBeganEdit(field); };
+  m_keypad->setHooks(std::move(hooks));
+}
+
+void TradeAction::didBeganEdit(QObject* sender) {
+  _isNeedShowSearchPage = false;
+  auto* field = qobject_cast<QLineEdit*>(sender);
+  if (!field) {
+    VZ_ASSERT_FAIL();
+    return;
+  }
+  const qsizetype length = field->text().size();
+  if (field == m_pStockCode && length >= 1 && length < kTradeCodeLength) showSearchPage(true);
+  enableSubmit();
+}
+
+void TradeAction::mouseReleaseEvent(QMouseEvent* event) {
+  CompView::mouseReleaseEvent(event);
+  if (m_keypad) m_keypad->hideKeyBoard();
 }
