@@ -24,6 +24,7 @@
 #include "trade/kit/rzrq_single_picker.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_text_handler.h"
+#include "trade/stock/search_stock_buy.h"
 #include "trade/stock/table_mai_mai_pan.h"
 #include "trade/stock/wei_tuo_mai_mai_pan.h"
 
@@ -197,6 +198,10 @@ void TradeAction::onFinishInflate() {
   if (m_bBuilt) return;
   m_bBuilt = true;
   if (_searchPage) _searchPage->onFinishInflate();
+  if (SearchStockBuy* list = searchList()) {
+    list->setSearchTextField(m_pStockCode);
+    list->setBuyDelegate(this);
+  }
   if (wt_MaiMaiPan) wt_MaiMaiPan->onFinishInflate();
   if (_tradeConfirm) {
     _tradeConfirm->retain();
@@ -329,6 +334,7 @@ void TradeAction::willAppear() {
     _isNotPopTips = true;
     _pageData->remove(QStringLiteral("isNotPopTips"));
   }
+  if (SearchStockBuy* list = searchList()) list->willAppear();
   if (ownsBook()) wt_MaiMaiPan->willAppear();
 }
 
@@ -455,6 +461,13 @@ void TradeAction::didFinishInputStockCode(QObject* sender) {
   } else {
     return;
   }
+  SearchStockBuy* list = searchList();
+  if (list) {
+    QPointer<SearchStockBuy> pending(list);
+    QMetaObject::invokeMethod(this, [pending] {
+      if (pending) pending->releaseTimerRequestStock();
+    }, Qt::QueuedConnection);
+  }
   if (m_pSubmitTrade) {
     m_pSubmitTrade->setEnabled(true);
     VZSetAlpha(m_pSubmitTrade, 1.0);
@@ -466,13 +479,17 @@ void TradeAction::didFinishInputStockCode(QObject* sender) {
   }
   if (code.size() > kTradeCodeLength) return;
   const int page = QX_UI_Public_Proxy::GetCurPageIdInTabBar();
-  // The search list of the later search work is not placed yet: a full code is looked up at once.
-  const bool searchPage = (page == kTradeBuyPageId || page == kTradeSellPageId) && _searchPage;
-  if (searchPage && !_isNeedShowSearchPage) showSearchPage(true);
-  if (code.size() == kTradeCodeLength) {
+  // On the order pages a typed code goes through the search list, which hands a confirmed one over.
+  const bool searchPage = (page == kTradeBuyPageId || page == kTradeSellPageId) && list;
+  if (searchPage) {
+    if (!_isNeedShowSearchPage) showSearchPage(true);
+    if (code.size() == kTradeCodeLength && _bRequestFromDidAppear) {
+      requestFromStock(code);
+    } else {
+      doStockEditValueChange(code);
+    }
+  } else if (code.size() == kTradeCodeLength) {
     requestFromStock(code);
-  } else if (searchPage) {
-    doStockEditValueChange(code);
   }
   emptyFields();
 }
@@ -499,8 +516,16 @@ void TradeAction::textFieldValueChange(QObject* sender) {
     requestFromStock(m_pStockCode->text());
 }
 
+SearchStockBuy* TradeAction::searchList() const {
+  return qobject_cast<SearchStockBuy*>(_searchPage.data());
+}
+
 void TradeAction::showSearchPage(bool show) {
-  if (_searchPage) _searchPage->setHidden(!show);
+  if (!_searchPage) return;
+  // The list the user drags stays.
+  if (!show && searchList() && searchList()->bKeepShow()) return;
+  _searchPage->setHidden(!show);
+  if (show) _searchPage->raise();
 }
 
 void TradeAction::hideSearchPage() {
@@ -508,8 +533,9 @@ void TradeAction::hideSearchPage() {
   setKeyShown(false);
 }
 
-void TradeAction::doStockEditValueChange(const QString&) {
-  // The code search list (a later piece of work) takes the typed text.
+void TradeAction::doStockEditValueChange(const QString& text) {
+  SearchStockBuy* list = searchList();
+  if (list && text.size() <= kTradeCodeLength) list->textDidChange(text);
 }
 
 // ---- Answers

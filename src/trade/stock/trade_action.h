@@ -35,6 +35,7 @@ class VZView;
 class CVZStuffCtrlStruct;
 class CVZStuffTextStruct;
 class TradeTextHandler;
+class SearchStockBuy;
 
 inline constexpr int kTradeBuyPageId = 2604;
 inline constexpr int kTradeSellPageId = 2626;
@@ -182,6 +183,8 @@ class TradeAction : public CompView,
   int pickerIndex() const { return m_nPickerIndex; }
   TradeConfirm* confirmPanel() const { return _tradeConfirm; }
   TradeOrderKeypad* keypad() const { return m_keypad; }
+  // The code search list of the layout, when it is one.
+  SearchStockBuy* searchList() const;
   // The begin-editing step of the three fields: the search list for a short code, the submit button.
   void didBeganEdit(QObject* sender);
   VZButton* submitButton() const { return m_pSubmitTrade; }
