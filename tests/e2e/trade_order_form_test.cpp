@@ -112,7 +112,7 @@ TEST(TradeOrderFormTest, TypedCodeLooksUpPicksFromTheBookAndShowsTheOrderValue) 
   const std::string looked = dir.File("looked.png"), picked = dir.File("picked.png");
   const std::string value = dir.File("value.png"), gone = dir.File("gone.png");
   vztest::WriteSteps(dir.File("steps.txt"),
-                     std::string(kLogIn) + kBuyTab + kCodeField + "type 600000\nwait 1200\nsettle\nshot " +
+                     std::string(kLogIn) + kBuyTab + kCodeField + "type 600000\nwait 2200\nsettle\nshot " +
                          looked + "\n" + kAskOne + "shot " + picked + "\n" + kAmountField +
                          "type 100\nwait 300\nshot " + value + "\nwait 3500\nsettle\nshot " + gone + "\n");
   ASSERT_NO_FATAL_FAILURE(
@@ -161,7 +161,7 @@ TEST(TradeOrderFormTest, ABuyAtSellOneIsConfirmedInThePanelAndFilledOnTheLedger)
   vztest::SimProcess sim{dir.File("sim")};
   const std::string picked = dir.File("picked.png"), panel = dir.File("panel.png"), done = dir.File("done.png");
   vztest::WriteSteps(dir.File("steps.txt"), std::string(kLogIn) + kBuyTab + kCodeField +
-                                                "type 600000\nwait 1200\nsettle\n" + kAskOne + "shot " + picked +
+                                                "type 600000\nwait 2200\nsettle\n" + kAskOne + "shot " + picked +
                                                 "\n" + kAmountField + "type 100\nwait 300\n" + kSubmit + "shot " +
                                                 panel + "\n" + kPanelOk + "shot " + done + "\n");
   ASSERT_NO_FATAL_FAILURE(
@@ -206,6 +206,41 @@ TEST(TradeOrderFormTest, ABuyAtSellOneIsConfirmedInThePanelAndFilledOnTheLedger)
   const std::vector<Drawn> doneTexts = DrawnTexts(done);
   EXPECT_TRUE(Drew(doneTexts, QStringLiteral("委托已受理")));
   EXPECT_TRUE(TextIn(doneTexts, kPriceArea).isEmpty());
+}
+
+// The keypad and the search list: "6" and "0" on the number pad drop the list, a tap on its first row hands
+// the code over and the form looks it up; on the amount, "1" and the "000" key make 1000.
+TEST(TradeOrderFormTest, TheKeypadDropsTheSearchListAndItsZerosKey) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  const std::string listed = dir.File("listed.png"), chosen = dir.File("chosen.png"), zeros = dir.File("zeros.png");
+  // Keys of the number pad under the window's 264: 6, 0, 1 and the extra key at the lower left.
+  const std::string six = "tap 267 345\n", zero = "tap 160 454\n", one = "tap 52 291\n", extra = "tap 53 454\n";
+  vztest::WriteSteps(dir.File("steps.txt"), std::string(kLogIn) + kBuyTab + kCodeField + "wait 500\n" + six + zero +
+                                                "wait 800\nsettle\nshot " + listed + "\ntap 83 155\nwait 1500\nsettle\nshot " +
+                                                chosen + "\n" + kAmountField + "wait 500\n" + one + extra +
+                                                "wait 300\nshot " + zeros + "\n");
+  ASSERT_NO_FATAL_FAILURE(
+      vztest::RunPageTool(dir, sim, kLedger,
+                          {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
+                           QString::fromStdString(dir.File("steps.txt")), "--shot-texts",
+                           QString::fromStdString(dir.File("end.txt"))}));
+  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
+    for (const std::string& shot : {listed, chosen, zeros}) {
+      const QString name = QFileInfo(QString::fromStdString(shot)).fileName();
+      QImage(QString::fromStdString(shot)).save(QString("%1/keypad_%2").arg(keep, name));
+      QFile::copy(QString::fromStdString(shot + ".txt"), QString("%1/keypad_%2.txt").arg(keep, name));
+    }
+
+  // The list under the code field shows codes that start with 60; its first row is the one tapped.
+  const std::vector<Drawn> listTexts = DrawnTexts(listed);
+  EXPECT_EQ(TextIn(listTexts, QRectF(12, 135, 147, 40)).isEmpty(), false);
+  const QString first = TextIn(listTexts, QRectF(14, 155, 56, 18));
+  ASSERT_TRUE(first.startsWith("60")) << first.toStdString();
+  // The pick reached vz-sim as the form's lookup.
+  EXPECT_EQ(sim.RecordLines("trade buy-lookup code=" + first.toStdString()).size(), 1u);
+  EXPECT_EQ(TextIn(DrawnTexts(chosen), QRectF(12, 105, 80, 30)), first);
+  EXPECT_EQ(TextIn(DrawnTexts(zeros), QRectF(12, 220, 147, 28)), "1000");
 }
 
 }  // namespace

@@ -123,6 +123,8 @@ TEST_F(SearchStockBuyTest, OneSearchPerTurnAndItsCells) {
   ASSERT_EQ(Codes(list).size(), 10);
   VZTableView* table = list->tableView();
   ASSERT_NE(table, nullptr);
+  // The rows the table lays out are the result's.
+  EXPECT_EQ(table->numberOfRowsInSection(0), 10);
   EXPECT_EQ(list->heightForRowAtIndexPath(table, {0, 0}), 39);
   auto* cell = qobject_cast<SearchStockCellBuy*>(list->cellForRowAtIndexPath(table, {0, 0}));
   ASSERT_NE(cell, nullptr);

@@ -23,6 +23,15 @@ SearchStockBuy::~SearchStockBuy() {
   releaseTimerRequestStock();
 }
 
+void SearchStockBuy::awakeFromNib(const VZNib&) {
+  // Only the list's own table: a page that holds the form may name other views the same.
+  _tableView = findChild<VZTableView*>(QStringLiteral("_tableView"));
+  if (_tableView) {
+    _tableView->setDataSource(this);
+    _tableView->setDelegate(this);
+  }
+}
+
 void SearchStockBuy::onFinishInflate() {
   releaseTimerRequestStock();
   m_bKeepShow = false;

@@ -35,6 +35,8 @@ class SearchStockBuy : public SearchStock {
   VZTextField* searchField() const { return searchTextField; }
   void setBuyDelegate(QObject* form) { _buyDelegate = form; }
 
+  // Takes its own "_tableView" (the search page's other outlets are not the list's).
+  void awakeFromNib(const VZNib& nib) override;
   void onFinishInflate() override;
   void willAppear() override;
   void didAppear() override {}
