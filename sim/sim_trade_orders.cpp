@@ -78,7 +78,8 @@ int64_t ParseAmount(const std::string& text) {
 std::string ControlValue(const SimTradeAsk& ask, long ctrlId) {
   const long count = ask.Number("ctrlcount");
   for (long i = 0; i < count; ++i) {
-    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId) return ask.Value("ctrlvalue_" + std::to_string(i));
+    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId)
+      return ask.Value("ctrlvalue_" + std::to_string(i));
   }
   return std::string();
 }
@@ -179,7 +180,8 @@ std::optional<SimTradeReply> Check(const SimTradeAsk& ask, const SimTradeAccount
   } else if (o.nPriceFen < 0) {
     return SimTradeText("委托价格格式错误", refusals[1]);
   } else if (o.nPriceFen > upper || o.nPriceFen < lower) {
-    return SimTradeText("委托价格超出涨跌停限制(" + SimFenText(lower) + "-" + SimFenText(upper) + ")", refusals[1]);
+    return SimTradeText("委托价格超出涨跌停限制(" + SimFenText(lower) + "-" + SimFenText(upper) + ")",
+                        refusals[1]);
   }
   const bool bond = security->nMarket == kShanghaiBonds || security->nMarket == kShenzhenBonds;
   const int64_t lot = bond ? kBondLot : kLot;
@@ -187,7 +189,8 @@ std::optional<SimTradeReply> Check(const SimTradeAsk& ask, const SimTradeAccount
   if (!account) return SimTradeText("账户不存在", refusals[2]);
   if (o.bBuy) {
     if (o.nAmount % lot != 0)
-      return SimTradeText("买入数量必须为" + std::to_string(static_cast<long long>(lot)) + "的整数倍", refusals[2]);
+      return SimTradeText("买入数量必须为" + std::to_string(static_cast<long long>(lot)) + "的整数倍",
+                          refusals[2]);
     const int64_t value = o.nPriceFen * o.nAmount;
     o.nFrozenFen = value + SimTradeCommission(value);
     if (o.nFrozenFen > SimTradeFreeCash(*account)) return SimTradeText("可用资金不足", refusals[2]);
@@ -275,8 +278,8 @@ std::vector<SimTradeReply> AnswerSimTradeSubmit(SimTradeAsk& ask, bool buy) {
   o.nPriceFen = ParseFen(ControlValue(ask, kCtrlPrice));
   o.nAmount = ParseAmount(ControlValue(ask, buy ? kCtrlBuyAmount : kCtrlSellAmount));
   ask.record = std::string("trade ") + (buy ? "buy" : "sell") + "-submit code=" + o.code +
-               " price=" + ControlValue(ask, kCtrlPrice) + " amount=" +
-               ControlValue(ask, buy ? kCtrlBuyAmount : kCtrlSellAmount) +
+               " price=" + ControlValue(ask, kCtrlPrice) +
+               " amount=" + ControlValue(ask, buy ? kCtrlBuyAmount : kCtrlSellAmount) +
                (o.bMarket ? " strategy=" + ControlValue(ask, kCtrlStrategy) : std::string());
   PendingOrders().erase(&ask.session);
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);

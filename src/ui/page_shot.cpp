@@ -206,7 +206,9 @@ void VZPageShot::RunSteps() {
     OpenPage(pageId, code, params, std::move(then));
   };
   // A step's picture gets its own texts beside it (FILE.txt), so a run can read the texts of each.
-  hooks.shot = [this](const QString& file) { return Write(file, m_textsFile.isEmpty() ? QString() : file + ".txt"); };
+  hooks.shot = [this](const QString& file) {
+    return Write(file, m_textsFile.isEmpty() ? QString() : file + ".txt");
+  };
   hooks.turned = [this](std::function<void(bool)> then) { WaitTurned(std::move(then)); };
   QWindow* window = g_vzWindow ? g_vzWindow->windowHandle() : nullptr;
   m_runner = std::make_unique<VZPageStepRunner>(window, m_steps, std::move(hooks));

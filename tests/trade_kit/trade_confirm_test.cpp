@@ -66,9 +66,12 @@ TEST(TradeConfirmTest, EachKindsIdsAndPicturesAndNoneOutsideTheTable) {
   struct Case {
     int kind, protocol, frame, reqctrl;
     const char* ok;
-  } cases[] = {{0, 1820, 2617, 2001, "btn_buy_normal.png"}, {1, 1821, 2618, 2002, "btn_sale_normal.png"},
-               {2, 1822, 2619, 2015, "login_btn.png"},      {3, 1830, 2622, 6013, "btn_buy_normal.png"},
-               {4, 1831, 2623, 6014, "btn_buy_normal.png"}, {-1, -1, -1, -1, nullptr},
+  } cases[] = {{0, 1820, 2617, 2001, "btn_buy_normal.png"},
+               {1, 1821, 2618, 2002, "btn_sale_normal.png"},
+               {2, 1822, 2619, 2015, "login_btn.png"},
+               {3, 1830, 2622, 6013, "btn_buy_normal.png"},
+               {4, 1831, 2623, 6014, "btn_buy_normal.png"},
+               {-1, -1, -1, -1, nullptr},
                {5, -1, -1, -1, nullptr}};
   for (const Case& c : cases) {
     std::unique_ptr<TradeConfirm> panel = Panel({});

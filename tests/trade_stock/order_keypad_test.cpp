@@ -15,9 +15,13 @@ using ordertest::OrderFormTest;
 TEST(TradeOrderKeypadRules, TheExtraKeysZerosKeepTheBuyAmountToEightDigits) {
   struct Case {
     const char *amount, *buy, *sell;
-  } cases[] = {{"", "000", "000"},           {"1", "1000", "1000"},           {"12345", "12345000", "12345000"},
-               {"123456", "12345600", "123456000"}, {"1234567", "12345670", "1234567000"},
-               {"12345678", "12345678", "12345678000"}, {"123456789", "123456789", "123456789000"}};
+  } cases[] = {{"", "000", "000"},
+               {"1", "1000", "1000"},
+               {"12345", "12345000", "12345000"},
+               {"123456", "12345600", "123456000"},
+               {"1234567", "12345670", "1234567000"},
+               {"12345678", "12345678", "12345678000"},
+               {"123456789", "123456789", "123456789000"}};
   for (const Case& c : cases) {
     EXPECT_EQ(TradeOrderKeypad::amountWithZeros(c.amount, true), c.buy) << c.amount;
     EXPECT_EQ(TradeOrderKeypad::amountWithZeros(c.amount, false), c.sell) << c.amount;

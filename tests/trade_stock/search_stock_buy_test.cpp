@@ -56,8 +56,11 @@ class SearchStockBuyTest : public OrderFormTest {
   }
   // Runs the loop until no search waits and every query is back.
   static void Settle(SearchStockBuy* list) {
-    auto busy = [list] { return list->hasPendingSearch() || list->queriesInstalled() < list->queriesStarted(); };
-    for (int turn = 0; turn < 1000000 && busy(); ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    auto busy = [list] {
+      return list->hasPendingSearch() || list->queriesInstalled() < list->queriesStarted();
+    };
+    for (int turn = 0; turn < 1000000 && busy(); ++turn)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   // Types as the code field does: its text, then the form's code entry.
   static void Type(TradeAction* form, const QString& text) {
@@ -73,7 +76,8 @@ class SearchStockBuyTest : public OrderFormTest {
   }
   int Lookups(const QString& code) const {
     int n = 0;
-    for (const TradeRequest& r : m_sent) n += r.text.contains("ctrlvalue_0=" + code + "\r\n\r\nreqctrl=4491") ? 1 : 0;
+    for (const TradeRequest& r : m_sent)
+      n += r.text.contains("ctrlvalue_0=" + code + "\r\n\r\nreqctrl=4491") ? 1 : 0;
     return n;
   }
   CVZRecordingUiServices m_ui;
@@ -91,12 +95,14 @@ TEST_F(SearchStockBuyTest, QueriesByFirstCharacterWithTheTextBound) {
   const QStringList six = Codes(list);
   ASSERT_EQ(six.size(), 10);
   for (int r = 0; r < six.size(); ++r)
-    EXPECT_TRUE(six[r].startsWith("600") || Cell(list->sqlQueryData(), r, 2).startsWith("600")) << six[r].toStdString();
+    EXPECT_TRUE(six[r].startsWith("600") || Cell(list->sqlQueryData(), r, 2).startsWith("600"))
+        << six[r].toStdString();
   Type(form, "pa");
   ASSERT_FALSE(Codes(list).isEmpty());
   for (int r = 0; r < Codes(list).size(); ++r) {
     const QString pinyin = Cell(list->sqlQueryData(), r, 2);
-    EXPECT_TRUE(pinyin.startsWith("PA", Qt::CaseInsensitive) || Codes(list)[r].contains("pa", Qt::CaseInsensitive))
+    EXPECT_TRUE(pinyin.startsWith("PA", Qt::CaseInsensitive) ||
+                Codes(list)[r].contains("pa", Qt::CaseInsensitive))
         << pinyin.toStdString();
   }
   Type(form, "浦发");

@@ -66,9 +66,8 @@ TEST_F(TradeOrderTest, TheChecksOfCodePriceAndAmountByDirection) {
     const char* text;
     int buyPrice, sellPrice, buyAmount, sellAmount;
   } cases[] = {
-      {"", 11, 31, 21, 41},        {"1a", 12, 12, 12, 12},   {"0", 13, 13, 22, 22},
-      {"0.00", 13, 13, 12, 12},    {"10.5.1", 12, 12, 12, 12}, {"10.50", 0, 0, 12, 12},
-      {"100", 0, 0, 0, 0},         {"-1", 12, 12, 12, 12},
+      {"", 11, 31, 21, 41},       {"1a", 12, 12, 12, 12},  {"0", 13, 13, 22, 22}, {"0.00", 13, 13, 12, 12},
+      {"10.5.1", 12, 12, 12, 12}, {"10.50", 0, 0, 12, 12}, {"100", 0, 0, 0, 0},   {"-1", 12, 12, 12, 12},
   };
   m_page->release();
   m_page = nullptr;
@@ -89,10 +88,11 @@ TEST_F(TradeOrderTest, AFailedCheckShowsItsMessageAndSendsNothing) {
   ASSERT_NE(form, nullptr);
   struct Case {
     const char *code, *price, *amount, *message;
-  } cases[] = {{"", "10.00", "100", "请输入证券代码"},      {"60000", "10.00", "100", "证券代码必须为6位"},
-               {"600000", "", "100", "请输入卖出价格"},     {"600000", "1x", "100", "输入格式错误，请输入数字"},
-               {"600000", "0", "100", "委托价格必须大于0"}, {"600000", "10.00", "", "请输入卖出数量"},
-               {"600000", "10.00", "0", "委托数量必须大于0"}};
+  } cases[] = {
+      {"", "10.00", "100", "请输入证券代码"},       {"60000", "10.00", "100", "证券代码必须为6位"},
+      {"600000", "", "100", "请输入卖出价格"},      {"600000", "1x", "100", "输入格式错误，请输入数字"},
+      {"600000", "0", "100", "委托价格必须大于0"},  {"600000", "10.00", "", "请输入卖出数量"},
+      {"600000", "10.00", "0", "委托数量必须大于0"}};
   for (const Case& c : cases) {
     m_ui.calls.clear();
     Fill(form, c.code, c.price, c.amount);
@@ -119,14 +119,15 @@ TEST_F(TradeOrderTest, TheLimitAndMarketPriceOrderTextsByteForByte) {
     ASSERT_EQ(m_sent.size(), 1u);
     EXPECT_EQ(m_sent[0].requestType, 0xa0000);
     EXPECT_FALSE(m_sent[0].queue);
-    EXPECT_EQ(m_sent[0].text, QString("[%1]\r\nid=%2\r\n\r\nreqctrl=%3\r\nctrlcount=3\r\nctrlid_0=2102\r\n"
-                                      "ctrlvalue_0=600000\r\nctrlid_1=2127\r\nctrlvalue_1=7.92\r\nctrlid_2=%4\r\n"
-                                      "ctrlvalue_2=100\r\n")
-                                  .arg(inst)
-                                  .arg(c.id)
-                                  .arg(c.reqctrl)
-                                  .arg(c.amountCtrl) +
-                                  Device());
+    EXPECT_EQ(m_sent[0].text,
+              QString("[%1]\r\nid=%2\r\n\r\nreqctrl=%3\r\nctrlcount=3\r\nctrlid_0=2102\r\n"
+                      "ctrlvalue_0=600000\r\nctrlid_1=2127\r\nctrlvalue_1=7.92\r\nctrlid_2=%4\r\n"
+                      "ctrlvalue_2=100\r\n")
+                      .arg(inst)
+                      .arg(c.id)
+                      .arg(c.reqctrl)
+                      .arg(c.amountCtrl) +
+                  Device());
     // Sent: the button dimmed and off until an answer, the amount emptied.
     EXPECT_FALSE(form->submitButton()->isEnabled());
     EXPECT_DOUBLE_EQ(VZAlpha(form->submitButton()), 0.6);
@@ -136,7 +137,8 @@ TEST_F(TradeOrderTest, TheLimitAndMarketPriceOrderTextsByteForByte) {
   }
 
   // Market price: the strategy key of the market at the chosen row, an empty price accepted.
-  VZUserDefaults::Standard().SetObject("clvalue_SH", QStringList({"最优五档即时成交剩余撤销", "最优五档转限价"}));
+  VZUserDefaults::Standard().SetObject("clvalue_SH",
+                                       QStringList({"最优五档即时成交剩余撤销", "最优五档转限价"}));
   VZUserDefaults::Standard().SetObject("clkey_SH", QStringList({"a", "b"}));
   m_sent.clear();
   TradeAction* form = Buy();
@@ -154,11 +156,12 @@ TEST_F(TradeOrderTest, TheLimitAndMarketPriceOrderTextsByteForByte) {
   Fill(form, "600000", "", "200");
   form->didSubmitTrade(form->submitButton());
   ASSERT_EQ(m_sent.size(), 1u);
-  EXPECT_EQ(m_sent[0].text, QString("[%1]\r\nid=1804\r\n\r\nreqctrl=2001\r\nctrlcount=4\r\nctrlid_0=2102\r\n"
-                                    "ctrlvalue_0=600000\r\nctrlid_1=2127\r\nctrlvalue_1=\r\nctrlid_2=36615\r\n"
-                                    "ctrlvalue_2=200\r\nctrlid_3=36647\r\nctrlvalue_3=b\r\n")
-                                    .arg(form->getInstanceId()) +
-                                Device());
+  EXPECT_EQ(m_sent[0].text,
+            QString("[%1]\r\nid=1804\r\n\r\nreqctrl=2001\r\nctrlcount=4\r\nctrlid_0=2102\r\n"
+                    "ctrlvalue_0=600000\r\nctrlid_1=2127\r\nctrlvalue_1=\r\nctrlid_2=36615\r\n"
+                    "ctrlvalue_2=200\r\nctrlid_3=36647\r\nctrlvalue_3=b\r\n")
+                    .arg(form->getInstanceId()) +
+                Device());
   // Off again: the price is checked again.
   form->didPressSJWT(form->marketSwitch());
   EXPECT_TRUE(form->strategyButton()->isHidden());
@@ -173,8 +176,8 @@ TEST_F(TradeOrderTest, TheTextIdsThatGiveTheSubmitButtonBack) {
   struct Case {
     int id;
     bool enabled, amountEmptied;
-  } cases[] = {{3004, true, true},  {3006, true, true},  {3005, true, false}, {3007, true, false},
-               {3017, true, false}, {3018, true, false}, {3019, true, false}, {3021, true, false},
+  } cases[] = {{3004, true, true},  {3006, true, true},  {3005, true, false},  {3007, true, false},
+               {3017, true, false}, {3018, true, false}, {3019, true, false},  {3021, true, false},
                {3022, true, false}, {3023, true, false}, {3001, false, false}, {3016, false, false}};
   for (const Case& c : cases) {
     Fill(form, "600000", "7.92", "100");
@@ -224,10 +227,11 @@ TEST_F(TradeOrderTest, TheConfirmationPanelAndTheConfirmTextsOfBothPages) {
     form->confirmPanel()->okButton()->clicked();
     ASSERT_EQ(m_sent.size(), 1u);
     const int inst = form->getInstanceId();
-    EXPECT_EQ(m_sent[0].text,
-              buy ? QString("[%1]\r\nid=1820\r\nreqctrl=2001\r\nctrlcount=1\r\nctrlid_0=36641\r\nctrlvalue_0=1\r\n")
-                        .arg(inst)
-                  : QString("[%1]\r\nid=1821\r\nreqctrl=2002\r\n").arg(inst));
+    EXPECT_EQ(
+        m_sent[0].text,
+        buy ? QString("[%1]\r\nid=1820\r\nreqctrl=2001\r\nctrlcount=1\r\nctrlid_0=36641\r\nctrlvalue_0=1\r\n")
+                  .arg(inst)
+            : QString("[%1]\r\nid=1821\r\nreqctrl=2002\r\n").arg(inst));
     EXPECT_TRUE(form->stockCodeField()->text().isEmpty());
     EXPECT_TRUE(form->submitButton()->isEnabled());
     EXPECT_FALSE(m_ui.m_publicValues.contains(kTradePublicCode));
@@ -247,7 +251,8 @@ TEST(TradeOrderRules, TheMarketPriceConfirmationAndTheRiskMessage) {
       {"代码：600000\n价格：7.92", "代码：600000\n价格：7.92"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(TradeAction::marketConfirmText(QString::fromUtf8(c.text), "最优五档"), QString::fromUtf8(c.out)) << c.text;
+    EXPECT_EQ(TradeAction::marketConfirmText(QString::fromUtf8(c.text), "最优五档"), QString::fromUtf8(c.out))
+        << c.text;
   EXPECT_EQ(TradeAction::riskMessage("风险\n请确认"), "      风险\n      请确认");
 }
 
@@ -261,7 +266,8 @@ TEST_F(TradeOrderTest, AMarketConfirmationShowsTheStrategyInThePanel) {
   form->didPressSJWT(form->marketSwitch());
   auto confirm = Text(3056, 0, "证券代码：000001\n价格：市价\n数量：100");
   form->setData(confirm.get());
-  EXPECT_EQ(form->confirmPanel()->infoLabel()->text(), "证券代码：000001\n委托策略：对手方最优价格\n数量：100");
+  EXPECT_EQ(form->confirmPanel()->infoLabel()->text(),
+            "证券代码：000001\n委托策略：对手方最优价格\n数量：100");
 }
 
 TEST_F(TradeOrderTest, TheFirstTipAfterIsNotPopTipsIsSwallowed) {
@@ -303,12 +309,15 @@ TEST_F(TradeOrderTest, TheInputTimeChecksOfABuyAmount) {
     const char* amount;
     bool bond;
     const char* message;
-  } cases[] = {{"150", false, "买入数量必须为100的整数倍"}, {"200", false, nullptr},
-               {"150", true, nullptr},                      {"155", true, "债券买入数量必须为10的整数倍"}};
+  } cases[] = {{"150", false, "买入数量必须为100的整数倍"},
+               {"200", false, nullptr},
+               {"150", true, nullptr},
+               {"155", true, "债券买入数量必须为10的整数倍"}};
   for (const Case& c : cases) {
     m_ui.calls.clear();
     if (c.bond) {
-      auto bond = Controls({{36656, kVZCtrlTypeDisplay, 3, u"100.5"}, {36657, kVZCtrlTypeDisplay, 1, u"1.2"}});
+      auto bond =
+          Controls({{36656, kVZCtrlTypeDisplay, 3, u"100.5"}, {36657, kVZCtrlTypeDisplay, 1, u"1.2"}});
       buy->setData(bond.get());
     }
     buy->amountField()->setText(c.amount);

@@ -1,7 +1,7 @@
 #include "trade/kit/trade_order_keypad.h"
 
-#include "kit/vz_trace.h"
 #include <QWidget>
+#include "kit/vz_trace.h"
 #include "platform/notification_center.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/soft_keyboard.h"
@@ -49,11 +49,12 @@ void TradeOrderKeypad::setFields(VZTextField* code, VZTextField* price, VZTextFi
   VZSoftKeyboard::shared();
   // The keyboard going takes the keys with it; the next edit places them again.
   if (m_nWillHide < 0) {
-    m_nWillHide = VZNotificationCenter::Default().AddObserver(
-        QString::fromLatin1(kVZKeyboardWillHideNotification), this, [this](const QString&, const QVariantMap&) {
-          _isKeyShown = false;
-          takeButtonsBack();
-        });
+    m_nWillHide =
+        VZNotificationCenter::Default().AddObserver(QString::fromLatin1(kVZKeyboardWillHideNotification),
+                                                    this, [this](const QString&, const QVariantMap&) {
+                                                      _isKeyShown = false;
+                                                      takeButtonsBack();
+                                                    });
   }
 }
 
@@ -160,7 +161,8 @@ void TradeOrderKeypad::styleKey() {
   if (!btnKeyBorad) return;
   const bool letters = m_btn_Type == kKeypadCode && is_ChangeKeyBoard;
   btnKeyBorad->setFrame(letters ? kTradeLetterKeyFrame : kTradeKeyFrame);
-  btnKeyBorad->setAutoresizingMask(letters ? VZAutoresizingFlexibleLeftMargin | VZAutoresizingFlexibleTopMargin : 0);
+  btnKeyBorad->setAutoresizingMask(
+      letters ? VZAutoresizingFlexibleLeftMargin | VZAutoresizingFlexibleTopMargin : 0);
   if (letters) {
     btnKeyBorad->setImageName(QString());
     btnKeyBorad->setTitle(QString::fromLatin1(kDigitsTitle), VZControlState::Normal);
@@ -168,7 +170,9 @@ void TradeOrderKeypad::styleKey() {
     btnKeyBorad->setBackgroundImage(Picture(kLetterKeyPressed), VZControlState::Highlighted);
     return;
   }
-  const char* image = m_btn_Type == kKeypadPrice ? kPointKey : m_btn_Type == kKeypadAmount ? kZerosKey : kLettersKey;
+  const char* image = m_btn_Type == kKeypadPrice    ? kPointKey
+                      : m_btn_Type == kKeypadAmount ? kZerosKey
+                                                    : kLettersKey;
   btnKeyBorad->setTitle(QString(), VZControlState::Normal);
   btnKeyBorad->setBackgroundImage(VZImage(), VZControlState::Normal);
   btnKeyBorad->setBackgroundImage(VZImage(), VZControlState::Highlighted);

@@ -53,7 +53,8 @@ class TradeOrderKeypad : public QObject, public IVZTextFieldDelegate {
   bool textFieldShouldBeginEditing(VZTextField* field) override;
   void textFieldDidBeginEditing(VZTextField* field) override;
   bool textFieldShouldEndEditing(VZTextField* field) override;
-  bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range, const QString& replacement) override;
+  bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range,
+                                     const QString& replacement) override;
   bool textFieldShouldReturn(VZTextField* field) override;
 
   // Places the extra key and the hide button on the shown keyboard (the did-show notification, and at

@@ -50,7 +50,9 @@ class SearchStockBuy : public SearchStock {
   void releaseTimerRequestStock();
 
   VZTableViewCell* cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
-  double heightForRowAtIndexPath(VZTableView*, const VZIndexPath&) override { return kSearchStockBuyRowHeight; }
+  double heightForRowAtIndexPath(VZTableView*, const VZIndexPath&) override {
+    return kSearchStockBuyRowHeight;
+  }
   void didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
   void setSearchStockCellImageAndRemark(SearchStockCell* cell, const QString& code) override;
   void scrollViewWillBeginDragging(VZScrollView* view) override;

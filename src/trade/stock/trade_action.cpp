@@ -464,9 +464,12 @@ void TradeAction::didFinishInputStockCode(QObject* sender) {
   SearchStockBuy* list = searchList();
   if (list) {
     QPointer<SearchStockBuy> pending(list);
-    QMetaObject::invokeMethod(this, [pending] {
-      if (pending) pending->releaseTimerRequestStock();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [pending] {
+          if (pending) pending->releaseTimerRequestStock();
+        },
+        Qt::QueuedConnection);
   }
   if (m_pSubmitTrade) {
     m_pSubmitTrade->setEnabled(true);

@@ -133,9 +133,9 @@ void TradeAction::didSubmitTrade(QObject* sender) {
 }
 
 QString TradeAction::strategyKey() const {
-  const QStringList keys =
-      VZUserDefaults::Standard().ObjectForKey(QString::fromLatin1(kTradeStrategyKeyDefault) + MarketCode)
-          .toStringList();
+  const QStringList keys = VZUserDefaults::Standard()
+                               .ObjectForKey(QString::fromLatin1(kTradeStrategyKeyDefault) + MarketCode)
+                               .toStringList();
   return m_nPickerIndex >= 0 && m_nPickerIndex < keys.size() ? keys[m_nPickerIndex] : QString();
 }
 
@@ -146,13 +146,13 @@ std::optional<QString> TradeAction::orderText(const QString& code, const QString
   const int instance = getInstanceId();
   if (!m_bSJWT) {
     return VZFillTradeTemplate(kLimitOrderTemplate,
-                               {instance, row->protocolId, row->orderCtrl, int(kCtrlCode), code, int(kCtrlPrice),
-                                price, row->amountCtrl, amount, TradeArg::DeviceLine()});
+                               {instance, row->protocolId, row->orderCtrl, int(kCtrlCode), code,
+                                int(kCtrlPrice), price, row->amountCtrl, amount, TradeArg::DeviceLine()});
   }
-  return VZFillTradeTemplate(kMarketOrderTemplate,
-                             {instance, row->protocolId, row->orderCtrl, int(kCtrlCode), code, int(kCtrlPrice),
-                              price, row->amountCtrl, amount, int(kCtrlStrategy), strategyKey(),
-                              TradeArg::DeviceLine()});
+  return VZFillTradeTemplate(
+      kMarketOrderTemplate,
+      {instance, row->protocolId, row->orderCtrl, int(kCtrlCode), code, int(kCtrlPrice), price,
+       row->amountCtrl, amount, int(kCtrlStrategy), strategyKey(), TradeArg::DeviceLine()});
 }
 
 std::optional<QString> TradeAction::confirmText(int protocolId, int reqctrl) {
@@ -272,8 +272,9 @@ void TradeAction::showConfirmation(CVZStuffTextStruct& text) {
     if (!m_bSJWT) {
       _tradeConfirm->setTextData(body);
     } else {
-      const QString strategy =
-          m_nPickerIndex >= 0 && m_nPickerIndex < m_strategies.size() ? m_strategies[m_nPickerIndex] : QString("");
+      const QString strategy = m_nPickerIndex >= 0 && m_nPickerIndex < m_strategies.size()
+                                   ? m_strategies[m_nPickerIndex]
+                                   : QString("");
       _tradeConfirm->setNSTextData(marketConfirmText(CopyVZStringToNsString(body), strategy));
     }
     _tradeConfirm->onFinishInflate();
@@ -315,7 +316,8 @@ void TradeAction::riskAlertClicked(int index) {
 
 void TradeAction::showMarketSwitch() {
   // Offered where the broker switched it on and the market has strategies to choose from.
-  const bool offered = VZIsSwitchTextOn(VZGetStringWithId(kTradeMarketSwitchString)) && !m_strategies.isEmpty();
+  const bool offered =
+      VZIsSwitchTextOn(VZGetStringWithId(kTradeMarketSwitchString)) && !m_strategies.isEmpty();
   if (btnSJWT) btnSJWT->setVisible(offered);
   if (lableSJWT) lableSJWT->setVisible(offered);
   if (offered) return;
@@ -349,7 +351,8 @@ void TradeAction::connectOrderControls() {
       didFinishEdit(m_pAmount);
     });
   }
-  if (m_pStockCode) connect(m_pStockCode, &QLineEdit::returnPressed, this, [this] { didFinishEdit(m_pStockCode); });
+  if (m_pStockCode)
+    connect(m_pStockCode, &QLineEdit::returnPressed, this, [this] { didFinishEdit(m_pStockCode); });
   if (m_pPrice) connect(m_pPrice, &QLineEdit::returnPressed, this, [this] { didFinishEdit(m_pPrice); });
 }
 
