@@ -97,8 +97,8 @@ class TradeOrderFormSimTest : public ::testing::Test {
                                              static_cast<int>(units.size()), nullptr, 0, 1);
     });
     const std::string config =
-        std::string("port 0\npush-interval 0\nsession number 258\nsession passport-text \"") + kPassportText +
-        "\"\n" + kLedger;
+        std::string("port 0\npush-interval ") + std::to_string(PushIntervalMs()) +
+        "\nsession number 258\nsession passport-text \"" + kPassportText + "\"\n" + kLedger;
     ASSERT_TRUE(m_sim.Start({}, config));
     const std::vector<int> ports = m_sim.WaitForPorts();
     ASSERT_EQ(ports.size(), 1u);
@@ -112,6 +112,9 @@ class TradeOrderFormSimTest : public ::testing::Test {
     ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
     ASSERT_TRUE(vztest::PumpUntil([&] { return m_manager->IsConnectToServer(kVZLinkQuote) == 1; }));
   }
+
+  // vz-sim's push ticks (0: none, the market stays at its first minute).
+  virtual int PushIntervalMs() const { return 0; }
 
   void TearDown() override {
     VZSetTradeRequestSink(nullptr);
@@ -402,6 +405,41 @@ TEST_F(TradeOrderFormSimTest, RefusalsRestingOrdersMarketPriceAndTheRiskWarning)
   EXPECT_EQ(m_sim.RecordLines("trade risk-ack code=600036").size(), 1u);
   Send(kBuyConfirm);
   EXPECT_EQ(m_app.texts.back().id, 3004);
+}
+
+// With push ticks the market moves on: resting orders fill at their own price on the tick that reaches them.
+class TradeOrderTickTest : public TradeOrderFormSimTest {
+ protected:
+  int PushIntervalMs() const override { return 20; }
+};
+
+TEST_F(TradeOrderTickTest, RestingOrdersFillOnTheTickThatReachesThem) {
+  LogIn();
+  Send(Lookup(1804, "600000", 4491));
+  const std::string sellOne = BookRow(m_app.controls.back()[36618], 0)[1];
+  const std::string buyOne = BookRow(m_app.controls.back()[36619], 0)[1];
+  // Two ticks under the best ask a buy rests, two over the best bid a sell rests; the day reaches one.
+  const std::string low = YuanOf(FenOf(buyOne) - 2), high = YuanOf(FenOf(sellOne) + 2);
+  Send(Order(1804, 2001, "600000", low, 36615, "100"));
+  Send(kBuyConfirm);
+  Send(Order(1805, 2002, "600000", high, 36621, "100"));
+  Send(kSellConfirm);
+  const std::vector<std::string> booked = m_sim.RecordLines("trade ", "-confirm");
+  ASSERT_EQ(booked.size(), 2u);
+  int resting = 0;
+  for (const std::string& line : booked) resting += Field(line, "status") == "resting" ? 1 : 0;
+  ASSERT_GE(resting, 1);
+  // The day runs out after its 242 minutes of ticks.
+  ASSERT_TRUE(vztest::PumpUntil([&] { return !m_sim.RecordLines("trade buy-order").empty() ||
+                                             !m_sim.RecordLines("trade sell-order").empty(); },
+                                8000));
+  std::vector<std::string> fills = m_sim.RecordLines("trade buy-order");
+  for (const std::string& line : m_sim.RecordLines("trade sell-order")) fills.push_back(line);
+  for (const std::string& line : fills) {
+    EXPECT_EQ(Field(line, "status"), "filled") << line;
+    // At the order's own price.
+    EXPECT_EQ(Field(line, "fill"), Field(line, "price")) << line;
+  }
 }
 
 }  // namespace
