@@ -323,7 +323,9 @@ TEST_F(TradeOrderTest, TheInputTimeChecksOfABuyAmount) {
     buy->amountField()->setText(c.amount);
     buy->didFinishEdit(buy->amountField());
     EXPECT_EQ(Tips().size(), c.message ? 1 : 0) << c.amount;
-    if (c.message) EXPECT_TRUE(Tips()[0].contains(QString::fromUtf8(c.message)));
+    if (c.message) {
+      EXPECT_TRUE(Tips()[0].contains(QString::fromUtf8(c.message)));
+    }
     EXPECT_EQ(buy->amountField()->text(), c.amount);
   }
   m_ui.calls.clear();

@@ -351,8 +351,9 @@ void TradeAction::connectOrderControls() {
       didFinishEdit(m_pAmount);
     });
   }
+  // The code field's edit end closes the search list (a row tap takes no focus, so a pick still lands).
   if (m_pStockCode)
-    connect(m_pStockCode, &QLineEdit::returnPressed, this, [this] { didFinishEdit(m_pStockCode); });
+    connect(m_pStockCode, &QLineEdit::editingFinished, this, [this] { didFinishEdit(m_pStockCode); });
   if (m_pPrice) connect(m_pPrice, &QLineEdit::returnPressed, this, [this] { didFinishEdit(m_pPrice); });
 }
 
