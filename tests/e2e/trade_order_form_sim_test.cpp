@@ -96,9 +96,9 @@ class TradeOrderFormSimTest : public ::testing::Test {
                                              reinterpret_cast<unsigned short*>(units.data()),
                                              static_cast<int>(units.size()), nullptr, 0, 1);
     });
-    const std::string config =
-        std::string("port 0\npush-interval ") + std::to_string(PushIntervalMs()) +
-        "\nsession number 258\nsession passport-text \"" + kPassportText + "\"\n" + kLedger;
+    const std::string config = std::string("port 0\npush-interval ") + std::to_string(PushIntervalMs()) +
+                               "\nsession number 258\nsession passport-text \"" + kPassportText + "\"\n" +
+                               kLedger;
     ASSERT_TRUE(m_sim.Start({}, config));
     const std::vector<int> ports = m_sim.WaitForPorts();
     ASSERT_EQ(ports.size(), 1u);
@@ -268,9 +268,10 @@ TEST_F(TradeOrderFormSimTest, BondsUnknownCodesStrategiesAndNoSession) {
 std::string Order(int id, int reqctrl, const std::string& code, const std::string& price, int amountCtrl,
                   const std::string& amount, const std::string& strategy = std::string()) {
   std::string text = "id=" + std::to_string(id) + "\r\n\r\nreqctrl=" + std::to_string(reqctrl) +
-                     "\r\nctrlcount=" + (strategy.empty() ? "3" : "4") + "\r\nctrlid_0=2102\r\nctrlvalue_0=" +
-                     code + "\r\nctrlid_1=2127\r\nctrlvalue_1=" + price + "\r\nctrlid_2=" +
-                     std::to_string(amountCtrl) + "\r\nctrlvalue_2=" + amount + "\r\n";
+                     "\r\nctrlcount=" + (strategy.empty() ? "3" : "4") +
+                     "\r\nctrlid_0=2102\r\nctrlvalue_0=" + code +
+                     "\r\nctrlid_1=2127\r\nctrlvalue_1=" + price +
+                     "\r\nctrlid_2=" + std::to_string(amountCtrl) + "\r\nctrlvalue_2=" + amount + "\r\n";
   if (!strategy.empty()) text += "ctrlid_3=36647\r\nctrlvalue_3=" + strategy + "\r\n";
   return text;
 }
@@ -284,7 +285,8 @@ int64_t FenOf(const std::string& yuan) {
 
 std::string YuanOf(int64_t fen) {
   char text[32];
-  std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(fen / 100), static_cast<long long>(fen % 100));
+  std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(fen / 100),
+                static_cast<long long>(fen % 100));
   return text;
 }
 
@@ -375,7 +377,8 @@ TEST_F(TradeOrderFormSimTest, RefusalsRestingOrdersMarketPriceAndTheRiskWarning)
   const std::vector<std::string> resting = m_sim.RecordLines("trade buy-confirm");
   ASSERT_EQ(resting.size(), 1u);
   EXPECT_EQ(Field(resting[0], "status"), "resting");
-  const int64_t frozen = FenOf(lower) * 1000 + std::max<int64_t>(500, (FenOf(lower) * 1000 * 3 + 5000) / 10000);
+  const int64_t frozen =
+      FenOf(lower) * 1000 + std::max<int64_t>(500, (FenOf(lower) * 1000 * 3 + 5000) / 10000);
   EXPECT_EQ(FenOf(Field(resting[0], "frozen")), frozen);
   EXPECT_EQ(Field(resting[0], "cash"), "250000.00");
   // Resting sells hold their shares.
@@ -430,9 +433,12 @@ TEST_F(TradeOrderTickTest, RestingOrdersFillOnTheTickThatReachesThem) {
   for (const std::string& line : booked) resting += Field(line, "status") == "resting" ? 1 : 0;
   ASSERT_GE(resting, 1);
   // The day runs out after its 242 minutes of ticks.
-  ASSERT_TRUE(vztest::PumpUntil([&] { return !m_sim.RecordLines("trade buy-order").empty() ||
-                                             !m_sim.RecordLines("trade sell-order").empty(); },
-                                8000));
+  ASSERT_TRUE(vztest::PumpUntil(
+      [&] {
+        return !m_sim.RecordLines("trade buy-order").empty() ||
+               !m_sim.RecordLines("trade sell-order").empty();
+      },
+      8000));
   std::vector<std::string> fills = m_sim.RecordLines("trade buy-order");
   for (const std::string& line : m_sim.RecordLines("trade sell-order")) fills.push_back(line);
   for (const std::string& line : fills) {

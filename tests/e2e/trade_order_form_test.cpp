@@ -115,11 +115,10 @@ TEST(TradeOrderFormTest, TypedCodeLooksUpPicksFromTheBookAndShowsTheOrderValue) 
                      std::string(kLogIn) + kBuyTab + kCodeField + "type 600000\nwait 2200\nsettle\nshot " +
                          looked + "\n" + kAskOne + "shot " + picked + "\n" + kAmountField +
                          "type 100\nwait 300\nshot " + value + "\nwait 3500\nsettle\nshot " + gone + "\n");
-  ASSERT_NO_FATAL_FAILURE(
-      vztest::RunPageTool(dir, sim, kLedger,
-                          {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
-                           QString::fromStdString(dir.File("steps.txt")), "--shot-texts",
-                           QString::fromStdString(dir.File("end.txt"))}));
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kLedger,
+                                              {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                                               "--shot-steps", QString::fromStdString(dir.File("steps.txt")),
+                                               "--shot-texts", QString::fromStdString(dir.File("end.txt"))}));
   if (const char* keep = getenv("VZ_TRADE_SHOTS"))
     for (const std::string& shot : {looked, picked, value, gone})
       QImage(QString::fromStdString(shot))
@@ -159,16 +158,16 @@ TEST(TradeOrderFormTest, TypedCodeLooksUpPicksFromTheBookAndShowsTheOrderValue) 
 TEST(TradeOrderFormTest, ABuyAtSellOneIsConfirmedInThePanelAndFilledOnTheLedger) {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
-  const std::string picked = dir.File("picked.png"), panel = dir.File("panel.png"), done = dir.File("done.png");
-  vztest::WriteSteps(dir.File("steps.txt"), std::string(kLogIn) + kBuyTab + kCodeField +
-                                                "type 600000\nwait 2200\nsettle\n" + kAskOne + "shot " + picked +
-                                                "\n" + kAmountField + "type 100\nwait 300\n" + kSubmit + "shot " +
-                                                panel + "\n" + kPanelOk + "shot " + done + "\n");
-  ASSERT_NO_FATAL_FAILURE(
-      vztest::RunPageTool(dir, sim, kLedger,
-                          {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
-                           QString::fromStdString(dir.File("steps.txt")), "--shot-texts",
-                           QString::fromStdString(dir.File("end.txt"))}));
+  const std::string picked = dir.File("picked.png"), panel = dir.File("panel.png"),
+                    done = dir.File("done.png");
+  vztest::WriteSteps(dir.File("steps.txt"),
+                     std::string(kLogIn) + kBuyTab + kCodeField + "type 600000\nwait 2200\nsettle\n" +
+                         kAskOne + "shot " + picked + "\n" + kAmountField + "type 100\nwait 300\n" + kSubmit +
+                         "shot " + panel + "\n" + kPanelOk + "shot " + done + "\n");
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kLedger,
+                                              {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                                               "--shot-steps", QString::fromStdString(dir.File("steps.txt")),
+                                               "--shot-texts", QString::fromStdString(dir.File("end.txt"))}));
   if (const char* keep = getenv("VZ_TRADE_SHOTS"))
     for (const std::string& shot : {picked, panel, done}) {
       const QString name = QFileInfo(QString::fromStdString(shot)).fileName();
@@ -188,12 +187,14 @@ TEST(TradeOrderFormTest, ABuyAtSellOneIsConfirmedInThePanelAndFilledOnTheLedger)
   EXPECT_TRUE(Drew(panelTexts, QStringLiteral("数量：100")));
 
   // OK sent the confirm step as the buy page writes it, nothing after it.
-  const std::string confirm = "\r\nid=1820\r\nreqctrl=2001\r\nctrlcount=1\r\nctrlid_0=36641\r\nctrlvalue_0=1\r\n";
+  const std::string confirm =
+      "\r\nid=1820\r\nreqctrl=2001\r\nctrlcount=1\r\nctrlid_0=36641\r\nctrlvalue_0=1\r\n";
   int confirms = 0;
   for (std::string payload : Payloads(sim)) {
     // The sealed text's padding follows it.
     while (!payload.empty() && payload.back() == '\0') payload.pop_back();
-    if (payload.size() >= confirm.size() && payload.compare(payload.size() - confirm.size(), confirm.size(), confirm) == 0)
+    if (payload.size() >= confirm.size() &&
+        payload.compare(payload.size() - confirm.size(), confirm.size(), confirm) == 0)
       ++confirms;
   }
   EXPECT_EQ(confirms, 1);
@@ -213,18 +214,20 @@ TEST(TradeOrderFormTest, ABuyAtSellOneIsConfirmedInThePanelAndFilledOnTheLedger)
 TEST(TradeOrderFormTest, TheKeypadDropsTheSearchListAndItsZerosKey) {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
-  const std::string listed = dir.File("listed.png"), chosen = dir.File("chosen.png"), zeros = dir.File("zeros.png");
+  const std::string listed = dir.File("listed.png"), chosen = dir.File("chosen.png"),
+                    zeros = dir.File("zeros.png");
   // Keys of the number pad under the window's 264: 6, 0, 1 and the extra key at the lower left.
-  const std::string six = "tap 267 345\n", zero = "tap 160 454\n", one = "tap 52 291\n", extra = "tap 53 454\n";
-  vztest::WriteSteps(dir.File("steps.txt"), std::string(kLogIn) + kBuyTab + kCodeField + "wait 500\n" + six + zero +
-                                                "wait 800\nsettle\nshot " + listed + "\ntap 83 155\nwait 1500\nsettle\nshot " +
-                                                chosen + "\n" + kAmountField + "wait 500\n" + one + extra +
+  const std::string six = "tap 267 345\n", zero = "tap 160 454\n", one = "tap 52 291\n",
+                    extra = "tap 53 454\n";
+  vztest::WriteSteps(dir.File("steps.txt"), std::string(kLogIn) + kBuyTab + kCodeField + "wait 500\n" + six +
+                                                zero + "wait 800\nsettle\nshot " + listed +
+                                                "\ntap 83 155\nwait 1500\nsettle\nshot " + chosen + "\n" +
+                                                kAmountField + "wait 500\n" + one + extra +
                                                 "wait 300\nshot " + zeros + "\n");
-  ASSERT_NO_FATAL_FAILURE(
-      vztest::RunPageTool(dir, sim, kLedger,
-                          {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
-                           QString::fromStdString(dir.File("steps.txt")), "--shot-texts",
-                           QString::fromStdString(dir.File("end.txt"))}));
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kLedger,
+                                              {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                                               "--shot-steps", QString::fromStdString(dir.File("steps.txt")),
+                                               "--shot-texts", QString::fromStdString(dir.File("end.txt"))}));
   if (const char* keep = getenv("VZ_TRADE_SHOTS"))
     for (const std::string& shot : {listed, chosen, zeros}) {
       const QString name = QFileInfo(QString::fromStdString(shot)).fileName();
