@@ -8,6 +8,7 @@
 #include "sim_trade_ledger.h"
 #include "sim_trade_login_page.h"
 #include "sim_trade_order_form.h"
+#include "sim_trade_orders.h"
 #include "sim_trade_session.h"
 #include "sim_trade_settings.h"
 #include "wire_encode/page_answers.h"
@@ -40,6 +41,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeLoginPageBusinesses(table);
   AddSimTradeOrderFormBusinesses(table);
   AddSimTradeSettingsBusinesses(table);
+  AddSimTradeOrderBusinesses(table);
   return table;
 }
 

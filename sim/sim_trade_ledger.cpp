@@ -144,6 +144,17 @@ int ParseSimTradeConfigLine(const std::string& keyword, const std::string& rest,
     error = "expected the tips text";
     return 0;
   }
+  if (keyword == "trade-risk-code") {
+    std::istringstream in(rest);
+    std::string code;
+    in >> code;
+    if (code.size() == 6) {
+      book.riskCodes.insert(code);
+      return 1;
+    }
+    error = "expected a six-character code";
+    return 0;
+  }
   return -1;
 }
 

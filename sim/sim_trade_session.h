@@ -17,6 +17,8 @@ struct SimTradeSession {
   std::string smsAccount;
   // The account whose login waits for a new communication password (text id 3045); no session is open.
   std::string forcedAccount;
+  // The market minute of the connection's quotes (its push ticks move it); -1: the day's start.
+  int nMinute = -1;
 
   // True while a login stands and no drop has ended it since.
   bool Open() const;

@@ -106,7 +106,8 @@ void Usage() {
                "                      \"default\") just before it opens its page; NAME of letters, digits\n"
                "                      and \"_\"\n"
                "  --shot-texts FILE   with the picture, every text the window draws, one a line:\n"
-               "                      its box, the drawing widget's visible area, the text\n"
+               "                      its box, the drawing widget's visible area, the text (a step's\n"
+               "                      shot FILE gets its own, FILE.txt)\n"
                "  --landscape         the page tool turns the window landscape (480x320) before it opens\n"
                "                      its page, which then shows as its landscape twin\n");
 }

@@ -177,10 +177,13 @@ TEST_F(TradeActionTest, TheMarketCodeLoadsItsStrategies) {
   ASSERT_EQ(form->strategies().size(), 2);
   EXPECT_EQ(form->picker()->rowCount(0), 2);
   EXPECT_TRUE(form->picker()->takesTouches());
+  EXPECT_FALSE(form->marketSwitch()->isHidden());
+  // A market without strategies keeps none of another market's: the switch hides.
   auto none = Controls({{36646, kVZCtrlTypeDisplay, 0, u"9"}});
   form->setData(none.get());
   EXPECT_EQ(form->marketCode(), "9");
-  EXPECT_EQ(form->strategies().size(), 2);
+  EXPECT_TRUE(form->strategies().isEmpty());
+  EXPECT_TRUE(form->marketSwitch()->isHidden());
 }
 
 TEST_F(TradeActionTest, TagStepsStayWithinTheLimits) {
