@@ -27,6 +27,7 @@
 #include "pages/kline/settings/kline_settings_nib_classes.h"
 #include "pages/market/market_nib_classes.h"
 #include "pages/news/news_nib_classes.h"
+#include "trade/bank/bank_nib_classes.h"
 #include "trade/session/wt_auto_login_util.h"
 #include "trade/session/wt_login_gj.h"
 #include "trade/stock/trade_stock_nib_classes.h"
@@ -248,6 +249,7 @@ int main(int argc, char** argv) {
   VZRegisterCacheIdWebPageClass();
   VZRegisterTradeSessionNibClasses();
   VZRegisterBrokerNibClasses();
+  VZRegisterTradeBankNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);
   VZSetFirstUseOver(options.firstUseOver);
   // The communication layer logs a trading account in again through the trading session.
