@@ -20,6 +20,24 @@ struct SimTradePosition {
   int64_t nCostFen = 0;
 };
 
+// A bank bound to the account; the balance is the bank side of the ledger.
+struct SimTradeBank {
+  std::string name;
+  std::string password;
+  int64_t nBalanceFen = 0;
+  // The bank asks for its password to transfer.
+  bool bTransferPassword = true;
+  // The balance query takes the bank password alone (no fund password).
+  bool bQueryBankOnly = false;
+};
+
+// One booked bank transfer, as the history lists it.
+struct SimTradeBankTransfer {
+  bool bIn = true;
+  int64_t nFen = 0;
+  std::string bank;
+};
+
 struct SimTradeAccount {
   std::string account;
   // Rows of the branch and account-type lists the account belongs to.
@@ -42,6 +60,8 @@ struct SimTradeAccount {
   std::string dynSessionId;
   int64_t nCashFen = 0;
   std::vector<SimTradePosition> positions;
+  std::vector<SimTradeBank> banks;
+  std::vector<SimTradeBankTransfer> bankTransfers;
 };
 
 struct SimTradeBook {
