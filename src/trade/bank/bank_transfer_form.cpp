@@ -31,13 +31,9 @@ QString TextOf(CVZArrayPtr<CVZString16>* texts, int i) {
   return CopyVZStringToNsString(texts->GetAt(i));
 }
 
-BankTransferForm* FormOfField(VZTextField* field, BankSecText** cell) {
-  for (QWidget* w = field ? field->parentWidget() : nullptr; w; w = w->parentWidget()) {
-    if (auto* found = qobject_cast<BankSecText*>(w)) {
-      *cell = found;
-      return nullptr;
-    }
-  }
+BankSecText* CellOfField(VZTextField* field) {
+  for (QWidget* w = field ? field->parentWidget() : nullptr; w; w = w->parentWidget())
+    if (auto* cell = qobject_cast<BankSecText*>(w)) return cell;
   return nullptr;
 }
 
@@ -86,16 +82,23 @@ void BankTransferForm::onFinishInflate() {
   _picker->setHidden(true);
   _picker->hide();
   if (_tradeConfirm) _tradeConfirm->hide();
-  if (!m_texts) {
-    TradeTextRow confirm;
-    confirm.textId = m_config.confirmTextId;
-    confirm.step = [this](CVZStuffTextStruct& text) { showConfirm(text); };
-    m_texts = std::make_unique<TradeTextHandler>(std::vector<TradeTextRow>{confirm, VZTradeLoginAtOnceRow()});
-  }
+  if (!m_texts) makeTextHandler(nullptr);
   if (VZTableView* t = table()) {
     t->setDataSource(this);
     t->setDelegate(this);
   }
+}
+
+void BankTransferForm::makeTextHandler(std::shared_ptr<TradeTextEffects> effects) {
+  TradeTextRow confirm;
+  confirm.textId = m_config.confirmTextId;
+  confirm.step = [this](CVZStuffTextStruct& text) { showConfirm(text); };
+  m_texts = std::make_unique<TradeTextHandler>(std::vector<TradeTextRow>{confirm, VZTradeLoginAtOnceRow()},
+                                               TradeTipStyle::Tip, std::move(effects));
+}
+
+void BankTransferForm::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
+  makeTextHandler(std::move(effects));
 }
 
 // Values and rows.
@@ -272,7 +275,10 @@ void BankTransferForm::showConfirm(CVZStuffTextStruct& text) {
   _tradeConfirm->setTextData(text.GetStrText());
   _tradeConfirm->onFinishInflate();
   _tradeConfirm->setDelegate(this);
-  if (_keyboardShown && textFied) textFied->resignFirstResponder();
+  if (_keyboardShown) {
+    isResetFrame = true;
+    endKeyboard(textFied);
+  }
   _tradeConfirm->show();
   QX_UI_Public_Proxy::ShowDlg(_tradeConfirm, QString());
 }
@@ -459,9 +465,7 @@ void BankTransferForm::resizeTable(int by) {
 void BankTransferForm::textFieldDidBeginEditing(VZTextField* field) {
   VZTableView* t = table();
   if (!t || !field) return;
-  BankSecText* cell = nullptr;
-  FormOfField(field, &cell);
-  if (cell) cell->didBeganEdit(field);
+  if (BankSecText* cell = CellOfField(field)) cell->didBeganEdit(field);
   isResetFrame = false;
   textFied = field;
   const QRectF moved(QPointF(0, m_config.fieldScrollY), QSizeF(field->size()));

@@ -153,7 +153,8 @@ class BankTransferForm : public CompView,
   SinglePicker* picker() const { return _picker; }
   TradeConfirm* tradeConfirm() const { return _tradeConfirm; }
   void setTradeConfirm(TradeConfirm* panel) { _tradeConfirm = panel; }
-  TradeTextHandler& textHandler() { return *m_texts; }
+  // Where the text rows' effects go (tests); null puts back the facades.
+  void setTextEffects(std::shared_ptr<TradeTextEffects> effects);
 
   // The balance rule: after a first line feed that stands after the first character, then up to the
   // next line feed.
@@ -165,7 +166,7 @@ class BankTransferForm : public CompView,
   BankTransferForm(BankFormConfig config, VZNibDecoding decoding, QWidget* parent);
 
  private:
-  void build();
+  void makeTextHandler(std::shared_ptr<TradeTextEffects> effects);
   int kindOfTag(int tag) const;
   int kindOfCtrl(int ctrlId) const;
   bool applyControls(CVZStuffCtrlStruct* ctrl);
