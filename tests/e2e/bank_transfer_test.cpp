@@ -1,6 +1,7 @@
 // The bank transfers of the real program against vz-sim's ledger: after the trading login from the 交易
 // tab, 银行转证券 turned to the bank that asks no bank password (its row goes) moves 1000.00 in through the
-// confirmation panel; 证券转银行 moves 500.00 back; 转账查询 lists both. vz-sim's record shows the bank
+// confirmation panel; the third bank's balance query takes its password alone; 证券转银行 moves 500.00
+// back; 转账查询 lists both. vz-sim's record shows the bank
 // and the cash side of each booking. The pages open as the trading menu's rows open them, by id.
 #include <gtest/gtest.h>
 
@@ -38,6 +39,10 @@ constexpr char kLogin[] =
 // The title row opens the bank wheel; 建设银行, then 确定.
 constexpr char kSecondBank[] =
     "tap 160 90\nsettle\nwait 500\nsettle\ntap 60 350\nsettle\nwait 500\nsettle\ntap 245 445\nsettle\nwait 500\nsettle\n";
+// 招商银行, whose balance query takes its password alone: the password, Return, 查询余额.
+constexpr char kThirdBankBalance[] =
+    "tap 160 90\nsettle\nwait 500\nsettle\ntap 60 390\nsettle\nwait 500\nsettle\ntap 245 445\nsettle\nwait 500\nsettle\n"
+    "tap 200 338\ntype 333333\nkey Return\nsettle\nwait 300\nsettle\ntap 160 284\nsettle\nwait 800\nsettle\n";
 // The tip of the confirmation text, the panel's OK, the tip of the booking.
 constexpr char kConfirm[] =
     "tap 160 271\nsettle\nwait 300\nsettle\ntap 95 312\nsettle\nwait 1000\nsettle\ntap 160 261\nsettle\nwait 300\nsettle\n";
@@ -76,10 +81,11 @@ TEST(BankTransferTest, MoneyGoesInAndOutAndTheHistoryListsBoth) {
       std::string(kLogin) + "open 2621\nsettle\nwait 800\nsettle\n" + kSecondBank + "shot " + form + "\n" +
           "tap 200 160\ntype 246810\ntap 200 205\ntype 1000.00\ntap 160 247\nsettle\nwait 800\nsettle\n" +
           "shot " + panel + "\n" + kConfirm));
-  const std::string history = run.dir.File("history.png");
+  const std::string history = run.dir.File("history.png"), balance = run.dir.File("balance.png");
   ASSERT_NO_FATAL_FAILURE(RunSteps(
       run, ports, "out",
-      std::string(kLogin) + "open 2624\nsettle\nwait 800\nsettle\n" + kSecondBank +
+      std::string(kLogin) + "open 2621\nsettle\nwait 800\nsettle\n" + kThirdBankBalance + "shot " + balance + "\n" +
+          "open 2624\nsettle\nwait 800\nsettle\n" + kSecondBank +
           "tap 200 160\ntype 246810\ntap 200 249\ntype 500.00\ntap 160 311\nsettle\nwait 800\nsettle\n" + kConfirm +
           "open 2625\nsettle\nwait 800\nsettle\nshot " + history + "\n"));
 
@@ -90,11 +96,13 @@ TEST(BankTransferTest, MoneyGoesInAndOutAndTheHistoryListsBoth) {
   EXPECT_TRUE(Has(bank, "trade bank-transfer kind=q2b bank=1 bank-password=none amount=500.00 result=asked"));
   EXPECT_TRUE(Has(bank, "trade bank-confirm kind=q2b bank=1 amount=500.00 bank-balance=19500.00 cash=250500.00"));
   EXPECT_TRUE(Has(bank, "trade bank-history rows=2"));
+  EXPECT_TRUE(Has(bank, "trade bank-balance bank=2 conn=")) << "the balance query was taken";
+  EXPECT_FALSE(Has(bank, "result=refused"));
   run.sim.Stop();
 
   // VZ_TRADE_SHOTS keeps the pictures for a look.
   if (const char* keep = getenv("VZ_TRADE_SHOTS"))
-    for (const std::string& shot : {form, panel, history})
+    for (const std::string& shot : {form, panel, balance, history})
       QImage(QString::fromStdString(shot)).save(QString("%1/bank_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
   const QImage formImage(QString::fromStdString(form));
   const QImage historyImage(QString::fromStdString(history));

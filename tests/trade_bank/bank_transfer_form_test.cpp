@@ -14,6 +14,7 @@
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
 #include "kit/app_paths.h"
+#include "kit/vz_trace.h"
 #include "kit/vz_string.h"
 #include "platform/ui/view_animation.h"
 #include "platform/ui/window_layers.h"
@@ -367,6 +368,32 @@ TEST_F(BankFormTest, AReusedRowShowsItsOwnTextAndEntry) {
   EXPECT_FALSE(form->shouldChangeCharactersInRange(amount->inputText(), {}, "1\r\nkey=v"));
   EXPECT_FALSE(form->shouldChangeCharactersInRange(amount->inputText(), {}, QString(QChar(0))));
   EXPECT_TRUE(form->shouldChangeCharactersInRange(amount->inputText(), {}, "12.5"));
+}
+
+TEST_F(BankFormTest, ACellNibOfAnotherClassGivesTheAssertionLineAndNoCell) {
+  VZRegisterTradeBankNibClasses();
+  VZTableView table;
+  const int before = VZTraceAssertionCount();
+  EXPECT_EQ(VZBankCell<BankSecButton>(&table, kCellBtcButton, kBankSecTextNib, __FILE__, __LINE__), nullptr);
+  EXPECT_EQ(VZBankCell<BankSecText>(&table, kCellBtcText, "NoSuchCellNib", __FILE__, __LINE__), nullptr);
+  EXPECT_EQ(VZTraceAssertionCount(), before + 2);
+  auto* cell = VZBankCell<BankSecText>(&table, kCellBtcText, kBankSecTextNib, __FILE__, __LINE__);
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->reuseIdentifier(), kCellBtcText);
+  // A nil delegate leaves the one before; a change reports the whole text and the tag.
+  struct Keeper : setCellContentDelegate {
+    void setCellContent(const QString& text, int tag) override { heard << QString("%1:%2").arg(tag).arg(text); }
+    QStringList heard;
+  } keeper;
+  cell->setDelegate(&keeper);
+  cell->setDelegate(nullptr);
+  cell->setTag(22);
+  cell->inputText()->setText("12");
+  cell->inputText()->setText("");
+  EXPECT_EQ(keeper.heard, QStringList({"22:12", "22:"}));
+  cell->didBeganEdit(cell->inputText());
+  EXPECT_EQ(cell->inputText()->keyboardType(), VZKeyboardTypeNumbersAndPunctuation);
+  delete cell;
 }
 
 TEST_F(BankFormTest, TheConfirmationTextOpensThePanelAndOkConfirms) {

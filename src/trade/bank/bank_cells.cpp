@@ -94,10 +94,7 @@ VZTableViewCell* VZBankCellOf(VZTableView* table, const QString& reuseId, const 
     }
     if (cell) cell->setReuseIdentifier(reuseId);
   }
-  if (!cell) {
-    Fun_Vz_Trace_ToFile("assertion failed on file:%s ===== \r\nline:%d express=0\r\n", file, line);
-    VZAssert(0);
-  }
+  if (!cell) VZTraceAssertion(file, line, "0");
   return cell;
 }
 

@@ -28,11 +28,11 @@ void SetAt(QLabel* label, const QVector<T>& values, int row, void (*apply)(QLabe
   if (label && row < values.size()) apply(label, values[row]);
 }
 
+// The nib's style stays (its font); the colour is added after it.
 void SetColour(QLabel* label, const QColor& colour) {
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
-  label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
+  constexpr char kBaseStyle[] = "vzNibStyle";
+  if (!label->property(kBaseStyle).isValid()) label->setProperty(kBaseStyle, label->styleSheet());
+  label->setStyleSheet(label->property(kBaseStyle).toString() + QStringLiteral(" color: %1;").arg(colour.name()));
 }
 
 void SetText(QLabel* label, const QString& text) {
