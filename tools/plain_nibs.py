@@ -12,7 +12,6 @@ PAGES = [
     # The account pages' password recovery by SMS and by e-mail.
     ("SmsPasswordHelpPage", 2019, "短信找回密码"),
     ("EmailPasswordHelpPage", 2020, "邮件找回密码"),
-    ("SettingPage", 2030, "设置"),
     ("IndexListPage", 2202, "行情"),
     ("MarketRankPage", 2203, "排行"),
     ("SectorListPage", 2204, "板块"),
@@ -27,8 +26,6 @@ PAGES = [
     ("CreditContractPage", 2664, "合约查询"),
     # The pages the home screens open whose own subsystems come later.
     ("MessageCenterPage", 2795, "消息中心"),
-    ("PersonalCentrePage", 2050, "个人中心"),
-    ("SystemSettingsPage", 2007, "系统设置"),
     ("DetailContentPage", 2727, "详情"),
     ("WarningListPage", 2105, "股价预警"),
     ("WarningServicePage", 2746, "预警"),

@@ -19,6 +19,7 @@
 #include "chart/curve_fenshi_variants.h"
 #include "pages/account/account_nib_classes.h"
 #include "pages/account/broker/broker_nib_classes.h"
+#include "pages/account/settings/settings_nib_classes.h"
 #include "pages/account/web_view_cache_id_page.h"
 #include "pages/home/home_nib_classes.h"
 #include "pages/home/message/message_nib_classes.h"
@@ -250,6 +251,7 @@ int main(int argc, char** argv) {
   VZRegisterTradeSessionNibClasses();
   VZRegisterBrokerNibClasses();
   VZRegisterTradeBankNibClasses();
+  VZRegisterSettingsNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);
   VZSetFirstUseOver(options.firstUseOver);
   // The communication layer logs a trading account in again through the trading session.
