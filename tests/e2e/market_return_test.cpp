@@ -128,13 +128,14 @@ TEST(MarketJourneyTest, TheStockPagesAddButtonAndDiagnosisStayOnThePage) {
   const QImage stock = j.Picture("stock");
   EXPECT_EQ(j.Picture("added").copy(nameRow), stock.copy(nameRow)) << "\"+\" moved the page";
   EXPECT_EQ(j.Picture("back").copy(nameRow), stock.copy(nameRow)) << "back did not bring the stock page";
-  // The diagnosis page covers the stock page, and the market tab stays the selected one.
+  // The diagnosis page, a pop-up with its close button, covers the stock page; once closed, the market tab
+  // is still the selected one.
   const QImage diagnosis = j.Picture("diagnosis");
   EXPECT_NE(diagnosis.copy(nameRow), stock.copy(nameRow)) << "诊股 opened nothing";
-  const double market = Brightness(diagnosis, QRect(70, 436, 52, 40));
+  const QImage back = j.Picture("back");
+  const double market = Brightness(back, QRect(70, 436, 52, 40));
   for (int tab : {0, 2, 3, 4})
-    EXPECT_GT(market, Brightness(diagnosis, QRect(64 * tab + 6, 436, 52, 40)) + 10)
-        << "tab " << tab << " selected";
+    EXPECT_GT(market, Brightness(back, QRect(64 * tab + 6, 436, 52, 40)) + 10) << "tab " << tab << " selected";
 }
 
 }  // namespace

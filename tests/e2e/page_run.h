@@ -22,17 +22,19 @@ namespace vztest {
 // with the guide already seen.
 inline const QStringList kKLineGuideSeen = {"--shot-setting", "2216_FirstDisp=1"};
 
-// answers: vz-sim settings over the logged-in user's; pageTool: "--shot PAGE FILE" and its companions.
+// answers: vz-sim settings over the logged-in user's; pageTool: "--shot PAGE FILE" and its companions;
+// the program ends by itself after quitAfter seconds (long step lists need more).
 // Fails the test (fatally) when the simulator or the program does not run to a clean end.
-inline void RunPageTool(const TempDir& dir, SimProcess& sim, const std::string& answers, QStringList pageTool) {
+inline void RunPageTool(const TempDir& dir, SimProcess& sim, const std::string& answers, QStringList pageTool,
+                        int quitAfter = 60) {
   QDir().mkpath(QString::fromStdString(dir.File("sim")));
   const std::optional<SimPorts> ports = StartSimWithWebFace(sim, SimConfigWithUser(answers));
   ASSERT_TRUE(ports);
   ProgramProcess app(dir.path(), ports->quote, ports->http);
-  pageTool.prepend("60");
+  pageTool.prepend(QString::number(quitAfter));
   pageTool.prepend("--quit-after");
   ASSERT_TRUE(app.Start(pageTool));
-  ASSERT_TRUE(app.WaitForEnd(90000));
+  ASSERT_TRUE(app.WaitForEnd((quitAfter + 30) * 1000));
   ASSERT_TRUE(app.NormalExit());
   ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
 }

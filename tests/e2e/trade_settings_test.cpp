@@ -47,10 +47,21 @@ std::string LogIn(const std::string& account, const std::string& password, const
          (tx.empty() ? "" : "tap 200 246\ntype " + tx + "\n") + "tap 160 310\nsettle\nwait 1500\nsettle\n";
 }
 
-// The row of the "more" menu (0 修改交易密码 … 5 退出登录).
+// The rows of the "more" menu: the bank rows 0-2, then 3 修改交易密码 … 8 退出登录. The last three lie under
+// the tab bar until the table is dragged to its end.
+enum MoreMenuRow { kTradePassword = 3, kKeepOnline = 5, kMargin = 7, kLogout = 8 };
+
 std::string MoreRow(int row) {
-  return "tap 160 " + std::to_string(145 + 44 * row) + "\nsettle\nwait 800\nsettle\n";
+  constexpr int kFirstRowY = 145, kRowHeight = 44, kLastShownRow = 5, kScrollRoom = 88;
+  if (row <= kLastShownRow)
+    return "drag 160 200 160 420 300\nsettle\nwait 500\nsettle\ntap 160 " +
+           std::to_string(kFirstRowY + kRowHeight * row) + "\nsettle\nwait 800\nsettle\n";
+  return "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\ntap 160 " +
+         std::to_string(kFirstRowY + kRowHeight * row - kScrollRoom) + "\nsettle\nwait 800\nsettle\n";
 }
+
+// The password run logs in twice, with a change and a logout between: more than the page tool's default.
+constexpr int kRunSeconds = 100;
 
 struct SettingsRun {
   vztest::TempDir dir;
@@ -66,7 +77,8 @@ struct SettingsRun {
     ASSERT_NO_FATAL_FAILURE(
         vztest::RunPageTool(dir, sim, kLedger,
                             {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
-                             QString::fromStdString(dir.File("steps.txt"))}));
+                             QString::fromStdString(dir.File("steps.txt"))},
+                            kRunSeconds));
     // VZ_TRADE_SHOTS keeps the pictures for a look.
     if (const char* keep = getenv("VZ_TRADE_SHOTS"))
       for (const std::string& shot : shots)
@@ -132,12 +144,12 @@ bool AnyFileHolds(const QString& folder, const std::string& text) {
 TEST(TradeSettingsTest, TheTradingPasswordChangesThenTheLogoutAndALoginWithTheNewOne) {
   SettingsRun run;
   ASSERT_NO_FATAL_FAILURE(
-      run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + run.Shot("more") + MoreRow(0) +
+      run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + run.Shot("more") + MoreRow(kTradePassword) +
              run.Shot("form") +
              // The return key walks old → new → new again → keyboard closed.
              "tap 200 97\ntype 246810\nkey Return\ntype 135791\nkey Return\ntype 135791\n" +
              run.Shot("typed") + "key Return\nsettle\ntap 160 234\nsettle\nwait 1500\nsettle\n" +
-             run.Shot("changed") + "tap 160 260\nsettle\ntap 44 43\nsettle\nwait 800\nsettle\n" + MoreRow(5) +
+             run.Shot("changed") + "tap 160 260\nsettle\ntap 44 43\nsettle\nwait 800\nsettle\n" + MoreRow(kLogout) +
              "wait 1000\nsettle\n" + run.Shot("loggedout") + LogIn("880001", "135791") + run.Shot("again")));
   const std::vector<std::string> changes = run.sim.RecordLines("trade password-change ");
   ASSERT_EQ(changes.size(), 1u);
@@ -175,7 +187,7 @@ TEST(TradeSettingsTest, TheTradingPasswordChangesThenTheLogoutAndALoginWithTheNe
 TEST(TradeSettingsTest, TheMarginEntryLogsInToTheCreditAccountAndOpensTheMarginMenu) {
   SettingsRun run;
   ASSERT_NO_FATAL_FAILURE(
-      run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + MoreRow(4) + run.Shot("dialog") +
+      run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + MoreRow(kMargin) + run.Shot("dialog") +
              "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\n"
              "settle\nwait 1500\nsettle\n" +
              run.Shot("credit")));
@@ -222,7 +234,7 @@ TEST(TradeSettingsTest, AnAccountThatMustChangeItsPasswordLandsOnTheForcedPageAn
 
 TEST(TradeSettingsTest, KeepOnlineSetToThirtyWritesTheFileTheReloginReads) {
   SettingsRun run;
-  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + MoreRow(2) +
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + MoreRow(kKeepOnline) +
                                  run.Shot("dial") + "drag 76 157 100 157 1\nsettle\n" + run.Shot("thirty") +
                                  "tap 160 197\nsettle\nwait 500\nsettle\n"));
   run.sim.Stop();

@@ -107,10 +107,10 @@ class TradeSettingsTest : public ::testing::Test {
 TEST_F(TradeSettingsTest, TheMenuComesFromMoreMenuWithItsHeaderAndCells) {
   TableWeiTuoSet* set = Make();
   ASSERT_EQ(set->numberOfSectionsInTableView(nullptr), 1);
-  EXPECT_EQ(set->numberOfRowsInSection(nullptr, 0), 6);
+  EXPECT_EQ(set->numberOfRowsInSection(nullptr, 0), 9) << "the bank rows, then the settings";
   EXPECT_EQ(set->numberOfRowsInSection(nullptr, 3), 0);
   EXPECT_EQ(set->heightForHeaderInSection(nullptr, 0), 24);
-  VZTableViewCell* cell = set->cellForRowAtIndexPath(set->menuTable(), {0, 5});
+  VZTableViewCell* cell = set->cellForRowAtIndexPath(set->menuTable(), {0, 8});
   EXPECT_EQ(cell->reuseIdentifier(), "WTSetConfigTBCell");
   EXPECT_EQ(cell->textLabel()->text(), QString::fromUtf8("退出登录"));
   EXPECT_EQ(cell->accessoryType(), VZTableViewCellAccessory::DisclosureIndicator);

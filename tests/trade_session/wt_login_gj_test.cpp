@@ -329,6 +329,11 @@ TEST_F(WtLoginGjTest, TheKeyboardShrinksTheFormOnceAndGivesItBack) {
     login->textFieldDidEndEditing(field);
     EXPECT_EQ(VZFrame(table).height(), height) << "an end without a shrink gives nothing back";
   }
+  // Left while a field edits (a login from the last field): the page comes back whole.
+  cell->textFieldDidBeginEditing(field);
+  login->willDisappear();
+  EXPECT_FALSE(login->isKeyBoardShown());
+  EXPECT_EQ(VZFrame(table).height(), height);
   // Without a number on record the field takes no keyboard, and the form keeps its height.
   setAccount(u"");
   cell->textFieldDidBeginEditing(field);

@@ -494,6 +494,9 @@ void WtLoginGj::didAppear() {
 }
 
 void WtLoginGj::willDisappear() {
+  // The keyboard goes with the page (a login leaves it from the last field): the form grows back, or it
+  // would show shrunk when the page comes again.
+  textFieldDidEndEditing(nullptr);
   if (_picker) _picker->setHidden(true);
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
   writeSaved();
