@@ -18,7 +18,6 @@ PAGES = [
     ("SectorListPage", 2204, "板块"),
     ("IndexTrendPage", 2210, "指数"),
     ("CreditLoginPage", 2608, "融资融券"),
-    ("NewsArticlePage", 2728, "资讯正文"),
     ("PriceWarningPage", 2104, "股价预警"),
     # The pages of the margin query tabber of the trading tab.
     ("MarginDebtPage", 2661, "融资负债"),
