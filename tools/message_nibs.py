@@ -5,7 +5,7 @@ MessageCenterBase over its table _table; the tabber shows each page's title; a c
 tabber's holder, whose top 10 points lie under the bar, so the table starts below them), and MessageDetailPage (page
 2726, a MessageDetail over the page), and PushNewsPage (page 2728, a PushNewsWebView over its WebViewEx
 pWebView, with the three buttons of its right bar item among the nib's objects, each placed as it sits in
-its holder).
+its holder; no title of its own: "关闭" and the buttons leave the bar's middle too narrow for one).
 
 usage: message_nibs.py BUNDLE_FILES_FOLDER
 """
@@ -122,7 +122,7 @@ PUSH_NEWS = """<?xml version="1.0" encoding="UTF-8"?>
   <property name="highlightedImage"><string>pushNews_down_pressed.png</string></property>
  </widget>
  <widget class="VZNavigationItem" name="_titleItem">
-  <property name="title"><string>资讯正文</string></property>
+  <property name="title"><string></string></property>
  </widget>
  </widget>
 </ui>

@@ -314,6 +314,10 @@ void ViewControllerEx::viewDidAppear(bool) {
       _pageGrouper->layoutMenuButton();
       bAddStaticBar = true;
     }
+    // A fresh pop-up stack lays its hidden view out after viewWillAppear: the group takes the view's size
+    // now, and its page with it.
+    if (QWidget* bottom = _pageGrouper->getBottomView(); bottom && bottom->size() != view()->size())
+      bottom->setGeometry(QRect(QPoint(0, 0), view()->size()));
     UIViewplus::didAppear(_pageGrouper->staticBar());
     UIViewplus::didAppear(_pageGrouper->getFocusPage());
   }

@@ -72,6 +72,12 @@ void PushNewsWebView::awakeFromNib(const VZNib& nib) {
     *field = nib.Find<VZButton>(QLatin1String(name));
     VZButton* button = *field;
     if (!button) continue;
+    // The buttons are the nib's own objects, freed with it unless something holds them: the reader does,
+    // hidden, until its bar item takes them.
+    if (!button->parentWidget()) {
+      button->setParent(this);
+      button->hide();
+    }
     if (field == &_changeFontBtn)
       connect(button, &VZButton::clicked, this, [this, button] { pressFontChangeBtn(button); });
     else if (field == &_turnUpBtn)
