@@ -57,7 +57,11 @@ TEST(PushNewsTest, ALaunchNewsItemOpensTheReaderOnItsArticleAtTheSharedTextSize)
   // The reader's text size is the article reader's: 18 in the shared file.
   QDir().mkpath(app.DocumentFolder());
   vztest::WriteWholeFile(app.DocumentFile("webViewFontSize.txt"), "18");
-  ASSERT_TRUE(app.Start({"--push-payload", QString::fromStdString(payload), "--quit-after", "25"}));
+  // The page tool opens the reader too, as it stands; the push comes before or after it.
+  vztest::WriteSteps(run.dir.File("steps.txt"),
+                     "settle\nwait 5000\nsettle\n" + ShotStep(run, "reader") + "tap 202 42\nsettle\nwait 1500\n");
+  ASSERT_TRUE(app.Start({"--push-payload", QString::fromStdString(payload), "--quit-after", "40", "--shot", "2728",
+                         Shot(run, "picker"), "--shot-steps", QString::fromStdString(run.dir.File("steps.txt"))}));
   // The article on the news host at the file's size, loaded by the reader's web view.
   EXPECT_TRUE(vztest::PumpUntil(
       [&] { return !run.sim.RecordLines("http-get", "/m12345/iphone/all_big_").empty(); }, 40000))
@@ -76,6 +80,22 @@ TEST(PushNewsTest, ALaunchNewsItemOpensTheReaderOnItsArticleAtTheSharedTextSize)
   // The article's page asked only its own address: no command link ran by itself.
   EXPECT_TRUE(run.sim.RecordLines("http-get", "/message/page/900").empty());
   run.sim.Stop();
+  KeepShots(run);
+
+  // The pop-up shows the article under the bar with "关闭" and the three buttons; the size button opens
+  // the picker over it.
+  const QImage reader(Shot(run, "reader"));
+  ASSERT_FALSE(reader.isNull());
+  auto dark = [](const QColor& c) { return c.lightness() < 90; };
+  EXPECT_GT(vztest::CountPixelsWhere(reader, QRect(0, 70, 320, 40), dark), 200) << "the article's title";
+  EXPECT_GT(vztest::CountPixelsWhere(reader, QRect(185, 25, 130, 34),
+                                     [](const QColor& c) { return c.lightness() > 200; }),
+            80)
+      << "the right buttons";
+  const QImage picker(Shot(run, "picker"));
+  EXPECT_GT(vztest::CountPixelsWhere(picker, QRect(0, 300, 320, 180), dark),
+            vztest::CountPixelsWhere(reader, QRect(0, 300, 320, 180), dark) + 2000)
+      << "the picker's panel";
 }
 
 TEST(PushNewsTest, FiredWarningsBecomeWarningColumnMessagesAndAPushAlertOnceTheSocketIsKnown) {

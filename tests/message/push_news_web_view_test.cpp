@@ -198,6 +198,15 @@ TEST_F(PushNewsWebViewTest, PreviousAndNextStepThroughTheListAndEnableByRow) {
   EXPECT_EQ(m_reader->nSelectRow(), 2);
   EXPECT_TRUE(WaitGets("/m503/"));
   EXPECT_TRUE(QX_Middle_Public_Proxy::GetNewsHadRead(502));
+
+  // A second pushed item handed to the reader on screen starts its reading; data without an entrance
+  // changes nothing.
+  m_reader->setPageData(std::make_shared<QVariantMap>(Pushed({"777"}, 0)));
+  EXPECT_EQ(m_reader->nSelectRow(), 0);
+  EXPECT_TRUE(m_reader->lastLinkUrl().contains("/m777/"));
+  EXPECT_TRUE(WaitGets("/m777/"));
+  m_reader->setPageData(std::make_shared<QVariantMap>(QVariantMap{{"lastLinkUrl", m_origin + "/x.html"}}));
+  EXPECT_TRUE(m_reader->lastLinkUrl().contains("/m777/"));
 }
 
 TEST_F(PushNewsWebViewTest, InPageCommandsLoadInPlaceOpenOutsideOrDoNothing) {

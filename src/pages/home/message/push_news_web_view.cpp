@@ -142,10 +142,19 @@ void PushNewsWebView::didAppear() {
   getFontSize();
   initUIBarButtonItemViewAndShow();
   requestData(true);
+  m_bOnScreen = true;
+}
+
+void PushNewsWebView::setPageData(const VZPageData& pageData) {
+  CompView::setPageData(pageData);
+  if (!m_bOnScreen || !pageData || !pageData->contains(QStringLiteral("EntranceType"))) return;
+  willAppear();
+  didAppear();
 }
 
 void PushNewsWebView::willDisappear() {
   CompView::willDisappear();
+  m_bOnScreen = false;
   QX_UI_Public_Proxy::SetPublicValue(QLatin1String(kVZPushNewsRequestDataKey), QStringLiteral("NO"));
   setParentViewWaitViewActivity(false);
 }

@@ -43,6 +43,9 @@ class PushNewsWebView : public CompView,
   void willAppear() override;
   void didAppear() override;
   void willDisappear() override;
+  // The router hands a reader on screen a new reading (a second pushed item) without a new appearance:
+  // one with an entrance starts it as an appearance does.
+  void setPageData(const VZPageData& pageData) override;
   // Loads the current address.
   void requestData(bool queue) override;
 
@@ -120,4 +123,5 @@ class PushNewsWebView : public CompView,
   bool _curUrlCached = false;
   int m_overlays = 0;
   int m_spinners = 0;
+  bool m_bOnScreen = false;
 };
