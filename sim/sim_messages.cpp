@@ -84,10 +84,14 @@ QJsonObject Message(int column, int n) {
 QJsonObject Fired(const SimFiredWarning& fired) {
   const QString rtime = QDateTime::fromSecsSinceEpoch(fired.nFiredAt, QTimeZone("Asia/Shanghai"))
                             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  return QJsonObject{{"id", fired.nMessageId},      {"time", double(fired.nFiredAt)},
-                     {"rtime", rtime},              {"title", QString::fromStdString(fired.title)},
-                     {"operatype", 1},              {"type", fired.nType},
-                     {"seq", ""},                   {"url", ""}};
+  return QJsonObject{{"id", fired.nMessageId},
+                     {"time", double(fired.nFiredAt)},
+                     {"rtime", rtime},
+                     {"title", QString::fromStdString(fired.title)},
+                     {"operatype", 1},
+                     {"type", fired.nType},
+                     {"seq", ""},
+                     {"url", ""}};
 }
 
 long long Number(const std::string& text) {
@@ -141,17 +145,22 @@ std::optional<std::string> BuildSimPushArticlePage(const std::string& path) {
       "</title>\n<style>body{font-family:sans-serif;margin:10px;color:#222;font-size:" + pixels +
       "px;line-height:1.5} h1{font-size:1.25em;margin:0 0 4px} .meta{color:#888;font-size:0.8em} "
       "a{display:block;padding:5px 0;color:#1e5aa8}</style></head>\n<body class=\"" +
-      article->word + "\">\n<h1 id=\"title\">推送资讯第" + article->seq + "号：沪指震荡上行</h1>\n"
-      "<p class=\"meta\">vz-sim 资讯 字号 " + article->word + " 版本 " + article->version + "</p>\n"
+      article->word + "\">\n<h1 id=\"title\">推送资讯第" + article->seq +
+      "号：沪指震荡上行</h1>\n"
+      "<p class=\"meta\">vz-sim 资讯 字号 " +
+      article->word + " 版本 " + article->version +
+      "</p>\n"
       "<p>两市成交温和放大，银行板块领涨，浦发银行（600000）午后走强。</p>\n";
   html += "<a id=\"inplace\" href=\"/m/command.html#*(call)1(/call)*_*(url)" + origin +
           "/message/page/9001.html(/url)\">相关活动</a>\n";
   html += "<a id=\"nothing\" href=\"/m/command.html#*(call)2(/call)*_*(url)" + origin +
           "/message/page/9002.html(/url)\">暂不开放</a>\n";
-  html += "<a id=\"outside\" href=\"/m/command.html#*(call)3(/call)*_*(url)http://www.sse.com.cn/(/url)\">"
-          "上交所网站</a>\n";
-  html += "<a id=\"outside4\" href=\"/m/command.html#*(call)4(/call)*_*(url)http://www.szse.cn/(/url)\">"
-          "深交所网站</a>\n";
+  html +=
+      "<a id=\"outside\" href=\"/m/command.html#*(call)3(/call)*_*(url)http://www.sse.com.cn/(/url)\">"
+      "上交所网站</a>\n";
+  html +=
+      "<a id=\"outside4\" href=\"/m/command.html#*(call)4(/call)*_*(url)http://www.szse.cn/(/url)\">"
+      "深交所网站</a>\n";
   html += "<a id=\"jump\" href=\"client://client.html?webid=2214^stockcode=600000\">浦发银行分时走势</a>\n";
   html += "<a id=\"zone\" href=\"client://client.html?webid=grzx^url=" + origin +
           "/message/page/9003.html\">个人中心</a>\n";
@@ -171,7 +180,8 @@ std::string BuildSimMessageList(const std::string& account, int column, long lon
     std::vector<std::pair<long long, QJsonObject>> all;
     for (int n = 0; n < CountOf(column); ++n) all.emplace_back(Base() - kStep * n, Message(column, n));
     if (column == 2) {
-      for (const SimFiredWarning& fired : SimFiredWarnings(account)) all.emplace_back(fired.nFiredAt, Fired(fired));
+      for (const SimFiredWarning& fired : SimFiredWarnings(account))
+        all.emplace_back(fired.nFiredAt, Fired(fired));
     }
     std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<size_t> picked;
@@ -204,9 +214,10 @@ std::optional<SimWebReply> AnswerMessageGet(const std::string& path, const std::
   };
   if (path == "/message/list") {
     const bool newer = value("reqtype") != "old";
-    const std::string account = value("userid").empty()
-                                    ? std::string()
-                                    : QByteArray::fromPercentEncoding(QByteArray::fromStdString(value("account"))).toStdString();
+    const std::string account =
+        value("userid").empty()
+            ? std::string()
+            : QByteArray::fromPercentEncoding(QByteArray::fromStdString(value("account"))).toStdString();
     const std::string json =
         BuildSimMessageList(account, int(Number(value("column"))), Number(value("time")), newer);
     SimWebReply reply;
@@ -222,9 +233,10 @@ std::optional<SimWebReply> AnswerMessageGet(const std::string& path, const std::
       reply.body = "<html><body>404 not found</body></html>\n";
       return reply;
     }
-    reply.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>消息详情</title></head>"
-                 "<body><h3>市场要闻 " +
-                 seq + "</h3><p>vz-sim message article, version " + value("ver") + ".</p></body></html>\n";
+    reply.body =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>消息详情</title></head>"
+        "<body><h3>市场要闻 " +
+        seq + "</h3><p>vz-sim message article, version " + value("ver") + ".</p></body></html>\n";
     return reply;
   }
   if (std::optional<std::string> article = BuildSimPushArticlePage(path)) {

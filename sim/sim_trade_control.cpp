@@ -37,7 +37,8 @@ void RunSimControl(const std::string& line, SimRecorder& recorder) {
     const std::string part = point == std::string::npos ? std::string() : value.substr(point + 1);
     if (!whole.empty() && whole.size() < 8 && whole.find_first_not_of("0123456789") == std::string::npos &&
         part.size() <= 2 && part.find_first_not_of("0123456789") == std::string::npos)
-      hundredths = std::stoll(whole) * 100 + (part.empty() ? 0 : std::stoll(part) * (part.size() == 1 ? 10 : 1));
+      hundredths =
+          std::stoll(whole) * 100 + (part.empty() ? 0 : std::stoll(part) * (part.size() == 1 ? 10 : 1));
     if (hundredths >= 0 && item.size() == 1 &&
         AddSimWarning(account, code, item[0], hundredths, TheSimMarket(), 0)) {
       recorder.Record("control warning-add account=" + account + " code=" + code + " " + item + "," + value);

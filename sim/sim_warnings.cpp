@@ -9,10 +9,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -326,8 +326,9 @@ std::vector<SimFiredWarning> SimFiredWarnings(const std::string& account) {
   Seed(held);
   for (const SimWarning& w : held.warnings)
     if (w.nState == kStateFired) fired.push_back(FiredOf(w));
-  std::stable_sort(fired.begin(), fired.end(),
-                   [](const SimFiredWarning& a, const SimFiredWarning& b) { return a.nFiredAt > b.nFiredAt; });
+  std::stable_sort(fired.begin(), fired.end(), [](const SimFiredWarning& a, const SimFiredWarning& b) {
+    return a.nFiredAt > b.nFiredAt;
+  });
   return fired;
 }
 

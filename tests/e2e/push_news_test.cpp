@@ -58,10 +58,11 @@ TEST(PushNewsTest, ALaunchNewsItemOpensTheReaderOnItsArticleAtTheSharedTextSize)
   QDir().mkpath(app.DocumentFolder());
   vztest::WriteWholeFile(app.DocumentFile("webViewFontSize.txt"), "18");
   // The page tool opens the reader too, as it stands; the push comes before or after it.
-  vztest::WriteSteps(run.dir.File("steps.txt"),
-                     "settle\nwait 5000\nsettle\n" + ShotStep(run, "reader") + "tap 202 42\nsettle\nwait 1500\n");
-  ASSERT_TRUE(app.Start({"--push-payload", QString::fromStdString(payload), "--quit-after", "40", "--shot", "2728",
-                         Shot(run, "picker"), "--shot-steps", QString::fromStdString(run.dir.File("steps.txt"))}));
+  vztest::WriteSteps(run.dir.File("steps.txt"), "settle\nwait 5000\nsettle\n" + ShotStep(run, "reader") +
+                                                    "tap 202 42\nsettle\nwait 1500\n");
+  ASSERT_TRUE(
+      app.Start({"--push-payload", QString::fromStdString(payload), "--quit-after", "40", "--shot", "2728",
+                 Shot(run, "picker"), "--shot-steps", QString::fromStdString(run.dir.File("steps.txt"))}));
   // The article on the news host at the file's size, loaded by the reader's web view.
   EXPECT_TRUE(vztest::PumpUntil(
       [&] { return !run.sim.RecordLines("http-get", "/m12345/iphone/all_big_").empty(); }, 40000))
@@ -74,7 +75,8 @@ TEST(PushNewsTest, ALaunchNewsItemOpensTheReaderOnItsArticleAtTheSharedTextSize)
   const QRegularExpressionMatch opened =
       QRegularExpression(QStringLiteral("GoToPageWithId 2728 (\\{\".*\\})")).match(run.said);
   ASSERT_TRUE(opened.hasMatch()) << run.said.toStdString();
-  EXPECT_TRUE(opened.captured(1).contains(R"("EntranceType":"PushManager")")) << opened.captured(1).toStdString();
+  EXPECT_TRUE(opened.captured(1).contains(R"("EntranceType":"PushManager")"))
+      << opened.captured(1).toStdString();
   EXPECT_TRUE(opened.captured(1).contains(R"("seqAry":["12345"])")) << opened.captured(1).toStdString();
   EXPECT_TRUE(opened.captured(1).contains(R"("selectedRow":0)")) << opened.captured(1).toStdString();
   // The article's page asked only its own address: no command link ran by itself.
@@ -106,15 +108,22 @@ TEST(PushNewsTest, FiredWarningsBecomeWarningColumnMessagesAndAPushAlertOnceTheS
   // A warning set elsewhere that fires at once: before the app's socket is known, only a message.
   ASSERT_TRUE(run.sim.Control("warning-add 13800000000 600000 b 99999.00"));
   // Home 消息 opens 私信 (2722); a swipe to the left shows 预警 (2723), whose first row opens natively.
-  const std::string steps = std::string("settle\nwait 1000\nsettle\ntap 40 282\nsettle\nwait 2000\nsettle\n") +
-                            "tap 150 85\nsettle\nwait 2500\nsettle\n" + ShotStep(run, "warnings") +
-                            "tap 160 150\nsettle\nwait 1500\nsettle\n" + ShotStep(run, "detail") +
-                            "wait 6000\nsettle\n" + ShotStep(run, "alert");
+  const std::string steps =
+      std::string("settle\nwait 1000\nsettle\ntap 40 282\nsettle\nwait 2000\nsettle\n") +
+      "tap 150 85\nsettle\nwait 2500\nsettle\n" + ShotStep(run, "warnings") +
+      "tap 160 150\nsettle\nwait 1500\nsettle\n" + ShotStep(run, "detail") + "wait 6000\nsettle\n" +
+      ShotStep(run, "alert");
   vztest::WriteSteps(run.dir.File("steps.txt"), steps);
   vztest::ProgramProcess app(run.dir.path(), run.ports->quote, run.ports->http);
   const std::string texts = run.dir.File("texts.txt");
-  QStringList args = {"--quit-after", "60", "--shot", "2790", Shot(run, "end"), "--shot-steps",
-                      QString::fromStdString(run.dir.File("steps.txt")), "--shot-texts",
+  QStringList args = {"--quit-after",
+                      "60",
+                      "--shot",
+                      "2790",
+                      Shot(run, "end"),
+                      "--shot-steps",
+                      QString::fromStdString(run.dir.File("steps.txt")),
+                      "--shot-texts",
                       QString::fromStdString(texts)};
   args << vzjourney::kGuidesSeen;
   ASSERT_TRUE(app.Start(args));
@@ -129,13 +138,16 @@ TEST(PushNewsTest, FiredWarningsBecomeWarningColumnMessagesAndAPushAlertOnceTheS
   ASSERT_EQ(app.ExitCode(), 0) << run.said.toStdString();
   KeepShots(run);
 
-  EXPECT_FALSE(run.sim.RecordLines("http-get", "/message/list?account=13800000000&userid=10001&time=0&reqtype=new"
-                                               "&column=2")
+  EXPECT_FALSE(run.sim
+                   .RecordLines("http-get",
+                                "/message/list?account=13800000000&userid=10001&time=0&reqtype=new"
+                                "&column=2")
                    .empty())
       << run.said.toStdString();
   // The first row of 预警 is the warning that fired last, opened as a price warning; the second firing
   // reached the app in front through its push socket: its alert over the detail.
-  EXPECT_TRUE(run.said.contains(QRegularExpression(QStringLiteral("GoToPageWithId 2726 \\{\"isGuJia\":\"1\""))))
+  EXPECT_TRUE(
+      run.said.contains(QRegularExpression(QStringLiteral("GoToPageWithId 2726 \\{\"isGuJia\":\"1\""))))
       << run.said.toStdString();
   // Drawn texts come word by word as the lines wrap them.
   auto joined = [](const std::string& drawn) {
@@ -152,7 +164,8 @@ TEST(PushNewsTest, FiredWarningsBecomeWarningColumnMessagesAndAPushAlertOnceTheS
     return text;
   };
   const std::string detail = joined(detailTexts), end = joined(vztest::ReadWholeFile(texts));
-  EXPECT_NE(detail.find("【股价预警】浦发银行(600000)股价下跌达到99999.00元"), std::string::npos) << detailTexts;
+  EXPECT_NE(detail.find("【股价预警】浦发银行(600000)股价下跌达到99999.00元"), std::string::npos)
+      << detailTexts;
   EXPECT_NE(end.find("【股价预警】平安银行(000001)股价下跌达到99999.00元"), std::string::npos) << end;
   EXPECT_TRUE(run.said.contains("ui: ShowAlert")) << run.said.toStdString();
   run.sim.Stop();

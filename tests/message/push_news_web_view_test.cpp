@@ -130,8 +130,8 @@ TEST_F(PushNewsWebViewTest, APushedSeqLoadsAtTheFileSizeWithBothStepsOffAndTheCl
   EXPECT_EQ(m_reader->fontSize(), 18);
   EXPECT_EQ(m_reader->getSelectedFont(), "big");
   // The version is the build record's.
-  EXPECT_TRUE(m_reader->lastLinkUrl().contains(
-      QRegularExpression("^" + QRegularExpression::escape(m_origin) + "/m12345/iphone/all_big_[0-9.]+_1_1/$")))
+  EXPECT_TRUE(m_reader->lastLinkUrl().contains(QRegularExpression("^" + QRegularExpression::escape(m_origin) +
+                                                                  "/m12345/iphone/all_big_[0-9.]+_1_1/$")))
       << m_reader->lastLinkUrl().toStdString();
   EXPECT_TRUE(WaitGets("/m12345/iphone/all_big_"));
   EXPECT_FALSE(m_reader->turnUpBtn()->isEnabled());

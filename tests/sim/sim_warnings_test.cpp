@@ -134,7 +134,8 @@ TEST_F(SimWarningsTest, FiredWarningsAreMessagesNewestFirstAndPushedOnceTheSocke
   const std::string line = socket.Next(5000);
   fired = vzsim::SimFiredWarnings("13800000000");
   ASSERT_EQ(fired.size(), 2u);
-  EXPECT_EQ(fired[0].title, "【股价预警】浦发银行(600000)股价下跌达到99999.00元") << "the last fired comes first";
+  EXPECT_EQ(fired[0].title, "【股价预警】浦发银行(600000)股价下跌达到99999.00元")
+      << "the last fired comes first";
   EXPECT_EQ(line, vzsim::SimWarningPushPayload(fired[0]) + "\n");
   EXPECT_TRUE(Has(line, "\"stockcode\":\"600000\"")) << line;
   EXPECT_TRUE(Has(line, "\"id\":" + std::to_string(fired[0].nMessageId))) << line;

@@ -24,7 +24,8 @@ std::optional<QString> VZPushNewsUrl(const QString& host, const QString& seq, in
 }
 
 bool VZIsReaderEntrance(const QString& entrance) {
-  static const char* const kNames[] = {"PushTable", "TopNews", "NewsTable", "Fendra", "BaoJia", "PushManager"};
+  static const char* const kNames[] = {"PushTable", "TopNews", "NewsTable",
+                                       "Fendra",    "BaoJia",  "PushManager"};
   for (const char* name : kNames) {
     if (entrance == QLatin1String(name)) return true;
   }

@@ -273,7 +273,8 @@ void PushNewsWebView::getFontSize() {
 }
 
 void PushNewsWebView::saveFontSize() {
-  if (!VZSaveReaderFontSize(documentFolder(), _nFont)) Fun_Vz_Trace_ToFile("pushed news: text size not saved");
+  if (!VZSaveReaderFontSize(documentFolder(), _nFont))
+    Fun_Vz_Trace_ToFile("pushed news: text size not saved");
 }
 
 void PushNewsWebView::pressFontChangeBtn(QObject* sender) {
@@ -321,7 +322,8 @@ void PushNewsWebView::updateFontChange(int index) {
 
 // ---- link decisions and load events
 
-std::optional<bool> PushNewsWebView::shouldStartLoadWithRequest(CustomWebView* view, const QUrl& url, int type) {
+std::optional<bool> PushNewsWebView::shouldStartLoadWithRequest(CustomWebView* view, const QUrl& url,
+                                                                int type) {
   const QString text = url.toString(QUrl::FullyEncoded);
   const VZInPageCommand command = VZParseInPageCommand(text);
   _callAd = command.callAd;
