@@ -74,7 +74,8 @@ std::vector<SimOutgoing> AnswerLogin(const SimConfig& config, SimLoginState& sta
   records.push_back(std::string("trade login kind=") + SimLoginKindName(kind) +
                     " fields=" + std::to_string(fields ? fields->size() : 0) + " page=" +
                     std::to_string(head.m_nPageId) + " account=" + (verdict.account.empty() ? "-" : verdict.account) +
-                    " result=" + (verdict.bSmsSent ? "sms-sent" : verdict.bAccepted ? "accepted" : "refused") +
+                    " result=" +
+                    (verdict.bSmsSent ? "sms-sent" : verdict.bAccepted ? "accepted" : verdict.nTextId ? "must-change" : "refused") +
                     (verdict.bAccepted && !verdict.bSmsSent ? "" : " reason=" + verdict.reason));
 
   SimOutgoing out;
@@ -87,7 +88,7 @@ std::vector<SimOutgoing> AnswerLogin(const SimConfig& config, SimLoginState& sta
     return sealed;
   };
   if (!verdict.bAccepted || verdict.bSmsSent)
-    return {sealedText(SimTradeText(verdict.reason, verdict.bSmsSent ? std::nullopt : std::optional<int32_t>(0)))};
+    return {sealedText(SimTradeText(verdict.reason, verdict.bSmsSent ? std::nullopt : std::optional<int32_t>(verdict.nTextId)))};
   const SimLoginConfig& login = config.login;
   const std::string reply = std::string(kVZKeyConfirmation, kVZKeyConfirmationSize) + login.tradeAnswer;
   if (login.nTradeReply == SimLoginConfig::kTradeReplyPlain) {

@@ -36,6 +36,7 @@ void Usage() {
       "  --record FILE       append one line per packet received or sent\n"
       "  --quit-on-stdin-eof end when standard input closes (for tests); its lines are controls:\n"
       "                      trade-drop [ACCOUNT] ends the trading sessions (of one account)\n"
+      "                      link-drop closes every client connection\n"
       "  --behaviour B       how the server treats clients: ok, refuse, close, silent, late, cut,\n"
       "                      next (session replies send it on), short (session replies too short)\n"
       "  --answer-delay-ms N how late a late server answers\n"

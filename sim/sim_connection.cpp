@@ -31,6 +31,7 @@
 #include "sim_request.h"
 #include "sim_self_stocks.h"
 #include "sim_trade_dispatch.h"
+#include "sim_trade_orders.h"
 #include "sim_usage_upload.h"
 #include "sim_warnings.h"
 
@@ -369,6 +370,9 @@ int SimConnection::FenShiMinutesNow() const {
 
 void SimConnection::Push() {
   ++m_nPushTicks;
+  // The trading answers price at the minute the quotes show.
+  m_login.trade.nMinute = FenShiMinutesNow() - 1;
+  for (const std::string& fill : FillSimTradeOrdersAt(m_config, m_login.trade.nMinute)) m_recorder.Record(fill);
   for (long instance : m_registered) {
     auto known = m_requestIds.find(instance);
     if (known == m_requestIds.end()) continue;

@@ -54,8 +54,10 @@ std::optional<SimWebReply> AnswerHomeWebGet(const std::string& path, const std::
         "<h3 id=\"portal\">青禾岭门户</h3><table id=\"params\" border=\"1\">\n" + ParameterRows(query) +
             "</table>\n<p><a id=\"refresh\" href=\"/ad/news.html?close_newwindow_refresh_passport=1\">"
             "刷新</a></p>\n<p><a id=\"store\" href=\"/store/app/id100000001?from=portal&type=appstore\">"
-            "应用下载</a></p>");
-  if (path == "/ad/news.html") return Page("门户新闻", "<h3>门户新闻</h3>");
+            "应用下载</a></p>\n<p><a id=\"news\" href=\"/ad/news.html\">门户新闻</a></p>");
+  // The page answers the back button's goback(), so the button steps back inside the portal.
+  if (path == "/ad/news.html")
+    return Page("门户新闻", "<h3>门户新闻</h3><script>function goback() { return 1; }</script>");
   if (path == "/feedback/index.html")
     return Page("意见反馈", "<h3>意见反馈</h3><table id=\"params\" border=\"1\">\n" + ParameterRows(query) +
                                 "</table>\n<p><a id=\"faq\" href=\"/feedback/faq.html\">常见问题</a></p>");

@@ -1,5 +1,6 @@
 // The home and settings side's web pages of the simulator's web face: the home web portal
-// ("/ad/mainpage.html", showing the parameters it got, with a refresh link and an App Store link); the
+// ("/ad/mainpage.html", showing the parameters it got, with a refresh link, an App Store link and a news
+// link to a page that answers the back button's goback()); the
 // feedback page ("/feedback/index.html"),
 // which lists the query parameters it got, one row each, and links a page of its own to tap; the pages
 // of strings 20001 to 20004 ("/help/<n>.html"); and the other editions' wap pages ("/wap/<name>.php"),

@@ -1,8 +1,10 @@
 #include "sim_http_face.h"
 
 #include "sim_broker_content.h"
+#include "sim_recommend_apps.h"
 #include "sim_home_services.h"
 #include "sim_web_hosted.h"
+#include "sim_letters.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -140,7 +142,17 @@ void SimHttpFace::OnReadyRead(QTcpSocket* socket, int number) {
         cloud ? std::nullopt : AnswerHomeServiceGet(target.substr(0, mark), query, host);
     const std::optional<SimWebReply> content =
         cloud || home ? std::nullopt : AnswerBrokerContentGet(target.substr(0, mark), query, host);
-    const SimWebReply reply = cloud ? *cloud : home ? *home : content ? *content : AnswerWebGet(target);
+    const std::optional<SimWebReply> apps =
+        cloud || home || content ? std::nullopt : AnswerRecommendAppsGet(target.substr(0, mark), host);
+    const std::optional<SimWebReply> letters = cloud || home || content || apps
+                                                   ? std::nullopt
+                                                   : AnswerLettersGet(target.substr(0, mark), query, host);
+    const SimWebReply reply = cloud     ? *cloud
+                              : home    ? *home
+                              : content ? *content
+                              : apps    ? *apps
+                              : letters ? *letters
+                                        : AnswerWebGet(target);
     m_recorder.Record("http-get conn=" + std::to_string(number) + " target=" + QuoteForRecord(target) +
                       " status=" + reply.status.substr(0, 3));
     if (reply.withoutLength || reply.breakOffAfter) {

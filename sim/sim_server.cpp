@@ -3,9 +3,20 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <set>
+
 #include "sim_connection.h"
 
 namespace vzsim {
+
+namespace {
+
+std::set<SimServer*>& Servers() {
+  static std::set<SimServer*> servers;
+  return servers;
+}
+
+}  // namespace
 
 SimServer::SimServer(const SimConfig& config, SimRecorder& recorder)
     : m_config(config), m_recorder(recorder) {
@@ -13,9 +24,25 @@ SimServer::SimServer(const SimConfig& config, SimRecorder& recorder)
   connect(&m_pushTimer, &QTimer::timeout, this, [this] {
     for (auto& entry : m_connections) entry.second->Push();
   });
+  Servers().insert(this);
 }
 
-SimServer::~SimServer() = default;
+SimServer::~SimServer() {
+  Servers().erase(this);
+}
+
+void SimServer::CloseLinks() {
+  // A copy: each closed socket takes its connection out of the map.
+  const std::map<int, SimConnection*> open = m_connections;
+  for (const auto& entry : open) {
+    m_recorder.Record("link-drop conn=" + std::to_string(entry.first));
+    if (auto* socket = entry.second->findChild<QTcpSocket*>()) socket->disconnectFromHost();
+  }
+}
+
+void SimCloseAllLinks() {
+  for (SimServer* server : Servers()) server->CloseLinks();
+}
 
 int SimServer::Listen(int port, std::string& error) {
   if (m_config.behaviour == SimBehaviour::Refuse) return m_refusing.Bind(port, error);

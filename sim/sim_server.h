@@ -25,6 +25,8 @@ class SimServer : public QObject {
   // Listens on 127.0.0.1:port (0 picks a free port); 0 with a message when it cannot.
   int Listen(int port, std::string& error);
   int Port() const;
+  // Closes every client connection, as a network that dropped them.
+  void CloseLinks();
 
  private:
   void OnNewConnection();
@@ -38,5 +40,8 @@ class SimServer : public QObject {
   SimRefusingPort m_refusing;
   std::map<int, SimConnection*> m_connections;  // children of this object
 };
+
+// Closes the client connections of every server of the process.
+void SimCloseAllLinks();
 
 }  // namespace vzsim

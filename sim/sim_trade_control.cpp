@@ -4,6 +4,7 @@
 
 #include "sim_market.h"
 #include "sim_recorder.h"
+#include "sim_server.h"
 #include "sim_trade_session.h"
 #include "sim_warnings.h"
 
@@ -44,6 +45,11 @@ void RunSimControl(const std::string& line, SimRecorder& recorder) {
       recorder.Record("control warning-add account=" + account + " code=" + code + " " + item + "," + value);
       return;
     }
+  }
+  if (command == "link-drop") {
+    recorder.Record("control link-drop");
+    SimCloseAllLinks();
+    return;
   }
   recorder.Record("error control " + QuoteForRecord(line));
 }

@@ -5,6 +5,7 @@
 //                          the account's warnings that fire from then on are pushed there.
 //   warning-add account code item value   a program warning set elsewhere (item a to d, value "12.50"),
 //                          checked against the market at once.
+//   link-drop              closes every client connection, as a network that dropped them.
 #pragma once
 
 #include <string>

@@ -8,7 +8,9 @@
 #include "sim_trade_ledger.h"
 #include "sim_trade_login_page.h"
 #include "sim_trade_order_form.h"
+#include "sim_trade_orders.h"
 #include "sim_trade_session.h"
+#include "sim_trade_settings.h"
 #include "wire_encode/page_answers.h"
 
 namespace vzsim {
@@ -38,6 +40,8 @@ SimTradeDispatcher BuildTable() {
   SimTradeDispatcher table;
   AddSimTradeLoginPageBusinesses(table);
   AddSimTradeOrderFormBusinesses(table);
+  AddSimTradeSettingsBusinesses(table);
+  AddSimTradeOrderBusinesses(table);
   return table;
 }
 

@@ -62,9 +62,9 @@ bool ParsePosition(const std::string& text, SimTradePosition& position) {
 bool ApplyAccountField(const std::string& key, const std::string& value, SimTradeAccount& account) {
   if (key == "branch") return ParseRow(value, account.nBranch);
   if (key == "type") return ParseRow(value, account.nAccountType);
-  if (key == "credit" || key == "lock") {
+  if (key == "credit" || key == "lock" || key == "force-tx") {
     if (value != "0" && value != "1") return false;
-    (key == "credit" ? account.bCredit : account.bLocked) = value == "1";
+    (key == "credit" ? account.bCredit : key == "lock" ? account.bLocked : account.bForceTxChange) = value == "1";
     return true;
   }
   if (key == "cash") return ParseSimFen(value, account.nCashFen);
@@ -80,6 +80,8 @@ bool ApplyAccountField(const std::string& key, const std::string& value, SimTrad
                       : key == "mobile"       ? &account.mobile
                       : key == "sms-code"     ? &account.smsCode
                       : key == "fund"         ? &account.fundAccount
+                      : key == "credit-account" ? &account.creditAccount
+                      : key == "fund-tip"     ? &account.fundTip
                                               : nullptr;
   if (!text) return false;
   *text = value;
@@ -140,6 +142,17 @@ int ParseSimTradeConfigLine(const std::string& keyword, const std::string& rest,
   if (keyword == "trade-tips") {
     if (ParsePayload(rest, book.tips) && !book.tips.empty()) return 1;
     error = "expected the tips text";
+    return 0;
+  }
+  if (keyword == "trade-risk-code") {
+    std::istringstream in(rest);
+    std::string code;
+    in >> code;
+    if (code.size() == 6) {
+      book.riskCodes.insert(code);
+      return 1;
+    }
+    error = "expected a six-character code";
     return 0;
   }
   return -1;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,22 @@ struct SimTradePosition {
   int64_t nShares = 0;
   // The average cost of one share.
   int64_t nCostFen = 0;
+  // Held by resting sell orders.
+  int64_t nFrozen = 0;
+};
+
+// An order the broker booked: it fills at once when the book meets it, else on the tick that reaches it.
+struct SimTradeOrder {
+  int nContract = 0;
+  std::string code;
+  bool bBuy = true;
+  bool bMarket = false;
+  int64_t nPriceFen = 0;
+  int64_t nAmount = 0;
+  // Cash a buy holds until it fills (price × amount + commission).
+  int64_t nFrozenFen = 0;
+  bool bFilled = false;
+  int64_t nFillFen = 0;
 };
 
 struct SimTradeAccount {
@@ -41,7 +58,16 @@ struct SimTradeAccount {
   std::string fundAccount;
   std::string dynSessionId;
   int64_t nCashFen = 0;
+  // The part of the cash resting buy orders hold.
+  int64_t nFrozenFen = 0;
   std::vector<SimTradePosition> positions;
+  // The credit account's number (the account's own when empty); its password is the trading password.
+  std::string creditAccount;
+  // The broker demands a new communication password: logins get text id 3045 until it is changed.
+  bool bForceTxChange = false;
+  // The open-end fund access notice (text id 3058); empty: access is granted silently (3049).
+  std::string fundTip;
+  std::vector<SimTradeOrder> orders;
 };
 
 struct SimTradeBook {
@@ -51,6 +77,9 @@ struct SimTradeBook {
   std::map<std::string, SimTradeAccount> accounts;
   // The broker's tips (a small HTML text) sent as text id 3046 after a typed login; empty: none.
   std::string tips;
+  // Codes whose orders the broker warns of first (text id 3047) until the customer acknowledges.
+  std::set<std::string> riskCodes;
+  int nNextContract = 1;
 
   bool Empty() const { return accounts.empty(); }
   SimTradeAccount* Find(const std::string& account);
@@ -61,9 +90,11 @@ struct SimTradeBook {
 
 // One "trade-branch", "trade-account-type" or "trade-account" line (keyword and the rest):
 //   trade-branch <row> <payload>         trade-account-type <row> <payload>      trade-tips <payload>
+//   trade-risk-code <code>
 //   trade-account <account> branch=<row> type=<row> password=<text> [tx-password=<text>]
 //       [dyn-password=<text>] [credit=0|1] [lock=0|1] [mobile=<text>] [sms-code=<text>] [fund=<text>]
 //       [cash=<yuan>[.<fen>]] [position=<code>:<shares>:<cost yuan>[.<fen>]]...
+//       [credit-account=<text>] [force-tx=0|1] [fund-tip=<text>]
 // 1, or 0 with a message; -1 when the keyword is none of these.
 int ParseSimTradeConfigLine(const std::string& keyword, const std::string& rest, SimTradeBook& book,
                             std::string& error);

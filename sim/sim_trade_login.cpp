@@ -152,6 +152,14 @@ SimLoginVerdict SimCheckLogin(const SimTradeBook& ledger, SimLoginKind kind,
   const SimTradeAccount* account = ledger.Find(verdict.account);
   if (!ledger.Empty()) verdict.reason = Refusal(account, kind, fields, session);
   if (!verdict.reason.empty()) return verdict;
+  if (account && account->bForceTxChange && IsPlainLogin(kind)) {
+    // Only the forced change (1833) is taken until the new communication password is in.
+    verdict.nTextId = kSimTradeTextIdMustChangeTx;
+    verdict.reason = "您必须修改通讯密码后才能继续登陆";
+    session.End();
+    session.forcedAccount = account->account;
+    return verdict;
+  }
   verdict.bAccepted = true;
   if (kind == SimLoginKind::SmsRequest) {
     verdict.bSmsSent = true;

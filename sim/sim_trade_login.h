@@ -35,7 +35,11 @@ struct SimLoginVerdict {
   std::string account;
   // The text the refusal or the SMS confirmation shows.
   std::string reason;
+  // The refusal's text id: 0, or 3045 when the account must change its communication password first.
+  int32_t nTextId = 0;
 };
+
+inline constexpr int32_t kSimTradeTextIdMustChangeTx = 3045;
 
 // Checks a decoded login against the ledger (an empty ledger takes every login, as a broker without test
 // accounts) and, when taken, opens the session. Nothing here keeps or records a password.

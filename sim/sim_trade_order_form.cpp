@@ -10,6 +10,7 @@
 #include "sim_texts.h"
 #include "sim_trade_dispatch.h"
 #include "sim_trade_ledger.h"
+#include "sim_trade_orders.h"
 #include "sim_trade_session.h"
 #include "wire_encode/page_answers.h"
 
@@ -110,10 +111,7 @@ std::string BookText(const std::vector<SimBookLevel>& levels, const char* side, 
 }
 
 int64_t FreeShares(const SimTradeAccount* account, const std::string& code) {
-  if (!account) return 0;
-  for (const SimTradePosition& p : account->positions)
-    if (p.code == code) return p.nShares;
-  return 0;
+  return account ? SimTradeFreeShares(*account, code) : 0;
 }
 
 std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, bool buy, const std::string& code,
@@ -122,14 +120,15 @@ std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, bool buy, const std::s
   if (!security) return {SimTradeText("证券代码" + code + "不存在", std::nullopt)};
   LastCodes()[&ask.session] = code;
   SimMarket& market = TheSimMarket();
-  const int minute = std::max(0, ask.config.nFenShiMinutesAtStart - 1);
+  const int minute =
+      ask.session.nMinute >= 0 ? ask.session.nMinute : std::max(0, ask.config.nFenShiMinutesAtStart - 1);
   const SimQuote quote = market.QuoteAt(*security, minute);
   const SimBook book = market.BookAt(*security, minute, kBookLevels);
   const int64_t lastFen = Fen(quote.dLast);
   const int64_t priceFen = askedFen > 0 ? askedFen : lastFen;
   const int64_t preFen = Fen(security->dPreClose);
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  const int64_t able = buy ? (account && priceFen > 0 ? account->nCashFen / priceFen / kLot * kLot : 0)
+  const int64_t able = buy ? (account && priceFen > 0 ? SimTradeFreeCash(*account) / priceFen / kLot * kLot : 0)
                            : FreeShares(account, code);
   const bool shanghai = security->nMarket < kSimMarketShenzhenIndex;
   std::vector<VZCtrlRecord> controls = {
@@ -182,6 +181,8 @@ std::vector<SimTradeReply> AnswerForm(SimTradeAsk& ask, bool buy) {
     if (code.empty()) return {SimTradeText("请先输入证券代码", std::nullopt)};
     return FormControls(ask, buy, code, ParseFen(price));
   }
+  if (reqctrl == (buy ? kSimTradeBuySubmit : kSimTradeSellSubmit) && ask.Value("reqtype").empty())
+    return AnswerSimTradeSubmit(ask, buy);
   if (reqctrl == 0 && !ask.Value("ctrlcount").empty()) {
     const std::string code = ControlValue(ask, kCtrlCode);
     ask.record = "trade " + side + "-refresh code=" + code;

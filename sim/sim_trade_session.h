@@ -15,6 +15,10 @@ struct SimTradeSession {
   // The drop count the session was opened under.
   uint64_t nGeneration = 0;
   std::string smsAccount;
+  // The account whose login waits for a new communication password (text id 3045); no session is open.
+  std::string forcedAccount;
+  // The market minute of the connection's quotes (its push ticks move it); -1: the day's start.
+  int nMinute = -1;
 
   // True while a login stands and no drop has ended it since.
   bool Open() const;

@@ -12,12 +12,10 @@ PAGES = [
     # The account pages' password recovery by SMS and by e-mail.
     ("SmsPasswordHelpPage", 2019, "短信找回密码"),
     ("EmailPasswordHelpPage", 2020, "邮件找回密码"),
-    ("SettingPage", 2030, "设置"),
     ("IndexListPage", 2202, "行情"),
     ("MarketRankPage", 2203, "排行"),
     ("SectorListPage", 2204, "板块"),
     ("IndexTrendPage", 2210, "指数"),
-    ("CreditLoginPage", 2608, "融资融券"),
     ("PriceWarningPage", 2104, "股价预警"),
     # The pages of the margin query tabber of the trading tab.
     ("MarginDebtPage", 2661, "融资负债"),
@@ -25,14 +23,9 @@ PAGES = [
     ("CreditAssetPage", 2663, "信用资产"),
     ("CreditContractPage", 2664, "合约查询"),
     # The pages the home screens open whose own subsystems come later.
-    ("MessageCenterPage", 2795, "消息中心"),
-    ("PersonalCentrePage", 2050, "个人中心"),
-    ("SystemSettingsPage", 2007, "系统设置"),
-    ("DetailContentPage", 2727, "详情"),
     ("WarningListPage", 2105, "股价预警"),
     ("WarningServicePage", 2746, "预警"),
     ("FortuneTipsPage", 2710, "财富提示"),
-    ("TradeLockedPage", 2630, "交易"),
     # The trading pages until their issues bring the real nibs.
     ("TradePositionsPage", 2605, "持仓"),
     ("TradeCancelPage", 2606, "撤单"),
@@ -43,9 +36,6 @@ PAGES = [
     ("TradeHistoryOrdersPage", 2612, "历史委托"),
     ("TradeAllotmentPage", 2613, "新股配号"),
     ("TradeLotteryPage", 2614, "中签查询"),
-    ("TradePasswordPage", 2627, "修改交易密码"),
-    ("TradeTxPasswordPage", 2628, "修改通讯密码"),
-    ("TradeKeepOnlinePage", 2629, "保持在线"),
     ("TradeOpenFundPage", 2631, "开放式基金"),
     ("MarginMenuPage", 2650, "融资融券"),
     ("BrokerChoicePage", 2012, "选择券商"),

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the stock order form nibs into bundle/files: the buy page (2604 TradeBuyPage) and the sell page
 (2626 TradeSellPage), each one TradeAction with its fields, price steps, slider, the five-level book
-(WeiTuoMaiMaiPan), the two book tables, the strategy picker and the places the search list, the
-confirmation panel and the order list take; and the book table's row cell TableCell_MaiMaiPan.
+(WeiTuoMaiMaiPan), the two book tables, the strategy picker, the code search list (SearchStockBuy),
+the confirmation panel (TradeConfirm) and the place the order list takes; the book table's row cell
+TableCell_MaiMaiPan and the search list's row SearchStockCellBuy.
 
 usage: trade_order_nibs.py BUNDLE_FILES_FOLDER
 """
@@ -84,6 +85,47 @@ def table(name, x):
     return widget("TableMaiMaiPan", name, (x, 232, 146, 100), inner)
 
 
+def search_list():
+    # The code search list under the code field; its ground shows as a one-point frame round the table.
+    rows = widget("VZTableView", "_tableView", (1, 1, 145, 154),
+                  props=[("rowHeight", "<double>39</double>"), ("backgroundColor", colour(255, 255, 255))])
+    return widget("SearchStockBuy", "_searchPage", (12, 36, 147, 156), rows,
+                  props=[("visible", "<bool>false</bool>"), ("backgroundColor", colour(235, 237, 240))])
+
+
+def search_cell():
+    grey = "font-size: 11px; color: #808080;"
+    body = widget("SearchStockCellBuy", "cell", (0, 0, 145, 39),
+                  label("_labelName", (8, 3, 90, 19), "", "font-size: 14px; color: #1a1a1a;"),
+                  label("_labelCode", (8, 21, 56, 16), "", grey),
+                  label("_labelSmall", (66, 21, 60, 16), "", grey),
+                  label("_labelRemark", (100, 10, 40, 18), "", grey, hidden=True),
+                  widget("VZButton", "_buttonImage", (118, 8, 22, 22), props=[("visible", "<bool>false</bool>")]),
+                  props=[("reuseIdentifier", string("SearchStockCellBuy")),
+                         ("backgroundColor", colour(255, 255, 255))])
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             "<!-- The order form's code search row. Written by tools/trade_order_nibs.py. -->",
+             '<ui version="4.0">', " <class>SearchStockCellBuy</class>", ' <widget class="VZNibObjects" name="objects">']
+    lines += [" " + line for line in body]
+    lines += [" </widget>", "</ui>"]
+    return "\n".join(lines) + "\n"
+
+
+def confirm(kind):
+    # The two-phase order's confirmation panel, shown as a pop-up over the page by the form.
+    info = widget("QLabel", "m_pLabelTradeInfo", (16, 40, 248, 124), props=[
+        ("text", string("")), ("wordWrap", "<bool>true</bool>"),
+        ("alignment", "<set>Qt::AlignLeft|Qt::AlignTop</set>"),
+        ("styleSheet", string("font-size: 14px; color: #333a44;"))])
+    title = label("confirmTitle", (0, 8, 280, 24), "委托确认", "font-size: 16px; color: black;",
+                  align="Qt::AlignHCenter|Qt::AlignVCenter")
+    return widget("TradeConfirm", "_tradeConfirm", (20, 60, 280, 220),
+                  label("confirmType", (0, 0, 1, 1), "confirmtype=%s" % kind, hidden=True), title, info,
+                  button("_okBtn", (20, 172, 110, 36), "确定", style="font-size: 15px;"),
+                  button("_cancelBtn", (150, 172, 110, 36), "取消", style="font-size: 15px;"),
+                  props=[("visible", "<bool>false</bool>"), ("backgroundColor", colour(255, 255, 255))])
+
+
 def form(kind):
     buy = kind == "buy"
     steps = [(12, "-1"), (13, "-0.1"), (14, "-0.01"), (15, "+0.01"), (16, "+0.1"), (17, "+1")]
@@ -109,8 +151,8 @@ def form(kind):
     ] + step_buttons + [
         table("m_pTableLMaiMaiPan", 10),
         table("m_pTableRMaiMaiPan", 164),
-        widget("VZView", "_searchPage", (12, 38, 147, 200), props=[("visible", "<bool>false</bool>")]),
-        widget("VZView", "_tradeConfirm", (0, 0, 320, 367), props=[("visible", "<bool>false</bool>")]),
+        search_list(),
+        confirm(kind),
         widget("VZView", "mairu" if buy else "maichu", (0, 367, 320, 0),
                props=[("visible", "<bool>false</bool>")]),
         widget("RZRQSinglePicker", "_picker", (0, 0, 1, 1), props=[("visible", "<bool>false</bool>")]),
@@ -153,7 +195,7 @@ def main():
         sys.exit(__doc__)
     out = sys.argv[1]
     files = {"TradeBuyPage.ui": page("buy", 2604, "买入"), "TradeSellPage.ui": page("sell", 2626, "卖出"),
-             "TableCell_MaiMaiPan.ui": cell()}
+             "TableCell_MaiMaiPan.ui": cell(), "SearchStockCellBuy.ui": search_cell()}
     for name, text in files.items():
         with open(os.path.join(out, name), "w", encoding="utf-8") as f:
             f.write(text)

@@ -19,6 +19,7 @@
 #include "chart/curve_fenshi_variants.h"
 #include "pages/account/account_nib_classes.h"
 #include "pages/account/broker/broker_nib_classes.h"
+#include "pages/account/settings/settings_nib_classes.h"
 #include "pages/account/web_view_cache_id_page.h"
 #include "pages/home/home_nib_classes.h"
 #include "pages/home/message/message_nib_classes.h"
@@ -28,6 +29,7 @@
 #include "pages/market/market_nib_classes.h"
 #include "pages/news/news_nib_classes.h"
 #include "trade/session/wt_auto_login_util.h"
+#include "trade/session/table_wei_tuo_set.h"
 #include "trade/session/wt_login_gj.h"
 #include "trade/stock/trade_stock_nib_classes.h"
 #include "pages/quote/quote_nib_classes.h"
@@ -104,7 +106,8 @@ void Usage() {
                "                      \"default\") just before it opens its page; NAME of letters, digits\n"
                "                      and \"_\"\n"
                "  --shot-texts FILE   with the picture, every text the window draws, one a line:\n"
-               "                      its box, the drawing widget's visible area, the text\n"
+               "                      its box, the drawing widget's visible area, the text (a step's\n"
+               "                      shot FILE gets its own, FILE.txt)\n"
                "  --landscape         the page tool turns the window landscape (480x320) before it opens\n"
                "                      its page, which then shows as its landscape twin\n");
 }
@@ -247,7 +250,9 @@ int main(int argc, char** argv) {
   VZRegisterAccountNibClasses();
   VZRegisterCacheIdWebPageClass();
   VZRegisterTradeSessionNibClasses();
+  VZRegisterTradeSettingsNibClasses();
   VZRegisterBrokerNibClasses();
+  VZRegisterSettingsNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);
   VZSetFirstUseOver(options.firstUseOver);
   // The communication layer logs a trading account in again through the trading session.

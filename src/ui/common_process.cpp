@@ -151,6 +151,14 @@ int CCommonProcess::ProcessTipAndSwitchId(CVZStuffTextStruct* text, VZTextSource
   return 1;
 }
 
+bool CCommonProcess::TakeFrameText(CVZStuffBaseStruct* answer) {
+  if (!answer || !answer->IsTextData()) return false;
+  auto* text = static_cast<CVZStuffTextStruct*>(answer);
+  if (text->GetTextId() != kVZTextIdBrokerTips) return false;
+  ProcessTipAndSwitchId(text, VZTextSource::Trading);
+  return true;
+}
+
 void CCommonProcess::SetDlgOpener(DlgOpener opener) {
   Opener() = opener ? std::move(opener) : DlgOpener(OpenAsPopDialog);
 }

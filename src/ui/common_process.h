@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class CVZStuffBaseStruct;
 class CVZStuffTextStruct;
 
 // Which session the answered request went to. Only texts answering a trading request may change the
@@ -39,6 +40,9 @@ class CCommonProcess {
   static bool ChangesTradingLogin(int textId);
   // Whether the id has a row.
   static bool IsKnownTextId(int textId);
+  // The frame's own texts, taken before the page's components see an answer: broker tips come right
+  // after a login's confirmation, when the page that asked has often gone. True when it was one.
+  static bool TakeFrameText(CVZStuffBaseStruct* answer);
 
   // Replaces the pop-up opener (tests); an empty function puts back the default, a pop-up dialog
   // without animation.

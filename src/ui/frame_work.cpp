@@ -16,6 +16,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/view.h"
+#include "ui/common_process.h"
 #include "ui/custom_page_control.h"
 #include "ui/grouped_table.h"
 #include "ui/index_compt.h"
@@ -179,6 +180,7 @@ bool QXUIFrameWork::setComptData(unsigned short instanceId, CVZStuffBaseStruct* 
     QX_Middle_Public_Proxy::processWTCL(answer);
     return true;
   }
+  if (CCommonProcess::TakeFrameText(answer)) return true;
   if (auto* page = qobject_cast<PageView*>(getCurPage())) {
     page->setComponentData(instanceId, answer, isOfflineData != 0);
     VZPageSwitchClock::AnswerArrived(page);

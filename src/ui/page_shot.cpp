@@ -205,7 +205,10 @@ void VZPageShot::RunSteps() {
   hooks.open = [this](int pageId, const QString& code, const QVariantMap& params, std::function<void(bool)> then) {
     OpenPage(pageId, code, params, std::move(then));
   };
-  hooks.shot = [this](const QString& file) { return Write(file); };
+  // A step's picture gets its own texts beside it (FILE.txt), so a run can read the texts of each.
+  hooks.shot = [this](const QString& file) {
+    return Write(file, m_textsFile.isEmpty() ? QString() : file + ".txt");
+  };
   hooks.turned = [this](std::function<void(bool)> then) { WaitTurned(std::move(then)); };
   QWindow* window = g_vzWindow ? g_vzWindow->windowHandle() : nullptr;
   m_runner = std::make_unique<VZPageStepRunner>(window, m_steps, std::move(hooks));
@@ -233,10 +236,14 @@ void VZPageShot::OpenPage(int pageId, const QString& code, const QVariantMap& pa
 }
 
 bool VZPageShot::Write(const QString& file) {
+  return Write(file, m_textsFile);
+}
+
+bool VZPageShot::Write(const QString& file, const QString& textsFile) {
   if (!g_vzWindow) return false;
   bool ok = g_vzWindow->grab().save(file, "PNG");
-  if (ok && !m_textsFile.isEmpty()) {
-    QFile texts(m_textsFile);
+  if (ok && !textsFile.isEmpty()) {
+    QFile texts(textsFile);
     ok = texts.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
          texts.write(VZFormatDrawnTexts(VZCollectDrawnTexts(g_vzWindow)).toUtf8()) >= 0;
   }

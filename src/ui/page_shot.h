@@ -51,6 +51,8 @@ class VZPageShot : public QObject {
   void Settle(std::function<void()> then);
   void OpenPage(int pageId, const QString& code, const QVariantMap& params, std::function<void(bool ok)> then);
   bool Write(const QString& file);
+  // The picture, and the texts the window draws into textsFile (none when empty).
+  bool Write(const QString& file, const QString& textsFile);
   // Waits until the pages follow the window's shape (then the turn's answers), then calls then.
   void WaitTurned(std::function<void(bool ok)> then);
 

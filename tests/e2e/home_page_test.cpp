@@ -1,6 +1,7 @@
 // The home tab of the real program against vz-sim, used by taps: page 2790 with its banner and the
 // registered user's masked mobile number; the first screen's buttons and the search button open their
-// pages; a swipe shows the second screen, whose settings entry opens its page; an "mx_" account asks the
+// pages; a swipe shows the second screen, whose settings entry opens its page; a swipe on the portal's
+// page pages on, and the bar keeps the name and its buttons while the portal shows; an "mx_" account asks the
 // account service and shows the number of its answer; and a first start shows the introduction, whose
 // begin button ends the first use and starts the app.
 #include <gtest/gtest.h>
@@ -171,6 +172,44 @@ TEST(HomePageTest, ASwipeShowsThePortalWithTheUsersParameters) {
   if (const char* keep = getenv("VZ_HOME_SHOTS")) portal.save(QString("%1/e2e_portal.png").arg(keep));
   // The portal's white page where the first screen has its grey buttons.
   EXPECT_EQ(portal.pixelColor(300, 400), QColor(Qt::white));
+}
+
+TEST(HomePageTest, ASwipeOnThePortalPagesOnAndTheBarKeepsTheName) {
+  HomeRun run;
+  const QString steps = QString(
+                            "drag 280 250 40 250 300\nsettle\nwait 3000\nsettle\nshot %1\n"
+                            "tap 40 299\nsettle\nwait 1500\nsettle\nshot %3\ntap 30 42\nsettle\nwait 1500\n"
+                            "settle\nshot %4\ndrag 280 250 40 250 300\nsettle\nwait 800\nsettle\nshot %2\n")
+                            .arg(QString::fromStdString(run.dir.File("portal.png")),
+                                 QString::fromStdString(run.dir.File("second.png")),
+                                 QString::fromStdString(run.dir.File("deeper.png")),
+                                 QString::fromStdString(run.dir.File("back.png")));
+  ASSERT_TRUE(RunHome(run, kMobileUser, steps, true));
+  run.sim.Stop();
+  const QImage portal(QString::fromStdString(run.dir.File("portal.png")));
+  const QImage second(QString::fromStdString(run.dir.File("second.png")));
+  ASSERT_FALSE(portal.isNull() || second.isNull());
+  if (const char* keep = getenv("VZ_HOME_SHOTS")) {
+    portal.save(QString("%1/e2e_portal_bar.png").arg(keep));
+    second.save(QString("%1/e2e_portal_swiped.png").arg(keep));
+  }
+  EXPECT_EQ(portal.pixelColor(300, 400), QColor(Qt::white));
+  // The masked number stays on the bar while the portal shows, and comes back with its first page.
+  EXPECT_GT(TextSpan(portal, kNameArea), 40);
+  const QImage back(QString::fromStdString(run.dir.File("back.png")));
+  ASSERT_FALSE(back.isNull());
+  if (const char* keep = getenv("VZ_HOME_SHOTS")) {
+    back.save(QString("%1/e2e_portal_back.png").arg(keep));
+    QImage(QString::fromStdString(run.dir.File("deeper.png"))).save(QString("%1/e2e_portal_deeper.png").arg(keep));
+  }
+  EXPECT_GT(TextSpan(back, kNameArea), 40);
+  // The bar's message-centre, settings and search buttons too.
+  EXPECT_GT(TextSpan(back, QRect(210, 26, 105, 32)), 60);
+  // A page deeper the bar has the page's back button in place of the name.
+  EXPECT_EQ(TextSpan(QImage(QString::fromStdString(run.dir.File("deeper.png"))), QRect(95, 26, 75, 32)), 0);
+  EXPECT_FALSE(run.sim.RecordLines("http-get", "/ad/news.html").empty());
+  // The swipe on the portal's page shows the next screen, not a scrolled page.
+  EXPECT_EQ(second.pixelColor(160, 330), QColor(222, 226, 230));
 }
 
 TEST(HomePageTest, ASwipeShowsTheSecondScreenWhoseSettingsEntryOpensItsPage) {

@@ -1,7 +1,10 @@
 // The trading login page of the real program against vz-sim's ledger, reached by a tap on the 交易 tab:
 // the server's branch fills the branch row, the demo account and its password typed into the form log in
 // with the page's 9-field block and the trading home opens on its positions page; a wrong password gets
-// vz-sim's refusal shown and the form stays; with "保存账号" on, the next start offers the account.
+// vz-sim's refusal shown and the form stays; with "保存账号" on, the next start offers the account; the
+// broker's tips after a login open their pop-up over the trading home; a session the broker lost brings
+// the login page back, which logs in again by itself once; a dropped connection logs in again by itself
+// without a page switch.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -18,6 +21,7 @@
 #include "page_run.h"
 #include "program_process.h"
 #include "sim_process.h"
+#include "support/qt_loop.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -139,6 +143,121 @@ TEST(TradeLoginPageTest, ASavedAccountIsOfferedAfterARestart) {
   ASSERT_EQ(logins.size(), 1u);
   EXPECT_NE(logins.front().find("account=880001 result=accepted"), std::string::npos) << logins.front();
   again.Stop();
+}
+
+TEST(TradeLoginPageTest, TheBrokersTipsOpenTheirPopUpAfterALogin) {
+  LoginRun run;
+  const std::string ledger = std::string(kLedger) + "trade-tips \"<p>今日<b>交易</b>提示</p>\"\n";
+  vztest::WriteSteps(run.dir.File("steps.txt"), std::string(kTradeTab) + kAccountField + "type 880001\n" +
+                                                    kPasswordField + "type 246810\n" + kLoginButton +
+                                                    "wait 2000\nsettle\nshot " + run.after + "\n");
+  ASSERT_NO_FATAL_FAILURE(
+      vztest::RunPageTool(run.dir, run.sim, ledger,
+                          {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
+                           QString::fromStdString(run.dir.File("steps.txt"))}));
+  EXPECT_EQ(run.sim.RecordLines("trade tips account=880001").size(), 1u);
+  run.sim.Stop();
+  const QImage image(QString::fromStdString(run.after));
+  ASSERT_FALSE(image.isNull());
+  if (const char* keep = getenv("VZ_TRADE_SHOTS")) image.save(QString("%1/trade_tips.png").arg(keep));
+  // The panel's white page over the trading home, and its red close button under it.
+  EXPECT_GT(vztest::CountPixelsWhere(image, QRect(40, 140, 240, 180),
+                                     [](const QColor& c) { return c.lightness() > 240; }),
+            20000)
+      << "no tips panel";
+  EXPECT_GT(vztest::CountPixelsWhere(
+                image, QRect(40, 300, 240, 120),
+                [](const QColor& c) { return c.red() > 150 && c.green() < 80 && c.blue() < 80; }),
+            1500)
+      << "no close button";
+}
+
+// The broker loses the session while the trading home shows: the next trading request is answered 3000,
+// which brings the login page back; showing it while the login is still valid logs in once by itself, with
+// the 14 fields of the dynamic session the login's 1836 answer gave.
+TEST(TradeLoginPageTest, ALostSessionBringsTheLoginPageWhichLogsInAgainOnce) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
+  ASSERT_TRUE(ports);
+  // After the drop the 买入 form looks a typed code up, which the broker answers 3000.
+  vztest::WriteSteps(dir.File("steps.txt"),
+                     std::string(kTradeTab) + kAccountField + "type 880001\n" + kPasswordField +
+                         "type 246810\n" + kLoginButton +
+                         "wait 4000\nsettle\ntap 23 85\nsettle\nwait 800\nsettle\ntap 60 121\ntype 600000\n"
+                         "settle\nwait 3000\nsettle\nshot " +
+                         dir.File("again.png") + "\n");
+  vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
+  ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                         "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
+  // The drop comes a second after the typed login, once the dynamic session is in; the steps wait longer.
+  ASSERT_TRUE(
+      vztest::PumpUntil([&] { return !sim.RecordLines("trade login ", "result=accepted").empty(); }, 60000))
+      << "no login to drop";
+  vztest::Pump(1000);
+  ASSERT_TRUE(sim.Control("trade-drop 880001"));
+  ASSERT_TRUE(app.WaitForEnd(90000));
+  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  EXPECT_FALSE(sim.RecordLines("trade no-session ").empty()) << "no request after the drop";
+  const std::vector<std::string> logins = sim.RecordLines("trade login ");
+  ASSERT_EQ(logins.size(), 2u) << "the typed login and one re-login";
+  EXPECT_NE(logins[0].find("kind=page fields=9 page=2602"), std::string::npos) << logins[0];
+  EXPECT_NE(logins[1].find("kind=auto-dyn fields=14 page=2602 account=880001 result=accepted"),
+            std::string::npos)
+      << logins[1];
+  sim.Stop();
+  // The trading home again, without a second typed login.
+  const QImage again(QString::fromStdString(dir.File("again.png")));
+  ASSERT_FALSE(again.isNull());
+  if (const char* keep = getenv("VZ_TRADE_SHOTS")) again.save(QString("%1/trade_relogin.png").arg(keep));
+}
+
+// The network drops the connection while the trading home shows: the next request (a code typed into the
+// 买入 form) opens a new session, whose opening logs the trading account in again with the 14 fields of
+// the dynamic session; the login page never comes back.
+TEST(TradeLoginPageTest, ADroppedConnectionLogsInAgainWithoutAPageSwitch) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
+  ASSERT_TRUE(ports);
+  const std::string after = dir.File("after.png");
+  vztest::WriteSteps(dir.File("steps.txt"), std::string(kTradeTab) + kAccountField + "type 880001\n" +
+                                                kPasswordField + "type 246810\n" + kLoginButton +
+                                                "wait 4000\nsettle\ntap 23 85\nsettle\nwait 800\nsettle\n"
+                                                "tap 60 121\ntype 600000\nsettle\nwait 4000\nsettle\nshot " +
+                                                after + "\n");
+  vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
+  ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                         "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
+  ASSERT_TRUE(
+      vztest::PumpUntil([&] { return !sim.RecordLines("trade login ", "result=accepted").empty(); }, 60000))
+      << "no login";
+  vztest::Pump(1000);
+  const int switches = app.Said().count("GoToPageWithId 2602");
+  ASSERT_TRUE(sim.Control("link-drop"));
+  ASSERT_TRUE(vztest::PumpUntil([&] { return sim.RecordLines("trade login ").size() >= 2; }, 30000))
+      << "no re-login after the drop";
+  ASSERT_TRUE(app.WaitForEnd(90000));
+  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  EXPECT_FALSE(sim.RecordLines("link-drop conn=").empty());
+  const std::vector<std::string> logins = sim.RecordLines("trade login ");
+  ASSERT_EQ(logins.size(), 2u);
+  EXPECT_NE(logins[1].find("kind=auto-dyn fields=14 page=2602 account=880001 result=accepted"),
+            std::string::npos)
+      << logins[1];
+  EXPECT_EQ(app.Said().count("GoToPageWithId 2602"), switches) << "the login page came back";
+  sim.Stop();
+  const QImage image(QString::fromStdString(after));
+  ASSERT_FALSE(image.isNull());
+  if (const char* keep = getenv("VZ_TRADE_SHOTS")) image.save(QString("%1/trade_link_drop.png").arg(keep));
+  EXPECT_LT(vztest::CountPixelsWhere(image, QRect(20, 180, 280, 30),
+                                     [](const QColor& c) { return c.lightness() > 240; }),
+            5000)
+      << "the login form shows";
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The stock order form's businesses of the simulated broker over the real communication manager after a
 // real trading login: the code lookup, the price change and the refresh of both directions answered from
 // the market model and the account's ledger (name, price, quantity, limits, book texts, market code), a
-// bond's full price and interest, a code the model lacks, the strategies text, and no session.
+// bond's full price and interest, a code the model lacks, the strategies text, and no session; and the
+// orders: submit, confirm, fills against the book, resting orders, refusals, the risk warning.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,7 +38,8 @@ constexpr char kLedger[] =
     "trade-branch 0 \"上海浦东营业部\"\n"
     "trade-account-type 0 \"资金账号\"\n"
     "trade-account 880001 branch=0 type=0 password=246810 credit=1 mobile=13800000000 fund=880001 "
-    "cash=250000.00 position=600000:1000:9.85\n";
+    "cash=250000.00 position=600000:1000:9.85\n"
+    "trade-risk-code 600036\n";
 constexpr int kLoginInstance = 40;
 constexpr int kFormInstance = 41;
 
@@ -91,9 +96,9 @@ class TradeOrderFormSimTest : public ::testing::Test {
                                              reinterpret_cast<unsigned short*>(units.data()),
                                              static_cast<int>(units.size()), nullptr, 0, 1);
     });
-    const std::string config =
-        std::string("port 0\npush-interval 0\nsession number 258\nsession passport-text \"") + kPassportText +
-        "\"\n" + kLedger;
+    const std::string config = std::string("port 0\npush-interval ") + std::to_string(PushIntervalMs()) +
+                               "\nsession number 258\nsession passport-text \"" + kPassportText + "\"\n" +
+                               kLedger;
     ASSERT_TRUE(m_sim.Start({}, config));
     const std::vector<int> ports = m_sim.WaitForPorts();
     ASSERT_EQ(ports.size(), 1u);
@@ -107,6 +112,9 @@ class TradeOrderFormSimTest : public ::testing::Test {
     ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
     ASSERT_TRUE(vztest::PumpUntil([&] { return m_manager->IsConnectToServer(kVZLinkQuote) == 1; }));
   }
+
+  // vz-sim's push ticks (0: none, the market stays at its first minute).
+  virtual int PushIntervalMs() const { return 0; }
 
   void TearDown() override {
     VZSetTradeRequestSink(nullptr);
@@ -253,6 +261,191 @@ TEST_F(TradeOrderFormSimTest, BondsUnknownCodesStrategiesAndNoSession) {
   EXPECT_EQ(m_app.texts.back().type & 0xF0, 0u);
   EXPECT_EQ(m_app.texts.back().text.rfind("SH$1#a|", 0), 0u);
   EXPECT_NE(m_app.texts.back().text.find(";SZ$1#"), std::string::npos);
+}
+
+// ---- Orders
+
+std::string Order(int id, int reqctrl, const std::string& code, const std::string& price, int amountCtrl,
+                  const std::string& amount, const std::string& strategy = std::string()) {
+  std::string text = "id=" + std::to_string(id) + "\r\n\r\nreqctrl=" + std::to_string(reqctrl) +
+                     "\r\nctrlcount=" + (strategy.empty() ? "3" : "4") +
+                     "\r\nctrlid_0=2102\r\nctrlvalue_0=" + code +
+                     "\r\nctrlid_1=2127\r\nctrlvalue_1=" + price +
+                     "\r\nctrlid_2=" + std::to_string(amountCtrl) + "\r\nctrlvalue_2=" + amount + "\r\n";
+  if (!strategy.empty()) text += "ctrlid_3=36647\r\nctrlvalue_3=" + strategy + "\r\n";
+  return text;
+}
+
+const char kBuyConfirm[] = "id=1820\r\nreqctrl=2001\r\nctrlcount=1\r\nctrlid_0=36641\r\nctrlvalue_0=1\r\n";
+const char kSellConfirm[] = "id=1821\r\nreqctrl=2002\r\n";
+
+int64_t FenOf(const std::string& yuan) {
+  return std::llround(std::stod(yuan) * 100);
+}
+
+std::string YuanOf(int64_t fen) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(fen / 100),
+                static_cast<long long>(fen % 100));
+  return text;
+}
+
+std::string Field(const std::string& line, const std::string& key) {
+  const size_t at = line.find(" " + key + "=");
+  if (at == std::string::npos) return "";
+  const size_t from = at + key.size() + 2;
+  return line.substr(from, line.find(' ', from) - from);
+}
+
+TEST_F(TradeOrderFormSimTest, ABuyAtSellOneFillsAtOnceAndTheLedgerMoves) {
+  LogIn();
+  Send(Lookup(1804, "600000", 4491));
+  const std::string sellOne = BookRow(m_app.controls.back()[36618], 0)[1];
+  const std::string buyOne = BookRow(m_app.controls.back()[36619], 0)[1];
+  Send(Order(1804, 2001, "600000", sellOne, 36615, "100"));
+  // The confirmation goes to the panel only: a type the client does not show as a tip.
+  ASSERT_FALSE(m_app.texts.empty());
+  EXPECT_EQ(m_app.texts.back().id, 3016);
+  EXPECT_NE(m_app.texts.back().type & 0xF0, 16u);
+  EXPECT_NE(m_app.texts.back().text.find("价格：" + sellOne + "\n"), std::string::npos);
+  EXPECT_NE(m_app.texts.back().text.find("数量：100"), std::string::npos);
+  EXPECT_TRUE(m_sim.RecordLines("trade buy-order").empty());
+
+  Send(kBuyConfirm);
+  EXPECT_EQ(m_app.texts.back().id, 3004);
+  EXPECT_EQ(m_app.texts.back().type & 0xF0, 16u);
+  EXPECT_EQ(m_app.texts.back().text.rfind("委托已受理", 0), 0u);
+  const std::vector<std::string> booked = m_sim.RecordLines("trade buy-confirm");
+  ASSERT_EQ(booked.size(), 1u);
+  EXPECT_EQ(Field(booked[0], "confirm"), "1");
+  EXPECT_EQ(Field(booked[0], "status"), "filled");
+  EXPECT_EQ(Field(booked[0], "fill"), sellOne);
+  // 100 shares at sell-1 and the least commission, 5 yuan; nothing stays frozen.
+  const int64_t cash = 25000000 - FenOf(sellOne) * 100 - 500;
+  EXPECT_EQ(FenOf(Field(booked[0], "cash")), cash);
+  EXPECT_EQ(Field(booked[0], "frozen"), "0.00");
+  Send(Lookup(1805, "600000", 4514));
+  EXPECT_EQ(m_app.controls.back()[36620], "1100\n可卖");
+
+  // A second confirm has nothing to book.
+  Send(kBuyConfirm);
+  EXPECT_EQ(m_app.texts.back().id, 3005);
+
+  // A sell at buy-1 fills at buy-1: commission and stamp duty come off.
+  Send(Order(1805, 2002, "600000", buyOne, 36621, "1100"));
+  EXPECT_EQ(m_app.texts.back().id, 3020);
+  Send(kSellConfirm);
+  EXPECT_EQ(m_app.texts.back().id, 3006);
+  const std::vector<std::string> sold = m_sim.RecordLines("trade sell-confirm");
+  ASSERT_EQ(sold.size(), 1u);
+  const int64_t value = FenOf(buyOne) * 1100;
+  const int64_t commission = std::max<int64_t>(500, (value * 3 + 5000) / 10000);
+  EXPECT_EQ(FenOf(Field(sold[0], "cash")), cash + value - commission - (value + 500) / 1000);
+  Send(Lookup(1805, "600000", 4514));
+  EXPECT_EQ(m_app.controls.back()[36620], "0\n可卖");
+}
+
+TEST_F(TradeOrderFormSimTest, RefusalsRestingOrdersMarketPriceAndTheRiskWarning) {
+  LogIn();
+  Send(Lookup(1804, "600000", 4491));
+  Controls c = m_app.controls.back();
+  const std::string upper = c[36616], lower = c[36617];
+  const std::string above = YuanOf(FenOf(upper) + 1);
+  struct Case {
+    std::string text;
+    int id;
+  } refusals[] = {
+      {Order(1804, 2001, "999999", "1.00", 36615, "100"), 3017},
+      {Order(1804, 2001, "600000", above, 36615, "100"), 3018},
+      {Order(1804, 2001, "600000", lower, 36615, "150"), 3019},
+      {Order(1804, 2001, "600000", upper, 36615, "99999900"), 3019},
+      {Order(1805, 2002, "999999", "1.00", 36621, "100"), 3021},
+      {Order(1805, 2002, "600000", above, 36621, "100"), 3022},
+      {Order(1805, 2002, "600000", lower, 36621, "1001"), 3023},
+  };
+  for (const Case& r : refusals) {
+    Send(r.text);
+    EXPECT_EQ(m_app.texts.back().id, r.id) << r.text;
+    EXPECT_EQ(m_app.texts.back().type & 0xF0, 16u);
+  }
+  Send(kSellConfirm);
+  EXPECT_EQ(m_app.texts.back().id, 3007);
+
+  // A buy at the lower limit rests with its cash frozen: the quantity the form offers drops.
+  Send(Order(1804, 2001, "600000", lower, 36615, "1000"));
+  Send(kBuyConfirm);
+  const std::vector<std::string> resting = m_sim.RecordLines("trade buy-confirm");
+  ASSERT_EQ(resting.size(), 1u);
+  EXPECT_EQ(Field(resting[0], "status"), "resting");
+  const int64_t frozen =
+      FenOf(lower) * 1000 + std::max<int64_t>(500, (FenOf(lower) * 1000 * 3 + 5000) / 10000);
+  EXPECT_EQ(FenOf(Field(resting[0], "frozen")), frozen);
+  EXPECT_EQ(Field(resting[0], "cash"), "250000.00");
+  // Resting sells hold their shares.
+  Send(Order(1805, 2002, "600000", upper, 36621, "400"));
+  Send(kSellConfirm);
+  Send(Lookup(1805, "600000", 4514));
+  EXPECT_EQ(m_app.controls.back()[36620], "600\n可卖");
+
+  // Market price: the strategy instead of a price; it fills at sell-1.
+  Send(Order(1804, 2001, "600000", "", 36615, "100", "a"));
+  EXPECT_EQ(m_app.texts.back().id, 3056);
+  EXPECT_NE(m_app.texts.back().text.find("价格：市价\n"), std::string::npos);
+  Send(kBuyConfirm);
+  EXPECT_EQ(m_app.texts.back().id, 3004);
+  EXPECT_EQ(Field(m_sim.RecordLines("trade buy-confirm").back(), "status"), "filled");
+
+  // A code of the risk list is warned of first; the acknowledgement brings the confirmation.
+  Send(Lookup(1804, "600036", 4491));
+  const std::string riskSellOne = BookRow(m_app.controls.back()[36618], 0)[1];
+  Send(Order(1804, 2001, "600036", riskSellOne, 36615, "100"));
+  EXPECT_EQ(m_app.texts.back().id, 3047);
+  EXPECT_NE(m_app.texts.back().type & 0xF0, 16u);
+  Send(kBuyConfirm);
+  EXPECT_EQ(m_app.texts.back().id, 3005);
+  Send("id=1835\r\n");
+  EXPECT_EQ(m_app.texts.back().id, 3016);
+  EXPECT_EQ(m_sim.RecordLines("trade risk-ack code=600036").size(), 1u);
+  Send(kBuyConfirm);
+  EXPECT_EQ(m_app.texts.back().id, 3004);
+}
+
+// With push ticks the market moves on: resting orders fill at their own price on the tick that reaches them.
+class TradeOrderTickTest : public TradeOrderFormSimTest {
+ protected:
+  int PushIntervalMs() const override { return 20; }
+};
+
+TEST_F(TradeOrderTickTest, RestingOrdersFillOnTheTickThatReachesThem) {
+  LogIn();
+  Send(Lookup(1804, "600000", 4491));
+  const std::string sellOne = BookRow(m_app.controls.back()[36618], 0)[1];
+  const std::string buyOne = BookRow(m_app.controls.back()[36619], 0)[1];
+  // Two ticks under the best ask a buy rests, two over the best bid a sell rests; the day reaches one.
+  const std::string low = YuanOf(FenOf(buyOne) - 2), high = YuanOf(FenOf(sellOne) + 2);
+  Send(Order(1804, 2001, "600000", low, 36615, "100"));
+  Send(kBuyConfirm);
+  Send(Order(1805, 2002, "600000", high, 36621, "100"));
+  Send(kSellConfirm);
+  const std::vector<std::string> booked = m_sim.RecordLines("trade ", "-confirm");
+  ASSERT_EQ(booked.size(), 2u);
+  int resting = 0;
+  for (const std::string& line : booked) resting += Field(line, "status") == "resting" ? 1 : 0;
+  ASSERT_GE(resting, 1);
+  // The day runs out after its 242 minutes of ticks.
+  ASSERT_TRUE(vztest::PumpUntil(
+      [&] {
+        return !m_sim.RecordLines("trade buy-order").empty() ||
+               !m_sim.RecordLines("trade sell-order").empty();
+      },
+      8000));
+  std::vector<std::string> fills = m_sim.RecordLines("trade buy-order");
+  for (const std::string& line : m_sim.RecordLines("trade sell-order")) fills.push_back(line);
+  for (const std::string& line : fills) {
+    EXPECT_EQ(Field(line, "status"), "filled") << line;
+    // At the order's own price.
+    EXPECT_EQ(Field(line, "fill"), Field(line, "price")) << line;
+  }
 }
 
 }  // namespace

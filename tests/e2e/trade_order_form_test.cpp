@@ -42,6 +42,13 @@ constexpr char kAskOne[] = "tap 250 186\nwait 300\n";
 constexpr char kAmountField[] = "tap 80 234\n";
 // The order value's button beside the available quantity.
 const QRect kValueArea(107, 197, 80, 21);
+// The price field and the book's 卖1 price in the window.
+const QRectF kPriceArea(44, 143, 83, 31);
+const QRectF kAskOneArea(214, 177, 50, 18);
+// The submit button, and the confirmation panel's OK (the panel shows centred over the window).
+// The keypad's hide button above the keyboard, then the submit button under it.
+constexpr char kSubmit[] = "tap 287 251\nwait 400\ntap 62 290\nwait 800\nsettle\n";
+constexpr char kPanelOk[] = "tap 95 320\nwait 1000\nsettle\n";
 
 bool Orange(const QColor& c) {
   return c.red() > 200 && c.green() > 100 && c.green() < 170 && c.blue() < 90;
@@ -60,6 +67,38 @@ std::vector<std::string> Payloads(const vztest::SimProcess& sim) {
   return out;
 }
 
+// The texts drawn with a step's shot (its FILE.txt): each text with its box.
+struct Drawn {
+  QRectF box;
+  QString text;
+};
+std::vector<Drawn> DrawnTexts(const std::string& shot) {
+  std::vector<Drawn> out;
+  QFile file(QString::fromStdString(shot + ".txt"));
+  if (!file.open(QIODevice::ReadOnly)) return out;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    const QStringList parts = line.split(QStringLiteral(" | "));
+    if (parts.size() < 4) continue;
+    const QStringList n = parts[0].split(QLatin1Char(' '));
+    if (n.size() != 4) continue;
+    out.push_back({QRectF(n[0].toDouble(), n[1].toDouble(), n[2].toDouble(), n[3].toDouble()),
+                   parts.mid(3).join(QStringLiteral(" | "))});
+  }
+  return out;
+}
+// The text drawn inside area (its box's centre there); empty when none.
+QString TextIn(const std::vector<Drawn>& texts, const QRectF& area) {
+  for (const Drawn& d : texts)
+    if (area.contains(d.box.center()) && !d.text.trimmed().isEmpty()) return d.text.trimmed();
+  return QString();
+}
+// Whether the texts, joined in drawing order (a line's runs of script and digits come apart), hold part.
+bool Drew(const std::vector<Drawn>& texts, const QString& part) {
+  QString all;
+  for (const Drawn& d : texts) all += d.text;
+  return all.contains(part);
+}
+
 std::string Field(const std::string& line, const std::string& key) {
   const size_t at = line.find(" " + key + "=");
   if (at == std::string::npos) return "";
@@ -73,13 +112,13 @@ TEST(TradeOrderFormTest, TypedCodeLooksUpPicksFromTheBookAndShowsTheOrderValue) 
   const std::string looked = dir.File("looked.png"), picked = dir.File("picked.png");
   const std::string value = dir.File("value.png"), gone = dir.File("gone.png");
   vztest::WriteSteps(dir.File("steps.txt"),
-                     std::string(kLogIn) + kBuyTab + kCodeField + "type 600000\nwait 1200\nsettle\nshot " +
+                     std::string(kLogIn) + kBuyTab + kCodeField + "type 600000\nwait 2200\nsettle\nshot " +
                          looked + "\n" + kAskOne + "shot " + picked + "\n" + kAmountField +
                          "type 100\nwait 300\nshot " + value + "\nwait 3500\nsettle\nshot " + gone + "\n");
-  ASSERT_NO_FATAL_FAILURE(
-      vztest::RunPageTool(dir, sim, kLedger,
-                          {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
-                           QString::fromStdString(dir.File("steps.txt"))}));
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kLedger,
+                                              {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                                               "--shot-steps", QString::fromStdString(dir.File("steps.txt")),
+                                               "--shot-texts", QString::fromStdString(dir.File("end.txt"))}));
   if (const char* keep = getenv("VZ_TRADE_SHOTS"))
     for (const std::string& shot : {looked, picked, value, gone})
       QImage(QString::fromStdString(shot))
@@ -101,9 +140,110 @@ TEST(TradeOrderFormTest, TypedCodeLooksUpPicksFromTheBookAndShowsTheOrderValue) 
   // The book asked for the code under the quote page.
   EXPECT_EQ(vztest::RequestedCode(sim, 1211), "600000");
 
+  // The tap on 卖1 put the book's price into the price field.
+  const std::vector<Drawn> pickedTexts = DrawnTexts(picked);
+  const QString askOne = TextIn(pickedTexts, kAskOneArea);
+  bool isPrice = false;
+  askOne.toDouble(&isPrice);
+  EXPECT_TRUE(isPrice) << askOne.toStdString();
+  EXPECT_EQ(TextIn(pickedTexts, kPriceArea), askOne);
+
   EXPECT_EQ(vztest::CountPixelsWhere(QImage(QString::fromStdString(looked)), kValueArea, Orange), 0);
   EXPECT_GT(vztest::CountPixelsWhere(QImage(QString::fromStdString(value)), kValueArea, Orange), 400);
   EXPECT_EQ(vztest::CountPixelsWhere(QImage(QString::fromStdString(gone)), kValueArea, Orange), 0);
+}
+
+// The order path: 100 of 600000 at the book's 卖1, submitted, vz-sim's confirmation in the panel, OK sends
+// the confirm text byte for byte, vz-sim books and fills the order, its answer shows and the form empties.
+TEST(TradeOrderFormTest, ABuyAtSellOneIsConfirmedInThePanelAndFilledOnTheLedger) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  const std::string picked = dir.File("picked.png"), panel = dir.File("panel.png"),
+                    done = dir.File("done.png");
+  vztest::WriteSteps(dir.File("steps.txt"),
+                     std::string(kLogIn) + kBuyTab + kCodeField + "type 600000\nwait 2200\nsettle\n" +
+                         kAskOne + "shot " + picked + "\n" + kAmountField + "type 100\nwait 300\n" + kSubmit +
+                         "shot " + panel + "\n" + kPanelOk + "shot " + done + "\n");
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kLedger,
+                                              {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                                               "--shot-steps", QString::fromStdString(dir.File("steps.txt")),
+                                               "--shot-texts", QString::fromStdString(dir.File("end.txt"))}));
+  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
+    for (const std::string& shot : {picked, panel, done}) {
+      const QString name = QFileInfo(QString::fromStdString(shot)).fileName();
+      QImage(QString::fromStdString(shot)).save(QString("%1/submit_%2").arg(keep, name));
+      QFile::copy(QString::fromStdString(shot + ".txt"), QString("%1/submit_%2.txt").arg(keep, name));
+    }
+
+  const QString askOne = TextIn(DrawnTexts(picked), kAskOneArea);
+  ASSERT_FALSE(askOne.isEmpty());
+  // The order as the form writes it, and vz-sim's confirmation in the panel.
+  const std::vector<std::string> submitted = sim.RecordLines("trade buy-submit code=600000");
+  ASSERT_EQ(submitted.size(), 1u);
+  EXPECT_EQ(Field(submitted[0], "price"), askOne.toStdString());
+  EXPECT_EQ(Field(submitted[0], "amount"), "100");
+  const std::vector<Drawn> panelTexts = DrawnTexts(panel);
+  EXPECT_TRUE(Drew(panelTexts, QStringLiteral("价格：") + askOne));
+  EXPECT_TRUE(Drew(panelTexts, QStringLiteral("数量：100")));
+
+  // OK sent the confirm step as the buy page writes it, nothing after it.
+  const std::string confirm =
+      "\r\nid=1820\r\nreqctrl=2001\r\nctrlcount=1\r\nctrlid_0=36641\r\nctrlvalue_0=1\r\n";
+  int confirms = 0;
+  for (std::string payload : Payloads(sim)) {
+    // The sealed text's padding follows it.
+    while (!payload.empty() && payload.back() == '\0') payload.pop_back();
+    if (payload.size() >= confirm.size() &&
+        payload.compare(payload.size() - confirm.size(), confirm.size(), confirm) == 0)
+      ++confirms;
+  }
+  EXPECT_EQ(confirms, 1);
+
+  const std::vector<std::string> booked = sim.RecordLines("trade buy-confirm");
+  ASSERT_EQ(booked.size(), 1u);
+  EXPECT_EQ(Field(booked[0], "status"), "filled");
+  EXPECT_EQ(Field(booked[0], "amount"), "100");
+  // vz-sim's answer shows as the tip; the form is empty again.
+  const std::vector<Drawn> doneTexts = DrawnTexts(done);
+  EXPECT_TRUE(Drew(doneTexts, QStringLiteral("委托已受理")));
+  EXPECT_TRUE(TextIn(doneTexts, kPriceArea).isEmpty());
+}
+
+// The keypad and the search list: "6" and "0" on the number pad drop the list, a tap on its first row hands
+// the code over and the form looks it up; on the amount, "1" and the "000" key make 1000.
+TEST(TradeOrderFormTest, TheKeypadDropsTheSearchListAndItsZerosKey) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  const std::string listed = dir.File("listed.png"), chosen = dir.File("chosen.png"),
+                    zeros = dir.File("zeros.png");
+  // Keys of the number pad under the window's 264: 6, 0, 1 and the extra key at the lower left.
+  const std::string six = "tap 267 345\n", zero = "tap 160 454\n", one = "tap 52 291\n",
+                    extra = "tap 53 454\n";
+  vztest::WriteSteps(dir.File("steps.txt"), std::string(kLogIn) + kBuyTab + kCodeField + "wait 500\n" + six +
+                                                zero + "wait 800\nsettle\nshot " + listed +
+                                                "\ntap 83 155\nwait 1500\nsettle\nshot " + chosen + "\n" +
+                                                kAmountField + "wait 500\n" + one + extra +
+                                                "wait 300\nshot " + zeros + "\n");
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kLedger,
+                                              {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                                               "--shot-steps", QString::fromStdString(dir.File("steps.txt")),
+                                               "--shot-texts", QString::fromStdString(dir.File("end.txt"))}));
+  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
+    for (const std::string& shot : {listed, chosen, zeros}) {
+      const QString name = QFileInfo(QString::fromStdString(shot)).fileName();
+      QImage(QString::fromStdString(shot)).save(QString("%1/keypad_%2").arg(keep, name));
+      QFile::copy(QString::fromStdString(shot + ".txt"), QString("%1/keypad_%2.txt").arg(keep, name));
+    }
+
+  // The list under the code field shows codes that start with 60; its first row is the one tapped.
+  const std::vector<Drawn> listTexts = DrawnTexts(listed);
+  EXPECT_EQ(TextIn(listTexts, QRectF(12, 135, 147, 40)).isEmpty(), false);
+  const QString first = TextIn(listTexts, QRectF(14, 155, 56, 18));
+  ASSERT_TRUE(first.startsWith("60")) << first.toStdString();
+  // The pick reached vz-sim as the form's lookup.
+  EXPECT_EQ(sim.RecordLines("trade buy-lookup code=" + first.toStdString()).size(), 1u);
+  EXPECT_EQ(TextIn(DrawnTexts(chosen), QRectF(12, 105, 80, 30)), first);
+  EXPECT_EQ(TextIn(DrawnTexts(zeros), QRectF(12, 220, 147, 28)), "1000");
 }
 
 }  // namespace

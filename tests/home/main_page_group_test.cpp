@@ -263,6 +263,49 @@ TEST_F(MainPageGroupTest, MessageCentreBlinksWhileALetterWaitsForARegisteredAcco
   }
 }
 
+TEST_F(MainPageGroupTest, LettersAnswersOpenTheirPagesAndMoveTheNewestIdOn) {
+  setAccount("13800000003");
+  QX_Middle_Public_Proxy::SetUintOnce("PersonalMail", 1);
+  MainPageGroup* group = shown();
+  ASSERT_TRUE(group);
+  ASSERT_TRUE(group->isBlinking());
+  EXPECT_EQ(MainPageGroup::keyOfMaxLetterID(), "13800000003_letters");
+
+  // Nothing to do: no page, no id.
+  for (const char* body : {R"({"code":0,"count":3,"item":[]})", R"({"code":[1],"count":3})", "not json",
+                           R"({"code":1,"count":2,"item":{}})", R"({"code":"1","count":1,"item":[{"id":"9"}]})"}) {
+    group->parseData(body);
+    EXPECT_TRUE(m_services.routes.empty()) << body;
+  }
+  EXPECT_FALSE(VZUserDefaults::Standard().ObjectForKey("13800000003_letters").isValid());
+  EXPECT_TRUE(group->isBlinking());
+
+  // Three letters: the list, the first letter's id kept, the letter no longer waiting.
+  group->parseData(R"({"code":"1","count":"3","item":[{"id":"303","title":"c"},{"id":"302"},{"id":"301"}]})");
+  ASSERT_EQ(m_services.lastPage(), 2032);
+  EXPECT_EQ(m_services.routes.back().params.value("LetterList").toList().size(), 3);
+  EXPECT_EQ(VZUserDefaults::Standard().ObjectForKey("13800000003_letters").toString(), "303");
+  EXPECT_EQ(QX_Middle_Public_Proxy::GetUintOnce("PersonalMail"), 0);
+  EXPECT_FALSE(group->isBlinking());
+
+  // One letter whose address takes the account.
+  group->parseData(R"({"code":1,"count":1,"item":[{"id":"304","url":"http://h/l.html?id=1&account="}]})");
+  ASSERT_EQ(m_services.lastPage(), 2727);
+  EXPECT_EQ(m_services.routes.back().params.value("detailURL").toString(), "http://h/l.html?id=1&account=13800000003");
+  EXPECT_EQ(m_services.routes.back().params.value("TYPE").toString(), "HomePage");
+  EXPECT_EQ(VZUserDefaults::Standard().ObjectForKey("13800000003_letters").toString(), "304");
+
+  // None: the message centre's column of letters, the id unchanged.
+  group->parseData(R"({"code":1,"count":0,"item":[]})");
+  EXPECT_EQ(m_services.lastPage(), 2722);
+  EXPECT_EQ(VZUserDefaults::Standard().ObjectForKey("13800000003_letters").toString(), "304");
+
+  // Without a waiting letter the button opens the message service's list.
+  m_page->willAppear();
+  group->gotoMessageCenter();
+  EXPECT_EQ(m_services.lastPage(), 2795);
+}
+
 TEST_F(MainPageGroupTest, SettingsDotGoesAtTheAppearanceAfterTheSecondOpening) {
   setAccount("13812345678");
   MainPageGroup* group = shown();

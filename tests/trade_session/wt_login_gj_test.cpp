@@ -1,11 +1,16 @@
 // The trading login page over a real app frame: its row tables by mode, the 1818 page data decoded from
 // the encoder's bytes (branches, types, default account, credit flag, saved rows), the login cases with
-// the blocks they send or the alerts that stop them, the saved accounts, and the mobile-number binding.
+// the blocks they send or the alerts that stop them, the saved accounts, the mobile-number binding with
+// its number pad's DONE key, the keyboard's shrink, the tall screen, and the nib's setting button,
+// notice and configuration button.
 #include "trade/session/wt_login_gj.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTextEdit>
 
 #include <optional>
 #include <vector>
@@ -18,14 +23,24 @@
 #include "config/id_convertor.h"
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
+#include "pages/account/check_box.h"
+#include "platform/notification_center.h"
 #include "platform/plist.h"
+#include "platform/ui/button.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view_animation.h"
+#include "platform/ui/window_layers.h"
+#include "services/ui_services.h"
 #include "support/qt_gui_app.h"
+#include "support/qt_loop.h"
 #include "support/scoped_user_defaults.h"
 #include "support/temp_dir.h"
+#include "support/touch.h"
 #include "trade/kit/trade_login_packet.h"
 #include "trade/kit/trade_request.h"
-#include "pages/account/check_box.h"
+#include "ui/frame_work.h"
 #include "ui/page_view.h"
 #include "wire_encode/page_answers.h"
 
@@ -291,6 +306,127 @@ TEST_F(WtLoginGjTest, TheBindingAsksTheHostOnceAndTakesItsReplies) {
   login->parseHostReply("<query_account><item ckmobile=\"13800000000\"/></query_account>");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_NE(sent[0].text.indexOf("id=1818"), -1);
+}
+
+TEST_F(WtLoginGjTest, TheKeyboardShrinksTheFormOnceAndGivesItBack) {
+  WtLoginGj* login = Make();
+  VZTableView* table = login->groupedTable();
+  const double height = VZFrame(table).height();
+  auto* cell = qobject_cast<TableCellWt*>(table->cellForRowAtIndexPath({1, 1}));
+  ASSERT_NE(cell, nullptr);
+  VZTextField* field = cell->inputText();
+  for (int use = 0; use < 2; ++use) {
+    SCOPED_TRACE(use);
+    // Through the row, as the field's editing reports it; a second field's start does not shrink again.
+    cell->textFieldDidBeginEditing(field);
+    EXPECT_TRUE(login->isKeyBoardShown());
+    EXPECT_EQ(VZFrame(table).height(), height - kWtKeyboardShrink);
+    login->textFieldDidBeginEditing(field);
+    EXPECT_EQ(VZFrame(table).height(), height - kWtKeyboardShrink);
+    cell->textFieldDidEndEditing(field);
+    EXPECT_FALSE(login->isKeyBoardShown());
+    EXPECT_EQ(VZFrame(table).height(), height);
+    login->textFieldDidEndEditing(field);
+    EXPECT_EQ(VZFrame(table).height(), height) << "an end without a shrink gives nothing back";
+  }
+  // Without a number on record the field takes no keyboard, and the form keeps its height.
+  setAccount(u"");
+  cell->textFieldDidBeginEditing(field);
+  EXPECT_FALSE(login->isKeyBoardShown());
+  EXPECT_EQ(VZFrame(table).height(), height);
+}
+
+TEST_F(WtLoginGjTest, ATallScreenGivesTheTable88MorePoints) {
+  for (double screen : {480.0, 568.0}) {
+    VZMainScreen::setBounds(QRectF(0, 0, 320, screen));
+    WtLoginGj* login = Make();
+    EXPECT_EQ(VZFrame(login->groupedTable()).height(), screen == 568 ? 367 + 88 : 367) << screen;
+    EXPECT_EQ(VZFrame(login).height(), screen == 568 ? 367 + 88 : 367) << screen;
+    delete page;
+    page = nullptr;
+  }
+  VZMainScreen::setBounds(QRectF(0, 0, 320, 480));
+}
+
+TEST_F(WtLoginGjTest, TheNibsSettingButtonNoticeAndConfigButton) {
+  CVZRecordingUiServices ui;
+  IVZUiServices* old = VZSetUiServices(&ui);
+  g_strPackagePath = VZ_BUNDLE_DIR;
+  VZRegisterFrameworkNibClasses();
+  VZRegisterTradeSessionNibClasses();
+  VZView* made = QXUIFrameWork::createPageFromXibFile("TradeLoginPage");
+  ASSERT_NE(made, nullptr);
+  VZRef<VZView> nibPage(made);
+  made->release();
+  auto* login = nibPage->findChild<WtLoginGj*>();
+  ASSERT_NE(login, nullptr);
+  login->onFinishInflate();
+  login->willAppear();
+  // The notice lies in the table, which scrolls because of it.
+  ASSERT_NE(login->textTipView(), nullptr);
+  EXPECT_EQ(login->textTipView()->parentWidget(), login->groupedTable());
+  EXPECT_TRUE(login->textTipView()->isReadOnly());
+  EXPECT_TRUE(login->groupedTable()->scrollEnabled());
+  // The bar's setting button is off while the page shows; its tap opens the trading settings.
+  ASSERT_NE(login->wtSetting(), nullptr);
+  EXPECT_FALSE(login->wtSetting()->isEnabled());
+  ui.calls.clear();
+  emit login->wtSetting()->triggered();
+  EXPECT_EQ(ui.calls, QStringList{"GoToPageWithId 2608 {}"});
+  // The configuration button opens the broker settings.
+  auto* config = nibPage->findChild<VZButton*>("pressConfig");
+  ASSERT_NE(config, nullptr);
+  ui.calls.clear();
+  emit config->clicked();
+  EXPECT_TRUE(ui.calls.contains("GoToPageWithId 2015 {}")) << ui.calls.join("; ").toStdString();
+  // Without a notice the form does not scroll.
+  WtLoginGj* plain = Make();
+  EXPECT_EQ(plain->textTipView(), nullptr);
+  EXPECT_FALSE(plain->groupedTable()->scrollEnabled());
+  VZSetUiServices(old);
+}
+
+TEST_F(WtLoginGjTest, TheBindingNumberPadGetsTheDoneKeyWhileItsFieldEdits) {
+  g_strPackagePath = VZ_BUNDLE_DIR;
+  QWidget window;
+  VZWindowLayers layers{&window};
+  window.resize(320, 480);
+  setAccount(u"mx_bob");
+  WtLoginGj* login = Make();
+  // The page goes back to the fixture before the window does.
+  struct Unparent {
+    PageView*& held;
+    ~Unparent() {
+      if (held) held->setParent(nullptr);
+    }
+  } unparent{page};
+  page->setParent(layers.layer(VZWindowLevel::Content));
+  page->show();
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  login->bindMobile()->ShowUiAlert(login);
+  UIAlertViewPlus* alert = login->bindMobile();
+  ASSERT_NE(alert->field(), nullptr);
+  alert->field()->setFocus();
+  ASSERT_TRUE(vztest::RunLoopUntil([&] { return alert->doneKey() != nullptr; }, 3000))
+      << "no DONE on the pad";
+  EXPECT_EQ(VZSoftKeyboard::shared().view()->layout(), VZSoftKeyboardLayout::NumberPad);
+  EXPECT_EQ(alert->doneKey()->parentWidget(), VZSoftKeyboard::shared().view());
+  EXPECT_EQ(VZFrame(alert->doneKey()), QRectF(0, 163, 105, 53));
+  EXPECT_FALSE(alert->doneKey()->backgroundImage(VZControlState::Normal).isNull()) << "DoneUp.png";
+  EXPECT_FALSE(alert->doneKey()->backgroundImage(VZControlState::Highlighted).isNull()) << "DoneDown.png";
+  EXPECT_EQ(alert->doneKey()->title(VZControlState::Normal), "DONE");
+  // DONE submits the typed number: the binding goes out sealed, and the key goes with the editing.
+  QTest::keyClicks(alert->field(), "13812345678");
+  sent.clear();
+  QPointer<VZButton> done = alert->doneKey();
+  vztest::Finger(done).Tap(QPointF(50, 25));
+  for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_TRUE(sent[0].sealed);
+  EXPECT_TRUE(sent[0].text.contains("&mobile=13812345678&")) << sent[0].text.toStdString();
+  EXPECT_EQ(alert->doneKey(), nullptr);
 }
 
 }  // namespace

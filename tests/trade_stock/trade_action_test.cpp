@@ -7,6 +7,7 @@
 #include "app/ui_public_proxy.h"
 #include "order_form_fixture.h"
 #include "pages/quote/quote_head.h"
+#include "platform/ui/image_plus.h"
 #include "platform/user_defaults.h"
 #include "support/qt_gui_app.h"
 #include "trade/kit/rzrq_single_picker.h"
@@ -45,6 +46,17 @@ TEST_F(TradeActionTest, EachPageSetsItsDirectionUp) {
     EXPECT_EQ(form->upperCaption()->text(), "--");
     EXPECT_NE(form->picker(), nullptr);
     EXPECT_EQ(form->picker()->numOfComps(), 1);
+    // The market-price box starts empty and shows its tick when switched on, the whole picture scaled.
+    ASSERT_NE(form->sjwtButton(), nullptr);
+    EXPECT_EQ(form->sjwtButton()->backgroundImage(VZControlState::Normal),
+              UIImagePlus::imageNamed("com_btn_check.png"));
+    form->showSJWTPicture(true);
+    EXPECT_EQ(form->sjwtButton()->backgroundImage(VZControlState::Normal),
+              UIImagePlus::imageNamed("com_btn_checked.png"));
+    EXPECT_FALSE(form->sjwtButton()->backgroundImage(VZControlState::Normal).isNull());
+    form->showSJWTPicture(false);
+    EXPECT_EQ(form->sjwtButton()->backgroundImage(VZControlState::Normal),
+              UIImagePlus::imageNamed("com_btn_check.png"));
     m_page->release();
     m_page = nullptr;
   }
@@ -165,10 +177,13 @@ TEST_F(TradeActionTest, TheMarketCodeLoadsItsStrategies) {
   ASSERT_EQ(form->strategies().size(), 2);
   EXPECT_EQ(form->picker()->rowCount(0), 2);
   EXPECT_TRUE(form->picker()->takesTouches());
+  EXPECT_FALSE(form->marketSwitch()->isHidden());
+  // A market without strategies keeps none of another market's: the switch hides.
   auto none = Controls({{36646, kVZCtrlTypeDisplay, 0, u"9"}});
   form->setData(none.get());
   EXPECT_EQ(form->marketCode(), "9");
-  EXPECT_EQ(form->strategies().size(), 2);
+  EXPECT_TRUE(form->strategies().isEmpty());
+  EXPECT_TRUE(form->marketSwitch()->isHidden());
 }
 
 TEST_F(TradeActionTest, TagStepsStayWithinTheLimits) {

@@ -1,6 +1,6 @@
 // The frame object's base: the factory and the shared instance, the page factory (tall variants, the
 // tag shift of numbered nibs, pages by page id), the answer entry's routing, the public-value board and
-// the page-scroll lock.
+// the page-scroll lock, and the broker tips the frame takes before any page.
 #include <gtest/gtest.h>
 
 #include "comm/answer_structs.h"
@@ -9,6 +9,7 @@
 #include "platform/ui/nib.h"
 #include "platform/ui/screen.h"
 #include "support/qt_gui_app.h"
+#include "ui/common_process.h"
 #include "ui/page_view.h"
 #include "ui_test_support.h"
 
@@ -184,5 +185,38 @@ INSTANTIATE_TEST_SUITE_P(Ids, AnswerEntryTest,
                                            EntryCase{8003, true, true, 0, 0},
                                            EntryCase{0xFFFF, true, true, 0, 1},
                                            EntryCase{0xFFFF, true, false, 0, 0}));
+
+// Broker tips come right after a login's confirmation, when the page that logged in has often gone: the
+// frame takes them whatever page is in front, and the page's component never sees them.
+TEST_F(FrameWorkTest, BrokerTipsAreTakenByTheFrameBeforeAnyPage) {
+  QStringList opened;
+  CCommonProcess::SetDlgOpener([&](const QString& nib, bool) { opened << nib; });
+  TestFrame frame;
+  VZView* made = QXUIFrameWork::createPageFromXibFile("testpage");
+  ASSERT_TRUE(made);
+  VZRef<VZView> page(made);
+  made->release();
+  auto* head = page->findChild<TestComp*>("head");
+  ASSERT_TRUE(head);
+  frame.curPage = page.get();
+  for (QWidget* front : {static_cast<QWidget*>(page.get()), static_cast<QWidget*>(nullptr)}) {
+    frame.curPage = front;
+    CVZStuffTextStruct tips;
+    tips.SetTextId(kVZTextIdBrokerTips);
+    tips.SetType(kVZTextTypeTip);
+    const char16_t text[] = u"<p>提示</p>";
+    tips.SetStrText(reinterpret_cast<const unsigned short*>(text), 8);
+    EXPECT_TRUE(frame.setComptData(head->getInstanceId(), &tips, 0));
+  }
+  EXPECT_EQ(head->answers, 0);
+  EXPECT_EQ(opened, QStringList({"BrokerageTipsView", "BrokerageTipsView"}));
+  // Other texts still go to their component.
+  frame.curPage = page.get();
+  CVZStuffTextStruct other;
+  other.SetTextId(0);
+  EXPECT_TRUE(frame.setComptData(head->getInstanceId(), &other, 0));
+  EXPECT_EQ(head->answers, 1);
+  CCommonProcess::SetDlgOpener(nullptr);
+}
 
 }  // namespace

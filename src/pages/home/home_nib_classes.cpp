@@ -4,6 +4,8 @@
 #include <QWidget>
 
 #include "pages/home/app_introduction.h"
+#include "pages/home/letters.h"
+#include "pages/home/msg_service.h"
 #include "pages/home/main_page.h"
 #include "pages/home/main_page_ad_view.h"
 #include "pages/home/main_page_first_view.h"
@@ -19,6 +21,8 @@ void VZRegisterHomeNibClasses() {
   VZRegisterNibClass<MainPage>("MainPage");
   VZRegisterNibClass<MainPageAdView>("MainPageAdView");
   VZRegisterNibClass<MainPageAdBrowser>("MainPageAdBrowser");
+  VZRegisterLettersNibClasses();
+  VZRegisterMsgServiceNibClasses();
   if (!VZNibClassRegistry::IsRegistered("VZImageView"))
     VZNibClassRegistry::Register("VZImageView", VZNibMakerOf<VZImageView>());
 }

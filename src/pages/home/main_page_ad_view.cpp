@@ -122,6 +122,9 @@ void MainPageAdView::loadWebRequest() {
     _webViewMyZone->setGeometry(0, 0, width(), height());
     _webViewMyZone->setCustomWebDelegate(this);
     _webViewMyZone->setProperty("tag", kWebViewTag);
+    // As for a kept view: the first page's end leaves the group's bar items (avatar and name) alone.
+    _webViewMyZone->setCanRecoveryTitle(false);
+    _webViewMyZone->setCanChangeNavItemAndTitle(true);
     _webViewMyZone->show();
   }
   _webViewMyZone->raise();

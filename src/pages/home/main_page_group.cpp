@@ -1,11 +1,14 @@
 #include "pages/home/main_page_group.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QThread>
+#include <QUrl>
 
 #include <string>
 
+#include "app/local_url_config.h"
 #include "app/main_window.h"
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
@@ -14,14 +17,18 @@
 #include "config/setting_vars_proxy.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
+#include "kit/gzip.h"
 #include "kit/text_codec.h"
 #include "kit/vz_trace.h"
 #include "pages/home/home_frame.h"
 #include "pages/home/home_rules.h"
+#include "pages/home/letters.h"
 #include "pages/home/main_page_ad_view.h"
 #include "pages/home/main_page_first_view.h"
+#include "platform/http_fetch.h"
 #include "platform/notification_center.h"
 #include "platform/ui/button.h"
+#include "platform/ui/drag_catcher.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
@@ -63,6 +70,7 @@ constexpr int kAccountPage = 1002;
 constexpr int kExitEventType = 10;
 constexpr int kExitEventId = 18;
 constexpr int kFirstViewSettleMs = 300;
+constexpr int kLettersTimeoutMs = 30000;
 
 // The screen list of the nib: a hidden "pages=name,name" label below the group.
 constexpr const char* kScreensKey = "pages";
@@ -264,6 +272,8 @@ void MainPageGroup::initView() {
       _pageScroller = new RoundScroller(views, this);
     _pageScroller->setObjectName(QStringLiteral("pageScroller"));
     _pageScroller->setRoundScrollDelegate(this);
+    // A sideways drag that starts on a screen's content (the portal's web page takes every drag) pages.
+    new VZPagingDragCatcher(_pageScroller);
     _pageScroller->show();
   }
 }
@@ -436,6 +446,12 @@ void MainPageGroup::refreshView() {
       if (old) old->deleteLater();
     }
   }
+  // And the right item when a deeper portal page took it (the settings dot moves along).
+  if (PageTitleItem() && _messageCenter) {
+    QWidget* right = rightBarView();
+    if (!right || _messageCenter->parentWidget() != right)
+      PageTitleItem()->setRightBarButtonItem(MakeRightItem(_messageCenter->parentWidget()));
+  }
 }
 
 int MainPageGroup::isRegisterUser(const QString& text) {
@@ -499,8 +515,98 @@ void MainPageGroup::timerFunPrompt() {
   if (_messageCenter) _messageCenter->setHighlighted(!_messageCenter->isHighlighted());
 }
 
+// While a letter waits the button fetches the letters; otherwise it opens the message service's list.
 void MainPageGroup::gotoMessageCenter() {
+  if (Registered(VZGetIDConvertor()) && hasLetter == 1) {
+    getLetters();
+    return;
+  }
   QX_UI_Public_Proxy::GogoPageWithId(2795, QString());
+}
+
+QString MainPageGroup::keyOfMaxLetterID() {
+  CVZIDConvertor* convertor = VZGetIDConvertor();
+  if (!Registered(convertor)) VZ_ASSERT_FAIL();
+  return VZLettersKey(convertor ? CopyVZStringToNsString(convertor->GetUserAccount()) : QString());
+}
+
+void MainPageGroup::getLetters() {
+  CVZIDConvertor* convertor = VZGetIDConvertor();
+  if (!Registered(convertor)) return;
+  const QString account = CopyVZStringToNsString(convertor->GetUserAccount());
+  const QString userId = CopyVZStringToNsString(convertor->GetUserId());
+  if (account.isEmpty() || userId.isEmpty()) return;
+  const QVariant stored = VZUserDefaults::Standard().ObjectForKey(keyOfMaxLetterID());
+  const QString lastId =
+      stored.isValid() && !stored.toString().isEmpty() ? stored.toString() : QStringLiteral("0");
+  const QString endpoint = LocalURLConfig::sharedInstance()
+                               ->getLocalURLStringByKey(QLatin1String(kVZLettersServerKey))
+                               .value_or(QString());
+  const QUrl url(VZLettersUrl(endpoint, account, userId, lastId), QUrl::TolerantMode);
+  if (endpoint.isEmpty() || !url.isValid()) {
+    Fun_Vz_Trace_ToFile("letters: no service address");
+    return;
+  }
+  setParentViewWaitViewActivity(true);
+  // The group is checked on the main thread only: the worker never touches it.
+  QPointer<MainPageGroup> self(this);
+  QThread* worker = QThread::create([self, url] {
+    std::optional<QByteArray> body = VZFetchOnThisThread(url.toString(QUrl::FullyEncoded), kLettersTimeoutMs);
+    std::optional<QByteArray> content;
+    if (body) {
+      if (std::optional<std::string> plain =
+              VZUncompresser::uncompressData(std::string_view(body->data(), body->size())))
+        content = QByteArray::fromStdString(*plain);
+    }
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, content] {
+          if (!self) return;
+          if (content && !content->isEmpty()) self->parseData(*content);
+          self->setParentViewWaitViewActivity(false);
+        },
+        Qt::QueuedConnection);
+  });
+  connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+  worker->start();
+}
+
+void MainPageGroup::parseData(const QByteArray& bytes) {
+  CVZIDConvertor* convertor = VZGetIDConvertor();
+  const QString account = convertor ? CopyVZStringToNsString(convertor->GetUserAccount()) : QString();
+  const VZLettersAction action = VZLettersActionOf(bytes, Registered(convertor), account);
+  switch (action.kind) {
+    case VZLettersAction::Kind::Nothing:
+      return;
+    case VZLettersAction::Kind::List:
+      QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZLettersListPageId,
+                                                  {{kVZLetterListParam, action.letters}});
+      LettersActedOn(action.newestId);
+      return;
+    case VZLettersAction::Kind::Letter:
+      QX_UI_Public_Proxy::GogoPageWithIdAndParams(
+          kVZDetailContentPageId,
+          {{kVZDetailUrlParam, action.detailUrl}, {kVZDetailTypeParam, QStringLiteral("HomePage")}});
+      LettersActedOn(action.newestId);
+      return;
+    case VZLettersAction::Kind::NoLetters:
+      QX_UI_Public_Proxy::GogoPageWithId(kVZLettersNoneColumnPageId, QString());
+      return;
+  }
+}
+
+// An answer acted on: the newest id moves on and the waiting letter is read, so the button stops blinking.
+void MainPageGroup::LettersActedOn(const QVariant& newestId) {
+  if (newestId.isValid() && !newestId.isNull()) {
+    VZUserDefaults& defaults = VZUserDefaults::Standard();
+    defaults.SetObject(keyOfMaxLetterID(), newestId.toString());
+    defaults.Synchronize();
+  }
+  QX_Middle_Public_Proxy::SetUintOnce(kPersonalMail, 0);
+  hasLetter = 0;
+  delete _timerPrompt;
+  _timerPrompt = nullptr;
+  if (_messageCenter) _messageCenter->setHighlighted(false);
 }
 
 void MainPageGroup::gotoStockSearch() {

@@ -6,6 +6,7 @@
 // blink while a private letter waits, and opens the pages of its bar buttons.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -53,6 +54,11 @@ class MainPageGroup : public CompView, public RoundScrollerDelegate {
 
   void timerFunPrompt();
 
+  // The letters fetch: on a worker thread, answered on the main thread by parseData.
+  void getLetters();
+  void parseData(const QByteArray& bytes);
+  static QString keyOfMaxLetterID();
+
   // What the tests and the page look at.
   MainPageFirstView* firstScreen() const { return _mainPage1; }
   const QList<QPointer<VZView>>& screens() const { return _aryPages; }
@@ -85,6 +91,7 @@ class MainPageGroup : public CompView, public RoundScrollerDelegate {
   void SetLoginTitle(const QString& title);
   void ObserveNotifications();
   void OnMainThread(std::function<void()> work);
+  void LettersActedOn(const QVariant& newestId);
 
   QPointer<MainPageFirstView> _mainPage1;
   QPointer<CompView> _mainPage2;

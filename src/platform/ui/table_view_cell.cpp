@@ -76,9 +76,20 @@ void VZTableViewCell::setAccessoryView(QWidget* view) {
   layoutLabels();
 }
 
+void VZTableViewCell::setShowsSelectionColour(bool shows) {
+  if (m_bSelected && m_bSelectionColour != shows) {
+    setSelected(false);
+    m_bSelectionColour = shows;
+    setSelected(true);
+    return;
+  }
+  m_bSelectionColour = shows;
+}
+
 void VZTableViewCell::setSelected(bool selected, bool) {
   if (m_bSelected == selected) return;
   m_bSelected = selected;
+  if (!m_bSelectionColour) return;
   const bool subtitle = m_style == VZTableViewCellStyle::Subtitle;
   SetLabelColour(m_text, selected ? Qt::white : vzlook::kText);
   SetLabelColour(m_detail,
@@ -184,13 +195,14 @@ void VZTableViewCell::layoutLabels() {
 }
 
 void VZTableViewCell::paintEvent(QPaintEvent*) {
+  const bool shown = m_bSelected && m_bSelectionColour;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const bool grouped = m_position != VZCellGroupPosition::Plain;
   const QRectF box = grouped ? QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(rect());
   const QPainterPath path = CellPath(box, m_position);
-  QColor fill = m_bSelected ? vzlook::kCellSelected : vzlook::kCellBackground;
-  if (!m_bSelected && backgroundColor().isValid()) fill = backgroundColor();
+  QColor fill = shown ? vzlook::kCellSelected : vzlook::kCellBackground;
+  if (!shown && backgroundColor().isValid()) fill = backgroundColor();
   painter.fillPath(path, fill);
   if (grouped) {
     painter.setPen(QPen(vzlook::kGroupBorder, 1));
@@ -203,7 +215,7 @@ void VZTableViewCell::paintEvent(QPaintEvent*) {
   const QRectF accessory = accessoryRect();
   if (accessory.isNull() || m_accessoryView || m_bEditing) return;
   const QPointF c = accessory.center();
-  const QColor tint = m_bSelected ? QColor(Qt::white) : vzlook::kAccessory;
+  const QColor tint = shown ? QColor(Qt::white) : vzlook::kAccessory;
   switch (m_accessory) {
     case VZTableViewCellAccessory::DisclosureIndicator:
       painter.setPen(QPen(tint, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
@@ -217,7 +229,7 @@ void VZTableViewCell::paintEvent(QPaintEvent*) {
       painter.drawPolyline(QPolygonF({c + QPointF(-2, -5), c + QPointF(3, 0), c + QPointF(-2, 5)}));
       break;
     case VZTableViewCellAccessory::Checkmark:
-      painter.setPen(QPen(m_bSelected ? QColor(Qt::white) : vzlook::kAccessoryBlue, 3));
+      painter.setPen(QPen(shown ? QColor(Qt::white) : vzlook::kAccessoryBlue, 3));
       painter.drawPolyline(QPolygonF({c + QPointF(-7, 0), c + QPointF(-2, 5), c + QPointF(7, -6)}));
       break;
     case VZTableViewCellAccessory::None:

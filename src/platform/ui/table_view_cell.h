@@ -48,6 +48,9 @@ class VZTableViewCell : public VZView {
 
   bool isSelected() const { return m_bSelected; }
   virtual void setSelected(bool selected, bool animated = false);
+  // Off: a selected row keeps its look (no selection colour).
+  void setShowsSelectionColour(bool shows);
+  bool showsSelectionColour() const { return m_bSelectionColour; }
   bool isEditing() const { return m_bEditing; }
   // Set by the table: an editing cell shows the delete control at the left (and makes room for it) and
   // the reorder control at the right as the row allows.
@@ -91,4 +94,5 @@ class VZTableViewCell : public VZView {
   bool m_bDeleteControl = false;
   bool m_bReorderControl = false;
   bool m_bConfirmDelete = false;
+  bool m_bSelectionColour = true;
 };

@@ -3,7 +3,10 @@
 #include <QFont>
 #include <QLabel>
 
+#include "platform/notification_center.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image_plus.h"
+#include "platform/ui/soft_keyboard.h"
 
 namespace {
 
@@ -12,6 +15,9 @@ constexpr char kBindMessage[] = "\n\n为了您的交易安全，您需要绑定�
 constexpr char kBindCancel[] = "取消";
 constexpr char kBindOk[] = "绑定";
 constexpr char kBindPlaceholder[] = "手机号";
+// The DONE key lies over the number pad's empty bottom-left key.
+const QRectF kDoneKeyFrame(0, 163, 105, 53);
+constexpr char kDoneKeyName[] = "bindMobileDoneKey";
 
 QFont Font(const char* family, int pixels, bool bold = false) {
   QFont font(QString::fromLatin1(family));
@@ -103,7 +109,15 @@ bool TableCellWt::textFieldShouldBeginEditing(VZTextField* field) {
 
 void TableCellWt::textFieldDidBeginEditing(VZTextField* field) {
   didBeganEdit(field);
-  if (TradeLoginFormOwner* page = owner()) page->scrollTable(tag(), field, false);
+  TradeLoginFormOwner* page = owner();
+  if (!page) return;
+  page->scrollTable(tag(), field, false);
+  // The page is not the field's delegate here: it hears of the keyboard through the row.
+  if (field && page->hasMobileOnRecord()) page->textFieldDidBeginEditing(field);
+}
+
+void TableCellWt::textFieldDidEndEditing(VZTextField* field) {
+  if (TradeLoginFormOwner* page = owner()) page->textFieldDidEndEditing(field);
 }
 
 bool TableCellWt::textFieldShouldReturn(VZTextField* field) {
@@ -151,6 +165,8 @@ UIAlertViewPlus::UIAlertViewPlus(QWidget* parent) : CompView(parent) {
 }
 
 UIAlertViewPlus::~UIAlertViewPlus() {
+  if (m_nKeyboardObserver) VZNotificationCenter::Default().RemoveObserver(m_nKeyboardObserver);
+  removeDoneKey();
   if (_pText) _pText->setDelegate(nullptr);
   if (_pAlert) _pAlert->setDelegate(nullptr);
 }
@@ -171,6 +187,8 @@ void UIAlertViewPlus::ShowUiAlert(QObject* listener) {
   field->setStyleSheet(QStringLiteral("background: white; border: 1px solid #8a8a8a; border-radius: 5px;"));
   field->setDelegate(this);
   field->setKeyboardType(VZKeyboardTypeNumberPad);
+  // The app's number pad comes up for it, with the DONE key laid on.
+  field->setShowsSoftKeyboard(true);
   _pAlert = alert;
   _pText = field;
   alert->show();
@@ -204,9 +222,55 @@ void UIAlertViewPlus::clickedButtonAtIndex(VZAlertView* /*alertView*/, int butto
 }
 
 bool UIAlertViewPlus::textFieldShouldBeginEditing(VZTextField* field) {
-  // The number pad of the phone; its "DONE" key is the desktop keyboard's return key here.
-  if (field) field->setKeyboardType(VZKeyboardTypeNumberPad);
+  if (!field) return true;
+  field->setKeyboardType(VZKeyboardTypeNumberPad);
+  if (field == _pText && !m_nKeyboardObserver)
+    m_nKeyboardObserver = VZNotificationCenter::Default().AddObserver(
+        QString::fromLatin1(kVZKeyboardDidShowNotification), this,
+        [this](const QString&, const QVariantMap&) { keyboardWillShow(); });
   return true;
+}
+
+bool UIAlertViewPlus::textFieldShouldEndEditing(VZTextField*) {
+  if (m_nKeyboardObserver) VZNotificationCenter::Default().RemoveObserver(m_nKeyboardObserver);
+  m_nKeyboardObserver = 0;
+  return true;
+}
+
+void UIAlertViewPlus::textFieldDidEndEditing(VZTextField* field) {
+  textFieldShouldEndEditing(field);
+  // The keyboard's view stays for other inputs: the key goes with this editing.
+  removeDoneKey();
+}
+
+void UIAlertViewPlus::keyboardWillShow() {
+  VZSoftKeyboardView* keyboard = VZSoftKeyboard::shared().view();
+  if (!keyboard) return;
+  removeDoneKey();
+  auto* done = new VZButton;
+  done->setObjectName(QString::fromLatin1(kDoneKeyName));
+  done->setFrame(kDoneKeyFrame);
+  done->setTitle(QStringLiteral("DONE"), VZControlState::Normal);
+  done->setTitleFont(Font("Helvetica", 20, true));
+  done->setTitleColor(Qt::darkGray, VZControlState::Normal);
+  done->setTitleColor(Qt::white, VZControlState::Highlighted);
+  done->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("DoneUp.png")), VZControlState::Normal);
+  done->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("DoneDown.png")),
+                           VZControlState::Highlighted);
+  connect(done, &VZButton::clicked, this, &UIAlertViewPlus::doneButton);
+  VZAddSubview(keyboard, done);
+  done->show();
+  done->raise();
+  m_done = done;
+}
+
+void UIAlertViewPlus::removeDoneKey() {
+  if (!m_done) return;
+  m_done->setObjectName(QString());
+  VZSetHidden(m_done, true);
+  // Later: the key's own tap may be what ends the editing.
+  m_done->deleteLater();
+  m_done = nullptr;
 }
 
 bool UIAlertViewPlus::textFieldShouldReturn(VZTextField* field) {

@@ -8,12 +8,12 @@
 #include <QString>
 
 #include "platform/ui/alert_view.h"
+#include "platform/ui/button.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_field.h"
 #include "ui/comp_view.h"
 
 class QLabel;
-class VZButton;
 
 // The login page as the rows and the binding alert see it.
 class TradeLoginFormOwner {
@@ -30,6 +30,9 @@ class TradeLoginFormOwner {
   virtual void scrollTable(int cellTag, VZTextField* field, bool isEnd) = 0;
   virtual void didSumbitBind() = 0;
   virtual void didCancelBind() = 0;
+  // A row's field starts and ends editing (the keyboard comes and goes).
+  virtual void textFieldDidBeginEditing(VZTextField* /*field*/) {}
+  virtual void textFieldDidEndEditing(VZTextField* /*field*/) {}
 };
 
 inline constexpr const char* kCellWtId = "Cell_Wt";
@@ -53,6 +56,7 @@ class TableCellWt : public VZTableViewCell, public IVZTextFieldDelegate {
   void didChangeTextContent(VZTextField* field);
   bool textFieldShouldBeginEditing(VZTextField* field) override;
   void textFieldDidBeginEditing(VZTextField* field) override;
+  void textFieldDidEndEditing(VZTextField* field) override;
   bool textFieldShouldReturn(VZTextField* field) override;
 
  private:
@@ -98,12 +102,21 @@ class UIAlertViewPlus : public CompView, public VZAlertViewDelegate, public IVZT
   void doneButton();
   void clickedButtonAtIndex(VZAlertView* alertView, int buttonIndex) override;
   bool textFieldShouldBeginEditing(VZTextField* field) override;
+  bool textFieldShouldEndEditing(VZTextField* field) override;
+  void textFieldDidEndEditing(VZTextField* field) override;
   bool textFieldShouldReturn(VZTextField* field) override;
+  // Lays the "DONE" key over the number pad's blank bottom-left key (on the keyboard's did-show).
+  void keyboardWillShow();
+  // The key while it lies on the keyboard, else null.
+  VZButton* doneKey() const { return m_done; }
 
  private:
   TradeLoginFormOwner* listener() const;
+  void removeDoneKey();
 
   QPointer<VZAlertView> _pAlert;
   QPointer<VZTextField> _pText;
   QPointer<QObject> _pListener;
+  QPointer<VZButton> m_done;
+  int m_nKeyboardObserver = 0;
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTextEdit>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -23,11 +24,16 @@
 #include "platform/strings_table.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/nib.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/view_animation.h"
 #include "platform/user_defaults.h"
+#include "trade/kit/brokerage_tips_view.h"
 #include "trade/kit/trade_login_packet.h"
 #include "trade/kit/trade_request.h"
 #include "trade/session/wt_auto_login_util.h"
+#include "ui/common_process.h"
 #include "ui/frame_work.h"
 #include "ui/tooles.h"
 
@@ -76,6 +82,11 @@ constexpr char kBindSource[] = "001007";
 constexpr int kBindType = 1;
 
 constexpr double kRowHeight = 44;
+constexpr double kTallScreenHeight = 568;
+constexpr double kKeyboardSeconds = 0.25;
+// The edited field's frame is taken at this place in its row when it is scrolled into view.
+constexpr double kKeyboardFieldY = 20;
+constexpr char kConfigButtonName[] = "pressConfig";
 constexpr double kCheckX = 10, kCheckY = 163, kButtonX = 200, kButtonGap = 8;
 
 bool Switch(int id) {
@@ -180,6 +191,17 @@ WtLoginGj::~WtLoginGj() {
 void WtLoginGj::awakeFromNib(const VZNib& nib) {
   _groupedTable = nib.Find<VZTableView>(QStringLiteral("groupedTable"));
   _label = nib.Find<QLabel>(QStringLiteral("_label"));
+  // The setting button is the navigation item's right button.
+  _wtSetting = nib.Find<VZBarButtonItem>(QStringLiteral("rightBarButtonItem"));
+  if (_wtSetting)
+    connect(_wtSetting, &VZBarButtonItem::triggered, this, &WtLoginGj::pressWtSetting, Qt::UniqueConnection);
+  _textTipView = nib.Find<QTextEdit>(QStringLiteral("textTipView"));
+  // Configuration buttons of the nib: each records its own tag.
+  for (VZButton* button : findChildren<VZButton*>(QString::fromLatin1(kConfigButtonName))) {
+    // Black like the page's other buttons.
+    button->setTitleColor(Qt::black, VZControlState::Normal);
+    connect(button, &VZButton::clicked, this, [this, button] { pressConfig(button->tag()); });
+  }
 }
 
 void WtLoginGj::onFinishInflate() {
@@ -202,6 +224,10 @@ void WtLoginGj::build() {
     _groupedTable->setDataSource(this);
     _groupedTable->setDelegate(this);
     _groupedTable->setContentSize(QSizeF(_groupedTable->width(), 1000));
+    if (_textTipView) {
+      VZAddSubview(_groupedTable, _textTipView);
+      _textTipView->setReadOnly(true);
+    }
   }
   readSwitches();
   QWidget* host = _groupedTable ? static_cast<QWidget*>(_groupedTable.data()) : this;
@@ -235,7 +261,22 @@ void WtLoginGj::build() {
   if (VZUserDefaults::Standard().IntegerForKey(QLatin1String(kDefaultWtAccSave)) == 1) _passCheckBox->checkBoxClick();
   placeButtons();
   if (StringRes(10016).isEmpty() ? false : !Switch(10016)) QX_UI_Public_Proxy::SetCurNaviRightBtn(nullptr);
+  stretchForTallScreen();
   _nXyyyb = -1;
+}
+
+void WtLoginGj::stretchForTallScreen() {
+  if (VZMainScreen::bounds().height() < kTallScreenHeight) return;
+  const double tableHeight = _groupedTable ? VZFrame(_groupedTable).height() : 0;
+  QRectF page = VZFrame(this);
+  page.setHeight(page.height() + kWtTallScreenExtra);
+  setFrame(page);
+  // The table follows the page by its mask; one without it is stretched here.
+  if (_groupedTable) {
+    QRectF table = VZFrame(_groupedTable);
+    table.setHeight(tableHeight + kWtTallScreenExtra);
+    _groupedTable->setFrame(table);
+  }
 }
 
 void WtLoginGj::readSwitches() {
@@ -423,6 +464,8 @@ void WtLoginGj::willAppear() {
   reloadForm();
   requestData(true);
   if (_label) _label->hide();
+  if (_wtSetting) _wtSetting->setEnabled(false);
+  if (_groupedTable) _groupedTable->setScrollEnabled(_textTipView != nullptr);
   QX_UI_Public_Proxy::SetCurTitle(QString::fromUtf8(kTitle), QString());
   loadSaved();
 }
@@ -484,8 +527,9 @@ void WtLoginGj::setData(CVZStuffBaseStruct* answer) {
     return;
   }
   if (!answer->IsTextData()) return;
-  CompView::setData(answer);
   auto* text = static_cast<CVZStuffTextStruct*>(answer);
+  // The trading server's text: 3045 and the like change the trading login and open their page.
+  CCommonProcess::ProcessTipAndSwitchId(text, VZTextSource::Trading);
   takeText(text->GetTextId(), CopyVZStringToNsString(text->GetStrText()));
 }
 
@@ -743,6 +787,52 @@ void WtLoginGj::pressConfig(int tag) {
   QX_UI_Public_Proxy::GogoPageWithId(kWtConfigPage, QString());
 }
 
+void WtLoginGj::pressWtSetting() {
+  QX_UI_Public_Proxy::GogoPageWithId(kWtSettingPage, QString());
+}
+
+// The keyboard.
+
+VZScrollView* WtLoginGj::keyboardScrollView() const {
+  const QList<QWidget*> views = VZSubviews(this);
+  return views.isEmpty() ? nullptr : qobject_cast<VZScrollView*>(views.first());
+}
+
+void WtLoginGj::textFieldDidBeginEditing(VZTextField* field) {
+  VZScrollView* scroll = keyboardScrollView();
+  if (!scroll || !field || !field->parentWidget()) return;
+  // The field's place in the scroll view's content (frames inside it move with its offset).
+  QRectF rect = VZFrame(field);
+  rect.moveTo(0, kKeyboardFieldY);
+  const QPoint origin = field->parentWidget()->mapTo(scroll, rect.topLeft().toPoint());
+  rect.moveTo(QPointF(origin) + scroll->contentOffset());
+  if (!_isKeyBoardShown) {
+    QRectF frame = VZFrame(scroll);
+    frame.setHeight(frame.height() - kWtKeyboardShrink);
+    VZViewAnimation::beginAnimations(QStringLiteral("wtLoginKeyboard"));
+    VZViewAnimation::setAnimationDuration(kKeyboardSeconds);
+    VZViewAnimation::setAnimationCurve(VZAnimationCurve::EaseIn);
+    VZSetFrame(scroll, frame);
+    VZViewAnimation::commitAnimations();
+  }
+  const double visible = VZFrame(scroll).height();
+  QPointF offset = scroll->contentOffset();
+  if (rect.bottom() > offset.y() + visible) offset.setY(rect.bottom() - visible);
+  if (rect.top() < offset.y()) offset.setY(rect.top());
+  offset.setY(std::max(0.0, offset.y()));
+  if (offset != scroll->contentOffset()) scroll->setContentOffset(offset, true);
+  _isKeyBoardShown = true;
+}
+
+void WtLoginGj::textFieldDidEndEditing(VZTextField*) {
+  VZScrollView* scroll = keyboardScrollView();
+  if (!scroll || !_isKeyBoardShown) return;
+  QRectF frame = VZFrame(scroll);
+  frame.setHeight(frame.height() + kWtKeyboardShrink);
+  VZSetFrame(scroll, frame);
+  _isKeyBoardShown = false;
+}
+
 // Modes.
 
 void WtLoginGj::didpressDynBtn() {
@@ -878,4 +968,5 @@ void WtLoginGj::parseHostReply(const QString& xml) {
 
 void VZRegisterTradeSessionNibClasses() {
   VZRegisterNibClass<WtLoginGj>(QStringLiteral("WtLoginGj"));
+  VZRegisterTradeKitNibClasses();
 }

@@ -11,9 +11,12 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTextEdit>
 #include <QVariantMap>
 
 #include "platform/ui/alert_view.h"
+#include "platform/ui/button.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/picker_view.h"
 #include "platform/ui/table_view.h"
@@ -22,7 +25,7 @@
 #include "ui/custom_picker_view.h"
 
 class QLabel;
-class VZButton;
+class VZScrollView;
 class checkBox;
 class CVZStuffCtrlStruct;
 
@@ -32,6 +35,12 @@ inline constexpr int kWtLockInfoId = 20307;
 inline constexpr int kWtBindPage = 1002;
 inline constexpr int kWtBindRequestId = 2016;
 inline constexpr int kWtConfigPage = 2015;
+// The trading settings page the bar's setting button opens.
+inline constexpr int kWtSettingPage = 2608;
+// The form gives the keyboard this much of its height while a field is edited.
+inline constexpr double kWtKeyboardShrink = 200;
+// A 568-point screen gives the table this much more height than the nib.
+inline constexpr double kWtTallScreenExtra = 88;
 inline constexpr const char* kWtAccountFile = "wtAccountInfo.plist";
 inline constexpr const char* kWtBranchTypeFile = "wtYybZJInfo.plist";
 
@@ -96,6 +105,10 @@ class WtLoginGj : public CompView,
   void scrollTable(int cellTag, VZTextField* field, bool isEnd) override;
   void didSumbitBind() override;
   void didCancelBind() override {}
+  // The form shrinks for the keyboard while a field is edited and grows back after.
+  void textFieldDidBeginEditing(VZTextField* field) override;
+  void textFieldDidEndEditing(VZTextField* field) override;
+  bool isKeyBoardShown() const { return _isKeyBoardShown; }
 
   void didpressLock();
   void didpressDXBtn();
@@ -103,6 +116,7 @@ class WtLoginGj : public CompView,
   void didpressAuthBtn();
   void checkBoxClick();
   void pressConfig(int tag);
+  void pressWtSetting();
   void clearData();
   void clearPWD();
 
@@ -127,6 +141,9 @@ class WtLoginGj : public CompView,
   // The nib's outlet, for a form built in code.
   void setGroupedTable(VZTableView* table) { _groupedTable = table; }
   SinglePicker* picker() const { return _picker; }
+  VZBarButtonItem* wtSetting() const { return _wtSetting; }
+  QTextEdit* textTipView() const { return _textTipView; }
+  void setTextTipView(QTextEdit* view) { _textTipView = view; }
   checkBox* passCheckBox() const { return _passCheckBox; }
   UIAlertViewPlus* bindMobile() const { return _bindMobile; }
   const QString& account() const { return _account; }
@@ -155,6 +172,8 @@ class WtLoginGj : public CompView,
   void loadSaved();
   void writeSaved() const;
   void placeButtons();
+  void stretchForTallScreen();
+  VZScrollView* keyboardScrollView() const;
   void reloadForm();
   void alert(const QString& title, const QString& message);
   QString field(int tag) const;
@@ -163,6 +182,8 @@ class WtLoginGj : public CompView,
 
   QPointer<VZTableView> _groupedTable;
   QPointer<QLabel> _label;
+  QPointer<VZBarButtonItem> _wtSetting;
+  QPointer<QTextEdit> _textTipView;
   SinglePicker* _picker = nullptr;
   UIAlertViewPlus* _bindMobile = nullptr;
   checkBox* _passCheckBox = nullptr;
@@ -184,6 +205,7 @@ class WtLoginGj : public CompView,
   int _modeType = 0;
   int _authType = 0;
   int _nXyyyb = -1;
+  bool _isKeyBoardShown = false;
   bool _built = false;
 };
 

@@ -19,9 +19,12 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/view_animation.h"
 #include "platform/user_defaults.h"
 #include "trade/kit/rzrq_single_picker.h"
 #include "trade/kit/trade_request.h"
+#include "trade/kit/trade_text_handler.h"
+#include "trade/stock/search_stock_buy.h"
 #include "trade/stock/table_mai_mai_pan.h"
 #include "trade/stock/wei_tuo_mai_mai_pan.h"
 
@@ -52,6 +55,8 @@ constexpr const char* kShares = "股";
 constexpr const char* kPieces = "张";
 constexpr const char* kNameCaption = "股票名称";
 constexpr const char* kNoMarketOrder = "不支持市价委托";
+constexpr const char* kSJWTOff = "com_btn_check.png";
+constexpr const char* kSJWTOn = "com_btn_checked.png";
 constexpr const char* kPriceFormatError = "您的输入数据格式错误，请重新输入";
 constexpr const char* kOk = "确定";
 
@@ -125,6 +130,8 @@ TradeAction::TradeAction(VZNibDecoding decoding, QWidget* parent) : CompView(dec
 
 TradeAction::~TradeAction() {
   VZNotificationCenter::Default().RemoveObservers(this);
+  // The form holds its panel while the pop-up layer borrows it.
+  if (_tradeConfirm) _tradeConfirm->release();
 }
 
 const TradeDirection* TradeAction::direction() const {
@@ -193,9 +200,20 @@ void TradeAction::onFinishInflate() {
   if (m_bBuilt) return;
   m_bBuilt = true;
   if (_searchPage) _searchPage->onFinishInflate();
+  if (SearchStockBuy* list = searchList()) {
+    list->setSearchTextField(m_pStockCode);
+    list->setBuyDelegate(this);
+  }
   if (wt_MaiMaiPan) wt_MaiMaiPan->onFinishInflate();
+  if (_tradeConfirm) {
+    _tradeConfirm->retain();
+    _tradeConfirm->onFinishInflate();
+  }
   buildViews();
   connectFields();
+  connectOrderControls();
+  buildTextHandler();
+  buildKeypad();
   if (_picker) {
     _picker->setNumOfComps(1);
     _picker->onFinishInflate();
@@ -204,12 +222,17 @@ void TradeAction::onFinishInflate() {
   }
   MarketCode = QString("");
   m_strategies.clear();
-  if (!VZIsSwitchTextOn(VZGetStringWithId(kTradeMarketSwitchString))) {
-    if (btnSJWT) btnSJWT->hide();
-    if (lableSJWT) lableSJWT->hide();
-  }
-  if (btnSJWT) btnSJWT->setImageName(QStringLiteral("com_btn_check.png"));
+  showMarketSwitch();
+  if (btnSJCL) btnSJCL->hide();
+  showSJWTPicture(false);
   if (btnSJCL) btnSJCL->setTitleColor(QColor(0x33, 0x3a, 0x44), VZControlState::Normal);
+}
+
+void TradeAction::showSJWTPicture(bool on) {
+  if (!btnSJWT) return;
+  // The whole box scaled to the button: stretching at its middle would bend the tick.
+  btnSJWT->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(on ? kSJWTOn : kSJWTOff)),
+                              VZControlState::Normal);
 }
 
 void TradeAction::buildViews() {
@@ -320,6 +343,7 @@ void TradeAction::willAppear() {
     _isNotPopTips = true;
     _pageData->remove(QStringLiteral("isNotPopTips"));
   }
+  if (SearchStockBuy* list = searchList()) list->willAppear();
   if (ownsBook()) wt_MaiMaiPan->willAppear();
 }
 
@@ -329,8 +353,7 @@ void TradeAction::didAppear() {
       QString::fromLatin1(kTradeDisplayMoney), this,
       [this](const QString&, const QVariantMap&) { changeNeedMoney(); });
   _isNeedShowSearchPage = true;
-  _isKeyShown = false;
-  is_ChangeKeyBoard = false;
+  if (m_keypad) m_keypad->resetForAppearance();
   if (_pageData) _pageData->insert(QString::fromLatin1(kTradeForbidParam), QStringLiteral("YES"));
   SetText(_riseStop, U(kEmpty));
   SetText(_fallStop, U(kEmpty));
@@ -447,9 +470,19 @@ void TradeAction::didFinishInputStockCode(QObject* sender) {
   } else {
     return;
   }
+  SearchStockBuy* list = searchList();
+  if (list) {
+    QPointer<SearchStockBuy> pending(list);
+    QMetaObject::invokeMethod(
+        this,
+        [pending] {
+          if (pending) pending->releaseTimerRequestStock();
+        },
+        Qt::QueuedConnection);
+  }
   if (m_pSubmitTrade) {
     m_pSubmitTrade->setEnabled(true);
-    m_pSubmitTrade->setWindowOpacity(1.0);
+    VZSetAlpha(m_pSubmitTrade, 1.0);
   }
   const QString code = field ? field->text() : QString();
   if (code.isEmpty()) {
@@ -458,13 +491,17 @@ void TradeAction::didFinishInputStockCode(QObject* sender) {
   }
   if (code.size() > kTradeCodeLength) return;
   const int page = QX_UI_Public_Proxy::GetCurPageIdInTabBar();
-  // The search list of the later search work is not placed yet: a full code is looked up at once.
-  const bool searchPage = (page == kTradeBuyPageId || page == kTradeSellPageId) && _searchPage;
-  if (searchPage && !_isNeedShowSearchPage) showSearchPage(true);
-  if (code.size() == kTradeCodeLength) {
+  // On the order pages a typed code goes through the search list, which hands a confirmed one over.
+  const bool searchPage = (page == kTradeBuyPageId || page == kTradeSellPageId) && list;
+  if (searchPage) {
+    if (!_isNeedShowSearchPage) showSearchPage(true);
+    if (code.size() == kTradeCodeLength && _bRequestFromDidAppear) {
+      requestFromStock(code);
+    } else {
+      doStockEditValueChange(code);
+    }
+  } else if (code.size() == kTradeCodeLength) {
     requestFromStock(code);
-  } else if (searchPage) {
-    doStockEditValueChange(code);
   }
   emptyFields();
 }
@@ -491,17 +528,26 @@ void TradeAction::textFieldValueChange(QObject* sender) {
     requestFromStock(m_pStockCode->text());
 }
 
+SearchStockBuy* TradeAction::searchList() const {
+  return qobject_cast<SearchStockBuy*>(_searchPage.data());
+}
+
 void TradeAction::showSearchPage(bool show) {
-  if (_searchPage) _searchPage->setHidden(!show);
+  if (!_searchPage) return;
+  // The list the user drags stays.
+  if (!show && searchList() && searchList()->bKeepShow()) return;
+  _searchPage->setHidden(!show);
+  if (show) _searchPage->raise();
 }
 
 void TradeAction::hideSearchPage() {
   showSearchPage(false);
-  _isKeyShown = false;
+  setKeyShown(false);
 }
 
-void TradeAction::doStockEditValueChange(const QString&) {
-  // The code search list (a later piece of work) takes the typed text.
+void TradeAction::doStockEditValueChange(const QString& text) {
+  SearchStockBuy* list = searchList();
+  if (list && text.size() <= kTradeCodeLength) list->textDidChange(text);
 }
 
 // ---- Answers
@@ -510,7 +556,7 @@ void TradeAction::setData(CVZStuffBaseStruct* answer) {
   if (!answer) return;
   setParentViewWaitViewActivity(false);
   if (answer->IsTextData()) {
-    CompView::setData(answer);
+    ProcessTipAndSwitchId(static_cast<CVZStuffTextStruct*>(answer));
     return;
   }
   if (!answer->IsCtrlData()) return;
@@ -562,7 +608,10 @@ void TradeAction::fillFromControls(CVZStuffCtrlStruct* ctrl) {
           _picker->setSelRowIdx(0, 0);
           _picker->setData(0, m_strategies);
         }
+      } else {
+        m_strategies.clear();
       }
+      showMarketSwitch();
     } else if (id == kCtrlBondFull && kind == kKindDisplay && !text.isEmpty()) {
       a.bondFull = text;
       a.fullColour = colour;
@@ -739,10 +788,7 @@ void TradeAction::clearData() {
   SetText(m_pAbleAmount, U(kAbleUnset));
   SetText(m_pRiseStopPrice, QString(""));
   SetText(m_pFallStopPrice, QString(""));
-  if (m_pSubmitTrade) {
-    m_pSubmitTrade->setEnabled(true);
-    m_pSubmitTrade->setWindowOpacity(1.0);
-  }
+  enableSubmit();
   if (_slider) _slider->setValue(0);
   if (m_pTableLMaiMaiPan) m_pTableLMaiMaiPan->clearData();
   if (m_pTableRMaiMaiPan) m_pTableRMaiMaiPan->clearData();
@@ -755,6 +801,7 @@ void TradeAction::clearData() {
 }
 
 void TradeAction::setPickerSelected(const QString& text) {
-  m_strategyChoice = text;
-  if (btnSJCL && !text.isNull()) btnSJCL->setNormalTitle(text);
+  if (text.isNull()) return;
+  if (_picker) m_nPickerIndex = _picker->getSelRowIdx(0);
+  if (btnSJCL) btnSJCL->setNormalTitle(text);
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 #include <QLabel>
@@ -21,7 +22,9 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text_field.h"
 #include "trade/kit/rzrq_single_picker.h"
+#include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_decimal.h"
+#include "trade/kit/trade_order_keypad.h"
 #include "trade/kit/trade_picker.h"
 #include "trade/stock/table_mai_mai_pan.h"
 #include "trade/stock/wei_tuo_mai_mai_pan.h"
@@ -30,6 +33,9 @@
 class QTimer;
 class VZView;
 class CVZStuffCtrlStruct;
+class CVZStuffTextStruct;
+class TradeTextHandler;
+class SearchStockBuy;
 
 inline constexpr int kTradeBuyPageId = 2604;
 inline constexpr int kTradeSellPageId = 2626;
@@ -41,6 +47,14 @@ inline constexpr const char* kTradeStrategyDefault = "clvalue_";
 inline constexpr int kTradeMarketSwitchString = 10055;
 inline constexpr int kTradeCodeLength = 6;
 inline constexpr int kTradeMoneyShownMs = 3000;
+inline constexpr const char* kTradeStrategyKeyDefault = "clkey_";
+inline constexpr const char* kTradeMessageKey = "TradeAction%1";
+// The buy form's largest amount, and the buy amount's digits.
+inline constexpr int64_t kTradeMaxBuyAmount = 1000000;
+inline constexpr int kTradeBuyAmountDigits = 8;
+inline constexpr double kTradeSubmitDimmed = 0.6;
+inline constexpr int kTradeRiskAckId = 1835;
+inline constexpr const char* kTradeRiskTitle = "风险提示";
 
 // Control ids of the form's answers.
 enum TradeFormCtrl : int {
@@ -56,6 +70,17 @@ enum TradeFormCtrl : int {
   kCtrlMarket = 36646,
   kCtrlBondFull = 36656,
   kCtrlBondInterest = 36657,
+  kCtrlStrategy = 36647,
+};
+
+// The server's text ids the form acts on.
+enum TradeFormText : int {
+  kTextBuyAccepted = 3004,
+  kTextSellAccepted = 3006,
+  kTextBuyConfirm = 3016,
+  kTextSellConfirm = 3020,
+  kTextMarketConfirm = 3056,
+  kTextRiskWarning = 3047,
 };
 
 // What differs between the buy and the sell form.
@@ -72,7 +97,10 @@ struct TradeDirection {
 // Row 0 buy, row 1 sell.
 extern const TradeDirection kTradeDirections[2];
 
-class TradeAction : public CompView, public IVZNibAwaking, public TradePickerOwner {
+class TradeAction : public CompView,
+                    public IVZNibAwaking,
+                    public TradePickerOwner,
+                    public TradeConfirmDelegate {
   Q_OBJECT
  public:
   explicit TradeAction(QWidget* parent = nullptr);
@@ -125,6 +153,46 @@ class TradeAction : public CompView, public IVZNibAwaking, public TradePickerOwn
 
   // The strategy picker's choice.
   void setPickerSelected(const QString& text) override;
+  // The market-price switch's box: ticked ("com_btn_checked.png") when on, empty ("com_btn_check.png").
+  void showSJWTPicture(bool on);
+  VZButton* sjwtButton() const { return btnSJWT; }
+
+  // ---- Order checks and submission (trade_action_order.cpp)
+  // 0, or the message code of the first failed check.
+  int checkStockCode(const QString& code) const;
+  static bool checkFormat(const QString& text);
+  int checkPrice(const QString& price) const;
+  int checkAmount(const QString& amount) const;
+  // Shows "TradeAction<code>" of the string table as a tip.
+  static void showMessage(int code);
+  void didSubmitTrade(QObject* sender);
+  void didFinishInputAmount(QObject* sender);
+  void didFinishEdit(QObject* sender);
+  // The server's text answers: 0 for none, else 1.
+  int ProcessTipAndSwitchId(CVZStuffTextStruct* text);
+  void didSumbitOk(int protocolId, int reqctrl) override;
+  void didSumbitCancel() override;
+  // The risk warning's buttons: 0 "确定" acknowledges, any other sends nothing.
+  void riskAlertClicked(int index);
+  void didPressSJWT(QObject* sender);
+  void didPressSJCL(QObject* sender);
+  void pickerRequest(int) {}
+  // The confirmation of a market-price order: the "价格" line becomes the strategy's line.
+  static QString marketConfirmText(const QString& text, const QString& strategy);
+  // The risk warning's message: each line indented by six blanks.
+  static QString riskMessage(const QString& text);
+  bool isSJWT() const { return m_bSJWT; }
+  bool notPopTips() const { return _isNotPopTips; }
+  int pickerIndex() const { return m_nPickerIndex; }
+  TradeConfirm* confirmPanel() const { return _tradeConfirm; }
+  TradeOrderKeypad* keypad() const { return m_keypad; }
+  // The code search list of the layout, when it is one.
+  SearchStockBuy* searchList() const;
+  // The begin-editing step of the three fields: the search list for a short code, the submit button.
+  void didBeganEdit(QObject* sender);
+  VZButton* submitButton() const { return m_pSubmitTrade; }
+  VZButton* marketSwitch() const { return btnSJWT; }
+  VZButton* strategyButton() const { return btnSJCL; }
 
   // Outlets and created views (tests and the later forms read them).
   VZTextField* stockCodeField() const { return m_pStockCode; }
@@ -152,10 +220,17 @@ class TradeAction : public CompView, public IVZNibAwaking, public TradePickerOwn
   QTimer* needMoneyTimer() const { return m_moneyTimer; }
 
  protected:
+  // A touch that ends on the form itself ends the editing.
+  void mouseReleaseEvent(QMouseEvent* event) override;
   // The three request texts; none for an unknown direction or values a text refuses.
   virtual std::optional<QString> refreshText();
   virtual std::optional<QString> lookupText(const QString& code);
   virtual std::optional<QString> priceChangeText();
+  // The order text of the typed code, price and amount; none for an unknown direction or a refused value.
+  virtual std::optional<QString> orderText(const QString& code, const QString& price, const QString& amount);
+  virtual std::optional<QString> confirmText(int protocolId, int reqctrl);
+  void enableSubmit();
+  void showConfirmation(CVZStuffTextStruct& text);
   void fillFromControls(CVZStuffCtrlStruct* ctrl);
 
  private:
@@ -168,6 +243,13 @@ class TradeAction : public CompView, public IVZNibAwaking, public TradePickerOwn
   void emptyCodeEntry();
   void emptyFields();
   void showLimitsAndUnit(const QString& able, bool ableSet);
+  void buildTextHandler();
+  void connectOrderControls();
+  void buildKeypad();
+  void setKeyShown(bool shown);
+  // The market's strategy key at the chosen row; null without one.
+  QString strategyKey() const;
+  void showMarketSwitch();
 
   int m_TradeType = 0;
   QPointer<VZTextField> m_pStockCode, m_pPrice, m_pAmount;
@@ -176,7 +258,8 @@ class TradeAction : public CompView, public IVZNibAwaking, public TradePickerOwn
   QPointer<VZSlider> _slider;
   QPointer<TableMaiMaiPan> m_pTableLMaiMaiPan, m_pTableRMaiMaiPan;
   QPointer<WeiTuoMaiMaiPan> wt_MaiMaiPan;
-  QPointer<CompView> _searchPage, _tradeConfirm;
+  QPointer<CompView> _searchPage;
+  QPointer<TradeConfirm> _tradeConfirm;
   QPointer<VZView> _bgView;
   QPointer<VZButton> btnSJWT, btnSJCL;
   QPointer<QLabel> lableSJWT;
@@ -191,11 +274,12 @@ class TradeAction : public CompView, public IVZNibAwaking, public TradePickerOwn
   bool _isNotPopTips = false;
   bool _bRequestFromDidAppear = false;
   bool _isNeedShowSearchPage = false;
-  bool _isKeyShown = false;
-  bool is_ChangeKeyBoard = false;
+  QPointer<TradeOrderKeypad> m_keypad;
   bool m_bBuilt = false;
+  bool m_bSJWT = false;
+  bool m_bEnding = false;
+  std::unique_ptr<TradeTextHandler> m_textHandler;
   int m_nPickerIndex = 0;
   QString MarketCode;
   QStringList m_strategies;
-  QString m_strategyChoice;
 };

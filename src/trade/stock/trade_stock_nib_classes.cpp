@@ -4,6 +4,8 @@
 #include "platform/ui/nib.h"
 #include "platform/ui/slider.h"
 #include "trade/kit/rzrq_single_picker.h"
+#include "trade/kit/trade_confirm.h"
+#include "trade/stock/search_stock_buy.h"
 #include "trade/stock/table_mai_mai_pan.h"
 #include "trade/stock/trade_action.h"
 #include "trade/stock/wei_tuo_mai_mai_pan.h"
@@ -14,6 +16,11 @@ void VZRegisterTradeStockNibClasses() {
   VZRegisterNibClass<WeiTuoMaiMaiPan>("WeiTuoMaiMaiPan");
   VZRegisterNibClass<TableMaiMaiPan>("TableMaiMaiPan");
   VZRegisterNibClass<RZRQSinglePicker>("RZRQSinglePicker");
+  VZRegisterNibClass<SearchStockBuy>("SearchStockBuy");
+  if (!VZNibClassRegistry::IsRegistered("SearchStockCellBuy"))
+    VZNibClassRegistry::Register("SearchStockCellBuy", VZNibMakerOf<SearchStockCellBuy>());
+  // The confirmation panel is the kit's; the transfer and cancel pages may have registered it.
+  if (!VZNibClassRegistry::IsRegistered("TradeConfirm")) VZRegisterNibClass<TradeConfirm>("TradeConfirm");
   if (!VZNibClassRegistry::IsRegistered("VZSlider"))
     VZNibClassRegistry::Register("VZSlider", VZNibMakerOf<VZSlider>());
   if (!VZNibClassRegistry::IsRegistered("TableCellMaiMaiPan"))

@@ -1,0 +1,149 @@
+#include "sim_letters.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace vzsim {
+
+namespace {
+
+struct Letter {
+  long id;
+  std::string title;
+  std::string stime;
+  std::string url;
+};
+
+std::string Value(const std::string& query, const std::string& name) {
+  size_t at = 0;
+  while (at <= query.size()) {
+    size_t end = query.find('&', at);
+    if (end == std::string::npos) end = query.size();
+    const std::string pair = query.substr(at, end - at);
+    if (pair.compare(0, name.size() + 1, name + "=") == 0) return pair.substr(name.size() + 1);
+    at = end + 1;
+  }
+  return std::string();
+}
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
+  }
+  return out;
+}
+
+SimWebReply Reply(const std::string& type, const std::string& body) {
+  SimWebReply reply;
+  reply.contentType = type;
+  reply.body = body;
+  return reply;
+}
+
+SimWebReply Page(const std::string& title, const std::string& body, const std::string& script = "") {
+  return Reply("text/html; charset=utf-8",
+               "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title + "</title>" + script +
+                   "</head>\n<body style=\"font: 15px sans-serif; margin: 12px\">" + body +
+                   "</body></html>\n");
+}
+
+std::vector<Letter> LettersOf(const std::string& account, const std::string& host) {
+  const std::string site = "http://" + host;
+  if (account == "mx_three")
+    return {{303, "第三封私信", "2026-12-16 09:30", site + "/letters/page.html?id=303"},
+            {302, "第二封私信", "2026-12-15 14:05", site + "/letters/page.html?id=302"},
+            {301, "第一封私信", "2026-12-14 08:00", site + "/letters/page.html?id=301"}};
+  if (account == "mx_one")
+    return {{201, "账户私信", "2026-12-16 10:00", site + "/letters/page.html?id=201&account="}};
+  return {};
+}
+
+std::string LettersJson(const std::string& account, long after, const std::string& host) {
+  std::string items;
+  int count = 0;
+  for (const Letter& letter : LettersOf(account, host)) {
+    if (letter.id <= after) continue;
+    if (count++) items += ",";
+    items += "{\"id\":\"" + std::to_string(letter.id) + "\",\"title\":\"" + letter.title + "\",\"stime\":\"" +
+             letter.stime + "\",\"url\":\"" + letter.url + "\"}";
+  }
+  return "{\"code\":1,\"count\":" + std::to_string(count) + ",\"item\":[" + items + "]}";
+}
+
+// The messages of an imid; empty for one the service does not know.
+int MessageTotal(const std::string& imid) {
+  if (imid == "10001" || imid == "10002") return 45;
+  if (imid == "10040") return 40;
+  return -1;
+}
+
+std::string MessagesJson(int total, int size, int page) {
+  // 2026-12-01 08:00 China Standard Time, one message a day further back.
+  const long long newest = 1796054400000LL;
+  std::string content;
+  const int first = (page - 1) * size;
+  for (int n = first; n < total && n < first + size; ++n) {
+    if (n > first) content += ",";
+    content += "{\"rid\":" + std::to_string(1000 + n) + ",\"title\":\"券商消息" + std::to_string(n + 1) +
+               "\",\"createtime\":" + std::to_string(newest - 86400000LL * n) + ",\"author\":\"作者" +
+               std::to_string(n % 3 + 1) + "\",\"content\":\"第" + std::to_string(n + 1) +
+               "条消息的正文。\",\"source\":\"青禾岭\"}";
+  }
+  return "{\"totalElements\":" + std::to_string(total) + ",\"content\":[" + content + "]}";
+}
+
+constexpr char kDiagnosisScript[] = R"(<script>
+function setStockPrice(price, change) {
+  document.getElementById('price').textContent = price;
+  document.getElementById('change').textContent = change;
+  new Image().src = '/diagnosestock/seen?price=' + encodeURIComponent(price) + '&change=' +
+      encodeURIComponent(change) + '&page=' + encodeURIComponent(location.pathname);
+}
+</script>)";
+
+}  // namespace
+
+std::optional<SimWebReply> AnswerLettersGet(const std::string& path, const std::string& query,
+                                            const std::string& host) {
+  if (path == "/push/interface/" && Value(query, "reqtype") == "getletters")
+    return Reply("application/json; charset=utf-8",
+                 LettersJson(Value(query, "username"), std::atol(Value(query, "id").c_str()), host));
+  if (path == "/letters/page.html")
+    return Page("私信", "<h3 id=\"letter\">私信 " + Escaped(Value(query, "id")) + "</h3><p id=\"query\">" +
+                            Escaped(query) +
+                            "</p>\n<p><a id=\"call\" href=\"tel://95555\">客服电话</a></p>\n"
+                            "<p><a id=\"more\" href=\"http://" +
+                            Escaped(host) + "/letters/more.html\">更多</a></p>");
+  if (path == "/letters/more.html") return Page("更多", "<h3 id=\"more\">私信更多</h3>");
+  if (path.compare(0, 20, "/diagnosestock/html/") == 0)
+    return Page(
+        "诊股",
+        "<a id=\"deeper\" href=\"/diagnosestock/html/more.html\" style=\"display: block; height: 80px; "
+        "line-height: 80px; background: #e8eef6\">深入诊断</a>\n<h3>诊股 " +
+            Escaped(path.substr(20)) +
+            "</h3><p>价格 <span id=\"price\"></span></p>"
+            "<p>涨跌 <span id=\"change\"></span></p>",
+        kDiagnosisScript);
+  if (path == "/diagnosestock/seen") return Reply("text/plain; charset=utf-8", "ok");
+  if (path == "/message/rs/msgs/list") {
+    const int total = MessageTotal(Value(query, "imid"));
+    if (total < 0) return Reply("application/json; charset=utf-8", "{\"result\":null}");
+    const int size = std::atoi(Value(query, "page.size").c_str());
+    const int page = std::atoi(Value(query, "page.page").c_str());
+    return Reply("application/json; charset=utf-8",
+                 MessagesJson(total, size > 0 ? size : 20, page > 0 ? page : 1));
+  }
+  return std::nullopt;
+}
+
+}  // namespace vzsim

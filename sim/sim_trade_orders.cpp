@@ -1,0 +1,325 @@
+#include "sim_trade_orders.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "sim_config.h"
+#include "sim_market.h"
+#include "sim_texts.h"
+#include "sim_trade_dispatch.h"
+#include "sim_trade_ledger.h"
+#include "sim_trade_session.h"
+#include "wire_encode/page_answers.h"
+
+namespace vzsim {
+
+namespace {
+
+constexpr long kCtrlCode = 2102, kCtrlPrice = 2127, kCtrlBuyAmount = 36615, kCtrlSellAmount = 36621;
+constexpr long kCtrlStrategy = 36647, kCtrlConfirm = 36641;
+constexpr int32_t kTextBuyConfirm = 3016, kTextSellConfirm = 3020, kTextMarketConfirm = 3056;
+constexpr int32_t kTextRisk = 3047, kTextBuyAccepted = 3004, kTextSellAccepted = 3006;
+constexpr int32_t kTextBuyFailed = 3005, kTextSellFailed = 3007;
+// Refusals by direction: the code, the price, the amount.
+constexpr int32_t kBuyRefusals[] = {3017, 3018, 3019};
+constexpr int32_t kSellRefusals[] = {3021, 3022, 3023};
+constexpr int kShanghaiMarkets[] = {17, 18, 19, 20};
+constexpr int kShenzhenMarkets[] = {33, 34, 35, 36};
+constexpr int kShanghaiBonds = 19, kShenzhenBonds = 35;
+constexpr int64_t kLot = 100, kBondLot = 10;
+constexpr int64_t kMaxAmount = 100000000;
+constexpr int kBookLevels = 5;
+
+// An order waiting for the customer's confirm (and first, for a risk code, for the acknowledgement).
+struct Pending {
+  SimTradeOrder order;
+  std::string name;
+  bool bAwaitingAck = false;
+};
+
+std::map<const SimTradeSession*, Pending>& PendingOrders() {
+  static std::map<const SimTradeSession*, Pending> pending;
+  return pending;
+}
+
+const SimSecurity* Tradable(const std::string& code) {
+  SimMarket& market = TheSimMarket();
+  for (int m : kShanghaiMarkets)
+    if (const SimSecurity* s = market.Find(m, code)) return s;
+  for (int m : kShenzhenMarkets)
+    if (const SimSecurity* s = market.Find(m, code)) return s;
+  return nullptr;
+}
+
+int64_t Fen(double price) {
+  return std::llround(price * 100);
+}
+
+// "12.34", "12.3" or "12" as fen; -1 for anything else.
+int64_t ParseFen(const std::string& text) {
+  int64_t fen = 0;
+  if (text.empty() || !ParseSimFen(text, fen) || fen < 0) return -1;
+  return fen;
+}
+
+// Digits only, as a count; -1 for anything else.
+int64_t ParseAmount(const std::string& text) {
+  if (text.empty() || text.size() > 12) return -1;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::string ControlValue(const SimTradeAsk& ask, long ctrlId) {
+  const long count = ask.Number("ctrlcount");
+  for (long i = 0; i < count; ++i) {
+    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId)
+      return ask.Value("ctrlvalue_" + std::to_string(i));
+  }
+  return std::string();
+}
+
+SimTradeReply PanelText(const std::string& utf8, int32_t textId) {
+  SimTradeReply reply;
+  // Type 0: the client shows it in its confirmation panel, not as a tip.
+  reply.nType = VZTextAnswerType(0);
+  reply.data = VZEncodeTextPage(std::u16string(), U16(utf8), textId).value_or(std::string());
+  return reply;
+}
+
+int MinuteOf(const SimTradeAsk& ask) {
+  return ask.session.nMinute >= 0 ? ask.session.nMinute : std::max(0, ask.config.nFenShiMinutesAtStart - 1);
+}
+
+int64_t UpperFen(const SimSecurity& s) {
+  return (Fen(s.dPreClose) * 110 + 50) / 100;
+}
+
+int64_t LowerFen(const SimSecurity& s) {
+  return (Fen(s.dPreClose) * 90 + 50) / 100;
+}
+
+SimTradePosition* PositionOf(SimTradeAccount& account, const std::string& code) {
+  for (SimTradePosition& p : account.positions)
+    if (p.code == code) return &p;
+  return nullptr;
+}
+
+std::string ConfirmationText(const Pending& p) {
+  const SimTradeOrder& o = p.order;
+  std::string text = std::string("操作类别：") + (o.bBuy ? "买入" : "卖出") + "\n证券代码：" + o.code +
+                     "\n证券名称：" + p.name + "\n价格：" + (o.bMarket ? "市价" : SimFenText(o.nPriceFen)) +
+                     "\n数量：" + std::to_string(static_cast<long long>(o.nAmount)) + "\n您确认要" +
+                     (o.bBuy ? "买入" : "卖出") + "吗？";
+  return text;
+}
+
+int32_t ConfirmationId(const SimTradeOrder& o) {
+  if (o.bMarket) return kTextMarketConfirm;
+  return o.bBuy ? kTextBuyConfirm : kTextSellConfirm;
+}
+
+std::string LedgerLine(const SimTradeAccount& a) {
+  return " cash=" + SimFenText(a.nCashFen) + " frozen=" + SimFenText(a.nFrozenFen);
+}
+
+// Settles a fill at fillFen: cash, frozen cash and the position.
+void Fill(SimTradeAccount& account, SimTradeOrder& order, int64_t fillFen) {
+  const int64_t value = fillFen * order.nAmount;
+  const int64_t commission = SimTradeCommission(value);
+  SimTradePosition* position = PositionOf(account, order.code);
+  if (order.bBuy) {
+    const int64_t cost = value + commission;
+    account.nFrozenFen -= order.nFrozenFen;
+    account.nCashFen -= cost;
+    if (!position) {
+      account.positions.push_back(SimTradePosition{order.code, 0, 0, 0});
+      position = &account.positions.back();
+    }
+    const int64_t shares = position->nShares + order.nAmount;
+    // The average cost, rounded to the fen.
+    const int64_t total = position->nShares * position->nCostFen + cost;
+    position->nCostFen = (total + shares / 2) / shares;
+    position->nShares = shares;
+  } else {
+    account.nCashFen += value - commission - SimTradeStampDuty(value);
+    if (position) {
+      position->nShares -= order.nAmount;
+      position->nFrozen -= order.nAmount;
+    }
+  }
+  order.nFrozenFen = 0;
+  order.bFilled = true;
+  order.nFillFen = fillFen;
+}
+
+std::string OrderLine(const SimTradeAccount& account, const SimTradeOrder& o) {
+  return std::string("trade ") + (o.bBuy ? "buy" : "sell") + "-order account=" + account.account +
+         " contract=" + std::to_string(o.nContract) + " code=" + o.code +
+         " price=" + (o.bMarket ? std::string("market") : SimFenText(o.nPriceFen)) +
+         " amount=" + std::to_string(static_cast<long long>(o.nAmount)) +
+         (o.bFilled ? " status=filled fill=" + SimFenText(o.nFillFen) : std::string(" status=resting")) +
+         LedgerLine(account);
+}
+
+// The checks of a submit; a refusal's reply, or none.
+std::optional<SimTradeReply> Check(const SimTradeAsk& ask, const SimTradeAccount* account, Pending& p) {
+  SimTradeOrder& o = p.order;
+  const int32_t* refusals = o.bBuy ? kBuyRefusals : kSellRefusals;
+  const SimSecurity* security = Tradable(o.code);
+  if (!security) return SimTradeText("证券代码" + o.code + "不存在", refusals[0]);
+  p.name = security->name;
+  const int64_t upper = UpperFen(*security), lower = LowerFen(*security);
+  if (o.bMarket) {
+    o.nPriceFen = o.bBuy ? upper : lower;
+  } else if (o.nPriceFen < 0) {
+    return SimTradeText("委托价格格式错误", refusals[1]);
+  } else if (o.nPriceFen > upper || o.nPriceFen < lower) {
+    return SimTradeText("委托价格超出涨跌停限制(" + SimFenText(lower) + "-" + SimFenText(upper) + ")",
+                        refusals[1]);
+  }
+  const bool bond = security->nMarket == kShanghaiBonds || security->nMarket == kShenzhenBonds;
+  const int64_t lot = bond ? kBondLot : kLot;
+  if (o.nAmount <= 0 || o.nAmount > kMaxAmount) return SimTradeText("委托数量错误", refusals[2]);
+  if (!account) return SimTradeText("账户不存在", refusals[2]);
+  if (o.bBuy) {
+    if (o.nAmount % lot != 0)
+      return SimTradeText("买入数量必须为" + std::to_string(static_cast<long long>(lot)) + "的整数倍",
+                          refusals[2]);
+    const int64_t value = o.nPriceFen * o.nAmount;
+    o.nFrozenFen = value + SimTradeCommission(value);
+    if (o.nFrozenFen > SimTradeFreeCash(*account)) return SimTradeText("可用资金不足", refusals[2]);
+  } else if (o.nAmount > SimTradeFreeShares(*account, o.code)) {
+    return SimTradeText("可用股份不足", refusals[2]);
+  }
+  (void)ask;
+  return std::nullopt;
+}
+
+std::vector<SimTradeReply> Confirm(SimTradeAsk& ask, bool buy) {
+  const std::string side = buy ? "buy" : "sell";
+  ask.record = "trade " + side + "-confirm reqctrl=" + std::to_string(ask.Number("reqctrl", 0));
+  if (buy) ask.record += " confirm=" + ControlValue(ask, kCtrlConfirm);
+  auto found = PendingOrders().find(&ask.session);
+  SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  const long expected = buy ? kSimTradeBuySubmit : kSimTradeSellSubmit;
+  if (found == PendingOrders().end() || found->second.order.bBuy != buy || found->second.bAwaitingAck ||
+      ask.Number("reqctrl", 0) != expected || !account) {
+    return {SimTradeText("没有待确认的委托", buy ? kTextBuyFailed : kTextSellFailed)};
+  }
+  Pending p = found->second;
+  PendingOrders().erase(found);
+  // The ledger may have moved since the submit: checked again.
+  if (std::optional<SimTradeReply> refused = Check(ask, account, p))
+    return {SimTradeText("委托失败：可用资金或股份已变动", buy ? kTextBuyFailed : kTextSellFailed)};
+  SimTradeOrder order = p.order;
+  order.nContract = ask.ledger.nNextContract++;
+  if (order.bBuy) {
+    account->nFrozenFen += order.nFrozenFen;
+  } else if (SimTradePosition* position = PositionOf(*account, order.code)) {
+    position->nFrozen += order.nAmount;
+  }
+  const SimSecurity* security = Tradable(order.code);
+  const SimBook book = TheSimMarket().BookAt(*security, MinuteOf(ask), kBookLevels);
+  if (order.bBuy && !book.asks.empty() && (order.bMarket || order.nPriceFen >= Fen(book.asks[0].dPrice))) {
+    Fill(*account, order, Fen(book.asks[0].dPrice));
+  } else if (!order.bBuy && !book.bids.empty() &&
+             (order.bMarket || order.nPriceFen <= Fen(book.bids[0].dPrice))) {
+    Fill(*account, order, Fen(book.bids[0].dPrice));
+  }
+  account->orders.push_back(order);
+  ask.record += " " + OrderLine(*account, order).substr(6);
+  return {SimTradeText("委托已受理，合同号：" + std::to_string(order.nContract),
+                       buy ? kTextBuyAccepted : kTextSellAccepted)};
+}
+
+std::vector<SimTradeReply> RiskAck(SimTradeAsk& ask) {
+  ask.record = "trade risk-ack";
+  auto found = PendingOrders().find(&ask.session);
+  if (found == PendingOrders().end() || !found->second.bAwaitingAck)
+    return {SimTradeText("没有待确认的委托", std::nullopt)};
+  found->second.bAwaitingAck = false;
+  ask.record += " code=" + found->second.order.code;
+  return {PanelText(ConfirmationText(found->second), ConfirmationId(found->second.order))};
+}
+
+}  // namespace
+
+int64_t SimTradeCommission(int64_t valueFen) {
+  const int64_t rate = (valueFen * 3 + 5000) / 10000;
+  return rate < 500 ? 500 : rate;
+}
+
+int64_t SimTradeStampDuty(int64_t valueFen) {
+  return (valueFen + 500) / 1000;
+}
+
+int64_t SimTradeFreeCash(const SimTradeAccount& account) {
+  return account.nCashFen - account.nFrozenFen;
+}
+
+int64_t SimTradeFreeShares(const SimTradeAccount& account, const std::string& code) {
+  for (const SimTradePosition& p : account.positions)
+    if (p.code == code) return p.nShares - p.nFrozen;
+  return 0;
+}
+
+std::vector<SimTradeReply> AnswerSimTradeSubmit(SimTradeAsk& ask, bool buy) {
+  Pending p;
+  SimTradeOrder& o = p.order;
+  o.bBuy = buy;
+  o.code = ControlValue(ask, kCtrlCode);
+  o.bMarket = ask.Number("ctrlcount") == 4 && !ControlValue(ask, kCtrlStrategy).empty();
+  o.nPriceFen = ParseFen(ControlValue(ask, kCtrlPrice));
+  o.nAmount = ParseAmount(ControlValue(ask, buy ? kCtrlBuyAmount : kCtrlSellAmount));
+  ask.record = std::string("trade ") + (buy ? "buy" : "sell") + "-submit code=" + o.code +
+               " price=" + ControlValue(ask, kCtrlPrice) +
+               " amount=" + ControlValue(ask, buy ? kCtrlBuyAmount : kCtrlSellAmount) +
+               (o.bMarket ? " strategy=" + ControlValue(ask, kCtrlStrategy) : std::string());
+  PendingOrders().erase(&ask.session);
+  const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  if (std::optional<SimTradeReply> refused = Check(ask, account, p)) {
+    ask.record += " refused";
+    return {*refused};
+  }
+  p.bAwaitingAck = ask.ledger.riskCodes.count(o.code) > 0;
+  PendingOrders()[&ask.session] = p;
+  if (p.bAwaitingAck) {
+    ask.record += " risk";
+    return {PanelText(p.name + "为风险警示证券，投资者应充分了解其风险。\n请确认是否继续委托。", kTextRisk)};
+  }
+  ask.record += " confirm";
+  return {PanelText(ConfirmationText(p), ConfirmationId(o))};
+}
+
+std::vector<std::string> FillSimTradeOrdersAt(const SimConfig& config, int minute) {
+  std::vector<std::string> lines;
+  SimTradeBook& ledger = SimTradeLedger(config);
+  for (auto& entry : ledger.accounts) {
+    SimTradeAccount& account = entry.second;
+    for (SimTradeOrder& order : account.orders) {
+      if (order.bFilled) continue;
+      const SimSecurity* security = Tradable(order.code);
+      if (!security) continue;
+      const int64_t last = Fen(TheSimMarket().QuoteAt(*security, minute).dLast);
+      if ((order.bBuy && last <= order.nPriceFen) || (!order.bBuy && last >= order.nPriceFen)) {
+        Fill(account, order, order.nPriceFen);
+        lines.push_back(OrderLine(account, order));
+      }
+    }
+  }
+  return lines;
+}
+
+void AddSimTradeOrderBusinesses(SimTradeDispatcher& table) {
+  table.Add(kSimTradeBuyConfirm, true, [](SimTradeAsk& ask) { return Confirm(ask, true); });
+  table.Add(kSimTradeSellConfirm, true, [](SimTradeAsk& ask) { return Confirm(ask, false); });
+  table.Add(kSimTradeRiskAck, true, RiskAck);
+}
+
+}  // namespace vzsim

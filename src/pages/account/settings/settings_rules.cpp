@@ -1,0 +1,152 @@
+#include "pages/account/settings/settings_rules.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+namespace {
+
+constexpr int kCommandType[5][4] = {
+    {0, 0, 0, 0}, {-3, -4, -5, 0}, {2022, 4, 10, 0}, {-2, 0, 0, 0}, {0, 0, 0, 0},
+};
+
+constexpr double kRowHeight = 44;
+constexpr double kStripOneLine = 93.25;
+constexpr double kStripTwoLines = 187.5;
+
+constexpr char kOwnPath[] = "/htdocs/vz/interface/productuse/iphone_own";
+constexpr char kOtherPath[] = "/htdocs/vz/interface/productuse/iphone_other_%1";
+
+constexpr char kLoginRequest[] =
+    "[%1]\r\nid=%2\r\nreqtype=%3\r\nctrlcount=1\r\nctrlid_0=%4\r\nctrlvalue_0=%5\r\nreqctrl=4483\r\n";
+constexpr char kBankRequest[] =
+    "[%1]\r\nid=%2\r\nreqtype=%3\r\nctrlcount=1\r\nctrlid_0=%4\r\nctrlvalue_0=%5\r\n";
+constexpr int kReqTypeControls = 0x40000;
+
+}  // namespace
+
+int VZSystemConfigCommand(int section, int row) {
+  if (section < 0 || section >= 5 || row < 0 || row >= 4) return kVZCommandNone;
+  return kCommandType[section][row];
+}
+
+int VZRecommendRowOf(int count) {
+  if (count <= 0) return 0;
+  return count <= 4 ? 1 : 2;
+}
+
+QRectF VZRecommendIconFrame(int index) {
+  if (index < 4) return QRectF(22 + 73 * index, 10.5, 62, 74);
+  return QRectF(22 + 73 * (index - 4), 99, 62, 74);
+}
+
+double VZSystemConfigRowHeight(int section, int row, int recommendRow) {
+  if (section == kVZRecommendSection && row == 0 && recommendRow > 0)
+    return recommendRow == 1 ? kStripOneLine : kStripTwoLines;
+  return kRowHeight;
+}
+
+bool VZTextIsTrue(const QString& text) {
+  int i = 0;
+  while (i < text.size() && text[i].isSpace()) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  while (i < text.size() && text[i] == '0') ++i;
+  if (i >= text.size()) return false;
+  const QChar c = text[i];
+  return (c >= '1' && c <= '9') || c == 'Y' || c == 'y' || c == 'T' || c == 't';
+}
+
+bool VZRecommendListDue(double last, double now) {
+  return last <= 0 || now - last > kVZRecommendDueSeconds;
+}
+
+std::optional<QVariantList> VZRecommendListOf(const std::optional<QByteArray>& body) {
+  if (!body || body->isEmpty()) return std::nullopt;
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(QString::fromUtf8(*body).toUtf8(), &error);
+  if (error.error != QJsonParseError::NoError || !document.isArray()) return std::nullopt;
+  QVariantList entries;
+  for (const QJsonValue& value : document.array())
+    if (value.isObject()) entries.append(value.toObject().toVariantMap());
+  return entries;
+}
+
+int VZNextRecommendPage(int size) {
+  return (size + kVZRecommendPageSize - 1) / kVZRecommendPageSize + 1;
+}
+
+QString VZRecommendOwnUrl(const QString& base) {
+  return base + QLatin1String(kOwnPath);
+}
+
+QString VZRecommendOtherUrl(const QString& base, int page) {
+  return base + QString::fromLatin1(kOtherPath).arg(page);
+}
+
+QVariantList VZRecommendEntriesForFile(const QVariantList& entries) {
+  QVariantList out;
+  for (const QVariant& entry : entries) {
+    QVariantMap map = entry.toMap();
+    map.remove(QStringLiteral("image"));
+    out.append(map);
+  }
+  return out;
+}
+
+QString VZAboutVersionLine(const QString& version) {
+  return QStringLiteral("Vision %1").arg(version);
+}
+
+QString VZAboutContactUrl(int row, const QString& value) {
+  if (value.isEmpty()) return QString();
+  switch (row) {
+    case 0:
+      return QStringLiteral("tel:") + value;
+    case 1:
+      return QStringLiteral("mailto:") + value;
+    default:
+      return value;
+  }
+}
+
+QStringList VZPickerRowsOf(const QString& text, int maxRow) {
+  QStringList rows = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  if (maxRow >= 0 && rows.size() > maxRow) rows = rows.mid(0, maxRow);
+  return rows;
+}
+
+QString VZPickerChoiceText(const QString& first, const std::optional<QString>& second) {
+  if (!second) return first;
+  QString tail = *second;
+  if (tail.size() > 1) tail.remove(0, 1);
+  if (tail.isEmpty()) return first;
+  return first + QStringLiteral("###帐户类型(%1)").arg(tail);
+}
+
+std::optional<QString> VZSwitchServerRequest(int page, int instance, int row, int* type) {
+  int id = 0;
+  int control = 0;
+  const char* format = kBankRequest;
+  int requestType = 0xa0000;
+  switch (page) {
+    case 2602:
+      id = 1803;
+      control = 36609;
+      format = kLoginRequest;
+      requestType = 0;
+      break;
+    case 2621:
+      id = 1826;
+      control = 116;
+      break;
+    case 2624:
+      id = 1828;
+      control = 118;
+      break;
+    default:
+      return std::nullopt;
+  }
+  if (type) *type = requestType;
+  return QString::fromLatin1(format).arg(instance).arg(id).arg(kReqTypeControls).arg(control).arg(row);
+}

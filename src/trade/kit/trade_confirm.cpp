@@ -1,0 +1,141 @@
+#include "trade/kit/trade_confirm.h"
+
+#include "kit/bridges.h"
+#include "kit/vz_trace.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_plus.h"
+
+#include <QPainterPath>
+#include <QRegion>
+
+const TradeConfirmKind kTradeConfirmKinds[5] = {
+    {"buy", 1820, 2617, 2001, "btn_buy_normal.png", "btn_buy_on.png"},
+    {"sell", 1821, 2618, 2002, "btn_sale_normal.png", "btn_sale_on.png"},
+    {"cancel", 1822, 2619, 2015, "login_btn.png", "login_btn_hover.png"},
+    {"b2q", 1830, 2622, 6013, "btn_buy_normal.png", "btn_buy_on.png"},
+    {"q2b", 1831, 2623, 6014, "btn_buy_normal.png", "btn_buy_on.png"},
+};
+
+namespace {
+constexpr const char* kCancelNormal = "login_btn.png";
+constexpr const char* kCancelPressed = "login_btn_hover.png";
+constexpr double kCornerRadius = 10.0;
+}  // namespace
+
+TradeConfirm::TradeConfirm(QWidget* parent) : CompView(parent) {}
+
+TradeConfirm::TradeConfirm(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
+
+void TradeConfirm::awakeFromNib(const VZNib& nib) {
+  takeOutlets(&nib);
+  readConfirmType();
+}
+
+void TradeConfirm::takeOutlets(const VZNib* nib) {
+  auto find = [&]<class T>(QPointer<T>& slot, const char* name) {
+    if (slot) return;
+    T* found = nib ? nib->Find<T>(QString::fromLatin1(name)) : nullptr;
+    slot = found ? found : findChild<T*>(QString::fromLatin1(name));
+  };
+  find(_okBtn, "_okBtn");
+  find(_cancelBtn, "_cancelBtn");
+  find(m_pLabelTradeInfo, "m_pLabelTradeInfo");
+}
+
+void TradeConfirm::readConfirmType() {
+  for (QObject* child : children()) {
+    auto* label = qobject_cast<QLabel*>(child);
+    if (!label) continue;
+    const QString text = label->text();
+    const qsizetype at = text.indexOf(QLatin1String(kTradeConfirmTypeKey));
+    if (at < 0) continue;
+    const QString rest = text.mid(at + qsizetype(strlen(kTradeConfirmTypeKey)));
+    // Looked for in the table's order: "buy" wins over a later name in the same text.
+    for (int kind = 0; kind < 5; ++kind) {
+      if (rest.contains(QLatin1String(kTradeConfirmKinds[kind].name))) {
+        m_TradeConfirmType = kind;
+        return;
+      }
+    }
+    VZ_ASSERT_FAIL();
+    m_TradeConfirmType = 0;
+    return;
+  }
+}
+
+void TradeConfirm::onFinishInflate() {
+  takeOutlets(nullptr);
+  _delegate = nullptr;
+  clipToRoundedCorners();
+  const TradeConfirmKind* row = kind();
+  if (row) initBtnStyle(_okBtn, row->okNormal, row->okPressed);
+  initBtnStyle(_cancelBtn, kCancelNormal, kCancelPressed);
+  if (m_bConnected) return;
+  m_bConnected = true;
+  if (_okBtn) connect(_okBtn, &VZButton::clicked, this, [this] { didSubmitTrade(_okBtn); });
+  if (_cancelBtn) connect(_cancelBtn, &VZButton::clicked, this, [this] { didCancel(_cancelBtn); });
+}
+
+void TradeConfirm::initBtnStyle(VZButton* button, const char* normal, const char* pressed) {
+  if (!button || !normal || !pressed) return;
+  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(QString::fromLatin1(normal)),
+                             VZControlState::Normal);
+  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(QString::fromLatin1(pressed)),
+                             VZControlState::Highlighted);
+  button->setTitleColor(Qt::white, VZControlState::Normal);
+  button->setTitleColor(Qt::black, VZControlState::Highlighted);
+}
+
+void TradeConfirm::setTextData(const CVZString16* text) {
+  if (!text || !m_pLabelTradeInfo) return;
+  m_pLabelTradeInfo->setText(CopyVZStringToNsString(text));
+}
+
+void TradeConfirm::setNSTextData(const QString& text) {
+  if (text.isNull() || !m_pLabelTradeInfo) return;
+  m_pLabelTradeInfo->setText(text);
+}
+
+void TradeConfirm::clipToRoundedCorners() {
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+  setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void TradeConfirm::resizeEvent(QResizeEvent* event) {
+  CompView::resizeEvent(event);
+  clipToRoundedCorners();
+}
+
+const TradeConfirmKind* TradeConfirm::kind() const {
+  return m_TradeConfirmType >= 0 && m_TradeConfirmType < 5 ? &kTradeConfirmKinds[m_TradeConfirmType]
+                                                           : nullptr;
+}
+
+int TradeConfirm::getProtocalId() const {
+  return kind() ? kind()->protocolId : -1;
+}
+
+int TradeConfirm::getReqctrlId() const {
+  return kind() ? kind()->reqctrl : -1;
+}
+
+int TradeConfirm::getFrameId() const {
+  return kind() ? kind()->frameId : -1;
+}
+
+void TradeConfirm::didSubmitTrade(QObject* sender) {
+  if (!qobject_cast<VZButton*>(sender)) {
+    VZ_ASSERT_FAIL();
+    return;
+  }
+  if (_delegate) _delegate->didSumbitOk(getProtocalId(), getReqctrlId());
+}
+
+void TradeConfirm::didCancel(QObject* sender) {
+  if (!qobject_cast<VZButton*>(sender)) {
+    VZ_ASSERT_FAIL();
+    return;
+  }
+  if (_delegate) _delegate->didSumbitCancel();
+}

@@ -1,0 +1,236 @@
+#include "trade/kit/trade_order_keypad.h"
+
+#include <QWidget>
+#include "kit/vz_trace.h"
+#include "platform/notification_center.h"
+#include "platform/ui/image_plus.h"
+#include "platform/ui/soft_keyboard.h"
+#include "platform/ui/view.h"
+
+namespace {
+
+constexpr const char* kPointKey = "point.png";
+constexpr const char* kZerosKey = "ThreeZero.png";
+constexpr const char* kLettersKey = "ABC.png";
+constexpr const char* kDigitsTitle = "123";
+constexpr const char* kLetterKey = "keyboard_letter_two.png";
+constexpr const char* kLetterKeyPressed = "keyboard_letter_one.png";
+constexpr const char* kHideKey = "wtKeyBoard.png";
+constexpr const char* kHideKeyPressed = "wtKeyBoardPress.png";
+constexpr int kBuyAmountDigits = 8;
+
+VZImage Picture(const char* name) {
+  return UIImagePlus::imageNamed(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+TradeOrderKeypad::TradeOrderKeypad(QObject* owner) : QObject(owner) {}
+
+TradeOrderKeypad::~TradeOrderKeypad() {
+  VZNotificationCenter::Default().RemoveObservers(this);
+  delete btnKeyBorad.data();
+  delete btnHideKeyBoard.data();
+}
+
+void TradeOrderKeypad::setFields(VZTextField* code, VZTextField* price, VZTextField* amount, bool buyLimits) {
+  m_code = code;
+  m_price = price;
+  m_amount = amount;
+  m_bBuyLimits = buyLimits;
+  for (VZTextField* field : {code, price, amount}) {
+    if (!field) continue;
+    field->setDelegate(this);
+    field->setShowsSoftKeyboard(true);
+    field->setKeyboardType(VZKeyboardTypeNumberPad);
+  }
+  buildButtons();
+  // The app's keyboard follows the focus from its first use on.
+  VZSoftKeyboard::shared();
+  // The keyboard going takes the keys with it; the next edit places them again.
+  if (m_nWillHide < 0) {
+    m_nWillHide =
+        VZNotificationCenter::Default().AddObserver(QString::fromLatin1(kVZKeyboardWillHideNotification),
+                                                    this, [this](const QString&, const QVariantMap&) {
+                                                      _isKeyShown = false;
+                                                      takeButtonsBack();
+                                                    });
+  }
+}
+
+void TradeOrderKeypad::buildButtons() {
+  if (btnKeyBorad) return;
+  btnKeyBorad = new VZButton;
+  btnKeyBorad->setObjectName(QStringLiteral("tradeKeypadKey"));
+  btnKeyBorad->setFrame(kTradeKeyFrame);
+  btnKeyBorad->hide();
+  connect(btnKeyBorad, &VZButton::clicked, this, &TradeOrderKeypad::btnKeyBoardClick);
+  btnHideKeyBoard = new VZButton;
+  btnHideKeyBoard->setObjectName(QStringLiteral("tradeKeypadHide"));
+  btnHideKeyBoard->setFrame(kTradeHideKeyFrame);
+  btnHideKeyBoard->setBackgroundImage(Picture(kHideKey), VZControlState::Normal);
+  btnHideKeyBoard->setBackgroundImage(Picture(kHideKeyPressed), VZControlState::Highlighted);
+  btnHideKeyBoard->hide();
+  connect(btnHideKeyBoard, &VZButton::clicked, this, &TradeOrderKeypad::hideKeyBoard);
+}
+
+// ---- Editing
+
+bool TradeOrderKeypad::textFieldShouldBeginEditing(VZTextField* field) {
+  if (!field) return true;
+  // A field the customer taps lies in the key window on the phone; here a pop-up may have left the
+  // main window inactive, and the keyboard follows the application's focus.
+  if (QWidget* window = field->window(); window && !window->isActiveWindow()) window->activateWindow();
+  field->setKeyboardType(VZKeyboardTypeNumberPad);
+  if (field == m_price) {
+    if (m_hooks.hideSearchList) m_hooks.hideSearchList();
+    is_ChangeKeyBoard = false;
+    m_btn_Type = kKeypadPrice;
+    if (m_hooks.priceEditStarts) m_hooks.priceEditStarts();
+  } else if (field == m_amount) {
+    if (m_hooks.hideSearchList) m_hooks.hideSearchList();
+    is_ChangeKeyBoard = false;
+    m_btn_Type = kKeypadAmount;
+  } else if (field == m_code) {
+    m_btn_Type = kKeypadCode;
+    field->setKeyboardType(is_ChangeKeyBoard ? VZKeyboardTypeASCIICapable : VZKeyboardTypeNumberPad);
+  }
+  if (!_isKeyShown) {
+    observeKeyboard(true);
+    keyboardWillShow();
+  } else if (btnKeyBorad) {
+    btnKeyBorad->setImageName(QString());
+  }
+  if (_isKeyShown) styleKey();
+  if (btnKeyBorad && btnKeyBorad->parentWidget()) btnKeyBorad->show();
+  return true;
+}
+
+void TradeOrderKeypad::textFieldDidBeginEditing(VZTextField* field) {
+  if (m_hooks.didBeginEdit) m_hooks.didBeginEdit(field);
+}
+
+bool TradeOrderKeypad::textFieldShouldEndEditing(VZTextField*) {
+  observeKeyboard(false);
+  return true;
+}
+
+bool TradeOrderKeypad::textFieldShouldReturn(VZTextField* field) {
+  if (field) field->resignFirstResponder();
+  _isKeyShown = false;
+  return true;
+}
+
+bool TradeOrderKeypad::shouldChangeCharactersInRange(VZTextField* field, VZTextRange range, const QString&) {
+  if (field && field == m_code) {
+    if (field->text().size() < kTradeCodeDigits && m_hooks.codeChangesShort) m_hooks.codeChangesShort();
+    return range.location < kTradeCodeDigits;
+  }
+  if (field && field == m_amount && m_bBuyLimits) return range.location < kBuyAmountDigits;
+  return true;
+}
+
+void TradeOrderKeypad::hideKeyBoard() {
+  for (VZTextField* field : {m_amount.data(), m_price.data(), m_code.data()}) {
+    if (field) field->resignFirstResponder();
+  }
+  is_ChangeKeyBoard = false;
+  _isKeyShown = false;
+}
+
+void TradeOrderKeypad::resetForAppearance() {
+  _isKeyShown = false;
+  is_ChangeKeyBoard = false;
+}
+
+void TradeOrderKeypad::observeKeyboard(bool on) {
+  VZNotificationCenter& centre = VZNotificationCenter::Default();
+  if (!on) {
+    if (m_nDidShow >= 0) centre.RemoveObserver(m_nDidShow);
+    m_nDidShow = -1;
+    return;
+  }
+  if (m_nDidShow >= 0) return;
+  m_nDidShow = centre.AddObserver(QString::fromLatin1(kVZKeyboardDidShowNotification), this,
+                                  [this](const QString&, const QVariantMap&) { keyboardWillShow(); });
+}
+
+// ---- The keys on the keyboard
+
+void TradeOrderKeypad::styleKey() {
+  if (!btnKeyBorad) return;
+  const bool letters = m_btn_Type == kKeypadCode && is_ChangeKeyBoard;
+  btnKeyBorad->setFrame(letters ? kTradeLetterKeyFrame : kTradeKeyFrame);
+  btnKeyBorad->setAutoresizingMask(
+      letters ? VZAutoresizingFlexibleLeftMargin | VZAutoresizingFlexibleTopMargin : 0);
+  if (letters) {
+    btnKeyBorad->setImageName(QString());
+    btnKeyBorad->setTitle(QString::fromLatin1(kDigitsTitle), VZControlState::Normal);
+    btnKeyBorad->setBackgroundImage(Picture(kLetterKey), VZControlState::Normal);
+    btnKeyBorad->setBackgroundImage(Picture(kLetterKeyPressed), VZControlState::Highlighted);
+    return;
+  }
+  const char* image = m_btn_Type == kKeypadPrice    ? kPointKey
+                      : m_btn_Type == kKeypadAmount ? kZerosKey
+                                                    : kLettersKey;
+  btnKeyBorad->setTitle(QString(), VZControlState::Normal);
+  btnKeyBorad->setBackgroundImage(VZImage(), VZControlState::Normal);
+  btnKeyBorad->setBackgroundImage(VZImage(), VZControlState::Highlighted);
+  btnKeyBorad->setImageName(QString::fromLatin1(image));
+}
+
+void TradeOrderKeypad::keyboardWillShow() {
+  styleKey();
+  VZSoftKeyboardView* keyboard = VZSoftKeyboard::shared().view();
+  if (!keyboard || !btnKeyBorad || !btnHideKeyBoard) return;
+  VZAddSubview(keyboard, btnKeyBorad);
+  btnKeyBorad->show();
+  btnKeyBorad->raise();
+  // The hide button sits on the keyboard's host, just above the keyboard.
+  if (QWidget* host = keyboard->parentWidget()) {
+    VZAddSubview(host, btnHideKeyBoard);
+    const QPointF corner = keyboard->geometry().topLeft();
+    btnHideKeyBoard->setFrame(kTradeHideKeyFrame.translated(corner));
+    btnHideKeyBoard->show();
+    btnHideKeyBoard->raise();
+  }
+  _isKeyShown = true;
+}
+
+void TradeOrderKeypad::takeButtonsBack() {
+  for (VZButton* button : {btnKeyBorad.data(), btnHideKeyBoard.data()}) {
+    if (!button) continue;
+    button->hide();
+    if (button->parentWidget()) button->setParent(nullptr);
+  }
+}
+
+QString TradeOrderKeypad::amountWithZeros(const QString& amount, bool buyLimits) {
+  if (!buyLimits) return amount + QStringLiteral("000");
+  const qsizetype length = amount.size();
+  if (length >= kBuyAmountDigits) return amount;
+  return amount + QString(std::min<qsizetype>(3, kBuyAmountDigits - length), QLatin1Char('0'));
+}
+
+void TradeOrderKeypad::btnKeyBoardClick() {
+  switch (m_btn_Type) {
+    case kKeypadPrice:
+      // No check here: a second point is refused when the price input ends.
+      if (m_price) m_price->setText(m_price->text() + QLatin1Char('.'));
+      break;
+    case kKeypadAmount:
+      if (m_amount) m_amount->setText(amountWithZeros(m_amount->text(), m_bBuyLimits));
+      if (m_hooks.amountChanged) m_hooks.amountChanged();
+      break;
+    case kKeypadCode:
+      if (!m_code) break;
+      is_ChangeKeyBoard = !is_ChangeKeyBoard;
+      _isKeyShown = false;
+      m_code->resignFirstResponder();
+      m_code->setKeyboardType(is_ChangeKeyBoard ? VZKeyboardTypeASCIICapable : VZKeyboardTypeNumberPad);
+      m_code->becomeFirstResponder();
+      break;
+    default:
+      VZ_ASSERT_FAIL();
+  }
+}

@@ -1,0 +1,234 @@
+// The trading "more" page of the real program against vz-sim's one ledger, reached by taps from the
+// trading tab after a login: the trading password changed (vz-sim opens the sealed 1814 text and keeps the
+// new password), 退出登录 (1817 sent, the login page shown) and a login with the new password; 融资融券 with
+// the credit account through the dialog (2650 opens); an account that must change its communication
+// password lands on 2630, gives the login up with the back button and logs in after the forced change;
+// 保持在线 set to 30 writes the file the re-login reads.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "page_checks.h"
+#include "page_run.h"
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// A registered app user whose account is a mobile number (no binding asked), and the ledger: 880001 with
+// its credit account, 880003 that must change its communication password first.
+constexpr char kLedger[] =
+    "session number 258\nsession passport-text "
+    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
+    "trade-branch 0 \"上海浦东营业部\"\n"
+    "trade-account-type 0 \"资金账号\"\n"
+    "trade-account 880001 branch=0 type=0 password=246810 credit=1 mobile=13800000000 fund=880001 "
+    "cash=250000.00\n"
+    "trade-account 880003 branch=0 type=0 password=112233 force-tx=1 mobile=13800000000 cash=1000.00\n";
+
+// Points of the 320 x 480 window: the trading tab and the login form; in the trading home its 更多 tab;
+// on the "more" page its rows.
+constexpr char kTradeTab[] = "tap 224 455\nsettle\nwait 500\nsettle\n";
+constexpr char kMoreTab[] = "tap 297 85\nsettle\nwait 800\nsettle\n";
+
+std::string LogIn(const std::string& account, const std::string& password, const std::string& tx = "") {
+  return "tap 200 160\ntype " + account + "\ntap 200 203\ntype " + password + "\n" +
+         (tx.empty() ? "" : "tap 200 246\ntype " + tx + "\n") + "tap 160 310\nsettle\nwait 1500\nsettle\n";
+}
+
+// The row of the "more" menu (0 修改交易密码 … 5 退出登录).
+std::string MoreRow(int row) {
+  return "tap 160 " + std::to_string(145 + 44 * row) + "\nsettle\nwait 800\nsettle\n";
+}
+
+struct SettingsRun {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  std::vector<std::string> shots;
+
+  std::string Shot(const std::string& name) {
+    shots.push_back(dir.File(name + ".png"));
+    return "shot " + shots.back() + "\n";
+  }
+  void Go(const std::string& steps) {
+    vztest::WriteSteps(dir.File("steps.txt"), steps);
+    ASSERT_NO_FATAL_FAILURE(
+        vztest::RunPageTool(dir, sim, kLedger,
+                            {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
+                             QString::fromStdString(dir.File("steps.txt"))}));
+    // VZ_TRADE_SHOTS keeps the pictures for a look.
+    if (const char* keep = getenv("VZ_TRADE_SHOTS"))
+      for (const std::string& shot : shots)
+        QImage(QString::fromStdString(shot))
+            .save(QString("%1/settings_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
+  }
+  QImage Picture(const std::string& name) const {
+    return QImage(QString::fromStdString(dir.File(name + ".png")));
+  }
+};
+
+// A record line's value of key (up to the next blank).
+std::string Field(const std::string& line, const std::string& key) {
+  const size_t at = line.find(" " + key + "=");
+  if (at == std::string::npos) return std::string();
+  const size_t from = at + key.size() + 2;
+  return line.substr(from, line.find(' ', from) - from);
+}
+
+// The bytes of a record's hex payload.
+std::string Unhex(const std::string& hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes.push_back(char(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+// The texts vz-sim opened from sealed requests (their payloads as bytes).
+std::vector<std::string> OpenedTexts(const vztest::SimProcess& sim) {
+  std::vector<std::string> texts;
+  for (const std::string& line : sim.RecordLines("plain ")) texts.push_back(Unhex(Field(line, "payload")));
+  return texts;
+}
+
+// The trading login page's red login button under the form.
+bool LoginPageShown(const QImage& image) {
+  return vztest::CountPixelsWhere(image, QRect(40, 296, 240, 28), [](const QColor& c) {
+           return c.red() > 150 && c.green() < 90 && c.blue() < 90;
+         }) > 3000;
+}
+
+// The dark blue panel of an alert over the page.
+bool AlertShown(const QImage& image) {
+  return vztest::CountPixelsWhere(image, QRect(20, 150, 280, 180), [](const QColor& c) {
+           return c.blue() > c.red() + 20 && c.lightness() < 128;
+         }) > 5000;
+}
+
+// Whether a file under folder holds text, as bytes or as UTF-16.
+bool AnyFileHolds(const QString& folder, const std::string& text) {
+  QByteArray wide;
+  for (char c : text) wide.append(c).append('\0');
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile file(it.next());
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains(text.c_str()) || bytes.contains(wide)) return true;
+  }
+  return false;
+}
+
+TEST(TradeSettingsTest, TheTradingPasswordChangesThenTheLogoutAndALoginWithTheNewOne) {
+  SettingsRun run;
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + run.Shot("more") + MoreRow(0) +
+             run.Shot("form") +
+             // The return key walks old → new → new again → keyboard closed.
+             "tap 200 97\ntype 246810\nkey Return\ntype 135791\nkey Return\ntype 135791\n" +
+             run.Shot("typed") + "key Return\nsettle\ntap 160 234\nsettle\nwait 1500\nsettle\n" +
+             run.Shot("changed") + "tap 160 260\nsettle\ntap 44 43\nsettle\nwait 800\nsettle\n" + MoreRow(5) +
+             "wait 1000\nsettle\n" + run.Shot("loggedout") + LogIn("880001", "135791") + run.Shot("again")));
+  const std::vector<std::string> changes = run.sim.RecordLines("trade password-change ");
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_NE(changes[0].find("kind=trade account=880001 result=changed"), std::string::npos) << changes[0];
+  // vz-sim opened the sealed text: the three pairs in order, reqctrl after them, the device line last.
+  const std::regex text(
+      R"(\r\n\[\d+\]\r\nid=1814\r\nctrlcount=3\r\nctrlid_0=36630\r\nctrlvalue_0=246810\r\nctrlid_1=36631\r\n)"
+      R"(ctrlvalue_1=135791\r\nctrlid_2=36632\r\nctrlvalue_2=135791\r\nreqctrl=4554\r\nHDInfo=MAC:[^\r\n]*,UDID:[^\r\n]*,IP:[^\r\n]*\r\n\0*$)");
+  const std::vector<std::string> opened = OpenedTexts(run.sim);
+  EXPECT_EQ(std::count_if(opened.begin(), opened.end(),
+                          [&](const std::string& t) { return std::regex_search(t, text); }),
+            1)
+      << [&] {
+           std::string seen;
+           for (const std::string& t : opened)
+             if (t.find("id=1814") != std::string::npos)
+               seen += QByteArray::fromStdString(t).toPercentEncoding().toStdString() + "\n";
+           return "no 1814 text of that form; seen:\n" + seen;
+         }();
+  // On the wire it was sealed.
+  for (const std::string& line : run.sim.RecordLines("recv ", " page=2627 ")) {
+    EXPECT_EQ(line.find(vztest::Utf16Hex("246810")), std::string::npos);
+    EXPECT_EQ(line.find("3234363831"), std::string::npos);
+  }
+  EXPECT_EQ(run.sim.RecordLines("trade logout account=880001").size(), 1u);
+  const std::vector<std::string> logins = run.sim.RecordLines("trade login ");
+  ASSERT_EQ(logins.size(), 2u);
+  EXPECT_NE(logins[1].find("account=880001 result=accepted"), std::string::npos) << logins[1];
+  run.sim.Stop();
+  EXPECT_FALSE(LoginPageShown(run.Picture("more"))) << "the more page";
+  EXPECT_TRUE(LoginPageShown(run.Picture("loggedout"))) << "the logout shows the trading login page";
+  EXPECT_FALSE(LoginPageShown(run.Picture("again"))) << "the new password logs in";
+}
+
+TEST(TradeSettingsTest, TheMarginEntryLogsInToTheCreditAccountAndOpensTheMarginMenu) {
+  SettingsRun run;
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + MoreRow(4) + run.Shot("dialog") +
+             "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\n"
+             "settle\nwait 1500\nsettle\n" +
+             run.Shot("credit")));
+  const std::vector<std::string> credit = run.sim.RecordLines("trade credit-login ");
+  ASSERT_EQ(credit.size(), 1u);
+  EXPECT_NE(credit[0].find("account=880001 credit=880001 result=accepted"), std::string::npos) << credit[0];
+  const std::vector<std::string> opened = OpenedTexts(run.sim);
+  EXPECT_TRUE(std::any_of(opened.begin(), opened.end(), [](const std::string& t) {
+    return t.find(
+               "\r\nid=1989\r\nreqctrl=2020\r\nctrlcount=2\r\nctrlid_0=36698\r\nctrlvalue_0=880001\r\nctrlid_"
+               "1=36699\r\n"
+               "ctrlvalue_1=246810\r\n") != std::string::npos;
+  }));
+  run.sim.Stop();
+  EXPECT_FALSE(AlertShown(run.Picture("dialog")));
+  EXPECT_TRUE(AlertShown(run.Picture("credit"))) << "the credit login's text";
+  // The remembered credit password stays in memory: no file of the program holds it.
+  EXPECT_FALSE(AnyFileHolds(QString::fromStdString(run.dir.File("documents")), "246810"));
+}
+
+TEST(TradeSettingsTest, AnAccountThatMustChangeItsPasswordLandsOnTheForcedPageAndLogsInAfterTheChange) {
+  SettingsRun run;
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(std::string(kTradeTab) + LogIn("880003", "112233") + "tap 160 260\nsettle\nwait 500\nsettle\n" +
+             run.Shot("forced") + "tap 44 43\nsettle\nwait 800\nsettle\n" + run.Shot("gaveup") +
+             LogIn("880003", "112233") + "tap 160 260\nsettle\nwait 500\nsettle\n" +
+             "tap 200 147\ntype 9999\nkey Return\ntype 5678\nkey Return\ntype 5678\n" + run.Shot("keyboard") +
+             "key Return\nsettle\nwait 300\ntap 160 284\nsettle\nwait 1500\nsettle\n" +
+             run.Shot("forcedchanged") + "tap 160 260\nsettle\ntap 44 43\nsettle\nwait 800\nsettle\n" +
+             LogIn("880003", "112233", "5678") + run.Shot("home")));
+  const std::vector<std::string> logins = run.sim.RecordLines("trade login ");
+  ASSERT_EQ(logins.size(), 3u);
+  EXPECT_NE(logins[0].find("account=880003 result=must-change"), std::string::npos) << logins[0];
+  EXPECT_NE(logins[1].find("account=880003 result=must-change"), std::string::npos) << logins[1];
+  EXPECT_NE(logins[2].find("account=880003 result=accepted"), std::string::npos) << logins[2];
+  const std::vector<std::string> changes = run.sim.RecordLines("trade password-change ");
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_NE(changes[0].find("kind=forced-tx account=880003 result=changed"), std::string::npos) << changes[0];
+  run.sim.Stop();
+  EXPECT_FALSE(LoginPageShown(run.Picture("forced"))) << "the forced page";
+  EXPECT_TRUE(LoginPageShown(run.Picture("gaveup"))) << "back gives the login up";
+  EXPECT_FALSE(LoginPageShown(run.Picture("home"))) << "the login goes on";
+}
+
+TEST(TradeSettingsTest, KeepOnlineSetToThirtyWritesTheFileTheReloginReads) {
+  SettingsRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + MoreRow(2) +
+                                 run.Shot("dial") + "drag 76 157 100 157 1\nsettle\n" + run.Shot("thirty") +
+                                 "tap 160 197\nsettle\nwait 500\nsettle\n"));
+  run.sim.Stop();
+  QFile file(QString::fromStdString(run.dir.File("documents/weituojiaoyikeeponlinetime.txt")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), "30");
+}
+
+}  // namespace
