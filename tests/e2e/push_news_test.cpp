@@ -41,7 +41,8 @@ std::string ShotStep(const PushRun& run, const char* name) {
 }
 
 void KeepShots(const PushRun& run) {
-  if (const char* keep = getenv("VZ_PUSH_NEWS_SHOTS"))
+  const char* keep = getenv("VZ_PUSH_NEWS_SHOTS");
+  if (keep && *keep)
     for (const QString& png : QDir(run.dir.path().c_str()).entryList({"*.png"}))
       QFile::copy(QString::fromStdString(run.dir.File(png.toStdString())), QString(keep) + "/" + png);
 }
@@ -127,10 +128,9 @@ TEST(PushNewsTest, FiredWarningsBecomeWarningColumnMessagesAndAPushAlertOnceTheS
                       QString::fromStdString(texts)};
   args << vzjourney::kGuidesSeen;
   ASSERT_TRUE(app.Start(args));
-  // Once the detail is open and drawn (its texts kept), vz-sim learns the app's socket and a second warning
-  // fires: a push.
+  // Once the detail is open and drawn (its texts beside its picture), vz-sim learns the app's socket and a
+  // second warning fires: a push.
   ASSERT_TRUE(app.WaitForSaid(Shot(run, "detail"), 60000)) << app.Said().toStdString();
-  const std::string detailTexts = vztest::ReadWholeFile(texts);
   ASSERT_TRUE(run.sim.Control("push-socket 13800000000 " + app.DocumentFile("push.sock")));
   ASSERT_TRUE(run.sim.Control("warning-add 13800000000 000001 b 99999.00"));
   ASSERT_TRUE(app.WaitForEnd(120000));
@@ -163,6 +163,7 @@ TEST(PushNewsTest, FiredWarningsBecomeWarningColumnMessagesAndAPushAlertOnceTheS
     }
     return text;
   };
+  const std::string detailTexts = vztest::ReadWholeFile(Shot(run, "detail").toStdString() + ".txt");
   const std::string detail = joined(detailTexts), end = joined(vztest::ReadWholeFile(texts));
   EXPECT_NE(detail.find("【股价预警】浦发银行(600000)股价下跌达到99999.00元"), std::string::npos)
       << detailTexts;
