@@ -1,6 +1,7 @@
 #include "sim_account.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -19,7 +20,8 @@ namespace vzsim {
 
 namespace {
 
-constexpr const char* kSecretControls[] = {"34339", "34341", "34342"};
+// The login's passwords, and the bank transfer forms' bank and fund passwords.
+constexpr const char* kSecretControls[] = {"34339", "34341", "34342", "96", "97", "99", "100", "103", "120"};
 // The passport layout: text length, three bytes the client does not read, the key=value text.
 constexpr size_t kPassportTextOffset = 5;
 
@@ -124,6 +126,11 @@ std::string SimMaskSecrets(const std::string& text) {
       const size_t key = out.rfind("ctrlid_", at);
       if (key == std::string::npos) continue;
       const std::string n = out.substr(key + 7, at - key - 7);
+      // Only the whole id of a "ctrlid_N=" line: "=96" is neither "=960" nor an amount "=9600".
+      const size_t after = at + 1 + std::strlen(id);
+      if (n.empty() || !std::all_of(n.begin(), n.end(), ::isdigit) ||
+          (after < out.size() && std::isdigit(static_cast<unsigned char>(out[after]))))
+        continue;
       const std::string marker = "ctrlvalue_" + n + "=";
       const size_t value = out.find(marker);
       if (value == std::string::npos) continue;

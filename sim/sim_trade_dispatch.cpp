@@ -5,6 +5,7 @@
 #include "comm/packet_head.h"
 #include "sim_config.h"
 #include "sim_texts.h"
+#include "sim_trade_bank.h"
 #include "sim_trade_ledger.h"
 #include "sim_trade_login_page.h"
 #include "sim_trade_order_form.h"
@@ -42,6 +43,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeOrderFormBusinesses(table);
   AddSimTradeSettingsBusinesses(table);
   AddSimTradeOrderBusinesses(table);
+  AddSimTradeBankBusinesses(table);
   return table;
 }
 

@@ -37,6 +37,24 @@ struct SimTradeOrder {
   int64_t nFillFen = 0;
 };
 
+// A bank bound to the account; the balance is the bank side of the ledger.
+struct SimTradeBank {
+  std::string name;
+  std::string password;
+  int64_t nBalanceFen = 0;
+  // The bank asks for its password to transfer.
+  bool bTransferPassword = true;
+  // The balance query takes the bank password alone (no fund password).
+  bool bQueryBankOnly = false;
+};
+
+// One booked bank transfer, as the history lists it.
+struct SimTradeBankTransfer {
+  bool bIn = true;
+  int64_t nFen = 0;
+  std::string bank;
+};
+
 struct SimTradeAccount {
   std::string account;
   // Rows of the branch and account-type lists the account belongs to.
@@ -68,6 +86,8 @@ struct SimTradeAccount {
   // The open-end fund access notice (text id 3058); empty: access is granted silently (3049).
   std::string fundTip;
   std::vector<SimTradeOrder> orders;
+  std::vector<SimTradeBank> banks;
+  std::vector<SimTradeBankTransfer> bankTransfers;
 };
 
 struct SimTradeBook {

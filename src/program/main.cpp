@@ -28,6 +28,7 @@
 #include "pages/kline/settings/kline_settings_nib_classes.h"
 #include "pages/market/market_nib_classes.h"
 #include "pages/news/news_nib_classes.h"
+#include "trade/bank/bank_nib_classes.h"
 #include "trade/session/wt_auto_login_util.h"
 #include "trade/session/table_wei_tuo_set.h"
 #include "trade/session/wt_login_gj.h"
@@ -252,6 +253,7 @@ int main(int argc, char** argv) {
   VZRegisterTradeSessionNibClasses();
   VZRegisterTradeSettingsNibClasses();
   VZRegisterBrokerNibClasses();
+  VZRegisterTradeBankNibClasses();
   VZRegisterSettingsNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);
   VZSetFirstUseOver(options.firstUseOver);

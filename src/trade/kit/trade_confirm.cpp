@@ -68,20 +68,18 @@ void TradeConfirm::onFinishInflate() {
   _delegate = nullptr;
   clipToRoundedCorners();
   const TradeConfirmKind* row = kind();
-  if (row) initBtnStyle(_okBtn, row->okNormal, row->okPressed);
-  initBtnStyle(_cancelBtn, kCancelNormal, kCancelPressed);
+  if (row) initBtnStyle(_okBtn, QString::fromLatin1(row->okNormal), QString::fromLatin1(row->okPressed));
+  initBtnStyle(_cancelBtn, QString::fromLatin1(kCancelNormal), QString::fromLatin1(kCancelPressed));
   if (m_bConnected) return;
   m_bConnected = true;
   if (_okBtn) connect(_okBtn, &VZButton::clicked, this, [this] { didSubmitTrade(_okBtn); });
   if (_cancelBtn) connect(_cancelBtn, &VZButton::clicked, this, [this] { didCancel(_cancelBtn); });
 }
 
-void TradeConfirm::initBtnStyle(VZButton* button, const char* normal, const char* pressed) {
-  if (!button || !normal || !pressed) return;
-  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(QString::fromLatin1(normal)),
-                             VZControlState::Normal);
-  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(QString::fromLatin1(pressed)),
-                             VZControlState::Highlighted);
+void TradeConfirm::initBtnStyle(VZButton* button, const QString& normal, const QString& pressed) {
+  if (!button || normal.isEmpty() || pressed.isEmpty()) return;
+  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(normal), VZControlState::Normal);
+  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(pressed), VZControlState::Highlighted);
   button->setTitleColor(Qt::white, VZControlState::Normal);
   button->setTitleColor(Qt::black, VZControlState::Highlighted);
 }

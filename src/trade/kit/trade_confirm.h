@@ -56,7 +56,7 @@ class TradeConfirm : public CompView, public IVZNibAwaking {
   void willDisappear() override {}
   int onNotifyProcess(const QVariant&) override { return -1; }
 
-  static void initBtnStyle(VZButton* button, const char* normal, const char* pressed);
+  static void initBtnStyle(VZButton* button, const QString& normal, const QString& pressed);
   void setDelegate(TradeConfirmDelegate* delegate) { _delegate = delegate; }
   TradeConfirmDelegate* delegate() const { return _delegate; }
   void setTextData(const CVZString16* text);

@@ -1,0 +1,28 @@
+// The ledger's bank side: the banks bound to each test account (name, password, balance in fen, which
+// passwords the bank asks for) and the single-bank transfer businesses. 1826 (bank to securities) and
+// 1828 (securities to bank) answer the form of the chosen bank, a bank change (reqtype 262144), the
+// balance query (reqCtrl 6015) and the transfer (6011, 6012), which is checked and answered with a
+// confirmation text (3014, 3015); 1830/6013 and 1831/6014 then move the money on both sides and add a
+// row to the transfer history 1829. Money is integer fen; passwords never go into the record.
+#pragma once
+
+#include <string>
+
+namespace vzsim {
+
+class SimTradeDispatcher;
+struct SimTradeBook;
+
+inline constexpr long kSimBankToSecurities = 1826;
+inline constexpr long kSimBankHistory = 1829;
+inline constexpr long kSimSecuritiesToBank = 1828;
+inline constexpr long kSimBankConfirmIn = 1830;
+inline constexpr long kSimBankConfirmOut = 1831;
+
+// "trade-bank <account> <name> password=<text> balance=<yuan>[.<fen>] [transfer-password=0|1]
+//  [query=both|bank]": one bank of the account, in list order. 1, or 0 with a message.
+int ParseSimTradeBankLine(const std::string& rest, SimTradeBook& book, std::string& error);
+
+void AddSimTradeBankBusinesses(SimTradeDispatcher& table);
+
+}  // namespace vzsim

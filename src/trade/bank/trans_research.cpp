@@ -1,0 +1,171 @@
+#include "trade/bank/trans_research.h"
+
+#include <QLabel>
+
+#include "app/public_proxy.h"
+#include "comm/answer_structs.h"
+#include "kit/bridges.h"
+#include "kit/vz_color.h"
+#include "platform/strings_table.h"
+#include "platform/ui/button.h"
+#include "platform/ui/screen.h"
+#include "trade/bank/bank_cells.h"
+#include "trade/kit/trade_confirm.h"
+#include "trade/kit/trade_request.h"
+#include "ui/common_process.h"
+
+namespace {
+
+constexpr char kNames[] = "NormalNames";
+constexpr char kHistoryTemplate[] = "[%d]\r\nid=%d\r\nstartrow=%d\r\n%@";
+
+QString Name(const char* key) {
+  return VZLocalizedString(QString::fromUtf8(key), QString::fromLatin1(kNames));
+}
+
+template <typename T>
+void SetAt(QLabel* label, const QVector<T>& values, int row, void (*apply)(QLabel*, const T&)) {
+  if (label && row < values.size()) apply(label, values[row]);
+}
+
+// The nib's style stays (its font); the colour is added after it.
+void SetColour(QLabel* label, const QColor& colour) {
+  constexpr char kBaseStyle[] = "vzNibStyle";
+  if (!label->property(kBaseStyle).isValid()) label->setProperty(kBaseStyle, label->styleSheet());
+  label->setStyleSheet(label->property(kBaseStyle).toString() + QStringLiteral(" color: %1;").arg(colour.name()));
+}
+
+void SetText(QLabel* label, const QString& text) {
+  label->setText(text);
+}
+
+}  // namespace
+
+transResearch::transResearch(QWidget* parent) : CompView(parent) {}
+
+transResearch::transResearch(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
+
+transResearch::~transResearch() {
+  if (_table) {
+    _table->setDataSource(nullptr);
+    _table->setDelegate(nullptr);
+  }
+}
+
+void transResearch::awakeFromNib(const VZNib& nib) {
+  m_propertyLabel = nib.Find<QLabel>(QStringLiteral("propertyLabel"));
+  m_titleLabelLeft = nib.Find<QLabel>(QStringLiteral("titleLabelLeft"));
+  m_titleLabelMid = nib.Find<QLabel>(QStringLiteral("titleLabelMid"));
+  m_titleLabelRight = nib.Find<QLabel>(QStringLiteral("titleLabelRight"));
+  _freshBtn = nib.Find<VZButton>(QStringLiteral("_freshBtn"));
+  _table = nib.Find<VZTableView>(QStringLiteral("_table"));
+}
+
+void transResearch::onFinishInflate() {
+  _rows = m_propertyLabel ? m_propertyLabel->text().toInt() : 0;
+  for (QStringList* list : {&_typeName, &_transMoney, &_zhuangTai}) list->reserve(std::max(_rows, 0));
+  if (m_titleLabelLeft) m_titleLabelLeft->setText(Name("类型"));
+  if (m_titleLabelMid) m_titleLabelMid->setText(Name("转账金额"));
+  if (m_titleLabelRight) m_titleLabelRight->setText(Name("状态"));
+  if (_freshBtn) {
+    TradeConfirm::initBtnStyle(_freshBtn, QStringLiteral("refresh_btn_bg.png"), QStringLiteral("refresh_btn_fg.png"));
+    connect(_freshBtn, &VZButton::clicked, this, &transResearch::onFreshData, Qt::UniqueConnection);
+    if (VZMainScreen::isTall()) {
+      QRectF frame = _freshBtn->frame();
+      frame.moveTop(frame.top() + kTransResearchTallShift);
+      _freshBtn->setFrame(frame);
+    }
+  }
+  if (_table) {
+    _table->setDataSource(this);
+    _table->setDelegate(this);
+  }
+}
+
+void transResearch::requestData(bool queue) {
+  setParentViewWaitViewActivity(true);
+  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), queue, kHistoryTemplate,
+                      {int(getInstanceId()), kTransResearchRequestId, _startRow, TradeArg::DeviceLine()});
+}
+
+void transResearch::didAppear() {
+  requestData(false);
+}
+
+void transResearch::onFreshData() {
+  requestData(false);
+}
+
+void transResearch::willDisappear() {
+  QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
+}
+
+void transResearch::removeTableContent() {
+  _typeName.clear();
+  _transMoney.clear();
+  _zhuangTai.clear();
+  _typeNameColor.clear();
+  _transMoneyColor.clear();
+  _zhuangTaiColor.clear();
+}
+
+void transResearch::setArrayData(CVZArrayPtr<CVZString16>* from, QStringList* to) {
+  if (!from || !to) return;
+  for (int i = 0; i < from->GetSize(); ++i)
+    if (CVZString16* text = from->GetAt(i)) to->append(CopyVZStringToNsString(text));
+}
+
+void transResearch::setColorArrayData(CVZArray<unsigned long>* from, QVector<QColor>* to) {
+  if (!from || !to) return;
+  for (int i = 0; i < from->GetSize(); ++i) {
+    const VZUIColor c = CVZColor(from->GetAt(i)).GetUIColor();
+    to->append(QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(c.a)));
+  }
+}
+
+void transResearch::setData(CVZStuffBaseStruct* answer) {
+  removeTableContent();
+  if (!answer) return;
+  if (answer->IsTextData()) {
+    CCommonProcess::ProcessTipAndSwitchId(static_cast<CVZStuffTextStruct*>(answer), VZTextSource::Trading);
+    return;
+  }
+  if (!answer->IsTableData()) return;
+  auto* table = static_cast<CVZStuffTableStruct*>(answer);
+  if (auto* texts = table->GetBodyText()) {
+    setArrayData(texts->FindObj(kTransResearchKindId), &_typeName);
+    setArrayData(texts->FindObj(kTransResearchAmountId), &_transMoney);
+    setArrayData(texts->FindObj(kTransResearchStateId), &_zhuangTai);
+    if (auto* colours = table->GetBodyTextClr()) {
+      setColorArrayData(colours->FindObj(kTransResearchKindId), &_typeNameColor);
+      setColorArrayData(colours->FindObj(kTransResearchAmountId), &_transMoneyColor);
+      setColorArrayData(colours->FindObj(kTransResearchStateId), &_zhuangTaiColor);
+    }
+  }
+  reloadData();
+}
+
+void transResearch::reloadData() {
+  for (QObject* child : children())
+    if (auto* t = qobject_cast<VZTableView*>(child)) t->reloadData();
+}
+
+int transResearch::numberOfRowsInSection(VZTableView*, int) {
+  return int(_typeName.size());
+}
+
+VZTableViewCell* transResearch::cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {
+  auto* cell = VZBankCell<transResearchCell>(table, kCellTransResearch, kTransResearchCellNib, __FILE__, __LINE__);
+  if (!cell) return nullptr;
+  const int i = indexPath.row;
+  const QVector<QString> kinds(_typeName.begin(), _typeName.end());
+  const QVector<QString> amounts(_transMoney.begin(), _transMoney.end());
+  const QVector<QString> states(_zhuangTai.begin(), _zhuangTai.end());
+  SetAt<QColor>(cell->typeName(), _typeNameColor, i, SetColour);
+  SetAt<QString>(cell->typeName(), kinds, i, SetText);
+  SetAt<QColor>(cell->transMoney(), _transMoneyColor, i, SetColour);
+  SetAt<QString>(cell->transMoney(), amounts, i, SetText);
+  SetAt<QString>(cell->zhuangtai(), states, i, SetText);
+  SetAt<QColor>(cell->zhuangtai(), _zhuangTaiColor, i, SetColour);
+  return cell;
+}
