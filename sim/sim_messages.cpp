@@ -6,10 +6,13 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "sim_news.h"
+#include "sim_warnings.h"
 
 namespace vzsim {
 namespace {
@@ -78,11 +81,92 @@ QJsonObject Message(int column, int n) {
   return message;
 }
 
+QJsonObject Fired(const SimFiredWarning& fired) {
+  const QString rtime = QDateTime::fromSecsSinceEpoch(fired.nFiredAt, QTimeZone("Asia/Shanghai"))
+                            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  return QJsonObject{{"id", fired.nMessageId},
+                     {"time", double(fired.nFiredAt)},
+                     {"rtime", rtime},
+                     {"title", QString::fromStdString(fired.title)},
+                     {"operatype", 1},
+                     {"type", fired.nType},
+                     {"seq", ""},
+                     {"url", ""}};
+}
+
 long long Number(const std::string& text) {
   return std::atoll(text.c_str());
 }
 
+int PushArticlePixels(const std::string& word) {
+  if (word == "minimum") return 12;
+  if (word == "small") return 14;
+  if (word == "big") return 18;
+  if (word == "huge") return 21;
+  return 16;
+}
+
+// "/m<seq>/iphone/all_<word>_<version>_1_1/": seq digits, version letters, digits and dots.
+std::optional<SimPushArticle> ParsePushArticlePath(const std::string& path) {
+  if (path.compare(0, 2, "/m") != 0) return std::nullopt;
+  const size_t slash = path.find('/', 2);
+  if (slash == std::string::npos) return std::nullopt;
+  SimPushArticle article;
+  article.seq = path.substr(2, slash - 2);
+  if (article.seq.empty() || article.seq.size() > 9 ||
+      article.seq.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const std::string rest = path.substr(slash);
+  const std::string head = "/iphone/all_";
+  const std::string tail = "_1_1/";
+  if (rest.compare(0, head.size(), head) != 0 || rest.size() < head.size() + tail.size() ||
+      rest.compare(rest.size() - tail.size(), tail.size(), tail) != 0)
+    return std::nullopt;
+  const std::string middle = rest.substr(head.size(), rest.size() - head.size() - tail.size());
+  const size_t cut = middle.find('_');
+  if (cut == std::string::npos) return std::nullopt;
+  article.word = middle.substr(0, cut);
+  article.version = middle.substr(cut + 1);
+  if (article.version.find_first_not_of("0123456789.abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") !=
+      std::string::npos)
+    return std::nullopt;
+  return article;
+}
+
 }  // namespace
+
+std::optional<std::string> BuildSimPushArticlePage(const std::string& path) {
+  const std::optional<SimPushArticle> article = ParsePushArticlePath(path);
+  if (!article) return std::nullopt;
+  const std::string origin = "http://127.0.0.1:" + std::to_string(g_port);
+  const std::string pixels = std::to_string(PushArticlePixels(article->word));
+  std::string html =
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>推送资讯 " + article->seq +
+      "</title>\n<style>body{font-family:sans-serif;margin:10px;color:#222;font-size:" + pixels +
+      "px;line-height:1.5} h1{font-size:1.25em;margin:0 0 4px} .meta{color:#888;font-size:0.8em} "
+      "a{display:block;padding:5px 0;color:#1e5aa8}</style></head>\n<body class=\"" +
+      article->word + "\">\n<h1 id=\"title\">推送资讯第" + article->seq +
+      "号：沪指震荡上行</h1>\n"
+      "<p class=\"meta\">vz-sim 资讯 字号 " +
+      article->word + " 版本 " + article->version +
+      "</p>\n"
+      "<p>两市成交温和放大，银行板块领涨，浦发银行（600000）午后走强。</p>\n";
+  html += "<a id=\"inplace\" href=\"/m/command.html#*(call)1(/call)*_*(url)" + origin +
+          "/message/page/9001.html(/url)\">相关活动</a>\n";
+  html += "<a id=\"nothing\" href=\"/m/command.html#*(call)2(/call)*_*(url)" + origin +
+          "/message/page/9002.html(/url)\">暂不开放</a>\n";
+  html +=
+      "<a id=\"outside\" href=\"/m/command.html#*(call)3(/call)*_*(url)http://www.sse.com.cn/(/url)\">"
+      "上交所网站</a>\n";
+  html +=
+      "<a id=\"outside4\" href=\"/m/command.html#*(call)4(/call)*_*(url)http://www.szse.cn/(/url)\">"
+      "深交所网站</a>\n";
+  html += "<a id=\"jump\" href=\"client://client.html?webid=2214^stockcode=600000\">浦发银行分时走势</a>\n";
+  html += "<a id=\"zone\" href=\"client://client.html?webid=grzx^url=" + origin +
+          "/message/page/9003.html\">个人中心</a>\n";
+  html += "<a id=\"plain\" href=\"" + origin + "/message/page/9004.html\">活动详情</a>\n</body></html>\n";
+  return html;
+}
 
 void SetSimMessagePort(int port) {
   g_port = port;
@@ -91,18 +175,26 @@ void SetSimMessagePort(int port) {
 std::string BuildSimMessageList(const std::string& account, int column, long long cursor, bool newer) {
   QJsonArray list;
   if (!account.empty() && column >= 0 && column <= 4) {
-    const int count = CountOf(column);
-    std::vector<int> picked;
-    for (int n = 0; n < count; ++n) {
-      const long long time = Base() - kStep * n;
+    // The column's messages newest first: the service's own and, in the warnings column, the account's
+    // fired warnings.
+    std::vector<std::pair<long long, QJsonObject>> all;
+    for (int n = 0; n < CountOf(column); ++n) all.emplace_back(Base() - kStep * n, Message(column, n));
+    if (column == 2) {
+      for (const SimFiredWarning& fired : SimFiredWarnings(account))
+        all.emplace_back(fired.nFiredAt, Fired(fired));
+    }
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<size_t> picked;
+    for (size_t i = 0; i < all.size(); ++i) {
+      const long long time = all[i].first;
       const bool fits = newer ? (cursor == 0 || time > cursor) : (cursor != 0 && time < cursor);
-      if (fits) picked.push_back(n);
+      if (fits) picked.push_back(i);
     }
     // Newer ones: those right above the cursor, so a gap is filled from its old end.
     if (newer && cursor != 0 && int(picked.size()) > kPerAnswer)
       picked.erase(picked.begin(), picked.end() - kPerAnswer);
     if (int(picked.size()) > kPerAnswer) picked.resize(kPerAnswer);
-    for (int n : picked) list.append(Message(column, n));
+    for (size_t i : picked) list.append(all[i].second);
   }
   const QJsonObject answer{{"count", list.size()}, {"list", list}};
   return QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString();
@@ -122,7 +214,10 @@ std::optional<SimWebReply> AnswerMessageGet(const std::string& path, const std::
   };
   if (path == "/message/list") {
     const bool newer = value("reqtype") != "old";
-    const std::string account = value("userid").empty() ? std::string() : value("account");
+    const std::string account =
+        value("userid").empty()
+            ? std::string()
+            : QByteArray::fromPercentEncoding(QByteArray::fromStdString(value("account"))).toStdString();
     const std::string json =
         BuildSimMessageList(account, int(Number(value("column"))), Number(value("time")), newer);
     SimWebReply reply;
@@ -138,9 +233,15 @@ std::optional<SimWebReply> AnswerMessageGet(const std::string& path, const std::
       reply.body = "<html><body>404 not found</body></html>\n";
       return reply;
     }
-    reply.body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>消息详情</title></head>"
-                 "<body><h3>市场要闻 " +
-                 seq + "</h3><p>vz-sim message article, version " + value("ver") + ".</p></body></html>\n";
+    reply.body =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>消息详情</title></head>"
+        "<body><h3>市场要闻 " +
+        seq + "</h3><p>vz-sim message article, version " + value("ver") + ".</p></body></html>\n";
+    return reply;
+  }
+  if (std::optional<std::string> article = BuildSimPushArticlePage(path)) {
+    SimWebReply reply;
+    reply.body = *article;
     return reply;
   }
   const std::string prefix = "/message/page/";

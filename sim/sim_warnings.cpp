@@ -1,7 +1,15 @@
 #include "sim_warnings.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimeZone>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,12 +38,16 @@ struct SimWarning {
   int nState = kStateActive;
   int nType = kTypeProgram;
   std::string time;
+  // When it fired, seconds since 1970; 0 while active.
+  long long nFiredAt = 0;
 };
 
 struct Account {
   std::vector<SimWarning> warnings;
   int nProgramToday = 0;
   bool bSeeded = false;
+  // The app's push socket: warnings that fire from now on are pushed there.
+  std::string pushSocket;
 };
 
 std::mutex g_mutex;
@@ -131,8 +143,40 @@ void Seed(Account& account) {
   w.nHundredths = 3000;
   w.nState = kStateFired;
   w.nType = kTypeProgram;
-  w.time = QDateTime::currentDateTime().addDays(-1).toString("yyyy-MM-dd 14:05").toStdString();
+  const QDateTime yesterday(QDate::currentDate().addDays(-1), QTime(14, 5));
+  w.time = yesterday.toString("yyyy-MM-dd HH:mm").toStdString();
+  w.nFiredAt = yesterday.toSecsSinceEpoch();
   account.warnings.push_back(w);
+}
+
+SimFiredWarning FiredOf(const SimWarning& w) {
+  SimFiredWarning fired;
+  fired.nMessageId = kSimFiredWarningMessageIds + w.nId;
+  fired.code = w.code;
+  fired.title = "【股价预警】" + w.name + "(" + w.code + ")" + Describe(w);
+  fired.nFiredAt = w.nFiredAt;
+  fired.nType = (w.item == 'a' || w.item == 'c') ? 1 : 2;
+  return fired;
+}
+
+// One payload line to the app's socket; a socket nobody listens on loses it, as a push service would.
+void SendPayload(const std::string& path, const std::string& line) {
+  sockaddr_un address{};
+  if (path.empty() || path.size() >= sizeof address.sun_path) return;
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, path.size());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    const std::string text = line + "\n";
+    size_t sent = 0;
+    while (sent < text.size()) {
+      const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += size_t(n);
+    }
+  }
+  ::close(fd);
 }
 
 // A warning fires once the day crosses it.
@@ -148,6 +192,8 @@ void Fire(Account& account, SimMarket& market, int minute) {
     if (crossed) {
       w.nState = kStateFired;
       w.time = Now();
+      w.nFiredAt = QDateTime::currentSecsSinceEpoch();
+      if (!account.pushSocket.empty()) SendPayload(account.pushSocket, SimWarningPushPayload(FiredOf(w)));
     }
   }
 }
@@ -270,6 +316,52 @@ std::string AnswerSimWarningService(const std::string& url, SimMarket& market, i
   if (type == "gettemplates") return Templates();
   if (type == "addalarm") return Add(account, query, market);
   return Document("error", Element("success", "0"));
+}
+
+std::vector<SimFiredWarning> SimFiredWarnings(const std::string& account) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  std::vector<SimFiredWarning> fired;
+  if (!Registered(account)) return fired;
+  Account& held = g_accounts[account];
+  Seed(held);
+  for (const SimWarning& w : held.warnings)
+    if (w.nState == kStateFired) fired.push_back(FiredOf(w));
+  std::stable_sort(fired.begin(), fired.end(), [](const SimFiredWarning& a, const SimFiredWarning& b) {
+    return a.nFiredAt > b.nFiredAt;
+  });
+  return fired;
+}
+
+std::string SimWarningPushPayload(const SimFiredWarning& fired) {
+  const QJsonObject payload{{"aps", QJsonObject{{"alert", QString::fromStdString(fired.title)}}},
+                            {"id", fired.nMessageId},
+                            {"stockcode", QString::fromStdString(fired.code)}};
+  return QJsonDocument(payload).toJson(QJsonDocument::Compact).toStdString();
+}
+
+void SetSimPushSocket(const std::string& account, const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Account& held = g_accounts[account];
+  Seed(held);
+  held.pushSocket = path;
+}
+
+bool AddSimWarning(const std::string& account, const std::string& code, char item, long long hundredths,
+                   SimMarket& market, int minute) {
+  if (!Registered(account) || code.size() != 6 || item < 'a' || item > 'd') return false;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Account& held = g_accounts[account];
+  Seed(held);
+  SimWarning w;
+  w.nId = g_nextId++;
+  w.code = code;
+  w.name = market.Security(code).name;
+  w.item = item;
+  w.nHundredths = hundredths;
+  w.time = Now();
+  held.warnings.push_back(w);
+  Fire(held, market, minute);
+  return true;
 }
 
 void ResetSimWarnings() {

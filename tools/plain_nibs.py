@@ -16,7 +16,6 @@ PAGES = [
     ("MarketRankPage", 2203, "排行"),
     ("SectorListPage", 2204, "板块"),
     ("IndexTrendPage", 2210, "指数"),
-    ("NewsArticlePage", 2728, "资讯正文"),
     ("PriceWarningPage", 2104, "股价预警"),
     # The pages of the margin query tabber of the trading tab.
     ("MarginDebtPage", 2661, "融资负债"),

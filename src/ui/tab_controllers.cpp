@@ -1,5 +1,7 @@
 #include "ui/tab_controllers.h"
 
+#include <QEvent>
+
 #include "app/app_frame.h"
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
@@ -269,6 +271,8 @@ void ViewControllerEx::viewWillAppear(bool) {
   if (QWidget* bottom = _pageGrouper->getBottomView()) {
     VZAddSubview(view(), bottom);
     bottom->setGeometry(QRect(QPoint(0, 0), view()->size()));
+    view()->removeEventFilter(this);
+    view()->installEventFilter(this);
     bottom->show();
   }
   _pageGrouper->addBtnMenuEvent();
@@ -298,6 +302,15 @@ void ViewControllerEx::viewWillAppear(bool) {
   }
   UIViewplus::willAppear(_pageGrouper->staticBar());
   UIViewplus::willAppear(focus);
+}
+
+bool ViewControllerEx::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && isViewLoaded() && watched == view() && _pageGrouper) {
+    QWidget* bottom = _pageGrouper->getBottomView();
+    if (bottom && bottom->parentWidget() == view() && bottom->size() != view()->size())
+      bottom->setGeometry(QRect(QPoint(0, 0), view()->size()));
+  }
+  return VZViewController::eventFilter(watched, event);
 }
 
 void ViewControllerEx::viewDidAppear(bool) {

@@ -278,7 +278,7 @@ TEST_F(NodeManagerTest, BundleFileAnswersTheToolBarQueries) {
   };
   const TabCase tabs[] = {
       {2790, -1, 0}, {2602, 0, 3}, {2604, 1, 3},
-      {2728, 0, 4},  {2202, 2, 1}, {2205, 1, 1},  // the market tab shows the quote page while it is current
+      {2706, 0, 4},  {2202, 2, 1}, {2205, 1, 1},  // the market tab shows the quote page while it is current
       {2205, 2, 2},                               // and so does the self-stock tab
       {2205, 0, 2},                               // from elsewhere the last list that holds it wins
       {9999, 0, -1},
@@ -286,6 +286,8 @@ TEST_F(NodeManagerTest, BundleFileAnswersTheToolBarQueries) {
   for (const TabCase& c : tabs) EXPECT_EQ(m_manager.GetToolBarItemIndex(c.page, c.current), c.tab) << c.page;
 
   EXPECT_EQ(m_manager.IsPopPortraitNodeID(2800), 1);
+  EXPECT_EQ(m_manager.IsPopPortraitNodeID(2728), 1) << "the pushed-news reader";
+  EXPECT_EQ(m_manager.GetToolBarItemIndex(2728, 0), -1);
   EXPECT_EQ(m_manager.IsPopPortraitNodeID(2205), 0);
   EXPECT_EQ(m_manager.IsPopLandscapeNodeID(2215), 1);
   EXPECT_EQ(m_manager.IsPopLandscapeNodeID(2216), 0);

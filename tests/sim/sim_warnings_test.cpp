@@ -1,9 +1,14 @@
 // The simulated price-warning service: an account's warnings by tab with the root values after the items,
 // a warning that the day has crossed moved to the history tab, deletes and changes of known and unknown
-// ids, the templates, and the add's answers (stored, no registered account, past three program warnings).
+// ids, the templates, and the add's answers (stored, no registered account, past three program warnings);
+// fired warnings as messages, and as push payloads on the app's push socket once it is known.
 #include "sim_warnings.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -19,6 +24,42 @@ std::string Ask(const std::string& query) {
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
+
+// A local socket the test listens on, as the app's push socket.
+class PushSocket {
+ public:
+  explicit PushSocket(std::string path) : m_path(std::move(path)) {
+    ::unlink(m_path.c_str());
+    m_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    m_path.copy(address.sun_path, sizeof address.sun_path - 1);
+    m_ok = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+           ::listen(m_fd, 4) == 0;
+  }
+  ~PushSocket() {
+    if (m_fd >= 0) ::close(m_fd);
+    ::unlink(m_path.c_str());
+  }
+  bool ok() const { return m_ok; }
+  // What the next connection sent, or "" when none came within the wait.
+  std::string Next(int waitMs) {
+    pollfd p{m_fd, POLLIN, 0};
+    if (::poll(&p, 1, waitMs) <= 0) return {};
+    const int peer = ::accept(m_fd, nullptr, nullptr);
+    std::string text;
+    char buffer[512];
+    ssize_t n = 0;
+    while ((n = ::read(peer, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+    ::close(peer);
+    return text;
+  }
+
+ private:
+  std::string m_path;
+  int m_fd = -1;
+  bool m_ok = false;
+};
 
 class SimWarningsTest : public ::testing::Test {
  protected:
@@ -69,6 +110,44 @@ TEST_F(SimWarningsTest, DeletesChangesTemplatesAndTheAddsRefusals) {
   // Text-message warnings have no daily limit.
   EXPECT_TRUE(
       Has(Ask("addalarm&arr0=a,1.00&stockcode=600000&smswarning=1&account=a1&userid=1"), "<success>1<"));
+}
+
+TEST_F(SimWarningsTest, FiredWarningsAreMessagesNewestFirstAndPushedOnceTheSocketIsKnown) {
+  // The seeded warning fired yesterday: a message, never a push.
+  std::vector<vzsim::SimFiredWarning> fired = vzsim::SimFiredWarnings("13800000000");
+  ASSERT_EQ(fired.size(), 1u);
+  EXPECT_EQ(fired[0].title, "【股价预警】招商银行(600036)股价下跌达到30.00元");
+  EXPECT_EQ(fired[0].nType, 2);
+  EXPECT_EQ(fired[0].code, "600036");
+  EXPECT_GT(fired[0].nMessageId, vzsim::kSimFiredWarningMessageIds);
+  EXPECT_TRUE(vzsim::SimFiredWarnings("mt_guest").empty()) << "no service for unregistered accounts";
+
+  const std::string path = "/tmp/vz-sim-push-" + std::to_string(::getpid()) + ".sock";
+  PushSocket socket(path);
+  ASSERT_TRUE(socket.ok());
+  vzsim::SetSimPushSocket("13800000000", path);
+  // Above any price of the day: stays active, nothing pushed.
+  ASSERT_TRUE(vzsim::AddSimWarning("13800000000", "600000", 'a', 9999999, vzsim::TheSimMarket(), 120));
+  EXPECT_EQ(socket.Next(200), "");
+  // Down to 99999.00 fires at once.
+  ASSERT_TRUE(vzsim::AddSimWarning("13800000000", "600000", 'b', 9999900, vzsim::TheSimMarket(), 120));
+  const std::string line = socket.Next(5000);
+  fired = vzsim::SimFiredWarnings("13800000000");
+  ASSERT_EQ(fired.size(), 2u);
+  EXPECT_EQ(fired[0].title, "【股价预警】浦发银行(600000)股价下跌达到99999.00元")
+      << "the last fired comes first";
+  EXPECT_EQ(line, vzsim::SimWarningPushPayload(fired[0]) + "\n");
+  EXPECT_TRUE(Has(line, "\"stockcode\":\"600000\"")) << line;
+  EXPECT_TRUE(Has(line, "\"id\":" + std::to_string(fired[0].nMessageId))) << line;
+  EXPECT_TRUE(Has(Ask("selectalarm&state=3&account=13800000000"), "股价下跌达到99999.00元"));
+
+  // Another account's firing goes nowhere near this socket; a forgotten socket gets nothing.
+  ASSERT_TRUE(vzsim::AddSimWarning("13900000000", "600000", 'b', 9999900, vzsim::TheSimMarket(), 120));
+  vzsim::SetSimPushSocket("13800000000", "");
+  ASSERT_TRUE(vzsim::AddSimWarning("13800000000", "000001", 'b', 9999900, vzsim::TheSimMarket(), 120));
+  EXPECT_EQ(socket.Next(200), "");
+  EXPECT_FALSE(vzsim::AddSimWarning("13800000000", "60000", 'b', 100, vzsim::TheSimMarket(), 120));
+  EXPECT_FALSE(vzsim::AddSimWarning("13800000000", "600000", 'e', 100, vzsim::TheSimMarket(), 120));
 }
 
 }  // namespace

@@ -125,6 +125,57 @@ TEST_F(ProcessWebProtocolTest, EachPageKindOpensWithItsCodeAndStoresItsIndicator
   EXPECT_EQ(m_ui.m_publicValues.value("MyZoneUrl").toString(), "http://h/zone");
 }
 
+TEST_F(ProcessWebProtocolTest, ThePushedNewsTableOpensQuotePagesThemselvesAndTheZoneWithItsTitle) {
+  const QString fallback = VZConfiguredDefaultStockCode();
+  struct Case {
+    const char* url;
+    bool lastCodes;
+    QStringList calls;
+  } cases[] = {
+      {"client://client.html?webid=2214^stockcode=000001",
+       true,
+       {R"(GoToPageWithId 2214 {"stockCode":"000001"})"}},
+      {"client://client.html?webid=2214", true, {R"(GoToPageWithId 2214 {"stockCode":"600036"})"}},
+      {"client://client.html?webid=2214",
+       false,
+       {"GoToPageWithId 2214 {\"stockCode\":\"" + fallback + "\"}"}},
+      // 2244 and 2245 open themselves; "tech" sets nothing.
+      {"client://client.html?webid=sdmm", true, {R"(GoToPageWithId 2244 {"stockCode":"600036"})"}},
+      {"client://client.html?webid=cjtj^stockcode=600000^tech=7103",
+       true,
+       {R"(GoToPageWithId 2245 {"stockCode":"600000"})"}},
+      {"client://client.html?webid=2226", false, {R"(GoToPageWithId 2226 {"stockCode":"1A0001"})"}},
+      {"client://client.html?webid=2224", true, {R"(GoToPageWithId 2224 {"stockCode":"399006"})"}},
+      // Other pages take only the link's own code.
+      {"client://client.html?webid=2230", true, {"GoToPageWithId 2230 {}"}},
+      {"client://client.html?webid=2230^stockcode=600519",
+       true,
+       {R"(GoToPageWithId 2230 {"stockCode":"600519"})"}},
+      {"client://client.html?webid=ldbxg^stockcode=600000", true, {"GoToPageWithId 2259 {}"}},
+      {"client://client.html?webid=login", true, {R"(GoToPageWithId 2001 {"Login":"YES"})"}},
+      {"client://client.html?webid=grzx",
+       true,
+       {R"(GoToPageWithId 2050 {"PageTitleKey":"个人中心","bChangeTitleByWebView":"0"})"}},
+      {"client://client.html?webid=grzx^url=http://h/push-zone",
+       true,
+       {R"(GoToPageWithId 2050 {"PageTitleKey":"个人中心","bChangeTitleByWebView":"0"})",
+        "GoToPageWithId 2051 {}"}},
+  };
+  for (const Case& c : cases) {
+    m_ui.Reset();
+    QX_Setting_Vars_Proxy::SetVariableValue("TechForKLineGG", -1, "default");
+    QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastStockCode, c.lastCodes ? "600036" : "",
+                                            kVZSegLastStockCode);
+    QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastIndexCode, c.lastCodes ? "399006" : "",
+                                            kVZSegLastStockCode);
+    EXPECT_TRUE(ProcessWebProtocol::sharedTool().ProcessProtocol(c.url, ProcessWebProtocol::PushNewsRule))
+        << c.url;
+    EXPECT_EQ(m_ui.calls, c.calls) << c.url;
+    EXPECT_EQ(Variable("TechForKLineGG"), -1) << c.url;
+  }
+  EXPECT_EQ(m_ui.m_publicValues.value("MyZoneUrl").toString(), "http://h/push-zone");
+}
+
 TEST_F(ProcessWebProtocolTest, AJumpWithoutParametersGoesNowhere) {
   EXPECT_FALSE(ProcessWebProtocol::sharedTool().ProcessProtocol("client://client.html"));
   EXPECT_TRUE(m_ui.calls.isEmpty());

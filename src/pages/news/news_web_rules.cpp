@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <iterator>
+
 #include "pages/news/news_list_rules.h"
 
 namespace {
@@ -34,6 +36,18 @@ QString VZFontWord(int size) {
     if (s.size == size) return QString::fromLatin1(s.word);
   }
   return QStringLiteral("normal");
+}
+
+int VZFontSizeIndex(int size) {
+  for (int i = 0; i < int(std::size(kSizeWords)); ++i) {
+    if (kSizeWords[i].size == size) return i;
+  }
+  return -1;
+}
+
+std::optional<int> VZFontSizeAt(int index) {
+  if (index < 0 || index >= int(std::size(kSizeWords))) return std::nullopt;
+  return kSizeWords[index].size;
 }
 
 bool VZIsReaderFontSize(int size) {

@@ -20,6 +20,10 @@ inline constexpr int kVZDefaultFontSize = 16;
 // "minimum", "small", "normal", "big", "huge" for 12, 14, 16, 18, 21; "normal" for any other size.
 QString VZFontWord(int size);
 bool VZIsReaderFontSize(int size);
+// The place 0..4 of a size among 12, 14, 16, 18, 21; -1 for another size.
+int VZFontSizeIndex(int size);
+// The size at place 0..4; none outside.
+std::optional<int> VZFontSizeAt(int index);
 // "summ" for the summary, "all" otherwise.
 QString VZReadTypeUrlWord(int readType);
 

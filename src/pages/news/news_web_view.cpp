@@ -16,6 +16,7 @@
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
+#include "pages/news/in_page_command.h"
 #include "pages/news/news_web_rules.h"
 #include "pages/news/ui_view_ex.h"
 #include "pages/web/process_web_protocol.h"
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr char kAboutBlank[] = "about:blank";
-constexpr char kCommandStart[] = "#*";
 constexpr char kTelPrefix[] = "tel://";
 constexpr char kClientScheme[] = "client";
 constexpr char kClientPage[] = "client.html";
@@ -49,16 +49,6 @@ const QRectF kNeighbourFrame(0, 0, 320, 372);
 const QColor kPanelTitleColour(40, 40, 40);
 // The picture of an overlay sits this much above the middle; its label this much below the picture.
 constexpr double kPictureLift = 50, kLabelGap = 15;
-
-// The text between the first begin and the first end after it; null when either is missing.
-QString Between(const QString& text, const QString& begin, const QString& end) {
-  const qsizetype a = text.indexOf(begin);
-  if (a < 0) return {};
-  const qsizetype from = a + begin.size();
-  const qsizetype b = text.indexOf(end, from);
-  if (b < 0) return {};
-  return text.mid(from, b - from);
-}
 
 // The number of a "tel://" link. URL parsing reads a number standing where a host goes as an IPv4 address
 // ("tel://95555" as 0.1.117.3); such a host is turned back into its number.
@@ -485,53 +475,17 @@ void NewsWebView::pressSettingBtn() {
 // ---- link decisions
 
 void NewsWebView::parseLinkWithURL(const QString& url) {
-  _callAd = -1;
-  _linkUrl.clear();
-  const qsizetype start = url.indexOf(QLatin1String(kCommandStart));
-  if (start < 0) return;
-  // Command links arrive percent-encoded as the engine hands them over.
-  const QString command = QUrl::fromPercentEncoding(url.mid(start + 2).toUtf8());
-  const QString call = Between(command, QStringLiteral("(call)"), QStringLiteral("(/call)"));
-  if (!call.isNull()) _callAd = call.trimmed().toInt();
-  const QString link = Between(command, QStringLiteral("(url)"), QStringLiteral("(/url)"));
-  if (!link.isNull()) _linkUrl = link;
+  const VZInPageCommand command = VZParseInPageCommand(url);
+  _callAd = command.callAd;
+  _linkUrl = command.linkUrl;
 }
 
 std::optional<bool> NewsWebView::shouldStartLoadWithRequest(CustomWebView* view, const QUrl& url, int type) {
   if (!view) return false;
-  bool load = true;
   const QString text = url.toString(QUrl::FullyEncoded);
   parseLinkWithURL(text);
   const bool tapped = type == kVZNavigationLinkClicked;
-  if (_callAd == 1) {
-    if (!_linkUrl.isEmpty()) {
-      // Not inside the engine's own decision: the view loads on the next turn.
-      QPointer<CustomWebView> target(view);
-      const QUrl link(_linkUrl);
-      QTimer::singleShot(0, this, [target, link] {
-        if (!target) return;
-        target->LoadUrl(QUrl(QLatin1String(kAboutBlank)));
-        target->loadNextRequest(link);
-      });
-    }
-    load = false;
-  } else if (_callAd == 2) {
-    load = false;
-  } else if (_callAd == 3 || _callAd == 4) {
-    if (!_linkUrl.isEmpty() && tapped) {
-      const QString server = VZStatisticsServer();
-      if (!server.isEmpty())
-        QX_Middle_Public_Proxy::StatisticsOfVisits(QUrl(server + QLatin1String(kStoreStatisticsQuery)));
-      tooles::OpenUrl(_linkUrl);
-    } else if (!_linkUrl.isEmpty()) {
-      Fun_Vz_Trace_ToFile("article reader: an outside link the user did not tap is not opened");
-    }
-    load = false;
-  }
-  if (_callAd > 0 && !_linkUrl.isEmpty()) {
-    _anchor = -_anchor;
-    view->RunScript(QStringLiteral("window.location.hash='%1'").arg(_anchor));
-  }
+  bool load = VZRunInPageCommand(view, VZInPageCommand{_callAd, _linkUrl}, tapped, _anchor);
   if (url.scheme() == QLatin1String(kClientScheme)) {
     // Page jumps follow a tapped link only; no page-jump address is ever loaded.
     if (tapped && text.contains(QLatin1String(kClientPage)))

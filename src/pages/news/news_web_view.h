@@ -40,7 +40,6 @@ class NewsWebView : public CompView,
   static constexpr char kSettingsTitle[] = "设置";
   static constexpr char kCheckMarkPicture[] = "choiceSelected.png";
   static constexpr char kRequestNewsDataKey[] = "isRequestNewsData";
-  static constexpr char kStoreStatisticsQuery[] = "/q?ld=mobile&id=ZX_STORE";
   static constexpr char kVisitStatisticsQuery[] = "/q?ld=mobile&id=c_";
   static constexpr char kLoadingText[] = "我们正在努力为您加载中...";
   static constexpr char kFailedText[] = "加载失败";

@@ -7,45 +7,15 @@
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_string.h"
+#include "platform/strings_table.h"
 #include "services/curve_setting_manager.h"
 
 namespace {
 
 constexpr char kDefaultSegment[] = "default";
 
-// Which code a page shows when the URL names none, and which indicator variable its "tech" sets.
-enum class CodeKind { None, Stock, Index, Default };
-struct PageRule {
-  CodeKind kind;
-  const char* techVariable;
-};
-
-PageRule RuleOf(int pageId) {
-  switch (pageId) {
-    case 2001:
-    case 2050:
-    case 2255:
-    case 2259:
-    case 2715:
-      return {CodeKind::None, nullptr};
-    case 2214:
-    case 2215:
-      return {CodeKind::Stock, "TechForFenShiGG"};
-    case 2216:
-    case 2217:
-    case 2244:
-    case 2245:
-      return {CodeKind::Stock, "TechForKLineGG"};
-    case 2223:
-    case 2224:
-      return {CodeKind::Index, "TechForFenShiDP"};
-    case 2225:
-    case 2226:
-      return {CodeKind::Index, "TechForKLineDP"};
-    default:
-      return {CodeKind::Default, nullptr};
-  }
-}
+using Code = VZPageJumpRule::Code;
+using Open = VZPageJumpRule::Open;
 
 // The last code of that kind viewed; null when none was kept.
 QString LastCode(const char* variable) {
@@ -55,14 +25,14 @@ QString LastCode(const char* variable) {
   return QString::fromUtf8(value.Ptr(), value.GetLength());
 }
 
-QString CodeFor(CodeKind kind, const QString& given) {
-  if (kind == CodeKind::None) return {};
-  if (!given.isEmpty()) return given;
-  if (kind == CodeKind::Stock) {
+QString CodeFor(Code kind, const QString& given) {
+  if (kind == Code::None) return {};
+  if (!given.isEmpty() || kind == Code::Given) return given;
+  if (kind == Code::Stock) {
     const QString last = LastCode(kVZVarLastStockCode);
     return last.isEmpty() ? VZConfiguredDefaultStockCode() : last;
   }
-  if (kind == CodeKind::Index) {
+  if (kind == Code::Index) {
     const QString last = LastCode(kVZVarLastIndexCode);
     return last.isEmpty() ? QString::fromLatin1(ProcessWebProtocol::kDefaultIndexCode) : last;
   }
@@ -70,6 +40,66 @@ QString CodeFor(CodeKind kind, const QString& given) {
 }
 
 }  // namespace
+
+VZPageJumpRule ProcessWebProtocol::ArticleRule(int pageId) {
+  switch (pageId) {
+    case 2001:
+      return {Code::None, nullptr, Open::Login};
+    case 2050:
+      return {Code::None, nullptr, Open::ZoneOnly};
+    case 2255:
+    case 2259:
+    case 2715:
+      return {Code::None, nullptr, Open::Page};
+    case 2214:
+    case 2215:
+      return {Code::Stock, "TechForFenShiGG", Open::Page};
+    case 2216:
+    case 2217:
+      return {Code::Stock, "TechForKLineGG", Open::Page};
+    case 2244:
+      return {Code::Stock, "TechForKLineGG", Open::QuotePage, 1};
+    case 2245:
+      return {Code::Stock, "TechForKLineGG", Open::QuotePage, 3};
+    case 2243:
+      return {Code::GivenOrDefault, nullptr, Open::QuotePage, 2};
+    case 2223:
+    case 2224:
+      return {Code::Index, "TechForFenShiDP", Open::Page};
+    case 2225:
+    case 2226:
+      return {Code::Index, "TechForKLineDP", Open::Page};
+    default:
+      return {Code::GivenOrDefault, nullptr, Open::Page};
+  }
+}
+
+VZPageJumpRule ProcessWebProtocol::PushNewsRule(int pageId) {
+  switch (pageId) {
+    case 2001:
+      return {Code::None, nullptr, Open::Login};
+    case 2050:
+      return {Code::None, nullptr, Open::ZonePage};
+    case 2255:
+    case 2259:
+    case 2715:
+      return {Code::None, nullptr, Open::Page};
+    case 2214:
+    case 2215:
+    case 2216:
+    case 2217:
+    case 2244:
+    case 2245:
+      return {Code::Stock, nullptr, Open::Page};
+    case 2223:
+    case 2224:
+    case 2225:
+    case 2226:
+      return {Code::Index, nullptr, Open::Page};
+    default:
+      return {Code::Given, nullptr, Open::Page};
+  }
+}
 
 ProcessWebProtocol& ProcessWebProtocol::sharedTool() {
   static ProcessWebProtocol tool;
@@ -80,10 +110,10 @@ ProcessWebProtocol::ProcessWebProtocol() {
   _dicPageWhitKey = {{"sdmm", 2244}, {"cjtj", 2245}, {"ldbxg", 2259}, {"grzx", 2050}, {"login", 2001}};
 }
 
-bool ProcessWebProtocol::ProcessProtocol(const QString& url) {
+bool ProcessWebProtocol::ProcessProtocol(const QString& url, VZPageJumpTable table) {
   const std::optional<VZWebParams> params = analyzeUrl(url);
   if (!params) return false;
-  gotoPageWithParams(*params);
+  gotoPageWithParams(*params, table);
   return true;
 }
 
@@ -110,12 +140,12 @@ VZWebParams ProcessWebProtocol::dictionaryWithSeparator(const QString& text, con
   return params;
 }
 
-void ProcessWebProtocol::gotoPageWithParams(const VZWebParams& params) {
+void ProcessWebProtocol::gotoPageWithParams(const VZWebParams& params, VZPageJumpTable table) {
   bool isNumber = false;
   int webId = params.value(QStringLiteral("webid")).toInt(&isNumber);
   if (!isNumber) webId = 0;
-  const PageRule rule = RuleOf(webId);
-  const QString code = CodeFor(rule.kind, params.value(QStringLiteral("stockcode")));
+  const VZPageJumpRule rule = (table ? table : ArticleRule)(webId);
+  const QString code = CodeFor(rule.code, params.value(QStringLiteral("stockcode")));
   const auto tech = params.constFind(QStringLiteral("tech"));
   if (rule.techVariable && tech != params.constEnd()) {
     QX_Setting_Vars_Proxy::SetVariableValue(
@@ -124,20 +154,27 @@ void ProcessWebProtocol::gotoPageWithParams(const VZWebParams& params) {
 
   QVariantMap page;
   if (!code.isEmpty()) page.insert(QStringLiteral("stockCode"), code);
-  switch (webId) {
-    case kLoginPageId:
+  switch (rule.open) {
+    case Open::Login:
       QX_UI_Public_Proxy::ShowLoginSignDlg();
       break;
-    case 2243:
-    case 2244:
-    case 2245:
-      page.insert(QStringLiteral("baojiaSelectedIndex"), webId == 2243 ? 2 : webId == 2244 ? 1 : 3);
+    case Open::QuotePage:
+      page.insert(QStringLiteral("baojiaSelectedIndex"), rule.quoteIndex);
       QX_UI_Public_Proxy::GogoPageWithIdAndParams(kStockQuotePageId, page);
       break;
-    case kMyZonePageId:
+    case Open::ZoneOnly:
       break;
-    default:
+    case Open::ZonePage: {
+      // The table's default is empty, not the key.
+      const QString title = VZLocalizedString(QLatin1String(kZoneTitleKey), QStringLiteral("NormalNames"));
+      page.insert(QStringLiteral("PageTitleKey"), title == QLatin1String(kZoneTitleKey) ? QString() : title);
+      page.insert(QStringLiteral("bChangeTitleByWebView"), QStringLiteral("0"));
       QX_UI_Public_Proxy::GogoPageWithIdAndParams(webId, page);
+      break;
+    }
+    case Open::Page:
+      QX_UI_Public_Proxy::GogoPageWithIdAndParams(webId, page);
+      break;
   }
   const auto zone = params.constFind(QStringLiteral("url"));
   if (webId == kMyZonePageId && zone != params.constEnd()) {
