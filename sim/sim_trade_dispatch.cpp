@@ -5,7 +5,9 @@
 #include "comm/packet_head.h"
 #include "sim_config.h"
 #include "sim_texts.h"
+#include "sim_trade_broker.h"
 #include "sim_trade_ledger.h"
+#include "sim_trade_lock.h"
 #include "sim_trade_login_page.h"
 #include "sim_trade_order_form.h"
 #include "sim_trade_session.h"
@@ -38,6 +40,8 @@ SimTradeDispatcher BuildTable() {
   SimTradeDispatcher table;
   AddSimTradeLoginPageBusinesses(table);
   AddSimTradeOrderFormBusinesses(table);
+  AddSimTradeBrokerBusinesses(table);
+  AddSimTradeLockBusinesses(table);
   return table;
 }
 

@@ -40,6 +40,9 @@ struct SimTradeAccount {
   // issued by the dynamic-session request after a login (empty until then).
   std::string fundAccount;
   std::string dynSessionId;
+  // The account-lock service's state (0, 1 or 2; -1: none configured) and the reserved message.
+  int nLockState = -1;
+  std::string lockInfo = "澄川证券欢迎您";
   int64_t nCashFen = 0;
   std::vector<SimTradePosition> positions;
 };
@@ -51,6 +54,14 @@ struct SimTradeBook {
   std::map<std::string, SimTradeAccount> accounts;
   // The broker's tips (a small HTML text) sent as text id 3046 after a typed login; empty: none.
   std::string tips;
+  // The branch names of the last branch-list upload (2017), which the login page lists first.
+  std::vector<std::string> savedBranches;
+
+  // The login page's branch list: the saved branches, then the broker's own not among them.
+  std::vector<std::string> ShownBranches() const;
+  // The row of branches a row of the shown list stands for; -1 for a saved branch of another broker or
+  // a row out of range.
+  int BranchRowOfShown(int shownRow) const;
 
   bool Empty() const { return accounts.empty(); }
   SimTradeAccount* Find(const std::string& account);
@@ -64,6 +75,7 @@ struct SimTradeBook {
 //   trade-account <account> branch=<row> type=<row> password=<text> [tx-password=<text>]
 //       [dyn-password=<text>] [credit=0|1] [lock=0|1] [mobile=<text>] [sms-code=<text>] [fund=<text>]
 //       [cash=<yuan>[.<fen>]] [position=<code>:<shares>:<cost yuan>[.<fen>]]...
+//       [lock-state=0|1|2] [lock-info=<line>|<line>...]
 // 1, or 0 with a message; -1 when the keyword is none of these.
 int ParseSimTradeConfigLine(const std::string& keyword, const std::string& rest, SimTradeBook& book,
                             std::string& error);

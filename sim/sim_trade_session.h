@@ -15,6 +15,9 @@ struct SimTradeSession {
   // The drop count the session was opened under.
   uint64_t nGeneration = 0;
   std::string smsAccount;
+  // The account of the connection's last login block, and whether its lock state went out already.
+  std::string lastAccount;
+  bool bLockStateSent = false;
 
   // True while a login stands and no drop has ended it since.
   bool Open() const;

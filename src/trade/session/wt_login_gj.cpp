@@ -23,11 +23,15 @@
 #include "platform/strings_table.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/nib.h"
 #include "platform/user_defaults.h"
 #include "trade/kit/trade_login_packet.h"
 #include "trade/kit/trade_request.h"
+#include "trade/session/broker_settings.h"
+#include "trade/session/lock_pages.h"
 #include "trade/session/wt_auto_login_util.h"
+#include "ui/common_process.h"
 #include "ui/frame_work.h"
 #include "ui/tooles.h"
 
@@ -53,6 +57,8 @@ constexpr char kBadMobile[] = "输入的手机号不合法";
 constexpr char kCancel[] = "取消";
 constexpr char kTypeCaption[] = "帐户类型(";
 
+constexpr int kWtLockStateFirst = 3081;
+constexpr int kWtLockStateLast = 3083;
 constexpr int kCtrlBranches = 36609;
 constexpr int kCtrlTypes = 36610;
 constexpr int kCtrlDefaultAccount = 36611;
@@ -180,6 +186,11 @@ WtLoginGj::~WtLoginGj() {
 void WtLoginGj::awakeFromNib(const VZNib& nib) {
   _groupedTable = nib.Find<VZTableView>(QStringLiteral("groupedTable"));
   _label = nib.Find<QLabel>(QStringLiteral("_label"));
+  // The configuration button of the page's navigation bar.
+  if (auto* item = nib.Find<VZNavigationItem>(QStringLiteral("_titleItem")); item && item->rightBarButtonItem()) {
+    VZBarButtonItem* config = item->rightBarButtonItem();
+    connect(config, &VZBarButtonItem::triggered, this, [this, config] { pressConfig(config->property("tag").toInt()); });
+  }
 }
 
 void WtLoginGj::onFinishInflate() {
@@ -484,8 +495,12 @@ void WtLoginGj::setData(CVZStuffBaseStruct* answer) {
     return;
   }
   if (!answer->IsTextData()) return;
-  CompView::setData(answer);
   auto* text = static_cast<CVZStuffTextStruct*>(answer);
+  // The lock service's state texts answer the page's own lock request: they set the lock state and open
+  // the service's page.
+  const int id = text->GetTextId();
+  CCommonProcess::ProcessTipAndSwitchId(text, id >= kWtLockStateFirst && id <= kWtLockStateLast ? VZTextSource::Trading
+                                                                                               : VZTextSource::Quote);
   takeText(text->GetTextId(), CopyVZStringToNsString(text->GetStrText()));
 }
 
@@ -878,4 +893,6 @@ void WtLoginGj::parseHostReply(const QString& xml) {
 
 void VZRegisterTradeSessionNibClasses() {
   VZRegisterNibClass<WtLoginGj>(QStringLiteral("WtLoginGj"));
+  VZRegisterBrokerChoiceNibClasses();
+  VZRegisterLockNibClasses();
 }
