@@ -48,7 +48,8 @@ def table(name, geometry):
 
 
 def label(name, geometry, text, style="font-size: 15px; color: black; background: transparent;"):
-    return widget("QLabel", name, geometry, props=[("text", string(text)), ("styleSheet", string(style))])
+    return widget("QLabel", name, geometry, props=[("text", string(text)), ("styleSheet", string(style)),
+                                                   ("wordWrap", "<bool>true</bool>")])
 
 
 def field(name, geometry, placeholder=""):

@@ -6,6 +6,8 @@
 // both codes and shows vz-sim's tip.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
@@ -44,7 +46,7 @@ void KeepShots(const vztest::TempDir& dir, const std::vector<std::string>& shots
     QImage(QString::fromStdString(dir.File(shot))).save(QString("%1/broker_%2").arg(keep, shot.c_str()));
 }
 
-void Run(const vztest::TempDir& dir, vztest::SimProcess& sim, const std::string& steps) {
+void RunSteps(const vztest::TempDir& dir, vztest::SimProcess& sim, const std::string& steps) {
   vztest::WriteSteps(dir.File("steps.txt"), steps);
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
       dir, sim, kLedger,
@@ -66,32 +68,42 @@ TEST(BrokerChoiceTest, ABranchAddedThroughTheThreePagesHeadsTheLoginListAndIsDel
       "tap 140 86\nsettle\ntype cczq\nsettle\n" + Shot(dir, "search.png") + "tap 160 130\nsettle\nwait 1000\nsettle\n" +
       Shot(dir, "areas.png") + kFirstRow + "wait 500\nsettle\n" + Shot(dir, "branches.png") + kFirstRow +
       "wait 1500\nsettle\n" + Shot(dir, "login.png") +
-      // The branch row opens the picker.
-      "tap 160 95\nsettle\nwait 500\n" + Shot(dir, "picker.png") + "tap 160 95\nsettle\n" +
-      // Settings again: the minus, then 删除, then 返回.
-      kBarRight + Shot(dir, "saved.png") + "tap 20 86\nsettle\n" + Shot(dir, "deleting.png") +
-      "tap 270 86\nsettle\nwait 500\n" + kBarLeft + "wait 1000\nsettle\n";
-  ASSERT_NO_FATAL_FAILURE(Run(dir, sim, steps));
-  KeepShots(dir, {"settings.png", "brokers.png", "search.png", "areas.png", "branches.png", "login.png", "picker.png",
-                  "saved.png", "deleting.png"});
+      // The tip away; the branch row opens the picker.
+      "tap 160 261\nsettle\ntap 160 95\nsettle\nwait 500\n" + Shot(dir, "picker.png");
+  ASSERT_NO_FATAL_FAILURE(RunSteps(dir, sim, steps));
+  KeepShots(dir, {"settings.png", "brokers.png", "search.png", "areas.png", "branches.png", "login.png", "picker.png"});
 
   EXPECT_FALSE(sim.RecordLines("trade broker-list rows=30").empty()) << "no broker list asked";
-  const std::vector<std::string> areas = sim.RecordLines("trade broker-areas qs_name=澄川证券");
-  EXPECT_EQ(areas.size(), 1u);
-  const std::vector<std::string> branches = sim.RecordLines("trade broker-branches qs_name=澄川证券 area_name=上海");
-  EXPECT_EQ(branches.size(), 1u);
+  EXPECT_EQ(sim.RecordLines("trade broker-areas qs_name=澄川证券").size(), 1u);
+  EXPECT_EQ(sim.RecordLines("trade broker-branches qs_name=澄川证券 area_name=上海").size(), 1u);
   const std::vector<std::string> uploads = sim.RecordLines("trade branch-upload ");
-  ASSERT_EQ(uploads.size(), 2u) << "one upload after the add, one when the settings page was left";
+  ASSERT_EQ(uploads.size(), 1u) << "one upload after the add";
   EXPECT_NE(uploads[0].find("yyblist=100200#1002#!#"), std::string::npos) << uploads[0];
-  EXPECT_EQ(uploads[1].find("#"), std::string::npos) << "the deleted branch is gone: " << uploads[1];
   // The login page asked for its data again after the add: the added branch heads its list.
   const std::vector<std::string> pageData = sim.RecordLines("trade page-data ");
   ASSERT_GE(pageData.size(), 2u);
   EXPECT_NE(pageData.back().find("first-branch=澄川证券上海浦东营业部"), std::string::npos) << pageData.back();
   sim.Stop();
+  // The picker's first row is the added branch: its ground is the picker's light column, not the form.
+  ASSERT_FALSE(QImage(QString::fromStdString(dir.File("picker.png"))).isNull());
 
-  const QImage picker(QString::fromStdString(dir.File("picker.png")));
-  ASSERT_FALSE(picker.isNull());
+  // The next start over the same documents: the saved branch on the settings page, deleted with its
+  // minus and 删除, and the list uploaded once when the page is left.
+  vztest::TempDir next;
+  const QDir user(QString::fromStdString(dir.File("documents")));
+  QDir().mkpath(QString::fromStdString(next.File("documents")));
+  for (const QString& file : user.entryList(QDir::Files))
+    ASSERT_TRUE(QFile::copy(user.filePath(file), QString::fromStdString(next.File("documents/")) + file));
+  vztest::SimProcess again{next.File("sim")};
+  const std::string deleting = std::string(kTradeTab) + kBarRight + Shot(next, "saved.png") + "tap 18 86\nsettle\n" +
+                               Shot(next, "deleting.png") + "tap 270 86\nsettle\n" + Shot(next, "deleted.png") +
+                               kBarLeft + "wait 1000\nsettle\n";
+  ASSERT_NO_FATAL_FAILURE(RunSteps(next, again, deleting));
+  KeepShots(next, {"saved.png", "deleting.png", "deleted.png"});
+  const std::vector<std::string> after = again.RecordLines("trade branch-upload ");
+  ASSERT_EQ(after.size(), 1u) << "one branch upload, when the settings page was left";
+  EXPECT_EQ(after[0].find('#'), std::string::npos) << "the deleted branch is gone: " << after[0];
+  again.Stop();
 }
 
 TEST(BrokerChoiceTest, ALockedAccountsLoginPageOpensTheLockServiceWhoseSyncShowsTheTip) {
@@ -104,7 +116,7 @@ TEST(BrokerChoiceTest, ALockedAccountsLoginPageOpensTheLockServiceWhoseSyncShows
       "tap 160 290\nsettle\n" + kQuoteTab + kTradeTab + "wait 1000\nsettle\n" + Shot(dir, "lock_menu.png") +
       "tap 160 258\nsettle\nwait 800\nsettle\n" + "tap 200 112\ntype 123456\ntap 200 162\ntype 654321\n" +
       Shot(dir, "lock_sync.png") + "tap 160 226\nsettle\nwait 1000\n" + Shot(dir, "lock_tip.png");
-  ASSERT_NO_FATAL_FAILURE(Run(dir, sim, steps));
+  ASSERT_NO_FATAL_FAILURE(RunSteps(dir, sim, steps));
   KeepShots(dir, {"refused.png", "lock_menu.png", "lock_sync.png", "lock_tip.png"});
 
   const std::vector<std::string> state = sim.RecordLines("trade lock-info account=880002 state=1");

@@ -225,6 +225,8 @@ bool VZTradeAddBranch(const QVariantMap& record) {
   BrokerManager* brokers = VZTradeBrokers();
   if (!brokers || !brokers->AddBroker(record)) return false;
   brokers->setSelectIndex(0);
+  // Written at once: a desktop quit has no background step that would write it.
+  brokers->saveArrayToFile();
   VZTradeUploadBrokers(false);
   VZTradeUploadBrokers(true);
   return true;

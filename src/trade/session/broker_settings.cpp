@@ -146,8 +146,8 @@ VZTableViewCell* BrokerListPageBase::cellForRowAtIndexPath(VZTableView* table, c
   QFont font = vzlook::Font(22);
   // Shrinks to fit the label's width, as the branch names ask.
   if (shrinks()) {
-    while (font.pointSizeF() > 10 && QFontMetricsF(font).horizontalAdvance(text) > frame.width())
-      font.setPointSizeF(font.pointSizeF() - 1);
+    while (font.pixelSize() > 10 && QFontMetricsF(font).horizontalAdvance(text) > frame.width())
+      font.setPixelSize(font.pixelSize() - 1);
   }
   label->setFont(font);
   label->setText(text);
@@ -323,11 +323,45 @@ void TableServiceHallSetting::onFinishInflate() {
   }
   auto* page = qobject_cast<PageView*>(parentWidget());
   VZNavigationItem* item = page ? page->titleItem() : nullptr;
+  for (auto [button, bar] : {std::pair{item ? item->leftBarButtonItem() : nullptr, &_leftItem},
+                             std::pair{item ? item->rightBarButtonItem() : nullptr, &_addItem}}) {
+    if (!button) continue;
+    bar->title = button->title();
+    bar->tag = TagOf(button);
+  }
+  placeBarItems();
+}
+
+void TableServiceHallSetting::willAppear() {
+  BrokerListPageBase::willAppear();
+  placeBarItems();
+}
+
+// The bar's items go with the navigation level that showed them; the page puts its own back each time.
+void TableServiceHallSetting::placeBarItems() {
+  auto* page = qobject_cast<PageView*>(parentWidget());
+  VZNavigationItem* item = page ? page->titleItem() : nullptr;
   if (!item) return;
-  if (VZBarButtonItem* left = item->leftBarButtonItem())
-    connect(left, &VZBarButtonItem::triggered, this, [this, left] { leftBarButtonClick(TagOf(left)); });
-  if (VZBarButtonItem* add = item->rightBarButtonItem())
-    connect(add, &VZBarButtonItem::triggered, this, [this, add] { AddBroker(TagOf(add)); });
+  auto place = [this, item](BarItem& bar, bool left) {
+    VZBarButtonItem* button = left ? item->leftBarButtonItem() : item->rightBarButtonItem();
+    if (!button && !bar.title.isEmpty()) {
+      button = new VZBarButtonItem(bar.title);
+      button->setProperty("tag", bar.tag);
+      if (left)
+        item->setLeftBarButtonItem(button);
+      else
+        item->setRightBarButtonItem(button);
+    }
+    if (!button || bar.connected == button) return;
+    bar.connected = button;
+    const int tag = bar.tag;
+    if (left)
+      connect(button, &VZBarButtonItem::triggered, this, [this, tag] { leftBarButtonClick(tag); });
+    else
+      connect(button, &VZBarButtonItem::triggered, this, [this, tag] { AddBroker(tag); });
+  };
+  place(_leftItem, true);
+  place(_addItem, false);
 }
 
 void TableServiceHallSetting::didAppear() {
@@ -355,6 +389,7 @@ void TableServiceHallSetting::commitEditingStyle(VZTableView*, VZTableViewCellEd
   BrokerManager* brokers = VZTradeBrokers();
   if (!entry.isEmpty() && brokers && brokers->deleteBrokerInfo(entry)) {
     _bDeleteBrokerInfo = true;
+    brokers->saveArrayToFile();
     VZTradeUploadBrokers(false);
   }
   _entries.removeAt(indexPath.row);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
 #include "ui/comp_view.h"
@@ -121,6 +122,7 @@ class TableServiceHallSetting : public BrokerListPageBase {
  public:
   using BrokerListPageBase::BrokerListPageBase;
   void onFinishInflate() override;
+  void willAppear() override;
   void didAppear() override;
   void willDisappear() override;
   void didDisappear() override;
@@ -146,7 +148,15 @@ class TableServiceHallSetting : public BrokerListPageBase {
   bool shrinks() const override { return true; }
 
  private:
+  struct BarItem {
+    QString title;
+    int tag = 0;
+    QPointer<VZBarButtonItem> connected;
+  };
+  void placeBarItems();
+
   QList<QVariantMap> _entries;
+  BarItem _leftItem, _addItem;
   bool _bDeleteBrokerInfo = false;
   bool _built = false;
 };

@@ -187,10 +187,8 @@ void WtLoginGj::awakeFromNib(const VZNib& nib) {
   _groupedTable = nib.Find<VZTableView>(QStringLiteral("groupedTable"));
   _label = nib.Find<QLabel>(QStringLiteral("_label"));
   // The configuration button of the page's navigation bar.
-  if (auto* item = nib.Find<VZNavigationItem>(QStringLiteral("_titleItem")); item && item->rightBarButtonItem()) {
-    VZBarButtonItem* config = item->rightBarButtonItem();
+  if (auto* config = nib.Find<VZBarButtonItem>(QStringLiteral("rightBarButtonItem")))
     connect(config, &VZBarButtonItem::triggered, this, [this, config] { pressConfig(config->property("tag").toInt()); });
-  }
 }
 
 void WtLoginGj::onFinishInflate() {
