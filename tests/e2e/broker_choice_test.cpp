@@ -29,7 +29,8 @@ constexpr char kLedger[] =
     "trade-branch 0 \"上海浦东营业部\"\n"
     "trade-account-type 0 \"资金账号\"\n"
     "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 fund=880001 cash=250000.00\n"
-    "trade-account 880002 branch=0 type=0 password=135790 lock=1 lock-state=1 mobile=13900000000\n";
+    "trade-account 880002 branch=0 type=0 password=135790 lock=1 lock-state=1 lock-info=澄川证券|预留信息：春风 "
+    "mobile=13900000000\n";
 
 // Points of the 320 x 480 window.
 constexpr char kTradeTab[] = "tap 224 455\nsettle\nwait 500\nsettle\n";
@@ -115,15 +116,18 @@ TEST(BrokerChoiceTest, ALockedAccountsLoginPageOpensTheLockServiceWhoseSyncShows
       // The refusal's alert away, then the login page shown again.
       "tap 160 290\nsettle\n" + kQuoteTab + kTradeTab + "wait 1000\nsettle\n" + Shot(dir, "lock_menu.png") +
       "tap 160 258\nsettle\nwait 800\nsettle\n" + "tap 200 112\ntype 123456\ntap 200 162\ntype 654321\n" +
-      Shot(dir, "lock_sync.png") + "tap 160 226\nsettle\nwait 1000\n" + Shot(dir, "lock_tip.png");
+      Shot(dir, "lock_sync.png") + "tap 160 226\nsettle\nwait 1000\n" + Shot(dir, "lock_tip.png") +
+      // The tip away, back to the service's page, its reserved message.
+      "tap 160 261\nsettle\n" + kBarLeft + "tap 160 312\nsettle\nwait 1000\nsettle\n" + Shot(dir, "lock_info.png");
   ASSERT_NO_FATAL_FAILURE(RunSteps(dir, sim, steps));
-  KeepShots(dir, {"refused.png", "lock_menu.png", "lock_sync.png", "lock_tip.png"});
+  KeepShots(dir, {"refused.png", "lock_menu.png", "lock_sync.png", "lock_tip.png", "lock_info.png"});
 
   const std::vector<std::string> state = sim.RecordLines("trade lock-info account=880002 state=1");
   EXPECT_EQ(state.size(), 1u) << "the lock state went out once";
   const std::vector<std::string> sync = sim.RecordLines("trade lock request=20302 account=880002");
   ASSERT_EQ(sync.size(), 1u);
   EXPECT_NE(sync[0].find("codes=good"), std::string::npos) << sync[0];
+  EXPECT_EQ(sim.RecordLines("trade lock-info-text request=20305 account=880002").size(), 1u);
   sim.Stop();
 }
 

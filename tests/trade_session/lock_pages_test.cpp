@@ -142,7 +142,9 @@ TEST_F(LockPagesTest, TheReservedMessageFillsFourLabelsAndKeepsTheNoShowBox) {
   ASSERT_NE(info->passCheckBox(), nullptr);
   EXPECT_TRUE(info->passCheckBox()->isCheck());
   EXPECT_EQ(info->passCheckBox()->pictureName(), "com_btn_checked.png");
-  EXPECT_EQ(info->passCheckBox()->frame(), QRectF(10, 260, 200, 20));
+  EXPECT_EQ(info->passCheckBox()->frame(), QRectF(10, 260, 20, 20));
+  ASSERT_NE(info->findChild<QLabel*>("noShowCaption"), nullptr);
+  EXPECT_EQ(info->findChild<QLabel*>("noShowCaption")->text(), "下次登陆时不显示");
   info->passCheckBox()->checkBoxClick();
   EXPECT_FALSE(VZUserDefaults::Standard().HasKey(kLockDefaultNoShow));
   info->passCheckBox()->checkBoxClick();

@@ -200,9 +200,14 @@ QString InfoSet::labelText(int index) const {
 void InfoSet::onFinishInflate() {
   if (_built) return;
   _built = true;
-  _passCheckBox = new checkBox(QRectF(10, 260, 200, 20), this);
-  _passCheckBox->setNormalTitle(QString::fromUtf8(kNoShowTitle));
-  _passCheckBox->setTitleColor(Qt::black, VZControlState::Normal);
+  // The box at its picture's size with its title beside it (the shared box stretches its picture over
+  // its whole frame), together the 200 by 20 points at 10, 260.
+  _passCheckBox = new checkBox(QRectF(10, 260, 20, 20), this);
+  auto* caption = new QLabel(QString::fromUtf8(kNoShowTitle), this);
+  caption->setObjectName(QStringLiteral("noShowCaption"));
+  caption->setGeometry(34, 260, 176, 20);
+  caption->setStyleSheet(QStringLiteral("color: black; background: transparent; font-size: 14px;"));
+  caption->show();
   _passCheckBox->setTarget(this, [this] { checkBoxClick(); });
   // Set the opposite state, then one click flips it, shows its picture and writes the default back.
   const bool noShow = VZUserDefaults::Standard().BoolForKey(QLatin1String(kLockDefaultNoShow));
