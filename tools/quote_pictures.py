@@ -9,6 +9,7 @@ from ui_pictures import coverage
 
 STAR_SIZE = 14
 STAR_COLOUR = (240, 170, 20)
+STAR_UNLIT_COLOUR = (205, 205, 205)
 TIP_WIDTH, TIP_HEIGHT = 12, 18
 RISE_COLOUR = (200, 0, 0)
 FALL_COLOUR = (0, 104, 0)
@@ -31,14 +32,14 @@ def _in_polygon(points, px, py):
     return hit
 
 
-def star():
+def star(colour=STAR_COLOUR):
     c, outer, inner = STAR_SIZE / 2, STAR_SIZE / 2, STAR_SIZE / 5
     points = []
     for i in range(10):
         r = outer if i % 2 == 0 else inner
         a = -math.pi / 2 + i * math.pi / 5
         points.append((c + r * math.cos(a), c + r * math.sin(a)))
-    return _paint(STAR_SIZE, STAR_SIZE, STAR_COLOUR, lambda px, py: _in_polygon(points, px, py))
+    return _paint(STAR_SIZE, STAR_SIZE, colour, lambda px, py: _in_polygon(points, px, py))
 
 
 def tip(rise):

@@ -180,12 +180,15 @@ TEST(FaultyAnswerTest, TheKLineSpinnerTurnsInsideTheChart) {
   const QImage image = RunWithFaults(
       dir, sim, "fenshi-minutes 242\nanswer 1251 file kline\nfault 1251 truncate 0\n", "2216", extra);
   ASSERT_FALSE(image.isNull());
+  const QString folder = qEnvironmentVariable("VZ_E2E_SHOTS");
+  if (!folder.isEmpty()) image.save(folder + QStringLiteral("/kline_spinner.png"));
   auto spinnerGrey = [](const QColor& c) {
     return std::abs(c.red() - c.blue()) < 12 && c.red() > 90 && c.red() < 215;
   };
-  // Away from the grid's dotted lines: the middle of the price graph, and the strip right of its frame (the
-  // page's middle: 320 x 367 between the navigation bar and the tab bar).
-  EXPECT_GT(vztest::CountPixelsWhere(image, QRect(145, 231, 30, 12), spinnerGrey), 15);
+  // The whole spinner between two of the grid's dotted lines, whatever its phase, in the middle of the price
+  // graph; and the strip right of its frame (the page's middle: 320 x 367 between the navigation bar and the
+  // tab bar).
+  EXPECT_GT(vztest::CountPixelsWhere(image, QRect(140, 228, 40, 38), spinnerGrey), 60);
   EXPECT_LT(vztest::CountPixelsWhere(image, QRect(313, 261, 7, 35), spinnerGrey), 3);
 }
 

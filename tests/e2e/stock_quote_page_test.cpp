@@ -52,8 +52,15 @@ TEST(StockQuotePageTest, EveryPartOfThePageShowsTheModelsValues) {
 
   QImage image(png);
   ASSERT_FALSE(image.isNull());
+  // The head's values in rise red and fall green: the last price may sit at the close, its high and low
+  // do not.
   const QRect head(0, 64, 320, 80);
-  EXPECT_GT(vztest::CountPixels(image, head, QColor(0xc8, 0, 0)) + vztest::CountPixels(image, head, QColor(0, 0x68, 0)),
+  EXPECT_GT(vztest::CountPixelsWhere(image, head,
+                                     [](const QColor& c) {
+                                       const bool red = c.red() > 150 && c.green() < 80 && c.blue() < 80;
+                                       const bool green = c.green() > 80 && c.red() < 60 && c.blue() < 60;
+                                       return red || green;
+                                     }),
             30);
   // The side panel's ten-level book right of the chart: its bids in the server's green (plain, or under
   // the first-use guide's dimming).

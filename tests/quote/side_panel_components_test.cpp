@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QTimer>
 
 #include "app/frame_test_support.h"
@@ -429,6 +430,30 @@ TEST_F(SidePanelTest, VolumeStatisticsRequestAndPie) {
   Feed(pie, VolumeAnswer({u"0", u"0"}));
   EXPECT_TRUE(pie->sectors().isEmpty());
   EXPECT_EQ(pie->names().size(), 2);
+  delete pie;
+}
+
+// On the 116-point panel a four-digit volume keeps clear of the widest rate.
+TEST_F(SidePanelTest, VolumeStatisticsNumbersEndBeforeTheRates) {
+  VolumeStatistics* pie = Make<VolumeStatistics>(230);
+  pie->setCode("600519");
+  pie->requestData(true);
+  Answer a = VolumeAnswer({u"9.55%", u"33.29%", u"17.40%", u"56.59%"});
+  a.columns[2].texts = {u"1037", u"1454", u"1889", u"7156"};
+  Feed(pie, a);
+  const QList<VZDrawnText> texts = pie->tableLayout();
+  ASSERT_EQ(texts.size(), 12);
+  const QFont font = VZPanelFont(10, true);
+  double ratesLeft = 1e9;
+  for (int row = 0; row < 4; ++row) {
+    const VZDrawnText& rate = texts[3 * row + 2];
+    ratesLeft = std::min(ratesLeft, rate.rect.right() - QFontMetricsF(font).horizontalAdvance(rate.text));
+  }
+  for (int row = 0; row < 4; ++row) {
+    const VZDrawnText& number = texts[3 * row + 1];
+    EXPECT_LT(number.rect.right(), ratesLeft) << number.text.toStdString();
+    EXPECT_GE(number.rect.width(), QFontMetricsF(font).horizontalAdvance(number.text)) << "the number fits";
+  }
   delete pie;
 }
 

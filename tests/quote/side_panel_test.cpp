@@ -135,8 +135,10 @@ TEST_F(SidePanelContainerTest, ButtonsSwitchTabsAndTheShownTabsButtonDoesNothing
   EXPECT_TRUE(Chosen(m_panel->detailsBtn()));
   EXPECT_EQ(m_panel->scrollView()->backgroundColor(), QColor(235, 231, 228));
   sent = Comm()->GetRequestCount();
+  m_panel->scrollView()->setContentOffset(QPointF(0, 70));
   m_panel->showClinchView();
   EXPECT_EQ(SentIds(sent), (QList<int>{1277}));
+  EXPECT_EQ(m_panel->scrollView()->contentOffset(), QPointF(0, 0)) << "the statistics cannot scroll: seen whole";
   m_panel->willDisappear();
   m_panel->didDisappear();
 }

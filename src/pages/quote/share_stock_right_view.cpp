@@ -191,6 +191,9 @@ void ShareStockRightView::refreshButtonState() {
   } else {
     _scrollView->setScrollEnabled(false);
     if (_clinchView) _scrollView->setContentSize(_clinchView->frame().size());
+    // The books and the details leave the scroll view turned; the statistics cannot scroll, so they
+    // would stay cut off under that offset.
+    _scrollView->setContentOffset(QPointF(0, 0));
   }
 }
 

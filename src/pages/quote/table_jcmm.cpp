@@ -8,6 +8,7 @@
 #include "app/ui_public_proxy.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
+#include "pages/quote/quote_head.h"
 #include "platform/ui/look.h"
 #include "services/curve_setting_manager.h"
 
@@ -49,8 +50,12 @@ const VZJcmmRow* FindRow(const VZIndexPath& indexPath) {
   return found == std::end(kRows) ? nullptr : &*found;
 }
 
+constexpr char kDescribedLabelName[] = "describedLabel";
+constexpr double kDescribedAccessoryGap = 4;
+
 QLabel* DescribedLabel(const QString& text, double fontSize, bool bold, const QRectF& frame, QWidget* cell) {
   auto* label = new QLabel(text, cell);
+  label->setObjectName(QString::fromLatin1(kDescribedLabelName));
   label->setFont(vzlook::Font(fontSize, bold));
   label->setWordWrap(true);
   label->setAttribute(Qt::WA_TranslucentBackground);
@@ -163,9 +168,29 @@ VZTableViewCell* Table_JCMM::cellForRowAtIndexPath(VZTableView*, const VZIndexPa
   return cell;
 }
 
+namespace {
+
+// The described labels were laid out for the cell's first width: they end before the chevron, their text
+// smaller where it would run under it.
+void FitDescribedLabels(VZTableViewCell* cell) {
+  const QRectF accessory = cell->accessoryRect();
+  if (accessory.isEmpty()) return;
+  const auto labels =
+      cell->findChildren<QLabel*>(QString::fromLatin1(kDescribedLabelName), Qt::FindDirectChildrenOnly);
+  for (QLabel* label : labels) {
+    QRect frame = label->geometry();
+    frame.setRight(std::min(frame.right(), int(accessory.left() - kDescribedAccessoryGap)));
+    label->setGeometry(frame);
+    VZSetFittedLabelText(label, label->text());
+  }
+}
+
+}  // namespace
+
 void Table_JCMM::willDisplayCell(VZTableView*, VZTableViewCell* cell, const VZIndexPath&) {
   // A grouped table narrows the cell after it was made: the badge keeps its gap to the right edge.
   if (!cell) return;
+  FitDescribedLabels(cell);
   if (auto* badge =
           cell->findChild<VZImageView*>(QString::fromLatin1(kBadgeName), Qt::FindDirectChildrenOnly)) {
     const QRectF f = badge->frame();

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/public_proxy.h"
@@ -171,6 +172,11 @@ QList<VZDrawnText> VolumeStatistics::tableLayout() const {
   const QSizeF unit = CurveDrawTool::calTextSize(&font, Localized("万"));
   const double w1 = unit.width();
   const int h1 = static_cast<int>(unit.height());
+  // The numbers end where the widest rate begins: on the side panel (116 points) the layout's own edge
+  // lies inside the rates, and "1037" ran into "9.55%".
+  double widestRate = 0;
+  for (const QString& rate : _rates) widestRate = std::max(widestRate, CurveDrawTool::calTextSize(&font, rate).width());
+  const double numberEnd = std::min(W - 3 * u - 2 * w1 - 2, W - u - std::ceil(widestRate) - 3);
   for (qsizetype j = 0; j < _colors.size(); ++j) {
     const int y0 = kTableTop + kRowHeight * static_cast<int>(j);
     const int y = y0 + (kRowHeight - h1) / 2;
@@ -180,7 +186,7 @@ QList<VZDrawnText> VolumeStatistics::tableLayout() const {
       x = 8;
     }
     if (j < _numbers.size())
-      texts.append({_numbers[j], QRectF(x, y, (W - 3 * u - 2 * w1) - x - 2, 18), Qt::black, 10, 2, true});
+      texts.append({_numbers[j], QRectF(x, y, numberEnd - x, 18), Qt::black, 10, 2, true});
     if (j < _rates.size()) texts.append({_rates[j], QRectF(x, y, (W - u) - x, 18), Qt::black, 10, 2, true});
   }
   return texts;

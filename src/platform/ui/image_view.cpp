@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "platform/ui/image_plus.h"
+
 VZImageView::VZImageView(QWidget* parent) : VZView(parent) {}
 
 VZImageView::VZImageView(const VZImage& image, QWidget* parent) : VZView(parent), m_image(image) {
@@ -11,6 +13,11 @@ VZImageView::VZImageView(const VZImage& image, QWidget* parent) : VZView(parent)
 void VZImageView::setImage(const VZImage& image) {
   m_image = image;
   update();
+}
+
+void VZImageView::setImageName(const QString& name) {
+  m_imageName = name;
+  setImage(UIImagePlus::imageNamed(name));
 }
 
 void VZImageView::paintEvent(QPaintEvent* event) {

@@ -6,6 +6,8 @@
 
 class VZImageView : public VZView {
   Q_OBJECT
+  // A layout names its picture by the bundle file's name.
+  Q_PROPERTY(QString image READ imageName WRITE setImageName)
 
  public:
   explicit VZImageView(QWidget* parent = nullptr);
@@ -14,10 +16,13 @@ class VZImageView : public VZView {
 
   const VZImage& image() const { return m_image; }
   void setImage(const VZImage& image);
+  QString imageName() const { return m_imageName; }
+  void setImageName(const QString& name);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   VZImage m_image;
+  QString m_imageName;
 };

@@ -258,6 +258,11 @@ void VZPickerView::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
+QRectF VZPickerView::selectionBand() const {
+  const double h = m_components.isEmpty() ? 0 : m_components.first().rowHeight;
+  return QRectF(kFrameInset / 2, bandTop() - h / 2, width() - kFrameInset, h);
+}
+
 void VZPickerView::paintComponent(QPainter& painter, int index) {
   const Component& component = m_components[index];
   const QRectF column = rectForComponent(index);
@@ -268,6 +273,8 @@ void VZPickerView::paintComponent(QPainter& painter, int index) {
   shade.setColorAt(0.75, QColor(0xF4, 0xF4, 0xF4));
   shade.setColorAt(1, QColor(0x60, 0x60, 0x68));
   painter.fillRect(column, shade);
+  // The band's tint lies under the rows, so the chosen row reads as clearly as the others.
+  painter.fillRect(selectionBand().intersected(column), vzlook::kPickerBand);
   painter.save();
   painter.setClipRect(column);
   painter.setFont(vzlook::Font(20, true));
@@ -297,12 +304,10 @@ void VZPickerView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillRect(rect(), vzlook::kPickerFrame);
-  for (int c = 0; c < m_components.size(); ++c) paintComponent(painter, c);
   if (m_components.isEmpty()) return;
-  // The glassy band over the selected rows.
-  const double h = m_components.first().rowHeight;
-  const QRectF band(kFrameInset / 2, bandTop() - h / 2, width() - kFrameInset, h);
+  const QRectF band = selectionBand();
   painter.fillRect(band, vzlook::kPickerBand);
+  for (int c = 0; c < m_components.size(); ++c) paintComponent(painter, c);
   painter.setPen(QPen(QColor(0x6A, 0x74, 0x94), 1));
   painter.drawLine(band.topLeft(), band.topRight());
   painter.drawLine(band.bottomLeft(), band.bottomRight());

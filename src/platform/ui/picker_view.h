@@ -91,6 +91,8 @@ class VZPickerView : public VZView {
   double bandTop() const;
   void settle(int component, double turn, bool animated, bool tell);
   void arrived(int component, bool tell);
+  // The glassy band across the columns over the selected rows.
+  QRectF selectionBand() const;
   void paintComponent(QPainter& painter, int component);
 
   IVZPickerViewDataSource* m_dataSource = nullptr;

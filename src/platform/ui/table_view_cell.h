@@ -62,6 +62,9 @@ class VZTableViewCell : public VZView {
   // Called by the table before it hands the cell out again from its reuse queue.
   virtual void prepareForReuse();
 
+  // Where the accessory sits in the cell (empty without one): custom subviews end left of it.
+  QRectF accessoryRect() const;
+
   void setGroupPosition(VZCellGroupPosition position);
   VZCellGroupPosition groupPosition() const { return m_position; }
 
@@ -72,7 +75,6 @@ class VZTableViewCell : public VZView {
  private:
   void build();
   void layoutLabels();
-  QRectF accessoryRect() const;
   void paintEditingControls(QPainter& painter);
 
   VZTableViewCellStyle m_style = VZTableViewCellStyle::Default;
