@@ -28,19 +28,20 @@ struct BrokerSeed {
 
 // Thirty brokers with their pinyin initials in lower case; the ones with flag "1" have no branch choice.
 const BrokerSeed kSeeds[] = {
-    {"安信证券", "axzq", "0"}, {"澄川证券", "cczq", "0"}, {"长江证券", "cjzq", "0"}, {"东方证券", "dfzq", "0"},
-    {"东海证券", "dhzq", "1"}, {"东吴证券", "dwzq", "0"}, {"光大证券", "gdzq", "0"}, {"国海证券", "ghzq", "1"},
-    {"国金证券", "gjzq", "0"}, {"国信证券", "gxzq", "1"}, {"广发证券", "gfzq", "0"}, {"海通证券", "htzq", "0"},
-    {"华安证券", "hazq", "0"}, {"宏源证券", "hyzq", "1"}, {"华泰证券", "htzq", "0"}, {"华西证券", "hxzq", "0"},
-    {"江海证券", "jhzq", "0"}, {"金元证券", "jyzq", "1"}, {"民生证券", "mszq", "0"}, {"南京证券", "njzq", "0"},
-    {"平安证券", "pazq", "0"}, {"齐鲁证券", "qlzq", "0"}, {"申银万国", "sywg", "0"}, {"山西证券", "sxzq", "1"},
-    {"太平洋证券", "tpyzq", "0"}, {"万联证券", "wlzq", "0"}, {"西部证券", "xbzq", "0"}, {"兴业证券", "xyzq", "0"},
-    {"招商证券", "zszq", "0"}, {"中信证券", "zxzq", "0"},
+    {"安信证券", "axzq", "0"},    {"澄川证券", "cczq", "0"}, {"长江证券", "cjzq", "0"},
+    {"东方证券", "dfzq", "0"},    {"东海证券", "dhzq", "1"}, {"东吴证券", "dwzq", "0"},
+    {"光大证券", "gdzq", "0"},    {"国海证券", "ghzq", "1"}, {"国金证券", "gjzq", "0"},
+    {"国信证券", "gxzq", "1"},    {"广发证券", "gfzq", "0"}, {"海通证券", "htzq", "0"},
+    {"华安证券", "hazq", "0"},    {"宏源证券", "hyzq", "1"}, {"华泰证券", "htzq", "0"},
+    {"华西证券", "hxzq", "0"},    {"江海证券", "jhzq", "0"}, {"金元证券", "jyzq", "1"},
+    {"民生证券", "mszq", "0"},    {"南京证券", "njzq", "0"}, {"平安证券", "pazq", "0"},
+    {"齐鲁证券", "qlzq", "0"},    {"申银万国", "sywg", "0"}, {"山西证券", "sxzq", "1"},
+    {"太平洋证券", "tpyzq", "0"}, {"万联证券", "wlzq", "0"}, {"西部证券", "xbzq", "0"},
+    {"兴业证券", "xyzq", "0"},    {"招商证券", "zszq", "0"}, {"中信证券", "zxzq", "0"},
 };
 
 const char* const kAreas[] = {"上海", "深圳", "北京"};
-const char* const kBranchPlaces[][2] = {
-    {"浦东", "陆家嘴"}, {"福田", "南山"}, {"朝阳", "海淀"}};
+const char* const kBranchPlaces[][2] = {{"浦东", "陆家嘴"}, {"福田", "南山"}, {"朝阳", "海淀"}};
 
 std::vector<SimBroker> BuildCatalogue() {
   std::vector<SimBroker> out;
@@ -52,7 +53,8 @@ std::vector<SimBroker> BuildCatalogue() {
         broker.areas.push_back(kAreas[a]);
         for (int b = 0; b < 2; ++b) {
           const std::string wtid = std::to_string((1001 + n) * 100 + a * 10 + b);
-          broker.branches.push_back({wtid, broker.name + kAreas[a] + kBranchPlaces[a][b] + "营业部", kAreas[a]});
+          broker.branches.push_back(
+              {wtid, broker.name + kAreas[a] + kBranchPlaces[a][b] + "营业部", kAreas[a]});
         }
       }
     }
@@ -71,17 +73,21 @@ const SimBroker* FindBroker(const std::string& field, const std::string& value) 
 std::string Attr(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
   }
   return out;
 }
 
 std::string Item(const SimBroker& broker, const SimBrokerBranch* branch) {
-  std::string item = "<item yybname=\"" + Attr(branch ? branch->name : broker.name + "总部") + "\" accounttype=\"0\" qsid=\"" +
-                     broker.id + "\"";
+  std::string item = "<item yybname=\"" + Attr(branch ? branch->name : broker.name + "总部") +
+                     "\" accounttype=\"0\" qsid=\"" + broker.id + "\"";
   if (branch) item += " wtid=\"" + branch->wtid + "\" area=\"" + Attr(branch->area) + "\"";
   item += " qsname=\"" + Attr(broker.name) + "\" dtkltype=\"0\"";
   if (!branch) item += " getzb=\"1\"";
@@ -89,14 +95,14 @@ std::string Item(const SimBroker& broker, const SimBrokerBranch* branch) {
 }
 
 SimTradeReply Xml(const std::string& body, bool declareGb2312) {
-  const std::string document =
-      (declareGb2312 ? "<?xml version=\"1.0\" encoding=\"GB2312\"?>" : "") + std::string("<wlh_query_yyb>") + body +
-      "</wlh_query_yyb>";
+  const std::string document = (declareGb2312 ? "<?xml version=\"1.0\" encoding=\"GB2312\"?>" : "") +
+                               std::string("<wlh_query_yyb>") + body + "</wlh_query_yyb>";
   return SimTradeReply{kAnswerKindXml, VZEncodeXmlAnswer(document, true).value_or(std::string())};
 }
 
 std::string Ret(int code, const std::string& msg) {
-  return code == 0 ? "<ret code=\"0\"/>" : "<ret code=\"" + std::to_string(code) + "\" msg=\"" + Attr(msg) + "\"/>";
+  return code == 0 ? "<ret code=\"0\"/>"
+                   : "<ret code=\"" + std::to_string(code) + "\" msg=\"" + Attr(msg) + "\"/>";
 }
 
 std::vector<SimTradeReply> AnswerBrokers(SimTradeAsk& ask) {

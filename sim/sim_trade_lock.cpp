@@ -48,7 +48,8 @@ bool Unescape(const std::string& text, std::string& out) {
 
 std::string Gb18030ToUtf8(const std::string& bytes) {
   CVZString16 units;
-  if (!bytes.empty() && !VZGB18030ToString16(bytes.data(), static_cast<int>(bytes.size()), units)) return std::string();
+  if (!bytes.empty() && !VZGB18030ToString16(bytes.data(), static_cast<int>(bytes.size()), units))
+    return std::string();
   std::string utf8;
   if (units.GetLength() > 0) VZString16ToUTF8(units, utf8);
   return utf8;
@@ -61,8 +62,8 @@ std::vector<SimTradeReply> AnswerCodes(SimTradeAsk& ask) {
   SimTradeAccount* account = LastAccount(ask);
   const bool good = SixDigits(current) && (!two || SixDigits(next));
   // The codes themselves are never recorded.
-  ask.record = "trade lock request=" + std::to_string(ask.nRequestId) + " account=" + ask.session.lastAccount +
-               " codes=" + (good ? "good" : "bad");
+  ask.record = "trade lock request=" + std::to_string(ask.nRequestId) +
+               " account=" + ask.session.lastAccount + " codes=" + (good ? "good" : "bad");
   if (!account || account->nLockState < 0) return {SimTradeText("该账户未开通连心锁服务", std::nullopt)};
   if (!good) return {SimTradeText("动态口令错误，请重新输入", std::nullopt)};
   account->nLockState = 0;
@@ -79,7 +80,8 @@ std::vector<SimTradeReply> AnswerCodes(SimTradeAsk& ask) {
 
 std::vector<SimTradeReply> AnswerInfo(SimTradeAsk& ask) {
   SimTradeAccount* account = LastAccount(ask);
-  ask.record = "trade lock-info-text request=" + std::to_string(ask.nRequestId) + " account=" + ask.session.lastAccount;
+  ask.record = "trade lock-info-text request=" + std::to_string(ask.nRequestId) +
+               " account=" + ask.session.lastAccount;
   if (!account || account->nLockState < 0) return {SimTradeText("该账户未开通连心锁服务", std::nullopt)};
   return {SimTradeText(account->lockInfo, kTextInfo)};
 }

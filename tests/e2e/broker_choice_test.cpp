@@ -29,7 +29,8 @@ constexpr char kLedger[] =
     "trade-branch 0 \"上海浦东营业部\"\n"
     "trade-account-type 0 \"资金账号\"\n"
     "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 fund=880001 cash=250000.00\n"
-    "trade-account 880002 branch=0 type=0 password=135790 lock=1 lock-state=1 lock-info=澄川证券|预留信息：春风 "
+    "trade-account 880002 branch=0 type=0 password=135790 lock=1 lock-state=1 "
+    "lock-info=澄川证券|预留信息：春风 "
     "mobile=13900000000\n";
 
 // Points of the 320 x 480 window.
@@ -49,10 +50,10 @@ void KeepShots(const vztest::TempDir& dir, const std::vector<std::string>& shots
 
 void RunSteps(const vztest::TempDir& dir, vztest::SimProcess& sim, const std::string& steps) {
   vztest::WriteSteps(dir.File("steps.txt"), steps);
-  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
-      dir, sim, kLedger,
-      {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
-       QString::fromStdString(dir.File("steps.txt"))}));
+  ASSERT_NO_FATAL_FAILURE(
+      vztest::RunPageTool(dir, sim, kLedger,
+                          {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
+                           QString::fromStdString(dir.File("steps.txt"))}));
 }
 
 std::string Shot(const vztest::TempDir& dir, const char* name) {
@@ -62,17 +63,18 @@ std::string Shot(const vztest::TempDir& dir, const char* name) {
 TEST(BrokerChoiceTest, ABranchAddedThroughTheThreePagesHeadsTheLoginListAndIsDeletedOnTheSettingsPage) {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
-  const std::string steps =
-      std::string(kTradeTab) + kBarRight + Shot(dir, "settings.png") + kBarRight + "wait 1000\nsettle\n" +
-      Shot(dir, "brokers.png") +
-      // The search bar, the initials of 澄川证券, its one row.
-      "tap 140 86\nsettle\ntype cczq\nsettle\n" + Shot(dir, "search.png") + "tap 160 130\nsettle\nwait 1000\nsettle\n" +
-      Shot(dir, "areas.png") + kFirstRow + "wait 500\nsettle\n" + Shot(dir, "branches.png") + kFirstRow +
-      "wait 1500\nsettle\n" + Shot(dir, "login.png") +
-      // The tip away; the branch row opens the picker.
-      "tap 160 261\nsettle\ntap 160 95\nsettle\nwait 500\n" + Shot(dir, "picker.png");
+  const std::string steps = std::string(kTradeTab) + kBarRight + Shot(dir, "settings.png") + kBarRight +
+                            "wait 1000\nsettle\n" + Shot(dir, "brokers.png") +
+                            // The search bar, the initials of 澄川证券, its one row.
+                            "tap 140 86\nsettle\ntype cczq\nsettle\n" + Shot(dir, "search.png") +
+                            "tap 160 130\nsettle\nwait 1000\nsettle\n" + Shot(dir, "areas.png") + kFirstRow +
+                            "wait 500\nsettle\n" + Shot(dir, "branches.png") + kFirstRow +
+                            "wait 1500\nsettle\n" + Shot(dir, "login.png") +
+                            // The tip away; the branch row opens the picker.
+                            "tap 160 261\nsettle\ntap 160 95\nsettle\nwait 500\n" + Shot(dir, "picker.png");
   ASSERT_NO_FATAL_FAILURE(RunSteps(dir, sim, steps));
-  KeepShots(dir, {"settings.png", "brokers.png", "search.png", "areas.png", "branches.png", "login.png", "picker.png"});
+  KeepShots(dir, {"settings.png", "brokers.png", "search.png", "areas.png", "branches.png", "login.png",
+                  "picker.png"});
 
   EXPECT_FALSE(sim.RecordLines("trade broker-list rows=30").empty()) << "no broker list asked";
   EXPECT_EQ(sim.RecordLines("trade broker-areas qs_name=澄川证券").size(), 1u);
@@ -83,7 +85,8 @@ TEST(BrokerChoiceTest, ABranchAddedThroughTheThreePagesHeadsTheLoginListAndIsDel
   // The login page asked for its data again after the add: the added branch heads its list.
   const std::vector<std::string> pageData = sim.RecordLines("trade page-data ");
   ASSERT_GE(pageData.size(), 2u);
-  EXPECT_NE(pageData.back().find("first-branch=澄川证券上海浦东营业部"), std::string::npos) << pageData.back();
+  EXPECT_NE(pageData.back().find("first-branch=澄川证券上海浦东营业部"), std::string::npos)
+      << pageData.back();
   sim.Stop();
   // The picker's first row is the added branch: its ground is the picker's light column, not the form.
   ASSERT_FALSE(QImage(QString::fromStdString(dir.File("picker.png"))).isNull());
@@ -96,9 +99,9 @@ TEST(BrokerChoiceTest, ABranchAddedThroughTheThreePagesHeadsTheLoginListAndIsDel
   for (const QString& file : user.entryList(QDir::Files))
     ASSERT_TRUE(QFile::copy(user.filePath(file), QString::fromStdString(next.File("documents/")) + file));
   vztest::SimProcess again{next.File("sim")};
-  const std::string deleting = std::string(kTradeTab) + kBarRight + Shot(next, "saved.png") + "tap 18 86\nsettle\n" +
-                               Shot(next, "deleting.png") + "tap 270 86\nsettle\n" + Shot(next, "deleted.png") +
-                               kBarLeft + "wait 1000\nsettle\n";
+  const std::string deleting = std::string(kTradeTab) + kBarRight + Shot(next, "saved.png") +
+                               "tap 18 86\nsettle\n" + Shot(next, "deleting.png") + "tap 270 86\nsettle\n" +
+                               Shot(next, "deleted.png") + kBarLeft + "wait 1000\nsettle\n";
   ASSERT_NO_FATAL_FAILURE(RunSteps(next, again, deleting));
   KeepShots(next, {"saved.png", "deleting.png", "deleted.png"});
   const std::vector<std::string> after = again.RecordLines("trade branch-upload ");
@@ -118,7 +121,8 @@ TEST(BrokerChoiceTest, ALockedAccountsLoginPageOpensTheLockServiceWhoseSyncShows
       "tap 160 258\nsettle\nwait 800\nsettle\n" + "tap 200 112\ntype 123456\ntap 200 162\ntype 654321\n" +
       Shot(dir, "lock_sync.png") + "tap 160 226\nsettle\nwait 1000\n" + Shot(dir, "lock_tip.png") +
       // The tip away, back to the service's page, its reserved message.
-      "tap 160 261\nsettle\n" + kBarLeft + "tap 160 312\nsettle\nwait 1000\nsettle\n" + Shot(dir, "lock_info.png");
+      "tap 160 261\nsettle\n" + kBarLeft + "tap 160 312\nsettle\nwait 1000\nsettle\n" +
+      Shot(dir, "lock_info.png");
   ASSERT_NO_FATAL_FAILURE(RunSteps(dir, sim, steps));
   KeepShots(dir, {"refused.png", "lock_menu.png", "lock_sync.png", "lock_tip.png", "lock_info.png"});
 

@@ -69,7 +69,8 @@ TEST_F(BrokerPagesTest, TheListNeedsFourEqualColumnsAndSkipsRowsWithAMissingCell
   const QStringList three{"甲", "乙", "丙"};
   EXPECT_FALSE(VZBrokerRecords(QList<QStringList>{three, three, three, {"1", "2"}}));
   EXPECT_FALSE(VZBrokerRecords(QList<QStringList>{three, three, three}));
-  const auto records = VZBrokerRecords(QList<QStringList>{three, {"A", QString(), "c"}, {"0", "0", "1"}, {"1", "2", "3"}});
+  const auto records =
+      VZBrokerRecords(QList<QStringList>{three, {"A", QString(), "c"}, {"0", "0", "1"}, {"1", "2", "3"}});
   ASSERT_TRUE(records);
   EXPECT_EQ(Names(*records), QStringList({"甲", "丙"}));
 
@@ -81,8 +82,9 @@ TEST_F(BrokerPagesTest, TheListNeedsFourEqualColumnsAndSkipsRowsWithAMissingCell
 }
 
 TEST_F(BrokerPagesTest, SectionsGoByTheFirstInitialInEitherCaseAndTheRestToHash) {
-  const QList<BrokerRecord> records{Broker("国信证券", "GXZQ"), Broker("安信证券", "AXZQ"), Broker("小写", "abc"),
-                                    Broker("空", ""), Broker("汉", "汉Z"), Broker("国金证券", "GJZQ"), Broker("数字", "3X")};
+  const QList<BrokerRecord> records{
+      Broker("国信证券", "GXZQ"), Broker("安信证券", "AXZQ"), Broker("小写", "abc"), Broker("空", ""),
+      Broker("汉", "汉Z"),        Broker("国金证券", "GJZQ"), Broker("数字", "3X")};
   const QList<QList<BrokerIndex>> sections = VZBrokerSections(records);
   ASSERT_EQ(sections.size(), 27);
   ASSERT_EQ(sections[0].size(), 2);
@@ -113,10 +115,8 @@ TEST_F(BrokerPagesTest, TheFilterMatchesLowerCaseTextItsAsciiPartAndThePositionT
     const char* text;
     QStringList expected;
   } cases[] = {
-      {"AB", {"乙"}},
-      {"abc", {"乙"}},
-      {"中", {"丙中"}},
-      {"中x", {"丙中"}},  // through its ASCII part "x" in the initials
+      {"AB", {"乙"}},      {"abc", {"乙"}},
+      {"中", {"丙中"}},    {"中x", {"丙中"}},  // through its ASCII part "x" in the initials
       {"中y乙", {"丙中"}},
   };
   for (const Case& c : cases)
@@ -175,7 +175,8 @@ TEST_F(BrokerPagesTest, SearchingCancelAndTheCoverFollowTheSearchBar) {
 TEST_F(BrokerPagesTest, ARowGoesByItsFlagToTheDirectAddOrTheAreaPage) {
   TableAddBroker page;
   page.setPageId(2012);
-  page.takeRecords(QList<BrokerRecord>{Broker("东海证券", "DHZQ", "1", "1005"), Broker("澄川证券", "CCZQ", "0", "1002")});
+  page.takeRecords(
+      QList<BrokerRecord>{Broker("东海证券", "DHZQ", "1", "1005"), Broker("澄川证券", "CCZQ", "0", "1002")});
   // Sections: C (澄川) before D (东海).
   page.didSelectRowAtIndexPath(nullptr, {'D' - 'A', 0});
   ASSERT_EQ(sent.size(), 1u);
@@ -186,14 +187,16 @@ TEST_F(BrokerPagesTest, ARowGoesByItsFlagToTheDirectAddOrTheAreaPage) {
 
   page.didSelectRowAtIndexPath(nullptr, {'C' - 'A', 0});
   EXPECT_EQ(sent.size(), 1u);
-  EXPECT_TRUE(calls().contains("GoToPageWithId 2013 {\"qs_goto\":\"YES\",\"qs_name\":\"澄川证券\"}")) << calls().join("\n").toStdString();
+  EXPECT_TRUE(calls().contains("GoToPageWithId 2013 {\"qs_goto\":\"YES\",\"qs_name\":\"澄川证券\"}"))
+      << calls().join("\n").toStdString();
 }
 
 TEST_F(BrokerPagesTest, TheDirectAddAnswerAddsEveryItemAndEndsOnTheLoginPage) {
   TableAddBroker page;
   page.takeXml(
       "<?xml version=\"1.0\" encoding=\"GB2312\"?><wlh_query_yyb>"
-      "<item yybname=\"东海证券总部\" qsid=\"1005\" qsname=\"东海证券\" getzb=\"1\" zztype=\"0\" extra=\"x\"/>"
+      "<item yybname=\"东海证券总部\" qsid=\"1005\" qsname=\"东海证券\" getzb=\"1\" zztype=\"0\" "
+      "extra=\"x\"/>"
       "<item yybname=\"东海证券上海营业部\" qsid=\"1005\" wtid=\"100500\" area=\"上海\" qsname=\"东海证券\"/>"
       "<ret code=\"0\"/></wlh_query_yyb>");
   EXPECT_EQ(Saved(), QStringList({"1005:100500", "1005:"}));
@@ -220,13 +223,15 @@ TEST_F(BrokerPagesTest, TheAreaPageNeedsItsHandOverAndAsksAgainAfterTheBranchPag
   area.setPageData(Params({{"qs_name", "澄川证券"}, {"qs_goto", "YES"}}));
   area.didAppear();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].text, QString("[%1]\r\nid=1020\r\nstartrow=0\r\nqs_name=澄川证券\r\n").arg(area.getInstanceId()));
+  EXPECT_EQ(sent[0].text,
+            QString("[%1]\r\nid=1020\r\nstartrow=0\r\nqs_name=澄川证券\r\n").arg(area.getInstanceId()));
   EXPECT_FALSE(area.getPageData()->contains("qs_goto"));
   area.takeAreas({"上海", QString(), "北京"});
   ASSERT_EQ(area.areas().size(), 2);
   EXPECT_EQ(area.areas()[1].second, "2");
   area.didSelectRowAtIndexPath(nullptr, {0, 1});
-  EXPECT_TRUE(calls().contains("GoToPageWithId 2014 {\"qs_area\":\"北京\",\"qs_goto\":\"YES\",\"qs_name\":\"澄川证券\"}"));
+  EXPECT_TRUE(calls().contains(
+      "GoToPageWithId 2014 {\"qs_area\":\"北京\",\"qs_goto\":\"YES\",\"qs_name\":\"澄川证券\"}"));
   // Back from the branch page: the areas once more; a third showing goes to 2012.
   area.didDisappear();
   area.didAppear();
@@ -248,13 +253,16 @@ TEST_F(BrokerPagesTest, TheBranchPageListsOnlyTheChosenBrokersAreaAndAddsTheChos
   branch.getPageData()->insert("qs_goto", "YES");
   branch.didAppear();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].text,
-            QString("[%1]\r\nid=2018\r\nstartrow=0\r\nqs_name=澄川证券\r\narea_name=上海\r\n").arg(branch.getInstanceId()));
+  EXPECT_EQ(sent[0].text, QString("[%1]\r\nid=2018\r\nstartrow=0\r\nqs_name=澄川证券\r\narea_name=上海\r\n")
+                              .arg(branch.getInstanceId()));
 
   const QString items =
-      "<item yybname=\"澄川证券上海浦东营业部\" qsid=\"1002\" wtid=\"100200\" area=\"上海\" qsname=\"澄川证券\"/>"
-      "<item yybname=\"澄川证券深圳福田营业部\" qsid=\"1002\" wtid=\"100210\" area=\"深圳\" qsname=\"澄川证券\"/>"
-      "<item yybname=\"长江证券上海浦东营业部\" qsid=\"1003\" wtid=\"100300\" area=\"上海\" qsname=\"长江证券\"/>"
+      "<item yybname=\"澄川证券上海浦东营业部\" qsid=\"1002\" wtid=\"100200\" area=\"上海\" "
+      "qsname=\"澄川证券\"/>"
+      "<item yybname=\"澄川证券深圳福田营业部\" qsid=\"1002\" wtid=\"100210\" area=\"深圳\" "
+      "qsname=\"澄川证券\"/>"
+      "<item yybname=\"长江证券上海浦东营业部\" qsid=\"1003\" wtid=\"100300\" area=\"上海\" "
+      "qsname=\"长江证券\"/>"
       "<item yybname=\"无名\" qsid=\"1002\" wtid=\"100201\"/>";
   // A "ret" without a code: an alert, and the list is not shown.
   branch.takeXml("<wlh_query_yyb>" + items + "<ret msg=\"稍后再试\"/></wlh_query_yyb>");
@@ -262,7 +270,8 @@ TEST_F(BrokerPagesTest, TheBranchPageListsOnlyTheChosenBrokersAreaAndAddsTheChos
   EXPECT_TRUE(branch.shownBranches().isEmpty());
   EXPECT_EQ(calls(), QStringList({"ShowAlert 提示 稍后再试 确定"}));
 
-  branch.takeXml("<?xml version=\"1.0\" encoding=\"GB2312\"?><wlh_query_yyb>" + items + "<ret code=\"0\"/></wlh_query_yyb>");
+  branch.takeXml("<?xml version=\"1.0\" encoding=\"GB2312\"?><wlh_query_yyb>" + items +
+                 "<ret code=\"0\"/></wlh_query_yyb>");
   ASSERT_EQ(branch.shownBranches().size(), 1);
   EXPECT_EQ(branch.shownBranches()[0].value("wtid").toString(), "100200");
 
@@ -276,12 +285,15 @@ TEST_F(BrokerPagesTest, TheBranchPageListsOnlyTheChosenBrokersAreaAndAddsTheChos
 
 TEST_F(BrokerPagesTest, TheBranchPageReadsTheDecodedTextOfAGb2312Answer) {
   // The answer's bytes are GB18030 under a "GB2312" declaration, as the branch service sends them.
-  const QString document = "<?xml version=\"1.0\" encoding=\"GB2312\"?><wlh_query_yyb>"
-                           "<item yybname=\"澄川证券上海浦东营业部\" qsid=\"1002\" wtid=\"100200\" area=\"上海\" qsname=\"澄川证券\"/>"
-                           "<ret code=\"0\"/></wlh_query_yyb>";
+  const QString document =
+      "<?xml version=\"1.0\" encoding=\"GB2312\"?><wlh_query_yyb>"
+      "<item yybname=\"澄川证券上海浦东营业部\" qsid=\"1002\" wtid=\"100200\" area=\"上海\" "
+      "qsname=\"澄川证券\"/>"
+      "<ret code=\"0\"/></wlh_query_yyb>";
   std::string bytes;
   const std::u16string units = document.toStdU16String();
-  ASSERT_TRUE(VZString16ToGB18030(reinterpret_cast<const unsigned short*>(units.data()), int(units.size()), bytes));
+  ASSERT_TRUE(
+      VZString16ToGB18030(reinterpret_cast<const unsigned short*>(units.data()), int(units.size()), bytes));
   bytes.push_back('\0');
   if (bytes.size() % 2) bytes.push_back('\0');
   CVZStuffXmlStruct answer;
@@ -299,7 +311,10 @@ TEST_F(BrokerPagesTest, TheSettingsPageNamesDeletesOnceUploadsAndKeepsTheLimit) 
   EXPECT_EQ(VZBrokerDisplayName({{"yybname", "East"}}), "East");
 
   for (int i = 0; i < 11; ++i)
-    ASSERT_TRUE(m_brokers.AddBroker({{"qsid", "1002"}, {"wtid", QString::number(100200 + i)}, {"yybname", QString("B%1").arg(i)}, {"qsname", "澄川证券"}}));
+    ASSERT_TRUE(m_brokers.AddBroker({{"qsid", "1002"},
+                                     {"wtid", QString::number(100200 + i)},
+                                     {"yybname", QString("B%1").arg(i)},
+                                     {"qsname", "澄川证券"}}));
   ASSERT_TRUE(m_brokers.AddBroker({{"qsid", "1003"}, {"wtid", "100300"}}));  // no branch name: not listed
   TableServiceHallSetting settings;
   auto* table = new VZTableView(&settings);
@@ -312,11 +327,14 @@ TEST_F(BrokerPagesTest, TheSettingsPageNamesDeletesOnceUploadsAndKeepsTheLimit) 
   settings.AddBroker(7);
   EXPECT_EQ(calls().last(), "GoToPageWithId 2012 {\"ClearSearchText\":\"YES\"}");
 
-  ASSERT_TRUE(m_brokers.AddBroker({{"qsid", "1002"}, {"wtid", "100299"}, {"yybname", "B11"}, {"qsname", "澄川证券"}}));
+  ASSERT_TRUE(m_brokers.AddBroker(
+      {{"qsid", "1002"}, {"wtid", "100299"}, {"yybname", "B11"}, {"qsname", "澄川证券"}}));
   settings.setBrokerData();
   calls().clear();
   settings.AddBroker(7);
-  EXPECT_EQ(calls(), QStringList({"ShowAlert 提示 您最多只能添加12个营业部，请先删除不使用的营业部后再添加新的营业部! 确定"}));
+  EXPECT_EQ(calls(),
+            QStringList(
+                {"ShowAlert 提示 您最多只能添加12个营业部，请先删除不使用的营业部后再添加新的营业部! 确定"}));
 
   // Two deletions: one user-data upload each, one branch upload on leaving.
   settings.commitEditingStyle(table, VZTableViewCellEditingStyle::Delete, {0, 0});

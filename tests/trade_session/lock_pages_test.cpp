@@ -69,7 +69,8 @@ TEST_F(LockPagesTest, TheLockStateDecidesWhichPagesMaySubmit) {
   struct Case {
     int state;  // -1: the variable is absent
     bool on, off, sync;
-  } cases[] = {{-1, false, false, false}, {0, true, true, true}, {1, false, false, true}, {2, false, false, false}};
+  } cases[] = {
+      {-1, false, false, false}, {0, true, true, true}, {1, false, false, true}, {2, false, false, false}};
   for (const Case& c : cases) {
     if (c.state >= 0) QX_Setting_Vars_Proxy::SetVariableValue(kLockVarState, c.state, "default");
     const std::vector<std::pair<LockPageBase*, bool>> pages = {{on, c.on}, {off, c.off}, {sync, c.sync}};
@@ -97,7 +98,8 @@ TEST_F(LockPagesTest, CodesAreCheckedOnlyForEmptinessAndSentAsTyped) {
   EXPECT_FALSE(sent[0].sealed);
   const int id = sync->getInstanceId();
   EXPECT_EQ(sent[0].text, QString("[%1]\r\nid=20302\r\n\r\nctrlcount=2\r\nctrlid_0=36901\r\nctrlvalue_0=1\r\n"
-                                  "ctrlid_1=36902\r\nctrlvalue_1=654321\r\n").arg(id));
+                                  "ctrlid_1=36902\r\nctrlvalue_1=654321\r\n")
+                              .arg(id));
 
   StopLock* off = MakeLockPage<StopLock>(false);
   off->didPressSubmit();
@@ -105,8 +107,9 @@ TEST_F(LockPagesTest, CodesAreCheckedOnlyForEmptinessAndSentAsTyped) {
   off->currentCode()->setText("123456");
   off->didPressSubmit();
   ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(sent[1].text, QString("[%1]\r\nid=20303\r\n\r\nctrlcount=1\r\nctrlid_0=36901\r\nctrlvalue_0=123456\r\n")
-                              .arg(off->getInstanceId()));
+  EXPECT_EQ(sent[1].text,
+            QString("[%1]\r\nid=20303\r\n\r\nctrlcount=1\r\nctrlid_0=36901\r\nctrlvalue_0=123456\r\n")
+                .arg(off->getInstanceId()));
   // Return in a code field puts the keyboard away; the change is taken.
   EXPECT_TRUE(off->shouldChangeCharactersInRange(off->currentCode(), {0, 0}, "\n"));
 }
@@ -180,7 +183,7 @@ TEST_F(LockPagesTest, TheEditorChecksBytesAndBlanksEscapesAndMarksAChange) {
     bool sent;
     QString tip;
   } cases[] = {
-      {QString(12, QChar(0x4e2d)) + "a", true, ""},   // 25 bytes
+      {QString(12, QChar(0x4e2d)) + "a", true, ""},              // 25 bytes
       {QString(13, QChar(0x4e2d)), false, "预留信息内容过长!"},  // 26 bytes
       {QString(25, 'a'), true, ""},
       {QString(26, 'a'), false, "预留信息内容过长!"},
@@ -199,8 +202,9 @@ TEST_F(LockPagesTest, TheEditorChecksBytesAndBlanksEscapesAndMarksAChange) {
     }
   }
   // The last one: its GB18030 bytes escaped, inner line break and space too.
-  EXPECT_EQ(sent[0].text, QString("[%1]").arg(modify.getInstanceId()) +
-                              "\r\nid=20306\r\nctrlcount=1\r\nctrlid_0=36910\r\nctrlvalue_0=%C9%CF%0A%CF%C2%20x\r\n");
+  EXPECT_EQ(sent[0].text,
+            QString("[%1]").arg(modify.getInstanceId()) +
+                "\r\nid=20306\r\nctrlcount=1\r\nctrlid_0=36910\r\nctrlvalue_0=%C9%CF%0A%CF%C2%20x\r\n");
   EXPECT_FALSE(sent[0].queue);
 
   Text(modify, 3088, "修改成功");

@@ -93,7 +93,8 @@ void VZSearchBar::paintEvent(QPaintEvent*) {
 void VZSearchBar::layoutParts() {
   const double cancel = m_bShowsCancel ? kCancelWidth + kMargin : 0;
   const double y = std::max(0.0, (height() - kFieldHeight) / 2);
-  m_field->setGeometry(int(kMargin), int(y), int(std::max(0.0, width() - 2 * kMargin - cancel)), int(kFieldHeight));
+  m_field->setGeometry(int(kMargin), int(y), int(std::max(0.0, width() - 2 * kMargin - cancel)),
+                       int(kFieldHeight));
   m_cancel->setFrame(QRectF(width() - kMargin - kCancelWidth, y, kCancelWidth, kFieldHeight));
 }
 

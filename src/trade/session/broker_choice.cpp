@@ -34,7 +34,7 @@ constexpr char kCellId[] = "BrokerCell";
 constexpr double kCoverAlpha = 0.8;
 
 // The attributes of an "item" the pages carry.
-const char* const kItemAttributes[] = {"yybname", "accounttype", "qsid", "wtid", "area",
+const char* const kItemAttributes[] = {"yybname", "accounttype", "qsid",  "wtid",  "area",
                                        "qsname",  "dtkltype",    "getzb", "zztype"};
 
 BrokerManager* g_testBrokers = nullptr;
@@ -366,7 +366,9 @@ void TableAddBroker::takeXml(const QString& text) {
       if (event.attributes.value(QStringLiteral("code")).toString().toInt() == 0) {
         _bSuccess = true;
       } else {
-        VZGetUiServices()->ShowAlert(QString::fromUtf8(kPrompt), event.attributes.value(QStringLiteral("msg")).toString(), {QString::fromUtf8(kOk)}, nullptr);
+        VZGetUiServices()->ShowAlert(QString::fromUtf8(kPrompt),
+                                     event.attributes.value(QStringLiteral("msg")).toString(),
+                                     {QString::fromUtf8(kOk)}, nullptr);
       }
     }
   });
@@ -441,7 +443,8 @@ int TableAddBroker::numberOfRowsInSection(VZTableView*, int section) {
 }
 
 QString TableAddBroker::titleForHeaderInSection(VZTableView*, int section) {
-  if (_bSearching || section < 0 || section >= _sections.size() || _sections[section].isEmpty()) return QString();
+  if (_bSearching || section < 0 || section >= _sections.size() || _sections[section].isEmpty())
+    return QString();
   return VZBrokerSectionTitles().value(section);
 }
 
@@ -489,8 +492,9 @@ void TableAddBroker::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPa
     addDirectly(*record);
   } else if (record && !record->name.isEmpty()) {
     clearSearchTextStatue();
-    QX_UI_Public_Proxy::GogoPageWithIdAndParams(
-        kBrokerAreaPage, {{QLatin1String(kBrokerParamName), record->name}, {QLatin1String(kBrokerParamGoto), QStringLiteral("YES")}});
+    QX_UI_Public_Proxy::GogoPageWithIdAndParams(kBrokerAreaPage,
+                                                {{QLatin1String(kBrokerParamName), record->name},
+                                                 {QLatin1String(kBrokerParamGoto), QStringLiteral("YES")}});
   } else {
     table->deselectRowAtIndexPath(indexPath, true);
   }

@@ -79,7 +79,8 @@ QString VZBrokerDisplayName(const QVariantMap& entry) {
 
 BrokerListPageBase::BrokerListPageBase(QWidget* parent) : CompView(parent) {}
 
-BrokerListPageBase::BrokerListPageBase(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
+BrokerListPageBase::BrokerListPageBase(VZNibDecoding decoding, QWidget* parent)
+    : CompView(decoding, parent) {}
 
 BrokerListPageBase::~BrokerListPageBase() {
   setTableView(nullptr);
@@ -250,8 +251,9 @@ void TableBrokerServiceHall::requestData(bool queue) {
     return;
   }
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestPlain, getPageId(), getInstanceId(), queue, kBranchTemplate,
-                      {int(getInstanceId()), kBrokerBranchRequestId, 0, broker, area, TradeArg::DeviceLine()});
+  VZSendTradeTemplate(
+      kTradeRequestPlain, getPageId(), getInstanceId(), queue, kBranchTemplate,
+      {int(getInstanceId()), kBrokerBranchRequestId, 0, broker, area, TradeArg::DeviceLine()});
 }
 
 void TableBrokerServiceHall::setData(CVZStuffBaseStruct* answer) {
@@ -282,7 +284,9 @@ void TableBrokerServiceHall::takeXml(const QString& text) {
       if (event.attributes.contains(QStringLiteral("code")) && numeric && code == 0) {
         _bSuccess = true;
       } else {
-        VZGetUiServices()->ShowAlert(QString::fromUtf8(kPrompt), event.attributes.value(QStringLiteral("msg")).toString(), {QString::fromUtf8(kOk)}, nullptr);
+        VZGetUiServices()->ShowAlert(QString::fromUtf8(kPrompt),
+                                     event.attributes.value(QStringLiteral("msg")).toString(),
+                                     {QString::fromUtf8(kOk)}, nullptr);
       }
     }
   });
@@ -371,8 +375,8 @@ void TableServiceHallSetting::didAppear() {
 void TableServiceHallSetting::setBrokerData() {
   _entries.clear();
   BrokerManager* brokers = VZTradeBrokers();
-  const QList<BrokerEntry> saved = brokers ? brokers->getBrokerArrayData().value_or(QList<BrokerEntry>())
-                                           : QList<BrokerEntry>();
+  const QList<BrokerEntry> saved =
+      brokers ? brokers->getBrokerArrayData().value_or(QList<BrokerEntry>()) : QList<BrokerEntry>();
   for (const BrokerEntry& entry : saved)
     if (entry.contains(QStringLiteral("yybname"))) _entries.append(entry);
   reloadTable();
@@ -384,7 +388,8 @@ QString TableServiceHallSetting::rowText(int row) const {
 
 void TableServiceHallSetting::commitEditingStyle(VZTableView*, VZTableViewCellEditingStyle style,
                                                  const VZIndexPath& indexPath) {
-  if (style != VZTableViewCellEditingStyle::Delete || indexPath.row < 0 || indexPath.row >= _entries.size()) return;
+  if (style != VZTableViewCellEditingStyle::Delete || indexPath.row < 0 || indexPath.row >= _entries.size())
+    return;
   const QVariantMap entry = _entries.at(indexPath.row);
   BrokerManager* brokers = VZTradeBrokers();
   if (!entry.isEmpty() && brokers && brokers->deleteBrokerInfo(entry)) {
@@ -422,7 +427,8 @@ void TableServiceHallSetting::setData(CVZStuffBaseStruct* answer) {
 void TableServiceHallSetting::AddBroker(int tag) {
   QX_Middle_Public_Proxy::AddActionObj(tag);
   if (_entries.size() >= kBrokerMaxSaved) {
-    VZGetUiServices()->ShowAlert(QString::fromUtf8(kPrompt), QString::fromUtf8(kLimit).arg(kBrokerMaxSaved), {QString::fromUtf8(kOk)}, nullptr);
+    VZGetUiServices()->ShowAlert(QString::fromUtf8(kPrompt), QString::fromUtf8(kLimit).arg(kBrokerMaxSaved),
+                                 {QString::fromUtf8(kOk)}, nullptr);
     return;
   }
   GoTo(kBrokerChoicePage, {{QLatin1String(kBrokerParamClearSearch), QStringLiteral("YES")}});

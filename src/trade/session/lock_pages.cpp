@@ -95,7 +95,8 @@ LockPageBase::~LockPageBase() {
 }
 
 void LockPageBase::awakeFromNib(const VZNib& nib) {
-  setFields(nib.Find<VZTextField>(QStringLiteral("_curDynPwd")), nib.Find<VZTextField>(QStringLiteral("_nextDynPwd")),
+  setFields(nib.Find<VZTextField>(QStringLiteral("_curDynPwd")),
+            nib.Find<VZTextField>(QStringLiteral("_nextDynPwd")),
             nib.Find<VZButton>(QStringLiteral("_submit")));
 }
 
@@ -128,7 +129,8 @@ void LockPageBase::clearData() {
     if (field) field->clear();
 }
 
-bool LockPageBase::shouldChangeCharactersInRange(VZTextField* field, VZTextRange, const QString& replacement) {
+bool LockPageBase::shouldChangeCharactersInRange(VZTextField* field, VZTextRange,
+                                                 const QString& replacement) {
   if (replacement == QLatin1String("\n")) field->resignFirstResponder();
   return true;
 }
@@ -167,7 +169,8 @@ SynClock::SynClock(VZNibDecoding, QWidget* parent) : LockPageBase({kLockRequestS
 void LockServiceMenu::awakeFromNib(const VZNib&) {
   for (VZButton* button : findChildren<VZButton*>()) {
     const int page = button->tag();
-    connect(button, &VZButton::clicked, this, [page] { QX_UI_Public_Proxy::GogoPageWithId(page, QString()); });
+    connect(button, &VZButton::clicked, this,
+            [page] { QX_UI_Public_Proxy::GogoPageWithId(page, QString()); });
   }
 }
 
@@ -175,13 +178,15 @@ void LockServiceMenu::awakeFromNib(const VZNib&) {
 
 InfoSet::InfoSet(QWidget* parent) : CompView(parent), m_texts(VZLockTextHandler()) {}
 
-InfoSet::InfoSet(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent), m_texts(VZLockTextHandler()) {}
+InfoSet::InfoSet(VZNibDecoding decoding, QWidget* parent)
+    : CompView(decoding, parent), m_texts(VZLockTextHandler()) {}
 
 InfoSet::~InfoSet() = default;
 
 void InfoSet::awakeFromNib(const VZNib& nib) {
   QList<QLabel*> labels;
-  for (const char* name : {"_lable1", "_lable2", "_lable3", "_lable4"}) labels << nib.Find<QLabel>(QLatin1String(name));
+  for (const char* name : {"_lable1", "_lable2", "_lable3", "_lable4"})
+    labels << nib.Find<QLabel>(QLatin1String(name));
   setLabels(labels);
   if (auto* modify = nib.Find<VZButton>(QStringLiteral("modify")))
     connect(modify, &VZButton::clicked, this, &InfoSet::didPressModify);
@@ -249,7 +254,8 @@ void InfoSet::setData(CVZStuffBaseStruct* answer) {
 }
 
 void InfoSet::fillPage(const QString& text) {
-  static const QRegularExpression kBreaks(QStringLiteral("[\\n\\r\\x{2028}\\x{2029}\\x{0085}\\x{000B}\\x{000C}]"));
+  static const QRegularExpression kBreaks(
+      QStringLiteral("[\\n\\r\\x{2028}\\x{2029}\\x{0085}\\x{000B}\\x{000C}]"));
   const QStringList lines = text.split(kBreaks);
   for (int i = 0; i < std::min<qsizetype>(lines.size(), _lables.size()); ++i)
     if (_lables[i]) _lables[i]->setText(lines[i]);
@@ -262,7 +268,8 @@ void InfoSet::didPressModify() {
 // ---- the editor
 
 LockInfoTextView::LockInfoTextView(QWidget* parent) : QPlainTextEdit(parent) {
-  setStyleSheet(QStringLiteral("QPlainTextEdit { color: black; background: white; border: 1px solid black; font-size: 15px; }"));
+  setStyleSheet(QStringLiteral(
+      "QPlainTextEdit { color: black; background: white; border: 1px solid black; font-size: 15px; }"));
 }
 
 void LockInfoTextView::keyPressEvent(QKeyEvent* event) {
@@ -333,7 +340,8 @@ void InfoModify::setData(CVZStuffBaseStruct* answer) {
   setParentViewWaitViewActivity(false);
   if (!answer->IsTextData()) return;
   auto* text = static_cast<CVZStuffTextStruct*>(answer);
-  if (text->GetTextId() == kLockTextModified) QX_Setting_Vars_Proxy::SetVariableValue(kLockVarPromptModify, 1, kSeg);
+  if (text->GetTextId() == kLockTextModified)
+    QX_Setting_Vars_Proxy::SetVariableValue(kLockVarPromptModify, 1, kSeg);
   m_texts->ProcessTipAndSwitchId(text);
 }
 

@@ -66,7 +66,8 @@ class LockPageBase : public CompView, public IVZNibAwaking, public IVZTextFieldD
   void setData(CVZStuffBaseStruct* answer) override;
   void didPressSubmit();
   void clearData();
-  bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range, const QString& replacement) override;
+  bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range,
+                                     const QString& replacement) override;
 
   // Whether a state lets the page submit.
   bool enablesSubmit(int state) const { return m_config.enablingStates.contains(state); }
