@@ -6,7 +6,9 @@
 #include "sim_config.h"
 #include "sim_texts.h"
 #include "sim_trade_bank.h"
+#include "sim_trade_broker.h"
 #include "sim_trade_ledger.h"
+#include "sim_trade_lock.h"
 #include "sim_trade_login_page.h"
 #include "sim_trade_order_form.h"
 #include "sim_trade_orders.h"
@@ -44,6 +46,8 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeSettingsBusinesses(table);
   AddSimTradeOrderBusinesses(table);
   AddSimTradeBankBusinesses(table);
+  AddSimTradeBrokerBusinesses(table);
+  AddSimTradeLockBusinesses(table);
   return table;
 }
 

@@ -1,5 +1,7 @@
 #include "sim_trade_ledger.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <limits>
 #include <sstream>
@@ -69,6 +71,17 @@ bool ApplyAccountField(const std::string& key, const std::string& value, SimTrad
     return true;
   }
   if (key == "cash") return ParseSimFen(value, account.nCashFen);
+  if (key == "lock-state") {
+    if (value != "0" && value != "1" && value != "2") return false;
+    account.nLockState = value[0] - '0';
+    return true;
+  }
+  if (key == "lock-info") {
+    account.lockInfo = value;
+    for (char& c : account.lockInfo)
+      if (c == '|') c = '\n';
+    return true;
+  }
   if (key == "position") {
     SimTradePosition position;
     if (!ParsePosition(value, position)) return false;
@@ -187,6 +200,20 @@ std::string SimFenText(int64_t fen) {
   std::string cents = std::to_string(magnitude % kFenPerYuan);
   if (cents.size() < 2) cents.insert(0, "0");
   return (negative ? "-" : "") + std::to_string(magnitude / kFenPerYuan) + "." + cents;
+}
+
+std::vector<std::string> SimTradeBook::ShownBranches() const {
+  std::vector<std::string> shown = savedBranches;
+  for (const std::string& name : branches)
+    if (std::find(shown.begin(), shown.end(), name) == shown.end()) shown.push_back(name);
+  return shown;
+}
+
+int SimTradeBook::BranchRowOfShown(int shownRow) const {
+  const std::vector<std::string> shown = ShownBranches();
+  if (shownRow < 0 || static_cast<size_t>(shownRow) >= shown.size()) return -1;
+  const auto found = std::find(branches.begin(), branches.end(), shown[static_cast<size_t>(shownRow)]);
+  return found == branches.end() ? -1 : static_cast<int>(found - branches.begin());
 }
 
 SimTradeBook& SimTradeLedger(const SimConfig& config) {

@@ -75,6 +75,9 @@ struct SimTradeAccount {
   // issued by the dynamic-session request after a login (empty until then).
   std::string fundAccount;
   std::string dynSessionId;
+  // The account-lock service's state (0, 1 or 2; -1: none configured) and the reserved message.
+  int nLockState = -1;
+  std::string lockInfo = "澄川证券欢迎您";
   int64_t nCashFen = 0;
   // The part of the cash resting buy orders hold.
   int64_t nFrozenFen = 0;
@@ -101,6 +104,15 @@ struct SimTradeBook {
   std::set<std::string> riskCodes;
   int nNextContract = 1;
 
+  // The branch names of the last branch-list upload (2017), which the login page lists first.
+  std::vector<std::string> savedBranches;
+
+  // The login page's branch list: the saved branches, then the broker's own not among them.
+  std::vector<std::string> ShownBranches() const;
+  // The row of branches a row of the shown list stands for; -1 for a saved branch of another broker or
+  // a row out of range.
+  int BranchRowOfShown(int shownRow) const;
+
   bool Empty() const { return accounts.empty(); }
   SimTradeAccount* Find(const std::string& account);
   const SimTradeAccount* Find(const std::string& account) const;
@@ -115,6 +127,7 @@ struct SimTradeBook {
 //       [dyn-password=<text>] [credit=0|1] [lock=0|1] [mobile=<text>] [sms-code=<text>] [fund=<text>]
 //       [cash=<yuan>[.<fen>]] [position=<code>:<shares>:<cost yuan>[.<fen>]]...
 //       [credit-account=<text>] [force-tx=0|1] [fund-tip=<text>]
+//       [lock-state=0|1|2] [lock-info=<line>|<line>...]
 // 1, or 0 with a message; -1 when the keyword is none of these.
 int ParseSimTradeConfigLine(const std::string& keyword, const std::string& rest, SimTradeBook& book,
                             std::string& error);

@@ -54,11 +54,17 @@ bool IsPlainLogin(SimLoginKind kind) {
 }
 
 // What is wrong with the login, or empty when nothing is.
-std::string Refusal(const SimTradeAccount* account, SimLoginKind kind, const std::vector<std::string>& fields,
-                    const SimTradeSession& session) {
+// The broker's branch row a block's branch field (a row of the login page's list) stands for, or -1.
+int BranchRowOf(const std::string& field, const SimTradeBook& book) {
+  if (field.empty() || field.find_first_not_of("0123456789") != std::string::npos || field.size() > 6) return -1;
+  return book.BranchRowOfShown(std::stoi(field));
+}
+
+std::string Refusal(const SimTradeBook& book, const SimTradeAccount* account, SimLoginKind kind,
+                    const std::vector<std::string>& fields, const SimTradeSession& session) {
   // One text for an unknown account and a wrong password: the answer tells no one which accounts exist.
   if (!account || fields[kTradePassword] != account->tradePassword) return "账号或密码错误";
-  if (fields[kBranch] != std::to_string(account->nBranch) ||
+  if (BranchRowOf(fields[kBranch], book) != account->nBranch ||
       fields[kAccountType] != std::to_string(account->nAccountType))
     return "营业部或账户类型不符";
   const bool sixFields = fields.size() >= 6;
@@ -144,13 +150,14 @@ SimLoginVerdict SimCheckLogin(const SimTradeBook& ledger, SimLoginKind kind,
   SimLoginVerdict verdict;
   verdict.kind = kind;
   if (fields.size() > kAccount) verdict.account = fields[kAccount];
+  if (!verdict.account.empty()) session.lastAccount = verdict.account;
   // A broker without test accounts takes whatever block comes; one with accounts reads only its kinds.
   if (!ledger.Empty() && kind == SimLoginKind::Unknown) {
     verdict.reason = "登录数据有误";
     return verdict;
   }
   const SimTradeAccount* account = ledger.Find(verdict.account);
-  if (!ledger.Empty()) verdict.reason = Refusal(account, kind, fields, session);
+  if (!ledger.Empty()) verdict.reason = Refusal(ledger, account, kind, fields, session);
   if (!verdict.reason.empty()) return verdict;
   if (account && account->bForceTxChange && IsPlainLogin(kind)) {
     // Only the forced change (1833) is taken until the new communication password is in.

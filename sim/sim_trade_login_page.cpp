@@ -4,6 +4,7 @@
 #include "sim_texts.h"
 #include "sim_trade_dispatch.h"
 #include "sim_trade_ledger.h"
+#include "sim_trade_lock.h"
 #include "sim_trade_session.h"
 #include "wire_encode/page_answers.h"
 
@@ -48,7 +49,7 @@ std::vector<SimTradeReply> PageData(const SimTradeBook& ledger, int branch, int 
                                     const std::string& defaultAccount) {
   const std::vector<VZCtrlRecord> controls = {
       Control(kCtrlBranches, kVZCtrlTypeList | (static_cast<uint32_t>(branch) & kRowMask),
-              Lines(ledger.branches)),
+              Lines(ledger.ShownBranches())),
       Control(kCtrlAccountTypes, kVZCtrlTypeList | (static_cast<uint32_t>(accountType) & kRowMask),
               TypeLines(ledger.accountTypes)),
       Control(kCtrlDefaultAccount, kVZCtrlTypeValue, U16(defaultAccount.empty() ? "null" : defaultAccount)),
@@ -57,11 +58,22 @@ std::vector<SimTradeReply> PageData(const SimTradeBook& ledger, int branch, int 
   return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
 }
 
+// The row of the shown list a ledger branch stands at.
+int ShownRowOf(const SimTradeBook& ledger, int branchRow) {
+  const std::vector<std::string> shown = ledger.ShownBranches();
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (ledger.BranchRowOfShown(static_cast<int>(i)) == branchRow) return static_cast<int>(i);
+  return 0;
+}
+
 std::vector<SimTradeReply> AnswerPageData(SimTradeAsk& ask) {
   const std::string mobile = ask.Value("mobile");
   const SimTradeAccount* account = ask.ledger.FindByMobile(mobile);
-  ask.record = "trade page-data mobile=" + mobile + " account=" + (account ? account->account : "null");
-  return account ? PageData(ask.ledger, account->nBranch, account->nAccountType, account->account)
+  const std::vector<std::string> shown = ask.ledger.ShownBranches();
+  ask.record = "trade page-data mobile=" + mobile + " account=" + (account ? account->account : "null") +
+               " first-branch=" + (shown.empty() ? std::string() : shown.front());
+  return account ? PageData(ask.ledger, ShownRowOf(ask.ledger, account->nBranch), account->nAccountType,
+                            account->account)
                  : PageData(ask.ledger, 0, 0, std::string());
 }
 
@@ -95,8 +107,7 @@ std::vector<SimTradeReply> AnswerDynamicSession(SimTradeAsk& ask) {
 }
 
 std::vector<SimTradeReply> AnswerLockInfo(SimTradeAsk& ask) {
-  ask.record = "trade lock-info";
-  return {SimTradeText(std::string(), std::nullopt)};
+  return SimAnswerLockState(ask);
 }
 
 }  // namespace

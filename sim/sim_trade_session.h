@@ -19,6 +19,9 @@ struct SimTradeSession {
   std::string forcedAccount;
   // The market minute of the connection's quotes (its push ticks move it); -1: the day's start.
   int nMinute = -1;
+  // The account of the connection's last login block, and whether its lock state went out already.
+  std::string lastAccount;
+  bool bLockStateSent = false;
 
   // True while a login stands and no drop has ended it since.
   bool Open() const;

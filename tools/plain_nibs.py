@@ -38,16 +38,6 @@ PAGES = [
     ("TradeLotteryPage", 2614, "中签查询"),
     ("TradeOpenFundPage", 2631, "开放式基金"),
     ("MarginMenuPage", 2650, "融资融券"),
-    ("BrokerChoicePage", 2012, "选择券商"),
-    ("BrokerAreaPage", 2013, "选择地区"),
-    ("BrokerBranchPage", 2014, "选择营业部"),
-    ("BrokerSettingsPage", 2015, "券商设置"),
-    ("LockInfoPage", 3001, "连心锁"),
-    ("LockOnPage", 3002, "开启连心锁"),
-    ("LockOffPage", 3003, "关闭连心锁"),
-    ("LockSyncPage", 3004, "同步连心锁"),
-    ("LockInfoModifyPage", 3005, "预留信息修改"),
-    ("LockReservedInfoPage", 3006, "预留信息"),
 ]
 
 TEMPLATE = """<?xml version="1.0" encoding="UTF-8"?>

@@ -466,7 +466,7 @@ TEST_F(TradeLoginSimTest, TheDynamicSessionAfterALoginIsWhatTheFourteenFieldRelo
 TEST_F(TradeLoginSimTest, ATypedLoginBringsTheBrokersTipsAndTheLockInformationIsEmpty) {
   Start("trade-tips \"<p>今日<b>交易</b>提示</p>\"\n");
   LogIn();
-  // The lock information of the login page: an empty text until the lock service has its pages.
+  // The lock information of the login page: an empty text for an account without a lock state.
   SendText(kTradeRequestLock, 42, "id=20307\r\n");
   EXPECT_EQ(m_app.texts.back().text, "");
   EXPECT_EQ(m_app.texts.back().textId, -1);
@@ -482,6 +482,42 @@ TEST_F(TradeLoginSimTest, ATypedLoginBringsTheBrokersTipsAndTheLockInformationIs
   EXPECT_EQ(m_app.texts.back().type, 16u);
   EXPECT_EQ(m_app.texts.back().text, "<p>今日<b>交易</b>提示</p>");
   EXPECT_EQ(Var("WtLogin"), "1");
+}
+
+TEST_F(TradeLoginSimTest, TheLockServiceTellsTheLastAccountsStateOnceAndKeepsItsMessage) {
+  Start("trade-account 880002 branch=1 type=0 password=135790 tx-password=1234 lock=1 lock-state=1 "
+        "lock-info=一|二\n");
+  LogIn();
+  SendText(kTradeRequestLock, 42, "id=20307\r\n");
+  EXPECT_EQ(m_app.texts.back().textId, -1) << "no login tried yet";
+  // A plain login of the locked account is refused; the connection's last account is now 880002.
+  ASSERT_EQ(VZTradeSendPageLogin(2602, kLoginInstance, Values("1", "880002", "135790", "1234"), std::nullopt), 1);
+  WaitForLogin(1);
+  SendText(kTradeRequestLock, 42, "id=20307\r\n");
+  EXPECT_EQ(m_app.texts.back().textId, 3082);
+  SendText(kTradeRequestLock, 42, "id=20307\r\n");
+  EXPECT_EQ(m_app.texts.back().textId, -1) << "once per connection";
+
+  // Codes: six digits pass; the record says how they went, never what they were.
+  SendText(kTradeRequestLock, 43, "id=20302\r\n\r\nctrlcount=2\r\nctrlid_0=36901\r\nctrlvalue_0=123456\r\n"
+                                   "ctrlid_1=36902\r\nctrlvalue_1=65432\r\n");
+  EXPECT_EQ(m_app.texts.back().text, "动态口令错误，请重新输入");
+  SendText(kTradeRequestLock, 43, "id=20302\r\n\r\nctrlcount=2\r\nctrlid_0=36901\r\nctrlvalue_0=123456\r\n"
+                                   "ctrlid_1=36902\r\nctrlvalue_1=654321\r\n");
+  EXPECT_EQ(m_app.texts.back().text, "令牌时钟同步成功");
+  const std::vector<std::string> checks = m_sim.RecordLines("trade lock request=20302");
+  ASSERT_EQ(checks.size(), 2u);
+  EXPECT_NE(checks[1].find("codes=good"), std::string::npos) << checks[1];
+  for (const std::string& line : m_sim.RecordLines("trade lock ")) EXPECT_EQ(line.find("654321"), std::string::npos);
+
+  // The reserved message: 3089 with its lines, changed by 20306's escaped GB18030 value.
+  SendText(kTradeRequestBusiness, 44, "id=20305\r\n");
+  EXPECT_EQ(m_app.texts.back().textId, 3089);
+  EXPECT_EQ(m_app.texts.back().text, "一\n二");
+  SendText(kTradeRequestBusiness, 44, "id=20306\r\nctrlcount=1\r\nctrlid_0=36910\r\nctrlvalue_0=%C9%CF%0A%CF%C2\r\n");
+  EXPECT_EQ(m_app.texts.back().textId, 3088);
+  SendText(kTradeRequestBusiness, 44, "id=20308\r\n");
+  EXPECT_EQ(m_app.texts.back().text, "上\n下");
 }
 
 TEST_F(TradeLoginSimTest, TheLoginPageDataListsBranchesTypesAndTheMobilesAccount) {

@@ -26,6 +26,7 @@ class Rows : public IVZTableViewDataSource, public IVZTableViewDelegate {
   bool refuseMoves = false;
   bool titles = true;
   QList<double> heights;
+  QStringList index;
 
   explicit Rows(QList<int> counts) {
     for (int s = 0; s < counts.size(); ++s) {
@@ -53,6 +54,11 @@ class Rows : public IVZTableViewDataSource, public IVZTableViewDelegate {
     return titles ? QString("Group %1").arg(section) : QString();
   }
   bool canMoveRowAtIndexPath(VZTableView*, const VZIndexPath&) override { return movable; }
+  QStringList sectionIndexTitlesForTableView(VZTableView*) override { return index; }
+  int sectionForSectionIndexTitle(VZTableView*, const QString& title, int) override {
+    calls << "index " + title;
+    return title == "Z" ? 99 : int(index.indexOf(title)) * 2;
+  }
   void commitEditingStyle(VZTableView* table, VZTableViewCellEditingStyle style,
                           const VZIndexPath& p) override {
     calls << QString("commit %1 %2").arg(int(style)).arg(Path(p));
@@ -224,6 +230,28 @@ TEST_F(TableViewTest, InEditModeTheDeleteControlAndTheDeleteButtonCommitTheDelet
   EXPECT_EQ(m_table->numberOfRowsInSection(0), 4);
   EXPECT_EQ(ShownTexts(), (QStringList{"0.0", "0.2", "0.3", "0.4"}));
   EXPECT_TRUE(m_table->isEditing());
+}
+
+TEST_F(TableViewTest, TheSectionIndexStripScrollsToTheSectionOfTheTouchedTitle) {
+  Rows rows({8, 8, 8, 8, 8, 8});
+  rows.index = {"A", "B", "Z"};
+  Show(rows);
+  EXPECT_EQ(m_table->sectionIndexTitles(), rows.index);
+  // The strip along the right edge: its middle third is "B", which the data source sends to section 2.
+  QWidget* strip = m_table->childAt(QPoint(310, 240));
+  ASSERT_NE(strip, nullptr);
+  ASSERT_EQ(qobject_cast<VZTableViewCell*>(strip), nullptr) << "the strip lies over the rows";
+  vztest::Finger finger(strip, &m_clock);
+  finger.Tap(QPointF(strip->mapFrom(m_table.get(), QPoint(310, 240))));
+  EXPECT_EQ(rows.calls, QStringList{"index B"});
+  EXPECT_DOUBLE_EQ(m_table->contentOffset().y(), m_table->rectForHeaderInSection(2).top());
+  // A section out of range scrolls nowhere.
+  m_table->touchSectionIndex(2);
+  EXPECT_DOUBLE_EQ(m_table->contentOffset().y(), m_table->rectForHeaderInSection(2).top());
+  // Grouped tables and data sources without titles show no strip.
+  rows.index.clear();
+  m_table->reloadData();
+  EXPECT_TRUE(m_table->sectionIndexTitles().isEmpty());
 }
 
 TEST_F(TableViewTest, DraggingARowByItsGripMovesItUnlessTheDelegateRefusesTheTarget) {

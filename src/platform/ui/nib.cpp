@@ -14,6 +14,7 @@
 #include "platform/ui/page_control.h"
 #include "platform/ui/picker_view.h"
 #include "platform/ui/scroll_view.h"
+#include "platform/ui/search_bar.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/view.h"
@@ -37,6 +38,7 @@ QHash<QString, VZNibClassMaker>& Makers() {
       {"VZActivityIndicator", VZNibMakerOf<VZActivityIndicator>()},
       {"VZButton", VZNibMakerOf<VZButton>()},
       {"VZPageControl", VZNibMakerOf<VZPageControl>()},
+      {"VZSearchBar", VZNibMakerOf<VZSearchBar>()},
   };
   return makers;
 }

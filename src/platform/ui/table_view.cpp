@@ -44,6 +44,47 @@ QLabel* TitleLabel(const QString& title, VZTableViewStyle style, bool header, QW
   return label;
 }
 
+// The strip of index titles along the table's right edge: a touch or a drag over it picks the title
+// under the finger.
+class VZTableIndexStrip : public VZView {
+ public:
+  explicit VZTableIndexStrip(VZTableView* table) : VZView(table), m_table(table) {}
+  QStringList titles;
+
+ protected:
+  bool touchesBegan(const QPointF& point) override {
+    pick(point);
+    return true;
+  }
+  bool touchesMoved(const QPointF& point) override {
+    pick(point);
+    return true;
+  }
+  bool touchesEnded(const QPointF&) override { return true; }
+  void paintEvent(QPaintEvent*) override {
+    if (titles.isEmpty()) return;
+    QPainter painter(this);
+    painter.setFont(vzlook::Font(11, true));
+    painter.setPen(QColor(90, 98, 110));
+    const double step = height() / titles.size();
+    for (int i = 0; i < titles.size(); ++i)
+      painter.drawText(QRectF(0, i * step, width(), step), Qt::AlignCenter, titles.at(i));
+  }
+
+ private:
+  void pick(const QPointF& point) {
+    if (titles.isEmpty() || height() <= 0) return;
+    const int index = std::clamp(int(point.y() * titles.size() / height()), 0, int(titles.size()) - 1);
+    if (index != m_last) m_table->touchSectionIndex(index);
+    m_last = index;
+  }
+  VZTableView* m_table;
+  int m_last = -1;
+};
+
+constexpr double kIndexWidth = 20;
+constexpr double kIndexMargin = 4;
+
 }  // namespace
 
 double VZTableView::Section::bottom() const {
@@ -108,7 +149,37 @@ void VZTableView::reloadData() {
   m_visible.clear();
   for (const QPointer<QWidget>& view : m_supplements) discard(view);
   m_supplements.clear();
+  m_indexTitles = m_dataSource && m_style == VZTableViewStyle::Plain
+                      ? m_dataSource->sectionIndexTitlesForTableView(this)
+                      : QStringList();
   relayout();
+  placeIndex();
+}
+
+void VZTableView::placeIndex() {
+  if (m_indexTitles.isEmpty()) {
+    if (m_index) m_index->hide();
+    return;
+  }
+  if (!m_index) m_index = new VZTableIndexStrip(this);
+  auto* strip = static_cast<VZTableIndexStrip*>(m_index);
+  strip->titles = m_indexTitles;
+  strip->setGeometry(int(width() - kIndexWidth), int(kIndexMargin), int(kIndexWidth),
+                     int(std::max(0.0, height() - 2 * kIndexMargin)));
+  strip->show();
+  strip->raise();
+  strip->update();
+}
+
+void VZTableView::touchSectionIndex(int index) {
+  if (!m_dataSource || index < 0 || index >= m_indexTitles.size()) return;
+  scrollToSection(m_dataSource->sectionForSectionIndexTitle(this, m_indexTitles.at(index), index), false);
+}
+
+void VZTableView::scrollToSection(int section, bool animated) {
+  if (section < 0 || section >= m_sections.size()) return;
+  const double y = std::clamp(m_sections[section].top, 0.0, maxOffset().y());
+  setContentOffset(QPointF(contentOffset().x(), y), animated);
 }
 
 void VZTableView::insertRowsAtIndexPaths(const QList<VZIndexPath>&) {
@@ -312,6 +383,7 @@ void VZTableView::tile() {
   }
   if (VZTableViewCell* moving = m_visible.value(m_moving, nullptr)) moving->raise();
   tileSupplements();
+  if (m_index && m_index->isVisible()) m_index->raise();
 }
 
 QWidget* VZTableView::makeSupplement(int section, bool header) {
@@ -368,6 +440,7 @@ void VZTableView::resizeEvent(QResizeEvent* event) {
   VZScrollView::resizeEvent(event);
   setContentSize(QSizeF(width(), contentSize().height()));
   tile();
+  placeIndex();
 }
 
 void VZTableView::paintEvent(QPaintEvent* event) {

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QString>
+#include <QStringList>
 
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/table_view_cell.h"
@@ -48,6 +50,10 @@ class IVZTableViewDataSource {
   virtual void commitEditingStyle(VZTableView*, VZTableViewCellEditingStyle, const VZIndexPath&) {}
   // The user dragged a row to another place; the data source moves it in its own model.
   virtual void moveRowAtIndexPath(VZTableView*, const VZIndexPath& /*from*/, const VZIndexPath& /*to*/) {}
+  // The titles of the index beside a plain table (none: no index), and the section a touched title
+  // scrolls to (a section out of range scrolls nowhere).
+  virtual QStringList sectionIndexTitlesForTableView(VZTableView*) { return {}; }
+  virtual int sectionForSectionIndexTitle(VZTableView*, const QString& /*title*/, int index) { return index; }
 };
 
 // Negative heights and null views mean "not answered": the table's own values apply.
@@ -129,6 +135,12 @@ class VZTableView : public VZScrollView {
 
   bool isEditing() const { return m_bEditing; }
   void setEditing(bool editing, bool animated = false);
+  // The index beside the table: its titles since the last reload, and a touch on the title at index
+  // (as the strip along the right edge does).
+  QStringList sectionIndexTitles() const { return m_indexTitles; }
+  void touchSectionIndex(int index);
+  // Scrolls the section's header (or its first row) to the top.
+  void scrollToSection(int section, bool animated);
   // The row whose "删除" button shows, or an invalid path.
   VZIndexPath indexPathForDeleteConfirmation() const { return m_confirming; }
 
@@ -170,7 +182,11 @@ class VZTableView : public VZScrollView {
   VZTableViewCellEditingStyle editingStyleOf(const VZIndexPath& indexPath) const;
   bool canMove(const VZIndexPath& indexPath) const;
 
+  void placeIndex();
+
   VZTableViewStyle m_style = VZTableViewStyle::Plain;
+  QStringList m_indexTitles;
+  QWidget* m_index = nullptr;
   IVZTableViewDataSource* m_dataSource = nullptr;
   IVZTableViewDelegate* m_tableDelegate = nullptr;
   double m_rowHeight;

@@ -32,6 +32,8 @@
 #include "trade/kit/brokerage_tips_view.h"
 #include "trade/kit/trade_login_packet.h"
 #include "trade/kit/trade_request.h"
+#include "trade/session/broker_settings.h"
+#include "trade/session/lock_pages.h"
 #include "trade/session/wt_auto_login_util.h"
 #include "ui/common_process.h"
 #include "ui/frame_work.h"
@@ -59,6 +61,8 @@ constexpr char kBadMobile[] = "输入的手机号不合法";
 constexpr char kCancel[] = "取消";
 constexpr char kTypeCaption[] = "帐户类型(";
 
+constexpr int kWtLockStateFirst = 3081;
+constexpr int kWtLockStateLast = 3083;
 constexpr int kCtrlBranches = 36609;
 constexpr int kCtrlTypes = 36610;
 constexpr int kCtrlDefaultAccount = 36611;
@@ -972,4 +976,6 @@ void WtLoginGj::parseHostReply(const QString& xml) {
 void VZRegisterTradeSessionNibClasses() {
   VZRegisterNibClass<WtLoginGj>(QStringLiteral("WtLoginGj"));
   VZRegisterTradeKitNibClasses();
+  VZRegisterBrokerChoiceNibClasses();
+  VZRegisterLockNibClasses();
 }

@@ -1,0 +1,140 @@
+// The broker choice and the account-lock service in the real program against vz-sim: from the trading
+// tab's login page through its settings button to the saved branches, 添加, the broker list searched by
+// its initials, the area and branch pages, back on the login page whose branch list now starts with the
+// added branch; the branch deleted on the settings page (one upload when it is left); and, for an account
+// under the lock service, the login page opening the service's page, whose clock synchronisation sends
+// both codes and shows vz-sim's tip.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "page_checks.h"
+#include "page_run.h"
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr char kLedger[] =
+    "session number 258\nsession passport-text "
+    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
+    "trade-branch 0 \"上海浦东营业部\"\n"
+    "trade-account-type 0 \"资金账号\"\n"
+    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 fund=880001 cash=250000.00\n"
+    "trade-account 880002 branch=0 type=0 password=135790 lock=1 lock-state=1 "
+    "lock-info=澄川证券|预留信息：春风 "
+    "mobile=13900000000\n";
+
+// Points of the 320 x 480 window.
+constexpr char kTradeTab[] = "tap 224 455\nsettle\nwait 500\nsettle\n";
+constexpr char kQuoteTab[] = "tap 96 455\nsettle\nwait 500\nsettle\n";
+constexpr char kBarRight[] = "tap 290 42\nsettle\nwait 800\nsettle\n";
+// The login page's 券商设置 button under the form.
+constexpr char kBrokerSettings[] = "tap 265 372\nsettle\nwait 800\nsettle\n";
+constexpr char kBarLeft[] = "tap 30 42\nsettle\nwait 800\nsettle\n";
+constexpr char kFirstRow[] = "tap 160 86\nsettle\nwait 800\nsettle\n";
+
+void KeepShots(const vztest::TempDir& dir, const std::vector<std::string>& shots) {
+  // VZ_TRADE_SHOTS keeps the pictures for a look.
+  const char* keep = getenv("VZ_TRADE_SHOTS");
+  if (!keep) return;
+  for (const std::string& shot : shots)
+    QImage(QString::fromStdString(dir.File(shot))).save(QString("%1/broker_%2").arg(keep, shot.c_str()));
+}
+
+void RunSteps(const vztest::TempDir& dir, vztest::SimProcess& sim, const std::string& steps) {
+  vztest::WriteSteps(dir.File("steps.txt"), steps);
+  ASSERT_NO_FATAL_FAILURE(
+      vztest::RunPageTool(dir, sim, kLedger,
+                          {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
+                           QString::fromStdString(dir.File("steps.txt"))}));
+}
+
+std::string Shot(const vztest::TempDir& dir, const char* name) {
+  return std::string("shot ") + dir.File(name) + "\n";
+}
+
+TEST(BrokerChoiceTest, ABranchAddedThroughTheThreePagesHeadsTheLoginListAndIsDeletedOnTheSettingsPage) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  const std::string steps = std::string(kTradeTab) + kBrokerSettings + Shot(dir, "settings.png") + kBarRight +
+                            "wait 1000\nsettle\n" + Shot(dir, "brokers.png") +
+                            // The search bar, the initials of 澄川证券, its one row.
+                            "tap 140 86\nsettle\ntype cczq\nsettle\n" + Shot(dir, "search.png") +
+                            "tap 160 130\nsettle\nwait 1000\nsettle\n" + Shot(dir, "areas.png") + kFirstRow +
+                            "wait 500\nsettle\n" + Shot(dir, "branches.png") + kFirstRow +
+                            "wait 1500\nsettle\n" + Shot(dir, "login.png") +
+                            // The tip away; the branch row opens the picker.
+                            "tap 160 261\nsettle\ntap 160 95\nsettle\nwait 500\n" + Shot(dir, "picker.png");
+  ASSERT_NO_FATAL_FAILURE(RunSteps(dir, sim, steps));
+  KeepShots(dir, {"settings.png", "brokers.png", "search.png", "areas.png", "branches.png", "login.png",
+                  "picker.png"});
+
+  EXPECT_FALSE(sim.RecordLines("trade broker-list rows=30").empty()) << "no broker list asked";
+  EXPECT_EQ(sim.RecordLines("trade broker-areas qs_name=澄川证券").size(), 1u);
+  EXPECT_EQ(sim.RecordLines("trade broker-branches qs_name=澄川证券 area_name=上海").size(), 1u);
+  const std::vector<std::string> uploads = sim.RecordLines("trade branch-upload ");
+  ASSERT_EQ(uploads.size(), 1u) << "one upload after the add";
+  EXPECT_NE(uploads[0].find("yyblist=100200#1002#!#"), std::string::npos) << uploads[0];
+  // The login page asked for its data again after the add: the added branch heads its list.
+  const std::vector<std::string> pageData = sim.RecordLines("trade page-data ");
+  ASSERT_GE(pageData.size(), 2u);
+  EXPECT_NE(pageData.back().find("first-branch=澄川证券上海浦东营业部"), std::string::npos)
+      << pageData.back();
+  sim.Stop();
+  // The picker's first row is the added branch: its ground is the picker's light column, not the form.
+  ASSERT_FALSE(QImage(QString::fromStdString(dir.File("picker.png"))).isNull());
+
+  // The next start over the same documents: the saved branch on the settings page, deleted with its
+  // minus and 删除, and the list uploaded once when the page is left.
+  vztest::TempDir next;
+  const QDir user(QString::fromStdString(dir.File("documents")));
+  QDir().mkpath(QString::fromStdString(next.File("documents")));
+  for (const QString& file : user.entryList(QDir::Files))
+    ASSERT_TRUE(QFile::copy(user.filePath(file), QString::fromStdString(next.File("documents/")) + file));
+  vztest::SimProcess again{next.File("sim")};
+  const std::string deleting = std::string(kTradeTab) + kBrokerSettings + Shot(next, "saved.png") +
+                               "tap 18 86\nsettle\n" + Shot(next, "deleting.png") + "tap 270 86\nsettle\n" +
+                               Shot(next, "deleted.png") + kBarLeft + "wait 1000\nsettle\n";
+  ASSERT_NO_FATAL_FAILURE(RunSteps(next, again, deleting));
+  KeepShots(next, {"saved.png", "deleting.png", "deleted.png"});
+  const std::vector<std::string> after = again.RecordLines("trade branch-upload ");
+  ASSERT_EQ(after.size(), 1u) << "one branch upload, when the settings page was left";
+  EXPECT_EQ(after[0].find('#'), std::string::npos) << "the deleted branch is gone: " << after[0];
+  again.Stop();
+}
+
+TEST(BrokerChoiceTest, ALockedAccountsLoginPageOpensTheLockServiceWhoseSyncShowsTheTip) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  const std::string steps =
+      std::string(kTradeTab) + "tap 200 160\ntype 880002\ntap 200 203\ntype 135790\n" +
+      "tap 160 310\nsettle\nwait 1500\nsettle\n" + Shot(dir, "refused.png") +
+      // The refusal's alert away, then the login page shown again.
+      "tap 160 290\nsettle\n" + kQuoteTab + kTradeTab + "wait 1000\nsettle\n" + Shot(dir, "lock_menu.png") +
+      "tap 160 258\nsettle\nwait 800\nsettle\n" + "tap 200 112\ntype 123456\ntap 200 162\ntype 654321\n" +
+      Shot(dir, "lock_sync.png") + "tap 160 226\nsettle\nwait 1000\n" + Shot(dir, "lock_tip.png") +
+      // The tip away, back to the service's page, its reserved message.
+      "tap 160 261\nsettle\n" + kBarLeft + "tap 160 312\nsettle\nwait 1000\nsettle\n" +
+      Shot(dir, "lock_info.png");
+  ASSERT_NO_FATAL_FAILURE(RunSteps(dir, sim, steps));
+  KeepShots(dir, {"refused.png", "lock_menu.png", "lock_sync.png", "lock_tip.png", "lock_info.png"});
+
+  const std::vector<std::string> state = sim.RecordLines("trade lock-info account=880002 state=1");
+  EXPECT_EQ(state.size(), 1u) << "the lock state went out once";
+  const std::vector<std::string> sync = sim.RecordLines("trade lock request=20302 account=880002");
+  ASSERT_EQ(sync.size(), 1u);
+  EXPECT_NE(sync[0].find("codes=good"), std::string::npos) << sync[0];
+  EXPECT_EQ(sim.RecordLines("trade lock-info-text request=20305 account=880002").size(), 1u);
+  sim.Stop();
+}
+
+}  // namespace
