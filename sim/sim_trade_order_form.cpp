@@ -7,6 +7,7 @@
 #include "comm/packet_head.h"
 #include "sim_config.h"
 #include "sim_market.h"
+#include "sim_market_universe.h"
 #include "sim_texts.h"
 #include "sim_trade_dispatch.h"
 #include "sim_trade_ledger.h"
@@ -43,19 +44,6 @@ const char* const kStrategies =
 std::map<const SimTradeSession*, std::string>& LastCodes() {
   static std::map<const SimTradeSession*, std::string> codes;
   return codes;
-}
-
-const SimSecurity* Tradable(const std::string& code) {
-  SimMarket& market = TheSimMarket();
-  for (int m : kShanghaiMarkets)
-    if (const SimSecurity* s = market.Find(m, code)) return s;
-  for (int m : kShenzhenMarkets)
-    if (const SimSecurity* s = market.Find(m, code)) return s;
-  return nullptr;
-}
-
-int64_t Fen(double price) {
-  return std::llround(price * 100);
 }
 
 std::string FenText(int64_t fen) {
@@ -103,7 +91,7 @@ std::string BookText(const std::vector<SimBookLevel>& levels, const char* side, 
     char colour[8];
     std::snprintf(colour, sizeof colour, "%x", ColourAgainst(price, preClose));
     text += std::string(side) + std::to_string(i + 1) + "\n" + kBlackId + "\t";
-    text += (has ? FenText(Fen(price)) : std::string("null")) + "\n" + (has ? colour : kBlackId) + "\t";
+    text += (has ? FenText(SimFen(price)) : std::string("null")) + "\n" + (has ? colour : kBlackId) + "\t";
     text += (has ? std::to_string(static_cast<long long>(levels[i].dVolume / kLot)) : std::string("null")) +
             "\n" + kBlackId + "\t";
   }
@@ -116,7 +104,7 @@ int64_t FreeShares(const SimTradeAccount* account, const std::string& code) {
 
 std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, bool buy, const std::string& code,
                                         int64_t askedFen) {
-  const SimSecurity* security = Tradable(code);
+  const SimSecurity* security = SimTradable(code);
   if (!security) return {SimTradeText("证券代码" + code + "不存在", std::nullopt)};
   LastCodes()[&ask.session] = code;
   SimMarket& market = TheSimMarket();
@@ -124,9 +112,9 @@ std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, bool buy, const std::s
       ask.session.nMinute >= 0 ? ask.session.nMinute : std::max(0, ask.config.nFenShiMinutesAtStart - 1);
   const SimQuote quote = market.QuoteAt(*security, minute);
   const SimBook book = market.BookAt(*security, minute, kBookLevels);
-  const int64_t lastFen = Fen(quote.dLast);
+  const int64_t lastFen = SimFen(quote.dLast);
   const int64_t priceFen = askedFen > 0 ? askedFen : lastFen;
-  const int64_t preFen = Fen(security->dPreClose);
+  const int64_t preFen = SimFen(security->dPreClose);
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   const int64_t able = buy ? (account && priceFen > 0 ? SimTradeFreeCash(*account) / priceFen / kLot * kLot : 0)
                            : FreeShares(account, code);
@@ -204,6 +192,15 @@ std::vector<SimTradeReply> AnswerStrategies(SimTradeAsk& ask) {
 }
 
 }  // namespace
+
+const SimSecurity* SimTradable(const std::string& code) {
+  SimMarket& market = TheSimMarket();
+  for (int m : kShanghaiMarkets)
+    if (const SimSecurity* s = market.Find(m, code)) return s;
+  for (int m : kShenzhenMarkets)
+    if (const SimSecurity* s = market.Find(m, code)) return s;
+  return nullptr;
+}
 
 void AddSimTradeOrderFormBusinesses(SimTradeDispatcher& table) {
   table.Add(kSimTradeBuy, true, [](SimTradeAsk& ask) { return AnswerForm(ask, true); });

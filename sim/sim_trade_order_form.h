@@ -7,14 +7,20 @@
 // market-price strategies of both markets after a login (20501), as one text.
 #pragma once
 
+#include <string>
+
 namespace vzsim {
 
 class SimTradeDispatcher;
+struct SimSecurity;
 
 inline constexpr long kSimTradeBuy = 1804;
 inline constexpr long kSimTradeSell = 1805;
 inline constexpr long kSimTradeStrategies = 20501;
 
 void AddSimTradeOrderFormBusinesses(SimTradeDispatcher& table);
+
+// The Shanghai or Shenzhen security of that code the orders may name; null for none.
+const SimSecurity* SimTradable(const std::string& code);
 
 }  // namespace vzsim

@@ -7,8 +7,10 @@
 
 #include "sim_config.h"
 #include "sim_market.h"
+#include "sim_market_universe.h"
 #include "sim_texts.h"
 #include "sim_trade_dispatch.h"
+#include "sim_trade_order_form.h"
 #include "sim_trade_ledger.h"
 #include "sim_trade_session.h"
 #include "wire_encode/page_answers.h"
@@ -42,19 +44,6 @@ struct Pending {
 std::map<const SimTradeSession*, Pending>& PendingOrders() {
   static std::map<const SimTradeSession*, Pending> pending;
   return pending;
-}
-
-const SimSecurity* Tradable(const std::string& code) {
-  SimMarket& market = TheSimMarket();
-  for (int m : kShanghaiMarkets)
-    if (const SimSecurity* s = market.Find(m, code)) return s;
-  for (int m : kShenzhenMarkets)
-    if (const SimSecurity* s = market.Find(m, code)) return s;
-  return nullptr;
-}
-
-int64_t Fen(double price) {
-  return std::llround(price * 100);
 }
 
 // "12.34", "12.3" or "12" as fen; -1 for anything else.
@@ -97,11 +86,11 @@ int MinuteOf(const SimTradeAsk& ask) {
 }
 
 int64_t UpperFen(const SimSecurity& s) {
-  return (Fen(s.dPreClose) * 110 + 50) / 100;
+  return (SimFen(s.dPreClose) * 110 + 50) / 100;
 }
 
 int64_t LowerFen(const SimSecurity& s) {
-  return (Fen(s.dPreClose) * 90 + 50) / 100;
+  return (SimFen(s.dPreClose) * 90 + 50) / 100;
 }
 
 SimTradePosition* PositionOf(SimTradeAccount& account, const std::string& code) {
@@ -171,7 +160,7 @@ std::string OrderLine(const SimTradeAccount& account, const SimTradeOrder& o) {
 std::optional<SimTradeReply> Check(const SimTradeAsk& ask, const SimTradeAccount* account, Pending& p) {
   SimTradeOrder& o = p.order;
   const int32_t* refusals = o.bBuy ? kBuyRefusals : kSellRefusals;
-  const SimSecurity* security = Tradable(o.code);
+  const SimSecurity* security = SimTradable(o.code);
   if (!security) return SimTradeText("证券代码" + o.code + "不存在", refusals[0]);
   p.name = security->name;
   const int64_t upper = UpperFen(*security), lower = LowerFen(*security);
@@ -224,13 +213,13 @@ std::vector<SimTradeReply> Confirm(SimTradeAsk& ask, bool buy) {
   } else if (SimTradePosition* position = PositionOf(*account, order.code)) {
     position->nFrozen += order.nAmount;
   }
-  const SimSecurity* security = Tradable(order.code);
+  const SimSecurity* security = SimTradable(order.code);
   const SimBook book = TheSimMarket().BookAt(*security, MinuteOf(ask), kBookLevels);
-  if (order.bBuy && !book.asks.empty() && (order.bMarket || order.nPriceFen >= Fen(book.asks[0].dPrice))) {
-    Fill(*account, order, Fen(book.asks[0].dPrice));
+  if (order.bBuy && !book.asks.empty() && (order.bMarket || order.nPriceFen >= SimFen(book.asks[0].dPrice))) {
+    Fill(*account, order, SimFen(book.asks[0].dPrice));
   } else if (!order.bBuy && !book.bids.empty() &&
-             (order.bMarket || order.nPriceFen <= Fen(book.bids[0].dPrice))) {
-    Fill(*account, order, Fen(book.bids[0].dPrice));
+             (order.bMarket || order.nPriceFen <= SimFen(book.bids[0].dPrice))) {
+    Fill(*account, order, SimFen(book.bids[0].dPrice));
   }
   account->orders.push_back(order);
   ask.record += " " + OrderLine(*account, order).substr(6);
@@ -304,9 +293,9 @@ std::vector<std::string> FillSimTradeOrdersAt(const SimConfig& config, int minut
     SimTradeAccount& account = entry.second;
     for (SimTradeOrder& order : account.orders) {
       if (order.bFilled) continue;
-      const SimSecurity* security = Tradable(order.code);
+      const SimSecurity* security = SimTradable(order.code);
       if (!security) continue;
-      const int64_t last = Fen(TheSimMarket().QuoteAt(*security, minute).dLast);
+      const int64_t last = SimFen(TheSimMarket().QuoteAt(*security, minute).dLast);
       if ((order.bBuy && last <= order.nPriceFen) || (!order.bBuy && last >= order.nPriceFen)) {
         Fill(account, order, order.nPriceFen);
         lines.push_back(OrderLine(account, order));

@@ -36,6 +36,9 @@ constexpr char kLogin[] =
     "tap 224 455\nsettle\nwait 500\nsettle\n"
     "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\n"
     "tap 160 310\nsettle\nwait 1500\nsettle\n";
+// The trading home's 更多 tab, then its first row 银行转证券.
+constexpr char kMoreBankToSecurities[] =
+    "tap 297 85\nsettle\nwait 800\nsettle\ntap 160 145\nsettle\nwait 800\nsettle\n";
 // The title row opens the bank wheel; 建设银行, then 确定.
 constexpr char kSecondBank[] =
     "tap 160 90\nsettle\nwait 500\nsettle\ntap 60 350\nsettle\nwait 500\nsettle\ntap 245 445\nsettle\nwait 500\nsettle\n";
@@ -78,7 +81,7 @@ TEST(BankTransferTest, MoneyGoesInAndOutAndTheHistoryListsBoth) {
   const std::string form = run.dir.File("form.png"), panel = run.dir.File("panel.png");
   ASSERT_NO_FATAL_FAILURE(RunSteps(
       run, ports, "in",
-      std::string(kLogin) + "open 2621\nsettle\nwait 800\nsettle\n" + kSecondBank + "shot " + form + "\n" +
+      std::string(kLogin) + kMoreBankToSecurities + kSecondBank + "shot " + form + "\n" +
           "tap 200 160\ntype 246810\ntap 200 205\ntype 1000.00\ntap 160 247\nsettle\nwait 800\nsettle\n" +
           "shot " + panel + "\n" + kConfirm));
   const std::string history = run.dir.File("history.png"), balance = run.dir.File("balance.png");
