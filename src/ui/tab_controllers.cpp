@@ -1,5 +1,7 @@
 #include "ui/tab_controllers.h"
 
+#include <QEvent>
+
 #include "app/app_frame.h"
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
@@ -269,6 +271,8 @@ void ViewControllerEx::viewWillAppear(bool) {
   if (QWidget* bottom = _pageGrouper->getBottomView()) {
     VZAddSubview(view(), bottom);
     bottom->setGeometry(QRect(QPoint(0, 0), view()->size()));
+    view()->removeEventFilter(this);
+    view()->installEventFilter(this);
     bottom->show();
   }
   _pageGrouper->addBtnMenuEvent();
@@ -300,6 +304,18 @@ void ViewControllerEx::viewWillAppear(bool) {
   UIViewplus::willAppear(focus);
 }
 
+bool ViewControllerEx::eventFilter(QObject* watched, QEvent* event) {
+  // Portrait pop-ups only: the landscape stack's pages lay themselves out for the wide window.
+  auto* stack = qobject_cast<NavigationControllEx*>(navigationController());
+  if (event->type() == QEvent::Resize && isViewLoaded() && watched == view() && _pageGrouper && stack &&
+      stack->isPopup()) {
+    QWidget* bottom = _pageGrouper->getBottomView();
+    if (bottom && bottom->parentWidget() == view() && bottom->size() != view()->size())
+      bottom->setGeometry(QRect(QPoint(0, 0), view()->size()));
+  }
+  return VZViewController::eventFilter(watched, event);
+}
+
 void ViewControllerEx::viewDidAppear(bool) {
   QXUITabFm* frame = VZTabFrame();
   if (_pageGrouper) {
@@ -314,10 +330,6 @@ void ViewControllerEx::viewDidAppear(bool) {
       _pageGrouper->layoutMenuButton();
       bAddStaticBar = true;
     }
-    // A fresh pop-up stack lays its hidden view out after viewWillAppear: the group takes the view's size
-    // now, and its page with it.
-    if (QWidget* bottom = _pageGrouper->getBottomView(); bottom && bottom->size() != view()->size())
-      bottom->setGeometry(QRect(QPoint(0, 0), view()->size()));
     UIViewplus::didAppear(_pageGrouper->staticBar());
     UIViewplus::didAppear(_pageGrouper->getFocusPage());
   }

@@ -64,6 +64,10 @@ class ViewControllerEx : public VZViewController {
   ViewControllerEx() = default;
   ~ViewControllerEx() override;
 
+  // The page group keeps the controller view's size: a fresh pop-up stack lays its view out while it is
+  // hidden, after the group was placed.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
   void setFocusPageId(int pageId);
   int getFocusPageId() const;
   void setShowingParam(const VZPageData& param);
