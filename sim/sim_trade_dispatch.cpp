@@ -9,6 +9,7 @@
 #include "sim_trade_broker.h"
 #include "sim_trade_ledger.h"
 #include "sim_trade_lock.h"
+#include "sim_trade_new_shares.h"
 #include "sim_trade_login_page.h"
 #include "sim_trade_order_form.h"
 #include "sim_trade_orders.h"
@@ -48,6 +49,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeBankBusinesses(table);
   AddSimTradeBrokerBusinesses(table);
   AddSimTradeLockBusinesses(table);
+  AddSimTradeNewShareBusinesses(table);
   return table;
 }
 
