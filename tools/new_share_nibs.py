@@ -49,12 +49,12 @@ TEMPLATE = """<?xml version="1.0" encoding="UTF-8"?>
    </widget>
   </widget>
   <widget class="VZButton" name="_btnLeftArrow">
-   <property name="geometry"><rect><x>8</x><y>340</y><width>24</width><height>24</height></rect></property>
+   <property name="geometry"><rect><x>20</x><y>346</y><width>8</width><height>11</height></rect></property>
    <property name="autoresizingMask"><number>8</number></property>
    <property name="image"><string>wt_arrow_left.png</string></property>
   </widget>
   <widget class="VZButton" name="_btnRightArrow">
-   <property name="geometry"><rect><x>288</x><y>340</y><width>24</width><height>24</height></rect></property>
+   <property name="geometry"><rect><x>292</x><y>346</y><width>8</width><height>11</height></rect></property>
    <property name="autoresizingMask"><number>9</number></property>
    <property name="image"><string>wt_arrow_right.png</string></property>
   </widget>

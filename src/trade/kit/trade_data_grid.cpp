@@ -491,6 +491,11 @@ double TradeDataGridComponent::replyContentHeight(int) const {
 void TradeDataGridComponent::layoutSubView(const QRectF& frame) {
   if (!vLeftContent_) {
     QXDataGridComponent::layoutSubView(frame);
+    // Made with the first answer, after the page showed: Qt shows children made later only when told.
+    for (QWidget* view : std::initializer_list<QWidget*>{vTopLeft_, vLeft_, vLeftContent_, vRight_, vRightContent_,
+                                                         vTopRight_, m_titleStrip})
+      if (view) view->show();
+    if (m_tips) m_tips->raise();
     return;
   }
   layoutContentSubView(_rows);
@@ -519,6 +524,7 @@ void TradeDataGridComponent::creatLabelAndShow(const QStringList& titles, int ro
     button->setTitleColor(Qt::black, VZControlState::Normal);
     button->setTitleFont(GridFont());
     button->setTag(c);
+    button->show();
     if (c > 0) x += w;
   }
   m_titleStrip->setFrame(QRectF(-_rightPoint.x(), 0, std::max(x, vTopRight_->frame().width()), m_cellHeight));
