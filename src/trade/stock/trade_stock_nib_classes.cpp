@@ -8,6 +8,7 @@
 #include "trade/stock/search_stock_buy.h"
 #include "trade/stock/table_mai_mai_pan.h"
 #include "trade/stock/trade_action.h"
+#include "trade/stock/trade_serach.h"
 #include "trade/stock/wei_tuo_mai_mai_pan.h"
 #include "ui/frame_work.h"
 
@@ -17,6 +18,7 @@ void VZRegisterTradeStockNibClasses() {
   VZRegisterNibClass<TableMaiMaiPan>("TableMaiMaiPan");
   VZRegisterNibClass<RZRQSinglePicker>("RZRQSinglePicker");
   VZRegisterNibClass<SearchStockBuy>("SearchStockBuy");
+  VZRegisterNibClass<TradeSerach>("TradeSerach");
   if (!VZNibClassRegistry::IsRegistered("SearchStockCellBuy"))
     VZNibClassRegistry::Register("SearchStockCellBuy", VZNibMakerOf<SearchStockCellBuy>());
   // The confirmation panel is the kit's; the transfer and cancel pages may have registered it.
