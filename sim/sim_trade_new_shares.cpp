@@ -57,10 +57,10 @@ const Column kAllotmentColumns[] = {
 const Column kWinColumns[] = {
     {kColName, u"证券名称", [](const SimNewShare& s) { return s.name; }},
     {kColCode, u"证券代码", [](const SimNewShare& s) { return s.code; }},
-    {kColDate, u"中签日期", [](const SimNewShare& s) { return s.date; }},
-    {kColApplied, u"申购数量", [](const SimNewShare& s) { return Number(s.nApplied); }},
     {kColWon, u"中签数量", [](const SimNewShare& s) { return Number(s.nWon); }},
     {kColAmount, u"中签金额", [](const SimNewShare& s) { return SimFenText(s.nWon * s.nPriceFen); }},
+    {kColDate, u"中签日期", [](const SimNewShare& s) { return s.date; }},
+    {kColApplied, u"申购数量", [](const SimNewShare& s) { return Number(s.nApplied); }},
 };
 
 template <size_t N>

@@ -1,8 +1,8 @@
 // The new-share allotments of the real program against vz-sim's ledger: after the trading login from the
-// 交易 tab, 新股配号 lists the account's first 40 subscriptions in columns as wide as their texts; a pull
+// 交易 tab, 查询 → 新股配号 lists the account's first 40 subscriptions in columns as wide as their texts; a pull
 // past the last row asks for rows 41-80; a sideways drag comes to rest on a column; a row tap sends
 // nothing; once the broker dropped the session the next page turn blanks the grid with two tips, and the
-// trading login page opens 2.0 s later. VZ_TRADE_SHOTS keeps the pictures.
+// trading login page opens 2.0 s later; it logs in again and 中签查询 lists the won lots. VZ_TRADE_SHOTS keeps the pictures.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -34,7 +34,11 @@ constexpr char kLogin[] =
     "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\n"
     "tap 160 310\nsettle\nwait 1500\nsettle\n";
 // The trading home's 查询 tab, then its row 新股配号.
-constexpr char kOpenAllotments[] = "open 2613\nsettle\nwait 1500\nsettle\n";
+constexpr char kOpenAllotments[] = "tap 240 85\nsettle\nwait 800\nsettle\ntap 160 321\nsettle\nwait 1500\nsettle\n";
+// The 确定 of the two tips, one over the other.
+constexpr char kCloseTwoTips[] = "tap 160 261\nsettle\nwait 300\nsettle\ntap 160 261\nsettle\nwait 300\nsettle\n";
+// The same tab, then its row 中签查询.
+constexpr char kOpenWins[] = "tap 240 85\nsettle\nwait 800\nsettle\ntap 160 365\nsettle\nwait 1500\nsettle\n";
 // Five slow drags up to the last rows of the 40, then a pull past them.
 constexpr char kPullPastTheEnd[] =
     "drag 40 390 40 130 400\ndrag 40 390 40 130 400\ndrag 40 390 40 130 400\ndrag 40 390 40 130 400\n"
@@ -57,14 +61,15 @@ TEST(NewShareGridTest, AllotmentsPageTurnSnapAndTheLostSession) {
   const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
   ASSERT_TRUE(ports);
   const std::string rest = dir.File("rest.png"), paged = dir.File("paged.png"), side = dir.File("side.png"),
-                    lost = dir.File("lost.png"), login = dir.File("login.png");
+                    lost = dir.File("lost.png"), login = dir.File("login.png"),
+                    wins = dir.File("wins.png");
   // After the tap the steps wait while the test drops the session; then a pull back to the first page.
   vztest::WriteSteps(dir.File("steps.txt"),
                      std::string(kLogin) + kOpenAllotments + "shot " + rest + "\n" + kPullPastTheEnd + "shot " + paged +
                          "\ndrag 250 250 60 250 600\nsettle\nwait 800\nsettle\nshot " + side +
                          "\ntap 160 200\nsettle\nwait 500\nsettle\nwait 6000\n"
                          "drag 40 130 40 390 1000\nwait 700\nshot " +
-                         lost + "\nwait 3000\nsettle\nshot " + login + "\n");
+                         lost + "\nwait 3000\nsettle\nshot " + login + "\n" + kCloseTwoTips + kOpenWins + "shot " + wins + "\n");
   QDir().mkpath(QString::fromStdString(dir.File("app")));
   vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
   ASSERT_TRUE(app.Start({"--quit-after", "150", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
@@ -81,7 +86,10 @@ TEST(NewShareGridTest, AllotmentsPageTurnSnapAndTheLostSession) {
   ASSERT_EQ(beforeDrop.size(), 2u) << "the first page, the second; the tap asked for nothing";
   EXPECT_TRUE(Has(beforeDrop, "request=20504 first=0 rows=40 total=95"));
   EXPECT_TRUE(Has(beforeDrop, "request=20504 first=40 rows=40 total=95"));
-  EXPECT_EQ(sim.RecordLines("trade new-shares ").size(), 2u);
+  // The login page logged in again by itself; 中签查询 then lists the winning lots.
+  const std::vector<std::string> shares = sim.RecordLines("trade new-shares ");
+  ASSERT_EQ(shares.size(), 3u);
+  EXPECT_NE(shares[2].find("request=20505 first=0 rows="), std::string::npos) << shares[2];
   EXPECT_TRUE(Has(sim.RecordLines("trade no-session "), "request=20504")) << "the pull after the drop";
   // Two tips (the grid's own and the server's text), then the login page.
   const QString said = app.Said();
@@ -93,7 +101,7 @@ TEST(NewShareGridTest, AllotmentsPageTurnSnapAndTheLostSession) {
   sim.Stop();
 
   if (const char* keep = getenv("VZ_TRADE_SHOTS"))
-    for (const std::string& shot : {rest, paged, side, lost, login})
+    for (const std::string& shot : {rest, paged, side, lost, login, wins})
       QImage(QString::fromStdString(shot)).save(QString("%1/new_share_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
   const QImage restImage(QString::fromStdString(rest)), pagedImage(QString::fromStdString(paged)),
       sideImage(QString::fromStdString(side)), lostImage(QString::fromStdString(lost));
@@ -111,6 +119,10 @@ TEST(NewShareGridTest, AllotmentsPageTurnSnapAndTheLostSession) {
   auto text = [](const QColor& c) { return c.lightness() < 40; };
   EXPECT_LT(vztest::CountPixelsWhere(lostImage, QRect(0, 148, 320, 30), text), 20) << "the lost session blanked the rows";
   EXPECT_GT(vztest::CountPixelsWhere(lostImage, QRect(60, 104, 200, 40), text), 100) << "the no-rows notice";
+  const QImage winsImage(QString::fromStdString(wins));
+  ASSERT_FALSE(winsImage.isNull());
+  auto red = [](const QColor& c) { return c.red() > 150 && c.green() < 80 && c.blue() < 80; };
+  EXPECT_GT(vztest::CountPixelsWhere(winsImage, QRect(0, 104, 320, 280), red), 0) << "no red won lots";
 }
 
 }  // namespace
