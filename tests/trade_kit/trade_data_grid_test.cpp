@@ -221,8 +221,13 @@ TEST_F(TradeDataGridTest, AnswersBringTheirColumnsAndPagesTurnOnPulls) {
   grid->didAppear();
   EXPECT_EQ(business->requests, std::vector<bool>{true});
 
+  // The views come with the first answer, after the page showed.
+  m_pages.back()->show();
   Answer first(kThree, 100, 0, 40);
   grid->setData(first.answer());
+  EXPECT_TRUE(grid->vLeft()->isVisible());
+  EXPECT_TRUE(grid->vTopRight()->isVisible());
+  EXPECT_TRUE(VZViewWithTag(grid->vTopLeft(), 0)->isVisible()) << "the first title";
   EXPECT_EQ(grid->arrayPreId(), (QStringList{"2103", "2102", "2126"}));
   EXPECT_EQ(grid->dataSource()->titles, (QStringList{"证券名称", "证券代码", "申购数量"}));
   EXPECT_EQ(Label(grid, 0, 0), "2103.0");
