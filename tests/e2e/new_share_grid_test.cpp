@@ -34,11 +34,11 @@ constexpr char kLogin[] =
     "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\n"
     "tap 160 310\nsettle\nwait 1500\nsettle\n";
 // The trading home's 查询 tab, then its row 新股配号.
-constexpr char kOpenAllotments[] = "tap 240 85\nsettle\nwait 800\nsettle\ntap 160 321\nsettle\nwait 1500\nsettle\n";
+constexpr char kOpenAllotments[] = "tap 240 85\nsettle\nwait 800\nsettle\ntap 160 331\nsettle\nwait 1500\nsettle\n";
 // The 确定 of the two tips, one over the other.
 constexpr char kCloseTwoTips[] = "tap 160 261\nsettle\nwait 300\nsettle\ntap 160 261\nsettle\nwait 300\nsettle\n";
 // The same tab, then its row 中签查询.
-constexpr char kOpenWins[] = "tap 240 85\nsettle\nwait 800\nsettle\ntap 160 365\nsettle\nwait 1500\nsettle\n";
+constexpr char kOpenWins[] = "tap 240 85\nsettle\nwait 800\nsettle\ntap 160 375\nsettle\nwait 1500\nsettle\n";
 // Five slow drags up to the last rows of the 40, then a pull past them.
 constexpr char kPullPastTheEnd[] =
     "drag 40 390 40 130 400\ndrag 40 390 40 130 400\ndrag 40 390 40 130 400\ndrag 40 390 40 130 400\n"
