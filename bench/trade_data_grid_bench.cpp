@@ -39,9 +39,11 @@ struct Answer {
     b.SetRecordCount(kRows);
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c < kColumns; ++c)
-        b.AddTextCell(fields[c], QString("%1.%2").arg(2100 + c).arg(r * 2 + variant).toStdU16String(), r % 2 ? 13 : 12);
+        b.AddTextCell(fields[c], QString("%1.%2").arg(2100 + c).arg(r * 2 + variant).toStdU16String(),
+                      r % 2 ? 13 : 12);
     bytes = b.Build();
-    file = std::make_unique<CVZMobileDbFile>(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+    file = std::make_unique<CVZMobileDbFile>(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<int>(bytes.size()));
     if (file->GetDataReady()) file->GetDataReady()->SetRealData(0);
   }
   CVZStuffBaseStruct* get() const { return file->GetDataReady(); }

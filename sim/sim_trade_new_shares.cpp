@@ -24,7 +24,8 @@ const char* const kNames[] = {"沪新股", "深新股", "创新股", "科新股"
 std::string ControlValue(const SimTradeAsk& ask, long ctrlId) {
   const long count = ask.Number("ctrlcount");
   for (long i = 0; i < count; ++i)
-    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId) return ask.Value("ctrlvalue_" + std::to_string(i));
+    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId)
+      return ask.Value("ctrlvalue_" + std::to_string(i));
   return std::string();
 }
 
@@ -66,7 +67,9 @@ const Column kWinColumns[] = {
 template <size_t N>
 std::vector<SimTradeReply> Answer(SimTradeAsk& ask, const Column (&columns)[N], bool wins) {
   std::vector<SimNewShare> all = SimNewSharesOf(ask.session.account);
-  if (wins) all.erase(std::remove_if(all.begin(), all.end(), [](const SimNewShare& s) { return s.nWon == 0; }), all.end());
+  if (wins)
+    all.erase(std::remove_if(all.begin(), all.end(), [](const SimNewShare& s) { return s.nWon == 0; }),
+              all.end());
   const long total = static_cast<long>(all.size());
   const long first = std::clamp(ControlNumber(ask, kCtrlFirstRow, 0), 0L, total);
   const long rows = std::clamp(ControlNumber(ask, kCtrlRows, 0), 0L, kMaxRows);
@@ -87,7 +90,8 @@ std::vector<SimTradeReply> Answer(SimTradeAsk& ask, const Column (&columns)[N], 
     const SimNewShare& share = all[static_cast<size_t>(r)];
     for (size_t i = 0; i < N; ++i) {
       // Won lots show red; the rest black.
-      const uint8_t colour = wins && (columns[i].id == kColWon || columns[i].id == kColAmount) ? kWhitePageRed : kWhitePageBlack;
+      const uint8_t colour =
+          wins && (columns[i].id == kColWon || columns[i].id == kColAmount) ? kWhitePageRed : kWhitePageBlack;
       b.AddTextCell(fields[i], U16(columns[i].text(share)), colour);
     }
   }
@@ -124,7 +128,8 @@ std::vector<SimNewShare> SimNewSharesOf(const std::string& account) {
 }
 
 void AddSimTradeNewShareBusinesses(SimTradeDispatcher& table) {
-  table.Add(kSimNewShareAllotments, true, [](SimTradeAsk& ask) { return Answer(ask, kAllotmentColumns, false); });
+  table.Add(kSimNewShareAllotments, true,
+            [](SimTradeAsk& ask) { return Answer(ask, kAllotmentColumns, false); });
   table.Add(kSimNewShareWins, true, [](SimTradeAsk& ask) { return Answer(ask, kWinColumns, true); });
 }
 

@@ -1,8 +1,9 @@
 // The new-share allotments of the real program against vz-sim's ledger: after the trading login from the
-// 交易 tab, 查询 → 新股配号 lists the account's first 40 subscriptions in columns as wide as their texts; a pull
-// past the last row asks for rows 41-80; a sideways drag comes to rest on a column; a row tap sends
+// 交易 tab, 查询 → 新股配号 lists the account's first 40 subscriptions in columns as wide as their texts; a
+// pull past the last row asks for rows 41-80; a sideways drag comes to rest on a column; a row tap sends
 // nothing; once the broker dropped the session the next page turn blanks the grid with two tips, and the
-// trading login page opens 2.0 s later; it logs in again and 中签查询 lists the won lots. VZ_TRADE_SHOTS keeps the pictures.
+// trading login page opens 2.0 s later; it logs in again and 中签查询 lists the won lots. VZ_TRADE_SHOTS
+// keeps the pictures.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -34,9 +35,11 @@ constexpr char kLogin[] =
     "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\n"
     "tap 160 310\nsettle\nwait 1500\nsettle\n";
 // The trading home's 查询 tab, then its row 新股配号.
-constexpr char kOpenAllotments[] = "tap 240 85\nsettle\nwait 800\nsettle\ntap 160 331\nsettle\nwait 1500\nsettle\n";
+constexpr char kOpenAllotments[] =
+    "tap 240 85\nsettle\nwait 800\nsettle\ntap 160 331\nsettle\nwait 1500\nsettle\n";
 // The 确定 of the two tips, one over the other.
-constexpr char kCloseTwoTips[] = "tap 160 261\nsettle\nwait 300\nsettle\ntap 160 261\nsettle\nwait 300\nsettle\n";
+constexpr char kCloseTwoTips[] =
+    "tap 160 261\nsettle\nwait 300\nsettle\ntap 160 261\nsettle\nwait 300\nsettle\n";
 // The same tab, then its row 中签查询.
 constexpr char kOpenWins[] = "tap 240 85\nsettle\nwait 800\nsettle\ntap 160 375\nsettle\nwait 1500\nsettle\n";
 // Five slow drags up to the last rows of the 40, then a pull past them.
@@ -58,23 +61,26 @@ TEST(NewShareGridTest, AllotmentsPageTurnSnapAndTheLostSession) {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
   QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
   ASSERT_TRUE(ports);
   const std::string rest = dir.File("rest.png"), paged = dir.File("paged.png"), side = dir.File("side.png"),
-                    lost = dir.File("lost.png"), login = dir.File("login.png"),
-                    wins = dir.File("wins.png");
+                    lost = dir.File("lost.png"), login = dir.File("login.png"), wins = dir.File("wins.png");
   // After the tap the steps wait while the test drops the session; then a pull back to the first page.
-  vztest::WriteSteps(dir.File("steps.txt"),
-                     std::string(kLogin) + kOpenAllotments + "shot " + rest + "\n" + kPullPastTheEnd + "shot " + paged +
-                         "\ndrag 250 250 60 250 600\nsettle\nwait 800\nsettle\nshot " + side +
-                         "\ntap 160 200\nsettle\nwait 500\nsettle\nwait 6000\n"
-                         "drag 40 130 40 390 1000\nwait 700\nshot " +
-                         lost + "\nwait 3000\nsettle\nshot " + login + "\n" + kCloseTwoTips + kOpenWins + "shot " + wins + "\n");
+  vztest::WriteSteps(dir.File("steps.txt"), std::string(kLogin) + kOpenAllotments + "shot " + rest + "\n" +
+                                                kPullPastTheEnd + "shot " + paged +
+                                                "\ndrag 250 250 60 250 600\nsettle\nwait 800\nsettle\nshot " +
+                                                side +
+                                                "\ntap 160 200\nsettle\nwait 500\nsettle\nwait 6000\n"
+                                                "drag 40 130 40 390 1000\nwait 700\nshot " +
+                                                lost + "\nwait 3000\nsettle\nshot " + login + "\n" +
+                                                kCloseTwoTips + kOpenWins + "shot " + wins + "\n");
   QDir().mkpath(QString::fromStdString(dir.File("app")));
   vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
   ASSERT_TRUE(app.Start({"--quit-after", "150", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
                          "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
-  ASSERT_TRUE(vztest::PumpUntil([&] { return !sim.RecordLines("trade new-shares ", "first=40").empty(); }, 90000))
+  ASSERT_TRUE(
+      vztest::PumpUntil([&] { return !sim.RecordLines("trade new-shares ", "first=40").empty(); }, 90000))
       << "no second page";
   // The sideways drag and the tap come first.
   vztest::Pump(2500);
@@ -102,7 +108,8 @@ TEST(NewShareGridTest, AllotmentsPageTurnSnapAndTheLostSession) {
 
   if (const char* keep = getenv("VZ_TRADE_SHOTS"))
     for (const std::string& shot : {rest, paged, side, lost, login, wins})
-      QImage(QString::fromStdString(shot)).save(QString("%1/new_share_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
+      QImage(QString::fromStdString(shot))
+          .save(QString("%1/new_share_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
   const QImage restImage(QString::fromStdString(rest)), pagedImage(QString::fromStdString(paged)),
       sideImage(QString::fromStdString(side)), lostImage(QString::fromStdString(lost));
   ASSERT_FALSE(restImage.isNull());
@@ -113,11 +120,14 @@ TEST(NewShareGridTest, AllotmentsPageTurnSnapAndTheLostSession) {
   EXPECT_GT(Dark(restImage, body), 2000) << "rows show";
   EXPECT_GT(Dark(restImage, titles), 300) << "titles show";
   EXPECT_NE(pagedImage.copy(body), restImage.copy(body)) << "rows 41-80 in place of 1-40";
-  EXPECT_NE(sideImage.copy(QRect(90, 64, 230, 320)), pagedImage.copy(QRect(90, 64, 230, 320))) << "the columns moved";
-  EXPECT_EQ(sideImage.copy(QRect(0, 104, 60, 280)), pagedImage.copy(QRect(0, 104, 60, 280))) << "the first column stays";
+  EXPECT_NE(sideImage.copy(QRect(90, 64, 230, 320)), pagedImage.copy(QRect(90, 64, 230, 320)))
+      << "the columns moved";
+  EXPECT_EQ(sideImage.copy(QRect(0, 104, 60, 280)), pagedImage.copy(QRect(0, 104, 60, 280)))
+      << "the first column stays";
   // Under the tips' shade: the rows below the no-rows notice (y 104-144) hold no text.
   auto text = [](const QColor& c) { return c.lightness() < 40; };
-  EXPECT_LT(vztest::CountPixelsWhere(lostImage, QRect(0, 148, 320, 30), text), 20) << "the lost session blanked the rows";
+  EXPECT_LT(vztest::CountPixelsWhere(lostImage, QRect(0, 148, 320, 30), text), 20)
+      << "the lost session blanked the rows";
   EXPECT_GT(vztest::CountPixelsWhere(lostImage, QRect(60, 104, 200, 40), text), 100) << "the no-rows notice";
   const QImage winsImage(QString::fromStdString(wins));
   ASSERT_FALSE(winsImage.isNull());

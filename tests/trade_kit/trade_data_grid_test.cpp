@@ -37,7 +37,9 @@ constexpr uint8_t kRed = 12, kBlack = 8;
 // Effects of the server texts with a test clock for the one-shot.
 class GridEffects : public TradeTextEffects {
  public:
-  void SetVariable(const char* name, int value) override { log.push_back("var " + std::string(name) + "=" + std::to_string(value)); }
+  void SetVariable(const char* name, int value) override {
+    log.push_back("var " + std::string(name) + "=" + std::to_string(value));
+  }
   void OpenPage(int pageId) override { log.push_back("page " + std::to_string(pageId)); }
   void NeedRequest() override { log.push_back("refresh"); }
   void SetPublicValue(const QString& key, const QString& value) override {
@@ -96,10 +98,13 @@ struct Answer {
     b.SetRecordCount(static_cast<uint32_t>(count));
     for (int r = first; r < first + count; ++r)
       for (size_t i = 0; i < columns.size(); ++i)
-        b.AddTextCell(fields[i], cell ? cell(columns[i].id, r) : QString("%1.%2").arg(columns[i].id).arg(r).toStdU16String(),
-                      i == 0 ? kRed : kBlack);
+        b.AddTextCell(
+            fields[i],
+            cell ? cell(columns[i].id, r) : QString("%1.%2").arg(columns[i].id).arg(r).toStdU16String(),
+            i == 0 ? kRed : kBlack);
     bytes = b.Build();
-    file = std::make_unique<CVZMobileDbFile>(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+    file = std::make_unique<CVZMobileDbFile>(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<int>(bytes.size()));
     if (answer()) answer()->SetRealData(pushed ? 1 : 0);
   }
   CVZStuffBaseStruct* answer() const { return file->GetDataReady(); }
@@ -194,7 +199,8 @@ TEST(TradeDataGridLayout, WidthsFollowTheTextsAndTheSurplusIsSpread) {
   const double title = VZTradeGridTextWidth("证券名称");
   const double longCell = VZTradeGridTextWidth("一个很长很长很长的证券名称");
   ASSERT_GT(longCell, title);
-  const QList<double> widths = VZTradeGridColumnWidths({"证券名称", "代码"}, {{"短", "一个很长很长很长的证券名称"}, {}}, 0);
+  const QList<double> widths =
+      VZTradeGridColumnWidths({"证券名称", "代码"}, {{"短", "一个很长很长很长的证券名称"}, {}}, 0);
   EXPECT_EQ(widths, (QList<double>{longCell + 20, VZTradeGridTextWidth("代码") + 20}));
   EXPECT_LE(VZTradeGridTextWidth(QString(200, QChar(u'宽'))), 320) << "wrapped inside 320";
 }
@@ -233,7 +239,8 @@ TEST_F(TradeDataGridTest, AnswersBringTheirColumnsAndPagesTurnOnPulls) {
   EXPECT_EQ(Label(grid, 0, 0), "2103.0");
   EXPECT_EQ(Label(grid, 39, 2), "2126.39");
   EXPECT_EQ(grid->cellWidths().size(), 3);
-  EXPECT_NEAR(grid->contentWidth(), grid->cellWidths()[0] + grid->cellWidths()[1] + grid->cellWidths()[2], 1e-9);
+  EXPECT_NEAR(grid->contentWidth(), grid->cellWidths()[0] + grid->cellWidths()[1] + grid->cellWidths()[2],
+              1e-9);
   EXPECT_GE(grid->contentWidth(), 320) << "the surplus is spread";
   EXPECT_EQ(grid->vLeft()->frame(), QRectF(0, 40, 320, 297));
   EXPECT_EQ(grid->vLeft()->contentSize().height(), 40 * 40);
@@ -363,8 +370,9 @@ TEST_F(TradeDataGridTest, ALostSessionBlanksTheGridShowsTwoTipsAndLogsInAfterTwo
   Answer answer(kThree, 12, 0, 12);
   grid->setData(answer.answer());
   Text(grid, 3000, 32, u"交易连接已断开");
-  EXPECT_EQ(m_effects->log, (std::vector<std::string>{"public isRZRQXYLogin=FALSE", "tip [rzrq_network_disconnect_alert]",
-                                                       "var WtLogin=0", "tip 交易连接已断开"}));
+  EXPECT_EQ(m_effects->log,
+            (std::vector<std::string>{"public isRZRQXYLogin=FALSE", "tip [rzrq_network_disconnect_alert]",
+                                      "var WtLogin=0", "tip 交易连接已断开"}));
   EXPECT_TRUE(grid->dataSource()->data.isEmpty());
   EXPECT_FALSE(grid->tips()->isHidden());
   EXPECT_EQ(Label(grid, 0, 0), " ");
@@ -420,19 +428,22 @@ TEST_F(TradeDataGridTest, TheGridsOwnTextsFilterParametersAndRefresh) {
   m_sent.clear();
   VZNotificationCenter::Default().Post("RZRQ_RZBDQCX_Notification", {{"object", QVariantMap{}}});
   ASSERT_EQ(m_sent.size(), 1u);
-  EXPECT_EQ(m_sent[0].text, QString("[%1]\r\nid=7001\r\nreqctrl=5100\r\nctrlcount=3\r\nctrlid_0=2102\r\nctrlvalue_0=\r\n"
-                                    "ctrlid_1=36694\r\nctrlvalue_1=40\r\nctrlid_2=36695\r\nctrlvalue_2=40\r\n")
-                                .arg(id));
+  EXPECT_EQ(m_sent[0].text,
+            QString("[%1]\r\nid=7001\r\nreqctrl=5100\r\nctrlcount=3\r\nctrlid_0=2102\r\nctrlvalue_0=\r\n"
+                    "ctrlid_1=36694\r\nctrlvalue_1=40\r\nctrlid_2=36695\r\nctrlvalue_2=40\r\n")
+                .arg(id));
   EXPECT_EQ(m_sent[0].requestType, 0xa0000);
   EXPECT_FALSE(m_sent[0].queue);
   EXPECT_EQ(m_sent[0].instanceId, id);
-  VZNotificationCenter::Default().Post("RZRQ_RZBDQCX_Notification", {{"object", QVariantMap{{"stockCode", "60\r\nid=1"}}}});
+  VZNotificationCenter::Default().Post("RZRQ_RZBDQCX_Notification",
+                                       {{"object", QVariantMap{{"stockCode", "60\r\nid=1"}}}});
   VZNotificationCenter::Default().Post("RZRQ_RZBDQCX_Notification", {{"object", QString("600000")}});
   EXPECT_EQ(m_sent.size(), 1u) << "a code with a line end and an object of another kind send nothing";
 
   m_sent.clear();
-  VZNotificationCenter::Default().Post("RZRQ_ZZLSCX_Notification",
-                                       {{"object", QString("id=8001\r\nctrlcount=5\r\nctrlid_0=1\r\nctrlvalue_0=a\r\n")}});
+  VZNotificationCenter::Default().Post(
+      "RZRQ_ZZLSCX_Notification",
+      {{"object", QString("id=8001\r\nctrlcount=5\r\nctrlid_0=1\r\nctrlvalue_0=a\r\n")}});
   ASSERT_EQ(m_sent.size(), 1u);
   EXPECT_EQ(m_sent[0].text, QString("[%1]\r\nid=8001\r\nctrlcount=5\r\nctrlid_0=1\r\nctrlvalue_0=a\r\n"
                                     "ctrlid_3=36694\r\nctrlvalue_3=0\r\nctrlid_4=36695\r\nctrlvalue_4=40\r\n")
@@ -440,7 +451,8 @@ TEST_F(TradeDataGridTest, TheGridsOwnTextsFilterParametersAndRefresh) {
       << "start row 0 whatever the grid shows";
   VZNotificationCenter::Default().Post(
       "RZRQ_ZZLSCX_Notification",
-      {{"object", QVariantMap{{"leftPartText", "id=8002\r\nctrlcount=3\r\n"}, {"rightPartText", "ctrlid_2=9\r\nctrlvalue_2=x"}}}});
+      {{"object", QVariantMap{{"leftPartText", "id=8002\r\nctrlcount=3\r\n"},
+                              {"rightPartText", "ctrlid_2=9\r\nctrlvalue_2=x"}}}});
   ASSERT_EQ(m_sent.size(), 2u);
   EXPECT_EQ(m_sent[1].text, QString("[%1]\r\nid=8002\r\nctrlcount=3\r\nctrlid_0=36694\r\nctrlvalue_0=40\r\n"
                                     "ctrlid_1=36695\r\nctrlvalue_1=40\r\nctrlid_2=9\r\nctrlvalue_2=x")
@@ -453,13 +465,15 @@ TEST_F(TradeDataGridTest, TheGridsOwnTextsFilterParametersAndRefresh) {
   grid->setPageId(2664);
   grid->forceRefresh();
   ASSERT_EQ(m_sent.size(), 1u);
-  EXPECT_EQ(m_sent[0].text, QString("[%1]\r\nid=7001\r\nctrlcount=3\r\nctrlid_0=36694\r\nctrlvalue_0=40\r\nctrlid_1=36695\r\n"
-                                    "ctrlvalue_1=40\r\nctrlid_2=36720\r\nctrlvalue_2=1\r\n")
-                                .arg(id));
+  EXPECT_EQ(m_sent[0].text,
+            QString("[%1]\r\nid=7001\r\nctrlcount=3\r\nctrlid_0=36694\r\nctrlvalue_0=40\r\nctrlid_1=36695\r\n"
+                    "ctrlvalue_1=40\r\nctrlid_2=36720\r\nctrlvalue_2=1\r\n")
+                .arg(id));
   grid->setPageId(2653);
   grid->forceRefresh();
   ASSERT_EQ(m_sent.size(), 2u);
-  EXPECT_TRUE(m_sent[1].text.contains("\r\nreqctrl=5113\r\nctrlcount=4\r\nctrlid_0=36647\r\nctrlvalue_0=0\r\n"));
+  EXPECT_TRUE(
+      m_sent[1].text.contains("\r\nreqctrl=5113\r\nctrlcount=4\r\nctrlid_0=36647\r\nctrlvalue_0=0\r\n"));
 
   // Once the page went the notifications reach it no more.
   grid->willDisappear();

@@ -16,7 +16,9 @@ namespace {
 
 class Effects : public TradeTextEffects {
  public:
-  void SetVariable(const char* name, int value) override { log.push_back(std::string(name) + "=" + std::to_string(value)); }
+  void SetVariable(const char* name, int value) override {
+    log.push_back(std::string(name) + "=" + std::to_string(value));
+  }
   void OpenPage(int pageId) override { log.push_back("page " + std::to_string(pageId)); }
   void NeedRequest() override { log.push_back("refresh"); }
   void ShowTip(const QString& text) override { log.push_back("tip " + text.toStdString()); }

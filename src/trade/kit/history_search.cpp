@@ -59,16 +59,20 @@ void HistorySearch::buildViews() {
   font.setPixelSize(kSearchFontSize);
   _searchBtn->setTitleFont(font);
   _searchBtn->setTitleColor(Qt::white, VZControlState::Normal);
-  _searchBtn->setBackgroundImage(UIImagePlus::stretchableImageNamed(QString::fromLatin1(kHistorySearchButton)),
-                                 VZControlState::Normal);
-  _searchBtn->setBackgroundImage(UIImagePlus::stretchableImageNamed(QString::fromLatin1(kHistorySearchButtonOn)),
-                                 VZControlState::Highlighted);
+  _searchBtn->setBackgroundImage(
+      UIImagePlus::stretchableImageNamed(QString::fromLatin1(kHistorySearchButton)), VZControlState::Normal);
+  _searchBtn->setBackgroundImage(
+      UIImagePlus::stretchableImageNamed(QString::fromLatin1(kHistorySearchButtonOn)),
+      VZControlState::Highlighted);
   connect(_searchBtn, &VZButton::clicked, this, [this] { onClickSearchBtn(); });
   _searchBtn->raise();
 }
 
 QString HistorySearch::today() {
-  return QDateTime::fromSecsSinceEpoch(VZClockNow().m_nSeconds).toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+  return QDateTime::fromSecsSinceEpoch(VZClockNow().m_nSeconds)
+      .toLocalTime()
+      .date()
+      .toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 void HistorySearch::willAppear() {
@@ -79,8 +83,8 @@ void HistorySearch::willAppear() {
 void HistorySearch::didAppear() {
   QSConfigLoader* config = QSConfigLoader::sharedInstance();
   const VZPageData& page = getPageData();
-  QX_UI_Public_Proxy::SetCurTitle(config->getPageTitle(config->rzrq(), page ? *page : QVariantMap(), getPageId()),
-                                  QString());
+  QX_UI_Public_Proxy::SetCurTitle(
+      config->getPageTitle(config->rzrq(), page ? *page : QVariantMap(), getPageId()), QString());
 }
 
 void HistorySearch::willDisappear() {

@@ -62,7 +62,9 @@ QColor PlatformColour(unsigned long value) {
 
 QString ParaLines(int instanceId, const QString& head, int startRow, int rows, const QString& tail) {
   return QStringLiteral("[%1]\r\n").arg(instanceId) + head +
-         QStringLiteral("ctrlid_0=36694\r\nctrlvalue_0=%1\r\nctrlid_1=36695\r\nctrlvalue_1=%2\r\n").arg(startRow).arg(rows) +
+         QStringLiteral("ctrlid_0=36694\r\nctrlvalue_0=%1\r\nctrlid_1=36695\r\nctrlvalue_1=%2\r\n")
+             .arg(startRow)
+             .arg(rows) +
          tail;
 }
 
@@ -86,7 +88,8 @@ QList<double> VZTradeGridSpread(QList<double> widths, double gridWidth) {
   return widths;
 }
 
-QList<double> VZTradeGridColumnWidths(const QStringList& titles, const QList<QStringList>& columns, double gridWidth) {
+QList<double> VZTradeGridColumnWidths(const QStringList& titles, const QList<QStringList>& columns,
+                                      double gridWidth) {
   QList<double> widths;
   const qsizetype n = std::min(titles.size(), columns.size());
   for (qsizetype c = 0; c < n; ++c) {
@@ -106,7 +109,9 @@ VZTradeGridArrows VZTradeGridArrowsAt(double x, int columns) {
 
 // ---- the component
 
-TradeDataGridComponent::TradeDataGridComponent(QWidget* parent) : QXDataGridComponent(parent) { init(); }
+TradeDataGridComponent::TradeDataGridComponent(QWidget* parent) : QXDataGridComponent(parent) {
+  init();
+}
 
 TradeDataGridComponent::TradeDataGridComponent(VZNibDecoding decoding, QWidget* parent)
     : QXDataGridComponent(decoding, parent) {
@@ -197,8 +202,8 @@ void TradeDataGridComponent::requestDataWithFilter(const QVariant& object) {
   const std::optional<QString> text = VZFillTradeTemplate(
       "[%d]\r\nid=%d\r\nreqctrl=5100\r\nctrlcount=3\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\n"
       "ctrlid_1=36694\r\nctrlvalue_1=%d\r\nctrlid_2=36695\r\nctrlvalue_2=%d\r\n",
-      {static_cast<int>(getDataGridInstanceId()), requestId, code.isNull() ? QStringLiteral("") : code, _startRow,
-       _rows});
+      {static_cast<int>(getDataGridInstanceId()), requestId, code.isNull() ? QStringLiteral("") : code,
+       _startRow, _rows});
   if (text) sendOwnText(*text);
 }
 
@@ -206,13 +211,15 @@ void TradeDataGridComponent::requestDataWithPara(const QVariant& object) {
   const int id = getDataGridInstanceId();
   if (object.typeId() == QMetaType::QString) {
     sendOwnText(QStringLiteral("[%1]\r\n").arg(id) + object.toString() +
-                QStringLiteral("ctrlid_3=36694\r\nctrlvalue_3=%1\r\nctrlid_4=36695\r\nctrlvalue_4=%2\r\n").arg(0).arg(_rows));
+                QStringLiteral("ctrlid_3=36694\r\nctrlvalue_3=%1\r\nctrlid_4=36695\r\nctrlvalue_4=%2\r\n")
+                    .arg(0)
+                    .arg(_rows));
     return;
   }
   if (object.typeId() != QMetaType::QVariantMap) return;
   const QVariantMap parts = object.toMap();
-  sendOwnText(ParaLines(id, parts.value(QString::fromLatin1(kTradeGridLeftPartKey)).toString(), _startRow, _rows,
-                        parts.value(QString::fromLatin1(kTradeGridRightPartKey)).toString()));
+  sendOwnText(ParaLines(id, parts.value(QString::fromLatin1(kTradeGridLeftPartKey)).toString(), _startRow,
+                        _rows, parts.value(QString::fromLatin1(kTradeGridRightPartKey)).toString()));
 }
 
 QString TradeDataGridComponent::refreshText() const {
@@ -221,12 +228,14 @@ QString TradeDataGridComponent::refreshText() const {
     case kRefreshPageA:
     case kRefreshPageB:
       return QString::asprintf(
-          "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=4\r\nctrlid_0=36647\r\nctrlvalue_0=0\r\nctrlid_1=36694\r\n"
+          "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=4\r\nctrlid_0=36647\r\nctrlvalue_0=0\r\nctrlid_1="
+          "36694\r\n"
           "ctrlvalue_1=%d\r\nctrlid_2=36695\r\nctrlvalue_2=%d\r\nctrlid_3=36720\r\nctrlvalue_3=1\r\n",
           id, _protocalId, _startRow, _rows);
     case kRefreshPageC:
       return QString::asprintf(
-          "[%d]\r\nid=%d\r\nctrlcount=3\r\nctrlid_0=36694\r\nctrlvalue_0=%d\r\nctrlid_1=36695\r\nctrlvalue_1=%d\r\n"
+          "[%d]\r\nid=%d\r\nctrlcount=3\r\nctrlid_0=36694\r\nctrlvalue_0=%d\r\nctrlid_1=36695\r\nctrlvalue_1="
+          "%d\r\n"
           "ctrlid_2=36720\r\nctrlvalue_2=1\r\n",
           id, _protocalId, _startRow, _rows);
     default:
@@ -294,7 +303,8 @@ void TradeDataGridComponent::takeTable(CVZStuffTableStruct* table, bool direct) 
     }
   }
   if (const CVZHashTable<long>* extras = table->GetExIntText()) {
-    if (const long* total = extras->FindObj(kVZTableExtraTotal)) _totalRow = static_cast<int>(VZClampTableTotal(*total));
+    if (const long* total = extras->FindObj(kVZTableExtraTotal))
+      _totalRow = static_cast<int>(VZClampTableTotal(*total));
     if (const long* first = extras->FindObj(kVZTableExtraFirst))
       _startRow = _recRow = static_cast<int>(VZClampTableFirst(*first, _totalRow));
   }
@@ -308,7 +318,8 @@ void TradeDataGridComponent::takeTable(CVZStuffTableStruct* table, bool direct) 
       const CVZArrayPtr<CVZString16>* column = texts->FindObj(id);
       if (!column) continue;
       QStringList cells;
-      for (int r = 0; r < rows; ++r) cells.append(r < column->GetSize() ? CellText(column->GetAt(r)) : QString());
+      for (int r = 0; r < rows; ++r)
+        cells.append(r < column->GetSize() ? CellText(column->GetAt(r)) : QString());
       byId.insert(id, cells);
     }
   }
@@ -386,13 +397,15 @@ void TradeDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollVie
   if (!m_dataSource || row < 0 || row >= m_dataSource->data.size()) return;
   const QStringList& cells = m_dataSource->data[row];
   QVariantMap data;
-  for (qsizetype c = 0; c < std::min(cells.size(), _arrayPreId.size()); ++c) data.insert(_arrayPreId[c], cells[c]);
+  for (qsizetype c = 0; c < std::min(cells.size(), _arrayPreId.size()); ++c)
+    data.insert(_arrayPreId[c], cells[c]);
   if (TradeDataGridDelegate* d = delegate()) d->dataGridDidSelectedRowAtIndex(row, data);
 }
 
 // ---- lifecycle
 
-void TradeDataGridComponent::observe(const char* name, void (TradeDataGridComponent::*handler)(const QVariant&)) {
+void TradeDataGridComponent::observe(const char* name,
+                                     void (TradeDataGridComponent::*handler)(const QVariant&)) {
   int& token = std::string_view(name) == kTradeGridFilterNotification ? m_filterToken : m_paraToken;
   if (token) return;
   token = VZNotificationCenter::Default().AddObserver(
@@ -463,8 +476,8 @@ double TradeDataGridComponent::getViewContentWidth() const {
   return sum;
 }
 
-void TradeDataGridComponent::initWithTitles(const QRectF& frame, std::unique_ptr<QXDataGridComponentDataSource> source,
-                                            int rows) {
+void TradeDataGridComponent::initWithTitles(const QRectF& frame,
+                                            std::unique_ptr<QXDataGridComponentDataSource> source, int rows) {
   if (!source) return;
   m_dataSource = std::move(source);
   setBackgroundColor(Qt::white);
@@ -492,8 +505,8 @@ void TradeDataGridComponent::layoutSubView(const QRectF& frame) {
   if (!vLeftContent_) {
     QXDataGridComponent::layoutSubView(frame);
     // Made with the first answer, after the page showed: Qt shows children made later only when told.
-    for (QWidget* view : std::initializer_list<QWidget*>{vTopLeft_, vLeft_, vLeftContent_, vRight_, vRightContent_,
-                                                         vTopRight_, m_titleStrip})
+    for (QWidget* view : std::initializer_list<QWidget*>{vTopLeft_, vLeft_, vLeftContent_, vRight_,
+                                                         vRightContent_, vTopRight_, m_titleStrip})
       if (view) view->show();
     if (m_tips) m_tips->raise();
     return;
@@ -561,7 +574,9 @@ void TradeDataGridComponent::fillData() {
 
 double TradeDataGridComponent::restOffsetOf(double x) const {
   double target = VZGridSnapOnDisappear(x, getLeftViewCellWidth());
-  if (vRight_) target = std::clamp(target, 0.0, std::max(0.0, vRight_->contentSize().width() - vRight_->frame().width()));
+  if (vRight_)
+    target =
+        std::clamp(target, 0.0, std::max(0.0, vRight_->contentSize().width() - vRight_->frame().width()));
   return target;
 }
 

@@ -68,7 +68,8 @@ class TradeDataGridDelegate {
 double VZTradeGridTextWidth(const QString& text);
 // Column widths: the widest text of each column (its title among them) + the padding; a narrower sum
 // than the grid gets (grid − sum) / n + 1 added to each.
-QList<double> VZTradeGridColumnWidths(const QStringList& titles, const QList<QStringList>& columns, double gridWidth);
+QList<double> VZTradeGridColumnWidths(const QStringList& titles, const QList<QStringList>& columns,
+                                      double gridWidth);
 // The surplus spread alone.
 QList<double> VZTradeGridSpread(QList<double> widths, double gridWidth);
 // Alphas of the left and right arrows for the columns' rest offset x and the number of columns.

@@ -24,7 +24,8 @@ XGPHGrid::XGPHGrid(VZNibDecoding decoding, QWidget* parent) : TradeBusinessBase(
 QString XGPHGrid::requestText() {
   if (!_tradeDataGridCompoment) return QString();
   return VZFillTradeTemplate(
-             "[%d]\r\nid=%d\r\nctrlcount=2\r\nctrlid_0=36694\r\nctrlvalue_0=%d\r\nctrlid_1=36695\r\nctrlvalue_1=%d\r\n",
+             "[%d]\r\nid=%d\r\nctrlcount=2\r\nctrlid_0=36694\r\nctrlvalue_0=%d\r\nctrlid_1="
+             "36695\r\nctrlvalue_1=%d\r\n",
              {static_cast<int>(_tradeDataGridCompoment->getDataGridInstanceId()), requestId(),
               _tradeDataGridCompoment->startrow(), _tradeDataGridCompoment->rowcount()})
       .value_or(QString());
