@@ -91,6 +91,8 @@ TEST_F(NewShareGridTest, TheGridsRequestCarriesItsIdAndPaging) {
                                   .arg(id)
                                   .arg(c.request));
     EXPECT_TRUE(m_sent[0].queue) << "while the page shows";
+    EXPECT_TRUE(grid->isWaitingForAnswer()) << "the answer comes to the grid: the grid waits";
+    EXPECT_FALSE(business->isWaitingForAnswer());
     EXPECT_EQ(m_sent[0].instanceId, id);
     EXPECT_EQ(m_sent[0].pageId, c.page);
     EXPECT_EQ(m_sent[0].requestType, 0xa0000);

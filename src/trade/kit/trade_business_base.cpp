@@ -23,7 +23,9 @@ std::optional<QString> TradeBusinessBase::generateMutiSpace(int n) {
 
 void TradeBusinessBase::sendGridRequest(const QString& text, bool wait) {
   if (!_tradeDataGridCompoment) return;
-  setParentViewWaitViewActivity(true);
+  // The page's spinner waits on the grid, whose instance id the answer carries: its arrival ends the wait,
+  // and a time-out asks the grid (so this component) once more.
+  _tradeDataGridCompoment->setParentViewWaitViewActivity(true);
   TradeRequest request;
   request.requestType = kTradeRequestBusiness;
   request.pageId = getPageId();

@@ -37,7 +37,8 @@ class TradeBusinessBase : public CompView, public TradeDataGridDelegate {
   TradeActionBase* tradeAction() const { return _tradeAction; }
 
  protected:
-  // Sends the grid's request text: queued for the page's flush when wait is set, else at once.
+  // Sends the grid's request text under the grid's instance id, the page's spinner up: queued for the
+  // page's flush when wait is set, else at once.
   void sendGridRequest(const QString& text, bool wait);
 
   QPointer<TradeDataGridComponent> _tradeDataGridCompoment;
