@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/frame_test_support.h"
+#include "comm/answer_files.h"
+#include "comm/answer_format.h"
 #include "comm/answer_structs.h"
 #include "platform/ui/screen.h"
 #include "trade/kit/trade_data_grid.h"
@@ -11,6 +13,7 @@
 #include "trade/stock/trade_stock_nib_classes.h"
 #include "trade/stock/xgph_grid.h"
 #include "ui/frame_work.h"
+#include "wire_encode/answer_builder.h"
 
 namespace {
 
@@ -96,9 +99,24 @@ TEST_F(NewShareGridTest, TheGridsRequestCarriesItsIdAndPaging) {
     EXPECT_EQ(m_sent[0].instanceId, id);
     EXPECT_EQ(m_sent[0].pageId, c.page);
     EXPECT_EQ(m_sent[0].requestType, 0xa0000);
+    // After an answer that starts at row 40 the next request asks from there.
+    CVZTableFileBuilder b(1, 0);
+    b.AddHeadInt(34056, 95);
+    b.AddHeadInt(34055, 40);
+    const int field = b.AddField(static_cast<uint16_t>(kFieldTypeText | 2102), 16);
+    b.SetColumnTitle(field, u"证券代码");
+    b.SetRecordCount(1);
+    b.AddTextCell(field, u"780001", 8);
+    const std::vector<uint8_t> bytes = b.Build();
+    CVZMobileDbFile file(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+    ASSERT_NE(file.GetDataReady(), nullptr);
+    grid->setData(file.GetDataReady());
     grid->requestData(false);
     ASSERT_EQ(m_sent.size(), 2u);
     EXPECT_FALSE(m_sent[1].queue) << "a page turn goes at once";
+    EXPECT_TRUE(
+        m_sent[1].text.endsWith("ctrlid_0=36694\r\nctrlvalue_0=40\r\nctrlid_1=36695\r\nctrlvalue_1=40\r\n"))
+        << m_sent[1].text.toStdString();
 
     // A row tap sends nothing.
     business->dataGridDidSelectedRowAtIndex(0, {{"2102", "780001"}});
