@@ -36,8 +36,9 @@ PAGES = [
     ("TradeHistoryOrdersPage", 2612, "历史委托"),
     ("TradeAllotmentPage", 2613, "新股配号"),
     ("TradeLotteryPage", 2614, "中签查询"),
-    ("TradeOpenFundPage", 2631, "开放式基金"),
     ("MarginMenuPage", 2650, "融资融券"),
+    # The fund detail page until its issue brings the real nib.
+    ("FundDetailPage", 2634, "基金详情"),
 ]
 
 TEMPLATE = """<?xml version="1.0" encoding="UTF-8"?>

@@ -1,0 +1,8 @@
+#include "trade/fund/fund_nib_classes.h"
+
+#include "trade/fund/kfsjj_menu.h"
+#include "ui/frame_work.h"
+
+void VZRegisterTradeFundNibClasses() {
+  VZRegisterNibClass<KFSJJMenu>("KFSJJMenu");
+}
