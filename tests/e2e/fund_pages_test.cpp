@@ -1,6 +1,6 @@
 // The open-end fund pages of the real program against vz-sim's ledger, reached by taps from the trading
 // tab: after a login, 更多 → 开放式基金 asks for the access (2037, answered 3049) and opens the fund menu
-// 2631; 当日委托 lists the ledger's orders of today (2032); back on the menu, 基金份额 lists the holdings
+// 2631; on the fund list 2647 "筛选" asks for the company list (2036) once and offers it; 当日委托 lists the ledger's orders of today (2032); back on the menu, 基金份额 lists the holdings
 // (2027) and a tapped holding opens the redemption page 2635.
 #include <gtest/gtest.h>
 
@@ -40,6 +40,8 @@ constexpr char kDayOrdersRow[] = "tap 160 270\nsettle\nwait 1500\nsettle\n";
 constexpr char kBack[] = "tap 30 43\nsettle\nwait 800\nsettle\n";
 constexpr char kSharesRow[] = "drag 160 400 160 80 300\nsettle\nwait 800\nsettle\ntap 160 357\nsettle\nwait 1500\nsettle\n";
 constexpr char kFirstListRow[] = "tap 160 85\nsettle\nwait 1500\nsettle\n";
+constexpr char kFundListRow[] = "tap 160 97\nsettle\nwait 1500\nsettle\n";
+constexpr char kFilter[] = "tap 290 43\nsettle\nwait 1500\nsettle\n";
 
 struct FundRun {
   vztest::TempDir dir;
@@ -101,6 +103,27 @@ TEST(FundPagesTest, TheMenuOpensFromTheMorePageAndItsListsShowTheLedger) {
   EXPECT_GT(red(1), 40);
   // The tapped holding opened the redemption page: its grid's place, no list rows.
   EXPECT_LT(RowText(run.Picture("redeem"), 1), 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FundPagesTest, TheFundListFilterAsksForTheCompaniesOnce) {
+  FundRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kFundRow + kFundListRow + kFilter + run.Shot("picker") +
+                                 "tap 73 445\nsettle\nwait 500\nsettle\n" + kFilter + run.Shot("again")));
+  const std::vector<std::string> lists = run.sim.RecordLines("trade fund-companies ");
+  ASSERT_EQ(lists.size(), 1u) << "the second 筛选 shows the list it has";
+  EXPECT_NE(lists[0].find("id=2036 rows=6"), std::string::npos) << lists[0];
+  run.sim.Stop();
+  // The picker panel over the lower half of the page, both times.
+  for (const char* shot : {"picker", "again"}) {
+    SCOPED_TRACE(shot);
+    const QImage image = run.Picture(shot);
+    EXPECT_GT(vztest::CountPixelsWhere(image, QRect(0, 300, 320, 120), [](const QColor& c) { return c.lightness() < 200; }),
+              2000);
+  }
 }
 
 }  // namespace
