@@ -56,7 +56,8 @@ SimTradeReply Table(std::vector<Column> columns, std::optional<std::pair<int, in
 std::string ControlValue(const SimTradeAsk& ask, long ctrlId) {
   const long count = ask.Number("ctrlcount");
   for (long i = 0; i < count; ++i)
-    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId) return ask.Value("ctrlvalue_" + std::to_string(i));
+    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId)
+      return ask.Value("ctrlvalue_" + std::to_string(i));
   return std::string();
 }
 
@@ -137,8 +138,16 @@ std::vector<SimTradeReply> Catalogue(SimTradeAsk& ask) {
                                  {2637, u"风险等级", {}}};
   for (int i = first; i < std::min(total, first + rows); ++i) {
     const SimFund& f = *shown[size_t(i)];
-    const std::string cells[] = {f.name,   f.code,        SimNavText(f.nNav), f.status, f.type, f.companyName,
-                                 SimFenText(f.nMinimumFen), f.charge, DividendText(f.nDividendMode), f.risk};
+    const std::string cells[] = {f.name,
+                                 f.code,
+                                 SimNavText(f.nNav),
+                                 f.status,
+                                 f.type,
+                                 f.companyName,
+                                 SimFenText(f.nMinimumFen),
+                                 f.charge,
+                                 DividendText(f.nDividendMode),
+                                 f.risk};
     for (size_t c = 0; c < columns.size(); ++c) columns[c].cells.push_back(U16(cells[c]));
   }
   ask.record = "trade fund-list code=" + code + " company=" + company + " first=" + std::to_string(first) +
@@ -157,10 +166,14 @@ std::vector<SimTradeReply> Holdings(SimTradeAsk& ask) {
     if (!fund) continue;
     const int64_t value = SimFundValueFen(h.nUnits, fund->nNav);
     const int64_t cost = SimFundValueFen(h.nUnits, h.nCostNav);
-    const std::string cells[] = {fund->name,         h.code,
-                                 SimUnitsText(h.nUnits), SimNavText(fund->nNav),
-                                 SimFenText(value),  SimNavText(h.nCostNav),
-                                 SimUnitsText(h.nUnits), SimFenText(value - cost),
+    const std::string cells[] = {fund->name,
+                                 h.code,
+                                 SimUnitsText(h.nUnits),
+                                 SimNavText(fund->nNav),
+                                 SimFenText(value),
+                                 SimNavText(h.nCostNav),
+                                 SimUnitsText(h.nUnits),
+                                 SimFenText(value - cost),
                                  DividendText(h.nDividendMode)};
     for (size_t c = 0; c < columns.size(); ++c) columns[c].cells.push_back(U16(cells[c]));
     ++rows;
@@ -224,9 +237,14 @@ std::vector<SimTradeReply> Trades(SimTradeAsk& ask) {
   for (const SimFundTrade& t : account ? account->fundTrades : std::vector<SimFundTrade>()) {
     if (t.nDate < from || t.nDate > to) continue;
     const SimFund* fund = SimFindFund(t.code);
-    const std::string cells[] = {fund ? fund->name : t.code, t.code, std::to_string(t.nDate),
-                                 "T" + std::to_string(t.nContract), t.operation, SimUnitsText(t.nUnits),
-                                 SimNavText(t.nNav), SimFenText(SimFundValueFen(t.nUnits, t.nNav)),
+    const std::string cells[] = {fund ? fund->name : t.code,
+                                 t.code,
+                                 std::to_string(t.nDate),
+                                 "T" + std::to_string(t.nContract),
+                                 t.operation,
+                                 SimUnitsText(t.nUnits),
+                                 SimNavText(t.nNav),
+                                 SimFenText(SimFundValueFen(t.nUnits, t.nNav)),
                                  std::to_string(t.nContract)};
     for (size_t c = 0; c < columns.size(); ++c) columns[c].cells.push_back(U16(cells[c]));
     ++rows;
@@ -250,8 +268,13 @@ std::vector<SimTradeReply> NotDue(SimTradeAsk& ask) {
     const QString due = ordered.addDays(kSubscribeDays).toString(QStringLiteral("yyyyMMdd"));
     // The expected units: the amount at the net value, in hundredths.
     const int64_t units = fund->nNav > 0 ? (o.nAmountFen * 10000 + fund->nNav / 2) / fund->nNav : 0;
-    const std::string cells[] = {o.code, fund->name, std::to_string(o.nDate), due.toStdString(),
-                                 SimFenText(o.nAmountFen), SimUnitsText(units), SimNavText(fund->nNav),
+    const std::string cells[] = {o.code,
+                                 fund->name,
+                                 std::to_string(o.nDate),
+                                 due.toStdString(),
+                                 SimFenText(o.nAmountFen),
+                                 SimUnitsText(units),
+                                 SimNavText(fund->nNav),
                                  o.bDone ? "已确认" : "未到期"};
     for (size_t c = 0; c < columns.size(); ++c) columns[c].cells.push_back(U16(cells[c]));
     ++rows;
@@ -277,8 +300,8 @@ std::vector<SimTradeReply> Detail(SimTradeAsk& ask) {
                  {2637, u"风险等级", {U16(fund->risk)}}})};
 }
 
-bool ApplyFundField(const std::string& key, const std::string& value, SimTradeBook& book, SimTradeAccount& account,
-                    std::string& error) {
+bool ApplyFundField(const std::string& key, const std::string& value, SimTradeBook& book,
+                    SimTradeAccount& account, std::string& error) {
   const std::vector<std::string> parts = Split(value, ':');
   if (key == "holding" && (parts.size() == 3 || parts.size() == 4)) {
     SimFundHolding h;
@@ -323,15 +346,18 @@ const std::vector<SimFund>& SimFundCatalogue() {
       const char* code;
       const char* name;
       const char* shortName;
-    } companies[] = {{"10001", "华夏基金", "华夏"}, {"10002", "嘉实基金", "嘉实"},   {"10003", "南方基金", "南方"},
-                     {"10004", "易方达基金", "易方达"}, {"10005", "博时基金", "博时"}, {"10006", "广发基金", "广发"}};
+    } companies[] = {{"10001", "华夏基金", "华夏"}, {"10002", "嘉实基金", "嘉实"},
+                     {"10003", "南方基金", "南方"}, {"10004", "易方达基金", "易方达"},
+                     {"10005", "博时基金", "博时"}, {"10006", "广发基金", "广发"}};
     struct Kind {
       const char* suffix;
       const char* type;
       const char* risk;
       int64_t minimumFen;
-    } kinds[] = {{"成长混合", "混合型", "中高", 100000}, {"稳健债券", "债券型", "中低", 100000},
-                 {"货币A", "货币型", "低", 10000},       {"沪深300指数", "指数型", "中高", 100000},
+    } kinds[] = {{"成长混合", "混合型", "中高", 100000},
+                 {"稳健债券", "债券型", "中低", 100000},
+                 {"货币A", "货币型", "低", 10000},
+                 {"沪深300指数", "指数型", "中高", 100000},
                  {"新兴产业股票", "股票型", "高", 100000}};
     std::vector<SimFund> funds;
     for (int c = 0; c < 6; ++c)

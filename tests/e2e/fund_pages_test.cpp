@@ -1,7 +1,8 @@
 // The open-end fund pages of the real program against vz-sim's ledger, reached by taps from the trading
 // tab: after a login, 更多 → 开放式基金 asks for the access (2037, answered 3049) and opens the fund menu
-// 2631; on the fund list 2647 "筛选" asks for the company list (2036) once and offers it; 当日委托 lists the ledger's orders of today (2032); back on the menu, 基金份额 lists the holdings
-// (2027) and a tapped holding opens the redemption page 2635.
+// 2631. 当日委托 lists the ledger's orders of today (2032); back on the menu, 基金份额 lists the holdings
+// (2027) and a tapped holding opens the redemption page 2635. On the fund list 2647, "筛选" asks for the
+// company list (2036) once and offers it.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -27,7 +28,8 @@ constexpr char kLedger[] =
     "trade-account-type 0 \"资金账号\"\n"
     "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 cash=250000.00\n"
     "trade-fund 880001 holding=001001:10000.00:1.0500 holding=002012:5000.00:1.2000:1\n"
-    "trade-fund 880001 order=001001:申购:5000.00 order=002012:赎回:1000.00 order=003023:申购:800.00:20200105\n";
+    "trade-fund 880001 order=001001:申购:5000.00 order=002012:赎回:1000.00 "
+    "order=003023:申购:800.00:20200105\n";
 
 // Points of the 320 x 480 window: the trading tab, the login form, the trading home's 更多 tab, the more
 // page's 开放式基金 row (after the page is dragged to its end), the menu's rows and the back button.
@@ -35,10 +37,12 @@ constexpr char kLogIn[] =
     "tap 224 455\nsettle\nwait 500\nsettle\n"
     "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n"
     "tap 297 85\nsettle\nwait 800\nsettle\n";
-constexpr char kFundRow[] = "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\ntap 160 321\nsettle\nwait 1500\nsettle\n";
+constexpr char kFundRow[] =
+    "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\ntap 160 321\nsettle\nwait 1500\nsettle\n";
 constexpr char kDayOrdersRow[] = "tap 160 270\nsettle\nwait 1500\nsettle\n";
 constexpr char kBack[] = "tap 30 43\nsettle\nwait 800\nsettle\n";
-constexpr char kSharesRow[] = "drag 160 400 160 80 300\nsettle\nwait 800\nsettle\ntap 160 357\nsettle\nwait 1500\nsettle\n";
+constexpr char kSharesRow[] =
+    "drag 160 400 160 80 300\nsettle\nwait 800\nsettle\ntap 160 357\nsettle\nwait 1500\nsettle\n";
 constexpr char kFirstListRow[] = "tap 160 85\nsettle\nwait 1500\nsettle\n";
 constexpr char kFundListRow[] = "tap 160 97\nsettle\nwait 1500\nsettle\n";
 constexpr char kFilter[] = "tap 290 43\nsettle\nwait 1500\nsettle\n";
@@ -65,7 +69,9 @@ struct FundRun {
         QImage(QString::fromStdString(shot))
             .save(QString("%1/fund_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
   }
-  QImage Picture(const std::string& name) const { return QImage(QString::fromStdString(dir.File(name + ".png"))); }
+  QImage Picture(const std::string& name) const {
+    return QImage(QString::fromStdString(dir.File(name + ".png")));
+  }
 };
 
 // Dark text in the list's row band (a list row shows its name and code there).
@@ -77,8 +83,8 @@ int RowText(const QImage& image, int row) {
 TEST(FundPagesTest, TheMenuOpensFromTheMorePageAndItsListsShowTheLedger) {
   FundRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kFundRow + run.Shot("menu") + kDayOrdersRow +
-                                 run.Shot("orders") + kBack + kSharesRow + run.Shot("shares") + kFirstListRow +
-                                 run.Shot("redeem")));
+                                 run.Shot("orders") + kBack + kSharesRow + run.Shot("shares") +
+                                 kFirstListRow + run.Shot("redeem")));
   EXPECT_EQ(run.sim.RecordLines("trade fund-access account=880001 text=3049").size(), 1u);
   // The day's orders: the two of today, not the older one.
   const std::vector<std::string> orders = run.sim.RecordLines("trade fund-orders kind=day account=880001");
@@ -96,8 +102,9 @@ TEST(FundPagesTest, TheMenuOpensFromTheMorePageAndItsListsShowTheLedger) {
   EXPECT_GT(RowText(shares, 1), 150) << "the second holding's row";
   // The first holding is at a loss (black), the second at a gain (red).
   auto red = [&shares](int row) {
-    return vztest::CountPixelsWhere(shares, QRect(0, 66 + 42 * row, 320, 38),
-                                    [](const QColor& c) { return c.red() > 150 && c.green() < 80 && c.blue() < 80; });
+    return vztest::CountPixelsWhere(shares, QRect(0, 66 + 42 * row, 320, 38), [](const QColor& c) {
+      return c.red() > 150 && c.green() < 80 && c.blue() < 80;
+    });
   };
   EXPECT_LT(red(0), 10);
   EXPECT_GT(red(1), 40);
@@ -111,8 +118,9 @@ namespace {
 
 TEST(FundPagesTest, TheFundListFilterAsksForTheCompaniesOnce) {
   FundRun run;
-  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kFundRow + kFundListRow + kFilter + run.Shot("picker") +
-                                 "tap 73 445\nsettle\nwait 500\nsettle\n" + kFilter + run.Shot("again")));
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kFundRow + kFundListRow + kFilter +
+                                 run.Shot("picker") + "tap 73 445\nsettle\nwait 500\nsettle\n" + kFilter +
+                                 run.Shot("again")));
   const std::vector<std::string> lists = run.sim.RecordLines("trade fund-companies ");
   ASSERT_EQ(lists.size(), 1u) << "the second 筛选 shows the list it has";
   EXPECT_NE(lists[0].find("id=2036 rows=6"), std::string::npos) << lists[0];
@@ -121,7 +129,8 @@ TEST(FundPagesTest, TheFundListFilterAsksForTheCompaniesOnce) {
   for (const char* shot : {"picker", "again"}) {
     SCOPED_TRACE(shot);
     const QImage image = run.Picture(shot);
-    EXPECT_GT(vztest::CountPixelsWhere(image, QRect(0, 300, 320, 120), [](const QColor& c) { return c.lightness() < 200; }),
+    EXPECT_GT(vztest::CountPixelsWhere(image, QRect(0, 300, 320, 120),
+                                       [](const QColor& c) { return c.lightness() < 200; }),
               2000);
   }
 }

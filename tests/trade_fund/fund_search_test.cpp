@@ -24,8 +24,8 @@
 
 namespace {
 
-std::unique_ptr<CVZMobileDbFile> CompanyAnswer(const std::vector<std::pair<std::u16string, std::u16string>>& rows,
-                                               std::vector<uint8_t>& bytes) {
+std::unique_ptr<CVZMobileDbFile> CompanyAnswer(
+    const std::vector<std::pair<std::u16string, std::u16string>>& rows, std::vector<uint8_t>& bytes) {
   CVZTableFileBuilder b(1, 0);
   const int name = b.AddField(kFieldTypeText | 2623, 24);
   const int code = b.AddField(kFieldTypeText | 2631, 24);
@@ -40,10 +40,14 @@ std::unique_ptr<CVZMobileDbFile> CompanyAnswer(const std::vector<std::pair<std::
 
 class RecordingEffects : public TradeTextEffects {
  public:
-  void SetVariable(const char* name, int value) override { calls << QString("var %1=%2").arg(name).arg(value); }
+  void SetVariable(const char* name, int value) override {
+    calls << QString("var %1=%2").arg(name).arg(value);
+  }
   void OpenPage(int pageId) override { calls << QString("page %1").arg(pageId); }
   void NeedRequest() override { calls << "refresh"; }
-  void ShowAlert(const QString& title, const QString& text) override { calls << "alert " + title + " " + text; }
+  void ShowAlert(const QString& title, const QString& text) override {
+    calls << "alert " + title + " " + text;
+  }
   QStringList calls;
 };
 
@@ -57,10 +61,10 @@ class FundSearchTest : public ::testing::Test {
       sent.push_back(r);
       return 1;
     });
-    VZNotificationCenter::Default().AddObserver(kFundFilterNotification, &owner,
-                                                [this](const QString&, const QVariantMap& info) {
-                                                  filters.append(info.value(kVZNotificationObjectKey).toMap());
-                                                });
+    VZNotificationCenter::Default().AddObserver(
+        kFundFilterNotification, &owner, [this](const QString&, const QVariantMap& info) {
+          filters.append(info.value(kVZNotificationObjectKey).toMap());
+        });
   }
   void TearDown() override {
     delete page;
@@ -171,7 +175,8 @@ TEST_F(FundSearchTest, ThePickerRowsPostTheCompanyOrNoFilter) {
   Make(2647);
   search->onClickFilter();
   Companies({{u"华夏基金", u"10001"}, {u"", u"10009"}, {u"嘉实基金", u""}, {u"南方基金", u"10003"}});
-  EXPECT_EQ(search->companyNames(), (QStringList{QString::fromUtf8("华夏基金"), QString::fromUtf8("南方基金")}));
+  EXPECT_EQ(search->companyNames(),
+            (QStringList{QString::fromUtf8("华夏基金"), QString::fromUtf8("南方基金")}));
   EXPECT_EQ(search->companyCodes(), (QStringList{"10001", "10003"}));
   ChoicePicker* picker = search->picker();
   ASSERT_EQ(picker->rowCount(0), 3) << "所有公司 and the two";
@@ -179,7 +184,8 @@ TEST_F(FundSearchTest, ThePickerRowsPostTheCompanyOrNoFilter) {
   struct Case {
     int row;
     QList<QVariantMap> posted;
-  } cases[] = {{2, {{{"fundCompany", "10003"}}}}, {0, {QVariantMap()}}, {1, {{{"fundCompany", "10001"}}}}, {3, {}}};
+  } cases[] = {
+      {2, {{{"fundCompany", "10003"}}}}, {0, {QVariantMap()}}, {1, {{{"fundCompany", "10001"}}}}, {3, {}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     filters.clear();

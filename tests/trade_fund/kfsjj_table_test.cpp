@@ -57,7 +57,9 @@ struct Answer {
 
 class RecordingEffects : public TradeTextEffects {
  public:
-  void SetVariable(const char* name, int value) override { calls << QString("var %1=%2").arg(name).arg(value); }
+  void SetVariable(const char* name, int value) override {
+    calls << QString("var %1=%2").arg(name).arg(value);
+  }
   void OpenPage(int pageId) override { calls << QString("page %1").arg(pageId); }
   void NeedRequest() override { calls << "refresh"; }
   void ShowTip(const QString& text) override { calls << "tip " + text; }
@@ -116,9 +118,10 @@ class KFSJJTableTest : public ::testing::Test {
   // Posts observed under name, their objects.
   QVariantList Watch(const char* name) {
     auto* list = &posts[name];
-    VZNotificationCenter::Default().AddObserver(QLatin1String(name), &owner, [list](const QString&, const QVariantMap& info) {
-      list->append(info.value(kVZNotificationObjectKey));
-    });
+    VZNotificationCenter::Default().AddObserver(QLatin1String(name), &owner,
+                                                [list](const QString&, const QVariantMap& info) {
+                                                  list->append(info.value(kVZNotificationObjectKey));
+                                                });
     return {};
   }
 
@@ -135,10 +138,14 @@ class KFSJJTableTest : public ::testing::Test {
 };
 
 const std::vector<Column> kHoldings = {
-    {2607, {u"华夏成长", u"嘉实增长", u"南方稳健"}}, {2606, {u" 000001 ", u"070002", u"202001"}},
-    {2616, {u"1000.00", u"200.00", u"50.00"}},       {2626, {u"1.2345", u"0.9876", u"1.0000"}},
-    {2618, {u"1234.50", u"197.52", u"50.00"}},       {2634, {u"a", u"b", u"c"}},
-    {2125, {u"x", u"y", u"z"}},                      {2147, {u"0.00", u"-12.50", u"n/a"}},
+    {2607, {u"华夏成长", u"嘉实增长", u"南方稳健"}},
+    {2606, {u" 000001 ", u"070002", u"202001"}},
+    {2616, {u"1000.00", u"200.00", u"50.00"}},
+    {2626, {u"1.2345", u"0.9876", u"1.0000"}},
+    {2618, {u"1234.50", u"197.52", u"50.00"}},
+    {2634, {u"a", u"b", u"c"}},
+    {2125, {u"x", u"y", u"z"}},
+    {2147, {u"0.00", u"-12.50", u"n/a"}},
 };
 
 TEST_F(KFSJJTableTest, EachTypeAsksItsListOnAppearing) {
@@ -154,7 +161,8 @@ TEST_F(KFSJJTableTest, EachTypeAsksItsListOnAppearing) {
       {"jjinchicang", 2, "id=2027\r\n"},
       {"dangriweituo", 3, "id=2032\r\n"},
       {"lishichengjiao", 4,
-       "id=2033\r\nreqctrl=2026\r\nctrlcount=2\r\nctrlid_0=36633\r\nctrlvalue_0=20260301\r\nctrlid_1=36634\r\n"
+       "id=2033\r\nreqctrl=2026\r\nctrlcount=2\r\nctrlid_0=36633\r\nctrlvalue_0=20260301\r\nctrlid_1="
+       "36634\r\n"
        "ctrlvalue_1=20260302\r\n"},
       {"fenhongshezhi", 5, "id=2027\r\n"},
       {"chauxnweidaoqi", 6, "id=2009\r\n"},
@@ -237,11 +245,14 @@ TEST_F(KFSJJTableTest, RedemptionAndDividendListsAreHandedToTheirForms) {
   EXPECT_EQ(posts[kKFSJJRedeemNotification].value(0).toMap().value("fundIndex").toString(), "1");
 
   Make("fenhongshezhi");
-  Answer dividends({{2606, {u"000001", u"070002"}}, {2607, {u"华夏成长", u"嘉实增长"}}, {2633, {u"红利再投资", u"现金分红"}}});
+  Answer dividends({{2606, {u"000001", u"070002"}},
+                    {2607, {u"华夏成长", u"嘉实增长"}},
+                    {2633, {u"红利再投资", u"现金分红"}}});
   table->setData(dividends.data());
   ASSERT_EQ(posts[kKFSJJDividendDataNotification].size(), 1);
   const QVariantMap dividend = posts[kKFSJJDividendDataNotification][0].toMap();
-  EXPECT_EQ(dividend.value("fundName").toStringList(), (QStringList{QString::fromUtf8("华夏成长"), QString::fromUtf8("嘉实增长")}));
+  EXPECT_EQ(dividend.value("fundName").toStringList(),
+            (QStringList{QString::fromUtf8("华夏成长"), QString::fromUtf8("嘉实增长")}));
   EXPECT_EQ(dividend.value("fundCode").toStringList(), (QStringList{"000001", "070002"}));
   EXPECT_EQ(dividend.value("shareType").toStringList().value(1), QString::fromUtf8("现金分红"));
   table->didSelectRowAtIndexPath(nullptr, {0, 0});
@@ -275,7 +286,8 @@ TEST_F(KFSJJTableTest, TextAnswersEmptyTheListAndShowTheTableOwnText) {
     EXPECT_EQ(table->tipLabel()->text(), QString::fromUtf8("没有符合条件的结果"));
     EXPECT_EQ(table->tipLabel()->geometry(), QRect(10, 44, 300, 44));
     if (c.id == 3050) {
-      EXPECT_EQ(ui.calls.filter(QRegularExpression("^GoToPageWithId")), QStringList{"GoToPageWithId 2608 {}"});
+      EXPECT_EQ(ui.calls.filter(QRegularExpression("^GoToPageWithId")),
+                QStringList{"GoToPageWithId 2608 {}"});
     }
   }
   // An answer without the first column shows the text too.

@@ -5,13 +5,13 @@
 #include "comm/answer_structs.h"
 #include "kit/vz_string.h"
 #include "platform/notification_center.h"
+#include "platform/ui/image_plus.h"
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view.h"
 #include "trade/fund/kfsjj_table.h"
 #include "trade/kit/trade_back_button.h"
 #include "trade/kit/trade_order_keypad.h"
 #include "trade/kit/trade_request.h"
-#include "platform/ui/image_plus.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ void FundSearch::setSearchBar(VZSearchBar* bar) {
 void FundSearch::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
   m_effects = std::move(effects);
   std::vector<TradeTextRow> rows{VZTradeLoginAtOnceRow()};
-  for (int id : {3004, 3006}) rows.push_back({id, TradeTextAction::Refresh, false, kTradeLoginPageId, nullptr});
+  for (int id : {3004, 3006})
+    rows.push_back({id, TradeTextAction::Refresh, false, kTradeLoginPageId, nullptr});
   TradeTextRow credit;
   credit.textId = kKFSJJTextCreditLost;
   credit.silent = true;

@@ -33,7 +33,10 @@ int VZFundCompanyRequestId(int gridType);
 // The picker's text: "所有公司", then the names, each line indented by fifteen spaces and ended by LF.
 QString VZFundPickerText(const QStringList& names);
 
-class FundSearch : public CompView, public IVZNibAwaking, public IVZSearchBarDelegate, public TradePickerOwner {
+class FundSearch : public CompView,
+                   public IVZNibAwaking,
+                   public IVZSearchBarDelegate,
+                   public TradePickerOwner {
   Q_OBJECT
 
  public:

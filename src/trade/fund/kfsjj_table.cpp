@@ -14,7 +14,8 @@ namespace {
 constexpr int kNone = kTradeTableNoColumn;
 
 void Post(const char* name, const QVariant& object) {
-  VZNotificationCenter::Default().Post(QLatin1String(name), {{QLatin1String(kVZNotificationObjectKey), object}});
+  VZNotificationCenter::Default().Post(QLatin1String(name),
+                                       {{QLatin1String(kVZNotificationObjectKey), object}});
 }
 
 QDate Today() {
@@ -79,11 +80,14 @@ QString KFSJJTable::pageTitle() const {
 
 std::vector<TradeTextRow> KFSJJTable::textRows() {
   std::vector<TradeTextRow> rows{VZTradeLoginAtOnceRow()};
-  for (int id : {3004, 3006, 3008}) rows.push_back({id, TradeTextAction::Refresh, true, kTradeLoginPageId, nullptr});
+  for (int id : {3004, 3006, 3008})
+    rows.push_back({id, TradeTextAction::Refresh, true, kTradeLoginPageId, nullptr});
   TradeTextRow credit;
   credit.textId = kKFSJJTextCreditLost;
   credit.silent = true;
-  credit.step = [](CVZStuffTextStruct&) { QX_UI_Public_Proxy::GogoPageWithId(kKFSJJCreditLoginPageId, QString()); };
+  credit.step = [](CVZStuffTextStruct&) {
+    QX_UI_Public_Proxy::GogoPageWithId(kKFSJJCreditLoginPageId, QString());
+  };
   rows.push_back(credit);
   return rows;
 }
@@ -120,7 +124,8 @@ void KFSJJTable::tableAnswered() {
   }
 }
 
-VZTableViewCell* KFSJJTable::cellForValues(VZTableView* table, const QStringList& values, const QColor& colour) {
+VZTableViewCell* KFSJJTable::cellForValues(VZTableView* table, const QStringList& values,
+                                           const QColor& colour) {
   KFSJJTableCell* cell = VZKFSJJTableCell(table);
   if (cell) cell->setText(m_TableType, values, colour);
   return cell;

@@ -10,8 +10,8 @@
 
 #include "trade/kit/trade_typed_table.h"
 
-inline constexpr const char* kKFSJJTypeNames[] = {"jijinshuhui",    "jjinchedan",    "jjinchicang",
-                                                  "dangriweituo",   "lishichengjiao", "fenhongshezhi",
+inline constexpr const char* kKFSJJTypeNames[] = {"jijinshuhui",   "jjinchedan",     "jjinchicang",
+                                                  "dangriweituo",  "lishichengjiao", "fenhongshezhi",
                                                   "chauxnweidaoqi"};
 enum KFSJJTableType {
   kKFSJJRedeem = 0,
@@ -57,7 +57,8 @@ class KFSJJTable : public TradeTypedTable {
   QStringList tableTypeNames() const override;
   const std::vector<std::vector<int>>& columnIds() const override;
   QString tipText() const override;
-  VZTableViewCell* cellForValues(VZTableView* table, const QStringList& values, const QColor& colour) override;
+  VZTableViewCell* cellForValues(VZTableView* table, const QStringList& values,
+                                 const QColor& colour) override;
   QColor tbViewCellColor(int tableType, const QStringList& values) const override;
   void rowTapped(int r) override;
   void tableAnswered() override;

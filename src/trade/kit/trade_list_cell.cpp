@@ -78,7 +78,8 @@ void TradeListCell::initTBCellLayout(int tableType) {
     QLabel* label = _labels.at(i);
     if (!label) continue;
     QRect r = label->geometry();
-    label->setGeometry(int((i / 2) * kTradeListCellColumnWidth), r.y(), int(kTradeListCellColumnWidth), r.height());
+    label->setGeometry(int((i / 2) * kTradeListCellColumnWidth), r.y(), int(kTradeListCellColumnWidth),
+                       r.height());
   }
 }
 

@@ -66,7 +66,8 @@ void TradeTypedTable::onFinishInflate() {
   for (int i = 0; i < columnCount(); ++i) _dataArray.append(QStringList());
   if (!_tipLabel) {
     _tipLabel = new QLabel(this);
-    _tipLabel->setGeometry(int(kTradeTableTipX), int(kTradeTableTipY), int(kTradeTableTipW), int(kTradeTableTipH));
+    _tipLabel->setGeometry(int(kTradeTableTipX), int(kTradeTableTipY), int(kTradeTableTipW),
+                           int(kTradeTableTipH));
     _tipLabel->setAlignment(Qt::AlignCenter);
     _tipLabel->setStyleSheet(QStringLiteral("background: transparent; color: #333333; font-size: 15px;"));
   }

@@ -24,7 +24,8 @@ inline constexpr const char* kTradeTableTypeMark = "tabletype=";
 inline constexpr const char* kTradeTableTypeError = "table Type error";
 // A column without data id.
 inline constexpr int kTradeTableNoColumn = -1;
-inline constexpr double kTradeTableTipX = 10, kTradeTableTipY = 44, kTradeTableTipW = 300, kTradeTableTipH = 44;
+inline constexpr double kTradeTableTipX = 10, kTradeTableTipY = 44, kTradeTableTipW = 300,
+                        kTradeTableTipH = 44;
 
 // The table type a label text names: the names' index of the text after the first "tabletype=", -1 when
 // the text has no mark, -2 when it names no type.
@@ -90,7 +91,8 @@ class TradeTypedTable : public TableBaseView {
   // The no-results text.
   virtual QString tipText() const = 0;
   // A cell of the row's values in the row colour.
-  virtual VZTableViewCell* cellForValues(VZTableView* table, const QStringList& values, const QColor& colour) = 0;
+  virtual VZTableViewCell* cellForValues(VZTableView* table, const QStringList& values,
+                                         const QColor& colour) = 0;
   // The row colour (black by default).
   virtual QColor tbViewCellColor(int tableType, const QStringList& values) const;
   // What a tap on row r does for the current type (nothing by default).
