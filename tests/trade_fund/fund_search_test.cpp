@@ -235,3 +235,57 @@ TEST_F(FundSearchTest, TheNavigationItemsAndLeavingThePage) {
 }
 
 }  // namespace
+
+#include "ui/frame_work.h"
+
+namespace {
+
+TEST_F(FundSearchTest, TheFundListNibWiresTheBarAndItsNumberPad) {
+  for (const char* nib : {"FundListPage", "FundPurchaseListPage", "FundSubscribeListPage"}) {
+    SCOPED_TRACE(nib);
+    std::unique_ptr<VZNib> loaded = QXUIFrameWork::loadNib(QString::fromLatin1(nib));
+    ASSERT_TRUE(loaded);
+    FundSearch* bar = nullptr;
+    for (int i = 0; i < loaded->count() && !bar; ++i)
+      if (QWidget* view = qobject_cast<QWidget*>(loaded->object(i))) bar = view->findChild<FundSearch*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->searchBar(), nullptr);
+    EXPECT_TRUE(bar->searchBar()->textField()->showsSoftKeyboard());
+    EXPECT_EQ(bar->searchBar()->textField()->keyboardType(), VZKeyboardTypeNumberPad);
+    QWidget* grid = bar->parentWidget()->findChild<QWidget*>("dataGrid");
+    ASSERT_NE(grid, nullptr) << "the grid's place";
+    EXPECT_EQ(grid->findChild<QLabel*>("_propertyReqRows")->text(), "20");
+    EXPECT_EQ(grid->findChild<QLabel*>("_propertyProtocalId")->text(), "2027");
+  }
+}
+
+}  // namespace
+
+#include <QTest>
+
+#include "platform/ui/soft_keyboard.h"
+
+namespace {
+
+TEST_F(FundSearchTest, EditingTheCodeLaysTheHideButtonAboveTheKeyboard) {
+  Make(2647);
+  search->setSearchBar(search->searchBar());
+  QWidget window;
+  window.resize(320, 480);
+  page->setParent(&window);
+  page->setGeometry(0, 64, 320, 367);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  search->searchBar()->textField()->becomeFirstResponder();
+  ASSERT_TRUE(QTest::qWaitFor([] { return VZSoftKeyboard::shared().isShown(); }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return search->hideKeyboardButton()->isVisible(); }));
+  const QRectF keyboard = VZFrame(VZSoftKeyboard::shared().view());
+  EXPECT_EQ(VZFrame(search->hideKeyboardButton()), QRectF(257, -25, 60, 25).translated(keyboard.topLeft()));
+  search->onClickHideKeyboard();
+  EXPECT_FALSE(search->searchBar()->isFirstResponder());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !search->hideKeyboardButton()->isVisible(); }));
+  page->setParent(nullptr);
+}
+
+}  // namespace

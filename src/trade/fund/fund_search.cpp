@@ -72,7 +72,13 @@ void FundSearch::awakeFromNib(const VZNib& nib) {
 
 void FundSearch::setSearchBar(VZSearchBar* bar) {
   _searchBar = bar;
-  if (bar) bar->setDelegate(this);
+  if (!bar) return;
+  bar->setDelegate(this);
+  // Fund codes are digits: the number pad.
+  if (VZTextField* field = bar->textField()) {
+    field->setKeyboardType(VZKeyboardTypeNumberPad);
+    field->setShowsSoftKeyboard(true);
+  }
 }
 
 void FundSearch::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
