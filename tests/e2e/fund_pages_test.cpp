@@ -112,10 +112,6 @@ TEST(FundPagesTest, TheMenuOpensFromTheMorePageAndItsListsShowTheLedger) {
   EXPECT_LT(RowText(run.Picture("redeem"), 1), 20);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(FundPagesTest, TheFundListFilterAsksForTheCompaniesOnce) {
   FundRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kFundRow + kFundListRow + kFilter +

@@ -1,11 +1,13 @@
 // The fund search bar over recorded UI services: the filters it posts for typing, the search key and the
 // picker's rows; the company list asked once per bar with the request id of its page; the picker built
-// from a decoded answer (a company without a code left out); its text answers; leaving the page.
+// from a decoded answer (a company without a code left out); its text answers; leaving the page; the
+// fund list nibs' wiring and the hide-keyboard button over the keyboard.
 #include "trade/fund/fund_search.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTest>
 
 #include <memory>
 #include <vector>
@@ -14,11 +16,13 @@
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
 #include "platform/notification_center.h"
+#include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view_animation.h"
 #include "services/ui_services.h"
 #include "support/qt_gui_app.h"
 #include "trade/fund/fund_nib_classes.h"
 #include "trade/kit/trade_request.h"
+#include "ui/frame_work.h"
 #include "ui/page_view.h"
 #include "wire_encode/answer_builder.h"
 
@@ -234,12 +238,6 @@ TEST_F(FundSearchTest, TheNavigationItemsAndLeavingThePage) {
   EXPECT_EQ(search->hideKeyboardButton()->frame(), QRectF(257, -25, 60, 25));
 }
 
-}  // namespace
-
-#include "ui/frame_work.h"
-
-namespace {
-
 TEST_F(FundSearchTest, TheFundListNibWiresTheBarAndItsNumberPad) {
   for (const char* nib : {"FundListPage", "FundPurchaseListPage", "FundSubscribeListPage"}) {
     SCOPED_TRACE(nib);
@@ -258,14 +256,6 @@ TEST_F(FundSearchTest, TheFundListNibWiresTheBarAndItsNumberPad) {
     EXPECT_EQ(grid->findChild<QLabel*>("_propertyProtocalId")->text(), "2027");
   }
 }
-
-}  // namespace
-
-#include <QTest>
-
-#include "platform/ui/soft_keyboard.h"
-
-namespace {
 
 TEST_F(FundSearchTest, EditingTheCodeLaysTheHideButtonAboveTheKeyboard) {
   Make(2647);
