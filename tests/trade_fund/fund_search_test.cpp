@@ -225,6 +225,7 @@ TEST_F(FundSearchTest, TextAnswersActAndShowTheirText) {
 TEST_F(FundSearchTest, TheNavigationItemsAndLeavingThePage) {
   Make(2647);
   EXPECT_EQ(search->filterItem()->title(), QString::fromUtf8("筛选"));
+  EXPECT_FALSE(search->searchBar()->showsBackground()) << "the bar shows the page behind it";
   EXPECT_EQ(ui.calls.filter(QRegularExpression("^SetCurNavi")).size(), 2);
   search->searchBar()->setText("00100");
   search->onClickFilter();

@@ -129,6 +129,8 @@ void FundSearch::onFinishInflate() {
 }
 
 void FundSearch::willAppear() {
+  // The bar shows the page behind it.
+  if (_searchBar) _searchBar->setShowsBackground(false);
   switch (getPageId()) {
     case kPagePurchaseList:
       m_Grid_Type = 0;
