@@ -39,6 +39,8 @@ constexpr char kLogIn[] =
 constexpr char kBuyTab[] = "tap 23 85\nsettle\nwait 800\nsettle\n";
 constexpr char kCodeField[] = "tap 60 131\n";
 constexpr char kAskOne[] = "tap 250 196\nwait 300\n";
+constexpr char kSellTab[] = "tap 80 85\nsettle\nwait 800\nsettle\n";
+constexpr char kBidOne[] = "tap 250 215\nwait 300\n";
 constexpr char kAmountField[] = "tap 80 244\n";
 // The order value's button beside the available quantity.
 const QRect kValueArea(107, 207, 80, 21);
@@ -207,6 +209,35 @@ TEST(TradeOrderFormTest, ABuyAtSellOneIsConfirmedInThePanelAndFilledOnTheLedger)
   const std::vector<Drawn> doneTexts = DrawnTexts(done);
   EXPECT_TRUE(Drew(doneTexts, QStringLiteral("委托已受理")));
   EXPECT_TRUE(TextIn(doneTexts, kPriceArea).isEmpty());
+}
+
+// The sell form from the 卖出 tab: 100 of the account's 1000 shares of 600000 at the book's 买1 (a buyer
+// waits there, so it fills), confirmed in the panel; the ledger's position and cash move.
+TEST(TradeOrderFormTest, ASellAtBuyOneFromThePositionIsConfirmedAndFilled) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  const std::string panel = dir.File("panel.png"), done = dir.File("done.png");
+  vztest::WriteSteps(dir.File("steps.txt"),
+                     std::string(kLogIn) + kSellTab + kCodeField + "type 600000\nwait 2200\nsettle\n" + kBidOne +
+                         kAmountField + "type 100\nwait 300\n" + kSubmit + "shot " + panel + "\n" + kPanelOk +
+                         "shot " + done + "\n");
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kLedger,
+                                              {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                                               "--shot-steps", QString::fromStdString(dir.File("steps.txt")),
+                                               "--shot-texts", QString::fromStdString(dir.File("end.txt"))}));
+  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
+    for (const std::string& shot : {panel, done}) {
+      const QString name = QFileInfo(QString::fromStdString(shot)).fileName();
+      QImage(QString::fromStdString(shot)).save(QString("%1/sell_%2").arg(keep, name));
+    }
+
+  ASSERT_EQ(sim.RecordLines("trade sell-lookup code=600000").size(), 1u);
+  EXPECT_TRUE(Drew(DrawnTexts(panel), QStringLiteral("数量：100")));
+  const std::vector<std::string> booked = sim.RecordLines("trade sell-confirm");
+  ASSERT_EQ(booked.size(), 1u);
+  EXPECT_EQ(Field(booked[0], "status"), "filled");
+  EXPECT_EQ(Field(booked[0], "amount"), "100");
+  EXPECT_TRUE(sim.RecordLines("trade buy-confirm").empty());
 }
 
 // The keypad and the search list: "6" and "0" on the number pad drop the list, a tap on its first row hands
