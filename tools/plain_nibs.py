@@ -34,8 +34,9 @@ PAGES = [
     ("TradeDayOrdersPage", 2610, "当日委托"),
     ("TradeHistoryTradesPage", 2611, "历史成交"),
     ("TradeHistoryOrdersPage", 2612, "历史委托"),
-    ("TradeOpenFundPage", 2631, "开放式基金"),
     ("MarginMenuPage", 2650, "融资融券"),
+    # The fund detail page until its issue brings the real nib.
+    ("FundDetailPage", 2634, "基金详情"),
 ]
 
 TEMPLATE = """<?xml version="1.0" encoding="UTF-8"?>
