@@ -16,15 +16,24 @@ const TradeConfirmKind kTradeConfirmKinds[5] = {
     {"q2b", 1831, 2623, 6014, "btn_buy_normal.png", "btn_buy_on.png"},
 };
 
+const TradeConfirmTable kTradeConfirmTable = {kTradeConfirmTypeKey, kTradeConfirmKinds, 5, false, false};
+
 namespace {
 constexpr const char* kCancelNormal = "login_btn.png";
 constexpr const char* kCancelPressed = "login_btn_hover.png";
 constexpr double kCornerRadius = 10.0;
 }  // namespace
 
-TradeConfirm::TradeConfirm(QWidget* parent) : CompView(parent) {}
+TradeConfirm::TradeConfirm(QWidget* parent) : TradeConfirm(kTradeConfirmTable, parent) {}
 
-TradeConfirm::TradeConfirm(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
+TradeConfirm::TradeConfirm(VZNibDecoding decoding, QWidget* parent)
+    : TradeConfirm(kTradeConfirmTable, decoding, parent) {}
+
+TradeConfirm::TradeConfirm(const TradeConfirmTable& table, QWidget* parent)
+    : CompView(parent), _table(table) {}
+
+TradeConfirm::TradeConfirm(const TradeConfirmTable& table, VZNibDecoding decoding, QWidget* parent)
+    : CompView(decoding, parent), _table(table) {}
 
 void TradeConfirm::awakeFromNib(const VZNib& nib) {
   takeOutlets(&nib);
@@ -43,24 +52,32 @@ void TradeConfirm::takeOutlets(const VZNib* nib) {
 }
 
 void TradeConfirm::readConfirmType() {
+  const QLatin1String key(_table.key);
   for (QObject* child : children()) {
     auto* label = qobject_cast<QLabel*>(child);
     if (!label) continue;
     const QString text = label->text();
-    const qsizetype at = text.indexOf(QLatin1String(kTradeConfirmTypeKey));
+    const qsizetype at = text.indexOf(key);
     if (at < 0) continue;
-    const QString rest = text.mid(at + qsizetype(strlen(kTradeConfirmTypeKey)));
-    // Looked for in the table's order: "buy" wins over a later name in the same text.
-    for (int kind = 0; kind < 5; ++kind) {
-      if (rest.contains(QLatin1String(kTradeConfirmKinds[kind].name))) {
-        m_TradeConfirmType = kind;
-        return;
-      }
+    const int kind = matchName(text.mid(at + key.size()));
+    if (kind >= 0) {
+      m_TradeConfirmType = kind;
+      return;
     }
-    VZ_ASSERT_FAIL();
+    VZTraceAssertion(__FILE__, __LINE__, "table Type error");
+    if (_table.exactNames) continue;
     m_TradeConfirmType = 0;
     return;
   }
+}
+
+int TradeConfirm::matchName(const QString& rest) const {
+  // Looked for in the table's order: with contained names "buy" wins over a later name in the same text.
+  for (int kind = 0; kind < _table.count; ++kind) {
+    const QLatin1String name(_table.kinds[kind].name);
+    if (_table.exactNames ? rest == name : rest.contains(name)) return kind;
+  }
+  return -1;
 }
 
 void TradeConfirm::onFinishInflate() {
@@ -68,7 +85,10 @@ void TradeConfirm::onFinishInflate() {
   _delegate = nullptr;
   clipToRoundedCorners();
   const TradeConfirmKind* row = kind();
-  if (row) initBtnStyle(_okBtn, QString::fromLatin1(row->okNormal), QString::fromLatin1(row->okPressed));
+  if (row)
+    initBtnStyle(_okBtn, QString::fromLatin1(row->okNormal), QString::fromLatin1(row->okPressed));
+  else if (_table.neutralOutside)
+    initBtnStyle(_okBtn, QString::fromLatin1(kCancelNormal), QString::fromLatin1(kCancelPressed));
   initBtnStyle(_cancelBtn, QString::fromLatin1(kCancelNormal), QString::fromLatin1(kCancelPressed));
   if (m_bConnected) return;
   m_bConnected = true;
@@ -106,8 +126,8 @@ void TradeConfirm::resizeEvent(QResizeEvent* event) {
 }
 
 const TradeConfirmKind* TradeConfirm::kind() const {
-  return m_TradeConfirmType >= 0 && m_TradeConfirmType < 5 ? &kTradeConfirmKinds[m_TradeConfirmType]
-                                                           : nullptr;
+  return m_TradeConfirmType >= 0 && m_TradeConfirmType < _table.count ? &_table.kinds[m_TradeConfirmType]
+                                                                      : nullptr;
 }
 
 int TradeConfirm::getProtocalId() const {
@@ -124,7 +144,7 @@ int TradeConfirm::getFrameId() const {
 
 void TradeConfirm::didSubmitTrade(QObject* sender) {
   if (!qobject_cast<VZButton*>(sender)) {
-    VZ_ASSERT_FAIL();
+    VZTraceAssertion(__FILE__, __LINE__, "didsubmitTrade bind error");
     return;
   }
   if (_delegate) _delegate->didSumbitOk(getProtocalId(), getReqctrlId());
@@ -132,7 +152,7 @@ void TradeConfirm::didSubmitTrade(QObject* sender) {
 
 void TradeConfirm::didCancel(QObject* sender) {
   if (!qobject_cast<VZButton*>(sender)) {
-    VZ_ASSERT_FAIL();
+    VZTraceAssertion(__FILE__, __LINE__, "didCancel bind error");
     return;
   }
   if (_delegate) _delegate->didSumbitCancel();

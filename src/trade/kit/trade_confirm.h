@@ -38,16 +38,30 @@ struct TradeConfirmKind {
 // Rows 0 buy, 1 sell, 2 cancel, 3 b2q (bank to securities), 4 q2b (securities to bank).
 extern const TradeConfirmKind kTradeConfirmKinds[5];
 
+// A panel family's kinds: the nib key, the rows, and how a label's name is matched. With exactNames the
+// text after the key must equal a name, and a miss is logged and the next label read; otherwise the
+// first name the text contains wins and a miss ends the search at 0. neutralOutside gives the OK button
+// of a kind outside the rows the Cancel button's pictures.
+struct TradeConfirmTable {
+  const char* key;
+  const TradeConfirmKind* kinds;
+  int count;
+  bool exactNames;
+  bool neutralOutside;
+};
+extern const TradeConfirmTable kTradeConfirmTable;
+
 class TradeConfirm : public CompView, public IVZNibAwaking {
   Q_OBJECT
  public:
   explicit TradeConfirm(QWidget* parent = nullptr);
   TradeConfirm(VZNibDecoding, QWidget* parent);
+  const TradeConfirmTable& kindTable() const { return _table; }
 
   // Reads the kind from the label and takes the outlets "_okBtn", "_cancelBtn", "m_pLabelTradeInfo".
   void awakeFromNib(const VZNib& nib) override;
-  // The first direct label child holding "confirmtype=" sets the kind; one with no known name after the
-  // key is logged and gives 0.
+  // The first direct label child holding the table's key sets the kind; one with no known name after
+  // the key is logged (see TradeConfirmTable for what follows).
   void readConfirmType();
   void onFinishInflate() override;
   void requestData(bool) override {}
@@ -77,6 +91,9 @@ class TradeConfirm : public CompView, public IVZNibAwaking {
   QLabel* infoLabel() const { return m_pLabelTradeInfo; }
 
  protected:
+  // A family member's panel, reading its own kinds.
+  TradeConfirm(const TradeConfirmTable& table, QWidget* parent);
+  TradeConfirm(const TradeConfirmTable& table, VZNibDecoding, QWidget* parent);
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -85,6 +102,9 @@ class TradeConfirm : public CompView, public IVZNibAwaking {
   void clipToRoundedCorners();
   void takeOutlets(const VZNib* nib);
 
+  int matchName(const QString& rest) const;
+
+  const TradeConfirmTable& _table;
   int m_TradeConfirmType = 0;
   TradeConfirmDelegate* _delegate = nullptr;
   QPointer<VZButton> _okBtn, _cancelBtn;

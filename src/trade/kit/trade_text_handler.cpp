@@ -97,11 +97,12 @@ void TradeTextHandler::Act(const TradeTextRow& row) {
       m_effects->OpenPage(kTradeLoginPageId);
       break;
     case TradeTextAction::LoginAfterTip: {
+      if (row.clearsLogin) m_effects->SetVariable(kTradeVarLogin, 0);
       m_effects->SetPublicValue(QString::fromLatin1(kTradePublicCreditLogin), QStringLiteral("FALSE"));
       m_effects->ShowTip(m_effects->NormalName(QString::fromLatin1(kTradeSessionLostTipKey)));
       std::shared_ptr<TradeTextEffects> effects = m_effects;
       const int pageId = row.pageId;
-      m_effects->StartOneShot(kTradeSessionLostDelayMs, [effects, pageId] { effects->OpenPage(pageId); });
+      m_effects->StartOneShot(row.delayMs, [effects, pageId] { effects->OpenPage(pageId); });
       break;
     }
     case TradeTextAction::Refresh:

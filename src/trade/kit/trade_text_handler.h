@@ -49,8 +49,11 @@ struct TradeTextRow {
   TradeTextAction action = TradeTextAction::None;
   // No tip for the text of this id.
   bool silent = false;
-  // The page LoginAfterTip opens.
+  // The page LoginAfterTip opens, and after how long.
   int pageId = kTradeLoginPageId;
+  int delayMs = kTradeSessionLostDelayMs;
+  // LoginAfterTip also sets `WtLogin` 0 (the trading session, not only the credit one, is gone).
+  bool clearsLogin = false;
   // A page's own step, run after the action.
   std::function<void(CVZStuffTextStruct&)> step;
 };

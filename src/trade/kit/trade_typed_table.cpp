@@ -80,7 +80,7 @@ void TradeTypedTable::onFinishInflate() {
 
 void TradeTypedTable::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
   m_effects = std::move(effects);
-  m_texts = std::make_unique<TradeTextHandler>(textRows(), TradeTipStyle::None, m_effects);
+  m_texts = std::make_unique<TradeTextHandler>(textRows(), tipStyle(), m_effects);
 }
 
 std::vector<TradeTextRow> TradeTypedTable::textRows() {

@@ -101,6 +101,8 @@ class TradeTypedTable : public TableBaseView {
   virtual void tableAnswered() {}
   // The text ids the table acts on, before its lists empty.
   virtual std::vector<TradeTextRow> textRows();
+  // How the server's texts show; never by default (the table shows its own no-results text).
+  virtual TradeTipStyle tipStyle() const { return TradeTipStyle::None; }
   // The page title the table sets when it appears; none by default.
   virtual QString pageTitle() const { return QString(); }
   int columnCount() const;

@@ -1,0 +1,183 @@
+#include "trade/margin/rzrq_table.h"
+
+#include "app/ui_public_proxy.h"
+#include "platform/notification_center.h"
+#include "trade/kit/trade_list_cell.h"
+#include "ui/frame_work.h"
+#include "ui/qs_config_loader.h"
+
+namespace {
+
+constexpr int kNone = kTradeTableNoColumn;
+constexpr int kCodeSlot = 8;
+constexpr int kCollateralInCodeSlot = 7;
+constexpr int kAvailableSlot = 5;
+// Rows of the stock lists with more values than this are coloured by their third value.
+constexpr int kColouredMinValues = 8;
+
+void Post(const char* name, const QVariant& object) {
+  VZNotificationCenter::Default().Post(QLatin1String(name),
+                                       {{QLatin1String(kVZNotificationObjectKey), object}});
+}
+
+bool IsStockList(int type) {
+  return type == kRZRQSellOnLending || type == kRZRQCollateralOut || type == kRZRQCollateralSell ||
+         type == kRZRQSellToRepay || type == kRZRQCreditFunds;
+}
+
+}  // namespace
+
+RZRQTable::RZRQTable(QWidget* parent) : TradeTypedTable(parent) {}
+
+RZRQTable::RZRQTable(VZNibDecoding decoding, QWidget* parent) : TradeTypedTable(decoding, parent) {}
+
+QStringList RZRQTable::tableTypeNames() const {
+  QStringList names;
+  for (const char* name : kRZRQTableTypeNames) names << QLatin1String(name);
+  return names;
+}
+
+const std::vector<std::vector<int>>& RZRQTable::columnIds() const {
+  static const std::vector<int> kStocks = {2103, 2125, 2147, 3616, 2117, 2121, 2122, 2124, 2102};
+  static const std::vector<int> kDebts = {2103, 2125, 3850, 3643, 3642, 2112, 2195, 2196, 2102};
+  static const std::vector<int> kIn = {2103, 2125, 2147, 2117, 2121, 2122, 2124, 2102, kNone};
+  static const std::vector<int> kCollateralCancel = {2103, 2102, 2139, 2140, 2126, 2109, 2105, 2135, kNone};
+  static const std::vector<int> kFinancing = {2103, 3723, 3849, 3730, 2642, 2112, 2195, 2196, 2102};
+  static const std::vector<int> kOrders = {2103, 2140, 2127, 2129, 2126, 2128, 2109, 2105, kNone};
+  static const std::vector<int> kTrades = {2103, 2142, 2129, 2128, 2131, 2109, 2124, kNone, kNone};
+  static const std::vector<std::vector<int>> kIds = {kStocks,    kDebts,  kIn,     kStocks, kCollateralCancel,
+                                                     kFinancing, kDebts,  kOrders, kDebts,  kStocks,
+                                                     kStocks,    kTrades, kOrders, kStocks};
+  return kIds;
+}
+
+int RZRQTable::getProtocalId() const {
+  static const int kIds[] = {2010, 1978, 20110, 2010, 1963, 1975, 1978,
+                             2012, 1978, 2010,  2010, 2014, 2015, 2010};
+  return m_TableType >= 0 && m_TableType < int(std::size(kIds)) ? kIds[m_TableType] : 2010;
+}
+
+QString RZRQTable::getRequestText() {
+  const int instance = int(getInstanceId());
+  switch (m_TableType) {
+    case kRZRQCollateralIn:
+      return QString::asprintf("[%d]\r\nid=%d\r\nstartrow=0\r\n", instance, getProtocalId());
+    case kRZRQDirectReturn:
+    case kRZRQFinancingDebts:
+    case kRZRQLendingDebts:
+    case kRZRQBuyToReturn:
+      return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=5113\r\n", instance, getProtocalId());
+    default:
+      return TradeTypedTable::getRequestText();
+  }
+}
+
+QString RZRQTable::tipText() const {
+  return QString::fromUtf8(kRZRQNoResults);
+}
+
+QString RZRQTable::pageTitle() const {
+  const QSConfigLoader* config = QSConfigLoader::sharedInstance();
+  const VZPageData& data = getPageData();
+  return config->getPageTitle(config->rzrq(), data ? *data : QVariantMap(), getPageId());
+}
+
+std::vector<TradeTextRow> RZRQTable::textRows() {
+  TradeTextRow trading;
+  trading.textId = kTradeTextSessionLost;
+  trading.action = TradeTextAction::LoginAfterTip;
+  trading.clearsLogin = true;
+  trading.delayMs = kRZRQTableLoginDelayMs;
+  TradeTextRow credit = trading;
+  credit.textId = kTradeTextCreditSessionLost;
+  credit.clearsLogin = false;
+  credit.pageId = kTradeSettingsPageId;
+  std::vector<TradeTextRow> rows{trading, credit};
+  for (int id : {3004, 3006, 3008}) {
+    TradeTextRow again;
+    again.textId = id;
+    again.action = TradeTextAction::Refresh;
+    rows.push_back(again);
+  }
+  TradeTextRow quiet;
+  quiet.textId = 3050;
+  quiet.silent = true;
+  rows.push_back(quiet);
+  return rows;
+}
+
+void RZRQTable::tableAnswered() {
+  // One value per slot and row: a short column is padded, never shifted into another row. A column the
+  // answer lacks stays without values.
+  const qsizetype rows = _dataArray.isEmpty() ? 0 : _dataArray.first().size();
+  for (int slot = 1; slot < _dataArray.size(); ++slot) {
+    QStringList& list = _dataArray[slot];
+    if (getKeyIDAtIndex(slot) == kNone || list.isEmpty()) continue;
+    if (list.size() > rows) list.resize(rows);
+    while (list.size() < rows) list.append(QString());
+  }
+}
+
+VZTableViewCell* RZRQTable::cellForValues(VZTableView* table, const QStringList& values,
+                                          const QColor& colour) {
+  RZRQTableCell* cell = VZRZRQTableCell(table);
+  if (cell) cell->setText(m_TableType, values, colour);
+  return cell;
+}
+
+QColor RZRQTable::tbViewCellColor(int tableType, const QStringList& values) const {
+  if (!IsStockList(tableType) || values.size() < kColouredMinValues) return Qt::black;
+  return VZLeadingNumber(values.at(2)) < 0 ? QColor(Qt::blue) : QColor(Qt::red);
+}
+
+QString RZRQTable::slotText(int slot, int r) const {
+  const QStringList list = _dataArray.value(slot);
+  return r >= 0 && r < list.size() ? list.at(r).trimmed() : QString();
+}
+
+QString RZRQTable::rowCode(int r) const {
+  return slotText(m_TableType == kRZRQCollateralIn ? kCollateralInCodeSlot : kCodeSlot, r);
+}
+
+void RZRQTable::rowTapped(int r) {
+  const QString code = rowCode(r);
+  const QVariantMap params{{QLatin1String(kRZRQFundCodeKey), code}};
+  switch (m_TableType) {
+    case kRZRQSellOnLending:
+    case kRZRQBuyToReturn:
+    case kRZRQDirectReturn:
+    case kRZRQCollateralIn:
+    case kRZRQCollateralOut:
+      if (!code.isEmpty()) Post(kRZRQTradeNotification, params);
+      break;
+    case kRZRQCollateralSell:
+    case kRZRQSellToRepay:
+      if (code.isEmpty()) break;
+      Post(kRZRQTradeNotification,
+           QVariantMap{{QLatin1String(kRZRQFundCodeKey), code},
+                       {QLatin1String(kRZRQAvailableKey), slotText(kAvailableSlot, r)}});
+      break;
+    case kRZRQCollateralCancel:
+      if (r >= 0 && r < _dataArray.value(0).size())
+        Post(kRZRQCollateralCancelNotification,
+             QVariantMap{{QLatin1String(kRZRQCollateralCancelKey), rowIdsAndTexts(r)}});
+      break;
+    case kRZRQFinancingDebts:
+      if (!code.isEmpty()) QX_UI_Public_Proxy::GogoPageWithIdAndParams(kRZRQFinancingDetailPageId, params);
+      break;
+    case kRZRQLendingDebts:
+      if (!code.isEmpty()) QX_UI_Public_Proxy::GogoPageWithIdAndParams(kRZRQLendingDetailPageId, params);
+      break;
+    case kRZRQOrderCancel:
+      if (r >= 0 && r < _dataArray.value(0).size())
+        Post(kRZRQCancelNotification, QVariantMap{{QStringLiteral("fundIndex"), QString::number(r)}});
+      break;
+    default:
+      break;
+  }
+}
+
+void VZRegisterRZRQTableNibClasses() {
+  VZRegisterNibClass<RZRQTable>("RZRQTable");
+  VZRegisterTradeListCellNibClasses();
+}

@@ -1,0 +1,316 @@
+// The margin list table over recorded UI services and real decoded table answers: the type names and
+// their request texts, the column slots by data id with every row kept aligned, the row colours, the
+// taps by type, and the text answers with their 1.0 s login steps.
+#include "trade/margin/rzrq_table.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frame_test_support.h"
+#include "comm/answer_files.h"
+#include "comm/answer_structs.h"
+#include "kit/vz_trace.h"
+#include "platform/notification_center.h"
+#include "services/ui_services.h"
+#include "support/qt_gui_app.h"
+#include "trade/kit/trade_list_cell.h"
+#include "trade/kit/trade_request.h"
+#include "trade/margin/margin_nib_classes.h"
+#include "ui/page_view.h"
+#include "ui/qs_config_loader.h"
+#include "wire_encode/answer_builder.h"
+
+namespace {
+
+using Column = std::pair<uint16_t, std::vector<std::u16string>>;
+
+// A table answer file of text columns (a short column has fewer records), decoded by the comm layer.
+struct Answer {
+  explicit Answer(const std::vector<Column>& columns) {
+    CVZTableFileBuilder b(1, 0);
+    std::vector<int> fields;
+    size_t rows = 0;
+    for (const Column& c : columns) {
+      fields.push_back(b.AddField(kFieldTypeText | c.first, 24));
+      rows = std::max(rows, c.second.size());
+    }
+    b.SetRecordCount(uint32_t(rows));
+    for (size_t r = 0; r < rows; ++r)
+      for (size_t i = 0; i < columns.size(); ++i)
+        b.AddTextCell(fields[i], r < columns[i].second.size() ? columns[i].second[r] : u"", 0);
+    bytes = b.Build();
+    file = std::make_unique<CVZMobileDbFile>(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
+  }
+  CVZStuffBaseStruct* data() { return file->GetDataReady(); }
+  std::vector<uint8_t> bytes;
+  std::unique_ptr<CVZMobileDbFile> file;
+};
+
+class RecordingEffects : public TradeTextEffects {
+ public:
+  void SetVariable(const char* name, int value) override {
+    calls << QString("var %1=%2").arg(name).arg(value);
+  }
+  void OpenPage(int pageId) override { calls << QString("page %1").arg(pageId); }
+  void NeedRequest() override { calls << "refresh"; }
+  void SetPublicValue(const QString& key, const QString& value) override { calls << key + "=" + value; }
+  void ShowTip(const QString& text) override { calls << "tip " + text; }
+  QString NormalName(const QString& key) override { return key; }
+  void StartOneShot(int ms, std::function<void()> fn) override {
+    calls << QString("after %1").arg(ms);
+    fn();
+  }
+  QStringList calls;
+};
+
+class RZRQTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_oldUi = VZSetUiServices(&ui);
+    QSConfigLoader::sharedInstance()->reloadFromFileForTesting(VZ_SOURCE_DIR "/bundle/files/qsconfig.plist");
+    VZRegisterTradeMarginNibClasses();
+    VZSetTradeRequestSink([this](const TradeRequest& r) {
+      sent.push_back(r);
+      return 1;
+    });
+  }
+  void TearDown() override {
+    delete page;
+    VZSetTradeRequestSink(nullptr);
+    VZSetUiServices(m_oldUi);
+  }
+
+  RZRQTable* Make(const QString& typeName, int pageId = 2671) {
+    delete page;
+    page = new PageView;
+    page->setTag(pageId);
+    table = new RZRQTable(page);
+    table->setPageId(pageId);
+    table->setGeometry(0, 0, 320, 367);
+    (new QLabel(QString::fromLatin1(kTradeTableTypeMark) + typeName, table))->hide();
+    auto* view = new VZTableView(table);
+    view->setFrame(QRectF(0, 0, 320, 367));
+    view->setDataSource(table);
+    view->setDelegate(table);
+    table->readTableType();
+    table->onFinishInflate();
+    effects = std::make_shared<RecordingEffects>();
+    table->setTextEffects(effects);
+    table->willAppear();
+    table->didAppear();
+    return table;
+  }
+  QString Id() const { return QString("[%1]\r\n").arg(table->getInstanceId()); }
+  void Text(int id, const std::u16string& body, unsigned long type = 16) {
+    CVZStuffTextStruct text;
+    text.SetTextId(id);
+    text.SetType(type);
+    text.SetStrText(reinterpret_cast<const unsigned short*>(body.data()), int(body.size()));
+    table->setData(&text);
+  }
+  QVariantList& Watch(const char* name) {
+    QVariantList* list = &posts[name];
+    VZNotificationCenter::Default().AddObserver(QLatin1String(name), &owner,
+                                                [list](const QString&, const QVariantMap& info) {
+                                                  list->append(info.value(kVZNotificationObjectKey));
+                                                });
+    return *list;
+  }
+  QStringList Pages() const { return ui.calls.filter(QRegularExpression("^GoToPageWithId")); }
+
+  vztest::ScopedFrameEnvironment env;
+  std::unique_ptr<CVZAppFrame> frame = vztest::MakeFrame(true);
+  CVZRecordingUiServices ui;
+  IVZUiServices* m_oldUi = nullptr;
+  std::vector<TradeRequest> sent;
+  std::shared_ptr<RecordingEffects> effects;
+  std::map<std::string, QVariantList> posts;
+  QObject owner;
+  PageView* page = nullptr;
+  RZRQTable* table = nullptr;
+};
+
+// A stock list of two rows: the second lacks its available amount and its code; the third value (2147)
+// is negative in row 0.
+const std::vector<Column> kStocks = {
+    {2103, {u"平安银行", u"万科A"}}, {2125, {u"a", u"b"}},    {2147, {u"-3.50", u"0"}}, {3616, {u"1", u"2"}},
+    {2117, {u"100", u"200"}},        {2121, {u" 300 ", u""}}, {2122, {u"x", u"y"}},     {2124, {u"p", u"q"}},
+    {2102, {u" 000001\r\n"}},
+};
+
+TEST_F(RZRQTableTest, EachTypeNameAsksItsList) {
+  struct Case {
+    const char* name;
+    QString body;
+  } cases[] = {
+      {"rongquanmaichu", "id=2010\r\n"},
+      {"zhijiehuanquan", "id=1978\r\nreqctrl=5113\r\n"},
+      {"danbaopinzhuanru", "id=20110\r\nstartrow=0\r\n"},
+      {"danbaopinzhuanchu", "id=2010\r\n"},
+      {"danbaopinchedan", "id=1963\r\n"},
+      {"rongzifuzhaiminxichaxun", "id=1975\r\nreqctrl=5113\r\n"},
+      {"rongquanfuzhaiminxichaxun", "id=1978\r\nreqctrl=5113\r\n"},
+      {"weituochedan", "id=2012\r\n"},
+      {"maiquanhuanquan", "id=1978\r\nreqctrl=5113\r\n"},
+      {"danbaopinmaichu", "id=2010\r\n"},
+      {"maiquanhuankuan", "id=2010\r\n"},
+      {"dangrichengjiao", "id=2014\r\n"},
+      {"dangriweituo", "id=2015\r\n"},
+      {"xinyongzijingupiao", "id=2010\r\n"},
+  };
+  int type = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sent.clear();
+    Make(c.name);
+    EXPECT_EQ(table->tableType(), type++);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].text, Id() + c.body);
+    EXPECT_TRUE(sent[0].queue);
+  }
+  for (const char* wrong : {"dangriweituo ", "weituo"}) {
+    const int before = VZTraceAssertionCount();
+    Make(wrong);
+    EXPECT_EQ(table->tableType(), 0) << wrong;
+    EXPECT_EQ(VZTraceAssertionCount(), before + 1) << wrong;
+  }
+}
+
+TEST_F(RZRQTableTest, RowsKeepOneValuePerSlotAndAreColouredByTheThirdValue) {
+  Make("danbaopinmaichu");
+  Answer answer(kStocks);
+  table->setData(answer.data());
+  ASSERT_EQ(table->numberOfRowsInSection(nullptr, 0), 2);
+  EXPECT_EQ(table->columns()[8], (QStringList{" 000001\r\n", ""})) << "the short column is padded";
+  EXPECT_EQ(table->rowValues(1).size(), 9);
+  const QColor expected[] = {Qt::blue, Qt::red};
+  for (int r = 0; r < 2; ++r) {
+    VZTableViewCell* cell = table->cellForRowAtIndexPath(table->tableView(), {0, r});
+    auto* margin = qobject_cast<RZRQTableCell*>(cell);
+    ASSERT_NE(margin, nullptr);
+    EXPECT_EQ(margin->reuseIdentifier(), "RZRQTableCell");
+    EXPECT_EQ(margin->label(0)->palette().color(QPalette::WindowText), expected[r]) << r;
+    delete cell;
+  }
+  // Seven values or fewer, and the debt lists, stay black.
+  Answer few({{2103, {u"平安银行"}}, {2125, {u"a"}}, {2147, {u"-1"}}});
+  table->setData(few.data());
+  VZTableViewCell* cell = table->cellForRowAtIndexPath(table->tableView(), {0, 0});
+  EXPECT_EQ(qobject_cast<RZRQTableCell*>(cell)->label(0)->palette().color(QPalette::WindowText),
+            QColor(Qt::black));
+  delete cell;
+  // Without the first column there are no rows, whatever the others hold.
+  Answer nameless({{2102, {u"000001"}}, {2147, {u"1"}}});
+  table->setData(nameless.data());
+  EXPECT_EQ(table->numberOfRowsInSection(nullptr, 0), 0);
+  EXPECT_TRUE(table->tipLabel()->isVisibleTo(table));
+  EXPECT_EQ(table->tipLabel()->text(), QString::fromUtf8("没有符合条件的结果"));
+}
+
+TEST_F(RZRQTableTest, TapsByType) {
+  QVariantList& trade = Watch(kRZRQTradeNotification);
+  QVariantList& cancel = Watch(kRZRQCancelNotification);
+  QVariantList& collateral = Watch(kRZRQCollateralCancelNotification);
+  struct Case {
+    const char* name;
+    int row;
+    int trades;
+    QString page;
+  } cases[] = {
+      {"rongquanmaichu", 0, 1, {}},
+      {"maiquanhuanquan", 0, 1, {}},
+      {"zhijiehuanquan", 0, 1, {}},
+      {"danbaopinzhuanchu", 0, 1, {}},
+      {"rongquanmaichu", 1, 0, {}},  // no code in row 1
+      {"dangrichengjiao", 0, 0, {}},
+      {"dangriweituo", 0, 0, {}},
+      {"xinyongzijingupiao", 0, 0, {}},
+      {"rongzifuzhaiminxichaxun", 0, 0, "GoToPageWithId 2659 {\"RZRQ_FUNDCODE\":\"000001\"}"},
+      {"rongquanfuzhaiminxichaxun", 0, 0, "GoToPageWithId 2658 {\"RZRQ_FUNDCODE\":\"000001\"}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.row));
+    Make(c.name);
+    Answer answer(kStocks);
+    table->setData(answer.data());
+    trade.clear();
+    ui.calls.clear();
+    table->didSelectRowAtIndexPath(nullptr, {0, c.row});
+    ASSERT_EQ(trade.size(), c.trades);
+    if (c.trades) {
+      EXPECT_EQ(trade[0].toMap(), (QVariantMap{{"RZRQ_FUNDCODE", "000001"}}));
+    }
+    EXPECT_EQ(Pages(), c.page.isEmpty() ? QStringList() : QStringList{c.page});
+  }
+  Make("maiquanhuankuan");
+  Answer stocks(kStocks);
+  table->setData(stocks.data());
+  trade.clear();
+  table->didSelectRowAtIndexPath(nullptr, {0, 0});
+  EXPECT_EQ(trade.value(0).toMap(), (QVariantMap{{"RZRQ_FUNDCODE", "000001"}, {"AVAIL_AMOUNT_PARA", "300"}}));
+
+  // The collateral transfer-in list has its code in slot 7.
+  Make("danbaopinzhuanru");
+  Answer in({{2103, {u"平安银行"}}, {2102, {u"000002"}}});
+  table->setData(in.data());
+  trade.clear();
+  table->didSelectRowAtIndexPath(nullptr, {0, 0});
+  EXPECT_EQ(trade.value(0).toMap().value("RZRQ_FUNDCODE").toString(), "000002");
+
+  Make("weituochedan");
+  Answer orders({{2103, {u"a", u"b", u"c", u"d"}}});
+  table->setData(orders.data());
+  table->didSelectRowAtIndexPath(nullptr, {0, 3});
+  EXPECT_EQ(cancel.value(0).toMap().value("fundIndex").toString(), "3");
+
+  Make("danbaopinchedan");
+  Answer transfers({{2103, {u"平安银行", u"万科A"}}, {2102, {u"000001", u"000002"}}, {2135, {u"k1"}}});
+  table->setData(transfers.data());
+  table->didSelectRowAtIndexPath(nullptr, {0, 1});
+  const QVariantList pair = collateral.value(0).toMap().value("DBPHZCD_PARA").toList();
+  ASSERT_EQ(pair.size(), 2);
+  // The slots the answer filled, the short 2135 kept as the row's own empty value.
+  EXPECT_EQ(pair[0].toStringList(), (QStringList{"2103", "2102", "2135"}));
+  EXPECT_EQ(pair[1].toStringList(), (QStringList{QString::fromUtf8("万科A"), "000002", ""}));
+}
+
+TEST_F(RZRQTableTest, TextAnswersEmptyTheListAndLostLoginsOpenTheirPagesAfterOneSecond) {
+  struct Case {
+    int id;
+    unsigned long type;
+    QStringList calls;
+  } cases[] = {
+      {3000,
+       16,
+       {"var WtLogin=0", "isRZRQXYLogin=FALSE", "tip rzrq_network_disconnect_alert", "after 1000",
+        "page 2602", "tip 服务器的话"}},
+      {3051,
+       16,
+       {"isRZRQXYLogin=FALSE", "tip rzrq_network_disconnect_alert", "after 1000", "page 2608",
+        "tip 服务器的话"}},
+      {3004, 16, {"refresh", "tip 服务器的话"}},
+      {3006, 32, {"refresh", "tip 服务器的话"}},
+      {3008, 1, {"refresh"}},
+      {3050, 16, {}},
+      {1234, 32, {"tip 服务器的话"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Make("dangriweituo");
+    Answer answer(kStocks);
+    table->setData(answer.data());
+    ASSERT_EQ(table->numberOfRowsInSection(nullptr, 0), 2);
+    Text(c.id, u"服务器的话", c.type);
+    EXPECT_EQ(effects->calls, c.calls);
+    EXPECT_EQ(table->numberOfRowsInSection(nullptr, 0), 0);
+    EXPECT_TRUE(table->tipLabel()->isVisibleTo(table));
+  }
+}
+
+}  // namespace
