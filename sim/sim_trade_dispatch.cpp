@@ -10,6 +10,7 @@
 #include "sim_trade_broker.h"
 #include "sim_trade_ledger.h"
 #include "sim_trade_lock.h"
+#include "sim_trade_margin.h"
 #include "sim_trade_new_shares.h"
 #include "sim_trade_login_page.h"
 #include "sim_trade_order_form.h"
@@ -52,6 +53,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeBrokerBusinesses(table);
   AddSimTradeLockBusinesses(table);
   AddSimTradeNewShareBusinesses(table);
+  AddSimTradeMarginBusinesses(table);
   return table;
 }
 

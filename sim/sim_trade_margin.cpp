@@ -1,0 +1,287 @@
+#include "sim_trade_margin.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+#include "comm/answer_format.h"
+#include "comm/packet_head.h"
+#include "sim_market.h"
+#include "sim_market_universe.h"
+#include "sim_texts.h"
+#include "sim_trade_dispatch.h"
+#include "sim_trade_ledger.h"
+#include "sim_trade_session.h"
+#include "wire_encode/answer_builder.h"
+
+namespace vzsim {
+
+namespace {
+
+constexpr long kCtrlFirstRow = 36694, kCtrlRows = 36695;
+constexpr long kFilterByCode = 5100;
+constexpr long kMaxRows = 200;
+constexpr int32_t kTextCreditLost = 3051;
+constexpr uint16_t kColCode = 2102;
+constexpr int kTargetCount = 45;
+
+using Row = std::map<uint16_t, std::string>;
+
+struct Column {
+  uint16_t id;
+  const char16_t* title;
+};
+
+// The list columns: the margin list table's slots, titled.
+const Column kStockColumns[] = {{2103, u"证券名称"}, {2125, u"股份余额"}, {2147, u"浮动盈亏"},
+                                {3616, u"折算率"},   {2117, u"市值"},     {2121, u"可用数量"},
+                                {2122, u"成本价"},   {2124, u"最新价"},   {2102, u"证券代码"}};
+const Column kDebtColumns[] = {{2103, u"证券名称"}, {2125, u"负债数量"}, {3850, u"已还数量"},
+                               {3643, u"负债金额"}, {3642, u"利息"},     {2112, u"开仓日期"},
+                               {2195, u"到期日期"}, {2196, u"合约编号"}, {2102, u"证券代码"}};
+const Column kFinancingColumns[] = {{2103, u"证券名称"}, {3723, u"融资金额"}, {3849, u"已还金额"},
+                                    {3730, u"未还金额"}, {2642, u"利息"},     {2112, u"开仓日期"},
+                                    {2195, u"到期日期"}, {2196, u"合约编号"}, {2102, u"证券代码"}};
+const Column kOrderColumns[] = {{2103, u"证券名称"}, {2140, u"委托时间"}, {2127, u"委托价格"},
+                                {2129, u"成交价格"}, {2126, u"委托数量"}, {2128, u"成交数量"},
+                                {2109, u"买卖方向"}, {2105, u"状态"},     {2135, u"委托编号"},
+                                {2102, u"证券代码"}, {2139, u"合同号"}};
+const Column kTradeColumns[] = {{2103, u"证券名称"}, {2142, u"成交时间"}, {2129, u"成交价格"},
+                                {2128, u"成交数量"}, {2131, u"成交金额"}, {2109, u"买卖方向"},
+                                {2124, u"最新价"},   {2102, u"证券代码"}};
+const Column kTargetColumns[] = {{2103, u"证券名称"}, {2102, u"证券代码"}, {2124, u"最新价"},
+                                 {3616, u"保证金比例"}, {2121, u"可融数量"}, {2105, u"状态"}};
+
+std::string ControlValue(const SimTradeAsk& ask, long ctrlId, bool& found) {
+  const long count = std::max(ask.Number("ctrlcount"), 6L);
+  for (long i = 0; i < count; ++i)
+    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId) {
+      found = true;
+      return ask.Value("ctrlvalue_" + std::to_string(i));
+    }
+  found = false;
+  return std::string();
+}
+
+long ControlNumber(const SimTradeAsk& ask, long ctrlId, long fallback) {
+  bool found = false;
+  const std::string text = ControlValue(ask, ctrlId, found);
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  return !found || text.empty() || !end || *end != '\0' ? fallback : value;
+}
+
+uint32_t Seed(const std::string& account) {
+  uint32_t seed = 2166136261u;
+  for (char c : account) seed = (seed ^ static_cast<uint8_t>(c)) * 16777619u;
+  return seed;
+}
+
+std::vector<const SimSecurity*> Shares() {
+  std::vector<const SimSecurity*> shares;
+  for (const SimSecurity* s : TheSimMarket().Listed())
+    if (SimIsAShare(*s)) shares.push_back(s);
+  return shares;
+}
+
+SimCreditPosition Position(const SimSecurity& s, uint32_t& seed) {
+  seed = seed * 1103515245u + 12345u;
+  SimCreditPosition p;
+  p.code = s.code;
+  p.name = s.name;
+  p.nShares = 100 * (1 + static_cast<int64_t>(seed % 50));
+  p.nAvailable = p.nShares - 100 * static_cast<int64_t>((seed >> 8) % 2);
+  p.nPriceFen = SimFen(s.dPreClose);
+  // Cost within ±10 % of the price: some gain, some lose.
+  p.nCostFen = p.nPriceFen * (90 + static_cast<int64_t>((seed >> 4) % 21)) / 100;
+  return p;
+}
+
+Row StockRow(const SimCreditPosition& p) {
+  const int64_t value = p.nShares * p.nPriceFen;
+  return {{2103, p.name},
+          {2125, std::to_string(p.nShares)},
+          {2147, SimFenText(value - p.nShares * p.nCostFen)},
+          {3616, "0.70"},
+          {2117, SimFenText(value)},
+          {2121, std::to_string(p.nAvailable)},
+          {2122, SimFenText(p.nCostFen)},
+          {2124, SimFenText(p.nPriceFen)},
+          {kColCode, p.code}};
+}
+
+Row DebtRow(const SimCreditPosition& p, size_t i, bool financing) {
+  const int64_t debt = p.nShares * p.nCostFen;
+  const int64_t interest = debt * 86 / 10000;
+  if (financing)
+    return {{2103, p.name},          {3723, SimFenText(debt)},     {3849, "0.00"},
+            {3730, SimFenText(debt)}, {2642, SimFenText(interest)}, {2112, "20261201"},
+            {2195, "20270601"},       {2196, "RZ" + std::to_string(1000 + i)}, {kColCode, p.code}};
+  return {{2103, p.name},          {2125, std::to_string(p.nShares)},       {3850, "0"},
+          {3643, SimFenText(debt)}, {3642, SimFenText(interest)},           {2112, "20261201"},
+          {2195, "20270601"},       {2196, "RQ" + std::to_string(2000 + i)}, {kColCode, p.code}};
+}
+
+std::vector<SimTradeReply> Table(SimTradeAsk& ask, const std::vector<Column>& columns, std::vector<Row> rows) {
+  if (ask.Number("reqctrl") == kFilterByCode) {
+    bool found = false;
+    const std::string code = ControlValue(ask, kColCode, found);
+    if (!code.empty())
+      rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const Row& r) { return r.count(kColCode) ? r.at(kColCode) != code : true; }),
+                 rows.end());
+  }
+  const long total = static_cast<long>(rows.size());
+  const long first = std::clamp(ControlNumber(ask, kCtrlFirstRow, 0), 0L, total);
+  const long rowsAsked = std::clamp(ControlNumber(ask, kCtrlRows, kMaxRows), 0L, kMaxRows);
+  const long last = std::min(total, first + rowsAsked);
+  ask.record = "trade margin request=" + std::to_string(ask.nRequestId) + " first=" + std::to_string(first) +
+               " rows=" + std::to_string(last - first) + " total=" + std::to_string(total);
+  CVZTableFileBuilder b(1, 0);
+  b.AddHeadInt(34056, static_cast<int32_t>(total));
+  b.AddHeadInt(34055, static_cast<int32_t>(first));
+  // The list is kept in code order: the echo says so.
+  b.AddHeadInt(33283, kColCode);
+  b.AddHeadInt(33280, 0);
+  std::vector<int> fields;
+  for (const Column& c : columns) {
+    fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | c.id), 24));
+    b.SetColumnTitle(fields.back(), c.title);
+  }
+  b.SetRecordCount(static_cast<uint32_t>(last - first));
+  for (long r = first; r < last; ++r) {
+    const Row& row = rows[static_cast<size_t>(r)];
+    for (size_t i = 0; i < columns.size(); ++i) {
+      auto cell = row.find(columns[i].id);
+      const std::string text = cell == row.end() ? std::string() : cell->second;
+      const uint8_t colour = columns[i].id == 2147 && !text.empty()
+                                 ? (text[0] == '-' ? kWhitePageGreen : kWhitePageRed)
+                                 : kWhitePageBlack;
+      b.AddTextCell(fields[i], U16(text), colour);
+    }
+  }
+  const std::vector<uint8_t> file = b.Build();
+  return {SimTradeReply{kAnswerKindFile, std::string(file.begin(), file.end())}};
+}
+
+template <size_t N>
+std::vector<Column> Columns(const Column (&columns)[N]) {
+  return std::vector<Column>(columns, columns + N);
+}
+
+using Lister = std::function<std::vector<Row>(const SimCreditAccount&)>;
+
+std::function<std::vector<SimTradeReply>(SimTradeAsk&)> Business(std::vector<Column> columns, Lister list) {
+  return [columns, list](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
+    if (!ask.session.bCredit) {
+      ask.record = "trade margin request=" + std::to_string(ask.nRequestId) + " result=no-credit-login";
+      return {SimTradeText("信用账户未登录，请重新登录", kTextCreditLost)};
+    }
+    return Table(ask, columns, list(SimCreditAccountOf(ask.session.account)));
+  };
+}
+
+std::vector<Row> Stocks(const SimCreditAccount& a) {
+  std::vector<Row> rows;
+  for (const SimCreditPosition& p : a.collateral) rows.push_back(StockRow(p));
+  return rows;
+}
+
+std::vector<Row> Debts(const std::vector<SimCreditPosition>& list, bool financing) {
+  std::vector<Row> rows;
+  for (size_t i = 0; i < list.size(); ++i) rows.push_back(DebtRow(list[i], i, financing));
+  return rows;
+}
+
+std::vector<Row> Orders(const SimCreditAccount& a) {
+  std::vector<Row> rows;
+  for (size_t i = 0; i < a.collateral.size() && i < 6; ++i) {
+    const SimCreditPosition& p = a.collateral[i];
+    const bool done = i % 2 == 1;
+    rows.push_back({{2103, p.name},
+                    {2140, "09:3" + std::to_string(i) + ":00"},
+                    {2127, SimFenText(p.nPriceFen)},
+                    {2129, done ? SimFenText(p.nPriceFen) : "0.00"},
+                    {2126, "100"},
+                    {2128, done ? "100" : "0"},
+                    {2109, i % 3 == 0 ? "融资买入" : "担保品卖出"},
+                    {2105, done ? "已成" : "已报"},
+                    {2135, std::to_string(50000 + i)},
+                    {2139, std::to_string(80000 + i)},
+                    {kColCode, p.code}});
+  }
+  return rows;
+}
+
+std::vector<Row> Trades(const SimCreditAccount& a) {
+  std::vector<Row> rows;
+  for (size_t i = 1; i < a.collateral.size() && i < 6; i += 2) {
+    const SimCreditPosition& p = a.collateral[i];
+    rows.push_back({{2103, p.name},
+                    {2142, "09:3" + std::to_string(i) + ":05"},
+                    {2129, SimFenText(p.nPriceFen)},
+                    {2128, "100"},
+                    {2131, SimFenText(100 * p.nPriceFen)},
+                    {2109, "担保品卖出"},
+                    {2124, SimFenText(p.nPriceFen)},
+                    {kColCode, p.code}});
+  }
+  return rows;
+}
+
+std::vector<Row> Targets(bool lending) {
+  std::vector<Row> rows;
+  const std::vector<const SimSecurity*> shares = Shares();
+  for (size_t i = 0; i < shares.size() && rows.size() < size_t(kTargetCount); ++i) {
+    const SimSecurity& s = *shares[i];
+    rows.push_back({{2103, s.name},
+                    {kColCode, s.code},
+                    {2124, SimFenText(SimFen(s.dPreClose))},
+                    {3616, lending ? "0.50" : "1.00"},
+                    {2121, lending ? std::to_string(1000 * (1 + i % 7)) : "--"},
+                    {2105, "正常"}});
+  }
+  return rows;
+}
+
+}  // namespace
+
+SimCreditAccount SimCreditAccountOf(const std::string& account) {
+  uint32_t seed = Seed(account);
+  const std::vector<const SimSecurity*> shares = Shares();
+  SimCreditAccount credit;
+  const size_t offset = shares.empty() ? 0 : seed % shares.size();
+  for (size_t i = 0; i < shares.size() && i < 12; ++i) {
+    const SimSecurity& s = *shares[(offset + i * 3) % shares.size()];
+    SimCreditPosition p = Position(s, seed);
+    if (i < 8) credit.collateral.push_back(p);
+    else if (i < 10) credit.financing.push_back(p);
+    else credit.lending.push_back(p);
+  }
+  int64_t value = 0, debts = 0;
+  for (const SimCreditPosition& p : credit.collateral) value += p.nShares * p.nPriceFen;
+  for (const SimCreditPosition& p : credit.financing) debts += p.nShares * p.nCostFen;
+  for (const SimCreditPosition& p : credit.lending) debts += p.nShares * p.nPriceFen;
+  credit.nLimitFen = 50000000;  // 500 000.00
+  credit.nAvailableFen = 1234567 + static_cast<int64_t>(seed % 100000);
+  credit.nRatioBasis = debts == 0 ? 0 : (value + credit.nAvailableFen) * 10000 / debts;
+  return credit;
+}
+
+void AddSimTradeMarginBusinesses(SimTradeDispatcher& table) {
+  table.Add(2010, true, Business(Columns(kStockColumns), Stocks));
+  table.Add(20110, true, Business(Columns(kStockColumns), Stocks));
+  table.Add(1978, true, Business(Columns(kDebtColumns), [](const SimCreditAccount& a) { return Debts(a.lending, false); }));
+  table.Add(1975, true,
+            Business(Columns(kFinancingColumns), [](const SimCreditAccount& a) { return Debts(a.financing, true); }));
+  table.Add(1963, true, Business(Columns(kOrderColumns), Orders));
+  table.Add(2012, true, Business(Columns(kOrderColumns), Orders));
+  table.Add(2015, true, Business(Columns(kOrderColumns), Orders));
+  table.Add(2014, true, Business(Columns(kTradeColumns), Trades));
+  table.Add(kSimMarginFinancingTargets, true,
+            Business(Columns(kTargetColumns), [](const SimCreditAccount&) { return Targets(false); }));
+  table.Add(kSimMarginLendingTargets, true,
+            Business(Columns(kTargetColumns), [](const SimCreditAccount&) { return Targets(true); }));
+}
+
+}  // namespace vzsim

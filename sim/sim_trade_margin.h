@@ -1,0 +1,43 @@
+// The simulated broker's credit (margin) account of each customer, made from the account number over
+// the market model's A shares: collateral holdings, financing and lending debts, the day's orders and
+// trades, the credit limit, available funds and the collateral ratio, all in integer fen. Its lists
+// answer as tables with titles and the list columns' data ids, paged by 36694/36695 with the total
+// (34056), first row (34055) and a sort echo (33283/33280); reqctrl 5100 filters by code (2102). Every
+// list answers 3051 before a credit login.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vzsim {
+
+class SimTradeDispatcher;
+
+// The financing and lending targets the margin grid pages ask for.
+inline constexpr long kSimMarginFinancingTargets = 2016;
+inline constexpr long kSimMarginLendingTargets = 2011;
+
+struct SimCreditPosition {
+  std::string code;
+  std::string name;
+  int64_t nShares = 0;
+  int64_t nAvailable = 0;
+  int64_t nPriceFen = 0;
+  int64_t nCostFen = 0;
+};
+
+struct SimCreditAccount {
+  std::vector<SimCreditPosition> collateral;
+  std::vector<SimCreditPosition> financing;  // nShares bought on credit, nCostFen the debt per share
+  std::vector<SimCreditPosition> lending;    // nShares lent and not yet returned
+  int64_t nLimitFen = 0;
+  int64_t nAvailableFen = 0;
+  // Collateral value over debts, in hundredths of a percent.
+  int64_t nRatioBasis = 0;
+};
+
+SimCreditAccount SimCreditAccountOf(const std::string& account);
+void AddSimTradeMarginBusinesses(SimTradeDispatcher& table);
+
+}  // namespace vzsim

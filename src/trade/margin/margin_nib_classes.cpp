@@ -1,0 +1,11 @@
+#include "trade/margin/margin_nib_classes.h"
+
+#include "trade/margin/rzrq_confirm.h"
+#include "trade/margin/rzrq_data_grid.h"
+#include "trade/margin/rzrq_table.h"
+
+void VZRegisterTradeMarginNibClasses() {
+  VZRegisterRZRQConfirmNibClass();
+  VZRegisterRZRQTableNibClasses();
+  VZRegisterRZRQDataGridNibClass();
+}

@@ -1,0 +1,4 @@
+// The margin components' nib classes, registered once by the program and the tests.
+#pragma once
+
+void VZRegisterTradeMarginNibClasses();

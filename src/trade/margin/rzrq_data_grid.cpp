@@ -1,0 +1,256 @@
+#include "trade/margin/rzrq_data_grid.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include "app/ui_public_proxy.h"
+#include "comm/answer_structs.h"
+#include "kit/vz_containers.h"
+#include "kit/vz_time.h"
+#include "pages/market/table_pming.h"
+#include "platform/notification_center.h"
+#include "trade/kit/trade_request.h"
+#include "ui/frame_work.h"
+
+namespace {
+
+constexpr int kCodeDataId = 2102;
+constexpr const char* kTradeNotification = "RZRQ_TRADE_Notification";
+constexpr const char* kCancelNotification = "RZRQ_WTCD_Notification";
+constexpr const char* kCollateralCancelNotification = "RZRQ_DBPHZCD_Notification";
+
+bool In(int id, std::initializer_list<int> ids) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+QString Head(int instanceId) {
+  return QStringLiteral("[%1]\r\n").arg(instanceId);
+}
+
+QString Today() {
+  return QDateTime::fromSecsSinceEpoch(VZClockNow().m_nSeconds)
+      .toLocalTime()
+      .date()
+      .toString(QStringLiteral("yyyyMMdd"));
+}
+
+// The paging pair's first index: after the caller's last "ctrlid_N".
+int NextPairIndex(const QString& caller) {
+  static const QRegularExpression pair(QStringLiteral("ctrlid_(\\d+)="));
+  int next = 0;
+  for (const QRegularExpressionMatch& m : pair.globalMatch(caller))
+    next = std::max(next, m.captured(1).toInt() + 1);
+  return next;
+}
+
+void Post(const char* name, const QVariant& object) {
+  VZNotificationCenter::Default().Post(QLatin1String(name),
+                                       {{QLatin1String(kVZNotificationObjectKey), object}});
+}
+
+}  // namespace
+
+QString VZRZRQGridCallerText(int instanceId, const QString& caller, int startRow, int rows, bool lineEnd) {
+  const int n = NextPairIndex(caller);
+  return Head(instanceId) + caller + (lineEnd ? QStringLiteral("\r\n") : QString()) +
+         QStringLiteral("ctrlid_%1=36694\r\nctrlvalue_%1=%2\r\nctrlid_%3=36695\r\nctrlvalue_%3=%4\r\n")
+             .arg(n)
+             .arg(startRow)
+             .arg(n + 1)
+             .arg(rows);
+}
+
+QString VZRZRQGridSplitText(int instanceId, const QVariantMap& parts, int startRow, int rows) {
+  return Head(instanceId) + parts.value(QString::fromLatin1(kTradeGridLeftPartKey)).toString() +
+         QStringLiteral("\r\nctrlid_0=36694\r\nctrlvalue_0=%1\r\nctrlid_1=36695\r\nctrlvalue_1=%2\r\n")
+             .arg(startRow)
+             .arg(rows) +
+         parts.value(QString::fromLatin1(kTradeGridRightPartKey)).toString();
+}
+
+QString VZRZRQGridRequestText(const RZRQGridRequest& in) {
+  const int p = in.pageId;
+  auto paged = [&](const char* format) {
+    return QString::asprintf(format, in.instanceId, in.protocolId, in.startRow, in.rows);
+  };
+  const char* kRuleA =
+      "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=3\r\nctrlid_0=36647\r\nctrlvalue_0=0\r\nctrlid_1=36694\r\n"
+      "ctrlvalue_1=%d\r\nctrlid_2=36695\r\nctrlvalue_2=%d\r\n";
+  const char* kRuleC =
+      "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=3\r\nctrlid_0=36647\r\nctrlvalue_0=1\r\nctrlid_1=36694\r\n"
+      "ctrlvalue_1=%d\r\nctrlid_2=36695\r\nctrlvalue_2=%d\r\n";
+  if (In(p, {2653, 2658, 2659, 2661, 2684, 2685, 2689})) return paged(kRuleA);
+  if (In(p, {2696, 2697}))
+    return Head(in.instanceId) +
+           QStringLiteral(
+               "id=%1\r\nctrlcount=4\r\nctrlid_0=36633\r\nctrlvalue_0=%2\r\nctrlid_1=36634\r\nctrlvalue_1=%"
+               "3\r\n"
+               "ctrlid_2=36694\r\nctrlvalue_2=%4\r\nctrlid_3=36695\r\nctrlvalue_3=%5\r\n")
+               .arg(in.protocolId)
+               .arg(in.startDate, in.endDate)
+               .arg(in.startRow)
+               .arg(in.rows);
+  if (In(p, {2686, 2687})) return paged(kRuleC);
+  if (In(p, {2690, 2691}))
+    return in.callerParts.isEmpty()
+               ? paged(kRuleC)
+               : VZRZRQGridSplitText(in.instanceId, in.callerParts, in.startRow, in.rows);
+  if (In(p, {2652, 2654, 2656, 2657, 2663, 2665, 2666, 2682, 2683})) {
+    if (!in.callerText.isNull())
+      return VZRZRQGridCallerText(in.instanceId, in.callerText, in.startRow, in.rows, true);
+    return paged(
+        "[%d]\r\nid=%d\r\nreqctrl=2026\r\nctrlcount=2\r\nctrlid_0=36694\r\nctrlvalue_0=%d\r\nctrlid_1="
+        "36695\r\n"
+        "ctrlvalue_1=%d\r\n");
+  }
+  if (in.protocolId == 1975 || in.protocolId == 1978)
+    return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=5113", in.instanceId, in.protocolId);
+  if (In(p, {2655, 2670, 2673, 2675, 2680}) || in.protocolId == 2010) {
+    if (!in.callerText.isNull())
+      return VZRZRQGridCallerText(in.instanceId, in.callerText, in.startRow, in.rows, true);
+    return paged(
+        "[%d]\r\nid=%d\r\nctrlcount=2\r\nctrlid_0=36694\r\nctrlvalue_0=%d\r\nctrlid_1=36695\r\nctrlvalue_1=%"
+        "d\r\n");
+  }
+  return QString::asprintf("[%d]\r\nid=%d\r\n", in.instanceId, in.protocolId);
+}
+
+RZRQDataGridComponent::RZRQDataGridComponent(QWidget* parent) : TradeDataGridComponent(parent) {}
+
+RZRQDataGridComponent::RZRQDataGridComponent(VZNibDecoding decoding, QWidget* parent)
+    : TradeDataGridComponent(decoding, parent) {}
+
+RZRQGridRequest RZRQDataGridComponent::requestParts() {
+  RZRQGridRequest in;
+  in.pageId = getPageId();
+  in.instanceId = getDataGridInstanceId();
+  in.protocolId = _protocalId;
+  in.startRow = _startRow;
+  in.rows = _rows;
+  in.startDate = _startDate;
+  in.endDate = _endDate;
+  in.callerText = _reqStr;
+  in.callerParts = _reqDict;
+  return in;
+}
+
+void RZRQDataGridComponent::requestData(bool wait) {
+  setParentViewWaitViewActivity(true);
+  TradeRequest request;
+  request.requestType = kTradeRequestBusiness;
+  request.pageId = getPageId();
+  request.instanceId = getDataGridInstanceId();
+  request.text = VZRZRQGridRequestText(requestParts());
+  request.queue = wait;
+  VZSendTradeRequest(request);
+}
+
+void RZRQDataGridComponent::requestDataWithPara(const QVariant& object) {
+  const int id = getDataGridInstanceId();
+  if (object.typeId() == QMetaType::QString) {
+    _reqStr = object.toString();
+    sendOwnText(VZRZRQGridCallerText(id, _reqStr, 0, _rows, false));
+  } else if (object.typeId() == QMetaType::QVariantMap) {
+    _reqDict = object.toMap();
+    sendOwnText(VZRZRQGridSplitText(id, _reqDict, _startRow, _rows));
+  }
+}
+
+void RZRQDataGridComponent::readSortEcho(CVZStuffBaseStruct* answer) {
+  m_echoSortId = -1;
+  if (!answer || !answer->IsTableData()) return;
+  const CVZHashTable<long>* extras = static_cast<CVZStuffTableStruct*>(answer)->GetExIntText();
+  if (!extras) return;
+  if (const long* id = extras->FindObj(kVZTableExtraSortId)) m_echoSortId = int(*id);
+  if (const long* order = extras->FindObj(kVZTableExtraSortOrder)) m_echoSortOrder = int(*order);
+}
+
+void RZRQDataGridComponent::setData(CVZStuffBaseStruct* answer) {
+  readSortEcho(answer);
+  if (answer && answer->IsTableData()) {
+    _arrayStockCode.clear();
+    if (auto* texts = static_cast<CVZStuffTableStruct*>(answer)->GetBodyText()) {
+      if (const CVZArrayPtr<CVZString16>* codes = texts->FindObj(kCodeDataId)) {
+        for (int r = 0; r < codes->GetSize(); ++r) {
+          const CVZString16* cell = codes->GetAt(r);
+          _arrayStockCode.append(
+              cell ? QString::fromUtf16(reinterpret_cast<const char16_t*>(cell->Ptr()), cell->GetLength())
+                   : QString());
+        }
+      }
+    }
+  }
+  const QStringList codes = _arrayStockCode;
+  TradeDataGridComponent::setData(answer);
+  if (answer && answer->IsTableData()) {
+    _arrayStockCode = codes;
+    _sortDataId = m_echoSortId;
+    _sortOrder = m_echoSortOrder;
+  }
+}
+
+void RZRQDataGridComponent::creatLabelAndShow(const QStringList& titles, int rows) {
+  QStringList shown = titles;
+  const int column = int(_arrayPreId.indexOf(QString::number(m_echoSortId)));
+  if (m_echoSortId != -1 && column >= 0 && column < shown.size())
+    shown[column] = shown[column] + (m_echoSortOrder == 0 ? QStringLiteral("↑") : QStringLiteral("↓"));
+  TradeDataGridComponent::creatLabelAndShow(shown, rows);
+}
+
+void RZRQDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView*) {
+  _bNeedScrollToTop = false;
+  if (row < 0 || row >= _arrayStockCode.size()) return;
+  const QVariantMap params{{QString::fromLatin1(kRZRQGridFundCodeKey), _arrayStockCode.at(row)}};
+  auto open = [&](int pageId) { QX_UI_Public_Proxy::GogoPageWithIdAndParams(pageId, params); };
+  switch (getPageId()) {
+    case 2652:
+      open(2651);
+      break;
+    case 2654:
+      open(2653);
+      break;
+    case 2655:
+      Post(kCancelNotification, QVariantMap{{QStringLiteral("fundIndex"), QString::number(row)}});
+      break;
+    case 2663:
+    case 2666:
+      open(2662);
+      break;
+    case 2665:
+      open(2664);
+      break;
+    case 2670: {
+      const QStringList cells =
+          m_dataSource && row < m_dataSource->data.size() ? m_dataSource->data[row] : QStringList();
+      Post(kCollateralCancelNotification,
+           QVariantMap{
+               {QStringLiteral("DBPHZCD_PARA"), QVariantList{QVariant(_arrayPreId), QVariant(cells)}}});
+      break;
+    }
+    case 2676:
+      open(2659);
+      break;
+    case 2677:
+      open(2658);
+      break;
+    default:
+      Post(kTradeNotification, params);
+      break;
+  }
+}
+
+void RZRQDataGridComponent::willAppear() {
+  _reqStr = QString();
+  _reqDict.clear();
+  _startDate = _endDate = Today();
+  TradeDataGridComponent::willAppear();
+}
+
+void RZRQDataGridComponent::didAppear() {
+  TradeDataGridComponent::didAppear();
+  requestData(false);
+}
+
+void VZRegisterRZRQDataGridNibClass() {
+  VZRegisterNibClass<RZRQDataGridComponent>("RZRQDataGridComponent");
+}
