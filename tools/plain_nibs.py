@@ -35,6 +35,11 @@ PAGES = [
     ("TradeHistoryTradesPage", 2611, "历史成交"),
     ("TradeHistoryOrdersPage", 2612, "历史委托"),
     ("MarginMenuPage", 2650, "融资融券"),
+    # The margin pages the margin grids' row taps open, until their subsystems.
+    ("MarginFinancingBuyPage", 2651, "融资买入"),
+    ("MarginContractsPage", 2666, "合约"),
+    ("MarginFinancingDetailPage", 2676, "融资明细"),
+    ("MarginLendingDetailPage", 2677, "融券明细"),
     # The fund detail page until its issue brings the real nib.
     ("FundDetailPage", 2634, "基金详情"),
 ]

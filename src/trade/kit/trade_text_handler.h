@@ -49,13 +49,13 @@ struct TradeTextRow {
   TradeTextAction action = TradeTextAction::None;
   // No tip for the text of this id.
   bool silent = false;
-  // The page LoginAfterTip opens, and after how long.
+  // The page LoginAfterTip opens.
   int pageId = kTradeLoginPageId;
-  int delayMs = kTradeSessionLostDelayMs;
-  // LoginAfterTip also sets `WtLogin` 0 (the trading session, not only the credit one, is gone).
-  bool clearsLogin = false;
   // A page's own step, run after the action.
   std::function<void(CVZStuffTextStruct&)> step;
+  // How long LoginAfterTip waits before its page; whether it also sets `WtLogin` 0.
+  int delayMs = kTradeSessionLostDelayMs;
+  bool clearsLogin = false;
 };
 
 // None: the page never shows the server's text (it shows its own).
