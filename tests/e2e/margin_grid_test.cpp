@@ -1,7 +1,7 @@
 // The margin grid of the real program against vz-sim's credit accounts: after the trading login and the
 // credit login from 更多 → 融资融券, 融资标的 (2652) lists the first 20 financing targets; a pull past the
 // last row asks for rows 21-40 (36694=20); a sideways drag comes to rest; a row tap opens 2651 with that
-// row's code. VZ_TRADE_SHOTS keeps the pictures.
+// row's code; the list page 2667 lists the credit account's collateral. VZ_TRADE_SHOTS keeps the pictures.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -59,11 +59,12 @@ TEST(MarginGridTest, TargetsPageTurnSlideAndATapOpensTheOrderPageWithTheCode) {
       vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
   ASSERT_TRUE(ports);
   const std::string first = dir.File("first.png"), paged = dir.File("paged.png"), side = dir.File("side.png"),
-                    tapped = dir.File("tapped.png");
+                    tapped = dir.File("tapped.png"), list = dir.File("list.png");
   vztest::WriteSteps(dir.File("steps.txt"),
                      std::string(kLogins) + kOpenTargets + "shot " + first + "\n" + kPullPastTheEnd +
                          "shot " + paged + "\ndrag 250 250 60 250 600\nsettle\nwait 800\nsettle\nshot " +
-                         side + "\ntap 40 200\nsettle\nwait 1000\nsettle\nshot " + tapped + "\n");
+                         side + "\ntap 40 200\nsettle\nwait 1000\nsettle\nshot " + tapped +
+                         "\nopen 2667\nsettle\nwait 1500\nsettle\nshot " + list + "\n");
   QDir().mkpath(QString::fromStdString(dir.File("app")));
   vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
   ASSERT_TRUE(app.Start({"--quit-after", "90", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
@@ -71,7 +72,7 @@ TEST(MarginGridTest, TargetsPageTurnSlideAndATapOpensTheOrderPageWithTheCode) {
   ASSERT_TRUE(app.WaitForEnd(150000));
   ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
   if (const char* keep = getenv("VZ_TRADE_SHOTS"))
-    for (const std::string& shot : {first, paged, side, tapped})
+    for (const std::string& shot : {first, paged, side, tapped, list})
       QImage(QString::fromStdString(shot))
           .save(QString("%1/margin_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
 
@@ -80,6 +81,8 @@ TEST(MarginGridTest, TargetsPageTurnSlideAndATapOpensTheOrderPageWithTheCode) {
   EXPECT_TRUE(Has(lists, "request=2016 first=0 rows=20 total=45")) << "the first page after the credit login";
   EXPECT_TRUE(Has(lists, "request=2016 first=20 rows=20 total=45")) << "the pull asked for the next page";
   EXPECT_FALSE(Has(lists, "result=no-credit-login"));
+  // The list page of stocks to sell on lending asks its whole list.
+  EXPECT_TRUE(Has(lists, "request=2010 first=0 rows=8 total=8")) << "the list page 2667";
   const QString said = app.Said();
   const QRegularExpression opened(QStringLiteral("GoToPageWithId 2651 \\{\"RZRQ_FUNDCODE\":\"(\\d{6})\"\\}"));
   const QRegularExpressionMatch match = opened.match(said);
