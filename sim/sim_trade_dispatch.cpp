@@ -6,6 +6,7 @@
 #include "sim_config.h"
 #include "sim_texts.h"
 #include "sim_trade_bank.h"
+#include "sim_trade_mutibank.h"
 #include "sim_trade_broker.h"
 #include "sim_trade_ledger.h"
 #include "sim_trade_lock.h"
@@ -46,6 +47,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeSettingsBusinesses(table);
   AddSimTradeOrderBusinesses(table);
   AddSimTradeBankBusinesses(table);
+  AddSimTradeMutiBankBusinesses(table);
   AddSimTradeBrokerBusinesses(table);
   AddSimTradeLockBusinesses(table);
   return table;
