@@ -1,6 +1,7 @@
 #include "trade/bank/dyh_transfer_form.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QSignalBlocker>
 
 #include "app/public_proxy.h"
@@ -336,6 +337,11 @@ DYHTransferForm::Walk DYHTransferForm::applyControl(int id, unsigned long type, 
 
 // Server texts and the confirmation.
 
+bool DYHTransferForm::keepsTextId(int textId) const {
+  return std::find(m_config.confirmTextIds.begin(), m_config.confirmTextIds.end(), textId) !=
+         m_config.confirmTextIds.end();
+}
+
 void DYHTransferForm::showConfirm(CVZStuffTextStruct& text) {
   if (!_tradeConfirm) return;
   if (text.GetStrText()) {
@@ -524,6 +530,9 @@ VZTableViewCell* DYHTransferForm::tableCellInRow(VZTableView* table, int slot) {
   field->setDelegate(this);
   field->setShowsSoftKeyboard(true);
   field->setKeyboardType(VZKeyboardTypeNumberPad);
+  // Out of the tab chain: a window that gets its focus back from a closing alert hands it to the first
+  // field of the chain, and the keyboard would come up untapped.
+  field->setFocusPolicy(Qt::ClickFocus);
   for (QPointer<VZTextField>& held : m_fields)
     if (held == field) held = nullptr;
   if (s.entry != DYHSlotEntry::ReadOnly) m_fields[slot] = field;

@@ -120,6 +120,8 @@ class DYHTransferForm : public DYHCompViewEx,
   void requestData(bool wait) override;
   void setData(CVZStuffBaseStruct* answer) override;
   int onNotifyProcess(const QVariant&) override { return 0; }
+  // The confirmation texts are the form's (3046 is also the broker tips' id).
+  bool keepsTextId(int textId) const override;
   int getReqColumn() const { return 1; }
 
   // Actions.

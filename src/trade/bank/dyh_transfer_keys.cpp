@@ -54,7 +54,8 @@ void VZDYHScrollToField(VZScrollView* form, QWidget* field) {
     content.setHeight(content.height() + kContentGrowth);
     form->setContentSize(content);
   }
-  form->setContentOffset(QPointF(0, y - kFieldTop), true);
+  // A field near the top stays where it is: the content never moves down past its top.
+  form->setContentOffset(QPointF(0, std::max(0.0, y - kFieldTop)), true);
 }
 
 DYHTransferKeys::DYHTransferKeys(QObject* owner) : QObject(owner) {

@@ -34,7 +34,8 @@ bool VZDYHCheckFormat(const QString& text);
 // Whether the amount field may take the change: one-character replacements (a deletion) always pass;
 // otherwise the candidate keeps to 13 characters with a "." or 12 without, the format and two decimals.
 bool VZDYHAmountChangeAllowed(const QString& current, VZTextRange range, const QString& replacement);
-// Scrolls the form so the field stands 100 points below the top, growing short content by 100 first.
+// Scrolls the form so the field stands 100 points below the top (a field nearer the top stays), growing
+// short content by 100 first.
 void VZDYHScrollToField(VZScrollView* form, QWidget* field);
 
 class DYHTransferKeys : public QObject {
