@@ -90,8 +90,8 @@ std::optional<size_t> RowOf(const SimTradeAsk& ask, const SimTradeAccount& accou
   return static_cast<size_t>(row);
 }
 
-std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, const MutiForm& form, const SimTradeAccount& account,
-                                        size_t row) {
+std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, const MutiForm& form,
+                                        const SimTradeAccount& account, size_t row) {
   std::string names;
   for (const SimTradeBank& bank : account.banks) names += bank.name + "\n";
   const SimTradeBank& bank = account.banks[row];
@@ -107,7 +107,8 @@ std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, const MutiForm& form, 
     controls.push_back(Control(36727, kVZCtrlTypeValue | (bank.bQueryBankOnly ? kHidden : 0), ""));
     controls.push_back(Control(36728, kVZCtrlTypeValue, "null"));
   } else {
-    controls.push_back(Control(2110, kVZCtrlTypeValue, "可转资金\n" + SimFenText(Transferable(account)) + "\n"));
+    controls.push_back(
+        Control(2110, kVZCtrlTypeValue, "可转资金\n" + SimFenText(Transferable(account)) + "\n"));
     controls.push_back(Control(101, kVZCtrlTypeValue, ""));
   }
   ask.record += " bank=" + std::to_string(row);
@@ -158,8 +159,9 @@ std::vector<SimTradeReply> Transfer(SimTradeAsk& ask, const MutiForm& form) {
   if (!form.in && fen > Transferable(*account)) return Refusal(ask, "转账金额超过可转资金");
   States()[&ask.session].pending = Pending{form.in, *row, fen};
   ask.record += " result=asked";
-  const std::string text = form.in ? "您将从" + bank.name + "转入资金账户" + SimFenText(fen) + "元(人民币)，请确认。"
-                                   : "您将从资金账户转出" + SimFenText(fen) + "元(人民币)到" + bank.name + "，请确认。";
+  const std::string text =
+      form.in ? "您将从" + bank.name + "转入资金账户" + SimFenText(fen) + "元(人民币)，请确认。"
+              : "您将从资金账户转出" + SimFenText(fen) + "元(人民币)到" + bank.name + "，请确认。";
   return {SimTradeText(text, form.in ? kTextConfirmIn : kTextConfirmOut)};
 }
 
@@ -196,7 +198,8 @@ std::vector<SimTradeReply> Balance(SimTradeAsk& ask) {
     return Refusal(ask, "资金密码错误");
   ask.record += " balance=" + SimFenText(bank.nBalanceFen);
   // The balance between blanks and line breaks, as brokers' servers send it.
-  const std::vector<VZCtrlRecord> controls = {Control(36665, kVZCtrlTypeValue, " " + SimFenText(bank.nBalanceFen) + "\r\n")};
+  const std::vector<VZCtrlRecord> controls = {
+      Control(36665, kVZCtrlTypeValue, " " + SimFenText(bank.nBalanceFen) + "\r\n")};
   return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
 }
 
@@ -224,7 +227,8 @@ int ParseSimTradeFundAccountLine(const std::string& rest, SimTradeBook& book, st
       continue;
     }
     const size_t equals = field.find('=');
-    if (equals == std::string::npos || !ApplyFundField(field.substr(0, equals), field.substr(equals + 1), fund)) {
+    if (equals == std::string::npos ||
+        !ApplyFundField(field.substr(0, equals), field.substr(equals + 1), fund)) {
       error = "bad fund account field " + field.substr(0, equals);
       return 0;
     }

@@ -53,8 +53,6 @@ class CompView : public UIViewPage {
   // answer gets the shared text handling (state, page switch, tip) and other answers are ignored.
   virtual void setData(CVZStuffBaseStruct* answer);
   virtual int onNotifyProcess(const QVariant& /*param*/) { return 0; }
-  // A server text of this id is the component's own (a confirmation), not the frame's broker tips.
-  virtual bool keepsTextId(int /*textId*/) const { return false; }
   // Shows or hides the spinner of the page around it (directly, or through a top-level scroll view).
   // Showing it starts the wait for this component's answer (see onAnswerTimeOut).
   void setParentViewWaitViewActivity(bool show);

@@ -174,7 +174,8 @@ bool PageKeepsText(PageView* page, unsigned short instanceId, CVZStuffBaseStruct
   if (!page || !answer || !answer->IsTextData()) return false;
   const int textId = static_cast<CVZStuffTextStruct*>(answer)->GetTextId();
   for (CompView* comp : page->components())
-    if (comp->getInstanceId() == instanceId) return comp->keepsTextId(textId);
+    if (comp->getInstanceId() == instanceId)
+      return comp->property(kVZKeepsTextIdsProperty).toList().contains(textId);
   return false;
 }
 
@@ -194,8 +195,8 @@ bool QXUIFrameWork::setComptData(unsigned short instanceId, CVZStuffBaseStruct* 
     QX_Middle_Public_Proxy::processWTCL(answer);
     return true;
   }
-  if (!PageKeepsText(qobject_cast<PageView*>(getCurPage()), instanceId, answer) && CCommonProcess::TakeFrameText(answer))
-    return true;
+  auto* shown = qobject_cast<PageView*>(getCurPage());
+  if (!PageKeepsText(shown, instanceId, answer) && CCommonProcess::TakeFrameText(answer)) return true;
   if (auto* page = qobject_cast<PageView*>(getCurPage())) {
     page->setComponentData(instanceId, answer, isOfflineData != 0);
     VZPageSwitchClock::AnswerArrived(page);

@@ -34,7 +34,10 @@ class PlainOwner : public TradePickerOwner {
 };
 
 // An owner that answers every call.
-class FullOwner : public PlainOwner, public DYHPickerEnsureOwner, public DYHPickerPairOwner, public DYHPickerRequestOwner {
+class FullOwner : public PlainOwner,
+                  public DYHPickerEnsureOwner,
+                  public DYHPickerPairOwner,
+                  public DYHPickerRequestOwner {
  public:
   void pickerEnsureBtnSelected(const QString& text) override { heard << "ok " + text; }
   void setPickerSelected(const QString& a, const QString& b) override {

@@ -116,7 +116,8 @@ class DYHFormTest : public ::testing::Test {
     return kVZCtrlTypeValue;
   }
   // The bank-to-securities form of three banks (bank 1 chosen) with the given controls hidden.
-  static void InForm(CompView* form, const std::vector<uint16_t>& hidden, const std::u16string& balance = u"null") {
+  static void InForm(CompView* form, const std::vector<uint16_t>& hidden,
+                     const std::u16string& balance = u"null") {
     Controls(form, {{36714, kVZCtrlTypeList | 1, 0, u"工商银行\n建设银行\n招商银行\n"},
                     {36715, Type(36715, hidden), 0, u""},
                     {36716, Type(36716, hidden), 0, u""},
@@ -166,16 +167,30 @@ TEST_F(DYHFormTest, BankToSecuritiesTextsByteForByte) {
     bool query;
     const char* text;
   } cases[] = {
-      {"all slots", {}, {{13, "111111"}, {14, "246810"}, {15, "100.5"}}, false,
-       "id=20001\r\nctrlcount=4\r\nctrlid_0=36717\r\nctrlvalue_0=1\r\nctrlid_1=36718\r\nctrlvalue_1=111111\r\n"
+      {"all slots",
+       {},
+       {{13, "111111"}, {14, "246810"}, {15, "100.5"}},
+       false,
+       "id=20001\r\nctrlcount=4\r\nctrlid_0=36717\r\nctrlvalue_0=1\r\nctrlid_1=36718\r\nctrlvalue_1="
+       "111111\r\n"
        "ctrlid_2=36719\r\nctrlvalue_2=246810\r\nctrlid_3=36725\r\nctrlvalue_3=100.5\r\n"},
-      {"slot 1 hidden", {36716}, {{13, "111111"}, {15, "100.5"}}, false,
-       "id=20001\r\nctrlcount=3\r\nctrlid_0=36717\r\nctrlvalue_0=1\r\nctrlid_1=36718\r\nctrlvalue_1=111111\r\n"
+      {"slot 1 hidden",
+       {36716},
+       {{13, "111111"}, {15, "100.5"}},
+       false,
+       "id=20001\r\nctrlcount=3\r\nctrlid_0=36717\r\nctrlvalue_0=1\r\nctrlid_1=36718\r\nctrlvalue_1="
+       "111111\r\n"
        "ctrlid_2=36725\r\nctrlvalue_2=100.5\r\n"},
-      {"balance, both passwords", {}, {{16, "333333"}, {17, "246810"}}, true,
+      {"balance, both passwords",
+       {},
+       {{16, "333333"}, {17, "246810"}},
+       true,
        "id=20003\r\nreqCtrl=6015\r\nctrlcount=3\r\nctrlid_0=36717\r\nctrlvalue_0=1\r\nctrlid_1=36718\r\n"
        "ctrlvalue_1=333333\r\nctrlid_2=36719\r\nctrlvalue_2=246810\r\n"},
-      {"balance, no passwords", {36726, 36727}, {}, true,
+      {"balance, no passwords",
+       {36726, 36727},
+       {},
+       true,
        "id=20003\r\nreqCtrl=6015\r\nctrlcount=1\r\nctrlid_0=36717\r\nctrlvalue_0=1\r\n"},
   };
   for (const Case& c : cases) {
@@ -234,8 +249,10 @@ TEST_F(DYHFormTest, BankChangeAndConfirmationTexts) {
   sent.clear();
   out->transForm();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].text, Head(out) + "id=20005\r\nctrlcount=3\r\nctrlid_0=36717\r\nctrlvalue_0=2\r\nctrlid_1=36719\r\n"
-                                      "ctrlvalue_1=246810\r\nctrlid_2=2624\r\nctrlvalue_2=200\r\n");
+  EXPECT_EQ(sent[0].text,
+            Head(out) +
+                "id=20005\r\nctrlcount=3\r\nctrlid_0=36717\r\nctrlvalue_0=2\r\nctrlid_1=36719\r\n"
+                "ctrlvalue_1=246810\r\nctrlid_2=2624\r\nctrlvalue_2=200\r\n");
   sent.clear();
   out->pickerRequest(true);
   ASSERT_EQ(sent.size(), 1u);
@@ -356,7 +373,10 @@ TEST_F(DYHFormTest, TipsStopTheTransfer) {
   } cases[] = {
       {"no amount", true, {{13, "1"}, {14, "2"}}, kDYHNeedAmount},
       {"fund password never typed", true, {{13, "1"}, {15, "5"}}, kDYHNeedPassword},
-      {"U+0000 counts as empty here", true, {{13, QString(QChar(0))}, {14, "2"}, {15, "5"}}, kDYHNeedPassword},
+      {"U+0000 counts as empty here",
+       true,
+       {{13, QString(QChar(0))}, {14, "2"}, {15, "5"}},
+       kDYHNeedPassword},
       {"bank password empty", false, {{21, ""}, {23, "2"}, {22, "5"}}, kDYHNeedPassword},
   };
   for (const Case& c : cases) {
@@ -413,7 +433,8 @@ TEST_F(DYHFormTest, ConfirmationTextOpensThePanelAndTheSessionLossOpensTheLogin)
   DYHBankToSec* form = In();
   services.calls.clear();
   Text(form, u"交易连接已断开", 3000);
-  EXPECT_TRUE(services.calls.filter(QRegularExpression("2602")).size() >= 1) << services.calls.join("|").toStdString();
+  EXPECT_TRUE(services.calls.filter(QRegularExpression("2602")).size() >= 1)
+      << services.calls.join("|").toStdString();
 }
 
 TEST_F(DYHFormTest, KeysPerFieldAndThePoint) {
@@ -477,12 +498,13 @@ TEST(DYHAmountRuleTest, DigitsOnePointTwoDecimalsAndLength) {
       {"1.2", 3, 0, ".", false},             // a second point
       {"1a", 1, 1, "", true},                // a deletion of one character
       {"12", 2, 0, "a", false},
-      {"12", 0, 2, "", true},                // everything erased
-      {"", 0, 0, "100.5", true},             // pasted whole
+      {"12", 0, 2, "", true},     // everything erased
+      {"", 0, 0, "100.5", true},  // pasted whole
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.current) + " + " + c.replacement);
-    EXPECT_EQ(VZDYHAmountChangeAllowed(QString::fromUtf8(c.current), {c.location, c.length}, QString::fromUtf8(c.replacement)),
+    EXPECT_EQ(VZDYHAmountChangeAllowed(QString::fromUtf8(c.current), {c.location, c.length},
+                                       QString::fromUtf8(c.replacement)),
               c.allowed);
   }
   EXPECT_TRUE(VZDYHCheckFormat(""));

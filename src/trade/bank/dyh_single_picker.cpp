@@ -9,7 +9,8 @@ namespace {
 
 void StyleButton(VZButton* button, const char* normal, const char* pressed, const char* title) {
   if (!button) return;
-  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(QString::fromLatin1(normal)), VZControlState::Normal);
+  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(QString::fromLatin1(normal)),
+                             VZControlState::Normal);
   button->setBackgroundImage(UIImagePlus::stretchableImageNamed(QString::fromLatin1(pressed)),
                              VZControlState::Highlighted);
   button->setNormalTitle(QString::fromUtf8(title));

@@ -13,4 +13,5 @@ constexpr TradeConfirmTable kTable{kDYHPageTypeKey, kDYHConfirmKinds, 4, true, k
 
 DYHTradeConfirm::DYHTradeConfirm(QWidget* parent) : TradeConfirm(kTable, parent) {}
 
-DYHTradeConfirm::DYHTradeConfirm(VZNibDecoding decoding, QWidget* parent) : TradeConfirm(kTable, decoding, parent) {}
+DYHTradeConfirm::DYHTradeConfirm(VZNibDecoding decoding, QWidget* parent)
+    : TradeConfirm(kTable, decoding, parent) {}

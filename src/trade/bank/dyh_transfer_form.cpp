@@ -1,7 +1,6 @@
 #include "trade/bank/dyh_transfer_form.h"
 
 #include <QLabel>
-#include <algorithm>
 #include <QSignalBlocker>
 
 #include "app/public_proxy.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
 #include "trade/kit/trade_request.h"
+#include "ui/common_process.h"
 
 namespace {
 
@@ -66,6 +66,10 @@ void DYHTransferForm::setUp() {
   m_values.resize(m_config.slotTable.size());
   m_fields.resize(int(m_config.slotTable.size()));
   resetSlots();
+  // The confirmation texts are the form's own, 3046 too (the broker tips' id).
+  QVariantList own;
+  for (int id : m_config.confirmTextIds) own << id;
+  setProperty(kVZKeepsTextIdsProperty, own);
 }
 
 DYHTransferForm::~DYHTransferForm() {
@@ -325,8 +329,10 @@ DYHTransferForm::Walk DYHTransferForm::applyControl(int id, unsigned long type, 
     if ((type & kDYHHiddenBit) && (!s.hideNeedsSwitch || switchOn())) hideSlot(int(i));
     if (text && s.shown == DYHShownRule::Balance) {
       const QString balance = BalanceLines(*text);
-      if (balance == QLatin1String("null")) m_shown.reset();
-      else m_shown = balance;
+      if (balance == QLatin1String("null"))
+        m_shown.reset();
+      else
+        m_shown = balance;
     } else if (text && s.shown == DYHShownRule::AfterFirstLine) {
       m_shown = AfterFirstLine(*text);
     }
@@ -336,11 +342,6 @@ DYHTransferForm::Walk DYHTransferForm::applyControl(int id, unsigned long type, 
 }
 
 // Server texts and the confirmation.
-
-bool DYHTransferForm::keepsTextId(int textId) const {
-  return std::find(m_config.confirmTextIds.begin(), m_config.confirmTextIds.end(), textId) !=
-         m_config.confirmTextIds.end();
-}
 
 void DYHTransferForm::showConfirm(CVZStuffTextStruct& text) {
   if (!_tradeConfirm) return;
@@ -369,7 +370,8 @@ void DYHTransferForm::didSumbitOk(int requestId, int reqctrl) {
     closeConfirm();
     return;
   }
-  sendText(QStringLiteral("[%1]\r\nid=%2\r\nreqctrl=%3\r\n").arg(getInstanceId()).arg(requestId).arg(reqctrl), false);
+  sendText(QStringLiteral("[%1]\r\nid=%2\r\nreqctrl=%3\r\n").arg(getInstanceId()).arg(requestId).arg(reqctrl),
+           false);
   closeConfirm();
 }
 
@@ -403,7 +405,10 @@ void DYHTransferForm::sendPairs(int requestId, int reqCtrl, int group) {
     ++n;
   }
   const int row = _picker ? _picker->getSelRowIdx(0) : 0;
-  text += QStringLiteral("ctrlcount=%1\r\nctrlid_0=%2\r\nctrlvalue_0=%3\r\n").arg(n).arg(kDYHCtrlBankRow).arg(row);
+  text += QStringLiteral("ctrlcount=%1\r\nctrlid_0=%2\r\nctrlvalue_0=%3\r\n")
+              .arg(n)
+              .arg(kDYHCtrlBankRow)
+              .arg(row);
   sendText(text + pairs, false);
   pairs.fill(QChar(0));
   text.fill(QChar(0));
@@ -413,7 +418,8 @@ void DYHTransferForm::transForm() {
   closeKeyboard();
   int amountSlot = -1;
   for (size_t i = 0; i < m_config.slotTable.size(); ++i)
-    if (m_config.slotTable[i].group == kTransferGroup && m_config.slotTable[i].entry == DYHSlotEntry::Plain) amountSlot = int(i);
+    if (m_config.slotTable[i].group == kTransferGroup && m_config.slotTable[i].entry == DYHSlotEntry::Plain)
+      amountSlot = int(i);
   VZTextField* amount = amountSlot >= 0 && isShown(amountSlot) ? m_fields.value(amountSlot).data() : nullptr;
   if (!amount || amount->text().isEmpty()) {
     QX_UI_Public_Proxy::ShowTipNs(QString::fromUtf8(kDYHNeedAmount));
@@ -498,7 +504,8 @@ VZTableViewCell* DYHTransferForm::titleCell(VZTableView*) {
 }
 
 VZTableViewCell* DYHTransferForm::buttonCell(VZTableView* table, int group) {
-  auto* cell = VZBankCell<BankSecButton>(table, m_config.buttonReuseId, kBankSecButtonNib, __FILE__, __LINE__);
+  auto* cell =
+      VZBankCell<BankSecButton>(table, m_config.buttonReuseId, kBankSecButtonNib, __FILE__, __LINE__);
   if (!cell || !cell->cellButton()) return cell;
   VZButton* button = cell->cellButton();
   TradeConfirm::initBtnStyle(button, QStringLiteral("login_btn.png"), QStringLiteral("login_btn_hover.png"));
@@ -562,7 +569,8 @@ void DYHTransferForm::textFieldDidBeginEditing(VZTextField* field) {
   if (auto* scroll = qobject_cast<VZScrollView*>(table())) VZDYHScrollToField(scroll, field);
 }
 
-bool DYHTransferForm::shouldChangeCharactersInRange(VZTextField* field, VZTextRange range, const QString& replacement) {
+bool DYHTransferForm::shouldChangeCharactersInRange(VZTextField* field, VZTextRange range,
+                                                    const QString& replacement) {
   if (!VZBankFieldTextAllowed(replacement)) return false;
   const int slot = slotOfField(field);
   if (slot < 0 || m_config.slotTable[size_t(slot)].role != DYHKeyRole::Amount) return true;

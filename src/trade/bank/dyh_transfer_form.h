@@ -120,8 +120,6 @@ class DYHTransferForm : public DYHCompViewEx,
   void requestData(bool wait) override;
   void setData(CVZStuffBaseStruct* answer) override;
   int onNotifyProcess(const QVariant&) override { return 0; }
-  // The confirmation texts are the form's (3046 is also the broker tips' id).
-  bool keepsTextId(int textId) const override;
   int getReqColumn() const { return 1; }
 
   // Actions.
@@ -168,7 +166,8 @@ class DYHTransferForm : public DYHCompViewEx,
   // Fields.
   bool textFieldShouldBeginEditing(VZTextField* field) override;
   void textFieldDidBeginEditing(VZTextField* field) override;
-  bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range, const QString& replacement) override;
+  bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range,
+                                     const QString& replacement) override;
   bool textFieldShouldReturn(VZTextField* field) override;
 
   VZTableView* table() const;

@@ -67,7 +67,8 @@ DYHTransferKeys::DYHTransferKeys(QObject* owner) : QObject(owner) {
   _btnHideKeyBoard = new VZButton;
   _btnHideKeyBoard->setObjectName(QStringLiteral("dyhKeypadHide"));
   _btnHideKeyBoard->setFrame(kDYHHideKeyFrame);
-  _btnHideKeyBoard->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kHideKey)), VZControlState::Normal);
+  _btnHideKeyBoard->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kHideKey)),
+                                       VZControlState::Normal);
   _btnHideKeyBoard->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kHideKeyPressed)),
                                        VZControlState::Highlighted);
   _btnHideKeyBoard->hide();
@@ -141,8 +142,9 @@ void DYHTransferKeys::btnKeyBoardClick() {
   if (!field) return;
   if (m_role == DYHKeyRole::Amount) {
     // Typed as the customer would type it, through the amount rules.
-    const VZTextRange range{field->hasSelectedText() ? int(field->selectionStart()) : int(field->cursorPosition()),
-                            int(field->selectedText().size())};
+    const VZTextRange range{
+        field->hasSelectedText() ? int(field->selectionStart()) : int(field->cursorPosition()),
+        int(field->selectedText().size())};
     const QString point(QLatin1Char('.'));
     if (!m_rule || m_rule(field, range, point)) field->insert(point);
     return;

@@ -48,7 +48,9 @@ class DYHTransferKeys : public QObject {
   // The fields closeKeyboard ends (read each time; any may be gone).
   void setFields(std::function<std::vector<VZTextField*>()> fields) { m_fields = std::move(fields); }
   // The amount rules of the form, asked before the "." goes in.
-  void setAmountRule(std::function<bool(VZTextField*, VZTextRange, const QString&)> rule) { m_rule = std::move(rule); }
+  void setAmountRule(std::function<bool(VZTextField*, VZTextRange, const QString&)> rule) {
+    m_rule = std::move(rule);
+  }
 
   // The field's keyboard and the keys for it; cellType is the form's number of the field.
   void beginEditing(VZTextField* field, DYHKeyRole role, int cellType);
