@@ -34,8 +34,6 @@ PAGES = [
     ("TradeDayOrdersPage", 2610, "当日委托"),
     ("TradeHistoryTradesPage", 2611, "历史成交"),
     ("TradeHistoryOrdersPage", 2612, "历史委托"),
-    ("TradeAllotmentPage", 2613, "新股配号"),
-    ("TradeLotteryPage", 2614, "中签查询"),
     ("MarginMenuPage", 2650, "融资融券"),
     # The fund detail page until its issue brings the real nib.
     ("FundDetailPage", 2634, "基金详情"),

@@ -98,7 +98,8 @@ TEST_F(KFSJJMenuTest, SectionsAndRowsFollowTheConfigurationInOrder) {
   EXPECT_EQ(Title(1, 0), QString::fromUtf8("当日委托"));
   EXPECT_EQ(Title(3, 0), "") << "past the sections";
   // No configuration: no sections.
-  QSConfigLoader::sharedInstance()->reloadFromFileForTesting(QString::fromStdString(dir.File("missing.plist")));
+  QSConfigLoader::sharedInstance()->reloadFromFileForTesting(
+      QString::fromStdString(dir.File("missing.plist")));
   EXPECT_EQ(menu->numberOfSectionsInTableView(nullptr), 0);
   EXPECT_EQ(menu->numberOfRowsInSection(nullptr, 0), 0);
 }

@@ -41,9 +41,12 @@ QVariantMap VZBusinessDictionary(const QString& sectionName) {
     const QVariantMap& (QSConfigLoader::*get)() const;
   };
   static const Entry kEntries[] = {
-      {kVZQsConfigOpenFund, &QSConfigLoader::openFund},   {kVZQsConfigRzrq, &QSConfigLoader::rzrq},
-      {kVZQsConfigThreeBan, &QSConfigLoader::threeBan},   {kVZQsConfigMutiBank, &QSConfigLoader::mutiBank},
-      {kVZQsConfigMoneyFund, &QSConfigLoader::moneyFund}, {kVZQsConfigBuyBack, &QSConfigLoader::buyBack},
+      {kVZQsConfigOpenFund, &QSConfigLoader::openFund},
+      {kVZQsConfigRzrq, &QSConfigLoader::rzrq},
+      {kVZQsConfigThreeBan, &QSConfigLoader::threeBan},
+      {kVZQsConfigMutiBank, &QSConfigLoader::mutiBank},
+      {kVZQsConfigMoneyFund, &QSConfigLoader::moneyFund},
+      {kVZQsConfigBuyBack, &QSConfigLoader::buyBack},
       {kVZQsConfigLOF, &QSConfigLoader::LOF},
   };
   for (const Entry& entry : kEntries)

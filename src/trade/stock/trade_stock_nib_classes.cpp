@@ -5,10 +5,13 @@
 #include "platform/ui/slider.h"
 #include "trade/kit/rzrq_single_picker.h"
 #include "trade/kit/trade_confirm.h"
+#include "trade/kit/trade_data_grid.h"
 #include "trade/stock/search_stock_buy.h"
 #include "trade/stock/table_mai_mai_pan.h"
 #include "trade/stock/trade_action.h"
+#include "trade/stock/trade_serach.h"
 #include "trade/stock/wei_tuo_mai_mai_pan.h"
+#include "trade/stock/xgph_grid.h"
 #include "ui/frame_work.h"
 
 void VZRegisterTradeStockNibClasses() {
@@ -17,6 +20,12 @@ void VZRegisterTradeStockNibClasses() {
   VZRegisterNibClass<TableMaiMaiPan>("TableMaiMaiPan");
   VZRegisterNibClass<RZRQSinglePicker>("RZRQSinglePicker");
   VZRegisterNibClass<SearchStockBuy>("SearchStockBuy");
+  VZRegisterNibClass<XGPHGrid>("XGPHGrid");
+  VZRegisterNibClass<ZQCXGrid>("ZQCXGrid");
+  // The trading grid is the kit's; other trading pages may have registered it.
+  if (!VZNibClassRegistry::IsRegistered("TradeDataGridComponent"))
+    VZRegisterNibClass<TradeDataGridComponent>("TradeDataGridComponent");
+  VZRegisterNibClass<TradeSerach>("TradeSerach");
   if (!VZNibClassRegistry::IsRegistered("SearchStockCellBuy"))
     VZNibClassRegistry::Register("SearchStockCellBuy", VZNibMakerOf<SearchStockCellBuy>());
   // The confirmation panel is the kit's; the transfer and cancel pages may have registered it.
