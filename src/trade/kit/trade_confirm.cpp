@@ -16,24 +16,24 @@ const TradeConfirmKind kTradeConfirmKinds[5] = {
     {"q2b", 1831, 2623, 6014, "btn_buy_normal.png", "btn_buy_on.png"},
 };
 
-const TradeConfirmTable kTradeConfirmTable = {kTradeConfirmTypeKey, kTradeConfirmKinds, 5, false, false};
-
 namespace {
 constexpr const char* kCancelNormal = "login_btn.png";
 constexpr const char* kCancelPressed = "login_btn_hover.png";
 constexpr double kCornerRadius = 10.0;
 }  // namespace
 
-TradeConfirm::TradeConfirm(QWidget* parent) : TradeConfirm(kTradeConfirmTable, parent) {}
+namespace {
+constexpr TradeConfirmTable kOrderTable{kTradeConfirmTypeKey, kTradeConfirmKinds, 5};
+}  // namespace
 
-TradeConfirm::TradeConfirm(VZNibDecoding decoding, QWidget* parent)
-    : TradeConfirm(kTradeConfirmTable, decoding, parent) {}
+TradeConfirm::TradeConfirm(QWidget* parent) : TradeConfirm(kOrderTable, parent) {}
 
-TradeConfirm::TradeConfirm(const TradeConfirmTable& table, QWidget* parent)
-    : CompView(parent), _table(table) {}
+TradeConfirm::TradeConfirm(VZNibDecoding decoding, QWidget* parent) : TradeConfirm(kOrderTable, decoding, parent) {}
+
+TradeConfirm::TradeConfirm(const TradeConfirmTable& table, QWidget* parent) : CompView(parent), m_table(table) {}
 
 TradeConfirm::TradeConfirm(const TradeConfirmTable& table, VZNibDecoding decoding, QWidget* parent)
-    : CompView(decoding, parent), _table(table) {}
+    : CompView(decoding, parent), m_table(table) {}
 
 void TradeConfirm::awakeFromNib(const VZNib& nib) {
   takeOutlets(&nib);
@@ -43,8 +43,9 @@ void TradeConfirm::awakeFromNib(const VZNib& nib) {
 void TradeConfirm::takeOutlets(const VZNib* nib) {
   auto find = [&]<class T>(QPointer<T>& slot, const char* name) {
     if (slot) return;
-    T* found = nib ? nib->Find<T>(QString::fromLatin1(name)) : nullptr;
-    slot = found ? found : findChild<T*>(QString::fromLatin1(name));
+    // Its own parts first: a page may hold a picker with buttons of the same names.
+    T* found = findChild<T*>(QString::fromLatin1(name));
+    slot = found ? found : nib ? nib->Find<T>(QString::fromLatin1(name)) : nullptr;
   };
   find(_okBtn, "_okBtn");
   find(_cancelBtn, "_cancelBtn");
@@ -52,32 +53,26 @@ void TradeConfirm::takeOutlets(const VZNib* nib) {
 }
 
 void TradeConfirm::readConfirmType() {
-  const QLatin1String key(_table.key);
   for (QObject* child : children()) {
     auto* label = qobject_cast<QLabel*>(child);
     if (!label) continue;
     const QString text = label->text();
-    const qsizetype at = text.indexOf(key);
+    const qsizetype at = text.indexOf(QLatin1String(m_table.key));
     if (at < 0) continue;
-    const int kind = matchName(text.mid(at + key.size()));
-    if (kind >= 0) {
-      m_TradeConfirmType = kind;
-      return;
+    const QString rest = text.mid(at + qsizetype(strlen(m_table.key)));
+    // Looked for in the table's order: "buy" wins over a later name in the same text.
+    for (int kind = 0; kind < m_table.count; ++kind) {
+      const QLatin1String name(m_table.kinds[kind].name);
+      if (m_table.exactName ? (m_table.keepsBlanks ? rest : rest.trimmed()) == name : rest.contains(name)) {
+        m_TradeConfirmType = kind;
+        return;
+      }
     }
     VZTraceAssertion(__FILE__, __LINE__, "table Type error");
-    if (_table.exactNames) continue;
-    m_TradeConfirmType = 0;
+    if (m_table.nextLabelOnMiss) continue;
+    m_TradeConfirmType = m_table.unknownType;
     return;
   }
-}
-
-int TradeConfirm::matchName(const QString& rest) const {
-  // Looked for in the table's order: with contained names "buy" wins over a later name in the same text.
-  for (int kind = 0; kind < _table.count; ++kind) {
-    const QLatin1String name(_table.kinds[kind].name);
-    if (_table.exactNames ? rest == name : rest.contains(name)) return kind;
-  }
-  return -1;
 }
 
 void TradeConfirm::onFinishInflate() {
@@ -85,9 +80,8 @@ void TradeConfirm::onFinishInflate() {
   _delegate = nullptr;
   clipToRoundedCorners();
   const TradeConfirmKind* row = kind();
-  if (row)
-    initBtnStyle(_okBtn, QString::fromLatin1(row->okNormal), QString::fromLatin1(row->okPressed));
-  else if (_table.neutralOutside)
+  if (row) initBtnStyle(_okBtn, QString::fromLatin1(row->okNormal), QString::fromLatin1(row->okPressed));
+  else if (m_table.neutralOutside)
     initBtnStyle(_okBtn, QString::fromLatin1(kCancelNormal), QString::fromLatin1(kCancelPressed));
   initBtnStyle(_cancelBtn, QString::fromLatin1(kCancelNormal), QString::fromLatin1(kCancelPressed));
   if (m_bConnected) return;
@@ -126,7 +120,7 @@ void TradeConfirm::resizeEvent(QResizeEvent* event) {
 }
 
 const TradeConfirmKind* TradeConfirm::kind() const {
-  return m_TradeConfirmType >= 0 && m_TradeConfirmType < _table.count ? &_table.kinds[m_TradeConfirmType]
+  return m_TradeConfirmType >= 0 && m_TradeConfirmType < m_table.count ? &m_table.kinds[m_TradeConfirmType]
                                                                       : nullptr;
 }
 

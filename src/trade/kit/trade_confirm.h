@@ -38,30 +38,33 @@ struct TradeConfirmKind {
 // Rows 0 buy, 1 sell, 2 cancel, 3 b2q (bank to securities), 4 q2b (securities to bank).
 extern const TradeConfirmKind kTradeConfirmKinds[5];
 
-// A panel family's kinds: the nib key, the rows, and how a label's name is matched. With exactNames the
-// text after the key must equal a name, and a miss is logged and the next label read; otherwise the
-// first name the text contains wins and a miss ends the search at 0. neutralOutside gives the OK button
-// of a kind outside the rows the Cancel button's pictures.
+// A family of panels: the nib label's key, its kinds, and how a label's name is matched.
 struct TradeConfirmTable {
   const char* key;
   const TradeConfirmKind* kinds;
   int count;
-  bool exactNames;
-  bool neutralOutside;
+  // The text after the key is the name itself (else it need only hold it).
+  bool exactName = false;
+  // The kind of a label whose name is unknown.
+  int unknownType = 0;
+  // An exact name keeps its blanks (a name with a trailing blank is unknown).
+  bool keepsBlanks = false;
+  // An unknown name is logged and the next label read, the kind left as it was.
+  bool nextLabelOnMiss = false;
+  // The OK button of a kind outside the rows takes the Cancel button's pictures.
+  bool neutralOutside = false;
 };
-extern const TradeConfirmTable kTradeConfirmTable;
 
 class TradeConfirm : public CompView, public IVZNibAwaking {
   Q_OBJECT
  public:
   explicit TradeConfirm(QWidget* parent = nullptr);
   TradeConfirm(VZNibDecoding, QWidget* parent);
-  const TradeConfirmTable& kindTable() const { return _table; }
 
   // Reads the kind from the label and takes the outlets "_okBtn", "_cancelBtn", "m_pLabelTradeInfo".
   void awakeFromNib(const VZNib& nib) override;
-  // The first direct label child holding the table's key sets the kind; one with no known name after
-  // the key is logged (see TradeConfirmTable for what follows).
+  // The first direct label child holding the family's key sets the kind; one with no known name after
+  // the key is logged and gives the family's unknown kind.
   void readConfirmType();
   void onFinishInflate() override;
   void requestData(bool) override {}
@@ -91,7 +94,6 @@ class TradeConfirm : public CompView, public IVZNibAwaking {
   QLabel* infoLabel() const { return m_pLabelTradeInfo; }
 
  protected:
-  // A family member's panel, reading its own kinds.
   TradeConfirm(const TradeConfirmTable& table, QWidget* parent);
   TradeConfirm(const TradeConfirmTable& table, VZNibDecoding, QWidget* parent);
   void resizeEvent(QResizeEvent* event) override;
@@ -102,9 +104,7 @@ class TradeConfirm : public CompView, public IVZNibAwaking {
   void clipToRoundedCorners();
   void takeOutlets(const VZNib* nib);
 
-  int matchName(const QString& rest) const;
-
-  const TradeConfirmTable& _table;
+  TradeConfirmTable m_table;
   int m_TradeConfirmType = 0;
   TradeConfirmDelegate* _delegate = nullptr;
   QPointer<VZButton> _okBtn, _cancelBtn;

@@ -23,7 +23,10 @@ const TradeConfirmKind kRZRQConfirmKinds[8] = {
     {"rzrqq2b", 1999, kNoFrame, kReqctrl, kBuy, kBuyOn},
 };
 
-const TradeConfirmTable kRZRQConfirmTable = {kRZRQConfirmTypeKey, kRZRQConfirmKinds, 8, true, true};
+const TradeConfirmTable kRZRQConfirmTable = {
+    kRZRQConfirmTypeKey,  kRZRQConfirmKinds,        8,
+    /*exactName=*/true,   /*unknownType=*/0,
+    /*keepsBlanks=*/true, /*nextLabelOnMiss=*/true, /*neutralOutside=*/true};
 
 RZRQConfirm::RZRQConfirm(QWidget* parent) : TradeConfirm(kRZRQConfirmTable, parent) {}
 
