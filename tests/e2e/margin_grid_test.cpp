@@ -35,7 +35,7 @@ constexpr char kLogins[] =
     "tap 224 455\nsettle\nwait 500\nsettle\n"
     "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n"
     "tap 297 85\nsettle\nwait 800\nsettle\n"
-    "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\ntap 160 365\nsettle\nwait 800\nsettle\n"
+    "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\ntap 160 321\nsettle\nwait 800\nsettle\n"
     "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\nwait 1500\nsettle\n"
     // The 确定 of the credit login's text.
     "tap 160 275\nsettle\nwait 500\nsettle\n";
