@@ -12,6 +12,7 @@
 #include "sim_trade_login_page.h"
 #include "sim_trade_order_form.h"
 #include "sim_trade_orders.h"
+#include "sim_trade_queries.h"
 #include "sim_trade_session.h"
 #include "sim_trade_settings.h"
 #include "wire_encode/page_answers.h"
@@ -48,6 +49,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeBankBusinesses(table);
   AddSimTradeBrokerBusinesses(table);
   AddSimTradeLockBusinesses(table);
+  AddSimTradeQueryBusinesses(table);
   return table;
 }
 

@@ -6,10 +6,13 @@
 #include "trade/kit/rzrq_single_picker.h"
 #include "trade/kit/trade_confirm.h"
 #include "trade/stock/search_stock_buy.h"
+#include "trade/stock/table_chedan_gj.h"
 #include "trade/stock/table_mai_mai_pan.h"
+#include "trade/stock/table_trade_search_day.h"
 #include "trade/stock/trade_action.h"
 #include "trade/stock/trade_serach.h"
 #include "trade/stock/wei_tuo_mai_mai_pan.h"
+#include "trade/stock/wt_chi_cang.h"
 #include "ui/frame_work.h"
 
 void VZRegisterTradeStockNibClasses() {
@@ -19,6 +22,12 @@ void VZRegisterTradeStockNibClasses() {
   VZRegisterNibClass<RZRQSinglePicker>("RZRQSinglePicker");
   VZRegisterNibClass<SearchStockBuy>("SearchStockBuy");
   VZRegisterNibClass<TradeSerach>("TradeSerach");
+  VZRegisterNibClass<TableChedanGj>("TableChedanGj");
+  VZRegisterNibClass<WtChiCang>("WtChiCang");
+  VZRegisterNibClass<TableTradeSearchDay>("TableTradeSearchDay");
+  // The multi-bank lists reuse the row cell.
+  if (!VZNibClassRegistry::IsRegistered("TableCellChedan"))
+    VZNibClassRegistry::Register("TableCellChedan", VZNibMakerOf<TableCellChedan>());
   if (!VZNibClassRegistry::IsRegistered("SearchStockCellBuy"))
     VZNibClassRegistry::Register("SearchStockCellBuy", VZNibMakerOf<SearchStockCellBuy>());
   // The confirmation panel is the kit's; the transfer and cancel pages may have registered it.
