@@ -118,7 +118,7 @@ SimTradeReply Build(const ListAnswer& a) {
   b.AddHeadInt(34056, a.nTotal >= 0 ? a.nTotal : static_cast<int32_t>(a.rows.size()));
   b.AddHeadInt(34055, a.nFirst);
   std::vector<int> fields;
-  for (uint16_t id : a.ids) fields.push_back(b.AddField(kFieldTypeText | id, 16));
+  for (uint16_t id : a.ids) fields.push_back(b.AddField(kFieldTypeText | id, 64));
   b.SetRecordCount(static_cast<uint32_t>(a.rows.size()));
   for (size_t r = 0; r < a.rows.size(); ++r)
     for (size_t f = 0; f < fields.size(); ++f)
@@ -166,10 +166,9 @@ std::vector<SimTradeReply> CancelList(SimTradeAsk& ask) {
     const SimTradeOrder& o = *open[static_cast<size_t>(index)];
     PendingCancels()[&ask.session] = o.nContract;
     ask.record += " contract=" + std::to_string(o.nContract);
-    const std::string text = "撤单确认\n合同号：" + std::to_string(o.nContract) + "\n证券代码：" + o.code +
-                             "\n证券名称：" + NameOf(o.code) + "\n操作：" + (o.bBuy ? "买入" : "卖出") +
-                             "\n价格：" + SimFenText(o.nPriceFen) + "\n数量：" + Count(o.nAmount) +
-                             "\n您确认要撤单吗？";
+    const std::string text = "合同号：" + std::to_string(o.nContract) + "\n" + NameOf(o.code) + "（" + o.code +
+                             "）\n" + (o.bBuy ? "买入" : "卖出") + Count(o.nAmount) + "股，价格" +
+                             SimFenText(o.nPriceFen) + "\n您确认要撤单吗？";
     SimTradeReply reply;
     // Type 0: the client shows it in its confirmation panel only.
     reply.nType = VZTextAnswerType(0);
@@ -244,7 +243,7 @@ std::vector<SimTradeReply> Funds(SimTradeAsk& ask) {
                                 SimFenText(profit)};
   b.SetRecordCount(1);
   for (size_t i = 0; i < std::size(ids); ++i) {
-    const int field = b.AddField(kFieldTypeText | ids[i], 16);
+    const int field = b.AddField(kFieldTypeText | ids[i], 64);
     b.AddTextCell(field, U16(values[i]), i == 7 ? ColourAgainst(double(profit), 0) : kWhitePageBlack);
   }
   ask.record += " cash=" + values[0] + " available=" + values[3] + " market=" + values[4];

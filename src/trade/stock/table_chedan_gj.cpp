@@ -268,6 +268,8 @@ void TableChedanGj::sendNow(const QString& text, int pageId) {
 }
 
 void TableChedanGj::requestUpOrDownData(bool up) {
+  // The new page shows from its first row.
+  _bupdate = true;
   setParentViewWaitViewActivity(true);
   if (std::optional<QString> text = VZFillTradeTemplate(
           kPageTemplate, {int(getInstanceId()), getProtocalId(), up ? 1 : 0, kTradeReqTypeTable,
@@ -313,6 +315,9 @@ void TableChedanGj::setData(CVZStuffBaseStruct* answer) {
   if (auto* colours = table->GetBodyTextClr())
     setColorArrayData(colours->FindObj(kChedanDataName), _wtStockNameClrAry);
   reloadData();
+  if (_bupdate && !_wtFields[0].isEmpty() && tableView())
+    tableView()->scrollToRowAtIndexPath({0, 0}, VZTableViewScrollPosition::Top, false);
+  _bupdate = false;
   if (row && row->paged && !table->IsRealData()) setPageTurnTexts(table);
 }
 
