@@ -20,7 +20,9 @@
 #include "services/ui_services.h"
 #include "support/qt_gui_app.h"
 #include "trade/kit/trade_request.h"
+#include "trade/stock/trade_action.h"
 #include "trade/stock/trade_stock_nib_classes.h"
+#include "trade/stock/wei_tuo_mai_mai_pan.h"
 #include "ui/frame_work.h"
 #include "ui/page_view.h"
 #include "wire_encode/answer_builder.h"
@@ -290,6 +292,34 @@ TEST_F(TableChedanGjTest, APositionTapOpensTheSellPageWithItsCode) {
   ASSERT_EQ(pages.size(), 1);
   EXPECT_TRUE(pages[0].startsWith("GoToPageWithId 2626")) << pages[0].toStdString();
   EXPECT_TRUE(pages[0].contains("600000")) << pages[0].toStdString();
+}
+
+TEST_F(TableChedanGjTest, AHoldingUnderTheBuyFormLoadsTheFormAndTheBook) {
+  m_page = QXUIFrameWork::createPageFromXibFile(QStringLiteral("TradeBuyPage"));
+  ASSERT_TRUE(m_page);
+  auto* form = m_page->findChild<TradeAction*>();
+  ASSERT_TRUE(form);
+  form->setPageId(2604);
+  form->onFinishInflate();
+  auto* list = m_page->findChild<TableChedanGj*>("mairu");
+  ASSERT_TRUE(list);
+  list->setPageId(2604);
+  list->onFinishInflate();
+  EXPECT_EQ(list->tableType(), 6);
+  EXPECT_EQ(list->textStrCode(), form->findChild<VZTextField*>("m_pStockCode"));
+  list->setData(Answer({{2103, {u"平安银行"}}, {2102, {u"000001"}}}).get());
+  form->priceField()->setText("9.99");
+  sent.clear();
+  list->didSelectRowAtIndexPath(list->tableView(), {0, 0});
+  EXPECT_EQ(ui.m_publicValues.value("GPCode").toString(), "000001");
+  EXPECT_EQ(list->textStrCode()->text(), "000001");
+  EXPECT_EQ(form->priceField()->text(), "");
+  ASSERT_TRUE(form->book());
+  EXPECT_EQ(form->book()->curCode(), "000001");
+  // The form looks the code up.
+  bool lookedUp = false;
+  for (const TradeRequest& r : sent) lookedUp = lookedUp || r.text.contains("ctrlvalue_0=000001\r\n");
+  EXPECT_TRUE(lookedUp);
 }
 
 // The history deals of 95 rows, 40 a page: only the next page at first (41-80), then both ways (81-95 and

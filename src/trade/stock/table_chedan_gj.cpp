@@ -197,6 +197,11 @@ void TableChedanGj::takeOutlets(const VZNib* nib) {
   find(wt_MaiMaiPan, "wt_MaiMaiPan");
   find(m_textStrCode, "textStrCode");
   find(m_labelRowNumber, "labelRowNumber");
+  // Under an order form the list's outlets are the form's own: the form, its code field and the book.
+  if (!_tradeAction) _tradeAction = qobject_cast<TradeAction*>(parentWidget());
+  if (!_tradeAction && nib) _tradeAction = nib->Find<TradeAction>(QStringLiteral("tradeAction"));
+  if (!m_textStrCode && _tradeAction)
+    m_textStrCode = _tradeAction->findChild<VZTextField*>(QStringLiteral("m_pStockCode"));
 }
 
 void TableChedanGj::setFormOutlets(TradeAction* action, WeiTuoMaiMaiPan* book, VZTextField* code) {
