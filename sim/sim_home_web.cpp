@@ -1,23 +1,9 @@
 #include "sim_home_web.h"
+#include "sim_texts.h"
 
 namespace vzsim {
 
 namespace {
-
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '&')
-      out += "&amp;";
-    else
-      out += c;
-  }
-  return out;
-}
 
 SimWebReply Page(const std::string& title, const std::string& body) {
   SimWebReply reply;
@@ -38,8 +24,8 @@ std::string ParameterRows(const std::string& query) {
     const size_t equals = piece.find('=');
     const std::string name = piece.substr(0, equals);
     const std::string value = equals == std::string::npos ? std::string() : piece.substr(equals + 1);
-    rows += "<tr><td class=\"name\">" + Escaped(name) + "</td><td class=\"value\">" + Escaped(value) +
-            "</td></tr>\n";
+    rows += "<tr><td class=\"name\">" + MarkupEscaped(name) + "</td><td class=\"value\">" +
+            MarkupEscaped(value) + "</td></tr>\n";
     start = end + 1;
   }
   return rows;
@@ -63,10 +49,10 @@ std::optional<SimWebReply> AnswerHomeWebGet(const std::string& path, const std::
                                 "</table>\n<p><a id=\"faq\" href=\"/feedback/faq.html\">常见问题</a></p>");
   if (path == "/feedback/faq.html") return Page("常见问题", "<h3>常见问题</h3><p id=\"faq\">faq page</p>");
   if (path.compare(0, 6, "/help/") == 0 && path.size() > 11 && path.substr(path.size() - 5) == ".html")
-    return Page("帮助", "<h3>帮助 " + Escaped(path.substr(6, path.size() - 11)) + "</h3>");
+    return Page("帮助", "<h3>帮助 " + MarkupEscaped(path.substr(6, path.size() - 11)) + "</h3>");
   if (path.compare(0, 5, "/wap/") == 0 && path.size() > 9 && path.substr(path.size() - 4) == ".php")
-    return Page("wap",
-                "<h3>wap " + Escaped(path.substr(5)) + "</h3><p id=\"query\">" + Escaped(query) + "</p>");
+    return Page("wap", "<h3>wap " + MarkupEscaped(path.substr(5)) + "</h3><p id=\"query\">" +
+                           MarkupEscaped(query) + "</p>");
   return std::nullopt;
 }
 

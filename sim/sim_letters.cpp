@@ -1,4 +1,5 @@
 #include "sim_letters.h"
+#include "sim_texts.h"
 
 #include <cstdlib>
 #include <vector>
@@ -24,23 +25,6 @@ std::string Value(const std::string& query, const std::string& name) {
     at = end + 1;
   }
   return std::string();
-}
-
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '&')
-      out += "&amp;";
-    else if (c == '"')
-      out += "&quot;";
-    else
-      out += c;
-  }
-  return out;
 }
 
 SimWebReply Reply(const std::string& type, const std::string& body) {
@@ -119,18 +103,18 @@ std::optional<SimWebReply> AnswerLettersGet(const std::string& path, const std::
     return Reply("application/json; charset=utf-8",
                  LettersJson(Value(query, "username"), std::atol(Value(query, "id").c_str()), host));
   if (path == "/letters/page.html")
-    return Page("私信", "<h3 id=\"letter\">私信 " + Escaped(Value(query, "id")) + "</h3><p id=\"query\">" +
-                            Escaped(query) +
+    return Page("私信", "<h3 id=\"letter\">私信 " + MarkupEscaped(Value(query, "id")) +
+                            "</h3><p id=\"query\">" + MarkupEscaped(query) +
                             "</p>\n<p><a id=\"call\" href=\"tel://95555\">客服电话</a></p>\n"
                             "<p><a id=\"more\" href=\"http://" +
-                            Escaped(host) + "/letters/more.html\">更多</a></p>");
+                            MarkupEscaped(host) + "/letters/more.html\">更多</a></p>");
   if (path == "/letters/more.html") return Page("更多", "<h3 id=\"more\">私信更多</h3>");
   if (path.compare(0, 20, "/diagnosestock/html/") == 0)
     return Page(
         "诊股",
         "<a id=\"deeper\" href=\"/diagnosestock/html/more.html\" style=\"display: block; height: 80px; "
         "line-height: 80px; background: #e8eef6\">深入诊断</a>\n<h3>诊股 " +
-            Escaped(path.substr(20)) +
+            MarkupEscaped(path.substr(20)) +
             "</h3><p>价格 <span id=\"price\"></span></p>"
             "<p>涨跌 <span id=\"change\"></span></p>",
         kDiagnosisScript);

@@ -6,12 +6,13 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 #include "sim_market.h"
+#include "sim_texts.h"
 
 namespace vzsim {
 
@@ -58,21 +59,6 @@ uint64_t Hash(const std::string& text) {
   uint64_t h = 1469598103934665603ull;
   for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   return h;
-}
-
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else
-      out += c;
-  }
-  return out;
 }
 
 }  // namespace
@@ -132,8 +118,7 @@ std::optional<SimSeqPlace> PlaceOf(int seq) {
   const int n = seq % 100 % 50;
   const bool industry = seq % 100 >= 50;
   for (const SimSecurity* security : TheSimMarket().Listed()) {
-    if (BaseSeq(security->code, industry) + n == seq)
-      return SimSeqPlace{security->code, industry, n};
+    if (BaseSeq(security->code, industry) + n == seq) return SimSeqPlace{security->code, industry, n};
   }
   return std::nullopt;
 }
@@ -152,7 +137,7 @@ int BodyPixels(const std::string& word) {
 std::string BuildSimNewsPage(const std::string& code, bool industry, int page) {
   if (code.empty() || page < 1 || page > kSimNewsPages) return std::string();
   std::string xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<list>\n<stock>" + Escaped(code) + "</stock>\n";
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<list>\n<stock>" + MarkupEscaped(code) + "</stock>\n";
   for (int i = 0; i < kSimNewsItemsPerPage; ++i) {
     const int n = (page - 1) * kSimNewsItemsPerPage + i;
     const SimNewsItem item = ItemOf(code, industry, n);
@@ -177,20 +162,22 @@ std::optional<std::string> BuildSimArticlePage(int seq, bool summary, const std:
   if (!place) return std::nullopt;
   const SimNewsItem item = ItemOf(place->code, place->industry, place->n);
   const SimSecurity& security = TheSimMarket().Security(place->code);
-  const std::string title = Escaped(item.subject + "：" + item.event);
-  const std::string name = Escaped(security.name);
-  const std::string code = Escaped(security.code);
-  std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>" + title +
-                     "</title>\n<style>body{font-family:sans-serif;margin:10px;color:#222;font-size:" +
-                     std::to_string(BodyPixels(fontWord)) +
-                     "px;line-height:1.5} h1{font-size:1.25em;margin:0 0 4px} .meta{color:#888;font-size:0.8em} "
-                     "a{color:#1e5aa8} #stock,#jump{display:block;padding:6px 0;font-size:15px}</style></head>\n<body class=\"" +
-                     (summary ? std::string("summ") : std::string("all")) +
-                     "\">\n<a id=\"stock\" href=\"/zixun/stock.html#*f:" + code + ":" + name + "sc*\">相关股票：" + name +
-                     "（" + code + "）</a>\n<a id=\"jump\" href=\"client://client.html?webid=2244^stockcode=" + code +
-                     "\">查看" + name + "成交统计</a>\n<h1>" + title +
-                     "</h1>\n<p class=\"meta\">" + Escaped(item.source) + " " + item.time + "</p>\n";
-  html += "<p>" + name + "（" + code + "）" + Escaped(item.event) + "。公司表示，各项业务经营正常，" +
+  const std::string title = MarkupEscaped(item.subject + "：" + item.event);
+  const std::string name = MarkupEscaped(security.name);
+  const std::string code = MarkupEscaped(security.code);
+  std::string html =
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>" + title +
+      "</title>\n<style>body{font-family:sans-serif;margin:10px;color:#222;font-size:" +
+      std::to_string(BodyPixels(fontWord)) +
+      "px;line-height:1.5} h1{font-size:1.25em;margin:0 0 4px} .meta{color:#888;font-size:0.8em} "
+      "a{color:#1e5aa8} #stock,#jump{display:block;padding:6px 0;font-size:15px}</style></head>\n<body "
+      "class=\"" +
+      (summary ? std::string("summ") : std::string("all")) +
+      "\">\n<a id=\"stock\" href=\"/zixun/stock.html#*f:" + code + ":" + name + "sc*\">相关股票：" + name +
+      "（" + code + "）</a>\n<a id=\"jump\" href=\"client://client.html?webid=2244^stockcode=" + code +
+      "\">查看" + name + "成交统计</a>\n<h1>" + title + "</h1>\n<p class=\"meta\">" +
+      MarkupEscaped(item.source) + " " + item.time + "</p>\n";
+  html += "<p>" + name + "（" + code + "）" + MarkupEscaped(item.event) + "。公司表示，各项业务经营正常，" +
           "将继续做好信息披露工作。</p>\n";
   if (!summary) {
     html += "<p>从盘面看，" + name + "今日成交较为活跃，资金关注度有所提升。分析人士认为，" +
@@ -198,8 +185,9 @@ std::optional<std::string> BuildSimArticlePage(int seq, bool summary, const std:
     html += "<p>截至发稿，" + name + "所属板块整体表现平稳，投资者可关注后续公告。</p>\n";
     html += "<p>风险提示：以上内容仅供参考，不构成投资建议。</p>\n";
   }
-  html += "<p><a id=\"command\" href=\"/zixun/command.html#*(call)3(/call)(url)http://www.sse.com.cn/(/url)\">"
-          "上交所网站</a></p>\n";
+  html +=
+      "<p><a id=\"command\" href=\"/zixun/command.html#*(call)3(/call)(url)http://www.sse.com.cn/(/url)\">"
+      "上交所网站</a></p>\n";
   html += "<p><a id=\"tel\" href=\"tel://95555\">客服电话 95555</a></p>\n</body></html>\n";
   return html;
 }
@@ -229,7 +217,8 @@ std::optional<SimWebReply> AnswerNewsGet(const std::string& path, const std::str
   if (path == kSimArticlePath) {
     SimWebReply reply;
     const std::string seq = QueryValue(query, "seq");
-    const bool digits = !seq.empty() && seq.size() < 10 && seq.find_first_not_of("0123456789") == std::string::npos;
+    const bool digits =
+        !seq.empty() && seq.size() < 10 && seq.find_first_not_of("0123456789") == std::string::npos;
     const std::optional<std::string> html =
         digits ? BuildSimArticlePage(std::atoi(seq.c_str()), QueryValue(query, "type") == "summ",
                                      QueryValue(query, "font"))

@@ -31,4 +31,29 @@ inline uint8_t ColourAgainst(double value, double preClose) {
   return kWhitePageBlack;
 }
 
+// The text for an HTML or XML page or attribute: the markup characters and quotes as entities.
+inline std::string MarkupEscaped(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace vzsim

@@ -70,26 +70,11 @@ const SimBroker* FindBroker(const std::string& field, const std::string& value) 
   return nullptr;
 }
 
-std::string Attr(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '"')
-      out += "&quot;";
-    else
-      out += c;
-  }
-  return out;
-}
-
 std::string Item(const SimBroker& broker, const SimBrokerBranch* branch) {
-  std::string item = "<item yybname=\"" + Attr(branch ? branch->name : broker.name + "总部") +
+  std::string item = "<item yybname=\"" + MarkupEscaped(branch ? branch->name : broker.name + "总部") +
                      "\" accounttype=\"0\" qsid=\"" + broker.id + "\"";
-  if (branch) item += " wtid=\"" + branch->wtid + "\" area=\"" + Attr(branch->area) + "\"";
-  item += " qsname=\"" + Attr(broker.name) + "\" dtkltype=\"0\"";
+  if (branch) item += " wtid=\"" + branch->wtid + "\" area=\"" + MarkupEscaped(branch->area) + "\"";
+  item += " qsname=\"" + MarkupEscaped(broker.name) + "\" dtkltype=\"0\"";
   if (!branch) item += " getzb=\"1\"";
   return item + " zztype=\"0\"/>";
 }
@@ -102,7 +87,7 @@ SimTradeReply Xml(const std::string& body, bool declareGb2312) {
 
 std::string Ret(int code, const std::string& msg) {
   return code == 0 ? "<ret code=\"0\"/>"
-                   : "<ret code=\"" + std::to_string(code) + "\" msg=\"" + Attr(msg) + "\"/>";
+                   : "<ret code=\"" + std::to_string(code) + "\" msg=\"" + MarkupEscaped(msg) + "\"/>";
 }
 
 std::vector<SimTradeReply> AnswerBrokers(SimTradeAsk& ask) {

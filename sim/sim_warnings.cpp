@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "sim_market.h"
+#include "sim_texts.h"
 
 namespace vzsim {
 
@@ -79,21 +80,6 @@ std::string Decode(const std::string& text) {
     } else {
       out += text[i] == '+' ? ' ' : text[i];
     }
-  }
-  return out;
-}
-
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else
-      out += c;
   }
   return out;
 }
@@ -215,9 +201,10 @@ std::string Select(Account& account, const std::string& query) {
     if (ended) ++history;
     if (ended != (tab == 3)) continue;
     items += "<item>\n" + Element("id", std::to_string(w.nId)) +
-             Element("stockinfo", Escape(w.name + "(" + w.code + ")")) + Element("describe", Describe(w)) +
-             Element("datatime", w.time) + Element("state", std::to_string(w.nState)) +
-             Element("type", std::to_string(w.nType)) + Element("value", Money(w.nHundredths)) + "</item>\n";
+             Element("stockinfo", MarkupEscaped(w.name + "(" + w.code + ")")) +
+             Element("describe", Describe(w)) + Element("datatime", w.time) +
+             Element("state", std::to_string(w.nState)) + Element("type", std::to_string(w.nType)) +
+             Element("value", Money(w.nHundredths)) + "</item>\n";
   }
   // The root's values follow the items; its state names the tab the answer is for.
   return Document("selectalarm", items + Element("success", "1") +

@@ -540,7 +540,9 @@ void PageTabberEx::layoutForSize() {
   _topBarView->setFrame(QRectF(bar.x(), -1.0, bar.width(), bar.height()));
   const double h = std::floor(bar.height());
   const QSizeF size = frame().size();
-  layoutWithRect(QRectF(0, h - 10, size.width(), size.height() - h + 10));
+  // The pages start under the bar, not 10 points into it: the bar stays in front for its mark, and
+  // pages laid under it lost their top ten points (the order form's code field).
+  layoutWithRect(QRectF(0, h, size.width(), size.height() - h));
 }
 
 void PageTabberEx::layoutWithRect(const QRectF& rect) {

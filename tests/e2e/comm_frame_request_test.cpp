@@ -23,6 +23,7 @@
 #include "config/config_manager.h"
 #include "config/config_test_support.h"
 #include "kit/smart_buffer.h"
+#include "sim_comm_fixture.h"
 #include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
@@ -146,15 +147,10 @@ class CommSimTest : public ::testing::Test {
     ASSERT_TRUE(m_sim.Start({}, kSimConfig));
     const std::vector<int> ports = m_sim.WaitForPorts();
     ASSERT_EQ(ports.size(), 1u);
-    const std::string port = std::to_string(ports[0]);
 
     m_pOldApp = VZSetCommAppUpcalls(&m_upcalls);
     m_pOldUi = VZSetCommUiUpcalls(&m_upcalls);
-    std::string xml = "<config><class name=\"server\" id=\"1\" type=\"0\" addr=\"127.0.0.1\" tcpport=\"" +
-                      port + "\" timeout=\"5\"/></config>";
-    std::u16string wide(xml.begin(), xml.end());
-    ASSERT_EQ(m_config.LoadXmlBufToObj(reinterpret_cast<const unsigned short*>(wide.c_str())), 1);
-    VZSetConfigManager(&m_config);
+    ASSERT_TRUE(vztest::UseSimAsServer(m_config, ports[0]));
     m_manager = std::make_unique<WatchedManager>();
   }
 

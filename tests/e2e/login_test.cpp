@@ -19,6 +19,7 @@
 #include "config/config_test_support.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
+#include "sim_comm_fixture.h"
 #include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
@@ -86,12 +87,7 @@ class LoginSimTest : public ::testing::Test {
     ASSERT_TRUE(m_sim.Start({}, config));
     const std::vector<int> ports = m_sim.WaitForPorts();
     ASSERT_EQ(ports.size(), 1u);
-    const std::string xml =
-        "<config><class name=\"server\" id=\"1\" type=\"0\" addr=\"127.0.0.1\" tcpport=\"" +
-        std::to_string(ports[0]) + "\" timeout=\"5\"/></config>";
-    const std::u16string wide(xml.begin(), xml.end());
-    ASSERT_EQ(m_config.LoadXmlBufToObj(reinterpret_cast<const unsigned short*>(wide.c_str())), 1);
-    VZSetConfigManager(&m_config);
+    ASSERT_TRUE(vztest::UseSimAsServer(m_config, ports[0]));
     m_manager = std::make_unique<CVZCommunicationManager>(nullptr);
   }
 

@@ -118,7 +118,7 @@ TEST(MessageCentreTest, TheHomePageOpensTheColumnWhichPullsPagesOnAndOpensAWarni
 
   // A day header over the first rows; the next 20 shown (the 21st row below the 20th); the opened
   // warning's title grey once back, black before.
-  const QRect header(0, 108, 320, 14), warningTitle(10, 244, 290, 18), lastRow(10, 376, 290, 18);
+  const QRect header(0, 118, 320, 14), warningTitle(10, 244, 290, 18), lastRow(10, 376, 290, 18);
   EXPECT_GT(vztest::CountPixelsWhere(QImage(Shot(run, "centre")), header,
                                      [](const QColor& c) { return c.lightness() < 140; }),
             1500);

@@ -15,6 +15,7 @@
 #include "config/config_manager.h"
 #include "config/config_test_support.h"
 #include "config/string_table.h"
+#include "sim_comm_fixture.h"
 #include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
@@ -44,13 +45,7 @@ class PageAnswerTest : public ::testing::Test {
     ASSERT_TRUE(m_sim.Start({}, kSimConfig));
     const std::vector<int> ports = m_sim.WaitForPorts();
     ASSERT_EQ(ports.size(), 1u);
-    const std::string port = std::to_string(ports[0]);
-
-    std::string xml = "<config><class name=\"server\" id=\"1\" type=\"0\" addr=\"127.0.0.1\" tcpport=\"" +
-                      port + "\" timeout=\"5\"/></config>";
-    std::u16string wide(xml.begin(), xml.end());
-    ASSERT_EQ(m_config.LoadXmlBufToObj(reinterpret_cast<const unsigned short*>(wide.c_str())), 1);
-    VZSetConfigManager(&m_config);
+    ASSERT_TRUE(vztest::UseSimAsServer(m_config, ports[0]));
     // The configuration's string table is now the one read: it gets the unit word of the volume column.
     std::string words;
     receivetest::PutUnits(words, u"201=\u624B\r\n");

@@ -177,6 +177,21 @@ TEST(SelfStockGridTest, TurningTheSelfTabShowsTheDesktopColumnsInLandscapeWithTh
       << "the turn to portrait took the tip away";
 }
 
+// The self tab turned to landscape, back and to landscape again: the grid page, hidden in portrait,
+// was resized off screen and must span the whole turned window the second time too.
+TEST(SelfStockGridTest, TheSecondTurnLaysTheGridOverTheWholeTurnedWindow) {
+  GridRun run;
+  const std::string turn = "rotate\nsettle\nwait 800\nsettle\n";
+  // The first landscape display carries the tip; the second is the one resized off screen.
+  RunSteps(run, "wait 2000\nsettle\ntap 160 455\nsettle\nwait 800\nsettle\n" + turn + turn + turn +
+                    run.Shoot("second"));
+  run.sim.Stop();
+  const QImage second = run.Shot("second");
+  ASSERT_EQ(second.width(), 480);
+  // The right columns' last row lies where a grid left 320 wide shows the portrait page's dark tab bar.
+  EXPECT_GT(MeanLightness(second, QRect(330, 272, 150, 46)), 150);
+}
+
 TEST(SelfStockGridTest, TheTabKeepsTheGridFormUntilItsOwnSwitchGoesBack) {
   GridRun run;
   // To the grid, away to the market tab and back; the body pulled down brings the extra row into view (it

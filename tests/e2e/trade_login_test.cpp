@@ -20,6 +20,7 @@
 #include "config/config_test_support.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
+#include "sim_comm_fixture.h"
 #include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
@@ -91,18 +92,7 @@ class TradeLoginSimTest : public ::testing::Test {
     m_config.InitConfigs();
     g_bHasLoginOnce = 0;
     // The facade forwards to the manager unchanged; here the kit's requests go to it straight.
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      if (!m_manager) return 0;
-      if (!r.data.isEmpty()) {
-        QByteArray data = r.data;
-        return m_manager->RequestWithImmediate(VZTradeWireRequestType(r), 0, r.pageId, r.instanceId, nullptr,
-                                               0, data.data(), static_cast<int>(data.size()), 1);
-      }
-      std::u16string units = r.text.toStdU16String();
-      return m_manager->RequestWithImmediate(VZTradeWireRequestType(r), 0, r.pageId, r.instanceId,
-                                             reinterpret_cast<unsigned short*>(units.data()),
-                                             static_cast<int>(units.size()), nullptr, 0, 1);
-    });
+    vztest::SendTradeRequestsThrough(m_manager);
   }
 
   void TearDown() override {
@@ -121,12 +111,7 @@ class TradeLoginSimTest : public ::testing::Test {
     ASSERT_TRUE(m_sim.Start({}, config));
     const std::vector<int> ports = m_sim.WaitForPorts();
     ASSERT_EQ(ports.size(), 1u);
-    const std::string xml =
-        "<config><class name=\"server\" id=\"1\" type=\"0\" addr=\"127.0.0.1\" tcpport=\"" +
-        std::to_string(ports[0]) + "\" timeout=\"5\"/></config>";
-    const std::u16string wide(xml.begin(), xml.end());
-    ASSERT_EQ(m_config.LoadXmlBufToObj(reinterpret_cast<const unsigned short*>(wide.c_str())), 1);
-    VZSetConfigManager(&m_config);
+    ASSERT_TRUE(vztest::UseSimAsServer(m_config, ports[0]));
     m_manager = std::make_unique<CVZCommunicationManager>(nullptr);
   }
 

@@ -25,6 +25,7 @@
 #include "config/config_test_support.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
+#include "sim_comm_fixture.h"
 #include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
@@ -84,30 +85,14 @@ class TradeOrderFormSimTest : public ::testing::Test {
     VZSetSettingVariablesMgr(&m_vars);
     m_config.InitConfigs();
     g_bHasLoginOnce = 0;
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      if (!m_manager) return 0;
-      if (!r.data.isEmpty()) {
-        QByteArray data = r.data;
-        return m_manager->RequestWithImmediate(VZTradeWireRequestType(r), 0, r.pageId, r.instanceId, nullptr,
-                                               0, data.data(), static_cast<int>(data.size()), 1);
-      }
-      std::u16string units = r.text.toStdU16String();
-      return m_manager->RequestWithImmediate(VZTradeWireRequestType(r), 0, r.pageId, r.instanceId,
-                                             reinterpret_cast<unsigned short*>(units.data()),
-                                             static_cast<int>(units.size()), nullptr, 0, 1);
-    });
+    vztest::SendTradeRequestsThrough(m_manager);
     const std::string config = std::string("port 0\npush-interval ") + std::to_string(PushIntervalMs()) +
                                "\nsession number 258\nsession passport-text \"" + kPassportText + "\"\n" +
                                kLedger;
     ASSERT_TRUE(m_sim.Start({}, config));
     const std::vector<int> ports = m_sim.WaitForPorts();
     ASSERT_EQ(ports.size(), 1u);
-    const std::string xml =
-        "<config><class name=\"server\" id=\"1\" type=\"0\" addr=\"127.0.0.1\" tcpport=\"" +
-        std::to_string(ports[0]) + "\" timeout=\"5\"/></config>";
-    const std::u16string wide(xml.begin(), xml.end());
-    ASSERT_EQ(m_config.LoadXmlBufToObj(reinterpret_cast<const unsigned short*>(wide.c_str())), 1);
-    VZSetConfigManager(&m_config);
+    ASSERT_TRUE(vztest::UseSimAsServer(m_config, ports[0]));
     m_manager = std::make_unique<CVZCommunicationManager>(nullptr);
     ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
     ASSERT_TRUE(vztest::PumpUntil([&] { return m_manager->IsConnectToServer(kVZLinkQuote) == 1; }));

@@ -37,17 +37,19 @@ constexpr char kLogIn[] =
     "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\n"
     "tap 160 310\nsettle\nwait 1500\nsettle\n";
 constexpr char kBuyTab[] = "tap 23 85\nsettle\nwait 800\nsettle\n";
-constexpr char kCodeField[] = "tap 60 121\n";
-constexpr char kAskOne[] = "tap 250 186\nwait 300\n";
-constexpr char kAmountField[] = "tap 80 234\n";
+constexpr char kCodeField[] = "tap 60 131\n";
+constexpr char kAskOne[] = "tap 250 196\nwait 300\n";
+constexpr char kSellTab[] = "tap 80 85\nsettle\nwait 800\nsettle\n";
+constexpr char kBidOne[] = "tap 250 215\nwait 300\n";
+constexpr char kAmountField[] = "tap 80 244\n";
 // The order value's button beside the available quantity.
-const QRect kValueArea(107, 197, 80, 21);
+const QRect kValueArea(107, 207, 80, 21);
 // The price field and the book's 卖1 price in the window.
-const QRectF kPriceArea(44, 143, 83, 31);
-const QRectF kAskOneArea(214, 177, 50, 18);
+const QRectF kPriceArea(44, 153, 83, 31);
+const QRectF kAskOneArea(214, 187, 50, 18);
 // The submit button, and the confirmation panel's OK (the panel shows centred over the window).
 // The keypad's hide button above the keyboard, then the submit button under it.
-constexpr char kSubmit[] = "tap 287 251\nwait 400\ntap 62 290\nwait 800\nsettle\n";
+constexpr char kSubmit[] = "tap 287 251\nwait 400\ntap 62 300\nwait 800\nsettle\n";
 constexpr char kPanelOk[] = "tap 95 320\nwait 1000\nsettle\n";
 
 bool Orange(const QColor& c) {
@@ -209,6 +211,35 @@ TEST(TradeOrderFormTest, ABuyAtSellOneIsConfirmedInThePanelAndFilledOnTheLedger)
   EXPECT_TRUE(TextIn(doneTexts, kPriceArea).isEmpty());
 }
 
+// The sell form from the 卖出 tab: 100 of the account's 1000 shares of 600000 at the book's 买1 (a buyer
+// waits there, so it fills), confirmed in the panel; the ledger's position and cash move.
+TEST(TradeOrderFormTest, ASellAtBuyOneFromThePositionIsConfirmedAndFilled) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  const std::string panel = dir.File("panel.png"), done = dir.File("done.png");
+  vztest::WriteSteps(dir.File("steps.txt"),
+                     std::string(kLogIn) + kSellTab + kCodeField + "type 600000\nwait 2200\nsettle\n" + kBidOne +
+                         kAmountField + "type 100\nwait 300\n" + kSubmit + "shot " + panel + "\n" + kPanelOk +
+                         "shot " + done + "\n");
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kLedger,
+                                              {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                                               "--shot-steps", QString::fromStdString(dir.File("steps.txt")),
+                                               "--shot-texts", QString::fromStdString(dir.File("end.txt"))}));
+  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
+    for (const std::string& shot : {panel, done}) {
+      const QString name = QFileInfo(QString::fromStdString(shot)).fileName();
+      QImage(QString::fromStdString(shot)).save(QString("%1/sell_%2").arg(keep, name));
+    }
+
+  ASSERT_EQ(sim.RecordLines("trade sell-lookup code=600000").size(), 1u);
+  EXPECT_TRUE(Drew(DrawnTexts(panel), QStringLiteral("数量：100")));
+  const std::vector<std::string> booked = sim.RecordLines("trade sell-confirm");
+  ASSERT_EQ(booked.size(), 1u);
+  EXPECT_EQ(Field(booked[0], "status"), "filled");
+  EXPECT_EQ(Field(booked[0], "amount"), "100");
+  EXPECT_TRUE(sim.RecordLines("trade buy-confirm").empty());
+}
+
 // The keypad and the search list: "6" and "0" on the number pad drop the list, a tap on its first row hands
 // the code over and the form looks it up; on the amount, "1" and the "000" key make 1000.
 TEST(TradeOrderFormTest, TheKeypadDropsTheSearchListAndItsZerosKey) {
@@ -221,7 +252,7 @@ TEST(TradeOrderFormTest, TheKeypadDropsTheSearchListAndItsZerosKey) {
                     extra = "tap 53 454\n";
   vztest::WriteSteps(dir.File("steps.txt"), std::string(kLogIn) + kBuyTab + kCodeField + "wait 500\n" + six +
                                                 zero + "wait 800\nsettle\nshot " + listed +
-                                                "\ntap 83 155\nwait 1500\nsettle\nshot " + chosen + "\n" +
+                                                "\ntap 83 165\nwait 1500\nsettle\nshot " + chosen + "\n" +
                                                 kAmountField + "wait 500\n" + one + extra +
                                                 "wait 300\nshot " + zeros + "\n");
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kLedger,
@@ -237,13 +268,13 @@ TEST(TradeOrderFormTest, TheKeypadDropsTheSearchListAndItsZerosKey) {
 
   // The list under the code field shows codes that start with 60; its first row is the one tapped.
   const std::vector<Drawn> listTexts = DrawnTexts(listed);
-  EXPECT_EQ(TextIn(listTexts, QRectF(12, 135, 147, 40)).isEmpty(), false);
-  const QString first = TextIn(listTexts, QRectF(14, 155, 56, 18));
+  EXPECT_EQ(TextIn(listTexts, QRectF(12, 145, 147, 40)).isEmpty(), false);
+  const QString first = TextIn(listTexts, QRectF(14, 165, 56, 18));
   ASSERT_TRUE(first.startsWith("60")) << first.toStdString();
   // The pick reached vz-sim as the form's lookup.
   EXPECT_EQ(sim.RecordLines("trade buy-lookup code=" + first.toStdString()).size(), 1u);
-  EXPECT_EQ(TextIn(DrawnTexts(chosen), QRectF(12, 105, 80, 30)), first);
-  EXPECT_EQ(TextIn(DrawnTexts(zeros), QRectF(12, 220, 147, 28)), "1000");
+  EXPECT_EQ(TextIn(DrawnTexts(chosen), QRectF(12, 115, 80, 30)), first);
+  EXPECT_EQ(TextIn(DrawnTexts(zeros), QRectF(12, 230, 147, 28)), "1000");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "services/action_manager.h"
 #include "services/service_context.h"
 #include "services/stock_database.h"
+#include "sim_comm_fixture.h"
 #include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
@@ -177,11 +178,7 @@ TEST_F(UsageUploadSimTest, StoredRecordsLeaveTheDatabaseOnlyAfterTheServerReplie
       std::to_string(port) + "\"\n";
   ASSERT_TRUE(m_sim.Start({"--port", QString::number(port)}, config));
   ASSERT_EQ(m_sim.WaitForPorts().size(), 1u);
-  const std::string xml = "<config><class name=\"server\" id=\"1\" type=\"0\" addr=\"127.0.0.1\" tcpport=\"" +
-                          std::to_string(port) + "\" timeout=\"5\"/></config>";
-  const std::u16string wide(xml.begin(), xml.end());
-  ASSERT_EQ(m_config.LoadXmlBufToObj(reinterpret_cast<const unsigned short*>(wide.c_str())), 1);
-  VZSetConfigManager(&m_config);
+  ASSERT_TRUE(vztest::UseSimAsServer(m_config, port));
   m_manager = std::make_unique<CVZCommunicationManager>(nullptr);
   VZSetServiceCommuniManager(m_manager.get());
 

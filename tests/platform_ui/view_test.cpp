@@ -118,6 +118,34 @@ TEST(ViewTest, ResizingAViewReLaysItsChildrenByTheirMasks) {
   EXPECT_EQ(label->geometry(), QRect(10, 10, 260, 20));
 }
 
+// A stack's page turned while off screen: Qt sends a hidden view's resizes as one, without the old size,
+// when it shows; the children follow each new frame all the same, and are not moved again on showing.
+TEST(ViewTest, AViewResizedWhileHiddenReLaysItsChildrenByEachFrame) {
+  QWidget window;
+  window.resize(480, 480);
+  auto* page = new VZView(&window);
+  page->setFrame(QRectF(0, 0, 480, 320));
+  VZView* grid = TaggedView(1, page);
+  grid->setFrame(QRectF(0, 0, 480, 320));
+  grid->setAutoresizingMask(VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleHeight);
+  window.show();
+  page->hide();
+  page->setFrame(QRectF(0, 0, 320, 460));
+  page->show();
+  EXPECT_EQ(grid->frame(), QRectF(0, 0, 320, 460));
+  page->hide();
+  page->setFrame(QRectF(0, 0, 400, 400));
+  page->setFrame(QRectF(0, 0, 480, 320));
+  page->show();
+  EXPECT_EQ(grid->frame(), QRectF(0, 0, 480, 320));
+  // A subview placed by code while its view is hidden stays where the code put it.
+  page->hide();
+  page->setFrame(QRectF(0, 0, 320, 460));
+  grid->setFrame(QRectF(0, 40, 320, 100));
+  page->show();
+  EXPECT_EQ(grid->frame(), QRectF(0, 40, 320, 100));
+}
+
 class TouchView : public VZView {
  public:
   using VZView::VZView;

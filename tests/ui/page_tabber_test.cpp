@@ -319,7 +319,7 @@ TEST_F(PageTabberTest, ExTakesItsPagesAndTitlesFromTheTradingMenus) {
   }
   EXPECT_EQ(xs, QList<double>({5, 85, 165, 245}));
   ASSERT_NE(tabber->pageScroller(), nullptr);
-  EXPECT_EQ(VZFrame(tabber->pageScroller()->parentWidget()), QRectF(0, 34, 320, kHeight - 34));
+  EXPECT_EQ(VZFrame(tabber->pageScroller()->parentWidget()), QRectF(0, 44, 320, kHeight - 44));
   // Laid out again at the same size, the shown page stays in view and the others beside it.
   tabber->setGeometry(0, 0, 320, 480);
   tabber->setGeometry(0, 0, 320, int(kHeight));

@@ -1,5 +1,6 @@
 #include "platform/ui/view.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -31,6 +32,21 @@ void ResizeAxis(double& pos, double& len, double oldParent, double newParent, bo
   len += ownShare;
 }
 
+// Lays the subviews of a view whose size went from old to now out again by their masks.
+void AutoresizeSubviews(QWidget* view, const QSize& old, const QSize& now) {
+  if (!old.isValid() || old == now) return;
+  for (QWidget* child : VZSubviews(view)) {
+    const int mask = child->property(kVZAutoresizingProperty).toInt();
+    if (mask == VZAutoresizingNone) continue;
+    const QRectF next = VZAutoresizedFrame(VZFrame(child), mask, QSizeF(old), QSizeF(now));
+    if (auto* sub = qobject_cast<VZView*>(child)) {
+      sub->setFrame(next);
+    } else {
+      child->setGeometry(next.toRect());
+    }
+  }
+}
+
 }  // namespace
 
 VZView::VZView(QWidget* parent) : QWidget(parent) {}
@@ -56,7 +72,15 @@ void VZView::setFrame(const QRectF& frame) {
   if (auto* up = qobject_cast<VZView*>(parentWidget())) up->m_nibSize = QSize();
   m_bPresenting = false;
   m_frame = frame;
+  // Qt holds a hidden view's resizes back and sends them as one, without the old size, when it shows:
+  // a view laid out before (its first resize delivered) gets each resize now, with the size it leaves.
+  const bool laidOutWhileHidden = !isVisible() && !testAttribute(Qt::WA_PendingResizeEvent);
+  const QSize old = size();
   setGeometry(frame.toRect());
+  if (!laidOutWhileHidden || old == size()) return;
+  setAttribute(Qt::WA_PendingResizeEvent, false);
+  QResizeEvent resized(size(), old);
+  QCoreApplication::sendEvent(this, &resized);
 }
 
 void VZView::setPresentedFrame(const QRectF& frame, const QRect& shown) {
@@ -112,17 +136,7 @@ void VZView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const QSize old = event->oldSize().isValid() ? event->oldSize() : m_nibSize;
   m_nibSize = QSize();
-  if (!m_bAutoresizesSubviews || !old.isValid() || old == event->size()) return;
-  for (QWidget* child : VZSubviews(this)) {
-    const int mask = child->property(kVZAutoresizingProperty).toInt();
-    if (mask == VZAutoresizingNone) continue;
-    const QRectF next = VZAutoresizedFrame(VZFrame(child), mask, QSizeF(old), QSizeF(event->size()));
-    if (auto* view = qobject_cast<VZView*>(child)) {
-      view->setFrame(next);
-    } else {
-      child->setGeometry(next.toRect());
-    }
-  }
+  if (m_bAutoresizesSubviews) AutoresizeSubviews(this, old, event->size());
 }
 
 QRectF VZAutoresizedFrame(const QRectF& frame, int mask, const QSizeF& oldSize, const QSizeF& newSize) {
