@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRectF>
+#include <QRegularExpression>
 
 #include <cstdlib>
 #include <string>
@@ -36,7 +37,7 @@ constexpr char kLedger[] =
     "answer 1211 file order-book\n";
 
 // Points of the 320 x 480 window: the trading tab and the login form; the home's tabs at y 85; on the buy
-// form (its page starts at y 99) the code, price and amount fields, the book's 卖1, the keypad's hide key
+// form (its page starts at y 109) the code, price and amount fields, the book's 卖1, the keypad's hide key
 // and the submit button, and the confirmation panel's OK (centred over the window).
 constexpr char kLogIn[] =
     "tap 224 455\nsettle\nwait 500\nsettle\n"
@@ -46,22 +47,22 @@ constexpr char kBuyTab[] = "tap 23 85\nsettle\nwait 800\nsettle\n";
 constexpr char kCancelTab[] = "tap 130 85\nsettle\nwait 1500\nsettle\n";
 constexpr char kPositionsTab[] = "tap 183 85\nsettle\nwait 1500\nsettle\n";
 constexpr char kQueryTab[] = "tap 237 85\nsettle\nwait 1000\nsettle\n";
-constexpr char kCode600000[] = "tap 60 121\ntype 600000\nwait 2200\nsettle\n";
+constexpr char kCode600000[] = "tap 60 131\ntype 600000\nwait 2200\nsettle\n";
 // The "委托已受理" alert's button.
 constexpr char kAcceptedOk[] = "tap 160 261\nsettle\nwait 300\n";
-constexpr char kAskOne[] = "tap 250 186\nwait 300\n";
-constexpr char kAmount100[] = "tap 80 234\ntype 100\nwait 300\n";
+constexpr char kAskOne[] = "tap 250 196\nwait 300\n";
+constexpr char kAmount100[] = "tap 80 244\ntype 100\nwait 300\n";
 constexpr char kSubmitAndOk[] =
-    "tap 287 251\nwait 400\ntap 62 290\nwait 800\nsettle\ntap 95 320\nwait 1000\nsettle\n";
+    "tap 287 251\nwait 400\ntap 62 300\nwait 800\nsettle\ntap 95 320\nwait 1000\nsettle\n";
 // The query menu's rows (its header, then rows of 44) and the back button of a pushed page.
-constexpr char kDayOrdersRow[] = "tap 100 189\nsettle\nwait 1500\nsettle\n";
-constexpr char kHistoryDealsRow[] = "tap 100 233\nsettle\nwait 1000\nsettle\n";
+constexpr char kDayOrdersRow[] = "tap 100 199\nsettle\nwait 1500\nsettle\n";
+constexpr char kHistoryDealsRow[] = "tap 100 243\nsettle\nwait 1000\nsettle\n";
 constexpr char kBack[] = "tap 45 42\nsettle\nwait 800\nsettle\n";
 // The cancel list's first row (under its 33-point caption strip), the panel's OK; the positions list's
 // first row under the 135-point fund panel; the history form's search button.
-constexpr char kFirstCancelRow[] = "tap 160 154\nwait 1000\nsettle\n";
+constexpr char kFirstCancelRow[] = "tap 160 164\nwait 1000\nsettle\n";
 constexpr char kPanelOk[] = "tap 95 320\nwait 1500\nsettle\n";
-constexpr char kFirstPositionRow[] = "tap 160 289\nsettle\nwait 1500\nsettle\n";
+constexpr char kFirstPositionRow[] = "tap 160 299\nsettle\nwait 1500\nsettle\n";
 constexpr char kSearch[] = "tap 160 172\nsettle\nwait 1500\nsettle\n";
 
 std::string Field(const std::string& line, const std::string& key) {
@@ -122,7 +123,7 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
   // Slow drags down the forty rows, then one past the end.
   for (int i = 0; i < 12; ++i) pull += "drag 160 400 160 180 400\nwait 200\n";
   // The lower-limit price typed over the price field's text.
-  std::string lowerPrice = "tap 85 158\nwait 600\nkey End\n";
+  std::string lowerPrice = "tap 85 168\nwait 600\nkey End\n";
   for (int i = 0; i < 10; ++i) lowerPrice += "key Backspace\n";
   // The point comes from the keypad's key at the lower left.
   const size_t point = lower.find('.');
@@ -225,11 +226,14 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
   ASSERT_EQ(query.size(), 1u);
   EXPECT_EQ(Field(query[0], "rows"), "80");
   EXPECT_FALSE(sim.RecordLines("trade history-deal-page keydown=0 rows=41-80").empty());
-  // The first page (the week's older half) shows today only in the end-date field; the second page's rows
-  // are today's and the days before.
-  const QString today = QDate::currentDate().toString("yyyyMMdd");
-  EXPECT_EQ(Drawn(history).count(today), 1) << Drawn(history).toStdString();
-  EXPECT_GT(Drawn(paged).count(today), 1) << Drawn(paged).toStdString();
+  // vz-sim numbers the week's deals 500000 (today) to 500079 (a week ago), oldest first in the list: the
+  // first page holds 500040-500079, the second 500000-500039.
+  const QRegularExpression firstHalf(QStringLiteral("5000[4-7][0-9]")),
+      secondHalf(QStringLiteral("5000[0-3][0-9]"));
+  EXPECT_TRUE(Drawn(history).contains(firstHalf)) << Drawn(history).toStdString();
+  EXPECT_FALSE(Drawn(history).contains(secondHalf));
+  EXPECT_TRUE(Drawn(paged).contains(secondHalf)) << Drawn(paged).toStdString();
+  EXPECT_FALSE(Drawn(paged).contains(firstHalf));
 }
 
 }  // namespace
