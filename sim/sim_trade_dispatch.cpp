@@ -6,9 +6,12 @@
 #include "sim_config.h"
 #include "sim_texts.h"
 #include "sim_trade_bank.h"
+#include "sim_trade_mutibank.h"
+#include "sim_trade_funds.h"
 #include "sim_trade_broker.h"
 #include "sim_trade_ledger.h"
 #include "sim_trade_lock.h"
+#include "sim_trade_new_shares.h"
 #include "sim_trade_login_page.h"
 #include "sim_trade_order_form.h"
 #include "sim_trade_orders.h"
@@ -47,9 +50,12 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeSettingsBusinesses(table);
   AddSimTradeOrderBusinesses(table);
   AddSimTradeBankBusinesses(table);
+  AddSimTradeMutiBankBusinesses(table);
+  AddSimTradeFundBusinesses(table);
   AddSimTradeBrokerBusinesses(table);
   AddSimTradeLockBusinesses(table);
   AddSimTradeQueryBusinesses(table);
+  AddSimTradeNewShareBusinesses(table);
   return table;
 }
 

@@ -58,6 +58,47 @@ struct SimTradeBankTransfer {
   std::string bank;
 };
 
+// A fund account of the account in one currency; the main 人民币 one is the securities cash.
+struct SimTradeFundAccount {
+  std::string number;
+  std::string currency;
+  bool bMain = false;
+  int64_t nBalanceFen = 0;
+  int64_t nAvailableFen = 0;
+};
+
+// An open-end fund holding: units in hundredths, the cost net value in ten-thousandths of a yuan.
+struct SimFundHolding {
+  std::string code;
+  int64_t nUnits = 0;
+  int64_t nCostNav = 0;
+  // 0 cash dividends, 1 reinvested.
+  int nDividendMode = 0;
+};
+
+// A fund order (subscription, purchase or redemption) of a day (yyyymmdd); cancellable while it rests.
+struct SimFundOrder {
+  int nContract = 0;
+  std::string code;
+  // "认购", "申购" or "赎回".
+  std::string operation;
+  int64_t nAmountFen = 0;
+  int64_t nUnits = 0;
+  int nDate = 0;
+  bool bCancelled = false;
+  bool bDone = false;
+};
+
+// A fund trade of a day: units in hundredths at a net value in ten-thousandths.
+struct SimFundTrade {
+  int nContract = 0;
+  std::string code;
+  std::string operation;
+  int64_t nUnits = 0;
+  int64_t nNav = 0;
+  int nDate = 0;
+};
+
 struct SimTradeAccount {
   std::string account;
   // Rows of the branch and account-type lists the account belongs to.
@@ -94,6 +135,11 @@ struct SimTradeAccount {
   std::vector<SimTradeOrder> orders;
   std::vector<SimTradeBank> banks;
   std::vector<SimTradeBankTransfer> bankTransfers;
+  // Bound to every bank of the account.
+  std::vector<SimTradeFundAccount> fundAccounts;
+  std::vector<SimFundHolding> fundHoldings;
+  std::vector<SimFundOrder> fundOrders;
+  std::vector<SimFundTrade> fundTrades;
 };
 
 struct SimTradeBook {

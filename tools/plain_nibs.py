@@ -34,10 +34,13 @@ PAGES = [
     ("TradeDayOrdersPage", 2610, "当日委托"),
     ("TradeHistoryTradesPage", 2611, "历史成交"),
     ("TradeHistoryOrdersPage", 2612, "历史委托"),
-    ("TradeAllotmentPage", 2613, "新股配号"),
-    ("TradeLotteryPage", 2614, "中签查询"),
-    ("TradeOpenFundPage", 2631, "开放式基金"),
     ("MarginMenuPage", 2650, "融资融券"),
+    # The fund detail page until its issue brings the real nib.
+    ("FundDetailPage", 2634, "基金详情"),
+    # The multi-bank pages of later issues that the multi-bank menu lists.
+    ("MutiBankFundsPage", 2903, "账户资金查询"),
+    ("MutiBankInnerTransferPage", 2904, "资金内部划转"),
+    ("MutiBankHistoryPage", 2909, "银证转账流水"),
 ]
 
 TEMPLATE = """<?xml version="1.0" encoding="UTF-8"?>

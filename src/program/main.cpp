@@ -29,6 +29,7 @@
 #include "pages/market/market_nib_classes.h"
 #include "pages/news/news_nib_classes.h"
 #include "trade/bank/bank_nib_classes.h"
+#include "trade/fund/fund_nib_classes.h"
 #include "trade/session/wt_auto_login_util.h"
 #include "trade/session/table_wei_tuo_set.h"
 #include "trade/session/wt_login_gj.h"
@@ -254,6 +255,7 @@ int main(int argc, char** argv) {
   VZRegisterTradeSettingsNibClasses();
   VZRegisterBrokerNibClasses();
   VZRegisterTradeBankNibClasses();
+  VZRegisterTradeFundNibClasses();
   VZRegisterSettingsNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);
   VZSetFirstUseOver(options.firstUseOver);

@@ -65,11 +65,6 @@ void SetTouchable(QWidget* view, bool on) {
   if (view) view->setAttribute(Qt::WA_TransparentForMouseEvents, !on);
 }
 
-// Children of a scroll view sit at their content frame minus the offset.
-void PlaceInScroll(VZScrollView* scroll, VZView* child, const QRectF& contentFrame) {
-  child->setFrame(contentFrame.translated(-scroll->contentOffset()));
-}
-
 // The pool's labels carry no style sheet: the palette alone colours them, and only a change costs.
 void SetTextColour(QLabel* label, const QColor& colour) {
   if (label->palette().color(QPalette::WindowText) == colour) return;
@@ -104,6 +99,10 @@ class GridTitleButton : public VZButton {
 };
 
 }  // namespace
+
+void VZGridPlaceInScroll(VZScrollView* scroll, VZView* child, const QRectF& contentFrame) {
+  child->setFrame(contentFrame.translated(-scroll->contentOffset()));
+}
 
 // ---- QXDataGridScrollView
 
@@ -377,15 +376,15 @@ VZButton* QXDataGridComponent::titleButton(int column) const {
 
 void QXDataGridComponent::layoutContentSubView(int rows) {
   if (!vLeft_ || !vRight_) return;
-  const double W = VZGridLayoutWidth(frame().width(), VZMainScreen::bounds().height());
+  const double W = layoutWidth();
   const double H = frame().height();
-  contentHeight_ = VZGridContentHeight(rows, m_cellHeight, H);
+  contentHeight_ = replyContentHeight(rows);
   vTopLeft_->setFrame(QRectF(0, 0, leftCellWidth_, m_cellHeight));
   vLeft_->setContentSize(QSizeF(W, contentHeight_));
-  PlaceInScroll(vLeft_, vLeftContent_, QRectF(0, 0, leftCellWidth_, contentHeight_));
-  PlaceInScroll(vLeft_, vRight_, QRectF(leftCellWidth_, 0, W - leftCellWidth_, contentHeight_));
+  VZGridPlaceInScroll(vLeft_, vLeftContent_, QRectF(0, 0, leftCellWidth_, contentHeight_));
+  VZGridPlaceInScroll(vLeft_, vRight_, QRectF(leftCellWidth_, 0, W - leftCellWidth_, contentHeight_));
   vRight_->setContentSize(QSizeF(contentWidth_ - leftCellWidth_, H - m_cellHeight));
-  PlaceInScroll(vRight_, vRightContent_,
+  VZGridPlaceInScroll(vRight_, vRightContent_,
                 QRectF(0, 0, std::max(W - leftCellWidth_, contentWidth_ - leftCellWidth_), contentHeight_));
   vTopRight_->setFrame(QRectF(leftCellWidth_, 0, W - leftCellWidth_, m_cellHeight));
   setTitleOffset(_rightPoint.x());
@@ -526,8 +525,7 @@ void QXDataGridComponent::setData(CVZStuffBaseStruct* answer) {
   removeTableContent();
   if (direct) {
     if (_pageturner) _pageturner->stopRequestingState();
-    m_bPageTurnPending = false;
-    m_pageTurnTimer.stop();
+    stopPageTurnWait();
   }
   if (const CVZHashTable<long>* extras = table->GetExIntText()) {
     if (const long* total = extras->FindObj(kVZTableExtraTotal))
@@ -756,8 +754,7 @@ void QXDataGridComponent::scrollViewDidEndDecelerating(VZScrollView* view) {
   }
   const double o = view->contentOffset().x();
   _rightPoint.setX(o);
-  const double target =
-      VZGridSnapAtRest(o, leftCellWidth_, cellWidth_, vRight_->contentSize().width(), vRight_->frame().width());
+  const double target = restOffsetOf(o);
   if (target != o) {
     _rightPoint.setX(target);
     vRight_->setContentOffset(QPointF(target, vRight_->contentOffset().y()), true);
@@ -775,6 +772,24 @@ void QXDataGridComponent::reattachColumns() {
   setTitleOffset(_rightPoint.x());
   vTopRight_->raise();
   vTopLeft_->raise();
+}
+
+double QXDataGridComponent::restOffsetOf(double x) const {
+  if (!vRight_) return x;
+  return VZGridSnapAtRest(x, leftCellWidth_, cellWidth_, vRight_->contentSize().width(), vRight_->frame().width());
+}
+
+double QXDataGridComponent::layoutWidth() const {
+  return VZGridLayoutWidth(frame().width(), VZMainScreen::bounds().height());
+}
+
+double QXDataGridComponent::replyContentHeight(int rows) const {
+  return VZGridContentHeight(rows, m_cellHeight, frame().height());
+}
+
+void QXDataGridComponent::stopPageTurnWait() {
+  m_bPageTurnPending = false;
+  m_pageTurnTimer.stop();
 }
 
 void QXDataGridComponent::startPageTurnWait(int fromRow) {

@@ -27,6 +27,9 @@
 
 class QXDataGridComponent;
 
+// Children of a scroll view sit at their content frame minus the offset.
+void VZGridPlaceInScroll(VZScrollView* scroll, VZView* child, const QRectF& contentFrame);
+
 constexpr int kVZGridRestoreRequestId = 1264;
 constexpr int kVZGridSectorStocksRequestId = 1290;
 constexpr int kVZGridExtraSortId = 33283;
@@ -159,6 +162,13 @@ class QXDataGridComponent : public CompView,
   double restOffset() const { return _rightPoint.x(); }
 
  protected:
+  // Where the sideways columns come to rest from offset x (the family's grids snap by their own rule).
+  virtual double restOffsetOf(double x) const;
+  // The width the views are laid out in and the rows' content height after a direct answer of rows.
+  virtual double layoutWidth() const;
+  virtual double replyContentHeight(int rows) const;
+  // A direct answer came: the page turn waits no more.
+  void stopPageTurnWait();
   // Moves the title strip's content so that it shows from x on.
   void setTitleOffset(double x);
   void reattachColumns();

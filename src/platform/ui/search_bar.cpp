@@ -82,7 +82,13 @@ void VZSearchBar::resizeEvent(QResizeEvent* event) {
   layoutParts();
 }
 
+void VZSearchBar::setShowsBackground(bool shows) {
+  m_bShowsBackground = shows;
+  update();
+}
+
 void VZSearchBar::paintEvent(QPaintEvent*) {
+  if (!m_bShowsBackground) return;
   QPainter painter(this);
   QLinearGradient ground(0, 0, 0, height());
   ground.setColorAt(0, QColor(196, 204, 212));

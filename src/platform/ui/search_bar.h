@@ -42,6 +42,9 @@ class VZSearchBar : public VZView, private IVZTextFieldDelegate {
   // The desktop keyboard corrects nothing; the setting is kept for the pages that make it.
   void setAutocorrection(bool on) { m_bAutocorrection = on; }
   bool autocorrection() const { return m_bAutocorrection; }
+  // The bar's own grey ground; without it the bar shows what lies behind it.
+  void setShowsBackground(bool shows);
+  bool showsBackground() const { return m_bShowsBackground; }
   bool resignFirstResponder();
   bool isFirstResponder() const;
   VZTextField* textField() const { return m_field; }
@@ -61,4 +64,5 @@ class VZSearchBar : public VZView, private IVZTextFieldDelegate {
   VZButton* m_cancel = nullptr;
   bool m_bShowsCancel = false;
   bool m_bAutocorrection = true;
+  bool m_bShowsBackground = true;
 };

@@ -111,6 +111,7 @@ void TradeTextHandler::Act(const TradeTextRow& row) {
 }
 
 void TradeTextHandler::Show(const QString& text) {
+  if (m_style == TradeTipStyle::None) return;
   if (m_style == TradeTipStyle::Alert) {
     m_effects->ShowAlert(QString::fromUtf16(kAlertTitle), text.trimmed());
   } else {

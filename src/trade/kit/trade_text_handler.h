@@ -55,7 +55,8 @@ struct TradeTextRow {
   std::function<void(CVZStuffTextStruct&)> step;
 };
 
-enum class TradeTipStyle { Tip, Alert };
+// None: the page never shows the server's text (it shows its own).
+enum class TradeTipStyle { Tip, Alert, None };
 
 class TradeTextHandler {
  public:

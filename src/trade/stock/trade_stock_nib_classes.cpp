@@ -5,6 +5,7 @@
 #include "platform/ui/slider.h"
 #include "trade/kit/rzrq_single_picker.h"
 #include "trade/kit/trade_confirm.h"
+#include "trade/kit/trade_data_grid.h"
 #include "trade/stock/search_stock_buy.h"
 #include "trade/stock/table_chedan_gj.h"
 #include "trade/stock/table_mai_mai_pan.h"
@@ -13,6 +14,7 @@
 #include "trade/stock/trade_serach.h"
 #include "trade/stock/wei_tuo_mai_mai_pan.h"
 #include "trade/stock/wt_chi_cang.h"
+#include "trade/stock/xgph_grid.h"
 #include "ui/frame_work.h"
 
 void VZRegisterTradeStockNibClasses() {
@@ -21,6 +23,11 @@ void VZRegisterTradeStockNibClasses() {
   VZRegisterNibClass<TableMaiMaiPan>("TableMaiMaiPan");
   VZRegisterNibClass<RZRQSinglePicker>("RZRQSinglePicker");
   VZRegisterNibClass<SearchStockBuy>("SearchStockBuy");
+  VZRegisterNibClass<XGPHGrid>("XGPHGrid");
+  VZRegisterNibClass<ZQCXGrid>("ZQCXGrid");
+  // The trading grid is the kit's; other trading pages may have registered it.
+  if (!VZNibClassRegistry::IsRegistered("TradeDataGridComponent"))
+    VZRegisterNibClass<TradeDataGridComponent>("TradeDataGridComponent");
   VZRegisterNibClass<TradeSerach>("TradeSerach");
   VZRegisterNibClass<TableChedanGj>("TableChedanGj");
   VZRegisterNibClass<WtChiCang>("WtChiCang");

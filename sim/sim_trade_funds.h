@@ -1,0 +1,63 @@
+// The open-end fund side of the simulated broker, on the one ledger: a catalogue of thirty funds of six
+// companies (net values with four decimals, status, type, minimums, charge types, dividend modes, risk
+// levels) and each account's fund holdings, orders and trades from the configuration's "trade-fund"
+// lines. One request id answers several requests: 2027 with reqctrl=2027 is the catalogue (code prefix
+// 36676, company 36685, first row 36694 and row count 36695, total 34056 and first row 34055), 2027
+// without it the account's holdings. The company lists 2026, 2023 and 2036; cancellable orders 2031, the
+// day's orders 2032, trades between dates 2033 (36633, 36634), not-yet-due orders 2009 and a fund's
+// detail 20117 (36676). Amounts are integer fen, units hundredths, net values ten-thousandths.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vzsim {
+
+class SimTradeDispatcher;
+struct SimTradeBook;
+
+inline constexpr long kSimFundList = 2027;
+inline constexpr long kSimFundCompaniesPurchase = 2026;
+inline constexpr long kSimFundCompaniesSubscribe = 2023;
+inline constexpr long kSimFundCompaniesList = 2036;
+inline constexpr long kSimFundCancellable = 2031;
+inline constexpr long kSimFundDayOrders = 2032;
+inline constexpr long kSimFundTrades = 2033;
+inline constexpr long kSimFundNotDue = 2009;
+inline constexpr long kSimFundDetail = 20117;
+
+struct SimFund {
+  std::string code;
+  std::string name;
+  std::string companyCode;
+  std::string companyName;
+  int64_t nNav = 0;
+  std::string status;
+  std::string type;
+  int64_t nMinimumFen = 0;
+  std::string charge;
+  int nDividendMode = 0;
+  std::string risk;
+};
+
+// The catalogue in code order, and one fund by code (null when none).
+const std::vector<SimFund>& SimFundCatalogue();
+const SimFund* SimFindFund(const std::string& code);
+// Ten-thousandths as "1.2345"; hundredths as "100.00".
+std::string SimNavText(int64_t nav);
+std::string SimUnitsText(int64_t units);
+// The value of units at a net value, in fen, rounded half up.
+int64_t SimFundValueFen(int64_t units, int64_t nav);
+// Today as yyyymmdd (the simulator's local date).
+int SimFundToday();
+
+// One "trade-fund" line (the rest after the keyword):
+//   trade-fund <account> [holding=<code>:<units>:<cost nav>[:<dividend 0|1>]]...
+//       [order=<code>:<operation>:<amount yuan>[:<yyyymmdd>|today]]...
+//       [trade=<code>:<operation>:<units>:<nav>[:<yyyymmdd>|today]]...
+// 1, or 0 with a message.
+int ParseSimTradeFundLine(const std::string& rest, SimTradeBook& book, std::string& error);
+void AddSimTradeFundBusinesses(SimTradeDispatcher& table);
+
+}  // namespace vzsim

@@ -1,0 +1,12 @@
+#include "trade/fund/fund_nib_classes.h"
+
+#include "trade/fund/fund_search.h"
+#include "trade/fund/kfsjj_menu.h"
+#include "trade/fund/kfsjj_table.h"
+#include "ui/frame_work.h"
+
+void VZRegisterTradeFundNibClasses() {
+  VZRegisterNibClass<KFSJJMenu>("KFSJJMenu");
+  VZRegisterKFSJJTableNibClasses();
+  VZRegisterNibClass<FundSearch>("FundSearch");
+}

@@ -1,0 +1,164 @@
+#include "trade/fund/kfsjj_table.h"
+
+#include <QDateTime>
+
+#include "app/ui_public_proxy.h"
+#include "kit/vz_time.h"
+#include "platform/notification_center.h"
+#include "trade/kit/trade_list_cell.h"
+#include "ui/frame_work.h"
+#include "ui/qs_config_loader.h"
+
+namespace {
+
+constexpr int kNone = kTradeTableNoColumn;
+
+void Post(const char* name, const QVariant& object) {
+  VZNotificationCenter::Default().Post(QLatin1String(name),
+                                       {{QLatin1String(kVZNotificationObjectKey), object}});
+}
+
+QDate Today() {
+  return QDateTime::fromSecsSinceEpoch(VZClockNow().m_nSeconds).toLocalTime().date();
+}
+
+}  // namespace
+
+QString VZFundMonthStart() {
+  return Today().toString(QStringLiteral("yyyyMM01"));
+}
+
+QString VZFundToday() {
+  return Today().toString(QStringLiteral("yyyyMMdd"));
+}
+
+KFSJJTable::KFSJJTable(QWidget* parent) : TradeTypedTable(parent) {}
+
+KFSJJTable::KFSJJTable(VZNibDecoding decoding, QWidget* parent) : TradeTypedTable(decoding, parent) {}
+
+QStringList KFSJJTable::tableTypeNames() const {
+  QStringList names;
+  for (const char* name : kKFSJJTypeNames) names << QLatin1String(name);
+  return names;
+}
+
+const std::vector<std::vector<int>>& KFSJJTable::columnIds() const {
+  static const std::vector<std::vector<int>> kIds = {
+      {2607, 2606, 2616, 2626, 2618, 2634, 2125, 2147, kNone},
+      {2607, 2606, 2140, 2139, 2201, 2105, 2624, 2625, 2135},
+      {2607, 2606, 2616, 2626, 2618, 2634, 2125, 2147, kNone},
+      {2607, 2606, 2140, kNone, 2201, 2105, 2624, 2625, 2135},
+      {2607, 2606, 2141, 2142, 2201, 2132, 2131, 2128, 2135},
+      {2606, 2607, 2616, 2633, kNone, kNone, kNone, kNone, kNone},
+      {2102, 2103, 2141, 2278, 2276, 2277, 2131, 2130, kNone},
+  };
+  return kIds;
+}
+
+int KFSJJTable::getProtocalId() const {
+  static const int kIds[] = {2027, 2031, 2027, 2032, 2033, 2027, 2009};
+  return m_TableType >= 0 && m_TableType < int(std::size(kIds)) ? kIds[m_TableType] : 0;
+}
+
+QString KFSJJTable::getRequestText() {
+  if (m_TableType != kKFSJJMonthTrades) return TradeTypedTable::getRequestText();
+  return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=2026\r\nctrlcount=2\r\nctrlid_0=36633\r\nctrlvalue_0=",
+                           int(getInstanceId()), getProtocalId()) +
+         VZFundMonthStart() + QStringLiteral("\r\nctrlid_1=36634\r\nctrlvalue_1=") + VZFundToday() +
+         QStringLiteral("\r\n");
+}
+
+QString KFSJJTable::tipText() const {
+  return QString::fromUtf8(kKFSJJNoResults);
+}
+
+QString KFSJJTable::pageTitle() const {
+  const QSConfigLoader* config = QSConfigLoader::sharedInstance();
+  const VZPageData& data = getPageData();
+  return config->getPageTitle(config->openFund(), data ? *data : QVariantMap(), getPageId());
+}
+
+std::vector<TradeTextRow> KFSJJTable::textRows() {
+  std::vector<TradeTextRow> rows{VZTradeLoginAtOnceRow()};
+  for (int id : {3004, 3006, 3008})
+    rows.push_back({id, TradeTextAction::Refresh, true, kTradeLoginPageId, nullptr});
+  TradeTextRow credit;
+  credit.textId = kKFSJJTextCreditLost;
+  credit.silent = true;
+  credit.step = [](CVZStuffTextStruct&) {
+    QX_UI_Public_Proxy::GogoPageWithId(kKFSJJCreditLoginPageId, QString());
+  };
+  rows.push_back(credit);
+  return rows;
+}
+
+void KFSJJTable::didAppear() {
+  TradeTypedTable::didAppear();
+  VZNotificationCenter& centre = VZNotificationCenter::Default();
+  centre.RemoveObservers(this);
+  centre.AddObserver(QLatin1String(kKFSJJReloadNotification), this,
+                     [this](const QString&, const QVariantMap&) { reloadData(); });
+  centre.AddObserver(QLatin1String(kKFSJJRequestNotification), this,
+                     [this](const QString&, const QVariantMap& info) { requestDataWithPara(info); });
+}
+
+void KFSJJTable::willDisappear() {
+  VZNotificationCenter::Default().RemoveObservers(this);
+  TradeTypedTable::willDisappear();
+}
+
+void KFSJJTable::requestDataWithPara(const QVariantMap& userInfo) {
+  const QVariant object = userInfo.value(QLatin1String(kVZNotificationObjectKey));
+  if (object.typeId() != QMetaType::QString) return;
+  requestWithBody(object.toString());
+}
+
+void KFSJJTable::tableAnswered() {
+  if (m_TableType == kKFSJJRedeem) {
+    Post(kKFSJJRedeemDataNotification, QVariantMap{{QStringLiteral("fundName"), _dataArray.value(0)},
+                                                   {QStringLiteral("fundCode"), _dataArray.value(1)}});
+  } else if (m_TableType == kKFSJJDividend) {
+    Post(kKFSJJDividendDataNotification, QVariantMap{{QStringLiteral("fundName"), _dataArray.value(1)},
+                                                     {QStringLiteral("fundCode"), _dataArray.value(0)},
+                                                     {QStringLiteral("shareType"), _dataArray.value(3)}});
+  }
+}
+
+VZTableViewCell* KFSJJTable::cellForValues(VZTableView* table, const QStringList& values,
+                                           const QColor& colour) {
+  KFSJJTableCell* cell = VZKFSJJTableCell(table);
+  if (cell) cell->setText(m_TableType, values, colour);
+  return cell;
+}
+
+QColor KFSJJTable::tbViewCellColor(int tableType, const QStringList& values) const {
+  if (tableType != kKFSJJHoldings || values.isEmpty()) return Qt::black;
+  return VZLeadingNumber(values.last()) >= 0 ? QColor(Qt::red) : QColor(Qt::black);
+}
+
+void KFSJJTable::rowTapped(int r) {
+  const QString row = QString::number(r);
+  switch (m_TableType) {
+    case kKFSJJRedeem:
+      Post(kKFSJJRedeemNotification, QVariantMap{{QStringLiteral("fundIndex"), row}});
+      break;
+    case kKFSJJCancel:
+      Post(kKFSJJCancelNotification, rowIdsAndTexts(r));
+      break;
+    case kKFSJJHoldings:
+      if (r < 0 || r >= _dataArray.value(1).size()) return;
+      QX_UI_Public_Proxy::SetPublicValue(QLatin1String(kKFSJJHoldingCodeKey), _dataArray[1].at(r).trimmed());
+      QX_UI_Public_Proxy::GogoPageWithId(kKFSJJRedeemPageId, QString());
+      break;
+    case kKFSJJDividend:
+      Post(kKFSJJDividendNotification, QVariantMap{{QStringLiteral("fundIndex"), row}});
+      break;
+    default:
+      break;
+  }
+}
+
+void VZRegisterKFSJJTableNibClasses() {
+  VZRegisterNibClass<KFSJJTable>("KFSJJTable");
+  VZRegisterTradeListCellNibClasses();
+}

@@ -1,0 +1,592 @@
+#include "trade/kit/trade_data_grid.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "app/public_proxy.h"
+#include "app/ui_public_proxy.h"
+#include "comm/answer_structs.h"
+#include "kit/bridges.h"
+#include "kit/vz_color.h"
+#include "kit/vz_containers.h"
+#include "kit/vz_trace.h"
+#include "pages/market/data_grid_layout.h"
+#include "pages/market/table_base_view.h"
+#include "platform/notification_center.h"
+#include "platform/ui/image_plus.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/view.h"
+#include "platform/ui/view_animation.h"
+#include "trade/kit/trade_back_button.h"
+#include "trade/kit/trade_business_base.h"
+#include "trade/kit/trade_request.h"
+#include "ui/qs_config_loader.h"
+
+namespace {
+
+constexpr int kRefreshPageA = 2653;
+constexpr int kRefreshPageB = 2659;
+constexpr int kRefreshPageC = 2664;
+const QColor kOddRow = QColor::fromRgbF(0.85, 0.85, 0.85, 1);
+
+// The integer at the start of a text, as the platform reads label values: 0 without digits.
+int LeadingInt(const QString& text) {
+  const QString t = text.trimmed();
+  int end = 0;
+  if (end < t.size() && (t[end] == '-' || t[end] == '+')) ++end;
+  while (end < t.size() && t[end].isDigit()) ++end;
+  bool ok = false;
+  const int value = t.left(end).toInt(&ok);
+  return ok ? value : 0;
+}
+
+QFont GridFont() {
+  QFont font;
+  font.setPixelSize(kTradeGridFontSize);
+  return font;
+}
+
+QString CellText(const CVZString16* text) {
+  if (!text || !text->Ptr()) return QString();
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(text->Ptr()), text->GetLength());
+}
+
+QColor PlatformColour(unsigned long value) {
+  const CVZColor colour(value);
+  return QColor(colour.GetRed(), colour.GetGreen(), colour.GetBlue());
+}
+
+QString ParaLines(int instanceId, const QString& head, int startRow, int rows, const QString& tail) {
+  return QStringLiteral("[%1]\r\n").arg(instanceId) + head +
+         QStringLiteral("ctrlid_0=36694\r\nctrlvalue_0=%1\r\nctrlid_1=36695\r\nctrlvalue_1=%2\r\n")
+             .arg(startRow)
+             .arg(rows) +
+         tail;
+}
+
+}  // namespace
+
+// ---- arithmetic
+
+double VZTradeGridTextWidth(const QString& text) {
+  static const QFontMetricsF metrics(GridFont());
+  if (text.isEmpty()) return 0;
+  const QRectF box(0, 0, kTradeGridMeasureWidth, 1e6);
+  return std::ceil(metrics.boundingRect(box, Qt::TextWordWrap, text).width());
+}
+
+QList<double> VZTradeGridSpread(QList<double> widths, double gridWidth) {
+  double sum = 0;
+  for (double w : widths) sum += w;
+  if (widths.isEmpty() || gridWidth <= sum) return widths;
+  const double extra = (gridWidth - sum) / widths.size() + 1;
+  for (double& w : widths) w += extra;
+  return widths;
+}
+
+QList<double> VZTradeGridColumnWidths(const QStringList& titles, const QList<QStringList>& columns,
+                                      double gridWidth) {
+  QList<double> widths;
+  const qsizetype n = std::min(titles.size(), columns.size());
+  for (qsizetype c = 0; c < n; ++c) {
+    double widest = VZTradeGridTextWidth(titles[c]);
+    for (const QString& text : columns[c]) widest = std::max(widest, VZTradeGridTextWidth(text));
+    widths.append(widest + kTradeGridPadding);
+  }
+  return VZTradeGridSpread(widths, gridWidth);
+}
+
+VZTradeGridArrows VZTradeGridArrowsAt(double x, int columns) {
+  VZTradeGridArrows arrows;
+  arrows.right = (x + kTradeGridArrowScreen) / kTradeGridArrowColumn >= columns ? kTradeGridArrowDim : 1.0;
+  arrows.left = x / kTradeGridArrowColumn < 1 ? kTradeGridArrowDim : 1.0;
+  return arrows;
+}
+
+// ---- the component
+
+TradeDataGridComponent::TradeDataGridComponent(QWidget* parent) : QXDataGridComponent(parent) {
+  init();
+}
+
+TradeDataGridComponent::TradeDataGridComponent(VZNibDecoding decoding, QWidget* parent)
+    : QXDataGridComponent(decoding, parent) {
+  init();
+}
+
+void TradeDataGridComponent::init() {
+  // No sort: the market grid's sort marks never show.
+  _sortDataId = -1;
+  _startRow = _rows = _recRow = _totalRow = 0;
+}
+
+TradeDataGridComponent::~TradeDataGridComponent() {
+  VZNotificationCenter::Default().RemoveObservers(this);
+}
+
+void TradeDataGridComponent::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
+  m_effects = std::move(effects);
+  m_texts.reset();
+}
+
+void TradeDataGridComponent::awakeFromNib(const VZNib& nib) {
+  QXDataGridComponent::awakeFromNib(nib);
+  if (!_btnLeftArrow) _btnLeftArrow = nib.Find<VZButton>(QStringLiteral("_btnLeftArrow"));
+  if (!_btnRightArrow) _btnRightArrow = nib.Find<VZButton>(QStringLiteral("_btnRightArrow"));
+}
+
+void TradeDataGridComponent::onFinishInflate() {
+  takeSettingLabels();
+  _rows = _propertyReqRows ? LeadingInt(_propertyReqRows->text()) : 0;
+  _startRow = 0;
+  const QString protocol = _propertyProtocalId ? _propertyProtocalId->text() : QString();
+  _protocalId = protocol.isEmpty() ? tag() : LeadingInt(protocol);
+  if (!_pageturner) _pageturner = new PageTurner;
+  _pageturner->setDelegate(this);
+  m_dataSource = std::make_unique<TradeDataGridComponentDataSource>();
+  if (_btnLeftArrow) VZSetAlpha(_btnLeftArrow, kTradeGridArrowDim);
+  if (!m_tips) {
+    m_tips = new QLabel(QString::fromUtf8(kTradeGridNoRowsText), this);
+    m_tips->setGeometry(10, 40, 300, 40);
+    m_tips->setAlignment(Qt::AlignCenter);
+    m_tips->setAttribute(Qt::WA_TranslucentBackground);
+    QFont font = GridFont();
+    font.setPixelSize(16);
+    // Fitted to the width: a smaller size for a text that would not fit.
+    while (font.pixelSize() > 8 && QFontMetricsF(font).horizontalAdvance(m_tips->text()) > 300)
+      font.setPixelSize(font.pixelSize() - 1);
+    m_tips->setFont(font);
+    m_tips->raise();
+    m_tips->hide();
+  }
+  _bTips = false;
+  if (!_pNaviBackBtn) _pNaviBackBtn = VZMakeTradeBackItem(this, [this] { onClickGoBack(); });
+  // The last business component among the siblings is the delegate.
+  if (QWidget* parent = parentWidget()) {
+    for (QWidget* sibling : VZSubviews(parent))
+      if (auto* business = qobject_cast<TradeBusinessBase*>(sibling)) setDelegate(business);
+  }
+}
+
+void TradeDataGridComponent::setDelegate(TradeDataGridDelegate* delegate) {
+  m_delegate = delegate;
+  m_delegateGuard = dynamic_cast<QObject*>(delegate);
+}
+
+void TradeDataGridComponent::requestData(bool wait) {
+  if (TradeDataGridDelegate* d = delegate()) d->dataGridRequest(wait);
+}
+
+// ---- the grid's own texts
+
+void TradeDataGridComponent::sendOwnText(const QString& text) {
+  setParentViewWaitViewActivity(true);
+  TradeRequest request;
+  request.requestType = kTradeRequestBusiness;
+  request.pageId = getPageId();
+  request.instanceId = getDataGridInstanceId();
+  request.text = text;
+  request.queue = false;
+  VZSendTradeRequest(request);
+}
+
+void TradeDataGridComponent::requestDataWithFilter(const QVariant& object) {
+  if (object.typeId() != QMetaType::QVariantMap) return;
+  const QString code = object.toMap().value(QString::fromLatin1(kTradeGridStockCodeKey)).toString();
+  const int requestId = _propertyProtocalId ? LeadingInt(_propertyProtocalId->text()) : 0;
+  // A code that carries a line end would add lines of its own: the template refuses it.
+  const std::optional<QString> text = VZFillTradeTemplate(
+      "[%d]\r\nid=%d\r\nreqctrl=5100\r\nctrlcount=3\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\n"
+      "ctrlid_1=36694\r\nctrlvalue_1=%d\r\nctrlid_2=36695\r\nctrlvalue_2=%d\r\n",
+      {static_cast<int>(getDataGridInstanceId()), requestId, code.isNull() ? QStringLiteral("") : code,
+       _startRow, _rows});
+  if (text) sendOwnText(*text);
+}
+
+void TradeDataGridComponent::requestDataWithPara(const QVariant& object) {
+  const int id = getDataGridInstanceId();
+  if (object.typeId() == QMetaType::QString) {
+    sendOwnText(QStringLiteral("[%1]\r\n").arg(id) + object.toString() +
+                QStringLiteral("ctrlid_3=36694\r\nctrlvalue_3=%1\r\nctrlid_4=36695\r\nctrlvalue_4=%2\r\n")
+                    .arg(0)
+                    .arg(_rows));
+    return;
+  }
+  if (object.typeId() != QMetaType::QVariantMap) return;
+  const QVariantMap parts = object.toMap();
+  sendOwnText(ParaLines(id, parts.value(QString::fromLatin1(kTradeGridLeftPartKey)).toString(), _startRow,
+                        _rows, parts.value(QString::fromLatin1(kTradeGridRightPartKey)).toString()));
+}
+
+QString TradeDataGridComponent::refreshText() const {
+  const int id = const_cast<TradeDataGridComponent*>(this)->getDataGridInstanceId();
+  switch (getPageId()) {
+    case kRefreshPageA:
+    case kRefreshPageB:
+      return QString::asprintf(
+          "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=4\r\nctrlid_0=36647\r\nctrlvalue_0=0\r\nctrlid_1="
+          "36694\r\n"
+          "ctrlvalue_1=%d\r\nctrlid_2=36695\r\nctrlvalue_2=%d\r\nctrlid_3=36720\r\nctrlvalue_3=1\r\n",
+          id, _protocalId, _startRow, _rows);
+    case kRefreshPageC:
+      return QString::asprintf(
+          "[%d]\r\nid=%d\r\nctrlcount=3\r\nctrlid_0=36694\r\nctrlvalue_0=%d\r\nctrlid_1=36695\r\nctrlvalue_1="
+          "%d\r\n"
+          "ctrlid_2=36720\r\nctrlvalue_2=1\r\n",
+          id, _protocalId, _startRow, _rows);
+    default:
+      return QString();
+  }
+}
+
+void TradeDataGridComponent::forceRefresh() {
+  setParentViewWaitViewActivity(true);
+  const QString text = refreshText();
+  if (text.isEmpty()) return;
+  TradeRequest request;
+  request.pageId = getPageId();
+  request.instanceId = getDataGridInstanceId();
+  request.text = text;
+  VZSendTradeRequest(request);
+}
+
+// ---- answers
+
+void TradeDataGridComponent::blank() {
+  removeTableContent();
+  _bTips = true;
+  fillData();
+}
+
+void TradeDataGridComponent::setData(CVZStuffBaseStruct* answer) {
+  if (!answer) return;
+  const bool direct = answer->IsRealData() == 0;
+  if (answer->IsTextData()) {
+    _totalRow = 0;
+    setPageTurner(0);
+    blank();
+    ProcessTipAndSwitchId(static_cast<CVZStuffTextStruct*>(answer));
+    return;
+  }
+  if (answer->IsTableData()) {
+    takeTable(static_cast<CVZStuffTableStruct*>(answer), direct);
+  }
+  if (direct && _bNeedScrollToTop) {
+    _bNeedScrollToTop = false;
+    scrollToTop(false);
+  }
+}
+
+void TradeDataGridComponent::takeTable(CVZStuffTableStruct* table, bool direct) {
+  if (!m_dataSource) m_dataSource = std::make_unique<TradeDataGridComponentDataSource>();
+  removeTableContent();
+  _bTips = false;
+  fillData();
+  if (direct) {
+    if (_pageturner) _pageturner->stopRequestingState();
+    stopPageTurnWait();
+  }
+  const int rows = std::max(0, table->GetRow());
+  const CVZArray<long>* ids = table->GetColIndex();
+  const CVZArrayPtr<CVZString16>* titles = table->GetAryStrColTitle();
+  m_dataSource->titles.clear();
+  _arrayPreId.clear();
+  if (ids && titles && ids->GetSize() > 0 && titles->GetSize() > 0) {
+    const int n = std::min(ids->GetSize(), titles->GetSize());
+    for (int c = 0; c < n; ++c) {
+      _arrayPreId.append(QString::number(ids->GetAt(c)));
+      m_dataSource->titles.append(CellText(titles->GetAt(c)));
+    }
+  }
+  if (const CVZHashTable<long>* extras = table->GetExIntText()) {
+    if (const long* total = extras->FindObj(kVZTableExtraTotal))
+      _totalRow = static_cast<int>(VZClampTableTotal(*total));
+    if (const long* first = extras->FindObj(kVZTableExtraFirst))
+      _startRow = _recRow = static_cast<int>(VZClampTableFirst(*first, _totalRow));
+  }
+  auto* texts = table->GetBodyText();
+  auto* colours = table->GetBodyTextClr();
+  // Each column's texts by data id, missing cells empty, for the widths and the rows.
+  QHash<int, QStringList> byId;
+  if (texts) {
+    for (const QString& idText : _arrayPreId) {
+      const int id = idText.toInt();
+      const CVZArrayPtr<CVZString16>* column = texts->FindObj(id);
+      if (!column) continue;
+      QStringList cells;
+      for (int r = 0; r < rows; ++r)
+        cells.append(r < column->GetSize() ? CellText(column->GetAt(r)) : QString());
+      byId.insert(id, cells);
+    }
+  }
+  calcCellWidth(byId);
+  removeAllLabel();
+  initWithTitles(frame(), std::move(m_dataSource), _rows);
+  if (texts) {
+    _bTips = rows == 0;
+    const int columns = static_cast<int>(std::min(m_dataSource->titles.size(), _arrayPreId.size()));
+    for (int r = 0; r < rows; ++r) {
+      QStringList row;
+      QList<QColor> rowColours;
+      for (int c = 0; c < columns; ++c) {
+        const int id = _arrayPreId[c].toInt();
+        const auto found = byId.constFind(id);
+        row.append(found != byId.constEnd() && r < found->size() ? found->at(r) : QString(""));
+        const CVZArray<unsigned long>* clrs = colours ? colours->FindObj(id) : nullptr;
+        rowColours.append(clrs && r < clrs->GetSize() ? PlatformColour(clrs->GetAt(r)) : QColor(Qt::black));
+      }
+      m_dataSource->data.append(row);
+      m_dataSource->dataColor.append(rowColours);
+    }
+    if (direct) layoutContentSubView(rows);
+  }
+  setPageTurner(_totalRow);
+  fillData();
+}
+
+std::vector<TradeTextRow> TradeDataGridComponent::textRows() {
+  auto lost = [this](int textId, int pageId) {
+    TradeTextRow row;
+    row.textId = textId;
+    row.action = TradeTextAction::LoginAfterTip;
+    row.pageId = pageId;
+    row.step = [this, textId](CVZStuffTextStruct&) {
+      if (textId == kTradeTextSessionLost && m_effects) m_effects->SetVariable(kTradeVarLogin, 0);
+      blank();
+    };
+    return row;
+  };
+  TradeTextRow again;
+  again.textId = kTradeTextRequestAgain;
+  again.action = TradeTextAction::Refresh;
+  TradeTextRow againToo = again;
+  againToo.textId = kTradeTextRequestAgainToo;
+  TradeTextRow quiet;
+  quiet.textId = kTradeTextQuiet;
+  quiet.silent = true;
+  return {lost(kTradeTextSessionLost, kTradeLoginPageId), again, againToo, quiet,
+          lost(kTradeTextCreditSessionLost, kTradeSettingsPageId)};
+}
+
+int TradeDataGridComponent::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
+  if (!m_effects) m_effects = std::make_shared<TradeTextEffects>();
+  if (!m_texts) m_texts = std::make_unique<TradeTextHandler>(textRows(), TradeTipStyle::Tip, m_effects);
+  return m_texts->ProcessTipAndSwitchId(text);
+}
+
+void TradeDataGridComponent::goWTLoginPage() {
+  QX_UI_Public_Proxy::GogoPageWithId(kTradeLoginPageId, QString());
+}
+
+void TradeDataGridComponent::goXYLoginPage() {
+  QX_UI_Public_Proxy::GogoPageWithId(kTradeSettingsPageId, QString());
+}
+
+void TradeDataGridComponent::onClickGoBack() {
+  VZTradeGoBack();
+}
+
+// ---- rows
+
+void TradeDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView*) {
+  _bNeedScrollToTop = false;
+  if (!m_dataSource || row < 0 || row >= m_dataSource->data.size()) return;
+  const QStringList& cells = m_dataSource->data[row];
+  QVariantMap data;
+  for (qsizetype c = 0; c < std::min(cells.size(), _arrayPreId.size()); ++c)
+    data.insert(_arrayPreId[c], cells[c]);
+  if (TradeDataGridDelegate* d = delegate()) d->dataGridDidSelectedRowAtIndex(row, data);
+}
+
+// ---- lifecycle
+
+void TradeDataGridComponent::observe(const char* name,
+                                     void (TradeDataGridComponent::*handler)(const QVariant&)) {
+  int& token = std::string_view(name) == kTradeGridFilterNotification ? m_filterToken : m_paraToken;
+  if (token) return;
+  token = VZNotificationCenter::Default().AddObserver(
+      QString::fromLatin1(name), this, [this, handler](const QString&, const QVariantMap& info) {
+        (this->*handler)(info.value(QString::fromLatin1(kVZNotificationObjectKey)));
+      });
+}
+
+void TradeDataGridComponent::willAppear() {
+  CompView::willAppear();
+  QSConfigLoader* config = QSConfigLoader::sharedInstance();
+  const VZPageData& page = getPageData();
+  const QString id = config->getProtocalID(config->rzrq(), page ? *page : QVariantMap(), getPageId());
+  if (!id.isEmpty()) _protocalId = LeadingInt(id);
+}
+
+void TradeDataGridComponent::didAppear() {
+  observe(kTradeGridFilterNotification, &TradeDataGridComponent::requestDataWithFilter);
+  observe(kTradeGridParaNotification, &TradeDataGridComponent::requestDataWithPara);
+  QX_UI_Public_Proxy::SetCurNaviLeftBtn(_pNaviBackBtn);
+  QSConfigLoader* config = QSConfigLoader::sharedInstance();
+  const VZPageData& page = getPageData();
+  const QString title = config->getPageTitle(config->rzrq(), page ? *page : QVariantMap(), getPageId());
+  if (!title.isEmpty()) QX_UI_Public_Proxy::SetCurTitle(title, QString());
+  if (TradeDataGridDelegate* d = delegate()) d->dataGridRequest(true);
+}
+
+void TradeDataGridComponent::willDisappear() {
+  removeTableContent();
+  fillData();
+  removeAllLabel();
+  _startRow = 0;
+  if (m_paraToken) VZNotificationCenter::Default().RemoveObserver(m_paraToken);
+  m_paraToken = 0;
+  QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
+}
+
+void TradeDataGridComponent::didDisappear() {
+  QXDataGridComponent::didDisappear();
+  if (m_filterToken) VZNotificationCenter::Default().RemoveObserver(m_filterToken);
+  m_filterToken = 0;
+}
+
+// ---- widths and layout
+
+void TradeDataGridComponent::calcCellWidth(const QHash<int, QStringList>& texts) {
+  _cellWidthArr.clear();
+  if (_arrayPreId.isEmpty() || !m_dataSource) return;
+  const qsizetype n = std::min(_arrayPreId.size(), m_dataSource->titles.size());
+  QList<QStringList> columns;
+  for (qsizetype c = 0; c < n; ++c) columns.append(texts.value(_arrayPreId[c].toInt()));
+  QList<double> widths = VZTradeGridColumnWidths(m_dataSource->titles.mid(0, n), columns, 0);
+  _cellWidthArr = widths;
+  adjustCellWithArray();
+}
+
+void TradeDataGridComponent::adjustCellWithArray() {
+  _cellWidthArr = VZTradeGridSpread(_cellWidthArr, frame().width());
+}
+
+double TradeDataGridComponent::getLeftViewCellWidth() const {
+  return _cellWidthArr.isEmpty() ? kTradeGridDefaultLeftWidth : _cellWidthArr.first();
+}
+
+double TradeDataGridComponent::getViewContentWidth() const {
+  double sum = 0;
+  for (double w : _cellWidthArr) sum += w;
+  return sum;
+}
+
+void TradeDataGridComponent::initWithTitles(const QRectF& frame,
+                                            std::unique_ptr<QXDataGridComponentDataSource> source, int rows) {
+  if (!source) return;
+  m_dataSource = std::move(source);
+  setBackgroundColor(Qt::white);
+  m_cellHeight = kTradeGridDefaultCellHeight;
+  if (_propertyCellHeight) {
+    const int h = LeadingInt(_propertyCellHeight->text());
+    if (h >= 1 && h <= 99) m_cellHeight = h;
+  }
+  cellWidth_ = leftCellWidth_ = getLeftViewCellWidth();
+  contentHeight_ = m_cellHeight * rows;
+  contentWidth_ = getViewContentWidth();
+  layoutSubView(frame);
+  creatLabelAndShow(m_dataSource->titles, rows);
+}
+
+double TradeDataGridComponent::layoutWidth() const {
+  return frame().width();
+}
+
+double TradeDataGridComponent::replyContentHeight(int) const {
+  return m_cellHeight * _rows;
+}
+
+void TradeDataGridComponent::layoutSubView(const QRectF& frame) {
+  if (!vLeftContent_) {
+    QXDataGridComponent::layoutSubView(frame);
+    // Made with the first answer, after the page showed: Qt shows children made later only when told.
+    for (QWidget* view : std::initializer_list<QWidget*>{vTopLeft_, vLeft_, vLeftContent_, vRight_,
+                                                         vRightContent_, vTopRight_, m_titleStrip})
+      if (view) view->show();
+    if (m_tips) m_tips->raise();
+    return;
+  }
+  layoutContentSubView(_rows);
+}
+
+void TradeDataGridComponent::removeAllLabel() {
+  for (VZView* holder : {static_cast<VZView*>(vTopLeft_.data()), m_titleStrip.data(), vLeftContent_.data(),
+                         vRightContent_.data()}) {
+    if (!holder) continue;
+    for (QWidget* child : VZSubviews(holder)) delete child;
+  }
+}
+
+void TradeDataGridComponent::creatLabelAndShow(const QStringList& titles, int rows) {
+  if (!vTopLeft_ || !m_titleStrip || !vLeftContent_ || !vRightContent_) return;
+  const int columns = static_cast<int>(std::min(titles.size(), _cellWidthArr.size()));
+  const VZImage image = UIImagePlus::imageNamed(QString::fromLatin1(kVZGridTitleImage));
+  double x = 0;
+  for (int c = 0; c < columns; ++c) {
+    const double w = _cellWidthArr[c];
+    auto* button = new VZButton(c == 0 ? static_cast<QWidget*>(vTopLeft_) : m_titleStrip.data());
+    button->setFrame(QRectF(c == 0 ? 0 : x, 0, w, m_cellHeight));
+    button->setBackgroundImage(image, VZControlState::Normal);
+    button->setBackgroundImage(image, VZControlState::Highlighted);
+    button->setTitle(titles[c], VZControlState::Normal);
+    button->setTitleColor(Qt::black, VZControlState::Normal);
+    button->setTitleFont(GridFont());
+    button->setTag(c);
+    button->show();
+    if (c > 0) x += w;
+  }
+  m_titleStrip->setFrame(QRectF(-_rightPoint.x(), 0, std::max(x, vTopRight_->frame().width()), m_cellHeight));
+  for (int r = 0; r < rows; ++r) {
+    double cx = 0;
+    for (int c = 0; c < columns; ++c) {
+      const double w = _cellWidthArr[c];
+      auto* label = new QLabel(c == 0 ? static_cast<QWidget*>(vLeftContent_) : vRightContent_.data());
+      label->setGeometry(QRectF(c == 0 ? 0 : cx, r * m_cellHeight, w, m_cellHeight).toRect());
+      label->setFont(GridFont());
+      label->setAlignment(Qt::AlignCenter);
+      label->setWordWrap(true);
+      label->setAutoFillBackground(true);
+      QPalette palette = label->palette();
+      palette.setColor(QPalette::Window, r % 2 ? kOddRow : QColor(Qt::white));
+      label->setPalette(palette);
+      label->setAttribute(Qt::WA_TransparentForMouseEvents);
+      VZSetTag(label, VZGridLabelTag(r, c, m_cellHeight));
+      label->show();
+      if (c > 0) cx += w;
+    }
+  }
+}
+
+void TradeDataGridComponent::fillData() {
+  QXDataGridComponent::fillData();
+  if (!m_tips) return;
+  const bool show = _bTips && (!m_dataSource || m_dataSource->data.isEmpty());
+  m_tips->setVisible(show);
+  if (show) m_tips->raise();
+}
+
+// ---- sideways rest
+
+double TradeDataGridComponent::restOffsetOf(double x) const {
+  double target = VZGridSnapOnDisappear(x, getLeftViewCellWidth());
+  if (vRight_)
+    target =
+        std::clamp(target, 0.0, std::max(0.0, vRight_->contentSize().width() - vRight_->frame().width()));
+  return target;
+}
+
+void TradeDataGridComponent::scrollViewDidEndDecelerating(VZScrollView* view) {
+  QXDataGridComponent::scrollViewDidEndDecelerating(view);
+  if (view == vRight_) updateArrows();
+}
+
+void TradeDataGridComponent::updateArrows() {
+  const VZTradeGridArrows arrows = VZTradeGridArrowsAt(_rightPoint.x(), static_cast<int>(_arrayPreId.size()));
+  if (_btnRightArrow) VZSetAlpha(_btnRightArrow, arrows.right);
+  if (_btnLeftArrow) VZSetAlpha(_btnLeftArrow, arrows.left);
+}

@@ -1,0 +1,51 @@
+#include "trade/stock/xgph_grid.h"
+
+#include "comm/answer_structs.h"
+#include "trade/kit/trade_data_grid.h"
+#include "trade/kit/trade_request.h"
+
+namespace {
+
+std::vector<TradeTextRow> Rows() {
+  TradeTextRow again;
+  again.textId = kTradeTextRequestAgain;
+  again.action = TradeTextAction::Refresh;
+  TradeTextRow againToo = again;
+  againToo.textId = kTradeTextRequestAgainToo;
+  return {VZTradeLoginAtOnceRow(), again, againToo};
+}
+
+}  // namespace
+
+XGPHGrid::XGPHGrid(QWidget* parent) : TradeBusinessBase(parent) {}
+
+XGPHGrid::XGPHGrid(VZNibDecoding decoding, QWidget* parent) : TradeBusinessBase(decoding, parent) {}
+
+QString XGPHGrid::requestText() {
+  if (!_tradeDataGridCompoment) return QString();
+  return VZFillTradeTemplate(
+             "[%d]\r\nid=%d\r\nctrlcount=2\r\nctrlid_0=36694\r\nctrlvalue_0=%d\r\nctrlid_1="
+             "36695\r\nctrlvalue_1=%d\r\n",
+             {static_cast<int>(_tradeDataGridCompoment->getDataGridInstanceId()), requestId(),
+              _tradeDataGridCompoment->startrow(), _tradeDataGridCompoment->rowcount()})
+      .value_or(QString());
+}
+
+void XGPHGrid::dataGridRequest(bool wait) {
+  const QString text = requestText();
+  if (!text.isEmpty()) sendGridRequest(text, wait);
+}
+
+void XGPHGrid::setData(CVZStuffBaseStruct* answer) {
+  if (answer && answer->IsTextData()) ProcessTipAndSwitchId(static_cast<CVZStuffTextStruct*>(answer));
+}
+
+void XGPHGrid::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
+  m_effects = std::move(effects);
+  m_texts.reset();
+}
+
+int XGPHGrid::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
+  if (!m_texts) m_texts = std::make_unique<TradeTextHandler>(Rows(), TradeTipStyle::Alert, m_effects);
+  return m_texts->ProcessTipAndSwitchId(text);
+}

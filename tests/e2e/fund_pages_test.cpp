@@ -1,0 +1,134 @@
+// The open-end fund pages of the real program against vz-sim's ledger, reached by taps from the trading
+// tab: after a login, 更多 → 开放式基金 asks for the access (2037, answered 3049) and opens the fund menu
+// 2631. 当日委托 lists the ledger's orders of today (2032); back on the menu, 基金份额 lists the holdings
+// (2027) and a tapped holding opens the redemption page 2635. On the fund list 2647, "筛选" asks for the
+// company list (2036) once and offers it.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QImage>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "page_checks.h"
+#include "page_run.h"
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// 880001 with two fund orders of today, one of another day, and two holdings.
+constexpr char kLedger[] =
+    "session number 258\nsession passport-text "
+    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
+    "trade-branch 0 \"上海浦东营业部\"\n"
+    "trade-account-type 0 \"资金账号\"\n"
+    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 cash=250000.00\n"
+    "trade-fund 880001 holding=001001:10000.00:1.0500 holding=002012:5000.00:1.2000:1\n"
+    "trade-fund 880001 order=001001:申购:5000.00 order=002012:赎回:1000.00 "
+    "order=003023:申购:800.00:20200105\n";
+
+// Points of the 320 x 480 window: the trading tab, the login form, the trading home's 更多 tab, the more
+// page's 开放式基金 row (after the page is dragged to its end), the menu's rows and the back button.
+constexpr char kLogIn[] =
+    "tap 224 455\nsettle\nwait 500\nsettle\n"
+    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n"
+    "tap 297 85\nsettle\nwait 800\nsettle\n";
+constexpr char kFundRow[] =
+    "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\ntap 160 321\nsettle\nwait 1500\nsettle\n";
+constexpr char kDayOrdersRow[] = "tap 160 270\nsettle\nwait 1500\nsettle\n";
+constexpr char kBack[] = "tap 30 43\nsettle\nwait 800\nsettle\n";
+constexpr char kSharesRow[] =
+    "drag 160 400 160 80 300\nsettle\nwait 800\nsettle\ntap 160 357\nsettle\nwait 1500\nsettle\n";
+constexpr char kFirstListRow[] = "tap 160 85\nsettle\nwait 1500\nsettle\n";
+constexpr char kFundListRow[] = "tap 160 97\nsettle\nwait 1500\nsettle\n";
+constexpr char kFilter[] = "tap 290 43\nsettle\nwait 1500\nsettle\n";
+
+struct FundRun {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  std::vector<std::string> shots;
+
+  std::string Shot(const std::string& name) {
+    shots.push_back(dir.File(name + ".png"));
+    return "shot " + shots.back() + "\n";
+  }
+  void Go(const std::string& steps) {
+    vztest::WriteSteps(dir.File("steps.txt"), steps);
+    ASSERT_NO_FATAL_FAILURE(
+        vztest::RunPageTool(dir, sim, kLedger,
+                            {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
+                             QString::fromStdString(dir.File("steps.txt"))},
+                            90));
+    // VZ_TRADE_SHOTS keeps the pictures for a look.
+    if (const char* keep = getenv("VZ_TRADE_SHOTS"))
+      for (const std::string& shot : shots)
+        QImage(QString::fromStdString(shot))
+            .save(QString("%1/fund_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
+  }
+  QImage Picture(const std::string& name) const {
+    return QImage(QString::fromStdString(dir.File(name + ".png")));
+  }
+};
+
+// Dark text in the list's row band (a list row shows its name and code there).
+int RowText(const QImage& image, int row) {
+  return vztest::CountPixelsWhere(image, QRect(0, 66 + 42 * row, 320, 38),
+                                  [](const QColor& c) { return c.lightness() < 160; });
+}
+
+TEST(FundPagesTest, TheMenuOpensFromTheMorePageAndItsListsShowTheLedger) {
+  FundRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kFundRow + run.Shot("menu") + kDayOrdersRow +
+                                 run.Shot("orders") + kBack + kSharesRow + run.Shot("shares") +
+                                 kFirstListRow + run.Shot("redeem")));
+  EXPECT_EQ(run.sim.RecordLines("trade fund-access account=880001 text=3049").size(), 1u);
+  // The day's orders: the two of today, not the older one.
+  const std::vector<std::string> orders = run.sim.RecordLines("trade fund-orders kind=day account=880001");
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_NE(orders[0].find("rows=2"), std::string::npos) << orders[0];
+  const std::vector<std::string> holdings = run.sim.RecordLines("trade fund-holdings account=880001");
+  ASSERT_EQ(holdings.size(), 1u);
+  EXPECT_NE(holdings[0].find("rows=2"), std::string::npos) << holdings[0];
+  run.sim.Stop();
+  const QImage orderList = run.Picture("orders");
+  EXPECT_GT(RowText(orderList, 0), 150) << "the first order's row";
+  EXPECT_GT(RowText(orderList, 1), 150) << "the second order's row";
+  EXPECT_LT(RowText(orderList, 2), 20) << "no third row";
+  const QImage shares = run.Picture("shares");
+  EXPECT_GT(RowText(shares, 1), 150) << "the second holding's row";
+  // The first holding is at a loss (black), the second at a gain (red).
+  auto red = [&shares](int row) {
+    return vztest::CountPixelsWhere(shares, QRect(0, 66 + 42 * row, 320, 38), [](const QColor& c) {
+      return c.red() > 150 && c.green() < 80 && c.blue() < 80;
+    });
+  };
+  EXPECT_LT(red(0), 10);
+  EXPECT_GT(red(1), 40);
+  // The tapped holding opened the redemption page: its grid's place, no list rows.
+  EXPECT_LT(RowText(run.Picture("redeem"), 1), 20);
+}
+
+TEST(FundPagesTest, TheFundListFilterAsksForTheCompaniesOnce) {
+  FundRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kFundRow + kFundListRow + kFilter +
+                                 run.Shot("picker") + "tap 73 445\nsettle\nwait 500\nsettle\n" + kFilter +
+                                 run.Shot("again")));
+  const std::vector<std::string> lists = run.sim.RecordLines("trade fund-companies ");
+  ASSERT_EQ(lists.size(), 1u) << "the second 筛选 shows the list it has";
+  EXPECT_NE(lists[0].find("id=2036 rows=6"), std::string::npos) << lists[0];
+  run.sim.Stop();
+  // The picker panel over the lower half of the page, both times.
+  for (const char* shot : {"picker", "again"}) {
+    SCOPED_TRACE(shot);
+    const QImage image = run.Picture(shot);
+    EXPECT_GT(vztest::CountPixelsWhere(image, QRect(0, 300, 320, 120),
+                                       [](const QColor& c) { return c.lightness() < 200; }),
+              2000);
+  }
+}
+
+}  // namespace
