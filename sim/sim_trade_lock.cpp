@@ -85,7 +85,9 @@ std::vector<SimTradeReply> AnswerInfo(SimTradeAsk& ask) {
   SimTradeAccount* account = LastAccount(ask);
   ask.record = "trade lock-info-text request=" + std::to_string(ask.nRequestId) +
                " account=" + ask.session.lastAccount;
-  if (!account || account->nLockState < 0) return {SimTradeText("该账户未开通连心锁服务", std::nullopt)};
+  // Without the service there is no message: an empty text, which no page shows (the positions page asks
+  // after every trading login it sees).
+  if (!account || account->nLockState < 0) return {SimTradeText(std::string(), std::nullopt)};
   // Titled "安全信息" and of a type no page shows as a tip: the positions page shows it in its alert.
   SimTradeReply reply;
   reply.nType = VZTextAnswerType(0);
