@@ -16,6 +16,7 @@
 #include "sim_trade_login_page.h"
 #include "sim_trade_order_form.h"
 #include "sim_trade_orders.h"
+#include "sim_trade_queries.h"
 #include "sim_trade_session.h"
 #include "sim_trade_settings.h"
 #include "wire_encode/page_answers.h"
@@ -54,6 +55,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeFundBusinesses(table);
   AddSimTradeBrokerBusinesses(table);
   AddSimTradeLockBusinesses(table);
+  AddSimTradeQueryBusinesses(table);
   AddSimTradeNewShareBusinesses(table);
   AddSimTradeMarginBusinesses(table);
   return table;

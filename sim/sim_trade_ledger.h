@@ -35,6 +35,9 @@ struct SimTradeOrder {
   int64_t nFrozenFen = 0;
   bool bFilled = false;
   int64_t nFillFen = 0;
+  bool bCancelled = false;
+  // The market minute the order was booked at.
+  int nMinute = 0;
 };
 
 // A bank bound to the account; the balance is the bank side of the ledger.

@@ -4,6 +4,9 @@
 
 #include "kit/text_codec.h"
 #include "kit/vz_string.h"
+#include "wire_encode/page_answers.h"
+#include "sim_texts.h"
+#include "sim_trade_dispatch.h"
 #include "sim_trade_ledger.h"
 #include "sim_trade_session.h"
 
@@ -82,8 +85,14 @@ std::vector<SimTradeReply> AnswerInfo(SimTradeAsk& ask) {
   SimTradeAccount* account = LastAccount(ask);
   ask.record = "trade lock-info-text request=" + std::to_string(ask.nRequestId) +
                " account=" + ask.session.lastAccount;
-  if (!account || account->nLockState < 0) return {SimTradeText("该账户未开通连心锁服务", std::nullopt)};
-  return {SimTradeText(account->lockInfo, kTextInfo)};
+  // Without the service there is no message: an empty text, which no page shows (the positions page asks
+  // after every trading login it sees).
+  if (!account || account->nLockState < 0) return {SimTradeText(std::string(), std::nullopt)};
+  // Titled "安全信息" and of a type no page shows as a tip: the positions page shows it in its alert.
+  SimTradeReply reply;
+  reply.nType = VZTextAnswerType(0);
+  reply.data = VZEncodeTextPage(U16("安全信息"), U16(account->lockInfo), kTextInfo).value_or(std::string());
+  return {reply};
 }
 
 std::vector<SimTradeReply> AnswerInfoModify(SimTradeAsk& ask) {

@@ -208,6 +208,7 @@ std::vector<SimTradeReply> Confirm(SimTradeAsk& ask, bool buy) {
     return {SimTradeText("委托失败：可用资金或股份已变动", buy ? kTextBuyFailed : kTextSellFailed)};
   SimTradeOrder order = p.order;
   order.nContract = ask.ledger.nNextContract++;
+  order.nMinute = MinuteOf(ask);
   if (order.bBuy) {
     account->nFrozenFen += order.nFrozenFen;
   } else if (SimTradePosition* position = PositionOf(*account, order.code)) {
@@ -292,7 +293,7 @@ std::vector<std::string> FillSimTradeOrdersAt(const SimConfig& config, int minut
   for (auto& entry : ledger.accounts) {
     SimTradeAccount& account = entry.second;
     for (SimTradeOrder& order : account.orders) {
-      if (order.bFilled) continue;
+      if (order.bFilled || order.bCancelled) continue;
       const SimSecurity* security = SimTradable(order.code);
       if (!security) continue;
       const int64_t last = SimFen(TheSimMarket().QuoteAt(*security, minute).dLast);

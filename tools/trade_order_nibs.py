@@ -2,7 +2,7 @@
 """Writes the stock order form nibs into bundle/files: the buy page (2604 TradeBuyPage) and the sell page
 (2626 TradeSellPage), each one TradeAction with its fields, price steps, slider, the five-level book
 (WeiTuoMaiMaiPan), the two book tables, the strategy picker, the code search list (SearchStockBuy),
-the confirmation panel (TradeConfirm) and the place the order list takes; the book table's row cell
+the confirmation panel (TradeConfirm) and the positions list under the form (TableChedanGj); the book table's row cell
 TableCell_MaiMaiPan and the search list's row SearchStockCellBuy.
 
 usage: trade_order_nibs.py BUNDLE_FILES_FOLDER
@@ -126,6 +126,17 @@ def confirm(kind):
                   props=[("visible", "<bool>false</bool>"), ("backgroundColor", colour(255, 255, 255))])
 
 
+def positions_list(kind):
+    # The holdings under the form: a tap loads one into the form and the book. It takes what the page has
+    # below the form: nothing on the short screen, two rows on the tall one.
+    table = widget("VZTableView", "tableView", (0, 33, 320, 2), props=[
+        ("rowHeight", "<double>44</double>"), ("backgroundColor", colour(255, 255, 255))])
+    return widget("TableChedanGj", kind, (0, 332, 320, 35),
+                  label("tableType", (0, 0, 1, 1), "tabletype=%s" % kind, hidden=True),
+                  label("propertyLabel", (0, 0, 1, 1), "40", hidden=True), table,
+                  props=[("autoresizingMask", "<number>18</number>"), ("backgroundColor", colour(255, 255, 255))])
+
+
 def form(kind):
     buy = kind == "buy"
     steps = [(12, "-1"), (13, "-0.1"), (14, "-0.01"), (15, "+0.01"), (16, "+0.1"), (17, "+1")]
@@ -153,8 +164,7 @@ def form(kind):
         table("m_pTableRMaiMaiPan", 164),
         search_list(),
         confirm(kind),
-        widget("VZView", "mairu" if buy else "maichu", (0, 367, 320, 0),
-               props=[("visible", "<bool>false</bool>")]),
+        positions_list("mairu" if buy else "maichu"),
         widget("RZRQSinglePicker", "_picker", (0, 0, 1, 1), props=[("visible", "<bool>false</bool>")]),
     ]
     return widget("TradeAction", "tradeAction", (0, 0, 320, 367), *children,

@@ -65,10 +65,10 @@ void LogIn(LoginRun& run, const std::string& password) {
           .save(QString("%1/trade_%2_%3").arg(keep, password.c_str(), QFileInfo(QString::fromStdString(shot)).fileName()));
 }
 
-// The plain positions page's ground (24, 28, 36) fills most of the page area.
-int DarkGround(const QImage& image) {
-  return vztest::CountPixelsWhere(image, QRect(0, 120, 320, 280), [](const QColor& c) {
-    return std::abs(c.red() - 24) < 4 && std::abs(c.green() - 28) < 4 && std::abs(c.blue() - 36) < 4;
+// The positions page's fund panel ground (244, 245, 247) over the page's top.
+int PanelGround(const QImage& image) {
+  return vztest::CountPixelsWhere(image, QRect(0, 110, 320, 130), [](const QColor& c) {
+    return std::abs(c.red() - 244) < 2 && std::abs(c.green() - 245) < 2 && std::abs(c.blue() - 247) < 2;
   });
 }
 
@@ -87,8 +87,8 @@ TEST(TradeLoginPageTest, TheDemoAccountLogsInFromTheTradingTabAndOpensTheTrading
   const QImage after(QString::fromStdString(run.after));
   ASSERT_FALSE(form.isNull());
   ASSERT_FALSE(after.isNull());
-  EXPECT_LT(DarkGround(form), 500) << "the login form is light";
-  EXPECT_GT(DarkGround(after), 50000) << "the trading home's positions page did not open";
+  EXPECT_LT(PanelGround(form), 500) << "the login form shows no fund panel";
+  EXPECT_GT(PanelGround(after), 20000) << "the trading home's positions page did not open";
 }
 
 TEST(TradeLoginPageTest, AWrongPasswordShowsTheRefusalAndTheFormStays) {
@@ -101,7 +101,7 @@ TEST(TradeLoginPageTest, AWrongPasswordShowsTheRefusalAndTheFormStays) {
   run.sim.Stop();
   const QImage image(QString::fromStdString(run.after));
   ASSERT_FALSE(image.isNull());
-  EXPECT_LT(DarkGround(image), 500) << "the form stays";
+  EXPECT_LT(PanelGround(image), 500) << "the form stays";
   // The refusal's alert: a dark blue panel over the form.
   EXPECT_GT(vztest::CountPixelsWhere(image, QRect(20, 185, 280, 110),
                                      [](const QColor& c) { return c.blue() > c.red() + 20 && c.lightness() < 128; }),

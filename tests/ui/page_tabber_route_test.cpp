@@ -12,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/page_control.h"
 #include "support/qt_gui_app.h"
+#include "trade/stock/trade_stock_nib_classes.h"
 #include "ui/frame_ui_services.h"
 #include "ui/page_tabber.h"
 #include "ui/page_view.h"
@@ -69,7 +70,9 @@ class RoutedTabFrame : public ::testing::Test {
 // The bundle's own trading pages.
 class BundleTabFrame : public RoutedTabFrame {
  protected:
-  BundleTabFrame() : RoutedTabFrame(VZ_BUNDLE_DIR, QString(VZ_BUNDLE_DIR) + "/resource.dat") {}
+  BundleTabFrame() : RoutedTabFrame(VZ_BUNDLE_DIR, QString(VZ_BUNDLE_DIR) + "/resource.dat") {
+    VZRegisterTradeStockNibClasses();
+  }
 };
 
 // The sample tabbers of the fixtures: a query tabber on 2640 and a fund tabber on 2650.

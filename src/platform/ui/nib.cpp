@@ -10,6 +10,7 @@
 #include "kit/vz_trace.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/button.h"
+#include "platform/ui/date_picker.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/picker_view.h"
@@ -33,6 +34,7 @@ QHash<QString, VZNibClassMaker>& Makers() {
       {"VZTableViewCell", VZNibMakerOf<VZTableViewCell>()},
       {"VZTextField", VZNibMakerOf<VZTextField>()},
       {"VZPickerView", VZNibMakerOf<VZPickerView>()},
+      {"VZDatePicker", VZNibMakerOf<VZDatePicker>()},
       {"VZNavigationItem", VZNibMakerOf<VZNavigationItem>()},
       {"VZBarButtonItem", VZNibMakerOf<VZBarButtonItem>()},
       {"VZActivityIndicator", VZNibMakerOf<VZActivityIndicator>()},

@@ -7,10 +7,13 @@
 #include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_data_grid.h"
 #include "trade/stock/search_stock_buy.h"
+#include "trade/stock/table_chedan_gj.h"
 #include "trade/stock/table_mai_mai_pan.h"
+#include "trade/stock/table_trade_search_day.h"
 #include "trade/stock/trade_action.h"
 #include "trade/stock/trade_serach.h"
 #include "trade/stock/wei_tuo_mai_mai_pan.h"
+#include "trade/stock/wt_chi_cang.h"
 #include "trade/stock/xgph_grid.h"
 #include "ui/frame_work.h"
 
@@ -26,6 +29,12 @@ void VZRegisterTradeStockNibClasses() {
   if (!VZNibClassRegistry::IsRegistered("TradeDataGridComponent"))
     VZRegisterNibClass<TradeDataGridComponent>("TradeDataGridComponent");
   VZRegisterNibClass<TradeSerach>("TradeSerach");
+  VZRegisterNibClass<TableChedanGj>("TableChedanGj");
+  VZRegisterNibClass<WtChiCang>("WtChiCang");
+  VZRegisterNibClass<TableTradeSearchDay>("TableTradeSearchDay");
+  // The multi-bank lists reuse the row cell.
+  if (!VZNibClassRegistry::IsRegistered("TableCellChedan"))
+    VZNibClassRegistry::Register("TableCellChedan", VZNibMakerOf<TableCellChedan>());
   if (!VZNibClassRegistry::IsRegistered("SearchStockCellBuy"))
     VZNibClassRegistry::Register("SearchStockCellBuy", VZNibMakerOf<SearchStockCellBuy>());
   // The confirmation panel is the kit's; the transfer and cancel pages may have registered it.

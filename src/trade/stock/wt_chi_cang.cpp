@@ -1,0 +1,226 @@
+#include "trade/stock/wt_chi_cang.h"
+
+#include "app/public_proxy.h"
+#include "app/ui_public_proxy.h"
+#include "comm/answer_structs.h"
+#include "config/string_table.h"
+#include "kit/bridges.h"
+#include "kit/vz_containers.h"
+#include "kit/vz_trace.h"
+#include "platform/notification_center.h"
+#include "platform/ui/image_plus.h"
+#include "platform/user_defaults.h"
+#include "trade/kit/trade_request.h"
+#include "ui/common_process.h"
+
+namespace {
+
+constexpr char kFundTemplate[] = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n%@";
+constexpr char kInfoTemplate[] = "[%d]\r\nid=%d\r\n";
+constexpr char kBoxTitle[] = "下次登陆时不显示";
+constexpr char kOk[] = "确定";
+constexpr double kContentWidth = 320, kContentHeight = 135;
+
+bool NoShowStored() {
+  return VZUserDefaults::Standard().BoolForKey(QString::fromLatin1(kWtChiCangNoShow));
+}
+
+}  // namespace
+
+WtChiCang::WtChiCang(QWidget* parent) : CompView(parent) {}
+
+WtChiCang::WtChiCang(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
+
+WtChiCang::~WtChiCang() {
+  if (m_nObserver) VZNotificationCenter::Default().RemoveObserver(m_nObserver);
+  if (m_alert) m_alert->setDelegate(nullptr);
+}
+
+void WtChiCang::awakeFromNib(const VZNib& nib) {
+  takeOutlets(&nib);
+}
+
+void WtChiCang::takeOutlets(const VZNib* nib) {
+  auto find = [&]<class T>(QPointer<T>& slot, const char* name) {
+    if (slot) return;
+    T* found = nib ? nib->Find<T>(QString::fromLatin1(name)) : nullptr;
+    slot = found ? found : findChild<T*>(QString::fromLatin1(name));
+  };
+  find(_zijinyueLabel, "_zijinyueLabel");
+  find(m_pCanUseValue, "m_pCanUseValue");
+  find(m_pCanGetValue, "m_pCanGetValue");
+  find(_dongjiejineLabel, "_dongjiejineLabel");
+  find(m_pTotalMarketValue, "m_pTotalMarketValue");
+  find(m_pTotalValue, "m_pTotalValue");
+  find(m_pTotalGainAndLoss, "m_pTotalGainAndLoss");
+  find(m_propertyLabel, "m_propertyLabel");
+  find(m_pTurnBtn, "m_pTurnBtn");
+  find(_scrollView, "_scrollView");
+}
+
+TradeTextEffects& WtChiCang::effects() {
+  if (!m_effects) m_effects = std::make_shared<TradeTextEffects>();
+  return *m_effects;
+}
+
+void WtChiCang::initBtnStyle(VZButton* button, const QString& normal, const QString& pressed) {
+  if (!button || normal.isEmpty() || pressed.isEmpty()) return;
+  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(normal), VZControlState::Normal);
+  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(pressed), VZControlState::Highlighted);
+  button->setTitleColor(Qt::white, VZControlState::Normal);
+}
+
+void WtChiCang::onFinishInflate() {
+  takeOutlets(nullptr);
+  initBtnStyle(m_pTurnBtn, QStringLiteral("btn_bg_blue.png"), QStringLiteral("btn_bg_blue_press.png"));
+  if (m_pTurnBtn && !m_bConnected) {
+    m_bConnected = true;
+    connect(m_pTurnBtn, &VZButton::clicked, this, [this] { didSubmitTurn(m_pTurnBtn); });
+  }
+  if (_scrollView) _scrollView->setContentSize(QSizeF(kContentWidth, kContentHeight));
+  if (m_pTurnBtn && CopyVZStringToNsString(VZGetStringWithId(kWtChiCangHideTurnString)) == QLatin1String("1"))
+    m_pTurnBtn->hide();
+}
+
+QLabel* WtChiCang::labelOf(int dataId) const {
+  switch (dataId) {
+    case 36622:
+      return _zijinyueLabel;
+    case 36623:
+      return m_pCanGetValue;
+    case 36624:
+      return _dongjiejineLabel;
+    case 36625:
+      return m_pCanUseValue;
+    case 36626:
+      return m_pTotalMarketValue;
+    case 36628:
+      return m_pTotalValue;
+    case 36629:
+      return m_pTotalGainAndLoss;
+    default:
+      return nullptr;
+  }
+}
+
+// ---- The fund request
+
+void WtChiCang::requestData(bool queue) {
+  setParentViewWaitViewActivity(true);
+  const int reqctrl = m_propertyLabel ? m_propertyLabel->text().trimmed().toInt() : 0;
+  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), queue, kFundTemplate,
+                      {int(getInstanceId()), kWtChiCangFundId, reqctrl, TradeArg::DeviceLine()});
+  for (int id = kWtChiCangFirstColumn; id <= kWtChiCangLastColumn; ++id)
+    if (QLabel* label = labelOf(id)) label->clear();
+}
+
+void WtChiCang::setDataItem(const QString& text, int dataId) {
+  if (QLabel* label = labelOf(dataId)) label->setText(text);
+}
+
+void WtChiCang::setData(CVZStuffBaseStruct* answer) {
+  if (!answer) return;
+  if (answer->IsTextData()) {
+    ProcessTipAndSwitchId(static_cast<CVZStuffTextStruct*>(answer));
+    return;
+  }
+  if (!answer->IsTableData()) return;
+  auto* table = static_cast<CVZStuffTableStruct*>(answer);
+  auto* body = table->GetBodyText();
+  if (!body) return;
+  for (int i = 0; i < table->GetCol(); ++i) {
+    const int id = kWtChiCangFirstColumn + i;
+    const CVZArrayPtr<CVZString16>* column = body->FindObj(id);
+    if (!column) continue;
+    for (int row = 0; row < table->GetRow() && row < column->GetSize(); ++row)
+      setDataItem(CopyVZStringToNsString(column->GetAt(row)), id);
+  }
+}
+
+// ---- Texts and the reserved security message
+
+int WtChiCang::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
+  if (!text) return 0;
+  const QString body = CopyVZStringToNsString(text->GetStrText()).trimmed();
+  const QString title = CopyVZStringToNsString(text->GetStrTitle());
+  const bool security = !body.isEmpty() && title == QString::fromUtf8(kWtChiCangInfoTitle);
+  // The security message shows in its alert only; every other text's tip is the shared handler's.
+  if (security)
+    CCommonProcess::DoProcessStateId(text->GetTextId());
+  else
+    CCommonProcess::ProcessTipAndSwitchId(text, VZTextSource::Trading);
+  if (text->GetTextId() == kTradeTextSessionLost) {
+    effects().SetVariable(kTradeVarLogin, 0);
+    effects().OpenPage(kTradeLoginPageId);
+    return 1;
+  }
+  if (security) showSecurityMessage(title, CopyVZStringToNsString(text->GetStrText()));
+  return 1;
+}
+
+void WtChiCang::showSecurityMessage(const QString& title, const QString& text) {
+  if (m_alert) m_alert->setDelegate(nullptr);
+  auto* alert = new VZAlertView(title, text + QStringLiteral("\n\n\n"), this, QString::fromUtf8(kOk));
+  if (!_passCheckBox) {
+    _passCheckBox = new checkBox(QRectF(10, 150, 200, 20));
+    _passCheckBox->setTitle(QString::fromUtf8(kBoxTitle), VZControlState::Normal);
+    _passCheckBox->setTitleColor(Qt::white, VZControlState::Normal);
+    _passCheckBox->setTarget(this, [this] { checkBoxClick(); });
+  }
+  _passCheckBox->setParent(alert);
+  // Clicked once from the opposite state: the box ends in the stored state and the default follows it.
+  _passCheckBox->setIsCheck(!NoShowStored());
+  _passCheckBox->checkBoxClick();
+  m_alert = alert;
+  alert->show();
+  _passCheckBox->raise();
+  _passCheckBox->show();
+}
+
+void WtChiCang::checkBoxClick() {
+  VZUserDefaults& defaults = VZUserDefaults::Standard();
+  if (_passCheckBox && _passCheckBox->isCheck())
+    defaults.SetObject(QString::fromLatin1(kWtChiCangNoShow), QStringLiteral("1"));
+  else
+    defaults.RemoveObject(QString::fromLatin1(kWtChiCangNoShow));
+}
+
+void WtChiCang::willPresentAlertView(VZAlertView* alert) {
+  if (!alert) return;
+  for (QLabel* label : alert->findChildren<QLabel*>())
+    if (label->text() != QString::fromUtf8(kWtChiCangInfoTitle))
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void WtChiCang::requestInfo() {
+  if (!VZIsSwitchTextOn(VZGetStringWithId(kWtChiCangInfoSwitchString))) return;
+  if (NoShowStored()) return;
+  setParentViewWaitViewActivity(true);
+  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, kInfoTemplate,
+                      {int(getInstanceId()), kWtChiCangInfoId});
+}
+
+void WtChiCang::didSubmitTurn(QObject* sender) {
+  if (!qobject_cast<VZButton*>(sender)) {
+    VZ_ASSERT_FAIL();
+    return;
+  }
+  QX_UI_Public_Proxy::GogoPageWithId(kWtChiCangTurnPage, QString());
+}
+
+// ---- Lifecycle
+
+void WtChiCang::didAppear() {
+  if (!m_nObserver)
+    m_nObserver = VZNotificationCenter::Default().AddObserver(
+        QString::fromLatin1(kWtChiCangLoginNotice), this,
+        [this](const QString&, const QVariantMap&) { requestInfo(); });
+  requestData(true);
+}
+
+void WtChiCang::willDisappear() {
+  QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
+  if (m_nObserver) VZNotificationCenter::Default().RemoveObserver(m_nObserver);
+  m_nObserver = 0;
+  setParentViewWaitViewActivity(false);
+}

@@ -1,0 +1,239 @@
+// The order lists of the real program against vz-sim after a real trading login: two buys of 600000 from
+// the buy form (100 at 卖1, which fills, and 100 at the lower limit, which rests); both in 当日委托 (from
+// 查询), the resting one in 撤单, cancelled through the panel (vz-sim's record: the row index, then 1822
+// under page 2619) and gone from the list; 持仓 shows 600000 at its cost and the available cash lower by
+// price × amount + commission; a tap on the position opens 卖出 with the code; a 7-day history query, pulled
+// past its end, asks for rows 41-80.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRectF>
+#include <QRegularExpression>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "page_checks.h"
+#include "page_run.h"
+#include "program_process.h"
+#include "sim_market.h"
+#include "sim_market_universe.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr char kLedger[] =
+    "session number 258\nsession passport-text "
+    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
+    "trade-branch 0 \"上海浦东营业部\"\n"
+    "trade-account-type 0 \"资金账号\"\n"
+    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 fund=880001 cash=250000.00\n"
+    "answer 1211 file order-book\n";
+
+// Points of the 320 x 480 window: the trading tab and the login form; the home's tabs at y 85; on the buy
+// form (its page starts at y 109) the code, price and amount fields, the book's 卖1, the keypad's hide key
+// and the submit button, and the confirmation panel's OK (centred over the window).
+constexpr char kLogIn[] =
+    "tap 224 455\nsettle\nwait 500\nsettle\n"
+    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\n"
+    "tap 160 310\nsettle\nwait 1500\nsettle\n";
+constexpr char kBuyTab[] = "tap 23 85\nsettle\nwait 800\nsettle\n";
+constexpr char kCancelTab[] = "tap 130 85\nsettle\nwait 1500\nsettle\n";
+constexpr char kPositionsTab[] = "tap 183 85\nsettle\nwait 1500\nsettle\n";
+constexpr char kQueryTab[] = "tap 237 85\nsettle\nwait 1000\nsettle\n";
+constexpr char kCode600000[] = "tap 60 131\ntype 600000\nwait 2200\nsettle\n";
+// The "委托已受理" alert's button.
+constexpr char kAcceptedOk[] = "tap 160 261\nsettle\nwait 300\n";
+constexpr char kAskOne[] = "tap 250 196\nwait 300\n";
+constexpr char kAmount100[] = "tap 80 244\ntype 100\nwait 300\n";
+constexpr char kSubmitAndOk[] =
+    "tap 287 251\nwait 400\ntap 62 300\nwait 800\nsettle\ntap 95 320\nwait 1000\nsettle\n";
+// The query menu's rows (its header, then rows of 44) and the back button of a pushed page.
+constexpr char kDayOrdersRow[] = "tap 100 199\nsettle\nwait 1500\nsettle\n";
+constexpr char kHistoryDealsRow[] = "tap 100 243\nsettle\nwait 1000\nsettle\n";
+constexpr char kBack[] = "tap 45 42\nsettle\nwait 800\nsettle\n";
+// The cancel list's first row (under its 33-point caption strip), the panel's OK; the positions list's
+// first row under the 135-point fund panel; the history form's search button.
+constexpr char kFirstCancelRow[] = "tap 160 164\nwait 1000\nsettle\n";
+constexpr char kPanelOk[] = "tap 95 320\nwait 1500\nsettle\n";
+constexpr char kFirstPositionRow[] = "tap 160 299\nsettle\nwait 1500\nsettle\n";
+constexpr char kSearch[] = "tap 160 172\nsettle\nwait 1500\nsettle\n";
+
+std::string Field(const std::string& line, const std::string& key) {
+  const size_t at = line.find(" " + key + "=");
+  if (at == std::string::npos) return "";
+  const size_t from = at + key.size() + 2;
+  return line.substr(from, line.find(' ', from) - from);
+}
+
+// The decrypted trading texts vz-sim recorded.
+std::vector<std::string> Payloads(const vztest::SimProcess& sim) {
+  std::vector<std::string> out;
+  for (const std::string& line : sim.RecordLines("plain ")) {
+    const size_t at = line.find(" payload=");
+    if (at == std::string::npos) continue;
+    const size_t end = line.find(' ', at + 9);
+    std::string text =
+        QByteArray::fromHex(QByteArray::fromStdString(line.substr(at + 9, end - at - 9))).toStdString();
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    out.push_back(text);
+  }
+  return out;
+}
+
+// The texts a step's shot drew, joined in drawing order.
+QString Drawn(const std::string& shot) {
+  QFile file(QString::fromStdString(shot + ".txt"));
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  QString all;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    const QStringList parts = line.split(QStringLiteral(" | "));
+    // A line's runs of script and digits come apart: joined as they were drawn.
+    if (parts.size() >= 4) all += parts.mid(3).join(QStringLiteral(" | "));
+  }
+  return all;
+}
+
+std::string Fen(int64_t fen) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(fen / 100),
+                static_cast<long long>(fen % 100));
+  return text;
+}
+
+TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  // The lower limit of 600000 in vz-sim's market: 90 % of the previous close, to the fen.
+  const int64_t lowerFen =
+      (vzsim::SimFen(vzsim::TheSimMarket().Security("600000").dPreClose) * 90 + 50) / 100;
+  const std::string lower = Fen(lowerFen);
+  const std::string dayOrders = dir.File("day_orders.png"), cancelList = dir.File("cancel_list.png"),
+                    panel = dir.File("panel.png"), cancelled = dir.File("cancelled.png"),
+                    positions = dir.File("positions.png"), sell = dir.File("sell.png"),
+                    history = dir.File("history.png"), paged = dir.File("paged.png"),
+                    typed = dir.File("typed.png");
+  std::string pull;
+  // Slow drags down the forty rows, then one past the end.
+  for (int i = 0; i < 12; ++i) pull += "drag 160 400 160 180 400\nwait 200\n";
+  // The lower-limit price typed over the price field's text.
+  std::string lowerPrice = "tap 85 168\nwait 600\nkey End\n";
+  for (int i = 0; i < 10; ++i) lowerPrice += "key Backspace\n";
+  // The point comes from the keypad's key at the lower left.
+  const size_t point = lower.find('.');
+  lowerPrice +=
+      "type " + lower.substr(0, point) + "\ntap 53 454\ntype " + lower.substr(point + 1) + "\nwait 300\n";
+  std::string steps = std::string(kLogIn) + kBuyTab;
+  steps += std::string(kCode600000) + kAskOne + kAmount100 + kSubmitAndOk;
+  // The accepted alert goes first.
+  steps += kAcceptedOk;
+  steps += std::string(kCode600000) + lowerPrice + "shot " + typed + "\n" + kAmount100 + kSubmitAndOk;
+  steps += kAcceptedOk;
+  // 当日委托, then back to the home.
+  steps += std::string(kQueryTab) + kDayOrdersRow + "shot " + dayOrders + "\n" + kBack;
+  // 撤单: the resting order, its panel, the cancel.
+  steps += std::string(kCancelTab) + "shot " + cancelList + "\n" + kFirstCancelRow + "shot " + panel + "\n";
+  // The cancel's answer comes as an alert; the list under it asked again.
+  steps += std::string(kPanelOk) + kAcceptedOk + "wait 1000\nsettle\nshot " + cancelled + "\n";
+  // 持仓, and a tap on the position.
+  steps +=
+      std::string(kPositionsTab) + "shot " + positions + "\n" + kFirstPositionRow + "shot " + sell + "\n";
+  // 历史成交 over the default week, pulled to its next page.
+  steps += std::string(kQueryTab) + kHistoryDealsRow + kSearch + "shot " + history + "\n" + pull;
+  steps += "wait 1500\nsettle\nshot " + paged + "\n";
+  vztest::WriteSteps(dir.File("steps.txt"), steps);
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kLedger,
+                                              {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                                               "--shot-steps", QString::fromStdString(dir.File("steps.txt")),
+                                               "--shot-texts", QString::fromStdString(dir.File("end.txt"))},
+                                              300));
+  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
+    for (const std::string& shot :
+         {typed, dayOrders, cancelList, panel, cancelled, positions, sell, history, paged}) {
+      const QString name = QFileInfo(QString::fromStdString(shot)).fileName();
+      QImage(QString::fromStdString(shot)).save(QString("%1/lists_%2").arg(keep, name));
+      QFile::copy(QString::fromStdString(shot + ".txt"), QString("%1/lists_%2.txt").arg(keep, name));
+    }
+
+  // The two orders: one filled at 卖1, one resting at the lower limit.
+  const std::vector<std::string> booked = sim.RecordLines("trade buy-confirm");
+  ASSERT_EQ(booked.size(), 2u);
+  EXPECT_EQ(Field(booked[0], "status"), "filled");
+  EXPECT_EQ(Field(booked[1], "status"), "resting");
+  EXPECT_EQ(Field(booked[1], "price"), lower);
+  const std::string fill = Field(booked[0], "fill");
+  const std::string restingContract = Field(booked[1], "contract");
+
+  // Both in today's orders, with their states.
+  const QString orders = Drawn(dayOrders);
+  EXPECT_EQ(orders.count(QString::fromUtf8("浦发银行")), 2) << orders.toStdString();
+  EXPECT_TRUE(orders.contains(QString::fromUtf8("已成")));
+  EXPECT_TRUE(orders.contains(QString::fromUtf8("已报")));
+  EXPECT_TRUE(orders.contains(QString::fromStdString(lower)));
+
+  // Only the resting one can be cancelled; its row index, vz-sim's text in the panel, then 1822 under
+  // page 2619; the list asks again and is empty.
+  EXPECT_EQ(Drawn(cancelList).count(QString::fromUtf8("浦发银行")), 1);
+  const std::vector<std::string> asked = sim.RecordLines("trade cancel-ask index=0");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(Field(asked[0], "contract"), restingContract);
+  bool indexSent = false;
+  for (const std::string& p : Payloads(sim))
+    indexSent = indexSent ||
+                p.find("\r\nid=1806\r\nreqtype=196608\r\nkeydown=ok\r\nindex=0\r\n") != std::string::npos;
+  EXPECT_TRUE(indexSent);
+  EXPECT_TRUE(Drawn(panel).contains(QString::fromUtf8("合同号：") + QString::fromStdString(restingContract)));
+  const std::vector<std::string> cancels = sim.RecordLines("trade cancel reqctrl=2015");
+  ASSERT_EQ(cancels.size(), 1u);
+  EXPECT_EQ(Field(cancels[0], "contract"), restingContract);
+  EXPECT_EQ(Field(cancels[0], "frozen"), "0.00");
+  int confirms = 0;
+  for (const std::string& p : Payloads(sim)) {
+    if (p.find("\r\nid=1822\r\nreqctrl=2015\r\n") == std::string::npos) continue;
+    ++confirms;
+    EXPECT_EQ(p.rfind("[frame]\r\nid=2619\r\n", 0), 0u) << p;
+  }
+  EXPECT_EQ(confirms, 1);
+  EXPECT_TRUE(Drawn(cancelled).contains(QString::fromUtf8("没有撤单信息"))) << Drawn(cancelled).toStdString();
+
+  // The position at its cost; the available cash lower by the fill's value and commission.
+  const size_t dot = fill.find('.');
+  ASSERT_NE(dot, std::string::npos) << fill;
+  const int64_t fillFen = std::stoll(fill.substr(0, dot)) * 100 + std::stoll(fill.substr(dot + 1));
+  const int64_t value = fillFen * 100;
+  const int64_t commission = std::max<int64_t>(500, (value * 3 + 5000) / 10000);
+  const std::string available = Fen(25000000 - value - commission);
+  const QString held = Drawn(positions);
+  EXPECT_TRUE(held.contains(QString::fromUtf8("浦发银行")));
+  EXPECT_TRUE(held.contains(QString::fromStdString(Fen((value + commission + 50) / 100))))
+      << held.toStdString();
+  EXPECT_TRUE(held.contains(QString::fromStdString(available))) << held.toStdString();
+  const std::vector<std::string> funds = sim.RecordLines("trade funds");
+  ASSERT_FALSE(funds.empty());
+  EXPECT_EQ(Field(funds.back(), "available"), available);
+  // The tap on the position opened 卖出 with its code.
+  EXPECT_FALSE(sim.RecordLines("trade sell-", "code=600000").empty());
+  EXPECT_TRUE(Drawn(sell).contains("600000"));
+
+  // The week's history (80 deals), then its rows 41-80 on the pull.
+  const std::vector<std::string> query = sim.RecordLines("trade history-deals reqctrl=2011 rowcount=40");
+  ASSERT_EQ(query.size(), 1u);
+  EXPECT_EQ(Field(query[0], "rows"), "80");
+  EXPECT_FALSE(sim.RecordLines("trade history-deal-page keydown=0 rows=41-80").empty());
+  // vz-sim numbers the week's deals 500000 (today) to 500079 (a week ago), oldest first in the list: the
+  // first page holds 500040-500079, the second 500000-500039.
+  const QRegularExpression firstHalf(QStringLiteral("5000[4-7][0-9]")),
+      secondHalf(QStringLiteral("5000[0-3][0-9]"));
+  EXPECT_TRUE(Drawn(history).contains(firstHalf)) << Drawn(history).toStdString();
+  EXPECT_FALSE(Drawn(history).contains(secondHalf));
+  EXPECT_TRUE(Drawn(paged).contains(secondHalf)) << Drawn(paged).toStdString();
+  EXPECT_FALSE(Drawn(paged).contains(firstHalf));
+}
+
+}  // namespace
