@@ -238,6 +238,7 @@ TEST_F(WTDataGridTest, FiltersGoOutAndStayForTheNextPage) {
   Take(Answer(kFunds, 57, 0, 20));
   Pull(true);
   EXPECT_EQ(Last(), Id() + "id=2027\r\n" + FundList("001001", "", 20));
+  Take(Answer(kFunds, 57, 20, 20));
   Post(kWTGridFilterNotification, QVariantMap{{"fundCompany", "03"}});
   EXPECT_TRUE(Last().contains("ctrlvalue_0=\r\nctrlid_1=36685\r\nctrlvalue_1=03\r\n"));
   // Objects of another kind, and a value that would add lines, send nothing.
@@ -252,7 +253,7 @@ TEST_F(WTDataGridTest, FiltersGoOutAndStayForTheNextPage) {
   EXPECT_EQ(sent.size(), before) << "not observed while away";
   grid->willAppear();
   grid->didAppear();
-  EXPECT_EQ(Last(), Id() + "id=2027\r\n" + FundList("", "", 0)) << "start row of the last answer";
+  EXPECT_EQ(Last(), Id() + "id=2027\r\n" + FundList("", "", 20)) << "the page shown last";
 }
 
 TEST_F(WTDataGridTest, AQueryTextPostedOnTheThirdPageStartsAtRowZero) {
@@ -319,7 +320,7 @@ TEST_F(WTDataGridTest, ColumnsComeFromTheFirstAnswerAndANullCodeKeepsItsRow) {
   EXPECT_EQ(Label(1, 1), "");
   grid->didSelectRowAtIndexEnd(2, grid->vLeft());
   EXPECT_EQ(Public(kWTGridFundCodePublic), "001003") << "the third row keeps its own code";
-  EXPECT_TRUE(ui.calls.contains("GogoPageWithId 2634"));
+  EXPECT_TRUE(ui.calls.contains("GoToPageWithId 2634 {}"));
 
   // A later answer in other columns is shown in the first ones, by data id; a missing column is empty.
   Take(Answer({{2615, u"净值X"}, {2607, u"名称X"}, {2612, u"状态"}}, 2, 0, 2));
@@ -393,7 +394,7 @@ TEST_F(WTDataGridTest, RowTapsByGridType) {
   Take(Answer(kFunds, 1, 0, 1));
   grid->didSelectRowAtIndexEnd(0, grid->vLeft());
   EXPECT_EQ(Public(kKFSJJHoldingCodeKey), "2606.0");
-  EXPECT_TRUE(ui.calls.contains("GogoPageWithId 2635"));
+  EXPECT_TRUE(ui.calls.contains("GoToPageWithId 2635 {}"));
 
   // The order forms' lists go back; the queries do nothing more.
   for (int pageId : {2646, 2645}) {
