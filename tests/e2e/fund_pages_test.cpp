@@ -131,13 +131,13 @@ TEST(FundPagesTest, TheFundListGridFollowsTheCodeAndTheCompany) {
   FundRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kFundRow + kFundListRow + run.Shot("all") + kTypeCode +
                                  run.Shot("filtered") + kFilter + "tap 160 400\nsettle\nwait 800\nsettle\n" +
-                                 run.Shot("picked") + "tap 290 260\nsettle\nwait 1500\nsettle\n" +
+                                 run.Shot("picked") + "tap 245 445\nsettle\nwait 1500\nsettle\n" +
                                  run.Shot("company")));
   const std::vector<std::string> lists = run.sim.RecordLines("trade fund-list ");
   ASSERT_GE(lists.size(), 3u);
   EXPECT_NE(lists[0].find("code= company= first=0 rows=20 total=30"), std::string::npos) << lists[0];
   EXPECT_NE(lists[1].find("code=001012 company= first=0 rows=1 total=1"), std::string::npos) << lists[1];
-  EXPECT_NE(lists.back().find("company=10001"), std::string::npos) << lists.back();
+  EXPECT_NE(lists.back().find("company=10002"), std::string::npos) << lists.back();
   EXPECT_NE(lists.back().find("total=5"), std::string::npos) << lists.back();
   run.sim.Stop();
   // The grid under the bar: twenty funds, then the one typed, then the company's five.
