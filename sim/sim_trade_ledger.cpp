@@ -8,6 +8,7 @@
 
 #include "sim_config.h"
 #include "sim_trade_bank.h"
+#include "sim_trade_mutibank.h"
 #include "sim_trade_funds.h"
 
 namespace vzsim {
@@ -155,6 +156,7 @@ int ParseSimTradeConfigLine(const std::string& keyword, const std::string& rest,
   if (keyword == "trade-account-type") return ParseNamedRow(rest, book.accountTypes, error) ? 1 : 0;
   if (keyword == "trade-account") return ParseAccount(rest, book, error);
   if (keyword == "trade-bank") return ParseSimTradeBankLine(rest, book, error);
+  if (keyword == "trade-fund-account") return ParseSimTradeFundAccountLine(rest, book, error);
   if (keyword == "trade-fund") return ParseSimTradeFundLine(rest, book, error);
   if (keyword == "trade-tips") {
     if (ParsePayload(rest, book.tips) && !book.tips.empty()) return 1;

@@ -37,6 +37,10 @@ PAGES = [
     ("MarginMenuPage", 2650, "融资融券"),
     # The fund detail page until its issue brings the real nib.
     ("FundDetailPage", 2634, "基金详情"),
+    # The multi-bank pages of later issues that the multi-bank menu lists.
+    ("MutiBankFundsPage", 2903, "账户资金查询"),
+    ("MutiBankInnerTransferPage", 2904, "资金内部划转"),
+    ("MutiBankHistoryPage", 2909, "银证转账流水"),
 ]
 
 TEMPLATE = """<?xml version="1.0" encoding="UTF-8"?>

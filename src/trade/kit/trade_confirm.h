@@ -38,6 +38,17 @@ struct TradeConfirmKind {
 // Rows 0 buy, 1 sell, 2 cancel, 3 b2q (bank to securities), 4 q2b (securities to bank).
 extern const TradeConfirmKind kTradeConfirmKinds[5];
 
+// A family of panels: the nib label's key, its kinds, and how a label's name is matched.
+struct TradeConfirmTable {
+  const char* key;
+  const TradeConfirmKind* kinds;
+  int count;
+  // The text after the key is the name itself (else it need only hold it).
+  bool exactName = false;
+  // The kind of a label whose name is unknown.
+  int unknownType = 0;
+};
+
 class TradeConfirm : public CompView, public IVZNibAwaking {
   Q_OBJECT
  public:
@@ -46,8 +57,8 @@ class TradeConfirm : public CompView, public IVZNibAwaking {
 
   // Reads the kind from the label and takes the outlets "_okBtn", "_cancelBtn", "m_pLabelTradeInfo".
   void awakeFromNib(const VZNib& nib) override;
-  // The first direct label child holding "confirmtype=" sets the kind; one with no known name after the
-  // key is logged and gives 0.
+  // The first direct label child holding the family's key sets the kind; one with no known name after
+  // the key is logged and gives the family's unknown kind.
   void readConfirmType();
   void onFinishInflate() override;
   void requestData(bool) override {}
@@ -77,6 +88,8 @@ class TradeConfirm : public CompView, public IVZNibAwaking {
   QLabel* infoLabel() const { return m_pLabelTradeInfo; }
 
  protected:
+  TradeConfirm(const TradeConfirmTable& table, QWidget* parent);
+  TradeConfirm(const TradeConfirmTable& table, VZNibDecoding, QWidget* parent);
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -85,6 +98,7 @@ class TradeConfirm : public CompView, public IVZNibAwaking {
   void clipToRoundedCorners();
   void takeOutlets(const VZNib* nib);
 
+  TradeConfirmTable m_table;
   int m_TradeConfirmType = 0;
   TradeConfirmDelegate* _delegate = nullptr;
   QPointer<VZButton> _okBtn, _cancelBtn;
