@@ -62,6 +62,14 @@ def hidden_label(name, text, indent):
             f'{pad}</widget>\n')
 
 
+def arrow(name, x, mask, image):
+    return (f'   <widget class="VZButton" name="{name}">\n'
+            f'    <property name="geometry"><rect><x>{x}</x><y>346</y><width>8</width><height>11</height></rect></property>\n'
+            f'    <property name="autoresizingMask"><number>{mask}</number></property>\n'
+            f'    <property name="image"><string>{image}</string></property>\n'
+            '   </widget>\n')
+
+
 def list_page(page, title, type_name):
     body = ('   <widget class="KFSJJTable" name="fundTable">\n'
             '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>\n'
@@ -92,17 +100,19 @@ def grid_page(page, title, request_id, search):
                  '     <property name="placeholder"><string>请输入基金代码</string></property>\n'
                  '    </widget>\n'
                  '   </widget>\n')
-    # The fund data grid takes this view's place and reads its labels.
-    body += (f'   <widget class="VZView" name="dataGrid">\n'
-             f'    <property name="geometry"><rect><x>0</x><y>{top}</y><width>320</width><height>{367 - top}</height></rect></property>\n'
+    # The fund data grid reads its labels; the arrows under it hint at columns out of sight.
+    body += (f'   <widget class="WTDataGridComponent" name="dataGrid">\n'
+             f'    <property name="geometry"><rect><x>0</x><y>{top}</y><width>320</width><height>{337 - top}</height></rect></property>\n'
              '    <property name="autoresizingMask"><number>18</number></property>\n'
              + hidden_label("_propertyProtocalId", str(request_id), 4)
              + hidden_label("_propertyReqRows", "20", 4)
              + hidden_label("_propertyCellHeight", "30", 4)
              + hidden_label("_propertyCellWidth", "80", 4) +
-             '   </widget>\n')
+             '   </widget>\n'
+             + arrow("_btnLeftArrow", 20, 8, "wt_arrow_left.png")
+             + arrow("_btnRightArrow", 292, 9, "wt_arrow_right.png"))
     what = "with the fund search bar over " if search else ""
-    comment = f"Page {page}, {title}: {what}the fund data grid's place and its labels (request id, 20 rows, heights)."
+    comment = f"Page {page}, {title}: {what}the fund data grid with its labels (request id, 20 rows, heights) and arrows."
     return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
 
 

@@ -2,7 +2,10 @@
 // tab: after a login, 更多 → 开放式基金 asks for the access (2037, answered 3049) and opens the fund menu
 // 2631. 当日委托 lists the ledger's orders of today (2032); back on the menu, 基金份额 lists the holdings
 // (2027) and a tapped holding opens the redemption page 2635. On the fund list 2647, "筛选" asks for the
-// company list (2036) once and offers it.
+// company list (2036) once and offers it. There the fund data grid lists the catalogue (2027 with
+// reqctrl=2027): a typed code asks with 36676 = that code and shows that fund, a picked company shows its
+// funds only. 基金持仓 2638 lists the ledger's holdings in the grid, its columns scroll sideways under a
+// fixed first column, and a tapped holding opens the redemption page 2635, whose grid lists them too.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -46,6 +49,8 @@ constexpr char kSharesRow[] =
 constexpr char kFirstListRow[] = "tap 160 85\nsettle\nwait 1500\nsettle\n";
 constexpr char kFundListRow[] = "tap 160 97\nsettle\nwait 1500\nsettle\n";
 constexpr char kFilter[] = "tap 290 43\nsettle\nwait 1500\nsettle\n";
+constexpr char kHoldingsRow[] = "tap 160 227\nsettle\nwait 1500\nsettle\n";
+constexpr char kTypeCode[] = "tap 160 86\nsettle\ntype 001012\nsettle\nwait 1500\nsettle\n";
 
 struct FundRun {
   vztest::TempDir dir;
@@ -74,6 +79,13 @@ struct FundRun {
   }
 };
 
+// Dark text in a grid row (rows of 30 points under a title row of 30) between x0 and x1; top is the
+// grid's top in the window.
+int GridText(const QImage& image, int top, int row, int x0 = 0, int x1 = 320) {
+  return vztest::CountPixelsWhere(image, QRect(x0, top + 30 + 30 * row + 4, x1 - x0, 22),
+                                  [](const QColor& c) { return c.lightness() < 120; });
+}
+
 // Dark text in the list's row band (a list row shows its name and code there).
 int RowText(const QImage& image, int row) {
   return vztest::CountPixelsWhere(image, QRect(0, 66 + 42 * row, 320, 38),
@@ -90,8 +102,9 @@ TEST(FundPagesTest, TheMenuOpensFromTheMorePageAndItsListsShowTheLedger) {
   const std::vector<std::string> orders = run.sim.RecordLines("trade fund-orders kind=day account=880001");
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_NE(orders[0].find("rows=2"), std::string::npos) << orders[0];
+  // The holdings list, then the redemption page's grid.
   const std::vector<std::string> holdings = run.sim.RecordLines("trade fund-holdings account=880001");
-  ASSERT_EQ(holdings.size(), 1u);
+  ASSERT_EQ(holdings.size(), 2u);
   EXPECT_NE(holdings[0].find("rows=2"), std::string::npos) << holdings[0];
   run.sim.Stop();
   const QImage orderList = run.Picture("orders");
@@ -108,8 +121,56 @@ TEST(FundPagesTest, TheMenuOpensFromTheMorePageAndItsListsShowTheLedger) {
   };
   EXPECT_LT(red(0), 10);
   EXPECT_GT(red(1), 40);
-  // The tapped holding opened the redemption page: its grid's place, no list rows.
-  EXPECT_LT(RowText(run.Picture("redeem"), 1), 20);
+  // The tapped holding opened the redemption page: its grid lists both holdings, no third row.
+  const QImage redeem = run.Picture("redeem");
+  EXPECT_GT(GridText(redeem, 64, 1), 40);
+  EXPECT_LT(GridText(redeem, 64, 2), 5);
+}
+
+TEST(FundPagesTest, TheFundListGridFollowsTheCodeAndTheCompany) {
+  FundRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kFundRow + kFundListRow + run.Shot("all") + kTypeCode +
+                                 run.Shot("filtered") + kFilter + "tap 160 400\nsettle\nwait 800\nsettle\n" +
+                                 run.Shot("picked") + "tap 245 445\nsettle\nwait 1500\nsettle\n" +
+                                 run.Shot("company")));
+  const std::vector<std::string> lists = run.sim.RecordLines("trade fund-list ");
+  ASSERT_GE(lists.size(), 3u);
+  EXPECT_NE(lists[0].find("code= company= first=0 rows=20 total=30"), std::string::npos) << lists[0];
+  EXPECT_NE(lists[1].find("code=001012 company= first=0 rows=1 total=1"), std::string::npos) << lists[1];
+  EXPECT_NE(lists.back().find("company=10002"), std::string::npos) << lists.back();
+  EXPECT_NE(lists.back().find("total=5"), std::string::npos) << lists.back();
+  run.sim.Stop();
+  // The grid under the bar: twenty funds, then the one typed, then the company's five.
+  const QImage all = run.Picture("all");
+  EXPECT_GT(GridText(all, 108, 5), 40);
+  const QImage filtered = run.Picture("filtered");
+  EXPECT_GT(GridText(filtered, 108, 0), 40) << "the typed fund";
+  EXPECT_LT(GridText(filtered, 108, 1), 5) << "and no other";
+  const QImage company = run.Picture("company");
+  EXPECT_GT(GridText(company, 108, 4), 40) << "the company's fifth fund";
+  EXPECT_LT(GridText(company, 108, 5), 5) << "and no sixth";
+}
+
+TEST(FundPagesTest, TheHoldingsGridScrollsSidewaysAndATapOpensTheRedemption) {
+  FundRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kFundRow + kHoldingsRow + run.Shot("holdings") +
+                                 "drag 280 150 60 152 400\nsettle\nwait 1200\nsettle\n" +
+                                 run.Shot("sideways") + "tap 40 109\nsettle\nwait 1500\nsettle\n" +
+                                 run.Shot("redeem")));
+  const std::vector<std::string> holdings = run.sim.RecordLines("trade fund-holdings account=880001");
+  ASSERT_EQ(holdings.size(), 2u) << "the holdings page, then the redemption page";
+  EXPECT_NE(holdings[0].find("rows=2"), std::string::npos) << holdings[0];
+  run.sim.Stop();
+  const QImage before = run.Picture("holdings");
+  const QImage after = run.Picture("sideways");
+  EXPECT_GT(GridText(before, 64, 1), 40) << "the second holding";
+  EXPECT_LT(GridText(before, 64, 2), 5) << "no third";
+  // The first column stays; the others moved: the picture right of it changed.
+  EXPECT_EQ(before.copy(0, 94, 80, 60), after.copy(0, 94, 80, 60));
+  EXPECT_NE(before.copy(80, 64, 240, 90), after.copy(80, 64, 240, 90));
+  EXPECT_GT(GridText(after, 64, 0, 80, 320), 20) << "other columns in view";
+  const QImage redeem = run.Picture("redeem");
+  EXPECT_GT(GridText(redeem, 64, 1), 40) << "the redemption page's grid";
 }
 
 TEST(FundPagesTest, TheFundListFilterAsksForTheCompaniesOnce) {

@@ -3,6 +3,7 @@
 // from a decoded answer (a company without a code left out); its text answers; leaving the page; the
 // fund list nibs' wiring and the hide-keyboard button over the keyboard.
 #include "trade/fund/fund_search.h"
+#include "trade/fund/wt_data_grid.h"
 
 #include <gtest/gtest.h>
 
@@ -252,7 +253,7 @@ TEST_F(FundSearchTest, TheFundListNibWiresTheBarAndItsNumberPad) {
     EXPECT_TRUE(bar->searchBar()->textField()->showsSoftKeyboard());
     EXPECT_EQ(bar->searchBar()->textField()->keyboardType(), VZKeyboardTypeNumberPad);
     QWidget* grid = bar->parentWidget()->findChild<QWidget*>("dataGrid");
-    ASSERT_NE(grid, nullptr) << "the grid's place";
+    ASSERT_NE(qobject_cast<WTDataGridComponent*>(grid), nullptr) << "the fund data grid";
     EXPECT_EQ(grid->findChild<QLabel*>("_propertyReqRows")->text(), "20");
     EXPECT_EQ(grid->findChild<QLabel*>("_propertyProtocalId")->text(), "2027");
   }

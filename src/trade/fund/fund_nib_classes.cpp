@@ -3,10 +3,12 @@
 #include "trade/fund/fund_search.h"
 #include "trade/fund/kfsjj_menu.h"
 #include "trade/fund/kfsjj_table.h"
+#include "trade/fund/wt_data_grid.h"
 #include "ui/frame_work.h"
 
 void VZRegisterTradeFundNibClasses() {
   VZRegisterNibClass<KFSJJMenu>("KFSJJMenu");
   VZRegisterKFSJJTableNibClasses();
   VZRegisterNibClass<FundSearch>("FundSearch");
+  VZRegisterWTDataGridNibClass();
 }

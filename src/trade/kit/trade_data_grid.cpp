@@ -293,9 +293,12 @@ void TradeDataGridComponent::takeTable(CVZStuffTableStruct* table, bool direct) 
   const int rows = std::max(0, table->GetRow());
   const CVZArray<long>* ids = table->GetColIndex();
   const CVZArrayPtr<CVZString16>* titles = table->GetAryStrColTitle();
-  m_dataSource->titles.clear();
-  _arrayPreId.clear();
-  if (ids && titles && ids->GetSize() > 0 && titles->GetSize() > 0) {
+  const bool keep = keepsColumns() && !_arrayPreId.isEmpty();
+  if (!keep) {
+    m_dataSource->titles.clear();
+    _arrayPreId.clear();
+  }
+  if (!keep && ids && titles && ids->GetSize() > 0 && titles->GetSize() > 0) {
     const int n = std::min(ids->GetSize(), titles->GetSize());
     for (int c = 0; c < n; ++c) {
       _arrayPreId.append(QString::number(ids->GetAt(c)));
@@ -323,9 +326,11 @@ void TradeDataGridComponent::takeTable(CVZStuffTableStruct* table, bool direct) 
       byId.insert(id, cells);
     }
   }
-  calcCellWidth(byId);
-  removeAllLabel();
-  initWithTitles(frame(), std::move(m_dataSource), _rows);
+  if (!keep) {
+    calcCellWidth(byId);
+    removeAllLabel();
+    initWithTitles(frame(), std::move(m_dataSource), _rows);
+  }
   if (texts) {
     _bTips = rows == 0;
     const int columns = static_cast<int>(std::min(m_dataSource->titles.size(), _arrayPreId.size()));
@@ -344,6 +349,7 @@ void TradeDataGridComponent::takeTable(CVZStuffTableStruct* table, bool direct) 
     }
     if (direct) layoutContentSubView(rows);
   }
+  tableTaken(table, direct);
   setPageTurner(_totalRow);
   fillData();
 }
@@ -372,9 +378,13 @@ std::vector<TradeTextRow> TradeDataGridComponent::textRows() {
           lost(kTradeTextCreditSessionLost, kTradeSettingsPageId)};
 }
 
-int TradeDataGridComponent::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
+const std::shared_ptr<TradeTextEffects>& TradeDataGridComponent::textEffects() {
   if (!m_effects) m_effects = std::make_shared<TradeTextEffects>();
-  if (!m_texts) m_texts = std::make_unique<TradeTextHandler>(textRows(), TradeTipStyle::Tip, m_effects);
+  return m_effects;
+}
+
+int TradeDataGridComponent::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
+  if (!m_texts) m_texts = std::make_unique<TradeTextHandler>(textRows(), tipStyle(), textEffects());
   return m_texts->ProcessTipAndSwitchId(text);
 }
 

@@ -119,7 +119,7 @@ class TradeDataGridComponent : public QXDataGridComponent {
   virtual void calcCellWidth(const QHash<int, QStringList>& texts);
   void adjustCellWithArray();
   double getLeftViewCellWidth() const;
-  double getViewContentWidth() const;
+  virtual double getViewContentWidth() const;
   void removeAllLabel();
 
   void goWTLoginPage();
@@ -150,6 +150,13 @@ class TradeDataGridComponent : public QXDataGridComponent {
   double restOffsetOf(double x) const override;
   // The rows of the text handler: 3000, 3004, 3006, 3050 and 3051.
   virtual std::vector<TradeTextRow> textRows();
+  // How the texts the rows do not silence are shown.
+  virtual TradeTipStyle tipStyle() const { return TradeTipStyle::Tip; }
+  // True: the first answer's columns stay for the grid's life; later answers fill them by data id.
+  virtual bool keepsColumns() const { return false; }
+  // A table answer was taken into the rows, before the turner and the fill.
+  virtual void tableTaken(CVZStuffTableStruct* /*table*/, bool /*direct*/) {}
+  const std::shared_ptr<TradeTextEffects>& textEffects();
   // Sends one of the grid's own texts at once, the page's wait indicator up.
   void sendOwnText(const QString& text);
   void updateArrows();

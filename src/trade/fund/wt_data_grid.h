@@ -1,0 +1,91 @@
+// WTDataGridComponent: the data grid of the open-end fund pages, the trading grid set up for them. The
+// page id chooses a grid type that decides the request and what a row tap does (fund lists, redemption,
+// cancel, holdings, queries). Columns come from the first table answer and stay; they are all as wide as
+// the nib's column width label. The grid writes its own requests, takes the fund search bar's filters
+// ("KFSJJ_JJCX_Notification") and the query pages' texts ("KFSJJ_REQUEST_Notification"), echoes the
+// server's sort column in the sort mark, and shows server texts in a "信息提示" alert.
+//
+// WTDataGridComponentDataSource, WTDataGridScrollView: the trading grid's own classes under the fund names.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "trade/kit/trade_data_grid.h"
+
+using WTDataGridComponentDataSource = TradeDataGridComponentDataSource;
+using WTDataGridScrollView = TradeDataGridScrollView;
+
+inline constexpr const char* kWTGridNoRowsText = "没有符合条件的基金";
+inline constexpr const char* kWTGridFilterNotification = "KFSJJ_JJCX_Notification";
+inline constexpr const char* kWTGridFundCodeKey = "fundCode";
+inline constexpr const char* kWTGridFundCompanyKey = "fundCompany";
+inline constexpr const char* kWTGridFundCodePublic = "KFSJJ_FUNDCODE";
+inline constexpr int kWTGridFundDetailPageId = 2634;
+inline constexpr int kWTGridDefaultCellWidth = 80;
+
+enum WTGridType {
+  kWTGridPurchaseList = 0,
+  kWTGridSubscribeList = 1,
+  kWTGridFundList = 2,
+  kWTGridRedeem = 3,
+  kWTGridCancel = 4,
+  kWTGridHoldings = 5,
+  kWTGridPagedQuery = 6,
+  kWTGridMonthHistory = 7,
+  kWTGridPagedQueryToo = 9,
+  kWTGridMonthHistoryToo = 10,
+};
+
+// The grid type of a fund page, or -1 for a page that has none.
+int VZWTGridTypeOfPage(int pageId);
+
+class WTDataGridComponent : public TradeDataGridComponent {
+  Q_OBJECT
+ public:
+  explicit WTDataGridComponent(QWidget* parent = nullptr);
+  WTDataGridComponent(VZNibDecoding, QWidget* parent);
+  ~WTDataGridComponent() override;
+
+  void onFinishInflate() override;
+  void willAppear() override;
+  void didAppear() override;
+  void willDisappear() override;
+  void didDisappear() override;
+
+  // The request of the grid type, sent queued (wait) or at once.
+  void requestData(bool wait) override;
+  QString getRequestText();
+  // "KFSJJ_JJCX_Notification": a dictionary of "fundCode" and "fundCompany".
+  void requestDataWithFilter(const QVariant& object) override;
+  // "KFSJJ_REQUEST_Notification": a text, the body of the request.
+  void requestDataWithPara(const QVariant& object) override;
+  void didSelectRowAtIndexEnd(int row, QXDataGridScrollView* sender) override;
+
+  int gridType() const { return m_Grid_Type; }
+  const QString& fundCode() const { return _fundCode; }
+  const QString& fundCompany() const { return _fundCompany; }
+
+ protected:
+  std::vector<TradeTextRow> textRows() override;
+  TradeTipStyle tipStyle() const override { return TradeTipStyle::Alert; }
+  bool keepsColumns() const override { return true; }
+  void tableTaken(CVZStuffTableStruct* table, bool direct) override;
+  void calcCellWidth(const QHash<int, QStringList>& texts) override;
+  double getViewContentWidth() const override;
+  double replyContentHeight(int rows) const override;
+  void creatLabelAndShow(const QStringList& titles, int rows) override;
+
+ private:
+  int labelCellWidth() const;
+  void observeFilters(bool on);
+  void observeTexts(bool on);
+
+  int m_Grid_Type = kWTGridPurchaseList;
+  QString _fundCode;
+  QString _fundCompany;
+  int m_filterObserver = 0;
+  int m_textObserver = 0;
+};
+
+void VZRegisterWTDataGridNibClass();

@@ -1,0 +1,485 @@
+// The fund data grid over a real app frame: table answers written by the comm layer's table builder and
+// decoded for real, requests caught at the trading send path, the month's dates by a test clock, the
+// fund search bar's filters and the query pages' texts by notification, paging, row taps by grid type,
+// the server's texts, and the view side's sizes, rest positions and touches.
+#include "trade/fund/wt_data_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QLabel>
+#include <QRegularExpression>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frame_test_support.h"
+#include "app/ui_public_proxy.h"
+#include "comm/answer_files.h"
+#include "comm/answer_structs.h"
+#include "kit/app_paths.h"
+#include "kit/vz_time.h"
+#include "pages/market/data_grid_layout.h"
+#include "platform/notification_center.h"
+#include "platform/ui/screen.h"
+#include "services/ui_services.h"
+#include "support/qt_gui_app.h"
+#include "trade/fund/kfsjj_table.h"
+#include "trade/kit/trade_request.h"
+#include "ui/page_view.h"
+#include "ui/qs_config_loader.h"
+#include "wire_encode/answer_builder.h"
+
+namespace {
+
+struct Column {
+  int id;
+  std::u16string title;
+};
+
+// A table answer of rows first..first+count-1: cell "<id>.<row>", or cell's text when given.
+struct Answer {
+  Answer(const std::vector<Column>& columns, int total, int first, int count,
+         std::function<std::u16string(int, int)> cell = {},
+         std::vector<std::pair<uint16_t, int>> extras = {}) {
+    CVZTableFileBuilder b(1, 0);
+    b.AddHeadInt(34056, total);
+    b.AddHeadInt(34055, first);
+    for (const auto& [id, value] : extras) b.AddHeadInt(id, value);
+    std::vector<int> fields;
+    for (const Column& c : columns) {
+      fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | c.id), 24));
+      if (!c.title.empty()) b.SetColumnTitle(fields.back(), c.title);
+    }
+    b.SetRecordCount(static_cast<uint32_t>(count));
+    for (int r = first; r < first + count; ++r)
+      for (size_t i = 0; i < columns.size(); ++i)
+        b.AddTextCell(
+            fields[i],
+            cell ? cell(columns[i].id, r) : QString("%1.%2").arg(columns[i].id).arg(r).toStdU16String(), 8);
+    bytes = b.Build();
+    file = std::make_unique<CVZMobileDbFile>(reinterpret_cast<const char*>(bytes.data()),
+                                             static_cast<int>(bytes.size()));
+  }
+  CVZStuffBaseStruct* answer() const { return file->GetDataReady(); }
+  std::vector<uint8_t> bytes;
+  std::unique_ptr<CVZMobileDbFile> file;
+};
+
+class RecordingEffects : public TradeTextEffects {
+ public:
+  void SetVariable(const char* name, int value) override {
+    calls << QString("var %1=%2").arg(name).arg(value);
+  }
+  void OpenPage(int pageId) override { calls << QString("page %1").arg(pageId); }
+  void NeedRequest() override { calls << "refresh"; }
+  void ShowTip(const QString& text) override { calls << "tip " + text; }
+  void ShowAlert(const QString& title, const QString& text) override { calls << title + ": " + text; }
+  QStringList calls;
+};
+
+const std::vector<Column> kFunds = {{2607, u"基金名称"}, {2606, u"基金代码"}, {2615, u"净值"}};
+
+class WTDataGridTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VZMainScreen::setBounds(QRectF(0, 0, 320, 480));
+    g_strPackagePath = VZ_BUNDLE_DIR;
+    m_oldUi = VZSetUiServices(&ui);
+    QSConfigLoader::sharedInstance()->reloadFromFileForTesting(VZ_SOURCE_DIR "/bundle/files/qsconfig.plist");
+    VZSetTradeRequestSink([this](const TradeRequest& r) {
+      sent.push_back(r);
+      return 1;
+    });
+  }
+  void TearDown() override {
+    VZNotificationCenter::Default().RemoveObservers(&owner);
+    delete page;
+    VZSetTradeRequestSink({});
+    VZSetUiServices(m_oldUi);
+  }
+
+  // A fund page holding the grid with its setting labels, inflated; shown unless told otherwise.
+  WTDataGridComponent* Make(int pageId, const QString& requestId = "2027", const QString& cellHeight = "30",
+                            const QString& cellWidth = "80", double width = 320, bool show = true) {
+    delete page;
+    page = new PageView;
+    page->setTag(pageId);
+    grid = new WTDataGridComponent(VZNibDecoding{}, page);
+    grid->setFrame(QRectF(0, 0, width, 323));
+    auto label = [&](const char* name, const QString& text) {
+      auto* l = new QLabel(grid);
+      l->setObjectName(name);
+      l->setText(text);
+    };
+    label("_propertyProtocalId", requestId);
+    label("_propertyReqRows", "20");
+    label("_propertyCellHeight", cellHeight);
+    label("_propertyCellWidth", cellWidth);
+    grid->setPageId(pageId);
+    grid->onFinishInflate();
+    effects = std::make_shared<RecordingEffects>();
+    grid->setTextEffects(effects);
+    sent.clear();
+    if (show) {
+      grid->willAppear();
+      grid->didAppear();
+    }
+    return grid;
+  }
+  QString Id() const { return QString("[%1]\r\n").arg(grid->getInstanceId()); }
+  QString Last() const { return sent.empty() ? QString() : sent.back().text; }
+  QString Label(int row, int column) const {
+    auto* l = qobject_cast<QLabel*>(VZViewWithTag(grid, VZGridLabelTag(row, column, grid->cellHeight())));
+    return l ? l->text() : QStringLiteral("<none>");
+  }
+  void Take(const Answer& answer) { grid->setData(answer.answer()); }
+  void Text(int id, unsigned long type, const std::u16string& body) {
+    CVZStuffTextStruct text;
+    text.SetTextId(id);
+    text.SetType(type);
+    text.SetStrText(reinterpret_cast<const unsigned short*>(body.data()), static_cast<int>(body.size()));
+    grid->setData(&text);
+  }
+  void Pull(bool pastLast) {
+    QXDataGridScrollView* body = grid->vLeft();
+    grid->scrollViewWillBeginDragging(body);
+    body->setContentOffset(QPointF(0, pastLast ? body->contentSize().height() - body->height() + 70 : -70));
+    grid->scrollViewDidScroll(body);
+    grid->scrollViewDidEndDragging(body, true);
+  }
+  void Post(const char* name, const QVariant& object) {
+    VZNotificationCenter::Default().Post(QLatin1String(name),
+                                         {{QLatin1String(kVZNotificationObjectKey), object}});
+  }
+  QVariantList& Watch(const char* name) {
+    QVariantList* list = &posts[name];
+    VZNotificationCenter::Default().AddObserver(QLatin1String(name), &owner,
+                                                [list](const QString&, const QVariantMap& info) {
+                                                  list->append(info.value(kVZNotificationObjectKey));
+                                                });
+    return *list;
+  }
+  QString Public(const char* key) const {
+    return QX_UI_Public_Proxy::GetPublicValue(QLatin1String(key)).toString();
+  }
+
+  vztest::ScopedFrameEnvironment env;
+  std::unique_ptr<CVZAppFrame> frame = vztest::MakeFrame(true);
+  CVZRecordingUiServices ui;
+  IVZUiServices* m_oldUi = nullptr;
+  std::vector<TradeRequest> sent;
+  std::shared_ptr<RecordingEffects> effects;
+  std::map<std::string, QVariantList> posts;
+  QObject owner;
+  PageView* page = nullptr;
+  WTDataGridComponent* grid = nullptr;
+};
+
+const char* const kFundList =
+    "reqctrl=2027\r\nctrlcount=4\r\nctrlid_0=36676\r\nctrlvalue_0=%1\r\nctrlid_1=36685\r\nctrlvalue_1=%2\r\n"
+    "ctrlid_2=36694\r\nctrlvalue_2=%3\r\nctrlid_3=36695\r\nctrlvalue_3=20\r\n";
+
+QString FundList(const QString& code, const QString& company, int first) {
+  return QString::fromLatin1(kFundList).arg(code, company).arg(first);
+}
+
+// ---- requests
+
+TEST_F(WTDataGridTest, EachPageAsksItsGridTypesTextAtOnce) {
+  const QDateTime march2(QDate(2026, 3, 2), QTime(10, 30));
+  CVZScopedTestClock clock(march2.toSecsSinceEpoch());
+  const QString month =
+      "reqctrl=2026\r\nctrlcount=2\r\nctrlid_0=36633\r\nctrlvalue_0=20260301\r\nctrlid_1=36634\r\nctrlvalue_"
+      "1="
+      "20260302\r\n";
+  const QString paged =
+      "ctrlcount=2\r\nctrlid_0=36694\r\nctrlvalue_0=0\r\nctrlid_1=36695\r\nctrlvalue_1=20\r\n";
+  struct Case {
+    int page, type;
+    const char* id;
+    QString tail;
+  } cases[] = {
+      {2646, 0, "2027", FundList("", "", 0)},
+      {2645, 1, "2027", FundList("", "", 0)},
+      {2647, 2, "2027", FundList("", "", 0)},
+      {2635, 3, "2027", ""},
+      {2637, 4, "2031", ""},
+      {2638, 5, "2027", ""},
+      {2639, 6, "2032", paged},
+      {2640, 7, "2033", month},
+      {2648, 9, "2009", paged},
+      {2649, 10, "2033", month},
+      {2999, 0, "2027", FundList("", "", 0)},  // a page of no type: a new grid lists funds
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    Make(c.page, c.id);
+    EXPECT_EQ(grid->gridType(), c.type);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].text, Id() + "id=" + c.id + "\r\n" + c.tail);
+    EXPECT_EQ(sent[0].requestType, kTradeRequestBusiness);
+    EXPECT_FALSE(sent[0].queue) << "the grid asks at once";
+  }
+  // Asked again by its page, the request waits for the page's flush.
+  grid->requestData(true);
+  EXPECT_TRUE(sent.back().queue);
+}
+
+TEST_F(WTDataGridTest, FiltersGoOutAndStayForTheNextPage) {
+  Make(2647);
+  Post(kWTGridFilterNotification, QVariantMap{{"fundCode", "001001"}});
+  EXPECT_EQ(Last(), Id() +
+                        "id=2027\r\nreqctrl=2027\r\nctrlcount=2\r\nctrlid_0=36676\r\nctrlvalue_0=001001\r\n"
+                        "ctrlid_1=36685\r\nctrlvalue_1=\r\n");
+  Take(Answer(kFunds, 57, 0, 20));
+  Pull(true);
+  EXPECT_EQ(Last(), Id() + "id=2027\r\n" + FundList("001001", "", 20));
+  Take(Answer(kFunds, 57, 20, 20));
+  Post(kWTGridFilterNotification, QVariantMap{{"fundCompany", "03"}});
+  EXPECT_TRUE(Last().contains("ctrlvalue_0=\r\nctrlid_1=36685\r\nctrlvalue_1=03\r\n"));
+  // Objects of another kind, and a value that would add lines, send nothing.
+  const size_t before = sent.size();
+  Post(kWTGridFilterNotification, QString("001001"));
+  Post(kWTGridFilterNotification, QVariantMap{{"fundCode", "0010\r\nid=1817"}});
+  EXPECT_EQ(sent.size(), before);
+  // Leaving and coming back forgets the filters but keeps the page of rows.
+  grid->willDisappear();
+  grid->didDisappear();
+  Post(kWTGridFilterNotification, QVariantMap{{"fundCode", "002"}});
+  EXPECT_EQ(sent.size(), before) << "not observed while away";
+  grid->willAppear();
+  grid->didAppear();
+  EXPECT_EQ(Last(), Id() + "id=2027\r\n" + FundList("", "", 20)) << "the page shown last";
+}
+
+TEST_F(WTDataGridTest, AQueryTextPostedOnTheThirdPageStartsAtRowZero) {
+  Make(2639, "2032");
+  for (int first : {0, 20, 40}) {
+    Take(Answer(kFunds, 57, first, first == 40 ? 17 : 20));
+    if (first < 40) Pull(true);
+  }
+  EXPECT_EQ(grid->startRow(), 40);
+  const QString body =
+      "id=2033\r\nreqctrl=2026\r\nctrlcount=2\r\nctrlid_0=36633\r\nctrlvalue_0=20260101\r\n"
+      "ctrlid_1=36634\r\nctrlvalue_1=20260131\r\n";
+  Post(kKFSJJRequestNotification, body);
+  EXPECT_EQ(Last(), Id() + body);
+  EXPECT_EQ(grid->startRow(), 0);
+  const size_t before = sent.size();
+  Post(kKFSJJRequestNotification, QVariantMap{{"id", 2033}});
+  EXPECT_EQ(sent.size(), before) << "only a text is sent";
+}
+
+// ---- paging
+
+TEST_F(WTDataGridTest, TwentyRowsOfFiftySevenPageInThree) {
+  Make(2648, "2009");
+  struct Step {
+    int first, count;
+    bool down;
+    const char *upNotice, *downNotice;
+  } steps[] = {{0, 20, true, "", "21-40(共57条)"},
+               {20, 20, true, "1-20(共57条)", "41-57(共57条)"},
+               {40, 17, false, "21-40(共57条)", ""}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.first);
+    Take(Answer(kFunds, 57, s.first, s.count));
+    EXPECT_EQ(grid->vLeft()->contentOffset().y(), 0) << "shown from the top";
+    EXPECT_EQ(grid->pageTurner()->upNotice(), s.upNotice);
+    EXPECT_EQ(grid->pageTurner()->downNotice(), s.downNotice);
+    EXPECT_EQ(Label(0, 0), QString("2607.%1").arg(s.first));
+    if (s.down) {
+      Pull(true);
+      EXPECT_TRUE(Last().contains(QString("ctrlvalue_0=%1\r\n").arg(s.first + 20))) << Last().toStdString();
+    }
+  }
+  EXPECT_EQ(Label(17, 0), " ") << "rows the answer does not reach are blank";
+  const size_t before = sent.size();
+  Pull(true);
+  EXPECT_EQ(sent.size(), before) << "no page after the last";
+  // Pulling past the first row asks for the page before.
+  Pull(false);
+  EXPECT_TRUE(Last().contains("ctrlvalue_0=20\r\n"));
+}
+
+// ---- answers
+
+TEST_F(WTDataGridTest, ColumnsComeFromTheFirstAnswerAndANullCodeKeepsItsRow) {
+  Make(2647);
+  Take(Answer(kFunds, 3, 0, 3, [](int id, int r) -> std::u16string {
+    if (id == 2606) return r == 1 ? u"" : (r == 0 ? u"001001" : u"001003");
+    return QString("%1.%2").arg(id).arg(r).toStdU16String();
+  }));
+  EXPECT_EQ(grid->arrayPreId(), (QStringList{"2607", "2606", "2615"}));
+  EXPECT_EQ(grid->dataSource()->titles, (QStringList{"基金名称", "基金代码", "净值"}));
+  EXPECT_EQ(grid->stockCodes(), (QStringList{"001001", "", "001003"}));
+  EXPECT_EQ(Label(1, 1), "");
+  grid->didSelectRowAtIndexEnd(2, grid->vLeft());
+  EXPECT_EQ(Public(kWTGridFundCodePublic), "001003") << "the third row keeps its own code";
+  EXPECT_TRUE(ui.calls.contains("GoToPageWithId 2634 {}"));
+
+  // A later answer in other columns is shown in the first ones, by data id; a missing column is empty.
+  Take(Answer({{2615, u"净值X"}, {2607, u"名称X"}, {2612, u"状态"}}, 2, 0, 2));
+  EXPECT_EQ(grid->arrayPreId(), (QStringList{"2607", "2606", "2615"}));
+  EXPECT_EQ(grid->dataSource()->titles[0], "基金名称");
+  EXPECT_EQ(Label(0, 0), "2607.0");
+  EXPECT_EQ(Label(0, 1), "");
+  EXPECT_EQ(Label(0, 2), "2615.0");
+  EXPECT_TRUE(grid->stockCodes().isEmpty());
+  const QStringList before = ui.calls;
+  grid->didSelectRowAtIndexEnd(0, grid->vLeft());
+  EXPECT_EQ(ui.calls, before) << "a row without a code does nothing";
+
+  // The sort column echoed: the first column's title with ↑ in the left mark; none hides both.
+  Take(Answer(kFunds, 1, 0, 1, {}, {{33283, 2607}, {33280, 0}}));
+  ASSERT_TRUE(grid->sortMarkLeft());
+  EXPECT_FALSE(grid->sortMarkLeft()->isHidden());
+  EXPECT_EQ(grid->sortMarkLeft()->title(VZControlState::Normal), "基金名称↑");
+  EXPECT_TRUE(grid->sortMarkRight()->isHidden());
+  Take(Answer(kFunds, 1, 0, 1));
+  EXPECT_TRUE(grid->sortMarkLeft()->isHidden());
+  // No rows: the fund grid's own notice.
+  Take(Answer(kFunds, 0, 0, 0));
+  EXPECT_TRUE(grid->tips()->isVisibleTo(grid));
+  EXPECT_EQ(grid->tips()->text(), "没有符合条件的基金");
+  EXPECT_EQ(grid->tips()->geometry(), QRect(10, 30, 300, 30));
+}
+
+TEST_F(WTDataGridTest, RowTapsByGridType) {
+  // Redemption: each answer posts the shown funds, a tap its index.
+  Make(2635);
+  QVariantList& data = Watch(kKFSJJRedeemDataNotification);
+  QVariantList& redeem = Watch(kKFSJJRedeemNotification);
+  Take(Answer(kFunds, 4, 0, 4));
+  ASSERT_EQ(data.size(), 1);
+  EXPECT_EQ(data[0].toMap().value("fundCode").toStringList(),
+            (QStringList{"2606.0", "2606.1", "2606.2", "2606.3"}));
+  EXPECT_EQ(data[0].toMap().value("fundName").toStringList().value(3), "2607.3");
+  grid->didSelectRowAtIndexEnd(3, grid->vLeft());
+  ASSERT_EQ(redeem.size(), 1);
+  EXPECT_EQ(redeem[0].toMap().value("fundIndex"), "3");
+  EXPECT_EQ(Public(kWTGridFundCodePublic), "2606.3");
+
+  // Cancel: the column ids and the row's texts.
+  Make(2637, "2031");
+  QVariantList& cancel = Watch(kKFSJJCancelNotification);
+  Take(Answer(kFunds, 2, 0, 2));
+  grid->didSelectRowAtIndexEnd(1, grid->vLeft());
+  ASSERT_EQ(cancel.size(), 1);
+  const QVariantList kept = cancel[0].toList();
+  ASSERT_EQ(kept.size(), 2);
+  EXPECT_EQ(kept[0].toStringList(), (QStringList{"2607", "2606", "2615"}));
+  EXPECT_EQ(kept[1].toStringList(), (QStringList{"2607.1", "2606.1", "2615.1"}));
+  // Without titles no columns are set up; a tap then posts nothing.
+  Make(2637, "2031");
+  Take(Answer({{2607, u""}, {2606, u""}}, 1, 0, 1));
+  EXPECT_TRUE(grid->arrayPreId().isEmpty());
+  grid->didSelectRowAtIndexEnd(0, grid->vLeft());
+  EXPECT_EQ(cancel.size(), 1);
+  EXPECT_EQ(Public(kWTGridFundCodePublic), "2606.0") << "the codes are read all the same";
+
+  // Holdings: a row of two cells opens the redemption page; a single cell only keeps the code.
+  Make(2638);
+  Take(Answer({{2606, u"基金代码"}}, 1, 0, 1, [](int, int) { return u"001002"; }));
+  ui.calls.clear();
+  grid->didSelectRowAtIndexEnd(0, grid->vLeft());
+  EXPECT_EQ(Public(kWTGridFundCodePublic), "001002");
+  EXPECT_TRUE(Public(kKFSJJHoldingCodeKey).isEmpty());
+  EXPECT_TRUE(ui.calls.filter(QRegularExpression("Page")).isEmpty());
+  Make(2638);
+  Take(Answer(kFunds, 1, 0, 1));
+  grid->didSelectRowAtIndexEnd(0, grid->vLeft());
+  EXPECT_EQ(Public(kKFSJJHoldingCodeKey), "2606.0");
+  EXPECT_TRUE(ui.calls.contains("GoToPageWithId 2635 {}"));
+
+  // The order forms' lists go back; the queries do nothing more.
+  for (int pageId : {2646, 2645}) {
+    Make(pageId);
+    Take(Answer(kFunds, 1, 0, 1));
+    ui.calls.clear();
+    grid->didSelectRowAtIndexEnd(0, grid->vLeft());
+    EXPECT_EQ(ui.calls, QStringList{"GoBack"});
+  }
+  Make(2640, "2033");
+  Take(Answer(kFunds, 1, 0, 1));
+  ui.calls.clear();
+  grid->didSelectRowAtIndexEnd(0, grid->vLeft());
+  EXPECT_TRUE(ui.calls.isEmpty());
+}
+
+TEST_F(WTDataGridTest, ServerTextsBlankTheGridAndShowInAnAlert) {
+  Make(2638);
+  Take(Answer(kFunds, 2, 0, 2));
+  Text(3000, 16, u"  会话已失效  ");
+  EXPECT_EQ(effects->calls, (QStringList{"var WtLogin=0", "page 2602", "信息提示: 会话已失效"}));
+  EXPECT_EQ(Label(0, 0), " ");
+  EXPECT_TRUE(grid->tips()->isVisibleTo(grid));
+  EXPECT_TRUE(grid->pageTurner()->downNotice().isEmpty());
+  effects->calls.clear();
+  Text(3050, 16, u"请登录信用账户");
+  EXPECT_EQ(effects->calls, QStringList{"page 2608"}) << "no alert";
+  effects->calls.clear();
+  Text(3004, 32, u"");
+  Text(3100, 8, u"不显示");
+  Text(3101, 32, u"基金已暂停");
+  EXPECT_EQ(effects->calls, (QStringList{"refresh", "信息提示: 基金已暂停"}));
+}
+
+// ---- the view side
+
+TEST_F(WTDataGridTest, SizesFromTheLabelsWithinTheirRanges) {
+  struct Case {
+    QString height, width;
+    double rowHeight, columnWidth;
+  } cases[] = {{"30", "100", 30, 100}, {"120", "300", 40, 80}, {"", "", 40, 80}, {"0", "239", 40, 239}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height.toStdString() + "/" + c.width.toStdString());
+    Make(2647, "2027", c.height, c.width);
+    Take(Answer(kFunds, 3, 0, 3));
+    EXPECT_EQ(grid->cellHeight(), c.rowHeight);
+    EXPECT_EQ(grid->cellWidth(), c.columnWidth);
+    EXPECT_EQ(grid->cellWidths(), QList<double>(3, c.columnWidth));
+  }
+  // Five columns of 80: a grid 500 wide is filled, one of 480 keeps 400.
+  const std::vector<Column> five = {{2607, u"a"}, {2606, u"b"}, {2615, u"c"}, {2612, u"d"}, {2613, u"e"}};
+  for (auto [width, content] : {std::pair{500.0, 500.0}, std::pair{480.0, 400.0}}) {
+    Make(2647, "2027", "30", "80", width);
+    Take(Answer(five, 1, 0, 1));
+    EXPECT_EQ(grid->contentWidth(), content) << width;
+  }
+  // Three rows under a rows area of 200 points: one point more, so that it can be pulled.
+  Make(2647, "2027", "30", "80");
+  grid->setFrame(QRectF(0, 0, 320, 230));
+  Take(Answer(kFunds, 3, 0, 3));
+  EXPECT_EQ(grid->vLeft()->contentSize().height(), 201);
+  Take(Answer(kFunds, 20, 0, 20));
+  EXPECT_EQ(grid->vLeft()->contentSize().height(), 600);
+}
+
+TEST_F(WTDataGridTest, SidewaysColumnsRestOnWholeColumnsAndOneFingerTaps) {
+  const std::vector<Column> eight = {{2607, u"a"}, {2606, u"b"}, {2615, u"c"}, {2612, u"d"},
+                                     {2613, u"e"}, {2623, u"f"}, {2619, u"g"}, {2632, u"h"}};
+  Make(2638);
+  Take(Answer(eight, 1, 0, 1));
+  QXDataGridScrollView* columns = grid->vRight();
+  for (auto [stop, rest] : {std::pair{130.0, 160.0}, std::pair{110.0, 80.0}, std::pair{160.0, 160.0}}) {
+    grid->scrollViewWillBeginDragging(columns);
+    columns->setContentOffset(QPointF(stop, 0));
+    grid->scrollViewDidScroll(columns);
+    grid->scrollViewDidEndDragging(columns, false);
+    EXPECT_EQ(grid->restOffset(), rest) << stop;
+  }
+  // The arrows' rule counts 80-point columns in 320 points.
+  EXPECT_EQ(VZTradeGridArrowsAt(80, 8).left, 1.0);
+  EXPECT_EQ(VZTradeGridArrowsAt(240, 8).right, 1.0);
+  EXPECT_EQ(VZTradeGridArrowsAt(320, 8).right, 0.4);
+  // A two-finger touch is no row.
+  EXPECT_EQ(columns->rowOfTouches({QPointF(10, 10), QPointF(20, 10)}), -1);
+  EXPECT_EQ(grid->vLeft()->rowOfTouches({QPointF(10, 35)}), 1);
+}
+
+}  // namespace
