@@ -7,6 +7,7 @@
 #include "sim_texts.h"
 #include "sim_trade_bank.h"
 #include "sim_trade_funds.h"
+#include "sim_trade_transfer.h"
 #include "sim_trade_broker.h"
 #include "sim_trade_ledger.h"
 #include "sim_trade_lock.h"
@@ -49,6 +50,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeOrderBusinesses(table);
   AddSimTradeBankBusinesses(table);
   AddSimTradeFundBusinesses(table);
+  AddSimTradeTransferBusinesses(table);
   AddSimTradeBrokerBusinesses(table);
   AddSimTradeLockBusinesses(table);
   AddSimTradeNewShareBusinesses(table);

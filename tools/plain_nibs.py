@@ -37,6 +37,8 @@ PAGES = [
     ("MarginMenuPage", 2650, "融资融券"),
     # The fund detail page until its issue brings the real nib.
     ("FundDetailPage", 2634, "基金详情"),
+    # The share-transfer information page until its issue brings the real nib.
+    ("XSBInfoPage", 2951, "股份转让说明"),
 ]
 
 TEMPLATE = """<?xml version="1.0" encoding="UTF-8"?>

@@ -30,6 +30,7 @@
 #include "pages/news/news_nib_classes.h"
 #include "trade/bank/bank_nib_classes.h"
 #include "trade/fund/fund_nib_classes.h"
+#include "trade/transfer/transfer_nib_classes.h"
 #include "trade/session/wt_auto_login_util.h"
 #include "trade/session/table_wei_tuo_set.h"
 #include "trade/session/wt_login_gj.h"
@@ -256,6 +257,7 @@ int main(int argc, char** argv) {
   VZRegisterBrokerNibClasses();
   VZRegisterTradeBankNibClasses();
   VZRegisterTradeFundNibClasses();
+  VZRegisterTradeTransferNibClasses();
   VZRegisterSettingsNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);
   VZSetFirstUseOver(options.firstUseOver);

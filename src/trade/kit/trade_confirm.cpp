@@ -105,6 +105,16 @@ void TradeConfirm::resizeEvent(QResizeEvent* event) {
   clipToRoundedCorners();
 }
 
+QString TradeConfirm::labelValue(const char* key) const {
+  for (QObject* child : children()) {
+    auto* label = qobject_cast<QLabel*>(child);
+    if (!label) continue;
+    const qsizetype at = label->text().indexOf(QLatin1String(key));
+    if (at >= 0) return label->text().mid(at + qsizetype(strlen(key)));
+  }
+  return QString();
+}
+
 const TradeConfirmKind* TradeConfirm::kind() const {
   return m_TradeConfirmType >= 0 && m_TradeConfirmType < 5 ? &kTradeConfirmKinds[m_TradeConfirmType]
                                                            : nullptr;

@@ -47,8 +47,8 @@ class TradeConfirm : public CompView, public IVZNibAwaking {
   // Reads the kind from the label and takes the outlets "_okBtn", "_cancelBtn", "m_pLabelTradeInfo".
   void awakeFromNib(const VZNib& nib) override;
   // The first direct label child holding "confirmtype=" sets the kind; one with no known name after the
-  // key is logged and gives 0.
-  void readConfirmType();
+  // key is logged and gives 0. A variant with kinds of its own reads its own label.
+  virtual void readConfirmType();
   void onFinishInflate() override;
   void requestData(bool) override {}
   void setData(CVZStuffBaseStruct*) override {}
@@ -67,6 +67,8 @@ class TradeConfirm : public CompView, public IVZNibAwaking {
   int getProtocalId() const;
   int getReqctrlId() const;
   int getFrameId() const;
+  // The text after key in the first direct label child holding it; a null text without one.
+  QString labelValue(const char* key) const;
 
   // The buttons' actions; a sender that is no button is logged and ignored.
   void didSubmitTrade(QObject* sender);
@@ -79,8 +81,11 @@ class TradeConfirm : public CompView, public IVZNibAwaking {
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
+ protected:
+  // The kind's row; null for a type outside the table.
+  virtual const TradeConfirmKind* kind() const;
+
  private:
-  const TradeConfirmKind* kind() const;
   // Corners rounded at 10 points, the content clipped to them.
   void clipToRoundedCorners();
   void takeOutlets(const VZNib* nib);
