@@ -5,6 +5,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "sim_config.h"
 #include "sim_market.h"
 #include "sim_market_universe.h"
 #include "sim_texts.h"
