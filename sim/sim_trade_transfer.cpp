@@ -30,6 +30,14 @@ constexpr int kTextBuyConfirm = 3016, kTextSellConfirm = 3020, kTextAccepted = 3
 // Share-transfer prices move up to 30 % a day.
 constexpr int kLimitPercent = 30;
 
+SimTradeReply PanelText(const std::string& utf8, int32_t textId) {
+  SimTradeReply reply;
+  // Type 0: the client shows it in its confirm panel, not as a tip.
+  reply.nType = VZTextAnswerType(0);
+  reply.data = VZEncodeTextPage(std::u16string(), U16(utf8), textId).value_or(std::string());
+  return reply;
+}
+
 struct PendingOrder {
   long kind = 0;
   std::string code;
@@ -105,7 +113,8 @@ std::vector<SimTradeReply> Lookup(SimTradeAsk& ask) {
     controls.push_back(Control(kCtrlUpper, kVZCtrlTypeDisplay, SimFenText(SimLimitFen(preFen, kLimitPercent, true))));
     controls.push_back(Control(kCtrlLower, kVZCtrlTypeDisplay, SimFenText(SimLimitFen(preFen, kLimitPercent, false))));
   }
-  ask.record += " price=" + SimFenText(priceFen) + " buyable=" + std::to_string(buyable);
+  ask.record += " price=" + SimFenText(priceFen) + " buyable=" + std::to_string(buyable) +
+                " sellable=" + std::to_string(sellable);
   return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
 }
 
@@ -132,7 +141,7 @@ std::vector<SimTradeReply> Order(SimTradeAsk& ask) {
   if (confirmKind) text += "约定编号：" + number + "\n对方席位：" + seat + "\n";
   text += buy ? "确认买入吗？" : "确认卖出吗？";
   Pending()[&ask.session] = order;
-  return {SimTradeText(text, buy ? kTextBuyConfirm : kTextSellConfirm)};
+  return {PanelText(text, buy ? kTextBuyConfirm : kTextSellConfirm)};
 }
 
 std::vector<SimTradeReply> Confirm(SimTradeAsk& ask) {
@@ -172,6 +181,7 @@ struct Column {
 
 std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
   ask.record = "trade xsb-positions";
+  std::string usable;
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   std::vector<Column> columns = {{2102, u"证券代码", {}}, {2103, u"证券名称", {}}, {2125, u"参考市值", {}},
                                  {2147, u"参考盈亏", {}}, {3616, u"盈亏比例", {}}, {2117, u"证券数量", {}},
@@ -190,8 +200,9 @@ std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
                                  std::to_string(p.nShares - p.nFrozen), SimFenText(p.nCostFen),
                                  SimFenText(lastFen)};
     for (size_t i = 0; i < columns.size(); ++i) columns[i].cells.push_back(U16(texts[i]));
+    usable += " " + p.code + ":" + texts[6];
   }
-  ask.record += " rows=" + std::to_string(columns[0].cells.size());
+  ask.record += " rows=" + std::to_string(columns[0].cells.size()) + usable;
   if (columns[0].cells.empty()) return {SimTradeText("没有股份转让持仓", std::nullopt)};
   CVZTableFileBuilder b(1, 0);
   std::vector<int> fields;

@@ -107,7 +107,7 @@ def order_page(page_id, kind, title):
 
 
 def cell():
-    labels = [label("label%d" % i, (40 * i, 0, 40, 44), "", "font-size: 11px; color: black;",
+    labels = [label("label%d" % i, (40 * i, 0, 40, 44), "", "font-size: 10px; color: black;",
                     align="Qt::AlignCenter") for i in range(8)]
     body = widget("XSBPositionTableCell", "cell", (0, 0, 320, 44), *labels,
                   props=[("reuseIdentifier", string("XSBTableCellID"))])

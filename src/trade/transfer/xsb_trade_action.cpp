@@ -30,6 +30,8 @@ constexpr int kCtrlXSBCode = 36714, kCtrlXSBPrice = 36716, kCtrlXSBAmount = 3671
               kCtrlXSBSeat = 36721;
 constexpr unsigned long kTypeMask = 0xF0000000UL, kTypeDisplay = 0, kTypeValue = 0x20000000UL;
 constexpr const char* kNameCaption = "股票名称";
+constexpr const char* kUpperCaption = "涨停";
+constexpr const char* kLowerCaption = "跌停";
 constexpr const char* kIntentKeys[] = {"intentCode",  "intentNumber", "intentSeat",
                                        "intentPrice", "intentAmount", "intentAction"};
 
@@ -98,6 +100,8 @@ void XSBTradeAction::onFinishInflate() {
   if (!VZXSBIsBuy(_tradeTypeXSB) && !isSellKind()) SetText(ableCaption(), QString(""));
   SetText(stockNameLabel(), U(kNameCaption));
   SetText(ableAmountLabel(), QStringLiteral("0"));
+  SetText(upperCaption(), U(kUpperCaption));
+  SetText(lowerCaption(), U(kLowerCaption));
   QFont field = font();
   field.setPixelSize(15);
   for (VZTextField* edit : {numberField(), seatField()}) {
@@ -308,8 +312,10 @@ void XSBTradeAction::applyControls(CVZStuffCtrlStruct* ctrl) {
       if ((id == kCtrlSellAble) == isSellKind()) SetText(ableAmountLabel(), trimmed);
     } else if (id == kCtrlUpper && display && !text.isEmpty()) {
       SetText(upperLabel(), trimmed);
+      SetText(upperCaption(), U(kUpperCaption));
     } else if (id == kCtrlLower && display && !text.isEmpty()) {
       SetText(lowerLabel(), trimmed);
+      SetText(lowerCaption(), U(kLowerCaption));
     }
   }
 }
