@@ -109,9 +109,12 @@ std::vector<SimTradeReply> Lookup(SimTradeAsk& ask) {
   if (!priced) {
     controls.push_back(Control(kCtrlName, kVZCtrlTypeDisplay, security->name));
     controls.push_back(Control(kCtrlPriceOut, kVZCtrlTypeValue, "\n" + SimFenText(priceFen) + "\n"));
-    controls.push_back(Control(kCtrlSellAble, kVZCtrlTypeDisplay, std::to_string(static_cast<long long>(sellable))));
-    controls.push_back(Control(kCtrlUpper, kVZCtrlTypeDisplay, SimFenText(SimLimitFen(preFen, kLimitPercent, true))));
-    controls.push_back(Control(kCtrlLower, kVZCtrlTypeDisplay, SimFenText(SimLimitFen(preFen, kLimitPercent, false))));
+    controls.push_back(
+        Control(kCtrlSellAble, kVZCtrlTypeDisplay, std::to_string(static_cast<long long>(sellable))));
+    controls.push_back(
+        Control(kCtrlUpper, kVZCtrlTypeDisplay, SimFenText(SimLimitFen(preFen, kLimitPercent, true))));
+    controls.push_back(
+        Control(kCtrlLower, kVZCtrlTypeDisplay, SimFenText(SimLimitFen(preFen, kLimitPercent, false))));
   }
   ask.record += " price=" + SimFenText(priceFen) + " buyable=" + std::to_string(buyable) +
                 " sellable=" + std::to_string(sellable);
@@ -129,12 +132,13 @@ std::vector<SimTradeReply> Order(SimTradeAsk& ask) {
   if (!security) return {SimTradeText("证券代码" + order.code + "不存在", 3017)};
   char* end = nullptr;
   order.nAmount = std::strtoll(amount.c_str(), &end, 10);
-  if (!ParseSimFen(ControlValue(ask, kCtrlPrice), order.nPriceFen) || order.nPriceFen <= 0 || amount.empty() ||
-      *end != '\0' || order.nAmount <= 0)
+  if (!ParseSimFen(ControlValue(ask, kCtrlPrice), order.nPriceFen) || order.nPriceFen <= 0 ||
+      amount.empty() || *end != '\0' || order.nAmount <= 0)
     return {SimTradeText("委托价格或数量不正确", 3017)};
   const bool confirmKind = ask.nRequestId >= kSimXSBLastKind - 1;
   const std::string number = ControlValue(ask, kCtrlNumber), seat = ControlValue(ask, kCtrlSeat);
-  if (confirmKind && (number.empty() || seat.empty())) return {SimTradeText("请输入约定编号和对方席位", 3017)};
+  if (confirmKind && (number.empty() || seat.empty()))
+    return {SimTradeText("请输入约定编号和对方席位", 3017)};
   const bool buy = IsBuy(ask.nRequestId);
   std::string text = "证券代码：" + order.code + "\n证券名称：" + security->name + "\n委托价格：" +
                      SimFenText(order.nPriceFen) + "\n委托数量：" + amount + "\n";
@@ -194,10 +198,16 @@ std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
     const int64_t gainFen = (lastFen - p.nCostFen) * p.nShares;
     const int64_t costFen = p.nCostFen * p.nShares;
     // Hundredths of a percent, half away from zero.
-    const int64_t basis = costFen > 0 ? (gainFen * 10000 * 2 + (gainFen >= 0 ? costFen : -costFen)) / (2 * costFen) : 0;
-    const std::string texts[] = {p.code, security ? security->name : p.code, SimFenText(valueFen),
-                                 SimFenText(gainFen), SimFenText(basis), std::to_string(p.nShares),
-                                 std::to_string(p.nShares - p.nFrozen), SimFenText(p.nCostFen),
+    const int64_t basis =
+        costFen > 0 ? (gainFen * 10000 * 2 + (gainFen >= 0 ? costFen : -costFen)) / (2 * costFen) : 0;
+    const std::string texts[] = {p.code,
+                                 security ? security->name : p.code,
+                                 SimFenText(valueFen),
+                                 SimFenText(gainFen),
+                                 SimFenText(basis),
+                                 std::to_string(p.nShares),
+                                 std::to_string(p.nShares - p.nFrozen),
+                                 SimFenText(p.nCostFen),
                                  SimFenText(lastFen)};
     for (size_t i = 0; i < columns.size(); ++i) columns[i].cells.push_back(U16(texts[i]));
     usable += " " + p.code + ":" + texts[6];
@@ -213,7 +223,8 @@ std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
   }
   b.SetRecordCount(static_cast<uint32_t>(columns[0].cells.size()));
   for (size_t r = 0; r < columns[0].cells.size(); ++r)
-    for (size_t i = 0; i < columns.size(); ++i) b.AddTextCell(fields[i], columns[i].cells[r], kWhitePageBlack);
+    for (size_t i = 0; i < columns.size(); ++i)
+      b.AddTextCell(fields[i], columns[i].cells[r], kWhitePageBlack);
   const std::vector<uint8_t> file = b.Build();
   return {SimTradeReply{kAnswerKindFile, std::string(file.begin(), file.end())}};
 }

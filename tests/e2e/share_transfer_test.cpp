@@ -64,22 +64,21 @@ struct XSBRun {
 
 TEST(ShareTransferTest, MakerBuyThenPositionsThenSell) {
   XSBRun run;
-  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kXSBRow + run.Shot("menu") + "tap 160 180\nsettle\nwait 1500\nsettle\n" +
-                                 run.Shot("buy0") + "tap 60 85\nsettle\ntype 430002\nsettle\nwait 2000\nsettle\n" +
-                                 run.Shot("buy1") + "tap 144 122\nsettle\nwait 300\ntap 85 199\nsettle\ntype 1\n" +
-                                 "tap 53 453\nsettle\nwait 300\n" + run.Shot("buy2") + "tap 85 232\nsettle\nwait 1500\nsettle\n" +
-                                 run.Shot("panel") + "tap 95 320\nsettle\nwait 1500\nsettle\n" + run.Shot("done") +
-                                 "tap 160 261\nsettle\nwait 500\ntap 30 43\nsettle\nwait 800\nsettle\ntap 160 360\nsettle\nwait 1500\nsettle\n" +
-                                 run.Shot("positions") + "tap 30 43\nsettle\nwait 800\nsettle\n" +
-                                 "tap 160 229\nsettle\nwait 2000\nsettle\n" + run.Shot("sell0") +
-                                 "tap 160 300\nsettle\nwait 2000\nsettle\n" + run.Shot("sell1") +
-                                 "tap 85 199\nsettle\ntype 1000\ntap 85 232\nsettle\nwait 1500\nsettle\n" +
-                                 "tap 95 320\nsettle\nwait 1500\nsettle\ntap 160 261\nsettle\nwait 500\n" +
-                                 "tap 288 43\nsettle\nwait 2000\nsettle\ntap 160 300\nsettle\nwait 2000\nsettle\n" +
-                                 run.Shot("sell2")));
-  auto one = [&run](const std::string& line) {
-    EXPECT_EQ(run.sim.RecordLines(line).size(), 1u) << line;
-  };
+  ASSERT_NO_FATAL_FAILURE(run.Go(
+      std::string(kLogIn) + kXSBRow + run.Shot("menu") + "tap 160 180\nsettle\nwait 1500\nsettle\n" +
+      run.Shot("buy0") + "tap 60 85\nsettle\ntype 430002\nsettle\nwait 2000\nsettle\n" + run.Shot("buy1") +
+      "tap 144 122\nsettle\nwait 300\ntap 85 199\nsettle\ntype 1\n" + "tap 53 453\nsettle\nwait 300\n" +
+      run.Shot("buy2") + "tap 85 232\nsettle\nwait 1500\nsettle\n" + run.Shot("panel") +
+      "tap 95 320\nsettle\nwait 1500\nsettle\n" + run.Shot("done") +
+      "tap 160 261\nsettle\nwait 500\ntap 30 43\nsettle\nwait 800\nsettle\ntap 160 360\nsettle\nwait "
+      "1500\nsettle\n" +
+      run.Shot("positions") + "tap 30 43\nsettle\nwait 800\nsettle\n" +
+      "tap 160 229\nsettle\nwait 2000\nsettle\n" + run.Shot("sell0") +
+      "tap 160 300\nsettle\nwait 2000\nsettle\n" + run.Shot("sell1") +
+      "tap 85 199\nsettle\ntype 1000\ntap 85 232\nsettle\nwait 1500\nsettle\n" +
+      "tap 95 320\nsettle\nwait 1500\nsettle\ntap 160 261\nsettle\nwait 500\n" +
+      "tap 288 43\nsettle\nwait 2000\nsettle\ntap 160 300\nsettle\nwait 2000\nsettle\n" + run.Shot("sell2")));
+  auto one = [&run](const std::string& line) { EXPECT_EQ(run.sim.RecordLines(line).size(), 1u) << line; };
   EXPECT_FALSE(run.sim.RecordLines("trade xsb-lookup id=20104 code=430002 price=35.49").empty());
   one("trade xsb-order id=20104 code=430002 price=35.50 amount=1000");
   one("trade xsb-confirm id=20104 code=430002 amount=1000");

@@ -106,7 +106,8 @@ TEST_F(XSBMenuTest, TheUtilViewTitlesThePage) {
     util.onFinishInflate();
     ui.calls.clear();
     util.didAppear();
-    EXPECT_EQ(Calls("SetCurTitle"), QStringList{QStringLiteral("SetCurTitle %1 ").arg(QString::fromUtf8(c.title))});
+    EXPECT_EQ(Calls("SetCurTitle"),
+              QStringList{QStringLiteral("SetCurTitle %1 ").arg(QString::fromUtf8(c.title))});
     EXPECT_EQ(Calls("SetCurNaviLeftBtn").size(), 1);
   }
 }

@@ -65,9 +65,12 @@ TEST_F(XSBTradeActionTest, KindsFromTheirPages) {
     const char* nib;
     int page, kind, protocol, navigation;
     const char* caption;
-  } cases[] = {{"XSBIntentBuyPage", 2952, 0, 20102, 1, "可买量:"}, {"XSBIntentSellPage", 2953, 1, 20103, 1, "可卖量:"},
-               {"XSBMakeBuyPage", 2954, 2, 20104, 1, "可买量:"},   {"XSBMakeSellPage", 2955, 3, 20105, 1, "可卖量:"},
-               {"XSBConfirmBuyPage", 2957, 4, 20106, 2, "可买量:"}, {"XSBConfirmSellPage", 2956, 5, 20107, 2, "可卖量:"}};
+  } cases[] = {{"XSBIntentBuyPage", 2952, 0, 20102, 1, "可买量:"},
+               {"XSBIntentSellPage", 2953, 1, 20103, 1, "可卖量:"},
+               {"XSBMakeBuyPage", 2954, 2, 20104, 1, "可买量:"},
+               {"XSBMakeSellPage", 2955, 3, 20105, 1, "可卖量:"},
+               {"XSBConfirmBuyPage", 2957, 4, 20106, 2, "可买量:"},
+               {"XSBConfirmSellPage", 2956, 5, 20107, 2, "可卖量:"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nib);
     XSBTradeAction* form = Form(c.nib, c.page);
@@ -98,15 +101,22 @@ TEST_F(XSBTradeActionTest, RequestTextsByteForByte) {
   const QString i = QString::number(form->getInstanceId());
   form->stockCodeField()->setText(" 430002 ");
   form->requestFromStock("430009");
-  EXPECT_EQ(Last(), "[" + i + "]\r\nid=20104\r\nreqctrl=2026\r\n\r\nctrlcount=1\r\nctrlid_0=36714\r\nctrlvalue_0=430002\r\n");
+  EXPECT_EQ(
+      Last(),
+      "[" + i +
+          "]\r\nid=20104\r\nreqctrl=2026\r\n\r\nctrlcount=1\r\nctrlid_0=36714\r\nctrlvalue_0=430002\r\n");
   form->priceField()->setText("3.50");
   form->requestDataByChange();
-  EXPECT_EQ(Last(), "[" + i + "]\r\nid=20104\r\nreqctrl=2026\r\n\r\nctrlcount=2\r\nctrlid_0=36716\r\nctrlvalue_0=3.50\r\n"
-                    "ctrlid_1=36714\r\nctrlvalue_1=430002\r\n");
+  EXPECT_EQ(Last(),
+            "[" + i +
+                "]\r\nid=20104\r\nreqctrl=2026\r\n\r\nctrlcount=2\r\nctrlid_0=36716\r\nctrlvalue_0=3.50\r\n"
+                "ctrlid_1=36714\r\nctrlvalue_1=430002\r\n");
   Fill(form, "430002", "3.50", "1000");
   form->didSubmitTrade(form->submitButton());
-  EXPECT_EQ(Last(), "[" + i + "]\r\nid=20104\r\nreqctrl=2027\r\nctrlcount=3\r\nctrlid_0=36714\r\nctrlvalue_0=430002\r\n"
-                    "ctrlid_1=36716\r\nctrlvalue_1=3.50\r\nctrlid_2=36719\r\nctrlvalue_2=1000\r\n");
+  EXPECT_EQ(Last(),
+            "[" + i +
+                "]\r\nid=20104\r\nreqctrl=2027\r\nctrlcount=3\r\nctrlid_0=36714\r\nctrlvalue_0=430002\r\n"
+                "ctrlid_1=36716\r\nctrlvalue_1=3.50\r\nctrlid_2=36719\r\nctrlvalue_2=1000\r\n");
   EXPECT_FALSE(form->submitButton()->isEnabled());
   EXPECT_EQ(form->amountField()->text(), "");
   form->didSumbitOk(20104, 2028);
@@ -123,9 +133,11 @@ TEST_F(XSBTradeActionTest, RequestTextsByteForByte) {
   form->numberField()->setText("123456");
   form->seatField()->setText(" 7788 ");
   form->didSubmitTrade(form->submitButton());
-  EXPECT_EQ(Last(), "[" + j + "]\r\nid=20106\r\nreqctrl=2027\r\nctrlcount=5\r\nctrlid_0=36714\r\nctrlvalue_0=430002\r\n"
-                    "ctrlid_1=36716\r\nctrlvalue_1=3.50\r\nctrlid_2=36719\r\nctrlvalue_2=1000\r\n"
-                    "ctrlid_3=36720\r\nctrlvalue_3=123456\r\nctrlid_4=36721\r\nctrlvalue_4=7788\r\n");
+  EXPECT_EQ(Last(),
+            "[" + j +
+                "]\r\nid=20106\r\nreqctrl=2027\r\nctrlcount=5\r\nctrlid_0=36714\r\nctrlvalue_0=430002\r\n"
+                "ctrlid_1=36716\r\nctrlvalue_1=3.50\r\nctrlid_2=36719\r\nctrlvalue_2=1000\r\n"
+                "ctrlid_3=36720\r\nctrlvalue_3=123456\r\nctrlid_4=36721\r\nctrlvalue_4=7788\r\n");
 
   XSBPositionTable* table = m_page->findChild<XSBPositionTable*>();
   EXPECT_EQ(table, nullptr) << "no positions on a buy page";
@@ -231,8 +243,10 @@ TEST_F(XSBTradeActionTest, TheIntentionFillsTheFormOnlyWithNumberAndSeat) {
     SCOPED_TRACE(withSeat);
     XSBTradeAction* form = Form("XSBConfirmBuyPage", 2957);
     ASSERT_NE(form, nullptr);
-    auto data = std::make_shared<QVariantMap>(QVariantMap{{"intentCode", "430002"}, {"intentNumber", "9001"},
-                                                          {"intentPrice", "3.60"}, {"intentAmount", "2000"},
+    auto data = std::make_shared<QVariantMap>(QVariantMap{{"intentCode", "430002"},
+                                                          {"intentNumber", "9001"},
+                                                          {"intentPrice", "3.60"},
+                                                          {"intentAmount", "2000"},
                                                           {"intentAction", "0"}});
     if (withSeat) data->insert("intentSeat", "7788");
     form->setPageData(data);
@@ -259,9 +273,10 @@ TEST_F(XSBTradeActionTest, KeypadZerosStepsAndNeedMoney) {
     const char* amount;
     bool buy;
     const char* out;
-  } zeros[] = {{"12", true, "12000"}, {"123456", true, "12345600"}, {"1234567", true, "12345670"},
-               {"12345678", true, "12345678"}, {"123456789", true, "123456789"}, {"1234567", false, "1234567000"},
-               {"12", false, "12000"}};
+  } zeros[] = {
+      {"12", true, "12000"},          {"123456", true, "12345600"},     {"1234567", true, "12345670"},
+      {"12345678", true, "12345678"}, {"123456789", true, "123456789"}, {"1234567", false, "1234567000"},
+      {"12", false, "12000"}};
   for (const Zeros& z : zeros)
     EXPECT_EQ(TradeOrderKeypad::amountWithZeros(z.amount, z.buy), z.out) << z.amount << " " << z.buy;
   XSBTradeAction* form = Form("XSBMakeBuyPage", 2954);

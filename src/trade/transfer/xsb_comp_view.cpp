@@ -11,7 +11,7 @@ void XSBNavigationItems::install(QWidget* owner, int type) {
   delete m_right;
   m_back = VZMakeTradeBackItem(owner);
   QX_UI_Public_Proxy::SetCurNaviLeftBtn(m_back);
-  const char* title = type == kXSBNaviRefresh ? kXSBRefreshTitle
+  const char* title = type == kXSBNaviRefresh      ? kXSBRefreshTitle
                       : type == kXSBNaviIntentList ? kXSBIntentTitle
                                                    : nullptr;
   // Other types leave the page's own right item alone.

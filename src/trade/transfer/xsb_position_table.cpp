@@ -31,7 +31,8 @@ void XSBPositionTableCell::setText(const QStringList& values, const QColor& colo
 }
 
 XSBPositionTable::XSBPositionTable(QWidget* parent) : TradeTypedTable(parent) {}
-XSBPositionTable::XSBPositionTable(VZNibDecoding decoding, QWidget* parent) : TradeTypedTable(decoding, parent) {}
+XSBPositionTable::XSBPositionTable(VZNibDecoding decoding, QWidget* parent)
+    : TradeTypedTable(decoding, parent) {}
 
 QStringList XSBPositionTable::tableTypeNames() const {
   return {QStringLiteral("xsbchicang")};
@@ -64,7 +65,8 @@ QStringList XSBPositionTable::shownValues(const QStringList& values) {
 }
 
 QColor XSBPositionTable::rowColour(const QStringList& values) {
-  const double percent = values.size() > kXSBPercentColumn ? VZLeadingNumber(values.at(kXSBPercentColumn)) : 0;
+  const double percent =
+      values.size() > kXSBPercentColumn ? VZLeadingNumber(values.at(kXSBPercentColumn)) : 0;
   return percent < 0 ? QColor(Qt::blue) : QColor(Qt::red);
 }
 
@@ -79,7 +81,8 @@ VZTableViewCell* XSBPositionTable::cellForValues(VZTableView* table, const QStri
   auto* cell = qobject_cast<XSBPositionTableCell*>(reused);
   if (!cell) {
     delete reused;
-    VZTableViewCell* made = QXUIFrameWork::takeFirstOfNib<VZTableViewCell>(QString::fromLatin1(kXSBPositionCellNib));
+    VZTableViewCell* made =
+        QXUIFrameWork::takeFirstOfNib<VZTableViewCell>(QString::fromLatin1(kXSBPositionCellNib));
     cell = qobject_cast<XSBPositionTableCell*>(made);
     if (!cell) {
       delete made;
@@ -96,9 +99,10 @@ void XSBPositionTable::rowTapped(int r) {
   // Every column keeps its rows (a null cell is an empty text), so the row's code and amount belong together.
   if (_dataArray.size() <= kXSBUsableColumn) return;
   if (r < 0 || r >= _dataArray.at(0).size() || r >= _dataArray.at(kXSBUsableColumn).size()) return;
-  VZNotificationCenter::Default().Post(QString::fromLatin1(kXSBPositionPicked),
-                                       {{QStringLiteral("stockcode"), _dataArray.at(0).at(r)},
-                                        {QStringLiteral("useableAmount"), _dataArray.at(kXSBUsableColumn).at(r)}});
+  VZNotificationCenter::Default().Post(
+      QString::fromLatin1(kXSBPositionPicked),
+      {{QStringLiteral("stockcode"), _dataArray.at(0).at(r)},
+       {QStringLiteral("useableAmount"), _dataArray.at(kXSBUsableColumn).at(r)}});
 }
 
 std::vector<TradeTextRow> XSBPositionTable::textRows() {
@@ -116,8 +120,8 @@ std::vector<TradeTextRow> XSBPositionTable::textRows() {
     message.replace(QLatin1Char('\n'), QStringLiteral("\n      "));
     // Either button only closes the alert.
     if (IVZUiServices* ui = VZGetUiServices())
-      ui->ShowAlert(QString::fromUtf8(kXSBCancelTitle), message, {QStringLiteral("确定"), QStringLiteral("取消")},
-                    [](int) {});
+      ui->ShowAlert(QString::fromUtf8(kXSBCancelTitle), message,
+                    {QStringLiteral("确定"), QStringLiteral("取消")}, [](int) {});
   };
   rows.push_back(cancel);
   return rows;

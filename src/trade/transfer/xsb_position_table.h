@@ -55,7 +55,8 @@ class XSBPositionTable : public TradeTypedTable {
   const std::vector<std::vector<int>>& columnIds() const override;
   int getProtocalId() const override { return kXSBPositionsRequest; }
   QString tipText() const override;
-  VZTableViewCell* cellForValues(VZTableView* table, const QStringList& values, const QColor& colour) override;
+  VZTableViewCell* cellForValues(VZTableView* table, const QStringList& values,
+                                 const QColor& colour) override;
   QColor tbViewCellColor(int tableType, const QStringList& values) const override;
   void rowTapped(int r) override;
   std::vector<TradeTextRow> textRows() override;

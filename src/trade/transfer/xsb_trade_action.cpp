@@ -95,7 +95,9 @@ void XSBTradeAction::readKind() {
 }
 
 void XSBTradeAction::onFinishInflate() {
-  m_xsbNavigationType = _tradeTypeXSB <= 3 ? kXSBNaviRefresh : _tradeTypeXSB <= 5 ? kXSBNaviIntentList : kXSBNaviNone;
+  m_xsbNavigationType = _tradeTypeXSB <= 3   ? kXSBNaviRefresh
+                        : _tradeTypeXSB <= 5 ? kXSBNaviIntentList
+                                             : kXSBNaviNone;
   TradeAction::onFinishInflate();
   if (!VZXSBIsBuy(_tradeTypeXSB) && !isSellKind()) SetText(ableCaption(), QString(""));
   SetText(stockNameLabel(), U(kNameCaption));
@@ -121,10 +123,11 @@ void XSBTradeAction::didAppear() {
   QX_UI_Public_Proxy::SetCurTitle(VZXSBPageTitle(*this), QString());
   VZNotificationCenter& center = VZNotificationCenter::Default();
   center.RemoveObservers(this);
-  center.AddObserver(QString::fromLatin1(kTradeDisplayMoney), this, [this](const QString&, const QVariantMap&) {
-    changeNeedMoney();
-    requestDataByChange();
-  });
+  center.AddObserver(QString::fromLatin1(kTradeDisplayMoney), this,
+                     [this](const QString&, const QVariantMap&) {
+                       changeNeedMoney();
+                       requestDataByChange();
+                     });
   center.AddObserver(QString::fromLatin1(kXSBPositionPicked), this,
                      [this](const QString&, const QVariantMap& info) { didReceiveTBViewCellSelected(info); });
   if (keypad()) keypad()->resetForAppearance();
@@ -176,19 +179,22 @@ std::optional<QString> XSBTradeAction::lookupText(const QString&) {
 }
 
 std::optional<QString> XSBTradeAction::priceChangeText() {
-  return VZFillTradeTemplate(kPriceTemplate, {int(getInstanceId()), getProtocalId(), kXSBLookupReqctrl, kCtrlXSBPrice,
-                                              Trimmed(priceField()), kCtrlXSBCode, Trimmed(stockCodeField())});
+  return VZFillTradeTemplate(kPriceTemplate,
+                             {int(getInstanceId()), getProtocalId(), kXSBLookupReqctrl, kCtrlXSBPrice,
+                              Trimmed(priceField()), kCtrlXSBCode, Trimmed(stockCodeField())});
 }
 
-std::optional<QString> XSBTradeAction::orderText(const QString& code, const QString& price, const QString& amount) {
+std::optional<QString> XSBTradeAction::orderText(const QString& code, const QString& price,
+                                                 const QString& amount) {
   if (!needsSeat()) {
-    return VZFillTradeTemplate(kOrderTemplate, {int(getInstanceId()), getProtocalId(), kXSBOrderReqctrl, kCtrlXSBCode,
-                                                code, kCtrlXSBPrice, price, kCtrlXSBAmount, amount});
+    return VZFillTradeTemplate(kOrderTemplate,
+                               {int(getInstanceId()), getProtocalId(), kXSBOrderReqctrl, kCtrlXSBCode, code,
+                                kCtrlXSBPrice, price, kCtrlXSBAmount, amount});
   }
   return VZFillTradeTemplate(kSeatOrderTemplate,
-                             {int(getInstanceId()), getProtocalId(), kXSBOrderReqctrl, kCtrlXSBCode, code, kCtrlXSBPrice,
-                              price, kCtrlXSBAmount, amount, kCtrlXSBNumber, Trimmed(_textFieldNumber), kCtrlXSBSeat,
-                              Trimmed(_textFieldSeat)});
+                             {int(getInstanceId()), getProtocalId(), kXSBOrderReqctrl, kCtrlXSBCode, code,
+                              kCtrlXSBPrice, price, kCtrlXSBAmount, amount, kCtrlXSBNumber,
+                              Trimmed(_textFieldNumber), kCtrlXSBSeat, Trimmed(_textFieldSeat)});
 }
 
 std::optional<QString> XSBTradeAction::confirmText(int protocolId, int reqctrl) {
@@ -306,7 +312,8 @@ void XSBTradeAction::applyControls(CVZStuffCtrlStruct* ctrl) {
       SetText(stockNameLabel(), trimmed);
     } else if (id == kCtrlPrice && (display || type == kTypeValue)) {
       // The price comes between two line feeds.
-      if (text.size() > 2 && text.front() == QLatin1Char('\n') && text.back() == QLatin1Char('\n') && priceField())
+      if (text.size() > 2 && text.front() == QLatin1Char('\n') && text.back() == QLatin1Char('\n') &&
+          priceField())
         priceField()->setText(text.mid(1, text.size() - 2).trimmed());
     } else if ((id == kCtrlBuyAble || id == kCtrlSellAble) && display && !trimmed.isEmpty()) {
       if ((id == kCtrlSellAble) == isSellKind()) SetText(ableAmountLabel(), trimmed);
