@@ -21,7 +21,7 @@ namespace vzsim {
 namespace {
 
 // The login's passwords, and the bank transfer forms' bank and fund passwords.
-constexpr const char* kSecretControls[] = {"34339", "34341", "34342", "96", "97", "99", "100", "103", "120"};
+constexpr const char* kSecretControls[] = {"34339", "34341", "34342", "96", "97", "99", "100", "103", "120", "36718", "36719"};
 // The passport layout: text length, three bytes the client does not read, the key=value text.
 constexpr size_t kPassportTextOffset = 5;
 

@@ -6,6 +6,7 @@
 #include "sim_config.h"
 #include "sim_texts.h"
 #include "sim_trade_bank.h"
+#include "sim_trade_mutibank.h"
 #include "sim_trade_funds.h"
 #include "sim_trade_transfer.h"
 #include "sim_trade_broker.h"
@@ -49,6 +50,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeSettingsBusinesses(table);
   AddSimTradeOrderBusinesses(table);
   AddSimTradeBankBusinesses(table);
+  AddSimTradeMutiBankBusinesses(table);
   AddSimTradeFundBusinesses(table);
   AddSimTradeTransferBusinesses(table);
   AddSimTradeBrokerBusinesses(table);

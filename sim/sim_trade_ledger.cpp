@@ -8,6 +8,7 @@
 
 #include "sim_config.h"
 #include "sim_trade_bank.h"
+#include "sim_trade_mutibank.h"
 #include "sim_trade_funds.h"
 #include "sim_trade_transfer.h"
 
@@ -156,6 +157,7 @@ int ParseSimTradeConfigLine(const std::string& keyword, const std::string& rest,
   if (keyword == "trade-account-type") return ParseNamedRow(rest, book.accountTypes, error) ? 1 : 0;
   if (keyword == "trade-account") return ParseAccount(rest, book, error);
   if (keyword == "trade-bank") return ParseSimTradeBankLine(rest, book, error);
+  if (keyword == "trade-fund-account") return ParseSimTradeFundAccountLine(rest, book, error);
   if (keyword == "trade-fund") return ParseSimTradeFundLine(rest, book, error);
   if (keyword == "trade-xsb") return ParseSimTradeTransferLine(rest, book, error);
   if (keyword == "trade-tips") {

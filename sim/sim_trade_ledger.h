@@ -55,6 +55,15 @@ struct SimTradeBankTransfer {
   std::string bank;
 };
 
+// A fund account of the account in one currency; the main 人民币 one is the securities cash.
+struct SimTradeFundAccount {
+  std::string number;
+  std::string currency;
+  bool bMain = false;
+  int64_t nBalanceFen = 0;
+  int64_t nAvailableFen = 0;
+};
+
 // An open-end fund holding: units in hundredths, the cost net value in ten-thousandths of a yuan.
 struct SimFundHolding {
   std::string code;
@@ -123,6 +132,8 @@ struct SimTradeAccount {
   std::vector<SimTradeOrder> orders;
   std::vector<SimTradeBank> banks;
   std::vector<SimTradeBankTransfer> bankTransfers;
+  // Bound to every bank of the account.
+  std::vector<SimTradeFundAccount> fundAccounts;
   std::vector<SimFundHolding> fundHoldings;
   std::vector<SimFundOrder> fundOrders;
   std::vector<SimFundTrade> fundTrades;

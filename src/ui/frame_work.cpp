@@ -166,6 +166,21 @@ int QXUIFrameWork::answerCount() {
   return g_nAnswerCount;
 }
 
+namespace {
+
+// The shown page's component of the instance id keeps its own text of that id (a form whose
+// confirmation text shares the broker tips' id).
+bool PageKeepsText(PageView* page, unsigned short instanceId, CVZStuffBaseStruct* answer) {
+  if (!page || !answer || !answer->IsTextData()) return false;
+  const int textId = static_cast<CVZStuffTextStruct*>(answer)->GetTextId();
+  for (CompView* comp : page->components())
+    if (comp->getInstanceId() == instanceId)
+      return comp->property(kVZKeepsTextIdsProperty).toList().contains(textId);
+  return false;
+}
+
+}  // namespace
+
 bool QXUIFrameWork::setComptData(unsigned short instanceId, CVZStuffBaseStruct* answer, int isOfflineData) {
   ++g_nAnswerCount;
   if (instanceId == kVZIndexBarInstanceId) {
@@ -180,7 +195,8 @@ bool QXUIFrameWork::setComptData(unsigned short instanceId, CVZStuffBaseStruct* 
     QX_Middle_Public_Proxy::processWTCL(answer);
     return true;
   }
-  if (CCommonProcess::TakeFrameText(answer)) return true;
+  auto* shown = qobject_cast<PageView*>(getCurPage());
+  if (!PageKeepsText(shown, instanceId, answer) && CCommonProcess::TakeFrameText(answer)) return true;
   if (auto* page = qobject_cast<PageView*>(getCurPage())) {
     page->setComponentData(instanceId, answer, isOfflineData != 0);
     VZPageSwitchClock::AnswerArrived(page);

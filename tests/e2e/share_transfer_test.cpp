@@ -36,7 +36,7 @@ constexpr char kLogIn[] =
     "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n"
     "tap 297 85\nsettle\nwait 800\nsettle\n";
 constexpr char kXSBRow[] =
-    "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\ntap 160 355\nsettle\nwait 1500\nsettle\n";
+    "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\ntap 160 399\nsettle\nwait 1500\nsettle\n";
 
 struct XSBRun {
   vztest::TempDir dir;

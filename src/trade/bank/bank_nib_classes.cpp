@@ -2,6 +2,11 @@
 
 #include "trade/bank/bank_cells.h"
 #include "trade/bank/bank_transfer_form.h"
+#include "trade/bank/dyh_comp_view.h"
+#include "trade/bank/dyh_single_picker.h"
+#include "trade/bank/dyh_trade_confirm.h"
+#include "trade/bank/dyh_transfer_form.h"
+#include "trade/bank/muti_bank_menu.h"
 #include "trade/bank/trans_research.h"
 #include "trade/kit/trade_confirm.h"
 #include "ui/frame_work.h"
@@ -11,5 +16,11 @@ void VZRegisterTradeBankNibClasses() {
   VZRegisterNibClass<SecToBank>("SecToBank");
   VZRegisterNibClass<transResearch>("transResearch");
   if (!VZNibClassRegistry::IsRegistered("TradeConfirm")) VZRegisterNibClass<TradeConfirm>("TradeConfirm");
+  VZRegisterNibClass<DYHBankToSec>("DYHBankToSec");
+  VZRegisterNibClass<DYHSecToBank>("DYHSecToBank");
+  VZRegisterNibClass<DYHSinglePicker>("DYHSinglePicker");
+  VZRegisterNibClass<DYHTradeConfirm>("DYHTradeConfirm");
+  VZRegisterNibClass<UtilView>("UtilView");
+  VZRegisterNibClass<MutiBankMenu>("MutiBankMenu");
   VZRegisterBankCellNibClasses();
 }

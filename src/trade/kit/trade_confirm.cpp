@@ -22,9 +22,18 @@ constexpr const char* kCancelPressed = "login_btn_hover.png";
 constexpr double kCornerRadius = 10.0;
 }  // namespace
 
-TradeConfirm::TradeConfirm(QWidget* parent) : CompView(parent) {}
+namespace {
+constexpr TradeConfirmTable kOrderTable{kTradeConfirmTypeKey, kTradeConfirmKinds, 5};
+}  // namespace
 
-TradeConfirm::TradeConfirm(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
+TradeConfirm::TradeConfirm(QWidget* parent) : TradeConfirm(kOrderTable, parent) {}
+
+TradeConfirm::TradeConfirm(VZNibDecoding decoding, QWidget* parent) : TradeConfirm(kOrderTable, decoding, parent) {}
+
+TradeConfirm::TradeConfirm(const TradeConfirmTable& table, QWidget* parent) : CompView(parent), m_table(table) {}
+
+TradeConfirm::TradeConfirm(const TradeConfirmTable& table, VZNibDecoding decoding, QWidget* parent)
+    : CompView(decoding, parent), m_table(table) {}
 
 void TradeConfirm::awakeFromNib(const VZNib& nib) {
   takeOutlets(&nib);
@@ -34,8 +43,9 @@ void TradeConfirm::awakeFromNib(const VZNib& nib) {
 void TradeConfirm::takeOutlets(const VZNib* nib) {
   auto find = [&]<class T>(QPointer<T>& slot, const char* name) {
     if (slot) return;
-    T* found = nib ? nib->Find<T>(QString::fromLatin1(name)) : nullptr;
-    slot = found ? found : findChild<T*>(QString::fromLatin1(name));
+    // Its own parts first: a page may hold a picker with buttons of the same names.
+    T* found = findChild<T*>(QString::fromLatin1(name));
+    slot = found ? found : nib ? nib->Find<T>(QString::fromLatin1(name)) : nullptr;
   };
   find(_okBtn, "_okBtn");
   find(_cancelBtn, "_cancelBtn");
@@ -47,18 +57,19 @@ void TradeConfirm::readConfirmType() {
     auto* label = qobject_cast<QLabel*>(child);
     if (!label) continue;
     const QString text = label->text();
-    const qsizetype at = text.indexOf(QLatin1String(kTradeConfirmTypeKey));
+    const qsizetype at = text.indexOf(QLatin1String(m_table.key));
     if (at < 0) continue;
-    const QString rest = text.mid(at + qsizetype(strlen(kTradeConfirmTypeKey)));
+    const QString rest = text.mid(at + qsizetype(strlen(m_table.key)));
     // Looked for in the table's order: "buy" wins over a later name in the same text.
-    for (int kind = 0; kind < 5; ++kind) {
-      if (rest.contains(QLatin1String(kTradeConfirmKinds[kind].name))) {
+    for (int kind = 0; kind < m_table.count; ++kind) {
+      const QLatin1String name(m_table.kinds[kind].name);
+      if (m_table.exactName ? rest.trimmed() == name : rest.contains(name)) {
         m_TradeConfirmType = kind;
         return;
       }
     }
     VZ_ASSERT_FAIL();
-    m_TradeConfirmType = 0;
+    m_TradeConfirmType = m_table.unknownType;
     return;
   }
 }
@@ -105,19 +116,9 @@ void TradeConfirm::resizeEvent(QResizeEvent* event) {
   clipToRoundedCorners();
 }
 
-QString TradeConfirm::labelValue(const char* key) const {
-  for (QObject* child : children()) {
-    auto* label = qobject_cast<QLabel*>(child);
-    if (!label) continue;
-    const qsizetype at = label->text().indexOf(QLatin1String(key));
-    if (at >= 0) return label->text().mid(at + qsizetype(strlen(key)));
-  }
-  return QString();
-}
-
 const TradeConfirmKind* TradeConfirm::kind() const {
-  return m_TradeConfirmType >= 0 && m_TradeConfirmType < 5 ? &kTradeConfirmKinds[m_TradeConfirmType]
-                                                           : nullptr;
+  return m_TradeConfirmType >= 0 && m_TradeConfirmType < m_table.count ? &m_table.kinds[m_TradeConfirmType]
+                                                                      : nullptr;
 }
 
 int TradeConfirm::getProtocalId() const {

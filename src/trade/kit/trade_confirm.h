@@ -38,6 +38,17 @@ struct TradeConfirmKind {
 // Rows 0 buy, 1 sell, 2 cancel, 3 b2q (bank to securities), 4 q2b (securities to bank).
 extern const TradeConfirmKind kTradeConfirmKinds[5];
 
+// A family of panels: the nib label's key, its kinds, and how a label's name is matched.
+struct TradeConfirmTable {
+  const char* key;
+  const TradeConfirmKind* kinds;
+  int count;
+  // The text after the key is the name itself (else it need only hold it).
+  bool exactName = false;
+  // The kind of a label whose name is unknown.
+  int unknownType = 0;
+};
+
 class TradeConfirm : public CompView, public IVZNibAwaking {
   Q_OBJECT
  public:
@@ -46,9 +57,9 @@ class TradeConfirm : public CompView, public IVZNibAwaking {
 
   // Reads the kind from the label and takes the outlets "_okBtn", "_cancelBtn", "m_pLabelTradeInfo".
   void awakeFromNib(const VZNib& nib) override;
-  // The first direct label child holding "confirmtype=" sets the kind; one with no known name after the
-  // key is logged and gives 0. A variant with kinds of its own reads its own label.
-  virtual void readConfirmType();
+  // The first direct label child holding the family's key sets the kind; one with no known name after
+  // the key is logged and gives the family's unknown kind.
+  void readConfirmType();
   void onFinishInflate() override;
   void requestData(bool) override {}
   void setData(CVZStuffBaseStruct*) override {}
@@ -67,8 +78,6 @@ class TradeConfirm : public CompView, public IVZNibAwaking {
   int getProtocalId() const;
   int getReqctrlId() const;
   int getFrameId() const;
-  // The text after key in the first direct label child holding it; a null text without one.
-  QString labelValue(const char* key) const;
 
   // The buttons' actions; a sender that is no button is logged and ignored.
   void didSubmitTrade(QObject* sender);
@@ -79,17 +88,17 @@ class TradeConfirm : public CompView, public IVZNibAwaking {
   QLabel* infoLabel() const { return m_pLabelTradeInfo; }
 
  protected:
+  TradeConfirm(const TradeConfirmTable& table, QWidget* parent);
+  TradeConfirm(const TradeConfirmTable& table, VZNibDecoding, QWidget* parent);
   void resizeEvent(QResizeEvent* event) override;
 
- protected:
-  // The kind's row; null for a type outside the table.
-  virtual const TradeConfirmKind* kind() const;
-
  private:
+  const TradeConfirmKind* kind() const;
   // Corners rounded at 10 points, the content clipped to them.
   void clipToRoundedCorners();
   void takeOutlets(const VZNib* nib);
 
+  TradeConfirmTable m_table;
   int m_TradeConfirmType = 0;
   TradeConfirmDelegate* _delegate = nullptr;
   QPointer<VZButton> _okBtn, _cancelBtn;

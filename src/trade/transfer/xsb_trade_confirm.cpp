@@ -1,6 +1,5 @@
 #include "trade/transfer/xsb_trade_confirm.h"
 
-#include "kit/vz_trace.h"
 
 const XSBKind kXSBKinds[6] = {
     {"XSBInterntBuy", 20102}, {"XSBInterntSale", 20103}, {"XSBMakeBuy", 20104},
@@ -20,6 +19,8 @@ const TradeConfirmKind kPanelKinds[7] = {
     {"XSBConfirmSale", 20107, 0, kXSBConfirmReqctrl, "btn_sale_normal.png", "btn_sale_on.png"},
     {"", -1, 0, kXSBConfirmReqctrl, "login_btn.png", "login_btn_hover.png"},
 };
+// The names are exact; an unknown one takes the last row.
+constexpr TradeConfirmTable kPanelTable{kXSBPageTypeKey, kPanelKinds, 7, true, 6};
 
 }  // namespace
 
@@ -34,18 +35,6 @@ int VZXSBProtocolId(int kind) {
   return kind >= 0 && kind < 6 ? kXSBKinds[kind].protocolId : -1;
 }
 
-XSBTradeConfirm::XSBTradeConfirm(QWidget* parent) : TradeConfirm(parent) {}
-XSBTradeConfirm::XSBTradeConfirm(VZNibDecoding decoding, QWidget* parent) : TradeConfirm(decoding, parent) {}
-
-void XSBTradeConfirm::readConfirmType() {
-  const QString value = labelValue(kXSBPageTypeKey);
-  if (value.isNull()) return;
-  const int kind = VZXSBKindOfName(value);
-  if (kind == kXSBKindNone) VZ_ASSERT_FAIL();
-  setConfirmType(kind);
-}
-
-const TradeConfirmKind* XSBTradeConfirm::kind() const {
-  const int type = confirmType();
-  return &kPanelKinds[type >= 0 && type < 6 ? type : 6];
-}
+XSBTradeConfirm::XSBTradeConfirm(QWidget* parent) : TradeConfirm(kPanelTable, parent) {}
+XSBTradeConfirm::XSBTradeConfirm(VZNibDecoding decoding, QWidget* parent)
+    : TradeConfirm(kPanelTable, decoding, parent) {}

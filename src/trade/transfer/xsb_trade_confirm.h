@@ -1,6 +1,6 @@
 // XSBTradeConfirm: the share-transfer order form's confirm panel, a TradeConfirm whose kind comes from
-// its own hidden label "xsbPageType=<kind name>" (none: kind 0). OK asks the form to confirm with the
-// kind's request id and reqctrl 2028; the panel never closes itself.
+// its own hidden label "xsbPageType=<kind name>" (none: kind 0; an unknown name: the row of request id
+// -1). OK asks the form to confirm with the kind's request id and reqctrl 2028; it never closes itself.
 #pragma once
 
 #include "trade/kit/trade_confirm.h"
@@ -30,9 +30,4 @@ class XSBTradeConfirm : public TradeConfirm {
  public:
   explicit XSBTradeConfirm(QWidget* parent = nullptr);
   XSBTradeConfirm(VZNibDecoding, QWidget* parent);
-
-  void readConfirmType() override;
-
- protected:
-  const TradeConfirmKind* kind() const override;
 };

@@ -1,0 +1,135 @@
+// Multi-bank fund management in the real program against vz-sim's ledger: after the trading login from
+// the 交易 tab, 更多 → 多银行资金管理 → 银行转证券; the wheel turned to the second bank (its bank password
+// row goes), an amount typed with the number pad's "." key, the panel's OK; the second bank's balance
+// query fills the header; in a second run 证券转银行 moves the money back. vz-sim's record shows the bank and
+// the cash side of both bookings.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "page_checks.h"
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr char kLedger[] =
+    "session number 258\nsession passport-text "
+    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
+    "trade-branch 0 \"上海浦东营业部\"\n"
+    "trade-account-type 0 \"资金账号\"\n"
+    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 fund=880001 cash=250000.00\n"
+    "trade-bank 880001 工商银行 password=111111 balance=100000.00\n"
+    "trade-bank 880001 建设银行 password=222222 balance=20000.00 transfer-password=0\n"
+    "trade-bank 880001 招商银行 password=333333 balance=5000.00 query=bank\n"
+    "trade-fund-account 880001 880001 人民币 main\n"
+    "trade-fund-account 880001 880001-1 美元 balance=5000.00 available=4500.00\n"
+    "trade-fund-account 880001 880001-2 港币 balance=20000.00 available=20000.00\n";
+
+// Points of the 320 x 480 window.
+constexpr char kLogin[] =
+    "tap 224 455\nsettle\nwait 500\nsettle\n"
+    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\n"
+    "tap 160 310\nsettle\nwait 1500\nsettle\n";
+// The trading home's 更多 tab, its list dragged up to its end (多银行资金管理 one row above the last), then the menu's row.
+constexpr char kMenu[] =
+    "tap 297 85\nsettle\nwait 800\nsettle\ndrag 160 420 160 120 400\nsettle\nwait 500\nsettle\n"
+    "tap 160 356\nsettle\nwait 800\nsettle\n";
+constexpr char kBankToSecurities[] = "tap 160 204\nsettle\nwait 1000\nsettle\n";
+constexpr char kSecuritiesToBank[] = "tap 160 248\nsettle\nwait 1000\nsettle\n";
+// The bank row opens the wheel; its second row 建设银行, then 确 定.
+constexpr char kSecondBank[] =
+    "tap 160 90\nsettle\nwait 600\nsettle\ntap 60 368\nsettle\nwait 600\nsettle\ntap 265 193\nsettle\nwait "
+    "1000\nsettle\n";
+// The fund password, then the amount: "1000", the pad's "." key, "5"; the hide key, 转 账.
+constexpr char kTransfer[] =
+    "tap 200 160\ntype 246810\nsettle\ntap 200 204\nsettle\nwait 500\nsettle\n"
+    "type 1000\ntap 53 453\ntype 5\nsettle\nwait 300\n";
+constexpr char kSend[] = "tap 287 251\nsettle\nwait 500\nsettle\ntap 160 243\nsettle\nwait 1000\nsettle\n";
+// The tip of the confirmation text, the panel's OK, the tip of the booking.
+constexpr char kConfirm[] =
+    "tap 160 271\nsettle\nwait 300\nsettle\ntap 95 312\nsettle\nwait 1000\nsettle\ntap 160 261\nsettle\nwait "
+    "300\nsettle\n";
+// Both query passwords (Return after each), 查询余额, the auto-closing tip's time.
+constexpr char kBalance[] =
+    "tap 200 344\nsettle\nwait 300\ntype 222222\nkey Return\nsettle\nwait 300\nsettle\n"
+    "tap 200 224\nsettle\nwait 300\ntype 246810\nkey Return\nsettle\nwait 300\nsettle\n"
+    "tap 160 243\nsettle\nwait 2500\nsettle\n";
+
+bool Has(const std::vector<std::string>& lines, const std::string& part) {
+  for (const std::string& line : lines)
+    if (line.find(part) != std::string::npos) return true;
+  return false;
+}
+
+// One program run of the steps against the running vz-sim.
+void RunSteps(const vztest::TempDir& dir, const vztest::SimPorts& ports, const std::string& name,
+              const std::string& steps) {
+  vztest::WriteSteps(dir.File(name + ".txt"), steps);
+  QDir().mkpath(QString::fromStdString(dir.File(name)));
+  vztest::ProgramProcess app(dir.File(name), ports.quote, ports.http);
+  ASSERT_TRUE(
+      app.Start({"--quit-after", "150", "--shot", "2790", QString::fromStdString(dir.File(name + "-end.png")),
+                 "--shot-steps", QString::fromStdString(dir.File(name + ".txt"))}));
+  ASSERT_TRUE(app.WaitForEnd(180000));
+  ASSERT_TRUE(app.NormalExit());
+  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+}
+
+TEST(MutiBankTransferTest, InWithTheSecondBankThenBalanceThenOut) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
+  ASSERT_TRUE(ports);
+  const std::string form = dir.File("form.png"), pad = dir.File("pad.png"), panel = dir.File("panel.png"),
+                    balance = dir.File("balance.png"), out = dir.File("out.png");
+  ASSERT_NO_FATAL_FAILURE(RunSteps(dir, *ports, "in",
+                                   std::string(kLogin) + kMenu + kBankToSecurities + kSecondBank + "shot " +
+                                       form + "\n" + kTransfer + "shot " + pad + "\n" + kSend + "shot " +
+                                       panel + "\n" + kConfirm + kBalance + "shot " + balance + "\n"));
+  ASSERT_NO_FATAL_FAILURE(RunSteps(dir, *ports, "out",
+                                   std::string(kLogin) + kMenu + kSecuritiesToBank + kSecondBank + kTransfer +
+                                       kSend + "shot " + out + "\n" + kConfirm));
+
+  const std::vector<std::string> lines = sim.RecordLines("trade mutibank-");
+  EXPECT_TRUE(Has(lines, "trade mutibank-form id=20000 bank=0"));
+  EXPECT_TRUE(Has(lines, "trade mutibank-form id=20021 bank=1"))
+      << "the wheel asked for the second bank's form";
+  EXPECT_TRUE(
+      Has(lines, "trade mutibank-transfer kind=bts bank=1 bank-password=none amount=1000.50 result=asked"));
+  EXPECT_TRUE(Has(
+      lines, "trade mutibank-confirm kind=bts bank=1 amount=1000.50 bank-balance=18999.50 cash=251000.50"));
+  EXPECT_TRUE(Has(lines, "trade mutibank-balance bank=1 balance=18999.50"));
+  EXPECT_TRUE(Has(lines, "trade mutibank-form id=20022 bank=1"));
+  EXPECT_TRUE(
+      Has(lines, "trade mutibank-transfer kind=stb bank=1 bank-password=none amount=1000.50 result=asked"));
+  EXPECT_TRUE(Has(
+      lines, "trade mutibank-confirm kind=stb bank=1 amount=1000.50 bank-balance=20000.00 cash=250000.00"));
+  EXPECT_FALSE(Has(lines, "result=refused"));
+  // vz-sim's own lines name the bank password's presence, never a password.
+  for (const std::string& line : lines) EXPECT_EQ(line.find("246810"), std::string::npos) << line;
+  sim.Stop();
+
+  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
+    for (const std::string& shot : {form, pad, panel, balance, out})
+      QImage(QString::fromStdString(shot))
+          .save(QString("%1/mutibank_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
+  const QImage formImage(QString::fromStdString(form));
+  ASSERT_FALSE(formImage.isNull());
+  // The second bank asks no bank password: the red transfer button stands a row higher, at y 268.
+  auto red = [](const QColor& c) { return c.red() > 150 && c.green() < 80 && c.blue() < 80; };
+  EXPECT_GT(vztest::CountPixelsWhere(formImage, QRect(20, 255, 280, 26), red), 2000)
+      << "the button moved up a row";
+}
+
+}  // namespace
