@@ -8,6 +8,7 @@
 #include "sim_trade_bank.h"
 #include "sim_trade_mutibank.h"
 #include "sim_trade_funds.h"
+#include "sim_trade_transfer.h"
 #include "sim_trade_broker.h"
 #include "sim_trade_ledger.h"
 #include "sim_trade_lock.h"
@@ -53,6 +54,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeBankBusinesses(table);
   AddSimTradeMutiBankBusinesses(table);
   AddSimTradeFundBusinesses(table);
+  AddSimTradeTransferBusinesses(table);
   AddSimTradeBrokerBusinesses(table);
   AddSimTradeLockBusinesses(table);
   AddSimTradeQueryBusinesses(table);

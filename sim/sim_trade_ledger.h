@@ -140,6 +140,8 @@ struct SimTradeAccount {
   std::vector<SimFundHolding> fundHoldings;
   std::vector<SimFundOrder> fundOrders;
   std::vector<SimFundTrade> fundTrades;
+  // Share-transfer positions (market 22), apart from the exchange positions.
+  std::vector<SimTradePosition> xsbPositions;
 };
 
 struct SimTradeBook {

@@ -31,6 +31,7 @@
 #include "trade/bank/bank_nib_classes.h"
 #include "trade/fund/fund_nib_classes.h"
 #include "trade/margin/margin_nib_classes.h"
+#include "trade/transfer/transfer_nib_classes.h"
 #include "trade/session/wt_auto_login_util.h"
 #include "trade/session/table_wei_tuo_set.h"
 #include "trade/session/wt_login_gj.h"
@@ -258,6 +259,7 @@ int main(int argc, char** argv) {
   VZRegisterTradeBankNibClasses();
   VZRegisterTradeFundNibClasses();
   VZRegisterTradeMarginNibClasses();
+  VZRegisterTradeTransferNibClasses();
   VZRegisterSettingsNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);
   VZSetFirstUseOver(options.firstUseOver);

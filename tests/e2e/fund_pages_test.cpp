@@ -41,7 +41,7 @@ constexpr char kLogIn[] =
     "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n"
     "tap 297 85\nsettle\nwait 800\nsettle\n";
 constexpr char kFundRow[] =
-    "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\ntap 160 268\nsettle\nwait 1500\nsettle\n";
+    "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\ntap 160 224\nsettle\nwait 1500\nsettle\n";
 constexpr char kDayOrdersRow[] = "tap 160 270\nsettle\nwait 1500\nsettle\n";
 constexpr char kBack[] = "tap 30 43\nsettle\nwait 800\nsettle\n";
 constexpr char kSharesRow[] =

@@ -47,12 +47,12 @@ std::string LogIn(const std::string& account, const std::string& password, const
          (tx.empty() ? "" : "tap 200 246\ntype " + tx + "\n") + "tap 160 310\nsettle\nwait 1500\nsettle\n";
 }
 
-// The rows of the "more" menu: the bank rows 0-2, then 3 修改交易密码 … 8 退出登录, 9 多银行资金管理. The last
-// four lie under the tab bar until the table is dragged to its end.
+// The rows of the "more" menu: the bank rows 0-2, then 3 修改交易密码 … 8 退出登录, 9 多银行资金管理, 10 股份转让.
+// The last five lie under the tab bar until the table is dragged to its end.
 enum MoreMenuRow { kTradePassword = 3, kKeepOnline = 5, kMargin = 7, kLogout = 8 };
 
 std::string MoreRow(int row) {
-  constexpr int kFirstRowY = 145, kRowHeight = 44, kLastShownRow = 5, kScrollRoom = 132;
+  constexpr int kFirstRowY = 145, kRowHeight = 44, kLastShownRow = 5, kScrollRoom = 176;
   if (row <= kLastShownRow)
     return "drag 160 200 160 420 300\nsettle\nwait 500\nsettle\ntap 160 " +
            std::to_string(kFirstRowY + kRowHeight * row) + "\nsettle\nwait 800\nsettle\n";

@@ -126,7 +126,7 @@ class TradeAction : public CompView,
   // Code entry and lookup.
   void didFinishInputStockCode(QObject* sender);
   void textFieldValueChange(QObject* sender);
-  void requestFromStock(const QString& code);
+  virtual void requestFromStock(const QString& code);
   void requestDataByChange();
   void showSearchPage(bool show);
   void hideSearchPage();
@@ -165,7 +165,7 @@ class TradeAction : public CompView,
   int checkAmount(const QString& amount) const;
   // Shows "TradeAction<code>" of the string table as a tip.
   static void showMessage(int code);
-  void didSubmitTrade(QObject* sender);
+  virtual void didSubmitTrade(QObject* sender);
   void didFinishInputAmount(QObject* sender);
   void didFinishEdit(QObject* sender);
   // The server's text answers: 0 for none, else 1.
@@ -232,14 +232,16 @@ class TradeAction : public CompView,
   void enableSubmit();
   void showConfirmation(CVZStuffTextStruct& text);
   void fillFromControls(CVZStuffCtrlStruct* ctrl);
+  // Sends the text at once with the page's spinner.
+  void sendNow(const std::optional<QString>& text);
+  // Whether the book is the form's own child (the page then reaches it through the form).
+  bool ownsBook() const;
 
  private:
   void takeOutlets(const VZNib* nib);
-  bool ownsBook() const;
   void readTradeType();
   void buildViews();
   void connectFields();
-  void sendNow(const std::optional<QString>& text);
   void emptyCodeEntry();
   void emptyFields();
   void showLimitsAndUnit(const QString& able, bool ableSet);

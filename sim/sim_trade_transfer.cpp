@@ -1,0 +1,283 @@
+#include "sim_trade_transfer.h"
+
+#include <map>
+#include <sstream>
+
+#include "comm/answer_format.h"
+#include "comm/packet_head.h"
+#include "sim_config.h"
+#include "sim_market.h"
+#include "sim_market_universe.h"
+#include "sim_texts.h"
+#include "sim_trade_dispatch.h"
+#include "sim_trade_ledger.h"
+#include "sim_trade_orders.h"
+#include "sim_trade_session.h"
+#include "wire_encode/answer_builder.h"
+#include "wire_encode/page_answers.h"
+
+namespace vzsim {
+
+namespace {
+
+constexpr int kMarketShareTransfer = 22;
+constexpr long kReqLookup = 2026, kReqOrder = 2027, kReqConfirm = 2028;
+constexpr long kCtrlCode = 36714, kCtrlPrice = 36716, kCtrlAmount = 36719, kCtrlNumber = 36720,
+               kCtrlSeat = 36721;
+constexpr uint16_t kCtrlName = 2103, kCtrlPriceOut = 2127, kCtrlBuyAble = 36614, kCtrlSellAble = 36620,
+                   kCtrlUpper = 36616, kCtrlLower = 36617;
+constexpr int kTextBuyConfirm = 3016, kTextSellConfirm = 3020, kTextAccepted = 3004;
+// Share-transfer prices move up to 30 % a day.
+constexpr int kLimitPercent = 30;
+
+SimTradeReply PanelText(const std::string& utf8, int32_t textId) {
+  SimTradeReply reply;
+  // Type 0: the client shows it in its confirm panel, not as a tip.
+  reply.nType = VZTextAnswerType(0);
+  reply.data = VZEncodeTextPage(std::u16string(), U16(utf8), textId).value_or(std::string());
+  return reply;
+}
+
+struct PendingOrder {
+  long kind = 0;
+  std::string code;
+  int64_t nPriceFen = 0;
+  int64_t nAmount = 0;
+};
+
+std::map<const SimTradeSession*, PendingOrder>& Pending() {
+  static std::map<const SimTradeSession*, PendingOrder> orders;
+  return orders;
+}
+
+bool IsBuy(long kind) {
+  return (kind - kSimXSBFirstKind) % 2 == 0;
+}
+
+std::string ControlValue(const SimTradeAsk& ask, long ctrlId) {
+  const long count = ask.Number("ctrlcount");
+  for (long i = 0; i < count; ++i)
+    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId)
+      return ask.Value("ctrlvalue_" + std::to_string(i));
+  return std::string();
+}
+
+bool HasControl(const SimTradeAsk& ask, long ctrlId) {
+  const long count = ask.Number("ctrlcount");
+  for (long i = 0; i < count; ++i)
+    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId) return true;
+  return false;
+}
+
+VZCtrlRecord Control(uint16_t id, uint32_t type, const std::string& text) {
+  VZCtrlRecord record;
+  record.nId = id;
+  record.nType = type;
+  record.nColourIndex = kWhitePageBlack;
+  record.text = U16(text);
+  return record;
+}
+
+SimTradePosition* FindPosition(SimTradeAccount& account, const std::string& code) {
+  for (SimTradePosition& p : account.xsbPositions)
+    if (p.code == code) return &p;
+  return nullptr;
+}
+
+int64_t LastFen(const SimTradeAsk& ask, const SimSecurity& security) {
+  const int minute =
+      ask.session.nMinute >= 0 ? ask.session.nMinute : std::max(0, ask.config.nFenShiMinutesAtStart - 1);
+  return SimFen(TheSimMarket().QuoteAt(security, minute).dLast);
+}
+
+std::vector<SimTradeReply> Lookup(SimTradeAsk& ask) {
+  const std::string code = ControlValue(ask, kCtrlCode);
+  const SimSecurity* security = TheSimMarket().Find(kMarketShareTransfer, code);
+  ask.record = "trade xsb-lookup id=" + std::to_string(ask.nRequestId) + " code=" + code;
+  if (!security) return {SimTradeText("证券代码" + code + "不存在", std::nullopt)};
+  SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  const bool priced = HasControl(ask, kCtrlPrice);
+  int64_t priceFen = LastFen(ask, *security);
+  if (priced && !ParseSimFen(ControlValue(ask, kCtrlPrice), priceFen)) priceFen = 0;
+  const int64_t buyable = account && priceFen > 0 ? SimTradeFreeCash(*account) / priceFen / 100 * 100 : 0;
+  const SimTradePosition* held = account ? FindPosition(*account, code) : nullptr;
+  const int64_t sellable = held ? held->nShares - held->nFrozen : 0;
+  const int64_t preFen = SimFen(security->dPreClose);
+  std::vector<VZCtrlRecord> controls = {
+      Control(kCtrlBuyAble, kVZCtrlTypeDisplay, std::to_string(static_cast<long long>(buyable))),
+  };
+  if (!priced) {
+    controls.push_back(Control(kCtrlName, kVZCtrlTypeDisplay, security->name));
+    controls.push_back(Control(kCtrlPriceOut, kVZCtrlTypeValue, "\n" + SimFenText(priceFen) + "\n"));
+    controls.push_back(
+        Control(kCtrlSellAble, kVZCtrlTypeDisplay, std::to_string(static_cast<long long>(sellable))));
+    controls.push_back(
+        Control(kCtrlUpper, kVZCtrlTypeDisplay, SimFenText(SimLimitFen(preFen, kLimitPercent, true))));
+    controls.push_back(
+        Control(kCtrlLower, kVZCtrlTypeDisplay, SimFenText(SimLimitFen(preFen, kLimitPercent, false))));
+  }
+  ask.record += " price=" + SimFenText(priceFen) + " buyable=" + std::to_string(buyable) +
+                " sellable=" + std::to_string(sellable);
+  return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
+}
+
+std::vector<SimTradeReply> Order(SimTradeAsk& ask) {
+  PendingOrder order;
+  order.kind = ask.nRequestId;
+  order.code = ControlValue(ask, kCtrlCode);
+  const std::string amount = ControlValue(ask, kCtrlAmount);
+  ask.record = "trade xsb-order id=" + std::to_string(ask.nRequestId) + " code=" + order.code +
+               " price=" + ControlValue(ask, kCtrlPrice) + " amount=" + amount;
+  const SimSecurity* security = TheSimMarket().Find(kMarketShareTransfer, order.code);
+  if (!security) return {SimTradeText("证券代码" + order.code + "不存在", 3017)};
+  char* end = nullptr;
+  order.nAmount = std::strtoll(amount.c_str(), &end, 10);
+  if (!ParseSimFen(ControlValue(ask, kCtrlPrice), order.nPriceFen) || order.nPriceFen <= 0 ||
+      amount.empty() || *end != '\0' || order.nAmount <= 0)
+    return {SimTradeText("委托价格或数量不正确", 3017)};
+  const bool confirmKind = ask.nRequestId >= kSimXSBLastKind - 1;
+  const std::string number = ControlValue(ask, kCtrlNumber), seat = ControlValue(ask, kCtrlSeat);
+  if (confirmKind && (number.empty() || seat.empty()))
+    return {SimTradeText("请输入约定编号和对方席位", 3017)};
+  const bool buy = IsBuy(ask.nRequestId);
+  std::string text = "证券代码：" + order.code + "\n证券名称：" + security->name + "\n委托价格：" +
+                     SimFenText(order.nPriceFen) + "\n委托数量：" + amount + "\n";
+  if (confirmKind) text += "约定编号：" + number + "\n对方席位：" + seat + "\n";
+  text += buy ? "确认买入吗？" : "确认卖出吗？";
+  Pending()[&ask.session] = order;
+  return {PanelText(text, buy ? kTextBuyConfirm : kTextSellConfirm)};
+}
+
+std::vector<SimTradeReply> Confirm(SimTradeAsk& ask) {
+  auto pending = Pending().find(&ask.session);
+  ask.record = "trade xsb-confirm id=" + std::to_string(ask.nRequestId);
+  SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  if (pending == Pending().end() || !account) return {SimTradeText("没有待确认的委托", 3017)};
+  const PendingOrder order = pending->second;
+  Pending().erase(pending);
+  const int64_t valueFen = order.nPriceFen * order.nAmount;
+  SimTradePosition* held = FindPosition(*account, order.code);
+  if (IsBuy(order.kind)) {
+    if (SimTradeFreeCash(*account) < valueFen) return {SimTradeText("可用资金不足", 3005)};
+    account->nCashFen -= valueFen;
+    if (!held) {
+      account->xsbPositions.push_back(SimTradePosition{order.code, 0, order.nPriceFen, 0});
+      held = &account->xsbPositions.back();
+    }
+    held->nCostFen = (held->nCostFen * held->nShares + valueFen) / (held->nShares + order.nAmount);
+    held->nShares += order.nAmount;
+  } else {
+    if (!held || held->nShares - held->nFrozen < order.nAmount) return {SimTradeText("可卖数量不足", 3007)};
+    held->nShares -= order.nAmount;
+    account->nCashFen += valueFen;
+  }
+  const int contract = ask.ledger.nNextContract++;
+  ask.record += " code=" + order.code + " amount=" + std::to_string(order.nAmount) +
+                " contract=" + std::to_string(contract);
+  return {SimTradeText("委托已提交，合同号：" + std::to_string(contract), kTextAccepted)};
+}
+
+struct Column {
+  uint16_t id;
+  std::u16string title;
+  std::vector<std::u16string> cells;
+};
+
+std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
+  ask.record = "trade xsb-positions";
+  std::string usable;
+  const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  std::vector<Column> columns = {{2102, u"证券代码", {}}, {2103, u"证券名称", {}}, {2125, u"参考市值", {}},
+                                 {2147, u"参考盈亏", {}}, {3616, u"盈亏比例", {}}, {2117, u"证券数量", {}},
+                                 {2121, u"可用数量", {}}, {2122, u"成本价", {}},   {2124, u"当前价", {}}};
+  for (const SimTradePosition& p : account ? account->xsbPositions : std::vector<SimTradePosition>()) {
+    if (p.nShares <= 0) continue;
+    const SimSecurity* security = TheSimMarket().Find(kMarketShareTransfer, p.code);
+    const int64_t lastFen = security ? LastFen(ask, *security) : p.nCostFen;
+    const int64_t valueFen = lastFen * p.nShares;
+    const int64_t gainFen = (lastFen - p.nCostFen) * p.nShares;
+    const int64_t costFen = p.nCostFen * p.nShares;
+    // Hundredths of a percent, half away from zero.
+    const int64_t basis =
+        costFen > 0 ? (gainFen * 10000 * 2 + (gainFen >= 0 ? costFen : -costFen)) / (2 * costFen) : 0;
+    const std::string texts[] = {p.code,
+                                 security ? security->name : p.code,
+                                 SimFenText(valueFen),
+                                 SimFenText(gainFen),
+                                 SimFenText(basis),
+                                 std::to_string(p.nShares),
+                                 std::to_string(p.nShares - p.nFrozen),
+                                 SimFenText(p.nCostFen),
+                                 SimFenText(lastFen)};
+    for (size_t i = 0; i < columns.size(); ++i) columns[i].cells.push_back(U16(texts[i]));
+    usable += " " + p.code + ":" + texts[6];
+  }
+  ask.record += " rows=" + std::to_string(columns[0].cells.size()) + usable;
+  if (columns[0].cells.empty()) return {SimTradeText("没有股份转让持仓", std::nullopt)};
+  CVZTableFileBuilder b(1, 0);
+  std::vector<int> fields;
+  for (const Column& c : columns) {
+    const int field = b.AddField(kFieldTypeText | c.id, 24);
+    b.SetColumnTitle(field, c.title);
+    fields.push_back(field);
+  }
+  b.SetRecordCount(static_cast<uint32_t>(columns[0].cells.size()));
+  for (size_t r = 0; r < columns[0].cells.size(); ++r)
+    for (size_t i = 0; i < columns.size(); ++i)
+      b.AddTextCell(fields[i], columns[i].cells[r], kWhitePageBlack);
+  const std::vector<uint8_t> file = b.Build();
+  return {SimTradeReply{kAnswerKindFile, std::string(file.begin(), file.end())}};
+}
+
+std::vector<SimTradeReply> AnswerKind(SimTradeAsk& ask) {
+  switch (ask.Number("reqctrl", 0)) {
+    case kReqLookup:
+      return Lookup(ask);
+    case kReqOrder:
+      return Order(ask);
+    case kReqConfirm:
+      return Confirm(ask);
+    default:
+      ask.record = "trade xsb id=" + std::to_string(ask.nRequestId) + " reqctrl=" + ask.Value("reqctrl");
+      return {SimTradeText("不支持的操作", std::nullopt)};
+  }
+}
+
+}  // namespace
+
+void AddSimTradeTransferBusinesses(SimTradeDispatcher& table) {
+  table.Add(kSimXSBPositions, true, Positions);
+  for (long kind = kSimXSBFirstKind; kind <= kSimXSBLastKind; ++kind) table.Add(kind, true, AnswerKind);
+}
+
+int ParseSimTradeTransferLine(const std::string& rest, SimTradeBook& book, std::string& error) {
+  std::istringstream in(rest);
+  std::string owner;
+  in >> owner;
+  SimTradeAccount* account = book.Find(owner);
+  if (!account) {
+    error = "trade-xsb needs an account given before it";
+    return 0;
+  }
+  for (std::string field; in >> field;) {
+    // position=<code>:<shares>:<cost yuan>
+    const size_t first = field.find(':'), second = field.find(':', first + 1);
+    if (field.rfind("position=", 0) != 0 || first == std::string::npos || second == std::string::npos) {
+      error = "bad share-transfer field " + field;
+      return 0;
+    }
+    SimTradePosition position;
+    position.code = field.substr(9, first - 9);
+    char* end = nullptr;
+    const std::string shares = field.substr(first + 1, second - first - 1);
+    position.nShares = std::strtoll(shares.c_str(), &end, 10);
+    if (shares.empty() || *end != '\0' || !ParseSimFen(field.substr(second + 1), position.nCostFen)) {
+      error = "bad share-transfer position " + field;
+      return 0;
+    }
+    account->xsbPositions.push_back(position);
+  }
+  return 1;
+}
+
+}  // namespace vzsim

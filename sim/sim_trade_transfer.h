@@ -1,0 +1,24 @@
+// The share-transfer businesses (market 22): the order kinds 20102–20107 and the positions 20101.
+// A lookup (reqctrl 2026 with the code 36714) answers the name, the last price as "\n<price>\n" of the
+// value type, the buyable amount from the free cash, the sellable shares and the limits at ±30 % of the
+// previous close; a price lookup (36716 beside the code) recomputes the buyable amount at that price.
+// An order (reqctrl 2027; kinds 20106/20107 also need the agreement number 36720 and the seat 36721) is
+// kept per connection and answered with its confirmation text (3016 buy, 3020 sell); the confirm
+// (reqctrl 2028) books it at once on the ledger's share-transfer positions and answers 3004 of type 16.
+// The positions are seeded by "trade-xsb <account> position=<code>:<shares>:<cost yuan>" lines.
+#pragma once
+
+#include <string>
+
+namespace vzsim {
+
+class SimTradeDispatcher;
+struct SimTradeBook;
+
+inline constexpr long kSimXSBPositions = 20101;
+inline constexpr long kSimXSBFirstKind = 20102, kSimXSBLastKind = 20107;
+
+void AddSimTradeTransferBusinesses(SimTradeDispatcher& table);
+int ParseSimTradeTransferLine(const std::string& rest, SimTradeBook& book, std::string& error);
+
+}  // namespace vzsim

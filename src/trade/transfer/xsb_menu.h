@@ -1,0 +1,20 @@
+// XSBMenu: the share-transfer menu, the "ThreeBan" configuration's "Menu" as a grouped list (a member of
+// the business menus). It lists afresh on every appearance; the nib's information button opens 2951.
+#pragma once
+
+#include "trade/fund/kfsjj_menu.h"
+
+inline constexpr const char* kXSBMenuCellId = "XSBMenuTableCellID";
+inline constexpr int kXSBInfoPageId = 2951;
+
+class XSBMenu : public KFSJJMenu {
+  Q_OBJECT
+ public:
+  explicit XSBMenu(QWidget* parent = nullptr);
+  XSBMenu(VZNibDecoding, QWidget* parent);
+
+  void willAppear() override;
+
+ public slots:
+  void onBtnXSBInfo();
+};

@@ -1,0 +1,337 @@
+#include "trade/transfer/xsb_trade_action.h"
+
+#include "app/public_proxy.h"
+#include "app/ui_public_proxy.h"
+#include "comm/answer_structs.h"
+#include "kit/bridges.h"
+#include "kit/vz_trace.h"
+#include "platform/notification_center.h"
+#include "platform/ui/view_animation.h"
+#include "trade/kit/trade_request.h"
+#include "trade/transfer/xsb_position_table.h"
+#include "trade/transfer/xsb_trade_confirm.h"
+
+namespace {
+
+constexpr const char* kLookupTemplate =
+    "[%d]\r\nid=%d\r\nreqctrl=%d\r\n\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
+constexpr const char* kPriceTemplate =
+    "[%d]\r\nid=%d\r\nreqctrl=%d\r\n\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
+    "ctrlvalue_1=%@\r\n";
+constexpr const char* kOrderTemplate =
+    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
+    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\n";
+constexpr const char* kSeatOrderTemplate =
+    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=5\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
+    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\nctrlid_3=%d\r\nctrlvalue_3=%@\r\nctrlid_4=%d\r\n"
+    "ctrlvalue_4=%@\r\n";
+constexpr const char* kConfirmTemplate = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
+constexpr int kCtrlXSBCode = 36714, kCtrlXSBPrice = 36716, kCtrlXSBAmount = 36719, kCtrlXSBNumber = 36720,
+              kCtrlXSBSeat = 36721;
+constexpr unsigned long kTypeMask = 0xF0000000UL, kTypeDisplay = 0, kTypeValue = 0x20000000UL;
+constexpr const char* kNameCaption = "股票名称";
+constexpr const char* kUpperCaption = "涨停";
+constexpr const char* kLowerCaption = "跌停";
+constexpr const char* kIntentKeys[] = {"intentCode",  "intentNumber", "intentSeat",
+                                       "intentPrice", "intentAmount", "intentAction"};
+
+QString U(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+QString Trimmed(const QLineEdit* field) {
+  return field ? field->text().trimmed() : QString("");
+}
+
+void SetText(QLabel* label, const QString& text) {
+  if (label) label->setText(text);
+}
+
+void Tip(const char* utf8) {
+  QX_UI_Public_Proxy::ShowTipNs(U(utf8));
+}
+
+}  // namespace
+
+XSBTradeAction::XSBTradeAction(QWidget* parent) : TradeAction(parent) {
+  setTradeTypeXSB(kXSBKindNone);
+}
+
+XSBTradeAction::XSBTradeAction(VZNibDecoding decoding, QWidget* parent) : TradeAction(decoding, parent) {
+  setTradeTypeXSB(0);
+}
+
+void XSBTradeAction::setTradeTypeXSB(int kind) {
+  _tradeTypeXSB = kind;
+  // The stock form's side follows: its captions, pictures and amount limits.
+  setTradeType(VZXSBIsSell(kind) ? 1 : VZXSBIsBuy(kind) ? 0 : kind);
+}
+
+bool XSBTradeAction::isSellKind() const {
+  return VZXSBIsSell(_tradeTypeXSB);
+}
+
+int XSBTradeAction::getProtocalId() const {
+  return VZXSBProtocolId(_tradeTypeXSB);
+}
+
+void XSBTradeAction::awakeFromNib(const VZNib& nib) {
+  TradeAction::awakeFromNib(nib);
+  readKind();
+  if (!_textFieldNumber) _textFieldNumber = nib.Find<VZTextField>(QStringLiteral("_textFieldNumber"));
+  if (!_textFieldSeat) _textFieldSeat = nib.Find<VZTextField>(QStringLiteral("_textFieldSeat"));
+  if (!_positionTable) _positionTable = nib.Find<XSBPositionTable>(QStringLiteral("_positionTable"));
+}
+
+void XSBTradeAction::readKind() {
+  for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    const qsizetype at = label->text().indexOf(QLatin1String(kXSBPageTypeKey));
+    if (at < 0) continue;
+    const int kind = VZXSBKindOfName(label->text().mid(at + qsizetype(strlen(kXSBPageTypeKey))));
+    if (kind == kXSBKindNone) VZ_ASSERT_FAIL();
+    setTradeTypeXSB(kind);
+    return;
+  }
+}
+
+void XSBTradeAction::onFinishInflate() {
+  m_xsbNavigationType = _tradeTypeXSB <= 3   ? kXSBNaviRefresh
+                        : _tradeTypeXSB <= 5 ? kXSBNaviIntentList
+                                             : kXSBNaviNone;
+  TradeAction::onFinishInflate();
+  if (!VZXSBIsBuy(_tradeTypeXSB) && !isSellKind()) SetText(ableCaption(), QString(""));
+  SetText(stockNameLabel(), U(kNameCaption));
+  SetText(ableAmountLabel(), QStringLiteral("0"));
+  SetText(upperCaption(), U(kUpperCaption));
+  SetText(lowerCaption(), U(kLowerCaption));
+  QFont field = font();
+  field.setPixelSize(15);
+  for (VZTextField* edit : {numberField(), seatField()}) {
+    if (!edit) continue;
+    edit->setFont(field);
+    // Agreement numbers and seats keep to 13 characters.
+    edit->setMaxLength(kXSBSeatDigits);
+  }
+}
+
+void XSBTradeAction::willAppear() {
+  TradeAction::willAppear();
+  m_items.install(this, m_xsbNavigationType);
+}
+
+void XSBTradeAction::didAppear() {
+  QX_UI_Public_Proxy::SetCurTitle(VZXSBPageTitle(*this), QString());
+  VZNotificationCenter& center = VZNotificationCenter::Default();
+  center.RemoveObservers(this);
+  center.AddObserver(QString::fromLatin1(kTradeDisplayMoney), this,
+                     [this](const QString&, const QVariantMap&) {
+                       changeNeedMoney();
+                       requestDataByChange();
+                     });
+  center.AddObserver(QString::fromLatin1(kXSBPositionPicked), this,
+                     [this](const QString&, const QVariantMap& info) { didReceiveTBViewCellSelected(info); });
+  if (keypad()) keypad()->resetForAppearance();
+  if (_pageData) _pageData->insert(QString::fromLatin1(kTradeForbidParam), QStringLiteral("YES"));
+  clearData();
+  didFinishInputStockCode(nullptr);
+  takeIntention();
+  if (ownsBook()) book()->didAppear();
+}
+
+void XSBTradeAction::takeIntention() {
+  if (!_pageData) return;
+  const QVariantMap& data = *_pageData;
+  const QString code = data.value(QLatin1String(kIntentKeys[0])).toString();
+  const QString number = data.value(QLatin1String(kIntentKeys[1])).toString();
+  const QString seat = data.value(QLatin1String(kIntentKeys[2])).toString();
+  if (!data.contains(QLatin1String(kIntentKeys[0])) || !data.contains(QLatin1String(kIntentKeys[1])) ||
+      !data.contains(QLatin1String(kIntentKeys[2])))
+    return;
+  if (stockCodeField()) stockCodeField()->setText(code);
+  if (priceField()) priceField()->setText(data.value(QLatin1String(kIntentKeys[3])).toString());
+  if (amountField()) amountField()->setText(data.value(QLatin1String(kIntentKeys[4])).toString());
+  if (_textFieldNumber) _textFieldNumber->setText(number);
+  if (_textFieldSeat) _textFieldSeat->setText(seat);
+  requestDataByChange();
+  if (code.size() == kTradeCodeLength && book()) book()->requestData(true);
+  for (const char* key : kIntentKeys) _pageData->remove(QLatin1String(key));
+}
+
+void XSBTradeAction::endEditing() {
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(stockCodeField()), static_cast<QLineEdit*>(priceField()),
+                          static_cast<QLineEdit*>(amountField()), static_cast<QLineEdit*>(_textFieldNumber),
+                          static_cast<QLineEdit*>(_textFieldSeat)})
+    if (edit) edit->clearFocus();
+}
+
+void XSBTradeAction::willDisappear() {
+  endEditing();
+  TradeAction::willDisappear();
+  showSearchPage(false);
+}
+
+// ---- Requests
+
+std::optional<QString> XSBTradeAction::lookupText(const QString&) {
+  // The field's text goes, whatever code the lookup was called with.
+  return VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), getProtocalId(), kXSBLookupReqctrl,
+                                               kCtrlXSBCode, Trimmed(stockCodeField())});
+}
+
+std::optional<QString> XSBTradeAction::priceChangeText() {
+  return VZFillTradeTemplate(kPriceTemplate,
+                             {int(getInstanceId()), getProtocalId(), kXSBLookupReqctrl, kCtrlXSBPrice,
+                              Trimmed(priceField()), kCtrlXSBCode, Trimmed(stockCodeField())});
+}
+
+std::optional<QString> XSBTradeAction::orderText(const QString& code, const QString& price,
+                                                 const QString& amount) {
+  if (!needsSeat()) {
+    return VZFillTradeTemplate(kOrderTemplate,
+                               {int(getInstanceId()), getProtocalId(), kXSBOrderReqctrl, kCtrlXSBCode, code,
+                                kCtrlXSBPrice, price, kCtrlXSBAmount, amount});
+  }
+  return VZFillTradeTemplate(kSeatOrderTemplate,
+                             {int(getInstanceId()), getProtocalId(), kXSBOrderReqctrl, kCtrlXSBCode, code,
+                              kCtrlXSBPrice, price, kCtrlXSBAmount, amount, kCtrlXSBNumber,
+                              Trimmed(_textFieldNumber), kCtrlXSBSeat, Trimmed(_textFieldSeat)});
+}
+
+std::optional<QString> XSBTradeAction::confirmText(int protocolId, int reqctrl) {
+  return VZFillTradeTemplate(kConfirmTemplate, {int(getInstanceId()), protocolId, reqctrl});
+}
+
+void XSBTradeAction::requestFromStock(const QString& code) {
+  if (code.isNull()) return;
+  if (book()) {
+    book()->setCurCode(code);
+    book()->requestData(true);
+  }
+  hideSearchPage();
+  setParentViewWaitViewActivity(true);
+  const int failed = checkStockCode(Trimmed(stockCodeField()));
+  if (failed) {
+    showMessage(failed);
+    return;
+  }
+  sendNow(lookupText(code));
+}
+
+// ---- Checks and submitting
+
+int XSBTradeAction::checkXSBPrice(const QString& price) {
+  if (price.isEmpty()) return 1;
+  // A second point would reach the server as typed.
+  if (!checkFormat(price) || price.count(QLatin1Char('.')) > 1) return 2;
+  const std::optional<TradeDecimal> value = TradeDecimal::Parse(price);
+  return !value || *value <= TradeDecimal() ? 2 : 0;
+}
+
+int XSBTradeAction::checkXSBAmount(const QString& amount) {
+  if (amount.isEmpty()) return 1;
+  // Shares are whole: a point is a format error.
+  if (amount.size() > 18) return 2;
+  for (QChar c : amount)
+    if (!c.isDigit()) return 2;
+  return amount.toLongLong() <= 0 ? 2 : 0;
+}
+
+void XSBTradeAction::didSubmitTrade(QObject* sender) {
+  if (!qobject_cast<VZButton*>(sender)) {
+    VZ_ASSERT_FAIL();
+    return;
+  }
+  endEditing();
+  const QString code = Trimmed(stockCodeField());
+  const QString price = Trimmed(priceField());
+  const QString amount = Trimmed(amountField());
+  if (const int failed = checkStockCode(code)) return showMessage(failed);
+  switch (checkXSBPrice(price)) {
+    case 1:
+      return Tip("请输入价格！");
+    case 2:
+      return Tip("输入的价格格式不正确！");
+    default:
+      break;
+  }
+  const bool buy = !isSellKind();
+  switch (checkXSBAmount(amount)) {
+    case 1:
+      return Tip(buy ? "请输入买入量！" : "请输入卖出量！");
+    case 2:
+      return Tip(buy ? "输入的买入量格式不正确！" : "输入的卖出量格式不正确！");
+    default:
+      break;
+  }
+  if (needsSeat() && Trimmed(_textFieldNumber).isEmpty()) return Tip("请输入约定编号");
+  if (needsSeat() && Trimmed(_textFieldSeat).isEmpty()) return Tip("请输入对方席位");
+  if (submitButton()) {
+    submitButton()->setEnabled(false);
+    VZSetAlpha(submitButton(), kTradeSubmitDimmed);
+  }
+  if (amountField()) amountField()->setText(QString(""));
+  sendNow(orderText(code, price, amount));
+}
+
+void XSBTradeAction::clearData() {
+  TradeAction::clearData();
+  SetText(ableAmountLabel(), QStringLiteral("0"));
+  for (VZTextField* edit : {numberField(), seatField()})
+    if (edit) edit->setText(QString(""));
+}
+
+// ---- Answers
+
+void XSBTradeAction::setData(CVZStuffBaseStruct* answer) {
+  if (!answer || !answer->IsCtrlData()) {
+    TradeAction::setData(answer);
+    return;
+  }
+  setParentViewWaitViewActivity(false);
+  applyControls(static_cast<CVZStuffCtrlStruct*>(answer));
+  const QString code = stockCodeField() ? stockCodeField()->text() : QString();
+  if (isSellKind() && code.size() == kTradeCodeLength && _positionTable)
+    SetText(ableAmountLabel(), _positionTable->getUseableAmount(code).trimmed());
+  showSearchPage(false);
+}
+
+void XSBTradeAction::applyControls(CVZStuffCtrlStruct* ctrl) {
+  CVZArray<unsigned short>* ids = ctrl->GetCtrlId();
+  CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
+  CVZArray<unsigned long>* types = ctrl->GetType();
+  if (!ids || !texts || !types) return;
+  const int count = std::min({ids->GetSize(), texts->GetSize(), types->GetSize()});
+  for (int i = 0; i < count; ++i) {
+    if (!texts->GetAt(i)) continue;
+    const int id = ids->GetAt(i);
+    const unsigned long type = types->GetAt(i) & kTypeMask;
+    const QString text = CopyVZStringToNsString(texts->GetAt(i));
+    const QString trimmed = text.trimmed();
+    const bool display = type == kTypeDisplay;
+    if (id == kCtrlName && display && !text.isEmpty()) {
+      SetText(stockNameLabel(), trimmed);
+    } else if (id == kCtrlPrice && (display || type == kTypeValue)) {
+      // The price comes between two line feeds.
+      if (text.size() > 2 && text.front() == QLatin1Char('\n') && text.back() == QLatin1Char('\n') &&
+          priceField())
+        priceField()->setText(text.mid(1, text.size() - 2).trimmed());
+    } else if ((id == kCtrlBuyAble || id == kCtrlSellAble) && display && !trimmed.isEmpty()) {
+      if ((id == kCtrlSellAble) == isSellKind()) SetText(ableAmountLabel(), trimmed);
+    } else if (id == kCtrlUpper && display && !text.isEmpty()) {
+      SetText(upperLabel(), trimmed);
+      SetText(upperCaption(), U(kUpperCaption));
+    } else if (id == kCtrlLower && display && !text.isEmpty()) {
+      SetText(lowerLabel(), trimmed);
+      SetText(lowerCaption(), U(kLowerCaption));
+    }
+  }
+}
+
+void XSBTradeAction::didReceiveTBViewCellSelected(const QVariantMap& userInfo) {
+  clearData();
+  const QString code = userInfo.value(QStringLiteral("stockcode")).toString();
+  if (isSellKind() && userInfo.contains(QStringLiteral("useableAmount")))
+    SetText(ableAmountLabel(), userInfo.value(QStringLiteral("useableAmount")).toString());
+  if (stockCodeField()) stockCodeField()->setText(code);
+  requestFromStock(code);
+}

@@ -1,0 +1,98 @@
+// The share-transfer pages of the real program against vz-sim's ledger, reached by taps from the trading
+// tab: after a login, 更多 → 股份转让 opens the menu 2950. 做市买入 looks 430002 up (name, stop prices,
+// buyable amount, book), +0.01 steps the price, the zeros key fills the amount, 买入 asks (2027) and the
+// panel's 确定 confirms (2028, answered 3004); 持仓 then lists the bought security. On 做市卖出 a positions
+// row fills the code and the usable amount, 卖出 → 确定 sells, and after 刷新 the usable amount is lower.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QImage>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "page_checks.h"
+#include "page_run.h"
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr char kLedger[] =
+    "session number 258\nsession passport-text "
+    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
+    "trade-branch 0 \"上海浦东营业部\"\n"
+    "trade-account-type 0 \"资金账号\"\n"
+    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 cash=250000.00\n"
+    "trade-xsb 880001 position=430003:5000:3.20 position=430005:2000:8.60\n"
+    "answer 1211 file order-book\n";
+
+// Points of the 320 x 480 window: the trading tab, the login form, the trading home's 更多 tab, the more
+// page's 股份转让 row (after the page is dragged to its end), the menu's rows and the form's controls.
+constexpr char kLogIn[] =
+    "tap 224 455\nsettle\nwait 500\nsettle\n"
+    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n"
+    "tap 297 85\nsettle\nwait 800\nsettle\n";
+constexpr char kXSBRow[] =
+    "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\ntap 160 399\nsettle\nwait 1500\nsettle\n";
+
+struct XSBRun {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  std::vector<std::string> shots;
+
+  std::string Shot(const std::string& name) {
+    shots.push_back(dir.File(name + ".png"));
+    return "shot " + shots.back() + "\n";
+  }
+  void Go(const std::string& steps) {
+    vztest::WriteSteps(dir.File("steps.txt"), steps);
+    ASSERT_NO_FATAL_FAILURE(
+        vztest::RunPageTool(dir, sim, kLedger,
+                            {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
+                             QString::fromStdString(dir.File("steps.txt"))},
+                            200));
+    // VZ_TRADE_SHOTS keeps the pictures for a look.
+    if (const char* keep = getenv("VZ_TRADE_SHOTS"))
+      for (const std::string& shot : shots)
+        QImage(QString::fromStdString(shot))
+            .save(QString("%1/xsb_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
+  }
+};
+
+TEST(ShareTransferTest, MakerBuyThenPositionsThenSell) {
+  XSBRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Go(
+      std::string(kLogIn) + kXSBRow + run.Shot("menu") + "tap 160 180\nsettle\nwait 1500\nsettle\n" +
+      run.Shot("buy0") + "tap 60 85\nsettle\ntype 430002\nsettle\nwait 2000\nsettle\n" + run.Shot("buy1") +
+      "tap 144 122\nsettle\nwait 300\ntap 85 199\nsettle\ntype 1\n" + "tap 53 453\nsettle\nwait 300\n" +
+      run.Shot("buy2") + "tap 85 232\nsettle\nwait 1500\nsettle\n" + run.Shot("panel") +
+      "tap 95 320\nsettle\nwait 1500\nsettle\n" + run.Shot("done") +
+      "tap 160 261\nsettle\nwait 500\ntap 30 43\nsettle\nwait 800\nsettle\ntap 160 360\nsettle\nwait "
+      "1500\nsettle\n" +
+      run.Shot("positions") + "tap 30 43\nsettle\nwait 800\nsettle\n" +
+      "tap 160 229\nsettle\nwait 2000\nsettle\n" + run.Shot("sell0") +
+      "tap 160 300\nsettle\nwait 2000\nsettle\n" + run.Shot("sell1") +
+      "tap 85 199\nsettle\ntype 1000\ntap 85 232\nsettle\nwait 1500\nsettle\n" +
+      "tap 95 320\nsettle\nwait 1500\nsettle\ntap 160 261\nsettle\nwait 500\n" +
+      "tap 288 43\nsettle\nwait 2000\nsettle\ntap 160 300\nsettle\nwait 2000\nsettle\n" + run.Shot("sell2")));
+  auto one = [&run](const std::string& line) { EXPECT_EQ(run.sim.RecordLines(line).size(), 1u) << line; };
+  EXPECT_FALSE(run.sim.RecordLines("trade xsb-lookup id=20104 code=430002 price=35.49").empty());
+  one("trade xsb-order id=20104 code=430002 price=35.50 amount=1000");
+  one("trade xsb-confirm id=20104 code=430002 amount=1000");
+  one("trade xsb-order id=20105 code=430003 price=16.53 amount=1000");
+  one("trade xsb-confirm id=20105 code=430003 amount=1000");
+  const std::vector<std::string> positions = run.sim.RecordLines("trade xsb-positions");
+  ASSERT_GE(positions.size(), 3u);
+  EXPECT_NE(positions.front().find("rows=3 430003:5000 430005:2000 430002:1000"), std::string::npos)
+      << positions.front();
+  EXPECT_NE(positions.back().find("430003:4000"), std::string::npos) << positions.back();
+  // The lookup after the refreshed row: the server's sellable amount is lower too.
+  const std::vector<std::string> lookups = run.sim.RecordLines("trade xsb-lookup id=20105 code=430003");
+  ASSERT_GE(lookups.size(), 2u);
+  EXPECT_NE(lookups.back().find("sellable=4000"), std::string::npos) << lookups.back();
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""Writes the share-transfer nibs into bundle/files: the six order pages (XSBTradeAction with its fields,
+price buttons, the confirm panel XSBTradeConfirm of the same kind, the book WeiTuoMaiMaiPan beside it and
+on sell pages the positions list), the positions page 2959 (XSBPositionTable) and its row cell
+XSBPositionTableCell. The helpers are the stock order form's (tools/trade_order_nibs.py).
+
+usage: xsb_nibs.py BUNDLE_FILES_FOLDER
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from trade_order_nibs import book, button, colour, field, label, prop, string, widget  # noqa: E402
+
+# page id, nib name, kind name, title
+PAGES = [
+    (2952, "XSBIntentBuyPage", "XSBInterntBuy", "意向买入"),
+    (2953, "XSBIntentSellPage", "XSBInterntSale", "意向卖出"),
+    (2954, "XSBMakeBuyPage", "XSBMakeBuy", "做市买入"),
+    (2955, "XSBMakeSellPage", "XSBMakeSale", "做市卖出"),
+    (2957, "XSBConfirmBuyPage", "XSBConfirmBuy", "确认买入"),
+    (2956, "XSBConfirmSellPage", "XSBConfirmSale", "确认卖出"),
+]
+COLUMNS = ["名称", "市值", "盈亏", "比例", "数量", "可用", "成本", "现价"]
+
+
+def confirm(kind):
+    info = widget("QLabel", "m_pLabelTradeInfo", (16, 40, 248, 124), props=[
+        ("text", string("")), ("wordWrap", "<bool>true</bool>"),
+        ("alignment", "<set>Qt::AlignLeft|Qt::AlignTop</set>"),
+        ("styleSheet", string("font-size: 14px; color: #333a44;"))])
+    title = label("confirmTitle", (0, 8, 280, 24), "委托确认", "font-size: 16px; color: black;",
+                  align="Qt::AlignHCenter|Qt::AlignVCenter")
+    return widget("XSBTradeConfirm", "_tradeConfirm", (20, 60, 280, 220),
+                  label("confirmType", (0, 0, 1, 1), "xsbPageType=%s" % kind, hidden=True), title, info,
+                  button("_okBtn", (20, 172, 110, 36), "确定", style="font-size: 15px;"),
+                  button("_cancelBtn", (150, 172, 110, 36), "取消", style="font-size: 15px;"),
+                  props=[("visible", "<bool>false</bool>"), ("backgroundColor", colour(255, 255, 255))])
+
+
+def seat_kind(kind):
+    return kind.startswith("XSBConfirm")
+
+
+def submit_y(kind):
+    return 216 if seat_kind(kind) else 152
+
+
+def form(kind):
+    buy = kind.endswith("Buy")
+    steps = [(12, "-1"), (13, "-0.1"), (14, "-0.01"), (15, "+0.01"), (16, "+0.1"), (17, "+1")]
+    step_buttons = [button("step%d" % tag, (188 + 42 * (i % 3), 197 + 16 * (i // 3), 40, 15), title, tag,
+                           "font-size: 10px;", (232, 235, 239))
+                    for i, (tag, title) in enumerate(steps)]
+    y = submit_y(kind)
+    children = [
+        widget("VZView", "_bgView", (4, 4, 180, y + 36), props=[("backgroundColor", colour(244, 245, 247))]),
+        label("xsbPageType", (0, 0, 1, 1), "xsbPageType=%s" % kind, hidden=True),
+        field("m_pStockCode", (12, 6, 147, 30), "证券代码", 4),
+        field("m_pPrice", (44, 44, 83, 31), "价格", 8),
+        label("m_pRiseStopPrice", (37, 78, 48, 19), "", "font-size: 12px; color: red;"),
+        label("m_pFallStopPrice", (111, 78, 48, 19), "", "font-size: 12px; color: blue;"),
+        label("m_pAbleAmount", (52, 98, 107, 21), "0", "font-size: 12px; color: black;"),
+        field("m_pAmount", (12, 121, 147, 28), "买入数量" if buy else "卖出数量", 4),
+    ]
+    if seat_kind(kind):
+        children += [field("_textFieldNumber", (12, 152, 147, 28), "约定编号", 4),
+                     field("_textFieldSeat", (12, 184, 147, 28), "对方席位", 4)]
+    children += [
+        button("m_pSubmitTrade", (12, y, 147, 32), "买入" if buy else "卖出", style="font-size: 16px;"),
+    ] + step_buttons + [confirm(kind)]
+    return widget("XSBTradeAction", "xsbTradeAction", (0, 0, 320, 367), *children,
+                  props=[("autoresizingMask", "<number>18</number>"), ("backgroundColor", colour(255, 255, 255))])
+
+
+def positions(y, height):
+    header = [label("title%d" % i, (40 * i, 0, 40, 22), text, "font-size: 11px; color: #555555;",
+                    align="Qt::AlignCenter") for i, text in enumerate(COLUMNS)]
+    return widget("XSBPositionTable", "_positionTable", (0, y, 320, height),
+                  label("tableType", (0, 0, 1, 1), "tabletype=xsbchicang", hidden=True),
+                  label("labelRowNumber", (0, 0, 1, 1), "0", hidden=True), *header,
+                  widget("VZTableView", "_tableView", (0, 22, 320, height - 22), props=[
+                      ("rowHeight", "<double>44</double>"), ("backgroundColor", colour(255, 255, 255))]),
+                  props=[("backgroundColor", colour(244, 245, 247))])
+
+
+def document(page_id, comment, children, title):
+    body = widget("PageView", "page", (0, 0, 320, 367), *children, props=[
+        ("tag", "<number>%d</number>" % page_id), ("autoresizingMask", "<number>18</number>"),
+        ("backgroundColor", colour(255, 255, 255))])
+    item = ['<widget class="VZNavigationItem" name="_titleItem">', "  " + prop("title", string(title)), "</widget>"]
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             "<!-- Page %d, %s. Written by tools/xsb_nibs.py. -->" % (page_id, comment),
+             '<ui version="4.0">', " <class>page%d</class>" % page_id, ' <widget class="VZNibObjects" name="objects">']
+    lines += [" " + line for line in body + item]
+    lines += [" </widget>", "</ui>"]
+    return "\n".join(lines) + "\n"
+
+
+def order_page(page_id, kind, title):
+    # The book and the positions list are the page's own components beside the form.
+    children = [form(kind), book()]
+    if not kind.endswith("Buy"):
+        y = submit_y(kind) + 40
+        children.append(positions(y, 367 - y))
+    return document(page_id, "the share-transfer order form " + kind, children, title)
+
+
+def cell():
+    labels = [label("label%d" % i, (40 * i, 0, 40, 44), "", "font-size: 10px; color: black;",
+                    align="Qt::AlignCenter") for i in range(8)]
+    body = widget("XSBPositionTableCell", "cell", (0, 0, 320, 44), *labels,
+                  props=[("reuseIdentifier", string("XSBTableCellID"))])
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             "<!-- The share-transfer positions row: eight values. Written by tools/xsb_nibs.py. -->",
+             '<ui version="4.0">', " <class>XSBPositionTableCell</class>", ' <widget class="VZNibObjects" name="objects">']
+    lines += [" " + line for line in body]
+    lines += [" </widget>", "</ui>"]
+    return "\n".join(lines) + "\n"
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    out = sys.argv[1]
+    files = {name + ".ui": order_page(page_id, kind, title) for page_id, name, kind, title in PAGES}
+    files["XSBPositionsPage.ui"] = document(2959, "the share-transfer positions", [positions(0, 367)], "持仓")
+    files["XSBPositionTableCell.ui"] = cell()
+    for name, text in files.items():
+        with open(os.path.join(out, name), "w", encoding="utf-8") as f:
+            f.write(text)
+
+
+if __name__ == "__main__":
+    main()
