@@ -15,7 +15,7 @@ namespace vzsim {
 class SimTradeDispatcher;
 
 // The financing and lending targets the margin grid pages ask for.
-inline constexpr long kSimMarginFinancingTargets = 2016;
+inline constexpr long kSimMarginFinancingTargets = 1986;
 inline constexpr long kSimMarginLendingTargets = 2011;
 
 struct SimCreditPosition {

@@ -9,7 +9,7 @@ import sys
 
 # nib name, page id, title, request id
 GRID_PAGES = [
-    ("MarginFinancingTargetsPage", 2652, "融资标的", 2016),
+    ("MarginFinancingTargetsPage", 2652, "融资标的", 1986),
     ("MarginLendingTargetsPage", 2656, "融券标的", 2011),
 ]
 

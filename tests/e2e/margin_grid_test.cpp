@@ -35,7 +35,7 @@ constexpr char kLogins[] =
     "tap 224 455\nsettle\nwait 500\nsettle\n"
     "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n"
     "tap 297 85\nsettle\nwait 800\nsettle\n"
-    "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\ntap 160 321\nsettle\nwait 800\nsettle\n"
+    "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\ntap 160 268\nsettle\nwait 800\nsettle\n"
     "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\nwait 1500\nsettle\n"
     // The 确定 of the credit login's text.
     "tap 160 275\nsettle\nwait 500\nsettle\n";
@@ -78,8 +78,8 @@ TEST(MarginGridTest, TargetsPageTurnSlideAndATapOpensTheOrderPageWithTheCode) {
 
   EXPECT_TRUE(Has(sim.RecordLines("trade credit-login "), "result=accepted"));
   const std::vector<std::string> lists = sim.RecordLines("trade margin ");
-  EXPECT_TRUE(Has(lists, "request=2016 first=0 rows=20 total=45")) << "the first page after the credit login";
-  EXPECT_TRUE(Has(lists, "request=2016 first=20 rows=20 total=45")) << "the pull asked for the next page";
+  EXPECT_TRUE(Has(lists, "request=1986 first=0 rows=20 total=45")) << "the first page after the credit login";
+  EXPECT_TRUE(Has(lists, "request=1986 first=20 rows=20 total=45")) << "the pull asked for the next page";
   EXPECT_FALSE(Has(lists, "result=no-credit-login"));
   // The list page of stocks to sell on lending asks its whole list.
   EXPECT_TRUE(Has(lists, "request=2010 first=0 rows=8 total=8")) << "the list page 2667";

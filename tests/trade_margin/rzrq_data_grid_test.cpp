@@ -89,11 +89,11 @@ TEST(RZRQGridRequestText, RulesByPageThenByRequestId) {
        "36695\r\n"
        "ctrlvalue_1=20\r\nctrlid_2=36633\r\nctrlvalue_2=20260101\r\nctrlid_3=36634\r\nctrlvalue_3=20260302"},
       {2652,
-       2016,
+       1986,
        0,
        {},
        {},
-       "[7]\r\nid=2016\r\nreqctrl=2026\r\nctrlcount=2\r\nctrlid_0=36694\r\nctrlvalue_0=0\r\nctrlid_1="
+       "[7]\r\nid=1986\r\nreqctrl=2026\r\nctrlcount=2\r\nctrlid_0=36694\r\nctrlvalue_0=0\r\nctrlid_1="
        "36695\r\n"
        "ctrlvalue_1=20\r\n"},
       // A caller text's paging pair follows its own two pairs, on turns as on the first post.

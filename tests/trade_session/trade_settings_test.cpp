@@ -240,7 +240,9 @@ TEST_F(TradeSettingsTest, TextIdsActAndAllButThreeShowTheTrimmedTextInTheAlert) 
     if (c.id == 3000) {
       EXPECT_EQ(Var("WtLogin"), 0);
     }
-    if (c.id == 3052) EXPECT_FALSE(Public(kVZPublicCreditAutoConnect).isValid());
+    if (c.id == 3052) {
+      EXPECT_FALSE(Public(kVZPublicCreditAutoConnect).isValid());
+    }
     if (c.id == 3044) {
       EXPECT_EQ(Public("isRZRQXYLogin").toString(), "YES");
       EXPECT_EQ(Var("XinYongWtLogin"), 1);
