@@ -62,18 +62,6 @@ VZCtrlRecord Control(uint16_t id, uint32_t type, const std::string& text) {
   return record;
 }
 
-std::string ControlValue(const SimTradeAsk& ask, long ctrlId, bool* found = nullptr) {
-  const long count = ask.Number("ctrlcount");
-  for (long i = 0; i < count; ++i) {
-    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId) {
-      if (found) *found = true;
-      return ask.Value("ctrlvalue_" + std::to_string(i));
-    }
-  }
-  if (found) *found = false;
-  return std::string();
-}
-
 std::vector<SimTradeReply> Refusal(SimTradeAsk& ask, const std::string& why) {
   ask.record += " result=refused why=" + why;
   return {SimTradeText(why, std::nullopt)};
@@ -115,8 +103,8 @@ std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, const BankForm& form, 
 std::vector<SimTradeReply> Balance(SimTradeAsk& ask, const BankForm& form, SimTradeAccount& account) {
   ask.record = "trade bank-balance";
   const SimTradeBank& bank = account.banks[ChosenBank(ask, form, account)];
-  if (ControlValue(ask, form.queryBank) != bank.password) return Refusal(ask, "银行密码错误");
-  if (!bank.bQueryBankOnly && ControlValue(ask, form.queryFund) != account.tradePassword)
+  if (ask.ControlValue(form.queryBank) != bank.password) return Refusal(ask, "银行密码错误");
+  if (!bank.bQueryBankOnly && ask.ControlValue(form.queryFund) != account.tradePassword)
     return Refusal(ask, "资金密码错误");
   return FormControls(ask, form, account, true);
 }
@@ -126,13 +114,13 @@ std::vector<SimTradeReply> Transfer(SimTradeAsk& ask, const BankForm& form, SimT
   const size_t row = ChosenBank(ask, form, account);
   const SimTradeBank& bank = account.banks[row];
   bool found = false;
-  ControlValue(ask, form.bankPassword, &found);
+  ask.ControlValue(form.bankPassword, &found);
   ask.record += " bank=" + std::to_string(row) + " bank-password=" + (found ? "sent" : "none");
-  if (bank.bTransferPassword && ControlValue(ask, form.bankPassword) != bank.password)
+  if (bank.bTransferPassword && ask.ControlValue(form.bankPassword) != bank.password)
     return Refusal(ask, "银行密码错误");
-  if (ControlValue(ask, form.fundPassword) != account.tradePassword) return Refusal(ask, "资金密码错误");
+  if (ask.ControlValue(form.fundPassword) != account.tradePassword) return Refusal(ask, "资金密码错误");
   int64_t fen = 0;
-  const std::string amount = ControlValue(ask, form.amount);
+  const std::string amount = ask.ControlValue(form.amount);
   if (!ParseSimFen(amount, fen) || fen <= 0) return Refusal(ask, "转账金额格式错误");
   ask.record += " amount=" + SimFenText(fen);
   if (form.in && fen > bank.nBalanceFen) return Refusal(ask, "转账金额超过银行余额");
@@ -155,7 +143,7 @@ std::vector<SimTradeReply> AnswerForm(SimTradeAsk& ask, const BankForm& form) {
   if (form.in && reqctrl == kBalance) return Balance(ask, form, *account);
   ask.record = std::string("trade bank-form page=") + (form.in ? "2621" : "2624");
   if (ask.Number("reqtype") == kReqTypeBankChange) {
-    const long row = std::strtol(ControlValue(ask, form.list).c_str(), nullptr, 10);
+    const long row = std::strtol(ask.ControlValue(form.list).c_str(), nullptr, 10);
     if (row >= 0 && static_cast<size_t>(row) < account->banks.size())
       States()[&ask.session].chosen[form.requestId] = static_cast<size_t>(row);
     ask.record += " change";

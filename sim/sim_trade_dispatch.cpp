@@ -1,5 +1,7 @@
 #include "sim_trade_dispatch.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 
 #include "comm/packet_head.h"
@@ -75,6 +77,18 @@ long SimTradeAsk::Number(const std::string& key, long fallback) const {
   char* end = nullptr;
   const long value = std::strtol(text.c_str(), &end, 10);
   return text.empty() || !end || *end != '\0' ? fallback : value;
+}
+
+std::string SimTradeAsk::ControlValue(long ctrlId, bool* found, long scanAtLeast) const {
+  const long count = std::max(Number("ctrlcount"), scanAtLeast);
+  for (long i = 0; i < count; ++i) {
+    if (Number("ctrlid_" + std::to_string(i), -1) == ctrlId) {
+      if (found) *found = true;
+      return Value("ctrlvalue_" + std::to_string(i));
+    }
+  }
+  if (found) *found = false;
+  return std::string();
 }
 
 void SimTradeDispatcher::Add(long requestId, bool needsSession,

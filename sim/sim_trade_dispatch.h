@@ -35,6 +35,9 @@ struct SimTradeAsk {
   // A value of the section, or the empty text.
   std::string Value(const std::string& key) const;
   long Number(const std::string& key, long fallback = 0) const;
+  // The value of the control pair naming ctrlId among the first ctrlcount pairs (at least scanAtLeast);
+  // found, when given, says whether one did.
+  std::string ControlValue(long ctrlId, bool* found = nullptr, long scanAtLeast = 0) const;
 };
 
 // One answer of a business: its packet type (before any sealing) and data part.

@@ -53,14 +53,6 @@ SimTradeReply Table(std::vector<Column> columns, std::optional<std::pair<int, in
   return SimTradeReply{kAnswerKindFile, std::string(file.begin(), file.end())};
 }
 
-std::string ControlValue(const SimTradeAsk& ask, long ctrlId) {
-  const long count = ask.Number("ctrlcount");
-  for (long i = 0; i < count; ++i)
-    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId)
-      return ask.Value("ctrlvalue_" + std::to_string(i));
-  return std::string();
-}
-
 // A decimal with at most `decimals` places as an integer of that many places; false for anything else.
 bool ParseFixed(const std::string& text, int decimals, int64_t& out) {
   const size_t dot = text.find('.');
@@ -117,8 +109,8 @@ const SimTradeAccount* Account(const SimTradeAsk& ask) {
 
 // The catalogue, filtered by a code prefix and a company code, one page of it.
 std::vector<SimTradeReply> Catalogue(SimTradeAsk& ask) {
-  const std::string code = ControlValue(ask, kCtrlCode);
-  const std::string company = ControlValue(ask, kCtrlCompany);
+  const std::string code = ask.ControlValue(kCtrlCode);
+  const std::string company = ask.ControlValue(kCtrlCompany);
   std::vector<const SimFund*> shown;
   for (const SimFund& fund : SimFundCatalogue()) {
     if (!code.empty() && fund.code.compare(0, code.size(), code) != 0) continue;
@@ -126,8 +118,8 @@ std::vector<SimTradeReply> Catalogue(SimTradeAsk& ask) {
     shown.push_back(&fund);
   }
   const int total = int(shown.size());
-  const std::string firstText = ControlValue(ask, kCtrlFirstRow);
-  const std::string rowsText = ControlValue(ask, kCtrlRows);
+  const std::string firstText = ask.ControlValue(kCtrlFirstRow);
+  const std::string rowsText = ask.ControlValue(kCtrlRows);
   int first = firstText.empty() ? 0 : std::max(0, std::atoi(firstText.c_str()));
   const int rows = rowsText.empty() ? kDefaultRows : std::clamp(std::atoi(rowsText.c_str()), 1, 200);
   // A page past the end shows the last page.
@@ -227,7 +219,7 @@ std::vector<SimTradeReply> Orders(SimTradeAsk& ask, bool cancellableOnly) {
 std::vector<SimTradeReply> Trades(SimTradeAsk& ask) {
   const SimTradeAccount* account = Account(ask);
   int from = 0, to = 99999999;
-  const std::string fromText = ControlValue(ask, kCtrlFrom), toText = ControlValue(ask, kCtrlTo);
+  const std::string fromText = ask.ControlValue(kCtrlFrom), toText = ask.ControlValue(kCtrlTo);
   if ((!fromText.empty() && !ParseDate(fromText, from)) || (!toText.empty() && !ParseDate(toText, to)))
     return {SimTradeText("日期格式错误", std::nullopt)};
   std::vector<Column> columns = {{2607, u"基金名称", {}}, {2606, u"基金代码", {}}, {2141, u"成交日期", {}},
@@ -284,7 +276,7 @@ std::vector<SimTradeReply> NotDue(SimTradeAsk& ask) {
 }
 
 std::vector<SimTradeReply> Detail(SimTradeAsk& ask) {
-  const std::string code = ControlValue(ask, kCtrlCode);
+  const std::string code = ask.ControlValue(kCtrlCode);
   const SimFund* fund = SimFindFund(code);
   ask.record = "trade fund-detail code=" + code + (fund ? " found" : " none");
   if (!fund) return {SimTradeText("没有该基金", std::nullopt)};

@@ -53,20 +53,12 @@ const Column kTradeColumns[] = {{2103, u"证券名称"}, {2142, u"成交时间"}
 const Column kTargetColumns[] = {{2103, u"证券名称"}, {2102, u"证券代码"}, {2124, u"最新价"},
                                  {3616, u"保证金比例"}, {2121, u"可融数量"}, {2105, u"状态"}};
 
-std::string ControlValue(const SimTradeAsk& ask, long ctrlId, bool& found) {
-  const long count = std::max(ask.Number("ctrlcount"), 6L);
-  for (long i = 0; i < count; ++i)
-    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId) {
-      found = true;
-      return ask.Value("ctrlvalue_" + std::to_string(i));
-    }
-  found = false;
-  return std::string();
-}
+// The grids' paging and filter pairs may lie past the ctrlcount the page wrote.
+constexpr long kScannedPairs = 6;
 
 long ControlNumber(const SimTradeAsk& ask, long ctrlId, long fallback) {
   bool found = false;
-  const std::string text = ControlValue(ask, ctrlId, found);
+  const std::string text = ask.ControlValue(ctrlId, &found, kScannedPairs);
   char* end = nullptr;
   const long value = std::strtol(text.c_str(), &end, 10);
   return !found || text.empty() || !end || *end != '\0' ? fallback : value;
@@ -126,7 +118,7 @@ Row DebtRow(const SimCreditPosition& p, size_t i, bool financing) {
 std::vector<SimTradeReply> Table(SimTradeAsk& ask, const std::vector<Column>& columns, std::vector<Row> rows) {
   if (ask.Number("reqctrl") == kFilterByCode) {
     bool found = false;
-    const std::string code = ControlValue(ask, kColCode, found);
+    const std::string code = ask.ControlValue(kColCode, &found, kScannedPairs);
     if (!code.empty())
       rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const Row& r) { return r.count(kColCode) ? r.at(kColCode) != code : true; }),
                  rows.end());

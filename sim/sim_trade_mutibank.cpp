@@ -57,18 +57,6 @@ VZCtrlRecord Control(uint16_t id, uint32_t type, const std::string& text) {
   return record;
 }
 
-std::string ControlValue(const SimTradeAsk& ask, long ctrlId, bool* found = nullptr) {
-  const long count = ask.Number("ctrlcount");
-  for (long i = 0; i < count; ++i) {
-    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId) {
-      if (found) *found = true;
-      return ask.Value("ctrlvalue_" + std::to_string(i));
-    }
-  }
-  if (found) *found = false;
-  return std::string();
-}
-
 std::vector<SimTradeReply> Refusal(SimTradeAsk& ask, const std::string& why) {
   ask.record += " result=refused why=" + why;
   return {SimTradeText(why, std::nullopt)};
@@ -82,7 +70,7 @@ int64_t Transferable(const SimTradeAccount& account) {
 // The bank row a request names, when it names a bound bank.
 std::optional<size_t> RowOf(const SimTradeAsk& ask, const SimTradeAccount& account) {
   bool found = false;
-  const std::string text = ControlValue(ask, kBankRow, &found);
+  const std::string text = ask.ControlValue(kBankRow, &found);
   char* end = nullptr;
   const long row = std::strtol(text.c_str(), &end, 10);
   if (!found || text.empty() || *end != '\0' || row < 0 || static_cast<size_t>(row) >= account.banks.size())
@@ -147,12 +135,12 @@ std::vector<SimTradeReply> Transfer(SimTradeAsk& ask, const MutiForm& form) {
   if (!row) return Refusal(ask, "银行选择错误");
   const SimTradeBank& bank = account->banks[*row];
   bool sent = false;
-  const std::string bankPassword = ControlValue(ask, kBankPassword, &sent);
+  const std::string bankPassword = ask.ControlValue(kBankPassword, &sent);
   ask.record += " bank=" + std::to_string(*row) + " bank-password=" + (sent ? "sent" : "none");
   if (bank.bTransferPassword && bankPassword != bank.password) return Refusal(ask, "银行密码错误");
-  if (ControlValue(ask, kFundPassword) != account->tradePassword) return Refusal(ask, "资金密码错误");
+  if (ask.ControlValue(kFundPassword) != account->tradePassword) return Refusal(ask, "资金密码错误");
   int64_t fen = 0;
-  const std::string amount = ControlValue(ask, form.in ? 36725 : 2624);
+  const std::string amount = ask.ControlValue(form.in ? 36725 : 2624);
   if (!ParseSimFen(amount, fen) || fen <= 0) return Refusal(ask, "转账金额格式错误");
   ask.record += " amount=" + SimFenText(fen);
   if (form.in && fen > bank.nBalanceFen) return Refusal(ask, "转账金额超过银行余额");
@@ -193,8 +181,8 @@ std::vector<SimTradeReply> Balance(SimTradeAsk& ask) {
   if (!row) return Refusal(ask, "银行选择错误");
   const SimTradeBank& bank = account->banks[*row];
   ask.record += " bank=" + std::to_string(*row);
-  if (ControlValue(ask, kBankPassword) != bank.password) return Refusal(ask, "银行密码错误");
-  if (!bank.bQueryBankOnly && ControlValue(ask, kFundPassword) != account->tradePassword)
+  if (ask.ControlValue(kBankPassword) != bank.password) return Refusal(ask, "银行密码错误");
+  if (!bank.bQueryBankOnly && ask.ControlValue(kFundPassword) != account->tradePassword)
     return Refusal(ask, "资金密码错误");
   ask.record += " balance=" + SimFenText(bank.nBalanceFen);
   // The balance between blanks and line breaks, as brokers' servers send it.

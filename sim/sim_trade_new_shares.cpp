@@ -21,16 +21,8 @@ constexpr long kCtrlFirstRow = 36694, kCtrlRows = 36695;
 constexpr long kMaxRows = 200;
 const char* const kNames[] = {"沪新股", "深新股", "创新股", "科新股", "新能源", "新材料", "智造", "生物"};
 
-std::string ControlValue(const SimTradeAsk& ask, long ctrlId) {
-  const long count = ask.Number("ctrlcount");
-  for (long i = 0; i < count; ++i)
-    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId)
-      return ask.Value("ctrlvalue_" + std::to_string(i));
-  return std::string();
-}
-
 long ControlNumber(const SimTradeAsk& ask, long ctrlId, long fallback) {
-  const std::string text = ControlValue(ask, ctrlId);
+  const std::string text = ask.ControlValue(ctrlId);
   char* end = nullptr;
   const long value = std::strtol(text.c_str(), &end, 10);
   return text.empty() || !end || *end != '\0' ? fallback : value;

@@ -143,26 +143,16 @@ std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, bool buy, const std::s
   return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
 }
 
-// The value of the pair whose id is ctrlId, or the empty text.
-std::string ControlValue(const SimTradeAsk& ask, long ctrlId) {
-  const long count = ask.Number("ctrlcount");
-  for (long i = 0; i < count; ++i) {
-    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId)
-      return ask.Value("ctrlvalue_" + std::to_string(i));
-  }
-  return std::string();
-}
-
 std::vector<SimTradeReply> AnswerForm(SimTradeAsk& ask, bool buy) {
   const long reqctrl = ask.Number("reqctrl", 0);
   const std::string side = buy ? "buy" : "sell";
   if (reqctrl == (buy ? kLookupBuy : kLookupSell) && ask.Number("reqtype") == kReqTypeLookup) {
-    const std::string code = ControlValue(ask, kCtrlCode);
+    const std::string code = ask.ControlValue(kCtrlCode);
     ask.record = "trade " + side + "-lookup code=" + code;
     return FormControls(ask, buy, code, 0);
   }
   if (reqctrl == (buy ? kPriceBuy : kPriceSell)) {
-    const std::string price = ControlValue(ask, kCtrlPrice);
+    const std::string price = ask.ControlValue(kCtrlPrice);
     const auto last = LastCodes().find(&ask.session);
     const std::string code = last == LastCodes().end() ? std::string() : last->second;
     ask.record = "trade " + side + "-price code=" + code + " asked=" + price;
@@ -172,11 +162,11 @@ std::vector<SimTradeReply> AnswerForm(SimTradeAsk& ask, bool buy) {
   if (reqctrl == (buy ? kSimTradeBuySubmit : kSimTradeSellSubmit) && ask.Value("reqtype").empty())
     return AnswerSimTradeSubmit(ask, buy);
   if (reqctrl == 0 && !ask.Value("ctrlcount").empty()) {
-    const std::string code = ControlValue(ask, kCtrlCode);
+    const std::string code = ask.ControlValue(kCtrlCode);
     ask.record = "trade " + side + "-refresh code=" + code;
     // A form without a code asks too: it gets no controls.
     if (code.empty()) return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage({}).value_or(std::string())}};
-    return FormControls(ask, buy, code, ParseFen(ControlValue(ask, kCtrlPrice)));
+    return FormControls(ask, buy, code, ParseFen(ask.ControlValue(kCtrlPrice)));
   }
   ask.record = "trade " + side + " reqctrl=" + std::to_string(reqctrl);
   return {SimTradeText("不支持的操作", std::nullopt)};

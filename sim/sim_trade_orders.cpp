@@ -64,15 +64,6 @@ int64_t ParseAmount(const std::string& text) {
   return value;
 }
 
-std::string ControlValue(const SimTradeAsk& ask, long ctrlId) {
-  const long count = ask.Number("ctrlcount");
-  for (long i = 0; i < count; ++i) {
-    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId)
-      return ask.Value("ctrlvalue_" + std::to_string(i));
-  }
-  return std::string();
-}
-
 SimTradeReply PanelText(const std::string& utf8, int32_t textId) {
   SimTradeReply reply;
   // Type 0: the client shows it in its confirmation panel, not as a tip.
@@ -193,7 +184,7 @@ std::optional<SimTradeReply> Check(const SimTradeAsk& ask, const SimTradeAccount
 std::vector<SimTradeReply> Confirm(SimTradeAsk& ask, bool buy) {
   const std::string side = buy ? "buy" : "sell";
   ask.record = "trade " + side + "-confirm reqctrl=" + std::to_string(ask.Number("reqctrl", 0));
-  if (buy) ask.record += " confirm=" + ControlValue(ask, kCtrlConfirm);
+  if (buy) ask.record += " confirm=" + ask.ControlValue(kCtrlConfirm);
   auto found = PendingOrders().find(&ask.session);
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   const long expected = buy ? kSimTradeBuySubmit : kSimTradeSellSubmit;
@@ -263,14 +254,14 @@ std::vector<SimTradeReply> AnswerSimTradeSubmit(SimTradeAsk& ask, bool buy) {
   Pending p;
   SimTradeOrder& o = p.order;
   o.bBuy = buy;
-  o.code = ControlValue(ask, kCtrlCode);
-  o.bMarket = ask.Number("ctrlcount") == 4 && !ControlValue(ask, kCtrlStrategy).empty();
-  o.nPriceFen = ParseFen(ControlValue(ask, kCtrlPrice));
-  o.nAmount = ParseAmount(ControlValue(ask, buy ? kCtrlBuyAmount : kCtrlSellAmount));
+  o.code = ask.ControlValue(kCtrlCode);
+  o.bMarket = ask.Number("ctrlcount") == 4 && !ask.ControlValue(kCtrlStrategy).empty();
+  o.nPriceFen = ParseFen(ask.ControlValue(kCtrlPrice));
+  o.nAmount = ParseAmount(ask.ControlValue(buy ? kCtrlBuyAmount : kCtrlSellAmount));
   ask.record = std::string("trade ") + (buy ? "buy" : "sell") + "-submit code=" + o.code +
-               " price=" + ControlValue(ask, kCtrlPrice) +
-               " amount=" + ControlValue(ask, buy ? kCtrlBuyAmount : kCtrlSellAmount) +
-               (o.bMarket ? " strategy=" + ControlValue(ask, kCtrlStrategy) : std::string());
+               " price=" + ask.ControlValue(kCtrlPrice) +
+               " amount=" + ask.ControlValue(buy ? kCtrlBuyAmount : kCtrlSellAmount) +
+               (o.bMarket ? " strategy=" + ask.ControlValue(kCtrlStrategy) : std::string());
   PendingOrders().erase(&ask.session);
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   if (std::optional<SimTradeReply> refused = Check(ask, account, p)) {

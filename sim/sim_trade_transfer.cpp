@@ -54,14 +54,6 @@ bool IsBuy(long kind) {
   return (kind - kSimXSBFirstKind) % 2 == 0;
 }
 
-std::string ControlValue(const SimTradeAsk& ask, long ctrlId) {
-  const long count = ask.Number("ctrlcount");
-  for (long i = 0; i < count; ++i)
-    if (ask.Number("ctrlid_" + std::to_string(i), -1) == ctrlId)
-      return ask.Value("ctrlvalue_" + std::to_string(i));
-  return std::string();
-}
-
 bool HasControl(const SimTradeAsk& ask, long ctrlId) {
   const long count = ask.Number("ctrlcount");
   for (long i = 0; i < count; ++i)
@@ -91,14 +83,14 @@ int64_t LastFen(const SimTradeAsk& ask, const SimSecurity& security) {
 }
 
 std::vector<SimTradeReply> Lookup(SimTradeAsk& ask) {
-  const std::string code = ControlValue(ask, kCtrlCode);
+  const std::string code = ask.ControlValue(kCtrlCode);
   const SimSecurity* security = TheSimMarket().Find(kMarketShareTransfer, code);
   ask.record = "trade xsb-lookup id=" + std::to_string(ask.nRequestId) + " code=" + code;
   if (!security) return {SimTradeText("证券代码" + code + "不存在", std::nullopt)};
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   const bool priced = HasControl(ask, kCtrlPrice);
   int64_t priceFen = LastFen(ask, *security);
-  if (priced && !ParseSimFen(ControlValue(ask, kCtrlPrice), priceFen)) priceFen = 0;
+  if (priced && !ParseSimFen(ask.ControlValue(kCtrlPrice), priceFen)) priceFen = 0;
   const int64_t buyable = account && priceFen > 0 ? SimTradeFreeCash(*account) / priceFen / 100 * 100 : 0;
   const SimTradePosition* held = account ? FindPosition(*account, code) : nullptr;
   const int64_t sellable = held ? held->nShares - held->nFrozen : 0;
@@ -124,19 +116,19 @@ std::vector<SimTradeReply> Lookup(SimTradeAsk& ask) {
 std::vector<SimTradeReply> Order(SimTradeAsk& ask) {
   PendingOrder order;
   order.kind = ask.nRequestId;
-  order.code = ControlValue(ask, kCtrlCode);
-  const std::string amount = ControlValue(ask, kCtrlAmount);
+  order.code = ask.ControlValue(kCtrlCode);
+  const std::string amount = ask.ControlValue(kCtrlAmount);
   ask.record = "trade xsb-order id=" + std::to_string(ask.nRequestId) + " code=" + order.code +
-               " price=" + ControlValue(ask, kCtrlPrice) + " amount=" + amount;
+               " price=" + ask.ControlValue(kCtrlPrice) + " amount=" + amount;
   const SimSecurity* security = TheSimMarket().Find(kMarketShareTransfer, order.code);
   if (!security) return {SimTradeText("证券代码" + order.code + "不存在", 3017)};
   char* end = nullptr;
   order.nAmount = std::strtoll(amount.c_str(), &end, 10);
-  if (!ParseSimFen(ControlValue(ask, kCtrlPrice), order.nPriceFen) || order.nPriceFen <= 0 ||
+  if (!ParseSimFen(ask.ControlValue(kCtrlPrice), order.nPriceFen) || order.nPriceFen <= 0 ||
       amount.empty() || *end != '\0' || order.nAmount <= 0)
     return {SimTradeText("委托价格或数量不正确", 3017)};
   const bool confirmKind = ask.nRequestId >= kSimXSBLastKind - 1;
-  const std::string number = ControlValue(ask, kCtrlNumber), seat = ControlValue(ask, kCtrlSeat);
+  const std::string number = ask.ControlValue(kCtrlNumber), seat = ask.ControlValue(kCtrlSeat);
   if (confirmKind && (number.empty() || seat.empty()))
     return {SimTradeText("请输入约定编号和对方席位", 3017)};
   const bool buy = IsBuy(ask.nRequestId);
