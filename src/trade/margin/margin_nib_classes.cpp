@@ -1,13 +1,17 @@
 #include "trade/margin/margin_nib_classes.h"
 
 #include "trade/margin/date_range_query.h"
+#include "trade/margin/rzrq_change_password.h"
 #include "trade/margin/rzrq_confirm.h"
 #include "trade/margin/rzrq_data_grid.h"
 #include "trade/margin/rzrq_table.h"
+#include "trade/margin/table_zi_chan.h"
 
 void VZRegisterTradeMarginNibClasses() {
   VZRegisterRZRQConfirmNibClass();
   VZRegisterRZRQTableNibClasses();
   VZRegisterRZRQDataGridNibClass();
   VZRegisterDateRangeNibClasses();
+  VZRegisterTableZiChanNibClasses();
+  VZRegisterRZRQPasswordNibClasses();
 }
