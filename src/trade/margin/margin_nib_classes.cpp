@@ -1,10 +1,12 @@
 #include "trade/margin/margin_nib_classes.h"
 
 #include "trade/margin/date_range_query.h"
+#include "trade/margin/rzrq_bank_transfer.h"
 #include "trade/margin/rzrq_change_password.h"
 #include "trade/margin/rzrq_confirm.h"
 #include "trade/margin/rzrq_data_grid.h"
 #include "trade/margin/rzrq_table.h"
+#include "trade/margin/rzrq_tran_rec.h"
 #include "trade/margin/table_zi_chan.h"
 
 void VZRegisterTradeMarginNibClasses() {
@@ -14,4 +16,6 @@ void VZRegisterTradeMarginNibClasses() {
   VZRegisterDateRangeNibClasses();
   VZRegisterTableZiChanNibClasses();
   VZRegisterRZRQPasswordNibClasses();
+  VZRegisterRZRQBankTransferNibClasses();
+  VZRegisterRZRQTranRecNibClass();
 }
