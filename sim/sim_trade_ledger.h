@@ -142,6 +142,9 @@ struct SimTradeAccount {
   std::vector<SimFundTrade> fundTrades;
   // Share-transfer positions (market 22), apart from the exchange positions.
   std::vector<SimTradePosition> xsbPositions;
+  // The credit account's cash moved in (+) or out (-) by its bank transfers, and those transfers.
+  int64_t nCreditCashFen = 0;
+  std::vector<SimTradeBankTransfer> creditTransfers;
 };
 
 struct SimTradeBook {
