@@ -162,10 +162,9 @@ bool RZRQBankTransfer::applyCreditControls(CVZStuffCtrlStruct* ctrl) {
 }
 
 int RZRQBankTransfer::shownInputs() const {
+  const int amount = m_toSecurities ? int(kB2SAmount) : int(kS2BAmount);
   int n = 0;
-  for (int kind : m_toSecurities ? std::initializer_list<int>{kB2SBank, kB2SFund, kB2SAmount}
-                                 : std::initializer_list<int>{kS2BBank, kS2BFund, kS2BAmount})
-    n += isShown(kind) ? 1 : 0;
+  for (int kind : {int(kB2SBank), int(kB2SFund), amount}) n += isShown(kind) ? 1 : 0;
   return n;
 }
 
@@ -219,11 +218,11 @@ QString RZRQBankTransfer::queryPairs(int& count) const {
 
 void RZRQBankTransfer::transForm() {
   isResetFrame = true;
-  const std::initializer_list<int> tested = m_toSecurities
-                                                ? std::initializer_list<int>{kB2SBank, kB2SFund, kB2SAmount}
-                                                : std::initializer_list<int>{kS2BAmount};
+  // Bank to credit tests all three inputs, credit to bank the amount; hidden rows included: a value typed
+  // and emptied is refused, one never typed passes.
+  const std::vector<int> tested =
+      m_toSecurities ? std::vector<int>{kB2SBank, kB2SFund, kB2SAmount} : std::vector<int>{kS2BAmount};
   for (int kind : tested) {
-    // Hidden rows included: a value typed and emptied is refused, one never typed passes.
     const std::optional<QString>& v = value(kind);
     if (v && v->isEmpty()) {
       badInput();
