@@ -1,5 +1,6 @@
 #include "trade/margin/margin_nib_classes.h"
 
+#include "trade/margin/rzrq_collateral.h"
 #include "trade/margin/rzrq_confirm.h"
 #include "trade/margin/rzrq_data_grid.h"
 #include "trade/margin/rzrq_holder.h"
@@ -12,4 +13,5 @@ void VZRegisterTradeMarginNibClasses() {
   VZRegisterRZRQDataGridNibClass();
   VZRegisterRZRQMenuNibClasses();
   VZRegisterRZRQHolderNibClasses();
+  VZRegisterRZRQCollateralNibClasses();
 }
