@@ -35,6 +35,8 @@ GRID_PAGES = [
 # The date-range query components over the grid (tools/margin_query_nibs.py has their margin pages).
 QUERY_MEMBERS = {2640: "HistoryTrade", 2649: "DetailSearch"}
 QUERY_HEIGHT = 105
+# The component a grid page holds beside its grid, by page id.
+BESIDE_GRID = {2637: "FundCancellation"}
 
 HEAD = """<?xml version="1.0" encoding="UTF-8"?>
 <!-- {comment} Written by tools/fund_nibs.py. -->
@@ -139,6 +141,11 @@ def grid_page(page, title, request_id, search):
              + arrow("_btnRightArrow", 292, 9, "wt_arrow_right.png"))
     if page in QUERY_MEMBERS:
         body += query_member(QUERY_MEMBERS[page])
+    beside = BESIDE_GRID.get(page)
+    if beside:
+        body += (f'   <widget class="{beside}" name="{beside[0].lower() + beside[1:]}">\n'
+                 '    <property name="geometry"><rect><x>0</x><y>0</y><width>1</width><height>1</height></rect></property>\n'
+                 '   </widget>\n')
     what = "with the fund search bar over " if search else ""
     if page in QUERY_MEMBERS:
         what = f"the date-range query {QUERY_MEMBERS[page]} with its date picker panel over "

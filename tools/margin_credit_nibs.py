@@ -25,7 +25,7 @@ ASSETS_PAGES = [
     ("MarginAssetsPage", 2671, "信用资产", "full"),
     ("MarginDebtAssetsPage", 2672, "融资融券负债", "rzrq"),
     ("MarginCollateralAssetsPage", 2674, "担保品资产", "dbp"),
-    ("MarginCashAssetsPage", 2678, "资金资产", "zijin"),
+    ("MarginCashAssetsPage", 2679, "资金资产", "zijin"),
 ]
 
 GROUND = '<color><red>235</red><green>231</green><blue>228</blue></color>'
@@ -139,9 +139,14 @@ def password_page(page, title, component, source):
     first_comment_end = text.index("-->") + 3
     head = text.index("<!--")
     text = (text[:head] + f"<!-- Page {page}, {title}: the credit password form {component}, three password rows "
-            "(each field tag 2) and the change button made in code. Written by tools/margin_credit_nibs.py. -->"
+            "(each field tag 2) and the change button made in code, the margin holder beside it. Written by tools/margin_credit_nibs.py. -->"
             + text[first_comment_end:])
     text = text.replace("TableChangeJYPassword", component).replace("2627", str(page))
+    # The margin holder beside the form gives the page its back button.
+    form = text.index(f'   <widget class="{component}"')
+    text = (text[:form] + '   <widget class="ChangePassword" name="holder">\n'
+            '    <property name="geometry"><rect><x>0</x><y>0</y><width>1</width><height>1</height></rect></property>\n'
+            '   </widget>\n' + text[form:])
     start = text.index('<widget class="VZNavigationItem"')
     t0 = text.index("<string>", start) + len("<string>")
     t1 = text.index("</string>", t0)

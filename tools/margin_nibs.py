@@ -13,6 +13,19 @@ GRID_PAGES = [
     ("MarginLendingTargetsPage", 2656, "融券标的", 2011),
 ]
 
+# The grid pages with a component beside the grid: nib name, page id, title, request id, component.
+HOLDER_PAGES = [
+    ("MarginTrustCancelPage", 2655, "委托撤单", 2012, "TrustCancel"),
+    ("MarginCollateralCancelPage", 2670, "担保品划转撤单", 1963, "CollateralCancel"),
+]
+
+# The collateral transfer pages: the form over the grid that lists what may move. nib name, page id,
+# title, request id, component.
+COLLATERAL_PAGES = [
+    ("MarginCollateralInPage", 2673, "担保品转入", 20110, "CollateralIn"),
+    ("MarginCollateralOutPage", 2675, "担保品转出", 2010, "CollateralOut"),
+]
+
 # nib name, page id, title, list type name
 LIST_PAGES = [
     ("MarginLendingSellListPage", 2667, "融券卖出", "rongquanmaichu"),
@@ -50,7 +63,13 @@ def hidden_label(name, text, indent):
             f'{pad}</widget>\n')
 
 
-def grid_page(page, title, request_id):
+def holder(component):
+    return (f'   <widget class="{component}" name="{component[0].lower() + component[1:]}">\n'
+            '    <property name="geometry"><rect><x>0</x><y>0</y><width>1</width><height>1</height></rect></property>\n'
+            '   </widget>\n')
+
+
+def grid_page(page, title, request_id, component=None):
     body = (f'   <widget class="RZRQDataGridComponent" name="grid">\n'
             '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>337</height></rect></property>\n'
             '    <property name="autoresizingMask"><number>18</number></property>\n'
@@ -70,8 +89,72 @@ def grid_page(page, title, request_id):
             '    <property name="autoresizingMask"><number>9</number></property>\n'
             '    <property name="image"><string>wt_arrow_right.png</string></property>\n'
             '   </widget>\n')
+    if component:
+        body += holder(component)
     comment = (f"Page {page}, {title}: the margin grid (request id {request_id}, 20 rows a page) and the arrows "
-               "that show whether more columns lie left or right.")
+               "that show whether more columns lie left or right"
+               + (f"; {component} beside it." if component else "."))
+    return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
+
+
+def label(name, text, x, y, w, h, indent=4, style="color: #333333; font-size: 14px;"):
+    pad = " " * indent
+    return (f'{pad}<widget class="QLabel" name="{name}">\n'
+            f'{pad} <property name="geometry"><rect><x>{x}</x><y>{y}</y><width>{w}</width><height>{h}</height></rect></property>\n'
+            f'{pad} <property name="text"><string>{text}</string></property>\n'
+            f'{pad} <property name="styleSheet"><string>{style}</string></property>\n'
+            f'{pad}</widget>\n')
+
+
+def field(name, x, y, w, h, placeholder, indent=4):
+    pad = " " * indent
+    return (f'{pad}<widget class="VZTextField" name="{name}">\n'
+            f'{pad} <property name="geometry"><rect><x>{x}</x><y>{y}</y><width>{w}</width><height>{h}</height></rect></property>\n'
+            f'{pad} <property name="keyboardType"><number>4</number></property>\n'
+            f'{pad} <property name="placeholder"><string>{placeholder}</string></property>\n'
+            f'{pad} <property name="styleSheet"><string>background: white; border: 1px solid #b8b2ab; font-size: 14px; color: #222222;</string></property>\n'
+            f'{pad}</widget>\n')
+
+
+def collateral_page(page, title, request_id, component):
+    value = "color: #1a4f9c; font-size: 14px;"
+    form = (f'   <widget class="{component}" name="form">\n'
+            '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>180</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>2</number></property>\n'
+            + label("codeCaption", "证券代码", 10, 8, 70, 30)
+            + field("_stockCode", 80, 8, 100, 30, "代码")
+            + label("_stockName", "", 190, 8, 120, 30, style=value)
+            + label("amountCaption", "划转数量", 10, 44, 70, 30)
+            + field("_transAmount", 80, 44, 100, 30, "数量")
+            + label("amount", "", 190, 44, 120, 30, style=value)
+            + label("userInfo", "", 10, 78, 300, 20, style="color: #666666; font-size: 12px;")
+            + label("seatCaption", "席位", 10, 100, 40, 30)
+            + field("_normalSeat", 50, 100, 100, 30, "可不填")
+            + label("accountCaption", "股东帐号", 158, 100, 62, 30)
+            + field("_normalAccount", 220, 100, 90, 30, "可不填") +
+            '   </widget>\n')
+    body = (form +
+            f'   <widget class="RZRQDataGridComponent" name="grid">\n'
+            '    <property name="geometry"><rect><x>0</x><y>180</y><width>320</width><height>157</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>18</number></property>\n'
+            f'    <property name="tag"><number>{request_id}</number></property>\n'
+            + hidden_label("_propertyReqRows", "20", 4)
+            + hidden_label("_propertyProtocalId", str(request_id), 4)
+            + hidden_label("_propertyCellHeight", "30", 4)
+            + hidden_label("_propertyDataId", "2102", 4) +
+            '   </widget>\n'
+            '   <widget class="VZButton" name="_btnLeftArrow">\n'
+            '    <property name="geometry"><rect><x>20</x><y>346</y><width>8</width><height>11</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>8</number></property>\n'
+            '    <property name="image"><string>wt_arrow_left.png</string></property>\n'
+            '   </widget>\n'
+            '   <widget class="VZButton" name="_btnRightArrow">\n'
+            '    <property name="geometry"><rect><x>292</x><y>346</y><width>8</width><height>11</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>9</number></property>\n'
+            '    <property name="image"><string>wt_arrow_right.png</string></property>\n'
+            '   </widget>\n')
+    comment = (f"Page {page}, {title}: {component}'s form (code, quantity, seat and account; its button made in "
+               f"code) over the margin grid (request id {request_id}) whose tapped row fills it.")
     return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
 
 
@@ -98,6 +181,12 @@ def main():
     for nib, page, title, request_id in GRID_PAGES:
         with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
             f.write(grid_page(page, title, request_id))
+    for nib, page, title, request_id, component in HOLDER_PAGES:
+        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
+            f.write(grid_page(page, title, request_id, component))
+    for nib, page, title, request_id, component in COLLATERAL_PAGES:
+        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
+            f.write(collateral_page(page, title, request_id, component))
     for nib, page, title, type_name in LIST_PAGES:
         with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
             f.write(list_page(page, title, type_name))

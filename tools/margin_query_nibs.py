@@ -13,10 +13,10 @@ QUERY_PAGES = [
     ("MarginHistoryTradesPage", 2682, "历史成交", "HisTrade", 2014, None),
     ("MarginHistoryOrdersPage", 2683, "历史委托", "HisTrust", 2015, None),
     ("MarginFinancingDebtsPage", 2657, "融资负债", "FinanceDebt", 1975, None),
-    ("MarginLendingDebtsPage", 2673, "融券负债", "MarginDebt", 1978, None),
+    ("MarginLendingDebtsPage", 2688, "融券负债", "MarginDebt", 1978, None),
     ("MarginFinancingRepaidPage", 2690, "已还融资负债", "RZFZAmourtized", 1975, None),
     ("MarginLendingRepaidPage", 2691, "已还融券负债", "RQFZAmourtized", 1978, None),
-    ("MarginCashFlowPage", 2675, "资金流水", "FinanceFlow", 20114, "20114"),
+    ("MarginCashFlowPage", 2681, "资金流水", "FinanceFlow", 20114, "20114"),
     ("MarginFundDetailPage", 2696, "资金明细", "FinanceDetail", 20113, None),
     ("MarginDeliveryNotePage", 2692, "交割单", "RZRQJGD", 20115, "20115"),
 ]

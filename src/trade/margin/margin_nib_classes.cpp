@@ -3,8 +3,11 @@
 #include "trade/margin/date_range_query.h"
 #include "trade/margin/rzrq_bank_transfer.h"
 #include "trade/margin/rzrq_change_password.h"
+#include "trade/margin/rzrq_collateral.h"
 #include "trade/margin/rzrq_confirm.h"
 #include "trade/margin/rzrq_data_grid.h"
+#include "trade/margin/rzrq_holder.h"
+#include "trade/margin/rzrq_menu.h"
 #include "trade/margin/rzrq_table.h"
 #include "trade/margin/rzrq_tran_rec.h"
 #include "trade/margin/table_zi_chan.h"
@@ -18,4 +21,7 @@ void VZRegisterTradeMarginNibClasses() {
   VZRegisterRZRQPasswordNibClasses();
   VZRegisterRZRQBankTransferNibClasses();
   VZRegisterRZRQTranRecNibClass();
+  VZRegisterRZRQMenuNibClasses();
+  VZRegisterRZRQHolderNibClasses();
+  VZRegisterRZRQCollateralNibClasses();
 }
