@@ -437,6 +437,7 @@ std::vector<SimTradeReply> Assets(SimTradeAsk& ask) {
       {"担保资产", SimFenText(total)},
       {"币种", "人民币"},
   };
+  ask.record += " cash=" + SimFenText(cash);
   std::vector<Row> rows;
   for (const auto& [name, value] : items) rows.push_back({{98, name}, {99, value}});
   return Table(ask, "items", {{98, u"项目"}, {99, u"金额"}}, rows);
