@@ -1,7 +1,8 @@
 // The credit account's transfers and queries in the real program against vz-sim: after the trading and
 // credit logins, the margin menu 2650 → 银证转账: the bank password and an amount → 转账 → the confirm
 // panel's 确定 → the result tip; 转账查询 lists the transfer; 信用资产 shows the available funds grown by
-// it; 历史成交 over the last days lists vz-sim's credit trades. VZ_TRADE_SHOTS keeps the pictures.
+// it; 历史成交 over the last days lists vz-sim's credit trades. The fund menu's 明细查询 and 历史成交 ask
+// for this month. VZ_TRADE_SHOTS keeps the pictures.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -113,6 +114,43 @@ TEST(MarginQueriesTest, ABankTransferIsListedAddsToTheAssetsAndTheHistoryListsAW
     if (begin < end && line.find("total=0") == std::string::npos) week = true;
   }
   EXPECT_TRUE(week) << "a range of days listed trades";
+}
+
+// The fund menu's date-range pages: 明细查询 (2649) and 历史成交 (2640) ask for this month at once and
+// again on 查询.
+TEST(MarginQueriesTest, TheFundMenusHistoryAndDetailAskTheirMonth) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
+  ASSERT_TRUE(ports);
+  const std::string detail = dir.File("detail.png"), trades = dir.File("trades.png");
+  const std::string steps =
+      std::string(
+          "tap 224 455\nsettle\nwait 500\nsettle\n"
+          "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n") +
+      vztest::kTradeMoreTab + vztest::MoreMenuTopRow("开放式基金") + "tap-text 明细查询\n" + kSettle +
+      "tap-text 查询\n" + kSettle + "shot " + detail + "\ntap-text 返回\n" + kSettle + "tap-text 历史成交\n" +
+      kSettle + "tap-text 查询\n" + kSettle + "shot " + trades + "\n";
+  vztest::WriteSteps(dir.File("steps.txt"), steps);
+  QDir().mkpath(QString::fromStdString(dir.File("app")));
+  vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
+  ASSERT_TRUE(app.Start({"--quit-after", "90", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                         "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
+  ASSERT_TRUE(app.WaitForEnd(150000));
+  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
+    for (const std::string& shot : {detail, trades})
+      QImage(QString::fromStdString(shot))
+          .save(QString("%1/fund_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
+  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+
+  // The grid's own request on appearing, then the page's on 查询.
+  EXPECT_GE(sim.RecordLines("trade fund-history-detail").size(), 2u);
+  const std::vector<std::string> month = sim.RecordLines("trade fund-trades ");
+  ASSERT_GE(month.size(), 2u);
+  EXPECT_NE(month.back().find("01 to="), std::string::npos)
+      << month.back() << ": from the first of the month";
 }
 
 }  // namespace
