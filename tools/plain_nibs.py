@@ -36,10 +36,12 @@ PAGES = [
     ("TradeHistoryOrdersPage", 2612, "历史委托"),
     ("MarginMenuPage", 2650, "融资融券"),
     # The margin pages the margin grids' row taps open, until their subsystems.
-    ("MarginFinancingBuyPage", 2651, "融资买入"),
     ("MarginContractsPage", 2666, "合约"),
     ("MarginFinancingDetailPage", 2676, "融资明细"),
     ("MarginLendingDetailPage", 2677, "融券明细"),
+    # The list pages the margin order forms' right item opens, until their subsystems.
+    ("MarginRepayListPage", 2654, "融资负债"),
+    ("MarginReturnListPage", 2665, "融券负债"),
     # The fund detail page until its issue brings the real nib.
     ("FundDetailPage", 2634, "基金详情"),
     # The share-transfer information page until its issue brings the real nib.
