@@ -3,6 +3,8 @@
 #include "trade/margin/rzrq_action.h"
 #include "trade/margin/rzrq_confirm.h"
 #include "trade/margin/rzrq_data_grid.h"
+#include "trade/margin/rzrq_holder.h"
+#include "trade/margin/rzrq_menu.h"
 #include "trade/margin/rzrq_search.h"
 #include "trade/margin/rzrq_table.h"
 
@@ -12,4 +14,6 @@ void VZRegisterTradeMarginNibClasses() {
   VZRegisterRZRQDataGridNibClass();
   VZRegisterRZRQActionNibClass();
   VZRegisterRZRQSearchNibClasses();
+  VZRegisterRZRQMenuNibClasses();
+  VZRegisterRZRQHolderNibClasses();
 }
