@@ -17,11 +17,9 @@ PAGES = [
     ("SectorListPage", 2204, "板块"),
     ("IndexTrendPage", 2210, "指数"),
     ("PriceWarningPage", 2104, "股价预警"),
-    # The pages of the margin query tabber of the trading tab.
+    # Margin query pages until their subsystems (the sample tabber 2660 lives in the test fixtures).
     ("MarginDebtPage", 2661, "融资负债"),
-    ("ShortDebtPage", 2662, "融券负债"),
     ("CreditAssetPage", 2663, "信用资产"),
-    ("CreditContractPage", 2664, "合约查询"),
     # The pages the home screens open whose own subsystems come later.
     ("WarningListPage", 2105, "股价预警"),
     ("WarningServicePage", 2746, "预警"),
