@@ -60,12 +60,12 @@ def figures():
         label("m_pAbleMoney", (58, 231, 92, 16), "", FIGURE),
         label("captionRatio", (156, 231, 72, 16), "维持担保比例", SMALL),
         label("m_pCollRation", (228, 231, 88, 16), "", FIGURE),
-        label("m_pBZLLabel", (8, 248, 62, 16), "保证金可用", SMALL),
-        label("m_pSafeMoney", (70, 248, 80, 16), "", FIGURE),
-        label("captionLiabilities", (156, 248, 30, 16), "负债", SMALL),
-        label("m_totalLiabilities", (186, 248, 60, 16), "", FIGURE),
-        label("captionOwed", (248, 248, 24, 16), "应还", SMALL),
-        label("m_totalOwed", (272, 248, 46, 16), "", FIGURE),
+        label("m_pBZLLabel", (8, 248, 56, 16), "保证金可用", SMALL),
+        label("m_pSafeMoney", (66, 248, 82, 16), "", FIGURE),
+        label("captionLiabilities", (150, 248, 22, 16), "负债", SMALL),
+        label("m_totalLiabilities", (172, 248, 68, 16), "", FIGURE),
+        label("captionOwed", (242, 248, 22, 16), "应还", SMALL),
+        label("m_totalOwed", (264, 248, 56, 16), "", FIGURE),
     ]
 
 

@@ -2,7 +2,8 @@
 // trading login → 更多 → 融资融券 → credit login → the margin menu 2650 → 融资买入. Typing 600000 shows
 // the drop-down, then the name, stops, book and 可买量; +0.01 and 1000 shares, 融资买入 asks (1951), the
 // panel's 确定 confirms (1955, answered 3004): the account figures (20111) follow the order and the
-// menu's 委托撤单 list shows it. VZ_TRADE_SHOTS keeps the pictures.
+// menu's 委托撤单 list shows it. On 卖券还款 a tap on the collateral grid fills the form. VZ_TRADE_SHOTS
+// keeps the pictures.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -34,8 +35,9 @@ constexpr char kLedger[] =
 // answer; on the form (below the 64-point bars) the code field, +0.01, the amount, the submit button and
 // the panel's 确定.
 const std::string kLogins =
-    std::string("tap 224 455\nsettle\nwait 500\nsettle\n"
-                "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n") +
+    std::string(
+        "tap 224 455\nsettle\nwait 500\nsettle\n"
+        "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n") +
     vztest::kTradeMoreTab + vztest::MoreMenuEndRow("融资融券") +
     "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\nwait 1500\nsettle\n"
     "tap 160 275\nsettle\nwait 1000\nsettle\n";
@@ -59,7 +61,8 @@ struct MarginRun {
     if (const char* keep = getenv("VZ_TRADE_SHOTS"))
       for (const std::string& shot : shots)
         QImage(QString::fromStdString(shot))
-            .save(QString("%1/margin_order_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
+            .save(
+                QString("%1/margin_order_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
   }
 };
 
@@ -79,14 +82,18 @@ int64_t Fen(const std::string& text) {
 
 TEST(MarginOrderTest, FinancingBuyFromTheMarginMenu) {
   MarginRun run;
-  ASSERT_NO_FATAL_FAILURE(run.Go(
-      kLogins + run.Shot("menu") + "tap-text 融资买入\nsettle\nwait 1500\nsettle\n" + run.Shot("form0") +
-      "tap 60 85\nsettle\ntype 600\nsettle\nwait 1000\nsettle\n" + run.Shot("dropdown") +
-      "type 000\nsettle\nwait 2500\nsettle\n" + run.Shot("form1") + "tap 144 122\nsettle\nwait 800\nsettle\n" +
-      "tap 85 199\nsettle\ntype 1000\nsettle\nwait 500\n" + run.Shot("form2") +
-      "tap 62 255\nsettle\nwait 1500\nsettle\n" + run.Shot("panel") + "tap 95 320\nsettle\nwait 2500\nsettle\n" +
-      run.Shot("done") + "tap 160 261\nsettle\nwait 500\ntap 30 43\nsettle\nwait 1000\nsettle\n" +
-      "tap-text 委托撤单\nsettle\nwait 2000\nsettle\n" + run.Shot("orders")));
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(kLogins + run.Shot("menu") + "tap-text 融资买入\nsettle\nwait 1500\nsettle\n" +
+             run.Shot("form0") + "tap 60 85\nsettle\ntype 600\nsettle\nwait 1000\nsettle\n" +
+             run.Shot("dropdown") + "type 000\nsettle\nwait 2500\nsettle\n" + run.Shot("form1") +
+             "tap 144 122\nsettle\nwait 800\nsettle\n" + "tap 85 199\nsettle\ntype 1000\nsettle\nwait 500\n" +
+             run.Shot("form2") + "tap 62 255\nsettle\nwait 1500\nsettle\n" + run.Shot("panel") +
+             "tap 95 320\nsettle\nwait 2500\nsettle\n" + run.Shot("done") +
+             "tap 160 261\nsettle\nwait 500\ntap 30 43\nsettle\nwait 1000\nsettle\n" +
+             "tap-text 委托撤单\nsettle\nwait 2000\nsettle\n" + run.Shot("orders") +
+             // 卖券还款: a tap on the collateral grid under the form hands its code over.
+             "tap 30 43\nsettle\nwait 1000\nsettle\ntap-text 卖券还款\nsettle\nwait 2000\nsettle\n" +
+             run.Shot("repay0") + "tap 40 378\nsettle\nwait 2000\nsettle\n" + run.Shot("repay1")));
 
   EXPECT_FALSE(run.sim.RecordLines("trade margin-lookup request=1951 code=600000").empty());
   const std::vector<std::string> orders = run.sim.RecordLines("trade margin-order request=1951 code=600000");
@@ -95,7 +102,8 @@ TEST(MarginOrderTest, FinancingBuyFromTheMarginMenu) {
   EXPECT_EQ(Field(orders[0], "result"), "confirm");
   const int64_t priceFen = Fen(Field(orders[0], "price"));
   // The price the lookup proposed, one step up.
-  const std::vector<std::string> lookups = run.sim.RecordLines("trade margin-lookup request=1951 code=600000");
+  const std::vector<std::string> lookups =
+      run.sim.RecordLines("trade margin-lookup request=1951 code=600000");
   EXPECT_EQ(priceFen, Fen(Field(lookups.back(), "price")) + 1) << orders[0];
   const std::vector<std::string> confirms = run.sim.RecordLines("trade margin-confirm request=1955");
   ASSERT_EQ(confirms.size(), 1u);
@@ -104,13 +112,19 @@ TEST(MarginOrderTest, FinancingBuyFromTheMarginMenu) {
   // The figures before and after the order.
   const std::vector<std::string> funds = run.sim.RecordLines("trade margin-funds");
   ASSERT_GE(funds.size(), 2u);
-  EXPECT_EQ(Fen(Field(funds.back(), "liabilities")) - Fen(Field(funds.front(), "liabilities")), priceFen * 1000);
+  EXPECT_EQ(Fen(Field(funds.back(), "liabilities")) - Fen(Field(funds.front(), "liabilities")),
+            priceFen * 1000);
   EXPECT_EQ(Fen(Field(funds.front(), "safe")) - Fen(Field(funds.back(), "safe")), priceFen * 1000);
   // The cancel list of the menu lists the day's orders with the new one.
   const std::vector<std::string> lists = run.sim.RecordLines("trade margin request=2012");
   ASSERT_FALSE(lists.empty());
   EXPECT_NE(lists.back().find("total=7"), std::string::npos) << lists.back();
   EXPECT_FALSE(QImage(QString::fromStdString(run.shots[2])).isNull());
+  // The grid under 卖券还款 lists the collateral; a row's code is looked up under 1954.
+  EXPECT_FALSE(run.sim.RecordLines("trade margin request=2010").empty());
+  const std::vector<std::string> repay = run.sim.RecordLines("trade margin-lookup request=1954 code=");
+  ASSERT_FALSE(repay.empty());
+  EXPECT_NE(Field(repay.back(), "able"), "0") << "the collateral's available shares: " << repay.back();
 }
 
 }  // namespace

@@ -34,10 +34,10 @@ class RZRQSearchTest : public ordertest::OrderFormTest {
       g_ThreadManager = m_threads.get();
     }
     m_old = VZSetUiServices(&m_ui);
-    VZNotificationCenter::Default().AddObserver(kRZRQCodeNotification, &m_observer,
-                                                [this](const QString&, const QVariantMap& info) {
-                                                  m_posted << info.value("object").toMap().value("stockCode").toString();
-                                                });
+    VZNotificationCenter::Default().AddObserver(
+        kRZRQCodeNotification, &m_observer, [this](const QString&, const QVariantMap& info) {
+          m_posted << info.value("object").toMap().value("stockCode").toString();
+        });
   }
   void TearDown() override {
     VZNotificationCenter::Default().RemoveObservers(&m_observer);
@@ -69,8 +69,11 @@ class RZRQSearchTest : public ordertest::OrderFormTest {
     return bar;
   }
   static void Settle(SearchStockBuy* list) {
-    auto busy = [list] { return list->hasPendingSearch() || list->queriesInstalled() < list->queriesStarted(); };
-    for (int turn = 0; turn < 1000000 && busy(); ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    auto busy = [list] {
+      return list->hasPendingSearch() || list->queriesInstalled() < list->queriesStarted();
+    };
+    for (int turn = 0; turn < 1000000 && busy(); ++turn)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   static QStringList Codes(SearchStockBuy* list) {
     QStringList codes;
@@ -80,7 +83,8 @@ class RZRQSearchTest : public ordertest::OrderFormTest {
   }
   int Lookups(const QString& code) const {
     int n = 0;
-    for (const TradeRequest& r : m_sent) n += r.text.contains("ctrlid_0=2102\r\nctrlvalue_0=" + code + "\r\n") ? 1 : 0;
+    for (const TradeRequest& r : m_sent)
+      n += r.text.contains("ctrlid_0=2102\r\nctrlvalue_0=" + code + "\r\n") ? 1 : 0;
     return n;
   }
   CVZRecordingUiServices m_ui;
@@ -173,7 +177,8 @@ TEST_F(RZRQSearchTest, TypingDuringAQuerySearchesTheLatestText) {
   Settle(list);
   EXPECT_EQ(list->queriesStarted(), before + 2) << "one more, for the latest text";
   ASSERT_EQ(Codes(list).size(), 10);
-  for (const QString& code : Codes(list)) EXPECT_TRUE(code.startsWith("600") || code.isEmpty()) << code.toStdString();
+  for (const QString& code : Codes(list))
+    EXPECT_TRUE(code.startsWith("600") || code.isEmpty()) << code.toStdString();
 }
 
 TEST_F(RZRQSearchTest, EntryBarBroadcastsWholeCodesAndTheEmptyField) {
