@@ -475,6 +475,15 @@ TEST_F(RZRQActionTest, TypeZeroAmountRulesAndTheEntryAids) {
   EXPECT_EQ(TradeAction::orderValueText("10.37", "123456").value_or(QString()), QStringLiteral("1280238.72"));
   ASSERT_TRUE(form->needMoneyTimer()->isActive());
   EXPECT_EQ(form->needMoneyTimer()->interval(), 3000);
+  // Editing the amount again starts the 3.0 s anew; when they run out the value goes.
+  form->needMoneyTimer()->stop();
+  form->amountField()->setText("400");
+  ASSERT_TRUE(form->needMoneyTimer()->isActive());
+  EXPECT_GT(form->needMoneyTimer()->remainingTime(), 2900);
+  EXPECT_EQ(form->needMoneyButton()->title(VZControlState::Normal), QStringLiteral("4200.00"));
+  EXPECT_TRUE(form->needMoneyButton()->isVisibleTo(form));
+  form->hideBtnNeedMoney();
+  EXPECT_FALSE(form->needMoneyButton()->isVisibleTo(form));
   EXPECT_EQ(TradeAction::sliderAmount(0.5, 1.0, 1050), 500);
   EXPECT_EQ(TradeAction::sliderAmount(1.0, 1.0, 1050), 1050);
   struct Zeros {
