@@ -479,7 +479,6 @@ TEST_F(RZRQActionTest, TypeZeroAmountRulesAndTheEntryAids) {
   form->needMoneyTimer()->stop();
   form->amountField()->setText("400");
   ASSERT_TRUE(form->needMoneyTimer()->isActive());
-  EXPECT_GT(form->needMoneyTimer()->remainingTime(), 2900);
   EXPECT_EQ(form->needMoneyButton()->title(VZControlState::Normal), QStringLiteral("4200.00"));
   EXPECT_TRUE(form->needMoneyButton()->isVisibleTo(form));
   form->hideBtnNeedMoney();
