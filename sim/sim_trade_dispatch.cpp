@@ -17,6 +17,7 @@
 #include "sim_trade_margin.h"
 #include "sim_trade_margin_queries.h"
 #include "sim_trade_margin_collateral.h"
+#include "sim_trade_margin_orders.h"
 #include "sim_trade_new_shares.h"
 #include "sim_trade_login_page.h"
 #include "sim_trade_order_form.h"
@@ -66,6 +67,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeMarginBusinesses(table);
   AddSimTradeMarginQueryBusinesses(table);
   AddSimTradeMarginCollateralBusinesses(table);
+  AddSimTradeMarginOrderBusinesses(table);
   return table;
 }
 

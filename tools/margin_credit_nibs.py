@@ -22,8 +22,8 @@ PASSWORD_PAGES = [
 ]
 # nib name, page id, title, list type word
 ASSETS_PAGES = [
-    ("MarginAssetsPage", 2671, "信用资产", "full"),
-    ("MarginDebtAssetsPage", 2672, "融资融券负债", "rzrq"),
+    ("MarginAssetsPage", 2684, "信用资产", "full"),
+    ("MarginDebtAssetsPage", 2685, "融资融券负债", "rzrq"),
     ("MarginCollateralAssetsPage", 2674, "担保品资产", "dbp"),
     ("MarginCashAssetsPage", 2679, "资金资产", "zijin"),
 ]

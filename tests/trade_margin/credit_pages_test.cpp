@@ -463,7 +463,7 @@ TEST_F(CreditPagesTest, AssetsKeepTheirListTypesRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nib);
-    TableZiChan* list = Open<TableZiChan>(c.nib, 2672);
+    TableZiChan* list = Open<TableZiChan>(c.nib, 2685);
     ASSERT_TRUE(list);
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back().text, Id(list) + c.text);
@@ -484,7 +484,7 @@ TEST_F(CreditPagesTest, AssetsKeepTheirListTypesRows) {
     page = nullptr;
     sent.clear();
   }
-  TableZiChan* full = Open<TableZiChan>("MarginAssetsPage", 2671);
+  TableZiChan* full = Open<TableZiChan>("MarginAssetsPage", 2684);
   Table(full, {{98, Items(5)}, {99, {u"1", u"2", u"3", u"4", u"5"}}});
   EXPECT_EQ(full->rowNames().size(), 5) << "the full list keeps every item";
   Table(full, {{98, Items(5)}});
