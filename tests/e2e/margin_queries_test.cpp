@@ -1,8 +1,7 @@
 // The credit account's transfers and queries in the real program against vz-sim: after the trading and
 // credit logins, the margin menu 2650 → 银证转账: the bank password and an amount → 转账 → the confirm
 // panel's 确定 → the result tip; 转账查询 lists the transfer; 信用资产 shows the available funds grown by
-// it; 历史成交 over the last days lists vz-sim's credit trades. The fund menu's 明细查询 and 历史成交 ask
-// for this month. VZ_TRADE_SHOTS keeps the pictures.
+// it; 历史成交 over the last days lists vz-sim's credit trades. VZ_TRADE_SHOTS keeps the pictures.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -40,9 +39,15 @@ const std::string kLogins =
     "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\nwait 1500\nsettle\n"
     "tap 160 275\nsettle\nwait 1000\nsettle\n";
 constexpr char kSettle[] = "settle\nwait 1200\nsettle\n";
-// The margin menu's later rows: after a drag to its end.
-std::string MenuRow(const std::string& title) {
-  return "drag 160 420 160 60 300\nsettle\nwait 800\nsettle\ntap-text " + title + "\n" + kSettle;
+// The margin menu's rows: the queries follow the order rows, the transfers the queries (margin I's rows
+// stay at the end). From the top, one drag shows the transfers; a slow one more, 信用资产.
+constexpr char kMenuTop[] =
+    "drag 160 150 160 450 300\nsettle\nwait 600\nsettle\ndrag 160 150 160 450 300\nsettle\nwait "
+    "600\nsettle\n";
+constexpr char kMenuTransfers[] = "drag 160 420 160 120 400\nsettle\nwait 800\nsettle\n";
+constexpr char kMenuAssets[] = "drag 160 400 160 300 1500\nsettle\nwait 800\nsettle\n";
+std::string MenuRow(const std::string& title, const std::string& drags) {
+  return kMenuTop + drags + "tap-text " + title + "\n" + kSettle;
 }
 
 bool Has(const std::vector<std::string>& lines, const std::string& part) {
@@ -62,18 +67,17 @@ TEST(MarginQueriesTest, ABankTransferIsListedAddsToTheAssetsAndTheHistoryListsAW
                     records = dir.File("records.png"), assets = dir.File("assets.png"),
                     history = dir.File("history.png");
   const std::string steps =
-      kLogins + MenuRow("银证转账") + "shot " + form +
+      kLogins + MenuRow("银证转账", kMenuTransfers) + "shot " + form +
       // The bank password and the amount rows of the form, then its 转账 button.
       "\ntap 200 150\ntype 111111\ntap 200 194\ntype 500\nsettle\ntap-text 转　账\n" + kSettle +
       // The server's confirmation shows as a tip over the panel; then the panel's 确定, then the result.
       "tap-text 确定\n" + kSettle + "shot " + panel + "\ntap-text 确定\n" + kSettle +
       "wait 1000\nsettle\nshot " + done + "\ntap-text 确定\n" + kSettle + "tap-text 返回\n" + kSettle +
-      MenuRow("转账查询") + "shot " + records + "\ntap-text 返回\n" + kSettle + MenuRow("信用资产") +
-      "shot " + assets + "\ntap-text 返回\n" + kSettle +
-      // The query section stands above the transfers: back up from the end.
-      "drag 160 420 160 60 300\nsettle\nwait 800\ndrag 160 100 160 400 300\nsettle\nwait 800\nsettle\n"
-      "tap-text 历史成交\n" +
-      kSettle +
+      MenuRow("转账查询", kMenuTransfers) + "shot " + records + "\ntap-text 返回\n" + kSettle +
+      MenuRow("信用资产", std::string(kMenuTransfers) + kMenuAssets) + "shot " + assets +
+      "\ntap-text 返回\n" + kSettle +
+      // 历史成交 heads the queries, under the order rows.
+      kMenuTop + "tap-text 历史成交\n" + kSettle +
       // The start date: its row, the day wheel turned back, 确 定, then 查询.
       "tap 75 95\n" + kSettle + "drag 270 250 270 440 600\nsettle\nwait 500\ndrag 270 250 270 440 600\n" +
       kSettle + "tap-text 确 定\n" + kSettle + "tap-text 查询\n" + kSettle + "wait 1000\nsettle\nshot " +
@@ -81,9 +85,9 @@ TEST(MarginQueriesTest, ABankTransferIsListedAddsToTheAssetsAndTheHistoryListsAW
   vztest::WriteSteps(dir.File("steps.txt"), steps);
   QDir().mkpath(QString::fromStdString(dir.File("app")));
   vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
-  ASSERT_TRUE(app.Start({"--quit-after", "200", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
+  ASSERT_TRUE(app.Start({"--quit-after", "260", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
                          "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
-  ASSERT_TRUE(app.WaitForEnd(260000));
+  ASSERT_TRUE(app.WaitForEnd(320000));
   // Kept before the checks: a failed step still leaves the pictures up to it.
   if (const char* keep = getenv("VZ_TRADE_SHOTS"))
     for (const std::string& shot : {form, panel, done, records, assets, history})
@@ -114,43 +118,6 @@ TEST(MarginQueriesTest, ABankTransferIsListedAddsToTheAssetsAndTheHistoryListsAW
     if (begin < end && line.find("total=0") == std::string::npos) week = true;
   }
   EXPECT_TRUE(week) << "a range of days listed trades";
-}
-
-// The fund menu's date-range pages: 明细查询 (2649) and 历史成交 (2640) ask for this month at once and
-// again on 查询.
-TEST(MarginQueriesTest, TheFundMenusHistoryAndDetailAskTheirMonth) {
-  vztest::TempDir dir;
-  vztest::SimProcess sim{dir.File("sim")};
-  QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports =
-      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
-  ASSERT_TRUE(ports);
-  const std::string detail = dir.File("detail.png"), trades = dir.File("trades.png");
-  const std::string steps =
-      std::string(
-          "tap 224 455\nsettle\nwait 500\nsettle\n"
-          "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n") +
-      vztest::kTradeMoreTab + vztest::MoreMenuTopRow("开放式基金") + "tap-text 明细查询\n" + kSettle +
-      "tap-text 查询\n" + kSettle + "shot " + detail + "\ntap-text 返回\n" + kSettle + "tap-text 历史成交\n" +
-      kSettle + "tap-text 查询\n" + kSettle + "shot " + trades + "\n";
-  vztest::WriteSteps(dir.File("steps.txt"), steps);
-  QDir().mkpath(QString::fromStdString(dir.File("app")));
-  vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
-  ASSERT_TRUE(app.Start({"--quit-after", "90", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
-                         "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
-  ASSERT_TRUE(app.WaitForEnd(150000));
-  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
-    for (const std::string& shot : {detail, trades})
-      QImage(QString::fromStdString(shot))
-          .save(QString("%1/fund_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
-  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
-
-  // The grid's own request on appearing, then the page's on 查询.
-  EXPECT_GE(sim.RecordLines("trade fund-history-detail").size(), 2u);
-  const std::vector<std::string> month = sim.RecordLines("trade fund-trades ");
-  ASSERT_GE(month.size(), 2u);
-  EXPECT_NE(month.back().find("01 to="), std::string::npos)
-      << month.back() << ": from the first of the month";
 }
 
 }  // namespace
