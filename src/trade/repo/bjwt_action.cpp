@@ -69,8 +69,10 @@ BJWTAction::BJWTAction(QWidget* parent) : TradeActionBase(parent) {}
 BJWTAction::BJWTAction(VZNibDecoding decoding, QWidget* parent) : TradeActionBase(decoding, parent) {}
 
 void BJWTAction::takeOutlets() {
-  auto find = [this]<class T>(QPointer<T>& slot, const char* name) {
-    if (!slot) slot = findChild<T*>(QString::fromLatin1(name));
+  // The date overlay lies on the page, over the list beside the form.
+  QWidget* page = parentWidget() ? parentWidget() : this;
+  auto find = [page]<class T>(QPointer<T>& slot, const char* name) {
+    if (!slot) slot = page->findChild<T*>(QString::fromLatin1(name));
   };
   find(productCodeTF, "productCodeTF");
   find(buyAmountTF, "buyAmountTF");
