@@ -20,6 +20,7 @@
 #include "sim_trade_order_form.h"
 #include "sim_trade_orders.h"
 #include "sim_trade_queries.h"
+#include "sim_trade_repo.h"
 #include "sim_trade_session.h"
 #include "sim_trade_settings.h"
 #include "wire_encode/page_answers.h"
@@ -62,6 +63,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeQueryBusinesses(table);
   AddSimTradeNewShareBusinesses(table);
   AddSimTradeMarginBusinesses(table);
+  AddSimTradeRepoBusinesses(table);
   return table;
 }
 
@@ -137,6 +139,7 @@ bool SimAnswerTradeText(const SimConfig& config, SimTradeSession& session, const
       replies.push_back(SimTradeSessionLost());
     } else if (business) {
       SimTradeAsk ask{config, SimTradeLedger(config), session, requestId, section->second, std::string()};
+      ask.nPageId = pageId;
       replies = business->answer(ask);
       if (!ask.record.empty()) records.push_back(ask.record);
     } else if (const SimAnswer* canned = config.FindAnswer(requestId)) {
