@@ -1,5 +1,6 @@
 #include "trade/margin/margin_nib_classes.h"
 
+#include "trade/margin/date_range_query.h"
 #include "trade/margin/rzrq_confirm.h"
 #include "trade/margin/rzrq_data_grid.h"
 #include "trade/margin/rzrq_table.h"
@@ -8,4 +9,5 @@ void VZRegisterTradeMarginNibClasses() {
   VZRegisterRZRQConfirmNibClass();
   VZRegisterRZRQTableNibClasses();
   VZRegisterRZRQDataGridNibClass();
+  VZRegisterDateRangeNibClasses();
 }
