@@ -162,11 +162,10 @@ def list_page(page_id, cls, title):
 
 
 def history_page(page_id, cls, title):
-    business = widget(cls, "business", (0, 0, 320, 105))
-    children = [business, grid(105, 232)] + arrows()
-    children.append(overlay("pickerView", "picker", "submitBtn", "cancelBtn"))
-    return document(page_id, "the quote-repo history %s: a date range over its grid" % cls, children, title,
-                    [("submitBtn", "business", "onClickSubmit"), ("cancelBtn", "business", "onClickCancel")])
+    # The query takes its date overlay from among its own views and lays it over the page.
+    business = widget(cls, "business", (0, 0, 320, 105), overlay("pickerView", "picker", "submitBtn", "cancelBtn"))
+    children = [grid(105, 232), business] + arrows()
+    return document(page_id, "the quote-repo history %s: a date range over its grid" % cls, children, title)
 
 
 def main():

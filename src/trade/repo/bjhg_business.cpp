@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QFont>
-#include <QLabel>
 
 #include <cstring>
 
@@ -15,6 +14,7 @@
 #include "platform/ui/image_plus.h"
 #include "trade/kit/trade_data_grid.h"
 #include "trade/kit/trade_request.h"
+#include "trade/kit/trade_server_confirm.h"
 #include "trade/repo/bjwt_action.h"
 #include "ui/frame_work.h"
 
@@ -180,15 +180,8 @@ QString BJHGBusiness::confirmMessage() const {
 }
 
 void BJHGBusiness::showConfirm(const QString& message) {
-  if (m_alert) m_alert->setDelegate(nullptr);
-  m_alert = new VZAlertView(U(m_member.title), message, this, U("确定"), {U("取消")});
-  m_alert->show();
-}
-
-void BJHGBusiness::willPresentAlertView(VZAlertView* alert) {
-  if (!alert) return;
-  for (QLabel* label : alert->findChildren<QLabel*>())
-    if (label->text() != U(m_member.title)) label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // "确定" (index 0) sends the held row's request, "取消" nothing; the row stays held either way.
+  m_alert = TradeConfirmAlert::Show(U(m_member.title), message, [this] { sendBusiness(); });
 }
 
 std::optional<QString> BJHGBusiness::businessText() {
@@ -206,8 +199,7 @@ std::optional<QString> BJHGBusiness::businessText() {
   return Fill(m_member.format, int(getInstanceId()), m_member.requestId, values);
 }
 
-void BJHGBusiness::clickedButtonAtIndex(VZAlertView*, int buttonIndex) {
-  if (buttonIndex != 0) return;
+void BJHGBusiness::sendBusiness() {
   const std::optional<QString> text = businessText();
   if (!text) return;
   setParentViewWaitViewActivity(true);

@@ -51,7 +51,7 @@ inline constexpr int kBJHGEarlyYieldId = 2277;
 const std::vector<BJHGMember>& VZBJHGMembers();
 const BJHGMember* VZBJHGMember(const char* className);
 
-class BJHGBusiness : public TradeBusinessBase, public VZAlertViewDelegate {
+class BJHGBusiness : public TradeBusinessBase {
   Q_OBJECT
  public:
   BJHGBusiness(const BJHGMember& member, QWidget* parent = nullptr);
@@ -61,8 +61,8 @@ class BJHGBusiness : public TradeBusinessBase, public VZAlertViewDelegate {
   void dataGridDidSelectedRowAtIndex(int index, const QVariantMap& row) override;
   void setData(CVZStuffBaseStruct* answer) override;
   int ProcessTipAndSwitchId(CVZStuffTextStruct* text);
-  void willPresentAlertView(VZAlertView* alert) override;
-  void clickedButtonAtIndex(VZAlertView* alert, int buttonIndex) override;
+  // The business request of the held row, at once under the component's own id; nothing without one.
+  void sendBusiness();
 
   const BJHGMember& member() const { return m_member; }
   const QVariantMap& rowDict() const { return m_rowDict; }

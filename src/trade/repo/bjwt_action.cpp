@@ -15,6 +15,7 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/table_view_cell.h"
 #include "trade/kit/trade_request.h"
+#include "trade/kit/trade_server_confirm.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ constexpr int kCtrlCode = 2102, kCtrlName = 2103, kCtrlMoney = 36667, kCtrlMinim
               kCtrlAutoRenewal = 36670;
 constexpr int kCodeTag = 1;
 constexpr const char* kIndent = "        ";
-constexpr const char* kOk = "确定";
-constexpr const char* kCancel = "取消";
 
 QString U(const char* utf8) {
   return QString::fromUtf8(utf8);
@@ -433,18 +432,7 @@ QString BJWTAction::confirmMessage(const QString& text) {
 }
 
 void BJWTAction::showConfirm(const QString& text) {
-  if (m_confirm) m_confirm->setDelegate(nullptr);
-  m_confirm = new VZAlertView(U(kBJWTConfirmTitle), confirmMessage(text), this, U(kOk), {U(kCancel)});
-  m_confirm->show();
-}
-
-void BJWTAction::willPresentAlertView(VZAlertView* alert) {
-  if (!alert) return;
-  for (QLabel* label : alert->findChildren<QLabel*>())
-    if (label->text() != U(kBJWTConfirmTitle)) label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-}
-
-void BJWTAction::clickedButtonAtIndex(VZAlertView*, int buttonIndex) {
-  if (buttonIndex != 0) return;
-  sendNow(VZFillTradeTemplate(kOpenTemplate, {int(getInstanceId()), kBJWTCommitId}));
+  // The kit's alert: "确定" (index 0) sends the commit at once, "取消" nothing; the lines read from the left.
+  m_confirm = TradeConfirmAlert::ShowSending(U(kBJWTConfirmTitle), confirmMessage(text),
+                                             {getPageId(), int(getInstanceId()), kBJWTCommitId});
 }

@@ -40,10 +40,7 @@ inline constexpr const char* kBJWTAmountTip = "请输入买入金额";
 inline constexpr const char* kBJWTDateFormat = "yyyyMMdd";
 inline constexpr const char* kBJWTCellId = "KTableCell_BJWT";
 
-class BJWTAction : public TradeActionBase,
-                   public IVZTextFieldDelegate,
-                   public VZAlertViewDelegate,
-                   public IVZTableViewDataSource {
+class BJWTAction : public TradeActionBase, public IVZTextFieldDelegate, public IVZTableViewDataSource {
   Q_OBJECT
  public:
   explicit BJWTAction(QWidget* parent = nullptr);
@@ -69,15 +66,14 @@ class BJWTAction : public TradeActionBase,
   // As the format checks with the length of a code; a refusal shows its tip.
   bool checkProductCodeValid(const QString& code);
   bool checkBuyAmountValid(const QString& amount);
-  // The "报价委托确认" message of a server text: each piece between white space on a line of its own.
+  // The "报价委托确认" message of a server text: each piece between white space on a line of its own, the
+  // empty pieces between two separators too.
   static QString confirmMessage(const QString& text);
   // A year less a day after the date.
   static QDate defaultEndDate(const QDate& today);
 
   void textFieldDidBeginEditing(VZTextField* field) override;
   bool shouldChangeCharactersInRange(VZTextField*, VZTextRange range, const QString&) override;
-  void willPresentAlertView(VZAlertView* alert) override;
-  void clickedButtonAtIndex(VZAlertView* alert, int buttonIndex) override;
   // The backdrop table of the nib: two blank rows.
   int numberOfRowsInSection(VZTableView*, int) override { return 2; }
   VZTableViewCell* cellForRowAtIndexPath(VZTableView* table, const VZIndexPath&) override;
