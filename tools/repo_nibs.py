@@ -116,9 +116,6 @@ def form():
         return label(name, (x, y, w, 26), "", VALUE)
 
     children = [
-        widget("VZTableView", "bgTableView", (0, 0, 320, 168), props=[
-            ("style", "<number>1</number>"), ("rowHeight", "<double>40</double>"),
-            ("backgroundColor", colour(*GROUND))]),
         caption("codeCaption", 10, "产品代码:"),
         widget("VZTextField", "productCodeTF", (88, 8, 110, 30), props=[
             ("placeholder", string("输入代码")), ("keyboardType", "<number>4</number>"),
@@ -130,15 +127,15 @@ def form():
         caption("amountCaption", 74, "买入金额:"),
         field("buyAmountTF", (88, 72, 110, 30), "金额", 8),
         caption("minimumCaption", 106, "最低金额:"),
-        value("minBuyAmountLabel", 106),
-        caption("quotaCaption", 106, "可用额度:", 160, 72),
-        value("availEDuLabel", 106, 232, 84),
+        value("minBuyAmountLabel", 106, w=92),
+        caption("quotaCaption", 106, "可用额度:", 182, 66),
+        value("availEDuLabel", 106, 248, 72),
         caption("moneyCaption", 138, "可用资金:"),
-        value("availJinELabel", 138),
-        label("endTimeLabel", (160, 138, 72, 26), "终止日期:", TEXT, hidden=True),
-        widget("VZButton", "endTimeBtn", (232, 137, 84, 28), props=[
+        value("availJinELabel", 138, w=92),
+        label("endTimeLabel", (182, 138, 66, 26), "终止日期:", TEXT, hidden=True),
+        widget("VZButton", "endTimeBtn", (248, 137, 70, 28), props=[
             ("title", string("")), ("backgroundColor", colour(255, 255, 255)),
-            ("styleSheet", string("font-size: 14px; color: black;")), ("visible", "<bool>false</bool>")]),
+            ("styleSheet", string("font-size: 13px; color: black;")), ("visible", "<bool>false</bool>")]),
     ]
     return widget("BJWTAction", "bjwtAction", (0, 0, 320, 216), *children)
 

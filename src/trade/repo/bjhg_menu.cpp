@@ -16,6 +16,7 @@ void BJHGMenu::onFinishInflate() {
   // The nib's table, when it has one; otherwise the menu makes its own.
   adoptMenuTable(findChild<VZTableView*>(QStringLiteral("menuTableView")));
   KFSJJMenu::onFinishInflate();
+  if (menuTable()) menuTable()->reloadData();
   if (!pNaviBackBtn) pNaviBackBtn = VZMakeTradeBackItem(this, [this] { onClickGoBack(); });
 }
 

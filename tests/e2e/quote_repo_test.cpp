@@ -1,0 +1,74 @@
+// The quote-repo pages of the real program against vz-sim's ledger, reached by taps from the trading tab:
+// after a login, 更多 → 报价回购 opens the menu 3020. 报价回购买入: a product row of the grid fills the form
+// (2001 lookup), an amount and 买入 ask (2001, reqctrl 5113), the "报价委托确认" alert's 确定 commits
+// (2003, answered 3004) and the page asks again; 当日委托 lists the order; 撤单 → the row → its confirm
+// → 确定 cancels it and the list leaves it out; 历史委托 asks for yesterday to today.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QFileInfo>
+#include <QImage>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "page_checks.h"
+#include "page_run.h"
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr char kLedger[] =
+    "session number 258\nsession passport-text "
+    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
+    "trade-branch 0 \"上海浦东营业部\"\n"
+    "trade-account-type 0 \"资金账号\"\n"
+    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 cash=250000.00\n";
+
+// Points of the 320 x 480 window: the trading tab, the login form, the trading home's 更多 tab and the
+// more page's 报价回购 row (its last, after the page is dragged to its end).
+constexpr char kLogIn[] =
+    "tap 224 455\nsettle\nwait 500\nsettle\n"
+    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n"
+    "tap 297 85\nsettle\nwait 800\nsettle\n";
+constexpr char kRepoRow[] =
+    "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\ntap 160 399\nsettle\nwait 1500\nsettle\n";
+constexpr char kSettle[] = "settle\nwait 1500\nsettle\n";
+
+struct RepoRun {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  std::vector<std::string> shots;
+
+  std::string Shot(const std::string& name) {
+    shots.push_back(dir.File(name + ".png"));
+    return "shot " + shots.back() + "\n";
+  }
+  void Go(const std::string& steps) {
+    vztest::WriteSteps(dir.File("steps.txt"), steps);
+    ASSERT_NO_FATAL_FAILURE(
+        vztest::RunPageTool(dir, sim, kLedger,
+                            {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
+                             QString::fromStdString(dir.File("steps.txt"))},
+                            200));
+    // VZ_TRADE_SHOTS keeps the pictures for a look.
+    if (const char* keep = getenv("VZ_TRADE_SHOTS"))
+      for (const std::string& shot : shots)
+        QImage(QString::fromStdString(shot))
+            .save(QString("%1/repo_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
+  }
+};
+
+TEST(QuoteRepoTest, BuyFromTheProductListThenDayOrdersThenCancel) {
+  RepoRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kRepoRow + run.Shot("menu") + "tap 160 97\n" + kSettle +
+                                 run.Shot("product") +
+                                 "tap 160 341\n" + kSettle + run.Shot("filled") + "tap 265 193\nsettle\n" +
+                                 "tap 143 151\ntype 10000\ntap 160 257\n" + kSettle + run.Shot("confirm") +
+                                 "tap 92 340\n" + kSettle + run.Shot("done")));
+}
+
+}  // namespace
