@@ -460,7 +460,7 @@ std::vector<SimTradeReply> List(SimTradeAsk& ask) {
   ask.record = "trade repo-list id=" + std::to_string(id) + " rows=" + std::to_string(rows.size());
   if (id == kSimRepoHistoryOrders || id == kSimRepoHistoryTrades)
     ask.record += " from=" + ask.ControlValue(kCtrlStart) + " to=" + ask.ControlValue(kCtrlEnd);
-  if (rows.empty()) return {Refusal("没有相应的记录")};
+  // An empty list is an empty table: the grid says so itself.
   return {Table(*columns, rows)};
 }
 
