@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "app/frame_test_support.h"
+#include <QDateTime>
+
 #include "comm/answer_files.h"
+#include "kit/vz_time.h"
 #include "comm/answer_structs.h"
 #include "platform/ui/screen.h"
 #include "services/ui_services.h"
