@@ -136,8 +136,8 @@ Book& BookOf(SimTradeAsk& ask) {
   const Holding seeded[] = {
       {ask.ledger.nNextContract++, 0, "205003", 2000000, ShiftDate(today, -3), ShiftDate(today, -3), true,
        std::to_string(ShiftDate(today, 362)), false, 0},
-      {ask.ledger.nNextContract++, 0, "205004", 5000000, ShiftDate(today, -10), ShiftDate(today, -10), false, "",
-       true, ShiftDate(today, 1)},
+      {ask.ledger.nNextContract++, 0, "205004", 5000000, ShiftDate(today, -10), ShiftDate(today, -10), false,
+       "", true, ShiftDate(today, 1)},
   };
   for (Holding h : seeded) {
     h.nContract = h.nDeal;
@@ -191,24 +191,24 @@ SimTradeReply Table(const std::vector<Column>& columns, const std::vector<Row>& 
   return SimTradeReply{kAnswerKindFile, std::string(file.begin(), file.end())};
 }
 
-const std::vector<Column> kProductColumns = {{2102, u"产品代码"}, {2103, u"产品名称"},   {2143, u"期限(天)"},
-                                             {2276, u"到期年收益率"}, {2277, u"提前终止年收益率"},
-                                             {2144, u"最低金额"}, {2145, u"可用额度"},   {2146, u"自动续约"}};
+const std::vector<Column> kProductColumns = {
+    {2102, u"产品代码"},         {2103, u"产品名称"}, {2143, u"期限(天)"}, {2276, u"到期年收益率"},
+    {2277, u"提前终止年收益率"}, {2144, u"最低金额"}, {2145, u"可用额度"}, {2146, u"自动续约"}};
 const std::vector<Column> kHoldingColumns = {
-    {2102, u"产品代码"}, {2103, u"产品名称"}, {2141, u"成交日期"}, {2131, u"成交金额"}, {2276, u"到期年收益率"},
-    {2277, u"提前终止年收益率"}, {2195, u"到期日期"}, {2624, u"购回金额"}, {2139, u"委托日期"},
-    {2146, u"自动续约"}, {2130, u"成交编号"}};
+    {2102, u"产品代码"},     {2103, u"产品名称"},         {2141, u"成交日期"}, {2131, u"成交金额"},
+    {2276, u"到期年收益率"}, {2277, u"提前终止年收益率"}, {2195, u"到期日期"}, {2624, u"购回金额"},
+    {2139, u"委托日期"},     {2146, u"自动续约"},         {2130, u"成交编号"}};
 const std::vector<Column> kReservedColumns = {
-    {2102, u"产品代码"}, {2103, u"产品名称"}, {2196, u"预约日期"}, {2131, u"购回金额"}, {2276, u"到期年收益率"},
-    {2277, u"提前终止年收益率"}, {2141, u"成交日期"}, {2130, u"成交编号"}};
+    {2102, u"产品代码"},     {2103, u"产品名称"},         {2196, u"预约日期"}, {2131, u"购回金额"},
+    {2276, u"到期年收益率"}, {2277, u"提前终止年收益率"}, {2141, u"成交日期"}, {2130, u"成交编号"}};
 const std::vector<Column> kOrderColumns = {{2102, u"产品代码"}, {2103, u"产品名称"}, {2139, u"委托日期"},
                                            {2126, u"委托数量"}, {2127, u"委托价格"}, {2105, u"委托状态"},
                                            {2135, u"合同号"}};
 const std::vector<Column> kTradeColumns = {{2102, u"产品代码"}, {2103, u"产品名称"}, {2141, u"成交日期"},
                                            {2131, u"成交金额"}, {2276, u"年收益率"}, {2130, u"成交编号"},
                                            {2135, u"合同号"}};
-const std::vector<Column> kCollateralColumns = {{2102, u"证券代码"}, {2103, u"证券名称"}, {2117, u"质押数量"},
-                                                {2125, u"折算金额"}, {2130, u"成交编号"}};
+const std::vector<Column> kCollateralColumns = {
+    {2102, u"证券代码"}, {2103, u"证券名称"}, {2117, u"质押数量"}, {2125, u"折算金额"}, {2130, u"成交编号"}};
 
 Row HoldingRow(const Holding& h) {
   const Product* p = FindProduct(h.code);
@@ -236,7 +236,9 @@ Row OrderRow(const Order& o) {
           {2139, std::to_string(o.nDate)},
           {2126, SimFenText(o.nFen)},
           {2127, YieldText(p ? p->yield : 0)},
-          {2105, o.bCancelled ? "已撤" : o.bFilled ? "已成" : "已报"},
+          {2105, o.bCancelled ? "已撤"
+                 : o.bFilled  ? "已成"
+                              : "已报"},
           {2135, std::to_string(o.nContract)}};
 }
 
@@ -288,8 +290,8 @@ std::vector<SimTradeReply> Buy(SimTradeAsk& ask) {
   const std::string amount = ask.ControlValue(kCtrlAmount);
   order.bAuto = ask.ControlValue(kCtrlAuto) == "1";
   order.endDate = ask.ControlValue(kCtrlEndDate);
-  ask.record = "trade repo-buy code=" + order.code + " amount=" + amount + " auto=" + (order.bAuto ? "1" : "0") +
-               " end=" + order.endDate;
+  ask.record = "trade repo-buy code=" + order.code + " amount=" + amount +
+               " auto=" + (order.bAuto ? "1" : "0") + " end=" + order.endDate;
   const Product* p = FindProduct(order.code);
   if (!p) return {Refusal("产品代码" + order.code + "不存在")};
   if (!ParseSimFen(amount, order.nFen) || order.nFen <= 0) return {Refusal("买入金额不正确")};
@@ -297,13 +299,14 @@ std::vector<SimTradeReply> Buy(SimTradeAsk& ask) {
   if (order.nFen > p->quotaFen) return {Refusal("买入金额超过可用额度")};
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   if (!account || SimTradeFreeCash(*account) < order.nFen) return {Refusal("可用资金不足")};
-  if (order.bAuto && (!p->autoRenewal || !EightDigits(order.endDate))) return {Refusal("自动续约终止日期不正确")};
+  if (order.bAuto && (!p->autoRenewal || !EightDigits(order.endDate)))
+    return {Refusal("自动续约终止日期不正确")};
   if (!order.bAuto) order.endDate.clear();
   Pending()[&ask.session] = order;
   // Label:value pieces apart by blanks: the client shows one a line.
-  std::string text = std::string("产品代码:") + p->code + " 产品名称:" + p->name + " 买入金额:" +
-                     SimFenText(order.nFen) + " 到期年收益率:" + YieldText(p->yield) + "%" + " 自动续约:" +
-                     (order.bAuto ? "是 终止日期:" + order.endDate : std::string("否"));
+  std::string text = std::string("产品代码:") + p->code + " 产品名称:" + p->name +
+                     " 买入金额:" + SimFenText(order.nFen) + " 到期年收益率:" + YieldText(p->yield) + "%" +
+                     " 自动续约:" + (order.bAuto ? "是 终止日期:" + order.endDate : std::string("否"));
   SimTradeReply reply;
   // Type 0: the client shows it in its confirm alert only.
   reply.nType = VZTextAnswerType(0);
@@ -401,9 +404,13 @@ std::vector<SimTradeReply> List(SimTradeAsk& ask) {
     case kSimRepoProducts:
       columns = &kProductColumns;
       for (const Product& p : kProducts)
-        rows.push_back({{2102, p.code}, {2103, p.name}, {2143, std::to_string(p.days)},
-                        {2276, YieldText(p.yield)}, {2277, YieldText(p.earlyYield)},
-                        {2144, SimFenText(p.minimumFen)}, {2145, SimFenText(p.quotaFen)},
+        rows.push_back({{2102, p.code},
+                        {2103, p.name},
+                        {2143, std::to_string(p.days)},
+                        {2276, YieldText(p.yield)},
+                        {2277, YieldText(p.earlyYield)},
+                        {2144, SimFenText(p.minimumFen)},
+                        {2145, SimFenText(p.quotaFen)},
                         {2146, p.autoRenewal ? "是" : "否"}});
       break;
     case kSimRepoEarly:
@@ -454,7 +461,8 @@ std::vector<SimTradeReply> List(SimTradeAsk& ask) {
     default:
       columns = &kTradeColumns;
       for (const Trade& t : book.trades)
-        if (id == kSimRepoHistoryTrades ? InRange(t.nDate, ask) : t.nDate == today) rows.push_back(TradeRow(t));
+        if (id == kSimRepoHistoryTrades ? InRange(t.nDate, ask) : t.nDate == today)
+          rows.push_back(TradeRow(t));
       break;
   }
   ask.record = "trade repo-list id=" + std::to_string(id) + " rows=" + std::to_string(rows.size());
@@ -505,7 +513,8 @@ int SimRepoDayEnd(const std::string& account) {
       }
       const int deal = book.ledger->nNextContract++;
       book.trades.push_back({deal, o.nContract, o.code, o.nFen, o.nDate});
-      book.holdings.push_back({deal, o.nContract, o.code, o.nFen, o.nDate, o.nDate, o.bAuto, o.endDate, false, 0});
+      book.holdings.push_back(
+          {deal, o.nContract, o.code, o.nFen, o.nDate, o.nDate, o.bAuto, o.endDate, false, 0});
       ++booked;
     }
   }
@@ -513,9 +522,9 @@ int SimRepoDayEnd(const std::string& account) {
 }
 
 void AddSimTradeRepoBusinesses(SimTradeDispatcher& table) {
-  const long ids[] = {kSimRepoOpen,      kSimRepoLookup,      kSimRepoProducts,      kSimRepoCommit,
-                      kSimRepoEarly,     kSimRepoReserve,     kSimRepoReserveCancel, kSimRepoStopRenewal,
-                      kSimRepoDayOrders, kSimRepoNotDue,      kSimRepoCancel,        kSimRepoCollateral,
+  const long ids[] = {kSimRepoOpen,          kSimRepoLookup,    kSimRepoProducts,      kSimRepoCommit,
+                      kSimRepoEarly,         kSimRepoReserve,   kSimRepoReserveCancel, kSimRepoStopRenewal,
+                      kSimRepoDayOrders,     kSimRepoNotDue,    kSimRepoCancel,        kSimRepoCollateral,
                       kSimRepoHistoryOrders, kSimRepoDayTrades, kSimRepoHistoryTrades};
   for (long id : ids) {
     const SimTradeBusiness* earlier = table.Find(id);

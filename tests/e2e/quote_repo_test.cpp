@@ -70,16 +70,16 @@ struct RepoRun {
 
 TEST(QuoteRepoTest, BuyFromTheProductListThenDayOrdersThenCancel) {
   RepoRun run;
-  ASSERT_NO_FATAL_FAILURE(run.Go(
-      std::string(kLogIn) + vztest::MoreMenuEndRow("报价回购") + run.Shot("menu") + MenuRow("报价回购买入", false) +
-      run.Shot("product") +
-      // The first product (auto-renewal offered: the date overlay opens; its 确 定 keeps the date).
-      "tap 160 341\n" + kSettle + run.Shot("filled") + "tap 265 193\nsettle\n" +
-      "tap 143 151\ntype 10000\ntap 160 257\n" + kSettle + run.Shot("confirm") + "tap-text 确定\n" + kSettle +
-      run.Shot("done") + "tap-text 确定\nsettle\n" + kBack + MenuRow("当日委托", true) + run.Shot("day_orders") +
-      kBack + MenuRow("撤单", false) + "tap 160 122\n" + kSettle + run.Shot("cancel_confirm") +
-      "tap-text 确定\n" + kSettle + run.Shot("cancelled") + "tap-text 确定\n" + kSettle + kBack +
-      MenuRow("历史委托", true) + run.Shot("history")));
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(std::string(kLogIn) + vztest::MoreMenuEndRow("报价回购") + run.Shot("menu") +
+             MenuRow("报价回购买入", false) + run.Shot("product") +
+             // The first product (auto-renewal offered: the date overlay opens; its 确 定 keeps the date).
+             "tap 160 341\n" + kSettle + run.Shot("filled") + "tap 265 193\nsettle\n" +
+             "tap 143 151\ntype 10000\ntap 160 257\n" + kSettle + run.Shot("confirm") + "tap-text 确定\n" +
+             kSettle + run.Shot("done") + "tap-text 确定\nsettle\n" + kBack + MenuRow("当日委托", true) +
+             run.Shot("day_orders") + kBack + MenuRow("撤单", false) + "tap 160 122\n" + kSettle +
+             run.Shot("cancel_confirm") + "tap-text 确定\n" + kSettle + run.Shot("cancelled") +
+             "tap-text 确定\n" + kSettle + kBack + MenuRow("历史委托", true) + run.Shot("history")));
   const QDate today = QDate::currentDate();
   const std::string end = today.addYears(1).addDays(-1).toString("yyyyMMdd").toStdString();
   auto one = [&run](const std::string& line) { EXPECT_EQ(run.sim.RecordLines(line).size(), 1u) << line; };

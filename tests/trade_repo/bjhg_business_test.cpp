@@ -30,10 +30,10 @@ const ListPage kPages[] = {
     {"BJHGNotDuePage", 3031, "BJHGSearchWeiDaoQi", 2009},
 };
 
-const QVariantMap kHolding = {{"2102", "205003"}, {"2103", "报价回购28天"}, {"2139", "20240301"},
-                              {"2141", "20240302"}, {"2130", "17"},          {"2131", "20000.00"},
-                              {"2276", "3.800"},    {"2277", "1.700"},      {"2196", "20240310"},
-                              {"2624", "20058.30"}, {"2126", "20000.00"},   {"2127", "3.800"},
+const QVariantMap kHolding = {{"2102", "205003"},   {"2103", "报价回购28天"}, {"2139", "20240301"},
+                              {"2141", "20240302"}, {"2130", "17"},           {"2131", "20000.00"},
+                              {"2276", "3.800"},    {"2277", "1.700"},        {"2196", "20240310"},
+                              {"2624", "20058.30"}, {"2126", "20000.00"},     {"2127", "3.800"},
                               {"2135", "42"}};
 
 class BJHGBusinessTest : public repotest::RepoPageTest {
@@ -78,7 +78,8 @@ TEST_F(BJHGBusinessTest, TheProductRowGoesToTheBuyFormAndQueryRowsDoNothing) {
   ASSERT_NE(products->tradeAction(), nullptr);
   products->dataGridDidSelectedRowAtIndex(0, {{"2102", "205001"}, {"2103", "报价回购7天"}});
   ASSERT_EQ(m_sent.size(), 1u);
-  EXPECT_TRUE(m_sent[0].text.endsWith("reqtype=262144\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=205001\r\n"));
+  EXPECT_TRUE(
+      m_sent[0].text.endsWith("reqtype=262144\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=205001\r\n"));
   EXPECT_EQ(m_sent[0].instanceId, products->tradeAction()->getInstanceId()) << "the form's own lookup";
   products->dataGridDidSelectedRowAtIndex(0, {{"2103", "无代码"}});
   EXPECT_EQ(m_sent.size(), 1u) << "a row without 2102 hands an empty code";
@@ -99,27 +100,38 @@ TEST_F(BJHGBusinessTest, RowConfirmsAndTheirRequests) {
     QStringList lines;
     const char* request;
   } cases[] = {
-      {"BJHGStopRenewalPage", 3023, "停止续做确认",
+      {"BJHGStopRenewalPage",
+       3023,
+       "停止续做确认",
        {"1.产品代码:205003", "2.产品名称:报价回购28天", "3.委托日期:20240301", "4.购回金额:20058.30",
         "您是否确认终止该自动续约?"},
        "2007\r\nreqctrl=5113\r\nctrlcount=4\r\nctrlid_0=2102\r\nctrlvalue_0=205003\r\nctrlid_1=2141\r\n"
-       "ctrlvalue_1=20240302\r\nctrlid_2=2139\r\nctrlvalue_2=20240301\r\nctrlid_3=2130\r\nctrlvalue_3=17\r\n"},
-      {"BJHGEarlyRepurchasePage", 3024, "提前购回确认",
+       "ctrlvalue_1=20240302\r\nctrlid_2=2139\r\nctrlvalue_2=20240301\r\nctrlid_3=2130\r\nctrlvalue_3="
+       "17\r\n"},
+      {"BJHGEarlyRepurchasePage",
+       3024,
+       "提前购回确认",
        {"1.产品代码:205003", "2.产品名称:报价回购28天", "3.成交日期:20240302", "4.成交金额:20000.00",
         "5.到期年收益率:3.800", "您是否确认提前购回该产品?"},
        "2004\r\nreqctrl=5113\r\nctrlcount=3\r\nctrlid_0=2102\r\nctrlvalue_0=205003\r\nctrlid_1=36672\r\n"
        "ctrlvalue_1=20240302\r\nctrlid_2=36673\r\nctrlvalue_2=17\r\n"},
-      {"BJHGReservationCancelPage", 3026, "预约撤销确认",
+      {"BJHGReservationCancelPage",
+       3026,
+       "预约撤销确认",
        {"1.产品代码:205003", "2.产品名称:报价回购28天", "3.预约日期:20240310", "4.购回金额:20000.00",
         "5.到期年收益率:3.800", "6.提前终止年收益率: 1.700", "您是否确认撤销预约购回该产品?"},
        "2006\r\nreqctrl=5113\r\nctrlcount=3\r\nctrlid_0=2102\r\nctrlvalue_0=205003\r\nctrlid_1=36672\r\n"
        "ctrlvalue_1=20240302\r\nctrlid_2=36673\r\nctrlvalue_2=17\r\n"},
-      {"BJHGReservationPage", 3025, "预约提前购回确认",
+      {"BJHGReservationPage",
+       3025,
+       "预约提前购回确认",
        {"1.产品代码:205003", "2.产品名称:报价回购28天", "3.预约日期:20240310", "4.购回金额:20000.00",
         "5.到期年收益率:3.800", "6.提前终止年收益率:1.700"},
        "2005\r\nreqctrl=5113\r\nctrlcount=3\r\nctrlid_0=2102\r\nctrlvalue_0=205003\r\nctrlid_1=36672\r\n"
        "ctrlvalue_1=20240302\r\nctrlid_2=36673\r\nctrlvalue_2=17\r\n"},
-      {"BJHGCancelPage", 3027, "撤单确认",
+      {"BJHGCancelPage",
+       3027,
+       "撤单确认",
        {"1.产品代码:205003", "2.产品名称:报价回购28天", "3.委托日期:20240301", "4.委托数量:20000.00",
         "5.委托价格:3.800", "您是否确认撤单?"},
        "2038\r\nreqctrl=5113\r\nctrlcount=2\r\nctrlid_0=2102\r\nctrlvalue_0=205003\r\nctrlid_1=2135\r\n"
@@ -155,10 +167,11 @@ TEST_F(BJHGBusinessTest, LinesOfMissingColumnsAreLeftOutAndCancelKeepsTheRow) {
   row.remove("2139");
   cancel->dataGridDidSelectedRowAtIndex(0, row);
   const QString eight(8, ' ');
-  EXPECT_EQ(cancel->confirmAlert()->message(),
-            eight + QString::fromUtf8("1.产品代码:205003\n") + eight + QString::fromUtf8("2.产品名称:报价回购28天\n") +
-                eight + QString::fromUtf8("4.委托数量:20000.00\n") + eight +
-                QString::fromUtf8("5.委托价格:3.800\n") + eight + QString::fromUtf8("您是否确认撤单?"));
+  EXPECT_EQ(cancel->confirmAlert()->message(), eight + QString::fromUtf8("1.产品代码:205003\n") + eight +
+                                                   QString::fromUtf8("2.产品名称:报价回购28天\n") + eight +
+                                                   QString::fromUtf8("4.委托数量:20000.00\n") + eight +
+                                                   QString::fromUtf8("5.委托价格:3.800\n") + eight +
+                                                   QString::fromUtf8("您是否确认撤单?"));
   cancel->confirmAlert()->clickButton(1);
   EXPECT_TRUE(m_sent.empty()) << "取消 sends nothing";
   EXPECT_EQ(cancel->rowDict(), row);
@@ -187,9 +200,10 @@ TEST_F(BJHGBusinessTest, TheReservationOverlayConfirmsTheHeldRow) {
   reservation->onClickSubmit();
   reservation->confirmAlert()->clickButton(0);
   ASSERT_EQ(m_sent.size(), 1u);
-  EXPECT_EQ(m_sent[0].text, Own(reservation) +
-                                "2005\r\nreqctrl=5113\r\nctrlcount=3\r\nctrlid_0=2102\r\nctrlvalue_0=205003\r\n"
-                                "ctrlid_1=36672\r\nctrlvalue_1=20240302\r\nctrlid_2=36673\r\nctrlvalue_2=17\r\n");
+  EXPECT_EQ(m_sent[0].text,
+            Own(reservation) +
+                "2005\r\nreqctrl=5113\r\nctrlcount=3\r\nctrlid_0=2102\r\nctrlvalue_0=205003\r\n"
+                "ctrlid_1=36672\r\nctrlvalue_1=20240302\r\nctrlid_2=36673\r\nctrlvalue_2=17\r\n");
 }
 
 TEST_F(BJHGBusinessTest, ServerTexts) {

@@ -40,7 +40,8 @@ TEST_F(BJWTActionTest, RequestTextsByteForByte) {
   EXPECT_EQ(m_sent[0].pageId, 3022);
   EXPECT_EQ(m_sent[0].requestType, 0xa0000);
 
-  const QString lookup = "[" + id + "]\r\nid=2001\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=";
+  const QString lookup =
+      "[" + id + "]\r\nid=2001\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=";
   form->requestHQ(QStringLiteral("205001"));
   EXPECT_EQ(Last(), lookup + "205001\r\n");
   EXPECT_FALSE(m_sent.back().queue);
@@ -55,15 +56,18 @@ TEST_F(BJWTActionTest, RequestTextsByteForByte) {
     const char* text;
   } buys[] = {
       {"0", false,
-       "reqctrl=5113\r\nctrlcount=4\r\nctrlid_0=2102\r\nctrlvalue_0=205001\r\nctrlid_1=36666\r\nctrlvalue_1=10000\r\n"
+       "reqctrl=5113\r\nctrlcount=4\r\nctrlid_0=2102\r\nctrlvalue_0=205001\r\nctrlid_1=36666\r\nctrlvalue_1="
+       "10000\r\n"
        "ctrlid_2=36670\r\nctrlvalue_2=0\r\nctrlid_3=2278\r\nctrlvalue_3=\r\n"},
       {"1", true,
-       "reqctrl=5113\r\nctrlcount=4\r\nctrlid_0=2102\r\nctrlvalue_0=205001\r\nctrlid_1=36666\r\nctrlvalue_1=10000\r\n"
+       "reqctrl=5113\r\nctrlcount=4\r\nctrlid_0=2102\r\nctrlvalue_0=205001\r\nctrlid_1=36666\r\nctrlvalue_1="
+       "10000\r\n"
        "ctrlid_2=36670\r\nctrlvalue_2=1\r\nctrlid_3=2278\r\nctrlvalue_3=20250304\r\n"},
   };
   for (const Buy& b : buys) {
     SCOPED_TRACE(b.answer);
-    auto answer = repotest::Controls({{2102, u"205001"}, {36670, QString::fromLatin1(b.answer).toStdU16String()}});
+    auto answer =
+        repotest::Controls({{2102, u"205001"}, {36670, QString::fromLatin1(b.answer).toStdU16String()}});
     ASSERT_NE(answer, nullptr);
     form->setData(answer.get());
     form->buyAmountField()->setText(" 10000 ");
@@ -81,9 +85,8 @@ TEST_F(BJWTActionTest, TheSixthDigitLooksUpOnceAndPostsTheReload) {
   BJWTAction* form = Form();
   ASSERT_NE(form, nullptr);
   int reloads = 0;
-  VZNotificationCenter::Default().AddObserver(kBJHGTableReload, form, [&](const QString&, const QVariantMap&) {
-    ++reloads;
-  });
+  VZNotificationCenter::Default().AddObserver(kBJHGTableReload, form,
+                                              [&](const QString&, const QVariantMap&) { ++reloads; });
   Type(form, "20500");
   EXPECT_TRUE(m_sent.empty()) << "five digits send nothing";
   Type(form, "205001");
@@ -148,8 +151,7 @@ TEST_F(BJWTActionTest, AmountsAndTheirTip) {
     form->buyAmountField()->setText(c.amount);
     form->onClickBuyBtn();
     EXPECT_EQ(!m_sent.empty(), c.sent);
-    if (c.sent)
-      EXPECT_TRUE(Last().contains(QString("ctrlvalue_1=%1\r\n").arg(c.amount))) << "sent as typed";
+    if (c.sent) EXPECT_TRUE(Last().contains(QString("ctrlvalue_1=%1\r\n").arg(c.amount))) << "sent as typed";
     EXPECT_EQ(Tips(), c.sent ? QStringList() : QStringList{"请输入买入金额"});
   }
   m_ui.calls.clear();
@@ -213,7 +215,8 @@ TEST(BJWTConfirmMessageTest, EveryPieceOnALineOfItsOwn) {
       {"甲  乙", eight + "甲\n" + eight + "\n" + eight + "乙\n"},
       {"  甲\n乙  ", eight + "甲\n" + eight + "乙\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(BJWTAction::confirmMessage(QString::fromUtf8(c.text)), c.message) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(BJWTAction::confirmMessage(QString::fromUtf8(c.text)), c.message) << c.text;
 }
 
 TEST_F(BJWTActionTest, TheConfirmAndTheServerTexts) {
@@ -225,7 +228,8 @@ TEST_F(BJWTActionTest, TheConfirmAndTheServerTexts) {
   ASSERT_NE(form->confirmAlert(), nullptr);
   EXPECT_EQ(form->confirmAlert()->title(), QString::fromUtf8("报价委托确认"));
   EXPECT_EQ(form->confirmAlert()->message(), QString(8, ' ') + QString::fromUtf8("产品代码:205001\n"));
-  EXPECT_EQ(effects->log, std::vector<std::string>{"alert 信息提示:产品代码:205001"}) << "type 16 shows it too";
+  EXPECT_EQ(effects->log, std::vector<std::string>{"alert 信息提示:产品代码:205001"})
+      << "type 16 shows it too";
   form->confirmAlert()->clickButton(1);
   EXPECT_TRUE(m_sent.empty()) << "取消 sends nothing";
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_test_support.h"
 #include <QDateTime>
+#include "app/frame_test_support.h"
 
 #include "comm/answer_files.h"
-#include "kit/vz_time.h"
 #include "comm/answer_structs.h"
+#include "kit/vz_time.h"
 #include "platform/ui/screen.h"
 #include "services/ui_services.h"
 #include "support/qt_gui_app.h"
@@ -50,12 +50,14 @@ inline std::unique_ptr<CVZStuffTextStruct> Text(int id, unsigned long type, cons
   auto text = std::make_unique<CVZStuffTextStruct>();
   text->SetTextId(id);
   text->SetType(type);
-  if (!body.isEmpty()) text->SetStrText(reinterpret_cast<const unsigned short*>(body.utf16()), int(body.size()));
+  if (!body.isEmpty())
+    text->SetStrText(reinterpret_cast<const unsigned short*>(body.utf16()), int(body.size()));
   return text;
 }
 
 // Control answer bytes, decoded as the communication layer hands them over.
-inline std::unique_ptr<CVZStuffCtrlStruct> Controls(const std::vector<std::pair<uint16_t, std::u16string>>& pairs) {
+inline std::unique_ptr<CVZStuffCtrlStruct> Controls(
+    const std::vector<std::pair<uint16_t, std::u16string>>& pairs) {
   std::vector<VZCtrlRecord> records;
   for (const auto& [id, text] : pairs) records.push_back({id, kVZCtrlTypeDisplay, 8, text});
   const std::optional<std::string> page = VZEncodeCtrlPage(records);

@@ -190,8 +190,8 @@ std::optional<QString> BJHGBusiness::businessText() {
   for (int id : m_member.valueIds) {
     const QString key = QString::number(id);
     if (!m_rowDict.contains(key)) {
-      Fun_Vz_Trace_ToFile("quote-repo request %d: the held row has no column %d, not sent", m_member.requestId,
-                          id);
+      Fun_Vz_Trace_ToFile("quote-repo request %d: the held row has no column %d, not sent",
+                          m_member.requestId, id);
       return std::nullopt;
     }
     values.push_back(m_rowDict.value(key).toString());
@@ -226,8 +226,8 @@ int BJHGBusiness::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
     again.action = TradeTextAction::Refresh;
     TradeTextRow againToo = again;
     againToo.textId = kTradeTextRequestAgainToo;
-    m_texts = std::make_unique<TradeTextHandler>(std::vector<TradeTextRow>{VZTradeLoginAtOnceRow(), again, againToo},
-                                                 TradeTipStyle::Alert, m_effects);
+    m_texts = std::make_unique<TradeTextHandler>(
+        std::vector<TradeTextRow>{VZTradeLoginAtOnceRow(), again, againToo}, TradeTipStyle::Alert, m_effects);
   }
   return m_texts->ProcessTipAndSwitchId(text);
 }

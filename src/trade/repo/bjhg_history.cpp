@@ -11,7 +11,8 @@ const QRectF kSearchFrame(10, 62, 300, 37);
 }  // namespace
 
 QString VZBJHGHistoryText(int requestId, const DateRangeQueryInput& in) {
-  return VZFillTradeTemplate(kHistoryTemplate, {in.gridInstanceId, requestId, in.start, in.end}).value_or(QString());
+  return VZFillTradeTemplate(kHistoryTemplate, {in.gridInstanceId, requestId, in.start, in.end})
+      .value_or(QString());
 }
 
 const std::vector<DateRangeMember>& VZBJHGHistoryMembers() {

@@ -25,8 +25,8 @@ constexpr const char* kLookupTemplate =
 constexpr const char* kBuyTemplate =
     "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=4\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\nctrlid_1=36666\r\n"
     "ctrlvalue_1=%@\r\nctrlid_2=36670\r\nctrlvalue_2=%d\r\nctrlid_3=2278\r\nctrlvalue_3=%@\r\n";
-constexpr int kCtrlCode = 2102, kCtrlName = 2103, kCtrlMoney = 36667, kCtrlMinimum = 36668, kCtrlQuota = 36669,
-              kCtrlAutoRenewal = 36670;
+constexpr int kCtrlCode = 2102, kCtrlName = 2103, kCtrlMoney = 36667, kCtrlMinimum = 36668,
+              kCtrlQuota = 36669, kCtrlAutoRenewal = 36670;
 constexpr int kCodeTag = 1;
 constexpr const char* kIndent = "        ";
 
@@ -224,8 +224,8 @@ void BJWTAction::onClickBuyBtn() {
   const QString endDate = endTimeBtn ? endTimeBtn->normalTitle() : QString();
   if (!checkProductCodeValid(code)) return;
   if (!checkBuyAmountValid(amount)) return;
-  sendNow(VZFillTradeTemplate(kBuyTemplate, {int(getInstanceId()), kBJWTLookupId, code, amount,
-                                             m_bAutoSelected ? 1 : 0, endDate}));
+  sendNow(VZFillTradeTemplate(
+      kBuyTemplate, {int(getInstanceId()), kBJWTLookupId, code, amount, m_bAutoSelected ? 1 : 0, endDate}));
 }
 
 bool BJWTAction::checkProductCodeFormate(const QString& code) {
@@ -306,7 +306,8 @@ void BJWTAction::onClickEndTimeBtn() {
 }
 
 void BJWTAction::onClickSubmit() {
-  if (endTimeBtn && picker) endTimeBtn->setNormalTitle(picker->date().toString(QLatin1String(kBJWTDateFormat)));
+  if (endTimeBtn && picker)
+    endTimeBtn->setNormalTitle(picker->date().toString(QLatin1String(kBJWTDateFormat)));
   if (pickerView) pickerView->hide();
 }
 
