@@ -65,7 +65,9 @@ TEST_F(BJHGHistoryTest, TheSearchChecksTheOrderOfTheDates) {
     query->setEndDate(end);
     query->onClickSearchBtn();
     EXPECT_EQ(!m_sent.empty(), sent) << start << " " << end;
-    if (sent) EXPECT_FALSE(m_sent[0].queue) << "查询 goes at once";
+    if (sent) {
+      EXPECT_FALSE(m_sent[0].queue) << "查询 goes at once";
+    }
     EXPECT_EQ(Tips(), sent ? QStringList() : QStringList{"开始时间大于结束时间"});
     EXPECT_EQ(query->startDate(), start);
   }

@@ -151,7 +151,9 @@ TEST_F(BJWTActionTest, AmountsAndTheirTip) {
     form->buyAmountField()->setText(c.amount);
     form->onClickBuyBtn();
     EXPECT_EQ(!m_sent.empty(), c.sent);
-    if (c.sent) EXPECT_TRUE(Last().contains(QString("ctrlvalue_1=%1\r\n").arg(c.amount))) << "sent as typed";
+    if (c.sent) {
+      EXPECT_TRUE(Last().contains(QString("ctrlvalue_1=%1\r\n").arg(c.amount))) << "sent as typed";
+    }
     EXPECT_EQ(Tips(), c.sent ? QStringList() : QStringList{"请输入买入金额"});
   }
   m_ui.calls.clear();
