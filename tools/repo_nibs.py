@@ -128,12 +128,12 @@ def form():
         field("buyAmountTF", (88, 72, 110, 30), "金额", 8),
         caption("minimumCaption", 106, "最低金额:"),
         value("minBuyAmountLabel", 106, w=92),
-        caption("quotaCaption", 106, "可用额度:", 182, 66),
-        value("availEDuLabel", 106, 248, 72),
+        caption("quotaCaption", 106, "可用额度:", 176, 66),
+        value("availEDuLabel", 106, 242, 78),
         caption("moneyCaption", 138, "可用资金:"),
         value("availJinELabel", 138, w=92),
-        label("endTimeLabel", (182, 138, 66, 26), "终止日期:", TEXT, hidden=True),
-        widget("VZButton", "endTimeBtn", (248, 137, 70, 28), props=[
+        label("endTimeLabel", (176, 138, 66, 26), "终止日期:", TEXT, hidden=True),
+        widget("VZButton", "endTimeBtn", (242, 137, 74, 28), props=[
             ("title", string("")), ("backgroundColor", colour(255, 255, 255)),
             ("styleSheet", string("font-size: 13px; color: black;")), ("visible", "<bool>false</bool>")]),
     ]

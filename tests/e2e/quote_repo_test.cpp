@@ -74,7 +74,7 @@ TEST(QuoteRepoTest, BuyFromTheProductListThenDayOrdersThenCancel) {
       run.Go(std::string(kLogIn) + vztest::MoreMenuEndRow("报价回购") + run.Shot("menu") +
              MenuRow("报价回购买入", false) + run.Shot("product") +
              // The first product (auto-renewal offered: the date overlay opens; its 确 定 keeps the date).
-             "tap 160 341\n" + kSettle + run.Shot("filled") + "tap 265 193\nsettle\n" +
+             "tap 160 341\n" + kSettle + run.Shot("filled") + "tap 265 193\nsettle\n" + run.Shot("renewal") +
              "tap 143 151\ntype 10000\ntap 160 257\n" + kSettle + run.Shot("confirm") + "tap-text 确定\n" +
              kSettle + run.Shot("done") + "tap-text 确定\nsettle\n" + kBack + MenuRow("当日委托", true) +
              run.Shot("day_orders") + kBack + MenuRow("撤单", false) + "tap 160 122\n" + kSettle +

@@ -100,6 +100,11 @@ void BJWTAction::onFinishInflate() {
   }
   if (buyAmountTF) buyAmountTF->setDelegate(this);
   if (autoXuYueBtn) connect(autoXuYueBtn, &VZButton::clicked, this, &BJWTAction::onClickAutoXuYue);
+  if (endTimeBtn) {
+    // The date reads dark on the light button.
+    endTimeBtn->setTitleColor(Qt::black, VZControlState::Normal);
+    endTimeBtn->setTitleColor(Qt::darkGray, VZControlState::Highlighted);
+  }
   setAutoSelected(false);
   if (!buyBtn) {
     buyBtn = new VZButton(this);
