@@ -1,8 +1,12 @@
 #include "trade/margin/margin_nib_classes.h"
 
 #include "trade/margin/date_range_query.h"
+#include "trade/margin/rzrq_action.h"
 #include "trade/margin/rzrq_confirm.h"
 #include "trade/margin/rzrq_data_grid.h"
+#include "trade/margin/rzrq_holder.h"
+#include "trade/margin/rzrq_menu.h"
+#include "trade/margin/rzrq_search.h"
 #include "trade/margin/rzrq_table.h"
 
 void VZRegisterTradeMarginNibClasses() {
@@ -10,4 +14,8 @@ void VZRegisterTradeMarginNibClasses() {
   VZRegisterRZRQTableNibClasses();
   VZRegisterRZRQDataGridNibClass();
   VZRegisterDateRangeNibClasses();
+  VZRegisterRZRQActionNibClass();
+  VZRegisterRZRQSearchNibClasses();
+  VZRegisterRZRQMenuNibClasses();
+  VZRegisterRZRQHolderNibClasses();
 }
