@@ -23,6 +23,7 @@
 #include "config/config_test_support.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
+#include "page_checks.h"
 #include "sim_comm_fixture.h"
 #include "sim_process.h"
 #include "support/qt_loop.h"
@@ -133,9 +134,7 @@ class QuoteRepoSimTest : public ::testing::Test {
     const std::vector<std::string> lines =
         m_sim.RecordLines("trade repo-list id=" + std::to_string(requestId));
     if (lines.empty()) return "none";
-    const std::string& line = lines.back();
-    const size_t at = line.find("rows=");
-    return at == std::string::npos ? "?" : line.substr(at + 5, line.find(' ', at) - at - 5);
+    return vztest::RecordField(lines.back(), "rows");
   }
 
   vztest::ScopedConfigFolders m_folders;
@@ -205,8 +204,7 @@ TEST_F(QuoteRepoSimTest, BuyCommitCancelAndTheDaysEnd) {
   Send("id=2003\r\n");
   const std::vector<std::string> commits = m_sim.RecordLines("trade repo-commit code=205003");
   ASSERT_EQ(commits.size(), 1u);
-  const size_t at = commits[0].find("contract=") + 9;
-  const std::string contract = commits[0].substr(at, commits[0].find_first_not_of("0123456789", at) - at);
+  const std::string contract = vztest::RecordField(commits[0], "contract");
   Send(
       "id=2038\r\nreqctrl=5113\r\nctrlcount=2\r\nctrlid_0=2102\r\nctrlvalue_0=205003\r\nctrlid_1=2135\r\n"
       "ctrlvalue_1=" +

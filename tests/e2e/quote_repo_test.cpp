@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
-#include <QFileInfo>
-#include <QImage>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -44,28 +41,9 @@ std::string MenuRow(const std::string& title, bool secondGroup) {
          "settle\nwait 500\nsettle\ntap-text " + title + "\n" + kSettle;
 }
 
-struct RepoRun {
-  vztest::TempDir dir;
-  vztest::SimProcess sim{dir.File("sim")};
-  std::vector<std::string> shots;
-
-  std::string Shot(const std::string& name) {
-    shots.push_back(dir.File(name + ".png"));
-    return "shot " + shots.back() + "\n";
-  }
-  void Go(const std::string& steps) {
-    vztest::WriteSteps(dir.File("steps.txt"), steps);
-    EXPECT_NO_FATAL_FAILURE(
-        vztest::RunPageTool(dir, sim, kLedger,
-                            {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
-                             QString::fromStdString(dir.File("steps.txt"))},
-                            200));
-    // VZ_TRADE_SHOTS keeps the pictures for a look, those of a failed run too.
-    if (const char* keep = getenv("VZ_TRADE_SHOTS"))
-      for (const std::string& shot : shots)
-        QImage(QString::fromStdString(shot))
-            .save(QString("%1/repo_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
-  }
+struct RepoRun : vztest::StepsRun {
+  RepoRun() : StepsRun("repo") {}
+  void Go(const std::string& steps) { StepsRun::Go(kLedger, steps, 200); }
 };
 
 TEST(QuoteRepoTest, BuyFromTheProductListThenDayOrdersThenCancel) {
