@@ -9,6 +9,8 @@
 #include "sim_texts.h"
 #include "sim_trade_bank.h"
 #include "sim_trade_mutibank.h"
+#include "sim_trade_mutibank_inner.h"
+#include "sim_trade_mutibank_records.h"
 #include "sim_trade_funds.h"
 #include "sim_trade_transfer.h"
 #include "sim_trade_broker.h"
@@ -55,6 +57,8 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeOrderBusinesses(table);
   AddSimTradeBankBusinesses(table);
   AddSimTradeMutiBankBusinesses(table);
+  AddSimTradeMutiBankRecordBusinesses(table);
+  AddSimTradeMutiBankInnerBusinesses(table);
   AddSimTradeFundBusinesses(table);
   AddSimTradeTransferBusinesses(table);
   AddSimTradeBrokerBusinesses(table);
