@@ -7,6 +7,8 @@
 #include "trade/bank/dyh_trade_confirm.h"
 #include "trade/bank/dyh_transfer_form.h"
 #include "trade/bank/muti_bank_menu.h"
+#include "trade/bank/nbhz_action.h"
+#include "trade/bank/table_dyh.h"
 #include "trade/bank/trans_research.h"
 #include "trade/kit/trade_confirm.h"
 #include "ui/frame_work.h"
@@ -22,5 +24,7 @@ void VZRegisterTradeBankNibClasses() {
   VZRegisterNibClass<DYHTradeConfirm>("DYHTradeConfirm");
   VZRegisterNibClass<UtilView>("UtilView");
   VZRegisterNibClass<MutiBankMenu>("MutiBankMenu");
+  VZRegisterNibClass<NBHZAction>("NBHZAction");
+  VZRegisterNibClass<TableDYH>("TableDYH");
   VZRegisterBankCellNibClasses();
 }
