@@ -12,14 +12,14 @@ import sys
 CAPTION = "font-size: 11px; color: #5a6270;"
 FIELDS = ["wtStockName", "wtTime", "wtPrice", "wtDonePrice", "wtAmount", "wtDoneAmount", "wtStatus",
           "wtDoneStatus"]
-# Columns of the four-figure rows: (x, width) of slots 0/1, 2/3, 4/5, 6/7.
-WIDE = [(4, 112), (118, 68), (188, 68), (258, 58)]
-# Cells: name -> (two lines, columns, captions by slot).
+# Cells: name -> (two lines, columns: (x, width) of slots 0/1, 2/3, 4/5, 6/7). The account rows put the
+# name alone on the first line and the three figures on the second.
+STACKED = "TableCellZHZJ"
 CELLS = {
-    "TableCellZHZJ": (False, WIDE),
+    STACKED: (True, [(6, 308), (6, 100), (110, 100), (214, 100)]),
     "TableCellYZZZ": (True, [(6, 96), (104, 76), (182, 60), (244, 72)]),
     "TableCellNBHZ": (True, [(6, 96), (104, 76), (182, 72), (256, 60)]),
-    "TableCellZJGJ": (False, [(10, 190), (0, 0), (200, 110), (0, 0)]),
+    "TableCellZJGJ": (False, [(10, 190), (200, 110), (0, 0), (0, 0)]),
 }
 PAGES = [
     (2903, "MutiBankFundsPage", "帐户资金", "zhzj", "TableCellZHZJ",
@@ -62,6 +62,16 @@ def cell(name):
     for slot, field in enumerate(FIELDS):
         x, w = columns[slot // 2]
         bottom = slot % 2 == 1
+        if name == STACKED:
+            # Slot 0 on the first line, the even slots' figures on the second; the odd slots unused.
+            if bottom:
+                rows.append(label(field, 0, 0, 0, 0, "", "font-size: 13px; color: black;", "AlignLeft", 3, True))
+                continue
+            y = 3 if slot == 0 else 23
+            x, w = columns[0] if slot == 0 else columns[slot // 2]
+            style = f"font-size: {15 if slot == 0 else 13}px; color: black;"
+            rows.append(label(field, x, y, w, 19, "", style, "AlignLeft" if slot == 0 else "AlignRight", 3))
+            continue
         if bottom and not two:
             rows.append(label(field, 0, 0, 0, 0, "", "font-size: 13px; color: black;", "AlignLeft", 3, True))
             continue
@@ -126,6 +136,9 @@ def page(page_id, nib, title, kind, cell_nib, captions):
         x, w = columns[slot // 2]
         bottom = slot % 2 == 1
         y = (20 if bottom else 7) if two else 10
+        if cell_nib == STACKED:
+            y = 7 if slot == 0 else 20
+            x, w = columns[0] if slot == 0 else columns[slot // 2]
         parts.append(label(f"caption{slot}", x, y, w, 13, text, CAPTION, align(slot // 2), 5))
     button = ""
     if collect:
@@ -138,7 +151,7 @@ def page(page_id, nib, title, kind, cell_nib, captions):
 """
     return f"""<?xml version="1.0" encoding="UTF-8"?>
 <!-- The multi-bank page {page_id} ({title}): the "{kind}" list with its column captions over the rows{
-    " and the one-key collection button under it" if collect else ""}. Written by tools/muti_bank_list_nibs.py. -->
+    "," + chr(10) + "     the one-key collection button under it" if collect else ""}. Written by tools/muti_bank_list_nibs.py. -->
 <ui version="4.0">
  <class>page{page_id}</class>
  <widget class="VZNibObjects" name="objects">
