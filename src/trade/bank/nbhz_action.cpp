@@ -404,14 +404,15 @@ void NBHZAction::transForm() {
     VZ_ASSERT_FAIL();
     return;
   }
-  QString text = QStringLiteral(
-                     "[%1]\r\nid=%2\r\nctrlcount=4\r\nctrlid_0=36720\r\nctrlvalue_0=%3\r\nctrlid_1=36721\r\n"
-                     "ctrlvalue_1=%4\r\nctrlid_2=36719\r\nctrlvalue_2=%5\r\nctrlid_3=2624\r\nctrlvalue_3=%6\r\n")
-                     .arg(getInstanceId())
-                     .arg(kNBHZTransferId)
-                     .arg(_indexOut)
-                     .arg(_indexIn)
-                     .arg(password, amount);
+  QString text =
+      QStringLiteral(
+          "[%1]\r\nid=%2\r\nctrlcount=4\r\nctrlid_0=36720\r\nctrlvalue_0=%3\r\nctrlid_1=36721\r\n"
+          "ctrlvalue_1=%4\r\nctrlid_2=36719\r\nctrlvalue_2=%5\r\nctrlid_3=2624\r\nctrlvalue_3=%6\r\n")
+          .arg(getInstanceId())
+          .arg(kNBHZTransferId)
+          .arg(_indexOut)
+          .arg(_indexIn)
+          .arg(password, amount);
   sendText(text, false);
   text.fill(QChar(0));
   for (VZTextField* field : {_zjmmField.data(), _zzjeField.data()})
@@ -555,8 +556,12 @@ bool NBHZAction::textFieldShouldBeginEditing(VZTextField* field) {
   const bool password = field == _zjmmField, amount = field == _zzjeField;
   if (m_keys)
     m_keys->beginEditing(field,
-                         password ? DYHKeyRole::FundPassword : amount ? DYHKeyRole::Amount : DYHKeyRole::Other,
-                         password ? 1 : amount ? 2 : kDYHCellOther);
+                         password ? DYHKeyRole::FundPassword
+                         : amount ? DYHKeyRole::Amount
+                                  : DYHKeyRole::Other,
+                         password ? 1
+                         : amount ? 2
+                                  : kDYHCellOther);
   return true;
 }
 

@@ -233,19 +233,20 @@ void TableDYH::requestData(bool wait) {
   }
   const DYHListKind* k = kind();
   if (k && k->paged) {
-    sendNow(QStringLiteral("[%1]\r\nid=%2\r\nctrlcount=5\r\nctrlid_0=%3\r\nctrlvalue_0=\r\nctrlid_1=%4\r\n"
-                           "ctrlvalue_1=\r\nctrlid_2=%5\r\nctrlvalue_2=%6\r\nctrlid_3=%7\r\nctrlvalue_3=%8\r\n"
-                           "ctrlid_4=%9\r\nctrlvalue_4=0\r\n")
-                .arg(getInstanceId())
-                .arg(getProtocalId())
-                .arg(kCtrlStartDate)
-                .arg(kCtrlEndDate)
-                .arg(kCtrlFirstRow)
-                .arg(_startRow)
-                .arg(kCtrlRows)
-                .arg(_rows)
-                .arg(kCtrlAccount),
-            wait);
+    sendNow(
+        QStringLiteral("[%1]\r\nid=%2\r\nctrlcount=5\r\nctrlid_0=%3\r\nctrlvalue_0=\r\nctrlid_1=%4\r\n"
+                       "ctrlvalue_1=\r\nctrlid_2=%5\r\nctrlvalue_2=%6\r\nctrlid_3=%7\r\nctrlvalue_3=%8\r\n"
+                       "ctrlid_4=%9\r\nctrlvalue_4=0\r\n")
+            .arg(getInstanceId())
+            .arg(getProtocalId())
+            .arg(kCtrlStartDate)
+            .arg(kCtrlEndDate)
+            .arg(kCtrlFirstRow)
+            .arg(_startRow)
+            .arg(kCtrlRows)
+            .arg(_rows)
+            .arg(kCtrlAccount),
+        wait);
     return;
   }
   sendNow(QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(getProtocalId()), wait);
@@ -348,7 +349,8 @@ void TableDYH::setPageTurner() {
   if (!pageturner) return;
   const int F = _startRow, R = _rows, N = _totalRow;
   if (F + R < N) {
-    const QString down = F + 2 * R < N ? VZPageNotice(F + R + 1, F + 2 * R, N) : VZPageNotice(F + R + 1, N, N);
+    const QString down =
+        F + 2 * R < N ? VZPageNotice(F + R + 1, F + 2 * R, N) : VZPageNotice(F + R + 1, N, N);
     if (F == 0)
       pageturner->setTurnAbleUp(false, true, QString(), down);
     else
@@ -485,7 +487,8 @@ void TableDYH::didSumbitOk(int requestId, int reqctrl) {
   request.requestType = kTradeRequestBusiness;
   request.pageId = getPageId();
   request.instanceId = getInstanceId();
-  request.text = QStringLiteral("[%1]\r\nid=%2\r\nreqctrl=%3\r\n").arg(getInstanceId()).arg(requestId).arg(reqctrl);
+  request.text =
+      QStringLiteral("[%1]\r\nid=%2\r\nreqctrl=%3\r\n").arg(getInstanceId()).arg(requestId).arg(reqctrl);
   VZSendTradeRequest(request);
   closeConfirm();
   requestData(false);
@@ -521,7 +524,8 @@ VZTableViewCell* TableDYH::cellForRowAtIndexPath(VZTableView* table, const VZInd
                      : nullptr;
   if (!cell) {
     const DYHListKind* k = kind();
-    cell = QXUIFrameWork::takeFirstOfNib<TableCellChedan>(QString::fromLatin1(k ? k->cellNib : "TableCellZHZJ"));
+    cell =
+        QXUIFrameWork::takeFirstOfNib<TableCellChedan>(QString::fromLatin1(k ? k->cellNib : "TableCellZHZJ"));
     // The rows still show, in a plain cell, when the nib is missing or wrong.
     if (!cell) {
       VZ_ASSERT_FAIL();
