@@ -11,6 +11,7 @@
 #include "trade/bank/table_dyh.h"
 #include "trade/bank/trans_research.h"
 #include "trade/kit/trade_confirm.h"
+#include "trade/stock/table_chedan_gj.h"
 #include "ui/frame_work.h"
 
 void VZRegisterTradeBankNibClasses() {
@@ -26,5 +27,8 @@ void VZRegisterTradeBankNibClasses() {
   VZRegisterNibClass<MutiBankMenu>("MutiBankMenu");
   VZRegisterNibClass<NBHZAction>("NBHZAction");
   VZRegisterNibClass<TableDYH>("TableDYH");
+  // The lists' row cell, when the stock lists have not registered it.
+  if (!VZNibClassRegistry::IsRegistered("TableCellChedan"))
+    VZNibClassRegistry::Register("TableCellChedan", VZNibMakerOf<TableCellChedan>());
   VZRegisterBankCellNibClasses();
 }

@@ -211,13 +211,15 @@ void NBHZAction::sendText(const QString& text, bool wait) {
 void NBHZAction::requestData(bool wait) {
   removeAllContent();
   _bNeedZJMM = true;
+  m_bKeepChoice = false;
   setParentViewWaitViewActivity(true);
   sendText(QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(kNBHZLookupId), wait);
 }
 
 void NBHZAction::sendChangeLookup(bool wait) {
-  // The out account's own answer says whether it needs the password.
+  // The out account's own answer says whether it needs the password; its list keeps the choice.
   _bNeedZJMM = true;
+  m_bKeepChoice = true;
   sendText(QStringLiteral("[%1]\r\nid=%2\r\nctrlcount=1\r\nctrlid_0=%3\r\nctrlvalue_0=%4\r\n")
                .arg(getInstanceId())
                .arg(kNBHZChangeId)
@@ -235,11 +237,34 @@ void NBHZAction::setData(CVZStuffBaseStruct* answer) {
     return;
   }
   if (!answer->IsCtrlData()) return;
-  if (!walkControls(static_cast<CVZStuffCtrlStruct*>(answer))) {
+  const bool good = walkControls(static_cast<CVZStuffCtrlStruct*>(answer));
+  m_bKeepChoice = false;
+  if (!good) {
     removeAllContent();
     return;
   }
   reloadData();
+}
+
+NBHZAction::Choice NBHZAction::choice() const {
+  return Choice{_btnTitle ? _btnTitle->normalTitle() : QString(), _accAry.value(_indexOut),
+                _accAry.value(_indexIn), _indexOut, _indexIn};
+}
+
+void NBHZAction::restoreChoice(const Choice& before) {
+  const int row = int(_titleAry.indexOf(before.currency));
+  if (row < 0) return;
+  if (_btnTitle) _btnTitle->setNormalTitle(before.currency);
+  changeType(row);
+  // Each side stays on its account while the list still holds it at the same index.
+  auto keep = [this](int index, const QString& entry, int& side, VZButton* button) {
+    auto found = _curAcc.find(index);
+    if (found == _curAcc.end() || found->second != entry) return;
+    side = index;
+    if (button) button->setNormalTitle(entry);
+  };
+  keep(before.out, before.outEntry, _indexOut, _btnAccout);
+  keep(before.in, before.inEntry, _indexIn, _btnAccin);
 }
 
 bool NBHZAction::walkControls(CVZStuffCtrlStruct* ctrl) {
@@ -263,8 +288,11 @@ bool NBHZAction::walkControls(CVZStuffCtrlStruct* ctrl) {
     } else if (id == kCtrlAccounts) {
       if (ClassOf(type) != 1 && ClassOf(type) != 0) return false;
       if (!text) continue;
+      const Choice before = choice();
       _accAry = VZNBHZEntries(*text);
-      if (!_accAry.isEmpty()) fillCtrl();
+      if (_accAry.isEmpty()) continue;
+      fillCtrl();
+      if (m_bKeepChoice) restoreChoice(before);
     }
   }
   return true;

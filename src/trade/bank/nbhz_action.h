@@ -131,6 +131,13 @@ class NBHZAction : public DYHCompViewEx,
   VZTextField* amountField() const { return _zzjeField; }
 
  private:
+  // What the form shows chosen: the currency, both sides' entries and indexes.
+  struct Choice {
+    QString currency, outEntry, inEntry;
+    int out = 0, in = 0;
+  };
+  Choice choice() const;
+  void restoreChoice(const Choice& before);
   void setUp();
   bool walkControls(CVZStuffCtrlStruct* ctrl);
   void sendText(const QString& text, bool wait);
@@ -155,6 +162,8 @@ class NBHZAction : public DYHCompViewEx,
   int _indexOut = 0;
   int _indexIn = 0;
   bool _bNeedZJMM = true;
+  // The answer is the change lookup's: its list leaves the currency and both sides as chosen.
+  bool m_bKeepChoice = false;
   QString _kzzjField;
   // What was typed into the password and amount rows, by cell tag.
   std::map<int, QString> m_typed;
