@@ -5,6 +5,7 @@
 // 20012 and the list again).
 #include "trade/bank/table_dyh.h"
 
+#include <functional>
 #include <memory>
 
 #include "dyh_page_fixture.h"
@@ -47,6 +48,25 @@ std::vector<std::u16string> Numbered(const char16_t* prefix, int n) {
   for (int i = 0; i < n; ++i) out.push_back(std::u16string(prefix) + QString::number(i).toStdU16String());
   return out;
 }
+
+// Where the collection's texts go, kept; the one-shot runs when the test says.
+class Effects : public TradeTextEffects {
+ public:
+  void SetVariable(const char* name, int value) override { log << QString("var %1=%2").arg(name).arg(value); }
+  void OpenPage(int pageId) override { log << QString("page %1").arg(pageId); }
+  void NeedRequest() override { log << "need-request"; }
+  void SetPublicValue(const QString& key, const QString& value) override {
+    log << "public " + key + "=" + value;
+  }
+  void ShowTip(const QString& text) override { log << "tip " + text; }
+  QString NormalName(const QString& key) override { return key; }
+  void StartOneShot(int ms, std::function<void()> fn) override {
+    log << QString("after %1").arg(ms);
+    later = std::move(fn);
+  }
+  QStringList log;
+  std::function<void()> later;
+};
 
 class TableDYHTest : public dyhtest::DYHPageTest {
  protected:
@@ -258,11 +278,33 @@ TEST_F(TableDYHTest, OneKeyCollection) {
   EXPECT_EQ(sent[0].text, Head(list) + "id=20012\r\nreqctrl=-1\r\n");
   EXPECT_EQ(sent[1].text, Head(list) + "id=20010\r\n");
   EXPECT_TRUE(frame.log.contains("close"));
+  // The login lost: the login state cleared, the tip, and the login page once after 1.0 s; 3004 and 3006
+  // mark the page, 3008 asks for the list at once.
+  auto effects = std::make_shared<Effects>();
+  list->setEffects(effects);
+  Text(list, u"", 3000);
+  EXPECT_EQ(effects->log, (QStringList{"var WtLogin=0", "public isRZRQXYLogin=FALSE",
+                                       "tip rzrq_network_disconnect_alert", "after 1000"}));
+  ASSERT_TRUE(effects->later);
+  // The one-shot holds the effects: it goes once run.
+  std::function<void()> later = std::move(effects->later);
+  effects->later = nullptr;
+  later();
+  EXPECT_EQ(effects->log.last(), "page 2602");
+  effects->log.clear();
+  Text(list, u"", 3004);
+  Text(list, u"", 3006);
+  EXPECT_EQ(effects->log, (QStringList{"need-request", "need-request"}));
+  sent.clear();
+  Text(list, u"", 3008);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].text, Head(list) + "id=20010\r\n");
   // "没有撤单信息" becomes the list's message, not a tip.
-  services.calls.clear();
+  effects->log.clear();
   Text(list, u"没有撤单信息", 0);
   EXPECT_TRUE(list->showsTip());
-  EXPECT_TRUE(Tips().isEmpty());
+  EXPECT_EQ(list->tip(), "没有撤单信息");
+  EXPECT_TRUE(effects->log.isEmpty());
 }
 
 }  // namespace
