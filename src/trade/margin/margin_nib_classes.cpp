@@ -5,6 +5,7 @@
 #include "trade/margin/rzrq_data_grid.h"
 #include "trade/margin/rzrq_holder.h"
 #include "trade/margin/rzrq_menu.h"
+#include "trade/margin/rzrq_repay.h"
 #include "trade/margin/rzrq_table.h"
 
 void VZRegisterTradeMarginNibClasses() {
@@ -14,4 +15,5 @@ void VZRegisterTradeMarginNibClasses() {
   VZRegisterRZRQMenuNibClasses();
   VZRegisterRZRQHolderNibClasses();
   VZRegisterRZRQCollateralNibClasses();
+  VZRegisterRZRQRepayNibClasses();
 }
