@@ -105,7 +105,10 @@ void RZRQRepay::onFinishInflate() {
   _payBtn->setTitleColor(Qt::white, VZControlState::Normal);
   _payBtn->show();
   connect(_payBtn, &VZButton::clicked, this, &RZRQRepay::onClickPay);
-  if (b_amountOwnTtl) connect(b_amountOwnTtl, &VZButton::clicked, this, &RZRQRepay::onClickOwnTtl);
+  if (b_amountOwnTtl) {
+    b_amountOwnTtl->setTitleColor(QColor(0x1a, 0x4f, 0x9c), VZControlState::Normal);
+    connect(b_amountOwnTtl, &VZButton::clicked, this, &RZRQRepay::onClickOwnTtl);
+  }
   _pNaviBackBtn = VZMakeTradeBackItem(this, [] { QX_UI_Public_Proxy::GoBack(); });
   for (VZTextField* field : {t_payAmount.data(), t_stockCode.data()})
     if (field) field->setDelegate(this);

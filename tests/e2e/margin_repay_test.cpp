@@ -1,0 +1,88 @@
+// Direct repayment in the real program against vz-sim: after the trading login and the credit login from
+// 更多 → 融资融券, the menu 2650 → 直接还款 shows the balance and the debt; the total-owed button copies
+// the total (more than the balance, so the broker refuses it); 1000 → 直接还款 → "直接还款确认" → 确定
+// repays it and the page asks again, owing 1000 less. VZ_TRADE_SHOTS keeps the pictures.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "more_menu.h"
+#include "page_checks.h"
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/qt_loop.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr char kLedger[] =
+    "session number 258\nsession passport-text "
+    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
+    "trade-branch 0 \"上海浦东营业部\"\n"
+    "trade-account-type 0 \"资金账号\"\n"
+    "trade-account 880001 branch=0 type=0 password=246810 credit=1 mobile=13800000000 fund=880001 "
+    "cash=250000.00 position=600000:1000:9.50\n";
+
+// Points of the 320 x 480 window: the 交易 tab and the login form; the trading home's 更多 tab, its row
+// 融资融券, the credit login dialog and its answer, which opens the margin menu.
+const std::string kLogins =
+    std::string(
+        "tap 224 455\nsettle\nwait 500\nsettle\n"
+        "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n") +
+    vztest::kTradeMoreTab + vztest::MoreMenuEndRow("融资融券") +
+    "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\nwait 1500\nsettle\n"
+    "tap 160 275\nsettle\nwait 1000\nsettle\n";
+constexpr char kSettle[] = "settle\nwait 1200\nsettle\n";
+
+bool Has(const std::vector<std::string>& lines, const std::string& part) {
+  for (const std::string& line : lines)
+    if (line.find(part) != std::string::npos) return true;
+  return false;
+}
+
+TEST(MarginRepayTest, TheTotalOwedIsRepaidAndThePageAsksAgain) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
+  ASSERT_TRUE(ports);
+  const std::string page = dir.File("repay.png"), filled = dir.File("repay_filled.png"),
+                    repaid = dir.File("repaid.png");
+  // The total-owed button, the amount field and the 直接还款 button of the form.
+  const std::string steps =
+      kLogins + "tap-text 直接还款\n" + kSettle + "shot " + page + "\ntap 202 176\nsettle\nshot " + filled +
+      "\ntap 160 247\n" + kSettle + "tap-text 确定\n" + kSettle +
+      "tap 230 207\nkey End\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
+      "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
+      "type 1000\nsettle\ntap 160 240\n" +
+      kSettle + "tap-text 确定\n" + kSettle + "tap-text 确定\n" + kSettle + "shot " + repaid + "\n";
+  vztest::WriteSteps(dir.File("steps.txt"), steps);
+  QDir().mkpath(QString::fromStdString(dir.File("app")));
+  vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
+  ASSERT_TRUE(app.Start({"--quit-after", "90", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                         "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
+  ASSERT_TRUE(app.WaitForEnd(150000));
+  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
+    for (const std::string& shot : {page, filled, repaid})
+      QImage(QString::fromStdString(shot))
+          .save(QString("%1/margin_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
+  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+
+  const std::vector<std::string> balances = sim.RecordLines("trade repay-balance ");
+  ASSERT_GE(balances.size(), 2u) << "the page asks again after the repayment";
+  const std::string owed = balances.front().substr(balances.front().find("owed=") + 5);
+  const std::string total = owed.substr(0, owed.find(' '));
+  const std::vector<std::string> submits = sim.RecordLines("trade repay-submit ");
+  EXPECT_TRUE(Has(submits, "amount=" + total)) << "the copied total goes out";
+  EXPECT_TRUE(Has(submits, "amount=1000\n") || Has(submits, "amount=1000"));
+  EXPECT_TRUE(Has(sim.RecordLines("trade repay-confirm "), "fen=100000"));
+}
+
+}  // namespace
