@@ -307,13 +307,25 @@ std::vector<SimTradeReply> OrderCancel(SimTradeAsk& ask,
   if (ask.Value("keydown") != "ok" || ask.Number("reqtype") != kReqTypeTable) return list(ask);
   const long index = ask.Number("index", -1);
   ask.record = "trade margin-cancel index=" + std::to_string(index);
+  // The rows as the margin order list lists them: the day's first orders, then the confirmed ones.
   const SimCreditAccount credit = SimCreditAccountOf(ask.session.account);
-  if (index < 0 || index >= long(std::min<size_t>(credit.collateral.size(), 6)))
+  const long first = long(std::min<size_t>(credit.collateral.size(), 6));
+  if (index < 0 || index >= first + long(credit.orders.size()))
     return {SimTradeText("没有可撤销的委托", kTextRefused)};
   PendingOrderCancels()[&ask.session] = int(index);
-  const SimCreditPosition& p = credit.collateral[size_t(index)];
-  return {PanelText("证券代码: " + p.code + "\n证券名称: " + p.name +
-                        "\n委托编号: " + std::to_string(50000 + index) + "\n确认撤单吗?",
+  std::string code, name, number;
+  if (index < first) {
+    const SimCreditPosition& p = credit.collateral[size_t(index)];
+    code = p.code;
+    name = p.name;
+    number = std::to_string(50000 + index);
+  } else {
+    const SimCreditOrder& o = credit.orders[size_t(index - first)];
+    code = o.code;
+    name = o.name;
+    number = o.number;
+  }
+  return {PanelText("证券代码: " + code + "\n证券名称: " + name + "\n委托编号: " + number + "\n确认撤单吗?",
                     kTextOrderConfirm)};
 }
 

@@ -40,6 +40,8 @@ const std::string kLogins =
     "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\nwait 1500\nsettle\n"
     "tap 160 275\nsettle\nwait 1000\nsettle\n";
 constexpr char kSettle[] = "settle\nwait 1200\nsettle\n";
+// The margin menu dragged to its end, where the collateral and repayment rows stand below the order rows.
+constexpr char kMenuEnd[] = "drag 160 400 160 80 300\nsettle\nwait 600\nsettle\n";
 
 bool Has(const std::vector<std::string>& lines, const std::string& part) {
   for (const std::string& line : lines)
@@ -58,15 +60,16 @@ TEST(MarginCollateralTest, ATransferInIsListedCancelledAndTheLogoutLeavesTrading
                     done = dir.File("done.png"), listed = dir.File("listed.png"),
                     emptied = dir.File("emptied.png"), out = dir.File("out.png");
   const std::string steps =
-      kLogins + "shot " + menu + "\ntap-text 担保品转入\n" + kSettle + "shot " + form +
+      kLogins + "shot " + menu + "\n" + std::string(kMenuEnd) + "tap-text 担保品转入\n" + kSettle + "shot " +
+      form +
       // The first row of the grid under the form, then the quantity.
       "\ntap 40 289\n" + kSettle + "tap 130 123\ntype 100\nsettle\nshot " + filled + "\ntap 160 217\n" +
       kSettle + "tap-text 确定\n" + kSettle + "wait 1500\nsettle\nshot " + done +
       // The result's tip, then back to the menu.
-      "\ntap-text 确定\n" + kSettle + "tap 30 42\n" + kSettle + "tap-text 担保品划转撤单\n" + kSettle +
-      "shot " + listed + "\ntap 40 124\n" + kSettle + "tap-text 确定\n" + kSettle +
-      "wait 1500\nsettle\ntap-text 确定\n" + kSettle + "shot " + emptied + "\ntap 30 42\n" + kSettle +
-      "tap 45 42\n" + kSettle + "shot " + out + "\n";
+      "\ntap-text 确定\n" + kSettle + "tap 30 42\n" + kSettle + kMenuEnd +
+      std::string("tap-text 担保品划转撤单\n") + kSettle + "shot " + listed + "\ntap 40 124\n" + kSettle +
+      "tap-text 确定\n" + kSettle + "wait 1500\nsettle\ntap-text 确定\n" + kSettle + "shot " + emptied +
+      "\ntap 30 42\n" + kSettle + "tap 45 42\n" + kSettle + "shot " + out + "\n";
   vztest::WriteSteps(dir.File("steps.txt"), steps);
   QDir().mkpath(QString::fromStdString(dir.File("app")));
   vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);

@@ -39,6 +39,8 @@ const std::string kLogins =
     "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\nwait 1500\nsettle\n"
     "tap 160 275\nsettle\nwait 1000\nsettle\n";
 constexpr char kSettle[] = "settle\nwait 1200\nsettle\n";
+// The margin menu dragged to its end, where the collateral and repayment rows stand below the order rows.
+constexpr char kMenuEnd[] = "drag 160 400 160 80 300\nsettle\nwait 600\nsettle\n";
 
 bool Has(const std::vector<std::string>& lines, const std::string& part) {
   for (const std::string& line : lines)
@@ -57,8 +59,8 @@ TEST(MarginRepayTest, TheTotalOwedIsRepaidAndThePageAsksAgain) {
                     repaid = dir.File("repaid.png");
   // The total-owed button, the amount field and the 直接还款 button of the form.
   const std::string steps =
-      kLogins + "tap-text 直接还款\n" + kSettle + "shot " + page + "\ntap 202 176\nsettle\nshot " + filled +
-      "\ntap 160 247\n" + kSettle + "tap-text 确定\n" + kSettle +
+      kLogins + kMenuEnd + std::string("tap-text 直接还款\n") + kSettle + "shot " + page +
+      "\ntap 202 176\nsettle\nshot " + filled + "\ntap 160 247\n" + kSettle + "tap-text 确定\n" + kSettle +
       "tap 230 207\nkey End\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
       "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
       "type 1000\nsettle\ntap 160 240\n" +
