@@ -1,7 +1,8 @@
 // Direct repayment in the real program against vz-sim: after the trading login and the credit login from
 // 更多 → 融资融券, the menu 2650 → 直接还款 shows the balance and the debt; the total-owed button copies
 // the total (more than the balance, so the broker refuses it); 1000 → 直接还款 → "直接还款确认" → 确定
-// repays it and the page asks again, owing 1000 less. VZ_TRADE_SHOTS keeps the pictures.
+// repays it and the page asks again, owing 1000 less; then 委托撤单 (2655): a tapped order row goes to
+// the server, whose confirmation's 确定 sends the cancel. VZ_TRADE_SHOTS keeps the pictures.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -48,7 +49,7 @@ bool Has(const std::vector<std::string>& lines, const std::string& part) {
   return false;
 }
 
-TEST(MarginRepayTest, TheTotalOwedIsRepaidAndThePageAsksAgain) {
+TEST(MarginRepayTest, ARepaymentLowersTheDebtAndAnOrderRowIsCancelledOnTheServersConfirm) {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
   QDir().mkpath(QString::fromStdString(dir.File("sim")));
@@ -56,7 +57,8 @@ TEST(MarginRepayTest, TheTotalOwedIsRepaidAndThePageAsksAgain) {
       vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
   ASSERT_TRUE(ports);
   const std::string page = dir.File("repay.png"), filled = dir.File("repay_filled.png"),
-                    repaid = dir.File("repaid.png");
+                    repaid = dir.File("repaid.png"), orders = dir.File("orders.png"),
+                    asked = dir.File("asked.png");
   // The total-owed button, the amount field and the 直接还款 button of the form.
   const std::string steps =
       kLogins + kMenuEnd + std::string("tap-text 直接还款\n") + kSettle + "shot " + page +
@@ -64,15 +66,19 @@ TEST(MarginRepayTest, TheTotalOwedIsRepaidAndThePageAsksAgain) {
       "tap 230 207\nkey End\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
       "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
       "type 1000\nsettle\ntap 160 240\n" +
-      kSettle + "tap-text 确定\n" + kSettle + "tap-text 确定\n" + kSettle + "shot " + repaid + "\n";
+      kSettle + "tap-text 确定\n" + kSettle + "tap-text 确定\n" + kSettle + "shot " + repaid +
+      // Back to the menu, 委托撤单: the first order row, the server's confirm, its 确定 and the result's.
+      "\ntap 30 42\n" + kSettle + kMenuEnd + "tap-text 委托撤单\n" + kSettle + "shot " + orders +
+      "\ntap 40 124\n" + kSettle + "shot " + asked + "\ntap-text 确定\n" + kSettle + "tap-text 确定\n" +
+      kSettle;
   vztest::WriteSteps(dir.File("steps.txt"), steps);
   QDir().mkpath(QString::fromStdString(dir.File("app")));
   vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
-  ASSERT_TRUE(app.Start({"--quit-after", "90", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
+  ASSERT_TRUE(app.Start({"--quit-after", "130", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
                          "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
-  ASSERT_TRUE(app.WaitForEnd(150000));
+  ASSERT_TRUE(app.WaitForEnd(190000));
   if (const char* keep = getenv("VZ_TRADE_SHOTS"))
-    for (const std::string& shot : {page, filled, repaid})
+    for (const std::string& shot : {page, filled, repaid, orders, asked})
       QImage(QString::fromStdString(shot))
           .save(QString("%1/margin_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
   ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
@@ -85,6 +91,10 @@ TEST(MarginRepayTest, TheTotalOwedIsRepaidAndThePageAsksAgain) {
   EXPECT_TRUE(Has(submits, "amount=" + total)) << "the copied total goes out";
   EXPECT_TRUE(Has(submits, "amount=1000\n") || Has(submits, "amount=1000"));
   EXPECT_TRUE(Has(sim.RecordLines("trade repay-confirm "), "fen=100000"));
+  // The order cancel: the tapped row goes to the server at once, its confirm sends 2013.
+  EXPECT_TRUE(Has(sim.RecordLines("trade margin "), "request=2012 first=0"));
+  EXPECT_TRUE(Has(sim.RecordLines("trade margin-cancel "), "index=0"));
+  EXPECT_TRUE(Has(sim.RecordLines("trade margin-cancel-confirm "), "index=0"));
 }
 
 }  // namespace
