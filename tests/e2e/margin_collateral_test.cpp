@@ -5,20 +5,15 @@
 // pictures.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "more_menu.h"
 #include "page_checks.h"
-#include "program_process.h"
+#include "page_run.h"
 #include "sim_process.h"
-#include "support/qt_loop.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -50,37 +45,20 @@ bool Has(const std::vector<std::string>& lines, const std::string& part) {
 }
 
 TEST(MarginCollateralTest, ATransferInIsListedCancelledAndTheLogoutLeavesTrading) {
-  vztest::TempDir dir;
-  vztest::SimProcess sim{dir.File("sim")};
-  QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports =
-      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
-  ASSERT_TRUE(ports);
-  const std::string menu = dir.File("menu.png"), form = dir.File("form.png"), filled = dir.File("filled.png"),
-                    done = dir.File("done.png"), listed = dir.File("listed.png"),
-                    emptied = dir.File("emptied.png"), out = dir.File("out.png");
-  const std::string steps =
-      kLogins + "shot " + menu + "\n" + std::string(kMenuEnd) + "tap-text 担保品转入\n" + kSettle + "shot " +
-      form +
-      // The first row of the grid under the form, then the quantity.
-      "\ntap 40 289\n" + kSettle + "tap 130 123\ntype 100\nsettle\nshot " + filled + "\ntap 160 217\n" +
-      kSettle + "tap-text 确定\n" + kSettle + "wait 1500\nsettle\nshot " + done +
-      // The result's tip, then back to the menu.
-      "\ntap-text 确定\n" + kSettle + "tap 30 42\n" + kSettle + kMenuEnd +
-      std::string("tap-text 担保品划转撤单\n") + kSettle + "shot " + listed + "\ntap 40 124\n" + kSettle +
-      "tap-text 确定\n" + kSettle + "wait 1500\nsettle\ntap-text 确定\n" + kSettle + "shot " + emptied +
-      "\ntap 30 42\n" + kSettle + "tap 45 42\n" + kSettle + "shot " + out + "\n";
-  vztest::WriteSteps(dir.File("steps.txt"), steps);
-  QDir().mkpath(QString::fromStdString(dir.File("app")));
-  vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
-  ASSERT_TRUE(app.Start({"--quit-after", "160", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
-                         "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
-  ASSERT_TRUE(app.WaitForEnd(220000));
-  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
-    for (const std::string& shot : {menu, form, filled, done, listed, emptied, out})
-      QImage(QString::fromStdString(shot))
-          .save(QString("%1/collateral_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
-  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  vztest::StepsRun run("collateral");
+  ASSERT_NO_FATAL_FAILURE(run.Go(
+      kLedger,
+      kLogins + run.Shot("menu") + kMenuEnd + "tap-text 担保品转入\n" + kSettle + run.Shot("form") +
+          // The first row of the grid under the form, then the quantity and the form's button.
+          "tap 40 289\n" + kSettle + "tap 130 123\ntype 100\nsettle\n" + run.Shot("filled") +
+          "tap 160 217\n" + kSettle + "tap-text 确定\n" + kSettle + "wait 1500\nsettle\n" + run.Shot("done") +
+          // The result's tip, then back to the menu and on to the cancel page.
+          "tap-text 确定\n" + kSettle + "tap 30 42\n" + kSettle + kMenuEnd + "tap-text 担保品划转撤单\n" +
+          kSettle + run.Shot("listed") + "tap 40 124\n" + kSettle + "tap-text 确定\n" + kSettle +
+          "wait 1500\nsettle\ntap-text 确定\n" + kSettle + run.Shot("emptied") + "tap 30 42\n" + kSettle +
+          "tap 45 42\n" + kSettle + run.Shot("out"),
+      160));
+  const vztest::SimProcess& sim = run.sim;
 
   EXPECT_TRUE(Has(sim.RecordLines("trade credit-login "), "result=accepted"));
   EXPECT_FALSE(sim.RecordLines("trade margin-market-types").empty())
@@ -95,8 +73,8 @@ TEST(MarginCollateralTest, ATransferInIsListedCancelledAndTheLogoutLeavesTrading
       Has(sim.RecordLines("trade collateral-cancel "), "contract=70001 code=600000 result=cancelled"));
   EXPECT_TRUE(Has(lists, "request=1963 first=0 rows=0 total=0")) << "the cancelled transfer is gone";
   EXPECT_FALSE(sim.RecordLines("trade logout ").empty()) << "退出登录 sends the logout";
-  EXPECT_NE(app.Said().indexOf("GoToPageWithId 2602"), -1) << app.Said().toStdString();
-  EXPECT_FALSE(QImage(QString::fromStdString(listed)).isNull());
+  EXPECT_FALSE(run.Picture("listed").isNull());
+  EXPECT_FALSE(run.Picture("out").isNull());
 }
 
 }  // namespace

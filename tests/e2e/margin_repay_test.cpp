@@ -5,20 +5,15 @@
 // the server, whose confirmation's 确定 sends the cancel. VZ_TRADE_SHOTS keeps the pictures.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "more_menu.h"
 #include "page_checks.h"
-#include "program_process.h"
+#include "page_run.h"
 #include "sim_process.h"
-#include "support/qt_loop.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -50,38 +45,22 @@ bool Has(const std::vector<std::string>& lines, const std::string& part) {
 }
 
 TEST(MarginRepayTest, ARepaymentLowersTheDebtAndAnOrderRowIsCancelledOnTheServersConfirm) {
-  vztest::TempDir dir;
-  vztest::SimProcess sim{dir.File("sim")};
-  QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports =
-      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
-  ASSERT_TRUE(ports);
-  const std::string page = dir.File("repay.png"), filled = dir.File("repay_filled.png"),
-                    repaid = dir.File("repaid.png"), orders = dir.File("orders.png"),
-                    asked = dir.File("asked.png");
+  vztest::StepsRun run("margin");
   // The total-owed button, the amount field and the 直接还款 button of the form.
-  const std::string steps =
-      kLogins + kMenuEnd + std::string("tap-text 直接还款\n") + kSettle + "shot " + page +
-      "\ntap 202 176\nsettle\nshot " + filled + "\ntap 160 247\n" + kSettle + "tap-text 确定\n" + kSettle +
-      "tap 230 207\nkey End\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
-      "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
-      "type 1000\nsettle\ntap 160 240\n" +
-      kSettle + "tap-text 确定\n" + kSettle + "tap-text 确定\n" + kSettle + "shot " + repaid +
-      // Back to the menu, 委托撤单: the first order row, the server's confirm, its 确定 and the result's.
-      "\ntap 30 42\n" + kSettle + kMenuEnd + "tap-text 委托撤单\n" + kSettle + "shot " + orders +
-      "\ntap 40 124\n" + kSettle + "shot " + asked + "\ntap-text 确定\n" + kSettle + "tap-text 确定\n" +
-      kSettle;
-  vztest::WriteSteps(dir.File("steps.txt"), steps);
-  QDir().mkpath(QString::fromStdString(dir.File("app")));
-  vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
-  ASSERT_TRUE(app.Start({"--quit-after", "130", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
-                         "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
-  ASSERT_TRUE(app.WaitForEnd(190000));
-  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
-    for (const std::string& shot : {page, filled, repaid, orders, asked})
-      QImage(QString::fromStdString(shot))
-          .save(QString("%1/margin_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
-  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  ASSERT_NO_FATAL_FAILURE(run.Go(
+      kLedger,
+      kLogins + kMenuEnd + "tap-text 直接还款\n" + kSettle + run.Shot("repay") + "tap 202 176\nsettle\n" +
+          run.Shot("repay_filled") + "tap 160 247\n" + kSettle + "tap-text 确定\n" + kSettle +
+          "tap 230 207\nkey End\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
+          "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
+          "type 1000\nsettle\ntap 160 240\n" +
+          kSettle + "tap-text 确定\n" + kSettle + "tap-text 确定\n" + kSettle + run.Shot("repaid") +
+          // Back to the menu, 委托撤单: the first order row, the server's confirm, its 确定 and the result's.
+          "tap 30 42\n" + kSettle + kMenuEnd + "tap-text 委托撤单\n" + kSettle + run.Shot("orders") +
+          "tap 40 124\n" + kSettle + run.Shot("asked") + "tap-text 确定\n" + kSettle + "tap-text 确定\n" +
+          kSettle,
+      130));
+  const vztest::SimProcess& sim = run.sim;
 
   const std::vector<std::string> balances = sim.RecordLines("trade repay-balance ");
   ASSERT_GE(balances.size(), 2u) << "the page asks again after the repayment";
