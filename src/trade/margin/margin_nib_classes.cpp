@@ -2,10 +2,12 @@
 
 #include "trade/margin/date_range_query.h"
 #include "trade/margin/rzrq_action.h"
+#include "trade/margin/rzrq_collateral.h"
 #include "trade/margin/rzrq_confirm.h"
 #include "trade/margin/rzrq_data_grid.h"
 #include "trade/margin/rzrq_holder.h"
 #include "trade/margin/rzrq_menu.h"
+#include "trade/margin/rzrq_repay.h"
 #include "trade/margin/rzrq_search.h"
 #include "trade/margin/rzrq_table.h"
 
@@ -18,4 +20,6 @@ void VZRegisterTradeMarginNibClasses() {
   VZRegisterRZRQSearchNibClasses();
   VZRegisterRZRQMenuNibClasses();
   VZRegisterRZRQHolderNibClasses();
+  VZRegisterRZRQCollateralNibClasses();
+  VZRegisterRZRQRepayNibClasses();
 }
