@@ -3,6 +3,8 @@
 #include "trade/bank/bank_cells.h"
 #include "trade/bank/bank_transfer_form.h"
 #include "trade/bank/dyh_comp_view.h"
+#include "trade/bank/dyh_data_grid.h"
+#include "trade/bank/dyh_history.h"
 #include "trade/bank/dyh_single_picker.h"
 #include "trade/bank/dyh_trade_confirm.h"
 #include "trade/bank/dyh_transfer_form.h"
@@ -22,5 +24,7 @@ void VZRegisterTradeBankNibClasses() {
   VZRegisterNibClass<DYHTradeConfirm>("DYHTradeConfirm");
   VZRegisterNibClass<UtilView>("UtilView");
   VZRegisterNibClass<MutiBankMenu>("MutiBankMenu");
+  VZRegisterNibClass<DYHDataGridComponent>("DYHDataGridComponent");
+  VZRegisterNibClass<DYHHistory>("DYHHistory");
   VZRegisterBankCellNibClasses();
 }
