@@ -69,17 +69,28 @@ DYHHistory::DYHHistory(QWidget* parent) : DYHCompViewEx(parent) {}
 DYHHistory::DYHHistory(VZNibDecoding decoding, QWidget* parent) : DYHCompViewEx(decoding, parent) {}
 
 void DYHHistory::awakeFromNib(const VZNib& nib) {
-  _startTimeLabel = nib.Find<VZButton>(QStringLiteral("_startTimeLabel"));
-  _endTimeLabel = nib.Find<VZButton>(QStringLiteral("_endTimeLabel"));
-  _accbtn = nib.Find<VZButton>(QStringLiteral("_accbtn"));
-  _confbtn = nib.Find<VZButton>(QStringLiteral("_confbtn"));
-  _dpView = nib.Find<VZView>(QStringLiteral("_dpView"));
-  _pickerDate = nib.Find<VZDatePicker>(QStringLiteral("_pickerDate"));
-  _picker = nib.Find<VZPickerView>(QStringLiteral("_picker"));
-  _btnok = nib.Find<VZButton>(QStringLiteral("_btnok"));
-  _btncancel = nib.Find<VZButton>(QStringLiteral("_btncancel"));
-  _tableDYH = nib.Find<DYHDataGridComponent>(QStringLiteral("_tableDYH"));
+  takeOutlets(&nib);
   readType();
+}
+
+void DYHHistory::takeOutlets(const VZNib* nib) {
+  // Without a nib the outlets are found by name on the page (the panel may lie beside the form).
+  QWidget* scope = parentWidget() ? parentWidget() : this;
+  auto find = [&]<class T>(QPointer<T>& outlet, const char* name) {
+    if (outlet) return;
+    const QString key = QString::fromLatin1(name);
+    outlet = nib ? nib->Find<T>(key) : scope->findChild<T*>(key);
+  };
+  find(_startTimeLabel, "_startTimeLabel");
+  find(_endTimeLabel, "_endTimeLabel");
+  find(_accbtn, "_accbtn");
+  find(_confbtn, "_confbtn");
+  find(_dpView, "_dpView");
+  find(_pickerDate, "_pickerDate");
+  find(_picker, "_picker");
+  find(_btnok, "_btnok");
+  find(_btncancel, "_btncancel");
+  find(_tableDYH, "_tableDYH");
 }
 
 void DYHHistory::readType() {
@@ -101,6 +112,7 @@ void DYHHistory::readType() {
 
 void DYHHistory::onFinishInflate() {
   DYHCompViewEx::onFinishInflate();
+  takeOutlets(nullptr);
   readType();
   setBackgroundColor(kFormGrey);
   TradeConfirm::initBtnStyle(_confbtn, QStringLiteral("login_btn.png"),
@@ -114,6 +126,7 @@ void DYHHistory::onFinishInflate() {
   if (_picker) {
     _picker->setDataSource(this);
     _picker->setDelegate(this);
+    _picker->reloadAllComponents();
   }
   wire();
 }

@@ -80,6 +80,7 @@ class DYHHistory : public DYHCompViewEx,
   VZPickerView* accountWheel() const { return _picker; }
 
  private:
+  void takeOutlets(const VZNib* nib);
   void readType();
   void wire();
   // The grid among the page's direct subviews.
