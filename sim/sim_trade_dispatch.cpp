@@ -9,6 +9,7 @@
 #include "sim_texts.h"
 #include "sim_trade_bank.h"
 #include "sim_trade_mutibank.h"
+#include "sim_trade_mutibank_history.h"
 #include "sim_trade_funds.h"
 #include "sim_trade_transfer.h"
 #include "sim_trade_broker.h"
@@ -55,6 +56,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeOrderBusinesses(table);
   AddSimTradeBankBusinesses(table);
   AddSimTradeMutiBankBusinesses(table);
+  AddSimTradeMutiBankHistoryBusinesses(table);
   AddSimTradeFundBusinesses(table);
   AddSimTradeTransferBusinesses(table);
   AddSimTradeBrokerBusinesses(table);

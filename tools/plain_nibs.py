@@ -47,7 +47,6 @@ PAGES = [
     # The multi-bank pages of later issues that the multi-bank menu lists.
     ("MutiBankFundsPage", 2903, "账户资金查询"),
     ("MutiBankInnerTransferPage", 2904, "资金内部划转"),
-    ("MutiBankHistoryPage", 2909, "银证转账流水"),
 ]
 
 TEMPLATE = """<?xml version="1.0" encoding="UTF-8"?>
