@@ -52,9 +52,11 @@ def hidden_label(name, text, indent):
             f'{pad}</widget>\n')
 
 
-def button(name, geometry, indent, title="", image="", font=14, mask=None):
+def button(name, geometry, indent, title="", image="", font=14, mask=None, white=False):
     pad = " " * indent
     out = f'{pad}<widget class="VZButton" name="{name}">\n{pad} {rect(*geometry)}\n'
+    if white:
+        out += f'{pad} <property name="backgroundColor"><color><red>255</red><green>255</green><blue>255</blue></color></property>\n'
     if mask is not None:
         out += f'{pad} <property name="autoresizingMask"><number>{mask}</number></property>\n'
     if title:
@@ -81,11 +83,11 @@ def form(history):
             '    <property name="autoresizingMask"><number>2</number></property>\n'
             + hidden_label("historyType", "histype=" + history, 4)
             + plain_label("日期", (8, 8, 40, 32), 4)
-            + button("_startTimeLabel", (48, 8, 116, 32), 4, image="wt_datepicker.png")
+            + button("_startTimeLabel", (48, 8, 116, 32), 4, white=True)
             + plain_label("至", (168, 8, 20, 32), 4)
-            + button("_endTimeLabel", (188, 8, 124, 32), 4, image="wt_datepicker.png")
+            + button("_endTimeLabel", (188, 8, 124, 32), 4, white=True)
             + plain_label("账户", (8, 48, 40, 32), 4)
-            + button("_accbtn", (48, 48, 164, 32), 4, image="wt_datepicker.png", font=13)
+            + button("_accbtn", (48, 48, 164, 32), 4, font=13, white=True)
             + button("_confbtn", (220, 48, 92, 32), 4, title="查询")
             + '   </widget>\n')
 

@@ -121,6 +121,9 @@ void DYHHistory::onFinishInflate() {
                              QStringLiteral("pick_btn_ok_press.png"));
   TradeConfirm::initBtnStyle(_btncancel, QStringLiteral("pick_btn_cancle.png"),
                              QStringLiteral("pick_btn_cancel_press.png"));
+  // The dates and the account read in black on their light buttons.
+  for (VZButton* button : {_startTimeLabel.data(), _endTimeLabel.data(), _accbtn.data()})
+    if (button) button->setTitleColor(Qt::black, VZControlState::Normal);
   if (_dpView) VZSetHidden(_dpView, true);
   _accStr.clear();
   if (_picker) {
