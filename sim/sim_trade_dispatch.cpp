@@ -10,6 +10,8 @@
 #include "sim_trade_bank.h"
 #include "sim_trade_mutibank.h"
 #include "sim_trade_mutibank_history.h"
+#include "sim_trade_mutibank_inner.h"
+#include "sim_trade_mutibank_records.h"
 #include "sim_trade_funds.h"
 #include "sim_trade_transfer.h"
 #include "sim_trade_broker.h"
@@ -56,6 +58,9 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeOrderBusinesses(table);
   AddSimTradeBankBusinesses(table);
   AddSimTradeMutiBankBusinesses(table);
+  AddSimTradeMutiBankRecordBusinesses(table);
+  AddSimTradeMutiBankInnerBusinesses(table);
+  // After the records: the histories' filters and paging take their lists over.
   AddSimTradeMutiBankHistoryBusinesses(table);
   AddSimTradeFundBusinesses(table);
   AddSimTradeTransferBusinesses(table);
