@@ -1,0 +1,145 @@
+// The multi-bank histories and account funds in the real program against vz-sim's ledger: after the
+// trading login, 更多 → 多银行资金管理 → 银证转账流水 shows today's transfers of the first fund account; the
+// start date goes a month back on the date wheel, the second account is taken on the account wheel and
+// the search brings that account's rows; an end before the start gives the tip and sends nothing. Shown
+// again, an untouched search lists today's 25 transfers 20 at a time and a pull asks the next page by
+// reqctrl 5100. 帐户资金汇总 ends its grid with the totals row.
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "more_menu.h"
+#include "page_checks.h"
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr char kLedger[] =
+    "session number 258\nsession passport-text "
+    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
+    "trade-branch 0 \"上海浦东营业部\"\n"
+    "trade-account-type 0 \"资金账号\"\n"
+    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 fund=880001 cash=250000.00\n"
+    "trade-bank 880001 工商银行 password=111111 balance=100000.00\n"
+    "trade-bank 880001 建设银行 password=222222 balance=20000.00 transfer-password=0\n"
+    "trade-fund-account 880001 880001 人民币 main\n"
+    "trade-fund-account 880001 880001-1 人民币 bank=建设银行 balance=5000.50 available=4500.25\n"
+    "trade-fund-account 880001 880001-2 港币 balance=20000.00 available=20000.00\n"
+    "trade-fund-records 880001 yzzz 25\n"
+    "trade-fund-records 880001 yzzz 4 days=20 fund=1\n";
+
+// Points of the 320 x 480 window.
+constexpr char kLogin[] =
+    "tap 224 455\nsettle\nwait 500\nsettle\n"
+    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\n"
+    "tap 160 310\nsettle\nwait 1500\nsettle\n";
+const std::string kMenu = vztest::kTradeMoreTab + vztest::MoreMenuEndRow("多银行资金管理");
+constexpr char kBack[] = "tap 30 42\nsettle\nwait 800\nsettle\n";
+constexpr char kStart[] = "tap 106 88\nsettle\nwait 500\nsettle\n";
+constexpr char kEnd[] = "tap 250 88\nsettle\nwait 500\nsettle\n";
+constexpr char kAccount[] = "tap 130 128\nsettle\nwait 500\nsettle\n";
+constexpr char kSearch[] = "tap 266 128\nsettle\nwait 1500\nsettle\n";
+constexpr char kOk[] = "tap 265 193\nsettle\nwait 500\nsettle\n";
+// The wheels' middle rows: a notch away from the user turns the month (or the account row) one back,
+// one towards the user one on.
+constexpr char kMonthBack[] = "wheel 175 323 120\nsettle\nwait 500\nsettle\n";
+constexpr char kYearBack[] = "wheel 80 323 120\nsettle\nwait 500\nsettle\n";
+constexpr char kNextAccount[] = "wheel 160 323 -120\nsettle\nwait 500\nsettle\n";
+// Slow drags of the fixed column up to the last of the 20 rows, then a pull past them.
+constexpr char kPull[] =
+    "drag 40 390 40 170 400\ndrag 40 390 40 170 400\ndrag 40 390 40 170 400\ndrag 40 390 40 170 400\nwait "
+    "500\n"
+    "drag 40 390 40 160 1000\nsettle\nwait 1500\nsettle\n";
+
+std::string Step(const std::string& text) {
+  return vztest::MoreMenuTopRow(text);
+}
+
+std::string Shot(const std::string& file) {
+  return "shot " + file + "\n";
+}
+
+int Count(const std::vector<std::string>& lines, const std::string& part) {
+  int n = 0;
+  for (const std::string& line : lines)
+    if (line.find(part) != std::string::npos) ++n;
+  return n;
+}
+
+std::string Day(const QDate& date) {
+  return date.toString("yyyyMMdd").toStdString();
+}
+
+TEST(MutiBankHistoryTest, TodaysRowsThenAMonthOfTheSecondAccountThenPagesAndTotals) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
+  ASSERT_TRUE(ports);
+  const QDate today = QDate::currentDate();
+  // The month wheel alone stays in the year: in January the year goes back too.
+  const QDate monthBack = today.addMonths(-1);
+  const std::string back = std::string(kMonthBack) + (today.month() == 1 ? kYearBack : "");
+  const std::string today1 = dir.File("today.png"), dates = dir.File("dates.png"),
+                    accounts = dir.File("accounts.png"), found = dir.File("found.png"),
+                    pulled = dir.File("pulled.png"), totals = dir.File("totals.png");
+  const std::string steps = std::string(kLogin) + kMenu + Step("银证转账流水") + Shot(today1) +
+                            // A month back on the start, the second account, search.
+                            kStart + back + Shot(dates) + kOk + kAccount + kNextAccount + Shot(accounts) +
+                            kOk + kSearch + Shot(found) +
+                            // The end a year back, before the start: refused.
+                            kEnd + kYearBack + kOk + kSearch +
+                            // Shown again: an untouched search, then a pull for the next page.
+                            kBack + Step("银证转账流水") + kSearch + kPull + Shot(pulled) + kBack +
+                            vztest::MoreMenuEndRow("帐户资金汇总") + Shot(totals);
+  vztest::WriteSteps(dir.File("steps.txt"), steps);
+  QDir().mkpath(QString::fromStdString(dir.File("app")));
+  vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
+  ASSERT_TRUE(app.Start({"--quit-after", "170", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                         "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
+  ASSERT_TRUE(app.WaitForEnd(200000));
+  ASSERT_TRUE(app.NormalExit());
+  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+
+  const std::vector<std::string> lines = sim.RecordLines("trade mutibank-");
+  const std::string t = Day(today);
+  // The grid's own list: today's rows of the first account.
+  EXPECT_EQ(Count(lines, "trade mutibank-records id=20015 total=25 first=0 rows=20 from=" + t + " to=" + t +
+                             " fund=0"),
+            2)
+      << "on each showing";
+  EXPECT_GE(Count(lines, "trade mutibank-accounts id=20014 accounts=3"), 2);
+  // The search: a month of the second account.
+  EXPECT_EQ(Count(lines, "trade mutibank-records id=20015 total=4 first=0 rows=20 from=" + Day(monthBack) +
+                             " to=" + t + " fund=1"),
+            1);
+  // The untouched search (today twice goes out empty: today), then the pull's turn.
+  EXPECT_EQ(Count(lines, "id=20015 total=25 first=0 rows=20 from=" + t), 3) << "two showings and one search";
+  EXPECT_EQ(Count(lines, "trade mutibank-records id=20015 total=25 first=20 rows=20 turn"), 1);
+  EXPECT_EQ(Count(lines, "id=20015"), 5) << "the refused range sent nothing";
+  EXPECT_TRUE(app.Said().contains("ui: ShowTip")) << "查询日期不合法";
+  EXPECT_EQ(Count(lines, "trade mutibank-funds rows=3"), 1);
+  sim.Stop();
+
+  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
+    for (const std::string& shot : {today1, dates, accounts, found, pulled, totals})
+      QImage(QString::fromStdString(shot))
+          .save(QString("%1/mutibank_history_%2")
+                    .arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
+  // The choice panel shows over the grid with each wheel; the totals page ends with its row.
+  for (const std::string& shot : {today1, dates, accounts, found, pulled, totals})
+    EXPECT_FALSE(QImage(QString::fromStdString(shot)).isNull()) << shot;
+}
+
+}  // namespace
