@@ -44,22 +44,24 @@ constexpr char kLogin[] =
     "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\n"
     "tap 160 310\nsettle\nwait 1500\nsettle\n";
 const std::string kMenu = vztest::kTradeMoreTab + vztest::MoreMenuEndRow("多银行资金管理");
+// Back from a multi-bank page lands on the 更多 page (the pages share the menu's stack level).
 constexpr char kBack[] = "tap 30 42\nsettle\nwait 800\nsettle\n";
+const std::string kMenuAgain = vztest::MoreMenuEndRow("多银行资金管理");
 constexpr char kStart[] = "tap 106 88\nsettle\nwait 500\nsettle\n";
 constexpr char kEnd[] = "tap 250 88\nsettle\nwait 500\nsettle\n";
 constexpr char kAccount[] = "tap 130 128\nsettle\nwait 500\nsettle\n";
 constexpr char kSearch[] = "tap 266 128\nsettle\nwait 1500\nsettle\n";
+constexpr char kTipOk[] = "tap-text 确定\nsettle\nwait 500\nsettle\n";
 constexpr char kOk[] = "tap 265 193\nsettle\nwait 500\nsettle\n";
 // The wheels' middle rows: a notch away from the user turns the month (or the account row) one back,
 // one towards the user one on.
 constexpr char kMonthBack[] = "wheel 175 323 120\nsettle\nwait 500\nsettle\n";
 constexpr char kYearBack[] = "wheel 80 323 120\nsettle\nwait 500\nsettle\n";
 constexpr char kNextAccount[] = "wheel 160 323 -120\nsettle\nwait 500\nsettle\n";
-// Slow drags of the fixed column up to the last of the 20 rows, then a pull past them.
+// Slow drags of the fixed column, inside the rows, to the last of the 20, then a pull past them.
 constexpr char kPull[] =
-    "drag 40 390 40 170 400\ndrag 40 390 40 170 400\ndrag 40 390 40 170 400\ndrag 40 390 40 170 400\nwait "
-    "500\n"
-    "drag 40 390 40 160 1000\nsettle\nwait 1500\nsettle\n";
+    "drag 40 395 40 200 400\ndrag 40 395 40 200 400\ndrag 40 395 40 200 400\ndrag 40 395 40 200 400\n"
+    "wait 500\ndrag 40 395 40 200 1000\nwait 500\ndrag 40 395 40 200 1500\nsettle\nwait 1500\nsettle\n";
 
 std::string Step(const std::string& text) {
   return vztest::MoreMenuTopRow(text);
@@ -93,52 +95,52 @@ TEST(MutiBankHistoryTest, TodaysRowsThenAMonthOfTheSecondAccountThenPagesAndTota
   const std::string back = std::string(kMonthBack) + (today.month() == 1 ? kYearBack : "");
   const std::string today1 = dir.File("today.png"), dates = dir.File("dates.png"),
                     accounts = dir.File("accounts.png"), found = dir.File("found.png"),
-                    pulled = dir.File("pulled.png"), totals = dir.File("totals.png");
+                    refused = dir.File("refused.png"), pulled = dir.File("pulled.png"),
+                    totals = dir.File("totals.png");
   const std::string steps = std::string(kLogin) + kMenu + Step("银证转账流水") + Shot(today1) +
                             // A month back on the start, the second account, search.
                             kStart + back + Shot(dates) + kOk + kAccount + kNextAccount + Shot(accounts) +
                             kOk + kSearch + Shot(found) +
                             // The end a year back, before the start: refused.
-                            kEnd + kYearBack + kOk + kSearch +
+                            kEnd + kYearBack + kOk + kSearch + Shot(refused) + kTipOk +
                             // Shown again: an untouched search, then a pull for the next page.
-                            kBack + Step("银证转账流水") + kSearch + kPull + Shot(pulled) + kBack +
-                            vztest::MoreMenuEndRow("帐户资金汇总") + Shot(totals);
+                            kBack + kMenuAgain + Step("银证转账流水") + kSearch + kPull + Shot(pulled) +
+                            kBack + kMenuAgain + vztest::MoreMenuEndRow("帐户资金汇总") + Shot(totals);
   vztest::WriteSteps(dir.File("steps.txt"), steps);
   QDir().mkpath(QString::fromStdString(dir.File("app")));
   vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
-  ASSERT_TRUE(app.Start({"--quit-after", "170", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
+  ASSERT_TRUE(app.Start({"--quit-after", "280", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
                          "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
-  ASSERT_TRUE(app.WaitForEnd(200000));
+  ASSERT_TRUE(app.WaitForEnd(320000));
+  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
+    for (const std::string& shot : {today1, dates, accounts, found, refused, pulled, totals})
+      QImage(QString::fromStdString(shot))
+          .save(QString("%1/mutibank_history_%2")
+                    .arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
   ASSERT_TRUE(app.NormalExit());
   ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
 
   const std::vector<std::string> lines = sim.RecordLines("trade mutibank-");
   const std::string t = Day(today);
-  // The grid's own list: today's rows of the first account.
+  // The grid's own list on each showing and the untouched search: today's rows of the first account.
   EXPECT_EQ(Count(lines, "trade mutibank-records id=20015 total=25 first=0 rows=20 from=" + t + " to=" + t +
                              " fund=0"),
-            2)
-      << "on each showing";
+            3);
   EXPECT_GE(Count(lines, "trade mutibank-accounts id=20014 accounts=3"), 2);
   // The search: a month of the second account.
   EXPECT_EQ(Count(lines, "trade mutibank-records id=20015 total=4 first=0 rows=20 from=" + Day(monthBack) +
                              " to=" + t + " fund=1"),
             1);
   // The untouched search (today twice goes out empty: today), then the pull's turn.
-  EXPECT_EQ(Count(lines, "id=20015 total=25 first=0 rows=20 from=" + t), 3) << "two showings and one search";
-  EXPECT_EQ(Count(lines, "trade mutibank-records id=20015 total=25 first=20 rows=20 turn"), 1);
+  EXPECT_EQ(Count(lines, "trade mutibank-records id=20015 total=25 first=20 rows=20 turn"), 1)
+      << app.Said().toStdString();
   EXPECT_EQ(Count(lines, "id=20015"), 5) << "the refused range sent nothing";
   EXPECT_TRUE(app.Said().contains("ui: ShowTip")) << "查询日期不合法";
   EXPECT_EQ(Count(lines, "trade mutibank-funds rows=3"), 1);
   sim.Stop();
 
-  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
-    for (const std::string& shot : {today1, dates, accounts, found, pulled, totals})
-      QImage(QString::fromStdString(shot))
-          .save(QString("%1/mutibank_history_%2")
-                    .arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
   // The choice panel shows over the grid with each wheel; the totals page ends with its row.
-  for (const std::string& shot : {today1, dates, accounts, found, pulled, totals})
+  for (const std::string& shot : {today1, dates, accounts, found, refused, pulled, totals})
     EXPECT_FALSE(QImage(QString::fromStdString(shot)).isNull()) << shot;
 }
 

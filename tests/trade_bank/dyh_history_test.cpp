@@ -171,12 +171,12 @@ TEST_F(DYHHistoryTest, TheAccountWheelAndItsAnswer) {
   form->didSearch();
   EXPECT_EQ(sent.back().text, Search(20015, "", "", 1)) << "row 1 without a list";
 
-  // Three lines (blanks kept, empty pieces skipped): three rows, the first on the button.
+  // Three lines (blanks kept, empty pieces skipped): three rows.
   Accounts(0x10000000, u" 人民币 0001 \n\n美元 0002\n港币 0003\n");
   EXPECT_EQ(form->accounts(), (QStringList{" 人民币 0001 ", "美元 0002", "港币 0003"}));
   EXPECT_EQ(form->numberOfRowsInComponent(form->accountWheel(), 0), 3);
-  EXPECT_EQ(Title(form->accountButton()), " 人民币 0001 ");
   EXPECT_EQ(form->accountIndex(), 1) << "an answer keeps the chosen row";
+  EXPECT_EQ(Title(form->accountButton()), "美元 0002") << "and the button shows it";
   // Another class, or another control, changes nothing; Cancel takes nothing.
   Accounts(0x20000000, u"x\ny");
   Accounts(0x10000000, u"x\ny", 36715);
@@ -194,6 +194,8 @@ TEST_F(DYHHistoryTest, TheAccountWheelAndItsAnswer) {
   form->willAppear();
   EXPECT_EQ(form->accountIndex(), 0);
   EXPECT_EQ(form->accounts().size(), 3) << "the list stays until a new answer";
+  Accounts(0x10000000, u"A\nB");
+  EXPECT_EQ(Title(form->accountButton()), "A") << "a fresh showing's list: the first row";
 }
 
 TEST_F(DYHHistoryTest, TheDateWheelEditsTheButtonItWasOpenedFor) {

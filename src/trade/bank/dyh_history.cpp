@@ -203,7 +203,9 @@ void DYHHistory::setData(CVZStuffBaseStruct* answer) {
     }
     if (!_accStr.isEmpty()) {
       if (_picker) _picker->reloadAllComponents();
-      if (_accbtn) _accbtn->setTitle(_accStr.first(), VZControlState::Normal);
+      // A list sent again while the page shows keeps the chosen row on the button.
+      const int shown = _accIndex >= 0 && _accIndex < _accStr.size() ? _accIndex : 0;
+      if (_accbtn) _accbtn->setTitle(_accStr[shown], VZControlState::Normal);
     }
   }
 }
