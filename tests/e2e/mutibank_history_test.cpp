@@ -7,20 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "more_menu.h"
 #include "page_checks.h"
-#include "program_process.h"
-#include "sim_process.h"
-#include "support/temp_dir.h"
+#include "page_run.h"
 
 namespace {
 
@@ -67,10 +61,6 @@ std::string Step(const std::string& text) {
   return vztest::MoreMenuTopRow(text);
 }
 
-std::string Shot(const std::string& file) {
-  return "shot " + file + "\n";
-}
-
 int Count(const std::vector<std::string>& lines, const std::string& part) {
   int n = 0;
   for (const std::string& line : lines)
@@ -83,44 +73,23 @@ std::string Day(const QDate& date) {
 }
 
 TEST(MutiBankHistoryTest, TodaysRowsThenAMonthOfTheSecondAccountThenPagesAndTotals) {
-  vztest::TempDir dir;
-  vztest::SimProcess sim{dir.File("sim")};
-  QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports =
-      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
-  ASSERT_TRUE(ports);
+  vztest::StepsRun run("mutibank_history");
   const QDate today = QDate::currentDate();
   // The month wheel alone stays in the year: in January the year goes back too.
   const QDate monthBack = today.addMonths(-1);
   const std::string back = std::string(kMonthBack) + (today.month() == 1 ? kYearBack : "");
-  const std::string today1 = dir.File("today.png"), dates = dir.File("dates.png"),
-                    accounts = dir.File("accounts.png"), found = dir.File("found.png"),
-                    refused = dir.File("refused.png"), pulled = dir.File("pulled.png"),
-                    totals = dir.File("totals.png");
-  const std::string steps = std::string(kLogin) + kMenu + Step("银证转账流水") + Shot(today1) +
+  const std::string steps = std::string(kLogin) + kMenu + Step("银证转账流水") + run.Shot("today") +
                             // A month back on the start, the second account, search.
-                            kStart + back + Shot(dates) + kOk + kAccount + kNextAccount + Shot(accounts) +
-                            kOk + kSearch + Shot(found) +
+                            kStart + back + run.Shot("dates") + kOk + kAccount + kNextAccount +
+                            run.Shot("accounts") + kOk + kSearch + run.Shot("found") +
                             // The end a year back, before the start: refused.
-                            kEnd + kYearBack + kOk + kSearch + Shot(refused) + kTipOk +
+                            kEnd + kYearBack + kOk + kSearch + run.Shot("refused") + kTipOk +
                             // Shown again: an untouched search, then a pull for the next page.
-                            kBack + kMenuAgain + Step("银证转账流水") + kSearch + kPull + Shot(pulled) +
-                            kBack + kMenuAgain + vztest::MoreMenuEndRow("帐户资金汇总") + Shot(totals);
-  vztest::WriteSteps(dir.File("steps.txt"), steps);
-  QDir().mkpath(QString::fromStdString(dir.File("app")));
-  vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
-  ASSERT_TRUE(app.Start({"--quit-after", "280", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
-                         "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
-  ASSERT_TRUE(app.WaitForEnd(320000));
-  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
-    for (const std::string& shot : {today1, dates, accounts, found, refused, pulled, totals})
-      QImage(QString::fromStdString(shot))
-          .save(QString("%1/mutibank_history_%2")
-                    .arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
-  ASSERT_TRUE(app.NormalExit());
-  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+                            kBack + kMenuAgain + Step("银证转账流水") + kSearch + kPull + run.Shot("pulled") +
+                            kBack + kMenuAgain + vztest::MoreMenuEndRow("帐户资金汇总") + run.Shot("totals");
+  ASSERT_NO_FATAL_FAILURE(run.Go(kLedger, steps, 280));
 
-  const std::vector<std::string> lines = sim.RecordLines("trade mutibank-");
+  const std::vector<std::string> lines = run.sim.RecordLines("trade mutibank-");
   const std::string t = Day(today);
   // The grid's own list on each showing and the untouched search: today's rows of the first account.
   EXPECT_EQ(Count(lines, "trade mutibank-records id=20015 total=25 first=0 rows=20 from=" + t + " to=" + t +
@@ -131,17 +100,20 @@ TEST(MutiBankHistoryTest, TodaysRowsThenAMonthOfTheSecondAccountThenPagesAndTota
   EXPECT_EQ(Count(lines, "trade mutibank-records id=20015 total=4 first=0 rows=20 from=" + Day(monthBack) +
                              " to=" + t + " fund=1"),
             1);
-  // The untouched search (today twice goes out empty: today), then the pull's turn.
-  EXPECT_EQ(Count(lines, "trade mutibank-records id=20015 total=25 first=20 rows=20 turn"), 1)
-      << app.Said().toStdString();
+  // The untouched search's next page by the pull.
+  EXPECT_EQ(Count(lines, "trade mutibank-records id=20015 total=25 first=20 rows=20 turn"), 1);
   EXPECT_EQ(Count(lines, "id=20015"), 5) << "the refused range sent nothing";
-  EXPECT_TRUE(app.Said().contains("ui: ShowTip")) << "查询日期不合法";
   EXPECT_EQ(Count(lines, "trade mutibank-funds rows=3"), 1);
-  sim.Stop();
+  run.sim.Stop();
 
-  // The choice panel shows over the grid with each wheel; the totals page ends with its row.
-  for (const std::string& shot : {today1, dates, accounts, found, refused, pulled, totals})
-    EXPECT_FALSE(QImage(QString::fromStdString(shot)).isNull()) << shot;
+  // The refusal's tip box ("查询日期不合法") in the window's middle.
+  const QImage refused = run.Picture("refused");
+  ASSERT_FALSE(refused.isNull());
+  auto navy = [](const QColor& c) { return c.blue() > c.red() + 20 && c.red() < 70; };
+  EXPECT_GT(vztest::CountPixelsWhere(refused, QRect(40, 200, 240, 20), navy), 2000);
+  EXPECT_LT(vztest::CountPixelsWhere(run.Picture("found"), QRect(40, 200, 240, 20), navy), 200);
+  for (const char* shot : {"today", "dates", "accounts", "pulled", "totals"})
+    EXPECT_FALSE(run.Picture(shot).isNull()) << shot;
 }
 
 }  // namespace
