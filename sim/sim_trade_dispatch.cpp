@@ -9,6 +9,7 @@
 #include "sim_texts.h"
 #include "sim_trade_bank.h"
 #include "sim_trade_mutibank.h"
+#include "sim_trade_mutibank_history.h"
 #include "sim_trade_mutibank_inner.h"
 #include "sim_trade_mutibank_records.h"
 #include "sim_trade_funds.h"
@@ -62,6 +63,8 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeMutiBankBusinesses(table);
   AddSimTradeMutiBankRecordBusinesses(table);
   AddSimTradeMutiBankInnerBusinesses(table);
+  // After the records: the histories' filters and paging take their lists over.
+  AddSimTradeMutiBankHistoryBusinesses(table);
   AddSimTradeFundBusinesses(table);
   AddSimTradeTransferBusinesses(table);
   AddSimTradeBrokerBusinesses(table);
