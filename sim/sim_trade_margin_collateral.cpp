@@ -22,6 +22,7 @@ namespace {
 constexpr long kReqMarketTypes = 2020;
 constexpr long kReqInList = 20110, kReqIn = 1959, kReqInConfirm = 1960, kReqOut = 1961, kReqOutConfirm = 1962;
 constexpr long kReqTransfers = 1963, kReqTransferCancel = 1965, kReqRepay = 1966, kReqRepayConfirm = 1967;
+constexpr long kReqReturn = 1968, kReqReturnConfirm = 1969;
 constexpr long kReqOrderCancel = 2012, kReqOrderCancelConfirm = 2013;
 constexpr long kReqTypeLookup = 262144, kReqTypeTable = 196608;
 constexpr long kCtrlSubmit = 5113, kCtrlCancel = 5114, kCtrlBalance = 5118;
@@ -261,19 +262,70 @@ std::vector<SimTradeReply> RepayConfirm(SimTradeAsk& ask) {
   return {SimTradeText("还款成功", kTextDone)};
 }
 
+std::map<const SimTradeSession*, PendingTransfer>& PendingReturns() {
+  static std::map<const SimTradeSession*, PendingTransfer> pending;
+  return pending;
+}
+
+// 1968: the lent security's lookup (reqtype 262144) or the return's submit (reqctrl 5113).
+std::vector<SimTradeReply> Return(SimTradeAsk& ask) {
+  const std::string code = ask.ControlValue(kCtrlCode);
+  const SimCreditAccount credit = SimCreditAccountOf(ask.session.account);
+  const SimCreditPosition* lent = nullptr;
+  for (const SimCreditPosition& p : credit.lending)
+    if (p.code == code) lent = &p;
+  const int64_t returned = SimCreditDayOf(ask.session.account).returnedShares[code];
+  const int64_t owed = lent ? std::max<int64_t>(0, lent->nShares - returned) : 0;
+  if (ask.Number("reqtype") == kReqTypeLookup) {
+    ask.record = "trade return-lookup code=" + code + " owed=" + std::to_string(owed);
+    const SimSecurity* security = ShareOf(code);
+    if (!security) return {SimTradeText("证券代码" + code + "不存在", kTextRefused)};
+    return Controls({Control(2102, code), Control(2103, security->name), Control(36638, std::to_string(owed)),
+                     Control(36728, std::to_string(owed))});
+  }
+  const int64_t shares = std::atoll(ask.ControlValue(kCtrlShares).c_str());
+  ask.record = "trade return-submit code=" + code + " shares=" + ask.ControlValue(kCtrlShares);
+  if (shares <= 0 || shares > owed) return {SimTradeText("还券数量超过负债数量", kTextRefused)};
+  PendingReturns()[&ask.session] = PendingTransfer{false, code, shares};
+  return {PanelText("证券代码: " + code + "\n还券数量: " + std::to_string(shares) + "\n确认直接还券吗?",
+                    kTextConfirmOut)};
+}
+
+std::vector<SimTradeReply> ReturnConfirm(SimTradeAsk& ask) {
+  auto found = PendingReturns().find(&ask.session);
+  if (found == PendingReturns().end()) return {SimTradeText("没有待确认的还券", kTextRefused)};
+  SimCreditDayOf(ask.session.account).returnedShares[found->second.code] += found->second.nShares;
+  ask.record =
+      "trade return-confirm code=" + found->second.code + " shares=" + std::to_string(found->second.nShares);
+  PendingReturns().erase(found);
+  return {SimTradeText("还券成功", kTextDone)};
+}
+
 // 2012: the list of cancellable orders, or with keydown=ok the confirmation of the row at index.
 std::vector<SimTradeReply> OrderCancel(SimTradeAsk& ask,
                                        std::function<std::vector<SimTradeReply>(SimTradeAsk&)> list) {
   if (ask.Value("keydown") != "ok" || ask.Number("reqtype") != kReqTypeTable) return list(ask);
   const long index = ask.Number("index", -1);
   ask.record = "trade margin-cancel index=" + std::to_string(index);
+  // The rows as the margin order list lists them: the day's first orders, then the confirmed ones.
   const SimCreditAccount credit = SimCreditAccountOf(ask.session.account);
-  if (index < 0 || index >= long(std::min<size_t>(credit.collateral.size(), 6)))
+  const long first = long(std::min<size_t>(credit.collateral.size(), 6));
+  if (index < 0 || index >= first + long(credit.orders.size()))
     return {SimTradeText("没有可撤销的委托", kTextRefused)};
   PendingOrderCancels()[&ask.session] = int(index);
-  const SimCreditPosition& p = credit.collateral[size_t(index)];
-  return {PanelText("证券代码: " + p.code + "\n证券名称: " + p.name +
-                        "\n委托编号: " + std::to_string(50000 + index) + "\n确认撤单吗?",
+  std::string code, name, number;
+  if (index < first) {
+    const SimCreditPosition& p = credit.collateral[size_t(index)];
+    code = p.code;
+    name = p.name;
+    number = std::to_string(50000 + index);
+  } else {
+    const SimCreditOrder& o = credit.orders[size_t(index - first)];
+    code = o.code;
+    name = o.name;
+    number = o.number;
+  }
+  return {PanelText("证券代码: " + code + "\n证券名称: " + name + "\n委托编号: " + number + "\n确认撤单吗?",
                     kTextOrderConfirm)};
 }
 
@@ -322,6 +374,8 @@ void AddSimTradeMarginCollateralBusinesses(SimTradeDispatcher& table) {
             }));
   table.Add(kReqRepay, true, Credit(Repay));
   table.Add(kReqRepayConfirm, true, Credit(RepayConfirm));
+  table.Add(kReqReturn, true, Credit(Return));
+  table.Add(kReqReturnConfirm, true, Credit(ReturnConfirm));
   // The order list of 2012 stays the margin lists'; the keydown form is its cancel.
   if (const SimTradeBusiness* list = table.Find(kReqOrderCancel)) {
     Answer listed = list->answer;

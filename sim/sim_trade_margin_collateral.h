@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,12 @@ struct SimCollateralTransfer {
   bool bCancelled = false;
 };
 
-// The credit side the lists do not derive: the day's transfers and the cash repaid so far.
+// The credit side the lists do not derive: the day's transfers, the cash repaid and the lent shares
+// returned so far.
 struct SimCreditDay {
   std::vector<SimCollateralTransfer> transfers;
   int64_t nRepaidFen = 0;
+  std::map<std::string, int64_t> returnedShares;
 };
 
 SimCreditDay& SimCreditDayOf(const std::string& account);

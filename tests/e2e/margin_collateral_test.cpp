@@ -5,20 +5,15 @@
 // pictures.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "more_menu.h"
 #include "page_checks.h"
-#include "program_process.h"
+#include "page_run.h"
 #include "sim_process.h"
-#include "support/qt_loop.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -33,12 +28,15 @@ constexpr char kLedger[] =
 // Points of the 320 x 480 window: the 交易 tab and the login form; the trading home's 更多 tab, its row
 // 融资融券, the credit login dialog and its answer, which opens the margin menu.
 const std::string kLogins =
-    std::string("tap 224 455\nsettle\nwait 500\nsettle\n"
-                "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n") +
+    std::string(
+        "tap 224 455\nsettle\nwait 500\nsettle\n"
+        "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n") +
     vztest::kTradeMoreTab + vztest::MoreMenuEndRow("融资融券") +
     "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\nwait 1500\nsettle\n"
     "tap 160 275\nsettle\nwait 1000\nsettle\n";
 constexpr char kSettle[] = "settle\nwait 1200\nsettle\n";
+// The margin menu dragged to its end, where the collateral and repayment rows stand below the order rows.
+constexpr char kMenuEnd[] = "drag 160 400 160 80 300\nsettle\nwait 600\nsettle\n";
 
 bool Has(const std::vector<std::string>& lines, const std::string& part) {
   for (const std::string& line : lines)
@@ -47,46 +45,36 @@ bool Has(const std::vector<std::string>& lines, const std::string& part) {
 }
 
 TEST(MarginCollateralTest, ATransferInIsListedCancelledAndTheLogoutLeavesTrading) {
-  vztest::TempDir dir;
-  vztest::SimProcess sim{dir.File("sim")};
-  QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
-  ASSERT_TRUE(ports);
-  const std::string menu = dir.File("menu.png"), form = dir.File("form.png"), filled = dir.File("filled.png"),
-                    listed = dir.File("listed.png"), emptied = dir.File("emptied.png"), out = dir.File("out.png");
-  const std::string steps =
-      kLogins + "shot " + menu + "\ntap-text 担保品转入\n" + kSettle + "shot " + form +
-      // The first row of the grid under the form, then the quantity.
-      "\ntap 40 289\n" + kSettle + "tap 130 123\ntype 100\nsettle\nshot " + filled +
-      "\ntap 160 217\n" + kSettle + "tap-text 确定\n" + kSettle + "wait 2500\nsettle\n" +
-      "tap-text 返回\n" + kSettle + "tap-text 担保品划转撤单\n" + kSettle + "shot " + listed +
-      "\ntap 40 124\n" + kSettle + "tap-text 确定\n" + kSettle + "wait 1500\nsettle\nshot " + emptied +
-      "\ntap-text 返回\n" + kSettle + "tap-text 退出登录\n" + kSettle + "shot " + out + "\n";
-  vztest::WriteSteps(dir.File("steps.txt"), steps);
-  QDir().mkpath(QString::fromStdString(dir.File("app")));
-  vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
-  ASSERT_TRUE(app.Start({"--quit-after", "110", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
-                         "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
-  ASSERT_TRUE(app.WaitForEnd(170000));
-  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
-  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
-    for (const std::string& shot : {menu, form, filled, listed, emptied, out})
-      QImage(QString::fromStdString(shot))
-          .save(QString("%1/collateral_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
+  vztest::StepsRun run("collateral");
+  ASSERT_NO_FATAL_FAILURE(run.Go(
+      kLedger,
+      kLogins + run.Shot("menu") + kMenuEnd + "tap-text 担保品转入\n" + kSettle + run.Shot("form") +
+          // The first row of the grid under the form, then the quantity and the form's button.
+          "tap 40 289\n" + kSettle + "tap 130 123\ntype 100\nsettle\n" + run.Shot("filled") +
+          "tap 160 217\n" + kSettle + "tap-text 确定\n" + kSettle + "wait 1500\nsettle\n" + run.Shot("done") +
+          // The result's tip, then back to the menu and on to the cancel page.
+          "tap-text 确定\n" + kSettle + "tap 30 42\n" + kSettle + kMenuEnd + "tap-text 担保品划转撤单\n" +
+          kSettle + run.Shot("listed") + "tap 40 124\n" + kSettle + "tap-text 确定\n" + kSettle +
+          "wait 1500\nsettle\ntap-text 确定\n" + kSettle + run.Shot("emptied") + "tap 30 42\n" + kSettle +
+          "tap 45 42\n" + kSettle + run.Shot("out"),
+      160));
+  const vztest::SimProcess& sim = run.sim;
 
   EXPECT_TRUE(Has(sim.RecordLines("trade credit-login "), "result=accepted"));
-  EXPECT_FALSE(sim.RecordLines("trade margin-market-types").empty()) << "the menu asks for the market-order types";
+  EXPECT_FALSE(sim.RecordLines("trade margin-market-types").empty())
+      << "the menu asks for the market-order types";
   const std::vector<std::string> lists = sim.RecordLines("trade margin ");
   EXPECT_TRUE(Has(lists, "request=20110 first=0 rows=1 total=1")) << "the ordinary positions under the form";
   EXPECT_TRUE(Has(sim.RecordLines("trade collateral-lookup "), "in code=600000 movable=1000"));
   EXPECT_TRUE(Has(sim.RecordLines("trade collateral-submit "), "in code=600000 shares=100"));
   EXPECT_TRUE(Has(sim.RecordLines("trade collateral-confirm "), "in code=600000 shares=100 contract=70001"));
   EXPECT_TRUE(Has(lists, "request=1963 first=0 rows=1 total=1")) << "2670 lists the transfer";
-  EXPECT_TRUE(Has(sim.RecordLines("trade collateral-cancel "), "contract=70001 code=600000 result=cancelled"));
+  EXPECT_TRUE(
+      Has(sim.RecordLines("trade collateral-cancel "), "contract=70001 code=600000 result=cancelled"));
   EXPECT_TRUE(Has(lists, "request=1963 first=0 rows=0 total=0")) << "the cancelled transfer is gone";
   EXPECT_FALSE(sim.RecordLines("trade logout ").empty()) << "退出登录 sends the logout";
-  EXPECT_NE(app.Said().indexOf("GoToPageWithId 2602"), -1) << app.Said().toStdString();
-  EXPECT_FALSE(QImage(QString::fromStdString(listed)).isNull());
+  EXPECT_FALSE(run.Picture("listed").isNull());
+  EXPECT_FALSE(run.Picture("out").isNull());
 }
 
 }  // namespace

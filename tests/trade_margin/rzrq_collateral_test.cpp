@@ -104,7 +104,8 @@ class RZRQCollateralTest : public ::testing::Test {
     }
     m_grid = new RZRQDataGridComponent(VZNibDecoding{}, m_page.get());
     m_grid->setFrame(QRectF(0, 180, 320, 157));
-    for (auto [name, text] : {std::pair{"_propertyReqRows", "20"}, std::pair{"_propertyProtocalId", "20110"}}) {
+    for (auto [name, text] :
+         {std::pair{"_propertyReqRows", "20"}, std::pair{"_propertyProtocalId", "20110"}}) {
       auto* l = new QLabel(m_grid);
       l->setObjectName(name);
       l->setText(text);
@@ -153,8 +154,12 @@ TEST_F(RZRQCollateralTest, TheSixthCharacterLooksUpOnceAndTheAnswerRefillsWithou
   ASSERT_EQ(Texts(), QStringList{Lookup(form, 1961, "600000")});
   form->amountField()->setText("300");
   form->seatField()->setText("A1");
-  Controls answer({{2102, u" 600000 "}, {2103, u"浦发银行"}, {2108, u"可转出800股"}, {36640, u"x"},
-                   {2111, u"800"}, {36728, u" 800 "}});
+  Controls answer({{2102, u" 600000 "},
+                   {2103, u"浦发银行"},
+                   {2108, u"可转出800股"},
+                   {36640, u"x"},
+                   {2111, u"800"},
+                   {36728, u" 800 "}});
   form->setData(&answer.answer);
   EXPECT_EQ(form->codeField()->text(), "600000");
   EXPECT_EQ(form->nameLabel()->text(), "浦发银行");
@@ -191,8 +196,9 @@ TEST_F(RZRQCollateralTest, TheSubmitChecksCodeAndQuantityThenSendsAsTyped) {
     const char* code;
     const char* quantity;
     const char* tip;  // null: sent
-  } cases[] = {{"60000", "100", "请输入证券代码"}, {"600000", "0.5", "请输入过户数量"}, {"600000", "", "请输入过户数量"},
-               {"600000", "1a", "请输入过户数量"}, {"600000", ".5", "请输入过户数量"},  {"600000", "1.5", nullptr}};
+  } cases[] = {{"60000", "100", "请输入证券代码"}, {"600000", "0.5", "请输入过户数量"},
+               {"600000", "", "请输入过户数量"},   {"600000", "1a", "请输入过户数量"},
+               {"600000", ".5", "请输入过户数量"}, {"600000", "1.5", nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.code) + "/" + c.quantity);
     sent.clear();
@@ -208,10 +214,11 @@ TEST_F(RZRQCollateralTest, TheSubmitChecksCodeAndQuantityThenSendsAsTyped) {
       continue;
     }
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].text, QString("[%1]\r\nid=1959\r\nreqctrl=5113\r\nctrlcount=4\r\nctrlid_0=2102\r\nctrlvalue_0="
-                                    "600000\r\nctrlid_1=2111\r\nctrlvalue_1=1.5\r\nctrlid_2=36640\r\nctrlvalue_2=\r\n"
-                                    "ctrlid_3=36641\r\nctrlvalue_3=A123\r\n")
-                                .arg(form->getInstanceId()));
+    EXPECT_EQ(sent[0].text,
+              QString("[%1]\r\nid=1959\r\nreqctrl=5113\r\nctrlcount=4\r\nctrlid_0=2102\r\nctrlvalue_0="
+                      "600000\r\nctrlid_1=2111\r\nctrlvalue_1=1.5\r\nctrlid_2=36640\r\nctrlvalue_2=\r\n"
+                      "ctrlid_3=36641\r\nctrlvalue_3=A123\r\n")
+                  .arg(form->getInstanceId()));
   }
   // The "." key types into the code field; seven characters are refused at the submit.
   form->codeField()->setText("600000");
