@@ -89,6 +89,17 @@ QString ReadStep(const QString& line, VZPageStep& step) {
     step.text = line.mid(command.size()).trimmed();
     return step.text.isEmpty() ? QStringLiteral("tap-text needs a text") : QString();
   }
+  if (command == "seek-text") {
+    // Drags from one point to another until the text is in view: X1 Y1 X2 Y2, then the text.
+    step.kind = VZPageStep::Kind::SeekText;
+    step.ms = kVZSeekDragMs;
+    const QStringList words = line.split(space, Qt::SkipEmptyParts);
+    if (words.size() < 6 || !ReadPoint(words[1], words[2], step.from) || !ReadPoint(words[3], words[4], step.to))
+      return "seek-text needs X1 Y1 X2 Y2 (points) and a text";
+    static const QRegularExpression fourNumbers(QStringLiteral("^\\S+(\\s+\\S+){4}\\s+"));
+    step.text = line.mid(fourNumbers.match(line).capturedLength()).trimmed();
+    return {};
+  }
   if (command == "type") {
     // The rest of the line is typed as it is, "#" and spaces too.
     step.kind = VZPageStep::Kind::Type;
@@ -265,6 +276,9 @@ void VZPageStepRunner::Next() {
     case VZPageStep::Kind::TapText:
       TapText(step);
       return;
+    case VZPageStep::Kind::SeekText:
+      SeekText(step, kVZMaxSeekDrags);
+      return;
     case VZPageStep::Kind::Drag:
       StartDrag(step);
       return;
@@ -332,6 +346,23 @@ void VZPageStepRunner::TapText(const VZPageStep& step) {
   QTimer::singleShot(0, this, [this] { Next(); });
 }
 
+void VZPageStepRunner::SeekText(const VZPageStep& step, int dragsLeft) {
+  // The rest after a drag lets a list's glide end before it is looked at again.
+  constexpr int kRestMs = 400;
+  if (WhereTextIsShown(m_window, step.text)) {
+    QTimer::singleShot(0, this, [this] { Next(); });
+    return;
+  }
+  if (dragsLeft == 0) {
+    const QByteArray what = ("no drag brought \"" + step.text + "\" into view").toUtf8();
+    return Fail(step, what.constData());
+  }
+  m_afterDrag = [this, &step, dragsLeft] {
+    QTimer::singleShot(kRestMs, this, [this, &step, dragsLeft] { SeekText(step, dragsLeft - 1); });
+  };
+  StartDrag(step);
+}
+
 void VZPageStepRunner::Wheel(const VZPageStep& step) {
   // The window hands a wheel event to the widget under the point.
   Mouse(step.from, Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
@@ -362,6 +393,7 @@ void VZPageStepRunner::DragMove() {
   if (share < 1.0) return;
   m_dragTimer.stop();
   Mouse(step.to, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+  if (std::function<void()> after = std::exchange(m_afterDrag, nullptr)) return after();
   QTimer::singleShot(0, this, [this] { Next(); });
 }
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 struct VZPageStep {
-  enum class Kind { Tap, TapText, Drag, Type, Key, Wait, Settle, Shot, Open, Wheel, Rotate };
+  enum class Kind { Tap, TapText, SeekText, Drag, Type, Key, Wait, Settle, Shot, Open, Wheel, Rotate };
   Kind kind = Kind::Wait;
   // The step's line in its text, for messages.
   int line = 0;
@@ -25,7 +25,7 @@ struct VZPageStep {
   QPointF to;
   // A drag's length and a wait, in milliseconds.
   int ms = 0;
-  // The typed text, the text a tap looks for, a shot's file or the code an opened page gets.
+  // The typed text, the text a tap or a seek looks for, a shot's file or the code an opened page gets.
   QString text;
   int key = 0;
   // A wheel step's angle delta (120 a notch; below 0 towards the user).
@@ -49,6 +49,9 @@ VZPageStepsRead VZReadPageStepsFile(const QString& path);
 
 // A drag without its length takes this long.
 constexpr int kVZDefaultDragMs = 300;
+// A seek drags slowly, so that the list barely glides on, and gives up after this many drags.
+constexpr int kVZSeekDragMs = 600;
+constexpr int kVZMaxSeekDrags = 10;
 
 class VZPageStepRunner : public QObject {
  public:
@@ -74,6 +77,7 @@ class VZPageStepRunner : public QObject {
   void Fail(const VZPageStep& step, const char* what);
   void Tap(QPointF at);
   void TapText(const VZPageStep& step);
+  void SeekText(const VZPageStep& step, int dragsLeft);
   void Wheel(const VZPageStep& step);
   void StartDrag(const VZPageStep& step);
   void DragMove();
@@ -89,4 +93,6 @@ class VZPageStepRunner : public QObject {
   QTimer m_dragTimer;
   QElapsedTimer m_dragClock;
   const VZPageStep* m_pDrag = nullptr;
+  // What follows the drag under way; the next step when empty.
+  std::function<void()> m_afterDrag;
 };

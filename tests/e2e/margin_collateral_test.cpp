@@ -35,8 +35,6 @@ const std::string kLogins =
     "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\nwait 1500\nsettle\n"
     "tap 160 275\nsettle\nwait 1000\nsettle\n";
 constexpr char kSettle[] = "settle\nwait 1200\nsettle\n";
-// The margin menu dragged to its end, where the collateral and repayment rows stand below the order rows.
-constexpr char kMenuEnd[] = "drag 160 400 160 80 300\nsettle\nwait 600\nsettle\n";
 
 bool Has(const std::vector<std::string>& lines, const std::string& part) {
   for (const std::string& line : lines)
@@ -48,12 +46,12 @@ TEST(MarginCollateralTest, ATransferInIsListedCancelledAndTheLogoutLeavesTrading
   vztest::StepsRun run("collateral");
   ASSERT_NO_FATAL_FAILURE(run.Go(
       kLedger,
-      kLogins + run.Shot("menu") + kMenuEnd + "tap-text 担保品转入\n" + kSettle + run.Shot("form") +
+      kLogins + run.Shot("menu") + vztest::MenuRowBelow("担保品转入") + kSettle + run.Shot("form") +
           // The first row of the grid under the form, then the quantity and the form's button.
           "tap 40 289\n" + kSettle + "tap 130 123\ntype 100\nsettle\n" + run.Shot("filled") +
           "tap 160 217\n" + kSettle + "tap-text 确定\n" + kSettle + "wait 1500\nsettle\n" + run.Shot("done") +
           // The result's tip, then back to the menu and on to the cancel page.
-          "tap-text 确定\n" + kSettle + "tap 30 42\n" + kSettle + kMenuEnd + "tap-text 担保品划转撤单\n" +
+          "tap-text 确定\n" + kSettle + "tap 30 42\n" + kSettle + vztest::MenuRowBelow("担保品划转撤单") +
           kSettle + run.Shot("listed") + "tap 40 124\n" + kSettle + "tap-text 确定\n" + kSettle +
           "wait 1500\nsettle\ntap-text 确定\n" + kSettle + run.Shot("emptied") + "tap 30 42\n" + kSettle +
           "tap 45 42\n" + kSettle + run.Shot("out"),

@@ -63,9 +63,9 @@ TEST(MarginOrderTest, FinancingBuyFromTheMarginMenu) {
              run.Shot("form2") + "tap 62 255\nsettle\nwait 1500\nsettle\n" + run.Shot("panel") +
              "tap 95 320\nsettle\nwait 2500\nsettle\n" + run.Shot("done") +
              "tap 160 261\nsettle\nwait 500\ntap 30 43\nsettle\nwait 1000\nsettle\n" +
-             "tap-text 委托撤单\nsettle\nwait 2000\nsettle\n" + run.Shot("orders") +
+             vztest::MenuRowBelow("委托撤单") + "wait 1200\nsettle\n" + run.Shot("orders") +
              // 卖券还款: a tap on the collateral grid under the form hands its code over.
-             "tap 30 43\nsettle\nwait 1000\nsettle\ntap-text 卖券还款\nsettle\nwait 2000\nsettle\n" +
+             "tap 30 43\nsettle\nwait 1000\nsettle\n" + vztest::MenuRowAbove("卖券还款") + "wait 1200\nsettle\n" +
              run.Shot("repay0") + "tap 40 378\nsettle\nwait 2000\nsettle\n" + run.Shot("repay1")));
 
   EXPECT_FALSE(run.sim.RecordLines("trade margin-lookup request=1951 code=600000").empty());

@@ -35,8 +35,6 @@ const std::string kLogins =
     "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\nwait 1500\nsettle\n"
     "tap 160 275\nsettle\nwait 1000\nsettle\n";
 constexpr char kSettle[] = "settle\nwait 1200\nsettle\n";
-// The margin menu dragged to its end, where the collateral and repayment rows stand below the order rows.
-constexpr char kMenuEnd[] = "drag 160 400 160 80 300\nsettle\nwait 600\nsettle\n";
 
 bool Has(const std::vector<std::string>& lines, const std::string& part) {
   for (const std::string& line : lines)
@@ -49,14 +47,14 @@ TEST(MarginRepayTest, ARepaymentLowersTheDebtAndAnOrderRowIsCancelledOnTheServer
   // The total-owed button, the amount field and the 直接还款 button of the form.
   ASSERT_NO_FATAL_FAILURE(run.Go(
       kLedger,
-      kLogins + kMenuEnd + "tap-text 直接还款\n" + kSettle + run.Shot("repay") + "tap 202 176\nsettle\n" +
+      kLogins + vztest::MenuRowBelow("直接还款") + kSettle + run.Shot("repay") + "tap 202 176\nsettle\n" +
           run.Shot("repay_filled") + "tap 160 247\n" + kSettle + "tap-text 确定\n" + kSettle +
           "tap 230 207\nkey End\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
           "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
           "type 1000\nsettle\ntap 160 240\n" +
           kSettle + "tap-text 确定\n" + kSettle + "tap-text 确定\n" + kSettle + run.Shot("repaid") +
           // Back to the menu, 委托撤单: the first order row, the server's confirm, its 确定 and the result's.
-          "tap 30 42\n" + kSettle + kMenuEnd + "tap-text 委托撤单\n" + kSettle + run.Shot("orders") +
+          "tap 30 42\n" + kSettle + vztest::MenuRowAbove("委托撤单") + kSettle + run.Shot("orders") +
           "tap 40 124\n" + kSettle + run.Shot("asked") + "tap-text 确定\n" + kSettle + "tap-text 确定\n" +
           kSettle,
       130));

@@ -20,4 +20,14 @@ inline std::string MoreMenuEndRow(const std::string& title) {
          "\nsettle\nwait 800\nsettle\n";
 }
 
+// A row of a longer menu: slow drags the list's way until the row is in view (up for a later row, down
+// for an earlier one), then the tap.
+inline std::string MenuRowBelow(const std::string& title) {
+  return "seek-text 160 380 160 200 " + title + "\ntap-text " + title + "\nsettle\nwait 800\nsettle\n";
+}
+
+inline std::string MenuRowAbove(const std::string& title) {
+  return "seek-text 160 200 160 380 " + title + "\ntap-text " + title + "\nsettle\nwait 800\nsettle\n";
+}
+
 }  // namespace vztest

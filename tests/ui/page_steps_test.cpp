@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "support/qt_gui_app.h"
 #include "ui/page_steps.h"
 
@@ -55,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"type 68 # 云端", Kind::Type, {}, {}, 0, QString::fromUtf8("68 # 云端"), 0},
                       // So is the text a tap looks for, inner blanks kept.
                       LineCase{"tap-text  多银行 资金 ", Kind::TapText, {}, {}, 0, QString::fromUtf8("多银行 资金"), 0},
+                      LineCase{"seek-text 160 380 160 200.5 直接 还款", Kind::SeekText, {160, 380}, {160, 200.5},
+                               kVZSeekDragMs, QString::fromUtf8("直接 还款"), 0},
                       LineCase{"key Return", Kind::Key, {}, {}, 0, "\r", 0},
                       LineCase{"key backspace", Kind::Key, {}, {}, 0, "\b", 0},
                       LineCase{"wait 250", Kind::Wait, {}, {}, 250, "", 0},
@@ -90,6 +94,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, PageStepsBadTest,
                                            BadCase{"wheel 1 2 0", "line 1: wheel"},
                                            BadCase{"wheel 1 2 99999", "line 1: wheel"},
                                            BadCase{"type", "line 1: type"}, BadCase{"key F99", "line 1: key"},
+                                           BadCase{"tap-text  ", "line 1: tap-text"},
+                                           BadCase{"seek-text 1 2 3 4", "line 1: seek-text"},
+                                           BadCase{"seek-text 1 2 3 x y", "line 1: seek-text"},
                                            BadCase{"key", "line 1: key"}, BadCase{"wait -5", "line 1: wait"},
                                            BadCase{"wait 5 6", "line 1: wait"}, BadCase{"settle now", "line 1: settle"},
                                            BadCase{"shot", "line 1: shot"}, BadCase{"shot /tmp/a b.png", "line 1: shot"},
@@ -101,6 +108,24 @@ INSTANTIATE_TEST_SUITE_P(Lines, PageStepsBadTest,
 TEST(PageStepsFileTest, AnUnreadableFileIsAnError) {
   EXPECT_FALSE(VZReadPageStepsFile("/nonexistent/steps.txt").ok());
 }
+
+// A list's viewport: a drag moves its content by the finger's way, as far as the content reaches.
+class Scroller : public QWidget {
+ public:
+  explicit Scroller(QWidget* parent) : QWidget(parent), content(this) {}
+  QWidget content;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override { m_last = e->position().y(); }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    const int top = std::clamp(content.y() + int(e->position().y() - m_last), height() - content.height(), 0);
+    content.move(0, top);
+    m_last = e->position().y();
+  }
+
+ private:
+  double m_last = 0;
+};
 
 // Records the mouse events it gets, in its own coordinates.
 class Pad : public QWidget {
@@ -251,6 +276,21 @@ TEST_F(PageStepsRunTest, ATextTapHitsTheVisibleWidgetShowingItAndFailsWhenNoneIs
   const size_t before = row.events.size();
   EXPECT_FALSE(Run("tap-text 融资融券"));
   EXPECT_EQ(row.events.size(), before);
+}
+
+TEST_F(PageStepsRunTest, ASeekDragsTheListUntilTheTextIsInViewAndTheTapFindsIt) {
+  Scroller list(&window);
+  list.setGeometry(0, 300, 320, 150);
+  list.content.setGeometry(0, 0, 320, 900);
+  QLabel far(QString::fromUtf8("直接还款"), &list.content);
+  far.setGeometry(10, 600, 100, 20);
+  list.show();
+
+  EXPECT_FALSE(Run("tap-text 直接还款"));
+  ASSERT_TRUE(Run("seek-text 160 440 160 320 直接还款\ntap-text 直接还款"));
+  // It stopped at the first drag that showed the row, not at the content's end.
+  EXPECT_GT(list.content.y(), list.height() - list.content.height());
+  EXPECT_TRUE(Run("seek-text 160 320 160 440 直接还款"));
 }
 
 TEST_F(PageStepsRunTest, ShotsSettlesAndOpensGoToTheHooksInOrder) {
