@@ -41,7 +41,6 @@ PAGES = [
     ("MarginFinancingDetailPage", 2676, "融资明细"),
     ("MarginLendingDetailPage", 2677, "融券明细"),
     # The fund detail page until its issue brings the real nib.
-    ("FundDetailPage", 2634, "基金详情"),
     # The share-transfer information page until its issue brings the real nib.
     ("XSBInfoPage", 2951, "股份转让说明"),
     # The multi-bank pages of later issues that the multi-bank menu lists.

@@ -1,5 +1,7 @@
 #include "trade/fund/fund_nib_classes.h"
 
+#include "trade/fund/fund_order_form.h"
+#include "trade/fund/fund_redeem.h"
 #include "trade/fund/fund_search.h"
 #include "trade/fund/kfsjj_menu.h"
 #include "trade/fund/kfsjj_table.h"
@@ -11,4 +13,7 @@ void VZRegisterTradeFundNibClasses() {
   VZRegisterKFSJJTableNibClasses();
   VZRegisterNibClass<FundSearch>("FundSearch");
   VZRegisterWTDataGridNibClass();
+  VZRegisterNibClass<FundPurchase>("FundPurchase");
+  VZRegisterNibClass<FundSubscription>("FundSubscription");
+  VZRegisterNibClass<FundRedeem>("FundRedeem");
 }
