@@ -32,6 +32,9 @@ GRID_PAGES = [
     ("FundHistoryQueryPage", 2649, "基金历史成交", 2033, False),
 ]
 
+# The component a grid page holds beside its grid, by page id.
+BESIDE_GRID = {2637: "FundCancellation"}
+
 HEAD = """<?xml version="1.0" encoding="UTF-8"?>
 <!-- {comment} Written by tools/fund_nibs.py. -->
 <ui version="4.0">
@@ -208,6 +211,11 @@ def grid_page(page, title, request_id, search):
              '   </widget>\n'
              + arrow("_btnLeftArrow", 20, 8, "wt_arrow_left.png")
              + arrow("_btnRightArrow", 292, 9, "wt_arrow_right.png"))
+    beside = BESIDE_GRID.get(page)
+    if beside:
+        body += (f'   <widget class="{beside}" name="{beside[0].lower() + beside[1:]}">\n'
+                 '    <property name="geometry"><rect><x>0</x><y>0</y><width>1</width><height>1</height></rect></property>\n'
+                 '   </widget>\n')
     what = {True: "with the fund search bar over ", "redeem": "with the redemption form FundRedeem over "}.get(search, "")
     comment = f"Page {page}, {title}: {what}the fund data grid with its labels (request id, 20 rows, heights) and arrows."
     return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)

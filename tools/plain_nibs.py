@@ -34,7 +34,6 @@ PAGES = [
     ("TradeDayOrdersPage", 2610, "当日委托"),
     ("TradeHistoryTradesPage", 2611, "历史成交"),
     ("TradeHistoryOrdersPage", 2612, "历史委托"),
-    ("MarginMenuPage", 2650, "融资融券"),
     # The margin pages the margin grids' row taps open, until their subsystems.
     ("MarginFinancingBuyPage", 2651, "融资买入"),
     ("MarginContractsPage", 2666, "合约"),
