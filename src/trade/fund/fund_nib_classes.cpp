@@ -3,6 +3,8 @@
 #include "trade/fund/fund_order_form.h"
 #include "trade/fund/fund_redeem.h"
 #include "trade/fund/fund_search.h"
+#include "trade/fund/fund_share.h"
+#include "trade/fund/fund_transform.h"
 #include "trade/fund/kfsjj_menu.h"
 #include "trade/fund/kfsjj_table.h"
 #include "trade/fund/wt_data_grid.h"
@@ -16,4 +18,6 @@ void VZRegisterTradeFundNibClasses() {
   VZRegisterNibClass<FundPurchase>("FundPurchase");
   VZRegisterNibClass<FundSubscription>("FundSubscription");
   VZRegisterNibClass<FundRedeem>("FundRedeem");
+  VZRegisterNibClass<FundTransform>("FundTransform");
+  VZRegisterNibClass<FundShare>("FundShare");
 }
