@@ -201,6 +201,16 @@ def transform_page():
     return HEAD.format(comment=comment, page=2636) + body + TAIL.format(title="基金转换")
 
 
+def web_page(page, title, cls):
+    """The risk pages: the component over the whole page; it lays its web view over itself."""
+    body = (f'   <widget class="{cls}" name="riskPage">\n'
+            '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>18</number></property>\n'
+            '   </widget>\n')
+    comment = f"Page {page}, {title}: the risk web page {cls}."
+    return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
+
+
 def dividend_page():
     """Page 2641: the dividend form over the fund list table of type 5 (held funds with their mode); the
     form builds its submit button at y 124."""
@@ -290,7 +300,9 @@ def main():
     for nib, page, title, type_name in LIST_PAGES:
         with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
             f.write(list_page(page, title, type_name))
-    for nib, text in (("FundTransformPage", transform_page()), ("FundDividendPage", dividend_page())):
+    for nib, text in (("FundTransformPage", transform_page()), ("FundDividendPage", dividend_page()),
+                      ("FundRiskLevelPage", web_page(2643, "风险等级", "WebFXCX")),
+                      ("FundRiskAskPage", web_page(2644, "风险测评", "WebFXCP"))):
         with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
             f.write(text)
     for nib, page, *rest in ORDER_PAGES:

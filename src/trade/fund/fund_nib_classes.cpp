@@ -7,6 +7,7 @@
 #include "trade/fund/fund_transform.h"
 #include "trade/fund/kfsjj_menu.h"
 #include "trade/fund/kfsjj_table.h"
+#include "trade/fund/web_fx.h"
 #include "trade/fund/wt_data_grid.h"
 #include "ui/frame_work.h"
 
@@ -20,4 +21,6 @@ void VZRegisterTradeFundNibClasses() {
   VZRegisterNibClass<FundRedeem>("FundRedeem");
   VZRegisterNibClass<FundTransform>("FundTransform");
   VZRegisterNibClass<FundShare>("FundShare");
+  VZRegisterNibClass<WebFXCX>("WebFXCX");
+  VZRegisterNibClass<WebFXCP>("WebFXCP");
 }
