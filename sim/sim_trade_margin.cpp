@@ -26,12 +26,8 @@ constexpr int32_t kTextCreditLost = 3051;
 constexpr uint16_t kColCode = 2102;
 constexpr int kTargetCount = 45;
 
-using Row = std::map<uint16_t, std::string>;
-
-struct Column {
-  uint16_t id;
-  const char16_t* title;
-};
+using Row = SimMarginRow;
+using Column = SimMarginColumn;
 
 // The list columns: the margin list table's slots, titled.
 const Column kStockColumns[] = {{2103, u"证券名称"}, {2125, u"股份余额"}, {2147, u"浮动盈亏"},
@@ -202,6 +198,10 @@ std::vector<Row> Orders(const SimCreditAccount& a) {
                     {2139, std::to_string(80000 + i)},
                     {kColCode, p.code}});
   }
+  for (const SimCreditOrder& o : a.orders)
+    rows.push_back({{2103, o.name}, {2140, o.time}, {2127, SimFenText(o.nPriceFen)}, {2129, "0.00"},
+                    {2126, std::to_string(o.nAmount)}, {2128, "0"}, {2109, o.business}, {2105, "已报"},
+                    {2135, o.number}, {kColCode, o.code}, {2139, o.number}});
   return rows;
 }
 
@@ -238,6 +238,11 @@ std::vector<Row> Targets(bool lending) {
 
 }  // namespace
 
+std::vector<SimTradeReply> SimMarginList(SimTradeAsk& ask, const std::vector<SimMarginColumn>& columns,
+                                         std::vector<SimMarginRow> rows) {
+  return Business(columns, [rows](const SimCreditAccount&) { return rows; })(ask);
+}
+
 SimCreditAccount SimCreditAccountOf(const std::string& account) {
   uint32_t seed = Seed(account);
   const std::vector<const SimSecurity*> shares = Shares();
@@ -257,16 +262,17 @@ SimCreditAccount SimCreditAccountOf(const std::string& account) {
   credit.nLimitFen = 50000000;  // 500 000.00
   credit.nAvailableFen = 1234567 + static_cast<int64_t>(seed % 100000);
   credit.nRatioBasis = debts == 0 ? 0 : (value + credit.nAvailableFen) * 10000 / debts;
+  credit.nLiabilitiesFen = debts;
+  credit.nSafeFen = credit.nLimitFen - debts;
+  SimApplyCreditOrders(account, credit);
   return credit;
 }
 
 void AddSimTradeMarginBusinesses(SimTradeDispatcher& table) {
   table.Add(2010, true, Business(Columns(kStockColumns), Stocks));
-  table.Add(20110, true, Business(Columns(kStockColumns), Stocks));
   table.Add(1978, true, Business(Columns(kDebtColumns), [](const SimCreditAccount& a) { return Debts(a.lending, false); }));
   table.Add(1975, true,
             Business(Columns(kFinancingColumns), [](const SimCreditAccount& a) { return Debts(a.financing, true); }));
-  table.Add(1963, true, Business(Columns(kOrderColumns), Orders));
   table.Add(2012, true, Business(Columns(kOrderColumns), Orders));
   table.Add(2015, true, Business(Columns(kOrderColumns), Orders));
   table.Add(2014, true, Business(Columns(kTradeColumns), Trades));
