@@ -42,14 +42,20 @@ constexpr char kLogIn[] =
     "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n"
     "tap 297 85\nsettle\nwait 800\nsettle\n";
 const std::string kFundRow = vztest::MoreMenuTopRow("开放式基金") + "wait 700\nsettle\n";
-constexpr char kDayOrdersRow[] = "tap-text 当日委托\nsettle\nwait 1500\nsettle\n";
+// The menu dragged up to its queries, or to its end for the list pages, before a row below the fold.
+constexpr char kDayOrdersRow[] =
+    "drag 160 400 160 200 300\nsettle\nwait 800\nsettle\n"
+    "tap-text 当日委托\nsettle\nwait 1500\nsettle\n";
 constexpr char kBack[] = "tap 30 43\nsettle\nwait 800\nsettle\n";
 constexpr char kSharesRow[] =
-    "drag 160 400 160 80 300\nsettle\nwait 800\nsettle\ntap-text 基金份额\nsettle\nwait 1500\nsettle\n";
+    "drag 160 420 160 60 300\nsettle\nwait 500\nsettle\ndrag 160 420 160 60 300\nsettle\nwait 800\nsettle\n"
+    "tap-text 基金份额\nsettle\nwait 1500\nsettle\n";
 constexpr char kFirstListRow[] = "tap 160 85\nsettle\nwait 1500\nsettle\n";
 constexpr char kFundListRow[] = "tap-text 基金列表\nsettle\nwait 1500\nsettle\n";
 constexpr char kFilter[] = "tap 290 43\nsettle\nwait 1500\nsettle\n";
-constexpr char kHoldingsRow[] = "tap-text 基金持仓\nsettle\nwait 1500\nsettle\n";
+constexpr char kHoldingsRow[] =
+    "drag 160 400 160 200 300\nsettle\nwait 800\nsettle\n"
+    "tap-text 基金持仓\nsettle\nwait 1500\nsettle\n";
 constexpr char kTypeCode[] = "tap 160 86\nsettle\ntype 001012\nsettle\nwait 1500\nsettle\n";
 
 struct FundRun : vztest::StepsRun {

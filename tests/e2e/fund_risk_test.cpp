@@ -38,7 +38,8 @@ TEST(FundRiskTest, TheQuestionnairesSubmitSetsTheLevelTheLevelPageShows) {
   const std::string ask = dir.File("ask.png"), level = dir.File("level.png");
   // The questionnaire's submit link is the page's first block (its top 120 points).
   const std::string steps = std::string(kLogIn) + vztest::MoreMenuTopRow("开放式基金") +
-                            "wait 700\nsettle\ndrag 160 400 160 80 300\nsettle\nwait 800\nsettle\n"
+                            "wait 700\nsettle\ndrag 160 420 160 60 300\nsettle\nwait 500\nsettle\n"
+                            "drag 160 420 160 60 300\nsettle\nwait 800\nsettle\n"
                             "tap-text 风险测评\nsettle\nwait 4000\nsettle\nshot " +
                             ask + "\ntap 160 110\nsettle\nwait 4000\nsettle\nwait 2000\nsettle\nshot " +
                             level + "\n";
