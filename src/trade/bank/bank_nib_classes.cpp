@@ -3,12 +3,17 @@
 #include "trade/bank/bank_cells.h"
 #include "trade/bank/bank_transfer_form.h"
 #include "trade/bank/dyh_comp_view.h"
+#include "trade/bank/dyh_data_grid.h"
+#include "trade/bank/dyh_history.h"
 #include "trade/bank/dyh_single_picker.h"
 #include "trade/bank/dyh_trade_confirm.h"
 #include "trade/bank/dyh_transfer_form.h"
 #include "trade/bank/muti_bank_menu.h"
+#include "trade/bank/nbhz_action.h"
+#include "trade/bank/table_dyh.h"
 #include "trade/bank/trans_research.h"
 #include "trade/kit/trade_confirm.h"
+#include "trade/stock/table_chedan_gj.h"
 #include "ui/frame_work.h"
 
 void VZRegisterTradeBankNibClasses() {
@@ -22,5 +27,12 @@ void VZRegisterTradeBankNibClasses() {
   VZRegisterNibClass<DYHTradeConfirm>("DYHTradeConfirm");
   VZRegisterNibClass<UtilView>("UtilView");
   VZRegisterNibClass<MutiBankMenu>("MutiBankMenu");
+  VZRegisterNibClass<DYHDataGridComponent>("DYHDataGridComponent");
+  VZRegisterNibClass<DYHHistory>("DYHHistory");
+  VZRegisterNibClass<NBHZAction>("NBHZAction");
+  VZRegisterNibClass<TableDYH>("TableDYH");
+  // The lists' row cell, when the stock lists have not registered it.
+  if (!VZNibClassRegistry::IsRegistered("TableCellChedan"))
+    VZNibClassRegistry::Register("TableCellChedan", VZNibMakerOf<TableCellChedan>());
   VZRegisterBankCellNibClasses();
 }
