@@ -44,7 +44,7 @@ constexpr char kLogIn[] =
 const std::string kFundRow = vztest::MoreMenuTopRow("开放式基金") + "wait 700\nsettle\n";
 // The menu dragged up to its queries, or to its end for the list pages, before a row below the fold.
 constexpr char kDayOrdersRow[] =
-    "drag 160 400 160 200 300\nsettle\nwait 800\nsettle\n"
+    "drag 160 400 160 250 800\nsettle\nwait 800\nsettle\n"
     "tap-text 当日委托\nsettle\nwait 1500\nsettle\n";
 constexpr char kBack[] = "tap 30 43\nsettle\nwait 800\nsettle\n";
 constexpr char kSharesRow[] =
@@ -54,7 +54,7 @@ constexpr char kFirstListRow[] = "tap 160 85\nsettle\nwait 1500\nsettle\n";
 constexpr char kFundListRow[] = "tap-text 基金列表\nsettle\nwait 1500\nsettle\n";
 constexpr char kFilter[] = "tap 290 43\nsettle\nwait 1500\nsettle\n";
 constexpr char kHoldingsRow[] =
-    "drag 160 400 160 200 300\nsettle\nwait 800\nsettle\n"
+    "drag 160 400 160 250 800\nsettle\nwait 800\nsettle\n"
     "tap-text 基金持仓\nsettle\nwait 1500\nsettle\n";
 constexpr char kTypeCode[] = "tap 160 86\nsettle\ntype 001012\nsettle\nwait 1500\nsettle\n";
 

@@ -36,7 +36,7 @@ inline constexpr char kLogIn[] =
     "tap 297 85\nsettle\nwait 800\nsettle\n";
 inline const std::string kFundMenu = vztest::MoreMenuTopRow("开放式基金") + "wait 700\nsettle\n";
 // The fund menu dragged up to its queries (基金列表 … 未到期查询), and to its end (the list and risk pages).
-inline constexpr char kMenuQueries[] = "drag 160 400 160 200 300\nsettle\nwait 800\nsettle\n";
+inline constexpr char kMenuQueries[] = "drag 160 400 160 250 800\nsettle\nwait 800\nsettle\n";
 inline constexpr char kMenuEnd[] =
     "drag 160 420 160 60 300\nsettle\nwait 500\nsettle\ndrag 160 420 160 60 300\nsettle\nwait 800\nsettle\n";
 inline constexpr char kSettle[] = "settle\nwait 1500\nsettle\n";
