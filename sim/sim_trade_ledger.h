@@ -164,6 +164,8 @@ struct SimTradeAccount {
   std::vector<SimFundHolding> fundHoldings;
   std::vector<SimFundOrder> fundOrders;
   std::vector<SimFundTrade> fundTrades;
+  // The risk level the fund questionnaire gave (1 保守型 … 4 激进型); funds above it ask first.
+  int nFundRiskLevel = 3;
   // Share-transfer positions (market 22), apart from the exchange positions.
   std::vector<SimTradePosition> xsbPositions;
   // The credit account's cash moved in (+) or out (-) by its bank transfers, and those transfers.

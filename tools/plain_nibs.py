@@ -40,7 +40,6 @@ PAGES = [
     ("MarginRepayListPage", 2654, "融资负债"),
     ("MarginReturnListPage", 2665, "融券负债"),
     # The fund detail page until its issue brings the real nib.
-    ("FundDetailPage", 2634, "基金详情"),
     # The share-transfer information page until its issue brings the real nib.
     ("XSBInfoPage", 2951, "股份转让说明"),
     # The multi-bank pages of later issues that the multi-bank menu lists.
