@@ -93,8 +93,20 @@ def holdings_grid(top, height):
             '   </widget>\n')
 
 
+def arrow(name, x, mask, image):
+    return (f'   <widget class="VZButton" name="{name}">\n'
+            f'    <property name="geometry"><rect><x>{x}</x><y>346</y><width>8</width><height>11</height></rect></property>\n'
+            f'    <property name="autoresizingMask"><number>{mask}</number></property>\n'
+            f'    <property name="image"><string>{image}</string></property>\n'
+            '   </widget>\n')
+
+
+def arrows():
+    return arrow("_btnLeftArrow", 20, 8, "wt_arrow_left.png") + arrow("_btnRightArrow", 292, 9, "wt_arrow_right.png")
+
+
 def money_list_page():
-    body = search_bar() + money_grid(44, 323, MONEY_FUND_IDS)
+    body = search_bar() + money_grid(44, 293, MONEY_FUND_IDS) + arrows()
     comment = "Page 3012, 货币基金列表: the fund search bar over the money-fund grid (grid type 0)."
     return head(3012, comment) + body + TAIL.format(title="货币基金列表")
 
