@@ -9,18 +9,18 @@ import sys
 
 # nib name, page id, title, table type name
 LIST_PAGES = [
-    ("FundRedeemListPage", 2632, "可赎回基金", "jijinshuhui"),
-    ("FundCancelListPage", 2636, "可撤基金委托", "jjinchedan"),
-    ("FundSharesListPage", 2641, "基金份额", "jjinchicang"),
+    ("FundRedeemListPage", 2615, "可赎回基金", "jijinshuhui"),
+    ("FundCancelListPage", 2601, "可撤基金委托", "jjinchedan"),
+    ("FundSharesListPage", 2620, "基金份额", "jjinchicang"),
     ("FundDayOrdersPage", 2633, "当日委托", "dangriweituo"),
-    ("FundMonthTradesPage", 2644, "本月基金成交", "lishichengjiao"),
-    ("FundDividendListPage", 2620, "分红方式", "fenhongshezhi"),
+    ("FundMonthTradesPage", 2603, "本月基金成交", "lishichengjiao"),
+    ("FundDividendListPage", 2641, "分红设置", "fenhongshezhi"),
     ("FundNotDuePage", 2642, "未到期查询", "chauxnweidaoqi"),
 ]
 
 # nib name, page id, title, request id, with the search bar
 GRID_PAGES = [
-    ("FundRedeemPage", 2635, "基金赎回", 2027, False),
+    ("FundRedeemPage", 2635, "基金赎回", 2027, "redeem"),
     ("FundCancelPage", 2637, "基金撤单", 2031, False),
     ("FundHoldingsPage", 2638, "基金持仓", 2027, False),
     ("FundOrderQueryPage", 2639, "委托查询", 2032, False),
@@ -31,6 +31,9 @@ GRID_PAGES = [
     ("FundQueryPage", 2648, "基金查询", 2009, False),
     ("FundHistoryQueryPage", 2649, "基金历史成交", 2033, False),
 ]
+
+# The component a grid page holds beside its grid, by page id.
+BESIDE_GRID = {2637: "FundCancellation"}
 
 HEAD = """<?xml version="1.0" encoding="UTF-8"?>
 <!-- {comment} Written by tools/fund_nibs.py. -->
@@ -70,6 +73,100 @@ def arrow(name, x, mask, image):
             '   </widget>\n')
 
 
+def text_label(name, geometry, text="", style="font-size: 13px; color: #333a44;", indent=4, align=None):
+    x, y, w, h = geometry
+    pad = " " * indent
+    out = (f'{pad}<widget class="QLabel" name="{name}">\n'
+           f'{pad} <property name="geometry"><rect><x>{x}</x><y>{y}</y><width>{w}</width><height>{h}</height></rect></property>\n'
+           f'{pad} <property name="text"><string>{text}</string></property>\n'
+           f'{pad} <property name="styleSheet"><string>{style}</string></property>\n')
+    if align:
+        out += f'{pad} <property name="alignment"><set>{align}</set></property>\n'
+    return out + f'{pad}</widget>\n'
+
+
+def text_field(name, geometry, placeholder, indent=4):
+    x, y, w, h = geometry
+    pad = " " * indent
+    return (f'{pad}<widget class="VZTextField" name="{name}">\n'
+            f'{pad} <property name="geometry"><rect><x>{x}</x><y>{y}</y><width>{w}</width><height>{h}</height></rect></property>\n'
+            f'{pad} <property name="placeholder"><string>{placeholder}</string></property>\n'
+            f'{pad} <property name="keyboardType"><number>4</number></property>\n'
+            f'{pad} <property name="styleSheet"><string>background: white; border: 1px solid #c8ccd2; border-radius: 3px; color: black;</string></property>\n'
+            f'{pad}</widget>\n')
+
+
+def form_table(height, indent=4):
+    pad = " " * indent
+    return (f'{pad}<widget class="VZTableView" name="_tableView">\n'
+            f'{pad} <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>{height}</height></rect></property>\n'
+            f'{pad} <property name="rowHeight"><double>36</double></property>\n'
+            f'{pad} <property name="scrollEnabled"><bool>false</bool></property>\n'
+            f'{pad} <property name="backgroundColor"><color><red>255</red><green>255</green><blue>255</blue></color></property>\n'
+            f'{pad}</widget>\n')
+
+
+def value_rows(rows, top):
+    """Caption and value label pairs, two to a row of 24 points; a pair alone in its row is full width."""
+    out = ""
+    for i, row in enumerate(rows):
+        y = top + 24 * i
+        for j, (caption, name) in enumerate(row):
+            x = 10 + 155 * j
+            width = 230 if len(row) == 1 else 85
+            out += text_label(name + "Caption", (x, y, 66, 22), caption + ":", "font-size: 13px; color: #6b7380;")
+            out += text_label(name, (x + 66, y, width, 22), "", "font-size: 13px; color: black;")
+    return out
+
+
+def order_form(cls, sum_field, min_label, word):
+    """The order form of the subscription and purchase pages: code and amount over the table's input rows,
+    the charge-type row under them, the fund's values below; the form builds its submit button at y 220."""
+    body = (f'   <widget class="{cls}" name="fundForm">\n'
+            '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>18</number></property>\n'
+            + form_table(108)
+            + text_label("codeCaption", (10, 4, 80, 28), "基金代码")
+            + text_field("_fundCodeTF", (100, 4, 210, 28), "请输入基金代码")
+            + text_label("sumCaption", (10, 40, 80, 28), word + "金额")
+            + text_field(sum_field, (100, 40, 210, 28), "请输入" + word + "金额")
+            + value_rows([[("基金名称", "_fundName")], [("基金类型", "_fundType"), ("基金状态", "_fundStatus")],
+                          [("基金净值", "_fundNetValue"), ("最低金额", min_label)], [("可用资金", "_usableMoney")]], 116)
+            + '   </widget>\n')
+    return body
+
+
+def redeem_form():
+    """The redemption form over the holdings grid: the fund row, the units over the second row, the fund's
+    values, the deferral box; the form builds its submit button at y 165."""
+    return ('   <widget class="FundRedeem" name="fundForm">\n'
+            '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>206</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>2</number></property>\n'
+            + form_table(72)
+            + text_label("fundCaption", (10, 4, 80, 28), "赎回基金")
+            + text_label("sumCaption", (10, 40, 80, 28), "赎回份额")
+            + text_field("_redeemSumTF", (100, 40, 210, 28), "请输入赎回份额")
+            + value_rows([[("基金代码", "_fundCode"), ("基金净值", "_fundNetValue")],
+                          [("可用份额", "_usableMoney"), ("基金状态", "_fundStatus")]], 76)
+            + '    <widget class="VZButton" name="_delayBtn">\n'
+            '     <property name="geometry"><rect><x>10</x><y>131</y><width>22</width><height>22</height></rect></property>\n'
+            '    </widget>\n'
+            + text_label("delayCaption", (38, 128, 120, 28), "延迟赎回")
+            + '   </widget>\n')
+
+
+# nib name, page id, title, form class, amount field, minimum label, business word
+ORDER_PAGES = [
+    ("FundSubscribePage", 2632, "基金认购", "FundSubscription", "_subscriptionSumTF", "_minSubscriptionSum", "认购"),
+    ("FundPurchasePage", 2634, "基金申购", "FundPurchase", "_purchaseSumTF", "_minPurchaseSum", "申购"),
+]
+
+
+def order_page(nib, page, title, cls, sum_field, min_label, word):
+    comment = f"Page {page}, {title}: the fund order form {cls}."
+    return HEAD.format(comment=comment, page=page) + order_form(cls, sum_field, min_label, word) + TAIL.format(title=title)
+
+
 def list_page(page, title, type_name):
     body = ('   <widget class="KFSJJTable" name="fundTable">\n'
             '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>\n'
@@ -88,9 +185,12 @@ def list_page(page, title, type_name):
 
 
 def grid_page(page, title, request_id, search):
-    top = 44 if search else 0
+    top = 44 if search is True else 0
     body = ""
-    if search:
+    if search == "redeem":
+        top = 206
+        body += redeem_form()
+    if search is True:
         body += ('   <widget class="FundSearch" name="fundSearch">\n'
                  '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>44</height></rect></property>\n'
                  '    <property name="autoresizingMask"><number>2</number></property>\n'
@@ -111,7 +211,12 @@ def grid_page(page, title, request_id, search):
              '   </widget>\n'
              + arrow("_btnLeftArrow", 20, 8, "wt_arrow_left.png")
              + arrow("_btnRightArrow", 292, 9, "wt_arrow_right.png"))
-    what = "with the fund search bar over " if search else ""
+    beside = BESIDE_GRID.get(page)
+    if beside:
+        body += (f'   <widget class="{beside}" name="{beside[0].lower() + beside[1:]}">\n'
+                 '    <property name="geometry"><rect><x>0</x><y>0</y><width>1</width><height>1</height></rect></property>\n'
+                 '   </widget>\n')
+    what = {True: "with the fund search bar over ", "redeem": "with the redemption form FundRedeem over "}.get(search, "")
     comment = f"Page {page}, {title}: {what}the fund data grid with its labels (request id, 20 rows, heights) and arrows."
     return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
 
@@ -122,6 +227,9 @@ def main():
     for nib, page, title, type_name in LIST_PAGES:
         with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
             f.write(list_page(page, title, type_name))
+    for nib, page, *rest in ORDER_PAGES:
+        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
+            f.write(order_page(nib, page, *rest))
     for nib, page, title, request_id, search in GRID_PAGES:
         with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
             f.write(grid_page(page, title, request_id, search))

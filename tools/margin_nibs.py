@@ -13,6 +13,12 @@ GRID_PAGES = [
     ("MarginLendingTargetsPage", 2656, "融券标的", 2011),
 ]
 
+# The grid pages with a component beside the grid: nib name, page id, title, request id, component.
+HOLDER_PAGES = [
+    ("MarginTrustCancelPage", 2655, "委托撤单", 2012, "TrustCancel"),
+    ("MarginCollateralCancelPage", 2670, "担保品划转撤单", 1963, "CollateralCancel"),
+]
+
 # nib name, page id, title, list type name
 LIST_PAGES = [
     ("MarginLendingSellListPage", 2667, "融券卖出", "rongquanmaichu"),
@@ -50,7 +56,13 @@ def hidden_label(name, text, indent):
             f'{pad}</widget>\n')
 
 
-def grid_page(page, title, request_id):
+def holder(component):
+    return (f'   <widget class="{component}" name="{component[0].lower() + component[1:]}">\n'
+            '    <property name="geometry"><rect><x>0</x><y>0</y><width>1</width><height>1</height></rect></property>\n'
+            '   </widget>\n')
+
+
+def grid_page(page, title, request_id, component=None):
     body = (f'   <widget class="RZRQDataGridComponent" name="grid">\n'
             '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>337</height></rect></property>\n'
             '    <property name="autoresizingMask"><number>18</number></property>\n'
@@ -70,8 +82,11 @@ def grid_page(page, title, request_id):
             '    <property name="autoresizingMask"><number>9</number></property>\n'
             '    <property name="image"><string>wt_arrow_right.png</string></property>\n'
             '   </widget>\n')
+    if component:
+        body += holder(component)
     comment = (f"Page {page}, {title}: the margin grid (request id {request_id}, 20 rows a page) and the arrows "
-               "that show whether more columns lie left or right.")
+               "that show whether more columns lie left or right"
+               + (f"; {component} beside it." if component else "."))
     return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
 
 
@@ -98,6 +113,9 @@ def main():
     for nib, page, title, request_id in GRID_PAGES:
         with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
             f.write(grid_page(page, title, request_id))
+    for nib, page, title, request_id, component in HOLDER_PAGES:
+        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
+            f.write(grid_page(page, title, request_id, component))
     for nib, page, title, type_name in LIST_PAGES:
         with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
             f.write(list_page(page, title, type_name))

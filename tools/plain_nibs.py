@@ -34,14 +34,12 @@ PAGES = [
     ("TradeDayOrdersPage", 2610, "当日委托"),
     ("TradeHistoryTradesPage", 2611, "历史成交"),
     ("TradeHistoryOrdersPage", 2612, "历史委托"),
-    ("MarginMenuPage", 2650, "融资融券"),
     # The margin pages the margin grids' row taps open, until their subsystems.
     ("MarginFinancingBuyPage", 2651, "融资买入"),
     ("MarginContractsPage", 2666, "合约"),
     ("MarginFinancingDetailPage", 2676, "融资明细"),
     ("MarginLendingDetailPage", 2677, "融券明细"),
     # The fund detail page until its issue brings the real nib.
-    ("FundDetailPage", 2634, "基金详情"),
     # The share-transfer information page until its issue brings the real nib.
     ("XSBInfoPage", 2951, "股份转让说明"),
     # The multi-bank pages of later issues that the multi-bank menu lists.

@@ -1,15 +1,18 @@
 #include "ui/page_steps.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QWheelEvent>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 // QtGui's entry points for input from the window system, exported for QTest's window overloads. They
@@ -80,6 +83,12 @@ const NamedKey* FindKey(const QString& name) {
 QString ReadStep(const QString& line, VZPageStep& step) {
   static const QRegularExpression space(QStringLiteral("\\s+"));
   const QString command = line.section(space, 0, 0);
+  if (command == "tap-text") {
+    // The rest of the line is the text, inner spaces too.
+    step.kind = VZPageStep::Kind::TapText;
+    step.text = line.mid(command.size()).trimmed();
+    return step.text.isEmpty() ? QStringLiteral("tap-text needs a text") : QString();
+  }
   if (command == "type") {
     // The rest of the line is typed as it is, "#" and spaces too.
     step.kind = VZPageStep::Kind::Type;
@@ -144,6 +153,43 @@ QString ReadStep(const QString& line, VZPageStep& step) {
     return "unknown step \"" + command + "\"";
   }
   return {};
+}
+
+QWidget* WidgetOf(QWindow* window) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowHandle() == window) return top;
+  return nullptr;
+}
+
+bool ShowsText(const QWidget* widget, const QString& text) {
+  // Labels and Qt's buttons name it "text", the platform's buttons "title".
+  for (const char* name : {"text", "title"}) {
+    const QVariant shown = widget->property(name);
+    if (shown.metaType().id() == QMetaType::QString && shown.toString() == text) return true;
+  }
+  return false;
+}
+
+// The window point a finger would touch to hit the widget showing the text: its centre when nothing
+// clips or covers it there, else the centre of its visible part. Rows scrolled out of view, hidden
+// pages and views under a panel do not count.
+std::optional<QPointF> WhereTextIsShown(QWindow* window, const QString& text) {
+  QWidget* top = WidgetOf(window);
+  if (!top) return std::nullopt;
+  for (QWidget* widget : top->findChildren<QWidget*>()) {
+    if (!widget->isVisible() || !ShowsText(widget, text)) continue;
+    const QRegion visible = widget->visibleRegion();
+    if (visible.isEmpty()) continue;
+    QPoint at = widget->rect().center();
+    if (!visible.contains(at)) at = visible.boundingRect().center();
+    if (!visible.contains(at)) continue;
+    const QPoint inWindow = widget->mapTo(top, at);
+    if (!top->rect().contains(inWindow)) continue;
+    const QWidget* hit = top->childAt(inWindow);
+    if (hit && hit != widget && !widget->isAncestorOf(hit) && !hit->isAncestorOf(widget)) continue;
+    return QPointF(inWindow);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -213,8 +259,11 @@ void VZPageStepRunner::Next() {
   auto next = [this] { QTimer::singleShot(0, this, [this] { Next(); }); };
   switch (step.kind) {
     case VZPageStep::Kind::Tap:
-      Tap(step);
+      Tap(step.from);
       next();
+      return;
+    case VZPageStep::Kind::TapText:
+      TapText(step);
       return;
     case VZPageStep::Kind::Drag:
       StartDrag(step);
@@ -266,11 +315,21 @@ void VZPageStepRunner::Mouse(QPointF at, Qt::MouseButtons held, Qt::MouseButton 
   qt_handleMouseEvent(m_window, at, global, held, button, type, Qt::NoModifier, InputTime());
 }
 
-void VZPageStepRunner::Tap(const VZPageStep& step) {
+void VZPageStepRunner::Tap(QPointF at) {
   // The pointer comes to the point first, as a pointer's would, then goes down and up.
-  Mouse(step.from, Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
-  Mouse(step.from, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
-  Mouse(step.from, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+  Mouse(at, Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
+  Mouse(at, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+  Mouse(at, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+void VZPageStepRunner::TapText(const VZPageStep& step) {
+  const std::optional<QPointF> at = WhereTextIsShown(m_window, step.text);
+  if (!at) {
+    const QByteArray what = ("nothing visible shows \"" + step.text + "\"").toUtf8();
+    return Fail(step, what.constData());
+  }
+  Tap(*at);
+  QTimer::singleShot(0, this, [this] { Next(); });
 }
 
 void VZPageStepRunner::Wheel(const VZPageStep& step) {

@@ -1,5 +1,5 @@
-// Scripted input for the page tool: a small text of steps (taps, drags, typing, keys, waits, extra
-// pictures, pages to open) read into a list and run in order against a window. Input goes in at the
+// Scripted input for the page tool: a small text of steps (taps, at points or on a shown text, drags,
+// typing, keys, waits, extra pictures, pages to open) read into a list and run in order against a window. Input goes in at the
 // window, the way the platform hands it over, so Qt's own routing picks the widget under the point,
 // keeps a pressed button's moves and release on it and gives keys to the focus widget.
 #pragma once
@@ -17,7 +17,7 @@
 #include <vector>
 
 struct VZPageStep {
-  enum class Kind { Tap, Drag, Type, Key, Wait, Settle, Shot, Open, Wheel, Rotate };
+  enum class Kind { Tap, TapText, Drag, Type, Key, Wait, Settle, Shot, Open, Wheel, Rotate };
   Kind kind = Kind::Wait;
   // The step's line in its text, for messages.
   int line = 0;
@@ -25,7 +25,7 @@ struct VZPageStep {
   QPointF to;
   // A drag's length and a wait, in milliseconds.
   int ms = 0;
-  // The typed text, a shot's file or the code an opened page gets.
+  // The typed text, the text a tap looks for, a shot's file or the code an opened page gets.
   QString text;
   int key = 0;
   // A wheel step's angle delta (120 a notch; below 0 towards the user).
@@ -72,7 +72,8 @@ class VZPageStepRunner : public QObject {
  private:
   void Next();
   void Fail(const VZPageStep& step, const char* what);
-  void Tap(const VZPageStep& step);
+  void Tap(QPointF at);
+  void TapText(const VZPageStep& step);
   void Wheel(const VZPageStep& step);
   void StartDrag(const VZPageStep& step);
   void DragMove();

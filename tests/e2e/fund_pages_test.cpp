@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "more_menu.h"
 #include "page_checks.h"
 #include "page_run.h"
 #include "program_process.h"
@@ -35,13 +36,12 @@ constexpr char kLedger[] =
     "order=003023:申购:800.00:20200105\n";
 
 // Points of the 320 x 480 window: the trading tab, the login form, the trading home's 更多 tab, the more
-// page's 开放式基金 row (after the page is dragged to its end), the menu's rows and the back button.
+// page's 开放式基金 row, the menu's rows and the back button.
 constexpr char kLogIn[] =
     "tap 224 455\nsettle\nwait 500\nsettle\n"
     "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n"
     "tap 297 85\nsettle\nwait 800\nsettle\n";
-constexpr char kFundRow[] =
-    "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\ntap 160 224\nsettle\nwait 1500\nsettle\n";
+const std::string kFundRow = vztest::MoreMenuTopRow("开放式基金") + "wait 700\nsettle\n";
 constexpr char kDayOrdersRow[] = "tap 160 270\nsettle\nwait 1500\nsettle\n";
 constexpr char kBack[] = "tap 30 43\nsettle\nwait 800\nsettle\n";
 constexpr char kSharesRow[] =

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "more_menu.h"
 #include "page_checks.h"
 #include "program_process.h"
 #include "sim_process.h"
@@ -30,12 +31,11 @@ constexpr char kLedger[] =
     "cash=250000.00\n";
 
 // Points of the 320 x 480 window: the 交易 tab and the login form; the trading home's 更多 tab, its row
-// 融资融券 (under the tab bar until the list is dragged up), the credit login dialog and its answer.
-constexpr char kLogins[] =
-    "tap 224 455\nsettle\nwait 500\nsettle\n"
-    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n"
-    "tap 297 85\nsettle\nwait 800\nsettle\n"
-    "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\ntap 160 268\nsettle\nwait 800\nsettle\n"
+// 融资融券, the credit login dialog and its answer.
+const std::string kLogins =
+    std::string("tap 224 455\nsettle\nwait 500\nsettle\n"
+                "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n") +
+    vztest::kTradeMoreTab + vztest::MoreMenuEndRow("融资融券") +
     "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\nwait 1500\nsettle\n"
     // The 确定 of the credit login's text.
     "tap 160 275\nsettle\nwait 500\nsettle\n";
@@ -61,7 +61,7 @@ TEST(MarginGridTest, TargetsPageTurnSlideAndATapOpensTheOrderPageWithTheCode) {
   const std::string first = dir.File("first.png"), paged = dir.File("paged.png"), side = dir.File("side.png"),
                     tapped = dir.File("tapped.png"), list = dir.File("list.png");
   vztest::WriteSteps(dir.File("steps.txt"),
-                     std::string(kLogins) + kOpenTargets + "shot " + first + "\n" + kPullPastTheEnd +
+                     kLogins + kOpenTargets + "shot " + first + "\n" + kPullPastTheEnd +
                          "shot " + paged + "\ndrag 250 250 60 250 600\nsettle\nwait 800\nsettle\nshot " +
                          side + "\ntap 40 200\nsettle\nwait 1000\nsettle\nshot " + tapped +
                          "\nopen 2667\nsettle\nwait 1500\nsettle\nshot " + list + "\n");

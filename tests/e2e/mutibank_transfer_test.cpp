@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "more_menu.h"
 #include "page_checks.h"
 #include "program_process.h"
 #include "sim_process.h"
@@ -39,10 +40,8 @@ constexpr char kLogin[] =
     "tap 224 455\nsettle\nwait 500\nsettle\n"
     "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\n"
     "tap 160 310\nsettle\nwait 1500\nsettle\n";
-// The trading home's 更多 tab, its list dragged up to its end (多银行资金管理 one row above the last), then the menu's row.
-constexpr char kMenu[] =
-    "tap 297 85\nsettle\nwait 800\nsettle\ndrag 160 420 160 120 400\nsettle\nwait 500\nsettle\n"
-    "tap 160 356\nsettle\nwait 800\nsettle\n";
+// The trading home's 更多 tab and its row 多银行资金管理, then the menu's rows.
+const std::string kMenu = vztest::kTradeMoreTab + vztest::MoreMenuEndRow("多银行资金管理");
 constexpr char kBankToSecurities[] = "tap 160 204\nsettle\nwait 1000\nsettle\n";
 constexpr char kSecuritiesToBank[] = "tap 160 248\nsettle\nwait 1000\nsettle\n";
 // The bank row opens the wheel; its second row 建设银行, then 确 定.

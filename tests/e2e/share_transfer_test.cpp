@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "more_menu.h"
 #include "page_checks.h"
 #include "page_run.h"
 #include "program_process.h"
@@ -30,13 +31,12 @@ constexpr char kLedger[] =
     "answer 1211 file order-book\n";
 
 // Points of the 320 x 480 window: the trading tab, the login form, the trading home's 更多 tab, the more
-// page's 股份转让 row (after the page is dragged to its end), the menu's rows and the form's controls.
+// page's 股份转让 row, the menu's rows and the form's controls.
 constexpr char kLogIn[] =
     "tap 224 455\nsettle\nwait 500\nsettle\n"
     "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n"
     "tap 297 85\nsettle\nwait 800\nsettle\n";
-constexpr char kXSBRow[] =
-    "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\ntap 160 399\nsettle\nwait 1500\nsettle\n";
+const std::string kXSBRow = vztest::MoreMenuEndRow("股份转让") + "wait 700\nsettle\n";
 
 struct XSBRun {
   vztest::TempDir dir;

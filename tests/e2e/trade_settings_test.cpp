@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "more_menu.h"
 #include "page_checks.h"
 #include "page_run.h"
 #include "program_process.h"
@@ -40,25 +41,18 @@ constexpr char kLedger[] =
 // Points of the 320 x 480 window: the trading tab and the login form; in the trading home its 更多 tab;
 // on the "more" page its rows.
 constexpr char kTradeTab[] = "tap 224 455\nsettle\nwait 500\nsettle\n";
-constexpr char kMoreTab[] = "tap 297 85\nsettle\nwait 800\nsettle\n";
+constexpr const char* kMoreTab = vztest::kTradeMoreTab;
 
 std::string LogIn(const std::string& account, const std::string& password, const std::string& tx = "") {
   return "tap 200 160\ntype " + account + "\ntap 200 203\ntype " + password + "\n" +
          (tx.empty() ? "" : "tap 200 246\ntype " + tx + "\n") + "tap 160 310\nsettle\nwait 1500\nsettle\n";
 }
 
-// The rows of the "more" menu: the bank rows 0-2, then 3 修改交易密码 … 8 退出登录, 9 多银行资金管理, 10 股份转让.
-// The last five lie under the tab bar until the table is dragged to its end.
-enum MoreMenuRow { kTradePassword = 3, kKeepOnline = 5, kMargin = 7, kLogout = 8 };
-
-std::string MoreRow(int row) {
-  constexpr int kFirstRowY = 145, kRowHeight = 44, kLastShownRow = 5, kScrollRoom = 176;
-  if (row <= kLastShownRow)
-    return "drag 160 200 160 420 300\nsettle\nwait 500\nsettle\ntap 160 " +
-           std::to_string(kFirstRowY + kRowHeight * row) + "\nsettle\nwait 800\nsettle\n";
-  return "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\ntap 160 " +
-         std::to_string(kFirstRowY + kRowHeight * row - kScrollRoom) + "\nsettle\nwait 800\nsettle\n";
-}
+// The rows of the "more" menu this run taps.
+const std::string kTradePassword = vztest::MoreMenuTopRow("修改交易密码");
+const std::string kKeepOnline = vztest::MoreMenuTopRow("保持在线");
+const std::string kMargin = vztest::MoreMenuEndRow("融资融券");
+const std::string kLogout = vztest::MoreMenuEndRow("退出登录");
 
 // The password run logs in twice, with a change and a logout between: more than the page tool's default.
 constexpr int kRunSeconds = 100;
@@ -144,12 +138,12 @@ bool AnyFileHolds(const QString& folder, const std::string& text) {
 TEST(TradeSettingsTest, TheTradingPasswordChangesThenTheLogoutAndALoginWithTheNewOne) {
   SettingsRun run;
   ASSERT_NO_FATAL_FAILURE(
-      run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + run.Shot("more") + MoreRow(kTradePassword) +
+      run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + run.Shot("more") + kTradePassword +
              run.Shot("form") +
              // The return key walks old → new → new again → keyboard closed.
              "tap 200 97\ntype 246810\nkey Return\ntype 135791\nkey Return\ntype 135791\n" +
              run.Shot("typed") + "key Return\nsettle\ntap 160 234\nsettle\nwait 1500\nsettle\n" +
-             run.Shot("changed") + "tap 160 260\nsettle\ntap 44 43\nsettle\nwait 800\nsettle\n" + MoreRow(kLogout) +
+             run.Shot("changed") + "tap 160 260\nsettle\ntap 44 43\nsettle\nwait 800\nsettle\n" + kLogout +
              "wait 1000\nsettle\n" + run.Shot("loggedout") + LogIn("880001", "135791") + run.Shot("again")));
   const std::vector<std::string> changes = run.sim.RecordLines("trade password-change ");
   ASSERT_EQ(changes.size(), 1u);
@@ -187,7 +181,7 @@ TEST(TradeSettingsTest, TheTradingPasswordChangesThenTheLogoutAndALoginWithTheNe
 TEST(TradeSettingsTest, TheMarginEntryLogsInToTheCreditAccountAndOpensTheMarginMenu) {
   SettingsRun run;
   ASSERT_NO_FATAL_FAILURE(
-      run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + MoreRow(kMargin) + run.Shot("dialog") +
+      run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + kMargin + run.Shot("dialog") +
              "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\n"
              "settle\nwait 1500\nsettle\n" +
              run.Shot("credit")));
@@ -234,7 +228,7 @@ TEST(TradeSettingsTest, AnAccountThatMustChangeItsPasswordLandsOnTheForcedPageAn
 
 TEST(TradeSettingsTest, KeepOnlineSetToThirtyWritesTheFileTheReloginReads) {
   SettingsRun run;
-  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + MoreRow(kKeepOnline) +
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + kKeepOnline +
                                  run.Shot("dial") + "drag 76 157 100 157 1\nsettle\n" + run.Shot("thirty") +
                                  "tap 160 197\nsettle\nwait 500\nsettle\n"));
   run.sim.Stop();

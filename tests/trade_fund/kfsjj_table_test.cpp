@@ -206,7 +206,7 @@ TEST_F(KFSJJTableTest, ColumnsFillByDataIdAndANullCellKeepsItsRow) {
 }
 
 TEST_F(KFSJJTableTest, HoldingsRowsAreColouredAndATapOpensTheRedemption) {
-  Make("jjinchicang", 2641);
+  Make("jjinchicang", 2620);
   Answer answer(kHoldings);
   table->setData(answer.data());
   ASSERT_EQ(table->numberOfRowsInSection(nullptr, 0), 3);
@@ -298,7 +298,7 @@ TEST_F(KFSJJTableTest, TextAnswersEmptyTheListAndShowTheTableOwnText) {
 }
 
 TEST_F(KFSJJTableTest, NotificationsReAskOrRedrawWhileShownAndLeavingEmptiesTheList) {
-  Make("lishichengjiao", 2644);
+  Make("lishichengjiao", 2603);
   Answer answer({{2607, {u"华夏成长"}}});
   table->setData(answer.data());
   sent.clear();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -52,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"drag 0 0 5 6 450", Kind::Drag, {0, 0}, {5, 6}, 450, "", 0},
                       // A typed text is the whole rest of the line.
                       LineCase{"type 68 # 云端", Kind::Type, {}, {}, 0, QString::fromUtf8("68 # 云端"), 0},
+                      // So is the text a tap looks for, inner blanks kept.
+                      LineCase{"tap-text  多银行 资金 ", Kind::TapText, {}, {}, 0, QString::fromUtf8("多银行 资金"), 0},
                       LineCase{"key Return", Kind::Key, {}, {}, 0, "\r", 0},
                       LineCase{"key backspace", Kind::Key, {}, {}, 0, "\b", 0},
                       LineCase{"wait 250", Kind::Wait, {}, {}, 250, "", 0},
@@ -214,6 +217,40 @@ TEST_F(PageStepsRunTest, TypingGoesToTheWidgetATapFocused) {
   ASSERT_TRUE(Run("tap 50 35\ntype 688 云x\nkey Backspace\ntype 9"));
   EXPECT_EQ(field.text(), QString::fromUtf8("688 云9"));
   EXPECT_TRUE(pad.events.empty());
+}
+
+TEST_F(PageStepsRunTest, ATextTapHitsTheVisibleWidgetShowingItAndFailsWhenNoneIsSeen) {
+  // A list's viewport under the pad: one row in view with its label over it, one scrolled below the
+  // viewport's edge, one hidden.
+  QWidget viewport(&window);
+  viewport.setGeometry(0, 300, 320, 100);
+  Pad row(&viewport);
+  row.setGeometry(0, 10, 320, 44);
+  QLabel title(QString::fromUtf8("融资融券"), &row);
+  title.setGeometry(10, 12, 100, 20);
+  title.setAttribute(Qt::WA_TransparentForMouseEvents);
+  QLabel below(QString::fromUtf8("股份转让"), &viewport);
+  below.setGeometry(10, 150, 100, 20);
+  QLabel hidden(QString::fromUtf8("退出登录"), &viewport);
+  hidden.setGeometry(10, 60, 100, 20);
+  hidden.hide();
+  viewport.show();
+
+  ASSERT_TRUE(Run("tap-text 融资融券"));
+  ASSERT_FALSE(row.events.empty());
+  EXPECT_EQ(row.events.back(), std::make_pair(QEvent::MouseButtonRelease,
+                                              QPointF(title.mapTo(&row, title.rect().center()))));
+  EXPECT_FALSE(Run("tap-text 股份转让"));
+  EXPECT_FALSE(Run("tap-text 退出登录"));
+  EXPECT_FALSE(Run("tap-text 融资"));
+
+  // A panel over the row takes it out of reach.
+  QWidget panel(&window);
+  panel.setGeometry(0, 250, 320, 200);
+  panel.show();
+  const size_t before = row.events.size();
+  EXPECT_FALSE(Run("tap-text 融资融券"));
+  EXPECT_EQ(row.events.size(), before);
 }
 
 TEST_F(PageStepsRunTest, ShotsSettlesAndOpensGoToTheHooksInOrder) {

@@ -1,6 +1,8 @@
 #include "trade/fund/fund_nib_classes.h"
 
 #include "trade/fund/fund_business_menus.h"
+#include "trade/fund/fund_order_form.h"
+#include "trade/fund/fund_redeem.h"
 #include "trade/fund/fund_search.h"
 #include "trade/fund/hbjj_data_grid.h"
 #include "trade/fund/kfsjj_menu.h"
@@ -18,4 +20,7 @@ void VZRegisterTradeFundNibClasses() {
   VZRegisterNibClass<LOFMenu>("LOFMenu");
   VZRegisterHBJJDataGridNibClass();
   VZRegisterNibClass<LOFGrid>("LOFGrid");
+  VZRegisterNibClass<FundPurchase>("FundPurchase");
+  VZRegisterNibClass<FundSubscription>("FundSubscription");
+  VZRegisterNibClass<FundRedeem>("FundRedeem");
 }

@@ -2,10 +2,14 @@
 
 #include "trade/margin/rzrq_confirm.h"
 #include "trade/margin/rzrq_data_grid.h"
+#include "trade/margin/rzrq_holder.h"
+#include "trade/margin/rzrq_menu.h"
 #include "trade/margin/rzrq_table.h"
 
 void VZRegisterTradeMarginNibClasses() {
   VZRegisterRZRQConfirmNibClass();
   VZRegisterRZRQTableNibClasses();
   VZRegisterRZRQDataGridNibClass();
+  VZRegisterRZRQMenuNibClasses();
+  VZRegisterRZRQHolderNibClasses();
 }

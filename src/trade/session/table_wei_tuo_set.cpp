@@ -15,6 +15,7 @@
 #include "platform/ui/text_field.h"
 #include "platform/ui/view.h"
 #include "platform/user_defaults.h"
+#include "trade/kit/trade_logout.h"
 #include "trade/kit/trade_request.h"
 #include "trade/session/change_password_page.h"
 #include "trade/session/keep_online_page.h"
@@ -25,11 +26,7 @@ namespace {
 
 constexpr char kSeg[] = "default";
 constexpr char kCellId[] = "WTSetConfigTBCell";
-constexpr char kPublicGpCode[] = "GPCode";
-constexpr char kPublicExit[] = "isExitWeiTuo";
 constexpr char kVarCreditLogin[] = "XinYongWtLogin";
-constexpr char kVarMarginRefresh[] = "RZRQISREFLASH";
-constexpr char kVarPromptModify[] = "promptmodify";
 constexpr char kCreditAccountKey[] = "xinYongAccount";
 constexpr char kCreditPasswordKey[] = "xinYongPassword";
 constexpr char kEmptyTip[] = "账号或密码为空";
@@ -37,8 +34,6 @@ constexpr char kNoMarginText[] = "该帐号不支持融资融券功能.";
 constexpr char kOk[] = "确定";
 
 constexpr char kFundTemplate[] = "[%d]\r\nid=%d\r\n";
-constexpr char kLogoutTemplate[] = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
-constexpr int kLogoutCtrl = 2021;
 constexpr char kCreditTemplate[] =
     "[%d]\r\nid=%d\r\nreqctrl=2020\r\nctrlcount=2\r\nctrlid_0=36698\r\nctrlvalue_0=%@\r\nctrlid_1=36699\r\n"
     "ctrlvalue_1=%@\r\n";
@@ -141,8 +136,8 @@ std::vector<TradeTextRow> TableWeiTuoSet::textRows() {
 
 void TableWeiTuoSet::requestData(bool queue) {
   if (queue) return;
-  VZSendTradeTemplate(kTradeRequestPlain, getPageId(), getInstanceId(), false, kLogoutTemplate,
-                      {int(getInstanceId()), kWtSetLogoutId, kLogoutCtrl});
+  VZSendTradeTemplate(kTradeRequestPlain, getPageId(), getInstanceId(), false, kTradeLogoutTemplate,
+                      {int(getInstanceId()), kWtSetLogoutId, kTradeLogoutCtrl});
 }
 
 void TableWeiTuoSet::setData(CVZStuffBaseStruct* answer) {
@@ -229,18 +224,11 @@ void TableWeiTuoSet::authKFSJJRequest(int requestId, int pageId) {
 
 void TableWeiTuoSet::exitWeiTuo() {
   requestData(false);
-  QX_UI_Public_Proxy::RemovePublicValue(QLatin1String(kPublicGpCode));
-  QX_UI_Public_Proxy::SetPublicValue(QLatin1String(kPublicExit), QStringLiteral("YES"));
-  QX_UI_Public_Proxy::SetPublicValue(QLatin1String(kTradePublicCreditLogin), QStringLiteral("FALSE"));
-  QX_UI_Public_Proxy::RemovePublicValue(QLatin1String(kVZPublicCreditAutoConnect));
-  QX_UI_Public_Proxy::RemovePublicValue(QLatin1String(kVZPublicTradeAutoConnect));
-  setIsAuthConnectToNo();
+  VZTradeLogoutReset();
   // The component's own copies of the credit password go too.
   xypwd.fill(QChar(0));
   xypwd.clear();
   if (pwdT) pwdT->clear();
-  for (const char* name : {kTradeVarLogin, kVarCreditLogin, kVarMarginRefresh, kVarPromptModify})
-    QX_Setting_Vars_Proxy::SetVariableValue(name, 0, kSeg);
   m_effects->OpenPage(kTradeLoginPageId);
 }
 

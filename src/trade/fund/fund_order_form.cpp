@@ -1,0 +1,681 @@
+#include "trade/fund/fund_order_form.h"
+
+#include <QRegularExpression>
+
+#include "app/public_proxy.h"
+#include "app/ui_public_proxy.h"
+#include "comm/answer_structs.h"
+#include "kit/bridges.h"
+#include "kit/vz_string.h"
+#include "kit/vz_trace.h"
+#include "platform/notification_center.h"
+#include "platform/ui/image_plus.h"
+#include "platform/ui/soft_keyboard.h"
+#include "platform/ui/table_view_cell.h"
+#include "platform/ui/view.h"
+#include "trade/fund/kfsjj_table.h"
+#include "trade/kit/trade_back_button.h"
+#include "trade/kit/trade_order_keypad.h"
+#include "trade/kit/trade_request.h"
+#include "ui/qs_config_loader.h"
+
+namespace {
+
+constexpr char kInitialTemplate[] = "[%d]\r\nid=%d\r\nreqctrl=2028\r\n";
+constexpr char kConfirmTemplate[] = "[%d]\r\nid=%d\r\n";
+constexpr char kAnswerTemplate[] = "[%d]\r\nid=%d\r\nreqtype=%d\r\n";
+constexpr char kCodeTip[] = "请输入基金代码";
+constexpr char kChargeCaption[] = "收费方式";
+// Twenty blanks between the caption and the chosen charge type.
+constexpr int kChargeGap = 20;
+constexpr int kPickerIndent = 15;
+constexpr double kSubmitFontSize = 20;
+
+const std::vector<FundLabelCtrl> kOrderLabels = {
+    {kFundCtrlUsable, "_usableMoney"}, {kFundCtrlNetValue, "_fundNetValue"}, {kFundCtrlStatus, "_fundStatus"},
+    {kFundCtrlType, "_fundType"},      {kFundCtrlName, "_fundName"},
+};
+
+std::vector<FundLabelCtrl> WithMinimum(const char* outlet) {
+  std::vector<FundLabelCtrl> labels{{kFundCtrlMinimum, outlet}};
+  labels.insert(labels.end(), kOrderLabels.begin(), kOrderLabels.end());
+  return labels;
+}
+
+QString Utf8(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+QString TextAt(CVZArrayPtr<CVZString16>* texts, int i) {
+  const CVZString16* text = texts ? texts->GetAt(i) : nullptr;
+  return text ? CopyVZStringToNsString(text) : QString();
+}
+
+bool HasText(CVZArrayPtr<CVZString16>* texts, int i) {
+  return texts && texts->GetAt(i) != nullptr;
+}
+
+}  // namespace
+
+const FundFormMember kFundPurchaseMember{"FundPurchase",
+                                         2024,
+                                         2025,
+                                         2646,
+                                         "申购",
+                                         "基金申购确认",
+                                         "请输入申购金额",
+                                         "_fundCodeTF",
+                                         "_purchaseSumTF",
+                                         kFundCtrlAmount,
+                                         "btn_buy_normal.png",
+                                         "btn_buy_on.png",
+                                         QRectF(10, 220, 300, 37),
+                                         WithMinimum("_minPurchaseSum"),
+                                         kFundCtrlCharges,
+                                         kInitialTemplate,
+                                         kFundLookupTemplate,
+                                         "reqctrl=2026\r\n",
+                                         false,
+                                         true,
+                                         false,
+                                         false};
+
+const FundFormMember kFundSubscriptionMember{"FundSubscription",
+                                             2021,
+                                             2022,
+                                             2645,
+                                             "认购",
+                                             "基金认购确认",
+                                             "请输入认购金额",
+                                             "_fundCodeTF",
+                                             "_subscriptionSumTF",
+                                             kFundCtrlAmount,
+                                             "btn_buy_normal.png",
+                                             "btn_buy_on.png",
+                                             QRectF(10, 220, 300, 37),
+                                             WithMinimum("_minSubscriptionSum"),
+                                             kFundCtrlCharges,
+                                             kInitialTemplate,
+                                             kFundLookupTemplate,
+                                             "reqctrl=2026\r\n",
+                                             false,
+                                             true,
+                                             false,
+                                             true};
+
+std::optional<QString> VZFundPairsText(int instanceId, int requestId, const QString& head,
+                                       const std::vector<std::pair<int, QString>>& pairs, bool endsLine) {
+  QString text = QString::asprintf("[%d]\r\nid=%d\r\n", instanceId, requestId) + head +
+                 QString::asprintf("ctrlcount=%d", int(pairs.size()));
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const QString& value = pairs[i].second;
+    if (value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'))) {
+      VZTraceAssertion(__FILE__, __LINE__, "fund request value with a line end");
+      return std::nullopt;
+    }
+    text += QString::asprintf("\r\nctrlid_%d=%d\r\nctrlvalue_%d=", int(i), pairs[i].first, int(i)) + value;
+  }
+  if (endsLine) text += QStringLiteral("\r\n");
+  return text;
+}
+
+bool VZFundAmountFormat(const QString& amount) {
+  if (amount.isNull()) return false;
+  for (QChar c : amount)
+    if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('.')) return false;
+  return true;
+}
+
+QString VZFundNamePickerText(const QStringList& names) {
+  const QString indent(kPickerIndent, QLatin1Char(' '));
+  QString text;
+  for (const QString& name : names) text += indent + name.trimmed() + QLatin1Char('\n');
+  return text;
+}
+
+// Set-up.
+
+FundOrderForm::FundOrderForm(const FundFormMember& member, QWidget* parent)
+    : CompView(parent), m_member(member) {}
+
+FundOrderForm::FundOrderForm(const FundFormMember& member, VZNibDecoding decoding, QWidget* parent)
+    : CompView(decoding, parent), m_member(member) {}
+
+FundOrderForm::~FundOrderForm() {
+  for (VZTextField* field : {m_codeField.data(), m_amountField.data()})
+    if (field) field->setDelegate(nullptr);
+  if (_tableView) {
+    _tableView->setDataSource(nullptr);
+    _tableView->setDelegate(nullptr);
+  }
+  if (_picker) _picker->setDelegate(nullptr);
+  for (VZAlertView* alert : {_confUA.data(), _confirmUA.data()})
+    if (alert) alert->setDelegate(nullptr);
+  VZNotificationCenter::Default().RemoveObservers(this);
+  delete _btnHideKeyBoard.data();
+  delete _btnPointKeyBorad.data();
+}
+
+void FundOrderForm::awakeFromNib(const VZNib& nib) {
+  if (m_member.codeOutlet) m_codeField = nib.Find<VZTextField>(Utf8(m_member.codeOutlet));
+  m_amountField = nib.Find<VZTextField>(Utf8(m_member.amountOutlet));
+  _tableView = nib.Find<VZTableView>(QStringLiteral("_tableView"));
+  m_labels.clear();
+  for (const FundLabelCtrl& l : m_member.labels)
+    m_labels.emplace_back(l.ctrlId, nib.Find<QLabel>(Utf8(l.outlet)));
+}
+
+QLabel* FundOrderForm::label(int ctrlId) const {
+  for (const auto& [id, label] : m_labels)
+    if (id == ctrlId) return label;
+  return nullptr;
+}
+
+void FundOrderForm::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
+  m_effects = std::move(effects);
+  std::vector<TradeTextRow> rows{VZTradeLoginAtOnceRow()};
+  for (int id : {3004, 3006}) {
+    TradeTextRow row;
+    row.textId = id;
+    row.step = [this](CVZStuffTextStruct&) {
+      clearState();
+      m_effects->NeedRequest();
+    };
+    rows.push_back(row);
+  }
+  TradeTextRow confirm;
+  confirm.textId = kFundTextConfirm;
+  confirm.step = [this](CVZStuffTextStruct& text) {
+    if (text.GetStrText()) showConfirm(text);
+  };
+  rows.push_back(confirm);
+  TradeTextRow credit;
+  credit.textId = kKFSJJTextCreditLost;
+  credit.silent = true;
+  credit.step = [this](CVZStuffTextStruct&) { m_effects->OpenPage(kKFSJJCreditLoginPageId); };
+  rows.push_back(credit);
+  addTextRows(rows);
+  m_texts = std::make_unique<TradeTextHandler>(std::move(rows), TradeTipStyle::Alert, m_effects);
+}
+
+void FundOrderForm::addTextRows(std::vector<TradeTextRow>&) {}
+
+void FundOrderForm::onFinishInflate() {
+  CompView::onFinishInflate();
+  buildViews();
+  buildButtons();
+  _pickerSelectedIndex = 0;
+  if (!m_effects) setTextEffects(std::make_shared<TradeTextEffects>());
+}
+
+void FundOrderForm::buildViews() {
+  for (VZTextField* field : {m_codeField.data(), m_amountField.data()}) {
+    if (!field) continue;
+    field->setDelegate(this);
+    field->setShowsSoftKeyboard(true);
+  }
+  if (m_codeField) {
+    m_codeField->setKeyboardType(VZKeyboardTypeNumberPad);
+    connect(m_codeField, &QLineEdit::textChanged, this,
+            [this] { fundCodeTextFiledValueChanged(m_codeField); });
+  }
+  if (m_amountField) m_amountField->setKeyboardType(VZKeyboardTypeNumberPad);
+  if (_tableView) {
+    _tableView->setDataSource(this);
+    _tableView->setDelegate(this);
+  }
+  if (!_picker) {
+    _picker = new ChoicePicker(this);
+    _picker->setGeometry(0, 0, 0, 0);
+    _picker->setNumOfComps(1);
+    _picker->onFinishInflate();
+    _picker->setDelegate(this);
+    _picker->setHidden(true);
+    _picker->hide();
+  }
+}
+
+void FundOrderForm::buildButtons() {
+  if (!_submitBtn) {
+    _submitBtn = new VZButton(this);
+    _submitBtn->setObjectName(QStringLiteral("submitButton"));
+    _submitBtn->setNormalTitle(Utf8(m_member.submitTitle));
+    QFont font = _submitBtn->font();
+    font.setPointSizeF(kSubmitFontSize);
+    _submitBtn->setTitleFont(font);
+    _submitBtn->setBackgroundImage(UIImagePlus::stretchableImageNamed(Utf8(m_member.submitNormal)),
+                                   VZControlState::Normal);
+    _submitBtn->setBackgroundImage(UIImagePlus::stretchableImageNamed(Utf8(m_member.submitPressed)),
+                                   VZControlState::Highlighted);
+    _submitBtn->setFrame(m_member.submitFrame);
+    _submitBtn->show();
+    connect(_submitBtn, &VZButton::clicked, this, &FundOrderForm::onClickSubmit);
+  }
+  if (!_pNaviBackBtn) _pNaviBackBtn = VZMakeTradeBackItem(this, [this] { onClickGoBack(); });
+  if (!_pNaviRightBtn && m_member.listPageId) {
+    _pNaviRightBtn = new VZBarButtonItem(QStringLiteral("查询"), this);
+    _pNaviRightBtn->hide();
+    connect(_pNaviRightBtn, &VZBarButtonItem::triggered, this, &FundOrderForm::onClickSearchFund);
+  }
+  if (!_btnHideKeyBoard) {
+    _btnHideKeyBoard = new VZButton;
+    _btnHideKeyBoard->setObjectName(QStringLiteral("fundFormHideKeyboard"));
+    _btnHideKeyBoard->setFrame(kTradeHideKeyFrame);
+    _btnHideKeyBoard->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("wtKeyBoard.png")),
+                                         VZControlState::Normal);
+    _btnHideKeyBoard->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("wtKeyBoardPress.png")),
+                                         VZControlState::Highlighted);
+    _btnHideKeyBoard->hide();
+    connect(_btnHideKeyBoard, &VZButton::clicked, this, &FundOrderForm::onClickHideKeyboard);
+  }
+  if (!_btnPointKeyBorad) {
+    _btnPointKeyBorad = new VZButton;
+    _btnPointKeyBorad->setObjectName(QStringLiteral("fundFormPointKey"));
+    _btnPointKeyBorad->setFrame(kTradeKeyFrame);
+    _btnPointKeyBorad->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("point.png")),
+                                          VZControlState::Normal);
+    _btnPointKeyBorad->hide();
+    connect(_btnPointKeyBorad, &VZButton::clicked, this, &FundOrderForm::btnPointKeyBoardClick);
+  }
+}
+
+void FundOrderForm::setTitleFromConfig() {
+  const QSConfigLoader* config = QSConfigLoader::sharedInstance();
+  const VZPageData& page = getPageData();
+  QX_UI_Public_Proxy::SetCurTitle(
+      config ? config->getPageTitle(config->openFund(), page ? *page : QVariantMap(), getPageId())
+             : QString(),
+      QString());
+}
+
+// Appearing and leaving.
+
+void FundOrderForm::didAppear() {
+  QX_UI_Public_Proxy::SetCurNaviLeftBtn(_pNaviBackBtn);
+  if (_pNaviRightBtn) QX_UI_Public_Proxy::SetCurNaviRightBtn(_pNaviRightBtn);
+  setTitleFromConfig();
+  const QString key = QString::fromLatin1(kFundPublicCode);
+  const QVariant code = QX_UI_Public_Proxy::GetPublicValue(key);
+  if (m_codeField && code.isValid() && !code.toString().isEmpty()) {
+    const QSignalBlocker quiet(m_codeField);
+    m_codeField->setText(code.toString());
+    requestDataWithCode(code.toString());
+  } else {
+    requestData(true);
+  }
+  QX_UI_Public_Proxy::RemovePublicValue(key);
+  // The question's buttons follow each visit's answers.
+  _yesno = false;
+}
+
+void FundOrderForm::willDisappear() {
+  clearState();
+  QX_UI_Public_Proxy::SetCurNaviLeftBtn(nullptr);
+  if (m_member.unregistersOnLeave) QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
+}
+
+// Requests.
+
+void FundOrderForm::sendText(const std::optional<QString>& text, bool wait) {
+  if (!text) return;
+  if (wait) setParentViewWaitViewActivity(true);
+  TradeRequest request;
+  request.requestType = kTradeRequestBusiness;
+  request.pageId = getPageId();
+  request.instanceId = getInstanceId();
+  request.text = *text;
+  VZSendTradeRequest(request);
+}
+
+void FundOrderForm::requestData(bool queued) {
+  if (!m_member.initialTemplate) return;
+  setParentViewWaitViewActivity(true);
+  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), queued, m_member.initialTemplate,
+                      {int(getInstanceId()), m_member.requestId});
+}
+
+void FundOrderForm::requestDataWithCode(const QString& code) {
+  setParentViewWaitViewActivity(true);
+  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, m_member.lookupTemplate,
+                      {int(getInstanceId()), m_member.requestId, code});
+}
+
+void FundOrderForm::didSumbitOk(int id, int) {
+  if (m_member.confirmWaits) setParentViewWaitViewActivity(true);
+  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, kConfirmTemplate,
+                      {int(getInstanceId()), id});
+  if (!m_member.confirmWaits) QX_UI_Public_Proxy::CloseHqDlg();
+}
+
+void FundOrderForm::didSumbitConfirm(int id, int) {
+  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, kAnswerTemplate,
+                      {int(getInstanceId()), id, kTradeReqTypeLookup});
+  QX_UI_Public_Proxy::CloseHqDlg();
+}
+
+// Checks and submit.
+
+void FundOrderForm::showTip(const char* text) {
+  QX_UI_Public_Proxy::ShowTipAutoCloseNs(Utf8(text));
+}
+
+bool FundOrderForm::checkProductCodeValid(const QString& code) {
+  if (code.size() == kFundCodeChars) return true;
+  showTip(kCodeTip);
+  return false;
+}
+
+bool FundOrderForm::checkBuyAmountValid(const QString& amount) {
+  if (!amount.isEmpty() && VZFundAmountFormat(amount)) return true;
+  showTip(m_member.amountTip);
+  return false;
+}
+
+std::optional<std::vector<std::pair<int, QString>>> FundOrderForm::submitPairs() {
+  const QString code = m_codeField ? m_codeField->text().trimmed() : QString();
+  const QString amount = m_amountField ? m_amountField->text().trimmed() : QString();
+  if (!checkProductCodeValid(code) || !checkBuyAmountValid(amount)) return std::nullopt;
+  return std::vector<std::pair<int, QString>>{{kFundCtrlCode, code}, {m_member.amountCtrl, amount}};
+}
+
+void FundOrderForm::onClickSubmit() {
+  const auto pairs = submitPairs();
+  if (!pairs) return;
+  sendText(VZFundPairsText(getInstanceId(), m_member.requestId, Utf8(m_member.submitHead), *pairs,
+                           m_member.submitEndsLine),
+           false);
+}
+
+// Answers.
+
+void FundOrderForm::setData(CVZStuffBaseStruct* answer) {
+  if (!answer) return;
+  if (answer->IsTextData()) {
+    ProcessTipAndSwitchId(static_cast<CVZStuffTextStruct*>(answer));
+  } else if (answer->IsCtrlData()) {
+    fillFromControls(*static_cast<CVZStuffCtrlStruct*>(answer));
+  }
+}
+
+int FundOrderForm::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
+  if (!m_texts) setTextEffects(std::make_shared<TradeTextEffects>());
+  return m_texts->ProcessTipAndSwitchId(text);
+}
+
+void FundOrderForm::fillFromControls(CVZStuffCtrlStruct& ctrl) {
+  clearData();
+  CVZArray<unsigned short>* ids = ctrl.GetCtrlId();
+  CVZArrayPtr<CVZString16>* texts = ctrl.GetStrText();
+  CVZArray<unsigned long>* types = ctrl.GetType();
+  const int count =
+      (ids && texts && types) ? std::min({ids->GetSize(), texts->GetSize(), types->GetSize()}) : 0;
+  for (int i = 0; i < count; ++i) {
+    if (!HasText(texts, i)) continue;
+    const int id = ids->GetAt(i);
+    const QString raw = TextAt(texts, i);
+    if (m_member.asksQuestions && id == kFundCtrlYesNo) {
+      _yesno = true;
+      continue;
+    }
+    if (m_member.asksQuestions && id == kFundCtrlQuestion) {
+      if (!raw.isEmpty()) _retMsg = raw;
+      continue;
+    }
+    const QString text = raw.trimmed();
+    if (text.isEmpty()) continue;
+    if (takeControl(id, text)) continue;
+    if (m_member.choicesCtrl && id == m_member.choicesCtrl) {
+      reloadTable();
+      setPickData(text);
+    } else if (QLabel* shown = label(id)) {
+      shown->setText(text);
+    }
+  }
+  controlsTaken();
+  if (!_retMsg.isEmpty()) {
+    const QString question = _retMsg;
+    _retMsg.clear();
+    showQuestion(question);
+  }
+}
+
+bool FundOrderForm::takeControl(int, const QString&) {
+  return false;
+}
+
+void FundOrderForm::controlsTaken() {}
+
+void FundOrderForm::showQuestion(const QString& text) {
+  auto* alert = new VZAlertView(QString(), text, this, _yesno ? QStringLiteral("是") : QStringLiteral("确定"),
+                                {_yesno ? QStringLiteral("否") : QStringLiteral("取消")});
+  _confUA = alert;
+  alert->show();
+}
+
+QString FundOrderForm::confirmMessage(const QString& text) {
+  QString message;
+  const QStringList pieces =
+      text.trimmed().split(QRegularExpression(QStringLiteral("\\s")), Qt::SkipEmptyParts);
+  for (const QString& piece : pieces) message = QStringLiteral("%1        %2\n").arg(message, piece);
+  return message;
+}
+
+void FundOrderForm::showConfirm(CVZStuffTextStruct& text) {
+  const QString body = text.GetStrText() ? CopyVZStringToNsString(text.GetStrText()) : QString();
+  auto* alert = new VZAlertView(Utf8(m_member.confirmTitle), confirmMessage(body), this,
+                                QStringLiteral("确定"), {QStringLiteral("取消")});
+  _confirmUA = alert;
+  alert->show();
+}
+
+void FundOrderForm::clickedButtonAtIndex(VZAlertView* alertView, int buttonIndex) {
+  if (buttonIndex != 0 || !alertView) return;
+  if (alertView == _confUA) {
+    didSumbitConfirm(m_member.confirmId, -1);
+  } else {
+    didSumbitOk(m_member.confirmId, -1);
+  }
+}
+
+void FundOrderForm::willPresentAlertView(VZAlertView* alertView) {
+  if (!alertView) return;
+  const QString title = Utf8(m_member.confirmTitle);
+  for (QLabel* l : alertView->findChildren<QLabel*>())
+    if (l->text() != title) l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+// Clearing.
+
+void FundOrderForm::clearData() {
+  for (const auto& [id, shown] : m_labels)
+    if (shown) shown->clear();
+}
+
+void FundOrderForm::clearState() {
+  endEditing();
+  clearData();
+  for (VZTextField* field : {m_codeField.data(), m_amountField.data()}) {
+    if (!field) continue;
+    const QSignalBlocker quiet(field);
+    field->clear();
+  }
+}
+
+void FundOrderForm::endEditing() {
+  for (VZTextField* field : {m_codeField.data(), m_amountField.data()})
+    if (field) field->resignFirstResponder();
+}
+
+void FundOrderForm::reloadTable() {
+  if (_tableView) _tableView->reloadData();
+}
+
+void FundOrderForm::setPickData(const QString& choices) {
+  if (!_picker) return;
+  _picker->clearData();
+  CVZString16 content(reinterpret_cast<const unsigned short*>(choices.utf16()), int(choices.size()));
+  _picker->setData(0, &content, kFundChargeRows);
+  _picker->setSelRowIdx(0, 0);
+  _pickerSelectedIndex = 0;
+}
+
+// Buttons.
+
+void FundOrderForm::onClickGoBack() {
+  QX_UI_Public_Proxy::GoBack();
+}
+
+void FundOrderForm::onClickSearchFund() {
+  if (m_member.listPageId) QX_UI_Public_Proxy::GogoPageWithId(m_member.listPageId, QString());
+}
+
+void FundOrderForm::onClickHideKeyboard() {
+  endEditing();
+}
+
+void FundOrderForm::btnPointKeyBoardClick() {
+  if (m_editing && pointKeyFor(m_editing)) m_editing->setText(m_editing->text() + QLatin1Char('.'));
+}
+
+bool FundOrderForm::pointKeyFor(VZTextField*) const {
+  return false;
+}
+
+void FundOrderForm::fundCodeTextFiledValueChanged(QObject* sender) {
+  auto* field = qobject_cast<VZTextField*>(sender);
+  if (!field || field != m_codeField) return;
+  const QString code = field->text();
+  if (code.size() == kFundCodeChars) {
+    field->resignFirstResponder();
+    requestDataWithCode(code);
+  } else if (code.isEmpty()) {
+    clearData();
+  }
+}
+
+// Table.
+
+int FundOrderForm::numberOfSectionsInTableView(VZTableView*) {
+  return 2;
+}
+
+int FundOrderForm::numberOfRowsInSection(VZTableView*, int section) {
+  return section == 0 ? inputRows() : 1;
+}
+
+VZTableViewCell* FundOrderForm::reusedCell(VZTableView* table, const char* identifier) {
+  VZTableViewCell* cell = table->dequeueReusableCellWithIdentifier(QString::fromLatin1(identifier));
+  if (!cell) cell = new VZTableViewCell(VZTableViewCellStyle::Default, QString::fromLatin1(identifier));
+  cell->setShowsSelectionColour(false);
+  cell->setAccessoryType(VZTableViewCellAccessory::None);
+  cell->textLabel()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  cell->textLabel()->clear();
+  return cell;
+}
+
+VZTableViewCell* FundOrderForm::memberCell(VZTableView*, const VZIndexPath&) {
+  return nullptr;
+}
+
+VZTableViewCell* FundOrderForm::cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {
+  if (!table) return nullptr;
+  if (VZTableViewCell* own = memberCell(table, indexPath)) return own;
+  VZTableViewCell* cell = reusedCell(table, kFundCellId);
+  if (indexPath.section != 1) return cell;
+  cell->setAccessoryType(VZTableViewCellAccessory::DisclosureIndicator);
+  const QString charge =
+      _picker ? _picker->getValueOfSelRowInx(0, _pickerSelectedIndex).trimmed() : QString();
+  cell->textLabel()->setText(charge.isEmpty()
+                                 ? Utf8(kChargeCaption)
+                                 : Utf8(kChargeCaption) + QString(kChargeGap, QLatin1Char(' ')) + charge);
+  return cell;
+}
+
+void FundOrderForm::memberRowSelected(const VZIndexPath& indexPath) {
+  if (indexPath.section != 1) return;
+  endEditing();
+  if (_picker) _picker->setHidden(false);
+}
+
+void FundOrderForm::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& indexPath) {
+  memberRowSelected(indexPath);
+}
+
+void FundOrderForm::setPickerSelected(const QString&, ChoicePicker* picker) {
+  if (!picker || picker->getValueOfSelRowInx(0, 0).isNull()) return;
+  _pickerSelectedIndex = picker->getSelRowIdx(0);
+  reloadTable();
+}
+
+// Typing and the keyboard.
+
+bool FundOrderForm::shouldChangeCharactersInRange(VZTextField* field, VZTextRange range, const QString&) {
+  if (field && field == m_codeField) return range.location < kFundCodeChars;
+  if (field && field == m_amountField) return range.location < kFundAmountChars;
+  return true;
+}
+
+void FundOrderForm::textFieldDidBeginEditing(VZTextField* field) {
+  m_editing = field;
+  observeKeyboard(true);
+  if (VZSoftKeyboardView* keyboard = VZSoftKeyboard::shared().view())
+    if (keyboard->isVisible()) keyboardWillShow();
+}
+
+void FundOrderForm::textFieldDidEndEditing(VZTextField* field) {
+  if (field != m_editing) return;
+  m_editing = nullptr;
+  observeKeyboard(false);
+  takeKeysBack();
+}
+
+void FundOrderForm::observeKeyboard(bool on) {
+  VZNotificationCenter& centre = VZNotificationCenter::Default();
+  if (m_nKeyboardToken) centre.RemoveObserver(m_nKeyboardToken);
+  m_nKeyboardToken = 0;
+  if (on)
+    m_nKeyboardToken = centre.AddObserver(QLatin1String(kVZKeyboardDidShowNotification), this,
+                                          [this](const QString&, const QVariantMap&) { keyboardWillShow(); });
+}
+
+void FundOrderForm::takeKeysBack() {
+  for (VZButton* key : {_btnHideKeyBoard.data(), _btnPointKeyBorad.data()}) {
+    if (!key) continue;
+    key->hide();
+    key->setParent(nullptr);
+  }
+}
+
+void FundOrderForm::keyboardWillShow() {
+  VZSoftKeyboardView* keyboard = VZSoftKeyboard::shared().view();
+  QWidget* host = keyboard ? keyboard->parentWidget() : nullptr;
+  if (!host) return;
+  const QPointF origin = keyboard->geometry().topLeft();
+  if (_btnPointKeyBorad) {
+    if (m_editing && pointKeyFor(m_editing)) {
+      VZAddSubview(host, _btnPointKeyBorad);
+      _btnPointKeyBorad->setFrame(kTradeKeyFrame.translated(origin));
+      _btnPointKeyBorad->show();
+      _btnPointKeyBorad->raise();
+    } else {
+      _btnPointKeyBorad->hide();
+      _btnPointKeyBorad->setParent(nullptr);
+    }
+  }
+  if (_btnHideKeyBoard) {
+    VZAddSubview(host, _btnHideKeyBoard);
+    _btnHideKeyBoard->setFrame(kTradeHideKeyFrame.translated(origin));
+    _btnHideKeyBoard->show();
+    _btnHideKeyBoard->raise();
+  }
+}
+
+// The members.
+
+FundPurchase::FundPurchase(QWidget* parent) : FundOrderForm(kFundPurchaseMember, parent) {}
+FundPurchase::FundPurchase(VZNibDecoding decoding, QWidget* parent)
+    : FundOrderForm(kFundPurchaseMember, decoding, parent) {}
+
+FundSubscription::FundSubscription(QWidget* parent) : FundOrderForm(kFundSubscriptionMember, parent) {}
+FundSubscription::FundSubscription(VZNibDecoding decoding, QWidget* parent)
+    : FundOrderForm(kFundSubscriptionMember, decoding, parent) {}

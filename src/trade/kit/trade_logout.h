@@ -1,0 +1,14 @@
+// The one reset of a trading logout, shared by the trading settings' logout item and the margin menu's
+// "退出登录": what the trading and credit logins left in public values and setting variables goes, so no
+// account, password or login flag outlives the logout. It sends nothing and opens no page.
+#pragma once
+
+inline constexpr int kTradeLogoutId = 1817;
+inline constexpr int kTradeLogoutCtrl = 2021;
+// "[%d]\r\nid=%d\r\nreqctrl=%d\r\n": instance id, 1817, 2021; sent as a plain (type 0) request.
+inline constexpr char kTradeLogoutTemplate[] = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
+
+// Removes "GPCode" and both re-login records, sets "isExitWeiTuo" "YES" and "isRZRQXYLogin" "FALSE",
+// the re-login variables to invalid ("-1", "NO") and "WtLogin", "XinYongWtLogin", "RZRQISREFLASH" and
+// "promptmodify" to 0 (segment "default").
+void VZTradeLogoutReset();

@@ -1,0 +1,21 @@
+// Steps to the trading "more" page's rows by their titles. The page holds more rows than a screen: a row
+// of the first screen is tapped after a drag back to the top, any later one after a drag to the end, so
+// a row added to the menu moves no test's taps.
+#pragma once
+
+#include <string>
+
+namespace vztest {
+
+// The trading home's 更多 tab (320 x 480 window, after a trading login).
+inline constexpr char kTradeMoreTab[] = "tap 297 85\nsettle\nwait 800\nsettle\n";
+
+inline std::string MoreMenuTopRow(const std::string& title) {
+  return "drag 160 200 160 420 300\nsettle\nwait 500\nsettle\ntap-text " + title + "\nsettle\nwait 800\nsettle\n";
+}
+
+inline std::string MoreMenuEndRow(const std::string& title) {
+  return "drag 160 420 160 60 300\nsettle\nwait 800\nsettle\ntap-text " + title + "\nsettle\nwait 800\nsettle\n";
+}
+
+}  // namespace vztest

@@ -1,0 +1,461 @@
+// The fund order-form family over the bundle's pages: the request texts of purchase, subscription and
+// redemption byte for byte, the lookup at the sixth character, the control answer into the labels and the
+// charge types, the amount check, the server's questions (36713, 36712) and their answer, the confirm
+// alert's message and layout, the text answers; redemption's fund list, taps and hand-over.
+#include "trade/fund/fund_order_form.h"
+#include "trade/fund/fund_redeem.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/frame_test_support.h"
+#include "app/ui_public_proxy.h"
+#include "comm/answer_files.h"
+#include "comm/answer_structs.h"
+#include "platform/notification_center.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/table_view_cell.h"
+#include "platform/ui/view_animation.h"
+#include "services/ui_services.h"
+#include "support/qt_gui_app.h"
+#include "trade/fund/fund_nib_classes.h"
+#include "trade/fund/kfsjj_table.h"
+#include "trade/kit/trade_request.h"
+#include "ui/frame_work.h"
+#include "wire_encode/page_answers.h"
+
+namespace {
+
+class RecordingEffects : public TradeTextEffects {
+ public:
+  void SetVariable(const char* name, int value) override {
+    calls << QString("var %1=%2").arg(name).arg(value);
+  }
+  void OpenPage(int pageId) override { calls << QString("page %1").arg(pageId); }
+  void NeedRequest() override { calls << "refresh"; }
+  void ShowAlert(const QString& title, const QString& text) override {
+    calls << "alert " + title + " " + text;
+  }
+  QStringList calls;
+};
+
+class FundOrderFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VZViewAnimation::setAnimationsEnabled(false);
+    VZMainScreen::setBounds(QRectF(0, 0, 320, 480));
+    m_oldUi = VZSetUiServices(&ui);
+    VZRegisterTradeFundNibClasses();
+    VZSetTradeRequestSink([this](const TradeRequest& r) {
+      sent.push_back(r);
+      return 1;
+    });
+  }
+  void TearDown() override {
+    for (VZAlertView* alert : parentlessAlerts()) delete alert;
+    if (page) page->release();
+    VZSetTradeRequestSink(nullptr);
+    VZSetUiServices(m_oldUi);
+    VZViewAnimation::setAnimationsEnabled(true);
+  }
+  static QList<VZAlertView*> parentlessAlerts() {
+    QList<VZAlertView*> alerts;
+    for (QWidget* w : QApplication::allWidgets())
+      if (auto* a = qobject_cast<VZAlertView*>(w)) alerts << a;
+    return alerts;
+  }
+  template <class Form>
+  Form* Open(const char* nib, int pageId) {
+    if (page) page->release();
+    page = QXUIFrameWork::createPageFromXibFile(QString::fromLatin1(nib));
+    if (!page) return nullptr;
+    page->setFrame(QRectF(0, 0, 320, 367));
+    auto* form = page->findChild<Form*>();
+    if (!form) return nullptr;
+    form->setPageId(pageId);
+    form->onFinishInflate();
+    effects = std::make_shared<RecordingEffects>();
+    form->setTextEffects(effects);
+    return form;
+  }
+  static std::unique_ptr<CVZStuffCtrlStruct> Controls(const std::vector<VZCtrlRecord>& records) {
+    const std::optional<std::string> bytes = VZEncodeCtrlPage(records);
+    auto out = std::make_unique<CVZStuffCtrlStruct>();
+    if (!bytes || CVZMobileDbFile::StuffCtrlPage(bytes->data(), int(bytes->size()), *out) != 1)
+      return nullptr;
+    return out;
+  }
+  static VZCtrlRecord Ctrl(int id, const std::u16string& text) {
+    VZCtrlRecord r;
+    r.nId = uint16_t(id);
+    r.text = text;
+    return r;
+  }
+  static std::unique_ptr<CVZStuffTextStruct> Text(int id, unsigned long type, const QString* body) {
+    auto text = std::make_unique<CVZStuffTextStruct>();
+    text->SetTextId(id);
+    text->SetType(type);
+    if (body) text->SetStrText(reinterpret_cast<const unsigned short*>(body->utf16()), int(body->size()));
+    return text;
+  }
+  void Answer(FundOrderForm* form, const std::vector<VZCtrlRecord>& records) {
+    std::unique_ptr<CVZStuffCtrlStruct> ctrl = Controls(records);
+    ASSERT_NE(ctrl, nullptr);
+    form->setData(ctrl.get());
+  }
+  QString Id(CompView* form) const { return QString("[%1]\r\n").arg(form->getInstanceId()); }
+  QString Last() const { return sent.empty() ? QString() : sent.back().text; }
+  QStringList Tips() const {
+    QStringList tips;
+    for (const QString& call : ui.calls)
+      if (call.startsWith("ShowTipAutoClose ")) tips << call.mid(17);
+    return tips;
+  }
+  static void PostFunds(const QStringList& names, const QStringList& codes) {
+    VZNotificationCenter::Default().Post(
+        QLatin1String(kKFSJJRedeemDataNotification),
+        {{QLatin1String(kVZNotificationObjectKey), QVariantMap{{"fundName", names}, {"fundCode", codes}}}});
+  }
+  static void PostTap(const QString& index) {
+    VZNotificationCenter::Default().Post(
+        QLatin1String(kKFSJJRedeemNotification),
+        {{QLatin1String(kVZNotificationObjectKey), QVariantMap{{"fundIndex", index}}}});
+  }
+  static QString RowText(FundOrderForm* form, int section, int row) {
+    VZTableViewCell* cell = form->cellForRowAtIndexPath(form->tableView(), {section, row});
+    return cell ? cell->textLabel()->text() : QString();
+  }
+
+  vztest::ScopedFrameEnvironment env;
+  std::unique_ptr<CVZAppFrame> frame = vztest::MakeFrame(true);
+  CVZRecordingUiServices ui;
+  IVZUiServices* m_oldUi = nullptr;
+  std::vector<TradeRequest> sent;
+  std::shared_ptr<RecordingEffects> effects;
+  VZView* page = nullptr;
+};
+
+TEST_F(FundOrderFormTest, RequestTextsByteForByte) {
+  struct Case {
+    const char* nib;
+    int pageId;
+    bool purchase;
+    int request, confirm;
+  } cases[] = {{"FundPurchasePage", 2634, true, 2024, 2025}, {"FundSubscribePage", 2632, false, 2021, 2022}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nib);
+    FundOrderForm* form = Open<FundOrderForm>(c.nib, c.pageId);
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->codeField(), nullptr);
+    ASSERT_NE(form->amountField(), nullptr);
+    sent.clear();
+    form->didAppear();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(sent[0].queue) << "the initial request waits for the page";
+    EXPECT_EQ(sent[0].requestType, kTradeRequestBusiness);
+    EXPECT_EQ(sent[0].text, Id(form) + QString("id=%1\r\nreqctrl=2028\r\n").arg(c.request));
+    form->codeField()->setText("001001");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_FALSE(sent[1].queue);
+    EXPECT_EQ(
+        sent[1].text,
+        Id(form) +
+            QString("id=%1\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=36676\r\nctrlvalue_0=001001\r\n")
+                .arg(c.request));
+    form->amountField()->setText(" 5000.00 ");
+    form->onClickSubmit();
+    EXPECT_EQ(Last(),
+              Id(form) + QString("id=%1\r\nreqctrl=2026\r\nctrlcount=2\r\nctrlid_0=36676\r\nctrlvalue_0="
+                                 "001001\r\nctrlid_1=36677\r\nctrlvalue_1=5000.00")
+                             .arg(c.request))
+        << "no line end after the amount";
+    form->didSumbitOk(c.confirm, -1);
+    EXPECT_EQ(Last(), Id(form) + QString("id=%1\r\n").arg(c.confirm));
+    form->didSumbitConfirm(c.confirm, -1);
+    EXPECT_EQ(Last(), Id(form) + QString("id=%1\r\nreqtype=262144\r\n").arg(c.confirm));
+    EXPECT_EQ(ui.calls.filter("CloseHqDlg").size(), 2) << "both second steps close the dialogs";
+    ui.calls.clear();
+  }
+  // Redemption: the lookup of a listed fund, the submit with the deferral, the confirm with the spinner.
+  FundRedeem* redeem = Open<FundRedeem>("FundRedeemPage", 2635);
+  ASSERT_NE(redeem, nullptr);
+  redeem->willAppear();
+  redeem->didAppear();
+  sent.clear();
+  PostFunds({"华夏成长", "嘉实增长"}, {"001001", "002012"});
+  PostTap("1");
+  EXPECT_EQ(
+      Last(),
+      Id(redeem) + "id=2027\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=36676\r\nctrlvalue_0=002012\r\n");
+  Answer(redeem, {Ctrl(36686, u"嘉实增长"), Ctrl(36676, u"002012")});
+  redeem->amountField()->setText("100");
+  for (const auto& [delay, flag] : {std::pair{false, "0"}, std::pair{true, "1"}}) {
+    redeem->setDelaySelected(delay);
+    redeem->onClickSubmit();
+    EXPECT_EQ(Last(), Id(redeem) +
+                          "id=2027\r\nreqctrl=2026\r\nctrlcount=3\r\nctrlid_0=36676\r\nctrlvalue_0=002012"
+                          "\r\nctrlid_1=36677\r\nctrlvalue_1=100\r\nctrlid_2=36687\r\nctrlvalue_2=" +
+                          QString(flag) + "\r\n");
+  }
+  ui.calls.clear();
+  redeem->didSumbitOk(2028, -1);
+  EXPECT_EQ(Last(), Id(redeem) + "id=2028\r\n");
+  EXPECT_TRUE(ui.calls.filter("CloseHqDlg").isEmpty()) << "the redemption's confirm waits instead";
+  redeem->willDisappear();
+}
+
+TEST_F(FundOrderFormTest, TheSixthCharacterLooksUpAndEmptyingClears) {
+  FundOrderForm* form = Open<FundOrderForm>("FundPurchasePage", 2634);
+  ASSERT_NE(form, nullptr);
+  form->codeField()->setText("00100");
+  EXPECT_TRUE(sent.empty()) << "five characters send nothing";
+  form->codeField()->setText("001001");
+  ASSERT_EQ(sent.size(), 1u);
+  Answer(form, {Ctrl(36686, u" 华夏成长 "), Ctrl(36678, u"1000.00"), Ctrl(36679, u"250000.00"),
+                Ctrl(36680, u"1.0500"), Ctrl(36681, u"正常"), Ctrl(36682, u"股票型"), Ctrl(36683, u"x"),
+                Ctrl(36676, u"001001"), Ctrl(36684, u"前端收费\n后端收费\nc\nd\ne\nf")});
+  EXPECT_EQ(form->label(kFundCtrlName)->text(), "华夏成长");
+  EXPECT_EQ(form->label(kFundCtrlMinimum)->text(), "1000.00");
+  EXPECT_EQ(form->label(kFundCtrlUsable)->text(), "250000.00");
+  EXPECT_EQ(form->label(kFundCtrlNetValue)->text(), "1.0500");
+  EXPECT_EQ(form->label(kFundCtrlStatus)->text(), "正常");
+  EXPECT_EQ(form->label(kFundCtrlType)->text(), "股票型");
+  EXPECT_EQ(form->picker()->rowCount(0), 4) << "the first four charge types";
+  EXPECT_EQ(RowText(form, 1, 0), "收费方式" + QString(20, ' ') + "前端收费");
+  form->amountField()->setText("500");
+  form->codeField()->setText("");
+  for (int id : {36678, 36679, 36680, 36681, 36682, 36686})
+    EXPECT_TRUE(form->label(id)->text().isEmpty()) << id;
+  EXPECT_EQ(form->amountField()->text(), "500") << "the amount and the charge types stay";
+  EXPECT_EQ(form->picker()->rowCount(0), 4);
+  EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(FundOrderFormTest, TheChecksStopTheSubmitWithTheirTips) {
+  struct Case {
+    QString code, amount;
+    const char* tip;
+  } cases[] = {{"00100", "100", "请输入基金代码"}, {"", "100", "请输入基金代码"},
+               {"001001", "", "请输入申购金额"},   {"001001", "12a", "请输入申购金额"},
+               {"001001", " ", "请输入申购金额"},  {"001001", "1.2.3", nullptr},
+               {" 001001 ", "100", nullptr}};
+  FundOrderForm* form = Open<FundOrderForm>("FundPurchasePage", 2634);
+  ASSERT_NE(form, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.code + "/" + c.amount).toStdString());
+    ui.calls.clear();
+    {
+      const QSignalBlocker quiet(form->codeField());
+      form->codeField()->setText(c.code);
+    }
+    form->amountField()->setText(c.amount);
+    sent.clear();
+    form->onClickSubmit();
+    if (c.tip) {
+      EXPECT_TRUE(sent.empty());
+      EXPECT_EQ(Tips(), QStringList{QString::fromUtf8(c.tip)});
+    } else {
+      EXPECT_EQ(sent.size(), 1u);
+      EXPECT_TRUE(Tips().isEmpty());
+    }
+  }
+}
+
+TEST_F(FundOrderFormTest, QuestionsByTheirControls) {
+  FundOrderForm* form = Open<FundOrderForm>("FundPurchasePage", 2634);
+  ASSERT_NE(form, nullptr);
+  form->didAppear();
+  const std::u16string q = u"该基金风险等级高于您的风险承受能力,是否继续?";
+  auto buttons = [](VZAlertView* a) {
+    return a ? a->buttonTitleAtIndex(0) + "/" + a->buttonTitleAtIndex(1) : QString();
+  };
+  Answer(form, {Ctrl(36713, q)});
+  ASSERT_NE(form->questionAlert(), nullptr);
+  EXPECT_EQ(buttons(form->questionAlert()), "确定/取消");
+  EXPECT_EQ(form->questionAlert()->message(), QString::fromStdU16String(q));
+  EXPECT_TRUE(form->questionAlert()->title().isEmpty());
+  VZAlertView* first = form->questionAlert();
+  first->clickButton(1);
+  sent.clear();
+  Answer(form, {Ctrl(36712, u"")});
+  EXPECT_TRUE(form->yesno());
+  EXPECT_EQ(form->questionAlert(), first) << "36712 alone asks nothing";
+  Answer(form, {Ctrl(36713, q), Ctrl(36712, u"1")});
+  EXPECT_EQ(buttons(form->questionAlert()), "是/否");
+  form->questionAlert()->clickButton(0);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].text, Id(form) + "id=2025\r\nreqtype=262144\r\n");
+  Answer(form, {Ctrl(36713, q)});
+  EXPECT_EQ(buttons(form->questionAlert()), "是/否") << "the flag holds for the visit";
+  form->questionAlert()->clickButton(1);
+  EXPECT_EQ(sent.size(), 1u) << "否 sends nothing";
+  form->willDisappear();
+  form->didAppear();
+  Answer(form, {Ctrl(36713, q)});
+  EXPECT_EQ(buttons(form->questionAlert()), "确定/取消") << "a new visit starts without it";
+  // Redemption puts no questions.
+  FundRedeem* redeem = Open<FundRedeem>("FundRedeemPage", 2635);
+  ASSERT_NE(redeem, nullptr);
+  Answer(redeem, {Ctrl(36713, q), Ctrl(36712, u"1")});
+  EXPECT_EQ(redeem->questionAlert(), nullptr);
+}
+
+TEST_F(FundOrderFormTest, TheConfirmMessagePutsEachPieceOnALine) {
+  struct Case {
+    const char* what;
+    QString text, message;
+  } cases[] = {
+      {"blanks and breaks", " 基金代码:001001  申购金额:5000\r\n收费方式:前端 \n",
+       "        基金代码:001001\n        申购金额:5000\n        收费方式:前端\n"},
+      {"one piece", "确认", "        确认\n"},
+      {"empty", "", ""},
+      {"blanks only", " \n ", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FundOrderForm::confirmMessage(c.text), c.message) << c.what;
+}
+
+TEST_F(FundOrderFormTest, TextAnswers) {
+  FundOrderForm* form = Open<FundOrderForm>("FundPurchasePage", 2634);
+  ASSERT_NE(form, nullptr);
+  form->didAppear();
+  // 3016 of type 0: the confirm alert alone, titled for the member, its lines left-aligned.
+  const QString confirm = "基金代码:001001 申购金额:5000";
+  form->setData(Text(3016, 0, &confirm).get());
+  VZAlertView* alert = form->confirmAlert();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->title(), "基金申购确认");
+  EXPECT_EQ(alert->message(), "        基金代码:001001\n        申购金额:5000\n");
+  EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
+  EXPECT_EQ(alert->buttonTitleAtIndex(1), "取消");
+  for (QLabel* l : alert->findChildren<QLabel*>()) {
+    if (l->text() == "基金申购确认") continue;
+    EXPECT_TRUE(l->alignment() & Qt::AlignLeft) << l->text().toStdString();
+  }
+  EXPECT_TRUE(effects->calls.isEmpty());
+  sent.clear();
+  alert->clickButton(1);
+  EXPECT_TRUE(sent.empty()) << "取消 sends nothing";
+  form->setData(Text(3016, 0, &confirm).get());
+  form->confirmAlert()->clickButton(0);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].text, Id(form) + "id=2025\r\n");
+  // 3016 without a text shows no alert; with an empty one, an empty message.
+  VZAlertView* before = form->confirmAlert();
+  form->setData(Text(3016, 0, nullptr).get());
+  EXPECT_EQ(form->confirmAlert(), before);
+  const QString empty;
+  form->setData(Text(3016, 0, &empty).get());
+  ASSERT_NE(form->confirmAlert(), before);
+  EXPECT_TRUE(form->confirmAlert()->message().isEmpty());
+  // 3016 of type 16 shows the info alert too; 3050 opens the credit login without one; 3000 the login.
+  effects->calls.clear();
+  form->setData(Text(3016, 16, &confirm).get());
+  EXPECT_EQ(effects->calls, QStringList{"alert 信息提示 " + confirm});
+  effects->calls.clear();
+  const QString lost = "请重新登录";
+  form->setData(Text(3050, 16, &lost).get());
+  EXPECT_EQ(effects->calls, QStringList{"page 2608"});
+  effects->calls.clear();
+  form->setData(Text(3000, 16, &lost).get());
+  EXPECT_EQ(effects->calls, (QStringList{"var WtLogin=0", "page 2602", "alert 信息提示 " + lost}));
+  // 3004: the form empties and the page asks again.
+  form->codeField()->setText("001001");
+  form->amountField()->setText("100");
+  effects->calls.clear();
+  const QString done = "委托已提交";
+  form->setData(Text(3004, 16, &done).get());
+  EXPECT_TRUE(form->codeField()->text().isEmpty());
+  EXPECT_TRUE(form->amountField()->text().isEmpty());
+  EXPECT_EQ(effects->calls, (QStringList{"refresh", "alert 信息提示 " + done}));
+}
+
+TEST_F(FundOrderFormTest, APublicCodeIsLookedUpInsteadOfTheInitialRequest) {
+  FundOrderForm* form = Open<FundOrderForm>("FundPurchasePage", 2634);
+  ASSERT_NE(form, nullptr);
+  QX_UI_Public_Proxy::SetPublicValue(kFundPublicCode, QString("002012"));
+  form->didAppear();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].text.indexOf("ctrlvalue_0=002012\r\n"), -1) << sent[0].text.toStdString();
+  EXPECT_EQ(form->codeField()->text(), "002012");
+  EXPECT_FALSE(QX_UI_Public_Proxy::GetPublicValue(kFundPublicCode).isValid());
+  form->willDisappear();
+  form->didAppear();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_NE(sent[1].text.indexOf("reqctrl=2028"), -1) << "the next visit asks anew";
+}
+
+TEST_F(FundOrderFormTest, RedemptionChoosesAmongTheFundsHeld) {
+  FundRedeem* form = Open<FundRedeem>("FundRedeemPage", 2635);
+  ASSERT_NE(form, nullptr);
+  form->willAppear();
+  form->didAppear();
+  EXPECT_TRUE(sent.empty()) << "the form waits for the grid";
+  const QStringList names{"基金一", "基金二", "基金三", "基金四", "基金五", "基金六"};
+  const QStringList codes{"001001", "001002", "001003", "001004", "001005", "001006"};
+  PostFunds(names, codes);
+  EXPECT_EQ(form->picker()->rowCount(0), 6);
+  EXPECT_EQ(RowText(form, 0, 0), "请选择基金");
+  for (const char* index : {"6", "-1", "x"}) {
+    PostTap(index);
+    EXPECT_TRUE(sent.empty()) << index;
+  }
+  PostTap("5");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].text.indexOf("ctrlvalue_0=001006\r\n"), -1);
+  EXPECT_EQ(RowText(form, 0, 0), "基金六");
+  // An answer naming another fund than the list's chooses none.
+  Answer(form, {Ctrl(36686, u"别的基金"), Ctrl(36676, u"009999"), Ctrl(36679, u"100.00")});
+  EXPECT_EQ(form->label(kFundCtrlCode)->text(), "009999");
+  EXPECT_EQ(form->label(kFundCtrlUsable)->text(), "100.00");
+  EXPECT_EQ(RowText(form, 0, 0), "请选择基金");
+  form->amountField()->setText("10");
+  ui.calls.clear();
+  sent.clear();
+  form->onClickSubmit();
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(Tips(), QStringList{"请选择基金"});
+  // The answer for a listed fund chooses it; the units need digits and points.
+  Answer(form, {Ctrl(36686, u"基金三")});
+  EXPECT_EQ(RowText(form, 0, 0), "基金三");
+  ui.calls.clear();
+  form->amountField()->setText("1a");
+  form->onClickSubmit();
+  EXPECT_EQ(Tips(), QStringList{"请输入赎回份额"});
+  form->amountField()->setText("1..");
+  form->onClickSubmit();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].text.indexOf("ctrlvalue_0=001003\r\nctrlid_1=36677\r\nctrlvalue_1=1..\r\n"), -1);
+  // A code handed over by the holdings page: looked up when held, and taken either way.
+  sent.clear();
+  QX_UI_Public_Proxy::SetPublicValue(kKFSJJHoldingCodeKey, QString("009999"));
+  PostFunds(names, codes);
+  EXPECT_TRUE(sent.empty()) << "a fund not held";
+  EXPECT_FALSE(QX_UI_Public_Proxy::GetPublicValue(kKFSJJHoldingCodeKey).isValid());
+  EXPECT_EQ(RowText(form, 0, 0), "请选择基金");
+  QX_UI_Public_Proxy::SetPublicValue(kKFSJJHoldingCodeKey, QString("001004"));
+  PostFunds(names, codes);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].text.indexOf("ctrlvalue_0=001004\r\n"), -1);
+  // Leaving drops the list; the notifications no longer reach the form.
+  form->willDisappear();
+  EXPECT_TRUE(form->fundCodes().isEmpty());
+  sent.clear();
+  PostFunds(names, codes);
+  PostTap("0");
+  EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(FundOrderFormTest, RequestValuesWithLineEndsAreRefused) {
+  EXPECT_FALSE(VZFundPairsText(1, 2024, "reqctrl=2026\r\n", {{36676, "0010\r\n01"}}, false));
+  EXPECT_EQ(*VZFundPairsText(1, 2024, "", {{36676, "a"}, {36677, "b"}}, true),
+            "[1]\r\nid=2024\r\nctrlcount=2\r\nctrlid_0=36676\r\nctrlvalue_0=a\r\nctrlid_1=36677\r\nctrlvalue_"
+            "1=b\r\n");
+}
+
+}  // namespace
