@@ -281,7 +281,11 @@ SimTradeReply ConfirmText(const Pending& order) {
   } else {
     text += " 赎回份额:" + SimUnitsText(order.nValue);
   }
-  return SimTradeText(text, kTextConfirm);
+  // Type 0: the form shows it in its confirm alert alone.
+  SimTradeReply reply;
+  reply.nType = VZTextAnswerType(0);
+  reply.data = VZEncodeTextPage(std::u16string(), U16(text), kTextConfirm).value_or(std::string());
+  return reply;
 }
 
 std::vector<SimTradeReply> Submit(SimTradeAsk& ask, Kind kind) {

@@ -8,6 +8,9 @@ usage: tools/fund_business_nibs.py [OUTPUT_FOLDER]   (default: bundle/files next
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fund_nibs import form_table, text_field, text_label, value_rows  # noqa: E402
+
 # The money-fund grid's columns: code (the fixed column), name, net value, 7-day yield, minimum, status,
 # type, company.
 MONEY_FUND_IDS = "2606,2607,36680,36679,36678,36681,36682,2623"
@@ -111,9 +114,77 @@ def money_list_page():
     return head(3012, comment) + body + TAIL.format(title="货币基金列表")
 
 
-# Form pages: a form of the fund order-form family on top, and on the redemption and conversion pages
-# a grid under it. FORM_PAGES is filled by the forms' nibs.
-FORM_PAGES = []
+def form(cls, height, rows, fields, values, values_top):
+    """A form of the fund order-form family: its backdrop rows, each field with its caption, the fund's
+    values below; the form builds its submit button itself."""
+    body = (f'   <widget class="{cls}" name="fundForm">\n'
+            f'    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>{height}</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>2</number></property>\n'
+            + form_table(36 * rows))
+    for i, (caption, name, placeholder, width) in enumerate(fields):
+        y = 4 + 36 * i
+        body += text_label(name + "Caption", (10, y, 80, 28), caption)
+        body += text_field(name, (100, y, width, 28), placeholder)
+    return body + value_rows(values, values_top) + '   </widget>\n'
+
+
+def money_purchase_page():
+    body = form("HBJJPurchase", 367, 2,
+                [("基金代码", "_fundCodeTF", "请输入基金代码", 210), ("申购金额", "_purchaseSumTF", "请输入申购金额", 210)],
+                [[("基金名称", "_fundName")], [("基金类型", "_fundType"), ("基金状态", "_fundStatus")],
+                 [("基金净值", "_fundNetValue"), ("最低申购", "_minPurchaseSum")], [("可用资金", "_usableMoney")]], 84)
+    comment = "Page 3011, 货币基金申购: the money-fund purchase form HBJJPurchase."
+    return head(3011, comment) + body + TAIL.format(title="货币基金申购")
+
+
+def money_redeem_page():
+    body = form("HBJJRedeem", 185, 2,
+                [("基金代码", "_fundCodeTF", "请输入基金代码", 210), ("赎回份额", "_purchaseSumTF", "请输入赎回份额", 210)],
+                [[("基金名称", "_fundName")], [("基金净值", "_fundNetValue"), ("可用份额", "_usableMoney")],
+                 [("基金类型", "_fundType"), ("基金状态", "_fundStatus")]], 74)
+    body += money_grid(185, 182, MONEY_FUND_REDEEM_IDS)
+    comment = ("Page 3013, 货币基金赎回: the money-fund redemption form HBJJRedeem over the money-fund grid "
+               "(grid type 1), whose tapped row fills the form.")
+    return head(3013, comment) + body + TAIL.format(title="货币基金赎回")
+
+
+def lof_order_page(page, nib_title, cls, word):
+    body = form(cls, 367, 2,
+                [("基金代码", "_fundCodeTF", "请输入基金代码", 210),
+                 (word + "金额", "_subscriptionSumTF", "请输入" + word + "金额", 210)],
+                [[("基金名称", "_fundName")], [("可用资金", "_usableMoney")]], 84)
+    comment = f"Page {page}, {nib_title}: the listed-fund form {cls}."
+    return head(page, comment) + body + TAIL.format(title=nib_title)
+
+
+def lof_redeem_page():
+    body = form("LOFRedeem", 165, 2,
+                [("基金代码", "_fundCodeTF", "请输入基金代码", 210), ("赎回份额", "_subscriptionSumTF", "请输入赎回份额", 210)],
+                [[("基金名称", "_fundName")], [("可用份额", "_usableMoney")]], 74)
+    body += holdings_grid(165, 202)
+    comment = ("Page 3017, 场内基金赎回: the listed-fund redemption form LOFRedeem over the holdings (LOFGrid "
+               "beside a trading grid), whose tapped row fills the form.")
+    return head(3017, comment) + body + TAIL.format(title="场内基金赎回")
+
+
+def lof_transform_page():
+    body = ('   <widget class="LOFTransform" name="fundForm">\n'
+            '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>200</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>2</number></property>\n'
+            + form_table(108))
+    for i, (caption, field, placeholder, name) in enumerate([("转出代码", "_fundCodeOutTF", "转出基金", "_fundOutName"),
+                                                             ("转入代码", "_fundCodeInTF", "转入基金", "_fundInName")]):
+        y = 4 + 36 * i
+        body += text_label(field + "Caption", (10, y, 80, 28), caption)
+        body += text_field(field, (100, y, 90, 28), placeholder)
+        body += text_label(name, (196, y, 120, 28), "", "font-size: 13px; color: black;")
+    body += text_label("sharesCaption", (10, 76, 80, 28), "转换份额")
+    body += text_field("_subscriptionSumTF", (100, 76, 210, 28), "请输入转换份额")
+    body += value_rows([[("可用份额", "_usableMoney")]], 120) + '   </widget>\n'
+    body += holdings_grid(200, 167)
+    comment = ("Page 3018, 场内基金转换: the listed-fund conversion form LOFTransform over the holdings (LOFGrid "
+               "beside a trading grid), whose tapped row fills the out side.")
+    return head(3018, comment) + body + TAIL.format(title="场内基金转换")
 
 
 def main():
@@ -124,8 +195,14 @@ def main():
         "MoneyFundListPage": money_list_page(),
         "LOFMenuPage": menu_page(3014, "场内基金", "LOFMenu"),
     }
-    for nib, text in FORM_PAGES:
-        pages[nib] = text
+    pages.update({
+        "MoneyFundPurchasePage": money_purchase_page(),
+        "MoneyFundRedeemPage": money_redeem_page(),
+        "LOFSubscriptionPage": lof_order_page(3015, "场内基金认购", "LOFSubscription", "认购"),
+        "LOFPurchasePage": lof_order_page(3016, "场内基金申购", "LOFPurchase", "申购"),
+        "LOFRedeemPage": lof_redeem_page(),
+        "LOFTransformPage": lof_transform_page(),
+    })
     for nib, text in pages.items():
         with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
             f.write(text)

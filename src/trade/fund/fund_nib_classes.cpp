@@ -5,8 +5,10 @@
 #include "trade/fund/fund_redeem.h"
 #include "trade/fund/fund_search.h"
 #include "trade/fund/hbjj_data_grid.h"
+#include "trade/fund/hbjj_forms.h"
 #include "trade/fund/kfsjj_menu.h"
 #include "trade/fund/kfsjj_table.h"
+#include "trade/fund/lof_forms.h"
 #include "trade/fund/lof_grid.h"
 #include "trade/fund/wt_data_grid.h"
 #include "ui/frame_work.h"
@@ -20,6 +22,12 @@ void VZRegisterTradeFundNibClasses() {
   VZRegisterNibClass<LOFMenu>("LOFMenu");
   VZRegisterHBJJDataGridNibClass();
   VZRegisterNibClass<LOFGrid>("LOFGrid");
+  VZRegisterNibClass<HBJJPurchase>("HBJJPurchase");
+  VZRegisterNibClass<HBJJRedeem>("HBJJRedeem");
+  VZRegisterNibClass<LOFSubscription>("LOFSubscription");
+  VZRegisterNibClass<LOFPurchase>("LOFPurchase");
+  VZRegisterNibClass<LOFRedeem>("LOFRedeem");
+  VZRegisterNibClass<LOFTransform>("LOFTransform");
   VZRegisterNibClass<FundPurchase>("FundPurchase");
   VZRegisterNibClass<FundSubscription>("FundSubscription");
   VZRegisterNibClass<FundRedeem>("FundRedeem");
