@@ -141,7 +141,7 @@ def money_redeem_page():
     body = form("HBJJRedeem", 185, 2,
                 [("基金代码", "_fundCodeTF", "请输入基金代码", 210), ("赎回份额", "_purchaseSumTF", "请输入赎回份额", 210)],
                 [[("基金名称", "_fundName")], [("基金净值", "_fundNetValue"), ("可用份额", "_usableMoney")],
-                 [("基金类型", "_fundType"), ("基金状态", "_fundStatus")]], 74)
+                 [("基金类型", "_fundType"), ("基金状态", "_fundStatus")]], 70)
     body += money_grid(185, 182, MONEY_FUND_REDEEM_IDS)
     comment = ("Page 3013, 货币基金赎回: the money-fund redemption form HBJJRedeem over the money-fund grid "
                "(grid type 1), whose tapped row fills the form.")
