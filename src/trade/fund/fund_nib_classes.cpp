@@ -11,6 +11,7 @@
 #include "trade/fund/lof_forms.h"
 #include "trade/fund/lof_grid.h"
 #include "trade/fund/wt_data_grid.h"
+#include "trade/kit/trade_data_grid.h"
 #include "ui/frame_work.h"
 
 void VZRegisterTradeFundNibClasses() {
@@ -22,6 +23,9 @@ void VZRegisterTradeFundNibClasses() {
   VZRegisterNibClass<LOFMenu>("LOFMenu");
   VZRegisterHBJJDataGridNibClass();
   VZRegisterNibClass<LOFGrid>("LOFGrid");
+  // The holdings pages hold the trading grid beside LOFGrid.
+  if (!VZNibClassRegistry::IsRegistered("TradeDataGridComponent"))
+    VZRegisterNibClass<TradeDataGridComponent>("TradeDataGridComponent");
   VZRegisterNibClass<HBJJPurchase>("HBJJPurchase");
   VZRegisterNibClass<HBJJRedeem>("HBJJRedeem");
   VZRegisterNibClass<LOFSubscription>("LOFSubscription");
