@@ -1,7 +1,5 @@
 #include "trade/fund/fund_order_form.h"
 
-#include <QRegularExpression>
-
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
@@ -17,6 +15,7 @@
 #include "trade/kit/trade_back_button.h"
 #include "trade/kit/trade_order_keypad.h"
 #include "trade/kit/trade_request.h"
+#include "trade/kit/trade_server_confirm.h"
 #include "ui/qs_config_loader.h"
 
 namespace {
@@ -454,35 +453,23 @@ void FundOrderForm::showQuestion(const QString& text) {
 }
 
 QString FundOrderForm::confirmMessage(const QString& text) {
-  QString message;
-  const QStringList pieces =
-      text.trimmed().split(QRegularExpression(QStringLiteral("\\s")), Qt::SkipEmptyParts);
-  for (const QString& piece : pieces) message = QStringLiteral("%1        %2\n").arg(message, piece);
-  return message;
+  return VZTradeConfirmMessage(text, TradeConfirmSplit::Blanks);
 }
 
 void FundOrderForm::showConfirm(CVZStuffTextStruct& text) {
   const QString body = text.GetStrText() ? CopyVZStringToNsString(text.GetStrText()) : QString();
-  auto* alert = new VZAlertView(Utf8(m_member.confirmTitle), confirmMessage(body), this,
-                                QStringLiteral("确定"), {QStringLiteral("取消")});
-  _confirmUA = alert;
-  alert->show();
+  const int confirmId = m_member.confirmId;
+  _confirmUA =
+      TradeConfirmAlert::Show(Utf8(m_member.confirmTitle), VZTradeConfirmMessage(body, confirmSplit()),
+                              [this, confirmId] { didSumbitOk(confirmId, -1); });
 }
 
 void FundOrderForm::clickedButtonAtIndex(VZAlertView* alertView, int buttonIndex) {
-  if (buttonIndex != 0 || !alertView) return;
-  if (alertView == _confUA) {
-    didSumbitConfirm(m_member.confirmId, -1);
-  } else {
-    didSumbitOk(m_member.confirmId, -1);
-  }
+  if (buttonIndex == 0 && alertView && alertView == _confUA) didSumbitConfirm(m_member.confirmId, -1);
 }
 
 void FundOrderForm::willPresentAlertView(VZAlertView* alertView) {
-  if (!alertView) return;
-  const QString title = Utf8(m_member.confirmTitle);
-  for (QLabel* l : alertView->findChildren<QLabel*>())
-    if (l->text() != title) l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  TradeConfirmAlert::AlignLabels(alertView, Utf8(m_member.confirmTitle));
 }
 
 // Clearing.

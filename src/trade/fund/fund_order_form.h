@@ -26,6 +26,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "trade/kit/trade_picker.h"
+#include "trade/kit/trade_server_confirm.h"
 #include "trade/kit/trade_text_handler.h"
 #include "ui/comp_view.h"
 
@@ -198,8 +199,8 @@ class FundOrderForm : public CompView,
   bool yesno() const { return _yesno; }
   VZAlertView* questionAlert() const { return _confUA; }
   VZAlertView* confirmAlert() const { return _confirmUA; }
-  // The confirm alert's message for the server's text: each piece between blanks and line ends on a line
-  // of its own behind eight blanks.
+  // The confirm alert's message for the server's text (the trading kit's): each piece between blanks and
+  // line ends on a line of its own behind eight blanks.
   static QString confirmMessage(const QString& text);
 
  protected:
@@ -217,8 +218,9 @@ class FundOrderForm : public CompView,
   virtual bool pointKeyFor(VZTextField* field) const;
   // Text rows of the member's own (after the base's).
   virtual void addTextRows(std::vector<TradeTextRow>& rows);
-  // A server text: the confirm alert (id 3016) with the member's title.
+  // A server text: the confirm alert (id 3016) with the member's title, its "确定" sending the confirm id.
   virtual void showConfirm(CVZStuffTextStruct& text);
+  virtual TradeConfirmSplit confirmSplit() const { return TradeConfirmSplit::Blanks; }
   // Sends at once; wait: the page's spinner first.
   void sendText(const std::optional<QString>& text, bool wait);
   void showTip(const char* text);
