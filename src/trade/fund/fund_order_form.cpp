@@ -335,8 +335,9 @@ void FundOrderForm::requestData(bool queued) {
 
 void FundOrderForm::requestDataWithCode(const QString& code) {
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, m_member.lookupTemplate,
-                      {int(getInstanceId()), m_member.lookupId ? m_member.lookupId : m_member.requestId, code});
+  VZSendTradeTemplate(
+      kTradeRequestBusiness, getPageId(), getInstanceId(), false, m_member.lookupTemplate,
+      {int(getInstanceId()), m_member.lookupId ? m_member.lookupId : m_member.requestId, code});
 }
 
 void FundOrderForm::didSumbitOk(int id, int) {
@@ -381,8 +382,7 @@ void FundOrderForm::onClickSubmit() {
   const auto pairs = submitPairs();
   if (!pairs) return;
   const int id = m_member.submitId ? m_member.submitId : m_member.requestId;
-  sendText(VZFundPairsText(getInstanceId(), id, Utf8(m_member.submitHead), *pairs,
-                           m_member.submitEndsLine),
+  sendText(VZFundPairsText(getInstanceId(), id, Utf8(m_member.submitHead), *pairs, m_member.submitEndsLine),
            false);
 }
 
