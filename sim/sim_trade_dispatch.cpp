@@ -16,6 +16,7 @@
 #include "sim_trade_ledger.h"
 #include "sim_trade_lock.h"
 #include "sim_trade_margin.h"
+#include "sim_trade_margin_orders.h"
 #include "sim_trade_new_shares.h"
 #include "sim_trade_login_page.h"
 #include "sim_trade_order_form.h"
@@ -64,6 +65,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeQueryBusinesses(table);
   AddSimTradeNewShareBusinesses(table);
   AddSimTradeMarginBusinesses(table);
+  AddSimTradeMarginOrderBusinesses(table);
   return table;
 }
 

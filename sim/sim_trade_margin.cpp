@@ -202,6 +202,10 @@ std::vector<Row> Orders(const SimCreditAccount& a) {
                     {2139, std::to_string(80000 + i)},
                     {kColCode, p.code}});
   }
+  for (const SimCreditOrder& o : a.orders)
+    rows.push_back({{2103, o.name}, {2140, o.time}, {2127, SimFenText(o.nPriceFen)}, {2129, "0.00"},
+                    {2126, std::to_string(o.nAmount)}, {2128, "0"}, {2109, o.business}, {2105, "已报"},
+                    {2135, o.number}, {kColCode, o.code}, {2139, o.number}});
   return rows;
 }
 
@@ -257,6 +261,9 @@ SimCreditAccount SimCreditAccountOf(const std::string& account) {
   credit.nLimitFen = 50000000;  // 500 000.00
   credit.nAvailableFen = 1234567 + static_cast<int64_t>(seed % 100000);
   credit.nRatioBasis = debts == 0 ? 0 : (value + credit.nAvailableFen) * 10000 / debts;
+  credit.nLiabilitiesFen = debts;
+  credit.nSafeFen = credit.nLimitFen - debts;
+  SimApplyCreditOrders(account, credit);
   return credit;
 }
 

@@ -27,6 +27,13 @@ struct SimCreditPosition {
   int64_t nCostFen = 0;
 };
 
+// An order the customer placed and confirmed today (sim_trade_margin_orders).
+struct SimCreditOrder {
+  std::string code, name, business, time, number;
+  int64_t nPriceFen = 0;
+  int64_t nAmount = 0;
+};
+
 struct SimCreditAccount {
   std::vector<SimCreditPosition> collateral;
   std::vector<SimCreditPosition> financing;  // nShares bought on credit, nCostFen the debt per share
@@ -35,9 +42,15 @@ struct SimCreditAccount {
   int64_t nAvailableFen = 0;
   // Collateral value over debts, in hundredths of a percent.
   int64_t nRatioBasis = 0;
+  std::vector<SimCreditOrder> orders;
+  // Financing still open to use, and the debts in all.
+  int64_t nSafeFen = 0;
+  int64_t nLiabilitiesFen = 0;
 };
 
 SimCreditAccount SimCreditAccountOf(const std::string& account);
+// The day's confirmed orders and what they moved (sim_trade_margin_orders).
+void SimApplyCreditOrders(const std::string& account, SimCreditAccount& credit);
 void AddSimTradeMarginBusinesses(SimTradeDispatcher& table);
 
 }  // namespace vzsim

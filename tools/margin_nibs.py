@@ -12,6 +12,30 @@ GRID_PAGES = [
     ("MarginFinancingTargetsPage", 2652, "融资标的", 1986),
     ("MarginLendingTargetsPage", 2656, "融券标的", 2011),
 ]
+# Grid pages with the code entry bar (RZRQSearch) above the grid.
+SEARCH_PAGES = {2656}
+
+SEARCH_BAR = """   <widget class="RZRQSearch" name="searchBar">
+    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>36</height></rect></property>
+    <property name="backgroundColor"><color><red>244</red><green>245</green><blue>247</blue></color></property>
+    <widget class="VZTextField" name="searchTextField">
+     <property name="geometry"><rect><x>8</x><y>4</y><width>180</width><height>28</height></rect></property>
+     <property name="placeholder"><string>输入证券代码</string></property>
+     <property name="keyboardType"><number>4</number></property>
+     <property name="styleSheet"><string>background: white; border: 1px solid #c8ccd2; border-radius: 3px; color: black;</string></property>
+    </widget>
+   </widget>
+   <widget class="RZRQSearchStockBuy" name="_searchPage">
+    <property name="geometry"><rect><x>8</x><y>32</y><width>180</width><height>196</height></rect></property>
+    <property name="visible"><bool>false</bool></property>
+    <property name="backgroundColor"><color><red>235</red><green>237</green><blue>240</blue></color></property>
+    <widget class="VZTableView" name="_tableView">
+     <property name="geometry"><rect><x>1</x><y>1</y><width>178</width><height>194</height></rect></property>
+     <property name="rowHeight"><double>39</double></property>
+     <property name="backgroundColor"><color><red>255</red><green>255</green><blue>255</blue></color></property>
+    </widget>
+   </widget>
+"""
 
 # The grid pages with a component beside the grid: nib name, page id, title, request id, component.
 HOLDER_PAGES = [
@@ -63,8 +87,9 @@ def holder(component):
 
 
 def grid_page(page, title, request_id, component=None):
+    top = 36 if page in SEARCH_PAGES else 0
     body = (f'   <widget class="RZRQDataGridComponent" name="grid">\n'
-            '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>337</height></rect></property>\n'
+            f'    <property name="geometry"><rect><x>0</x><y>{top}</y><width>320</width><height>{337 - top}</height></rect></property>\n'
             '    <property name="autoresizingMask"><number>18</number></property>\n'
             f'    <property name="tag"><number>{request_id}</number></property>\n'
             + hidden_label("_propertyReqRows", "20", 4)
@@ -84,9 +109,13 @@ def grid_page(page, title, request_id, component=None):
             '   </widget>\n')
     if component:
         body += holder(component)
+    if page in SEARCH_PAGES:
+        # The bar's list lies over the grid: it comes after it.
+        body += SEARCH_BAR
     comment = (f"Page {page}, {title}: the margin grid (request id {request_id}, 20 rows a page) and the arrows "
                "that show whether more columns lie left or right"
-               + (f"; {component} beside it." if component else "."))
+               + (f"; {component} beside it." if component else ".")
+               + (" The code entry bar above it filters the grid by code." if page in SEARCH_PAGES else ""))
     return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
 
 

@@ -17,11 +17,9 @@ PAGES = [
     ("SectorListPage", 2204, "板块"),
     ("IndexTrendPage", 2210, "指数"),
     ("PriceWarningPage", 2104, "股价预警"),
-    # The pages of the margin query tabber of the trading tab.
+    # Margin query pages until their subsystems (the sample tabber 2660 lives in the test fixtures).
     ("MarginDebtPage", 2661, "融资负债"),
-    ("ShortDebtPage", 2662, "融券负债"),
     ("CreditAssetPage", 2663, "信用资产"),
-    ("CreditContractPage", 2664, "合约查询"),
     # The pages the home screens open whose own subsystems come later.
     ("WarningListPage", 2105, "股价预警"),
     ("WarningServicePage", 2746, "预警"),
@@ -35,10 +33,12 @@ PAGES = [
     ("TradeHistoryTradesPage", 2611, "历史成交"),
     ("TradeHistoryOrdersPage", 2612, "历史委托"),
     # The margin pages the margin grids' row taps open, until their subsystems.
-    ("MarginFinancingBuyPage", 2651, "融资买入"),
     ("MarginContractsPage", 2666, "合约"),
     ("MarginFinancingDetailPage", 2676, "融资明细"),
     ("MarginLendingDetailPage", 2677, "融券明细"),
+    # The list pages the margin order forms' right item opens, until their subsystems.
+    ("MarginRepayListPage", 2654, "融资负债"),
+    ("MarginReturnListPage", 2665, "融券负债"),
     # The fund detail page until its issue brings the real nib.
     # The share-transfer information page until its issue brings the real nib.
     ("XSBInfoPage", 2951, "股份转让说明"),

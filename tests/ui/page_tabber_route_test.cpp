@@ -75,7 +75,8 @@ class BundleTabFrame : public RoutedTabFrame {
   }
 };
 
-// The sample tabbers of the fixtures: a query tabber on 2640 and a fund tabber on 2650.
+// The sample tabbers of the fixtures: a query tabber on 2640, a fund tabber on 2650 and the title-button
+// tabber 2660 with its titles from the fixtures' own trading menus.
 class SampleTabFrame : public RoutedTabFrame {
  protected:
   SampleTabFrame() : RoutedTabFrame(VZ_UI_FIXTURES "/tabber/samples", VZ_UI_SAMPLE_NODES) {}
@@ -112,7 +113,7 @@ TEST_F(BundleTabFrame, PositionsOpenInsideTheTradingHome) {
   EXPECT_EQ(g_curPageid, 2605);
 }
 
-TEST_F(BundleTabFrame, TitleButtonTabberTakesTheTradingMenusPages) {
+TEST_F(SampleTabFrame, TitleButtonTabberTakesTheTradingMenusPages) {
   PageView* page = Open(2662);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->getPageId(), 2662);

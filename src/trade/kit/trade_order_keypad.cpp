@@ -71,7 +71,10 @@ void TradeOrderKeypad::buildButtons() {
   btnHideKeyBoard->setBackgroundImage(Picture(kHideKey), VZControlState::Normal);
   btnHideKeyBoard->setBackgroundImage(Picture(kHideKeyPressed), VZControlState::Highlighted);
   btnHideKeyBoard->hide();
-  connect(btnHideKeyBoard, &VZButton::clicked, this, &TradeOrderKeypad::hideKeyBoard);
+  connect(btnHideKeyBoard, &VZButton::clicked, this, [this] {
+    if (m_hooks.hideTapped) m_hooks.hideTapped();
+    hideKeyBoard();
+  });
 }
 
 // ---- Editing
@@ -126,7 +129,7 @@ bool TradeOrderKeypad::shouldChangeCharactersInRange(VZTextField* field, VZTextR
     if (field->text().size() < kTradeCodeDigits && m_hooks.codeChangesShort) m_hooks.codeChangesShort();
     return range.location < kTradeCodeDigits;
   }
-  if (field && field == m_amount && m_bBuyLimits) return range.location < kBuyAmountDigits;
+  if (field && field == m_amount && m_bBuyLimits) return range.location < m_nAmountLength;
   return true;
 }
 

@@ -37,6 +37,8 @@ struct TradeOrderKeypadHooks {
   std::function<void()> amountChanged;
   // A field started editing (the form's begin-editing step).
   std::function<void(VZTextField*)> didBeginEdit;
+  // The hide button was tapped (before the fields end editing).
+  std::function<void()> hideTapped;
 };
 
 class TradeOrderKeypad : public QObject, public IVZTextFieldDelegate {
@@ -49,6 +51,8 @@ class TradeOrderKeypad : public QObject, public IVZTextFieldDelegate {
   // extra key fills it up to them (the buy form), else "000" is always appended.
   void setFields(VZTextField* code, VZTextField* price, VZTextField* amount, bool buyLimits);
   void setHooks(TradeOrderKeypadHooks hooks) { m_hooks = std::move(hooks); }
+  // With buy limits, how many characters the amount takes (the extra key still fills to 8 digits).
+  void setAmountLength(int characters) { m_nAmountLength = characters; }
 
   bool textFieldShouldBeginEditing(VZTextField* field) override;
   void textFieldDidBeginEditing(VZTextField* field) override;
@@ -84,6 +88,7 @@ class TradeOrderKeypad : public QObject, public IVZTextFieldDelegate {
 
   QPointer<VZTextField> m_code, m_price, m_amount;
   bool m_bBuyLimits = true;
+  int m_nAmountLength = 8;
   TradeOrderKeypadHooks m_hooks;
   int m_btn_Type = kKeypadPrice;
   bool is_ChangeKeyBoard = false;

@@ -46,7 +46,7 @@ class SearchStockBuy : public SearchStock {
   void changeSearch() override;
   int changeSql(VZStockSearchQuery& query, const CVZString16& typed) override;
   void didFinishQueryByChangeSeachText() override;
-  void requestFromStockTimeFunc(const QString& code);
+  virtual void requestFromStockTimeFunc(const QString& code);
   void releaseTimerRequestStock();
 
   VZTableViewCell* cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
@@ -65,8 +65,12 @@ class SearchStockBuy : public SearchStock {
   QString pendingCode() const { return m_pendingCode; }
   QTimer* handOverTimer() const { return _timerRequestStock; }
 
- private:
+ protected:
+  // Hands the code to the host after ms (one pending hand-over at most).
   void startHandOver(const QString& code, int ms);
+  QObject* buyDelegate() const { return _buyDelegate; }
+
+ private:
 
   QPointer<VZTextField> searchTextField;
   QPointer<QObject> _buyDelegate;

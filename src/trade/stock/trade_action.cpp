@@ -428,8 +428,9 @@ void TradeAction::requestData(bool queued) {
 }
 
 void TradeAction::sendNow(const std::optional<QString>& text) {
-  setParentViewWaitViewActivity(true);
+  // Nothing to send leaves no spinner waiting for an answer.
   if (!text) return;
+  setParentViewWaitViewActivity(true);
   TradeRequest request;
   request.pageId = getPageId();
   request.instanceId = getInstanceId();

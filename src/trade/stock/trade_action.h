@@ -124,7 +124,7 @@ class TradeAction : public CompView,
   virtual int getProtocalId() const;
 
   // Code entry and lookup.
-  void didFinishInputStockCode(QObject* sender);
+  virtual void didFinishInputStockCode(QObject* sender);
   void textFieldValueChange(QObject* sender);
   virtual void requestFromStock(const QString& code);
   void requestDataByChange();
@@ -141,7 +141,7 @@ class TradeAction : public CompView,
   void didChangeAmount(QObject* sender);
   void didModifiedAmount(QObject* sender);
   void didchangeSlideValue(QObject* sender);
-  void changeNeedMoney();
+  virtual void changeNeedMoney();
   void hideBtnNeedMoney();
   // Price × amount as the order value shows it; none without both.
   static std::optional<QString> orderValueText(const QString& price, const QString& amount);
@@ -165,6 +165,8 @@ class TradeAction : public CompView,
   int checkAmount(const QString& amount) const;
   // Shows "TradeAction<code>" of the string table as a tip.
   static void showMessage(int code);
+  // The form's own message of a code: "<messageKey><code>".
+  void showFormMessage(int code) const;
   virtual void didSubmitTrade(QObject* sender);
   void didFinishInputAmount(QObject* sender);
   void didFinishEdit(QObject* sender);
@@ -220,6 +222,11 @@ class TradeAction : public CompView,
   QTimer* needMoneyTimer() const { return m_moneyTimer; }
 
  protected:
+  // The margin form's own names and state over the shared steps.
+  void takeOutlets(const VZNib* nib);
+  void setMessageKey(const char* key) { m_messageKey = key; }
+  void setSJWT(bool on) { m_bSJWT = on; }
+  void setPickerIndex(int row) { m_nPickerIndex = row; }
   // A touch that ends on the form itself ends the editing.
   void mouseReleaseEvent(QMouseEvent* event) override;
   // The three request texts; none for an unknown direction or values a text refuses.
@@ -238,7 +245,6 @@ class TradeAction : public CompView,
   bool ownsBook() const;
 
  private:
-  void takeOutlets(const VZNib* nib);
   void readTradeType();
   void buildViews();
   void connectFields();
@@ -281,6 +287,7 @@ class TradeAction : public CompView,
   bool m_bSJWT = false;
   bool m_bEnding = false;
   std::unique_ptr<TradeTextHandler> m_textHandler;
+  const char* m_messageKey = kTradeMessageKey;
   int m_nPickerIndex = 0;
   QString MarketCode;
   QStringList m_strategies;

@@ -99,6 +99,11 @@ void TradeAction::showMessage(int code) {
   QX_UI_Public_Proxy::ShowTipNs(VZLocalizedString(key, QString::fromLatin1(kNormalNames)));
 }
 
+void TradeAction::showFormMessage(int code) const {
+  const QString key = QString::fromLatin1(m_messageKey).arg(code);
+  QX_UI_Public_Proxy::ShowTipNs(VZLocalizedString(key, QString::fromLatin1(kNormalNames)));
+}
+
 // ---- Submitting
 
 void TradeAction::didSubmitTrade(QObject* sender) {
@@ -170,7 +175,7 @@ void TradeAction::didFinishInputAmount(QObject* sender) {
   auto* field = qobject_cast<QLineEdit*>(sender);
   if (!field || m_TradeType != 0) return;
   const std::optional<int64_t> value = WholeNumber(field->text().trimmed());
-  if (value && *value > kTradeMaxBuyAmount) showMessage(0);
+  if (value && *value > kTradeMaxBuyAmount) showFormMessage(0);
 }
 
 void TradeAction::didFinishEdit(QObject* sender) {
@@ -188,7 +193,7 @@ void TradeAction::didFinishEdit(QObject* sender) {
   if (m_TradeType != 0 || field != m_pAmount || field->text().trimmed().isEmpty()) return;
   const int64_t lot = _isZhaiQuan ? kBondLot : kLot;
   const std::optional<int64_t> value = WholeNumber(field->text().trimmed());
-  if (!value || *value <= 0 || *value % lot != 0) showMessage(_isZhaiQuan ? 52 : 51);
+  if (!value || *value <= 0 || *value % lot != 0) showFormMessage(_isZhaiQuan ? 52 : 51);
 }
 
 // ---- Answers

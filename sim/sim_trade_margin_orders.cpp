@@ -1,0 +1,376 @@
+#include "sim_trade_margin_orders.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "comm/packet_head.h"
+#include "sim_config.h"
+#include "sim_market.h"
+#include "sim_market_universe.h"
+#include "sim_texts.h"
+#include "sim_trade_dispatch.h"
+#include "sim_trade_ledger.h"
+#include "sim_trade_margin.h"
+#include "sim_trade_order_form.h"
+#include "sim_trade_session.h"
+#include "wire_encode/page_answers.h"
+
+namespace vzsim {
+
+namespace {
+
+constexpr uint16_t kCtrlCode = 2102, kCtrlName = 2103, kCtrlPrice = 2127, kCtrlCurrent = 2124;
+constexpr uint16_t kCtrlMarketIndex = 2167, kCtrlStrategy = 2213;
+constexpr uint16_t kCtrlBuyAble = 36614, kCtrlSellAble = 36620, kCtrlUpper = 36616, kCtrlLower = 36617;
+constexpr uint16_t kCtrlBookRight = 36618, kCtrlBookLeft = 36619;
+constexpr uint16_t kCtrlAbleMoney = 36646, kCtrlRatio = 36648, kCtrlSafe = 36650, kCtrlLiabilities = 36696,
+                   kCtrlOwed = 36697;
+constexpr long kReqTypeLookup = 262144, kReqctrl = 5113, kMarketReqctrl = 5122;
+constexpr int32_t kTextCreditLost = 3051, kTextBuyConfirm = 3016, kTextSellConfirm = 3020,
+                  kTextMarketConfirm = 3056, kTextBuyDone = 3004, kTextSellDone = 3006;
+constexpr int32_t kBuyRefusals[] = {3017, 3018, 3019};
+constexpr int32_t kSellRefusals[] = {3021, 3022, 3023};
+constexpr int64_t kLot = 100, kMaxAmount = 100000000;
+constexpr int kBookLevels = 5;
+
+// One business of the form: its order id, market-price id (-1: none), confirm id and side.
+struct Kind {
+  const char* business;
+  long orderId, marketId, confirmId;
+  bool buy;
+};
+const Kind kKinds[6] = {
+    {"融资买入", 1951, 1985, 1955, true},   {"融券卖出", 1952, -1, 1956, false},
+    {"卖券还款", 1954, 1976, 1958, false},  {"买券还券", 1953, 1964, 1957, true},
+    {"担保品买入", 1992, 1983, 1993, true}, {"担保品卖出", 1994, 1984, 1995, false},
+};
+
+struct Pending {
+  int kind = 0;
+  bool market = false;
+  std::string code, name;
+  int64_t nPriceFen = 0, nAmount = 0;
+};
+
+// What the confirmed orders moved, by account.
+struct Moves {
+  std::vector<SimCreditOrder> orders;
+  int64_t nAvailableFen = 0, nSafeFen = 0, nLiabilitiesFen = 0, nAssetsFen = 0;
+  int nNext = 70001;
+};
+
+std::map<std::string, Moves>& AccountMoves() {
+  static std::map<std::string, Moves> moves;
+  return moves;
+}
+
+std::map<const SimTradeSession*, std::string>& LastCodes() {
+  static std::map<const SimTradeSession*, std::string> codes;
+  return codes;
+}
+
+std::map<const SimTradeSession*, Pending>& PendingOrders() {
+  static std::map<const SimTradeSession*, Pending> pending;
+  return pending;
+}
+
+VZCtrlRecord Control(uint16_t id, uint32_t type, uint8_t colour, const std::string& text) {
+  VZCtrlRecord record;
+  record.nId = id;
+  record.nType = type;
+  record.nColourIndex = colour;
+  record.text = U16(text);
+  return record;
+}
+
+SimTradeReply Controls(const std::vector<VZCtrlRecord>& controls) {
+  return SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())};
+}
+
+SimTradeReply PanelText(const std::string& utf8, int32_t textId) {
+  SimTradeReply reply;
+  // Type 0: the form shows it in its confirmation panel, not as a tip.
+  reply.nType = VZTextAnswerType(0);
+  reply.data = VZEncodeTextPage(std::u16string(), U16(utf8), textId).value_or(std::string());
+  return reply;
+}
+
+int MinuteOf(const SimTradeAsk& ask) {
+  return ask.session.nMinute >= 0 ? ask.session.nMinute : std::max(0, ask.config.nFenShiMinutesAtStart - 1);
+}
+
+int64_t UpperFen(const SimSecurity& s) {
+  return (SimFen(s.dPreClose) * 110 + 50) / 100;
+}
+
+int64_t LowerFen(const SimSecurity& s) {
+  return (SimFen(s.dPreClose) * 90 + 50) / 100;
+}
+
+// The form's book table text: rows, columns, then each cell and its colour id.
+std::string BookTable(const std::vector<SimBookLevel>& levels, const char* side) {
+  std::string text = std::to_string(kBookLevels) + "\n3\n";
+  for (int i = 0; i < kBookLevels; ++i) {
+    const bool has = i < static_cast<int>(levels.size());
+    text += std::string(side) + std::to_string(i + 1) + "\nff\t";
+    text += (has ? SimFenText(SimFen(levels[i].dPrice)) : std::string("null")) + "\nff\t";
+    text += (has ? std::to_string(static_cast<long long>(levels[i].dVolume / kLot)) : std::string("null")) +
+            "\nff\t";
+  }
+  return text;
+}
+
+int64_t SharesIn(const std::vector<SimCreditPosition>& list, const std::string& code, bool available) {
+  for (const SimCreditPosition& p : list)
+    if (p.code == code) return available ? p.nAvailable : p.nShares;
+  return 0;
+}
+
+// How many shares the business allows at the price.
+int64_t Allowed(const SimCreditAccount& a, int kind, const std::string& code, int64_t priceFen) {
+  switch (kind) {
+    case 0:
+      return priceFen > 0 ? std::max<int64_t>(0, a.nSafeFen) / priceFen / kLot * kLot : 0;
+    case 1:
+      return 10000;
+    case 2:
+    case 5:
+      return SharesIn(a.collateral, code, true);
+    case 3:
+      return SharesIn(a.lending, code, false);
+    default:
+      return priceFen > 0 ? std::max<int64_t>(0, a.nAvailableFen) / priceFen / kLot * kLot : 0;
+  }
+}
+
+std::vector<SimTradeReply> NoCreditLogin(SimTradeAsk& ask) {
+  ask.record = "trade margin-order request=" + std::to_string(ask.nRequestId) + " result=no-credit-login";
+  return {SimTradeText("信用账户未登录，请重新登录", kTextCreditLost)};
+}
+
+std::vector<SimTradeReply> LookupAnswer(SimTradeAsk& ask, int kind, const std::string& code,
+                                        int64_t askedFen) {
+  const SimSecurity* security = SimTradable(code);
+  if (!security) return {SimTradeText("证券代码" + code + "不存在", std::nullopt)};
+  LastCodes()[&ask.session] = code;
+  SimMarket& market = TheSimMarket();
+  const int minute = MinuteOf(ask);
+  const SimQuote quote = market.QuoteAt(*security, minute);
+  const SimBook book = market.BookAt(*security, minute, kBookLevels);
+  const int64_t lastFen = SimFen(quote.dLast);
+  const int64_t priceFen = askedFen > 0 ? askedFen : lastFen;
+  const SimCreditAccount credit = SimCreditAccountOf(ask.session.account);
+  const int64_t able = Allowed(credit, kind, code, priceFen);
+  const bool shanghai = security->nMarket < kSimMarketShenzhenIndex;
+  std::vector<VZCtrlRecord> controls = {
+      Control(kCtrlCode, kVZCtrlTypeDisplay, kWhitePageBlack, code),
+      Control(kCtrlName, kVZCtrlTypeDisplay, kWhitePageBlack, security->name),
+      Control(kCtrlPrice, kVZCtrlTypeValue, kWhitePageBlack, SimFenText(priceFen)),
+      Control(kCtrlCurrent, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(lastFen)),
+      Control(kKinds[kind].buy ? kCtrlBuyAble : kCtrlSellAble, kVZCtrlTypeDisplay, kWhitePageBlack,
+              std::to_string(static_cast<long long>(able)) + "\n" + (kKinds[kind].buy ? "可买" : "可卖")),
+      Control(kCtrlUpper, kVZCtrlTypeDisplay, kWhitePageRed, SimFenText(UpperFen(*security))),
+      Control(kCtrlLower, kVZCtrlTypeDisplay, kWhitePageGreen, SimFenText(LowerFen(*security))),
+      Control(kCtrlBookRight, kVZCtrlTypeBook, kWhitePageBlack, BookTable(book.asks, "卖")),
+      Control(kCtrlBookLeft, kVZCtrlTypeBook, kWhitePageBlack, BookTable(book.bids, "买")),
+      // The strategy lists of the margin menu: Shanghai 0, Shenzhen 1.
+      Control(kCtrlMarketIndex, kVZCtrlTypeDisplay, kWhitePageBlack, shanghai ? "0" : "1"),
+  };
+  ask.record +=
+      " name=" + security->name + " price=" + SimFenText(priceFen) + " able=" + std::to_string(able);
+  return {Controls(controls)};
+}
+
+std::string Percent(int64_t basis) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%02lld%%", static_cast<long long>(basis / 100),
+                static_cast<long long>(basis % 100));
+  return text;
+}
+
+std::vector<SimTradeReply> FundsAnswer(SimTradeAsk& ask) {
+  if (!ask.session.bCredit) return NoCreditLogin(ask);
+  const SimCreditAccount a = SimCreditAccountOf(ask.session.account);
+  ask.record = "trade margin-funds available=" + SimFenText(a.nAvailableFen) +
+               " safe=" + SimFenText(a.nSafeFen) + " liabilities=" + SimFenText(a.nLiabilitiesFen) +
+               " ratio=" + Percent(a.nRatioBasis);
+  return {Controls({
+      Control(kCtrlAbleMoney, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(a.nAvailableFen)),
+      Control(kCtrlRatio, kVZCtrlTypeDisplay, kWhitePageBlack, Percent(a.nRatioBasis)),
+      Control(kCtrlSafe, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(a.nSafeFen)),
+      Control(kCtrlLiabilities, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(a.nLiabilitiesFen)),
+      Control(kCtrlOwed, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(a.nLiabilitiesFen)),
+  })};
+}
+
+// Digits only, as a count; -1 for anything else.
+int64_t ParseAmount(const std::string& text) {
+  if (text.empty() || text.size() > 12) return -1;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+std::vector<SimTradeReply> OrderAnswer(SimTradeAsk& ask, int kind, bool market) {
+  const Kind& k = kKinds[kind];
+  const int32_t* refusals = k.buy ? kBuyRefusals : kSellRefusals;
+  const std::string code = ask.ControlValue(kCtrlCode);
+  const std::string priceText = ask.ControlValue(kCtrlPrice);
+  const std::string amountText = ask.ControlValue(k.buy ? 36615 : 36621);
+  ask.record = "trade margin-order request=" + std::to_string(ask.nRequestId) + " code=" + code +
+               " price=" + priceText + " amount=" + amountText +
+               (market ? " strategy=" + ask.ControlValue(kCtrlStrategy) : "");
+  const SimSecurity* security = SimTradable(code);
+  if (!security) {
+    ask.record += " result=no-code";
+    return {SimTradeText("证券代码" + code + "不存在", refusals[0])};
+  }
+  const SimQuote quote = TheSimMarket().QuoteAt(*security, MinuteOf(ask));
+  int64_t priceFen = market ? SimFen(quote.dLast) : -1;
+  if (!market && (!ParseSimFen(priceText, priceFen) || priceFen < LowerFen(*security) ||
+                  priceFen > UpperFen(*security))) {
+    ask.record += " result=bad-price";
+    return {SimTradeText("委托价格超出涨跌停范围", refusals[1])};
+  }
+  const int64_t amount = ParseAmount(amountText);
+  if (amount <= 0 || amount > kMaxAmount || (k.buy && amount % kLot != 0)) {
+    ask.record += " result=bad-amount";
+    return {SimTradeText(k.buy ? "买入数量必须为100的整数倍" : "委托数量不正确", refusals[2])};
+  }
+  const SimCreditAccount credit = SimCreditAccountOf(ask.session.account);
+  if (amount > Allowed(credit, kind, code, priceFen)) {
+    ask.record += " result=over";
+    return {SimTradeText(kind == 0   ? "融资额度不足"
+                         : kind == 4 ? "可用资金不足"
+                                     : "可用数量不足",
+                         refusals[2])};
+  }
+  Pending p{kind, market, code, security->name, priceFen, amount};
+  PendingOrders()[&ask.session] = p;
+  ask.record += " result=confirm";
+  const std::string text = std::string("操作类别：") + k.business + "\n证券代码：" + code + "\n证券名称：" +
+                           security->name + "\n委托价格：" + (market ? "市价" : SimFenText(priceFen)) +
+                           "\n委托数量：" + std::to_string(static_cast<long long>(amount)) + "\n您确认要" +
+                           k.business + "吗？";
+  return {PanelText(text, market ? kTextMarketConfirm : (k.buy ? kTextBuyConfirm : kTextSellConfirm))};
+}
+
+void Book(const std::string& account, const Pending& p) {
+  Moves& m = AccountMoves()[account];
+  const int64_t value = p.nPriceFen * p.nAmount;
+  switch (p.kind) {
+    case 0:  // borrowed funds buy collateral: the open financing shrinks, the debt grows
+      m.nSafeFen -= value;
+      m.nLiabilitiesFen += value;
+      m.nAssetsFen += value;
+      break;
+    case 1:  // borrowed shares sold: the proceeds stay, the debt grows
+      m.nLiabilitiesFen += value;
+      m.nAssetsFen += value;
+      break;
+    case 2:  // the proceeds repay financing
+      m.nLiabilitiesFen -= value;
+      m.nSafeFen += value;
+      m.nAssetsFen -= value;
+      break;
+    case 3:  // bought to return: cash goes, the share debt shrinks
+      m.nAvailableFen -= value;
+      m.nLiabilitiesFen -= value;
+      m.nAssetsFen -= value;
+      break;
+    case 4:
+      m.nAvailableFen -= value;
+      break;
+    default:
+      m.nAvailableFen += value;
+      break;
+  }
+  char time[16];
+  std::snprintf(time, sizeof time, "10:%02zu:00", m.orders.size() % 60);
+  m.orders.push_back(SimCreditOrder{p.code, p.name, kKinds[p.kind].business, time, std::to_string(m.nNext++),
+                                    p.nPriceFen, p.nAmount});
+}
+
+std::vector<SimTradeReply> ConfirmAnswer(SimTradeAsk& ask, int kind, bool market) {
+  auto it = PendingOrders().find(&ask.session);
+  ask.record = "trade margin-confirm request=" + std::to_string(ask.nRequestId) +
+               " reqctrl=" + std::to_string(ask.Number("reqctrl", 0));
+  if (it == PendingOrders().end() || it->second.kind != kind || it->second.market != market) {
+    ask.record += " result=nothing-pending";
+    return {SimTradeText("没有待确认的委托", kKinds[kind].buy ? kBuyRefusals[0] : kSellRefusals[0])};
+  }
+  const Pending p = it->second;
+  PendingOrders().erase(it);
+  Book(ask.session.account, p);
+  const std::string number = std::to_string(AccountMoves()[ask.session.account].nNext - 1);
+  ask.record += " result=booked code=" + p.code + " amount=" + std::to_string(p.nAmount) +
+                " price=" + SimFenText(p.nPriceFen) + " number=" + number;
+  return {SimTradeText(std::string(kKinds[kind].business) + "委托已提交，合同号：" + number,
+                       kKinds[kind].buy ? kTextBuyDone : kTextSellDone)};
+}
+
+std::vector<SimTradeReply> OrderBusiness(SimTradeAsk& ask, int kind) {
+  if (!ask.session.bCredit) return NoCreditLogin(ask);
+  if (ask.Number("reqtype", 0) == kReqTypeLookup) {
+    bool found = false;
+    const std::string code = ask.ControlValue(kCtrlCode, &found);
+    if (found) {
+      ask.record = "trade margin-lookup request=" + std::to_string(ask.nRequestId) + " code=" + code;
+      return LookupAnswer(ask, kind, code, 0);
+    }
+    const std::string price = ask.ControlValue(kCtrlPrice);
+    const auto last = LastCodes().find(&ask.session);
+    const std::string lastCode = last == LastCodes().end() ? std::string() : last->second;
+    ask.record = "trade margin-price request=" + std::to_string(ask.nRequestId) + " code=" + lastCode +
+                 " asked=" + price;
+    if (lastCode.empty()) return {SimTradeText("请先输入证券代码", std::nullopt)};
+    int64_t fen = 0;
+    return LookupAnswer(ask, kind, lastCode, ParseSimFen(price, fen) ? fen : 0);
+  }
+  if (ask.Number("reqctrl", 0) == kReqctrl) return OrderAnswer(ask, kind, false);
+  ask.record = "trade margin-order request=" + std::to_string(ask.nRequestId) + " result=unknown";
+  return {SimTradeText("不支持的操作", std::nullopt)};
+}
+
+std::vector<SimTradeReply> MarketBusiness(SimTradeAsk& ask, int kind) {
+  if (!ask.session.bCredit) return NoCreditLogin(ask);
+  if (ask.Number("reqctrl", 0) == kMarketReqctrl) return ConfirmAnswer(ask, kind, true);
+  return OrderAnswer(ask, kind, true);
+}
+
+}  // namespace
+
+void SimApplyCreditOrders(const std::string& account, SimCreditAccount& credit) {
+  const auto it = AccountMoves().find(account);
+  if (it == AccountMoves().end()) return;
+  const Moves& m = it->second;
+  int64_t assets = credit.nAvailableFen;
+  for (const SimCreditPosition& p : credit.collateral) assets += p.nShares * p.nPriceFen;
+  credit.orders = m.orders;
+  credit.nAvailableFen += m.nAvailableFen;
+  credit.nSafeFen += m.nSafeFen;
+  credit.nLiabilitiesFen += m.nLiabilitiesFen;
+  assets += m.nAssetsFen;
+  credit.nRatioBasis = credit.nLiabilitiesFen > 0 ? assets * 10000 / credit.nLiabilitiesFen : 0;
+}
+
+void AddSimTradeMarginOrderBusinesses(SimTradeDispatcher& table) {
+  for (int kind = 0; kind < 6; ++kind) {
+    const Kind& k = kKinds[kind];
+    table.Add(k.orderId, true, [kind](SimTradeAsk& ask) { return OrderBusiness(ask, kind); });
+    if (k.marketId > 0)
+      table.Add(k.marketId, true, [kind](SimTradeAsk& ask) { return MarketBusiness(ask, kind); });
+    table.Add(k.confirmId, true, [kind](SimTradeAsk& ask) {
+      if (!ask.session.bCredit) return NoCreditLogin(ask);
+      return ConfirmAnswer(ask, kind, false);
+    });
+  }
+  table.Add(kSimMarginFunds, true, FundsAnswer);
+}
+
+}  // namespace vzsim

@@ -1,0 +1,842 @@
+#include "trade/margin/rzrq_action.h"
+
+#include <QLabel>
+
+#include <algorithm>
+
+#include "app/public_proxy.h"
+#include "app/ui_public_proxy.h"
+#include "comm/answer_structs.h"
+#include "config/string_table.h"
+#include "kit/bridges.h"
+#include "kit/vz_trace.h"
+#include "pages/quote/quote_head.h"
+#include "platform/notification_center.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_plus.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/view_animation.h"
+#include "platform/user_defaults.h"
+#include "trade/kit/rzrq_single_picker.h"
+#include "trade/kit/trade_back_button.h"
+#include "trade/kit/trade_request.h"
+#include "trade/kit/trade_text_handler.h"
+#include "trade/margin/rzrq_confirm.h"
+#include "trade/margin/rzrq_data_grid.h"
+#include "trade/stock/search_stock_buy.h"
+#include "trade/stock/wei_tuo_mai_mai_pan.h"
+#include "ui/common_process.h"
+#include "ui/frame_work.h"
+#include "ui/qs_config_loader.h"
+
+const RZRQTradeKind kRZRQTradeKinds[6] = {
+    {"rongzimairu", true, 1951, 1985, 36615},      {"rongquanmaichu", false, 1952, -1, 36621},
+    {"maiquanhuankuan", false, 1954, 1976, 36621}, {"maiquanhuanquan", true, 1953, 1964, 36615},
+    {"danbaopinmairu", true, 1992, 1983, 36615},   {"danbaopinmaichu", false, 1994, 1984, 36621},
+};
+
+namespace {
+
+constexpr const char* kLookupTemplate =
+    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\n";
+constexpr const char* kPriceTemplate =
+    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=2127\r\nctrlvalue_0=%@\r\n";
+constexpr const char* kFundsTemplate = "[%d]\r\nid=%d\r\n";
+constexpr const char* kLimitTemplate =
+    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
+    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\n";
+// An empty line follows the id line; the price goes as -1.
+constexpr const char* kMarketTemplate =
+    "[%d]\r\nid=%d\r\n\r\nreqctrl=%d\r\nctrlcount=4\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
+    "ctrlvalue_1=-1\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\nctrlid_3=%d\r\nctrlvalue_3=%@\r\n";
+constexpr const char* kConfirmTemplate = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
+
+constexpr unsigned long kKindMask = 0xF0000000UL, kKindPlain = 0, kKindPrice = 0x20000000UL,
+                        kKindBook = 0x40000000UL;
+enum : int {
+  kCtrlCurrent = 2124,
+  kCtrlStrategies = 2167,
+  kCtrlAbleMoney = 36646,
+  kCtrlRatio = 36648,
+  kCtrlSafeMoney = 36650,
+  kCtrlLiabilities = 36696,
+  kCtrlOwed = 36697,
+  kCtrlMarketStrategy = 2213,
+};
+constexpr int kTextOrderDone[] = {3004, 3006};
+constexpr int kTextRefused[] = {3005, 3007, 3017, 3018, 3019, 3021, 3022, 3023};
+constexpr int kTextConfirms[] = {3016, 3020, 3056};
+constexpr int kTextQuiet = 3055;
+constexpr int kAmountCharacters = 12;
+constexpr double kRatioHigh = 300, kRatioLow = 150;
+
+// Order page → its list page.
+constexpr int kListPages[][2] = {{2651, 2652}, {2653, 2654}, {2662, 2663}, {2664, 2665}};
+constexpr const char* kListTitle = "查询";
+
+QString U(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+QString Trimmed(const QLineEdit* field) {
+  return field ? field->text().trimmed() : QString("");
+}
+
+void SetText(QLabel* label, const QString& text) {
+  if (label) label->setText(text);
+}
+
+void SetShown(QWidget* view, bool shown) {
+  if (view) view->setVisible(shown);
+}
+
+// The leading digits as an integer, 0 without any.
+int64_t LeadingInteger(const QString& text) {
+  int64_t value = 0;
+  for (QChar c : text) {
+    if (!c.isDigit() || value > (INT64_MAX - 9) / 10) break;
+    value = value * 10 + c.digitValue();
+  }
+  return value;
+}
+
+// A yes/no configuration text: Y, y, T, t or 1 to 9 after leading blanks.
+bool IsYes(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return false;
+  const QChar c = t[0];
+  return c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T') || c == QLatin1Char('t') ||
+         (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
+}
+
+}  // namespace
+
+RZRQAction::RZRQAction(QWidget* parent) : TradeAction(parent) {
+  setMarginType(0);
+}
+
+RZRQAction::RZRQAction(VZNibDecoding decoding, QWidget* parent) : TradeAction(decoding, parent) {
+  setMarginType(0);
+}
+
+RZRQAction::~RZRQAction() {
+  VZNotificationCenter::Default().RemoveObservers(this);
+}
+
+void RZRQAction::setMarginType(int type) {
+  m_marginType = type;
+  // The stock form's side: type 0 keeps its buy limits (lots, cap, 12 characters); the others none.
+  setTradeType(type == 0 ? 0 : 1);
+  setMessageKey(kRZRQMessageKey);
+}
+
+const RZRQTradeKind* RZRQAction::kind() const {
+  return m_marginType >= 0 && m_marginType < 6 ? &kRZRQTradeKinds[m_marginType] : nullptr;
+}
+
+bool RZRQAction::isBuySide() const {
+  const RZRQTradeKind* k = kind();
+  return k && k->buy;
+}
+
+int RZRQAction::getProtocalId() const {
+  return kind() ? kind()->orderId : -1;
+}
+
+int RZRQAction::getProtocalIdForSJWT() const {
+  return kind() ? kind()->marketId : -1;
+}
+
+int RZRQAction::getReqctrlId() const {
+  return kind() ? kRZRQReqctrl : -1;
+}
+
+int RZRQAction::getAmountId() const {
+  return kind() ? kind()->amountCtrl : -1;
+}
+
+// ---- Set-up
+
+void RZRQAction::awakeFromNib(const VZNib& nib) {
+  takeOutlets(&nib);
+  takeFigureOutlets(&nib);
+  readMarginType();
+}
+
+void RZRQAction::takeFigureOutlets(const VZNib* nib) {
+  auto find = [&](QPointer<QLabel>& slot, const char* name) {
+    if (slot) return;
+    QLabel* found = nib ? nib->Find<QLabel>(QString::fromLatin1(name)) : nullptr;
+    slot = found ? found : findChild<QLabel*>(QString::fromLatin1(name));
+  };
+  find(m_pAbleMoney, "m_pAbleMoney");
+  find(m_pCollRation, "m_pCollRation");
+  find(m_pSafeMoney, "m_pSafeMoney");
+  find(m_pBZLLabel, "m_pBZLLabel");
+  find(m_totalLiabilities, "m_totalLiabilities");
+  find(m_totalOwed, "m_totalOwed");
+}
+
+void RZRQAction::readMarginType() {
+  for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    const QString text = label->text();
+    const qsizetype at = text.indexOf(QLatin1String(kTradeTypeKey));
+    if (at < 0) continue;
+    const QString name = text.mid(at + qsizetype(strlen(kTradeTypeKey)));
+    for (int type = 0; type < 6; ++type) {
+      if (name == QLatin1String(kRZRQTradeKinds[type].name)) {
+        setMarginType(type);
+        return;
+      }
+    }
+    VZTraceAssertion(__FILE__, __LINE__, "table Type error");
+  }
+}
+
+void RZRQAction::onFinishInflate() {
+  isNeedRequest = true;
+  takeOutlets(nullptr);
+  takeFigureOutlets(nullptr);
+  TradeAction::onFinishInflate();
+  styleForKind();
+  if (keypad()) {
+    if (m_marginType == 0) keypad()->setAmountLength(kAmountCharacters);
+    TradeOrderKeypadHooks hooks;
+    hooks.hideSearchList = [this] { showSearchPage(false); };
+    hooks.priceEditStarts = [this] {
+      if (book()) book()->removeHighlight();
+    };
+    hooks.amountChanged = [this] { changeNeedMoney(); };
+    hooks.didBeginEdit = [this](VZTextField* field) { didBeganEdit(field); };
+    keypad()->setHooks(std::move(hooks));
+  }
+  setSJWT(false);
+  showSJWTPicture(false);
+  m_nMarketIndex = -1;
+  readSwitches();
+  if (!_pNaviBackBtn) _pNaviBackBtn = VZMakeTradeBackItem(this, [this] { onClickGoBack(); });
+  buildMarginTextHandler();
+}
+
+void RZRQAction::styleForKind() {
+  const bool buy = isBuySide() || !kind();
+  if (QLabel* caption = ableCaption()) {
+    caption->setText(U(buy ? "可买量" : "可卖量"));
+    if (ableAmountLabel()) {
+      const QRect able = ableAmountLabel()->geometry();
+      caption->setGeometry(able.left() - 46, able.top(), 42, 21);
+    }
+  }
+  if (needMoneyButton() && ableAmountLabel()) {
+    const QRect able = ableAmountLabel()->geometry();
+    needMoneyButton()->setFrame(QRectF(able.left() + 51, able.top(), 80, able.height()));
+  }
+  if (VZButton* submit = submitButton()) {
+    submit->setBackgroundImage(
+        UIImagePlus::stretchableImageNamed(U(buy ? "btn_buy_normal.png" : "btn_sale_normal.png")),
+        VZControlState::Normal);
+    submit->setBackgroundImage(
+        UIImagePlus::stretchableImageNamed(U(buy ? "btn_buy_on.png" : "btn_sale_on.png")),
+        VZControlState::Highlighted);
+  }
+  SetText(upperCaption(), U("涨停"));
+  SetText(lowerCaption(), U("跌停"));
+  SetText(stockNameLabel(), QString(""));
+}
+
+void RZRQAction::readSwitches() {
+  const QSConfigLoader* config = QSConfigLoader::sharedInstance();
+  const QVariantMap rzrq = config ? config->rzrq() : QVariantMap();
+  showSJWT(rzrq.value(QStringLiteral("SupportShiJia")).toString());
+  showKYYE(rzrq.value(QStringLiteral("SupportKeYongYuE")).toString());
+  const CVZString16* safe = VZGetStringWithId(kRZRQSafeMoneySwitch);
+  if (safe && IsYes(CopyVZStringToNsString(safe))) {
+    SetShown(m_pSafeMoney, false);
+    SetShown(m_pBZLLabel, false);
+  }
+}
+
+void RZRQAction::showSJWT(const QString& value) {
+  // Short sales have no market-price order (no request id): the choice is not offered there.
+  const bool shown = value != QLatin1String("0") && getProtocalIdForSJWT() != -1;
+  SetShown(marketSwitch(), shown);
+  for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    if (label->text() == U("市价委托")) label->setVisible(shown);
+  if (!shown) {
+    setSJWT(false);
+    SetShown(strategyButton(), false);
+  }
+}
+
+void RZRQAction::showKYYE(const QString& value) {
+  if (value != QLatin1String("0")) return;
+  SetShown(m_pAbleMoney, false);
+  for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+    if (label->text() == U("可用余额")) label->hide();
+}
+
+// ---- Life cycle
+
+void RZRQAction::willAppear() {
+  TradeAction::willAppear();
+  VZNotificationCenter::Default().AddObserver(
+      QString::fromLatin1(kRZRQTradeNotification), this, [this](const QString&, const QVariantMap& info) {
+        didReceiveTBViewCellSelected(info.value(QLatin1String(kVZNotificationObjectKey)));
+      });
+  SetText(lowerCaption(), U(getPageId() == kRZRQCurrentPricePage ? "现价" : "跌停"));
+  if ((m_marginType == 4 || m_marginType == 5) && submitButton()) {
+    const QSConfigLoader* config = QSConfigLoader::sharedInstance();
+    const QString title = config ? config->rzrq()
+                                       .value(QString::number(getPageId()))
+                                       .toMap()
+                                       .value(QStringLiteral("TradeBtnTitle"))
+                                       .toString()
+                                 : QString();
+    if (!title.isEmpty()) submitButton()->setNormalTitle(title);
+  }
+  SetShown(ableAmountLabel(), false);
+  SetShown(ableCaption(), false);
+  requestZijin();
+}
+
+void RZRQAction::didAppear() {
+  QX_UI_Public_Proxy::SetCurNaviLeftBtn(_pNaviBackBtn);
+  const int page = getPageId();
+  const auto* list = std::find_if(std::begin(kListPages), std::end(kListPages),
+                                  [page](const int(&row)[2]) { return row[0] == page; });
+  if (list != std::end(kListPages)) {
+    if (!m_rightItem) {
+      m_rightItem = new VZBarButtonItem(U(kListTitle), this);
+      m_rightItem->hide();
+      connect(m_rightItem, &VZBarButtonItem::triggered, this, [this] { onRightItemClick(); });
+    }
+    QX_UI_Public_Proxy::SetCurNaviRightBtn(m_rightItem);
+  }
+  const QSConfigLoader* config = QSConfigLoader::sharedInstance();
+  const QVariantMap pageDict = _pageData ? *_pageData : QVariantMap();
+  if (config)
+    QX_UI_Public_Proxy::SetCurTitle(config->getPageTitle(config->rzrq(), pageDict, page), QString());
+  VZNotificationCenter::Default().AddObserver(
+      QString::fromLatin1(kTradeDisplayMoney), this,
+      [this](const QString&, const QVariantMap&) { changeNeedMoney(); });
+  if (keypad()) keypad()->resetForAppearance();
+  if (_pageData) _pageData->insert(QString::fromLatin1(kTradeForbidParam), QStringLiteral("YES"));
+  if (ownsBook()) book()->didAppear();
+  const QString key = QString::fromLatin1(kRZRQFundCodeKey);
+  if (_pageData && _pageData->contains(key)) {
+    const QString code = _pageData->value(key).toString();
+    if (stockCodeField()) stockCodeField()->setText(code);
+    requestFromStock(code, true);
+    _pageData->remove(key);
+    return;
+  }
+  const QString code = Trimmed(stockCodeField());
+  const QString exit = QX_UI_Public_Proxy::GetPublicValue(QString::fromLatin1(kTradePublicExit)).toString();
+  if (exit == QLatin1String("YES") || code.size() < kTradeCodeLength) {
+    emptyEntry();
+    didFinishInputStockCode(nullptr);
+  } else if (code.size() == kTradeCodeLength) {
+    setPageData(VZPageData());
+    didFinishInputStockCode(stockCodeField());
+    requestFromStock(code, false);
+  }
+  m_nPickerIndex = 0;
+  setPickerIndex(0);
+}
+
+void RZRQAction::willDisappear() {
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(stockCodeField()), static_cast<QLineEdit*>(priceField()),
+                          static_cast<QLineEdit*>(amountField())})
+    if (edit) edit->clearFocus();
+  TradeAction::willDisappear();
+  clearData();
+  SetText(m_pCollRation, QString(""));
+  SetText(m_pSafeMoney, QString(""));
+  SetText(m_pAbleMoney, QString(""));
+}
+
+void RZRQAction::emptyEntry() {
+  m_bQuiet = true;
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(stockCodeField()), static_cast<QLineEdit*>(amountField()),
+                          static_cast<QLineEdit*>(priceField())})
+    if (edit) edit->setText(QString(""));
+  SetText(upperLabel(), QString(""));
+  SetText(lowerLabel(), QString(""));
+  m_bQuiet = false;
+}
+
+void RZRQAction::setQuietText(QLineEdit* field, const QString& text) {
+  if (!field) return;
+  const bool quiet = m_bQuiet;
+  m_bQuiet = true;
+  field->setText(text);
+  m_bQuiet = quiet;
+}
+
+// ---- Requests
+
+std::optional<QString> RZRQAction::lookupText(const QString& code) {
+  return VZFillTradeTemplate(kLookupTemplate,
+                             {int(getInstanceId()), getProtocalId(), kRZRQLookupReqType, code.trimmed()});
+}
+
+std::optional<QString> RZRQAction::priceChangeText() {
+  const QString price = Trimmed(priceField());
+  if (price.isEmpty()) return std::nullopt;
+  return VZFillTradeTemplate(kPriceTemplate,
+                             {int(getInstanceId()), getProtocalId(), kRZRQLookupReqType, price});
+}
+
+void RZRQAction::requestFromStock(const QString& code) {
+  requestFromStock(code, false);
+}
+
+void RZRQAction::requestFromStock(const QString& code, bool wait) {
+  if (code.isNull()) return;
+  if (book()) {
+    book()->setCurCode(code);
+    book()->requestData(true);
+  }
+  const std::optional<QString> text = lookupText(code);
+  if (text) {
+    setParentViewWaitViewActivity(true);
+    TradeRequest request;
+    request.pageId = getPageId();
+    request.instanceId = getInstanceId();
+    request.text = *text;
+    request.queue = wait;
+    VZSendTradeRequest(request);
+  }
+  hideSearchPage();
+}
+
+void RZRQAction::requestZijin() {
+  sendNow(VZFillTradeTemplate(kFundsTemplate, {int(getInstanceId()), kRZRQFundsRequest}));
+}
+
+// ---- Code entry
+
+void RZRQAction::didFinishInputStockCode(QObject* sender) {
+  SearchStockBuy* list = searchList();
+  if (list) {
+    QPointer<SearchStockBuy> pending(list);
+    QMetaObject::invokeMethod(
+        this,
+        [pending] {
+          if (pending) pending->releaseTimerRequestStock();
+        },
+        Qt::QueuedConnection);
+  }
+  VZTextField* field = sender ? qobject_cast<VZTextField*>(sender) : stockCodeField();
+  if (field) {
+    enableSubmit();
+    const QString code = field->text();
+    if (code.isEmpty()) {
+      hideSearchPage();
+      m_bQuiet = true;
+      for (QLineEdit* edit : {static_cast<QLineEdit*>(priceField()), static_cast<QLineEdit*>(amountField())})
+        if (edit) edit->setText(QString(""));
+      m_bQuiet = false;
+      for (QLabel* label : {stockNameLabel(), ableAmountLabel(), lowerLabel(), upperLabel()})
+        SetText(label, QString(""));
+      enableSubmit();
+      if (slider()) slider()->setValue(0);
+      if (leftTable()) leftTable()->clearData();
+      if (rightTable()) rightTable()->clearData();
+      if (book()) {
+        book()->setCurCode(QString(""));
+        book()->requestData(true);
+      }
+    } else if (code.size() < kTradeCodeLength) {
+      if (list) {
+        showSearchPage(true);
+        doStockEditValueChange(code);
+      }
+    } else if (code.size() == kTradeCodeLength) {
+      if (list) showSearchPage(false);
+      if (isNeedRequest) {
+        field->resignFirstResponder();
+        requestFromStock(code, false);
+      }
+    }
+  }
+  isNeedRequest = true;
+}
+
+void RZRQAction::didReceiveTBViewCellSelected(const QVariant& object) {
+  clearData();
+  if (m_marginType != 1 && m_marginType != 2 && m_marginType != 3 && m_marginType != 5) return;
+  if (object.typeId() != QMetaType::QVariantMap) return;
+  const QVariantMap info = object.toMap();
+  const QString code = info.value(QLatin1String(kRZRQFundCodeKey)).toString();
+  if (info.contains(QLatin1String(kRZRQAvailableKey)))
+    availableAmount = info.value(QLatin1String(kRZRQAvailableKey)).toString();
+  isNeedRequest = false;
+  if (stockCodeField()) stockCodeField()->setText(code);
+  requestFromStock(code, false);
+}
+
+void RZRQAction::onRightItemClick() {
+  for (const auto& row : kListPages) {
+    if (row[0] == getPageId()) {
+      QX_UI_Public_Proxy::GogoPageWithId(row[1], QString());
+      return;
+    }
+  }
+}
+
+void RZRQAction::onClickGoBack() {
+  emptyEntry();
+  SetText(stockNameLabel(), QString(""));
+  QX_UI_Public_Proxy::GoBack();
+}
+
+void RZRQAction::clearData() {
+  const bool quiet = m_bQuiet;
+  m_bQuiet = true;
+  TradeAction::clearData();
+  m_bQuiet = quiet;
+  for (QLabel* label : {stockNameLabel(), ableAmountLabel(), m_totalLiabilities.data()})
+    SetText(label, QString(""));
+  if (book()) {
+    book()->setCurCode(QString(""));
+    book()->requestData(true);
+  }
+}
+
+void RZRQAction::changeNeedMoney() {
+  TradeAction::changeNeedMoney();
+  // Every refresh of the value checks the price and asks for its figures again.
+  if (!m_bQuiet) didInputPrice(priceField());
+}
+
+// ---- Answers
+
+void RZRQAction::setData(CVZStuffBaseStruct* answer) {
+  if (!answer) return;
+  enableSubmit();
+  setParentViewWaitViewActivity(false);
+  if (answer->IsTextData()) {
+    ProcessMarginText(static_cast<CVZStuffTextStruct*>(answer));
+    return;
+  }
+  if (!answer->IsCtrlData()) return;
+  applyControls(static_cast<CVZStuffCtrlStruct*>(answer));
+  if (picker()) picker()->setData(answer);
+}
+
+void RZRQAction::applyControls(CVZStuffCtrlStruct* ctrl) {
+  CVZArray<unsigned short>* ids = ctrl->GetCtrlId();
+  CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
+  CVZArray<unsigned long>* types = ctrl->GetType();
+  if (!ids || !texts || !types) return;
+  const int count = std::min({ids->GetSize(), texts->GetSize(), types->GetSize()});
+  const bool currentPricePage = getPageId() == kRZRQCurrentPricePage;
+  for (int i = 0; i < count; ++i) {
+    if (!texts->GetAt(i)) continue;
+    const int id = ids->GetAt(i);
+    const unsigned long kindBits = types->GetAt(i) & kKindMask;
+    const QString text = CopyVZStringToNsString(texts->GetAt(i));
+    const QString trimmed = text.trimmed();
+    auto fill = [&](QLabel* label) {
+      if (!trimmed.isEmpty()) SetText(label, trimmed);
+    };
+    if (kindBits == kKindBook) {
+      if (id == kCtrlBookRight && rightTable()) rightTable()->setAryData(text);
+      if (id == kCtrlBookLeft && leftTable()) leftTable()->setAryData(text);
+      continue;
+    }
+    if (kindBits == kKindPrice) {
+      if (id == kCtrlPrice && !trimmed.isEmpty()) setQuietText(priceField(), trimmed);
+      continue;
+    }
+    if (kindBits != kKindPlain) continue;
+    switch (id) {
+      case kCtrlCode:
+        if (!text.isEmpty()) isNeedRequest = false;
+        break;
+      case kCtrlName:
+        if (!text.isEmpty()) SetText(stockNameLabel(), trimmed);
+        break;
+      case kCtrlCurrent:
+        if (currentPricePage) fill(lowerLabel());
+        break;
+      case kCtrlStrategies:
+        takeStrategies(trimmed);
+        break;
+      case kCtrlBuyAble:
+      case kCtrlSellAble:
+        showAvailable(text);
+        break;
+      case kCtrlUpper:
+        fill(upperLabel());
+        break;
+      case kCtrlLower:
+        if (!currentPricePage) fill(lowerLabel());
+        break;
+      case kCtrlAbleMoney:
+        fill(m_pAbleMoney);
+        break;
+      case kCtrlRatio:
+        if (!trimmed.isEmpty() && m_pCollRation) {
+          m_pCollRation->setText(trimmed);
+          VZSetLabelTextColour(m_pCollRation, ratioColour(trimmed));
+        }
+        break;
+      case kCtrlSafeMoney:
+        fill(m_pSafeMoney);
+        break;
+      case kCtrlLiabilities:
+        if (!text.isEmpty()) SetText(m_totalLiabilities, trimmed);
+        break;
+      case kCtrlOwed:
+        if (!text.isEmpty()) SetText(m_totalOwed, trimmed);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+QString RZRQAction::availableOf(const QString& text) {
+  QString rest = text;
+  while (!rest.isEmpty() && rest[0] != QLatin1Char('\n') && rest[0].isSpace()) rest.remove(0, 1);
+  const qsizetype feed = rest.indexOf(QLatin1Char('\n'), 1);
+  return feed >= 1 ? rest.left(feed).trimmed() : QString("");
+}
+
+void RZRQAction::showAvailable(const QString& text) {
+  QString amount = availableOf(text);
+  if (availableAmount) {
+    // The amount a list row handed over is shown once, in place of the server's.
+    amount = *availableAmount;
+    availableAmount.reset();
+    SetText(ableAmountLabel(), amount);
+    SetShown(ableAmountLabel(), true);
+    SetShown(ableCaption(), true);
+    return;
+  }
+  SetText(ableAmountLabel(), amount);
+  SetShown(ableAmountLabel(), !amount.isEmpty());
+  SetShown(ableCaption(), !amount.isEmpty());
+}
+
+QColor RZRQAction::ratioColour(const QString& text) {
+  QString value = text;
+  const QString strip = QStringLiteral("\n %");
+  while (!value.isEmpty() && strip.contains(value.front())) value.remove(0, 1);
+  while (!value.isEmpty() && strip.contains(value.back())) value.chop(1);
+  const std::optional<TradeDecimal> ratio = TradeDecimal::Parse(value);
+  const TradeDecimal r = ratio.value_or(TradeDecimal());
+  if (r > TradeDecimal::FromUnits(int64_t(kRatioHigh) * 10000)) return Qt::blue;
+  if (r < TradeDecimal::FromUnits(int64_t(kRatioLow) * 10000)) return Qt::red;
+  return Qt::black;
+}
+
+void RZRQAction::takeStrategies(const QString& text) {
+  m_nMarketIndex = int(LeadingInteger(text));
+  const QVariant stored =
+      VZUserDefaults::Standard().ObjectForKey(QString::fromLatin1(kRZRQStrategyNames).arg(m_nMarketIndex));
+  if (stored.typeId() != QMetaType::QStringList && stored.typeId() != QMetaType::QVariantList) return;
+  m_pCLArr.clear();
+  if (picker()) picker()->clearData();
+  m_pCLArr = stored.toStringList();
+  if (picker()) {
+    picker()->setSelRowIdx(0, 0);
+    picker()->setData(0, m_pCLArr);
+  }
+}
+
+QString RZRQAction::strategyCode() const {
+  if (m_nMarketIndex < 0) return QString();
+  const QVariant stored =
+      VZUserDefaults::Standard().ObjectForKey(QString::fromLatin1(kRZRQStrategyKeys).arg(m_nMarketIndex));
+  if (stored.typeId() != QMetaType::QStringList && stored.typeId() != QMetaType::QVariantList)
+    return QString();
+  const QStringList keys = stored.toStringList();
+  if (m_nPickerIndex < 0 || m_nPickerIndex >= keys.size() || keys[m_nPickerIndex].isEmpty()) return QString();
+  return keys[m_nPickerIndex];
+}
+
+void RZRQAction::setPickerSelected(const QString& text) {
+  if (text.isNull()) return;
+  TradeAction::setPickerSelected(text);
+  m_nPickerIndex = pickerIndex();
+}
+
+// ---- Checks and submitting
+
+int RZRQAction::checkMarginPrice(const QString& price) const {
+  if (price.isEmpty()) return isBuySide() ? 11 : 31;
+  // A second point would reach the server as typed.
+  if (!checkFormat(price) || price.count(QLatin1Char('.')) > 1) return 12;
+  const std::optional<TradeDecimal> value = TradeDecimal::Parse(price);
+  return !value || *value <= TradeDecimal() ? 13 : 0;
+}
+
+int RZRQAction::checkMarginAmount(const QString& amount) const {
+  if (amount.isEmpty()) return isBuySide() ? 21 : 41;
+  // Shares are whole: a point is a format error, as on the stock form.
+  if (!checkFormat(amount) || amount.contains(QLatin1Char('.')) || amount.size() > 18) return 12;
+  return LeadingInteger(amount) <= 0 ? 22 : 0;
+}
+
+void RZRQAction::didSubmitTrade(QObject* sender) {
+  if (!qobject_cast<VZButton*>(sender)) {
+    VZTraceAssertion(__FILE__, __LINE__, "didSubmitTradeBuy IBaction bind error");
+    return;
+  }
+  const QString code = Trimmed(stockCodeField());
+  const QString price = Trimmed(priceField());
+  const QString amount = Trimmed(amountField());
+  int failed = checkStockCode(code);
+  if (!failed && !isSJWT()) failed = checkMarginPrice(price);
+  if (!failed) failed = checkMarginAmount(amount);
+  if (failed) {
+    showFormMessage(failed);
+    return;
+  }
+  if (isSJWT() && (getProtocalIdForSJWT() == -1 || strategyCode().isNull())) {
+    // Without a strategy code (or a market-price id) such an order would reach the server incomplete.
+    QX_UI_Public_Proxy::ShowTipNs(U(kRZRQNoMarketOrder));
+    return;
+  }
+  if (submitButton()) {
+    submitButton()->setEnabled(false);
+    VZSetAlpha(submitButton(), kTradeSubmitDimmed);
+  }
+  setQuietText(amountField(), QString(""));
+  sendNow(orderText(code, price, amount));
+}
+
+std::optional<QString> RZRQAction::orderText(const QString& code, const QString& price,
+                                             const QString& amount) {
+  if (!kind()) return std::nullopt;
+  const int instance = getInstanceId();
+  if (!isSJWT())
+    return VZFillTradeTemplate(kLimitTemplate, {instance, getProtocalId(), kRZRQReqctrl, int(kCtrlCode), code,
+                                                int(kCtrlPrice), price, getAmountId(), amount});
+  return VZFillTradeTemplate(
+      kMarketTemplate, {instance, getProtocalIdForSJWT(), kRZRQReqctrl, int(kCtrlCode), code, int(kCtrlPrice),
+                        getAmountId(), amount, int(kCtrlMarketStrategy), strategyCode()});
+}
+
+std::optional<QString> RZRQAction::confirmText(int protocolId, int reqctrl) {
+  return VZFillTradeTemplate(kConfirmTemplate, {int(getInstanceId()), protocolId, reqctrl});
+}
+
+void RZRQAction::didSumbitOk(int protocolId, int reqctrl) {
+  if (isSJWT()) {
+    protocolId = getProtocalIdForSJWT();
+    reqctrl = kRZRQMarketReqctrl;
+  }
+  // A kind outside the panel's table hands -1: nothing goes.
+  if (protocolId != -1) sendNow(confirmText(protocolId, reqctrl));
+  clearData();
+  enableSubmit();
+  QX_UI_Public_Proxy::CloseHqDlg();
+}
+
+void RZRQAction::didSumbitCancel() {
+  enableSubmit();
+  QX_UI_Public_Proxy::CloseHqDlg();
+}
+
+// ---- The server's texts
+
+void RZRQAction::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
+  m_effects = std::move(effects);
+  buildMarginTextHandler();
+}
+
+void RZRQAction::buildMarginTextHandler() {
+  if (!m_effects) m_effects = std::make_shared<TradeTextEffects>();
+  std::vector<TradeTextRow> rows;
+  TradeTextRow trading;
+  trading.textId = kTradeTextSessionLost;
+  trading.action = TradeTextAction::LoginAfterTip;
+  trading.clearsLogin = true;
+  trading.delayMs = kRZRQLoginDelayMs;
+  trading.pageId = kTradeLoginPageId;
+  rows.push_back(trading);
+  TradeTextRow credit = trading;
+  credit.textId = kTradeTextCreditSessionLost;
+  credit.clearsLogin = false;
+  credit.pageId = kTradeSettingsPageId;
+  credit.step = [this](CVZStuffTextStruct&) { clearData(); };
+  rows.push_back(credit);
+  for (int id : kTextOrderDone) {
+    TradeTextRow row;
+    row.textId = id;
+    row.step = [this](CVZStuffTextStruct&) {
+      clearData();
+      enableSubmit();
+      requestZijin();
+      QPointer<RZRQAction> self(this);
+      m_effects->StartOneShot(kRZRQGridRefreshMs, [self] {
+        if (self) self->notifyDataGridRefresh();
+      });
+    };
+    rows.push_back(row);
+  }
+  for (int id : kTextRefused) {
+    TradeTextRow row;
+    row.textId = id;
+    row.step = [this](CVZStuffTextStruct&) {
+      clearData();
+      enableSubmit();
+    };
+    rows.push_back(row);
+  }
+  for (int id : kTextConfirms) {
+    TradeTextRow row;
+    row.textId = id;
+    row.step = [this](CVZStuffTextStruct& text) { showMarginConfirmation(text); };
+    rows.push_back(row);
+  }
+  // The form shows the server's texts itself (the tip rule clears the form first).
+  m_marginText = std::make_unique<TradeTextHandler>(std::move(rows), TradeTipStyle::None, m_effects);
+}
+
+int RZRQAction::ProcessMarginText(CVZStuffTextStruct* text) {
+  if (!text) return 0;
+  if (!m_marginText) buildMarginTextHandler();
+  m_marginText->ProcessTipAndSwitchId(text);
+  const QString body = text->GetStrText() ? CopyVZStringToNsString(text->GetStrText()) : QString();
+  const unsigned long type = text->GetType();
+  if ((type == kVZTextTypeTip || type == kVZTextTypeTipOther) && text->GetTextId() != kTextQuiet &&
+      !body.isEmpty()) {
+    clearData();
+    m_effects->ShowTip(body);
+  }
+  return 1;
+}
+
+void RZRQAction::showMarginConfirmation(CVZStuffTextStruct& text) {
+  TradeConfirm* panel = confirmPanel();
+  if (!panel) return;
+  const CVZString16* body = text.GetStrText();
+  if (body && body->GetLength() > 0) {
+    panel->setTextData(body);
+    panel->onFinishInflate();
+  }
+  panel->setDelegate(this);
+  if (keypad()) keypad()->setKeyShown(false);
+  for (QLineEdit* edit : {static_cast<QLineEdit*>(amountField()), static_cast<QLineEdit*>(stockCodeField()),
+                          static_cast<QLineEdit*>(priceField())})
+    if (edit) edit->clearFocus();
+  QX_UI_Public_Proxy::ShowDlg(panel, QString());
+}
+
+void RZRQAction::notifyDataGridRefresh() {
+  QWidget* page = parentWidget();
+  if (!page) return;
+  for (RZRQDataGridComponent* grid : page->findChildren<RZRQDataGridComponent*>(Qt::FindDirectChildrenOnly))
+    grid->forceRefresh();
+}
+
+void VZRegisterRZRQActionNibClass() {
+  VZRegisterNibClass<RZRQAction>("RZRQAction");
+}

@@ -1,0 +1,130 @@
+// The margin order form of the real program against vz-sim's credit account, reached by taps: 交易 →
+// trading login → 更多 → 融资融券 → credit login → the margin menu 2650 → 融资买入. Typing 600000 shows
+// the drop-down, then the name, stops, book and 可买量; +0.01 and 1000 shares, 融资买入 asks (1951), the
+// panel's 确定 confirms (1955, answered 3004): the account figures (20111) follow the order and the
+// menu's 委托撤单 list shows it. On 卖券还款 a tap on the collateral grid fills the form. VZ_TRADE_SHOTS
+// keeps the pictures.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QImage>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "more_menu.h"
+#include "page_checks.h"
+#include "page_run.h"
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr char kLedger[] =
+    "session number 258\nsession passport-text "
+    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
+    "trade-branch 0 \"上海浦东营业部\"\n"
+    "trade-account-type 0 \"资金账号\"\n"
+    "trade-account 880001 branch=0 type=0 password=246810 credit=1 mobile=13800000000 fund=880001 "
+    "cash=250000.00\n"
+    "answer 1211 file order-book\n";
+
+// Points of the 320 x 480 window: the 交易 tab and the login form, the credit login dialog and its
+// answer; on the form (below the 64-point bars) the code field, +0.01, the amount, the submit button and
+// the panel's 确定.
+const std::string kLogins =
+    std::string(
+        "tap 224 455\nsettle\nwait 500\nsettle\n"
+        "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n") +
+    vztest::kTradeMoreTab + vztest::MoreMenuEndRow("融资融券") +
+    "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\nwait 1500\nsettle\n"
+    "tap 160 275\nsettle\nwait 1000\nsettle\n";
+
+struct MarginRun {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  std::vector<std::string> shots;
+
+  std::string Shot(const std::string& name) {
+    shots.push_back(dir.File(name + ".png"));
+    return "shot " + shots.back() + "\n";
+  }
+  void Go(const std::string& steps) {
+    vztest::WriteSteps(dir.File("steps.txt"), steps);
+    ASSERT_NO_FATAL_FAILURE(
+        vztest::RunPageTool(dir, sim, kLedger,
+                            {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
+                             QString::fromStdString(dir.File("steps.txt"))},
+                            150));
+    if (const char* keep = getenv("VZ_TRADE_SHOTS"))
+      for (const std::string& shot : shots)
+        QImage(QString::fromStdString(shot))
+            .save(
+                QString("%1/margin_order_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
+  }
+};
+
+// The value of "key=" in a record line, up to the next blank.
+std::string Field(const std::string& line, const std::string& key) {
+  const size_t at = line.find(" " + key + "=");
+  if (at == std::string::npos) return std::string();
+  const size_t from = at + key.size() + 2;
+  return line.substr(from, line.find(' ', from) - from);
+}
+
+int64_t Fen(const std::string& text) {
+  const size_t point = text.find('.');
+  if (text.empty() || point == std::string::npos) return -1;
+  return std::stoll(text.substr(0, point)) * 100 + std::stoll(text.substr(point + 1));
+}
+
+TEST(MarginOrderTest, FinancingBuyFromTheMarginMenu) {
+  MarginRun run;
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(kLogins + run.Shot("menu") + "tap-text 融资买入\nsettle\nwait 1500\nsettle\n" +
+             run.Shot("form0") + "tap 60 85\nsettle\ntype 600\nsettle\nwait 1000\nsettle\n" +
+             run.Shot("dropdown") + "type 000\nsettle\nwait 2500\nsettle\n" + run.Shot("form1") +
+             "tap 144 122\nsettle\nwait 800\nsettle\n" + "tap 85 199\nsettle\ntype 1000\nsettle\nwait 500\n" +
+             run.Shot("form2") + "tap 62 255\nsettle\nwait 1500\nsettle\n" + run.Shot("panel") +
+             "tap 95 320\nsettle\nwait 2500\nsettle\n" + run.Shot("done") +
+             "tap 160 261\nsettle\nwait 500\ntap 30 43\nsettle\nwait 1000\nsettle\n" +
+             "tap-text 委托撤单\nsettle\nwait 2000\nsettle\n" + run.Shot("orders") +
+             // 卖券还款: a tap on the collateral grid under the form hands its code over.
+             "tap 30 43\nsettle\nwait 1000\nsettle\ntap-text 卖券还款\nsettle\nwait 2000\nsettle\n" +
+             run.Shot("repay0") + "tap 40 378\nsettle\nwait 2000\nsettle\n" + run.Shot("repay1")));
+
+  EXPECT_FALSE(run.sim.RecordLines("trade margin-lookup request=1951 code=600000").empty());
+  const std::vector<std::string> orders = run.sim.RecordLines("trade margin-order request=1951 code=600000");
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(Field(orders[0], "amount"), "1000");
+  EXPECT_EQ(Field(orders[0], "result"), "confirm");
+  const int64_t priceFen = Fen(Field(orders[0], "price"));
+  // The price the lookup proposed, one step up.
+  const std::vector<std::string> lookups =
+      run.sim.RecordLines("trade margin-lookup request=1951 code=600000");
+  EXPECT_EQ(priceFen, Fen(Field(lookups.back(), "price")) + 1) << orders[0];
+  const std::vector<std::string> confirms = run.sim.RecordLines("trade margin-confirm request=1955");
+  ASSERT_EQ(confirms.size(), 1u);
+  EXPECT_EQ(Field(confirms[0], "reqctrl"), "-1");
+  EXPECT_EQ(Field(confirms[0], "result"), "booked");
+  // The figures before and after the order.
+  const std::vector<std::string> funds = run.sim.RecordLines("trade margin-funds");
+  ASSERT_GE(funds.size(), 2u);
+  EXPECT_EQ(Fen(Field(funds.back(), "liabilities")) - Fen(Field(funds.front(), "liabilities")),
+            priceFen * 1000);
+  EXPECT_EQ(Fen(Field(funds.front(), "safe")) - Fen(Field(funds.back(), "safe")), priceFen * 1000);
+  // The cancel list of the menu lists the day's orders with the new one.
+  const std::vector<std::string> lists = run.sim.RecordLines("trade margin request=2012");
+  ASSERT_FALSE(lists.empty());
+  EXPECT_NE(lists.back().find("total=7"), std::string::npos) << lists.back();
+  EXPECT_FALSE(QImage(QString::fromStdString(run.shots[2])).isNull());
+  // The grid under 卖券还款 lists the collateral; a row's code is looked up under 1954.
+  EXPECT_FALSE(run.sim.RecordLines("trade margin request=2010").empty());
+  const std::vector<std::string> repay = run.sim.RecordLines("trade margin-lookup request=1954 code=");
+  ASSERT_FALSE(repay.empty());
+  EXPECT_NE(Field(repay.back(), "able"), "0") << "the collateral's available shares: " << repay.back();
+}
+
+}  // namespace
