@@ -11,6 +11,7 @@
 #include "sim_trade_mutibank.h"
 #include "sim_trade_funds.h"
 #include "sim_trade_fund_business.h"
+#include "sim_trade_fund_orders.h"
 #include "sim_trade_transfer.h"
 #include "sim_trade_broker.h"
 #include "sim_trade_ledger.h"
@@ -59,6 +60,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeMutiBankBusinesses(table);
   AddSimTradeFundBusinesses(table);
   AddSimTradeFundBusinessBusinesses(table);
+  AddSimTradeFundOrderBusinesses(table);
   AddSimTradeTransferBusinesses(table);
   AddSimTradeBrokerBusinesses(table);
   AddSimTradeLockBusinesses(table);

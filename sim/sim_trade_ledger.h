@@ -143,6 +143,8 @@ struct SimTradeAccount {
   // Money-fund and listed-fund holdings (the cost net value unused).
   std::vector<SimFundHolding> moneyFundHoldings;
   std::vector<SimFundHolding> lofHoldings;
+  // The risk level the fund questionnaire gave (1 保守型 … 4 激进型); funds above it ask first.
+  int nFundRiskLevel = 3;
   // Share-transfer positions (market 22), apart from the exchange positions.
   std::vector<SimTradePosition> xsbPositions;
 };

@@ -42,14 +42,14 @@ constexpr char kLogIn[] =
     "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n"
     "tap 297 85\nsettle\nwait 800\nsettle\n";
 const std::string kFundRow = vztest::MoreMenuTopRow("开放式基金") + "wait 700\nsettle\n";
-constexpr char kDayOrdersRow[] = "tap 160 270\nsettle\nwait 1500\nsettle\n";
+constexpr char kDayOrdersRow[] = "tap-text 当日委托\nsettle\nwait 1500\nsettle\n";
 constexpr char kBack[] = "tap 30 43\nsettle\nwait 800\nsettle\n";
 constexpr char kSharesRow[] =
-    "drag 160 400 160 80 300\nsettle\nwait 800\nsettle\ntap 160 357\nsettle\nwait 1500\nsettle\n";
+    "drag 160 400 160 80 300\nsettle\nwait 800\nsettle\ntap-text 基金份额\nsettle\nwait 1500\nsettle\n";
 constexpr char kFirstListRow[] = "tap 160 85\nsettle\nwait 1500\nsettle\n";
-constexpr char kFundListRow[] = "tap 160 97\nsettle\nwait 1500\nsettle\n";
+constexpr char kFundListRow[] = "tap-text 基金列表\nsettle\nwait 1500\nsettle\n";
 constexpr char kFilter[] = "tap 290 43\nsettle\nwait 1500\nsettle\n";
-constexpr char kHoldingsRow[] = "tap 160 227\nsettle\nwait 1500\nsettle\n";
+constexpr char kHoldingsRow[] = "tap-text 基金持仓\nsettle\nwait 1500\nsettle\n";
 constexpr char kTypeCode[] = "tap 160 86\nsettle\ntype 001012\nsettle\nwait 1500\nsettle\n";
 
 struct FundRun {
@@ -78,6 +78,9 @@ struct FundRun {
     return QImage(QString::fromStdString(dir.File(name + ".png")));
   }
 };
+
+// The redemption page's grid lies under its form.
+constexpr int kRedeemGridTop = 64 + 206;
 
 // Dark text in a grid row (rows of 30 points under a title row of 30) between x0 and x1; top is the
 // grid's top in the window.
@@ -123,8 +126,8 @@ TEST(FundPagesTest, TheMenuOpensFromTheMorePageAndItsListsShowTheLedger) {
   EXPECT_GT(red(1), 40);
   // The tapped holding opened the redemption page: its grid lists both holdings, no third row.
   const QImage redeem = run.Picture("redeem");
-  EXPECT_GT(GridText(redeem, 64, 1), 40);
-  EXPECT_LT(GridText(redeem, 64, 2), 5);
+  EXPECT_GT(GridText(redeem, kRedeemGridTop, 1), 40);
+  EXPECT_LT(GridText(redeem, kRedeemGridTop, 2), 5);
 }
 
 TEST(FundPagesTest, TheFundListGridFollowsTheCodeAndTheCompany) {
@@ -170,7 +173,7 @@ TEST(FundPagesTest, TheHoldingsGridScrollsSidewaysAndATapOpensTheRedemption) {
   EXPECT_NE(before.copy(80, 64, 240, 90), after.copy(80, 64, 240, 90));
   EXPECT_GT(GridText(after, 64, 0, 80, 320), 20) << "other columns in view";
   const QImage redeem = run.Picture("redeem");
-  EXPECT_GT(GridText(redeem, 64, 1), 40) << "the redemption page's grid";
+  EXPECT_GT(GridText(redeem, kRedeemGridTop, 1), 40) << "the redemption page's grid";
 }
 
 TEST(FundPagesTest, TheFundListFilterAsksForTheCompaniesOnce) {

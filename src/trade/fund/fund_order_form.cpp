@@ -425,8 +425,9 @@ void FundOrderForm::fillFromControls(CVZStuffCtrlStruct& ctrl) {
     if (text.isEmpty()) continue;
     if (takeControl(id, text)) continue;
     if (m_member.choicesCtrl && id == m_member.choicesCtrl) {
-      reloadTable();
+      // The charge-type row shows the first choice once the picker holds them.
       setPickData(text);
+      reloadTable();
     } else if (QLabel* shown = label(id)) {
       shown->setText(text);
     }
