@@ -6,10 +6,8 @@
 // holdings row fills code and shares, and 赎回 → 确定 lowers the row's shares in the reloaded list.
 #include <gtest/gtest.h>
 
-#include <QFileInfo>
 #include <QImage>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -44,31 +42,10 @@ std::string Row(const std::string& title) {
   return "tap-text " + title + "\nsettle\nwait 1500\nsettle\n";
 }
 
-struct FundRun {
-  vztest::TempDir dir;
-  vztest::SimProcess sim{dir.File("sim")};
-  std::vector<std::string> shots;
-
-  std::string Shot(const std::string& name) {
-    shots.push_back(dir.File(name + ".png"));
-    return "shot " + shots.back() + "\n";
-  }
+struct FundRun : vztest::StepsRun {
+  FundRun() : StepsRun("fund_business") {}
   void Go(const std::string& steps) {
-    vztest::WriteSteps(dir.File("steps.txt"), std::string(kLogIn) + vztest::kTradeMoreTab + steps);
-    ASSERT_NO_FATAL_FAILURE(
-        vztest::RunPageTool(dir, sim, kLedger,
-                            {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
-                             QString::fromStdString(dir.File("steps.txt"))},
-                            90));
-    // VZ_TRADE_SHOTS keeps the pictures for a look.
-    if (const char* keep = getenv("VZ_TRADE_SHOTS"))
-      for (const std::string& shot : shots)
-        QImage(QString::fromStdString(shot))
-            .save(
-                QString("%1/fund_business_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
-  }
-  QImage Picture(const std::string& name) const {
-    return QImage(QString::fromStdString(dir.File(name + ".png")));
+    StepsRun::Go(kLedger, std::string(kLogIn) + vztest::kTradeMoreTab + steps, 90);
   }
   std::string Only(const std::string& prefix) const {
     const std::vector<std::string> lines = sim.RecordLines(prefix);
