@@ -17,6 +17,7 @@
 #include "sim_trade_ledger.h"
 #include "sim_trade_lock.h"
 #include "sim_trade_margin.h"
+#include "sim_trade_margin_collateral.h"
 #include "sim_trade_margin_orders.h"
 #include "sim_trade_new_shares.h"
 #include "sim_trade_login_page.h"
@@ -67,6 +68,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeQueryBusinesses(table);
   AddSimTradeNewShareBusinesses(table);
   AddSimTradeMarginBusinesses(table);
+  AddSimTradeMarginCollateralBusinesses(table);
   AddSimTradeMarginOrderBusinesses(table);
   return table;
 }
