@@ -377,6 +377,7 @@ void AddSimTradeFundOrderBusinesses(SimTradeDispatcher& table) {
   table.Add(kDividend, true, DividendAnswer);
   for (long id : {kSubscribeConfirm, kPurchaseConfirm, kRedeemConfirm, kTransformConfirm, kDividendConfirm})
     table.Add(id, true, Confirm);
+  AddSimTradeFundRiskBusinesses(table);
 }
 
 }  // namespace vzsim

@@ -17,5 +17,7 @@ struct SimTradeReply;
 const char* SimFundRiskLevelName(int level);
 
 void AddSimTradeFundOrderBusinesses(SimTradeDispatcher& table);
+// The risk pages (sim_trade_fund_risk.cpp), added with the orders.
+void AddSimTradeFundRiskBusinesses(SimTradeDispatcher& table);
 
 }  // namespace vzsim

@@ -149,9 +149,10 @@ std::vector<SimTradeReply> Catalogue(SimTradeAsk& ask) {
 
 std::vector<SimTradeReply> Holdings(SimTradeAsk& ask) {
   const SimTradeAccount* account = Account(ask);
+  // 2626 the shares that can be redeemed or converted, 2618 the net value (the conversion form reads them).
   std::vector<Column> columns = {{2607, u"基金名称", {}}, {2606, u"基金代码", {}}, {2616, u"份额", {}},
-                                 {2626, u"净值", {}},     {2618, u"市值", {}},     {2634, u"成本价", {}},
-                                 {2125, u"可用份额", {}}, {2147, u"浮动盈亏", {}}, {2633, u"分红方式", {}}};
+                                 {2626, u"可用份额", {}}, {2618, u"净值", {}},     {2634, u"成本价", {}},
+                                 {2125, u"市值", {}},     {2147, u"浮动盈亏", {}}, {2633, u"分红方式", {}}};
   int rows = 0;
   for (const SimFundHolding& h : account ? account->fundHoldings : std::vector<SimFundHolding>()) {
     const SimFund* fund = SimFindFund(h.code);
@@ -161,10 +162,10 @@ std::vector<SimTradeReply> Holdings(SimTradeAsk& ask) {
     const std::string cells[] = {fund->name,
                                  h.code,
                                  SimUnitsText(h.nUnits),
-                                 SimNavText(fund->nNav),
-                                 SimFenText(value),
-                                 SimNavText(h.nCostNav),
                                  SimUnitsText(h.nUnits),
+                                 SimNavText(fund->nNav),
+                                 SimNavText(h.nCostNav),
+                                 SimFenText(value),
                                  SimFenText(value - cost),
                                  DividendText(h.nDividendMode)};
     for (size_t c = 0; c < columns.size(); ++c) columns[c].cells.push_back(U16(cells[c]));

@@ -14,7 +14,6 @@ LIST_PAGES = [
     ("FundSharesListPage", 2620, "基金份额", "jjinchicang"),
     ("FundDayOrdersPage", 2633, "当日委托", "dangriweituo"),
     ("FundMonthTradesPage", 2603, "本月基金成交", "lishichengjiao"),
-    ("FundDividendListPage", 2641, "分红设置", "fenhongshezhi"),
     ("FundNotDuePage", 2642, "未到期查询", "chauxnweidaoqi"),
 ]
 
@@ -167,6 +166,80 @@ def order_page(nib, page, title, cls, sum_field, min_label, word):
     return HEAD.format(comment=comment, page=page) + order_form(cls, sum_field, min_label, word) + TAIL.format(title=title)
 
 
+def caption_row(name, y, caption, field=None, placeholder=""):
+    out = text_label(name + "Caption", (10, y + 4, 80, 28), caption)
+    if field:
+        out += text_field(field, (100, y + 4, 210, 28), placeholder)
+    return out
+
+
+def named_table(name, y):
+    return form_table(72).replace('name="_tableView"', f'name="{name}"').replace(
+        "<y>0</y><width>320</width><height>72</height>", f"<y>{y}</y><width>320</width><height>72</height>")
+
+
+def transform_page():
+    """Page 2636: the conversion form with its three tables (transfer-out, transfer-in, shares and charge),
+    the two code fields and the shares field over their second rows, the value labels and the deferral box;
+    the form builds its submit button at y 305."""
+    body = ('   <widget class="FundTransform" name="fundForm">\n'
+            '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>18</number></property>\n'
+            + named_table("leftTable", 0) + caption_row("out", 0, "转出基金")
+            + caption_row("outCode", 36, "转出代码", "transOutTF", "请输入转出基金代码")
+            + value_rows([[("转出净值", "transOutNetValue"), ("可转份额", "transableMoney")]], 74)
+            + named_table("rightTable", 98) + caption_row("in", 98, "转入基金")
+            + caption_row("inCode", 134, "转入代码", "transInTF", "请输入转入基金代码")
+            + value_rows([[("转入净值", "transInNetValue"), ("巨额赎回", "largeTransOpt")]], 172)
+            + named_table("bottomTable", 196) + caption_row("shares", 196, "转换份额", "transMoneyTF", "请输入转换份额")
+            + '    <widget class="VZButton" name="delayBtn">\n'
+            '     <property name="geometry"><rect><x>10</x><y>275</y><width>22</width><height>22</height></rect></property>\n'
+            '    </widget>\n'
+            + text_label("delayCaption", (38, 272, 120, 28), "延迟转换")
+            + '   </widget>\n')
+    comment = "Page 2636, 基金转换: the fund conversion form FundTransform."
+    return HEAD.format(comment=comment, page=2636) + body + TAIL.format(title="基金转换")
+
+
+def web_page(page, title, cls):
+    """The risk pages: the component over the whole page; it lays its web view over itself."""
+    body = (f'   <widget class="{cls}" name="riskPage">\n'
+            '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>18</number></property>\n'
+            '   </widget>\n')
+    comment = f"Page {page}, {title}: the risk web page {cls}."
+    return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
+
+
+def dividend_page():
+    """Page 2641: the dividend form over the fund list table of type 5 (held funds with their mode); the
+    form builds its submit button at y 124."""
+    body = ('   <widget class="FundShare" name="fundForm">\n'
+            '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>166</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>2</number></property>\n'
+            + form_table(72)
+            + value_rows([[("基金代码", "fundCode")], [("当前设置", "shareSetting")]], 74)
+            + '   </widget>\n'
+            + list_table("fenhongshezhi", 166, 201))
+    comment = "Page 2641, 分红设置: the dividend form FundShare over the fund list table of type \"fenhongshezhi\"."
+    return HEAD.format(comment=comment, page=2641) + body + TAIL.format(title="分红设置")
+
+
+def list_table(type_name, y, height):
+    return ('   <widget class="KFSJJTable" name="fundTable">\n'
+            f'    <property name="geometry"><rect><x>0</x><y>{y}</y><width>320</width><height>{height}</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>18</number></property>\n'
+            + hidden_label("tableType", "tabletype=" + type_name, 4)
+            + hidden_label("labelRowNumber", "0", 4) +
+            '    <widget class="VZTableView" name="_tableView">\n'
+            f'     <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>{height}</height></rect></property>\n'
+            '     <property name="autoresizingMask"><number>18</number></property>\n'
+            '     <property name="rowHeight"><double>42</double></property>\n'
+            '     <property name="backgroundColor"><color><red>255</red><green>255</green><blue>255</blue></color></property>\n'
+            '    </widget>\n'
+            '   </widget>\n')
+
+
 def list_page(page, title, type_name):
     body = ('   <widget class="KFSJJTable" name="fundTable">\n'
             '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>\n'
@@ -227,6 +300,11 @@ def main():
     for nib, page, title, type_name in LIST_PAGES:
         with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
             f.write(list_page(page, title, type_name))
+    for nib, text in (("FundTransformPage", transform_page()), ("FundDividendPage", dividend_page()),
+                      ("FundRiskLevelPage", web_page(2643, "风险等级", "WebFXCX")),
+                      ("FundRiskAskPage", web_page(2644, "风险测评", "WebFXCP"))):
+        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
+            f.write(text)
     for nib, page, *rest in ORDER_PAGES:
         with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
             f.write(order_page(nib, page, *rest))

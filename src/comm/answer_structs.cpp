@@ -232,3 +232,18 @@ int CVZStuffCurveStruct::CloneToNewCurveData(CVZCurveData* target) {
   m_pCurveData = nullptr;
   return 1;
 }
+
+std::string VZTextAnswerBytes(const CVZStuffTextStruct& text) {
+  std::string bytes;
+  const CVZString16* units = text.GetStrText();
+  if (!units || !units->Ptr()) return bytes;
+  for (int i = 0; i < units->GetLength(); ++i) {
+    const unsigned short unit = units->Ptr()[i];
+    const char low = char(unit & 0xff), high = char(unit >> 8);
+    if (low == 0) break;
+    bytes += low;
+    if (high == 0) break;
+    bytes += high;
+  }
+  return bytes;
+}

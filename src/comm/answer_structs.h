@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "comm/curve_data.h"
 #include "comm/table_texts.h"
@@ -91,6 +92,10 @@ class CVZStuffTextStruct : public CVZStuffBaseStruct {
   int32_t m_nTextId = kStuffNoTextId;
   uint32_t m_nType = 0;  // packet type & 0xF0 of text pages
 };
+
+// The bytes a text answer's units carry (a JSON or web-page answer: two per unit, low byte first), up to
+// the first zero byte; empty without a text.
+std::string VZTextAnswerBytes(const CVZStuffTextStruct& text);
 
 // XML bodies: the text holds the document's bytes, two per unit, zero-terminated.
 class CVZStuffXmlStruct : public CVZStuffTextStruct {

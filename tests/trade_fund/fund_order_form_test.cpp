@@ -4,6 +4,8 @@
 // alert's message and layout, the text answers; redemption's fund list, taps and hand-over.
 #include "trade/fund/fund_order_form.h"
 #include "trade/fund/fund_redeem.h"
+#include "trade/fund/fund_share.h"
+#include "trade/fund/fund_transform.h"
 
 #include <gtest/gtest.h>
 
@@ -456,6 +458,68 @@ TEST_F(FundOrderFormTest, RequestValuesWithLineEndsAreRefused) {
   EXPECT_EQ(*VZFundPairsText(1, 2024, "", {{36676, "a"}, {36677, "b"}}, true),
             "[1]\r\nid=2024\r\nctrlcount=2\r\nctrlid_0=36676\r\nctrlvalue_0=a\r\nctrlid_1=36677\r\nctrlvalue_"
             "1=b\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FundOrderFormTest, DividendSettingChoosesByTapOrPickerAndSendsTheModesRow) {
+  FundShare* form = Open<FundShare>("FundDividendPage", 2641);
+  ASSERT_NE(form, nullptr);
+  form->willAppear();
+  form->didAppear();
+  EXPECT_TRUE(sent.empty()) << "the list table asks, the form does not";
+  VZNotificationCenter& centre = VZNotificationCenter::Default();
+  centre.Post(QLatin1String(kKFSJJDividendDataNotification),
+              {{QLatin1String(kVZNotificationObjectKey),
+                QVariantMap{{"fundName", QStringList{"基金一", "基金二", "基金三"}},
+                            {"fundCode", QStringList{"001001", " 001002", "001003"}},
+                            {"shareType", QStringList{"现金分红", "现金分红", "红利再投资"}}}}});
+  form->onClickSubmit();
+  EXPECT_TRUE(sent.empty()) << "a list alone chooses nothing";
+  EXPECT_EQ(Tips(), QStringList{"请选择基金"});
+  EXPECT_EQ(RowText(form, 0, 0), "基 金 名 称" + QString(14, ' ') + "请选择基金");
+  EXPECT_EQ(RowText(form, 1, 0), "新分红方式");
+  // A tapped row is looked up (the code as listed) and named.
+  centre.Post(QLatin1String(kKFSJJDividendNotification),
+              {{QLatin1String(kVZNotificationObjectKey), QVariantMap{{"fundIndex", "1"}}}});
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].text, Id(form) + "id=2034\r\nctrlcount=1\r\nctrlid_0=36676\r\nctrlvalue_0= 001002\r\n");
+  EXPECT_EQ(RowText(form, 0, 0), "基 金 名 称" + QString(15, ' ') + "基金二");
+  EXPECT_EQ(form->fundCodeLabel()->text(), " 001002");
+  Answer(form, {Ctrl(36711, u" 现金分红 "), Ctrl(36693, u"现金分红\n红利再投资\n")});
+  EXPECT_EQ(form->shareSettingLabel()->text(), "现金分红");
+  EXPECT_EQ(form->shareMethods(), (QStringList{"现金分红", "红利再投资"}));
+  EXPECT_EQ(RowText(form, 1, 0), "新分红方式" + QString(14, ' ') + "现金分红");
+  form->methodPicker()->setSelRowIdx(0, 1);
+  form->setPickerSelected(QString(), form->methodPicker());
+  EXPECT_EQ(RowText(form, 1, 0), "新分红方式" + QString(14, ' ') + "红利再投资");
+  form->onClickSubmit();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[1].text,
+            Id(form) +
+                "id=2034\r\nreqctrl=2026\r\nctrlcount=3\r\nctrlid_0=36676\r\nctrlvalue_0=001002\r\n"
+                "ctrlid_1=36686\r\nctrlvalue_1=基金二\r\nctrlid_2=36693\r\nctrlvalue_2=1\r\n");
+  // The confirmation: its "确定" sends 2035; a row outside the list names no fund.
+  const QString confirm = "基金代码:001002 新分红方式:红利再投资";
+  form->setData(Text(3016, 0, &confirm).get());
+  ASSERT_NE(form->confirmAlert(), nullptr);
+  EXPECT_EQ(form->confirmAlert()->title(), "分红设置确认");
+  form->confirmAlert()->clickButton(0);
+  EXPECT_EQ(Last(), Id(form) + "id=2035\r\n");
+  centre.Post(QLatin1String(kKFSJJDividendNotification),
+              {{QLatin1String(kVZNotificationObjectKey), QVariantMap{{"fundIndex", "3"}}}});
+  EXPECT_EQ(form->fundIndex(), -1);
+  ui.calls.clear();
+  const size_t before = sent.size();
+  form->onClickSubmit();
+  EXPECT_EQ(sent.size(), before);
+  EXPECT_EQ(Tips(), QStringList{"请选择基金"});
+  // 3004 asks again and keeps the form.
+  form->setData(Text(3004, 16, &confirm).get());
+  EXPECT_EQ(form->shareMethods().size(), 2);
+  form->willDisappear();
 }
 
 }  // namespace

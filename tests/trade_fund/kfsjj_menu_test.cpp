@@ -136,7 +136,7 @@ TEST_F(KFSJJMenuTest, TheBundleMenuNamesConfiguredPages) {
   QSConfigLoader::sharedInstance()->reloadFromFileForTesting(VZ_SOURCE_DIR "/bundle/files/qsconfig.plist");
   const QVariantMap fund = QSConfigLoader::sharedInstance()->openFund();
   const QVariantList sections = VZBusinessMenuSections(fund);
-  ASSERT_EQ(sections.size(), 3);
+  ASSERT_EQ(sections.size(), 4);
   for (int s = 0; s < sections.size(); ++s)
     for (int r = 0; r < VZBusinessMenuRowCount(sections, s); ++r) {
       const QVariantMap row = VZBusinessMenuRow(sections, {s, r});

@@ -1,5 +1,7 @@
 #include "platform/web/web_profile.h"
 
+#include <map>
+
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -50,12 +52,19 @@ class VZWebRequestReporter : public QWebEngineUrlRequestInterceptor {
   std::function<void(const VZWebRequestInfo&)> m_reporter;
 };
 
+std::map<QString, std::function<QString(const QUrl&)>>& HostResolvers() {
+  static std::map<QString, std::function<QString(const QUrl&)>> resolvers;
+  return resolvers;
+}
+
 class VZLocalPageHandler : public QWebEngineUrlSchemeHandler {
  public:
   using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
   void requestStarted(QWebEngineUrlRequestJob* job) override {
-    const QString path =
-        (m_resolver && job->requestMethod() == "GET") ? m_resolver(job->requestUrl()) : QString();
+    const auto host = HostResolvers().find(job->requestUrl().host());
+    const std::function<QString(const QUrl&)>& resolver =
+        host != HostResolvers().end() ? host->second : m_resolver;
+    const QString path = (resolver && job->requestMethod() == "GET") ? resolver(job->requestUrl()) : QString();
     if (path.isEmpty()) {
       job->fail(QWebEngineUrlRequestJob::UrlNotFound);
       return;
@@ -161,6 +170,14 @@ void VZWebProfile::SetRequestReporter(std::function<void(const VZWebRequestInfo&
 void VZWebProfile::SetLocalFileResolver(std::function<QString(const QUrl&)> resolver) {
   m_resolver = std::move(resolver);
   if (m_pProfile) m_pHandler->m_resolver = m_resolver;
+}
+
+void VZWebProfile::SetHostResolver(const QString& host, std::function<QString(const QUrl&)> resolver) {
+  if (resolver) {
+    HostResolvers()[host] = std::move(resolver);
+  } else {
+    HostResolvers().erase(host);
+  }
 }
 
 void VZWebProfile::AcceptAllCookies() {

@@ -44,6 +44,9 @@ class VZWebProfile {
   void SetRequestReporter(std::function<void(const VZWebRequestInfo&)> reporter);
   // Serves "vzcache://" URLs: the resolver answers the file to send, or a null text to refuse.
   void SetLocalFileResolver(std::function<QString(const QUrl&)> resolver);
+  // Serves "vzcache://<host>/..." of one host with a resolver of its own (ahead of the one above); an
+  // empty resolver removes it. Main thread only.
+  static void SetHostResolver(const QString& host, std::function<QString(const QUrl&)> resolver);
 
   // Cookies: by default only cookies of the main document's site are accepted; AcceptAllCookies lifts
   // that for good. StoreCookie sets one cookie for the domain.

@@ -29,6 +29,7 @@ constexpr char kChargeCaption[] = "收费方式";
 constexpr int kChargeGap = 20;
 constexpr int kPickerIndent = 15;
 constexpr double kSubmitFontSize = 20;
+constexpr int kCellFontPixels = 15;
 
 const std::vector<FundLabelCtrl> kOrderLabels = {
     {kFundCtrlUsable, "_usableMoney"}, {kFundCtrlNetValue, "_fundNetValue"}, {kFundCtrlStatus, "_fundStatus"},
@@ -157,7 +158,7 @@ FundOrderForm::~FundOrderForm() {
 
 void FundOrderForm::awakeFromNib(const VZNib& nib) {
   if (m_member.codeOutlet) m_codeField = nib.Find<VZTextField>(Utf8(m_member.codeOutlet));
-  m_amountField = nib.Find<VZTextField>(Utf8(m_member.amountOutlet));
+  if (m_member.amountOutlet) m_amountField = nib.Find<VZTextField>(Utf8(m_member.amountOutlet));
   _tableView = nib.Find<VZTableView>(QStringLiteral("_tableView"));
   m_labels.clear();
   for (const FundLabelCtrl& l : m_member.labels)
@@ -177,7 +178,7 @@ void FundOrderForm::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
     TradeTextRow row;
     row.textId = id;
     row.step = [this](CVZStuffTextStruct&) {
-      clearState();
+      if (clearsOnAccept()) clearState();
       m_effects->NeedRequest();
     };
     rows.push_back(row);
@@ -403,7 +404,7 @@ int FundOrderForm::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
 }
 
 void FundOrderForm::fillFromControls(CVZStuffCtrlStruct& ctrl) {
-  clearData();
+  clearBeforeControls();
   CVZArray<unsigned short>* ids = ctrl.GetCtrlId();
   CVZArrayPtr<CVZString16>* texts = ctrl.GetStrText();
   CVZArray<unsigned long>* types = ctrl.GetType();
@@ -558,6 +559,12 @@ VZTableViewCell* FundOrderForm::reusedCell(VZTableView* table, const char* ident
   cell->setShowsSelectionColour(false);
   cell->setAccessoryType(VZTableViewCellAccessory::None);
   cell->textLabel()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // The rows' texts carry their own blanks: a plain font keeps them on the row.
+  QFont font = cell->textLabel()->font();
+  font.setPixelSize(kCellFontPixels);
+  font.setBold(false);
+  cell->textLabel()->setFont(font);
+  cell->textLabel()->setPalette(QPalette());
   cell->textLabel()->clear();
   return cell;
 }

@@ -57,6 +57,7 @@ inline constexpr int kFundAmountChars = 12;
 inline constexpr int kFundChargeRows = 4;
 inline constexpr const char* kFundPublicCode = "KFSJJ_FUNDCODE";
 inline constexpr const char* kFundCellId = "KTableCell_KFSJJ";
+inline constexpr const char* kFundNoFundText = "请选择基金";
 
 // A control of the answer and the label that shows it (the outlet's name in the nib).
 struct FundLabelCtrl {
@@ -208,6 +209,8 @@ class FundOrderForm : public CompView,
   virtual std::optional<std::vector<std::pair<int, QString>>> submitPairs();
   // A control of the answer with its trimmed, non-empty text; true when the member took it.
   virtual bool takeControl(int ctrlId, const QString& text);
+  // Before the walk of a control answer: the labels empty.
+  virtual void clearBeforeControls() { clearData(); }
   // After the walk of a control answer.
   virtual void controlsTaken();
   // The first section's rows and the cells the member draws itself (null: the base's).
@@ -216,6 +219,8 @@ class FundOrderForm : public CompView,
   virtual void memberRowSelected(const VZIndexPath& indexPath);
   // The fields the point key serves (none on the order forms).
   virtual bool pointKeyFor(VZTextField* field) const;
+  // 3004 and 3006 (accepted): true empties the form before the page asks again.
+  virtual bool clearsOnAccept() const { return true; }
   // Text rows of the member's own (after the base's).
   virtual void addTextRows(std::vector<TradeTextRow>& rows);
   // A server text: the confirm alert (id 3016) with the member's title, its "确定" sending the confirm id.

@@ -2,6 +2,8 @@
 
 #include <QLatin1String>
 
+#include <vector>
+
 #include "app/ui_public_proxy.h"
 #include "comm/trade_relogin_upcalls.h"
 #include "config/setting_vars_proxy.h"
@@ -16,7 +18,16 @@ constexpr char kVarCreditLogin[] = "XinYongWtLogin";
 constexpr char kVarMarginRefresh[] = "RZRQISREFLASH";
 constexpr char kVarPromptModify[] = "promptmodify";
 
+std::vector<std::function<void()>>& LogoutSteps() {
+  static std::vector<std::function<void()>> steps;
+  return steps;
+}
+
 }  // namespace
+
+void VZAddTradeLogoutStep(std::function<void()> step) {
+  if (step) LogoutSteps().push_back(std::move(step));
+}
 
 void VZTradeLogoutReset() {
   QX_UI_Public_Proxy::RemovePublicValue(QLatin1String(kPublicGpCode));
@@ -29,4 +40,5 @@ void VZTradeLogoutReset() {
   QX_Setting_Vars_Proxy::SetVariableValue(kVZVarIsConnecting, "NO", kSegment);
   for (const char* name : {kTradeVarLogin, kVarCreditLogin, kVarMarginRefresh, kVarPromptModify})
     QX_Setting_Vars_Proxy::SetVariableValue(name, 0, kSegment);
+  for (const std::function<void()>& step : LogoutSteps()) step();
 }

@@ -3,6 +3,8 @@
 // account, password or login flag outlives the logout. It sends nothing and opens no page.
 #pragma once
 
+#include <functional>
+
 inline constexpr int kTradeLogoutId = 1817;
 inline constexpr int kTradeLogoutCtrl = 2021;
 // "[%d]\r\nid=%d\r\nreqctrl=%d\r\n": instance id, 1817, 2021; sent as a plain (type 0) request.
@@ -12,3 +14,6 @@ inline constexpr char kTradeLogoutTemplate[] = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n"
 // the re-login variables to invalid ("-1", "NO") and "WtLogin", "XinYongWtLogin", "RZRQISREFLASH" and
 // "promptmodify" to 0 (segment "default").
 void VZTradeLogoutReset();
+// A step of the reset's own, run after it (the fund risk pages remove their saved copies); the later
+// businesses add theirs once.
+void VZAddTradeLogoutStep(std::function<void()> step);
