@@ -9,6 +9,8 @@
 #include "sim_texts.h"
 #include "sim_trade_bank.h"
 #include "sim_trade_mutibank.h"
+#include "sim_trade_mutibank_inner.h"
+#include "sim_trade_mutibank_records.h"
 #include "sim_trade_funds.h"
 #include "sim_trade_fund_business.h"
 #include "sim_trade_fund_orders.h"
@@ -59,6 +61,8 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeOrderBusinesses(table);
   AddSimTradeBankBusinesses(table);
   AddSimTradeMutiBankBusinesses(table);
+  AddSimTradeMutiBankRecordBusinesses(table);
+  AddSimTradeMutiBankInnerBusinesses(table);
   AddSimTradeFundBusinesses(table);
   AddSimTradeFundBusinessBusinesses(table);
   AddSimTradeFundOrderBusinesses(table);
