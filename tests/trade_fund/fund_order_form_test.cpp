@@ -30,6 +30,7 @@
 #include "trade/fund/kfsjj_table.h"
 #include "trade/kit/trade_request.h"
 #include "ui/frame_work.h"
+#include "wire_encode/answer_builder.h"
 #include "wire_encode/page_answers.h"
 
 namespace {
@@ -131,6 +132,10 @@ class FundOrderFormTest : public ::testing::Test {
   }
   static QString RowText(FundOrderForm* form, int section, int row) {
     VZTableViewCell* cell = form->cellForRowAtIndexPath(form->tableView(), {section, row});
+    return cell ? cell->textLabel()->text() : QString();
+  }
+  static QString RowText(VZTableView* table, FundOrderForm* form, int section) {
+    VZTableViewCell* cell = form->cellForRowAtIndexPath(table, {section, 0});
     return cell ? cell->textLabel()->text() : QString();
   }
 
@@ -519,6 +524,117 @@ TEST_F(FundOrderFormTest, DividendSettingChoosesByTapOrPickerAndSendsTheModesRow
   // 3004 asks again and keeps the form.
   form->setData(Text(3004, 16, &confirm).get());
   EXPECT_EQ(form->shareMethods().size(), 2);
+  form->willDisappear();
+}
+
+}  // namespace
+
+namespace {
+
+// A table answer of text columns (data id, cells) as the client decodes it.
+struct TableAnswer {
+  explicit TableAnswer(const std::vector<std::pair<int, std::vector<std::u16string>>>& columns) {
+    CVZTableFileBuilder b(1, 0);
+    std::vector<int> fields;
+    size_t rows = 0;
+    for (const auto& [id, cells] : columns) {
+      fields.push_back(b.AddField(kFieldTypeText | id, 24));
+      rows = std::max(rows, cells.size());
+    }
+    b.SetRecordCount(uint32_t(rows));
+    for (size_t r = 0; r < rows; ++r)
+      for (size_t c = 0; c < columns.size(); ++c)
+        b.AddTextCell(fields[c], r < columns[c].second.size() ? columns[c].second[r] : u"", 0);
+    bytes = b.Build();
+    file = std::make_unique<CVZMobileDbFile>(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
+  }
+  CVZStuffBaseStruct* data() { return file->GetDataReady(); }
+  std::vector<uint8_t> bytes;
+  std::unique_ptr<CVZMobileDbFile> file;
+};
+
+TEST_F(FundOrderFormTest, ConversionListsChoicesAndItsSixControls) {
+  FundTransform* form = Open<FundTransform>("FundTransformPage", 2636);
+  ASSERT_NE(form, nullptr);
+  form->didAppear();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_TRUE(sent[0].queue);
+  EXPECT_EQ(sent[0].text, Id(form) + "id=2027\r\n");
+  // The held funds; a null name cell keeps its row, so the second fund keeps its own values.
+  TableAnswer held({{2607, {u"", u"华夏稳健债券"}},
+                    {2606, {u"001001", u"001012"}},
+                    {2626, {u"100.00", u"50.00"}},
+                    {2618, {u"1.0500", u"1.2000"}}});
+  form->setData(held.data());
+  EXPECT_EQ(form->column(0, 0), (QStringList{"", "华夏稳健债券"}));
+  EXPECT_EQ(form->outPicker()->rowCount(0), 2);
+  sent.clear();
+  form->codeField()->setText("009999");
+  EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(Tips(), QStringList{"持仓中没有该基金代码"});
+  form->codeField()->setText("001012");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].text,
+            Id(form) + "id=2029\r\nreqctrl=2027\r\nctrlcount=1\r\nctrlid_0=36676\r\nctrlvalue_0=001012\r\n");
+  EXPECT_EQ(form->leftIndex(), 1);
+  EXPECT_EQ(RowText(form->leftTable(), form, 0), "华夏稳健");
+  EXPECT_EQ(form->transferable()->text(), "50.00");
+  EXPECT_EQ(form->outNetValue()->text(), "1.2000");
+  ui.calls.clear();
+  form->onClickSubmit();
+  EXPECT_EQ(Tips(), QStringList{"请选择转入基金"});
+  // The targets, with charge texts of three, two and one fields.
+  TableAnswer targets({{2607, {u"华夏成长混合", u"华夏货币A", u"华夏指数"}},
+                       {2606, {u"001001", u"001023", u"001034"}},
+                       {2632, {u"0|前端收费|0.5%", u"0|后端收费", u"免费"}},
+                       {2615, {u"1.0500", u"1.0000", u"0.9000"}}});
+  form->setData(targets.data());
+  struct Case {
+    const char* code;
+    QString row, pickerLine;
+  } cases[] = {
+      {"001001", "前端收费", "前端收费"}, {"001023", "后端收费", "0|后端收费"}, {"001034", "免费", "免费"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    form->transInField()->setText(c.code);
+    EXPECT_EQ(RowText(form->bottomTable(), form, 1), "转入基金收费方式" + QString(9, ' ') + c.row);
+    EXPECT_EQ(form->chargePicker()->getValueOfSelRowInx(0, 0).trimmed(), c.pickerLine);
+  }
+  EXPECT_EQ(form->inNetValue()->text(), "0.9000");
+  form->amountField()->setText("1.2.3");
+  form->setDelaySelected(true);
+  sent.clear();
+  form->onClickSubmit();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].text,
+            Id(form) +
+                "id=2029\r\nreqctrl=2026\r\nctrlcount=6\r\nctrlid_0=36688\r\nctrlvalue_0=001012\r\n"
+                "ctrlid_1=36689\r\nctrlvalue_1=华夏稳健债券\r\nctrlid_2=36690\r\nctrlvalue_2=001034\r\n"
+                "ctrlid_3=36691\r\nctrlvalue_3=华夏指数\r\nctrlid_4=36692\r\nctrlvalue_4=1.2.3\r\n"
+                "ctrlid_5=36687\r\nctrlvalue_5=1\r\n");
+  // Its confirmation: lines behind four blanks, an empty line kept; 确定 sends 2030.
+  const QString confirm = "转出基金:华夏稳健债券\n\n转入基金:华夏指数";
+  form->setData(Text(3016, 0, &confirm).get());
+  ASSERT_NE(form->confirmAlert(), nullptr);
+  EXPECT_EQ(form->confirmAlert()->title(), "基金转换确认");
+  EXPECT_EQ(form->confirmAlert()->message(), "    转出基金:华夏稳健债券\n    \n    转入基金:华夏指数\n");
+  form->confirmAlert()->clickButton(0);
+  EXPECT_EQ(Last(), Id(form) + "id=2030\r\n");
+  Answer(form, {Ctrl(36713, u"是否继续?"), Ctrl(36712, u"")});
+  ASSERT_NE(form->questionAlert(), nullptr);
+  form->questionAlert()->clickButton(0);
+  EXPECT_EQ(Last(), Id(form) + "id=2030\r\nreqtype=262144\r\n");
+  // A typed transfer-out code drops the old targets: the new fund never goes with the last one's target.
+  {
+    const QSignalBlocker quiet(form->codeField());
+    form->codeField()->clear();
+  }
+  form->codeField()->setText("001001");
+  EXPECT_EQ(form->rightIndex(), -1);
+  EXPECT_TRUE(form->column(1, 1).isEmpty());
+  ui.calls.clear();
+  form->onClickSubmit();
+  EXPECT_EQ(Tips(), QStringList{"请选择转入基金"});
   form->willDisappear();
 }
 
