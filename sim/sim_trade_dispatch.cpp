@@ -13,6 +13,7 @@
 #include "sim_trade_mutibank_inner.h"
 #include "sim_trade_mutibank_records.h"
 #include "sim_trade_funds.h"
+#include "sim_trade_fund_business.h"
 #include "sim_trade_fund_orders.h"
 #include "sim_trade_transfer.h"
 #include "sim_trade_broker.h"
@@ -68,6 +69,7 @@ SimTradeDispatcher BuildTable() {
   // After the records: the histories' filters and paging take their lists over.
   AddSimTradeMutiBankHistoryBusinesses(table);
   AddSimTradeFundBusinesses(table);
+  AddSimTradeFundBusinessBusinesses(table);
   AddSimTradeFundOrderBusinesses(table);
   AddSimTradeTransferBusinesses(table);
   AddSimTradeBrokerBusinesses(table);

@@ -11,6 +11,7 @@
 #include "sim_trade_mutibank.h"
 #include "sim_trade_mutibank_records.h"
 #include "sim_trade_funds.h"
+#include "sim_trade_fund_business.h"
 #include "sim_trade_transfer.h"
 
 namespace vzsim {
@@ -161,6 +162,8 @@ int ParseSimTradeConfigLine(const std::string& keyword, const std::string& rest,
   if (keyword == "trade-fund-account") return ParseSimTradeFundAccountLine(rest, book, error);
   if (keyword == "trade-fund-records") return ParseSimTradeFundRecordsLine(rest, book, error);
   if (keyword == "trade-fund") return ParseSimTradeFundLine(rest, book, error);
+  if (keyword == "trade-money-fund") return ParseSimTradeMoneyFundLine(rest, book, error);
+  if (keyword == "trade-lof") return ParseSimTradeLOFLine(rest, book, error);
   if (keyword == "trade-xsb") return ParseSimTradeTransferLine(rest, book, error);
   if (keyword == "trade-tips") {
     if (ParsePayload(rest, book.tips) && !book.tips.empty()) return 1;

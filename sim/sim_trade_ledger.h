@@ -164,6 +164,9 @@ struct SimTradeAccount {
   std::vector<SimFundHolding> fundHoldings;
   std::vector<SimFundOrder> fundOrders;
   std::vector<SimFundTrade> fundTrades;
+  // Money-fund and listed-fund holdings (the cost net value unused).
+  std::vector<SimFundHolding> moneyFundHoldings;
+  std::vector<SimFundHolding> lofHoldings;
   // The risk level the fund questionnaire gave (1 保守型 … 4 激进型); funds above it ask first.
   int nFundRiskLevel = 3;
   // Share-transfer positions (market 22), apart from the exchange positions.

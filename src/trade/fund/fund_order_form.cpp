@@ -336,8 +336,9 @@ void FundOrderForm::requestData(bool queued) {
 
 void FundOrderForm::requestDataWithCode(const QString& code) {
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, m_member.lookupTemplate,
-                      {int(getInstanceId()), m_member.requestId, code});
+  VZSendTradeTemplate(
+      kTradeRequestBusiness, getPageId(), getInstanceId(), false, m_member.lookupTemplate,
+      {int(getInstanceId()), m_member.lookupId ? m_member.lookupId : m_member.requestId, code});
 }
 
 void FundOrderForm::didSumbitOk(int id, int) {
@@ -375,14 +376,14 @@ std::optional<std::vector<std::pair<int, QString>>> FundOrderForm::submitPairs()
   const QString code = m_codeField ? m_codeField->text().trimmed() : QString();
   const QString amount = m_amountField ? m_amountField->text().trimmed() : QString();
   if (!checkProductCodeValid(code) || !checkBuyAmountValid(amount)) return std::nullopt;
-  return std::vector<std::pair<int, QString>>{{kFundCtrlCode, code}, {m_member.amountCtrl, amount}};
+  return std::vector<std::pair<int, QString>>{{m_member.codeCtrl, code}, {m_member.amountCtrl, amount}};
 }
 
 void FundOrderForm::onClickSubmit() {
   const auto pairs = submitPairs();
   if (!pairs) return;
-  sendText(VZFundPairsText(getInstanceId(), m_member.requestId, Utf8(m_member.submitHead), *pairs,
-                           m_member.submitEndsLine),
+  const int id = m_member.submitId ? m_member.submitId : m_member.requestId;
+  sendText(VZFundPairsText(getInstanceId(), id, Utf8(m_member.submitHead), *pairs, m_member.submitEndsLine),
            false);
 }
 

@@ -101,6 +101,10 @@ struct FundFormMember {
   bool confirmWaits;
   // The instance id is unregistered as the page goes.
   bool unregistersOnLeave;
+  // The lookup's and the submit's own request ids (0: requestId) and the control the code goes out as.
+  int lookupId = 0;
+  int submitId = 0;
+  int codeCtrl = kFundCtrlCode;
 };
 
 // The purchase and subscription members.
@@ -226,7 +230,7 @@ class FundOrderForm : public CompView,
   void sendText(const std::optional<QString>& text, bool wait);
   void showTip(const char* text);
   void showQuestion(const QString& text);
-  void endEditing();
+  virtual void endEditing();
   TradeTextEffects& effects() { return *m_effects; }
   VZTableViewCell* reusedCell(VZTableView* table, const char* identifier);
   void setTitleFromConfig();

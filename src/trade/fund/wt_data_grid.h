@@ -70,14 +70,16 @@ class WTDataGridComponent : public TradeFixedDataGrid {
  protected:
   std::vector<TradeTextRow> textRows() override;
   void tableTaken(CVZStuffTableStruct* table, bool direct) override;
+  // The fund search bar's filters ("KFSJJ_JJCX_Notification") while on.
+  void observeFilters(bool on);
+
+  QString _fundCode;
+  QString _fundCompany;
 
  private:
-  void observeFilters(bool on);
   void observeTexts(bool on);
 
   int m_Grid_Type = kWTGridPurchaseList;
-  QString _fundCode;
-  QString _fundCompany;
   int m_filterObserver = 0;
   int m_textObserver = 0;
 };

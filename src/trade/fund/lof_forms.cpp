@@ -1,0 +1,238 @@
+#include "trade/fund/lof_forms.h"
+
+#include "app/public_proxy.h"
+#include "app/ui_public_proxy.h"
+#include "platform/notification_center.h"
+#include "platform/ui/table_view_cell.h"
+#include "trade/fund/lof_grid.h"
+#include "trade/kit/trade_request.h"
+
+namespace {
+
+constexpr char kOpeningTemplate[] = "[%d]\r\nid=%d\r\n";
+constexpr char kLookupTemplate[] = "[%d]\r\nid=%d\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\n";
+constexpr int kCtrlName = 2103, kCtrlCash = 2116, kCtrlShares = 36620;
+
+FundFormMember Member(const char* className, int openingId, int submitId, int confirmId, const char* title,
+                      const char* confirmTitle, const char* tip, const char* amountOutlet, int amountCtrl,
+                      const char* normal, const char* pressed, QRectF frame, int usableCtrl, bool opens) {
+  const char* usable = "_usableMoney";
+  return FundFormMember{className,
+                        openingId,
+                        confirmId,
+                        0,
+                        title,
+                        confirmTitle,
+                        tip,
+                        "_fundCodeTF",
+                        amountOutlet,
+                        amountCtrl,
+                        normal,
+                        pressed,
+                        frame,
+                        {{kCtrlName, "_fundName"}, {usableCtrl, usable}},
+                        0,
+                        opens ? kOpeningTemplate : nullptr,
+                        kLookupTemplate,
+                        "",
+                        false,
+                        false,
+                        false,
+                        true,
+                        20601,
+                        submitId,
+                        2102};
+}
+
+}  // namespace
+
+const FundFormMember kLOFSubscriptionMember =
+    Member("LOFSubscription", 20610, 20604, 20605, "认购", "场内基金认购确认", "请输入认购金额",
+           "_subscriptionSumTF", 36615, "btn_buy_normal.png", "btn_buy_on.png", QRectF(10, 220, 300, 37),
+           kCtrlCash, true);
+const FundFormMember kLOFPurchaseMember = Member(
+    "LOFPurchase", 20610, 20602, 20603, "申购", "场内基金申购确认", "请输入申购金额", "_subscriptionSumTF",
+    36615, "btn_buy_normal.png", "btn_buy_on.png", QRectF(10, 220, 300, 37), kCtrlCash, true);
+const FundFormMember kLOFRedeemMember = Member(
+    "LOFRedeem", 20601, 20606, 20607, "赎回", "场内基金赎回确认", "请输入赎回份额", "_subscriptionSumTF",
+    36621, "btn_sale_normal.png", "btn_sale_on.png", QRectF(10, 120, 300, 37), kCtrlShares, false);
+// The conversion's out side: its name and shares; the in side's name is an outlet of its own.
+const FundFormMember kLOFTransformMember = [] {
+  FundFormMember m = Member("LOFTransform", 20601, 20608, 20609, "转换", "场内基金转换确认", "请输入转换份额",
+                            "_subscriptionSumTF", 36692, "btn_buy_normal.png", "btn_buy_on.png",
+                            QRectF(10, 155, 300, 37), kCtrlShares, false);
+  m.codeOutlet = "_fundCodeOutTF";
+  m.labels = {{kCtrlName, "_fundOutName"}, {kCtrlShares, "_usableMoney"}};
+  m.submitEndsLine = true;
+  return m;
+}();
+
+// ---- the listed-fund side
+
+LOFForm::LOFForm(const FundFormMember& member, QWidget* parent) : FundOrderForm(member, parent) {}
+
+LOFForm::LOFForm(const FundFormMember& member, VZNibDecoding decoding, QWidget* parent)
+    : FundOrderForm(member, decoding, parent) {}
+
+void LOFForm::observe(bool on) {
+  VZNotificationCenter& centre = VZNotificationCenter::Default();
+  if (m_nToken) centre.RemoveObserver(m_nToken);
+  m_nToken = 0;
+  if (on)
+    m_nToken = centre.AddObserver(QLatin1String(kLOFHoldingNotification), this,
+                                  [this](const QString&, const QVariantMap& info) {
+                                    didReceiveTBViewCellSelected(info.value(kVZNotificationObjectKey));
+                                  });
+}
+
+void LOFForm::didAppear() {
+  QX_UI_Public_Proxy::SetCurNaviLeftBtn(backItem());
+  setTitleFromConfig();
+  if (takesHoldings()) observe(true);
+  requestData(true);
+}
+
+void LOFForm::willDisappear() {
+  FundOrderForm::willDisappear();
+  observe(false);
+}
+
+void LOFForm::clearData() {
+  if (QLabel* name = label(kCtrlName)) name->clear();
+}
+
+void LOFForm::clearState() {
+  FundOrderForm::clearState();
+  FundOrderForm::clearData();
+}
+
+VZTableViewCell* LOFForm::memberCell(VZTableView* table, const VZIndexPath&) {
+  return reusedCell(table, kLOFCellId);
+}
+
+void LOFForm::didReceiveTBViewCellSelected(const QVariant& object) {
+  clearData();
+  if (object.typeId() != QMetaType::QVariantMap) return;
+  requestFromStock(object.toMap().value(QLatin1String(kLOFCodeKey)).toString(), false);
+}
+
+void LOFForm::requestFromStock(const QString& code, bool wait) {
+  if (code.isEmpty() || !codeField()) return;
+  {
+    const QSignalBlocker quiet(codeField());
+    codeField()->setText(code);
+  }
+  setParentViewWaitViewActivity(true);
+  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), wait, member().lookupTemplate,
+                      {int(getInstanceId()), member().lookupId, code});
+}
+
+LOFSubscription::LOFSubscription(QWidget* parent) : LOFForm(kLOFSubscriptionMember, parent) {}
+LOFSubscription::LOFSubscription(VZNibDecoding decoding, QWidget* parent)
+    : LOFForm(kLOFSubscriptionMember, decoding, parent) {}
+
+LOFPurchase::LOFPurchase(QWidget* parent) : LOFForm(kLOFPurchaseMember, parent) {}
+LOFPurchase::LOFPurchase(VZNibDecoding decoding, QWidget* parent)
+    : LOFForm(kLOFPurchaseMember, decoding, parent) {}
+
+LOFRedeem::LOFRedeem(QWidget* parent) : LOFForm(kLOFRedeemMember, parent) {}
+LOFRedeem::LOFRedeem(VZNibDecoding decoding, QWidget* parent) : LOFForm(kLOFRedeemMember, decoding, parent) {}
+
+// ---- the conversion
+
+LOFTransform::LOFTransform(QWidget* parent) : LOFForm(kLOFTransformMember, parent) {}
+LOFTransform::LOFTransform(VZNibDecoding decoding, QWidget* parent)
+    : LOFForm(kLOFTransformMember, decoding, parent) {}
+
+void LOFTransform::awakeFromNib(const VZNib& nib) {
+  LOFForm::awakeFromNib(nib);
+  m_inField = nib.Find<VZTextField>(QStringLiteral("_fundCodeInTF"));
+  m_inName = nib.Find<QLabel>(QStringLiteral("_fundInName"));
+}
+
+void LOFTransform::onFinishInflate() {
+  LOFForm::onFinishInflate();
+  if (!m_inField) return;
+  m_inField->setDelegate(this);
+  m_inField->setShowsSoftKeyboard(true);
+  m_inField->setKeyboardType(VZKeyboardTypeNumberPad);
+  connect(m_inField, &QLineEdit::textChanged, this, [this] { fundCodeTextFiledValueChanged(m_inField); });
+}
+
+void LOFTransform::didAppear() {
+  _bTransOutEdit = true;
+  LOFForm::didAppear();
+}
+
+void LOFTransform::textFieldDidBeginEditing(VZTextField* field) {
+  _bTransOutEdit = field && field == codeField();
+  LOFForm::textFieldDidBeginEditing(field);
+}
+
+bool LOFTransform::shouldChangeCharactersInRange(VZTextField* field, VZTextRange range,
+                                                 const QString& replacement) {
+  if (field && field == m_inField) return range.location < kFundCodeChars;
+  return LOFForm::shouldChangeCharactersInRange(field, range, replacement);
+}
+
+void LOFTransform::fundCodeTextFiledValueChanged(QObject* sender) {
+  auto* field = qobject_cast<VZTextField*>(sender);
+  if (!field || (field != codeField() && field != m_inField)) return;
+  const QString code = field->text();
+  if (code.size() == kFundCodeChars) {
+    field->resignFirstResponder();
+    requestDataWithCode(code);
+  } else if (code.isEmpty()) {
+    clearData();
+  }
+}
+
+void LOFTransform::didReceiveTBViewCellSelected(const QVariant& object) {
+  _bTransOutEdit = true;
+  LOFForm::didReceiveTBViewCellSelected(object);
+}
+
+bool LOFTransform::takeControl(int ctrlId, const QString& text) {
+  if (ctrlId == kCtrlName) {
+    QLabel* name = _bTransOutEdit ? label(kCtrlName) : m_inName.data();
+    if (name) name->setText(text);
+    return true;
+  }
+  // The in side's shares are not shown.
+  if (ctrlId == kCtrlShares) {
+    if (_bTransOutEdit && label(kCtrlShares)) label(kCtrlShares)->setText(text);
+    return true;
+  }
+  return false;
+}
+
+void LOFTransform::clearData() {
+  QLabel* name = _bTransOutEdit ? label(kCtrlName) : m_inName.data();
+  if (name) name->clear();
+}
+
+void LOFTransform::endEditing() {
+  LOFForm::endEditing();
+  if (m_inField) m_inField->resignFirstResponder();
+}
+
+void LOFTransform::clearState() {
+  LOFForm::clearState();
+  if (m_inName) m_inName->clear();
+  if (m_inField) {
+    const QSignalBlocker quiet(m_inField);
+    m_inField->clear();
+  }
+}
+
+std::optional<std::vector<std::pair<int, QString>>> LOFTransform::submitPairs() {
+  const QString out = codeField() ? codeField()->text().trimmed() : QString();
+  const QString in = m_inField ? m_inField->text().trimmed() : QString();
+  const QString outName = label(kCtrlName) ? label(kCtrlName)->text().trimmed() : QString("");
+  const QString inName = m_inName ? m_inName->text().trimmed() : QString("");
+  const QString shares = amountField() ? amountField()->text().trimmed() : QString();
+  if (!checkProductCodeValid(out) || !checkProductCodeValid(in) || !checkBuyAmountValid(shares))
+    return std::nullopt;
+  return std::vector<std::pair<int, QString>>{
+      {36688, out}, {36689, outName}, {36690, in}, {36691, inName}, {36692, shares}};
+}

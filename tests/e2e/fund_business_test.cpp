@@ -1,0 +1,130 @@
+// The money-fund and listed-fund pages of the real program against vz-sim's ledger, reached by taps from
+// the trading tab: after a login, 更多 → 货币基金 opens the money-fund menu 3010 and 更多 → 场内基金 the
+// listed-fund menu 3014. A money-fund purchase below the fund's minimum is questioned first (是), then
+// confirmed (确定) and booked (3004); on the redemption page 3013 a tapped row of the money-fund grid
+// fills the form, whose 赎回 → 确定 books the redemption; on the listed-fund redemption page 3017 a tapped
+// holdings row fills code and shares, and 赎回 → 确定 lowers the row's shares in the reloaded list.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+#include "more_menu.h"
+#include "page_checks.h"
+#include "page_run.h"
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr char kLedger[] =
+    "session number 258\nsession passport-text "
+    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
+    "trade-branch 0 \"上海浦东营业部\"\n"
+    "trade-account-type 0 \"资金账号\"\n"
+    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 cash=250000.00\n"
+    "trade-money-fund 880001 holding=519501:20000.00 holding=519503:5000.00\n"
+    "trade-lof 880001 holding=501001:3000.00 holding=160102:1200.00\n";
+
+// Points of the 320 x 480 window: the trading tab and the login form; then the forms' fields (their
+// page starts at y 64) and submit buttons, and the first row of each page's grid.
+constexpr char kLogIn[] =
+    "tap 224 455\nsettle\nwait 500\nsettle\n"
+    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n";
+constexpr char kCodeField[] = "tap 200 82\nsettle\n";
+constexpr char kAmountField[] = "tap 200 118\nsettle\n";
+constexpr char kSettle[] = "settle\nwait 1500\nsettle\n";
+
+std::string Row(const std::string& title) {
+  return "tap-text " + title + "\nsettle\nwait 1500\nsettle\n";
+}
+
+struct FundRun : vztest::StepsRun {
+  FundRun() : StepsRun("fund_business") {}
+  void Go(const std::string& steps) {
+    StepsRun::Go(kLedger, std::string(kLogIn) + vztest::kTradeMoreTab + steps, 90);
+  }
+  std::string Only(const std::string& prefix) const {
+    const std::vector<std::string> lines = sim.RecordLines(prefix);
+    EXPECT_EQ(lines.size(), 1u) << prefix;
+    return lines.empty() ? std::string() : lines[0];
+  }
+};
+
+bool Has(const std::string& line, const std::string& part) {
+  return line.find(part) != std::string::npos;
+}
+
+TEST(FundBusinessTest, AMoneyFundPurchaseBelowTheMinimumIsAskedThenConfirmedAndBooked) {
+  FundRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Go(vztest::MoreMenuEndRow("货币基金") + run.Shot("menu") + Row("货币基金申购") +
+                                 kCodeField + "type 519502\n" + kSettle + run.Shot("looked-up") +
+                                 kAmountField + "type 100\nsettle\n" + Row("申购") + run.Shot("question") +
+                                 Row("是") + run.Shot("confirm") + Row("确定") + run.Shot("done")));
+  EXPECT_TRUE(Has(run.Only("trade money-fund-lookup "), "side=buy code=519502 found"));
+  EXPECT_TRUE(
+      Has(run.Only("trade fund-business-submit "), "kind=money-buy code=519502 value=10000 question"));
+  const std::vector<std::string> confirms = run.sim.RecordLines("trade fund-business-confirm ");
+  ASSERT_EQ(confirms.size(), 2u) << "the question's answer, then the confirm";
+  EXPECT_TRUE(Has(confirms[0], "kind=money-buy answered"));
+  EXPECT_TRUE(Has(confirms[1], "kind=money-buy code=519502 value=10000 contract="));
+  run.sim.Stop();
+  // The looked-up fund's values fill the labels under the fields.
+  const QImage looked = run.Picture("looked-up");
+  EXPECT_GT(vztest::CountPixelsWhere(looked, QRect(76, 148, 230, 90),
+                                     [](const QColor& c) { return c.lightness() < 100; }),
+            200);
+  // The question and the confirm alerts darken the page's middle.
+  for (const char* shot : {"question", "confirm"}) {
+    const QImage image = run.Picture(shot);
+    EXPECT_GT(vztest::CountPixelsWhere(image, QRect(40, 200, 240, 60),
+                                       [](const QColor& c) { return c.lightness() < 80; }),
+              3000)
+        << shot;
+  }
+}
+
+TEST(FundBusinessTest, AMoneyFundGridRowFillsTheRedemptionWhichIsBooked) {
+  FundRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Go(vztest::MoreMenuEndRow("货币基金") + Row("货币基金赎回") + run.Shot("list") +
+                                 "tap 100 290\n" + kSettle + run.Shot("chosen") + kAmountField +
+                                 "type 1000\nsettle\n" + Row("赎回") + run.Shot("confirm") + Row("确定")));
+  EXPECT_TRUE(Has(run.sim.RecordLines("trade money-fund-list ").at(0), "first=0 rows=10 total=10"));
+  EXPECT_TRUE(Has(run.Only("trade money-fund-lookup "), "side=sell code=519501 found"));
+  EXPECT_TRUE(Has(run.Only("trade fund-business-submit "), "kind=money-sell code=519501 value=100000"));
+  EXPECT_TRUE(
+      Has(run.Only("trade fund-business-confirm "), "kind=money-sell code=519501 value=100000 contract="));
+  // The booked redemption reloads the page: the grid asks again.
+  EXPECT_EQ(run.sim.RecordLines("trade money-fund-list ").size(), 2u);
+  run.sim.Stop();
+  const QImage chosen = run.Picture("chosen");
+  EXPECT_GT(vztest::CountPixelsWhere(chosen, QRect(100, 68, 210, 28),
+                                     [](const QColor& c) { return c.lightness() < 100; }),
+            100)
+      << "the tapped fund's code in the field";
+}
+
+TEST(FundBusinessTest, AListedFundHoldingFillsTheRedemptionWhoseSharesDrop) {
+  FundRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Go(vztest::MoreMenuEndRow("场内基金") + run.Shot("menu") + Row("场内基金赎回") +
+                                 run.Shot("holdings") + "tap 100 270\n" + kSettle + run.Shot("chosen") +
+                                 kAmountField + "type 1000\nsettle\n" + Row("赎回") + Row("确定") +
+                                 run.Shot("after")));
+  const std::vector<std::string> holdings = run.sim.RecordLines("trade lof-holdings ");
+  ASSERT_EQ(holdings.size(), 2u) << "shown, then reloaded after the booking";
+  EXPECT_TRUE(Has(holdings[0], "rows=2 501001:3000.00 160102:1200.00"));
+  EXPECT_TRUE(Has(run.Only("trade lof-lookup "), "code=501001 found"));
+  EXPECT_TRUE(Has(run.Only("trade fund-business-confirm "), "kind=lof-sell code=501001 value=100000"));
+  EXPECT_TRUE(Has(holdings[1], "501001:2000.00 160102:1200.00"));
+  run.sim.Stop();
+  const QImage chosen = run.Picture("chosen");
+  EXPECT_GT(vztest::CountPixelsWhere(chosen, QRect(76, 140, 230, 50),
+                                     [](const QColor& c) { return c.lightness() < 100; }),
+            100)
+      << "the fund's name and shares";
+}
+
+}  // namespace
