@@ -46,9 +46,9 @@ TEST(FundDateQueriesTest, TheFundMenusHistoryAndDetailAskTheirMonth) {
       std::string(
           "tap 224 455\nsettle\nwait 500\nsettle\n"
           "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n") +
-      vztest::kTradeMoreTab + vztest::MoreMenuTopRow("开放式基金") + "tap-text 明细查询\n" + kSettle +
-      "tap-text 查询\n" + kSettle + "shot " + detail + "\ntap-text 返回\n" + kSettle + "tap-text 历史成交\n" +
-      kSettle + "tap-text 查询\n" + kSettle + "shot " + trades + "\n";
+      vztest::kTradeMoreTab + vztest::MoreMenuTopRow("开放式基金") + vztest::MenuRowBelow("明细查询") +
+      kSettle + "tap-text 查询\n" + kSettle + "shot " + detail + "\ntap-text 返回\n" + kSettle +
+      vztest::MenuRowBelow("历史成交") + kSettle + "tap-text 查询\n" + kSettle + "shot " + trades + "\n";
   vztest::WriteSteps(dir.File("steps.txt"), steps);
   QDir().mkpath(QString::fromStdString(dir.File("app")));
   vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
