@@ -10,6 +10,7 @@
 #include "sim_trade_bank.h"
 #include "sim_trade_mutibank.h"
 #include "sim_trade_funds.h"
+#include "sim_trade_fund_business.h"
 #include "sim_trade_transfer.h"
 #include "sim_trade_broker.h"
 #include "sim_trade_ledger.h"
@@ -57,6 +58,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeBankBusinesses(table);
   AddSimTradeMutiBankBusinesses(table);
   AddSimTradeFundBusinesses(table);
+  AddSimTradeFundBusinessBusinesses(table);
   AddSimTradeTransferBusinesses(table);
   AddSimTradeBrokerBusinesses(table);
   AddSimTradeLockBusinesses(table);

@@ -10,6 +10,7 @@
 #include "sim_trade_bank.h"
 #include "sim_trade_mutibank.h"
 #include "sim_trade_funds.h"
+#include "sim_trade_fund_business.h"
 #include "sim_trade_transfer.h"
 
 namespace vzsim {
@@ -159,6 +160,8 @@ int ParseSimTradeConfigLine(const std::string& keyword, const std::string& rest,
   if (keyword == "trade-bank") return ParseSimTradeBankLine(rest, book, error);
   if (keyword == "trade-fund-account") return ParseSimTradeFundAccountLine(rest, book, error);
   if (keyword == "trade-fund") return ParseSimTradeFundLine(rest, book, error);
+  if (keyword == "trade-money-fund") return ParseSimTradeMoneyFundLine(rest, book, error);
+  if (keyword == "trade-lof") return ParseSimTradeLOFLine(rest, book, error);
   if (keyword == "trade-xsb") return ParseSimTradeTransferLine(rest, book, error);
   if (keyword == "trade-tips") {
     if (ParsePayload(rest, book.tips) && !book.tips.empty()) return 1;

@@ -140,6 +140,9 @@ struct SimTradeAccount {
   std::vector<SimFundHolding> fundHoldings;
   std::vector<SimFundOrder> fundOrders;
   std::vector<SimFundTrade> fundTrades;
+  // Money-fund and listed-fund holdings (the cost net value unused).
+  std::vector<SimFundHolding> moneyFundHoldings;
+  std::vector<SimFundHolding> lofHoldings;
   // Share-transfer positions (market 22), apart from the exchange positions.
   std::vector<SimTradePosition> xsbPositions;
 };

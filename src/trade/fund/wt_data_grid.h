@@ -75,15 +75,17 @@ class WTDataGridComponent : public TradeDataGridComponent {
   double getViewContentWidth() const override;
   double replyContentHeight(int rows) const override;
   void creatLabelAndShow(const QStringList& titles, int rows) override;
+  // The fund search bar's filters ("KFSJJ_JJCX_Notification") while on.
+  void observeFilters(bool on);
+
+  QString _fundCode;
+  QString _fundCompany;
 
  private:
   int labelCellWidth() const;
-  void observeFilters(bool on);
   void observeTexts(bool on);
 
   int m_Grid_Type = kWTGridPurchaseList;
-  QString _fundCode;
-  QString _fundCompany;
   int m_filterObserver = 0;
   int m_textObserver = 0;
 };

@@ -1,0 +1,58 @@
+#include "trade/fund/lof_grid.h"
+
+#include "comm/answer_structs.h"
+#include "platform/notification_center.h"
+#include "trade/kit/trade_data_grid.h"
+#include "trade/kit/trade_request.h"
+
+namespace {
+
+std::vector<TradeTextRow> Rows() {
+  TradeTextRow again;
+  again.textId = kTradeTextRequestAgain;
+  again.action = TradeTextAction::Refresh;
+  TradeTextRow againToo = again;
+  againToo.textId = kTradeTextRequestAgainToo;
+  return {VZTradeLoginAtOnceRow(), again, againToo};
+}
+
+}  // namespace
+
+LOFGrid::LOFGrid(QWidget* parent) : TradeBusinessBase(parent) {}
+
+LOFGrid::LOFGrid(VZNibDecoding decoding, QWidget* parent) : TradeBusinessBase(decoding, parent) {}
+
+QString LOFGrid::requestText() {
+  if (!_tradeDataGridCompoment) return QString();
+  return QStringLiteral("[%1]\r\nid=%2\r\n")
+      .arg(_tradeDataGridCompoment->getDataGridInstanceId())
+      .arg(kLOFHoldingsRequestId);
+}
+
+void LOFGrid::dataGridRequest(bool wait) {
+  const QString text = requestText();
+  if (!text.isEmpty()) sendGridRequest(text, wait);
+}
+
+void LOFGrid::dataGridDidSelectedRowAtIndex(int, const QVariantMap& data) {
+  _rowDict = data;
+  const QVariant code = data.value(QLatin1String(kLOFRowCodeKey));
+  if (!code.isValid()) return;
+  VZNotificationCenter::Default().Post(QLatin1String(kLOFHoldingNotification),
+                                       {{QLatin1String(kVZNotificationObjectKey),
+                                         QVariantMap{{QLatin1String(kLOFCodeKey), code.toString()}}}});
+}
+
+void LOFGrid::setData(CVZStuffBaseStruct* answer) {
+  if (answer && answer->IsTextData()) ProcessTipAndSwitchId(static_cast<CVZStuffTextStruct*>(answer));
+}
+
+void LOFGrid::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
+  m_effects = std::move(effects);
+  m_texts.reset();
+}
+
+int LOFGrid::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
+  if (!m_texts) m_texts = std::make_unique<TradeTextHandler>(Rows(), TradeTipStyle::Alert, m_effects);
+  return m_texts->ProcessTipAndSwitchId(text);
+}
