@@ -145,6 +145,8 @@ struct SimTradeAccount {
   std::vector<SimFundHolding> lofHoldings;
   // Share-transfer positions (market 22), apart from the exchange positions.
   std::vector<SimTradePosition> xsbPositions;
+  // Share-transfer orders of the day: maker orders fill at once, intention orders rest until cancelled.
+  std::vector<SimTradeOrder> xsbOrders;
 };
 
 struct SimTradeBook {

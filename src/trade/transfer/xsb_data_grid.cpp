@@ -280,11 +280,14 @@ double XSBDataGridComponent::getViewContentWidth() const {
 void XSBDataGridComponent::creatLabelAndShow(const QStringList& titles, int rows) {
   WTDataGridComponent::creatLabelAndShow(titles, rows);
   const double h = m_cellHeight + kTitleExtra;
-  for (int c = 0; c < titles.size(); ++c) {
-    VZButton* button = titleButton(c);
-    if (!button) continue;
-    const QRectF at = button->frame();
-    button->setFrame(QRectF(at.x(), at.y(), at.width(), h));
+  for (VZView* holder : {vTopLeft_.data(), m_titleStrip.data()}) {
+    if (!holder) continue;
+    for (QWidget* child : VZSubviews(holder)) {
+      auto* button = qobject_cast<VZButton*>(child);
+      if (!button) continue;
+      const QRectF at = button->frame();
+      button->setFrame(QRectF(at.x(), at.y(), at.width(), h));
+    }
   }
   if (m_titleStrip) {
     const QRectF at = m_titleStrip->frame();
@@ -300,6 +303,7 @@ void XSBDataGridComponent::creatLabelAndShow(const QStringList& titles, int rows
     vTopRight_->setFrame(QRectF(at.x(), at.y(), at.width(), h));
     vTopRight_->raise();
   }
+  if (_freshBtn) _freshBtn->raise();
 }
 
 // ---- XSBCheDanDataGridComponent

@@ -16,6 +16,7 @@
 #include "trade/transfer/xsb_position_table.h"
 #include "trade/transfer/xsb_trade_action.h"
 #include "ui/frame_work.h"
+#include "ui/page_view.h"
 #include "ui/qs_config_loader.h"
 
 namespace {
@@ -52,7 +53,8 @@ void XSBSearch::awakeFromNib(const VZNib& nib) {
 void XSBSearch::onFinishInflate() {
   CompView::onFinishInflate();
   if (!_searchTextField) _searchTextField = findChild<VZTextField*>(QStringLiteral("_searchTextField"));
-  if (_searchPage) _searchPage->onFinishInflate();
+  // A list lying on the page itself is set up by the page.
+  if (_searchPage && !qobject_cast<PageView*>(_searchPage->parentWidget())) _searchPage->onFinishInflate();
   if (m_bBuilt) return;
   m_bBuilt = true;
   if (auto* list = qobject_cast<XSBSearchStock*>(_searchPage.data())) {
