@@ -234,6 +234,8 @@ SimTradeReply TableReply(const std::vector<Column>& columns) {
   return SimTradeReply{kAnswerKindFile, std::string(file.begin(), file.end())};
 }
 
+// The lists answer an empty table when nothing matches: the grid shows its own empty-list text.
+
 // The code filter of the lists (ctrl id 2102): codes that begin with it; none or empty keeps every row.
 bool PassesFilter(const SimTradeAsk& ask, const std::string& code) {
   const std::string filter = ask.ControlValue(kCtrlCodeFilter);
@@ -308,7 +310,6 @@ std::vector<SimTradeReply> Intentions(SimTradeAsk& ask) {
   }
   ask.record = "trade xsb-intentions rows=" + std::to_string(columns[0].cells.size()) +
                " filter=" + ask.ControlValue(kCtrlCodeFilter);
-  if (columns[0].cells.empty()) return {SimTradeText("没有意向行情", std::nullopt)};
   return {TableReply(columns)};
 }
 
@@ -342,7 +343,6 @@ std::vector<SimTradeReply> DayOrders(SimTradeAsk& ask) {
   for (const SimTradeOrder& o : account ? account->xsbOrders : std::vector<SimTradeOrder>())
     if (PassesFilter(ask, o.code)) AddOrderRow(columns, o);
   ask.record = "trade xsb-day-orders rows=" + std::to_string(columns[0].cells.size());
-  if (columns[0].cells.empty()) return {SimTradeText("没有当日委托", std::nullopt)};
   return {TableReply(columns)};
 }
 
@@ -397,7 +397,6 @@ std::vector<SimTradeReply> Cancels(SimTradeAsk& ask) {
   for (const Column& c : columns)
     if (c.id == 2135)
       for (const std::u16string& cell : c.cells) ask.record += " " + std::string(cell.begin(), cell.end());
-  if (columns[0].cells.empty()) return {SimTradeText("没有可撤的委托", std::nullopt)};
   return {TableReply(columns)};
 }
 
