@@ -149,8 +149,8 @@ def grid(cls, request_id):
     hidden = [("_propertyReqRows", "20"), ("_propertyProtocalId", str(request_id)),
               ("_propertyCellHeight", "30"), ("_propertyCellWidth", "80")]
     children = [label(name, (0, 0, 1, 1), text, hidden=True) for name, text in hidden]
-    # The refresh button rests in the grid's lower right corner, above the rows.
-    children.append(button("_freshBtn", (256, 289, 56, 30), "刷新", style="font-size: 13px;"))
+    # High enough to stay inside the query container's shorter page area; 88 points lower on tall screens.
+    children.append(button("_freshBtn", (256, 255, 56, 30), "刷新", style="font-size: 13px;"))
     return widget(cls, "dataGrid", (0, 40, 320, 327), *children, props=[("autoresizingMask", "<number>18</number>")])
 
 
