@@ -11,7 +11,6 @@
 #include <QImage>
 
 #include <cstdlib>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -105,7 +104,6 @@ TEST(ShareTransferListsTest, QueryContainerSwipesBetweenItsLists) {
                                  run.Shot("query") + "drag 300 118 60 118 300\nsettle\nwait 2000\nsettle\n" +
                                  run.Shot("swiped") + "drag 300 118 60 118 300\nsettle\nwait 2000\nsettle\n" +
                                  run.Shot("swiped2")));
-  for (const std::string& line : run.sim.RecordLines("trade")) std::cout << line << "\n";
   EXPECT_EQ(run.sim.RecordLines("trade xsb-positions").size(), 1u);
   EXPECT_EQ(run.sim.RecordLines("trade xsb-day-orders").size(), 1u);
   EXPECT_EQ(run.sim.RecordLines("trade xsb-intentions").size(), 1u);
