@@ -127,8 +127,8 @@ std::vector<SimTradeReply> Order(SimTradeAsk& ask) {
   if (!security) return {SimTradeText("证券代码" + order.code + "不存在", 3017)};
   char* end = nullptr;
   order.nAmount = std::strtoll(amount.c_str(), &end, 10);
-  if (!ParseSimFen(ask.ControlValue(kCtrlPrice), order.nPriceFen) || order.nPriceFen <= 0 ||
-      amount.empty() || *end != '\0' || order.nAmount <= 0)
+  if (!ParseSimFen(ask.ControlValue(kCtrlPrice), order.nPriceFen) || order.nPriceFen <= 0 || amount.empty() ||
+      *end != '\0' || order.nAmount <= 0)
     return {SimTradeText("委托价格或数量不正确", 3017)};
   const bool confirmKind = ask.nRequestId >= kSimXSBLastKind - 1;
   const std::string number = ask.ControlValue(kCtrlNumber), seat = ask.ControlValue(kCtrlSeat);
@@ -292,9 +292,12 @@ std::vector<SimTradeReply> Intentions(SimTradeAsk& ask) {
     const char* seat;
   };
   static const Quote kQuotes[] = {
-      {"430002", "意向卖出", 2, 2000, "100001", "0020891"}, {"430002", "定价买入", -2, 1000, "100002", "0020763"},
-      {"430003", "意向买入", -2, 3000, "100003", "0020512"}, {"430003", "定价卖出", 2, 1500, "100004", "0020891"},
-      {"430005", "意向卖出", 1, 1000, "100005", "0021034"}, {"430005", "意向买入", -1, 2000, "100006", "0020763"},
+      {"430002", "意向卖出", 2, 2000, "100001", "0020891"},
+      {"430002", "定价买入", -2, 1000, "100002", "0020763"},
+      {"430003", "意向买入", -2, 3000, "100003", "0020512"},
+      {"430003", "定价卖出", 2, 1500, "100004", "0020891"},
+      {"430005", "意向卖出", 1, 1000, "100005", "0021034"},
+      {"430005", "意向买入", -1, 2000, "100006", "0020763"},
   };
   std::vector<Column> columns = {{2102, u"证券代码", {}}, {2103, u"证券名称", {}}, {2109, u"类别", {}},
                                  {2127, u"价格", {}},     {2126, u"数量", {}},     {36720, u"约定号", {}},
@@ -304,8 +307,8 @@ std::vector<SimTradeReply> Intentions(SimTradeAsk& ask) {
     if (!security || !PassesFilter(ask, q.code)) continue;
     const int64_t last = LastFen(ask, *security);
     const int64_t price = (last * (100 + q.percent) + 50) / 100;
-    const std::string texts[] = {q.code, security->name, q.kind, SimFenText(price), std::to_string(q.amount),
-                                 q.number, q.seat};
+    const std::string texts[] = {
+        q.code, security->name, q.kind, SimFenText(price), std::to_string(q.amount), q.number, q.seat};
     for (size_t i = 0; i < columns.size(); ++i) columns[i].cells.push_back(U16(texts[i]));
   }
   ask.record = "trade xsb-intentions rows=" + std::to_string(columns[0].cells.size()) +
@@ -320,8 +323,13 @@ std::vector<Column> OrderColumns() {
 
 void AddOrderRow(std::vector<Column>& columns, const SimTradeOrder& o) {
   const char* state = o.bCancelled ? "已撤" : o.bFilled ? "已成" : "已报";
-  const std::string texts[] = {o.code, SecurityName(o.code), o.bBuy ? "买入" : "卖出", SimFenText(o.nPriceFen),
-                               std::to_string(o.nAmount), std::to_string(o.nContract), state};
+  const std::string texts[] = {o.code,
+                               SecurityName(o.code),
+                               o.bBuy ? "买入" : "卖出",
+                               SimFenText(o.nPriceFen),
+                               std::to_string(o.nAmount),
+                               std::to_string(o.nContract),
+                               state};
   for (size_t i = 0; i < columns.size(); ++i) columns[i].cells.push_back(U16(texts[i]));
 }
 

@@ -70,16 +70,18 @@ constexpr char kBack[] = "tap 30 43\nsettle\nwait 800\nsettle\n";
 constexpr char kBuy430002[] =
     "tap 60 85\nsettle\ntype 430002\nsettle\nwait 2000\nsettle\n"
     "tap 144 122\nsettle\nwait 300\ntap 85 199\nsettle\ntype 1\ntap 53 453\nsettle\nwait 300\n"
-    "tap 85 232\nsettle\nwait 1500\nsettle\ntap 95 320\nsettle\nwait 1500\nsettle\ntap 160 261\nsettle\nwait 500\n";
+    "tap 85 232\nsettle\nwait 1500\nsettle\ntap 95 320\nsettle\nwait 1500\nsettle\ntap 160 261\nsettle\nwait "
+    "500\n";
 
 TEST(ShareTransferListsTest, IntentionOrderShowsOnCancelAndGoesAfterItsCancel) {
   ListsRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(
       std::string(kLogIn) + kXSBRow + kIntentBuyRow + kBuy430002 + kBack + kMenuEnd +
-      "tap 160 315\nsettle\nwait 2000\nsettle\n" + run.Shot("cancel") + "tap 160 150\nsettle\nwait 1500\nsettle\n" +
-      run.Shot("panel") + "tap 95 320\nsettle\nwait 1500\nsettle\n" + run.Shot("cancelled") +
-      "tap 160 261\nsettle\nwait 500\n" + kBack + kMenuEnd + "tap 160 358\nsettle\nwait 2000\nsettle\n" +
-      run.Shot("intentions") + "tap 100 85\nsettle\ntype 43\nsettle\nwait 1000\nsettle\n" + run.Shot("search") +
+      "tap 160 315\nsettle\nwait 2000\nsettle\n" + run.Shot("cancel") +
+      "tap 160 150\nsettle\nwait 1500\nsettle\n" + run.Shot("panel") +
+      "tap 95 320\nsettle\nwait 1500\nsettle\n" + run.Shot("cancelled") + "tap 160 261\nsettle\nwait 500\n" +
+      kBack + kMenuEnd + "tap 160 358\nsettle\nwait 2000\nsettle\n" + run.Shot("intentions") +
+      "tap 100 85\nsettle\ntype 43\nsettle\nwait 1000\nsettle\n" + run.Shot("search") +
       "tap 100 120\nsettle\nwait 1500\nsettle\n" + run.Shot("filtered") +
       "tap 160 183\nsettle\nwait 2000\nsettle\n" + run.Shot("intent")));
   auto one = [&run](const std::string& line) { EXPECT_EQ(run.sim.RecordLines(line).size(), 1u) << line; };
@@ -100,10 +102,10 @@ TEST(ShareTransferListsTest, IntentionOrderShowsOnCancelAndGoesAfterItsCancel) {
 
 TEST(ShareTransferListsTest, QueryContainerSwipesBetweenItsLists) {
   ListsRun run;
-  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kXSBRow + kMenuEnd + "tap 160 402\nsettle\nwait 2000\nsettle\n" +
-                                 run.Shot("query") + "drag 300 118 60 118 300\nsettle\nwait 2000\nsettle\n" +
-                                 run.Shot("swiped") + "drag 300 118 60 118 300\nsettle\nwait 2000\nsettle\n" +
-                                 run.Shot("swiped2")));
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(std::string(kLogIn) + kXSBRow + kMenuEnd + "tap 160 402\nsettle\nwait 2000\nsettle\n" +
+             run.Shot("query") + "drag 300 118 60 118 300\nsettle\nwait 2000\nsettle\n" + run.Shot("swiped") +
+             "drag 300 118 60 118 300\nsettle\nwait 2000\nsettle\n" + run.Shot("swiped2")));
   EXPECT_EQ(run.sim.RecordLines("trade xsb-positions").size(), 1u);
   EXPECT_EQ(run.sim.RecordLines("trade xsb-day-orders").size(), 1u);
   EXPECT_EQ(run.sim.RecordLines("trade xsb-intentions").size(), 1u);

@@ -96,18 +96,21 @@ class PageTabberWTTest : public ::testing::Test {
   PageTabberWT* Load(const QStringList& labels) {
     QString body;
     for (int i = 0; i < labels.size(); ++i)
-      body += QString("<widget class=\"QLabel\" name=\"l%1\"><property name=\"text\"><string>%2</string></property>"
-                      "<property name=\"visible\"><bool>false</bool></property></widget>")
-                  .arg(i)
-                  .arg(labels[i]);
+      body +=
+          QString(
+              "<widget class=\"QLabel\" name=\"l%1\"><property name=\"text\"><string>%2</string></property>"
+              "<property name=\"visible\"><bool>false</bool></property></widget>")
+              .arg(i)
+              .arg(labels[i]);
     const QString path = QString::fromStdString(m_dir.File("tabber.ui"));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ui version=\"4.0\"><class>t</class>"
-                       "<widget class=\"PageTabberWT\" name=\"tabber\"><property name=\"geometry\"><rect><x>0</x>"
-                       "<y>0</y><width>320</width><height>367</height></rect></property>%1</widget></ui>")
-                   .arg(body)
-                   .toUtf8());
+    file.write(
+        QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ui version=\"4.0\"><class>t</class>"
+                "<widget class=\"PageTabberWT\" name=\"tabber\"><property name=\"geometry\"><rect><x>0</x>"
+                "<y>0</y><width>320</width><height>367</height></rect></property>%1</widget></ui>")
+            .arg(body)
+            .toUtf8());
     file.close();
     std::unique_ptr<VZNib> nib = VZNib::Load(path);
     if (!nib || nib->count() < 1) return nullptr;
@@ -199,7 +202,8 @@ TEST_F(PageTabberWTTest, SettledSwipeSlidesTheMarkThenChangesThePagesInOrder) {
   EXPECT_EQ(mark.x(), second.x() - 4);
   EXPECT_EQ(mark.width(), second.width() + 8);
   EndSlide();
-  EXPECT_EQ(Log(), QStringList({"7101 willDisappear", "7101 didDisappear", "7102 willAppear", "7102 didAppear"}));
+  EXPECT_EQ(Log(),
+            QStringList({"7101 willDisappear", "7101 didDisappear", "7102 willAppear", "7102 didAppear"}));
   EXPECT_EQ(tabber->getCurFocusPage(), m_frame.page(7102));
   // A change from a page that is not the shown one is ignored.
   Log().clear();
@@ -223,7 +227,8 @@ TEST_F(PageTabberWTTest, FocusByIdMarksThePagesShownAgainAndATitleTapShowsItsPag
     EndSlide();
   };
   tap(1);
-  EXPECT_EQ(Log(), QStringList({"7101 willDisappear", "7101 didDisappear", "7102 willAppear", "7102 didAppear"}));
+  EXPECT_EQ(Log(),
+            QStringList({"7101 willDisappear", "7101 didDisappear", "7102 willAppear", "7102 didAppear"}));
   EXPECT_EQ(tabber->getCurFocusPage(), m_frame.page(7102));
   EXPECT_EQ(tabber->pageScroller()->curCenterIndex(), 1);
   EXPECT_EQ(m_frame.page(7102)->getPageData()->value("stockCode"), "430002");

@@ -43,7 +43,8 @@ struct Answer {
     b.SetRecordCount(static_cast<uint32_t>(rows));
     for (int r = 0; r < rows; ++r)
       for (size_t i = 0; i < ids.size(); ++i)
-        b.AddTextCell(fields[i], (cell ? cell(ids[i], r) : QString("%1.%2").arg(ids[i]).arg(r)).toStdU16String(), 8);
+        b.AddTextCell(fields[i],
+                      (cell ? cell(ids[i], r) : QString("%1.%2").arg(ids[i]).arg(r)).toStdU16String(), 8);
     bytes = b.Build();
     file = std::make_unique<CVZMobileDbFile>(reinterpret_cast<const char*>(bytes.data()),
                                              static_cast<int>(bytes.size()));
@@ -55,7 +56,9 @@ struct Answer {
 
 class RecordingEffects : public TradeTextEffects {
  public:
-  void SetVariable(const char* name, int value) override { calls << QString("var %1=%2").arg(name).arg(value); }
+  void SetVariable(const char* name, int value) override {
+    calls << QString("var %1=%2").arg(name).arg(value);
+  }
   void OpenPage(int pageId) override { calls << QString("page %1").arg(pageId); }
   void NeedRequest() override { calls << "refresh"; }
   void SetPublicValue(const QString& key, const QString& value) override { calls << key + "=" + value; }
@@ -90,7 +93,8 @@ class XSBListsTest : public ordertest::OrderFormTest {
     }
     m_old = VZSetUiServices(&m_ui);
     m_posted = VZNotificationCenter::Default().AddObserver(
-        QString::fromLatin1(kXSBSearchNotification), &m_owner, [this](const QString&, const QVariantMap& info) {
+        QString::fromLatin1(kXSBSearchNotification), &m_owner,
+        [this](const QString&, const QVariantMap& info) {
           posted << info.value(kVZNotificationObjectKey).toMap().value(kXSBStockCodeKey).toString();
         });
   }
@@ -129,8 +133,11 @@ class XSBListsTest : public ordertest::OrderFormTest {
   XSBSearch* Bar() const { return m_page ? m_page->findChild<XSBSearch*>() : nullptr; }
   // Runs the loop until no search waits and every query is back.
   static void Settle(SearchStockBuy* list) {
-    auto busy = [list] { return list->hasPendingSearch() || list->queriesInstalled() < list->queriesStarted(); };
-    for (int turn = 0; turn < 1000000 && busy(); ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    auto busy = [list] {
+      return list->hasPendingSearch() || list->queriesInstalled() < list->queriesStarted();
+    };
+    for (int turn = 0; turn < 1000000 && busy(); ++turn)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   static QStringList Codes(SearchStockBuy* list) {
     QStringList codes;
@@ -165,13 +172,19 @@ TEST(XSBGridRulesTest, WidthsFillTheComponentAndIntentionRowsNameTheirPage) {
                {"定价卖出", 2956, "1"}, {"转让买入", 0, ""},     {"意向", 0, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    const XSBIntention in = VZXSBIntentionOfRow("430002", {"430002", "中科软", c.kind, "9.50", "1000", "100001", "0020891"});
+    const XSBIntention in =
+        VZXSBIntentionOfRow("430002", {"430002", "中科软", c.kind, "9.50", "1000", "100001", "0020891"});
     EXPECT_EQ(in.pageId, c.page);
     if (!c.page) continue;
-    EXPECT_EQ(in.params, QVariantMap({{"intentCode", "430002"}, {"intentPrice", "9.50"}, {"intentAmount", "1000"},
-                                      {"intentNumber", "100001"}, {"intentSeat", "0020891"}, {"intentAction", c.action}}));
+    EXPECT_EQ(in.params, QVariantMap({{"intentCode", "430002"},
+                                      {"intentPrice", "9.50"},
+                                      {"intentAmount", "1000"},
+                                      {"intentNumber", "100001"},
+                                      {"intentSeat", "0020891"},
+                                      {"intentAction", c.action}}));
   }
-  EXPECT_EQ(VZXSBIntentionOfRow("430002", {"430002", "中科软", "意向买入", "9.50", "1000", "100001"}).pageId, 0);
+  EXPECT_EQ(VZXSBIntentionOfRow("430002", {"430002", "中科软", "意向买入", "9.50", "1000", "100001"}).pageId,
+            0);
 }
 
 TEST_F(XSBListsTest, GridAsksQueuedTakesTheFirstColumnsAndFillsTheWidth) {
@@ -216,10 +229,9 @@ TEST_F(XSBListsTest, IntentionRowOpensItsOrderPageAndPositionsRowPosts) {
   auto* positions = Grid<XSBDataGridComponent>("XSBPositionsListPage", 2962);
   ASSERT_NE(positions, nullptr);
   QStringList picked;
-  VZNotificationCenter::Default().AddObserver(QString::fromLatin1(kXSBPositionPicked), &m_owner,
-                                              [&](const QString&, const QVariantMap& info) {
-                                                picked << info.value("stockcode").toString();
-                                              });
+  VZNotificationCenter::Default().AddObserver(
+      QString::fromLatin1(kXSBPositionPicked), &m_owner,
+      [&](const QString&, const QVariantMap& info) { picked << info.value("stockcode").toString(); });
   Answer held({2102, 2103, 2117, 2121}, 2);
   positions->setData(held.answer());
   EXPECT_EQ(positions->cellWidths(), QList<double>({80, 80, 80, 80}));

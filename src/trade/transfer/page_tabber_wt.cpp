@@ -76,7 +76,8 @@ void RoundScrollerWT::putViewToScroller(int index) {
   for (int page = 0; page < 3; ++page) {
     VZView* view = getViewAtIndex(current - 1 + page);
     placeView(view, page);
-    if (view) view->setFrame(QRectF(page * kTabberWTPageWidth - offset.x(), -offset.y(), kTabberWTPageWidth, h));
+    if (view)
+      view->setFrame(QRectF(page * kTabberWTPageWidth - offset.x(), -offset.y(), kTabberWTPageWidth, h));
   }
 }
 
@@ -193,13 +194,14 @@ void PageTabberWT::setBothControl() {
 
 bool PageTabberWT::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (!_pageScroller || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
-                         type != QEvent::MouseButtonRelease)) {
+  if (!_pageScroller ||
+      (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)) {
     return CompView::eventFilter(watched, event);
   }
   auto* mouse = static_cast<QMouseEvent*>(event);
   const QPointF at = _pageScroller->mapFromGlobal(mouse->globalPosition());
-  QMouseEvent forwarded(type, at, mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers());
+  QMouseEvent forwarded(type, at, mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                        mouse->modifiers());
   QCoreApplication::sendEvent(_pageScroller, &forwarded);
   return true;
 }
@@ -319,7 +321,8 @@ void PageTabberWT::animationDidStop(const QString& animationId, bool, void*) {
     if (_aryPagesNeedReq.contains(id)) {
       _aryPagesNeedReq.removeAll(id);
     } else if (auto* page = qobject_cast<PageView*>(next)) {
-      page->setPageData(std::make_shared<QVariantMap>(QVariantMap{{kVZPageParamIsScroll, QStringLiteral("1")}}));
+      page->setPageData(
+          std::make_shared<QVariantMap>(QVariantMap{{kVZPageParamIsScroll, QStringLiteral("1")}}));
     }
   }
   // A title tap has not moved the pager yet; after a swipe it already shows the page.

@@ -29,7 +29,10 @@ class RoundScrollerWT : public RoundScroller {
   void putViewToScroller(int index) override;
 };
 
-class PageTabberWT : public CompView, public IVZNibAwaking, public IVZPageTabber, public RoundScrollerDelegate {
+class PageTabberWT : public CompView,
+                     public IVZNibAwaking,
+                     public IVZPageTabber,
+                     public RoundScrollerDelegate {
   Q_OBJECT
  public:
   explicit PageTabberWT(QWidget* parent = nullptr);

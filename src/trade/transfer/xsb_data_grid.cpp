@@ -369,8 +369,9 @@ void XSBCheDanDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrol
 }
 
 void XSBCheDanDataGridComponent::didSumbitOk(int, int) {
-  const std::optional<QString> text = VZFillTradeTemplate(
-      kCancelConfirmTemplate, {static_cast<int>(getDataGridInstanceId()), kXSBCancelRequest, kXSBCancelReqctrl});
+  const std::optional<QString> text =
+      VZFillTradeTemplate(kCancelConfirmTemplate,
+                          {static_cast<int>(getDataGridInstanceId()), kXSBCancelRequest, kXSBCancelReqctrl});
   if (text) sendOwnText(*text);
   QX_UI_Public_Proxy::CloseHqDlg();
 }

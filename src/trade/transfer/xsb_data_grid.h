@@ -16,7 +16,6 @@
 #include "trade/fund/wt_data_grid.h"
 #include "trade/transfer/xsb_trade_confirm.h"
 
-
 using XSBDataGridComponentDataSource = TradeDataGridComponentDataSource;
 using XSBDataGridScrollView = TradeDataGridScrollView;
 

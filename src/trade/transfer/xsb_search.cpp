@@ -65,7 +65,8 @@ void XSBSearch::onFinishInflate() {
     _searchTextField->setDelegate(this);
     _searchTextField->setShowsSoftKeyboard(true);
     _searchTextField->setKeyboardType(VZKeyboardTypeNumberPad);
-    connect(_searchTextField, &QLineEdit::textEdited, this, [this] { onStockEditValueChange(_searchTextField); });
+    connect(_searchTextField, &QLineEdit::textEdited, this,
+            [this] { onStockEditValueChange(_searchTextField); });
   }
   btnKeyBorad = new VZButton;
   btnKeyBorad->setObjectName(QStringLiteral("xsbLettersKey"));
@@ -83,14 +84,14 @@ void XSBSearch::onFinishInflate() {
   _btnHideKeyBoard->setBackgroundImage(UIImagePlus::imageNamed(kHideKeyPressed), VZControlState::Highlighted);
   _btnHideKeyBoard->hide();
   connect(_btnHideKeyBoard, &VZButton::clicked, this, &XSBSearch::onClickHideKeyboard);
-  VZNotificationCenter::Default().AddObserver(QString::fromLatin1(kVZKeyboardWillHideNotification), this,
-                                              [this](const QString&, const QVariantMap&) {
-                                                for (VZButton* b : {btnKeyBorad.data(), _btnHideKeyBoard.data()})
-                                                  if (b) {
-                                                    b->hide();
-                                                    b->setParent(nullptr);
-                                                  }
-                                              });
+  VZNotificationCenter::Default().AddObserver(
+      QString::fromLatin1(kVZKeyboardWillHideNotification), this, [this](const QString&, const QVariantMap&) {
+        for (VZButton* b : {btnKeyBorad.data(), _btnHideKeyBoard.data()})
+          if (b) {
+            b->hide();
+            b->setParent(nullptr);
+          }
+      });
 }
 
 void XSBSearch::requestDataWith(const QString& code) {

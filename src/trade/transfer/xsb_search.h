@@ -50,7 +50,8 @@ class XSBSearch : public CompView, public IVZNibAwaking, public IVZTextFieldDele
   void onClickGoBack();
 
   bool textFieldShouldBeginEditing(VZTextField* field) override;
-  bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range, const QString& replacement) override;
+  bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range,
+                                     const QString& replacement) override;
   bool textFieldShouldEndEditing(VZTextField* field) override;
   void textFieldDidEndEditing(VZTextField* field) override;
 
