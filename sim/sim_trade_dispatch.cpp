@@ -9,6 +9,8 @@
 #include "sim_texts.h"
 #include "sim_trade_bank.h"
 #include "sim_trade_mutibank.h"
+#include "sim_trade_mutibank_inner.h"
+#include "sim_trade_mutibank_records.h"
 #include "sim_trade_funds.h"
 #include "sim_trade_fund_business.h"
 #include "sim_trade_transfer.h"
@@ -16,6 +18,7 @@
 #include "sim_trade_ledger.h"
 #include "sim_trade_lock.h"
 #include "sim_trade_margin.h"
+#include "sim_trade_margin_collateral.h"
 #include "sim_trade_margin_orders.h"
 #include "sim_trade_new_shares.h"
 #include "sim_trade_login_page.h"
@@ -57,6 +60,8 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeOrderBusinesses(table);
   AddSimTradeBankBusinesses(table);
   AddSimTradeMutiBankBusinesses(table);
+  AddSimTradeMutiBankRecordBusinesses(table);
+  AddSimTradeMutiBankInnerBusinesses(table);
   AddSimTradeFundBusinesses(table);
   AddSimTradeFundBusinessBusinesses(table);
   AddSimTradeTransferBusinesses(table);
@@ -65,6 +70,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeQueryBusinesses(table);
   AddSimTradeNewShareBusinesses(table);
   AddSimTradeMarginBusinesses(table);
+  AddSimTradeMarginCollateralBusinesses(table);
   AddSimTradeMarginOrderBusinesses(table);
   return table;
 }

@@ -9,6 +9,7 @@
 #include "sim_config.h"
 #include "sim_trade_bank.h"
 #include "sim_trade_mutibank.h"
+#include "sim_trade_mutibank_records.h"
 #include "sim_trade_funds.h"
 #include "sim_trade_fund_business.h"
 #include "sim_trade_transfer.h"
@@ -159,6 +160,7 @@ int ParseSimTradeConfigLine(const std::string& keyword, const std::string& rest,
   if (keyword == "trade-account") return ParseAccount(rest, book, error);
   if (keyword == "trade-bank") return ParseSimTradeBankLine(rest, book, error);
   if (keyword == "trade-fund-account") return ParseSimTradeFundAccountLine(rest, book, error);
+  if (keyword == "trade-fund-records") return ParseSimTradeFundRecordsLine(rest, book, error);
   if (keyword == "trade-fund") return ParseSimTradeFundLine(rest, book, error);
   if (keyword == "trade-money-fund") return ParseSimTradeMoneyFundLine(rest, book, error);
   if (keyword == "trade-lof") return ParseSimTradeLOFLine(rest, book, error);

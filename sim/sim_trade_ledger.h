@@ -51,11 +51,17 @@ struct SimTradeBank {
   bool bQueryBankOnly = false;
 };
 
+// Today (yyyymmdd) and the time of day (hh:mm:ss) of the simulator's clock.
+int SimTradeToday();
+std::string SimTradeTimeNow();
+
 // One booked bank transfer, as the history lists it.
 struct SimTradeBankTransfer {
   bool bIn = true;
   int64_t nFen = 0;
   std::string bank;
+  int nDate = SimTradeToday();
+  std::string time = SimTradeTimeNow();
 };
 
 // A fund account of the account in one currency; the main 人民币 one is the securities cash.
@@ -65,6 +71,22 @@ struct SimTradeFundAccount {
   bool bMain = false;
   int64_t nBalanceFen = 0;
   int64_t nAvailableFen = 0;
+  // The bank it is kept at in the lists (the account's first bank unless named).
+  std::string bank;
+  // Money goes out of it without the fund password.
+  bool bNoPassword = false;
+};
+
+// One row of the multi-bank record lists: its list's request id (20015 bank transfers, 20017 internal
+// transfers, 20019 fund flows), day and time, the fund account it concerns (its index, which 36717
+// names), the amount, and the list's text columns by data id.
+struct SimTradeFundRecord {
+  long nList = 0;
+  int nDate = 0;
+  std::string time;
+  size_t nFund = 0;
+  int64_t nFen = 0;
+  std::map<uint16_t, std::string> cells;
 };
 
 // An open-end fund holding: units in hundredths, the cost net value in ten-thousandths of a yuan.
@@ -137,6 +159,8 @@ struct SimTradeAccount {
   std::vector<SimTradeBankTransfer> bankTransfers;
   // Bound to every bank of the account.
   std::vector<SimTradeFundAccount> fundAccounts;
+  // The seeded and booked multi-bank records, oldest first (bank transfers are read from bankTransfers).
+  std::vector<SimTradeFundRecord> fundRecords;
   std::vector<SimFundHolding> fundHoldings;
   std::vector<SimFundOrder> fundOrders;
   std::vector<SimFundTrade> fundTrades;

@@ -26,12 +26,8 @@ constexpr int32_t kTextCreditLost = 3051;
 constexpr uint16_t kColCode = 2102;
 constexpr int kTargetCount = 45;
 
-using Row = std::map<uint16_t, std::string>;
-
-struct Column {
-  uint16_t id;
-  const char16_t* title;
-};
+using Row = SimMarginRow;
+using Column = SimMarginColumn;
 
 // The list columns: the margin list table's slots, titled.
 const Column kStockColumns[] = {{2103, u"证券名称"}, {2125, u"股份余额"}, {2147, u"浮动盈亏"},
@@ -242,6 +238,11 @@ std::vector<Row> Targets(bool lending) {
 
 }  // namespace
 
+std::vector<SimTradeReply> SimMarginList(SimTradeAsk& ask, const std::vector<SimMarginColumn>& columns,
+                                         std::vector<SimMarginRow> rows) {
+  return Business(columns, [rows](const SimCreditAccount&) { return rows; })(ask);
+}
+
 SimCreditAccount SimCreditAccountOf(const std::string& account) {
   uint32_t seed = Seed(account);
   const std::vector<const SimSecurity*> shares = Shares();
@@ -269,11 +270,9 @@ SimCreditAccount SimCreditAccountOf(const std::string& account) {
 
 void AddSimTradeMarginBusinesses(SimTradeDispatcher& table) {
   table.Add(2010, true, Business(Columns(kStockColumns), Stocks));
-  table.Add(20110, true, Business(Columns(kStockColumns), Stocks));
   table.Add(1978, true, Business(Columns(kDebtColumns), [](const SimCreditAccount& a) { return Debts(a.lending, false); }));
   table.Add(1975, true,
             Business(Columns(kFinancingColumns), [](const SimCreditAccount& a) { return Debts(a.financing, true); }));
-  table.Add(1963, true, Business(Columns(kOrderColumns), Orders));
   table.Add(2012, true, Business(Columns(kOrderColumns), Orders));
   table.Add(2015, true, Business(Columns(kOrderColumns), Orders));
   table.Add(2014, true, Business(Columns(kTradeColumns), Trades));

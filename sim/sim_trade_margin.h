@@ -7,12 +7,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace vzsim {
 
 class SimTradeDispatcher;
+struct SimTradeAsk;
+struct SimTradeReply;
 
 // The financing and lending targets the margin grid pages ask for.
 inline constexpr long kSimMarginFinancingTargets = 1986;
@@ -49,6 +52,16 @@ struct SimCreditAccount {
 };
 
 SimCreditAccount SimCreditAccountOf(const std::string& account);
+
+// A margin list of other businesses: the columns (data id, title) and rows (cells by data id), paged,
+// filtered and echoed as every margin list, 3051 before a credit login.
+using SimMarginRow = std::map<uint16_t, std::string>;
+struct SimMarginColumn {
+  uint16_t id;
+  const char16_t* title;
+};
+std::vector<SimTradeReply> SimMarginList(SimTradeAsk& ask, const std::vector<SimMarginColumn>& columns,
+                                         std::vector<SimMarginRow> rows);
 // The day's confirmed orders and what they moved (sim_trade_margin_orders).
 void SimApplyCreditOrders(const std::string& account, SimCreditAccount& credit);
 void AddSimTradeMarginBusinesses(SimTradeDispatcher& table);

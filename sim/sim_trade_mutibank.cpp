@@ -194,6 +194,11 @@ std::vector<SimTradeReply> Balance(SimTradeAsk& ask) {
 bool ApplyFundField(const std::string& key, const std::string& value, SimTradeFundAccount& fund) {
   if (key == "balance") return ParseSimFen(value, fund.nBalanceFen) && fund.nBalanceFen >= 0;
   if (key == "available") return ParseSimFen(value, fund.nAvailableFen) && fund.nAvailableFen >= 0;
+  if (key == "bank") return !(fund.bank = value).empty();
+  if (key == "fund-password" && (value == "0" || value == "1")) {
+    fund.bNoPassword = value == "0";
+    return true;
+  }
   return false;
 }
 
@@ -225,6 +230,7 @@ int ParseSimTradeFundAccountLine(const std::string& rest, SimTradeBook& book, st
     error = "the main fund account is in 人民币";
     return 0;
   }
+  if (fund.bank.empty() && !account->banks.empty()) fund.bank = account->banks.front().name;
   account->fundAccounts.push_back(fund);
   return 1;
 }

@@ -43,6 +43,19 @@ HOLDER_PAGES = [
     ("MarginCollateralCancelPage", 2670, "担保品划转撤单", 1963, "CollateralCancel"),
 ]
 
+# The collateral transfer pages: the form over the grid that lists what may move. nib name, page id,
+# title, request id, component.
+COLLATERAL_PAGES = [
+    ("MarginCollateralInPage", 2673, "担保品转入", 20110, "CollateralIn"),
+    ("MarginCollateralOutPage", 2675, "担保品转出", 2010, "CollateralOut"),
+]
+
+# The direct repayment pages: nib name, page id, title, component, request id of the grid (None: none).
+REPAY_PAGES = [
+    ("MarginDirectRepayPage", 2678, "直接还款", "DirectRepay", None),
+    ("MarginDirectReturnPage", 2680, "直接还券", "DirectPay", 1978),
+]
+
 # nib name, page id, title, list type name
 LIST_PAGES = [
     ("MarginLendingSellListPage", 2667, "融券卖出", "rongquanmaichu"),
@@ -119,6 +132,122 @@ def grid_page(page, title, request_id, component=None):
     return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
 
 
+def label(name, text, x, y, w, h, indent=4, style="color: #333333; font-size: 14px;"):
+    pad = " " * indent
+    return (f'{pad}<widget class="QLabel" name="{name}">\n'
+            f'{pad} <property name="geometry"><rect><x>{x}</x><y>{y}</y><width>{w}</width><height>{h}</height></rect></property>\n'
+            f'{pad} <property name="text"><string>{text}</string></property>\n'
+            f'{pad} <property name="styleSheet"><string>{style}</string></property>\n'
+            f'{pad}</widget>\n')
+
+
+def field(name, x, y, w, h, placeholder, indent=4):
+    pad = " " * indent
+    return (f'{pad}<widget class="VZTextField" name="{name}">\n'
+            f'{pad} <property name="geometry"><rect><x>{x}</x><y>{y}</y><width>{w}</width><height>{h}</height></rect></property>\n'
+            f'{pad} <property name="keyboardType"><number>4</number></property>\n'
+            f'{pad} <property name="placeholder"><string>{placeholder}</string></property>\n'
+            f'{pad} <property name="styleSheet"><string>background: white; border: 1px solid #b8b2ab; font-size: 14px; color: #222222;</string></property>\n'
+            f'{pad}</widget>\n')
+
+
+def collateral_page(page, title, request_id, component):
+    value = "color: #1a4f9c; font-size: 14px;"
+    form = (f'   <widget class="{component}" name="form">\n'
+            '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>180</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>2</number></property>\n'
+            + label("codeCaption", "证券代码", 10, 8, 70, 30)
+            + field("_stockCode", 80, 8, 100, 30, "代码")
+            + label("_stockName", "", 190, 8, 120, 30, style=value)
+            + label("amountCaption", "划转数量", 10, 44, 70, 30)
+            + field("_transAmount", 80, 44, 100, 30, "数量")
+            + label("amount", "", 190, 44, 120, 30, style=value)
+            + label("userInfo", "", 10, 78, 300, 20, style="color: #666666; font-size: 12px;")
+            + label("seatCaption", "席位", 10, 100, 40, 30)
+            + field("_normalSeat", 50, 100, 100, 30, "可不填")
+            + label("accountCaption", "股东帐号", 158, 100, 62, 30)
+            + field("_normalAccount", 220, 100, 90, 30, "可不填") +
+            '   </widget>\n')
+    body = (form +
+            f'   <widget class="RZRQDataGridComponent" name="grid">\n'
+            '    <property name="geometry"><rect><x>0</x><y>180</y><width>320</width><height>157</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>18</number></property>\n'
+            f'    <property name="tag"><number>{request_id}</number></property>\n'
+            + hidden_label("_propertyReqRows", "20", 4)
+            + hidden_label("_propertyProtocalId", str(request_id), 4)
+            + hidden_label("_propertyCellHeight", "30", 4)
+            + hidden_label("_propertyDataId", "2102", 4) +
+            '   </widget>\n'
+            '   <widget class="VZButton" name="_btnLeftArrow">\n'
+            '    <property name="geometry"><rect><x>20</x><y>346</y><width>8</width><height>11</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>8</number></property>\n'
+            '    <property name="image"><string>wt_arrow_left.png</string></property>\n'
+            '   </widget>\n'
+            '   <widget class="VZButton" name="_btnRightArrow">\n'
+            '    <property name="geometry"><rect><x>292</x><y>346</y><width>8</width><height>11</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>9</number></property>\n'
+            '    <property name="image"><string>wt_arrow_right.png</string></property>\n'
+            '   </widget>\n')
+    comment = (f"Page {page}, {title}: {component}'s form (code, quantity, seat and account; its button made in "
+               f"code) over the margin grid (request id {request_id}) whose tapped row fills it.")
+    return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
+
+
+def grid_under(top, request_id):
+    return (f'   <widget class="RZRQDataGridComponent" name="grid">\n'
+            f'    <property name="geometry"><rect><x>0</x><y>{top}</y><width>320</width><height>{337 - top}</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>18</number></property>\n'
+            f'    <property name="tag"><number>{request_id}</number></property>\n'
+            + hidden_label("_propertyReqRows", "20", 4)
+            + hidden_label("_propertyProtocalId", str(request_id), 4)
+            + hidden_label("_propertyCellHeight", "30", 4)
+            + hidden_label("_propertyDataId", "2102", 4) +
+            '   </widget>\n'
+            '   <widget class="VZButton" name="_btnLeftArrow">\n'
+            '    <property name="geometry"><rect><x>20</x><y>346</y><width>8</width><height>11</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>8</number></property>\n'
+            '    <property name="image"><string>wt_arrow_left.png</string></property>\n'
+            '   </widget>\n'
+            '   <widget class="VZButton" name="_btnRightArrow">\n'
+            '    <property name="geometry"><rect><x>292</x><y>346</y><width>8</width><height>11</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>9</number></property>\n'
+            '    <property name="image"><string>wt_arrow_right.png</string></property>\n'
+            '   </widget>\n')
+
+
+def owed_button(x, y, w, h):
+    return ('    <widget class="VZButton" name="b_amountOwnTtl">\n'
+            f'     <property name="geometry"><rect><x>{x}</x><y>{y}</y><width>{w}</width><height>{h}</height></rect></property>\n'
+            '     <property name="styleSheet"><string>color: #1a4f9c; font-size: 14px; text-align: left;</string></property>\n'
+            '    </widget>\n')
+
+
+def repay_page(page, title, component, request_id):
+    value = "color: #1a4f9c; font-size: 14px;"
+    if component == "DirectRepay":
+        rows = (label("balanceCaption", "可用资金", 10, 8, 80, 28) + label("l_availBalance", "", 95, 8, 215, 28, style=value)
+                + label("debtCaption", "融资负债", 10, 38, 80, 28) + label("l_debtAmountTtl", "", 95, 38, 215, 28, style=value)
+                + label("interestCaption", "负债利息", 10, 68, 80, 28)
+                + label("l_debetInterestTtl", "", 95, 68, 215, 28, style=value)
+                + label("owedCaption", "应还总额", 10, 98, 80, 28) + owed_button(95, 98, 215, 28)
+                + label("amountCaption", "还款金额", 10, 128, 80, 30) + field("t_payAmount", 95, 128, 150, 30, "金额"))
+    else:
+        rows = (label("codeCaption", "证券代码", 10, 8, 80, 30) + field("t_stockCode", 95, 8, 100, 30, "代码")
+                + label("l_stockName", "", 200, 8, 110, 30, style=value)
+                + label("debtCaption", "负债数量", 10, 44, 80, 28) + label("l_debtAmount", "", 95, 44, 215, 28, style=value)
+                + label("availCaption", "可用数量", 10, 74, 80, 28) + label("l_availAmount", "", 95, 74, 215, 28, style=value)
+                + label("amountCaption", "还券数量", 10, 106, 80, 30) + field("t_payAmount", 95, 106, 150, 30, "数量"))
+    height = 210
+    body = (f'   <widget class="{component}" name="form">\n'
+            f'    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>{height}</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>2</number></property>\n' + rows + '   </widget>\n')
+    if request_id:
+        body += grid_under(height, request_id)
+    what = f" over the margin grid (request id {request_id}) whose tapped row picks the code" if request_id else ""
+    comment = f"Page {page}, {title}: {component}'s form (its button made in code){what}."
+    return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
+
+
 def list_page(page, title, type_name):
     body = ('   <widget class="RZRQTable" name="marginTable">\n'
             '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>\n'
@@ -145,6 +274,12 @@ def main():
     for nib, page, title, request_id, component in HOLDER_PAGES:
         with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
             f.write(grid_page(page, title, request_id, component))
+    for nib, page, title, request_id, component in COLLATERAL_PAGES:
+        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
+            f.write(collateral_page(page, title, request_id, component))
+    for nib, page, title, component, request_id in REPAY_PAGES:
+        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
+            f.write(repay_page(page, title, component, request_id))
     for nib, page, title, type_name in LIST_PAGES:
         with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
             f.write(list_page(page, title, type_name))

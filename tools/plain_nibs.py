@@ -44,8 +44,6 @@ PAGES = [
     # The share-transfer information page until its issue brings the real nib.
     ("XSBInfoPage", 2951, "股份转让说明"),
     # The multi-bank pages of later issues that the multi-bank menu lists.
-    ("MutiBankFundsPage", 2903, "账户资金查询"),
-    ("MutiBankInnerTransferPage", 2904, "资金内部划转"),
     ("MutiBankHistoryPage", 2909, "银证转账流水"),
 ]
 

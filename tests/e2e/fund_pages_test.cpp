@@ -52,31 +52,9 @@ constexpr char kFilter[] = "tap 290 43\nsettle\nwait 1500\nsettle\n";
 constexpr char kHoldingsRow[] = "tap 160 227\nsettle\nwait 1500\nsettle\n";
 constexpr char kTypeCode[] = "tap 160 86\nsettle\ntype 001012\nsettle\nwait 1500\nsettle\n";
 
-struct FundRun {
-  vztest::TempDir dir;
-  vztest::SimProcess sim{dir.File("sim")};
-  std::vector<std::string> shots;
-
-  std::string Shot(const std::string& name) {
-    shots.push_back(dir.File(name + ".png"));
-    return "shot " + shots.back() + "\n";
-  }
-  void Go(const std::string& steps) {
-    vztest::WriteSteps(dir.File("steps.txt"), steps);
-    ASSERT_NO_FATAL_FAILURE(
-        vztest::RunPageTool(dir, sim, kLedger,
-                            {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
-                             QString::fromStdString(dir.File("steps.txt"))},
-                            90));
-    // VZ_TRADE_SHOTS keeps the pictures for a look.
-    if (const char* keep = getenv("VZ_TRADE_SHOTS"))
-      for (const std::string& shot : shots)
-        QImage(QString::fromStdString(shot))
-            .save(QString("%1/fund_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
-  }
-  QImage Picture(const std::string& name) const {
-    return QImage(QString::fromStdString(dir.File(name + ".png")));
-  }
+struct FundRun : vztest::StepsRun {
+  FundRun() : StepsRun("fund") {}
+  void Go(const std::string& steps) { StepsRun::Go(kLedger, steps, 90); }
 };
 
 // Dark text in a grid row (rows of 30 points under a title row of 30) between x0 and x1; top is the

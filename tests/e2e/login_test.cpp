@@ -19,6 +19,7 @@
 #include "config/config_test_support.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
+#include "page_checks.h"
 #include "sim_comm_fixture.h"
 #include "sim_process.h"
 #include "support/qt_loop.h"
@@ -51,14 +52,6 @@ std::string PassportBytes() {
   std::string p(5, '\0');
   p[0] = static_cast<char>(text.size());
   return p + text;
-}
-
-// The value after " key=" in a record line, up to the next space.
-std::string Field(const std::string& line, const std::string& key) {
-  const size_t at = line.find(" " + key + "=");
-  if (at == std::string::npos) return "<none>";
-  const size_t from = at + key.size() + 2;
-  return line.substr(from, line.find(' ', from) - from);
 }
 
 class LoginSimTest : public ::testing::Test {
@@ -101,7 +94,7 @@ class LoginSimTest : public ::testing::Test {
   std::vector<std::string> SessionOpens() {
     std::vector<std::string> opens;
     for (const std::string& line : Record("recv ")) {
-      if (Field(line, "type") == "0x00070000") opens.push_back(line);
+      if (vztest::RecordField(line, "type") == "0x00070000") opens.push_back(line);
     }
     return opens;
   }
@@ -119,7 +112,7 @@ class LoginSimTest : public ::testing::Test {
                          static_cast<unsigned>(login.size()), kVZRequestReserved, kHeadInstanceIdFrame);
     ASSERT_TRUE(vztest::PumpUntil([&] {
       for (const std::string& line : Record("send ")) {
-        if (Field(line, "type").substr(9) == "4") return true;
+        if (vztest::RecordField(line, "type").substr(9) == "4") return true;
       }
       return false;
     }));
@@ -135,10 +128,10 @@ class LoginSimTest : public ::testing::Test {
     // The broker unwrapped the key and read the login packet under it.
     const std::vector<std::string> plain = Record("plain ");
     ASSERT_EQ(plain.size(), 1u);
-    EXPECT_EQ(Field(plain[0], "newkey"), "1");
-    EXPECT_EQ(Field(plain[0], "session"), "258");
-    EXPECT_EQ(Field(plain[0], "type"), std::to_string(kRequestTypeTradeLogin2 & 0xFFFF));
-    EXPECT_EQ(Field(plain[0], "payload").rfind(Hex(kTradingLogin), 0), 0u);
+    EXPECT_EQ(vztest::RecordField(plain[0], "newkey"), "1");
+    EXPECT_EQ(vztest::RecordField(plain[0], "session"), "258");
+    EXPECT_EQ(vztest::RecordField(plain[0], "type"), std::to_string(kRequestTypeTradeLogin2 & 0xFFFF));
+    EXPECT_EQ(vztest::RecordField(plain[0], "payload").rfind(Hex(kTradingLogin), 0), 0u);
 
     EXPECT_EQ(Var("WtLogin"), accepted ? "1" : "<none>");
     EXPECT_EQ(m_ui.Has("goto 2605"), accepted);
@@ -182,7 +175,7 @@ TEST_F(LoginSimTest, AFullLoginFirstThenAPassportLoginOnTheNextConnection) {
   ASSERT_EQ(opens.size(), 2u);
   EXPECT_NE(opens[1].find(" body=\"\" passport=" + Hex(PassportBytes()) + " "), std::string::npos)
       << opens[1];
-  EXPECT_NE(Field(opens[0], "conn"), Field(opens[1], "conn"));
+  EXPECT_NE(vztest::RecordField(opens[0], "conn"), vztest::RecordField(opens[1], "conn"));
 }
 
 TEST_F(LoginSimTest, APassportRefreshAsksAgainOnTheSameConnection) {
@@ -192,7 +185,7 @@ TEST_F(LoginSimTest, APassportRefreshAsksAgainOnTheSameConnection) {
   ASSERT_EQ(opens.size(), 2u);
   for (const std::string& open : opens) {
     EXPECT_EQ(open.find(" body=\"ScreenWidth=320\\r\\n"), open.find(" body=")) << open;
-    EXPECT_EQ(Field(open, "conn"), "1");
+    EXPECT_EQ(vztest::RecordField(open, "conn"), "1");
   }
   // The second request carries the passport the first reply brought.
   EXPECT_NE(opens[1].find(" passport=" + Hex(PassportBytes()) + " "), std::string::npos) << opens[1];
@@ -226,9 +219,9 @@ TEST_F(LoginSimTest, ATradingRequestTravelsUnderTheConfirmedKey) {
                                   static_cast<int>(request.size()), nullptr, 0, 1);
   ASSERT_TRUE(vztest::PumpUntil([&] { return Record("plain ").size() == 2; }));
   const std::string line = Record("plain ")[1];
-  EXPECT_EQ(Field(line, "newkey"), "0");
-  EXPECT_EQ(Field(line, "payload").rfind(Hex("[frame]\r\nid=2604\r\n"), 0), 0u) << line;
-  EXPECT_NE(Field(line, "payload").find(Hex("[8003]\r\nid=20501\r\n")), std::string::npos) << line;
+  EXPECT_EQ(vztest::RecordField(line, "newkey"), "0");
+  EXPECT_EQ(vztest::RecordField(line, "payload").rfind(Hex("[frame]\r\nid=2604\r\n"), 0), 0u) << line;
+  EXPECT_NE(vztest::RecordField(line, "payload").find(Hex("[8003]\r\nid=20501\r\n")), std::string::npos) << line;
   // The broker's answer comes back under the key and reaches the component.
   ASSERT_TRUE(vztest::PumpUntil([&] {
     return std::find(m_app.delivered.begin(), m_app.delivered.end(), 8003) != m_app.delivered.end();

@@ -42,37 +42,10 @@ const std::string kLogins =
     "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\nwait 1500\nsettle\n"
     "tap 160 275\nsettle\nwait 1000\nsettle\n";
 
-struct MarginRun {
-  vztest::TempDir dir;
-  vztest::SimProcess sim{dir.File("sim")};
-  std::vector<std::string> shots;
-
-  std::string Shot(const std::string& name) {
-    shots.push_back(dir.File(name + ".png"));
-    return "shot " + shots.back() + "\n";
-  }
-  void Go(const std::string& steps) {
-    vztest::WriteSteps(dir.File("steps.txt"), steps);
-    ASSERT_NO_FATAL_FAILURE(
-        vztest::RunPageTool(dir, sim, kLedger,
-                            {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
-                             QString::fromStdString(dir.File("steps.txt"))},
-                            150));
-    if (const char* keep = getenv("VZ_TRADE_SHOTS"))
-      for (const std::string& shot : shots)
-        QImage(QString::fromStdString(shot))
-            .save(
-                QString("%1/margin_order_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
-  }
+struct MarginRun : vztest::StepsRun {
+  MarginRun() : StepsRun("margin_order") {}
+  void Go(const std::string& steps) { StepsRun::Go(kLedger, steps, 150); }
 };
-
-// The value of "key=" in a record line, up to the next blank.
-std::string Field(const std::string& line, const std::string& key) {
-  const size_t at = line.find(" " + key + "=");
-  if (at == std::string::npos) return std::string();
-  const size_t from = at + key.size() + 2;
-  return line.substr(from, line.find(' ', from) - from);
-}
 
 int64_t Fen(const std::string& text) {
   const size_t point = text.find('.');
@@ -98,23 +71,23 @@ TEST(MarginOrderTest, FinancingBuyFromTheMarginMenu) {
   EXPECT_FALSE(run.sim.RecordLines("trade margin-lookup request=1951 code=600000").empty());
   const std::vector<std::string> orders = run.sim.RecordLines("trade margin-order request=1951 code=600000");
   ASSERT_EQ(orders.size(), 1u);
-  EXPECT_EQ(Field(orders[0], "amount"), "1000");
-  EXPECT_EQ(Field(orders[0], "result"), "confirm");
-  const int64_t priceFen = Fen(Field(orders[0], "price"));
+  EXPECT_EQ(vztest::RecordField(orders[0], "amount"), "1000");
+  EXPECT_EQ(vztest::RecordField(orders[0], "result"), "confirm");
+  const int64_t priceFen = Fen(vztest::RecordField(orders[0], "price"));
   // The price the lookup proposed, one step up.
   const std::vector<std::string> lookups =
       run.sim.RecordLines("trade margin-lookup request=1951 code=600000");
-  EXPECT_EQ(priceFen, Fen(Field(lookups.back(), "price")) + 1) << orders[0];
+  EXPECT_EQ(priceFen, Fen(vztest::RecordField(lookups.back(), "price")) + 1) << orders[0];
   const std::vector<std::string> confirms = run.sim.RecordLines("trade margin-confirm request=1955");
   ASSERT_EQ(confirms.size(), 1u);
-  EXPECT_EQ(Field(confirms[0], "reqctrl"), "-1");
-  EXPECT_EQ(Field(confirms[0], "result"), "booked");
+  EXPECT_EQ(vztest::RecordField(confirms[0], "reqctrl"), "-1");
+  EXPECT_EQ(vztest::RecordField(confirms[0], "result"), "booked");
   // The figures before and after the order.
   const std::vector<std::string> funds = run.sim.RecordLines("trade margin-funds");
   ASSERT_GE(funds.size(), 2u);
-  EXPECT_EQ(Fen(Field(funds.back(), "liabilities")) - Fen(Field(funds.front(), "liabilities")),
+  EXPECT_EQ(Fen(vztest::RecordField(funds.back(), "liabilities")) - Fen(vztest::RecordField(funds.front(), "liabilities")),
             priceFen * 1000);
-  EXPECT_EQ(Fen(Field(funds.front(), "safe")) - Fen(Field(funds.back(), "safe")), priceFen * 1000);
+  EXPECT_EQ(Fen(vztest::RecordField(funds.front(), "safe")) - Fen(vztest::RecordField(funds.back(), "safe")), priceFen * 1000);
   // The cancel list of the menu lists the day's orders with the new one.
   const std::vector<std::string> lists = run.sim.RecordLines("trade margin request=2012");
   ASSERT_FALSE(lists.empty());
@@ -124,7 +97,7 @@ TEST(MarginOrderTest, FinancingBuyFromTheMarginMenu) {
   EXPECT_FALSE(run.sim.RecordLines("trade margin request=2010").empty());
   const std::vector<std::string> repay = run.sim.RecordLines("trade margin-lookup request=1954 code=");
   ASSERT_FALSE(repay.empty());
-  EXPECT_NE(Field(repay.back(), "able"), "0") << "the collateral's available shares: " << repay.back();
+  EXPECT_NE(vztest::RecordField(repay.back(), "able"), "0") << "the collateral's available shares: " << repay.back();
 }
 
 }  // namespace

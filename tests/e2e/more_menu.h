@@ -11,11 +11,13 @@ namespace vztest {
 inline constexpr char kTradeMoreTab[] = "tap 297 85\nsettle\nwait 800\nsettle\n";
 
 inline std::string MoreMenuTopRow(const std::string& title) {
-  return "drag 160 200 160 420 300\nsettle\nwait 500\nsettle\ntap-text " + title + "\nsettle\nwait 800\nsettle\n";
+  return "drag 160 200 160 420 300\nsettle\nwait 500\nsettle\ntap-text " + title +
+         "\nsettle\nwait 800\nsettle\n";
 }
 
 inline std::string MoreMenuEndRow(const std::string& title) {
-  return "drag 160 420 160 60 300\nsettle\nwait 800\nsettle\ntap-text " + title + "\nsettle\nwait 800\nsettle\n";
+  return "drag 160 420 160 60 300\nsettle\nwait 800\nsettle\ntap-text " + title +
+         "\nsettle\nwait 800\nsettle\n";
 }
 
 }  // namespace vztest

@@ -42,8 +42,8 @@ constexpr char kLogin[] =
     "tap 160 310\nsettle\nwait 1500\nsettle\n";
 // The trading home's 更多 tab and its row 多银行资金管理, then the menu's rows.
 const std::string kMenu = vztest::kTradeMoreTab + vztest::MoreMenuEndRow("多银行资金管理");
-constexpr char kBankToSecurities[] = "tap 160 204\nsettle\nwait 1000\nsettle\n";
-constexpr char kSecuritiesToBank[] = "tap 160 248\nsettle\nwait 1000\nsettle\n";
+constexpr char kBankToSecurities[] = "tap-text 银行转证券\nsettle\nwait 1000\nsettle\n";
+constexpr char kSecuritiesToBank[] = "tap-text 证券转银行\nsettle\nwait 1000\nsettle\n";
 // The bank row opens the wheel; its second row 建设银行, then 确 定.
 constexpr char kSecondBank[] =
     "tap 160 90\nsettle\nwait 600\nsettle\ntap 60 368\nsettle\nwait 600\nsettle\ntap 265 193\nsettle\nwait "

@@ -34,8 +34,9 @@ inline std::string RequestedInstance(const SimProcess& sim, int requestId, const
 
 // Whether one of the simulator's sent lines is a push (the pushed packet id).
 inline bool AnyPushed(const std::vector<std::string>& sent) {
-  return std::any_of(sent.begin(), sent.end(),
-                     [](const std::string& line) { return line.find(" packet=4294967295 ") != std::string::npos; });
+  return std::any_of(sent.begin(), sent.end(), [](const std::string& line) {
+    return line.find(" packet=4294967295 ") != std::string::npos;
+  });
 }
 
 // The record's lines from the first one that holds part on (none when no line does).
@@ -66,6 +67,17 @@ inline std::string Utf16Hex(const std::string& ascii) {
     hex += byte;
   }
   return hex;
+}
+
+// What RecordField gives for a key the line does not have.
+inline constexpr char kNoField[] = "<none>";
+
+// The value after " key=" in one of vz-sim's record lines, up to the next blank.
+inline std::string RecordField(const std::string& line, const std::string& key) {
+  const size_t at = line.find(" " + key + "=");
+  if (at == std::string::npos) return kNoField;
+  const size_t from = at + key.size() + 2;
+  return line.substr(from, line.find(' ', from) - from);
 }
 
 // Writes the page tool's steps (one a line) to path.

@@ -6,12 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "page_checks.h"
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
@@ -38,5 +44,40 @@ inline void RunPageTool(const TempDir& dir, SimProcess& sim, const std::string& 
   ASSERT_TRUE(app.NormalExit());
   ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
 }
+
+// A run of scripted steps over the page tool (the trading runs start on the home page 2790), with named
+// pictures along the way. VZ_TRADE_SHOTS=DIR keeps them as DIR/<keptAs>_<name>.png for a look.
+struct StepsRun {
+  explicit StepsRun(std::string keptAs) : keptAs(std::move(keptAs)) {}
+
+  TempDir dir;
+  SimProcess sim{dir.File("sim")};
+  std::string keptAs;
+  std::vector<std::string> shots;
+
+  // The step that takes the picture.
+  std::string Shot(const std::string& name) {
+    shots.push_back(dir.File(name + ".png"));
+    return "shot " + shots.back() + "\n";
+  }
+  QImage Picture(const std::string& name) const {
+    return QImage(QString::fromStdString(dir.File(name + ".png")));
+  }
+
+  void Go(const std::string& answers, const std::string& steps, int seconds) {
+    const std::string stepsFile = dir.File("steps.txt");
+    WriteSteps(stepsFile, steps);
+    ASSERT_NO_FATAL_FAILURE(RunPageTool(dir, sim, answers,
+                                        {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                                         "--shot-steps", QString::fromStdString(stepsFile)},
+                                        seconds));
+    if (const char* keep = std::getenv("VZ_TRADE_SHOTS"))
+      for (const std::string& shot : shots)
+        QImage(QString::fromStdString(shot))
+            .save(QString("%1/%2_%3")
+                      .arg(keep, QString::fromStdString(keptAs),
+                           QFileInfo(QString::fromStdString(shot)).fileName()));
+  }
+};
 
 }  // namespace vztest

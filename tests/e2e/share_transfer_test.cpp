@@ -38,28 +38,9 @@ constexpr char kLogIn[] =
     "tap 297 85\nsettle\nwait 800\nsettle\n";
 const std::string kXSBRow = vztest::MoreMenuEndRow("股份转让") + "wait 700\nsettle\n";
 
-struct XSBRun {
-  vztest::TempDir dir;
-  vztest::SimProcess sim{dir.File("sim")};
-  std::vector<std::string> shots;
-
-  std::string Shot(const std::string& name) {
-    shots.push_back(dir.File(name + ".png"));
-    return "shot " + shots.back() + "\n";
-  }
-  void Go(const std::string& steps) {
-    vztest::WriteSteps(dir.File("steps.txt"), steps);
-    ASSERT_NO_FATAL_FAILURE(
-        vztest::RunPageTool(dir, sim, kLedger,
-                            {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
-                             QString::fromStdString(dir.File("steps.txt"))},
-                            200));
-    // VZ_TRADE_SHOTS keeps the pictures for a look.
-    if (const char* keep = getenv("VZ_TRADE_SHOTS"))
-      for (const std::string& shot : shots)
-        QImage(QString::fromStdString(shot))
-            .save(QString("%1/xsb_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
-  }
+struct XSBRun : vztest::StepsRun {
+  XSBRun() : StepsRun("xsb") {}
+  void Go(const std::string& steps) { StepsRun::Go(kLedger, steps, 200); }
 };
 
 TEST(ShareTransferTest, MakerBuyThenPositionsThenSell) {

@@ -65,13 +65,6 @@ constexpr char kPanelOk[] = "tap 95 320\nwait 1500\nsettle\n";
 constexpr char kFirstPositionRow[] = "tap 160 299\nsettle\nwait 1500\nsettle\n";
 constexpr char kSearch[] = "tap 160 172\nsettle\nwait 1500\nsettle\n";
 
-std::string Field(const std::string& line, const std::string& key) {
-  const size_t at = line.find(" " + key + "=");
-  if (at == std::string::npos) return "";
-  const size_t from = at + key.size() + 2;
-  return line.substr(from, line.find(' ', from) - from);
-}
-
 // The decrypted trading texts vz-sim recorded.
 std::vector<std::string> Payloads(const vztest::SimProcess& sim) {
   std::vector<std::string> out;
@@ -164,11 +157,11 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
   // The two orders: one filled at 卖1, one resting at the lower limit.
   const std::vector<std::string> booked = sim.RecordLines("trade buy-confirm");
   ASSERT_EQ(booked.size(), 2u);
-  EXPECT_EQ(Field(booked[0], "status"), "filled");
-  EXPECT_EQ(Field(booked[1], "status"), "resting");
-  EXPECT_EQ(Field(booked[1], "price"), lower);
-  const std::string fill = Field(booked[0], "fill");
-  const std::string restingContract = Field(booked[1], "contract");
+  EXPECT_EQ(vztest::RecordField(booked[0], "status"), "filled");
+  EXPECT_EQ(vztest::RecordField(booked[1], "status"), "resting");
+  EXPECT_EQ(vztest::RecordField(booked[1], "price"), lower);
+  const std::string fill = vztest::RecordField(booked[0], "fill");
+  const std::string restingContract = vztest::RecordField(booked[1], "contract");
 
   // Both in today's orders, with their states.
   const QString orders = Drawn(dayOrders);
@@ -182,7 +175,7 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
   EXPECT_EQ(Drawn(cancelList).count(QString::fromUtf8("浦发银行")), 1);
   const std::vector<std::string> asked = sim.RecordLines("trade cancel-ask index=0");
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(Field(asked[0], "contract"), restingContract);
+  EXPECT_EQ(vztest::RecordField(asked[0], "contract"), restingContract);
   bool indexSent = false;
   for (const std::string& p : Payloads(sim))
     indexSent = indexSent ||
@@ -191,8 +184,8 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
   EXPECT_TRUE(Drawn(panel).contains(QString::fromUtf8("合同号：") + QString::fromStdString(restingContract)));
   const std::vector<std::string> cancels = sim.RecordLines("trade cancel reqctrl=2015");
   ASSERT_EQ(cancels.size(), 1u);
-  EXPECT_EQ(Field(cancels[0], "contract"), restingContract);
-  EXPECT_EQ(Field(cancels[0], "frozen"), "0.00");
+  EXPECT_EQ(vztest::RecordField(cancels[0], "contract"), restingContract);
+  EXPECT_EQ(vztest::RecordField(cancels[0], "frozen"), "0.00");
   int confirms = 0;
   for (const std::string& p : Payloads(sim)) {
     if (p.find("\r\nid=1822\r\nreqctrl=2015\r\n") == std::string::npos) continue;
@@ -216,7 +209,7 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
   EXPECT_TRUE(held.contains(QString::fromStdString(available))) << held.toStdString();
   const std::vector<std::string> funds = sim.RecordLines("trade funds");
   ASSERT_FALSE(funds.empty());
-  EXPECT_EQ(Field(funds.back(), "available"), available);
+  EXPECT_EQ(vztest::RecordField(funds.back(), "available"), available);
   // The tap on the position opened 卖出 with its code.
   EXPECT_FALSE(sim.RecordLines("trade sell-", "code=600000").empty());
   EXPECT_TRUE(Drawn(sell).contains("600000"));
@@ -224,7 +217,7 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
   // The week's history (80 deals), then its rows 41-80 on the pull.
   const std::vector<std::string> query = sim.RecordLines("trade history-deals reqctrl=2011 rowcount=40");
   ASSERT_EQ(query.size(), 1u);
-  EXPECT_EQ(Field(query[0], "rows"), "80");
+  EXPECT_EQ(vztest::RecordField(query[0], "rows"), "80");
   EXPECT_FALSE(sim.RecordLines("trade history-deal-page keydown=0 rows=41-80").empty());
   // vz-sim numbers the week's deals 500000 (today) to 500079 (a week ago), oldest first in the list: the
   // first page holds 500040-500079, the second 500000-500039.

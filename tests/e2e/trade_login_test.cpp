@@ -20,6 +20,7 @@
 #include "config/config_test_support.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
+#include "page_checks.h"
 #include "sim_comm_fixture.h"
 #include "sim_process.h"
 #include "support/qt_loop.h"
@@ -43,13 +44,6 @@ constexpr char kLedger[] =
     "answer 20501 text \"balance=100\\r\\n\"\n";
 
 constexpr int kLoginInstance = 40;
-
-std::string Field(const std::string& line, const std::string& key) {
-  const size_t at = line.find(" " + key + "=");
-  if (at == std::string::npos) return "<none>";
-  const size_t from = at + key.size() + 2;
-  return line.substr(from, line.find(' ', from) - from);
-}
 
 struct TextAnswer {
   int instance = 0;
@@ -289,20 +283,20 @@ TEST_F(TradeLoginSimTest, EveryLoginKindIsReadByFieldAndTakenOrRefused) {
     QX_Setting_Vars_Proxy::SetVariableValue("WtLogin", 0, "default");
     ASSERT_EQ(c.send(), 1);
     const std::string line = WaitForLogin(++count);
-    EXPECT_EQ(Field(line, "kind"), c.kind) << line;
-    EXPECT_EQ(Field(line, "fields"), c.fields) << line;
-    EXPECT_EQ(Field(line, "page"), c.page) << line;
-    EXPECT_EQ(Field(line, "result"), c.result) << line;
+    EXPECT_EQ(vztest::RecordField(line, "kind"), c.kind) << line;
+    EXPECT_EQ(vztest::RecordField(line, "fields"), c.fields) << line;
+    EXPECT_EQ(vztest::RecordField(line, "page"), c.page) << line;
+    EXPECT_EQ(vztest::RecordField(line, "result"), c.result) << line;
     // No password reaches the record.
     EXPECT_EQ(line.find("246810"), std::string::npos) << line;
     EXPECT_EQ(line.find("135790"), std::string::npos) << line;
     const bool taken = std::string(c.result) == "accepted";
     if (taken) {
-      EXPECT_EQ(Field(line, "reason"), "<none>") << line;
+      EXPECT_EQ(vztest::RecordField(line, "reason"), "<none>") << line;
       ASSERT_TRUE(vztest::PumpUntil([&] { return Var("WtLogin") == "1"; }));
       EXPECT_EQ(m_app.texts.size(), textsBefore);
     } else {
-      EXPECT_EQ(Field(line, "reason"), c.reason) << line;
+      EXPECT_EQ(vztest::RecordField(line, "reason"), c.reason) << line;
       ASSERT_TRUE(vztest::PumpUntil([&] { return m_app.texts.size() > textsBefore; }));
       const TextAnswer& text = m_app.texts.back();
       EXPECT_EQ(text.text, c.reason);
@@ -374,13 +368,13 @@ TEST_F(TradeLoginSimTest, APlainPasswordTextTravelsSealedAsATradingText) {
   // 0x10000) and answers under that key.
   std::vector<std::string> plain = m_sim.RecordLines("plain ");
   ASSERT_EQ(plain.size(), 1u);
-  EXPECT_EQ(Field(plain[0], "newkey"), "1");
-  EXPECT_EQ(Field(plain[0], "type"), "0");
-  EXPECT_NE(Field(plain[0], "payload").find(Hex("[8010]\r\nid=1812\r\nctrlvalue_0=246810\r\n")),
+  EXPECT_EQ(vztest::RecordField(plain[0], "newkey"), "1");
+  EXPECT_EQ(vztest::RecordField(plain[0], "type"), "0");
+  EXPECT_NE(vztest::RecordField(plain[0], "payload").find(Hex("[8010]\r\nid=1812\r\nctrlvalue_0=246810\r\n")),
             std::string::npos);
   const std::vector<std::string> received = m_sim.RecordLines("recv ", " page=2627 ");
   ASSERT_EQ(received.size(), 1u);
-  EXPECT_EQ(Field(received[0], "type").substr(0, 3), "0x5") << received[0];
+  EXPECT_EQ(vztest::RecordField(received[0], "type").substr(0, 3), "0x5") << received[0];
   EXPECT_EQ(received[0].find(Hex("246810")), std::string::npos);
   EXPECT_EQ(m_app.texts.back().textId, 3000);
 
@@ -391,9 +385,9 @@ TEST_F(TradeLoginSimTest, APlainPasswordTextTravelsSealedAsATradingText) {
       VZSendTradePasswordTemplate(2627, 8010, false, templ, {8010, 1812, QStringLiteral("246810"), 2020}), 1);
   ASSERT_TRUE(vztest::PumpUntil([&] { return m_sim.RecordLines("plain ").size() == 3; }));
   plain = m_sim.RecordLines("plain ");
-  EXPECT_EQ(Field(plain[2], "newkey"), "0");
-  EXPECT_EQ(Field(plain[2], "type"), "0");
-  EXPECT_EQ(Field(m_sim.RecordLines("recv ", " page=2627 ").back(), "type").substr(0, 3), "0x1");
+  EXPECT_EQ(vztest::RecordField(plain[2], "newkey"), "0");
+  EXPECT_EQ(vztest::RecordField(plain[2], "type"), "0");
+  EXPECT_EQ(vztest::RecordField(m_sim.RecordLines("recv ", " page=2627 ").back(), "type").substr(0, 3), "0x1");
 }
 
 TEST_F(TradeLoginSimTest, APlainPasswordTextTravelsSealedOverHttpToo) {
@@ -406,14 +400,14 @@ TEST_F(TradeLoginSimTest, APlainPasswordTextTravelsSealedOverHttpToo) {
   ASSERT_TRUE(vztest::PumpUntil([&] { return m_app.texts.size() > texts; }));
   const std::vector<std::string> posted = m_sim.RecordLines("http-recv ", " page=2627 ");
   ASSERT_EQ(posted.size(), 1u);
-  EXPECT_EQ(Field(posted[0], "type").substr(0, 3), "0x5") << posted[0];
+  EXPECT_EQ(vztest::RecordField(posted[0], "type").substr(0, 3), "0x5") << posted[0];
   const std::vector<std::string> plain = m_sim.RecordLines("plain ");
   ASSERT_EQ(plain.size(), 1u);
-  EXPECT_EQ(Field(plain[0], "type"), "0");
+  EXPECT_EQ(vztest::RecordField(plain[0], "type"), "0");
   // HTTP texts stay UTF-16.
   std::string wide;
   for (char c : std::string("ctrlvalue_0=246810\r\n")) wide += std::string(1, c) + '\0';
-  EXPECT_NE(Field(plain[0], "payload").find(Hex(wide)), std::string::npos);
+  EXPECT_NE(vztest::RecordField(plain[0], "payload").find(Hex(wide)), std::string::npos);
   EXPECT_EQ(posted[0].find(Hex(wide)), std::string::npos);
   // The answer came back under the key: the broker's 3000, for want of a trading login.
   EXPECT_EQ(m_app.texts.back().textId, 3000);
@@ -436,8 +430,8 @@ TEST_F(TradeLoginSimTest, TheDynamicSessionAfterALoginIsWhatTheFourteenFieldRelo
                                  QString::fromStdString(session)),
             1);
   std::string line = WaitForLogin(2);
-  EXPECT_EQ(Field(line, "kind"), "auto-dyn") << line;
-  EXPECT_EQ(Field(line, "result"), "accepted") << line;
+  EXPECT_EQ(vztest::RecordField(line, "kind"), "auto-dyn") << line;
+  EXPECT_EQ(vztest::RecordField(line, "result"), "accepted") << line;
   // A newer one replaces it.
   SendText(kTradeRequestBusiness, 8002, "id=1836\r\n");
   ASSERT_NE(m_app.controls.back()[36644], session);
@@ -445,7 +439,7 @@ TEST_F(TradeLoginSimTest, TheDynamicSessionAfterALoginIsWhatTheFourteenFieldRelo
                                  QString::fromStdString(session)),
             1);
   line = WaitForLogin(3);
-  EXPECT_EQ(Field(line, "result"), "refused") << line;
+  EXPECT_EQ(vztest::RecordField(line, "result"), "refused") << line;
 }
 
 TEST_F(TradeLoginSimTest, ATypedLoginBringsTheBrokersTipsAndTheLockInformationIsEmpty) {
@@ -559,9 +553,9 @@ TEST_F(TradeReloginSimTest, ASessionOpenReplyLogsInAgainOnlyWithinTheKeepOnlineT
     LogIn();
     if (c.relogin) {
       const std::string line = WaitForLogin(before + 1);
-      EXPECT_EQ(Field(line, "kind"), "auto") << line;
-      EXPECT_EQ(Field(line, "account"), "880001") << line;
-      EXPECT_EQ(Field(line, "result"), "accepted") << line;
+      EXPECT_EQ(vztest::RecordField(line, "kind"), "auto") << line;
+      EXPECT_EQ(vztest::RecordField(line, "account"), "880001") << line;
+      EXPECT_EQ(vztest::RecordField(line, "result"), "accepted") << line;
       ASSERT_TRUE(vztest::PumpUntil([&] { return Var("WtLogin") == "1"; }));
       // A re-login the connection started opens no page.
       EXPECT_TRUE(m_ui.Starting("goto").empty());

@@ -25,6 +25,7 @@
 #include "config/config_test_support.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
+#include "page_checks.h"
 #include "sim_comm_fixture.h"
 #include "sim_process.h"
 #include "support/qt_loop.h"
@@ -275,13 +276,6 @@ std::string YuanOf(int64_t fen) {
   return text;
 }
 
-std::string Field(const std::string& line, const std::string& key) {
-  const size_t at = line.find(" " + key + "=");
-  if (at == std::string::npos) return "";
-  const size_t from = at + key.size() + 2;
-  return line.substr(from, line.find(' ', from) - from);
-}
-
 TEST_F(TradeOrderFormSimTest, ABuyAtSellOneFillsAtOnceAndTheLedgerMoves) {
   LogIn();
   Send(Lookup(1804, "600000", 4491));
@@ -302,13 +296,13 @@ TEST_F(TradeOrderFormSimTest, ABuyAtSellOneFillsAtOnceAndTheLedgerMoves) {
   EXPECT_EQ(m_app.texts.back().text.rfind("委托已受理", 0), 0u);
   const std::vector<std::string> booked = m_sim.RecordLines("trade buy-confirm");
   ASSERT_EQ(booked.size(), 1u);
-  EXPECT_EQ(Field(booked[0], "confirm"), "1");
-  EXPECT_EQ(Field(booked[0], "status"), "filled");
-  EXPECT_EQ(Field(booked[0], "fill"), sellOne);
+  EXPECT_EQ(vztest::RecordField(booked[0], "confirm"), "1");
+  EXPECT_EQ(vztest::RecordField(booked[0], "status"), "filled");
+  EXPECT_EQ(vztest::RecordField(booked[0], "fill"), sellOne);
   // 100 shares at sell-1 and the least commission, 5 yuan; nothing stays frozen.
   const int64_t cash = 25000000 - FenOf(sellOne) * 100 - 500;
-  EXPECT_EQ(FenOf(Field(booked[0], "cash")), cash);
-  EXPECT_EQ(Field(booked[0], "frozen"), "0.00");
+  EXPECT_EQ(FenOf(vztest::RecordField(booked[0], "cash")), cash);
+  EXPECT_EQ(vztest::RecordField(booked[0], "frozen"), "0.00");
   Send(Lookup(1805, "600000", 4514));
   EXPECT_EQ(m_app.controls.back()[36620], "1100\n可卖");
 
@@ -325,7 +319,7 @@ TEST_F(TradeOrderFormSimTest, ABuyAtSellOneFillsAtOnceAndTheLedgerMoves) {
   ASSERT_EQ(sold.size(), 1u);
   const int64_t value = FenOf(buyOne) * 1100;
   const int64_t commission = std::max<int64_t>(500, (value * 3 + 5000) / 10000);
-  EXPECT_EQ(FenOf(Field(sold[0], "cash")), cash + value - commission - (value + 500) / 1000);
+  EXPECT_EQ(FenOf(vztest::RecordField(sold[0], "cash")), cash + value - commission - (value + 500) / 1000);
   Send(Lookup(1805, "600000", 4514));
   EXPECT_EQ(m_app.controls.back()[36620], "0\n可卖");
 }
@@ -361,11 +355,11 @@ TEST_F(TradeOrderFormSimTest, RefusalsRestingOrdersMarketPriceAndTheRiskWarning)
   Send(kBuyConfirm);
   const std::vector<std::string> resting = m_sim.RecordLines("trade buy-confirm");
   ASSERT_EQ(resting.size(), 1u);
-  EXPECT_EQ(Field(resting[0], "status"), "resting");
+  EXPECT_EQ(vztest::RecordField(resting[0], "status"), "resting");
   const int64_t frozen =
       FenOf(lower) * 1000 + std::max<int64_t>(500, (FenOf(lower) * 1000 * 3 + 5000) / 10000);
-  EXPECT_EQ(FenOf(Field(resting[0], "frozen")), frozen);
-  EXPECT_EQ(Field(resting[0], "cash"), "250000.00");
+  EXPECT_EQ(FenOf(vztest::RecordField(resting[0], "frozen")), frozen);
+  EXPECT_EQ(vztest::RecordField(resting[0], "cash"), "250000.00");
   // Resting sells hold their shares.
   Send(Order(1805, 2002, "600000", upper, 36621, "400"));
   Send(kSellConfirm);
@@ -378,7 +372,7 @@ TEST_F(TradeOrderFormSimTest, RefusalsRestingOrdersMarketPriceAndTheRiskWarning)
   EXPECT_NE(m_app.texts.back().text.find("价格：市价\n"), std::string::npos);
   Send(kBuyConfirm);
   EXPECT_EQ(m_app.texts.back().id, 3004);
-  EXPECT_EQ(Field(m_sim.RecordLines("trade buy-confirm").back(), "status"), "filled");
+  EXPECT_EQ(vztest::RecordField(m_sim.RecordLines("trade buy-confirm").back(), "status"), "filled");
 
   // A code of the risk list is warned of first; the acknowledgement brings the confirmation.
   Send(Lookup(1804, "600036", 4491));
@@ -415,7 +409,7 @@ TEST_F(TradeOrderTickTest, RestingOrdersFillOnTheTickThatReachesThem) {
   const std::vector<std::string> booked = m_sim.RecordLines("trade ", "-confirm");
   ASSERT_EQ(booked.size(), 2u);
   int resting = 0;
-  for (const std::string& line : booked) resting += Field(line, "status") == "resting" ? 1 : 0;
+  for (const std::string& line : booked) resting += vztest::RecordField(line, "status") == "resting" ? 1 : 0;
   ASSERT_GE(resting, 1);
   // The day runs out after its 242 minutes of ticks.
   ASSERT_TRUE(vztest::PumpUntil(
@@ -427,9 +421,9 @@ TEST_F(TradeOrderTickTest, RestingOrdersFillOnTheTickThatReachesThem) {
   std::vector<std::string> fills = m_sim.RecordLines("trade buy-order");
   for (const std::string& line : m_sim.RecordLines("trade sell-order")) fills.push_back(line);
   for (const std::string& line : fills) {
-    EXPECT_EQ(Field(line, "status"), "filled") << line;
+    EXPECT_EQ(vztest::RecordField(line, "status"), "filled") << line;
     // At the order's own price.
-    EXPECT_EQ(Field(line, "fill"), Field(line, "price")) << line;
+    EXPECT_EQ(vztest::RecordField(line, "fill"), vztest::RecordField(line, "price")) << line;
   }
 }
 

@@ -101,13 +101,6 @@ bool Drew(const std::vector<Drawn>& texts, const QString& part) {
   return all.contains(part);
 }
 
-std::string Field(const std::string& line, const std::string& key) {
-  const size_t at = line.find(" " + key + "=");
-  if (at == std::string::npos) return "";
-  const size_t from = at + key.size() + 2;
-  return line.substr(from, line.find(' ', from) - from);
-}
-
 TEST(TradeOrderFormTest, TypedCodeLooksUpPicksFromTheBookAndShowsTheOrderValue) {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
@@ -138,7 +131,8 @@ TEST(TradeOrderFormTest, TypedCodeLooksUpPicksFromTheBookAndShowsTheOrderValue) 
   const std::vector<std::string> answered = sim.RecordLines("trade buy-lookup code=600000");
   ASSERT_EQ(answered.size(), 1u);
   EXPECT_NE(answered[0].find("name=浦发银行"), std::string::npos);
-  EXPECT_EQ(Field(answered[0], "able").empty(), false);
+  const std::string able = vztest::RecordField(answered[0], "able");
+  EXPECT_TRUE(!able.empty() && able != vztest::kNoField) << answered[0];
   // The book asked for the code under the quote page.
   EXPECT_EQ(vztest::RequestedCode(sim, 1211), "600000");
 
@@ -182,8 +176,8 @@ TEST(TradeOrderFormTest, ABuyAtSellOneIsConfirmedInThePanelAndFilledOnTheLedger)
   // The order as the form writes it, and vz-sim's confirmation in the panel.
   const std::vector<std::string> submitted = sim.RecordLines("trade buy-submit code=600000");
   ASSERT_EQ(submitted.size(), 1u);
-  EXPECT_EQ(Field(submitted[0], "price"), askOne.toStdString());
-  EXPECT_EQ(Field(submitted[0], "amount"), "100");
+  EXPECT_EQ(vztest::RecordField(submitted[0], "price"), askOne.toStdString());
+  EXPECT_EQ(vztest::RecordField(submitted[0], "amount"), "100");
   const std::vector<Drawn> panelTexts = DrawnTexts(panel);
   EXPECT_TRUE(Drew(panelTexts, QStringLiteral("价格：") + askOne));
   EXPECT_TRUE(Drew(panelTexts, QStringLiteral("数量：100")));
@@ -203,8 +197,8 @@ TEST(TradeOrderFormTest, ABuyAtSellOneIsConfirmedInThePanelAndFilledOnTheLedger)
 
   const std::vector<std::string> booked = sim.RecordLines("trade buy-confirm");
   ASSERT_EQ(booked.size(), 1u);
-  EXPECT_EQ(Field(booked[0], "status"), "filled");
-  EXPECT_EQ(Field(booked[0], "amount"), "100");
+  EXPECT_EQ(vztest::RecordField(booked[0], "status"), "filled");
+  EXPECT_EQ(vztest::RecordField(booked[0], "amount"), "100");
   // vz-sim's answer shows as the tip; the form is empty again.
   const std::vector<Drawn> doneTexts = DrawnTexts(done);
   EXPECT_TRUE(Drew(doneTexts, QStringLiteral("委托已受理")));
@@ -235,8 +229,8 @@ TEST(TradeOrderFormTest, ASellAtBuyOneFromThePositionIsConfirmedAndFilled) {
   EXPECT_TRUE(Drew(DrawnTexts(panel), QStringLiteral("数量：100")));
   const std::vector<std::string> booked = sim.RecordLines("trade sell-confirm");
   ASSERT_EQ(booked.size(), 1u);
-  EXPECT_EQ(Field(booked[0], "status"), "filled");
-  EXPECT_EQ(Field(booked[0], "amount"), "100");
+  EXPECT_EQ(vztest::RecordField(booked[0], "status"), "filled");
+  EXPECT_EQ(vztest::RecordField(booked[0], "amount"), "100");
   EXPECT_TRUE(sim.RecordLines("trade buy-confirm").empty());
 }
 

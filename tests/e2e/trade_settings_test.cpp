@@ -57,40 +57,10 @@ const std::string kLogout = vztest::MoreMenuEndRow("退出登录");
 // The password run logs in twice, with a change and a logout between: more than the page tool's default.
 constexpr int kRunSeconds = 100;
 
-struct SettingsRun {
-  vztest::TempDir dir;
-  vztest::SimProcess sim{dir.File("sim")};
-  std::vector<std::string> shots;
-
-  std::string Shot(const std::string& name) {
-    shots.push_back(dir.File(name + ".png"));
-    return "shot " + shots.back() + "\n";
-  }
-  void Go(const std::string& steps) {
-    vztest::WriteSteps(dir.File("steps.txt"), steps);
-    ASSERT_NO_FATAL_FAILURE(
-        vztest::RunPageTool(dir, sim, kLedger,
-                            {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
-                             QString::fromStdString(dir.File("steps.txt"))},
-                            kRunSeconds));
-    // VZ_TRADE_SHOTS keeps the pictures for a look.
-    if (const char* keep = getenv("VZ_TRADE_SHOTS"))
-      for (const std::string& shot : shots)
-        QImage(QString::fromStdString(shot))
-            .save(QString("%1/settings_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
-  }
-  QImage Picture(const std::string& name) const {
-    return QImage(QString::fromStdString(dir.File(name + ".png")));
-  }
+struct SettingsRun : vztest::StepsRun {
+  SettingsRun() : StepsRun("settings") {}
+  void Go(const std::string& steps) { StepsRun::Go(kLedger, steps, kRunSeconds); }
 };
-
-// A record line's value of key (up to the next blank).
-std::string Field(const std::string& line, const std::string& key) {
-  const size_t at = line.find(" " + key + "=");
-  if (at == std::string::npos) return std::string();
-  const size_t from = at + key.size() + 2;
-  return line.substr(from, line.find(' ', from) - from);
-}
 
 // The bytes of a record's hex payload.
 std::string Unhex(const std::string& hex) {
@@ -103,7 +73,7 @@ std::string Unhex(const std::string& hex) {
 // The texts vz-sim opened from sealed requests (their payloads as bytes).
 std::vector<std::string> OpenedTexts(const vztest::SimProcess& sim) {
   std::vector<std::string> texts;
-  for (const std::string& line : sim.RecordLines("plain ")) texts.push_back(Unhex(Field(line, "payload")));
+  for (const std::string& line : sim.RecordLines("plain ")) texts.push_back(Unhex(vztest::RecordField(line, "payload")));
   return texts;
 }
 

@@ -7,8 +7,11 @@
 #include "trade/bank/dyh_trade_confirm.h"
 #include "trade/bank/dyh_transfer_form.h"
 #include "trade/bank/muti_bank_menu.h"
+#include "trade/bank/nbhz_action.h"
+#include "trade/bank/table_dyh.h"
 #include "trade/bank/trans_research.h"
 #include "trade/kit/trade_confirm.h"
+#include "trade/stock/table_chedan_gj.h"
 #include "ui/frame_work.h"
 
 void VZRegisterTradeBankNibClasses() {
@@ -22,5 +25,10 @@ void VZRegisterTradeBankNibClasses() {
   VZRegisterNibClass<DYHTradeConfirm>("DYHTradeConfirm");
   VZRegisterNibClass<UtilView>("UtilView");
   VZRegisterNibClass<MutiBankMenu>("MutiBankMenu");
+  VZRegisterNibClass<NBHZAction>("NBHZAction");
+  VZRegisterNibClass<TableDYH>("TableDYH");
+  // The lists' row cell, when the stock lists have not registered it.
+  if (!VZNibClassRegistry::IsRegistered("TableCellChedan"))
+    VZNibClassRegistry::Register("TableCellChedan", VZNibMakerOf<TableCellChedan>());
   VZRegisterBankCellNibClasses();
 }

@@ -1,10 +1,12 @@
 #include "trade/margin/margin_nib_classes.h"
 
 #include "trade/margin/rzrq_action.h"
+#include "trade/margin/rzrq_collateral.h"
 #include "trade/margin/rzrq_confirm.h"
 #include "trade/margin/rzrq_data_grid.h"
 #include "trade/margin/rzrq_holder.h"
 #include "trade/margin/rzrq_menu.h"
+#include "trade/margin/rzrq_repay.h"
 #include "trade/margin/rzrq_search.h"
 #include "trade/margin/rzrq_table.h"
 
@@ -16,4 +18,6 @@ void VZRegisterTradeMarginNibClasses() {
   VZRegisterRZRQSearchNibClasses();
   VZRegisterRZRQMenuNibClasses();
   VZRegisterRZRQHolderNibClasses();
+  VZRegisterRZRQCollateralNibClasses();
+  VZRegisterRZRQRepayNibClasses();
 }

@@ -1,0 +1,618 @@
+#include "trade/bank/nbhz_action.h"
+
+#include <QLabel>
+#include <QSignalBlocker>
+
+#include "app/public_proxy.h"
+#include "app/ui_public_proxy.h"
+#include "comm/answer_structs.h"
+#include "kit/bridges.h"
+#include "kit/vz_trace.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_plus.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/view.h"
+#include "trade/kit/trade_confirm.h"
+#include "trade/kit/trade_request.h"
+#include "ui/common_process.h"
+
+namespace {
+
+constexpr int kCtrlFunds = 2110;
+constexpr int kCtrlPasswordFlag = 36716;
+constexpr int kCtrlAccounts = 36714;
+constexpr int kCtrlChosen = 36717;
+constexpr unsigned long kClassMask = 0xF0000000UL;
+constexpr unsigned long kNoPasswordBit = 0x08000000UL;
+constexpr int kTextConfirm = 3046;
+constexpr int kMaxPieces = 99999;
+constexpr QRectF kPickerFrame{0, 58, 320, 267};
+constexpr const char* kCurrencies[] = {"人民币", "美元", "港币"};
+
+QString U(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+unsigned long ClassOf(unsigned long type) {
+  return (type & kClassMask) >> 28;
+}
+
+// The server's text of the transferable funds: its second line, trimmed.
+QString FundsLine(const QString& text) {
+  QString out = text;
+  const qsizetype br = out.indexOf(QLatin1Char('\n'));
+  if (br >= 0) out = out.mid(br + 1);
+  const qsizetype next = out.indexOf(QLatin1Char('\n'));
+  if (next >= 0) out = out.left(next);
+  return out.trimmed();
+}
+
+}  // namespace
+
+QString VZNBHZCurrencyOfCode(const QString& code) {
+  if (code == QLatin1String("R") || code == QLatin1String("0")) return U(kCurrencies[0]);
+  if (code == QLatin1String("2")) return U(kCurrencies[1]);
+  if (code == QLatin1String("1")) return U(kCurrencies[2]);
+  return QString(QLatin1String(""));
+}
+
+QStringList VZNBHZEntries(const QString& text) {
+  QStringList entries;
+  const QStringList pieces = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  for (int i = 0; i < pieces.size() && i < kMaxPieces; ++i) {
+    const QString line = pieces[i].trimmed();
+    if (line.isEmpty()) continue;
+    entries << QStringLiteral("%1 %2").arg(line.left(line.size() - 1), VZNBHZCurrencyOfCode(line.right(1)));
+  }
+  return entries;
+}
+
+NBHZAction::NBHZAction(QWidget* parent) : DYHCompViewEx(parent) {
+  setUp();
+}
+
+NBHZAction::NBHZAction(VZNibDecoding decoding, QWidget* parent) : DYHCompViewEx(decoding, parent) {
+  setUp();
+}
+
+void NBHZAction::setUp() {
+  // The confirmation text comes as 3046, the broker tips' id: it is this page's own.
+  setProperty(kVZKeepsTextIdsProperty, QVariantList{kTextConfirm});
+}
+
+NBHZAction::~NBHZAction() {
+  if (_table) {
+    _table->setDataSource(nullptr);
+    _table->setDelegate(nullptr);
+  }
+  if (_picker) _picker->setDelegate(nullptr);
+  if (_tradeConfirm) _tradeConfirm->setDelegate(nullptr);
+  for (VZTextField* field : {_zjmmField.data(), _zzjeField.data()})
+    if (field && field->delegate() == this) field->setDelegate(nullptr);
+}
+
+void NBHZAction::awakeFromNib(const VZNib& nib) {
+  _table = nib.Find<VZTableView>(QStringLiteral("_table"));
+  _picker = nib.Find<DYHSinglePicker>(QStringLiteral("_picker"));
+  _tradeConfirm = nib.Find<DYHTradeConfirm>(QStringLiteral("_tradeConfirm"));
+  _cellTitle.reset(nib.Find<VZTableViewCell>(QStringLiteral("_cellTitle")));
+  _cellAccout.reset(nib.Find<VZTableViewCell>(QStringLiteral("_cellAccout")));
+  _cellAccin.reset(nib.Find<VZTableViewCell>(QStringLiteral("_cellAccin")));
+  _btnTitle = nib.Find<VZButton>(QStringLiteral("_btnTitle"));
+  _btnAccout = nib.Find<VZButton>(QStringLiteral("_btnAccout"));
+  _btnAccin = nib.Find<VZButton>(QStringLiteral("_btnAccin"));
+  for (VZButton* button : {_btnTitle.data(), _btnAccout.data(), _btnAccin.data()})
+    if (button) connect(button, &VZButton::clicked, this, [this, button] { popPicker(button); });
+  // The layout's cells belong to the page, not to the table's queue.
+  for (VZTableViewCell* cell : {_cellTitle.get(), _cellAccout.get(), _cellAccin.get()})
+    if (cell) cell->hide();
+}
+
+void NBHZAction::onFinishInflate() {
+  _indexIn = _indexOut = 0;
+  _bNeedZJMM = true;
+  if (_picker) {
+    _picker->setNumOfComps(1);
+    _picker->onFinishInflate();
+    _picker->setDelegate(this);
+    _picker->setHidden(true);
+  }
+  if (_tradeConfirm) _tradeConfirm->hide();
+  if (!m_keys) {
+    m_keys = new DYHTransferKeys(this);
+    m_keys->setFields([this] { return std::vector<VZTextField*>{_zjmmField, _zzjeField}; });
+    m_keys->setAmountRule([this](VZTextField* field, VZTextRange range, const QString& text) {
+      return shouldChangeCharactersInRange(field, range, text);
+    });
+  }
+  if (!m_texts) {
+    std::vector<TradeTextRow> rows;
+    rows.push_back(VZTradeLoginAtOnceRow());
+    for (int id : {3004, 3006, 3010, 3011}) {
+      TradeTextRow row;
+      row.textId = id;
+      row.step = [this](CVZStuffTextStruct&) {
+        clearData();
+        requestData(false);
+      };
+      rows.push_back(row);
+    }
+    TradeTextRow confirm;
+    confirm.textId = kTextConfirm;
+    confirm.step = [this](CVZStuffTextStruct& text) { showConfirm(text); };
+    rows.push_back(confirm);
+    m_texts = std::make_unique<TradeTextHandler>(std::move(rows));
+  }
+  for (VZButton* button : {_btnAccout.data(), _btnAccin.data()})
+    if (button) button->setTitleEdgeInsets(QMarginsF(0, 0, 30, 0));
+  for (VZButton* button : {_btnTitle.data(), _btnAccout.data(), _btnAccin.data()})
+    if (button) button->setTitleColor(Qt::black, VZControlState::Normal);
+  if (_table) {
+    _table->setDataSource(this);
+    _table->setDelegate(this);
+  }
+}
+
+// State.
+
+void NBHZAction::removeAllContent() {
+  _titleAry.clear();
+  _accAry.clear();
+  _curAcc.clear();
+  if (_picker) _picker->clearData();
+}
+
+void NBHZAction::clearData() {
+  removeAllContent();
+  for (VZButton* button : {_btnTitle.data(), _btnAccout.data(), _btnAccin.data()})
+    if (button) button->setNormalTitle(QString(QLatin1String("")));
+  for (VZTextField* field : {_zjmmField.data(), _zzjeField.data()})
+    if (field) field->setText(QString());
+  m_typed.clear();
+  _kzzjField = QString(QLatin1String(""));
+  _indexIn = _indexOut = 0;
+}
+
+void NBHZAction::reloadData() {
+  for (QObject* child : children())
+    if (auto* t = qobject_cast<VZTableView*>(child)) t->reloadData();
+}
+
+// Lifecycle.
+
+void NBHZAction::willAppear() {
+  DYHCompViewEx::willAppear();
+  if (_table) _table->setContentOffset(QPointF(0, 0));
+  if (m_keys) m_keys->resetForAppearance();
+}
+
+void NBHZAction::didAppear() {
+  DYHCompViewEx::didAppear();
+  requestData(true);
+}
+
+void NBHZAction::willDisappear() {
+  if (_picker) _picker->setHidden(true);
+  clearData();
+  closeKeyboard();
+  QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
+}
+
+void NBHZAction::sendText(const QString& text, bool wait) {
+  TradeRequest request;
+  request.requestType = kTradeRequestBusiness;
+  request.pageId = getPageId();
+  request.instanceId = getInstanceId();
+  request.text = text;
+  request.queue = wait;
+  VZSendTradeRequest(request);
+}
+
+void NBHZAction::requestData(bool wait) {
+  removeAllContent();
+  _bNeedZJMM = true;
+  m_bKeepChoice = false;
+  setParentViewWaitViewActivity(true);
+  sendText(QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(kNBHZLookupId), wait);
+}
+
+void NBHZAction::sendChangeLookup(bool wait) {
+  // The out account's own answer says whether it needs the password; its list keeps the choice.
+  _bNeedZJMM = true;
+  m_bKeepChoice = true;
+  sendText(QStringLiteral("[%1]\r\nid=%2\r\nctrlcount=1\r\nctrlid_0=%3\r\nctrlvalue_0=%4\r\n")
+               .arg(getInstanceId())
+               .arg(kNBHZChangeId)
+               .arg(kCtrlChosen)
+               .arg(_indexOut),
+           wait);
+}
+
+// Answers.
+
+void NBHZAction::setData(CVZStuffBaseStruct* answer) {
+  if (!answer) return;
+  if (answer->IsTextData()) {
+    m_texts->ProcessTipAndSwitchId(static_cast<CVZStuffTextStruct*>(answer));
+    return;
+  }
+  if (!answer->IsCtrlData()) return;
+  const bool good = walkControls(static_cast<CVZStuffCtrlStruct*>(answer));
+  m_bKeepChoice = false;
+  if (!good) {
+    removeAllContent();
+    return;
+  }
+  reloadData();
+}
+
+NBHZAction::Choice NBHZAction::choice() const {
+  return Choice{_btnTitle ? _btnTitle->normalTitle() : QString(), _accAry.value(_indexOut),
+                _accAry.value(_indexIn), _indexOut, _indexIn};
+}
+
+void NBHZAction::restoreChoice(const Choice& before) {
+  const int row = int(_titleAry.indexOf(before.currency));
+  if (row < 0) return;
+  if (_btnTitle) _btnTitle->setNormalTitle(before.currency);
+  changeType(row);
+  // Each side stays on its account while the list still holds it at the same index.
+  auto keep = [this](int index, const QString& entry, int& side, VZButton* button) {
+    auto found = _curAcc.find(index);
+    if (found == _curAcc.end() || found->second != entry) return;
+    side = index;
+    if (button) button->setNormalTitle(entry);
+  };
+  keep(before.out, before.outEntry, _indexOut, _btnAccout);
+  keep(before.in, before.inEntry, _indexIn, _btnAccin);
+}
+
+bool NBHZAction::walkControls(CVZStuffCtrlStruct* ctrl) {
+  CVZArray<unsigned short>* ids = ctrl->GetCtrlId();
+  CVZArray<unsigned long>* types = ctrl->GetType();
+  CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
+  const int count = ids ? ids->GetSize() : 0;
+  for (int i = 0; i < count; ++i) {
+    if (!types || i >= types->GetSize()) return false;
+    const int id = ids->GetAt(i);
+    const unsigned long type = types->GetAt(i);
+    const CVZString16* raw = texts && i < texts->GetSize() ? texts->GetAt(i) : nullptr;
+    const std::optional<QString> text =
+        raw ? std::optional<QString>(CopyVZStringToNsString(raw)) : std::optional<QString>();
+    if (id == kCtrlFunds) {
+      if (ClassOf(type) != 2 && ClassOf(type) != 0) return false;
+      if (text) _kzzjField = FundsLine(*text);
+    } else if (id == kCtrlPasswordFlag) {
+      if (ClassOf(type) != 2) return false;
+      if (type & kNoPasswordBit) _bNeedZJMM = false;
+    } else if (id == kCtrlAccounts) {
+      if (ClassOf(type) != 1 && ClassOf(type) != 0) return false;
+      if (!text) continue;
+      const Choice before = choice();
+      _accAry = VZNBHZEntries(*text);
+      if (_accAry.isEmpty()) continue;
+      fillCtrl();
+      if (m_bKeepChoice) restoreChoice(before);
+    }
+  }
+  return true;
+}
+
+// Currencies and accounts.
+
+void NBHZAction::fillCtrl() {
+  _titleAry.clear();
+  _curAcc.clear();
+  for (const char* name : kCurrencies) {
+    for (const QString& entry : _accAry)
+      if (entry.contains(U(name))) {
+        _titleAry << U(name);
+        break;
+      }
+  }
+  if (_titleAry.isEmpty()) return;
+  if (_btnTitle) _btnTitle->setNormalTitle(_titleAry.first());
+  // The first present currency: without 人民币 the accounts shown are still the currency's own.
+  changeType(0);
+}
+
+void NBHZAction::changeType(int row) {
+  if (row < 0 || row >= _titleAry.size()) return;
+  _curAcc.clear();
+  for (const QString& entry : _accAry)
+    if (entry.contains(_titleAry[row])) _curAcc.emplace(int(_accAry.indexOf(entry)), entry);
+  setBothAccounts();
+}
+
+void NBHZAction::setBothAccounts() {
+  if (_curAcc.empty()) return;
+  const auto& [index, entry] = *_curAcc.begin();
+  _indexOut = _indexIn = index;
+  if (_btnAccout) _btnAccout->setNormalTitle(entry);
+  if (_btnAccin) _btnAccin->setNormalTitle(entry);
+}
+
+// The wheel.
+
+VZButton* NBHZAction::buttonOfTag(int tag) const {
+  if (tag == kNBHZTagTitle) return _btnTitle;
+  if (tag == kNBHZTagOut) return _btnAccout;
+  if (tag == kNBHZTagIn) return _btnAccin;
+  return nullptr;
+}
+
+void NBHZAction::popPicker(QObject* sender) {
+  auto* button = qobject_cast<VZButton*>(sender);
+  if (!button || !_picker) return;
+  closeKeyboard();
+  _picker->clearData();
+  auto rowOf = [this](int index) {
+    int r = 0;
+    for (const auto& [key, entry] : _curAcc) {
+      if (key == index) return r;
+      ++r;
+    }
+    return 0;
+  };
+  QStringList entries;
+  for (const auto& [key, entry] : _curAcc) entries << entry;
+  if (button == _btnTitle) {
+    _picker->setData(0, _titleAry);
+    _picker->setSelRowIdx(0, std::max(0, int(_titleAry.indexOf(_btnTitle->normalTitle()))));
+    VZSetTag(_picker, kNBHZTagTitle);
+  } else if (button == _btnAccout || button == _btnAccin) {
+    _picker->setData(0, entries);
+    _picker->setSelRowIdx(0, rowOf(button == _btnAccout ? _indexOut : _indexIn));
+    VZSetTag(_picker, button == _btnAccout ? kNBHZTagOut : kNBHZTagIn);
+  } else {
+    return;
+  }
+  _picker->setGeometry(kPickerFrame.toRect());
+  _picker->reloadAllComponents();
+  _picker->setHidden(false);
+  _picker->raise();
+}
+
+void NBHZAction::setPickerSelected(const QString& text) {
+  if (text.isNull()) return;
+  if (VZButton* button = _picker ? buttonOfTag(VZTag(_picker)) : nullptr) button->setNormalTitle(text);
+}
+
+void NBHZAction::pickerEnsureBtnSelected(const QString& text) {
+  if (text.isNull()) return;
+  setPickerSelected(text);
+  pickerRequest(false);
+}
+
+void NBHZAction::pickerRequest(bool wait) {
+  if (!_picker) return;
+  const int tag = VZTag(_picker);
+  const int r = _picker->getSelRowIdx(0);
+  if (tag == kNBHZTagTitle) {
+    // The lists may have changed while the wheel was open.
+    if (r < 0 || r >= _titleAry.size()) return;
+    changeType(r);
+    setPickerSelected(_titleAry[r]);
+    sendChangeLookup(wait);
+    return;
+  }
+  if (tag != kNBHZTagOut && tag != kNBHZTagIn) return;
+  if (r < 0 || r >= int(_curAcc.size())) return;
+  auto it = _curAcc.begin();
+  std::advance(it, r);
+  if (tag == kNBHZTagIn) {
+    setPickerSelected(it->second);
+    _indexIn = it->first;
+    return;
+  }
+  _indexOut = it->first;
+  sendChangeLookup(wait);
+}
+
+// The transfer and its confirmation.
+
+void NBHZAction::transForm() {
+  closeKeyboard();
+  const QString amount = _zzjeField ? _zzjeField->text() : QString();
+  const QString password = _bNeedZJMM && _zjmmField ? _zjmmField->text() : QString(QLatin1String(""));
+  if (_indexIn == _indexOut) {
+    QX_UI_Public_Proxy::ShowTipNs(U(kNBHZSelf));
+    return;
+  }
+  if (amount.isEmpty()) {
+    QX_UI_Public_Proxy::ShowTipNs(U(kNBHZNeedAmount));
+    return;
+  }
+  if (_bNeedZJMM && password.isEmpty()) {
+    QX_UI_Public_Proxy::ShowTipNs(U(kNBHZNeedPassword));
+    return;
+  }
+  // A value that could add a line of its own is never sent.
+  if (!VZBankFieldTextAllowed(password) || !VZBankFieldTextAllowed(amount)) {
+    VZ_ASSERT_FAIL();
+    return;
+  }
+  QString text =
+      QStringLiteral(
+          "[%1]\r\nid=%2\r\nctrlcount=4\r\nctrlid_0=36720\r\nctrlvalue_0=%3\r\nctrlid_1=36721\r\n"
+          "ctrlvalue_1=%4\r\nctrlid_2=36719\r\nctrlvalue_2=%5\r\nctrlid_3=2624\r\nctrlvalue_3=%6\r\n")
+          .arg(getInstanceId())
+          .arg(kNBHZTransferId)
+          .arg(_indexOut)
+          .arg(_indexIn)
+          .arg(password, amount);
+  sendText(text, false);
+  text.fill(QChar(0));
+  for (VZTextField* field : {_zjmmField.data(), _zzjeField.data()})
+    if (field) field->setText(QString());
+  m_typed.clear();
+}
+
+void NBHZAction::showConfirm(CVZStuffTextStruct& text) {
+  if (!_tradeConfirm) return;
+  if (text.GetStrText()) {
+    _tradeConfirm->setTextData(text.GetStrText());
+    _tradeConfirm->onFinishInflate();
+  }
+  _tradeConfirm->setDelegate(this);
+  _tradeConfirm->show();
+  QX_UI_Public_Proxy::ShowDlg(_tradeConfirm, QString());
+}
+
+void NBHZAction::closeConfirm() {
+  QX_UI_Public_Proxy::CloseHqDlg();
+  // The pop-up lets the panel go: it stays the page's, hidden, for the next confirmation.
+  if (_tradeConfirm && _tradeConfirm->parentWidget() != this) {
+    _tradeConfirm->setParent(this);
+    _tradeConfirm->hide();
+  }
+}
+
+void NBHZAction::didSumbitOk(int requestId, int) {
+  if (requestId < 0) {
+    VZ_ASSERT_FAIL();
+    closeConfirm();
+    return;
+  }
+  sendText(QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(requestId), false);
+  closeConfirm();
+}
+
+void NBHZAction::didSumbitCancel() {
+  closeConfirm();
+}
+
+void NBHZAction::setCellContent(const QString& text, int cellTag) {
+  if (cellTag == kNBHZPasswordTag || cellTag == kNBHZAmountTag) m_typed[cellTag] = text;
+}
+
+// Table: currency, out account, in account, the fields, the button.
+
+int NBHZAction::numberOfSectionsInTableView(VZTableView*) {
+  return 5;
+}
+
+int NBHZAction::numberOfRowsInSection(VZTableView*, int section) {
+  if (section >= 0 && section <= 2) return 1;
+  if (section == 3) return _bNeedZJMM ? 3 : 2;
+  if (section == 4) return 1;
+  return 0;
+}
+
+VZTableViewCell* NBHZAction::layoutCell(VZTableViewCell* cell) {
+  if (!cell) return nullptr;
+  if (!cell->findChild<VZImageView*>(QStringLiteral("back"), Qt::FindDirectChildrenOnly)) {
+    auto* back = new VZImageView(cell);
+    back->setObjectName(QStringLiteral("back"));
+    back->setImage(UIImagePlus::imageNamed(QStringLiteral("btn_back_normal.png")));
+    back->setGeometry(cell->rect());
+    back->setAutoresizingMask(VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleHeight);
+    back->lower();
+  }
+  if (cell->textLabel()) cell->textLabel()->setStyleSheet(QStringLiteral("background: transparent;"));
+  cell->setShowsSelectionColour(false);
+  cell->show();
+  return cell;
+}
+
+VZTableViewCell* NBHZAction::textCell(VZTableView* table, int row) {
+  auto* cell = VZBankCell<BankSecText>(table, kCellBtcText, "DYHBankSecText", __FILE__, __LINE__);
+  if (!cell) return nullptr;
+  const int kind = _bNeedZJMM ? row : row + 1;  // 0 password, 1 funds, 2 amount
+  const int tags[] = {kNBHZPasswordTag, kNBHZFundsTag, kNBHZAmountTag};
+  const char* captions[] = {"资金密码", "可转资金", "转账金额"};
+  if (kind < 0 || kind > 2) return cell;
+  if (cell->label()) cell->label()->setText(U(captions[kind]));
+  cell->setTag(tags[kind]);
+  cell->setDelegate(this);
+  VZTextField* field = cell->inputText();
+  if (!field) return cell;
+  // Every hand-out sets the text and the entry: a rebuilt row never shows another row's text.
+  const QSignalBlocker quiet(field);
+  field->setSecureTextEntry(kind == 0);
+  field->setText(kind == 1 ? _kzzjField : QString(m_typed[tags[kind]]));
+  field->setTag(kind == 1 ? kNBHZFundsFieldTag : tags[kind]);
+  field->setDelegate(this);
+  field->setShowsSoftKeyboard(true);
+  field->setKeyboardType(VZKeyboardTypeNumberPad);
+  field->setFocusPolicy(Qt::ClickFocus);
+  for (QPointer<VZTextField>* held : {&_zjmmField, &_zzjeField})
+    if (*held == field) *held = nullptr;
+  if (kind == 0) _zjmmField = field;
+  if (kind == 2) _zzjeField = field;
+  return cell;
+}
+
+VZTableViewCell* NBHZAction::buttonCell(VZTableView* table) {
+  auto* cell = VZBankCell<BankSecButton>(table, kCellBtcButton, kBankSecButtonNib, __FILE__, __LINE__);
+  if (!cell || !cell->cellButton()) return cell;
+  VZButton* button = cell->cellButton();
+  TradeConfirm::initBtnStyle(button, QStringLiteral("login_btn.png"), QStringLiteral("login_btn_hover.png"));
+  button->setNormalTitle(U("转账"));
+  button->setTitleColor(Qt::black, VZControlState::Normal);
+  button->setTitleColor(Qt::white, VZControlState::Highlighted);
+  disconnect(button, &VZButton::clicked, this, nullptr);
+  connect(button, &VZButton::clicked, this, &NBHZAction::transForm);
+  return cell;
+}
+
+VZTableViewCell* NBHZAction::cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {
+  switch (indexPath.section) {
+    case 0:
+      return layoutCell(_cellTitle.get());
+    case 1:
+      return layoutCell(_cellAccout.get());
+    case 2:
+      return layoutCell(_cellAccin.get());
+    case 3:
+      return textCell(table, indexPath.row);
+    case 4:
+      return buttonCell(table);
+    default:
+      return nullptr;
+  }
+}
+
+void NBHZAction::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {
+  if (table) table->deselectRowAtIndexPath(indexPath, false);
+}
+
+// Fields and the keyboard.
+
+bool NBHZAction::textFieldShouldBeginEditing(VZTextField* field) {
+  if (!field || field->tag() == kNBHZFundsFieldTag) return false;
+  const bool password = field == _zjmmField, amount = field == _zzjeField;
+  if (m_keys)
+    m_keys->beginEditing(field,
+                         password ? DYHKeyRole::FundPassword
+                         : amount ? DYHKeyRole::Amount
+                                  : DYHKeyRole::Other,
+                         password ? 1
+                         : amount ? 2
+                                  : kDYHCellOther);
+  return true;
+}
+
+void NBHZAction::textFieldDidBeginEditing(VZTextField* field) {
+  if (auto* scroll = qobject_cast<VZScrollView*>(_table.data())) VZDYHScrollToField(scroll, field);
+}
+
+bool NBHZAction::shouldChangeCharactersInRange(VZTextField* field, VZTextRange range,
+                                               const QString& replacement) {
+  if (!VZBankFieldTextAllowed(replacement)) return false;
+  if (!field || field != _zzjeField) return true;
+  return VZDYHAmountChangeAllowed(field->text(), range, replacement);
+}
+
+bool NBHZAction::textFieldShouldReturn(VZTextField* field) {
+  if (field) field->resignFirstResponder();
+  return true;
+}
+
+void NBHZAction::closeKeyboard() {
+  if (m_keys) m_keys->closeKeyboard();
+}
+
+void NBHZAction::btnKeyBoardClick() {
+  if (m_keys) m_keys->btnKeyBoardClick();
+}

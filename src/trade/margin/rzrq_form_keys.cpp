@@ -1,0 +1,112 @@
+#include "trade/margin/rzrq_form_keys.h"
+
+#include <QWidget>
+
+#include "platform/notification_center.h"
+#include "platform/ui/image_plus.h"
+#include "platform/ui/soft_keyboard.h"
+#include "platform/ui/view.h"
+
+namespace {
+
+constexpr const char* kPointKey = "point.png";
+constexpr const char* kHideKey = "wtKeyBoard.png";
+constexpr const char* kHideKeyPressed = "wtKeyBoardPress.png";
+
+void TakeBack(VZButton* button) {
+  if (!button) return;
+  button->hide();
+  if (button->parentWidget()) button->setParent(nullptr);
+}
+
+}  // namespace
+
+RZRQFormKeys::RZRQFormKeys(QObject* owner) : QObject(owner) {
+  btnKeyBorad = new VZButton;
+  btnKeyBorad->setObjectName(QStringLiteral("rzrqPointKey"));
+  btnKeyBorad->setFrame(kRZRQPointKeyFrame);
+  btnKeyBorad->hide();
+  connect(btnKeyBorad, &VZButton::clicked, this, &RZRQFormKeys::btnKeyBoardClick);
+  btnHideKeyBoard = new VZButton;
+  btnHideKeyBoard->setObjectName(QStringLiteral("rzrqHideKey"));
+  btnHideKeyBoard->setFrame(kRZRQHideKeyFrame);
+  btnHideKeyBoard->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kHideKey)),
+                                      VZControlState::Normal);
+  btnHideKeyBoard->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kHideKeyPressed)),
+                                      VZControlState::Highlighted);
+  btnHideKeyBoard->hide();
+  connect(btnHideKeyBoard, &VZButton::clicked, this, &RZRQFormKeys::hideKeyBoard);
+  VZNotificationCenter::Default().AddObserver(QString::fromLatin1(kVZKeyboardWillHideNotification), this,
+                                              [this](const QString&, const QVariantMap&) {
+                                                TakeBack(btnKeyBorad);
+                                                TakeBack(btnHideKeyBoard);
+                                              });
+}
+
+RZRQFormKeys::~RZRQFormKeys() {
+  VZNotificationCenter::Default().RemoveObservers(this);
+  delete btnKeyBorad.data();
+  delete btnHideKeyBoard.data();
+}
+
+void RZRQFormKeys::setPointField(VZTextField* shownFor, VZTextField* typesInto) {
+  m_pointShownFor = shownFor;
+  m_pointTypesInto = typesInto;
+}
+
+void RZRQFormKeys::beginEditing(VZTextField* field) {
+  if (!field) return;
+  if (QWidget* window = field->window(); window && !window->isActiveWindow()) window->activateWindow();
+  m_editing = field;
+  field->setShowsSoftKeyboard(true);
+  field->setKeyboardType(VZKeyboardTypeNumberPad);
+  VZSoftKeyboard::shared();
+  observeKeyboard(true);
+  keyboardWillShow();
+}
+
+void RZRQFormKeys::endEditing(VZTextField* field) {
+  if (field && field == m_editing) m_editing = nullptr;
+  observeKeyboard(false);
+}
+
+void RZRQFormKeys::keyboardWillShow() {
+  btnKeyBorad->setImageName(QString::fromLatin1(kPointKey));
+  VZSoftKeyboardView* keyboard = VZSoftKeyboard::shared().view();
+  if (!keyboard) return;
+  if (QWidget* host = keyboard->parentWidget()) {
+    VZAddSubview(host, btnHideKeyBoard);
+    btnHideKeyBoard->setFrame(kRZRQHideKeyFrame.translated(keyboard->geometry().topLeft()));
+    btnHideKeyBoard->show();
+    btnHideKeyBoard->raise();
+  }
+  if (m_editing && m_editing == m_pointShownFor) {
+    VZAddSubview(keyboard, btnKeyBorad);
+    btnKeyBorad->setFrame(kRZRQPointKeyFrame);
+    btnKeyBorad->show();
+    btnKeyBorad->raise();
+  } else {
+    TakeBack(btnKeyBorad);
+  }
+}
+
+void RZRQFormKeys::btnKeyBoardClick() {
+  if (m_pointTypesInto) m_pointTypesInto->setText(m_pointTypesInto->text() + QLatin1Char('.'));
+}
+
+void RZRQFormKeys::hideKeyBoard() {
+  for (const QPointer<VZTextField>& field : m_fields)
+    if (field) field->resignFirstResponder();
+}
+
+void RZRQFormKeys::observeKeyboard(bool on) {
+  VZNotificationCenter& centre = VZNotificationCenter::Default();
+  if (!on) {
+    if (m_nDidShow >= 0) centre.RemoveObserver(m_nDidShow);
+    m_nDidShow = -1;
+    return;
+  }
+  if (m_nDidShow >= 0) return;
+  m_nDidShow = centre.AddObserver(QString::fromLatin1(kVZKeyboardDidShowNotification), this,
+                                  [this](const QString&, const QVariantMap&) { keyboardWillShow(); });
+}

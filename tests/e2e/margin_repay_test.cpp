@@ -1,0 +1,79 @@
+// Direct repayment in the real program against vz-sim: after the trading login and the credit login from
+// 更多 → 融资融券, the menu 2650 → 直接还款 shows the balance and the debt; the total-owed button copies
+// the total (more than the balance, so the broker refuses it); 1000 → 直接还款 → "直接还款确认" → 确定
+// repays it and the page asks again, owing 1000 less; then 委托撤单 (2655): a tapped order row goes to
+// the server, whose confirmation's 确定 sends the cancel. VZ_TRADE_SHOTS keeps the pictures.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+#include "more_menu.h"
+#include "page_checks.h"
+#include "page_run.h"
+#include "sim_process.h"
+
+namespace {
+
+constexpr char kLedger[] =
+    "session number 258\nsession passport-text "
+    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
+    "trade-branch 0 \"上海浦东营业部\"\n"
+    "trade-account-type 0 \"资金账号\"\n"
+    "trade-account 880001 branch=0 type=0 password=246810 credit=1 mobile=13800000000 fund=880001 "
+    "cash=250000.00 position=600000:1000:9.50\n";
+
+// Points of the 320 x 480 window: the 交易 tab and the login form; the trading home's 更多 tab, its row
+// 融资融券, the credit login dialog and its answer, which opens the margin menu.
+const std::string kLogins =
+    std::string(
+        "tap 224 455\nsettle\nwait 500\nsettle\n"
+        "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n") +
+    vztest::kTradeMoreTab + vztest::MoreMenuEndRow("融资融券") +
+    "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\nwait 1500\nsettle\n"
+    "tap 160 275\nsettle\nwait 1000\nsettle\n";
+constexpr char kSettle[] = "settle\nwait 1200\nsettle\n";
+// The margin menu dragged to its end, where the collateral and repayment rows stand below the order rows.
+constexpr char kMenuEnd[] = "drag 160 400 160 80 300\nsettle\nwait 600\nsettle\n";
+
+bool Has(const std::vector<std::string>& lines, const std::string& part) {
+  for (const std::string& line : lines)
+    if (line.find(part) != std::string::npos) return true;
+  return false;
+}
+
+TEST(MarginRepayTest, ARepaymentLowersTheDebtAndAnOrderRowIsCancelledOnTheServersConfirm) {
+  vztest::StepsRun run("margin");
+  // The total-owed button, the amount field and the 直接还款 button of the form.
+  ASSERT_NO_FATAL_FAILURE(run.Go(
+      kLedger,
+      kLogins + kMenuEnd + "tap-text 直接还款\n" + kSettle + run.Shot("repay") + "tap 202 176\nsettle\n" +
+          run.Shot("repay_filled") + "tap 160 247\n" + kSettle + "tap-text 确定\n" + kSettle +
+          "tap 230 207\nkey End\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
+          "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
+          "type 1000\nsettle\ntap 160 240\n" +
+          kSettle + "tap-text 确定\n" + kSettle + "tap-text 确定\n" + kSettle + run.Shot("repaid") +
+          // Back to the menu, 委托撤单: the first order row, the server's confirm, its 确定 and the result's.
+          "tap 30 42\n" + kSettle + kMenuEnd + "tap-text 委托撤单\n" + kSettle + run.Shot("orders") +
+          "tap 40 124\n" + kSettle + run.Shot("asked") + "tap-text 确定\n" + kSettle + "tap-text 确定\n" +
+          kSettle,
+      130));
+  const vztest::SimProcess& sim = run.sim;
+
+  const std::vector<std::string> balances = sim.RecordLines("trade repay-balance ");
+  ASSERT_GE(balances.size(), 2u) << "the page asks again after the repayment";
+  const std::string owed = balances.front().substr(balances.front().find("owed=") + 5);
+  const std::string total = owed.substr(0, owed.find(' '));
+  const std::vector<std::string> submits = sim.RecordLines("trade repay-submit ");
+  EXPECT_TRUE(Has(submits, "amount=" + total)) << "the copied total goes out";
+  EXPECT_TRUE(Has(submits, "amount=1000\n") || Has(submits, "amount=1000"));
+  EXPECT_TRUE(Has(sim.RecordLines("trade repay-confirm "), "fen=100000"));
+  // The order cancel: the tapped row goes to the server at once, its confirm sends 2013.
+  EXPECT_TRUE(Has(sim.RecordLines("trade margin "), "request=2012 first=0"));
+  EXPECT_TRUE(Has(sim.RecordLines("trade margin-cancel "), "index=0"));
+  EXPECT_TRUE(Has(sim.RecordLines("trade margin-cancel-confirm "), "index=0"));
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// The simulated broker's multi-bank lists and moves over the real communication manager after a real
+// trading login: the fund accounts (20013), the record lists paged with 34056 and the 5100 turns, the
+// internal transfer's account lines, password flag, checks, confirmation and booking, and the fund
+// collection (20010, 20011, 20012) leaving zeros outside the main account.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/device_test_support.h"
+#include "comm/answer_structs.h"
+#include "comm/comm_manager.h"
+#include "comm/comm_session.h"
+#include "comm/login_test_support.h"
+#include "config/config_manager.h"
+#include "config/config_test_support.h"
+#include "config/setting_variables.h"
+#include "config/setting_vars_proxy.h"
+#include "sim_comm_fixture.h"
+#include "sim_process.h"
+#include "support/qt_loop.h"
+#include "support/temp_dir.h"
+#include "trade/kit/trade_login_packet.h"
+#include "trade/kit/trade_request.h"
+
+namespace {
+
+constexpr char kPassportText[] = "account=13800000000\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n";
+constexpr char kLedger[] =
+    "trade-branch 0 \"上海浦东营业部\"\n"
+    "trade-account-type 0 \"资金账号\"\n"
+    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 fund=880001 cash=250000.00\n"
+    "trade-bank 880001 工商银行 password=111111 balance=100000.00\n"
+    "trade-bank 880001 建设银行 password=222222 balance=20000.00\n"
+    "trade-fund-account 880001 880001 人民币 main\n"
+    "trade-fund-account 880001 880001-1 美元 balance=5000.00 available=4500.00\n"
+    "trade-fund-account 880001 880001-2 港币 balance=20000.00 available=20000.00\n"
+    "trade-fund-account 880001 880001-3 人民币 bank=建设银行 balance=30000.00 available=30000.00\n"
+    "trade-fund-account 880001 880001-4 人民币 bank=建设银行 balance=8000.00 available=8000.00 "
+    "fund-password=0\n"
+    "trade-fund-records 880001 yzzz 25\n"
+    "trade-fund-records 880001 zjls 4 days=30\n";
+constexpr int kLoginInstance = 40;
+constexpr int kListInstance = 42;
+
+struct Table {
+  std::map<int, std::vector<std::string>> columns;
+  std::map<int, long> ints;
+};
+
+class AnswerLog : public vztest::LoginAppUpcalls {
+ public:
+  int SetComptData(unsigned short instance, CVZStuffBaseStruct* answer, int offline) override {
+    if (answer && instance == kListInstance) Keep(answer);
+    return LoginAppUpcalls::SetComptData(instance, answer, offline);
+  }
+  void Keep(CVZStuffBaseStruct* answer) {
+    ++answers;
+    if (answer->IsTextData()) {
+      auto* text = static_cast<CVZStuffTextStruct*>(answer);
+      texts.push_back({text->GetTextId(), text->GetType(),
+                       text->GetStrText() ? vztest::Utf8(*text->GetStrText()) : std::string()});
+    } else if (answer->IsCtrlData()) {
+      auto* ctrl = static_cast<CVZStuffCtrlStruct*>(answer);
+      controls.clear();
+      for (int i = 0; ctrl->GetCtrlId() && i < ctrl->GetCtrlId()->GetSize(); ++i) {
+        const CVZString16* text = ctrl->GetStrText()->GetAt(i);
+        controls[ctrl->GetCtrlId()->GetAt(i)] = {ctrl->GetType()->GetAt(i),
+                                                 text ? vztest::Utf8(*text) : std::string()};
+      }
+    } else if (answer->IsTableData()) {
+      auto* t = static_cast<CVZStuffTableStruct*>(answer);
+      table = Table();
+      for (int id : {2908, 2138, 2112, 2173, 2116, 2110, 2104, 2142, 2109, 2105, 2160, 2140, 3757, 3617, 3758,
+                     3618, 2143}) {
+        CVZArrayPtr<CVZString16>* column = t->GetBodyText() ? t->GetBodyText()->FindObj(id) : nullptr;
+        for (int r = 0; column && r < column->GetSize(); ++r)
+          table.columns[id].push_back(column->GetAt(r) ? vztest::Utf8(*column->GetAt(r)) : std::string());
+      }
+      for (int id : {34055, 34056}) {
+        long* v = t->GetExIntText() ? t->GetExIntText()->FindObj(id) : nullptr;
+        if (v) table.ints[id] = *v;
+      }
+    }
+  }
+  struct Text {
+    int id;
+    unsigned long type;
+    std::string text;
+  };
+  struct Control {
+    unsigned long type;
+    std::string text;
+  };
+  int answers = 0;
+  std::vector<Text> texts;
+  std::map<int, Control> controls;
+  Table table;
+};
+
+class MutiBankRecordsSimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vztest::WriteWholeFile(m_folders.bundle().File("pubkey.dat"),
+                           vztest::ReadWholeFile(std::string(VZ_BUNDLE_DIR) + "/pubkey.dat"));
+    m_vars.Init();
+    VZSetSettingVariablesMgr(&m_vars);
+    m_config.InitConfigs();
+    g_bHasLoginOnce = 0;
+    vztest::SendTradeRequestsThrough(m_manager);
+    const std::string config =
+        std::string("port 0\npush-interval 0\nsession number 258\nsession passport-text \"") + kPassportText +
+        "\"\n" + kLedger;
+    ASSERT_TRUE(m_sim.Start({}, config));
+    const std::vector<int> ports = m_sim.WaitForPorts();
+    ASSERT_EQ(ports.size(), 1u);
+    ASSERT_TRUE(vztest::UseSimAsServer(m_config, ports[0]));
+    m_manager = std::make_unique<CVZCommunicationManager>(nullptr);
+    ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
+    ASSERT_TRUE(vztest::PumpUntil([&] { return m_manager->IsConnectToServer(kVZLinkQuote) == 1; }));
+    LogIn();
+  }
+  void TearDown() override {
+    VZSetTradeRequestSink(nullptr);
+    m_manager.reset();
+    VZSetConfigManager(nullptr);
+    VZSetSettingVariablesMgr(nullptr);
+    m_sim.Stop();
+  }
+
+  void LogIn() {
+    const TradeLoginValues values{QStringLiteral("0"),      QStringLiteral("0"), QStringLiteral("880001"),
+                                  QStringLiteral("246810"), QString(),           QString()};
+    ASSERT_EQ(VZTradeSendPageLogin(2602, kLoginInstance, values, std::nullopt), 1);
+    ASSERT_TRUE(vztest::PumpUntil([&] { return !m_sim.RecordLines("trade login ").empty(); }));
+    vztest::Pump(150);
+  }
+
+  // Sends a list component's text and waits for its answer.
+  void Send(const std::string& body) {
+    const int before = m_app.answers;
+    TradeRequest request;
+    request.pageId = 2903;
+    request.instanceId = kListInstance;
+    request.text = QString::fromStdString("[" + std::to_string(kListInstance) + "]\r\n" + body);
+    ASSERT_EQ(VZSendTradeRequest(request), 1);
+    ASSERT_TRUE(vztest::PumpUntil([&] { return m_app.answers > before; }));
+  }
+  std::string LastText() const { return m_app.texts.empty() ? std::string() : m_app.texts.back().text; }
+  int LastTextId() const { return m_app.texts.empty() ? -1 : m_app.texts.back().id; }
+
+  static std::string Transfer(int out, int in, const std::string& password, const std::string& amount) {
+    return "id=20008\r\nctrlcount=4\r\nctrlid_0=36720\r\nctrlvalue_0=" + std::to_string(out) +
+           "\r\nctrlid_1=36721\r\nctrlvalue_1=" + std::to_string(in) +
+           "\r\nctrlid_2=36719\r\nctrlvalue_2=" + password + "\r\nctrlid_3=2624\r\nctrlvalue_3=" + amount +
+           "\r\n";
+  }
+
+  vztest::ScopedConfigFolders m_folders;
+  vztest::TempDir m_dir;
+  AnswerLog m_app;
+  vztest::RecordingLoginUpcalls m_ui;
+  vztest::MemoryRecordStore m_records;
+  vztest::ScopedKeyStore m_keys;
+  CSettingVariablesMgr m_vars;
+  CVZConfigManager m_config;
+  vztest::SimProcess m_sim{m_dir.path()};
+  std::unique_ptr<CVZCommunicationManager> m_manager;
+};
+
+TEST_F(MutiBankRecordsSimTest, FundAccountsAndPagedRecords) {
+  Send("id=20013\r\n");
+  const Table& funds = m_app.table;
+  EXPECT_EQ(funds.columns.at(2908),
+            (std::vector<std::string>{"工商银行(880001)", "工商银行(880001-1)", "工商银行(880001-2)",
+                                      "建设银行(880001-3)", "建设银行(880001-4)"}));
+  EXPECT_EQ(funds.columns.at(2138)[0], "(主)");
+  EXPECT_EQ(funds.columns.at(2173), (std::vector<std::string>{"人民币", "美元", "港币", "人民币", "人民币"}));
+  EXPECT_EQ(funds.columns.at(2112)[0], "250000.00");
+  EXPECT_EQ(funds.columns.at(2116)[1], "4500.00");
+  EXPECT_EQ(funds.columns.at(2110)[1], "4500.00");
+
+  const std::string first =
+      "id=20015\r\nctrlcount=5\r\nctrlid_0=3619\r\nctrlvalue_0=\r\nctrlid_1=3620\r\nctrlvalue_1=\r\n"
+      "ctrlid_2=36722\r\nctrlvalue_2=0\r\nctrlid_3=36723\r\nctrlvalue_3=10\r\nctrlid_4=36717\r\nctrlvalue_4="
+      "0\r\n";
+  Send(first);
+  EXPECT_EQ(m_app.table.ints.at(34056), 25);
+  EXPECT_EQ(m_app.table.columns.at(2104).size(), 10u);
+  EXPECT_EQ(m_app.table.columns.at(2109)[0], "100.00");
+  Send(
+      "id=20015\r\nreqctrl=5100\r\nctrlcount=3\r\nctrlid_0=36722\r\nctrlvalue_0=20\r\nctrlid_1=36723\r\n"
+      "ctrlvalue_1=10\r\nctrlid_2=36732\r\nctrlvalue_2=1\r\n");
+  EXPECT_EQ(m_app.table.ints.at(34055), 20);
+  EXPECT_EQ(m_app.table.columns.at(2104).size(), 5u);
+  EXPECT_EQ(m_app.table.columns.at(2109)[0], "2100.00");
+  EXPECT_EQ(m_sim.RecordLines("trade mutibank-records id=20015 total=25 first=20 rows=10 turn").size(), 1u);
+
+  // The seeded flows spread over a month, oldest first, money out as a negative amount.
+  Send("id=20019\r\n");
+  EXPECT_EQ(m_app.table.ints.at(34056), 4);
+  ASSERT_EQ(m_app.table.columns.at(2109).size(), 4u);
+  EXPECT_EQ(m_app.table.columns.at(2109)[1], "-200.25");
+  EXPECT_LT(m_app.table.columns.at(2142)[0], m_app.table.columns.at(2142)[3]);
+}
+
+TEST_F(MutiBankRecordsSimTest, InternalTransferAsksConfirmsAndBooks) {
+  Send("id=20007\r\n");
+  EXPECT_EQ(
+      m_app.controls.at(36714).text,
+      "880001 工商银行R\n880001-1 工商银行2\n880001-2 工商银行1\n880001-3 建设银行R\n880001-4 建设银行R\n");
+  EXPECT_EQ(m_app.controls.at(36714).type >> 28, 1u);
+  EXPECT_EQ(m_app.controls.at(2110).text, "可转资金\n250000.00\n");
+  EXPECT_EQ(m_app.controls.at(36716).type, 0x20000000u);
+  Send("id=20023\r\nctrlcount=1\r\nctrlid_0=36717\r\nctrlvalue_0=4\r\n");
+  EXPECT_EQ(m_app.controls.at(36716).type, 0x28000000u) << "no fund password for it";
+  EXPECT_EQ(m_app.controls.at(2110).text, "可转资金\n8000.00\n");
+
+  const struct {
+    std::string text;
+    std::string refusal;
+  } refused[] = {
+      {Transfer(0, 0, "246810", "300.00"), "不允许自身划转"},
+      {Transfer(0, 1, "246810", "300.00"), "币种不同的账户之间不能划转"},
+      {Transfer(0, 3, "000000", "300.00"), "资金密码错误"},
+      {Transfer(0, 3, "246810", "3.001"), "划转金额格式错误"},
+      {Transfer(3, 0, "246810", "30000.01"), "划转金额超过可转资金"},
+      {Transfer(0, 9, "246810", "1"), "资金账户选择错误"},
+      {"id=20009\r\n", "没有待确认的划转"},
+  };
+  for (const auto& r : refused) {
+    Send(r.text);
+    EXPECT_EQ(LastText(), r.refusal) << r.text;
+  }
+  Send(Transfer(0, 3, "246810", "300.00"));
+  EXPECT_EQ(LastTextId(), 3046);
+  EXPECT_EQ(LastText(), "您将从工商银行(880001)划转300.00元(人民币)到建设银行(880001-3)，请确认。");
+  Send("id=20009\r\n");
+  EXPECT_EQ(LastTextId(), 3004);
+  Send(Transfer(4, 0, "", "8000"));
+  EXPECT_EQ(LastTextId(), 3046) << "the password-free account needs none";
+  Send("id=20013\r\n");
+  EXPECT_EQ(m_app.table.columns.at(2112)[0], "249700.00");
+  EXPECT_EQ(m_app.table.columns.at(2112)[3], "30300.00");
+  Send("id=20017\r\nctrlcount=2\r\nctrlid_0=36722\r\nctrlvalue_0=0\r\nctrlid_1=36723\r\nctrlvalue_1=10\r\n");
+  EXPECT_EQ(m_app.table.columns.at(3758), (std::vector<std::string>{"300.00"}));
+  EXPECT_EQ(m_app.table.columns.at(3757)[0], "880001");
+  EXPECT_EQ(m_app.table.columns.at(3617)[0], "880001-3");
+  EXPECT_TRUE(m_sim.RecordLines("password").empty()) << "no password in the record";
+}
+
+TEST_F(MutiBankRecordsSimTest, CollectionMovesEveryAmountIntoTheMainAccount) {
+  Send("id=20010\r\n");
+  EXPECT_EQ(m_app.table.columns.at(2908),
+            (std::vector<std::string>{"工商银行(880001)*", "建设银行(880001-3)", "建设银行(880001-4)"}));
+  EXPECT_EQ(m_app.table.columns.at(2116), (std::vector<std::string>{"250000.00", "30000.00", "8000.00"}));
+  Send("id=20012\r\nreqctrl=-1\r\n");
+  EXPECT_EQ(LastText(), "没有待确认的归集");
+  Send("id=20011\r\n");
+  EXPECT_EQ(LastTextId(), 3045);
+  EXPECT_EQ(LastText(), "您将把2个账户的资金共38000.00元(人民币)归集到主资金账户工商银行(880001)，请确认。");
+  Send("id=20012\r\nreqctrl=-1\r\n");
+  EXPECT_EQ(LastTextId(), 3004);
+  Send("id=20010\r\n");
+  EXPECT_EQ(m_app.table.columns.at(2116), (std::vector<std::string>{"288000.00", "0.00", "0.00"}));
+  Send("id=20011\r\n");
+  EXPECT_EQ(LastText(), "没有可归集的资金");
+  Send("id=20019\r\n");
+  EXPECT_EQ(m_app.table.ints.at(34056), 4 + 4) << "two flows per move";
+}
+
+}  // namespace
