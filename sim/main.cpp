@@ -37,6 +37,7 @@ void Usage() {
       "  --quit-on-stdin-eof end when standard input closes (for tests); its lines are controls:\n"
       "                      trade-drop [ACCOUNT] ends the trading sessions (of one account)\n"
       "                      link-drop closes every client connection\n"
+      "                      repo-day-end [ACCOUNT] books today's quote-repo orders (of one account)\n"
       "  --behaviour B       how the server treats clients: ok, refuse, close, silent, late, cut,\n"
       "                      next (session replies send it on), short (session replies too short)\n"
       "  --answer-delay-ms N how late a late server answers\n"

@@ -5,6 +5,7 @@
 #include "sim_market.h"
 #include "sim_recorder.h"
 #include "sim_server.h"
+#include "sim_trade_repo.h"
 #include "sim_trade_session.h"
 #include "sim_warnings.h"
 
@@ -19,6 +20,12 @@ void RunSimControl(const std::string& line, SimRecorder& recorder) {
   if (command == "trade-drop") {
     SimDropTradeSessions(account);
     recorder.Record("control trade-drop account=" + (account.empty() ? std::string("*") : account));
+    return;
+  }
+  if (command == "repo-day-end") {
+    const int booked = SimRepoDayEnd(account);
+    recorder.Record("control repo-day-end account=" + (account.empty() ? std::string("*") : account) +
+                    " booked=" + std::to_string(booked));
     return;
   }
   if (command == "push-socket") {

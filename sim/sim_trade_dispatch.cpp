@@ -9,6 +9,7 @@
 #include "sim_texts.h"
 #include "sim_trade_bank.h"
 #include "sim_trade_mutibank.h"
+#include "sim_trade_mutibank_history.h"
 #include "sim_trade_mutibank_inner.h"
 #include "sim_trade_mutibank_records.h"
 #include "sim_trade_funds.h"
@@ -25,6 +26,7 @@
 #include "sim_trade_order_form.h"
 #include "sim_trade_orders.h"
 #include "sim_trade_queries.h"
+#include "sim_trade_repo.h"
 #include "sim_trade_session.h"
 #include "sim_trade_settings.h"
 #include "wire_encode/page_answers.h"
@@ -62,6 +64,8 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeMutiBankBusinesses(table);
   AddSimTradeMutiBankRecordBusinesses(table);
   AddSimTradeMutiBankInnerBusinesses(table);
+  // After the records: the histories' filters and paging take their lists over.
+  AddSimTradeMutiBankHistoryBusinesses(table);
   AddSimTradeFundBusinesses(table);
   AddSimTradeFundBusinessBusinesses(table);
   AddSimTradeTransferBusinesses(table);
@@ -72,6 +76,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeMarginBusinesses(table);
   AddSimTradeMarginCollateralBusinesses(table);
   AddSimTradeMarginOrderBusinesses(table);
+  AddSimTradeRepoBusinesses(table);
   return table;
 }
 
@@ -147,6 +152,7 @@ bool SimAnswerTradeText(const SimConfig& config, SimTradeSession& session, const
       replies.push_back(SimTradeSessionLost());
     } else if (business) {
       SimTradeAsk ask{config, SimTradeLedger(config), session, requestId, section->second, std::string()};
+      ask.nPageId = pageId;
       replies = business->answer(ask);
       if (!ask.record.empty()) records.push_back(ask.record);
     } else if (const SimAnswer* canned = config.FindAnswer(requestId)) {

@@ -31,6 +31,8 @@ struct SimTradeAsk {
   const SimSection& section;
   // A line for the record ("trade …"), without the connection; empty for none.
   std::string record;
+  // The page the request came from.
+  uint32_t nPageId = 0;
 
   // A value of the section, or the empty text.
   std::string Value(const std::string& key) const;

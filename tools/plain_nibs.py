@@ -44,7 +44,6 @@ PAGES = [
     # The share-transfer information page until its issue brings the real nib.
     ("XSBInfoPage", 2951, "股份转让说明"),
     # The multi-bank pages of later issues that the multi-bank menu lists.
-    ("MutiBankHistoryPage", 2909, "银证转账流水"),
 ]
 
 TEMPLATE = """<?xml version="1.0" encoding="UTF-8"?>

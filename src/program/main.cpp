@@ -32,6 +32,7 @@
 #include "trade/fund/fund_nib_classes.h"
 #include "trade/margin/margin_nib_classes.h"
 #include "trade/transfer/transfer_nib_classes.h"
+#include "trade/repo/repo_nib_classes.h"
 #include "trade/session/wt_auto_login_util.h"
 #include "trade/session/table_wei_tuo_set.h"
 #include "trade/session/wt_login_gj.h"
@@ -261,6 +262,7 @@ int main(int argc, char** argv) {
   VZRegisterTradeFundNibClasses();
   VZRegisterTradeMarginNibClasses();
   VZRegisterTradeTransferNibClasses();
+  VZRegisterTradeRepoNibClasses();
   VZRegisterSettingsNibClasses();
   VZSetFirstUseStep(VZShowAppIntroduction);
   VZSetFirstUseOver(options.firstUseOver);

@@ -4,6 +4,7 @@
 // collection (20010, 20011, 20012) leaving zeros outside the main account.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QString>
 
 #include <map>
@@ -81,7 +82,7 @@ class AnswerLog : public vztest::LoginAppUpcalls {
         for (int r = 0; column && r < column->GetSize(); ++r)
           table.columns[id].push_back(column->GetAt(r) ? vztest::Utf8(*column->GetAt(r)) : std::string());
       }
-      for (int id : {34055, 34056}) {
+      for (int id : {34055, 34056, 33283, 33280}) {
         long* v = t->GetExIntText() ? t->GetExIntText()->FindObj(id) : nullptr;
         if (v) table.ints[id] = *v;
       }
@@ -274,3 +275,43 @@ TEST_F(MutiBankRecordsSimTest, CollectionMovesEveryAmountIntoTheMainAccount) {
 }
 
 }  // namespace
+
+// The history forms' account lists, and the histories' dates, account row, sort echo and turns.
+TEST_F(MutiBankRecordsSimTest, HistoriesListAccountsAndFilterTheirRecords) {
+  for (const char* lookup : {"id=20014\r\n", "id=20016\r\n", "id=20018\r\n"}) {
+    Send(lookup);
+    EXPECT_EQ(m_app.controls.at(36714).type >> 28, 1u) << lookup;
+    EXPECT_EQ(m_app.controls.at(36714).text,
+              "工商银行(880001) 人民币\n工商银行(880001-1) 美元\n工商银行(880001-2) 港币\n建设银行(880001-3) "
+              "人民币\n建设银行(880001-4) 人民币\n");
+  }
+  auto search = [](const std::string& from, const std::string& to, int fund) {
+    return "id=20020\r\nctrlcount=5\r\nctrlid_0=3619\r\nctrlvalue_0=" + from +
+           "\r\nctrlid_1=3620\r\nctrlvalue_1=" + to +
+           "\r\nctrlid_2=36722\r\nctrlvalue_2=0\r\nctrlid_3=36723\r\nctrlvalue_3=2\r\nctrlid_4=36717\r\n"
+           "ctrlvalue_4=" +
+           std::to_string(fund) + "\r\n";
+  };
+  const QDate today = QDate::currentDate();
+  const std::string monthBack = today.addDays(-30).toString("yyyyMMdd").toStdString();
+  const std::string day = today.toString("yyyyMMdd").toStdString();
+  // The four seeded flows lie 30, 20, 10 and 0 days back: a month has all, empty dates today's one.
+  Send(search(monthBack, day, 0));
+  EXPECT_EQ(m_app.table.ints.at(34056), 4);
+  EXPECT_EQ(m_app.table.columns.at(2109).size(), 2u) << "2 rows a page";
+  EXPECT_EQ(m_app.table.ints.at(33283), 2142) << "the date column";
+  EXPECT_EQ(m_app.table.ints.at(33280), 0);
+  // A turn keeps the month.
+  Send(
+      "id=20020\r\nreqctrl=5100\r\nctrlcount=3\r\nctrlid_0=36722\r\nctrlvalue_0=2\r\nctrlid_1=36723\r\n"
+      "ctrlvalue_1=2\r\nctrlid_2=36732\r\nctrlvalue_2=1\r\n");
+  EXPECT_EQ(m_app.table.ints.at(34056), 4);
+  EXPECT_EQ(m_app.table.ints.at(34055), 2);
+  Send(search("", "", 0));
+  EXPECT_EQ(m_app.table.ints.at(34056), 1);
+  Send(search(monthBack, day, 1));
+  EXPECT_EQ(m_app.table.ints.at(34056), 0) << "none of the second account";
+  EXPECT_EQ(m_sim.RecordLines("trade mutibank-records id=20020 total=4 first=2 rows=2 turn from=" + monthBack)
+                .size(),
+            1u);
+}

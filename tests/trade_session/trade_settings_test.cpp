@@ -107,7 +107,7 @@ class TradeSettingsTest : public ::testing::Test {
 TEST_F(TradeSettingsTest, TheMenuComesFromMoreMenuWithItsHeaderAndCells) {
   TableWeiTuoSet* set = Make();
   ASSERT_EQ(set->numberOfSectionsInTableView(nullptr), 1);
-  EXPECT_EQ(set->numberOfRowsInSection(nullptr, 0), 11) << "the bank rows, the settings, 多银行资金管理, 股份转让";
+  EXPECT_EQ(set->numberOfRowsInSection(nullptr, 0), 12) << "the bank rows, the settings, 多银行资金管理, 股份转让, 报价回购";
   EXPECT_EQ(set->numberOfRowsInSection(nullptr, 3), 0);
   EXPECT_EQ(set->heightForHeaderInSection(nullptr, 0), 24);
   VZTableViewCell* cell = set->cellForRowAtIndexPath(set->menuTable(), {0, 8});

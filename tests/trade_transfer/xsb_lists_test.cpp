@@ -160,10 +160,15 @@ class XSBListsTest : public ordertest::OrderFormTest {
 // ---- the grid
 
 TEST(XSBGridRulesTest, WidthsFillTheComponentAndIntentionRowsNameTheirPage) {
-  EXPECT_EQ(VZXSBCellWidth(320, 4, 80), 80);
-  EXPECT_EQ(VZXSBCellWidth(320, 3, 80), 107);
-  EXPECT_EQ(VZXSBCellWidth(320, 5, 80), 80);
-  EXPECT_EQ(VZXSBCellWidth(320, 2, 100), 160);
+  // The family's spread layout: four columns of 80 keep 80 in 320 points, three get 107.
+  const struct {
+    int columns, width;
+    double cell;
+  } widths[] = {{4, 80, 80}, {3, 80, 107}, {5, 80, 80}, {2, 100, 160}};
+  for (const auto& w : widths)
+    EXPECT_EQ(VZTradeFixedGridSizes(30, w.width, w.columns, 320, TradeFixedGridFill::SpreadColumns).cellWidth,
+              w.cell)
+        << w.columns;
   const struct {
     const char* kind;
     int page;

@@ -3,6 +3,8 @@
 #include "trade/bank/bank_cells.h"
 #include "trade/bank/bank_transfer_form.h"
 #include "trade/bank/dyh_comp_view.h"
+#include "trade/bank/dyh_data_grid.h"
+#include "trade/bank/dyh_history.h"
 #include "trade/bank/dyh_single_picker.h"
 #include "trade/bank/dyh_trade_confirm.h"
 #include "trade/bank/dyh_transfer_form.h"
@@ -25,6 +27,8 @@ void VZRegisterTradeBankNibClasses() {
   VZRegisterNibClass<DYHTradeConfirm>("DYHTradeConfirm");
   VZRegisterNibClass<UtilView>("UtilView");
   VZRegisterNibClass<MutiBankMenu>("MutiBankMenu");
+  VZRegisterNibClass<DYHDataGridComponent>("DYHDataGridComponent");
+  VZRegisterNibClass<DYHHistory>("DYHHistory");
   VZRegisterNibClass<NBHZAction>("NBHZAction");
   VZRegisterNibClass<TableDYH>("TableDYH");
   // The lists' row cell, when the stock lists have not registered it.

@@ -86,6 +86,13 @@ void KFSJJMenu::onFinishInflate() {
   m_tableViewMenu->reloadData();
 }
 
+void KFSJJMenu::adoptMenuTable(VZTableView* table) {
+  if (!table || m_tableViewMenu) return;
+  m_tableViewMenu = table;
+  m_tableViewMenu->setDataSource(this);
+  m_tableViewMenu->setDelegate(this);
+}
+
 void KFSJJMenu::didDisappear() {
   // Drops the tapped row's highlight.
   if (m_tableViewMenu) m_tableViewMenu->reloadData();

@@ -54,6 +54,8 @@ class KFSJJMenu : public CompView, public IVZTableViewDataSource, public IVZTabl
   // What a tapped row does: by default its page opens with the row's title as "DetailViewTitle" (none
   // for a row without a title).
   virtual void menuRowSelected(const QVariantMap& row);
+  // A derived menu's table from its nib, used in place of the one the menu would make.
+  void adoptMenuTable(VZTableView* table);
 
  private:
   QVariantList sections() const;

@@ -6,9 +6,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "kit/vz_containers.h"
-#include "pages/market/data_grid_layout.h"
 #include "platform/notification_center.h"
-#include "platform/ui/image_plus.h"
 #include "platform/ui/view.h"
 #include "trade/fund/kfsjj_table.h"
 #include "trade/kit/trade_back_button.h"
@@ -20,19 +18,6 @@ namespace {
 
 constexpr int kFundCodeId = 2606;
 constexpr int kFundNameId = 2607;
-constexpr int kMaxCellHeight = 99;
-constexpr int kMaxCellWidth = 239;
-constexpr int kSortMarkFontSize = 15;
-
-// The integer at the start of a label's text, as the platform reads label values: 0 without digits.
-int LabelInt(const QLabel* label) {
-  if (!label) return 0;
-  const QString t = label->text().trimmed();
-  int end = 0;
-  if (end < t.size() && (t[end] == '-' || t[end] == '+')) ++end;
-  while (end < t.size() && t[end].isDigit()) ++end;
-  return t.left(end).toInt();
-}
 
 QString Cell(const CVZString16* text) {
   if (!text || !text->Ptr()) return QString("");
@@ -84,10 +69,14 @@ int VZWTGridTypeOfPage(int pageId) {
   }
 }
 
-WTDataGridComponent::WTDataGridComponent(QWidget* parent) : TradeDataGridComponent(parent) {}
+WTDataGridComponent::WTDataGridComponent(QWidget* parent)
+    : TradeFixedDataGrid(TradeFixedGridFill::WidenContent, parent) {}
 
 WTDataGridComponent::WTDataGridComponent(VZNibDecoding decoding, QWidget* parent)
-    : TradeDataGridComponent(decoding, parent) {}
+    : TradeFixedDataGrid(TradeFixedGridFill::WidenContent, decoding, parent) {}
+
+WTDataGridComponent::WTDataGridComponent(TradeFixedGridFill fill, VZNibDecoding decoding, QWidget* parent)
+    : TradeFixedDataGrid(fill, decoding, parent) {}
 
 WTDataGridComponent::~WTDataGridComponent() {
   observeFilters(false);
@@ -95,9 +84,8 @@ WTDataGridComponent::~WTDataGridComponent() {
 }
 
 void WTDataGridComponent::onFinishInflate() {
-  TradeDataGridComponent::onFinishInflate();
-  const int h = LabelInt(_propertyCellHeight);
-  const int tipHeight = h >= 1 && h <= kMaxCellHeight ? h : kTradeGridDefaultCellHeight;
+  TradeFixedDataGrid::onFinishInflate();
+  const int tipHeight = static_cast<int>(fixedSizes().cellHeight);
   if (m_tips) {
     m_tips->setText(QString::fromUtf8(kWTGridNoRowsText));
     m_tips->setGeometry(10, tipHeight, 300, tipHeight);
@@ -164,25 +152,22 @@ void WTDataGridComponent::requestDataWithFilter(const QVariant& object) {
   const std::optional<QString> text = VZFillTradeTemplate(
       "[%d]\r\nid=%d\r\nreqctrl=2027\r\nctrlcount=2\r\nctrlid_0=36676\r\nctrlvalue_0=%@\r\nctrlid_1=36685\r\n"
       "ctrlvalue_1=%@\r\n",
-      {static_cast<int>(getDataGridInstanceId()), LabelInt(_propertyProtocalId), _fundCode, _fundCompany});
+      {static_cast<int>(getDataGridInstanceId()), VZTradeGridLabelInt(_propertyProtocalId), _fundCode,
+       _fundCompany});
   if (text) sendOwnText(*text);
 }
 
 void WTDataGridComponent::requestDataWithPara(const QVariant& object) {
   if (object.typeId() != QMetaType::QString) return;
   _startRow = 0;
-  _rows = LabelInt(_propertyReqRows);
+  _rows = VZTradeGridLabelInt(_propertyReqRows);
   sendOwnText(QStringLiteral("[%1]\r\n").arg(getDataGridInstanceId()) + object.toString());
 }
 
 // ---- answers
 
 void WTDataGridComponent::tableTaken(CVZStuffTableStruct* table, bool) {
-  if (const CVZHashTable<long>* extras = table->GetExIntText()) {
-    const long* sort = extras->FindObj(kVZGridExtraSortId);
-    _sortDataId = sort ? static_cast<int>(*sort) : -1;
-    if (const long* order = extras->FindObj(kVZGridExtraSortOrder)) _sortOrder = static_cast<int>(*order);
-  }
+  takeSortEcho(table);
   _arrayStockCode = ColumnTexts(table, kFundCodeId);
   _arrayStockName = ColumnTexts(table, kFundNameId);
   if (m_Grid_Type == kWTGridRedeem) {
@@ -290,51 +275,8 @@ void WTDataGridComponent::willDisappear() {
 }
 
 void WTDataGridComponent::didDisappear() {
-  TradeDataGridComponent::didDisappear();
+  TradeFixedDataGrid::didDisappear();
   observeFilters(false);
-}
-
-// ---- the view side: columns of the label's width
-
-int WTDataGridComponent::labelCellWidth() const {
-  const int w = LabelInt(_propertyCellWidth);
-  return w >= 1 && w <= kMaxCellWidth ? w : kWTGridDefaultCellWidth;
-}
-
-void WTDataGridComponent::calcCellWidth(const QHash<int, QStringList>&) {
-  _cellWidthArr.clear();
-  const qsizetype n = m_dataSource ? std::min(_arrayPreId.size(), m_dataSource->titles.size()) : 0;
-  for (qsizetype c = 0; c < n; ++c) _cellWidthArr.append(labelCellWidth());
-}
-
-double WTDataGridComponent::getViewContentWidth() const {
-  const double w = labelCellWidth();
-  const double all = _cellWidthArr.size() * w;
-  // A grid wider than its columns by more than one column is filled across.
-  return frame().width() > all + w ? frame().width() : all;
-}
-
-double WTDataGridComponent::replyContentHeight(int rows) const {
-  return VZGridContentHeight(rows, m_cellHeight, frame().height());
-}
-
-void WTDataGridComponent::creatLabelAndShow(const QStringList& titles, int rows) {
-  TradeDataGridComponent::creatLabelAndShow(titles, rows);
-  // The sort marks, made once; they echo the server's sort column, the titles never sort.
-  auto mark = [](QPointer<VZButton>& button, QWidget* parent) {
-    if (button || !parent) return;
-    button = new VZButton(parent);
-    button->setFrame(QRectF());
-    button->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kVZGridSortMarkImage)),
-                               VZControlState::Normal);
-    QFont font;
-    font.setPixelSize(kSortMarkFontSize);
-    button->setTitleFont(font);
-    button->setAttribute(Qt::WA_TransparentForMouseEvents);
-    button->show();
-  };
-  mark(_buttonSortLeft, vTopLeft_);
-  mark(_buttonSortRight, m_titleStrip);
 }
 
 void VZRegisterWTDataGridNibClass() {

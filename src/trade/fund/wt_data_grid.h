@@ -1,7 +1,8 @@
 // WTDataGridComponent: the data grid of the open-end fund pages, the trading grid set up for them. The
 // page id chooses a grid type that decides the request and what a row tap does (fund lists, redemption,
 // cancel, holdings, queries). Columns come from the first table answer and stay; they are all as wide as
-// the nib's column width label. The grid writes its own requests, takes the fund search bar's filters
+// the nib's column width label (the fixed-width grid's layout, the content widened to a wider grid). The grid
+// writes its own requests, takes the fund search bar's filters
 // ("KFSJJ_JJCX_Notification") and the query pages' texts ("KFSJJ_REQUEST_Notification"), echoes the
 // server's sort column in the sort mark, and shows server texts in a "信息提示" alert.
 //
@@ -11,7 +12,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "trade/kit/trade_data_grid.h"
+#include "trade/kit/trade_fixed_grid.h"
 
 using WTDataGridComponentDataSource = TradeDataGridComponentDataSource;
 using WTDataGridScrollView = TradeDataGridScrollView;
@@ -22,7 +23,7 @@ inline constexpr const char* kWTGridFundCodeKey = "fundCode";
 inline constexpr const char* kWTGridFundCompanyKey = "fundCompany";
 inline constexpr const char* kWTGridFundCodePublic = "KFSJJ_FUNDCODE";
 inline constexpr int kWTGridFundDetailPageId = 2634;
-inline constexpr int kWTGridDefaultCellWidth = 80;
+inline constexpr int kWTGridDefaultCellWidth = kTradeFixedGridCellWidth;
 
 enum WTGridType {
   kWTGridPurchaseList = 0,
@@ -40,7 +41,7 @@ enum WTGridType {
 // The grid type of a fund page, or -1 for a page that has none.
 int VZWTGridTypeOfPage(int pageId);
 
-class WTDataGridComponent : public TradeDataGridComponent {
+class WTDataGridComponent : public TradeFixedDataGrid {
   Q_OBJECT
  public:
   explicit WTDataGridComponent(QWidget* parent = nullptr);
@@ -67,14 +68,10 @@ class WTDataGridComponent : public TradeDataGridComponent {
   const QString& fundCompany() const { return _fundCompany; }
 
  protected:
+  // A member of the family that lays its columns out its own way.
+  WTDataGridComponent(TradeFixedGridFill fill, VZNibDecoding, QWidget* parent);
   std::vector<TradeTextRow> textRows() override;
-  TradeTipStyle tipStyle() const override { return TradeTipStyle::Alert; }
-  bool keepsColumns() const override { return true; }
   void tableTaken(CVZStuffTableStruct* table, bool direct) override;
-  void calcCellWidth(const QHash<int, QStringList>& texts) override;
-  double getViewContentWidth() const override;
-  double replyContentHeight(int rows) const override;
-  void creatLabelAndShow(const QStringList& titles, int rows) override;
   // The fund search bar's filters ("KFSJJ_JJCX_Notification") while on.
   void observeFilters(bool on);
 
@@ -82,7 +79,6 @@ class WTDataGridComponent : public TradeDataGridComponent {
   QString _fundCompany;
 
  private:
-  int labelCellWidth() const;
   void observeTexts(bool on);
 
   int m_Grid_Type = kWTGridPurchaseList;

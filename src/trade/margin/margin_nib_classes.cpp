@@ -1,5 +1,6 @@
 #include "trade/margin/margin_nib_classes.h"
 
+#include "trade/margin/date_range_query.h"
 #include "trade/margin/rzrq_action.h"
 #include "trade/margin/rzrq_collateral.h"
 #include "trade/margin/rzrq_confirm.h"
@@ -14,6 +15,7 @@ void VZRegisterTradeMarginNibClasses() {
   VZRegisterRZRQConfirmNibClass();
   VZRegisterRZRQTableNibClasses();
   VZRegisterRZRQDataGridNibClass();
+  VZRegisterDateRangeNibClasses();
   VZRegisterRZRQActionNibClass();
   VZRegisterRZRQSearchNibClasses();
   VZRegisterRZRQMenuNibClasses();

@@ -91,7 +91,7 @@ QString VZRZRQGridRequestText(const RZRQGridRequest& in) {
                .arg(in.startRow)
                .arg(in.rows);
   if (In(p, {2686, 2687})) return paged(kRuleC);
-  if (In(p, {2690, 2691}))
+  if (In(p, {2690, 2691, 2692}))
     return in.callerParts.isEmpty()
                ? paged(kRuleC)
                : VZRZRQGridSplitText(in.instanceId, in.callerParts, in.startRow, in.rows);
@@ -149,7 +149,9 @@ void RZRQDataGridComponent::requestDataWithPara(const QVariant& object) {
   const int id = getDataGridInstanceId();
   if (object.typeId() == QMetaType::QString) {
     _reqStr = object.toString();
-    sendOwnText(VZRZRQGridCallerText(id, _reqStr, 0, _rows, false));
+    // A text without its last line end (the fund detail's) gets one, or the paging pair would join its
+    // last value.
+    sendOwnText(VZRZRQGridCallerText(id, _reqStr, 0, _rows, !_reqStr.endsWith(QStringLiteral("\r\n"))));
   } else if (object.typeId() == QMetaType::QVariantMap) {
     _reqDict = object.toMap();
     sendOwnText(VZRZRQGridSplitText(id, _reqDict, _startRow, _rows));

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int kCodeId = 2102;
-constexpr int kMaxCellWidth = 239;
 constexpr int kTitleExtra = 4;
 constexpr const char* kFreshNormal = "refresh_btn_bg.png";
 constexpr const char* kFreshPressed = "refresh_btn_fg.png";
@@ -85,18 +84,13 @@ XSBIntention VZXSBIntentionOfRow(const QString& code, const QStringList& cells) 
   return intention;
 }
 
-int VZXSBCellWidth(double componentWidth, int n, int labelWidth) {
-  if (n <= 0) return labelWidth;
-  if (componentWidth > double(labelWidth) * n) return int(componentWidth / n + 0.5);
-  return labelWidth;
-}
-
 // ---- XSBDataGridComponent
 
-XSBDataGridComponent::XSBDataGridComponent(QWidget* parent) : WTDataGridComponent(parent) {}
+XSBDataGridComponent::XSBDataGridComponent(QWidget* parent)
+    : WTDataGridComponent(TradeFixedGridFill::SpreadColumns, VZNibDecoding{}, parent) {}
 
 XSBDataGridComponent::XSBDataGridComponent(VZNibDecoding decoding, QWidget* parent)
-    : WTDataGridComponent(decoding, parent) {}
+    : WTDataGridComponent(TradeFixedGridFill::SpreadColumns, decoding, parent) {}
 
 XSBDataGridComponent::~XSBDataGridComponent() {
   observeSearch(false);
@@ -257,25 +251,7 @@ void XSBDataGridComponent::willDisappear() {
   observeSearch(false);
 }
 
-// ---- the view side: columns that fill the width, taller titles
-
-int XSBDataGridComponent::labelCellWidth() const {
-  const int w = LabelInt(_propertyCellWidth);
-  return w >= 1 && w <= kMaxCellWidth ? w : kWTGridDefaultCellWidth;
-}
-
-void XSBDataGridComponent::calcCellWidth(const QHash<int, QStringList>&) {
-  _cellWidthArr.clear();
-  const int n = m_dataSource ? int(std::min(_arrayPreId.size(), m_dataSource->titles.size())) : 0;
-  const int w = VZXSBCellWidth(frame().width(), n, labelCellWidth());
-  for (int c = 0; c < n; ++c) _cellWidthArr.append(w);
-}
-
-double XSBDataGridComponent::getViewContentWidth() const {
-  double all = 0;
-  for (double w : _cellWidthArr) all += w;
-  return std::max(all, frame().width());
-}
+// ---- the view side: taller titles (the columns fill the width as the family's spread layout)
 
 void XSBDataGridComponent::creatLabelAndShow(const QStringList& titles, int rows) {
   WTDataGridComponent::creatLabelAndShow(titles, rows);

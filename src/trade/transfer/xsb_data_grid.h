@@ -43,8 +43,6 @@ struct XSBIntention {
   QVariantMap params;
 };
 XSBIntention VZXSBIntentionOfRow(const QString& code, const QStringList& cells);
-// Column width for n columns in a component width: the label's width, widened to fill the component.
-int VZXSBCellWidth(double componentWidth, int n, int labelWidth);
 
 class XSBDataGridComponent : public WTDataGridComponent {
   Q_OBJECT
@@ -78,10 +76,7 @@ class XSBDataGridComponent : public WTDataGridComponent {
  protected:
   std::vector<TradeTextRow> textRows() override;
   void tableTaken(CVZStuffTableStruct* table, bool direct) override;
-  void calcCellWidth(const QHash<int, QStringList>& texts) override;
-  double getViewContentWidth() const override;
   void observeSearch(bool on);
-  int labelCellWidth() const;
 
   QPointer<VZButton> _freshBtn;
 

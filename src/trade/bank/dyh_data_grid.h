@@ -1,0 +1,103 @@
+// DYHDataGridComponent: the data grid of the multi-bank pages (account funds 2905, the histories
+// 2906–2908), the fixed-width trading grid whose columns widen to fill a wider grid. The page id gives
+// the grid type that writes the request: the account funds send the request id label's text as it is,
+// the histories a paged list of today, or, once the history form beside the grid has sent its search
+// (history mode), the page turns of that search (reqctrl 5100). The account funds grid ends with a
+// totals row ("汇总", exact sums of 2112 and 2116) when the page's "isNeedHuiZong" is on. A row tap sets
+// "KFSJJ_FUNDCODE"; the fund pages' texts ("KFSJJ_REQUEST_Notification") and filters
+// ("KFSJJ_JJCX_Notification") are sent while the grid shows.
+//
+// DYHDataGridComponentDataSource, DYHDataGridScrollView: the trading grid's own classes under the
+// multi-bank names.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "trade/kit/trade_fixed_grid.h"
+
+using DYHDataGridComponentDataSource = TradeDataGridComponentDataSource;
+using DYHDataGridScrollView = TradeDataGridScrollView;
+
+inline constexpr const char* kDYHGridNoRowsText = "没有符合条件的数据";
+inline constexpr const char* kDYHGridRequestNotification = "KFSJJ_REQUEST_Notification";
+inline constexpr const char* kDYHGridFilterNotification = "KFSJJ_JJCX_Notification";
+inline constexpr const char* kDYHGridFundCodePublic = "KFSJJ_FUNDCODE";
+inline constexpr const char* kDYHGridTotalsKey = "isNeedHuiZong";
+inline constexpr const char* kDYHGridTotalsTitle = "汇总";
+inline constexpr int kDYHGridFundsRequestId = 20013;
+inline constexpr int kDYHGridCodeId = 2606;
+inline constexpr int kDYHGridBalanceId = 2112;
+inline constexpr int kDYHGridAvailableId = 2116;
+inline constexpr int kDYHGridTotalsTitleId = 2908;
+// The control ids of the paged history lists.
+inline constexpr int kDYHCtrlStartDate = 3619;
+inline constexpr int kDYHCtrlEndDate = 3620;
+inline constexpr int kDYHCtrlStartRow = 36722;
+inline constexpr int kDYHCtrlRowCount = 36723;
+inline constexpr int kDYHCtrlAccountIndex = 36717;
+inline constexpr int kDYHCtrlHistoryPaging = 36732;
+inline constexpr int kDYHHistoryReqCtrl = 5100;
+
+enum DYHGridType {
+  kDYHGridFunds = 0,
+  kDYHGridTransfers = 1,
+  kDYHGridInnerTransfers = 2,
+  kDYHGridFundFlow = 3,
+};
+
+// The grid type of a multi-bank page, or -1 for a page that has none.
+int VZDYHGridTypeOfPage(int pageId);
+// The exact sum of cell texts, each read as the number it starts with (0 without one), as "%.3f".
+QString VZDYHGridSum(const QStringList& texts);
+
+class DYHDataGridComponent : public TradeFixedDataGrid {
+  Q_OBJECT
+ public:
+  explicit DYHDataGridComponent(QWidget* parent = nullptr);
+  DYHDataGridComponent(VZNibDecoding, QWidget* parent);
+  ~DYHDataGridComponent() override;
+
+  void onFinishInflate() override;
+  void willAppear() override;
+  void didAppear() override;
+  void willDisappear() override;
+  void didDisappear() override;
+
+  void setPageType();
+  QString getRequestText();
+  void requestData(bool wait) override;
+  // "KFSJJ_REQUEST_Notification": a text sent under the grid's section header.
+  void requestDataWithPara(const QVariant& object) override;
+  // "KFSJJ_JJCX_Notification": a dictionary of "fundCode" and "fundCompany".
+  void requestDataWithFilter(const QVariant& object) override;
+  void didSelectRowAtIndexEnd(int row, QXDataGridScrollView* sender) override;
+  // The refresh of a bar button: the page asks again.
+  void freshData(QObject* sender);
+
+  bool bQueryHistory() const { return _bQueryHistory; }
+  void setBQueryHistory(bool on) { _bQueryHistory = on; }
+  void setStartRow(int row) { _startRow = row; }
+  int gridType() const { return m_Grid_Type; }
+  bool huiZong() const { return _bHuiZong; }
+
+ protected:
+  std::vector<TradeTextRow> textRows() override;
+  void tableTaken(CVZStuffTableStruct* table, bool direct) override;
+  void scrollViewDidEndDecelerating(VZScrollView* view) override;
+
+ private:
+  bool pageWantsTotals() const;
+  void appendTotals(CVZStuffTableStruct* table);
+  void setArrows();
+  void observeTexts(bool on);
+  void observeFilters(bool on);
+
+  int m_Grid_Type = kDYHGridFunds;
+  bool _bQueryHistory = false;
+  bool _bHuiZong = false;
+  QString _fundCode;
+  QString _fundCompany;
+  int m_textObserver = 0;
+  int m_filterObserver = 0;
+};

@@ -1,0 +1,277 @@
+#include "trade/repo/bjhg_business.h"
+
+#include <QDateTime>
+#include <QFont>
+
+#include <cstring>
+
+#include "app/ui_public_proxy.h"
+#include "comm/answer_structs.h"
+#include "kit/vz_time.h"
+#include "kit/vz_trace.h"
+#include "platform/ui/button.h"
+#include "platform/ui/date_picker.h"
+#include "platform/ui/image_plus.h"
+#include "trade/kit/trade_data_grid.h"
+#include "trade/kit/trade_request.h"
+#include "trade/kit/trade_server_confirm.h"
+#include "trade/repo/bjwt_action.h"
+#include "ui/frame_work.h"
+
+namespace {
+
+constexpr const char* kListTemplate = "[%d]\r\nid=%d\r\n";
+constexpr const char* kStopFormat =
+    "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=4\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\nctrlid_1=2141\r\n"
+    "ctrlvalue_1=%@\r\nctrlid_2=2139\r\nctrlvalue_2=%@\r\nctrlid_3=2130\r\nctrlvalue_3=%@\r\n";
+constexpr const char* kRepurchaseFormat =
+    "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=3\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\nctrlid_1=36672\r\n"
+    "ctrlvalue_1=%@\r\nctrlid_2=36673\r\nctrlvalue_2=%@\r\n";
+constexpr const char* kCancelFormat =
+    "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=2\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\nctrlid_1=2135\r\n"
+    "ctrlvalue_1=%@\r\n";
+constexpr int kIndentSpaces = 8;
+constexpr const char* kReservationClass = "BJHGYuYueTiQianGouHui";
+
+QString U(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+std::optional<QString> Fill(const char* format, int instance, int request, const std::vector<QString>& v) {
+  switch (v.size()) {
+    case 2:
+      return VZFillTradeTemplate(format, {instance, request, v[0], v[1]});
+    case 3:
+      return VZFillTradeTemplate(format, {instance, request, v[0], v[1], v[2]});
+    case 4:
+      return VZFillTradeTemplate(format, {instance, request, v[0], v[1], v[2], v[3]});
+    default:
+      return std::nullopt;
+  }
+}
+
+void StylePickButton(VZButton* button, const char* title, const char* normal, const char* pressed) {
+  if (!button) return;
+  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(U(normal)), VZControlState::Normal);
+  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(U(pressed)), VZControlState::Highlighted);
+  QFont font = button->titleFont();
+  font.setBold(true);
+  font.setPixelSize(20);
+  button->setTitleFont(font);
+  button->setNormalTitle(U(title));
+  button->setTitleColor(Qt::white, VZControlState::Normal);
+  button->setTitleColor(Qt::black, VZControlState::Highlighted);
+}
+
+}  // namespace
+
+const std::vector<BJHGMember>& VZBJHGMembers() {
+  static const std::vector<BJHGMember> members = {
+      {"BJHGTiBaoJiaShenGou", 2002, BJHGRowAction::HandToForm, nullptr, {}, nullptr, nullptr, {}},
+      {"BJHGTingZhiXuZuo",
+       2007,
+       BJHGRowAction::Confirm,
+       "停止续做确认",
+       {{"1.产品代码:", 2102}, {"2.产品名称:", 2103}, {"3.委托日期:", 2139}, {"4.购回金额:", 2624}},
+       "您是否确认终止该自动续约?",
+       kStopFormat,
+       {2102, 2141, 2139, 2130}},
+      {"BJHGTiQianGouHui",
+       2004,
+       BJHGRowAction::Confirm,
+       "提前购回确认",
+       {{"1.产品代码:", 2102},
+        {"2.产品名称:", 2103},
+        {"3.成交日期:", 2141},
+        {"4.成交金额:", 2131},
+        {"5.到期年收益率:", 2276}},
+       "您是否确认提前购回该产品?",
+       kRepurchaseFormat,
+       {2102, 2141, 2130}},
+      {"BJHGYuYueCheXiao",
+       2006,
+       BJHGRowAction::Confirm,
+       "预约撤销确认",
+       {{"1.产品代码:", 2102},
+        {"2.产品名称:", 2103},
+        {"3.预约日期:", 2196},
+        {"4.购回金额:", 2131},
+        {"5.到期年收益率:", 2276},
+        {"6.提前终止年收益率: ", kBJHGEarlyYieldId}},
+       "您是否确认撤销预约购回该产品?",
+       kRepurchaseFormat,
+       {2102, 2141, 2130}},
+      {"BJHGCheDan",
+       2038,
+       BJHGRowAction::Confirm,
+       "撤单确认",
+       {{"1.产品代码:", 2102},
+        {"2.产品名称:", 2103},
+        {"3.委托日期:", 2139},
+        {"4.委托数量:", 2126},
+        {"5.委托价格:", 2127}},
+       "您是否确认撤单?",
+       kCancelFormat,
+       {2102, 2135}},
+      {"BJHGDangRiWeiTuo", 2008, BJHGRowAction::None, nullptr, {}, nullptr, nullptr, {}},
+      {"BJHGDangRiChengJiao", 2041, BJHGRowAction::None, nullptr, {}, nullptr, nullptr, {}},
+      {"BJHGChaXunZhiYaWu", 2039, BJHGRowAction::None, nullptr, {}, nullptr, nullptr, {}},
+      {"BJHGSearchWeiDaoQi", 2009, BJHGRowAction::None, nullptr, {}, nullptr, nullptr, {}},
+      {kReservationClass,
+       2005,
+       BJHGRowAction::Confirm,
+       "预约提前购回确认",
+       {{"1.产品代码:", 2102},
+        {"2.产品名称:", 2103},
+        {"3.预约日期:", 2196},
+        {"4.购回金额:", 2131},
+        {"5.到期年收益率:", 2276},
+        {"6.提前终止年收益率:", kBJHGEarlyYieldId}},
+       nullptr,
+       kRepurchaseFormat,
+       {2102, 2141, 2130}},
+  };
+  return members;
+}
+
+const BJHGMember* VZBJHGMember(const char* className) {
+  for (const BJHGMember& m : VZBJHGMembers())
+    if (std::strcmp(m.className, className) == 0) return &m;
+  return nullptr;
+}
+
+BJHGBusiness::BJHGBusiness(const BJHGMember& member, QWidget* parent)
+    : TradeBusinessBase(parent), m_member(member) {}
+
+BJHGBusiness::BJHGBusiness(const BJHGMember& member, VZNibDecoding decoding, QWidget* parent)
+    : TradeBusinessBase(decoding, parent), m_member(member) {}
+
+void BJHGBusiness::dataGridRequest(bool wait) {
+  if (!_tradeDataGridCompoment) return;
+  const std::optional<QString> text = VZFillTradeTemplate(
+      kListTemplate, {int(_tradeDataGridCompoment->getDataGridInstanceId()), m_member.requestId});
+  if (text) sendGridRequest(*text, wait);
+}
+
+void BJHGBusiness::dataGridDidSelectedRowAtIndex(int, const QVariantMap& row) {
+  switch (m_member.rowAction) {
+    case BJHGRowAction::None:
+      return;
+    case BJHGRowAction::HandToForm:
+      if (_tradeAction) _tradeAction->requestHQ(row.value(QStringLiteral("2102")).toString());
+      return;
+    case BJHGRowAction::Confirm:
+      m_rowDict = row;
+      showConfirm(confirmMessage());
+      return;
+  }
+}
+
+QString BJHGBusiness::confirmMessage() const {
+  const QString indent = generateMutiSpace(kIndentSpaces).value_or(QString());
+  QString message;
+  for (const BJHGLine& line : m_member.lines) {
+    const QString key = QString::number(line.dataId);
+    if (!line.label || !m_rowDict.contains(key)) continue;
+    message += indent + U(line.label) + m_rowDict.value(key).toString() + QLatin1Char('\n');
+  }
+  if (m_member.question) message += indent + U(m_member.question);
+  return message;
+}
+
+void BJHGBusiness::showConfirm(const QString& message) {
+  // "确定" (index 0) sends the held row's request, "取消" nothing; the row stays held either way.
+  m_alert = TradeConfirmAlert::Show(U(m_member.title), message, [this] { sendBusiness(); });
+}
+
+std::optional<QString> BJHGBusiness::businessText() {
+  if (!m_member.format || m_rowDict.isEmpty()) return std::nullopt;
+  std::vector<QString> values;
+  for (int id : m_member.valueIds) {
+    const QString key = QString::number(id);
+    if (!m_rowDict.contains(key)) {
+      Fun_Vz_Trace_ToFile("quote-repo request %d: the held row has no column %d, not sent",
+                          m_member.requestId, id);
+      return std::nullopt;
+    }
+    values.push_back(m_rowDict.value(key).toString());
+  }
+  return Fill(m_member.format, int(getInstanceId()), m_member.requestId, values);
+}
+
+void BJHGBusiness::sendBusiness() {
+  const std::optional<QString> text = businessText();
+  if (!text) return;
+  setParentViewWaitViewActivity(true);
+  TradeRequest request;
+  request.pageId = getPageId();
+  request.instanceId = getInstanceId();
+  request.text = *text;
+  VZSendTradeRequest(request);
+}
+
+void BJHGBusiness::setData(CVZStuffBaseStruct* answer) {
+  if (answer && answer->IsTextData()) ProcessTipAndSwitchId(static_cast<CVZStuffTextStruct*>(answer));
+}
+
+void BJHGBusiness::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
+  m_effects = std::move(effects);
+  m_texts.reset();
+}
+
+int BJHGBusiness::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
+  if (!m_texts) {
+    TradeTextRow again;
+    again.textId = kTradeTextRequestAgain;
+    again.action = TradeTextAction::Refresh;
+    TradeTextRow againToo = again;
+    againToo.textId = kTradeTextRequestAgainToo;
+    m_texts = std::make_unique<TradeTextHandler>(
+        std::vector<TradeTextRow>{VZTradeLoginAtOnceRow(), again, againToo}, TradeTipStyle::Alert, m_effects);
+  }
+  return m_texts->ProcessTipAndSwitchId(text);
+}
+
+BJHGYuYueTiQianGouHui::BJHGYuYueTiQianGouHui(QWidget* parent)
+    : BJHGBusiness(*VZBJHGMember(kReservationClass), parent) {}
+
+BJHGYuYueTiQianGouHui::BJHGYuYueTiQianGouHui(VZNibDecoding decoding, QWidget* parent)
+    : BJHGBusiness(*VZBJHGMember(kReservationClass), decoding, parent) {}
+
+void BJHGYuYueTiQianGouHui::onFinishInflate() {
+  BJHGBusiness::onFinishInflate();
+  // The overlay's views are the page's, beside the component.
+  QWidget* page = parentWidget() ? parentWidget() : this;
+  auto find = [page]<class T>(QPointer<T>& slot, const char* name) {
+    if (!slot) slot = page->findChild<T*>(QString::fromLatin1(name));
+  };
+  find(okBtn, "okBtn");
+  find(cancelBtn, "cancelBtn");
+  find(m_datePickView, "datePickView");
+  find(m_datePicker, "datePicker");
+  StylePickButton(okBtn, "确 定", "pick_btn_sure.png", "pick_btn_ok_press.png");
+  StylePickButton(cancelBtn, "取 消", "pick_btn_cancle.png", "pick_btn_cancel_press.png");
+  if (m_datePickView) m_datePickView->hide();
+  if (m_datePicker)
+    m_datePicker->setDate(QDateTime::fromSecsSinceEpoch(VZClockNow().m_nSeconds + 86400).date());
+}
+
+void BJHGYuYueTiQianGouHui::onClickSubmit() {
+  if (m_datePickView) m_datePickView->hide();
+  showConfirm(QString());
+}
+
+void BJHGYuYueTiQianGouHui::onClickCancel() {
+  if (m_datePickView) m_datePickView->hide();
+}
+
+void VZRegisterBJHGBusinessNibClasses() {
+  for (const BJHGMember& m : VZBJHGMembers()) {
+    if (std::strcmp(m.className, kReservationClass) == 0) continue;
+    const BJHGMember* member = &m;
+    VZNibClassRegistry::Register(QString::fromLatin1(m.className), [member](QWidget* parent) -> QWidget* {
+      return new BJHGBusiness(*member, VZNibDecoding{}, parent);
+    });
+  }
+  VZRegisterNibClass<BJHGYuYueTiQianGouHui>(QString::fromLatin1(kReservationClass));
+}

@@ -1,0 +1,30 @@
+#include "trade/repo/bjhg_history.h"
+
+#include "trade/kit/trade_request.h"
+
+namespace {
+
+constexpr const char* kHistoryTemplate =
+    "[%d]\r\nid=%d\r\nctrlcount=2\r\nctrlid_0=3619\r\nctrlvalue_0=%@\r\nctrlid_1=3620\r\nctrlvalue_1=%@\r\n";
+const QRectF kSearchFrame(10, 62, 300, 37);
+
+}  // namespace
+
+QString VZBJHGHistoryText(int requestId, const DateRangeQueryInput& in) {
+  return VZFillTradeTemplate(kHistoryTemplate, {in.gridInstanceId, requestId, in.start, in.end})
+      .value_or(QString());
+}
+
+const std::vector<DateRangeMember>& VZBJHGHistoryMembers() {
+  static const std::vector<DateRangeMember> members = {
+      {"BJHGLiShiWeiTuo", DateRangeStart::Yesterday, nullptr, kSearchFrame, 0,
+       [](const DateRangeQueryInput& in) { return QVariant(VZBJHGHistoryText(kBJHGHistoryOrdersId, in)); }},
+      {"BJHGLiShiChengJiao", DateRangeStart::Yesterday, nullptr, kSearchFrame, 0,
+       [](const DateRangeQueryInput& in) { return QVariant(VZBJHGHistoryText(kBJHGHistoryTradesId, in)); }},
+  };
+  return members;
+}
+
+void VZRegisterBJHGHistoryNibClasses() {
+  for (const DateRangeMember& member : VZBJHGHistoryMembers()) VZRegisterDateRangeMember(&member);
+}

@@ -1,0 +1,16 @@
+// The quote-repo history queries, history orders (2040) and history trades (2042): members of the
+// date-range query pages that write the grid's own request, yesterday to today on every appearance,
+// "[grid]\r\nid=<request>\r\nctrlcount=2\r\nctrlid_0=3619\r\nctrlvalue_0=<start>\r\nctrlid_1=3620\r\n
+// ctrlvalue_1=<end>\r\n" with the dates as eight digits.
+#pragma once
+
+#include "trade/margin/date_range_query.h"
+
+inline constexpr int kBJHGHistoryOrdersId = 2040;
+inline constexpr int kBJHGHistoryTradesId = 2042;
+
+// BJHGLiShiWeiTuo and BJHGLiShiChengJiao.
+const std::vector<DateRangeMember>& VZBJHGHistoryMembers();
+// The request of one of them for a query input.
+QString VZBJHGHistoryText(int requestId, const DateRangeQueryInput& in);
+void VZRegisterBJHGHistoryNibClasses();
