@@ -19,6 +19,7 @@
 #include "sim_trade_ledger.h"
 #include "sim_trade_lock.h"
 #include "sim_trade_margin.h"
+#include "sim_trade_margin_queries.h"
 #include "sim_trade_margin_collateral.h"
 #include "sim_trade_margin_orders.h"
 #include "sim_trade_new_shares.h"
@@ -74,6 +75,7 @@ SimTradeDispatcher BuildTable() {
   AddSimTradeQueryBusinesses(table);
   AddSimTradeNewShareBusinesses(table);
   AddSimTradeMarginBusinesses(table);
+  AddSimTradeMarginQueryBusinesses(table);
   AddSimTradeMarginCollateralBusinesses(table);
   AddSimTradeMarginOrderBusinesses(table);
   AddSimTradeRepoBusinesses(table);

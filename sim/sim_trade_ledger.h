@@ -171,6 +171,9 @@ struct SimTradeAccount {
   std::vector<SimTradePosition> xsbPositions;
   // Share-transfer orders of the day: maker orders fill at once, intention orders rest until cancelled.
   std::vector<SimTradeOrder> xsbOrders;
+  // The credit account's cash moved in (+) or out (-) by its bank transfers, and those transfers.
+  int64_t nCreditCashFen = 0;
+  std::vector<SimTradeBankTransfer> creditTransfers;
 };
 
 struct SimTradeBook {

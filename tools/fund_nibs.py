@@ -29,9 +29,12 @@ GRID_PAGES = [
     ("FundPurchaseListPage", 2646, "申购基金列表", 2027, True),
     ("FundListPage", 2647, "基金列表", 2027, True),
     ("FundQueryPage", 2648, "基金查询", 2009, False),
-    ("FundHistoryQueryPage", 2649, "基金历史成交", 2033, False),
+    ("FundHistoryQueryPage", 2649, "明细查询", 20117, False),
 ]
 
+# The date-range query components over the grid (tools/margin_query_nibs.py has their margin pages).
+QUERY_MEMBERS = {2640: "HistoryTrade", 2649: "DetailSearch"}
+QUERY_HEIGHT = 105
 # The component a grid page holds beside its grid, by page id.
 BESIDE_GRID = {2637: "FundCancellation"}
 
@@ -90,8 +93,30 @@ def list_page(page, title, type_name):
     return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
 
 
+def query_member(member):
+    """The query component after the grid (the grid listens before the component posts)."""
+    return (f'   <widget class="{member}" name="query">\n'
+            f'    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>{QUERY_HEIGHT}</height></rect></property>\n'
+            '    <property name="autoresizingMask"><number>2</number></property>\n'
+            '    <widget class="VZView" name="pickerView">\n'
+            '     <property name="geometry"><rect><x>0</x><y>107</y><width>320</width><height>260</height></rect></property>\n'
+            '     <property name="backgroundColor"><color><red>60</red><green>66</green><blue>78</blue></color></property>\n'
+            '     <widget class="VZDatePicker" name="picker">\n'
+            '      <property name="geometry"><rect><x>0</x><y>44</y><width>320</width><height>216</height></rect></property>\n'
+            '      <property name="backgroundColor"><color><red>255</red><green>255</green><blue>255</blue></color></property>\n'
+            '     </widget>\n'
+            '     <widget class="VZButton" name="cancelBtn">\n'
+            '      <property name="geometry"><rect><x>10</x><y>6</y><width>90</width><height>32</height></rect></property>\n'
+            '     </widget>\n'
+            '     <widget class="VZButton" name="submitBtn">\n'
+            '      <property name="geometry"><rect><x>220</x><y>6</y><width>90</width><height>32</height></rect></property>\n'
+            '     </widget>\n'
+            '    </widget>\n'
+            '   </widget>\n')
+
+
 def grid_page(page, title, request_id, search):
-    top = 44 if search else 0
+    top = 44 if search else (QUERY_HEIGHT if page in QUERY_MEMBERS else 0)
     body = ""
     if search:
         body += ('   <widget class="FundSearch" name="fundSearch">\n'
@@ -114,12 +139,16 @@ def grid_page(page, title, request_id, search):
              '   </widget>\n'
              + arrow("_btnLeftArrow", 20, 8, "wt_arrow_left.png")
              + arrow("_btnRightArrow", 292, 9, "wt_arrow_right.png"))
+    if page in QUERY_MEMBERS:
+        body += query_member(QUERY_MEMBERS[page])
     beside = BESIDE_GRID.get(page)
     if beside:
         body += (f'   <widget class="{beside}" name="{beside[0].lower() + beside[1:]}">\n'
                  '    <property name="geometry"><rect><x>0</x><y>0</y><width>1</width><height>1</height></rect></property>\n'
                  '   </widget>\n')
     what = "with the fund search bar over " if search else ""
+    if page in QUERY_MEMBERS:
+        what = f"the date-range query {QUERY_MEMBERS[page]} with its date picker panel over "
     comment = f"Page {page}, {title}: {what}the fund data grid with its labels (request id, 20 rows, heights) and arrows."
     return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
 

@@ -120,10 +120,10 @@ TEST_F(DateRangeQueryTest, EveryMemberSendsItsQueryThroughItsGrid) {
       {"FinanceDebt", 2657, false,
        "id=1975\r\nreqctrl=5113\r\nctrlcount=3\r\n" + dates + "ctrlid_2=36647\r\nctrlvalue_2=0\r\n" +
            paging34},
-      {"MarginDebt", 2673, false,
+      {"MarginDebt", 2688, false,
        "id=1978\r\nreqctrl=5113\r\nctrlcount=3\r\n" + dates + "ctrlid_2=36647\r\nctrlvalue_2=0\r\n" +
            paging34},
-      {"FinanceFlow", 2675, false,
+      {"FinanceFlow", 2681, false,
        "id=2019\r\nctrlcount=5\r\n" + dates + "ctrlid_2=11\r\nctrlvalue_2=0\r\n" + paging34},
       {"FinanceDetail", 2696, false,
        "id=20113\r\nctrlcount=5\r\n" + dates + "ctrlid_2=2102\r\nctrlvalue_2=-1\r\n" + paging34},
@@ -154,7 +154,7 @@ TEST_F(DateRangeQueryTest, EveryMemberSendsItsQueryThroughItsGrid) {
 TEST_F(DateRangeQueryTest, PageTurnsKeepThePostedQuery) {
   CVZScopedTestClock clock(kMarch2.toSecsSinceEpoch());
   for (auto [member, page] :
-       {std::pair{"HisTrade", 2682}, {"MarginDebt", 2673}, {"RZFZAmourtized", 2690}, {"RZRQJGD", 2692}}) {
+       {std::pair{"HisTrade", 2682}, {"MarginDebt", 2688}, {"RZFZAmourtized", 2690}, {"RZRQJGD", 2692}}) {
     SCOPED_TRACE(member);
     DateRangeQuery* query = Page(member, page);
     query->setStartDate("2026-02-20");
@@ -175,7 +175,7 @@ TEST_F(DateRangeQueryTest, PageTurnsKeepThePostedQuery) {
 
 TEST_F(DateRangeQueryTest, SameDayFlowSendsOnlyItsIdAndTheGridsPaging) {
   CVZScopedTestClock clock(kMarch2.toSecsSinceEpoch());
-  DateRangeQuery* query = Page("FinanceFlow", 2675, false, " 2019\r\n");
+  DateRangeQuery* query = Page("FinanceFlow", 2681, false, " 2019\r\n");
   m_sent.clear();
   query->onClickSearchBtn();
   ASSERT_EQ(m_sent.size(), 1u);

@@ -109,8 +109,8 @@ class BankTransferForm : public CompView,
   int onNotifyProcess(const QVariant&) override { return 0; }
 
   // Actions.
-  void transForm();
-  void reSearch();
+  virtual void transForm();
+  virtual void reSearch();
   void didSumbitOk(int requestId, int reqctrl) override;
   void didSumbitCancel() override;
   void setCellContent(const QString& text, int cellTag) override;
@@ -165,8 +165,9 @@ class BankTransferForm : public CompView,
   BankTransferForm(BankFormConfig config, QWidget* parent);
   BankTransferForm(BankFormConfig config, VZNibDecoding decoding, QWidget* parent);
 
- private:
-  void makeTextHandler(std::shared_ptr<TradeTextEffects> effects);
+ protected:
+  // The credit account's forms reuse the rows, cells, picker and keyboard and write their own texts.
+  virtual void makeTextHandler(std::shared_ptr<TradeTextEffects> effects);
   int kindOfTag(int tag) const;
   int kindOfCtrl(int ctrlId) const;
   bool applyControls(CVZStuffCtrlStruct* ctrl);

@@ -105,7 +105,7 @@ QString VZRZRQGridRequestText(const RZRQGridRequest& in) {
   }
   if (in.protocolId == 1975 || in.protocolId == 1978)
     return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=5113", in.instanceId, in.protocolId);
-  if (In(p, {2655, 2670, 2673, 2675, 2680}) || in.protocolId == 2010) {
+  if (In(p, {2655, 2670, 2673, 2675, 2680, 2681, 2688}) || in.protocolId == 2010) {
     if (!in.callerText.isNull())
       return VZRZRQGridCallerText(in.instanceId, in.callerText, in.startRow, in.rows, true);
     return paged(

@@ -1,0 +1,513 @@
+#include "sim_trade_margin_queries.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "comm/answer_format.h"
+#include "comm/packet_head.h"
+#include "sim_market.h"
+#include "sim_texts.h"
+#include "sim_trade_dispatch.h"
+#include "sim_trade_funds.h"
+#include "sim_trade_ledger.h"
+#include "sim_trade_margin.h"
+#include "sim_trade_order_form.h"
+#include "sim_trade_queries.h"
+#include "sim_trade_session.h"
+#include "wire_encode/answer_builder.h"
+#include "wire_encode/page_answers.h"
+
+namespace vzsim {
+
+namespace {
+
+constexpr long kCtrlBegin = 36633, kCtrlEnd = 36634, kCtrlClosed = 36647, kCtrlFirstRow = 36694,
+               kCtrlRows = 36695;
+constexpr long kScannedPairs = 6;
+constexpr long kMaxRows = 200;
+constexpr long kTransferReqCtrl = 5113, kBalanceReqCtrl = 5114;
+constexpr long kConfirmIn = 1997, kConfirmOut = 1999;
+constexpr long kCashFlow = 20114, kFundDetail = 20113, kDeliveryNotes = 20115, kFundHistoryDetail = 20117;
+constexpr int32_t kTextConfirmIn = 3014, kTextConfirmOut = 3015, kTextCreditLost = 3051;
+constexpr uint32_t kHidden = 0x08000000u;
+constexpr uint16_t kListCtrl = 36701, kBankPassword = 36702, kFundPassword = 36703, kAmount = 36704,
+                   kTransferable = 36705, kQueryBank = 36706;
+constexpr int kCreditBanks = 2;
+constexpr long kTradingKind = 1558, kFundKind = 1560;
+
+struct Column {
+  uint16_t id;
+  const char16_t* title;
+};
+using Row = std::map<uint16_t, std::string>;
+using Answer = std::function<std::vector<SimTradeReply>(SimTradeAsk&)>;
+
+struct Pending {
+  bool bIn = true;
+  int64_t nFen = 0;
+};
+
+std::map<const SimTradeSession*, Pending>& PendingTransfers() {
+  static std::map<const SimTradeSession*, Pending> pending;
+  return pending;
+}
+
+long Number(const SimTradeAsk& ask, long ctrlId, long fallback) {
+  bool found = false;
+  const std::string text = ask.ControlValue(ctrlId, &found, kScannedPairs);
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  return !found || text.empty() || !end || *end != '\0' ? fallback : value;
+}
+
+bool HasRange(const SimTradeAsk& ask) {
+  bool found = false;
+  ask.ControlValue(kCtrlBegin, &found, kScannedPairs);
+  return found;
+}
+
+// A paged table of titled text columns; 2109 (operation) and amounts coloured by the row's side.
+std::vector<SimTradeReply> Table(SimTradeAsk& ask, const std::string& what,
+                                 const std::vector<Column>& columns, const std::vector<Row>& rows,
+                                 const std::vector<uint8_t>& colours = {}) {
+  const long total = static_cast<long>(rows.size());
+  const long first = std::clamp(Number(ask, kCtrlFirstRow, 0), 0L, total);
+  const long asked = std::clamp(Number(ask, kCtrlRows, kMaxRows), 0L, kMaxRows);
+  const long last = std::min(total, first + asked);
+  ask.record += " " + what + " first=" + std::to_string(first) + " rows=" + std::to_string(last - first) +
+                " total=" + std::to_string(total);
+  CVZTableFileBuilder b(1, 0);
+  b.AddHeadInt(34056, static_cast<int32_t>(total));
+  b.AddHeadInt(34055, static_cast<int32_t>(first));
+  std::vector<int> fields;
+  for (const Column& c : columns) {
+    fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | c.id), 24));
+    b.SetColumnTitle(fields.back(), c.title);
+  }
+  b.SetRecordCount(static_cast<uint32_t>(last - first));
+  for (long r = first; r < last; ++r) {
+    const Row& row = rows[static_cast<size_t>(r)];
+    const uint8_t colour =
+        static_cast<size_t>(r) < colours.size() ? colours[static_cast<size_t>(r)] : kWhitePageBlack;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      auto cell = row.find(columns[i].id);
+      const bool sided = columns[i].id == 2109 || columns[i].id == 2110 || columns[i].id == 2131;
+      b.AddTextCell(fields[i], U16(cell == row.end() ? std::string() : cell->second),
+                    sided ? colour : kWhitePageBlack);
+    }
+  }
+  const std::vector<uint8_t> file = b.Build();
+  return {SimTradeReply{kAnswerKindFile, std::string(file.begin(), file.end())}};
+}
+
+// The credit account's history: the account's deals under a key of its own, so they differ from the
+// stock account's.
+std::vector<SimHistoryDeal> CreditHistory(const SimTradeAsk& ask) {
+  std::vector<SimHistoryDeal> rows;
+  const long begin = Number(ask, kCtrlBegin, 0), end = Number(ask, kCtrlEnd, 99999999);
+  for (const SimHistoryDeal& d : SimHistoryOf(ask.session.account + "/credit", SimToday()))
+    if (d.nDate >= begin && d.nDate <= end) rows.push_back(d);
+  return rows;
+}
+
+std::string NameOf(const std::string& code) {
+  const SimSecurity* s = SimTradable(code);
+  return s ? s->name : code;
+}
+
+std::vector<SimTradeReply> History(SimTradeAsk& ask, bool trades) {
+  ask.record = std::string("trade margin-history kind=") + (trades ? "trades" : "orders") +
+               " begin=" + ask.ControlValue(kCtrlBegin, nullptr, kScannedPairs) +
+               " end=" + ask.ControlValue(kCtrlEnd, nullptr, kScannedPairs);
+  std::vector<Row> rows;
+  std::vector<uint8_t> colours;
+  for (const SimHistoryDeal& d : CreditHistory(ask)) {
+    const std::string op = d.bBuy ? "融资买入" : "担保品卖出";
+    Row row{{2103, NameOf(d.code)},
+            {2102, d.code},
+            {2141, std::to_string(d.nDate)},
+            {2129, SimFenText(d.nPriceFen)},
+            {2128, std::to_string(d.nAmount)},
+            {2109, op}};
+    if (trades) {
+      row[2131] = SimFenText(d.nPriceFen * d.nAmount);
+      row[2142] = std::to_string(d.nContract);
+    } else {
+      row[2127] = SimFenText(d.nPriceFen);
+      row[2126] = std::to_string(d.nAmount);
+      row[2105] = "已成";
+      row[2135] = std::to_string(d.nContract);
+    }
+    rows.push_back(row);
+    colours.push_back(d.bBuy ? kWhitePageRed : kWhitePageGreen);
+  }
+  if (trades)
+    return Table(ask, "history",
+                 {{2103, u"证券名称"},
+                  {2141, u"成交日期"},
+                  {2129, u"成交价格"},
+                  {2128, u"成交数量"},
+                  {2131, u"成交金额"},
+                  {2109, u"买卖方向"},
+                  {2142, u"成交编号"},
+                  {2102, u"证券代码"}},
+                 rows, colours);
+  return Table(ask, "history",
+               {{2103, u"证券名称"},
+                {2141, u"委托日期"},
+                {2127, u"委托价格"},
+                {2126, u"委托数量"},
+                {2128, u"成交数量"},
+                {2109, u"买卖方向"},
+                {2105, u"状态"},
+                {2135, u"委托编号"},
+                {2102, u"证券代码"}},
+               rows, colours);
+}
+
+// Repaid debts of the range: the history's buys (financing) or sells (lending), repaid the same day.
+std::vector<SimTradeReply> Repaid(SimTradeAsk& ask, bool financing) {
+  ask.record = std::string("trade margin-debts kind=") + (financing ? "financing" : "lending") + " closed=1";
+  std::vector<Row> rows;
+  for (const SimHistoryDeal& d : CreditHistory(ask)) {
+    if (d.bBuy != financing) continue;
+    const std::string debt = SimFenText(d.nPriceFen * d.nAmount);
+    rows.push_back({{2103, NameOf(d.code)},
+                    {2102, d.code},
+                    {2112, std::to_string(d.nDate)},
+                    {3723, debt},
+                    {3849, debt},
+                    {3730, "0.00"},
+                    {2196, (financing ? "RZ" : "RQ") + std::to_string(d.nContract)}});
+  }
+  return Table(ask, "repaid",
+               {{2103, u"证券名称"},
+                {2112, u"开仓日期"},
+                {3723, u"负债金额"},
+                {3849, u"已还金额"},
+                {3730, u"未还金额"},
+                {2196, u"合约编号"},
+                {2102, u"证券代码"}},
+               rows);
+}
+
+int64_t CreditCash(const SimTradeAsk& ask) {
+  const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  return SimCreditAccountOf(ask.session.account).nAvailableFen + (account ? account->nCreditCashFen : 0);
+}
+
+// The cash flow, the fund detail and the delivery notes of the range, from the credit history.
+std::vector<SimTradeReply> Flow(SimTradeAsk& ask, long kind) {
+  ask.record = "trade margin-flow request=" + std::to_string(kind);
+  std::vector<Row> rows;
+  std::vector<uint8_t> colours;
+  int64_t balance = CreditCash(ask);
+  for (const SimHistoryDeal& d : CreditHistory(ask)) {
+    const int64_t value = d.nPriceFen * d.nAmount;
+    const int64_t fee = std::max<int64_t>(500, value * 3 / 10000);
+    const int64_t moved = d.bBuy ? -(value + fee) : value - fee;
+    rows.push_back({{2141, std::to_string(d.nDate)},
+                    {2103, NameOf(d.code)},
+                    {2102, d.code},
+                    {2109, d.bBuy ? "融资买入" : "担保品卖出"},
+                    {2110, SimFenText(moved)},
+                    {2128, std::to_string(d.nAmount)},
+                    {2129, SimFenText(d.nPriceFen)},
+                    {2134, SimFenText(fee)},
+                    {2119, SimFenText(balance)}});
+    colours.push_back(moved > 0 ? kWhitePageRed : kWhitePageGreen);
+    balance -= moved;
+  }
+  if (kind == kDeliveryNotes)
+    return Table(ask, "notes",
+                 {{2141, u"成交日期"},
+                  {2103, u"证券名称"},
+                  {2109, u"业务"},
+                  {2128, u"成交数量"},
+                  {2129, u"成交价格"},
+                  {2134, u"费用"},
+                  {2110, u"清算金额"},
+                  {2102, u"证券代码"}},
+                 rows, colours);
+  return Table(ask, "flow",
+               {{2141, u"日期"},
+                {2109, u"业务"},
+                {2110, u"发生金额"},
+                {2119, u"资金余额"},
+                {2103, u"证券名称"},
+                {2102, u"证券代码"}},
+               rows, colours);
+}
+
+std::vector<SimTradeReply> FundHistoryDetail(SimTradeAsk& ask) {
+  ask.record = "trade fund-history-detail";
+  const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  const long begin = Number(ask, kCtrlBegin, 0), end = Number(ask, kCtrlEnd, 99999999);
+  std::vector<Row> rows;
+  for (const SimFundTrade& t : account ? account->fundTrades : std::vector<SimFundTrade>()) {
+    if (t.nDate < begin || t.nDate > end) continue;
+    rows.push_back({{2141, std::to_string(t.nDate)},
+                    {2606, t.code},
+                    {2201, t.operation},
+                    {2132, SimUnitsText(t.nUnits)},
+                    {2131, SimNavText(t.nNav)},
+                    {2135, std::to_string(t.nContract)}});
+  }
+  return Table(ask, "detail",
+               {{2141, u"日期"},
+                {2606, u"基金代码"},
+                {2201, u"业务"},
+                {2132, u"份额"},
+                {2131, u"净值"},
+                {2135, u"合同号"}},
+               rows);
+}
+
+// ---- transfers
+
+VZCtrlRecord Control(uint16_t id, uint32_t type, const std::string& text) {
+  VZCtrlRecord record;
+  record.nId = id;
+  record.nType = type;
+  record.nColourIndex = kWhitePageBlack;
+  record.text = U16(text);
+  return record;
+}
+
+std::vector<SimTradeReply> Refusal(SimTradeAsk& ask, const std::string& why) {
+  ask.record += " result=refused why=" + why;
+  return {SimTradeText(why, std::nullopt)};
+}
+
+SimTradeBank* CreditBank(SimTradeAccount& account) {
+  return account.banks.empty() ? nullptr : &account.banks.front();
+}
+
+std::vector<SimTradeReply> TransferForm(SimTradeAsk& ask, SimTradeAccount& account, bool in) {
+  ask.record += " form";
+  std::string names;
+  for (size_t i = 0; i < account.banks.size() && i < size_t(kCreditBanks); ++i)
+    names += account.banks[i].name + "\n";
+  std::vector<VZCtrlRecord> controls = {Control(kListCtrl, 0, names)};
+  if (in) {
+    // The bank to credit account form asks no fund password.
+    controls.push_back(Control(kBankPassword, kVZCtrlTypeValue, ""));
+    controls.push_back(Control(kFundPassword, kVZCtrlTypeValue | kHidden, ""));
+    controls.push_back(Control(kAmount, kVZCtrlTypeValue, ""));
+  } else {
+    controls.push_back(Control(kBankPassword, kVZCtrlTypeValue | kHidden, ""));
+    controls.push_back(Control(kFundPassword, kVZCtrlTypeValue, ""));
+    controls.push_back(
+        Control(kTransferable, 0, "可转金额\n" + SimFenText(std::max<int64_t>(0, CreditCash(ask))) + "\n"));
+    controls.push_back(Control(kAmount, kVZCtrlTypeValue, ""));
+  }
+  return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
+}
+
+std::vector<SimTradeReply> Transfer(SimTradeAsk& ask, SimTradeAccount& account, bool in) {
+  ask.record += " transfer";
+  SimTradeBank* bank = CreditBank(account);
+  if (!bank) return Refusal(ask, "未开通信用银证转账");
+  if (in && bank->bTransferPassword &&
+      ask.ControlValue(kBankPassword, nullptr, kScannedPairs) != bank->password)
+    return Refusal(ask, "银行密码错误");
+  if (!in && ask.ControlValue(kFundPassword, nullptr, kScannedPairs) != account.tradePassword)
+    return Refusal(ask, "资金密码错误");
+  int64_t fen = 0;
+  if (!ParseSimFen(ask.ControlValue(kAmount, nullptr, kScannedPairs), fen) || fen <= 0)
+    return Refusal(ask, "转账金额格式错误");
+  ask.record += " amount=" + SimFenText(fen);
+  if (in && fen > bank->nBalanceFen) return Refusal(ask, "转账金额超过银行余额");
+  if (!in && fen > CreditCash(ask)) return Refusal(ask, "转账金额超过可转金额");
+  PendingTransfers()[&ask.session] = Pending{in, fen};
+  ask.record += " result=asked";
+  return {SimTradeText(in ? "您将从" + bank->name + "转入信用账户" + SimFenText(fen) + "元，请确认。"
+                          : "您将从信用账户转出" + SimFenText(fen) + "元到" + bank->name + "，请确认。",
+                       in ? kTextConfirmIn : kTextConfirmOut)};
+}
+
+std::vector<SimTradeReply> Balance(SimTradeAsk& ask, SimTradeAccount& account) {
+  ask.record += " balance";
+  SimTradeBank* bank = CreditBank(account);
+  if (!bank) return Refusal(ask, "未开通信用银证转账");
+  // The query's last 36706 pair holds the bank password.
+  std::string password;
+  for (long i = 0; i < std::max(ask.Number("ctrlcount"), kScannedPairs); ++i)
+    if (ask.Number("ctrlid_" + std::to_string(i), -1) == kQueryBank)
+      password = ask.Value("ctrlvalue_" + std::to_string(i));
+  if (password != bank->password) return Refusal(ask, "银行密码错误");
+  ask.record += " result=answered";
+  return {SimTradeText(bank->name + "余额：" + SimFenText(bank->nBalanceFen) + "元", std::nullopt)};
+}
+
+Answer TransferBusiness(bool in) {
+  return [in](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
+    ask.record = std::string("trade credit-transfer kind=") + (in ? "b2c" : "c2b");
+    SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+    if (!ask.session.bCredit || !account)
+      return {SimTradeText("信用账户未登录，请重新登录", kTextCreditLost)};
+    const long reqctrl = ask.Number("reqCtrl", 0);
+    if (reqctrl == kTransferReqCtrl) return Transfer(ask, *account, in);
+    if (in && reqctrl == kBalanceReqCtrl) return Balance(ask, *account);
+    return TransferForm(ask, *account, in);
+  };
+}
+
+Answer ConfirmBusiness(bool in) {
+  return [in](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
+    ask.record = std::string("trade credit-confirm kind=") + (in ? "b2c" : "c2b");
+    SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+    auto pending = PendingTransfers().find(&ask.session);
+    if (!account || pending == PendingTransfers().end() || pending->second.bIn != in)
+      return Refusal(ask, "没有待确认的转账");
+    const Pending p = pending->second;
+    PendingTransfers().erase(pending);
+    SimTradeBank* bank = CreditBank(*account);
+    if (!bank || (in ? p.nFen > bank->nBalanceFen : p.nFen > CreditCash(ask)))
+      return Refusal(ask, "余额不足");
+    bank->nBalanceFen += in ? -p.nFen : p.nFen;
+    account->nCreditCashFen += in ? p.nFen : -p.nFen;
+    account->creditTransfers.push_back(SimTradeBankTransfer{in, p.nFen, bank->name});
+    ask.record += " amount=" + SimFenText(p.nFen) + " credit-cash=" + SimFenText(CreditCash(ask));
+    return {SimTradeText("转账成功，流水号" + std::to_string(account->creditTransfers.size()), std::nullopt)};
+  };
+}
+
+std::vector<SimTradeReply> Records(SimTradeAsk& ask) {
+  ask.record = "trade credit-records";
+  const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  std::vector<Row> rows;
+  std::vector<uint8_t> colours;
+  int n = 0;
+  for (const SimTradeBankTransfer& t :
+       account ? account->creditTransfers : std::vector<SimTradeBankTransfer>()) {
+    const std::string kind = t.bIn ? "银行转证券" : "证券转银行";
+    rows.push_back({{999, kind},
+                    {2109, t.bIn ? "转入" : "转出"},
+                    {2110, SimFenText(t.nFen)},
+                    {2105, "成功"},
+                    {2140, "09:3" + std::to_string(n++ % 10) + ":00"},
+                    {2138, t.bank}});
+    colours.push_back(t.bIn ? kWhitePageRed : kWhitePageGreen);
+  }
+  return Table(ask, "records",
+               {{999, u"类型"},
+                {2109, u"操作"},
+                {2110, u"转账金额"},
+                {2105, u"状态"},
+                {2140, u"时间"},
+                {2138, u"银行"}},
+               rows, colours);
+}
+
+// ---- assets and passwords
+
+std::vector<SimTradeReply> Assets(SimTradeAsk& ask) {
+  ask.record = "trade credit-assets reqctrl=" + ask.Value("reqctrl");
+  const SimCreditAccount credit = SimCreditAccountOf(ask.session.account);
+  int64_t market = 0, financing = 0, lending = 0;
+  for (const SimCreditPosition& p : credit.collateral) market += p.nShares * p.nPriceFen;
+  for (const SimCreditPosition& p : credit.financing) financing += p.nShares * p.nCostFen;
+  for (const SimCreditPosition& p : credit.lending) lending += p.nShares * p.nPriceFen;
+  const int64_t cash = CreditCash(ask);
+  const int64_t interest = financing * 86 / 10000, fees = lending * 50 / 10000, other = 1200;
+  const int64_t debts = financing + interest + lending + fees + other;
+  const int64_t total = market + cash;
+  const std::pair<const char*, std::string> items[] = {
+      {"总资产", SimFenText(total)},
+      {"净资产", SimFenText(total - debts)},
+      {"证券市值", SimFenText(market)},
+      {"总负债", SimFenText(debts)},
+      {"可用资金", SimFenText(cash)},
+      {"可取资金", SimFenText(std::max<int64_t>(0, cash - 100000))},
+      {"冻结资金", "0.00"},
+      {"维持担保比例", std::to_string(debts ? total * 100 / debts : 0) + "%"},
+      {"授信额度", SimFenText(credit.nLimitFen)},
+      {"可用额度", SimFenText(credit.nLimitFen - financing - lending)},
+      {"融资负债", SimFenText(financing)},
+      {"融资利息", SimFenText(interest)},
+      {"融券负债", SimFenText(lending)},
+      {"融券费用", SimFenText(fees)},
+      {"其他费用", SimFenText(other)},
+      {"融券卖出资金", SimFenText(lending)},
+      {"融资可用额度", SimFenText(credit.nLimitFen / 2 - financing)},
+      {"融券可用额度", SimFenText(credit.nLimitFen / 2 - lending)},
+      {"担保资产", SimFenText(total)},
+      {"币种", "人民币"},
+  };
+  ask.record += " cash=" + SimFenText(cash);
+  std::vector<Row> rows;
+  for (const auto& [name, value] : items) rows.push_back({{98, name}, {99, value}});
+  return Table(ask, "items", {{98, u"项目"}, {99, u"金额"}}, rows);
+}
+
+std::vector<SimTradeReply> Password(SimTradeAsk& ask) {
+  const long kind = Number(ask, 36710, 0);
+  ask.record = "trade credit-password kind=" + std::to_string(kind);
+  const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  if (!account || (kind != kTradingKind && kind != kFundKind)) return Refusal(ask, "密码类别错误");
+  // Both credit passwords are the trading password here; the change is answered, not kept.
+  if (ask.ControlValue(36708, nullptr, kScannedPairs) != account->tradePassword)
+    return Refusal(ask, "原密码错误");
+  if (ask.ControlValue(36709, nullptr, kScannedPairs).empty()) return Refusal(ask, "新密码不能为空");
+  ask.record += " result=accepted";
+  return {SimTradeText(kind == kTradingKind ? "交易密码修改成功" : "资金密码修改成功", std::nullopt)};
+}
+
+// A dated form of a list beside its undated one.
+Answer Dated(Answer dated, Answer undated) {
+  return [dated, undated](SimTradeAsk& ask) { return HasRange(ask) || !undated ? dated(ask) : undated(ask); };
+}
+
+Answer Credit(Answer answer) {
+  return [answer](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
+    if (!ask.session.bCredit) {
+      ask.record = "trade margin request=" + std::to_string(ask.nRequestId) + " result=no-credit-login";
+      return {SimTradeText("信用账户未登录，请重新登录", kTextCreditLost)};
+    }
+    return answer(ask);
+  };
+}
+
+Answer Older(const SimTradeDispatcher& table, long id) {
+  const SimTradeBusiness* business = table.Find(id);
+  return business ? business->answer : Answer();
+}
+
+}  // namespace
+
+void AddSimTradeMarginQueryBusinesses(SimTradeDispatcher& table) {
+  table.Add(2014, true, Dated(Credit([](SimTradeAsk& a) { return History(a, true); }), Older(table, 2014)));
+  table.Add(2015, true, Dated(Credit([](SimTradeAsk& a) { return History(a, false); }), Older(table, 2015)));
+  const Answer financing = Older(table, 1975), lending = Older(table, 1978);
+  table.Add(1975, true,
+            Dated(Credit([financing](SimTradeAsk& a) {
+                    return Number(a, kCtrlClosed, 0) == 1 ? Repaid(a, true) : financing(a);
+                  }),
+                  financing));
+  table.Add(1978, true,
+            Dated(Credit([lending](SimTradeAsk& a) {
+                    return Number(a, kCtrlClosed, 0) == 1 ? Repaid(a, false) : lending(a);
+                  }),
+                  lending));
+  for (long kind : {kCashFlow, kFundDetail, kDeliveryNotes})
+    table.Add(kind, true, Credit([kind](SimTradeAsk& a) { return Flow(a, kind); }));
+  table.Add(kFundHistoryDetail, true, Dated(FundHistoryDetail, Older(table, kFundHistoryDetail)));
+  table.Add(kSimCreditBankToCredit, true, TransferBusiness(true));
+  table.Add(kSimCreditToBank, true, TransferBusiness(false));
+  table.Add(kConfirmIn, true, Credit(ConfirmBusiness(true)));
+  table.Add(kConfirmOut, true, Credit(ConfirmBusiness(false)));
+  // 2011 without paging pairs is the transfer records; the lending targets' grid always pages.
+  const Answer targets = Older(table, kSimCreditRecords);
+  table.Add(kSimCreditRecords, true, [targets](SimTradeAsk& ask) {
+    bool paged = false;
+    ask.ControlValue(kCtrlRows, &paged, kScannedPairs);
+    return paged && targets ? targets(ask) : Credit(Records)(ask);
+  });
+  table.Add(kSimCreditAssets, true, Credit(Assets));
+  table.Add(kSimCreditPassword, true, Password);
+}
+
+}  // namespace vzsim

@@ -1,0 +1,328 @@
+#include "trade/margin/rzrq_bank_transfer.h"
+
+#include "app/ui_public_proxy.h"
+#include "comm/answer_structs.h"
+#include "kit/bridges.h"
+#include "kit/vz_string.h"
+#include "platform/ui/navigation_item.h"
+#include "trade/kit/trade_back_button.h"
+#include "trade/kit/trade_request.h"
+#include "trade/margin/rzrq_login_rows.h"
+#include "ui/frame_work.h"
+#include "ui/qs_config_loader.h"
+
+namespace {
+
+// The rows of the two forms, by kind.
+enum BankToSecKind { kB2SBank = 0, kB2SFund = 1, kB2SAmount = 2, kB2SQueryBank = 4, kB2SQueryFund = 5 };
+enum SecToBankKind { kS2BBank = 0, kS2BFund = 1, kS2BShown = 2, kS2BAmount = 3 };
+
+constexpr unsigned long kKindList = 0x00000000UL;
+constexpr double kZero = 0.000001;
+
+QString TextAt(CVZArrayPtr<CVZString16>* texts, int i, bool* reached) {
+  *reached = texts && i < texts->GetSize();
+  return *reached ? CopyVZStringToNsString(texts->GetAt(i)) : QString();
+}
+
+// The amount of a transferable-amount control: its second line (a caption line first), or the whole text
+// without a line break.
+QString SecondLine(const QString& text) {
+  const int br = int(text.indexOf(QLatin1Char('\n')));
+  if (br < 0) return text;
+  const QString rest = text.mid(br + 1);
+  const int next = int(rest.indexOf(QLatin1Char('\n')));
+  return next < 0 ? rest : rest.left(next);
+}
+
+QString Pairs(const std::vector<std::pair<int, QString>>& pairs) {
+  QString text;
+  for (size_t n = 0; n < pairs.size(); ++n)
+    text +=
+        QStringLiteral("ctrlid_%1=%2\r\nctrlvalue_%1=%3\r\n").arg(n).arg(pairs[n].first).arg(pairs[n].second);
+  return text;
+}
+
+}  // namespace
+
+RZRQBankTransfer::RZRQBankTransfer(bool toSecurities, QWidget* parent)
+    : BankTransferForm(toSecurities ? RZRQBankToSec::configuration() : RZRQSecToBank::configuration(),
+                       parent),
+      m_toSecurities(toSecurities) {}
+
+RZRQBankTransfer::RZRQBankTransfer(bool toSecurities, VZNibDecoding decoding, QWidget* parent)
+    : BankTransferForm(toSecurities ? RZRQBankToSec::configuration() : RZRQSecToBank::configuration(),
+                       decoding, parent),
+      m_toSecurities(toSecurities) {}
+
+void RZRQBankTransfer::onFinishInflate() {
+  BankTransferForm::onFinishInflate();
+  if (!_pNaviBackBtn) _pNaviBackBtn = VZMakeTradeBackItem(this);
+}
+
+void RZRQBankTransfer::makeTextHandler(std::shared_ptr<TradeTextEffects> effects) {
+  TradeTextRow confirm;
+  confirm.textId = m_config.confirmTextId;
+  confirm.step = [this](CVZStuffTextStruct& text) { showConfirm(text); };
+  std::vector<TradeTextRow> rows{confirm};
+  for (TradeTextRow row : VZRZRQLoginRows()) {
+    if (row.textId == kTradeTextCreditSessionLost) row.step = [this](CVZStuffTextStruct&) { cleanData(); };
+    rows.push_back(row);
+  }
+  m_texts = std::make_unique<TradeTextHandler>(std::move(rows), TradeTipStyle::Tip, std::move(effects));
+}
+
+void RZRQBankTransfer::didAppear() {
+  cleanData();
+  reloadData();
+  QX_UI_Public_Proxy::SetCurNaviLeftBtn(_pNaviBackBtn);
+  const QSConfigLoader* config = QSConfigLoader::sharedInstance();
+  const VZPageData& page = getPageData();
+  QX_UI_Public_Proxy::SetCurTitle(
+      config->getPageTitle(config->rzrq(), page ? *page : QVariantMap(), getPageId()), QString());
+  requestData(true);
+}
+
+void RZRQBankTransfer::requestData(bool queue) {
+  setParentViewWaitViewActivity(true);
+  TradeRequest request;
+  request.pageId = getPageId();
+  request.instanceId = getInstanceId();
+  request.text = QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(m_config.formRequestId);
+  request.queue = queue;
+  VZSendTradeRequest(request);
+}
+
+void RZRQBankTransfer::sendNow(const QString& text) {
+  TradeRequest request;
+  request.pageId = getPageId();
+  request.instanceId = getInstanceId();
+  request.text = text;
+  VZSendTradeRequest(request);
+}
+
+void RZRQBankTransfer::setData(CVZStuffBaseStruct* answer) {
+  if (!answer) return;
+  if (answer->IsTextData()) {
+    m_texts->ProcessTipAndSwitchId(static_cast<CVZStuffTextStruct*>(answer));
+    return;
+  }
+  if (!answer->IsCtrlData()) return;
+  if (!applyCreditControls(static_cast<CVZStuffCtrlStruct*>(answer))) {
+    removeAllContent();
+    return;
+  }
+  // The picker reports the preselected bank into the title row.
+  if (m_toSecurities) {
+    reloadData();
+    if (_picker) _picker->setData(answer);
+  } else {
+    if (_picker) _picker->setData(answer);
+    reloadData();
+  }
+}
+
+bool RZRQBankTransfer::applyCreditControls(CVZStuffCtrlStruct* ctrl) {
+  removeAllContent();
+  CVZArray<unsigned short>* ids = ctrl->GetCtrlId();
+  CVZArray<unsigned long>* types = ctrl->GetType();
+  CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
+  const int count = ids ? ids->GetSize() : 0;
+  for (int i = 0; i < count; ++i) {
+    if (!types || i >= types->GetSize()) return false;
+    const int id = ids->GetAt(i);
+    const unsigned long type = types->GetAt(i);
+    const unsigned long kind = type & kBankTypeTop;
+    bool reached = false;
+    if (id == kRZRQBankListCtrl) {
+      if (kind != kKindList) return false;
+      const QString names = TextAt(texts, i, &reached);
+      if (!reached) continue;
+      _picker->setSelRowIdx(0, int(type & 0xFF));
+      CVZString16 list;
+      CopyNSStringToVZString(names, list);
+      _picker->setData(0, &list);
+    } else if (id == kRZRQBankPasswordCtrl || id == kRZRQFundPasswordCtrl || id == kRZRQAmountCtrl) {
+      if (kind != kBankTypeValue) return false;
+      if (type & kBankTypeHidden) m_flags[kindOfCtrl(id)] = false;
+    } else if (id == kRZRQTransferableCtrl && !m_toSecurities) {
+      if (kind != kKindList) return false;
+      const QString text = TextAt(texts, i, &reached);
+      if (!reached) continue;
+      if (!text.isNull()) m_values[kS2BShown] = SecondLine(text);
+      bool number = false;
+      const double value = m_values[kS2BShown] ? m_values[kS2BShown]->trimmed().toDouble(&number) : 0;
+      if ((type & kBankTypeHidden) || !number || (value > -kZero && value < kZero))
+        m_flags[kS2BShown] = false;
+    }
+  }
+  // The balance query asks for the bank password alone.
+  if (m_toSecurities) m_flags[kB2SQueryFund] = false;
+  return true;
+}
+
+int RZRQBankTransfer::shownInputs() const {
+  const int amount = m_toSecurities ? int(kB2SAmount) : int(kS2BAmount);
+  int n = 0;
+  for (int kind : {int(kB2SBank), int(kB2SFund), amount}) n += isShown(kind) ? 1 : 0;
+  return n;
+}
+
+QString RZRQBankTransfer::valueOf(int kind) const {
+  // A value never typed goes as an empty line followed by an empty line.
+  const std::optional<QString>& v = value(kind);
+  return v ? *v : QStringLiteral("\r\n");
+}
+
+QString RZRQBankTransfer::transferPairs(int& count) const {
+  const QString bank = QString::number(_picker ? _picker->getSelRowIdx(0) : 0);
+  const int amountKind = m_toSecurities ? int(kB2SAmount) : int(kS2BAmount);
+  const std::vector<std::pair<int, int>> inputs = {
+      {kB2SBank, kRZRQBankPasswordCtrl}, {kB2SFund, kRZRQFundPasswordCtrl}, {amountKind, kRZRQAmountCtrl}};
+  std::vector<std::pair<int, QString>> pairs;
+  const int shown = shownInputs();
+  if (shown == 0 || shown == 1 || shown == 3) pairs.push_back({kRZRQBankPasswordCtrl, bank});
+  if (shown == 1 || shown == 3) {
+    for (const auto& [kind, id] : inputs)
+      if (isShown(kind)) pairs.push_back({id, valueOf(kind)});
+  } else if (shown == 2 && m_toSecurities) {
+    // Each pair carries its own input, empty when hidden (the hidden fund password as the server knows it).
+    for (const auto& [kind, id] : inputs) pairs.push_back({id, isShown(kind) ? valueOf(kind) : QString()});
+  } else if (shown == 2) {
+    pairs.push_back({kRZRQBankPasswordCtrl, QString()});
+    for (const auto& [kind, id] : inputs)
+      if (isShown(kind)) pairs.push_back({id, valueOf(kind)});
+  }
+  count = int(pairs.size());
+  return Pairs(pairs);
+}
+
+QString RZRQBankTransfer::queryPairs(int& count) const {
+  const QString bank = QString::number(_picker ? _picker->getSelRowIdx(0) : 0);
+  const bool bankShown = isShown(kB2SQueryBank), fundShown = isShown(kB2SQueryFund);
+  std::vector<std::pair<int, QString>> pairs;
+  if (bankShown && fundShown) {
+    pairs = {{kRZRQQueryBankCtrl, bank},
+             {kRZRQQueryBankCtrl, valueOf(kB2SQueryBank)},
+             {kRZRQQueryFundCtrl, valueOf(kB2SQueryFund)}};
+  } else if (bankShown) {
+    pairs = {{kRZRQQueryBankCtrl, valueOf(kB2SQueryBank)}, {kRZRQQueryFundCtrl, QString()}};
+  } else if (fundShown) {
+    pairs = {{kRZRQQueryBankCtrl, QString()}, {kRZRQQueryFundCtrl, valueOf(kB2SQueryFund)}};
+  } else {
+    pairs = {{kRZRQQueryBankCtrl, bank}};
+  }
+  count = int(pairs.size());
+  return Pairs(pairs);
+}
+
+void RZRQBankTransfer::transForm() {
+  isResetFrame = true;
+  // Bank to credit tests all three inputs, credit to bank the amount; hidden rows included: a value typed
+  // and emptied is refused, one never typed passes.
+  const std::vector<int> tested =
+      m_toSecurities ? std::vector<int>{kB2SBank, kB2SFund, kB2SAmount} : std::vector<int>{kS2BAmount};
+  for (int kind : tested) {
+    const std::optional<QString>& v = value(kind);
+    if (v && v->isEmpty()) {
+      badInput();
+      return;
+    }
+  }
+  for (const std::optional<QString>& v : m_values)
+    if (v && !VZBankFieldTextAllowed(*v)) return;
+  int count = 0;
+  const QString pairs = transferPairs(count);
+  sendNow(QStringLiteral("[%1]\r\nid=%2\r\nreqCtrl=%3\r\nctrlcount=%4\r\n")
+              .arg(getInstanceId())
+              .arg(m_config.formRequestId)
+              .arg(kRZRQTransferReqCtrl)
+              .arg(count) +
+          pairs);
+  cleanData();
+  reloadData();
+}
+
+void RZRQBankTransfer::reSearch() {
+  if (!m_toSecurities) return;
+  setParentViewWaitViewActivity(true);
+  isResetFrame = true;
+  int count = 0;
+  const QString pairs = queryPairs(count);
+  sendNow(QStringLiteral("[%1]\r\nid=%2\r\nreqCtrl=%3\r\nctrlcount=%4\r\n")
+              .arg(getInstanceId())
+              .arg(m_config.formRequestId)
+              .arg(kRZRQBalanceReqCtrl)
+              .arg(count) +
+          pairs);
+  cleanData();
+  reloadData();
+  QX_UI_Public_Proxy::ShowTipAutoCloseNs(QString::fromUtf8(kRZRQBalanceAccepted));
+}
+
+void RZRQBankTransfer::didSumbitOk(int requestId, int) {
+  sendNow(QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(requestId));
+  closeConfirm();
+}
+
+// ---- the two pages
+
+BankFormConfig RZRQBankToSec::configuration() {
+  BankFormConfig c;
+  using E = BankRowEntry;
+  using G = BankRowGroup;
+  c.kinds = {
+      {"银行密码", 13, E::Secure, kRZRQBankPasswordCtrl, G::Transfer},
+      {"资金密码", 14, E::Secure, kRZRQFundPasswordCtrl, G::Transfer},
+      {"转账金额", 15, E::Plain, kRZRQAmountCtrl, G::Transfer},
+      {"zhuanzhangBtn", 0, E::Button, 0, G::Transfer},
+      {"银行密码", 16, E::Secure, kRZRQQueryBankCtrl, G::Query},
+      {"资金密码", 17, E::Secure, kRZRQQueryFundCtrl, G::Query},
+      {"chaxunBtn", 0, E::Button, 0, G::Query},
+  };
+  c.formRequestId = kRZRQBankToSecId;
+  c.listCtrlId = kRZRQBankListCtrl;
+  c.transferReqCtrl = kRZRQTransferReqCtrl;
+  c.queryReqCtrl = kRZRQBalanceReqCtrl;
+  c.confirmTextId = 3014;
+  c.fieldScrollY = 55;
+  c.buttonReuseId = kCellBtcButton;
+  return c;
+}
+
+RZRQBankToSec::RZRQBankToSec(QWidget* parent) : RZRQBankTransfer(true, parent) {}
+
+RZRQBankToSec::RZRQBankToSec(VZNibDecoding decoding, QWidget* parent)
+    : RZRQBankTransfer(true, decoding, parent) {}
+
+BankFormConfig RZRQSecToBank::configuration() {
+  BankFormConfig c;
+  using E = BankRowEntry;
+  using G = BankRowGroup;
+  c.kinds = {
+      {"银行密码", 21, E::Secure, kRZRQBankPasswordCtrl, G::Transfer},
+      {"资金密码", 23, E::Secure, kRZRQFundPasswordCtrl, G::Transfer},
+      {"可转账金额", 24, E::Shown, kRZRQTransferableCtrl, G::Transfer, 25},
+      {"转账金额", 22, E::Plain, kRZRQAmountCtrl, G::Transfer},
+      {"zhuanzhangBtn", 0, E::Button, 0, G::Transfer},
+  };
+  c.formRequestId = kRZRQSecToBankId;
+  c.listCtrlId = kRZRQBankListCtrl;
+  c.transferReqCtrl = kRZRQTransferReqCtrl;
+  c.confirmTextId = 3015;
+  c.fieldScrollY = 75;
+  c.buttonReuseId = kCellCtbButton;
+  c.buttonSection = true;
+  c.readOnlyFieldTag = 25;
+  return c;
+}
+
+RZRQSecToBank::RZRQSecToBank(QWidget* parent) : RZRQBankTransfer(false, parent) {}
+
+RZRQSecToBank::RZRQSecToBank(VZNibDecoding decoding, QWidget* parent)
+    : RZRQBankTransfer(false, decoding, parent) {}
+
+void VZRegisterRZRQBankTransferNibClasses() {
+  VZRegisterNibClass<RZRQBankToSec>(QStringLiteral("RZRQBankToSec"));
+  VZRegisterNibClass<RZRQSecToBank>(QStringLiteral("RZRQSecToBank"));
+}

@@ -1,0 +1,76 @@
+// The credit account's bank transfers: RZRQBankToSec (bank to credit account, 1996, with the bank
+// balance query) and RZRQSecToBank (credit account to bank, 1998, with the transferable amount) over the
+// single-bank form's rows, cells, picker and keyboard. The server's form answer (36701 the banks, 36702
+// to 36705 the inputs, bit 27 hides one) decides the rows; the transfer's text depends on how many inputs
+// show; the server's confirmation (3014, 3015) opens the margin confirm panel ("rzrqb2q", "rzrqq2b") as
+// a pop-up, whose OK books it (1997, 1999).
+#pragma once
+
+#include <QPointer>
+
+#include "trade/bank/bank_transfer_form.h"
+
+class VZBarButtonItem;
+
+inline constexpr int kRZRQBankToSecId = 1996;
+inline constexpr int kRZRQSecToBankId = 1998;
+inline constexpr int kRZRQTransferReqCtrl = 5113;
+inline constexpr int kRZRQBalanceReqCtrl = 5114;
+inline constexpr int kRZRQBankListCtrl = 36701;
+inline constexpr int kRZRQBankPasswordCtrl = 36702;
+inline constexpr int kRZRQFundPasswordCtrl = 36703;
+inline constexpr int kRZRQAmountCtrl = 36704;
+inline constexpr int kRZRQTransferableCtrl = 36705;
+inline constexpr int kRZRQQueryBankCtrl = 36706;
+inline constexpr int kRZRQQueryFundCtrl = 36707;
+inline constexpr const char* kRZRQBalanceAccepted = "查银行余额已受理,请稍等...";
+
+class RZRQBankTransfer : public BankTransferForm {
+  Q_OBJECT
+ public:
+  void onFinishInflate() override;
+  void didAppear() override;
+  void requestData(bool queue) override;
+  void setData(CVZStuffBaseStruct* answer) override;
+  void transForm() override;
+  void reSearch() override;
+  void didSumbitOk(int requestId, int reqctrl) override;
+  int onNotifyProcess(const QVariant&) override { return 0; }
+
+  bool toSecurities() const { return m_toSecurities; }
+  // The shown transfer inputs (for securities to bank without the transferable amount).
+  int shownInputs() const;
+
+ protected:
+  RZRQBankTransfer(bool toSecurities, QWidget* parent);
+  RZRQBankTransfer(bool toSecurities, VZNibDecoding decoding, QWidget* parent);
+  void makeTextHandler(std::shared_ptr<TradeTextEffects> effects) override;
+
+ private:
+  bool applyCreditControls(CVZStuffCtrlStruct* ctrl);
+  QString transferPairs(int& count) const;
+  QString queryPairs(int& count) const;
+  QString valueOf(int kind) const;
+  void sendNow(const QString& text);
+
+  bool m_toSecurities;
+  QPointer<VZBarButtonItem> _pNaviBackBtn;
+};
+
+class RZRQBankToSec : public RZRQBankTransfer {
+  Q_OBJECT
+ public:
+  explicit RZRQBankToSec(QWidget* parent = nullptr);
+  RZRQBankToSec(VZNibDecoding decoding, QWidget* parent);
+  static BankFormConfig configuration();
+};
+
+class RZRQSecToBank : public RZRQBankTransfer {
+  Q_OBJECT
+ public:
+  explicit RZRQSecToBank(QWidget* parent = nullptr);
+  RZRQSecToBank(VZNibDecoding decoding, QWidget* parent);
+  static BankFormConfig configuration();
+};
+
+void VZRegisterRZRQBankTransferNibClasses();

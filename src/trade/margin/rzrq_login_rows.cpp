@@ -1,0 +1,14 @@
+#include "trade/margin/rzrq_login_rows.h"
+
+std::vector<TradeTextRow> VZRZRQLoginRows() {
+  TradeTextRow trading;
+  trading.textId = kTradeTextSessionLost;
+  trading.action = TradeTextAction::LoginAfterTip;
+  trading.clearsLogin = true;
+  trading.delayMs = kRZRQLoginDelayMs;
+  TradeTextRow credit = trading;
+  credit.textId = kTradeTextCreditSessionLost;
+  credit.clearsLogin = false;
+  credit.pageId = kTradeSettingsPageId;
+  return {trading, credit};
+}
