@@ -171,6 +171,8 @@ struct SimTradeAccount {
   int nFundRiskLevel = 3;
   // Share-transfer positions (market 22), apart from the exchange positions.
   std::vector<SimTradePosition> xsbPositions;
+  // Share-transfer orders of the day: maker orders fill at once, intention orders rest until cancelled.
+  std::vector<SimTradeOrder> xsbOrders;
   // The credit account's cash moved in (+) or out (-) by its bank transfers, and those transfers.
   int64_t nCreditCashFen = 0;
   std::vector<SimTradeBankTransfer> creditTransfers;

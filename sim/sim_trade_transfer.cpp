@@ -22,11 +22,14 @@ namespace {
 
 constexpr int kMarketShareTransfer = 22;
 constexpr long kReqLookup = 2026, kReqOrder = 2027, kReqConfirm = 2028;
+constexpr long kCtrlCodeFilter = 2102;
 constexpr long kCtrlCode = 36714, kCtrlPrice = 36716, kCtrlAmount = 36719, kCtrlNumber = 36720,
                kCtrlSeat = 36721;
 constexpr uint16_t kCtrlName = 2103, kCtrlPriceOut = 2127, kCtrlBuyAble = 36614, kCtrlSellAble = 36620,
                    kCtrlUpper = 36616, kCtrlLower = 36617;
 constexpr int kTextBuyConfirm = 3016, kTextSellConfirm = 3020, kTextAccepted = 3004;
+constexpr int kTextCancelConfirm = 3024, kTextCancelled = 3008;
+constexpr long kReqCancelConfirm = 4630;
 // Share-transfer prices move up to 30 % a day.
 constexpr int kLimitPercent = 30;
 
@@ -124,8 +127,8 @@ std::vector<SimTradeReply> Order(SimTradeAsk& ask) {
   if (!security) return {SimTradeText("证券代码" + order.code + "不存在", 3017)};
   char* end = nullptr;
   order.nAmount = std::strtoll(amount.c_str(), &end, 10);
-  if (!ParseSimFen(ask.ControlValue(kCtrlPrice), order.nPriceFen) || order.nPriceFen <= 0 ||
-      amount.empty() || *end != '\0' || order.nAmount <= 0)
+  if (!ParseSimFen(ask.ControlValue(kCtrlPrice), order.nPriceFen) || order.nPriceFen <= 0 || amount.empty() ||
+      *end != '\0' || order.nAmount <= 0)
     return {SimTradeText("委托价格或数量不正确", 3017)};
   const bool confirmKind = ask.nRequestId >= kSimXSBLastKind - 1;
   const std::string number = ask.ControlValue(kCtrlNumber), seat = ask.ControlValue(kCtrlSeat);
@@ -140,6 +143,41 @@ std::vector<SimTradeReply> Order(SimTradeAsk& ask) {
   return {PanelText(text, buy ? kTextBuyConfirm : kTextSellConfirm)};
 }
 
+// Intention orders wait for a counterparty; the others meet the maker's quote at once.
+bool IsIntention(long kind) {
+  return kind == kSimXSBFirstKind || kind == kSimXSBFirstKind + 1;
+}
+
+SimTradeOrder Booked(const PendingOrder& order, int contract) {
+  SimTradeOrder booked;
+  booked.nContract = contract;
+  booked.code = order.code;
+  booked.bBuy = IsBuy(order.kind);
+  booked.nPriceFen = order.nPriceFen;
+  booked.nAmount = order.nAmount;
+  return booked;
+}
+
+// Books a resting intention order: a buy holds its cash, a sell its shares.
+std::vector<SimTradeReply> Rest(SimTradeAsk& ask, SimTradeAccount& account, const PendingOrder& order) {
+  const int64_t valueFen = order.nPriceFen * order.nAmount;
+  SimTradePosition* held = FindPosition(account, order.code);
+  SimTradeOrder booked = Booked(order, 0);
+  if (booked.bBuy) {
+    if (SimTradeFreeCash(account) < valueFen) return {SimTradeText("可用资金不足", 3005)};
+    booked.nFrozenFen = valueFen;
+    account.nFrozenFen += valueFen;
+  } else {
+    if (!held || held->nShares - held->nFrozen < order.nAmount) return {SimTradeText("可卖数量不足", 3007)};
+    held->nFrozen += order.nAmount;
+  }
+  booked.nContract = ask.ledger.nNextContract++;
+  account.xsbOrders.push_back(booked);
+  ask.record += " code=" + order.code + " amount=" + std::to_string(order.nAmount) +
+                " contract=" + std::to_string(booked.nContract) + " resting";
+  return {SimTradeText("委托已提交，合同号：" + std::to_string(booked.nContract), kTextAccepted)};
+}
+
 std::vector<SimTradeReply> Confirm(SimTradeAsk& ask) {
   auto pending = Pending().find(&ask.session);
   ask.record = "trade xsb-confirm id=" + std::to_string(ask.nRequestId);
@@ -149,6 +187,7 @@ std::vector<SimTradeReply> Confirm(SimTradeAsk& ask) {
   Pending().erase(pending);
   const int64_t valueFen = order.nPriceFen * order.nAmount;
   SimTradePosition* held = FindPosition(*account, order.code);
+  if (IsIntention(order.kind)) return Rest(ask, *account, order);
   if (IsBuy(order.kind)) {
     if (SimTradeFreeCash(*account) < valueFen) return {SimTradeText("可用资金不足", 3005)};
     account->nCashFen -= valueFen;
@@ -164,6 +203,10 @@ std::vector<SimTradeReply> Confirm(SimTradeAsk& ask) {
     account->nCashFen += valueFen;
   }
   const int contract = ask.ledger.nNextContract++;
+  SimTradeOrder booked = Booked(order, contract);
+  booked.bFilled = true;
+  booked.nFillFen = order.nPriceFen;
+  account->xsbOrders.push_back(booked);
   ask.record += " code=" + order.code + " amount=" + std::to_string(order.nAmount) +
                 " contract=" + std::to_string(contract);
   return {SimTradeText("委托已提交，合同号：" + std::to_string(contract), kTextAccepted)};
@@ -175,6 +218,30 @@ struct Column {
   std::vector<std::u16string> cells;
 };
 
+SimTradeReply TableReply(const std::vector<Column>& columns) {
+  CVZTableFileBuilder b(1, 0);
+  std::vector<int> fields;
+  for (const Column& c : columns) {
+    const int field = b.AddField(kFieldTypeText | c.id, 24);
+    b.SetColumnTitle(field, c.title);
+    fields.push_back(field);
+  }
+  b.SetRecordCount(static_cast<uint32_t>(columns[0].cells.size()));
+  for (size_t r = 0; r < columns[0].cells.size(); ++r)
+    for (size_t i = 0; i < columns.size(); ++i)
+      b.AddTextCell(fields[i], columns[i].cells[r], kWhitePageBlack);
+  const std::vector<uint8_t> file = b.Build();
+  return SimTradeReply{kAnswerKindFile, std::string(file.begin(), file.end())};
+}
+
+// The lists answer an empty table when nothing matches: the grid shows its own empty-list text.
+
+// The code filter of the lists (ctrl id 2102): codes that begin with it; none or empty keeps every row.
+bool PassesFilter(const SimTradeAsk& ask, const std::string& code) {
+  const std::string filter = ask.ControlValue(kCtrlCodeFilter);
+  return filter.empty() || code.rfind(filter, 0) == 0;
+}
+
 std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
   ask.record = "trade xsb-positions";
   std::string usable;
@@ -183,7 +250,7 @@ std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
                                  {2147, u"参考盈亏", {}}, {3616, u"盈亏比例", {}}, {2117, u"证券数量", {}},
                                  {2121, u"可用数量", {}}, {2122, u"成本价", {}},   {2124, u"当前价", {}}};
   for (const SimTradePosition& p : account ? account->xsbPositions : std::vector<SimTradePosition>()) {
-    if (p.nShares <= 0) continue;
+    if (p.nShares <= 0 || !PassesFilter(ask, p.code)) continue;
     const SimSecurity* security = TheSimMarket().Find(kMarketShareTransfer, p.code);
     const int64_t lastFen = security ? LastFen(ask, *security) : p.nCostFen;
     const int64_t valueFen = lastFen * p.nShares;
@@ -206,19 +273,139 @@ std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
   }
   ask.record += " rows=" + std::to_string(columns[0].cells.size()) + usable;
   if (columns[0].cells.empty()) return {SimTradeText("没有股份转让持仓", std::nullopt)};
-  CVZTableFileBuilder b(1, 0);
-  std::vector<int> fields;
-  for (const Column& c : columns) {
-    const int field = b.AddField(kFieldTypeText | c.id, 24);
-    b.SetColumnTitle(field, c.title);
-    fields.push_back(field);
+  return {TableReply(columns)};
+}
+
+std::string SecurityName(const std::string& code) {
+  const SimSecurity* security = TheSimMarket().Find(kMarketShareTransfer, code);
+  return security ? security->name : code;
+}
+
+// The day's intention quotes: two per share-transfer security of the seed, at ±2 % of its last price.
+std::vector<SimTradeReply> Intentions(SimTradeAsk& ask) {
+  struct Quote {
+    const char* code;
+    const char* kind;
+    int percent;
+    int64_t amount;
+    const char* number;
+    const char* seat;
+  };
+  static const Quote kQuotes[] = {
+      {"430002", "意向卖出", 2, 2000, "100001", "0020891"},
+      {"430002", "定价买入", -2, 1000, "100002", "0020763"},
+      {"430003", "意向买入", -2, 3000, "100003", "0020512"},
+      {"430003", "定价卖出", 2, 1500, "100004", "0020891"},
+      {"430005", "意向卖出", 1, 1000, "100005", "0021034"},
+      {"430005", "意向买入", -1, 2000, "100006", "0020763"},
+  };
+  std::vector<Column> columns = {{2102, u"证券代码", {}}, {2103, u"证券名称", {}}, {2109, u"类别", {}},
+                                 {2127, u"价格", {}},     {2126, u"数量", {}},     {36720, u"约定号", {}},
+                                 {36721, u"席位", {}}};
+  for (const Quote& q : kQuotes) {
+    const SimSecurity* security = TheSimMarket().Find(kMarketShareTransfer, q.code);
+    if (!security || !PassesFilter(ask, q.code)) continue;
+    const int64_t last = LastFen(ask, *security);
+    const int64_t price = (last * (100 + q.percent) + 50) / 100;
+    const std::string texts[] = {
+        q.code, security->name, q.kind, SimFenText(price), std::to_string(q.amount), q.number, q.seat};
+    for (size_t i = 0; i < columns.size(); ++i) columns[i].cells.push_back(U16(texts[i]));
   }
-  b.SetRecordCount(static_cast<uint32_t>(columns[0].cells.size()));
-  for (size_t r = 0; r < columns[0].cells.size(); ++r)
-    for (size_t i = 0; i < columns.size(); ++i)
-      b.AddTextCell(fields[i], columns[i].cells[r], kWhitePageBlack);
-  const std::vector<uint8_t> file = b.Build();
-  return {SimTradeReply{kAnswerKindFile, std::string(file.begin(), file.end())}};
+  ask.record = "trade xsb-intentions rows=" + std::to_string(columns[0].cells.size()) +
+               " filter=" + ask.ControlValue(kCtrlCodeFilter);
+  return {TableReply(columns)};
+}
+
+std::vector<Column> OrderColumns() {
+  return {{2102, u"证券代码", {}}, {2103, u"证券名称", {}}, {2109, u"买卖", {}}, {2127, u"委托价格", {}},
+          {2126, u"委托数量", {}}, {2135, u"合同号", {}},   {2105, u"状态", {}}};
+}
+
+void AddOrderRow(std::vector<Column>& columns, const SimTradeOrder& o) {
+  const char* state = o.bCancelled ? "已撤" : o.bFilled ? "已成" : "已报";
+  const std::string texts[] = {o.code,
+                               SecurityName(o.code),
+                               o.bBuy ? "买入" : "卖出",
+                               SimFenText(o.nPriceFen),
+                               std::to_string(o.nAmount),
+                               std::to_string(o.nContract),
+                               state};
+  for (size_t i = 0; i < columns.size(); ++i) columns[i].cells.push_back(U16(texts[i]));
+}
+
+bool IsOpen(const SimTradeOrder& o) {
+  return !o.bFilled && !o.bCancelled;
+}
+
+// The open orders the list shows, in its order, after the code filter.
+std::vector<SimTradeOrder*> OpenOrders(SimTradeAsk& ask, SimTradeAccount& account) {
+  std::vector<SimTradeOrder*> open;
+  for (SimTradeOrder& o : account.xsbOrders)
+    if (IsOpen(o) && PassesFilter(ask, o.code)) open.push_back(&o);
+  return open;
+}
+
+std::vector<SimTradeReply> DayOrders(SimTradeAsk& ask) {
+  std::vector<Column> columns = OrderColumns();
+  SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  for (const SimTradeOrder& o : account ? account->xsbOrders : std::vector<SimTradeOrder>())
+    if (PassesFilter(ask, o.code)) AddOrderRow(columns, o);
+  ask.record = "trade xsb-day-orders rows=" + std::to_string(columns[0].cells.size());
+  return {TableReply(columns)};
+}
+
+// The row a cancel names, kept per connection until its confirmation.
+std::map<const SimTradeSession*, int>& PendingCancel() {
+  static std::map<const SimTradeSession*, int> contracts;
+  return contracts;
+}
+
+std::vector<SimTradeReply> CancelRow(SimTradeAsk& ask, SimTradeAccount& account) {
+  const long index = ask.Number("index", -1);
+  const std::vector<SimTradeOrder*> open = OpenOrders(ask, account);
+  ask.record = "trade xsb-cancel-row index=" + std::to_string(index);
+  if (index < 0 || index >= static_cast<long>(open.size())) return {SimTradeText("没有可撤的委托", 3017)};
+  const SimTradeOrder& o = *open[static_cast<size_t>(index)];
+  PendingCancel()[&ask.session] = o.nContract;
+  ask.record += " contract=" + std::to_string(o.nContract);
+  return {PanelText("合同号：" + std::to_string(o.nContract) + "\n证券代码：" + o.code + "\n证券名称：" +
+                        SecurityName(o.code) + "\n" + (o.bBuy ? "买入" : "卖出") + "：" +
+                        std::to_string(o.nAmount) + "股，价格" + SimFenText(o.nPriceFen) + "\n确认撤单吗？",
+                    kTextCancelConfirm)};
+}
+
+std::vector<SimTradeReply> CancelConfirm(SimTradeAsk& ask, SimTradeAccount& account) {
+  auto pending = PendingCancel().find(&ask.session);
+  ask.record = "trade xsb-cancel-confirm";
+  if (pending == PendingCancel().end()) return {SimTradeText("没有待确认的撤单", 3017)};
+  const int contract = pending->second;
+  PendingCancel().erase(pending);
+  for (SimTradeOrder& o : account.xsbOrders) {
+    if (o.nContract != contract || !IsOpen(o)) continue;
+    o.bCancelled = true;
+    if (o.bBuy) {
+      account.nFrozenFen -= o.nFrozenFen;
+    } else if (SimTradePosition* held = FindPosition(account, o.code)) {
+      held->nFrozen -= std::min(held->nFrozen, o.nAmount);
+    }
+    ask.record += " contract=" + std::to_string(contract);
+    return {SimTradeText("撤单成功，合同号：" + std::to_string(contract), kTextCancelled)};
+  }
+  return {SimTradeText("该委托已不能撤单", 3017)};
+}
+
+std::vector<SimTradeReply> Cancels(SimTradeAsk& ask) {
+  SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  if (!account) return {SimTradeSessionLost()};
+  if (ask.Number("reqctrl", 0) == kReqCancelConfirm) return CancelConfirm(ask, *account);
+  if (ask.Value("keydown") == "ok") return CancelRow(ask, *account);
+  std::vector<Column> columns = OrderColumns();
+  for (const SimTradeOrder* o : OpenOrders(ask, *account)) AddOrderRow(columns, *o);
+  ask.record = "trade xsb-cancels rows=" + std::to_string(columns[0].cells.size());
+  for (const Column& c : columns)
+    if (c.id == 2135)
+      for (const std::u16string& cell : c.cells) ask.record += " " + std::string(cell.begin(), cell.end());
+  return {TableReply(columns)};
 }
 
 std::vector<SimTradeReply> AnswerKind(SimTradeAsk& ask) {
@@ -239,6 +426,9 @@ std::vector<SimTradeReply> AnswerKind(SimTradeAsk& ask) {
 
 void AddSimTradeTransferBusinesses(SimTradeDispatcher& table) {
   table.Add(kSimXSBPositions, true, Positions);
+  table.Add(kSimXSBIntentions, true, Intentions);
+  table.Add(kSimXSBCancels, true, Cancels);
+  table.Add(kSimXSBDayOrders, true, DayOrders);
   for (long kind = kSimXSBFirstKind; kind <= kSimXSBLastKind; ++kind) table.Add(kind, true, AnswerKind);
 }
 

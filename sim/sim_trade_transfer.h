@@ -5,6 +5,10 @@
 // An order (reqctrl 2027; kinds 20106/20107 also need the agreement number 36720 and the seat 36721) is
 // kept per connection and answered with its confirmation text (3016 buy, 3020 sell); the confirm
 // (reqctrl 2028) books it at once on the ledger's share-transfer positions and answers 3004 of type 16.
+// Intention orders (20102/20103) rest on the day's orders instead, holding their cash or shares.
+// The lists: the day's intention quotes (20108), the open orders (20109; a row's cancel with
+// "keydown=ok" and its index answers the confirmation text 3024, reqctrl 4630 cancels it, 3008) and
+// the day's orders (20100), each with the code filter of ctrl id 2102.
 // The positions are seeded by "trade-xsb <account> position=<code>:<shares>:<cost yuan>" lines.
 #pragma once
 
@@ -16,6 +20,7 @@ class SimTradeDispatcher;
 struct SimTradeBook;
 
 inline constexpr long kSimXSBPositions = 20101;
+inline constexpr long kSimXSBIntentions = 20108, kSimXSBCancels = 20109, kSimXSBDayOrders = 20100;
 inline constexpr long kSimXSBFirstKind = 20102, kSimXSBLastKind = 20107;
 
 void AddSimTradeTransferBusinesses(SimTradeDispatcher& table);

@@ -2,7 +2,10 @@
 """Writes the share-transfer nibs into bundle/files: the six order pages (XSBTradeAction with its fields,
 price buttons, the confirm panel XSBTradeConfirm of the same kind, the book WeiTuoMaiMaiPan beside it and
 on sell pages the positions list), the positions page 2959 (XSBPositionTable) and its row cell
-XSBPositionTableCell. The helpers are the stock order form's (tools/trade_order_nibs.py).
+XSBPositionTableCell; the lists (XSBSearch over an XSBDataGridComponent, the cancel list's
+XSBCheDanDataGridComponent with its confirm panel, the code search XSBSearchStock and its no-result cell)
+and the query container 2961 (PageTabberWT). The helpers are the stock order form's
+(tools/trade_order_nibs.py).
 
 usage: xsb_nibs.py BUNDLE_FILES_FOLDER
 """
@@ -21,6 +24,15 @@ PAGES = [
     (2957, "XSBConfirmBuyPage", "XSBConfirmBuy", "确认买入"),
     (2956, "XSBConfirmSellPage", "XSBConfirmSale", "确认卖出"),
 ]
+# page id, nib name, grid class, request id, title
+LISTS = [
+    (2958, "XSBIntentionsPage", "XSBDataGridComponent", 20108, "意向行情"),
+    (2960, "XSBCancelPage", "XSBCheDanDataGridComponent", 20109, "撤单"),
+    (2962, "XSBPositionsListPage", "XSBDataGridComponent", 20101, "持仓"),
+    (2963, "XSBDayOrdersPage", "XSBDataGridComponent", 20100, "当日委托"),
+    (2964, "XSBQueryIntentionsPage", "XSBDataGridComponent", 20108, "意向行情"),
+]
+QUERY_PAGES = "2962|2963|2964"
 COLUMNS = ["名称", "市值", "盈亏", "比例", "数量", "可用", "成本", "现价"]
 
 
@@ -119,6 +131,75 @@ def cell():
     return "\n".join(lines) + "\n"
 
 
+def code_bar():
+    return widget("XSBSearch", "xsbSearch", (0, 0, 320, 40),
+                  field("_searchTextField", (10, 5, 190, 30), "输入证券代码", 4),
+                  label("hint", (208, 5, 104, 30), "代码/拼音", "font-size: 12px; color: #9aa5b1;"),
+                  props=[("autoresizingMask", "<number>2</number>"), ("backgroundColor", colour(244, 245, 247))])
+
+
+def code_search():
+    rows = widget("VZTableView", "_tableView", (1, 1, 188, 194),
+                  props=[("rowHeight", "<double>39</double>"), ("backgroundColor", colour(255, 255, 255))])
+    return widget("XSBSearchStock", "_searchPage", (10, 36, 190, 196), rows,
+                  props=[("visible", "<bool>false</bool>"), ("backgroundColor", colour(235, 237, 240))])
+
+
+def grid(cls, request_id):
+    hidden = [("_propertyReqRows", "20"), ("_propertyProtocalId", str(request_id)),
+              ("_propertyCellHeight", "30"), ("_propertyCellWidth", "80")]
+    children = [label(name, (0, 0, 1, 1), text, hidden=True) for name, text in hidden]
+    # High enough to stay inside the query container's shorter page area; 88 points lower on tall screens.
+    children.append(button("_freshBtn", (256, 255, 56, 30), "刷新", style="font-size: 13px;"))
+    return widget(cls, "dataGrid", (0, 40, 320, 327), *children, props=[("autoresizingMask", "<number>18</number>")])
+
+
+def cancel_confirm():
+    info = widget("QLabel", "m_pLabelTradeInfo", (16, 40, 248, 124), props=[
+        ("text", string("")), ("wordWrap", "<bool>true</bool>"),
+        ("alignment", "<set>Qt::AlignLeft|Qt::AlignTop</set>"),
+        ("styleSheet", string("font-size: 14px; color: #333a44;"))])
+    title = label("confirmTitle", (0, 8, 280, 24), "撤单确认", "font-size: 16px; color: black;",
+                  align="Qt::AlignHCenter|Qt::AlignVCenter")
+    return widget("XSBTradeConfirm", "tradeConfirnView", (20, 60, 280, 220), title, info,
+                  button("_okBtn", (20, 172, 110, 36), "确定", style="font-size: 15px;"),
+                  button("_cancelBtn", (150, 172, 110, 36), "取消", style="font-size: 15px;"),
+                  props=[("visible", "<bool>false</bool>"), ("backgroundColor", colour(255, 255, 255))])
+
+
+def list_page(page_id, cls, request_id, title):
+    children = [code_bar(), grid(cls, request_id), code_search()]
+    if cls == "XSBCheDanDataGridComponent":
+        children.append(cancel_confirm())
+    return document(page_id, "the share-transfer list " + title, children, title)
+
+
+def query_tabber():
+    labels = [label("titleLabel", (0, 0, 1, 1), "title=股份转让查询", hidden=True),
+              label("pagesLabel", (0, 0, 1, 1), "pageIds=" + QUERY_PAGES, hidden=True)]
+    body = widget("PageTabberWT", "tabber", (0, 0, 320, 367), *labels, props=[
+        ("autoresizingMask", "<number>18</number>"), ("backgroundColor", colour(235, 231, 228))])
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             "<!-- Page 2961, 股份转让查询: a PageTabberWT over the share-transfer lists. Written by tools/xsb_nibs.py. -->",
+             '<ui version="4.0">', " <class>page2961</class>"]
+    lines += [" " + line for line in body]
+    lines += ["</ui>"]
+    return "\n".join(lines) + "\n"
+
+
+def no_result_cell():
+    body = widget("SearchStockCell", "cell", (0, 0, 188, 39),
+                  label("_labelName", (0, 0, 188, 39), "无匹配的股转证券", "font-size: 13px; color: #808080;",
+                        align="Qt::AlignCenter"),
+                  props=[("reuseIdentifier", string("XSBSearchStockNoCell")), ("backgroundColor", colour(255, 255, 255))])
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             "<!-- The share-transfer code search's row for no match. Written by tools/xsb_nibs.py. -->",
+             '<ui version="4.0">', " <class>XSBSearchStockNoCell</class>", ' <widget class="VZNibObjects" name="objects">']
+    lines += [" " + line for line in body]
+    lines += [" </widget>", "</ui>"]
+    return "\n".join(lines) + "\n"
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -126,6 +207,10 @@ def main():
     files = {name + ".ui": order_page(page_id, kind, title) for page_id, name, kind, title in PAGES}
     files["XSBPositionsPage.ui"] = document(2959, "the share-transfer positions", [positions(0, 367)], "持仓")
     files["XSBPositionTableCell.ui"] = cell()
+    for page_id, name, cls, request_id, title in LISTS:
+        files[name + ".ui"] = list_page(page_id, cls, request_id, title)
+    files["XSBQueryTabber.ui"] = query_tabber()
+    files["XSBSearchStockNoCell.ui"] = no_result_cell()
     for name, text in files.items():
         with open(os.path.join(out, name), "w", encoding="utf-8") as f:
             f.write(text)

@@ -38,8 +38,8 @@ TEST_F(XSBMenuTest, TheMenuListsTheThreeBanPagesAndOpensThem) {
   const QVariantMap threeBan = QSConfigLoader::sharedInstance()->threeBan();
   const QVariantList sections = VZBusinessMenuSections(threeBan);
   ASSERT_EQ(menu.numberOfSectionsInTableView(nullptr), 1);
-  ASSERT_EQ(menu.numberOfRowsInSection(nullptr, 0), 7);
-  for (int r = 0; r < 7; ++r) {
+  ASSERT_EQ(menu.numberOfRowsInSection(nullptr, 0), 10);
+  for (int r = 0; r < 10; ++r) {
     const QVariantMap row = VZBusinessMenuRow(sections, {0, r});
     const QString page = row.value("GoToPageId").toString();
     SCOPED_TRACE(page.toStdString());

@@ -75,6 +75,9 @@ WTDataGridComponent::WTDataGridComponent(QWidget* parent)
 WTDataGridComponent::WTDataGridComponent(VZNibDecoding decoding, QWidget* parent)
     : TradeFixedDataGrid(TradeFixedGridFill::WidenContent, decoding, parent) {}
 
+WTDataGridComponent::WTDataGridComponent(TradeFixedGridFill fill, VZNibDecoding decoding, QWidget* parent)
+    : TradeFixedDataGrid(fill, decoding, parent) {}
+
 WTDataGridComponent::~WTDataGridComponent() {
   observeFilters(false);
   observeTexts(false);

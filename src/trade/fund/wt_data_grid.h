@@ -68,6 +68,8 @@ class WTDataGridComponent : public TradeFixedDataGrid {
   const QString& fundCompany() const { return _fundCompany; }
 
  protected:
+  // A member of the family that lays its columns out its own way.
+  WTDataGridComponent(TradeFixedGridFill fill, VZNibDecoding, QWidget* parent);
   std::vector<TradeTextRow> textRows() override;
   void tableTaken(CVZStuffTableStruct* table, bool direct) override;
   // The fund search bar's filters ("KFSJJ_JJCX_Notification") while on.

@@ -1,0 +1,114 @@
+// The share-transfer lists of the real program against vz-sim's ledger, reached by taps from the trading
+// tab: after a login, 更多 → 股份转让 opens the menu 2950. An intention buy placed as the order form
+// places it rests on the ledger and shows on 撤单; a tap on its row brings the server's confirmation
+// into the panel, 确定 cancels it (4630, answered 3008) and the list comes back without it. On 意向行情
+// "43" in the code bar lists share-transfer codes, a tapped code filters the grid, and a priced quote
+// opens 确认买入 filled with its price, amount, agreement number and seat. 查询 opens the container
+// of the three lists; a swipe shows the next one.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QImage>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "more_menu.h"
+#include "page_checks.h"
+#include "page_run.h"
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr char kLedger[] =
+    "session number 258\nsession passport-text "
+    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
+    "trade-branch 0 \"上海浦东营业部\"\n"
+    "trade-account-type 0 \"资金账号\"\n"
+    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 cash=250000.00\n"
+    "trade-xsb 880001 position=430003:5000:3.20 position=430005:2000:8.60\n"
+    "answer 1211 file order-book\n";
+
+constexpr char kLogIn[] =
+    "tap 224 455\nsettle\nwait 500\nsettle\n"
+    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n"
+    "tap 297 85\nsettle\nwait 800\nsettle\n";
+const std::string kXSBRow = vztest::MoreMenuEndRow("股份转让") + "wait 700\nsettle\n";
+
+struct ListsRun {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  std::vector<std::string> shots;
+
+  std::string Shot(const std::string& name) {
+    shots.push_back(dir.File(name + ".png"));
+    return "shot " + shots.back() + "\n";
+  }
+  void Go(const std::string& steps) {
+    vztest::WriteSteps(dir.File("steps.txt"), steps);
+    ASSERT_NO_FATAL_FAILURE(
+        vztest::RunPageTool(dir, sim, kLedger,
+                            {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
+                             QString::fromStdString(dir.File("steps.txt"))},
+                            200));
+    // VZ_TRADE_SHOTS keeps the pictures for a look.
+    if (const char* keep = getenv("VZ_TRADE_SHOTS"))
+      for (const std::string& shot : shots)
+        QImage(QString::fromStdString(shot))
+            .save(QString("%1/xsbl_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
+  }
+};
+
+// The menu's rows: 意向买入 on the first screen; 撤单, 意向行情 and 查询 after a drag to the end.
+constexpr char kIntentBuyRow[] = "tap 160 92\nsettle\nwait 1500\nsettle\n";
+constexpr char kMenuEnd[] = "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\n";
+constexpr char kBack[] = "tap 30 43\nsettle\nwait 800\nsettle\n";
+// On the intention buy form: 430002, the price one step up, 1000 shares, 买入, the panel's 确定, the tip.
+constexpr char kBuy430002[] =
+    "tap 60 85\nsettle\ntype 430002\nsettle\nwait 2000\nsettle\n"
+    "tap 144 122\nsettle\nwait 300\ntap 85 199\nsettle\ntype 1\ntap 53 453\nsettle\nwait 300\n"
+    "tap 85 232\nsettle\nwait 1500\nsettle\ntap 95 320\nsettle\nwait 1500\nsettle\ntap 160 261\nsettle\nwait "
+    "500\n";
+
+TEST(ShareTransferListsTest, IntentionOrderShowsOnCancelAndGoesAfterItsCancel) {
+  ListsRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Go(
+      std::string(kLogIn) + kXSBRow + kIntentBuyRow + kBuy430002 + kBack + kMenuEnd +
+      "tap 160 315\nsettle\nwait 2000\nsettle\n" + run.Shot("cancel") +
+      "tap 160 150\nsettle\nwait 1500\nsettle\n" + run.Shot("panel") +
+      "tap 95 320\nsettle\nwait 1500\nsettle\n" + run.Shot("cancelled") + "tap 160 261\nsettle\nwait 500\n" +
+      kBack + kMenuEnd + "tap 160 358\nsettle\nwait 2000\nsettle\n" + run.Shot("intentions") +
+      "tap 100 85\nsettle\ntype 43\nsettle\nwait 1000\nsettle\n" + run.Shot("search") +
+      "tap 100 120\nsettle\nwait 1500\nsettle\n" + run.Shot("filtered") +
+      "tap 160 183\nsettle\nwait 2000\nsettle\n" + run.Shot("intent")));
+  auto one = [&run](const std::string& line) { EXPECT_EQ(run.sim.RecordLines(line).size(), 1u) << line; };
+  one("trade xsb-confirm id=20102 code=430002 amount=1000 contract=1 resting");
+  const std::vector<std::string> lists = run.sim.RecordLines("trade xsb-cancels");
+  ASSERT_GE(lists.size(), 2u);
+  EXPECT_NE(lists.front().find("rows=1 1 "), std::string::npos) << lists.front();
+  one("trade xsb-cancel-row index=0 contract=1");
+  one("trade xsb-cancel-confirm contract=1");
+  // The list after the cancel's 3008 comes without the order.
+  EXPECT_NE(lists.back().find("rows=0"), std::string::npos) << lists.back();
+  one("trade xsb-intentions rows=6 filter= ");
+  // The tapped search row (430002, the first of the "43" codes) filters the grid.
+  one("trade xsb-intentions rows=2 filter=430002");
+  // Its second row, 定价买入 at 34.78, opens 确认买入 with the code looked up.
+  EXPECT_FALSE(run.sim.RecordLines("trade xsb-lookup id=20106 code=430002 price=34.78").empty());
+}
+
+TEST(ShareTransferListsTest, QueryContainerSwipesBetweenItsLists) {
+  ListsRun run;
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(std::string(kLogIn) + kXSBRow + kMenuEnd + "tap 160 402\nsettle\nwait 2000\nsettle\n" +
+             run.Shot("query") + "drag 300 118 60 118 300\nsettle\nwait 2000\nsettle\n" + run.Shot("swiped") +
+             "drag 300 118 60 118 300\nsettle\nwait 2000\nsettle\n" + run.Shot("swiped2")));
+  EXPECT_EQ(run.sim.RecordLines("trade xsb-positions").size(), 1u);
+  EXPECT_EQ(run.sim.RecordLines("trade xsb-day-orders").size(), 1u);
+  EXPECT_EQ(run.sim.RecordLines("trade xsb-intentions").size(), 1u);
+}
+
+}  // namespace
