@@ -8,29 +8,29 @@
 #include "sim_config.h"
 #include "sim_texts.h"
 #include "sim_trade_bank.h"
+#include "sim_trade_broker.h"
+#include "sim_trade_fund_business.h"
+#include "sim_trade_fund_orders.h"
+#include "sim_trade_funds.h"
+#include "sim_trade_ledger.h"
+#include "sim_trade_lock.h"
+#include "sim_trade_login_page.h"
+#include "sim_trade_margin.h"
+#include "sim_trade_margin_collateral.h"
+#include "sim_trade_margin_orders.h"
+#include "sim_trade_margin_queries.h"
 #include "sim_trade_mutibank.h"
 #include "sim_trade_mutibank_history.h"
 #include "sim_trade_mutibank_inner.h"
 #include "sim_trade_mutibank_records.h"
-#include "sim_trade_funds.h"
-#include "sim_trade_fund_business.h"
-#include "sim_trade_fund_orders.h"
-#include "sim_trade_transfer.h"
-#include "sim_trade_broker.h"
-#include "sim_trade_ledger.h"
-#include "sim_trade_lock.h"
-#include "sim_trade_margin.h"
-#include "sim_trade_margin_queries.h"
-#include "sim_trade_margin_collateral.h"
-#include "sim_trade_margin_orders.h"
 #include "sim_trade_new_shares.h"
-#include "sim_trade_login_page.h"
 #include "sim_trade_order_form.h"
 #include "sim_trade_orders.h"
 #include "sim_trade_queries.h"
 #include "sim_trade_repo.h"
 #include "sim_trade_session.h"
 #include "sim_trade_settings.h"
+#include "sim_trade_transfer.h"
 #include "wire_encode/page_answers.h"
 
 namespace vzsim {
@@ -112,7 +112,12 @@ std::string SimTradeAsk::ControlValue(long ctrlId, bool* found, long scanAtLeast
 
 void SimTradeDispatcher::Add(long requestId, bool needsSession,
                              std::function<std::vector<SimTradeReply>(SimTradeAsk&)> answer) {
-  m_businesses[requestId] = SimTradeBusiness{needsSession, std::move(answer)};
+  m_businesses[requestId] = SimTradeBusiness{needsSession, false, std::move(answer)};
+}
+
+void SimTradeDispatcher::AddSealed(long requestId,
+                                   std::function<std::vector<SimTradeReply>(SimTradeAsk&)> answer) {
+  m_businesses[requestId] = SimTradeBusiness{true, true, std::move(answer)};
 }
 
 const SimTradeBusiness* SimTradeDispatcher::Find(long requestId) const {
@@ -146,6 +151,7 @@ bool SimAnswerTradeText(const SimConfig& config, SimTradeSession& session, const
     long requestId = 0;
     if (section == frame.components.end() || !RequestIdOf(section->second, requestId)) continue;
     const SimTradeBusiness* business = table.Find(requestId);
+    if (business && business->bSealedOnly && !sealed) business = nullptr;
     if (!business && !sealed) continue;
     known = true;
     std::vector<SimTradeReply> replies;

@@ -50,12 +50,15 @@ struct SimTradeReply {
 
 struct SimTradeBusiness {
   bool bNeedsSession = true;
+  // Answers only texts sealed under the trading session: the id is another service's in plain texts.
+  bool bSealedOnly = false;
   std::function<std::vector<SimTradeReply>(SimTradeAsk&)> answer;
 };
 
 class SimTradeDispatcher {
  public:
   void Add(long requestId, bool needsSession, std::function<std::vector<SimTradeReply>(SimTradeAsk&)> answer);
+  void AddSealed(long requestId, std::function<std::vector<SimTradeReply>(SimTradeAsk&)> answer);
   const SimTradeBusiness* Find(long requestId) const;
 
  private:

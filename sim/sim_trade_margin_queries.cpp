@@ -507,7 +507,8 @@ void AddSimTradeMarginQueryBusinesses(SimTradeDispatcher& table) {
     return paged && targets ? targets(ask) : Credit(Records)(ask);
   });
   table.Add(kSimCreditAssets, true, Credit(Assets));
-  table.Add(kSimCreditPassword, true, Password);
+  // The account service asks 2016 in plain texts too.
+  table.AddSealed(kSimCreditPassword, Password);
 }
 
 }  // namespace vzsim
