@@ -1,11 +1,14 @@
 #include "trade/margin/rzrq_bank_transfer.h"
 
+#include <optional>
+
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 #include "platform/ui/navigation_item.h"
 #include "trade/kit/trade_back_button.h"
+#include "trade/kit/trade_decimal.h"
 #include "trade/kit/trade_request.h"
 #include "trade/margin/rzrq_login_rows.h"
 #include "ui/frame_work.h"
@@ -18,7 +21,6 @@ enum BankToSecKind { kB2SBank = 0, kB2SFund = 1, kB2SAmount = 2, kB2SQueryBank =
 enum SecToBankKind { kS2BBank = 0, kS2BFund = 1, kS2BShown = 2, kS2BAmount = 3 };
 
 constexpr unsigned long kKindList = 0x00000000UL;
-constexpr double kZero = 0.000001;
 
 QString TextAt(CVZArrayPtr<CVZString16>* texts, int i, bool* reached) {
   *reached = texts && i < texts->GetSize();
@@ -150,10 +152,9 @@ bool RZRQBankTransfer::applyCreditControls(CVZStuffCtrlStruct* ctrl) {
       const QString text = TextAt(texts, i, &reached);
       if (!reached) continue;
       if (!text.isNull()) m_values[kS2BShown] = SecondLine(text);
-      bool number = false;
-      const double value = m_values[kS2BShown] ? m_values[kS2BShown]->trimmed().toDouble(&number) : 0;
-      if ((type & kBankTypeHidden) || !number || (value > -kZero && value < kZero))
-        m_flags[kS2BShown] = false;
+      const std::optional<TradeDecimal> value =
+          m_values[kS2BShown] ? TradeDecimal::Parse(m_values[kS2BShown]->trimmed()) : std::nullopt;
+      if ((type & kBankTypeHidden) || !value || value->IsZero()) m_flags[kS2BShown] = false;
     }
   }
   // The balance query asks for the bank password alone.

@@ -117,7 +117,6 @@ void TableZiChan::willDisappear() {
 
 void TableZiChan::requestData(bool queued) {
   setParentViewWaitViewActivity(true);
-  qDebug("pageid=%d,insid=%d", getPageId(), int(getInstanceId()));
   TradeRequest request;
   request.requestType = kTradeRequestBusiness;
   // The server answers the assets under the trading home's page, whichever list asks.
