@@ -41,6 +41,11 @@ SEARCH_BAR = """   <widget class="RZRQSearch" name="searchBar">
 HOLDER_PAGES = [
     ("MarginTrustCancelPage", 2655, "委托撤单", 2012, "TrustCancel"),
     ("MarginCollateralCancelPage", 2670, "担保品划转撤单", 1963, "CollateralCancel"),
+    # The page ids choose the grid's request: the day orders whole, the day trades and the credit
+    # account's securities a page at a time.
+    ("MarginDayTrustPage", 2660, "当日委托", 2015, "DayTrust"),
+    ("MarginDayTradePage", 2686, "当日成交", 2014, "DayTrade"),
+    ("MarginCreditStockPage", 2689, "信用证券", 2010, "CreditStock"),
 ]
 
 # The collateral transfer pages: the form over the grid that lists what may move. nib name, page id,

@@ -2,7 +2,8 @@
 // trading login → 更多 → 融资融券 → credit login → the margin menu 2650 → 融资买入. Typing 600000 shows
 // the drop-down, then the name, stops, book and 可买量; +0.01 and 1000 shares, 融资买入 asks (1951), the
 // panel's 确定 confirms (1955, answered 3004): the account figures (20111) follow the order and the
-// menu's 委托撤单 list shows it. On 卖券还款 a tap on the collateral grid fills the form. VZ_TRADE_SHOTS
+// menu's 委托撤单 and 当日委托 lists show it; 当日成交 and 信用证券 list the day's trades and the
+// credit account's securities. On 卖券还款 a tap on the collateral grid fills the form. VZ_TRADE_SHOTS
 // keeps the pictures.
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ const std::string kLogins =
 
 struct MarginRun : vztest::StepsRun {
   MarginRun() : StepsRun("margin_order") {}
-  void Go(const std::string& steps) { StepsRun::Go(kLedger, steps, 150); }
+  void Go(const std::string& steps) { StepsRun::Go(kLedger, steps, 220); }
 };
 
 int64_t Fen(const std::string& text) {
@@ -64,6 +65,11 @@ TEST(MarginOrderTest, FinancingBuyFromTheMarginMenu) {
              "tap 95 320\nsettle\nwait 2500\nsettle\n" + run.Shot("done") +
              "tap 160 261\nsettle\nwait 500\ntap 30 43\nsettle\nwait 1000\nsettle\n" +
              vztest::MenuRowBelow("委托撤单") + "wait 1200\nsettle\n" + run.Shot("orders") +
+             // The day's orders and trades and the credit account's securities, each from the menu.
+             "tap 30 43\nsettle\nwait 1000\nsettle\n" + vztest::MenuRowAbove("当日委托") + "wait 1200\nsettle\n" +
+             run.Shot("dayorders") + "tap 30 43\nsettle\nwait 1000\nsettle\n" + vztest::MenuRowBelow("当日成交") +
+             "wait 1200\nsettle\n" + run.Shot("daytrades") + "tap 30 43\nsettle\nwait 1000\nsettle\n" +
+             vztest::MenuRowBelow("信用证券") + "wait 1200\nsettle\n" + run.Shot("stocks") +
              // 卖券还款: a tap on the collateral grid under the form hands its code over.
              "tap 30 43\nsettle\nwait 1000\nsettle\n" + vztest::MenuRowAbove("卖券还款") + "wait 1200\nsettle\n" +
              run.Shot("repay0") + "tap 40 378\nsettle\nwait 2000\nsettle\n" + run.Shot("repay1")));
@@ -92,6 +98,13 @@ TEST(MarginOrderTest, FinancingBuyFromTheMarginMenu) {
   const std::vector<std::string> lists = run.sim.RecordLines("trade margin request=2012");
   ASSERT_FALSE(lists.empty());
   EXPECT_NE(lists.back().find("total=7"), std::string::npos) << lists.back();
+  // The day lists from the menu: the orders with the new one, the trades, the credit securities (before
+  // the grid under 卖券还款 asks them again).
+  const std::vector<std::string> dayOrders = run.sim.RecordLines("trade margin request=2015");
+  ASSERT_EQ(dayOrders.size(), 1u);
+  EXPECT_EQ(vztest::RecordField(dayOrders[0], "total"), "7") << dayOrders[0];
+  EXPECT_FALSE(run.sim.RecordLines("trade margin request=2014 first=0 rows=3 total=3").empty());
+  EXPECT_GE(run.sim.RecordLines("trade margin request=2010 first=0 rows=8 total=8").size(), 2u);
   EXPECT_FALSE(QImage(QString::fromStdString(run.shots[2])).isNull());
   // The grid under 卖券还款 lists the collateral; a row's code is looked up under 1954.
   EXPECT_FALSE(run.sim.RecordLines("trade margin request=2010").empty());

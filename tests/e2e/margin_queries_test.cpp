@@ -39,16 +39,11 @@ const std::string kLogins =
     "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\nwait 1500\nsettle\n"
     "tap 160 275\nsettle\nwait 1000\nsettle\n";
 constexpr char kSettle[] = "settle\nwait 1200\nsettle\n";
-// The margin menu's rows: the queries follow the order rows, the transfers the queries (margin I's rows
-// stay at the end). From the top, one drag shows the transfers; a slow one more, 信用资产.
+// The margin menu is longer than a screen: each row is sought from the menu's top.
 constexpr char kMenuTop[] =
     "drag 160 150 160 450 300\nsettle\nwait 600\nsettle\ndrag 160 150 160 450 300\nsettle\nwait "
     "600\nsettle\n";
-constexpr char kMenuTransfers[] = "drag 160 420 160 120 400\nsettle\nwait 800\nsettle\n";
-constexpr char kMenuAssets[] = "drag 160 400 160 300 1500\nsettle\nwait 800\nsettle\n";
-std::string MenuRow(const std::string& title, const std::string& drags) {
-  return kMenuTop + drags + "tap-text " + title + "\n" + kSettle;
-}
+std::string MenuRow(const std::string& title) { return kMenuTop + vztest::MenuRowBelow(title) + kSettle; }
 
 bool Has(const std::vector<std::string>& lines, const std::string& part) {
   for (const std::string& line : lines)
@@ -67,17 +62,16 @@ TEST(MarginQueriesTest, ABankTransferIsListedAddsToTheAssetsAndTheHistoryListsAW
                     records = dir.File("records.png"), assets = dir.File("assets.png"),
                     history = dir.File("history.png");
   const std::string steps =
-      kLogins + MenuRow("银证转账", kMenuTransfers) + "shot " + form +
+      kLogins + MenuRow("银证转账") + "shot " + form +
       // The bank password and the amount rows of the form, then its 转账 button.
       "\ntap 200 150\ntype 111111\ntap 200 194\ntype 500\nsettle\ntap-text 转　账\n" + kSettle +
       // The server's confirmation shows as a tip over the panel; then the panel's 确定, then the result.
       "tap-text 确定\n" + kSettle + "shot " + panel + "\ntap-text 确定\n" + kSettle +
       "wait 1000\nsettle\nshot " + done + "\ntap-text 确定\n" + kSettle + "tap-text 返回\n" + kSettle +
-      MenuRow("转账查询", kMenuTransfers) + "shot " + records + "\ntap-text 返回\n" + kSettle +
-      MenuRow("信用资产", std::string(kMenuTransfers) + kMenuAssets) + "shot " + assets +
+      MenuRow("转账查询") + "shot " + records + "\ntap-text 返回\n" + kSettle +
+      MenuRow("信用资产") + "shot " + assets +
       "\ntap-text 返回\n" + kSettle +
-      // 历史成交 heads the queries, under the order rows.
-      kMenuTop + "tap-text 历史成交\n" + kSettle +
+      MenuRow("历史成交") +
       // The start date: its row, the day wheel turned back, 确 定, then 查询.
       "tap 75 95\n" + kSettle + "drag 270 250 270 440 600\nsettle\nwait 500\ndrag 270 250 270 440 600\n" +
       kSettle + "tap-text 确 定\n" + kSettle + "tap-text 查询\n" + kSettle + "wait 1000\nsettle\nshot " +

@@ -22,6 +22,8 @@
 #include "trade/margin/margin_nib_classes.h"
 #include "trade/margin/rzrq_bank_transfer.h"
 #include "trade/margin/rzrq_change_password.h"
+#include "trade/margin/rzrq_data_grid.h"
+#include "trade/margin/rzrq_holder.h"
 #include "trade/margin/rzrq_tran_rec.h"
 #include "trade/margin/table_zi_chan.h"
 #include "ui/frame_ui_services.h"
@@ -489,6 +491,37 @@ TEST_F(CreditPagesTest, AssetsKeepTheirListTypesRows) {
   EXPECT_EQ(full->rowNames().size(), 5) << "the full list keeps every item";
   Table(full, {{98, Items(5)}});
   EXPECT_EQ(full->rowNames().size(), 0) << "no value column, no rows";
+}
+
+// The day orders, day trades and credit securities pages: the holder beside the grid, and the grid's
+// request chosen by the page id (the whole day's orders; the others a page of 20 at a time).
+TEST_F(CreditPagesTest, HolderPagesAskTheirListsByTheirPageIds) {
+  const char* kPaged =
+      "reqctrl=5113\r\nctrlcount=3\r\nctrlid_0=36647\r\nctrlvalue_0=%1\r\nctrlid_1=36694\r\nctrlvalue_1=0\r\n"
+      "ctrlid_2=36695\r\nctrlvalue_2=20\r\n";
+  const struct {
+    const char* nib;
+    int pageId;
+    const char* holder;
+    QString text;
+  } cases[] = {
+      {"MarginDayTrustPage", 2660, "dayTrust", "id=2015\r\n"},
+      {"MarginDayTradePage", 2686, "dayTrade", "id=2014\r\n" + QString::fromLatin1(kPaged).arg(1)},
+      {"MarginCreditStockPage", 2689, "creditStock", "id=2010\r\n" + QString::fromLatin1(kPaged).arg(0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nib);
+    RZRQDataGridComponent* grid = Open<RZRQDataGridComponent>(c.nib, c.pageId);
+    ASSERT_TRUE(grid);
+    const RZRQHolder* holder = page->findChild<RZRQHolder*>();
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->objectName(), QLatin1String(c.holder));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].text, Id(grid) + c.text);
+    page->release();
+    page = nullptr;
+    sent.clear();
+  }
 }
 
 }  // namespace
