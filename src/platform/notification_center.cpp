@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QThread>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -99,4 +100,27 @@ void VZNotificationCenter::Post(const QString& name, const QVariantMap& userInfo
     std::shared_ptr<Handler> handler = HandlerFor(token);
     if (handler) (*handler)(name, userInfo);
   }
+}
+
+void VZObservations::observe(const QString& name, VZNotificationCenter::Handler handler) {
+  stop(name);
+  const int token = VZNotificationCenter::Default().AddObserver(name, m_owner, std::move(handler));
+  if (token) m_held.push_back({name, token});
+}
+
+void VZObservations::stop(const QString& name) {
+  std::erase_if(m_held, [&](const Held& held) {
+    if (held.name != name) return false;
+    VZNotificationCenter::Default().RemoveObserver(held.token);
+    return true;
+  });
+}
+
+void VZObservations::clear() {
+  for (const Held& held : m_held) VZNotificationCenter::Default().RemoveObserver(held.token);
+  m_held.clear();
+}
+
+bool VZObservations::isObserving(const QString& name) const {
+  return std::any_of(m_held.begin(), m_held.end(), [&](const Held& held) { return held.name == name; });
 }

@@ -97,6 +97,34 @@ TEST(NotificationCenterTest, DestroyingTheOwnerRemovesItsObservers) {
   EXPECT_EQ(calls, 1);
 }
 
+// A shown view's observations: appearing twice observes once; stop ends one name; clear and the
+// destructor end them all.
+TEST(NotificationCenterTest, ObservationsHeldWhileShown) {
+  std::vector<QString> calls;
+  auto note = [&](const QString& name, const QVariantMap&) { calls.push_back(name); };
+  {
+    VZObservations shown;
+    shown.observe("heldA", note);
+    shown.observe("heldA", note);
+    shown.observe("heldB", note);
+    Center().Post("heldA");
+    Center().Post("heldB");
+    EXPECT_EQ(calls, (std::vector<QString>{"heldA", "heldB"}));
+    shown.stop("heldA");
+    EXPECT_FALSE(shown.isObserving("heldA"));
+    EXPECT_TRUE(shown.isObserving("heldB"));
+    Center().Post("heldA");
+    EXPECT_EQ(calls.size(), 2u);
+    shown.clear();
+    EXPECT_TRUE(shown.isEmpty());
+    Center().Post("heldB");
+    EXPECT_EQ(calls.size(), 2u);
+    shown.observe("heldB", note);
+  }
+  Center().Post("heldB");
+  EXPECT_EQ(calls.size(), 2u) << "gone with its holder";
+}
+
 TEST(NotificationCenterTest, PostsFromAnotherThreadArriveOnTheMainThread) {
   QObject owner;
   std::vector<QThread*> threads;
