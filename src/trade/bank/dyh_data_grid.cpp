@@ -20,26 +20,6 @@
 
 namespace {
 
-constexpr const char* kFundCodeKey = "fundCode";
-constexpr const char* kFundCompanyKey = "fundCompany";
-constexpr int kSessionLostDelayMs = 1000;
-
-QString Cell(const CVZString16* text) {
-  if (!text || !text->Ptr()) return QString("");
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(text->Ptr()), text->GetLength());
-}
-
-// The column's cells row by row; a null cell keeps its row as an empty text. Null without the column.
-std::optional<QStringList> ColumnTexts(CVZStuffTableStruct* table, int dataId) {
-  auto* body = table->GetBodyText();
-  const CVZArrayPtr<CVZString16>* column = body ? body->FindObj(dataId) : nullptr;
-  if (!column) return std::nullopt;
-  QStringList texts;
-  const int rows = std::min(std::max(0, table->GetRow()), column->GetSize());
-  for (int r = 0; r < rows; ++r) texts.append(Cell(column->GetAt(r)));
-  return texts;
-}
-
 // The number a text starts with ("[+-]digits[.digits]" after blanks), 0 without one; places beyond
 // the decimal's four are dropped.
 TradeDecimal LeadingDecimal(const QString& text) {
@@ -77,11 +57,6 @@ DYHDataGridComponent::DYHDataGridComponent(QWidget* parent)
 DYHDataGridComponent::DYHDataGridComponent(VZNibDecoding decoding, QWidget* parent)
     : TradeFixedDataGrid(TradeFixedGridFill::SpreadColumns, decoding, parent) {}
 
-DYHDataGridComponent::~DYHDataGridComponent() {
-  observeTexts(false);
-  observeFilters(false);
-}
-
 void DYHDataGridComponent::onFinishInflate() {
   TradeFixedDataGrid::onFinishInflate();
   _bHuiZong = _protocalId == kDYHGridFundsRequestId;
@@ -103,9 +78,7 @@ QString DYHDataGridComponent::getRequestText() {
   std::optional<QString> text;
   switch (m_Grid_Type) {
     case kDYHGridFunds:
-      // The label's text goes out as it is; one carrying a line end is refused by the template.
-      text = VZFillTradeTemplate("[%d]\r\nid=%@\r\n",
-                                 {id, _propertyProtocalId ? _propertyProtocalId->text() : QString("")});
+      text = TradeFixedDataGrid::getRequestText();
       break;
     case kDYHGridTransfers:
     case kDYHGridInnerTransfers:
@@ -131,38 +104,6 @@ QString DYHDataGridComponent::getRequestText() {
   return text.value_or(QString());
 }
 
-void DYHDataGridComponent::requestData(bool wait) {
-  setParentViewWaitViewActivity(true);
-  const QString text = getRequestText();
-  if (text.isEmpty()) return;
-  TradeRequest request;
-  request.pageId = getPageId();
-  request.instanceId = getDataGridInstanceId();
-  request.text = text;
-  request.queue = wait;
-  VZSendTradeRequest(request);
-}
-
-void DYHDataGridComponent::requestDataWithPara(const QVariant& object) {
-  if (object.typeId() != QMetaType::QString) return;
-  sendOwnText(QStringLiteral("[%1]\r\n").arg(getDataGridInstanceId()) + object.toString());
-}
-
-void DYHDataGridComponent::requestDataWithFilter(const QVariant& object) {
-  if (object.typeId() != QMetaType::QVariantMap) return;
-  const QVariantMap filter = object.toMap();
-  _fundCode = filter.value(QLatin1String(kFundCodeKey)).toString();
-  _fundCompany = filter.value(QLatin1String(kFundCompanyKey)).toString();
-  if (_fundCode.isNull()) _fundCode = QString("");
-  if (_fundCompany.isNull()) _fundCompany = QString("");
-  const std::optional<QString> text = VZFillTradeTemplate(
-      "[%d]\r\nid=%d\r\nreqctrl=2027\r\nctrlcount=2\r\nctrlid_0=36676\r\nctrlvalue_0=%@\r\nctrlid_1=36685\r\n"
-      "ctrlvalue_1=%@\r\n",
-      {static_cast<int>(getDataGridInstanceId()), VZTradeGridLabelInt(_propertyProtocalId), _fundCode,
-       _fundCompany});
-  if (text) sendOwnText(*text);
-}
-
 void DYHDataGridComponent::freshData(QObject* sender) {
   if (!qobject_cast<VZBarButtonItem*>(sender)) {
     Fun_Vz_Trace_ToFile("DYHDataGrid: refresh from a sender that is no bar button item, ignored");
@@ -174,21 +115,7 @@ void DYHDataGridComponent::freshData(QObject* sender) {
 // ---- answers
 
 std::vector<TradeTextRow> DYHDataGridComponent::textRows() {
-  TradeTextRow lost;
-  lost.textId = kTradeTextSessionLost;
-  lost.action = TradeTextAction::LoginAfterTip;
-  lost.pageId = kTradeLoginPageId;
-  lost.delayMs = kSessionLostDelayMs;
-  lost.clearsLogin = true;
-  std::vector<TradeTextRow> rows{lost};
-  for (int id : {kTradeTextRequestAgain, kTradeTextRequestAgainToo})
-    rows.push_back({id, TradeTextAction::Refresh, false, kTradeLoginPageId, nullptr});
-  TradeTextRow credit;
-  credit.textId = kTradeTextQuiet;
-  credit.silent = true;
-  credit.step = [this](CVZStuffTextStruct&) { textEffects()->OpenPage(kTradeSettingsPageId); };
-  rows.push_back(credit);
-  return rows;
+  return fixedTextRows(loginAfterTipRow());
 }
 
 bool DYHDataGridComponent::pageWantsTotals() const {
@@ -200,7 +127,7 @@ bool DYHDataGridComponent::pageWantsTotals() const {
 
 void DYHDataGridComponent::tableTaken(CVZStuffTableStruct* table, bool direct) {
   takeSortEcho(table);
-  _arrayStockCode = ColumnTexts(table, kDYHGridCodeId).value_or(QStringList());
+  _arrayStockCode = VZTradeGridColumnTexts(table, kDYHGridCodeId);
   if (!table->GetBodyText() || !_bHuiZong || !pageWantsTotals() || !m_dataSource) return;
   appendTotals(table);
   if (direct) layoutContentSubView(static_cast<int>(m_dataSource->data.size()));
@@ -216,7 +143,7 @@ void DYHDataGridComponent::appendTotals(CVZStuffTableStruct* table) {
     if (id == kDYHGridTotalsTitleId) {
       text = QString::fromUtf8(kDYHGridTotalsTitle);
     } else if (id == kDYHGridBalanceId || id == kDYHGridAvailableId) {
-      const QStringList cells = ColumnTexts(table, id).value_or(QStringList());
+      const QStringList cells = VZTradeGridColumnTexts(table, id);
       if (!cells.isEmpty()) text = VZDYHGridSum(cells);
     }
     row.append(text);
@@ -249,57 +176,9 @@ void DYHDataGridComponent::setArrows() {
 
 // ---- lifecycle
 
-void DYHDataGridComponent::observeTexts(bool on) {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  if (m_textObserver) centre.RemoveObserver(m_textObserver);
-  m_textObserver = 0;
-  if (!on) return;
-  m_textObserver = centre.AddObserver(QLatin1String(kDYHGridRequestNotification), this,
-                                      [this](const QString&, const QVariantMap& info) {
-                                        requestDataWithPara(info.value(kVZNotificationObjectKey));
-                                      });
-}
-
-void DYHDataGridComponent::observeFilters(bool on) {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  if (m_filterObserver) centre.RemoveObserver(m_filterObserver);
-  m_filterObserver = 0;
-  if (!on) return;
-  m_filterObserver = centre.AddObserver(QLatin1String(kDYHGridFilterNotification), this,
-                                        [this](const QString&, const QVariantMap& info) {
-                                          requestDataWithFilter(info.value(kVZNotificationObjectKey));
-                                        });
-}
-
 void DYHDataGridComponent::willAppear() {
-  CompView::willAppear();
-  _fundCode = QString("");
-  _fundCompany = QString("");
+  TradeFixedDataGrid::willAppear();
   _bQueryHistory = false;
   setPageType();
-  observeTexts(true);
   _startRow = 0;
-}
-
-void DYHDataGridComponent::didAppear() {
-  QX_UI_Public_Proxy::SetCurNaviLeftBtn(_pNaviBackBtn);
-  const QSConfigLoader* config = QSConfigLoader::sharedInstance();
-  const VZPageData& page = getPageData();
-  const QString title = config->getPageTitle(config->openFund(), page ? *page : QVariantMap(), getPageId());
-  QX_UI_Public_Proxy::SetCurTitle(title, QString());
-  observeFilters(true);
-  requestData(true);
-}
-
-void DYHDataGridComponent::willDisappear() {
-  removeTableContent();
-  fillData();
-  QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
-  QX_UI_Public_Proxy::SetCurNaviLeftBtn(nullptr);
-  observeTexts(false);
-}
-
-void DYHDataGridComponent::didDisappear() {
-  TradeFixedDataGrid::didDisappear();
-  observeFilters(false);
 }

@@ -20,8 +20,8 @@ using DYHDataGridComponentDataSource = TradeDataGridComponentDataSource;
 using DYHDataGridScrollView = TradeDataGridScrollView;
 
 inline constexpr const char* kDYHGridNoRowsText = "没有符合条件的数据";
-inline constexpr const char* kDYHGridRequestNotification = "KFSJJ_REQUEST_Notification";
-inline constexpr const char* kDYHGridFilterNotification = "KFSJJ_JJCX_Notification";
+inline constexpr const char* kDYHGridRequestNotification = kTradeFixedGridTextNotification;
+inline constexpr const char* kDYHGridFilterNotification = kTradeFixedGridFilterNotification;
 inline constexpr const char* kDYHGridFundCodePublic = "KFSJJ_FUNDCODE";
 inline constexpr const char* kDYHGridTotalsKey = "isNeedHuiZong";
 inline constexpr const char* kDYHGridTotalsTitle = "汇总";
@@ -56,21 +56,12 @@ class DYHDataGridComponent : public TradeFixedDataGrid {
  public:
   explicit DYHDataGridComponent(QWidget* parent = nullptr);
   DYHDataGridComponent(VZNibDecoding, QWidget* parent);
-  ~DYHDataGridComponent() override;
 
   void onFinishInflate() override;
   void willAppear() override;
-  void didAppear() override;
-  void willDisappear() override;
-  void didDisappear() override;
 
   void setPageType();
-  QString getRequestText();
-  void requestData(bool wait) override;
-  // "KFSJJ_REQUEST_Notification": a text sent under the grid's section header.
-  void requestDataWithPara(const QVariant& object) override;
-  // "KFSJJ_JJCX_Notification": a dictionary of "fundCode" and "fundCompany".
-  void requestDataWithFilter(const QVariant& object) override;
+  QString getRequestText() override;
   void didSelectRowAtIndexEnd(int row, QXDataGridScrollView* sender) override;
   // The refresh of a bar button: the page asks again.
   void freshData(QObject* sender);
@@ -90,14 +81,8 @@ class DYHDataGridComponent : public TradeFixedDataGrid {
   bool pageWantsTotals() const;
   void appendTotals(CVZStuffTableStruct* table);
   void setArrows();
-  void observeTexts(bool on);
-  void observeFilters(bool on);
 
   int m_Grid_Type = kDYHGridFunds;
   bool _bQueryHistory = false;
   bool _bHuiZong = false;
-  QString _fundCode;
-  QString _fundCompany;
-  int m_textObserver = 0;
-  int m_filterObserver = 0;
 };

@@ -8,22 +8,6 @@
 #include "trade/kit/trade_request.h"
 #include "ui/frame_work.h"
 
-namespace {
-
-constexpr const char* kListTemplate =
-    "[%d]\r\nid=%d\r\nreqctrl=2027\r\nctrlcount=4\r\nctrlid_0=36676\r\nctrlvalue_0=%@\r\nctrlid_1=36685\r\n"
-    "ctrlvalue_1=%@\r\nctrlid_2=36694\r\nctrlvalue_2=%d\r\nctrlid_3=36695\r\nctrlvalue_3=%d\r\n";
-constexpr const char* kFilterTemplate =
-    "[%d]\r\nid=%d\r\nreqctrl=2027\r\nctrlcount=2\r\nctrlid_0=36676\r\nctrlvalue_0=%@\r\nctrlid_1=36685\r\n"
-    "ctrlvalue_1=%@\r\n";
-
-QString TextOrEmpty(const QVariant& value) {
-  const QString text = value.toString();
-  return text.isNull() ? QString("") : text;
-}
-
-}  // namespace
-
 HBJJDataGridComponent::HBJJDataGridComponent(QWidget* parent) : WTDataGridComponent(parent) {}
 
 HBJJDataGridComponent::HBJJDataGridComponent(VZNibDecoding decoding, QWidget* parent)
@@ -54,33 +38,11 @@ int HBJJDataGridComponent::getProtocalId(int) const {
 }
 
 QString HBJJDataGridComponent::listRequestText() {
-  const std::optional<QString> text = VZFillTradeTemplate(
-      kListTemplate, {static_cast<int>(getDataGridInstanceId()), getProtocalId(m_HBJJGrid_Type), _fundCode,
-                      _fundCompany, _startRow, _rows});
-  return text.value_or(QString());
-}
-
-void HBJJDataGridComponent::requestData(bool wait) {
-  setParentViewWaitViewActivity(true);
-  const QString text = listRequestText();
-  if (text.isEmpty()) return;
-  TradeRequest request;
-  request.pageId = getPageId();
-  request.instanceId = getDataGridInstanceId();
-  request.text = text;
-  request.queue = wait;
-  VZSendTradeRequest(request);
+  return fundListText(QString::number(getProtocalId(m_HBJJGrid_Type)));
 }
 
 void HBJJDataGridComponent::requestDataWithFilter(const QVariant& object) {
-  if (object.typeId() != QMetaType::QVariantMap) return;
-  const QVariantMap filter = object.toMap();
-  _fundCode = TextOrEmpty(filter.value(QLatin1String(kWTGridFundCodeKey)));
-  _fundCompany = TextOrEmpty(filter.value(QLatin1String(kWTGridFundCompanyKey)));
-  const std::optional<QString> text = VZFillTradeTemplate(
-      kFilterTemplate,
-      {static_cast<int>(getDataGridInstanceId()), getProtocalId(m_HBJJGrid_Type), _fundCode, _fundCompany});
-  if (text) sendOwnText(*text);
+  requestFundFilter(object, getProtocalId(m_HBJJGrid_Type));
 }
 
 // ---- rows
@@ -99,9 +61,9 @@ void HBJJDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView
 // ---- lifecycle
 
 void HBJJDataGridComponent::willAppear() {
+  // No request bodies: the list asks only by its filter.
   CompView::willAppear();
-  _fundCode = QString("");
-  _fundCompany = QString("");
+  clearFundFilter();
   _startRow = 0;
   if (getPageId() == kHBJJPurchasePageId) m_HBJJGrid_Type = kHBJJGridPurchase;
   if (getPageId() == kHBJJRedeemPageId) m_HBJJGrid_Type = kHBJJGridRedeem;

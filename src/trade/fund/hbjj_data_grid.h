@@ -35,7 +35,7 @@ class HBJJDataGridComponent : public WTDataGridComponent {
   // 20404 for every grid type.
   int getProtocalId(int gridType) const;
   QString listRequestText();
-  void requestData(bool wait) override;
+  QString getRequestText() override { return listRequestText(); }
   void requestDataWithFilter(const QVariant& object) override;
   void requestDataWithPara(const QVariant&) override {}
   void didSelectRowAtIndexEnd(int row, QXDataGridScrollView* sender) override;

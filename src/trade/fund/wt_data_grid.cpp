@@ -19,22 +19,6 @@ namespace {
 constexpr int kFundCodeId = 2606;
 constexpr int kFundNameId = 2607;
 
-QString Cell(const CVZString16* text) {
-  if (!text || !text->Ptr()) return QString("");
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(text->Ptr()), text->GetLength());
-}
-
-// A column of the answer row by row up to its own length; a null cell keeps its row as an empty text.
-QStringList ColumnTexts(CVZStuffTableStruct* table, int dataId) {
-  QStringList texts;
-  auto* body = table->GetBodyText();
-  const CVZArrayPtr<CVZString16>* column = body ? body->FindObj(dataId) : nullptr;
-  if (!column) return texts;
-  const int rows = std::min(std::max(0, table->GetRow()), column->GetSize());
-  for (int r = 0; r < rows; ++r) texts.append(Cell(column->GetAt(r)));
-  return texts;
-}
-
 void Post(const char* name, const QVariant& object) {
   VZNotificationCenter::Default().Post(QLatin1String(name),
                                        {{QLatin1String(kVZNotificationObjectKey), object}});
@@ -78,11 +62,6 @@ WTDataGridComponent::WTDataGridComponent(VZNibDecoding decoding, QWidget* parent
 WTDataGridComponent::WTDataGridComponent(TradeFixedGridFill fill, VZNibDecoding decoding, QWidget* parent)
     : TradeFixedDataGrid(fill, decoding, parent) {}
 
-WTDataGridComponent::~WTDataGridComponent() {
-  observeFilters(false);
-  observeTexts(false);
-}
-
 void WTDataGridComponent::onFinishInflate() {
   TradeFixedDataGrid::onFinishInflate();
   const int tipHeight = static_cast<int>(fixedSizes().cellHeight);
@@ -103,11 +82,7 @@ QString WTDataGridComponent::getRequestText() {
     case kWTGridPurchaseList:
     case kWTGridSubscribeList:
     case kWTGridFundList:
-      text = VZFillTradeTemplate(
-          "[%d]\r\nid=%@\r\nreqctrl=2027\r\nctrlcount=4\r\nctrlid_0=36676\r\nctrlvalue_0=%@\r\nctrlid_1="
-          "36685\r\nctrlvalue_1=%@\r\nctrlid_2=36694\r\nctrlvalue_2=%d\r\nctrlid_3=36695\r\nctrlvalue_3=%"
-          "d\r\n",
-          {id, requestId, _fundCode, _fundCompany, _startRow, _rows});
+      text = fundListText(requestId);
       break;
     case kWTGridPagedQuery:
     case kWTGridPagedQueryToo:
@@ -124,52 +99,25 @@ QString WTDataGridComponent::getRequestText() {
           {id, requestId, VZFundMonthStart(), VZFundToday()});
       break;
     default:
-      text = VZFillTradeTemplate("[%d]\r\nid=%@\r\n", {id, requestId});
+      text = TradeFixedDataGrid::getRequestText();
       break;
   }
   return text.value_or(QString());
-}
-
-void WTDataGridComponent::requestData(bool wait) {
-  setParentViewWaitViewActivity(true);
-  const QString text = getRequestText();
-  if (text.isEmpty()) return;
-  TradeRequest request;
-  request.pageId = getPageId();
-  request.instanceId = getDataGridInstanceId();
-  request.text = text;
-  request.queue = wait;
-  VZSendTradeRequest(request);
-}
-
-void WTDataGridComponent::requestDataWithFilter(const QVariant& object) {
-  if (object.typeId() != QMetaType::QVariantMap) return;
-  const QVariantMap filter = object.toMap();
-  _fundCode = filter.value(QLatin1String(kWTGridFundCodeKey)).toString();
-  _fundCompany = filter.value(QLatin1String(kWTGridFundCompanyKey)).toString();
-  if (_fundCode.isNull()) _fundCode = QString("");
-  if (_fundCompany.isNull()) _fundCompany = QString("");
-  const std::optional<QString> text = VZFillTradeTemplate(
-      "[%d]\r\nid=%d\r\nreqctrl=2027\r\nctrlcount=2\r\nctrlid_0=36676\r\nctrlvalue_0=%@\r\nctrlid_1=36685\r\n"
-      "ctrlvalue_1=%@\r\n",
-      {static_cast<int>(getDataGridInstanceId()), VZTradeGridLabelInt(_propertyProtocalId), _fundCode,
-       _fundCompany});
-  if (text) sendOwnText(*text);
 }
 
 void WTDataGridComponent::requestDataWithPara(const QVariant& object) {
   if (object.typeId() != QMetaType::QString) return;
   _startRow = 0;
   _rows = VZTradeGridLabelInt(_propertyReqRows);
-  sendOwnText(QStringLiteral("[%1]\r\n").arg(getDataGridInstanceId()) + object.toString());
+  sendBody(object.toString());
 }
 
 // ---- answers
 
 void WTDataGridComponent::tableTaken(CVZStuffTableStruct* table, bool) {
   takeSortEcho(table);
-  _arrayStockCode = ColumnTexts(table, kFundCodeId);
-  _arrayStockName = ColumnTexts(table, kFundNameId);
+  _arrayStockCode = VZTradeGridColumnTexts(table, kFundCodeId);
+  _arrayStockName = VZTradeGridColumnTexts(table, kFundNameId);
   if (m_Grid_Type == kWTGridRedeem) {
     Post(kKFSJJRedeemDataNotification, QVariantMap{{QStringLiteral("fundName"), _arrayStockName},
                                                    {QStringLiteral("fundCode"), _arrayStockCode}});
@@ -177,15 +125,7 @@ void WTDataGridComponent::tableTaken(CVZStuffTableStruct* table, bool) {
 }
 
 std::vector<TradeTextRow> WTDataGridComponent::textRows() {
-  std::vector<TradeTextRow> rows{VZTradeLoginAtOnceRow()};
-  for (int id : {kTradeTextRequestAgain, kTradeTextRequestAgainToo})
-    rows.push_back({id, TradeTextAction::Refresh, false, kTradeLoginPageId, nullptr});
-  TradeTextRow credit;
-  credit.textId = kKFSJJTextCreditLost;
-  credit.silent = true;
-  credit.step = [this](CVZStuffTextStruct&) { textEffects()->OpenPage(kKFSJJCreditLoginPageId); };
-  rows.push_back(credit);
-  return rows;
+  return fixedTextRows(VZTradeLoginAtOnceRow());
 }
 
 // ---- rows
@@ -225,58 +165,14 @@ void WTDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView*)
 
 // ---- lifecycle
 
-void WTDataGridComponent::observeFilters(bool on) {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  if (m_filterObserver) centre.RemoveObserver(m_filterObserver);
-  m_filterObserver = 0;
-  if (!on) return;
-  m_filterObserver = centre.AddObserver(QLatin1String(kWTGridFilterNotification), this,
-                                        [this](const QString&, const QVariantMap& info) {
-                                          requestDataWithFilter(info.value(kVZNotificationObjectKey));
-                                        });
-}
-
-void WTDataGridComponent::observeTexts(bool on) {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  if (m_textObserver) centre.RemoveObserver(m_textObserver);
-  m_textObserver = 0;
-  if (!on) return;
-  m_textObserver = centre.AddObserver(QLatin1String(kKFSJJRequestNotification), this,
-                                      [this](const QString&, const QVariantMap& info) {
-                                        requestDataWithPara(info.value(kVZNotificationObjectKey));
-                                      });
-}
-
 void WTDataGridComponent::willAppear() {
-  CompView::willAppear();
-  _fundCode = QString("");
-  _fundCompany = QString("");
+  TradeFixedDataGrid::willAppear();
   const int type = VZWTGridTypeOfPage(getPageId());
   if (type >= 0) m_Grid_Type = type;
-  observeTexts(true);
 }
 
 void WTDataGridComponent::didAppear() {
-  QX_UI_Public_Proxy::SetCurNaviLeftBtn(_pNaviBackBtn);
-  const QSConfigLoader* config = QSConfigLoader::sharedInstance();
-  const VZPageData& page = getPageData();
-  const QString title = config->getPageTitle(config->openFund(), page ? *page : QVariantMap(), getPageId());
-  QX_UI_Public_Proxy::SetCurTitle(title, QString());
-  observeFilters(true);
-  requestData(false);
-}
-
-void WTDataGridComponent::willDisappear() {
-  removeTableContent();
-  fillData();
-  QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
-  QX_UI_Public_Proxy::SetCurNaviLeftBtn(nullptr);
-  observeTexts(false);
-}
-
-void WTDataGridComponent::didDisappear() {
-  TradeFixedDataGrid::didDisappear();
-  observeFilters(false);
+  appearAndRequest(false);
 }
 
 void VZRegisterWTDataGridNibClass() {

@@ -18,9 +18,9 @@ using WTDataGridComponentDataSource = TradeDataGridComponentDataSource;
 using WTDataGridScrollView = TradeDataGridScrollView;
 
 inline constexpr const char* kWTGridNoRowsText = "没有符合条件的基金";
-inline constexpr const char* kWTGridFilterNotification = "KFSJJ_JJCX_Notification";
-inline constexpr const char* kWTGridFundCodeKey = "fundCode";
-inline constexpr const char* kWTGridFundCompanyKey = "fundCompany";
+inline constexpr const char* kWTGridFilterNotification = kTradeFixedGridFilterNotification;
+inline constexpr const char* kWTGridFundCodeKey = kTradeFixedGridFundCodeKey;
+inline constexpr const char* kWTGridFundCompanyKey = kTradeFixedGridFundCompanyKey;
 inline constexpr const char* kWTGridFundCodePublic = "KFSJJ_FUNDCODE";
 inline constexpr int kWTGridFundDetailPageId = 2634;
 inline constexpr int kWTGridDefaultCellWidth = kTradeFixedGridCellWidth;
@@ -46,44 +46,28 @@ class WTDataGridComponent : public TradeFixedDataGrid {
  public:
   explicit WTDataGridComponent(QWidget* parent = nullptr);
   WTDataGridComponent(VZNibDecoding, QWidget* parent);
-  ~WTDataGridComponent() override;
 
   void onFinishInflate() override;
   void willAppear() override;
+  // The first request goes at once.
   void didAppear() override;
-  void willDisappear() override;
-  void didDisappear() override;
 
-  // The request of the grid type, sent queued (wait) or at once.
-  void requestData(bool wait) override;
-  QString getRequestText();
-  // "KFSJJ_JJCX_Notification": a dictionary of "fundCode" and "fundCompany".
-  void requestDataWithFilter(const QVariant& object) override;
-  // "KFSJJ_REQUEST_Notification": a text, the body of the request.
+  // The request of the grid type.
+  QString getRequestText() override;
+  // "KFSJJ_REQUEST_Notification": a text, the body of the request, asked from the first row.
   void requestDataWithPara(const QVariant& object) override;
   void didSelectRowAtIndexEnd(int row, QXDataGridScrollView* sender) override;
 
   int gridType() const { return m_Grid_Type; }
-  const QString& fundCode() const { return _fundCode; }
-  const QString& fundCompany() const { return _fundCompany; }
 
  protected:
   // A member of the family that lays its columns out its own way.
   WTDataGridComponent(TradeFixedGridFill fill, VZNibDecoding, QWidget* parent);
   std::vector<TradeTextRow> textRows() override;
   void tableTaken(CVZStuffTableStruct* table, bool direct) override;
-  // The fund search bar's filters ("KFSJJ_JJCX_Notification") while on.
-  void observeFilters(bool on);
-
-  QString _fundCode;
-  QString _fundCompany;
 
  private:
-  void observeTexts(bool on);
-
   int m_Grid_Type = kWTGridPurchaseList;
-  int m_filterObserver = 0;
-  int m_textObserver = 0;
 };
 
 void VZRegisterWTDataGridNibClass();

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
@@ -414,14 +413,19 @@ void TradeDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollVie
 
 // ---- lifecycle
 
-void TradeDataGridComponent::observe(const char* name,
-                                     void (TradeDataGridComponent::*handler)(const QVariant&)) {
-  int& token = std::string_view(name) == kTradeGridFilterNotification ? m_filterToken : m_paraToken;
-  if (token) return;
-  token = VZNotificationCenter::Default().AddObserver(
-      QString::fromLatin1(name), this, [this, handler](const QString&, const QVariantMap& info) {
-        (this->*handler)(info.value(QString::fromLatin1(kVZNotificationObjectKey)));
-      });
+void TradeDataGridComponent::observeShown(const char* name, bool on, ObjectHandler handler) {
+  const QString key = QString::fromLatin1(name);
+  if (!on) {
+    m_shown.stop(key);
+    return;
+  }
+  m_shown.observe(key, [this, handler](const QString&, const QVariantMap& info) {
+    (this->*handler)(info.value(QString::fromLatin1(kVZNotificationObjectKey)));
+  });
+}
+
+void TradeDataGridComponent::observeOnce(const char* name, ObjectHandler handler) {
+  if (!m_shown.isObserving(QString::fromLatin1(name))) observeShown(name, true, handler);
 }
 
 void TradeDataGridComponent::willAppear() {
@@ -433,8 +437,8 @@ void TradeDataGridComponent::willAppear() {
 }
 
 void TradeDataGridComponent::didAppear() {
-  observe(kTradeGridFilterNotification, &TradeDataGridComponent::requestDataWithFilter);
-  observe(kTradeGridParaNotification, &TradeDataGridComponent::requestDataWithPara);
+  observeOnce(kTradeGridFilterNotification, &TradeDataGridComponent::requestDataWithFilter);
+  observeOnce(kTradeGridParaNotification, &TradeDataGridComponent::requestDataWithPara);
   QX_UI_Public_Proxy::SetCurNaviLeftBtn(_pNaviBackBtn);
   QSConfigLoader* config = QSConfigLoader::sharedInstance();
   const VZPageData& page = getPageData();
@@ -448,15 +452,13 @@ void TradeDataGridComponent::willDisappear() {
   fillData();
   removeAllLabel();
   _startRow = 0;
-  if (m_paraToken) VZNotificationCenter::Default().RemoveObserver(m_paraToken);
-  m_paraToken = 0;
+  observeShown(kTradeGridParaNotification, false, nullptr);
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
 }
 
 void TradeDataGridComponent::didDisappear() {
   QXDataGridComponent::didDisappear();
-  if (m_filterToken) VZNotificationCenter::Default().RemoveObserver(m_filterToken);
-  m_filterToken = 0;
+  observeShown(kTradeGridFilterNotification, false, nullptr);
 }
 
 // ---- widths and layout

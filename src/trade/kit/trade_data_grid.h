@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "pages/market/data_grid.h"
+#include "platform/notification_center.h"
 #include "platform/ui/navigation_item.h"
 #include "trade/kit/trade_text_handler.h"
 
@@ -161,6 +162,9 @@ class TradeDataGridComponent : public QXDataGridComponent {
   void sendOwnText(const QString& text);
   void updateArrows();
   void blank();
+  using ObjectHandler = void (TradeDataGridComponent::*)(const QVariant&);
+  // While on, name's notification object goes to handler (called virtually); off ends it alone.
+  void observeShown(const char* name, bool on, ObjectHandler handler);
 
   QPointer<VZButton> _btnLeftArrow;
   QPointer<VZButton> _btnRightArrow;
@@ -171,13 +175,13 @@ class TradeDataGridComponent : public QXDataGridComponent {
 
  private:
   void init();
-  void observe(const char* name, void (TradeDataGridComponent::*handler)(const QVariant&));
+  // The margin pages' filter and query texts, once.
+  void observeOnce(const char* name, ObjectHandler handler);
   void takeTable(CVZStuffTableStruct* table, bool direct);
 
   TradeDataGridDelegate* m_delegate = nullptr;
   QPointer<QObject> m_delegateGuard;
   std::shared_ptr<TradeTextEffects> m_effects;
   std::unique_ptr<TradeTextHandler> m_texts;
-  int m_filterToken = 0;
-  int m_paraToken = 0;
+  VZObservations m_shown{this};
 };

@@ -5,18 +5,48 @@
 
 #include <algorithm>
 
+#include "app/public_proxy.h"
+#include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "kit/vz_containers.h"
 #include "pages/market/data_grid_layout.h"
 #include "platform/ui/image_plus.h"
+#include "trade/kit/trade_request.h"
+#include "ui/qs_config_loader.h"
 
 namespace {
 
 constexpr int kMaxCellHeight = 99;
 constexpr int kMaxCellWidth = 239;
 constexpr int kSortMarkFontSize = 15;
+constexpr const char* kFundListTemplate =
+    "[%d]\r\nid=%@\r\nreqctrl=2027\r\nctrlcount=4\r\nctrlid_0=36676\r\nctrlvalue_0=%@\r\nctrlid_1=36685\r\n"
+    "ctrlvalue_1=%@\r\nctrlid_2=36694\r\nctrlvalue_2=%d\r\nctrlid_3=36695\r\nctrlvalue_3=%d\r\n";
+constexpr const char* kFundFilterTemplate =
+    "[%d]\r\nid=%d\r\nreqctrl=2027\r\nctrlcount=2\r\nctrlid_0=36676\r\nctrlvalue_0=%@\r\nctrlid_1=36685\r\n"
+    "ctrlvalue_1=%@\r\n";
+
+QString Cell(const CVZString16* text) {
+  if (!text || !text->Ptr()) return QString("");
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(text->Ptr()), text->GetLength());
+}
+
+QString TextOrEmpty(const QVariant& value) {
+  const QString text = value.toString();
+  return text.isNull() ? QString("") : text;
+}
 
 }  // namespace
+
+QStringList VZTradeGridColumnTexts(CVZStuffTableStruct* table, int dataId) {
+  QStringList texts;
+  auto* body = table ? table->GetBodyText() : nullptr;
+  const CVZArrayPtr<CVZString16>* column = body ? body->FindObj(dataId) : nullptr;
+  if (!column) return texts;
+  const int rows = std::min(std::max(0, table->GetRow()), column->GetSize());
+  for (int r = 0; r < rows; ++r) texts.append(Cell(column->GetAt(r)));
+  return texts;
+}
 
 int VZTradeGridLabelInt(const QLabel* label) {
   if (!label) return 0;
@@ -103,4 +133,126 @@ void TradeFixedDataGrid::takeSortEcho(CVZStuffTableStruct* table) {
   const long* sort = extras->FindObj(kVZGridExtraSortId);
   _sortDataId = sort ? static_cast<int>(*sort) : -1;
   if (const long* order = extras->FindObj(kVZGridExtraSortOrder)) _sortOrder = static_cast<int>(*order);
+}
+
+// ---- requests
+
+QString TradeFixedDataGrid::getRequestText() {
+  const QString requestId = _propertyProtocalId ? _propertyProtocalId->text() : QString("");
+  // The label's text goes out as it is; one carrying a line end would add lines, so it is refused.
+  return VZFillTradeTemplate("[%d]\r\nid=%@\r\n", {static_cast<int>(getDataGridInstanceId()), requestId})
+      .value_or(QString());
+}
+
+void TradeFixedDataGrid::requestData(bool wait) {
+  setParentViewWaitViewActivity(true);
+  const QString text = getRequestText();
+  if (text.isEmpty()) return;
+  TradeRequest request;
+  request.pageId = getPageId();
+  request.instanceId = getDataGridInstanceId();
+  request.text = text;
+  request.queue = wait;
+  VZSendTradeRequest(request);
+}
+
+void TradeFixedDataGrid::sendBody(const QString& body) {
+  sendOwnText(QStringLiteral("[%1]\r\n").arg(getDataGridInstanceId()) + body);
+}
+
+void TradeFixedDataGrid::requestDataWithPara(const QVariant& object) {
+  if (object.typeId() == QMetaType::QString) sendBody(object.toString());
+}
+
+QString TradeFixedDataGrid::fundListText(const QString& requestId) {
+  return VZFillTradeTemplate(kFundListTemplate, {static_cast<int>(getDataGridInstanceId()), requestId, _fundCode,
+                                                 _fundCompany, _startRow, _rows})
+      .value_or(QString());
+}
+
+void TradeFixedDataGrid::requestFundFilter(const QVariant& object, int requestId) {
+  if (object.typeId() != QMetaType::QVariantMap) return;
+  const QVariantMap filter = object.toMap();
+  _fundCode = TextOrEmpty(filter.value(QLatin1String(kTradeFixedGridFundCodeKey)));
+  _fundCompany = TextOrEmpty(filter.value(QLatin1String(kTradeFixedGridFundCompanyKey)));
+  const std::optional<QString> text = VZFillTradeTemplate(
+      kFundFilterTemplate, {static_cast<int>(getDataGridInstanceId()), requestId, _fundCode, _fundCompany});
+  if (text) sendOwnText(*text);
+}
+
+void TradeFixedDataGrid::requestDataWithFilter(const QVariant& object) {
+  requestFundFilter(object, VZTradeGridLabelInt(_propertyProtocalId));
+}
+
+void TradeFixedDataGrid::clearFundFilter() {
+  _fundCode = QString("");
+  _fundCompany = QString("");
+}
+
+// ---- server texts
+
+TradeTextRow TradeFixedDataGrid::loginAfterTipRow() {
+  TradeTextRow lost;
+  lost.textId = kTradeTextSessionLost;
+  lost.action = TradeTextAction::LoginAfterTip;
+  lost.pageId = kTradeLoginPageId;
+  lost.delayMs = kTradeFixedGridSessionLostDelayMs;
+  lost.clearsLogin = true;
+  return lost;
+}
+
+std::vector<TradeTextRow> TradeFixedDataGrid::fixedTextRows(const TradeTextRow& lost) {
+  std::vector<TradeTextRow> rows{lost};
+  for (int id : {kTradeTextRequestAgain, kTradeTextRequestAgainToo})
+    rows.push_back({id, TradeTextAction::Refresh, false, kTradeLoginPageId, nullptr});
+  TradeTextRow credit;
+  credit.textId = kTradeTextQuiet;
+  credit.silent = true;
+  credit.step = [this](CVZStuffTextStruct&) { textEffects()->OpenPage(kTradeSettingsPageId); };
+  rows.push_back(credit);
+  return rows;
+}
+
+// ---- lifecycle
+
+void TradeFixedDataGrid::observeTexts(bool on) {
+  observeShown(kTradeFixedGridTextNotification, on, &TradeDataGridComponent::requestDataWithPara);
+}
+
+void TradeFixedDataGrid::observeFilters(bool on) {
+  observeShown(kTradeFixedGridFilterNotification, on, &TradeDataGridComponent::requestDataWithFilter);
+}
+
+void TradeFixedDataGrid::willAppear() {
+  // Not the trading grid's own: the protocol id stays the nib's.
+  CompView::willAppear();
+  clearFundFilter();
+  observeTexts(true);
+}
+
+void TradeFixedDataGrid::appearAndRequest(bool wait) {
+  QX_UI_Public_Proxy::SetCurNaviLeftBtn(_pNaviBackBtn);
+  const QSConfigLoader* config = QSConfigLoader::sharedInstance();
+  const VZPageData& page = getPageData();
+  const QString title = config->getPageTitle(config->openFund(), page ? *page : QVariantMap(), getPageId());
+  QX_UI_Public_Proxy::SetCurTitle(title, QString());
+  observeFilters(true);
+  requestData(wait);
+}
+
+void TradeFixedDataGrid::didAppear() {
+  appearAndRequest(true);
+}
+
+void TradeFixedDataGrid::willDisappear() {
+  removeTableContent();
+  fillData();
+  QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
+  QX_UI_Public_Proxy::SetCurNaviLeftBtn(nullptr);
+  observeTexts(false);
+}
+
+void TradeFixedDataGrid::didDisappear() {
+  TradeDataGridComponent::didDisappear();
+  observeFilters(false);
 }

@@ -33,30 +33,6 @@ constexpr const char* kFilterTemplate =
 constexpr const char* kCancelRowTemplate = "[%d]\r\nid=%d\r\nreqtype=%d\r\nkeydown=ok\r\nindex=%d";
 constexpr const char* kCancelConfirmTemplate = "[%d]\r\nid=%d\r\nreqctrl=%d";
 
-int LabelInt(const QLabel* label) {
-  if (!label) return 0;
-  const QString t = label->text().trimmed();
-  int end = 0;
-  if (end < t.size() && (t[end] == '-' || t[end] == '+')) ++end;
-  while (end < t.size() && t[end].isDigit()) ++end;
-  return t.left(end).toInt();
-}
-
-QString Cell(const CVZString16* text) {
-  if (!text || !text->Ptr()) return QString("");
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(text->Ptr()), text->GetLength());
-}
-
-QStringList ColumnTexts(CVZStuffTableStruct* table, int dataId) {
-  QStringList texts;
-  auto* body = table->GetBodyText();
-  const CVZArrayPtr<CVZString16>* column = body ? body->FindObj(dataId) : nullptr;
-  if (!column) return texts;
-  const int rows = std::min(std::max(0, table->GetRow()), column->GetSize());
-  for (int r = 0; r < rows; ++r) texts.append(Cell(column->GetAt(r)));
-  return texts;
-}
-
 }  // namespace
 
 XSBIntention VZXSBIntentionOfRow(const QString& code, const QStringList& cells) {
@@ -91,10 +67,6 @@ XSBDataGridComponent::XSBDataGridComponent(QWidget* parent)
 
 XSBDataGridComponent::XSBDataGridComponent(VZNibDecoding decoding, QWidget* parent)
     : WTDataGridComponent(TradeFixedGridFill::SpreadColumns, decoding, parent) {}
-
-XSBDataGridComponent::~XSBDataGridComponent() {
-  observeSearch(false);
-}
 
 void XSBDataGridComponent::awakeFromNib(const VZNib& nib) {
   WTDataGridComponent::awakeFromNib(nib);
@@ -138,27 +110,12 @@ void XSBDataGridComponent::onFreshData(QObject* sender) {
 // ---- requests
 
 QString XSBDataGridComponent::getRequestText() {
-  const QString requestId = _propertyProtocalId ? _propertyProtocalId->text() : QString("");
-  // The label's text goes out as it is; one carrying a line end would add lines, so it is refused.
-  return VZFillTradeTemplate("[%d]\r\nid=%@\r\n", {static_cast<int>(getDataGridInstanceId()), requestId})
-      .value_or(QString());
-}
-
-void XSBDataGridComponent::requestData(bool wait) {
-  setParentViewWaitViewActivity(true);
-  const QString text = getRequestText();
-  if (text.isEmpty()) return;
-  TradeRequest request;
-  request.pageId = getPageId();
-  request.instanceId = getDataGridInstanceId();
-  request.text = text;
-  request.queue = wait;
-  VZSendTradeRequest(request);
+  return TradeFixedDataGrid::getRequestText();
 }
 
 void XSBDataGridComponent::requestDataWithPara(const QVariant& object) {
-  if (object.typeId() != QMetaType::QString) return;
-  sendOwnText(QStringLiteral("[%1]\r\n").arg(getDataGridInstanceId()) + object.toString());
+  // The body as it comes: the fund grid's restart from the first row is not this list's.
+  TradeFixedDataGrid::requestDataWithPara(object);
 }
 
 void XSBDataGridComponent::requestDataWithFilter(const QVariant& object) {
@@ -167,32 +124,18 @@ void XSBDataGridComponent::requestDataWithFilter(const QVariant& object) {
   if (_fundCode.isNull()) _fundCode = QString("");
   const std::optional<QString> text =
       VZFillTradeTemplate(kFilterTemplate, {static_cast<int>(getDataGridInstanceId()),
-                                            LabelInt(_propertyProtocalId), _fundCode, _startRow, _rows});
+                                            VZTradeGridLabelInt(_propertyProtocalId), _fundCode, _startRow, _rows});
   if (text) sendOwnText(*text);
 }
 
 // ---- answers
 
 std::vector<TradeTextRow> XSBDataGridComponent::textRows() {
-  TradeTextRow lost;
-  lost.textId = kTradeTextSessionLost;
-  lost.action = TradeTextAction::LoginAfterTip;
-  lost.pageId = kTradeLoginPageId;
-  lost.delayMs = kXSBSessionLostDelayMs;
-  lost.clearsLogin = true;
-  std::vector<TradeTextRow> rows{lost};
-  for (int id : {kTradeTextRequestAgain, kTradeTextRequestAgainToo})
-    rows.push_back({id, TradeTextAction::Refresh, false, kTradeLoginPageId, nullptr});
-  TradeTextRow credit;
-  credit.textId = kKFSJJTextCreditLost;
-  credit.silent = true;
-  credit.step = [this](CVZStuffTextStruct&) { textEffects()->OpenPage(kKFSJJCreditLoginPageId); };
-  rows.push_back(credit);
-  return rows;
+  return fixedTextRows(loginAfterTipRow());
 }
 
 void XSBDataGridComponent::tableTaken(CVZStuffTableStruct* table, bool direct) {
-  _arrayStockCode = ColumnTexts(table, kCodeId);
+  _arrayStockCode = VZTradeGridColumnTexts(table, kCodeId);
   // The scrolled title band overlaps the first row by the titles' extra height.
   if (direct && vTopRight_) {
     const QRectF at = vTopRight_->frame();
@@ -219,14 +162,7 @@ void XSBDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView*
 // ---- lifecycle
 
 void XSBDataGridComponent::observeSearch(bool on) {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  if (m_searchObserver) centre.RemoveObserver(m_searchObserver);
-  m_searchObserver = 0;
-  if (!on) return;
-  m_searchObserver = centre.AddObserver(QLatin1String(kXSBSearchNotification), this,
-                                        [this](const QString&, const QVariantMap& info) {
-                                          requestDataWithFilter(info.value(kVZNotificationObjectKey));
-                                        });
+  observeShown(kXSBSearchNotification, on, &TradeDataGridComponent::requestDataWithFilter);
 }
 
 void XSBDataGridComponent::willAppear() {
@@ -237,13 +173,7 @@ void XSBDataGridComponent::willAppear() {
 }
 
 void XSBDataGridComponent::didAppear() {
-  QX_UI_Public_Proxy::SetCurNaviLeftBtn(_pNaviBackBtn);
-  const QSConfigLoader* config = QSConfigLoader::sharedInstance();
-  const VZPageData& page = getPageData();
-  const QString title = config->getPageTitle(config->openFund(), page ? *page : QVariantMap(), getPageId());
-  QX_UI_Public_Proxy::SetCurTitle(title, QString());
-  observeFilters(true);
-  requestData(true);
+  appearAndRequest(true);
 }
 
 void XSBDataGridComponent::willDisappear() {

@@ -33,7 +33,7 @@ inline constexpr int kXSBCancelReqctrl = 4630;
 inline constexpr int kXSBTextCancelConfirm = 3024;
 inline constexpr int kXSBTextCancelled = 3008;
 inline constexpr int kXSBTextCancelledToo = 3009;
-inline constexpr int kXSBSessionLostDelayMs = 1000;
+inline constexpr int kXSBSessionLostDelayMs = kTradeFixedGridSessionLostDelayMs;
 // The refresh button sits this much lower on a 568-point screen.
 inline constexpr double kXSBTallShift = 88;
 
@@ -49,7 +49,6 @@ class XSBDataGridComponent : public WTDataGridComponent {
  public:
   explicit XSBDataGridComponent(QWidget* parent = nullptr);
   XSBDataGridComponent(VZNibDecoding, QWidget* parent);
-  ~XSBDataGridComponent() override;
 
   void awakeFromNib(const VZNib& nib) override;
   void onFinishInflate() override;
@@ -57,8 +56,8 @@ class XSBDataGridComponent : public WTDataGridComponent {
   void didAppear() override;
   void willDisappear() override;
 
-  QString getRequestText();
-  void requestData(bool wait) override;
+  // "id=" with the request id label's text.
+  QString getRequestText() override;
   // "XSB_SearchStock_Notification" / "KFSJJ_JJCX_Notification": a dictionary with "stockCode".
   void requestDataWithFilter(const QVariant& object) override;
   // "KFSJJ_REQUEST_Notification": a request body.
@@ -79,9 +78,6 @@ class XSBDataGridComponent : public WTDataGridComponent {
   void observeSearch(bool on);
 
   QPointer<VZButton> _freshBtn;
-
- private:
-  int m_searchObserver = 0;
 };
 
 class XSBCheDanDataGridComponent : public XSBDataGridComponent, public TradeConfirmDelegate {
