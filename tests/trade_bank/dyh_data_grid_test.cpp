@@ -9,80 +9,28 @@
 #include <QLabel>
 
 #include <functional>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "app/frame_test_support.h"
-#include "app/ui_public_proxy.h"
-#include "comm/answer_files.h"
-#include "comm/answer_structs.h"
-#include "kit/app_paths.h"
-#include "pages/market/data_grid_layout.h"
-#include "platform/notification_center.h"
-#include "platform/ui/screen.h"
 #include "platform/ui/view_animation.h"
-#include "services/ui_services.h"
 #include "support/qt_gui_app.h"
-#include "trade/kit/trade_request.h"
-#include "ui/page_view.h"
-#include "ui/qs_config_loader.h"
-#include "wire_encode/answer_builder.h"
+#include "trade_kit/trade_grid_fixture.h"
 
 namespace {
 
-struct Column {
-  int id;
-  std::u16string title;
-};
+using Column = vztest::TradeGridColumn;
+using Answer = vztest::TradeGridAnswer;
 
-// A table answer of rows first..first+count-1: cell "<id>.<row>", or cell's text when given.
-struct Answer {
-  Answer(const std::vector<Column>& columns, int total, int first, int count,
-         std::function<std::u16string(int, int)> cell = {},
-         std::vector<std::pair<uint16_t, int>> extras = {}) {
-    CVZTableFileBuilder b(1, 0);
-    b.AddHeadInt(34056, total);
-    b.AddHeadInt(34055, first);
-    for (const auto& [id, value] : extras) b.AddHeadInt(id, value);
-    std::vector<int> fields;
-    for (const Column& c : columns) {
-      fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | c.id), 24));
-      if (!c.title.empty()) b.SetColumnTitle(fields.back(), c.title);
-    }
-    b.SetRecordCount(static_cast<uint32_t>(count));
-    for (int r = first; r < first + count; ++r)
-      for (size_t i = 0; i < columns.size(); ++i)
-        b.AddTextCell(
-            fields[i],
-            cell ? cell(columns[i].id, r) : QString("%1.%2").arg(columns[i].id).arg(r).toStdU16String(), 8);
-    bytes = b.Build();
-    file = std::make_unique<CVZMobileDbFile>(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<int>(bytes.size()));
-  }
-  CVZStuffBaseStruct* answer() const { return file->GetDataReady(); }
-  std::vector<uint8_t> bytes;
-  std::unique_ptr<CVZMobileDbFile> file;
-};
-
-class RecordingEffects : public TradeTextEffects {
+// The list's effects, the public values and the timers as well.
+class RecordingEffects : public vztest::TradeGridRecordingEffects {
  public:
-  void SetVariable(const char* name, int value) override {
-    calls << QString("var %1=%2").arg(name).arg(value);
-  }
-  void OpenPage(int pageId) override { calls << QString("page %1").arg(pageId); }
-  void NeedRequest() override { calls << "refresh"; }
   void SetPublicValue(const QString& key, const QString& value) override {
     calls << "public " + key + "=" + value;
   }
-  void ShowTip(const QString& text) override { calls << "tip " + text; }
-  void ShowAlert(const QString& title, const QString& text) override { calls << title + ": " + text; }
   QString NormalName(const QString& key) override { return key; }
   void StartOneShot(int ms, std::function<void()> fn) override {
     calls << QString("after %1 ms").arg(ms);
     timers.push_back(std::move(fn));
   }
-  QStringList calls;
   std::vector<std::function<void()>> timers;
 };
 
@@ -91,81 +39,17 @@ const std::vector<Column> kFunds = {
     {2908, u"账户"}, {2606, u"代码"}, {2112, u"当前余额"}, {2116, u"可用金额"}, {2105, u"币种"}};
 const std::vector<Column> kFlow = {{2140, u"日期"}, {2606, u"流水号"}, {2114, u"金额"}};
 
-class DYHDataGridTest : public ::testing::Test {
+class DYHDataGridTest : public vztest::TradeGridTest<DYHDataGridComponent, RecordingEffects> {
  protected:
-  void SetUp() override {
-    VZMainScreen::setBounds(QRectF(0, 0, 320, 480));
-    g_strPackagePath = VZ_BUNDLE_DIR;
-    m_oldUi = VZSetUiServices(&ui);
-    QSConfigLoader::sharedInstance()->reloadFromFileForTesting(VZ_SOURCE_DIR "/bundle/files/qsconfig.plist");
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      sent.push_back(r);
-      return 1;
-    });
-  }
-  void TearDown() override {
-    delete page;
-    VZSetTradeRequestSink({});
-    VZSetUiServices(m_oldUi);
-  }
-
   DYHDataGridComponent* Make(int pageId, const QString& requestId, const QString& cellHeight = "40",
                              const QString& cellWidth = "80", QSizeF size = {320, 300}) {
-    delete page;
-    page = new PageView;
-    page->setTag(pageId);
-    grid = new DYHDataGridComponent(VZNibDecoding{}, page);
-    grid->setFrame(QRectF(QPointF(0, 0), size));
-    auto label = [&](const char* name, const QString& text) {
-      auto* l = new QLabel(grid);
-      l->setObjectName(name);
-      l->setText(text);
-    };
-    label("_propertyProtocalId", requestId);
-    label("_propertyReqRows", "20");
-    label("_propertyCellHeight", cellHeight);
-    label("_propertyCellWidth", cellWidth);
-    grid->setPageId(pageId);
-    grid->onFinishInflate();
-    effects = std::make_shared<RecordingEffects>();
-    grid->setTextEffects(effects);
-    sent.clear();
-    grid->willAppear();
-    grid->didAppear();
-    return grid;
-  }
-  QString Id() const { return QString("[%1]\r\n").arg(grid->getInstanceId()); }
-  QString Last() const { return sent.empty() ? QString() : sent.back().text; }
-  QLabel* LabelAt(int row, int column) const {
-    return qobject_cast<QLabel*>(VZViewWithTag(grid, VZGridLabelTag(row, column, grid->cellHeight())));
-  }
-  QString Label(int row, int column) const {
-    QLabel* l = LabelAt(row, column);
-    return l ? l->text() : QStringLiteral("<none>");
+    return MakeGrid(pageId, QRectF(QPointF(0, 0), size),
+                    {{"_propertyProtocalId", requestId},
+                     {"_propertyReqRows", "20"},
+                     {"_propertyCellHeight", cellHeight},
+                     {"_propertyCellWidth", cellWidth}});
   }
   const QStringList& Row(int r) const { return grid->dataSource()->data[r]; }
-  void Take(const Answer& answer, bool push = false) {
-    answer.answer()->SetRealData(push ? 1 : 0);
-    grid->setData(answer.answer());
-  }
-  void Text(int id, unsigned long type, const std::u16string& body) {
-    CVZStuffTextStruct text;
-    text.SetTextId(id);
-    text.SetType(type);
-    text.SetStrText(reinterpret_cast<const unsigned short*>(body.data()), static_cast<int>(body.size()));
-    grid->setData(&text);
-  }
-  void Pull(bool pastLast) {
-    QXDataGridScrollView* body = grid->vLeft();
-    grid->scrollViewWillBeginDragging(body);
-    body->setContentOffset(QPointF(0, pastLast ? body->contentSize().height() - body->height() + 70 : -70));
-    grid->scrollViewDidScroll(body);
-    grid->scrollViewDidEndDragging(body, true);
-  }
-  void Post(const char* name, const QVariant& object) {
-    VZNotificationCenter::Default().Post(QLatin1String(name),
-                                         {{QLatin1String(kVZNotificationObjectKey), object}});
-  }
   void Slide(double stop) {
     QXDataGridScrollView* columns = grid->vRight();
     grid->scrollViewWillBeginDragging(columns);
@@ -174,15 +58,6 @@ class DYHDataGridTest : public ::testing::Test {
     grid->scrollViewDidEndDragging(columns, false);
     grid->scrollViewDidEndScrollingAnimation(columns);
   }
-
-  vztest::ScopedFrameEnvironment env;
-  std::unique_ptr<CVZAppFrame> frame = vztest::MakeFrame(true);
-  CVZRecordingUiServices ui;
-  IVZUiServices* m_oldUi = nullptr;
-  std::vector<TradeRequest> sent;
-  std::shared_ptr<RecordingEffects> effects;
-  PageView* page = nullptr;
-  DYHDataGridComponent* grid = nullptr;
 };
 
 QString ListText(int id, int first) {

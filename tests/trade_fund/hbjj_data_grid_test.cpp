@@ -9,156 +9,36 @@
 #include <QLabel>
 
 #include <functional>
-#include <map>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/frame_test_support.h"
-#include "app/ui_public_proxy.h"
-#include "comm/answer_files.h"
-#include "comm/answer_structs.h"
-#include "kit/app_paths.h"
-#include "pages/market/data_grid_layout.h"
-#include "platform/notification_center.h"
-#include "platform/ui/screen.h"
-#include "services/ui_services.h"
 #include "support/qt_gui_app.h"
 #include "trade/fund/fund_search.h"
-#include "trade/kit/trade_request.h"
-#include "ui/page_view.h"
-#include "ui/qs_config_loader.h"
-#include "wire_encode/answer_builder.h"
+#include "trade_kit/trade_grid_fixture.h"
 
 namespace {
 
 constexpr char kIds[] = "2606,2607,36680,36679,36678";
 
 // A table answer of rows first..first+count-1 in the given columns: cell "<id>.<row>" unless told.
-struct Answer {
+// A table answer of rows first..first+count-1 in the given columns: cell "<id>.<row>" unless told.
+struct Answer : vztest::TradeGridAnswer {
   Answer(const std::vector<int>& ids, int total, int first, int count,
-         std::function<std::u16string(int, int)> cell = {}) {
-    CVZTableFileBuilder b(1, 0);
-    b.AddHeadInt(34056, total);
-    b.AddHeadInt(34055, first);
-    std::vector<int> fields;
-    for (int id : ids) {
-      fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | id), 24));
-      b.SetColumnTitle(fields.back(), u"服务器标题");
-    }
-    b.SetRecordCount(static_cast<uint32_t>(count));
-    for (int r = first; r < first + count; ++r)
-      for (size_t i = 0; i < ids.size(); ++i)
-        b.AddTextCell(fields[i],
-                      cell ? cell(ids[i], r) : QString("%1.%2").arg(ids[i]).arg(r).toStdU16String(), 8);
-    bytes = b.Build();
-    file = std::make_unique<CVZMobileDbFile>(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<int>(bytes.size()));
-  }
-  CVZStuffBaseStruct* answer() const { return file->GetDataReady(); }
-  std::vector<uint8_t> bytes;
-  std::unique_ptr<CVZMobileDbFile> file;
+         std::function<std::u16string(int, int)> cell = {})
+      : TradeGridAnswer(Titled(ids, u"服务器标题"), total, first, count, std::move(cell)) {}
 };
 
-class RecordingEffects : public TradeTextEffects {
- public:
-  void SetVariable(const char* name, int value) override {
-    calls << QString("var %1=%2").arg(name).arg(value);
-  }
-  void OpenPage(int pageId) override { calls << QString("page %1").arg(pageId); }
-  void NeedRequest() override { calls << "refresh"; }
-  void ShowTip(const QString& text) override { calls << "tip " + text; }
-  void ShowAlert(const QString& title, const QString& text) override { calls << title + ": " + text; }
-  QStringList calls;
-};
-
-class HBJJDataGridTest : public ::testing::Test {
+class HBJJDataGridTest : public vztest::TradeGridTest<HBJJDataGridComponent> {
  protected:
-  void SetUp() override {
-    VZMainScreen::setBounds(QRectF(0, 0, 320, 480));
-    g_strPackagePath = VZ_BUNDLE_DIR;
-    m_oldUi = VZSetUiServices(&ui);
-    QSConfigLoader::sharedInstance()->reloadFromFileForTesting(VZ_SOURCE_DIR "/bundle/files/qsconfig.plist");
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      sent.push_back(r);
-      return 1;
-    });
-  }
-  void TearDown() override {
-    VZNotificationCenter::Default().RemoveObservers(&owner);
-    delete page;
-    VZSetTradeRequestSink({});
-    VZSetUiServices(m_oldUi);
-  }
-
   HBJJDataGridComponent* Make(int pageId, const QString& ids = kIds, const QString& cellHeight = "30",
                               const QString& cellWidth = "80") {
-    delete page;
-    page = new PageView;
-    page->setTag(pageId);
-    grid = new HBJJDataGridComponent(VZNibDecoding{}, page);
-    grid->setFrame(QRectF(0, 0, 320, 323));
-    auto label = [&](const char* name, const QString& text) {
-      auto* l = new QLabel(grid);
-      l->setObjectName(name);
-      l->setText(text);
-    };
-    label("_propertyReqRows", "20");
-    label("_propertyDataId", ids);
-    label("_propertyCellHeight", cellHeight);
-    label("_propertyCellWidth", cellWidth);
-    grid->setPageId(pageId);
-    grid->onFinishInflate();
-    effects = std::make_shared<RecordingEffects>();
-    grid->setTextEffects(effects);
-    sent.clear();
-    grid->willAppear();
-    grid->didAppear();
-    return grid;
+    return MakeGrid(pageId, QRectF(0, 0, 320, 323),
+                    {{"_propertyReqRows", "20"},
+                     {"_propertyDataId", ids},
+                     {"_propertyCellHeight", cellHeight},
+                     {"_propertyCellWidth", cellWidth}});
   }
-  QString Id() const { return QString("[%1]\r\n").arg(grid->getInstanceId()); }
-  QString Last() const { return sent.empty() ? QString() : sent.back().text; }
-  QString Label(int row, int column) const {
-    auto* l = qobject_cast<QLabel*>(VZViewWithTag(grid, VZGridLabelTag(row, column, grid->cellHeight())));
-    return l ? l->text() : QStringLiteral("<none>");
-  }
-  void Take(const Answer& answer) { grid->setData(answer.answer()); }
-  void Text(int id, unsigned long type, const std::u16string& body) {
-    CVZStuffTextStruct text;
-    text.SetTextId(id);
-    text.SetType(type);
-    text.SetStrText(reinterpret_cast<const unsigned short*>(body.data()), static_cast<int>(body.size()));
-    grid->setData(&text);
-  }
-  void Pull(bool pastLast) {
-    QXDataGridScrollView* body = grid->vLeft();
-    grid->scrollViewWillBeginDragging(body);
-    body->setContentOffset(QPointF(0, pastLast ? body->contentSize().height() - body->height() + 70 : -70));
-    grid->scrollViewDidScroll(body);
-    grid->scrollViewDidEndDragging(body, true);
-  }
-  QVariantList& Watch(const char* name) {
-    QVariantList* list = &posts[name];
-    VZNotificationCenter::Default().AddObserver(QLatin1String(name), &owner,
-                                                [list](const QString&, const QVariantMap& info) {
-                                                  list->append(info.value(kVZNotificationObjectKey));
-                                                });
-    return *list;
-  }
-  QString Public(const char* key) const {
-    return QX_UI_Public_Proxy::GetPublicValue(QLatin1String(key)).toString();
-  }
-
-  vztest::ScopedFrameEnvironment env;
-  std::unique_ptr<CVZAppFrame> frame = vztest::MakeFrame(true);
-  CVZRecordingUiServices ui;
-  IVZUiServices* m_oldUi = nullptr;
-  std::vector<TradeRequest> sent;
-  std::shared_ptr<RecordingEffects> effects;
-  std::map<std::string, QVariantList> posts;
-  QObject owner;
-  PageView* page = nullptr;
-  HBJJDataGridComponent* grid = nullptr;
 };
 
 QString List(const QString& code, const QString& company, int first) {

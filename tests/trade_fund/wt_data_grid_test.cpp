@@ -10,173 +10,32 @@
 #include <QLabel>
 #include <QRegularExpression>
 
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "app/frame_test_support.h"
-#include "app/ui_public_proxy.h"
-#include "comm/answer_files.h"
-#include "comm/answer_structs.h"
-#include "kit/app_paths.h"
 #include "kit/vz_time.h"
-#include "pages/market/data_grid_layout.h"
-#include "platform/notification_center.h"
-#include "platform/ui/screen.h"
-#include "services/ui_services.h"
 #include "support/qt_gui_app.h"
 #include "trade/fund/kfsjj_table.h"
-#include "trade/kit/trade_request.h"
-#include "ui/page_view.h"
-#include "ui/qs_config_loader.h"
-#include "wire_encode/answer_builder.h"
+#include "trade_kit/trade_grid_fixture.h"
 
 namespace {
 
-struct Column {
-  int id;
-  std::u16string title;
-};
-
-// A table answer of rows first..first+count-1: cell "<id>.<row>", or cell's text when given.
-struct Answer {
-  Answer(const std::vector<Column>& columns, int total, int first, int count,
-         std::function<std::u16string(int, int)> cell = {},
-         std::vector<std::pair<uint16_t, int>> extras = {}) {
-    CVZTableFileBuilder b(1, 0);
-    b.AddHeadInt(34056, total);
-    b.AddHeadInt(34055, first);
-    for (const auto& [id, value] : extras) b.AddHeadInt(id, value);
-    std::vector<int> fields;
-    for (const Column& c : columns) {
-      fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | c.id), 24));
-      if (!c.title.empty()) b.SetColumnTitle(fields.back(), c.title);
-    }
-    b.SetRecordCount(static_cast<uint32_t>(count));
-    for (int r = first; r < first + count; ++r)
-      for (size_t i = 0; i < columns.size(); ++i)
-        b.AddTextCell(
-            fields[i],
-            cell ? cell(columns[i].id, r) : QString("%1.%2").arg(columns[i].id).arg(r).toStdU16String(), 8);
-    bytes = b.Build();
-    file = std::make_unique<CVZMobileDbFile>(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<int>(bytes.size()));
-  }
-  CVZStuffBaseStruct* answer() const { return file->GetDataReady(); }
-  std::vector<uint8_t> bytes;
-  std::unique_ptr<CVZMobileDbFile> file;
-};
-
-class RecordingEffects : public TradeTextEffects {
- public:
-  void SetVariable(const char* name, int value) override {
-    calls << QString("var %1=%2").arg(name).arg(value);
-  }
-  void OpenPage(int pageId) override { calls << QString("page %1").arg(pageId); }
-  void NeedRequest() override { calls << "refresh"; }
-  void ShowTip(const QString& text) override { calls << "tip " + text; }
-  void ShowAlert(const QString& title, const QString& text) override { calls << title + ": " + text; }
-  QStringList calls;
-};
+using Column = vztest::TradeGridColumn;
+using Answer = vztest::TradeGridAnswer;
 
 const std::vector<Column> kFunds = {{2607, u"基金名称"}, {2606, u"基金代码"}, {2615, u"净值"}};
 
-class WTDataGridTest : public ::testing::Test {
+class WTDataGridTest : public vztest::TradeGridTest<WTDataGridComponent> {
  protected:
-  void SetUp() override {
-    VZMainScreen::setBounds(QRectF(0, 0, 320, 480));
-    g_strPackagePath = VZ_BUNDLE_DIR;
-    m_oldUi = VZSetUiServices(&ui);
-    QSConfigLoader::sharedInstance()->reloadFromFileForTesting(VZ_SOURCE_DIR "/bundle/files/qsconfig.plist");
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      sent.push_back(r);
-      return 1;
-    });
-  }
-  void TearDown() override {
-    VZNotificationCenter::Default().RemoveObservers(&owner);
-    delete page;
-    VZSetTradeRequestSink({});
-    VZSetUiServices(m_oldUi);
-  }
-
   // A fund page holding the grid with its setting labels, inflated; shown unless told otherwise.
   WTDataGridComponent* Make(int pageId, const QString& requestId = "2027", const QString& cellHeight = "30",
                             const QString& cellWidth = "80", double width = 320, bool show = true) {
-    delete page;
-    page = new PageView;
-    page->setTag(pageId);
-    grid = new WTDataGridComponent(VZNibDecoding{}, page);
-    grid->setFrame(QRectF(0, 0, width, 323));
-    auto label = [&](const char* name, const QString& text) {
-      auto* l = new QLabel(grid);
-      l->setObjectName(name);
-      l->setText(text);
-    };
-    label("_propertyProtocalId", requestId);
-    label("_propertyReqRows", "20");
-    label("_propertyCellHeight", cellHeight);
-    label("_propertyCellWidth", cellWidth);
-    grid->setPageId(pageId);
-    grid->onFinishInflate();
-    effects = std::make_shared<RecordingEffects>();
-    grid->setTextEffects(effects);
-    sent.clear();
-    if (show) {
-      grid->willAppear();
-      grid->didAppear();
-    }
-    return grid;
+    return MakeGrid(pageId, QRectF(0, 0, width, 323),
+                    {{"_propertyProtocalId", requestId},
+                     {"_propertyReqRows", "20"},
+                     {"_propertyCellHeight", cellHeight},
+                     {"_propertyCellWidth", cellWidth}},
+                    show);
   }
-  QString Id() const { return QString("[%1]\r\n").arg(grid->getInstanceId()); }
-  QString Last() const { return sent.empty() ? QString() : sent.back().text; }
-  QString Label(int row, int column) const {
-    auto* l = qobject_cast<QLabel*>(VZViewWithTag(grid, VZGridLabelTag(row, column, grid->cellHeight())));
-    return l ? l->text() : QStringLiteral("<none>");
-  }
-  void Take(const Answer& answer) { grid->setData(answer.answer()); }
-  void Text(int id, unsigned long type, const std::u16string& body) {
-    CVZStuffTextStruct text;
-    text.SetTextId(id);
-    text.SetType(type);
-    text.SetStrText(reinterpret_cast<const unsigned short*>(body.data()), static_cast<int>(body.size()));
-    grid->setData(&text);
-  }
-  void Pull(bool pastLast) {
-    QXDataGridScrollView* body = grid->vLeft();
-    grid->scrollViewWillBeginDragging(body);
-    body->setContentOffset(QPointF(0, pastLast ? body->contentSize().height() - body->height() + 70 : -70));
-    grid->scrollViewDidScroll(body);
-    grid->scrollViewDidEndDragging(body, true);
-  }
-  void Post(const char* name, const QVariant& object) {
-    VZNotificationCenter::Default().Post(QLatin1String(name),
-                                         {{QLatin1String(kVZNotificationObjectKey), object}});
-  }
-  QVariantList& Watch(const char* name) {
-    QVariantList* list = &posts[name];
-    VZNotificationCenter::Default().AddObserver(QLatin1String(name), &owner,
-                                                [list](const QString&, const QVariantMap& info) {
-                                                  list->append(info.value(kVZNotificationObjectKey));
-                                                });
-    return *list;
-  }
-  QString Public(const char* key) const {
-    return QX_UI_Public_Proxy::GetPublicValue(QLatin1String(key)).toString();
-  }
-
-  vztest::ScopedFrameEnvironment env;
-  std::unique_ptr<CVZAppFrame> frame = vztest::MakeFrame(true);
-  CVZRecordingUiServices ui;
-  IVZUiServices* m_oldUi = nullptr;
-  std::vector<TradeRequest> sent;
-  std::shared_ptr<RecordingEffects> effects;
-  std::map<std::string, QVariantList> posts;
-  QObject owner;
-  PageView* page = nullptr;
-  WTDataGridComponent* grid = nullptr;
 };
 
 const char* const kFundList =
