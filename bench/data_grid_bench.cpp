@@ -2,30 +2,23 @@
 // refilled with texts and colours, no re-layout) as a ratio to setting the same 600 texts on 600 plain
 // labels, and rendering the whole grid offscreen as a ratio to drawing the same 600 texts with QPainter
 // at the same places, both references measured in the same run.
-#include <benchmark/benchmark.h>
-
-#include <QApplication>
 #include <QImage>
-#include <QLabel>
 #include <QPainter>
-#include <chrono>
 #include <cstdio>
-#include <memory>
+#include <iterator>
 #include <vector>
 
-#include "comm/answer_files.h"
-#include "comm/answer_format.h"
-#include "comm/answer_structs.h"
+#include "grid_bench.h"
 #include "pages/market/data_grid.h"
-#include "wire_encode/answer_builder.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using vzbench::Nanos;
 
 constexpr int kRows = 40;
 constexpr int kColumns = 15;
-const int kIds[kColumns] = {55, 4, 10, 34818, 34821, 34819, 13, 19, 34312, 34311, 48, 34304, 34305, 34306, 34307};
+const int kIds[kColumns] = {55,    4,     10, 34818, 34821, 34819, 13,   19,
+                            34312, 34311, 48, 34304, 34305, 34306, 34307};
 constexpr int kWidth = 90 + (kColumns - 1) * 80;
 constexpr int kHeight = 40 + kRows * 40;
 
@@ -34,25 +27,19 @@ std::u16string CellText(int id, int row, int variant) {
 }
 
 // A pushed answer of the page; variant changes every text.
-struct Answer {
-  explicit Answer(int variant) {
-    CVZTableFileBuilder b(1, 0);
-    b.AddHeadInt(34056, 400);
-    b.AddHeadInt(34055, 0);
-    b.AddHeadInt(33283, 10);
-    b.AddHeadInt(33280, 1);
-    std::vector<int> fields;
-    for (int id : kIds) fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | id), 24));
-    b.SetRecordCount(kRows);
-    for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c < kColumns; ++c) b.AddTextCell(fields[c], CellText(kIds[c], r, variant), r % 2 ? 13 : 12);
-    bytes = b.Build();
-    file = std::make_unique<CVZMobileDbFile>(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
-    if (file->GetDataReady()) file->GetDataReady()->SetRealData(1);
-  }
-  CVZStuffBaseStruct* get() const { return file->GetDataReady(); }
-  std::vector<uint8_t> bytes;
-  std::unique_ptr<CVZMobileDbFile> file;
+struct Answer : vzbench::GridAnswer {
+  explicit Answer(int variant)
+      : GridAnswer(
+            [variant](CVZTableFileBuilder& b) {
+              b.AddHeadInt(34056, 400);
+              b.AddHeadInt(34055, 0);
+              b.AddHeadInt(33283, 10);
+              b.AddHeadInt(33280, 1);
+              const std::vector<int> fields = vzbench::AddFields(b, {std::begin(kIds), std::end(kIds)});
+              vzbench::AddRows(b, fields, kRows,
+                               [variant](int c, int r) { return CellText(kIds[c], r, variant); });
+            },
+            true) {}
 };
 
 struct Bench {
@@ -63,16 +50,9 @@ struct Bench {
     grid->setFrame(QRectF(0, 0, kWidth, kHeight));
     QStringList ids;
     for (int id : kIds) ids << QString::number(id);
-    auto label = [&](const char* name, const QString& text) {
-      auto* l = new QLabel(grid);
-      l->setObjectName(name);
-      l->setText(text);
-    };
-    label("_propertyReqRows", QString::number(kRows));
-    label("_propertyDataId", ids.join(','));
-    label("_propertyProtocalId", "1208");
-    grid->takeSettingLabels();
-    grid->onFinishInflate();
+    vzbench::Inflate(grid, {{"_propertyReqRows", QString::number(kRows)},
+                            {"_propertyDataId", ids.join(',')},
+                            {"_propertyProtocalId", "1208"}});
     // A direct answer first lays the content out as the page would.
     Answer direct(1);
     direct.get()->SetRealData(0);
@@ -100,15 +80,6 @@ Bench& TheBench() {
 }
 
 double g_plainSet = 0, g_gridSet = 0, g_plainDraw = 0, g_gridDraw = 0;
-
-template <class F>
-double Nanos(benchmark::State& state, F&& body) {
-  const auto start = Clock::now();
-  int i = 0;
-  for (auto _ : state) body(i++);
-  return std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-         static_cast<double>(state.iterations());
-}
 
 void BM_SetSixHundredLabelTexts(benchmark::State& state) {
   Bench& b = TheBench();
@@ -160,15 +131,10 @@ BENCHMARK(BM_RenderGridFrame)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (g_plainSet > 0 && g_gridSet > 0)
-    std::printf("ratio pushed 40x15 answer / 600 label texts: %.2f\n", g_gridSet / g_plainSet);
-  if (g_plainDraw > 0 && g_gridDraw > 0)
-    std::printf("ratio grid frame render / 600 QPainter texts: %.2f\n", g_gridDraw / g_plainDraw);
-  return 0;
+  return vzbench::RunGridBenchmarks(argc, argv, [] {
+    if (g_plainSet > 0 && g_gridSet > 0)
+      std::printf("ratio pushed 40x15 answer / 600 label texts: %.2f\n", g_gridSet / g_plainSet);
+    if (g_plainDraw > 0 && g_gridDraw > 0)
+      std::printf("ratio grid frame render / 600 QPainter texts: %.2f\n", g_gridDraw / g_plainDraw);
+  });
 }
