@@ -30,14 +30,12 @@ std::u16string CellText(int id, int row, int variant) {
 struct Answer : vzbench::GridAnswer {
   explicit Answer(int variant)
       : GridAnswer(
+            400,
             [variant](CVZTableFileBuilder& b) {
-              b.AddHeadInt(34056, 400);
-              b.AddHeadInt(34055, 0);
               b.AddHeadInt(33283, 10);
               b.AddHeadInt(33280, 1);
-              const std::vector<int> fields = vzbench::AddFields(b, {std::begin(kIds), std::end(kIds)});
-              vzbench::AddRows(b, fields, kRows,
-                               [variant](int c, int r) { return CellText(kIds[c], r, variant); });
+              vzbench::AddIdColumns(b, {std::begin(kIds), std::end(kIds)}, kRows,
+                                    [variant](int id, int r) { return CellText(id, r, variant); });
             },
             true) {}
 };

@@ -24,10 +24,12 @@ namespace vzbench {
 
 using Clock = std::chrono::steady_clock;
 
-// A table answer written by fill, marked pushed or direct.
+// A table answer from the first row of total, the rest written by fill, marked pushed or direct.
 struct GridAnswer {
-  GridAnswer(const std::function<void(CVZTableFileBuilder&)>& fill, bool pushed) {
+  GridAnswer(int total, const std::function<void(CVZTableFileBuilder&)>& fill, bool pushed) {
     CVZTableFileBuilder b(1, 0);
+    b.AddHeadInt(34056, total);
+    b.AddHeadInt(34055, 0);
     fill(b);
     bytes = b.Build();
     file = std::make_unique<CVZMobileDbFile>(reinterpret_cast<const char*>(bytes.data()),
@@ -53,6 +55,12 @@ inline void AddRows(CVZTableFileBuilder& b, const std::vector<int>& fields, int 
   for (int r = 0; r < rows; ++r)
     for (size_t c = 0; c < fields.size(); ++c)
       b.AddTextCell(fields[c], text(static_cast<int>(c), r), r % 2 ? 13 : 12);
+}
+
+// Untitled columns of the data ids with rows of text(id, row).
+inline void AddIdColumns(CVZTableFileBuilder& b, const std::vector<int>& ids, int rows,
+                         const std::function<std::u16string(int, int)>& text) {
+  AddRows(b, AddFields(b, ids), rows, [&](int c, int r) { return text(ids[static_cast<size_t>(c)], r); });
 }
 
 // The grid's setting labels (object name, text), taken and inflated.

@@ -20,9 +20,8 @@ constexpr int kColumns = 20;
 struct Answer : vzbench::GridAnswer {
   explicit Answer(int variant)
       : GridAnswer(
+            400,
             [variant](CVZTableFileBuilder& b) {
-              b.AddHeadInt(34056, 400);
-              b.AddHeadInt(34055, 0);
               std::vector<int> fields;
               for (int c = 0; c < kColumns; ++c) {
                 fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | (2100 + c)), 24));

@@ -24,12 +24,10 @@ std::u16string CellText(int id, int row, int variant) {
 struct Answer : vzbench::GridAnswer {
   Answer(int variant, bool pushed)
       : GridAnswer(
+            40,
             [variant](CVZTableFileBuilder& b) {
-              b.AddHeadInt(34056, 40);
-              b.AddHeadInt(34055, 0);
-              const std::vector<int> fields = vzbench::AddFields(b, {std::begin(kIds), std::end(kIds)});
-              vzbench::AddRows(b, fields, kRows,
-                               [variant](int c, int r) { return CellText(kIds[c], r, variant); });
+              vzbench::AddIdColumns(b, {std::begin(kIds), std::end(kIds)}, kRows,
+                                    [variant](int id, int r) { return CellText(id, r, variant); });
             },
             pushed) {}
 };

@@ -182,15 +182,19 @@ void TradeDataGridComponent::requestData(bool wait) {
 
 // ---- the grid's own texts
 
-void TradeDataGridComponent::sendOwnText(const QString& text) {
-  setParentViewWaitViewActivity(true);
+void TradeDataGridComponent::sendGridText(const QString& text, bool queue) {
   TradeRequest request;
   request.requestType = kTradeRequestBusiness;
   request.pageId = getPageId();
   request.instanceId = getDataGridInstanceId();
   request.text = text;
-  request.queue = false;
+  request.queue = queue;
   VZSendTradeRequest(request);
+}
+
+void TradeDataGridComponent::sendOwnText(const QString& text) {
+  setParentViewWaitViewActivity(true);
+  sendGridText(text, false);
 }
 
 void TradeDataGridComponent::requestDataWithFilter(const QVariant& object) {
@@ -245,12 +249,7 @@ QString TradeDataGridComponent::refreshText() const {
 void TradeDataGridComponent::forceRefresh() {
   setParentViewWaitViewActivity(true);
   const QString text = refreshText();
-  if (text.isEmpty()) return;
-  TradeRequest request;
-  request.pageId = getPageId();
-  request.instanceId = getDataGridInstanceId();
-  request.text = text;
-  VZSendTradeRequest(request);
+  if (!text.isEmpty()) sendGridText(text, false);
 }
 
 // ---- answers

@@ -160,6 +160,8 @@ class TradeDataGridComponent : public QXDataGridComponent {
   const std::shared_ptr<TradeTextEffects>& textEffects();
   // Sends one of the grid's own texts at once, the page's wait indicator up.
   void sendOwnText(const QString& text);
+  // Sends a text of the grid's page and instance, held until the page flushes (queue) or at once.
+  void sendGridText(const QString& text, bool queue);
   void updateArrows();
   void blank();
   using ObjectHandler = void (TradeDataGridComponent::*)(const QVariant&);

@@ -147,13 +147,7 @@ QString TradeFixedDataGrid::getRequestText() {
 void TradeFixedDataGrid::requestData(bool wait) {
   setParentViewWaitViewActivity(true);
   const QString text = getRequestText();
-  if (text.isEmpty()) return;
-  TradeRequest request;
-  request.pageId = getPageId();
-  request.instanceId = getDataGridInstanceId();
-  request.text = text;
-  request.queue = wait;
-  VZSendTradeRequest(request);
+  if (!text.isEmpty()) sendGridText(text, wait);
 }
 
 void TradeFixedDataGrid::sendBody(const QString& body) {
@@ -165,8 +159,8 @@ void TradeFixedDataGrid::requestDataWithPara(const QVariant& object) {
 }
 
 QString TradeFixedDataGrid::fundListText(const QString& requestId) {
-  return VZFillTradeTemplate(kFundListTemplate, {static_cast<int>(getDataGridInstanceId()), requestId, _fundCode,
-                                                 _fundCompany, _startRow, _rows})
+  return VZFillTradeTemplate(kFundListTemplate, {static_cast<int>(getDataGridInstanceId()), requestId,
+                                                 _fundCode, _fundCompany, _startRow, _rows})
       .value_or(QString());
 }
 

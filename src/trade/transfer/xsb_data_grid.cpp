@@ -122,9 +122,9 @@ void XSBDataGridComponent::requestDataWithFilter(const QVariant& object) {
   if (object.typeId() != QMetaType::QVariantMap) return;
   _fundCode = object.toMap().value(QLatin1String(kXSBStockCodeKey)).toString();
   if (_fundCode.isNull()) _fundCode = QString("");
-  const std::optional<QString> text =
-      VZFillTradeTemplate(kFilterTemplate, {static_cast<int>(getDataGridInstanceId()),
-                                            VZTradeGridLabelInt(_propertyProtocalId), _fundCode, _startRow, _rows});
+  const std::optional<QString> text = VZFillTradeTemplate(
+      kFilterTemplate, {static_cast<int>(getDataGridInstanceId()), VZTradeGridLabelInt(_propertyProtocalId),
+                        _fundCode, _startRow, _rows});
   if (text) sendOwnText(*text);
 }
 
