@@ -16,6 +16,7 @@
 #include "app/frame_test_support.h"
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
+#include "fund_form_fixture.h"
 #include "platform/notification_center.h"
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view_animation.h"
@@ -43,18 +44,7 @@ std::unique_ptr<CVZMobileDbFile> CompanyAnswer(
   return std::make_unique<CVZMobileDbFile>(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
 }
 
-class RecordingEffects : public TradeTextEffects {
- public:
-  void SetVariable(const char* name, int value) override {
-    calls << QString("var %1=%2").arg(name).arg(value);
-  }
-  void OpenPage(int pageId) override { calls << QString("page %1").arg(pageId); }
-  void NeedRequest() override { calls << "refresh"; }
-  void ShowAlert(const QString& title, const QString& text) override {
-    calls << "alert " + title + " " + text;
-  }
-  QStringList calls;
-};
+using fundtest::RecordingEffects;
 
 class FundSearchTest : public ::testing::Test {
  protected:
