@@ -22,8 +22,6 @@
 
 namespace {
 
-using fenshitest::ChartRects;
-using fenshitest::ExpectRects;
 using fenshitest::Feed;
 using fenshitest::kDay;
 using fenshitest::kSessions;
@@ -97,7 +95,7 @@ class GeGuChartTest : public fenshitest::FenShiChartTest {
 };
 
 TEST_F(GeGuChartTest, RectsOnBothScreensAndTheButtonRowMadeOnce) {
-  const ChartRects cases[] = {
+  const fenshitest::ChartRects cases[] = {
       {480,
        {0, 0, 204, 241},
        {0, 0, 204, 15},
@@ -113,12 +111,12 @@ TEST_F(GeGuChartTest, RectsOnBothScreensAndTheButtonRowMadeOnce) {
        {0, 230, 204, 73},
        {0, 304, 204, 15}},
   };
-  for (const ChartRects& k : cases) {
+  for (const fenshitest::ChartRects& k : cases) {
     GeGu_CurveFenShi* c = Appear(k.screen);
     // Appearing again lays out from scratch: the row beside the indicator button does not move further.
     c->willAppear();
     SCOPED_TRACE(k.screen);
-    ExpectRects(*c, k);
+    fenshitest::ExpectRects(*c, k);
     auto* button = c->findChild<QPushButton*>();
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->isHidden());

@@ -19,8 +19,6 @@
 
 namespace {
 
-using fenshitest::ChartRects;
-using fenshitest::ExpectRects;
 using fenshitest::Feed;
 using fenshitest::kDay;
 using fenshitest::kSessions;
@@ -108,7 +106,7 @@ class IndexChartTest : public fenshitest::FenShiChartTest {
 };
 
 TEST_F(IndexChartTest, IndexChartRectsOnBothScreens) {
-  const ChartRects cases[] = {
+  const fenshitest::ChartRects cases[] = {
       {480,
        {0, 51, 320, 262},
        {0, 2, 320, 18},
@@ -124,10 +122,10 @@ TEST_F(IndexChartTest, IndexChartRectsOnBothScreens) {
        {58, 259, 257, 64},
        {58, 324, 260, 16}},
   };
-  for (const ChartRects& k : cases) {
+  for (const fenshitest::ChartRects& k : cases) {
     SCOPED_TRACE(k.screen);
     GuZhi_CurveFenShi* c = appearIndex(k.screen, "1A0001");
-    ExpectRects(*c, k);
+    fenshitest::ExpectRects(*c, k);
     EXPECT_TRUE(c->isDaPan());
     EXPECT_EQ(c->currentIndex(), -1);
     EXPECT_FALSE(c->needCross());

@@ -24,22 +24,17 @@
 #include "trade/fund/fund_nib_classes.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_text_handler.h"
+#include "trade_kit/recording_effects.h"
 #include "ui/frame_work.h"
 #include "wire_encode/page_answers.h"
 
 namespace fundtest {
 
-class RecordingEffects : public TradeTextEffects {
+class RecordingEffects : public tradetest::RecordingEffectsBase {
  public:
-  void SetVariable(const char* name, int value) override {
-    calls << QString("var %1=%2").arg(name).arg(value);
-  }
-  void OpenPage(int pageId) override { calls << QString("page %1").arg(pageId); }
-  void NeedRequest() override { calls << "refresh"; }
   void ShowAlert(const QString& title, const QString& text) override {
     calls << "alert " + title + " " + text;
   }
-  QStringList calls;
 };
 
 class FundFormTest : public ::testing::Test {

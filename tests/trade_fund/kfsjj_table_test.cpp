@@ -14,6 +14,7 @@
 #include "kit/vz_time.h"
 #include "kit/vz_trace.h"
 #include "trade/fund/fund_nib_classes.h"
+#include "trade_kit/recording_effects.h"
 #include "trade_kit/typed_table_fixture.h"
 
 namespace {
@@ -21,16 +22,10 @@ namespace {
 using Column = tradetest::TableColumn;
 using Answer = tradetest::TableAnswer;
 
-class RecordingEffects : public TradeTextEffects {
+class RecordingEffects : public tradetest::RecordingEffectsBase {
  public:
-  void SetVariable(const char* name, int value) override {
-    calls << QString("var %1=%2").arg(name).arg(value);
-  }
-  void OpenPage(int pageId) override { calls << QString("page %1").arg(pageId); }
-  void NeedRequest() override { calls << "refresh"; }
   void ShowTip(const QString& text) override { calls << "tip " + text; }
   void ShowAlert(const QString&, const QString& text) override { calls << "alert " + text; }
-  QStringList calls;
 };
 
 class KFSJJTableTest : public tradetest::TypedTableTest<KFSJJTable, RecordingEffects, 2633> {

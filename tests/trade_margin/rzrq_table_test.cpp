@@ -12,6 +12,7 @@
 
 #include "kit/vz_trace.h"
 #include "trade/margin/margin_nib_classes.h"
+#include "trade_kit/recording_effects.h"
 #include "trade_kit/typed_table_fixture.h"
 
 namespace {
@@ -19,13 +20,8 @@ namespace {
 using Column = tradetest::TableColumn;
 using Answer = tradetest::TableAnswer;
 
-class RecordingEffects : public TradeTextEffects {
+class RecordingEffects : public tradetest::RecordingEffectsBase {
  public:
-  void SetVariable(const char* name, int value) override {
-    calls << QString("var %1=%2").arg(name).arg(value);
-  }
-  void OpenPage(int pageId) override { calls << QString("page %1").arg(pageId); }
-  void NeedRequest() override { calls << "refresh"; }
   void SetPublicValue(const QString& key, const QString& value) override { calls << key + "=" + value; }
   void ShowTip(const QString& text) override { calls << "tip " + text; }
   QString NormalName(const QString& key) override { return key; }
@@ -33,7 +29,6 @@ class RecordingEffects : public TradeTextEffects {
     calls << QString("after %1").arg(ms);
     fn();
   }
-  QStringList calls;
 };
 
 class RZRQTableTest : public tradetest::TypedTableTest<RZRQTable, RecordingEffects, 2671> {
