@@ -12,18 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_test_support.h"
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
 #include "platform/notification_center.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view_animation.h"
-#include "services/ui_services.h"
 #include "support/qt_gui_app.h"
 #include "trade/fund/fund_nib_classes.h"
-#include "trade/kit/trade_request.h"
 #include "trade/kit/trade_text_handler.h"
+#include "trade_kit/recorded_frame_fixture.h"
 #include "trade_kit/recording_effects.h"
 #include "ui/frame_work.h"
 #include "wire_encode/page_answers.h"
@@ -37,24 +35,19 @@ class RecordingEffects : public tradetest::RecordingEffectsBase {
   }
 };
 
-class FundFormTest : public ::testing::Test {
+class FundFormTest : public tradetest::RecordedFrameTest {
  protected:
   void SetUp() override {
     VZViewAnimation::setAnimationsEnabled(false);
     VZMainScreen::setBounds(QRectF(0, 0, 320, 480));
-    m_oldUi = VZSetUiServices(&ui);
+    RecordedFrameTest::SetUp();
     VZRegisterTradeFundNibClasses();
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      sent.push_back(r);
-      return 1;
-    });
   }
   void TearDown() override {
     VZNotificationCenter::Default().RemoveObservers(&owner);
     for (VZAlertView* alert : Alerts()) delete alert;
     if (page) page->release();
-    VZSetTradeRequestSink(nullptr);
-    VZSetUiServices(m_oldUi);
+    RecordedFrameTest::TearDown();
     VZViewAnimation::setAnimationsEnabled(true);
   }
   static QList<VZAlertView*> Alerts() {
@@ -104,11 +97,6 @@ class FundFormTest : public ::testing::Test {
     return tips;
   }
 
-  vztest::ScopedFrameEnvironment env;
-  std::unique_ptr<CVZAppFrame> frame = vztest::MakeFrame(true);
-  CVZRecordingUiServices ui;
-  IVZUiServices* m_oldUi = nullptr;
-  std::vector<TradeRequest> sent;
   std::shared_ptr<RecordingEffects> effects;
   QObject owner;
   VZView* page = nullptr;

@@ -24,6 +24,7 @@
 #include "support/qt_gui_app.h"
 #include "trade/fund/fund_nib_classes.h"
 #include "trade/kit/trade_request.h"
+#include "trade_kit/recorded_frame_fixture.h"
 #include "ui/frame_work.h"
 #include "ui/page_view.h"
 #include "wire_encode/answer_builder.h"
@@ -46,16 +47,12 @@ std::unique_ptr<CVZMobileDbFile> CompanyAnswer(
 
 using fundtest::RecordingEffects;
 
-class FundSearchTest : public ::testing::Test {
+class FundSearchTest : public tradetest::RecordedFrameTest {
  protected:
   void SetUp() override {
     VZViewAnimation::setAnimationsEnabled(false);
-    m_oldUi = VZSetUiServices(&ui);
+    RecordedFrameTest::SetUp();
     VZRegisterTradeFundNibClasses();
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      sent.push_back(r);
-      return 1;
-    });
     VZNotificationCenter::Default().AddObserver(
         kFundFilterNotification, &owner, [this](const QString&, const QVariantMap& info) {
           filters.append(info.value(kVZNotificationObjectKey).toMap());
@@ -63,8 +60,7 @@ class FundSearchTest : public ::testing::Test {
   }
   void TearDown() override {
     delete page;
-    VZSetTradeRequestSink(nullptr);
-    VZSetUiServices(m_oldUi);
+    RecordedFrameTest::TearDown();
     VZViewAnimation::setAnimationsEnabled(true);
   }
   FundSearch* Make(int pageId) {
@@ -96,11 +92,6 @@ class FundSearchTest : public ::testing::Test {
   }
   QString Id() const { return QString("[%1]\r\n").arg(search->getInstanceId()); }
 
-  vztest::ScopedFrameEnvironment env;
-  std::unique_ptr<CVZAppFrame> frame = vztest::MakeFrame(true);
-  CVZRecordingUiServices ui;
-  IVZUiServices* m_oldUi = nullptr;
-  std::vector<TradeRequest> sent;
   QList<QVariantMap> filters;
   std::shared_ptr<RecordingEffects> effects;
   QObject owner;

@@ -14,13 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_test_support.h"
 #include "comm/answer_structs.h"
 #include "platform/notification_center.h"
-#include "services/ui_services.h"
 #include "support/qt_gui_app.h"
 #include "trade/kit/trade_list_cell.h"
-#include "trade/kit/trade_request.h"
+#include "trade_kit/recorded_frame_fixture.h"
 #include "trade_kit/table_answer.h"
 #include "ui/page_view.h"
 #include "ui/qs_config_loader.h"
@@ -28,20 +26,15 @@
 namespace tradetest {
 
 template <class Table, class Effects, int kPageId>
-class TypedTableTest : public ::testing::Test {
+class TypedTableTest : public RecordedFrameTest {
  protected:
   void SetUp() override {
-    m_oldUi = VZSetUiServices(&ui);
+    RecordedFrameTest::SetUp();
     QSConfigLoader::sharedInstance()->reloadFromFileForTesting(VZ_SOURCE_DIR "/bundle/files/qsconfig.plist");
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      sent.push_back(r);
-      return 1;
-    });
   }
   void TearDown() override {
     delete page;
-    VZSetTradeRequestSink(nullptr);
-    VZSetUiServices(m_oldUi);
+    RecordedFrameTest::TearDown();
   }
 
   // A page with a list of that type name, inflated and shown.
@@ -85,11 +78,6 @@ class TypedTableTest : public ::testing::Test {
   }
   QStringList Pages() const { return ui.calls.filter(QRegularExpression("^GoToPageWithId")); }
 
-  vztest::ScopedFrameEnvironment env;
-  std::unique_ptr<CVZAppFrame> frame = vztest::MakeFrame(true);
-  CVZRecordingUiServices ui;
-  IVZUiServices* m_oldUi = nullptr;
-  std::vector<TradeRequest> sent;
   std::shared_ptr<Effects> effects;
   std::map<std::string, QVariantList> posts;
   QObject owner;
