@@ -80,6 +80,26 @@ def hidden_labels(pairs, indent=4):
     return "".join(hidden_label(name, text, indent) for name, text in pairs)
 
 
+def box(cls, name, geometry, body="", props=(), indent=3):
+    """A widget as text at indent, a space a level, round body (text one space further in)."""
+    lines = widget(cls, name, geometry, props=props)
+    return render(lines[:-1], indent, 1) + body + render(lines[-1:], indent, 1)
+
+
+def holder(cls, name=None, indent=3):
+    """A component beside the page's views, a point in size; its name is the class's, lower first."""
+    return box(cls, name or cls[0].lower() + cls[1:], (0, 0, 1, 1), indent=indent)
+
+
+def list_table(cls, name, kind, y=0, height=367, indent=3):
+    """A list table component over the page's width: its hidden type label kind (name, text), the row
+    count label and its table."""
+    table = widget("VZTableView", "_tableView", (0, 0, 320, height), props=[
+        ("autoresizingMask", number(18)), ("rowHeight", "<double>42</double>"), ("backgroundColor", colour(*WHITE))])
+    return render(widget(cls, name, (0, y, 320, height), setting(*kind), setting("labelRowNumber", "0"), table,
+                         props=[("autoresizingMask", number(18))]), indent, 1)
+
+
 def field(name, geometry, placeholder, keyboard):
     return widget("VZTextField", name, geometry, props=[
         ("placeholder", string(placeholder)), ("keyboardType", number(keyboard)),
@@ -143,6 +163,13 @@ def picker_panel(indent):
                    widget("VZButton", "submitBtn", (220, 6, 90, 32)),
                    props=[("backgroundColor", colour(60, 66, 78))])
     return render(panel, indent, 1)
+
+
+def date_query(member, height, request_id=None):
+    """A date-range query component over a grid, with its date picker panel and, where the member reads
+    it, the hidden request-id label; it comes after the grid, which listens before the member posts."""
+    label = hidden_label("propertyProtocalId", request_id, 4) if request_id else ""
+    return box(member, "query", (0, 0, 320, height), label + picker_panel(4), props=[("autoresizingMask", number(2))])
 
 
 def title_item(title):
