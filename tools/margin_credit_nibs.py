@@ -10,7 +10,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from nib_writer import colour, holder, list_table, page_nib, rect  # noqa: E402
+from nib_writer import colour, holder, list_table, nib_file, page_nib, rect  # noqa: E402
 
 # nib name, page id, title, component, confirm panel type
 TRANSFER_PAGES = [
@@ -137,12 +137,8 @@ def assets_page(page, title, word):
     return page_nib(__file__, comment, page, title, body, GROUND_RGB)
 
 
-CELL = """<?xml version="1.0" encoding="UTF-8"?>
-<!-- One row of the credit assets: the item's name left, its value right. Written by tools/margin_credit_nibs.py. -->
-<ui version="4.0">
- <class>TableCellZiChan</class>
- <widget class="VZNibObjects" name="objects">
- <widget class="TableCellZiChan" name="cell">
+# The row's widget among the nib's objects.
+CELL = """ <widget class="TableCellZiChan" name="cell">
   <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>42</height></rect></property>
   <property name="reuseIdentifier"><string>Cell_ZiChan</string></property>
   <widget class="QLabel" name="name">
@@ -156,8 +152,6 @@ CELL = """<?xml version="1.0" encoding="UTF-8"?>
    <property name="alignment"><set>Qt::AlignRight|Qt::AlignVCenter</set></property>
   </widget>
  </widget>
- </widget>
-</ui>
 """
 
 
@@ -177,7 +171,8 @@ def main():
         write(nib, password_page(page, title, component, source))
     for nib, page, title, word in ASSETS_PAGES:
         write(nib, assets_page(page, title, word))
-    write("TableCellZiChan", CELL)
+    row = "One row of the credit assets: the item's name left, its value right."
+    write("TableCellZiChan", nib_file("TableCellZiChan", row, CELL, __file__))
 
 
 if __name__ == "__main__":

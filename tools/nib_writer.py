@@ -86,6 +86,11 @@ def box(cls, name, geometry, body="", props=(), indent=3):
     return render(lines[:-1], indent, 1) + body + render(lines[-1:], indent, 1)
 
 
+def filling(cls, name, body="", indent=2):
+    """A component over the whole page, its margins fixed, round body."""
+    return box(cls, name, PAGE, body, props=[("autoresizingMask", number(18))], indent=indent)
+
+
 def holder(cls, name=None, indent=3):
     """A component beside the page's views, a point in size; its name is the class's, lower first."""
     return box(cls, name or cls[0].lower() + cls[1:], (0, 0, 1, 1), indent=indent)
