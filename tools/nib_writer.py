@@ -34,6 +34,15 @@ def number(value):
     return "<number>%d</number>" % value
 
 
+def flat_widget(cls, name, geometry, *children, props=()):
+    """A widget as one text, its lines not indented: its geometry, props, then its children's texts."""
+    out = ['<widget class="%s" name="%s">' % (cls, name), prop("geometry", rect(*geometry))]
+    out += [prop(k, v) for k, v in props]
+    out += list(children)
+    out.append("</widget>")
+    return "\n".join(out)
+
+
 def widget(cls, name, geometry, *children, props=()):
     """A widget's lines: its geometry, then props (name, value) in order, then its children's lines."""
     out = ['<widget class="%s" name="%s">' % (cls, name), "  " + prop("geometry", rect(*geometry))]
@@ -183,9 +192,10 @@ def title_item(title):
 
 def nib_file(cls, comment, body, tool, objects=True, connections=()):
     """A whole nib: its head naming the writer, the class, body (text) among the nib's objects, and the
-    clicked() connections (sender, receiver, slot)."""
+    connections: (sender, receiver, slot) for a clicked() signal or (sender, signal, receiver, slot)."""
+    signed = "Written by tools/%s." % os.path.basename(tool)
     text = ('<?xml version="1.0" encoding="UTF-8"?>\n'
-            "<!-- %s Written by tools/%s. -->\n" % (comment, os.path.basename(tool))
+            "<!-- %s -->\n" % (comment + " " + signed if comment else signed)
             + '<ui version="4.0">\n <class>%s</class>\n' % cls)
     if objects:
         text += ' <widget class="VZNibObjects" name="objects">\n' + body + " </widget>\n"
@@ -193,9 +203,10 @@ def nib_file(cls, comment, body, tool, objects=True, connections=()):
         text += body
     if connections:
         text += " <connections>\n"
-        for sender, receiver, slot in connections:
-            text += ("  <connection><sender>%s</sender><signal>clicked()</signal><receiver>%s</receiver>"
-                     "<slot>%s()</slot></connection>\n" % (sender, receiver, slot))
+        for c in connections:
+            sender, signal, receiver, slot = c if len(c) == 4 else (c[0], "clicked()", c[1], c[2] + "()")
+            text += ("  <connection><sender>%s</sender><signal>%s</signal><receiver>%s</receiver>"
+                     "<slot>%s</slot></connection>\n" % (sender, signal, receiver, slot))
         text += " </connections>\n"
     return text + "</ui>\n"
 
