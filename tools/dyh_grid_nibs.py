@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from nib_writer import hidden_label, hidden_labels, page_nib  # noqa: E402
+from nib_writer import hidden_label, hidden_labels, output_folder, page_nib, write_nib  # noqa: E402
 
 # nib name, page id, title, request id, "histype=" value (None: no form)
 PAGES = [
@@ -108,11 +108,9 @@ def page(nib, page_id, title, request_id, history):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "bundle", "files")
+    out = output_folder(sys.argv, __file__)
     for nib, page_id, title, request_id, history in PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(page(nib, page_id, title, request_id, history))
+        write_nib(out, nib, page(nib, page_id, title, request_id, history))
 
 
 if __name__ == "__main__":

@@ -10,7 +10,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from nib_writer import PAGE, filling, nib_file, number, page_nib, render, widget  # noqa: E402
+from nib_writer import (PAGE, filling, nib_file, number, output_folder, page_nib, render, widget,  # noqa: E402
+                        write_nib)
 
 # nib name, page id, title, component class, table style (None: no table)
 PAGES = [
@@ -58,12 +59,11 @@ CELLS = [
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "bundle", "files")
+    out = output_folder(sys.argv, __file__)
     for nib, page_id, title, component, style in PAGES:
         height = 44 if component == "ColumnsNaviTableView" else 52
         rows = "" if style is None else table(style, height)
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(page(page_id, title, component, rows))
+        write_nib(out, nib, page(page_id, title, component, rows))
     for nib, cls, what, title, time, align in CELLS:
         with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
             f.write(nib_file(nib, what + ".", CELL.format(nib=nib, cls=cls, title=title, time=time, align=align),

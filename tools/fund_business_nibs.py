@@ -10,7 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from fund_nibs import form_table, search_bar, text_field, text_label, value_rows  # noqa: E402
-from nib_writer import arrows, box, hidden_labels, holder, page_nib  # noqa: E402
+from nib_writer import arrows, box, hidden_labels, holder, output_folder, page_nib, write_nib  # noqa: E402
 
 # The money-fund grid's columns: code (the fixed column), name, net value, 7-day yield, minimum, status,
 # type, company.
@@ -120,8 +120,7 @@ def lof_transform_page():
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "bundle", "files")
+    out = output_folder(sys.argv, __file__)
     pages = {
         "MoneyFundMenuPage": menu_page(3010, "货币基金", "HBJJMenu"),
         "MoneyFundListPage": money_list_page(),
@@ -136,8 +135,7 @@ def main():
         "LOFTransformPage": lof_transform_page(),
     })
     for nib, text in pages.items():
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(text)
+        write_nib(out, nib, text)
 
 
 if __name__ == "__main__":

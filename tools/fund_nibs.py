@@ -8,7 +8,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from nib_writer import arrows, box, date_query, hidden_labels, holder, list_table, page_nib  # noqa: E402
+from nib_writer import (arrows, box, date_query, hidden_labels, holder, list_table, output_folder,  # noqa: E402
+                        page_nib, write_nib)
 
 # nib name, page id, title, table type name
 LIST_PAGES = [
@@ -241,22 +242,17 @@ def grid_page(page, title, request_id, search):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "bundle", "files")
+    out = output_folder(sys.argv, __file__)
     for nib, page, title, type_name in LIST_PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(list_page(page, title, type_name))
+        write_nib(out, nib, list_page(page, title, type_name))
     for nib, text in (("FundTransformPage", transform_page()), ("FundDividendPage", dividend_page()),
                       ("FundRiskLevelPage", web_page(2643, "风险等级", "WebFXCX")),
                       ("FundRiskAskPage", web_page(2644, "风险测评", "WebFXCP"))):
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(text)
+        write_nib(out, nib, text)
     for nib, page, *rest in ORDER_PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(order_page(nib, page, *rest))
+        write_nib(out, nib, order_page(nib, page, *rest))
     for nib, page, title, request_id, search in GRID_PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(grid_page(page, title, request_id, search))
+        write_nib(out, nib, grid_page(page, title, request_id, search))
 
 
 if __name__ == "__main__":

@@ -8,8 +8,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from nib_writer import (arrows, box, hidden_labels, holder, list_table, number, page_nib, render,  # noqa: E402
-                        search_list)
+from nib_writer import (arrows, box, hidden_labels, holder, list_table, number, output_folder,  # noqa: E402
+                        page_nib, render, search_list, write_nib)
 
 # The margin pages' ground.
 GROUND = (234, 231, 228)
@@ -172,23 +172,17 @@ def list_page(page, title, type_name):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "bundle", "files")
+    out = output_folder(sys.argv, __file__)
     for nib, page, title, request_id in GRID_PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(grid_page(page, title, request_id))
+        write_nib(out, nib, grid_page(page, title, request_id))
     for nib, page, title, request_id, component in HOLDER_PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(grid_page(page, title, request_id, component))
+        write_nib(out, nib, grid_page(page, title, request_id, component))
     for nib, page, title, request_id, component in COLLATERAL_PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(collateral_page(page, title, request_id, component))
+        write_nib(out, nib, collateral_page(page, title, request_id, component))
     for nib, page, title, component, request_id in REPAY_PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(repay_page(page, title, component, request_id))
+        write_nib(out, nib, repay_page(page, title, component, request_id))
     for nib, page, title, type_name in LIST_PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(list_page(page, title, type_name))
+        write_nib(out, nib, list_page(page, title, type_name))
 
 
 if __name__ == "__main__":

@@ -13,8 +13,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from nib_writer import (button, colour, confirm_panel, field, hidden, label, number, page_of,  # noqa: E402
-                        search_list, widget)
+from nib_writer import (button, colour, confirm_panel, field, hidden, label, number, output_folder,  # noqa: E402
+                        page_of, search_list, widget, write_nib)
 from trade_order_nibs import book, step_buttons, table  # noqa: E402
 
 # page id, nib name, kind, title, submit title, grid request id (or None)
@@ -94,11 +94,9 @@ def page(page_id, kind, title, submit, request_id):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "bundle", "files")
+    out = output_folder(sys.argv, __file__)
     for page_id, name, kind, title, submit, request_id in PAGES:
-        with open(os.path.join(out, name + ".ui"), "w", encoding="utf-8") as f:
-            f.write(page(page_id, kind, title, submit, request_id))
+        write_nib(out, name, page(page_id, kind, title, submit, request_id))
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from margin_nibs import GROUND, margin_grid  # noqa: E402
-from nib_writer import date_query, page_nib  # noqa: E402
+from nib_writer import date_query, output_folder, page_nib, write_nib  # noqa: E402
 
 # nib name, page id, title, member class, grid request id, request-id label or None
 QUERY_PAGES = [
@@ -37,11 +37,9 @@ def query_page(page, title, member, request_id, label):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "bundle", "files")
+    out = output_folder(sys.argv, __file__)
     for nib, page, title, member, request_id, label in QUERY_PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(query_page(page, title, member, request_id, label))
+        write_nib(out, nib, query_page(page, title, member, request_id, label))
 
 
 if __name__ == "__main__":

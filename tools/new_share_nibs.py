@@ -8,7 +8,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from nib_writer import arrows, box, hidden_labels, number, page_nib  # noqa: E402
+from nib_writer import arrows, box, hidden_labels, number, output_folder, page_nib, write_nib  # noqa: E402
 
 # nib name, page id, business class, title
 PAGES = [
@@ -33,11 +33,9 @@ def page(page_id, business, title):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "bundle", "files")
+    out = output_folder(sys.argv, __file__)
     for nib, page_id, business, title in PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(page(page_id, business, title))
+        write_nib(out, nib, page(page_id, business, title))
 
 
 if __name__ == "__main__":

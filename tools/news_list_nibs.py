@@ -8,7 +8,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from nib_writer import PAGE, filling, nib_file, number, page_nib, render, widget  # noqa: E402
+from nib_writer import (PAGE, filling, nib_file, number, output_folder, page_nib, render, widget,  # noqa: E402
+                        write_nib)
 
 # nib name, page id, title, component class
 PAGES = [
@@ -44,13 +45,12 @@ CELL = """ <widget class="TableCellNews" name="cell">
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "bundle", "files")
+    out = output_folder(sys.argv, __file__)
     for nib, page, title, component in PAGES:
         table = TABLE if component == "NewsTableView" else ""
         body = filling(component, "newsList", table)
         text = page_nib(__file__, f"News list page {page}: {title}.", page, title, body, indent=1)
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(text)
+        write_nib(out, nib, text)
     with open(os.path.join(out, "TableCell_Zixun.ui"), "w", encoding="utf-8") as f:
         f.write(nib_file("TableCell_Zixun", "The row of the news lists: the title over its time.", CELL, __file__))
 

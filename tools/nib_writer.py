@@ -226,3 +226,13 @@ def page_of(tool, comment, page_id, title, children, ground=WHITE, connections=(
     """A page's nib from its children's lines, laid out two spaces a level under the objects."""
     body = render([line for child in children for line in child], 3)
     return page_nib(tool, comment, page_id, title, body, ground, indent=1, step=2, connections=connections)
+
+
+def output_folder(argv, tool):
+    """The folder named on the command line, else bundle/files beside the writer's own folder."""
+    return argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(tool)), "..", "bundle", "files")
+
+
+def write_nib(folder, name, text):
+    with open(os.path.join(folder, name + ".ui"), "w", encoding="utf-8") as f:
+        f.write(text)

@@ -8,7 +8,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from nib_writer import number, page_nib, render, string, widget  # noqa: E402
+from nib_writer import number, output_folder, page_nib, render, string, widget, write_nib  # noqa: E402
 
 # nib name, page id, title
 PAGES = [
@@ -64,11 +64,9 @@ def page(page_id, title):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "bundle", "files")
+    out = output_folder(sys.argv, __file__)
     for nib, page_id, title in PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(page(page_id, title))
+        write_nib(out, nib, page(page_id, title))
 
 
 if __name__ == "__main__":
