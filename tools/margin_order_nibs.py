@@ -13,9 +13,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from nib_writer import (button, colour, confirm_panel, field, hidden, label, number, output_folder,  # noqa: E402
-                        page_of, search_list, widget, write_nib)
-from trade_order_nibs import book, step_buttons, table  # noqa: E402
+from nib_writer import (colour, confirm_panel, hidden, label, number, output_folder, page_of,  # noqa: E402
+                        search_list, widget, write_nib)
+from trade_order_nibs import book, order_controls, order_fields, step_buttons, table  # noqa: E402
 
 # page id, nib name, kind, title, submit title, grid request id (or None)
 PAGES = [
@@ -48,23 +48,8 @@ def figures():
 
 
 def form(kind, submit, grid):
-    children = [
-        widget("VZView", "_bgView", (4, 4, 180, 224), props=[("backgroundColor", colour(244, 245, 247))]),
-        hidden("tradeType", "tradetype=%s" % kind),
-        field("m_pStockCode", (12, 6, 147, 30), "证券代码", 4),
-        field("m_pPrice", (44, 44, 83, 31), "价格", 8),
-        label("m_pRiseStopPrice", (37, 78, 48, 19), "", "font-size: 12px; color: red;"),
-        label("m_pFallStopPrice", (111, 78, 48, 19), "", "font-size: 12px; color: blue;"),
-        label("m_pAbleAmount", (56, 98, 103, 21), "", "font-size: 12px; color: black;"),
-        field("m_pAmount", (12, 121, 147, 28), "买入数量" if kind in BUY else "卖出数量", 4),
-        widget("VZSlider", "_slider", (12, 152, 147, 20),
-               props=[("minimumValue", "<double>0</double>"), ("maximumValue", "<double>1</double>")]),
-        button("m_pSubmitTrade", (12, 175, 100, 32), submit, style="font-size: 16px;"),
-        button("_freshBtn", (120, 175, 39, 32), "刷新", style="font-size: 12px;"),
-        button("btnSJWT", (12, 209, 20, 20)),
-        label("lableSJWT", (34, 209, 56, 20), "市价委托"),
-        button("btnSJCL", (92, 208, 92, 22), "不支持市价委托", style="font-size: 11px;", background=(232, 235, 239)),
-    ] + step_buttons() + figures()
+    children = (order_fields(("tradeType", "tradetype=%s" % kind), "证券代码", kind in BUY, "", (56, 98, 103, 21))
+                + order_controls(submit) + step_buttons() + figures())
     if not grid:
         children += [table("m_pTableLMaiMaiPan", 10), table("m_pTableRMaiMaiPan", 164)]
     children += [

@@ -71,25 +71,39 @@ def positions_list(kind):
                   props=[("autoresizingMask", "<number>18</number>"), ("backgroundColor", colour(255, 255, 255))])
 
 
-def form(kind):
-    buy = kind == "buy"
-    children = [
-        widget("VZView", "_bgView", (4, 4, 180, 224), props=[("backgroundColor", colour(244, 245, 247))]),
-        hidden("tradeType", "tradetype=%s" % kind),
-        field("m_pStockCode", (12, 6, 147, 30), "股票代码", 4),
+def order_fields(kind, code_hint, buy, able="-", able_frame=(52, 98, 107, 21), ground_height=224):
+    """The order form's ground, its hidden kind label (name, text), the code and price fields, the price
+    limits, the amount it may order and the amount field."""
+    return [
+        widget("VZView", "_bgView", (4, 4, 180, ground_height), props=[("backgroundColor", colour(244, 245, 247))]),
+        hidden(*kind),
+        field("m_pStockCode", (12, 6, 147, 30), code_hint, 4),
         field("m_pPrice", (44, 44, 83, 31), "价格", 8),
         label("m_pRiseStopPrice", (37, 78, 48, 19), "", "font-size: 12px; color: red;"),
         label("m_pFallStopPrice", (111, 78, 48, 19), "", "font-size: 12px; color: blue;"),
-        label("m_pAbleAmount", (52, 98, 107, 21), "-", "font-size: 12px; color: black;"),
+        label("m_pAbleAmount", able_frame, able, "font-size: 12px; color: black;"),
         field("m_pAmount", (12, 121, 147, 28), "买入数量" if buy else "卖出数量", 4),
+    ]
+
+
+def order_controls(submit):
+    """The amount slider, the submit and refresh buttons and the market-price box with its strategy button."""
+    return [
         widget("VZSlider", "_slider", (12, 152, 147, 20),
                props=[("minimumValue", "<double>0</double>"), ("maximumValue", "<double>1</double>")]),
-        button("m_pSubmitTrade", (12, 175, 100, 32), "买入" if buy else "卖出", style="font-size: 16px;"),
+        button("m_pSubmitTrade", (12, 175, 100, 32), submit, style="font-size: 16px;"),
         button("_freshBtn", (120, 175, 39, 32), "刷新", style="font-size: 12px;"),
         button("btnSJWT", (12, 209, 20, 20)),
         label("lableSJWT", (34, 209, 56, 20), "市价委托"),
         button("btnSJCL", (92, 208, 92, 22), "不支持市价委托", style="font-size: 11px;", background=(232, 235, 239)),
-    ] + step_buttons() + [
+    ]
+
+
+def form(kind):
+    buy = kind == "buy"
+    children = (order_fields(("tradeType", "tradetype=%s" % kind), "股票代码", buy)
+                + order_controls("买入" if buy else "卖出") + step_buttons())
+    children += [
         table("m_pTableLMaiMaiPan", 10),
         table("m_pTableRMaiMaiPan", 164),
         # The code search list under the code field.

@@ -15,7 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from nib_writer import (button, colour, confirm_panel, field, hidden, label, nib_file, page_of, render,  # noqa: E402
                         search_list, string, widget)
-from trade_order_nibs import book, step_buttons  # noqa: E402
+from trade_order_nibs import book, order_fields, step_buttons  # noqa: E402
 
 # page id, nib name, kind name, title
 PAGES = [
@@ -49,16 +49,7 @@ def submit_y(kind):
 def form(kind):
     buy = kind.endswith("Buy")
     y = submit_y(kind)
-    children = [
-        widget("VZView", "_bgView", (4, 4, 180, y + 36), props=[("backgroundColor", colour(244, 245, 247))]),
-        hidden("xsbPageType", "xsbPageType=%s" % kind),
-        field("m_pStockCode", (12, 6, 147, 30), "证券代码", 4),
-        field("m_pPrice", (44, 44, 83, 31), "价格", 8),
-        label("m_pRiseStopPrice", (37, 78, 48, 19), "", "font-size: 12px; color: red;"),
-        label("m_pFallStopPrice", (111, 78, 48, 19), "", "font-size: 12px; color: blue;"),
-        label("m_pAbleAmount", (52, 98, 107, 21), "0", "font-size: 12px; color: black;"),
-        field("m_pAmount", (12, 121, 147, 28), "买入数量" if buy else "卖出数量", 4),
-    ]
+    children = order_fields(("xsbPageType", "xsbPageType=%s" % kind), "证券代码", buy, "0", ground_height=y + 36)
     if seat_kind(kind):
         children += [field("_textFieldNumber", (12, 152, 147, 28), "约定编号", 4),
                      field("_textFieldSeat", (12, 184, 147, 28), "对方席位", 4)]
