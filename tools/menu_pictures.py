@@ -5,7 +5,7 @@ the stock shown ("DPQYB_Menu_Disable.png").
 Cells are 21 by 21 points with 5-point rounded corners and a one-point border; buttons stretch them at
 their middle column and row, so the corners keep their size at any cell size.
 """
-from ui_pictures import framed, rounded_square
+from ui_pictures import framed, rounded_box
 
 SIZE, CORNER = 21, 5
 FACES = {
@@ -17,5 +17,5 @@ FACES = {
 
 def cell(kind):
     top, bottom, border = FACES[kind]
-    outer, inner = rounded_square(SIZE, CORNER, 0.0), rounded_square(SIZE, CORNER, 1.0)
+    outer, inner = rounded_box(SIZE, SIZE, CORNER, 0.0), rounded_box(SIZE, SIZE, CORNER, 1.0)
     return framed(SIZE, SIZE, outer, inner, (top, bottom), border)

@@ -5,7 +5,7 @@ and a white glyph (a small and a large "A" for the text size, chevrons up and do
 next article); pressed, the face is lighter still."""
 import math
 
-from ui_pictures import coverage, rounded_square
+from ui_pictures import coverage, rounded_box
 
 
 def title_strip():
@@ -52,8 +52,8 @@ def _glyph_segments(kind):
 
 
 def bar_button(kind, pressed):
-    outer = rounded_square(BUTTON_SIZE, BUTTON_CORNER, 0.5)
-    inner = rounded_square(BUTTON_SIZE, BUTTON_CORNER, 0.5 + BUTTON_BORDER)
+    outer = rounded_box(BUTTON_SIZE, BUTTON_SIZE, BUTTON_CORNER, 0.5)
+    inner = rounded_box(BUTTON_SIZE, BUTTON_SIZE, BUTTON_CORNER, 0.5 + BUTTON_BORDER)
     segments = _glyph_segments(kind)
 
     def glyph(px, py):

@@ -81,21 +81,6 @@ def framed(width, height, outer, inner, face, border):
     return rows
 
 
-def rounded_square(size, corner, inset):
-    """inside() of a size-point square with corners rounded by corner points, shrunk by inset."""
-    r = max(0.0, corner - inset)
-    lo, hi = inset, size - inset
-
-    def inside(px, py):
-        if not (lo <= px <= hi and lo <= py <= hi):
-            return False
-        cx = min(max(px, lo + r), hi - r)
-        cy = min(max(py, lo + r), hi - r)
-        return math.hypot(px - cx, py - cy) <= r
-
-    return inside
-
-
 def marked_disc(size, face, mark_colour, mark):
     """A disc of colour face filling the size-point square, painted mark_colour where mark(px, py) holds."""
     r = size / 2
