@@ -1,6 +1,7 @@
 """The pieces the nib writers of tools/ share: the property texts, a widget as a list of lines (each level
-two spaces in), the page's PageView with its navigation item, the file's head and tail, the hidden
-setting labels, the arrows under a grid, the code search list and the confirmation panel.
+two spaces in) or as flat text, the file's head and tail, the page's PageView with its navigation item,
+the hidden setting labels, a page-filling component, a holder, the list tables, the arrows under a grid,
+the code search list, the confirmation panel, the date query with its picker panel, and where a nib goes.
 
 A writer imports it from its own folder: `sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))`.
 The writers lay their nibs out with different indents; `render` gives a widget's lines the indent and
