@@ -17,11 +17,11 @@
 
 namespace {
 
-using Column = vztest::TradeGridColumn;
-using Answer = vztest::TradeGridAnswer;
+using Column = tradetest::TradeGridColumn;
+using Answer = tradetest::TradeGridAnswer;
 
 // The list's effects, the public values and the timers as well.
-class RecordingEffects : public vztest::TradeGridRecordingEffects {
+class RecordingEffects : public tradetest::TradeGridRecordingEffects {
  public:
   void SetPublicValue(const QString& key, const QString& value) override {
     calls << "public " + key + "=" + value;
@@ -39,7 +39,7 @@ const std::vector<Column> kFunds = {
     {2908, u"账户"}, {2606, u"代码"}, {2112, u"当前余额"}, {2116, u"可用金额"}, {2105, u"币种"}};
 const std::vector<Column> kFlow = {{2140, u"日期"}, {2606, u"流水号"}, {2114, u"金额"}};
 
-class DYHDataGridTest : public vztest::TradeGridTest<DYHDataGridComponent, RecordingEffects> {
+class DYHDataGridTest : public tradetest::TradeGridTest<DYHDataGridComponent, RecordingEffects> {
  protected:
   DYHDataGridComponent* Make(int pageId, const QString& requestId, const QString& cellHeight = "40",
                              const QString& cellWidth = "80", QSizeF size = {320, 300}) {

@@ -23,13 +23,13 @@ constexpr char kIds[] = "2606,2607,36680,36679,36678";
 
 // A table answer of rows first..first+count-1 in the given columns: cell "<id>.<row>" unless told.
 // A table answer of rows first..first+count-1 in the given columns: cell "<id>.<row>" unless told.
-struct Answer : vztest::TradeGridAnswer {
+struct Answer : tradetest::TradeGridAnswer {
   Answer(const std::vector<int>& ids, int total, int first, int count,
          std::function<std::u16string(int, int)> cell = {})
       : TradeGridAnswer(Titled(ids, u"服务器标题"), total, first, count, std::move(cell)) {}
 };
 
-class HBJJDataGridTest : public vztest::TradeGridTest<HBJJDataGridComponent> {
+class HBJJDataGridTest : public tradetest::TradeGridTest<HBJJDataGridComponent> {
  protected:
   HBJJDataGridComponent* Make(int pageId, const QString& ids = kIds, const QString& cellHeight = "30",
                               const QString& cellWidth = "80") {

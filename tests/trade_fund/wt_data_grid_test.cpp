@@ -19,12 +19,12 @@
 
 namespace {
 
-using Column = vztest::TradeGridColumn;
-using Answer = vztest::TradeGridAnswer;
+using Column = tradetest::TradeGridColumn;
+using Answer = tradetest::TradeGridAnswer;
 
 const std::vector<Column> kFunds = {{2607, u"基金名称"}, {2606, u"基金代码"}, {2615, u"净值"}};
 
-class WTDataGridTest : public vztest::TradeGridTest<WTDataGridComponent> {
+class WTDataGridTest : public tradetest::TradeGridTest<WTDataGridComponent> {
  protected:
   // A fund page holding the grid with its setting labels, inflated; shown unless told otherwise.
   WTDataGridComponent* Make(int pageId, const QString& requestId = "2027", const QString& cellHeight = "30",

@@ -1,7 +1,7 @@
-// The set-up the trading grid tests share: a real app frame and recorded UI services, the bundle's
-// qsconfig, requests caught at the trading send path, table answers written by the comm layer's table
-// builder and decoded for real, server texts, pulls past either end, posted notifications and the
-// public values, over a page that holds the grid with its setting labels.
+// The set-up the trading grid tests share: the recorded frame (a real app frame, recorded UI services,
+// requests caught at the trading send path) with the bundle's qsconfig, table answers written by the comm
+// layer's table builder and decoded for real, server texts, pulls past either end, posted notifications and
+// the public values, over a page that holds the grid with its setting labels.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/frame_test_support.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
@@ -28,14 +27,13 @@
 #include "pages/market/data_grid_layout.h"
 #include "platform/notification_center.h"
 #include "platform/ui/screen.h"
-#include "services/ui_services.h"
-#include "trade/kit/trade_request.h"
-#include "trade/kit/trade_text_handler.h"
+#include "trade_kit/recorded_frame_fixture.h"
+#include "trade_kit/recording_effects.h"
 #include "ui/page_view.h"
 #include "ui/qs_config_loader.h"
 #include "wire_encode/answer_builder.h"
 
-namespace vztest {
+namespace tradetest {
 
 struct TradeGridColumn {
   int id;
@@ -79,38 +77,27 @@ struct TradeGridAnswer {
 };
 
 // The server texts' effects as lines: variables, pages, refreshes, tips and alerts.
-class TradeGridRecordingEffects : public TradeTextEffects {
+class TradeGridRecordingEffects : public RecordingEffectsBase {
  public:
-  void SetVariable(const char* name, int value) override {
-    calls << QString("var %1=%2").arg(name).arg(value);
-  }
-  void OpenPage(int pageId) override { calls << QString("page %1").arg(pageId); }
-  void NeedRequest() override { calls << "refresh"; }
   void ShowTip(const QString& text) override { calls << "tip " + text; }
   void ShowAlert(const QString& title, const QString& text) override { calls << title + ": " + text; }
-  QStringList calls;
 };
 
 using TradeGridLabels = std::vector<std::pair<const char*, QString>>;
 
 template <class Grid, class Effects = TradeGridRecordingEffects>
-class TradeGridTest : public ::testing::Test {
+class TradeGridTest : public RecordedFrameTest {
  protected:
   void SetUp() override {
     VZMainScreen::setBounds(QRectF(0, 0, 320, 480));
     g_strPackagePath = VZ_BUNDLE_DIR;
-    m_oldUi = VZSetUiServices(&ui);
+    RecordedFrameTest::SetUp();
     QSConfigLoader::sharedInstance()->reloadFromFileForTesting(VZ_SOURCE_DIR "/bundle/files/qsconfig.plist");
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      sent.push_back(r);
-      return 1;
-    });
   }
   void TearDown() override {
     VZNotificationCenter::Default().RemoveObservers(&owner);
     delete page;
-    VZSetTradeRequestSink({});
-    VZSetUiServices(m_oldUi);
+    RecordedFrameTest::TearDown();
   }
 
   // A page of pageId holding a new grid at frame with the setting labels (object name, text), inflated
@@ -183,11 +170,6 @@ class TradeGridTest : public ::testing::Test {
     return QX_UI_Public_Proxy::GetPublicValue(QLatin1String(key)).toString();
   }
 
-  vztest::ScopedFrameEnvironment env;
-  std::unique_ptr<CVZAppFrame> frame = vztest::MakeFrame(true);
-  CVZRecordingUiServices ui;
-  IVZUiServices* m_oldUi = nullptr;
-  std::vector<TradeRequest> sent;
   std::shared_ptr<Effects> effects;
   std::map<std::string, QVariantList> posts;
   QObject owner;
@@ -195,4 +177,4 @@ class TradeGridTest : public ::testing::Test {
   Grid* grid = nullptr;
 };
 
-}  // namespace vztest
+}  // namespace tradetest
