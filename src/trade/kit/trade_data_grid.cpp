@@ -32,17 +32,6 @@ constexpr int kRefreshPageB = 2659;
 constexpr int kRefreshPageC = 2664;
 const QColor kOddRow = QColor::fromRgbF(0.85, 0.85, 0.85, 1);
 
-// The integer at the start of a text, as the platform reads label values: 0 without digits.
-int LeadingInt(const QString& text) {
-  const QString t = text.trimmed();
-  int end = 0;
-  if (end < t.size() && (t[end] == '-' || t[end] == '+')) ++end;
-  while (end < t.size() && t[end].isDigit()) ++end;
-  bool ok = false;
-  const int value = t.left(end).toInt(&ok);
-  return ok ? value : 0;
-}
-
 QFont GridFont() {
   QFont font;
   font.setPixelSize(kTradeGridFontSize);
@@ -70,6 +59,20 @@ QString ParaLines(int instanceId, const QString& head, int startRow, int rows, c
 }  // namespace
 
 // ---- arithmetic
+
+int VZTradeGridLeadingInt(const QString& text) {
+  const QString t = text.trimmed();
+  int end = 0;
+  if (end < t.size() && (t[end] == '-' || t[end] == '+')) ++end;
+  while (end < t.size() && t[end].isDigit()) ++end;
+  bool ok = false;
+  const int value = t.left(end).toInt(&ok);
+  return ok ? value : 0;
+}
+
+int VZTradeGridLabelInt(const QLabel* label) {
+  return label ? VZTradeGridLeadingInt(label->text()) : 0;
+}
 
 double VZTradeGridTextWidth(const QString& text) {
   static const QFontMetricsF metrics(GridFont());
@@ -140,10 +143,10 @@ void TradeDataGridComponent::awakeFromNib(const VZNib& nib) {
 
 void TradeDataGridComponent::onFinishInflate() {
   takeSettingLabels();
-  _rows = _propertyReqRows ? LeadingInt(_propertyReqRows->text()) : 0;
+  _rows = VZTradeGridLabelInt(_propertyReqRows);
   _startRow = 0;
   const QString protocol = _propertyProtocalId ? _propertyProtocalId->text() : QString();
-  _protocalId = protocol.isEmpty() ? tag() : LeadingInt(protocol);
+  _protocalId = protocol.isEmpty() ? tag() : VZTradeGridLeadingInt(protocol);
   if (!_pageturner) _pageturner = new PageTurner;
   _pageturner->setDelegate(this);
   m_dataSource = std::make_unique<TradeDataGridComponentDataSource>();
@@ -200,7 +203,7 @@ void TradeDataGridComponent::sendOwnText(const QString& text) {
 void TradeDataGridComponent::requestDataWithFilter(const QVariant& object) {
   if (object.typeId() != QMetaType::QVariantMap) return;
   const QString code = object.toMap().value(QString::fromLatin1(kTradeGridStockCodeKey)).toString();
-  const int requestId = _propertyProtocalId ? LeadingInt(_propertyProtocalId->text()) : 0;
+  const int requestId = VZTradeGridLabelInt(_propertyProtocalId);
   // A code that carries a line end would add lines of its own: the template refuses it.
   const std::optional<QString> text = VZFillTradeTemplate(
       "[%d]\r\nid=%d\r\nreqctrl=5100\r\nctrlcount=3\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\n"
@@ -432,7 +435,7 @@ void TradeDataGridComponent::willAppear() {
   QSConfigLoader* config = QSConfigLoader::sharedInstance();
   const VZPageData& page = getPageData();
   const QString id = config->getProtocalID(config->rzrq(), page ? *page : QVariantMap(), getPageId());
-  if (!id.isEmpty()) _protocalId = LeadingInt(id);
+  if (!id.isEmpty()) _protocalId = VZTradeGridLeadingInt(id);
 }
 
 void TradeDataGridComponent::didAppear() {
@@ -494,7 +497,7 @@ void TradeDataGridComponent::initWithTitles(const QRectF& frame,
   setBackgroundColor(Qt::white);
   m_cellHeight = kTradeGridDefaultCellHeight;
   if (_propertyCellHeight) {
-    const int h = LeadingInt(_propertyCellHeight->text());
+    const int h = VZTradeGridLeadingInt(_propertyCellHeight->text());
     if (h >= 1 && h <= 99) m_cellHeight = h;
   }
   cellWidth_ = leftCellWidth_ = getLeftViewCellWidth();

@@ -48,15 +48,6 @@ QStringList VZTradeGridColumnTexts(CVZStuffTableStruct* table, int dataId) {
   return texts;
 }
 
-int VZTradeGridLabelInt(const QLabel* label) {
-  if (!label) return 0;
-  const QString t = label->text().trimmed();
-  int end = 0;
-  if (end < t.size() && (t[end] == '-' || t[end] == '+')) ++end;
-  while (end < t.size() && t[end].isDigit()) ++end;
-  return t.left(end).toInt();
-}
-
 TradeFixedGridSizes VZTradeFixedGridSizes(int heightValue, int widthValue, int columns, double width,
                                           TradeFixedGridFill fill) {
   TradeFixedGridSizes sizes;

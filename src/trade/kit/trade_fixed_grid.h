@@ -37,8 +37,6 @@ struct TradeFixedGridSizes {
   double contentWidth = 0;
 };
 
-// The integer at the start of a label's text, as the platform reads label values: 0 without digits.
-int VZTradeGridLabelInt(const QLabel* label);
 // Sizes from the labels' values for n columns in a grid of the given width.
 TradeFixedGridSizes VZTradeFixedGridSizes(int heightValue, int widthValue, int columns, double width,
                                           TradeFixedGridFill fill);
