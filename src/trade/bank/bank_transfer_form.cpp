@@ -12,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/view_animation.h"
+#include "trade/bank/bank_form_steps.h"
 #include "trade/kit/trade_request.h"
 
 namespace {
@@ -279,17 +280,11 @@ void BankTransferForm::showConfirm(CVZStuffTextStruct& text) {
     isResetFrame = true;
     endKeyboard(textFied);
   }
-  _tradeConfirm->show();
-  QX_UI_Public_Proxy::ShowDlg(_tradeConfirm, QString());
+  VZBankPopUpConfirm(_tradeConfirm);
 }
 
 void BankTransferForm::closeConfirm() {
-  QX_UI_Public_Proxy::CloseHqDlg();
-  // The pop-up lets the panel go: it stays the page's, hidden, for the next confirmation.
-  if (_tradeConfirm && _tradeConfirm->parentWidget() != this) {
-    _tradeConfirm->setParent(this);
-    _tradeConfirm->hide();
-  }
+  VZBankTakeBackConfirm(this, _tradeConfirm);
 }
 
 void BankTransferForm::didSumbitOk(int requestId, int reqctrl) {

@@ -13,6 +13,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
+#include "trade/bank/bank_form_steps.h"
 #include "trade/kit/trade_request.h"
 #include "ui/common_process.h"
 
@@ -344,23 +345,11 @@ DYHTransferForm::Walk DYHTransferForm::applyControl(int id, unsigned long type, 
 // Server texts and the confirmation.
 
 void DYHTransferForm::showConfirm(CVZStuffTextStruct& text) {
-  if (!_tradeConfirm) return;
-  if (text.GetStrText()) {
-    _tradeConfirm->setTextData(text.GetStrText());
-    _tradeConfirm->onFinishInflate();
-  }
-  _tradeConfirm->setDelegate(this);
-  _tradeConfirm->show();
-  QX_UI_Public_Proxy::ShowDlg(_tradeConfirm, QString());
+  VZBankShowConfirm(_tradeConfirm, text.GetStrText(), this);
 }
 
 void DYHTransferForm::closeConfirm() {
-  QX_UI_Public_Proxy::CloseHqDlg();
-  // The pop-up lets the panel go: it stays the form's, hidden, for the next confirmation.
-  if (_tradeConfirm && _tradeConfirm->parentWidget() != this) {
-    _tradeConfirm->setParent(this);
-    _tradeConfirm->hide();
-  }
+  VZBankTakeBackConfirm(this, _tradeConfirm);
 }
 
 void DYHTransferForm::didSumbitOk(int requestId, int reqctrl) {

@@ -12,6 +12,7 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/view.h"
+#include "trade/bank/bank_form_steps.h"
 #include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_request.h"
 #include "ui/common_process.h"
@@ -449,23 +450,11 @@ void NBHZAction::transForm() {
 }
 
 void NBHZAction::showConfirm(CVZStuffTextStruct& text) {
-  if (!_tradeConfirm) return;
-  if (text.GetStrText()) {
-    _tradeConfirm->setTextData(text.GetStrText());
-    _tradeConfirm->onFinishInflate();
-  }
-  _tradeConfirm->setDelegate(this);
-  _tradeConfirm->show();
-  QX_UI_Public_Proxy::ShowDlg(_tradeConfirm, QString());
+  VZBankShowConfirm(_tradeConfirm, text.GetStrText(), this);
 }
 
 void NBHZAction::closeConfirm() {
-  QX_UI_Public_Proxy::CloseHqDlg();
-  // The pop-up lets the panel go: it stays the page's, hidden, for the next confirmation.
-  if (_tradeConfirm && _tradeConfirm->parentWidget() != this) {
-    _tradeConfirm->setParent(this);
-    _tradeConfirm->hide();
-  }
+  VZBankTakeBackConfirm(this, _tradeConfirm);
 }
 
 void NBHZAction::didSumbitOk(int requestId, int) {
