@@ -14,7 +14,6 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
 #include "trade/bank/bank_form_steps.h"
-#include "trade/kit/trade_request.h"
 #include "ui/common_process.h"
 
 namespace {
@@ -91,10 +90,7 @@ void DYHTransferForm::awakeFromNib(const VZNib& nib) {
 }
 
 VZTableView* DYHTransferForm::table() const {
-  if (_table) return _table;
-  for (QObject* child : children())
-    if (auto* view = qobject_cast<QWidget*>(child)) return qobject_cast<VZTableView*>(view);
-  return nullptr;
+  return VZBankFormTable(this, _table);
 }
 
 void DYHTransferForm::onFinishInflate() {
@@ -102,12 +98,7 @@ void DYHTransferForm::onFinishInflate() {
   m_shown.reset();
   _bankTitle.clear();
   removeAllContent();
-  if (_picker) {
-    _picker->setNumOfComps(1);
-    _picker->onFinishInflate();
-    _picker->setDelegate(this);
-    _picker->setHidden(true);
-  }
+  VZBankSetUpPicker(_picker, this);
   if (_tradeConfirm) _tradeConfirm->hide();
   if (!m_keys) {
     m_keys = new DYHTransferKeys(this);
@@ -202,8 +193,7 @@ void DYHTransferForm::setCellContent(const QString& text, int cellTag) {
 }
 
 void DYHTransferForm::reloadData() {
-  for (QObject* child : children())
-    if (auto* t = qobject_cast<VZTableView*>(child)) t->reloadData();
+  VZBankReloadTables(this);
 }
 
 // Lifecycle.
@@ -229,13 +219,7 @@ void DYHTransferForm::willDisappear() {
 }
 
 void DYHTransferForm::sendText(const QString& text, bool wait) {
-  TradeRequest request;
-  request.requestType = kTradeRequestBusiness;
-  request.pageId = getPageId();
-  request.instanceId = getInstanceId();
-  request.text = text;
-  request.queue = wait;
-  VZSendTradeRequest(request);
+  VZBankSendText(*this, text, wait);
 }
 
 void DYHTransferForm::requestData(bool wait) {
@@ -293,14 +277,8 @@ void DYHTransferForm::setData(CVZStuffBaseStruct* answer) {
 }
 
 bool DYHTransferForm::walkControls(CVZStuffCtrlStruct* ctrl) {
-  CVZArray<unsigned short>* ids = ctrl->GetCtrlId();
-  CVZArray<unsigned long>* types = ctrl->GetType();
   CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
-  const int count = ids ? ids->GetSize() : 0;
-  for (int i = 0; i < count; ++i) {
-    if (!types || i >= types->GetSize()) return false;
-    const int id = ids->GetAt(i);
-    const unsigned long type = types->GetAt(i);
+  return VZBankWalkControls(ctrl, [&](int id, unsigned long type, int i) {
     const std::optional<QString> text = TextAt(texts, i);
     if (id == kDYHCtrlBankList) {
       const unsigned long cls = type & kDYHClassMask;
@@ -311,11 +289,11 @@ bool DYHTransferForm::walkControls(CVZStuffCtrlStruct* ctrl) {
         const CVZString16 rows(reinterpret_cast<const unsigned short*>(text->utf16()), int(text->size()));
         _picker->setData(0, &rows);
       }
-      continue;
+      return true;
     }
     if (applyControl(id, type, text ? &*text : nullptr) == Walk::Bad) return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 DYHTransferForm::Walk DYHTransferForm::applyControl(int id, unsigned long type, const QString* text) {
