@@ -32,6 +32,12 @@ inline std::string RequestedInstance(const SimProcess& sim, int requestId, const
   return m.hasMatch() ? " instance=" + m.captured(1).toStdString() + " " : std::string();
 }
 
+// Whether one of the lines holds part.
+inline bool Has(const std::vector<std::string>& lines, const std::string& part) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
 // Whether one of the simulator's sent lines is a push (the pushed packet id).
 inline bool AnyPushed(const std::vector<std::string>& sent) {
   return std::any_of(sent.begin(), sent.end(), [](const std::string& line) {

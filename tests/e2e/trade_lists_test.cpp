@@ -25,24 +25,16 @@
 #include "sim_market_universe.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "trade_logins.h"
 
 namespace {
 
-constexpr char kLedger[] =
-    "session number 258\nsession passport-text "
-    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
-    "trade-branch 0 \"上海浦东营业部\"\n"
-    "trade-account-type 0 \"资金账号\"\n"
-    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 fund=880001 cash=250000.00\n"
-    "answer 1211 file order-book\n";
+const std::string kLedger = vztest::TradeLedger("fund=880001", "answer 1211 file order-book\n");
 
 // Points of the 320 x 480 window: the trading tab and the login form; the home's tabs at y 85; on the buy
 // form (its page starts at y 109) the code, price and amount fields, the book's 卖1, the keypad's hide key
 // and the submit button, and the confirmation panel's OK (centred over the window).
-constexpr char kLogIn[] =
-    "tap 224 455\nsettle\nwait 500\nsettle\n"
-    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\n"
-    "tap 160 310\nsettle\nwait 1500\nsettle\n";
+const std::string& kLogIn = vztest::kTradeLogin;
 constexpr char kBuyTab[] = "tap 23 85\nsettle\nwait 800\nsettle\n";
 constexpr char kCancelTab[] = "tap 130 85\nsettle\nwait 1500\nsettle\n";
 constexpr char kPositionsTab[] = "tap 183 85\nsettle\nwait 1500\nsettle\n";
