@@ -104,10 +104,13 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
                     positions = dir.File("positions.png"), sell = dir.File("sell.png"),
                     history = dir.File("history.png"), paged = dir.File("paged.png"),
                     typed = dir.File("typed.png");
-  std::string pull;
-  // Slow drags down the forty rows, then past the end; on a busy machine a drag's last moves come late, so
-  // the end is pulled twice (the last page asks for nothing more).
-  for (int i = 0; i < 13; ++i) pull += "drag 160 400 160 180 400\nwait 200\n";
+  // Slow drags down the forty rows until the first page's last row (the oldest deal of its last day,
+  // 500049) is in view, however late a busy machine's drags come; then pulls past the end, each followed
+  // by the wait for the next page's answer (once it is in, a pull only moves down the last page, which
+  // asks for nothing more).
+  const std::string pull =
+      "seek-text 160 400 160 180 500049\n"
+      "drag 160 400 160 180 400\nsettle\ndrag 160 400 160 180 400\nsettle\n";
   // The lower-limit price typed over the price field's text.
   std::string lowerPrice = "tap 85 168\nwait 600\nkey End\n";
   for (int i = 0; i < 10; ++i) lowerPrice += "key Backspace\n";
@@ -132,7 +135,7 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
       std::string(kPositionsTab) + "shot " + positions + "\n" + kFirstPositionRow + "shot " + sell + "\n";
   // 历史成交 over the default week, pulled to its next page.
   steps += std::string(kQueryTab) + kHistoryDealsRow + kSearch + "shot " + history + "\n" + pull;
-  steps += "wait 2500\nsettle\nshot " + paged + "\n";
+  steps += "wait 500\nsettle\nshot " + paged + "\n";
   vztest::WriteSteps(dir.File("steps.txt"), steps);
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kLedger,
                                               {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
