@@ -45,6 +45,15 @@ inline bool AnyPushed(const std::vector<std::string>& sent) {
   });
 }
 
+// The instance that asked vz-sim for requestId and code got answers, pushes among them.
+inline void ExpectAnsweredAndPushed(const SimProcess& sim, int requestId, const std::string& code) {
+  const std::string instance = RequestedInstance(sim, requestId, code);
+  ASSERT_FALSE(instance.empty()) << "no request " << requestId << " for " << code;
+  const std::vector<std::string> sent = sim.RecordLines("send", instance);
+  EXPECT_FALSE(sent.empty());
+  EXPECT_TRUE(AnyPushed(sent));
+}
+
 // The record's lines from the first one that holds part on (none when no line does).
 inline std::vector<std::string> RecordFrom(const SimProcess& sim, const std::string& part) {
   std::vector<std::string> lines = sim.RecordLines("");
