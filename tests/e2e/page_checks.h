@@ -115,6 +115,24 @@ inline int CountPixels(const QImage& image, const QRect& area, const QColor& col
   return CountPixelsWhere(image, area, [&colour](const QColor& c) { return c == colour; });
 }
 
+// How wide light text on a red bar runs in the area, first lit column to last (the bar has almost no
+// green); 0 when none.
+inline int LightTextSpan(const QImage& image, const QRect& area) {
+  int first = -1;
+  int last = -1;
+  for (int x = area.left(); x <= area.right(); ++x) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.green() > 120 && c.blue() > 120) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
 // The grey of the pages' tip texts (dark, without a tint).
 inline bool IsTipGrey(const QColor& c) {
   return c.red() < 140 && std::abs(c.red() - c.blue()) < 20;
