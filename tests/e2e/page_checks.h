@@ -73,6 +73,17 @@ inline std::string RequestedCode(const SimProcess& sim, int requestId) {
   return line.substr(at, line.find('\\', at) - at);
 }
 
+// The bytes in lower-case hex, as the record writes payloads.
+inline std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char b : bytes) {
+    hex.push_back(kDigits[b >> 4]);
+    hex.push_back(kDigits[b & 15]);
+  }
+  return hex;
+}
+
 // How an ASCII text stands in a recorded frame: its UTF-16LE bytes in hex.
 inline std::string Utf16Hex(const std::string& ascii) {
   std::string hex;

@@ -310,15 +310,7 @@ TEST_F(TradeLoginSimTest, ATradingSessionBelongsToItsConnectionUntilDroppedOrLog
   EXPECT_EQ(m_sim.RecordLines("trade no-session ").size(), 4u);
 }
 
-std::string Hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char b : bytes) {
-    hex.push_back(kDigits[b >> 4]);
-    hex.push_back(kDigits[b & 15]);
-  }
-  return hex;
-}
+using vztest::Hex;
 
 TEST_F(TradeLoginSimTest, APlainPasswordTextTravelsSealedAsATradingText) {
   Start();
