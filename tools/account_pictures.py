@@ -7,7 +7,7 @@ Buttons are rounded rectangles with a vertical gradient and a border; they stret
 """
 import math
 
-from ui_pictures import blend, coverage
+from ui_pictures import blend, coverage, framed, near_segment
 
 
 def _rounded(w, h, r, inset):
@@ -25,24 +25,7 @@ def _rounded(w, h, r, inset):
 
 
 def button(w, h, top, bottom, border, radius=6):
-    outer, inner = _rounded(w, h, radius, 0.0), _rounded(w, h, radius, 1.0)
-    rows = []
-    for y in range(h):
-        face = blend(top, bottom, y / (h - 1))
-        row = []
-        for x in range(w):
-            alpha = coverage(outer, x, y)
-            mix = blend(border, face, coverage(inner, x, y) / alpha) if alpha else face
-            row.append(mix + (round(255 * alpha),))
-        rows.append(row)
-    return rows
-
-
-def _near_segment(px, py, a, b, width):
-    (ax, ay), (bx, by) = a, b
-    dx, dy = bx - ax, by - ay
-    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
-    return math.hypot(px - (ax + t * dx), py - (ay + t * dy)) <= width / 2
+    return framed(w, h, _rounded(w, h, radius, 0.0), _rounded(w, h, radius, 1.0), (top, bottom), border)
 
 
 def check_box(ticked, size=22):
@@ -52,7 +35,7 @@ def check_box(ticked, size=22):
     start, knee, end = (5.0, 11.5), (9.5, 16.0), (17.5, 5.5)
 
     def inside(px, py):
-        return _near_segment(px, py, start, knee, 2.6) or _near_segment(px, py, knee, end, 2.6)
+        return near_segment(px, py, start, knee, 2.6) or near_segment(px, py, knee, end, 2.6)
 
     tick = (210, 30, 30)
     for y in range(size):

@@ -10,35 +10,10 @@ usage: broker_nibs.py BUNDLE_FILES_FOLDER
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from nib_writer import colour, flat_widget as widget, nib_file, number, prop, string  # noqa: E402
+
 GROUND = (235, 231, 228)
-
-
-def rect(x, y, w, h):
-    return "<rect><x>%d</x><y>%d</y><width>%d</width><height>%d</height></rect>" % (x, y, w, h)
-
-
-def prop(name, value):
-    return '<property name="%s">%s</property>' % (name, value)
-
-
-def string(text):
-    return "<string>%s</string>" % text.replace("&", "&amp;").replace("<", "&lt;")
-
-
-def colour(r, g, b):
-    return "<color><red>%d</red><green>%d</green><blue>%d</blue></color>" % (r, g, b)
-
-
-def number(n):
-    return "<number>%d</number>" % n
-
-
-def widget(cls, name, geometry, *children, props=()):
-    out = ['<widget class="%s" name="%s">' % (cls, name), prop("geometry", rect(*geometry))]
-    out += [prop(k, v) for k, v in props]
-    out += list(children)
-    out.append("</widget>")
-    return "\n".join(out)
 
 
 def table(name, geometry):
@@ -80,17 +55,8 @@ def page(page_id, component, children, title, items=(), connections=()):
         ("tag", number(page_id)), ("autoresizingMask", number(18)), ("backgroundColor", colour(*GROUND))])
     nav = '<widget class="VZNavigationItem" name="_titleItem">%s%s</widget>' % (prop("title", string(title)),
                                                                               "".join(items))
-    out = ['<?xml version="1.0" encoding="UTF-8"?>',
-           "<!-- Page %d. Written by tools/broker_nibs.py. -->" % page_id,
-           '<ui version="4.0">', " <class>page%d</class>" % page_id,
-           ' <widget class="VZNibObjects" name="objects">', body, nav, " </widget>"]
-    if connections:
-        out.append(" <connections>")
-        out += ["  <connection><sender>%s</sender><signal>%s</signal><receiver>%s</receiver><slot>%s</slot>"
-                "</connection>" % c for c in connections]
-        out.append(" </connections>")
-    out.append("</ui>")
-    return "\n".join(out) + "\n"
+    return nib_file("page%d" % page_id, "Page %d." % page_id, body + "\n" + nav + "\n", __file__,
+                    connections=connections)
 
 
 def broker_pages():

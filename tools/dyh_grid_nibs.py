@@ -8,6 +8,9 @@ usage: tools/dyh_grid_nibs.py [OUTPUT_FOLDER]   (default: bundle/files next to t
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from nib_writer import hidden_label, hidden_labels, output_folder, page_nib, write_nib  # noqa: E402
+
 # nib name, page id, title, request id, "histype=" value (None: no form)
 PAGES = [
     ("MutiBankFundsSumPage", 2905, "帐户资金", 20013, None),
@@ -18,38 +21,8 @@ PAGES = [
 
 FORM_HEIGHT = 88
 
-HEAD = """<?xml version="1.0" encoding="UTF-8"?>
-<!-- {comment} Written by tools/dyh_grid_nibs.py. -->
-<ui version="4.0">
- <class>page{page}</class>
- <widget class="VZNibObjects" name="objects">
-  <widget class="PageView" name="page">
-   <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>
-   <property name="tag"><number>{page}</number></property>
-   <property name="autoresizingMask"><number>18</number></property>
-   <property name="backgroundColor"><color><red>255</red><green>255</green><blue>255</blue></color></property>
-"""
-
-TAIL = """  </widget>
-  <widget class="VZNavigationItem" name="_titleItem">
-   <property name="title"><string>{title}</string></property>
-  </widget>
- </widget>
-</ui>
-"""
-
-
 def rect(x, y, w, h):
     return f'<property name="geometry"><rect><x>{x}</x><y>{y}</y><width>{w}</width><height>{h}</height></rect></property>'
-
-
-def hidden_label(name, text, indent):
-    pad = " " * indent
-    return (f'{pad}<widget class="QLabel" name="{name}">\n'
-            f'{pad} {rect(0, 0, 1, 1)}\n'
-            f'{pad} <property name="text"><string>{text}</string></property>\n'
-            f'{pad} <property name="visible"><bool>false</bool></property>\n'
-            f'{pad}</widget>\n')
 
 
 def button(name, geometry, indent, title="", image="", font=14, mask=None, white=False):
@@ -116,11 +89,8 @@ def grid(top, request_id):
     return ('   <widget class="DYHDataGridComponent" name="_tableDYH">\n'
             f'    {rect(0, top, 320, 337 - top)}\n'
             '    <property name="autoresizingMask"><number>18</number></property>\n'
-            + hidden_label("_propertyProtocalId", str(request_id), 4)
-            + hidden_label("_propertyReqRows", "20", 4)
-            + hidden_label("_propertyDataId", "2908", 4)
-            + hidden_label("_propertyCellHeight", "40", 4)
-            + hidden_label("_propertyCellWidth", "80", 4)
+            + hidden_labels([("_propertyProtocalId", str(request_id)), ("_propertyReqRows", "20"),
+                             ("_propertyDataId", "2908"), ("_propertyCellHeight", "40"), ("_propertyCellWidth", "80")])
             + '   </widget>\n'
             + button("_btnLeftArrow", (20, 346, 8, 11), 3, image="wt_arrow_left.png", mask=8)
             + button("_btnRightArrow", (292, 346, 8, 11), 3, image="wt_arrow_right.png", mask=9))
@@ -134,15 +104,13 @@ def page(nib, page_id, title, request_id, history):
         comment = (f"Page {page_id}, {title}: the history form \"histype={history}\" over the multi-bank grid of "
                    f"request {request_id}, and the hidden choice panel with both wheels.")
         body = form(history) + grid(FORM_HEIGHT, request_id) + panel()
-    return HEAD.format(comment=comment, page=page_id) + body + TAIL.format(title=title)
+    return page_nib(__file__, comment, page_id, title, body)
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "bundle", "files")
+    out = output_folder(sys.argv, __file__)
     for nib, page_id, title, request_id, history in PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(page(nib, page_id, title, request_id, history))
+        write_nib(out, nib, page(nib, page_id, title, request_id, history))
 
 
 if __name__ == "__main__":

@@ -9,6 +9,10 @@ usage: tools/f10_nibs.py [OUTPUT_FOLDER]   (default: bundle/files next to this s
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from nib_writer import (PAGE, filling, nib_file, number, output_folder, page_nib, render, widget,  # noqa: E402
+                        write_nib)
+
 # nib name, page id, title, component class, table style (None: no table)
 PAGES = [
     ("CompInfoPage", 2231, "公司资料(F10)", "CompInfoTableView", 0),
@@ -17,42 +21,21 @@ PAGES = [
     ("NewsColumnsNaviPage", 2719, "栏目", "ColumnsNaviTableView", 0),
 ]
 
-PAGE = """<?xml version="1.0" encoding="UTF-8"?>
-<!-- Page {page}: {title}. Written by tools/f10_nibs.py. -->
-<ui version="4.0">
- <class>page{page}</class>
- <widget class="VZNibObjects" name="objects">
- <widget class="PageView" name="page">
-  <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>
-  <property name="tag"><number>{page}</number></property>
-  <property name="autoresizingMask"><number>18</number></property>
-  <property name="backgroundColor"><color><red>255</red><green>255</green><blue>255</blue></color></property>
-  <widget class="{component}" name="component">
-   <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>
-   <property name="autoresizingMask"><number>18</number></property>
-{table}  </widget>
- </widget>
- <widget class="VZNavigationItem" name="_titleItem">
-  <property name="title"><string>{title}</string></property>
- </widget>
- </widget>
-</ui>
-"""
 
-TABLE = """   <widget class="VZTableView" name="pTableView">
-    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>
-    <property name="autoresizingMask"><number>18</number></property>
-    <property name="style"><number>{style}</number></property>
-    <property name="rowHeight"><double>{height}</double></property>
-   </widget>
-"""
 
-CELL = """<?xml version="1.0" encoding="UTF-8"?>
-<!-- {what}. Written by tools/f10_nibs.py. -->
-<ui version="4.0">
- <class>{nib}</class>
- <widget class="VZNibObjects" name="objects">
- <widget class="{cls}" name="cell">
+def page(page_id, title, component, table):
+    return page_nib(__file__, f"Page {page_id}: {title}.", page_id, title, filling(component, "component", table),
+                    indent=1)
+
+
+def table(style, height):
+    return render(widget("VZTableView", "pTableView", PAGE, props=[
+        ("autoresizingMask", number(18)), ("style", number(style)), ("rowHeight", "<double>%d</double>" % height)]),
+        3, 1)
+
+
+# The row's widget among the nib's objects.
+CELL = """ <widget class="{cls}" name="cell">
   <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>52</height></rect></property>
   <property name="reuseIdentifier"><string>{nib}</string></property>
   <widget class="QLabel" name="{title}">
@@ -65,8 +48,6 @@ CELL = """<?xml version="1.0" encoding="UTF-8"?>
    <property name="alignment"><set>{align}</set></property>
   </widget>
  </widget>
- </widget>
-</ui>
 """
 
 CELLS = [
@@ -78,15 +59,15 @@ CELLS = [
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "bundle", "files")
-    for nib, page, title, component, style in PAGES:
+    out = output_folder(sys.argv, __file__)
+    for nib, page_id, title, component, style in PAGES:
         height = 44 if component == "ColumnsNaviTableView" else 52
-        table = "" if style is None else TABLE.format(style=style, height=height)
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(PAGE.format(page=page, title=title, component=component, table=table))
+        rows = "" if style is None else table(style, height)
+        write_nib(out, nib, page(page_id, title, component, rows))
     for nib, cls, what, title, time, align in CELLS:
         with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(CELL.format(nib=nib, cls=cls, what=what, title=title, time=time, align=align))
+            f.write(nib_file(nib, what + ".", CELL.format(nib=nib, cls=cls, title=title, time=time, align=align),
+                             __file__))
 
 
 if __name__ == "__main__":

@@ -9,7 +9,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fund_nibs import form_table, text_field, text_label, value_rows  # noqa: E402
+from fund_nibs import form_table, search_bar, text_field, text_label, value_rows  # noqa: E402
+from nib_writer import arrows, box, hidden_labels, holder, output_folder, page_nib, write_nib  # noqa: E402
 
 # The money-fund grid's columns: code (the fixed column), name, net value, 7-day yield, minimum, status,
 # type, company.
@@ -17,101 +18,32 @@ MONEY_FUND_IDS = "2606,2607,36680,36679,36678,36681,36682,2623"
 # The redemption side: code, name, shares held, net value, status, company.
 MONEY_FUND_REDEEM_IDS = "2606,2607,36620,36680,36681,2623"
 
-HEAD = """<?xml version="1.0" encoding="UTF-8"?>
-<!-- {comment} Written by tools/fund_business_nibs.py. -->
-<ui version="4.0">
- <class>page{page}</class>
- <widget class="VZNibObjects" name="objects">
-  <widget class="PageView" name="page">
-   <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>
-   <property name="tag"><number>{page}</number></property>
-   <property name="autoresizingMask"><number>18</number></property>
-   <property name="backgroundColor"><color><red>{r}</red><green>{g}</green><blue>{b}</blue></color></property>
-"""
-
-TAIL = """  </widget>
-  <widget class="VZNavigationItem" name="_titleItem">
-   <property name="title"><string>{title}</string></property>
-  </widget>
- </widget>
-</ui>
-"""
-
-
-def head(page, comment, colour=(255, 255, 255)):
-    r, g, b = colour
-    return HEAD.format(comment=comment, page=page, r=r, g=g, b=b)
-
-
-def hidden_label(name, text, indent):
-    pad = " " * indent
-    return (f'{pad}<widget class="QLabel" name="{name}">\n'
-            f'{pad} <property name="geometry"><rect><x>0</x><y>0</y><width>1</width><height>1</height></rect></property>\n'
-            f'{pad} <property name="text"><string>{text}</string></property>\n'
-            f'{pad} <property name="visible"><bool>false</bool></property>\n'
-            f'{pad}</widget>\n')
-
-
 def menu_page(page, title, cls):
     body = (f'   <widget class="{cls}" name="menu">\n'
             '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>\n'
             '    <property name="autoresizingMask"><number>18</number></property>\n'
             '   </widget>\n')
     comment = f"Page {page}, {title}: the business menu ({cls} builds its grouped list itself)."
-    return head(page, comment, (235, 231, 228)) + body + TAIL.format(title=title)
-
-
-def search_bar():
-    return ('   <widget class="FundSearch" name="fundSearch">\n'
-            '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>44</height></rect></property>\n'
-            '    <property name="autoresizingMask"><number>2</number></property>\n'
-            '    <widget class="VZSearchBar" name="searchBar">\n'
-            '     <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>44</height></rect></property>\n'
-            '     <property name="autoresizingMask"><number>2</number></property>\n'
-            '     <property name="placeholder"><string>请输入基金代码</string></property>\n'
-            '    </widget>\n'
-            '   </widget>\n')
+    return page_nib(__file__, comment, page, title, body, (235, 231, 228))
 
 
 def money_grid(top, height, ids):
-    return ('   <widget class="HBJJDataGridComponent" name="dataGrid">\n'
-            f'    <property name="geometry"><rect><x>0</x><y>{top}</y><width>320</width><height>{height}</height></rect></property>\n'
-            '    <property name="autoresizingMask"><number>18</number></property>\n'
-            + hidden_label("_propertyReqRows", "20", 4)
-            + hidden_label("_propertyDataId", ids, 4)
-            + hidden_label("_propertyCellHeight", "30", 4)
-            + hidden_label("_propertyCellWidth", "80", 4) +
-            '   </widget>\n')
+    return box("HBJJDataGridComponent", "dataGrid", (0, top, 320, height),
+               hidden_labels([("_propertyReqRows", "20"), ("_propertyDataId", ids), ("_propertyCellHeight", "30"),
+                              ("_propertyCellWidth", "80")]),
+               props=[("autoresizingMask", "<number>18</number>")])
 
 
 def holdings_grid(top, height):
-    return ('   <widget class="TradeDataGridComponent" name="dataGrid">\n'
-            f'    <property name="geometry"><rect><x>0</x><y>{top}</y><width>320</width><height>{height}</height></rect></property>\n'
-            '    <property name="autoresizingMask"><number>18</number></property>\n'
-            + hidden_label("_propertyReqRows", "20", 4)
-            + hidden_label("_propertyCellHeight", "30", 4) +
-            '   </widget>\n'
-            '   <widget class="LOFGrid" name="holdings">\n'
-            '    <property name="geometry"><rect><x>0</x><y>0</y><width>1</width><height>1</height></rect></property>\n'
-            '   </widget>\n')
-
-
-def arrow(name, x, mask, image):
-    return (f'   <widget class="VZButton" name="{name}">\n'
-            f'    <property name="geometry"><rect><x>{x}</x><y>346</y><width>8</width><height>11</height></rect></property>\n'
-            f'    <property name="autoresizingMask"><number>{mask}</number></property>\n'
-            f'    <property name="image"><string>{image}</string></property>\n'
-            '   </widget>\n')
-
-
-def arrows():
-    return arrow("_btnLeftArrow", 20, 8, "wt_arrow_left.png") + arrow("_btnRightArrow", 292, 9, "wt_arrow_right.png")
+    return box("TradeDataGridComponent", "dataGrid", (0, top, 320, height),
+               hidden_labels([("_propertyReqRows", "20"), ("_propertyCellHeight", "30")]),
+               props=[("autoresizingMask", "<number>18</number>")]) + holder("LOFGrid", "holdings")
 
 
 def money_list_page():
     body = search_bar() + money_grid(44, 293, MONEY_FUND_IDS) + arrows()
     comment = "Page 3012, 货币基金列表: the fund search bar over the money-fund grid (grid type 0)."
-    return head(3012, comment) + body + TAIL.format(title="货币基金列表")
+    return page_nib(__file__, comment, 3012, "货币基金列表", body)
 
 
 def form(cls, height, rows, fields, values, values_top):
@@ -134,7 +66,7 @@ def money_purchase_page():
                 [[("基金名称", "_fundName")], [("基金类型", "_fundType"), ("基金状态", "_fundStatus")],
                  [("基金净值", "_fundNetValue"), ("最低申购", "_minPurchaseSum")], [("可用资金", "_usableMoney")]], 84)
     comment = "Page 3011, 货币基金申购: the money-fund purchase form HBJJPurchase."
-    return head(3011, comment) + body + TAIL.format(title="货币基金申购")
+    return page_nib(__file__, comment, 3011, "货币基金申购", body)
 
 
 def money_redeem_page():
@@ -145,7 +77,7 @@ def money_redeem_page():
     body += money_grid(185, 182, MONEY_FUND_REDEEM_IDS)
     comment = ("Page 3013, 货币基金赎回: the money-fund redemption form HBJJRedeem over the money-fund grid "
                "(grid type 1), whose tapped row fills the form.")
-    return head(3013, comment) + body + TAIL.format(title="货币基金赎回")
+    return page_nib(__file__, comment, 3013, "货币基金赎回", body)
 
 
 def lof_order_page(page, nib_title, cls, word):
@@ -154,7 +86,7 @@ def lof_order_page(page, nib_title, cls, word):
                  (word + "金额", "_subscriptionSumTF", "请输入" + word + "金额", 210)],
                 [[("基金名称", "_fundName")], [("可用资金", "_usableMoney")]], 84)
     comment = f"Page {page}, {nib_title}: the listed-fund form {cls}."
-    return head(page, comment) + body + TAIL.format(title=nib_title)
+    return page_nib(__file__, comment, page, nib_title, body)
 
 
 def lof_redeem_page():
@@ -164,7 +96,7 @@ def lof_redeem_page():
     body += holdings_grid(165, 202)
     comment = ("Page 3017, 场内基金赎回: the listed-fund redemption form LOFRedeem over the holdings (LOFGrid "
                "beside a trading grid), whose tapped row fills the form.")
-    return head(3017, comment) + body + TAIL.format(title="场内基金赎回")
+    return page_nib(__file__, comment, 3017, "场内基金赎回", body)
 
 
 def lof_transform_page():
@@ -184,12 +116,11 @@ def lof_transform_page():
     body += holdings_grid(200, 167)
     comment = ("Page 3018, 场内基金转换: the listed-fund conversion form LOFTransform over the holdings (LOFGrid "
                "beside a trading grid), whose tapped row fills the out side.")
-    return head(3018, comment) + body + TAIL.format(title="场内基金转换")
+    return page_nib(__file__, comment, 3018, "场内基金转换", body)
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "bundle", "files")
+    out = output_folder(sys.argv, __file__)
     pages = {
         "MoneyFundMenuPage": menu_page(3010, "货币基金", "HBJJMenu"),
         "MoneyFundListPage": money_list_page(),
@@ -204,8 +135,7 @@ def main():
         "LOFTransformPage": lof_transform_page(),
     })
     for nib, text in pages.items():
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(text)
+        write_nib(out, nib, text)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,10 @@ usage: tools/fund_nibs.py [OUTPUT_FOLDER]   (default: bundle/files next to this 
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from nib_writer import (arrows, box, date_query, hidden_labels, holder, list_table, output_folder,  # noqa: E402
+                        page_nib, write_nib)
+
 # nib name, page id, title, table type name
 LIST_PAGES = [
     ("FundRedeemListPage", 2615, "可赎回基金", "jijinshuhui"),
@@ -36,44 +40,6 @@ QUERY_MEMBERS = {2640: "HistoryTrade", 2649: "DetailSearch"}
 QUERY_HEIGHT = 105
 # The component a grid page holds beside its grid, by page id.
 BESIDE_GRID = {2637: "FundCancellation"}
-
-HEAD = """<?xml version="1.0" encoding="UTF-8"?>
-<!-- {comment} Written by tools/fund_nibs.py. -->
-<ui version="4.0">
- <class>page{page}</class>
- <widget class="VZNibObjects" name="objects">
-  <widget class="PageView" name="page">
-   <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>
-   <property name="tag"><number>{page}</number></property>
-   <property name="autoresizingMask"><number>18</number></property>
-   <property name="backgroundColor"><color><red>255</red><green>255</green><blue>255</blue></color></property>
-"""
-
-TAIL = """  </widget>
-  <widget class="VZNavigationItem" name="_titleItem">
-   <property name="title"><string>{title}</string></property>
-  </widget>
- </widget>
-</ui>
-"""
-
-
-def hidden_label(name, text, indent):
-    pad = " " * indent
-    return (f'{pad}<widget class="QLabel" name="{name}">\n'
-            f'{pad} <property name="geometry"><rect><x>0</x><y>0</y><width>1</width><height>1</height></rect></property>\n'
-            f'{pad} <property name="text"><string>{text}</string></property>\n'
-            f'{pad} <property name="visible"><bool>false</bool></property>\n'
-            f'{pad}</widget>\n')
-
-
-def arrow(name, x, mask, image):
-    return (f'   <widget class="VZButton" name="{name}">\n'
-            f'    <property name="geometry"><rect><x>{x}</x><y>346</y><width>8</width><height>11</height></rect></property>\n'
-            f'    <property name="autoresizingMask"><number>{mask}</number></property>\n'
-            f'    <property name="image"><string>{image}</string></property>\n'
-            '   </widget>\n')
-
 
 def text_label(name, geometry, text="", style="font-size: 13px; color: #333a44;", indent=4, align=None):
     x, y, w, h = geometry
@@ -166,7 +132,7 @@ ORDER_PAGES = [
 
 def order_page(nib, page, title, cls, sum_field, min_label, word):
     comment = f"Page {page}, {title}: the fund order form {cls}."
-    return HEAD.format(comment=comment, page=page) + order_form(cls, sum_field, min_label, word) + TAIL.format(title=title)
+    return page_nib(__file__, comment, page, title, order_form(cls, sum_field, min_label, word))
 
 
 def caption_row(name, y, caption, field=None, placeholder=""):
@@ -201,7 +167,7 @@ def transform_page():
             + text_label("delayCaption", (38, 272, 120, 28), "延迟转换")
             + '   </widget>\n')
     comment = "Page 2636, 基金转换: the fund conversion form FundTransform."
-    return HEAD.format(comment=comment, page=2636) + body + TAIL.format(title="基金转换")
+    return page_nib(__file__, comment, 2636, "基金转换", body)
 
 
 def web_page(page, title, cls):
@@ -211,7 +177,7 @@ def web_page(page, title, cls):
             '    <property name="autoresizingMask"><number>18</number></property>\n'
             '   </widget>\n')
     comment = f"Page {page}, {title}: the risk web page {cls}."
-    return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
+    return page_nib(__file__, comment, page, title, body)
 
 
 def dividend_page():
@@ -223,61 +189,29 @@ def dividend_page():
             + form_table(72)
             + value_rows([[("基金代码", "fundCode")], [("当前设置", "shareSetting")]], 74)
             + '   </widget>\n'
-            + list_table("fenhongshezhi", 166, 201))
+            + fund_table("fenhongshezhi", 166, 201))
     comment = "Page 2641, 分红设置: the dividend form FundShare over the fund list table of type \"fenhongshezhi\"."
-    return HEAD.format(comment=comment, page=2641) + body + TAIL.format(title="分红设置")
+    return page_nib(__file__, comment, 2641, "分红设置", body)
 
 
-def list_table(type_name, y, height):
-    return ('   <widget class="KFSJJTable" name="fundTable">\n'
-            f'    <property name="geometry"><rect><x>0</x><y>{y}</y><width>320</width><height>{height}</height></rect></property>\n'
-            '    <property name="autoresizingMask"><number>18</number></property>\n'
-            + hidden_label("tableType", "tabletype=" + type_name, 4)
-            + hidden_label("labelRowNumber", "0", 4) +
-            '    <widget class="VZTableView" name="_tableView">\n'
-            f'     <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>{height}</height></rect></property>\n'
-            '     <property name="autoresizingMask"><number>18</number></property>\n'
-            '     <property name="rowHeight"><double>42</double></property>\n'
-            '     <property name="backgroundColor"><color><red>255</red><green>255</green><blue>255</blue></color></property>\n'
-            '    </widget>\n'
-            '   </widget>\n')
+def fund_table(type_name, y=0, height=367):
+    return list_table("KFSJJTable", "fundTable", ("tableType", "tabletype=" + type_name), y, height)
 
 
 def list_page(page, title, type_name):
-    body = ('   <widget class="KFSJJTable" name="fundTable">\n'
-            '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>\n'
-            '    <property name="autoresizingMask"><number>18</number></property>\n'
-            + hidden_label("tableType", "tabletype=" + type_name, 4)
-            + hidden_label("labelRowNumber", "0", 4) +
-            '    <widget class="VZTableView" name="_tableView">\n'
-            '     <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>\n'
-            '     <property name="autoresizingMask"><number>18</number></property>\n'
-            '     <property name="rowHeight"><double>42</double></property>\n'
-            '     <property name="backgroundColor"><color><red>255</red><green>255</green><blue>255</blue></color></property>\n'
-            '    </widget>\n'
-            '   </widget>\n')
     comment = f"Page {page}, {title}: the fund list table of type \"{type_name}\"."
-    return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
+    return page_nib(__file__, comment, page, title, fund_table(type_name))
 
 
-def query_member(member):
-    """The query component after the grid (the grid listens before the component posts)."""
-    return (f'   <widget class="{member}" name="query">\n'
-            f'    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>{QUERY_HEIGHT}</height></rect></property>\n'
+def search_bar():
+    """The fund search bar over the fund lists."""
+    return ('   <widget class="FundSearch" name="fundSearch">\n'
+            '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>44</height></rect></property>\n'
             '    <property name="autoresizingMask"><number>2</number></property>\n'
-            '    <widget class="VZView" name="pickerView">\n'
-            '     <property name="geometry"><rect><x>0</x><y>107</y><width>320</width><height>260</height></rect></property>\n'
-            '     <property name="backgroundColor"><color><red>60</red><green>66</green><blue>78</blue></color></property>\n'
-            '     <widget class="VZDatePicker" name="picker">\n'
-            '      <property name="geometry"><rect><x>0</x><y>44</y><width>320</width><height>216</height></rect></property>\n'
-            '      <property name="backgroundColor"><color><red>255</red><green>255</green><blue>255</blue></color></property>\n'
-            '     </widget>\n'
-            '     <widget class="VZButton" name="cancelBtn">\n'
-            '      <property name="geometry"><rect><x>10</x><y>6</y><width>90</width><height>32</height></rect></property>\n'
-            '     </widget>\n'
-            '     <widget class="VZButton" name="submitBtn">\n'
-            '      <property name="geometry"><rect><x>220</x><y>6</y><width>90</width><height>32</height></rect></property>\n'
-            '     </widget>\n'
+            '    <widget class="VZSearchBar" name="searchBar">\n'
+            '     <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>44</height></rect></property>\n'
+            '     <property name="autoresizingMask"><number>2</number></property>\n'
+            '     <property name="placeholder"><string>请输入基金代码</string></property>\n'
             '    </widget>\n'
             '   </widget>\n')
 
@@ -289,57 +223,36 @@ def grid_page(page, title, request_id, search):
         top = 206
         body += redeem_form()
     if search is True:
-        body += ('   <widget class="FundSearch" name="fundSearch">\n'
-                 '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>44</height></rect></property>\n'
-                 '    <property name="autoresizingMask"><number>2</number></property>\n'
-                 '    <widget class="VZSearchBar" name="searchBar">\n'
-                 '     <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>44</height></rect></property>\n'
-                 '     <property name="autoresizingMask"><number>2</number></property>\n'
-                 '     <property name="placeholder"><string>请输入基金代码</string></property>\n'
-                 '    </widget>\n'
-                 '   </widget>\n')
+        body += search_bar()
     # The fund data grid reads its labels; the arrows under it hint at columns out of sight.
-    body += (f'   <widget class="WTDataGridComponent" name="dataGrid">\n'
-             f'    <property name="geometry"><rect><x>0</x><y>{top}</y><width>320</width><height>{337 - top}</height></rect></property>\n'
-             '    <property name="autoresizingMask"><number>18</number></property>\n'
-             + hidden_label("_propertyProtocalId", str(request_id), 4)
-             + hidden_label("_propertyReqRows", "20", 4)
-             + hidden_label("_propertyCellHeight", "30", 4)
-             + hidden_label("_propertyCellWidth", "80", 4) +
-             '   </widget>\n'
-             + arrow("_btnLeftArrow", 20, 8, "wt_arrow_left.png")
-             + arrow("_btnRightArrow", 292, 9, "wt_arrow_right.png"))
+    body += box("WTDataGridComponent", "dataGrid", (0, top, 320, 337 - top),
+                hidden_labels([("_propertyProtocalId", str(request_id)), ("_propertyReqRows", "20"),
+                               ("_propertyCellHeight", "30"), ("_propertyCellWidth", "80")]),
+                props=[("autoresizingMask", "<number>18</number>")]) + arrows()
     if page in QUERY_MEMBERS:
-        body += query_member(QUERY_MEMBERS[page])
+        body += date_query(QUERY_MEMBERS[page], QUERY_HEIGHT)
     beside = BESIDE_GRID.get(page)
     if beside:
-        body += (f'   <widget class="{beside}" name="{beside[0].lower() + beside[1:]}">\n'
-                 '    <property name="geometry"><rect><x>0</x><y>0</y><width>1</width><height>1</height></rect></property>\n'
-                 '   </widget>\n')
+        body += holder(beside)
     what = {True: "with the fund search bar over ", "redeem": "with the redemption form FundRedeem over "}.get(search, "")
     if page in QUERY_MEMBERS:
         what = f"the date-range query {QUERY_MEMBERS[page]} with its date picker panel over "
     comment = f"Page {page}, {title}: {what}the fund data grid with its labels (request id, 20 rows, heights) and arrows."
-    return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
+    return page_nib(__file__, comment, page, title, body)
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "bundle", "files")
+    out = output_folder(sys.argv, __file__)
     for nib, page, title, type_name in LIST_PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(list_page(page, title, type_name))
+        write_nib(out, nib, list_page(page, title, type_name))
     for nib, text in (("FundTransformPage", transform_page()), ("FundDividendPage", dividend_page()),
                       ("FundRiskLevelPage", web_page(2643, "风险等级", "WebFXCX")),
                       ("FundRiskAskPage", web_page(2644, "风险测评", "WebFXCP"))):
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(text)
+        write_nib(out, nib, text)
     for nib, page, *rest in ORDER_PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(order_page(nib, page, *rest))
+        write_nib(out, nib, order_page(nib, page, *rest))
     for nib, page, title, request_id, search in GRID_PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(grid_page(page, title, request_id, search))
+        write_nib(out, nib, grid_page(page, title, request_id, search))
 
 
 if __name__ == "__main__":

@@ -31,18 +31,9 @@ def page(page_id, title, virtual):
 </widget>
 ''' for n in ("_proxyCompWeb", "_proxyCompZhichang", "_proxyCompChicang", "_proxyCompXCS"))
     kind = "the virtual account filled on the edit page" if virtual else "the synchronised account"
-    return f'''<?xml version="1.0" encoding="UTF-8"?>
-<!-- Page {page_id}, {kind}: the holdings controller paging between the summary and the proportion
-     chart, the quote grid below it and the four request proxies. Written by tools/holdings_nibs.py. -->
-<ui version="4.0">
- <class>page{page_id}</class>
- <widget class="VZNibObjects" name="objects">
- <widget class="PageView" name="page">
-<property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>
-<property name="tag"><number>{page_id}</number></property>
-<property name="autoresizingMask"><number>18</number></property>
-<property name="backgroundColor"><color><red>235</red><green>231</green><blue>228</blue></color></property>
-<widget class="holdStoreGroup" name="group">
+    comment = (f"{kind}: the holdings controller paging between the summary and the proportion\n"
+               "     chart, the quote grid below it and the four request proxies.")
+    return plain_page(page_id, comment, title, f'''<widget class="holdStoreGroup" name="group">
 <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>{PAGER_H}</height></rect></property>
 <property name="autoresizingMask"><number>2</number></property>
 <property name="backgroundColor"><color><red>255</red><green>255</green><blue>255</blue></color></property>
@@ -73,13 +64,7 @@ def page(page_id, title, virtual):
 <property name="title"><string>▶</string></property>
 </widget>
 </widget>
-{proxies} </widget>
- <widget class="VZNavigationItem" name="_titleItem">
-  <property name="title"><string>{title}</string></property>
- </widget>
- </widget>
-</ui>
-'''
+{proxies}''')
 
 
 FIELD_STYLE = ("font-size: 14px; background: white; border: 1px solid #b8bec8; border-radius: 3px;"

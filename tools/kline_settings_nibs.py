@@ -10,29 +10,12 @@ usage: kline_settings_nibs.py BUNDLE_FILES_FOLDER
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from nib_writer import flat_widget as widget, nib_file, prop, string  # noqa: E402
+
 BEIGE = "<color><red>235</red><green>231</green><blue>228</blue></color>"
 WHITE = "<color><red>255</red><green>255</green><blue>255</blue></color>"
 NOTE_STYLE = "font-size: 13px; color: #5a5f6b; background: transparent;"
-
-
-def rect(x, y, w, h):
-    return "<rect><x>%d</x><y>%d</y><width>%d</width><height>%d</height></rect>" % (x, y, w, h)
-
-
-def prop(name, value):
-    return '<property name="%s">%s</property>' % (name, value)
-
-
-def string(text):
-    return "<string>%s</string>" % text.replace("&", "&amp;").replace("<", "&lt;")
-
-
-def widget(cls, name, geometry, *children, props=()):
-    out = ['<widget class="%s" name="%s">' % (cls, name), prop("geometry", rect(*geometry))]
-    out += [prop(k, v) for k, v in props]
-    out += list(children)
-    out.append("</widget>")
-    return "\n".join(out)
 
 
 def item(cls, name, *children, props=()):
@@ -83,18 +66,7 @@ def note(y, height, text, tag=2):
 
 
 def nib(page_id, body, navigation):
-    return "\n".join([
-        '<?xml version="1.0" encoding="UTF-8"?>',
-        "<!-- Written by tools/kline_settings_nibs.py. -->",
-        '<ui version="4.0">',
-        " <class>page%d</class>" % page_id,
-        ' <widget class="VZNibObjects" name="objects">',
-        body,
-        navigation,
-        " </widget>",
-        "</ui>",
-        "",
-    ])
+    return nib_file("page%d" % page_id, "", body + "\n" + navigation + "\n", __file__)
 
 
 RESTORE = "恢复默认"

@@ -9,6 +9,9 @@ usage: tools/margin_credit_nibs.py [OUTPUT_FOLDER]   (default: bundle/files next
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from nib_writer import colour, holder, list_table, nib_file, page_nib, rect  # noqa: E402
+
 # nib name, page id, title, component, confirm panel type
 TRANSFER_PAGES = [
     ("MarginBankToCreditPage", 2693, "银证转账", "RZRQBankToSec", "rzrqb2q"),
@@ -28,31 +31,8 @@ ASSETS_PAGES = [
     ("MarginCashAssetsPage", 2679, "资金资产", "zijin"),
 ]
 
-GROUND = '<color><red>235</red><green>231</green><blue>228</blue></color>'
-
-HEAD = """<?xml version="1.0" encoding="UTF-8"?>
-<!-- {comment} Written by tools/margin_credit_nibs.py. -->
-<ui version="4.0">
- <class>page{page}</class>
- <widget class="VZNibObjects" name="objects">
-  <widget class="PageView" name="page">
-   <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>
-   <property name="tag"><number>{page}</number></property>
-   <property name="autoresizingMask"><number>18</number></property>
-   <property name="backgroundColor">""" + GROUND + """</property>
-"""
-
-TAIL = """  </widget>
-  <widget class="VZNavigationItem" name="_titleItem">
-   <property name="title"><string>{title}</string></property>
-  </widget>
- </widget>
-</ui>
-"""
-
-
-def rect(x, y, w, h):
-    return f'<rect><x>{x}</x><y>{y}</y><width>{w}</width><height>{h}</height></rect>'
+GROUND_RGB = (235, 231, 228)
+GROUND = colour(*GROUND_RGB)
 
 
 def label(name, text, geometry, style, indent, hidden=False, align="Qt::AlignCenter"):
@@ -104,7 +84,7 @@ def transfer_page(page, title, component, confirm):
             '   </widget>\n')
     comment = (f"Page {page}, {title}: the credit transfer form {component} (its grouped table first) and the "
                f"hidden margin confirm panel of type {confirm}.")
-    return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
+    return page_nib(__file__, comment, page, title, body, GROUND_RGB)
 
 
 def records_page(page, title):
@@ -129,7 +109,7 @@ def records_page(page, title):
             '    </widget>\n'
             '   </widget>\n')
     comment = f"Page {page}, {title}: the credit transfer records, three column titles, the list and the refresh button."
-    return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
+    return page_nib(__file__, comment, page, title, body, GROUND_RGB)
 
 
 def password_page(page, title, component, source):
@@ -144,9 +124,7 @@ def password_page(page, title, component, source):
     text = text.replace("TableChangeJYPassword", component).replace("2627", str(page))
     # The margin holder beside the form gives the page its back button.
     form = text.index(f'   <widget class="{component}"')
-    text = (text[:form] + '   <widget class="ChangePassword" name="holder">\n'
-            '    <property name="geometry"><rect><x>0</x><y>0</y><width>1</width><height>1</height></rect></property>\n'
-            '   </widget>\n' + text[form:])
+    text = text[:form] + holder("ChangePassword", "holder") + text[form:]
     start = text.index('<widget class="VZNavigationItem"')
     t0 = text.index("<string>", start) + len("<string>")
     t1 = text.index("</string>", t0)
@@ -154,28 +132,13 @@ def password_page(page, title, component, source):
 
 
 def assets_page(page, title, word):
-    body = ('   <widget class="TableZiChan" name="assets">\n'
-            f'    <property name="geometry">{rect(0, 0, 320, 367)}</property>\n'
-            '    <property name="autoresizingMask"><number>18</number></property>\n'
-            + label("listType", "listtype=" + word, rect(0, 0, 1, 1), "", 4, hidden=True)
-            + label("labelRowNumber", "0", rect(0, 0, 1, 1), "", 4, hidden=True) +
-            '    <widget class="VZTableView" name="_tableView">\n'
-            f'     <property name="geometry">{rect(0, 0, 320, 367)}</property>\n'
-            '     <property name="autoresizingMask"><number>18</number></property>\n'
-            '     <property name="rowHeight"><double>42</double></property>\n'
-            '     <property name="backgroundColor"><color><red>255</red><green>255</green><blue>255</blue></color></property>\n'
-            '    </widget>\n'
-            '   </widget>\n')
+    body = list_table("TableZiChan", "assets", ("listType", "listtype=" + word))
     comment = f"Page {page}, {title}: the credit assets list of type \"{word}\"."
-    return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
+    return page_nib(__file__, comment, page, title, body, GROUND_RGB)
 
 
-CELL = """<?xml version="1.0" encoding="UTF-8"?>
-<!-- One row of the credit assets: the item's name left, its value right. Written by tools/margin_credit_nibs.py. -->
-<ui version="4.0">
- <class>TableCellZiChan</class>
- <widget class="VZNibObjects" name="objects">
- <widget class="TableCellZiChan" name="cell">
+# The row's widget among the nib's objects.
+CELL = """ <widget class="TableCellZiChan" name="cell">
   <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>42</height></rect></property>
   <property name="reuseIdentifier"><string>Cell_ZiChan</string></property>
   <widget class="QLabel" name="name">
@@ -189,8 +152,6 @@ CELL = """<?xml version="1.0" encoding="UTF-8"?>
    <property name="alignment"><set>Qt::AlignRight|Qt::AlignVCenter</set></property>
   </widget>
  </widget>
- </widget>
-</ui>
 """
 
 
@@ -210,7 +171,8 @@ def main():
         write(nib, password_page(page, title, component, source))
     for nib, page, title, word in ASSETS_PAGES:
         write(nib, assets_page(page, title, word))
-    write("TableCellZiChan", CELL)
+    row = "One row of the credit assets: the item's name left, its value right."
+    write("TableCellZiChan", nib_file("TableCellZiChan", row, CELL, __file__))
 
 
 if __name__ == "__main__":

@@ -7,6 +7,13 @@ usage: tools/margin_nibs.py [OUTPUT_FOLDER]   (default: bundle/files next to thi
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from nib_writer import (arrows, box, hidden_labels, holder, list_table, number, output_folder,  # noqa: E402
+                        page_nib, render, search_list, write_nib)
+
+# The margin pages' ground.
+GROUND = (234, 231, 228)
+
 # nib name, page id, title, request id
 GRID_PAGES = [
     ("MarginFinancingTargetsPage", 2652, "融资标的", 1986),
@@ -25,17 +32,7 @@ SEARCH_BAR = """   <widget class="RZRQSearch" name="searchBar">
      <property name="styleSheet"><string>background: white; border: 1px solid #c8ccd2; border-radius: 3px; color: black;</string></property>
     </widget>
    </widget>
-   <widget class="RZRQSearchStockBuy" name="_searchPage">
-    <property name="geometry"><rect><x>8</x><y>32</y><width>180</width><height>196</height></rect></property>
-    <property name="visible"><bool>false</bool></property>
-    <property name="backgroundColor"><color><red>235</red><green>237</green><blue>240</blue></color></property>
-    <widget class="VZTableView" name="_tableView">
-     <property name="geometry"><rect><x>1</x><y>1</y><width>178</width><height>194</height></rect></property>
-     <property name="rowHeight"><double>39</double></property>
-     <property name="backgroundColor"><color><red>255</red><green>255</green><blue>255</blue></color></property>
-    </widget>
-   </widget>
-"""
+""" + render(search_list("RZRQSearchStockBuy", (8, 32, 180, 196)), 3, 1)
 
 # The grid pages with a component beside the grid: nib name, page id, title, request id, component.
 HOLDER_PAGES = [
@@ -68,63 +65,19 @@ LIST_PAGES = [
     ("MarginDayTradesPage", 2669, "当日成交", "dangrichengjiao"),
 ]
 
-HEAD = """<?xml version="1.0" encoding="UTF-8"?>
-<!-- {comment} Written by tools/margin_nibs.py. -->
-<ui version="4.0">
- <class>page{page}</class>
- <widget class="VZNibObjects" name="objects">
-  <widget class="PageView" name="page">
-   <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>
-   <property name="tag"><number>{page}</number></property>
-   <property name="autoresizingMask"><number>18</number></property>
-   <property name="backgroundColor"><color><red>234</red><green>231</green><blue>228</blue></color></property>
-"""
 
-TAIL = """  </widget>
-  <widget class="VZNavigationItem" name="_titleItem">
-   <property name="title"><string>{title}</string></property>
-  </widget>
- </widget>
-</ui>
-"""
-
-
-def hidden_label(name, text, indent):
-    pad = " " * indent
-    return (f'{pad}<widget class="QLabel" name="{name}">\n'
-            f'{pad} <property name="geometry"><rect><x>0</x><y>0</y><width>1</width><height>1</height></rect></property>\n'
-            f'{pad} <property name="text"><string>{text}</string></property>\n'
-            f'{pad} <property name="visible"><bool>false</bool></property>\n'
-            f'{pad}</widget>\n')
-
-
-def holder(component):
-    return (f'   <widget class="{component}" name="{component[0].lower() + component[1:]}">\n'
-            '    <property name="geometry"><rect><x>0</x><y>0</y><width>1</width><height>1</height></rect></property>\n'
-            '   </widget>\n')
+def margin_grid(top, request_id, cell_height):
+    """The margin grid from top down to the arrows, with its hidden settings (20 rows a page), and the arrows
+    under it that show whether more columns lie left or right."""
+    labels = hidden_labels([("_propertyReqRows", "20"), ("_propertyProtocalId", str(request_id)),
+                            ("_propertyCellHeight", str(cell_height)), ("_propertyDataId", "2102")])
+    return box("RZRQDataGridComponent", "grid", (0, top, 320, 337 - top), labels,
+               props=[("autoresizingMask", number(18)), ("tag", number(request_id))]) + arrows()
 
 
 def grid_page(page, title, request_id, component=None):
     top = 36 if page in SEARCH_PAGES else 0
-    body = (f'   <widget class="RZRQDataGridComponent" name="grid">\n'
-            f'    <property name="geometry"><rect><x>0</x><y>{top}</y><width>320</width><height>{337 - top}</height></rect></property>\n'
-            '    <property name="autoresizingMask"><number>18</number></property>\n'
-            f'    <property name="tag"><number>{request_id}</number></property>\n'
-            + hidden_label("_propertyReqRows", "20", 4)
-            + hidden_label("_propertyProtocalId", str(request_id), 4)
-            + hidden_label("_propertyCellHeight", "40", 4)
-            + hidden_label("_propertyDataId", "2102", 4) +
-            '   </widget>\n'
-            '   <widget class="VZButton" name="_btnLeftArrow">\n'
-            '    <property name="geometry"><rect><x>20</x><y>346</y><width>8</width><height>11</height></rect></property>\n'
-            '    <property name="autoresizingMask"><number>8</number></property>\n'
-            '    <property name="image"><string>wt_arrow_left.png</string></property>\n'
-            '   </widget>\n'
-            '   <widget class="VZButton" name="_btnRightArrow">\n'
-            '    <property name="geometry"><rect><x>292</x><y>346</y><width>8</width><height>11</height></rect></property>\n'
-            '    <property name="autoresizingMask"><number>9</number></property>\n'
-            '    <property name="image"><string>wt_arrow_right.png</string></property>\n'
-            '   </widget>\n')
+    body = margin_grid(top, request_id, 40)
     if component:
         body += holder(component)
     if page in SEARCH_PAGES:
@@ -134,7 +87,7 @@ def grid_page(page, title, request_id, component=None):
                "that show whether more columns lie left or right"
                + (f"; {component} beside it." if component else ".")
                + (" The code entry bar above it filters the grid by code." if page in SEARCH_PAGES else ""))
-    return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
+    return page_nib(__file__, comment, page, title, body, GROUND)
 
 
 def label(name, text, x, y, w, h, indent=4, style="color: #333333; font-size: 14px;"):
@@ -173,51 +126,10 @@ def collateral_page(page, title, request_id, component):
             + label("accountCaption", "股东帐号", 158, 100, 62, 30)
             + field("_normalAccount", 220, 100, 90, 30, "可不填") +
             '   </widget>\n')
-    body = (form +
-            f'   <widget class="RZRQDataGridComponent" name="grid">\n'
-            '    <property name="geometry"><rect><x>0</x><y>180</y><width>320</width><height>157</height></rect></property>\n'
-            '    <property name="autoresizingMask"><number>18</number></property>\n'
-            f'    <property name="tag"><number>{request_id}</number></property>\n'
-            + hidden_label("_propertyReqRows", "20", 4)
-            + hidden_label("_propertyProtocalId", str(request_id), 4)
-            + hidden_label("_propertyCellHeight", "30", 4)
-            + hidden_label("_propertyDataId", "2102", 4) +
-            '   </widget>\n'
-            '   <widget class="VZButton" name="_btnLeftArrow">\n'
-            '    <property name="geometry"><rect><x>20</x><y>346</y><width>8</width><height>11</height></rect></property>\n'
-            '    <property name="autoresizingMask"><number>8</number></property>\n'
-            '    <property name="image"><string>wt_arrow_left.png</string></property>\n'
-            '   </widget>\n'
-            '   <widget class="VZButton" name="_btnRightArrow">\n'
-            '    <property name="geometry"><rect><x>292</x><y>346</y><width>8</width><height>11</height></rect></property>\n'
-            '    <property name="autoresizingMask"><number>9</number></property>\n'
-            '    <property name="image"><string>wt_arrow_right.png</string></property>\n'
-            '   </widget>\n')
+    body = form + margin_grid(180, request_id, 30)
     comment = (f"Page {page}, {title}: {component}'s form (code, quantity, seat and account; its button made in "
                f"code) over the margin grid (request id {request_id}) whose tapped row fills it.")
-    return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
-
-
-def grid_under(top, request_id):
-    return (f'   <widget class="RZRQDataGridComponent" name="grid">\n'
-            f'    <property name="geometry"><rect><x>0</x><y>{top}</y><width>320</width><height>{337 - top}</height></rect></property>\n'
-            '    <property name="autoresizingMask"><number>18</number></property>\n'
-            f'    <property name="tag"><number>{request_id}</number></property>\n'
-            + hidden_label("_propertyReqRows", "20", 4)
-            + hidden_label("_propertyProtocalId", str(request_id), 4)
-            + hidden_label("_propertyCellHeight", "30", 4)
-            + hidden_label("_propertyDataId", "2102", 4) +
-            '   </widget>\n'
-            '   <widget class="VZButton" name="_btnLeftArrow">\n'
-            '    <property name="geometry"><rect><x>20</x><y>346</y><width>8</width><height>11</height></rect></property>\n'
-            '    <property name="autoresizingMask"><number>8</number></property>\n'
-            '    <property name="image"><string>wt_arrow_left.png</string></property>\n'
-            '   </widget>\n'
-            '   <widget class="VZButton" name="_btnRightArrow">\n'
-            '    <property name="geometry"><rect><x>292</x><y>346</y><width>8</width><height>11</height></rect></property>\n'
-            '    <property name="autoresizingMask"><number>9</number></property>\n'
-            '    <property name="image"><string>wt_arrow_right.png</string></property>\n'
-            '   </widget>\n')
+    return page_nib(__file__, comment, page, title, body, GROUND)
 
 
 def owed_button(x, y, w, h):
@@ -247,47 +159,30 @@ def repay_page(page, title, component, request_id):
             f'    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>{height}</height></rect></property>\n'
             '    <property name="autoresizingMask"><number>2</number></property>\n' + rows + '   </widget>\n')
     if request_id:
-        body += grid_under(height, request_id)
+        body += margin_grid(height, request_id, 30)
     what = f" over the margin grid (request id {request_id}) whose tapped row picks the code" if request_id else ""
     comment = f"Page {page}, {title}: {component}'s form (its button made in code){what}."
-    return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
+    return page_nib(__file__, comment, page, title, body, GROUND)
 
 
 def list_page(page, title, type_name):
-    body = ('   <widget class="RZRQTable" name="marginTable">\n'
-            '    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>\n'
-            '    <property name="autoresizingMask"><number>18</number></property>\n'
-            + hidden_label("tableType", "tabletype=" + type_name, 4)
-            + hidden_label("labelRowNumber", "0", 4) +
-            '    <widget class="VZTableView" name="_tableView">\n'
-            '     <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>\n'
-            '     <property name="autoresizingMask"><number>18</number></property>\n'
-            '     <property name="rowHeight"><double>42</double></property>\n'
-            '     <property name="backgroundColor"><color><red>255</red><green>255</green><blue>255</blue></color></property>\n'
-            '    </widget>\n'
-            '   </widget>\n')
+    body = list_table("RZRQTable", "marginTable", ("tableType", "tabletype=" + type_name))
     comment = f"Page {page}, {title}: the margin list table of type \"{type_name}\"."
-    return HEAD.format(comment=comment, page=page) + body + TAIL.format(title=title)
+    return page_nib(__file__, comment, page, title, body, GROUND)
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "bundle", "files")
+    out = output_folder(sys.argv, __file__)
     for nib, page, title, request_id in GRID_PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(grid_page(page, title, request_id))
+        write_nib(out, nib, grid_page(page, title, request_id))
     for nib, page, title, request_id, component in HOLDER_PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(grid_page(page, title, request_id, component))
+        write_nib(out, nib, grid_page(page, title, request_id, component))
     for nib, page, title, request_id, component in COLLATERAL_PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(collateral_page(page, title, request_id, component))
+        write_nib(out, nib, collateral_page(page, title, request_id, component))
     for nib, page, title, component, request_id in REPAY_PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(repay_page(page, title, component, request_id))
+        write_nib(out, nib, repay_page(page, title, component, request_id))
     for nib, page, title, type_name in LIST_PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(list_page(page, title, type_name))
+        write_nib(out, nib, list_page(page, title, type_name))
 
 
 if __name__ == "__main__":

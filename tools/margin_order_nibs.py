@@ -4,7 +4,8 @@
 buttons, the market-price box with its strategy button and picker, the price steps, the account figures,
 the code search list RZRQSearchStockBuy and the confirmation panel RZRQConfirm of the same kind), the book
 WeiTuoMaiMaiPan beside it, and under the form either the two book tables or, on 2653 and 2664, a margin
-grid whose tapped row fills the form. The helpers are the stock order form's (tools/trade_order_nibs.py).
+grid whose tapped row fills the form. The pieces are tools/nib_writer.py's
+and the stock order form's (tools/trade_order_nibs.py: the book, its tables, the price steps).
 
 usage: margin_order_nibs.py [BUNDLE_FILES_FOLDER]
 """
@@ -12,7 +13,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from trade_order_nibs import book, button, colour, field, label, prop, string, table, widget  # noqa: E402
+from nib_writer import (colour, confirm_panel, hidden, label, number, output_folder, page_of,  # noqa: E402
+                        search_list, widget, write_nib)
+from trade_order_nibs import book, order_controls, order_fields, step_buttons, table  # noqa: E402
 
 # page id, nib name, kind, title, submit title, grid request id (or None)
 PAGES = [
@@ -26,31 +29,6 @@ PAGES = [
 BUY = {"rongzimairu", "maiquanhuanquan", "danbaopinmairu"}
 SMALL = "font-size: 11px; color: #333a44;"
 FIGURE = "font-size: 11px; color: black;"
-
-
-def hidden(name, text):
-    return label(name, (0, 0, 1, 1), text, hidden=True)
-
-
-def search_list():
-    rows = widget("VZTableView", "_tableView", (1, 1, 145, 154),
-                  props=[("rowHeight", "<double>39</double>"), ("backgroundColor", colour(255, 255, 255))])
-    return widget("RZRQSearchStockBuy", "_searchPage", (12, 36, 147, 156), rows,
-                  props=[("visible", "<bool>false</bool>"), ("backgroundColor", colour(235, 237, 240))])
-
-
-def confirm(kind):
-    info = widget("QLabel", "m_pLabelTradeInfo", (16, 40, 248, 124), props=[
-        ("text", string("")), ("wordWrap", "<bool>true</bool>"),
-        ("alignment", "<set>Qt::AlignLeft|Qt::AlignTop</set>"),
-        ("styleSheet", string("font-size: 14px; color: #333a44;"))])
-    title = label("confirmTitle", (0, 8, 280, 24), "委托确认", "font-size: 16px; color: black;",
-                  align="Qt::AlignHCenter|Qt::AlignVCenter")
-    return widget("RZRQConfirm", "_tradeConfirm", (20, 60, 280, 220),
-                  hidden("confirmType", "tradetype=%s" % kind), title, info,
-                  button("_okBtn", (20, 172, 110, 36), "确定", style="font-size: 15px;"),
-                  button("_cancelBtn", (150, 172, 110, 36), "取消", style="font-size: 15px;"),
-                  props=[("visible", "<bool>false</bool>"), ("backgroundColor", colour(255, 255, 255))])
 
 
 def figures():
@@ -70,32 +48,13 @@ def figures():
 
 
 def form(kind, submit, grid):
-    steps = [(12, "-1"), (13, "-0.1"), (14, "-0.01"), (15, "+0.01"), (16, "+0.1"), (17, "+1")]
-    step_buttons = [button("step%d" % tag, (188 + 42 * (i % 3), 197 + 16 * (i // 3), 40, 15), title, tag,
-                           "font-size: 10px;", (232, 235, 239))
-                    for i, (tag, title) in enumerate(steps)]
-    children = [
-        widget("VZView", "_bgView", (4, 4, 180, 224), props=[("backgroundColor", colour(244, 245, 247))]),
-        hidden("tradeType", "tradetype=%s" % kind),
-        field("m_pStockCode", (12, 6, 147, 30), "证券代码", 4),
-        field("m_pPrice", (44, 44, 83, 31), "价格", 8),
-        label("m_pRiseStopPrice", (37, 78, 48, 19), "", "font-size: 12px; color: red;"),
-        label("m_pFallStopPrice", (111, 78, 48, 19), "", "font-size: 12px; color: blue;"),
-        label("m_pAbleAmount", (56, 98, 103, 21), "", "font-size: 12px; color: black;"),
-        field("m_pAmount", (12, 121, 147, 28), "买入数量" if kind in BUY else "卖出数量", 4),
-        widget("VZSlider", "_slider", (12, 152, 147, 20),
-               props=[("minimumValue", "<double>0</double>"), ("maximumValue", "<double>1</double>")]),
-        button("m_pSubmitTrade", (12, 175, 100, 32), submit, style="font-size: 16px;"),
-        button("_freshBtn", (120, 175, 39, 32), "刷新", style="font-size: 12px;"),
-        button("btnSJWT", (12, 209, 20, 20)),
-        label("lableSJWT", (34, 209, 56, 20), "市价委托"),
-        button("btnSJCL", (92, 208, 92, 22), "不支持市价委托", style="font-size: 11px;", background=(232, 235, 239)),
-    ] + step_buttons + figures()
+    children = (order_fields(("tradeType", "tradetype=%s" % kind), "证券代码", kind in BUY, "", (56, 98, 103, 21))
+                + order_controls(submit) + step_buttons() + figures())
     if not grid:
         children += [table("m_pTableLMaiMaiPan", 10), table("m_pTableRMaiMaiPan", 164)]
     children += [
-        search_list(),
-        confirm(kind),
+        search_list("RZRQSearchStockBuy", (12, 36, 147, 156)),
+        confirm_panel("RZRQConfirm", "_tradeConfirm", "委托确认", ("confirmType", "tradetype=%s" % kind)),
         widget("RZRQSinglePicker", "_picker", (0, 0, 1, 1), props=[("visible", "<bool>false</bool>")]),
     ]
     return widget("RZRQAction", "rzrqAction", (0, 0, 320, 266 if grid else 367), *children,
@@ -106,7 +65,7 @@ def grid(request_id):
     return widget("RZRQDataGridComponent", "grid", (0, 266, 320, 101),
                   hidden("_propertyReqRows", "20"), hidden("_propertyProtocalId", str(request_id)),
                   hidden("_propertyCellHeight", "30"), hidden("_propertyDataId", "2102"),
-                  props=[("tag", "<number>%d</number>" % request_id), ("autoresizingMask", "<number>18</number>")])
+                  props=[("tag", number(request_id)), ("autoresizingMask", number(18))])
 
 
 def page(page_id, kind, title, submit, request_id):
@@ -116,24 +75,13 @@ def page(page_id, kind, title, submit, request_id):
     children = [body_form, book()]
     if request_id:
         children.append(grid(request_id))
-    body = widget("PageView", "page", (0, 0, 320, 367), *children, props=[
-        ("tag", "<number>%d</number>" % page_id), ("autoresizingMask", "<number>18</number>"),
-        ("backgroundColor", colour(255, 255, 255))])
-    item = ['<widget class="VZNavigationItem" name="_titleItem">', "  " + prop("title", string(title)), "</widget>"]
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             "<!-- Page %d, the margin order form %s. Written by tools/margin_order_nibs.py. -->" % (page_id, kind),
-             '<ui version="4.0">', " <class>page%d</class>" % page_id, ' <widget class="VZNibObjects" name="objects">']
-    lines += [" " + line for line in body + item]
-    lines += [" </widget>", "</ui>"]
-    return "\n".join(lines) + "\n"
+    return page_of(__file__, "Page %d, the margin order form %s." % (page_id, kind), page_id, title, children)
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "bundle", "files")
+    out = output_folder(sys.argv, __file__)
     for page_id, name, kind, title, submit, request_id in PAGES:
-        with open(os.path.join(out, name + ".ui"), "w", encoding="utf-8") as f:
-            f.write(page(page_id, kind, title, submit, request_id))
+        write_nib(out, name, page(page_id, kind, title, submit, request_id))
 
 
 if __name__ == "__main__":

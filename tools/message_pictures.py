@@ -5,7 +5,7 @@ and a white glyph (a small and a large "A" for the text size, chevrons up and do
 next article); pressed, the face is lighter still."""
 import math
 
-from ui_pictures import coverage
+from ui_pictures import coverage, rounded_box
 
 
 def title_strip():
@@ -32,20 +32,6 @@ def _segment_distance(px, py, ax, ay, bx, by):
     return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
 
 
-def _inside_rounded(inset):
-    r = BUTTON_CORNER - inset
-    lo, hi = inset, BUTTON_SIZE - inset
-
-    def inside(px, py):
-        if not (lo <= px <= hi and lo <= py <= hi):
-            return False
-        cx = min(max(px, lo + r), hi - r)
-        cy = min(max(py, lo + r), hi - r)
-        return math.hypot(px - cx, py - cy) <= r
-
-    return inside
-
-
 def _letter_a(left, bottom, height):
     """The strokes of a capital A standing on bottom, its left foot at left: two legs and the bar."""
     half = height * 0.42
@@ -66,7 +52,8 @@ def _glyph_segments(kind):
 
 
 def bar_button(kind, pressed):
-    outer, inner = _inside_rounded(0.5), _inside_rounded(0.5 + BUTTON_BORDER)
+    outer = rounded_box(BUTTON_SIZE, BUTTON_SIZE, BUTTON_CORNER, 0.5)
+    inner = rounded_box(BUTTON_SIZE, BUTTON_SIZE, BUTTON_CORNER, 0.5 + BUTTON_BORDER)
     segments = _glyph_segments(kind)
 
     def glyph(px, py):

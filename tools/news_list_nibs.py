@@ -7,6 +7,10 @@ usage: tools/news_list_nibs.py [OUTPUT_FOLDER]   (default: bundle/files next to 
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from nib_writer import (PAGE, filling, nib_file, number, output_folder, page_nib, render, widget,  # noqa: E402
+                        write_nib)
+
 # nib name, page id, title, component class
 PAGES = [
     ("NewsListPage", 2701, "每日精选", "NewsTableView"),
@@ -16,41 +20,11 @@ PAGES = [
     ("HeadlinePage", 2714, "头条", "TopNews"),
 ]
 
-PAGE = """<?xml version="1.0" encoding="UTF-8"?>
-<!-- News list page {page}: {title}. Written by tools/news_list_nibs.py. -->
-<ui version="4.0">
- <class>page{page}</class>
- <widget class="VZNibObjects" name="objects">
- <widget class="PageView" name="page">
-  <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>
-  <property name="tag"><number>{page}</number></property>
-  <property name="autoresizingMask"><number>18</number></property>
-  <property name="backgroundColor"><color><red>255</red><green>255</green><blue>255</blue></color></property>
-  <widget class="{component}" name="newsList">
-   <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>
-   <property name="autoresizingMask"><number>18</number></property>
-{table}  </widget>
- </widget>
- <widget class="VZNavigationItem" name="_titleItem">
-  <property name="title"><string>{title}</string></property>
- </widget>
- </widget>
-</ui>
-"""
+TABLE = render(widget("VZTableView", "pTableView", PAGE, props=[
+    ("autoresizingMask", number(18)), ("rowHeight", "<double>52</double>")]), 3, 1)
 
-TABLE = """   <widget class="VZTableView" name="pTableView">
-    <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>
-    <property name="autoresizingMask"><number>18</number></property>
-    <property name="rowHeight"><double>52</double></property>
-   </widget>
-"""
-
-CELL = """<?xml version="1.0" encoding="UTF-8"?>
-<!-- The row of the news lists: the title over its time. Written by tools/news_list_nibs.py. -->
-<ui version="4.0">
- <class>TableCell_Zixun</class>
- <widget class="VZNibObjects" name="objects">
- <widget class="TableCellNews" name="cell">
+# The row's widget among the nib's objects.
+CELL = """ <widget class="TableCellNews" name="cell">
   <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>52</height></rect></property>
   <property name="reuseIdentifier"><string>TableCell_Zixun</string></property>
   <widget class="QLabel" name="zixunTitle">
@@ -67,20 +41,18 @@ CELL = """<?xml version="1.0" encoding="UTF-8"?>
    <property name="alignment"><set>Qt::AlignRight|Qt::AlignVCenter</set></property>
   </widget>
  </widget>
- </widget>
-</ui>
 """
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "bundle", "files")
+    out = output_folder(sys.argv, __file__)
     for nib, page, title, component in PAGES:
         table = TABLE if component == "NewsTableView" else ""
-        text = PAGE.format(page=page, title=title, component=component, table=table)
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(text)
+        body = filling(component, "newsList", table)
+        text = page_nib(__file__, f"News list page {page}: {title}.", page, title, body, indent=1)
+        write_nib(out, nib, text)
     with open(os.path.join(out, "TableCell_Zixun.ui"), "w", encoding="utf-8") as f:
-        f.write(CELL)
+        f.write(nib_file("TableCell_Zixun", "The row of the news lists: the title over its time.", CELL, __file__))
 
 
 if __name__ == "__main__":

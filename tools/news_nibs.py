@@ -10,32 +10,15 @@ usage: news_nibs.py BUNDLE_FILES_FOLDER
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from nib_writer import flat_widget as widget, prop, string  # noqa: E402
+
 LABEL_FONT = "font-size: 15px; color: #333333;"
 PAGE_W, PAGE_H = 320, 367
 
 
-def rect(x, y, w, h):
-    return "<rect><x>%d</x><y>%d</y><width>%d</width><height>%d</height></rect>" % (x, y, w, h)
-
-
-def prop(name, value):
-    return '<property name="%s">%s</property>' % (name, value)
-
-
-def string(text):
-    return "<string>%s</string>" % text.replace("&", "&amp;").replace("<", "&lt;")
-
-
 def colour(r, g, b, alpha=255):
     return '<color alpha="%d"><red>%d</red><green>%d</green><blue>%d</blue></color>' % (alpha, r, g, b)
-
-
-def widget(cls, name, geometry, *children, props=()):
-    out = ['<widget class="%s" name="%s">' % (cls, name), prop("geometry", rect(*geometry))]
-    out += [prop(k, v) for k, v in props]
-    out += list(children)
-    out.append("</widget>")
-    return "\n".join(out)
 
 
 def label(name, geometry, text):

@@ -4,7 +4,7 @@ settings panel's check mark ("choiceSelected.png", 13 by 11, a red tick on trans
 """
 import math
 
-from ui_pictures import blend, coverage
+from ui_pictures import blend, coverage, framed, near_segment
 
 BACK_W, BACK_H, BACK_TIP, BACK_CORNER = 50, 30, 10, 4
 BACK_TOP, BACK_BOTTOM, BACK_BORDER = (76, 110, 160), (36, 66, 112), (22, 40, 70)
@@ -32,31 +32,14 @@ def _back_inside(inset):
 
 
 def back_button():
-    outer, inner = _back_inside(0.0), _back_inside(1.0)
-    rows = []
-    for y in range(BACK_H):
-        face = blend(BACK_TOP, BACK_BOTTOM, y / (BACK_H - 1))
-        row = []
-        for x in range(BACK_W):
-            alpha = coverage(outer, x, y)
-            mix = blend(BACK_BORDER, face, coverage(inner, x, y) / alpha) if alpha else face
-            row.append(mix + (round(255 * alpha),))
-        rows.append(row)
-    return rows
-
-
-def _near_segment(px, py, a, b, width):
-    (ax, ay), (bx, by) = a, b
-    dx, dy = bx - ax, by - ay
-    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
-    return math.hypot(px - (ax + t * dx), py - (ay + t * dy)) <= width / 2
+    return framed(BACK_W, BACK_H, _back_inside(0.0), _back_inside(1.0), (BACK_TOP, BACK_BOTTOM), BACK_BORDER)
 
 
 def check_mark():
     knee, start, end = (4.8, 9.0), (1.2, 5.4), (12.0, 1.2)
 
     def inside(px, py):
-        return _near_segment(px, py, start, knee, 2.2) or _near_segment(px, py, knee, end, 2.2)
+        return near_segment(px, py, start, knee, 2.2) or near_segment(px, py, knee, end, 2.2)
 
     return [[MARK_COLOUR + (round(255 * coverage(inside, x, y)),) for x in range(MARK_W)] for y in range(MARK_H)]
 

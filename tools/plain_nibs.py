@@ -7,6 +7,9 @@ usage: tools/plain_nibs.py [OUTPUT_FOLDER]   (default: bundle/files next to this
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from nib_writer import number, output_folder, page_nib, render, string, widget, write_nib  # noqa: E402
+
 # nib name, page id, title
 PAGES = [
     # The account pages' password recovery by SMS and by e-mail.
@@ -45,42 +48,25 @@ PAGES = [
     # The multi-bank pages of later issues that the multi-bank menu lists.
 ]
 
-TEMPLATE = """<?xml version="1.0" encoding="UTF-8"?>
-<!-- Plain page {page}: its title until its subsystem brings the real nib. Written by tools/plain_nibs.py. -->
-<ui version="4.0">
- <class>page{page}</class>
- <widget class="VZNibObjects" name="objects">
- <widget class="PageView" name="page">
-  <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>367</height></rect></property>
-  <property name="autoresizingMask"><number>18</number></property>
-  <property name="backgroundColor"><color><red>24</red><green>28</green><blue>36</blue></color></property>
-  <widget class="QLabel" name="title">
-   <property name="geometry"><rect><x>0</x><y>120</y><width>320</width><height>40</height></rect></property>
-   <property name="autoresizingMask"><number>2</number></property>
-   <property name="text"><string>{title}</string></property>
-   <property name="styleSheet"><string>color: white; font-size: 24px; qproperty-alignment: AlignCenter;</string></property>
-  </widget>
-  <widget class="QLabel" name="pageId">
-   <property name="geometry"><rect><x>0</x><y>164</y><width>320</width><height>24</height></rect></property>
-   <property name="autoresizingMask"><number>2</number></property>
-   <property name="text"><string>{page}</string></property>
-   <property name="styleSheet"><string>color: #9aa5b1; font-size: 14px; qproperty-alignment: AlignCenter;</string></property>
-  </widget>
- </widget>
- <widget class="VZNavigationItem" name="_titleItem">
-  <property name="title"><string>{title}</string></property>
- </widget>
- </widget>
-</ui>
-"""
+
+
+def text(name, geometry, value, style):
+    return render(widget("QLabel", name, geometry, props=[
+        ("autoresizingMask", number(2)), ("text", string(value)), ("styleSheet", string(style))]), 2, 1)
+
+
+def page(page_id, title):
+    body = (text("title", (0, 120, 320, 40), title, "color: white; font-size: 24px; qproperty-alignment: AlignCenter;")
+            + text("pageId", (0, 164, 320, 24), str(page_id),
+                   "color: #9aa5b1; font-size: 14px; qproperty-alignment: AlignCenter;"))
+    comment = f"Plain page {page_id}: its title until its subsystem brings the real nib."
+    return page_nib(__file__, comment, page_id, title, body, (24, 28, 36), indent=1, tag=False)
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "bundle", "files")
-    for nib, page, title in PAGES:
-        with open(os.path.join(out, nib + ".ui"), "w", encoding="utf-8") as f:
-            f.write(TEMPLATE.format(page=page, title=title))
+    out = output_folder(sys.argv, __file__)
+    for nib, page_id, title in PAGES:
+        write_nib(out, nib, page(page_id, title))
 
 
 if __name__ == "__main__":

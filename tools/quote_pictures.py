@@ -5,7 +5,7 @@ list (26-point discs with a plus or a minus, darker while pressed) and the dark 
 """
 import math
 
-from ui_pictures import coverage
+from ui_pictures import coverage, marked_disc
 
 STAR_SIZE = 14
 STAR_COLOUR = (240, 170, 20)
@@ -58,16 +58,7 @@ def self_stock_button(add, pressed):
         down = add and abs(px - r) <= bar / 2 and abs(py - r) <= r * 0.5
         return across or down
 
-    rows = []
-    for y in range(s):
-        row = []
-        for x in range(s):
-            disc = coverage(lambda px, py: math.hypot(px - r, py - r) <= r, x, y)
-            m = coverage(mark, x, y)
-            colour = tuple(round(face[i] + (BUTTON_MARK[i] - face[i]) * m) for i in range(3))
-            row.append(colour + (round(255 * disc),))
-        rows.append(row)
-    return rows
+    return marked_disc(s, face, BUTTON_MARK, mark)
 
 
 def overlay():

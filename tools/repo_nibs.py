@@ -2,8 +2,8 @@
 """Writes the quote-repo nibs into bundle/files: the menu 3020 (BJHGMenu over its table, the introduction
 button), the introduction 3021, the product page 3022 (the buy form BJWTAction with its date overlay, the
 product grid and BJHGTiBaoJiaShenGou), the list pages 3023-3031 (a business member beside a trading grid;
-the reservation 3025 with its own date overlay) and the history pages 3032/3033. The helpers are the
-stock order form's (tools/trade_order_nibs.py).
+the reservation 3025 with its own date overlay) and the history pages 3032/3033. The pieces are
+tools/nib_writer.py's.
 
 usage: repo_nibs.py BUNDLE_FILES_FOLDER
 """
@@ -11,7 +11,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from trade_order_nibs import button, colour, field, label, prop, string, widget  # noqa: E402
+from nib_writer import arrow_buttons, button, colour, field, hidden, label, page_of, string, widget  # noqa: E402
 
 GROUND = (234, 231, 228)
 TEXT = "font-size: 14px; color: #333a44;"
@@ -40,28 +40,8 @@ INTRODUCTION = ("报价回购是证券公司以自有资产作质押，向客户
                 "质押物查询列出当前产品对应的质押证券，未到期查询列出尚未到期的产品。")
 
 
-def hidden(name, text):
-    return label(name, (0, 0, 1, 1), text, hidden=True)
-
-
 def document(page_id, comment, children, title, connections=()):
-    body = widget("PageView", "page", (0, 0, 320, 367), *children, props=[
-        ("tag", "<number>%d</number>" % page_id), ("autoresizingMask", "<number>18</number>"),
-        ("backgroundColor", colour(*GROUND))])
-    item = ['<widget class="VZNavigationItem" name="_titleItem">', "  " + prop("title", string(title)), "</widget>"]
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             "<!-- Page %d, %s. Written by tools/repo_nibs.py. -->" % (page_id, comment),
-             '<ui version="4.0">', " <class>page%d</class>" % page_id, ' <widget class="VZNibObjects" name="objects">']
-    lines += [" " + line for line in body + item]
-    lines.append(" </widget>")
-    if connections:
-        lines.append(" <connections>")
-        for sender, receiver, slot in connections:
-            lines.append("  <connection><sender>%s</sender><signal>clicked()</signal><receiver>%s</receiver>"
-                         "<slot>%s()</slot></connection>" % (sender, receiver, slot))
-        lines.append(" </connections>")
-    lines.append("</ui>")
-    return "\n".join(lines) + "\n"
+    return page_of(__file__, "Page %d, %s." % (page_id, comment), page_id, title, children, GROUND, connections)
 
 
 def grid(y, height, rows=20):
@@ -69,13 +49,6 @@ def grid(y, height, rows=20):
                   hidden("_propertyReqRows", str(rows)), hidden("_propertyProtocalId", ""),
                   hidden("_propertyCellHeight", "40"),
                   props=[("autoresizingMask", "<number>18</number>"), ("backgroundColor", colour(255, 255, 255))])
-
-
-def arrows():
-    return [widget("VZButton", "_btnLeftArrow", (20, 346, 8, 11), props=[
-                ("autoresizingMask", "<number>8</number>"), ("image", string("wt_arrow_left.png"))]),
-            widget("VZButton", "_btnRightArrow", (292, 346, 8, 11), props=[
-                ("autoresizingMask", "<number>9</number>"), ("image", string("wt_arrow_right.png"))])]
 
 
 def overlay(view, picker, ok, cancel):
@@ -142,7 +115,7 @@ def form():
 
 def product_page():
     children = [form(), widget("BJHGTiBaoJiaShenGou", "business", (0, 0, 0, 0)), grid(218, 122, 10)]
-    children += arrows()
+    children += arrow_buttons()
     children.append(overlay("pickerView", "picker", "submitBtn", "cancelBtn"))
     return document(3022, "the quote-repo buy form over the product list", children, "报价回购买入",
                     [("submitBtn", "bjwtAction", "onClickSubmit"), ("cancelBtn", "bjwtAction", "onClickCancel"),
@@ -150,7 +123,7 @@ def product_page():
 
 
 def list_page(page_id, cls, title):
-    children = [widget(cls, "business", (0, 0, 0, 0)), grid(0, 337)] + arrows()
+    children = [widget(cls, "business", (0, 0, 0, 0)), grid(0, 337)] + arrow_buttons()
     connections = ()
     if cls == "BJHGYuYueTiQianGouHui":
         children.append(overlay("datePickView", "datePicker", "okBtn", "cancelBtn"))
@@ -161,7 +134,7 @@ def list_page(page_id, cls, title):
 def history_page(page_id, cls, title):
     # The query takes its date overlay from among its own views and lays it over the page.
     business = widget(cls, "business", (0, 0, 320, 105), overlay("pickerView", "picker", "submitBtn", "cancelBtn"))
-    children = [grid(105, 232), business] + arrows()
+    children = [grid(105, 232), business] + arrow_buttons()
     return document(page_id, "the quote-repo history %s: a date range over its grid" % cls, children, title)
 
 

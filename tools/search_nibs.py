@@ -9,29 +9,11 @@ usage: search_nibs.py BUNDLE_FILES_FOLDER
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from nib_writer import flat_widget as widget, nib_file, prop, string  # noqa: E402
+
 KEY_FONT = "font-size: 20px; color: #1a1a1a; qproperty-alignment: AlignCenter;"
 COMMAND_FONT = "font-size: 15px; color: #1a1a1a; qproperty-alignment: AlignCenter;"
-
-
-def rect(x, y, w, h):
-    return "<rect><x>%d</x><y>%d</y><width>%d</width><height>%d</height></rect>" % (x, y, w, h)
-
-
-def prop(name, value):
-    return '<property name="%s">%s</property>' % (name, value)
-
-
-def string(text):
-    return "<string>%s</string>" % text.replace("&", "&amp;").replace("<", "&lt;")
-
-
-def widget(cls, name, geometry, *children, props=()):
-    out = ['<widget class="%s" name="%s">' % (cls, name), prop("geometry", rect(*geometry))]
-    out += [prop(k, v) for k, v in props]
-    for child in children:
-        out.append(child)
-    out.append("</widget>")
-    return "\n".join(out)
 
 
 def label(name, geometry, text, style, hidden=False, wrap=False):
@@ -123,9 +105,7 @@ def cell(no_result):
 
 
 def document(cls, body):
-    return ('<?xml version="1.0" encoding="UTF-8"?>\n<!-- Written by tools/search_nibs.py. -->\n'
-            '<ui version="4.0">\n <class>%s</class>\n <widget class="VZNibObjects" name="objects">\n%s\n'
-            ' </widget>\n</ui>\n' % (cls, body))
+    return nib_file(cls, "", body + "\n", __file__)
 
 
 def main():

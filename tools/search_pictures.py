@@ -4,7 +4,7 @@ prefix rows, and the row's add-to-self-selected button (24 points, a red disc wi
 """
 import math
 
-from ui_pictures import coverage
+from ui_pictures import coverage, marked_disc
 
 KEY_WIDTH, KEY_HEIGHT, KEY_RADIUS = 60, 48, 6
 KEY_FACE = {False: (214, 218, 224), True: (150, 158, 170)}
@@ -36,13 +36,4 @@ def add_button():
     def mark(px, py):
         return (abs(py - r) <= bar / 2 and abs(px - r) <= r * 0.5) or (abs(px - r) <= bar / 2 and abs(py - r) <= r * 0.5)
 
-    rows = []
-    for y in range(s):
-        row = []
-        for x in range(s):
-            disc = coverage(lambda px, py: math.hypot(px - r, py - r) <= r, x, y)
-            m = coverage(mark, x, y)
-            colour = tuple(round(ADD_FACE[i] + (ADD_MARK[i] - ADD_FACE[i]) * m) for i in range(3))
-            row.append(colour + (round(255 * disc),))
-        rows.append(row)
-    return rows
+    return marked_disc(s, ADD_FACE, ADD_MARK, mark)

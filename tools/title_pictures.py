@@ -7,7 +7,7 @@ when pressed) with a one-point border. Arrows are chevrons on a clear ground: wh
 navigation bar (30 by 40 points), dark grey, or the brand's red when highlighted, for the landscape title
 (50 by 40 points).
 """
-from ui_pictures import blend, coverage
+from ui_pictures import blend, coverage, framed
 
 BAR_WIDTH, BAR_HEIGHT = 8, 67
 BAR_FACE = ((92, 98, 112), (34, 38, 48))
@@ -54,18 +54,7 @@ def _rounded_rect(inset):
 
 def button(kind, pressed):
     face = BUTTON_FACES[(kind, pressed)]
-    outer, inner = _rounded_rect(0.0), _rounded_rect(1.0)
-    rows = []
-    for y in range(BUTTON_HEIGHT):
-        colour = blend(face[0], face[1], y / (BUTTON_HEIGHT - 1))
-        row = []
-        for x in range(BUTTON_WIDTH):
-            alpha = coverage(outer, x, y)
-            share = coverage(inner, x, y)
-            mix = blend(BUTTON_BORDER, colour, share / alpha) if alpha else colour
-            row.append(mix + (round(255 * alpha),))
-        rows.append(row)
-    return rows
+    return framed(BUTTON_WIDTH, BUTTON_HEIGHT, _rounded_rect(0.0), _rounded_rect(1.0), face, BUTTON_BORDER)
 
 
 def _distance_to_segment(px, py, ax, ay, bx, by):

@@ -11,7 +11,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from trade_order_nibs import button, colour, label, prop, string, widget  # noqa: E402
+from nib_writer import (button, colour, confirm_panel, hidden, label, nib_file, page_of, render, string,  # noqa: E402
+                        widget)
 
 WHITE = (255, 255, 255)
 STRIP = (232, 235, 239)
@@ -34,11 +35,7 @@ def align(i):
 
 
 def document(cls, comment, body):
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<!-- %s Written by tools/trade_list_nibs.py. -->" % comment,
-             '<ui version="4.0">', " <class>%s</class>" % cls, ' <widget class="VZNibObjects" name="objects">']
-    lines += [" " + line for line in body]
-    lines += [" </widget>", "</ui>"]
-    return "\n".join(lines) + "\n"
+    return nib_file(cls, comment, render(body, 1), __file__)
 
 
 def row_cell(cls, comment, top_px):
@@ -61,26 +58,12 @@ def captions(kind, y, width=320):
     return out
 
 
-def cancel_confirm():
-    info = widget("QLabel", "m_pLabelTradeInfo", (16, 40, 248, 124), props=[
-        ("text", string("")), ("wordWrap", "<bool>true</bool>"),
-        ("alignment", "<set>Qt::AlignLeft|Qt::AlignTop</set>"),
-        ("styleSheet", string("font-size: 14px; color: #333a44;"))])
-    title = label("confirmTitle", (0, 8, 280, 24), "撤单确认", "font-size: 16px; color: black;",
-                  align="Qt::AlignHCenter|Qt::AlignVCenter")
-    return widget("TradeConfirm", "_tradeConfirm", (20, 60, 280, 220),
-                  label("confirmType", (0, 0, 1, 1), "confirmtype=cancel", hidden=True), title, info,
-                  button("_okBtn", (20, 172, 110, 36), "确定", style="font-size: 15px;"),
-                  button("_cancelBtn", (150, 172, 110, 36), "取消", style="font-size: 15px;"),
-                  props=[("visible", "<bool>false</bool>"), ("backgroundColor", colour(*WHITE))])
-
-
 def order_list(name, kind, columns, frame, fresh=True, extra=()):
     """A TableChedanGj of kind at frame: its hidden kind and row-count labels, the caption strip the base
     keeps over the table (33 points), the table, the refresh button and whatever else it holds."""
     x, y, w, h = frame
-    children = [label("tableType", (0, 0, 1, 1), "tabletype=%s" % kind, hidden=True),
-                label("propertyLabel", (0, 0, 1, 1), "40", hidden=True),
+    children = [hidden("tableType", "tabletype=%s" % kind),
+                hidden("propertyLabel", "40"),
                 widget("VZView", "captionStrip", (0, 0, w, 33), props=[("backgroundColor", colour(*STRIP))])]
     children += captions(columns, 1, w)
     children.append(widget("VZTableView", "tableView", (0, 33, w, h - 33), props=[
@@ -96,11 +79,7 @@ def order_list(name, kind, columns, frame, fresh=True, extra=()):
 
 
 def page(page_id, title, comment, *components):
-    body = widget("PageView", "page", (0, 0, 320, 367), *components, props=[
-        ("tag", "<number>%d</number>" % page_id), ("autoresizingMask", "<number>18</number>"),
-        ("backgroundColor", colour(*WHITE))])
-    item = ['<widget class="VZNavigationItem" name="_titleItem">', "  " + prop("title", string(title)), "</widget>"]
-    return document("page%d" % page_id, comment, body + item)
+    return page_of(__file__, comment, page_id, title, components)
 
 
 def fund_panel():
@@ -119,7 +98,7 @@ def fund_panel():
     scroll = widget("VZScrollView", "_scrollView", (0, 0, 320, 135), *inner,
                     props=[("backgroundColor", colour(244, 245, 247))])
     return widget("WtChiCang", "chiCang", (0, 0, 320, 135),
-                  label("m_propertyLabel", (0, 0, 1, 1), "2006", hidden=True), scroll,
+                  hidden("m_propertyLabel", "2006"), scroll,
                   props=[("backgroundColor", colour(244, 245, 247))])
 
 
@@ -127,7 +106,7 @@ def search_form(kind):
     form = widget("VZTableView", "m_pTable", (0, 0, 320, 88), props=[
         ("rowHeight", "<double>44</double>"), ("backgroundColor", colour(*WHITE))])
     return widget("TableTradeSearchDay", "searchDay", (0, 0, 320, 128),
-                  label("searchKind", (0, 0, 1, 1), "tabletradesearchday=%s" % kind, hidden=True), form,
+                  hidden("searchKind", "tabletradesearchday=%s" % kind), form,
                   button("searchButton", (100, 92, 120, 32), "查询", style="font-size: 16px;",
                          background=(53, 120, 210)),
                   props=[("backgroundColor", colour(244, 245, 247))])
@@ -158,7 +137,8 @@ def main():
         "TableCellSearch.ui": row_cell("TableCellSearch", "A row of the deal and order queries.", 14),
         "TradeCancelPage.ui": page(2606, "撤单", "Page 2606, the cancel page: today's cancellable orders.",
                                    order_list("chedanList", "chedan", "orders", (0, 0, 320, 367),
-                                              extra=[cancel_confirm()])),
+                                              extra=[confirm_panel("TradeConfirm", "_tradeConfirm", "撤单确认",
+                                                                   ("confirmType", "confirmtype=cancel"))])),
         "TradePositionsPage.ui": page(2605, "持仓", "Page 2605, the positions: the fund panel over the holdings.",
                                       fund_panel(),
                                       order_list("chicangList", "chicang", "positions", (0, 135, 320, 232))),

@@ -10,57 +10,11 @@ usage: trade_order_nibs.py BUNDLE_FILES_FOLDER
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from nib_writer import (button, colour, confirm_panel, field, hidden, label, nib_file, page_of, render,  # noqa: E402
+                        search_list, string, widget)
+
 LEVELS = ["sell5", "sell4", "sell3", "sell2", "sell1", "buy1", "buy2", "buy3", "buy4", "buy5"]
-
-
-def rect(x, y, w, h):
-    return "<rect><x>%d</x><y>%d</y><width>%d</width><height>%d</height></rect>" % (x, y, w, h)
-
-
-def prop(name, value):
-    return '<property name="%s">%s</property>' % (name, value)
-
-
-def string(text):
-    return "<string>%s</string>" % text.replace("&", "&amp;").replace("<", "&lt;")
-
-
-def widget(cls, name, geometry, *children, props=()):
-    out = ['<widget class="%s" name="%s">' % (cls, name), "  " + prop("geometry", rect(*geometry))]
-    out += ["  " + prop(k, v) for k, v in props]
-    for child in children:
-        out += ["  " + line for line in child]
-    out.append("</widget>")
-    return out
-
-
-def label(name, geometry, text="", style="font-size: 12px; color: #333a44;", hidden=False, align=None):
-    props = [("text", string(text)), ("styleSheet", string(style))]
-    if align:
-        props.append(("alignment", "<set>%s</set>" % align))
-    if hidden:
-        props.append(("visible", "<bool>false</bool>"))
-    return widget("QLabel", name, geometry, props=props)
-
-
-def colour(r, g, b):
-    return "<color><red>%d</red><green>%d</green><blue>%d</blue></color>" % (r, g, b)
-
-
-def field(name, geometry, placeholder, keyboard):
-    return widget("VZTextField", name, geometry, props=[
-        ("placeholder", string(placeholder)), ("keyboardType", "<number>%d</number>" % keyboard),
-        ("styleSheet", string("background: white; border: 1px solid #c8ccd2; border-radius: 3px; color: black;"))])
-
-
-def button(name, geometry, title="", tag=None, style="font-size: 12px;", background=None):
-    props = [("title", string(title))]
-    if background:
-        props.append(("backgroundColor", colour(*background)))
-    if tag is not None:
-        props.append(("tag", "<number>%d</number>" % tag))
-    props.append(("styleSheet", string(style)))
-    return widget("VZButton", name, geometry, props=props)
 
 
 def book():
@@ -79,18 +33,18 @@ def book():
                   props=[("backgroundColor", colour(24, 28, 36))])
 
 
+def step_buttons():
+    """The price steps beside the form, three to a row under the book."""
+    steps = [(12, "-1"), (13, "-0.1"), (14, "-0.01"), (15, "+0.01"), (16, "+0.1"), (17, "+1")]
+    return [button("step%d" % tag, (188 + 42 * (i % 3), 197 + 16 * (i // 3), 40, 15), title, tag,
+                   "font-size: 10px;", (232, 235, 239))
+            for i, (tag, title) in enumerate(steps)]
+
+
 def table(name, x):
     inner = widget("VZTableView", "tableView", (0, 0, 146, 100),
                    props=[("rowHeight", "<double>20</double>"), ("backgroundColor", colour(255, 255, 255))])
     return widget("TableMaiMaiPan", name, (x, 232, 146, 100), inner)
-
-
-def search_list():
-    # The code search list under the code field; its ground shows as a one-point frame round the table.
-    rows = widget("VZTableView", "_tableView", (1, 1, 145, 154),
-                  props=[("rowHeight", "<double>39</double>"), ("backgroundColor", colour(255, 255, 255))])
-    return widget("SearchStockBuy", "_searchPage", (12, 36, 147, 156), rows,
-                  props=[("visible", "<bool>false</bool>"), ("backgroundColor", colour(235, 237, 240))])
 
 
 def search_cell():
@@ -103,27 +57,7 @@ def search_cell():
                   widget("VZButton", "_buttonImage", (118, 8, 22, 22), props=[("visible", "<bool>false</bool>")]),
                   props=[("reuseIdentifier", string("SearchStockCellBuy")),
                          ("backgroundColor", colour(255, 255, 255))])
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             "<!-- The order form's code search row. Written by tools/trade_order_nibs.py. -->",
-             '<ui version="4.0">', " <class>SearchStockCellBuy</class>", ' <widget class="VZNibObjects" name="objects">']
-    lines += [" " + line for line in body]
-    lines += [" </widget>", "</ui>"]
-    return "\n".join(lines) + "\n"
-
-
-def confirm(kind):
-    # The two-phase order's confirmation panel, shown as a pop-up over the page by the form.
-    info = widget("QLabel", "m_pLabelTradeInfo", (16, 40, 248, 124), props=[
-        ("text", string("")), ("wordWrap", "<bool>true</bool>"),
-        ("alignment", "<set>Qt::AlignLeft|Qt::AlignTop</set>"),
-        ("styleSheet", string("font-size: 14px; color: #333a44;"))])
-    title = label("confirmTitle", (0, 8, 280, 24), "委托确认", "font-size: 16px; color: black;",
-                  align="Qt::AlignHCenter|Qt::AlignVCenter")
-    return widget("TradeConfirm", "_tradeConfirm", (20, 60, 280, 220),
-                  label("confirmType", (0, 0, 1, 1), "confirmtype=%s" % kind, hidden=True), title, info,
-                  button("_okBtn", (20, 172, 110, 36), "确定", style="font-size: 15px;"),
-                  button("_cancelBtn", (150, 172, 110, 36), "取消", style="font-size: 15px;"),
-                  props=[("visible", "<bool>false</bool>"), ("backgroundColor", colour(255, 255, 255))])
+    return nib_file("SearchStockCellBuy", "The order form's code search row.", render(body, 1), __file__)
 
 
 def positions_list(kind):
@@ -132,38 +66,50 @@ def positions_list(kind):
     table = widget("VZTableView", "tableView", (0, 33, 320, 2), props=[
         ("rowHeight", "<double>44</double>"), ("backgroundColor", colour(255, 255, 255))])
     return widget("TableChedanGj", kind, (0, 332, 320, 35),
-                  label("tableType", (0, 0, 1, 1), "tabletype=%s" % kind, hidden=True),
-                  label("propertyLabel", (0, 0, 1, 1), "40", hidden=True), table,
+                  hidden("tableType", "tabletype=%s" % kind),
+                  hidden("propertyLabel", "40"), table,
                   props=[("autoresizingMask", "<number>18</number>"), ("backgroundColor", colour(255, 255, 255))])
 
 
-def form(kind):
-    buy = kind == "buy"
-    steps = [(12, "-1"), (13, "-0.1"), (14, "-0.01"), (15, "+0.01"), (16, "+0.1"), (17, "+1")]
-    step_buttons = [button("step%d" % tag, (188 + 42 * (i % 3), 197 + 16 * (i // 3), 40, 15), title, tag,
-                           "font-size: 10px;", (232, 235, 239))
-                    for i, (tag, title) in enumerate(steps)]
-    children = [
-        widget("VZView", "_bgView", (4, 4, 180, 224), props=[("backgroundColor", colour(244, 245, 247))]),
-        label("tradeType", (0, 0, 1, 1), "tradetype=%s" % kind, hidden=True),
-        field("m_pStockCode", (12, 6, 147, 30), "股票代码", 4),
+def order_fields(kind, code_hint, buy, able="-", able_frame=(52, 98, 107, 21), ground_height=224):
+    """The order form's ground, its hidden kind label (name, text), the code and price fields, the price
+    limits, the amount it may order and the amount field."""
+    return [
+        widget("VZView", "_bgView", (4, 4, 180, ground_height), props=[("backgroundColor", colour(244, 245, 247))]),
+        hidden(*kind),
+        field("m_pStockCode", (12, 6, 147, 30), code_hint, 4),
         field("m_pPrice", (44, 44, 83, 31), "价格", 8),
         label("m_pRiseStopPrice", (37, 78, 48, 19), "", "font-size: 12px; color: red;"),
         label("m_pFallStopPrice", (111, 78, 48, 19), "", "font-size: 12px; color: blue;"),
-        label("m_pAbleAmount", (52, 98, 107, 21), "-", "font-size: 12px; color: black;"),
+        label("m_pAbleAmount", able_frame, able, "font-size: 12px; color: black;"),
         field("m_pAmount", (12, 121, 147, 28), "买入数量" if buy else "卖出数量", 4),
+    ]
+
+
+def order_controls(submit):
+    """The amount slider, the submit and refresh buttons and the market-price box with its strategy button."""
+    return [
         widget("VZSlider", "_slider", (12, 152, 147, 20),
                props=[("minimumValue", "<double>0</double>"), ("maximumValue", "<double>1</double>")]),
-        button("m_pSubmitTrade", (12, 175, 100, 32), "买入" if buy else "卖出", style="font-size: 16px;"),
+        button("m_pSubmitTrade", (12, 175, 100, 32), submit, style="font-size: 16px;"),
         button("_freshBtn", (120, 175, 39, 32), "刷新", style="font-size: 12px;"),
         button("btnSJWT", (12, 209, 20, 20)),
         label("lableSJWT", (34, 209, 56, 20), "市价委托"),
         button("btnSJCL", (92, 208, 92, 22), "不支持市价委托", style="font-size: 11px;", background=(232, 235, 239)),
-    ] + step_buttons + [
+    ]
+
+
+def form(kind):
+    buy = kind == "buy"
+    children = (order_fields(("tradeType", "tradetype=%s" % kind), "股票代码", buy)
+                + order_controls("买入" if buy else "卖出") + step_buttons())
+    children += [
         table("m_pTableLMaiMaiPan", 10),
         table("m_pTableRMaiMaiPan", 164),
-        search_list(),
-        confirm(kind),
+        # The code search list under the code field.
+        search_list("SearchStockBuy", (12, 36, 147, 156)),
+        # The two-phase order's confirmation panel, shown as a pop-up over the page by the form.
+        confirm_panel("TradeConfirm", "_tradeConfirm", "委托确认", ("confirmType", "confirmtype=%s" % kind)),
         positions_list("mairu" if buy else "maichu"),
         widget("RZRQSinglePicker", "_picker", (0, 0, 1, 1), props=[("visible", "<bool>false</bool>")]),
     ]
@@ -173,16 +119,7 @@ def form(kind):
 
 def page(kind, page_id, title):
     # The book lies beside the form, a component of the page itself, so its answers reach it.
-    body = widget("PageView", "page", (0, 0, 320, 367), form(kind), book(), props=[
-        ("tag", "<number>%d</number>" % page_id), ("autoresizingMask", "<number>18</number>"),
-        ("backgroundColor", colour(255, 255, 255))])
-    item = ['<widget class="VZNavigationItem" name="_titleItem">', "  " + prop("title", string(title)), "</widget>"]
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             "<!-- Page %d, the %s order form. Written by tools/trade_order_nibs.py. -->" % (page_id, kind),
-             '<ui version="4.0">', " <class>page%d</class>" % page_id, ' <widget class="VZNibObjects" name="objects">']
-    lines += [" " + line for line in body + item]
-    lines += [" </widget>", "</ui>"]
-    return "\n".join(lines) + "\n"
+    return page_of(__file__, "Page %d, the %s order form." % (page_id, kind), page_id, title, [form(kind), book()])
 
 
 def cell():
@@ -192,12 +129,7 @@ def cell():
                   label("LabelPrice", (36, 0, 54, 20), "", style, align="Qt::AlignRight|Qt::AlignVCenter"),
                   label("LabelAmount", (90, 0, 54, 20), "", style, align="Qt::AlignRight|Qt::AlignVCenter"),
                   props=[("reuseIdentifier", string("Cell_MaiMaiPan"))])
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             "<!-- The row of the order form's book tables. Written by tools/trade_order_nibs.py. -->",
-             '<ui version="4.0">', " <class>TableCell_MaiMaiPan</class>", ' <widget class="VZNibObjects" name="objects">']
-    lines += [" " + line for line in body]
-    lines += [" </widget>", "</ui>"]
-    return "\n".join(lines) + "\n"
+    return nib_file("TableCell_MaiMaiPan", "The row of the order form's book tables.", render(body, 1), __file__)
 
 
 def main():

@@ -66,22 +66,49 @@ def rounded(left, right, inset):
     return inside
 
 
+def framed(width, height, outer, inner, face, border):
+    """A face shaded from face[0] at the top to face[1] at the bottom in a border of colour border: outer(px, py)
+    is the picture's shape, inner(px, py) the face's, the border's width inside it."""
+    rows = []
+    for y in range(height):
+        colour = blend(face[0], face[1], y / (height - 1))
+        row = []
+        for x in range(width):
+            alpha = coverage(outer, x, y)
+            mix = blend(border, colour, coverage(inner, x, y) / alpha) if alpha else colour
+            row.append(mix + (round(255 * alpha),))
+        rows.append(row)
+    return rows
+
+
+def marked_disc(size, face, mark_colour, mark):
+    """A disc of colour face filling the size-point square, painted mark_colour where mark(px, py) holds."""
+    r = size / 2
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            disc = coverage(lambda px, py: math.hypot(px - r, py - r) <= r, x, y)
+            m = coverage(mark, x, y)
+            colour = tuple(round(face[i] + (mark_colour[i] - face[i]) * m) for i in range(3))
+            row.append(colour + (round(255 * disc),))
+        rows.append(row)
+    return rows
+
+
+def near_segment(px, py, a, b, width):
+    """Whether (px, py) lies within width / 2 of the segment from a to b."""
+    (ax, ay), (bx, by) = a, b
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - (ax + t * dx), py - (ay + t * dy)) <= width / 2
+
+
 def tab_piece(position, pressed):
     left, right = position == "left", position == "right"
     face = PRESSED_FACE if pressed else NORMAL_FACE
     border = PRESSED_BORDER if pressed else NORMAL_BORDER
-    outer, inner = rounded(left, right, 0.0), rounded(left, right, 1.0)
-    rows = []
-    for y in range(TAB_HEIGHT):
-        colour = blend(face[0], face[1], y / (TAB_HEIGHT - 1))
-        row = []
-        for x in range(TAB_WIDTH):
-            alpha = coverage(outer, x, y)
-            inner_share = coverage(inner, x, y)
-            mix = blend(border, colour, inner_share / alpha) if alpha else colour
-            row.append(mix + (round(255 * alpha),))
-        rows.append(row)
-    return rows
+    return framed(TAB_WIDTH, TAB_HEIGHT, rounded(left, right, 0.0), rounded(left, right, 1.0), face, border)
 
 
 def dot(selected):
@@ -166,14 +193,4 @@ def info_piece(button):
     border = PRESSED_BORDER if button else INFO_BAR_BORDER
     outer = rounded_box(INFO_WIDTH, height, INFO_CORNER, 0.0)
     inner = rounded_box(INFO_WIDTH, height, INFO_CORNER, 1.0)
-    rows = []
-    for y in range(height):
-        colour = blend(face[0], face[1], y / (height - 1))
-        row = []
-        for x in range(INFO_WIDTH):
-            alpha = coverage(outer, x, y)
-            inner_share = coverage(inner, x, y)
-            mix = blend(border, colour, inner_share / alpha) if alpha else colour
-            row.append(mix + (round(255 * alpha),))
-        rows.append(row)
-    return rows
+    return framed(INFO_WIDTH, height, outer, inner, face, border)

@@ -9,32 +9,11 @@ usage: warning_nibs.py BUNDLE_FILES_FOLDER
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from nib_writer import colour, flat_widget as widget, nib_file, prop, string  # noqa: E402
+
 HINT = "您还没有设置股价预警。\n点击下方“添加预警”，选择股票并设置条件。"
 TIP = "满足任一条件即提醒，每个条件只提醒一次"
-
-
-def rect(x, y, w, h):
-    return "<rect><x>%d</x><y>%d</y><width>%d</width><height>%d</height></rect>" % (x, y, w, h)
-
-
-def prop(name, value):
-    return '<property name="%s">%s</property>' % (name, value)
-
-
-def string(text):
-    return "<string>%s</string>" % text.replace("&", "&amp;").replace("<", "&lt;")
-
-
-def colour(r, g, b):
-    return "<color><red>%d</red><green>%d</green><blue>%d</blue></color>" % (r, g, b)
-
-
-def widget(cls, name, geometry, *children, props=()):
-    out = ['<widget class="%s" name="%s">' % (cls, name), prop("geometry", rect(*geometry))]
-    out += [prop(k, v) for k, v in props]
-    out += list(children)
-    out.append("</widget>")
-    return "\n".join(out)
 
 
 def label(name, geometry, text, style):
@@ -52,20 +31,10 @@ def field(name, geometry):
 
 
 def nib(cls, comment, objects, connections=(), title=None):
-    out = ['<?xml version="1.0" encoding="UTF-8"?>', "<!-- %s Written by tools/warning_nibs.py. -->" % comment,
-           '<ui version="4.0">', " <class>%s</class>" % cls, ' <widget class="VZNibObjects" name="objects">']
-    out += objects
+    out = list(objects)
     if title:
         out.append('<widget class="VZNavigationItem" name="_titleItem">%s</widget>' % prop("title", string(title)))
-    out.append(" </widget>")
-    if connections:
-        out.append(" <connections>")
-        for sender, receiver, slot in connections:
-            out.append("  <connection><sender>%s</sender><signal>clicked()</signal><receiver>%s</receiver>"
-                       "<slot>%s()</slot></connection>" % (sender, receiver, slot))
-        out.append(" </connections>")
-    out.append("</ui>")
-    return "\n".join(out) + "\n"
+    return nib_file(cls, comment, "\n".join(out) + "\n", __file__, connections=connections)
 
 
 def list_page():

@@ -4,8 +4,8 @@ price buttons, the confirm panel XSBTradeConfirm of the same kind, the book WeiT
 on sell pages the positions list), the positions page 2959 (XSBPositionTable) and its row cell
 XSBPositionTableCell; the lists (XSBSearch over an XSBDataGridComponent, the cancel list's
 XSBCheDanDataGridComponent with its confirm panel, the code search XSBSearchStock and its no-result cell)
-and the query container 2961 (PageTabberWT). The helpers are the stock order form's
-(tools/trade_order_nibs.py).
+and the query container 2961 (PageTabberWT). The pieces are tools/nib_writer.py's
+and the stock order form's (tools/trade_order_nibs.py: the book and the price steps).
 
 usage: xsb_nibs.py BUNDLE_FILES_FOLDER
 """
@@ -13,7 +13,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from trade_order_nibs import book, button, colour, field, label, prop, string, widget  # noqa: E402
+from nib_writer import (button, colour, confirm_panel, field, hidden, label, nib_file, page_of, render,  # noqa: E402
+                        search_list, string, widget)
+from trade_order_nibs import book, order_fields, step_buttons  # noqa: E402
 
 # page id, nib name, kind name, title
 PAGES = [
@@ -36,20 +38,6 @@ QUERY_PAGES = "2962|2963|2964"
 COLUMNS = ["名称", "市值", "盈亏", "比例", "数量", "可用", "成本", "现价"]
 
 
-def confirm(kind):
-    info = widget("QLabel", "m_pLabelTradeInfo", (16, 40, 248, 124), props=[
-        ("text", string("")), ("wordWrap", "<bool>true</bool>"),
-        ("alignment", "<set>Qt::AlignLeft|Qt::AlignTop</set>"),
-        ("styleSheet", string("font-size: 14px; color: #333a44;"))])
-    title = label("confirmTitle", (0, 8, 280, 24), "委托确认", "font-size: 16px; color: black;",
-                  align="Qt::AlignHCenter|Qt::AlignVCenter")
-    return widget("XSBTradeConfirm", "_tradeConfirm", (20, 60, 280, 220),
-                  label("confirmType", (0, 0, 1, 1), "xsbPageType=%s" % kind, hidden=True), title, info,
-                  button("_okBtn", (20, 172, 110, 36), "确定", style="font-size: 15px;"),
-                  button("_cancelBtn", (150, 172, 110, 36), "取消", style="font-size: 15px;"),
-                  props=[("visible", "<bool>false</bool>"), ("backgroundColor", colour(255, 255, 255))])
-
-
 def seat_kind(kind):
     return kind.startswith("XSBConfirm")
 
@@ -60,27 +48,15 @@ def submit_y(kind):
 
 def form(kind):
     buy = kind.endswith("Buy")
-    steps = [(12, "-1"), (13, "-0.1"), (14, "-0.01"), (15, "+0.01"), (16, "+0.1"), (17, "+1")]
-    step_buttons = [button("step%d" % tag, (188 + 42 * (i % 3), 197 + 16 * (i // 3), 40, 15), title, tag,
-                           "font-size: 10px;", (232, 235, 239))
-                    for i, (tag, title) in enumerate(steps)]
     y = submit_y(kind)
-    children = [
-        widget("VZView", "_bgView", (4, 4, 180, y + 36), props=[("backgroundColor", colour(244, 245, 247))]),
-        label("xsbPageType", (0, 0, 1, 1), "xsbPageType=%s" % kind, hidden=True),
-        field("m_pStockCode", (12, 6, 147, 30), "证券代码", 4),
-        field("m_pPrice", (44, 44, 83, 31), "价格", 8),
-        label("m_pRiseStopPrice", (37, 78, 48, 19), "", "font-size: 12px; color: red;"),
-        label("m_pFallStopPrice", (111, 78, 48, 19), "", "font-size: 12px; color: blue;"),
-        label("m_pAbleAmount", (52, 98, 107, 21), "0", "font-size: 12px; color: black;"),
-        field("m_pAmount", (12, 121, 147, 28), "买入数量" if buy else "卖出数量", 4),
-    ]
+    children = order_fields(("xsbPageType", "xsbPageType=%s" % kind), "证券代码", buy, "0", ground_height=y + 36)
     if seat_kind(kind):
         children += [field("_textFieldNumber", (12, 152, 147, 28), "约定编号", 4),
                      field("_textFieldSeat", (12, 184, 147, 28), "对方席位", 4)]
     children += [
         button("m_pSubmitTrade", (12, y, 147, 32), "买入" if buy else "卖出", style="font-size: 16px;"),
-    ] + step_buttons + [confirm(kind)]
+    ] + step_buttons()
+    children.append(confirm_panel("XSBTradeConfirm", "_tradeConfirm", "委托确认", ("confirmType", "xsbPageType=%s" % kind)))
     return widget("XSBTradeAction", "xsbTradeAction", (0, 0, 320, 367), *children,
                   props=[("autoresizingMask", "<number>18</number>"), ("backgroundColor", colour(255, 255, 255))])
 
@@ -89,24 +65,15 @@ def positions(y, height):
     header = [label("title%d" % i, (40 * i, 0, 40, 22), text, "font-size: 11px; color: #555555;",
                     align="Qt::AlignCenter") for i, text in enumerate(COLUMNS)]
     return widget("XSBPositionTable", "_positionTable", (0, y, 320, height),
-                  label("tableType", (0, 0, 1, 1), "tabletype=xsbchicang", hidden=True),
-                  label("labelRowNumber", (0, 0, 1, 1), "0", hidden=True), *header,
+                  hidden("tableType", "tabletype=xsbchicang"),
+                  hidden("labelRowNumber", "0"), *header,
                   widget("VZTableView", "_tableView", (0, 22, 320, height - 22), props=[
                       ("rowHeight", "<double>44</double>"), ("backgroundColor", colour(255, 255, 255))]),
                   props=[("backgroundColor", colour(244, 245, 247))])
 
 
 def document(page_id, comment, children, title):
-    body = widget("PageView", "page", (0, 0, 320, 367), *children, props=[
-        ("tag", "<number>%d</number>" % page_id), ("autoresizingMask", "<number>18</number>"),
-        ("backgroundColor", colour(255, 255, 255))])
-    item = ['<widget class="VZNavigationItem" name="_titleItem">', "  " + prop("title", string(title)), "</widget>"]
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             "<!-- Page %d, %s. Written by tools/xsb_nibs.py. -->" % (page_id, comment),
-             '<ui version="4.0">', " <class>page%d</class>" % page_id, ' <widget class="VZNibObjects" name="objects">']
-    lines += [" " + line for line in body + item]
-    lines += [" </widget>", "</ui>"]
-    return "\n".join(lines) + "\n"
+    return page_of(__file__, "Page %d, %s." % (page_id, comment), page_id, title, children)
 
 
 def order_page(page_id, kind, title):
@@ -123,12 +90,8 @@ def cell():
                     align="Qt::AlignCenter") for i in range(8)]
     body = widget("XSBPositionTableCell", "cell", (0, 0, 320, 44), *labels,
                   props=[("reuseIdentifier", string("XSBTableCellID"))])
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             "<!-- The share-transfer positions row: eight values. Written by tools/xsb_nibs.py. -->",
-             '<ui version="4.0">', " <class>XSBPositionTableCell</class>", ' <widget class="VZNibObjects" name="objects">']
-    lines += [" " + line for line in body]
-    lines += [" </widget>", "</ui>"]
-    return "\n".join(lines) + "\n"
+    return nib_file("XSBPositionTableCell", "The share-transfer positions row: eight values.", render(body, 1),
+                    __file__)
 
 
 def code_bar():
@@ -136,13 +99,6 @@ def code_bar():
                   field("_searchTextField", (10, 5, 190, 30), "输入证券代码", 4),
                   label("hint", (208, 5, 104, 30), "代码/拼音", "font-size: 12px; color: #9aa5b1;"),
                   props=[("autoresizingMask", "<number>2</number>"), ("backgroundColor", colour(244, 245, 247))])
-
-
-def code_search():
-    rows = widget("VZTableView", "_tableView", (1, 1, 188, 194),
-                  props=[("rowHeight", "<double>39</double>"), ("backgroundColor", colour(255, 255, 255))])
-    return widget("XSBSearchStock", "_searchPage", (10, 36, 190, 196), rows,
-                  props=[("visible", "<bool>false</bool>"), ("backgroundColor", colour(235, 237, 240))])
 
 
 def grid(cls, request_id):
@@ -154,37 +110,20 @@ def grid(cls, request_id):
     return widget(cls, "dataGrid", (0, 40, 320, 327), *children, props=[("autoresizingMask", "<number>18</number>")])
 
 
-def cancel_confirm():
-    info = widget("QLabel", "m_pLabelTradeInfo", (16, 40, 248, 124), props=[
-        ("text", string("")), ("wordWrap", "<bool>true</bool>"),
-        ("alignment", "<set>Qt::AlignLeft|Qt::AlignTop</set>"),
-        ("styleSheet", string("font-size: 14px; color: #333a44;"))])
-    title = label("confirmTitle", (0, 8, 280, 24), "撤单确认", "font-size: 16px; color: black;",
-                  align="Qt::AlignHCenter|Qt::AlignVCenter")
-    return widget("XSBTradeConfirm", "tradeConfirnView", (20, 60, 280, 220), title, info,
-                  button("_okBtn", (20, 172, 110, 36), "确定", style="font-size: 15px;"),
-                  button("_cancelBtn", (150, 172, 110, 36), "取消", style="font-size: 15px;"),
-                  props=[("visible", "<bool>false</bool>"), ("backgroundColor", colour(255, 255, 255))])
-
-
 def list_page(page_id, cls, request_id, title):
-    children = [code_bar(), grid(cls, request_id), code_search()]
+    children = [code_bar(), grid(cls, request_id), search_list("XSBSearchStock", (10, 36, 190, 196))]
     if cls == "XSBCheDanDataGridComponent":
-        children.append(cancel_confirm())
+        children.append(confirm_panel("XSBTradeConfirm", "tradeConfirnView", "撤单确认"))
     return document(page_id, "the share-transfer list " + title, children, title)
 
 
 def query_tabber():
-    labels = [label("titleLabel", (0, 0, 1, 1), "title=股份转让查询", hidden=True),
-              label("pagesLabel", (0, 0, 1, 1), "pageIds=" + QUERY_PAGES, hidden=True)]
+    labels = [hidden("titleLabel", "title=股份转让查询"),
+              hidden("pagesLabel", "pageIds=" + QUERY_PAGES)]
     body = widget("PageTabberWT", "tabber", (0, 0, 320, 367), *labels, props=[
         ("autoresizingMask", "<number>18</number>"), ("backgroundColor", colour(235, 231, 228))])
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             "<!-- Page 2961, 股份转让查询: a PageTabberWT over the share-transfer lists. Written by tools/xsb_nibs.py. -->",
-             '<ui version="4.0">', " <class>page2961</class>"]
-    lines += [" " + line for line in body]
-    lines += ["</ui>"]
-    return "\n".join(lines) + "\n"
+    return nib_file("page2961", "Page 2961, 股份转让查询: a PageTabberWT over the share-transfer lists.", render(body, 1),
+                    __file__, objects=False)
 
 
 def no_result_cell():
@@ -192,12 +131,8 @@ def no_result_cell():
                   label("_labelName", (0, 0, 188, 39), "无匹配的股转证券", "font-size: 13px; color: #808080;",
                         align="Qt::AlignCenter"),
                   props=[("reuseIdentifier", string("XSBSearchStockNoCell")), ("backgroundColor", colour(255, 255, 255))])
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
-             "<!-- The share-transfer code search's row for no match. Written by tools/xsb_nibs.py. -->",
-             '<ui version="4.0">', " <class>XSBSearchStockNoCell</class>", ' <widget class="VZNibObjects" name="objects">']
-    lines += [" " + line for line in body]
-    lines += [" </widget>", "</ui>"]
-    return "\n".join(lines) + "\n"
+    return nib_file("XSBSearchStockNoCell", "The share-transfer code search's row for no match.", render(body, 1),
+                    __file__)
 
 
 def main():

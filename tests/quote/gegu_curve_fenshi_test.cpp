@@ -11,27 +11,23 @@
 #include <cmath>
 #include <memory>
 
-#include "app/frame_test_support.h"
 #include "app/public_proxy.h"
-#include "comm/answer_files.h"
-#include "comm/answer_structs.h"
 #include "config/setting_vars_proxy.h"
+#include "fenshi_chart_fixture.h"
 #include "pages/quote/gegu_curve_fenshi.h"
 #include "platform/notification_center.h"
-#include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
-#include "services/ui_services.h"
 #include "support/qt_gui_app.h"
 #include "support/touch.h"
-#include "ui/frame_ui_services.h"
-#include "ui/frame_work.h"
-#include "wire_encode/fenshi_answer.h"
 
 namespace {
 
+using fenshitest::Feed;
+using fenshitest::kDay;
+using fenshitest::kSessions;
+using fenshitest::Texts;
+
 constexpr double kClose = 10.0;
-constexpr int32_t kDay = 1765766400 + 3600;  // 2025-12-15 09:00 UTC+8
-const std::vector<int32_t> kSessions = {570 * 60, 691 * 60, 780 * 60, 901 * 60};
 constexpr int kNewVolume = 321;
 constexpr int kNewVolumeColour = 1;
 const QColor kRed(200, 0, 0), kGreen(0, 104, 0), kBlack(0, 0, 0);
@@ -73,34 +69,10 @@ VZFenShiAnswer Day(int count, double (*price)(int) = QuietPrice, const std::u16s
   return a;
 }
 
-void Feed(CurveFenShi& chart, const VZFenShiAnswer& answer) {
-  const std::vector<uint8_t> bytes = VZBuildFenShiAnswer(answer);
-  CVZMobileDbFile file(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
-  CVZStuffBaseStruct* decoded = file.GetDataReady();
-  ASSERT_TRUE(decoded && decoded->IsCurveData());
-  chart.setData(decoded);
-}
-
-QStringList Texts(const std::vector<GeGu_CurveFenShi::TagText>& tags) {
-  QStringList texts;
-  for (const auto& t : tags) texts << t.text;
-  return texts;
-}
-
 // A stock quote page (tag 2205) whose scroll view holds the chart, on a screen of the given height, with
 // a real app frame and the UI framework's services posting the scroll-lock notices.
-class GeGuChartTest : public testing::Test {
+class GeGuChartTest : public fenshitest::FenShiChartTest {
  protected:
-  void SetUp() override {
-    m_oldServices = VZSetUiServices(&m_services);
-    g_uiframeWork = &m_uiFrame;
-  }
-  void TearDown() override {
-    g_uiframeWork = nullptr;
-    VZSetUiServices(m_oldServices);
-    VZMainScreen::setBounds(QRectF(0, 0, kVZScreenWidth, kVZScreenHeight));
-  }
-
   GeGu_CurveFenShi* Appear(double screenHeight = 480, const QString& code = "600000") {
     VZMainScreen::setBounds(QRectF(0, 0, kVZScreenWidth, screenHeight));
     page.setTag(2205);
@@ -116,11 +88,6 @@ class GeGuChartTest : public testing::Test {
     return chart;
   }
 
-  vztest::ScopedFrameEnvironment m_env;
-  std::unique_ptr<CVZAppFrame> m_appFrame = vztest::MakeFrame(true);
-  QXUIFrameServices m_services;
-  IVZUiServices* m_oldServices = nullptr;
-  QXUIFrameWork m_uiFrame;
   vztest::ManualUiClock clock;
   VZView page;
   VZScrollView* scroll = nullptr;
@@ -128,11 +95,7 @@ class GeGuChartTest : public testing::Test {
 };
 
 TEST_F(GeGuChartTest, RectsOnBothScreensAndTheButtonRowMadeOnce) {
-  struct Case {
-    double screen;
-    QRectF frame, topValue, topGraph, bottomValue, bottomGraph, time;
-  };
-  const Case cases[] = {
+  const fenshitest::ChartRects cases[] = {
       {480,
        {0, 0, 204, 241},
        {0, 0, 204, 15},
@@ -148,17 +111,12 @@ TEST_F(GeGuChartTest, RectsOnBothScreensAndTheButtonRowMadeOnce) {
        {0, 230, 204, 73},
        {0, 304, 204, 15}},
   };
-  for (const Case& k : cases) {
+  for (const fenshitest::ChartRects& k : cases) {
     GeGu_CurveFenShi* c = Appear(k.screen);
     // Appearing again lays out from scratch: the row beside the indicator button does not move further.
     c->willAppear();
     SCOPED_TRACE(k.screen);
-    EXPECT_EQ(c->frame(), k.frame);
-    EXPECT_EQ(c->rcTopValue(), k.topValue);
-    EXPECT_EQ(c->rcTopGraph(), k.topGraph);
-    EXPECT_EQ(c->rcBottomValue(), k.bottomValue);
-    EXPECT_EQ(c->rcBottomGraph(), k.bottomGraph);
-    EXPECT_EQ(c->rcBottomScaleTime(), k.time);
+    fenshitest::ExpectRects(*c, k);
     auto* button = c->findChild<QPushButton*>();
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->isHidden());

@@ -19,6 +19,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/nib.h"
 #include "platform/user_defaults.h"
+#include "quote_head_fixture.h"
 #include "services/ui_services.h"
 #include "support/qt_gui_app.h"
 #include "table_answers.h"
@@ -38,12 +39,10 @@ const std::vector<Column> kShangHai = {
     {19, {"3120.5亿"}, {kBlack}}, {38, {"612"}, {kRed}},        {37, {"88"}, {kGrey}},
     {39, {"401"}, {kGreen}}};
 
-class GuZhiBaoJiaTest : public ::testing::Test {
+class GuZhiBaoJiaTest : public quotetest::QuoteHeadTest {
  protected:
   void SetUp() override {
-    VZUserDefaults::SetStoreFile(QDir(m_dir.path()).filePath("defaults.ini"));
-    m_frame = vztest::MakeFrame(true);
-    m_oldUi = VZSetUiServices(&m_ui);
+    QuoteHeadTest::SetUp();
     VZRegisterFrameworkNibClasses();
     VZRegisterQuoteNibClasses();
     m_nib = VZNib::Load(QDir(QStringLiteral(VZ_BUNDLE_DIR)).filePath("IndexTrendPage.ui"));
@@ -57,14 +56,9 @@ class GuZhiBaoJiaTest : public ::testing::Test {
   }
   void TearDown() override {
     m_nib.reset();
-    VZSetUiServices(m_oldUi);
-    m_frame.reset();
-    g_pAppFrame = nullptr;
-    VZUserDefaults::SetStoreFile(QString());
+    QuoteHeadTest::TearDown();
   }
-  void setCode(const QString& code) {
-    m_head->setPageData(std::make_shared<QVariantMap>(QVariantMap{{"stockCode", code}}));
-  }
+  void setCode(const QString& code) { SetCode(m_head, code); }
   void feed(const QString& code, const std::vector<Column>& columns, bool pushed = false) {
     auto answer = tabletest::Table(code, columns, pushed);
     m_head->setData(answer.get());
@@ -88,11 +82,6 @@ class GuZhiBaoJiaTest : public ::testing::Test {
     QCoreApplication::sendEvent(m_head, &release);
   }
 
-  QTemporaryDir m_dir;
-  vztest::ScopedFrameEnvironment m_env;
-  std::unique_ptr<CVZAppFrame> m_frame;
-  CVZRecordingUiServices m_ui;
-  IVZUiServices* m_oldUi = nullptr;
   std::unique_ptr<VZNib> m_nib;
   GuZhiBaoJia* m_head = nullptr;
 };

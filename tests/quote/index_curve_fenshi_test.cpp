@@ -11,24 +11,20 @@
 #include <cmath>
 #include <memory>
 
-#include "app/frame_test_support.h"
-#include "comm/answer_files.h"
-#include "comm/answer_structs.h"
 #include "comm/comm_manager.h"
+#include "fenshi_chart_fixture.h"
 #include "pages/quote/gu_zhi_curve_fenshi.h"
 #include "pages/quote/zi_xuan_curve_fenshi.h"
-#include "platform/ui/screen.h"
-#include "services/ui_services.h"
 #include "support/qt_gui_app.h"
-#include "ui/frame_ui_services.h"
-#include "ui/frame_work.h"
-#include "wire_encode/fenshi_answer.h"
 
 namespace {
 
+using fenshitest::Feed;
+using fenshitest::kDay;
+using fenshitest::kSessions;
+using fenshitest::Texts;
+
 constexpr double kClose = 3000.0;
-constexpr int32_t kDay = 1765766400 + 3600;  // 2025-12-15 09:00 UTC+8
-const std::vector<int32_t> kSessions = {570 * 60, 691 * 60, 780 * 60, 901 * 60};
 
 VZFenShiAnswer IndexDay(const std::u16string& code, int count) {
   VZFenShiAnswer a;
@@ -56,20 +52,6 @@ VZFenShiAnswer IndexDay(const std::u16string& code, int count) {
   return a;
 }
 
-void Feed(CurveFenShi& chart, const VZFenShiAnswer& answer) {
-  const std::vector<uint8_t> bytes = VZBuildFenShiAnswer(answer);
-  CVZMobileDbFile file(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
-  CVZStuffBaseStruct* decoded = file.GetDataReady();
-  ASSERT_TRUE(decoded && decoded->IsCurveData());
-  chart.setData(decoded);
-}
-
-QStringList Texts(const std::vector<FenShiTagText>& tags) {
-  QStringList texts;
-  for (const auto& t : tags) texts << t.text;
-  return texts;
-}
-
 QString TextOfBuffer(const CVZSmartBuffer* buffer) {
   if (!buffer) return QString();
   return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer->GetBuffer()),
@@ -95,17 +77,8 @@ class StripStandIn : public CompView {
   }
 };
 
-class IndexChartTest : public testing::Test {
+class IndexChartTest : public fenshitest::FenShiChartTest {
  protected:
-  void SetUp() override {
-    m_oldServices = VZSetUiServices(&m_services);
-    g_uiframeWork = &m_uiFrame;
-  }
-  void TearDown() override {
-    g_uiframeWork = nullptr;
-    VZSetUiServices(m_oldServices);
-    VZMainScreen::setBounds(QRectF(0, 0, kVZScreenWidth, kVZScreenHeight));
-  }
   GuZhi_CurveFenShi* appearIndex(double screenHeight, const QString& code) {
     VZMainScreen::setBounds(QRectF(0, 0, kVZScreenWidth, screenHeight));
     m_index = std::make_unique<GuZhi_CurveFenShi>(VZNibDecoding{}, &m_page);
@@ -127,21 +100,13 @@ class IndexChartTest : public testing::Test {
   }
   CVZCommunicationManager* comm() const { return m_appFrame->GetCommuniManager(); }
 
-  vztest::ScopedFrameEnvironment m_env;
-  std::unique_ptr<CVZAppFrame> m_appFrame = vztest::MakeFrame(true);
-  QXUIFrameServices m_services;
-  IVZUiServices* m_oldServices = nullptr;
-  QXUIFrameWork m_uiFrame;
   VZView m_page;
   std::unique_ptr<GuZhi_CurveFenShi> m_index;
   std::unique_ptr<StripStandIn> m_strip;
 };
 
 TEST_F(IndexChartTest, IndexChartRectsOnBothScreens) {
-  struct Case {
-    double screen;
-    QRectF frame, topValue, topGraph, bottomValue, bottomGraph, time;
-  } cases[] = {
+  const fenshitest::ChartRects cases[] = {
       {480,
        {0, 51, 320, 262},
        {0, 2, 320, 18},
@@ -157,15 +122,10 @@ TEST_F(IndexChartTest, IndexChartRectsOnBothScreens) {
        {58, 259, 257, 64},
        {58, 324, 260, 16}},
   };
-  for (const Case& k : cases) {
+  for (const fenshitest::ChartRects& k : cases) {
     SCOPED_TRACE(k.screen);
     GuZhi_CurveFenShi* c = appearIndex(k.screen, "1A0001");
-    EXPECT_EQ(c->frame(), k.frame);
-    EXPECT_EQ(c->rcTopValue(), k.topValue);
-    EXPECT_EQ(c->rcTopGraph(), k.topGraph);
-    EXPECT_EQ(c->rcBottomValue(), k.bottomValue);
-    EXPECT_EQ(c->rcBottomGraph(), k.bottomGraph);
-    EXPECT_EQ(c->rcBottomScaleTime(), k.time);
+    fenshitest::ExpectRects(*c, k);
     EXPECT_TRUE(c->isDaPan());
     EXPECT_EQ(c->currentIndex(), -1);
     EXPECT_FALSE(c->needCross());

@@ -14,6 +14,7 @@
 #include "kit/vz_string.h"
 #include "pages/quote/jian_bao_jia.h"
 #include "pages/quote/quote_nib_classes.h"
+#include "quote_head_fixture.h"
 #include "platform/ui/nib.h"
 #include "ui/frame_work.h"
 #include "ui/ui_view_plus.h"
@@ -70,12 +71,10 @@ const std::vector<Cell> kPuFa = {
     {34307, "2148.6亿", kBlack}, {34312, "0.12%", kBlack}, {34304, "5.21", kBlack}, {13, "35.6万", kBlack},
     {1110, "4", -1}};
 
-class JianBaoJiaTest : public ::testing::Test {
+class JianBaoJiaTest : public quotetest::QuoteHeadTest {
  protected:
   void SetUp() override {
-    VZUserDefaults::SetStoreFile(QDir(m_dir.path()).filePath("defaults.ini"));
-    m_frame = vztest::MakeFrame(true);
-    m_oldUi = VZSetUiServices(&m_ui);
+    QuoteHeadTest::SetUp();
     m_head = std::make_unique<JianBaoJia>();
     m_head->setPageId(kVZStockQuotePageId);
     auto label = [&](QPointer<QLabel>& outlet, const char* name) {
@@ -99,14 +98,9 @@ class JianBaoJiaTest : public ::testing::Test {
   }
   void TearDown() override {
     m_head.reset();
-    VZSetUiServices(m_oldUi);
-    m_frame.reset();
-    g_pAppFrame = nullptr;
-    VZUserDefaults::SetStoreFile(QString());
+    QuoteHeadTest::TearDown();
   }
-  void setCode(const QString& code) {
-    m_head->setPageData(std::make_shared<QVariantMap>(QVariantMap{{"stockCode", code}}));
-  }
+  void setCode(const QString& code) { SetCode(m_head.get(), code); }
   QList<QLabel*> values() const {
     return {m_head->stockNameLabel, m_head->stockCodeLabel, m_head->stockLastLabel, m_head->stockchangeLabel,
             m_head->stockRaiseLabel, m_head->highPriceLabel, m_head->lowPriceLabel, m_head->openPriceLabel,
@@ -119,11 +113,6 @@ class JianBaoJiaTest : public ::testing::Test {
     return n;
   }
 
-  QTemporaryDir m_dir;
-  vztest::ScopedFrameEnvironment m_env;
-  std::unique_ptr<CVZAppFrame> m_frame;
-  CVZRecordingUiServices m_ui;
-  IVZUiServices* m_oldUi = nullptr;
   std::unique_ptr<JianBaoJia> m_head;
   VZImageView* m_stars[5] = {};
 };

@@ -8,48 +8,19 @@
 #include <QCoreApplication>
 
 #include <map>
-#include <optional>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
-#include "comm/answer_files.h"
-#include "comm/answer_structs.h"
-#include "kit/app_paths.h"
+#include "dyh_page_fixture.h"
 #include "kit/vz_trace.h"
-#include "kit/vz_string.h"
-#include "platform/ui/view_animation.h"
-#include "platform/ui/window_layers.h"
-#include "support/qt_gui_app.h"
-#include "support/temp_dir.h"
-#include "trade/bank/bank_nib_classes.h"
 #include "trade/bank/trans_research.h"
-#include "trade/kit/trade_request.h"
-#include "ui/frame_ui_services.h"
-#include "ui/frame_work.h"
-#include "ui/page_view.h"
-#include "wire_encode/page_answers.h"
 
 namespace {
 
-CVZString16 S(const std::u16string& text) {
-  return CVZString16(reinterpret_cast<const unsigned short*>(text.data()), int(text.size()));
-}
-
-class RecordingFrame : public QXUIFrameWork {
- public:
-  QWidget* getMainView() override { return mainView; }
-  bool goToPageWithId(int pageId, const VZPageData&) override {
-    log << QString("page %1").arg(pageId);
-    return true;
-  }
-  void showDlg(QWidget* view, const QString&) override {
-    log << "show";
-    shown = view;
-  }
-  void CloseHqDlg() override { log << "close"; }
-  QPointer<QWidget> mainView;
-  QPointer<QWidget> shown;
-  QStringList log;
-};
+using dyhtest::S;
+using tradetest::kHideCtrl;
+using tradetest::ValueType;
 
 class Effects : public TradeTextEffects {
  public:
@@ -62,70 +33,22 @@ class Effects : public TradeTextEffects {
   QStringList* m_log;
 };
 
-class BankFormTest : public ::testing::Test {
+class BankFormTest : public dyhtest::DYHPageTest {
  protected:
-  void SetUp() override {
-    VZViewAnimation::setAnimationsEnabled(false);
-    g_strPackagePath = VZ_BUNDLE_DIR;
-    m_oldServices = VZSetUiServices(&services);
-    window.resize(320, 480);
-    auto* content = new VZView;
-    layers.setRootView(content);
-    frame.mainView = content;
-    g_uiframeWork = &frame;
-    window.show();
-    VZRegisterTradeBankNibClasses();
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      sent.push_back(r);
-      return 1;
-    });
-  }
-  void TearDown() override {
-    if (page) page->release();
-    VZSetTradeRequestSink(nullptr);
-    g_uiframeWork = nullptr;
-    VZSetUiServices(m_oldServices);
-    VZViewAnimation::setAnimationsEnabled(true);
-  }
-
   // The page of the nib, shown once: its form has asked for its data.
   template <class T>
   T* Open(const char* nib, int pageId) {
-    page = QXUIFrameWork::createPageFromXibFile(QString::fromLatin1(nib));
-    if (!page) return nullptr;
-    page->setParent(frame.mainView);
-    if (auto* pageView = qobject_cast<PageView*>(page)) pageView->onFinishInflate();
-    page->show();
-    T* comp = page->findChild<T*>();
+    T* comp = Place<T>(nib, pageId);
     if (!comp) return nullptr;
-    comp->setPageId(pageId);
     if constexpr (std::is_base_of_v<BankTransferForm, T>) comp->setTextEffects(std::make_shared<Effects>(&log));
     comp->didAppear();
     return comp;
   }
 
-  static void Controls(CompView* form, const std::vector<VZCtrlRecord>& controls) {
-    const std::optional<std::string> bytes = VZEncodeCtrlPage(controls);
-    ASSERT_TRUE(bytes);
-    CVZStuffCtrlStruct ctrl;
-    ASSERT_EQ(CVZMobileDbFile::StuffCtrlPage(bytes->data(), int(bytes->size()), ctrl), 1);
-    form->setData(&ctrl);
-  }
-  static void Text(CompView* form, const std::u16string& body, int id, int type = 16) {
-    CVZStuffTextStruct text;
-    const CVZString16 s = S(body);
-    text.SetStrText(s.Ptr(), s.GetLength());
-    text.SetTextId(id);
-    text.SetType(static_cast<unsigned long>(type));
-    form->setData(&text);
-  }
   // The form 2621 of a bank list (bank 1 chosen) with the given controls hidden.
-  static void InForm(CompView* form, std::initializer_list<uint16_t> hidden, const std::u16string& balance = u"null") {
-    auto type = [&](uint16_t id) {
-      for (uint16_t h : hidden)
-        if (h == id) return kVZCtrlTypeValue | 0x08000000u;
-      return kVZCtrlTypeValue;
-    };
+  static void InForm(CompView* form, const std::vector<uint16_t>& hidden,
+                     const std::u16string& balance = u"null") {
+    auto type = [&](uint16_t id) { return ValueType(id, hidden); };
     Controls(form, {{116, kVZCtrlTypeList | 1, 0, u"工商银行\n建设银行\n招商银行"},
                     {96, type(96), 0, u""},
                     {97, type(97), 0, u""},
@@ -134,28 +57,14 @@ class BankFormTest : public ::testing::Test {
                     {120, type(120), 0, u""},
                     {104, type(104), 0, balance}});
   }
-  static void OutForm(CompView* form, std::initializer_list<uint16_t> hidden, const std::u16string& able) {
-    auto type = [&](uint16_t id) {
-      for (uint16_t h : hidden)
-        if (h == id) return kVZCtrlTypeValue | 0x08000000u;
-      return kVZCtrlTypeValue;
-    };
+  static void OutForm(CompView* form, const std::vector<uint16_t>& hidden, const std::u16string& able) {
+    auto type = [&](uint16_t id) { return ValueType(id, hidden); };
     Controls(form, {{118, kVZCtrlTypeList | 2, 0, u"工商银行\n建设银行\n招商银行"},
                     {99, type(99), 0, u""},
                     {100, type(100), 0, u""},
                     {102, type(102), 0, able},
                     {101, type(101), 0, u""}});
   }
-  QString Head(CompView* form) const { return QString("[%1]\r\n").arg(form->getInstanceId()); }
-
-  vztest::ScopedAppFolders folders;
-  QXUIFrameServices services;
-  IVZUiServices* m_oldServices = nullptr;
-  RecordingFrame frame;
-  QWidget window;
-  VZWindowLayers layers{&window};
-  VZView* page = nullptr;
-  std::vector<TradeRequest> sent;
   QStringList log;
 };
 
@@ -197,7 +106,7 @@ TEST_F(BankFormTest, BankToSecuritiesRequestTextsByteForByte) {
     InForm(form, {});
     if (!c.hidden.empty()) {
       std::vector<VZCtrlRecord> controls = {{116, kVZCtrlTypeList | 1, 0, u"工商银行\n建设银行\n招商银行"}};
-      for (uint16_t id : c.hidden) controls.push_back({id, kVZCtrlTypeValue | 0x08000000u, 0, u""});
+      for (uint16_t id : c.hidden) controls.push_back({id, kVZCtrlTypeValue | kHideCtrl, 0, u""});
       Controls(form, controls);
     }
     for (const auto& [tag, text] : c.typed) {
@@ -243,7 +152,7 @@ TEST_F(BankFormTest, SecuritiesToBankRequestTextsByteForByte) {
     if (!hidden.empty()) {
       std::vector<VZCtrlRecord> controls = {{118, kVZCtrlTypeList | 2, 0, u"a\nb\nc"},
                                             {102, kVZCtrlTypeValue, 0, u"可转金额\n800.00\n"}};
-      for (uint16_t id : hidden) controls.push_back({id, kVZCtrlTypeValue | 0x08000000u, 0, u""});
+      for (uint16_t id : hidden) controls.push_back({id, kVZCtrlTypeValue | kHideCtrl, 0, u""});
       Controls(form, controls);
       EXPECT_EQ(form->numberOfRowsInSection(form->table(), 1), 2);
     }

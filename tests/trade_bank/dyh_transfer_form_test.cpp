@@ -8,130 +8,37 @@
 #include <QRegularExpression>
 
 #include <map>
-#include <optional>
 #include <vector>
 
-#include "comm/answer_files.h"
-#include "comm/answer_structs.h"
-#include "kit/app_paths.h"
-#include "kit/vz_string.h"
-#include "platform/ui/view_animation.h"
-#include "platform/ui/window_layers.h"
-#include "support/qt_gui_app.h"
-#include "support/temp_dir.h"
-#include "trade/bank/bank_nib_classes.h"
-#include "trade/kit/trade_request.h"
-#include "ui/frame_ui_services.h"
-#include "ui/frame_work.h"
-#include "ui/page_view.h"
-#include "wire_encode/page_answers.h"
+#include "dyh_page_fixture.h"
 
 namespace {
 
-constexpr uint32_t kHide = 0x08000000u;
+using tradetest::kHideCtrl;
+using tradetest::ValueType;
 
-CVZString16 S(const std::u16string& text) {
-  return CVZString16(reinterpret_cast<const unsigned short*>(text.data()), int(text.size()));
-}
-
-class DYHFrame : public QXUIFrameWork {
- public:
-  QWidget* getMainView() override { return mainView; }
-  bool goToPageWithId(int pageId, const VZPageData&) override {
-    log << QString("page %1").arg(pageId);
-    return true;
-  }
-  void showDlg(QWidget* view, const QString&) override {
-    log << "show";
-    shown = view;
-  }
-  void CloseHqDlg() override { log << "close"; }
-  QPointer<QWidget> mainView;
-  QPointer<QWidget> shown;
-  QStringList log;
-};
-
-class DYHFormTest : public ::testing::Test {
+class DYHFormTest : public dyhtest::DYHPageTest {
  protected:
-  void SetUp() override {
-    VZViewAnimation::setAnimationsEnabled(false);
-    g_strPackagePath = VZ_BUNDLE_DIR;
-    m_oldServices = VZSetUiServices(&services);
-    window.resize(320, 480);
-    auto* content = new VZView;
-    layers.setRootView(content);
-    frame.mainView = content;
-    g_uiframeWork = &frame;
-    window.show();
-    VZRegisterTradeBankNibClasses();
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      sent.push_back(r);
-      return 1;
-    });
-  }
-  void TearDown() override {
-    if (page) page->release();
-    VZSetTradeRequestSink(nullptr);
-    g_uiframeWork = nullptr;
-    VZSetUiServices(m_oldServices);
-    VZViewAnimation::setAnimationsEnabled(true);
-  }
-
-  template <class T>
-  T* Open(const char* nib, int pageId) {
-    if (page) page->release();
-    page = QXUIFrameWork::createPageFromXibFile(QString::fromLatin1(nib));
-    if (!page) return nullptr;
-    page->setParent(frame.mainView);
-    if (auto* pageView = qobject_cast<PageView*>(page)) pageView->onFinishInflate();
-    page->show();
-    T* comp = page->findChild<T*>();
-    if (!comp) return nullptr;
-    comp->setPageId(pageId);
-    comp->willAppear();
-    comp->didAppear();
-    return comp;
-  }
   DYHBankToSec* In() { return Open<DYHBankToSec>("DYHBankToSecPage", 2901); }
   DYHSecToBank* Out() { return Open<DYHSecToBank>("DYHSecToBankPage", 2902); }
 
-  static void Controls(CompView* form, const std::vector<VZCtrlRecord>& controls) {
-    const std::optional<std::string> bytes = VZEncodeCtrlPage(controls);
-    ASSERT_TRUE(bytes);
-    CVZStuffCtrlStruct ctrl;
-    ASSERT_EQ(CVZMobileDbFile::StuffCtrlPage(bytes->data(), int(bytes->size()), ctrl), 1);
-    form->setData(&ctrl);
-  }
-  static void Text(CompView* form, const std::u16string& body, int id, int type = 16) {
-    CVZStuffTextStruct text;
-    const CVZString16 s = S(body);
-    text.SetStrText(s.Ptr(), s.GetLength());
-    text.SetTextId(id);
-    text.SetType(static_cast<unsigned long>(type));
-    form->setData(&text);
-  }
-  static uint32_t Type(uint16_t id, const std::vector<uint16_t>& hidden) {
-    for (uint16_t h : hidden)
-      if (h == id) return kVZCtrlTypeValue | kHide;
-    return kVZCtrlTypeValue;
-  }
   // The bank-to-securities form of three banks (bank 1 chosen) with the given controls hidden.
   static void InForm(CompView* form, const std::vector<uint16_t>& hidden,
                      const std::u16string& balance = u"null") {
     Controls(form, {{36714, kVZCtrlTypeList | 1, 0, u"工商银行\n建设银行\n招商银行\n"},
-                    {36715, Type(36715, hidden), 0, u""},
-                    {36716, Type(36716, hidden), 0, u""},
-                    {36725, Type(36725, hidden), 0, u""},
-                    {36726, Type(36726, hidden), 0, u""},
-                    {36727, Type(36727, hidden), 0, u""},
-                    {36728, Type(36728, hidden), 0, balance}});
+                    {36715, ValueType(36715, hidden), 0, u""},
+                    {36716, ValueType(36716, hidden), 0, u""},
+                    {36725, ValueType(36725, hidden), 0, u""},
+                    {36726, ValueType(36726, hidden), 0, u""},
+                    {36727, ValueType(36727, hidden), 0, u""},
+                    {36728, ValueType(36728, hidden), 0, balance}});
   }
   static void OutForm(CompView* form, const std::vector<uint16_t>& hidden) {
     Controls(form, {{36714, kVZCtrlTypeList | 2, 0, u"工商银行\n建设银行\n招商银行\n"},
-                    {36715, Type(36715, hidden), 0, u""},
-                    {36716, Type(36716, hidden), 0, u""},
-                    {2110, Type(2110, hidden), 0, u"可转资金\n800.00\n"},
-                    {101, Type(101, hidden), 0, u""}});
+                    {36715, ValueType(36715, hidden), 0, u""},
+                    {36716, ValueType(36716, hidden), 0, u""},
+                    {2110, ValueType(2110, hidden), 0, u"可转资金\n800.00\n"},
+                    {101, ValueType(101, hidden), 0, u""}});
   }
   static std::vector<int> Rows(DYHTransferForm* form) {
     std::vector<int> rows;
@@ -139,8 +46,6 @@ class DYHFormTest : public ::testing::Test {
       rows.push_back(form->numberOfRowsInSection(form->table(), s));
     return rows;
   }
-  QString Head(CompView* form) const { return QString("[%1]\r\n").arg(form->getInstanceId()); }
-  QStringList Tips() const { return services.calls.filter(QRegularExpression("^ShowTip")); }
   // The form's fields as the rows hand them out.
   static void HandOut(DYHTransferForm* form) {
     form->table()->reloadData();
@@ -148,15 +53,6 @@ class DYHFormTest : public ::testing::Test {
       for (int r = 0; r < form->numberOfRowsInSection(form->table(), s); ++r)
         form->cellForRowAtIndexPath(form->table(), {s, r});
   }
-
-  vztest::ScopedAppFolders folders;
-  QXUIFrameServices services;
-  IVZUiServices* m_oldServices = nullptr;
-  DYHFrame frame;
-  QWidget window;
-  VZWindowLayers layers{&window};
-  VZView* page = nullptr;
-  std::vector<TradeRequest> sent;
 };
 
 TEST_F(DYHFormTest, BankToSecuritiesTextsByteForByte) {
@@ -272,8 +168,8 @@ TEST_F(DYHFormTest, StartAnswerShowsOnlyTheRowsTheBankNeeds) {
   DYHBankToSec* form = In();
   ASSERT_TRUE(form);
   Controls(form, {{36714, 0x00000001, 0, u"BANK1\n\nBANK2\n"},
-                  {36715, kVZCtrlTypeValue | kHide, 0, u""},
-                  {36727, kVZCtrlTypeValue | kHide, 0, u""}});
+                  {36715, kVZCtrlTypeValue | kHideCtrl, 0, u""},
+                  {36727, kVZCtrlTypeValue | kHideCtrl, 0, u""}});
   EXPECT_EQ(Rows(form), (std::vector<int>{1, 2, 1, 1, 1}));
   EXPECT_EQ(form->bankTitle(), "BANK2");
   EXPECT_EQ(form->picker()->rowCount(0), 2);
@@ -281,16 +177,18 @@ TEST_F(DYHFormTest, StartAnswerShowsOnlyTheRowsTheBankNeeds) {
   EXPECT_EQ(form->slotOfRow(0, 0), 1) << "the fund password heads the transfer rows";
   EXPECT_EQ(form->slotOfRow(1, 0), 3);
   // Hidden again in the same answer and in a later one: one slot fewer, once.
-  Controls(form, {{36715, kVZCtrlTypeValue | kHide, 0, u""}, {36715, kVZCtrlTypeValue | kHide, 0, u""}});
+  Controls(form,
+           {{36715, kVZCtrlTypeValue | kHideCtrl, 0, u""}, {36715, kVZCtrlTypeValue | kHideCtrl, 0, u""}});
   EXPECT_EQ(form->shownCount(0), 2);
   EXPECT_EQ(form->shownCount(1), 2);
   EXPECT_EQ(form->shownCount(), 4);
   // The balance heading hidden: the query rows stay; both query passwords hidden: the header stays.
   form->requestData(false);
-  Controls(form, {{36728, kVZCtrlTypeValue | kHide, 0, u"null"}});
+  Controls(form, {{36728, kVZCtrlTypeValue | kHideCtrl, 0, u"null"}});
   EXPECT_EQ(Rows(form), (std::vector<int>{1, 3, 1, 2, 1}));
   form->requestData(false);
-  Controls(form, {{36726, kVZCtrlTypeValue | kHide, 0, u""}, {36727, kVZCtrlTypeValue | kHide, 0, u""}});
+  Controls(form,
+           {{36726, kVZCtrlTypeValue | kHideCtrl, 0, u""}, {36727, kVZCtrlTypeValue | kHideCtrl, 0, u""}});
   EXPECT_EQ(Rows(form), (std::vector<int>{1, 3, 1, 0, 1}));
   EXPECT_EQ(form->titleForHeaderInSection(form->table(), 3), kDYHBalanceHeader);
   EXPECT_EQ(form->titleForHeaderInSection(form->table(), 1), "");
@@ -319,7 +217,8 @@ TEST_F(DYHFormTest, BalanceTextsAndBadAnswers) {
   // A control of the wrong class ends the walk: every slot back, the balance gone, nothing reloaded.
   InForm(form, {36715}, u"余额\n10.00\n");
   ASSERT_EQ(form->groupHeader(1), "查询银行资金:10.00");
-  Controls(form, {{36716, kVZCtrlTypeValue | kHide, 0, u""}, {36725, kVZCtrlTypeList | kHide, 0, u""}});
+  Controls(form,
+           {{36716, kVZCtrlTypeValue | kHideCtrl, 0, u""}, {36725, kVZCtrlTypeList | kHideCtrl, 0, u""}});
   EXPECT_EQ(form->shownCount(), 6);
   EXPECT_FALSE(form->shownText());
   Controls(form, {{36714, kVZCtrlTypeValue, 0, u"X\n"}});
@@ -340,7 +239,7 @@ TEST_F(DYHFormTest, SecuritiesToBankTransferableAmountAndRows) {
   Controls(form, {{2110, kVZCtrlTypeDisplay, 0, u"可转资金\n50000.00\n"}});
   EXPECT_EQ(form->shownText().value_or("<none>"), "50000.00");
   EXPECT_EQ(Rows(form), (std::vector<int>{1, 4, 1}));
-  Controls(form, {{2110, kVZCtrlTypeDisplay | kHide, 0, u"x"}});
+  Controls(form, {{2110, kVZCtrlTypeDisplay | kHideCtrl, 0, u"x"}});
   EXPECT_EQ(Rows(form), (std::vector<int>{1, 3, 1})) << "the switch on lets 2110 hide the row";
   Controls(form, {{2110, kVZCtrlTypeList, 0, u"可转资金\n1.00\n"}});
   EXPECT_EQ(Rows(form), (std::vector<int>{1, 4, 1})) << "class 1 resets";

@@ -7,42 +7,19 @@
 #include <QApplication>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/frame_test_support.h"
 #include "app/ui_public_proxy.h"
-#include "comm/answer_files.h"
-#include "comm/answer_structs.h"
-#include "platform/notification_center.h"
-#include "platform/ui/screen.h"
-#include "platform/ui/view_animation.h"
-#include "services/ui_services.h"
-#include "support/qt_gui_app.h"
-#include "trade/fund/fund_nib_classes.h"
+#include "fund_form_fixture.h"
 #include "trade/fund/hbjj_data_grid.h"
 #include "trade/fund/hbjj_forms.h"
 #include "trade/fund/lof_forms.h"
 #include "trade/fund/lof_grid.h"
-#include "trade/kit/trade_request.h"
-#include "ui/frame_work.h"
-#include "wire_encode/page_answers.h"
 
 namespace {
 
-class RecordingEffects : public TradeTextEffects {
- public:
-  void SetVariable(const char* name, int value) override {
-    calls << QString("var %1=%2").arg(name).arg(value);
-  }
-  void OpenPage(int pageId) override { calls << QString("page %1").arg(pageId); }
-  void NeedRequest() override { calls << "refresh"; }
-  void ShowAlert(const QString& title, const QString& text) override {
-    calls << "alert " + title + " " + text;
-  }
-  QStringList calls;
-};
+using fundtest::RecordingEffects;
 
 // A member: its page, the opening request (0: none), lookup, submit and its amount control, confirm,
 // the amount tip, the control shown as available, and whether a short code empties the amount.
@@ -63,64 +40,19 @@ const Member kMembers[] = {
     {"LOFRedeemPage", 3017, 0, 20601, 20606, 36621, 20607, "请输入赎回份额", 36620, false},
 };
 
-class FundBusinessFormsTest : public ::testing::Test {
+class FundBusinessFormsTest : public fundtest::FundFormTest {
  protected:
-  void SetUp() override {
-    VZViewAnimation::setAnimationsEnabled(false);
-    VZMainScreen::setBounds(QRectF(0, 0, 320, 480));
-    m_oldUi = VZSetUiServices(&ui);
-    VZRegisterTradeFundNibClasses();
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      sent.push_back(r);
-      return 1;
-    });
-  }
-  void TearDown() override {
-    VZNotificationCenter::Default().RemoveObservers(&owner);
-    for (VZAlertView* alert : Alerts()) delete alert;
-    if (page) page->release();
-    VZSetTradeRequestSink(nullptr);
-    VZSetUiServices(m_oldUi);
-    VZViewAnimation::setAnimationsEnabled(true);
-  }
-  static QList<VZAlertView*> Alerts() {
-    QList<VZAlertView*> alerts;
-    for (QWidget* w : QApplication::allWidgets())
-      if (auto* a = qobject_cast<VZAlertView*>(w)) alerts << a;
-    return alerts;
-  }
+  // Every component of the page gets the page id and inflates; what that sends is cleared.
   template <class Form>
   Form* Open(const char* nib, int pageId) {
-    if (page) page->release();
-    page = QXUIFrameWork::createPageFromXibFile(QString::fromLatin1(nib));
-    if (!page) return nullptr;
-    page->setFrame(QRectF(0, 0, 320, 367));
+    if (!Place(nib)) return nullptr;
     for (CompView* c : page->findChildren<CompView*>()) c->setPageId(pageId);
     for (CompView* c : page->findChildren<CompView*>()) c->onFinishInflate();
     auto* form = page->findChild<Form*>();
     if (!form) return nullptr;
-    effects = std::make_shared<RecordingEffects>();
-    form->setTextEffects(effects);
+    Record(form);
     sent.clear();
     return form;
-  }
-  static std::unique_ptr<CVZStuffCtrlStruct> Controls(const std::vector<VZCtrlRecord>& records) {
-    const std::optional<std::string> bytes = VZEncodeCtrlPage(records);
-    auto out = std::make_unique<CVZStuffCtrlStruct>();
-    if (!bytes || CVZMobileDbFile::StuffCtrlPage(bytes->data(), int(bytes->size()), *out) != 1)
-      return nullptr;
-    return out;
-  }
-  static VZCtrlRecord Ctrl(int id, const std::u16string& text) {
-    VZCtrlRecord r;
-    r.nId = uint16_t(id);
-    r.text = text;
-    return r;
-  }
-  void Answer(CompView* form, const std::vector<VZCtrlRecord>& records) {
-    std::unique_ptr<CVZStuffCtrlStruct> ctrl = Controls(records);
-    ASSERT_NE(ctrl, nullptr);
-    form->setData(ctrl.get());
   }
   void Text(CompView* form, int id, unsigned long type, const QString& body) {
     CVZStuffTextStruct text;
@@ -134,23 +66,6 @@ class FundBusinessFormsTest : public ::testing::Test {
                                          {{QLatin1String(kVZNotificationObjectKey), object}});
   }
   static void Type(VZTextField* field, const QString& text) { field->setText(text); }
-  QString Id(CompView* form) const { return QString("[%1]\r\n").arg(form->getInstanceId()); }
-  QString Last() const { return sent.empty() ? QString() : sent.back().text; }
-  QStringList Tips() const {
-    QStringList tips;
-    for (const QString& call : ui.calls)
-      if (call.startsWith("ShowTipAutoClose ")) tips << call.mid(17);
-    return tips;
-  }
-
-  vztest::ScopedFrameEnvironment env;
-  std::unique_ptr<CVZAppFrame> frame = vztest::MakeFrame(true);
-  CVZRecordingUiServices ui;
-  IVZUiServices* m_oldUi = nullptr;
-  std::vector<TradeRequest> sent;
-  std::shared_ptr<RecordingEffects> effects;
-  QObject owner;
-  VZView* page = nullptr;
 };
 
 QString Lookup(int id, const QString& code) {

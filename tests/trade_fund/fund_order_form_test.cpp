@@ -12,93 +12,27 @@
 #include <QTest>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/frame_test_support.h"
 #include "app/ui_public_proxy.h"
-#include "comm/answer_files.h"
-#include "comm/answer_structs.h"
-#include "platform/notification_center.h"
-#include "platform/ui/screen.h"
+#include "fund_form_fixture.h"
 #include "platform/ui/table_view_cell.h"
-#include "platform/ui/view_animation.h"
-#include "services/ui_services.h"
-#include "support/qt_gui_app.h"
-#include "trade/fund/fund_nib_classes.h"
 #include "trade/fund/kfsjj_table.h"
-#include "trade/kit/trade_request.h"
-#include "ui/frame_work.h"
 #include "wire_encode/answer_builder.h"
-#include "wire_encode/page_answers.h"
 
 namespace {
 
-class RecordingEffects : public TradeTextEffects {
- public:
-  void SetVariable(const char* name, int value) override {
-    calls << QString("var %1=%2").arg(name).arg(value);
-  }
-  void OpenPage(int pageId) override { calls << QString("page %1").arg(pageId); }
-  void NeedRequest() override { calls << "refresh"; }
-  void ShowAlert(const QString& title, const QString& text) override {
-    calls << "alert " + title + " " + text;
-  }
-  QStringList calls;
-};
-
-class FundOrderFormTest : public ::testing::Test {
+class FundOrderFormTest : public fundtest::FundFormTest {
  protected:
-  void SetUp() override {
-    VZViewAnimation::setAnimationsEnabled(false);
-    VZMainScreen::setBounds(QRectF(0, 0, 320, 480));
-    m_oldUi = VZSetUiServices(&ui);
-    VZRegisterTradeFundNibClasses();
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      sent.push_back(r);
-      return 1;
-    });
-  }
-  void TearDown() override {
-    for (VZAlertView* alert : parentlessAlerts()) delete alert;
-    if (page) page->release();
-    VZSetTradeRequestSink(nullptr);
-    VZSetUiServices(m_oldUi);
-    VZViewAnimation::setAnimationsEnabled(true);
-  }
-  static QList<VZAlertView*> parentlessAlerts() {
-    QList<VZAlertView*> alerts;
-    for (QWidget* w : QApplication::allWidgets())
-      if (auto* a = qobject_cast<VZAlertView*>(w)) alerts << a;
-    return alerts;
-  }
   template <class Form>
   Form* Open(const char* nib, int pageId) {
-    if (page) page->release();
-    page = QXUIFrameWork::createPageFromXibFile(QString::fromLatin1(nib));
-    if (!page) return nullptr;
-    page->setFrame(QRectF(0, 0, 320, 367));
+    if (!Place(nib)) return nullptr;
     auto* form = page->findChild<Form*>();
     if (!form) return nullptr;
     form->setPageId(pageId);
     form->onFinishInflate();
-    effects = std::make_shared<RecordingEffects>();
-    form->setTextEffects(effects);
-    return form;
-  }
-  static std::unique_ptr<CVZStuffCtrlStruct> Controls(const std::vector<VZCtrlRecord>& records) {
-    const std::optional<std::string> bytes = VZEncodeCtrlPage(records);
-    auto out = std::make_unique<CVZStuffCtrlStruct>();
-    if (!bytes || CVZMobileDbFile::StuffCtrlPage(bytes->data(), int(bytes->size()), *out) != 1)
-      return nullptr;
-    return out;
-  }
-  static VZCtrlRecord Ctrl(int id, const std::u16string& text) {
-    VZCtrlRecord r;
-    r.nId = uint16_t(id);
-    r.text = text;
-    return r;
+    return Record(form);
   }
   static std::unique_ptr<CVZStuffTextStruct> Text(int id, unsigned long type, const QString* body) {
     auto text = std::make_unique<CVZStuffTextStruct>();
@@ -106,19 +40,6 @@ class FundOrderFormTest : public ::testing::Test {
     text->SetType(type);
     if (body) text->SetStrText(reinterpret_cast<const unsigned short*>(body->utf16()), int(body->size()));
     return text;
-  }
-  void Answer(FundOrderForm* form, const std::vector<VZCtrlRecord>& records) {
-    std::unique_ptr<CVZStuffCtrlStruct> ctrl = Controls(records);
-    ASSERT_NE(ctrl, nullptr);
-    form->setData(ctrl.get());
-  }
-  QString Id(CompView* form) const { return QString("[%1]\r\n").arg(form->getInstanceId()); }
-  QString Last() const { return sent.empty() ? QString() : sent.back().text; }
-  QStringList Tips() const {
-    QStringList tips;
-    for (const QString& call : ui.calls)
-      if (call.startsWith("ShowTipAutoClose ")) tips << call.mid(17);
-    return tips;
   }
   static void PostFunds(const QStringList& names, const QStringList& codes) {
     VZNotificationCenter::Default().Post(
@@ -138,14 +59,6 @@ class FundOrderFormTest : public ::testing::Test {
     VZTableViewCell* cell = form->cellForRowAtIndexPath(table, {section, 0});
     return cell ? cell->textLabel()->text() : QString();
   }
-
-  vztest::ScopedFrameEnvironment env;
-  std::unique_ptr<CVZAppFrame> frame = vztest::MakeFrame(true);
-  CVZRecordingUiServices ui;
-  IVZUiServices* m_oldUi = nullptr;
-  std::vector<TradeRequest> sent;
-  std::shared_ptr<RecordingEffects> effects;
-  VZView* page = nullptr;
 };
 
 TEST_F(FundOrderFormTest, RequestTextsByteForByte) {

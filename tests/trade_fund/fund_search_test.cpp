@@ -16,6 +16,7 @@
 #include "app/frame_test_support.h"
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
+#include "fund_form_fixture.h"
 #include "platform/notification_center.h"
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view_animation.h"
@@ -23,6 +24,7 @@
 #include "support/qt_gui_app.h"
 #include "trade/fund/fund_nib_classes.h"
 #include "trade/kit/trade_request.h"
+#include "trade_kit/recorded_frame_fixture.h"
 #include "ui/frame_work.h"
 #include "ui/page_view.h"
 #include "wire_encode/answer_builder.h"
@@ -43,29 +45,14 @@ std::unique_ptr<CVZMobileDbFile> CompanyAnswer(
   return std::make_unique<CVZMobileDbFile>(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
 }
 
-class RecordingEffects : public TradeTextEffects {
- public:
-  void SetVariable(const char* name, int value) override {
-    calls << QString("var %1=%2").arg(name).arg(value);
-  }
-  void OpenPage(int pageId) override { calls << QString("page %1").arg(pageId); }
-  void NeedRequest() override { calls << "refresh"; }
-  void ShowAlert(const QString& title, const QString& text) override {
-    calls << "alert " + title + " " + text;
-  }
-  QStringList calls;
-};
+using fundtest::RecordingEffects;
 
-class FundSearchTest : public ::testing::Test {
+class FundSearchTest : public tradetest::RecordedFrameTest {
  protected:
   void SetUp() override {
     VZViewAnimation::setAnimationsEnabled(false);
-    m_oldUi = VZSetUiServices(&ui);
+    RecordedFrameTest::SetUp();
     VZRegisterTradeFundNibClasses();
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      sent.push_back(r);
-      return 1;
-    });
     VZNotificationCenter::Default().AddObserver(
         kFundFilterNotification, &owner, [this](const QString&, const QVariantMap& info) {
           filters.append(info.value(kVZNotificationObjectKey).toMap());
@@ -73,8 +60,7 @@ class FundSearchTest : public ::testing::Test {
   }
   void TearDown() override {
     delete page;
-    VZSetTradeRequestSink(nullptr);
-    VZSetUiServices(m_oldUi);
+    RecordedFrameTest::TearDown();
     VZViewAnimation::setAnimationsEnabled(true);
   }
   FundSearch* Make(int pageId) {
@@ -106,11 +92,6 @@ class FundSearchTest : public ::testing::Test {
   }
   QString Id() const { return QString("[%1]\r\n").arg(search->getInstanceId()); }
 
-  vztest::ScopedFrameEnvironment env;
-  std::unique_ptr<CVZAppFrame> frame = vztest::MakeFrame(true);
-  CVZRecordingUiServices ui;
-  IVZUiServices* m_oldUi = nullptr;
-  std::vector<TradeRequest> sent;
   QList<QVariantMap> filters;
   std::shared_ptr<RecordingEffects> effects;
   QObject owner;

@@ -9,132 +9,31 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-#include <map>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "app/frame_test_support.h"
-#include "comm/answer_files.h"
-#include "comm/answer_structs.h"
 #include "kit/vz_time.h"
 #include "kit/vz_trace.h"
-#include "platform/notification_center.h"
-#include "services/ui_services.h"
-#include "support/qt_gui_app.h"
 #include "trade/fund/fund_nib_classes.h"
-#include "trade/kit/trade_list_cell.h"
-#include "trade/kit/trade_request.h"
-#include "ui/page_view.h"
-#include "ui/qs_config_loader.h"
-#include "wire_encode/answer_builder.h"
+#include "trade_kit/recording_effects.h"
+#include "trade_kit/typed_table_fixture.h"
 
 namespace {
 
-using Column = std::pair<uint16_t, std::vector<std::u16string>>;
+using Column = tradetest::TableColumn;
+using Answer = tradetest::TableAnswer;
 
-// A table answer file of text columns, decoded by the comm layer.
-struct Answer {
-  explicit Answer(const std::vector<Column>& columns) {
-    CVZTableFileBuilder b(1, 0);
-    std::vector<int> fields;
-    size_t rows = 0;
-    for (const Column& c : columns) {
-      fields.push_back(b.AddField(kFieldTypeText | c.first, 24));
-      rows = std::max(rows, c.second.size());
-    }
-    b.SetRecordCount(uint32_t(rows));
-    for (size_t r = 0; r < rows; ++r)
-      for (size_t i = 0; i < columns.size(); ++i)
-        b.AddTextCell(fields[i], r < columns[i].second.size() ? columns[i].second[r] : u"", 0);
-    bytes = b.Build();
-    file = std::make_unique<CVZMobileDbFile>(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
-  }
-  CVZStuffBaseStruct* data() { return file->GetDataReady(); }
-  std::vector<uint8_t> bytes;
-  std::unique_ptr<CVZMobileDbFile> file;
-};
-
-class RecordingEffects : public TradeTextEffects {
+class RecordingEffects : public tradetest::RecordingEffectsBase {
  public:
-  void SetVariable(const char* name, int value) override {
-    calls << QString("var %1=%2").arg(name).arg(value);
-  }
-  void OpenPage(int pageId) override { calls << QString("page %1").arg(pageId); }
-  void NeedRequest() override { calls << "refresh"; }
   void ShowTip(const QString& text) override { calls << "tip " + text; }
   void ShowAlert(const QString&, const QString& text) override { calls << "alert " + text; }
-  QStringList calls;
 };
 
-class KFSJJTableTest : public ::testing::Test {
+class KFSJJTableTest : public tradetest::TypedTableTest<KFSJJTable, RecordingEffects, 2633> {
  protected:
   void SetUp() override {
-    m_oldUi = VZSetUiServices(&ui);
-    QSConfigLoader::sharedInstance()->reloadFromFileForTesting(VZ_SOURCE_DIR "/bundle/files/qsconfig.plist");
+    TypedTableTest::SetUp();
     VZRegisterTradeFundNibClasses();
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      sent.push_back(r);
-      return 1;
-    });
   }
-  void TearDown() override {
-    delete page;
-    VZSetTradeRequestSink(nullptr);
-    VZSetUiServices(m_oldUi);
-  }
-
-  // A page with a fund list of that type name, inflated and shown.
-  KFSJJTable* Make(const QString& typeName, int pageId = 2633) {
-    delete page;
-    page = new PageView;
-    page->setTag(pageId);
-    table = new KFSJJTable(page);
-    table->setPageId(pageId);
-    table->setGeometry(0, 0, 320, 367);
-    auto* label = new QLabel(QString::fromLatin1(kTradeTableTypeMark) + typeName, table);
-    label->hide();
-    auto* view = new VZTableView(table);
-    view->setFrame(QRectF(0, 0, 320, 367));
-    view->setDataSource(table);
-    view->setDelegate(table);
-    table->readTableType();
-    table->onFinishInflate();
-    effects = std::make_shared<RecordingEffects>();
-    table->setTextEffects(effects);
-    table->willAppear();
-    table->didAppear();
-    return table;
-  }
-  QString Sent(size_t i) const { return i < sent.size() ? sent[i].text : QString(); }
-  QString Id() const { return QString("[%1]\r\n").arg(table->getInstanceId()); }
-  void Text(int id, const std::u16string& body, unsigned long type = 16) {
-    CVZStuffTextStruct text;
-    text.SetTextId(id);
-    text.SetType(type);
-    text.SetStrText(reinterpret_cast<const unsigned short*>(body.data()), int(body.size()));
-    table->setData(&text);
-  }
-  // Posts observed under name, their objects.
-  QVariantList Watch(const char* name) {
-    auto* list = &posts[name];
-    VZNotificationCenter::Default().AddObserver(QLatin1String(name), &owner,
-                                                [list](const QString&, const QVariantMap& info) {
-                                                  list->append(info.value(kVZNotificationObjectKey));
-                                                });
-    return {};
-  }
-
-  vztest::ScopedFrameEnvironment env;
-  std::unique_ptr<CVZAppFrame> frame = vztest::MakeFrame(true);
-  CVZRecordingUiServices ui;
-  IVZUiServices* m_oldUi = nullptr;
-  std::vector<TradeRequest> sent;
-  std::shared_ptr<RecordingEffects> effects;
-  std::map<std::string, QVariantList> posts;
-  QObject owner;
-  PageView* page = nullptr;
-  KFSJJTable* table = nullptr;
 };
 
 const std::vector<Column> kHoldings = {

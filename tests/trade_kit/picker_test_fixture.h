@@ -1,28 +1,18 @@
-// The trading pickers' tests share one fixture: a window with its layers, a frame whose main view holds
-// the pages, the recorded trading requests, and a picker made on a page of a given id with an owner that
-// records what it hears.
+// The trading pickers' tests share one fixture: the trading window (its layers, a frame whose main view
+// holds the pages, the recorded trading requests), and a picker made on a page of a given id with an
+// owner that records what it hears.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QPointer>
 
-#include <vector>
-
-#include "kit/app_paths.h"
 #include "kit/vz_string.h"
 #include "platform/ui/button.h"
 #include "platform/ui/picker_view.h"
-#include "platform/ui/view_animation.h"
-#include "platform/ui/window_layers.h"
-#include "support/qt_gui_app.h"
-#include "support/temp_dir.h"
 #include "support/touch.h"
 #include "trade/kit/trade_picker.h"
-#include "trade/kit/trade_request.h"
-#include "ui/frame_ui_services.h"
-#include "ui/frame_work.h"
-#include "ui/page_view.h"
+#include "trade_kit/trade_page_fixture.h"
 
 namespace pickertest {
 
@@ -44,36 +34,8 @@ class Owner : public CompView, public TradePickerOwner {
   QStringList heard;
 };
 
-class MainViewFrame : public QXUIFrameWork {
- public:
-  QWidget* getMainView() override { return mainView; }
-  QPointer<QWidget> mainView;
-};
-
-class PickerTest : public ::testing::Test {
+class PickerTest : public tradetest::TradeWindowTest {
  protected:
-  void SetUp() override {
-    VZViewAnimation::setAnimationsEnabled(false);
-    g_strPackagePath = VZ_BUNDLE_DIR;
-    m_oldServices = VZSetUiServices(&services);
-    window.resize(320, 480);
-    auto* content = new VZView;
-    layers.setRootView(content);
-    frame.mainView = content;
-    g_uiframeWork = &frame;
-    window.show();
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      sent.push_back(r);
-      return 1;
-    });
-  }
-  void TearDown() override {
-    VZSetTradeRequestSink(nullptr);
-    g_uiframeWork = nullptr;
-    VZSetUiServices(m_oldServices);
-    VZViewAnimation::setAnimationsEnabled(true);
-  }
-
   // A picker of that many columns owned by a component of page pageId.
   template <class Picker>
   Picker* Make(int columns, int pageId) {
@@ -96,17 +58,9 @@ class PickerTest : public ::testing::Test {
     Turns();
   }
 
-  vztest::ScopedAppFolders folders;
   vztest::ManualUiClock clock;
-  QXUIFrameServices services;
-  IVZUiServices* m_oldServices = nullptr;
-  MainViewFrame frame;
-  QWidget window;
-  VZWindowLayers layers{&window};
   PageView* page = nullptr;
   Owner* owner = nullptr;
-  std::vector<TradeRequest> sent;
 };
-
 
 }  // namespace pickertest

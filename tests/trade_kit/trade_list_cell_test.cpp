@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "support/qt_gui_app.h"
 
@@ -46,99 +48,47 @@ std::vector<Shown> Labels(const Cell& cell) {
   return shown;
 }
 
+// The labels as shown: text/height each, "-" after a hidden one.
+std::string Layout(const std::vector<Shown>& shown) {
+  QStringList out;
+  for (const Shown& s : shown)
+    out << QStringLiteral("%1/%2").arg(s.text).arg(s.height) + (s.hidden ? "-" : "");
+  return out.join(' ').toStdString();
+}
+
+// The labels of a cell of that kind after the type's values in red.
+template <typename Cell>
+std::vector<Shown> Filled(int type, int values) {
+  auto cell = MakeCell<Cell>();
+  cell->setText(type, Values(values), Qt::red);
+  return Labels(*cell);
+}
+
 TEST(TradeListCellTest, ColumnsFollowTheLayoutOfTheType) {
+  enum Kind { kFund, kMargin };
   struct Case {
     const char* what;
-    bool fund;
+    Kind kind;
     int type;
     int values;
-    // Per label: its text ("old" untouched), its height.
-    std::vector<const char*> texts;
-    std::vector<int> heights;
-    std::vector<bool> hidden;
+    // Per label: its text ("old" untouched) and height, "-" when hidden.
+    const char* labels;
   } cases[] = {
-      {"empty values",
-       true,
-       2,
-       0,
-       {"old", "old", "old", "old", "old", "old", "old", "old"},
-       {22, 21, 22, 21, 22, 21, 22, 21},
-       {0, 0, 0, 0, 0, 0, 0, 0}},
-      {"fund dividend list",
-       true,
-       5,
-       4,
-       {"v0", "old", "v1", "old", "v2", "old", "v3", "old"},
-       {44, 21, 44, 21, 44, 21, 44, 21},
-       {0, 1, 0, 1, 0, 1, 0, 1}},
-      {"fund day orders",
-       true,
-       3,
-       8,
-       {"v0", "v1", "v2", "old", "v3", "v4", "v5", "v6"},
-       {22, 21, 44, 21, 22, 21, 22, 21},
-       {0, 0, 0, 1, 0, 0, 0, 0}},
-      {"nine values",
-       true,
-       2,
-       9,
-       {"v0", "v1", "v2", "v3", "v4", "v5", "v6", "v7"},
-       {22, 21, 22, 21, 22, 21, 22, 21},
-       {0, 0, 0, 0, 0, 0, 0, 0}},
-      {"three values",
-       true,
-       1,
-       3,
-       {"v0", "v1", "v2", "old", "old", "old", "old", "old"},
-       {22, 21, 22, 21, 22, 21, 22, 21},
-       {0, 0, 0, 0, 0, 0, 0, 0}},
-      {"fund type 7",
-       true,
-       7,
-       8,
-       {"old", "old", "old", "old", "old", "old", "old", "old"},
-       {22, 21, 22, 21, 22, 21, 22, 21},
-       {0, 0, 0, 0, 0, 0, 0, 0}},
-      {"margin type 14",
-       false,
-       14,
-       8,
-       {"old", "old", "old", "old", "old", "old", "old", "old"},
-       {22, 21, 22, 21, 22, 21, 22, 21},
-       {0, 0, 0, 0, 0, 0, 0, 0}},
-      {"margin day trades",
-       false,
-       11,
-       8,
-       {"v0", "v1", "v2", "old", "v3", "old", "v4", "v5"},
-       {22, 21, 44, 21, 44, 21, 22, 21},
-       {0, 0, 0, 1, 0, 1, 0, 0}},
-      {"margin collateral cancel",
-       false,
-       4,
-       7,
-       {"v0", "v1", "v2", "v3", "v4", "old", "v5", "v6"},
-       {22, 21, 22, 21, 44, 21, 22, 21},
-       {0, 0, 0, 0, 0, 1, 0, 0}},
+      {"empty values", kFund, 2, 0, "old/22 old/21 old/22 old/21 old/22 old/21 old/22 old/21"},
+      {"fund dividend list", kFund, 5, 4, "v0/44 old/21- v1/44 old/21- v2/44 old/21- v3/44 old/21-"},
+      {"fund day orders", kFund, 3, 8, "v0/22 v1/21 v2/44 old/21- v3/22 v4/21 v5/22 v6/21"},
+      {"nine values", kFund, 2, 9, "v0/22 v1/21 v2/22 v3/21 v4/22 v5/21 v6/22 v7/21"},
+      {"three values", kFund, 1, 3, "v0/22 v1/21 v2/22 old/21 old/22 old/21 old/22 old/21"},
+      {"fund type 7", kFund, 7, 8, "old/22 old/21 old/22 old/21 old/22 old/21 old/22 old/21"},
+      {"margin type 14", kMargin, 14, 8, "old/22 old/21 old/22 old/21 old/22 old/21 old/22 old/21"},
+      {"margin day trades", kMargin, 11, 8, "v0/22 v1/21 v2/44 old/21- v3/44 old/21- v4/22 v5/21"},
+      {"margin collateral cancel", kMargin, 4, 7, "v0/22 v1/21 v2/22 v3/21 v4/44 old/21- v5/22 v6/21"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<Shown> shown;
-    if (c.fund) {
-      auto cell = MakeCell<KFSJJTableCell>();
-      cell->setText(c.type, Values(c.values), Qt::red);
-      shown = Labels(*cell);
-    } else {
-      auto cell = MakeCell<RZRQTableCell>();
-      cell->setText(c.type, Values(c.values), Qt::red);
-      shown = Labels(*cell);
-    }
-    for (int i = 0; i < kTradeListCellLabels; ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_EQ(shown[size_t(i)].text, QString::fromLatin1(c.texts[size_t(i)]));
-      EXPECT_EQ(shown[size_t(i)].height, c.heights[size_t(i)]);
-      EXPECT_EQ(shown[size_t(i)].hidden, c.hidden[size_t(i)]);
-    }
+    const std::vector<Shown> shown =
+        c.kind == kFund ? Filled<KFSJJTableCell>(c.type, c.values) : Filled<RZRQTableCell>(c.type, c.values);
+    EXPECT_EQ(Layout(shown), c.labels);
   }
 }
 

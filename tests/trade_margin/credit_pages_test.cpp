@@ -5,20 +5,10 @@
 
 #include <QCoreApplication>
 
-#include <optional>
 #include <vector>
 
-#include "comm/answer_files.h"
-#include "comm/answer_structs.h"
 #include "config/string_table.h"
-#include "kit/app_paths.h"
-#include "kit/vz_string.h"
-#include "platform/ui/view_animation.h"
-#include "platform/ui/window_layers.h"
-#include "support/qt_gui_app.h"
-#include "support/temp_dir.h"
 #include "trade/bank/bank_nib_classes.h"
-#include "trade/kit/trade_request.h"
 #include "trade/margin/margin_nib_classes.h"
 #include "trade/margin/rzrq_bank_transfer.h"
 #include "trade/margin/rzrq_change_password.h"
@@ -26,37 +16,15 @@
 #include "trade/margin/rzrq_holder.h"
 #include "trade/margin/rzrq_tran_rec.h"
 #include "trade/margin/table_zi_chan.h"
-#include "ui/frame_ui_services.h"
-#include "ui/frame_work.h"
-#include "ui/page_view.h"
-#include "wire_encode/answer_builder.h"
-#include "wire_encode/page_answers.h"
+#include "trade_kit/trade_page_fixture.h"
 
 namespace {
 
-// The white page palette's indexes.
-constexpr uint8_t kRed = 12, kBlack = 8;
+// The white page palette's red.
+constexpr uint8_t kRed = 12;
 
-CVZString16 S(const std::u16string& text) {
-  return CVZString16(reinterpret_cast<const unsigned short*>(text.data()), int(text.size()));
-}
-
-class RecordingFrame : public QXUIFrameWork {
- public:
-  QWidget* getMainView() override { return mainView; }
-  bool goToPageWithId(int pageId, const VZPageData&) override {
-    log << QString("page %1").arg(pageId);
-    return true;
-  }
-  void showDlg(QWidget* view, const QString&) override {
-    log << "show";
-    shown = view;
-  }
-  void CloseHqDlg() override { log << "close"; }
-  QPointer<QWidget> mainView;
-  QPointer<QWidget> shown;
-  QStringList log;
-};
+using tradetest::kHideCtrl;
+using tradetest::ValueType;
 
 // A string table holding the given entries.
 class Strings {
@@ -72,108 +40,19 @@ class Strings {
   CVZStringLoader* m_before = nullptr;
 };
 
-class CreditPagesTest : public ::testing::Test {
+class CreditPagesTest : public tradetest::TradePageTest {
  protected:
   void SetUp() override {
-    VZViewAnimation::setAnimationsEnabled(false);
-    g_strPackagePath = VZ_BUNDLE_DIR;
-    m_oldServices = VZSetUiServices(&services);
-    window.resize(320, 480);
-    auto* content = new VZView;
-    layers.setRootView(content);
-    frame.mainView = content;
-    g_uiframeWork = &frame;
-    window.show();
+    TradePageTest::SetUp();
     VZRegisterTradeBankNibClasses();
     VZRegisterTradeMarginNibClasses();
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      sent.push_back(r);
-      return 1;
-    });
   }
-  void TearDown() override {
-    if (page) page->release();
-    page = nullptr;
-    VZSetTradeRequestSink(nullptr);
-    g_uiframeWork = nullptr;
-    VZSetUiServices(m_oldServices);
-    VZViewAnimation::setAnimationsEnabled(true);
-  }
-
-  // The page of the nib, shown once.
-  template <class T>
-  T* Open(const char* nib, int pageId) {
-    page = QXUIFrameWork::createPageFromXibFile(QString::fromLatin1(nib));
-    if (!page) return nullptr;
-    page->setParent(frame.mainView);
-    if (auto* pageView = qobject_cast<PageView*>(page)) pageView->onFinishInflate();
-    page->show();
-    T* comp = page->findChild<T*>();
-    if (!comp) return nullptr;
-    comp->setPageId(pageId);
-    comp->willAppear();
-    comp->didAppear();
-    return comp;
-  }
-  QString Id(CompView* comp) const { return QString("[%1]\r\n").arg(comp->getInstanceId()); }
-
- public:
-  static void Controls(CompView* form, const std::vector<VZCtrlRecord>& controls) {
-    const std::optional<std::string> bytes = VZEncodeCtrlPage(controls);
-    ASSERT_TRUE(bytes);
-    CVZStuffCtrlStruct ctrl;
-    ASSERT_EQ(CVZMobileDbFile::StuffCtrlPage(bytes->data(), int(bytes->size()), ctrl), 1);
-    form->setData(&ctrl);
-  }
-
- protected:
-  static void Text(CompView* form, const std::u16string& body, int id, int type = 16) {
-    CVZStuffTextStruct text;
-    const CVZString16 s = S(body);
-    text.SetStrText(s.Ptr(), s.GetLength());
-    text.SetTextId(id);
-    text.SetType(static_cast<unsigned long>(type));
-    form->setData(&text);
-  }
-  // A table answer of text columns (id, cells) with colours per cell.
-  static void Table(CompView* comp,
-                    const std::vector<std::pair<uint16_t, std::vector<std::u16string>>>& columns,
-                    uint8_t colour = kBlack) {
-    CVZTableFileBuilder b(1, 0);
-    std::vector<int> fields;
-    size_t rows = 0;
-    for (const auto& [id, cells] : columns) {
-      fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | id), 24));
-      rows = std::max(rows, cells.size());
-    }
-    b.SetRecordCount(uint32_t(rows));
-    for (size_t r = 0; r < rows; ++r)
-      for (size_t c = 0; c < columns.size(); ++c)
-        b.AddTextCell(fields[c], r < columns[c].second.size() ? columns[c].second[r] : u"", colour);
-    const std::vector<uint8_t> bytes = b.Build();
-    CVZMobileDbFile file(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
-    comp->setData(file.GetDataReady());
-  }
-
-  vztest::ScopedAppFolders folders;
-  QXUIFrameServices services;
-  IVZUiServices* m_oldServices = nullptr;
-  RecordingFrame frame;
-  QWidget window;
-  VZWindowLayers layers{&window};
-  VZView* page = nullptr;
-  std::vector<TradeRequest> sent;
 };
 
-constexpr uint32_t kHide = 0x08000000u;
-
 // The bank to credit form with bank 1 preselected and the given inputs hidden.
-void InForm(CompView* form, std::initializer_list<uint16_t> hidden, std::vector<VZCtrlRecord> more = {}) {
+void InForm(CompView* form, const std::vector<uint16_t>& hidden, std::vector<VZCtrlRecord> more = {}) {
   std::vector<VZCtrlRecord> controls = {{36701, 1, 0, u"工商银行\n建设银行"}};
-  for (uint16_t id : {36702, 36703, 36704}) {
-    const bool h = std::find(hidden.begin(), hidden.end(), id) != hidden.end();
-    controls.push_back({id, kVZCtrlTypeValue | (h ? kHide : 0), 0, u""});
-  }
+  for (uint16_t id : {36702, 36703, 36704}) controls.push_back({id, ValueType(id, hidden), 0, u""});
   controls.insert(controls.end(), more.begin(), more.end());
   CreditPagesTest::Controls(form, controls);
 }
@@ -227,13 +106,10 @@ TEST_F(CreditPagesTest, TransferTextsByTheShownInputs) {
              : Open<RZRQSecToBank>("MarginCreditToBankPage", 2694);
     ASSERT_TRUE(form);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].text, Id(form) + (c.in ? "id=1996\r\n" : "id=1998\r\n"));
+    EXPECT_EQ(sent[0].text, Head(form) + (c.in ? "id=1996\r\n" : "id=1998\r\n"));
     EXPECT_TRUE(sent[0].queue) << "the form is asked with the page's flush";
     std::vector<VZCtrlRecord> controls = {{36701, 1, 0, u"工商银行\n建设银行"}};
-    for (uint16_t id : {36702, 36703, 36704}) {
-      const bool h = std::find(c.hidden.begin(), c.hidden.end(), id) != c.hidden.end();
-      controls.push_back({id, kVZCtrlTypeValue | (h ? kHide : 0), 0, u""});
-    }
+    for (uint16_t id : {36702, 36703, 36704}) controls.push_back({id, ValueType(id, c.hidden), 0, u""});
     if (!c.in) controls.push_back({36705, 0, 0, u"可转金额\n800.00\n"});
     Controls(form, controls);
     EXPECT_EQ(form->shownInputs(), 3 - int(c.hidden.size()));
@@ -244,7 +120,7 @@ TEST_F(CreditPagesTest, TransferTextsByTheShownInputs) {
     sent.clear();
     form->transForm();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].text, Id(form) + (c.in ? head : QString("id=1998\r\nreqCtrl=5113\r\n")) + c.body);
+    EXPECT_EQ(sent[0].text, Head(form) + (c.in ? head : QString("id=1998\r\nreqCtrl=5113\r\n")) + c.body);
     EXPECT_EQ(sent[0].requestType, kTradeRequestBusiness);
     EXPECT_FALSE(sent[0].queue);
     EXPECT_FALSE(form->value(0) && !form->value(0)->isEmpty()) << "emptied after the send";
@@ -291,7 +167,7 @@ TEST_F(CreditPagesTest, FormAnswerEdgeCases) {
       {"the second line", u"可转金额\n523.40\n", 0, true, "523.40"},
       {"no line break", u"88.5", 0, true, "88.5"},
       {"no number", u"可转金额\nabc", 0, false, "abc"},
-      {"hidden", u"可转金额\n9.00", kHide, false, "9.00"},
+      {"hidden", u"可转金额\n9.00", kHideCtrl, false, "9.00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -326,7 +202,7 @@ TEST_F(CreditPagesTest, BalanceQueryBeforeAndAfterTheFormAnswer) {
   form->reSearch();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].text,
-            Id(form) +
+            Head(form) +
                 "id=1996\r\nreqCtrl=5114\r\nctrlcount=3\r\nctrlid_0=36706\r\nctrlvalue_0=0\r\n"
                 "ctrlid_1=36706\r\nctrlvalue_1=333333\r\nctrlid_2=36707\r\nctrlvalue_2=246810\r\n");
   InForm(form, {36703});
@@ -335,7 +211,7 @@ TEST_F(CreditPagesTest, BalanceQueryBeforeAndAfterTheFormAnswer) {
   form->reSearch();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].text,
-            Id(form) +
+            Head(form) +
                 "id=1996\r\nreqCtrl=5114\r\nctrlcount=2\r\nctrlid_0=36706\r\nctrlvalue_0=333333\r\n"
                 "ctrlid_1=36707\r\nctrlvalue_1=\r\n");
 }
@@ -356,7 +232,7 @@ TEST_F(CreditPagesTest, TheConfirmationOpensThePanelAndOkBooksIt) {
     ASSERT_TRUE(panel->delegate());
     panel->delegate()->didSumbitOk(panel->getProtocalId(), -1);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].text, Id(form) + confirm);
+    EXPECT_EQ(sent[0].text, Head(form) + confirm);
     EXPECT_TRUE(frame.log.contains("close"));
     this->page->release();
     this->page = nullptr;
@@ -378,7 +254,7 @@ TEST_F(CreditPagesTest, RecordLayoutsByString10023) {
     RZRQTranRec* records = Open<RZRQTranRec>("MarginTransferRecordsPage", 2695);
     ASSERT_TRUE(records);
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back().text, Id(records) + "id=2011\r\n");
+    EXPECT_EQ(sent.back().text, Head(records) + "id=2011\r\n");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(records->titleLabel(i)->text(), c.titles[i]);
     Table(records,
           {{999, {u"银行转证券"}},
@@ -393,7 +269,7 @@ TEST_F(CreditPagesTest, RecordLayoutsByString10023) {
     sent.clear();
     records->onFreshData();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].text, Id(records) + "id=2011\r\n");
+    EXPECT_EQ(sent[0].text, Head(records) + "id=2011\r\n");
     page->release();
     page = nullptr;
     sent.clear();
@@ -414,7 +290,7 @@ TEST_F(CreditPagesTest, PasswordChangesGoAsTradingRequests) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].requestType, kTradeRequestBusiness);
     EXPECT_EQ(sent[0].text,
-              Id(form) +
+              Head(form) +
                   "id=2016\r\nreqctrl=2027\r\nctrlcount=3\r\nctrlid_0=36708\r\nctrlvalue_0= 246810\r\n"
                   "ctrlid_1=36709\r\nctrlvalue_1=135790 \r\nctrlid_2=36710\r\nctrlvalue_2=" +
                   QString(kind) + "\r\n");
@@ -468,7 +344,7 @@ TEST_F(CreditPagesTest, AssetsKeepTheirListTypesRows) {
     TableZiChan* list = Open<TableZiChan>(c.nib, 2685);
     ASSERT_TRUE(list);
     ASSERT_FALSE(sent.empty());
-    EXPECT_EQ(sent.back().text, Id(list) + c.text);
+    EXPECT_EQ(sent.back().text, Head(list) + c.text);
     EXPECT_EQ(sent.back().pageId, 2604) << "always the trading home's page";
     EXPECT_TRUE(sent.back().queue);
     std::vector<std::u16string> values;
@@ -517,7 +393,7 @@ TEST_F(CreditPagesTest, HolderPagesAskTheirListsByTheirPageIds) {
     ASSERT_TRUE(holder);
     EXPECT_EQ(holder->objectName(), QLatin1String(c.holder));
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].text, Id(grid) + c.text);
+    EXPECT_EQ(sent[0].text, Head(grid) + c.text);
     page->release();
     page = nullptr;
     sent.clear();

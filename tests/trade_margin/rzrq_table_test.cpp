@@ -7,58 +7,21 @@
 
 #include <QRegularExpression>
 
-#include <map>
-#include <memory>
-#include <string>
+#include <functional>
 #include <vector>
 
-#include "app/frame_test_support.h"
-#include "comm/answer_files.h"
-#include "comm/answer_structs.h"
 #include "kit/vz_trace.h"
-#include "platform/notification_center.h"
-#include "services/ui_services.h"
-#include "support/qt_gui_app.h"
-#include "trade/kit/trade_list_cell.h"
-#include "trade/kit/trade_request.h"
 #include "trade/margin/margin_nib_classes.h"
-#include "ui/page_view.h"
-#include "ui/qs_config_loader.h"
-#include "wire_encode/answer_builder.h"
+#include "trade_kit/recording_effects.h"
+#include "trade_kit/typed_table_fixture.h"
 
 namespace {
 
-using Column = std::pair<uint16_t, std::vector<std::u16string>>;
+using Column = tradetest::TableColumn;
+using Answer = tradetest::TableAnswer;
 
-// A table answer file of text columns (a short column has fewer records), decoded by the comm layer.
-struct Answer {
-  explicit Answer(const std::vector<Column>& columns) {
-    CVZTableFileBuilder b(1, 0);
-    std::vector<int> fields;
-    size_t rows = 0;
-    for (const Column& c : columns) {
-      fields.push_back(b.AddField(kFieldTypeText | c.first, 24));
-      rows = std::max(rows, c.second.size());
-    }
-    b.SetRecordCount(uint32_t(rows));
-    for (size_t r = 0; r < rows; ++r)
-      for (size_t i = 0; i < columns.size(); ++i)
-        b.AddTextCell(fields[i], r < columns[i].second.size() ? columns[i].second[r] : u"", 0);
-    bytes = b.Build();
-    file = std::make_unique<CVZMobileDbFile>(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
-  }
-  CVZStuffBaseStruct* data() { return file->GetDataReady(); }
-  std::vector<uint8_t> bytes;
-  std::unique_ptr<CVZMobileDbFile> file;
-};
-
-class RecordingEffects : public TradeTextEffects {
+class RecordingEffects : public tradetest::RecordingEffectsBase {
  public:
-  void SetVariable(const char* name, int value) override {
-    calls << QString("var %1=%2").arg(name).arg(value);
-  }
-  void OpenPage(int pageId) override { calls << QString("page %1").arg(pageId); }
-  void NeedRequest() override { calls << "refresh"; }
   void SetPublicValue(const QString& key, const QString& value) override { calls << key + "=" + value; }
   void ShowTip(const QString& text) override { calls << "tip " + text; }
   QString NormalName(const QString& key) override { return key; }
@@ -66,74 +29,14 @@ class RecordingEffects : public TradeTextEffects {
     calls << QString("after %1").arg(ms);
     fn();
   }
-  QStringList calls;
 };
 
-class RZRQTableTest : public ::testing::Test {
+class RZRQTableTest : public tradetest::TypedTableTest<RZRQTable, RecordingEffects, 2671> {
  protected:
   void SetUp() override {
-    m_oldUi = VZSetUiServices(&ui);
-    QSConfigLoader::sharedInstance()->reloadFromFileForTesting(VZ_SOURCE_DIR "/bundle/files/qsconfig.plist");
+    TypedTableTest::SetUp();
     VZRegisterTradeMarginNibClasses();
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      sent.push_back(r);
-      return 1;
-    });
   }
-  void TearDown() override {
-    delete page;
-    VZSetTradeRequestSink(nullptr);
-    VZSetUiServices(m_oldUi);
-  }
-
-  RZRQTable* Make(const QString& typeName, int pageId = 2671) {
-    delete page;
-    page = new PageView;
-    page->setTag(pageId);
-    table = new RZRQTable(page);
-    table->setPageId(pageId);
-    table->setGeometry(0, 0, 320, 367);
-    (new QLabel(QString::fromLatin1(kTradeTableTypeMark) + typeName, table))->hide();
-    auto* view = new VZTableView(table);
-    view->setFrame(QRectF(0, 0, 320, 367));
-    view->setDataSource(table);
-    view->setDelegate(table);
-    table->readTableType();
-    table->onFinishInflate();
-    effects = std::make_shared<RecordingEffects>();
-    table->setTextEffects(effects);
-    table->willAppear();
-    table->didAppear();
-    return table;
-  }
-  QString Id() const { return QString("[%1]\r\n").arg(table->getInstanceId()); }
-  void Text(int id, const std::u16string& body, unsigned long type = 16) {
-    CVZStuffTextStruct text;
-    text.SetTextId(id);
-    text.SetType(type);
-    text.SetStrText(reinterpret_cast<const unsigned short*>(body.data()), int(body.size()));
-    table->setData(&text);
-  }
-  QVariantList& Watch(const char* name) {
-    QVariantList* list = &posts[name];
-    VZNotificationCenter::Default().AddObserver(QLatin1String(name), &owner,
-                                                [list](const QString&, const QVariantMap& info) {
-                                                  list->append(info.value(kVZNotificationObjectKey));
-                                                });
-    return *list;
-  }
-  QStringList Pages() const { return ui.calls.filter(QRegularExpression("^GoToPageWithId")); }
-
-  vztest::ScopedFrameEnvironment env;
-  std::unique_ptr<CVZAppFrame> frame = vztest::MakeFrame(true);
-  CVZRecordingUiServices ui;
-  IVZUiServices* m_oldUi = nullptr;
-  std::vector<TradeRequest> sent;
-  std::shared_ptr<RecordingEffects> effects;
-  std::map<std::string, QVariantList> posts;
-  QObject owner;
-  PageView* page = nullptr;
-  RZRQTable* table = nullptr;
 };
 
 // A stock list of two rows: the second lacks its available amount and its code; the third value (2147)
