@@ -108,6 +108,57 @@ bool IsPageKind(uint32_t kind) {
   }
 }
 
+// A record shorter than its kind's least size, or none, is refused: a structural fault.
+bool Refused(const char* p, int len, int leastSize, VZNodeParseReport* report) {
+  if (p && len >= leastSize) return false;
+  VZ_ASSERT_FAIL();
+  Structural(report);
+  return true;
+}
+
+// A record of the other kind (a menu read as a page, a page read as a menu): a content fault; only its
+// plain head is taken.
+int OtherKind(VZNodeParseReport* report) {
+  VZ_ASSERT_FAIL();
+  Content(report);
+  return kVZPlainNodeRecordSize;
+}
+
+// The record's extension section at sectionStart, of extendLength bytes declared, is read within that
+// length and the data (data that ends first is a structural fault); the record reports its declared end.
+template <class ReadSection>
+int ReadExtension(const char* p, int len, int64_t sectionStart, uint16_t extendLength,
+                  VZNodeParseReport* report, ReadSection read) {
+  const int64_t end = sectionStart + extendLength;
+  if (extendLength == 0) return RecordLength(end);
+  int64_t available = len - sectionStart;
+  if (available < extendLength) {
+    VZ_ASSERT(available >= extendLength);
+    Structural(report);
+  } else {
+    available = extendLength;
+  }
+  read(p + sectionStart, available);
+  return RecordLength(end);
+}
+
+// The head of a section: its record count and section byte, then whether count records of at least
+// recordSize bytes fit in the rest. A head the data ends in and records that do not fit are structural
+// faults.
+enum class SectionHead { Unread, Short, Fits };
+SectionHead ReadSectionHead(RecordReader& reader, uint8_t& count, uint8_t& sectionByte, int64_t recordSize,
+                            VZNodeParseReport* report) {
+  if (!reader.U8(count) || !reader.U8(sectionByte)) {
+    VZ_ASSERT_FAIL();
+    Structural(report);
+    return SectionHead::Unread;
+  }
+  if (reader.Left() >= recordSize * count) return SectionHead::Fits;
+  VZ_ASSERT_FAIL();
+  Structural(report);
+  return SectionHead::Short;
+}
+
 // A trimmed four-unit number of a parameter text.
 long ParamNumber(const unsigned short* p) {
   CVZString16 number(p, kVZParamNumberUnits);
@@ -346,20 +397,12 @@ CVZComponentNode* CVZPageNode::CreateComponentNode(unsigned long type, unsigned 
 }
 
 int CVZPageNode::Serialize(const char* p, int len, VZNodeParseReport* report) {
-  if (!p || len < kVZPageNodeMinSize) {
-    VZ_ASSERT_FAIL();
-    Structural(report);
-    return -1;
-  }
+  if (Refused(p, len, kVZPageNodeMinSize, report)) return -1;
   RecordReader reader(p, len);
   reader.U32(m_dwType);
   reader.U16(m_wNodeID);
   int type = GetType();
-  if (type == kVZNodeTypeMenu) {
-    VZ_ASSERT_FAIL();
-    Content(report);
-    return kVZPlainNodeRecordSize;
-  }
+  if (type == kVZNodeTypeMenu) return OtherKind(report);
   if (type == kVZNodeTypeUnknown) Content(report);  // read as a page all the same
 
   // The fixed part is covered by the minimum size checked above.
@@ -401,35 +444,17 @@ int CVZPageNode::Serialize(const char* p, int len, VZNodeParseReport* report) {
     Structural(report);
     return -1;
   }
-  int64_t sectionStart = reader.Pos();
-  int64_t end = sectionStart + extendLength;
-  if (extendLength == 0) return RecordLength(end);
-
-  // The section is read within its declared length and the data; the record reports its declared end.
-  int64_t available = len - sectionStart;
-  if (available < extendLength) {
-    VZ_ASSERT(available >= extendLength);
-    Structural(report);
-  } else {
-    available = extendLength;
-  }
-  ReadComponentSection(p + sectionStart, available, report);
-  return RecordLength(end);
+  return ReadExtension(
+      p, len, reader.Pos(), extendLength, report,
+      [&](const char* section, int64_t available) { ReadComponentSection(section, available, report); });
 }
 
 int CVZPageNode::ReadComponentSection(const char* p, int64_t len, VZNodeParseReport* report) {
   RecordReader reader(p, len);
   uint8_t count = 0;
-  if (!reader.U8(count) || !reader.U8(m_cSectionByte)) {
-    VZ_ASSERT_FAIL();
-    Structural(report);
-    return 0;
-  }
-  bool fits = reader.Left() >= static_cast<int64_t>(kVZComponentRecordMinSize) * count;
-  if (!fits) {
-    VZ_ASSERT_FAIL();
-    Structural(report);
-  }
+  const SectionHead head = ReadSectionHead(reader, count, m_cSectionByte, kVZComponentRecordMinSize, report);
+  if (head == SectionHead::Unread) return 0;
+  const bool fits = head == SectionHead::Fits;
   if (fits && count > 0 && !m_pCtrlList) m_pCtrlList = new CVZArrayPtr<CVZComponentNode>();
   std::vector<unsigned short> units;
   for (int i = 0; fits && i < count; ++i) {
@@ -526,19 +551,11 @@ CVZMenuItemNode* CVZMenuNode::CreateMenuItemNode(unsigned long type, unsigned sh
 }
 
 int CVZMenuNode::Serialize(const char* p, int len, VZNodeParseReport* report) {
-  if (!p || len < kVZMenuNodeMinSize) {
-    VZ_ASSERT_FAIL();
-    Structural(report);
-    return -1;
-  }
+  if (Refused(p, len, kVZMenuNodeMinSize, report)) return -1;
   RecordReader reader(p, len);
   reader.U32(m_dwType);
   reader.U16(m_wNodeID);
-  if (GetType() != kVZNodeTypeMenu) {
-    VZ_ASSERT_FAIL();
-    Content(report);
-    return kVZPlainNodeRecordSize;
-  }
+  if (GetType() != kVZNodeTypeMenu) return OtherKind(report);
   std::vector<unsigned short> units;
   uint16_t titleLength = 0;
   uint16_t extendLength = 0;
@@ -552,34 +569,16 @@ int CVZMenuNode::Serialize(const char* p, int len, VZNodeParseReport* report) {
     m_strTitle.Empty();
     m_strTitle.Copy(units.data(), titleLength);
   }
-  int64_t sectionStart = reader.Pos();
-  int64_t end = sectionStart + extendLength;
-  if (extendLength == 0) return RecordLength(end);
-
-  int64_t available = len - sectionStart;
-  if (available < extendLength) {
-    VZ_ASSERT(available >= extendLength);
-    Structural(report);
-  } else {
-    available = extendLength;
-  }
-  ReadItemSection(p + sectionStart, available, report);
-  return RecordLength(end);
+  return ReadExtension(
+      p, len, reader.Pos(), extendLength, report,
+      [&](const char* section, int64_t available) { ReadItemSection(section, available, report); });
 }
 
 int CVZMenuNode::ReadItemSection(const char* p, int64_t len, VZNodeParseReport* report) {
   RecordReader reader(p, len);
   uint8_t count = 0;
-  if (!reader.U8(count) || !reader.U8(m_cSectionByte)) {
-    VZ_ASSERT_FAIL();
-    Structural(report);
+  if (ReadSectionHead(reader, count, m_cSectionByte, kVZMenuItemRecordMinSize, report) != SectionHead::Fits)
     return 0;
-  }
-  if (reader.Left() < static_cast<int64_t>(kVZMenuItemRecordMinSize) * count) {
-    VZ_ASSERT_FAIL();
-    Structural(report);
-    return 0;
-  }
   if (count > 0 && !m_pItemList) m_pItemList = new CVZArrayPtr<CVZMenuItemNode>();
   std::vector<unsigned short> text;
   std::vector<unsigned short> second;

@@ -24,6 +24,119 @@ T* AllocZeroed(int n) {
   return static_cast<T*>(std::calloc(static_cast<size_t>(n), sizeof(T)));
 }
 
+// The buffer code both strings share, over a string's pointer, stored length and capacity (int16_t for the
+// byte string, int for the wide one) and the largest capacity it may take.
+template <class Char, class Size>
+struct StringBuffer {
+  Char*& ptr;
+  Size& size;
+  Size& maxSize;
+  int maxCapacity;
+
+  void Empty() {
+    std::free(ptr);
+    ptr = nullptr;
+    size = 0;
+    maxSize = 0;
+  }
+  // Too long a length empties the string: leaving a smaller buffer behind would let the caller's fill run
+  // past it. True when the length n (> 0) is one to make room for.
+  bool Allowed(int n) {
+    if (n <= 0) {
+      Empty();
+      return false;
+    }
+    if (n + 1 > maxCapacity) {
+      VZ_ASSERT(n + 1 <= maxCapacity);
+      Empty();
+      return false;
+    }
+    return true;
+  }
+  // Room for n units and a NUL; a buffer made for it is zeroed.
+  void SetLength(int n) {
+    if (!Allowed(n)) return;
+    if (ptr && maxSize > n) {
+      size = static_cast<Size>(n);
+      return;
+    }
+    Char* fresh = AllocZeroed<Char>(n + 1);
+    std::free(ptr);
+    ptr = fresh;
+    size = fresh ? static_cast<Size>(n) : 0;
+    maxSize = fresh ? static_cast<Size>(n + 1) : 0;
+  }
+  // The same, keeping the units stored when it grows; a failed growth leaves the string as it was.
+  void ResetLength(int n) {
+    if (!Allowed(n)) return;
+    if (ptr && n < maxSize) {
+      size = static_cast<Size>(n);
+      return;
+    }
+    Char* fresh = AllocZeroed<Char>(n + 1);
+    if (!fresh) return;
+    int keep = std::min(StoredSpan(), n);
+    if (keep > 0) std::memcpy(fresh, ptr, static_cast<size_t>(keep) * sizeof(Char));
+    std::free(ptr);
+    ptr = fresh;
+    size = static_cast<Size>(n);
+    maxSize = static_cast<Size>(n + 1);
+  }
+  // n units written by copy(target) and a NUL; a buffer grown for them holds n + extra units. The old
+  // buffer (the source may lie in it) is freed only after the copy. False when they do not fit.
+  template <class Copy>
+  bool Fill(int n, int extra, Copy copy) {
+    if (n + extra > maxCapacity) {
+      VZ_ASSERT(n + extra <= maxCapacity);
+      return false;
+    }
+    if (!ptr || n >= maxSize) {
+      Char* fresh = AllocZeroed<Char>(n + extra);
+      if (!fresh) return false;
+      copy(fresh);
+      std::free(ptr);
+      ptr = fresh;
+      maxSize = static_cast<Size>(n + extra);
+    } else {
+      copy(ptr);
+    }
+    ptr[n] = 0;
+    size = static_cast<Size>(n);
+    return true;
+  }
+  int StoredSpan() const {
+    if (!ptr) return 0;
+    return std::clamp<int>(size, 0, maxSize);
+  }
+};
+
+// Splits text at every sep of n units into its non-empty pieces, added to out; with maxParts above 0, the
+// piece that would make out hold maxParts holds all the rest.
+template <class String, class Unit>
+void SplitInto(const String& text, CVZArrayPtr<String>& out, const Unit* sep, int n, int maxParts) {
+  if (!sep || n <= 0) return;
+  auto addPiece = [&out](String* piece) {
+    if (!piece) return;
+    if (piece->GetLength() == 0) {
+      delete piece;
+      return;
+    }
+    if (!out.Add(piece, 1)) delete piece;
+  };
+  int pos = 0;
+  for (;;) {
+    int found = text.Find(sep, n, pos);
+    if (found < 0) break;
+    if (maxParts > 0 && out.GetSize() == maxParts - 1) {
+      addPiece(text.SubString(pos));
+      return;
+    }
+    if (found > pos) addPiece(text.SubString(pos, found - 1));
+    pos = found + n;
+  }
+  if (pos < text.Length()) addPiece(text.SubString(pos));
+}
+
 // Units that pass the byte-level widening back unchanged: a low byte with the high bit set and a non-zero
 // high byte, i.e. exactly the pairs GetString16 builds.
 bool IsBytePair(unsigned short u) {
@@ -155,77 +268,21 @@ void CVZString8::Set(char* buffer, int length, int capacity) {
 }
 
 void CVZString8::Empty() {
-  std::free(m_pPtr);
-  m_pPtr = nullptr;
-  m_nSize = 0;
-  m_nMaxSize = 0;
+  StringBuffer<char, int16_t>{m_pPtr, m_nSize, m_nMaxSize, kVZString8MaxCapacity}.Empty();
 }
 
 void CVZString8::SetLength(int n) {
-  if (n <= 0) {
-    Empty();
-    return;
-  }
-  if (n + 1 > kVZString8MaxCapacity) {
-    // Leaving a smaller buffer behind would let the caller's fill run past it.
-    VZ_ASSERT(n + 1 <= kVZString8MaxCapacity);
-    Empty();
-    return;
-  }
-  if (m_pPtr && m_nMaxSize > n) {
-    m_nSize = static_cast<int16_t>(n);
-    return;
-  }
-  char* fresh = AllocZeroed<char>(n + 1);
-  std::free(m_pPtr);
-  m_pPtr = fresh;
-  m_nSize = fresh ? static_cast<int16_t>(n) : 0;
-  m_nMaxSize = fresh ? static_cast<int16_t>(n + 1) : 0;
+  StringBuffer<char, int16_t>{m_pPtr, m_nSize, m_nMaxSize, kVZString8MaxCapacity}.SetLength(n);
 }
 
 void CVZString8::ResetLength(int n) {
-  if (n <= 0) {
-    Empty();
-    return;
-  }
-  if (n + 1 > kVZString8MaxCapacity) {
-    VZ_ASSERT(n + 1 <= kVZString8MaxCapacity);
-    Empty();
-    return;
-  }
-  if (m_pPtr && n < m_nMaxSize) {
-    m_nSize = static_cast<int16_t>(n);
-    return;
-  }
-  char* fresh = AllocZeroed<char>(n + 1);
-  if (!fresh) return;
-  int keep = std::min(StoredSpan(), n);
-  if (keep > 0) std::memcpy(fresh, m_pPtr, static_cast<size_t>(keep));
-  std::free(m_pPtr);
-  m_pPtr = fresh;
-  m_nSize = static_cast<int16_t>(n);
-  m_nMaxSize = static_cast<int16_t>(n + 1);
+  StringBuffer<char, int16_t>{m_pPtr, m_nSize, m_nMaxSize, kVZString8MaxCapacity}.ResetLength(n);
 }
 
 int CVZString8::Copy(const unsigned char* p, int n) {
   if (!p || n < 0) return 0;
-  if (n + 1 > kVZString8MaxCapacity) {
-    VZ_ASSERT(n + 1 <= kVZString8MaxCapacity);
-    return 0;
-  }
-  if (!m_pPtr || n >= m_nMaxSize) {
-    // p may point into the old buffer, so it is freed only after the copy.
-    char* fresh = AllocZeroed<char>(n + 1);
-    if (!fresh) return 0;
-    std::memcpy(fresh, p, static_cast<size_t>(n));
-    std::free(m_pPtr);
-    m_pPtr = fresh;
-    m_nMaxSize = static_cast<int16_t>(n + 1);
-  } else {
-    std::memmove(m_pPtr, p, static_cast<size_t>(n));
-  }
-  m_pPtr[n] = 0;
-  m_nSize = static_cast<int16_t>(n);
+  StringBuffer<char, int16_t> buffer{m_pPtr, m_nSize, m_nMaxSize, kVZString8MaxCapacity};
+  if (!buffer.Fill(n, 1, [&](char* to) { std::memmove(to, p, static_cast<size_t>(n)); })) return 0;
   return GetLength();
 }
 
@@ -542,23 +599,7 @@ int CVZString8::Format(const char* fmt, ...) {
 }
 
 void CVZString8::SplitString(CVZArrayPtr<CVZString8>& out, const char* sep, int n) const {
-  if (!sep || n <= 0) return;
-  auto addPiece = [&out](CVZString8* piece) {
-    if (!piece) return;
-    if (piece->GetLength() == 0) {
-      delete piece;
-      return;
-    }
-    if (!out.Add(piece, 1)) delete piece;
-  };
-  int pos = 0;
-  for (;;) {
-    int found = Find(sep, n, pos);
-    if (found < 0) break;
-    if (found > pos) addPiece(SubString(pos, found - 1));
-    pos = found + n;
-  }
-  if (pos < m_nSize) addPiece(SubString(pos));
+  SplitInto(*this, out, sep, n, 0);
 }
 
 void CVZString8::GetString16(CVZString16& out) const {
@@ -639,98 +680,35 @@ void CVZString16::Set(unsigned short* buffer, int length, int capacity) {
 }
 
 void CVZString16::Empty() {
-  std::free(m_pPtr);
-  m_pPtr = nullptr;
-  m_nSize = 0;
-  m_nMaxSize = 0;
+  StringBuffer<unsigned short, int>{m_pPtr, m_nSize, m_nMaxSize, kString16MaxCapacity}.Empty();
 }
 
 void CVZString16::SetLength(int n) {
-  if (n <= 0) {
-    Empty();
-    return;
-  }
-  if (n + 1 > kString16MaxCapacity) {
-    VZ_ASSERT(n + 1 <= kString16MaxCapacity);
-    Empty();
-    return;
-  }
-  if (m_pPtr && m_nMaxSize > n) {
-    m_nSize = n;
-    return;
-  }
-  unsigned short* fresh = AllocZeroed<unsigned short>(n + 1);
-  std::free(m_pPtr);
-  m_pPtr = fresh;
-  m_nSize = fresh ? n : 0;
-  m_nMaxSize = fresh ? n + 1 : 0;
+  StringBuffer<unsigned short, int>{m_pPtr, m_nSize, m_nMaxSize, kString16MaxCapacity}.SetLength(n);
 }
 
 void CVZString16::ResetLength(int n) {
-  if (n <= 0) {
-    Empty();
-    return;
-  }
-  if (n + 1 > kString16MaxCapacity) {
-    VZ_ASSERT(n + 1 <= kString16MaxCapacity);
-    Empty();
-    return;
-  }
-  if (m_pPtr && n < m_nMaxSize) {
-    m_nSize = n;
-    return;
-  }
-  unsigned short* fresh = AllocZeroed<unsigned short>(n + 1);
-  if (!fresh) return;
-  int keep = std::min(StoredSpan(), n);
-  if (keep > 0) std::memcpy(fresh, m_pPtr, static_cast<size_t>(keep) * sizeof(unsigned short));
-  std::free(m_pPtr);
-  m_pPtr = fresh;
-  m_nSize = n;
-  m_nMaxSize = n + 1;
+  StringBuffer<unsigned short, int>{m_pPtr, m_nSize, m_nMaxSize, kString16MaxCapacity}.ResetLength(n);
 }
 
 int CVZString16::Copy(const unsigned short* p, int n) {
   if (!p || n < 0) return 0;
-  if (n + 2 > kString16MaxCapacity) {
-    VZ_ASSERT(n + 2 <= kString16MaxCapacity);
-    return 0;
-  }
-  if (!m_pPtr || n >= m_nMaxSize) {
-    // p may point into the old buffer, so it is freed only after the copy.
-    unsigned short* fresh = AllocZeroed<unsigned short>(n + 2);
-    if (!fresh) return 0;
-    std::memcpy(fresh, p, static_cast<size_t>(n) * sizeof(unsigned short));
-    std::free(m_pPtr);
-    m_pPtr = fresh;
-    m_nMaxSize = n + 2;
-  } else {
-    std::memmove(m_pPtr, p, static_cast<size_t>(n) * sizeof(unsigned short));
-  }
-  m_pPtr[n] = 0;
-  m_nSize = n;
+  StringBuffer<unsigned short, int> buffer{m_pPtr, m_nSize, m_nMaxSize, kString16MaxCapacity};
+  const auto copy = [&](unsigned short* to) {
+    std::memmove(to, p, static_cast<size_t>(n) * sizeof(unsigned short));
+  };
+  if (!buffer.Fill(n, 2, copy)) return 0;
   return GetLength();
 }
 
 int CVZString16::Copy(const unsigned char* p, int n) {
   if (!p || n < 0) return 0;
-  if (n + 2 > kString16MaxCapacity) {
-    VZ_ASSERT(n + 2 <= kString16MaxCapacity);
-    return 0;
-  }
-  if (!m_pPtr || n >= m_nMaxSize) {
-    unsigned short* fresh = AllocZeroed<unsigned short>(n + 2);
-    if (!fresh) return 0;
-    for (int i = 0; i < n; ++i) fresh[i] = p[i];
-    std::free(m_pPtr);
-    m_pPtr = fresh;
-    m_nMaxSize = n + 2;
-  } else {
-    // Backwards, so bytes read from this very buffer are widened before they are overwritten.
-    for (int i = n - 1; i >= 0; --i) m_pPtr[i] = p[i];
-  }
-  m_pPtr[n] = 0;
-  m_nSize = n;
+  StringBuffer<unsigned short, int> buffer{m_pPtr, m_nSize, m_nMaxSize, kString16MaxCapacity};
+  // Backwards, so bytes read from this very buffer are widened before they are overwritten.
+  const auto widen = [&](unsigned short* to) {
+    for (int i = n - 1; i >= 0; --i) to[i] = p[i];
+  };
+  if (!buffer.Fill(n, 2, widen)) return 0;
   return GetLength();
 }
 
@@ -1005,27 +983,7 @@ int CVZString16::FormatChar(const char* fmt, ...) {
 
 void CVZString16::SplitString(CVZArrayPtr<CVZString16>& out, const unsigned short* sep, int n,
                               int maxParts) const {
-  if (!sep || n <= 0) return;
-  auto addPiece = [&out](CVZString16* piece) {
-    if (!piece) return;
-    if (piece->GetLength() == 0) {
-      delete piece;
-      return;
-    }
-    if (!out.Add(piece, 1)) delete piece;
-  };
-  int pos = 0;
-  for (;;) {
-    int found = Find(sep, n, pos);
-    if (found < 0) break;
-    if (out.GetSize() == maxParts - 1) {
-      addPiece(SubString(pos));
-      return;
-    }
-    if (found > pos) addPiece(SubString(pos, found - 1));
-    pos = found + n;
-  }
-  if (pos < m_nSize) addPiece(SubString(pos));
+  SplitInto(*this, out, sep, n, maxParts);
 }
 
 void CVZString16::SplitStringToInt(CVZArray<int>& out, const unsigned short* sep, int n) const {

@@ -104,8 +104,6 @@ constexpr const char* kListRowCriterion = "涨幅";
 constexpr const char* kListRowOrder = "降序";
 
 constexpr double kPickerRowHeight = 40;
-constexpr double kDDEColumnWidths[] = {140, 100};
-constexpr double kMarketColumnWidths[] = {140, 100, 80};
 
 void SetSortVariable(const char* name, int value) {
   QX_Setting_Vars_Proxy::SetVariableValue(name, value, kVZSortVarSegment);
@@ -168,6 +166,27 @@ void NavigationItemEx::ShowSortPicker(IVZPickerViewDataSource* rows, IVZPickerVi
   panel->show();
 }
 
+// ---- NavigationItemSortPicker ----
+
+void NavigationItemSortPicker::showPicker() {
+  ShowSortPicker(this, this, this, selectedRows());
+}
+
+int NavigationItemSortPicker::numberOfComponentsInPickerView(VZPickerView*) {
+  return int(wheelWidths().size());
+}
+
+double NavigationItemSortPicker::widthForComponent(VZPickerView*, int component) {
+  const QList<double> widths = wheelWidths();
+  return component >= 0 && component < widths.size() ? widths.at(component) : 0;
+}
+
+double NavigationItemSortPicker::rowHeightForComponent(VZPickerView*, int) {
+  return kPickerRowHeight;
+}
+
+void NavigationItemSortPicker::pickCancel(VZPickerView*) {}
+
 // ---- NavigationItemExDDE ----
 
 void NavigationItemExDDE::initDDEPickViewAndShow() {
@@ -189,8 +208,8 @@ void NavigationItemExDDE::initDDEPickViewAndShow() {
   VZ_ASSERT_FAIL();
 }
 
-void NavigationItemExDDE::showPicker() {
-  ShowSortPicker(this, this, this, {_marketFirstSelRow, _marketSecondSelRow});
+QList<double> NavigationItemExDDE::wheelWidths() const {
+  return {140, 100};
 }
 
 void NavigationItemExDDE::ddeOrderItemClicked(QWidget* sender) {
@@ -198,10 +217,6 @@ void NavigationItemExDDE::ddeOrderItemClicked(QWidget* sender) {
   initDDEPickViewAndShow();
   showPicker();
   QX_UI_Public_Proxy::CloseMenu();
-}
-
-int NavigationItemExDDE::numberOfComponentsInPickerView(VZPickerView*) {
-  return 2;
 }
 
 int NavigationItemExDDE::numberOfRowsInComponent(VZPickerView*, int component) {
@@ -214,14 +229,6 @@ QString NavigationItemExDDE::titleForRow(VZPickerView*, int row, int component) 
   if (component == 0) return TextAt(_arraySortName, row);
   if (component == 1) return TextAt(_arraySortOrderName, row);
   return QString("");
-}
-
-double NavigationItemExDDE::widthForComponent(VZPickerView*, int component) {
-  return component >= 0 && component < 2 ? kDDEColumnWidths[component] : 0;
-}
-
-double NavigationItemExDDE::rowHeightForComponent(VZPickerView*, int) {
-  return kPickerRowHeight;
 }
 
 void NavigationItemExDDE::didSelectRow(VZPickerView* picker, int row, int component) {
@@ -251,8 +258,6 @@ void NavigationItemExDDE::pickDone(VZPickerView*) {
   RequestOrOpen(type->page);
 }
 
-void NavigationItemExDDE::pickCancel(VZPickerView*) {}
-
 // ---- NavigationItemExMarket ----
 
 void NavigationItemExMarket::initMarketTopPickView() {
@@ -270,18 +275,14 @@ void NavigationItemExMarket::initMarketTopPickView() {
   _arraySortOrderName = SortOrderNames();
 }
 
-void NavigationItemExMarket::showPicker() {
-  ShowSortPicker(this, this, this, {_marketFirstSelRow, _marketSecondSelRow, _marketthirdSelRow});
+QList<double> NavigationItemExMarket::wheelWidths() const {
+  return {140, 100, 80};
 }
 
 void NavigationItemExMarket::marketTopOrderItemClicked(QWidget* sender) {
   RecordUsage(sender);
   initMarketTopPickView();
   showPicker();
-}
-
-int NavigationItemExMarket::numberOfComponentsInPickerView(VZPickerView*) {
-  return 3;
 }
 
 int NavigationItemExMarket::numberOfRowsInComponent(VZPickerView*, int component) {
@@ -315,14 +316,6 @@ QString NavigationItemExMarket::titleForRow(VZPickerView*, int row, int componen
     default:
       return QString("");
   }
-}
-
-double NavigationItemExMarket::widthForComponent(VZPickerView*, int component) {
-  return component >= 0 && component < 3 ? kMarketColumnWidths[component] : 0;
-}
-
-double NavigationItemExMarket::rowHeightForComponent(VZPickerView*, int) {
-  return kPickerRowHeight;
 }
 
 void NavigationItemExMarket::didSelectRow(VZPickerView* picker, int row, int component) {
@@ -372,8 +365,6 @@ void NavigationItemExMarket::pickDone(VZPickerView*) {
   RequestOrOpen(kVZPageMarketRankList);
   QX_UI_Public_Proxy::SetCurTitle(title, subTitle);
 }
-
-void NavigationItemExMarket::pickCancel(VZPickerView*) {}
 
 // ---- CustomTitleView ----
 

@@ -68,39 +68,61 @@ class NavigationItemEx : public VZNavigationItem {
                              CustomPickerViewDelegate* answers, const QList<int>& selected);
 };
 
-// The sort picker of the DDE rankings: criterion and order. The ranking's type follows from the item's
-// title when the lists are built.
-class NavigationItemExDDE : public NavigationItemEx,
-                            public IVZPickerViewDataSource,
-                            public IVZPickerViewDelegate,
-                            public CustomPickerViewDelegate {
+// An item whose button opens a picker it answers: wheels of fixed widths and rows of one height, the
+// rows chosen so far preselected when it opens, nothing stored on Cancel.
+class NavigationItemSortPicker : public NavigationItemEx,
+                                 public IVZPickerViewDataSource,
+                                 public IVZPickerViewDelegate,
+                                 public CustomPickerViewDelegate {
   Q_OBJECT
  public:
   using NavigationItemEx::NavigationItemEx;
 
-  // Builds the lists once: the type from the title, its criteria and the two orders.
-  void initDDEPickViewAndShow();
   void showPicker();
-  void ddeOrderItemClicked(QWidget* sender);
 
-  // Picker data source and delegate.
   int numberOfComponentsInPickerView(VZPickerView* picker) override;
-  int numberOfRowsInComponent(VZPickerView* picker, int component) override;
-  QString titleForRow(VZPickerView* picker, int row, int component) override;
   double widthForComponent(VZPickerView* picker, int component) override;
   double rowHeightForComponent(VZPickerView* picker, int component) override;
-  void didSelectRow(VZPickerView* picker, int row, int component) override;
-
-  // OK and Cancel of the picker (after it closed); OK stores the choice and has the ranking request.
-  void pickDone(VZPickerView* picker) override;
   void pickCancel(VZPickerView* picker) override;
 
-  int ddeType() const { return _ddeType; }
   int firstSelRow() const { return _marketFirstSelRow; }
   int secondSelRow() const { return _marketSecondSelRow; }
 
+ protected:
+  // The widths of the wheels, left to right.
+  virtual QList<double> wheelWidths() const = 0;
+  // The rows chosen in the wheels, left to right.
+  virtual QList<int> selectedRows() const { return {_marketFirstSelRow, _marketSecondSelRow}; }
+
+  int _marketFirstSelRow = 0;
+  int _marketSecondSelRow = 0;
+};
+
+// The sort picker of the DDE rankings: criterion and order. The ranking's type follows from the item's
+// title when the lists are built.
+class NavigationItemExDDE : public NavigationItemSortPicker {
+  Q_OBJECT
+ public:
+  using NavigationItemSortPicker::NavigationItemSortPicker;
+
+  // Builds the lists once: the type from the title, its criteria and the two orders.
+  void initDDEPickViewAndShow();
+  void ddeOrderItemClicked(QWidget* sender);
+
+  // Picker data source and delegate.
+  int numberOfRowsInComponent(VZPickerView* picker, int component) override;
+  QString titleForRow(VZPickerView* picker, int row, int component) override;
+  void didSelectRow(VZPickerView* picker, int row, int component) override;
+  // OK of the picker (after it closed): stores the choice and has the ranking request.
+  void pickDone(VZPickerView* picker) override;
+
+  int ddeType() const { return _ddeType; }
+
  public slots:
   void ddeOrderItemClicked() { ddeOrderItemClicked(senderWidget()); }
+
+ protected:
+  QList<double> wheelWidths() const override;
 
  private:
   int _ddeType = -1;
@@ -108,40 +130,33 @@ class NavigationItemExDDE : public NavigationItemEx,
   QStringList _arraySortId;
   QStringList _arraySortOrderName;
   bool _isViewDDEInit = false;
-  int _marketFirstSelRow = 0;
-  int _marketSecondSelRow = 0;
 };
 
 // The sort picker of the market rankings: market, criterion and order. Market rows 0 and 1 stand for the
 // index and sector lists and have a single fixed criterion and order row.
-class NavigationItemExMarket : public NavigationItemEx,
-                               public IVZPickerViewDataSource,
-                               public IVZPickerViewDelegate,
-                               public CustomPickerViewDelegate {
+class NavigationItemExMarket : public NavigationItemSortPicker {
   Q_OBJECT
  public:
-  using NavigationItemEx::NavigationItemEx;
+  using NavigationItemSortPicker::NavigationItemSortPicker;
 
   void initMarketTopPickView();
-  void showPicker();
   void marketTopOrderItemClicked(QWidget* sender);
 
-  int numberOfComponentsInPickerView(VZPickerView* picker) override;
   int numberOfRowsInComponent(VZPickerView* picker, int component) override;
   QString titleForRow(VZPickerView* picker, int row, int component) override;
-  double widthForComponent(VZPickerView* picker, int component) override;
-  double rowHeightForComponent(VZPickerView* picker, int component) override;
   void didSelectRow(VZPickerView* picker, int row, int component) override;
-
   void pickDone(VZPickerView* picker) override;
-  void pickCancel(VZPickerView* picker) override;
 
-  int firstSelRow() const { return _marketFirstSelRow; }
-  int secondSelRow() const { return _marketSecondSelRow; }
   int thirdSelRow() const { return _marketthirdSelRow; }
 
  public slots:
   void marketTopOrderItemClicked() { marketTopOrderItemClicked(senderWidget()); }
+
+ protected:
+  QList<double> wheelWidths() const override;
+  QList<int> selectedRows() const override {
+    return {_marketFirstSelRow, _marketSecondSelRow, _marketthirdSelRow};
+  }
 
  private:
   // Rows 0 and 1 of the market column.
@@ -155,8 +170,6 @@ class NavigationItemExMarket : public NavigationItemEx,
   QStringList _arraySortId;
   QStringList _arraySortOrderName;
   bool _isViewMarketTopInit = false;
-  int _marketFirstSelRow = 0;
-  int _marketSecondSelRow = 0;
   int _marketthirdSelRow = 0;
 };
 

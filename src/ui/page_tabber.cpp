@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QTimer>
 #include <cmath>
@@ -67,7 +67,8 @@ int LeadingInt(const QString& text) {
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   qint64 value = 0;
-  for (; i < text.size() && text[i].isDigit() && value <= INT32_MAX; ++i) value = value * 10 + text[i].digitValue();
+  for (; i < text.size() && text[i].isDigit() && value <= INT32_MAX; ++i)
+    value = value * 10 + text[i].digitValue();
   if (value > INT32_MAX) value = INT32_MAX;
   return int(negative ? -value : value);
 }
@@ -106,7 +107,7 @@ PageTabber::~PageTabber() {
   _toolBarTab.reset();
 }
 
-QList<VZRef<VZView>> PageTabber::fetchPages(const QList<int>& ids) const {
+QList<VZRef<VZView>> VZTabberFetchPages(const QList<int>& ids) {
   QList<VZRef<VZView>> pages;
   QXUIFrameWork* frame = QXUIFrameWork::shareingUIFramework();
   if (!VZGetNodeManager() || !frame) return pages;
@@ -139,7 +140,7 @@ void PageTabber::awakeFromNib(const VZNib&) {
     }
     const QString ids = VZTabberKeyValue(text, kVZTabberKeyPageIds);
     if (ids.isNull()) continue;
-    for (const VZRef<VZView>& page : fetchPages(VZTabberPageIds(ids))) {
+    for (const VZRef<VZView>& page : VZTabberFetchPages(VZTabberPageIds(ids))) {
       if (indexOfPage(page.get()) < 0) _aryPages << page;
     }
     if (!_aryPages.isEmpty() && !_curSelectedView) {
@@ -295,7 +296,7 @@ void PageTabberExEx::awakeFromNib(const VZNib& nib) {
     const QString ids = VZTabberKeyValue(text, kVZTabberKeyPageIds);
     if (!ids.isNull()) {
       VZView* shownBefore = _curSelectedView;
-      _aryPages = fetchPages(VZTabberPageIds(ids));
+      _aryPages = VZTabberFetchPages(VZTabberPageIds(ids));
       _curSelectedView = _aryPages.isEmpty() ? nullptr : _aryPages.first().get();
       // The page the base showed may not be hosted any more.
       if (shownBefore != _curSelectedView) removeFromTabber(shownBefore);
@@ -388,8 +389,8 @@ PageTabberEx::PageTabberEx(VZNibDecoding decoding, QWidget* parent) : CompView(d
 
 PageTabberEx::~PageTabberEx() {
   if (_pageScroller) _pageScroller->setRoundScrollDelegate(nullptr);
-  delete _backView.data();
   for (const auto& page : _aryPages) page->removeEventFilter(this);
+  delete _backView.data();
   _curSelectedView.clear();
   _aryPages.clear();
 }
@@ -402,12 +403,13 @@ QString PageTabberEx::getPages(const QString& entryName) {
   return text.isEmpty() ? QString() : text;
 }
 
-QString PageTabberEx::titleOfPage(VZView* view) {
+QString PageTabberEx::titleOfPage(VZView* view, const QStringList&) const {
   auto* page = qobject_cast<PageView*>(view);
   if (!page) return QStringLiteral(" ");
   QSConfigLoader* config = QSConfigLoader::sharedInstance();
   const VZPageData params = page->getPageData();
-  const QString title = config->getPageTitle(config->rzrq(), params ? *params : QVariantMap(), page->getPageId());
+  const QString title =
+      config->getPageTitle(config->rzrq(), params ? *params : QVariantMap(), page->getPageId());
   if (!title.isEmpty()) return title;
   if (page->titleItem() && !page->titleItem()->title().isEmpty()) return page->titleItem()->title();
   return QStringLiteral(" ");
@@ -430,20 +432,10 @@ void PageTabberEx::awakeFromNib(const VZNib&) {
       if (const QString configured = getPages(name.trimmed()); !configured.isNull()) ids = configured;
     }
     QStringList titles;
-    QXUIFrameWork* frame = QXUIFrameWork::shareingUIFramework();
-    for (int id : VZTabberPageIds(ids)) {
-      if (!VZGetNodeManager() || !frame) break;
-      auto* page = qobject_cast<VZView*>(frame->getPageWithId(id, g_curCreatingStackId));
-      if (!page) {
-        Fun_Vz_Trace_ToFile("page tabber: hosted page %d cannot be made; it is left out", id);
-        VZ_ASSERT_FAIL();
-        continue;
-      }
-      bool hosted = false;
-      for (const auto& known : _aryPages) hosted = hosted || known.get() == page;
-      if (hosted) continue;
-      _aryPages << VZRef<VZView>(page);
-      titles << titleOfPage(page);
+    for (const VZRef<VZView>& page : VZTabberFetchPages(VZTabberPageIds(ids))) {
+      if (pages().contains(page.get())) continue;
+      _aryPages << page;
+      titles << titleOfPage(page.get(), titles);
     }
     initTopBar(titles);
     if (!_aryPages.isEmpty() && !_curSelectedView) _curSelectedView = _aryPages.first().get();
@@ -467,9 +459,11 @@ void PageTabberEx::initTopBar(const QStringList& titles) {
   background->setFrame(QRectF(0, 0, width, kBarHeight));
   background->setBackgroundColor(kTabberBackground);
   const QFontMetricsF measure(TitleFont(kSelectedTitleFontSize));
+  double previousRight = 0;
   for (int i = 0; i < n; ++i) {
-    const double x = step * i + 5;
+    const double x = titleX(i, step, previousRight);
     const double w = std::ceil(measure.horizontalAdvance(titles[i])) + 6;
+    previousRight = x + w;
     if (i == 0) {
       auto* band = new VZView(row);
       band->setFrame(QRectF(0, 33, kBarWidth, 11));
@@ -494,11 +488,19 @@ void PageTabberEx::initTopBar(const QStringList& titles) {
   setBothControl();
 }
 
+double PageTabberEx::titleX(int index, int step, double) const {
+  return step * index + 5;
+}
+
+RoundScroller* PageTabberEx::makePageScroller(const std::vector<VZView*>& views) const {
+  return new RoundScroller(views);
+}
+
 void PageTabberEx::setBothControl() {
   if (_aryPages.isEmpty() || _pageScroller) return;
   std::vector<VZView*> views;
   for (const auto& page : _aryPages) views.push_back(page.get());
-  _pageScroller = new RoundScroller(views);
+  _pageScroller = makePageScroller(views);
   _pageScroller->setRoundScrollDelegate(this);
   _pageScroller->setPageControlHidden(true);
   for (VZView* page : views) page->installEventFilter(this);
@@ -506,13 +508,14 @@ void PageTabberEx::setBothControl() {
 
 bool PageTabberEx::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (!_pageScroller || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
-                         type != QEvent::MouseButtonRelease)) {
+  if (!_pageScroller ||
+      (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)) {
     return CompView::eventFilter(watched, event);
   }
   auto* mouse = static_cast<QMouseEvent*>(event);
   const QPointF at = _pageScroller->mapFromGlobal(mouse->globalPosition());
-  QMouseEvent forwarded(type, at, mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers());
+  QMouseEvent forwarded(type, at, mouse->globalPosition(), mouse->button(), mouse->buttons(),
+                        mouse->modifiers());
   QCoreApplication::sendEvent(_pageScroller, &forwarded);
   return true;
 }
@@ -540,9 +543,10 @@ void PageTabberEx::layoutForSize() {
   _topBarView->setFrame(QRectF(bar.x(), -1.0, bar.width(), bar.height()));
   const double h = std::floor(bar.height());
   const QSizeF size = frame().size();
-  // The pages start under the bar, not 10 points into it: the bar stays in front for its mark, and
+  // Here the pages start under the bar, not 10 points into it: the bar stays in front for its mark, and
   // pages laid under it lost their top ten points (the order form's code field).
-  layoutWithRect(QRectF(0, h, size.width(), size.height() - h));
+  const double overlap = pageOverlap();
+  layoutWithRect(QRectF(0, h - overlap, size.width(), size.height() - h + overlap));
 }
 
 void PageTabberEx::layoutWithRect(const QRectF& rect) {
@@ -555,17 +559,21 @@ void PageTabberEx::layoutWithRect(const QRectF& rect) {
   _pageScroller->layout(QRectF(QPointF(0, 0), _backView->frame().size()));
   _pageScroller->show();
   _backView->show();
-  // The bar stays over the pages' top, so its mark shows.
-  _topBarView->raise();
+  // Pages that reach into the bar lie over it; otherwise the bar stays over the pages' top, so its mark
+  // shows.
+  if (pageOverlap() > 0)
+    _backView->raise();
+  else
+    _topBarView->raise();
 }
 
 VZScrollView* PageTabberEx::buttonRow() const {
   if (!_topBarView) return nullptr;
-  VZScrollView* row = nullptr;
+  // The bar holds one row, made with it.
   for (QWidget* child : VZSubviews(_topBarView)) {
-    if (auto* scroll = qobject_cast<VZScrollView*>(child)) row = scroll;
+    if (auto* scroll = qobject_cast<VZScrollView*>(child)) return scroll;
   }
-  return row;
+  return nullptr;
 }
 
 VZView* PageTabberEx::selectionMark() const {
@@ -632,9 +640,14 @@ void PageTabberEx::animationDidStop(const QString& animationId, bool, void*) {
     if (_aryPagesNeedReq.contains(id)) {
       _aryPagesNeedReq.removeAll(id);
     } else if (auto* page = qobject_cast<PageView*>(next)) {
-      page->setPageData(std::make_shared<QVariantMap>(QVariantMap{{kVZPageParamIsScroll, QStringLiteral("1")}}));
+      page->setPageData(
+          std::make_shared<QVariantMap>(QVariantMap{{kVZPageParamIsScroll, QStringLiteral("1")}}));
     }
   }
+  arriveInPager(next);
+}
+
+void PageTabberEx::arriveInPager(VZView* next) {
   UIViewplus::willAppear(next);
   if (_pageScroller) _pageScroller->setFocusWithView(next);
   UIViewplus::didAppear(next);

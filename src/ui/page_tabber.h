@@ -5,6 +5,8 @@
 // PageTabberExEx: a PageTabber that builds its own top bar (a SegmentEx) from the titles in its nib.
 // PageTabberEx: a component with a bar of title buttons and a sliding mark over a circular pager of the
 // pages, switched by a tap on a title or a swipe; its pages and titles may come from the trading menus.
+// A tabber of that kind elsewhere derives from it and changes only its hooks: the pager, the titles,
+// where the titles and pages lie and the order in which a page arrives.
 //
 // All three are configured by "key=value" labels among their direct subviews ("title=", "pageIds=",
 // "titlesary=", "pageTabberId="), take their pages under the stack id of the controller building its page
@@ -15,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "platform/ui/nib.h"
 #include "ui/comp_view.h"
@@ -48,6 +51,9 @@ extern int g_handleTabing;
 QString VZTabberKeyValue(const QString& text, const char* key);
 // The positive leading integers of the "|"-separated elements, in order.
 QList<int> VZTabberPageIds(const QString& list);
+// The pages of the ids, from the frame's cache under the creating stack; a page that cannot be made is
+// logged and left out, one page object comes once.
+QList<VZRef<VZView>> VZTabberFetchPages(const QList<int>& ids);
 
 class PageTabber : public UIViewPage, public IVZNibAwaking, public IVZPageTabber {
   Q_OBJECT
@@ -90,9 +96,6 @@ class PageTabber : public UIViewPage, public IVZNibAwaking, public IVZPageTabber
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  // The pages of the ids, from the frame's cache under the creating stack; a page that cannot be made is
-  // logged and left out, one page object is hosted once.
-  QList<VZRef<VZView>> fetchPages(const QList<int>& ids) const;
   // Lays the subviews out for the current size.
   virtual void layoutForSize();
   int indexOfPage(const QWidget* view) const;
@@ -131,7 +134,10 @@ class PageTabberExEx : public PageTabber, public SegmentExDelegate {
   QPointer<SegmentEx> _segment;
 };
 
-class PageTabberEx : public CompView, public IVZNibAwaking, public IVZPageTabber, public RoundScrollerDelegate {
+class PageTabberEx : public CompView,
+                     public IVZNibAwaking,
+                     public IVZPageTabber,
+                     public RoundScrollerDelegate {
   Q_OBJECT
  public:
   explicit PageTabberEx(QWidget* parent = nullptr);
@@ -162,9 +168,12 @@ class PageTabberEx : public CompView, public IVZNibAwaking, public IVZPageTabber
   void setTitleString(const QString& title) { _titleString = title; }
 
   QList<VZView*> pages() const;
+  VZView* curSelectedView() const { return _curSelectedView; }
   VZView* topBarView() const { return _topBarView; }
   RoundScroller* pageScroller() const { return _pageScroller; }
   const QList<QPointer<VZButton>>& buttons() const { return _btnArray; }
+  // The sliding mark under the selected title.
+  VZView* selectionMark() const;
   // The page ids not shown since the last setFocusPageWithId; absent before the first one.
   const QStringList* pagesNeedingRequest() const { return _bHasNeedReq ? &_aryPagesNeedReq : nullptr; }
 
@@ -177,12 +186,23 @@ class PageTabberEx : public CompView, public IVZNibAwaking, public IVZPageTabber
   // Drags that reach a hosted page (a page keeps every touch it gets) move the pager.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  // The hooks of a derived tabber. The pager over the pages.
+  virtual RoundScroller* makePageScroller(const std::vector<VZView*>& views) const;
+  // The title of a hosted page (before: the titles of the pages before it): the trading menus, the
+  // page's "DetailViewTitle", its navigation title.
+  virtual QString titleOfPage(VZView* page, const QStringList& before) const;
+  // The left edge of title index of width step (previousRight: where the title before it ends, 0 for
+  // the first): spread over the bar.
+  virtual double titleX(int index, int step, double previousRight) const;
+  // How far the pages reach up into the bar; pages that reach into it lie over it.
+  virtual double pageOverlap() const { return 0; }
+  // The next page arrives in the pager with its appearance calls.
+  virtual void arriveInPager(VZView* next);
+  // Places the bar and the pages for the current size.
+  virtual void layoutForSize();
+
  private:
-  // The title of a hosted page: the trading menus, the page's "DetailViewTitle", its navigation title.
-  static QString titleOfPage(VZView* page);
   VZScrollView* buttonRow() const;
-  VZView* selectionMark() const;
-  void layoutForSize();
 
   QList<VZRef<VZView>> _aryPages;
   RoundScroller* _pageScroller = nullptr;

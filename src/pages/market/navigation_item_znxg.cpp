@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr double kWheelWidths[] = {140, 180};
-constexpr double kRowHeight = 40;
-
 QStringList RowValues(int count) {
   QStringList values;
   for (int i = 0; i < count; ++i) values << QString::number(i);
@@ -41,10 +38,6 @@ void NavigationItemZNXG::refreshPickView() {
   _marketSecondSelRow = Stored(kVZVarXuangguSecond);
 }
 
-void NavigationItemZNXG::showPicker() {
-  ShowSortPicker(this, this, this, {_marketFirstSelRow, _marketSecondSelRow});
-}
-
 void NavigationItemZNXG::openPicker() {
   if (!_isViewMarketTopInit) {
     initMarketTopPickView();
@@ -67,10 +60,6 @@ void NavigationItemZNXG::marketTopOrderItemClicked(QWidget* sender) {
   openPicker();
 }
 
-int NavigationItemZNXG::numberOfComponentsInPickerView(VZPickerView*) {
-  return 2;
-}
-
 int NavigationItemZNXG::numberOfRowsInComponent(VZPickerView*, int component) {
   if (component == 0) return _arrayMarketName.size();
   if (component == 1) return showsIndicators() ? _arrayTechName.size() : _arraySortName.size();
@@ -83,14 +72,6 @@ QString NavigationItemZNXG::titleForRow(VZPickerView*, int row, int component) {
   if (component == 1) return TextAt(showsIndicators() ? _arrayTechName : _arraySortName, row);
   VZ_ASSERT_FAIL();
   return QString("");
-}
-
-double NavigationItemZNXG::widthForComponent(VZPickerView*, int component) {
-  return component == 0 || component == 1 ? kWheelWidths[component] : 0;
-}
-
-double NavigationItemZNXG::rowHeightForComponent(VZPickerView*, int) {
-  return kRowHeight;
 }
 
 void NavigationItemZNXG::didSelectRow(VZPickerView* picker, int row, int component) {
@@ -118,5 +99,3 @@ void NavigationItemZNXG::pickDone(VZPickerView*) {
                                             kVZVarXuangguSegment);
   QX_UI_Public_Proxy::SetCurPageNeedRequest();
 }
-
-void NavigationItemZNXG::pickCancel(VZPickerView*) {}

@@ -6,47 +6,37 @@
 
 #include <QStringList>
 
-#include "platform/ui/picker_view.h"
-#include "ui/custom_picker_view.h"
 #include "ui/navigation_items.h"
 
 // The page leftItemClicked opens.
 constexpr int kVZXuangguLeftPage = 1258;
 
-class NavigationItemZNXG : public NavigationItemEx,
-                           public IVZPickerViewDataSource,
-                           public IVZPickerViewDelegate,
-                           public CustomPickerViewDelegate {
+class NavigationItemZNXG : public NavigationItemSortPicker {
   Q_OBJECT
  public:
-  using NavigationItemEx::NavigationItemEx;
+  using NavigationItemSortPicker::NavigationItemSortPicker;
 
   void initMarketTopPickView();
   // The rows of both wheels from the stored variables.
   void refreshPickView();
-  void showPicker();
   void leftItemClicked(QWidget* sender);
   void RightItemClicked(QWidget* sender);
   void marketTopOrderItemClicked(QWidget* sender);
 
-  int numberOfComponentsInPickerView(VZPickerView* picker) override;
   int numberOfRowsInComponent(VZPickerView* picker, int component) override;
   QString titleForRow(VZPickerView* picker, int row, int component) override;
-  double widthForComponent(VZPickerView* picker, int component) override;
-  double rowHeightForComponent(VZPickerView* picker, int component) override;
   void didSelectRow(VZPickerView* picker, int row, int component) override;
-
   void pickDone(VZPickerView* picker) override;
-  void pickCancel(VZPickerView* picker) override;
 
-  int firstSelRow() const { return _marketFirstSelRow; }
-  int secondSelRow() const { return _marketSecondSelRow; }
   bool listsBuilt() const { return _isViewMarketTopInit; }
 
  public slots:
   void leftItemClicked() { leftItemClicked(senderWidget()); }
   void RightItemClicked() { RightItemClicked(senderWidget()); }
   void marketTopOrderItemClicked() { marketTopOrderItemClicked(senderWidget()); }
+
+ protected:
+  QList<double> wheelWidths() const override { return {140, 180}; }
 
  private:
   void openPicker();
@@ -58,7 +48,5 @@ class NavigationItemZNXG : public NavigationItemEx,
   QStringList _arrayMarketId;
   QStringList _arraySortId;
   QStringList _arrayTech;
-  int _marketFirstSelRow = 0;
-  int _marketSecondSelRow = 0;
   bool _isViewMarketTopInit = false;
 };

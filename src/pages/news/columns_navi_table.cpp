@@ -1,9 +1,6 @@
 #include "pages/news/columns_navi_table.h"
 
-#include <QDateTime>
-
 #include "app/app_frame.h"
-#include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "kit/vz_trace.h"
 #include "pages/news/news_f10_rules.h"
@@ -11,7 +8,6 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
 #include "services/collect_user_behavior.h"
-#include "services/zixun_cache_manager.h"
 
 namespace {
 constexpr char kCellBackground[] = "list_cell_bg.png";
@@ -28,10 +24,7 @@ ColumnsNaviTableView::ColumnsNaviTableView(VZNibDecoding decoding, QWidget* pare
 }
 
 ColumnsNaviTableView::~ColumnsNaviTableView() {
-  if (_pTableView) {
-    _pTableView->setDataSource(nullptr);
-    _pTableView->setDelegate(nullptr);
-  }
+  VZReleaseListTable(_pTableView);
 }
 
 void ColumnsNaviTableView::awakeFromNib(const VZNib& nib) {
@@ -40,9 +33,7 @@ void ColumnsNaviTableView::awakeFromNib(const VZNib& nib) {
 
 void ColumnsNaviTableView::setTableView(VZTableView* table) {
   _pTableView = table;
-  if (!table) return;
-  table->setDataSource(this);
-  table->setDelegate(this);
+  VZServeListTable(table, this, this);
 }
 
 void ColumnsNaviTableView::onFinishInflate() {
@@ -55,7 +46,7 @@ void ColumnsNaviTableView::didAppear() {
 }
 
 void ColumnsNaviTableView::didDisappear() {
-  ++m_generation;
+  ++m_loads.generation;
   setParentViewWaitViewActivity(false);
   if (!_bReload) {
     _bReload = true;
@@ -76,42 +67,22 @@ void ColumnsNaviTableView::requestData(bool) {
   _strUrl = _strPreUrl;
   if (_strUrl.isEmpty()) return;
   setParentViewWaitViewActivity(true);
-  ZixunCacheManager* cache = VZNewsFileCache();
-  const bool exists = cache && cache->isFileExist(_strUrl);
-  if (VZUseCachedList(exists, exists ? cache->getCacheFileModifDate(_strUrl) : QDateTime(),
-                      QDateTime::currentDateTime(), kVZF10FreshSeconds,
-                      QX_Middle_Public_Proxy::IsHasNetWork())) {
-    if (std::optional<QByteArray> data = cache->getCacheData(_strUrl); data && !data->isEmpty()) {
-      startLoad(data);
-    } else {
-      reloadData();
-    }
-    return;
-  }
-  startLoad(std::nullopt);
+  const VZListSource source = VZListSourceOf(_strUrl, kVZF10FreshSeconds);
+  if (source.usable)
+    startLoad(source.cached);
+  else
+    reloadData();
 }
 
 void ColumnsNaviTableView::startLoad(const std::optional<QByteArray>& cached) {
-  VZListLoad<VZColumnDocument> job;
-  job.url = _strUrl;
-  job.generation = ++m_generation;
-  QPointer<ColumnsNaviTableView> self(this);
-  ++m_loadsStarted;
-  const bool started = VZStartListLoad<VZColumnDocument>(
-      this, job, cached, VZThreadKind_RequestXmlUrl,
-      [](const QByteArray& xml) { return VZReadColumnFeed(xml); },
-      [self](const VZListLoad<VZColumnDocument>& load) {
-        if (self) self->takeLoad(load);
-      });
-  if (!started) {
-    --m_loadsStarted;
+  if (!m_loads.start<VZColumnDocument>(
+          this, _strUrl, cached, VZThreadKind_RequestXmlUrl,
+          [](const QByteArray& xml) { return VZReadColumnFeed(xml); }, &ColumnsNaviTableView::takeLoad))
     reloadData();
-  }
 }
 
 void ColumnsNaviTableView::takeLoad(const VZListLoad<VZColumnDocument>& load) {
-  ++m_loadsEnded;
-  if (load.generation != m_generation || load.url != _strUrl) return;
+  if (!m_loads.isCurrent(load, _strUrl)) return;
   // A document that met a reading error shows the rows read before it (it is not cached); a failed
   // download or an empty body leaves the rows as they were.
   if (load.read) {

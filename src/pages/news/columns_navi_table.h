@@ -50,8 +50,8 @@ class ColumnsNaviTableView : public CompView,
   void setTableView(VZTableView* table);
   VZTableView* pTableView() const { return _pTableView; }
   const std::vector<VZColumnRow>& rows() const { return _strArray; }
-  int loadsStarted() const { return m_loadsStarted; }
-  int loadsEnded() const { return m_loadsEnded; }
+  int loadsStarted() const { return m_loads.started; }
+  int loadsEnded() const { return m_loads.ended; }
 
  private:
   void reloadData();
@@ -63,7 +63,5 @@ class ColumnsNaviTableView : public CompView,
   QString _strUrl;
   std::vector<VZColumnRow> _strArray;
   bool _bReload = true;
-  int m_generation = 0;
-  int m_loadsStarted = 0;
-  int m_loadsEnded = 0;
+  VZListLoads m_loads;
 };

@@ -1,6 +1,5 @@
 #include "pages/news/comp_info_table.h"
 
-#include <QDateTime>
 #include <QUrl>
 
 #include "app/public_proxy.h"
@@ -11,7 +10,6 @@
 #include "pages/news/news_f10_rules.h"
 #include "pages/news/news_list_rules.h"
 #include "platform/ui/activity_indicator.h"
-#include "services/zixun_cache_manager.h"
 #include "ui/frame_work.h"
 
 // ---- TableCellCompInfo
@@ -36,10 +34,7 @@ CompInfoTableView::CompInfoTableView(VZNibDecoding decoding, QWidget* parent)
 
 CompInfoTableView::~CompInfoTableView() {
   VZStatusBar::setNetworkActivityIndicatorVisible(false);
-  if (_pTableView) {
-    _pTableView->setDataSource(nullptr);
-    _pTableView->setDelegate(nullptr);
-  }
+  VZReleaseListTable(_pTableView);
 }
 
 void CompInfoTableView::awakeFromNib(const VZNib& nib) {
@@ -48,9 +43,7 @@ void CompInfoTableView::awakeFromNib(const VZNib& nib) {
 
 void CompInfoTableView::setTableView(VZTableView* table) {
   _pTableView = table;
-  if (!table) return;
-  table->setDataSource(this);
-  table->setDelegate(this);
+  VZServeListTable(table, this, this);
 }
 
 void CompInfoTableView::onFinishInflate() {
@@ -96,7 +89,7 @@ void CompInfoTableView::didAppear() {
 void CompInfoTableView::didDisappear() {
   _bHasLeftCurPage = true;
   // A load still running belongs to the visit that ended.
-  ++m_generation;
+  ++m_loads.generation;
   stopIndicatorAnnimation();
   if (!_bReload) {
     _bReload = true;
@@ -157,41 +150,22 @@ void CompInfoTableView::requestData(bool) {
   getRequestUrl();
   if (_strUrl.isEmpty()) return;
   startIndicatorAnnimation();
-  ZixunCacheManager* cache = VZNewsFileCache();
-  const bool exists = cache && cache->isFileExist(_strUrl);
-  if (VZUseCachedList(exists, exists ? cache->getCacheFileModifDate(_strUrl) : QDateTime(),
-                      QDateTime::currentDateTime(), kVZF10FreshSeconds,
-                      QX_Middle_Public_Proxy::IsHasNetWork())) {
-    if (std::optional<QByteArray> data = cache->getCacheData(_strUrl); data && !data->isEmpty()) {
-      startLoad(data);
-    } else {
-      stopIndicatorAnnimation();
-    }
-    return;
-  }
-  startLoad(std::nullopt);
+  const VZListSource source = VZListSourceOf(_strUrl, kVZF10FreshSeconds);
+  if (source.usable)
+    startLoad(source.cached);
+  else
+    stopIndicatorAnnimation();
 }
 
 void CompInfoTableView::startLoad(const std::optional<QByteArray>& cached) {
-  VZListLoad<VZF10Document> job;
-  job.url = _strUrl;
-  job.generation = ++m_generation;
-  QPointer<CompInfoTableView> self(this);
-  ++m_loadsStarted;
-  const bool started = VZStartListLoad<VZF10Document>(
-      this, job, cached, VZThreadKind_PraseXml, [](const QByteArray& xml) { return VZReadF10Feed(xml); },
-      [self](const VZListLoad<VZF10Document>& load) {
-        if (self) self->takeLoad(load);
-      });
-  if (!started) {
-    --m_loadsStarted;
+  if (!m_loads.start<VZF10Document>(
+          this, _strUrl, cached, VZThreadKind_PraseXml,
+          [](const QByteArray& xml) { return VZReadF10Feed(xml); }, &CompInfoTableView::takeLoad))
     stopIndicatorAnnimation();
-  }
 }
 
 void CompInfoTableView::takeLoad(const VZListLoad<VZF10Document>& load) {
-  ++m_loadsEnded;
-  if (load.generation != m_generation || load.url != _strUrl) return;
+  if (!m_loads.isCurrent(load, _strUrl)) return;
   if (load.end != VZNewsDocumentEnd::Read) {
     // Every end of the current load stops the spinner; the list keeps what it showed.
     if (load.end == VZNewsDocumentEnd::Failed)

@@ -68,8 +68,8 @@ class CompInfoTableView : public CompViewExForNewsBack,
   const std::vector<VZF10Section>& sections() const { return _strArray; }
   const QString& strUrl() const { return _strUrl; }
   VZActivityIndicator* spinner() const { return _activityIndicatorView; }
-  int loadsStarted() const { return m_loadsStarted; }
-  int loadsEnded() const { return m_loadsEnded; }
+  int loadsStarted() const { return m_loads.started; }
+  int loadsEnded() const { return m_loads.ended; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -94,7 +94,5 @@ class CompInfoTableView : public CompViewExForNewsBack,
   bool _isNotReload = true;
   bool _bHasLeftCurPage = false;
   QPointer<VZActivityIndicator> _activityIndicatorView;
-  int m_generation = 0;
-  int m_loadsStarted = 0;
-  int m_loadsEnded = 0;
+  VZListLoads m_loads;
 };

@@ -3,14 +3,12 @@
 #include <QDateTime>
 #include <QPainter>
 
-#include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
 #include "pages/news/news_f10_rules.h"
 #include "pages/news/news_list_rules.h"
 #include "platform/ui/image_plus.h"
-#include "services/zixun_cache_manager.h"
 #include "ui/frame_work.h"
 
 namespace {
@@ -74,10 +72,7 @@ CompNoticeTableView::CompNoticeTableView(VZNibDecoding decoding, QWidget* parent
     : CompView(decoding, parent) {}
 
 CompNoticeTableView::~CompNoticeTableView() {
-  if (_pTableView) {
-    _pTableView->setDataSource(nullptr);
-    _pTableView->setDelegate(nullptr);
-  }
+  VZReleaseListTable(_pTableView);
 }
 
 void CompNoticeTableView::awakeFromNib(const VZNib& nib) {
@@ -86,9 +81,7 @@ void CompNoticeTableView::awakeFromNib(const VZNib& nib) {
 
 void CompNoticeTableView::setTableView(VZTableView* table) {
   _pTableView = table;
-  if (!table) return;
-  table->setDataSource(this);
-  table->setDelegate(this);
+  VZServeListTable(table, this, this);
 }
 
 void CompNoticeTableView::onFinishInflate() {
@@ -117,7 +110,7 @@ void CompNoticeTableView::didDisappear() {
   setParentViewWaitViewActivity(false);
   _bHasLeftCurPage = true;
   // A load still running belongs to the visit that ended.
-  ++m_generation;
+  ++m_loads.generation;
   if (_bReload) stopAffairs();
   if (_pageData) _pageData->remove(QString::fromLatin1(kIsReloadKey));
 }
@@ -161,43 +154,23 @@ void CompNoticeTableView::requestData(bool) {
   getRequestUrl();
   if (_strUrl.isEmpty()) return;
   setParentViewWaitViewActivity(true);
-  ZixunCacheManager* cache = VZNewsFileCache();
-  const bool exists = cache && cache->isFileExist(_strUrl);
-  if (VZUseCachedList(exists, exists ? cache->getCacheFileModifDate(_strUrl) : QDateTime(),
-                      QDateTime::currentDateTime(), kVZF10FreshSeconds,
-                      QX_Middle_Public_Proxy::IsHasNetWork())) {
-    // A copy that cannot be read reads nothing.
-    if (std::optional<QByteArray> data = cache->getCacheData(_strUrl); data && !data->isEmpty()) {
-      startLoad(data);
-    } else {
-      setParentViewWaitViewActivity(false);
-    }
-    return;
-  }
-  startLoad(std::nullopt);
+  const VZListSource source = VZListSourceOf(_strUrl, kVZF10FreshSeconds);
+  if (source.usable)
+    startLoad(source.cached);
+  else
+    setParentViewWaitViewActivity(false);
 }
 
 void CompNoticeTableView::startLoad(const std::optional<QByteArray>& cached) {
-  VZListLoad<VZNoticeDocument> job;
-  job.url = _strUrl;
-  job.generation = ++m_generation;
-  QPointer<CompNoticeTableView> self(this);
-  ++m_loadsStarted;
-  const bool started = VZStartListLoad<VZNoticeDocument>(
-      this, job, cached, VZThreadKind_PraseXml,
-      [](const QByteArray& xml) { return VZReadNoticeFeed(xml, QDateTime::currentDateTime()); },
-      [self](const VZListLoad<VZNoticeDocument>& load) {
-        if (self) self->takeLoad(load);
-      });
-  if (!started) {
-    --m_loadsStarted;
+  if (!m_loads.start<VZNoticeDocument>(
+          this, _strUrl, cached, VZThreadKind_PraseXml,
+          [](const QByteArray& xml) { return VZReadNoticeFeed(xml, QDateTime::currentDateTime()); },
+          &CompNoticeTableView::takeLoad))
     setParentViewWaitViewActivity(false);
-  }
 }
 
 void CompNoticeTableView::takeLoad(const VZListLoad<VZNoticeDocument>& load) {
-  ++m_loadsEnded;
-  if (load.generation != m_generation || load.url != _strUrl) return;
+  if (!m_loads.isCurrent(load, _strUrl)) return;
   // Every end of the current load stops the waiting.
   setParentViewWaitViewActivity(false);
   for (const QString& time : load.document.unreadableTimes) {

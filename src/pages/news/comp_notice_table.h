@@ -77,8 +77,8 @@ class CompNoticeTableView : public CompView,
   const QString& upTime() const { return _upTime; }
   const QString& strUrl() const { return _strUrl; }
   bool reloadFlag() const { return _bReload; }
-  int loadsStarted() const { return m_loadsStarted; }
-  int loadsEnded() const { return m_loadsEnded; }
+  int loadsStarted() const { return m_loads.started; }
+  int loadsEnded() const { return m_loads.ended; }
 
  private:
   void getRequestUrl();
@@ -94,7 +94,5 @@ class CompNoticeTableView : public CompView,
   bool _bHasLeftCurPage = false;
   std::unique_ptr<VZF10BackButton> _pNaviBtn;
   QPointer<QWidget> m_titleView;
-  int m_generation = 0;
-  int m_loadsStarted = 0;
-  int m_loadsEnded = 0;
+  VZListLoads m_loads;
 };

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "kit/vz_thread.h"
+#include "platform/ui/table_view.h"
 #include "services/news_fetch.h"
 
 class ZixunCacheManager;
@@ -40,6 +41,19 @@ struct VZListLoad {
   bool read = false;
   Document document;
 };
+
+// Where a list's load of url starts: the cached copy while the cache may serve it (a copy fresh within
+// freshSeconds, or any copy without network), else a download (cached unset). Not usable when the cache
+// should serve but its copy is empty or cannot be read: there is nothing to load.
+struct VZListSource {
+  bool usable = true;
+  std::optional<QByteArray> cached;
+};
+VZListSource VZListSourceOf(const QString& url, int freshSeconds);
+
+// The list view serves the table as its data source and delegate; the release lets the table go.
+void VZServeListTable(VZTableView* table, IVZTableViewDataSource* source, IVZTableViewDelegate* delegate);
+void VZReleaseListTable(VZTableView* table);
 
 // Starts the load of job.url: from cached when given, else downloaded on downloadKind. read turns the
 // inflated document into the list's document; done runs on the main thread while owner lives, once for
@@ -76,3 +90,36 @@ bool VZStartListLoad(QObject* owner, VZListLoad<Document> job, std::optional<QBy
       finish(std::move(job));
   });
 }
+
+// The loads of one list view: the generation of the current load (a later load or a visit's end makes a
+// running one stale) and how many started and ended.
+struct VZListLoads {
+  int generation = 0;
+  int started = 0;
+  int ended = 0;
+
+  // Starts owner's load of url as the current one (see VZStartListLoad); take gets it back on the main
+  // thread while owner lives. False when no worker took it.
+  template <class Document, class Owner>
+  bool start(Owner* owner, const QString& url, const std::optional<QByteArray>& cached, int downloadKind,
+             std::function<Document(const QByteArray&)> read,
+             void (Owner::*take)(const VZListLoad<Document>&)) {
+    VZListLoad<Document> job;
+    job.url = url;
+    job.generation = ++generation;
+    QPointer<Owner> self(owner);
+    ++started;
+    const bool running = VZStartListLoad<Document>(owner, job, cached, downloadKind, std::move(read),
+                                                   [self, take](const VZListLoad<Document>& load) {
+                                                     if (self) (self.data()->*take)(load);
+                                                   });
+    if (!running) --started;
+    return running;
+  }
+  // Counts a finished load; true when it is the current load of url.
+  template <class Document>
+  bool isCurrent(const VZListLoad<Document>& load, const QString& url) {
+    ++ended;
+    return load.generation == generation && load.url == url;
+  }
+};

@@ -3,22 +3,20 @@
 // mark slides under its title and, once it stops, the pages leave and arrive through their lifecycle.
 // It answers the page group through IVZPageTabber, so the shown page gets the container's appearance,
 // asks for its data and takes its answers; a title tap shows its page as well.
+// It is a PageTabberEx with its own pager, titles packed from the left and named by the pages
+// themselves, pages reaching 10 points up over the bar and laid out once a size.
 //
 // RoundScrollerWT: the pager: one or two pages lie side by side, three or more cycle on pages of 320.
 #pragma once
 
-#include <QList>
-#include <QPointer>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "platform/ui/nib.h"
-#include "ui/comp_view.h"
-#include "ui/page_hosts.h"
+#include "ui/page_tabber.h"
 #include "ui/round_scroller.h"
-
-class VZButton;
-class VZScrollView;
 
 inline constexpr double kTabberWTPageWidth = 320;
 
@@ -29,62 +27,28 @@ class RoundScrollerWT : public RoundScroller {
   void putViewToScroller(int index) override;
 };
 
-class PageTabberWT : public CompView,
-                     public IVZNibAwaking,
-                     public IVZPageTabber,
-                     public RoundScrollerDelegate {
+class PageTabberWT : public PageTabberEx {
   Q_OBJECT
  public:
   explicit PageTabberWT(QWidget* parent = nullptr);
   PageTabberWT(VZNibDecoding, QWidget* parent);
-  ~PageTabberWT() override;
 
-  void awakeFromNib(const VZNib& nib) override;
-  void initTopBar(const QStringList& titles);
-  void setBothControl();
-  void setFrame(const QRectF& frame);
-  void layoutWithRect(const QRectF& rect);
-  bool setFocusPageWithId(int pageId) override;
-  PageView* getCurFocusPage() override;
-  bool hasPageWithId(int pageId) override;
-  QString titleString() const override { return _titleString; }
-  void setTitleString(const QString& title) { _titleString = title; }
-
-  void coustomBarChange(QObject* sender);
-  void coustomItmeAnimation(VZButton* button, bool action);
-  void animationDidStop(const QString& animationId, bool finished, void* context);
-  void selectedViewChangedFrom(QWidget* oldView, QWidget* newView);
-  void willStartScroll() override;
-  void focusChangedFrom(VZView* from, VZView* to) override;
-
-  QList<VZView*> pages() const;
-  VZView* curSelectedView() const { return _curSelectedView; }
-  VZView* topBarView() const { return _topBarView; }
-  RoundScrollerWT* pageScroller() const { return _pageScroller; }
-  const QList<QPointer<VZButton>>& buttons() const { return _btnArray; }
-  VZView* selectionMark() const;
-  const QStringList* pagesNeedingRequest() const { return _bHasNeedReq ? &_aryPagesNeedReq : nullptr; }
+  RoundScrollerWT* pageScroller() const;
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
-  // Drags that reach a page move the pager.
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  RoundScroller* makePageScroller(const std::vector<VZView*>& views) const override;
+  // The page's navigation title; a hosted view that is no page repeats the title before it.
+  QString titleOfPage(VZView* page, const QStringList& before) const override;
+  // Each title 5 points after the one before it.
+  double titleX(int index, int step, double previousRight) const override;
+  double pageOverlap() const override;
+  // The pager turns to the page before its appearance calls: a title tap has not moved it yet.
+  void arriveInPager(VZView* next) override;
+  // Once a size: a move alone leaves the pager where it is.
+  void layoutForSize() override;
 
  private:
-  static QString titleOfPage(VZView* page, const QStringList& before);
-  VZScrollView* buttonRow() const;
-  void layoutForSize();
-
-  QList<VZRef<VZView>> _aryPages;
-  RoundScrollerWT* _pageScroller = nullptr;
-  QPointer<VZView> _curSelectedView;
-  QPointer<VZView> _topBarView;
-  QPointer<VZView> _backView;
-  QList<QPointer<VZButton>> _btnArray;
-  QString _titleString;
-  QStringList _aryPagesNeedReq;
-  bool _bHasNeedReq = false;
-  QRectF m_laidOut;
+  QSizeF m_laidOut{0, 0};
 };
 
 void VZRegisterPageTabberWTNibClass();

@@ -31,22 +31,11 @@ constexpr int kMaxValueChars = 9;
 constexpr int kDeleteAlertTag = 1;
 constexpr double kTallScreenHeight = 568;
 constexpr double kTallScreenExtra = 88;
-constexpr double kKeyboardInsetTrim = 50;
 
 const QColor kLightGrey(170, 170, 170);
 
 void SetLabelColour(QLabel* label, const QColor& colour) {
   if (label) VZSetLabelTextColour(label, colour);
-}
-
-void SetFaces(VZButton* button, const char* normal, const char* pressed, int leftCap) {
-  if (!button) return;
-  button->setBackgroundImage(
-      UIImagePlus::imageNamed(QString::fromLatin1(normal)).stretchableImage(leftCap, 0),
-      VZControlState::Normal);
-  button->setBackgroundImage(
-      UIImagePlus::imageNamed(QString::fromLatin1(pressed)).stretchableImage(leftCap, 0),
-      VZControlState::Highlighted);
 }
 
 }  // namespace
@@ -143,7 +132,7 @@ void ReviewWarningCell::setCellStyle() {
 
 void ReviewWarningCell::setCellTextColor() {
   for (VZButton* button : {finishedButton, cancelButton, deleteButton}) {
-    SetFaces(button, "modify_button.png", "modify_button.png", 7);
+    VZWarningSetFaces(button, "modify_button.png", "modify_button.png", 7);
     if (button) button->setTitleColor(QColor(40, 44, 52), VZControlState::Normal);
   }
   const QColor colour = colorStyle == 0 ? kLightGrey : QColor(Qt::black);
@@ -198,7 +187,7 @@ void ReviewStockPriceWarning::awakeFromNib(const VZNib& nib) {
 
 void ReviewStockPriceWarning::onFinishInflate() {
   selectTab(false);
-  SetFaces(_addButton, "addWarning_normal.png", "addWarning_selected.png", 4);
+  VZWarningSetFaces(_addButton, "addWarning_normal.png", "addWarning_selected.png", 4);
   m_parser.clearRequestType();
   m_parser.setWarningState(kVZWarningStateActive);
   if (VZMainScreen::bounds().height() >= kTallScreenHeight && _table) {
@@ -213,10 +202,10 @@ void ReviewStockPriceWarning::selectTab(bool history) {
   const QColor on(190, 20, 12), off(80, 84, 92);
   if (_warningButton) _warningButton->setTitleColor(history ? off : on, VZControlState::Normal);
   if (_historyButton) _historyButton->setTitleColor(history ? on : off, VZControlState::Normal);
-  SetFaces(_warningButton, history ? "reviewtab_normal.png" : "reviewtab_selected.png",
-           "reviewtab_selected.png", 16);
-  SetFaces(_historyButton, history ? "reviewtab_selected.png" : "reviewtab_normal.png",
-           "reviewtab_selected.png", 16);
+  VZWarningSetFaces(_warningButton, history ? "reviewtab_normal.png" : "reviewtab_selected.png",
+                    "reviewtab_selected.png", 16);
+  VZWarningSetFaces(_historyButton, history ? "reviewtab_selected.png" : "reviewtab_normal.png",
+                    "reviewtab_selected.png", 16);
 }
 
 void ReviewStockPriceWarning::showTable(bool shown) {
@@ -485,30 +474,21 @@ void ReviewStockPriceWarning::showAlert(const QString& title, const QString& mes
 // ---- keyboard
 
 void ReviewStockPriceWarning::observeKeyboard(bool on) {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  for (int token : m_keyboardObservers) centre.RemoveObserver(token);
-  m_keyboardObservers.clear();
+  m_keyboard.clear();
   if (!on) return;
-  m_keyboardObservers << centre.AddObserver(
-      QString::fromLatin1(kVZKeyboardWillShowNotification), this,
-      [this](const QString&, const QVariantMap& info) { keyboardWillShow(info); });
-  m_keyboardObservers << centre.AddObserver(
-      QString::fromLatin1(kVZKeyboardWillHideNotification), this,
-      [this](const QString&, const QVariantMap&) { keyboardWillHide(); });
-  m_keyboardObservers << centre.AddObserver(
-      QString::fromLatin1(kVZKeyboardDidShowNotification), this,
-      [this](const QString&, const QVariantMap&) { keyboardDidShow(); });
+  VZWarningObserveKeyboard(
+      m_keyboard, [this](const QVariantMap& info) { keyboardWillShow(info); }, [this] { keyboardWillHide(); },
+      [this] { keyboardDidShow(); });
 }
 
 void ReviewStockPriceWarning::keyboardWillShow(const QVariantMap& info) {
   if (!_table || !m_activeField) return;
-  const double height = info.value(QString::fromLatin1(kVZKeyboardFrameKey)).toRectF().height();
-  _table->setContentInset(QMarginsF(0, 0, 0, std::max(0.0, height - kKeyboardInsetTrim)));
+  VZWarningInsetForKeyboard(_table, info);
   scrollToBottom(m_selected);
 }
 
 void ReviewStockPriceWarning::keyboardWillHide() {
-  if (_table && !_table->contentInset().isNull()) _table->setContentInset(QMarginsF());
+  VZWarningClearKeyboardInset(_table);
 }
 
 void ReviewStockPriceWarning::keyboardDidShow() {

@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include "pages/home/warning/warning_service.h"
+#include "platform/notification_center.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -195,5 +196,5 @@ class ReviewStockPriceWarning : public CompView,
   bool m_bHistory = false;
   int _warningCount = 0;
   int _historyCount = 0;
-  QList<int> m_keyboardObservers;
+  VZObservations m_keyboard{this};
 };

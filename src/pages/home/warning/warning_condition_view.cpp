@@ -48,7 +48,6 @@ constexpr int kMinBoundMobile = 11;
 constexpr int kReviewDelayMs = 1500;
 constexpr double kTallScreenHeight = 568;
 constexpr double kTallScreenExtra = 88;
-constexpr double kKeyboardInsetTrim = 50;
 
 const VZConditionDefinition kConditions[kVZConditionRows] = {
     {"a", "股价上涨达到", "元", kVZWarningPriceMax},
@@ -56,16 +55,6 @@ const VZConditionDefinition kConditions[kVZConditionRows] = {
     {"c", "日涨幅达到", "%", kVZWarningPercentMax},
     {"d", "日跌幅达到", "%", kVZWarningPercentMax},
 };
-
-void SetFaces(VZButton* button, const char* normal, const char* pressed, int leftCap) {
-  if (!button) return;
-  button->setBackgroundImage(
-      UIImagePlus::imageNamed(QString::fromLatin1(normal)).stretchableImage(leftCap, 0),
-      VZControlState::Normal);
-  button->setBackgroundImage(
-      UIImagePlus::imageNamed(QString::fromLatin1(pressed)).stretchableImage(leftCap, 0),
-      VZControlState::Highlighted);
-}
 
 QString StateKey(int row) {
   return QString::number(row);
@@ -253,8 +242,8 @@ void WarningConditionView::onFinishInflate() {
   _isSMSOn = 0;
   _isPushOn = 0;
   m_parser.clearRequestType();
-  SetFaces(_smsWarningBtn, "setWarning_normal.png", "setWarning_selected.png", 5);
-  SetFaces(_pushWarningBtn, "setWarning_normal.png", "setWarning_selected.png", 5);
+  VZWarningSetFaces(_smsWarningBtn, "setWarning_normal.png", "setWarning_selected.png", 5);
+  VZWarningSetFaces(_pushWarningBtn, "setWarning_normal.png", "setWarning_selected.png", 5);
   if (_price_bg)
     _price_bg->setImage(UIImagePlus::imageNamed(QStringLiteral("price_bg.png")).stretchableImage(4, 0));
   if (_tip_bg)
@@ -657,31 +646,22 @@ void WarningConditionView::textFieldDidEndEditing(VZTextField*) {
 // ---- keyboard
 
 void WarningConditionView::observeKeyboard(bool on) {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  for (int token : m_keyboardObservers) centre.RemoveObserver(token);
-  m_keyboardObservers.clear();
+  m_keyboard.clear();
   if (!on) return;
-  m_keyboardObservers << centre.AddObserver(
-      QString::fromLatin1(kVZKeyboardWillShowNotification), this,
-      [this](const QString&, const QVariantMap& info) { keyboardWillShow(info); });
-  m_keyboardObservers << centre.AddObserver(
-      QString::fromLatin1(kVZKeyboardWillHideNotification), this,
-      [this](const QString&, const QVariantMap&) { keyboardWillHide(); });
-  m_keyboardObservers << centre.AddObserver(
-      QString::fromLatin1(kVZKeyboardDidShowNotification), this,
-      [this](const QString&, const QVariantMap&) { keyboardDidShow(); });
+  VZWarningObserveKeyboard(
+      m_keyboard, [this](const QVariantMap& info) { keyboardWillShow(info); }, [this] { keyboardWillHide(); },
+      [this] { keyboardDidShow(); });
 }
 
 void WarningConditionView::keyboardWillShow(const QVariantMap& info) {
   if (!_table || !_activeField) return;
-  const double height = info.value(QString::fromLatin1(kVZKeyboardFrameKey)).toRectF().height();
-  _table->setContentInset(QMarginsF(0, 0, 0, std::max(0.0, height - kKeyboardInsetTrim)));
+  VZWarningInsetForKeyboard(_table, info);
   if (WarningConditionCell* cell = cellOfField(_activeField))
     _table->scrollToRowAtIndexPath(cell->index, VZTableViewScrollPosition::Bottom, true);
 }
 
 void WarningConditionView::keyboardWillHide() {
-  if (_table && !_table->contentInset().isNull()) _table->setContentInset(QMarginsF());
+  VZWarningClearKeyboardInset(_table);
 }
 
 void WarningConditionView::keyboardDidShow() {

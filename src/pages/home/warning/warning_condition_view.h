@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include "pages/home/warning/warning_service.h"
+#include "platform/notification_center.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -209,6 +210,6 @@ class WarningConditionView : public CompView,
   QHash<QString, QPair<int, QString>> _cellStateDic;
   QList<QStringList> _strArray;
   WarningRecordParser m_parser;
-  QList<int> m_keyboardObservers;
+  VZObservations m_keyboard{this};
   std::function<long long()> m_clock;
 };

@@ -1,10 +1,18 @@
 #include "pages/home/warning/warning_keys.h"
 
+#include <algorithm>
+
+#include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
+#include "platform/ui/soft_keyboard.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/view.h"
 
 namespace {
+
+// The keyboard's height less this is what it hides of the table.
+constexpr double kKeyboardInsetTrim = 50;
 
 VZButton* MakeKey(QWidget* keyboard, const char* name, const QRectF& frame) {
   if (QWidget* old = keyboard->findChild<QWidget*>(QString::fromLatin1(name))) {
@@ -49,4 +57,34 @@ void VZWarningTakeOffKey(const QPointer<VZButton>& key) {
   key->setObjectName(QString());
   VZSetHidden(key, true);
   key->deleteLater();
+}
+
+void VZWarningSetFaces(VZButton* button, const char* normal, const char* pressed, int leftCap) {
+  if (!button) return;
+  button->setBackgroundImage(
+      UIImagePlus::imageNamed(QString::fromLatin1(normal)).stretchableImage(leftCap, 0),
+      VZControlState::Normal);
+  button->setBackgroundImage(
+      UIImagePlus::imageNamed(QString::fromLatin1(pressed)).stretchableImage(leftCap, 0),
+      VZControlState::Highlighted);
+}
+
+void VZWarningObserveKeyboard(VZObservations& observations, std::function<void(const QVariantMap&)> willShow,
+                              std::function<void()> willHide, std::function<void()> didShow) {
+  observations.observe(QString::fromLatin1(kVZKeyboardWillShowNotification),
+                       [willShow](const QString&, const QVariantMap& info) { willShow(info); });
+  observations.observe(QString::fromLatin1(kVZKeyboardWillHideNotification),
+                       [willHide](const QString&, const QVariantMap&) { willHide(); });
+  observations.observe(QString::fromLatin1(kVZKeyboardDidShowNotification),
+                       [didShow](const QString&, const QVariantMap&) { didShow(); });
+}
+
+void VZWarningInsetForKeyboard(VZTableView* table, const QVariantMap& info) {
+  if (!table) return;
+  const double height = info.value(QString::fromLatin1(kVZKeyboardFrameKey)).toRectF().height();
+  table->setContentInset(QMarginsF(0, 0, 0, std::max(0.0, height - kKeyboardInsetTrim)));
+}
+
+void VZWarningClearKeyboardInset(VZTableView* table) {
+  if (table && !table->contentInset().isNull()) table->setContentInset(QMarginsF());
 }
