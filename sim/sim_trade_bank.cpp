@@ -53,20 +53,6 @@ std::map<const SimTradeSession*, BankSessionState>& States() {
   return states;
 }
 
-VZCtrlRecord Control(uint16_t id, uint32_t type, const std::string& text) {
-  VZCtrlRecord record;
-  record.nId = id;
-  record.nType = type;
-  record.nColourIndex = kWhitePageBlack;
-  record.text = U16(text);
-  return record;
-}
-
-std::vector<SimTradeReply> Refusal(SimTradeAsk& ask, const std::string& why) {
-  ask.record += " result=refused why=" + why;
-  return {SimTradeText(why, std::nullopt)};
-}
-
 size_t ChosenBank(SimTradeAsk& ask, const BankForm& form, const SimTradeAccount& account) {
   size_t& row = States()[&ask.session].chosen[form.requestId];
   if (row >= account.banks.size()) row = 0;
@@ -82,19 +68,22 @@ std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, const BankForm& form, 
   const SimTradeBank* bank = account.banks.empty() ? nullptr : &account.banks[row];
   const uint32_t askPassword = bank && bank->bTransferPassword ? 0 : kHidden;
   std::vector<VZCtrlRecord> controls = {
-      Control(form.list, kVZCtrlTypeList | static_cast<uint32_t>(row & 0xFF), names),
-      Control(form.bankPassword, kVZCtrlTypeValue | askPassword, ""),
-      Control(form.fundPassword, kVZCtrlTypeValue, ""),
+      SimTradeControl(form.list, kVZCtrlTypeList | static_cast<uint32_t>(row & 0xFF), names),
+      SimTradeControl(form.bankPassword, kVZCtrlTypeValue | askPassword, ""),
+      SimTradeControl(form.fundPassword, kVZCtrlTypeValue, ""),
   };
   if (form.in) {
-    controls.push_back(Control(form.amount, kVZCtrlTypeValue, ""));
-    controls.push_back(Control(form.queryBank, kVZCtrlTypeValue, ""));
-    controls.push_back(Control(form.queryFund, kVZCtrlTypeValue | (bank && bank->bQueryBankOnly ? kHidden : 0), ""));
-    controls.push_back(Control(form.shown, kVZCtrlTypeValue,
-                               balance && bank ? "银行余额\n" + SimFenText(bank->nBalanceFen) + "\n" : "null"));
+    controls.push_back(SimTradeControl(form.amount, kVZCtrlTypeValue, ""));
+    controls.push_back(SimTradeControl(form.queryBank, kVZCtrlTypeValue, ""));
+    controls.push_back(
+        SimTradeControl(form.queryFund, kVZCtrlTypeValue | (bank && bank->bQueryBankOnly ? kHidden : 0), ""));
+    controls.push_back(
+        SimTradeControl(form.shown, kVZCtrlTypeValue,
+                        balance && bank ? "银行余额\n" + SimFenText(bank->nBalanceFen) + "\n" : "null"));
   } else {
-    controls.push_back(Control(form.shown, kVZCtrlTypeValue, "可转金额\n" + SimFenText(account.nCashFen) + "\n"));
-    controls.push_back(Control(form.amount, kVZCtrlTypeValue, ""));
+    controls.push_back(
+        SimTradeControl(form.shown, kVZCtrlTypeValue, "可转金额\n" + SimFenText(account.nCashFen) + "\n"));
+    controls.push_back(SimTradeControl(form.amount, kVZCtrlTypeValue, ""));
   }
   ask.record += " bank=" + std::to_string(row);
   return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
@@ -103,9 +92,9 @@ std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, const BankForm& form, 
 std::vector<SimTradeReply> Balance(SimTradeAsk& ask, const BankForm& form, SimTradeAccount& account) {
   ask.record = "trade bank-balance";
   const SimTradeBank& bank = account.banks[ChosenBank(ask, form, account)];
-  if (ask.ControlValue(form.queryBank) != bank.password) return Refusal(ask, "银行密码错误");
+  if (ask.ControlValue(form.queryBank) != bank.password) return SimTradeRefusal(ask, "银行密码错误");
   if (!bank.bQueryBankOnly && ask.ControlValue(form.queryFund) != account.tradePassword)
-    return Refusal(ask, "资金密码错误");
+    return SimTradeRefusal(ask, "资金密码错误");
   return FormControls(ask, form, account, true);
 }
 
@@ -117,14 +106,15 @@ std::vector<SimTradeReply> Transfer(SimTradeAsk& ask, const BankForm& form, SimT
   ask.ControlValue(form.bankPassword, &found);
   ask.record += " bank=" + std::to_string(row) + " bank-password=" + (found ? "sent" : "none");
   if (bank.bTransferPassword && ask.ControlValue(form.bankPassword) != bank.password)
-    return Refusal(ask, "银行密码错误");
-  if (ask.ControlValue(form.fundPassword) != account.tradePassword) return Refusal(ask, "资金密码错误");
+    return SimTradeRefusal(ask, "银行密码错误");
+  if (ask.ControlValue(form.fundPassword) != account.tradePassword)
+    return SimTradeRefusal(ask, "资金密码错误");
   int64_t fen = 0;
   const std::string amount = ask.ControlValue(form.amount);
-  if (!ParseSimFen(amount, fen) || fen <= 0) return Refusal(ask, "转账金额格式错误");
+  if (!ParseSimFen(amount, fen) || fen <= 0) return SimTradeRefusal(ask, "转账金额格式错误");
   ask.record += " amount=" + SimFenText(fen);
-  if (form.in && fen > bank.nBalanceFen) return Refusal(ask, "转账金额超过银行余额");
-  if (!form.in && fen > account.nCashFen) return Refusal(ask, "转账金额超过可转金额");
+  if (form.in && fen > bank.nBalanceFen) return SimTradeRefusal(ask, "转账金额超过银行余额");
+  if (!form.in && fen > account.nCashFen) return SimTradeRefusal(ask, "转账金额超过可转金额");
   States()[&ask.session].pending = Pending{form.in, row, fen};
   ask.record += " result=asked";
   const std::string text = form.in ? "您将从" + bank.name + "转入证券账户" + SimFenText(fen) + "元，请确认。"
@@ -156,12 +146,12 @@ std::vector<SimTradeReply> Confirm(SimTradeAsk& ask, bool in) {
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   BankSessionState& state = States()[&ask.session];
   if (!account || !state.pending || state.pending->bIn != in || ask.Number("reqctrl") != (in ? kConfirmIn : kConfirmOut))
-    return Refusal(ask, "没有待确认的转账");
+    return SimTradeRefusal(ask, "没有待确认的转账");
   const Pending p = *state.pending;
   state.pending.reset();
   SimTradeBank& bank = account->banks[p.nBank];
   // Checked again: the balances may have moved since the ask.
-  if (in ? p.nFen > bank.nBalanceFen : p.nFen > account->nCashFen) return Refusal(ask, "余额不足");
+  if (in ? p.nFen > bank.nBalanceFen : p.nFen > account->nCashFen) return SimTradeRefusal(ask, "余额不足");
   bank.nBalanceFen += in ? -p.nFen : p.nFen;
   account->nCashFen += in ? p.nFen : -p.nFen;
   account->bankTransfers.push_back(SimTradeBankTransfer{in, p.nFen, bank.name});

@@ -141,6 +141,20 @@ SimTradeReply SimTradeSessionLost() {
   return SimTradeText("交易连接已断开，请重新登录", kTextIdSessionLost);
 }
 
+std::vector<SimTradeReply> SimTradeRefusal(SimTradeAsk& ask, const std::string& why) {
+  ask.record += " result=refused why=" + why;
+  return {SimTradeText(why, std::nullopt)};
+}
+
+VZCtrlRecord SimTradeControl(uint16_t id, uint32_t type, const std::string& text) {
+  VZCtrlRecord record;
+  record.nId = id;
+  record.nType = type;
+  record.nColourIndex = kWhitePageBlack;
+  record.text = U16(text);
+  return record;
+}
+
 bool SimAnswerTradeText(const SimConfig& config, SimTradeSession& session, const SimFrameRequest& frame,
                         uint32_t pageId, bool sealed, std::vector<SimOutgoing>& out,
                         std::vector<std::string>& records) {

@@ -14,6 +14,7 @@
 
 #include "login.h"
 #include "sim_request.h"
+#include "wire_encode/page_answers.h"
 
 namespace vzsim {
 
@@ -75,6 +76,10 @@ inline constexpr int32_t kSimTradeTextIdTips = 3046;
 SimTradeReply SimTradeText(const std::string& utf8, std::optional<int32_t> textId);
 // The session-lost text (id 3000).
 SimTradeReply SimTradeSessionLost();
+// A business's refusal: the reason recorded ("result=refused why=…") and answered as a text without id.
+std::vector<SimTradeReply> SimTradeRefusal(SimTradeAsk& ask, const std::string& why);
+// A control of a form answer, black on the white page.
+VZCtrlRecord SimTradeControl(uint16_t id, uint32_t type, const std::string& text);
 
 // Answers the components of a frame request the table knows, and with sealed every component (a sealed
 // text without a session gets 3000; one the table does not know, the configuration's canned answer).

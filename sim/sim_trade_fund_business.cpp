@@ -79,11 +79,7 @@ SimTradeReply Table(const std::vector<Column>& columns, int total, int first) {
 }
 
 VZCtrlRecord Control(uint16_t id, const std::string& text) {
-  VZCtrlRecord record;
-  record.nId = id;
-  record.nColourIndex = kWhitePageBlack;
-  record.text = U16(text);
-  return record;
+  return SimTradeControl(id, kVZCtrlTypeDisplay, text);
 }
 
 SimTradeReply Controls(const std::vector<VZCtrlRecord>& controls) {

@@ -46,12 +46,7 @@ std::map<const SimTradeSession*, Pending>& PendingFunds() {
 }
 
 VZCtrlRecord Control(long id, const std::string& text) {
-  VZCtrlRecord record;
-  record.nId = uint16_t(id);
-  record.nType = kVZCtrlTypeDisplay;
-  record.nColourIndex = kWhitePageBlack;
-  record.text = U16(text);
-  return record;
+  return SimTradeControl(uint16_t(id), kVZCtrlTypeDisplay, text);
 }
 
 SimTradeReply Controls(const std::vector<VZCtrlRecord>& controls) {

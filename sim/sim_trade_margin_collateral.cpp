@@ -47,12 +47,7 @@ SimTradeReply PanelText(const std::string& utf8, int32_t textId) {
 }
 
 VZCtrlRecord Control(uint16_t id, const std::string& text) {
-  VZCtrlRecord record;
-  record.nId = id;
-  record.nType = kVZCtrlTypeDisplay;
-  record.nColourIndex = kWhitePageBlack;
-  record.text = U16(text);
-  return record;
+  return SimTradeControl(id, kVZCtrlTypeDisplay, text);
 }
 
 std::vector<SimTradeReply> Controls(const std::vector<VZCtrlRecord>& controls) {

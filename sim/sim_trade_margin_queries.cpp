@@ -267,20 +267,6 @@ std::vector<SimTradeReply> FundHistoryDetail(SimTradeAsk& ask) {
 
 // ---- transfers
 
-VZCtrlRecord Control(uint16_t id, uint32_t type, const std::string& text) {
-  VZCtrlRecord record;
-  record.nId = id;
-  record.nType = type;
-  record.nColourIndex = kWhitePageBlack;
-  record.text = U16(text);
-  return record;
-}
-
-std::vector<SimTradeReply> Refusal(SimTradeAsk& ask, const std::string& why) {
-  ask.record += " result=refused why=" + why;
-  return {SimTradeText(why, std::nullopt)};
-}
-
 SimTradeBank* CreditBank(SimTradeAccount& account) {
   return account.banks.empty() ? nullptr : &account.banks.front();
 }
@@ -290,18 +276,18 @@ std::vector<SimTradeReply> TransferForm(SimTradeAsk& ask, SimTradeAccount& accou
   std::string names;
   for (size_t i = 0; i < account.banks.size() && i < size_t(kCreditBanks); ++i)
     names += account.banks[i].name + "\n";
-  std::vector<VZCtrlRecord> controls = {Control(kListCtrl, 0, names)};
+  std::vector<VZCtrlRecord> controls = {SimTradeControl(kListCtrl, 0, names)};
   if (in) {
     // The bank to credit account form asks no fund password.
-    controls.push_back(Control(kBankPassword, kVZCtrlTypeValue, ""));
-    controls.push_back(Control(kFundPassword, kVZCtrlTypeValue | kHidden, ""));
-    controls.push_back(Control(kAmount, kVZCtrlTypeValue, ""));
+    controls.push_back(SimTradeControl(kBankPassword, kVZCtrlTypeValue, ""));
+    controls.push_back(SimTradeControl(kFundPassword, kVZCtrlTypeValue | kHidden, ""));
+    controls.push_back(SimTradeControl(kAmount, kVZCtrlTypeValue, ""));
   } else {
-    controls.push_back(Control(kBankPassword, kVZCtrlTypeValue | kHidden, ""));
-    controls.push_back(Control(kFundPassword, kVZCtrlTypeValue, ""));
-    controls.push_back(
-        Control(kTransferable, 0, "可转金额\n" + SimFenText(std::max<int64_t>(0, CreditCash(ask))) + "\n"));
-    controls.push_back(Control(kAmount, kVZCtrlTypeValue, ""));
+    controls.push_back(SimTradeControl(kBankPassword, kVZCtrlTypeValue | kHidden, ""));
+    controls.push_back(SimTradeControl(kFundPassword, kVZCtrlTypeValue, ""));
+    controls.push_back(SimTradeControl(
+        kTransferable, 0, "可转金额\n" + SimFenText(std::max<int64_t>(0, CreditCash(ask))) + "\n"));
+    controls.push_back(SimTradeControl(kAmount, kVZCtrlTypeValue, ""));
   }
   return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
 }
@@ -309,18 +295,18 @@ std::vector<SimTradeReply> TransferForm(SimTradeAsk& ask, SimTradeAccount& accou
 std::vector<SimTradeReply> Transfer(SimTradeAsk& ask, SimTradeAccount& account, bool in) {
   ask.record += " transfer";
   SimTradeBank* bank = CreditBank(account);
-  if (!bank) return Refusal(ask, "未开通信用银证转账");
+  if (!bank) return SimTradeRefusal(ask, "未开通信用银证转账");
   if (in && bank->bTransferPassword &&
       ask.ControlValue(kBankPassword, nullptr, kScannedPairs) != bank->password)
-    return Refusal(ask, "银行密码错误");
+    return SimTradeRefusal(ask, "银行密码错误");
   if (!in && ask.ControlValue(kFundPassword, nullptr, kScannedPairs) != account.tradePassword)
-    return Refusal(ask, "资金密码错误");
+    return SimTradeRefusal(ask, "资金密码错误");
   int64_t fen = 0;
   if (!ParseSimFen(ask.ControlValue(kAmount, nullptr, kScannedPairs), fen) || fen <= 0)
-    return Refusal(ask, "转账金额格式错误");
+    return SimTradeRefusal(ask, "转账金额格式错误");
   ask.record += " amount=" + SimFenText(fen);
-  if (in && fen > bank->nBalanceFen) return Refusal(ask, "转账金额超过银行余额");
-  if (!in && fen > CreditCash(ask)) return Refusal(ask, "转账金额超过可转金额");
+  if (in && fen > bank->nBalanceFen) return SimTradeRefusal(ask, "转账金额超过银行余额");
+  if (!in && fen > CreditCash(ask)) return SimTradeRefusal(ask, "转账金额超过可转金额");
   PendingTransfers()[&ask.session] = Pending{in, fen};
   ask.record += " result=asked";
   return {SimTradeText(in ? "您将从" + bank->name + "转入信用账户" + SimFenText(fen) + "元，请确认。"
@@ -331,13 +317,13 @@ std::vector<SimTradeReply> Transfer(SimTradeAsk& ask, SimTradeAccount& account, 
 std::vector<SimTradeReply> Balance(SimTradeAsk& ask, SimTradeAccount& account) {
   ask.record += " balance";
   SimTradeBank* bank = CreditBank(account);
-  if (!bank) return Refusal(ask, "未开通信用银证转账");
+  if (!bank) return SimTradeRefusal(ask, "未开通信用银证转账");
   // The query's last 36706 pair holds the bank password.
   std::string password;
   for (long i = 0; i < std::max(ask.Number("ctrlcount"), kScannedPairs); ++i)
     if (ask.Number("ctrlid_" + std::to_string(i), -1) == kQueryBank)
       password = ask.Value("ctrlvalue_" + std::to_string(i));
-  if (password != bank->password) return Refusal(ask, "银行密码错误");
+  if (password != bank->password) return SimTradeRefusal(ask, "银行密码错误");
   ask.record += " result=answered";
   return {SimTradeText(bank->name + "余额：" + SimFenText(bank->nBalanceFen) + "元", std::nullopt)};
 }
@@ -361,12 +347,12 @@ Answer ConfirmBusiness(bool in) {
     SimTradeAccount* account = ask.ledger.Find(ask.session.account);
     auto pending = PendingTransfers().find(&ask.session);
     if (!account || pending == PendingTransfers().end() || pending->second.bIn != in)
-      return Refusal(ask, "没有待确认的转账");
+      return SimTradeRefusal(ask, "没有待确认的转账");
     const Pending p = pending->second;
     PendingTransfers().erase(pending);
     SimTradeBank* bank = CreditBank(*account);
     if (!bank || (in ? p.nFen > bank->nBalanceFen : p.nFen > CreditCash(ask)))
-      return Refusal(ask, "余额不足");
+      return SimTradeRefusal(ask, "余额不足");
     bank->nBalanceFen += in ? -p.nFen : p.nFen;
     account->nCreditCashFen += in ? p.nFen : -p.nFen;
     account->creditTransfers.push_back(SimTradeBankTransfer{in, p.nFen, bank->name});
@@ -447,11 +433,11 @@ std::vector<SimTradeReply> Password(SimTradeAsk& ask) {
   const long kind = Number(ask, 36710, 0);
   ask.record = "trade credit-password kind=" + std::to_string(kind);
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  if (!account || (kind != kTradingKind && kind != kFundKind)) return Refusal(ask, "密码类别错误");
+  if (!account || (kind != kTradingKind && kind != kFundKind)) return SimTradeRefusal(ask, "密码类别错误");
   // Both credit passwords are the trading password here; the change is answered, not kept.
   if (ask.ControlValue(36708, nullptr, kScannedPairs) != account->tradePassword)
-    return Refusal(ask, "原密码错误");
-  if (ask.ControlValue(36709, nullptr, kScannedPairs).empty()) return Refusal(ask, "新密码不能为空");
+    return SimTradeRefusal(ask, "原密码错误");
+  if (ask.ControlValue(36709, nullptr, kScannedPairs).empty()) return SimTradeRefusal(ask, "新密码不能为空");
   ask.record += " result=accepted";
   return {SimTradeText(kind == kTradingKind ? "交易密码修改成功" : "资金密码修改成功", std::nullopt)};
 }

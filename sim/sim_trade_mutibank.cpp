@@ -48,20 +48,6 @@ std::map<const SimTradeSession*, MutiState>& States() {
   return states;
 }
 
-VZCtrlRecord Control(uint16_t id, uint32_t type, const std::string& text) {
-  VZCtrlRecord record;
-  record.nId = id;
-  record.nType = type;
-  record.nColourIndex = kWhitePageBlack;
-  record.text = U16(text);
-  return record;
-}
-
-std::vector<SimTradeReply> Refusal(SimTradeAsk& ask, const std::string& why) {
-  ask.record += " result=refused why=" + why;
-  return {SimTradeText(why, std::nullopt)};
-}
-
 // The cash a transfer out may take: what resting buys do not hold.
 int64_t Transferable(const SimTradeAccount& account) {
   return account.nCashFen - account.nFrozenFen;
@@ -85,19 +71,19 @@ std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, const MutiForm& form,
   const SimTradeBank& bank = account.banks[row];
   const uint32_t askPassword = bank.bTransferPassword ? 0 : kHidden;
   std::vector<VZCtrlRecord> controls = {
-      Control(kList, kVZCtrlTypeList | static_cast<uint32_t>(row & 0xFF), names),
-      Control(36715, kVZCtrlTypeValue | askPassword, ""),
-      Control(36716, kVZCtrlTypeValue, ""),
+      SimTradeControl(kList, kVZCtrlTypeList | static_cast<uint32_t>(row & 0xFF), names),
+      SimTradeControl(36715, kVZCtrlTypeValue | askPassword, ""),
+      SimTradeControl(36716, kVZCtrlTypeValue, ""),
   };
   if (form.in) {
-    controls.push_back(Control(36725, kVZCtrlTypeValue, ""));
-    controls.push_back(Control(36726, kVZCtrlTypeValue, ""));
-    controls.push_back(Control(36727, kVZCtrlTypeValue | (bank.bQueryBankOnly ? kHidden : 0), ""));
-    controls.push_back(Control(36728, kVZCtrlTypeValue, "null"));
+    controls.push_back(SimTradeControl(36725, kVZCtrlTypeValue, ""));
+    controls.push_back(SimTradeControl(36726, kVZCtrlTypeValue, ""));
+    controls.push_back(SimTradeControl(36727, kVZCtrlTypeValue | (bank.bQueryBankOnly ? kHidden : 0), ""));
+    controls.push_back(SimTradeControl(36728, kVZCtrlTypeValue, "null"));
   } else {
     controls.push_back(
-        Control(2110, kVZCtrlTypeValue, "可转资金\n" + SimFenText(Transferable(account)) + "\n"));
-    controls.push_back(Control(101, kVZCtrlTypeValue, ""));
+        SimTradeControl(2110, kVZCtrlTypeValue, "可转资金\n" + SimFenText(Transferable(account)) + "\n"));
+    controls.push_back(SimTradeControl(101, kVZCtrlTypeValue, ""));
   }
   ask.record += " bank=" + std::to_string(row);
   return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
@@ -120,7 +106,7 @@ std::vector<SimTradeReply> Start(SimTradeAsk& ask, const MutiForm& form, bool ch
   size_t& row = States()[&ask.session].chosen[form.in];
   if (change) {
     const std::optional<size_t> asked = RowOf(ask, *account);
-    if (!asked) return Refusal(ask, "银行选择错误");
+    if (!asked) return SimTradeRefusal(ask, "银行选择错误");
     row = *asked;
   }
   if (row >= account->banks.size()) row = 0;
@@ -132,19 +118,19 @@ std::vector<SimTradeReply> Transfer(SimTradeAsk& ask, const MutiForm& form) {
   SimTradeAccount* account = AccountWithBanks(ask);
   if (!account) return NoBanks(ask);
   const std::optional<size_t> row = RowOf(ask, *account);
-  if (!row) return Refusal(ask, "银行选择错误");
+  if (!row) return SimTradeRefusal(ask, "银行选择错误");
   const SimTradeBank& bank = account->banks[*row];
   bool sent = false;
   const std::string bankPassword = ask.ControlValue(kBankPassword, &sent);
   ask.record += " bank=" + std::to_string(*row) + " bank-password=" + (sent ? "sent" : "none");
-  if (bank.bTransferPassword && bankPassword != bank.password) return Refusal(ask, "银行密码错误");
-  if (ask.ControlValue(kFundPassword) != account->tradePassword) return Refusal(ask, "资金密码错误");
+  if (bank.bTransferPassword && bankPassword != bank.password) return SimTradeRefusal(ask, "银行密码错误");
+  if (ask.ControlValue(kFundPassword) != account->tradePassword) return SimTradeRefusal(ask, "资金密码错误");
   int64_t fen = 0;
   const std::string amount = ask.ControlValue(form.in ? 36725 : 2624);
-  if (!ParseSimFen(amount, fen) || fen <= 0) return Refusal(ask, "转账金额格式错误");
+  if (!ParseSimFen(amount, fen) || fen <= 0) return SimTradeRefusal(ask, "转账金额格式错误");
   ask.record += " amount=" + SimFenText(fen);
-  if (form.in && fen > bank.nBalanceFen) return Refusal(ask, "转账金额超过银行余额");
-  if (!form.in && fen > Transferable(*account)) return Refusal(ask, "转账金额超过可转资金");
+  if (form.in && fen > bank.nBalanceFen) return SimTradeRefusal(ask, "转账金额超过银行余额");
+  if (!form.in && fen > Transferable(*account)) return SimTradeRefusal(ask, "转账金额超过可转资金");
   States()[&ask.session].pending = Pending{form.in, *row, fen};
   ask.record += " result=asked";
   const std::string text =
@@ -158,12 +144,13 @@ std::vector<SimTradeReply> Confirm(SimTradeAsk& ask, const MutiForm& form) {
   SimTradeAccount* account = AccountWithBanks(ask);
   MutiState& state = States()[&ask.session];
   if (!account || !state.pending || state.pending->bIn != form.in || ask.Number("reqctrl", 0) != -1)
-    return Refusal(ask, "没有待确认的转账");
+    return SimTradeRefusal(ask, "没有待确认的转账");
   const Pending p = *state.pending;
   state.pending.reset();
   SimTradeBank& bank = account->banks[p.nBank];
   // Checked again: the balances may have moved since the ask.
-  if (form.in ? p.nFen > bank.nBalanceFen : p.nFen > Transferable(*account)) return Refusal(ask, "余额不足");
+  if (form.in ? p.nFen > bank.nBalanceFen : p.nFen > Transferable(*account))
+    return SimTradeRefusal(ask, "余额不足");
   bank.nBalanceFen += form.in ? -p.nFen : p.nFen;
   account->nCashFen += form.in ? p.nFen : -p.nFen;
   account->bankTransfers.push_back(SimTradeBankTransfer{form.in, p.nFen, bank.name});
@@ -176,18 +163,18 @@ std::vector<SimTradeReply> Balance(SimTradeAsk& ask) {
   ask.record = "trade mutibank-balance";
   SimTradeAccount* account = AccountWithBanks(ask);
   if (!account) return NoBanks(ask);
-  if (ask.Number("reqCtrl", 0) != kBalanceReqCtrl) return Refusal(ask, "请求错误");
+  if (ask.Number("reqCtrl", 0) != kBalanceReqCtrl) return SimTradeRefusal(ask, "请求错误");
   const std::optional<size_t> row = RowOf(ask, *account);
-  if (!row) return Refusal(ask, "银行选择错误");
+  if (!row) return SimTradeRefusal(ask, "银行选择错误");
   const SimTradeBank& bank = account->banks[*row];
   ask.record += " bank=" + std::to_string(*row);
-  if (ask.ControlValue(kBankPassword) != bank.password) return Refusal(ask, "银行密码错误");
+  if (ask.ControlValue(kBankPassword) != bank.password) return SimTradeRefusal(ask, "银行密码错误");
   if (!bank.bQueryBankOnly && ask.ControlValue(kFundPassword) != account->tradePassword)
-    return Refusal(ask, "资金密码错误");
+    return SimTradeRefusal(ask, "资金密码错误");
   ask.record += " balance=" + SimFenText(bank.nBalanceFen);
   // The balance between blanks and line breaks, as brokers' servers send it.
   const std::vector<VZCtrlRecord> controls = {
-      Control(36665, kVZCtrlTypeValue, " " + SimFenText(bank.nBalanceFen) + "\r\n")};
+      SimTradeControl(36665, kVZCtrlTypeValue, " " + SimFenText(bank.nBalanceFen) + "\r\n")};
   return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
 }
 

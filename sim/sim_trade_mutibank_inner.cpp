@@ -39,20 +39,6 @@ std::map<const SimTradeSession*, InnerState>& States() {
   return states;
 }
 
-VZCtrlRecord Control(uint16_t id, uint32_t type, const std::string& text) {
-  VZCtrlRecord record;
-  record.nId = id;
-  record.nType = type;
-  record.nColourIndex = kWhitePageBlack;
-  record.text = U16(text);
-  return record;
-}
-
-std::vector<SimTradeReply> Refusal(SimTradeAsk& ask, const std::string& why) {
-  ask.record += " result=refused why=" + why;
-  return {SimTradeText(why, std::nullopt)};
-}
-
 SimTradeAccount* AccountWithFunds(SimTradeAsk& ask) {
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   return account && !account->fundAccounts.empty() ? account : nullptr;
@@ -87,7 +73,7 @@ std::vector<SimTradeReply> Accounts(SimTradeAsk& ask, bool change) {
   size_t out = 0;
   if (change) {
     const std::optional<size_t> asked = IndexOf(ask, kCtrlChosen, *account);
-    if (!asked) return Refusal(ask, "资金账户选择错误");
+    if (!asked) return SimTradeRefusal(ask, "资金账户选择错误");
     out = *asked;
   }
   std::string lines;
@@ -95,9 +81,10 @@ std::vector<SimTradeReply> Accounts(SimTradeAsk& ask, bool change) {
     lines += f.number + " " + f.bank + CurrencyCode(f.currency) + "\n";
   const SimTradeFundAccount& chosen = account->fundAccounts[out];
   const std::vector<VZCtrlRecord> controls = {
-      Control(2110, kVZCtrlTypeValue, "可转资金\n" + SimFenText(SimFundAvailable(*account, out)) + "\n"),
-      Control(36716, kVZCtrlTypeValue | (chosen.bNoPassword ? kNoPassword : 0), ""),
-      Control(36714, kVZCtrlTypeList, lines),
+      SimTradeControl(2110, kVZCtrlTypeValue,
+                      "可转资金\n" + SimFenText(SimFundAvailable(*account, out)) + "\n"),
+      SimTradeControl(36716, kVZCtrlTypeValue | (chosen.bNoPassword ? kNoPassword : 0), ""),
+      SimTradeControl(36714, kVZCtrlTypeList, lines),
   };
   ask.record += " out=" + std::to_string(out);
   return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
@@ -108,18 +95,19 @@ std::vector<SimTradeReply> Transfer(SimTradeAsk& ask) {
   SimTradeAccount* account = AccountWithFunds(ask);
   if (!account) return NoFunds(ask);
   const std::optional<size_t> out = IndexOf(ask, kCtrlOut, *account), in = IndexOf(ask, kCtrlIn, *account);
-  if (!out || !in) return Refusal(ask, "资金账户选择错误");
+  if (!out || !in) return SimTradeRefusal(ask, "资金账户选择错误");
   ask.record += " out=" + std::to_string(*out) + " in=" + std::to_string(*in);
-  if (*out == *in) return Refusal(ask, "不允许自身划转");
+  if (*out == *in) return SimTradeRefusal(ask, "不允许自身划转");
   const SimTradeFundAccount& from = account->fundAccounts[*out];
   const SimTradeFundAccount& to = account->fundAccounts[*in];
-  if (from.currency != to.currency) return Refusal(ask, "币种不同的账户之间不能划转");
+  if (from.currency != to.currency) return SimTradeRefusal(ask, "币种不同的账户之间不能划转");
   if (!from.bNoPassword && ask.ControlValue(kCtrlPassword) != account->tradePassword)
-    return Refusal(ask, "资金密码错误");
+    return SimTradeRefusal(ask, "资金密码错误");
   int64_t fen = 0;
-  if (!ParseSimFen(ask.ControlValue(kCtrlAmount), fen) || fen <= 0) return Refusal(ask, "划转金额格式错误");
+  if (!ParseSimFen(ask.ControlValue(kCtrlAmount), fen) || fen <= 0)
+    return SimTradeRefusal(ask, "划转金额格式错误");
   ask.record += " amount=" + SimFenText(fen);
-  if (fen > SimFundAvailable(*account, *out)) return Refusal(ask, "划转金额超过可转资金");
+  if (fen > SimFundAvailable(*account, *out)) return SimTradeRefusal(ask, "划转金额超过可转资金");
   States()[&ask.session].transfer = InnerPending{*out, *in, fen};
   ask.record += " result=asked";
   return {SimTradeText("您将从" + SimFundName(from) + "划转" + SimFenText(fen) + "元(" + from.currency +
@@ -131,11 +119,11 @@ std::vector<SimTradeReply> Confirm(SimTradeAsk& ask) {
   ask.record = "trade mutibank-inner-confirm";
   SimTradeAccount* account = AccountWithFunds(ask);
   InnerState& state = States()[&ask.session];
-  if (!account || !state.transfer) return Refusal(ask, "没有待确认的划转");
+  if (!account || !state.transfer) return SimTradeRefusal(ask, "没有待确认的划转");
   const InnerPending p = *state.transfer;
   state.transfer.reset();
   // Checked again: the out account may have paid since the ask.
-  if (p.nFen > SimFundAvailable(*account, p.nOut)) return Refusal(ask, "可转资金不足");
+  if (p.nFen > SimFundAvailable(*account, p.nOut)) return SimTradeRefusal(ask, "可转资金不足");
   SimFundMove(*account, p.nOut, p.nIn, p.nFen, "资金内部划转");
   ask.record += " out=" + std::to_string(p.nOut) + " in=" + std::to_string(p.nIn) +
                 " amount=" + SimFenText(p.nFen) +
@@ -179,7 +167,7 @@ std::vector<SimTradeReply> Collect(SimTradeAsk& ask) {
   if (!account) return NoFunds(ask);
   size_t main = 0;
   const std::vector<size_t> from = Collectable(*account, main);
-  if (from.empty()) return Refusal(ask, "没有可归集的资金");
+  if (from.empty()) return SimTradeRefusal(ask, "没有可归集的资金");
   int64_t total = 0;
   for (size_t i : from) total += SimFundAvailable(*account, i);
   States()[&ask.session].bCollect = true;
@@ -194,7 +182,8 @@ std::vector<SimTradeReply> CollectConfirm(SimTradeAsk& ask) {
   ask.record = "trade mutibank-collect-confirm";
   SimTradeAccount* account = AccountWithFunds(ask);
   InnerState& state = States()[&ask.session];
-  if (!account || !state.bCollect || ask.Number("reqctrl", 0) != -1) return Refusal(ask, "没有待确认的归集");
+  if (!account || !state.bCollect || ask.Number("reqctrl", 0) != -1)
+    return SimTradeRefusal(ask, "没有待确认的归集");
   state.bCollect = false;
   size_t main = 0;
   int64_t total = 0;

@@ -153,12 +153,7 @@ Book& BookOf(SimTradeAsk& ask) {
 }
 
 VZCtrlRecord Control(uint16_t id, const std::string& text) {
-  VZCtrlRecord record;
-  record.nId = id;
-  record.nType = kVZCtrlTypeDisplay;
-  record.nColourIndex = kWhitePageBlack;
-  record.text = U16(text);
-  return record;
+  return SimTradeControl(id, kVZCtrlTypeDisplay, text);
 }
 
 SimTradeReply Controls(const std::vector<VZCtrlRecord>& controls) {

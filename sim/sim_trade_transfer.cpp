@@ -64,15 +64,6 @@ bool HasControl(const SimTradeAsk& ask, long ctrlId) {
   return false;
 }
 
-VZCtrlRecord Control(uint16_t id, uint32_t type, const std::string& text) {
-  VZCtrlRecord record;
-  record.nId = id;
-  record.nType = type;
-  record.nColourIndex = kWhitePageBlack;
-  record.text = U16(text);
-  return record;
-}
-
 SimTradePosition* FindPosition(SimTradeAccount& account, const std::string& code) {
   for (SimTradePosition& p : account.xsbPositions)
     if (p.code == code) return &p;
@@ -99,17 +90,17 @@ std::vector<SimTradeReply> Lookup(SimTradeAsk& ask) {
   const int64_t sellable = held ? held->nShares - held->nFrozen : 0;
   const int64_t preFen = SimFen(security->dPreClose);
   std::vector<VZCtrlRecord> controls = {
-      Control(kCtrlBuyAble, kVZCtrlTypeDisplay, std::to_string(static_cast<long long>(buyable))),
+      SimTradeControl(kCtrlBuyAble, kVZCtrlTypeDisplay, std::to_string(static_cast<long long>(buyable))),
   };
   if (!priced) {
-    controls.push_back(Control(kCtrlName, kVZCtrlTypeDisplay, security->name));
-    controls.push_back(Control(kCtrlPriceOut, kVZCtrlTypeValue, "\n" + SimFenText(priceFen) + "\n"));
+    controls.push_back(SimTradeControl(kCtrlName, kVZCtrlTypeDisplay, security->name));
+    controls.push_back(SimTradeControl(kCtrlPriceOut, kVZCtrlTypeValue, "\n" + SimFenText(priceFen) + "\n"));
     controls.push_back(
-        Control(kCtrlSellAble, kVZCtrlTypeDisplay, std::to_string(static_cast<long long>(sellable))));
-    controls.push_back(
-        Control(kCtrlUpper, kVZCtrlTypeDisplay, SimFenText(SimLimitFen(preFen, kLimitPercent, true))));
-    controls.push_back(
-        Control(kCtrlLower, kVZCtrlTypeDisplay, SimFenText(SimLimitFen(preFen, kLimitPercent, false))));
+        SimTradeControl(kCtrlSellAble, kVZCtrlTypeDisplay, std::to_string(static_cast<long long>(sellable))));
+    controls.push_back(SimTradeControl(kCtrlUpper, kVZCtrlTypeDisplay,
+                                       SimFenText(SimLimitFen(preFen, kLimitPercent, true))));
+    controls.push_back(SimTradeControl(kCtrlLower, kVZCtrlTypeDisplay,
+                                       SimFenText(SimLimitFen(preFen, kLimitPercent, false))));
   }
   ask.record += " price=" + SimFenText(priceFen) + " buyable=" + std::to_string(buyable) +
                 " sellable=" + std::to_string(sellable);

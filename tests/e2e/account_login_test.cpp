@@ -79,23 +79,6 @@ bool RunAccount(AccountRun& run, const QString& steps) {
   return !run.image.isNull();
 }
 
-// How wide the home button's light text on the red bar runs.
-int TextSpan(const QImage& image, const QRect& area) {
-  int first = -1;
-  int last = -1;
-  for (int x = area.left(); x <= area.right(); ++x) {
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-      const QColor c = image.pixelColor(x, y);
-      if (c.green() > 120 && c.blue() > 120) {
-        if (first < 0) first = x;
-        last = x;
-        break;
-      }
-    }
-  }
-  return first < 0 ? 0 : last - first + 1;
-}
-
 bool NoLineHolds(const vztest::SimProcess& sim, const std::string& text) {
   for (const std::string& line : sim.RecordLines(""))
     if (line.find(text) != std::string::npos) return false;
@@ -117,7 +100,7 @@ TEST(AccountLoginTest, TheHomeLoginButtonLogsInOnTheWebPageAndTheButtonTakesTheN
   EXPECT_FALSE(run.sim.RecordLines("account login", "ctrlvalue_1=***").empty());
   EXPECT_TRUE(NoLineHolds(run.sim, "a1b2c3"));
   // The session reply renamed the button: "1381*****00" runs far wider than "登录".
-  EXPECT_GT(TextSpan(run.image, kNameArea), 65);
+  EXPECT_GT(vztest::LightTextSpan(run.image, kNameArea), 65);
   const QVariantMap last = VZReadPlistFile(run.documents + "/lastAccount.txt").toMap();
   EXPECT_EQ(last.value("userInputName").toString(), "13812340000");
   EXPECT_EQ(last.value("userLoginName").toString(), "13812340000");

@@ -18,37 +18,34 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "trade_logins.h"
 
 namespace {
 
-constexpr char kLedger[] =
-    "session number 258\nsession passport-text "
-    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
-    "trade-branch 0 \"上海浦东营业部\"\n"
-    "trade-account-type 0 \"资金账号\"\n"
-    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 fund=880001 cash=250000.00\n"
-    "trade-bank 880001 工商银行 password=111111 balance=100000.00\n"
-    "trade-bank 880001 建设银行 password=222222 balance=20000.00 transfer-password=0\n"
-    "trade-bank 880001 招商银行 password=333333 balance=5000.00 query=bank\n";
+const std::string kLedger =
+    vztest::TradeLedger("fund=880001",
+                        "trade-bank 880001 工商银行 password=111111 balance=100000.00\n"
+                        "trade-bank 880001 建设银行 password=222222 balance=20000.00 transfer-password=0\n"
+                        "trade-bank 880001 招商银行 password=333333 balance=5000.00 query=bank\n");
 
 // Points of the 320 x 480 window.
-constexpr char kLogin[] =
-    "tap 224 455\nsettle\nwait 500\nsettle\n"
-    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\n"
-    "tap 160 310\nsettle\nwait 1500\nsettle\n";
+const std::string& kLogin = vztest::kTradeLogin;
 // The trading home's 更多 tab, then its first row 银行转证券.
 constexpr char kMoreBankToSecurities[] =
     "tap 297 85\nsettle\nwait 800\nsettle\ntap 160 145\nsettle\nwait 800\nsettle\n";
 // The title row opens the bank wheel; 建设银行, then 确定.
 constexpr char kSecondBank[] =
-    "tap 160 90\nsettle\nwait 500\nsettle\ntap 60 350\nsettle\nwait 500\nsettle\ntap 245 445\nsettle\nwait 500\nsettle\n";
+    "tap 160 90\nsettle\nwait 500\nsettle\ntap 60 350\nsettle\nwait 500\nsettle\ntap 245 445\nsettle\nwait "
+    "500\nsettle\n";
 // 招商银行, whose balance query takes its password alone: the password, Return, 查询余额.
 constexpr char kThirdBankBalance[] =
-    "tap 160 90\nsettle\nwait 500\nsettle\ntap 60 390\nsettle\nwait 500\nsettle\ntap 245 445\nsettle\nwait 500\nsettle\n"
+    "tap 160 90\nsettle\nwait 500\nsettle\ntap 60 390\nsettle\nwait 500\nsettle\ntap 245 445\nsettle\nwait "
+    "500\nsettle\n"
     "tap 200 338\ntype 333333\nkey Return\nsettle\nwait 300\nsettle\ntap 160 284\nsettle\nwait 800\nsettle\n";
 // The tip of the confirmation text, the panel's OK, the tip of the booking.
 constexpr char kConfirm[] =
-    "tap 160 271\nsettle\nwait 300\nsettle\ntap 95 312\nsettle\nwait 1000\nsettle\ntap 160 261\nsettle\nwait 300\nsettle\n";
+    "tap 160 271\nsettle\nwait 300\nsettle\ntap 95 312\nsettle\nwait 1000\nsettle\ntap 160 261\nsettle\nwait "
+    "300\nsettle\n";
 
 struct BankRun {
   vztest::TempDir dir;
@@ -60,23 +57,21 @@ void RunSteps(BankRun& run, const std::optional<vztest::SimPorts>& ports, const 
   vztest::WriteSteps(run.dir.File(name + ".txt"), steps);
   QDir().mkpath(QString::fromStdString(run.dir.File(name)));
   vztest::ProgramProcess app(run.dir.File(name), ports->quote, ports->http);
-  ASSERT_TRUE(app.Start({"--quit-after", "150", "--shot", "2790", QString::fromStdString(run.dir.File(name + "-end.png")),
-                         "--shot-steps", QString::fromStdString(run.dir.File(name + ".txt"))}));
+  ASSERT_TRUE(app.Start({"--quit-after", "150", "--shot", "2790",
+                         QString::fromStdString(run.dir.File(name + "-end.png")), "--shot-steps",
+                         QString::fromStdString(run.dir.File(name + ".txt"))}));
   ASSERT_TRUE(app.WaitForEnd(180000));
   ASSERT_TRUE(app.NormalExit());
   ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
 }
 
-bool Has(const std::vector<std::string>& lines, const std::string& part) {
-  for (const std::string& line : lines)
-    if (line.find(part) != std::string::npos) return true;
-  return false;
-}
+using vztest::Has;
 
 TEST(BankTransferTest, MoneyGoesInAndOutAndTheHistoryListsBoth) {
   BankRun run;
   QDir().mkpath(QString::fromStdString(run.dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(kLedger));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(kLedger));
   ASSERT_TRUE(ports);
   const std::string form = run.dir.File("form.png"), panel = run.dir.File("panel.png");
   ASSERT_NO_FATAL_FAILURE(RunSteps(
@@ -87,17 +82,21 @@ TEST(BankTransferTest, MoneyGoesInAndOutAndTheHistoryListsBoth) {
   const std::string history = run.dir.File("history.png"), balance = run.dir.File("balance.png");
   ASSERT_NO_FATAL_FAILURE(RunSteps(
       run, ports, "out",
-      std::string(kLogin) + "open 2621\nsettle\nwait 800\nsettle\n" + kThirdBankBalance + "shot " + balance + "\n" +
-          "open 2624\nsettle\nwait 800\nsettle\n" + kSecondBank +
-          "tap 200 160\ntype 246810\ntap 200 249\ntype 500.00\ntap 160 311\nsettle\nwait 800\nsettle\n" + kConfirm +
-          "open 2625\nsettle\nwait 800\nsettle\nshot " + history + "\n"));
+      std::string(kLogin) + "open 2621\nsettle\nwait 800\nsettle\n" + kThirdBankBalance + "shot " + balance +
+          "\n" + "open 2624\nsettle\nwait 800\nsettle\n" + kSecondBank +
+          "tap 200 160\ntype 246810\ntap 200 249\ntype 500.00\ntap 160 311\nsettle\nwait 800\nsettle\n" +
+          kConfirm + "open 2625\nsettle\nwait 800\nsettle\nshot " + history + "\n"));
 
   const std::vector<std::string> bank = run.sim.RecordLines("trade bank-");
-  EXPECT_TRUE(Has(bank, "trade bank-form page=2621 change bank=1")) << "the wheel asked for the second bank's form";
-  EXPECT_TRUE(Has(bank, "trade bank-transfer kind=b2q bank=1 bank-password=none amount=1000.00 result=asked"));
-  EXPECT_TRUE(Has(bank, "trade bank-confirm kind=b2q bank=1 amount=1000.00 bank-balance=19000.00 cash=251000.00"));
+  EXPECT_TRUE(Has(bank, "trade bank-form page=2621 change bank=1"))
+      << "the wheel asked for the second bank's form";
+  EXPECT_TRUE(
+      Has(bank, "trade bank-transfer kind=b2q bank=1 bank-password=none amount=1000.00 result=asked"));
+  EXPECT_TRUE(
+      Has(bank, "trade bank-confirm kind=b2q bank=1 amount=1000.00 bank-balance=19000.00 cash=251000.00"));
   EXPECT_TRUE(Has(bank, "trade bank-transfer kind=q2b bank=1 bank-password=none amount=500.00 result=asked"));
-  EXPECT_TRUE(Has(bank, "trade bank-confirm kind=q2b bank=1 amount=500.00 bank-balance=19500.00 cash=250500.00"));
+  EXPECT_TRUE(
+      Has(bank, "trade bank-confirm kind=q2b bank=1 amount=500.00 bank-balance=19500.00 cash=250500.00"));
   EXPECT_TRUE(Has(bank, "trade bank-history rows=2"));
   EXPECT_TRUE(Has(bank, "trade bank-balance bank=2 conn=")) << "the balance query was taken";
   EXPECT_FALSE(Has(bank, "result=refused"));
@@ -106,7 +105,8 @@ TEST(BankTransferTest, MoneyGoesInAndOutAndTheHistoryListsBoth) {
   // VZ_TRADE_SHOTS keeps the pictures for a look.
   if (const char* keep = getenv("VZ_TRADE_SHOTS"))
     for (const std::string& shot : {form, panel, balance, history})
-      QImage(QString::fromStdString(shot)).save(QString("%1/bank_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
+      QImage(QString::fromStdString(shot))
+          .save(QString("%1/bank_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
   const QImage formImage(QString::fromStdString(form));
   const QImage historyImage(QString::fromStdString(history));
   ASSERT_FALSE(formImage.isNull());
@@ -114,11 +114,13 @@ TEST(BankTransferTest, MoneyGoesInAndOutAndTheHistoryListsBoth) {
   // The chosen bank needs no bank password: the form's first row is the fund password, so the row under
   // the title is the only one before the red transfer button at y 247 (of 2 text rows).
   auto red = [](const QColor& c) { return c.red() > 150 && c.green() < 80 && c.blue() < 80; };
-  EXPECT_GT(vztest::CountPixelsWhere(formImage, QRect(20, 232, 280, 30), red), 2000) << "the button moved up a row";
+  EXPECT_GT(vztest::CountPixelsWhere(formImage, QRect(20, 232, 280, 30), red), 2000)
+      << "the button moved up a row";
   // The history: a red row (money in) over a green one (money out).
   EXPECT_GT(vztest::CountPixelsWhere(historyImage, QRect(0, 100, 320, 40), red), 30) << "no red row";
-  EXPECT_GT(vztest::CountPixelsWhere(historyImage, QRect(0, 140, 320, 40),
-                                     [](const QColor& c) { return c.green() > c.red() + 60 && c.green() > c.blue() + 60; }),
+  EXPECT_GT(vztest::CountPixelsWhere(
+                historyImage, QRect(0, 140, 320, 40),
+                [](const QColor& c) { return c.green() > c.red() + 60 && c.green() > c.blue() + 60; }),
             30)
       << "no green row";
 }

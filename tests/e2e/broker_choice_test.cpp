@@ -20,21 +20,18 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "trade_logins.h"
 
 namespace {
 
-constexpr char kLedger[] =
-    "session number 258\nsession passport-text "
-    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
-    "trade-branch 0 \"上海浦东营业部\"\n"
-    "trade-account-type 0 \"资金账号\"\n"
-    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 fund=880001 cash=250000.00\n"
-    "trade-account 880002 branch=0 type=0 password=135790 lock=1 lock-state=1 "
-    "lock-info=澄川证券|预留信息：春风 "
-    "mobile=13900000000\n";
+const std::string kLedger =
+    vztest::TradeLedger("fund=880001",
+                        "trade-account 880002 branch=0 type=0 password=135790 lock=1 lock-state=1 "
+                        "lock-info=澄川证券|预留信息：春风 "
+                        "mobile=13900000000\n");
 
 // Points of the 320 x 480 window.
-constexpr char kTradeTab[] = "tap 224 455\nsettle\nwait 500\nsettle\n";
+using vztest::kTradeTab;
 constexpr char kQuoteTab[] = "tap 96 455\nsettle\nwait 500\nsettle\n";
 constexpr char kBarRight[] = "tap 290 42\nsettle\nwait 800\nsettle\n";
 // The login page's 券商设置 button under the form.

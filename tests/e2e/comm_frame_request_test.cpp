@@ -23,6 +23,7 @@
 #include "config/config_manager.h"
 #include "config/config_test_support.h"
 #include "kit/smart_buffer.h"
+#include "page_checks.h"
 #include "sim_comm_fixture.h"
 #include "sim_process.h"
 #include "support/qt_loop.h"
@@ -95,15 +96,7 @@ std::string Quoted(const std::string& text) {
   return out + "\"";
 }
 
-std::string Hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char b : bytes) {
-    hex.push_back(kDigits[b >> 4]);
-    hex.push_back(kDigits[b & 15]);
-  }
-  return hex;
-}
+using vztest::Hex;
 
 // The decoded table of an answer's data part.
 struct Table {
@@ -127,7 +120,8 @@ struct Table {
     CVZArrayPtr<CVZString16>* column = body ? body->FindObj(id) : nullptr;
     for (int r = 0; column && r < column->GetSize(); ++r) {
       const CVZString16* s = column->GetAt(r);
-      out.append(s ? QString::fromUtf16(reinterpret_cast<const char16_t*>(s->Ptr()), s->GetLength()) : QString());
+      out.append(s ? QString::fromUtf16(reinterpret_cast<const char16_t*>(s->Ptr()), s->GetLength())
+                   : QString());
     }
     return out;
   }
@@ -178,7 +172,8 @@ class CommSimTest : public ::testing::Test {
   std::vector<const Answer*> AnswersFor(uint16_t instance, bool pushed) {
     std::vector<const Answer*> found;
     for (const Answer& a : m_manager->answers) {
-      if (a.head.m_nInstanceId == instance && (a.head.m_nPacketId == kPacketIdPushed) == pushed) found.push_back(&a);
+      if (a.head.m_nInstanceId == instance && (a.head.m_nPacketId == kPacketIdPushed) == pushed)
+        found.push_back(&a);
     }
     return found;
   }
@@ -284,12 +279,14 @@ TEST_F(CommSimTest, BookAndSectorAnswerTheirCodeThenArePushed) {
   ASSERT_EQ(m_manager->RequestWithWaitMode(0, 0, 2205, 10011, reinterpret_cast<unsigned short*>(book.data()),
                                            static_cast<int>(book.size()), nullptr, 0),
             1);
-  ASSERT_EQ(m_manager->RequestWithWaitMode(0, 0, 2205, 10012, reinterpret_cast<unsigned short*>(sector.data()),
-                                           static_cast<int>(sector.size()), nullptr, 0),
-            1);
+  ASSERT_EQ(
+      m_manager->RequestWithWaitMode(0, 0, 2205, 10012, reinterpret_cast<unsigned short*>(sector.data()),
+                                     static_cast<int>(sector.size()), nullptr, 0),
+      1);
   ASSERT_EQ(m_manager->RequestFlush(), 1);
 
-  ASSERT_TRUE(PumpUntil([&] { return !AnswersFor(10011, false).empty() && !AnswersFor(10012, false).empty(); }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return !AnswersFor(10011, false).empty() && !AnswersFor(10012, false).empty(); }));
   ExpectBook(*AnswersFor(10011, false)[0]);
   Table strip(AnswersFor(10012, false)[0]->data);
   ASSERT_NE(strip.table, nullptr);
@@ -299,7 +296,8 @@ TEST_F(CommSimTest, BookAndSectorAnswerTheirCodeThenArePushed) {
   EXPECT_TRUE(strip.Text(34818).endsWith('%')) << strip.Text(34818).toStdString();
 
   // Both stay registered and are pushed again as the day goes on.
-  ASSERT_TRUE(PumpUntil([&] { return !AnswersFor(10011, true).empty() && !AnswersFor(10012, true).empty(); }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return !AnswersFor(10011, true).empty() && !AnswersFor(10012, true).empty(); }));
   ExpectBook(*AnswersFor(10011, true)[0]);
   EXPECT_EQ(Table(AnswersFor(10012, true)[0]->data).Text(4), "880301");
 }
@@ -313,9 +311,10 @@ TEST_F(CommSimTest, TradeDetailsPageBackAndForthThenPushTheNewestTrades) {
     std::u16string text = u"[10021]\r\nid=1214\r\nstockcode=600000\r\ncurrentpage=" +
                           QString::number(page).toStdU16String() + u"\r\nrowcount=12\r\n";
     const size_t before = AnswersFor(10021, false).size();
-    EXPECT_EQ(m_manager->RequestWithImmediate(0, 0, 2205, 10021, reinterpret_cast<unsigned short*>(text.data()),
-                                              static_cast<int>(text.size()), nullptr, 0, 1),
-              1);
+    EXPECT_EQ(
+        m_manager->RequestWithImmediate(0, 0, 2205, 10021, reinterpret_cast<unsigned short*>(text.data()),
+                                        static_cast<int>(text.size()), nullptr, 0, 1),
+        1);
     EXPECT_TRUE(PumpUntil([&] { return AnswersFor(10021, false).size() > before; }));
     return AnswersFor(10021, false).back()->data;
   };

@@ -20,15 +20,12 @@ TEST(FenShiChartTest, ThePageRequestsTheDayDrawsItAndGrowsWithPushedMinutes) {
   vztest::TempDir dir;
   vztest::SimProcess sim(dir.File("sim"));
   const QString png = QString::fromStdString(dir.File("chart.png"));
-  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, "push-interval 300\nfenshi-minutes 100\nanswer 1249 file fenshi-day\n",
-                                              {"--shot", "2214", png, "--shot-code", "600000"}));
+  ASSERT_NO_FATAL_FAILURE(
+      vztest::RunPageTool(dir, sim, "push-interval 300\nfenshi-minutes 100\nanswer 1249 file fenshi-day\n",
+                          {"--shot", "2214", png, "--shot-code", "600000"}));
 
   // The request text, as the simulator read it: instance id, request id and code.
-  const std::string instance = vztest::RequestedInstance(sim, 1249, "600000");
-  ASSERT_FALSE(instance.empty()) << "no request 1249 for 600000";
-  const std::vector<std::string> sent = sim.RecordLines("send", instance);
-  EXPECT_FALSE(sent.empty());
-  EXPECT_TRUE(vztest::AnyPushed(sent));
+  ASSERT_NO_FATAL_FAILURE(vztest::ExpectAnsweredAndPushed(sim, 1249, "600000"));
   sim.Stop();
 
   QImage image(png);
@@ -36,7 +33,9 @@ TEST(FenShiChartTest, ThePageRequestsTheDayDrawsItAndGrowsWithPushedMinutes) {
   if (const char* keep = getenv("VZ_CHART_SHOTS")) image.save(QString("%1/e2e_2214.png").arg(keep));
   // The price line (black), the grid (grey) and the labels in rise red and fall green.
   EXPECT_GT(vztest::CountPixels(image, image.rect(), QColor(0xb4, 0xb4, 0xb4)), 500);
-  EXPECT_GT(vztest::CountPixels(image, image.rect(), QColor(0xc8, 0, 0)) + vztest::CountPixels(image, image.rect(), QColor(0, 0x68, 0)), 50);
+  EXPECT_GT(vztest::CountPixels(image, image.rect(), QColor(0xc8, 0, 0)) +
+                vztest::CountPixels(image, image.rect(), QColor(0, 0x68, 0)),
+            50);
   EXPECT_GT(vztest::CountPixels(image, image.rect(), Qt::black), 150);
 }
 

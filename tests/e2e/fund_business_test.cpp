@@ -17,23 +17,18 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "trade_logins.h"
 
 namespace {
 
-constexpr char kLedger[] =
-    "session number 258\nsession passport-text "
-    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
-    "trade-branch 0 \"上海浦东营业部\"\n"
-    "trade-account-type 0 \"资金账号\"\n"
-    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 cash=250000.00\n"
-    "trade-money-fund 880001 holding=519501:20000.00 holding=519503:5000.00\n"
-    "trade-lof 880001 holding=501001:3000.00 holding=160102:1200.00\n";
+const std::string kLedger =
+    vztest::TradeLedger("",
+                        "trade-money-fund 880001 holding=519501:20000.00 holding=519503:5000.00\n"
+                        "trade-lof 880001 holding=501001:3000.00 holding=160102:1200.00\n");
 
 // Points of the 320 x 480 window: the trading tab and the login form; then the forms' fields (their
 // page starts at y 64) and submit buttons, and the first row of each page's grid.
-constexpr char kLogIn[] =
-    "tap 224 455\nsettle\nwait 500\nsettle\n"
-    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n";
+const std::string& kLogIn = vztest::kTradeLogin;
 constexpr char kCodeField[] = "tap 200 82\nsettle\n";
 constexpr char kAmountField[] = "tap 200 118\nsettle\n";
 constexpr char kSettle[] = "settle\nwait 1500\nsettle\n";

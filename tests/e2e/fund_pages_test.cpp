@@ -21,26 +21,20 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "trade_logins.h"
 
 namespace {
 
 // 880001 with two fund orders of today, one of another day, and two holdings.
-constexpr char kLedger[] =
-    "session number 258\nsession passport-text "
-    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
-    "trade-branch 0 \"上海浦东营业部\"\n"
-    "trade-account-type 0 \"资金账号\"\n"
-    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 cash=250000.00\n"
-    "trade-fund 880001 holding=001001:10000.00:1.0500 holding=002012:5000.00:1.2000:1\n"
-    "trade-fund 880001 order=001001:申购:5000.00 order=002012:赎回:1000.00 "
-    "order=003023:申购:800.00:20200105\n";
+const std::string kLedger =
+    vztest::TradeLedger("",
+                        "trade-fund 880001 holding=001001:10000.00:1.0500 holding=002012:5000.00:1.2000:1\n"
+                        "trade-fund 880001 order=001001:申购:5000.00 order=002012:赎回:1000.00 "
+                        "order=003023:申购:800.00:20200105\n");
 
 // Points of the 320 x 480 window: the trading tab, the login form, the trading home's 更多 tab, the more
 // page's 开放式基金 row, the menu's rows and the back button.
-constexpr char kLogIn[] =
-    "tap 224 455\nsettle\nwait 500\nsettle\n"
-    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n"
-    "tap 297 85\nsettle\nwait 800\nsettle\n";
+const std::string kLogIn = vztest::kTradeLogin + vztest::kTradeMoreTab;
 const std::string kFundRow = vztest::MoreMenuTopRow("开放式基金") + "wait 700\nsettle\n";
 // The menu dragged up to its queries, or to its end for the list pages, before a row below the fold.
 constexpr char kDayOrdersRow[] =

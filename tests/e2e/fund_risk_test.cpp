@@ -17,20 +17,13 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "trade_logins.h"
 
 namespace {
 
-constexpr char kLedger[] =
-    "session number 258\nsession passport-text "
-    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
-    "trade-branch 0 \"上海浦东营业部\"\n"
-    "trade-account-type 0 \"资金账号\"\n"
-    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 cash=250000.00\n";
+const std::string kLedger = vztest::TradeLedger();
 
-constexpr char kLogIn[] =
-    "tap 224 455\nsettle\nwait 500\nsettle\n"
-    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n"
-    "tap 297 85\nsettle\nwait 800\nsettle\n";
+const std::string kLogIn = vztest::kTradeLogin + vztest::kTradeMoreTab;
 
 TEST(FundRiskTest, TheQuestionnairesSubmitSetsTheLevelTheLevelPageShows) {
   vztest::TempDir dir;

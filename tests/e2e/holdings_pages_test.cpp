@@ -53,9 +53,11 @@ void RunSteps(HoldingsRun& run, std::string steps, const char* page) {
   }
   vztest::WriteSteps(run.dir.File("steps.txt"), steps);
   const QString png = QString::fromStdString(run.dir.File("end.png"));
+  // The program ends once its steps are done: the bound is for a busy machine, where each of the flow's
+  // dozen settles may take its longest.
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
       run.dir, run.sim, kAnswers,
-      {"--shot", page, png, "--shot-steps", QString::fromStdString(run.dir.File("steps.txt"))}));
+      {"--shot", page, png, "--shot-steps", QString::fromStdString(run.dir.File("steps.txt"))}, 150));
 }
 
 QImage Picture(const HoldingsRun& run, const char* name, const char* keep) {

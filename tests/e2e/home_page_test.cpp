@@ -86,24 +86,6 @@ bool RunHome(HomeRun& run, const std::string& config, const QString& steps, bool
   return !run.image.isNull();
 }
 
-// How wide the button's light text on the red bar runs, first lit column to last (the bar has almost no
-// green).
-int TextSpan(const QImage& image, const QRect& area) {
-  int first = -1;
-  int last = -1;
-  for (int x = area.left(); x <= area.right(); ++x) {
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-      const QColor c = image.pixelColor(x, y);
-      if (c.green() > 120 && c.blue() > 120) {
-        if (first < 0) first = x;
-        last = x;
-        break;
-      }
-    }
-  }
-  return first < 0 ? 0 : last - first + 1;
-}
-
 int Colours(const QImage& image, const QRect& area) {
   QSet<QRgb> seen;
   for (int y = area.top(); y <= area.bottom(); y += 2)
@@ -118,14 +100,14 @@ TEST(HomePageTest, TheHomeTabShowsTheBannerAndTheMaskedMobileNumber) {
   // The banner is one of the bundle's pictures (a colour band with a chart), not the page background.
   EXPECT_GT(Colours(mobile.image, kBanner), 20);
   // "1381*****78" runs far wider than "登录", "simuser" or "mx_alice".
-  EXPECT_GT(TextSpan(mobile.image, kNameArea), 65);
+  EXPECT_GT(vztest::LightTextSpan(mobile.image, kNameArea), 65);
   // A mobile account asks the account service nothing.
   EXPECT_TRUE(mobile.sim.RecordLines("recv", "[2050]\\r\\nid=2016").empty());
 
   HomeRun plain;
   ASSERT_TRUE(RunHome(plain, "", "settle\n"));
   plain.sim.Stop();
-  EXPECT_LT(TextSpan(plain.image, kNameArea), 65);
+  EXPECT_LT(vztest::LightTextSpan(plain.image, kNameArea), 65);
 }
 
 TEST(HomePageTest, AnMxAccountShowsTheNumberTheAccountServiceGives) {
@@ -137,7 +119,7 @@ TEST(HomePageTest, AnMxAccountShowsTheNumberTheAccountServiceGives) {
       "[2050]\\r\\nid=2016\\r\\nhost=auth\\r\\nurl=verify?reqtype=query_account&notcheck=1"
       "&account=mx_alice&mode=2&encoding=gbk");
   EXPECT_FALSE(asked.empty());
-  EXPECT_GT(TextSpan(run.image, kNameArea), 65) << "the masked number replaced mx_alice";
+  EXPECT_GT(vztest::LightTextSpan(run.image, kNameArea), 65) << "the masked number replaced mx_alice";
 }
 
 TEST(HomePageTest, TheFirstScreensButtonsAndTheSearchButtonOpenTheirPages) {
@@ -195,18 +177,21 @@ TEST(HomePageTest, ASwipeOnThePortalPagesOnAndTheBarKeepsTheName) {
   }
   EXPECT_EQ(portal.pixelColor(300, 400), QColor(Qt::white));
   // The masked number stays on the bar while the portal shows, and comes back with its first page.
-  EXPECT_GT(TextSpan(portal, kNameArea), 40);
+  EXPECT_GT(vztest::LightTextSpan(portal, kNameArea), 40);
   const QImage back(QString::fromStdString(run.dir.File("back.png")));
   ASSERT_FALSE(back.isNull());
   if (const char* keep = getenv("VZ_HOME_SHOTS")) {
     back.save(QString("%1/e2e_portal_back.png").arg(keep));
-    QImage(QString::fromStdString(run.dir.File("deeper.png"))).save(QString("%1/e2e_portal_deeper.png").arg(keep));
+    QImage(QString::fromStdString(run.dir.File("deeper.png")))
+        .save(QString("%1/e2e_portal_deeper.png").arg(keep));
   }
-  EXPECT_GT(TextSpan(back, kNameArea), 40);
+  EXPECT_GT(vztest::LightTextSpan(back, kNameArea), 40);
   // The bar's message-centre, settings and search buttons too.
-  EXPECT_GT(TextSpan(back, QRect(210, 26, 105, 32)), 60);
+  EXPECT_GT(vztest::LightTextSpan(back, QRect(210, 26, 105, 32)), 60);
   // A page deeper the bar has the page's back button in place of the name.
-  EXPECT_EQ(TextSpan(QImage(QString::fromStdString(run.dir.File("deeper.png"))), QRect(95, 26, 75, 32)), 0);
+  EXPECT_EQ(vztest::LightTextSpan(QImage(QString::fromStdString(run.dir.File("deeper.png"))),
+                                  QRect(95, 26, 75, 32)),
+            0);
   EXPECT_FALSE(run.sim.RecordLines("http-get", "/ad/news.html").empty());
   // The swipe on the portal's page shows the next screen, not a scrolled page.
   EXPECT_EQ(second.pixelColor(160, 330), QColor(222, 226, 230));

@@ -29,15 +29,7 @@ namespace {
 
 constexpr char kPassportText[] = "account=13800000000\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n";
 
-std::string Hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char b : bytes) {
-    hex.push_back(kDigits[b >> 4]);
-    hex.push_back(kDigits[b & 15]);
-  }
-  return hex;
-}
+using vztest::Hex;
 
 // A binary trading-login packet: a field count, then numbered length-prefixed fields.
 const std::string kTradingLogin(
@@ -221,7 +213,8 @@ TEST_F(LoginSimTest, ATradingRequestTravelsUnderTheConfirmedKey) {
   const std::string line = Record("plain ")[1];
   EXPECT_EQ(vztest::RecordField(line, "newkey"), "0");
   EXPECT_EQ(vztest::RecordField(line, "payload").rfind(Hex("[frame]\r\nid=2604\r\n"), 0), 0u) << line;
-  EXPECT_NE(vztest::RecordField(line, "payload").find(Hex("[8003]\r\nid=20501\r\n")), std::string::npos) << line;
+  EXPECT_NE(vztest::RecordField(line, "payload").find(Hex("[8003]\r\nid=20501\r\n")), std::string::npos)
+      << line;
   // The broker's answer comes back under the key and reaches the component.
   ASSERT_TRUE(vztest::PumpUntil([&] {
     return std::find(m_app.delivered.begin(), m_app.delivered.end(), 8003) != m_app.delivered.end();

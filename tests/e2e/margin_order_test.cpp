@@ -20,28 +20,16 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "trade_logins.h"
 
 namespace {
 
-constexpr char kLedger[] =
-    "session number 258\nsession passport-text "
-    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
-    "trade-branch 0 \"上海浦东营业部\"\n"
-    "trade-account-type 0 \"资金账号\"\n"
-    "trade-account 880001 branch=0 type=0 password=246810 credit=1 mobile=13800000000 fund=880001 "
-    "cash=250000.00\n"
-    "answer 1211 file order-book\n";
+const std::string kLedger = vztest::TradeLedger("credit=1 fund=880001", "answer 1211 file order-book\n");
 
 // Points of the 320 x 480 window: the 交易 tab and the login form, the credit login dialog and its
 // answer; on the form (below the 64-point bars) the code field, +0.01, the amount, the submit button and
 // the panel's 确定.
-const std::string kLogins =
-    std::string(
-        "tap 224 455\nsettle\nwait 500\nsettle\n"
-        "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n") +
-    vztest::kTradeMoreTab + vztest::MoreMenuEndRow("融资融券") +
-    "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\nwait 1500\nsettle\n"
-    "tap 160 275\nsettle\nwait 1000\nsettle\n";
+const std::string kLogins = vztest::kTradeLogin + vztest::kCreditLogin;
 
 struct MarginRun : vztest::StepsRun {
   MarginRun() : StepsRun("margin_order") {}
@@ -56,23 +44,23 @@ int64_t Fen(const std::string& text) {
 
 TEST(MarginOrderTest, FinancingBuyFromTheMarginMenu) {
   MarginRun run;
-  ASSERT_NO_FATAL_FAILURE(
-      run.Go(kLogins + run.Shot("menu") + "tap-text 融资买入\nsettle\nwait 1500\nsettle\n" +
-             run.Shot("form0") + "tap 60 85\nsettle\ntype 600\nsettle\nwait 1000\nsettle\n" +
-             run.Shot("dropdown") + "type 000\nsettle\nwait 2500\nsettle\n" + run.Shot("form1") +
-             "tap 144 122\nsettle\nwait 800\nsettle\n" + "tap 85 199\nsettle\ntype 1000\nsettle\nwait 500\n" +
-             run.Shot("form2") + "tap 62 255\nsettle\nwait 1500\nsettle\n" + run.Shot("panel") +
-             "tap 95 320\nsettle\nwait 2500\nsettle\n" + run.Shot("done") +
-             "tap 160 261\nsettle\nwait 500\ntap 30 43\nsettle\nwait 1000\nsettle\n" +
-             vztest::MenuRowBelow("委托撤单") + "wait 1200\nsettle\n" + run.Shot("orders") +
-             // The day's orders and trades and the credit account's securities, each from the menu.
-             "tap 30 43\nsettle\nwait 1000\nsettle\n" + vztest::MenuRowAbove("当日委托") + "wait 1200\nsettle\n" +
-             run.Shot("dayorders") + "tap 30 43\nsettle\nwait 1000\nsettle\n" + vztest::MenuRowBelow("当日成交") +
-             "wait 1200\nsettle\n" + run.Shot("daytrades") + "tap 30 43\nsettle\nwait 1000\nsettle\n" +
-             vztest::MenuRowBelow("信用证券") + "wait 1200\nsettle\n" + run.Shot("stocks") +
-             // 卖券还款: a tap on the collateral grid under the form hands its code over.
-             "tap 30 43\nsettle\nwait 1000\nsettle\n" + vztest::MenuRowAbove("卖券还款") + "wait 1200\nsettle\n" +
-             run.Shot("repay0") + "tap 40 378\nsettle\nwait 2000\nsettle\n" + run.Shot("repay1")));
+  ASSERT_NO_FATAL_FAILURE(run.Go(
+      kLogins + run.Shot("menu") + "tap-text 融资买入\nsettle\nwait 1500\nsettle\n" + run.Shot("form0") +
+      "tap 60 85\nsettle\ntype 600\nsettle\nwait 1000\nsettle\n" + run.Shot("dropdown") +
+      "type 000\nsettle\nwait 2500\nsettle\n" + run.Shot("form1") +
+      "tap 144 122\nsettle\nwait 800\nsettle\n" + "tap 85 199\nsettle\ntype 1000\nsettle\nwait 500\n" +
+      run.Shot("form2") + "tap 62 255\nsettle\nwait 1500\nsettle\n" + run.Shot("panel") +
+      "tap 95 320\nsettle\nwait 2500\nsettle\n" + run.Shot("done") +
+      "tap 160 261\nsettle\nwait 500\ntap 30 43\nsettle\nwait 1000\nsettle\n" +
+      vztest::MenuRowBelow("委托撤单") + "wait 1200\nsettle\n" + run.Shot("orders") +
+      // The day's orders and trades and the credit account's securities, each from the menu.
+      "tap 30 43\nsettle\nwait 1000\nsettle\n" + vztest::MenuRowAbove("当日委托") + "wait 1200\nsettle\n" +
+      run.Shot("dayorders") + "tap 30 43\nsettle\nwait 1000\nsettle\n" + vztest::MenuRowBelow("当日成交") +
+      "wait 1200\nsettle\n" + run.Shot("daytrades") + "tap 30 43\nsettle\nwait 1000\nsettle\n" +
+      vztest::MenuRowBelow("信用证券") + "wait 1200\nsettle\n" + run.Shot("stocks") +
+      // 卖券还款: a tap on the collateral grid under the form hands its code over.
+      "tap 30 43\nsettle\nwait 1000\nsettle\n" + vztest::MenuRowAbove("卖券还款") + "wait 1200\nsettle\n" +
+      run.Shot("repay0") + "tap 40 378\nsettle\nwait 2000\nsettle\n" + run.Shot("repay1")));
 
   EXPECT_FALSE(run.sim.RecordLines("trade margin-lookup request=1951 code=600000").empty());
   const std::vector<std::string> orders = run.sim.RecordLines("trade margin-order request=1951 code=600000");
@@ -91,9 +79,11 @@ TEST(MarginOrderTest, FinancingBuyFromTheMarginMenu) {
   // The figures before and after the order.
   const std::vector<std::string> funds = run.sim.RecordLines("trade margin-funds");
   ASSERT_GE(funds.size(), 2u);
-  EXPECT_EQ(Fen(vztest::RecordField(funds.back(), "liabilities")) - Fen(vztest::RecordField(funds.front(), "liabilities")),
+  EXPECT_EQ(Fen(vztest::RecordField(funds.back(), "liabilities")) -
+                Fen(vztest::RecordField(funds.front(), "liabilities")),
             priceFen * 1000);
-  EXPECT_EQ(Fen(vztest::RecordField(funds.front(), "safe")) - Fen(vztest::RecordField(funds.back(), "safe")), priceFen * 1000);
+  EXPECT_EQ(Fen(vztest::RecordField(funds.front(), "safe")) - Fen(vztest::RecordField(funds.back(), "safe")),
+            priceFen * 1000);
   // The cancel list of the menu lists the day's orders with the new one.
   const std::vector<std::string> lists = run.sim.RecordLines("trade margin request=2012");
   ASSERT_FALSE(lists.empty());
@@ -110,7 +100,8 @@ TEST(MarginOrderTest, FinancingBuyFromTheMarginMenu) {
   EXPECT_FALSE(run.sim.RecordLines("trade margin request=2010").empty());
   const std::vector<std::string> repay = run.sim.RecordLines("trade margin-lookup request=1954 code=");
   ASSERT_FALSE(repay.empty());
-  EXPECT_NE(vztest::RecordField(repay.back(), "able"), "0") << "the collateral's available shares: " << repay.back();
+  EXPECT_NE(vztest::RecordField(repay.back(), "able"), "0")
+      << "the collateral's available shares: " << repay.back();
 }
 
 }  // namespace

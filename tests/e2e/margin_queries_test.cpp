@@ -14,80 +14,49 @@
 
 #include "more_menu.h"
 #include "page_checks.h"
+#include "page_run.h"
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
+#include "trade_logins.h"
 
 namespace {
 
-constexpr char kLedger[] =
-    "session number 258\nsession passport-text "
-    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
-    "trade-branch 0 \"上海浦东营业部\"\n"
-    "trade-account-type 0 \"资金账号\"\n"
-    "trade-account 880001 branch=0 type=0 password=246810 credit=1 mobile=13800000000 fund=880001 "
-    "cash=250000.00\n"
-    "trade-bank 880001 工商银行 password=111111 balance=100000.00\n"
-    "trade-bank 880001 建设银行 password=222222 balance=20000.00 transfer-password=0\n";
+const std::string kLedger =
+    vztest::TradeLedger("credit=1 fund=880001",
+                        "trade-bank 880001 工商银行 password=111111 balance=100000.00\n"
+                        "trade-bank 880001 建设银行 password=222222 balance=20000.00 transfer-password=0\n");
 
-const std::string kLogins =
-    std::string(
-        "tap 224 455\nsettle\nwait 500\nsettle\n"
-        "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n") +
-    vztest::kTradeMoreTab + vztest::MoreMenuEndRow("融资融券") +
-    "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\nwait 1500\nsettle\n"
-    "tap 160 275\nsettle\nwait 1000\nsettle\n";
+const std::string kLogins = vztest::kTradeLogin + vztest::kCreditLogin;
 constexpr char kSettle[] = "settle\nwait 1200\nsettle\n";
 // The margin menu is longer than a screen: each row is sought from the menu's top.
 constexpr char kMenuTop[] =
     "drag 160 150 160 450 300\nsettle\nwait 600\nsettle\ndrag 160 150 160 450 300\nsettle\nwait "
     "600\nsettle\n";
-std::string MenuRow(const std::string& title) { return kMenuTop + vztest::MenuRowBelow(title) + kSettle; }
-
-bool Has(const std::vector<std::string>& lines, const std::string& part) {
-  for (const std::string& line : lines)
-    if (line.find(part) != std::string::npos) return true;
-  return false;
+std::string MenuRow(const std::string& title) {
+  return kMenuTop + vztest::MenuRowBelow(title) + kSettle;
 }
 
+using vztest::Has;
+
 TEST(MarginQueriesTest, ABankTransferIsListedAddsToTheAssetsAndTheHistoryListsAWeek) {
-  vztest::TempDir dir;
-  vztest::SimProcess sim{dir.File("sim")};
-  QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports =
-      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
-  ASSERT_TRUE(ports);
-  const std::string form = dir.File("form.png"), panel = dir.File("panel.png"), done = dir.File("done.png"),
-                    records = dir.File("records.png"), assets = dir.File("assets.png"),
-                    history = dir.File("history.png");
+  vztest::StepsRun run("credit");
   const std::string steps =
-      kLogins + MenuRow("银证转账") + "shot " + form +
+      kLogins + MenuRow("银证转账") + run.Shot("form") +
       // The bank password and the amount rows of the form, then its 转账 button.
-      "\ntap 200 150\ntype 111111\ntap 200 194\ntype 500\nsettle\ntap-text 转　账\n" + kSettle +
+      "tap 200 150\ntype 111111\ntap 200 194\ntype 500\nsettle\ntap-text 转　账\n" + kSettle +
       // The server's confirmation shows as a tip over the panel; then the panel's 确定, then the result.
-      "tap-text 确定\n" + kSettle + "shot " + panel + "\ntap-text 确定\n" + kSettle +
-      "wait 1000\nsettle\nshot " + done + "\ntap-text 确定\n" + kSettle + "tap-text 返回\n" + kSettle +
-      MenuRow("转账查询") + "shot " + records + "\ntap-text 返回\n" + kSettle +
-      MenuRow("信用资产") + "shot " + assets +
-      "\ntap-text 返回\n" + kSettle +
-      MenuRow("历史成交") +
+      "tap-text 确定\n" + kSettle + run.Shot("panel") + "tap-text 确定\n" + kSettle + "wait 1000\nsettle\n" +
+      run.Shot("done") + "tap-text 确定\n" + kSettle + "tap-text 返回\n" + kSettle + MenuRow("转账查询") +
+      run.Shot("records") + "tap-text 返回\n" + kSettle + MenuRow("信用资产") + run.Shot("assets") +
+      "tap-text 返回\n" + kSettle + MenuRow("历史成交") +
       // The start date: its row, the day wheel turned back, 确 定, then 查询.
       "tap 75 95\n" + kSettle + "drag 270 250 270 440 600\nsettle\nwait 500\ndrag 270 250 270 440 600\n" +
-      kSettle + "tap-text 确 定\n" + kSettle + "tap-text 查询\n" + kSettle + "wait 1000\nsettle\nshot " +
-      history + "\n";
-  vztest::WriteSteps(dir.File("steps.txt"), steps);
-  QDir().mkpath(QString::fromStdString(dir.File("app")));
-  vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
-  ASSERT_TRUE(app.Start({"--quit-after", "260", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
-                         "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
-  ASSERT_TRUE(app.WaitForEnd(320000));
-  // Kept before the checks: a failed step still leaves the pictures up to it.
-  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
-    for (const std::string& shot : {form, panel, done, records, assets, history})
-      QImage(QString::fromStdString(shot))
-          .save(QString("%1/credit_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
-  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+      kSettle + "tap-text 确 定\n" + kSettle + "tap-text 查询\n" + kSettle + "wait 1000\nsettle\n" +
+      run.Shot("history");
+  ASSERT_NO_FATAL_FAILURE(run.Go(kLedger, steps, 260));
+  const vztest::SimProcess& sim = run.sim;
 
   EXPECT_TRUE(Has(sim.RecordLines("trade credit-login "), "result=accepted"));
   const std::vector<std::string> transfers = sim.RecordLines("trade credit-transfer ");

@@ -14,33 +14,18 @@
 #include "page_checks.h"
 #include "page_run.h"
 #include "sim_process.h"
+#include "trade_logins.h"
 
 namespace {
 
-constexpr char kLedger[] =
-    "session number 258\nsession passport-text "
-    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
-    "trade-branch 0 \"上海浦东营业部\"\n"
-    "trade-account-type 0 \"资金账号\"\n"
-    "trade-account 880001 branch=0 type=0 password=246810 credit=1 mobile=13800000000 fund=880001 "
-    "cash=250000.00 position=600000:1000:9.50\n";
+const std::string kLedger = vztest::TradeLedger("credit=1 fund=880001 position=600000:1000:9.50");
 
 // Points of the 320 x 480 window: the 交易 tab and the login form; the trading home's 更多 tab, its row
 // 融资融券, the credit login dialog and its answer, which opens the margin menu.
-const std::string kLogins =
-    std::string(
-        "tap 224 455\nsettle\nwait 500\nsettle\n"
-        "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n") +
-    vztest::kTradeMoreTab + vztest::MoreMenuEndRow("融资融券") +
-    "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\nwait 1500\nsettle\n"
-    "tap 160 275\nsettle\nwait 1000\nsettle\n";
+const std::string kLogins = vztest::kTradeLogin + vztest::kCreditLogin;
 constexpr char kSettle[] = "settle\nwait 1200\nsettle\n";
 
-bool Has(const std::vector<std::string>& lines, const std::string& part) {
-  for (const std::string& line : lines)
-    if (line.find(part) != std::string::npos) return true;
-  return false;
-}
+using vztest::Has;
 
 TEST(MarginRepayTest, ARepaymentLowersTheDebtAndAnOrderRowIsCancelledOnTheServersConfirm) {
   vztest::StepsRun run("margin");

@@ -66,6 +66,15 @@ struct Journey {
     shots[shot] = dir.File(shot + ".png");
     steps += "shot " + shots[shot] + "\n";
   }
+  // The steps over the page tool from the home page 2790, the guides already seen, against vz-sim with
+  // the market's answers. A journey takes longer than one page's run.
+  void Go() {
+    vztest::WriteSteps(dir.File("steps.txt"), steps);
+    QStringList args = {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
+                        QString::fromStdString(dir.File("steps.txt"))};
+    args << kGuidesSeen;
+    vztest::RunPageTool(dir, sim, SimAnswers(), args, 240);
+  }
   QImage Picture(const std::string& shot) const {
     QImage image(QString::fromStdString(shots.at(shot)));
     if (const char* keep = getenv("VZ_JOURNEY_SHOTS"); keep && !image.isNull())

@@ -57,19 +57,7 @@ TEST(MarketJourneyTest, ANewUserReachesTheMarketPagesByTapsAndTheTurn) {
   j.Step(std::string(kSearchField) + "type 00000\n", "finds");
   j.Step("tap 100 170\n", "vanke");
 
-  vztest::WriteSteps(j.dir.File("steps.txt"), j.steps);
-  QStringList args = {"--shot", "2790", QString::fromStdString(j.dir.File("end.png")), "--shot-steps",
-                      QString::fromStdString(j.dir.File("steps.txt"))};
-  args << kGuidesSeen;
-  // A journey takes longer than one page's run.
-  QDir().mkpath(QString::fromStdString(j.dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(j.sim, vztest::SimConfigWithUser(SimAnswers()));
-  ASSERT_TRUE(ports);
-  vztest::ProgramProcess app(j.dir.path(), ports->quote, ports->http);
-  ASSERT_TRUE(app.Start(QStringList{"--quit-after", "240"} + args));
-  ASSERT_TRUE(app.WaitForEnd(250000));
-  ASSERT_TRUE(app.NormalExit());
-  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  ASSERT_NO_FATAL_FAILURE(j.Go());
   const std::vector<std::string> lines = j.sim.RecordLines("");
   for (const auto& shot : j.shots) j.Picture(shot.first);
 
@@ -85,13 +73,16 @@ TEST(MarketJourneyTest, ANewUserReachesTheMarketPagesByTapsAndTheTurn) {
   ASSERT_FALSE(menu.isNull());
   EXPECT_GT(Pixels(menu, QRect(0, 68, 320, 140), IsMenuPanel), 20000) << "no menu panel";
   // Before the tap the head is there, at the page's top.
-  EXPECT_LT(Pixels(j.Picture("stock"), QRect(0, 68, 320, 100), IsMenuPanel), 3000) << "the menu shows unasked";
+  EXPECT_LT(Pixels(j.Picture("stock"), QRect(0, 68, 320, 100), IsMenuPanel), 3000)
+      << "the menu shows unasked";
   EXPECT_GT(Pixels(j.Picture("stock"), QRect(0, 68, 320, 100), IsRed), 100) << "no quote head at the top";
 
   // K线 from the menu: the K-line page asks for the day bars of the code, 周 for the week bars.
   const std::vector<std::string> kline = PageRequests(lines, 2216);
-  EXPECT_TRUE(AnyHolds(kline, "id=1251\\r\\n" + stockCode + "klineperiod=5\\r\\n")) << "no day bars asked for";
-  EXPECT_TRUE(AnyHolds(kline, "id=1251\\r\\n" + stockCode + "klineperiod=6\\r\\n")) << "no week bars asked for";
+  EXPECT_TRUE(AnyHolds(kline, "id=1251\\r\\n" + stockCode + "klineperiod=5\\r\\n"))
+      << "no day bars asked for";
+  EXPECT_TRUE(AnyHolds(kline, "id=1251\\r\\n" + stockCode + "klineperiod=6\\r\\n"))
+      << "no week bars asked for";
   const QImage day = j.Picture("kline");
   const QImage week = j.Picture("week");
   ASSERT_FALSE(day.isNull());
@@ -105,7 +96,8 @@ TEST(MarketJourneyTest, ANewUserReachesTheMarketPagesByTapsAndTheTurn) {
   EXPECT_TRUE(AnyHolds(PageRequests(lines, 2217), "id=1251\\r\\n" + stockCode)) << "no landscape K-line";
   const QImage wide = j.Picture("landscape");
   ASSERT_EQ(wide.size(), QSize(480, 320));
-  EXPECT_GT(Pixels(wide, QRect(40, 80, 400, 150), IsRed) + Pixels(wide, QRect(40, 80, 400, 150), IsGreen), 300);
+  EXPECT_GT(Pixels(wide, QRect(40, 80, 400, 150), IsRed) + Pixels(wide, QRect(40, 80, 400, 150), IsGreen),
+            300);
   const QImage upright = j.Picture("portrait");
   ASSERT_EQ(upright.size(), QSize(320, 480));
   EXPECT_GT(Pixels(upright, bars, IsRed) + Pixels(upright, bars, IsGreen), 300);
@@ -143,21 +135,12 @@ TEST(MarketJourneyTest, TheStockPagesMenuEntriesOpenTheirPagesForTheCode) {
     int page;
   };
   // 分时走势, K线走势, 详细报价 (the quote dialog), 个股DDE, 板块DDE, 即时DDE.
-  const Entry entries[] = {{"tap 41 90\n", 2214},   {"tap 120 90\n", 2216},  {"tap 199 90\n", 2219},
-                           {"tap 41 138\n", 2246},  {"tap 120 138\n", 2247}, {"tap 199 138\n", 2256}};
+  const Entry entries[] = {{"tap 41 90\n", 2214},  {"tap 120 90\n", 2216},  {"tap 199 90\n", 2219},
+                           {"tap 41 138\n", 2246}, {"tap 120 138\n", 2247}, {"tap 199 138\n", 2256}};
   Journey j;
-  for (const Entry& entry : entries) j.Step(std::string("open 2205 600000\n") + kMenuButton + "wait 300\n" + entry.tap, "");
-  vztest::WriteSteps(j.dir.File("steps.txt"), j.steps);
-  QStringList args = {"--shot", "2790", QString::fromStdString(j.dir.File("end.png")), "--shot-steps",
-                      QString::fromStdString(j.dir.File("steps.txt"))};
-  args << kGuidesSeen;
-  QDir().mkpath(QString::fromStdString(j.dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(j.sim, vztest::SimConfigWithUser(SimAnswers()));
-  ASSERT_TRUE(ports);
-  vztest::ProgramProcess app(j.dir.path(), ports->quote, ports->http);
-  ASSERT_TRUE(app.Start(QStringList{"--quit-after", "240"} + args));
-  ASSERT_TRUE(app.WaitForEnd(250000));
-  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  for (const Entry& entry : entries)
+    j.Step(std::string("open 2205 600000\n") + kMenuButton + "wait 300\n" + entry.tap, "");
+  ASSERT_NO_FATAL_FAILURE(j.Go());
   const std::vector<std::string> lines = j.sim.RecordLines("");
   j.sim.Stop();
   for (const Entry& entry : entries) {

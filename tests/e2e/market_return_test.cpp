@@ -43,18 +43,7 @@ TEST(MarketJourneyTest, APopUpClosedLeavesThePageUnderItDrawn) {
   j.Step(kMarketTab, "market");
   j.Step(kBarLeft, "search");
   j.Step(kSearchClose, "after_search");
-  vztest::WriteSteps(j.dir.File("steps.txt"), j.steps);
-  QStringList args = {"--shot", "2790", QString::fromStdString(j.dir.File("end.png")), "--shot-steps",
-                      QString::fromStdString(j.dir.File("steps.txt"))};
-  args << kGuidesSeen;
-  QDir().mkpath(QString::fromStdString(j.dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports =
-      vztest::StartSimWithWebFace(j.sim, vztest::SimConfigWithUser(SimAnswers()));
-  ASSERT_TRUE(ports);
-  vztest::ProgramProcess app(j.dir.path(), ports->quote, ports->http);
-  ASSERT_TRUE(app.Start(QStringList{"--quit-after", "240"} + args));
-  ASSERT_TRUE(app.WaitForEnd(250000));
-  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  ASSERT_NO_FATAL_FAILURE(j.Go());
   j.sim.Stop();
   for (const auto& shot : j.shots) ASSERT_FALSE(j.Picture(shot.first).isNull()) << shot.first;
 
@@ -106,18 +95,7 @@ TEST(MarketJourneyTest, TheStockPagesAddButtonAndDiagnosisStayOnThePage) {
   j.Step(kAddButton, "added");
   j.Step(kDiagnosis, "diagnosis");
   j.Step(kBarLeft, "back");
-  vztest::WriteSteps(j.dir.File("steps.txt"), j.steps);
-  QStringList args = {"--shot", "2790", QString::fromStdString(j.dir.File("end.png")), "--shot-steps",
-                      QString::fromStdString(j.dir.File("steps.txt"))};
-  args << kGuidesSeen;
-  QDir().mkpath(QString::fromStdString(j.dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports =
-      vztest::StartSimWithWebFace(j.sim, vztest::SimConfigWithUser(SimAnswers()));
-  ASSERT_TRUE(ports);
-  vztest::ProgramProcess app(j.dir.path(), ports->quote, ports->http);
-  ASSERT_TRUE(app.Start(QStringList{"--quit-after", "240"} + args));
-  ASSERT_TRUE(app.WaitForEnd(250000));
-  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  ASSERT_NO_FATAL_FAILURE(j.Go());
   const std::string code = vztest::RequestedCode(j.sim, 1280);
   j.sim.Stop();
   for (const auto& shot : j.shots) ASSERT_FALSE(j.Picture(shot.first).isNull()) << shot.first;
@@ -135,7 +113,8 @@ TEST(MarketJourneyTest, TheStockPagesAddButtonAndDiagnosisStayOnThePage) {
   const QImage back = j.Picture("back");
   const double market = Brightness(back, QRect(70, 436, 52, 40));
   for (int tab : {0, 2, 3, 4})
-    EXPECT_GT(market, Brightness(back, QRect(64 * tab + 6, 436, 52, 40)) + 10) << "tab " << tab << " selected";
+    EXPECT_GT(market, Brightness(back, QRect(64 * tab + 6, 436, 52, 40)) + 10)
+        << "tab " << tab << " selected";
 }
 
 }  // namespace

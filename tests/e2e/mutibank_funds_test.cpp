@@ -18,18 +18,16 @@
 
 #include "more_menu.h"
 #include "page_checks.h"
+#include "page_run.h"
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "trade_logins.h"
 
 namespace {
 
-constexpr char kLedger[] =
-    "session number 258\nsession passport-text "
-    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
-    "trade-branch 0 \"上海浦东营业部\"\n"
-    "trade-account-type 0 \"资金账号\"\n"
-    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 fund=880001 cash=250000.00\n"
+const std::string kLedger = vztest::TradeLedger(
+    "fund=880001",
     "trade-bank 880001 工商银行 password=111111 balance=100000.00\n"
     "trade-bank 880001 建设银行 password=222222 balance=20000.00 transfer-password=0\n"
     "trade-bank 880001 招商银行 password=333333 balance=5000.00 query=bank\n"
@@ -39,13 +37,10 @@ constexpr char kLedger[] =
     "trade-fund-account 880001 880001-3 人民币 bank=建设银行 balance=30000.00 available=30000.00\n"
     "trade-fund-account 880001 880001-4 人民币 bank=招商银行 balance=8000.00 available=8000.00 "
     "fund-password=0\n"
-    "trade-fund-records 880001 yzzz 25\n";
+    "trade-fund-records 880001 yzzz 25\n");
 
 // Points of the 320 x 480 window.
-constexpr char kLogin[] =
-    "tap 224 455\nsettle\nwait 500\nsettle\n"
-    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\n"
-    "tap 160 310\nsettle\nwait 1500\nsettle\n";
+const std::string& kLogin = vztest::kTradeLogin;
 const std::string kMenu = vztest::kTradeMoreTab + vztest::MoreMenuEndRow("多银行资金管理");
 // Back from a multi-bank page leads to the more page.
 const std::string kBackToMenu =
@@ -71,11 +66,7 @@ constexpr char kCollect[] =
 constexpr char kRecords[] =
     "tap-text 银证转帐记录\nsettle\nwait 1500\nsettle\ndrag 160 420 160 100 300\nsettle\nwait 1500\nsettle\n";
 
-bool Has(const std::vector<std::string>& lines, const std::string& part) {
-  for (const std::string& line : lines)
-    if (line.find(part) != std::string::npos) return true;
-  return false;
-}
+using vztest::Has;
 
 // The texts a step's shot drew.
 QString Texts(const std::string& shot) {
@@ -83,26 +74,17 @@ QString Texts(const std::string& shot) {
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+// One program run of the steps against the running vz-sim, each picture with its texts.
 void RunSteps(const vztest::TempDir& dir, const vztest::SimPorts& ports, const std::string& name,
               const std::string& steps) {
-  vztest::WriteSteps(dir.File(name + ".txt"), steps);
-  QDir().mkpath(QString::fromStdString(dir.File(name)));
-  vztest::ProgramProcess app(dir.File(name), ports.quote, ports.http);
-  ASSERT_TRUE(
-      app.Start({"--quit-after", "150", "--shot", "2790", QString::fromStdString(dir.File(name + "-end.png")),
-                 "--shot-texts", QString::fromStdString(dir.File(name + "-end.texts")), "--shot-steps",
-                 QString::fromStdString(dir.File(name + ".txt"))}));
-  ASSERT_TRUE(app.WaitForEnd(180000));
-  ASSERT_TRUE(app.NormalExit());
-  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  vztest::RunStepsAgainst(dir, ports, name, steps, 150,
+                          {"--shot-texts", QString::fromStdString(dir.File(name + "-end.texts"))});
 }
 
 TEST(MutiBankFundsTest, InnerTransferAccountFundsCollectionAndRecordPages) {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
-  QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports =
-      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
+  const std::optional<vztest::SimPorts> ports = vztest::StartPageSim(dir, sim, kLedger);
   ASSERT_TRUE(ports);
   const std::string transfer = dir.File("transfer.png"), panel = dir.File("panel.png"),
                     funds = dir.File("funds.png"), dollars = dir.File("dollars.png"),

@@ -15,28 +15,22 @@
 #include "more_menu.h"
 #include "page_checks.h"
 #include "page_run.h"
+#include "trade_logins.h"
 
 namespace {
 
-constexpr char kLedger[] =
-    "session number 258\nsession passport-text "
-    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
-    "trade-branch 0 \"上海浦东营业部\"\n"
-    "trade-account-type 0 \"资金账号\"\n"
-    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 fund=880001 cash=250000.00\n"
+const std::string kLedger = vztest::TradeLedger(
+    "fund=880001",
     "trade-bank 880001 工商银行 password=111111 balance=100000.00\n"
     "trade-bank 880001 建设银行 password=222222 balance=20000.00 transfer-password=0\n"
     "trade-fund-account 880001 880001 人民币 main\n"
     "trade-fund-account 880001 880001-1 人民币 bank=建设银行 balance=5000.50 available=4500.25\n"
     "trade-fund-account 880001 880001-2 港币 balance=20000.00 available=20000.00\n"
     "trade-fund-records 880001 yzzz 25\n"
-    "trade-fund-records 880001 yzzz 4 days=20 fund=1\n";
+    "trade-fund-records 880001 yzzz 4 days=20 fund=1\n");
 
 // Points of the 320 x 480 window.
-constexpr char kLogin[] =
-    "tap 224 455\nsettle\nwait 500\nsettle\n"
-    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\n"
-    "tap 160 310\nsettle\nwait 1500\nsettle\n";
+const std::string& kLogin = vztest::kTradeLogin;
 const std::string kMenu = vztest::kTradeMoreTab + vztest::MoreMenuEndRow("多银行资金管理");
 // Back from a multi-bank page lands on the 更多 page (the pages share the menu's stack level).
 constexpr char kBack[] = "tap 30 42\nsettle\nwait 800\nsettle\n";

@@ -27,14 +27,12 @@
 #include "support/temp_dir.h"
 #include "trade/kit/trade_login_packet.h"
 #include "trade/kit/trade_request.h"
+#include "trade_logins.h"
 
 namespace {
 
-constexpr char kPassportText[] = "account=13800000000\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n";
-constexpr char kLedger[] =
-    "trade-branch 0 \"上海浦东营业部\"\n"
-    "trade-account-type 0 \"资金账号\"\n"
-    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 fund=880001 cash=250000.00\n"
+const std::string kLedger = vztest::TradeAccounts(
+    "fund=880001",
     "trade-bank 880001 工商银行 password=111111 balance=100000.00\n"
     "trade-bank 880001 建设银行 password=222222 balance=20000.00\n"
     "trade-fund-account 880001 880001 人民币 main\n"
@@ -44,7 +42,7 @@ constexpr char kLedger[] =
     "trade-fund-account 880001 880001-4 人民币 bank=建设银行 balance=8000.00 available=8000.00 "
     "fund-password=0\n"
     "trade-fund-records 880001 yzzz 25\n"
-    "trade-fund-records 880001 zjls 4 days=30\n";
+    "trade-fund-records 880001 zjls 4 days=30\n");
 constexpr int kLoginInstance = 40;
 constexpr int kListInstance = 42;
 
@@ -103,42 +101,12 @@ class AnswerLog : public vztest::LoginAppUpcalls {
   Table table;
 };
 
-class MutiBankRecordsSimTest : public ::testing::Test {
+class MutiBankRecordsSimTest : public vztest::TradeSimTest<AnswerLog> {
  protected:
   void SetUp() override {
-    vztest::WriteWholeFile(m_folders.bundle().File("pubkey.dat"),
-                           vztest::ReadWholeFile(std::string(VZ_BUNDLE_DIR) + "/pubkey.dat"));
-    m_vars.Init();
-    VZSetSettingVariablesMgr(&m_vars);
-    m_config.InitConfigs();
-    g_bHasLoginOnce = 0;
-    vztest::SendTradeRequestsThrough(m_manager);
-    const std::string config =
-        std::string("port 0\npush-interval 0\nsession number 258\nsession passport-text \"") + kPassportText +
-        "\"\n" + kLedger;
-    ASSERT_TRUE(m_sim.Start({}, config));
-    const std::vector<int> ports = m_sim.WaitForPorts();
-    ASSERT_EQ(ports.size(), 1u);
-    ASSERT_TRUE(vztest::UseSimAsServer(m_config, ports[0]));
-    m_manager = std::make_unique<CVZCommunicationManager>(nullptr);
-    ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
-    ASSERT_TRUE(vztest::PumpUntil([&] { return m_manager->IsConnectToServer(kVZLinkQuote) == 1; }));
-    LogIn();
-  }
-  void TearDown() override {
-    VZSetTradeRequestSink(nullptr);
-    m_manager.reset();
-    VZSetConfigManager(nullptr);
-    VZSetSettingVariablesMgr(nullptr);
-    m_sim.Stop();
-  }
-
-  void LogIn() {
-    const TradeLoginValues values{QStringLiteral("0"),      QStringLiteral("0"), QStringLiteral("880001"),
-                                  QStringLiteral("246810"), QString(),           QString()};
-    ASSERT_EQ(VZTradeSendPageLogin(2602, kLoginInstance, values, std::nullopt), 1);
-    ASSERT_TRUE(vztest::PumpUntil([&] { return !m_sim.RecordLines("trade login ").empty(); }));
-    vztest::Pump(150);
+    TradeSimTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartSimAndConnect(kLedger));
+    ASSERT_NO_FATAL_FAILURE(LogInAs880001(kLoginInstance));
   }
 
   // Sends a list component's text and waits for its answer.
@@ -160,17 +128,6 @@ class MutiBankRecordsSimTest : public ::testing::Test {
            "\r\nctrlid_2=36719\r\nctrlvalue_2=" + password + "\r\nctrlid_3=2624\r\nctrlvalue_3=" + amount +
            "\r\n";
   }
-
-  vztest::ScopedConfigFolders m_folders;
-  vztest::TempDir m_dir;
-  AnswerLog m_app;
-  vztest::RecordingLoginUpcalls m_ui;
-  vztest::MemoryRecordStore m_records;
-  vztest::ScopedKeyStore m_keys;
-  CSettingVariablesMgr m_vars;
-  CVZConfigManager m_config;
-  vztest::SimProcess m_sim{m_dir.path()};
-  std::unique_ptr<CVZCommunicationManager> m_manager;
 };
 
 TEST_F(MutiBankRecordsSimTest, FundAccountsAndPagedRecords) {

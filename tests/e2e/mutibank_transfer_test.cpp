@@ -16,30 +16,25 @@
 
 #include "more_menu.h"
 #include "page_checks.h"
+#include "page_run.h"
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "trade_logins.h"
 
 namespace {
 
-constexpr char kLedger[] =
-    "session number 258\nsession passport-text "
-    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
-    "trade-branch 0 \"上海浦东营业部\"\n"
-    "trade-account-type 0 \"资金账号\"\n"
-    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 fund=880001 cash=250000.00\n"
-    "trade-bank 880001 工商银行 password=111111 balance=100000.00\n"
-    "trade-bank 880001 建设银行 password=222222 balance=20000.00 transfer-password=0\n"
-    "trade-bank 880001 招商银行 password=333333 balance=5000.00 query=bank\n"
-    "trade-fund-account 880001 880001 人民币 main\n"
-    "trade-fund-account 880001 880001-1 美元 balance=5000.00 available=4500.00\n"
-    "trade-fund-account 880001 880001-2 港币 balance=20000.00 available=20000.00\n";
+const std::string kLedger =
+    vztest::TradeLedger("fund=880001",
+                        "trade-bank 880001 工商银行 password=111111 balance=100000.00\n"
+                        "trade-bank 880001 建设银行 password=222222 balance=20000.00 transfer-password=0\n"
+                        "trade-bank 880001 招商银行 password=333333 balance=5000.00 query=bank\n"
+                        "trade-fund-account 880001 880001 人民币 main\n"
+                        "trade-fund-account 880001 880001-1 美元 balance=5000.00 available=4500.00\n"
+                        "trade-fund-account 880001 880001-2 港币 balance=20000.00 available=20000.00\n");
 
 // Points of the 320 x 480 window.
-constexpr char kLogin[] =
-    "tap 224 455\nsettle\nwait 500\nsettle\n"
-    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\n"
-    "tap 160 310\nsettle\nwait 1500\nsettle\n";
+const std::string& kLogin = vztest::kTradeLogin;
 // The trading home's 更多 tab and its row 多银行资金管理, then the menu's rows.
 const std::string kMenu = vztest::kTradeMoreTab + vztest::MoreMenuEndRow("多银行资金管理");
 constexpr char kBankToSecurities[] = "tap-text 银行转证券\nsettle\nwait 1000\nsettle\n";
@@ -63,32 +58,18 @@ constexpr char kBalance[] =
     "tap 200 224\nsettle\nwait 300\ntype 246810\nkey Return\nsettle\nwait 300\nsettle\n"
     "tap 160 243\nsettle\nwait 2500\nsettle\n";
 
-bool Has(const std::vector<std::string>& lines, const std::string& part) {
-  for (const std::string& line : lines)
-    if (line.find(part) != std::string::npos) return true;
-  return false;
-}
+using vztest::Has;
 
 // One program run of the steps against the running vz-sim.
 void RunSteps(const vztest::TempDir& dir, const vztest::SimPorts& ports, const std::string& name,
               const std::string& steps) {
-  vztest::WriteSteps(dir.File(name + ".txt"), steps);
-  QDir().mkpath(QString::fromStdString(dir.File(name)));
-  vztest::ProgramProcess app(dir.File(name), ports.quote, ports.http);
-  ASSERT_TRUE(
-      app.Start({"--quit-after", "150", "--shot", "2790", QString::fromStdString(dir.File(name + "-end.png")),
-                 "--shot-steps", QString::fromStdString(dir.File(name + ".txt"))}));
-  ASSERT_TRUE(app.WaitForEnd(180000));
-  ASSERT_TRUE(app.NormalExit());
-  ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
+  vztest::RunStepsAgainst(dir, ports, name, steps, 150);
 }
 
 TEST(MutiBankTransferTest, InWithTheSecondBankThenBalanceThenOut) {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
-  QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports =
-      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kLedger));
+  const std::optional<vztest::SimPorts> ports = vztest::StartPageSim(dir, sim, kLedger);
   ASSERT_TRUE(ports);
   const std::string form = dir.File("form.png"), pad = dir.File("pad.png"), panel = dir.File("panel.png"),
                     balance = dir.File("balance.png"), out = dir.File("out.png");

@@ -19,21 +19,14 @@
 #include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
+#include "trade_logins.h"
 
 namespace {
 
-constexpr char kLedger[] =
-    "session number 258\nsession passport-text "
-    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
-    "trade-branch 0 \"上海浦东营业部\"\n"
-    "trade-account-type 0 \"资金账号\"\n"
-    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 fund=880001 cash=250000.00\n";
+const std::string kLedger = vztest::TradeLedger("fund=880001");
 
 // Points of the 320 x 480 window: the 交易 tab, the account and password fields, 登录.
-constexpr char kLogin[] =
-    "tap 224 455\nsettle\nwait 500\nsettle\n"
-    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\n"
-    "tap 160 310\nsettle\nwait 1500\nsettle\n";
+const std::string& kLogin = vztest::kTradeLogin;
 // The trading home's 查询 tab, then its row 新股配号.
 constexpr char kOpenAllotments[] =
     "tap 240 85\nsettle\nwait 800\nsettle\ntap 160 331\nsettle\nwait 1500\nsettle\n";
@@ -47,11 +40,7 @@ constexpr char kPullPastTheEnd[] =
     "drag 40 390 40 130 400\ndrag 40 390 40 130 400\ndrag 40 390 40 130 400\ndrag 40 390 40 130 400\n"
     "drag 40 390 40 130 400\nwait 500\ndrag 40 390 40 110 1000\nsettle\nwait 1500\nsettle\n";
 
-bool Has(const std::vector<std::string>& lines, const std::string& part) {
-  for (const std::string& line : lines)
-    if (line.find(part) != std::string::npos) return true;
-  return false;
-}
+using vztest::Has;
 
 int Dark(const QImage& image, const QRect& area) {
   return vztest::CountPixelsWhere(image, area, [](const QColor& c) { return c.lightness() < 90; });

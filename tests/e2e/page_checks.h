@@ -32,11 +32,26 @@ inline std::string RequestedInstance(const SimProcess& sim, int requestId, const
   return m.hasMatch() ? " instance=" + m.captured(1).toStdString() + " " : std::string();
 }
 
+// Whether one of the lines holds part.
+inline bool Has(const std::vector<std::string>& lines, const std::string& part) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
 // Whether one of the simulator's sent lines is a push (the pushed packet id).
 inline bool AnyPushed(const std::vector<std::string>& sent) {
   return std::any_of(sent.begin(), sent.end(), [](const std::string& line) {
     return line.find(" packet=4294967295 ") != std::string::npos;
   });
+}
+
+// The instance that asked vz-sim for requestId and code got answers, pushes among them.
+inline void ExpectAnsweredAndPushed(const SimProcess& sim, int requestId, const std::string& code) {
+  const std::string instance = RequestedInstance(sim, requestId, code);
+  ASSERT_FALSE(instance.empty()) << "no request " << requestId << " for " << code;
+  const std::vector<std::string> sent = sim.RecordLines("send", instance);
+  EXPECT_FALSE(sent.empty());
+  EXPECT_TRUE(AnyPushed(sent));
 }
 
 // The record's lines from the first one that holds part on (none when no line does).
@@ -56,6 +71,17 @@ inline std::string RequestedCode(const SimProcess& sim, int requestId) {
   const std::string& line = requests.front();
   const size_t at = line.find(text) + text.size();
   return line.substr(at, line.find('\\', at) - at);
+}
+
+// The bytes in lower-case hex, as the record writes payloads.
+inline std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char b : bytes) {
+    hex.push_back(kDigits[b >> 4]);
+    hex.push_back(kDigits[b & 15]);
+  }
+  return hex;
 }
 
 // How an ASCII text stands in a recorded frame: its UTF-16LE bytes in hex.
@@ -98,6 +124,24 @@ int CountPixelsWhere(const QImage& image, const QRect& area, Test test) {
 
 inline int CountPixels(const QImage& image, const QRect& area, const QColor& colour) {
   return CountPixelsWhere(image, area, [&colour](const QColor& c) { return c == colour; });
+}
+
+// How wide light text on a red bar runs in the area, first lit column to last (the bar has almost no
+// green); 0 when none.
+inline int LightTextSpan(const QImage& image, const QRect& area) {
+  int first = -1;
+  int last = -1;
+  for (int x = area.left(); x <= area.right(); ++x) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.green() > 120 && c.blue() > 120) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return first < 0 ? 0 : last - first + 1;
 }
 
 // The grey of the pages' tip texts (dark, without a tint).

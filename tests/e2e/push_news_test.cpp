@@ -61,16 +61,15 @@ TEST(PushNewsTest, ALaunchNewsItemOpensTheReaderOnItsArticleAtTheSharedTextSize)
   // The page tool opens the reader too, as it stands; the push comes before or after it.
   vztest::WriteSteps(run.dir.File("steps.txt"), "settle\nwait 5000\nsettle\n" + ShotStep(run, "reader") +
                                                     "tap 202 42\nsettle\nwait 1500\n");
+  // The program ends once its steps are done; quit-after is only the bound of a run that hangs.
   ASSERT_TRUE(
-      app.Start({"--push-payload", QString::fromStdString(payload), "--quit-after", "40", "--shot", "2728",
+      app.Start({"--push-payload", QString::fromStdString(payload), "--quit-after", "150", "--shot", "2728",
                  Shot(run, "picker"), "--shot-steps", QString::fromStdString(run.dir.File("steps.txt"))}));
-  // The article on the news host at the file's size, loaded by the reader's web view.
-  EXPECT_TRUE(vztest::PumpUntil(
-      [&] { return !run.sim.RecordLines("http-get", "/m12345/iphone/all_big_").empty(); }, 40000))
-      << app.Said().toStdString();
-  ASSERT_TRUE(app.WaitForEnd(120000));
+  ASSERT_TRUE(app.WaitForEnd(180000));
   run.said = app.Said();
   ASSERT_EQ(app.ExitCode(), 0) << run.said.toStdString();
+  // The article on the news host at the file's size, loaded by the reader's web view.
+  EXPECT_FALSE(run.sim.RecordLines("http-get", "/m12345/iphone/all_big_").empty()) << run.said.toStdString();
 
   // The push manager opens the reader with its one-article list, the seq cut at its first "&".
   const QRegularExpressionMatch opened =
@@ -109,16 +108,18 @@ TEST(PushNewsTest, FiredWarningsBecomeWarningColumnMessagesAndAPushAlertOnceTheS
   // A warning set elsewhere that fires at once: before the app's socket is known, only a message.
   ASSERT_TRUE(run.sim.Control("warning-add 13800000000 600000 b 99999.00"));
   // Home 消息 opens 私信 (2722); a swipe to the left shows 预警 (2723), whose first row opens natively.
+  // After the detail the steps wait for the push alert (its title 推送消息): short drags on the detail
+  // until it shows, however long the push takes on a busy machine.
   const std::string steps =
       std::string("settle\nwait 1000\nsettle\ntap 40 282\nsettle\nwait 2000\nsettle\n") +
       "tap 150 85\nsettle\nwait 2500\nsettle\n" + ShotStep(run, "warnings") +
-      "tap 160 150\nsettle\nwait 1500\nsettle\n" + ShotStep(run, "detail") + "wait 6000\nsettle\n" +
-      ShotStep(run, "alert");
+      "tap 160 150\nsettle\nwait 1500\nsettle\n" + ShotStep(run, "detail") +
+      "settle\nseek-text 160 300 160 270 推送消息\nsettle\n" + ShotStep(run, "alert");
   vztest::WriteSteps(run.dir.File("steps.txt"), steps);
   vztest::ProgramProcess app(run.dir.path(), run.ports->quote, run.ports->http);
   const std::string texts = run.dir.File("texts.txt");
   QStringList args = {"--quit-after",
-                      "60",
+                      "150",
                       "--shot",
                       "2790",
                       Shot(run, "end"),
@@ -130,10 +131,10 @@ TEST(PushNewsTest, FiredWarningsBecomeWarningColumnMessagesAndAPushAlertOnceTheS
   ASSERT_TRUE(app.Start(args));
   // Once the detail is open and drawn (its texts beside its picture), vz-sim learns the app's socket and a
   // second warning fires: a push.
-  ASSERT_TRUE(app.WaitForSaid(Shot(run, "detail"), 60000)) << app.Said().toStdString();
+  ASSERT_TRUE(app.WaitForSaid(Shot(run, "detail"), 120000)) << app.Said().toStdString();
   ASSERT_TRUE(run.sim.Control("push-socket 13800000000 " + app.DocumentFile("push.sock")));
   ASSERT_TRUE(run.sim.Control("warning-add 13800000000 000001 b 99999.00"));
-  ASSERT_TRUE(app.WaitForEnd(120000));
+  ASSERT_TRUE(app.WaitForEnd(180000));
   run.said = app.Said();
   ASSERT_EQ(app.ExitCode(), 0) << run.said.toStdString();
   KeepShots(run);

@@ -30,92 +30,28 @@
 #include "support/temp_dir.h"
 #include "trade/kit/trade_login_packet.h"
 #include "trade/kit/trade_request.h"
+#include "trade_logins.h"
 
 namespace {
 
-constexpr char kPassportText[] = "account=13800000000\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n";
-constexpr char kLedger[] =
-    "trade-branch 0 \"上海浦东营业部\"\n"
-    "trade-account-type 0 \"资金账号\"\n"
-    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 cash=250000.00\n";
+const std::string kLedger = vztest::TradeAccounts();
 constexpr int kLoginInstance = 40;
 constexpr int kFormInstance = 41;
 
-using Controls = std::map<int, std::string>;
+using Controls = vztest::Controls;
+using AnswerLog = vztest::ComponentAnswers<kFormInstance>;
 
-class AnswerLog : public vztest::LoginAppUpcalls {
- public:
-  int SetComptData(unsigned short instance, CVZStuffBaseStruct* answer, int offline) override {
-    if (answer && answer->IsTextData() && instance == kFormInstance) {
-      auto* text = static_cast<CVZStuffTextStruct*>(answer);
-      texts.push_back({text->GetTextId(), text->GetType(),
-                       text->GetStrText() ? vztest::Utf8(*text->GetStrText()) : std::string()});
-    }
-    if (answer && answer->IsTableData() && instance == kFormInstance)
-      tables.push_back(static_cast<CVZStuffTableStruct*>(answer)->GetRow());
-    if (answer && answer->IsCtrlData() && instance == kFormInstance) {
-      auto* ctrl = static_cast<CVZStuffCtrlStruct*>(answer);
-      Controls page;
-      for (int i = 0; ctrl->GetCtrlId() && i < ctrl->GetCtrlId()->GetSize(); ++i) {
-        const CVZString16* text = ctrl->GetStrText()->GetAt(i);
-        page[ctrl->GetCtrlId()->GetAt(i)] = text ? vztest::Utf8(*text) : std::string();
-        kinds[ctrl->GetCtrlId()->GetAt(i)] = ctrl->GetType()->GetAt(i) >> 28;
-      }
-      controls.push_back(page);
-    }
-    return LoginAppUpcalls::SetComptData(instance, answer, offline);
-  }
-  struct Text {
-    int id;
-    unsigned long type;
-    std::string text;
-  };
-  std::vector<Text> texts;
-  std::vector<Controls> controls;
-  std::vector<int> tables;
-  std::map<int, unsigned long> kinds;
-};
-
-class QuoteRepoSimTest : public ::testing::Test {
+class QuoteRepoSimTest : public vztest::TradeSimTest<AnswerLog> {
  protected:
   void SetUp() override {
-    vztest::WriteWholeFile(m_folders.bundle().File("pubkey.dat"),
-                           vztest::ReadWholeFile(std::string(VZ_BUNDLE_DIR) + "/pubkey.dat"));
-    m_vars.Init();
-    VZSetSettingVariablesMgr(&m_vars);
-    m_config.InitConfigs();
-    g_bHasLoginOnce = 0;
-    vztest::SendTradeRequestsThrough(m_manager);
-    const std::string config = std::string("port 0\npush-interval ") + std::to_string(PushIntervalMs()) +
-                               "\nsession number 258\nsession passport-text \"" + kPassportText + "\"\n" +
-                               kLedger;
-    ASSERT_TRUE(m_sim.Start({}, config));
-    const std::vector<int> ports = m_sim.WaitForPorts();
-    ASSERT_EQ(ports.size(), 1u);
-    ASSERT_TRUE(vztest::UseSimAsServer(m_config, ports[0]));
-    m_manager = std::make_unique<CVZCommunicationManager>(nullptr);
-    ASSERT_EQ(m_manager->ReConnect(kVZLinkQuote), 1);
-    ASSERT_TRUE(vztest::PumpUntil([&] { return m_manager->IsConnectToServer(kVZLinkQuote) == 1; }));
+    TradeSimTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(StartSimAndConnect(kLedger, PushIntervalMs()));
   }
 
   // vz-sim's push ticks (0: none, the market stays at its first minute).
   virtual int PushIntervalMs() const { return 0; }
 
-  void TearDown() override {
-    VZSetTradeRequestSink(nullptr);
-    m_manager.reset();
-    VZSetConfigManager(nullptr);
-    VZSetSettingVariablesMgr(nullptr);
-    m_sim.Stop();
-  }
-
-  void LogIn() {
-    const TradeLoginValues values{QStringLiteral("0"),      QStringLiteral("0"), QStringLiteral("880001"),
-                                  QStringLiteral("246810"), QString(),           QString()};
-    ASSERT_EQ(VZTradeSendPageLogin(2602, kLoginInstance, values, std::nullopt), 1);
-    ASSERT_TRUE(vztest::PumpUntil([&] { return !m_sim.RecordLines("trade login ").empty(); }));
-    vztest::Pump(150);
-  }
+  void LogIn() { LogInAs880001(kLoginInstance); }
 
   // Sends the page's text and waits for an answer to it.
   void Send(const std::string& body, int pageId = 3022) {
@@ -136,17 +72,6 @@ class QuoteRepoSimTest : public ::testing::Test {
     if (lines.empty()) return "none";
     return vztest::RecordField(lines.back(), "rows");
   }
-
-  vztest::ScopedConfigFolders m_folders;
-  vztest::TempDir m_dir;
-  AnswerLog m_app;
-  vztest::RecordingLoginUpcalls m_ui;
-  vztest::MemoryRecordStore m_records;
-  vztest::ScopedKeyStore m_keys;
-  CSettingVariablesMgr m_vars;
-  CVZConfigManager m_config;
-  vztest::SimProcess m_sim{m_dir.path()};
-  std::unique_ptr<CVZCommunicationManager> m_manager;
 };
 
 std::string Today(int days = 0) {

@@ -18,24 +18,18 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "trade_logins.h"
 
 namespace {
 
-constexpr char kLedger[] =
-    "session number 258\nsession passport-text "
-    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
-    "trade-branch 0 \"上海浦东营业部\"\n"
-    "trade-account-type 0 \"资金账号\"\n"
-    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 cash=250000.00\n"
-    "trade-xsb 880001 position=430003:5000:3.20 position=430005:2000:8.60\n"
-    "answer 1211 file order-book\n";
+const std::string kLedger =
+    vztest::TradeLedger("",
+                        "trade-xsb 880001 position=430003:5000:3.20 position=430005:2000:8.60\n"
+                        "answer 1211 file order-book\n");
 
 // Points of the 320 x 480 window: the trading tab, the login form, the trading home's 更多 tab, the more
 // page's 股份转让 row, the menu's rows and the form's controls.
-constexpr char kLogIn[] =
-    "tap 224 455\nsettle\nwait 500\nsettle\n"
-    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\ntap 160 310\nsettle\nwait 1500\nsettle\n"
-    "tap 297 85\nsettle\nwait 800\nsettle\n";
+const std::string kLogIn = vztest::kTradeLogin + vztest::kTradeMoreTab;
 const std::string kXSBRow = vztest::MoreMenuEndRow("股份转让") + "wait 700\nsettle\n";
 
 struct XSBRun : vztest::StepsRun {

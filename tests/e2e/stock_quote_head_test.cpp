@@ -23,11 +23,7 @@ TEST(StockQuoteHeadTest, ThePageAsksForTheHeadShowsItAndGetsPushes) {
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, "push-interval 300\nanswer 1280 file stock-head\n",
                                               {"--shot", "2205", png, "--shot-code", "600000"}));
 
-  const std::string instance = vztest::RequestedInstance(sim, 1280, "600000");
-  ASSERT_FALSE(instance.empty()) << "no request 1280 for 600000";
-  const std::vector<std::string> sent = sim.RecordLines("send", instance);
-  EXPECT_FALSE(sent.empty());
-  EXPECT_TRUE(vztest::AnyPushed(sent));
+  ASSERT_NO_FATAL_FAILURE(vztest::ExpectAnsweredAndPushed(sim, 1280, "600000"));
   sim.Stop();
 
   QImage image(png);
@@ -35,7 +31,9 @@ TEST(StockQuoteHeadTest, ThePageAsksForTheHeadShowsItAndGetsPushes) {
   // The head's prices and changes in the server's red or green, below the navigation bar (the chart
   // under the head scrolls the page to show itself whole, so the head's top may sit under the bar).
   const QRect price(0, 64, 320, 80);
-  EXPECT_GT(vztest::CountPixels(image, price, QColor(0xc8, 0, 0)) + vztest::CountPixels(image, price, QColor(0, 0x68, 0)), 30);
+  EXPECT_GT(vztest::CountPixels(image, price, QColor(0xc8, 0, 0)) +
+                vztest::CountPixels(image, price, QColor(0, 0x68, 0)),
+            30);
 }
 
 }  // namespace

@@ -25,24 +25,16 @@
 #include "sim_market_universe.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "trade_logins.h"
 
 namespace {
 
-constexpr char kLedger[] =
-    "session number 258\nsession passport-text "
-    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
-    "trade-branch 0 \"上海浦东营业部\"\n"
-    "trade-account-type 0 \"资金账号\"\n"
-    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 fund=880001 cash=250000.00\n"
-    "answer 1211 file order-book\n";
+const std::string kLedger = vztest::TradeLedger("fund=880001", "answer 1211 file order-book\n");
 
 // Points of the 320 x 480 window: the trading tab and the login form; the home's tabs at y 85; on the buy
 // form (its page starts at y 109) the code, price and amount fields, the book's 卖1, the keypad's hide key
 // and the submit button, and the confirmation panel's OK (centred over the window).
-constexpr char kLogIn[] =
-    "tap 224 455\nsettle\nwait 500\nsettle\n"
-    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\n"
-    "tap 160 310\nsettle\nwait 1500\nsettle\n";
+const std::string& kLogIn = vztest::kTradeLogin;
 constexpr char kBuyTab[] = "tap 23 85\nsettle\nwait 800\nsettle\n";
 constexpr char kCancelTab[] = "tap 130 85\nsettle\nwait 1500\nsettle\n";
 constexpr char kPositionsTab[] = "tap 183 85\nsettle\nwait 1500\nsettle\n";
@@ -112,10 +104,14 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
                     positions = dir.File("positions.png"), sell = dir.File("sell.png"),
                     history = dir.File("history.png"), paged = dir.File("paged.png"),
                     typed = dir.File("typed.png");
-  std::string pull;
-  // Slow drags down the forty rows, then past the end; on a busy machine a drag's last moves come late, so
-  // the end is pulled twice (the last page asks for nothing more).
-  for (int i = 0; i < 13; ++i) pull += "drag 160 400 160 180 400\nwait 200\n";
+  // Slow drags down the forty rows (44 points each, a drag shorter than the list's height, so that no row
+  // is skipped) until rows near the first page's end are in view: its 30th row (500059), then its 36th
+  // (500045), far enough from the end that no seek pulls past it. On a busy machine a drag's first moves
+  // come late and it moves the list less, so the steps seek rows instead of counting drags. Then pulls
+  // past the end, each followed by the wait for the next page's answer (once it is in, a pull only moves
+  // down the last page, which asks for nothing more).
+  std::string pull = "seek-text 160 400 160 200 500059\nseek-text 160 400 160 200 500045\n";
+  for (int i = 0; i < 3; ++i) pull += "drag 160 400 160 200 400\nsettle\n";
   // The lower-limit price typed over the price field's text.
   std::string lowerPrice = "tap 85 168\nwait 600\nkey End\n";
   for (int i = 0; i < 10; ++i) lowerPrice += "key Backspace\n";
@@ -140,7 +136,7 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
       std::string(kPositionsTab) + "shot " + positions + "\n" + kFirstPositionRow + "shot " + sell + "\n";
   // 历史成交 over the default week, pulled to its next page.
   steps += std::string(kQueryTab) + kHistoryDealsRow + kSearch + "shot " + history + "\n" + pull;
-  steps += "wait 2500\nsettle\nshot " + paged + "\n";
+  steps += "wait 500\nsettle\nshot " + paged + "\n";
   vztest::WriteSteps(dir.File("steps.txt"), steps);
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kLedger,
                                               {"--shot", "2790", QString::fromStdString(dir.File("end.png")),

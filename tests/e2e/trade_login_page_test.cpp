@@ -23,6 +23,7 @@
 #include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
+#include "trade_logins.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ constexpr char kLedger[] =
 
 // Points of the 320 x 480 window: the trading tab, the account and trade-password fields, the login
 // button.
-constexpr char kTradeTab[] = "tap 224 455\nsettle\nwait 500\nsettle\n";
+using vztest::kTradeTab;
 constexpr char kAccountField[] = "tap 200 160\n";
 constexpr char kPasswordField[] = "tap 200 203\n";
 constexpr char kLoginButton[] = "tap 160 310\nsettle\nwait 1500\nsettle\n";
@@ -52,17 +53,19 @@ struct LoginRun {
 
 void LogIn(LoginRun& run, const std::string& password) {
   vztest::WriteSteps(run.dir.File("steps.txt"), std::string(kTradeTab) + "shot " + run.form + "\n" +
-                                                    kAccountField + "type 880001\n" + kPasswordField + "type " +
-                                                    password + "\n" + kLoginButton + "shot " + run.after + "\n");
-  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
-      run.dir, run.sim, kLedger,
-      {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
-       QString::fromStdString(run.dir.File("steps.txt"))}));
+                                                    kAccountField + "type 880001\n" + kPasswordField +
+                                                    "type " + password + "\n" + kLoginButton + "shot " +
+                                                    run.after + "\n");
+  ASSERT_NO_FATAL_FAILURE(
+      vztest::RunPageTool(run.dir, run.sim, kLedger,
+                          {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
+                           QString::fromStdString(run.dir.File("steps.txt"))}));
   // VZ_TRADE_SHOTS keeps the pictures for a look.
   if (const char* keep = getenv("VZ_TRADE_SHOTS"))
     for (const std::string& shot : {run.form, run.after})
       QImage(QString::fromStdString(shot))
-          .save(QString("%1/trade_%2_%3").arg(keep, password.c_str(), QFileInfo(QString::fromStdString(shot)).fileName()));
+          .save(QString("%1/trade_%2_%3")
+                    .arg(keep, password.c_str(), QFileInfo(QString::fromStdString(shot)).fileName()));
 }
 
 // The positions page's fund panel ground (244, 245, 247) over the page's top.
@@ -103,8 +106,9 @@ TEST(TradeLoginPageTest, AWrongPasswordShowsTheRefusalAndTheFormStays) {
   ASSERT_FALSE(image.isNull());
   EXPECT_LT(PanelGround(image), 500) << "the form stays";
   // The refusal's alert: a dark blue panel over the form.
-  EXPECT_GT(vztest::CountPixelsWhere(image, QRect(20, 185, 280, 110),
-                                     [](const QColor& c) { return c.blue() > c.red() + 20 && c.lightness() < 128; }),
+  EXPECT_GT(vztest::CountPixelsWhere(
+                image, QRect(20, 185, 280, 110),
+                [](const QColor& c) { return c.blue() > c.red() + 20 && c.lightness() < 128; }),
             5000)
       << "no refusal shown";
 }
@@ -112,12 +116,13 @@ TEST(TradeLoginPageTest, AWrongPasswordShowsTheRefusalAndTheFormStays) {
 TEST(TradeLoginPageTest, ASavedAccountIsOfferedAfterARestart) {
   LoginRun run;
   // The check box "保存账号" under the login button, then the demo login.
-  vztest::WriteSteps(run.dir.File("steps.txt"), std::string(kTradeTab) + "tap 20 352\nsettle\n" + kAccountField +
-                                                    "type 880001\n" + kPasswordField + "type 246810\n" +
-                                                    kLoginButton);
-  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(run.dir, run.sim, kLedger,
-                                              {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")),
-                                               "--shot-steps", QString::fromStdString(run.dir.File("steps.txt"))}));
+  vztest::WriteSteps(run.dir.File("steps.txt"), std::string(kTradeTab) + "tap 20 352\nsettle\n" +
+                                                    kAccountField + "type 880001\n" + kPasswordField +
+                                                    "type 246810\n" + kLoginButton);
+  ASSERT_NO_FATAL_FAILURE(
+      vztest::RunPageTool(run.dir, run.sim, kLedger,
+                          {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
+                           QString::fromStdString(run.dir.File("steps.txt"))}));
   const std::vector<std::string> first = run.sim.RecordLines("trade login ");
   ASSERT_EQ(first.size(), 1u);
   ASSERT_NE(first.front().find("account=880001 result=accepted"), std::string::npos) << first.front();
@@ -132,13 +137,15 @@ TEST(TradeLoginPageTest, ASavedAccountIsOfferedAfterARestart) {
   ASSERT_TRUE(user.exists("wtYybZJInfo.plist"));
   // The two plists and the user defaults ("wtAccSave") are what a restart finds.
   for (const QString& file : user.entryList({"*.plist", "*.ini"}, QDir::Files))
-    ASSERT_TRUE(QFile::copy(user.filePath(file), QString::fromStdString(next.File("documents/")) + file)) << file.toStdString();
+    ASSERT_TRUE(QFile::copy(user.filePath(file), QString::fromStdString(next.File("documents/")) + file))
+        << file.toStdString();
   vztest::SimProcess again{next.File("sim")};
-  vztest::WriteSteps(next.File("steps.txt"), std::string(kTradeTab) + kPasswordField + "type 246810\n" +
-                                                 kLoginButton);
-  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(next, again, kLedger,
-                                              {"--shot", "2790", QString::fromStdString(next.File("end.png")),
-                                               "--shot-steps", QString::fromStdString(next.File("steps.txt"))}));
+  vztest::WriteSteps(next.File("steps.txt"),
+                     std::string(kTradeTab) + kPasswordField + "type 246810\n" + kLoginButton);
+  ASSERT_NO_FATAL_FAILURE(
+      vztest::RunPageTool(next, again, kLedger,
+                          {"--shot", "2790", QString::fromStdString(next.File("end.png")), "--shot-steps",
+                           QString::fromStdString(next.File("steps.txt"))}));
   const std::vector<std::string> logins = again.RecordLines("trade login ");
   ASSERT_EQ(logins.size(), 1u);
   EXPECT_NE(logins.front().find("account=880001 result=accepted"), std::string::npos) << logins.front();

@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr char kPassportText[] = "account=13800000000\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n";
-
 constexpr char kLedger[] =
     "trade-branch 0 \"上海浦东营业部\"\n"
     "trade-branch 1 \"深圳福田营业部\"\n"
@@ -76,44 +74,20 @@ class AnswerLog : public vztest::LoginAppUpcalls {
   std::vector<std::map<int, std::string>> controls;
 };
 
-class TradeLoginSimTest : public ::testing::Test {
+class TradeLoginSimTest : public vztest::TradeSimTest<AnswerLog> {
  protected:
-  void SetUp() override {
-    vztest::WriteWholeFile(m_folders.bundle().File("pubkey.dat"),
-                           vztest::ReadWholeFile(std::string(VZ_BUNDLE_DIR) + "/pubkey.dat"));
-    m_vars.Init();
-    VZSetSettingVariablesMgr(&m_vars);
-    m_config.InitConfigs();
-    g_bHasLoginOnce = 0;
-    // The facade forwards to the manager unchanged; here the kit's requests go to it straight.
-    vztest::SendTradeRequestsThrough(m_manager);
-  }
-
   void TearDown() override {
-    VZSetTradeRequestSink(nullptr);
     VZSetTradeReloginUpcalls(m_pOldRelogin);
-    m_manager.reset();
-    VZSetConfigManager(nullptr);
-    VZSetSettingVariablesMgr(nullptr);
-    m_sim.Stop();
+    TradeSimTest::TearDown();
   }
 
-  void Start(const std::string& extra = "") {
-    const std::string config =
-        std::string("port 0\npush-interval 0\nsession number 258\nsession passport-text \"") + kPassportText +
-        "\"\n" + kLedger + extra;
-    ASSERT_TRUE(m_sim.Start({}, config));
-    const std::vector<int> ports = m_sim.WaitForPorts();
-    ASSERT_EQ(ports.size(), 1u);
-    ASSERT_TRUE(vztest::UseSimAsServer(m_config, ports[0]));
-    m_manager = std::make_unique<CVZCommunicationManager>(nullptr);
-  }
+  void Start(const std::string& extra = "") { StartSim(kLedger + extra); }
 
   // The same broker behind its HTTP face, reached through the carrier's gateway (as the HTTP mode test).
   void StartHttp() {
     const std::string config =
-        std::string("port 0\npush-interval 0\nsession number 258\nsession passport-text \"") + kPassportText +
-        "\"\n" + kLedger;
+        std::string("port 0\npush-interval 0\nsession number 258\nsession passport-text \"") +
+        vztest::kSimPassportText + "\"\n" + kLedger;
     ASSERT_TRUE(m_sim.Start({"--http-port", "0"}, config));
     const std::vector<int> ports = m_sim.WaitForPorts(1, "http listening ");
     ASSERT_EQ(ports.size(), 1u);
@@ -175,16 +149,6 @@ class TradeLoginSimTest : public ::testing::Test {
     ASSERT_TRUE(vztest::PumpUntil([&] { return m_app.texts.size() + m_app.controls.size() > before; }));
   }
 
-  vztest::ScopedConfigFolders m_folders;
-  vztest::TempDir m_dir;
-  AnswerLog m_app;
-  vztest::RecordingLoginUpcalls m_ui;
-  vztest::MemoryRecordStore m_records;
-  vztest::ScopedKeyStore m_keys;
-  CSettingVariablesMgr m_vars;
-  CVZConfigManager m_config;
-  vztest::SimProcess m_sim{m_dir.path()};
-  std::unique_ptr<CVZCommunicationManager> m_manager;
   IVZTradeReloginUpcalls* m_pOldRelogin = nullptr;
 };
 
@@ -346,15 +310,7 @@ TEST_F(TradeLoginSimTest, ATradingSessionBelongsToItsConnectionUntilDroppedOrLog
   EXPECT_EQ(m_sim.RecordLines("trade no-session ").size(), 4u);
 }
 
-std::string Hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char b : bytes) {
-    hex.push_back(kDigits[b >> 4]);
-    hex.push_back(kDigits[b & 15]);
-  }
-  return hex;
-}
+using vztest::Hex;
 
 TEST_F(TradeLoginSimTest, APlainPasswordTextTravelsSealedAsATradingText) {
   Start();
@@ -387,7 +343,8 @@ TEST_F(TradeLoginSimTest, APlainPasswordTextTravelsSealedAsATradingText) {
   plain = m_sim.RecordLines("plain ");
   EXPECT_EQ(vztest::RecordField(plain[2], "newkey"), "0");
   EXPECT_EQ(vztest::RecordField(plain[2], "type"), "0");
-  EXPECT_EQ(vztest::RecordField(m_sim.RecordLines("recv ", " page=2627 ").back(), "type").substr(0, 3), "0x1");
+  EXPECT_EQ(vztest::RecordField(m_sim.RecordLines("recv ", " page=2627 ").back(), "type").substr(0, 3),
+            "0x1");
 }
 
 TEST_F(TradeLoginSimTest, APlainPasswordTextTravelsSealedOverHttpToo) {
@@ -464,13 +421,15 @@ TEST_F(TradeLoginSimTest, ATypedLoginBringsTheBrokersTipsAndTheLockInformationIs
 }
 
 TEST_F(TradeLoginSimTest, TheLockServiceTellsTheLastAccountsStateOnceAndKeepsItsMessage) {
-  Start("trade-account 880002 branch=1 type=0 password=135790 tx-password=1234 lock=1 lock-state=1 "
-        "lock-info=一|二\n");
+  Start(
+      "trade-account 880002 branch=1 type=0 password=135790 tx-password=1234 lock=1 lock-state=1 "
+      "lock-info=一|二\n");
   LogIn();
   SendText(kTradeRequestLock, 42, "id=20307\r\n");
   EXPECT_EQ(m_app.texts.back().textId, -1) << "no login tried yet";
   // A plain login of the locked account is refused; the connection's last account is now 880002.
-  ASSERT_EQ(VZTradeSendPageLogin(2602, kLoginInstance, Values("1", "880002", "135790", "1234"), std::nullopt), 1);
+  ASSERT_EQ(VZTradeSendPageLogin(2602, kLoginInstance, Values("1", "880002", "135790", "1234"), std::nullopt),
+            1);
   WaitForLogin(1);
   SendText(kTradeRequestLock, 42, "id=20307\r\n");
   EXPECT_EQ(m_app.texts.back().textId, 3082);
@@ -478,22 +437,26 @@ TEST_F(TradeLoginSimTest, TheLockServiceTellsTheLastAccountsStateOnceAndKeepsIts
   EXPECT_EQ(m_app.texts.back().textId, -1) << "once per connection";
 
   // Codes: six digits pass; the record says how they went, never what they were.
-  SendText(kTradeRequestLock, 43, "id=20302\r\n\r\nctrlcount=2\r\nctrlid_0=36901\r\nctrlvalue_0=123456\r\n"
-                                   "ctrlid_1=36902\r\nctrlvalue_1=65432\r\n");
+  SendText(kTradeRequestLock, 43,
+           "id=20302\r\n\r\nctrlcount=2\r\nctrlid_0=36901\r\nctrlvalue_0=123456\r\n"
+           "ctrlid_1=36902\r\nctrlvalue_1=65432\r\n");
   EXPECT_EQ(m_app.texts.back().text, "动态口令错误，请重新输入");
-  SendText(kTradeRequestLock, 43, "id=20302\r\n\r\nctrlcount=2\r\nctrlid_0=36901\r\nctrlvalue_0=123456\r\n"
-                                   "ctrlid_1=36902\r\nctrlvalue_1=654321\r\n");
+  SendText(kTradeRequestLock, 43,
+           "id=20302\r\n\r\nctrlcount=2\r\nctrlid_0=36901\r\nctrlvalue_0=123456\r\n"
+           "ctrlid_1=36902\r\nctrlvalue_1=654321\r\n");
   EXPECT_EQ(m_app.texts.back().text, "令牌时钟同步成功");
   const std::vector<std::string> checks = m_sim.RecordLines("trade lock request=20302");
   ASSERT_EQ(checks.size(), 2u);
   EXPECT_NE(checks[1].find("codes=good"), std::string::npos) << checks[1];
-  for (const std::string& line : m_sim.RecordLines("trade lock ")) EXPECT_EQ(line.find("654321"), std::string::npos);
+  for (const std::string& line : m_sim.RecordLines("trade lock "))
+    EXPECT_EQ(line.find("654321"), std::string::npos);
 
   // The reserved message: 3089 with its lines, changed by 20306's escaped GB18030 value.
   SendText(kTradeRequestBusiness, 44, "id=20305\r\n");
   EXPECT_EQ(m_app.texts.back().textId, 3089);
   EXPECT_EQ(m_app.texts.back().text, "一\n二");
-  SendText(kTradeRequestBusiness, 44, "id=20306\r\nctrlcount=1\r\nctrlid_0=36910\r\nctrlvalue_0=%C9%CF%0A%CF%C2\r\n");
+  SendText(kTradeRequestBusiness, 44,
+           "id=20306\r\nctrlcount=1\r\nctrlid_0=36910\r\nctrlvalue_0=%C9%CF%0A%CF%C2\r\n");
   EXPECT_EQ(m_app.texts.back().textId, 3088);
   SendText(kTradeRequestBusiness, 44, "id=20308\r\n");
   EXPECT_EQ(m_app.texts.back().text, "上\n下");

@@ -18,24 +18,16 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "trade_logins.h"
 
 namespace {
 
-constexpr char kLedger[] =
-    "session number 258\nsession passport-text "
-    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
-    "trade-branch 0 \"上海浦东营业部\"\n"
-    "trade-account-type 0 \"资金账号\"\n"
-    "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 fund=880001 cash=250000.00 "
-    "position=600000:1000:9.85\n"
-    "answer 1211 file order-book\n";
+const std::string kLedger =
+    vztest::TradeLedger("fund=880001 position=600000:1000:9.85", "answer 1211 file order-book\n");
 
 // Points of the 320 x 480 window: the trading tab, the login form, the home's 买入 tab, and on the buy form
 // (its page starts at y 99) the code field, the book's 卖1 row and the amount field.
-constexpr char kLogIn[] =
-    "tap 224 455\nsettle\nwait 500\nsettle\n"
-    "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\n"
-    "tap 160 310\nsettle\nwait 1500\nsettle\n";
+const std::string& kLogIn = vztest::kTradeLogin;
 constexpr char kBuyTab[] = "tap 23 85\nsettle\nwait 800\nsettle\n";
 constexpr char kCodeField[] = "tap 60 131\n";
 constexpr char kAskOne[] = "tap 250 196\nwait 300\n";
@@ -211,10 +203,10 @@ TEST(TradeOrderFormTest, ASellAtBuyOneFromThePositionIsConfirmedAndFilled) {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
   const std::string panel = dir.File("panel.png"), done = dir.File("done.png");
-  vztest::WriteSteps(dir.File("steps.txt"),
-                     std::string(kLogIn) + kSellTab + kCodeField + "type 600000\nwait 2200\nsettle\n" + kBidOne +
-                         kAmountField + "type 100\nwait 300\n" + kSubmit + "shot " + panel + "\n" + kPanelOk +
-                         "shot " + done + "\n");
+  vztest::WriteSteps(dir.File("steps.txt"), std::string(kLogIn) + kSellTab + kCodeField +
+                                                "type 600000\nwait 2200\nsettle\n" + kBidOne + kAmountField +
+                                                "type 100\nwait 300\n" + kSubmit + "shot " + panel + "\n" +
+                                                kPanelOk + "shot " + done + "\n");
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kLedger,
                                               {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
                                                "--shot-steps", QString::fromStdString(dir.File("steps.txt")),

@@ -24,23 +24,19 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "trade_logins.h"
 
 namespace {
 
 // A registered app user whose account is a mobile number (no binding asked), and the ledger: 880001 with
 // its credit account, 880003 that must change its communication password first.
-constexpr char kLedger[] =
-    "session number 258\nsession passport-text "
-    "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n"
-    "trade-branch 0 \"上海浦东营业部\"\n"
-    "trade-account-type 0 \"资金账号\"\n"
-    "trade-account 880001 branch=0 type=0 password=246810 credit=1 mobile=13800000000 fund=880001 "
-    "cash=250000.00\n"
-    "trade-account 880003 branch=0 type=0 password=112233 force-tx=1 mobile=13800000000 cash=1000.00\n";
+const std::string kLedger = vztest::TradeLedger(
+    "credit=1 fund=880001",
+    "trade-account 880003 branch=0 type=0 password=112233 force-tx=1 mobile=13800000000 cash=1000.00\n");
 
 // Points of the 320 x 480 window: the trading tab and the login form; in the trading home its 更多 tab;
 // on the "more" page its rows.
-constexpr char kTradeTab[] = "tap 224 455\nsettle\nwait 500\nsettle\n";
+using vztest::kTradeTab;
 constexpr const char* kMoreTab = vztest::kTradeMoreTab;
 
 std::string LogIn(const std::string& account, const std::string& password, const std::string& tx = "") {
@@ -73,7 +69,8 @@ std::string Unhex(const std::string& hex) {
 // The texts vz-sim opened from sealed requests (their payloads as bytes).
 std::vector<std::string> OpenedTexts(const vztest::SimProcess& sim) {
   std::vector<std::string> texts;
-  for (const std::string& line : sim.RecordLines("plain ")) texts.push_back(Unhex(vztest::RecordField(line, "payload")));
+  for (const std::string& line : sim.RecordLines("plain "))
+    texts.push_back(Unhex(vztest::RecordField(line, "payload")));
   return texts;
 }
 
@@ -108,8 +105,8 @@ bool AnyFileHolds(const QString& folder, const std::string& text) {
 TEST(TradeSettingsTest, TheTradingPasswordChangesThenTheLogoutAndALoginWithTheNewOne) {
   SettingsRun run;
   ASSERT_NO_FATAL_FAILURE(
-      run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + run.Shot("more") + kTradePassword +
-             run.Shot("form") +
+      run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab + run.Shot("more") +
+             kTradePassword + run.Shot("form") +
              // The return key walks old → new → new again → keyboard closed.
              "tap 200 97\ntype 246810\nkey Return\ntype 135791\nkey Return\ntype 135791\n" +
              run.Shot("typed") + "key Return\nsettle\ntap 160 234\nsettle\nwait 1500\nsettle\n" +

@@ -7,22 +7,18 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QRegularExpression>
 #include <memory>
 #include <vector>
 
-#include "app/frame_test_support.h"
 #include "comm/answer_files.h"
 #include "comm/answer_format.h"
 #include "comm/answer_structs.h"
-#include "platform/ui/window_layers.h"
-#include "services/ui_services.h"
 #include "support/qt_gui_app.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_server_confirm.h"
 #include "trade/margin/rzrq_data_grid.h"
 #include "trade/margin/rzrq_form_keys.h"
-#include "ui/qs_config_loader.h"
+#include "trade_margin/margin_form_fixture.h"
 #include "wire_encode/answer_builder.h"
 
 namespace {
@@ -71,23 +67,11 @@ struct Table {
   std::unique_ptr<CVZMobileDbFile> file;
 };
 
-class RZRQCollateralTest : public ::testing::Test {
+class RZRQCollateralTest : public MarginFormTest {
  protected:
-  void SetUp() override {
-    QSConfigLoader::sharedInstance()->reloadFromFileForTesting(VZ_SOURCE_DIR "/bundle/files/qsconfig.plist");
-    m_oldUi = VZSetUiServices(&ui);
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      sent.push_back(r);
-      return 1;
-    });
-    m_window.resize(320, 480);
-    m_layers->setRootView(new VZView);
-    m_window.show();
-  }
   void TearDown() override {
     m_page.reset();
-    VZSetTradeRequestSink(nullptr);
-    VZSetUiServices(m_oldUi);
+    MarginFormTest::TearDown();
   }
   // The page as the nib lays it: the form with its fields, the grid beside it.
   template <class T>
@@ -122,12 +106,6 @@ class RZRQCollateralTest : public ::testing::Test {
     form->codeField()->setText(text);
     form->fundCodeTextFiledValueChanged(form->codeField());
   }
-  QStringList Texts() const {
-    QStringList texts;
-    for (const TradeRequest& r : sent) texts << r.text;
-    return texts;
-  }
-  QStringList Calls(const QString& prefix) const { return ui.calls.filter(QRegularExpression("^" + prefix)); }
   QString Lookup(RZRQCollateral* form, int id, const char* code) const {
     return QString("[%1]\r\nid=%2\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=%3\r\n")
         .arg(form->getInstanceId())
@@ -135,14 +113,8 @@ class RZRQCollateralTest : public ::testing::Test {
         .arg(code);
   }
 
-  std::unique_ptr<CVZAppFrame> m_appFrame = vztest::MakeFrame(true);
-  CVZRecordingUiServices ui;
-  IVZUiServices* m_oldUi = nullptr;
-  std::vector<TradeRequest> sent;
   std::unique_ptr<VZView> m_page;
   RZRQDataGridComponent* m_grid = nullptr;
-  QWidget m_window;
-  VZWindowLayers* m_layers = new VZWindowLayers(&m_window);
 };
 
 TEST_F(RZRQCollateralTest, TheSixthCharacterLooksUpOnceAndTheAnswerRefillsWithoutASecond) {

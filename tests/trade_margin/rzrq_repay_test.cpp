@@ -7,21 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QRegularExpression>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/frame_test_support.h"
 #include "comm/answer_structs.h"
-#include "platform/ui/window_layers.h"
-#include "services/ui_services.h"
 #include "support/qt_gui_app.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_server_confirm.h"
 #include "trade/margin/rzrq_form_keys.h"
-#include "ui/qs_config_loader.h"
+#include "trade_margin/margin_form_fixture.h"
 
 namespace {
 
@@ -56,23 +52,11 @@ class ClockEffects : public TradeTextEffects {
   std::vector<std::string> log;
 };
 
-class RZRQRepayTest : public ::testing::Test {
+class RZRQRepayTest : public MarginFormTest {
  protected:
-  void SetUp() override {
-    QSConfigLoader::sharedInstance()->reloadFromFileForTesting(VZ_SOURCE_DIR "/bundle/files/qsconfig.plist");
-    m_oldUi = VZSetUiServices(&ui);
-    VZSetTradeRequestSink([this](const TradeRequest& r) {
-      sent.push_back(r);
-      return 1;
-    });
-    m_window.resize(320, 480);
-    m_layers->setRootView(new VZView);
-    m_window.show();
-  }
   void TearDown() override {
     m_form.reset();
-    VZSetTradeRequestSink(nullptr);
-    VZSetUiServices(m_oldUi);
+    MarginFormTest::TearDown();
   }
   template <class T>
   T* Make(int pageId) {
@@ -97,16 +81,9 @@ class RZRQRepayTest : public ::testing::Test {
     text.SetStrText(reinterpret_cast<const unsigned short*>(body.data()), int(body.size()));
     view->setData(&text);
   }
-  QStringList Calls(const QString& prefix) const { return ui.calls.filter(QRegularExpression("^" + prefix)); }
 
-  std::unique_ptr<CVZAppFrame> m_appFrame = vztest::MakeFrame(true);
-  CVZRecordingUiServices ui;
-  IVZUiServices* m_oldUi = nullptr;
-  std::vector<TradeRequest> sent;
   std::shared_ptr<ClockEffects> effects = std::make_shared<ClockEffects>();
   std::unique_ptr<RZRQRepay> m_form;
-  QWidget m_window;
-  VZWindowLayers* m_layers = new VZWindowLayers(&m_window);
 };
 
 TEST_F(RZRQRepayTest, TheCashPageQueriesFillsCopiesTheTotalAndSubmitsTheTrimmedAmount) {

@@ -14,6 +14,7 @@
 #include <QWebEnginePage>
 
 #include <memory>
+#include <optional>
 
 #include "app/app_customisation.h"
 #include "app/frame_test_support.h"
@@ -243,6 +244,22 @@ class WebViewExTest : public ::testing::Test {
     vztest::PumpUntil([&] { return text.has_value(); }, 10000);
     return text.value_or("no answer");
   }
+  // Until the page's script answers true. Right after a load is asked the view is not loading yet (the
+  // engine starts it later, the later the busier the machine), so "not loading" alone does not tell a
+  // finished load.
+  static bool WaitUntilScript(WebViewEx& view, const QString& script) {
+    auto answer = std::make_shared<std::optional<bool>>(false);
+    return vztest::PumpUntil(
+        [&] {
+          if (*answer == std::optional<bool>(true)) return true;
+          if (answer->has_value()) {
+            answer->reset();
+            view.RunScript(script, [answer](const QVariant& v) { *answer = v.toBool(); });
+          }
+          return false;
+        },
+        20000);
+  }
   static bool WaitLoaded(WebViewEx& view, const QString& part) {
     return vztest::PumpUntil([&] { return !view.IsLoading() && view.url().toString().contains(part); },
                              20000);
@@ -329,9 +346,8 @@ TEST_F(WebViewExTest, ACommentFormReachesTheServerWithTheAccountAndTheBuildsIds)
   view.loadHtmlString(QStringLiteral("<html><body><form method='post' action='%1'>"
                                      "<input name='a' value='1'></form></body></html>")
                           .arg(Sim("/talk/comment.php")));
-  ASSERT_TRUE(vztest::PumpUntil([&] { return !view.IsLoading(); }, 20000));
-  // The fields go in once the load has ended.
-  vztest::Pump(300);
+  // The fields go in once the load has ended: the form is there and the view's comment script has run.
+  ASSERT_TRUE(WaitUntilScript(view, "!!window.__vzComment && document.forms.length == 1"));
   view.RunScript("document.forms[0].submit()");
   ASSERT_TRUE(
       vztest::PumpUntil([&] { return !m_sim.RecordLines("http-comment", "comment.php").empty(); }, 20000));
@@ -346,7 +362,7 @@ TEST_F(WebViewExTest, AConfirmOfThreePiecesShowsItsButtonsAndTheFirstAnswersFals
   WebViewEx view;
   view.resize(320, 367);
   view.loadHtmlString("<html><body>confirm</body></html>");
-  ASSERT_TRUE(vztest::PumpUntil([&] { return !view.IsLoading(); }, 20000));
+  ASSERT_TRUE(WaitUntilScript(view, "!!window.__vzComment && document.body.innerText == 'confirm'"));
   // The confirm waits inside its own event loop; the answer comes from a timer running in it.
   QStringList seen;
   QTimer answerer;

@@ -12,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/view_animation.h"
+#include "trade/bank/bank_form_steps.h"
 #include "trade/kit/trade_request.h"
 
 namespace {
@@ -64,11 +65,7 @@ void BankTransferForm::awakeFromNib(const VZNib& nib) {
 }
 
 VZTableView* BankTransferForm::table() const {
-  if (_table) return _table;
-  // The form's first subview.
-  for (QObject* child : children())
-    if (auto* view = qobject_cast<QWidget*>(child)) return qobject_cast<VZTableView*>(view);
-  return nullptr;
+  return VZBankFormTable(this, _table);
 }
 
 void BankTransferForm::onFinishInflate() {
@@ -76,10 +73,7 @@ void BankTransferForm::onFinishInflate() {
   removeAllContent();
   delete _picker;
   _picker = new SinglePicker(this);
-  _picker->setNumOfComps(1);
-  _picker->onFinishInflate();
-  _picker->setDelegate(this);
-  _picker->setHidden(true);
+  VZBankSetUpPicker(_picker, this);
   _picker->hide();
   if (_tradeConfirm) _tradeConfirm->hide();
   if (!m_texts) makeTextHandler(nullptr);
@@ -167,8 +161,7 @@ void BankTransferForm::setPickerSelected(const QString& text) {
 }
 
 void BankTransferForm::reloadData() {
-  for (QObject* child : children())
-    if (auto* t = qobject_cast<VZTableView*>(child)) t->reloadData();
+  VZBankReloadTables(this);
 }
 
 // Lifecycle.
@@ -192,13 +185,7 @@ void BankTransferForm::willDisappear() {
 }
 
 void BankTransferForm::sendText(const QString& text, bool queue) {
-  TradeRequest request;
-  request.requestType = kTradeRequestBusiness;
-  request.pageId = getPageId();
-  request.instanceId = getInstanceId();
-  request.text = text + TradeArg::DeviceLine().text();
-  request.queue = queue;
-  VZSendTradeRequest(request);
+  VZBankSendText(*this, text + TradeArg::DeviceLine().text(), queue);
 }
 
 void BankTransferForm::requestData(bool queue) {
@@ -232,33 +219,27 @@ bool BankTransferForm::applyControls(CVZStuffCtrlStruct* ctrl) {
   // The server's amount lives until the next control answer.
   for (size_t i = 0; i < m_values.size(); ++i)
     if (m_config.kinds[i].entry == BankRowEntry::Shown && !m_config.cleanEmptiesShown) m_values[i].reset();
-  CVZArray<unsigned short>* ids = ctrl->GetCtrlId();
-  CVZArray<unsigned long>* types = ctrl->GetType();
   CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
-  const int count = ids ? ids->GetSize() : 0;
-  for (int i = 0; i < count; ++i) {
-    if (!types || i >= types->GetSize()) return false;
-    const int id = ids->GetAt(i);
-    const unsigned long type = types->GetAt(i);
+  return VZBankWalkControls(ctrl, [&](int id, unsigned long type, int i) {
     if (id == m_config.listCtrlId) {
       if ((type & kBankTypeTop) != kBankTypeList) return false;
       _picker->setSelRowIdx(0, int(type & 0xFF));
       CVZString16 names;
       CopyNSStringToVZString(TextOf(texts, i), names);
       _picker->setData(0, &names);
-      continue;
+      return true;
     }
     const int kind = kindOfCtrl(id);
-    if (kind < 0) continue;
+    if (kind < 0) return true;
     if ((type & kBankTypeTop) != kBankTypeValue) return false;
     // A kind hidden twice is still one row.
     if (type & kBankTypeHidden) m_flags[kind] = false;
-    if (m_config.kinds[size_t(kind)].entry != BankRowEntry::Shown) continue;
+    if (m_config.kinds[size_t(kind)].entry != BankRowEntry::Shown) return true;
     const QString text = TextOf(texts, i);
-    if (m_config.nullShownIsUnset && text == QLatin1String("null")) continue;
+    if (m_config.nullShownIsUnset && text == QLatin1String("null")) return true;
     m_values[size_t(kind)] = shownAmount(text);
-  }
-  return true;
+    return true;
+  });
 }
 
 QString BankTransferForm::shownAmount(const QString& text) {
@@ -279,17 +260,11 @@ void BankTransferForm::showConfirm(CVZStuffTextStruct& text) {
     isResetFrame = true;
     endKeyboard(textFied);
   }
-  _tradeConfirm->show();
-  QX_UI_Public_Proxy::ShowDlg(_tradeConfirm, QString());
+  VZBankPopUpConfirm(_tradeConfirm);
 }
 
 void BankTransferForm::closeConfirm() {
-  QX_UI_Public_Proxy::CloseHqDlg();
-  // The pop-up lets the panel go: it stays the page's, hidden, for the next confirmation.
-  if (_tradeConfirm && _tradeConfirm->parentWidget() != this) {
-    _tradeConfirm->setParent(this);
-    _tradeConfirm->hide();
-  }
+  VZBankTakeBackConfirm(this, _tradeConfirm);
 }
 
 void BankTransferForm::didSumbitOk(int requestId, int reqctrl) {

@@ -13,7 +13,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
-#include "trade/kit/trade_request.h"
+#include "trade/bank/bank_form_steps.h"
 #include "ui/common_process.h"
 
 namespace {
@@ -90,10 +90,7 @@ void DYHTransferForm::awakeFromNib(const VZNib& nib) {
 }
 
 VZTableView* DYHTransferForm::table() const {
-  if (_table) return _table;
-  for (QObject* child : children())
-    if (auto* view = qobject_cast<QWidget*>(child)) return qobject_cast<VZTableView*>(view);
-  return nullptr;
+  return VZBankFormTable(this, _table);
 }
 
 void DYHTransferForm::onFinishInflate() {
@@ -101,12 +98,7 @@ void DYHTransferForm::onFinishInflate() {
   m_shown.reset();
   _bankTitle.clear();
   removeAllContent();
-  if (_picker) {
-    _picker->setNumOfComps(1);
-    _picker->onFinishInflate();
-    _picker->setDelegate(this);
-    _picker->setHidden(true);
-  }
+  VZBankSetUpPicker(_picker, this);
   if (_tradeConfirm) _tradeConfirm->hide();
   if (!m_keys) {
     m_keys = new DYHTransferKeys(this);
@@ -201,8 +193,7 @@ void DYHTransferForm::setCellContent(const QString& text, int cellTag) {
 }
 
 void DYHTransferForm::reloadData() {
-  for (QObject* child : children())
-    if (auto* t = qobject_cast<VZTableView*>(child)) t->reloadData();
+  VZBankReloadTables(this);
 }
 
 // Lifecycle.
@@ -228,13 +219,7 @@ void DYHTransferForm::willDisappear() {
 }
 
 void DYHTransferForm::sendText(const QString& text, bool wait) {
-  TradeRequest request;
-  request.requestType = kTradeRequestBusiness;
-  request.pageId = getPageId();
-  request.instanceId = getInstanceId();
-  request.text = text;
-  request.queue = wait;
-  VZSendTradeRequest(request);
+  VZBankSendText(*this, text, wait);
 }
 
 void DYHTransferForm::requestData(bool wait) {
@@ -292,14 +277,8 @@ void DYHTransferForm::setData(CVZStuffBaseStruct* answer) {
 }
 
 bool DYHTransferForm::walkControls(CVZStuffCtrlStruct* ctrl) {
-  CVZArray<unsigned short>* ids = ctrl->GetCtrlId();
-  CVZArray<unsigned long>* types = ctrl->GetType();
   CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
-  const int count = ids ? ids->GetSize() : 0;
-  for (int i = 0; i < count; ++i) {
-    if (!types || i >= types->GetSize()) return false;
-    const int id = ids->GetAt(i);
-    const unsigned long type = types->GetAt(i);
+  return VZBankWalkControls(ctrl, [&](int id, unsigned long type, int i) {
     const std::optional<QString> text = TextAt(texts, i);
     if (id == kDYHCtrlBankList) {
       const unsigned long cls = type & kDYHClassMask;
@@ -310,11 +289,11 @@ bool DYHTransferForm::walkControls(CVZStuffCtrlStruct* ctrl) {
         const CVZString16 rows(reinterpret_cast<const unsigned short*>(text->utf16()), int(text->size()));
         _picker->setData(0, &rows);
       }
-      continue;
+      return true;
     }
     if (applyControl(id, type, text ? &*text : nullptr) == Walk::Bad) return false;
-  }
-  return true;
+    return true;
+  });
 }
 
 DYHTransferForm::Walk DYHTransferForm::applyControl(int id, unsigned long type, const QString* text) {
@@ -344,23 +323,11 @@ DYHTransferForm::Walk DYHTransferForm::applyControl(int id, unsigned long type, 
 // Server texts and the confirmation.
 
 void DYHTransferForm::showConfirm(CVZStuffTextStruct& text) {
-  if (!_tradeConfirm) return;
-  if (text.GetStrText()) {
-    _tradeConfirm->setTextData(text.GetStrText());
-    _tradeConfirm->onFinishInflate();
-  }
-  _tradeConfirm->setDelegate(this);
-  _tradeConfirm->show();
-  QX_UI_Public_Proxy::ShowDlg(_tradeConfirm, QString());
+  VZBankShowConfirm(_tradeConfirm, text.GetStrText(), this);
 }
 
 void DYHTransferForm::closeConfirm() {
-  QX_UI_Public_Proxy::CloseHqDlg();
-  // The pop-up lets the panel go: it stays the form's, hidden, for the next confirmation.
-  if (_tradeConfirm && _tradeConfirm->parentWidget() != this) {
-    _tradeConfirm->setParent(this);
-    _tradeConfirm->hide();
-  }
+  VZBankTakeBackConfirm(this, _tradeConfirm);
 }
 
 void DYHTransferForm::didSumbitOk(int requestId, int reqctrl) {

@@ -64,14 +64,7 @@ DYHTransferKeys::DYHTransferKeys(QObject* owner) : QObject(owner) {
   _btnKeyBorad->setFrame(kDYHKeyFrame);
   _btnKeyBorad->hide();
   connect(_btnKeyBorad, &VZButton::clicked, this, &DYHTransferKeys::btnKeyBoardClick);
-  _btnHideKeyBoard = new VZButton;
-  _btnHideKeyBoard->setObjectName(QStringLiteral("dyhKeypadHide"));
-  _btnHideKeyBoard->setFrame(kDYHHideKeyFrame);
-  _btnHideKeyBoard->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kHideKey)),
-                                       VZControlState::Normal);
-  _btnHideKeyBoard->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kHideKeyPressed)),
-                                       VZControlState::Highlighted);
-  _btnHideKeyBoard->hide();
+  _btnHideKeyBoard = VZMakeKeyboardHideKey("dyhKeypadHide", kDYHHideKeyFrame);
   connect(_btnHideKeyBoard, &VZButton::clicked, this, &DYHTransferKeys::closeKeyboard);
   // The keyboard going takes the keys with it; the next edit places them again.
   m_nWillHide = VZNotificationCenter::Default().AddObserver(
@@ -178,21 +171,35 @@ void DYHTransferKeys::resetForAppearance() {
 }
 
 void DYHTransferKeys::observeKeyboard(bool on) {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  if (!on) {
-    if (m_nDidShow >= 0) centre.RemoveObserver(m_nDidShow);
-    m_nDidShow = -1;
-    return;
-  }
-  if (m_nDidShow >= 0) return;
-  m_nDidShow = centre.AddObserver(QString::fromLatin1(kVZKeyboardDidShowNotification), this,
-                                  [this](const QString&, const QVariantMap&) { keyboardWillShow(); });
+  VZFollowKeyboard(m_whileEditing, on, [this] { keyboardWillShow(); });
 }
 
 void DYHTransferKeys::takeButtonsBack() {
-  for (VZButton* button : {_btnKeyBorad.data(), _btnHideKeyBoard.data()}) {
-    if (!button) continue;
-    button->hide();
-    if (button->parentWidget()) button->setParent(nullptr);
-  }
+  for (VZButton* button : {_btnKeyBorad.data(), _btnHideKeyBoard.data()}) VZTakeKeyBack(button);
+}
+
+VZButton* VZMakeKeyboardHideKey(const char* objectName, const QRectF& frame) {
+  auto* key = new VZButton;
+  key->setObjectName(QString::fromLatin1(objectName));
+  key->setFrame(frame);
+  key->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kHideKey)), VZControlState::Normal);
+  key->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kHideKeyPressed)),
+                          VZControlState::Highlighted);
+  key->hide();
+  return key;
+}
+
+void VZTakeKeyBack(VZButton* key) {
+  if (!key) return;
+  key->hide();
+  if (key->parentWidget()) key->setParent(nullptr);
+}
+
+void VZFollowKeyboard(VZObservations& whileEditing, bool on, std::function<void()> placeKeys) {
+  const QString shown = QString::fromLatin1(kVZKeyboardDidShowNotification);
+  if (!on)
+    whileEditing.clear();
+  else if (!whileEditing.isObserving(shown))
+    whileEditing.observe(
+        shown, [placeKeys = std::move(placeKeys)](const QString&, const QVariantMap&) { placeKeys(); });
 }

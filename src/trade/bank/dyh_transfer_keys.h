@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_field.h"
 
@@ -37,6 +38,14 @@ bool VZDYHAmountChangeAllowed(const QString& current, VZTextRange range, const Q
 // Scrolls the form so the field stands 100 points below the top (a field nearer the top stays), growing
 // short content by 100 first.
 void VZDYHScrollToField(VZScrollView* form, QWidget* field);
+
+// The money forms' keys over the on-screen keyboard (these and the margin forms').
+// The hide key, unplaced and hidden.
+VZButton* VZMakeKeyboardHideKey(const char* objectName, const QRectF& frame);
+// A key the keyboard showed, taken off it and hidden.
+void VZTakeKeyBack(VZButton* key);
+// While on, placeKeys runs each time the keyboard has shown.
+void VZFollowKeyboard(VZObservations& whileEditing, bool on, std::function<void()> placeKeys);
 
 class DYHTransferKeys : public QObject {
   Q_OBJECT
@@ -81,6 +90,6 @@ class DYHTransferKeys : public QObject {
   bool _isKeyShown = false;
   bool _bChangeKeyBoard = false;
   QPointer<VZButton> _btnKeyBorad, _btnHideKeyBoard;
-  int m_nDidShow = -1;
+  VZObservations m_whileEditing{this};
   int m_nWillHide = -1;
 };

@@ -12,8 +12,8 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/view.h"
+#include "trade/bank/bank_form_steps.h"
 #include "trade/kit/trade_confirm.h"
-#include "trade/kit/trade_request.h"
 #include "ui/common_process.h"
 
 namespace {
@@ -111,12 +111,7 @@ void NBHZAction::awakeFromNib(const VZNib& nib) {
 void NBHZAction::onFinishInflate() {
   _indexIn = _indexOut = 0;
   _bNeedZJMM = true;
-  if (_picker) {
-    _picker->setNumOfComps(1);
-    _picker->onFinishInflate();
-    _picker->setDelegate(this);
-    _picker->setHidden(true);
-  }
+  VZBankSetUpPicker(_picker, this);
   if (_tradeConfirm) _tradeConfirm->hide();
   if (!m_keys) {
     m_keys = new DYHTransferKeys(this);
@@ -174,8 +169,7 @@ void NBHZAction::clearData() {
 }
 
 void NBHZAction::reloadData() {
-  for (QObject* child : children())
-    if (auto* t = qobject_cast<VZTableView*>(child)) t->reloadData();
+  VZBankReloadTables(this);
 }
 
 // Lifecycle.
@@ -199,13 +193,7 @@ void NBHZAction::willDisappear() {
 }
 
 void NBHZAction::sendText(const QString& text, bool wait) {
-  TradeRequest request;
-  request.requestType = kTradeRequestBusiness;
-  request.pageId = getPageId();
-  request.instanceId = getInstanceId();
-  request.text = text;
-  request.queue = wait;
-  VZSendTradeRequest(request);
+  VZBankSendText(*this, text, wait);
 }
 
 void NBHZAction::requestData(bool wait) {
@@ -268,14 +256,8 @@ void NBHZAction::restoreChoice(const Choice& before) {
 }
 
 bool NBHZAction::walkControls(CVZStuffCtrlStruct* ctrl) {
-  CVZArray<unsigned short>* ids = ctrl->GetCtrlId();
-  CVZArray<unsigned long>* types = ctrl->GetType();
   CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
-  const int count = ids ? ids->GetSize() : 0;
-  for (int i = 0; i < count; ++i) {
-    if (!types || i >= types->GetSize()) return false;
-    const int id = ids->GetAt(i);
-    const unsigned long type = types->GetAt(i);
+  return VZBankWalkControls(ctrl, [&](int id, unsigned long type, int i) {
     const CVZString16* raw = texts && i < texts->GetSize() ? texts->GetAt(i) : nullptr;
     const std::optional<QString> text =
         raw ? std::optional<QString>(CopyVZStringToNsString(raw)) : std::optional<QString>();
@@ -287,15 +269,15 @@ bool NBHZAction::walkControls(CVZStuffCtrlStruct* ctrl) {
       if (type & kNoPasswordBit) _bNeedZJMM = false;
     } else if (id == kCtrlAccounts) {
       if (ClassOf(type) != 1 && ClassOf(type) != 0) return false;
-      if (!text) continue;
+      if (!text) return true;
       const Choice before = choice();
       _accAry = VZNBHZEntries(*text);
-      if (_accAry.isEmpty()) continue;
+      if (_accAry.isEmpty()) return true;
       fillCtrl();
       if (m_bKeepChoice) restoreChoice(before);
     }
-  }
-  return true;
+    return true;
+  });
 }
 
 // Currencies and accounts.
@@ -449,23 +431,11 @@ void NBHZAction::transForm() {
 }
 
 void NBHZAction::showConfirm(CVZStuffTextStruct& text) {
-  if (!_tradeConfirm) return;
-  if (text.GetStrText()) {
-    _tradeConfirm->setTextData(text.GetStrText());
-    _tradeConfirm->onFinishInflate();
-  }
-  _tradeConfirm->setDelegate(this);
-  _tradeConfirm->show();
-  QX_UI_Public_Proxy::ShowDlg(_tradeConfirm, QString());
+  VZBankShowConfirm(_tradeConfirm, text.GetStrText(), this);
 }
 
 void NBHZAction::closeConfirm() {
-  QX_UI_Public_Proxy::CloseHqDlg();
-  // The pop-up lets the panel go: it stays the page's, hidden, for the next confirmation.
-  if (_tradeConfirm && _tradeConfirm->parentWidget() != this) {
-    _tradeConfirm->setParent(this);
-    _tradeConfirm->hide();
-  }
+  VZBankTakeBackConfirm(this, _tradeConfirm);
 }
 
 void NBHZAction::didSumbitOk(int requestId, int) {

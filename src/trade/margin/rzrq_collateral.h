@@ -8,21 +8,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QString>
-#include <memory>
 
-#include "platform/ui/button.h"
-#include "platform/ui/nib.h"
-#include "platform/ui/text_field.h"
-#include "trade/kit/trade_text_handler.h"
-#include "ui/comp_view.h"
-
-class CVZStuffCtrlStruct;
-class CVZStuffTextStruct;
-class RZRQFormKeys;
-class VZBarButtonItem;
-
-inline constexpr int kCollateralCodeLength = 6;
-inline constexpr int kCollateralAmountLength = 12;
+#include "trade/margin/rzrq_form.h"
 
 // What a member is.
 struct RZRQCollateralKind {
@@ -38,36 +25,21 @@ struct RZRQCollateralKind {
 extern const RZRQCollateralKind kCollateralInKind;
 extern const RZRQCollateralKind kCollateralOutKind;
 
-// Non-empty, only "0"-"9" and ".", and a non-zero integer part.
-bool VZCollateralAmountValid(const QString& amount);
-
-class RZRQCollateral : public CompView, public IVZNibAwaking, public IVZTextFieldDelegate {
+class RZRQCollateral : public RZRQForm {
   Q_OBJECT
  public:
   RZRQCollateral(const RZRQCollateralKind& kind, VZNibDecoding, QWidget* parent);
-  ~RZRQCollateral() override;
 
-  void awakeFromNib(const VZNib& nib) override;
   void onFinishInflate() override;
   void didAppear() override;
-  void willDisappear() override;
   void requestData(bool) override {}
-  void setData(CVZStuffBaseStruct* answer) override;
-  int ProcessTipAndSwitchId(CVZStuffTextStruct* text);
 
   void requestDataWithCode(const QString& code);
-  // The code field's editing-changed action.
-  void fundCodeTextFiledValueChanged(QObject* sender);
-  void onClickPay();
-  void clearData();
+  void fundCodeTextFiledValueChanged(QObject* sender) override;
+  void onClickPay() override;
+  void clearData() override;
   // The 2121 cell of the sibling grid row whose 2102 cell is the code (both trimmed); empty when none.
   QString getKYYE(const QString& code) const;
-  void hideKeyBoard();
-
-  bool textFieldShouldBeginEditing(VZTextField* field) override;
-  bool textFieldShouldEndEditing(VZTextField* field) override;
-  bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range,
-                                     const QString& replacement) override;
 
   const RZRQCollateralKind& kind() const { return m_kind; }
   bool isNeedRequest() const { return m_isNeedRequest; }
@@ -79,26 +51,18 @@ class RZRQCollateral : public CompView, public IVZNibAwaking, public IVZTextFiel
   QLabel* infoLabel() const { return userInfo; }
   QLabel* amountLabel() const { return amount; }
   VZButton* transferButton() const { return _transBttn; }
-  RZRQFormKeys* keys() const { return m_keys.get(); }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  void takeOutlets(const VZNib* nib);
-  void applyControls(CVZStuffCtrlStruct* ctrl);
-  void confirm(CVZStuffTextStruct& text);
-  std::vector<TradeTextRow> textRows();
+  void takeOutlets(const VZNib* nib) override;
+  void applyControl(int id, const QString& text) override;
+  void confirm(CVZStuffTextStruct& text) override;
+  std::vector<TradeTextRow> textRows() override;
 
   const RZRQCollateralKind& m_kind;
   bool m_isNeedRequest = false;
   QPointer<VZTextField> _stockCode, _transAmount, _normalSeat, _normalAccount;
   QPointer<QLabel> _stockName, userInfo, amount;
   QPointer<VZButton> _transBttn;
-  QPointer<VZBarButtonItem> _pNaviBackBtn;
-  std::unique_ptr<RZRQFormKeys> m_keys;
-  std::unique_ptr<TradeTextHandler> m_text;
-  int m_nObserver = 0;
 };
 
 class CollateralIn : public RZRQCollateral {

@@ -6,18 +6,11 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view.h"
+#include "trade/bank/dyh_transfer_keys.h"
 
 namespace {
 
 constexpr const char* kPointKey = "point.png";
-constexpr const char* kHideKey = "wtKeyBoard.png";
-constexpr const char* kHideKeyPressed = "wtKeyBoardPress.png";
-
-void TakeBack(VZButton* button) {
-  if (!button) return;
-  button->hide();
-  if (button->parentWidget()) button->setParent(nullptr);
-}
 
 }  // namespace
 
@@ -27,19 +20,12 @@ RZRQFormKeys::RZRQFormKeys(QObject* owner) : QObject(owner) {
   btnKeyBorad->setFrame(kRZRQPointKeyFrame);
   btnKeyBorad->hide();
   connect(btnKeyBorad, &VZButton::clicked, this, &RZRQFormKeys::btnKeyBoardClick);
-  btnHideKeyBoard = new VZButton;
-  btnHideKeyBoard->setObjectName(QStringLiteral("rzrqHideKey"));
-  btnHideKeyBoard->setFrame(kRZRQHideKeyFrame);
-  btnHideKeyBoard->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kHideKey)),
-                                      VZControlState::Normal);
-  btnHideKeyBoard->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kHideKeyPressed)),
-                                      VZControlState::Highlighted);
-  btnHideKeyBoard->hide();
+  btnHideKeyBoard = VZMakeKeyboardHideKey("rzrqHideKey", kRZRQHideKeyFrame);
   connect(btnHideKeyBoard, &VZButton::clicked, this, &RZRQFormKeys::hideKeyBoard);
   VZNotificationCenter::Default().AddObserver(QString::fromLatin1(kVZKeyboardWillHideNotification), this,
                                               [this](const QString&, const QVariantMap&) {
-                                                TakeBack(btnKeyBorad);
-                                                TakeBack(btnHideKeyBoard);
+                                                VZTakeKeyBack(btnKeyBorad);
+                                                VZTakeKeyBack(btnHideKeyBoard);
                                               });
 }
 
@@ -86,7 +72,7 @@ void RZRQFormKeys::keyboardWillShow() {
     btnKeyBorad->show();
     btnKeyBorad->raise();
   } else {
-    TakeBack(btnKeyBorad);
+    VZTakeKeyBack(btnKeyBorad);
   }
 }
 
@@ -100,13 +86,5 @@ void RZRQFormKeys::hideKeyBoard() {
 }
 
 void RZRQFormKeys::observeKeyboard(bool on) {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  if (!on) {
-    if (m_nDidShow >= 0) centre.RemoveObserver(m_nDidShow);
-    m_nDidShow = -1;
-    return;
-  }
-  if (m_nDidShow >= 0) return;
-  m_nDidShow = centre.AddObserver(QString::fromLatin1(kVZKeyboardDidShowNotification), this,
-                                  [this](const QString&, const QVariantMap&) { keyboardWillShow(); });
+  VZFollowKeyboard(m_whileEditing, on, [this] { keyboardWillShow(); });
 }

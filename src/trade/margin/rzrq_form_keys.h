@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_field.h"
 
@@ -44,5 +45,5 @@ class RZRQFormKeys : public QObject {
   std::vector<QPointer<VZTextField>> m_fields;
   QPointer<VZTextField> m_pointShownFor, m_pointTypesInto, m_editing;
   QPointer<VZButton> btnKeyBorad, btnHideKeyBoard;
-  int m_nDidShow = -1;
+  VZObservations m_whileEditing{this};
 };

@@ -10,18 +10,8 @@
 #include <QPointer>
 #include <QRectF>
 #include <QString>
-#include <memory>
 
-#include "platform/ui/button.h"
-#include "platform/ui/nib.h"
-#include "platform/ui/text_field.h"
-#include "trade/kit/trade_text_handler.h"
-#include "ui/comp_view.h"
-
-class CVZStuffCtrlStruct;
-class CVZStuffTextStruct;
-class RZRQFormKeys;
-class VZBarButtonItem;
+#include "trade/margin/rzrq_form.h"
 
 struct RZRQRepayKind {
   const char* button;
@@ -41,34 +31,23 @@ inline constexpr int kRZRQRepayTipDelayMs = 1000;
 // Non-empty, only "0"-"9" and "." (so "0" and "1.2.3" pass).
 bool VZRepayAmountFormatValid(const QString& amount);
 
-class RZRQRepay : public CompView, public IVZNibAwaking, public IVZTextFieldDelegate {
+class RZRQRepay : public RZRQForm {
   Q_OBJECT
  public:
   RZRQRepay(const RZRQRepayKind& kind, VZNibDecoding, QWidget* parent);
-  ~RZRQRepay() override;
 
-  void awakeFromNib(const VZNib& nib) override;
   void onFinishInflate() override;
   void didAppear() override;
-  void willDisappear() override;
   // The balance query (cash only): queued when wait is set, else at once.
   void requestData(bool wait) override;
-  void setData(CVZStuffBaseStruct* answer) override;
-  int ProcessTipAndSwitchId(CVZStuffTextStruct* text);
-  // The tip and the timers of the text answers go through these (tests hand in a clock of their own).
-  void setTextEffects(std::shared_ptr<TradeTextEffects> effects) { m_effects = std::move(effects); }
 
   void requestDataWithCode(const QString& code);
-  void fundCodeTextFiledValueChanged(QObject* sender);
-  void onClickPay();
+  void fundCodeTextFiledValueChanged(QObject* sender) override;
+  void onClickPay() override;
   void onClickOwnTtl();
-  void clearData();
-  void hideKeyBoard();
+  void clearData() override;
 
   bool textFieldShouldBeginEditing(VZTextField* field) override;
-  bool textFieldShouldEndEditing(VZTextField* field) override;
-  bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range,
-                                     const QString& replacement) override;
 
   const RZRQRepayKind& kind() const { return m_kind; }
   VZTextField* amountField() const { return t_payAmount; }
@@ -76,27 +55,18 @@ class RZRQRepay : public CompView, public IVZNibAwaking, public IVZTextFieldDele
   VZButton* owedButton() const { return b_amountOwnTtl; }
   VZButton* payButton() const { return _payBtn; }
   QLabel* label(const char* name) const;
-  RZRQFormKeys* keys() const { return m_keys.get(); }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  void takeOutlets(const VZNib* nib);
-  void applyControls(CVZStuffCtrlStruct* ctrl);
-  void confirm(CVZStuffTextStruct& text);
-  std::vector<TradeTextRow> textRows();
+  void takeOutlets(const VZNib* nib) override;
+  void applyControl(int id, const QString& text) override;
+  void confirm(CVZStuffTextStruct& text) override;
+  std::vector<TradeTextRow> textRows() override;
 
   const RZRQRepayKind& m_kind;
   QPointer<QLabel> l_availBalance, l_debtAmountTtl, l_debetInterestTtl, l_stockName, l_debtAmount,
       l_availAmount;
   QPointer<VZButton> b_amountOwnTtl, _payBtn;
   QPointer<VZTextField> t_payAmount, t_stockCode;
-  QPointer<VZBarButtonItem> _pNaviBackBtn;
-  std::unique_ptr<RZRQFormKeys> m_keys;
-  std::shared_ptr<TradeTextEffects> m_effects;
-  std::unique_ptr<TradeTextHandler> m_text;
-  int m_nObserver = 0;
 };
 
 class DirectRepay : public RZRQRepay {
