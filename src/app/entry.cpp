@@ -153,8 +153,7 @@ bool VZEntry::isFrameInited() {
 }
 
 VZEntry::VZEntry() {
-  m_nBeginToken = VZNotificationCenter::Default().AddObserver(
-      kNotifyBeginButton, this, [this](const QString&, const QVariantMap&) { beginButtonPressed(); });
+  m_begin.observe(kNotifyBeginButton, [this](const QString&, const QVariantMap&) { beginButtonPressed(); });
   g_state.bInited = false;
   g_state.pReturnWindow = nullptr;
   g_pCacheMngr = nullptr;
@@ -166,7 +165,6 @@ VZEntry::VZEntry() {
 }
 
 VZEntry::~VZEntry() {
-  VZNotificationCenter::Default().RemoveObserver(m_nBeginToken);
   freeSelf();
   g_state.pReturnWindow = nullptr;
 }

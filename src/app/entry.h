@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/notification_center.h"
+
 class CVZAppFrame;
 class CVZDeviceInfo;
 class CVZTimer;
@@ -86,5 +88,5 @@ class VZEntry : public QObject {
   void ArmNetWorkTipTimer();
 
   GoBackDelegate* m_pDelegate = nullptr;
-  int m_nBeginToken = 0;
+  VZObservations m_begin{this};
 };

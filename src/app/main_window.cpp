@@ -185,8 +185,6 @@ VZUIWindow::~VZUIWindow() {
       VZSetNoticePostHook(nullptr);
     }
   }
-  StopNotifyObservers();
-  if (m_nMemoryToken) VZNotificationCenter::Default().RemoveObserver(m_nMemoryToken);
   if (m_bFilterInstalled && QCoreApplication::instance())
     QCoreApplication::instance()->removeEventFilter(this);
 }
@@ -198,10 +196,10 @@ void VZUIWindow::initVZWindow() {
   m_nActiveMicros = 0;
   m_nOrientationMicros = 0;
   m_bAnimating = 0;
-  if (!m_nMemoryToken) {
-    m_nMemoryToken = VZNotificationCenter::Default().AddObserver(
-        kVZNotifyMemoryWarning, this,
-        [this](const QString&, const QVariantMap&) { applicationDidReceiveMemoryWarning(); });
+  if (!m_memoryWarning.isObserving(kVZNotifyMemoryWarning)) {
+    m_memoryWarning.observe(kVZNotifyMemoryWarning, [this](const QString&, const QVariantMap&) {
+      applicationDidReceiveMemoryWarning();
+    });
   }
   if (!m_bFilterInstalled && QCoreApplication::instance()) {
     QCoreApplication::instance()->installEventFilter(this);
@@ -213,27 +211,15 @@ void VZUIWindow::initVZWindow() {
 }
 
 void VZUIWindow::signNotify(bool on) {
-  StopNotifyObservers();
+  m_appNotices.clear();
   if (!on) return;
-  VZNotificationCenter& center = VZNotificationCenter::Default();
-  m_nOrientationToken = center.AddObserver(kVZNotifyOrientationDidChange, this,
-                                           [this](const QString&, const QVariantMap& info) {
-                                             orientationDidChange(info.value("orientation").toInt());
-                                           });
-  m_nActiveToken =
-      center.AddObserver(kVZNotifyDidBecomeActive, this,
-                         [this](const QString&, const QVariantMap&) { applicationBecomActive(); });
-  m_nResignToken =
-      center.AddObserver(kVZNotifyWillResignActive, this,
-                         [this](const QString&, const QVariantMap&) { applicationWillResign(); });
-}
-
-void VZUIWindow::StopNotifyObservers() {
-  VZNotificationCenter& center = VZNotificationCenter::Default();
-  for (int* token : {&m_nOrientationToken, &m_nActiveToken, &m_nResignToken}) {
-    if (*token) center.RemoveObserver(*token);
-    *token = 0;
-  }
+  m_appNotices.observe(kVZNotifyOrientationDidChange, [this](const QString&, const QVariantMap& info) {
+    orientationDidChange(info.value("orientation").toInt());
+  });
+  m_appNotices.observe(kVZNotifyDidBecomeActive,
+                       [this](const QString&, const QVariantMap&) { applicationBecomActive(); });
+  m_appNotices.observe(kVZNotifyWillResignActive,
+                       [this](const QString&, const QVariantMap&) { applicationWillResign(); });
 }
 
 void VZUIWindow::applicationDidReceiveMemoryWarning() {

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/notification_center.h"
+
 class QByteArray;
 class QEvent;
 class VZWindowLayers;
@@ -159,7 +161,6 @@ class VZUIWindow : public QWidget {
   void LockPageScrollForKLine(const std::vector<VZTouch>& touches);
   QWidget* HitTest(tagPoint location);
   void ScheduleRecheck(int ms, int orientation);
-  void StopNotifyObservers();
 
   bool m_bTransitioning = false;
   QX_GESTURE m_gesture;
@@ -177,10 +178,10 @@ class VZUIWindow : public QWidget {
   RecheckScheduler m_recheck;
   // The view each touch went down on, by touch id.
   std::map<int, QPointer<QWidget>> m_touchViews;
-  int m_nMemoryToken = 0;
-  int m_nActiveToken = 0;
-  int m_nResignToken = 0;
-  int m_nOrientationToken = 0;
+  // For the window's whole life, from initVZWindow.
+  VZObservations m_memoryWarning{this};
+  // Rotation and becoming active or inactive, while signNotify has them on.
+  VZObservations m_appNotices{this};
 };
 
 // The main window, made and released by the entry object; null outside that time.

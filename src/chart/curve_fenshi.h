@@ -22,6 +22,7 @@
 #include "chart/fenshi_format.h"
 #include "chart/select_modal_view.h"
 #include "kit/vz_time.h"
+#include "platform/notification_center.h"
 #include "ui/comp_view.h"
 
 class CVZCurveData;
@@ -210,7 +211,8 @@ class CurveFenShi : public CompView, public SelectModalViewDelegate {
   bool _needCross = false;
   QDateTime _startTap;
   bool _isRevSecondData = false;
-  // Observers of the two notifications, while the chart is shown.
-  int _bbdObserver = 0;
-  int _ddeObserver = 0;
+
+ private:
+  // The two notifications, while the chart is shown.
+  VZObservations m_shownNotices{this};
 };

@@ -64,9 +64,7 @@ CurveFenShi::CurveFenShi(VZNibDecoding decoding, QWidget* parent) : CompView(dec
   _scaleFont = CurveDrawTool::defaultFont(12);
 }
 
-CurveFenShi::~CurveFenShi() {
-  VZNotificationCenter::Default().RemoveObservers(this);
-}
+CurveFenShi::~CurveFenShi() = default;
 
 // ---- Set-up and layout ----
 
@@ -227,12 +225,12 @@ void CurveFenShi::willAppear() {
 void CurveFenShi::didAppear() {
   _needCross = false;
   _currentIndex = -1;
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  centre.RemoveObservers(this);
-  centre.AddObserver(fenshi::kNotifyBbd, this,
-                     [this](const QString&, const QVariantMap&) { changeTechType(fenshi::kTypeBbd); });
-  centre.AddObserver(fenshi::kNotifyDde, this,
-                     [this](const QString&, const QVariantMap&) { changeTechType(fenshi::kTypeNetVolume); });
+  m_shownNotices.clear();
+  m_shownNotices.observe(fenshi::kNotifyBbd,
+                         [this](const QString&, const QVariantMap&) { changeTechType(fenshi::kTypeBbd); });
+  m_shownNotices.observe(fenshi::kNotifyDde, [this](const QString&, const QVariantMap&) {
+    changeTechType(fenshi::kTypeNetVolume);
+  });
   if (getPageId() != fenshi::kStockChartPage) return;
   int shown = 0;
   if (QX_Setting_Vars_Proxy::GetVariableValue(fenshi::kVarFirstDisplay, shown, fenshi::kSegment)) return;
@@ -259,7 +257,7 @@ void CurveFenShi::willDisappear() {
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
   _isSendRequest = false;
   _receiveDataFenshi = false;
-  VZNotificationCenter::Default().RemoveObservers(this);
+  m_shownNotices.clear();
   QX_UI_Public_Proxy::UnLockPageScrollAble();
 }
 

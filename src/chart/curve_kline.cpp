@@ -51,7 +51,6 @@ CurveKline::CurveKline(VZNibDecoding decoding, QWidget* parent) : CompViewExForN
 }
 
 CurveKline::~CurveKline() {
-  VZNotificationCenter::Default().RemoveObservers(this);
   cleanData();
   _receivedData.clear();
   // The cloud-parameter download must not hand its result to a chart that is gone.
@@ -311,14 +310,13 @@ QString CurveKline::convertTimeString(const QString& text) const {
 // ---- Lifecycle ----
 
 void CurveKline::observeNotifications() {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  centre.RemoveObservers(this);
-  centre.AddObserver(kline::kNotifyExcludeRight, this,
-                     [this](const QString&, const QVariantMap&) { changeExcludeRight(); });
-  centre.AddObserver(kline::kNotifyBbd, this,
-                     [this](const QString&, const QVariantMap&) { changeTechType(kline::kTechBbd); });
-  centre.AddObserver(kline::kNotifyDpqyb, this,
-                     [this](const QString&, const QVariantMap&) { changeTechType(kline::kTechDpqyb); });
+  m_shownNotices.clear();
+  m_shownNotices.observe(kline::kNotifyExcludeRight,
+                         [this](const QString&, const QVariantMap&) { changeExcludeRight(); });
+  m_shownNotices.observe(kline::kNotifyBbd,
+                         [this](const QString&, const QVariantMap&) { changeTechType(kline::kTechBbd); });
+  m_shownNotices.observe(kline::kNotifyDpqyb,
+                         [this](const QString&, const QVariantMap&) { changeTechType(kline::kTechDpqyb); });
 }
 
 void CurveKline::willAppear() {
@@ -367,7 +365,7 @@ void CurveKline::didAppear() {
 
 void CurveKline::willDisappear() {
   hideCross();
-  VZNotificationCenter::Default().RemoveObservers(this);
+  m_shownNotices.clear();
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
   QX_UI_Public_Proxy::UnLockPageScrollAble();
   _isSendRequest = false;

@@ -28,6 +28,7 @@
 #include "chart/kline_format.h"
 #include "chart/select_modal_view.h"
 #include "kit/vz_time.h"
+#include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "ui/comp_view.h"
 
@@ -368,4 +369,7 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   QSizeF _touchSize;
   QDateTime _startTap;
   QTimer _hideCrossTimer;
+
+  // The chart's notices from appearing until it goes (the landscape chart adds the rotation).
+  VZObservations m_shownNotices{this};
 };

@@ -96,7 +96,6 @@ CustomPickerView::CustomPickerView(IVZPickerViewDataSource* dataSource, IVZPicke
 }
 
 CustomPickerView::~CustomPickerView() {
-  if (m_nCloseToken) VZNotificationCenter::Default().RemoveObserver(m_nCloseToken);
   _pPickView->setDataSource(nullptr);
   _pPickView->setDelegate(nullptr);
 }
@@ -171,8 +170,7 @@ void CustomPickerView::show() {
   loadSelectRow();
   if (!HasRows(_pPickView)) Fun_Vz_Trace_ToFile("CustomPickerView: shown without any row to pick");
   m_bShown = true;
-  m_nCloseToken = VZNotificationCenter::Default().AddObserver(
-      kVZNoticeClosePicker, this, [this](const QString&, const QVariantMap&) { close(); });
+  m_closeNotice.observe(kVZNoticeClosePicker, [this](const QString&, const QVariantMap&) { close(); });
 }
 
 void CustomPickerView::loadSelectRow() {
@@ -192,10 +190,7 @@ void CustomPickerView::loadSelectRow() {
 void CustomPickerView::close() {
   if (m_bClosing) return;
   m_bClosing = true;
-  if (m_nCloseToken) {
-    VZNotificationCenter::Default().RemoveObserver(m_nCloseToken);
-    m_nCloseToken = 0;
-  }
+  m_closeNotice.clear();
   VZViewAnimation::beginAnimations(kHideAnimation);
   VZViewAnimation::setAnimationDidStop(
       this, [this](const QString& id, bool finished, void*) { animationDidStop(id, finished); });

@@ -13,6 +13,7 @@
 #include <QPointF>
 #include <QPointer>
 
+#include "platform/notification_center.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/view.h"
 
@@ -126,7 +127,8 @@ class CustomPickerView : public VZView {
   QPointF _ptDown{0, 0};
   VZGlide* m_pAnswerDelay = nullptr;
   bool m_bTellDone = false;
-  int m_nCloseToken = 0;
   bool m_bShown = false;
   bool m_bClosing = false;
+  // "close the picker" while shown.
+  VZObservations m_closeNotice{this};
 };

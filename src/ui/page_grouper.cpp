@@ -109,7 +109,6 @@ PageGrouper::PageGrouper(const QList<QWidget*>& pages, int focusIndex, QWidget* 
 }
 
 PageGrouper::~PageGrouper() {
-  removeNotificationListen();
   _timerMenuPrompt.stop();
   if (_pageScroller) _pageScroller->setRoundScrollDelegate(nullptr);
   _pageScroller.reset();
@@ -603,17 +602,16 @@ void PageGrouper::timerFunMenuPrompt() {
 // ---- Swipe lock
 
 void PageGrouper::setNotificationListen() {
-  VZNotificationCenter& center = VZNotificationCenter::Default();
-  center.AddObserver(kVZNoticeLockPageScroll, this, [this](const QString&, const QVariantMap&) {
+  m_swipeLock.observe(kVZNoticeLockPageScroll, [this](const QString&, const QVariantMap&) {
     if (_pageScroller) _pageScroller->setScrollEnabled(false);
   });
-  center.AddObserver(kVZNoticeUnlockPageScroll, this, [this](const QString&, const QVariantMap&) {
+  m_swipeLock.observe(kVZNoticeUnlockPageScroll, [this](const QString&, const QVariantMap&) {
     if (_pageScroller) _pageScroller->setScrollEnabled(true);
   });
 }
 
 void PageGrouper::removeNotificationListen() {
-  VZNotificationCenter::Default().RemoveObservers(this);
+  m_swipeLock.clear();
 }
 
 void PageGrouper::didAppear() {

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "platform/notification_center.h"
 #include "platform/ui/view.h"
 #include "ui/page_group.h"
 #include "ui/round_scroller.h"
@@ -178,6 +179,8 @@ class PageGrouper : public VZView,
   std::unique_ptr<RoundScroller> _pageScroller;
   QTimer _timerMenuPrompt;
   int _nPromptCount = 0;
+  // The swipe lock and unlock notices, for the group's whole life.
+  VZObservations m_swipeLock{this};
 };
 
 // Makes every page view controller build its page group as a PageGrouper.

@@ -80,15 +80,14 @@ AppIntroduction::AppIntroduction(const QRectF& frame, QWidget* parent) : CompVie
   m_pageControl->show();
   m_pageControl->raise();
 
-  m_observer = VZNotificationCenter::Default().AddObserver(
-      kPageControlClickedNotification, this, [this](const QString&, const QVariantMap& info) {
-        pageControlClicked(info.value(kVZNotificationObjectKey).toInt());
-      });
+  m_pageControlNotice.observe(kPageControlClickedNotification,
+                              [this](const QString&, const QVariantMap& info) {
+                                pageControlClicked(info.value(kVZNotificationObjectKey).toInt());
+                              });
 }
 
 AppIntroduction::~AppIntroduction() {
   if (m_scrollView) m_scrollView->setDelegate(nullptr);
-  VZNotificationCenter::Default().RemoveObserver(m_observer);
 }
 
 void AppIntroduction::beginButtonPressed() {

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scroll_view.h"
 #include "ui/comp_view.h"
@@ -38,5 +39,5 @@ class AppIntroduction : public CompView, private IVZScrollViewDelegate {
   QPointer<VZScrollView> m_scrollView;
   QPointer<CustomPageControl> m_pageControl;
   QPointer<VZButton> m_beginButton;
-  int m_observer = 0;
+  VZObservations m_pageControlNotice{this};
 };

@@ -74,9 +74,7 @@ MainPageFirstView::MainPageFirstView(VZNibDecoding decoding, QWidget* parent) : 
   m_advertTimer.setSingleShot(true);
 }
 
-MainPageFirstView::~MainPageFirstView() {
-  for (int token : m_observers) VZNotificationCenter::Default().RemoveObserver(token);
-}
+MainPageFirstView::~MainPageFirstView() = default;
 
 void MainPageFirstView::onFinishInflate() {
   if (!VZIsSwitchTextOn(VZGetStringWithId(kStringNoBanner)) && !m_adImageView) {
@@ -102,14 +100,11 @@ void MainPageFirstView::ShowIfSwitch(const char* button, const char* label, bool
 }
 
 void MainPageFirstView::willAppear() {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  if (m_observers.isEmpty()) {
-    m_observers << centre.AddObserver(
-        kVZNotifyWillResignActive, this,
-        [this](const QString&, const QVariantMap&) { applicationWillResignActive(); });
-    m_observers << centre.AddObserver(
-        kVZNotifyDidBecomeActive, this,
-        [this](const QString&, const QVariantMap&) { applicationDidBecomeActive(); });
+  if (m_activeNotices.isEmpty()) {
+    m_activeNotices.observe(kVZNotifyWillResignActive,
+                            [this](const QString&, const QVariantMap&) { applicationWillResignActive(); });
+    m_activeNotices.observe(kVZNotifyDidBecomeActive,
+                            [this](const QString&, const QVariantMap&) { applicationDidBecomeActive(); });
   }
   _shouldHideAd = true;
 
@@ -131,8 +126,7 @@ void MainPageFirstView::willAppear() {
 }
 
 void MainPageFirstView::willDisappear() {
-  for (int token : m_observers) VZNotificationCenter::Default().RemoveObserver(token);
-  m_observers.clear();
+  m_activeNotices.clear();
   if (_shouldHideAd) StoreHideTime();
 }
 

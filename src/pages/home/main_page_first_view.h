@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "pages/home/home_advert.h"
+#include "platform/notification_center.h"
 #include "platform/ui/image_view.h"
 #include "ui/comp_view.h"
 
@@ -98,7 +99,8 @@ class MainPageFirstView : public CompView {
   QString m_advUrl;
   bool _shouldHideAd = false;
   QTimer m_advertTimer;
-  QList<int> m_observers;
+  // Becoming inactive or active while shown.
+  VZObservations m_activeNotices{this};
 };
 
 // Opens the personal centre (2050) for a registered account, otherwise the login dialog; nothing before

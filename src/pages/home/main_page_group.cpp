@@ -111,8 +111,6 @@ MainPageGroup::MainPageGroup(QWidget* parent) : CompView(parent) {}
 MainPageGroup::MainPageGroup(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
 
 MainPageGroup::~MainPageGroup() {
-  for (int token : m_observers) VZNotificationCenter::Default().RemoveObserver(token);
-  if (m_resignObserver) VZNotificationCenter::Default().RemoveObserver(m_resignObserver);
   if (_pageScroller) _pageScroller->setRoundScrollDelegate(nullptr);
 }
 
@@ -166,17 +164,15 @@ void MainPageGroup::onFinishInflate() {
 }
 
 void MainPageGroup::ObserveNotifications() {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
   // Posts from other threads reach the observers on the main thread; the hop keeps direct callers safe too.
-  m_observers << centre.AddObserver(kNotifyStartUpdateUserName, this,
-                                    [this](const QString&, const QVariantMap& info) {
-                                      const QString name = ObjectText(info);
-                                      OnMainThread([this, name] { updateUserName(name); });
-                                    });
-  m_observers << centre.AddObserver(kNotifyAvatar, this, [this](const QString&, const QVariantMap&) {
+  m_accountNotices.observe(kNotifyStartUpdateUserName, [this](const QString&, const QVariantMap& info) {
+    const QString name = ObjectText(info);
+    OnMainThread([this, name] { updateUserName(name); });
+  });
+  m_accountNotices.observe(kNotifyAvatar, [this](const QString&, const QVariantMap&) {
     OnMainThread([this] { refreshAvatar(); });
   });
-  m_observers << centre.AddObserver(kNotifyUserName, this, [this](const QString&, const QVariantMap& info) {
+  m_accountNotices.observe(kNotifyUserName, [this](const QString&, const QVariantMap& info) {
     const QString name = ObjectText(info);
     OnMainThread([this, name] { refreshUserName(name); });
   });
@@ -330,10 +326,8 @@ void MainPageGroup::willAppear() {
     }
   }
 
-  if (!m_resignObserver) {
-    m_resignObserver = VZNotificationCenter::Default().AddObserver(kVZNotifyWillResignActive, this,
-                                                                   [](const QString&, const QVariantMap&) {});
-  }
+  if (m_resignNotice.isEmpty())
+    m_resignNotice.observe(kVZNotifyWillResignActive, [](const QString&, const QVariantMap&) {});
 
   // The settings dot goes after the second opening. The right item keeps its view: the navigation bar
   // may already be showing it when the page comes back.
@@ -373,8 +367,7 @@ void MainPageGroup::didAppear() {
 }
 
 void MainPageGroup::willDisappear() {
-  if (m_resignObserver) VZNotificationCenter::Default().RemoveObserver(m_resignObserver);
-  m_resignObserver = 0;
+  m_resignNotice.clear();
   if (_mainPage2) _mainPage2->willDisappear();
   if (_mainPage1) _mainPage1->willDisappear();
 }

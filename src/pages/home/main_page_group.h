@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QTimer>
 
+#include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "ui/comp_view.h"
 #include "ui/round_scroller.h"
@@ -108,6 +109,7 @@ class MainPageGroup : public CompView, public RoundScrollerDelegate {
   int hasLetter = -1;
   QString _strShowUserName;
   bool _hasRequestAccountInfo = false;
-  QList<int> m_observers;
-  int m_resignObserver = 0;
+  // The account's name and avatar from inflating on; becoming inactive while shown.
+  VZObservations m_accountNotices{this};
+  VZObservations m_resignNotice{this};
 };

@@ -107,8 +107,8 @@ void CurveKline_heng::initPosition() {
 
 void CurveKline_heng::willAppear() {
   CurveKline::willAppear();
-  VZNotificationCenter::Default().AddObserver(QString::fromLatin1(kVZNotifyOrientationDidChange), this,
-                                              [this](const QString&, const QVariantMap&) { orientationDidChange(); });
+  m_shownNotices.observe(QString::fromLatin1(kVZNotifyOrientationDidChange),
+                         [this](const QString&, const QVariantMap&) { orientationDidChange(); });
   int fromNews = 0;
   const bool hide = QX_Setting_Vars_Proxy::GetVariableValue(kVZNewsStockNameDown, fromNews, kSegment) && fromNews == 1;
   // Opened from a news item, the navigation bar carries the way back.

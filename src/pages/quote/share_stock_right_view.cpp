@@ -45,9 +45,7 @@ ShareStockRightView::ShareStockRightView(QWidget* parent) : CompView(parent) {}
 
 ShareStockRightView::ShareStockRightView(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
 
-ShareStockRightView::~ShareStockRightView() {
-  VZNotificationCenter::Default().RemoveObservers(this);
-}
+ShareStockRightView::~ShareStockRightView() = default;
 
 void ShareStockRightView::awakeFromNib(const VZNib& nib) {
   takeOutlets(&nib);
@@ -103,8 +101,6 @@ void ShareStockRightView::willAppear() {
     _fiveSpeedBtn->setTitle(QStringLiteral("十档"), VZControlState::Normal);
     _fiveSpeedBtn->setTitle(QStringLiteral("十档"), VZControlState::Highlighted);
   }
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  centre.RemoveObservers(this);
   _observations.clear();
   const struct {
     const char* name;
@@ -112,8 +108,8 @@ void ShareStockRightView::willAppear() {
   } taps[] = {{kVZOrderBookTapped, 2}, {kVZTradeDetailsTapped, 1}, {kVZVolumeStatisticsTapped, 1}, {kVZTenLevelTapped, 2}};
   for (const auto& t : taps) {
     const int tab = t.tab;
-    _observations.append(centre.AddObserver(QString::fromLatin1(t.name), this,
-                                            [this, tab](const QString&, const QVariantMap&) { tappedToward(tab); }));
+    _observations.observe(QString::fromLatin1(t.name),
+                          [this, tab](const QString&, const QVariantMap&) { tappedToward(tab); });
   }
   if (_pageData && _pageData->contains(QString::fromLatin1(kVZSidePanelTabKey))) {
     _selectedIndex = _pageData->value(QString::fromLatin1(kVZSidePanelTabKey)).toInt();
@@ -125,8 +121,6 @@ void ShareStockRightView::willAppear() {
 }
 
 void ShareStockRightView::willDisappear() {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  for (int token : _observations) centre.RemoveObserver(token);
   _observations.clear();
 }
 

@@ -11,6 +11,7 @@
 #include "pages/quote/mingxi.h"
 #include "pages/quote/ten_level.h"
 #include "pages/quote/volume_statistics.h"
+#include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/scroll_view.h"
@@ -72,5 +73,6 @@ class ShareStockRightView : public CompView, public IVZNibAwaking {
   QPointer<TenLevel> _tenLevelView;
   int _selectedIndex = 1;
   bool _fiveOrTen = true;
-  QList<int> _observations;
+  // The panels' taps while shown.
+  VZObservations _observations{this};
 };

@@ -95,7 +95,6 @@ SearchStock::~SearchStock() {
     _tableView->setDelegate(nullptr);
   }
   if (_timer) _timer->stop();
-  VZNotificationCenter::Default().RemoveObservers(this);
   HideTips(false);
   // Laid on the keyboard's view, the extras are no children of this component.
   for (QWidget* extra : {static_cast<QWidget*>(_leftConverView.data()), static_cast<QWidget*>(_changeButton.data()),
@@ -161,9 +160,9 @@ void SearchStock::onFinishInflate() {
     _keyBoard->initKeyboard();
     _keyBoard->setKeyboardDelegate(this);
   }
-  if (m_nAddObserver < 0) {
-    m_nAddObserver = VZNotificationCenter::Default().AddObserver(
-        QString::fromLatin1(kVZAddStockResultNotice), this,
+  if (m_addResult.isEmpty()) {
+    m_addResult.observe(
+        QString::fromLatin1(kVZAddStockResultNotice),
         [this](const QString&, const QVariantMap& userInfo) { addStockCodeResult(userInfo); });
   }
   buildHelpView();
@@ -178,18 +177,14 @@ void SearchStock::willAppear() {
   _isFirstResponder = false;
   buildKeyboardExtras();
   refreshSearchButtonState();
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  if (m_nDebugObserver < 0) {
-    m_nDebugObserver = centre.AddObserver(QString::fromLatin1(kVZDebugMenuSelectedServer), this,
-                                          [this](const QString&, const QVariantMap&) { changeIsAddBtn(); });
-  }
-  if (m_nDidShowObserver < 0) {
-    m_nDidShowObserver = centre.AddObserver(QString::fromLatin1(kVZKeyboardDidShowNotification), this,
-                                            [this](const QString&, const QVariantMap&) { keyboardDidShow(); });
-  }
-  if (m_nResignObserver < 0) {
-    m_nResignObserver = centre.AddObserver(QString::fromLatin1(kVZNotifyWillResignActive), this,
-                                           [this](const QString&, const QVariantMap&) { willEnterForeground(); });
+  // Added and ended together, so an empty set means none of them.
+  if (m_shownNotices.isEmpty()) {
+    m_shownNotices.observe(QString::fromLatin1(kVZDebugMenuSelectedServer),
+                           [this](const QString&, const QVariantMap&) { changeIsAddBtn(); });
+    m_shownNotices.observe(QString::fromLatin1(kVZKeyboardDidShowNotification),
+                           [this](const QString&, const QVariantMap&) { keyboardDidShow(); });
+    m_shownNotices.observe(QString::fromLatin1(kVZNotifyWillResignActive),
+                           [this](const QString&, const QVariantMap&) { willEnterForeground(); });
   }
   _keyBoardType = 0;
   _sqlQueryData.reset();
@@ -263,16 +258,10 @@ void SearchStock::willDisappear() {
   searchStockResignFirstResponder();
   HideTips(false);
   takeKeyboardExtrasBack();
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  for (int* token : {&m_nDidShowObserver, &m_nResignObserver}) {
-    if (*token >= 0) centre.RemoveObserver(*token);
-    *token = -1;
-  }
+  // "addStockResult" stays observed while the component lives.
+  m_shownNotices.clear();
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
   _keyBoardType = 0;
-  // "addStockResult" stays observed while the component lives.
-  if (m_nDebugObserver >= 0) VZNotificationCenter::Default().RemoveObserver(m_nDebugObserver);
-  m_nDebugObserver = -1;
 }
 
 void SearchStock::closeSearchPage() {

@@ -17,6 +17,7 @@
 #include "pages/search/keyboard.h"
 #include "pages/search/search_cover_view.h"
 #include "pages/search/search_stock_cell.h"
+#include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/nib.h"
@@ -284,10 +285,9 @@ class SearchStock : public CompView,
 
  private:
   QWidget* m_searchBarHome = nullptr;
-  int m_nAddObserver = -1;
-  int m_nDebugObserver = -1;
-  int m_nDidShowObserver = -1;
-  int m_nResignObserver = -1;
+  // "addStockResult" for the component's whole life; the others while shown.
+  VZObservations m_addResult{this};
+  VZObservations m_shownNotices{this};
   int m_nBecomeFirstResponder = 0;
   int m_nQueriesStarted = 0;
   int m_nQueriesInstalled = 0;

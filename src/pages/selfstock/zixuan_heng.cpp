@@ -77,7 +77,6 @@ void ZixuanHeng::init() {
 
 ZixuanHeng::~ZixuanHeng() {
   QX_Middle_Public_Proxy::removePcSelfTitlesObserver(this);
-  if (m_nOrientationToken) VZNotificationCenter::Default().RemoveObserver(m_nOrientationToken);
   HideTips(false);
 }
 
@@ -196,10 +195,9 @@ void ZixuanHeng::requestData(bool wait) {
 
 void ZixuanHeng::willAppear() {
   QXDataGridComponent::willAppear();
-  if (!m_nOrientationToken) {
-    m_nOrientationToken = VZNotificationCenter::Default().AddObserver(
-        QString::fromLatin1(kVZNotifyOrientationDidChange), this,
-        [this](const QString&, const QVariantMap&) { rientationDidChange(); });
+  if (m_orientationNotice.isEmpty()) {
+    m_orientationNotice.observe(QString::fromLatin1(kVZNotifyOrientationDidChange),
+                                [this](const QString&, const QVariantMap&) { rientationDidChange(); });
   }
   if (isUpdateTitle()) initColumnData();
 }
@@ -223,8 +221,7 @@ void ZixuanHeng::runTipRule() {
 void ZixuanHeng::willDisappear() {
   QXDataGridComponent::willDisappear();
   HideTips(false);
-  if (m_nOrientationToken) VZNotificationCenter::Default().RemoveObserver(m_nOrientationToken);
-  m_nOrientationToken = 0;
+  m_orientationNotice.clear();
 }
 
 void ZixuanHeng::ShowTips() {

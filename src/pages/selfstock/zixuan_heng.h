@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "pages/market/data_grid.h"
+#include "platform/notification_center.h"
 #include "services/sync_pc_self_titles.h"
 #include "ui/tip_views.h"
 
@@ -82,5 +83,6 @@ class ZixuanHeng : public QXDataGridComponent,
 
  private:
   void init();
-  int m_nOrientationToken = 0;
+  // The rotation while shown.
+  VZObservations m_orientationNotice{this};
 };

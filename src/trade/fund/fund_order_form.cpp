@@ -151,7 +151,6 @@ FundOrderForm::~FundOrderForm() {
   if (_picker) _picker->setDelegate(nullptr);
   for (VZAlertView* alert : {_confUA.data(), _confirmUA.data()})
     if (alert) alert->setDelegate(nullptr);
-  VZNotificationCenter::Default().RemoveObservers(this);
   delete _btnHideKeyBoard.data();
   delete _btnPointKeyBorad.data();
 }
@@ -626,12 +625,12 @@ void FundOrderForm::textFieldDidEndEditing(VZTextField* field) {
 }
 
 void FundOrderForm::observeKeyboard(bool on) {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  if (m_nKeyboardToken) centre.RemoveObserver(m_nKeyboardToken);
-  m_nKeyboardToken = 0;
-  if (on)
-    m_nKeyboardToken = centre.AddObserver(QLatin1String(kVZKeyboardDidShowNotification), this,
-                                          [this](const QString&, const QVariantMap&) { keyboardWillShow(); });
+  if (!on) {
+    m_keyboardNotice.clear();
+    return;
+  }
+  m_keyboardNotice.observe(QLatin1String(kVZKeyboardDidShowNotification),
+                           [this](const QString&, const QVariantMap&) { keyboardWillShow(); });
 }
 
 void FundOrderForm::takeKeysBack() {

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/notification_center.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_item.h"
@@ -256,9 +257,10 @@ class FundOrderForm : public CompView,
   QPointer<VZBarButtonItem> _pNaviBackBtn, _pNaviRightBtn;
   QPointer<VZAlertView> _confUA, _confirmUA;
   QPointer<VZTextField> m_editing;
-  int m_nKeyboardToken = 0;
   std::shared_ptr<TradeTextEffects> m_effects;
   std::unique_ptr<TradeTextHandler> m_texts;
+  // The keyboard while a field is being edited.
+  VZObservations m_keyboardNotice{this};
 };
 
 // The two order members: a code, an amount, the charge types and the server's questions.

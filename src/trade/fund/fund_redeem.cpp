@@ -85,19 +85,15 @@ void FundRedeem::willDisappear() {
 }
 
 void FundRedeem::observe(bool on) {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  for (int* token : {&m_nListToken, &m_nTapToken}) {
-    if (*token) centre.RemoveObserver(*token);
-    *token = 0;
-  }
+  m_fundNotices.clear();
   if (!on) return;
-  m_nListToken = centre.AddObserver(
-      QLatin1String(kKFSJJRedeemDataNotification), this,
+  m_fundNotices.observe(
+      QLatin1String(kKFSJJRedeemDataNotification),
       [this](const QString&, const QVariantMap& info) { setFunds(info.value(kVZNotificationObjectKey)); });
-  m_nTapToken = centre.AddObserver(QLatin1String(kKFSJJRedeemNotification), this,
-                                   [this](const QString&, const QVariantMap& info) {
-                                     didReceiveTBViewCellSelected(info.value(kVZNotificationObjectKey));
-                                   });
+  m_fundNotices.observe(QLatin1String(kKFSJJRedeemNotification),
+                        [this](const QString&, const QVariantMap& info) {
+                          didReceiveTBViewCellSelected(info.value(kVZNotificationObjectKey));
+                        });
 }
 
 // The fund list and the taps.

@@ -59,5 +59,6 @@ class FundRedeem : public FundOrderForm {
   QStringList _fundNames, _fundCodes;
   QPointer<VZButton> _delayBtn;
   bool m_bDelay = false;
-  int m_nListToken = 0, m_nTapToken = 0;
+  // The fund list and the row taps while shown.
+  VZObservations m_fundNotices{this};
 };

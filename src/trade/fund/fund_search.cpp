@@ -60,7 +60,6 @@ FundSearch::FundSearch(VZNibDecoding decoding, QWidget* parent) : CompView(decod
 FundSearch::~FundSearch() {
   if (_searchBar) _searchBar->setDelegate(nullptr);
   if (_picker) _picker->setDelegate(nullptr);
-  VZNotificationCenter::Default().RemoveObservers(this);
   delete _btnHideKeyBoard.data();
 }
 
@@ -259,19 +258,16 @@ void FundSearch::showFundPicker(const QString& text) {
 // The hide-keyboard button.
 
 void FundSearch::searchBarTextDidBeginEditing(VZSearchBar*) {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  if (m_nKeyboardToken) centre.RemoveObserver(m_nKeyboardToken);
-  m_nKeyboardToken = centre.AddObserver(QLatin1String(kVZKeyboardDidShowNotification), this,
-                                        [this](const QString&, const QVariantMap&) { keyboardWillShow(); });
-  centre.AddObserver(QLatin1String(kVZKeyboardWillHideNotification), this,
-                     [this](const QString&, const QVariantMap&) { searchBarTextDidEndEditing(); });
+  m_keyboardNotices.observe(QLatin1String(kVZKeyboardDidShowNotification),
+                            [this](const QString&, const QVariantMap&) { keyboardWillShow(); });
+  m_keyboardNotices.observe(QLatin1String(kVZKeyboardWillHideNotification),
+                            [this](const QString&, const QVariantMap&) { searchBarTextDidEndEditing(); });
   if (VZSoftKeyboardView* keyboard = VZSoftKeyboard::shared().view())
     if (keyboard->isVisible()) keyboardWillShow();
 }
 
 void FundSearch::searchBarTextDidEndEditing() {
-  VZNotificationCenter::Default().RemoveObservers(this);
-  m_nKeyboardToken = 0;
+  m_keyboardNotices.clear();
   if (_btnHideKeyBoard) {
     _btnHideKeyBoard->hide();
     _btnHideKeyBoard->setParent(nullptr);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/nib.h"
@@ -88,7 +89,8 @@ class FundSearch : public CompView,
   QPointer<VZBarButtonItem> _pNaviBackBtn;
   QPointer<VZBarButtonItem> _pNavRightBar;
   QPointer<VZButton> _btnHideKeyBoard;
-  int m_nKeyboardToken = 0;
   std::shared_ptr<TradeTextEffects> m_effects;
   std::unique_ptr<TradeTextHandler> m_texts;
+  // The keyboard while the search bar is being edited.
+  VZObservations m_keyboardNotices{this};
 };

@@ -92,19 +92,15 @@ void FundShare::willDisappear() {
 }
 
 void FundShare::observe(bool on) {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  for (int* token : {&m_nListToken, &m_nTapToken}) {
-    if (*token) centre.RemoveObserver(*token);
-    *token = 0;
-  }
+  m_fundNotices.clear();
   if (!on) return;
-  m_nListToken = centre.AddObserver(
-      QLatin1String(kKFSJJDividendDataNotification), this,
+  m_fundNotices.observe(
+      QLatin1String(kKFSJJDividendDataNotification),
       [this](const QString&, const QVariantMap& info) { setFunds(info.value(kVZNotificationObjectKey)); });
-  m_nTapToken = centre.AddObserver(QLatin1String(kKFSJJDividendNotification), this,
-                                   [this](const QString&, const QVariantMap& info) {
-                                     didReceiveTBViewCellSelected(info.value(kVZNotificationObjectKey));
-                                   });
+  m_fundNotices.observe(QLatin1String(kKFSJJDividendNotification),
+                        [this](const QString&, const QVariantMap& info) {
+                          didReceiveTBViewCellSelected(info.value(kVZNotificationObjectKey));
+                        });
 }
 
 // The list and the taps.

@@ -59,5 +59,6 @@ class FundShare : public FundOrderForm {
   int shareMethodPickerIndex = 0;
   QPointer<ChoicePicker> shareMethodPicker;
   QPointer<QLabel> fundCode, shareSetting;
-  int m_nListToken = 0, m_nTapToken = 0;
+  // The fund list and the row taps while shown.
+  VZObservations m_fundNotices{this};
 };

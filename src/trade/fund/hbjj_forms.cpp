@@ -107,14 +107,14 @@ HBJJRedeem::HBJJRedeem(VZNibDecoding decoding, QWidget* parent)
     : HBJJForm(kHBJJRedeemMember, decoding, parent) {}
 
 void HBJJRedeem::observe(bool on) {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  if (m_nToken) centre.RemoveObserver(m_nToken);
-  m_nToken = 0;
-  if (on)
-    m_nToken = centre.AddObserver(QLatin1String(kHBJJRedeemNotification), this,
-                                  [this](const QString&, const QVariantMap& info) {
-                                    didReceiveTBViewCellSelected(info.value(kVZNotificationObjectKey));
-                                  });
+  if (!on) {
+    m_rowNotice.clear();
+    return;
+  }
+  m_rowNotice.observe(QLatin1String(kHBJJRedeemNotification),
+                      [this](const QString&, const QVariantMap& info) {
+                        didReceiveTBViewCellSelected(info.value(kVZNotificationObjectKey));
+                      });
 }
 
 void HBJJRedeem::willAppear() {

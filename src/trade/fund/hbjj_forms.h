@@ -49,5 +49,6 @@ class HBJJRedeem : public HBJJForm {
 
  private:
   void observe(bool on);
-  int m_nToken = 0;
+  // The holding row taps while shown.
+  VZObservations m_rowNotice{this};
 };

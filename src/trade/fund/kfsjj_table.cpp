@@ -94,16 +94,15 @@ std::vector<TradeTextRow> KFSJJTable::textRows() {
 
 void KFSJJTable::didAppear() {
   TradeTypedTable::didAppear();
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  centre.RemoveObservers(this);
-  centre.AddObserver(QLatin1String(kKFSJJReloadNotification), this,
-                     [this](const QString&, const QVariantMap&) { reloadData(); });
-  centre.AddObserver(QLatin1String(kKFSJJRequestNotification), this,
-                     [this](const QString&, const QVariantMap& info) { requestDataWithPara(info); });
+  m_shownNotices.clear();
+  m_shownNotices.observe(QLatin1String(kKFSJJReloadNotification),
+                         [this](const QString&, const QVariantMap&) { reloadData(); });
+  m_shownNotices.observe(QLatin1String(kKFSJJRequestNotification),
+                         [this](const QString&, const QVariantMap& info) { requestDataWithPara(info); });
 }
 
 void KFSJJTable::willDisappear() {
-  VZNotificationCenter::Default().RemoveObservers(this);
+  m_shownNotices.clear();
   TradeTypedTable::willDisappear();
 }
 

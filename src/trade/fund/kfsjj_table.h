@@ -8,6 +8,7 @@
 #include <QString>
 #include <vector>
 
+#include "platform/notification_center.h"
 #include "trade/kit/trade_typed_table.h"
 
 inline constexpr const char* kKFSJJTypeNames[] = {"jijinshuhui",   "jjinchedan",     "jjinchicang",
@@ -64,6 +65,10 @@ class KFSJJTable : public TradeTypedTable {
   void tableAnswered() override;
   std::vector<TradeTextRow> textRows() override;
   QString pageTitle() const override;
+
+ private:
+  // Reload and request while shown.
+  VZObservations m_shownNotices{this};
 };
 
 void VZRegisterKFSJJTableNibClasses();

@@ -75,14 +75,14 @@ LOFForm::LOFForm(const FundFormMember& member, VZNibDecoding decoding, QWidget* 
     : FundOrderForm(member, decoding, parent) {}
 
 void LOFForm::observe(bool on) {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  if (m_nToken) centre.RemoveObserver(m_nToken);
-  m_nToken = 0;
-  if (on)
-    m_nToken = centre.AddObserver(QLatin1String(kLOFHoldingNotification), this,
-                                  [this](const QString&, const QVariantMap& info) {
-                                    didReceiveTBViewCellSelected(info.value(kVZNotificationObjectKey));
-                                  });
+  if (!on) {
+    m_rowNotice.clear();
+    return;
+  }
+  m_rowNotice.observe(QLatin1String(kLOFHoldingNotification),
+                      [this](const QString&, const QVariantMap& info) {
+                        didReceiveTBViewCellSelected(info.value(kVZNotificationObjectKey));
+                      });
 }
 
 void LOFForm::didAppear() {

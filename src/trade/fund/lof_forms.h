@@ -42,7 +42,8 @@ class LOFForm : public FundOrderForm {
 
  private:
   void observe(bool on);
-  int m_nToken = 0;
+  // The holding row taps while shown.
+  VZObservations m_rowNotice{this};
 };
 
 class LOFSubscription : public LOFForm {

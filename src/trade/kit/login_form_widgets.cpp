@@ -165,7 +165,6 @@ UIAlertViewPlus::UIAlertViewPlus(QWidget* parent) : CompView(parent) {
 }
 
 UIAlertViewPlus::~UIAlertViewPlus() {
-  if (m_nKeyboardObserver) VZNotificationCenter::Default().RemoveObserver(m_nKeyboardObserver);
   removeDoneKey();
   if (_pText) _pText->setDelegate(nullptr);
   if (_pAlert) _pAlert->setDelegate(nullptr);
@@ -224,16 +223,14 @@ void UIAlertViewPlus::clickedButtonAtIndex(VZAlertView* /*alertView*/, int butto
 bool UIAlertViewPlus::textFieldShouldBeginEditing(VZTextField* field) {
   if (!field) return true;
   field->setKeyboardType(VZKeyboardTypeNumberPad);
-  if (field == _pText && !m_nKeyboardObserver)
-    m_nKeyboardObserver = VZNotificationCenter::Default().AddObserver(
-        QString::fromLatin1(kVZKeyboardDidShowNotification), this,
-        [this](const QString&, const QVariantMap&) { keyboardWillShow(); });
+  if (field == _pText && m_keyboardNotice.isEmpty())
+    m_keyboardNotice.observe(QString::fromLatin1(kVZKeyboardDidShowNotification),
+                             [this](const QString&, const QVariantMap&) { keyboardWillShow(); });
   return true;
 }
 
 bool UIAlertViewPlus::textFieldShouldEndEditing(VZTextField*) {
-  if (m_nKeyboardObserver) VZNotificationCenter::Default().RemoveObserver(m_nKeyboardObserver);
-  m_nKeyboardObserver = 0;
+  m_keyboardNotice.clear();
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "platform/notification_center.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/table_view_cell.h"
@@ -118,5 +119,6 @@ class UIAlertViewPlus : public CompView, public VZAlertViewDelegate, public IVZT
   QPointer<VZTextField> _pText;
   QPointer<QObject> _pListener;
   QPointer<VZButton> m_done;
-  int m_nKeyboardObserver = 0;
+  // The keyboard while the alert's field is being edited.
+  VZObservations m_keyboardNotice{this};
 };

@@ -28,7 +28,6 @@ VZImage Picture(const char* name) {
 TradeOrderKeypad::TradeOrderKeypad(QObject* owner) : QObject(owner) {}
 
 TradeOrderKeypad::~TradeOrderKeypad() {
-  VZNotificationCenter::Default().RemoveObservers(this);
   delete btnKeyBorad.data();
   delete btnHideKeyBoard.data();
 }
@@ -48,13 +47,12 @@ void TradeOrderKeypad::setFields(VZTextField* code, VZTextField* price, VZTextFi
   // The app's keyboard follows the focus from its first use on.
   VZSoftKeyboard::shared();
   // The keyboard going takes the keys with it; the next edit places them again.
-  if (m_nWillHide < 0) {
-    m_nWillHide =
-        VZNotificationCenter::Default().AddObserver(QString::fromLatin1(kVZKeyboardWillHideNotification),
-                                                    this, [this](const QString&, const QVariantMap&) {
-                                                      _isKeyShown = false;
-                                                      takeButtonsBack();
-                                                    });
+  const QString willHide = QString::fromLatin1(kVZKeyboardWillHideNotification);
+  if (!m_keyboardGone.isObserving(willHide)) {
+    m_keyboardGone.observe(willHide, [this](const QString&, const QVariantMap&) {
+      _isKeyShown = false;
+      takeButtonsBack();
+    });
   }
 }
 
@@ -147,15 +145,13 @@ void TradeOrderKeypad::resetForAppearance() {
 }
 
 void TradeOrderKeypad::observeKeyboard(bool on) {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
   if (!on) {
-    if (m_nDidShow >= 0) centre.RemoveObserver(m_nDidShow);
-    m_nDidShow = -1;
+    m_keyboardShown.clear();
     return;
   }
-  if (m_nDidShow >= 0) return;
-  m_nDidShow = centre.AddObserver(QString::fromLatin1(kVZKeyboardDidShowNotification), this,
-                                  [this](const QString&, const QVariantMap&) { keyboardWillShow(); });
+  if (!m_keyboardShown.isEmpty()) return;
+  m_keyboardShown.observe(QString::fromLatin1(kVZKeyboardDidShowNotification),
+                          [this](const QString&, const QVariantMap&) { keyboardWillShow(); });
 }
 
 // ---- The keys on the keyboard

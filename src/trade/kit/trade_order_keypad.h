@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_field.h"
 
@@ -94,6 +95,8 @@ class TradeOrderKeypad : public QObject, public IVZTextFieldDelegate {
   bool is_ChangeKeyBoard = false;
   bool _isKeyShown = false;
   QPointer<VZButton> btnKeyBorad, btnHideKeyBoard;
-  int m_nDidShow = -1;
-  int m_nWillHide = -1;
+  // The keyboard showing, while a field is being edited.
+  VZObservations m_keyboardShown{this};
+  // The keyboard going, from the first fields on.
+  VZObservations m_keyboardGone{this};
 };

@@ -122,7 +122,8 @@ RZRQAction::RZRQAction(VZNibDecoding decoding, QWidget* parent) : TradeAction(de
 }
 
 RZRQAction::~RZRQAction() {
-  VZNotificationCenter::Default().RemoveObservers(this);
+  // Before the margin members the handlers reach go.
+  m_shownNotices.clear();
 }
 
 void RZRQAction::setMarginType(int type) {
@@ -281,10 +282,10 @@ void RZRQAction::showKYYE(const QString& value) {
 
 void RZRQAction::willAppear() {
   TradeAction::willAppear();
-  VZNotificationCenter::Default().AddObserver(
-      QString::fromLatin1(kRZRQTradeNotification), this, [this](const QString&, const QVariantMap& info) {
-        didReceiveTBViewCellSelected(info.value(QLatin1String(kVZNotificationObjectKey)));
-      });
+  m_shownNotices.observe(QString::fromLatin1(kRZRQTradeNotification),
+                         [this](const QString&, const QVariantMap& info) {
+                           didReceiveTBViewCellSelected(info.value(QLatin1String(kVZNotificationObjectKey)));
+                         });
   SetText(lowerCaption(), U(getPageId() == kRZRQCurrentPricePage ? "现价" : "跌停"));
   if ((m_marginType == 4 || m_marginType == 5) && submitButton()) {
     const QSConfigLoader* config = QSConfigLoader::sharedInstance();
@@ -318,9 +319,8 @@ void RZRQAction::didAppear() {
   const QVariantMap pageDict = _pageData ? *_pageData : QVariantMap();
   if (config)
     QX_UI_Public_Proxy::SetCurTitle(config->getPageTitle(config->rzrq(), pageDict, page), QString());
-  VZNotificationCenter::Default().AddObserver(
-      QString::fromLatin1(kTradeDisplayMoney), this,
-      [this](const QString&, const QVariantMap&) { changeNeedMoney(); });
+  m_shownNotices.observe(QString::fromLatin1(kTradeDisplayMoney),
+                         [this](const QString&, const QVariantMap&) { changeNeedMoney(); });
   if (keypad()) keypad()->resetForAppearance();
   if (_pageData) _pageData->insert(QString::fromLatin1(kTradeForbidParam), QStringLiteral("YES"));
   if (ownsBook()) book()->didAppear();

@@ -164,17 +164,15 @@ RZRQCancelBase::RZRQCancelBase(const Kind& kind, const char* notification, VZNib
 
 void RZRQCancelBase::didAppear() {
   RZRQHolder::didAppear();
-  if (m_nObserver) return;
-  m_nObserver = VZNotificationCenter::Default().AddObserver(
-      m_notification, this, [this](const QString&, const QVariantMap& info) {
-        rowTapped(info.value(QLatin1String(kVZNotificationObjectKey)));
-      });
+  if (m_rowNotice.isObserving(m_notification)) return;
+  m_rowNotice.observe(m_notification, [this](const QString&, const QVariantMap& info) {
+    rowTapped(info.value(QLatin1String(kVZNotificationObjectKey)));
+  });
 }
 
 void RZRQCancelBase::willDisappear() {
   RZRQHolder::willDisappear();
-  if (m_nObserver) VZNotificationCenter::Default().RemoveObserver(m_nObserver);
-  m_nObserver = 0;
+  m_rowNotice.clear();
 }
 
 void RZRQCancelBase::setData(CVZStuffBaseStruct* answer) {

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/notification_center.h"
 #include "trade/kit/trade_text_handler.h"
 #include "ui/comp_view.h"
 
@@ -98,7 +99,7 @@ class RZRQCancelBase : public RZRQHolder {
   // The row notification's object (a dictionary for the margin members, an array for the fund one).
   virtual void rowTapped(const QVariant& object) = 0;
   const std::optional<RZRQKeptRow>& keptRow() const { return _requestParamter; }
-  bool isObserving() const { return m_nObserver != 0; }
+  bool isObserving() const { return !m_rowNotice.isEmpty(); }
 
  protected:
   // The member's text rows and its tip form; built on first use.
@@ -114,8 +115,9 @@ class RZRQCancelBase : public RZRQHolder {
 
  private:
   QString m_notification;
-  int m_nObserver = 0;
   std::unique_ptr<TradeTextHandler> m_text;
+  // The row notification while shown.
+  VZObservations m_rowNotice{this};
 };
 
 class TrustCancel : public RZRQCancelBase {

@@ -62,7 +62,6 @@ ChangePasswordPage::ChangePasswordPage(const ChangePasswordConfig& config, VZNib
     : CompView(decoding, parent), m_config(config) {}
 
 ChangePasswordPage::~ChangePasswordPage() {
-  observeKeyboard(false);
   if (m_table) {
     m_table->setDataSource(nullptr);
     m_table->setDelegate(nullptr);
@@ -193,16 +192,12 @@ bool ChangePasswordPage::textFieldShouldReturn(VZTextField* field) {
 // The keyboard of the forced page: the form rises above it.
 
 void ChangePasswordPage::observeKeyboard(bool on) {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  for (int token : m_keyboardObservers) centre.RemoveObserver(token);
-  m_keyboardObservers.clear();
+  m_keyboardNotices.clear();
   if (!on) return;
-  m_keyboardObservers << centre.AddObserver(
-      QString::fromLatin1(kVZKeyboardWillShowNotification), this,
-      [this](const QString&, const QVariantMap& info) { keyboardWillShow(info); });
-  m_keyboardObservers << centre.AddObserver(
-      QString::fromLatin1(kVZKeyboardWillHideNotification), this,
-      [this](const QString&, const QVariantMap&) { keyboardWillHide(); });
+  m_keyboardNotices.observe(QString::fromLatin1(kVZKeyboardWillShowNotification),
+                            [this](const QString&, const QVariantMap& info) { keyboardWillShow(info); });
+  m_keyboardNotices.observe(QString::fromLatin1(kVZKeyboardWillHideNotification),
+                            [this](const QString&, const QVariantMap&) { keyboardWillHide(); });
 }
 
 void ChangePasswordPage::keyboardWillShow(const QVariantMap& info) {

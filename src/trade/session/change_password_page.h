@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
@@ -105,7 +106,8 @@ class ChangePasswordPage : public CompView,
   QPointer<VZTableView> m_table;
   QPointer<VZButton> m_confirm;
   QPointer<QLabel> m_noticeLabel;
-  QList<int> m_keyboardObservers;
+  // The keyboard while shown.
+  VZObservations m_keyboardNotices{this};
 };
 
 class TableChangeJYPassword : public ChangePasswordPage {

@@ -129,7 +129,6 @@ TradeAction::TradeAction(QWidget* parent) : CompView(parent) {}
 TradeAction::TradeAction(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
 
 TradeAction::~TradeAction() {
-  VZNotificationCenter::Default().RemoveObservers(this);
   // The form holds its panel while the pop-up layer borrows it.
   if (_tradeConfirm) _tradeConfirm->release();
 }
@@ -348,10 +347,9 @@ void TradeAction::willAppear() {
 }
 
 void TradeAction::didAppear() {
-  VZNotificationCenter::Default().RemoveObservers(this);
-  VZNotificationCenter::Default().AddObserver(
-      QString::fromLatin1(kTradeDisplayMoney), this,
-      [this](const QString&, const QVariantMap&) { changeNeedMoney(); });
+  m_shownNotices.clear();
+  m_shownNotices.observe(QString::fromLatin1(kTradeDisplayMoney),
+                         [this](const QString&, const QVariantMap&) { changeNeedMoney(); });
   _isNeedShowSearchPage = true;
   if (m_keypad) m_keypad->resetForAppearance();
   if (_pageData) _pageData->insert(QString::fromLatin1(kTradeForbidParam), QStringLiteral("YES"));
@@ -376,7 +374,7 @@ void TradeAction::didAppear() {
 
 void TradeAction::willDisappear() {
   if (_picker) _picker->CompView::setHidden(true);
-  VZNotificationCenter::Default().RemoveObservers(this);
+  m_shownNotices.clear();
   QX_UI_Public_Proxy::RemovePublicValue(QString::fromLatin1(kTradePublicExit));
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
   if (ownsBook()) wt_MaiMaiPan->willDisappear();

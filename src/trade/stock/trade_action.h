@@ -17,6 +17,7 @@
 
 #include <QLabel>
 
+#include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/slider.h"
@@ -244,6 +245,10 @@ class TradeAction : public CompView,
   // Whether the book is the form's own child (the page then reaches it through the form).
   bool ownsBook() const;
 
+  // The notices the form (and the margin and transfer forms over it) observe while shown: from
+  // appearing until it goes.
+  VZObservations m_shownNotices{this};
+
  private:
   void readTradeType();
   void buildViews();
@@ -276,7 +281,6 @@ class TradeAction : public CompView,
   QPointer<QLabel> m_pStockName, _riseStop, _fallStop, m_pAbleCaption;
   QPointer<VZButton> m_pNeedMoney, btnAddPrice, btnSubPrice;
   QTimer* m_moneyTimer = nullptr;
-  int m_moneyObserver = -1;
 
   bool _isZhaiQuan = false;
   bool _isNotPopTips = false;

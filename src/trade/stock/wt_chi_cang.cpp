@@ -32,7 +32,6 @@ WtChiCang::WtChiCang(QWidget* parent) : CompView(parent) {}
 WtChiCang::WtChiCang(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
 
 WtChiCang::~WtChiCang() {
-  if (m_nObserver) VZNotificationCenter::Default().RemoveObserver(m_nObserver);
   if (m_alert) m_alert->setDelegate(nullptr);
 }
 
@@ -211,16 +210,14 @@ void WtChiCang::didSubmitTurn(QObject* sender) {
 // ---- Lifecycle
 
 void WtChiCang::didAppear() {
-  if (!m_nObserver)
-    m_nObserver = VZNotificationCenter::Default().AddObserver(
-        QString::fromLatin1(kWtChiCangLoginNotice), this,
-        [this](const QString&, const QVariantMap&) { requestInfo(); });
+  if (m_loginNotice.isEmpty())
+    m_loginNotice.observe(QString::fromLatin1(kWtChiCangLoginNotice),
+                          [this](const QString&, const QVariantMap&) { requestInfo(); });
   requestData(true);
 }
 
 void WtChiCang::willDisappear() {
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
-  if (m_nObserver) VZNotificationCenter::Default().RemoveObserver(m_nObserver);
-  m_nObserver = 0;
+  m_loginNotice.clear();
   setParentViewWaitViewActivity(false);
 }

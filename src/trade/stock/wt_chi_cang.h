@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "pages/account/check_box.h"
+#include "platform/notification_center.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/nib.h"
@@ -71,7 +72,8 @@ class WtChiCang : public CompView, public IVZNibAwaking, public VZAlertViewDeleg
   QPointer<VZScrollView> _scrollView;
   QPointer<checkBox> _passCheckBox;
   QPointer<VZAlertView> m_alert;
-  int m_nObserver = 0;
   bool m_bConnected = false;
   std::shared_ptr<TradeTextEffects> m_effects;
+  // The login notice while shown.
+  VZObservations m_loginNotice{this};
 };

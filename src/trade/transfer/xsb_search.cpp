@@ -39,7 +39,6 @@ XSBSearch::XSBSearch(QWidget* parent) : CompView(parent) {}
 XSBSearch::XSBSearch(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
 
 XSBSearch::~XSBSearch() {
-  VZNotificationCenter::Default().RemoveObservers(this);
   // The keys may lie on the keyboard, outside this component.
   delete btnKeyBorad.data();
   delete _btnHideKeyBoard.data();
@@ -84,14 +83,14 @@ void XSBSearch::onFinishInflate() {
   _btnHideKeyBoard->setBackgroundImage(UIImagePlus::imageNamed(kHideKeyPressed), VZControlState::Highlighted);
   _btnHideKeyBoard->hide();
   connect(_btnHideKeyBoard, &VZButton::clicked, this, &XSBSearch::onClickHideKeyboard);
-  VZNotificationCenter::Default().AddObserver(
-      QString::fromLatin1(kVZKeyboardWillHideNotification), this, [this](const QString&, const QVariantMap&) {
-        for (VZButton* b : {btnKeyBorad.data(), _btnHideKeyBoard.data()})
-          if (b) {
-            b->hide();
-            b->setParent(nullptr);
-          }
-      });
+  m_keyboardGone.observe(QString::fromLatin1(kVZKeyboardWillHideNotification),
+                         [this](const QString&, const QVariantMap&) {
+                           for (VZButton* b : {btnKeyBorad.data(), _btnHideKeyBoard.data()})
+                             if (b) {
+                               b->hide();
+                               b->setParent(nullptr);
+                             }
+                         });
 }
 
 void XSBSearch::requestDataWith(const QString& code) {
@@ -165,15 +164,13 @@ bool XSBSearch::textFieldShouldBeginEditing(VZTextField* field) {
 }
 
 void XSBSearch::observeKeyboard(bool on) {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
   if (!on) {
-    if (m_nDidShow >= 0) centre.RemoveObserver(m_nDidShow);
-    m_nDidShow = -1;
+    m_keyboardShown.clear();
     return;
   }
-  if (m_nDidShow >= 0) return;
-  m_nDidShow = centre.AddObserver(QString::fromLatin1(kVZKeyboardDidShowNotification), this,
-                                  [this](const QString&, const QVariantMap&) { keyboardWillShow(); });
+  if (!m_keyboardShown.isEmpty()) return;
+  m_keyboardShown.observe(QString::fromLatin1(kVZKeyboardDidShowNotification),
+                          [this](const QString&, const QVariantMap&) { keyboardWillShow(); });
 }
 
 void XSBSearch::keyboardWillShow() {

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "platform/notification_center.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/text_field.h"
 #include "trade/stock/search_stock_buy.h"
@@ -73,7 +74,10 @@ class XSBSearch : public CompView, public IVZNibAwaking, public IVZTextFieldDele
   QPointer<VZButton> _btnHideKeyBoard;
   bool is_ChangeKeyBoard = false;
   bool m_bBuilt = false;
-  int m_nDidShow = -1;
+  // The keyboard showing, while the field is being edited.
+  VZObservations m_keyboardShown{this};
+  // The keyboard going, from the keys' making on.
+  VZObservations m_keyboardGone{this};
 };
 
 class XSBSearchStock : public SearchStockBuy {

@@ -121,15 +121,14 @@ void XSBTradeAction::willAppear() {
 
 void XSBTradeAction::didAppear() {
   QX_UI_Public_Proxy::SetCurTitle(VZXSBPageTitle(*this), QString());
-  VZNotificationCenter& center = VZNotificationCenter::Default();
-  center.RemoveObservers(this);
-  center.AddObserver(QString::fromLatin1(kTradeDisplayMoney), this,
-                     [this](const QString&, const QVariantMap&) {
-                       changeNeedMoney();
-                       requestDataByChange();
-                     });
-  center.AddObserver(QString::fromLatin1(kXSBPositionPicked), this,
-                     [this](const QString&, const QVariantMap& info) { didReceiveTBViewCellSelected(info); });
+  m_shownNotices.clear();
+  m_shownNotices.observe(QString::fromLatin1(kTradeDisplayMoney), [this](const QString&, const QVariantMap&) {
+    changeNeedMoney();
+    requestDataByChange();
+  });
+  m_shownNotices.observe(
+      QString::fromLatin1(kXSBPositionPicked),
+      [this](const QString&, const QVariantMap& info) { didReceiveTBViewCellSelected(info); });
   if (keypad()) keypad()->resetForAppearance();
   if (_pageData) _pageData->insert(QString::fromLatin1(kTradeForbidParam), QStringLiteral("YES"));
   clearData();

@@ -74,7 +74,6 @@ TableSystemConfigView::TableSystemConfigView(VZNibDecoding decoding, QWidget* pa
     : VZGroupedSettingsBase(decoding, parent) {}
 
 TableSystemConfigView::~TableSystemConfigView() {
-  VZNotificationCenter::Default().RemoveObservers(this);
   // The JSON worker is shared: an answer that comes after the page went is dropped by the list.
 }
 
@@ -98,11 +97,9 @@ void TableSystemConfigView::willAppear() {
 void TableSystemConfigView::didAppear() {
   CompView::didAppear();
   setPageTitle("设置");
-  if (!m_bObserving) {
-    VZNotificationCenter::Default().AddObserver(
-        QString::fromLatin1(VZURLCache::kClearCacheNotification), this,
-        [this](const QString&, const QVariantMap&) { finishedClearWebCache(); });
-    m_bObserving = true;
+  if (m_clearCacheNotice.isEmpty()) {
+    m_clearCacheNotice.observe(QString::fromLatin1(VZURLCache::kClearCacheNotification),
+                               [this](const QString&, const QVariantMap&) { finishedClearWebCache(); });
   }
   if (!m_pList) return;
   if (m_pList->isDue() && QX_Middle_Public_Proxy::IsHasNetWork()) {
@@ -118,8 +115,7 @@ void TableSystemConfigView::didAppear() {
 
 void TableSystemConfigView::willDisappear() {
   CompView::willDisappear();
-  VZNotificationCenter::Default().RemoveObservers(this);
-  m_bObserving = false;
+  m_clearCacheNotice.clear();
 }
 
 void TableSystemConfigView::setArrayValue(const std::optional<QVariantList>& list) {

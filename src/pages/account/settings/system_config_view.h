@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "pages/account/settings/grouped_settings.h"
+#include "platform/notification_center.h"
 #include "platform/ui/view.h"
 
 class QLabel;
@@ -93,5 +94,6 @@ class TableSystemConfigView : public VZGroupedSettingsBase {
 
   int _recommendRow = 0;
   VZRecommendList* m_pList = nullptr;
-  bool m_bObserving = false;
+  // The web cache's clearing while shown.
+  VZObservations m_clearCacheNotice{this};
 };

@@ -78,7 +78,6 @@ CurveParamCell::CurveParamCell(const QString& identifier, QWidget* parent)
 }
 
 CurveParamCell::~CurveParamCell() {
-  if (m_nKeyboardObserver) VZNotificationCenter::Default().RemoveObserver(m_nKeyboardObserver);
   if (m_value) m_value->setDelegate(nullptr);
   if (m_done) m_done->deleteLater();
 }
@@ -200,10 +199,9 @@ void CurveParamCell::editChange(VZTextField* sender) {
 bool CurveParamCell::textFieldShouldBeginEditing(VZTextField* field) {
   if (field == m_value) {
     m_value->setKeyboardType(VZKeyboardTypeNumberPad);
-    if (!m_nKeyboardObserver)
-      m_nKeyboardObserver = VZNotificationCenter::Default().AddObserver(
-          QString::fromLatin1(kVZKeyboardDidShowNotification), this,
-          [this](const QString&, const QVariantMap&) { keyboardWillShow(); });
+    if (m_keyboardNotice.isEmpty())
+      m_keyboardNotice.observe(QString::fromLatin1(kVZKeyboardDidShowNotification),
+                               [this](const QString&, const QVariantMap&) { keyboardWillShow(); });
   }
   TableCurveParam* p = page();
   VZScrollView* scroll = p ? p->scrollSuperview() : nullptr;
@@ -219,8 +217,7 @@ bool CurveParamCell::textFieldShouldBeginEditing(VZTextField* field) {
 }
 
 bool CurveParamCell::textFieldShouldEndEditing(VZTextField*) {
-  if (m_nKeyboardObserver) VZNotificationCenter::Default().RemoveObserver(m_nKeyboardObserver);
-  m_nKeyboardObserver = 0;
+  m_keyboardNotice.clear();
   return true;
 }
 

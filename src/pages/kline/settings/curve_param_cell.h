@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_field.h"
@@ -79,7 +80,8 @@ class CurveParamCell : public VZTableViewCell, public IVZTextFieldDelegate {
   QLabel* m_min = nullptr;
   QLabel* m_max = nullptr;
   QPointer<VZButton> m_done;
-  int m_nKeyboardObserver = 0;
+  // The keyboard while the value is being edited.
+  VZObservations m_keyboardNotice{this};
 };
 
 // The integer value of a typed text as the platform reads it: leading blanks, a sign, then digits; 0 for

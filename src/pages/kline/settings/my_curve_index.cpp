@@ -39,7 +39,6 @@ QString VZNormalName(const char* key) {
 }
 
 MyCurveIndex::~MyCurveIndex() {
-  if (m_nUpdateObserver) VZNotificationCenter::Default().RemoveObserver(m_nUpdateObserver);
   setTableView(nullptr);
 }
 
@@ -96,10 +95,9 @@ void MyCurveIndex::reloadTables() {
 
 void MyCurveIndex::willAppear() {
   CompView::willAppear();
-  if (!m_nUpdateObserver)
-    m_nUpdateObserver = VZNotificationCenter::Default().AddObserver(
-        QString::fromLatin1(kCurveParamsUpdatedNotification), this,
-        [this](const QString&, const QVariantMap&) { updateParam(); });
+  if (m_updateNotice.isEmpty())
+    m_updateNotice.observe(QString::fromLatin1(kCurveParamsUpdatedNotification),
+                           [this](const QString&, const QVariantMap&) { updateParam(); });
   if (_tableView) _tableView->setContentOffset(QPointF(0, 0), false);
   showTable();
   QX_Middle_Public_Proxy::LoadCurveTechFromLocal();
@@ -108,8 +106,7 @@ void MyCurveIndex::willAppear() {
 }
 
 void MyCurveIndex::willDisappear() {
-  if (m_nUpdateObserver) VZNotificationCenter::Default().RemoveObserver(m_nUpdateObserver);
-  m_nUpdateObserver = 0;
+  m_updateNotice.clear();
 }
 
 void MyCurveIndex::updateParam() {

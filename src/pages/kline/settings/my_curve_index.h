@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "platform/notification_center.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
@@ -82,7 +83,8 @@ class MyCurveIndex : public CompView,
   bool _bEdited = false;
   // One flag per shown key: 1 once the user tried to delete that required indicator.
   QList<int> _colorAry;
-  int m_nUpdateObserver = 0;
+  // The parameters' updates while shown.
+  VZObservations m_updateNotice{this};
 };
 
 // The text of a key in the bundle's "NormalNames" table (the key itself when the table lacks it).

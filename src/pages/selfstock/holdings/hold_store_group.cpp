@@ -202,7 +202,6 @@ holdStoreGroup::holdStoreGroup(VZNibDecoding decoding, QWidget* parent) : CompVi
 
 holdStoreGroup::~holdStoreGroup() {
   if (_pageScroller) _pageScroller->setRoundScrollDelegate(nullptr);
-  VZNotificationCenter::Default().RemoveObservers(this);
   delete _rightBarItem.data();
 }
 
@@ -349,12 +348,11 @@ void holdStoreGroup::takeTradeAccountAsRecord() {
 }
 
 void holdStoreGroup::didAppear() {
-  VZNotificationCenter& centre = VZNotificationCenter::Default();
-  centre.RemoveObservers(this);
-  centre.AddObserver(QStringLiteral("fortuneDelete"), this,
-                     [this](const QString&, const QVariantMap&) { fortuneDelete(); });
-  centre.AddObserver(QStringLiteral("fortuneSet"), this,
-                     [this](const QString&, const QVariantMap&) { fortuneSet(); });
+  m_shownNotices.clear();
+  m_shownNotices.observe(QStringLiteral("fortuneDelete"),
+                         [this](const QString&, const QVariantMap&) { fortuneDelete(); });
+  m_shownNotices.observe(QStringLiteral("fortuneSet"),
+                         [this](const QString&, const QVariantMap&) { fortuneSet(); });
   if (_pageScroller) _pageScroller->setScrollEnabled(true);
   if (_holdStore) _holdStore->didAppear();
 
@@ -418,7 +416,7 @@ void holdStoreGroup::startTradeSync() {
 
 void holdStoreGroup::willDisappear() {
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
-  VZNotificationCenter::Default().RemoveObservers(this);
+  m_shownNotices.clear();
 }
 
 // ---- requests

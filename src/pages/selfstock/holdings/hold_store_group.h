@@ -19,6 +19,7 @@
 #include "pages/selfstock/holdings/holdings_charts.h"
 #include "pages/selfstock/holdings/holdings_exchange.h"
 #include "pages/selfstock/holdings/holdings_records.h"
+#include "platform/notification_center.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/navigation_item.h"
 #include "ui/comp_view.h"
@@ -184,4 +185,6 @@ class holdStoreGroup : public CompView,
   bool _bChiCangOk = false;
   QPointer<ProxyComp> m_sending;
   std::function<void(const QString&)> m_onSend;
+  // The holdings' delete and set notices while shown.
+  VZObservations m_shownNotices{this};
 };
