@@ -4,17 +4,15 @@
 #include <QWidget>
 
 #include "platform/notification_center.h"
-#include "platform/ui/image_plus.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view.h"
+#include "trade/kit/trade_order_keypad.h"
 
 namespace {
 
 constexpr const char* kPointKey = "point.png";
 constexpr const char* kLettersKey = "ABC.png";
-constexpr const char* kHideKey = "wtKeyBoard.png";
-constexpr const char* kHideKeyPressed = "wtKeyBoardPress.png";
 constexpr double kFieldTop = 100;
 constexpr double kContentGrowth = 100;
 constexpr double kContentNeed = 200;
@@ -178,28 +176,3 @@ void DYHTransferKeys::takeButtonsBack() {
   for (VZButton* button : {_btnKeyBorad.data(), _btnHideKeyBoard.data()}) VZTakeKeyBack(button);
 }
 
-VZButton* VZMakeKeyboardHideKey(const char* objectName, const QRectF& frame) {
-  auto* key = new VZButton;
-  key->setObjectName(QString::fromLatin1(objectName));
-  key->setFrame(frame);
-  key->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kHideKey)), VZControlState::Normal);
-  key->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kHideKeyPressed)),
-                          VZControlState::Highlighted);
-  key->hide();
-  return key;
-}
-
-void VZTakeKeyBack(VZButton* key) {
-  if (!key) return;
-  key->hide();
-  if (key->parentWidget()) key->setParent(nullptr);
-}
-
-void VZFollowKeyboard(VZObservations& whileEditing, bool on, std::function<void()> placeKeys) {
-  const QString shown = QString::fromLatin1(kVZKeyboardDidShowNotification);
-  if (!on)
-    whileEditing.clear();
-  else if (!whileEditing.isObserving(shown))
-    whileEditing.observe(
-        shown, [placeKeys = std::move(placeKeys)](const QString&, const QVariantMap&) { placeKeys(); });
-}

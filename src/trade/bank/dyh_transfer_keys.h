@@ -39,14 +39,6 @@ bool VZDYHAmountChangeAllowed(const QString& current, VZTextRange range, const Q
 // short content by 100 first.
 void VZDYHScrollToField(VZScrollView* form, QWidget* field);
 
-// The money forms' keys over the on-screen keyboard (these and the margin forms').
-// The hide key, unplaced and hidden.
-VZButton* VZMakeKeyboardHideKey(const char* objectName, const QRectF& frame);
-// A key the keyboard showed, taken off it and hidden.
-void VZTakeKeyBack(VZButton* key);
-// While on, placeKeys runs each time the keyboard has shown.
-void VZFollowKeyboard(VZObservations& whileEditing, bool on, std::function<void()> placeKeys);
-
 class DYHTransferKeys : public QObject {
   Q_OBJECT
 

@@ -257,14 +257,7 @@ void FundOrderForm::buildButtons() {
     connect(_pNaviRightBtn, &VZBarButtonItem::triggered, this, &FundOrderForm::onClickSearchFund);
   }
   if (!_btnHideKeyBoard) {
-    _btnHideKeyBoard = new VZButton;
-    _btnHideKeyBoard->setObjectName(QStringLiteral("fundFormHideKeyboard"));
-    _btnHideKeyBoard->setFrame(kTradeHideKeyFrame);
-    _btnHideKeyBoard->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("wtKeyBoard.png")),
-                                         VZControlState::Normal);
-    _btnHideKeyBoard->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("wtKeyBoardPress.png")),
-                                         VZControlState::Highlighted);
-    _btnHideKeyBoard->hide();
+    _btnHideKeyBoard = VZMakeKeyboardHideKey("fundFormHideKeyboard", kTradeHideKeyFrame);
     connect(_btnHideKeyBoard, &VZButton::clicked, this, &FundOrderForm::onClickHideKeyboard);
   }
   if (!_btnPointKeyBorad) {

@@ -5,7 +5,6 @@
 #include "comm/answer_structs.h"
 #include "kit/vz_string.h"
 #include "platform/notification_center.h"
-#include "platform/ui/image_plus.h"
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view.h"
 #include "trade/fund/kfsjj_table.h"
@@ -114,14 +113,7 @@ void FundSearch::onFinishInflate() {
     connect(_pNavRightBar, &VZBarButtonItem::triggered, this, &FundSearch::onClickFilter);
   }
   if (!_btnHideKeyBoard) {
-    _btnHideKeyBoard = new VZButton;
-    _btnHideKeyBoard->setObjectName(QStringLiteral("fundSearchHideKeyboard"));
-    _btnHideKeyBoard->setFrame(kTradeHideKeyFrame);
-    _btnHideKeyBoard->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("wtKeyBoard.png")),
-                                         VZControlState::Normal);
-    _btnHideKeyBoard->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("wtKeyBoardPress.png")),
-                                         VZControlState::Highlighted);
-    _btnHideKeyBoard->hide();
+    _btnHideKeyBoard = VZMakeKeyboardHideKey("fundSearchHideKeyboard", kTradeHideKeyFrame);
     connect(_btnHideKeyBoard, &VZButton::clicked, this, &FundSearch::onClickHideKeyboard);
   }
   if (!m_texts) setTextEffects(std::make_shared<TradeTextEffects>());

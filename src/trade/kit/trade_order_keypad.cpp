@@ -25,6 +25,31 @@ VZImage Picture(const char* name) {
 
 }  // namespace
 
+VZButton* VZMakeKeyboardHideKey(const char* objectName, const QRectF& frame) {
+  auto* key = new VZButton;
+  key->setObjectName(QString::fromLatin1(objectName));
+  key->setFrame(frame);
+  key->setBackgroundImage(Picture(kHideKey), VZControlState::Normal);
+  key->setBackgroundImage(Picture(kHideKeyPressed), VZControlState::Highlighted);
+  key->hide();
+  return key;
+}
+
+void VZTakeKeyBack(VZButton* key) {
+  if (!key) return;
+  key->hide();
+  if (key->parentWidget()) key->setParent(nullptr);
+}
+
+void VZFollowKeyboard(VZObservations& whileEditing, bool on, std::function<void()> placeKeys) {
+  const QString shown = QString::fromLatin1(kVZKeyboardDidShowNotification);
+  if (!on)
+    whileEditing.clear();
+  else if (!whileEditing.isObserving(shown))
+    whileEditing.observe(
+        shown, [placeKeys = std::move(placeKeys)](const QString&, const QVariantMap&) { placeKeys(); });
+}
+
 TradeOrderKeypad::TradeOrderKeypad(QObject* owner) : QObject(owner) {}
 
 TradeOrderKeypad::~TradeOrderKeypad() {
@@ -63,12 +88,7 @@ void TradeOrderKeypad::buildButtons() {
   btnKeyBorad->setFrame(kTradeKeyFrame);
   btnKeyBorad->hide();
   connect(btnKeyBorad, &VZButton::clicked, this, &TradeOrderKeypad::btnKeyBoardClick);
-  btnHideKeyBoard = new VZButton;
-  btnHideKeyBoard->setObjectName(QStringLiteral("tradeKeypadHide"));
-  btnHideKeyBoard->setFrame(kTradeHideKeyFrame);
-  btnHideKeyBoard->setBackgroundImage(Picture(kHideKey), VZControlState::Normal);
-  btnHideKeyBoard->setBackgroundImage(Picture(kHideKeyPressed), VZControlState::Highlighted);
-  btnHideKeyBoard->hide();
+  btnHideKeyBoard = VZMakeKeyboardHideKey("tradeKeypadHide", kTradeHideKeyFrame);
   connect(btnHideKeyBoard, &VZButton::clicked, this, [this] {
     if (m_hooks.hideTapped) m_hooks.hideTapped();
     hideKeyBoard();

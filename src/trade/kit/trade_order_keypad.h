@@ -24,6 +24,14 @@ inline constexpr QRectF kTradeLetterKeyFrame{2, 173, 77, 42};
 inline constexpr QRectF kTradeHideKeyFrame{257, -25, 60, 25};
 inline constexpr int kTradeCodeDigits = 6;
 
+// The keys the forms lay over the on-screen keyboard (the order pad's, the money forms', the searches').
+// The hide key, unplaced and hidden.
+VZButton* VZMakeKeyboardHideKey(const char* objectName, const QRectF& frame);
+// A key the keyboard showed, taken off it and hidden.
+void VZTakeKeyBack(VZButton* key);
+// While on, placeKeys runs each time the keyboard has shown.
+void VZFollowKeyboard(VZObservations& whileEditing, bool on, std::function<void()> placeKeys);
+
 // The field being edited.
 enum TradeKeypadField : int { kKeypadPrice = 0, kKeypadAmount = 1, kKeypadCode = 2 };
 

@@ -3,10 +3,9 @@
 #include <QWidget>
 
 #include "platform/notification_center.h"
-#include "platform/ui/image_plus.h"
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view.h"
-#include "trade/bank/dyh_transfer_keys.h"
+#include "trade/kit/trade_order_keypad.h"
 
 namespace {
 

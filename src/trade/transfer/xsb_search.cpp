@@ -5,13 +5,13 @@
 #include "kit/bridges.h"
 #include "platform/notification_center.h"
 #include "platform/ui/button.h"
-#include "platform/ui/image_plus.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view.h"
 #include "services/sql_query_data.h"
 #include "services/stock_search.h"
 #include "trade/kit/trade_back_button.h"
+#include "trade/kit/trade_order_keypad.h"
 #include "trade/transfer/xsb_data_grid.h"
 #include "trade/transfer/xsb_position_table.h"
 #include "trade/transfer/xsb_trade_action.h"
@@ -22,8 +22,6 @@
 namespace {
 
 constexpr const char* kLettersKey = "ABC.png";
-constexpr const char* kHideKey = "wtKeyBoard.png";
-constexpr const char* kHideKeyPressed = "wtKeyBoardPress.png";
 
 QString CellText(CSqlQueryData* result, int row, int col) {
   CVZString16* cell = result ? result->GetCell(row, col) : nullptr;
@@ -76,12 +74,7 @@ void XSBSearch::onFinishInflate() {
     if (!is_ChangeKeyBoard) btnKeyBoardClick();
   });
   _pNaviBackBtn = VZMakeTradeBackItem(this, [this] { onClickGoBack(); });
-  _btnHideKeyBoard = new VZButton;
-  _btnHideKeyBoard->setObjectName(QStringLiteral("xsbHideKey"));
-  _btnHideKeyBoard->setFrame(kXSBHideKeyFrame);
-  _btnHideKeyBoard->setBackgroundImage(UIImagePlus::imageNamed(kHideKey), VZControlState::Normal);
-  _btnHideKeyBoard->setBackgroundImage(UIImagePlus::imageNamed(kHideKeyPressed), VZControlState::Highlighted);
-  _btnHideKeyBoard->hide();
+  _btnHideKeyBoard = VZMakeKeyboardHideKey("xsbHideKey", kXSBHideKeyFrame);
   connect(_btnHideKeyBoard, &VZButton::clicked, this, &XSBSearch::onClickHideKeyboard);
   m_keyboardGone.observe(QString::fromLatin1(kVZKeyboardWillHideNotification),
                          [this](const QString&, const QVariantMap&) {
