@@ -5,19 +5,6 @@
 #include "trade/kit/trade_data_grid.h"
 #include "trade/kit/trade_request.h"
 
-namespace {
-
-std::vector<TradeTextRow> Rows() {
-  TradeTextRow again;
-  again.textId = kTradeTextRequestAgain;
-  again.action = TradeTextAction::Refresh;
-  TradeTextRow againToo = again;
-  againToo.textId = kTradeTextRequestAgainToo;
-  return {VZTradeLoginAtOnceRow(), again, againToo};
-}
-
-}  // namespace
-
 LOFGrid::LOFGrid(QWidget* parent) : TradeBusinessBase(parent) {}
 
 LOFGrid::LOFGrid(VZNibDecoding decoding, QWidget* parent) : TradeBusinessBase(decoding, parent) {}
@@ -53,6 +40,7 @@ void LOFGrid::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
 }
 
 int LOFGrid::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
-  if (!m_texts) m_texts = std::make_unique<TradeTextHandler>(Rows(), TradeTipStyle::Alert, m_effects);
+  if (!m_texts)
+    m_texts = std::make_unique<TradeTextHandler>(VZTradeListTextRows(), TradeTipStyle::Alert, m_effects);
   return m_texts->ProcessTipAndSwitchId(text);
 }

@@ -28,9 +28,11 @@ constexpr TradeConfirmTable kOrderTable{kTradeConfirmTypeKey, kTradeConfirmKinds
 
 TradeConfirm::TradeConfirm(QWidget* parent) : TradeConfirm(kOrderTable, parent) {}
 
-TradeConfirm::TradeConfirm(VZNibDecoding decoding, QWidget* parent) : TradeConfirm(kOrderTable, decoding, parent) {}
+TradeConfirm::TradeConfirm(VZNibDecoding decoding, QWidget* parent)
+    : TradeConfirm(kOrderTable, decoding, parent) {}
 
-TradeConfirm::TradeConfirm(const TradeConfirmTable& table, QWidget* parent) : CompView(parent), m_table(table) {}
+TradeConfirm::TradeConfirm(const TradeConfirmTable& table, QWidget* parent)
+    : CompView(parent), m_table(table) {}
 
 TradeConfirm::TradeConfirm(const TradeConfirmTable& table, VZNibDecoding decoding, QWidget* parent)
     : CompView(decoding, parent), m_table(table) {}
@@ -80,7 +82,8 @@ void TradeConfirm::onFinishInflate() {
   _delegate = nullptr;
   clipToRoundedCorners();
   const TradeConfirmKind* row = kind();
-  if (row) initBtnStyle(_okBtn, QString::fromLatin1(row->okNormal), QString::fromLatin1(row->okPressed));
+  if (row)
+    initBtnStyle(_okBtn, QString::fromLatin1(row->okNormal), QString::fromLatin1(row->okPressed));
   else if (m_table.neutralOutside)
     initBtnStyle(_okBtn, QString::fromLatin1(kCancelNormal), QString::fromLatin1(kCancelPressed));
   initBtnStyle(_cancelBtn, QString::fromLatin1(kCancelNormal), QString::fromLatin1(kCancelPressed));
@@ -121,7 +124,7 @@ void TradeConfirm::resizeEvent(QResizeEvent* event) {
 
 const TradeConfirmKind* TradeConfirm::kind() const {
   return m_TradeConfirmType >= 0 && m_TradeConfirmType < m_table.count ? &m_table.kinds[m_TradeConfirmType]
-                                                                      : nullptr;
+                                                                       : nullptr;
 }
 
 int TradeConfirm::getProtocalId() const {
@@ -150,4 +153,18 @@ void TradeConfirm::didCancel(QObject* sender) {
     return;
   }
   if (_delegate) _delegate->didSumbitCancel();
+}
+
+void VZStylePickButton(VZButton* button, const QString& title, const QString& normal,
+                       const QString& pressed) {
+  if (!button) return;
+  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(normal), VZControlState::Normal);
+  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(pressed), VZControlState::Highlighted);
+  QFont font = button->titleFont();
+  font.setBold(true);
+  font.setPixelSize(20);
+  button->setTitleFont(font);
+  button->setNormalTitle(title);
+  button->setTitleColor(Qt::white, VZControlState::Normal);
+  button->setTitleColor(Qt::black, VZControlState::Highlighted);
 }

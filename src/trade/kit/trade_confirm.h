@@ -111,3 +111,6 @@ class TradeConfirm : public CompView, public IVZNibAwaking {
   QPointer<QLabel> m_pLabelTradeInfo;
   bool m_bConnected = false;
 };
+
+// A picker panel's button: the stretched pictures, the title bold at 20 points, white (black pressed).
+void VZStylePickButton(VZButton* button, const QString& title, const QString& normal, const QString& pressed);

@@ -367,16 +367,14 @@ std::vector<TradeTextRow> TradeDataGridComponent::textRows() {
     };
     return row;
   };
-  TradeTextRow again;
-  again.textId = kTradeTextRequestAgain;
-  again.action = TradeTextAction::Refresh;
-  TradeTextRow againToo = again;
-  againToo.textId = kTradeTextRequestAgainToo;
   TradeTextRow quiet;
   quiet.textId = kTradeTextQuiet;
   quiet.silent = true;
-  return {lost(kTradeTextSessionLost, kTradeLoginPageId), again, againToo, quiet,
-          lost(kTradeTextCreditSessionLost, kTradeSettingsPageId)};
+  std::vector<TradeTextRow> rows{lost(kTradeTextSessionLost, kTradeLoginPageId)};
+  for (TradeTextRow& row : VZTradeRequestAgainRows()) rows.push_back(std::move(row));
+  rows.push_back(quiet);
+  rows.push_back(lost(kTradeTextCreditSessionLost, kTradeSettingsPageId));
+  return rows;
 }
 
 const std::shared_ptr<TradeTextEffects>& TradeDataGridComponent::textEffects() {

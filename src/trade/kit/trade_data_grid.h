@@ -48,9 +48,6 @@ inline constexpr const char* kTradeGridParaNotification = "RZRQ_ZZLSCX_Notificat
 inline constexpr const char* kTradeGridStockCodeKey = "stockCode";
 inline constexpr const char* kTradeGridLeftPartKey = "leftPartText";
 inline constexpr const char* kTradeGridRightPartKey = "rightPartText";
-inline constexpr int kTradeTextRequestAgain = 3004;
-inline constexpr int kTradeTextRequestAgainToo = 3006;
-inline constexpr int kTradeTextQuiet = 3050;
 
 // The business page beside a grid: it writes the grid's requests and takes its row taps.
 class TradeDataGridDelegate {

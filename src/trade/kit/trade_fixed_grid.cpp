@@ -188,8 +188,7 @@ TradeTextRow TradeFixedDataGrid::loginAfterTipRow() {
 
 std::vector<TradeTextRow> TradeFixedDataGrid::fixedTextRows(const TradeTextRow& lost) {
   std::vector<TradeTextRow> rows{lost};
-  for (int id : {kTradeTextRequestAgain, kTradeTextRequestAgainToo})
-    rows.push_back({id, TradeTextAction::Refresh, false, kTradeLoginPageId, nullptr});
+  for (TradeTextRow& row : VZTradeRequestAgainRows()) rows.push_back(std::move(row));
   TradeTextRow credit;
   credit.textId = kTradeTextQuiet;
   credit.silent = true;

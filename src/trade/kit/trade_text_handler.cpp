@@ -126,3 +126,18 @@ TradeTextRow VZTradeLoginAtOnceRow() {
   row.action = TradeTextAction::LoginAtOnce;
   return row;
 }
+
+std::vector<TradeTextRow> VZTradeRequestAgainRows() {
+  TradeTextRow again;
+  again.textId = kTradeTextRequestAgain;
+  again.action = TradeTextAction::Refresh;
+  TradeTextRow againToo = again;
+  againToo.textId = kTradeTextRequestAgainToo;
+  return {again, againToo};
+}
+
+std::vector<TradeTextRow> VZTradeListTextRows() {
+  std::vector<TradeTextRow> rows{VZTradeLoginAtOnceRow()};
+  for (TradeTextRow& row : VZTradeRequestAgainRows()) rows.push_back(std::move(row));
+  return rows;
+}

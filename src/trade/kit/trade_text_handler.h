@@ -14,6 +14,9 @@ inline constexpr int kTradeLoginPageId = 2602;
 inline constexpr int kTradeSettingsPageId = 2608;
 inline constexpr int kTradeTextSessionLost = 3000;
 inline constexpr int kTradeTextCreditSessionLost = 3051;
+inline constexpr int kTradeTextRequestAgain = 3004;
+inline constexpr int kTradeTextRequestAgainToo = 3006;
+inline constexpr int kTradeTextQuiet = 3050;
 inline constexpr int kTradeSessionLostDelayMs = 2000;
 inline constexpr const char* kTradeSessionLostTipKey = "rzrq_network_disconnect_alert";
 inline constexpr const char* kTradeVarLogin = "WtLogin";
@@ -83,3 +86,7 @@ class TradeTextHandler {
 
 // The rows of a page that loses its session at once: 3000 clears `WtLogin` and opens the login page.
 TradeTextRow VZTradeLoginAtOnceRow();
+// 3004 and 3006: the page asks again.
+std::vector<TradeTextRow> VZTradeRequestAgainRows();
+// A plain list's rows: the session lost at once, then the two that ask again.
+std::vector<TradeTextRow> VZTradeListTextRows();

@@ -1,7 +1,6 @@
 #include "trade/repo/bjhg_business.h"
 
 #include <QDateTime>
-#include <QFont>
 
 #include <cstring>
 
@@ -12,6 +11,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/image_plus.h"
+#include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_data_grid.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_server_confirm.h"
@@ -48,19 +48,6 @@ std::optional<QString> Fill(const char* format, int instance, int request, const
     default:
       return std::nullopt;
   }
-}
-
-void StylePickButton(VZButton* button, const char* title, const char* normal, const char* pressed) {
-  if (!button) return;
-  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(U(normal)), VZControlState::Normal);
-  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(U(pressed)), VZControlState::Highlighted);
-  QFont font = button->titleFont();
-  font.setBold(true);
-  font.setPixelSize(20);
-  button->setTitleFont(font);
-  button->setNormalTitle(U(title));
-  button->setTitleColor(Qt::white, VZControlState::Normal);
-  button->setTitleColor(Qt::black, VZControlState::Highlighted);
 }
 
 }  // namespace
@@ -221,13 +208,7 @@ void BJHGBusiness::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
 
 int BJHGBusiness::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
   if (!m_texts) {
-    TradeTextRow again;
-    again.textId = kTradeTextRequestAgain;
-    again.action = TradeTextAction::Refresh;
-    TradeTextRow againToo = again;
-    againToo.textId = kTradeTextRequestAgainToo;
-    m_texts = std::make_unique<TradeTextHandler>(
-        std::vector<TradeTextRow>{VZTradeLoginAtOnceRow(), again, againToo}, TradeTipStyle::Alert, m_effects);
+    m_texts = std::make_unique<TradeTextHandler>(VZTradeListTextRows(), TradeTipStyle::Alert, m_effects);
   }
   return m_texts->ProcessTipAndSwitchId(text);
 }
@@ -249,8 +230,8 @@ void BJHGYuYueTiQianGouHui::onFinishInflate() {
   find(cancelBtn, "cancelBtn");
   find(m_datePickView, "datePickView");
   find(m_datePicker, "datePicker");
-  StylePickButton(okBtn, "确 定", "pick_btn_sure.png", "pick_btn_ok_press.png");
-  StylePickButton(cancelBtn, "取 消", "pick_btn_cancle.png", "pick_btn_cancel_press.png");
+  VZStylePickButton(okBtn, U("确 定"), U("pick_btn_sure.png"), U("pick_btn_ok_press.png"));
+  VZStylePickButton(cancelBtn, U("取 消"), U("pick_btn_cancle.png"), U("pick_btn_cancel_press.png"));
   if (m_datePickView) m_datePickView->hide();
   if (m_datePicker)
     m_datePicker->setDate(QDateTime::fromSecsSinceEpoch(VZClockNow().m_nSeconds + 86400).date());

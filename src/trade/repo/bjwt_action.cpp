@@ -14,6 +14,7 @@
 #include "platform/ui/date_picker.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/table_view_cell.h"
+#include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_server_confirm.h"
 
@@ -46,19 +47,6 @@ bool AllDigits(const QString& text) {
   for (QChar c : text)
     if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
   return true;
-}
-
-void StylePickButton(VZButton* button, const char* title, const char* normal, const char* pressed) {
-  if (!button) return;
-  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(U(normal)), VZControlState::Normal);
-  button->setBackgroundImage(UIImagePlus::stretchableImageNamed(U(pressed)), VZControlState::Highlighted);
-  QFont font = button->titleFont();
-  font.setBold(true);
-  font.setPixelSize(20);
-  button->setTitleFont(font);
-  button->setNormalTitle(U(title));
-  button->setTitleColor(Qt::white, VZControlState::Normal);
-  button->setTitleColor(Qt::black, VZControlState::Highlighted);
 }
 
 }  // namespace
@@ -136,8 +124,8 @@ void BJWTAction::onFinishInflate() {
 }
 
 void BJWTAction::styleOverlayButtons() {
-  StylePickButton(submitBtn, "确 定", "pick_btn_sure.png", "pick_btn_ok_press.png");
-  StylePickButton(cancelBtn, "取 消", "pick_btn_cancle.png", "pick_btn_cancel_press.png");
+  VZStylePickButton(submitBtn, U("确 定"), U("pick_btn_sure.png"), U("pick_btn_ok_press.png"));
+  VZStylePickButton(cancelBtn, U("取 消"), U("pick_btn_cancle.png"), U("pick_btn_cancel_press.png"));
 }
 
 VZTableViewCell* BJWTAction::cellForRowAtIndexPath(VZTableView* table, const VZIndexPath&) {

@@ -4,19 +4,6 @@
 #include "trade/kit/trade_data_grid.h"
 #include "trade/kit/trade_request.h"
 
-namespace {
-
-std::vector<TradeTextRow> Rows() {
-  TradeTextRow again;
-  again.textId = kTradeTextRequestAgain;
-  again.action = TradeTextAction::Refresh;
-  TradeTextRow againToo = again;
-  againToo.textId = kTradeTextRequestAgainToo;
-  return {VZTradeLoginAtOnceRow(), again, againToo};
-}
-
-}  // namespace
-
 XGPHGrid::XGPHGrid(QWidget* parent) : TradeBusinessBase(parent) {}
 
 XGPHGrid::XGPHGrid(VZNibDecoding decoding, QWidget* parent) : TradeBusinessBase(decoding, parent) {}
@@ -46,6 +33,7 @@ void XGPHGrid::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
 }
 
 int XGPHGrid::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
-  if (!m_texts) m_texts = std::make_unique<TradeTextHandler>(Rows(), TradeTipStyle::Alert, m_effects);
+  if (!m_texts)
+    m_texts = std::make_unique<TradeTextHandler>(VZTradeListTextRows(), TradeTipStyle::Alert, m_effects);
   return m_texts->ProcessTipAndSwitchId(text);
 }
