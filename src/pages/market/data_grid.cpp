@@ -45,17 +45,6 @@ int FirstSortOfPage(int pageId, int current) {
   }
 }
 
-// The integer at the start of a text, as the platform reads label values: 0 without digits.
-int LeadingInt(const QString& text) {
-  const QString t = text.trimmed();
-  int end = 0;
-  if (end < t.size() && (t[end] == '-' || t[end] == '+')) ++end;
-  while (end < t.size() && t[end].isDigit()) ++end;
-  bool ok = false;
-  const int value = t.left(end).toInt(&ok);
-  return ok ? value : 0;
-}
-
 QString CellText(const CVZString16* text) {
   if (!text || !text->Ptr()) return QString();
   return QString::fromUtf16(reinterpret_cast<const char16_t*>(text->Ptr()), text->GetLength());
@@ -99,6 +88,16 @@ class GridTitleButton : public VZButton {
 };
 
 }  // namespace
+
+int VZLabelLeadingInt(const QString& text) {
+  const QString t = text.trimmed();
+  int end = 0;
+  if (end < t.size() && (t[end] == '-' || t[end] == '+')) ++end;
+  while (end < t.size() && t[end].isDigit()) ++end;
+  bool ok = false;
+  const int value = t.left(end).toInt(&ok);
+  return ok ? value : 0;
+}
 
 void VZGridPlaceInScroll(VZScrollView* scroll, VZView* child, const QRectF& contentFrame) {
   child->setFrame(contentFrame.translated(-scroll->contentOffset()));
@@ -203,12 +202,12 @@ void QXDataGridComponent::takeSettingLabels(const VZNib* nib) {
 }
 
 void QXDataGridComponent::onFinishInflate() {
-  _rows = _propertyReqRows ? LeadingInt(_propertyReqRows->text()) : 0;
+  _rows = _propertyReqRows ? VZLabelLeadingInt(_propertyReqRows->text()) : 0;
   const QString ids = _propertyDataId ? _propertyDataId->text().trimmed() : QString();
   _arrayPreId = ids.isEmpty() ? QStringList() : ids.split(',');
   for (QString& id : _arrayPreId) id = id.trimmed();
   const QString protocol = _propertyProtocalId ? _propertyProtocalId->text() : QString();
-  _protocalId = protocol.isEmpty() ? tag() : LeadingInt(protocol);
+  _protocalId = protocol.isEmpty() ? tag() : VZLabelLeadingInt(protocol);
   _bSortRequest = false;
   if (!_pageturner) _pageturner = new PageTurner;
   _pageturner->setDelegate(this);
@@ -236,11 +235,11 @@ void QXDataGridComponent::initWithTitles(const QRectF& given, std::unique_ptr<QX
   cellWidth_ = kVZGridCellWidth;
   if (leftCellWidth_ == 0) leftCellWidth_ = kVZGridLeftCellWidth;
   if (_propertyCellHeight) {
-    const int h = LeadingInt(_propertyCellHeight->text());
+    const int h = VZLabelLeadingInt(_propertyCellHeight->text());
     if (h >= 1 && h <= 99) m_cellHeight = h;
   }
   if (_propertyCellWidth) {
-    const int w = LeadingInt(_propertyCellWidth->text());
+    const int w = VZLabelLeadingInt(_propertyCellWidth->text());
     if (w >= 1 && w <= 239) cellWidth_ = w;
   }
   contentWidth_ = VZGridContentWidth(static_cast<int>(m_dataSource->titles.size()), cellWidth_, leftCellWidth_,

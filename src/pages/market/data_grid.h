@@ -25,6 +25,9 @@
 #include "ui/comp_view.h"
 #include "ui/page_turner.h"
 
+// The integer at the start of a text, as the platform reads label values: 0 without digits.
+int VZLabelLeadingInt(const QString& text);
+
 class QXDataGridComponent;
 
 // Children of a scroll view sit at their content frame minus the offset.

@@ -19,16 +19,6 @@ constexpr const char* kVarMarketId = "marketId";
 constexpr double kTallScreenHeight = 568;
 constexpr double kTipTop = 40;
 
-int LeadingInt(const QString& text) {
-  const QString t = text.trimmed();
-  int end = 0;
-  if (end < t.size() && (t[end] == '-' || t[end] == '+')) ++end;
-  while (end < t.size() && t[end].isDigit()) ++end;
-  bool ok = false;
-  const int value = t.left(end).toInt(&ok);
-  return ok ? value : 0;
-}
-
 }  // namespace
 
 QStringList VZZixuanColumns(const std::optional<QStringList>& synced, const QString& defaultText) {
@@ -82,9 +72,9 @@ ZixuanHeng::~ZixuanHeng() {
 
 void ZixuanHeng::onFinishInflate() {
   _isTipViewHidden = true;
-  _rows = _propertyReqRows ? LeadingInt(_propertyReqRows->text()) : 0;
+  _rows = _propertyReqRows ? VZLabelLeadingInt(_propertyReqRows->text()) : 0;
   const QString protocol = _propertyProtocalId ? _propertyProtocalId->text() : QString();
-  _protocalId = protocol.trimmed().isEmpty() ? tag() : LeadingInt(protocol);
+  _protocalId = protocol.trimmed().isEmpty() ? tag() : VZLabelLeadingInt(protocol);
   _bSortRequest = false;
   if (!_pageturner) _pageturner = new PageTurner;
   _pageturner->setDelegate(this);

@@ -60,18 +60,8 @@ QString ParaLines(int instanceId, const QString& head, int startRow, int rows, c
 
 // ---- arithmetic
 
-int VZTradeGridLeadingInt(const QString& text) {
-  const QString t = text.trimmed();
-  int end = 0;
-  if (end < t.size() && (t[end] == '-' || t[end] == '+')) ++end;
-  while (end < t.size() && t[end].isDigit()) ++end;
-  bool ok = false;
-  const int value = t.left(end).toInt(&ok);
-  return ok ? value : 0;
-}
-
 int VZTradeGridLabelInt(const QLabel* label) {
-  return label ? VZTradeGridLeadingInt(label->text()) : 0;
+  return label ? VZLabelLeadingInt(label->text()) : 0;
 }
 
 double VZTradeGridTextWidth(const QString& text) {
@@ -146,7 +136,7 @@ void TradeDataGridComponent::onFinishInflate() {
   _rows = VZTradeGridLabelInt(_propertyReqRows);
   _startRow = 0;
   const QString protocol = _propertyProtocalId ? _propertyProtocalId->text() : QString();
-  _protocalId = protocol.isEmpty() ? tag() : VZTradeGridLeadingInt(protocol);
+  _protocalId = protocol.isEmpty() ? tag() : VZLabelLeadingInt(protocol);
   if (!_pageturner) _pageturner = new PageTurner;
   _pageturner->setDelegate(this);
   m_dataSource = std::make_unique<TradeDataGridComponentDataSource>();
@@ -433,7 +423,7 @@ void TradeDataGridComponent::willAppear() {
   QSConfigLoader* config = QSConfigLoader::sharedInstance();
   const VZPageData& page = getPageData();
   const QString id = config->getProtocalID(config->rzrq(), page ? *page : QVariantMap(), getPageId());
-  if (!id.isEmpty()) _protocalId = VZTradeGridLeadingInt(id);
+  if (!id.isEmpty()) _protocalId = VZLabelLeadingInt(id);
 }
 
 void TradeDataGridComponent::didAppear() {
@@ -495,7 +485,7 @@ void TradeDataGridComponent::initWithTitles(const QRectF& frame,
   setBackgroundColor(Qt::white);
   m_cellHeight = kTradeGridDefaultCellHeight;
   if (_propertyCellHeight) {
-    const int h = VZTradeGridLeadingInt(_propertyCellHeight->text());
+    const int h = VZLabelLeadingInt(_propertyCellHeight->text());
     if (h >= 1 && h <= 99) m_cellHeight = h;
   }
   cellWidth_ = leftCellWidth_ = getLeftViewCellWidth();

@@ -62,9 +62,7 @@ class TradeDataGridDelegate {
   virtual void dataGridRequestWithCondition(const QString& /*condition*/) {}
 };
 
-// The integer at the start of a text, as the platform reads label values: 0 without digits (or beyond
-// an int); a label's, 0 without the label.
-int VZTradeGridLeadingInt(const QString& text);
+// A label's leading integer (VZLabelLeadingInt), 0 without the label.
 int VZTradeGridLabelInt(const QLabel* label);
 // Width of a text in the grid's font, wrapped by words inside kTradeGridMeasureWidth.
 double VZTradeGridTextWidth(const QString& text);
