@@ -92,9 +92,30 @@ class BitWriter:
             self.write((1 << (8 - self.count)) - 1, 8 - self.count)
 
 
+def _dot8(values, weights):
+    # The same additions in the same order as sum(), unrolled: the generator around sum() was most of a
+    # picture's time.
+    a0, a1, a2, a3, a4, a5, a6, a7 = values
+    w0, w1, w2, w3, w4, w5, w6, w7 = weights
+    return a0 * w0 + a1 * w1 + a2 * w2 + a3 * w3 + a4 * w4 + a5 * w5 + a6 * w6 + a7 * w7
+
+
+def _fdct(block):
+    rows = [[SCALE[u] * _dot8(block[y * 8:y * 8 + 8], COS[u]) for u in range(8)] for y in range(8)]
+    columns = [[rows[y][u] for y in range(8)] for u in range(8)]
+    return [SCALE[v] * _dot8(columns[u], COS[v]) for v in range(8) for u in range(8)]
+
+
+_FDCT_SEEN = {}
+
+
 def fdct(block):
-    rows = [[SCALE[u] * sum(block[y * 8 + x] * COS[u][x] for x in range(8)) for u in range(8)] for y in range(8)]
-    return [SCALE[v] * sum(rows[y][u] * COS[v][y] for y in range(8)) for v in range(8) for u in range(8)]
+    # The pictures are mostly flat colour: most blocks come again and again.
+    key = tuple(block)
+    found = _FDCT_SEEN.get(key)
+    if found is None:
+        found = _FDCT_SEEN[key] = _fdct(block)
+    return found
 
 
 def magnitude(value):

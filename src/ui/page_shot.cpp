@@ -58,7 +58,7 @@ VZPageShot::VZPageShot(int pageId, QString file, std::function<bool()> loggedIn,
   m_turnTimer.setInterval(kStepMs);
   connect(&m_turnTimer, &QTimer::timeout, this, [this] {
     const bool followed = PagesFollowWindow();
-    if (!followed && ++m_nTurnSteps < kTurnWaitSteps) return;
+    if (!followed && ++m_nTurnSteps < VZPageToolScaled(kTurnWaitSteps)) return;
     m_turnTimer.stop();
     if (!followed) std::fprintf(stderr, "vztolva: the pages did not follow the turn\n");
     if (m_afterTurn) std::exchange(m_afterTurn, nullptr)(followed);
@@ -164,8 +164,8 @@ void VZPageShot::Step() {
   m_bSawWebLoad = m_bSawWebLoad || webLoading;
   m_nQuietSteps = answers == m_nLastAnswers && !webLoading ? m_nQuietSteps + 1 : 0;
   m_nLastAnswers = answers;
-  const bool arrived = (answers > m_nAnswersAtOpen || m_bSawWebLoad) && m_nQuietSteps >= kQuietSteps;
-  const int limit = answers > m_nAnswersAtOpen ? kAnswerWaitSteps : kNoAnswerWaitSteps;
+  const bool arrived = (answers > m_nAnswersAtOpen || m_bSawWebLoad) && m_nQuietSteps >= VZPageToolScaled(kQuietSteps);
+  const int limit = VZPageToolScaled(answers > m_nAnswersAtOpen ? kAnswerWaitSteps : kNoAnswerWaitSteps);
   if (!arrived && ++m_nSteps < limit) return;
   // The app itself may have opened another page meanwhile (the login page of an unregistered user).
   if (!m_bSettling && !InFront() && m_nReopens < kMaxReopens) {

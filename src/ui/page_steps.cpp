@@ -23,6 +23,15 @@ Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, con
 Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers mods,
                                     const QString& text, bool autorep, ushort count);
 
+int VZPageToolScaled(int count) {
+  static const double scale = [] {
+    bool ok = false;
+    const double value = qEnvironmentVariable("VZ_TEST_TIMEOUT_SCALE").toDouble(&ok);
+    return ok && value > 1.0 ? value : 1.0;
+  }();
+  return static_cast<int>(count * scale);
+}
+
 namespace {
 
 constexpr double kMaxPoint = 100000;
@@ -295,7 +304,7 @@ void VZPageStepRunner::Next() {
       next();
       return;
     case VZPageStep::Kind::Wait:
-      QTimer::singleShot(step.ms, this, [this] { Next(); });
+      QTimer::singleShot(VZPageToolScaled(step.ms), this, [this] { Next(); });
       return;
     case VZPageStep::Kind::Rotate:
       Key(Qt::Key_R, QString(QChar(0x12)), Qt::ControlModifier);

@@ -47,6 +47,10 @@ VZPageStepsRead VZParsePageSteps(const QString& text);
 // The same for a UTF-8 file; a file that cannot be read is an error too.
 VZPageStepsRead VZReadPageStepsFile(const QString& path);
 
+// The page tool's waits and deadlines on a loaded machine: VZ_TEST_TIMEOUT_SCALE (a number, 1 when unset),
+// the setting the end-to-end tests scale their own deadlines by.
+int VZPageToolScaled(int count);
+
 // A drag without its length takes this long.
 constexpr int kVZDefaultDragMs = 300;
 // A seek drags slowly, so that the list barely glides on, and gives up after this many drags.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "sim_process.h"
+#include "support/timeouts.h"
 
 namespace vztest {
 
@@ -33,6 +34,14 @@ void WriteUtf16(const QString& path, const QString& text) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+// The program's own end (--quit-after SECONDS) moves with the tests' deadlines.
+QStringList ScaledQuitAfter(QStringList args) {
+  const qsizetype at = args.indexOf("--quit-after");
+  if (at >= 0 && at + 1 < args.size())
+    args[at + 1] = QString::number(static_cast<int>(args[at + 1].toInt() * TimeoutScale()));
+  return args;
 }
 
 }  // namespace
@@ -58,7 +67,7 @@ ProgramProcess::~ProgramProcess() {
   // A test that stopped early must not leave the program behind.
   if (m_process.state() != QProcess::NotRunning) {
     m_process.kill();
-    m_process.waitForFinished(5000);
+    m_process.waitForFinished(ScaledMs(30000));
   }
 }
 
@@ -134,8 +143,8 @@ bool ProgramProcess::Start(const QStringList& args) {
   QStringList options{"--headless", "--bundle", BundleFolder(), "--documents", DocumentFolder()};
   // Runs start after the introduction unless they are the introduction's own.
   if (!m_bFirstUse) options << "--first-use-over";
-  m_process.start(VZ_APP_PATH, options << args);
-  return m_process.waitForStarted(5000);
+  m_process.start(VZ_APP_PATH, options << ScaledQuitAfter(args));
+  return m_process.waitForStarted(ScaledMs(30000));
 }
 
 const QString& ProgramProcess::Said() {
@@ -144,6 +153,7 @@ const QString& ProgramProcess::Said() {
 }
 
 bool ProgramProcess::WaitForSaid(const QString& text, int limitMs) {
+  limitMs = ScaledMs(limitMs);
   QElapsedTimer clock;
   clock.start();
   while (!Said().contains(text)) {
@@ -154,8 +164,16 @@ bool ProgramProcess::WaitForSaid(const QString& text, int limitMs) {
 }
 
 bool ProgramProcess::WaitForEnd(int limitMs) {
+  limitMs = ScaledMs(limitMs);
   const bool ended = m_process.waitForFinished(limitMs);
   Said();
+  if (!ended) {
+    // A program that hangs is ended, and what it said shows why.
+    m_process.kill();
+    m_process.waitForFinished(ScaledMs(30000));
+    Said();
+    ADD_FAILURE() << "the program did not end within " << limitMs << " ms; it said:\n" << m_said.toStdString();
+  }
   return ended;
 }
 

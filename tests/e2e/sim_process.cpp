@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "support/temp_dir.h"
+#include "support/timeouts.h"
 
 namespace vztest {
 
@@ -17,7 +18,7 @@ SimProcess::~SimProcess() {
   // A test that stopped early must not leave the simulator behind.
   if (m_started && m_process.state() != QProcess::NotRunning) {
     m_process.kill();
-    m_process.waitForFinished(5000);
+    m_process.waitForFinished(ScaledMs(30000));
   }
 }
 
@@ -32,13 +33,14 @@ bool SimProcess::Start(const QStringList& args, const std::string& config) {
   m_process.setArguments(all);
   m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   m_process.start();
-  m_started = m_process.waitForStarted(5000);
+  m_started = m_process.waitForStarted(ScaledMs(30000));
   return m_started;
 }
 
 std::vector<int> SimProcess::WaitForPorts(size_t count, const QString& prefix) {
   std::vector<int> ports;
-  QDeadlineTimer deadline(10000);
+  // A sanitized simulator on a busy machine takes a while to listen.
+  QDeadlineTimer deadline(ScaledMs(60000));
   while (ports.size() < count && !deadline.hasExpired()) {
     if (!m_process.canReadLine()) {
       if (m_process.state() == QProcess::NotRunning) break;
@@ -66,14 +68,14 @@ bool SimProcess::Control(const std::string& line) {
   const std::string whole = line + "\n";
   if (m_process.write(whole.data(), static_cast<qint64>(whole.size())) != static_cast<qint64>(whole.size()))
     return false;
-  return m_process.waitForBytesWritten(5000);
+  return m_process.waitForBytesWritten(ScaledMs(30000));
 }
 
 void SimProcess::Stop() {
   if (!m_started) return;
   m_started = false;
   m_process.closeWriteChannel();
-  if (!m_process.waitForFinished(5000)) m_process.kill();
+  if (!m_process.waitForFinished(ScaledMs(30000))) m_process.kill();
   EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(m_process.exitCode(), 0);
 }

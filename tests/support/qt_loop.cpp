@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/timeouts.h"
+
 namespace vztest {
 
 std::unique_ptr<QCoreApplication> (*g_makeQtGuiApp)(int& argc, char** argv) = nullptr;
@@ -74,7 +76,7 @@ void AddQtAppEnvironment(QtAppKind kind) {
 }
 
 bool PumpUntil(const std::function<bool()>& done, int limitMs) {
-  QDeadlineTimer deadline(limitMs);
+  QDeadlineTimer deadline(ScaledMs(limitMs));
   while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   return done();
 }
@@ -86,6 +88,7 @@ void Pump(int ms) {
 
 bool RunLoopUntil(const std::function<bool()>& done, int limitMs) {
   if (done()) return true;
+  limitMs = ScaledMs(limitMs);
   QEventLoop loop;
   QElapsedTimer clock;
   clock.start();

@@ -394,8 +394,11 @@ TEST_F(WebViewExTest, TheStockPoolActsOnItsOwnPageOnlyAndKnowsTheDefaults) {
   // Another web view's page asks the same: nothing happens.
   CustomWebView other;
   other.resize(320, 367);
+  // Not loading right after the ask says nothing yet (the engine starts the load later): its end does.
+  bool otherLoaded = false;
+  QObject::connect(&other, &QWebEngineView::loadFinished, [&](bool) { otherLoaded = true; });
   other.loadRequest(QUrl(m_server.Url("/other.html")));
-  ASSERT_TRUE(vztest::PumpUntil([&] { return !other.IsLoading(); }, 20000));
+  ASSERT_TRUE(vztest::PumpUntil([&] { return otherLoaded && !other.IsLoading(); }, 20000));
   m_ui.calls.clear();
   other.RunScript("new Image().src = 'client.html?action=gotopage^pageid=2205^stockcode=600036';");
   // Its own page's link acts: a page jump with the defaults.

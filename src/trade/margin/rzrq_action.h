@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "trade/margin/rzrq_login_rows.h"
 #include "trade/margin/rzrq_table.h"
 #include "trade/stock/trade_action.h"
 
@@ -30,7 +31,6 @@ inline constexpr int kRZRQLookupReqType = 262144;
 inline constexpr int kRZRQCurrentPricePage = 2653;
 inline constexpr int kRZRQSafeMoneySwitch = 10056;
 inline constexpr int kRZRQGridRefreshMs = 1000;
-inline constexpr int kRZRQLoginDelayMs = 1000;
 inline constexpr const char* kRZRQMessageKey = "RZRQAction%1";
 inline constexpr const char* kRZRQStrategyNames = "clvalue_index%1";
 inline constexpr const char* kRZRQStrategyKeys = "clkey_index%1";
