@@ -172,6 +172,31 @@ VZLanes Resolved(VZLanes lanes) {
   return best;
 }
 
+template <class T>
+struct SseOf;
+template <>
+struct SseOf<float> {
+  using Type = F4;
+};
+template <>
+struct SseOf<double> {
+  using Type = D2;
+};
+
+template <class T>
+void Sums(const T* v, int n, int count, T* sums, VZLanes lanes) {
+  switch (Resolved(lanes)) {
+#ifdef VZ_LANES_X86
+    case VZLanes::kAvx2:
+      return Avx2Sums(v, n, count, sums);
+    case VZLanes::kSse:
+      return LaneSums<typename SseOf<T>::Type>(v, n, count, sums);
+#endif
+    default:
+      return PlainSums(v, n, 0, count, sums);
+  }
+}
+
 }  // namespace
 
 bool VZLanesAvailable(VZLanes lanes) {
@@ -191,29 +216,11 @@ bool VZLanesAvailable(VZLanes lanes) {
 }
 
 void VZWindowSums(const float* v, int n, int count, float* sums, VZLanes lanes) {
-  switch (Resolved(lanes)) {
-#ifdef VZ_LANES_X86
-    case VZLanes::kAvx2:
-      return Avx2Sums(v, n, count, sums);
-    case VZLanes::kSse:
-      return LaneSums<F4>(v, n, count, sums);
-#endif
-    default:
-      return PlainSums(v, n, 0, count, sums);
-  }
+  Sums(v, n, count, sums, lanes);
 }
 
 void VZWindowSums(const double* v, int n, int count, double* sums, VZLanes lanes) {
-  switch (Resolved(lanes)) {
-#ifdef VZ_LANES_X86
-    case VZLanes::kAvx2:
-      return Avx2Sums(v, n, count, sums);
-    case VZLanes::kSse:
-      return LaneSums<D2>(v, n, count, sums);
-#endif
-    default:
-      return PlainSums(v, n, 0, count, sums);
-  }
+  Sums(v, n, count, sums, lanes);
 }
 
 void VZWindowSquaredDeviations(const double* v, int n, int count, const double* means, double* squares,
