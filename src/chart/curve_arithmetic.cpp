@@ -205,14 +205,31 @@ struct Bars {
 };
 
 // Open, close, high, low in that order, each while it is not empty.
+// The four price columns of bars start .. start + count - 1, read without a check per bar.
+struct DensePrices {
+  Dense open, close, high, low;
+  DensePrices(const Bars& bars, int start, int count, std::vector<double> (&rooms)[4])
+      : open(bars.open, start, start + count, rooms[0]),
+        close(bars.close, start, start + count, rooms[1]),
+        high(bars.high, start, start + count, rooms[2]),
+        low(bars.low, start, start + count, rooms[3]) {}
+};
+
+DensePrices PricesOf(const Bars& bars, int start, int count) {
+  thread_local std::vector<double> rooms[4];
+  return DensePrices(bars, start, count, rooms);
+}
+
 void FillPriceBars(CurveData& record, const Bars& bars, int start, int count) {
-  const Series* order[] = {&bars.open, &bars.close, &bars.high, &bars.low};
-  const int arrays[] = {kBarOpen, kBarClose, kBarHigh, kBarLow};
+  const DensePrices prices = PricesOf(bars, start, count);
+  const Dense* order[] = {&prices.open, &prices.close, &prices.high, &prices.low};
+  double* arrays[] = {record.values(kBarOpen), record.values(kBarClose), record.values(kBarHigh),
+                      record.values(kBarLow)};
   for (int j = 0; j < count; ++j) {
     for (int a = 0; a < 4; ++a) {
       const double v = (*order[a])[start + j];
       if (IsEmpty(v)) break;
-      record.values(arrays[a])[j] = v;
+      arrays[a][j] = v;
     }
   }
 }
@@ -522,14 +539,19 @@ void CurveArithmetic::preProcessKLine(CurveMenager* pane, const CVZCurveData* da
       count = record.pointCount;
     }
     if (record.showType == kShowCandles) {
+      const DensePrices prices = PricesOf(bars, start, count);
+      double* opens = record.values(kBarOpen);
+      double* highs = record.values(kBarHigh);
+      double* lows = record.values(kBarLow);
+      double* closes = record.values(kBarClose);
       for (int j = 0; j < count; ++j) {
         const int i = start + j;
-        const double o = bars.open[i], h = bars.high[i], l = bars.low[i], c = bars.close[i];
+        const double o = prices.open[i], h = prices.high[i], l = prices.low[i], c = prices.close[i];
         if (IsEmpty(o) || IsEmpty(h) || IsEmpty(l) || IsEmpty(c)) continue;
-        record.values(kBarOpen)[j] = o;
-        record.values(kBarHigh)[j] = h;
-        record.values(kBarLow)[j] = l;
-        record.values(kBarClose)[j] = c;
+        opens[j] = o;
+        highs[j] = h;
+        lows[j] = l;
+        closes[j] = c;
       }
     } else if (record.showType == kShowLine) {
       MovingAverages(bars.close, inputs, record.param, start, count, record.values(0));
@@ -734,7 +756,12 @@ void CurveArithmetic::preProcessBOLL(CurveMenager* pane, const CVZCurveData* dat
   const int first = std::max(0, WindowStart(start, widest));
   thread_local std::vector<double> closes, sums, mids, widths;
   closes.resize(static_cast<size_t>(std::max(0, start + count - first)));
-  for (size_t k = 0; k < closes.size(); ++k) closes[k] = bars.close.orZero(first + static_cast<int>(k));
+  if (first + static_cast<int>(closes.size()) <= bars.close.length) {
+    const double* column = bars.close.values + first;
+    for (size_t k = 0; k < closes.size(); ++k) closes[k] = IsEmpty(column[k]) ? 0.0 : column[k];
+  } else {
+    for (size_t k = 0; k < closes.size(); ++k) closes[k] = bars.close.orZero(first + static_cast<int>(k));
+  }
   // Bands of one period share their middle and width.
   int period = 0, from = 0;
   for (int band = kUpper; band <= kLower && band < recordCount; ++band) {
