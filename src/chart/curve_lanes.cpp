@@ -19,6 +19,8 @@ typedef double D2 __attribute__((vector_size(16)));
 #ifdef VZ_LANES_X86
 typedef float F8 __attribute__((vector_size(32)));
 typedef double D4 __attribute__((vector_size(32)));
+typedef float F16 __attribute__((vector_size(64)));
+typedef double D8 __attribute__((vector_size(64)));
 #endif
 
 // Enough windows in flight that the lanes' additions, each waiting on its own previous one, fill the
@@ -162,11 +164,24 @@ __attribute__((target("avx2"))) void Avx2Chains(double up[4], double down[4], co
                                                  double* downsOut) {
   LaneChains<D4>(up, down, keep, divisor, rises, falls, steps, upsOut, downsOut);
 }
+
+// The window sums on 512-bit registers; the chains stay on AVX2 (four lanes are all they fill).
+__attribute__((target("avx512f"))) void Avx512Sums(const float* v, int n, int count, float* sums) {
+  LaneSums<F16>(v, n, count, sums);
+}
+__attribute__((target("avx512f"))) void Avx512Sums(const double* v, int n, int count, double* sums) {
+  LaneSums<D8>(v, n, count, sums);
+}
+__attribute__((target("avx512f"))) void Avx512Squares(const double* v, int n, int count, const double* means,
+                                                      double* squares) {
+  LaneSquares<D8>(v, n, count, means, squares);
+}
 #endif
 
 VZLanes Resolved(VZLanes lanes) {
   if (lanes != VZLanes::kBest) return VZLanesAvailable(lanes) ? lanes : VZLanes::kPlain;
-  static const VZLanes best = VZLanesAvailable(VZLanes::kAvx2)  ? VZLanes::kAvx2
+  static const VZLanes best = VZLanesAvailable(VZLanes::kAvx512) ? VZLanes::kAvx512
+                              : VZLanesAvailable(VZLanes::kAvx2) ? VZLanes::kAvx2
                               : VZLanesAvailable(VZLanes::kSse) ? VZLanes::kSse
                                                                 : VZLanes::kPlain;
   return best;
@@ -187,6 +202,8 @@ template <class T>
 void Sums(const T* v, int n, int count, T* sums, VZLanes lanes) {
   switch (Resolved(lanes)) {
 #ifdef VZ_LANES_X86
+    case VZLanes::kAvx512:
+      return Avx512Sums(v, n, count, sums);
     case VZLanes::kAvx2:
       return Avx2Sums(v, n, count, sums);
     case VZLanes::kSse:
@@ -209,6 +226,8 @@ bool VZLanesAvailable(VZLanes lanes) {
       return __builtin_cpu_supports("sse2");
     case VZLanes::kAvx2:
       return __builtin_cpu_supports("avx2");
+    case VZLanes::kAvx512:
+      return __builtin_cpu_supports("avx512f");
 #endif
     default:
       return false;
@@ -227,6 +246,8 @@ void VZWindowSquaredDeviations(const double* v, int n, int count, const double* 
                                VZLanes lanes) {
   switch (Resolved(lanes)) {
 #ifdef VZ_LANES_X86
+    case VZLanes::kAvx512:
+      return Avx512Squares(v, n, count, means, squares);
     case VZLanes::kAvx2:
       return Avx2Squares(v, n, count, means, squares);
     case VZLanes::kSse:
@@ -242,6 +263,7 @@ void VZSmoothingChains(double up[4], double down[4], const double keep[4], const
                        VZLanes lanes) {
   switch (Resolved(lanes)) {
 #ifdef VZ_LANES_X86
+    case VZLanes::kAvx512:
     case VZLanes::kAvx2:
       return Avx2Chains(up, down, keep, divisor, rises, falls, steps, upsOut, downsOut);
     case VZLanes::kSse:

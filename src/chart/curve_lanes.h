@@ -1,10 +1,11 @@
 // Window sums of the chart arithmetic, several consecutive windows at once: one window per vector lane,
 // each lane adding its window's values in the window's own order from +0, so every sum is bit for bit the
-// one a bar-by-bar loop gives (no reassociation, no running sum). AVX2 where the processor has it, SSE
-// otherwise, a plain loop elsewhere; the lanes a test asks for can be forced.
+// one a bar-by-bar loop gives (no reassociation, no running sum, no fused multiply-add: the file is built
+// without contraction). AVX-512 or AVX2 where the processor has them, SSE otherwise, a plain loop
+// elsewhere; the lanes a test asks for can be forced.
 #pragma once
 
-enum class VZLanes { kBest, kPlain, kSse, kAvx2 };
+enum class VZLanes { kBest, kPlain, kSse, kAvx2, kAvx512 };
 
 // Whether the processor runs the lanes asked for (kBest and kPlain always).
 bool VZLanesAvailable(VZLanes lanes);

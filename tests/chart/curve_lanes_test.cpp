@@ -8,13 +8,14 @@
 
 namespace {
 
-const VZLanes kEveryLanes[] = {VZLanes::kPlain, VZLanes::kSse, VZLanes::kAvx2, VZLanes::kBest};
+const VZLanes kEveryLanes[] = {VZLanes::kPlain, VZLanes::kSse, VZLanes::kAvx2, VZLanes::kAvx512, VZLanes::kBest};
 
 const char* LanesName(VZLanes lanes) {
   switch (lanes) {
     case VZLanes::kPlain: return "plain";
     case VZLanes::kSse: return "sse";
     case VZLanes::kAvx2: return "avx2";
+    case VZLanes::kAvx512: return "avx512";
     default: return "best";
   }
 }
