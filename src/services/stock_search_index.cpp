@@ -368,12 +368,9 @@ void VZStockSearchIndex::Fill(const TopRows& top, CSqlQueryData& result) const {
   static const CVZString16 names[] = {CVZString16(VZU16(u"name"), 4), CVZString16(VZU16(u"code"), 4),
                                       CVZString16(VZU16(u"pinyin"), 6)};
   for (const CVZString16& name : names) result.AddFieldName(&name);
-  int units = 0;
-  for (int i = 0; i < top.Count(); ++i) {
-    const Row& row = m_rows[top.Row(i)];
-    units += row.shownName.GetLength() + row.shownCode.GetLength() + row.shownPinyin.GetLength();
-  }
-  result.Reserve(top.Count(), 3 * top.Count(), units);
+  // Room for names, codes and pinyin of ordinary lengths; a longer row grows the buffer once.
+  constexpr int kUnitsPerRow = 24;
+  result.Reserve(top.Count(), 3 * top.Count(), kUnitsPerRow * top.Count());
   for (int i = 0; i < top.Count(); ++i) {
     const Row& row = m_rows[top.Row(i)];
     const CVZString16* cells[] = {&row.shownName, &row.shownCode, &row.shownPinyin};
