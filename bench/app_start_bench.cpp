@@ -128,6 +128,21 @@ int main(int argc, char** argv) {
   std::printf("%-44s %28s\n", "ms (min / median / max)", "");
   PrintRow("empty Qt window, exec to first paint", empty, "reference");
   for (size_t m = 0; m < kMarkCount; ++m) PrintRow(kMarkNames[m], marks[m], "");
+  // The start by its parts: loading before main, main to the session open, the session to the drawn page.
+  struct Part {
+    const char* name;
+    size_t from;  // mark index, or kMarkCount for the exec
+    size_t to;
+  };
+  const Part parts[] = {{"part: before main", kMarkCount, 0},
+                        {"part: main to quote server connected", 0, 1},
+                        {"part: connected to 2205 drawn", 1, kMarkCount - 1}};
+  for (const Part& part : parts) {
+    std::vector<double> spans;
+    for (size_t r = 0; r < marks[part.to].size(); ++r)
+      spans.push_back(marks[part.to][r] - (part.from == kMarkCount ? 0.0 : marks[part.from][r]));
+    PrintRow(part.name, spans, "");
+  }
   char goal[32];
   std::snprintf(goal, sizeof goal, "goal <= %.0f", kColdStartGoal);
   PrintRow("cold start to 2205 / empty window", ratio, goal);

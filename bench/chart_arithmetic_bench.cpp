@@ -7,6 +7,7 @@
 // fetch_talib.sh), they are compared too.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -220,6 +221,57 @@ void TextbookBoll(const std::vector<double>& close, int n, double width, double*
   }
 }
 
+// KDJ as a textbook loop: every bar of the history from n on, the extremes tracked as TA-Lib tracks them, K
+// and D smoothed bar after bar; the visible bars stored, clamped.
+void TextbookKdj(const Bars& b, int n, int h, int l, double* k, double* d, double* j) {
+  int highest = -1, lowest = -1;
+  double kv = 0, dv = 0;
+  for (int i = n; i < kBars; ++i) {
+    const int first = i - n + 1;
+    if (highest < first) {
+      highest = first;
+      for (int x = first + 1; x <= i; ++x)
+        if (b.high[x] > b.high[highest]) highest = x;
+    } else if (b.high[i] > b.high[highest]) {
+      highest = i;
+    }
+    if (lowest < first) {
+      lowest = first;
+      for (int x = first + 1; x <= i; ++x)
+        if (b.low[x] < b.low[lowest]) lowest = x;
+    } else if (b.low[i] < b.low[lowest]) {
+      lowest = i;
+    }
+    const double range = b.high[highest] - b.low[lowest];
+    const double rsv = std::fabs(range) < 1e-6 ? 0.0 : (b.close[i] - b.low[lowest]) / range * 100.0;
+    kv = (rsv + (h - 1) * kv) / h;
+    dv = (kv + (l - 1) * dv) / l;
+    if (i < kStart) continue;
+    k[i - kStart] = std::clamp(kv, 0.0, 100.0);
+    d[i - kStart] = std::clamp(dv, 0.0, 100.0);
+    j[i - kStart] = std::clamp(3.0 * kv - 2.0 * dv, 0.0, 100.0);
+  }
+}
+
+// RSI as a textbook loop: Wilder's smoothing of rises and falls over the whole history, one line at a
+// time; the visible bars rounded to two decimals.
+void TextbookRsi(const std::vector<double>& close, int n, double* out) {
+  double ups = 0, downs = 0;
+  for (int i = 1; i < n; ++i) {
+    const double change = close[i] - close[i - 1];
+    ups += change > 0 ? change : 0.0;
+    downs += change < 0 ? -change : 0.0;
+  }
+  double up = 10.0 * ups / n, down = 10.0 * downs / n;
+  for (int i = n; i < kBars; ++i) {
+    const double change = close[i] - close[i - 1];
+    up = (up * (n - 1) + 10.0 * (change > 0 ? change : 0.0)) / n;
+    down = (down * (n - 1) + 10.0 * (change < 0 ? -change : 0.0)) / n;
+    if (i >= kStart)
+      out[i - kStart] = up + down == 0 ? 0.0 : std::trunc((100000.0 * up / (up + down) + 5.0) / 10.0) / 100.0;
+  }
+}
+
 struct TextbookComparison {
   std::string name;
   double maxDifference;
@@ -297,6 +349,41 @@ std::vector<TextbookComparison> CompareWithTextbook() {
       std::max({LargestDifference(PaneValues(boll, 1), c), LargestDifference(PaneValues(boll, 2), a),
                 LargestDifference(PaneValues(boll, 3), d)});
   out.push_back({"BOLL (price bars included)", bands, oursBoll / textbookBoll});
+
+  std::vector<double> e(kWindow);
+  for (int type : {4, 15}) {
+    CurveMenager kdj;
+    kdj.createDataArray(kWindow, type);
+    const CurveData* lines = kdj.getDataArray();
+    const int n = lines[0].param, h = lines[1].param, l = lines[2].param;
+    const double oursKdj = OursBest(&kdj);
+    const double textbookKdj = BestNanos([&] {
+      TextbookKdj(b, n, h, l, a.data(), c.data(), e.data());
+      benchmark::DoNotOptimize(a.data());
+    });
+    TextbookKdj(b, n, h, l, a.data(), c.data(), e.data());
+    const double kdjDifference =
+        std::max({LargestDifference(PaneValues(kdj, 0), a), LargestDifference(PaneValues(kdj, 1), c),
+                  LargestDifference(PaneValues(kdj, 2), e)});
+    out.push_back({std::string(kTypeNames[type]) + " (whole history)", kdjDifference, oursKdj / textbookKdj});
+  }
+
+  for (int type : {5, 16}) {
+    CurveMenager rsi;
+    rsi.createDataArray(kWindow, type);
+    const double oursRsi = OursBest(&rsi);
+    const double textbookRsi = BestNanos([&] {
+      for (int r = 0; r < rsi.getDataArrayCount(); ++r) TextbookRsi(b.close, rsi.getDataArray()[r].param, a.data());
+      benchmark::DoNotOptimize(a.data());
+    });
+    double rsiDifference = 0;
+    for (int r = 0; r < rsi.getDataArrayCount(); ++r) {
+      TextbookRsi(b.close, rsi.getDataArray()[r].param, a.data());
+      rsiDifference = std::max(rsiDifference, LargestDifference(PaneValues(rsi, r), a));
+    }
+    out.push_back(
+        {std::string(kTypeNames[type]) + " (whole history, every line)", rsiDifference, oursRsi / textbookRsi});
+  }
   return out;
 }
 
@@ -392,7 +479,9 @@ int main(int argc, char** argv) {
   std::printf("reference: plain 5/10/20/30 moving averages over %d bars: %.0f ns\n", kWindow,
               ReferenceNanos());
   for (const auto& [type, ratio] : g_typeRatios) {
-    std::printf("ratio %s / plain moving averages: %.1f\n", kTypeNames[type], ratio);
+    const bool smoothed = type == 4 || type == 5 || type == 15 || type == 16;
+    std::printf("ratio %s / plain moving averages: %.1f%s\n", kTypeNames[type], ratio,
+                smoothed ? " (goal <= 5)" : "");
   }
   for (const TextbookComparison& c : CompareWithTextbook()) {
     std::printf("textbook %s: largest relative difference %.2g, time ours / textbook %.2f (goal <= 2)\n",

@@ -1,11 +1,15 @@
 #include "chart/curve_arithmetic.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <utility>
 #include <vector>
 
+#include "chart/curve_lanes.h"
 #include "chart/curve_menager.h"
 #include "comm/curve_data.h"
 #include "kit/vz_trace.h"
@@ -51,105 +55,143 @@ int WindowStart(int i, int n) {
 }
 
 // Average of the non-empty values of the n bars ending at i, summed and divided in single precision. The
-// sum runs bar by bar in order: single-precision rounding depends on that order, so neither lanes nor a
-// running sum could give the same floats.
+// sum runs bar by bar in order: single-precision rounding depends on that order, so a running sum could
+// not give the same floats (lanes of several windows at once can, see curve_lanes.h).
 double MovingAverage(const Series& series, int n, int i) {
   if (i < n - 1) return kChartNoValue;
   float sum = 0;
   int counted = 0;
-  const int first = WindowStart(i, n);
-  auto add = [&](double v) {
-    if (IsEmpty(v)) return;
+  for (int k = WindowStart(i, n); k <= i; ++k) {
+    const double v = series[k];
+    if (IsEmpty(v)) continue;
     sum += static_cast<float>(v);
     ++counted;
-  };
-  if (first >= 0 && i < series.length) {
-    // The whole window is inside the column: no check per bar.
-    const double* v = series.values + first;
-    for (int k = 0; k < n; ++k) add(v[k]);
-  } else {
-    for (int k = first; k <= i; ++k) add(series[k]);
   }
   return counted ? static_cast<double>(sum / static_cast<float>(counted)) : kChartNoValue;
 }
 
-// Bars whose sums run side by side: each sum still adds its own window in order, so the values are those
-// of one bar at a time, but the lanes do not wait for each other's additions.
-constexpr int kLanes = 8;
+// A column's values as the averages add them (single precision, an empty value as +0.0f, which leaves a
+// sum that started at +0.0f as it is) and the running count of non-empty ones, for bars first ..
+// first + size - 1 inside the column: made once, read by every line of a pane. Kept per thread, so a
+// redraw allocates nothing.
+struct AverageInputs {
+  int first = 0;
+  int size = 0;
+  std::vector<float> values;
+  std::vector<int> counts;  // counts[k]: the non-empty values of bars first .. first + k - 1
+  std::vector<float> sums;
 
-// MovingAverage for bars start .. start + count - 1 into averages.
-void MovingAverages(const Series& series, int n, int start, int count, double* averages) {
+  void Take(const Series& series, int from, int to) {
+    first = std::max(from, 0);
+    size = std::max(0, std::min(to, series.length) - first);
+    values.resize(static_cast<size_t>(size));
+    counts.resize(static_cast<size_t>(size) + 1);
+    counts[0] = 0;
+    for (int k = 0; k < size; ++k) {
+      const double v = series.values[first + k];
+      const bool empty = IsEmpty(v);
+      values[static_cast<size_t>(k)] = empty ? 0.0f : static_cast<float>(v);
+      counts[static_cast<size_t>(k) + 1] = counts[static_cast<size_t>(k)] + (empty ? 0 : 1);
+    }
+  }
+};
+
+AverageInputs& TheAverageInputs() {
+  thread_local AverageInputs inputs;
+  return inputs;
+}
+
+// MovingAverage for bars start .. start + count - 1 into averages; the windows inside the inputs are summed
+// in lanes, the others (reaching before bar 0 or past the column) one at a time.
+void MovingAverages(const Series& series, AverageInputs& inputs, int n, int start, int count,
+                    double* averages) {
   int j = 0;
   if (n > 0) {
-    // Bars whose windows reach before bar 0 go one at a time; then lanes while the windows lie inside the
-    // column.
-    for (; j < count && WindowStart(start + j, n) < 0; ++j) averages[j] = MovingAverage(series, n, start + j);
-    for (; j + kLanes <= count && start + j + kLanes <= series.length; j += kLanes) {
-      float sums[kLanes] = {};
-      int counted[kLanes] = {};
-      const double* first = series.values + WindowStart(start + j, n);
-      for (int k = 0; k < n; ++k) {
-        for (int l = 0; l < kLanes; ++l) {
-          const double v = first[k + l];
-          // An empty value adds +0.0f, which leaves a sum that started at +0.0f as it is.
-          const bool empty = IsEmpty(v);
-          sums[l] += empty ? 0.0f : static_cast<float>(v);
-          counted[l] += empty ? 0 : 1;
-        }
+    for (; j < count && WindowStart(start + j, n) < inputs.first; ++j)
+      averages[j] = MovingAverage(series, n, start + j);
+    const int end = std::max(j, std::min(count, inputs.first + inputs.size - start));
+    if (end > j) {
+      const int windows = end - j;
+      const int offset = WindowStart(start + j, n) - inputs.first;
+      inputs.sums.resize(static_cast<size_t>(windows));
+      VZWindowSums(inputs.values.data() + offset, n, windows, inputs.sums.data());
+      const int* counts = inputs.counts.data() + offset;
+      for (int w = 0; w < windows; ++w) {
+        const int counted = counts[w + n] - counts[w];
+        averages[j + w] = counted ? static_cast<double>(inputs.sums[static_cast<size_t>(w)] /
+                                                        static_cast<float>(counted))
+                                  : kChartNoValue;
       }
-      for (int l = 0; l < kLanes; ++l)
-        averages[j + l] =
-            counted[l] ? static_cast<double>(sums[l] / static_cast<float>(counted[l])) : kChartNoValue;
+      j = end;
     }
   }
   for (; j < count; ++j) averages[j] = MovingAverage(series, n, start + j);
 }
 
+void MovingAverages(const Series& series, int n, int start, int count, double* averages) {
+  AverageInputs& inputs = TheAverageInputs();
+  inputs.Take(series, WindowStart(start, n), start + count);
+  MovingAverages(series, inputs, n, start, count, averages);
+}
+
+// Bars lo .. hi - 1 of a column, read without a check per bar: the column itself when it holds them all,
+// else a copy in room with the column's reading of bars outside it (0).
+class Dense {
+ public:
+  Dense(const Series& series, int lo, int hi, std::vector<double>& room) : m_lo(lo) {
+    if (hi <= lo) return;
+    if (lo >= 0 && hi <= series.length) {
+      m_values = series.values + lo;
+      return;
+    }
+    room.resize(static_cast<size_t>(hi - lo));
+    for (int i = lo; i < hi; ++i) room[static_cast<size_t>(i - lo)] = series[i];
+    m_values = room.data();
+  }
+  double operator[](int i) const { return m_values[i - m_lo]; }
+
+ private:
+  const double* m_values = nullptr;
+  int m_lo = 0;
+};
+
 // The highest high and lowest low of the n bars ending at each bar, asked for bars in increasing order.
-// Each keeps the bars that may still become the extreme (a monotonic queue), so a bar is looked at a
-// constant number of times instead of once per window it is in. Of equal values the earlier stays in
-// front, as std::max and std::min keep their first argument: the same extremes as a scan of the window.
+// The bar of each extreme is kept and the window looked at again only when that bar leaves it (or a bar
+// was skipped). Of equal values the earlier stays, as std::max and std::min keep their first argument:
+// the same extremes as a scan of the window.
 class WindowExtremes {
  public:
-  WindowExtremes(const Series& high, const Series& low, int n) : m_high(high), m_low(low), m_n(n) {}
+  WindowExtremes(const Dense& high, const Dense& low, int n) : m_high(high), m_low(low), m_n(n) {}
 
   void At(int i, double* hhv, double* llv) {
     const int first = WindowStart(i, m_n);
-    if (m_next < first) m_next = first;
-    for (; m_next <= i; ++m_next) {
-      m_highs.Push(m_next, m_high[m_next], [](double kept, double v) { return kept < v; });
-      m_lows.Push(m_next, m_low[m_next], [](double kept, double v) { return kept > v; });
+    const bool next = i == m_last + 1;
+    m_last = i;
+    if (!next || m_highest < first) {
+      m_highest = first;
+      for (int k = first + 1; k <= i; ++k)
+        if (m_high[m_highest] < m_high[k]) m_highest = k;
+    } else if (m_high[m_highest] < m_high[i]) {
+      m_highest = i;
     }
-    *hhv = m_highs.Front(first);
-    *llv = m_lows.Front(first);
+    if (!next || m_lowest < first) {
+      m_lowest = first;
+      for (int k = first + 1; k <= i; ++k)
+        if (m_low[m_lowest] > m_low[k]) m_lowest = k;
+    } else if (m_low[m_lowest] > m_low[i]) {
+      m_lowest = i;
+    }
+    *hhv = m_high[m_highest];
+    *llv = m_low[m_lowest];
   }
 
  private:
-  // Bars in order with their values; those beaten by a later bar are dropped from the back, those that
-  // left the window from the front (by moving the front, the storage is reused by no one).
-  class Queue {
-   public:
-    template <class Beaten>
-    void Push(int bar, double v, Beaten beaten) {
-      while (m_items.size() > m_front && beaten(m_items.back().second, v)) m_items.pop_back();
-      m_items.emplace_back(bar, v);
-    }
-    double Front(int first) {
-      while (m_items[m_front].first < first) ++m_front;
-      return m_items[m_front].second;
-    }
-
-   private:
-    std::vector<std::pair<int, double>> m_items;
-    size_t m_front = 0;
-  };
-
-  const Series& m_high;
-  const Series& m_low;
+  const Dense& m_high;
+  const Dense& m_low;
   int m_n;
-  int m_next = std::numeric_limits<int>::min();
-  Queue m_highs;
-  Queue m_lows;
+  int m_last = std::numeric_limits<int>::min();
+  int m_highest = 0;
+  int m_lowest = 0;
 };
 
 struct Bars {
@@ -163,14 +205,31 @@ struct Bars {
 };
 
 // Open, close, high, low in that order, each while it is not empty.
+// The four price columns of bars start .. start + count - 1, read without a check per bar.
+struct DensePrices {
+  Dense open, close, high, low;
+  DensePrices(const Bars& bars, int start, int count, std::vector<double> (&rooms)[4])
+      : open(bars.open, start, start + count, rooms[0]),
+        close(bars.close, start, start + count, rooms[1]),
+        high(bars.high, start, start + count, rooms[2]),
+        low(bars.low, start, start + count, rooms[3]) {}
+};
+
+DensePrices PricesOf(const Bars& bars, int start, int count) {
+  thread_local std::vector<double> rooms[4];
+  return DensePrices(bars, start, count, rooms);
+}
+
 void FillPriceBars(CurveData& record, const Bars& bars, int start, int count) {
-  const Series* order[] = {&bars.open, &bars.close, &bars.high, &bars.low};
-  const int arrays[] = {kBarOpen, kBarClose, kBarHigh, kBarLow};
+  const DensePrices prices = PricesOf(bars, start, count);
+  const Dense* order[] = {&prices.open, &prices.close, &prices.high, &prices.low};
+  double* arrays[] = {record.values(kBarOpen), record.values(kBarClose), record.values(kBarHigh),
+                      record.values(kBarLow)};
   for (int j = 0; j < count; ++j) {
     for (int a = 0; a < 4; ++a) {
       const double v = (*order[a])[start + j];
       if (IsEmpty(v)) break;
-      record.values(arrays[a])[j] = v;
+      arrays[a][j] = v;
     }
   }
 }
@@ -208,6 +267,185 @@ int FitWindow(const CurveMenager* pane, int count) {
     }
   }
   return std::max(count, 0);
+}
+
+// The recursive indicators run over the whole history, bar after bar: each value waits on the one before,
+// so the run cannot be shortened, only not repeated. A memo keeps the state of the last run at every
+// kCheckpointBars-th bar and at the window's start, with a copy of the columns it read up to the last
+// checkpoint; a later call with the same parameters (a redraw, a scroll, a push of the last bar) resumes
+// from the latest checkpoint before its window once the columns up to there compare equal to the copy,
+// bit for bit, so the state is the one the whole run reaches. Kept per thread.
+constexpr int kCheckpointBars = 64;
+
+template <class State>
+class HistoryMemo {
+ public:
+  using Key = std::array<int, 4>;
+
+  // The latest checkpoint of key in from .. before whose bars are unchanged in columns; null without one.
+  // A checkpoint found drops the later ones: the columns after it may differ from those they came from.
+  const State* Resume(const Key& key, std::initializer_list<const Series*> columns, int from, int before,
+                      int* bar) {
+    if (key != m_key || m_checkpoints.empty()) return nullptr;
+    size_t at = m_checkpoints.size();
+    while (at > 0 && m_checkpoints[at - 1].first > before) --at;
+    if (at == 0 || m_checkpoints[at - 1].first < from) return nullptr;
+    const int found = m_checkpoints[at - 1].first;
+    size_t c = 0;
+    for (const Series* column : columns) {
+      if (c >= m_columns.size() || column->length < found || static_cast<int>(m_columns[c].size()) < found ||
+          (found > 0 && std::memcmp(column->values, m_columns[c].data(), sizeof(double) * found) != 0))
+        return nullptr;
+      ++c;
+    }
+    m_checkpoints.resize(at);
+    for (std::vector<double>& copy : m_columns) copy.resize(static_cast<size_t>(found));
+    *bar = found;
+    return &m_checkpoints.back().second;
+  }
+
+  // A run of key from its beginning.
+  void Restart(const Key& key) {
+    m_key = key;
+    m_checkpoints.clear();
+    m_columns.clear();
+  }
+
+  // The state before bar, for bars after the last checkpoint.
+  void Keep(int bar, const State& state) {
+    if (m_checkpoints.empty() || m_checkpoints.back().first < bar) m_checkpoints.emplace_back(bar, state);
+  }
+
+  // Copies what the columns hold up to the last checkpoint (nothing is kept of a history the columns do
+  // not hold).
+  void KeepColumns(std::initializer_list<const Series*> columns) {
+    const int last = m_checkpoints.empty() ? 0 : m_checkpoints.back().first;
+    m_columns.resize(columns.size());
+    size_t c = 0;
+    for (const Series* column : columns) {
+      std::vector<double>& copy = m_columns[c++];
+      if (column->length < last) {
+        m_checkpoints.clear();
+        return;
+      }
+      copy.insert(copy.end(), column->values + copy.size(), column->values + last);
+    }
+  }
+
+ private:
+  Key m_key{};
+  std::vector<std::pair<int, State>> m_checkpoints;
+  std::vector<std::vector<double>> m_columns;
+};
+
+// One RSI line: its period, where its visible values go, and its sums and averages so far.
+struct RsiLine {
+  int n = 0;
+  double* out = nullptr;
+  double ups = 0, downs = 0, averageUp = 0, averageDown = 0;
+};
+
+constexpr int kRsiLanes = 4;
+
+double RsiValue(double averageUp, double averageDown) {
+  return averageUp + averageDown == 0 ? 0.0 : RoundRsi(averageUp / (averageUp + averageDown));
+}
+
+// Bar b of a line: the first n - 1 moves are summed, their averages start the smoothing at bar n - 1.
+double RsiStep(RsiLine& line, int b, double up, double down) {
+  const int n = line.n;
+  if (b <= n - 1) {
+    line.ups += up;
+    line.downs += down;
+    if (b < n - 1) return kChartNoValue;
+    line.averageUp = 10.0 * line.ups / n;
+    line.averageDown = 10.0 * line.downs / n;
+    return line.averageUp + line.averageDown == 0 ? 0.0 : RoundRsi(line.ups / (line.ups + line.downs));
+  }
+  line.averageUp = (line.averageUp * (n - 1) + 10.0 * up) / n;
+  line.averageDown = (line.averageDown * (n - 1) + 10.0 * down) / n;
+  return RsiValue(line.averageUp, line.averageDown);
+}
+
+// The smoothed rises and falls of up to kRsiLanes lines, one a lane.
+struct RsiState {
+  double up[kRsiLanes] = {};
+  double down[kRsiLanes] = {};
+};
+
+// Up to kRsiLanes lines over the whole history. Each average waits on its value of the bar before, so the
+// lines' smoothing runs side by side, one a lane, once every line has started; only the visible bars are
+// rounded.
+void RsiLines(const Series& close, RsiLine* lines, int group, int start, int count) {
+  const int end = start + count;
+  int head = 0;  // the last bar of some line's start
+  for (int l = 0; l < group; ++l) head = std::max(head, lines[l].n - 1);
+  head = std::min(head, end - 1);
+  auto move = [&close](int b, double& up, double& down) {
+    const double d = close[b] - close[b - 1];
+    up = d > 0 ? d : 0.0;
+    down = d < 0 ? -d : 0.0;
+  };
+  double keep[kRsiLanes] = {}, divisor[kRsiLanes] = {1, 1, 1, 1};
+  HistoryMemo<RsiState>::Key key{};
+  for (int l = 0; l < group; ++l) {
+    keep[l] = lines[l].n - 1;
+    divisor[l] = lines[l].n;
+    key[static_cast<size_t>(l)] = lines[l].n;
+  }
+  thread_local HistoryMemo<RsiState> memo;
+  RsiState state;
+  int bar = head + 1;  // every line smooths from here on
+  const RsiState* resumed = start > head ? memo.Resume(key, {&close}, head + 1, start, &bar) : nullptr;
+  if (resumed) {
+    state = *resumed;
+  } else {
+    memo.Restart(key);
+    for (int b = 1; b <= head; ++b) {
+      double up = 0, down = 0;
+      move(b, up, down);
+      for (int l = 0; l < group; ++l) {
+        const double value = RsiStep(lines[l], b, up, down);
+        if (b >= start) lines[l].out[b - start] = value;
+      }
+    }
+    for (int l = 0; l < group; ++l) {
+      state.up[l] = lines[l].averageUp;
+      state.down[l] = lines[l].averageDown;
+    }
+  }
+  if (end <= bar) return;
+  thread_local std::vector<double> rises, falls, ups, downs;
+  const int first = bar;
+  rises.resize(static_cast<size_t>(end - first));
+  falls.resize(static_cast<size_t>(end - first));
+  for (int b = first; b < end; ++b) {
+    double up = 0, down = 0;
+    move(b, up, down);
+    rises[static_cast<size_t>(b - first)] = 10.0 * up;
+    falls[static_cast<size_t>(b - first)] = 10.0 * down;
+  }
+  // The hidden history in steps between checkpoints.
+  while (bar < start) {
+    memo.Keep(bar, state);
+    const int steps = std::min(kCheckpointBars - (bar - first) % kCheckpointBars, start - bar);
+    VZSmoothingChains(state.up, state.down, keep, divisor, rises.data() + (bar - first),
+                      falls.data() + (bar - first), steps, nullptr, nullptr);
+    bar += steps;
+  }
+  memo.Keep(bar, state);
+  memo.KeepColumns({&close});
+  const int shown = end - bar;
+  ups.resize(static_cast<size_t>(shown) * kRsiLanes);
+  downs.resize(static_cast<size_t>(shown) * kRsiLanes);
+  VZSmoothingChains(state.up, state.down, keep, divisor, rises.data() + (bar - first), falls.data() + (bar - first),
+                    shown, ups.data(), downs.data());
+  for (int s = 0; s < shown; ++s) {
+    for (int l = 0; l < group; ++l) {
+      const size_t at = static_cast<size_t>(s) * kRsiLanes + static_cast<size_t>(l);
+      lines[l].out[bar + s - start] = RsiValue(ups[at], downs[at]);
+    }
+  }
 }
 
 }  // namespace
@@ -288,6 +526,12 @@ bool CurveArithmetic::preProcessData(CurveMenager* pane, const CVZCurveData* dat
 void CurveArithmetic::preProcessKLine(CurveMenager* pane, const CVZCurveData* data, int start, int count) {
   const Bars bars(data);
   CurveData* records = pane->getDataArray();
+  // The closes as the averages read them, once for the widest line.
+  int widest = 1;
+  for (int r = 0; r < pane->getDataArrayCount(); ++r)
+    if (records[r].showType == kShowLine) widest = std::max(widest, records[r].param);
+  AverageInputs& inputs = TheAverageInputs();
+  inputs.Take(bars.close, WindowStart(start, widest), start + count);
   for (int r = 0; r < pane->getDataArrayCount(); ++r) {
     CurveData& record = records[r];
     if (record.pointCount < count) {
@@ -295,18 +539,22 @@ void CurveArithmetic::preProcessKLine(CurveMenager* pane, const CVZCurveData* da
       count = record.pointCount;
     }
     if (record.showType == kShowCandles) {
+      const DensePrices prices = PricesOf(bars, start, count);
+      double* opens = record.values(kBarOpen);
+      double* highs = record.values(kBarHigh);
+      double* lows = record.values(kBarLow);
+      double* closes = record.values(kBarClose);
       for (int j = 0; j < count; ++j) {
         const int i = start + j;
-        const double o = bars.open[i], h = bars.high[i], l = bars.low[i], c = bars.close[i];
+        const double o = prices.open[i], h = prices.high[i], l = prices.low[i], c = prices.close[i];
         if (IsEmpty(o) || IsEmpty(h) || IsEmpty(l) || IsEmpty(c)) continue;
-        record.values(kBarOpen)[j] = o;
-        record.values(kBarHigh)[j] = h;
-        record.values(kBarLow)[j] = l;
-        record.values(kBarClose)[j] = c;
+        opens[j] = o;
+        highs[j] = h;
+        lows[j] = l;
+        closes[j] = c;
       }
     } else if (record.showType == kShowLine) {
-      double* out = record.values(0);
-      MovingAverages(bars.close, record.param, start, count, out);
+      MovingAverages(bars.close, inputs, record.param, start, count, record.values(0));
     }
   }
 }
@@ -324,7 +572,8 @@ void CurveArithmetic::preProcessVolume(CurveMenager* pane, const CVZCurveData* d
         if (!IsEmpty(v)) out[j] = v / 100.0;
       }
     } else if (record.showType == kShowLine) {
-      std::vector<double> averages(static_cast<size_t>(std::max(count, 0)));
+      thread_local std::vector<double> averages;
+      averages.resize(static_cast<size_t>(count));
       MovingAverages(volume, record.param, start, count, averages.data());
       for (int j = 0; j < count; ++j) {
         if (averages[j] != kChartNoValue) out[j] = averages[j] / 100.0;
@@ -380,73 +629,86 @@ void CurveArithmetic::preProcessKDJ(CurveMenager* pane, const CVZCurveData* data
   const int n = records[0].param, h = records[1].param, l = records[2].param;
   if (n <= 0) return;
   const Bars bars(data);
-  WindowExtremes extremes(bars.high, bars.low, n);
-  double k = 0, d = 0;
-  for (int b = n; b < start + count; ++b) {
+  const int end = start + count;
+  thread_local std::vector<double> highRoom, lowRoom, closeRoom;
+  const Dense high(bars.high, 1, end, highRoom), low(bars.low, 1, end, lowRoom);
+  const Dense close(bars.close, n, end, closeRoom);
+  WindowExtremes extremes(high, low, n);
+  // The history runs one bar after the other (each K and D waits on the one before), from the memo's
+  // checkpoint where it has one; the visible bars alone are clamped and stored.
+  struct KdjState {
+    double k = 0, d = 0;
+  };
+  thread_local HistoryMemo<KdjState> memo;
+  const HistoryMemo<KdjState>::Key key{n, h, l, 0};
+  const std::initializer_list<const Series*> columns{&bars.high, &bars.low, &bars.close};
+  KdjState state;
+  int b = n;
+  if (const KdjState* resumed = memo.Resume(key, columns, n, start, &b)) {
+    state = *resumed;
+  } else {
+    memo.Restart(key);
+  }
+  const double hKeep = h - 1, hDivisor = h, lKeep = l - 1, lDivisor = l;
+  auto step = [&](int bar) {
     double hhv = 0, llv = 0;
-    extremes.At(b, &hhv, &llv);
+    extremes.At(bar, &hhv, &llv);
     const double range = hhv - llv;
-    const double rsv = std::fabs(range) < kRangeEpsilon ? 0.0 : (bars.close[b] - llv) / range * 100.0;
-    k = h == 0 ? 0.0 : (rsv + (h - 1) * k) / h;
-    d = l == 0 ? 0.0 : (k + (l - 1) * d) / l;
-    const double j = 3.0 * k - 2.0 * d;
-    if (b < start) continue;
-    records[0].values(0)[b - start] = std::clamp(k, 0.0, 100.0);
-    records[1].values(0)[b - start] = std::clamp(d, 0.0, 100.0);
-    records[2].values(0)[b - start] = std::clamp(j, 0.0, 100.0);
+    const double rsv = std::fabs(range) < kRangeEpsilon ? 0.0 : (close[bar] - llv) / range * 100.0;
+    state.k = h == 0 ? 0.0 : (rsv + hKeep * state.k) / hDivisor;
+    state.d = l == 0 ? 0.0 : (state.k + lKeep * state.d) / lDivisor;
+  };
+  for (; b < std::min(start, end); ++b) {
+    if ((b - n) % kCheckpointBars == 0) memo.Keep(b, state);
+    step(b);
+  }
+  if (b >= n) memo.Keep(b, state);
+  memo.KeepColumns(columns);
+  double* ks = records[0].values(0);
+  double* ds = records[1].values(0);
+  double* js = records[2].values(0);
+  for (; b < end; ++b) {
+    step(b);
+    ks[b - start] = std::clamp(state.k, 0.0, 100.0);
+    ds[b - start] = std::clamp(state.d, 0.0, 100.0);
+    js[b - start] = std::clamp(3.0 * state.k - 2.0 * state.d, 0.0, 100.0);
   }
 }
 
 void CurveArithmetic::preProcessRSI(CurveMenager* pane, const CVZCurveData* data, int start, int count) {
   const Series close = Column(data, kClose);
   CurveData* records = pane->getDataArray();
+  std::vector<RsiLine> lines;
   for (int r = 0; r < pane->getDataArrayCount(); ++r) {
-    const int n = records[r].param;
-    if (n <= 0) continue;
-    double* out = records[r].values(0);
-    double ups = 0, downs = 0, averageUp = 0, averageDown = 0;
-    for (int b = 1; b < start + count; ++b) {
-      const double d = close[b] - close[b - 1];
-      const double up = d > 0 ? d : 0.0;
-      const double down = d < 0 ? -d : 0.0;
-      double value = kChartNoValue;
-      if (b < n - 1) {
-        ups += up;
-        downs += down;
-      } else if (b == n - 1) {
-        ups += up;
-        downs += down;
-        averageUp = 10.0 * ups / n;
-        averageDown = 10.0 * downs / n;
-        value = averageUp + averageDown == 0 ? 0.0 : RoundRsi(ups / (ups + downs));
-      } else {
-        averageUp = (averageUp * (n - 1) + 10.0 * up) / n;
-        averageDown = (averageDown * (n - 1) + 10.0 * down) / n;
-        value = averageUp + averageDown == 0 ? 0.0 : RoundRsi(averageUp / (averageUp + averageDown));
-      }
-      if (b >= start) out[b - start] = value;
-    }
+    if (records[r].param > 0) lines.push_back({records[r].param, records[r].values(0)});
+  }
+  for (size_t first = 0; first < lines.size(); first += kRsiLanes) {
+    const size_t group = std::min(lines.size() - first, static_cast<size_t>(kRsiLanes));
+    RsiLines(close, lines.data() + first, static_cast<int>(group), start, count);
   }
 }
 
 void CurveArithmetic::preProcessWR(CurveMenager* pane, const CVZCurveData* data, int start, int count) {
   const Bars bars(data);
   CurveData* records = pane->getDataArray();
+  thread_local std::vector<double> highRoom, lowRoom, closeRoom;
+  const Dense close(bars.close, start, start + count, closeRoom);
   for (int r = 0; r < pane->getDataArrayCount(); ++r) {
     const int n = records[r].param;
     double* out = records[r].values(0);
-    WindowExtremes extremes(bars.high, bars.low, n);
-    for (int j = 0; j < count; ++j) {
-      const int i = start + j;
-      if (n <= 0) {
-        out[j] = kChartNoValue;
-        continue;
-      }
-      if (i < n - 1) continue;
+    if (n <= 0) {
+      std::fill(out, out + count, kChartNoValue);
+      continue;
+    }
+    const int first = std::max(start, n - 1);
+    const Dense high(bars.high, WindowStart(first, n), start + count, highRoom);
+    const Dense low(bars.low, WindowStart(first, n), start + count, lowRoom);
+    WindowExtremes extremes(high, low, n);
+    for (int i = first; i < start + count; ++i) {
       double hhv = 0, llv = 0;
       extremes.At(i, &hhv, &llv);
       const double range = hhv - llv;
-      out[j] = std::fabs(range) < kRangeEpsilon ? 0.0 : (hhv - bars.close[i]) / range * 100.0;
+      out[i - start] = std::fabs(range) < kRangeEpsilon ? 0.0 : (hhv - close[i]) / range * 100.0;
     }
   }
 }
@@ -492,31 +754,38 @@ void CurveArithmetic::preProcessBOLL(CurveMenager* pane, const CVZCurveData* dat
   for (int band = kUpper; band <= kLower && band < recordCount; ++band)
     widest = std::max(widest, records[band].param);
   const int first = std::max(0, WindowStart(start, widest));
-  std::vector<double> closes(static_cast<size_t>(std::max(0, start + count - first)));
-  for (size_t k = 0; k < closes.size(); ++k) closes[k] = bars.close.orZero(first + static_cast<int>(k));
-  for (int j = 0; j < count; ++j) {
-    const int i = start + j;
-    // Bands of one period share their middle and width.
-    int period = 0;
-    double mid = 0, width = 0;
-    for (int band = kUpper; band <= kLower && band < recordCount; ++band) {
-      const int n = records[band].param;
-      if (n <= 0 || WindowStart(i, n) < 1)
-        continue;  // bar 0 never takes part, so a window reaching it is short
-      if (n != period) {
-        period = n;
-        const double* window = closes.data() + (WindowStart(i, n) - first);
-        double sum = 0;
-        for (int k = 0; k < n; ++k) sum += window[k];
-        mid = sum / n;
-        double squares = 0;
-        for (int k = 0; k < n; ++k) {
-          const double deviation = window[k] - mid;
-          squares += deviation * deviation;
-        }
-        width = 2.0 * std::sqrt(squares / n);
-      }
-      records[band].values(0)[j] = band == kUpper ? mid + width : band == kMiddle ? mid : mid - width;
+  thread_local std::vector<double> closes, sums, mids, widths;
+  closes.resize(static_cast<size_t>(std::max(0, start + count - first)));
+  if (first + static_cast<int>(closes.size()) <= bars.close.length) {
+    const double* column = bars.close.values + first;
+    for (size_t k = 0; k < closes.size(); ++k) closes[k] = IsEmpty(column[k]) ? 0.0 : column[k];
+  } else {
+    for (size_t k = 0; k < closes.size(); ++k) closes[k] = bars.close.orZero(first + static_cast<int>(k));
+  }
+  // Bands of one period share their middle and width.
+  int period = 0, from = 0;
+  for (int band = kUpper; band <= kLower && band < recordCount; ++band) {
+    const int n = records[band].param;
+    if (n <= 0) continue;
+    if (n != period) {
+      period = n;
+      // Bar 0 never takes part, so a window reaching it is short.
+      from = std::min(count, std::max(0, n - start));
+      const int windows = count - from;
+      const double* window = closes.data() + (WindowStart(start + from, n) - first);
+      sums.resize(static_cast<size_t>(windows));
+      mids.resize(static_cast<size_t>(windows));
+      widths.resize(static_cast<size_t>(windows));
+      VZWindowSums(window, n, windows, sums.data());
+      for (int w = 0; w < windows; ++w) mids[static_cast<size_t>(w)] = sums[static_cast<size_t>(w)] / n;
+      VZWindowSquaredDeviations(window, n, windows, mids.data(), widths.data());
+      for (int w = 0; w < windows; ++w)
+        widths[static_cast<size_t>(w)] = 2.0 * std::sqrt(widths[static_cast<size_t>(w)] / n);
+    }
+    double* out = records[band].values(0) + from;
+    for (int w = 0; w < count - from; ++w) {
+      const double mid = mids[static_cast<size_t>(w)], width = widths[static_cast<size_t>(w)];
+      out[w] = band == kUpper ? mid + width : band == kMiddle ? mid : mid - width;
     }
   }
 }

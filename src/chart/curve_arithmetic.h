@@ -1,7 +1,9 @@
 // CurveArithmetic: fills the value arrays of one chart pane from a stock's bar data, by the pane's tech
 // type. Only the visible window [start, start + count) is written, but every routine reads back into the
 // history before it, so each line is right from the first visible point. Points without value keep (or
-// get) kChartNoValue; the DMA lines mark a too-short history with kChartDmaNoValue. No state is kept.
+// get) kChartNoValue; the DMA lines mark a too-short history with kChartDmaNoValue. The one state kept is a
+// per-thread memo of KDJ's and RSI's run over the history, used only where the bars it came from are
+// unchanged: the values are those of a run from bar 0.
 #pragma once
 
 class CurveMenager;

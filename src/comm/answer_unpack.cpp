@@ -6,6 +6,10 @@
 #include <new>
 #include <vector>
 
+#ifdef __SSE2__
+#include <immintrin.h>
+#endif
+
 #include "comm/answer_files.h"
 #include "comm/packet_head.h"
 #include "kit/smart_buffer.h"
@@ -317,10 +321,84 @@ void Transpose8x8(uint64_t rows[8]) {
   }
 }
 
-// Records first..last - 1, bytes i..i + 7, from eight planes: eight records at a time as 8 x 8 tiles.
+#ifdef __SSE2__
+// Sixteen records' bytes i..i + 7 from eight planes: three rounds of interleaving turn eight rows of
+// sixteen plane bytes into sixteen records of eight bytes.
+void RestoreSixteenRecords(const char* planes, int64_t count, int64_t size, int64_t i, int64_t j,
+                           char* records) {
+  __m128i row[8];
+  for (int r = 0; r < 8; ++r)
+    row[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes + (i + r) * count + j));
+  __m128i pairs[8], quads[8];
+  for (int r = 0; r < 4; ++r) {
+    pairs[2 * r] = _mm_unpacklo_epi8(row[2 * r], row[2 * r + 1]);
+    pairs[2 * r + 1] = _mm_unpackhi_epi8(row[2 * r], row[2 * r + 1]);
+  }
+  for (int h = 0; h < 2; ++h) {
+    const int p = 4 * h;  // planes 0..3, then 4..7
+    quads[4 * h] = _mm_unpacklo_epi16(pairs[p], pairs[p + 2]);
+    quads[4 * h + 1] = _mm_unpackhi_epi16(pairs[p], pairs[p + 2]);
+    quads[4 * h + 2] = _mm_unpacklo_epi16(pairs[p + 1], pairs[p + 3]);
+    quads[4 * h + 3] = _mm_unpackhi_epi16(pairs[p + 1], pairs[p + 3]);
+  }
+  for (int q = 0; q < 4; ++q) {
+    // Records 4q .. 4q + 3, two to a register.
+    const __m128i low = _mm_unpacklo_epi32(quads[q], quads[q + 4]);
+    const __m128i high = _mm_unpackhi_epi32(quads[q], quads[q + 4]);
+    char* at = records + (j + 4 * q) * size + i;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), low);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at + size), _mm_srli_si128(low, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 2 * size), high);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 3 * size), _mm_srli_si128(high, 8));
+  }
+}
+
+// The same interleaving in both halves of AVX2 registers: thirty-two records at once.
+__attribute__((target("avx2"))) void RestoreThirtyTwoRecords(const char* planes, int64_t count, int64_t size,
+                                                             int64_t i, int64_t j, char* records) {
+  __m256i row[8];
+  for (int r = 0; r < 8; ++r)
+    row[r] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(planes + (i + r) * count + j));
+  __m256i pairs[8], quads[8];
+  for (int r = 0; r < 4; ++r) {
+    pairs[2 * r] = _mm256_unpacklo_epi8(row[2 * r], row[2 * r + 1]);
+    pairs[2 * r + 1] = _mm256_unpackhi_epi8(row[2 * r], row[2 * r + 1]);
+  }
+  for (int h = 0; h < 2; ++h) {
+    const int p = 4 * h;
+    quads[4 * h] = _mm256_unpacklo_epi16(pairs[p], pairs[p + 2]);
+    quads[4 * h + 1] = _mm256_unpackhi_epi16(pairs[p], pairs[p + 2]);
+    quads[4 * h + 2] = _mm256_unpacklo_epi16(pairs[p + 1], pairs[p + 3]);
+    quads[4 * h + 3] = _mm256_unpackhi_epi16(pairs[p + 1], pairs[p + 3]);
+  }
+  for (int q = 0; q < 4; ++q) {
+    const __m256i low = _mm256_unpacklo_epi32(quads[q], quads[q + 4]);
+    const __m256i high = _mm256_unpackhi_epi32(quads[q], quads[q + 4]);
+    // The low halves hold records 4q .. 4q + 3, the high halves the same sixteen further on.
+    for (int half = 0; half < 2; ++half) {
+      const __m128i l = half ? _mm256_extracti128_si256(low, 1) : _mm256_castsi256_si128(low);
+      const __m128i hi = half ? _mm256_extracti128_si256(high, 1) : _mm256_castsi256_si128(high);
+      char* at = records + (j + 16 * half + 4 * q) * size + i;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(at), l);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(at + size), _mm_srli_si128(l, 8));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 2 * size), hi);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 3 * size), _mm_srli_si128(hi, 8));
+    }
+  }
+}
+#endif
+
+// Records first..last - 1, bytes i..i + 7, from eight planes: thirty-two or sixteen records at a time
+// where the processor interleaves bytes, then eight at a time as 8 x 8 tiles.
 void RestoreEightPlanes(const char* planes, int64_t count, int64_t size, int64_t i, int64_t first,
                         int64_t last, char* records) {
   int64_t j = first;
+#ifdef __SSE2__
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2)
+    for (; j + 32 <= last; j += 32) RestoreThirtyTwoRecords(planes, count, size, i, j, records);
+  for (; j + 16 <= last; j += 16) RestoreSixteenRecords(planes, count, size, i, j, records);
+#endif
   for (; j + 8 <= last; j += 8) {
     uint64_t tile[8];
     for (int r = 0; r < 8; ++r) std::memcpy(&tile[r], planes + (i + r) * count + j, 8);

@@ -4,22 +4,26 @@
 
 namespace {
 
-// A copy of the text as it is stored: an empty text for null or empty.
-CVZString16* CopyText(const CVZString16* text) {
-  auto* copy = new CVZString16;
-  if (text && text->Ptr() && text->GetLength() > 0) copy->Copy(text->Ptr(), text->GetLength());
-  return copy;
-}
-
-void DestroyRows(CVZArrayPtr<CVZArrayPtr<CVZString16> >* rows) {
-  if (!rows) return;
-  for (int i = 0; i < rows->GetSize(); ++i) {
-    if (CVZArrayPtr<CVZString16>* row = rows->GetAt(i)) row->DestroyAll();
-  }
-  rows->DestroyAll();
+const unsigned short* Units(const QString& text) {
+  return reinterpret_cast<const unsigned short*>(text.utf16());
 }
 
 }  // namespace
+
+void CSqlQueryData::Texts::Add(const unsigned short* text, int length) {
+  if (text && length > 0) units.insert(units.end(), text, text + length);
+  ends.push_back(static_cast<uint32_t>(units.size()));
+}
+
+void CSqlQueryData::Texts::Clear() {
+  units.clear();
+  ends.clear();
+}
+
+void CSqlQueryData::NamesDeleter::operator()(CVZArrayPtr<CVZString16>* names) const {
+  names->DestroyAll();
+  delete names;
+}
 
 CSqlQueryData::CSqlQueryData() = default;
 
@@ -27,11 +31,7 @@ CSqlQueryData::CSqlQueryData(const CSqlQueryData& other) {
   CopyFrom(other);
 }
 
-CSqlQueryData::~CSqlQueryData() {
-  RemoveAll();
-  delete m_pFieldNames;
-  delete m_pRows;
-}
+CSqlQueryData::~CSqlQueryData() = default;
 
 CSqlQueryData& CSqlQueryData::operator=(const CSqlQueryData& other) {
   if (this != &other) {
@@ -42,62 +42,92 @@ CSqlQueryData& CSqlQueryData::operator=(const CSqlQueryData& other) {
 }
 
 void CSqlQueryData::CopyFrom(const CSqlQueryData& other) {
-  for (int i = 0; other.m_pFieldNames && i < other.m_pFieldNames->GetSize(); ++i) {
-    AddFieldName(other.m_pFieldNames->GetAt(i));
-  }
-  for (int i = 0; other.m_pRows && i < other.m_pRows->GetSize(); ++i) {
-    AddQueryDataOne(other.m_pRows->GetAt(i));
-  }
+  m_names = other.m_names;
+  m_cells = other.m_cells;
+  m_rowEnds = other.m_rowEnds;
+  m_nRow = other.m_nRow;
+  m_nCol = other.m_nCol;
 }
 
 void CSqlQueryData::RemoveAll() {
-  if (m_pFieldNames) m_pFieldNames->DestroyAll();
-  DestroyRows(m_pRows);
-  delete m_pCachedCell;
-  m_pCachedCell = nullptr;
+  m_names.Clear();
+  m_cells.Clear();
+  m_rowEnds.clear();
+  m_pFieldNames.reset();
+  m_pCachedCell.reset();
   m_nRow = 0;
   m_nCol = 0;
 }
 
+void CSqlQueryData::Reserve(int rows, int cells, int units) {
+  m_rowEnds.reserve(static_cast<size_t>(rows));
+  m_cells.ends.reserve(static_cast<size_t>(cells));
+  m_cells.units.reserve(static_cast<size_t>(units));
+}
+
 void CSqlQueryData::AddFieldName(const CVZString16* name) {
   if (!name || !name->Ptr() || name->GetLength() == 0) return;
-  if (!m_pFieldNames) m_pFieldNames = new CVZArrayPtr<CVZString16>;
-  m_pFieldNames->Add(CopyText(name));
-  m_nCol = m_pFieldNames->GetSize();
+  m_names.Add(name->Ptr(), name->GetLength());
+  m_pFieldNames.reset();
+  m_nCol = m_names.Size();
 }
 
 void CSqlQueryData::AddFieldName(const QString& name) {
-  CVZString16 text;
-  if (CopyNSStringToVZString(name, text)) AddFieldName(&text);
+  if (name.isEmpty()) return;
+  m_names.Add(Units(name), static_cast<int>(name.size()));
+  m_pFieldNames.reset();
+  m_nCol = m_names.Size();
+}
+
+void CSqlQueryData::EndRow() {
+  m_rowEnds.push_back(static_cast<uint32_t>(m_cells.Size()));
+  m_nRow = static_cast<int32_t>(m_rowEnds.size());
 }
 
 void CSqlQueryData::AddQueryDataOne(const CVZArrayPtr<CVZString16>* cells) {
   if (!cells) return;
-  auto* row = new CVZArrayPtr<CVZString16>;
-  row->ResetSize(cells->GetSize());  // one allocation instead of growing slot by slot
-  for (int i = 0; i < cells->GetSize(); ++i) row->Add(CopyText(cells->GetAt(i)));
-  if (!m_pRows) m_pRows = new CVZArrayPtr<CVZArrayPtr<CVZString16> >;
-  m_pRows->Add(row);
-  m_nRow = m_pRows->GetSize();
+  for (int i = 0; i < cells->GetSize(); ++i) {
+    const CVZString16* cell = cells->GetAt(i);
+    m_cells.Add(cell ? cell->Ptr() : nullptr, cell && cell->Ptr() ? cell->GetLength() : 0);
+  }
+  EndRow();
+}
+
+void CSqlQueryData::AddQueryDataOne(const CVZString16* const* cells, int count) {
+  if (!cells) return;
+  for (int i = 0; i < count; ++i) {
+    const CVZString16* cell = cells[i];
+    m_cells.Add(cell ? cell->Ptr() : nullptr, cell && cell->Ptr() ? cell->GetLength() : 0);
+  }
+  EndRow();
 }
 
 void CSqlQueryData::AddQueryDataOne(const QStringList& cells) {
-  CVZArrayPtr<CVZString16> row;
-  for (const QString& cell : cells) {
-    auto* text = new CVZString16;
-    CopyNSStringToVZString(cell, *text);
-    row.Add(text);
-  }
-  AddQueryDataOne(&row);
-  row.DestroyAll();
+  for (const QString& cell : cells) m_cells.Add(Units(cell), static_cast<int>(cell.size()));
+  EndRow();
 }
 
 CVZString16* CSqlQueryData::GetCell(int row, int col) {
-  if (row < 0 || row >= m_nRow || col < 0 || col >= m_nCol || !m_pRows) return nullptr;
-  CVZArrayPtr<CVZString16>* cells = m_pRows->GetAt(row);
-  const CVZString16* cell = cells ? cells->GetAt(col) : nullptr;
-  if (!cell || !cell->Ptr() || cell->GetLength() == 0) return nullptr;
-  delete m_pCachedCell;
-  m_pCachedCell = CopyText(cell);
-  return m_pCachedCell;
+  if (row < 0 || row >= m_nRow || col < 0 || col >= m_nCol) return nullptr;
+  const uint32_t first = row == 0 ? 0 : m_rowEnds[static_cast<size_t>(row) - 1];
+  const int cell = static_cast<int>(first) + col;
+  if (cell >= static_cast<int>(m_rowEnds[static_cast<size_t>(row)])) return nullptr;
+  const int length = m_cells.Length(cell);
+  if (length == 0) return nullptr;
+  m_pCachedCell = std::make_unique<CVZString16>();
+  m_pCachedCell->Copy(m_cells.units.data() + m_cells.Begin(cell), length);
+  return m_pCachedCell.get();
+}
+
+const CVZArrayPtr<CVZString16>* CSqlQueryData::GetFieldName() const {
+  if (m_names.Size() == 0) return nullptr;
+  if (!m_pFieldNames) {
+    m_pFieldNames.reset(new CVZArrayPtr<CVZString16>);
+    for (int i = 0; i < m_names.Size(); ++i) {
+      auto* name = new CVZString16;
+      name->Copy(m_names.units.data() + m_names.Begin(i), m_names.Length(i));
+      m_pFieldNames->Add(name);
+    }
+  }
+  return m_pFieldNames.get();
 }

@@ -16,6 +16,9 @@ constexpr char kHistory[] = "frequency > 0";
 constexpr char kOrderByFrequency[] = "frequency DESC";
 constexpr char kShareTransferCodes[] = "code LIKE '43%' and ";
 constexpr unsigned short kFirstWideUnit = 0x100;
+// CJK Unified Ideographs Extension A through the Unified Ideographs block.
+constexpr unsigned short kFirstIdeograph = 0x3400;
+constexpr unsigned short kLastIdeograph = 0x9FFF;
 
 bool IsDigit(unsigned short unit) {
   return unit >= '0' && unit <= '9';
@@ -23,9 +26,8 @@ bool IsDigit(unsigned short unit) {
 
 // Whether a code of digits (or an index code "1A" and digits) can contain the lowered text: only digits,
 // the "a" of those index codes and LIKE's wildcards match one.
-bool DigitsCanContain(const CVZString16& text) {
-  for (int i = 0; i < text.GetLength(); ++i) {
-    const unsigned short unit = text.GetAt(i);
+bool DigitsCanContain(const std::u16string& text) {
+  for (const char16_t unit : text) {
     if (!IsDigit(unit) && unit != 'a' && unit != '%' && unit != '_') return false;
   }
   return true;
@@ -33,6 +35,33 @@ bool DigitsCanContain(const CVZString16& text) {
 
 void AddValue(VZStockSearchQuery& query, const QString& value) {
   query.m_aValues.Add(CopyNSStringToNewVZString(value));
+}
+
+// ASCII, and the CJK ideographs, which have no case: what lowering does to them is known here.
+bool LowersItself(const unsigned short* units, int length) {
+  for (int i = 0; i < length; ++i) {
+    const unsigned short unit = units[i];
+    if (unit >= 0x80 && (unit < kFirstIdeograph || unit > kLastIdeograph)) return false;
+  }
+  return true;
+}
+
+unsigned short LoweredUnit(unsigned short unit) {
+  return unit >= 'A' && unit <= 'Z' ? static_cast<unsigned short>(unit - 'A' + 'a') : unit;
+}
+
+// One unit of the basic plane, not a surrogate.
+void AppendUtf8(std::string& out, unsigned short unit) {
+  if (unit < 0x80) {
+    out += static_cast<char>(unit);
+  } else if (unit < 0x800) {
+    out += static_cast<char>(0xC0 | (unit >> 6));
+    out += static_cast<char>(0x80 | (unit & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (unit >> 12));
+    out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (unit & 0x3F));
+  }
 }
 
 QString LoweredText(const CVZString16& typed) {
@@ -44,18 +73,34 @@ QString LoweredText(const CVZString16& typed) {
 VZStockSearchPlan VZPlanStockSearch(const CVZString16& typed, VZStockSearchForm form, bool codesAreDigits) {
   using Match = VZStockSearchPlan::Match;
   VZStockSearchPlan plan;
-  if (typed.GetLength() == 0) {
+  const int length = typed.GetLength();
+  if (length == 0) {
     plan.match = form == VZStockSearchForm::kSearchPage ? Match::kHistory : Match::kNone;
     return plan;
   }
-  const QString text = LoweredText(typed);
-  CVZString16 lowered;
-  CopyNSStringToVZString(text, lowered);
-  plan.lowered = text.toStdString();
-  plan.literal = !text.contains(QLatin1Char('%')) && !text.contains(QLatin1Char('_')) &&
-                 QString::fromStdString(plan.lowered) == text;
+  // Typing runs a plan for every key: ASCII and the caseless ideographs are lowered here, without the
+  // platform's strings.
+  std::u16string lowered;
+  if (LowersItself(typed.Ptr(), length)) {
+    plan.lowered.reserve(static_cast<size_t>(3 * length));
+    bool wildcard = false;
+    for (int i = 0; i < length; ++i) {
+      const unsigned short unit = LoweredUnit(typed.Ptr()[i]);
+      wildcard = wildcard || unit == '%' || unit == '_';
+      AppendUtf8(plan.lowered, unit);
+    }
+    plan.literal = !wildcard;
+    lowered.resize(static_cast<size_t>(length));
+    for (int i = 0; i < length; ++i) lowered[static_cast<size_t>(i)] = LoweredUnit(typed.Ptr()[i]);
+  } else {
+    const QString text = LoweredText(typed);
+    lowered = text.toStdU16String();
+    plan.lowered = text.toStdString();
+    plan.literal = !text.contains(QLatin1Char('%')) && !text.contains(QLatin1Char('_')) &&
+                   QString::fromStdString(plan.lowered) == text;
+  }
   plan.share = form == VZStockSearchForm::kShareTransfer;
-  const unsigned short first = lowered.GetAt(0);
+  const unsigned short first = lowered.empty() ? 0 : lowered[0];
   if (first >= kFirstWideUnit) {
     plan.match = Match::kName;
   } else if (IsDigit(first)) {

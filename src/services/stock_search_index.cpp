@@ -279,13 +279,14 @@ void VZStockSearchIndex::OfferRowMatches(const VZStockSearchPlan& plan, const st
   // Per thread, so searches on several threads share nothing; a stamp marks this search's entries.
   thread_local std::vector<uint32_t> seen;
   thread_local std::vector<int> best;
+  thread_local std::vector<int> touched;
   thread_local uint32_t stamp = 0;
   if (seen.size() < m_groups.size() || ++stamp == 0) {
     seen.assign(std::max(seen.size(), m_groups.size()), 0);
     best.resize(seen.size());
     stamp = 1;
   }
-  std::vector<int> touched;
+  touched.clear();
   const std::vector<int>& sorted = byName ? m_byName : m_byPinyin;
   auto key = [this, byName](int r) -> const std::string& {
     return byName ? m_rows[r].name : m_rows[r].pinyin;
@@ -367,15 +368,13 @@ void VZStockSearchIndex::Fill(const TopRows& top, CSqlQueryData& result) const {
   static const CVZString16 names[] = {CVZString16(VZU16(u"name"), 4), CVZString16(VZU16(u"code"), 4),
                                       CVZString16(VZU16(u"pinyin"), 6)};
   for (const CVZString16& name : names) result.AddFieldName(&name);
-  CVZArrayPtr<CVZString16> cells;
+  // Room for names, codes and pinyin of ordinary lengths; a longer row grows the buffer once.
+  constexpr int kUnitsPerRow = 24;
+  result.Reserve(top.Count(), 3 * top.Count(), kUnitsPerRow * top.Count());
   for (int i = 0; i < top.Count(); ++i) {
-    // Borrowed: the result copies them.
-    Row& row = const_cast<Row&>(m_rows[top.Row(i)]);
-    cells.Add(&row.shownName);
-    cells.Add(&row.shownCode);
-    cells.Add(&row.shownPinyin);
-    result.AddQueryDataOne(&cells);
-    cells.RemoveAll();
+    const Row& row = m_rows[top.Row(i)];
+    const CVZString16* cells[] = {&row.shownName, &row.shownCode, &row.shownPinyin};
+    result.AddQueryDataOne(cells, 3);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "chart/curve_menager.h"
 #include "chart_test_bars.h"
@@ -440,6 +442,101 @@ TEST(CurveArithmetic, ShortVisibleWindowsReadTheBandsFromTheHistory) {
   // Only a history shorter than the period gives no value.
   Computed early(ECurveTech_BOLL, bars.columns(), 5, 8);
   EXPECT_EQ(early.values(1), std::vector<double>(8, kNone));
+}
+
+// A long history, as a K-line page holds it: a random walk with a few empty markers.
+HandBars LongBars(int size) {
+  HandBars bars;
+  bars.open.clear();
+  bars.high.clear();
+  bars.low.clear();
+  bars.close.clear();
+  bars.volume.clear();
+  double c = 20;
+  for (int i = 0; i < size; ++i) {
+    c = std::max(1.0, c + 0.37 * std::sin(i * 1.7) + 0.11 * ((i * 31) % 7 - 3));
+    bars.close.push_back(c);
+    bars.open.push_back(c + 0.05 * ((i % 5) - 2));
+    bars.high.push_back(c + 0.2 + 0.01 * (i % 13));
+    bars.low.push_back(c - 0.15 - 0.01 * (i % 11));
+    bars.volume.push_back(1e4 + (i * 7919) % 50000);
+  }
+  for (int i : {3, 401, 1222}) bars.close[static_cast<size_t>(i)] = kEmpty;
+  bars.high[900] = kEmpty;
+  bars.low[1500] = kEmptyUnsigned;
+  return bars;
+}
+
+void ExpectSameBits(const std::vector<double>& actual, const std::vector<double>& expected,
+                    const std::string& what) {
+  ASSERT_EQ(actual.size(), expected.size()) << what;
+  for (size_t j = 0; j < actual.size(); ++j)
+    EXPECT_EQ(std::memcmp(&actual[j], &expected[j], sizeof(double)), 0)
+        << what << " at " << j << ": " << actual[j] << " vs " << expected[j];
+}
+
+// The visible window of a long history gives bit for bit the values of the one-bar-at-a-time references:
+// the window sums side by side in lanes and the recursions over the history change no last place.
+TEST(CurveArithmetic, LongHistoriesGiveTheBarByBarValuesBitForBit) {
+  const HandBars bars = LongBars(2000);
+  struct Window {
+    int start;
+    int count;
+  };
+  for (const Window& w : {Window{1760, 240}, Window{0, 240}, Window{1999, 1}, Window{25, 203}}) {
+    const std::string at = " from " + std::to_string(w.start);
+    Computed kline(ECurveTech_KLINE, bars.columns(), w.start, w.count);
+    for (int r = 0; r < kline.pane.getDataArrayCount(); ++r) {
+      const CurveData& record = kline.pane.getDataArray()[r];
+      if (record.showType != kShowLine) continue;
+      ExpectSameBits(kline.values(r), Tail(RefAverage(bars.close, record.param), w.start, w.count),
+                     "MA" + std::to_string(record.param) + at);
+    }
+    Computed boll(ECurveTech_BOLL, bars.columns(), w.start, w.count);
+    const auto bands = RefBoll(bars.close, boll.pane.getDataArray()[1].param);
+    for (int r = 1; r <= 3; ++r) ExpectSameBits(boll.values(r), Tail(bands[r - 1], w.start, w.count), "BOLL" + at);
+    for (int type : {static_cast<int>(ECurveTech_RSI), static_cast<int>(ECurveTech_RSI_CLOUD)}) {
+      Computed rsi(type, bars.columns(), w.start, w.count);
+      for (int r = 0; r < rsi.pane.getDataArrayCount(); ++r)
+        ExpectSameBits(rsi.values(r), Tail(RefRsi(bars.close, rsi.pane.getDataArray()[r].param), w.start, w.count),
+                       "RSI" + at);
+    }
+    for (int type : {static_cast<int>(ECurveTech_KDJ), static_cast<int>(ECurveTech_KDJ_CLOUD)}) {
+      Computed kdj(type, bars.columns(), w.start, w.count);
+      const CurveData* records = kdj.pane.getDataArray();
+      const auto lines = RefKdj(bars, records[0].param, records[1].param, records[2].param);
+      for (int r = 0; r < 3; ++r) ExpectSameBits(kdj.values(r), Tail(lines[r], w.start, w.count), "KDJ" + at);
+    }
+    Computed wr(ECurveTech_WR, bars.columns(), w.start, w.count);
+    for (int r = 0; r < wr.pane.getDataArrayCount(); ++r)
+      ExpectSameBits(wr.values(r), Tail(RefWr(bars, wr.pane.getDataArray()[r].param), w.start, w.count), "WR" + at);
+  }
+}
+
+// A redraw resumes the recursive lines from the last run's state only over bars that did not change.
+TEST(CurveArithmetic, ChangedHistoryBarsRunTheRecursiveLinesAgain) {
+  const HandBars bars = LongBars(2000);
+  HandBars changed = bars;
+  changed.close[500] += 0.01;
+  changed.high[1700] += 0.5;
+  HandBars appended = bars;
+  appended.close.back() += 0.2;  // the last bar pushed again
+  auto expectRsiAndKdj = [](const HandBars& b, int start, int count, const std::string& what) {
+    Computed rsi(ECurveTech_RSI, b.columns(), start, count);
+    for (int r = 0; r < rsi.pane.getDataArrayCount(); ++r)
+      ExpectSameBits(rsi.values(r), Tail(RefRsi(b.close, rsi.pane.getDataArray()[r].param), start, count),
+                     "RSI " + what);
+    Computed kdj(ECurveTech_KDJ, b.columns(), start, count);
+    const CurveData* records = kdj.pane.getDataArray();
+    const auto lines = RefKdj(b, records[0].param, records[1].param, records[2].param);
+    for (int r = 0; r < 3; ++r) ExpectSameBits(kdj.values(r), Tail(lines[r], start, count), "KDJ " + what);
+  };
+  expectRsiAndKdj(bars, 1760, 240, "first run");
+  expectRsiAndKdj(changed, 1760, 240, "a bar before the window changed");
+  expectRsiAndKdj(bars, 1760, 240, "back to the first bars");
+  expectRsiAndKdj(appended, 1760, 240, "the last bar changed");
+  expectRsiAndKdj(bars, 1700, 240, "scrolled back");
+  expectRsiAndKdj(bars, 1759, 241, "one bar more");
 }
 
 TEST(CurveArithmetic, PriceBarsKeepTheirPartsUpToTheFirstEmptyOne) {

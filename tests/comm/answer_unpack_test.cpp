@@ -258,6 +258,9 @@ TEST(CVZUnzipTest, PackedFilesAreRestoredRecordByRecord) {
       {"tb3.0", 256, 7, 28},
       {"tb3.0", 512, 3, 28},
       {"tb3.0", 513, 110, 28},
+      // Records of eight bytes and more go thirty-two, sixteen and eight at a time, the rest one by one.
+      {"tb3.0", 250, 9, 28},
+      {"tb3.0", 59, 24, 28},
   };
   for (const Shape& s : shapes) {
     SCOPED_TRACE(std::string(s.signature) + " x" + std::to_string(s.count));
