@@ -121,7 +121,8 @@ function(vz_layer folder)
     add_library(vz_${folder} STATIC ${sources} ${headers})
     target_include_directories(vz_${folder} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(vz_${folder} PUBLIC ${ARG_DEPS})
-    vz_unity(vz_${folder})
+    # At the end of the folder's CMakeLists, so the settings it gives single files are seen first.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL vz_unity [[vz_${folder}]])")
   else()
     # A layer whose first sources have not landed yet.
     add_library(vz_${folder} INTERFACE)
