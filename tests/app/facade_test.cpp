@@ -186,7 +186,8 @@ struct WireCase {
   int pageId;
   int instanceId;
   std::string body;
-  // Trading requests travel encrypted: their text is read where the send path queues it, link down.
+  // Trading requests and texts carrying a password digest travel encrypted: their text is read where the
+  // send path queues it, link down.
   bool readQueued = false;
 };
 
@@ -224,7 +225,8 @@ std::vector<WireCase> WireCases() {
        1003, 3,
        "[3]\r\nid=2016\r\nhost=auth\r\nurl=verify?reqtype=pa_modify_active_info&account=user01"
        "&passwd=0123456789abcdef0123456789abcdef&mode=2&mobile=13800000000&source=001007&ismobile=1&type=1"
-       "&secflag=1"},
+       "&secflag=1",
+       true},
   };
 }
 
