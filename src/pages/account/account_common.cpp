@@ -42,9 +42,7 @@ bool VZAccountLinkUp() {
 }
 
 int VZAccountRequestType(const QString& text) {
-  const bool secret =
-      VZTextCarriesSecret(reinterpret_cast<const char*>(text.utf16()), int(text.size() * 2), false);
-  return secret ? static_cast<int>(kRequestTypeSealedPage) : 0;
+  return VZRequestTypeForText(0, reinterpret_cast<const char16_t*>(text.constData()), int(text.size()));
 }
 
 int VZSendAccountText(CompView* component, QString& text) {
