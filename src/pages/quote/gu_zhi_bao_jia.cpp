@@ -79,7 +79,7 @@ void GuZhiBaoJia::clearBeforeRequest() {
 }
 
 void GuZhiBaoJia::willAppear() {
-  reFreshAddOrDelBtn(isSelfStockCode());
+  followSelfStocks(btnAddStock);
   requestData(true);
 }
 
@@ -99,7 +99,7 @@ void GuZhiBaoJia::setData(CVZStuffBaseStruct* answer) {
     VZQuoteShowRiseOrFallTip(RiseOrFallTip, table);
     if (table->GetBodyTextClr()) fillColours(table);
   }
-  if (!answer->IsRealData()) reFreshAddOrDelBtn(isSelfStockCode());
+  if (!answer->IsRealData()) followSelfStocks(btnAddStock);
 }
 
 void GuZhiBaoJia::fillTexts(CVZStuffTableStruct* table) {

@@ -145,7 +145,7 @@ void JianBaoJia::willAppear() {
     guideImage->setParent(nullptr);
     guideImage->deleteLater();
   }
-  reFreshAddOrDelBtn(isSelfStockCode());
+  followSelfStocks(btnAddStock);
   requestData(true);
 }
 
@@ -164,7 +164,7 @@ void JianBaoJia::setData(CVZStuffBaseStruct* answer) {
     showStars(table);
     if (table->GetBodyTextClr()) fillColours(table);
   }
-  if (!answer->IsRealData()) reFreshAddOrDelBtn(isSelfStockCode());
+  if (!answer->IsRealData()) followSelfStocks(btnAddStock);
 }
 
 void JianBaoJia::fillTexts(CVZStuffTableStruct* table) {
