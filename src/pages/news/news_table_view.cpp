@@ -10,7 +10,6 @@
 #include "app/public_proxy.h"
 #include "app/sql_public_proxy.h"
 #include "app/ui_public_proxy.h"
-#include "comm/answer_resolver.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "kit/vz_containers.h"
@@ -121,12 +120,6 @@ void NewsTableView::setTableView(VZTableView* table) {
 void NewsTableView::onFinishInflate() {
   if (!_pTableView) setTableView(findChild<VZTableView*>());
   nextButton();
-  m_selfStockWatch.observe(QString::fromLatin1(kNoticeAddStockResult), [this](const QString&, const QVariantMap&) {
-    if (getPageId() == kVZNewsSelfStockPageId && isVisible()) {
-      _tipString.clear();
-      fullRefresh();
-    }
-  });
 }
 
 VZButton* NewsTableView::nextButton() {

@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "pages/news/news_feed.h"
-#include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
@@ -164,6 +163,4 @@ class NewsTableView : public CompView,
   int m_generation = 0;
   int m_loadsStarted = 0;
   int m_loadsEnded = 0;
-  // The self-stock news follow the list: the server's list may come after the page has asked.
-  VZObservations m_selfStockWatch{this};
 };

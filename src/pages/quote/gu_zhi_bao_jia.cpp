@@ -79,7 +79,7 @@ void GuZhiBaoJia::clearBeforeRequest() {
 }
 
 void GuZhiBaoJia::willAppear() {
-  followSelfStocks(btnAddStock);
+  reFreshAddOrDelBtn(isSelfStockCode());
   requestData(true);
 }
 
@@ -99,7 +99,7 @@ void GuZhiBaoJia::setData(CVZStuffBaseStruct* answer) {
     VZQuoteShowRiseOrFallTip(RiseOrFallTip, table);
     if (table->GetBodyTextClr()) fillColours(table);
   }
-  if (!answer->IsRealData()) followSelfStocks(btnAddStock);
+  if (!answer->IsRealData()) reFreshAddOrDelBtn(isSelfStockCode());
 }
 
 void GuZhiBaoJia::fillTexts(CVZStuffTableStruct* table) {

@@ -145,7 +145,7 @@ void JianBaoJia::willAppear() {
     guideImage->setParent(nullptr);
     guideImage->deleteLater();
   }
-  followSelfStocks(btnAddStock);
+  reFreshAddOrDelBtn(isSelfStockCode());
   requestData(true);
 }
 
@@ -164,7 +164,7 @@ void JianBaoJia::setData(CVZStuffBaseStruct* answer) {
     showStars(table);
     if (table->GetBodyTextClr()) fillColours(table);
   }
-  if (!answer->IsRealData()) followSelfStocks(btnAddStock);
+  if (!answer->IsRealData()) reFreshAddOrDelBtn(isSelfStockCode());
 }
 
 void JianBaoJia::fillTexts(CVZStuffTableStruct* table) {

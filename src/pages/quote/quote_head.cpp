@@ -7,7 +7,6 @@
 #include "app/public_proxy.h"
 #include "app/sql_public_proxy.h"
 #include "app/ui_public_proxy.h"
-#include "comm/answer_resolver.h"
 #include "comm/answer_structs.h"
 #include "kit/vz_color.h"
 #include "kit/vz_string.h"
@@ -154,16 +153,6 @@ void VZSetNamedImage(QWidget* imageView, const QString& name) {
 
 QString VZNamedImage(const QWidget* imageView) {
   return imageView ? imageView->property(kImageName).toString() : QString();
-}
-
-void QuoteHeadView::followSelfStocks(VZButton* button) {
-  m_selfStockButton = button;
-  VZQuoteShowAddOrDel(button, VZQuoteIsSelfStock(getStockCode()));
-  if (m_selfStockWatch.isEmpty()) {
-    m_selfStockWatch.observe(QString::fromLatin1(kNoticeAddStockResult), [this](const QString&, const QVariantMap&) {
-      VZQuoteShowAddOrDel(m_selfStockButton, VZQuoteIsSelfStock(getStockCode()));
-    });
-  }
 }
 
 void QuoteHeadView::requestData(bool queued) {

@@ -8,11 +8,9 @@
 #include <QColor>
 #include <QLabel>
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 #include "kit/vz_containers.h"
-#include "platform/notification_center.h"
 #include "ui/comp_view.h"
 
 class CVZString16;
@@ -91,13 +89,6 @@ class QuoteHeadView : public CompViewExForNewsBack {
 
   // The table of an answer that belongs to the code this head shows; null for any other answer.
   CVZStuffTableStruct* tableOfOwnCode(CVZStuffBaseStruct* answer) const;
-  // Shows the add/delete button for the self-stock list as it is now, and again each time the list
-  // changes (the server's list may come after the head's own answer, or before it).
-  void followSelfStocks(VZButton* button);
 
   QString m_curCodeRequest;
-
- private:
-  QPointer<VZButton> m_selfStockButton;
-  VZObservations m_selfStockWatch{this};
 };
