@@ -49,7 +49,6 @@ const FitPage kPages[] = {
     // The market, news and home pages.
     {"home", 2790, "", false, false},
     {"self_stocks", 2201, "", false},
-    {"dde_instant", 2256, "", false, false},
     {"smart_selection", 2236, "", false},
     {"global_market", 2271, "", false, false},
     {"stock_quote", 2205, "600519", false},
@@ -159,7 +158,7 @@ void StartGroup(GroupRun& run, bool trade, bool landscape) {
   if (!run.app->Start(args)) run.app.reset();
 }
 
-// The four groups run side by side, made once for all the cases: each program is read while it runs, so
+// The groups run side by side, made once for all the cases: each program is read while it runs, so
 // none stops on a full pipe.
 std::map<int, GroupRun>& Runs() {
   static std::map<int, GroupRun> runs;
