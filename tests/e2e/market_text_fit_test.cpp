@@ -4,118 +4,22 @@
 // together, and a value broken over two lines fail.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QImage>
-#include <QRectF>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "page_run.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "text_fit.h"
 
 namespace {
 
-struct Text {
-  QString text;
-  QRectF box;
-  QRectF visible;
-  // Drawn by a widget a scroll area shows in part: its rows may be cut at the scrolled edges.
-  bool scrolled = false;
-};
-
-std::vector<Text> ReadTexts(const QString& file) {
-  std::vector<Text> texts;
-  QFile in(file);
-  if (!in.open(QIODevice::ReadOnly)) return texts;
-  auto rect = [](const QString& part) {
-    const QStringList n = part.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return n.size() == 4 ? QRectF(n[0].toDouble(), n[1].toDouble(), n[2].toDouble(), n[3].toDouble()) : QRectF();
-  };
-  for (const QString& line : QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-    const QStringList parts = line.split(QStringLiteral(" | "));
-    if (parts.size() >= 4)
-      texts.push_back({parts.mid(3).join(QStringLiteral(" | ")), rect(parts[0]), rect(parts[1]),
-                       parts[2] == QStringLiteral("scrolled")});
-  }
-  return texts;
-}
-
-// Shown: some of the text lies in the drawing widget's visible area (scrolled-away rows do not count).
-bool Shown(const Text& t) {
-  return t.box.intersects(t.visible);
-}
-
-QString Describe(const Text& t) {
-  return QStringLiteral("\"%1\" at %2,%3 %4x%5")
-      .arg(t.text)
-      .arg(t.box.x())
-      .arg(t.box.y())
-      .arg(t.box.width())
-      .arg(t.box.height());
-}
-
-bool SameLine(const QRectF& a, const QRectF& b) {
-  const double common = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
-  return common > 0.5 * std::min(a.height(), b.height());
-}
-
-// One value: a number with its sign, point, per cent or unit, after a label such as "MA5:" or ":".
-bool IsOneValue(const QString& text) {
-  static const QRegularExpression value(QStringLiteral(R"(^([A-Z]*[0-9]*:)?[-+]?[0-9]+(\.[0-9]+)?[%万亿]?$)"));
-  return value.match(text.trimmed()).hasMatch();
-}
-
-// The faults of one page's texts, one a line.
-QStringList TextFaults(const std::vector<Text>& texts) {
-  QStringList faults;
-  constexpr double kSlack = 1.0;
-  std::vector<Text> shown;
-  for (const Text& t : texts) {
-    if (!Shown(t)) continue;
-    // A line box holds the font's whole ascent and descent, more than its glyphs: a fifth of it may lie
-    // outside; a scrolled widget's rows may be cut at its top and bottom.
-    const double v = t.scrolled ? 1e6 : std::max(4.0, t.box.height() / 5);
-    const QRectF room = t.visible.adjusted(-kSlack, -v, kSlack, v);
-    if (!room.contains(t.box)) faults << QStringLiteral("cut: ") + Describe(t);
-    shown.push_back({t.text, t.box.intersected(t.visible), t.visible, t.scrolled});
-  }
-  for (size_t i = 0; i < shown.size(); ++i) {
-    for (size_t j = i + 1; j < shown.size(); ++j) {
-      const Text& a = shown[i];
-      const Text& b = shown[j];
-      const QRectF common = a.box.intersected(b.box);
-      if (common.width() > 1 && common.height() > 3) {
-        faults << QStringLiteral("over each other: ") + Describe(a) + QStringLiteral(" / ") + Describe(b);
-        continue;
-      }
-      // On one line, closer than a space. One widget's text in several fonts (a CJK run beside a Latin one)
-      // or a label and its value drawn end to end meet within half a point.
-      if (SameLine(a.box, b.box)) {
-        const double gap = a.box.left() < b.box.left() ? b.box.left() - a.box.right() : a.box.left() - b.box.right();
-        const bool endToEnd = a.visible == b.visible && std::abs(gap) < 0.5;
-        if (gap < 1.5 && !endToEnd && common.width() <= 1)
-          faults << QStringLiteral("run together: ") + Describe(a) + QStringLiteral(" / ") + Describe(b);
-      }
-    }
-  }
-  // A value broken over two lines: the next text drawn starts a line below inside its box, and the two
-  // read as one value (two values stacked on purpose do not).
-  for (size_t i = 0; i + 1 < texts.size(); ++i) {
-    const Text& a = texts[i];
-    const Text& b = texts[i + 1];
-    if (!Shown(a) || a.visible != b.visible || !IsOneValue(a.text + b.text)) continue;
-    const bool below = std::abs(b.box.top() - a.box.bottom()) < 2.5;
-    if (below && b.box.left() >= a.box.left() - 0.5 && b.box.right() <= a.box.right() + 0.5)
-      faults << QStringLiteral("broken over two lines: ") + Describe(a) + QStringLiteral(" / ") + Describe(b);
-  }
-  return faults;
-}
+using vztest::Text;
 
 struct PageCase {
   const char* name;
@@ -160,9 +64,9 @@ TEST_P(MarketTextFitTest, EveryTextFitsItsPlace) {
   sim.Stop();
   ASSERT_FALSE(QImage(png).isNull());
 
-  const std::vector<Text> drawn = ReadTexts(texts);
+  const std::vector<Text> drawn = vztest::ReadTexts(texts);
   ASSERT_GT(drawn.size(), 20u) << "the page drew almost no text";
-  const QStringList faults = TextFaults(drawn);
+  const QStringList faults = vztest::TextFaults(drawn);
   EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
   for (const char* pattern : c.whole) {
     const QRegularExpression whole(QString::fromUtf8(pattern));

@@ -18,6 +18,11 @@ TEST(SettingsRulesTest, TheCommandTableAnswersEveryPositionAndNothingOutside) {
     EXPECT_EQ(VZSystemConfigCommand(section, row), kVZCommandNone) << section << "," << row;
 }
 
+TEST(SettingsRulesTest, TheHiddenUpdateGroupTakesNoRoom) {
+  for (int row : {0, 1}) EXPECT_EQ(VZSystemConfigRowHeight(kVZHiddenSection, row, 1), 0) << row;
+  EXPECT_EQ(VZSystemConfigRowHeight(2, 0, 1), 44);
+}
+
 TEST(SettingsRulesTest, TheStripHasOneLineUpToFourAppsAndTwoFromFive) {
   struct Case {
     int apps, lines;

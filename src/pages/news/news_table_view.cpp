@@ -20,6 +20,7 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
 #include "services/zixun_cache_manager.h"
+#include "ui/elided_label.h"
 #include "ui/frame_work.h"
 
 namespace {
@@ -599,7 +600,8 @@ VZTableViewCell* NewsTableView::cellForRowAtIndexPath(VZTableView* table, const 
     auto* cell = VZReusableNibCell<TableCellNews>(table, kVZNewsCellNib);
     const VZNewsListRow& news = _strArray[static_cast<size_t>(row)];
     if (news.fields.size() == 6) {
-      if (cell->zixunTitle) cell->zixunTitle->setText(news.fields.value(0));
+      // A long title ends in "…" within its line rather than cut at the cell's edge.
+      VZSetElidedText(cell->zixunTitle, news.fields.value(0));
       if (cell->zixunTime)
         cell->zixunTime->setText(VZCovertTime(news.fields.value(1), QDateTime::currentDateTime()).value_or(QString()));
       cell->setHasRead(QX_Middle_Public_Proxy::GetNewsHadRead(VZFeedInteger(news.fields.value(4))));

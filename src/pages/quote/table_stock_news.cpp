@@ -17,6 +17,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 #include "services/zixun_cache_manager.h"
+#include "ui/elided_label.h"
 #include "ui/frame_work.h"
 
 namespace {
@@ -276,10 +277,7 @@ VZTableViewCell* TableStockNews::cellForRowAtIndexPath(VZTableView* table, const
     const VZNewsRow& news = m_rows[static_cast<size_t>(row)];
     if (cell->zixunTitle) {
       // A long headline ends in "…" within its line rather than cut at the cell's edge.
-      cell->zixunTitle->ensurePolished();
-      cell->zixunTitle->setText(QFontMetrics(cell->zixunTitle->font())
-                                    .elidedText(news.fields.value(1), Qt::ElideRight,
-                                                cell->zixunTitle->contentsRect().width()));
+      VZSetElidedText(cell->zixunTitle, news.fields.value(1));
       const bool read = QX_Middle_Public_Proxy::GetNewsHadRead(news.newsId());
       QPalette palette = cell->zixunTitle->palette();
       palette.setColor(QPalette::WindowText, read ? kVZNewsReadColour : kVZNewsUnreadColour);

@@ -42,6 +42,7 @@ QRectF VZRecommendIconFrame(int index) {
 }
 
 double VZSystemConfigRowHeight(int section, int row, int recommendRow) {
+  if (section == kVZHiddenSection) return 0;
   if (section == kVZRecommendSection && row == 0 && recommendRow > 0)
     return recommendRow == 1 ? kStripOneLine : kStripTwoLines;
   return kRowHeight;

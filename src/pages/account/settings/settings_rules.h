@@ -21,6 +21,8 @@ inline constexpr int kVZCommandRotationSwitch = -5;
 inline constexpr int kVZCommandAboutPage = 4;
 
 inline constexpr int kVZRecommendSection = 4;
+// The update check's group: its rows are laid out but not shown, and take no room.
+inline constexpr int kVZHiddenSection = 3;
 inline constexpr int kVZRecommendStripMax = 8;
 inline constexpr double kVZRecommendDueSeconds = 1800;
 inline constexpr int kVZRecommendPageSize = 20;

@@ -18,6 +18,7 @@
 #include "platform/plist.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/look.h"
 #include "platform/ui/switch_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "services/url_cache.h"
@@ -30,6 +31,8 @@ constexpr char kStripReuseId[] = "recommendTable_Queue";
 constexpr char kSwitchName[] = "settingsSwitch";
 const QRectF kSwitchFrame(206, 8, 51, 28);
 const QColor kIconTitle(115, 116, 118);
+// The row width the strip's icon places are given for.
+constexpr double kStripWidth = 320;
 
 bool NoSectionTwoRest() {
   const CVZString16* text = VZGetStringWithId(kVZNoHideSectionTwoString);
@@ -158,6 +161,19 @@ double TableSystemConfigView::heightForRowAtIndexPath(VZTableView*, const VZInde
   return VZSystemConfigRowHeight(indexPath.section, indexPath.row, _recommendRow);
 }
 
+// The update check's group is hidden whole: no title over an empty gap.
+QString TableSystemConfigView::titleForHeaderInSection(VZTableView* table, int section) {
+  return section == kVZHiddenSection ? QString() : VZGroupedSettingsBase::titleForHeaderInSection(table, section);
+}
+
+double TableSystemConfigView::heightForHeaderInSection(VZTableView*, int section) {
+  return section == kVZHiddenSection ? 0 : -1;
+}
+
+double TableSystemConfigView::heightForFooterInSection(VZTableView*, int section) {
+  return section == kVZHiddenSection ? 0 : -1;
+}
+
 VZTableViewCell* TableSystemConfigView::cellForRowAtIndexPath(VZTableView* table,
                                                               const VZIndexPath& indexPath) {
   if (indexPath.section == 1 && (indexPath.row == 1 || indexPath.row == 2))
@@ -217,11 +233,15 @@ VZTableViewCell* TableSystemConfigView::recommendCell(const VZIndexPath& indexPa
 void TableSystemConfigView::fillStrip(VZTableViewCell* cell) {
   const QVariantList& entries = m_pList->entries();
   const int count = std::min(static_cast<int>(entries.size()), kVZRecommendStripMax);
+  // The strip's places are set for a row as wide as the screen; the grouped row is narrower by its
+  // insets, so the strip is centred in it and its last icons are not cut at the row's end.
+  const double rowWidth = _mainTableView ? _mainTableView->width() - 2 * vzlook::kGroupInset : kStripWidth;
+  const double shift = (rowWidth - kStripWidth) / 2;
   for (int i = 0; i < count; ++i) {
     const QVariantMap entry = entries[i].toMap();
     auto* icon = QXUIFrameWork::takeFirstOfNib<RecommendView>(QString::fromLatin1(kVZRecommendViewNib));
     if (!icon) icon = new RecommendView();
-    icon->setFrame(VZRecommendIconFrame(i));
+    icon->setFrame(VZRecommendIconFrame(i).translated(shift, 0));
     if (icon->title()) {
       if (entry.contains(QStringLiteral("title")))
         icon->title()->setText(entry.value(QStringLiteral("title")).toString());
@@ -237,7 +257,7 @@ void TableSystemConfigView::fillStrip(VZTableViewCell* cell) {
 void TableSystemConfigView::willDisplayCell(VZTableView*, VZTableViewCell* cell,
                                             const VZIndexPath& indexPath) {
   // The update check's group is laid out but not shown.
-  VZSetHidden(cell, indexPath.section == 3);
+  VZSetHidden(cell, indexPath.section == kVZHiddenSection);
 }
 
 void TableSystemConfigView::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {

@@ -71,6 +71,9 @@ class TableSystemConfigView : public VZGroupedSettingsBase {
   int numberOfSectionsInTableView(VZTableView*) override;
   int numberOfRowsInSection(VZTableView* table, int section) override;
   double heightForRowAtIndexPath(VZTableView*, const VZIndexPath& indexPath) override;
+  QString titleForHeaderInSection(VZTableView*, int section) override;
+  double heightForHeaderInSection(VZTableView*, int section) override;
+  double heightForFooterInSection(VZTableView*, int section) override;
   VZTableViewCell* cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
   void willDisplayCell(VZTableView*, VZTableViewCell* cell, const VZIndexPath& indexPath) override;
   void didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;

@@ -1,0 +1,228 @@
+// Every market and trading page of the table, opened by the page tool against vz-sim with its own data
+// (sim/answers.conf), in portrait and in landscape: no text a page draws leaves the widget that draws it
+// or the window. One run of the program opens each page of a group (market or trading, one turn) in turn
+// and writes its picture and its texts; each page is one case.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "market_journey.h"
+#include "page_run.h"
+#include "program_process.h"
+#include "sim_process.h"
+#include "support/temp_dir.h"
+#include "text_fit.h"
+#include "trade_logins.h"
+
+namespace {
+
+struct FitPage {
+  const char* name;
+  int page;
+  // The stock or index the page shows ("" for none).
+  const char* code;
+  // Opened after the trading login.
+  bool trade;
+  // Checked in landscape too.
+  bool wide = true;
+};
+
+const FitPage kPages[] = {
+    // The market, news and home pages.
+    {"home", 2790, "", false, false},
+    {"self_stocks", 2201, "", false},
+    {"smart_selection", 2236, "", false},
+    {"global_market", 2271, "", false, false},
+    {"stock_quote", 2205, "600519", false},
+    {"index_quote", 2210, "1A0001", false},
+    {"fenshi", 2214, "600000", false},
+    {"kline", 2216, "600000", false},
+    {"index_kline", 2225, "1A0001", false},
+    {"stock_news", 2233, "600000", false},
+    {"stock_notices", 2263, "600000", false},
+    {"level2_menu", 2784, "", false},
+    {"feature_tables", 2786, "", false},
+    {"news_list", 2701, "", false},
+    {"news_commentary", 2713, "", false},
+    {"self_stock_news", 2703, "", false},
+    {"headlines", 2714, "", false},
+    {"news_columns", 2719, "", false},
+    {"news_column", 2706, "", false},
+    {"stock_pool", 2715, "", false},
+    {"stock_search", 2800, "", false},
+    {"settings", 2030, "", false},
+    {"system_settings", 2007, "", false},
+    {"about", 2031, "", false},
+    {"personal_centre", 2050, "", false},
+    {"message_centre", 2721, "", false},
+    {"warnings", 2105, "", false},
+    // The trading pages (portrait only: the tips panel after the login is not always in front in time
+    // after a turn).
+    {"trade_buy", 2604, "", true, false},
+    {"trade_sell", 2626, "", true, false},
+    {"trade_cancel", 2606, "", true, false},
+    {"trade_positions", 2605, "", true, false},
+    {"trade_queries", 2607, "", true, false},
+    {"trade_day_trades", 2609, "", true, false},
+    {"trade_day_orders", 2610, "", true, false},
+    {"trade_history_trades", 2611, "", true, false},
+    {"trade_history_orders", 2612, "", true, false},
+    {"trade_allotments", 2613, "", true, false},
+    {"trade_lottery", 2614, "", true, false},
+    {"bank_to_securities", 2621, "", true, false},
+    {"securities_to_bank", 2624, "", true, false},
+    {"bank_transfers", 2625, "", true, false},
+    {"fund_menu", 2631, "", true, false},
+    {"fund_purchase", 2634, "", true, false},
+};
+
+struct FitCase {
+  FitPage page;
+  bool landscape;
+};
+
+std::vector<FitCase> Cases() {
+  std::vector<FitCase> cases;
+  for (bool landscape : {false, true})
+    for (const FitPage& page : kPages)
+      if (!landscape || page.wide) cases.push_back({page, landscape});
+  return cases;
+}
+
+// vz-sim's own configuration, as it runs by itself, on a free port.
+std::string SimOwnData() {
+  std::ifstream conf(std::string(VZ_SOURCE_DIR) + "/sim/answers.conf");
+  std::stringstream whole;
+  whole << conf.rdbuf();
+  return std::regex_replace(whole.str(), std::regex("(^|\n)port [0-9]+"), "$1port 0");
+}
+
+// One group's run (market or trading pages, one turn): vz-sim and the program, each page's texts file.
+struct GroupRun {
+  vztest::TempDir dir;
+  std::unique_ptr<vztest::SimProcess> sim;
+  std::unique_ptr<vztest::ProgramProcess> app;
+  QString said;
+  bool ended = false;
+};
+
+std::string GroupSteps(const GroupRun& run, bool trade, bool landscape) {
+  // The trading login, then the 关闭 of the broker's tips panel that follows it.
+  std::string steps = trade ? vztest::kTradeLogin + "wait 2000\nsettle\ntap-text 关闭\nsettle\n" : std::string();
+  if (landscape) steps += "rotate\nsettle\n";
+  for (const FitPage& page : kPages) {
+    if (page.trade != trade || (landscape && !page.wide)) continue;
+    steps += "open " + std::to_string(page.page) + (*page.code ? std::string(" ") + page.code : "") + "\n";
+    steps += "settle\nshot " + run.dir.File(page.name + std::string(".png")) + "\n";
+  }
+  return steps;
+}
+
+int GroupKey(bool trade, bool landscape) {
+  return int(trade) * 2 + int(landscape);
+}
+
+// The program ends itself after this many seconds, the test waits a little longer.
+constexpr int kRunSeconds = 1200;
+
+void StartGroup(GroupRun& run, bool trade, bool landscape) {
+  vztest::WriteSteps(run.dir.File("steps.txt"), GroupSteps(run, trade, landscape));
+  QDir().mkpath(QString::fromStdString(run.dir.File("sim")));
+  run.sim = std::make_unique<vztest::SimProcess>(run.dir.File("sim"));
+  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(*run.sim, SimOwnData());
+  if (!ports) return;
+  run.app = std::make_unique<vztest::ProgramProcess>(run.dir.path(), ports->quote, ports->http);
+  QStringList args = {"--quit-after",  QString::number(kRunSeconds), "--shot", "2790",
+                      QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
+                      QString::fromStdString(run.dir.File("steps.txt")), "--shot-texts",
+                      QString::fromStdString(run.dir.File("end.txt"))};
+  args << vzjourney::kGuidesSeen;
+  if (!run.app->Start(args)) run.app.reset();
+}
+
+// The groups run side by side, made once for all the cases: each program is read while it runs, so
+// none stops on a full pipe.
+std::map<int, GroupRun>& Runs() {
+  static std::map<int, GroupRun> runs;
+  if (!runs.empty()) return runs;
+  for (bool trade : {false, true})
+    for (bool landscape : {false, true})
+      if (std::any_of(std::begin(kPages), std::end(kPages),
+                      [&](const FitPage& p) { return p.trade == trade && (!landscape || p.wide); }))
+        StartGroup(runs[GroupKey(trade, landscape)], trade, landscape);
+  QElapsedTimer clock;
+  clock.start();
+  const QString never = QStringLiteral("\x01");
+  for (bool running = true; running && clock.elapsed() < (kRunSeconds + 120) * 1000;) {
+    running = false;
+    for (auto& [key, run] : runs) {
+      if (!run.app || run.ended) continue;
+      // Reads what it said; a program that has ended has no process id.
+      run.app->WaitForSaid(never, 200);
+      if (run.app->ProcessId() != 0) {
+        running = true;
+        continue;
+      }
+      run.app->WaitForEnd(1000);
+      run.ended = run.app->NormalExit();
+    }
+  }
+  for (auto& [key, run] : runs) {
+    if (!run.app) continue;
+    run.said = run.app->Said();
+    run.sim->Stop();
+  }
+  return runs;
+}
+
+void PrintTo(const FitCase& c, std::ostream* out) {
+  *out << (c.landscape ? "landscape " : "portrait ") << c.page.page;
+}
+
+class PagesTextFitTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(PagesTextFitTest, NoTextLeavesItsWidgetOrTheWindow) {
+  const FitCase& c = GetParam();
+  const GroupRun& run = Runs()[GroupKey(c.page.trade, c.landscape)];
+  ASSERT_TRUE(run.app) << "the program or vz-sim did not start";
+  ASSERT_TRUE(run.ended) << run.said.toStdString();
+  const QString png = QString::fromStdString(run.dir.File(c.page.name + std::string(".png")));
+  const QString file = png + QStringLiteral(".txt");
+  ASSERT_TRUE(QFileInfo::exists(file))
+      << "page " << c.page.page << " was not shot\n" << run.said.toStdString();
+  const QImage picture(png);
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.width() > picture.height(), c.landscape);
+  if (const char* keep = std::getenv("VZ_TEXT_FIT_SHOTS"))
+    picture.save(QString("%1/%2%3.png").arg(keep, c.landscape ? "wide_" : "", c.page.name));
+
+  const std::vector<vztest::Text> drawn = vztest::ReadTexts(file);
+  ASSERT_FALSE(drawn.empty()) << "page " << c.page.page << " drew no text";
+  const QStringList cut = vztest::CutTexts(drawn);
+  EXPECT_TRUE(cut.isEmpty()) << "page " << c.page.page << ":\n" << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PagesTextFitTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<FitCase>& info) {
+                           return std::string(info.param.landscape ? "wide_" : "") + info.param.page.name;
+                         });
+
+}  // namespace
