@@ -9,6 +9,8 @@ option(VZ_UNITY "Compile each folder's files in groups, one compile a group" ON)
 set(VZ_UNITY_SIZE 10 CACHE STRING "How many files one group compile takes")
 # Files whose file-local names clash with a neighbour's, so they compile alone (one path a line).
 file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity_alone.txt VZ_UNITY_ALONE REGEX "^[^#]")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/cmake/unity_alone.txt)
 
 # A file that moc reads itself, or that has settings of its own, is compiled alone.
 function(_vz_unity_eligible source out)
