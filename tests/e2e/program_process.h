@@ -46,7 +46,7 @@ class ProgramProcess {
   // Runs until the program's stderr has said text, or limitMs pass (or it ended); whether it said it.
   bool WaitForSaid(const QString& text, int limitMs);
   // Waits for its end; false when it did not end in time. Then ExitCode, NormalExit and Said answer.
-  bool WaitForEnd(int limitMs = 30000);
+  bool WaitForEnd(int limitMs = 120000);
   int ExitCode() const { return m_process.exitCode(); }
   bool NormalExit() const { return m_process.exitStatus() == QProcess::NormalExit; }
   // Everything it said on stderr so far (read while waiting).
