@@ -165,7 +165,8 @@ bool ProgramProcess::WaitForSaid(const QString& text, int limitMs) {
 
 bool ProgramProcess::WaitForEnd(int limitMs) {
   limitMs = ScaledMs(limitMs);
-  const bool ended = m_process.waitForFinished(limitMs);
+  // waitForFinished answers false for a program that has already ended.
+  const bool ended = m_process.state() == QProcess::NotRunning || m_process.waitForFinished(limitMs);
   Said();
   if (!ended) {
     // A program that hangs is ended, and what it said shows why.
