@@ -287,50 +287,6 @@ TEST_F(TradeDataGridTest, AnswersBringTheirColumnsAndPagesTurnOnPulls) {
   EXPECT_EQ(grid->startrow(), 0);
 }
 
-// The labels of one answer serve the next of the same shape: titles, widths and places follow the new
-// answer; an answer of other columns gets labels of its own.
-TEST_F(TradeDataGridTest, EachAnswerRetitlesAndRelaysTheLabelsItFinds) {
-  TradeDataGridComponent* grid = Grid();
-  m_pages.back()->show();
-  auto titleOf = [grid](int column) {
-    QWidget* holder = column == 0 ? static_cast<QWidget*>(grid->vTopLeft()) : grid->vTopRight();
-    for (VZButton* button : holder->findChildren<VZButton*>())
-      if (button->tag() == column) return button->title(VZControlState::Normal);
-    return QStringLiteral("<none>");
-  };
-  auto cell = [grid](int row, int column) {
-    return qobject_cast<QLabel*>(VZViewWithTag(grid, VZGridLabelTag(row, column, grid->cellHeight())));
-  };
-  Answer first(kThree, 40, 0, 40);
-  grid->setData(first.answer());
-  QLabel* kept = cell(7, 2);
-  ASSERT_NE(kept, nullptr);
-  const QList<double> narrow = grid->cellWidths();
-
-  const std::vector<Column> renamed = {{2103, u"名称"}, {2102, u"代码"}, {2127, u"成交数量"}};
-  Answer second(renamed, 40, 0, 40, false, [](int id, int row) {
-    return id == 2102 && row == 3 ? std::u16string(u"一个很长很长很长的证券代码") : std::u16string(u"1");
-  });
-  grid->setData(second.answer());
-  EXPECT_EQ(cell(7, 2), kept) << "the same shape keeps its labels";
-  EXPECT_EQ(titleOf(0), "名称");
-  EXPECT_EQ(titleOf(2), "成交数量");
-  EXPECT_EQ(grid->arrayPreId(), (QStringList{"2103", "2102", "2127"}));
-  EXPECT_EQ(Label(grid, 3, 1), "一个很长很长很长的证券代码");
-  EXPECT_EQ(Label(grid, 39, 2), "1");
-  const QList<double> wide = grid->cellWidths();
-  EXPECT_GT(wide[1], narrow[1]);
-  EXPECT_EQ(cell(7, 1)->geometry().width(), static_cast<int>(wide[1]));
-  EXPECT_EQ(cell(7, 2)->geometry().x(), static_cast<int>(wide[1])) << "the third column after the wider second";
-
-  const std::vector<Column> two = {{2103, u"名称"}, {2102, u"代码"}};
-  Answer third(two, 40, 0, 40);
-  grid->setData(third.answer());
-  EXPECT_EQ(cell(7, 2), nullptr) << "no label of a column the answer lacks";
-  EXPECT_EQ(titleOf(2), "<none>");
-  EXPECT_EQ(Label(grid, 7, 1), "2102.7");
-}
-
 TEST_F(TradeDataGridTest, RowsGoToTheDelegateAsDictionariesAndTitlesDoNotSort) {
   TradeDataGridComponent* grid = Grid();
   NotingBusiness* business = m_business.back();

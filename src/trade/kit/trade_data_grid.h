@@ -175,18 +175,7 @@ class TradeDataGridComponent : public QXDataGridComponent {
   QList<double> _cellWidthArr;
 
  private:
-  // The title buttons and cell labels shown, row by row, and the shape they were made for.
-  struct LabelPool {
-    int columns = -1;
-    int rows = -1;
-    double cellHeight = 0;
-    QList<QPointer<VZButton>> titles;
-    QList<QPointer<QLabel>> cells;
-    bool fits(int columns, int rows, double cellHeight) const;
-  };
-
   void init();
-  void makeLabelPool(int columns, int rows);
   // The margin pages' filter and query texts, once.
   void observeOnce(const char* name, ObjectHandler handler);
   void takeTable(CVZStuffTableStruct* table, bool direct);
@@ -196,5 +185,4 @@ class TradeDataGridComponent : public QXDataGridComponent {
   std::shared_ptr<TradeTextEffects> m_effects;
   std::unique_ptr<TradeTextHandler> m_texts;
   VZObservations m_shown{this};
-  LabelPool m_pool;
 };
