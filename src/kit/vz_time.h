@@ -98,8 +98,9 @@ enum VZ_TIME_STRING_PARMS_TYPE {
   VZ_TIME_STRING_PARMS_RELATIVE = 5,  // seconds since 1970 and microseconds
 };
 
-// Whether VZGetTimeString separates the fields.
-enum VZ_TIME_STRING_FORMAT_TYPE {
+// Whether VZGetTimeString separates the fields. Its type is fixed so that any number read from a caller is
+// a value of it, and an unknown one is told apart rather than undefined.
+enum VZ_TIME_STRING_FORMAT_TYPE : int {
   VZ_TIME_STRING_FORMAT_RUN_TOGETHER = 0,
   VZ_TIME_STRING_FORMAT_SEPARATED = 1,
 };

@@ -170,8 +170,8 @@ TEST(CurveDrawTool, LongCurvesAreOneLineAcrossBufferRefills) {
   CurveDrawTool::drawCurveWithoutIvnalidPoints(c.ctx(), points.data(), static_cast<int>(points.size()), kInk);
   std::vector<int> xs = c.inkedX(5);
   std::vector<int> missing;
-  std::set_difference(Range(0, 649).begin(), Range(0, 649).end(), xs.begin(), xs.end(),
-                      std::back_inserter(missing));
+  const std::vector<int> all = Range(0, 649);
+  std::set_difference(all.begin(), all.end(), xs.begin(), xs.end(), std::back_inserter(missing));
   EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing);  // no gap where the buffer refilled
   EXPECT_LE(xs.back(), 650);
 }

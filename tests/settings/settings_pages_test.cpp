@@ -239,7 +239,10 @@ TEST_F(SettingsPagesTest, TheStripShowsAtMostEightIconsOnOneOrTwoLines) {
     m_pages.emplace_back(strip);
     const QList<RecommendView*> icons = strip->findChildren<RecommendView*>();
     ASSERT_EQ(icons.size(), c.icons) << c.apps;
-    EXPECT_EQ(icons.last()->frame(), VZRecommendIconFrame(c.icons - 1));
+    // The strip is centred in its row as a whole: the icons keep their places relative to each other.
+    EXPECT_EQ(icons.last()->frame().size(), VZRecommendIconFrame(c.icons - 1).size());
+    EXPECT_EQ(icons.last()->frame().x() - icons.first()->frame().x(),
+              VZRecommendIconFrame(c.icons - 1).x() - VZRecommendIconFrame(0).x());
     EXPECT_EQ(icons.first()->title()->text(), "应用0");
     icons.first()->btnClick();
     EXPECT_EQ(m_opened.last(), "http://a/0");
