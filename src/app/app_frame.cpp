@@ -9,7 +9,6 @@
 #include "app/log_view.h"
 #include "app/login_later.h"
 #include "app/os_info.h"
-#include "app/trade_session_values.h"
 #include "comm/comm_manager.h"
 #include "comm/comp_instance.h"
 #include "config/config_objects.h"
@@ -122,8 +121,6 @@ void CVZAppFrame::InitFrame() {
   m_pUpcalls->Install();
 
   m_pLoginLater = std::make_unique<LoginLater>();
-  // A run that ended without its logout left its trading session behind; no login is open at a start.
-  VZForgetTradeSessionValues();
 
   VZSetConfigManager(nullptr);
   m_pConfigManager.reset();

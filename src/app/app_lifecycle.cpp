@@ -7,7 +7,6 @@
 #include "app/app_frame.h"
 #include "app/app_globals.h"
 #include "app/os_info.h"
-#include "app/trade_session_values.h"
 #include "app/ui_public_proxy.h"
 #include "comm/comm_manager.h"
 #include "comm/trade_relogin_upcalls.h"
@@ -125,5 +124,4 @@ void VZAppWillEnterForeground() {
 
 void VZAppWillTerminate() {
   if (CVZAppFrame* frame = VZGetAppFrame()) frame->SaveActionRecord();
-  VZForgetTradeSessionValues();
 }

@@ -28,7 +28,6 @@
 #include "kit/vz_event.h"
 #include "kit/vz_thread.h"
 #include "platform/notification_center.h"
-#include "platform/owner_only_files.h"
 #include "platform/plist.h"
 #include "platform/ui/screen.h"
 #include "platform/user_defaults.h"
@@ -202,8 +201,6 @@ void VZEntry::initSelf() {
 }
 
 void VZEntry::initGrolbe() {
-  // Before the first file: the user defaults and the document folder are the user's alone.
-  VZCreateFilesOwnerOnly();
   const QString bundle = QDir::cleanPath(QDir(g_paths.bundlePath).absolutePath());
   const QVariantMap info = VZReadPlistFile(bundle + '/' + kInfoPlist).toMap();
   const QString bundleName = info.value(kBundleName).toString();
@@ -240,10 +237,6 @@ void VZEntry::initGrolbe() {
     if (UseOrCreateFolder(fallback)) documents = fallback;
   }
   if (documents.isEmpty()) documents = QDir::cleanPath(QDir(g_paths.documentsRoot).absolutePath());
-  // What an earlier run wrote under a wider umask is narrowed too.
-  VZNarrowToOwner(platformDocuments.toStdString());
-  if (documents != platformDocuments && !documents.startsWith(platformDocuments + '/'))
-    VZNarrowToOwner(documents.toStdString());
 
   g_strDocumentPath = documents.toStdString();
   g_strPlatformDocumentsPath = platformDocuments.toStdString();

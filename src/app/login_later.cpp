@@ -3,11 +3,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QXmlStreamReader>
-#include <algorithm>
 #include <string>
 
 #include "app/public_proxy.h"
-#include "comm/comm_manager.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
 #include "config/setting_vars_proxy.h"
@@ -208,17 +206,12 @@ void LoginLater::SendBindingConfirmation() {
       !EncodeQueryValue(mobile, mobile8)) {
     return;
   }
-  std::string text =
+  const std::string text =
       "[" + std::to_string(kVZAccountInstanceId) + "]\r\nid=" + std::to_string(kVZAccountRequestId) +
       "\r\nhost=auth\r\nurl=verify?reqtype=pa_modify_active_info&account=" + account8 + "&passwd=" + passwd8 +
       "&mode=2&mobile=" + mobile8 + "&source=001007&ismobile=1&type=1&secflag=1";
   std::u16string units(text.begin(), text.end());
-  // The text carries the password digest: it goes sealed.
-  const int type = VZRequestTypeForText(0, units.data(), static_cast<int>(units.size()));
-  QX_Middle_Public_Proxy::RequestWithImmediate(type, 0, kVZBindingPageId, kVZAccountInstanceId,
+  QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kVZBindingPageId, kVZAccountInstanceId,
                                                reinterpret_cast<unsigned short*>(units.data()),
                                                static_cast<int>(units.size()), nullptr, 0, 1);
-  std::fill(units.begin(), units.end(), u'\0');
-  std::fill(text.begin(), text.end(), '\0');
-  std::fill(passwd8.begin(), passwd8.end(), '\0');
 }

@@ -148,10 +148,10 @@ class DeviceManager {
   // The worker step: address, private IP and shared identifier, then the worker is cancelled.
   void setDeviceInfo();
   void setMACAddr();
-  // The address of the interfaces' own list: looking the host name up would ask the name server, a
-  // packet off this machine at every start.
   void setPrivateIP();
   void setUDID();
+  // "<host>.local"; empty when the host name cannot be read.
+  static QString hostName();
 
   // "HDInfo=MAC:%@,UDID:%@,IP:%@\r\n".
   QString getDeviceInfo() const;

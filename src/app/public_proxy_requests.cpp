@@ -11,7 +11,6 @@
 #include "app/network_manager.h"
 #include "app/public_proxy.h"
 #include "app/sql_public_proxy.h"
-#include "app/trade_session_values.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/comm_manager.h"
@@ -238,11 +237,6 @@ void QX_Middle_Public_Proxy::processDynSID(CVZStuffBaseStruct* answer) {
     VZGetKeyStore()->WriteSecret(id == kVZCtrlDynSID ? kVZSecretDynSID : kVZSecretFundAccount,
                                  value.toUtf8().toStdString());
   }
-}
-
-void VZForgetTradeSessionValues() {
-  for (const char* name : {kVZSecretDynSID, kVZSecretFundAccount})
-    VZGetKeyStore()->WriteSecret(name, std::string());
 }
 
 void QX_Middle_Public_Proxy::processWTCL(CVZStuffBaseStruct* answer) {

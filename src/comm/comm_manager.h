@@ -177,27 +177,11 @@ int VZIsValidComponentRequestText(const unsigned short* text, int n);
 // The type word a queued request carries on the wire: page (0), trading (0xa0000) and 0x7fffffff requests
 // go out as 0x10000, every other type as queued; the 8-bit flag is kept.
 uint32_t VZWireRequestType(uint32_t queued);
-// The one list of the controls whose values are passwords, PINs or digests; every sender's text that names
-// one travels sealed, whatever the type its sender gave it.
-// clang-format off
-inline constexpr int kVZSecretControlIds[] = {
-    34339, 34341, 34342,         // app account: login, registration and its confirmation
-    36630, 36631, 36632,         // trading and communication password changes: old, new, again
-    36699,                       // credit login password
-    96, 97, 99, 100, 103, 120,   // single-bank transfers: bank and fund passwords, balance query
-    36702, 36703, 36706, 36707,  // credit bank transfers and their balance query
-    36708, 36709,                // credit password change: old, new
-    36718, 36719,                // multi-bank and internal transfers: bank and fund passwords
-};
-// clang-format on
-// The keys of a "url=" text whose values are password digests ("…&passwd=…").
-inline constexpr const char16_t* kVZSecretQueryKeys[] = {u"passwd"};
-// 1 when a request text (8-bit bytes, or UTF-16 units) names a secret control in a "ctrlid_N=" line or
-// carries a secret query key: such a text travels sealed under the session key whatever its type.
+// The controls whose values are passwords (login, registration and its confirmation).
+inline constexpr int kVZSecretControlIds[] = {34339, 34341, 34342};
+// 1 when a request text (8-bit bytes, or UTF-16 units) names a password control in a "ctrlid_N=" line:
+// such a text travels sealed under the session key whatever its type.
 int VZTextCarriesSecret(const char* bytes, int length, bool eightBit);
-// The type a sender hands the facade: a plain page text (type 0) that carries a secret goes as the sealed
-// page type, every other type as it is.
-int VZRequestTypeForText(int requestType, const char16_t* text, int length);
 
 class CVZCommunicationManager : public CVZNetDataListener {
  public:

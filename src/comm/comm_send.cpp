@@ -79,23 +79,7 @@ bool NamesSecretControl(const std::u16string& text) {
   return false;
 }
 
-// A "?key=" or "&key=" of the secret query keys.
-bool NamesSecretQueryKey(const std::u16string& text) {
-  for (const char16_t* key : kVZSecretQueryKeys) {
-    const std::u16string wanted = std::u16string(key) + u'=';
-    for (size_t at = text.find(wanted); at != std::u16string::npos; at = text.find(wanted, at + 1))
-      if (at > 0 && (text[at - 1] == u'?' || text[at - 1] == u'&')) return true;
-  }
-  return false;
-}
-
 }  // namespace
-
-int VZRequestTypeForText(int requestType, const char16_t* text, int length) {
-  if (requestType != static_cast<int>(kRequestTypePage) || !text || length <= 0) return requestType;
-  const bool secret = VZTextCarriesSecret(reinterpret_cast<const char*>(text), length * 2, false);
-  return secret ? static_cast<int>(kRequestTypeSealedPage) : requestType;
-}
 
 int VZTextCarriesSecret(const char* bytes, int length, bool eightBit) {
   if (!bytes || length <= 0) return 0;
@@ -106,10 +90,7 @@ int VZTextCarriesSecret(const char* bytes, int length, bool eightBit) {
     text.resize(static_cast<size_t>(length / 2));
     for (size_t i = 0; i < text.size(); ++i) text[i] = VZReadLE16(bytes + 2 * i);
   }
-  const bool secret = NamesSecretControl(text) || NamesSecretQueryKey(text);
-  // The copy holds the very secret it looked for.
-  std::fill(text.begin(), text.end(), u'\0');
-  return secret ? 1 : 0;
+  return NamesSecretControl(text) ? 1 : 0;
 }
 
 // The type the head carries for a queued type: page, sealed page, trading and the 0x7fffffff marker go out

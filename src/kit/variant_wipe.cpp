@@ -7,7 +7,7 @@
 
 namespace {
 
-void WipeInPlace(QString& text) {
+void WipeText(QString& text) {
   if (!text.isDetached()) return;
   // In place: the buffer is this text's own.
   QChar* units = text.data();
@@ -28,7 +28,7 @@ void WipeEach(QVariant& value) {
 void VZWipeVariantTexts(QVariant& value) {
   switch (value.typeId()) {
     case QMetaType::QString:
-      if (value.isDetached()) WipeInPlace(*static_cast<QString*>(value.data()));
+      if (value.isDetached()) WipeText(*static_cast<QString*>(value.data()));
       break;
     case QMetaType::QVariantMap:
       WipeEach<QVariantMap>(value);
@@ -39,9 +39,4 @@ void VZWipeVariantTexts(QVariant& value) {
     default:
       break;
   }
-}
-
-void VZWipeText(QString& text) {
-  WipeInPlace(text);
-  text.clear();
 }

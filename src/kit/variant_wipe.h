@@ -3,9 +3,6 @@
 // A text shared with another holder is left to that holder (overwriting would only copy it).
 #pragma once
 
-class QString;
 class QVariant;
 
 void VZWipeVariantTexts(QVariant& value);
-// Overwrites a text it alone holds with zeros, then empties it (a shared text is only let go).
-void VZWipeText(QString& text);

@@ -319,11 +319,6 @@ int CVZFile::CopyFile(const char* src, const char* dst) {
   std::string partial = target + ".vzcopy";
   ec.clear();
   std::filesystem::copy_file(source, partial, std::filesystem::copy_options::overwrite_existing, ec);
-  // The copy takes the source's bits (a bundle file is readable by all); a document file is its owner's.
-  if (!ec) {
-    std::filesystem::permissions(
-        partial, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
-  }
   if (!ec) std::filesystem::rename(partial, target, ec);
   if (ec) {
     std::error_code ignored;

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netpacket/packet.h>
 #include <sys/socket.h>
@@ -201,15 +202,35 @@ std::string CVZLinuxDevicePlatform::GetPrimaryInterfaceName() {
   return {};
 }
 
-std::string CVZLinuxDevicePlatform::IPv4FromInterfaces(const std::vector<VZNetInterface>& interfaces,
-                                                       const std::string& primary) {
-  const VZNetInterface* chosen = nullptr;
-  for (const VZNetInterface& i : interfaces) {
-    if (i.loopback || !i.up || i.ipv4.empty()) continue;
-    if (i.name == primary) return i.ipv4.front();
-    if (!chosen) chosen = &i;
+int CVZLinuxDevicePlatform::ResolveIPv4(const std::string& name, std::string& out, std::string& error) {
+  out.clear();
+  error.clear();
+  if (name.empty()) {
+    error = "empty name";
+    return 0;
   }
-  return chosen ? chosen->ipv4.front() : std::string();
+  struct addrinfo hints {};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  struct addrinfo* result = nullptr;
+  const int rc = ::getaddrinfo(name.c_str(), nullptr, &hints, &result);
+  if (rc != 0) {
+    error = ::gai_strerror(rc);
+    return 0;
+  }
+  for (struct addrinfo* a = result; a; a = a->ai_next) {
+    if (!a->ai_addr || a->ai_family != AF_INET) continue;
+    const auto* in = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
+    if ((ntohl(in->sin_addr.s_addr) >> 24) == 127) continue;
+    char text[INET_ADDRSTRLEN] = {};
+    if (::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) {
+      out = text;
+      break;
+    }
+  }
+  ::freeaddrinfo(result);
+  if (out.empty()) error = "no address outside the loopback network";
+  return out.empty() ? 0 : 1;
 }
 
 uint32_t CVZLinuxDevicePlatform::FlagsFromInterfaces(const std::vector<VZNetInterface>& interfaces,

@@ -49,6 +49,9 @@ class IVZDevicePlatform {
   // The interface of the default route, else the first usable non-loopback interface with a hardware
   // address (by name); empty when there is none.
   virtual std::string GetPrimaryInterfaceName() = 0;
+  // The first IPv4 address the C library resolves for the name, loopback addresses skipped; 0 when
+  // none, with the resolver's error text in error.
+  virtual int ResolveIPv4(const std::string& name, std::string& out, std::string& error) = 0;
 
   // The reachability flags of the machine (kVZReach*); 0 when they cannot be read.
   virtual int GetReachabilityFlags(uint32_t& flags) = 0;
@@ -68,6 +71,7 @@ class CVZLinuxDevicePlatform final : public IVZDevicePlatform {
   std::string GetModelName() override;
   std::vector<VZNetInterface> GetInterfaces() override;
   std::string GetPrimaryInterfaceName() override;
+  int ResolveIPv4(const std::string& name, std::string& out, std::string& error) override;
   int GetReachabilityFlags(uint32_t& flags) override;
   // A desktop has no subscriber identity: always 0.
   int GetMobileNetworkCode(std::string& out) override;
@@ -79,10 +83,6 @@ class CVZLinuxDevicePlatform final : public IVZDevicePlatform {
   // interface, the primary one preferred, is cellular.
   static uint32_t FlagsFromInterfaces(const std::vector<VZNetInterface>& interfaces,
                                       const std::string& primary);
-  // The machine's own IPv4 address from an interface list, with no name look-up: the primary interface's
-  // first, else the first of an interface that is up and no loopback; empty when there is none.
-  static std::string IPv4FromInterfaces(const std::vector<VZNetInterface>& interfaces,
-                                        const std::string& primary);
 };
 
 // The process-wide platform: the one installed, else the machine. Never null.

@@ -17,7 +17,6 @@
 #include "app/os_info.h"
 #include "app/public_proxy.h"
 #include "app/sql_public_proxy.h"
-#include "app/trade_session_values.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/comm_manager.h"
@@ -82,6 +81,9 @@ class ReachableDevice : public IVZDevicePlatform {
   std::string GetModelName() override { return m_real.GetModelName(); }
   std::vector<VZNetInterface> GetInterfaces() override { return {}; }
   std::string GetPrimaryInterfaceName() override { return std::string(); }
+  int ResolveIPv4(const std::string& name, std::string& out, std::string& error) override {
+    return m_real.ResolveIPv4(name, out, error);
+  }
   int GetReachabilityFlags(uint32_t& flags) override {
     flags = kVZReachReachable;
     return 1;
@@ -186,8 +188,7 @@ struct WireCase {
   int pageId;
   int instanceId;
   std::string body;
-  // Trading requests and texts carrying a password digest travel encrypted: their text is read where the
-  // send path queues it, link down.
+  // Trading requests travel encrypted: their text is read where the send path queues it, link down.
   bool readQueued = false;
 };
 
@@ -225,8 +226,7 @@ std::vector<WireCase> WireCases() {
        1003, 3,
        "[3]\r\nid=2016\r\nhost=auth\r\nurl=verify?reqtype=pa_modify_active_info&account=user01"
        "&passwd=0123456789abcdef0123456789abcdef&mode=2&mobile=13800000000&source=001007&ismobile=1&type=1"
-       "&secflag=1",
-       true},
+       "&secflag=1"},
   };
 }
 
@@ -535,11 +535,6 @@ TEST_F(TradingAnswerTest, DynamicSessionValuesGoTrimmedToTheKeyStore) {
   QX_Middle_Public_Proxy::processDynSID(&wrongKind);
   QX_Middle_Public_Proxy::processDynSID(nullptr);
   EXPECT_EQ("F001", Secret(kVZSecretFundAccount));
-
-  // The session's values end with it.
-  VZForgetTradeSessionValues();
-  EXPECT_EQ("<none>", Secret(kVZSecretDynSID));
-  EXPECT_EQ("<none>", Secret(kVZSecretFundAccount));
 }
 
 TEST_F(TradingAnswerTest, StrategyTableIsStoredPerEntryAndServerMessagesAreShown) {

@@ -166,9 +166,6 @@ TEST_F(LoginLaterTest, ConfirmationSendsExactlyOneRequestOnlyForTheConfirmButton
   ASSERT_EQ(1, ui().PressAlertButton(1));  // "确定"
   ASSERT_EQ(before + 1, comm->GetRequestCount());
   EXPECT_EQ(1003u, comm->GetRequestAt(comm->GetRequestCount() - 1)->m_nPageId);
-  // It carries the password digest: sealed.
-  EXPECT_EQ(kRequestTypeSealedPage,
-            comm->GetRequestAt(comm->GetRequestCount() - 1)->m_nRequestType & 0xFFFFFF);
 
   // Without a number to bind nothing is sent.
   ui().RemovePublicValue(QStringLiteral("accountValue"));

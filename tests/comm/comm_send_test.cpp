@@ -168,61 +168,6 @@ TEST_F(SendManagerTest, ATextCarryingAPasswordIsNeverSentInTheClear) {
   }
 }
 
-// Every control of the one list, and the digest of a "url=" text, seals whatever page text names it.
-TEST_F(SendManagerTest, EverySecretOfTheListGoesSealedFromAPlainPageText) {
-  struct Secret {
-    unsigned page;
-    std::u16string text;
-    std::u16string value;
-  };
-  auto digits = [](int id) {
-    const std::string text = std::to_string(id);
-    return std::u16string(text.begin(), text.end());
-  };
-  std::vector<Secret> secrets;
-  unsigned page = 2700;
-  for (int id : kVZSecretControlIds) {
-    const std::u16string value = u"pw" + digits(id);
-    secrets.push_back(
-        {page++,
-         u"[5]\r\nid=1\r\nctrlcount=1\r\nctrlid_0=" + digits(id) + u"\r\nctrlvalue_0=" + value + u"\r\n",
-         value});
-  }
-  secrets.push_back({page++,
-                     u"[3]\r\nid=2016\r\nhost=auth\r\nurl=verify?reqtype=pa_modify_active_info&account=a&"
-                     u"passwd=0cc175b9c0f1b6a831c399e269772661&mode=2",
-                     u"0cc175b9c0f1b6a831c399e269772661"});
-  ConnectQuoteLink();
-  for (Secret& s : secrets) {
-    const std::u16string text = s.text;
-    EXPECT_EQ(VZRequestTypeForText(0, text.data(), int(text.size())), int(kRequestTypeSealedPage)) << s.page;
-    // A type of its own is left to its sender.
-    EXPECT_EQ(VZRequestTypeForText(int(kRequestTypeAccountLock), text.data(), int(text.size())),
-              int(kRequestTypeAccountLock));
-    // A page request after each: the send queue drops everything above twenty waiting.
-    const size_t before = m_server.packets.size();
-    Send(*m_manager, s.page, 0x0, s.text);
-    Send(*m_manager, 2205, 0x0, u"[1]\r\nid=1\r\n");
-    ASSERT_TRUE(PumpUntil([&] {
-      for (size_t i = before; i < m_server.packets.size(); ++i)
-        if (ParseRequest(m_server.packets[i]).head.m_nPageId == 2205u) return true;
-      return false;
-    })) << s.page;
-  }
-  // Sealed under a session key, or, without the server's public key to send one, not sent at all.
-  for (const std::string& p : m_server.packets) {
-    const SentRequest r = ParseRequest(p);
-    for (const Secret& s : secrets) {
-      if (r.head.m_nPageId != s.page) continue;
-      EXPECT_NE(VZPacketCipher(r.head.m_nType), kPacketCipherNone) << s.page;
-      EXPECT_EQ(p.find(Utf16Bytes(s.value)), std::string::npos) << s.page;
-    }
-  }
-  // A key that only ends like the digest's is none.
-  const std::u16string plain = u"[3]\r\nurl=verify?oldpasswd=x&mode=2";
-  EXPECT_EQ(VZRequestTypeForText(0, plain.data(), int(plain.size())), 0);
-}
-
 TEST_F(SendManagerTest, EightBitFlagIsDroppedFromATextThatStaysUtf16) {
   m_upcalls.network = 0;
   const int before = VZTraceAssertionCount();

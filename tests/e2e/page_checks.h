@@ -4,13 +4,10 @@
 #pragma once
 
 #include <QColor>
-#include <QDirIterator>
-#include <QFile>
 #include <QImage>
 #include <QRect>
 #include <QRegularExpression>
 #include <QString>
-#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,21 +19,6 @@
 #include "sim_process.h"
 
 namespace vztest {
-
-// The files under folder that hold text as bytes or as UTF-16.
-inline QStringList FilesHolding(const QString& folder, const std::string& text) {
-  QByteArray wide;
-  for (char c : text) wide.append(c).append('\0');
-  QStringList found;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    QFile file(it.next());
-    if (!file.open(QIODevice::ReadOnly)) continue;
-    const QByteArray bytes = file.readAll();
-    if (bytes.contains(text.c_str()) || bytes.contains(wide)) found << file.fileName();
-  }
-  return found;
-}
 
 // " instance=N " of the first request for requestId and code the simulator read, or "" when none came.
 inline std::string RequestedInstance(const SimProcess& sim, int requestId, const std::string& code) {

@@ -88,6 +88,20 @@ bool AlertShown(const QImage& image) {
          }) > 5000;
 }
 
+// Whether a file under folder holds text, as bytes or as UTF-16.
+bool AnyFileHolds(const QString& folder, const std::string& text) {
+  QByteArray wide;
+  for (char c : text) wide.append(c).append('\0');
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile file(it.next());
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains(text.c_str()) || bytes.contains(wide)) return true;
+  }
+  return false;
+}
+
 TEST(TradeSettingsTest, TheTradingPasswordChangesThenTheLogoutAndALoginWithTheNewOne) {
   SettingsRun run;
   ASSERT_NO_FATAL_FAILURE(
@@ -152,7 +166,7 @@ TEST(TradeSettingsTest, TheMarginEntryLogsInToTheCreditAccountAndOpensTheMarginM
   EXPECT_FALSE(AlertShown(run.Picture("dialog")));
   EXPECT_TRUE(AlertShown(run.Picture("credit"))) << "the credit login's text";
   // The remembered credit password stays in memory: no file of the program holds it.
-  EXPECT_EQ(vztest::FilesHolding(QString::fromStdString(run.dir.File("documents")), "246810"), QStringList());
+  EXPECT_FALSE(AnyFileHolds(QString::fromStdString(run.dir.File("documents")), "246810"));
 }
 
 TEST(TradeSettingsTest, AnAccountThatMustChangeItsPasswordLandsOnTheForcedPageAndLogsInAfterTheChange) {

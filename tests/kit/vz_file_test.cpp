@@ -319,13 +319,8 @@ TEST(File, CopyFilePrefersTheDocumentCopyAndFallsBackToTheBundle) {
 
   // A bundle file copied under its own name lands in the document folder.
   WriteWholeFile(folders.bundle().File("tolva.db"), "seed only");
-  ::chmod(folders.bundle().File("tolva.db").c_str(), 0644);
   EXPECT_EQ(CVZFile::CopyFile("tolva.db", "tolva.db"), 1);
   EXPECT_EQ(ReadWholeFile(folders.documents().File("tolva.db")), "seed only");
-  // The copy is its owner's alone, whatever the bundle file allows.
-  struct stat copied {};
-  ASSERT_EQ(::stat(folders.documents().File("tolva.db").c_str(), &copied), 0);
-  EXPECT_EQ(copied.st_mode & 0777, 0600u);
 
   // A copy that cannot be placed leaves nothing behind.
   std::filesystem::create_directory(folders.documents().File("blocked"));

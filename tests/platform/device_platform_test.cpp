@@ -56,35 +56,6 @@ TEST(DevicePlatformTest, ReachabilityFollowsTheUsableInterfaces) {
   }
 }
 
-TEST(DevicePlatformTest, TheOwnAddressComesFromTheInterfacesPrimaryFirst) {
-  auto withAddress = [](const std::string& name, const std::string& ip, bool loopback = false) {
-    VZNetInterface i = Iface(name, true, false, loopback);
-    i.ipv4 = {ip, "10.9.9.9"};
-    return i;
-  };
-  const VZNetInterface down = Iface("eth1", false);
-  const struct {
-    const char* what;
-    std::vector<VZNetInterface> interfaces;
-    std::string primary;
-    std::string ip;
-  } cases[] = {
-      {"nothing", {}, "", ""},
-      {"loopback only", {withAddress("lo", "127.0.0.1", true)}, "lo", ""},
-      {"down", {down}, "eth1", ""},
-      {"the primary's first",
-       {withAddress("eth0", "192.168.1.5"), withAddress("wlan0", "10.1.1.7")},
-       "wlan0",
-       "10.1.1.7"},
-      {"else the first up",
-       {withAddress("lo", "127.0.0.1", true), withAddress("eth0", "192.168.1.5")},
-       "",
-       "192.168.1.5"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(CVZLinuxDevicePlatform::IPv4FromInterfaces(c.interfaces, c.primary), c.ip) << c.what;
-}
-
 TEST(DevicePlatformTest, HardwareAddressIsUpperCaseHexPairs) {
   const unsigned char bytes[] = {0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f};
   EXPECT_EQ(VZFormatHardwareAddress(bytes, 6), "0A:1B:2C:3D:4E:5F");

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "app/device_test_support.h"
-#include "comm/comm_manager.h"
-#include "comm/packet_head.h"
 
 namespace {
 
@@ -21,6 +19,7 @@ class TradeRequestTest : public ::testing::Test {
  protected:
   TradeRequestTest() {
     m_platform.SetEthernet("0A:1B:2C:3D:4E:5F", "10.1.1.1");
+    m_platform.resolved["desk.local"] = "192.168.3.7";
     m_platform.host = "desk";
     m_platform.shared = "UDID-1";
     m_device.setMACAddr();
@@ -108,35 +107,6 @@ TEST_F(TradeRequestTest, QueueOrAtOnceReachesTheReceiverWithTypePageAndInstance)
   EXPECT_EQ(sent[0].text, "[10005]\r\nid=1806\r\n");
   EXPECT_FALSE(sent[1].queue);
   EXPECT_EQ(sent[1].requestType, 0);
-  EXPECT_FALSE(sent[1].sealed);
-}
-
-// The comm layer's one list decides: a plain text naming any secret control goes sealed, whichever page
-// sends it; a business text is sealed by its type and keeps it.
-TEST_F(TradeRequestTest, APlainTextNamingASecretControlOfTheListGoesSealed) {
-  std::vector<TradeRequest> sent;
-  VZSetTradeRequestSink([&](const TradeRequest& r) {
-    sent.push_back(r);
-    return 1;
-  });
-  constexpr char kPair[] =
-      "[%d]\r\nid=%d\r\nctrlcount=2\r\nctrlid_0=2102\r\nctrlvalue_0=600000\r\nctrlid_1=%d\r\n"
-      "ctrlvalue_1=%@\r\n";
-  for (int id : kVZSecretControlIds) {
-    SCOPED_TRACE(id);
-    sent.clear();
-    ASSERT_EQ(VZSendTradeTemplate(kTradeRequestPlain, 2608, 7, false, kPair, {7, 1989, id, u"246810"}), 1);
-    ASSERT_EQ(VZSendTradeTemplate(kTradeRequestBusiness, 2608, 7, false, kPair, {7, 1989, id, u"246810"}), 1);
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_TRUE(sent[0].sealed);
-    EXPECT_EQ(VZTradeWireRequestType(sent[0]), int(kRequestTypeSealedPage));
-    EXPECT_FALSE(sent[1].sealed);
-    EXPECT_EQ(VZTradeWireRequestType(sent[1]), kTradeRequestBusiness);
-  }
-  sent.clear();
-  VZSendTradeTemplate(kTradeRequestPlain, 2608, 7, false, kPair, {7, 1989, 2103, u"600000"});
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_FALSE(sent[0].sealed);
 }
 
 }  // namespace

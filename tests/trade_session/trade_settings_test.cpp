@@ -13,19 +13,16 @@
 #include <vector>
 
 #include "app/frame_test_support.h"
-#include "app/public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/trade_relogin_upcalls.h"
 #include "config/setting_vars_proxy.h"
 #include "pages/account/check_box.h"
-#include "platform/key_store.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/view_animation.h"
 #include "platform/user_defaults.h"
 #include "services/ui_services.h"
 #include "support/qt_gui_app.h"
 #include "support/scoped_user_defaults.h"
-#include "support/temp_dir.h"
 #include "trade/kit/trade_request.h"
 #include "ui/page_view.h"
 #include "ui/qs_config_loader.h"
@@ -190,18 +187,7 @@ TEST_F(TradeSettingsTest, TheLogoutResetsTheSettingsAndPublicValuesAndOpensTheLo
   ui.m_publicValues.insert(kVZPublicTradeAutoConnect, QVariantMap{{"TRADEPWD", "246810"}});
   ui.m_publicValues.insert(kVZPublicCreditAutoConnect, QVariantMap{{"xinYongPassword", "246810"}});
   ui.m_publicValues.insert("isRZRQXYLogin", "YES");
-  vztest::TempDir keyFolder;
-  CVZFileKeyStore keys(keyFolder.path());
-  IVZKeyStore* oldKeys = VZSetKeyStore(&keys);
-  for (const char* name : {kVZSecretDynSID, kVZSecretFundAccount, "wtTxPswd.kept"})
-    ASSERT_EQ(keys.WriteSecret(name, "880001"), 1);
   set->exitWeiTuo();
-  // The trading session's values leave the key store; a password the user chose to keep stays.
-  std::string value;
-  EXPECT_EQ(keys.ReadSecret(kVZSecretDynSID, value), 0);
-  EXPECT_EQ(keys.ReadSecret(kVZSecretFundAccount, value), 0);
-  EXPECT_EQ(keys.ReadSecret("wtTxPswd.kept", value), 1);
-  VZSetKeyStore(oldKeys);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].text, QString("[%1]\r\nid=1817\r\nreqctrl=2021\r\n").arg(set->getInstanceId()));
   for (const char* name :

@@ -42,7 +42,9 @@ bool VZAccountLinkUp() {
 }
 
 int VZAccountRequestType(const QString& text) {
-  return VZRequestTypeForText(0, reinterpret_cast<const char16_t*>(text.constData()), int(text.size()));
+  const bool secret =
+      VZTextCarriesSecret(reinterpret_cast<const char*>(text.utf16()), int(text.size() * 2), false);
+  return secret ? static_cast<int>(kRequestTypeSealedPage) : 0;
 }
 
 int VZSendAccountText(CompView* component, QString& text) {

@@ -19,7 +19,6 @@
 #include "config/id_convertor.h"
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
-#include "kit/variant_wipe.h"
 #include "kit/vz_trace.h"
 #include "pages/account/account_common.h"
 #include "pages/account/account_rules.h"
@@ -184,9 +183,7 @@ bool WebRegisterAndLogin::onLoginPage() const {
 }
 
 void WebRegisterAndLogin::runScript(const QString& script) {
-  // The last few only: the page runs one at each link and answer for as long as it lives.
   m_scripts << script;
-  while (m_scripts.size() > kKeptScripts) m_scripts.removeFirst();
   if (_webView) _webView->RunScript(script);
 }
 
@@ -321,20 +318,14 @@ bool WebRegisterAndLogin::handleBridgeLink(const QString& url) {
     Fun_Vz_Trace_ToFile("login bridge: a link of a page it does not serve was refused");
     return true;
   }
-  VZWebParams params = CustomWebView::dictionaryWithSeparator(url, QStringLiteral("="), QStringLiteral("^"));
-  // The request's buffer holds the typed password: no copy of it outlives the link.
-  struct Wipe {
-    VZWebParams& params;
-    ~Wipe() {
-      for (QString& value : params) VZWipeText(value);
-    }
-  } wipe{params};
+  const VZWebParams params =
+      CustomWebView::dictionaryWithSeparator(url, QStringLiteral("="), QStringLiteral("^"));
   if (close) {
     afterClose();
   } else if (request) {
     const QString frameId = params.value(QStringLiteral("frameid"));
     const QString pageId = params.value(QStringLiteral("pageid"));
-    const QString& buffer = params[QStringLiteral("buffer")];
+    const QString buffer = params.value(QStringLiteral("buffer"));
     if (!VZIsForwardableBuffer(frameId, pageId, buffer)) {
       Fun_Vz_Trace_ToFile("login bridge: a request that is not one section was refused");
       return true;
@@ -371,7 +362,7 @@ void WebRegisterAndLogin::requestData(bool queue, const QString& frameId, const 
   QX_Middle_Public_Proxy::RequestWithImmediate(VZAccountRequestType(text), 0, pageId.toInt(), getInstanceId(),
                                                units.data(), int(units.size()), nullptr, 0, 1);
   std::fill(units.begin(), units.end(), 0);
-  VZWipeText(text);
+  text.fill(QLatin1Char(' '));
 }
 
 void WebRegisterAndLogin::sendSMS(const QString& receiver, const QString& content) {

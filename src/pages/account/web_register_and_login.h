@@ -91,8 +91,7 @@ class WebRegisterAndLogin : public CompView, public CustomWebDelegate, public IV
   bool needGoBack() const { return _needGoBack; }
   // The URL webRequest loads now.
   QUrl loginPageUrl() const;
-  // The scripts run in the page, in order, the last kKeptScripts of them (tests).
-  static constexpr int kKeptScripts = 8;
+  // The scripts run in the page, in order (tests).
   const QStringList& scripts() const { return m_scripts; }
 
  protected:

@@ -7,7 +7,6 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "kit/bridges.h"
-#include "kit/variant_wipe.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
 #include "platform/strings_table.h"
@@ -82,7 +81,6 @@ DYHTransferForm::~DYHTransferForm() {
   if (_tradeConfirm) _tradeConfirm->setDelegate(nullptr);
   for (const QPointer<VZTextField>& field : m_fields)
     if (field && field->delegate() == this) field->setDelegate(nullptr);
-  wipeValues();
 }
 
 void DYHTransferForm::awakeFromNib(const VZNib& nib) {
@@ -96,7 +94,7 @@ VZTableView* DYHTransferForm::table() const {
 }
 
 void DYHTransferForm::onFinishInflate() {
-  wipeValues();
+  for (auto& v : m_values) v.reset();
   m_shown.reset();
   _bankTitle.clear();
   removeAllContent();
@@ -138,26 +136,15 @@ void DYHTransferForm::resetSlots() {
 
 void DYHTransferForm::removeAllContent() {
   resetSlots();
-  wipeValues();
+  for (auto& v : m_values) v.reset();
   m_shown.reset();
-}
-
-void DYHTransferForm::wipeValues() {
-  // The typed passwords are overwritten, not only let go.
-  for (std::optional<QString>& v : m_values) {
-    if (v) VZWipeText(*v);
-    v.reset();
-  }
 }
 
 void DYHTransferForm::clearData() {
   for (const QPointer<VZTextField>& field : m_fields)
     if (field) field->setText(QString());
-  for (size_t i = 0; i < m_values.size(); ++i) {
-    if (!m_config.slotTable[i].sendCtrl) continue;
-    if (m_values[i]) VZWipeText(*m_values[i]);
-    m_values[i] = QString(QLatin1String(""));
-  }
+  for (size_t i = 0; i < m_values.size(); ++i)
+    if (m_config.slotTable[i].sendCtrl) m_values[i] = QString(QLatin1String(""));
 }
 
 void DYHTransferForm::hideSlot(int slot) {
@@ -201,7 +188,7 @@ int DYHTransferForm::groupCount() const {
 void DYHTransferForm::setCellContent(const QString& text, int cellTag) {
   const int slot = slotOfTag(cellTag);
   if (slot < 0 || !m_config.slotTable[size_t(slot)].sendCtrl) return;
-  if (m_values[size_t(slot)]) VZWipeText(*m_values[size_t(slot)]);
+  if (m_values[size_t(slot)]) m_values[size_t(slot)]->fill(QChar(0));
   m_values[size_t(slot)] = text;
 }
 
@@ -379,7 +366,6 @@ void DYHTransferForm::sendPairs(int requestId, int reqCtrl, int group) {
     // A value that could add a line of its own is never sent.
     if (!VZBankFieldTextAllowed(v)) {
       VZ_ASSERT_FAIL();
-      VZWipeText(pairs);
       return;
     }
     pairs += QStringLiteral("ctrlid_%1=%2\r\nctrlvalue_%1=%3\r\n").arg(n).arg(s.sendCtrl).arg(v);
@@ -390,10 +376,9 @@ void DYHTransferForm::sendPairs(int requestId, int reqCtrl, int group) {
               .arg(n)
               .arg(kDYHCtrlBankRow)
               .arg(row);
-  text += pairs;
-  VZWipeText(pairs);
-  sendText(text, false);
-  VZWipeText(text);
+  sendText(text + pairs, false);
+  pairs.fill(QChar(0));
+  text.fill(QChar(0));
 }
 
 void DYHTransferForm::transForm() {

@@ -183,7 +183,6 @@ class DYHTransferForm : public DYHCompViewEx,
   DYHTransferForm(DYHFormConfig config, VZNibDecoding decoding, QWidget* parent);
 
  private:
-  void wipeValues();
   enum class Walk { Ignored, Done, Bad };
   void setUp();
   int slotOfTag(int tag) const;

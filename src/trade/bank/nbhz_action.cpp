@@ -7,7 +7,6 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "kit/bridges.h"
-#include "kit/variant_wipe.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
@@ -87,7 +86,6 @@ NBHZAction::~NBHZAction() {
     _table->setDelegate(nullptr);
   }
   if (_picker) _picker->setDelegate(nullptr);
-  wipeTyped();
   if (_tradeConfirm) _tradeConfirm->setDelegate(nullptr);
   for (VZTextField* field : {_zjmmField.data(), _zzjeField.data()})
     if (field && field->delegate() == this) field->setDelegate(nullptr);
@@ -165,7 +163,7 @@ void NBHZAction::clearData() {
     if (button) button->setNormalTitle(QString(QLatin1String("")));
   for (VZTextField* field : {_zjmmField.data(), _zzjeField.data()})
     if (field) field->setText(QString());
-  wipeTyped();
+  m_typed.clear();
   _kzzjField = QString(QLatin1String(""));
   _indexIn = _indexOut = 0;
 }
@@ -426,15 +424,9 @@ void NBHZAction::transForm() {
           .arg(_indexIn)
           .arg(password, amount);
   sendText(text, false);
-  VZWipeText(text);
+  text.fill(QChar(0));
   for (VZTextField* field : {_zjmmField.data(), _zzjeField.data()})
     if (field) field->setText(QString());
-  wipeTyped();
-}
-
-void NBHZAction::wipeTyped() {
-  // The fund password is overwritten, not only let go.
-  for (auto& [tag, text] : m_typed) VZWipeText(text);
   m_typed.clear();
 }
 
@@ -461,10 +453,7 @@ void NBHZAction::didSumbitCancel() {
 }
 
 void NBHZAction::setCellContent(const QString& text, int cellTag) {
-  if (cellTag != kNBHZPasswordTag && cellTag != kNBHZAmountTag) return;
-  QString& typed = m_typed[cellTag];
-  VZWipeText(typed);
-  typed = text;
+  if (cellTag == kNBHZPasswordTag || cellTag == kNBHZAmountTag) m_typed[cellTag] = text;
 }
 
 // Table: currency, out account, in account, the fields, the button.

@@ -131,7 +131,6 @@ class NBHZAction : public DYHCompViewEx,
   VZTextField* amountField() const { return _zzjeField; }
 
  private:
-  void wipeTyped();
   // What the form shows chosen: the currency, both sides' entries and indexes.
   struct Choice {
     QString currency, outEntry, inEntry;

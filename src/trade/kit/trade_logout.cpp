@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "app/trade_session_values.h"
 #include "app/ui_public_proxy.h"
 #include "comm/trade_relogin_upcalls.h"
 #include "config/setting_vars_proxy.h"
@@ -41,6 +40,5 @@ void VZTradeLogoutReset() {
   QX_Setting_Vars_Proxy::SetVariableValue(kVZVarIsConnecting, "NO", kSegment);
   for (const char* name : {kTradeVarLogin, kVarCreditLogin, kVarMarginRefresh, kVarPromptModify})
     QX_Setting_Vars_Proxy::SetVariableValue(name, 0, kSegment);
-  VZForgetTradeSessionValues();
   for (const std::function<void()>& step : LogoutSteps()) step();
 }

@@ -1,13 +1,10 @@
 #include "trade/kit/trade_request.h"
 
-#include <algorithm>
-#include <string>
 #include <vector>
 
 #include "app/app_frame.h"
 #include "app/os_info.h"
 #include "app/public_proxy.h"
-#include "comm/comm_manager.h"
 #include "comm/packet_head.h"
 #include "kit/vz_trace.h"
 
@@ -92,33 +89,27 @@ std::optional<QString> VZFillTradeTemplate(const char* templ, std::initializer_l
 
 int VZTradeWireRequestType(const TradeRequest& request) {
   if (request.sealed && request.requestType == kTradeRequestPlain) return static_cast<int>(kRequestTypeSealedPage);
-  // Whatever the page asked, the comm layer's one list of secret controls seals a plain text naming one.
-  return VZRequestTypeForText(request.requestType, reinterpret_cast<const char16_t*>(request.text.constData()),
-                              static_cast<int>(request.text.size()));
+  return request.requestType;
 }
 
-int VZSendTradeRequest(const TradeRequest& given) {
-  TradeRequest request = given;
-  const int type = VZTradeWireRequestType(request);
-  request.sealed = type == static_cast<int>(kRequestTypeSealedPage);
+int VZSendTradeRequest(const TradeRequest& request) {
   if (Sink()) return Sink()(request);
+  const int type = VZTradeWireRequestType(request);
+  std::u16string units = request.text.toStdU16String();
+  auto* text = reinterpret_cast<unsigned short*>(units.data());
+  const int length = static_cast<int>(units.size());
   if (!request.data.isEmpty()) {
     QByteArray data = request.data;
     return QX_Middle_Public_Proxy::RequestWithImmediate(type, 0, request.pageId,
                                                         request.instanceId, nullptr, 0, data.data(),
                                                         static_cast<int>(data.size()), 1);
   }
-  std::u16string units = request.text.toStdU16String();
-  auto* text = reinterpret_cast<unsigned short*>(units.data());
-  const int length = static_cast<int>(units.size());
-  const int sent = request.queue
-                       ? QX_Middle_Public_Proxy::RequestWithWaitMode(
-                             type, 0, request.pageId, request.instanceId, text, length, nullptr, 0)
-                       : QX_Middle_Public_Proxy::RequestWithImmediate(
-                             type, 0, request.pageId, request.instanceId, text, length, nullptr, 0, 1);
-  // The facade keeps its own copy; this one may hold a password.
-  std::fill(units.begin(), units.end(), u'\0');
-  return sent;
+  if (request.queue) {
+    return QX_Middle_Public_Proxy::RequestWithWaitMode(type, 0, request.pageId,
+                                                       request.instanceId, text, length, nullptr, 0);
+  }
+  return QX_Middle_Public_Proxy::RequestWithImmediate(type, 0, request.pageId,
+                                                      request.instanceId, text, length, nullptr, 0, 1);
 }
 
 int VZSendTradeTemplate(int requestType, int pageId, int instanceId, bool queue, const char* templ,
