@@ -89,7 +89,7 @@ class CVZTime final : public IVZTime {
 };
 
 // Which fields VZGetTimeString writes.
-enum VZ_TIME_STRING_PARMS_TYPE {
+enum VZ_TIME_STRING_PARMS_TYPE : int {
   VZ_TIME_STRING_PARMS_YMD = 0,
   VZ_TIME_STRING_PARMS_YMDH = 1,
   VZ_TIME_STRING_PARMS_YMDHM = 2,
