@@ -200,6 +200,26 @@ class LinkWatcher {
   bool m_bLoggedIn = false;
 };
 
+// --quit-after ends the run after its seconds; while the page tool's run still moves on (a busy machine makes
+// it slow, not stuck) it is given up to two more rounds, and a run still not done at the end is said.
+constexpr int kQuitAfterRounds = 3;
+
+void GuardWithQuitAfter(QTimer& timer, int seconds, const VZPageShot* shot) {
+  timer.setInterval(seconds * 1000);
+  QObject::connect(&timer, &QTimer::timeout, [&timer, shot, rounds = 1,
+                                              progress = shot ? shot->Progress() : 0]() mutable {
+    if (shot && rounds < kQuitAfterRounds && shot->Progress() != progress) {
+      progress = shot->Progress();
+      ++rounds;
+      return;
+    }
+    timer.stop();
+    if (shot) Say("quit after the page tool's time, its run not done");
+    QCoreApplication::quit();
+  });
+  timer.start();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -311,8 +331,8 @@ int main(int argc, char** argv) {
   if (!options.openUrl.isEmpty()) delegate.handleOpenURL(options.openUrl);
   // The app becomes active once launching is over, on the next turn of the loop.
   QTimer::singleShot(0, &delegate, [&delegate] { delegate.PostDidBecomeActive(); });
-  if (options.quitAfterSeconds >= 0)
-    QTimer::singleShot(options.quitAfterSeconds * 1000, &app, &QCoreApplication::quit);
+  QTimer quitAfter;
+  if (options.quitAfterSeconds >= 0) GuardWithQuitAfter(quitAfter, options.quitAfterSeconds, shot.get());
 
   const int result = app.exec();
   watch.stop();

@@ -89,6 +89,11 @@ void VZPageShot::Start() {
   m_timer.start();
 }
 
+size_t VZPageShot::Progress() const {
+  const size_t steps = m_runner ? m_runner->StepsBegun() : 0;
+  return steps + static_cast<size_t>(m_nTab) + (m_bOpened ? 1 : 0);
+}
+
 bool VZPageShot::InFront() const {
   if (!m_bEveryTab) {
     auto* page = qobject_cast<PageView*>(g_uiframeWork->getCurPage());

@@ -38,6 +38,9 @@ class VZPageShot : public QObject {
   void SetSteps(std::vector<VZPageStep> steps) { m_steps = std::move(steps); }
   // With the page's picture, the texts the window draws are written here (see page_texts.h).
   void SetTextsFile(QString file) { m_textsFile = std::move(file); }
+  // Grows as the run moves on (the page opened, tabs shot, steps begun), so a guard against a hang can tell
+  // a slow run from a stuck one.
+  size_t Progress() const;
 
  private:
   // Opens the next page or tab; false when it cannot be shown.

@@ -75,6 +75,8 @@ class VZPageStepRunner : public QObject {
   // Runs every step in turn from the next turn of the event loop; done gets false (after a message on
   // stderr) when a step failed.
   void Run(std::function<void(bool ok)> done);
+  // How many steps have begun: a run that moves on is no hang.
+  size_t StepsBegun() const { return m_nNext; }
 
  private:
   void Next();

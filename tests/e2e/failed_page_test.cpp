@@ -27,11 +27,12 @@ TEST(FailedPageTest, AWebViewPageAnsweredWith404ReachesTheStatusCheck) {
   ASSERT_TRUE(ports);
 
   vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
-  ASSERT_TRUE(app.Start({"--quit-after", "8"}));
+  // The web engine's first load is slow on a busy machine: the run lasts well past it.
+  ASSERT_TRUE(app.Start({"--quit-after", "30"}));
   const std::string crashlog = app.DocumentFile("crashlog.txt");
   const std::string failed = "web page 127.0.0.1/news/gone.html failed with HTTP status 404";
   EXPECT_TRUE(vztest::PumpUntil(
-      [&] { return vztest::ReadWholeFile(crashlog).find(failed) != std::string::npos; }, 15000))
+      [&] { return vztest::ReadWholeFile(crashlog).find(failed) != std::string::npos; }, 60000))
       << vztest::ReadWholeFile(crashlog);
   EXPECT_EQ(sim.RecordLines("http-get ", "target=\"/news/gone.html\" status=404").size(), 1u);
 

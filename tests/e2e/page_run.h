@@ -43,7 +43,7 @@ inline void RunProgram(const std::string& home, const SimPorts& ports, QStringLi
   pageTool.prepend(QString::number(quitAfter));
   pageTool.prepend("--quit-after");
   ASSERT_TRUE(app.Start(pageTool));
-  ASSERT_TRUE(app.WaitForEnd((quitAfter + 30) * 1000));
+  ASSERT_TRUE(app.WaitForEnd());
   if (said) *said = app.Said();
   ASSERT_TRUE(app.NormalExit());
   ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();

@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,14 @@ QStringList ScaledQuitAfter(QStringList args) {
   if (at >= 0 && at + 1 < args.size())
     args[at + 1] = QString::number(static_cast<int>(args[at + 1].toInt() * TimeoutScale()));
   return args;
+}
+
+// The program gives a page tool run that still moves on up to three rounds of its --quit-after.
+constexpr int kQuitAfterRounds = 3;
+
+int QuitAfterSeconds(const QStringList& args) {
+  const qsizetype at = args.indexOf("--quit-after");
+  return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : 0;
 }
 
 }  // namespace
@@ -143,7 +152,9 @@ bool ProgramProcess::Start(const QStringList& args) {
   QStringList options{"--headless", "--bundle", BundleFolder(), "--documents", DocumentFolder()};
   // Runs start after the introduction unless they are the introduction's own.
   if (!m_bFirstUse) options << "--first-use-over";
-  m_process.start(VZ_APP_PATH, options << ScaledQuitAfter(args));
+  const QStringList scaled = ScaledQuitAfter(args);
+  m_nQuitAfterSeconds = QuitAfterSeconds(scaled);
+  m_process.start(VZ_APP_PATH, options << scaled);
   return m_process.waitForStarted(ScaledMs(30000));
 }
 
@@ -164,7 +175,8 @@ bool ProgramProcess::WaitForSaid(const QString& text, int limitMs) {
 }
 
 bool ProgramProcess::WaitForEnd(int limitMs) {
-  limitMs = ScaledMs(limitMs);
+  // A slow run the program itself still waits on is not taken for a hang.
+  limitMs = std::max(ScaledMs(limitMs), (kQuitAfterRounds * m_nQuitAfterSeconds + 30) * 1000);
   // waitForFinished answers false for a program that has already ended.
   const bool ended = m_process.state() == QProcess::NotRunning || m_process.waitForFinished(limitMs);
   Said();

@@ -66,6 +66,7 @@ class ProgramProcess {
   int m_nHttpPort;
   QStringList m_extraBundleFiles;
   bool m_bFirstUse = false;
+  int m_nQuitAfterSeconds = 0;
   QProcess m_process;
   QString m_said;
 };

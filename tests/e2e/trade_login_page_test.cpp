@@ -44,6 +44,16 @@ constexpr char kAccountField[] = "tap 200 160\n";
 constexpr char kPasswordField[] = "tap 200 203\n";
 constexpr char kLoginButton[] = "tap 160 310\nsettle\nwait 1500\nsettle\n";
 
+// The drops below must come once the program holds the dynamic session vz-sim issued after the login: its
+// answer is a moment behind the record, which the pause covers.
+bool WaitForDynamicSession(vztest::SimProcess& sim) {
+  if (!vztest::PumpUntil([&] { return !sim.RecordLines("trade dynamic-session account=880001").empty(); },
+                         60000))
+    return false;
+  vztest::Pump(1000);
+  return true;
+}
+
 struct LoginRun {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
@@ -203,7 +213,7 @@ TEST(TradeLoginPageTest, ALostSessionBringsTheLoginPageWhichLogsInAgainOnce) {
   ASSERT_TRUE(
       vztest::PumpUntil([&] { return !sim.RecordLines("trade login ", "result=accepted").empty(); }, 60000))
       << "no login to drop";
-  vztest::Pump(1000);
+  ASSERT_TRUE(WaitForDynamicSession(sim)) << "no dynamic session asked";
   ASSERT_TRUE(sim.Control("trade-drop 880001"));
   ASSERT_TRUE(app.WaitForEnd(90000));
   ASSERT_EQ(app.ExitCode(), 0) << app.Said().toStdString();
@@ -243,7 +253,7 @@ TEST(TradeLoginPageTest, ADroppedConnectionLogsInAgainWithoutAPageSwitch) {
   ASSERT_TRUE(
       vztest::PumpUntil([&] { return !sim.RecordLines("trade login ", "result=accepted").empty(); }, 60000))
       << "no login";
-  vztest::Pump(1000);
+  ASSERT_TRUE(WaitForDynamicSession(sim)) << "no dynamic session asked";
   const int switches = app.Said().count("GoToPageWithId 2602");
   ASSERT_TRUE(sim.Control("link-drop"));
   ASSERT_TRUE(vztest::PumpUntil([&] { return sim.RecordLines("trade login ").size() >= 2; }, 30000))

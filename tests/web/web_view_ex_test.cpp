@@ -323,7 +323,9 @@ TEST_F(WebViewExTest, ACheckAnsweringMarkZeroKeepsTheCopyAndAHigherMarkReplacesI
       EXPECT_FALSE(*replaced);
       vztest::Pump(300);
       EXPECT_EQ(loaded, QStringList{"vzcache://pages/7/index.html"});
-      EXPECT_EQ(BodyText(view), "copy");
+      // The copy's load may still be under way on a busy machine: wait for its text, not a fixed time.
+      EXPECT_TRUE(WaitUntilScript(view, "document.body != null && document.body.innerText === 'copy'"))
+          << BodyText(view).toStdString();
       EXPECT_FALSE(QFile::exists(stored7));
     } else {
       EXPECT_TRUE(*replaced);
