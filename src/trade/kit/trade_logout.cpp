@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/trade_relogin_upcalls.h"
 #include "config/setting_vars_proxy.h"
@@ -40,5 +41,7 @@ void VZTradeLogoutReset() {
   QX_Setting_Vars_Proxy::SetVariableValue(kVZVarIsConnecting, "NO", kSegment);
   for (const char* name : {kTradeVarLogin, kVarCreditLogin, kVarMarginRefresh, kVarPromptModify})
     QX_Setting_Vars_Proxy::SetVariableValue(name, 0, kSegment);
+  // Only a logout forgets the dynamic session: a lost session or a dropped link logs in again with it.
+  QX_Middle_Public_Proxy::clearDynSID();
   for (const std::function<void()>& step : LogoutSteps()) step();
 }

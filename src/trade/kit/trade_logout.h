@@ -12,7 +12,8 @@ inline constexpr char kTradeLogoutTemplate[] = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n"
 
 // Removes "GPCode" and both re-login records, sets "isExitWeiTuo" "YES" and "isRZRQXYLogin" "FALSE",
 // the re-login variables to invalid ("-1", "NO") and "WtLogin", "XinYongWtLogin", "RZRQISREFLASH" and
-// "promptmodify" to 0 (segment "default").
+// "promptmodify" to 0 (segment "default"), and removes the dynamic session id and fund account from the
+// key store.
 void VZTradeLogoutReset();
 // A step of the reset's own, run after it (the fund risk pages remove their saved copies); the later
 // businesses add theirs once.
