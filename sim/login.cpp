@@ -210,7 +210,8 @@ std::string BuildLoginSessionReply(const SimConfig& config, SimLoginState& state
 
 std::vector<SimOutgoing> AnswerEncryptedRequest(const SimConfig& config, SimLoginState& state,
                                                 const VZMini_DataHead& head, const std::string& body,
-                                                std::vector<std::string>& records) {
+                                                std::vector<std::string>& records, std::string& serviceText) {
+  serviceText.clear();
   std::vector<SimOutgoing> answers;
   std::string error;
   const SimCrypto* crypto = KeyFor(config, error);
@@ -235,6 +236,12 @@ std::vector<SimOutgoing> AnswerEncryptedRequest(const SimConfig& config, SimLogi
       // Recorded with its passwords masked, never as the payload's bytes.
       records.push_back(line + " sealed newkey=" + std::string(plain.bNewKey ? "1" : "0") +
                         " body=" + QuoteForRecord(SimMaskSecrets(sealed)));
+      return answers;
+    }
+    if (sealed.find("\r\nhost=") != std::string::npos) {
+      records.push_back("sealed-service newkey=" + std::string(plain.bNewKey ? "1" : "0") +
+                        " body=" + QuoteForRecord(SimMaskSecrets(sealed)));
+      serviceText = sealed;
       return answers;
     }
   }

@@ -66,9 +66,11 @@ struct SimOutgoing {
 // Decrypts an encrypted request, keeps a new key, and answers under the session key: a login block read
 // by field and checked against the ledger (taken: the confirmation block; refused: a text with id 0), a
 // trading text through the trading businesses (sim_trade_dispatch.h). records receives lines describing
-// what was decrypted and decided (no key bytes, no passwords).
+// what was decrypted and decided (no key bytes, no passwords). A sealed request to a home service
+// ("host=...", the account service's binding with its password digest) is not answered here: its opened
+// text goes to serviceText for the connection's frame answers.
 std::vector<SimOutgoing> AnswerEncryptedRequest(const SimConfig& config, SimLoginState& state,
                                                 const VZMini_DataHead& head, const std::string& body,
-                                                std::vector<std::string>& records);
+                                                std::vector<std::string>& records, std::string& serviceText);
 
 }  // namespace vzsim

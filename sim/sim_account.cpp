@@ -6,11 +6,13 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <string>
 
 #include <QFile>
 #include <QString>
 
 #include "comm/packet_head.h"
+#include "comm/secret_controls.h"
 #include "kit/byte_order.h"
 #include "kit/text_codec.h"
 #include "sim_config.h"
@@ -21,7 +23,6 @@ namespace vzsim {
 namespace {
 
 // The login's passwords, and the bank transfer forms' bank and fund passwords.
-constexpr const char* kSecretControls[] = {"34339", "34341", "34342", "96", "97", "99", "100", "103", "120", "36718", "36719"};
 // The passport layout: text length, three bytes the client does not read, the key=value text.
 constexpr size_t kPassportTextOffset = 5;
 
@@ -120,14 +121,14 @@ int ParseSimAccountLine(const std::string& rest, std::vector<SimAccount>& accoun
 
 std::string SimMaskSecrets(const std::string& text) {
   std::string out = text;
-  for (const char* id : kSecretControls) {
-    for (size_t at = out.find(std::string("=") + id); at != std::string::npos;
-         at = out.find(std::string("=") + id, at + 1)) {
+  for (int secret : kVZSecretControlIds) {
+    const std::string id = std::to_string(secret);
+    for (size_t at = out.find("=" + id); at != std::string::npos; at = out.find("=" + id, at + 1)) {
       const size_t key = out.rfind("ctrlid_", at);
       if (key == std::string::npos) continue;
       const std::string n = out.substr(key + 7, at - key - 7);
       // Only the whole id of a "ctrlid_N=" line: "=96" is neither "=960" nor an amount "=9600".
-      const size_t after = at + 1 + std::strlen(id);
+      const size_t after = at + 1 + id.size();
       if (n.empty() || !std::all_of(n.begin(), n.end(), ::isdigit) ||
           (after < out.size() && std::isdigit(static_cast<unsigned char>(out[after]))))
         continue;
@@ -139,6 +140,15 @@ std::string SimMaskSecrets(const std::string& text) {
       // In a record the line ends may already be written as "\r\n".
       const size_t escaped = out.find("\\r", from);
       if (escaped != std::string::npos && (end == std::string::npos || escaped < end)) end = escaped;
+      out.replace(from, (end == std::string::npos ? out.size() : end) - from, "***");
+    }
+  }
+  for (const char* key : kVZSecretQueryKeys) {
+    const std::string name = std::string(key) + "=";
+    for (size_t at = out.find(name); at != std::string::npos; at = out.find(name, at + 1)) {
+      if (at == 0 || (out[at - 1] != '?' && out[at - 1] != '&')) continue;
+      const size_t from = at + name.size();
+      const size_t end = out.find_first_of("&\r\n\\", from);
       out.replace(from, (end == std::string::npos ? out.size() : end) - from, "***");
     }
   }

@@ -144,10 +144,13 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
 
   if (cipher != kPacketCipherNone) {
     std::vector<std::string> records;
-    const std::vector<SimOutgoing> answers =
-        AnswerEncryptedRequest(m_config, m_login, head, packet.substr(head.m_nHeadLength), records);
+    std::string serviceText;
+    const std::vector<SimOutgoing> answers = AnswerEncryptedRequest(
+        m_config, m_login, head, packet.substr(head.m_nHeadLength), records, serviceText);
     for (const std::string& record : records) m_recorder.Record(record + " conn=" + std::to_string(m_nNumber));
     for (const SimOutgoing& a : answers) Send(head.m_nPacketId, a.nType, a.nInstanceId, a.nPageId, a.data);
+    // A home service answers a sealed request as it answers one in the clear.
+    if (!serviceText.empty()) AnswerFrameRequest(head.m_nPacketId, serviceText);
     return;
   }
   if (request == kRequestTypeUsageUpload) {

@@ -230,18 +230,24 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
   if (cipher != kPacketCipherNone) {
     // One packet per response: the first answer to the encrypted request.
     std::vector<std::string> records;
-    const std::vector<SimOutgoing> answers =
-        AnswerEncryptedRequest(m_config, m_login, head, packet.substr(head.m_nHeadLength), records);
+    std::string serviceText;
+    const std::vector<SimOutgoing> answers = AnswerEncryptedRequest(
+        m_config, m_login, head, packet.substr(head.m_nHeadLength), records, serviceText);
     for (const std::string& record : records) m_recorder.Record(record + " conn=" + std::to_string(number));
-    if (answers.empty()) return std::string();
-    type = answers[0].nType;
-    instance = answers[0].nInstanceId;
-    page = answers[0].nPageId;
-    answerData = answers[0].data;
-  } else if (request == kRequestTypeSessionOpen) {
+    // A home service answers a sealed request as it answers one in the clear.
+    text = serviceText;
+    if (text.empty()) {
+      if (answers.empty()) return std::string();
+      type = answers[0].nType;
+      instance = answers[0].nInstanceId;
+      page = answers[0].nPageId;
+      answerData = answers[0].data;
+    }
+  }
+  if (cipher == kPacketCipherNone && request == kRequestTypeSessionOpen) {
     type = kAnswerKindSessionReply;
     answerData = BuildLoginSessionReply(m_config, m_login);
-  } else {
+  } else if (cipher == kPacketCipherNone || !text.empty()) {
     // One packet per response: the first component of the request that has an answer.
     const SimFrameRequest frame = ParseFrameRequest(text);
     if (!frame.bHasFrame) return std::string();

@@ -245,30 +245,15 @@ void DeviceManager::setMACAddr() {
   m_macAddr = address;
 }
 
-QString DeviceManager::hostName() {
-  std::string name;
-  if (!VZGetDevicePlatform()->GetHostName(name)) return {};
-  return QString::fromStdString(name) + QLatin1String(".local");
-}
-
 void DeviceManager::setPrivateIP() {
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pivIP.clear();
   }
-  IVZDevicePlatform* platform = VZGetDevicePlatform();
-  std::string address;
-  std::string error;
-  if (!platform->ResolveIPv4(hostName().toStdString(), address, error)) {
-    std::fprintf(stderr, "resolv: %s\n", error.c_str());
-    // Few desktops resolve their own ".local" name; the primary interface's address says the same.
-    const std::string primary = platform->GetPrimaryInterfaceName();
-    for (const VZNetInterface& i : platform->GetInterfaces()) {
-      if (i.name == primary && !i.ipv4.empty()) address = i.ipv4.front();
-    }
-  }
+  // From the interfaces, never by resolving the host name: that look-up would leave the machine.
+  const QString address = QString::fromStdString(VZMachineIPv4(VZGetDevicePlatform()->GetInterfaces()));
   std::lock_guard<std::mutex> lock(m_mutex);
-  m_pivIP = QString::fromStdString(address);
+  m_pivIP = address;
 }
 
 void DeviceManager::setUDID() {

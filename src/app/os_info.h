@@ -150,8 +150,6 @@ class DeviceManager {
   void setMACAddr();
   void setPrivateIP();
   void setUDID();
-  // "<host>.local"; empty when the host name cannot be read.
-  static QString hostName();
 
   // "HDInfo=MAC:%@,UDID:%@,IP:%@\r\n".
   QString getDeviceInfo() const;

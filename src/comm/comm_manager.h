@@ -177,10 +177,9 @@ int VZIsValidComponentRequestText(const unsigned short* text, int n);
 // The type word a queued request carries on the wire: page (0), trading (0xa0000) and 0x7fffffff requests
 // go out as 0x10000, every other type as queued; the 8-bit flag is kept.
 uint32_t VZWireRequestType(uint32_t queued);
-// The controls whose values are passwords (login, registration and its confirmation).
-inline constexpr int kVZSecretControlIds[] = {34339, 34341, 34342};
-// 1 when a request text (8-bit bytes, or UTF-16 units) names a password control in a "ctrlid_N=" line:
-// such a text travels sealed under the session key whatever its type.
+// 1 when a request text (8-bit bytes, or UTF-16 units) names a secret control in a "ctrlid_N=" line or
+// carries a secret query parameter (comm/secret_controls.h): such a text travels sealed under the session
+// key whatever its type.
 int VZTextCarriesSecret(const char* bytes, int length, bool eightBit);
 
 class CVZCommunicationManager : public CVZNetDataListener {

@@ -11,6 +11,7 @@
 
 #include "comm/comm_manager.h"
 #include "comm/comm_upcalls.h"
+#include "comm/secret_controls.h"
 #include "comm/tcp_session.h"
 #include "kit/byte_order.h"
 #include "config/setting_vars_proxy.h"
@@ -79,6 +80,17 @@ bool NamesSecretControl(const std::u16string& text) {
   return false;
 }
 
+// A "key=" parameter of a query ("?key=" or "&key=") with a secret key.
+bool NamesSecretQueryKey(const std::u16string& text) {
+  for (const char* key : kVZSecretQueryKeys) {
+    const std::u16string name = std::u16string(key, key + std::char_traits<char>::length(key)) + u'=';
+    for (size_t at = text.find(name); at != std::u16string::npos; at = text.find(name, at + 1)) {
+      if (at != 0 && (text[at - 1] == u'?' || text[at - 1] == u'&')) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int VZTextCarriesSecret(const char* bytes, int length, bool eightBit) {
@@ -90,7 +102,7 @@ int VZTextCarriesSecret(const char* bytes, int length, bool eightBit) {
     text.resize(static_cast<size_t>(length / 2));
     for (size_t i = 0; i < text.size(); ++i) text[i] = VZReadLE16(bytes + 2 * i);
   }
-  return NamesSecretControl(text) ? 1 : 0;
+  return NamesSecretControl(text) || NamesSecretQueryKey(text) ? 1 : 0;
 }
 
 // The type the head carries for a queued type: page, sealed page, trading and the 0x7fffffff marker go out

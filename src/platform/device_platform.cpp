@@ -3,7 +3,6 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netpacket/packet.h>
 #include <sys/socket.h>
@@ -36,6 +35,7 @@ constexpr const char* kMachineIdFiles[] = {"/etc/machine-id", "/var/lib/dbus/mac
 constexpr const char* kCellularPrefixes[] = {"wwan", "wwp", "rmnet", "ppp"};
 constexpr char kDefaultModelName[] = "PC";
 constexpr size_t kModelNameMax = 64;
+constexpr char kLoopbackIPv4[] = "127.0.0.1";
 
 std::string FirstLineOf(const std::string& path) {
   std::ifstream in(path);
@@ -124,13 +124,16 @@ std::string CVZLinuxDevicePlatform::GetModelName() {
 }
 
 std::vector<VZNetInterface> CVZLinuxDevicePlatform::GetInterfaces() {
-  std::map<std::string, VZNetInterface> byName;
+  // One entry per interface name, in the order getifaddrs first lists each.
+  std::vector<VZNetInterface> interfaces;
+  std::map<std::string, size_t> indexOf;
   struct ifaddrs* list = nullptr;
   if (::getifaddrs(&list) != 0) return {};
   for (struct ifaddrs* a = list; a; a = a->ifa_next) {
     if (!a->ifa_name) continue;
-    VZNetInterface& i = byName[a->ifa_name];
-    i.name = a->ifa_name;
+    const auto [at, added] = indexOf.try_emplace(a->ifa_name, interfaces.size());
+    if (added) interfaces.emplace_back().name = a->ifa_name;
+    VZNetInterface& i = interfaces[at->second];
     i.up = i.up || (a->ifa_flags & IFF_UP);
     i.running = i.running || (a->ifa_flags & IFF_RUNNING);
     i.loopback = i.loopback || (a->ifa_flags & IFF_LOOPBACK);
@@ -162,12 +165,10 @@ std::vector<VZNetInterface> CVZLinuxDevicePlatform::GetInterfaces() {
   }
   ::freeifaddrs(list);
 
-  std::vector<VZNetInterface> interfaces;
-  for (auto& [name, i] : byName) {
-    const std::string sys = "/sys/class/net/" + name;
+  for (VZNetInterface& i : interfaces) {
+    const std::string sys = "/sys/class/net/" + i.name;
     i.wireless = PathExists(sys + "/wireless") || PathExists(sys + "/phy80211");
-    i.cellular = IsCellularName(name);
-    interfaces.push_back(i);
+    i.cellular = IsCellularName(i.name);
   }
   return interfaces;
 }
@@ -200,37 +201,6 @@ std::string CVZLinuxDevicePlatform::GetPrimaryInterfaceName() {
     if (!i.loopback && i.up && !i.hardwareAddress.empty()) return i.name;
   }
   return {};
-}
-
-int CVZLinuxDevicePlatform::ResolveIPv4(const std::string& name, std::string& out, std::string& error) {
-  out.clear();
-  error.clear();
-  if (name.empty()) {
-    error = "empty name";
-    return 0;
-  }
-  struct addrinfo hints {};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  struct addrinfo* result = nullptr;
-  const int rc = ::getaddrinfo(name.c_str(), nullptr, &hints, &result);
-  if (rc != 0) {
-    error = ::gai_strerror(rc);
-    return 0;
-  }
-  for (struct addrinfo* a = result; a; a = a->ai_next) {
-    if (!a->ai_addr || a->ai_family != AF_INET) continue;
-    const auto* in = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
-    if ((ntohl(in->sin_addr.s_addr) >> 24) == 127) continue;
-    char text[INET_ADDRSTRLEN] = {};
-    if (::inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) {
-      out = text;
-      break;
-    }
-  }
-  ::freeaddrinfo(result);
-  if (out.empty()) error = "no address outside the loopback network";
-  return out.empty() ? 0 : 1;
 }
 
 uint32_t CVZLinuxDevicePlatform::FlagsFromInterfaces(const std::vector<VZNetInterface>& interfaces,
@@ -282,4 +252,14 @@ IVZDevicePlatform* VZGetDevicePlatform() {
 
 IVZDevicePlatform* VZSetDevicePlatform(IVZDevicePlatform* platform) {
   return g_pDevicePlatform.exchange(platform);
+}
+
+std::string VZMachineIPv4(const std::vector<VZNetInterface>& interfaces) {
+  for (const VZNetInterface& i : interfaces) {
+    if (i.up && !i.loopback && !i.ipv4.empty()) return i.ipv4.front();
+  }
+  for (const VZNetInterface& i : interfaces) {
+    if (i.loopback && !i.ipv4.empty()) return i.ipv4.front();
+  }
+  return kLoopbackIPv4;
 }

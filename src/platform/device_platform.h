@@ -45,13 +45,11 @@ class IVZDevicePlatform {
   virtual std::string GetMachineName() = 0;
   virtual std::string GetModelName() = 0;
 
+  // In the order the system lists them.
   virtual std::vector<VZNetInterface> GetInterfaces() = 0;
   // The interface of the default route, else the first usable non-loopback interface with a hardware
-  // address (by name); empty when there is none.
+  // address (in the system's order); empty when there is none.
   virtual std::string GetPrimaryInterfaceName() = 0;
-  // The first IPv4 address the C library resolves for the name, loopback addresses skipped; 0 when
-  // none, with the resolver's error text in error.
-  virtual int ResolveIPv4(const std::string& name, std::string& out, std::string& error) = 0;
 
   // The reachability flags of the machine (kVZReach*); 0 when they cannot be read.
   virtual int GetReachabilityFlags(uint32_t& flags) = 0;
@@ -71,7 +69,6 @@ class CVZLinuxDevicePlatform final : public IVZDevicePlatform {
   std::string GetModelName() override;
   std::vector<VZNetInterface> GetInterfaces() override;
   std::string GetPrimaryInterfaceName() override;
-  int ResolveIPv4(const std::string& name, std::string& out, std::string& error) override;
   int GetReachabilityFlags(uint32_t& flags) override;
   // A desktop has no subscriber identity: always 0.
   int GetMobileNetworkCode(std::string& out) override;
@@ -93,3 +90,7 @@ IVZDevicePlatform* VZSetDevicePlatform(IVZDevicePlatform* platform);
 
 // "0A:1B:..." of six bytes, upper case.
 std::string VZFormatHardwareAddress(const unsigned char* bytes, int count);
+
+// The machine's own IPv4 address as the interface list gives it, never through a name look-up: the first
+// address of the first interface that is up and not loopback, else the loopback address.
+std::string VZMachineIPv4(const std::vector<VZNetInterface>& interfaces);

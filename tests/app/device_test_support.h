@@ -31,15 +31,6 @@ class FakeDevicePlatform : public IVZDevicePlatform {
   std::string GetModelName() override { return model; }
   std::vector<VZNetInterface> GetInterfaces() override { return interfaces; }
   std::string GetPrimaryInterfaceName() override { return primary; }
-  int ResolveIPv4(const std::string& name, std::string& out, std::string& error) override {
-    auto found = resolved.find(name);
-    if (found == resolved.end()) {
-      error = "not found";
-      return 0;
-    }
-    out = found->second;
-    return 1;
-  }
   int GetReachabilityFlags(uint32_t& out) override {
     if (!flagsReadable) return 0;
     out = flags;
@@ -70,7 +61,6 @@ class FakeDevicePlatform : public IVZDevicePlatform {
   std::string model = "PC";
   std::vector<VZNetInterface> interfaces;
   std::string primary;
-  std::map<std::string, std::string> resolved;
   bool flagsReadable = true;
   uint32_t flags = 0;
   std::string mnc;

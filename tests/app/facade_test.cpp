@@ -81,9 +81,6 @@ class ReachableDevice : public IVZDevicePlatform {
   std::string GetModelName() override { return m_real.GetModelName(); }
   std::vector<VZNetInterface> GetInterfaces() override { return {}; }
   std::string GetPrimaryInterfaceName() override { return std::string(); }
-  int ResolveIPv4(const std::string& name, std::string& out, std::string& error) override {
-    return m_real.ResolveIPv4(name, out, error);
-  }
   int GetReachabilityFlags(uint32_t& flags) override {
     flags = kVZReachReachable;
     return 1;

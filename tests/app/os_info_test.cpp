@@ -148,8 +148,7 @@ TEST_F(OsInfoTest, TheDeviceInfoLineCutsAndRewritesItsValues) {
   DeviceManager device;
   EXPECT_EQ(device.getDeviceInfo(), "HDInfo=MAC:,UDID:,IP:\r\n");
 
-  m_platform.SetEthernet("0A:1B:2C:3D:4E:5F", "10.1.1.1");
-  m_platform.resolved["desk.local"] = "172.16.100.200";  // 14 characters
+  m_platform.SetEthernet("0A:1B:2C:3D:4E:5F", "172.16.100.200");  // 14 characters
   m_platform.shared = std::string(70, 'u');
   device.setMACAddr();
   device.setPrivateIP();
@@ -157,8 +156,7 @@ TEST_F(OsInfoTest, TheDeviceInfoLineCutsAndRewritesItsValues) {
   EXPECT_EQ(device.getDeviceInfo(),
             QString("HDInfo=MAC:0A-1B-2C-3D-4E-5F,UDID:%1,IP:172.16.100.200\r\n").arg(QString(64, 'u')));
 
-  // Without a resolvable name the primary interface's address stands in; 16 characters stay whole.
-  m_platform.resolved.clear();
+  // 16 characters stay whole.
   m_platform.SetEthernet("", "255.255.255.2550");
   device.setPrivateIP();
   device.setMACAddr();

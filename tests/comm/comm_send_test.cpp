@@ -9,6 +9,7 @@
 
 #include "comm/comm_manager.h"
 #include "comm/packet_head.h"
+#include "comm/secret_controls.h"
 #include "config/affair_analyzer.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
@@ -137,6 +138,11 @@ TEST(SecretTextTest, ATextNamingAPasswordControlIsSecret) {
       // A value that only looks like the control line is no control.
       {u"[1]\r\nctrlvalue_0=ctrlid_1=34339\r\n", false},
       {u"[1]\r\nctrlid_0=343390\r\n", false},
+      {u"[1]\r\nid=2016\r\nhost=auth\r\nurl=verify?reqtype=x&account=a&passwd=d41d8cd9&mode=2", true},
+      {u"[1]\r\nid=2016\r\nhost=auth\r\nurl=verify?passwd=d41d8cd9", true},
+      // Only a parameter of that name: "oldpasswd=" or a value holding the word is none.
+      {u"[1]\r\nurl=verify?oldpasswd=x&mode=2", false},
+      {u"[1]\r\nnote=passwd=x\r\n", false},
       {u"", false},
   };
   for (const Case& c : cases) {
@@ -165,6 +171,44 @@ TEST_F(SendManagerTest, ATextCarryingAPasswordIsNeverSentInTheClear) {
     EXPECT_NE(VZPacketCipher(r.head.m_nType), kPacketCipherNone);
     EXPECT_EQ(r.head.m_nType & ~kPacketTypeCipherMask, 0x10000u);
     EXPECT_EQ(p.find(std::string("p\0w\0", 4)), std::string::npos);
+  }
+}
+
+// Every control of the one list, and the account service's password digest, goes sealed from a plain page
+// request, as the account pages, the binding confirmation and the transfer forms send them.
+TEST_F(SendManagerTest, EverySecretOfTheListGoesSealed) {
+  ConnectQuoteLink();
+  struct Sent {
+    unsigned page;
+    std::string value;
+  };
+  std::vector<Sent> sent;
+  auto sendAndWait = [&](const std::u16string& text, const std::string& value) {
+    const unsigned page = 3000 + static_cast<unsigned>(sent.size());
+    sent.push_back({page, value});
+    Send(*m_manager, page, 0x0, text);
+    return PumpUntil([&] {
+      for (const std::string& p : m_server.packets)
+        if (ParseRequest(p).head.m_nPageId == page) return true;
+      return false;
+    });
+  };
+  for (int id : kVZSecretControlIds) {
+    const std::string value = "pw" + std::to_string(id);
+    const std::string line = "[5]\r\nid=1\r\nctrlcount=1\r\nctrlid_0=" + std::to_string(id) +
+                             "\r\nctrlvalue_0=" + value + "\r\n";
+    ASSERT_TRUE(sendAndWait(std::u16string(line.begin(), line.end()), value)) << id;
+  }
+  ASSERT_TRUE(sendAndWait(u"[3]\r\nid=2016\r\nhost=auth\r\nurl=verify?reqtype=pa_modify_active_info&account=a"
+                          u"&passwd=0123456789abcdef&mode=2",
+                          "0123456789abcdef"));
+  for (const Sent& s : sent) {
+    for (const std::string& p : m_server.packets) {
+      const SentRequest r = ParseRequest(p);
+      if (r.head.m_nPageId != s.page) continue;
+      EXPECT_NE(VZPacketCipher(r.head.m_nType), kPacketCipherNone) << s.page;
+      EXPECT_EQ(p.find(Utf16Bytes(std::u16string(s.value.begin(), s.value.end()))), std::string::npos) << s.page;
+    }
   }
 }
 

@@ -56,6 +56,35 @@ TEST(DevicePlatformTest, ReachabilityFollowsTheUsableInterfaces) {
   }
 }
 
+TEST(DevicePlatformTest, TheMachineAddressIsTheFirstUpInterfaceOutsideLoopback) {
+  auto iface = [](const char* name, bool up, bool loopback, std::vector<std::string> ipv4) {
+    VZNetInterface i;
+    i.name = name;
+    i.up = i.running = up;
+    i.loopback = loopback;
+    i.ipv4 = std::move(ipv4);
+    return i;
+  };
+  const VZNetInterface lo = iface("lo", true, true, {"127.0.0.1"});
+  const struct {
+    const char* what;
+    std::vector<VZNetInterface> interfaces;
+    std::string address;
+  } cases[] = {
+      {"loopback listed first", {lo, iface("eth0", true, false, {"192.168.1.20", "10.0.0.2"})}, "192.168.1.20"},
+      {"a down interface is passed over",
+       {iface("eth0", false, false, {"192.168.1.20"}), iface("wlan0", true, false, {"10.0.0.7"}), lo},
+       "10.0.0.7"},
+      {"an interface without IPv4 is passed over", {iface("eth0", true, false, {}), lo}, "127.0.0.1"},
+      {"only loopback with its own address", {iface("lo", true, true, {"127.0.0.2"})}, "127.0.0.2"},
+      {"nothing listed", {}, "127.0.0.1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(VZMachineIPv4(c.interfaces), c.address) << c.what;
+  // The machine's own list gives an address without any look-up.
+  CVZLinuxDevicePlatform machine;
+  EXPECT_FALSE(VZMachineIPv4(machine.GetInterfaces()).empty());
+}
+
 TEST(DevicePlatformTest, HardwareAddressIsUpperCaseHexPairs) {
   const unsigned char bytes[] = {0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f};
   EXPECT_EQ(VZFormatHardwareAddress(bytes, 6), "0A:1B:2C:3D:4E:5F");
