@@ -8,9 +8,11 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -25,6 +27,7 @@
 #include "config/string_table.h"
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
+#include "kit/owner_files.h"
 #include "kit/vz_event.h"
 #include "kit/vz_thread.h"
 #include "platform/notification_center.h"
@@ -104,6 +107,20 @@ QString NamedDocumentFolder(const QString& bundleName) {
 QString PlatformDocumentsFolder() {
   const QString folder = !g_paths.documentFolder.isEmpty() ? g_paths.documentFolder : g_paths.documentsRoot;
   return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+// The folders of the run and what lies under them, owner-only; a folder inside another is walked once.
+void NarrowFoldersToOwner(const QStringList& folders) {
+  QStringList walked;
+  for (const QString& folder : folders) {
+    if (folder.isEmpty()) continue;
+    const bool inside = std::any_of(walked.begin(), walked.end(), [&folder](const QString& done) {
+      return folder == done || folder.startsWith(done + '/');
+    });
+    if (inside) continue;
+    VZNarrowToOwner(folder.toStdString());
+    walked << folder;
+  }
 }
 
 QString CacheFolder() {
@@ -201,6 +218,9 @@ void VZEntry::initSelf() {
 }
 
 void VZEntry::initGrolbe() {
+  // Everything the app writes (accounts, branches, databases, logs, the web engine's profile) is its
+  // owner's alone, whatever umask the process came with.
+  VZKeepNewFilesPrivate();
   const QString bundle = QDir::cleanPath(QDir(g_paths.bundlePath).absolutePath());
   const QVariantMap info = VZReadPlistFile(bundle + '/' + kInfoPlist).toMap();
   const QString bundleName = info.value(kBundleName).toString();
@@ -240,6 +260,8 @@ void VZEntry::initGrolbe() {
 
   g_strDocumentPath = documents.toStdString();
   g_strPlatformDocumentsPath = platformDocuments.toStdString();
+  // Files an earlier version or another umask left readable by others are narrowed once here.
+  NarrowFoldersToOwner({platformDocuments, documents});
   g_strPackagePath = bundle.toStdString();
   if (!g_strDocumentPath.empty() && !g_strPackagePath.empty() && !g_pWebManage) {
     g_pWebManage = (new VZWebManage)->initManage(documents, bundle);

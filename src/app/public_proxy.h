@@ -93,8 +93,6 @@ class QX_Middle_Public_Proxy {
   // The trading requests after a trading login and their answers (instances 8002 and 8003).
   static void reqDynSID();
   static void processDynSID(CVZStuffBaseStruct* answer);
-  // Removes what processDynSID kept: a logout leaves no session credential at rest.
-  static void clearDynSID();
   static void reqWTCL();
   static void processWTCL(CVZStuffBaseStruct* answer);
 

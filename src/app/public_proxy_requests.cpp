@@ -239,10 +239,6 @@ void QX_Middle_Public_Proxy::processDynSID(CVZStuffBaseStruct* answer) {
   }
 }
 
-void QX_Middle_Public_Proxy::clearDynSID() {
-  for (const char* name : {kVZSecretDynSID, kVZSecretFundAccount}) VZGetKeyStore()->WriteSecret(name, {});
-}
-
 void QX_Middle_Public_Proxy::processWTCL(CVZStuffBaseStruct* answer) {
   if (!answer || !answer->IsTextData()) return;
   auto* textAnswer = static_cast<CVZStuffTextStruct*>(answer);

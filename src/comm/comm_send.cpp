@@ -13,8 +13,8 @@
 #include "comm/comm_upcalls.h"
 #include "comm/secret_controls.h"
 #include "comm/tcp_session.h"
-#include "kit/byte_order.h"
 #include "config/setting_vars_proxy.h"
+#include "kit/byte_order.h"
 #include "kit/vz_time.h"
 #include "kit/vz_trace.h"
 

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "kit/app_paths.h"
+#include "kit/owner_files.h"
 #include "kit/smart_buffer.h"
 #include "kit/vz_trace.h"
 
@@ -179,7 +180,7 @@ int CVZFile::Open(const char* name, VZOpenFlags mode) {
   const char* streamMode = StreamMode(mode);
   if (!streamMode) return 0;
   std::string path = GetDocumentPathWithFile(name);
-  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), streamMode);
+  std::FILE* file = path.empty() ? nullptr : VZOpenOwnerFile(path, streamMode);
   // The bundle is read-only to the app: only reads fall back to it.
   if (!file && mode == VZ_OPEN_READ) {
     std::string fallback = GetAppPathWithFile(name);
@@ -319,6 +320,11 @@ int CVZFile::CopyFile(const char* src, const char* dst) {
   std::string partial = target + ".vzcopy";
   ec.clear();
   std::filesystem::copy_file(source, partial, std::filesystem::copy_options::overwrite_existing, ec);
+  // The copy would take the source's bits (the bundle's are readable by all); the app's copy is private.
+  if (!ec)
+    std::filesystem::permissions(partial,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ec);
   if (!ec) std::filesystem::rename(partial, target, ec);
   if (ec) {
     std::error_code ignored;

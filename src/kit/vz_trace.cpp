@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kit/app_paths.h"
+#include "kit/owner_files.h"
 #include "kit/vz_string.h"
 #include "kit/vz_time.h"
 
@@ -45,7 +46,7 @@ void AppendRecord(const char* message) {
   std::string path = g_strDocumentPath + "/" + kTraceFileName;
   std::lock_guard<std::mutex> lock(g_traceMutex);
   // Append mode: the file is created on the first record and never truncated.
-  std::FILE* file = std::fopen(path.c_str(), "ab");
+  std::FILE* file = VZOpenOwnerFile(path, "ab");
   if (!file) return;
   std::fprintf(file, "%s-->", stamp.c_str());
   std::fputs(message, file);

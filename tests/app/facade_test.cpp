@@ -532,11 +532,6 @@ TEST_F(TradingAnswerTest, DynamicSessionValuesGoTrimmedToTheKeyStore) {
   QX_Middle_Public_Proxy::processDynSID(&wrongKind);
   QX_Middle_Public_Proxy::processDynSID(nullptr);
   EXPECT_EQ("F001", Secret(kVZSecretFundAccount));
-
-  // A logout leaves neither behind.
-  QX_Middle_Public_Proxy::clearDynSID();
-  EXPECT_EQ("<none>", Secret(kVZSecretDynSID));
-  EXPECT_EQ("<none>", Secret(kVZSecretFundAccount));
 }
 
 TEST_F(TradingAnswerTest, StrategyTableIsStoredPerEntryAndServerMessagesAreShown) {

@@ -131,7 +131,9 @@ TEST(SecretTextTest, ATextNamingAPasswordControlIsSecret) {
     const char16_t* text;
     bool secret;
   } cases[] = {
-      {u"[1]\r\nid=1001\r\nctrlcount=2\r\nctrlid_0=34338\r\nctrlvalue_0=n\r\nctrlid_1=34339\r\nctrlvalue_1=p\r\n", true},
+      {u"[1]\r\nid=1001\r\nctrlcount=2\r\nctrlid_0=34338\r\nctrlvalue_0=n\r\nctrlid_1=34339\r\nctrlvalue_1="
+       u"p\r\n",
+       true},
       {u"[1]\r\nid=1007\r\nctrlid_2=34342\r\nctrlvalue_2=p\r\n", true},
       {u"[1]\r\nid=1007\r\nctrlid_1=34341\r\n", true},
       {u"[1]\r\nid=739\r\nctrlid_0=34338\r\nctrlvalue_0=13800000000\r\n", false},
@@ -195,19 +197,21 @@ TEST_F(SendManagerTest, EverySecretOfTheListGoesSealed) {
   };
   for (int id : kVZSecretControlIds) {
     const std::string value = "pw" + std::to_string(id);
-    const std::string line = "[5]\r\nid=1\r\nctrlcount=1\r\nctrlid_0=" + std::to_string(id) +
-                             "\r\nctrlvalue_0=" + value + "\r\n";
+    const std::string line =
+        "[5]\r\nid=1\r\nctrlcount=1\r\nctrlid_0=" + std::to_string(id) + "\r\nctrlvalue_0=" + value + "\r\n";
     ASSERT_TRUE(sendAndWait(std::u16string(line.begin(), line.end()), value)) << id;
   }
-  ASSERT_TRUE(sendAndWait(u"[3]\r\nid=2016\r\nhost=auth\r\nurl=verify?reqtype=pa_modify_active_info&account=a"
-                          u"&passwd=0123456789abcdef&mode=2",
-                          "0123456789abcdef"));
+  ASSERT_TRUE(
+      sendAndWait(u"[3]\r\nid=2016\r\nhost=auth\r\nurl=verify?reqtype=pa_modify_active_info&account=a"
+                  u"&passwd=0123456789abcdef&mode=2",
+                  "0123456789abcdef"));
   for (const Sent& s : sent) {
     for (const std::string& p : m_server.packets) {
       const SentRequest r = ParseRequest(p);
       if (r.head.m_nPageId != s.page) continue;
       EXPECT_NE(VZPacketCipher(r.head.m_nType), kPacketCipherNone) << s.page;
-      EXPECT_EQ(p.find(Utf16Bytes(std::u16string(s.value.begin(), s.value.end()))), std::string::npos) << s.page;
+      EXPECT_EQ(p.find(Utf16Bytes(std::u16string(s.value.begin(), s.value.end()))), std::string::npos)
+          << s.page;
     }
   }
 }

@@ -71,7 +71,9 @@ TEST(DevicePlatformTest, TheMachineAddressIsTheFirstUpInterfaceOutsideLoopback) 
     std::vector<VZNetInterface> interfaces;
     std::string address;
   } cases[] = {
-      {"loopback listed first", {lo, iface("eth0", true, false, {"192.168.1.20", "10.0.0.2"})}, "192.168.1.20"},
+      {"loopback listed first",
+       {lo, iface("eth0", true, false, {"192.168.1.20", "10.0.0.2"})},
+       "192.168.1.20"},
       {"a down interface is passed over",
        {iface("eth0", false, false, {"192.168.1.20"}), iface("wlan0", true, false, {"10.0.0.7"}), lo},
        "10.0.0.7"},

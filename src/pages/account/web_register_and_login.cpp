@@ -91,6 +91,18 @@ class CookieBook {
   std::vector<QNetworkCookie> m_cookies;
 };
 
+// Overwrites every value of a bridge link's parameters when it goes out of scope.
+struct VZLoginBridgeParamsWipe {
+  VZWebParams& params;
+  ~VZLoginBridgeParamsWipe() {
+    for (QString& value : params) value.fill(QChar(0));
+    params.clear();
+  }
+};
+
+// The scripts kept for a look: the latest, so a long session does not grow them without bound.
+constexpr qsizetype kKeptLoginScripts = 32;
+
 }  // namespace
 
 VZLoginWebView::VZLoginWebView(WebRegisterAndLogin* owner) : CustomWebView(owner), m_owner(owner) {}
@@ -184,6 +196,7 @@ bool WebRegisterAndLogin::onLoginPage() const {
 
 void WebRegisterAndLogin::runScript(const QString& script) {
   m_scripts << script;
+  if (m_scripts.size() > kKeptLoginScripts) m_scripts.remove(0, m_scripts.size() - kKeptLoginScripts);
   if (_webView) _webView->RunScript(script);
 }
 
@@ -318,8 +331,10 @@ bool WebRegisterAndLogin::handleBridgeLink(const QString& url) {
     Fun_Vz_Trace_ToFile("login bridge: a link of a page it does not serve was refused");
     return true;
   }
-  const VZWebParams params =
-      CustomWebView::dictionaryWithSeparator(url, QStringLiteral("="), QStringLiteral("^"));
+  VZWebParams params = CustomWebView::dictionaryWithSeparator(url, QStringLiteral("="), QStringLiteral("^"));
+  // The buffer carries the typed password: the values are overwritten once the link is handled (the
+  // copies taken below share their text and are let go first).
+  const VZLoginBridgeParamsWipe wipe{params};
   if (close) {
     afterClose();
   } else if (request) {

@@ -91,7 +91,7 @@ class WebRegisterAndLogin : public CompView, public CustomWebDelegate, public IV
   bool needGoBack() const { return _needGoBack; }
   // The URL webRequest loads now.
   QUrl loginPageUrl() const;
-  // The scripts run in the page, in order (tests).
+  // The latest scripts run in the page, in order (tests).
   const QStringList& scripts() const { return m_scripts; }
 
  protected:

@@ -50,6 +50,12 @@ QString AfterFirstLine(const QString& text) {
   return next >= 0 ? out.left(next) : out;
 }
 
+// A typed value (a bank or fund password among them) is overwritten before it is let go.
+void DropDYHValue(std::optional<QString>& value) {
+  if (value) value->fill(QChar(0));
+  value.reset();
+}
+
 }  // namespace
 
 DYHTransferForm::DYHTransferForm(DYHFormConfig config, QWidget* parent)
@@ -81,6 +87,7 @@ DYHTransferForm::~DYHTransferForm() {
   if (_tradeConfirm) _tradeConfirm->setDelegate(nullptr);
   for (const QPointer<VZTextField>& field : m_fields)
     if (field && field->delegate() == this) field->setDelegate(nullptr);
+  for (auto& v : m_values) DropDYHValue(v);
 }
 
 void DYHTransferForm::awakeFromNib(const VZNib& nib) {
@@ -94,7 +101,7 @@ VZTableView* DYHTransferForm::table() const {
 }
 
 void DYHTransferForm::onFinishInflate() {
-  for (auto& v : m_values) v.reset();
+  for (auto& v : m_values) DropDYHValue(v);
   m_shown.reset();
   _bankTitle.clear();
   removeAllContent();
@@ -136,15 +143,18 @@ void DYHTransferForm::resetSlots() {
 
 void DYHTransferForm::removeAllContent() {
   resetSlots();
-  for (auto& v : m_values) v.reset();
+  for (auto& v : m_values) DropDYHValue(v);
   m_shown.reset();
 }
 
 void DYHTransferForm::clearData() {
   for (const QPointer<VZTextField>& field : m_fields)
     if (field) field->setText(QString());
-  for (size_t i = 0; i < m_values.size(); ++i)
-    if (m_config.slotTable[i].sendCtrl) m_values[i] = QString(QLatin1String(""));
+  for (size_t i = 0; i < m_values.size(); ++i) {
+    if (!m_config.slotTable[i].sendCtrl) continue;
+    DropDYHValue(m_values[i]);
+    m_values[i] = QString(QLatin1String(""));
+  }
 }
 
 void DYHTransferForm::hideSlot(int slot) {

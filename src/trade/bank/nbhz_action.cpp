@@ -33,6 +33,12 @@ QString U(const char* utf8) {
   return QString::fromUtf8(utf8);
 }
 
+// The typed fund password and amount are overwritten before they are let go.
+void ForgetNBHZTyped(std::map<int, QString>& typed) {
+  for (auto& entry : typed) entry.second.fill(QChar(0));
+  typed.clear();
+}
+
 unsigned long ClassOf(unsigned long type) {
   return (type & kClassMask) >> 28;
 }
@@ -89,6 +95,7 @@ NBHZAction::~NBHZAction() {
   if (_tradeConfirm) _tradeConfirm->setDelegate(nullptr);
   for (VZTextField* field : {_zjmmField.data(), _zzjeField.data()})
     if (field && field->delegate() == this) field->setDelegate(nullptr);
+  ForgetNBHZTyped(m_typed);
 }
 
 void NBHZAction::awakeFromNib(const VZNib& nib) {
@@ -163,7 +170,7 @@ void NBHZAction::clearData() {
     if (button) button->setNormalTitle(QString(QLatin1String("")));
   for (VZTextField* field : {_zjmmField.data(), _zzjeField.data()})
     if (field) field->setText(QString());
-  m_typed.clear();
+  ForgetNBHZTyped(m_typed);
   _kzzjField = QString(QLatin1String(""));
   _indexIn = _indexOut = 0;
 }
@@ -396,7 +403,7 @@ void NBHZAction::pickerRequest(bool wait) {
 void NBHZAction::transForm() {
   closeKeyboard();
   const QString amount = _zzjeField ? _zzjeField->text() : QString();
-  const QString password = _bNeedZJMM && _zjmmField ? _zjmmField->text() : QString(QLatin1String(""));
+  QString password = _bNeedZJMM && _zjmmField ? _zjmmField->text() : QString(QLatin1String(""));
   if (_indexIn == _indexOut) {
     QX_UI_Public_Proxy::ShowTipNs(U(kNBHZSelf));
     return;
@@ -425,9 +432,10 @@ void NBHZAction::transForm() {
           .arg(password, amount);
   sendText(text, false);
   text.fill(QChar(0));
+  password.fill(QChar(0));
   for (VZTextField* field : {_zjmmField.data(), _zzjeField.data()})
     if (field) field->setText(QString());
-  m_typed.clear();
+  ForgetNBHZTyped(m_typed);
 }
 
 void NBHZAction::showConfirm(CVZStuffTextStruct& text) {
@@ -453,7 +461,10 @@ void NBHZAction::didSumbitCancel() {
 }
 
 void NBHZAction::setCellContent(const QString& text, int cellTag) {
-  if (cellTag == kNBHZPasswordTag || cellTag == kNBHZAmountTag) m_typed[cellTag] = text;
+  if (cellTag != kNBHZPasswordTag && cellTag != kNBHZAmountTag) return;
+  QString& typed = m_typed[cellTag];
+  typed.fill(QChar(0));
+  typed = text;
 }
 
 // Table: currency, out account, in account, the fields, the button.

@@ -8,6 +8,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/trade_relogin_upcalls.h"
 #include "config/setting_vars_proxy.h"
+#include "platform/key_store.h"
 #include "trade/kit/trade_text_handler.h"
 
 namespace {
@@ -42,6 +43,6 @@ void VZTradeLogoutReset() {
   for (const char* name : {kTradeVarLogin, kVarCreditLogin, kVarMarginRefresh, kVarPromptModify})
     QX_Setting_Vars_Proxy::SetVariableValue(name, 0, kSegment);
   // Only a logout forgets the dynamic session: a lost session or a dropped link logs in again with it.
-  QX_Middle_Public_Proxy::clearDynSID();
+  for (const char* name : {kVZSecretDynSID, kVZSecretFundAccount}) VZGetKeyStore()->WriteSecret(name, {});
   for (const std::function<void()>& step : LogoutSteps()) step();
 }
