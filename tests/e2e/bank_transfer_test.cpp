@@ -30,22 +30,14 @@ const std::string kLedger =
 
 // Points of the 320 x 480 window.
 const std::string& kLogin = vztest::kTradeLogin;
-// The trading home's 更多 tab, then its first row 银行转证券.
-constexpr char kMoreBankToSecurities[] =
-    "tap 297 85\nsettle\nwait 800\nsettle\ntap 160 145\nsettle\nwait 800\nsettle\n";
-// The title row opens the bank wheel; 建设银行, then 确定.
-constexpr char kSecondBank[] =
-    "tap 160 90\nsettle\nwait 500\nsettle\ntap 60 350\nsettle\nwait 500\nsettle\ntap 245 445\nsettle\nwait "
-    "500\nsettle\n";
+using vztest::kMoreBankToSecurities;
+using vztest::kSecondBank;
 // 招商银行, whose balance query takes its password alone: the password, Return, 查询余额.
 constexpr char kThirdBankBalance[] =
     "tap 160 90\nsettle\nwait 500\nsettle\ntap 60 390\nsettle\nwait 500\nsettle\ntap 245 445\nsettle\nwait "
     "500\nsettle\n"
     "tap 200 338\ntype 333333\nkey Return\nsettle\nwait 300\nsettle\ntap 160 284\nsettle\nwait 800\nsettle\n";
-// The tip of the confirmation text, the panel's OK, the tip of the booking.
-constexpr char kConfirm[] =
-    "tap 160 271\nsettle\nwait 300\nsettle\ntap 95 312\nsettle\nwait 1000\nsettle\ntap 160 261\nsettle\nwait "
-    "300\nsettle\n";
+constexpr const char* kConfirm = vztest::kTransferConfirmed;
 
 struct BankRun {
   vztest::TempDir dir;
