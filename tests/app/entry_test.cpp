@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -183,6 +185,37 @@ TEST_F(EntryTest, AGivenDocumentFolderIsUsedAndHoldsTheDefaultsAndThePlatformFil
   EXPECT_EQ(QDir(QString::fromStdString(m_root.File("elsewhere")))
                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{"docs"});
+}
+
+// What an earlier run left readable by others is narrowed, and what this run writes is private from the
+// start, under a umask that would let others read.
+TEST_F(EntryTest, TheDocumentFolderAndTheDefaultsAreTheOwnersAlone) {
+  auto modeOf = [](const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 07777u;
+  };
+  const mode_t oldMask = ::umask(022);
+  QDir().mkpath(Named() + "/myCache");
+  vztest::WriteWholeFile((Named() + "/wtAccountInfo.plist").toStdString(), "<plist/>");
+  SeedDefaults({{"XinYongAcc", "880001"}});
+  const QString ini = QString::fromStdString(m_root.File(std::string(kBundleName) + ".ini"));
+  ASSERT_EQ(modeOf(ini) & 077, 044u) << "the seeded defaults are readable by others";
+
+  m_entry = std::make_unique<VZEntry>();
+  VZUserDefaults::Standard().SetObject("Later", "1");
+  VZUserDefaults::Standard().Synchronize();
+  vztest::WriteWholeFile((Named() + "/myCache/new.bin").toStdString(), "new");
+  QDir().mkpath(Named() + "/webstore");
+  const mode_t runMask = ::umask(oldMask);
+
+  EXPECT_EQ(runMask, 077u);
+  EXPECT_EQ(modeOf(QString::fromStdString(m_root.path())), 0700u);
+  EXPECT_EQ(modeOf(Named()), 0700u);
+  EXPECT_EQ(modeOf(Named() + "/myCache"), 0700u);
+  EXPECT_EQ(modeOf(Named() + "/wtAccountInfo.plist"), 0600u);
+  EXPECT_EQ(modeOf(ini), 0600u);
+  EXPECT_EQ(modeOf(Named() + "/myCache/new.bin"), 0600u);
+  EXPECT_EQ(modeOf(Named() + "/webstore"), 0700u);
 }
 
 TEST_F(EntryTest, ShowPutsUpTheSplashMakesTheFrameAndBuildsNothingTwice) {
