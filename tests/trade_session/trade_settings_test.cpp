@@ -17,12 +17,14 @@
 #include "comm/trade_relogin_upcalls.h"
 #include "config/setting_vars_proxy.h"
 #include "pages/account/check_box.h"
+#include "platform/key_store.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/view_animation.h"
 #include "platform/user_defaults.h"
 #include "services/ui_services.h"
 #include "support/qt_gui_app.h"
 #include "support/scoped_user_defaults.h"
+#include "support/temp_dir.h"
 #include "trade/kit/trade_request.h"
 #include "ui/page_view.h"
 #include "ui/qs_config_loader.h"
@@ -187,7 +189,17 @@ TEST_F(TradeSettingsTest, TheLogoutResetsTheSettingsAndPublicValuesAndOpensTheLo
   ui.m_publicValues.insert(kVZPublicTradeAutoConnect, QVariantMap{{"TRADEPWD", "246810"}});
   ui.m_publicValues.insert(kVZPublicCreditAutoConnect, QVariantMap{{"xinYongPassword", "246810"}});
   ui.m_publicValues.insert("isRZRQXYLogin", "YES");
+  // The dynamic session the login kept for the automatic re-login goes with the logout; the rest stays.
+  vztest::TempDir keys;
+  CVZFileKeyStore store(keys.path());
+  IVZKeyStore* const oldStore = VZSetKeyStore(&store);
+  for (const char* name : {"wtdynsid", "wtzjzh", "other"}) ASSERT_EQ(store.WriteSecret(name, "v"), 1);
   set->exitWeiTuo();
+  std::string value;
+  EXPECT_EQ(store.ReadSecret("wtdynsid", value), 0);
+  EXPECT_EQ(store.ReadSecret("wtzjzh", value), 0);
+  EXPECT_EQ(store.ReadSecret("other", value), 1);
+  VZSetKeyStore(oldStore);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].text, QString("[%1]\r\nid=1817\r\nreqctrl=2021\r\n").arg(set->getInstanceId()));
   for (const char* name :
