@@ -19,7 +19,6 @@ class TradeRequestTest : public ::testing::Test {
  protected:
   TradeRequestTest() {
     m_platform.SetEthernet("0A:1B:2C:3D:4E:5F", "10.1.1.1");
-    m_platform.resolved["desk.local"] = "192.168.3.7";
     m_platform.host = "desk";
     m_platform.shared = "UDID-1";
     m_device.setMACAddr();
