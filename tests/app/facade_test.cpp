@@ -185,7 +185,8 @@ struct WireCase {
   int pageId;
   int instanceId;
   std::string body;
-  // Trading requests travel encrypted: their text is read where the send path queues it, link down.
+  // Trading requests and texts carrying a password digest travel encrypted: their text is read where the
+  // send path queues it, link down.
   bool readQueued = false;
 };
 
@@ -223,7 +224,8 @@ std::vector<WireCase> WireCases() {
        1003, 3,
        "[3]\r\nid=2016\r\nhost=auth\r\nurl=verify?reqtype=pa_modify_active_info&account=user01"
        "&passwd=0123456789abcdef0123456789abcdef&mode=2&mobile=13800000000&source=001007&ismobile=1&type=1"
-       "&secflag=1"},
+       "&secflag=1",
+       true},
   };
 }
 
@@ -254,6 +256,22 @@ TEST_P(FacadeWireTest, RequestTextReachesTheServerByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Calls, FacadeWireTest, testing::ValuesIn(WireCases()),
                          [](const testing::TestParamInfo<WireCase>& info) { return info.param.name; });
+
+// The binding confirmation's password digest never travels in the clear.
+TEST_F(FrameFacadeTest, TheBindingConfirmationGoesSealed) {
+  LogIn();
+  for (const WireCase& c : WireCases()) {
+    if (std::string(c.name) != "BindingConfirmation") continue;
+    c.call();
+    SentRequest sent;
+    ASSERT_TRUE(WaitForPage(static_cast<uint32_t>(c.pageId), sent));
+    EXPECT_NE(VZPacketCipher(sent.head.m_nType), kPacketCipherNone);
+    for (const std::string& packet : m_server.packets) {
+      EXPECT_EQ(packet.find("0123456789abcdef"), std::string::npos);
+      EXPECT_EQ(packet.find(quotetest::Utf16Bytes(u"0123456789abcdef")), std::string::npos);
+    }
+  }
+}
 
 TEST_F(FrameFacadeTest, TradingRequestsStayUnsentWhileTheirSwitchIsOff) {
   LogIn();

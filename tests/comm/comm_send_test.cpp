@@ -180,6 +180,8 @@ TEST_F(SendManagerTest, ATextCarryingAPasswordIsNeverSentInTheClear) {
 // request, as the account pages, the binding confirmation and the transfer forms send them.
 TEST_F(SendManagerTest, EverySecretOfTheListGoesSealed) {
   ConnectQuoteLink();
+  // A refused login leaves the session key the texts go under (the fake server sends no public key).
+  Send(*m_manager, 2604, kRequestTypeTradeLogin2, u"", "login");
   struct Sent {
     unsigned page;
     std::string value;
@@ -209,7 +211,7 @@ TEST_F(SendManagerTest, EverySecretOfTheListGoesSealed) {
     for (const std::string& p : m_server.packets) {
       const SentRequest r = ParseRequest(p);
       if (r.head.m_nPageId != s.page) continue;
-      EXPECT_NE(VZPacketCipher(r.head.m_nType), kPacketCipherNone) << s.page;
+      EXPECT_EQ(VZPacketCipher(r.head.m_nType), kPacketCipher3Des) << s.page;
       EXPECT_EQ(p.find(Utf16Bytes(std::u16string(s.value.begin(), s.value.end()))), std::string::npos)
           << s.page;
     }
