@@ -55,7 +55,11 @@ int VZNarrowToOwner(const std::string& folder) {
   for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
        !ec && it != end; it.increment(ec)) {
     const fs::file_status status = it->symlink_status(ec);
-    if (ec) break;
+    // An entry removed meanwhile (the cache is cleared on its own thread) is passed over.
+    if (ec) {
+      ec.clear();
+      continue;
+    }
     narrow(it->path(), status.type());
   }
   return narrowed;
