@@ -116,11 +116,14 @@ void MovingAverages(const Series& series, AverageInputs& inputs, int n, int star
       inputs.sums.resize(static_cast<size_t>(windows));
       VZWindowSums(inputs.values.data() + offset, n, windows, inputs.sums.data());
       const int* counts = inputs.counts.data() + offset;
+      const float* sums = inputs.sums.data();
+      double* out = averages + j;
+      // Every window divided, an empty one by 1 and then replaced: no branch around the division, so the
+      // loop goes in vector lanes (the quotients are the same floats).
       for (int w = 0; w < windows; ++w) {
         const int counted = counts[w + n] - counts[w];
-        averages[j + w] = counted ? static_cast<double>(inputs.sums[static_cast<size_t>(w)] /
-                                                        static_cast<float>(counted))
-                                  : kChartNoValue;
+        const double average = static_cast<double>(sums[w] / static_cast<float>(counted ? counted : 1));
+        out[w] = counted ? average : kChartNoValue;
       }
       j = end;
     }
