@@ -116,11 +116,14 @@ void MovingAverages(const Series& series, AverageInputs& inputs, int n, int star
       inputs.sums.resize(static_cast<size_t>(windows));
       VZWindowSums(inputs.values.data() + offset, n, windows, inputs.sums.data());
       const int* counts = inputs.counts.data() + offset;
+      const float* sums = inputs.sums.data();
+      double* out = averages + j;
+      // Every window divided, an empty one by 1 and then replaced: no branch around the division, so the
+      // loop goes in vector lanes (the quotients are the same floats).
       for (int w = 0; w < windows; ++w) {
         const int counted = counts[w + n] - counts[w];
-        averages[j + w] = counted ? static_cast<double>(inputs.sums[static_cast<size_t>(w)] /
-                                                        static_cast<float>(counted))
-                                  : kChartNoValue;
+        const double average = static_cast<double>(sums[w] / static_cast<float>(counted ? counted : 1));
+        out[w] = counted ? average : kChartNoValue;
       }
       j = end;
     }
@@ -220,17 +223,26 @@ DensePrices PricesOf(const Bars& bars, int start, int count) {
   return DensePrices(bars, start, count, rooms);
 }
 
+// Each bar's prices in the order open, close, high, low up to the first empty one; the rest keep what they
+// held. Every slot is written (what it held where a price stops), so the loop has no branch and goes in
+// vector lanes.
 void FillPriceBars(CurveData& record, const Bars& bars, int start, int count) {
   const DensePrices prices = PricesOf(bars, start, count);
-  const Dense* order[] = {&prices.open, &prices.close, &prices.high, &prices.low};
-  double* arrays[] = {record.values(kBarOpen), record.values(kBarClose), record.values(kBarHigh),
-                      record.values(kBarLow)};
+  double* opens = record.values(kBarOpen);
+  double* closes = record.values(kBarClose);
+  double* highs = record.values(kBarHigh);
+  double* lows = record.values(kBarLow);
   for (int j = 0; j < count; ++j) {
-    for (int a = 0; a < 4; ++a) {
-      const double v = (*order[a])[start + j];
-      if (IsEmpty(v)) break;
-      arrays[a][j] = v;
-    }
+    const int i = start + j;
+    const double o = prices.open[i], c = prices.close[i], h = prices.high[i], l = prices.low[i];
+    const bool takeOpen = !IsEmpty(o);
+    const bool takeClose = takeOpen && !IsEmpty(c);
+    const bool takeHigh = takeClose && !IsEmpty(h);
+    const bool takeLow = takeHigh && !IsEmpty(l);
+    opens[j] = takeOpen ? o : opens[j];
+    closes[j] = takeClose ? c : closes[j];
+    highs[j] = takeHigh ? h : highs[j];
+    lows[j] = takeLow ? l : lows[j];
   }
 }
 
@@ -544,14 +556,15 @@ void CurveArithmetic::preProcessKLine(CurveMenager* pane, const CVZCurveData* da
       double* highs = record.values(kBarHigh);
       double* lows = record.values(kBarLow);
       double* closes = record.values(kBarClose);
+      // A bar with an empty price keeps what it held; written back rather than skipped, without a branch.
       for (int j = 0; j < count; ++j) {
         const int i = start + j;
         const double o = prices.open[i], h = prices.high[i], l = prices.low[i], c = prices.close[i];
-        if (IsEmpty(o) || IsEmpty(h) || IsEmpty(l) || IsEmpty(c)) continue;
-        opens[j] = o;
-        highs[j] = h;
-        lows[j] = l;
-        closes[j] = c;
+        const bool take = !IsEmpty(o) && !IsEmpty(h) && !IsEmpty(l) && !IsEmpty(c);
+        opens[j] = take ? o : opens[j];
+        highs[j] = take ? h : highs[j];
+        lows[j] = take ? l : lows[j];
+        closes[j] = take ? c : closes[j];
       }
     } else if (record.showType == kShowLine) {
       MovingAverages(bars.close, inputs, record.param, start, count, record.values(0));

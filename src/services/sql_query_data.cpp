@@ -65,6 +65,11 @@ void CSqlQueryData::Reserve(int rows, int cells, int units) {
   m_cells.units.reserve(static_cast<size_t>(units));
 }
 
+void CSqlQueryData::ReserveNames(int names, int nameUnits) {
+  m_names.ends.reserve(static_cast<size_t>(names));
+  m_names.units.reserve(static_cast<size_t>(nameUnits));
+}
+
 void CSqlQueryData::AddFieldName(const CVZString16* name) {
   if (!name || !name->Ptr() || name->GetLength() == 0) return;
   m_names.Add(name->Ptr(), name->GetLength());
@@ -99,6 +104,12 @@ void CSqlQueryData::AddQueryDataOne(const CVZString16* const* cells, int count) 
     const CVZString16* cell = cells[i];
     m_cells.Add(cell ? cell->Ptr() : nullptr, cell && cell->Ptr() ? cell->GetLength() : 0);
   }
+  EndRow();
+}
+
+void CSqlQueryData::AddQueryDataOne(const unsigned short* const* texts, const int* lengths, int count) {
+  if (!texts || !lengths) return;
+  for (int i = 0; i < count; ++i) m_cells.Add(texts[i], texts[i] ? lengths[i] : 0);
   EndRow();
 }
 

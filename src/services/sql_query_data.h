@@ -27,6 +27,8 @@ class CSqlQueryData {
   void RemoveAll();
   // Room for rows of cells holding units UTF-16 units in all, so that filling allocates once.
   void Reserve(int rows, int cells, int units);
+  // The same for names names of nameUnits UTF-16 units in all.
+  void ReserveNames(int names, int nameUnits);
 
   // Appends a copy of the name; a null or empty name is ignored.
   void AddFieldName(const CVZString16* name);
@@ -36,6 +38,8 @@ class CSqlQueryData {
   void AddQueryDataOne(const CVZArrayPtr<CVZString16>* cells);
   void AddQueryDataOne(const QStringList& cells);
   void AddQueryDataOne(const CVZString16* const* cells, int count);
+  // The same of count texts of the given lengths (a text of length 0 or null is an empty cell).
+  void AddQueryDataOne(const unsigned short* const* texts, const int* lengths, int count);
 
   int GetRow() const { return m_nRow; }
   int GetCol() const { return m_nCol; }

@@ -114,6 +114,8 @@ std::unique_ptr<VZStockSearchIndex> VZStockSearchIndex::Build(CVZDatabase& db) {
     statement.GetRecordContextOnCol(1, row.shownCode);
     statement.GetRecordContextOnCol(2, row.shownName);  // NULL stays an empty cell
     statement.GetRecordContextOnCol(3, row.shownPinyin);
+    const CVZString16* shown[] = {&row.shownName, &row.shownCode, &row.shownPinyin};
+    for (int c = 0; c < 3; ++c) row.shownLengths[c] = shown[c]->Ptr() ? shown[c]->GetLength() : 0;
     index->m_rows.push_back(std::move(row));
   }
   // Rows by rowid, so the first row of a group is its lowest rowid.
@@ -367,14 +369,16 @@ void VZStockSearchIndex::Fill(const TopRows& top, CSqlQueryData& result) const {
   if (top.Count() == 0) return;
   static const CVZString16 names[] = {CVZString16(VZU16(u"name"), 4), CVZString16(VZU16(u"code"), 4),
                                       CVZString16(VZU16(u"pinyin"), 6)};
+  constexpr int kNameUnits = 4 + 4 + 6;
+  result.ReserveNames(3, kNameUnits);
   for (const CVZString16& name : names) result.AddFieldName(&name);
   // Room for names, codes and pinyin of ordinary lengths; a longer row grows the buffer once.
   constexpr int kUnitsPerRow = 24;
   result.Reserve(top.Count(), 3 * top.Count(), kUnitsPerRow * top.Count());
   for (int i = 0; i < top.Count(); ++i) {
     const Row& row = m_rows[top.Row(i)];
-    const CVZString16* cells[] = {&row.shownName, &row.shownCode, &row.shownPinyin};
-    result.AddQueryDataOne(cells, 3);
+    const unsigned short* cells[] = {row.shownName.Ptr(), row.shownCode.Ptr(), row.shownPinyin.Ptr()};
+    result.AddQueryDataOne(cells, row.shownLengths, 3);
   }
 }
 

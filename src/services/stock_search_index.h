@@ -42,6 +42,7 @@ class VZStockSearchIndex {
     CVZString16 shownName;  // the cells as the query gives them
     CVZString16 shownCode;
     CVZString16 shownPinyin;
+    int shownLengths[3] = {};  // of name, code and pinyin, measured once
   };
   struct Group {
     std::string code;     // as stored

@@ -81,6 +81,21 @@ TEST(SqlQueryData, PlatformStringsFollowTheSameRules) {
   EXPECT_EQ(data.GetCol(), 2);
   EXPECT_EQ(Utf8(data.GetCell(0, 0)), "万科A");
   EXPECT_EQ(data.GetCell(0, 1), nullptr);
+
+  // Texts of known lengths: the length bounds the cell, a null text or length 0 is an empty cell.
+  const std::u16string name = u"万科A股", code = u"000002";
+  const unsigned short* texts[] = {reinterpret_cast<const unsigned short*>(name.data()), nullptr};
+  const int lengths[] = {3, 6};
+  data.AddQueryDataOne(texts, lengths, 2);
+  const unsigned short* second[] = {reinterpret_cast<const unsigned short*>(code.data()),
+                                    reinterpret_cast<const unsigned short*>(code.data())};
+  const int secondLengths[] = {0, 6};
+  data.AddQueryDataOne(second, secondLengths, 2);
+  ASSERT_EQ(data.GetRow(), 3);
+  EXPECT_EQ(Utf8(data.GetCell(1, 0)), "万科A");
+  EXPECT_EQ(data.GetCell(1, 1), nullptr);
+  EXPECT_EQ(data.GetCell(2, 0), nullptr);
+  EXPECT_EQ(Utf8(data.GetCell(2, 1)), "000002");
 }
 
 TEST(SqlQueryData, RemoveAllEmptiesEvenWithACachedCell) {

@@ -287,6 +287,64 @@ TEST_F(TradeDataGridTest, AnswersBringTheirColumnsAndPagesTurnOnPulls) {
   EXPECT_EQ(grid->startrow(), 0);
 }
 
+// An answer of the shape shown (columns, rows) takes the labels it finds: titles, texts, widths and places
+// follow it; an answer of other columns gets labels of its own and none of a column it lacks.
+TEST_F(TradeDataGridTest, EachAnswerRetitlesAndReplacesTheLabelsItFinds) {
+  TradeDataGridComponent* grid = Grid();
+  m_pages.back()->show();
+  auto title = [grid](int column) {
+    QWidget* holder = column == 0 ? static_cast<QWidget*>(grid->vTopLeft()) : grid->vTopRight();
+    for (VZButton* button : holder->findChildren<VZButton*>())
+      if (button->tag() == column) return button->title(VZControlState::Normal);
+    return QStringLiteral("<none>");
+  };
+  auto cell = [grid](int row, int column) {
+    return qobject_cast<QLabel*>(VZViewWithTag(grid, VZGridLabelTag(row, column, grid->cellHeight())));
+  };
+  Answer first(kThree, 40, 0, 40);
+  grid->setData(first.answer());
+  QLabel* kept = cell(7, 2);
+  ASSERT_NE(kept, nullptr);
+  const QList<double> narrow = grid->cellWidths();
+
+  const std::u16string wide = u"很长很长很长的证券代码";  // within the cell's 12 units
+  const std::vector<Column> renamed = {{2103, u"名称"}, {2102, u"代码"}, {2127, u"成交数量"}};
+  Answer second(renamed, 40, 0, 40, false, [&](int id, int row) {
+    return id == 2102 && row == 3 ? wide : std::u16string(u"1");
+  });
+  grid->setData(second.answer());
+  EXPECT_EQ(cell(7, 2), kept) << "the same shape keeps its labels";
+  EXPECT_EQ(title(0), "名称");
+  EXPECT_EQ(title(2), "成交数量");
+  EXPECT_EQ(grid->arrayPreId(), (QStringList{"2103", "2102", "2127"}));
+  EXPECT_EQ(Label(grid, 3, 1), QString::fromStdU16String(wide));
+  EXPECT_EQ(Label(grid, 39, 2), "1");
+  const QList<double> widths = grid->cellWidths();
+  ASSERT_EQ(widths.size(), 3);
+  EXPECT_GT(widths[1], narrow[1]);
+  EXPECT_EQ(widths, VZTradeGridColumnWidths({"名称", "代码", "成交数量"},
+                                            {QStringList(40, "1"),
+                                             [&] {
+                                               QStringList cells(40, "1");
+                                               cells[3] = QString::fromStdU16String(wide);
+                                               return cells;
+                                             }(),
+                                             QStringList(40, "1")},
+                                            320));
+  EXPECT_EQ(cell(7, 1)->geometry(), QRectF(0, 7 * 40, widths[1], 40).toRect());
+  EXPECT_EQ(cell(7, 2)->geometry(), QRectF(widths[1], 7 * 40, widths[2], 40).toRect())
+      << "the third column after the wider second";
+  EXPECT_EQ(grid->vLeftContent()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).size(), 40);
+
+  const std::vector<Column> two = {{2103, u"名称"}, {2102, u"代码"}};
+  Answer third(two, 40, 0, 40);
+  grid->setData(third.answer());
+  EXPECT_EQ(cell(7, 2), nullptr) << "no label of a column the answer lacks";
+  EXPECT_EQ(title(2), "<none>");
+  EXPECT_EQ(Label(grid, 7, 1), "2102.7");
+  EXPECT_EQ(grid->vRightContent()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).size(), 40);
+}
+
 TEST_F(TradeDataGridTest, RowsGoToTheDelegateAsDictionariesAndTitlesDoNotSort) {
   TradeDataGridComponent* grid = Grid();
   NotingBusiness* business = m_business.back();

@@ -402,6 +402,12 @@ void QXDataGridComponent::setScrollTouchable(bool on) {
 }
 
 void QXDataGridComponent::fillData() {
+  fillFrameAndMarks();
+  fillLabels();
+  setScrollTouchable(true);
+}
+
+void QXDataGridComponent::fillFrameAndMarks() {
   clearUpDownView();
   resetFrame(frame());
   const int titles = m_dataSource ? static_cast<int>(m_dataSource->titles.size()) : 0;
@@ -431,6 +437,9 @@ void QXDataGridComponent::fillData() {
       break;
     }
   }
+}
+
+void QXDataGridComponent::fillLabels() {
   const QList<QWidget*> fixed = vLeftContent_ ? VZSubviews(vLeftContent_) : QList<QWidget*>();
   const QList<QWidget*> moving = vRightContent_ ? VZSubviews(vRightContent_) : QList<QWidget*>();
   // Labels the rows do not reach show one space; the others get their cell's text straight away.
@@ -457,7 +466,6 @@ void QXDataGridComponent::fillData() {
   for (int i = 0; i < moving.size(); ++i)
     if (auto* label = qobject_cast<QLabel*>(moving[i]); label && !movingFilled[static_cast<size_t>(i)])
       label->setText(QStringLiteral(" "));
-  setScrollTouchable(true);
 }
 
 void QXDataGridComponent::removeTableContent() {

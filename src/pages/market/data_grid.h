@@ -179,6 +179,9 @@ class QXDataGridComponent : public CompView,
   // The record of one explicit user action, when usage statistics are on.
   void recordUsage(const QString& text);
   void startPageTurnWait(int fromRow);
+  // The two halves of fillData: the body's frame and the sort marks, then the labels' texts and colours.
+  void fillFrameAndMarks();
+  void fillLabels();
 
   QPointer<QLabel> _propertyReqRows;
   QPointer<QLabel> _propertyDataId;

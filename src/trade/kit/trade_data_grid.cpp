@@ -65,10 +65,18 @@ int VZTradeGridLabelInt(const QLabel* label) {
 }
 
 double VZTradeGridTextWidth(const QString& text) {
-  static const QFontMetricsF metrics(GridFont());
   if (text.isEmpty()) return 0;
+  // A list's texts come again with every refresh and page (dates, codes, states, prices): each is laid
+  // out once. Only the widget thread measures; the memo starts again when full.
+  static const QFontMetricsF metrics(GridFont());
+  static QHash<QString, double> measured;
+  constexpr qsizetype kMeasuredMax = 8192;
+  if (const auto found = measured.constFind(text); found != measured.constEnd()) return *found;
+  if (measured.size() >= kMeasuredMax) measured.clear();
   const QRectF box(0, 0, kTradeGridMeasureWidth, 1e6);
-  return std::ceil(metrics.boundingRect(box, Qt::TextWordWrap, text).width());
+  const double width = std::ceil(metrics.boundingRect(box, Qt::TextWordWrap, text).width());
+  measured.insert(text, width);
+  return width;
 }
 
 QList<double> VZTradeGridSpread(QList<double> widths, double gridWidth) {
@@ -276,7 +284,10 @@ void TradeDataGridComponent::takeTable(CVZStuffTableStruct* table, bool direct) 
   if (!m_dataSource) m_dataSource = std::make_unique<TradeDataGridComponentDataSource>();
   removeTableContent();
   _bTips = false;
-  fillData();
+  // The labels' texts all come with the fill at the end; before it only the frame, marks and tips.
+  fillFrameAndMarks();
+  setScrollTouchable(true);
+  showTips();
   if (direct) {
     if (_pageturner) _pageturner->stopRequestingState();
     stopPageTurnWait();
@@ -319,7 +330,6 @@ void TradeDataGridComponent::takeTable(CVZStuffTableStruct* table, bool direct) 
   }
   if (!keep) {
     calcCellWidth(byId);
-    removeAllLabel();
     initWithTitles(frame(), std::move(m_dataSource), _rows);
   }
   if (texts) {
@@ -522,24 +532,33 @@ void TradeDataGridComponent::removeAllLabel() {
     if (!holder) continue;
     for (QWidget* child : VZSubviews(holder)) delete child;
   }
+  m_pool = LabelPool();
 }
 
+bool TradeDataGridComponent::LabelPool::fits(int columnCount, int rowCount, double height) const {
+  if (columnCount != columns || rowCount != rows || height != cellHeight) return false;
+  for (const QPointer<VZButton>& title : titles)
+    if (!title) return false;
+  for (const QPointer<QLabel>& cell : cells)
+    if (!cell) return false;
+  return true;
+}
+
+// The titles and cells stay while answers keep their shape (columns, rows, row height): the next answer
+// moves and retitles the ones it has, as making hundreds of widgets per answer is what the grid would cost.
 void TradeDataGridComponent::creatLabelAndShow(const QStringList& titles, int rows) {
   if (!vTopLeft_ || !m_titleStrip || !vLeftContent_ || !vRightContent_) return;
   const int columns = static_cast<int>(std::min(titles.size(), _cellWidthArr.size()));
-  const VZImage image = UIImagePlus::imageNamed(QString::fromLatin1(kVZGridTitleImage));
+  if (!m_pool.fits(columns, rows, m_cellHeight)) {
+    removeAllLabel();
+    makeLabelPool(columns, rows);
+  }
   double x = 0;
   for (int c = 0; c < columns; ++c) {
     const double w = _cellWidthArr[c];
-    auto* button = new VZButton(c == 0 ? static_cast<QWidget*>(vTopLeft_) : m_titleStrip.data());
+    VZButton* button = m_pool.titles[c];
     button->setFrame(QRectF(c == 0 ? 0 : x, 0, w, m_cellHeight));
-    button->setBackgroundImage(image, VZControlState::Normal);
-    button->setBackgroundImage(image, VZControlState::Highlighted);
     button->setTitle(titles[c], VZControlState::Normal);
-    button->setTitleColor(Qt::black, VZControlState::Normal);
-    button->setTitleFont(GridFont());
-    button->setTag(c);
-    button->show();
     if (c > 0) x += w;
   }
   m_titleStrip->setFrame(QRectF(-_rightPoint.x(), 0, std::max(x, vTopRight_->frame().width()), m_cellHeight));
@@ -547,9 +566,34 @@ void TradeDataGridComponent::creatLabelAndShow(const QStringList& titles, int ro
     double cx = 0;
     for (int c = 0; c < columns; ++c) {
       const double w = _cellWidthArr[c];
+      QLabel* cell = m_pool.cells[r * columns + c];
+      const QRect at = QRectF(c == 0 ? 0 : cx, r * m_cellHeight, w, m_cellHeight).toRect();
+      if (cell->geometry() != at) cell->setGeometry(at);
+      if (c > 0) cx += w;
+    }
+  }
+}
+
+void TradeDataGridComponent::makeLabelPool(int columns, int rows) {
+  m_pool.columns = columns;
+  m_pool.rows = rows;
+  m_pool.cellHeight = m_cellHeight;
+  const VZImage image = UIImagePlus::imageNamed(QString::fromLatin1(kVZGridTitleImage));
+  const QFont font = GridFont();
+  for (int c = 0; c < columns; ++c) {
+    auto* button = new VZButton(c == 0 ? static_cast<QWidget*>(vTopLeft_) : m_titleStrip.data());
+    button->setBackgroundImage(image, VZControlState::Normal);
+    button->setBackgroundImage(image, VZControlState::Highlighted);
+    button->setTitleColor(Qt::black, VZControlState::Normal);
+    button->setTitleFont(font);
+    button->setTag(c);
+    button->show();
+    m_pool.titles.append(button);
+  }
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
       auto* label = new QLabel(c == 0 ? static_cast<QWidget*>(vLeftContent_) : vRightContent_.data());
-      label->setGeometry(QRectF(c == 0 ? 0 : cx, r * m_cellHeight, w, m_cellHeight).toRect());
-      label->setFont(GridFont());
+      label->setFont(font);
       label->setAlignment(Qt::AlignCenter);
       label->setWordWrap(true);
       label->setAutoFillBackground(true);
@@ -559,13 +603,17 @@ void TradeDataGridComponent::creatLabelAndShow(const QStringList& titles, int ro
       label->setAttribute(Qt::WA_TransparentForMouseEvents);
       VZSetTag(label, VZGridLabelTag(r, c, m_cellHeight));
       label->show();
-      if (c > 0) cx += w;
+      m_pool.cells.append(label);
     }
   }
 }
 
 void TradeDataGridComponent::fillData() {
   QXDataGridComponent::fillData();
+  showTips();
+}
+
+void TradeDataGridComponent::showTips() {
   if (!m_tips) return;
   const bool show = _bTips && (!m_dataSource || m_dataSource->data.isEmpty());
   m_tips->setVisible(show);

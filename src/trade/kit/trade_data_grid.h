@@ -175,7 +175,20 @@ class TradeDataGridComponent : public QXDataGridComponent {
   QList<double> _cellWidthArr;
 
  private:
+  // The title buttons and cell labels shown, row by row, and the shape they were made for.
+  struct LabelPool {
+    int columns = -1;
+    int rows = -1;
+    double cellHeight = 0;
+    QList<QPointer<VZButton>> titles;
+    QList<QPointer<QLabel>> cells;
+    bool fits(int columnCount, int rowCount, double height) const;
+  };
+
   void init();
+  void makeLabelPool(int columns, int rows);
+  // The "no rows" tip shows while the grid holds no rows after a blank or an empty answer.
+  void showTips();
   // The margin pages' filter and query texts, once.
   void observeOnce(const char* name, ObjectHandler handler);
   void takeTable(CVZStuffTableStruct* table, bool direct);
@@ -185,4 +198,5 @@ class TradeDataGridComponent : public QXDataGridComponent {
   std::shared_ptr<TradeTextEffects> m_effects;
   std::unique_ptr<TradeTextHandler> m_texts;
   VZObservations m_shown{this};
+  LabelPool m_pool;
 };

@@ -101,9 +101,15 @@ double TradeFixedDataGrid::replyContentHeight(int rows) const {
 
 void TradeFixedDataGrid::creatLabelAndShow(const QStringList& titles, int rows) {
   TradeDataGridComponent::creatLabelAndShow(titles, rows);
-  // The sort marks, made once; they echo the server's sort column, the titles never sort.
+  // The sort marks, made with the titles; they echo the server's sort column, the titles never sort. Marks
+  // kept with the titles start again unplaced, as new ones would.
   auto mark = [](QPointer<VZButton>& button, QWidget* parent) {
-    if (button || !parent) return;
+    if (!parent) return;
+    if (button) {
+      button->setFrame(QRectF());
+      button->show();
+      return;
+    }
     button = new VZButton(parent);
     button->setFrame(QRectF());
     button->setBackgroundImage(UIImagePlus::imageNamed(QString::fromLatin1(kVZGridSortMarkImage)),
