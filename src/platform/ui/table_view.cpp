@@ -145,8 +145,14 @@ void VZTableView::reloadData() {
   m_selected = VZIndexPath();
   m_confirming = VZIndexPath();
   m_moving = VZIndexPath();
-  for (VZTableViewCell* cell : m_visible) recycle(cell);
+  // Taken out first: a cell that gives up its focus as it goes may call back into the table.
+  const QList<VZTableViewCell*> shown = m_visible.values();
   m_visible.clear();
+  QPointer<VZTableView> alive(this);
+  for (VZTableViewCell* cell : shown) {
+    recycle(cell);
+    if (!alive) return;
+  }
   for (const QPointer<QWidget>& view : m_supplements) discard(view);
   m_supplements.clear();
   m_indexTitles = m_dataSource && m_style == VZTableViewStyle::Plain
@@ -340,6 +346,23 @@ void VZTableView::configure(VZTableViewCell* cell, const VZIndexPath& indexPath)
 }
 
 void VZTableView::tile() {
+  // Hiding a cell may end an edit in it, and the owner's answer (a resize, a reload) tiles again: that
+  // pass waits for the running one to finish rather than walking the rows under it.
+  if (m_bTiling) {
+    m_bRetile = true;
+    return;
+  }
+  QPointer<VZTableView> alive(this);
+  m_bTiling = true;
+  do {
+    m_bRetile = false;
+    tileOnce();
+    if (!alive) return;
+  } while (m_bRetile);
+  m_bTiling = false;
+}
+
+void VZTableView::tileOnce() {
   const double top = contentOffset().y();
   const double bottom = top + height();
   QList<VZIndexPath> wanted;
@@ -351,17 +374,22 @@ void VZTableView::tile() {
       if (rowTop < bottom && rowTop + section.rowHeights[r] > top) wanted.append({s, r});
     }
   }
+  QList<VZTableViewCell*> gone;
   for (auto it = m_visible.begin(); it != m_visible.end();) {
     if (wanted.contains(it.key()) || it.key() == m_moving) {
       ++it;
       continue;
     }
-    recycle(it.value());
+    gone.append(it.value());
     it = m_visible.erase(it);
   }
   QPointer<VZTableView> alive(this);
+  for (VZTableViewCell* cell : gone) {
+    recycle(cell);
+    if (!alive) return;
+  }
   for (const VZIndexPath& indexPath : wanted) {
-    if (indexPath == m_moving) continue;
+    if (indexPath == m_moving || !validPath(indexPath)) continue;
     VZTableViewCell* cell = m_visible.value(indexPath, nullptr);
     if (!cell) {
       cell = m_dataSource ? m_dataSource->cellForRowAtIndexPath(this, indexPath) : nullptr;

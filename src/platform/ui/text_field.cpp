@@ -97,6 +97,12 @@ void VZTextField::endEditing() {
 }
 
 void VZTextField::focusInEvent(QFocusEvent* event) {
+  // The phone moves no focus along a chain: a field gets it by a tap or by the code that asks for it, never
+  // because the widget that held it (an alert's button, a row that scrolled off) went away.
+  if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+    clearFocus();
+    return;
+  }
   QLineEdit::focusInEvent(event);
   if (!m_bEditing && !becomeFirstResponder()) clearFocus();
 }
