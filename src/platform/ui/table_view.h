@@ -166,7 +166,6 @@ class VZTableView : public VZScrollView {
   void setStyleValue(int style) { m_style = style ? VZTableViewStyle::Grouped : VZTableViewStyle::Plain; }
   void relayout();
   void tile();
-  void tileOnce();
   void tileSupplements();
   QWidget* makeSupplement(int section, bool header);
   void recycle(VZTableViewCell* cell);
@@ -202,8 +201,6 @@ class VZTableView : public VZScrollView {
   bool m_bAllowsSelectionDuringEditing = false;
   bool m_bEditing = false;
   bool m_bTapping = false;
-  bool m_bTiling = false;
-  bool m_bRetile = false;
   QPointF m_touchStart;
   VZIndexPath m_moving;
   double m_moveGrab = 0;
