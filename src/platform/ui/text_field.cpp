@@ -70,7 +70,16 @@ void VZTextField::setShowsSoftKeyboard(bool shows) {
 }
 
 bool VZTextField::becomeFirstResponder() {
-  if (m_bEditing) return true;
+  // A field the code hands the keyboard lies in the key window on the phone; here a pop-up window may
+  // have taken the activation, and the keys follow the application's focus.
+  if (QWidget* window = this->window(); window && window->isVisible() && !window->isActiveWindow())
+    window->activateWindow();
+  if (m_bEditing) {
+    // Still editing from before its window lost the keys, while another field took the focus meanwhile:
+    // the keys come back here.
+    if (!hasFocus() && isVisible()) setFocus(Qt::OtherFocusReason);
+    return true;
+  }
   QPointer<VZTextField> alive(this);
   if (m_delegate && !m_delegate->textFieldShouldBeginEditing(this)) return false;
   if (!alive) return false;
