@@ -742,13 +742,16 @@ void WtLoginGj::submitWtLogin() {
   record.insert(QStringLiteral("DYNPWD"), _dynPwd);
   QX_UI_Public_Proxy::SetPublicValue(QLatin1String(kVZPublicTradeAutoConnect), record);
   TradeLoginValues v{branch, type, _account, _tradePwd, _txPwd, _dynPwd};
+  const bool dynamic = _nXyyyb != 1 && _bDynMode && _modeType == 1;
+  if (dynamic && _tradePwd.size() < 7) {
+    QX_UI_Public_Proxy::ShowTipNs(QString::fromUtf8(kDynTip));
+    return;
+  }
+  // Every login send waits under the page's wait view until its answer.
+  setParentViewWaitViewActivity(true);
   if (_nXyyyb == 1) {
     VZTradeSendPageCreditLogin(getPageId(), getInstanceId(), v);
-  } else if (_bDynMode && _modeType == 1) {
-    if (_tradePwd.size() < 7) {
-      QX_UI_Public_Proxy::ShowTipNs(QString::fromUtf8(kDynTip));
-      return;
-    }
+  } else if (dynamic) {
     v.tradePassword = _tradePwd.mid(6);
     v.dynPassword = _tradePwd.left(6);
     VZTradeSendPageLogin(getPageId(), getInstanceId(), v, std::nullopt);
@@ -770,6 +773,7 @@ void WtLoginGj::sendLoginKind(int kind) {
   if (!checkAccountAndPassword()) return;
   if (!valuesAreAscii({_account, _tradePwd, _txPwd, _dynPwd})) return;
   const TradeLoginValues v{branchRow(), typeRow(), _account, _tradePwd, _txPwd, _dynPwd};
+  setParentViewWaitViewActivity(true);
   if (kind == kTradeLoginLock)
     VZTradeSendLockLogin(getPageId(), getInstanceId(), v);
   else
