@@ -123,6 +123,57 @@ TEST(TradeLoginPageTest, AWrongPasswordShowsTheRefusalAndTheFormStays) {
       << "no refusal shown";
 }
 
+// The form dragged and flung while the account row is edited: the row scrolls off and its editing ends
+// (the form grows back) in the middle of the drag; the form stays whole and logs in with what was typed.
+TEST(TradeLoginPageTest, TheFormDragsAndGlidesWhileARowIsEdited) {
+  LoginRun run;
+  vztest::WriteSteps(run.dir.File("steps.txt"),
+                     std::string(kTradeTab) + kAccountField + "type 880001\ndrag 15 220 15 60 400\nsettle\n" +
+                         kAccountField + "drag 15 300 15 20 60\nwait 1500\nsettle\n" +
+                         "drag 15 100 15 420 300\nwait 1000\nsettle\n" + kPasswordField + "type 246810\n" +
+                         kLoginButton + "shot " + run.after + "\n");
+  ASSERT_NO_FATAL_FAILURE(
+      vztest::RunPageTool(run.dir, run.sim, kLedger,
+                          {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
+                           QString::fromStdString(run.dir.File("steps.txt"))}));
+  const std::vector<std::string> logins = run.sim.RecordLines("trade login ");
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_NE(logins.front().find("account=880001 result=accepted"), std::string::npos) << logins.front();
+  run.sim.Stop();
+  EXPECT_GT(PanelGround(QImage(QString::fromStdString(run.after))), 20000) << "the trading home opened";
+}
+
+// The app keyboard's grey board over the window's lower part.
+int KeyboardBoard(const QImage& image) {
+  return vztest::CountPixelsWhere(image, QRect(0, 264, 320, 216), [](const QColor& c) {
+    return std::abs(c.red() - 206) < 3 && std::abs(c.green() - 210) < 3 && std::abs(c.blue() - 217) < 3;
+  });
+}
+
+// While a field is edited the app's keyboard shows; once the refusal's alert is closed no field has the
+// focus (the user gave none), so no keyboard comes back and the form keeps its full height.
+TEST(TradeLoginPageTest, ClosingTheRefusalGivesNoFieldTheFocus) {
+  LoginRun run;
+  const std::string typing = run.dir.File("typing.png");
+  vztest::WriteSteps(run.dir.File("steps.txt"),
+                     std::string(kTradeTab) + kAccountField + "type 880001\nwait 500\nshot " + typing + "\n" +
+                         kPasswordField + "type 111111\n" + kLoginButton + "tap-text 确定\nsettle\nwait 800\n" +
+                         "shot " + run.after + "\n");
+  ASSERT_NO_FATAL_FAILURE(
+      vztest::RunPageTool(run.dir, run.sim, kLedger,
+                          {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
+                           QString::fromStdString(run.dir.File("steps.txt"))}));
+  ASSERT_EQ(run.sim.RecordLines("trade login ").size(), 1u);
+  run.sim.Stop();
+  EXPECT_GT(KeyboardBoard(QImage(QString::fromStdString(typing))), 20000) << "the keyboard while typing";
+  const QImage after(QString::fromStdString(run.after));
+  EXPECT_LT(KeyboardBoard(after), 500) << "a keyboard came back after the alert";
+  EXPECT_GT(vztest::CountPixelsWhere(after, QRect(40, 296, 240, 28),
+                                     [](const QColor& c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; }),
+            3000)
+      << "the login button in its place";
+}
+
 TEST(TradeLoginPageTest, ASavedAccountIsOfferedAfterARestart) {
   LoginRun run;
   // The check box "保存账号" under the login button, then the demo login.
