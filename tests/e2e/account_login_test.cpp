@@ -151,7 +151,7 @@ TEST(AccountLoginTest, ARegistrationOnTheFormAddsAnAccountThatThenLogsIn) {
 
 // The texts a step's picture drew (the page tool writes them beside it with --shot-texts).
 QString DrawnTexts(const std::string& shot) {
-  QFile file(QString::fromStdString(shot + ".txt"));
+  QFile file(QString::fromStdString(shot + ".png.txt"));
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
@@ -164,11 +164,11 @@ TEST(AccountLoginTest, TheSmsRegistrationAndPasswordHelpButtonsAnswerTheirTaps) 
   ASSERT_TRUE(ports);
   std::string steps = std::string(kLeaveFirstLogin) + "open 2016\nsettle\nwait 500\nsettle\n";
   for (const char* carrier : {"移动", "联通", "电信"})
-    steps += std::string("tap-text ") + carrier + "\nsettle\nwait 500\nshot " + dir.File(carrier) +
+    steps += std::string("tap-text ") + carrier + "\nsettle\nwait 500\nshot " + dir.File(std::string(carrier) + ".png") +
              "\ntap-text 不，谢谢！\nsettle\nwait 500\n";
-  steps += "tap-text 关闭\nsettle\nwait 800\nsettle\nshot " + dir.File("sms_closed") + "\n" +
-           "open 2059\nsettle\nwait 500\nsettle\nshot " + dir.File("help") + "\ntap-text 关闭\nsettle\n" +
-           "wait 800\nsettle\nshot " + dir.File("help_closed") + "\n";
+  steps += "tap-text 关闭\nsettle\nwait 800\nsettle\nshot " + dir.File("sms_closed.png") + "\n" +
+           "open 2059\nsettle\nwait 500\nsettle\nshot " + dir.File("help.png") + "\ntap-text 关闭\nsettle\n" +
+           "wait 800\nsettle\nshot " + dir.File("help_closed.png") + "\n";
   vztest::WriteSteps(dir.File("steps.txt"), steps);
   ASSERT_NO_FATAL_FAILURE(vztest::RunProgram(
       dir.path(), *ports,
