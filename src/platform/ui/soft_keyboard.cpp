@@ -245,6 +245,17 @@ void VZSoftKeyboard::focusChanged(QWidget*, QWidget* now) {
   }
 }
 
+void VZSoftKeyboard::follow(QWidget* input) {
+  if (!input || !input->hasFocus()) return;
+  if (VZWantsSoftKeyboard(input)) {
+    const VZSoftKeyboardLayout wanted =
+        VZSoftKeyboardLayoutFor(input->property(kVZKeyboardTypeProperty).toInt());
+    if (!isShown() || m_input != input || !m_view || m_view->layout() != wanted) present(input);
+  } else if (m_input == input) {
+    dismiss();
+  }
+}
+
 VZSoftKeyboardView* VZSoftKeyboard::viewOn(QWidget* window) {
   if (!m_view) {
     m_view = new VZSoftKeyboardView(window);

@@ -64,9 +64,11 @@ void VZTextField::setSecureTextEntry(bool secure) {
 }
 
 void VZTextField::setShowsSoftKeyboard(bool shows) {
+  const bool changed = m_bShowsSoftKeyboard != shows;
   m_bShowsSoftKeyboard = shows;
   // The keyboard follows the focus from its first use on.
   if (shows) VZSoftKeyboard::shared();
+  if (changed && hasFocus()) VZSoftKeyboard::shared().follow(this);
 }
 
 bool VZTextField::becomeFirstResponder() {
@@ -86,7 +88,10 @@ bool VZTextField::becomeFirstResponder() {
   m_bEditing = true;
   setFocus(Qt::OtherFocusReason);
   if (m_delegate) m_delegate->textFieldDidBeginEditing(this);
-  return alive && m_bEditing;
+  if (!alive) return false;
+  // The delegate may have set the keyboard type or asked for the keyboard only now.
+  if (m_bShowsSoftKeyboard) VZSoftKeyboard::shared().follow(this);
+  return m_bEditing;
 }
 
 bool VZTextField::resignFirstResponder() {
