@@ -143,15 +143,24 @@ TEST(TradeLoginPageTest, TheFormDragsAndGlidesWhileARowIsEdited) {
   EXPECT_GT(PanelGround(QImage(QString::fromStdString(run.after))), 20000) << "the trading home opened";
 }
 
-// The app keyboard's grey board over the window's lower part.
-int KeyboardBoard(const QImage& image) {
-  return vztest::CountPixelsWhere(image, QRect(0, 264, 320, 216), [](const QColor& c) {
-    return std::abs(c.red() - 206) < 3 && std::abs(c.green() - 210) < 3 && std::abs(c.blue() - 217) < 3;
-  });
+// The red login button under the form, where the taps of the runs find it.
+bool LoginButtonInPlace(const QImage& image) {
+  return vztest::CountPixelsWhere(image, QRect(40, 296, 240, 28), [](const QColor& c) {
+           return c.red() > 150 && c.green() < 90 && c.blue() < 90;
+         }) > 3000;
 }
 
-// While a field is edited the app's keyboard shows; once the refusal's alert is closed no field has the
-// focus (the user gave none), so no keyboard comes back and the form keeps its full height.
+// The widget the page tool said held the keys at a picture ("none" or its class and name).
+std::string FocusAt(const QString& said, const std::string& shot) {
+  const QString mark = QString::fromStdString("focus at " + shot + ": ");
+  const qsizetype at = said.indexOf(mark);
+  if (at < 0) return "<not said>";
+  const qsizetype end = said.indexOf('\n', at);
+  return said.mid(at + mark.size(), end < 0 ? -1 : end - at - mark.size()).toStdString();
+}
+
+// While a row is edited the form keeps its height (登录 stays tappable); once the refusal's alert is
+// closed no field holds the keys (the user gave none back) and the form is as it was.
 TEST(TradeLoginPageTest, ClosingTheRefusalGivesNoFieldTheFocus) {
   LoginRun run;
   const std::string typing = run.dir.File("typing.png");
@@ -159,19 +168,18 @@ TEST(TradeLoginPageTest, ClosingTheRefusalGivesNoFieldTheFocus) {
                      std::string(kTradeTab) + kAccountField + "type 880001\nwait 500\nshot " + typing + "\n" +
                          kPasswordField + "type 111111\n" + kLoginButton + "tap-text 确定\nsettle\nwait 800\n" +
                          "shot " + run.after + "\n");
+  QString said;
   ASSERT_NO_FATAL_FAILURE(
       vztest::RunPageTool(run.dir, run.sim, kLedger,
                           {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
-                           QString::fromStdString(run.dir.File("steps.txt"))}));
+                           QString::fromStdString(run.dir.File("steps.txt"))},
+                          60, &said));
   ASSERT_EQ(run.sim.RecordLines("trade login ").size(), 1u);
   run.sim.Stop();
-  EXPECT_GT(KeyboardBoard(QImage(QString::fromStdString(typing))), 20000) << "the keyboard while typing";
-  const QImage after(QString::fromStdString(run.after));
-  EXPECT_LT(KeyboardBoard(after), 500) << "a keyboard came back after the alert";
-  EXPECT_GT(vztest::CountPixelsWhere(after, QRect(40, 296, 240, 28),
-                                     [](const QColor& c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; }),
-            3000)
-      << "the login button in its place";
+  EXPECT_EQ(FocusAt(said, typing).rfind("VZTextField", 0), 0u) << FocusAt(said, typing);
+  EXPECT_EQ(FocusAt(said, run.after), "none");
+  EXPECT_TRUE(LoginButtonInPlace(QImage(QString::fromStdString(typing)))) << "while typing";
+  EXPECT_TRUE(LoginButtonInPlace(QImage(QString::fromStdString(run.after)))) << "after the alert";
 }
 
 TEST(TradeLoginPageTest, ASavedAccountIsOfferedAfterARestart) {

@@ -66,8 +66,6 @@ TableCellWt::TableCellWt(const QString& reuseIdentifier, QWidget* parent)
   m_inputText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   m_inputText->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
   m_inputText->setDelegate(this);
-  // The page makes room for the keyboard while a row is edited: the app's keyboard fills it.
-  m_inputText->setShowsSoftKeyboard(true);
   connect(m_inputText, &QLineEdit::textEdited, this, [this] { didChangeTextContent(m_inputText); });
 }
 

@@ -87,7 +87,6 @@ constexpr int kBindType = 1;
 
 constexpr double kRowHeight = 44;
 constexpr double kTallScreenHeight = 568;
-constexpr double kKeyboardSeconds = 0.25;
 // The edited field's frame is taken at this place in its row when it is scrolled into view.
 constexpr double kKeyboardFieldY = 20;
 constexpr char kConfigButtonName[] = "pressConfig";
@@ -817,15 +816,8 @@ void WtLoginGj::textFieldDidBeginEditing(VZTextField* field) {
   rect.moveTo(0, kKeyboardFieldY);
   const QPoint origin = field->parentWidget()->mapTo(scroll, rect.topLeft().toPoint());
   rect.moveTo(QPointF(origin) + scroll->contentOffset());
-  if (!_isKeyBoardShown) {
-    QRectF frame = VZFrame(scroll);
-    frame.setHeight(frame.height() - kWtKeyboardShrink);
-    VZViewAnimation::beginAnimations(QStringLiteral("wtLoginKeyboard"));
-    VZViewAnimation::setAnimationDuration(kKeyboardSeconds);
-    VZViewAnimation::setAnimationCurve(VZAnimationCurve::EaseIn);
-    VZSetFrame(scroll, frame);
-    VZViewAnimation::commitAnimations();
-  }
+  // The window's keyboard types here and no keyboard is drawn over the form: it keeps its height, so
+  // that 登录 stays where it is.
   const double visible = VZFrame(scroll).height();
   QPointF offset = scroll->contentOffset();
   if (rect.bottom() > offset.y() + visible) offset.setY(rect.bottom() - visible);
@@ -836,11 +828,6 @@ void WtLoginGj::textFieldDidBeginEditing(VZTextField* field) {
 }
 
 void WtLoginGj::textFieldDidEndEditing(VZTextField*) {
-  VZScrollView* scroll = keyboardScrollView();
-  if (!scroll || !_isKeyBoardShown) return;
-  QRectF frame = VZFrame(scroll);
-  frame.setHeight(frame.height() + kWtKeyboardShrink);
-  VZSetFrame(scroll, frame);
   _isKeyBoardShown = false;
 }
 
