@@ -33,6 +33,8 @@ const std::string& kLogIn = vztest::kTradeLogin;
 constexpr char kCodeField[] = "tap 200 82\nsettle\n";
 constexpr char kAmountField[] = "tap 200 118\nsettle\n";
 constexpr char kSettle[] = "settle\nwait 1500\nsettle\n";
+// The hide key above the keyboard's right edge: the keyboard covers the purchase's 申购.
+constexpr char kHideKey[] = "tap 287 251\nsettle\n";
 
 std::string Row(const std::string& title) {
   return "tap-text " + title + "\nsettle\nwait 1500\nsettle\n";
@@ -58,7 +60,7 @@ TEST(FundBusinessTest, AMoneyFundPurchaseBelowTheMinimumIsAskedThenConfirmedAndB
   FundRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(vztest::MoreMenuEndRow("货币基金") + run.Shot("menu") + Row("货币基金申购") +
                                  kCodeField + "type 519502\n" + kSettle + run.Shot("looked-up") +
-                                 kAmountField + "type 100\nsettle\n" + Row("申购") + run.Shot("question") +
+                                 kAmountField + "type 100\nsettle\n" + kHideKey + Row("申购") + run.Shot("question") +
                                  Row("是") + run.Shot("confirm") + Row("确定") + run.Shot("done")));
   EXPECT_TRUE(Has(run.Only("trade money-fund-lookup "), "side=buy code=519502 found"));
   EXPECT_TRUE(
