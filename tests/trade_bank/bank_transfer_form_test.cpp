@@ -313,7 +313,7 @@ TEST_F(BankFormTest, TheConfirmationTextOpensThePanelAndOkConfirms) {
   ASSERT_TRUE(amount);
   form->textFieldDidBeginEditing(amount->inputText());
   EXPECT_TRUE(form->keyboardShown());
-  EXPECT_EQ(form->table()->frame().height(), 367) << "no room for a keyboard none draws: 转账 keeps its place";
+  EXPECT_EQ(form->table()->frame().height(), 367 - 165);
   EXPECT_EQ(amount->inputText()->keyboardType(), VZKeyboardTypeNumbersAndPunctuation);
   form->setCellContent("1000.00", 15);
   form->transForm();
