@@ -445,7 +445,6 @@ void BankTransferForm::textFieldDidBeginEditing(VZTextField* field) {
   textFied = field;
   const QRectF moved(QPointF(0, m_config.fieldScrollY), QSizeF(field->size()));
   const QPointF at = field->mapTo(t, moved.topLeft().toPoint());
-  // The app's keyboard fills the room the form gives up.
   if (!_keyboardShown && !_tableShort) resizeTable(-kBankKeyboardShrink);
   const double visible = t->frame().height();
   const QPointF offset = t->contentOffset();
