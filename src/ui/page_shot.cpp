@@ -1,5 +1,6 @@
 #include "ui/page_shot.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPixmap>
 
@@ -212,6 +213,12 @@ void VZPageShot::RunSteps() {
   };
   // A step's picture gets its own texts beside it (FILE.txt), so a run can read the texts of each.
   hooks.shot = [this](const QString& file) {
+    // Which widget holds the keys (its class and name, no texts), so a run can tell where typing goes.
+    const QWidget* focus = QApplication::focusWidget();
+    std::fprintf(stderr, "vztolva: focus at %s: %s\n", qPrintable(file),
+                 focus ? qPrintable(QStringLiteral("%1 %2").arg(QString::fromLatin1(focus->metaObject()->className()),
+                                                                focus->objectName()))
+                       : "none");
     return Write(file, m_textsFile.isEmpty() ? QString() : file + ".txt");
   };
   hooks.turned = [this](std::function<void(bool)> then) { WaitTurned(std::move(then)); };

@@ -3,16 +3,19 @@
 // password (sealed on the wire, never in vz-sim's record), and the session reply that follows renames the
 // home button; a wrong password on the native page 2002, reached from the web page's link, brings the
 // server's verdict in an alert; a registration on the form 2017 (through 2003) adds an account that then
-// logs in.
+// logs in; every button of the SMS registration page 2016 and the close button of the password help page
+// 2059 answers its tap.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 
 #include <optional>
 #include <string>
 
 #include "page_checks.h"
+#include "page_run.h"
 #include "platform/plist.h"
 #include "program_process.h"
 #include "sim_process.h"
@@ -144,6 +147,40 @@ TEST(AccountLoginTest, ARegistrationOnTheFormAddsAnAccountThatThenLogsIn) {
   EXPECT_FALSE(run.sim.RecordLines("account register", "result=0").empty());
   EXPECT_FALSE(run.sim.RecordLines("account login", "name=13955550000 password=*** result=0").empty());
   EXPECT_TRUE(NoLineHolds(run.sim, "q9w8e7"));
+}
+
+// The texts a step's picture drew (the page tool writes them beside it with --shot-texts).
+QString DrawnTexts(const std::string& shot) {
+  QFile file(QString::fromStdString(shot + ".png.txt"));
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST(AccountLoginTest, TheSmsRegistrationAndPasswordHelpButtonsAnswerTheirTaps) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kAccounts));
+  ASSERT_TRUE(ports);
+  std::string steps = std::string(kLeaveFirstLogin) + "open 2016\nsettle\nwait 500\nsettle\n";
+  for (const char* carrier : {"移动", "联通", "电信"})
+    steps += std::string("tap-text ") + carrier + "\nsettle\nwait 500\nshot " + dir.File(std::string(carrier) + ".png") +
+             "\ntap-text 不，谢谢！\nsettle\nwait 500\n";
+  steps += "tap-text 关闭\nsettle\nwait 800\nsettle\nshot " + dir.File("sms_closed.png") + "\n" +
+           "open 2059\nsettle\nwait 500\nsettle\nshot " + dir.File("help.png") + "\ntap-text 关闭\nsettle\n" +
+           "wait 800\nsettle\nshot " + dir.File("help_closed.png") + "\n";
+  vztest::WriteSteps(dir.File("steps.txt"), steps);
+  ASSERT_NO_FATAL_FAILURE(vztest::RunProgram(
+      dir.path(), *ports,
+      {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-texts",
+       QString::fromStdString(dir.File("end.txt")), "--shot-steps", QString::fromStdString(dir.File("steps.txt"))},
+      90));
+  sim.Stop();
+  for (const char* carrier : {"移动", "联通", "电信"})
+    EXPECT_TRUE(DrawnTexts(dir.File(carrier)).contains("您确认发送短信")) << carrier << ": no question asked";
+  EXPECT_FALSE(DrawnTexts(dir.File("sms_closed")).contains("编辑短信")) << "关闭 left the SMS page up";
+  EXPECT_TRUE(DrawnTexts(dir.File("help")).contains("短信找回密码"));
+  EXPECT_FALSE(DrawnTexts(dir.File("help_closed")).contains("短信找回密码")) << "关闭 left the help page up";
 }
 
 }  // namespace

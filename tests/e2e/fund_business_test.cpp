@@ -3,7 +3,8 @@
 // listed-fund menu 3014. A money-fund purchase below the fund's minimum is questioned first (是), then
 // confirmed (确定) and booked (3004); on the redemption page 3013 a tapped row of the money-fund grid
 // fills the form, whose 赎回 → 确定 books the redemption; on the listed-fund redemption page 3017 a tapped
-// holdings row fills code and shares, and 赎回 → 确定 lowers the row's shares in the reloaded list.
+// holdings row fills code and shares, and 赎回 → 确定 lowers the row's shares in the reloaded list; amounts
+// and shares with decimals are typed with the keyboard's point key.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -32,6 +33,8 @@ const std::string& kLogIn = vztest::kTradeLogin;
 constexpr char kCodeField[] = "tap 200 82\nsettle\n";
 constexpr char kAmountField[] = "tap 200 118\nsettle\n";
 constexpr char kSettle[] = "settle\nwait 1500\nsettle\n";
+// The hide key above the keyboard's right edge: the keyboard covers the purchase's 申购.
+constexpr char kHideKey[] = "tap 287 251\nsettle\n";
 
 std::string Row(const std::string& title) {
   return "tap-text " + title + "\nsettle\nwait 1500\nsettle\n";
@@ -57,7 +60,7 @@ TEST(FundBusinessTest, AMoneyFundPurchaseBelowTheMinimumIsAskedThenConfirmedAndB
   FundRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(vztest::MoreMenuEndRow("货币基金") + run.Shot("menu") + Row("货币基金申购") +
                                  kCodeField + "type 519502\n" + kSettle + run.Shot("looked-up") +
-                                 kAmountField + "type 100\nsettle\n" + Row("申购") + run.Shot("question") +
+                                 kAmountField + "type 100\nsettle\n" + kHideKey + Row("申购") + run.Shot("question") +
                                  Row("是") + run.Shot("confirm") + Row("确定") + run.Shot("done")));
   EXPECT_TRUE(Has(run.Only("trade money-fund-lookup "), "side=buy code=519502 found"));
   EXPECT_TRUE(
@@ -120,6 +123,32 @@ TEST(FundBusinessTest, AListedFundHoldingFillsTheRedemptionWhoseSharesDrop) {
                                      [](const QColor& c) { return c.lightness() < 100; }),
             100)
       << "the fund's name and shares";
+}
+
+// The point key laid on the number pad's empty lower-left key (the keyboard lies over the window's bottom).
+constexpr char kPointKey[] = "tap 50 453\nwait 200\n";
+
+TEST(FundBusinessTest, AmountsAndSharesWithDecimalsAreTypedWithThePointKey) {
+  struct Case {
+    const char* menu;
+    const char* page;
+    const char* row;
+    const char* whole;
+    const char* places;
+    const char* booked;
+  };
+  const Case cases[] = {
+      {"货币基金", "货币基金赎回", "tap 100 290\n", "1000", "50", "kind=money-sell code=519501 value=100050"},
+      {"场内基金", "场内基金赎回", "tap 100 270\n", "1200", "25", "kind=lof-sell code=501001 value=120025"},
+  };
+  for (const Case& c : cases) {
+    FundRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Go(vztest::MoreMenuEndRow(c.menu) + Row(c.page) + c.row + kSettle +
+                                   kAmountField + "type " + c.whole + "\n" + kPointKey + "type " + c.places +
+                                   "\nsettle\n" + run.Shot("typed") + Row("赎回") + Row("确定")));
+    EXPECT_TRUE(Has(run.Only("trade fund-business-confirm "), c.booked)) << c.page;
+    run.sim.Stop();
+  }
 }
 
 }  // namespace

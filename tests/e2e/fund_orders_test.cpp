@@ -13,7 +13,7 @@ TEST(FundOrdersTest, APurchaseIsConfirmedAndListedAmongTheDaysOrders) {
   OrderRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kFundMenu + Tap("基金申购") + run.Shot("empty") +
                                  "tap 200 82\nsettle\ntype 001001\n" + kSettle + run.Shot("looked-up") +
-                                 "tap 200 118\nsettle\ntype 5000\n" + kSettle + Tap("申购") +
+                                 "tap 200 118\nsettle\ntype 5000\n" + kSettle + kHideKey + Tap("申购") +
                                  run.Shot("confirm") + Tap("确定") + run.Shot("accepted") + Tap("确定") +
                                  "tap 30 43\n" + kSettle + kMenuQueries + Tap("当日委托") +
                                  run.Shot("orders")));

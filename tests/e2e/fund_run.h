@@ -33,6 +33,8 @@ inline constexpr char kMenuQueries[] = "drag 160 400 160 250 800\nsettle\nwait 8
 inline constexpr char kMenuEnd[] =
     "drag 160 420 160 60 300\nsettle\nwait 500\nsettle\ndrag 160 420 160 60 300\nsettle\nwait 800\nsettle\n";
 inline constexpr char kSettle[] = "settle\nwait 1500\nsettle\n";
+// The hide key above the keyboard's right edge: the keyboard covers the forms' submit buttons.
+inline constexpr char kHideKey[] = "tap 287 251\nsettle\n";
 
 inline std::string Tap(const std::string& text) {
   return "tap-text " + text + "\n" + kSettle;

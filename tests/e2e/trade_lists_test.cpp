@@ -103,7 +103,7 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
                     panel = dir.File("panel.png"), cancelled = dir.File("cancelled.png"),
                     positions = dir.File("positions.png"), sell = dir.File("sell.png"),
                     history = dir.File("history.png"), paged = dir.File("paged.png"),
-                    typed = dir.File("typed.png");
+                    typed = dir.File("typed.png"), accepted = dir.File("accepted.png");
   // Slow drags down the forty rows (44 points each, a drag shorter than the list's height, so that no row
   // is skipped) until rows near the first page's end are in view: its 30th row (500059), then its 36th
   // (500045), far enough from the end that no seek pulls past it. On a busy machine a drag's first moves
@@ -121,8 +121,8 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
       "type " + lower.substr(0, point) + "\ntap 53 454\ntype " + lower.substr(point + 1) + "\nwait 300\n";
   std::string steps = std::string(kLogIn) + kBuyTab;
   steps += std::string(kCode600000) + kAskOne + kAmount100 + kSubmitAndOk;
-  // The accepted alert goes first.
-  steps += kAcceptedOk;
+  // The accepted alert goes first; no field takes the focus as it goes.
+  steps += std::string(kAcceptedOk) + "wait 500\nshot " + accepted + "\n";
   steps += std::string(kCode600000) + lowerPrice + "shot " + typed + "\n" + kAmount100 + kSubmitAndOk;
   steps += kAcceptedOk;
   // 当日委托, then back to the home.
@@ -150,6 +150,16 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
       QImage(QString::fromStdString(shot)).save(QString("%1/lists_%2").arg(keep, name));
       QFile::copy(QString::fromStdString(shot + ".txt"), QString("%1/lists_%2.txt").arg(keep, name));
     }
+
+  // No keyboard after the accepted order's alert (over the emptied form) nor after the cancel's.
+  for (const std::string& shot : {accepted, cancelled})
+    EXPECT_LT(vztest::CountPixelsWhere(QImage(QString::fromStdString(shot)), QRect(0, 264, 320, 216),
+                                       [](const QColor& c) {
+                                         return std::abs(c.red() - 206) < 3 && std::abs(c.green() - 210) < 3 &&
+                                                std::abs(c.blue() - 217) < 3;
+                                       }),
+              500)
+        << shot << ": a keyboard came up after the alert";
 
   // The two orders: one filled at 卖1, one resting at the lower limit.
   const std::vector<std::string> booked = sim.RecordLines("trade buy-confirm");

@@ -123,6 +123,65 @@ TEST(TradeLoginPageTest, AWrongPasswordShowsTheRefusalAndTheFormStays) {
       << "no refusal shown";
 }
 
+// The form dragged and flung while the account row is edited: the row scrolls off and its editing ends
+// (the form grows back) in the middle of the drag; the form stays whole and logs in with what was typed.
+TEST(TradeLoginPageTest, TheFormDragsAndGlidesWhileARowIsEdited) {
+  LoginRun run;
+  vztest::WriteSteps(run.dir.File("steps.txt"),
+                     std::string(kTradeTab) + kAccountField + "type 880001\ndrag 15 220 15 60 400\nsettle\n" +
+                         kAccountField + "drag 15 300 15 20 60\nwait 1500\nsettle\n" +
+                         "drag 15 100 15 420 300\nwait 1000\nsettle\n" + kPasswordField + "type 246810\n" +
+                         kLoginButton + "shot " + run.after + "\n");
+  ASSERT_NO_FATAL_FAILURE(
+      vztest::RunPageTool(run.dir, run.sim, kLedger,
+                          {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
+                           QString::fromStdString(run.dir.File("steps.txt"))}));
+  const std::vector<std::string> logins = run.sim.RecordLines("trade login ");
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_NE(logins.front().find("account=880001 result=accepted"), std::string::npos) << logins.front();
+  run.sim.Stop();
+  EXPECT_GT(PanelGround(QImage(QString::fromStdString(run.after))), 20000) << "the trading home opened";
+}
+
+// The red login button under the form, where the taps of the runs find it.
+bool LoginButtonInPlace(const QImage& image) {
+  return vztest::CountPixelsWhere(image, QRect(40, 296, 240, 28), [](const QColor& c) {
+           return c.red() > 150 && c.green() < 90 && c.blue() < 90;
+         }) > 3000;
+}
+
+// The widget the page tool said held the keys at a picture ("none" or its class and name).
+std::string FocusAt(const QString& said, const std::string& shot) {
+  const QString mark = QString::fromStdString("focus at " + shot + ": ");
+  const qsizetype at = said.indexOf(mark);
+  if (at < 0) return "<not said>";
+  const qsizetype end = said.indexOf('\n', at);
+  return said.mid(at + mark.size(), end < 0 ? -1 : end - at - mark.size()).toStdString();
+}
+
+// While a row is edited the form keeps its height (登录 stays tappable); once the refusal's alert is
+// closed no field holds the keys (the user gave none back) and the form is as it was.
+TEST(TradeLoginPageTest, ClosingTheRefusalGivesNoFieldTheFocus) {
+  LoginRun run;
+  const std::string typing = run.dir.File("typing.png");
+  vztest::WriteSteps(run.dir.File("steps.txt"),
+                     std::string(kTradeTab) + kAccountField + "type 880001\nwait 500\nshot " + typing + "\n" +
+                         kPasswordField + "type 111111\n" + kLoginButton + "tap-text 确定\nsettle\nwait 800\n" +
+                         "shot " + run.after + "\n");
+  QString said;
+  ASSERT_NO_FATAL_FAILURE(
+      vztest::RunPageTool(run.dir, run.sim, kLedger,
+                          {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
+                           QString::fromStdString(run.dir.File("steps.txt"))},
+                          60, &said));
+  ASSERT_EQ(run.sim.RecordLines("trade login ").size(), 1u);
+  run.sim.Stop();
+  EXPECT_EQ(FocusAt(said, typing).rfind("VZTextField", 0), 0u) << FocusAt(said, typing);
+  EXPECT_EQ(FocusAt(said, run.after), "none");
+  EXPECT_TRUE(LoginButtonInPlace(QImage(QString::fromStdString(typing)))) << "while typing";
+  EXPECT_TRUE(LoginButtonInPlace(QImage(QString::fromStdString(run.after)))) << "after the alert";
+}
+
 TEST(TradeLoginPageTest, ASavedAccountIsOfferedAfterARestart) {
   LoginRun run;
   // The check box "保存账号" under the login button, then the demo login.

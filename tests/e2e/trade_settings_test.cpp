@@ -145,6 +145,30 @@ TEST(TradeSettingsTest, TheTradingPasswordChangesThenTheLogoutAndALoginWithTheNe
   EXPECT_FALSE(LoginPageShown(run.Picture("again"))) << "the new password logs in";
 }
 
+// The return key's walk holds for a second change on the same page: each typed password lands in its own
+// field, and the second change goes out from the first one's new password.
+TEST(TradeSettingsTest, ASecondChangeOnThePageWalksTheFieldsAgain) {
+  SettingsRun run;
+  const auto change = [](const std::string& from, const std::string& to) {
+    return "tap 200 97\ntype " + from + "\nkey Return\ntype " + to + "\nkey Return\ntype " + to +
+           "\nkey Return\nsettle\ntap 160 234\nsettle\nwait 1500\nsettle\n";
+  };
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kTradeTab) + LogIn("880001", "246810") + kMoreTab +
+                                 kTradePassword + change("246810", "135791") + run.Shot("first") +
+                                 "tap 160 260\nsettle\n" + change("135791", "112358") + run.Shot("second")));
+  const std::vector<std::string> changes = run.sim.RecordLines("trade password-change ");
+  ASSERT_EQ(changes.size(), 2u);
+  for (const std::string& line : changes)
+    EXPECT_NE(line.find("kind=trade account=880001 result=changed"), std::string::npos) << line;
+  const std::vector<std::string> opened = OpenedTexts(run.sim);
+  EXPECT_TRUE(std::any_of(opened.begin(), opened.end(), [](const std::string& t) {
+    return t.find("ctrlvalue_0=135791\r\nctrlid_1=36631\r\nctrlvalue_1=112358\r\nctrlid_2=36632\r\n"
+                  "ctrlvalue_2=112358\r\n") != std::string::npos;
+  })) << "the second change's fields";
+  run.sim.Stop();
+  EXPECT_TRUE(AlertShown(run.Picture("second"))) << "the second change was answered";
+}
+
 TEST(TradeSettingsTest, TheMarginEntryLogsInToTheCreditAccountAndOpensTheMarginMenu) {
   SettingsRun run;
   ASSERT_NO_FATAL_FAILURE(

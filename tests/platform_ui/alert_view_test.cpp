@@ -6,11 +6,13 @@
 #include <QImage>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ui/alert_view.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/view_animation.h"
 #include "platform/ui/window_layers.h"
 #include "support/qt_gui_app.h"
@@ -183,6 +185,35 @@ TEST(AlertViewTest, AnAlertShownWhenItsWindowGoesIsFreedWithIt) {
   screen.reset();
   EXPECT_TRUE(alert.isNull());
   vztest::RunLoopFor(30);
+}
+
+// Whatever held the focus when an alert closes, no field takes it back: a field the user left before the
+// alert stays left, and one being edited under a touched alert button ends its editing.
+TEST(AlertViewTest, AClosedAlertGivesNoFieldTheFocus) {
+  for (const bool leftFirst : {true, false}) {
+    Screen screen;
+    auto* field = new VZTextField(screen.layers->rootView());
+    field->setGeometry(20, 40, 200, 31);
+    auto* other = new VZTextField(screen.layers->rootView());
+    other->setGeometry(20, 90, 200, 31);
+    field->show();
+    other->show();
+    screen.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen.window));
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(20, 15));
+    ASSERT_TRUE(field->isFirstResponder());
+    QTest::keyClicks(field, "12");
+    if (leftFirst) field->resignFirstResponder();
+    QPointer<VZAlertView> alert = new VZAlertView("委托已受理", "", nullptr, "确定");
+    alert->show();
+    QPushButton* ok = alert->buttonAtIndex(0);
+    QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+    ASSERT_TRUE(vztest::RunLoopUntil([&] { return alert.isNull(); }));
+    EXPECT_FALSE(field->isFirstResponder()) << leftFirst;
+    EXPECT_FALSE(other->isFirstResponder()) << leftFirst;
+    EXPECT_FALSE(qobject_cast<VZTextField*>(QApplication::focusWidget())) << leftFirst;
+    EXPECT_EQ(field->text(), "12");
+  }
 }
 
 TEST(ActionSheetTest, ItShowsOnThePopUpLayerAndTellsItsDelegate) {

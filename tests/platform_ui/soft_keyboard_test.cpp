@@ -1,6 +1,7 @@
 // The on-screen keyboard on a real offscreen window: it follows the focus of inputs that ask for it, slides
 // to the window's bottom and tells the notification centre; its keys reach the focused input as key
-// events; a page may hide it while the input keeps the focus.
+// events; a page may hide it while the input keeps the focus; a field whose delegate asks for the keyboard
+// or sets its type only as editing begins gets that keyboard.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -199,6 +200,34 @@ TEST_F(Scene, FocusLeavingSlidesItAwayAndHidingItKeepsTheFocus) {
   Settle();
   EXPECT_TRUE(view()->isVisible());
   EXPECT_EQ(posts.count(kVZKeyboardDidShowNotification), 2);
+}
+
+// A delegate that asks for the number pad only as the editing begins, as the margin forms do.
+struct LateNumberPad : IVZTextFieldDelegate {
+  void textFieldDidBeginEditing(VZTextField* field) override {
+    field->setShowsSoftKeyboard(true);
+    field->setKeyboardType(VZKeyboardTypeNumberPad);
+  }
+};
+
+TEST_F(Scene, AKeyboardAskedForAsEditingBeginsComesUpWithItsLayout) {
+  LateNumberPad late;
+  auto* amount = new VZTextField(page);
+  amount->setGeometry(10, 150, 200, 30);
+  amount->setDelegate(&late);
+  amount->show();
+  QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(20, 15));
+  Settle();
+  ASSERT_TRUE(amount->hasFocus());
+  EXPECT_EQ(VZSoftKeyboard::shared().input(), amount);
+  ASSERT_NE(view(), nullptr);
+  EXPECT_TRUE(view()->isVisible());
+  EXPECT_EQ(view()->layout(), VZSoftKeyboardLayout::NumberPad) << "the extra key's cell is the pad's empty one";
+  // Typed through the pad's keys.
+  Tap("4");
+  Tap("2");
+  EXPECT_EQ(amount->text(), "42");
+  amount->setDelegate(nullptr);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The table view: cells only for the rows on screen, reused by identifier; row and header geometry from
 // the data source and delegate; selection by tap with the delegate's veto; edit mode with delete and
-// move reaching the data source.
+// move reaching the data source; a row being edited can be dragged and flung off while its end of editing
+// changes the table.
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QTest>
+
+#include "platform/ui/text_field.h"
 
 #include "platform/ui/table_view.h"
 #include "support/qt_gui_app.h"
@@ -289,6 +293,84 @@ TEST_F(TableViewTest, AReloadWithFewerRowsKeepsTheOffsetInsideTheContent) {
   m_table->reloadData();
   EXPECT_EQ(m_table->contentOffset(), QPointF(0, 0));
   EXPECT_EQ(CellSubviews(), 0);
+}
+
+// Rows of text fields whose end of editing grows the table back and reloads it, as a login form does
+// when its keyboard goes.
+class FieldRows : public Rows, public IVZTextFieldDelegate {
+ public:
+  using Rows::Rows;
+  VZTableView* table = nullptr;
+  int ended = 0;
+
+  VZTableViewCell* cellForRowAtIndexPath(VZTableView* t, const VZIndexPath& p) override {
+    VZTableViewCell* cell = Rows::cellForRowAtIndexPath(t, p);
+    auto* field = cell->contentView()->findChild<VZTextField*>();
+    if (!field) {
+      field = new VZTextField(cell->contentView());
+      field->setGeometry(100, 6, 200, 31);
+    }
+    field->setDelegate(this);
+    return cell;
+  }
+  void textFieldDidEndEditing(VZTextField*) override {
+    ++ended;
+    table->setFrame(QRectF(0, 0, 320, 480));
+    table->reloadData();
+  }
+};
+
+TEST_F(TableViewTest, ARowBeingEditedCanBeDraggedAndFlungOffWhileItsEndChangesTheTable) {
+  FieldRows rows({60});
+  rows.titles = false;
+  QWidget window;
+  window.resize(320, 480);
+  Show(rows);
+  rows.table = m_table.get();
+  m_table->setParent(&window);
+  struct Unparent {
+    VZTableView* table;
+    ~Unparent() { table->setParent(nullptr); }
+  } unparent{m_table.get()};
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  for (int round = 0; round < 2; ++round) {
+    m_table->setContentOffset(QPointF(0, 0));
+    VZTableViewCell* first = m_table->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(first);
+    auto* field = first->contentView()->findChild<VZTextField*>();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    QTest::keyClicks(field, "880001");
+    // The keyboard's room: the table is shorter while the field is edited.
+    m_table->setFrame(QRectF(0, 0, 320, 280));
+    if (round == 0) {
+      vztest::Finger(m_table.get(), &m_clock)
+          .Down({15, 220})
+          .Move({15, 140}, 100)
+          .Move({15, 60}, 100)
+          .Up({15, 60}, 200);
+    } else {
+      vztest::Finger(m_table.get(), &m_clock)
+          .Down({15, 260})
+          .Move({15, 160}, 10)
+          .Move({15, 20}, 10)
+          .Up({15, 20});
+      for (int i = 0; i < 300 && m_table->isAnimating(); ++i) {
+        m_clock.Advance(16);
+        m_table->stepAnimation();
+      }
+    }
+    EXPECT_EQ(rows.ended, round + 1) << "the field's editing ended once as its row went";
+    EXPECT_EQ(m_table->height(), 480);
+    // Every row on screen has its own cell in its place.
+    const QList<VZIndexPath> shown = m_table->indexPathsForVisibleRows();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(CellSubviews(), shown.size());
+    for (const VZIndexPath& p : shown)
+      EXPECT_EQ(m_table->cellForRowAtIndexPath(p)->frame().top(),
+                m_table->rectForRowAtIndexPath(p).top() - m_table->contentOffset().y());
+  }
 }
 
 }  // namespace

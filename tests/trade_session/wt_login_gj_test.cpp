@@ -308,7 +308,8 @@ TEST_F(WtLoginGjTest, TheBindingAsksTheHostOnceAndTakesItsReplies) {
   EXPECT_NE(sent[0].text.indexOf("id=1818"), -1);
 }
 
-TEST_F(WtLoginGjTest, TheKeyboardShrinksTheFormOnceAndGivesItBack) {
+// No keyboard is drawn over the form, so it keeps its height while a row is edited and 登录 its place.
+TEST_F(WtLoginGjTest, EditingARowKeepsTheFormWhole) {
   WtLoginGj* login = Make();
   VZTableView* table = login->groupedTable();
   const double height = VZFrame(table).height();
@@ -317,17 +318,17 @@ TEST_F(WtLoginGjTest, TheKeyboardShrinksTheFormOnceAndGivesItBack) {
   VZTextField* field = cell->inputText();
   for (int use = 0; use < 2; ++use) {
     SCOPED_TRACE(use);
-    // Through the row, as the field's editing reports it; a second field's start does not shrink again.
+    // Through the row, as the field's editing reports it, and a second field's start.
     cell->textFieldDidBeginEditing(field);
     EXPECT_TRUE(login->isKeyBoardShown());
-    EXPECT_EQ(VZFrame(table).height(), height - kWtKeyboardShrink);
+    EXPECT_EQ(VZFrame(table).height(), height);
     login->textFieldDidBeginEditing(field);
-    EXPECT_EQ(VZFrame(table).height(), height - kWtKeyboardShrink);
+    EXPECT_EQ(VZFrame(table).height(), height);
     cell->textFieldDidEndEditing(field);
     EXPECT_FALSE(login->isKeyBoardShown());
     EXPECT_EQ(VZFrame(table).height(), height);
     login->textFieldDidEndEditing(field);
-    EXPECT_EQ(VZFrame(table).height(), height) << "an end without a shrink gives nothing back";
+    EXPECT_EQ(VZFrame(table).height(), height);
   }
   // Left while a field edits (a login from the last field): the page comes back whole.
   cell->textFieldDidBeginEditing(field);

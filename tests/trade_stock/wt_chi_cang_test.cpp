@@ -156,23 +156,31 @@ TEST_F(WtChiCangTest, TheSecurityMessageShowsOnceInItsAlertWithTheBoxInTheStored
   EXPECT_EQ(Tips().size(), 1);
 }
 
-TEST_F(WtChiCangTest, ALoginWhileShownAsksForTheMessageUntilTheBoxIsTicked) {
+TEST_F(WtChiCangTest, EachLoginAsksForTheMessageOnceWhenThePageShowsUntilTheBoxIsTicked) {
   WtChiCang* panel = Open();
   ASSERT_TRUE(panel);
+  // The login that opened the page came before it showed: answered as it shows, once.
   VZNotificationCenter::Default().Post("wtLoginSucc");
-  EXPECT_TRUE(InfoRequests().empty()) << "not observed before the page shows";
+  EXPECT_TRUE(InfoRequests().empty()) << "nothing asked while not shown";
   panel->didAppear();
-  VZNotificationCenter::Default().Post("wtLoginSucc");
   ASSERT_EQ(InfoRequests().size(), 1u);
   EXPECT_EQ(InfoRequests()[0].text, QStringLiteral("[%1]\r\nid=20305\r\n").arg(panel->getInstanceId()));
   EXPECT_FALSE(InfoRequests()[0].queue);
+  panel->willDisappear();
+  panel->didAppear();
+  EXPECT_EQ(InfoRequests().size(), 1u) << "a login is answered once";
+  // While shown a login is answered at once.
+  VZNotificationCenter::Default().Post("wtLoginSucc");
+  EXPECT_EQ(InfoRequests().size(), 2u);
   VZUserDefaults::Standard().SetObject("noshownexttime", "1");
   VZNotificationCenter::Default().Post("wtLoginSucc");
-  EXPECT_EQ(InfoRequests().size(), 1u);
+  EXPECT_EQ(InfoRequests().size(), 2u);
   VZUserDefaults::Standard().RemoveObject("noshownexttime");
   panel->willDisappear();
   VZNotificationCenter::Default().Post("wtLoginSucc");
-  EXPECT_EQ(InfoRequests().size(), 1u);
+  EXPECT_EQ(InfoRequests().size(), 2u);
+  panel->didAppear();
+  EXPECT_EQ(InfoRequests().size(), 3u) << "the login while hidden, as the page shows again";
 }
 
 }  // namespace

@@ -37,8 +37,7 @@ void WebViewForgetPassport::awakeFromNib(const VZNib&) {
   ConnectButton(this, "emailButton", this, &WebViewForgetPassport::EmailForgetClick);
   ConnectButton(this, "telButton", this, &WebViewForgetPassport::telButtonClicked);
   if (auto* button = findChild<VZButton*>(QStringLiteral("closeButton")))
-    connect(
-        button, &VZButton::clicked, this, [this, button] { close(button->tag()); }, Qt::UniqueConnection);
+    connect(button, &VZButton::clicked, this, [this, button] { close(button->tag()); });
   VZDarkenButtonTitles(this);
 }
 

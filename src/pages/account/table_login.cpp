@@ -117,9 +117,9 @@ void TableLogin::adopt(const VZNib* nib) {
     t->setDelegate(this);
   }
   if (_navigationItem && _navigationItem->rightBarButtonItem()) {
-    connect(
-        _navigationItem->rightBarButtonItem(), &VZBarButtonItem::triggered, this, [this] { forgetPWD(0); },
-        Qt::UniqueConnection);
+    // Adopted again on each inflate: a member function, so that the connection stays one.
+    connect(_navigationItem->rightBarButtonItem(), &VZBarButtonItem::triggered, this,
+            &TableLogin::forgetPasswordTapped, Qt::UniqueConnection);
   }
 }
 

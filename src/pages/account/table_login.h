@@ -59,6 +59,7 @@ class TableLogin : public CompView,
   void loginButtonClicked();
   void zhuCeButtonClicked();
   void forgetPWD(int tag);
+  void forgetPasswordTapped() { forgetPWD(0); }
   void telButtonClicked();
   void reqSMSCode();
   void setZhuceBtn();

@@ -82,13 +82,10 @@ void SMSZhuce::awakeFromNib(const VZNib& nib) {
   _dx = nib.Find<VZButton>(QStringLiteral("_dx"));
   for (VZButton* button : {_yd.data(), _lt.data(), _dx.data()}) {
     if (!button) continue;
-    connect(
-        button, &VZButton::clicked, this, [this, button] { SendToServerce(button->tag()); },
-        Qt::UniqueConnection);
+    connect(button, &VZButton::clicked, this, [this, button] { SendToServerce(button->tag()); });
   }
   if (auto* close = findChild<VZButton*>(QStringLiteral("closeButton")))
-    connect(
-        close, &VZButton::clicked, this, [this, close] { this->close(close->tag()); }, Qt::UniqueConnection);
+    connect(close, &VZButton::clicked, this, [this, close] { this->close(close->tag()); });
   VZDarkenButtonTitles(this);
   // The carrier's name stays left of the number its label shows.
   for (VZButton* button : {_yd.data(), _lt.data(), _dx.data()})

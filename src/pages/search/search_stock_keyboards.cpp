@@ -89,6 +89,9 @@ void SearchStock::searchStockBecomeFirstResponder() {
   } else if (_systemKeyBoardShow) {
     removeKeyPad();
     if (keyboard) VZSetHidden(keyboard, false);
+    // The keyboard types into the bar only while the bar has the keys: a bar left without them (its
+    // window lost them to a pop-up) takes them back here.
+    if (_searchBar && !_searchBar->hasFocus()) _searchBar->becomeFirstResponder();
   } else {
     removeKeyPad();
   }

@@ -239,8 +239,20 @@ QRectF VZSoftKeyboard::shownFrame() const {
 void VZSoftKeyboard::focusChanged(QWidget*, QWidget* now) {
   // Focus moving onto the keyboard's own view (it takes none) or into a pop-up keeps it up.
   if (VZWantsSoftKeyboard(now)) {
-    present(now);
+    // An input that took the keyboard as its focus came in (follow) keeps it as it is.
+    if (!isShown() || m_input != now || !m_view ||
+        m_view->layout() != VZSoftKeyboardLayoutFor(now->property(kVZKeyboardTypeProperty).toInt()))
+      present(now);
   } else if (m_input && now != m_input) {
+    dismiss();
+  }
+}
+
+void VZSoftKeyboard::follow(QWidget* input) {
+  if (!input || !input->hasFocus()) return;
+  if (VZWantsSoftKeyboard(input)) {
+    focusChanged(nullptr, input);
+  } else if (m_input == input) {
     dismiss();
   }
 }

@@ -93,6 +93,9 @@ class VZSoftKeyboard : public QObject {
   bool isShown() const { return !m_input.isNull(); }
   // The frame it has (or slides to) in its window.
   QRectF shownFrame() const;
+  // An input that changed its wish or its keyboard type while it has the focus: the keyboard comes up
+  // for it or lays its keys out anew, or goes when the input no longer asks for it.
+  void follow(QWidget* input);
 
  private:
   VZSoftKeyboard();

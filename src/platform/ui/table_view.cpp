@@ -82,6 +82,12 @@ class VZTableIndexStrip : public VZView {
   int m_last = -1;
 };
 
+// The tables inside a tiling pass (UI thread only), each with whether another pass was asked for meanwhile.
+QHash<const VZTableView*, bool>& TilingTables() {
+  static QHash<const VZTableView*, bool> tiling;
+  return tiling;
+}
+
 constexpr double kIndexWidth = 20;
 constexpr double kIndexMargin = 4;
 
@@ -145,8 +151,14 @@ void VZTableView::reloadData() {
   m_selected = VZIndexPath();
   m_confirming = VZIndexPath();
   m_moving = VZIndexPath();
-  for (VZTableViewCell* cell : m_visible) recycle(cell);
+  // Taken out first: a cell that gives up its focus as it goes may call back into the table.
+  const QList<VZTableViewCell*> shown = m_visible.values();
   m_visible.clear();
+  QPointer<VZTableView> alive(this);
+  for (VZTableViewCell* cell : shown) {
+    recycle(cell);
+    if (!alive) return;
+  }
   for (const QPointer<QWidget>& view : m_supplements) discard(view);
   m_supplements.clear();
   m_indexTitles = m_dataSource && m_style == VZTableViewStyle::Plain
@@ -340,50 +352,74 @@ void VZTableView::configure(VZTableViewCell* cell, const VZIndexPath& indexPath)
 }
 
 void VZTableView::tile() {
-  const double top = contentOffset().y();
-  const double bottom = top + height();
-  QList<VZIndexPath> wanted;
-  for (int s = 0; s < m_sections.size(); ++s) {
-    const Section& section = m_sections[s];
-    if (section.bottom() <= top || section.top >= bottom) continue;
-    for (int r = 0; r < section.rowTops.size(); ++r) {
-      const double rowTop = section.rowTops[r];
-      if (rowTop < bottom && rowTop + section.rowHeights[r] > top) wanted.append({s, r});
-    }
+  // Hiding a cell may end an edit in it, and the owner's answer (a resize, a reload) tiles again: that
+  // pass waits for the running one to finish rather than walking the rows under it.
+  if (TilingTables().contains(this)) {
+    TilingTables()[this] = true;
+    return;
   }
-  for (auto it = m_visible.begin(); it != m_visible.end();) {
-    if (wanted.contains(it.key()) || it.key() == m_moving) {
-      ++it;
-      continue;
+  // One pass over the rows; false when the table went meanwhile.
+  auto tileRows = [this]() -> bool {
+    const double top = contentOffset().y();
+    const double bottom = top + height();
+    QList<VZIndexPath> wanted;
+    for (int s = 0; s < m_sections.size(); ++s) {
+      const Section& section = m_sections[s];
+      if (section.bottom() <= top || section.top >= bottom) continue;
+      for (int r = 0; r < section.rowTops.size(); ++r) {
+        const double rowTop = section.rowTops[r];
+        if (rowTop < bottom && rowTop + section.rowHeights[r] > top) wanted.append({s, r});
+      }
     }
-    recycle(it.value());
-    it = m_visible.erase(it);
-  }
-  QPointer<VZTableView> alive(this);
-  for (const VZIndexPath& indexPath : wanted) {
-    if (indexPath == m_moving) continue;
-    VZTableViewCell* cell = m_visible.value(indexPath, nullptr);
-    if (!cell) {
-      cell = m_dataSource ? m_dataSource->cellForRowAtIndexPath(this, indexPath) : nullptr;
-      if (!alive) return;
-      if (!cell) {
-        Fun_Vz_Trace_ToFile("table: no cell for row %d of section %d", indexPath.row, indexPath.section);
-        VZ_ASSERT_FAIL();
+    QList<VZTableViewCell*> gone;
+    for (auto it = m_visible.begin(); it != m_visible.end();) {
+      if (wanted.contains(it.key()) || it.key() == m_moving) {
+        ++it;
         continue;
       }
-      VZAddSubview(this, cell);
-      cell->show();
-      m_visible.insert(indexPath, cell);
-      configure(cell, indexPath);
-      if (m_tableDelegate) m_tableDelegate->willDisplayCell(this, cell, indexPath);
-      if (!alive) return;
-    } else {
-      configure(cell, indexPath);
+      gone.append(it.value());
+      it = m_visible.erase(it);
     }
-  }
-  if (VZTableViewCell* moving = m_visible.value(m_moving, nullptr)) moving->raise();
-  tileSupplements();
-  if (m_index && m_index->isVisible()) m_index->raise();
+    QPointer<VZTableView> alive(this);
+    for (VZTableViewCell* cell : gone) {
+      recycle(cell);
+      if (!alive) return false;
+    }
+    for (const VZIndexPath& indexPath : wanted) {
+      if (indexPath == m_moving || !validPath(indexPath)) continue;
+      VZTableViewCell* cell = m_visible.value(indexPath, nullptr);
+      if (!cell) {
+        cell = m_dataSource ? m_dataSource->cellForRowAtIndexPath(this, indexPath) : nullptr;
+        if (!alive) return false;
+        if (!cell) {
+          Fun_Vz_Trace_ToFile("table: no cell for row %d of section %d", indexPath.row, indexPath.section);
+          VZ_ASSERT_FAIL();
+          continue;
+        }
+        VZAddSubview(this, cell);
+        cell->show();
+        m_visible.insert(indexPath, cell);
+        configure(cell, indexPath);
+        if (m_tableDelegate) m_tableDelegate->willDisplayCell(this, cell, indexPath);
+        if (!alive) return false;
+      } else {
+        configure(cell, indexPath);
+      }
+    }
+    if (VZTableViewCell* moving = m_visible.value(m_moving, nullptr)) moving->raise();
+    return true;
+  };
+  const VZTableView* key = this;
+  do {
+    TilingTables()[key] = false;
+    if (!tileRows()) {
+      TilingTables().remove(key);
+      return;
+    }
+    tileSupplements();
+    if (m_index && m_index->isVisible()) m_index->raise();
+  } while (TilingTables().value(key));
+  TilingTables().remove(key);
 }
 
 QWidget* VZTableView::makeSupplement(int section, bool header) {

@@ -64,20 +64,34 @@ void VZTextField::setSecureTextEntry(bool secure) {
 }
 
 void VZTextField::setShowsSoftKeyboard(bool shows) {
+  const bool changed = m_bShowsSoftKeyboard != shows;
   m_bShowsSoftKeyboard = shows;
   // The keyboard follows the focus from its first use on.
   if (shows) VZSoftKeyboard::shared();
+  if (changed && hasFocus()) VZSoftKeyboard::shared().follow(this);
 }
 
 bool VZTextField::becomeFirstResponder() {
-  if (m_bEditing) return true;
+  // A field the code hands the keyboard lies in the key window on the phone; here a pop-up window may
+  // have taken the activation, and the keys follow the application's focus.
+  if (QWidget* window = this->window(); window && window->isVisible() && !window->isActiveWindow())
+    window->activateWindow();
+  if (m_bEditing) {
+    // Still editing from before its window lost the keys, while another field took the focus meanwhile:
+    // the keys come back here.
+    if (!hasFocus() && isVisible()) setFocus(Qt::OtherFocusReason);
+    return true;
+  }
   QPointer<VZTextField> alive(this);
   if (m_delegate && !m_delegate->textFieldShouldBeginEditing(this)) return false;
   if (!alive) return false;
   m_bEditing = true;
   setFocus(Qt::OtherFocusReason);
   if (m_delegate) m_delegate->textFieldDidBeginEditing(this);
-  return alive && m_bEditing;
+  if (!alive) return false;
+  // The delegate may have set the keyboard type or asked for the keyboard only now.
+  if (m_bShowsSoftKeyboard) VZSoftKeyboard::shared().follow(this);
+  return m_bEditing;
 }
 
 bool VZTextField::resignFirstResponder() {
@@ -97,6 +111,12 @@ void VZTextField::endEditing() {
 }
 
 void VZTextField::focusInEvent(QFocusEvent* event) {
+  // The phone moves no focus along a chain: a field gets it by a tap or by the code that asks for it, never
+  // because the widget that held it (an alert's button, a row that scrolled off) went away.
+  if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) {
+    clearFocus();
+    return;
+  }
   QLineEdit::focusInEvent(event);
   if (!m_bEditing && !becomeFirstResponder()) clearFocus();
 }

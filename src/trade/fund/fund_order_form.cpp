@@ -519,8 +519,8 @@ void FundOrderForm::btnPointKeyBoardClick() {
   if (m_editing && pointKeyFor(m_editing)) m_editing->setText(m_editing->text() + QLatin1Char('.'));
 }
 
-bool FundOrderForm::pointKeyFor(VZTextField*) const {
-  return false;
+bool FundOrderForm::pointKeyFor(VZTextField* field) const {
+  return field && field == m_amountField;
 }
 
 void FundOrderForm::fundCodeTextFiledValueChanged(QObject* sender) {

@@ -218,7 +218,7 @@ class FundOrderForm : public CompView,
   virtual int inputRows() const { return 2; }
   virtual VZTableViewCell* memberCell(VZTableView* table, const VZIndexPath& indexPath);
   virtual void memberRowSelected(const VZIndexPath& indexPath);
-  // The fields the point key serves (none on the order forms).
+  // The fields the point key serves: the amount or shares, which may have decimals.
   virtual bool pointKeyFor(VZTextField* field) const;
   // 3004 and 3006 (accepted): true empties the form before the page asks again.
   virtual bool clearsOnAccept() const { return true; }

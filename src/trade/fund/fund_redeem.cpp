@@ -225,10 +225,6 @@ void FundRedeem::memberRowSelected(const VZIndexPath& indexPath) {
   if (_picker) _picker->setHidden(false);
 }
 
-bool FundRedeem::pointKeyFor(VZTextField* field) const {
-  return field && field == amountField();
-}
-
 void FundRedeem::clearState() {
   _pickerSelectedIndex = -1;
   FundOrderForm::clearState();

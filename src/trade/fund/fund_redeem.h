@@ -50,7 +50,6 @@ class FundRedeem : public FundOrderForm {
   void controlsTaken() override;
   VZTableViewCell* memberCell(VZTableView* table, const VZIndexPath& indexPath) override;
   void memberRowSelected(const VZIndexPath& indexPath) override;
-  bool pointKeyFor(VZTextField* field) const override;
 
  private:
   void observe(bool on);

@@ -405,10 +405,6 @@ bool FundTransform::shouldChangeCharactersInRange(VZTextField* field, VZTextRang
   return FundOrderForm::shouldChangeCharactersInRange(field, range, replacement);
 }
 
-bool FundTransform::pointKeyFor(VZTextField* field) const {
-  return field && field == amountField();
-}
-
 // Clearing.
 
 void FundTransform::clearData() {

@@ -67,7 +67,6 @@ class FundTransform : public FundOrderForm {
  protected:
   std::optional<std::vector<std::pair<int, QString>>> submitPairs() override;
   TradeConfirmSplit confirmSplit() const override { return TradeConfirmSplit::LineBreaks; }
-  bool pointKeyFor(VZTextField* field) const override;
 
  private:
   using Columns = std::array<QStringList, 4>;

@@ -672,8 +672,10 @@ int RZRQAction::checkMarginPrice(const QString& price) const {
   if (price.isEmpty()) return isBuySide() ? 11 : 31;
   // A second point would reach the server as typed.
   if (!checkFormat(price) || price.count(QLatin1Char('.')) > 1) return 12;
+  // More places than a price has (or too many digits) is the text's form too, not its size.
   const std::optional<TradeDecimal> value = TradeDecimal::Parse(price);
-  return !value || *value <= TradeDecimal() ? 13 : 0;
+  if (!value) return 12;
+  return *value <= TradeDecimal() ? 13 : 0;
 }
 
 int RZRQAction::checkMarginAmount(const QString& amount) const {

@@ -87,7 +87,6 @@ constexpr int kBindType = 1;
 
 constexpr double kRowHeight = 44;
 constexpr double kTallScreenHeight = 568;
-constexpr double kKeyboardSeconds = 0.25;
 // The edited field's frame is taken at this place in its row when it is scrolled into view.
 constexpr double kKeyboardFieldY = 20;
 constexpr char kConfigButtonName[] = "pressConfig";
@@ -742,13 +741,16 @@ void WtLoginGj::submitWtLogin() {
   record.insert(QStringLiteral("DYNPWD"), _dynPwd);
   QX_UI_Public_Proxy::SetPublicValue(QLatin1String(kVZPublicTradeAutoConnect), record);
   TradeLoginValues v{branch, type, _account, _tradePwd, _txPwd, _dynPwd};
+  const bool dynamic = _nXyyyb != 1 && _bDynMode && _modeType == 1;
+  if (dynamic && _tradePwd.size() < 7) {
+    QX_UI_Public_Proxy::ShowTipNs(QString::fromUtf8(kDynTip));
+    return;
+  }
+  // Every login send waits under the page's wait view until its answer.
+  setParentViewWaitViewActivity(true);
   if (_nXyyyb == 1) {
     VZTradeSendPageCreditLogin(getPageId(), getInstanceId(), v);
-  } else if (_bDynMode && _modeType == 1) {
-    if (_tradePwd.size() < 7) {
-      QX_UI_Public_Proxy::ShowTipNs(QString::fromUtf8(kDynTip));
-      return;
-    }
+  } else if (dynamic) {
     v.tradePassword = _tradePwd.mid(6);
     v.dynPassword = _tradePwd.left(6);
     VZTradeSendPageLogin(getPageId(), getInstanceId(), v, std::nullopt);
@@ -770,6 +772,7 @@ void WtLoginGj::sendLoginKind(int kind) {
   if (!checkAccountAndPassword()) return;
   if (!valuesAreAscii({_account, _tradePwd, _txPwd, _dynPwd})) return;
   const TradeLoginValues v{branchRow(), typeRow(), _account, _tradePwd, _txPwd, _dynPwd};
+  setParentViewWaitViewActivity(true);
   if (kind == kTradeLoginLock)
     VZTradeSendLockLogin(getPageId(), getInstanceId(), v);
   else
@@ -813,15 +816,8 @@ void WtLoginGj::textFieldDidBeginEditing(VZTextField* field) {
   rect.moveTo(0, kKeyboardFieldY);
   const QPoint origin = field->parentWidget()->mapTo(scroll, rect.topLeft().toPoint());
   rect.moveTo(QPointF(origin) + scroll->contentOffset());
-  if (!_isKeyBoardShown) {
-    QRectF frame = VZFrame(scroll);
-    frame.setHeight(frame.height() - kWtKeyboardShrink);
-    VZViewAnimation::beginAnimations(QStringLiteral("wtLoginKeyboard"));
-    VZViewAnimation::setAnimationDuration(kKeyboardSeconds);
-    VZViewAnimation::setAnimationCurve(VZAnimationCurve::EaseIn);
-    VZSetFrame(scroll, frame);
-    VZViewAnimation::commitAnimations();
-  }
+  // The window's keyboard types here and no keyboard is drawn over the form: it keeps its height, so
+  // that 登录 stays where it is.
   const double visible = VZFrame(scroll).height();
   QPointF offset = scroll->contentOffset();
   if (rect.bottom() > offset.y() + visible) offset.setY(rect.bottom() - visible);
@@ -832,11 +828,6 @@ void WtLoginGj::textFieldDidBeginEditing(VZTextField* field) {
 }
 
 void WtLoginGj::textFieldDidEndEditing(VZTextField*) {
-  VZScrollView* scroll = keyboardScrollView();
-  if (!scroll || !_isKeyBoardShown) return;
-  QRectF frame = VZFrame(scroll);
-  frame.setHeight(frame.height() + kWtKeyboardShrink);
-  VZSetFrame(scroll, frame);
   _isKeyBoardShown = false;
 }
 

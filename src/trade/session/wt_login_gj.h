@@ -38,7 +38,6 @@ inline constexpr int kWtConfigPage = 2015;
 // The trading settings page the bar's setting button opens.
 inline constexpr int kWtSettingPage = 2608;
 // The form gives the keyboard this much of its height while a field is edited.
-inline constexpr double kWtKeyboardShrink = 200;
 // A 568-point screen gives the table this much more height than the nib.
 inline constexpr double kWtTallScreenExtra = 88;
 inline constexpr const char* kWtAccountFile = "wtAccountInfo.plist";

@@ -80,9 +80,10 @@ int TradeAction::checkPrice(const QString& price) const {
   if (price.isEmpty()) return m_TradeType == 1 ? 31 : 11;
   // A second point would reach the server as typed: it is refused as a format error.
   if (!checkFormat(price) || price.count(QLatin1Char('.')) > 1) return 12;
+  // More places than a price has (or too many digits) is the text's form too, not its size.
   const std::optional<TradeDecimal> value = TradeDecimal::Parse(price);
-  if (!value || *value <= TradeDecimal()) return 13;
-  return 0;
+  if (!value) return 12;
+  return *value <= TradeDecimal() ? 13 : 0;
 }
 
 int TradeAction::checkAmount(const QString& amount) const {

@@ -31,6 +31,7 @@ void VZRegisterTradeStockNibClasses() {
   VZRegisterNibClass<TradeSerach>("TradeSerach");
   VZRegisterNibClass<TableChedanGj>("TableChedanGj");
   VZRegisterNibClass<WtChiCang>("WtChiCang");
+  WtChiCang::watchTradingLogins();
   VZRegisterNibClass<TableTradeSearchDay>("TableTradeSearchDay");
   // The multi-bank lists reuse the row cell.
   if (!VZNibClassRegistry::IsRegistered("TableCellChedan"))

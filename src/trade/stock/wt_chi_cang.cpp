@@ -27,12 +27,50 @@ bool NoShowStored() {
 
 }  // namespace
 
-WtChiCang::WtChiCang(QWidget* parent) : CompView(parent) {}
+namespace {
 
-WtChiCang::WtChiCang(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
+// Whether the last trading login still waits for its message, and the positions pages that may answer it.
+// A typed login opens the trading home before its positions page exists, so the mark outlives the pages.
+bool g_bLoginUnanswered = false;
+QList<QPointer<WtChiCang>>& LivePositionPages() {
+  static QList<QPointer<WtChiCang>> pages;
+  return pages;
+}
+
+}  // namespace
+
+void WtChiCang::watchTradingLogins() {
+  static VZObservations* watch = new VZObservations;  // as long as the process
+  const QString notice = QString::fromLatin1(kWtChiCangLoginNotice);
+  if (watch->isObserving(notice)) return;
+  watch->observe(notice, [](const QString&, const QVariantMap&) {
+    g_bLoginUnanswered = true;
+    const QList<QPointer<WtChiCang>> pages = LivePositionPages();
+    for (const QPointer<WtChiCang>& page : pages)
+      if (page) page->answerTradingLogins();
+  });
+}
+
+WtChiCang::WtChiCang(QWidget* parent) : CompView(parent) {
+  watchTradingLogins();
+  LivePositionPages().append(this);
+}
+
+WtChiCang::WtChiCang(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {
+  watchTradingLogins();
+  LivePositionPages().append(this);
+}
 
 WtChiCang::~WtChiCang() {
+  LivePositionPages().removeAll(this);
+  LivePositionPages().removeAll(nullptr);
   if (m_alert) m_alert->setDelegate(nullptr);
+}
+
+void WtChiCang::answerTradingLogins() {
+  if (!m_bShown || !g_bLoginUnanswered) return;
+  g_bLoginUnanswered = false;
+  requestInfo();
 }
 
 void WtChiCang::awakeFromNib(const VZNib& nib) {
@@ -210,14 +248,13 @@ void WtChiCang::didSubmitTurn(QObject* sender) {
 // ---- Lifecycle
 
 void WtChiCang::didAppear() {
-  if (m_loginNotice.isEmpty())
-    m_loginNotice.observe(QString::fromLatin1(kWtChiCangLoginNotice),
-                          [this](const QString&, const QVariantMap&) { requestInfo(); });
+  m_bShown = true;
+  answerTradingLogins();
   requestData(true);
 }
 
 void WtChiCang::willDisappear() {
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
-  m_loginNotice.clear();
+  m_bShown = false;
   setParentViewWaitViewActivity(false);
 }

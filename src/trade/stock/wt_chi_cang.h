@@ -1,8 +1,8 @@
 // WtChiCang: the fund summary of the positions page (2605): the account's balance, withdrawable,
 // frozen, available, market value, total assets and profit from the fund request (1807, reqctrl from a
-// hidden nib label), and a button to the bank-to-securities page (2621). While shown it answers a
-// trading login with the reserved security message (20305) in a "安全信息" alert whose check box
-// "下次登陆时不显示" the user defaults remember ("noshownexttime").
+// hidden nib label), and a button to the bank-to-securities page (2621). It answers each trading login,
+// at once while shown or else when it next shows, with the reserved security message (20305) in a
+// "安全信息" alert whose check box "下次登陆时不显示" the user defaults remember ("noshownexttime").
 #pragma once
 
 #include <QLabel>
@@ -50,6 +50,8 @@ class WtChiCang : public CompView, public IVZNibAwaking, public VZAlertViewDeleg
   void setDataItem(const QString& text, int dataId);
   int ProcessTipAndSwitchId(CVZStuffTextStruct* text);
   void requestInfo();
+  // Counts the process's trading logins from now on (the program starts it with the nib classes).
+  static void watchTradingLogins();
   void checkBoxClick();
   void willPresentAlertView(VZAlertView* alert) override;
   void didSubmitTurn(QObject* sender);
@@ -74,6 +76,6 @@ class WtChiCang : public CompView, public IVZNibAwaking, public VZAlertViewDeleg
   QPointer<VZAlertView> m_alert;
   bool m_bConnected = false;
   std::shared_ptr<TradeTextEffects> m_effects;
-  // The login notice while shown.
-  VZObservations m_loginNotice{this};
+  void answerTradingLogins();
+  bool m_bShown = false;
 };

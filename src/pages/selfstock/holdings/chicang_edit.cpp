@@ -444,6 +444,16 @@ void TableChicangEdit::scrollViewWillBeginDragging(VZScrollView*) {
   setKeyboardHidden();
 }
 
+VZIndexPath TableChicangEdit::willSelectRowAtIndexPath(VZTableView*, const VZIndexPath&) {
+  setKeyboardHidden();
+  return VZIndexPath();
+}
+
+bool TableChicangEdit::touchesBegan(const QPointF& point) {
+  setKeyboardHidden();
+  return CompView::touchesBegan(point);
+}
+
 void TableChicangEdit::scrollViewDidScroll(VZScrollView*) {
   if (_isSelfScroll) setKeyboardHidden();
 }

@@ -158,6 +158,9 @@ class TableChicangEdit : public CompView,
   void scrollViewWillBeginDragging(VZScrollView*) override;
   void scrollViewDidScroll(VZScrollView*) override;
   void scrollViewDidEndDragging(VZScrollView*, bool) override { _isSelfScroll = false; }
+  // A tap on a row outside its fields puts the keyboard away (the decimal pad has no key for it); rows
+  // select nothing.
+  VZIndexPath willSelectRowAtIndexPath(VZTableView*, const VZIndexPath&) override;
 
   const VZChicangRows& rows() const { return m_rows; }
   std::optional<QString> money() const { return _strMoney; }
@@ -170,6 +173,8 @@ class TableChicangEdit : public CompView,
   void addStock(const QString& code, const QString& name);
   int dataRowAt(int tableRow) const;
   void setTableShortened(bool shortened);
+  // A tap on the page beside the table puts the keyboard away too.
+  bool touchesBegan(const QPointF& point) override;
 
   VZChicangRows m_rows;
   bool _bRowFromIndexAry = false;
