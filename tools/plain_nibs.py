@@ -28,8 +28,6 @@ PAGES = [
     ("TradeHistoryTradesPage", 2611, "历史成交"),
     ("TradeHistoryOrdersPage", 2612, "历史委托"),
     # The fund detail page until its issue brings the real nib.
-    # The share-transfer information page until its issue brings the real nib.
-    ("XSBInfoPage", 2951, "股份转让说明"),
     # The multi-bank pages of later issues that the multi-bank menu lists.
 ]
 

@@ -19,6 +19,8 @@ PAGES = [
     # The home buttons' warning service and fortune tips.
     ("WarningServicePage", 2746, "预警服务", "WarningService"),
     ("FortuneTipsPage", 2710, "财富提示", "FortuneTips"),
+    # The share-transfer menu's 业务说明.
+    ("XSBInfoPage", 2951, "股份转让说明", "XSBInfo"),
 ]
 
 

@@ -173,4 +173,23 @@ TEST(FundPagesTest, TheFundListFilterAsksForTheCompaniesOnce) {
   }
 }
 
+TEST(FundPagesTest, ACancelledOrderLeavesTheCancelListAndTheServersTipShows) {
+  FundRun run;
+  // The grid's first row under its title row of 30 points; the confirm alert's 确定, then the 确定 of the
+  // server's tip, which shows only when the cancel was answered.
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kFundRow + "tap-text 基金撤单\nsettle\nwait 1500\nsettle\n" +
+                                 run.Shot("cancellable") + "tap 40 109\nsettle\nwait 800\nsettle\n" +
+                                 run.Shot("confirm") + "tap-text 确定\nsettle\nwait 1500\nsettle\n" +
+                                 run.Shot("tip") + "tap-text 确定\nsettle\nwait 800\nsettle\n" +
+                                 run.Shot("after")));
+  const std::vector<std::string> cancels = run.sim.RecordLines("trade fund-cancel account=880001 ");
+  ASSERT_EQ(cancels.size(), 1u);
+  EXPECT_NE(cancels[0].find("result=accepted"), std::string::npos) << cancels[0];
+  // The list before and after: the cancelled order is gone from it.
+  const std::vector<std::string> lists = run.sim.RecordLines("trade fund-orders kind=cancellable account=880001");
+  ASSERT_GE(lists.size(), 2u);
+  EXPECT_NE(lists.front().find("rows=2"), std::string::npos) << lists.front();
+  EXPECT_NE(lists.back().find("rows=1"), std::string::npos) << lists.back();
+}
+
 }  // namespace
