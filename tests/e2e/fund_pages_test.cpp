@@ -192,4 +192,23 @@ TEST(FundPagesTest, ACancelledOrderLeavesTheCancelListAndTheServersTipShows) {
   EXPECT_NE(lists.back().find("rows=1"), std::string::npos) << lists.back();
 }
 
+TEST(FundPagesTest, TheListPagesRowsReachTheFormAndTheCancelBesideTheirLists) {
+  FundRun run;
+  const std::string toEnd =
+      "drag 160 420 160 60 300\nsettle\nwait 500\nsettle\ndrag 160 420 160 60 300\nsettle\nwait 800\nsettle\n";
+  // 可赎回基金: its first row under the redemption form (206 points); 可撤基金委托: its first row, the
+  // confirm alert's 确定, then the server's tip.
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kFundRow + toEnd + "tap-text 可赎回基金\nsettle\nwait 1500\nsettle\n" +
+                                 run.Shot("redeemable") + "tap 160 291\nsettle\nwait 1500\nsettle\n" +
+                                 run.Shot("filled") + kBack + toEnd + "tap-text 可撤基金委托\nsettle\nwait 1500\nsettle\n" +
+                                 run.Shot("cancel-list") + "tap 160 85\nsettle\nwait 800\nsettle\n" +
+                                 "tap-text 确定\nsettle\nwait 1500\nsettle\n" + run.Shot("cancelled") +
+                                 "tap-text 确定\nsettle\nwait 800\nsettle\n"));
+  EXPECT_EQ(run.sim.RecordLines("trade fund-lookup kind=赎回 code=001001 held").size(), 1u)
+      << "the tapped holding filled the form";
+  const std::vector<std::string> cancels = run.sim.RecordLines("trade fund-cancel account=880001 ");
+  ASSERT_EQ(cancels.size(), 1u);
+  EXPECT_NE(cancels[0].find("result=accepted"), std::string::npos) << cancels[0];
+}
+
 }  // namespace
