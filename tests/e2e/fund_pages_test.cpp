@@ -200,7 +200,7 @@ TEST(FundPagesTest, TheListPagesRowsReachTheFormAndTheCancelBesideTheirLists) {
   // confirm alert's 确定, then the server's tip.
   ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kFundRow + toEnd + "tap-text 可赎回基金\nsettle\nwait 1500\nsettle\n" +
                                  run.Shot("redeemable") + "tap 160 291\nsettle\nwait 1500\nsettle\n" +
-                                 run.Shot("filled") + kBack + toEnd + "tap-text 可撤基金委托\nsettle\nwait 1500\nsettle\n" +
+                                 run.Shot("filled") + "open 2631\nsettle\nwait 1000\nsettle\n" + toEnd + "tap-text 可撤基金委托\nsettle\nwait 1500\nsettle\n" +
                                  run.Shot("cancel-list") + "tap 160 85\nsettle\nwait 800\nsettle\n" +
                                  "tap-text 确定\nsettle\nwait 1500\nsettle\n" + run.Shot("cancelled") +
                                  "tap-text 确定\nsettle\nwait 800\nsettle\n"));
