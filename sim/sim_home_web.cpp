@@ -56,7 +56,7 @@ std::optional<SimWebReply> AnswerHomeWebGet(const std::string& path, const std::
   static const std::pair<const char*, const char*> kServerPages[] = {
       {"/account/password/sms.html", "短信找回密码"}, {"/account/password/email.html", "邮件找回密码"},
       {"/warning/service.html", "预警服务"},           {"/fortune/tips.html", "财富提示"},
-      {"/xsb/info.html", "股份转让业务说明"}};
+      {"/xsb/info.html", "股份转让业务说明"},         {"/mobile/bindPhone.php", "绑定手机"}};
   for (const auto& [served, title] : kServerPages)
     if (path == served) return Page(title, std::string("<h3 id=\"served\">") + title + "</h3>");
   if (path.compare(0, 5, "/wap/") == 0 && path.size() > 9 && path.substr(path.size() - 4) == ".php")
