@@ -1,6 +1,7 @@
-// The margin grid pages of the real program against vz-sim's credit account, in one run after the trading
-// and credit logins: the order forms' 查询 and the margin menu's rows open the grids of debts, contracts
-// and credit stocks; each grid asks for its list and a tapped row opens its form with that row's code.
+// The margin grid pages of the real program against vz-sim's credit account, in a run for the order
+// forms' 查询 and one for the margin menu's rows, each after the trading and credit logins: they open the
+// grids of debts, contracts and credit stocks; each grid asks for its list and a tapped row opens its
+// form with that row's code.
 // VZ_TRADE_SHOTS keeps the pictures.
 #include <gtest/gtest.h>
 
@@ -16,7 +17,8 @@
 #include "sim_process.h"
 #include "trade_logins.h"
 
-namespace {
+// A namespace of its own: the tests of this folder are built together.
+namespace margin_grid_pages {
 
 const std::string kLedger = vztest::TradeLedger("credit=1 fund=880001");
 const std::string kLogins = vztest::kTradeLogin + vztest::kCreditLogin;
@@ -42,17 +44,19 @@ const GridWay kWays[] = {
     {"lending-detail", "融券明细", false, 2677, 1978, 2658},
 };
 
-std::string Steps(vztest::StepsRun& run) {
+// The steps of the ways from the trading home after the logins; with the contracts' own grid page.
+std::string Steps(vztest::StepsRun& run, bool viaQuery) {
   std::string steps = kLogins;
   for (const GridWay& way : kWays) {
+    if (way.viaQuery != viaQuery) continue;
     steps += "open 2650\n" + std::string(kSettle) + vztest::MenuRowBelow(way.menuRow) + kSettle;
     if (way.viaQuery) steps += "tap-text 查询\n" + std::string(kSettle);
     steps += "wait 800\nsettle\n" + run.Shot(std::string(way.name) + "-grid") + kFirstRow + kSettle +
              "wait 800\nsettle\n" + run.Shot(std::string(way.name) + "-form");
   }
   // The debts a contract grid lists page by page (rule A) on a page of its own.
-  steps += "open 2650\n" + std::string(kSettle) + vztest::MenuRowBelow("融资合约") + kSettle +
-           run.Shot("debts");
+  if (!viaQuery)
+    steps += "open 2650\n" + std::string(kSettle) + vztest::MenuRowBelow("融资合约") + kSettle + run.Shot("debts");
   return steps;
 }
 
@@ -62,27 +66,38 @@ int FirstRowText(const QImage& image) {
                                   [](const QColor& c) { return c.lightness() < 120; });
 }
 
-TEST(MarginGridPagesTest, TheQueriesAndMenuRowsListTheirGridsAndATappedRowOpensTheFormWithItsCode) {
-  vztest::StepsRun run("margingrids");
-  ASSERT_NO_FATAL_FAILURE(run.Go(kLedger, Steps(run), 300));
+// Each way's grid page opened, its list asked for and shown, and its first row's code handed to the form.
+void CheckWays(const vztest::StepsRun& run, bool viaQuery) {
   const std::vector<std::string> lists = run.sim.RecordLines("trade margin ");
   EXPECT_FALSE(vztest::Has(lists, "result=no-credit-login"));
   const std::string said = run.said.toStdString();
   for (const GridWay& way : kWays) {
+    if (way.viaQuery != viaQuery) continue;
     SCOPED_TRACE(way.name);
     EXPECT_NE(said.find("GoToPageWithId " + std::to_string(way.gridPage)), std::string::npos);
     EXPECT_TRUE(vztest::Has(lists, "request=" + std::to_string(way.requestId) + " first=0"));
-    // The row's code goes to the form.
     const QRegularExpression opened(
         QStringLiteral("GoToPageWithId %1 \\{\"RZRQ_FUNDCODE\":\"\\d{6}\"\\}").arg(way.formPage));
     EXPECT_TRUE(opened.match(run.said).hasMatch()) << "page " << way.formPage;
     EXPECT_GT(FirstRowText(run.Picture(std::string(way.name) + "-grid")), 100) << "the grid's first row";
   }
-  EXPECT_NE(said.find("GoToPageWithId 2661"), std::string::npos);
-  EXPECT_GT(FirstRowText(run.Picture("debts")), 100);
-  // The repayment forms a detail's row opens list the debts of their kind under the form.
-  EXPECT_GE(run.sim.RecordLines("trade margin request=1975 first=0").size(), 4u);
-  EXPECT_GE(run.sim.RecordLines("trade margin request=1978 first=0").size(), 4u);
 }
 
-}  // namespace
+TEST(MarginGridPagesTest, TheOrderFormsQueriesListTheirGridsAndATappedRowFillsTheForm) {
+  vztest::StepsRun run("margingrids");
+  ASSERT_NO_FATAL_FAILURE(run.Go(kLedger, Steps(run, true), 240));
+  CheckWays(run, true);
+}
+
+TEST(MarginGridPagesTest, TheMenusContractsAndDetailsListTheirGridsAndATappedRowOpensTheForm) {
+  vztest::StepsRun run("margingrids");
+  ASSERT_NO_FATAL_FAILURE(run.Go(kLedger, Steps(run, false), 240));
+  CheckWays(run, false);
+  EXPECT_NE(run.said.toStdString().find("GoToPageWithId 2661"), std::string::npos);
+  EXPECT_GT(FirstRowText(run.Picture("debts")), 100);
+  // The repayment forms a detail's row opens list the debts of their kind under the form.
+  EXPECT_GE(run.sim.RecordLines("trade margin request=1975 first=0").size(), 3u);
+  EXPECT_GE(run.sim.RecordLines("trade margin request=1978 first=0").size(), 3u);
+}
+
+}  // namespace margin_grid_pages

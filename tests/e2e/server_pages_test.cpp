@@ -16,7 +16,8 @@
 #include "sim_process.h"
 #include "trade_logins.h"
 
-namespace {
+// A namespace of its own: the tests of this folder are built together.
+namespace server_pages {
 
 constexpr char kSettle[] = "settle\nwait 1500\nsettle\n";
 
@@ -58,4 +59,4 @@ TEST(ServerPagesTest, EachPageLoadsItsConfiguredAddressUnderItsTitle) {
   }
 }
 
-}  // namespace
+}  // namespace server_pages
