@@ -188,8 +188,8 @@ TEST(FundPagesTest, ACancelledOrderLeavesTheCancelListAndTheServersTipShows) {
   // The list before and after: the cancelled order is gone from it.
   const std::vector<std::string> lists = run.sim.RecordLines("trade fund-orders kind=cancellable account=880001");
   ASSERT_GE(lists.size(), 2u);
-  EXPECT_NE(lists.front().find("rows=2"), std::string::npos) << lists.front();
-  EXPECT_NE(lists.back().find("rows=1"), std::string::npos) << lists.back();
+  EXPECT_NE(lists.front().find("rows=3"), std::string::npos) << lists.front();
+  EXPECT_NE(lists.back().find("rows=2"), std::string::npos) << lists.back();
 }
 
 TEST(FundPagesTest, TheListPagesRowsReachTheFormAndTheCancelBesideTheirLists) {
