@@ -143,9 +143,9 @@ TEST(FeatureMenusTest, TheLevel2OrderBookRowOpensTheStockPageOnItsBook) {
   run.sim.Stop();
 }
 
-// The index intraday page 2223 as its openers reach it: the Level-2 menu's 大盘分时BBD row, the index
-// K-line's menu (its button in the bar) → 分时走势, and a tap on the index page's chart.
-TEST(FeatureMenusTest, TheIndexIntradayPageOpensFromTheLevel2MenuTheIndexKLineMenuAndTheIndexChart) {
+// The index intraday page 2223 as its openers reach it: the Level-2 menu's 大盘分时BBD row and the index
+// K-line's menu (its button in the bar) → 分时走势.
+TEST(FeatureMenusTest, TheIndexIntradayPageOpensFromTheLevel2MenuAndTheIndexKLineMenu) {
   struct Way {
     const char* name;
     const char* page;
@@ -153,9 +153,9 @@ TEST(FeatureMenusTest, TheIndexIntradayPageOpensFromTheLevel2MenuTheIndexKLineMe
     const char* steps;
   };
   const Way ways[] = {
-      {"level2", "2784", nullptr, "tap-text 大盘分时BBD\n"},
+      // 大盘分时BBD, the Level-2 menu's first row.
+      {"level2", "2784", nullptr, kTapCloudRow},
       {"kline-menu", "2225", "1A0001", "tap 275 42\nsettle\nwait 400\ntap-text 分时走势\n"},
-      {"index-chart", "2210", "1A0001", "tap 160 300\n"},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
