@@ -169,4 +169,15 @@ TEST(FeatureMenusTest, TheIndexIntradayPageOpensFromTheLevel2MenuAndTheIndexKLin
   }
 }
 
+// The stock page's menu → 个股新闻 opens the stock's news list 2233, which asks for the stock's news.
+TEST(FeatureMenusTest, TheStockMenusNewsEntryOpensTheStocksNewsList) {
+  MenuRun run;
+  const QString said = RunSaying(run, "answer 1280 file stock-head\n", "2205",
+                                 "tap 275 42\nsettle\nwait 400\ntap-text 个股新闻\nsettle\nwait 1500\nsettle\n");
+  ASSERT_FALSE(said.isEmpty()) << "the run did not end cleanly";
+  EXPECT_TRUE(said.contains(QStringLiteral("GoToPageWithId 2233"))) << said.toStdString();
+  EXPECT_FALSE(run.sim.RecordLines("http-get", "/stock_mlist/gegu?code=").empty()) << "no news list asked";
+  run.sim.Stop();
+}
+
 }  // namespace
