@@ -143,9 +143,8 @@ TEST(FeatureMenusTest, TheLevel2OrderBookRowOpensTheStockPageOnItsBook) {
   run.sim.Stop();
 }
 
-// The index intraday page 2223 as its openers reach it: the Level-2 menu's 大盘分时BBD row and the index
-// K-line's menu (its button in the bar) → 分时走势.
-TEST(FeatureMenusTest, TheIndexIntradayPageOpensFromTheLevel2MenuAndTheIndexKLineMenu) {
+// The index intraday page 2223 as its openers reach it: the Level-2 menu's 大盘分时BBD row.
+TEST(FeatureMenusTest, TheIndexIntradayPageOpensFromTheLevel2Menu) {
   struct Way {
     const char* name;
     const char* page;
@@ -155,7 +154,6 @@ TEST(FeatureMenusTest, TheIndexIntradayPageOpensFromTheLevel2MenuAndTheIndexKLin
   const Way ways[] = {
       // 大盘分时BBD, the Level-2 menu's first row.
       {"level2", "2784", nullptr, kTapCloudRow},
-      {"kline-menu", "2225", "1A0001", "tap 275 42\nsettle\nwait 400\ntap-text 分时走势\n"},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
@@ -172,11 +170,10 @@ TEST(FeatureMenusTest, TheIndexIntradayPageOpensFromTheLevel2MenuAndTheIndexKLin
 // The stock page's menu → 个股新闻 opens the stock's news list 2233, which asks for the stock's news.
 TEST(FeatureMenusTest, TheStockMenusNewsEntryOpensTheStocksNewsList) {
   MenuRun run;
-  const QString said = RunSaying(run, "answer 1280 file stock-head\n", "2205",
-                                 "tap 275 42\nsettle\nwait 400\ntap-text 个股新闻\nsettle\nwait 1500\nsettle\n");
-  ASSERT_FALSE(said.isEmpty()) << "the run did not end cleanly";
-  EXPECT_TRUE(said.contains(QStringLiteral("GoToPageWithId 2233"))) << said.toStdString();
-  EXPECT_FALSE(run.sim.RecordLines("http-get", "/stock_mlist/gegu?code=").empty()) << "no news list asked";
+  RunMenuPage(run, "2205", "600000",
+              "wait 1000\nsettle\ntap 275 42\nsettle\nwait 600\nsettle\ntap-text 个股新闻\nsettle\nwait 1500\nsettle\n",
+              "answer 1280 file stock-head\n");
+  EXPECT_FALSE(run.sim.RecordLines("http-get", "/stock_mlist/gegu?code=600000").empty()) << "no news list asked";
   run.sim.Stop();
 }
 

@@ -56,8 +56,7 @@ struct ListsRun {
   }
 };
 
-// The menu's rows: 意向买入 on the first screen; 撤单, 意向行情 and 查询, by their titles, after a drag to the
-// end.
+// The menu's rows: 意向买入 on the first screen; 撤单, 意向行情 and 查询 after a drag to the end.
 constexpr char kIntentBuyRow[] = "tap 160 92\nsettle\nwait 1500\nsettle\n";
 constexpr char kMenuEnd[] = "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\n";
 constexpr char kBack[] = "tap 30 43\nsettle\nwait 800\nsettle\n";
@@ -72,10 +71,10 @@ TEST(ShareTransferListsTest, IntentionOrderShowsOnCancelAndGoesAfterItsCancel) {
   ListsRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(
       std::string(kLogIn) + kXSBRow + kIntentBuyRow + kBuy430002 + kBack + kMenuEnd +
-      "tap-text 撤单\nsettle\nwait 2000\nsettle\n" + run.Shot("cancel") +
+      "tap 160 315\nsettle\nwait 2000\nsettle\n" + run.Shot("cancel") +
       "tap 160 150\nsettle\nwait 1500\nsettle\n" + run.Shot("panel") +
       "tap 95 320\nsettle\nwait 1500\nsettle\n" + run.Shot("cancelled") + "tap 160 261\nsettle\nwait 500\n" +
-      kBack + kMenuEnd + "tap-text 意向行情\nsettle\nwait 2000\nsettle\n" + run.Shot("intentions") +
+      kBack + kMenuEnd + "tap 160 358\nsettle\nwait 2000\nsettle\n" + run.Shot("intentions") +
       "tap 100 85\nsettle\ntype 43\nsettle\nwait 1000\nsettle\n" + run.Shot("search") +
       "tap 100 120\nsettle\nwait 1500\nsettle\n" + run.Shot("filtered") +
       "tap 160 183\nsettle\nwait 2000\nsettle\n" + run.Shot("intent")));
@@ -98,7 +97,7 @@ TEST(ShareTransferListsTest, IntentionOrderShowsOnCancelAndGoesAfterItsCancel) {
 TEST(ShareTransferListsTest, QueryContainerSwipesBetweenItsLists) {
   ListsRun run;
   ASSERT_NO_FATAL_FAILURE(
-      run.Go(std::string(kLogIn) + kXSBRow + kMenuEnd + "tap-text 查询\nsettle\nwait 2000\nsettle\n" +
+      run.Go(std::string(kLogIn) + kXSBRow + kMenuEnd + "tap 160 402\nsettle\nwait 2000\nsettle\n" +
              run.Shot("query") + "drag 300 118 60 118 300\nsettle\nwait 2000\nsettle\n" + run.Shot("swiped") +
              "drag 300 118 60 118 300\nsettle\nwait 2000\nsettle\n" + run.Shot("swiped2")));
   EXPECT_EQ(run.sim.RecordLines("trade xsb-positions").size(), 1u);

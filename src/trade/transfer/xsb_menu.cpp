@@ -4,10 +4,6 @@
 #include "platform/ui/button.h"
 #include "ui/qs_config_loader.h"
 
-namespace {
-constexpr double kInfoButtonGap = 2;
-}  // namespace
-
 XSBMenu::XSBMenu(QWidget* parent)
     : KFSJJMenu(QLatin1String(kVZQsConfigThreeBan), QLatin1String(kXSBMenuCellId), parent) {}
 
@@ -16,17 +12,9 @@ XSBMenu::XSBMenu(VZNibDecoding decoding, QWidget* parent)
 
 void XSBMenu::onFinishInflate() {
   KFSJJMenu::onFinishInflate();
-  // The list would lie over the nib's information button: it ends above it, the button stays tappable.
-  auto* info = findChild<VZButton*>(QStringLiteral("btnXSBInfo"), Qt::FindDirectChildrenOnly);
-  VZTableView* table = menuTable();
-  if (!info || !table) return;
-  QRectF frame = table->frame();
-  const double top = info->frame().top() - kInfoButtonGap;
-  if (top > 0 && frame.bottom() > top) {
-    frame.setHeight(top - frame.top());
-    table->setFrame(frame);
-  }
-  info->raise();
+  // The list is made after the nib's information button and would lie over it: the button comes to the
+  // front, so it stays tappable over the list's lower corner.
+  if (auto* info = findChild<VZButton*>(QStringLiteral("btnXSBInfo"), Qt::FindDirectChildrenOnly)) info->raise();
 }
 
 void XSBMenu::willAppear() {
