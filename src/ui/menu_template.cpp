@@ -57,7 +57,6 @@ constexpr int kPageTrend = 2214;
 constexpr int kPageQuote = 2205;
 constexpr int kPageKLine = 2216;
 constexpr int kPageCompany = 2231;
-constexpr int kPageStockNews = 2233;
 constexpr int kPageGeguDde = 2246;
 constexpr int kPageBankuaiDde = 2247;
 constexpr int kPageJishiDde = 2256;
@@ -365,11 +364,6 @@ void MenuTemplate::fenshiTrend() {
 
 void MenuTemplate::offerPrice() {
   OpenPage(kPageQuote, CurStockCode());
-  Close();
-}
-
-void MenuTemplate::stockNews() {
-  OpenPage(kPageStockNews, CurStockCode());
   Close();
 }
 

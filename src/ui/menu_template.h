@@ -67,8 +67,6 @@ class MenuTemplate : public VZView, public IVZPageMenu, public IVZNibAwaking {
   void deleteThisStock();
   void fenshiTrend();
   void offerPrice();
-  // The stock's own news list (2233).
-  void stockNews();
   void klineTrend();
   void companyInformation();
   void relatedStock();

@@ -167,14 +167,4 @@ TEST(FeatureMenusTest, TheIndexIntradayPageOpensFromTheLevel2Menu) {
   }
 }
 
-// The stock page's menu → 个股新闻 opens the stock's news list 2233, which asks for the stock's news.
-TEST(FeatureMenusTest, TheStockMenusNewsEntryOpensTheStocksNewsList) {
-  MenuRun run;
-  RunMenuPage(run, "2205", "600000",
-              "wait 1000\nsettle\ntap 275 42\nsettle\nwait 600\nsettle\ntap-text 个股新闻\nsettle\nwait 1500\nsettle\n",
-              "answer 1280 file stock-head\n");
-  EXPECT_FALSE(run.sim.RecordLines("http-get", "/stock_mlist/gegu?code=600000").empty()) << "no news list asked";
-  run.sim.Stop();
-}
-
 }  // namespace
