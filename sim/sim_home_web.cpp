@@ -1,6 +1,8 @@
 #include "sim_home_web.h"
 #include "sim_texts.h"
 
+#include <utility>
+
 namespace vzsim {
 
 namespace {
@@ -50,6 +52,13 @@ std::optional<SimWebReply> AnswerHomeWebGet(const std::string& path, const std::
   if (path == "/feedback/faq.html") return Page("常见问题", "<h3>常见问题</h3><p id=\"faq\">faq page</p>");
   if (path.compare(0, 6, "/help/") == 0 && path.size() > 11 && path.substr(path.size() - 5) == ".html")
     return Page("帮助", "<h3>帮助 " + MarkupEscaped(path.substr(6, path.size() - 11)) + "</h3>");
+  // The pages of the broker's web server that the app shows as they come.
+  static const std::pair<const char*, const char*> kServerPages[] = {
+      {"/account/password/sms.html", "短信找回密码"}, {"/account/password/email.html", "邮件找回密码"},
+      {"/warning/service.html", "预警服务"},           {"/fortune/tips.html", "财富提示"},
+      {"/xsb/info.html", "股份转让业务说明"},         {"/mobile/bindPhone.php", "绑定手机"}};
+  for (const auto& [served, title] : kServerPages)
+    if (path == served) return Page(title, std::string("<h3 id=\"served\">") + title + "</h3>");
   if (path.compare(0, 5, "/wap/") == 0 && path.size() > 9 && path.substr(path.size() - 4) == ".php")
     return Page("wap", "<h3>wap " + MarkupEscaped(path.substr(5)) + "</h3><p id=\"query\">" +
                            MarkupEscaped(query) + "</p>");

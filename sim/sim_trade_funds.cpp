@@ -21,6 +21,8 @@ namespace {
 constexpr long kCtrlCatalogue = 2027;
 constexpr long kCtrlCode = 36676, kCtrlCompany = 36685, kCtrlFirstRow = 36694, kCtrlRows = 36695;
 constexpr long kCtrlFrom = 36633, kCtrlTo = 36634;
+constexpr long kCtrlContract = 2135;
+constexpr int32_t kTextListChanged = 3004;
 constexpr int kDefaultRows = 20;
 constexpr int kSubscribeDays = 30;
 
@@ -215,6 +217,25 @@ std::vector<SimTradeReply> Orders(SimTradeAsk& ask, bool cancellableOnly) {
   ask.record = std::string("trade fund-orders kind=") + (cancellableOnly ? "cancellable" : "day") +
                " account=" + ask.session.account + " rows=" + std::to_string(rows);
   return {Table(std::move(columns), std::make_pair(rows, 0))};
+}
+
+// The cancel of a resting order, named by its fund code, contract and order number (36676, 2135, 2141);
+// the form's ask for the list carries none of them. The page asks again for its list on 3004.
+std::vector<SimTradeReply> Cancel(SimTradeAsk& ask) {
+  bool named = false;
+  const std::string contract = ask.ControlValue(kCtrlContract, &named);
+  if (!named) return Orders(ask, true);
+  const std::string code = ask.ControlValue(kCtrlCode);
+  ask.record = "trade fund-cancel account=" + ask.session.account + " code=" + code + " contract=" + contract;
+  SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  if (!account) return SimTradeRefusal(ask, "该委托不可撤单");
+  for (SimFundOrder& o : account->fundOrders) {
+    if (o.bCancelled || o.bDone || o.code != code || std::to_string(o.nContract) != contract) continue;
+    o.bCancelled = true;
+    ask.record += " result=accepted";
+    return {SimTradeText("撤单成功", kTextListChanged)};
+  }
+  return SimTradeRefusal(ask, "该委托不可撤单");
 }
 
 std::vector<SimTradeReply> Trades(SimTradeAsk& ask) {
@@ -427,7 +448,7 @@ void AddSimTradeFundBusinesses(SimTradeDispatcher& table) {
   });
   for (long id : {kSimFundCompaniesPurchase, kSimFundCompaniesSubscribe, kSimFundCompaniesList})
     table.Add(id, true, Companies);
-  table.Add(kSimFundCancellable, true, [](SimTradeAsk& ask) { return Orders(ask, true); });
+  table.Add(kSimFundCancellable, true, Cancel);
   table.Add(kSimFundDayOrders, true, [](SimTradeAsk& ask) { return Orders(ask, false); });
   table.Add(kSimFundTrades, true, Trades);
   table.Add(kSimFundNotDue, true, NotDue);

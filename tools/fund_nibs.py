@@ -40,6 +40,10 @@ QUERY_MEMBERS = {2640: "HistoryTrade", 2649: "DetailSearch"}
 QUERY_HEIGHT = 105
 # The component a grid page holds beside its grid, by page id.
 BESIDE_GRID = {2637: "FundCancellation"}
+# The list pages whose tapped row fills the redemption form over the list, and the component a list page
+# holds beside its list, by page id.
+REDEEM_OVER_LIST = {2615}
+BESIDE_LIST = {2601: "FundCancellation"}
 
 def text_label(name, geometry, text="", style="font-size: 13px; color: #333a44;", indent=4, align=None):
     x, y, w, h = geometry
@@ -199,8 +203,19 @@ def fund_table(type_name, y=0, height=367):
 
 
 def list_page(page, title, type_name):
-    comment = f"Page {page}, {title}: the fund list table of type \"{type_name}\"."
-    return page_nib(__file__, comment, page, title, fund_table(type_name))
+    # A tapped row's notification goes to the form over the list or the component beside it.
+    if page in REDEEM_OVER_LIST:
+        body = redeem_form() + fund_table(type_name, 206, 161)
+        what = "the redemption form FundRedeem over "
+    else:
+        body = fund_table(type_name)
+        what = ""
+    beside = BESIDE_LIST.get(page)
+    if beside:
+        body += holder(beside)
+        what = f"{beside} beside "
+    comment = f"Page {page}, {title}: {what}the fund list table of type \"{type_name}\"."
+    return page_nib(__file__, comment, page, title, body)
 
 
 def search_bar():

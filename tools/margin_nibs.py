@@ -18,6 +18,15 @@ GROUND = (234, 231, 228)
 GRID_PAGES = [
     ("MarginFinancingTargetsPage", 2652, "融资标的", 1986),
     ("MarginLendingTargetsPage", 2656, "融券标的", 2011),
+    # The lists the order forms' 查询 opens; a tapped row opens the form with its code.
+    ("MarginRepayListPage", 2654, "融资负债", 1975),
+    ("CreditAssetPage", 2663, "信用资产", 2010),
+    ("MarginReturnListPage", 2665, "融券负债", 1978),
+    # The debts and contracts the margin menu lists; a tapped row opens the repayment or the short sale.
+    ("MarginDebtPage", 2661, "融资合约", 1975),
+    ("MarginContractsPage", 2666, "融券合约", 1978),
+    ("MarginFinancingDetailPage", 2676, "融资明细", 1975),
+    ("MarginLendingDetailPage", 2677, "融券明细", 1978),
 ]
 # Grid pages with the code entry bar (RZRQSearch) above the grid.
 SEARCH_PAGES = {2656}

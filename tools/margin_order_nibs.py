@@ -4,7 +4,7 @@
 buttons, the market-price box with its strategy button and picker, the price steps, the account figures,
 the code search list RZRQSearchStockBuy and the confirmation panel RZRQConfirm of the same kind), the book
 WeiTuoMaiMaiPan beside it, and under the form either the two book tables or, on 2653 and 2664, a margin
-grid whose tapped row fills the form. The pieces are tools/nib_writer.py's
+grid whose tapped row fills the form (on 2658 and 2659 too). The pieces are tools/nib_writer.py's
 and the stock order form's (tools/trade_order_nibs.py: the book, its tables, the price steps).
 
 usage: margin_order_nibs.py [BUNDLE_FILES_FOLDER]
@@ -23,6 +23,9 @@ PAGES = [
     (2662, "MarginShortSellPage", "rongquanmaichu", "融券卖出", "融券卖出", None),
     (2653, "MarginSellToRepayPage", "maiquanhuankuan", "卖券还款", "卖券还款", 2010),
     (2664, "MarginBuyToReturnPage", "maiquanhuanquan", "买券还券", "买券还券", 1978),
+    # The repayments a debt detail's row opens: the grid lists the debts of that kind.
+    (2659, "MarginSellToRepayDebtPage", "maiquanhuankuan", "卖券还款", "卖券还款", 1975),
+    (2658, "MarginBuyToReturnDebtPage", "maiquanhuanquan", "买券还券", "买券还券", 1978),
     (2671, "MarginCollateralBuyPage", "danbaopinmairu", "担保品买入", "买入", None),
     (2672, "MarginCollateralSellPage", "danbaopinmaichu", "担保品卖出", "卖出", None),
 ]

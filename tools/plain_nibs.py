@@ -12,21 +12,13 @@ from nib_writer import number, output_folder, page_nib, render, string, widget, 
 
 # nib name, page id, title
 PAGES = [
-    # The account pages' password recovery by SMS and by e-mail.
-    ("SmsPasswordHelpPage", 2019, "短信找回密码"),
-    ("EmailPasswordHelpPage", 2020, "邮件找回密码"),
     ("IndexListPage", 2202, "行情"),
     ("MarketRankPage", 2203, "排行"),
     ("SectorListPage", 2204, "板块"),
     ("IndexTrendPage", 2210, "指数"),
     ("PriceWarningPage", 2104, "股价预警"),
-    # Margin query pages until their subsystems (the sample tabber 2660 lives in the test fixtures).
-    ("MarginDebtPage", 2661, "融资负债"),
-    ("CreditAssetPage", 2663, "信用资产"),
     # The pages the home screens open whose own subsystems come later.
     ("WarningListPage", 2105, "股价预警"),
-    ("WarningServicePage", 2746, "预警"),
-    ("FortuneTipsPage", 2710, "财富提示"),
     # The trading pages until their issues bring the real nibs.
     ("TradePositionsPage", 2605, "持仓"),
     ("TradeCancelPage", 2606, "撤单"),
@@ -35,16 +27,7 @@ PAGES = [
     ("TradeDayOrdersPage", 2610, "当日委托"),
     ("TradeHistoryTradesPage", 2611, "历史成交"),
     ("TradeHistoryOrdersPage", 2612, "历史委托"),
-    # The margin pages the margin grids' row taps open, until their subsystems.
-    ("MarginContractsPage", 2666, "合约"),
-    ("MarginFinancingDetailPage", 2676, "融资明细"),
-    ("MarginLendingDetailPage", 2677, "融券明细"),
-    # The list pages the margin order forms' right item opens, until their subsystems.
-    ("MarginRepayListPage", 2654, "融资负债"),
-    ("MarginReturnListPage", 2665, "融券负债"),
     # The fund detail page until its issue brings the real nib.
-    # The share-transfer information page until its issue brings the real nib.
-    ("XSBInfoPage", 2951, "股份转让说明"),
     # The multi-bank pages of later issues that the multi-bank menu lists.
 ]
 

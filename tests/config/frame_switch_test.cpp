@@ -229,8 +229,10 @@ TEST_F(FrameTables, ShippedFilesLoadAndDocumentCopyShadowsThem) {
     CVZFrameIdGroupManager groups;
     EXPECT_EQ(4, groups.GetGroupCount());
     EXPECT_EQ(2210, groups.GetFrameID(16, 2205));
-    EXPECT_EQ(2210, groups.GetFrameID(16, 2214));
-    EXPECT_EQ(2210, groups.GetFrameID(32, 2214));
+    // An index's intraday chart is the index intraday page; a stock on it goes to the stock's.
+    EXPECT_EQ(2223, groups.GetFrameID(16, 2214));
+    EXPECT_EQ(2223, groups.GetFrameID(32, 2214));
+    EXPECT_EQ(2214, groups.GetFrameID(17, 2223));
     // 2210 sits in the quote pages' group first, so a stock on it goes to the stock quote page.
     EXPECT_EQ(2205, groups.GetFrameID(17, 2210));
     EXPECT_EQ(2225, groups.GetFrameID(32, 2216));

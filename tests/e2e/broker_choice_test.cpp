@@ -32,7 +32,6 @@ const std::string kLedger =
 
 // Points of the 320 x 480 window.
 using vztest::kTradeTab;
-constexpr char kQuoteTab[] = "tap 96 455\nsettle\nwait 500\nsettle\n";
 constexpr char kBarRight[] = "tap 290 42\nsettle\nwait 800\nsettle\n";
 // The login page's 券商设置 button under the form.
 constexpr char kBrokerSettings[] = "tap 265 372\nsettle\nwait 800\nsettle\n";
@@ -115,8 +114,8 @@ TEST(BrokerChoiceTest, ALockedAccountsLoginPageOpensTheLockServiceWhoseSyncShows
   const std::string steps =
       std::string(kTradeTab) + "tap 200 160\ntype 880002\ntap 200 203\ntype 135790\n" +
       "tap 160 310\nsettle\nwait 1500\nsettle\n" + Shot(dir, "refused.png") +
-      // The refusal's alert away, then the login page shown again.
-      "tap 160 290\nsettle\n" + kQuoteTab + kTradeTab + "wait 1000\nsettle\n" + Shot(dir, "lock_menu.png") +
+      // The refusal's alert away: the lock service's page is already open, without leaving the tab.
+      "tap 160 290\nsettle\nwait 1000\nsettle\n" + Shot(dir, "lock_menu.png") +
       "tap 160 258\nsettle\nwait 800\nsettle\n" + "tap 200 112\ntype 123456\ntap 200 162\ntype 654321\n" +
       Shot(dir, "lock_sync.png") + "tap 160 226\nsettle\nwait 1000\n" + Shot(dir, "lock_tip.png") +
       // The tip away, back to the service's page, its reserved message.

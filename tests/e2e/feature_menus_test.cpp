@@ -143,4 +143,28 @@ TEST(FeatureMenusTest, TheLevel2OrderBookRowOpensTheStockPageOnItsBook) {
   run.sim.Stop();
 }
 
+// The index intraday page 2223 as its openers reach it: the Level-2 menu's 大盘分时BBD row.
+TEST(FeatureMenusTest, TheIndexIntradayPageOpensFromTheLevel2Menu) {
+  struct Way {
+    const char* name;
+    const char* page;
+    const char* code;
+    const char* steps;
+  };
+  const Way ways[] = {
+      // 大盘分时BBD, the Level-2 menu's first row.
+      {"level2", "2784", nullptr, kTapCloudRow},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    MenuRun run;
+    RunMenuPage(run, way.page, way.code, std::string(way.steps) + "settle\nwait 1500\nsettle\n",
+                "answer 1249 file fenshi-day\nanswer 1281 file index-head\n");
+    const bool shanghai = AskedFromPage(run.sim, 1249, "1A0001", 2223);
+    const bool shenzhen = AskedFromPage(run.sim, 1249, "399001", 2223);
+    EXPECT_TRUE(shanghai || shenzhen) << "no intraday chart asked from page 2223";
+    run.sim.Stop();
+  }
+}
+
 }  // namespace

@@ -173,4 +173,42 @@ TEST(FundPagesTest, TheFundListFilterAsksForTheCompaniesOnce) {
   }
 }
 
+TEST(FundPagesTest, ACancelledOrderLeavesTheCancelListAndTheServersTipShows) {
+  FundRun run;
+  // The grid's first row under its title row of 30 points; the confirm alert's 确定, then the 确定 of the
+  // server's tip, which shows only when the cancel was answered.
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kFundRow + "tap-text 基金撤单\nsettle\nwait 1500\nsettle\n" +
+                                 run.Shot("cancellable") + "tap 40 109\nsettle\nwait 800\nsettle\n" +
+                                 run.Shot("confirm") + "tap-text 确定\nsettle\nwait 1500\nsettle\n" +
+                                 run.Shot("tip") + "tap-text 确定\nsettle\nwait 800\nsettle\n" +
+                                 run.Shot("after")));
+  const std::vector<std::string> cancels = run.sim.RecordLines("trade fund-cancel account=880001 ");
+  ASSERT_EQ(cancels.size(), 1u);
+  EXPECT_NE(cancels[0].find("result=accepted"), std::string::npos) << cancels[0];
+  // The list before and after: the cancelled order is gone from it.
+  const std::vector<std::string> lists = run.sim.RecordLines("trade fund-orders kind=cancellable account=880001");
+  ASSERT_GE(lists.size(), 2u);
+  EXPECT_NE(lists.front().find("rows=3"), std::string::npos) << lists.front();
+  EXPECT_NE(lists.back().find("rows=2"), std::string::npos) << lists.back();
+}
+
+TEST(FundPagesTest, TheListPagesRowsReachTheFormAndTheCancelBesideTheirLists) {
+  FundRun run;
+  const std::string toEnd =
+      "drag 160 420 160 60 300\nsettle\nwait 500\nsettle\ndrag 160 420 160 60 300\nsettle\nwait 800\nsettle\n";
+  // 可赎回基金: its first row under the redemption form (206 points); 可撤基金委托: its first row, the
+  // confirm alert's 确定, then the server's tip.
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kLogIn) + kFundRow + toEnd + "tap-text 可赎回基金\nsettle\nwait 1500\nsettle\n" +
+                                 run.Shot("redeemable") + "tap 160 291\nsettle\nwait 1500\nsettle\n" +
+                                 run.Shot("filled") + "open 2631\nsettle\nwait 1000\nsettle\n" + toEnd + "tap-text 可撤基金委托\nsettle\nwait 1500\nsettle\n" +
+                                 run.Shot("cancel-list") + "tap 160 85\nsettle\nwait 800\nsettle\n" +
+                                 "tap-text 确定\nsettle\nwait 1500\nsettle\n" + run.Shot("cancelled") +
+                                 "tap-text 确定\nsettle\nwait 800\nsettle\n"));
+  EXPECT_EQ(run.sim.RecordLines("trade fund-lookup kind=赎回 code=001001 held").size(), 1u)
+      << "the tapped holding filled the form";
+  const std::vector<std::string> cancels = run.sim.RecordLines("trade fund-cancel account=880001 ");
+  ASSERT_EQ(cancels.size(), 1u);
+  EXPECT_NE(cancels[0].find("result=accepted"), std::string::npos) << cancels[0];
+}
+
 }  // namespace

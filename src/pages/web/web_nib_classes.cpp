@@ -1,5 +1,6 @@
 #include "pages/web/web_nib_classes.h"
 
+#include "pages/web/configured_web_page.h"
 #include "pages/web/custom_web_view.h"
 #include "pages/web/fendra_web_view.h"
 #include "pages/web/web_select_stock.h"
@@ -14,6 +15,7 @@ void VZRegisterWebNibClasses() {
   VZNibClassRegistry::Register(QStringLiteral("WebViewEx"), VZNibMakerOf<WebViewEx>());
   VZRegisterNibClass<WebStockPool>("WebStockPool");
   VZRegisterNibClass<FendraWebView>("FendraWebView");
+  VZRegisterNibClass<ConfiguredWebPage>("ConfiguredWebPage");
   VZRegisterNibClass<WebSelectStock>("WebSelectStock");
   VZRegisterNibClass<CloudTableView>("CloudTableView");
   // Every web view's page scripts get the app's alert and confirm panels.

@@ -99,6 +99,9 @@ void KFSJJTable::didAppear() {
                          [this](const QString&, const QVariantMap&) { reloadData(); });
   m_shownNotices.observe(QLatin1String(kKFSJJRequestNotification),
                          [this](const QString&, const QVariantMap& info) { requestDataWithPara(info); });
+  // An answer that came while the page was still coming in found no form listening yet (forms beside
+  // the list observe from their own appearance on): it is handed on again.
+  if (!_dataArray.isEmpty() && !_dataArray.first().isEmpty()) tableAnswered();
 }
 
 void KFSJJTable::willDisappear() {

@@ -136,6 +136,7 @@ class WtLoginAnswerCatcher : public CompView {
   void setData(CVZStuffBaseStruct* answer) override {
     if (!m_page || !answer || !answer->IsTextData()) return;
     m_page->setData(answer);
+    if (m_page) m_page->loginRefused();
   }
 
  private:
@@ -459,10 +460,19 @@ void WtLoginGj::reloadForm() {
 
 // Lifecycle.
 
+void WtLoginGj::requestKillInfo() {
+  VZSendTradeTemplate(kTradeRequestLock, getPageId(), getInstanceId(), false, kLockInfoTemplate,
+                      {int(getInstanceId()), kWtLockInfoId});
+}
+
+void WtLoginGj::loginRefused() {
+  // A locked account's plain login is refused: without asking now its lock state would wait for the
+  // page's next appearance.
+  if (_bDynMode) requestKillInfo();
+}
+
 void WtLoginGj::willAppear() {
-  if (_bDynMode)
-    VZSendTradeTemplate(kTradeRequestLock, getPageId(), getInstanceId(), false, kLockInfoTemplate,
-                        {int(getInstanceId()), kWtLockInfoId});
+  if (_bDynMode) requestKillInfo();
   if (_groupedTable) _groupedTable->setContentOffset(QPointF(0, 0), false);
   reloadForm();
   requestData(true);

@@ -80,6 +80,10 @@ class WtLoginGj : public CompView,
   void willDisappear() override;
   void requestData(bool queue) override;
   void setData(CVZStuffBaseStruct* answer) override;
+  // The lock information (20307) of the last account tried; its lock state opens the lock service.
+  void requestKillInfo();
+  // A login block's refusal came: the lock state of the account tried follows at once.
+  void loginRefused();
 
   // The form.
   int sectionOneRowCount() const;

@@ -13,6 +13,7 @@ class XSBMenu : public KFSJJMenu {
   explicit XSBMenu(QWidget* parent = nullptr);
   XSBMenu(VZNibDecoding, QWidget* parent);
 
+  void onFinishInflate() override;
   void willAppear() override;
 
  public slots:
