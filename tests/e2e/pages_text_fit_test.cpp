@@ -49,7 +49,6 @@ const FitPage kPages[] = {
     // The market, news and home pages.
     {"home", 2790, "", false, false},
     {"self_stocks", 2201, "", false},
-    {"self_stock_grid", 2267, "", false},
     {"smart_selection", 2236, "", false},
     {"global_market", 2271, "", false, false},
     {"stock_quote", 2205, "600519", false},

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "market_journey.h"
 #include "page_checks.h"
 #include "page_run.h"
 #include "program_process.h"
@@ -67,14 +70,21 @@ TEST(StockQuoteHeadTest, TheAddButtonFollowsTheServersListAndATapDeletesAListedS
                                                 "\ntap 299 81\nsettle\nshot " + deleted + "\n");
   const std::string answers =
       "answer 1280 file stock-head\nanswer 1401 text self-stocks\nanswer 1254 file self-stocks\n"
-      "answer 1202 file self-list\nself-stocks 10001 600000 600519\n";
+      "answer 1202 file self-list\nself-stocks 10001 600000 600519\n"
+      // A registered account: no login page comes over the stock page.
+      "session number 258\nsession passport-text "
+      "\"account=13800000000\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n";
   const QString png = QString::fromStdString(dir.File("end.png"));
-  // The chart's first-use guide would lie over the head.
-  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, answers,
-                                              {"--shot", "2205", png, "--shot-code", "600519", "--shot-setting",
-                                               "2214_FirstDisp=1", "--shot-steps",
-                                               QString::fromStdString(dir.File("steps.txt"))}));
+  // The first-use guides would lie over the head.
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
+      dir, sim, answers,
+      QStringList{"--shot", "2205", png, "--shot-code", "600519", "--shot-steps",
+                  QString::fromStdString(dir.File("steps.txt"))} +
+          vzjourney::kGuidesSeen));
   sim.Stop();
+  if (const char* keep = std::getenv("VZ_QUOTE_HEAD_SHOTS"))
+    for (const std::string& file : {listed, deleted})
+      QImage(QString::fromStdString(file)).save(QString("%1/%2").arg(keep, QFileInfo(QString::fromStdString(file)).fileName()));
   EXPECT_EQ(ShowsAddMark(QImage(QString::fromStdString(listed))), std::optional<bool>(false))
       << "a stock of the server's list shows the delete mark";
   EXPECT_EQ(sim.RecordLines("recv", "reqctrl=1402\\r\\nstockcode=600519").size(), 1u) << "the tap deletes it";
