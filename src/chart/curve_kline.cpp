@@ -353,6 +353,8 @@ void CurveKline::willAppear() {
   if (QX_Setting_Vars_Proxy::GetVariableValue(isSingleStock() ? kline::kVarStockTech : kline::kVarIndexTech, saved,
                                               kline::kSegment) &&
       saved != -1) {
+    m_askedTech = saved;
+    setTechTypeListValid();
     changeTechType(saved);
   }
   _bRefreshKlineDate = true;

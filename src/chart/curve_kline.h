@@ -310,6 +310,9 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   // Indicator list.
   std::vector<int> _techTypeArray;
   std::vector<uint8_t> _techTypeValidArray;
+  // The indicator the page was opened with (a menu row's BBD or DDE): it shows even where the user's
+  // indicator list leaves it out; -1 for none.
+  int m_askedTech = -1;
   int _techTypeArrayCount = 0;
   int _currentTechTypeIndex = -1;
   int _currentTechType = 0;

@@ -179,9 +179,12 @@ void CurveKline::drawCursor(QPainter* ctx) {
   const QFont& font = _cursorFont ? *_cursorFont : _smallFont;
   const QFont* measure = _cursorFont ? &*_cursorFont : nullptr;
   const int fh = _cursorFont ? QFontMetrics(*_cursorFont).height() : _defaultFontHeight;
-  QRectF label(0, cy - fh / 2, _leftScaleWidth, fh);
-  const int d = static_cast<int>(label.width() - CurveDrawTool::calTextSize(measure, text).width());
-  label.adjust(d, 0, 0, 0);
+  // The box ends at the scale's right edge; a value wider than the scale pushes it right, never past the
+  // chart's left edge, and it stays inside the chart at its top and bottom.
+  const double textWidth = CurveDrawTool::calTextSize(measure, text).width();
+  const double labelTop = std::clamp(cy - fh / 2.0, 0.0, std::max(0.0, double(height() - fh)));
+  const double labelWidth = std::max(textWidth, 0.0);
+  QRectF label(std::max(0.0, _leftScaleWidth - labelWidth), labelTop, std::min(labelWidth, double(width())), fh);
   if (!barometer) {
     CurveDrawTool::drawIcon(ctx, kValueLabelImage, label);
     CurveDrawTool::drawText(ctx, text, label, Qt::black, &font, kTextAlignCenter);
@@ -194,16 +197,17 @@ void CurveKline::drawCursor(QPainter* ctx) {
                                                  : klinedraw::TimeBoxChangeText(heldClose(bar), heldClose(bar - 1));
   const int w = static_cast<int>(CurveDrawTool::calTextSize(&font, time).width() +
                                  CurveDrawTool::calTextSize(&font, change.text).width());
+  // The picture runs a twentieth of the width beyond the text on each side: the whole picture stays in
+  // the chart, as does the box's bottom.
+  const int margin = w / 20;
   int x = static_cast<int>(cx) - w / 2;
-  const double right = _bottomCurve->getRect().right();
-  if (x < 0) {
-    x = 0;
-  } else if (x + w > right) {
-    x = static_cast<int>(right - w);
-  }
-  const QRectF box(x, _rcBottomScaleTime.y(), w, _cursorFont ? fh + 2 : _rcBottomScaleTime.height());
+  const double right = std::min(_bottomCurve->getRect().right(), double(width()));
+  if (x + w + margin > right) x = static_cast<int>(right) - w - margin;
+  if (x < margin) x = margin;
+  const double boxHeight = _cursorFont ? fh + 2 : _rcBottomScaleTime.height();
+  const QRectF box(x, std::min(_rcBottomScaleTime.y(), std::max(0.0, height() - boxHeight)), w, boxHeight);
   if (barometer) return;
-  CurveDrawTool::drawIcon(ctx, kTimeBoxImage, box.adjusted(-w / 20, 0, w / 20, 0));
+  CurveDrawTool::drawIcon(ctx, kTimeBoxImage, box.adjusted(-margin, 0, margin, 0));
   const QRectF inner = box.adjusted(0, box.height() / 10, 0, -box.height() / 10);
   CurveDrawTool::drawText(ctx, time, inner, Qt::black, &font, kTextAlignLeft);
   CurveDrawTool::drawText(ctx, change.text, inner, Colour(change.colour), &font, kTextAlignRight);

@@ -113,7 +113,8 @@ void CurveKline::setTechTypeListValid() {
       default:
         break;
     }
-    if (valid && type != kline::kTechMacd && QX_Middle_Public_Proxy::GetCurveShown(Tech(type)) < 1) valid = false;
+    if (valid && type != kline::kTechMacd && type != m_askedTech && QX_Middle_Public_Proxy::GetCurveShown(Tech(type)) < 1)
+      valid = false;
     _techTypeValidArray[i] = valid ? 1 : 0;
   }
   // The selection never rests on an entry the stock cannot show: it moves on, wrapping, to a valid one.

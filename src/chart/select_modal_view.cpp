@@ -3,7 +3,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTableWidget>
+
+#include <algorithm>
 
 #include "app/ui_public_proxy.h"
 #include "platform/ui/window_layers.h"
@@ -12,6 +15,7 @@ namespace {
 
 constexpr int kBarHeight = 44;
 constexpr int kRowHeight = 44;
+constexpr int kMarkWidth = 44;
 constexpr QRectF kPickerFrame(0, 20, 320, 460);
 constexpr char16_t kChosenMark[] = u"√";
 constexpr char16_t kCancelTitle[] = u"取消";
@@ -40,11 +44,20 @@ SelectModalView::SelectModalView(QWidget* parent) : VZView(parent) {
   _table->horizontalHeader()->hide();
   _table->verticalHeader()->hide();
   _table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-  _table->horizontalHeader()->setStretchLastSection(true);
-  _table->setColumnWidth(0, static_cast<int>(w) - 60);
+  // The title takes what the mark's column leaves, so the mark stands inside the list at any width.
+  _table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  _table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+  _table->horizontalHeader()->resizeSection(1, kMarkWidth);
+  _table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   _table->setSelectionMode(QAbstractItemView::NoSelection);
   connect(_table, &QTableWidget::cellClicked, this, [this](int row, int) { selectRow(row); });
+}
+
+void SelectModalView::resizeEvent(QResizeEvent* event) {
+  VZView::resizeEvent(event);
+  // The list fills the picker under its bar, as the bar fills its width.
+  _table->setGeometry(0, kBarHeight, width(), std::max(0, height() - kBarHeight));
 }
 
 void SelectModalView::setTitle(const QString& title) {

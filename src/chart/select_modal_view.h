@@ -53,6 +53,7 @@ class SelectModalView : public VZView {
  protected:
   // Shows the data source with the current row ticked; pickers with their own list show it there.
   virtual void reloadData();
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QTableWidget* _table = nullptr;

@@ -107,7 +107,9 @@ void Usage() {
                "                      comments): tap X Y, tap-text TEXT (the shown label or button),\n"
                "                      drag X1 Y1 X2 Y2 [MS], type TEXT, key NAME, wait MS, settle,\n"
                "                      shot FILE, open PAGE-ID [CODE] [KEY=VALUE...],\n"
-               "                      rotate (the device turn, as Ctrl+R in the window); then the picture\n"
+               "                      rotate (the device turn, as Ctrl+R in the window),\n"
+               "                      notice NAME MS (the n-th such step of NAME waits up to MS for\n"
+               "                      its n-th post since the start); then the picture\n"
                "  --shot-setting NAME=VALUE  the page tool sets this setting variable (segment\n"
                "                      \"default\") just before it opens its page; NAME of letters, digits\n"
                "                      and \"_\"\n"
@@ -239,6 +241,7 @@ int main(int argc, char** argv) {
                    steps.error.toLocal8Bit().constData());
       return 1;
     }
+    VZCountStepNotices(steps.steps);
   }
 
   VZPrepareWebEngineProcess();

@@ -271,6 +271,8 @@ QWidget* PageGrouper::titleBar() const {
 
 VZNavigationItem* PageGrouper::getCurNaviBar() {
   auto* page = qobject_cast<PageView*>(_curFocusView.data());
+  // A tabber in the group (the message centre) names the bar by the page it shows.
+  if (IVZPageTabber* tabber = page ? nullptr : Tabber(_curFocusView.data())) page = tabber->getCurFocusPage();
   if (!_tabTitle) return page ? page->titleItem() : nullptr;
   if (page && page->titleItem()) {
     _tabTitle->setTitle(page->titleItem()->title());

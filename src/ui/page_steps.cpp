@@ -15,6 +15,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/notification_center.h"
+
 // QtGui's entry points for input from the window system, exported for QTest's window overloads. They
 // deliver at once through QGuiApplication's own handling, as a platform plug-in's events are.
 Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
@@ -144,6 +146,12 @@ QString ReadStep(const QString& line, VZPageStep& step) {
     step.kind = VZPageStep::Kind::Wait;
     if (args != 1 || !ReadInt(words[1], 0, kMaxWaitMs, step.ms))
       return QString("wait needs MS (0 to %1)").arg(kMaxWaitMs);
+  } else if (command == "notice") {
+    // A notification's name, then the deadline.
+    step.kind = VZPageStep::Kind::Notice;
+    if (args != 2 || !ReadInt(words[2], 1, kMaxWaitMs, step.ms))
+      return QString("notice needs NAME and MS (1 to %1)").arg(kMaxWaitMs);
+    step.text = words[1];
   } else if (command == "rotate") {
     // The device turn, as the window's turn key gives it.
     step.kind = VZPageStep::Kind::Rotate;
@@ -212,7 +220,25 @@ std::optional<QPointF> WhereTextIsShown(QWindow* window, const QString& text) {
   return std::nullopt;
 }
 
+// How often each counted notification has been posted since VZCountStepNotices.
+std::map<QString, int>& NoticePosts() {
+  static std::map<QString, int> posts;
+  return posts;
+}
+
+// A notice step looks again this often.
+constexpr int kNoticeLookMs = 50;
+
 }  // namespace
+
+void VZCountStepNotices(const std::vector<VZPageStep>& steps) {
+  for (const VZPageStep& step : steps) {
+    if (step.kind != VZPageStep::Kind::Notice || NoticePosts().count(step.text)) continue;
+    NoticePosts()[step.text] = 0;
+    VZNotificationCenter::Default().AddObserver(step.text, nullptr,
+                                                [](const QString& name, const QVariantMap&) { ++NoticePosts()[name]; });
+  }
+}
 
 VZPageStepsRead VZParsePageSteps(const QString& text) {
   VZPageStepsRead read;
@@ -306,6 +332,12 @@ void VZPageStepRunner::Next() {
     case VZPageStep::Kind::Wait:
       QTimer::singleShot(VZPageToolScaled(step.ms), this, [this] { Next(); });
       return;
+    case VZPageStep::Kind::Notice: {
+      QElapsedTimer clock;
+      clock.start();
+      AwaitNotice(step, ++m_noticesAwaited[step.text], clock);
+      return;
+    }
     case VZPageStep::Kind::Rotate:
       Key(Qt::Key_R, QString(QChar(0x12)), Qt::ControlModifier);
       if (!m_hooks.turned) return next();
@@ -330,6 +362,19 @@ void VZPageStepRunner::Next() {
       });
       return;
   }
+}
+
+void VZPageStepRunner::AwaitNotice(const VZPageStep& step, int posts, QElapsedTimer clock) {
+  const auto counted = NoticePosts().find(step.text);
+  if (counted != NoticePosts().end() && counted->second >= posts) {
+    QTimer::singleShot(0, this, [this] { Next(); });
+    return;
+  }
+  if (clock.elapsed() > VZPageToolScaled(step.ms)) {
+    const QByteArray what = ("\"" + step.text + "\" was not posted in time").toUtf8();
+    return Fail(step, what.constData());
+  }
+  QTimer::singleShot(kNoticeLookMs, this, [this, &step, posts, clock] { AwaitNotice(step, posts, clock); });
 }
 
 void VZPageStepRunner::Mouse(QPointF at, Qt::MouseButtons held, Qt::MouseButton button, QEvent::Type type) {

@@ -14,18 +14,20 @@
 
 #include <QElapsedTimer>
 #include <functional>
+#include <map>
 #include <vector>
 
 struct VZPageStep {
-  enum class Kind { Tap, TapText, SeekText, Drag, Type, Key, Wait, Settle, Shot, Open, Wheel, Rotate };
+  enum class Kind { Tap, TapText, SeekText, Drag, Type, Key, Wait, Settle, Shot, Open, Wheel, Rotate, Notice };
   Kind kind = Kind::Wait;
   // The step's line in its text, for messages.
   int line = 0;
   QPointF from;
   QPointF to;
-  // A drag's length and a wait, in milliseconds.
+  // A drag's length, a wait and a notice's deadline, in milliseconds.
   int ms = 0;
-  // The typed text, the text a tap or a seek looks for, a shot's file or the code an opened page gets.
+  // The typed text, the text a tap or a seek looks for, a shot's file, the code an opened page gets or the
+  // name of the notification a notice step waits for.
   QString text;
   int key = 0;
   // A wheel step's angle delta (120 a notch; below 0 towards the user).
@@ -46,6 +48,11 @@ struct VZPageStepsRead {
 VZPageStepsRead VZParsePageSteps(const QString& text);
 // The same for a UTF-8 file; a file that cannot be read is an error too.
 VZPageStepsRead VZReadPageStepsFile(const QString& path);
+
+// Counts, from now on, the posts of every notification a notice step of steps waits for, so that a step
+// that begins after its notification came goes on at once: the n-th notice step of a name waits for the
+// n-th post of it since this call. The page tool calls it once, before the app starts.
+void VZCountStepNotices(const std::vector<VZPageStep>& steps);
 
 // The page tool's waits and deadlines on a loaded machine: VZ_TEST_TIMEOUT_SCALE (a number, 1 when unset),
 // the setting the end-to-end tests scale their own deadlines by.
@@ -90,6 +97,7 @@ class VZPageStepRunner : public QObject {
   void Type(const QString& text);
   void Key(int key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier);
   void Mouse(QPointF at, Qt::MouseButtons held, Qt::MouseButton button, QEvent::Type type);
+  void AwaitNotice(const VZPageStep& step, int posts, QElapsedTimer clock);
 
   QPointer<QWindow> m_window;
   std::vector<VZPageStep> m_steps;
@@ -99,6 +107,8 @@ class VZPageStepRunner : public QObject {
   QTimer m_dragTimer;
   QElapsedTimer m_dragClock;
   const VZPageStep* m_pDrag = nullptr;
+  // The notice steps begun of each name.
+  std::map<QString, int> m_noticesAwaited;
   // What follows the drag under way; the next step when empty.
   std::function<void()> m_afterDrag;
 };

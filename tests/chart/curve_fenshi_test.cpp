@@ -4,6 +4,9 @@
 // the request texts and the modal list picker.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+#include <QTableWidget>
+
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -310,6 +313,29 @@ TEST(SelectModalPicker, ChoiceReportsAndClosesCancelReportsNothingFocusValueFoll
   EXPECT_FALSE(QX_UI_Public_Proxy::GetPublicValue(kVZModalViewFocus).isValid());
   EXPECT_TRUE(picker.supportsOrientation(false));
   EXPECT_FALSE(picker.supportsOrientation(true));
+}
+
+// The chosen row's mark stands inside the list, whatever the window's width: no part of its cell lies
+// beyond the list's visible width, and the list scrolls only up and down.
+TEST(SelectModalPicker, TheMarkStandsInsideTheListAtEveryWidth) {
+  for (const QSize size : {QSize(320, 480), QSize(480, 320)}) {
+    VZView window;
+    window.setFrame(QRectF(QPointF(0, 0), QSizeF(size)));
+    window.show();
+    SelectModalViewController picker;
+    SelectModalView* view = picker.view();
+    view->setDataSource({"成交量", "MACD", "KDJ"});
+    view->setCurrentIndex(0);
+    picker.doModal(&window);
+    QTableWidget* table = view->table();
+    EXPECT_EQ(table->width(), size.width());
+    const QRect mark = table->visualItemRect(table->item(0, 1));
+    EXPECT_EQ(view->detailTextOfRow(0), "√");
+    EXPECT_GT(mark.width(), 0) << size.width();
+    EXPECT_LE(mark.right(), table->viewport()->width()) << size.width();
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible()) << size.width();
+    view->dismiss();
+  }
 }
 
 TEST(CurveFenShiSmall, LayoutByPageAndATapOpensTheFullChart) {

@@ -1,7 +1,8 @@
 // The cache-id web pages of the real program against vz-sim, reached by taps from the home tab: the
 // second screen's feedback entry opens 2022, whose page gets the feedback parameters (platform, build,
 // device and server) and lists them; the first screen's "我的空间" opens the other edition's wap page in
-// 2009 (cache id 0 with "webview_url"). Leaving blanks the page.
+// 2009 (cache id 0 with "webview_url") under the button's title, not the document's. Leaving blanks the
+// page.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "text_fit.h"
 
 namespace {
 
@@ -42,7 +44,8 @@ bool RunHome(WebRun& run, const QString& steps) {
   vztest::WriteSteps(run.dir.File("steps.txt"), steps.toStdString());
   const QString png = QString::fromStdString(run.dir.File("home.png"));
   if (!app.Start({"--quit-after", "60", "--shot", "2790", png, "--shot-steps",
-                  QString::fromStdString(run.dir.File("steps.txt"))}))
+                  QString::fromStdString(run.dir.File("steps.txt")), "--shot-texts",
+                  QString::fromStdString(run.dir.File("home.txt"))}))
     return false;
   if (!app.WaitForEnd(90000) || !app.NormalExit() || app.ExitCode() != 0) {
     ADD_FAILURE() << app.Said().toStdString();
@@ -97,6 +100,13 @@ TEST(CacheIdPageTest, TheFirstScreensMySpaceOpensTheOtherEditionsPage) {
   const QImage page = Keep(run, "wap.png");
   ASSERT_FALSE(page.isNull());
   EXPECT_EQ(page.pixelColor(300, 400), QColor(Qt::white));
+  // The navigation bar's title.
+  QStringList barTexts;
+  for (const vztest::Text& text : vztest::ReadTexts(QString::fromStdString(run.dir.File("wap.png.txt"))))
+    if (text.box.center().y() > 20 && text.box.center().y() < 64 && text.box.center().x() > 100 &&
+        text.box.center().x() < 220)
+      barTexts << text.text;
+  EXPECT_EQ(barTexts, QStringList{"我的空间"});
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // build's default stock 600000 with the cloud MACD chosen (its indicator button shows another caption
 // than the page opened on its own); an unregistered user gets the login alert instead, whose "确定" alone
 // opens the login page; on the Level-2 menu (2784) "个股十档买卖" opens the stock page for 600000 on its
-// order book.
+// order book, and its K-line rows open the K-line with the row's indicator in the lower pane, also where
+// the user's indicator list leaves that indicator out.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -19,6 +20,7 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "text_fit.h"
 
 namespace {
 
@@ -164,6 +166,36 @@ TEST(FeatureMenusTest, TheIndexIntradayPageOpensFromTheLevel2Menu) {
     const bool shenzhen = AskedFromPage(run.sim, 1249, "399001", 2223);
     EXPECT_TRUE(shanghai || shenzhen) << "no intraday chart asked from page 2223";
     run.sim.Stop();
+  }
+}
+
+TEST(FeatureMenusTest, TheLevel2KLineRowsOpenTheKLineOnTheirIndicator) {
+  struct Case {
+    const char* row;
+    const char* tap;
+    int page;
+    const char* code;
+  } cases[] = {{"大盘K线BBD", "tap 160 140\n", 2225, "1A0001"}, {"个股K线DDE", "tap 160 228\n", 2216, "600000"}};
+  for (const Case& c : cases) {
+    MenuRun run;
+    const QString texts = QString::fromStdString(run.dir.File("page.txt"));
+    const QString png = QString::fromStdString(run.dir.File("page.png"));
+    vztest::WriteSteps(run.dir.File("steps.txt"), std::string(c.tap) + "settle\nsettle\n");
+    ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
+        run.dir, run.sim, kRegisteredUser + kKLineAnswers,
+        QStringList{"--shot", "2784", png, "--shot-texts", texts, "--shot-steps",
+                    QString::fromStdString(run.dir.File("steps.txt"))} +
+            vztest::kKLineGuideSeen));
+    EXPECT_TRUE(AskedFromPage(run.sim, 1251, c.code, c.page)) << c.row;
+    run.sim.Stop();
+    const std::vector<vztest::Text> drawn = vztest::ReadTexts(texts);
+    ASSERT_FALSE(drawn.empty()) << c.row;
+    const auto shows = [&](const QString& text) {
+      return std::any_of(drawn.begin(), drawn.end(), [&](const vztest::Text& t) { return t.text == text; });
+    };
+    // The lower pane's indicator button.
+    EXPECT_FALSE(shows(QStringLiteral("成交量"))) << c.row;
+    if (c.page == 2225) EXPECT_TRUE(shows(QStringLiteral("BBD"))) << c.row;
   }
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "page_checks.h"
+#include "page_run.h"
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
@@ -126,3 +127,16 @@ TEST(NewsListTest, TheHeadlinesLoadTheirPicturesOneAtATimeAndTheFirstRowOpensThe
 }
 
 }  // namespace
+
+// The self-selected news (2703) opened right after the login, before the server's self-selected list is
+// in: the page shows that there are none, then asks for the news of the list's stocks once it comes.
+TEST(NewsListTest, TheSelfStockNewsAskForTheServersListOnceItIsIn) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  vztest::WriteSteps(dir.File("steps.txt"), "notice addStockResult 30000\nsettle\n");
+  const QString png = QString::fromStdString(dir.File("end.png"));
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
+      dir, sim, "answer 1254 file self-stocks\nself-stocks 10001 600036 600519\n",
+      {"--shot", "2703", png, "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
+  EXPECT_EQ(sim.RecordLines("http-get", "/stock_mlist/600036,600519/").size(), 1u);
+}

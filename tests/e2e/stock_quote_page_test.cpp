@@ -80,7 +80,7 @@ TEST(StockQuotePageTest, ATapOnTheTenLevelBookOpensTheTradeDetailsAndAPullPagesB
   const std::string details = dir.File("details.png");
   // The first tap takes the first-use guide away; the pull goes down from the details' top.
   vztest::WriteSteps(dir.File("steps.txt"), "tap 160 240\nwait 600\n" + std::string(kScrollToChart) + "tap 260 300\nsettle\nshot " + details +
-                                                "\ndrag 260 230 260 420 1000\nsettle\n");
+                                                "\ndrag 260 262 260 420 1000\nsettle\n");
   const QString png = QString::fromStdString(dir.File("page.png"));
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
       dir, sim,
@@ -97,11 +97,12 @@ TEST(StockQuotePageTest, ATapOnTheTenLevelBookOpensTheTradeDetailsAndAPullPagesB
       << "the pull asked for no page before";
   sim.Stop();
 
-  // The details' tab is the chosen one: its button has the dark red ground.
+  // The details' tab is the chosen one: its button (the side panel's top, right of the chart, which the
+  // page shows whole without scrolling) has the dark red ground.
   const QImage image(QString::fromStdString(details));
   ASSERT_FALSE(image.isNull());
   int chosen = 0;
-  for (int y = 190; y < 212; ++y) {
+  for (int y = 234; y < 256; ++y) {
     for (int x = 246; x < 280; ++x) {
       const QColor c = image.pixelColor(x, y);
       if (c.red() > 100 && c.green() < 40 && c.blue() < 40) ++chosen;

@@ -8,11 +8,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 
 #include "support/qt_gui_app.h"
+#include "platform/notification_center.h"
 #include "ui/page_steps.h"
 
 namespace {
@@ -63,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"key backspace", Kind::Key, {}, {}, 0, "\b", 0},
                       LineCase{"wait 250", Kind::Wait, {}, {}, 250, "", 0},
                       LineCase{"settle", Kind::Settle, {}, {}, 0, "", 0},
+                      LineCase{"notice addStockResult 30000", Kind::Notice, {}, {}, 30000, "addStockResult", 0},
                       LineCase{"shot after.png", Kind::Shot, {}, {}, 0, "after.png", 0},
                       LineCase{"open 2205 600000", Kind::Open, {}, {}, 0, "600000", 2205},
                       LineCase{"open 2203\r", Kind::Open, {}, {}, 0, "", 2203},
@@ -94,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, PageStepsBadTest,
                                            BadCase{"wheel 1 2 0", "line 1: wheel"},
                                            BadCase{"wheel 1 2 99999", "line 1: wheel"},
                                            BadCase{"type", "line 1: type"}, BadCase{"key F99", "line 1: key"},
+                                           BadCase{"notice addStockResult", "line 1: notice"},
+                                           BadCase{"notice addStockResult 0", "line 1: notice"},
                                            BadCase{"tap-text  ", "line 1: tap-text"},
                                            BadCase{"seek-text 1 2 3 4", "line 1: seek-text"},
                                            BadCase{"seek-text 1 2 3 x y", "line 1: seek-text"},
@@ -191,6 +196,21 @@ class PageStepsRunTest : public ::testing::Test {
   std::vector<QString> opened;
   QStringList shots;
 };
+
+// A notice counts from the counting's start: a post before its step lets the step go on at once, the
+// second step of the name waits for the second post, and a notice never posted fails at its deadline.
+TEST_F(PageStepsRunTest, ANoticeStepWaitsForItsPostCountedFromTheStart) {
+  const char* text = "notice vzTestPosted 5000\nnotice vzTestPosted 5000\nsettle\n";
+  VZCountStepNotices(VZParsePageSteps(QString::fromUtf8(text)).steps);
+  VZNotificationCenter::Default().Post("vzTestPosted");
+  QTimer::singleShot(200, [] { VZNotificationCenter::Default().Post("vzTestPosted"); });
+  EXPECT_TRUE(Run(text));
+  EXPECT_EQ(settles, 1);
+
+  VZCountStepNotices(VZParsePageSteps("notice vzTestNever 100").steps);
+  EXPECT_FALSE(Run("notice vzTestNever 100\nsettle\n"));
+  EXPECT_EQ(settles, 1);
+}
 
 TEST_F(PageStepsRunTest, ATapReachesTheWidgetUnderThePoint) {
   ASSERT_TRUE(Run("tap 30 150"));

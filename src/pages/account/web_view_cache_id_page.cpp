@@ -123,6 +123,9 @@ void webViewCacheIdPage::loadEscaped(const QString& url) {
 void webViewCacheIdPage::loadWebRequest() {
   initWebView();
   if (!_mainWebView) return;
+  // Every load keeps the caller's title unless the page may follow the document's: a wap page's own
+  // title ("wap") is no name for the page.
+  _mainWebView->setIsLoadWebTitle(_bChangeTitleByWebView);
   const QVariant stored = QX_UI_Public_Proxy::GetPublicValue(QLatin1String(kCacheIdKey));
   if (!stored.isValid()) {
     VZ_ASSERT_FAIL();

@@ -10,6 +10,7 @@
 #include "app/public_proxy.h"
 #include "app/sql_public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "comm/answer_resolver.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "kit/vz_containers.h"
@@ -265,9 +266,20 @@ void NewsTableView::didAppear() {
     setTableTouches(false);
   }
   _isRefreshNewsData = true;
+  // A page that found no self-selected stock asks again once the server's list is in.
+  m_selfListNotices.observe(QString::fromLatin1(kNoticeAddStockResult), [this](const QString&, const QVariantMap&) {
+    if (!_requestSelfStockXml || _tipString != QString::fromUtf8(kVZNoSelfStockTip) || selfCodes().isEmpty()) return;
+    // After the post: appearing again observes anew.
+    QTimer::singleShot(0, this, [this] {
+      if (!m_selfListNotices.isObserving(QString::fromLatin1(kNoticeAddStockResult))) return;
+      willAppear();
+      didAppear();
+    });
+  });
 }
 
 void NewsTableView::willDisappear() {
+  m_selfListNotices.clear();
   clearUpDownView();
   resetFrame(frame());
   _pPageTurner->stopRequestingState();

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "pages/news/news_feed.h"
+#include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
@@ -163,4 +164,6 @@ class NewsTableView : public CompView,
   int m_generation = 0;
   int m_loadsStarted = 0;
   int m_loadsEnded = 0;
+  // While shown: the self-selected list's replacement (the server's list comes after the login).
+  VZObservations m_selfListNotices{this};
 };

@@ -24,6 +24,8 @@ constexpr double kWidth = 204;
 constexpr double kHeight = 241;
 constexpr double kTallHeight = 329;
 constexpr double kTallCut = 30;
+// The least height the chart keeps when it shrinks to the page's first screen.
+constexpr double kLeastHeight = 150;
 constexpr double kTopValueHeight = 15;
 constexpr double kBottomValueHeight = 25;
 constexpr double kTimeRowHeight = 15;
@@ -123,7 +125,12 @@ void GeGu_CurveFenShi::dropDataOfAnotherStock() {
 void GeGu_CurveFenShi::placeFrameInPage(bool reveal) {
   VZScrollView* scroll = superScrollView();
   if (!m_contentOrigin) m_contentOrigin = frame().topLeft() + (scroll ? scroll->contentOffset() : QPointF());
-  const QRectF wanted(*m_contentOrigin, QSizeF(kWidth, VZMainScreen::isTall() ? kTallHeight : kHeight));
+  double height = VZMainScreen::isTall() ? kTallHeight : kHeight;
+  // A 480-point screen shows 367 points of the page: the chart takes what the head leaves of the first
+  // screen, so its lower pane and time axis are not under the tab bar.
+  if (scroll && scroll->frame().height() > 0)
+    height = std::clamp(scroll->frame().height() - m_contentOrigin->y(), kLeastHeight, height);
+  const QRectF wanted(*m_contentOrigin, QSizeF(kWidth, height));
   if (!scroll) {
     setFrame(wanted);
     return;

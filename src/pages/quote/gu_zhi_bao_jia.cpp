@@ -80,10 +80,12 @@ void GuZhiBaoJia::clearBeforeRequest() {
 
 void GuZhiBaoJia::willAppear() {
   reFreshAddOrDelBtn(isSelfStockCode());
+  followSelfList([this] { reFreshAddOrDelBtn(isSelfStockCode()); });
   requestData(true);
 }
 
 void GuZhiBaoJia::willDisappear() {
+  stopFollowingSelfList();
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
 }
 

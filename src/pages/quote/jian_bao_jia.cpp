@@ -146,10 +146,12 @@ void JianBaoJia::willAppear() {
     guideImage->deleteLater();
   }
   reFreshAddOrDelBtn(isSelfStockCode());
+  followSelfList([this] { reFreshAddOrDelBtn(isSelfStockCode()); });
   requestData(true);
 }
 
 void JianBaoJia::willDisappear() {
+  stopFollowingSelfList();
   if (_backView) _backView->setParent(nullptr);
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
 }

@@ -7,6 +7,7 @@
 #include "app/public_proxy.h"
 #include "app/sql_public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "comm/answer_resolver.h"
 #include "comm/answer_structs.h"
 #include "kit/vz_color.h"
 #include "kit/vz_string.h"
@@ -210,4 +211,13 @@ CVZStuffTableStruct* QuoteHeadView::tableOfOwnCode(CVZStuffBaseStruct* answer) c
   const QString code = VZQuoteAnswerCode(table);
   if (code.isNull() || code != pageCode) return nullptr;
   return table;
+}
+
+void QuoteHeadView::followSelfList(std::function<void()> refresh) {
+  m_selfListNotices.observe(QString::fromLatin1(kNoticeAddStockResult),
+                            [refresh = std::move(refresh)](const QString&, const QVariantMap&) { refresh(); });
+}
+
+void QuoteHeadView::stopFollowingSelfList() {
+  m_selfListNotices.clear();
 }

@@ -10,7 +10,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include "kit/vz_containers.h"
+#include "platform/notification_center.h"
 #include "ui/comp_view.h"
 
 class CVZString16;
@@ -90,5 +93,14 @@ class QuoteHeadView : public CompViewExForNewsBack {
   // The table of an answer that belongs to the code this head shows; null for any other answer.
   CVZStuffTableStruct* tableOfOwnCode(CVZStuffBaseStruct* answer) const;
 
+  // While the head is shown, refresh runs each time the self-selected list is replaced: the server's list
+  // comes some seconds after the login, often after the head's own answer, and the add/delete button must
+  // show the list as it is when the user taps it.
+  void followSelfList(std::function<void()> refresh);
+  void stopFollowingSelfList();
+
   QString m_curCodeRequest;
+
+ private:
+  VZObservations m_selfListNotices{this};
 };

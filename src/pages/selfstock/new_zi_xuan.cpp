@@ -70,13 +70,19 @@ VZView* Line(QWidget* parent, const QRectF& frame) {
   return line;
 }
 
-// The label's text in its width: the font steps down to the smallest size until it fits.
-void SetFittedText(QLabel* label, const QString& text) {
+// The size the label's font steps down to, at most to the smallest, for the text to fit its width.
+int FittingSize(const QLabel* label, const QString& text) {
   QFont font = label->font();
   int size = kCellFont;
   font.setPixelSize(size);
   while (size > kCellSmallestFont && QFontMetrics(font).horizontalAdvance(text) > label->width())
     font.setPixelSize(--size);
+  return size;
+}
+
+void SetTextInSize(QLabel* label, const QString& text, int size) {
+  QFont font = label->font();
+  font.setPixelSize(size);
   if (label->font() != font) label->setFont(font);
   label->setText(text);
 }
@@ -333,6 +339,17 @@ void NewZiXuan::fillData() {
   for (QWidget* cell : left + right)
     if (QLabel* label = CellLabel(cell)) label->setText(QStringLiteral(" "));
   if (m_dataSource) {
+    // The value cells share one size, the one the widest of them needs: a four-digit price is not drawn
+    // smaller than the figures beside it. Names fit each on its own.
+    int valueSize = kCellFont;
+    for (int k = 0; k < m_dataSource->data.size(); ++k) {
+      const QStringList& row = m_dataSource->data[k];
+      for (int j = 1; j < row.size(); ++j) {
+        const int index = (static_cast<int>(row.size()) - 1) * k + (j - 1);
+        if (QLabel* label = index < right.size() ? CellLabel(right[index]) : nullptr)
+          valueSize = std::min(valueSize, FittingSize(label, row[j]));
+      }
+    }
     for (int k = 0; k < m_dataSource->data.size(); ++k) {
       const QStringList& row = m_dataSource->data[k];
       const QList<QColor> colours =
@@ -344,7 +361,7 @@ void NewZiXuan::fillData() {
         if (index >= pool.size()) continue;  // rows beyond the cells are not shown
         QLabel* label = CellLabel(pool[index]);
         if (!label) continue;
-        SetFittedText(label, row[j]);
+        SetTextInSize(label, row[j], j == 0 ? FittingSize(label, row[j]) : valueSize);
         SetTextColour(label, j < colours.size() ? colours[j] : QColor(Qt::black));
       }
     }

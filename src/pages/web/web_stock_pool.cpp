@@ -81,6 +81,7 @@ void WebStockPool::willAppear() {
   CompView::willAppear();
   if (!_curNavi) _curNavi = CurrentStack();
   if (_curNavi) _curNavi->setNavigationBarHidden(true, true);
+  fillWhatTheBarLeft();
   if (!_webView) {
     if (_pageData) _pageData->remove(QLatin1String(kNeedRefreshKey));
     auto* view = new StockPoolWebView(this, this);
@@ -106,6 +107,21 @@ void WebStockPool::willAppear() {
       _webView->reload();
   }
   _bNeedRefreshToTop = false;
+}
+
+void WebStockPool::fillWhatTheBarLeft() {
+  // The bar's 44 points go to the page: a page opened first was laid out, with its group, for the bar
+  // before it hid. The views from here up to the first taller one grow to it, outer ones first.
+  QList<QWidget*> chain;
+  QWidget* view = this;
+  while (view->parentWidget() && view->parentWidget()->height() <= height()) {
+    chain.prepend(view);
+    view = view->parentWidget();
+  }
+  if (!view->parentWidget()) return;
+  chain.prepend(view);
+  for (QWidget* shorter : chain)
+    if (shorter->y() == 0) shorter->resize(shorter->parentWidget()->width(), shorter->parentWidget()->height());
 }
 
 void WebStockPool::willDisappear() {

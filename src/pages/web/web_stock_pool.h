@@ -47,6 +47,8 @@ class WebStockPool : public CompView {
   void onFinishInflate() override;
   void willAppear() override;
   void willDisappear() override;
+  // Every view from this component up to the stack's area that the hidden bar left short grows to it.
+  void fillWhatTheBarLeft();
   void resizeEvent(QResizeEvent* event) override;
   void setData(CVZStuffBaseStruct* answer) override;
 
