@@ -22,9 +22,16 @@ constexpr int kPerAnswer = 20;
 constexpr long long kStep = 3 * 3600 + 17 * 60;  // a little over three hours between messages
 const char* const kColumnNames[] = {"综合", "私信", "预警", "资讯", "公告"};
 
-// The service's start, to the minute: every run's messages lie before it.
+// The newest message: the last 13:30 in Shanghai at least ten minutes ago. Every run's messages lie in the
+// past, and at the same times of day, so the day headers fall between the same rows whenever a run starts.
 long long Base() {
-  static const long long base = QDateTime::currentSecsSinceEpoch() / 60 * 60 - 600;
+  static const long long base = [] {
+    const QTimeZone shanghai("Asia/Shanghai");
+    const QDateTime latest = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 600, shanghai);
+    QDateTime anchor(latest.date(), QTime(13, 30), shanghai);
+    if (anchor > latest) anchor = anchor.addDays(-1);
+    return anchor.toSecsSinceEpoch();
+  }();
   return base;
 }
 
