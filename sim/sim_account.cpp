@@ -21,7 +21,11 @@ namespace vzsim {
 namespace {
 
 // The login's passwords, and the bank transfer forms' bank and fund passwords.
-constexpr const char* kSecretControls[] = {"34339", "34341", "34342", "96", "97", "99", "100", "103", "120", "36718", "36719"};
+// Passwords, one-time codes and lock codes: the account service's, the trading forms' (password
+// changes, credit login, account lock).
+constexpr const char* kSecretControls[] = {"34339", "34341", "34342", "96",    "97",    "99",
+                                           "100",   "103",   "120",   "36630", "36631", "36632",
+                                           "36699", "36718", "36719", "36901", "36902"};
 // The passport layout: text length, three bytes the client does not read, the key=value text.
 constexpr size_t kPassportTextOffset = 5;
 

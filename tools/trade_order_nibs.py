@@ -60,15 +60,19 @@ def search_cell():
     return nib_file("SearchStockCellBuy", "The order form's code search row.", render(body, 1), __file__)
 
 
+# The form, its books and the holdings list under them, scrolled as one where the page is shorter.
+FORM_HEIGHT = 332 + 33 + 2 * 44
+
+
 def positions_list(kind):
-    # The holdings under the form: a tap loads one into the form and the book. It takes what the page has
-    # below the form: nothing on the short screen, two rows on the tall one.
-    table = widget("VZTableView", "tableView", (0, 33, 320, 2), props=[
+    # The holdings under the form: a tap loads one into the form and the book; two rows show, more scroll
+    # in the list.
+    table = widget("VZTableView", "tableView", (0, 33, 320, 2 * 44), props=[
         ("rowHeight", "<double>44</double>"), ("backgroundColor", colour(255, 255, 255))])
-    return widget("TableChedanGj", kind, (0, 332, 320, 35),
+    return widget("TableChedanGj", kind, (0, 332, 320, 33 + 2 * 44),
                   hidden("tableType", "tabletype=%s" % kind),
                   hidden("propertyLabel", "40"), table,
-                  props=[("autoresizingMask", "<number>18</number>"), ("backgroundColor", colour(255, 255, 255))])
+                  props=[("autoresizingMask", "<number>2</number>"), ("backgroundColor", colour(255, 255, 255))])
 
 
 def order_fields(kind, code_hint, buy, able="-", able_frame=(52, 98, 107, 21), ground_height=224):
@@ -113,13 +117,19 @@ def form(kind):
         positions_list("mairu" if buy else "maichu"),
         widget("RZRQSinglePicker", "_picker", (0, 0, 1, 1), props=[("visible", "<bool>false</bool>")]),
     ]
-    return widget("TradeAction", "tradeAction", (0, 0, 320, 367), *children,
-                  props=[("autoresizingMask", "<number>18</number>"), ("backgroundColor", colour(255, 255, 255))])
+    # As tall as its content: the scroll view around it takes the page's height.
+    return widget("TradeAction", "tradeAction", (0, 0, 320, FORM_HEIGHT), *children,
+                  props=[("autoresizingMask", "<number>2</number>"), ("backgroundColor", colour(255, 255, 255))])
 
 
 def page(kind, page_id, title):
-    # The book lies beside the form, a component of the page itself, so its answers reach it.
-    return page_of(__file__, "Page %d, the %s order form." % (page_id, kind), page_id, title, [form(kind), book()])
+    # The book lies beside the form, a component of the page itself, so its answers reach it; both in the
+    # page's scroll view, which scrolls them together when the page is shorter than the form.
+    scroll = widget("VZScrollView", "scroll", (0, 0, 320, 367), form(kind), book(),
+                    props=[("autoresizingMask", "<number>18</number>"),
+                           ("contentSize", "<sizef><width>320</width><height>%d</height></sizef>" % FORM_HEIGHT),
+                           ("backgroundColor", colour(255, 255, 255))])
+    return page_of(__file__, "Page %d, the %s order form." % (page_id, kind), page_id, title, [scroll])
 
 
 def cell():

@@ -1,13 +1,20 @@
 #include "ui/elided_label.h"
 
+#include <algorithm>
+
 #include <QEvent>
+#include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
 
 constexpr char kWholeText[] = "vzElidedWholeText";
+constexpr char kOwnPixels[] = "vzShrinkOwnPixels";
 constexpr char kFollowerName[] = "vzElideFollower";
 
 void Elide(QLabel* label) {
@@ -44,4 +51,31 @@ void VZSetElidedText(QLabel* label, const QString& text) {
   label->setWordWrap(false);
   label->ensurePolished();
   Elide(label);
+}
+
+void VZShrinkFontToFit(QLabel* label, int minPixels) {
+  if (!label) return;
+  label->ensurePolished();
+  QFont font = label->font();
+  QVariant own = label->property(kOwnPixels);
+  if (!own.isValid()) {
+    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height() * 3 / 4;
+    own = pixels;
+    label->setProperty(kOwnPixels, own);
+  }
+  const int width = label->contentsRect().width();
+  // What cannot wrap: the words of Latin letters and digits (a wrapping label breaks Chinese anywhere).
+  QStringList words;
+  for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+    if (!label->wordWrap() || std::none_of(word.begin(), word.end(), [](QChar c) { return c.unicode() >= 0x2E80; }))
+      words.append(word);
+  const auto widest = [&words](const QFont& f) {
+    int most = 0;
+    for (const QString& word : words) most = std::max(most, QFontMetrics(f).horizontalAdvance(word));
+    return most;
+  };
+  int pixels = own.toInt();
+  font.setPixelSize(pixels);
+  while (width > 0 && pixels > minPixels && widest(font) > width) font.setPixelSize(--pixels);
+  if (font != label->font()) label->setFont(font);
 }

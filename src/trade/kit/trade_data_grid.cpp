@@ -23,6 +23,7 @@
 #include "trade/kit/trade_back_button.h"
 #include "trade/kit/trade_business_base.h"
 #include "trade/kit/trade_request.h"
+#include "ui/elided_label.h"
 #include "ui/qs_config_loader.h"
 
 namespace {
@@ -566,6 +567,12 @@ void TradeDataGridComponent::creatLabelAndShow(const QStringList& titles, int ro
 
 void TradeDataGridComponent::fillData() {
   QXDataGridComponent::fillData();
+  // Amounts wider than their cell shrink rather than lose their first digits.
+  for (QWidget* content : {vLeftContent_, vRightContent_}) {
+    if (!content) continue;
+    for (QWidget* view : VZSubviews(content))
+      if (auto* label = qobject_cast<QLabel*>(view)) VZShrinkFontToFit(label);
+  }
   if (!m_tips) return;
   const bool show = _bTips && (!m_dataSource || m_dataSource->data.isEmpty());
   m_tips->setVisible(show);
