@@ -114,18 +114,19 @@ def form(kind):
         search_list("SearchStockBuy", (12, 36, 147, 156)),
         # The two-phase order's confirmation panel, shown as a pop-up over the page by the form.
         confirm_panel("TradeConfirm", "_tradeConfirm", "委托确认", ("confirmType", "confirmtype=%s" % kind)),
-        positions_list("mairu" if buy else "maichu"),
         widget("RZRQSinglePicker", "_picker", (0, 0, 1, 1), props=[("visible", "<bool>false</bool>")]),
     ]
     # As tall as its content: the scroll view around it takes the page's height.
-    return widget("TradeAction", "tradeAction", (0, 0, 320, FORM_HEIGHT), *children,
+    return widget("TradeAction", "tradeAction", (0, 0, 320, 332), *children,
                   props=[("autoresizingMask", "<number>2</number>"), ("backgroundColor", colour(255, 255, 255))])
 
 
 def page(kind, page_id, title):
-    # The book lies beside the form, a component of the page itself, so its answers reach it; both in the
-    # page's scroll view, which scrolls them together when the page is shorter than the form.
+    # The book beside the form and the holdings under it are components of the page itself, so their
+    # answers and appearances reach them; all in the page's scroll view, which scrolls them together when
+    # the page is shorter than they are.
     scroll = widget("VZScrollView", "scroll", (0, 0, 320, 367), form(kind), book(),
+                    positions_list("mairu" if kind == "buy" else "maichu"),
                     props=[("autoresizingMask", "<number>18</number>"),
                            ("contentSize", "<sizef><width>320</width><height>%d</height></sizef>" % FORM_HEIGHT),
                            ("backgroundColor", colour(255, 255, 255))])

@@ -15,12 +15,15 @@ namespace {
 
 constexpr char kWholeText[] = "vzElidedWholeText";
 constexpr char kOwnPixels[] = "vzShrinkOwnPixels";
+constexpr char kShownText[] = "vzElidedShownText";
 constexpr char kFollowerName[] = "vzElideFollower";
 
 void Elide(QLabel* label) {
   const QString whole = label->property(kWholeText).toString();
   const int width = label->contentsRect().width();
-  label->setText(width > 0 ? QFontMetrics(label->font()).elidedText(whole, Qt::ElideRight, width) : whole);
+  const QString shown = width > 0 ? QFontMetrics(label->font()).elidedText(whole, Qt::ElideRight, width) : whole;
+  label->setProperty(kShownText, shown);
+  label->setText(shown);
 }
 
 // Elides its label again when the label's size or font changes.
@@ -32,7 +35,9 @@ class ElideFollower final : public QObject {
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    if (watched == m_label && (type == QEvent::Resize || type == QEvent::FontChange || type == QEvent::StyleChange))
+    // Only while the label still shows the elided text: a text set since then is the label's own.
+    if (watched == m_label && (type == QEvent::Resize || type == QEvent::FontChange || type == QEvent::StyleChange) &&
+        m_label->text() == m_label->property(kShownText).toString())
       Elide(m_label);
     return false;
   }
@@ -64,11 +69,10 @@ void VZShrinkFontToFit(QLabel* label, int minPixels) {
     label->setProperty(kOwnPixels, own);
   }
   const int width = label->contentsRect().width();
-  // What cannot wrap: the words of Latin letters and digits (a wrapping label breaks Chinese anywhere).
+  // The figures: words of Latin letters and digits (names in Chinese are elided or wrapped instead).
   QStringList words;
   for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-    if (!label->wordWrap() || std::none_of(word.begin(), word.end(), [](QChar c) { return c.unicode() >= 0x2E80; }))
-      words.append(word);
+    if (std::none_of(word.begin(), word.end(), [](QChar c) { return c.unicode() >= 0x2E80; })) words.append(word);
   const auto widest = [&words](const QFont& f) {
     int most = 0;
     for (const QString& word : words) most = std::max(most, QFontMetrics(f).horizontalAdvance(word));
@@ -78,4 +82,25 @@ void VZShrinkFontToFit(QLabel* label, int minPixels) {
   font.setPixelSize(pixels);
   while (width > 0 && pixels > minPixels && widest(font) > width) font.setPixelSize(--pixels);
   if (font != label->font()) label->setFont(font);
+}
+
+void VZElideWhenTooTall(QLabel* label) {
+  if (!label || !label->wordWrap() || label->text().trimmed().isEmpty()) return;
+  label->ensurePolished();
+  const QRect room = label->contentsRect();
+  if (room.width() <= 0 || room.height() <= 0) return;
+  // A row that holds one line only: a wrapped second line would be clipped, so the text goes on one line.
+  const QFontMetrics metrics(label->font());
+  if (room.height() >= 1.5 * metrics.lineSpacing()) return;
+  if (metrics.horizontalAdvance(label->text().simplified()) <= room.width()) return;
+  VZSetElidedText(label, label->text().simplified());
+}
+
+void VZSetFittedText(QLabel* label, const QString& text) {
+  if (!label) return;
+  label->setText(text);
+  VZShrinkFontToFit(label);
+  label->ensurePolished();
+  if (!label->wordWrap() && QFontMetrics(label->font()).horizontalAdvance(text) > label->contentsRect().width())
+    VZSetElidedText(label, text);
 }

@@ -567,11 +567,17 @@ void TradeDataGridComponent::creatLabelAndShow(const QStringList& titles, int ro
 
 void TradeDataGridComponent::fillData() {
   QXDataGridComponent::fillData();
-  // Amounts wider than their cell shrink rather than lose their first digits.
+  // Amounts wider than their cell shrink rather than lose their first digits; names that would wrap past
+  // the row end with "…".
   for (QWidget* content : {vLeftContent_, vRightContent_}) {
     if (!content) continue;
     for (QWidget* view : VZSubviews(content))
-      if (auto* label = qobject_cast<QLabel*>(view)) VZShrinkFontToFit(label);
+      if (auto* label = qobject_cast<QLabel*>(view)) {
+        // The grid's cells wrap (an earlier name may have been put on one line).
+        label->setWordWrap(true);
+        VZShrinkFontToFit(label);
+        VZElideWhenTooTall(label);
+      }
   }
   if (!m_tips) return;
   const bool show = _bTips && (!m_dataSource || m_dataSource->data.isEmpty());
