@@ -81,7 +81,15 @@ void VZShrinkFontToFit(QLabel* label, int minPixels) {
   int pixels = own.toInt();
   font.setPixelSize(pixels);
   while (width > 0 && pixels > minPixels && widest(font) > width) font.setPixelSize(--pixels);
-  if (font != label->font()) label->setFont(font);
+  if (font == label->font()) return;
+  // A style sheet's font size wins over the font: the size is changed where it is written.
+  static const QRegularExpression sized(QStringLiteral("font-size:\\s*\\d+px"));
+  const QString style = label->styleSheet();
+  if (style.contains(sized)) {
+    label->setStyleSheet(QString(style).replace(sized, QStringLiteral("font-size: %1px").arg(pixels)));
+  } else {
+    label->setFont(font);
+  }
 }
 
 void VZElideWhenTooTall(QLabel* label) {
