@@ -149,9 +149,15 @@ SimTradeReply SimTradePanelText(const std::string& utf8, std::optional<int32_t> 
   return reply;
 }
 
+bool& SimTradeConfirmBothForms() {
+  static bool both = false;
+  return both;
+}
+
 SimTradeReply SimTradeConfirmText(const std::string& utf8, int32_t textId) {
   SimTradeReply reply = SimTradePanelText(utf8, textId);
-  if (textId != kTextIdBuyConfirm && textId != kTextIdCancelConfirm) return reply;
+  if (!SimTradeConfirmBothForms() || (textId != kTextIdBuyConfirm && textId != kTextIdCancelConfirm))
+    return reply;
   static std::mutex lock;
   static std::map<int32_t, int> sent;
   std::lock_guard<std::mutex> hold(lock);

@@ -43,7 +43,7 @@ const std::string kTradingLogin(
     "A1001"
     "\x03\x06\x00"
     "secret",
-    28);
+    27);
 // The same block as the broker's record keeps it.
 const std::string kTradingLoginMasked(
     "\x04\x02"
@@ -55,7 +55,7 @@ const std::string kTradingLoginMasked(
     "A1001"
     "\x03\x03\x00"
     "***",
-    25);
+    24);
 
 // The passport as the simulator builds it from its text.
 std::string PassportBytes() {
