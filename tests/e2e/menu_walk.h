@@ -10,17 +10,22 @@
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "page_run.h"
+#include "trade_logins.h"
 
 namespace vztest {
 
 struct WalkRow {
   std::string title;
   int page = 0;
+  // The steps that tap the row where its text cannot be sought (a row drawn under another view); empty:
+  // the list goes to its top and the row is sought by its text.
+  std::string reach = {};
 };
 
 // Rows whose pages other work is still building; the walk leaves them out until those pages are there.
@@ -81,20 +86,30 @@ inline std::vector<WalkRow> ConfigMenuRows(const std::string& section) {
 inline constexpr char kWalkBack[] = "tap 30 42\nsettle\nwait 800\nsettle\n";
 inline constexpr char kWalkHomeTab[] = "tap 32 455\nsettle\nwait 800\nsettle\n";
 
+// With VZ_WALK_SHOTS=DIR a walk keeps a picture of each page it opened, DIR/walk_MENU_PAGE.png, taken
+// before the page is checked.
+inline std::string WalkShot(int menu, int page) {
+  const char* keep = std::getenv("VZ_WALK_SHOTS");
+  if (!keep) return {};
+  return "shot " + std::string(keep) + "/walk_" + std::to_string(menu) + "_" + std::to_string(page) + ".png\n";
+}
+
 // The steps of one row of a menu on page menu: the list dragged to its top, the row sought downwards and
 // tapped, its page awaited, back, the menu awaited.
 inline std::string WalkRowSteps(int menu, const WalkRow& row) {
   const std::string toTop = "drag 160 150 160 430 200\nsettle\n";
-  return "# " + row.title + "\n" + toTop + toTop + "wait 300\nsettle\nseek-text 160 380 160 200 " + row.title +
-         "\ntap-text " + row.title + "\nsettle\nwait 800\nsettle\nfront " + std::to_string(row.page) + "\n" +
-         kWalkBack + "front " + std::to_string(menu) + "\n";
+  const std::string tap = !row.reach.empty() ? row.reach
+                                             : toTop + toTop + "wait 300\nsettle\nseek-text 160 380 160 200 " +
+                                                   row.title + "\ntap-text " + row.title + "\n";
+  return "# " + row.title + "\n" + tap + "settle\nwait 800\nsettle\n" + WalkShot(menu, row.page) + "front " +
+         std::to_string(row.page) + "\n" + kWalkBack + "front " + std::to_string(menu) + "\n";
 }
 
 // The steps over every row of a menu but those whose page is under way and the commands; skipped: pages
 // this menu's walk leaves to another test, each with its why.
 inline std::string WalkMenuSteps(int menu, const std::vector<WalkRow>& rows,
                                  const std::map<int, const char*>& skipped = {}) {
-  std::string steps = "front " + std::to_string(menu) + "\n";
+  std::string steps = WalkShot(menu, menu) + "front " + std::to_string(menu) + "\n";
   for (const WalkRow& row : rows) {
     if (row.page >= kWalkFirstCommandId || kWalkPagesUnderWay.count(row.page) || skipped.count(row.page)) continue;
     steps += WalkRowSteps(menu, row);
@@ -109,6 +124,29 @@ inline void WalkMenu(const std::string& name, const std::string& answers, const 
   StepsRun run("walk_" + name);
   run.Go(answers, toMenu + walk, seconds);
   if (::testing::Test::HasFailure()) ADD_FAILURE() << "steps of " << name << ":\n" << toMenu + walk;
+}
+
+// A walk's run ends by itself after this long (a long menu's rows take a few seconds each).
+inline constexpr int kWalkSeconds = 400;
+
+// A business menu of the trading 更多 menu: its row there, its configuration section and its page.
+struct BusinessMenu {
+  const char* name;
+  const char* moreRow;
+  const char* section;
+  int page;
+};
+
+// The trading runs' ledger: 880001 (credit when asked) with one bank, so that the transfer pages open on
+// a form rather than on the alert of an account without banks.
+inline std::string WalkLedger(const std::string& words = "") {
+  return TradeLedger(words, "trade-bank 880001 工商银行 password=111111 balance=100000.00\n");
+}
+
+// One run: the trading login, the 更多 tab and the menu's row, then the walk over the menu's rows.
+inline void WalkBusinessMenu(const BusinessMenu& menu) {
+  WalkMenu(menu.name, WalkLedger(), kTradeLogin + kTradeMoreTab + MenuRowBelow(menu.moreRow),
+           WalkMenuSteps(menu.page, ConfigMenuRows(menu.section)), kWalkSeconds);
 }
 
 }  // namespace vztest

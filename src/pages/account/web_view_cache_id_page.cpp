@@ -123,6 +123,8 @@ void webViewCacheIdPage::loadEscaped(const QString& url) {
 void webViewCacheIdPage::loadWebRequest() {
   initWebView();
   if (!_mainWebView) return;
+  // Every load keeps the page data's title unless the page data lets the document's title in.
+  _mainWebView->setIsLoadWebTitle(_bChangeTitleByWebView);
   const QVariant stored = QX_UI_Public_Proxy::GetPublicValue(QLatin1String(kCacheIdKey));
   if (!stored.isValid()) {
     VZ_ASSERT_FAIL();
@@ -136,7 +138,6 @@ void webViewCacheIdPage::loadWebRequest() {
     case VZCacheIdLoad::Component:
       _lastLinkUrl.clear();
       _mainWebView->set_cacheId(cacheId);
-      _mainWebView->setIsLoadWebTitle(_bChangeTitleByWebView);
       _mainWebView->loadWithCacheId(_mainWebView->cacheId());
       return;
     case VZCacheIdLoad::PublicUrl: {
