@@ -28,7 +28,7 @@ struct Opener {
 // The openers the pages hold in their own code: each page's rows and buttons that lead a level deeper.
 // Buttons that switch to another tab's base page (首页's 行情, 自选, 资讯 …) are no push and are left out.
 const std::vector<Opener> kCodeOpeners = {
-    {2790, {2784, 2782, 2786, 2105, 2749, 2752, 2743, 2740, 2009, 2050, 2710, 2030, 2795, 2007, 2252,
+    {2790, {2784, 2782, 2786, 2105, 2022, 2749, 2752, 2743, 2740, 2009, 2050, 2710, 2030, 2795, 2007, 2252,
             2254, 2266, 2722},
      "home buttons and bar"},
     {2030, {2033, 2034, 2035, 2031, 2008, 6000}, "settings rows"},
@@ -168,6 +168,14 @@ TEST_F(PageLevelsTest, EveryMenuRowOpensItsPageALevelAboveTheMenu) {
     EXPECT_FALSE(targets.empty()) << section.key << " has no rows";
     ExpectPushes(section.page, targets, section.key);
   }
+}
+
+// The trading login's success shows the trading home's positions: the home's pages take the login page's
+// place (its level) rather than going on top of it, so no back item leads to a login that runs again.
+TEST_F(PageLevelsTest, TheTradingHomeTakesTheLoginPagesPlace) {
+  for (int page : {2600, 2604, 2626, 2606, 2605, 2607}) EXPECT_EQ(Level(page), Level(2602)) << page;
+  // Its 更多 page, opened from the login page's settings button too, goes on top of the login page.
+  EXPECT_GT(Level(2608), Level(2602));
 }
 
 TEST_F(PageLevelsTest, EveryPageAPageOpensSitsALevelAboveIt) {
