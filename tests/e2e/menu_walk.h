@@ -38,6 +38,9 @@ inline const std::map<int, const char*> kWalkPagesUnderWay = {
     {2746, "warning service, still a plain page"}, {2710, "fortune tips, still a plain page"},
 };
 
+// A queue page shows its first member in front.
+inline const std::map<int, int> kWalkQueueFronts = {{2961, 2962}};
+
 // Menu rows at or above this id are commands (退出登录), no pages.
 inline constexpr int kWalkFirstCommandId = 10000;
 
@@ -101,8 +104,9 @@ inline std::string WalkRowSteps(int menu, const WalkRow& row) {
   const std::string tap = !row.reach.empty() ? row.reach
                                              : toTop + toTop + "wait 300\nsettle\nseek-text 160 380 160 200 " +
                                                    row.title + "\ntap-text " + row.title + "\n";
+  const int front = kWalkQueueFronts.count(row.page) ? kWalkQueueFronts.at(row.page) : row.page;
   return "# " + row.title + "\n" + tap + "settle\nwait 800\nsettle\n" + WalkShot(menu, row.page) + "front " +
-         std::to_string(row.page) + "\n" + kWalkBack + "front " + std::to_string(menu) + "\n";
+         std::to_string(front) + "\n" + kWalkBack + "front " + std::to_string(menu) + "\n";
 }
 
 // The steps over every row of a menu but those whose page is under way and the commands; skipped: pages
@@ -137,10 +141,13 @@ struct BusinessMenu {
   int page;
 };
 
-// The trading runs' ledger: 880001 (credit when asked) with one bank, so that the transfer pages open on
-// a form rather than on the alert of an account without banks.
+// The trading runs' ledger: 880001 (credit when asked) with one bank and two fund accounts, so that the
+// transfer pages open on a form rather than on the alert of an account without banks.
 inline std::string WalkLedger(const std::string& words = "") {
-  return TradeLedger(words, "trade-bank 880001 工商银行 password=111111 balance=100000.00\n");
+  return TradeLedger(words.empty() ? "fund=880001" : words + " fund=880001",
+                     "trade-bank 880001 工商银行 password=111111 balance=100000.00\n"
+                     "trade-fund-account 880001 880001 人民币 main\n"
+                     "trade-fund-account 880001 880001-1 美元 balance=5000.00 available=4500.00\n");
 }
 
 // One run: the trading login, the 更多 tab and the menu's row, then the walk over the menu's rows.
