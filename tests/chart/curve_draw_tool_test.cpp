@@ -163,19 +163,19 @@ TEST(CurveDrawTool, CurvesStepOverEmptyPoints) {
   EXPECT_EQ(none.finish().pixelColor(2, 1), kWhite);
 }
 
-// Off until mended: compared over one range (the check read two different ranges before) it finds gaps in
-// the line where the point buffer refills.
-TEST(CurveDrawTool, DISABLED_LongCurvesAreOneLineAcrossBufferRefills) {
+// 650 points, every third one empty, go through the stroke's point buffer more than twice: the line runs
+// unbroken from the first point to the last valid one (648), across every refill.
+TEST(CurveDrawTool, LongCurvesAreOneLineAcrossBufferRefills) {
   Canvas c(700, 20);
   std::vector<QPointF> points;
   for (int x = 0; x < 650; ++x) points.push_back(x % 3 == 1 ? QPointF(kEmptyCoordinate, 0) : QPointF(x, 5));
   CurveDrawTool::drawCurveWithoutIvnalidPoints(c.ctx(), points.data(), static_cast<int>(points.size()), kInk);
   std::vector<int> xs = c.inkedX(5);
   std::vector<int> missing;
-  const std::vector<int> all = Range(0, 649);
+  const std::vector<int> all = Range(0, 648);
   std::set_difference(all.begin(), all.end(), xs.begin(), xs.end(), std::back_inserter(missing));
-  EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing);  // no gap where the buffer refilled
-  EXPECT_LE(xs.back(), 650);
+  EXPECT_TRUE(missing.empty()) << testing::PrintToString(missing);
+  EXPECT_EQ(xs.back(), 648);
 }
 
 TEST(CurveDrawTool, ColourfulCurveChangesColourWhereThePointDoes) {
