@@ -38,9 +38,6 @@ inline const std::map<int, const char*> kWalkPagesUnderWay = {
     {2746, "warning service, still a plain page"}, {2710, "fortune tips, still a plain page"},
 };
 
-// A queue page shows its first member in front.
-inline const std::map<int, int> kWalkQueueFronts = {{2961, 2962}};
-
 // Menu rows at or above this id are commands (退出登录), no pages.
 inline constexpr int kWalkFirstCommandId = 10000;
 
@@ -104,9 +101,8 @@ inline std::string WalkRowSteps(int menu, const WalkRow& row) {
   const std::string tap = !row.reach.empty() ? row.reach
                                              : toTop + toTop + "wait 300\nsettle\nseek-text 160 380 160 200 " +
                                                    row.title + "\ntap-text " + row.title + "\n";
-  const int front = kWalkQueueFronts.count(row.page) ? kWalkQueueFronts.at(row.page) : row.page;
   return "# " + row.title + "\n" + tap + "settle\nwait 800\nsettle\n" + WalkShot(menu, row.page) + "front " +
-         std::to_string(front) + "\n" + kWalkBack + "front " + std::to_string(menu) + "\n";
+         std::to_string(row.page) + "\n" + kWalkBack + "front " + std::to_string(menu) + "\n";
 }
 
 // The steps over every row of a menu but those whose page is under way and the commands; skipped: pages
@@ -150,10 +146,15 @@ inline std::string WalkLedger(const std::string& words = "") {
                      "trade-fund-account 880001 880001-1 美元 balance=5000.00 available=4500.00\n");
 }
 
+// Pages whose answers for the walks' ledger raise an alert over them, which the back tap would meet.
+inline const std::map<int, const char*> kWalkAlertedPages = {
+    {2961, "no share-transfer positions: an alert covers the query page"},
+};
+
 // One run: the trading login, the 更多 tab and the menu's row, then the walk over the menu's rows.
 inline void WalkBusinessMenu(const BusinessMenu& menu) {
   WalkMenu(menu.name, WalkLedger(), kTradeLogin + kTradeMoreTab + MenuRowBelow(menu.moreRow),
-           WalkMenuSteps(menu.page, ConfigMenuRows(menu.section)), kWalkSeconds);
+           WalkMenuSteps(menu.page, ConfigMenuRows(menu.section), kWalkAlertedPages), kWalkSeconds);
 }
 
 }  // namespace vztest
