@@ -42,9 +42,8 @@ const std::string kLedger = vztest::TradeLedger(
 // Points of the 320 x 480 window.
 const std::string& kLogin = vztest::kTradeLogin;
 const std::string kMenu = vztest::kTradeMoreTab + vztest::MoreMenuEndRow("多银行资金管理");
-// Back from a multi-bank page leads to the more page.
-const std::string kBackToMenu =
-    "tap 30 42\nsettle\nwait 800\nsettle\n" + vztest::MoreMenuEndRow("多银行资金管理");
+// Back from a multi-bank page leads to the multi-bank menu.
+const std::string kBackToMenu = "tap 30 42\nsettle\nwait 800\nsettle\nfront 2900\n";
 // The form opens into the second 人民币 account (880001-3); the amount 300 and the hide key, then the
 // password (the form has scrolled) and the hide key, 转账.
 constexpr char kInnerTransfer[] =
