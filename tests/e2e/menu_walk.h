@@ -28,15 +28,12 @@ struct WalkRow {
   std::string reach = {};
 };
 
-// Rows whose pages other work is still building; the walk leaves them out until those pages are there.
-inline const std::map<int, const char*> kWalkPagesUnderWay = {
-    {2654, "margin grid, still a plain page"},  {2661, "margin grid, still a plain page"},
-    {2663, "margin grid, still a plain page"},  {2665, "margin grid, still a plain page"},
-    {2666, "margin grid, still a plain page"},  {2676, "margin grid, still a plain page"},
-    {2677, "margin grid, still a plain page"},  {2658, "margin grid page without a node"},
-    {2659, "margin grid page without a node"},  {2951, "share-transfer information, still a plain page"},
-    {2746, "warning service, still a plain page"}, {2710, "fortune tips, still a plain page"},
-};
+// Part part (0 based) of rows cut into parts of nearly equal length: a long menu walks in several runs,
+// which run side by side.
+inline std::vector<WalkRow> WalkRowsPart(const std::vector<WalkRow>& rows, size_t part, size_t parts) {
+  const size_t from = rows.size() * part / parts, to = rows.size() * (part + 1) / parts;
+  return std::vector<WalkRow>(rows.begin() + from, rows.begin() + to);
+}
 
 // Menu rows at or above this id are commands (退出登录), no pages.
 inline constexpr int kWalkFirstCommandId = 10000;
@@ -111,7 +108,7 @@ inline std::string WalkMenuSteps(int menu, const std::vector<WalkRow>& rows,
                                  const std::map<int, const char*>& skipped = {}) {
   std::string steps = WalkShot(menu, menu) + "front " + std::to_string(menu) + "\n";
   for (const WalkRow& row : rows) {
-    if (row.page >= kWalkFirstCommandId || kWalkPagesUnderWay.count(row.page) || skipped.count(row.page)) continue;
+    if (row.page >= kWalkFirstCommandId || skipped.count(row.page)) continue;
     steps += WalkRowSteps(menu, row);
   }
   return steps;
