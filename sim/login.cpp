@@ -64,18 +64,23 @@ std::string Utf16ToUtf8(const std::string& bytes) {
 // The answers to a login block: the confirmation block when taken (as the configuration's reply form
 // says), then the broker's tips (text id 3046) after a typed login when the ledger has them; a text with
 // id 0 when refused; the SMS text when a code went out. All under the session key.
-std::vector<SimOutgoing> AnswerLogin(const SimConfig& config, SimLoginState& state, const VZMini_DataHead& head,
-                                     const std::string& payload, std::vector<std::string>& records) {
+std::vector<SimOutgoing> AnswerLogin(const SimConfig& config, SimLoginState& state,
+                                     const VZMini_DataHead& head, const std::string& payload,
+                                     std::vector<std::string>& records) {
   const uint32_t request = head.m_nType & ~(kPacketTypeCipherMask | kPacketType8BitText);
   const std::optional<std::vector<std::string>> fields = SimDecodeLoginBlock(payload);
-  const SimLoginKind kind = fields ? SimClassifyLogin(request, head.m_nPageId, *fields) : SimLoginKind::Unknown;
+  const SimLoginKind kind =
+      fields ? SimClassifyLogin(request, head.m_nPageId, *fields) : SimLoginKind::Unknown;
   const SimTradeBook& ledger = SimTradeLedger(config);
-  const SimLoginVerdict verdict = SimCheckLogin(ledger, kind, fields.value_or(std::vector<std::string>()), state.trade);
-  records.push_back(std::string("trade login kind=") + SimLoginKindName(kind) +
-                    " fields=" + std::to_string(fields ? fields->size() : 0) + " page=" +
-                    std::to_string(head.m_nPageId) + " account=" + (verdict.account.empty() ? "-" : verdict.account) +
-                    " result=" +
-                    (verdict.bSmsSent ? "sms-sent" : verdict.bAccepted ? "accepted" : verdict.nTextId ? "must-change" : "refused") +
+  const SimLoginVerdict verdict =
+      SimCheckLogin(ledger, kind, fields.value_or(std::vector<std::string>()), state.trade);
+  records.push_back(std::string("trade login kind=") + SimLoginKindName(kind) + " fields=" +
+                    std::to_string(fields ? fields->size() : 0) + " page=" + std::to_string(head.m_nPageId) +
+                    " account=" + (verdict.account.empty() ? "-" : verdict.account) + " result=" +
+                    (verdict.bSmsSent    ? "sms-sent"
+                     : verdict.bAccepted ? "accepted"
+                     : verdict.nTextId   ? "must-change"
+                                         : "refused") +
                     (verdict.bAccepted && !verdict.bSmsSent ? "" : " reason=" + verdict.reason));
 
   SimOutgoing out;
@@ -88,7 +93,8 @@ std::vector<SimOutgoing> AnswerLogin(const SimConfig& config, SimLoginState& sta
     return sealed;
   };
   if (!verdict.bAccepted || verdict.bSmsSent)
-    return {sealedText(SimTradeText(verdict.reason, verdict.bSmsSent ? std::nullopt : std::optional<int32_t>(verdict.nTextId)))};
+    return {sealedText(SimTradeText(
+        verdict.reason, verdict.bSmsSent ? std::nullopt : std::optional<int32_t>(verdict.nTextId)))};
   const SimLoginConfig& login = config.login;
   const std::string reply = std::string(kVZKeyConfirmation, kVZKeyConfirmationSize) + login.tradeAnswer;
   if (login.nTradeReply == SimLoginConfig::kTradeReplyPlain) {
@@ -96,15 +102,35 @@ std::vector<SimOutgoing> AnswerLogin(const SimConfig& config, SimLoginState& sta
     out.data = reply;
   } else {
     out.nType = kAnswerKindTradeLogin | kPacketCipher3Des;
-    out.data = Seal(login.nTradeReply == SimLoginConfig::kTradeReplyWrongKey ? kWrongKey : state.sessionKey, reply);
+    out.data =
+        Seal(login.nTradeReply == SimLoginConfig::kTradeReplyWrongKey ? kWrongKey : state.sessionKey, reply);
   }
   std::vector<SimOutgoing> answers{out};
-  const bool typed = kind == SimLoginKind::Page || kind == SimLoginKind::PageSms || kind == SimLoginKind::Lock;
+  const bool typed =
+      kind == SimLoginKind::Page || kind == SimLoginKind::PageSms || kind == SimLoginKind::Lock;
   if (typed && !ledger.tips.empty()) {
     records.push_back("trade tips account=" + verdict.account);
     answers.push_back(sealedText(SimTradeText(ledger.tips, kSimTradeTextIdTips)));
   }
   return answers;
+}
+
+// The decrypted payload as the record keeps it: a login block with its secrets as "***" (nothing of it when
+// it does not decode), a trading text with its password controls masked, in the encoding it travelled in.
+std::string MaskedPayloadHex(const VZMini_DataHead& head, const std::string& payload,
+                             const std::string& text) {
+  const uint32_t request = head.m_nType & ~(kPacketTypeCipherMask | kPacketType8BitText);
+  if (request == kRequestTypeTradeLogin || request == kRequestTypeTradeLogin2 ||
+      request == kRequestTypeLockLogin) {
+    const std::optional<std::string> masked = SimMaskLoginBlock(payload);
+    return masked ? HexOf(*masked) : std::string("undecodable");
+  }
+  const std::string masked = SimMaskSecrets(text);
+  if (VZPacketIs8BitText(head.m_nType)) return HexOf(masked);
+  std::string bytes;
+  for (char16_t unit : QString::fromStdString(masked).toStdU16String())
+    AppendLE16(bytes, static_cast<uint16_t>(unit));
+  return HexOf(bytes);
 }
 
 }  // namespace
@@ -245,20 +271,23 @@ std::vector<SimOutgoing> AnswerEncryptedRequest(const SimConfig& config, SimLogi
       return answers;
     }
   }
-  records.push_back("plain packet=" + std::to_string(plain.nPacketIdLow) +
-                    " session=" + std::to_string(plain.nSessionNumber) + " type=" + std::to_string(plain.nTypeLow) +
-                    " newkey=" + (plain.bNewKey ? "1" : "0") + " payload=" + HexOf(plain.payload));
-
   const uint32_t request = head.m_nType & ~(kPacketTypeCipherMask | kPacketType8BitText);
-  if (request == kRequestTypeTradeLogin || request == kRequestTypeTradeLogin2 || request == kRequestTypeLockLogin) {
-    return AnswerLogin(config, state, head, plain.payload, records);
-  }
-
+  const bool login = request == kRequestTypeTradeLogin || request == kRequestTypeTradeLogin2 ||
+                     request == kRequestTypeLockLogin;
   // A trading request: its text part follows the (empty) data part; padding zeros end it.
   std::string text = VZPacketCipher(head.m_nType) == kPacketCipher3Des
                          ? plain.payload.substr(0, head.m_lTextLength)
                          : plain.payload.substr(0, plain.payload.find_last_not_of('\0') + 1);
-  if (!VZPacketIs8BitText(head.m_nType)) text = Utf16ToUtf8(text);
+  if (!login && !VZPacketIs8BitText(head.m_nType)) {
+    // Stripping the padding zeros takes the high byte of a last ASCII unit too.
+    if (text.size() % 2) text.push_back('\0');
+    text = Utf16ToUtf8(text);
+  }
+  records.push_back("plain packet=" + std::to_string(plain.nPacketIdLow) +
+                    " session=" + std::to_string(plain.nSessionNumber) +
+                    " type=" + std::to_string(plain.nTypeLow) + " newkey=" + (plain.bNewKey ? "1" : "0") +
+                    " payload=" + MaskedPayloadHex(head, plain.payload, text));
+  if (login) return AnswerLogin(config, state, head, plain.payload, records);
   SimAnswerTradeText(config, state.trade, ParseFrameRequest(text), head.m_nPageId, true, answers, records);
   // Whole blocks are encrypted; a trailing partial block travels as it is, as the client reads it.
   for (SimOutgoing& out : answers) {

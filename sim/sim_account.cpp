@@ -22,7 +22,6 @@ namespace vzsim {
 
 namespace {
 
-// The login's passwords, and the bank transfer forms' bank and fund passwords.
 // The passport layout: text length, three bytes the client does not read, the key=value text.
 constexpr size_t kPassportTextOffset = 5;
 

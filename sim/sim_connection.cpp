@@ -140,7 +140,9 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
       " instance=" + std::to_string(head.m_nInstanceId) + " data=" + std::to_string(head.m_lDataLength) +
       " page=" + std::to_string(head.m_nPageId) + " text=" + std::to_string(head.m_lTextLength) +
       " timing=" + std::to_string(head.m_nTimingCode) + "," + std::to_string(head.m_nTimingMs) +
-      " body=" + QuoteForRecord(SimMaskSecrets(text)) + extra + " frame=" + HexOf(frame));
+      " body=" + QuoteForRecord(SimMaskSecrets(text)) + extra +
+      // A clear text that carries a password keeps its frame out of the record.
+      " frame=" + (SimMaskSecrets(text) == text ? HexOf(frame) : std::string("masked")));
 
   if (cipher != kPacketCipherNone) {
     std::vector<std::string> records;

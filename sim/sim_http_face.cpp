@@ -26,6 +26,7 @@
 #include "sim_trade_details.h"
 #include "sim_trade_dispatch.h"
 #include "sim_market.h"
+#include "sim_account.h"
 #include "sim_replies.h"
 #include "sim_request.h"
 #include "sim_web_pages.h"
@@ -222,7 +223,7 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
                     " packet=" + std::to_string(head.m_nPacketId) + " type=" + TypeText(head.m_nType) +
                     " instance=" + std::to_string(head.m_nInstanceId) + " page=" +
                     std::to_string(head.m_nPageId) + " data=" + std::to_string(head.m_lDataLength) +
-                    " text=" + std::to_string(head.m_lTextLength) + " body=" + QuoteForRecord(text));
+                    " text=" + std::to_string(head.m_lTextLength) + " body=" + QuoteForRecord(SimMaskSecrets(text)));
   uint32_t type = 0;
   uint16_t instance = head.m_nInstanceId;
   uint32_t page = 0;

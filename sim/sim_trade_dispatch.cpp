@@ -1,5 +1,8 @@
 #include "sim_trade_dispatch.h"
 
+#include <map>
+#include <mutex>
+
 #include <algorithm>
 
 #include <cstdlib>
@@ -39,6 +42,8 @@ namespace {
 
 constexpr int kShownTextType = 16;
 constexpr int kTextIdSessionLost = 3000;
+// The confirmations a broker sends as either form.
+constexpr int32_t kTextIdBuyConfirm = 3016, kTextIdCancelConfirm = 3024;
 
 bool RequestIdOf(const SimSection& section, long& id) {
   const std::string* text = section.Find("id");
@@ -134,6 +139,29 @@ SimTradeReply SimTradeText(const std::string& utf8, std::optional<int32_t> textI
   SimTradeReply reply;
   reply.nType = VZTextAnswerType(kShownTextType);
   reply.data = VZEncodeTextPage(std::u16string(), U16(utf8), textId).value_or(std::string());
+  return reply;
+}
+
+SimTradeReply SimTradePanelText(const std::string& utf8, std::optional<int32_t> textId) {
+  SimTradeReply reply;
+  reply.nType = VZTextAnswerType(0);
+  reply.data = VZEncodeTextPage(std::u16string(), U16(utf8), textId).value_or(std::string());
+  return reply;
+}
+
+bool& SimTradeConfirmBothForms() {
+  static bool both = false;
+  return both;
+}
+
+SimTradeReply SimTradeConfirmText(const std::string& utf8, int32_t textId) {
+  SimTradeReply reply = SimTradePanelText(utf8, textId);
+  if (!SimTradeConfirmBothForms() || (textId != kTextIdBuyConfirm && textId != kTextIdCancelConfirm))
+    return reply;
+  static std::mutex lock;
+  static std::map<int32_t, int> sent;
+  std::lock_guard<std::mutex> hold(lock);
+  if (sent[textId]++ % 2) reply.nType = VZTextAnswerType(kShownTextType);
   return reply;
 }
 

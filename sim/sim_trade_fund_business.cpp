@@ -277,11 +277,7 @@ SimTradeReply ConfirmText(const Pending& order) {
   } else {
     text += " 赎回份额:" + SimUnitsText(order.nValue);
   }
-  // Type 0: the form shows it in its confirm alert alone.
-  SimTradeReply reply;
-  reply.nType = VZTextAnswerType(0);
-  reply.data = VZEncodeTextPage(std::u16string(), U16(text), kTextConfirm).value_or(std::string());
-  return reply;
+  return SimTradeConfirmText(text, kTextConfirm);
 }
 
 std::vector<SimTradeReply> Submit(SimTradeAsk& ask, Kind kind) {

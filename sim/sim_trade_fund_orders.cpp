@@ -53,14 +53,6 @@ SimTradeReply Controls(const std::vector<VZCtrlRecord>& controls) {
   return SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())};
 }
 
-// A text of type 0 with an id: the form shows it in its confirm alert alone.
-SimTradeReply FormText(const std::string& utf8, int32_t textId) {
-  SimTradeReply reply;
-  reply.nType = VZTextAnswerType(0);
-  reply.data = VZEncodeTextPage(std::u16string(), U16(utf8), textId).value_or(std::string());
-  return reply;
-}
-
 SimTradeAccount* Account(SimTradeAsk& ask) {
   return ask.ledger.Find(ask.session.account);
 }
@@ -121,7 +113,7 @@ std::vector<SimTradeReply> AskOrConfirm(SimTradeAsk& ask, Pending pending, const
   PendingFunds()[&ask.session] = std::move(pending);
   ask.record += asks ? " asked" : " confirm";
   if (asks) return {Controls({Control(36713, kRiskQuestion), Control(36712, "1")})};
-  return {FormText(text, kTextConfirm)};
+  return {SimTradeConfirmText(text, kTextConfirm)};
 }
 
 // Lookups.
@@ -195,7 +187,7 @@ std::vector<SimTradeReply> RedeemSubmit(SimTradeAsk& ask) {
                         " 延迟赎回:" + (delay ? "是" : "否");
   PendingFunds()[&ask.session] = pending;
   ask.record += " confirm";
-  return {FormText(pending.confirmText, kTextConfirm)};
+  return {SimTradeConfirmText(pending.confirmText, kTextConfirm)};
 }
 
 // Conversion: the targets are the other funds of the fund's company.
@@ -268,7 +260,7 @@ std::vector<SimTradeReply> DividendAnswer(SimTradeAsk& ask) {
   pending.confirmText =
       "基金代码:" + code + " 基金名称:" + fund->name + " 新分红方式:" + DividendName(pending.nMode);
   PendingFunds()[&ask.session] = pending;
-  return {FormText(pending.confirmText, kTextConfirm)};
+  return {SimTradeConfirmText(pending.confirmText, kTextConfirm)};
 }
 
 // The confirm and the question's answer.
@@ -323,7 +315,7 @@ std::vector<SimTradeReply> Confirm(SimTradeAsk& ask) {
   if (answer) {
     if (!p.bAwaitingAnswer) return {SimTradeText("没有待回答的问题", std::nullopt)};
     p.bAwaitingAnswer = false;
-    return {FormText(p.confirmText, kTextConfirm)};
+    return {SimTradeConfirmText(p.confirmText, kTextConfirm)};
   }
   SimTradeAccount* account = Account(ask);
   if (p.bAwaitingAnswer || !account) return {SimTradeText("请先回答问题", std::nullopt)};

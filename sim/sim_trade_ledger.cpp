@@ -1,5 +1,7 @@
 #include "sim_trade_ledger.h"
 
+#include "sim_trade_dispatch.h"
+
 #include <algorithm>
 
 #include <cstdlib>
@@ -8,6 +10,7 @@
 
 #include "sim_config.h"
 #include "sim_trade_bank.h"
+#include "sim_trade_dispatch.h"
 #include "sim_trade_mutibank.h"
 #include "sim_trade_mutibank_records.h"
 #include "sim_trade_funds.h"
@@ -165,6 +168,17 @@ int ParseSimTradeConfigLine(const std::string& keyword, const std::string& rest,
   if (keyword == "trade-money-fund") return ParseSimTradeMoneyFundLine(rest, book, error);
   if (keyword == "trade-lof") return ParseSimTradeLOFLine(rest, book, error);
   if (keyword == "trade-xsb") return ParseSimTradeTransferLine(rest, book, error);
+  if (keyword == "trade-confirm-forms") {
+    std::istringstream in(rest);
+    std::string forms;
+    in >> forms;
+    if (forms != "both" && forms != "panel") {
+      error = "expected trade-confirm-forms both|panel";
+      return 0;
+    }
+    SimTradeConfirmBothForms() = forms == "both";
+    return 1;
+  }
   if (keyword == "trade-tips") {
     if (ParsePayload(rest, book.tips) && !book.tips.empty()) return 1;
     error = "expected the tips text";

@@ -21,7 +21,15 @@ struct SimTradePosition {
   int64_t nCostFen = 0;
   // Held by resting sell orders.
   int64_t nFrozen = 0;
+  // Bought today: A shares settle T+1, so these are held but not yet sellable.
+  int64_t nBoughtToday = 0;
 };
+
+// The shares of a position that can be sold (or moved) today.
+inline int64_t SimTradeSellable(const SimTradePosition& p) {
+  const int64_t free = p.nShares - p.nFrozen - p.nBoughtToday;
+  return free > 0 ? free : 0;
+}
 
 // An order the broker booked: it fills at once when the book meets it, else on the tick that reaches it.
 struct SimTradeOrder {

@@ -56,7 +56,8 @@ bool IsPlainLogin(SimLoginKind kind) {
 // What is wrong with the login, or empty when nothing is.
 // The broker's branch row a block's branch field (a row of the login page's list) stands for, or -1.
 int BranchRowOf(const std::string& field, const SimTradeBook& book) {
-  if (field.empty() || field.find_first_not_of("0123456789") != std::string::npos || field.size() > 6) return -1;
+  if (field.empty() || field.find_first_not_of("0123456789") != std::string::npos || field.size() > 6)
+    return -1;
   return book.BranchRowOfShown(std::stoi(field));
 }
 
@@ -134,6 +135,23 @@ std::optional<std::vector<std::string>> SimDecodeLoginBlock(const std::string& b
   // Behind the last field only the zeros that pad the sealed block to whole blocks.
   if (block.find_first_not_of('\0', at) != std::string::npos) return std::nullopt;
   return fields;
+}
+
+std::optional<std::string> SimMaskLoginBlock(const std::string& block) {
+  const std::optional<std::vector<std::string>> fields = SimDecodeLoginBlock(block);
+  if (!fields) return std::nullopt;
+  std::string out{static_cast<char>(fields->size()), kBlockMark};
+  for (size_t index = 0; index < fields->size(); ++index) {
+    const bool secret =
+        (index >= kTradePassword && index <= kDynPassword) || index == kAutoSessionAt || index == kSmsCodeAt;
+    const std::string value = secret && !(*fields)[index].empty() ? "***" : (*fields)[index];
+    char length[2];
+    VZWriteLE16(length, static_cast<uint16_t>(value.size()));
+    out.push_back(static_cast<char>(index));
+    out.append(length, 2);
+    out += value;
+  }
+  return out;
 }
 
 SimLoginKind SimClassifyLogin(uint32_t requestType, uint32_t pageId, const std::vector<std::string>& fields) {

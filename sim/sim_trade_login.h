@@ -23,6 +23,10 @@ const char* SimLoginKindName(SimLoginKind kind);
 // of order, a length past the end, anything but padding zeros behind the last field).
 std::optional<std::vector<std::string>> SimDecodeLoginBlock(const std::string& block);
 
+// The block with its passwords, codes and session id as "***", for the record; none when it does not
+// decode (then nothing of it may be recorded).
+std::optional<std::string> SimMaskLoginBlock(const std::string& block);
+
 // The kind the request type, page and fields make.
 SimLoginKind SimClassifyLogin(uint32_t requestType, uint32_t pageId, const std::vector<std::string>& fields);
 

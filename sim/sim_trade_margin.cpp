@@ -1,5 +1,8 @@
 #include "sim_trade_margin.h"
 
+#include <map>
+#include <set>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -46,7 +49,7 @@ const Column kOrderColumns[] = {{2103, u"证券名称"}, {2140, u"委托时间"}
 const Column kTradeColumns[] = {{2103, u"证券名称"}, {2142, u"成交时间"}, {2129, u"成交价格"},
                                 {2128, u"成交数量"}, {2131, u"成交金额"}, {2109, u"买卖方向"},
                                 {2124, u"最新价"},   {2102, u"证券代码"}};
-const Column kTargetColumns[] = {{2103, u"证券名称"}, {2102, u"证券代码"}, {2124, u"最新价"},
+const Column kTargetColumns[] = {{2103, u"证券名称"},   {2102, u"证券代码"}, {2124, u"最新价"},
                                  {3616, u"保证金比例"}, {2121, u"可融数量"}, {2105, u"状态"}};
 
 // The grids' paging and filter pairs may lie past the ctrlcount the page wrote.
@@ -103,21 +106,36 @@ Row DebtRow(const SimCreditPosition& p, size_t i, bool financing) {
   const int64_t debt = p.nShares * p.nCostFen;
   const int64_t interest = debt * 86 / 10000;
   if (financing)
-    return {{2103, p.name},          {3723, SimFenText(debt)},     {3849, "0.00"},
-            {3730, SimFenText(debt)}, {2642, SimFenText(interest)}, {2112, "20261201"},
-            {2195, "20270601"},       {2196, "RZ" + std::to_string(1000 + i)}, {kColCode, p.code}};
-  return {{2103, p.name},          {2125, std::to_string(p.nShares)},       {3850, "0"},
-          {3643, SimFenText(debt)}, {3642, SimFenText(interest)},           {2112, "20261201"},
-          {2195, "20270601"},       {2196, "RQ" + std::to_string(2000 + i)}, {kColCode, p.code}};
+    return {{2103, p.name},
+            {3723, SimFenText(debt)},
+            {3849, "0.00"},
+            {3730, SimFenText(debt)},
+            {2642, SimFenText(interest)},
+            {2112, "20261201"},
+            {2195, "20270601"},
+            {2196, "RZ" + std::to_string(1000 + i)},
+            {kColCode, p.code}};
+  return {{2103, p.name},
+          {2125, std::to_string(p.nShares)},
+          {3850, "0"},
+          {3643, SimFenText(debt)},
+          {3642, SimFenText(interest)},
+          {2112, "20261201"},
+          {2195, "20270601"},
+          {2196, "RQ" + std::to_string(2000 + i)},
+          {kColCode, p.code}};
 }
 
-std::vector<SimTradeReply> Table(SimTradeAsk& ask, const std::vector<Column>& columns, std::vector<Row> rows) {
+std::vector<SimTradeReply> Table(SimTradeAsk& ask, const std::vector<Column>& columns,
+                                 std::vector<Row> rows) {
   if (ask.Number("reqctrl") == kFilterByCode) {
     bool found = false;
     const std::string code = ask.ControlValue(kColCode, &found, kScannedPairs);
     if (!code.empty())
-      rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const Row& r) { return r.count(kColCode) ? r.at(kColCode) != code : true; }),
-                 rows.end());
+      rows.erase(
+          std::remove_if(rows.begin(), rows.end(),
+                         [&](const Row& r) { return r.count(kColCode) ? r.at(kColCode) != code : true; }),
+          rows.end());
   }
   const long total = static_cast<long>(rows.size());
   const long first = std::clamp(ControlNumber(ask, kCtrlFirstRow, 0), 0L, total);
@@ -183,26 +201,53 @@ std::vector<Row> Debts(const std::vector<SimCreditPosition>& list, bool financin
 
 std::vector<Row> Orders(const SimCreditAccount& a) {
   std::vector<Row> rows;
-  for (size_t i = 0; i < a.collateral.size() && i < 6; ++i) {
-    const SimCreditPosition& p = a.collateral[i];
-    const bool done = i % 2 == 1;
-    rows.push_back({{2103, p.name},
-                    {2140, "09:3" + std::to_string(i) + ":00"},
-                    {2127, SimFenText(p.nPriceFen)},
-                    {2129, done ? SimFenText(p.nPriceFen) : "0.00"},
-                    {2126, "100"},
-                    {2128, done ? "100" : "0"},
-                    {2109, i % 3 == 0 ? "融资买入" : "担保品卖出"},
-                    {2105, done ? "已成" : "已报"},
-                    {2135, std::to_string(50000 + i)},
-                    {2139, std::to_string(80000 + i)},
-                    {kColCode, p.code}});
-  }
   for (const SimCreditOrder& o : a.orders)
-    rows.push_back({{2103, o.name}, {2140, o.time}, {2127, SimFenText(o.nPriceFen)}, {2129, "0.00"},
-                    {2126, std::to_string(o.nAmount)}, {2128, "0"}, {2109, o.business}, {2105, "已报"},
-                    {2135, o.number}, {kColCode, o.code}, {2139, o.number}});
+    rows.push_back({{2103, o.name},
+                    {2140, o.time},
+                    {2127, SimFenText(o.nPriceFen)},
+                    {2129, o.bDone ? SimFenText(o.nPriceFen) : "0.00"},
+                    {2126, std::to_string(o.nAmount)},
+                    {2128, o.bDone ? std::to_string(o.nAmount) : "0"},
+                    {2109, o.business},
+                    {2105, o.bDone        ? "已成"
+                           : o.bCancelled ? "已撤"
+                                          : "已报"},
+                    {2135, o.number},
+                    {2139, o.contract.empty() ? o.number : o.contract},
+                    {kColCode, o.code}});
   return rows;
+}
+
+// The cancel list: only the orders still open.
+std::vector<Row> CancellableOrders(const SimCreditAccount& a) {
+  SimCreditAccount open = a;
+  open.orders.clear();
+  for (const SimCreditOrder& o : a.orders)
+    if (o.Cancellable()) open.orders.push_back(o);
+  return Orders(open);
+}
+
+std::map<std::string, std::set<std::string>>& CancelledNumbers() {
+  static std::map<std::string, std::set<std::string>> numbers;
+  return numbers;
+}
+
+// The day's first orders, made from the collateral: every second one filled.
+void SeedDayOrders(SimCreditAccount& credit) {
+  for (size_t i = 0; i < credit.collateral.size() && i < 6; ++i) {
+    const SimCreditPosition& p = credit.collateral[i];
+    SimCreditOrder o;
+    o.code = p.code;
+    o.name = p.name;
+    o.business = i % 3 == 0 ? "融资买入" : "担保品卖出";
+    o.time = "09:3" + std::to_string(i) + ":00";
+    o.number = std::to_string(50000 + i);
+    o.contract = std::to_string(80000 + i);
+    o.nPriceFen = p.nPriceFen;
+    o.nAmount = 100;
+    o.bDone = i % 2 == 1;
+    credit.orders.push_back(o);
+  }
 }
 
 std::vector<Row> Trades(const SimCreditAccount& a) {
@@ -251,9 +296,12 @@ SimCreditAccount SimCreditAccountOf(const std::string& account) {
   for (size_t i = 0; i < shares.size() && i < 12; ++i) {
     const SimSecurity& s = *shares[(offset + i * 3) % shares.size()];
     SimCreditPosition p = Position(s, seed);
-    if (i < 8) credit.collateral.push_back(p);
-    else if (i < 10) credit.financing.push_back(p);
-    else credit.lending.push_back(p);
+    if (i < 8)
+      credit.collateral.push_back(p);
+    else if (i < 10)
+      credit.financing.push_back(p);
+    else
+      credit.lending.push_back(p);
   }
   int64_t value = 0, debts = 0;
   for (const SimCreditPosition& p : credit.collateral) value += p.nShares * p.nPriceFen;
@@ -264,16 +312,35 @@ SimCreditAccount SimCreditAccountOf(const std::string& account) {
   credit.nRatioBasis = debts == 0 ? 0 : (value + credit.nAvailableFen) * 10000 / debts;
   credit.nLiabilitiesFen = debts;
   credit.nSafeFen = credit.nLimitFen - debts;
+  SeedDayOrders(credit);
   SimApplyCreditOrders(account, credit);
+  const auto cancelled = CancelledNumbers().find(account);
+  if (cancelled != CancelledNumbers().end())
+    for (SimCreditOrder& o : credit.orders)
+      if (!o.bDone && cancelled->second.count(o.number)) o.bCancelled = true;
   return credit;
+}
+
+std::vector<SimCreditOrder> SimCreditCancellable(const std::string& account) {
+  std::vector<SimCreditOrder> open;
+  for (const SimCreditOrder& o : SimCreditAccountOf(account).orders)
+    if (o.Cancellable()) open.push_back(o);
+  return open;
+}
+
+void SimCancelCreditOrder(const std::string& account, const std::string& number) {
+  CancelledNumbers()[account].insert(number);
 }
 
 void AddSimTradeMarginBusinesses(SimTradeDispatcher& table) {
   table.Add(2010, true, Business(Columns(kStockColumns), Stocks));
-  table.Add(1978, true, Business(Columns(kDebtColumns), [](const SimCreditAccount& a) { return Debts(a.lending, false); }));
-  table.Add(1975, true,
-            Business(Columns(kFinancingColumns), [](const SimCreditAccount& a) { return Debts(a.financing, true); }));
-  table.Add(2012, true, Business(Columns(kOrderColumns), Orders));
+  table.Add(1978, true, Business(Columns(kDebtColumns), [](const SimCreditAccount& a) {
+              return Debts(a.lending, false);
+            }));
+  table.Add(1975, true, Business(Columns(kFinancingColumns), [](const SimCreditAccount& a) {
+              return Debts(a.financing, true);
+            }));
+  table.Add(2012, true, Business(Columns(kOrderColumns), CancellableOrders));
   table.Add(2015, true, Business(Columns(kOrderColumns), Orders));
   table.Add(2014, true, Business(Columns(kTradeColumns), Trades));
   table.Add(kSimMarginFinancingTargets, true,

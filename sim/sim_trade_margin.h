@@ -35,6 +35,11 @@ struct SimCreditOrder {
   std::string code, name, business, time, number;
   int64_t nPriceFen = 0;
   int64_t nAmount = 0;
+  // The contract number when it is not the order number.
+  std::string contract;
+  bool bDone = false;
+  bool bCancelled = false;
+  bool Cancellable() const { return !bDone && !bCancelled; }
 };
 
 struct SimCreditAccount {
@@ -52,6 +57,10 @@ struct SimCreditAccount {
 };
 
 SimCreditAccount SimCreditAccountOf(const std::string& account);
+// The day's orders of the account that can still be cancelled, in the list's order.
+std::vector<SimCreditOrder> SimCreditCancellable(const std::string& account);
+// Marks the order with that number cancelled: it leaves the cancel list and shows "已撤".
+void SimCancelCreditOrder(const std::string& account, const std::string& number);
 
 // A margin list of other businesses: the columns (data id, title) and rows (cells by data id), paged,
 // filtered and echoed as every margin list, 3051 before a credit login.

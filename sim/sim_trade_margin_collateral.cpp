@@ -38,14 +38,6 @@ const SimMarginColumn kInColumns[] = {
 const SimMarginColumn kTransferColumns[] = {{2109, u"操作类别"}, {2102, u"证券代码"}, {2103, u"证券名称"},
                                             {2126, u"划转数量"}, {2105, u"状态"},     {2135, u"合同号"}};
 
-// Confirmation texts of type 0: the client shows them in its confirm alert only.
-SimTradeReply PanelText(const std::string& utf8, int32_t textId) {
-  SimTradeReply reply;
-  reply.nType = VZTextAnswerType(0);
-  reply.data = VZEncodeTextPage(std::u16string(), U16(utf8), textId).value_or(std::string());
-  return reply;
-}
-
 VZCtrlRecord Control(uint16_t id, const std::string& text) {
   return SimTradeControl(id, kVZCtrlTypeDisplay, text);
 }
@@ -79,8 +71,9 @@ std::map<const SimTradeSession*, PendingRepay>& PendingRepays() {
   return pending;
 }
 
-std::map<const SimTradeSession*, int>& PendingOrderCancels() {
-  static std::map<const SimTradeSession*, int> pending;
+// The order number a cancel confirmation waits for.
+std::map<const SimTradeSession*, std::string>& PendingOrderCancels() {
+  static std::map<const SimTradeSession*, std::string> pending;
   return pending;
 }
 
@@ -98,7 +91,7 @@ int64_t Movable(SimTradeAsk& ask, bool in, const std::string& code) {
     const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
     if (!account) return 0;
     for (const SimTradePosition& p : account->positions)
-      if (p.code == code) return std::max<int64_t>(0, p.nShares - p.nFrozen);
+      if (p.code == code) return SimTradeSellable(p);
     return 0;
   }
   const SimCreditAccount credit = SimCreditAccountOf(ask.session.account);
@@ -141,7 +134,7 @@ std::vector<SimTradeReply> Transfer(SimTradeAsk& ask, bool in) {
   const std::string text = std::string("操作类别: ") + (in ? "担保品转入" : "担保品转出") +
                            "\n证券代码: " + code + "\n证券名称: " + security->name +
                            "\n划转数量: " + std::to_string(shares) + (in ? "\n确认转入吗?" : "\n确认转出吗?");
-  return {PanelText(text, in ? kTextConfirmIn : kTextConfirmOut)};
+  return {SimTradeConfirmText(text, in ? kTextConfirmIn : kTextConfirmOut)};
 }
 
 // 1960 / 1962: the confirm books the transfer; the shares rest until the day ends.
@@ -176,7 +169,7 @@ std::vector<SimTradeReply> InList(SimTradeAsk& ask) {
       rows.push_back({{2103, s->name},
                       {2102, p.code},
                       {2125, std::to_string(p.nShares)},
-                      {2121, std::to_string(std::max<int64_t>(0, p.nShares - p.nFrozen))},
+                      {2121, std::to_string(SimTradeSellable(p))},
                       {2124, SimFenText(SimFen(s->dPreClose))}});
     }
   return SimMarginList(ask, std::vector<SimMarginColumn>(std::begin(kInColumns), std::end(kInColumns)), rows);
@@ -243,7 +236,7 @@ std::vector<SimTradeReply> Repay(SimTradeAsk& ask) {
   if (!ParseSimFen(amount, fen) || fen <= 0) return {SimTradeText("还款金额不正确", kTextRefused)};
   if (fen > balance) return {SimTradeText("还款金额超过可用资金", kTextRefused)};
   PendingRepays()[&ask.session] = PendingRepay{std::min(fen, owed)};
-  return {PanelText("还款金额: " + SimFenText(fen) + "\n确认直接还款吗?", kTextConfirmIn)};
+  return {SimTradeConfirmText("还款金额: " + SimFenText(fen) + "\n确认直接还款吗?", kTextConfirmIn)};
 }
 
 std::vector<SimTradeReply> RepayConfirm(SimTradeAsk& ask) {
@@ -282,8 +275,8 @@ std::vector<SimTradeReply> Return(SimTradeAsk& ask) {
   ask.record = "trade return-submit code=" + code + " shares=" + ask.ControlValue(kCtrlShares);
   if (shares <= 0 || shares > owed) return {SimTradeText("还券数量超过负债数量", kTextRefused)};
   PendingReturns()[&ask.session] = PendingTransfer{false, code, shares};
-  return {PanelText("证券代码: " + code + "\n还券数量: " + std::to_string(shares) + "\n确认直接还券吗?",
-                    kTextConfirmOut)};
+  return {SimTradeConfirmText(
+      "证券代码: " + code + "\n还券数量: " + std::to_string(shares) + "\n确认直接还券吗?", kTextConfirmOut)};
 }
 
 std::vector<SimTradeReply> ReturnConfirm(SimTradeAsk& ask) {
@@ -302,32 +295,22 @@ std::vector<SimTradeReply> OrderCancel(SimTradeAsk& ask,
   if (ask.Value("keydown") != "ok" || ask.Number("reqtype") != kReqTypeTable) return list(ask);
   const long index = ask.Number("index", -1);
   ask.record = "trade margin-cancel index=" + std::to_string(index);
-  // The rows as the margin order list lists them: the day's first orders, then the confirmed ones.
-  const SimCreditAccount credit = SimCreditAccountOf(ask.session.account);
-  const long first = long(std::min<size_t>(credit.collateral.size(), 6));
-  if (index < 0 || index >= first + long(credit.orders.size()))
-    return {SimTradeText("没有可撤销的委托", kTextRefused)};
-  PendingOrderCancels()[&ask.session] = int(index);
-  std::string code, name, number;
-  if (index < first) {
-    const SimCreditPosition& p = credit.collateral[size_t(index)];
-    code = p.code;
-    name = p.name;
-    number = std::to_string(50000 + index);
-  } else {
-    const SimCreditOrder& o = credit.orders[size_t(index - first)];
-    code = o.code;
-    name = o.name;
-    number = o.number;
-  }
-  return {PanelText("证券代码: " + code + "\n证券名称: " + name + "\n委托编号: " + number + "\n确认撤单吗?",
-                    kTextOrderConfirm)};
+  // The rows as the cancel list lists them: the day's orders still open.
+  const std::vector<SimCreditOrder> open = SimCreditCancellable(ask.session.account);
+  if (index < 0 || index >= long(open.size())) return {SimTradeText("没有可撤销的委托", kTextRefused)};
+  const SimCreditOrder& o = open[size_t(index)];
+  PendingOrderCancels()[&ask.session] = o.number;
+  const std::string code = o.code, name = o.name, number = o.number;
+  return {SimTradeConfirmText(
+      "证券代码: " + code + "\n证券名称: " + name + "\n委托编号: " + number + "\n确认撤单吗?",
+      kTextOrderConfirm)};
 }
 
 std::vector<SimTradeReply> OrderCancelConfirm(SimTradeAsk& ask) {
   auto found = PendingOrderCancels().find(&ask.session);
   if (found == PendingOrderCancels().end()) return {SimTradeText("没有待确认的撤单", kTextRefused)};
-  ask.record = "trade margin-cancel-confirm index=" + std::to_string(found->second);
+  ask.record = "trade margin-cancel-confirm number=" + found->second;
+  SimCancelCreditOrder(ask.session.account, found->second);
   PendingOrderCancels().erase(found);
   return {SimTradeText("撤单委托已提交", kTextDone)};
 }
@@ -355,7 +338,7 @@ SimCreditDay& SimCreditDayOf(const std::string& account) {
 void AddSimTradeMarginCollateralBusinesses(SimTradeDispatcher& table) {
   table.Add(kReqMarketTypes, true, Credit([](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
               ask.record = "trade margin-market-types";
-              return {PanelText(kMarketTypes, 0)};
+              return {SimTradeConfirmText(kMarketTypes, 0)};
             }));
   table.Add(kReqInList, true, Credit(InList));
   table.Add(kReqIn, true, Credit([](SimTradeAsk& ask) { return Transfer(ask, true); }));

@@ -89,14 +89,6 @@ SimTradeReply Controls(const std::vector<VZCtrlRecord>& controls) {
   return SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())};
 }
 
-SimTradeReply PanelText(const std::string& utf8, int32_t textId) {
-  SimTradeReply reply;
-  // Type 0: the form shows it in its confirmation panel, not as a tip.
-  reply.nType = VZTextAnswerType(0);
-  reply.data = VZEncodeTextPage(std::u16string(), U16(utf8), textId).value_or(std::string());
-  return reply;
-}
-
 int MinuteOf(const SimTradeAsk& ask) {
   return ask.session.nMinute >= 0 ? ask.session.nMinute : std::max(0, ask.config.nFenShiMinutesAtStart - 1);
 }
@@ -257,7 +249,8 @@ std::vector<SimTradeReply> OrderAnswer(SimTradeAsk& ask, int kind, bool market) 
                            security->name + "\n委托价格：" + (market ? "市价" : SimFenText(priceFen)) +
                            "\n委托数量：" + std::to_string(static_cast<long long>(amount)) + "\n您确认要" +
                            k.business + "吗？";
-  return {PanelText(text, market ? kTextMarketConfirm : (k.buy ? kTextBuyConfirm : kTextSellConfirm))};
+  return {
+      SimTradeConfirmText(text, market ? kTextMarketConfirm : (k.buy ? kTextBuyConfirm : kTextSellConfirm))};
 }
 
 void Book(const std::string& account, const Pending& p) {
@@ -351,7 +344,7 @@ void SimApplyCreditOrders(const std::string& account, SimCreditAccount& credit) 
   const Moves& m = it->second;
   int64_t assets = credit.nAvailableFen;
   for (const SimCreditPosition& p : credit.collateral) assets += p.nShares * p.nPriceFen;
-  credit.orders = m.orders;
+  credit.orders.insert(credit.orders.end(), m.orders.begin(), m.orders.end());
   credit.nAvailableFen += m.nAvailableFen;
   credit.nSafeFen += m.nSafeFen;
   credit.nLiabilitiesFen += m.nLiabilitiesFen;

@@ -204,7 +204,11 @@ std::vector<SimTradeReply> Flow(SimTradeAsk& ask, long kind) {
   std::vector<Row> rows;
   std::vector<uint8_t> colours;
   int64_t balance = CreditCash(ask);
+  // The cash flow without a range is the day's own; the history pages send their range.
+  const bool todayOnly = kind == kCashFlow && !HasRange(ask);
+  const int today = SimToday();
   for (const SimHistoryDeal& d : CreditHistory(ask)) {
+    if (todayOnly && d.nDate != today) continue;
     const int64_t value = d.nPriceFen * d.nAmount;
     const int64_t fee = std::max<int64_t>(500, value * 3 / 10000);
     const int64_t moved = d.bBuy ? -(value + fee) : value - fee;
@@ -217,7 +221,8 @@ std::vector<SimTradeReply> Flow(SimTradeAsk& ask, long kind) {
                     {2129, SimFenText(d.nPriceFen)},
                     {2134, SimFenText(fee)},
                     {2119, SimFenText(balance)}});
-    colours.push_back(moved > 0 ? kWhitePageRed : kWhitePageGreen);
+    // Coloured by side, buys red and sells green, as every trading list.
+    colours.push_back(d.bBuy ? kWhitePageRed : kWhitePageGreen);
     balance -= moved;
   }
   if (kind == kDeliveryNotes)
@@ -468,16 +473,17 @@ void AddSimTradeMarginQueryBusinesses(SimTradeDispatcher& table) {
   table.Add(2014, true, Dated(Credit([](SimTradeAsk& a) { return History(a, true); }), Older(table, 2014)));
   table.Add(2015, true, Dated(Credit([](SimTradeAsk& a) { return History(a, false); }), Older(table, 2015)));
   const Answer financing = Older(table, 1975), lending = Older(table, 1978);
-  table.Add(1975, true,
-            Dated(Credit([financing](SimTradeAsk& a) {
-                    return Number(a, kCtrlClosed, 0) == 1 ? Repaid(a, true) : financing(a);
-                  }),
-                  financing));
-  table.Add(1978, true,
-            Dated(Credit([lending](SimTradeAsk& a) {
-                    return Number(a, kCtrlClosed, 0) == 1 ? Repaid(a, false) : lending(a);
-                  }),
-                  lending));
+  // The closed flag (36647=1) asks for the repaid debts, dated or not: the repaid pages' first text has no
+  // range.
+  const auto debts = [](Answer open, bool ofFinancing) -> Answer {
+    return [open, ofFinancing](SimTradeAsk& a) {
+      if (Number(a, kCtrlClosed, 0) == 1)
+        return Credit([ofFinancing](SimTradeAsk& b) { return Repaid(b, ofFinancing); })(a);
+      return open ? open(a) : std::vector<SimTradeReply>();
+    };
+  };
+  table.Add(1975, true, debts(financing, true));
+  table.Add(1978, true, debts(lending, false));
   for (long kind : {kCashFlow, kFundDetail, kDeliveryNotes})
     table.Add(kind, true, Credit([kind](SimTradeAsk& a) { return Flow(a, kind); }));
   table.Add(kFundHistoryDetail, true, Dated(FundHistoryDetail, Older(table, kFundHistoryDetail)));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <QDate>
+
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
 #include "sim_texts.h"
@@ -105,10 +107,8 @@ std::vector<SimNewShare> SimNewSharesOf(const std::string& account) {
     std::snprintf(code, sizeof code, shanghai ? "7%05d" : "30%04d", shanghai ? 30000 + i * 7 : 1000 + i * 3);
     s.code = code;
     s.name = std::string(kNames[i % 8]) + std::to_string(i + 1);
-    // One subscription a day back from 2026-12-28, 28 days a month.
-    char date[12];
-    std::snprintf(date, sizeof date, "2026%02d%02d", 12 - i / 28, 28 - i % 28);
-    s.date = date;
+    // One subscription a day, the newest two days back: its numbers and its lottery are out by today.
+    s.date = QDate::currentDate().addDays(-2 - i).toString(QStringLiteral("yyyyMMdd")).toStdString();
     s.nApplied = 500 * (1 + static_cast<int64_t>(seed % 20));
     s.nNumbers = s.nApplied / 500;
     s.nFirstNumber = 100000000 + static_cast<int64_t>(seed % 900000) * 10;

@@ -10,8 +10,8 @@
 #include "sim_market_universe.h"
 #include "sim_texts.h"
 #include "sim_trade_dispatch.h"
-#include "sim_trade_order_form.h"
 #include "sim_trade_ledger.h"
+#include "sim_trade_order_form.h"
 #include "sim_trade_session.h"
 #include "wire_encode/page_answers.h"
 
@@ -64,14 +64,6 @@ int64_t ParseAmount(const std::string& text) {
   return value;
 }
 
-SimTradeReply PanelText(const std::string& utf8, int32_t textId) {
-  SimTradeReply reply;
-  // Type 0: the client shows it in its confirmation panel, not as a tip.
-  reply.nType = VZTextAnswerType(0);
-  reply.data = VZEncodeTextPage(std::u16string(), U16(utf8), textId).value_or(std::string());
-  return reply;
-}
-
 int MinuteOf(const SimTradeAsk& ask) {
   return ask.session.nMinute >= 0 ? ask.session.nMinute : std::max(0, ask.config.nFenShiMinutesAtStart - 1);
 }
@@ -118,7 +110,7 @@ void Fill(SimTradeAccount& account, SimTradeOrder& order, int64_t fillFen) {
     account.nFrozenFen -= order.nFrozenFen;
     account.nCashFen -= cost;
     if (!position) {
-      account.positions.push_back(SimTradePosition{order.code, 0, 0, 0});
+      account.positions.push_back(SimTradePosition{order.code, 0, 0, 0, 0});
       position = &account.positions.back();
     }
     const int64_t shares = position->nShares + order.nAmount;
@@ -126,6 +118,7 @@ void Fill(SimTradeAccount& account, SimTradeOrder& order, int64_t fillFen) {
     const int64_t total = position->nShares * position->nCostFen + cost;
     position->nCostFen = (total + shares / 2) / shares;
     position->nShares = shares;
+    position->nBoughtToday += order.nAmount;
   } else {
     account.nCashFen += value - commission - SimTradeStampDuty(value);
     if (position) {
@@ -226,7 +219,7 @@ std::vector<SimTradeReply> RiskAck(SimTradeAsk& ask) {
     return {SimTradeText("没有待确认的委托", std::nullopt)};
   found->second.bAwaitingAck = false;
   ask.record += " code=" + found->second.order.code;
-  return {PanelText(ConfirmationText(found->second), ConfirmationId(found->second.order))};
+  return {SimTradeConfirmText(ConfirmationText(found->second), ConfirmationId(found->second.order))};
 }
 
 }  // namespace
@@ -246,7 +239,7 @@ int64_t SimTradeFreeCash(const SimTradeAccount& account) {
 
 int64_t SimTradeFreeShares(const SimTradeAccount& account, const std::string& code) {
   for (const SimTradePosition& p : account.positions)
-    if (p.code == code) return p.nShares - p.nFrozen;
+    if (p.code == code) return SimTradeSellable(p);
   return 0;
 }
 
@@ -272,10 +265,11 @@ std::vector<SimTradeReply> AnswerSimTradeSubmit(SimTradeAsk& ask, bool buy) {
   PendingOrders()[&ask.session] = p;
   if (p.bAwaitingAck) {
     ask.record += " risk";
-    return {PanelText(p.name + "为风险警示证券，投资者应充分了解其风险。\n请确认是否继续委托。", kTextRisk)};
+    return {SimTradeConfirmText(p.name + "为风险警示证券，投资者应充分了解其风险。\n请确认是否继续委托。",
+                                kTextRisk)};
   }
   ask.record += " confirm";
-  return {PanelText(ConfirmationText(p), ConfirmationId(o))};
+  return {SimTradeConfirmText(ConfirmationText(p), ConfirmationId(o))};
 }
 
 std::vector<std::string> FillSimTradeOrdersAt(const SimConfig& config, int minute) {

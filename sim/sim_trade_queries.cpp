@@ -166,14 +166,10 @@ std::vector<SimTradeReply> CancelList(SimTradeAsk& ask) {
     const SimTradeOrder& o = *open[static_cast<size_t>(index)];
     PendingCancels()[&ask.session] = o.nContract;
     ask.record += " contract=" + std::to_string(o.nContract);
-    const std::string text = "合同号：" + std::to_string(o.nContract) + "\n" + NameOf(o.code) + "（" + o.code +
-                             "）\n" + (o.bBuy ? "买入" : "卖出") + Count(o.nAmount) + "股，价格" +
+    const std::string text = "合同号：" + std::to_string(o.nContract) + "\n" + NameOf(o.code) + "（" +
+                             o.code + "）\n" + (o.bBuy ? "买入" : "卖出") + Count(o.nAmount) + "股，价格" +
                              SimFenText(o.nPriceFen) + "\n您确认要撤单吗？";
-    SimTradeReply reply;
-    // Type 0: the client shows it in its confirmation panel only.
-    reply.nType = VZTextAnswerType(0);
-    reply.data = VZEncodeTextPage(std::u16string(), U16(text), kTextCancelConfirm).value_or(std::string());
-    return {reply};
+    return {SimTradeConfirmText(text, kTextCancelConfirm)};
   }
   ask.record = "trade cancel-list rows=" + std::to_string(open.size());
   if (open.empty()) return {SimTradeText("没有撤单信息", std::nullopt)};
@@ -267,8 +263,7 @@ std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
       const std::string rate =
           (hundredths < 0 ? "-" : "") + SimFenText(hundredths < 0 ? -hundredths : hundredths) + "%";
       a.rows.push_back({NameOf(p.code), p.code, Count(p.nShares), SimFenText(p.nCostFen), SimFenText(last),
-                        SimFenText(last * p.nShares), Count(p.nShares - p.nFrozen), SimFenText(profit),
-                        rate});
+                        SimFenText(last * p.nShares), Count(SimTradeSellable(p)), SimFenText(profit), rate});
       a.colours.push_back(ColourAgainst(double(profit), 0));
     }
   }

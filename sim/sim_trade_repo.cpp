@@ -302,11 +302,7 @@ std::vector<SimTradeReply> Buy(SimTradeAsk& ask) {
   std::string text = std::string("产品代码:") + p->code + " 产品名称:" + p->name +
                      " 买入金额:" + SimFenText(order.nFen) + " 到期年收益率:" + YieldText(p->yield) + "%" +
                      " 自动续约:" + (order.bAuto ? "是 终止日期:" + order.endDate : std::string("否"));
-  SimTradeReply reply;
-  // Type 0: the client shows it in its confirm alert only.
-  reply.nType = VZTextAnswerType(0);
-  reply.data = VZEncodeTextPage(std::u16string(), U16(text), kTextConfirm).value_or(std::string());
-  return {reply};
+  return {SimTradeConfirmText(text, kTextConfirm)};
 }
 
 std::vector<SimTradeReply> Commit(SimTradeAsk& ask) {

@@ -33,14 +33,6 @@ constexpr long kReqCancelConfirm = 4630;
 // Share-transfer prices move up to 30 % a day.
 constexpr int kLimitPercent = 30;
 
-SimTradeReply PanelText(const std::string& utf8, int32_t textId) {
-  SimTradeReply reply;
-  // Type 0: the client shows it in its confirm panel, not as a tip.
-  reply.nType = VZTextAnswerType(0);
-  reply.data = VZEncodeTextPage(std::u16string(), U16(utf8), textId).value_or(std::string());
-  return reply;
-}
-
 struct PendingOrder {
   long kind = 0;
   std::string code;
@@ -131,7 +123,7 @@ std::vector<SimTradeReply> Order(SimTradeAsk& ask) {
   if (confirmKind) text += "约定编号：" + number + "\n对方席位：" + seat + "\n";
   text += buy ? "确认买入吗？" : "确认卖出吗？";
   Pending()[&ask.session] = order;
-  return {PanelText(text, buy ? kTextBuyConfirm : kTextSellConfirm)};
+  return {SimTradeConfirmText(text, buy ? kTextBuyConfirm : kTextSellConfirm)};
 }
 
 // Intention orders wait for a counterparty; the others meet the maker's quote at once.
@@ -359,10 +351,11 @@ std::vector<SimTradeReply> CancelRow(SimTradeAsk& ask, SimTradeAccount& account)
   const SimTradeOrder& o = *open[static_cast<size_t>(index)];
   PendingCancel()[&ask.session] = o.nContract;
   ask.record += " contract=" + std::to_string(o.nContract);
-  return {PanelText("合同号：" + std::to_string(o.nContract) + "\n证券代码：" + o.code + "\n证券名称：" +
-                        SecurityName(o.code) + "\n" + (o.bBuy ? "买入" : "卖出") + "：" +
-                        std::to_string(o.nAmount) + "股，价格" + SimFenText(o.nPriceFen) + "\n确认撤单吗？",
-                    kTextCancelConfirm)};
+  return {SimTradeConfirmText("合同号：" + std::to_string(o.nContract) + "\n证券代码：" + o.code +
+                                  "\n证券名称：" + SecurityName(o.code) + "\n" + (o.bBuy ? "买入" : "卖出") +
+                                  "：" + std::to_string(o.nAmount) + "股，价格" + SimFenText(o.nPriceFen) +
+                                  "\n确认撤单吗？",
+                              kTextCancelConfirm)};
 }
 
 std::vector<SimTradeReply> CancelConfirm(SimTradeAsk& ask, SimTradeAccount& account) {

@@ -37,16 +37,17 @@ FIGURE = "font-size: 11px; color: black;"
 def figures():
     # Two lines of account figures under the form: captions and the controls' labels.
     return [
-        label("captionAbleMoney", (8, 231, 50, 16), "可用余额", SMALL),
-        label("m_pAbleMoney", (58, 231, 92, 16), "", FIGURE),
-        label("captionRatio", (156, 231, 72, 16), "维持担保比例", SMALL),
-        label("m_pCollRation", (228, 231, 88, 16), "", FIGURE),
-        label("m_pBZLLabel", (8, 248, 56, 16), "保证金可用", SMALL),
-        label("m_pSafeMoney", (66, 248, 82, 16), "", FIGURE),
-        label("captionLiabilities", (150, 248, 22, 16), "负债", SMALL),
-        label("m_totalLiabilities", (172, 248, 68, 16), "", FIGURE),
-        label("captionOwed", (242, 248, 22, 16), "应还", SMALL),
-        label("m_totalOwed", (264, 248, 56, 16), "", FIGURE),
+        label("captionAbleMoney", (4, 231, 50, 16), "可用余额", SMALL),
+        label("m_pAbleMoney", (56, 231, 96, 16), "", FIGURE),
+        label("captionRatio", (156, 231, 68, 16), "维持担保比例", SMALL),
+        label("m_pCollRation", (226, 231, 90, 16), "", FIGURE),
+        # Each caption two points before its value, the three values as wide as "326220.00" needs.
+        label("m_pBZLLabel", (4, 248, 56, 16), "保证金可用", SMALL),
+        label("m_pSafeMoney", (62, 248, 66, 16), "", FIGURE),
+        label("captionLiabilities", (132, 248, 24, 16), "负债", SMALL),
+        label("m_totalLiabilities", (158, 248, 66, 16), "", FIGURE),
+        label("captionOwed", (228, 248, 24, 16), "应还", SMALL),
+        label("m_totalOwed", (254, 248, 64, 16), "", FIGURE),
     ]
 
 

@@ -60,15 +60,19 @@ def search_cell():
     return nib_file("SearchStockCellBuy", "The order form's code search row.", render(body, 1), __file__)
 
 
+# The form, its books and the holdings list under them, scrolled as one where the page is shorter.
+FORM_HEIGHT = 332 + 33 + 2 * 44
+
+
 def positions_list(kind):
-    # The holdings under the form: a tap loads one into the form and the book. It takes what the page has
-    # below the form: nothing on the short screen, two rows on the tall one.
-    table = widget("VZTableView", "tableView", (0, 33, 320, 2), props=[
+    # The holdings under the form: a tap loads one into the form and the book; two rows show, more scroll
+    # in the list.
+    table = widget("VZTableView", "tableView", (0, 33, 320, 2 * 44), props=[
         ("rowHeight", "<double>44</double>"), ("backgroundColor", colour(255, 255, 255))])
-    return widget("TableChedanGj", kind, (0, 332, 320, 35),
+    return widget("TableChedanGj", kind, (0, 332, 320, 33 + 2 * 44),
                   hidden("tableType", "tabletype=%s" % kind),
                   hidden("propertyLabel", "40"), table,
-                  props=[("autoresizingMask", "<number>18</number>"), ("backgroundColor", colour(255, 255, 255))])
+                  props=[("autoresizingMask", "<number>2</number>"), ("backgroundColor", colour(255, 255, 255))])
 
 
 def order_fields(kind, code_hint, buy, able="-", able_frame=(52, 98, 107, 21), ground_height=224):
@@ -90,7 +94,8 @@ def order_controls(submit):
     """The amount slider, the submit and refresh buttons and the market-price box with its strategy button."""
     return [
         widget("VZSlider", "_slider", (12, 152, 147, 20),
-               props=[("minimumValue", "<double>0</double>"), ("maximumValue", "<double>1</double>")]),
+               props=[("minimumValue", "<double>0</double>"), ("maximumValue", "<double>1</double>"),
+                      ("value", "<double>0</double>")]),
         button("m_pSubmitTrade", (12, 175, 100, 32), submit, style="font-size: 16px;"),
         button("_freshBtn", (120, 175, 39, 32), "刷新", style="font-size: 12px;"),
         button("btnSJWT", (12, 209, 20, 20)),
@@ -110,16 +115,23 @@ def form(kind):
         search_list("SearchStockBuy", (12, 36, 147, 156)),
         # The two-phase order's confirmation panel, shown as a pop-up over the page by the form.
         confirm_panel("TradeConfirm", "_tradeConfirm", "委托确认", ("confirmType", "confirmtype=%s" % kind)),
-        positions_list("mairu" if buy else "maichu"),
         widget("RZRQSinglePicker", "_picker", (0, 0, 1, 1), props=[("visible", "<bool>false</bool>")]),
     ]
-    return widget("TradeAction", "tradeAction", (0, 0, 320, 367), *children,
-                  props=[("autoresizingMask", "<number>18</number>"), ("backgroundColor", colour(255, 255, 255))])
+    # As tall as its content: the scroll view around it takes the page's height.
+    return widget("TradeAction", "tradeAction", (0, 0, 320, 332), *children,
+                  props=[("autoresizingMask", "<number>2</number>"), ("backgroundColor", colour(255, 255, 255))])
 
 
 def page(kind, page_id, title):
-    # The book lies beside the form, a component of the page itself, so its answers reach it.
-    return page_of(__file__, "Page %d, the %s order form." % (page_id, kind), page_id, title, [form(kind), book()])
+    # The book beside the form and the holdings under it are components of the page itself, so their
+    # answers and appearances reach them; all in the page's scroll view, which scrolls them together when
+    # the page is shorter than they are.
+    scroll = widget("VZScrollView", "scroll", (0, 0, 320, 367), form(kind), book(),
+                    positions_list("mairu" if kind == "buy" else "maichu"),
+                    props=[("autoresizingMask", "<number>18</number>"),
+                           ("contentSize", "<sizef><width>320</width><height>%d</height></sizef>" % FORM_HEIGHT),
+                           ("backgroundColor", colour(255, 255, 255))])
+    return page_of(__file__, "Page %d, the %s order form." % (page_id, kind), page_id, title, [scroll])
 
 
 def cell():

@@ -61,13 +61,19 @@ def form(kind):
                   props=[("autoresizingMask", "<number>18</number>"), ("backgroundColor", colour(255, 255, 255))])
 
 
+# The eight values in two lines of four 80-point columns: name, value, profit, ratio over amount,
+# available, cost, price, so each takes the width its figures need.
+def column_box(i, line_height, top=0):
+    return (80 * (i % 4), top + line_height * (i // 4), 80, line_height)
+
+
 def positions(y, height):
-    header = [label("title%d" % i, (40 * i, 0, 40, 22), text, "font-size: 11px; color: #555555;",
+    header = [label("title%d" % i, column_box(i, 14), text, "font-size: 11px; color: #555555;",
                     align="Qt::AlignCenter") for i, text in enumerate(COLUMNS)]
     return widget("XSBPositionTable", "_positionTable", (0, y, 320, height),
                   hidden("tableType", "tabletype=xsbchicang"),
                   hidden("labelRowNumber", "0"), *header,
-                  widget("VZTableView", "_tableView", (0, 22, 320, height - 22), props=[
+                  widget("VZTableView", "_tableView", (0, 28, 320, height - 28), props=[
                       ("rowHeight", "<double>44</double>"), ("backgroundColor", colour(255, 255, 255))]),
                   props=[("backgroundColor", colour(244, 245, 247))])
 
@@ -86,7 +92,7 @@ def order_page(page_id, kind, title):
 
 
 def cell():
-    labels = [label("label%d" % i, (40 * i, 0, 40, 44), "", "font-size: 10px; color: black;",
+    labels = [label("label%d" % i, column_box(i, 20, 2), "", "font-size: 12px; color: black;",
                     align="Qt::AlignCenter") for i in range(8)]
     body = widget("XSBPositionTableCell", "cell", (0, 0, 320, 44), *labels,
                   props=[("reuseIdentifier", string("XSBTableCellID"))])

@@ -271,6 +271,20 @@ QWidget* PageGrouper::titleBar() const {
 
 VZNavigationItem* PageGrouper::getCurNaviBar() {
   auto* page = qobject_cast<PageView*>(_curFocusView.data());
+  if (!_tabTitle && !page) {
+    // A tabber in focus: its own title over its shown page's buttons, so the bar never keeps what the
+    // page it took the place of left there.
+    IVZPageTabber* tabber = Tabber(_curFocusView.data());
+    if (!tabber) return nullptr;
+    if (!_tabberTitle) _tabberTitle = std::make_unique<VZNavigationItem>();
+    PageView* shown = tabber->getCurFocusPage();
+    VZNavigationItem* own = shown ? shown->titleItem() : nullptr;
+    const QString title = tabber->titleString();
+    _tabberTitle->setTitle(!title.isEmpty() ? title : own ? own->title() : QString());
+    _tabberTitle->setLeftBarButtonItem(own ? own->leftBarButtonItem() : nullptr);
+    _tabberTitle->setRightBarButtonItem(own ? own->rightBarButtonItem() : nullptr);
+    return _tabberTitle.get();
+  }
   // A tabber in the group (the message centre) names the bar by the page it shows.
   if (IVZPageTabber* tabber = page ? nullptr : Tabber(_curFocusView.data())) page = tabber->getCurFocusPage();
   if (!_tabTitle) return page ? page->titleItem() : nullptr;

@@ -175,6 +175,8 @@ class PageGrouper : public VZView,
   QPointer<QWidget> m_shownMenu;
   QPointer<PageView> m_menuPage;
   std::unique_ptr<VZNavigationItem> _tabTitle;
+  // The bar of a tabber in focus.
+  std::unique_ptr<VZNavigationItem> _tabberTitle;
   int _nBeloneStackId = 0;
   std::unique_ptr<RoundScroller> _pageScroller;
   QTimer _timerMenuPrompt;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QPixmap>
 
 #include <cstdio>
@@ -47,6 +48,18 @@ bool AnyWebViewLoading() {
     if (view && view->IsLoading() && view->isVisible()) return true;
   }
   return false;
+}
+
+// The page in front; a plain page is one whose nib holds no more than its title and the label "pageId"
+// with its number.
+VZFrontPage FrontPage() {
+  VZFrontPage front;
+  auto* page = g_uiframeWork ? qobject_cast<PageView*>(g_uiframeWork->getCurPage()) : nullptr;
+  if (!page) return front;
+  front.pageId = page->getPageId();
+  const auto* number = page->findChild<QLabel*>(QStringLiteral("pageId"));
+  front.plain = number && number->text() == QString::number(front.pageId);
+  return front;
 }
 
 }  // namespace
@@ -222,6 +235,7 @@ void VZPageShot::RunSteps() {
     return Write(file, m_textsFile.isEmpty() ? QString() : file + ".txt");
   };
   hooks.turned = [this](std::function<void(bool)> then) { WaitTurned(std::move(then)); };
+  hooks.front = [] { return FrontPage(); };
   QWindow* window = g_vzWindow ? g_vzWindow->windowHandle() : nullptr;
   m_runner = std::make_unique<VZPageStepRunner>(window, m_steps, std::move(hooks));
   m_runner->Run([this](bool ok) { m_done(ok && Write(m_file)); });

@@ -163,6 +163,10 @@ QString ReadStep(const QString& line, VZPageStep& step) {
     step.kind = VZPageStep::Kind::Shot;
     if (args != 1) return "shot needs one FILE";
     step.text = words[1];
+  } else if (command == "front") {
+    // Waits until the page in front is PAGE-ID and shows more than its number.
+    step.kind = VZPageStep::Kind::Front;
+    if (args != 1 || !ReadInt(words[1], 1, kMaxPageId, step.pageId)) return "front needs one PAGE-ID";
   } else if (command == "open") {
     step.kind = VZPageStep::Kind::Open;
     if (args < 1 || !ReadInt(words[1], 1, kMaxPageId, step.pageId))
@@ -354,6 +358,10 @@ void VZPageStepRunner::Next() {
       if (!m_hooks.shot || !m_hooks.shot(step.text)) return Fail(step, "the picture was not written");
       next();
       return;
+    case VZPageStep::Kind::Front:
+      if (!m_hooks.front) return Fail(step, "no page is in front here");
+      WaitFront(step, QDeadlineTimer(VZPageToolScaled(kVZFrontWaitMs)));
+      return;
     case VZPageStep::Kind::Open:
       if (!m_hooks.open) return Fail(step, "no page can be opened here");
       m_hooks.open(step.pageId, step.text, step.params, [this, &step, next](bool ok) {
@@ -415,6 +423,23 @@ void VZPageStepRunner::SeekText(const VZPageStep& step, int dragsLeft) {
     QTimer::singleShot(kRestMs, this, [this, &step, dragsLeft] { SeekText(step, dragsLeft - 1); });
   };
   StartDrag(step);
+}
+
+void VZPageStepRunner::WaitFront(const VZPageStep& step, QDeadlineTimer deadline) {
+  constexpr int kLookAgainMs = 50;
+  const VZFrontPage front = m_hooks.front();
+  if (front.pageId == step.pageId && !front.plain) {
+    QTimer::singleShot(0, this, [this] { Next(); });
+    return;
+  }
+  if (deadline.hasExpired()) {
+    const QByteArray what = (front.pageId == step.pageId
+                                 ? QString("page %1 shows only its number").arg(step.pageId)
+                                 : QString("page %1 is in front, not %2").arg(front.pageId).arg(step.pageId))
+                                .toUtf8();
+    return Fail(step, what.constData());
+  }
+  QTimer::singleShot(kLookAgainMs, this, [this, &step, deadline] { WaitFront(step, deadline); });
 }
 
 void VZPageStepRunner::Wheel(const VZPageStep& step) {

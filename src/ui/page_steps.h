@@ -12,13 +12,14 @@
 #include <QVariantMap>
 #include <QWindow>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <functional>
 #include <map>
 #include <vector>
 
 struct VZPageStep {
-  enum class Kind { Tap, TapText, SeekText, Drag, Type, Key, Wait, Settle, Shot, Open, Wheel, Rotate, Notice };
+  enum class Kind { Tap, TapText, SeekText, Drag, Type, Key, Wait, Settle, Shot, Open, Wheel, Rotate, Notice, Front };
   Kind kind = Kind::Wait;
   // The step's line in its text, for messages.
   int line = 0;
@@ -32,6 +33,7 @@ struct VZPageStep {
   int key = 0;
   // A wheel step's angle delta (120 a notch; below 0 towards the user).
   int delta = 0;
+  // The page to open, or the page a front step waits for.
   int pageId = 0;
   // An opened page's further parameters ("KEY=VALUE" words).
   QVariantMap params;
@@ -63,6 +65,15 @@ constexpr int kVZDefaultDragMs = 300;
 // A seek drags slowly, so that the list barely glides on, and gives up after this many drags.
 constexpr int kVZSeekDragMs = 600;
 constexpr int kVZMaxSeekDrags = 10;
+// A front step waits this long (scaled) for its page.
+constexpr int kVZFrontWaitMs = 6000;
+
+// The page in front as the front step sees it: its id (-1 for none) and whether it is a plain page that
+// shows only its title and its number.
+struct VZFrontPage {
+  int pageId = -1;
+  bool plain = false;
+};
 
 class VZPageStepRunner : public QObject {
  public:
@@ -76,6 +87,8 @@ class VZPageStepRunner : public QObject {
     // After the turn key: a wait until the pages have followed the window's new shape and their answers
     // are in; then gets false when they never did.
     std::function<void(std::function<void(bool ok)> then)> turned;
+    // The page in front, for the front step.
+    std::function<VZFrontPage()> front;
   };
 
   VZPageStepRunner(QWindow* window, std::vector<VZPageStep> steps, Hooks hooks);
@@ -91,6 +104,7 @@ class VZPageStepRunner : public QObject {
   void Tap(QPointF at);
   void TapText(const VZPageStep& step);
   void SeekText(const VZPageStep& step, int dragsLeft);
+  void WaitFront(const VZPageStep& step, QDeadlineTimer deadline);
   void Wheel(const VZPageStep& step);
   void StartDrag(const VZPageStep& step);
   void DragMove();

@@ -31,12 +31,31 @@ constexpr char kPassportText[] = "account=13800000000\\r\\nuserid=10001\\r\\nnic
 
 using vztest::Hex;
 
-// A binary trading-login packet: a field count, then numbered length-prefixed fields.
+// A binary trading-login packet (a credit login): a field count, then numbered length-prefixed fields;
+// the last is the password.
 const std::string kTradingLogin(
-    "\x02\x01\x00\x05"
-    "A1001\x02\x00\x06"
+    "\x04\x02"
+    "\x00\x01\x00"
+    "0"
+    "\x01\x01\x00"
+    "1"
+    "\x02\x05\x00"
+    "A1001"
+    "\x03\x06\x00"
     "secret",
-    18);
+    27);
+// The same block as the broker's record keeps it.
+const std::string kTradingLoginMasked(
+    "\x04\x02"
+    "\x00\x01\x00"
+    "0"
+    "\x01\x01\x00"
+    "1"
+    "\x02\x05\x00"
+    "A1001"
+    "\x03\x03\x00"
+    "***",
+    24);
 
 // The passport as the simulator builds it from its text.
 std::string PassportBytes() {
@@ -123,7 +142,8 @@ class LoginSimTest : public ::testing::Test {
     EXPECT_EQ(vztest::RecordField(plain[0], "newkey"), "1");
     EXPECT_EQ(vztest::RecordField(plain[0], "session"), "258");
     EXPECT_EQ(vztest::RecordField(plain[0], "type"), std::to_string(kRequestTypeTradeLogin2 & 0xFFFF));
-    EXPECT_EQ(vztest::RecordField(plain[0], "payload").rfind(Hex(kTradingLogin), 0), 0u);
+    EXPECT_EQ(vztest::RecordField(plain[0], "payload"), Hex(kTradingLoginMasked));
+    for (const std::string& line : Record("")) EXPECT_EQ(line.find(Hex("secret")), std::string::npos) << line;
 
     EXPECT_EQ(Var("WtLogin"), accepted ? "1" : "<none>");
     EXPECT_EQ(m_ui.Has("goto 2605"), accepted);

@@ -84,10 +84,11 @@ TEST(MarginOrderTest, FinancingBuyFromTheMarginMenu) {
             priceFen * 1000);
   EXPECT_EQ(Fen(vztest::RecordField(funds.front(), "safe")) - Fen(vztest::RecordField(funds.back(), "safe")),
             priceFen * 1000);
-  // The cancel list of the menu lists the day's orders with the new one.
+  // The cancel list of the menu lists the day's open orders with the new one: three of the six seeded
+  // ones are filled.
   const std::vector<std::string> lists = run.sim.RecordLines("trade margin request=2012");
   ASSERT_FALSE(lists.empty());
-  EXPECT_NE(lists.back().find("total=7"), std::string::npos) << lists.back();
+  EXPECT_NE(lists.back().find("total=4"), std::string::npos) << lists.back();
   // The day lists from the menu: the orders with the new one, the trades, the credit securities (before
   // the grid under 卖券还款 asks them again).
   const std::vector<std::string> dayOrders = run.sim.RecordLines("trade margin request=2015");

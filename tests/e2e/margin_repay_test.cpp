@@ -56,7 +56,8 @@ TEST(MarginRepayTest, ARepaymentLowersTheDebtAndAnOrderRowIsCancelledOnTheServer
   // The order cancel: the tapped row goes to the server at once, its confirm sends 2013.
   EXPECT_TRUE(Has(sim.RecordLines("trade margin "), "request=2012 first=0"));
   EXPECT_TRUE(Has(sim.RecordLines("trade margin-cancel "), "index=0"));
-  EXPECT_TRUE(Has(sim.RecordLines("trade margin-cancel-confirm "), "index=0"));
+  // The first open order of the day: the list holds none that is filled or cancelled.
+  EXPECT_TRUE(Has(sim.RecordLines("trade margin-cancel-confirm "), "number=50000"));
 }
 
 }  // namespace

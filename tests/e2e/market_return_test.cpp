@@ -1,5 +1,6 @@
 // Coming back to a market page by taps: a pop-up closed over the K-line or the market list leaves the page
-// under it drawn; the stock page's "+" and 诊股 keep the user on the page and in its tab.
+// under it drawn; the stock page's "+" and 诊股 keep the user on the page and in its tab; the K-line turned
+// landscape keeps its way to the time-sharing page.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -115,6 +116,18 @@ TEST(MarketJourneyTest, TheStockPagesAddButtonAndDiagnosisStayOnThePage) {
   for (int tab : {0, 2, 3, 4})
     EXPECT_GT(market, Brightness(back, QRect(64 * tab + 6, 436, 52, 40)) + 10)
         << "tab " << tab << " selected";
+}
+
+// The landscape K-line a device turn opens offers its 分时 button as the one its portrait page's 菜单 opens
+// does: a tap on it opens the landscape time-sharing page.
+TEST(MarketJourneyTest, TheTurnedKLineOffersItsTrendButton) {
+  Journey j;
+  j.Step("open 2216 600000\n", "");
+  j.Step("rotate\nfront 2217\n", "turned");
+  j.Step("tap-text 分时\nsettle\nwait 800\n", "");
+  j.Step("front 2215\n", "");
+  ASSERT_NO_FATAL_FAILURE(j.Go());
+  EXPECT_FALSE(j.Picture("turned").isNull());
 }
 
 }  // namespace

@@ -42,15 +42,12 @@ const std::string kLedger = vztest::TradeLedger(
 // Points of the 320 x 480 window.
 const std::string& kLogin = vztest::kTradeLogin;
 const std::string kMenu = vztest::kTradeMoreTab + vztest::MoreMenuEndRow("多银行资金管理");
-// Back from a multi-bank page leads to the more page.
-const std::string kBackToMenu =
-    "tap 30 42\nsettle\nwait 800\nsettle\n" + vztest::MoreMenuEndRow("多银行资金管理");
-// The in-account row opens the wheel: its second row (880001-3), 确 定; the amount 300 and the hide key,
-// then the password (the form has scrolled) and the hide key, 转账.
+// Back from a multi-bank page leads to the multi-bank menu.
+const std::string kBackToMenu = "tap 30 42\nsettle\nwait 800\nsettle\nfront 2900\n";
+// The form opens into the second 人民币 account (880001-3); the amount 300 and the hide key, then the
+// password (the form has scrolled) and the hide key, 转账.
 constexpr char kInnerTransfer[] =
     "tap-text 资金内部划转\nsettle\nwait 1500\nsettle\n"
-    "tap 200 224\nsettle\nwait 600\nsettle\ntap 60 319\nsettle\nwait 600\nsettle\ntap 265 144\nsettle\nwait "
-    "1000\nsettle\n"
     "tap 200 376\nsettle\nwait 500\nsettle\ntype 300\nsettle\nwait 300\ntap 287 251\nsettle\nwait "
     "500\nsettle\n"
     "tap 200 92\nsettle\nwait 300\ntype 246810\nsettle\ntap 287 251\nsettle\nwait 500\nsettle\n"
@@ -106,7 +103,7 @@ TEST(MutiBankFundsTest, InnerTransferAccountFundsCollectionAndRecordPages) {
   const std::vector<std::string> lines = sim.RecordLines("trade mutibank-");
   EXPECT_TRUE(Has(lines, "trade mutibank-inner-accounts id=20007 out=0"));
   EXPECT_TRUE(Has(lines, "trade mutibank-inner-transfer out=0 in=3 amount=300.00 result=asked"))
-      << "the wheel chose the second 人民币 account";
+      << "the form opened into the second 人民币 account";
   EXPECT_TRUE(Has(lines,
                   "trade mutibank-inner-confirm out=0 in=3 amount=300.00 out-balance=249700.00 "
                   "in-balance=30300.00"));

@@ -92,6 +92,13 @@ const FitPage kPages[] = {
     {"bank_transfers", 2625, "", true, false},
     {"fund_menu", 2631, "", true, false},
     {"fund_purchase", 2634, "", true, false},
+    {"fund_redeem", 2635, "", true, false},
+    {"fund_dividend", 2641, "", true, false},
+    {"inner_transfer", 2904, "", true, false},
+    {"account_funds", 2905, "", true, false},
+    {"transfer_records", 2906, "", true, false},
+    {"share_transfer_positions", 2959, "", true, false},
+    {"share_transfer_sell", 2953, "", true, false},
 };
 
 struct FitCase {

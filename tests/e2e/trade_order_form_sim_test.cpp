@@ -230,21 +230,25 @@ TEST_F(TradeOrderFormSimTest, ABuyAtSellOneFillsAtOnceAndTheLedgerMoves) {
   const int64_t cash = 25000000 - FenOf(sellOne) * 100 - 500;
   EXPECT_EQ(FenOf(vztest::RecordField(booked[0], "cash")), cash);
   EXPECT_EQ(vztest::RecordField(booked[0], "frozen"), "0.00");
+  // A shares settle T+1: the 100 just bought are held but not yet sellable.
   Send(Lookup(1805, "600000", 4514));
-  EXPECT_EQ(m_app.controls.back()[36620], "1100\n可卖");
+  EXPECT_EQ(m_app.controls.back()[36620], "1000\n可卖");
 
   // A second confirm has nothing to book.
   Send(kBuyConfirm);
   EXPECT_EQ(m_app.texts.back().id, 3005);
 
-  // A sell at buy-1 fills at buy-1: commission and stamp duty come off.
+  // Today's shares cannot be sold yet; a sell of the rest at buy-1 fills at buy-1: commission and stamp
+  // duty come off.
   Send(Order(1805, 2002, "600000", buyOne, 36621, "1100"));
+  EXPECT_NE(m_app.texts.back().id, 3020);
+  Send(Order(1805, 2002, "600000", buyOne, 36621, "1000"));
   EXPECT_EQ(m_app.texts.back().id, 3020);
   Send(kSellConfirm);
   EXPECT_EQ(m_app.texts.back().id, 3006);
   const std::vector<std::string> sold = m_sim.RecordLines("trade sell-confirm");
   ASSERT_EQ(sold.size(), 1u);
-  const int64_t value = FenOf(buyOne) * 1100;
+  const int64_t value = FenOf(buyOne) * 1000;
   const int64_t commission = std::max<int64_t>(500, (value * 3 + 5000) / 10000);
   EXPECT_EQ(FenOf(vztest::RecordField(sold[0], "cash")), cash + value - commission - (value + 500) / 1000);
   Send(Lookup(1805, "600000", 4514));

@@ -115,10 +115,11 @@ TEST(TradeSettingsTest, TheTradingPasswordChangesThenTheLogoutAndALoginWithTheNe
   const std::vector<std::string> changes = run.sim.RecordLines("trade password-change ");
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_NE(changes[0].find("kind=trade account=880001 result=changed"), std::string::npos) << changes[0];
-  // vz-sim opened the sealed text: the three pairs in order, reqctrl after them, the device line last.
+  // vz-sim opened the sealed text: the three pairs in order, reqctrl after them, the device line last; its
+  // record keeps the passwords out.
   const std::regex text(
-      R"(\r\n\[\d+\]\r\nid=1814\r\nctrlcount=3\r\nctrlid_0=36630\r\nctrlvalue_0=246810\r\nctrlid_1=36631\r\n)"
-      R"(ctrlvalue_1=135791\r\nctrlid_2=36632\r\nctrlvalue_2=135791\r\nreqctrl=4554\r\nHDInfo=MAC:[^\r\n]*,UDID:[^\r\n]*,IP:[^\r\n]*\r\n\0*$)");
+      R"(\r\n\[\d+\]\r\nid=1814\r\nctrlcount=3\r\nctrlid_0=36630\r\nctrlvalue_0=\*\*\*\r\nctrlid_1=36631\r\n)"
+      R"(ctrlvalue_1=\*\*\*\r\nctrlid_2=36632\r\nctrlvalue_2=\*\*\*\r\nreqctrl=4554\r\nHDInfo=MAC:[^\r\n]*,UDID:[^\r\n]*,IP:[^\r\n]*\r\n\0*$)");
   const std::vector<std::string> opened = OpenedTexts(run.sim);
   EXPECT_EQ(std::count_if(opened.begin(), opened.end(),
                           [&](const std::string& t) { return std::regex_search(t, text); }),
@@ -184,7 +185,7 @@ TEST(TradeSettingsTest, TheMarginEntryLogsInToTheCreditAccountAndOpensTheMarginM
     return t.find(
                "\r\nid=1989\r\nreqctrl=2020\r\nctrlcount=2\r\nctrlid_0=36698\r\nctrlvalue_0=880001\r\nctrlid_"
                "1=36699\r\n"
-               "ctrlvalue_1=246810\r\n") != std::string::npos;
+               "ctrlvalue_1=***\r\n") != std::string::npos;
   }));
   run.sim.Stop();
   EXPECT_FALSE(AlertShown(run.Picture("dialog")));

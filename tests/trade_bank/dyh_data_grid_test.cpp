@@ -214,6 +214,26 @@ TEST_F(DYHDataGridTest, TheAccountFundsEndWithTheirTotalsRow) {
   EXPECT_EQ(grid->tips()->text(), "没有符合条件的数据");
 }
 
+TEST_F(DYHDataGridTest, AccountsInSeveralCurrenciesGetATotalsRowPerCurrency) {
+  Make(2905, "20013");
+  const std::vector<Column> columns = {
+      {2908, u"资金账户"}, {2173, u"币种"}, {2112, u"资金余额"}, {2116, u"可用资金"}};
+  // Rows: 港币 10, 人民币 100.5, 美元 7, 人民币 20.
+  const auto cells = [](int id, int r) -> std::u16string {
+    static const char16_t* currency[] = {u"港币", u"人民币", u"美元", u"人民币"};
+    static const char16_t* balance[] = {u"10", u"100.5", u"7", u"20"};
+    if (id == 2173) return currency[r];
+    if (id == 2112 || id == 2116) return balance[r];
+    return u"账户";
+  };
+  Take(Answer(columns, 4, 0, 4, cells));
+  ASSERT_EQ(grid->dataSource()->data.size(), 7);
+  EXPECT_EQ(Row(4), (QStringList{"汇总", "人民币", "120.500", "120.500"}));
+  EXPECT_EQ(Row(5), (QStringList{"汇总", "美元", "7.000", "7.000"}));
+  EXPECT_EQ(Row(6), (QStringList{"汇总", "港币", "10.000", "10.000"}));
+  EXPECT_EQ(VZDYHGridCurrencies({"欧元", "港币", "", "欧元"}), (QStringList{"港币", "欧元"}));
+}
+
 TEST_F(DYHDataGridTest, SumsReadTheNumberEachTextStartsWith) {
   struct Case {
     QStringList texts;

@@ -47,12 +47,20 @@ TEST_F(NBHZTest, RequestTextsByteForByte) {
   EXPECT_EQ(sent[0].text, Head(form) + "id=20007\r\n");
   EXPECT_TRUE(sent[0].queue) << "the lookup waits for the page's flush";
   Accounts(form, kThree);
+  // The form opens out of the currency's first account into its next one.
+  EXPECT_EQ(form->indexOut(), 0);
+  EXPECT_EQ(form->indexIn(), 2);
   // The out account on the wheel: its second row is account index 2.
   form->popPicker(form->outButton());
   form->picker()->wheel()->selectRow(1, 0, false);
   form->pickerRequest(false);
   EXPECT_EQ(Sent(), Head(form) + "id=20023\r\nctrlcount=1\r\nctrlid_0=36717\r\nctrlvalue_0=2\r\n");
   EXPECT_FALSE(sent.back().queue);
+  // And the in account its first row, index 0.
+  form->popPicker(form->inButton());
+  form->picker()->wheel()->selectRow(0, 0, false);
+  form->pickerRequest(false);
+  EXPECT_EQ(form->indexIn(), 0);
   HandOut(form);
   Type(form, form->amountField(), kNBHZAmountTag, "300.5");
   Type(form, form->passwordField(), kNBHZPasswordTag, "246810");
@@ -106,12 +114,16 @@ TEST_F(NBHZTest, AccountLinesDecodedForReal) {
   EXPECT_EQ(form->currentAccounts().begin()->first, 0);
   EXPECT_EQ(std::next(form->currentAccounts().begin())->first, 1);
   EXPECT_EQ(form->indexOut(), 0);
-  EXPECT_EQ(form->indexIn(), 0);
+  EXPECT_EQ(form->indexIn(), 1);
   EXPECT_EQ(form->outButton()->normalTitle(), "A1 银行 人民币");
-  EXPECT_EQ(form->inButton()->normalTitle(), "A1 银行 人民币");
+  EXPECT_EQ(form->inButton()->normalTitle(), "A9 银行 人民币");
   EXPECT_EQ(form->titleButton()->normalTitle(), "人民币");
   EXPECT_EQ(form->funds(), "88.80");
   // The same account on both sides is refused at once.
+  form->popPicker(form->inButton());
+  form->picker()->wheel()->selectRow(0, 0, false);
+  form->pickerRequest(false);
+  ASSERT_EQ(form->indexIn(), 0);
   services.calls.clear();
   sent.clear();
   form->transForm();

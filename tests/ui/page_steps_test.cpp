@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"open 2203\r", Kind::Open, {}, {}, 0, "", 2203},
                       LineCase{"open 2500 back_pageid=2201 a=", Kind::Open, {}, {}, 0, "", 2500,
                                {{"back_pageid", "2201"}, {"a", ""}}},
-                      LineCase{"open 2205 600000 tab=1", Kind::Open, {}, {}, 0, "600000", 2205, {{"tab", "1"}}}));
+                      LineCase{"open 2205 600000 tab=1", Kind::Open, {}, {}, 0, "600000", 2205, {{"tab", "1"}}},
+                      LineCase{"front 2621 # the transfer", Kind::Front, {}, {}, 0, "", 2621}));
 
 struct BadCase {
   const char* text;
@@ -108,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, PageStepsBadTest,
                                            BadCase{"open 0", "line 1: open"},
                                            BadCase{"open 2205 600000 600519", "line 1: open"},
                                            BadCase{"open 2205 =1", "line 1: open"}, BadCase{"open 70000", "line 1: open"},
+                                           BadCase{"front", "line 1: front"}, BadCase{"front 2621 2", "line 1: front"},
                                            BadCase{"settle\npress 1 2", "line 2: unknown step \"press\""}));
 
 TEST(PageStepsFileTest, AnUnreadableFileIsAnError) {
@@ -178,6 +180,7 @@ class PageStepsRunTest : public ::testing::Test {
       shots << file;
       return file != "bad.png";
     };
+    hooks.front = [this] { return front; };
     VZPageStepRunner runner(window.windowHandle(), read.steps, hooks);
     QEventLoop loop;
     bool result = false;
@@ -193,6 +196,7 @@ class PageStepsRunTest : public ::testing::Test {
   Pad pad{&window};
   QLineEdit field{&window};
   int settles = 0;
+  VZFrontPage front;
   std::vector<QString> opened;
   QStringList shots;
 };
@@ -318,6 +322,19 @@ TEST_F(PageStepsRunTest, ShotsSettlesAndOpensGoToTheHooksInOrder) {
   EXPECT_EQ(shots, (QStringList{"one.png", "two.png"}));
   EXPECT_EQ(settles, 1);
   EXPECT_EQ(opened, (std::vector<QString>{"2205 600000"}));
+}
+
+// A front step waits for its page to come in front; another page, or the page showing only its number, fails
+// the run once the wait is over.
+TEST_F(PageStepsRunTest, AFrontStepWaitsForItsPageAndFailsOnAnotherOrAPlainOne) {
+  front = {2900, false};
+  QTimer::singleShot(300, [this] { front = {2901, false}; });
+  EXPECT_TRUE(Run("front 2901\nshot after.png"));
+  EXPECT_EQ(shots, QStringList{"after.png"});
+  EXPECT_FALSE(Run("front 2900\nshot never.png"));
+  front = {2900, true};
+  EXPECT_FALSE(Run("front 2900\nshot never.png"));
+  EXPECT_EQ(shots, QStringList{"after.png"});
 }
 
 TEST_F(PageStepsRunTest, AFailedStepEndsTheRun) {

@@ -139,7 +139,6 @@ void webViewCacheIdPage::loadWebRequest() {
     case VZCacheIdLoad::Component:
       _lastLinkUrl.clear();
       _mainWebView->set_cacheId(cacheId);
-      _mainWebView->setIsLoadWebTitle(_bChangeTitleByWebView);
       _mainWebView->loadWithCacheId(_mainWebView->cacheId());
       return;
     case VZCacheIdLoad::PublicUrl: {

@@ -59,6 +59,7 @@ CurveKline_heng::~CurveKline_heng() {
 
 void CurveKline_heng::awakeFromNib(const VZNib& nib) {
   _btnBack = nib.Find<VZButton>(QStringLiteral("_btnBack"));
+  _btnFenshi = nib.Find<VZButton>(QStringLiteral("_btnFenshi"));
   // The bar's buttons stand on the chart buttons' light grey: their titles are dark as the chart's own
   // (a button's title is white by default, unreadable there).
   for (const char* name : {"_btnBack", "_btnFenshi"}) {
@@ -113,9 +114,11 @@ void CurveKline_heng::willAppear() {
   const bool hide = QX_Setting_Vars_Proxy::GetVariableValue(kVZNewsStockNameDown, fromNews, kSegment) && fromNews == 1;
   // Opened from a news item, the navigation bar carries the way back.
   if (_btnBack) _btnBack->setHidden(hide);
+  placeFenshiButton();
 }
 
 void CurveKline_heng::didAppear() {
+  placeFenshiButton();
   const char* key = isSingleStock() ? kParamModifyStock : kParamModifyIndex;
   int modified = 0;
   if (QX_Setting_Vars_Proxy::GetVariableValue(key, modified, kSegment) && modified == 1) {
@@ -144,6 +147,20 @@ void CurveKline_heng::willDisappear() {
 
 void CurveKline_heng::orientationDidChange() {
   if (!VZIsLandscapeOrientation(VZDeviceOrientationNow())) HideTips(false);
+  placeFenshiButton();
+}
+
+void CurveKline_heng::placeFenshiButton() {
+  // The back button's inset from the left edge is the 分时 button's from the right.
+  constexpr int kEdgeInset = 8;
+  QWidget* page = _btnFenshi ? _btnFenshi->parentWidget() : nullptr;
+  if (!page) return;
+  QRect frame = _btnFenshi->geometry();
+  // The chart's right edge: a page widened past the window by a turn keeps its chart at the window's size.
+  const int right = page->isAncestorOf(this) ? mapTo(page, QPoint(width(), 0)).x() : page->width();
+  frame.moveLeft(std::min(right, page->width()) - kEdgeInset - frame.width());
+  _btnFenshi->setGeometry(frame);
+  _btnFenshi->raise();
 }
 
 void CurveKline_heng::SetStartTime() {

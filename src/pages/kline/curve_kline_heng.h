@@ -39,6 +39,9 @@ class CurveKline_heng : public CurveKline, public FullScreenTipViewDelegate, pub
   void didAppear() override;
   void willDisappear() override;
   void orientationDidChange();
+  // The 分时 button at the chart's right edge, wherever the page was laid out first (a page opened by a
+  // device turn is widened past the window, which would carry the button out of sight).
+  void placeFenshiButton();
 
   // Touch timing on the monotonic UI clock (a touch across midnight is timed right).
   void SetStartTime();
@@ -93,6 +96,7 @@ class CurveKline_heng : public CurveKline, public FullScreenTipViewDelegate, pub
   int _moveAction = 0;
   QRectF _rcTopBar, _rcScrollBar;
   QPointer<VZButton> _btnBack;
+  QPointer<VZButton> _btnFenshi;
   QPointer<FullScreenTipView> _tipView;
   QTimer _hideCrossTimer;
   QString _turnoverText;

@@ -133,24 +133,47 @@ void DYHDataGridComponent::tableTaken(CVZStuffTableStruct* table, bool direct) {
   if (direct) layoutContentSubView(static_cast<int>(m_dataSource->data.size()));
 }
 
+// The currencies of the rows, the usual three first: one totals row each, as money of different
+// currencies does not add up.
+QStringList VZDYHGridCurrencies(const QStringList& currencyTexts) {
+  QStringList found;
+  for (const char* known : {"人民币", "美元", "港币"})
+    if (currencyTexts.contains(QString::fromUtf8(known))) found.append(QString::fromUtf8(known));
+  for (const QString& text : currencyTexts)
+    if (!text.isEmpty() && !found.contains(text)) found.append(text);
+  return found;
+}
+
 void DYHDataGridComponent::appendTotals(CVZStuffTableStruct* table) {
   const int columns = static_cast<int>(std::min(m_dataSource->titles.size(), _arrayPreId.size()));
-  QStringList row;
-  QList<QColor> colours;
-  for (int c = 0; c < columns; ++c) {
-    const int id = _arrayPreId[c].toInt();
-    QString text("");
-    if (id == kDYHGridTotalsTitleId) {
-      text = QString::fromUtf8(kDYHGridTotalsTitle);
-    } else if (id == kDYHGridBalanceId || id == kDYHGridAvailableId) {
-      const QStringList cells = VZTradeGridColumnTexts(table, id);
-      if (!cells.isEmpty()) text = VZDYHGridSum(cells);
+  const QStringList currencyTexts = VZTradeGridColumnTexts(table, kDYHGridCurrencyId);
+  QStringList currencies = VZDYHGridCurrencies(currencyTexts);
+  // One currency (or none named): a single totals row over every row.
+  if (currencies.size() < 2) currencies = QStringList{QString()};
+  for (const QString& currency : currencies) {
+    QStringList row;
+    for (int c = 0; c < columns; ++c) {
+      const int id = _arrayPreId[c].toInt();
+      QString text("");
+      if (id == kDYHGridTotalsTitleId) {
+        text = QString::fromUtf8(kDYHGridTotalsTitle);
+      } else if (id == kDYHGridCurrencyId) {
+        text = currency;
+      } else if (id == kDYHGridBalanceId || id == kDYHGridAvailableId) {
+        QStringList cells = VZTradeGridColumnTexts(table, id);
+        if (!currency.isEmpty()) {
+          QStringList ofCurrency;
+          for (int r = 0; r < cells.size() && r < currencyTexts.size(); ++r)
+            if (currencyTexts[r] == currency) ofCurrency.append(cells[r]);
+          cells = ofCurrency;
+        }
+        if (!cells.isEmpty()) text = VZDYHGridSum(cells);
+      }
+      row.append(text);
     }
-    row.append(text);
-    colours.append(QColor(Qt::black));
+    m_dataSource->data.append(row);
+    m_dataSource->dataColor.append(QList<QColor>(columns, QColor(Qt::black)));
   }
-  m_dataSource->data.append(row);
-  m_dataSource->dataColor.append(colours);
 }
 
 // ---- rows and arrows

@@ -3,7 +3,8 @@
 // the grid type that writes the request: the account funds send the request id label's text as it is,
 // the histories a paged list of today, or, once the history form beside the grid has sent its search
 // (history mode), the page turns of that search (reqctrl 5100). The account funds grid ends with a
-// totals row ("汇总", exact sums of 2112 and 2116) when the page's "isNeedHuiZong" is on. A row tap sets
+// totals row ("汇总", exact sums of 2112 and 2116) when the page's "isNeedHuiZong" is on, one per currency
+// (2173) when the rows hold several. A row tap sets
 // "KFSJJ_FUNDCODE"; the fund pages' texts ("KFSJJ_REQUEST_Notification") and filters
 // ("KFSJJ_JJCX_Notification") are sent while the grid shows.
 //
@@ -30,6 +31,7 @@ inline constexpr int kDYHGridCodeId = 2606;
 inline constexpr int kDYHGridBalanceId = 2112;
 inline constexpr int kDYHGridAvailableId = 2116;
 inline constexpr int kDYHGridTotalsTitleId = 2908;
+inline constexpr int kDYHGridCurrencyId = 2173;
 // The control ids of the paged history lists.
 inline constexpr int kDYHCtrlStartDate = 3619;
 inline constexpr int kDYHCtrlEndDate = 3620;
@@ -48,6 +50,8 @@ enum DYHGridType {
 
 // The grid type of a multi-bank page, or -1 for a page that has none.
 int VZDYHGridTypeOfPage(int pageId);
+// The currencies among a column's texts: "人民币", "美元", "港币" when present, then others as they come.
+QStringList VZDYHGridCurrencies(const QStringList& currencyTexts);
 // The exact sum of cell texts, each read as the number it starts with (0 without one), as "%.3f".
 QString VZDYHGridSum(const QStringList& texts);
 

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QSignalBlocker>
 
+#include <iterator>
+
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
@@ -315,10 +317,13 @@ void NBHZAction::changeType(int row) {
 
 void NBHZAction::setBothAccounts() {
   if (_curAcc.empty()) return;
+  // Out of the first account, into the next one of the currency: a transfer to itself is refused anyway.
   const auto& [index, entry] = *_curAcc.begin();
-  _indexOut = _indexIn = index;
+  const auto& [inIndex, inEntry] = _curAcc.size() > 1 ? *std::next(_curAcc.begin()) : *_curAcc.begin();
+  _indexOut = index;
+  _indexIn = inIndex;
   if (_btnAccout) _btnAccout->setNormalTitle(entry);
-  if (_btnAccin) _btnAccin->setNormalTitle(entry);
+  if (_btnAccin) _btnAccin->setNormalTitle(inEntry);
 }
 
 // The wheel.

@@ -28,7 +28,7 @@ constexpr char kChargeCaption[] = "收费方式";
 // Twenty blanks between the caption and the chosen charge type.
 constexpr int kChargeGap = 20;
 constexpr int kPickerIndent = 15;
-constexpr double kSubmitFontSize = 20;
+constexpr int kSubmitFontPixels = 20;
 constexpr int kCellFontPixels = 15;
 
 const std::vector<FundLabelCtrl> kOrderLabels = {
@@ -240,7 +240,7 @@ void FundOrderForm::buildButtons() {
     _submitBtn->setObjectName(QStringLiteral("submitButton"));
     _submitBtn->setNormalTitle(Utf8(m_member.submitTitle));
     QFont font = _submitBtn->font();
-    font.setPointSizeF(kSubmitFontSize);
+    font.setPixelSize(kSubmitFontPixels);
     _submitBtn->setTitleFont(font);
     _submitBtn->setBackgroundImage(UIImagePlus::stretchableImageNamed(Utf8(m_member.submitNormal)),
                                    VZControlState::Normal);

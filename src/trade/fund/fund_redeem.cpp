@@ -74,6 +74,8 @@ void FundRedeem::didAppear() {
   QX_UI_Public_Proxy::SetCurNaviLeftBtn(backItem());
   setTitleFromConfig();
   observe(true);
+  // The fund row ("请选择基金") shows before any fund list or tap.
+  reloadTable();
 }
 
 void FundRedeem::willDisappear() {

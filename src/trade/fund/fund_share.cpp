@@ -82,6 +82,8 @@ void FundShare::willAppear() {
 void FundShare::didAppear() {
   QX_UI_Public_Proxy::SetCurNaviLeftBtn(backItem());
   setTitleFromConfig();
+  // The choice rows ("请选择基金") show before any fund list or tap.
+  reloadTable();
 }
 
 void FundShare::willDisappear() {

@@ -1,5 +1,7 @@
 #include "trade/kit/trade_confirm.h"
 
+#include <algorithm>
+
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/button.h"
@@ -104,11 +106,33 @@ void TradeConfirm::initBtnStyle(VZButton* button, const QString& normal, const Q
 void TradeConfirm::setTextData(const CVZString16* text) {
   if (!text || !m_pLabelTradeInfo) return;
   m_pLabelTradeInfo->setText(CopyVZStringToNsString(text));
+  fitToText();
 }
 
 void TradeConfirm::setNSTextData(const QString& text) {
   if (text.isNull() || !m_pLabelTradeInfo) return;
   m_pLabelTradeInfo->setText(text);
+  fitToText();
+}
+
+void TradeConfirm::fitToText() {
+  if (!m_pLabelTradeInfo) return;
+  if (m_nibHeight < 0) {
+    m_nibHeight = height();
+    m_nibLabelHeight = m_pLabelTradeInfo->height();
+  }
+  // A longer text than the nib's room moves the buttons down and grows the panel, never above the window.
+  m_pLabelTradeInfo->ensurePolished();
+  const int needed = m_pLabelTradeInfo->heightForWidth(m_pLabelTradeInfo->width());
+  const QWidget* window = this->window() != this ? this->window() : nullptr;
+  const int room = window ? std::max(0, window->height() - 40 - m_nibHeight) : 1 << 16;
+  const int grow = std::clamp(needed - m_nibLabelHeight, 0, room);
+  const int delta = m_nibHeight + grow - height();
+  if (delta == 0) return;
+  m_pLabelTradeInfo->resize(m_pLabelTradeInfo->width(), m_nibLabelHeight + grow);
+  for (QWidget* button : {static_cast<QWidget*>(_okBtn.data()), static_cast<QWidget*>(_cancelBtn.data())})
+    if (button) button->move(button->x(), button->y() + delta);
+  resize(width(), height() + delta);
 }
 
 void TradeConfirm::clipToRoundedCorners() {

@@ -103,6 +103,8 @@ class TradeConfirm : public CompView, public IVZNibAwaking {
   // Corners rounded at 10 points, the content clipped to them.
   void clipToRoundedCorners();
   void takeOutlets(const VZNib* nib);
+  // The text label as tall as its text, the buttons below it, the panel around them.
+  void fitToText();
 
   TradeConfirmTable m_table;
   int m_TradeConfirmType = 0;
@@ -110,6 +112,7 @@ class TradeConfirm : public CompView, public IVZNibAwaking {
   QPointer<VZButton> _okBtn, _cancelBtn;
   QPointer<QLabel> m_pLabelTradeInfo;
   bool m_bConnected = false;
+  int m_nibHeight = -1, m_nibLabelHeight = -1;
 };
 
 // A picker panel's button: the stretched pictures, the title bold at 20 points, white (black pressed).

@@ -23,6 +23,7 @@
 #include "trade/kit/trade_back_button.h"
 #include "trade/kit/trade_business_base.h"
 #include "trade/kit/trade_request.h"
+#include "ui/elided_label.h"
 #include "ui/qs_config_loader.h"
 
 namespace {
@@ -610,6 +611,18 @@ void TradeDataGridComponent::makeLabelPool(int columns, int rows) {
 
 void TradeDataGridComponent::fillData() {
   QXDataGridComponent::fillData();
+  // Amounts wider than their cell shrink rather than lose their first digits; names that would wrap past
+  // the row end with "…".
+  for (QWidget* content : {vLeftContent_, vRightContent_}) {
+    if (!content) continue;
+    for (QWidget* view : VZSubviews(content))
+      if (auto* label = qobject_cast<QLabel*>(view)) {
+        // The grid's cells wrap (an earlier name may have been put on one line).
+        label->setWordWrap(true);
+        VZShrinkFontToFit(label);
+        VZElideWhenTooTall(label);
+      }
+  }
   showTips();
 }
 

@@ -1,7 +1,10 @@
 #include "trade/kit/trade_list_cell.h"
 
+#include "ui/elided_label.h"
+
 #include "kit/vz_trace.h"
 #include "pages/market/table_base_view.h"
+#include "ui/elided_label.h"
 #include "ui/frame_work.h"
 
 namespace {
@@ -96,18 +99,18 @@ void TradeListCell::setText(int tableType, const QStringList& values, const QCol
     QLabel* lower = _labels.at(2 * k + 1);
     if (!upper || !lower) break;
     if (m_layout[size_t(tableType)][size_t(k)] == 2) {
-      upper->setText(values.at(v));
-      VZSetLabelColour(upper, colour);
       SetHeight(upper, kTradeListCellLineHeight);
+      VZSetFittedText(upper, values.at(v));
+      VZSetLabelColour(upper, colour);
       if (v + 1 < values.size()) {
-        lower->setText(values.at(v + 1));
+        VZSetFittedText(lower, values.at(v + 1));
         VZSetLabelColour(lower, colour);
         lower->show();
       }
       v += 2;
     } else {
       SetHeight(upper, kTradeListCellFullHeight);
-      upper->setText(values.at(v));
+      VZSetFittedText(upper, values.at(v));
       VZSetLabelColour(upper, colour);
       lower->hide();
       v += 1;

@@ -13,6 +13,7 @@
 #include "trade/stock/trade_action.h"
 #include "trade/stock/wei_tuo_mai_mai_pan.h"
 #include "ui/common_process.h"
+#include "ui/elided_label.h"
 #include "ui/frame_work.h"
 
 namespace {
@@ -434,8 +435,9 @@ VZTableViewCell* TableChedanGj::cellForRowAtIndexPath(VZTableView* table, const 
   }
   const int r = indexPath.row;
   for (int i = 0; i < kChedanFieldCount; ++i)
+    // A figure wider than its label shrinks rather than lose its first digits, a long name ends with "…".
     if (QLabel* label = cell->fieldLabel(i))
-      label->setText(r < _wtFields[i].size() ? _wtFields[i].at(r) : QString(""));
+      VZSetFittedText(label, r < _wtFields[i].size() ? _wtFields[i].at(r) : QString(""));
   if (r < _wtStockNameClrAry.size()) cell->setCellDataColor(_wtStockNameClrAry.at(r));
   return cell;
 }

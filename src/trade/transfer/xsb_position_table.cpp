@@ -7,6 +7,7 @@
 #include "services/ui_services.h"
 #include "trade/transfer/xsb_comp_view.h"
 #include "trade/transfer/xsb_trade_action.h"
+#include "ui/elided_label.h"
 #include "ui/frame_work.h"
 
 XSBPositionTableCell::XSBPositionTableCell(QWidget* parent) : VZTableViewCell(parent) {}
@@ -25,7 +26,14 @@ void XSBPositionTableCell::setText(const QStringList& values, const QColor& colo
   for (int i = 0; i < 8; ++i) {
     QLabel* label = _labels[size_t(i)];
     if (!label) continue;
-    label->setText(i + 1 < values.size() ? values.at(i + 1) : QString());
+    const QString text = i + 1 < values.size() ? values.at(i + 1) : QString();
+    // The name ends with "…" when it is longer than its column; a figure shrinks rather than lose digits.
+    if (i == 0) {
+      VZSetElidedText(label, text);
+    } else {
+      label->setText(text);
+      VZShrinkFontToFit(label);
+    }
     VZSetLabelColour(label, colour);
   }
 }

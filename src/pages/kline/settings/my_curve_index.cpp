@@ -253,7 +253,10 @@ void MyCurveIndex::clickSaveBtn() {
 void MyCurveIndex::clickCloseBtn() {
   if (_bEditing) clickSaveBtn();
   const QString key = QString::fromLatin1(kMyCurveFromSettingsKey);
-  if (QX_UI_Public_Proxy::GetPublicValue(key).toString() == QLatin1String("YES")) {
+  // Opened from a settings table: back to it; the home bar's settings page (2030) shows the same table
+  // and stays where it is under the pop-up.
+  const int under = QX_UI_Public_Proxy::GetCurPageIdInTabBar();
+  if (QX_UI_Public_Proxy::GetPublicValue(key).toString() == QLatin1String("YES") && under != kBarSettingsPage) {
     QX_UI_Public_Proxy::GogoPageWithId(kSystemSettingsPage, QString());
   } else {
     QX_UI_Public_Proxy::ClosePopPages();
