@@ -36,7 +36,7 @@ using vztest::kSecondBank;
 constexpr char kThirdBankBalance[] =
     "tap 160 90\nsettle\nwait 500\nsettle\ntap 60 390\nsettle\nwait 500\nsettle\ntap 245 445\nsettle\nwait "
     "500\nsettle\n"
-    "tap 200 338\ntype 333333\nkey Return\nsettle\nwait 300\nsettle\ntap 160 284\nsettle\nwait 800\nsettle\n";
+    "tap 200 338\ntype 333333\nkey Return\nsettle\nwait 300\nsettle\ntap 160 418\nsettle\nwait 800\nsettle\n";
 constexpr const char* kConfirm = vztest::kTransferConfirmed;
 
 struct BankRun {

@@ -313,7 +313,8 @@ TEST_F(BankFormTest, TheConfirmationTextOpensThePanelAndOkConfirms) {
   ASSERT_TRUE(amount);
   form->textFieldDidBeginEditing(amount->inputText());
   EXPECT_TRUE(form->keyboardShown());
-  EXPECT_EQ(form->table()->frame().height(), 367 - 165);
+  // No keyboard is drawn over the form: it keeps its height while the row is edited.
+  EXPECT_EQ(form->table()->frame().height(), 367);
   EXPECT_EQ(amount->inputText()->keyboardType(), VZKeyboardTypeNumbersAndPunctuation);
   form->setCellContent("1000.00", 15);
   form->transForm();

@@ -445,7 +445,8 @@ void BankTransferForm::textFieldDidBeginEditing(VZTextField* field) {
   textFied = field;
   const QRectF moved(QPointF(0, m_config.fieldScrollY), QSizeF(field->size()));
   const QPointF at = field->mapTo(t, moved.topLeft().toPoint());
-  if (!_keyboardShown && !_tableShort) resizeTable(-kBankKeyboardShrink);
+  // No keyboard is drawn over the form (the window's own keys type here): it keeps its height, and 转账
+  // its place, while a row is edited.
   const double visible = t->frame().height();
   const QPointF offset = t->contentOffset();
   const double top = at.y() + offset.y(), bottom = top + moved.height();
