@@ -97,9 +97,10 @@ void VZElideWhenTooTall(QLabel* label) {
   label->ensurePolished();
   const QRect room = label->contentsRect();
   if (room.width() <= 0 || room.height() <= 0) return;
-  // A row that holds one line only: a wrapped second line would be clipped, so the text goes on one line.
+  // A row that holds less than two whole lines: a wrapped second line would be clipped, so the text goes
+  // on one line.
   const QFontMetrics metrics(label->font());
-  if (room.height() >= 1.5 * metrics.lineSpacing()) return;
+  if (room.height() >= 2 * metrics.lineSpacing()) return;
   if (metrics.horizontalAdvance(label->text().simplified()) <= room.width()) return;
   VZSetElidedText(label, label->text().simplified());
 }

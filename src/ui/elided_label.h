@@ -15,8 +15,8 @@ void VZSetElidedText(QLabel* label, const QString& text);
 // size back.
 void VZShrinkFontToFit(QLabel* label, int minPixels = 9);
 
-// A wrapping label one line tall whose text is wider than it shows the text on one line ending with "…"
-// instead of two clipped lines.
+// A wrapping label with room for less than two lines whose text is wider than it shows the text on one line
+// ending with "…" instead of two clipped lines.
 void VZElideWhenTooTall(QLabel* label);
 
 // A one-line cell text shown whole: its figures shrink to fit, a name still too wide ends with "…".
