@@ -311,10 +311,9 @@ TEST_F(WebViewExTest, ACheckAnsweringMarkZeroKeepsTheCopyAndAHigherMarkReplacesI
     EXPECT_FALSE(view.loadLocalHtmlWithCacheId(0));
     EXPECT_EQ(view.cacheId(), 0);
     view.loadWithCacheId(7);
-    // The copy is asked for at once, under the app's own origin (a quick replacement may overtake its
-    // commit on a busy machine, so the view's address is read before the engine reports one).
-    EXPECT_EQ(view.url().toString(), "vzcache://pages/7/index.html");
     ASSERT_TRUE(vztest::PumpUntil([&] { return replaced.has_value(); }, 20000));
+    // The copy shows at once, under the app's own origin; where the server's page replaces it, the
+    // replacement may overtake the copy's commit on a busy machine, so the kept copy's case checks it.
     ASSERT_TRUE(vztest::PumpUntil([&] { return !loaded.isEmpty(); }, 20000));
     EXPECT_TRUE(
         view.lastCheckUrl().toString().contains(QStringLiteral("/web/cache/7.html?pver=%1&").arg(stored)))
