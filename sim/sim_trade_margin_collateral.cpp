@@ -25,7 +25,7 @@ constexpr long kReqTransfers = 1963, kReqTransferCancel = 1965, kReqRepay = 1966
 constexpr long kReqReturn = 1968, kReqReturnConfirm = 1969;
 constexpr long kReqOrderCancel = 2012, kReqOrderCancelConfirm = 2013;
 constexpr long kReqTypeLookup = 262144, kReqTypeTable = 196608;
-constexpr long kCtrlSubmit = 5113, kCtrlCancel = 5114, kCtrlBalance = 5118;
+constexpr long kCtrlSubmit = 5113, kCtrlCancel = 5114;
 constexpr long kCtrlCode = 2102, kCtrlShares = 2111, kCtrlContract = 2135, kCtrlRepay = 36645;
 constexpr int32_t kTextConfirmIn = 3016, kTextConfirmOut = 3020, kTextOrderConfirm = 3024, kTextDone = 3004,
                   kTextRefused = 3017, kTextCreditLost = 3051;

@@ -27,8 +27,6 @@ constexpr int32_t kTextBuyFailed = 3005, kTextSellFailed = 3007;
 // Refusals by direction: the code, the price, the amount.
 constexpr int32_t kBuyRefusals[] = {3017, 3018, 3019};
 constexpr int32_t kSellRefusals[] = {3021, 3022, 3023};
-constexpr int kShanghaiMarkets[] = {17, 18, 19, 20};
-constexpr int kShenzhenMarkets[] = {33, 34, 35, 36};
 constexpr int kShanghaiBonds = 19, kShenzhenBonds = 35;
 constexpr int64_t kLot = 100, kBondLot = 10;
 constexpr int64_t kMaxAmount = 100000000;

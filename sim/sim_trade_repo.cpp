@@ -22,9 +22,8 @@ namespace vzsim {
 namespace {
 
 constexpr long kReqtypeLookup = 262144, kReqctrlBusiness = 5113;
-constexpr long kCtrlCode = 2102, kCtrlAmount = 36666, kCtrlAuto = 36670, kCtrlEndDate = 2278,
-               kCtrlTradeDate = 2141, kCtrlDeal = 2130, kCtrlOrderDate = 2139, kCtrlContract = 2135,
-               kCtrlRepoDate = 36672, kCtrlRepoDeal = 36673, kCtrlStart = 3619, kCtrlEnd = 3620;
+constexpr long kCtrlCode = 2102, kCtrlAmount = 36666, kCtrlAuto = 36670, kCtrlEndDate = 2278, kCtrlDeal = 2130,
+               kCtrlContract = 2135, kCtrlRepoDeal = 36673, kCtrlStart = 3619, kCtrlEnd = 3620;
 constexpr int kTextConfirm = 3048, kTextDone = 3004;
 
 struct Product {
