@@ -22,7 +22,8 @@ SimServer::SimServer(const SimConfig& config, SimRecorder& recorder)
     : m_config(config), m_recorder(recorder) {
   connect(&m_server, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
   connect(&m_pushTimer, &QTimer::timeout, this, [this] {
-    ++m_nPushTicks;
+    // The day's clock runs from the first link on, so that link's first answers come at the configured minute.
+    if (m_bClockRunning) ++m_nPushTicks;
     for (auto& entry : m_connections) entry.second->Push();
   });
   Servers().insert(this);
@@ -69,6 +70,7 @@ void SimServer::OnNewConnection() {
                                          [this](int finished) { OnConnectionFinished(finished); });
     connection->setParent(this);
     m_connections[number] = connection;
+    m_bClockRunning = true;
   }
 }
 

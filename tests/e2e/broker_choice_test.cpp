@@ -93,12 +93,19 @@ TEST(BrokerChoiceTest, ABranchAddedThroughTheThreePagesHeadsTheLoginListAndIsDel
   ASSERT_FALSE(QImage(QString::fromStdString(dir.File("picker.png"))).isNull());
   // The branch column (the left half): each name drawn whole or ending with "…", inside the column's
   // 10-point margins, never cut at its edge.
-  QStringList branches;
+  // A row's pieces (an elided name and its "…" are read out apart) joined in their order.
+  std::vector<vztest::Text> rows;
   for (const vztest::Text& text : vztest::ReadTexts(QString::fromStdString(dir.File("picker.png.txt")))) {
     if (text.box.top() < 197 || text.box.top() > 413 || text.box.left() > 160) continue;
-    branches << text.text;
     EXPECT_LE(text.box.right(), 149) << vztest::Describe(text).toStdString();
+    if (!rows.empty() && vztest::SameLine(rows.back().box, text.box)) {
+      rows.back().text += text.text;
+    } else {
+      rows.push_back(text);
+    }
   }
+  QStringList branches;
+  for (const vztest::Text& row : rows) branches << row.text;
   ASSERT_GE(branches.size(), 2) << branches.join(',').toStdString();
   EXPECT_TRUE(branches.contains(QStringLiteral("上海浦东营业部"))) << branches.join(',').toStdString();
   EXPECT_TRUE(std::any_of(branches.begin(), branches.end(),
