@@ -534,6 +534,7 @@ void TradeDataGridComponent::removeAllLabel() {
     for (QWidget* child : VZSubviews(holder)) delete child;
   }
   m_pool = LabelPool();
+  m_fitter.clear();
 }
 
 bool TradeDataGridComponent::LabelPool::fits(int columnCount, int rowCount, double height) const {
@@ -616,12 +617,7 @@ void TradeDataGridComponent::fillData() {
   for (QWidget* content : {vLeftContent_, vRightContent_}) {
     if (!content) continue;
     for (QWidget* view : VZSubviews(content))
-      if (auto* label = qobject_cast<QLabel*>(view)) {
-        // The grid's cells wrap (an earlier name may have been put on one line).
-        label->setWordWrap(true);
-        VZShrinkFontToFit(label);
-        VZElideWhenTooTall(label);
-      }
+      if (auto* label = qobject_cast<QLabel*>(view)) m_fitter.fit(label);
   }
   showTips();
 }
