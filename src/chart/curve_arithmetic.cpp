@@ -80,8 +80,15 @@ struct AverageInputs {
   std::vector<float> values;
   std::vector<int> counts;  // counts[k]: the non-empty values of bars first .. first + k - 1
   std::vector<float> sums;
+  // The window sums of the lengths shared by a pane's lines (ascending): shared[i][o] is the window of
+  // sharedLengths[i] from values[o]. Windows that start together add the same values first, so each
+  // longer window goes on from the shorter ones' sums (VZWindowPrefixSums).
+  std::vector<int> sharedLengths;
+  std::vector<std::vector<float>> shared;
+  std::vector<float*> sharedOut;
 
   void Take(const Series& series, int from, int to) {
+    sharedLengths.clear();
     first = std::max(from, 0);
     size = std::max(0, std::min(to, series.length) - first);
     values.resize(static_cast<size_t>(size));
@@ -93,6 +100,34 @@ struct AverageInputs {
       values[static_cast<size_t>(k)] = empty ? 0.0f : static_cast<float>(v);
       counts[static_cast<size_t>(k) + 1] = counts[static_cast<size_t>(k)] + (empty ? 0 : 1);
     }
+  }
+
+  void ShareSums(const std::vector<int>& lengths) {
+    sharedLengths.clear();
+    for (int n : lengths)
+      if (n > 0 && n <= size) sharedLengths.push_back(n);
+    std::sort(sharedLengths.begin(), sharedLengths.end());
+    sharedLengths.erase(std::unique(sharedLengths.begin(), sharedLengths.end()), sharedLengths.end());
+    const int m = static_cast<int>(sharedLengths.size());
+    if (static_cast<int>(shared.size()) < m) shared.resize(static_cast<size_t>(m));
+    sharedOut.resize(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i) shared[static_cast<size_t>(i)].resize(static_cast<size_t>(size - sharedLengths[i] + 1));
+    // The starts where every length fits, then those where all but the longest fit, and so on.
+    int from = 0;
+    for (int top = m; top > 0; --top) {
+      const int to = size - sharedLengths[static_cast<size_t>(top - 1)] + 1;
+      if (to <= from) continue;
+      for (int i = 0; i < top; ++i) sharedOut[static_cast<size_t>(i)] = shared[static_cast<size_t>(i)].data() + from;
+      VZWindowPrefixSums(values.data() + from, sharedLengths.data(), top, to - from, sharedOut.data());
+      from = to;
+    }
+  }
+
+  // The shared sums of windows of n from each value, or null when n is not shared.
+  const float* SharedSums(int n) const {
+    for (size_t i = 0; i < sharedLengths.size(); ++i)
+      if (sharedLengths[i] == n) return shared[i].data();
+    return nullptr;
   }
 };
 
@@ -113,10 +148,15 @@ void MovingAverages(const Series& series, AverageInputs& inputs, int n, int star
     if (end > j) {
       const int windows = end - j;
       const int offset = WindowStart(start + j, n) - inputs.first;
-      inputs.sums.resize(static_cast<size_t>(windows));
-      VZWindowSums(inputs.values.data() + offset, n, windows, inputs.sums.data());
+      const float* sums = inputs.SharedSums(n);
+      if (sums) {
+        sums += offset;
+      } else {
+        inputs.sums.resize(static_cast<size_t>(windows));
+        VZWindowSums(inputs.values.data() + offset, n, windows, inputs.sums.data());
+        sums = inputs.sums.data();
+      }
       const int* counts = inputs.counts.data() + offset;
-      const float* sums = inputs.sums.data();
       double* out = averages + j;
       // Every window divided, an empty one by 1 and then replaced: no branch around the division, so the
       // loop goes in vector lanes (the quotients are the same floats).
@@ -540,10 +580,16 @@ void CurveArithmetic::preProcessKLine(CurveMenager* pane, const CVZCurveData* da
   CurveData* records = pane->getDataArray();
   // The closes as the averages read them, once for the widest line.
   int widest = 1;
-  for (int r = 0; r < pane->getDataArrayCount(); ++r)
-    if (records[r].showType == kShowLine) widest = std::max(widest, records[r].param);
+  thread_local std::vector<int> periods;
+  periods.clear();
+  for (int r = 0; r < pane->getDataArrayCount(); ++r) {
+    if (records[r].showType != kShowLine) continue;
+    widest = std::max(widest, records[r].param);
+    periods.push_back(records[r].param);
+  }
   AverageInputs& inputs = TheAverageInputs();
   inputs.Take(bars.close, WindowStart(start, widest), start + count);
+  inputs.ShareSums(periods);
   for (int r = 0; r < pane->getDataArrayCount(); ++r) {
     CurveData& record = records[r];
     if (record.pointCount < count) {
