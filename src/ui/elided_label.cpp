@@ -157,6 +157,7 @@ VZCellFitter::Seen& VZCellFitter::seen(QLabel* label) {
       m_font = seen.own;
       m_ownPixels = seen.ownPixels;
     }
+    seen.memo = m_ownPixels > 0 && seen.own == m_font;
   }
   return seen;
 }
@@ -183,8 +184,7 @@ void VZCellFitter::fit(QLabel* label) {
   if (m_labels.size() > kFitsMax) m_labels.clear();
   Seen& seen = this->seen(label);
   // Only a label whose font is the memo's, as this fitter left it, reads the memo.
-  const bool memo = m_ownPixels > 0 && seen.own == m_font && label->font() == seen.shown &&
-                    label->styleSheet().isEmpty();
+  const bool memo = seen.memo && label->font() == seen.shown && label->styleSheet().isEmpty();
   if (!memo) {
     fitInFull(label);
     seen.shown = label->font();

@@ -41,6 +41,7 @@ class VZCellFitter {
     int ownPixels = 0;
     QFont own;    // the label's font at its own size
     QFont shown;  // its font after its last fit
+    bool memo = false;  // its own font is the memo's
   };
   struct Key {
     QString text;
