@@ -13,6 +13,9 @@
 
 namespace {
 
+// Less than two lines of the 14-pixel font: a name too wide goes on one line.
+constexpr int kRowHeight = 30;
+
 struct Cell {
   QString text;
   int width;
@@ -25,7 +28,7 @@ std::unique_ptr<QLabel> MakeCell(int width) {
   label->setFont(font);
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignCenter);
-  label->setGeometry(0, 0, width, 40);
+  label->setGeometry(0, 0, width, kRowHeight);
   return label;
 }
 
@@ -70,7 +73,7 @@ TEST(CellFitter, EndsAsAFullFitOverReusedLabelsAndReturningTexts) {
     for (size_t c = 0; c < answers[a].size(); ++c) {
       const Cell& cell = answers[a][c];
       for (auto* labels : {&memoised, &full}) {
-        (*labels)[c]->resize(cell.width, 40);
+        (*labels)[c]->resize(cell.width, kRowHeight);
         (*labels)[c]->setText(cell.text);
       }
       fitter.fit(memoised[c].get());
