@@ -218,6 +218,16 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       const std::string* code = section->second.Find("stockcode");
       if (!code) continue;
       FenShiServed& day = m_fenshi[instance];
+      // The second request of a BBD or DDE pane: the day with its column, and the pushes bring it too.
+      if (const std::string* tech = section->second.Find("tech")) {
+        day.code = *code;
+        day.tech = *tech;
+        day.nSent = FenShiMinutesNow();
+        Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+             BuildSimFenShiTechAnswer(*code, *tech, 0, day.nSent));
+        continue;
+      }
+      day.tech.clear();
       day.code = *code;
       day.nSent = FenShiMinutesNow();
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
@@ -391,9 +401,11 @@ void SimConnection::Push() {
       if (day == m_fenshi.end() || day->second.nSent >= FenShiMinutesNow()) continue;
       const int from = std::max(0, day->second.nSent - 1);
       day->second.nSent = FenShiMinutesNow();
+      const FenShiServed& served = day->second;
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
            static_cast<uint32_t>(m_nPushPageId),
-           BuildSimFenShiAnswer(day->second.code, from, day->second.nSent));
+           served.tech.empty() ? BuildSimFenShiAnswer(served.code, from, served.nSent)
+                               : BuildSimFenShiTechAnswer(served.code, served.tech, from, served.nSent));
     } else if (answer && answer->bIndexBar) {
       if (m_rPushTicks % kIndexBarPushTicks != 0) continue;
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),

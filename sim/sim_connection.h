@@ -64,6 +64,8 @@ class SimConnection : public QObject {
   struct FenShiServed {
     std::string code;
     int nSent = 0;
+    // The indicator of a second request ("tech="): the pushes then carry its column.
+    std::string tech;
   };
   std::map<long, FenShiServed> m_fenshi;
   // Codes asked for by instance id, for the answers made per code (order book, sector).
