@@ -138,7 +138,9 @@ TEST(BrokerContentTest, InvestorProtectionOpensItsCategoriesListAndHtmlBody) {
   const QString steps = QString(
                             "wait 1500\nsettle\ntap 40 355\nsettle\nwait 1500\nsettle\nshot %1\n"
                             "tap 160 86\nsettle\nwait 1500\nsettle\nshot %2\n"
-                            "tap 160 96\nsettle\nwait 3000\nsettle\nshot %3\n")
+                            "tap 160 96\nsettle\nwait 3000\nsettle\nshot %3\n"
+                            // Back through the list to the categories.
+                            "tap 40 42\nsettle\nfront 2750\ntap 40 42\nsettle\nfront 2749\n")
                             .arg(run.Png("2749.png"), run.Png("2750.png"), run.Png("2751.png"));
   ASSERT_TRUE(RunSteps(run, steps));
   for (const char* name : {"2749.png", "2750.png", "2751.png"}) Keep(run.Png(name), name);
