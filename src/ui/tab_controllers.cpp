@@ -156,6 +156,11 @@ bool TabBarControllerEx::tabBarControllerShouldSelect(VZTabBarController*, VZVie
 // ---- ViewControllerEx
 
 ViewControllerEx::~ViewControllerEx() {
+  // The page's own title view (the scrollable stock title) lies in this controller's item while shown
+  // here; the page outlives the controller and may show in another one, so the view goes back to it.
+  VZNavigationItem* source = _pageGrouper ? _pageGrouper->getCurNaviBar() : nullptr;
+  QWidget* titleView = source ? source->titleView() : nullptr;
+  if (titleView && navigationItem()->isAncestorOf(titleView)) source->setTitleView(titleView);
   _pageGrouper.reset();
   delete m_closeItem.data();
 }
@@ -273,6 +278,12 @@ void ViewControllerEx::viewWillAppear(bool) {
   }
   if (!_pageGrouper) return;
   QWidget* focus = _pageGrouper->getFocusPage();
+  // A page two controllers of one stack show (pages that open each other) sits in the group of the one
+  // that showed it last: it comes back into this one's.
+  if (QWidget* bottom = _pageGrouper->getBottomView(); focus && bottom && !bottom->isAncestorOf(focus)) {
+    _pageGrouper->setFocusPageWithId(getFocusPageId());
+    focus = _pageGrouper->getFocusPage();
+  }
   if (auto* page = qobject_cast<PageView*>(focus)) page->setPageData(_paramWhenShown);
   if (QWidget* bottom = _pageGrouper->getBottomView()) {
     VZAddSubview(view(), bottom);

@@ -3,7 +3,8 @@
 // its initials, the area and branch pages, back on the login page whose branch list now starts with the
 // added branch; the branch deleted on the settings page (one upload when it is left); and, for an account
 // under the lock service, the login page opening the service's page, whose clock synchronisation sends
-// both codes and shows vz-sim's tip.
+// both codes and shows vz-sim's tip. The back items of the broker list and of the reserved message's
+// change read their openers' titles.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -63,6 +64,9 @@ TEST(BrokerChoiceTest, ABranchAddedThroughTheThreePagesHeadsTheLoginListAndIsDel
   vztest::SimProcess sim{dir.File("sim")};
   const std::string steps = std::string(kTradeTab) + kBrokerSettings + Shot(dir, "settings.png") + kBarRight +
                             "wait 1000\nsettle\n" + Shot(dir, "brokers.png") +
+                            // The broker list's back item reads its opener's title and leads to it.
+                            "front 2012\ntap-text 券商设置\nsettle\nwait 800\nsettle\nfront 2015\n" + kBarRight +
+                            "wait 1000\nsettle\nfront 2012\n" +
                             // The search bar, the initials of 澄川证券, its one row.
                             "tap 140 86\nsettle\ntype cczq\nsettle\n" + Shot(dir, "search.png") +
                             "tap 160 130\nsettle\nwait 1000\nsettle\n" + Shot(dir, "areas.png") + kFirstRow +
@@ -120,7 +124,10 @@ TEST(BrokerChoiceTest, ALockedAccountsLoginPageOpensTheLockServiceWhoseSyncShows
       Shot(dir, "lock_sync.png") + "tap 160 226\nsettle\nwait 1000\n" + Shot(dir, "lock_tip.png") +
       // The tip away, back to the service's page, its reserved message.
       "tap 160 261\nsettle\n" + kBarLeft + "tap 160 312\nsettle\nwait 1000\nsettle\n" +
-      Shot(dir, "lock_info.png");
+      Shot(dir, "lock_info.png") +
+      // Its 修改预留信息, whose back item reads the reserved message page's title and leads to it.
+      "front 3006\ntap-text 修改预留信息\nsettle\nwait 800\nsettle\nfront 3005\ntap-text 预留信息\nsettle\n"
+      "wait 800\nsettle\nfront 3006\n";
   ASSERT_NO_FATAL_FAILURE(RunSteps(dir, sim, steps));
   KeepShots(dir, {"refused.png", "lock_menu.png", "lock_sync.png", "lock_tip.png", "lock_info.png"});
 

@@ -123,15 +123,16 @@ TEST(MarketJourneyTest, TheStockPagesAddButtonAndDiagnosisStayOnThePage) {
 // A stock's sector strip opens its sector's stocks above the stock page, and a stock opened from there goes
 // above that: back, back returns to the first stock, and back once more to the ranking the user began on.
 TEST(MarketJourneyTest, BackFromASectorsStockLeadsThroughTheSectorToTheStockItWasOpenedFrom) {
-  // The strip's arrow under the head, and the sector page's first stock row.
+  // The strip's arrow under the head, and the sector page's second stock row (the first may be the same
+  // stock).
   const char kSectorArrow[] = "tap 149 219\n";
-  const char kFirstSectorStock[] = "tap 100 160\n";
+  const char kSecondSectorStock[] = "tap 100 200\n";
   Journey j;
   j.Step(kMarketTab, "");
   j.Step(kRankSegment, "");
   j.Step(std::string(kFirstRow) + "front 2205\nwait 1500\n", "stock");
   j.Step(std::string(kSectorArrow) + "front 2221\nwait 1500\n", "sector");
-  j.Step(std::string(kFirstSectorStock) + "front 2205\nwait 1000\n", "sector_stock");
+  j.Step(std::string(kSecondSectorStock) + "front 2205\nwait 1000\n", "sector_stock");
   j.Step(std::string(kBarLeft) + "front 2221\n", "");
   j.Step(std::string(kBarLeft) + "front 2205\nwait 1500\n", "back");
   j.Step(std::string(kBarLeft) + "front 2203\n", "");
@@ -148,11 +149,14 @@ TEST(MarketJourneyTest, BackFromASectorsStockLeadsThroughTheSectorToTheStockItWa
 // The stock page's 菜单 → 个股资讯 opens the stock's news above the stock page, which shares its level; back
 // returns to the stock.
 TEST(MarketJourneyTest, TheStockPagesNewsEntryOpensItsNewsAboveTheStockPage) {
+  // The menu's third row, third entry.
+  const char kNewsEntry[] = "tap 200 186\n";
   Journey j;
   j.Step(kMarketTab, "");
   j.Step(kRankSegment, "");
   j.Step(std::string(kFirstRow) + "front 2205\nwait 800\n", "");
-  j.Step(std::string(kMenuButton) + "wait 300\ntap-text 个股资讯\nfront 2233\nwait 800\n", "news");
+  j.Step(std::string(kMenuButton) + "wait 300\n", "");
+  j.Step(std::string(kNewsEntry) + "front 2233\nwait 800\n", "news");
   j.Step(std::string(kBarLeft) + "front 2205\n", "");
   j.Step(std::string(kBarLeft) + "front 2203\n", "");
   ASSERT_NO_FATAL_FAILURE(j.Go());
@@ -177,10 +181,12 @@ TEST(MarketJourneyTest, ATapOnTheIndexChartOpensItsTimeSharingPage) {
 // 智能选股's 确定 opens the selection's list in the home tab, above the picker: the home tab stays chosen
 // and back returns to the picker, then to the models.
 TEST(MarketJourneyTest, TheSmartSelectionOpensItsListInTheHomeTabAboveThePicker) {
+  // The models' 智能选股 row, the picker's 确定.
+  const char kSmartSelection[] = "tap 160 276\n";
   const char kConfirm[] = "tap 160 370\n";
   Journey j;
-  j.Step("front 2790\ntap 120 212\nfront 2782\n", "");
-  j.Step("tap-text 智能选股\nfront 2781\nwait 500\n", "");
+  j.Step("front 2790\ntap 120 212\nfront 2782\nwait 800\n", "");
+  j.Step(std::string(kSmartSelection) + "front 2781\nwait 500\n", "");
   j.Step(std::string(kConfirm) + "front 2236\nwait 800\n", "list");
   j.Step(std::string(kBarLeft) + "front 2781\n", "");
   j.Step(std::string(kBarLeft) + "front 2782\n", "");

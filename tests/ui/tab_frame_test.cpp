@@ -315,6 +315,13 @@ TEST(TabFrameTest, ALinkOnThePageInFrontPutsItsPageAboveItWhateverTheLevels) {
   env.frame->goBack();
   EXPECT_EQ(env.front(), (QList<int>{2100, 2101, 2102}));
   EXPECT_EQ(env.frame->getCurPageId(), 2102);
+  // The page the controller above showed too is back in the first one's view.
+  env.frame->goBack();
+  EXPECT_EQ(env.frame->getCurPageId(), 2101);
+  ViewControllerEx* first = env.frame->getCurStackController()->topController();
+  ASSERT_NE(env.page(), nullptr);
+  EXPECT_TRUE(first->view()->isAncestorOf(env.page()));
+  env.go(2102);
 
   env.go(2103, {{kVZPageParamOpenerPageId, 2100}});
   EXPECT_EQ(env.front(), (QList<int>{2100, 2103}));
