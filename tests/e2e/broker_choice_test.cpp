@@ -124,10 +124,7 @@ TEST(BrokerChoiceTest, ALockedAccountsLoginPageOpensTheLockServiceWhoseSyncShows
       Shot(dir, "lock_sync.png") + "tap 160 226\nsettle\nwait 1000\n" + Shot(dir, "lock_tip.png") +
       // The tip away, back to the service's page, its reserved message.
       "tap 160 261\nsettle\n" + kBarLeft + "tap 160 312\nsettle\nwait 1000\nsettle\n" +
-      Shot(dir, "lock_info.png") +
-      // Its 修改预留信息, whose back item reads the reserved message page's title and leads to it.
-      "front 3006\ntap-text 修改预留信息\nsettle\nwait 800\nsettle\nfront 3005\ntap-text 预留信息\nsettle\n"
-      "wait 800\nsettle\nfront 3006\n";
+      Shot(dir, "lock_info.png");
   ASSERT_NO_FATAL_FAILURE(RunSteps(dir, sim, steps));
   KeepShots(dir, {"refused.png", "lock_menu.png", "lock_sync.png", "lock_tip.png", "lock_info.png"});
 
@@ -137,6 +134,22 @@ TEST(BrokerChoiceTest, ALockedAccountsLoginPageOpensTheLockServiceWhoseSyncShows
   ASSERT_EQ(sync.size(), 1u);
   EXPECT_NE(sync[0].find("codes=good"), std::string::npos) << sync[0];
   EXPECT_EQ(sim.RecordLines("trade lock-info-text request=20305 account=880002").size(), 1u);
+  sim.Stop();
+}
+
+// The reserved message's 修改预留信息 opens the change page, whose back item reads the message page's title
+// and leads to it.
+TEST(BrokerChoiceTest, TheReservedMessagesChangePageLeadsBackToTheMessage) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  const std::string steps =
+      std::string(kTradeTab) + "tap 200 160\ntype 880002\ntap 200 203\ntype 135790\n" +
+      "tap 160 310\nsettle\nwait 1500\nsettle\ntap 160 290\nsettle\nfront 3001\n" +
+      "tap 160 312\nsettle\nfront 3006\nwait 800\nsettle\n" +
+      "tap-text 修改预留信息\nsettle\nfront 3005\nwait 800\nsettle\n" + Shot(dir, "lock_change.png") +
+      "tap-text 预留信息\nsettle\nfront 3006\n";
+  ASSERT_NO_FATAL_FAILURE(RunSteps(dir, sim, steps));
+  KeepShots(dir, {"lock_change.png"});
   sim.Stop();
 }
 

@@ -3,6 +3,7 @@
 // forward after a full page and back with a pull-down, a row its body, and 看附件 downloads the PDF
 // attachment and shows it in the preview. The second home screen's entry list opens the products and
 // the videos, whose list shows the pictures vz-sim serves; the player page fits its player to 300 by 320.
+// Back from an investor-protection list shows its categories.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -138,9 +139,7 @@ TEST(BrokerContentTest, InvestorProtectionOpensItsCategoriesListAndHtmlBody) {
   const QString steps = QString(
                             "wait 1500\nsettle\ntap 40 355\nsettle\nwait 1500\nsettle\nshot %1\n"
                             "tap 160 86\nsettle\nwait 1500\nsettle\nshot %2\n"
-                            "tap 160 96\nsettle\nwait 3000\nsettle\nshot %3\n"
-                            // Back through the list to the categories.
-                            "tap 40 42\nsettle\nfront 2750\ntap 40 42\nsettle\nfront 2749\n")
+                            "tap 160 96\nsettle\nwait 3000\nsettle\nshot %3\n")
                             .arg(run.Png("2749.png"), run.Png("2750.png"), run.Png("2751.png"));
   ASSERT_TRUE(RunSteps(run, steps));
   for (const char* name : {"2749.png", "2750.png", "2751.png"}) Keep(run.Png(name), name);
@@ -154,6 +153,20 @@ TEST(BrokerContentTest, InvestorProtectionOpensItsCategoriesListAndHtmlBody) {
   EXPECT_EQ(run.sim.RecordLines("http-get", "/qszx/front/public/article.php?file=s1-1").size(), 1u);
   // The body's own HTML stays in its view: the outside link is not followed.
   EXPECT_TRUE(run.sim.RecordLines("http-get", "/qszx/outside.html").empty());
+}
+
+// Back from a category's list (风险提示) shows the categories again, not the home page.
+TEST(BrokerContentTest, BackFromAProtectionListShowsItsCategories) {
+  BrokerRun run;
+  const QString steps = QString(
+                            "wait 1500\nsettle\ntap 40 355\nsettle\nfront 2749\nwait 1500\nsettle\n"
+                            "tap 160 86\nsettle\nfront 2750\nwait 1500\nsettle\n"
+                            "tap 40 42\nsettle\nfront 2749\nwait 500\nsettle\nshot %1\n")
+                            .arg(run.Png("back.png"));
+  ASSERT_TRUE(RunSteps(run, steps));
+  Keep(run.Png("back.png"), "2749_back.png");
+  EXPECT_TRUE(run.said.contains(R"(GoToPageWithId 2750 {"name":"风险提示","seq":"s1"})"))
+      << run.said.toStdString();
 }
 
 }  // namespace
