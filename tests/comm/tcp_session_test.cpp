@@ -24,6 +24,7 @@
 #include "kit/vz_trace.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ class SimulatorTest : public ::testing::Test {
     s_dir = new vztest::TempDir();
     vztest::WriteWholeFile(s_dir->File("answers.conf"), kSimConfig);
     s_sim = new QProcess();
-    s_sim->setProgram(VZ_SIM_PATH);
+    s_sim->setProgram(vztest::SimPath());
     s_sim->setArguments({"--config", QString::fromStdString(s_dir->File("answers.conf")), "--port", "0",
                          "--push-ms", "30", "--record", QString::fromStdString(s_dir->File("record.txt")),
                          "--quit-on-stdin-eof"});
