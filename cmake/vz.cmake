@@ -159,6 +159,13 @@ function(vz_tests layer)
     list(REMOVE_ITEM helpers ${tests})
   endif()
   set(program ${layer}_tests)
+  # Qt's test library hands its users their own folders as definitions, for QFINDTESTDATA, which these
+  # tests do not use; absolute paths on the compile lines would keep a clone elsewhere from the cache.
+  if(TARGET Qt6::Test)
+    get_target_property(qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+    list(FILTER qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+    set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${qt_test_definitions}")
+  endif()
   set(links ${ARG_DEPS} vz_test_support GTest::gtest GTest::gmock)
   add_executable(${program} ${helpers})
   target_link_libraries(${program} PRIVATE ${links})
