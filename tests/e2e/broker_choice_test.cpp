@@ -11,12 +11,14 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "page_checks.h"
 #include "page_run.h"
+#include "text_fit.h"
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
@@ -51,7 +53,8 @@ void RunSteps(const vztest::TempDir& dir, vztest::SimProcess& sim, const std::st
   ASSERT_NO_FATAL_FAILURE(
       vztest::RunPageTool(dir, sim, kLedger,
                           {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
-                           QString::fromStdString(dir.File("steps.txt"))}));
+                           QString::fromStdString(dir.File("steps.txt")), "--shot-texts",
+                           QString::fromStdString(dir.File("end.txt"))}));
 }
 
 std::string Shot(const vztest::TempDir& dir, const char* name) {
@@ -88,6 +91,28 @@ TEST(BrokerChoiceTest, ABranchAddedThroughTheThreePagesHeadsTheLoginListAndIsDel
   sim.Stop();
   // The picker's first row is the added branch: its ground is the picker's light column, not the form.
   ASSERT_FALSE(QImage(QString::fromStdString(dir.File("picker.png"))).isNull());
+  // The branch column (the left half): each name drawn whole or ending with "…", inside the column's
+  // 10-point margins, never cut at its edge.
+  // A row's pieces (an elided name and its "…" are read out apart) joined in their order.
+  std::vector<vztest::Text> rows;
+  for (const vztest::Text& text : vztest::ReadTexts(QString::fromStdString(dir.File("picker.png.txt")))) {
+    if (text.box.top() < 197 || text.box.top() > 413 || text.box.left() > 160) continue;
+    EXPECT_LE(text.box.right(), 149) << vztest::Describe(text).toStdString();
+    if (!rows.empty() && vztest::SameLine(rows.back().box, text.box)) {
+      rows.back().text += text.text;
+    } else {
+      rows.push_back(text);
+    }
+  }
+  QStringList branches;
+  for (const vztest::Text& row : rows) branches << row.text;
+  ASSERT_GE(branches.size(), 2) << branches.join(',').toStdString();
+  EXPECT_TRUE(branches.contains(QStringLiteral("上海浦东营业部"))) << branches.join(',').toStdString();
+  EXPECT_TRUE(std::any_of(branches.begin(), branches.end(),
+                          [](const QString& b) {
+                            return b.startsWith(QStringLiteral("澄川证券")) && b.endsWith(QStringLiteral("…"));
+                          }))
+      << branches.join(',').toStdString();
 
   // The next start over the same documents: the saved branch on the settings page, deleted with its
   // minus and 删除, and the list uploaded once when the page is left.
