@@ -15,6 +15,7 @@
 #include "kit/smart_buffer.h"
 #include "kit/vz_trace.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "wire_encode/answer_pack.h"
 
 namespace {
@@ -360,7 +361,8 @@ TEST(CVZUnzipTest, UnsoundPackedFilesAreKeptAsReceived) {
 // The seeds are packed by a coder written apart from the client's (fuzz/corpus/answer_unpack.py), so they
 // show that both sides agree on the code.
 TEST(CVZUnzipTest, FilesPackedByTheSeedScriptAreRestored) {
-  const std::filesystem::path folder = std::filesystem::path(VZ_SOURCE_DIR) / "fuzz/corpus/answer_unpack";
+  const std::filesystem::path folder =
+      std::filesystem::path(vztest::SourceDir()) / "fuzz/corpus/answer_unpack";
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();

@@ -19,6 +19,7 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ bool RunSteps(BrokerRun& run, const QString& steps) {
   vztest::ProgramProcess app(run.dir.path(), ports->quote, ports->http);
   // The advert switch that lets the home screens page.
   QDir().mkpath(app.DocumentFolder());
-  QFile::copy(QString(VZ_SOURCE_DIR) + "/tests/fixtures/home/switch_on/adInfo.plist",
+  QFile::copy(QString(vztest::SourceDir()) + "/tests/fixtures/home/switch_on/adInfo.plist",
               app.DocumentFolder() + "/adInfo.plist");
   if (!app.Start({"--quit-after", "80", "--shot", "2790", run.Png("end.png"), "--shot-steps",
                   QString::fromStdString(run.dir.File("steps.txt"))}))

@@ -16,6 +16,7 @@
 #include "config/string_table.h"
 #include "kit/app_paths.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "ui/qs_config_loader.h"
 
 namespace {
@@ -100,7 +101,7 @@ class PageLevelsTest : public ::testing::Test {
     m_oldDocuments = g_strDocumentPath;
     m_oldBundle = g_strPackagePath;
     g_strDocumentPath = m_documents.path();
-    g_strPackagePath = VZ_BUNDLE_DIR;
+    g_strPackagePath = vztest::BundleDir();
     // The page lists' separators come from the string table.
     ASSERT_EQ(m_strings.LoadHashContextFromFile("string.dat"), 1);
     m_oldTable = VZSetStringTable(&m_strings);

@@ -13,6 +13,7 @@
 #include "kit/vz_trace.h"
 #include "platform/user_defaults.h"
 #include "support/qt_gui_app.h"
+#include "support/test_paths.h"
 #include "ui/frame_ui_services.h"
 #include "ui/page_view.h"
 #include "ui/scrollable_title.h"
@@ -57,7 +58,7 @@ class TabFrameEnv {
  public:
   TabFrameEnv() {
     VZRegisterNibClass<LoggingPage>("LoggingPage");
-    QFile file(VZ_UI_ROUTER_NODES);
+    QFile file(QString(vztest::BuildDir()) + "/tests/ui/router_nodes.dat");
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray data = file.readAll();
     m_nodes.Init();
