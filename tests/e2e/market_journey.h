@@ -59,6 +59,8 @@ struct Journey {
   vztest::SimProcess sim{dir.File("sim")};
   std::string steps;
   std::map<std::string, std::string> shots;
+  // More of the page tool's options (e.g. --shot-texts).
+  QStringList extra;
 
   void Step(const std::string& input, const std::string& shot) {
     steps += input + "settle\n";
@@ -72,7 +74,7 @@ struct Journey {
     vztest::WriteSteps(dir.File("steps.txt"), steps);
     QStringList args = {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
                         QString::fromStdString(dir.File("steps.txt"))};
-    args << kGuidesSeen;
+    args << kGuidesSeen << extra;
     vztest::RunPageTool(dir, sim, SimAnswers(), args, 240);
   }
   QImage Picture(const std::string& shot) const {
