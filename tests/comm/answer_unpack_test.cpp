@@ -162,6 +162,31 @@ TEST(Unzip3LCTest, UnitsAtTheEndOfTheUncheckedBlockDecodeAsAnyOther) {
   }
 }
 
+// Far from the ends a run unit that fits in its flag byte is decoded at once and one that goes on into the
+// next flag byte bit by bit: every run length of the extension codes, new byte or repeat, starts at every bit
+// of a flag byte, both in the bulk of a stream and as the last unit before its end.
+TEST(Unzip3LCTest, RunsAtEveryBitOfAFlagByteDecodeAsAnyOther) {
+  for (int run = 1; run <= 14; ++run) {
+    for (int pairs = 0; pairs < 2 * kUnzip3LCFlagBits; ++pairs) {
+      for (bool repeat : {false, true}) {
+        for (int after : {0, 1, 64}) {
+          SCOPED_TRACE("run " + std::to_string(run) + " pairs " + std::to_string(pairs) + " repeat " +
+                       std::to_string(repeat) + " after " + std::to_string(after));
+          Bytes plain;
+          for (int i = 0; i < 64 + 2 * pairs; ++i) plain.push_back(static_cast<unsigned char>(i * 7 + 1));
+          if (repeat) plain.push_back(0xEE);
+          const Bytes body = Repeat(0xEE, run);
+          plain.insert(plain.end(), body.begin(), body.end());
+          for (int i = 0; i < after; ++i) plain.push_back(static_cast<unsigned char>(i * 11 + 3));
+          Decoded d = Decode(Pack(plain));
+          ASSERT_TRUE(d.ok);
+          ASSERT_EQ(d.bytes, plain);
+        }
+      }
+    }
+  }
+}
+
 TEST(Unzip3LCTest, DecodedLengthLimitAdmitsItsOwnSizeOnly) {
   // The first byte, one unit of 1 + 11 copies and counted runs for the rest.
   Bytes stream = {0x04, 0x00, 0x00, 0x00, 0xFF, 0x41, 0x00};
