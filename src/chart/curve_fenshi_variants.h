@@ -19,7 +19,6 @@ class Curve_FenShi_Small : public CurveFenShi {
 
   void onFinishInflate() override;
   void initPosition() override;
-  void stockChanged() override;
   void willAppear() override;
   void didAppear() override {}
   void requestData(bool wait) override;
@@ -41,6 +40,7 @@ class Curve_FenShi_HengPing : public CurveFenShi, public IVZNibAwaking {
 
   void onFinishInflate() override;
   void initPosition() override;
+  void stockChanged() override;
   void willAppear() override;
   void techSelect() override;
   void drawRect(QPainter* ctx) override;
