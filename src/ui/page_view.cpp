@@ -59,18 +59,6 @@ CVZString8 Code8(const QString& code) {
   return out;
 }
 
-// Focuses the stock of the page parameters in the title list of the stack (0: the stack in front).
-void PutStockInTitleList(const VZPageData& pageData, int stackId) {
-  const QString code = pageData ? pageData->value(kVZPageParamStockCode).toString() : QString();
-  if (code.isEmpty()) return;
-  CVZString8 code8 = Code8(code);
-  CVZString16 name;
-  const QString shown = QX_Sql_Public_Proxy::GetStockName(code8, name) ? CopyVZStringToNsString(&name) : QString();
-  QXUIFrameWork* frame = QXUIFrameWork::shareingUIFramework();
-  if (ScrollableTitleModel* model = frame ? frame->getCurPageScrollableTitlesModel(stackId) : nullptr)
-    model->insertCode(code, shown);
-}
-
 }  // namespace
 
 PageView::PageView(QWidget* parent) : UIViewPage(parent) {}
@@ -143,7 +131,18 @@ void PageView::setPageId(int pageId) {
 
 void PageView::setPageData(const VZPageData& pageData) {
   _dataWhenShow = pageData;
-  PutStockInTitleList(pageData, _nStackId);
+  if (pageData) {
+    const QString code = pageData->value(kVZPageParamStockCode).toString();
+    if (!code.isEmpty()) {
+      CVZString8 code8 = Code8(code);
+      CVZString16 name;
+      const QString shown =
+          QX_Sql_Public_Proxy::GetStockName(code8, name) ? CopyVZStringToNsString(&name) : QString();
+      QXUIFrameWork* frame = QXUIFrameWork::shareingUIFramework();
+      if (ScrollableTitleModel* model = frame ? frame->getCurPageScrollableTitlesModel(_nStackId) : nullptr)
+        model->insertCode(code, shown);
+    }
+  }
   setComponentPageData(pageData);
 }
 
@@ -306,12 +305,7 @@ void PageView::setTitle(const QString& title, const QString& subTitle) {
 }
 
 void PageView::syncTitles() {
-  auto* custom = dynamic_cast<IVZTitleView*>(getTitleView());
-  if (!custom) return;
-  // The list's focus may have moved on another page of the stock (the landscape chart's arrows) while
-  // this page was not in front: the title names the stock this page shows.
-  PutStockInTitleList(_dataWhenShow, 0);
-  custom->syncTitles();
+  if (auto* custom = dynamic_cast<IVZTitleView*>(getTitleView())) custom->syncTitles();
 }
 
 bool PageView::ParamContainsYes(const char* key) const {

@@ -52,7 +52,6 @@ const FitPage kPages[] = {
     {"home", 2790, "", false, false},
     {"self_stocks", 2201, "", false},
     {"self_stock_grid", 2267, "", false},
-    {"ranking", 2203, "", false, false},
     {"dde_sectors", 2247, "", false},
     {"dde_stocks", 2246, "", false},
     {"index_trend", 2223, "1A0001", false},
