@@ -272,8 +272,9 @@ void Book(const std::string& account, const Pending& p) {
   }
   char time[16];
   std::snprintf(time, sizeof time, "10:%02zu:00", m.orders.size() % 60);
+  // The order number is its contract number too.
   m.orders.push_back(SimCreditOrder{p.code, p.name, kKinds[p.kind].business, time, std::to_string(m.nNext++),
-                                    p.nPriceFen, p.nAmount});
+                                    p.nPriceFen, p.nAmount, /*contract=*/{}});
 }
 
 std::vector<SimTradeReply> ConfirmAnswer(SimTradeAsk& ask, int kind, bool market) {

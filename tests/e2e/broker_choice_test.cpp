@@ -3,7 +3,8 @@
 // its initials, the area and branch pages, back on the login page whose branch list now starts with the
 // added branch; the branch deleted on the settings page (one upload when it is left); and, for an account
 // under the lock service, the login page opening the service's page, whose clock synchronisation sends
-// both codes and shows vz-sim's tip.
+// both codes and shows vz-sim's tip. The back items of the broker list and of the reserved message's
+// change read their openers' titles.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -66,6 +67,9 @@ TEST(BrokerChoiceTest, ABranchAddedThroughTheThreePagesHeadsTheLoginListAndIsDel
   vztest::SimProcess sim{dir.File("sim")};
   const std::string steps = std::string(kTradeTab) + kBrokerSettings + Shot(dir, "settings.png") + kBarRight +
                             "wait 1000\nsettle\n" + Shot(dir, "brokers.png") +
+                            // The broker list's back item reads its opener's title and leads to it.
+                            "front 2012\ntap-text 券商设置\nsettle\nwait 800\nsettle\nfront 2015\n" + kBarRight +
+                            "wait 1000\nsettle\nfront 2012\n" +
                             // The search bar, the initials of 澄川证券, its one row.
                             "tap 140 86\nsettle\ntype cczq\nsettle\n" + Shot(dir, "search.png") +
                             "tap 160 130\nsettle\nwait 1000\nsettle\n" + Shot(dir, "areas.png") + kFirstRow +
@@ -155,6 +159,22 @@ TEST(BrokerChoiceTest, ALockedAccountsLoginPageOpensTheLockServiceWhoseSyncShows
   ASSERT_EQ(sync.size(), 1u);
   EXPECT_NE(sync[0].find("codes=good"), std::string::npos) << sync[0];
   EXPECT_EQ(sim.RecordLines("trade lock-info-text request=20305 account=880002").size(), 1u);
+  sim.Stop();
+}
+
+// The reserved message's 修改预留信息 opens the change page, whose back item reads the message page's title
+// and leads to it.
+TEST(BrokerChoiceTest, TheReservedMessagesChangePageLeadsBackToTheMessage) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  const std::string steps =
+      std::string(kTradeTab) + "tap 200 160\ntype 880002\ntap 200 203\ntype 135790\n" +
+      "tap 160 310\nsettle\nwait 1500\nsettle\ntap 160 290\nsettle\nfront 3001\n" +
+      "tap 160 312\nsettle\nfront 3006\nwait 800\nsettle\n" +
+      "tap-text 修改预留信息\nsettle\nfront 3005\nwait 800\nsettle\n" + Shot(dir, "lock_change.png") +
+      "tap-text 预留信息\nsettle\nfront 3006\n";
+  ASSERT_NO_FATAL_FAILURE(RunSteps(dir, sim, steps));
+  KeepShots(dir, {"lock_change.png"});
   sim.Stop();
 }
 

@@ -19,6 +19,7 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 namespace vzjourney {
 
@@ -45,7 +46,7 @@ inline const QStringList kGuidesSeen = {"--shot-setting",   "2216_FirstDisp=1", 
 // vz-sim's own session and file answers (sim/answers.conf): its user, and the market data every page of the
 // journey asks for.
 inline std::string SimAnswers() {
-  std::ifstream conf(std::string(VZ_SOURCE_DIR) + "/sim/answers.conf");
+  std::ifstream conf(std::string(vztest::SourceDir()) + "/sim/answers.conf");
   std::string line, answers = "push-interval 300\n";
   while (std::getline(conf, line))
     if ((line.rfind("answer ", 0) == 0 && line.find(" file ") != std::string::npos) ||

@@ -29,6 +29,7 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "text_fit.h"
 #include "trade_logins.h"
 
@@ -122,7 +123,7 @@ std::vector<FitCase> Cases() {
 
 // vz-sim's own configuration, as it runs by itself, on a free port.
 std::string SimOwnData() {
-  std::ifstream conf(std::string(VZ_SOURCE_DIR) + "/sim/answers.conf");
+  std::ifstream conf(std::string(vztest::SourceDir()) + "/sim/answers.conf");
   std::stringstream whole;
   whole << conf.rdbuf();
   return std::regex_replace(whole.str(), std::regex("(^|\n)port [0-9]+"), "$1port 0");
