@@ -296,6 +296,7 @@ void VZPageShot::RunSteps() {
   };
   hooks.turned = [this](std::function<void(bool)> then) { WaitTurned(std::move(then)); };
   hooks.front = [] { return FrontPage(); };
+  hooks.moving = [] { return AnyViewMoving(); };
   QWindow* window = g_vzWindow ? g_vzWindow->windowHandle() : nullptr;
   m_runner = std::make_unique<VZPageStepRunner>(window, m_steps, std::move(hooks));
   m_runner->Run([this](bool ok) { m_done(ok && Write(m_file)); });

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/notification_center.h"
 
@@ -249,6 +250,28 @@ std::optional<QPointF> WhereTextIsShown(QWindow* window, const QString& text) {
   return std::nullopt;
 }
 
+// The texts a user sees in the window, top to bottom, each with its top in points: what a failed seek
+// says, so that a run that missed its row shows where the list stood.
+QString TextsInView(QWindow* window) {
+  QWidget* top = WidgetOf(window);
+  if (!top) return {};
+  std::vector<std::pair<int, QString>> seen;
+  for (QWidget* widget : top->findChildren<QWidget*>()) {
+    if (!widget->isVisible() || widget->visibleRegion().isEmpty()) continue;
+    for (const char* name : {"text", "title"}) {
+      const QVariant shown = widget->property(name);
+      if (shown.metaType().id() != QMetaType::QString || shown.toString().isEmpty()) continue;
+      const QPoint at = widget->mapTo(top, widget->visibleRegion().boundingRect().topLeft());
+      if (top->rect().contains(at)) seen.emplace_back(at.y(), shown.toString().simplified());
+      break;
+    }
+  }
+  std::stable_sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  QStringList said;
+  for (const auto& [y, text] : seen) said << QStringLiteral("%1@%2").arg(text).arg(y);
+  return said.join(QLatin1Char(' '));
+}
+
 // How often each counted notification has been posted since VZCountStepNotices.
 std::map<QString, int>& NoticePosts() {
   static std::map<QString, int> posts;
@@ -469,20 +492,34 @@ void VZPageStepRunner::TapText(const VZPageStep& step) {
 }
 
 void VZPageStepRunner::SeekText(const VZPageStep& step, int dragsLeft) {
-  // The rest after a drag lets a list's glide end before it is looked at again.
+  // The rest after a drag lets a list's glide end before it is looked at again; on a busy machine the
+  // look also waits until no view moves, or a row could pass by between two looks.
   constexpr int kRestMs = 400;
+  constexpr int kStillWaitMs = 5000;
   if (WhereTextIsShown(m_window, step.text)) {
     QTimer::singleShot(0, this, [this] { Next(); });
     return;
   }
   if (dragsLeft == 0) {
-    const QByteArray what = ("no drag brought \"" + step.text + "\" into view").toUtf8();
+    const QByteArray what =
+        ("no drag brought \"" + step.text + "\" into view; in view: " + TextsInView(m_window)).toUtf8();
     return Fail(step, what.constData());
   }
   m_afterDrag = [this, &step, dragsLeft] {
-    QTimer::singleShot(kRestMs, this, [this, &step, dragsLeft] { SeekText(step, dragsLeft - 1); });
+    QTimer::singleShot(kRestMs, this, [this, &step, dragsLeft] {
+      AwaitStill(QDeadlineTimer(VZPageToolScaled(kStillWaitMs)), [this, &step, dragsLeft] {
+        SeekText(step, dragsLeft - 1);
+      });
+    });
   };
   StartDrag(step);
+}
+
+void VZPageStepRunner::AwaitStill(QDeadlineTimer deadline, std::function<void()> then) {
+  constexpr int kLookAgainMs = 50;
+  if (!m_hooks.moving || !m_hooks.moving() || deadline.hasExpired()) return then();
+  QTimer::singleShot(kLookAgainMs, this,
+                     [this, deadline, then = std::move(then)]() mutable { AwaitStill(deadline, std::move(then)); });
 }
 
 void VZPageStepRunner::WaitFront(const VZPageStep& step, QDeadlineTimer deadline) {

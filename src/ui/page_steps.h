@@ -94,6 +94,8 @@ class VZPageStepRunner : public QObject {
     std::function<void(std::function<void(bool ok)> then)> turned;
     // The page in front, for the front step.
     std::function<VZFrontPage()> front;
+    // Whether a view still moves (a glide, an animation, a drag), so a seek looks once it stands.
+    std::function<bool()> moving;
   };
 
   VZPageStepRunner(QWindow* window, std::vector<VZPageStep> steps, Hooks hooks);
@@ -110,6 +112,7 @@ class VZPageStepRunner : public QObject {
   void TapText(const VZPageStep& step);
   void SeekText(const VZPageStep& step, int dragsLeft);
   void WaitFront(const VZPageStep& step, QDeadlineTimer deadline);
+  void AwaitStill(QDeadlineTimer deadline, std::function<void()> then);
   void Wheel(const VZPageStep& step);
   void StartDrag(const VZPageStep& step);
   void DragMove();

@@ -22,9 +22,9 @@
 
 namespace {
 
-// The self tab's cell; the list's add row holds 切换列表 at its right until it hides 3 s after the answer.
-const char kToGrid[] =
-    "wait 2000\nsettle\ntap 160 455\nsettle\nwait 300\nsettle\ntap 282 152\nsettle\nwait 800\nsettle\n";
+// The self tab's cell; the list's add row holds 切换列表 at its right until it hides 3 s after the answer,
+// and so does the grid's: each page is tapped or shot as soon as it is in, never after a fixed wait.
+const char kToGrid[] = "wait 2000\nsettle\ntap 160 455\nfront 2201\ntap 282 152\nfront 2267\n";
 // The grid's title row (under the navigation bar): the corner and the 涨幅 title (third column).
 const char kRiseTitle[] = "tap 230 84\nsettle\nwait 800\nsettle\n";
 const char kCorner[] = "tap 55 84\nsettle\nwait 800\nsettle\n";
