@@ -50,6 +50,7 @@ CVZAppFrame::CVZAppFrame() {
 }
 
 CVZAppFrame::~CVZAppFrame() {
+  EndAdvertFetch();
   // Everything that must survive is written before anything is deleted.
   if (m_pNewsFlagManager) m_pNewsFlagManager->saveNewsFlag();
   m_pNewsFlagManager.reset();
