@@ -1,6 +1,7 @@
 #include "app/app_frame.h"
 
 #include <QObject>
+#include <QThread>
 
 #include "app/app_customisation.h"
 #include "app/app_globals.h"

@@ -3,9 +3,7 @@
 // thread and saves state when the app leaves the foreground.
 #pragma once
 
-#include <QObject>
 #include <QPointer>
-#include <QThread>
 #include <memory>
 
 #include "app/network_manager.h"
@@ -16,6 +14,7 @@
 #include "services/stock_database.h"
 
 class QObject;
+class QThread;
 class QString;
 class CVZString8;
 class CVZString16;
