@@ -36,8 +36,8 @@ const char* const kMarks[] = {"main entered", "connected to the quote server", "
 constexpr size_t kMarkCount = std::size(kMarks);
 const char* const kMarkNames[kMarkCount] = {"exec to main",
                                             "exec to quote server connected",
-                                            "exec to logged in (seen at 100 ms steps)",
-                                            "exec to the page tool opening 2205 (100 ms steps)",
+                                            "exec to logged in",
+                                            "exec to the page tool opening 2205",
                                             "exec to 2205 drawn with quotes"};
 
 struct Run {

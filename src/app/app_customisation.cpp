@@ -2,6 +2,7 @@
 // capability texts, with the frame members that read them during InitFrame.
 #include "app/app_customisation.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
@@ -89,13 +90,13 @@ QString AdSwitchUrl() {
       .value_or(QString());
 }
 
-// One GET that blocks its caller for at most the time-out, run on a thread of its own so the main thread's
-// event loop is not re-entered while it waits; empty on any failure.
-QByteArray VZFetchAdSwitchAnswer(const QString& url, int timeOutMs) {
+// One GET on a thread of its own, so the start goes on while the service answers (or its time-out runs);
+// answer is empty on any failure. The thread's quit ends the wait at once.
+std::unique_ptr<QThread> StartAdSwitchFetch(const QString& url, int timeOutMs,
+                                            const std::shared_ptr<QByteArray>& answer) {
   const QUrl address(url);
-  if (!address.isValid() || address.scheme().isEmpty()) return QByteArray();
-  QByteArray answer;
-  std::unique_ptr<QThread> worker(QThread::create([&answer, address, timeOutMs] {
+  if (!address.isValid() || address.scheme().isEmpty()) return nullptr;
+  std::unique_ptr<QThread> worker(QThread::create([answer, address, timeOutMs] {
     VZNetworkAccess access;
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -104,12 +105,11 @@ QByteArray VZFetchAdSwitchAnswer(const QString& url, int timeOutMs) {
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    if (reply->error() == QNetworkReply::NoError) answer = reply->readAll();
+    if (reply->isFinished() && reply->error() == QNetworkReply::NoError) *answer = reply->readAll();
     delete reply;
   }));
   worker->start();
-  worker->wait();
-  return answer;
+  return worker;
 }
 
 }  // namespace
@@ -224,18 +224,41 @@ void CVZAppFrame::InitAdvertSetting() {
   }
   if (haveDate && NowAsAdDate() <= storedDate) return;
 
-  const QByteArray answer = VZFetchAdSwitchAnswer(AdSwitchUrl(), kVZAdSwitchTimeOutMs);
-  if (answer.isEmpty()) return;
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8.decode(answer);
-  if (utf8.hasError()) return;
-  const qsizetype comma = text.indexOf(QLatin1Char(','));
-  if (comma < 0) return;
-  settings.insert(QString::fromLatin1(kVZAdSwitchKey), text.left(comma));
-  settings.insert(QString::fromLatin1(kVZAdDateKey), text.mid(comma + 1));
-  if (!file.isEmpty()) VZWritePlistFile(file, settings);
-  // The new answer takes effect at the next start, while its date holds.
+  // A switch fetched now takes effect at the next start only, so this run does not wait for it: it shows
+  // no advertisement, and the answer is stored when it comes.
   m_nAdSwitch = 0;
+  EndAdvertFetch();
+  auto answer = std::make_shared<QByteArray>();
+  m_pAdFetch = StartAdSwitchFetch(AdSwitchUrl(), kVZAdSwitchTimeOutMs, answer);
+  if (!m_pAdFetch) return;
+  m_pAdFetchReceiver = std::make_unique<QObject>();
+  QObject::connect(m_pAdFetch.get(), &QThread::finished, m_pAdFetchReceiver.get(), [answer, file, settings] {
+    if (answer->isEmpty()) return;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(*answer);
+    if (utf8.hasError()) return;
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma < 0) return;
+    QVariantMap stored = settings;
+    stored.insert(QString::fromLatin1(kVZAdSwitchKey), text.left(comma));
+    stored.insert(QString::fromLatin1(kVZAdDateKey), text.mid(comma + 1));
+    if (!file.isEmpty()) VZWritePlistFile(file, stored);
+  });
+}
+
+void CVZAppFrame::FinishAdvertFetch() {
+  if (!m_pAdFetch || !m_pAdFetchReceiver) return;
+  m_pAdFetch->wait();
+  QCoreApplication::sendPostedEvents(m_pAdFetchReceiver.get(), QEvent::MetaCall);
+}
+
+void CVZAppFrame::EndAdvertFetch() {
+  // Nothing is stored once the frame goes: the receiver goes first, then the fetch is ended.
+  m_pAdFetchReceiver.reset();
+  if (!m_pAdFetch) return;
+  m_pAdFetch->quit();
+  m_pAdFetch->wait();
+  m_pAdFetch.reset();
 }
 
 void CVZAppFrame::LoadSVNVer(CVZString16& out) {

@@ -1,6 +1,7 @@
 #include "app/app_frame.h"
 
 #include <QObject>
+#include <QThread>
 
 #include "app/app_customisation.h"
 #include "app/app_globals.h"
@@ -50,6 +51,7 @@ CVZAppFrame::CVZAppFrame() {
 }
 
 CVZAppFrame::~CVZAppFrame() {
+  EndAdvertFetch();
   // Everything that must survive is written before anything is deleted.
   if (m_pNewsFlagManager) m_pNewsFlagManager->saveNewsFlag();
   m_pNewsFlagManager.reset();

@@ -14,6 +14,7 @@
 #include "services/stock_database.h"
 
 class QObject;
+class QThread;
 class QString;
 class CVZString8;
 class CVZString16;
@@ -92,6 +93,8 @@ class CVZAppFrame : public CVZAppMsg {
   void InitDingzhiInfor();
   void InitFunctionList();
   void InitAdvertSetting();
+  // Waits for the switch fetch InitAdvertSetting began (at most its time-out) and stores its answer.
+  void FinishAdvertFetch();
   void LoadSVNVer(CVZString16& out);
   void GetClientAbility(CVZString8& out);
   void GetClientFunSupport(CVZString8& out);
@@ -128,9 +131,14 @@ class CVZAppFrame : public CVZAppMsg {
   void HandlePostedEvent(CVZEvent* e);
   void HandleConfigEvent(CVZEvent* e);
   void ShowAppInfo();
+  // Ends a switch fetch still under way; its answer is not stored.
+  void EndAdvertFetch();
 
   // Read as a one-byte boolean.
   int m_nAdSwitch = 0;
+  std::unique_ptr<QThread> m_pAdFetch;
+  // Lives on the main thread: the fetch's answer is stored there.
+  std::unique_ptr<QObject> m_pAdFetchReceiver;
   CVZDeviceInfo* m_pDeviceInfo = nullptr;  // not owned
   std::unique_ptr<CVZConfigManager> m_pConfigManager;
   std::unique_ptr<CVZNodeManager> m_pNodeManager;

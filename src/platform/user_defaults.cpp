@@ -115,10 +115,12 @@ void VZUserDefaults::SetObject(const QString& key, const QVariant& value) {
     return;
   }
   std::lock_guard<std::mutex> lock(g_userDefaultsMutex);
-  if (QSettings* settings = SettingsLocked())
-    settings->setValue(key, value);
-  else
+  if (QSettings* settings = SettingsLocked()) {
+    // A value set again as it is leaves the file alone: each sync of a change is a write to the disk.
+    if (!settings->contains(key) || settings->value(key) != value) settings->setValue(key, value);
+  } else {
     g_memoryStore.insert(key, value);
+  }
 }
 
 void VZUserDefaults::RemoveObject(const QString& key) {

@@ -1,5 +1,6 @@
 // vztolva: the process entry point. Reads the program options, then runs the application loop with the
 // application delegate, which makes the entry object and with it the whole app.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QRegularExpression>
@@ -56,7 +57,6 @@
 namespace {
 
 constexpr int kQuoteLink = 0;
-constexpr int kStateWatchMs = 100;
 
 struct Options {
   QString bundle;
@@ -321,12 +321,13 @@ int main(int argc, char** argv) {
 
   LinkWatcher watcher;
   VZUiCallReport uiReport(Say);
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&watcher, &uiReport] {
-    watcher.Check();
-    uiReport.Check();
-  });
-  watch.start(kStateWatchMs);
+  // Looked at each time the loop has handled its events, so each change is said as it happens.
+  const QMetaObject::Connection watch =
+      QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                       [&watcher, &uiReport] {
+                         watcher.Check();
+                         uiReport.Check();
+                       });
 
   delegate.didFinishLaunchingWithOptions(launchOptions);
   Say(QString("bundle %1, documents %2, version %3")
@@ -339,7 +340,7 @@ int main(int argc, char** argv) {
   if (options.quitAfterSeconds >= 0) GuardWithQuitAfter(quitAfter, options.quitAfterSeconds, shot.get());
 
   const int result = app.exec();
-  watch.stop();
+  QObject::disconnect(watch);
   delegate.applicationWillTerminate();
   Say("ended");
   return result;

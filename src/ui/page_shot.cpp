@@ -1,5 +1,6 @@
 #include "ui/page_shot.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -138,6 +139,23 @@ void VZPageShot::UseSinglePageFrame() {
 
 void VZPageShot::Start() {
   m_timer.start();
+  if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
+    connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] { OpenOnceReady(); });
+}
+
+void VZPageShot::OpenOnceReady() {
+  // Only the run's first open waits on the login; later opens and reopens keep their steps.
+  const bool first = !m_bOpened && m_nReopens == 0 && m_nTab == 0 && !m_runner && !m_afterWait;
+  if (!first || m_bOpenQueued || !m_timer.isActive() || !g_uiframeWork || !m_loggedIn()) return;
+  m_bOpenQueued = true;
+  // Out of the loop's own signal: the open posts events the loop must see before it sleeps.
+  QTimer::singleShot(0, this, [this] {
+    m_bOpenQueued = false;
+    if (m_bOpened || !m_timer.isActive()) return;
+    // The wait's steps count from the open.
+    m_timer.start();
+    Step();
+  });
 }
 
 size_t VZPageShot::Progress() const {

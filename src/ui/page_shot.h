@@ -50,6 +50,9 @@ class VZPageShot : public QObject {
   void Step();
   // The wait after an open or a settle is over.
   void WaitOver();
+  // Called each time the event loop has nothing left to do: the first page opens on the turn after the
+  // login, not on the next step.
+  void OpenOnceReady();
   // A new wait for answers begins.
   void ResetWait();
   void RunSteps();
@@ -74,6 +77,7 @@ class VZPageShot : public QObject {
   std::function<void(bool)> m_done;
   QTimer m_timer;
   bool m_bOpened = false;
+  bool m_bOpenQueued = false;
   int m_nAnswersAtOpen = 0;
   int m_nLastAnswers = 0;
   int m_nQuietSteps = 0;

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -181,8 +183,8 @@ TEST_F(CustomisationTest, CapabilityTextsReplaceWhatTheyAreGiven) {
   EXPECT_STREQ("01", out.Ptr());
 }
 
-// Answers every request on 127.0.0.1 with one fixed body, on a thread of its own (the frame blocks the
-// main thread while it waits), and counts the requests.
+// Answers every request on 127.0.0.1 with one fixed body, on a thread of its own, and counts the
+// requests; held, it keeps its answers back until released.
 class SwitchServer {
  public:
   explicit SwitchServer(std::string body) : m_body(std::move(body)) {
@@ -198,12 +200,25 @@ class SwitchServer {
     m_thread = std::thread([this] { Serve(); });
   }
   ~SwitchServer() {
-    m_stop = true;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_stop = true;
+      m_released.notify_all();
+    }
     m_thread.join();
     ::close(m_listen);
   }
   QString Url() const { return QStringLiteral("http://127.0.0.1:%1/ad/switch").arg(m_port); }
   int requests() const { return m_requests; }
+  void Hold() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bHeld = true;
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bHeld = false;
+    m_released.notify_all();
+  }
 
  private:
   void Serve() {
@@ -220,6 +235,10 @@ class SwitchServer {
         request.append(chunk, static_cast<size_t>(n));
       }
       ++m_requests;
+      {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_released.wait(lock, [this] { return !m_bHeld || m_stop; });
+      }
       const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(m_body.size()) +
                                  "\r\nConnection: close\r\n\r\n" + m_body;
       ::send(conn, answer.data(), answer.size(), MSG_NOSIGNAL);
@@ -232,6 +251,9 @@ class SwitchServer {
   int m_port = 0;
   std::atomic<bool> m_stop{false};
   std::atomic<int> m_requests{0};
+  std::mutex m_mutex;
+  std::condition_variable m_released;
+  bool m_bHeld = false;
   std::thread m_thread;
 };
 
@@ -267,6 +289,7 @@ TEST_F(AdvertTest, StoredSwitchStandsWithoutNetworkWhileItsDateHolds) {
   UseServer(server);
   Store("true", AdDate(kNow + 3600));
   m_frame->InitAdvertSetting();
+  m_frame->FinishAdvertFetch();
   EXPECT_EQ(1, m_frame->GetAdSwitch());
   EXPECT_EQ(0, server.requests());
 }
@@ -276,6 +299,7 @@ TEST_F(AdvertTest, ExpiredOrMissingSwitchIsFetchedStoredAndOffForThisRun) {
   UseServer(server);
   Store("true", AdDate(kNow - 60));
   m_frame->InitAdvertSetting();
+  m_frame->FinishAdvertFetch();
   EXPECT_EQ(0, m_frame->GetAdSwitch());
   EXPECT_EQ(1, server.requests());
   const QVariantMap stored = VZReadPlistFile(PlistPath()).toMap();
@@ -287,8 +311,38 @@ TEST_F(AdvertTest, ExpiredOrMissingSwitchIsFetchedStoredAndOffForThisRun) {
   m_frame.reset();
   next = vztest::MakeFrame(false);
   next->InitAdvertSetting();
+  next->FinishAdvertFetch();
   EXPECT_EQ(1, next->GetAdSwitch());
   EXPECT_EQ(1, server.requests());
+}
+
+TEST_F(AdvertTest, TheStartGoesOnWhileTheServiceHoldsItsAnswer) {
+  SwitchServer server("true,209912312359");
+  server.Hold();
+  UseServer(server);
+  Store("true", AdDate(kNow - 60));
+  const std::string before = vztest::ReadWholeFile(PlistPath().toStdString());
+  m_frame->InitAdvertSetting();
+  // The frame is on its way while the answer is still out: this run shows none.
+  EXPECT_EQ(0, m_frame->GetAdSwitch());
+  EXPECT_EQ(before, vztest::ReadWholeFile(PlistPath().toStdString()));
+  server.Release();
+  m_frame->FinishAdvertFetch();
+  EXPECT_EQ(1, server.requests());
+  EXPECT_EQ(QStringLiteral("209912312359"), VZReadPlistFile(PlistPath()).toMap().value("adDate").toString());
+  EXPECT_EQ(0, m_frame->GetAdSwitch());
+}
+
+TEST_F(AdvertTest, AFrameEndedDuringTheFetchStoresNothing) {
+  SwitchServer server("true,209912312359");
+  server.Hold();
+  UseServer(server);
+  Store("false", AdDate(kNow - 60));
+  const std::string before = vztest::ReadWholeFile(PlistPath().toStdString());
+  m_frame->InitAdvertSetting();
+  m_frame.reset();
+  server.Release();
+  EXPECT_EQ(before, vztest::ReadWholeFile(PlistPath().toStdString()));
 }
 
 TEST_F(AdvertTest, AnswerWithoutCommaLeavesTheStoredFileAndTheSwitchAlone) {
@@ -297,6 +351,7 @@ TEST_F(AdvertTest, AnswerWithoutCommaLeavesTheStoredFileAndTheSwitchAlone) {
   Store("false", AdDate(kNow - 60));
   const std::string before = vztest::ReadWholeFile(PlistPath().toStdString());
   m_frame->InitAdvertSetting();
+  m_frame->FinishAdvertFetch();
   EXPECT_EQ(1, server.requests());
   EXPECT_EQ(0, m_frame->GetAdSwitch());
   EXPECT_EQ(before, vztest::ReadWholeFile(PlistPath().toStdString()));
@@ -307,6 +362,7 @@ TEST_F(AdvertTest, UnknownSwitchTextIsFetchedAgain) {
   UseServer(server);
   Store("maybe", AdDate(kNow + 3600));
   m_frame->InitAdvertSetting();
+  m_frame->FinishAdvertFetch();
   EXPECT_EQ(1, server.requests());
   EXPECT_EQ(QStringLiteral("false"), VZReadPlistFile(PlistPath()).toMap().value("adSwitch").toString());
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QFile>
 #include <thread>
 #include <vector>
@@ -11,6 +12,12 @@
 #include "support/temp_dir.h"
 
 namespace {
+
+// The store's file as the disk holds it: each write makes a new file in its place.
+ino_t StoreInode(const QString& path) {
+  struct stat info {};
+  return ::stat(path.toLocal8Bit().constData(), &info) == 0 ? info.st_ino : 0;
+}
 
 TEST(UserDefaultsTest, ValuesPersistAcrossAReopenOfTheStore) {
   vztest::ScopedUserDefaults scoped;
@@ -30,6 +37,24 @@ TEST(UserDefaultsTest, ValuesPersistAcrossAReopenOfTheStore) {
   EXPECT_EQ(defaults.ObjectForKey("list").toList().size(), 2);
   EXPECT_FALSE(defaults.HasKey("gone"));
   EXPECT_TRUE(defaults.HasKey("count"));
+}
+
+TEST(UserDefaultsTest, OnlyAChangedValueIsWrittenAgain) {
+  vztest::ScopedUserDefaults scoped;
+  VZUserDefaults& defaults = VZUserDefaults::Standard();
+  defaults.SetObject("FirstUseApp", QString("NO"));
+  defaults.Synchronize();
+  const ino_t written = StoreInode(scoped.path());
+  ASSERT_NE(written, 0u);
+  // The start sets its marks again on every run; the file stays as it is.
+  defaults.SetObject("FirstUseApp", QString("NO"));
+  defaults.Synchronize();
+  EXPECT_EQ(StoreInode(scoped.path()), written);
+  defaults.SetObject("FirstUseApp", QString("YES"));
+  defaults.Synchronize();
+  EXPECT_NE(StoreInode(scoped.path()), written);
+  scoped.Reopen();
+  EXPECT_EQ(defaults.StringForKey("FirstUseApp"), QString("YES"));
 }
 
 TEST(UserDefaultsTest, TypedReadersFollowTheStoredText) {
