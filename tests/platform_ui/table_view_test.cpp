@@ -114,9 +114,21 @@ class TableViewTest : public ::testing::Test {
   QPointF CentreOf(const VZIndexPath& p) const {
     return m_table->rectForRowAtIndexPath(p).center() - m_table->contentOffset();
   }
+  // The table in a shown window of its size, which it leaves again at the end.
+  QWidget* ShowInWindow() {
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(320, 480);
+    m_table->setParent(m_window.get());
+    m_window->show();
+    return m_window.get();
+  }
+  void TearDown() override {
+    if (m_table && m_window) m_table->setParent(nullptr);
+  }
 
   vztest::ManualUiClock m_clock;
   std::unique_ptr<VZTableView> m_table;
+  std::unique_ptr<QWidget> m_window;
 };
 
 TEST_F(TableViewTest, OnlyRowsOnScreenHaveCellsAndCellsScrolledOffAreReusedByIdentifier) {
@@ -324,18 +336,11 @@ class FieldRows : public Rows, public IVZTextFieldDelegate {
 TEST_F(TableViewTest, ARowBeingEditedCanBeDraggedAndFlungOffWhileItsEndChangesTheTable) {
   FieldRows rows({60});
   rows.titles = false;
-  QWidget window;
-  window.resize(320, 480);
   Show(rows);
   rows.table = m_table.get();
-  m_table->setParent(&window);
-  struct Unparent {
-    VZTableView* table;
-    ~Unparent() { table->setParent(nullptr); }
-  } unparent{m_table.get()};
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QWidget* window = ShowInWindow();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   for (int round = 0; round < 2; ++round) {
     m_table->setContentOffset(QPointF(0, 0));
     VZTableViewCell* first = m_table->cellForRowAtIndexPath({0, 0});
@@ -377,18 +382,11 @@ TEST_F(TableViewTest, ARowBeingEditedCanBeDraggedAndFlungOffWhileItsEndChangesTh
 TEST_F(TableViewTest, ADragEndsOnItsReleaseThoughAReloadTookItsRowAway) {
   Rows rows({60});
   rows.titles = false;
-  QWidget window;
-  window.resize(320, 480);
   Show(rows);
-  m_table->setParent(&window);
-  struct Unparent {
-    VZTableView* table;
-    ~Unparent() { table->setParent(nullptr); }
-  } unparent{m_table.get()};
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QWidget* window = ShowInWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   // Through the window, as the platform delivers them: the press lands on the row's cell first.
-  QWindow* screen = window.windowHandle();
+  QWindow* screen = window->windowHandle();
   const QPoint down = CentreOf({0, 5}).toPoint();
   QTest::mousePress(screen, Qt::LeftButton, {}, down);
   for (int step = 1; step <= 4; ++step) QTest::mouseMove(screen, down - QPoint(0, 25 * step));
