@@ -145,8 +145,8 @@ QString VZFormatDrawnTexts(const std::vector<VZShotText>& texts) {
     QString text = t.text;
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     out += RectText(t.box) + QStringLiteral(" | ") + RectText(t.visible) + QStringLiteral(" | ") +
-           (t.scrolled ? QStringLiteral("scrolled") : QStringLiteral("fixed")) + QStringLiteral(" | ") + text +
-           QLatin1Char('\n');
+           (t.scrolled ? QStringLiteral("scrolled") : QStringLiteral("fixed")) + QStringLiteral(" | ") +
+           text + QLatin1Char('\n');
   }
   return out;
 }
@@ -171,7 +171,8 @@ QString VZFormatListBottoms(QWidget* window) {
     // What lies over the visible bottom edge, looked at just inside it across the list.
     QString over = QStringLiteral("-");
     for (double share : {0.25, 0.5, 0.75}) {
-      QWidget* hit = window->childAt(int(visible.left() + visible.width() * share), int(visible.bottom()) - 1);
+      QWidget* hit =
+          window->childAt(int(visible.left() + visible.width() * share), int(visible.bottom()) - 1);
       if (!hit || mine(hit) || hit->isAncestorOf(list)) continue;
       QStringList classes;
       for (QWidget* up = hit; up && up != window; up = up->parentWidget())

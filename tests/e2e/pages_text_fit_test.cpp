@@ -236,7 +236,8 @@ TEST_P(PagesTextFitTest, NoTextLeavesItsWidgetOrTheWindow) {
   EXPECT_TRUE(cut.isEmpty()) << "page " << c.page.page << ":\n" << cut.join(QLatin1Char('\n')).toStdString();
   // A list's last rows that no scroll brings into view draw no text to see cut: its end is looked at.
   const QStringList hidden = vztest::HiddenListEnds(vztest::ReadListBottoms(file));
-  EXPECT_TRUE(hidden.isEmpty()) << "page " << c.page.page << ":\n" << hidden.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(hidden.isEmpty()) << "page " << c.page.page << ":\n"
+                                << hidden.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PagesTextFitTest, ::testing::ValuesIn(Cases()),

@@ -26,7 +26,8 @@ struct Text {
 // A box of the read-out: "x y w h".
 inline QRectF ReadBox(const QString& part) {
   const QStringList n = part.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-  return n.size() == 4 ? QRectF(n[0].toDouble(), n[1].toDouble(), n[2].toDouble(), n[3].toDouble()) : QRectF();
+  return n.size() == 4 ? QRectF(n[0].toDouble(), n[1].toDouble(), n[2].toDouble(), n[3].toDouble())
+                       : QRectF();
 }
 
 inline std::vector<Text> ReadTexts(const QString& file) {
@@ -106,7 +107,9 @@ inline QStringList HiddenListEnds(const std::vector<ListBottom>& lists) {
   QStringList hidden;
   for (const ListBottom& l : lists) {
     if (l.box.bottom() > l.visible.bottom() + kMarginPoints)
-      hidden << QStringLiteral("a list down to %1 is shown only down to %2").arg(l.box.bottom()).arg(l.visible.bottom());
+      hidden << QStringLiteral("a list down to %1 is shown only down to %2")
+                    .arg(l.box.bottom())
+                    .arg(l.visible.bottom());
     const QStringList over = l.over.split(QLatin1Char('<'));
     if (over.contains(QStringLiteral("IndexComptTemplate")) || over.contains(QStringLiteral("VZTabBar")))
       hidden << QStringLiteral("a list down to %1 lies under %2").arg(l.visible.bottom()).arg(l.over);

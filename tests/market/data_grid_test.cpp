@@ -226,15 +226,17 @@ TEST_F(DataGridTest, RequestTexts) {
 }
 
 TEST_F(DataGridTest, EachGridPageNamesEveryColumnOnce) {
-  const std::pair<const char*, int> pages[] = {{"DDESectorGridPage", 2249}, {"DDEStockGridPage", 2248},
-                                               {"DDEInstantGridPage", 2257}, {"MarketRankGridPage", 2258},
+  const std::pair<const char*, int> pages[] = {{"DDESectorGridPage", 2249},
+                                               {"DDEStockGridPage", 2248},
+                                               {"DDEInstantGridPage", 2257},
+                                               {"MarketRankGridPage", 2258},
                                                {"SectorStocksGridPage", 2260}};
   for (const auto& [nib, id] : pages) {
     QXDataGridComponent* grid = Page(nib, id);
     ASSERT_NE(grid, nullptr) << nib;
     const QStringList titles = grid->dataSource()->titles;
-    EXPECT_EQ(QSet<QString>(titles.begin(), titles.end()).size(), titles.size()) << nib << ": "
-                                                                                 << titles.join(' ').toStdString();
+    EXPECT_EQ(QSet<QString>(titles.begin(), titles.end()).size(), titles.size())
+        << nib << ": " << titles.join(' ').toStdString();
   }
   // The sectors rise by their own column, as their portrait list has it.
   QXDataGridComponent* sectors = Page("DDESectorGridPage", 2249);

@@ -198,8 +198,8 @@ bool VZScrollView::eventFilter(QObject* watched, QEvent* event) {
       isAncestorOf(m_touchOrigin))
     return VZView::eventFilter(watched, event);
   const auto* taken = static_cast<QMouseEvent*>(event);
-  QMouseEvent here(type, mapFromGlobal(taken->globalPosition()), taken->scenePosition(), taken->globalPosition(),
-                   taken->button(), taken->buttons(), taken->modifiers());
+  QMouseEvent here(type, mapFromGlobal(taken->globalPosition()), taken->scenePosition(),
+                   taken->globalPosition(), taken->button(), taken->buttons(), taken->modifiers());
   QCoreApplication::sendEvent(this, &here);
   return true;
 }
