@@ -115,7 +115,9 @@ void Usage() {
                "                      and \"_\"\n"
                "  --shot-texts FILE   with the picture, every text the window draws, one a line:\n"
                "                      its box, the drawing widget's visible area, the text (a step's\n"
-               "                      shot FILE gets its own, FILE.txt)\n"
+               "                      shot FILE gets its own, FILE.txt); beside it FILE.lists, the\n"
+               "                      lists of the pages in front: their boxes, the areas shown and\n"
+               "                      what lies over their bottom edges\n"
                "  --landscape         the page tool turns the window landscape (480x320) before it opens\n"
                "                      its page, which then shows as its landscape twin\n");
 }

@@ -350,6 +350,10 @@ bool VZPageShot::Write(const QString& file, const QString& textsFile) {
     QFile texts(textsFile);
     ok = texts.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
          texts.write(VZFormatDrawnTexts(VZCollectDrawnTexts(g_vzWindow)).toUtf8()) >= 0;
+    // Beside the texts, where the lists end (FILE.lists).
+    QFile lists(textsFile + QStringLiteral(".lists"));
+    ok = ok && lists.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+         lists.write(VZFormatListBottoms(g_vzWindow).toUtf8()) >= 0;
   }
   if (m_bEveryTab) {
     std::fprintf(stderr, ok ? "vztolva: tab %d written to %s\n" : "vztolva: tab %d not written to %s\n",

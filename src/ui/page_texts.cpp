@@ -4,11 +4,22 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QStringList>
 #include <QTextItem>
 #include <QTransform>
 #include <QWidget>
 
+#include "platform/ui/scroll_view.h"
+
 namespace {
+
+QString RectText(const QRectF& r) {
+  return QStringLiteral("%1 %2 %3 %4")
+      .arg(r.x(), 0, 'f', 1)
+      .arg(r.y(), 0, 'f', 1)
+      .arg(r.width(), 0, 'f', 1)
+      .arg(r.height(), 0, 'f', 1);
+}
 
 // A paint engine that keeps the texts and draws nothing else.
 class TextEngine final : public QPaintEngine {
@@ -130,18 +141,46 @@ std::vector<VZShotText> VZCollectDrawnTexts(QWidget* widget) {
 
 QString VZFormatDrawnTexts(const std::vector<VZShotText>& texts) {
   QString out;
-  auto rect = [](const QRectF& r) {
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(r.x(), 0, 'f', 1)
-        .arg(r.y(), 0, 'f', 1)
-        .arg(r.width(), 0, 'f', 1)
-        .arg(r.height(), 0, 'f', 1);
-  };
   for (const VZShotText& t : texts) {
     QString text = t.text;
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    out += rect(t.box) + QStringLiteral(" | ") + rect(t.visible) + QStringLiteral(" | ") +
-           (t.scrolled ? QStringLiteral("scrolled") : QStringLiteral("fixed")) + QStringLiteral(" | ") + text +
+    out += RectText(t.box) + QStringLiteral(" | ") + RectText(t.visible) + QStringLiteral(" | ") +
+           (t.scrolled ? QStringLiteral("scrolled") : QStringLiteral("fixed")) + QStringLiteral(" | ") +
+           text + QLatin1Char('\n');
+  }
+  return out;
+}
+
+QString VZFormatListBottoms(QWidget* window) {
+  QString out;
+  if (!window) return out;
+  for (VZScrollView* list : window->findChildren<VZScrollView*>()) {
+    if (!list->isVisibleTo(window)) continue;
+    const QRectF own(list->mapTo(window, QPoint()), list->size());
+    QRectF visible = own;
+    bool nested = false;
+    for (QWidget* up = list->parentWidget(); up && up != window; up = up->parentWidget()) {
+      visible &= QRectF(up->mapTo(window, QPoint()), up->size());
+      nested = nested || qobject_cast<VZScrollView*>(up);
+    }
+    visible &= QRectF(QPointF(), window->size());
+    // A list inside another scrolls with it; one under another page is not the page in front.
+    if (nested || visible.height() < 2 || visible.width() < 2) continue;
+    auto mine = [list](const QWidget* hit) { return hit && (hit == list || list->isAncestorOf(hit)); };
+    if (!mine(window->childAt(visible.center().toPoint()))) continue;
+    // What lies over the visible bottom edge, looked at just inside it across the list.
+    QString over = QStringLiteral("-");
+    for (double share : {0.25, 0.5, 0.75}) {
+      QWidget* hit =
+          window->childAt(int(visible.left() + visible.width() * share), int(visible.bottom()) - 1);
+      if (!hit || mine(hit) || hit->isAncestorOf(list)) continue;
+      QStringList classes;
+      for (QWidget* up = hit; up && up != window; up = up->parentWidget())
+        classes << QString::fromLatin1(up->metaObject()->className());
+      over = classes.join(QLatin1Char('<'));
+      break;
+    }
+    out += RectText(own) + QStringLiteral(" | ") + RectText(visible) + QStringLiteral(" | ") + over +
            QLatin1Char('\n');
   }
   return out;

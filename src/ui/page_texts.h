@@ -30,3 +30,9 @@ std::vector<VZShotText> VZCollectDrawnTexts(QWidget* widget);
 
 // One text a line: "x y w h | vx vy vw vh | scrolled-or-fixed | text", coordinates to a tenth of a point.
 QString VZFormatDrawnTexts(const std::vector<VZShotText>& texts);
+
+// The lists (scroll views) of the pages in front, one a line: "x y w h | vx vy vw vh | over" (the list's rect
+// in the window, its area that its holders show, and the classes of the widget over its visible bottom edge
+// up to the window as "Class<ParentClass<…", "-" for none), so a test can tell a list whose last rows its
+// holder cuts off or a bar hides.
+QString VZFormatListBottoms(QWidget* window);

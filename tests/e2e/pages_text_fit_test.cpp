@@ -1,7 +1,8 @@
 // Every market and trading page of the table, opened by the page tool against vz-sim with its own data
 // (sim/answers.conf), in portrait and in landscape: no text a page draws leaves the widget that draws it
-// or the window. One run of the program opens each page of a group (market or trading, one turn) in turn
-// and writes its picture and its texts; each page is one case.
+// or the window, and no list ends below its holder's end or under the index bar or the tab bar. One run
+// of the program opens each page of a group (market or trading, one turn) in turn and writes its picture
+// and its texts; each page is one case.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -53,10 +54,9 @@ const FitPage kPagesTextFitPages[] = {
     {"home", 2790, "", false, false},
     {"self_stocks", 2201, "", false},
     {"self_stock_grid", 2267, "", false},
-    // The DDE rankings in landscape only: in portrait their last row lies under the index bar on some
-    // runs.
-    {"dde_sectors", 2247, "", false, true, false},
-    {"dde_stocks", 2246, "", false, true, false},
+    {"ranking", 2203, "", false},
+    {"dde_sectors", 2247, "", false},
+    {"dde_stocks", 2246, "", false},
     {"index_trend", 2223, "1A0001", false},
     {"smart_selection", 2236, "", false},
     {"global_market", 2271, "", false, false},
@@ -234,6 +234,10 @@ TEST_P(PagesTextFitTest, NoTextLeavesItsWidgetOrTheWindow) {
   ASSERT_FALSE(drawn.empty()) << "page " << c.page.page << " drew no text";
   const QStringList cut = vztest::CutTexts(drawn);
   EXPECT_TRUE(cut.isEmpty()) << "page " << c.page.page << ":\n" << cut.join(QLatin1Char('\n')).toStdString();
+  // A list's last rows that no scroll brings into view draw no text to see cut: its end is looked at.
+  const QStringList hidden = vztest::HiddenListEnds(vztest::ReadListBottoms(file));
+  EXPECT_TRUE(hidden.isEmpty()) << "page " << c.page.page << ":\n"
+                                << hidden.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PagesTextFitTest, ::testing::ValuesIn(Cases()),

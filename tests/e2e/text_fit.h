@@ -23,18 +23,21 @@ struct Text {
   bool scrolled = false;
 };
 
+// A box of the read-out: "x y w h".
+inline QRectF ReadBox(const QString& part) {
+  const QStringList n = part.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  return n.size() == 4 ? QRectF(n[0].toDouble(), n[1].toDouble(), n[2].toDouble(), n[3].toDouble())
+                       : QRectF();
+}
+
 inline std::vector<Text> ReadTexts(const QString& file) {
   std::vector<Text> texts;
   QFile in(file);
   if (!in.open(QIODevice::ReadOnly)) return texts;
-  auto rect = [](const QString& part) {
-    const QStringList n = part.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return n.size() == 4 ? QRectF(n[0].toDouble(), n[1].toDouble(), n[2].toDouble(), n[3].toDouble()) : QRectF();
-  };
   for (const QString& line : QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
     const QStringList parts = line.split(QStringLiteral(" | "));
     if (parts.size() >= 4)
-      texts.push_back({parts.mid(3).join(QStringLiteral(" | ")), rect(parts[0]), rect(parts[1]),
+      texts.push_back({parts.mid(3).join(QStringLiteral(" | ")), ReadBox(parts[0]), ReadBox(parts[1]),
                        parts[2] == QStringLiteral("scrolled")});
   }
   return texts;
@@ -75,6 +78,43 @@ inline QStringList CutTexts(const std::vector<Text>& texts) {
     if (!room.contains(t.box)) cut << QStringLiteral("cut: ") + Describe(t);
   }
   return cut;
+}
+
+// The lists of the pages in front as the page tool wrote them beside the texts (FILE.lists): each list's
+// box in the window, the area its holders show, and the classes of what lies over its bottom edge.
+struct ListBottom {
+  QRectF box;
+  QRectF visible;
+  QString over;
+};
+
+inline std::vector<ListBottom> ReadListBottoms(const QString& textsFile) {
+  std::vector<ListBottom> lists;
+  QFile in(textsFile + QStringLiteral(".lists"));
+  if (!in.open(QIODevice::ReadOnly)) return lists;
+  for (const QString& line : QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QStringList parts = line.split(QStringLiteral(" | "));
+    if (parts.size() == 3) lists.push_back({ReadBox(parts[0]), ReadBox(parts[1]), parts[2]});
+  }
+  return lists;
+}
+
+// The lists whose last rows can never be seen, one a line: cut off by a holder that ends above the list,
+// or lying under the index bar or the tab bar. A few points past the holder's end are a row's margin (a
+// menu of 61.5-point rows in a 367-point place).
+inline QStringList HiddenListEnds(const std::vector<ListBottom>& lists) {
+  constexpr double kMarginPoints = 4;
+  QStringList hidden;
+  for (const ListBottom& l : lists) {
+    if (l.box.bottom() > l.visible.bottom() + kMarginPoints)
+      hidden << QStringLiteral("a list down to %1 is shown only down to %2")
+                    .arg(l.box.bottom())
+                    .arg(l.visible.bottom());
+    const QStringList over = l.over.split(QLatin1Char('<'));
+    if (over.contains(QStringLiteral("IndexComptTemplate")) || over.contains(QStringLiteral("VZTabBar")))
+      hidden << QStringLiteral("a list down to %1 lies under %2").arg(l.visible.bottom()).arg(l.over);
+  }
+  return hidden;
 }
 
 // One value: a number with its sign, point, per cent or unit, after a label such as "MA5:" or ":".

@@ -4,6 +4,7 @@
 // time-out, and the grid rendered offscreen at rest, mid-scroll and with a notice. VZ_MARKET_SHOTS names a
 // folder to keep the pictures in.
 #include <QImage>
+#include <QSet>
 
 #include <limits>
 
@@ -222,6 +223,26 @@ TEST_F(DataGridTest, RequestTexts) {
   EXPECT_FALSE(SentTextOf(members).contains("stockcode="));
   m_ui.m_publicValues.insert("bankuai_code", "880301");
   EXPECT_TRUE(SentTextOf(members).endsWith("sortorder=0\r\nstockcode=880301\r\n")) << LastSent().toStdString();
+}
+
+TEST_F(DataGridTest, EachGridPageNamesEveryColumnOnce) {
+  const std::pair<const char*, int> pages[] = {{"DDESectorGridPage", 2249},
+                                               {"DDEStockGridPage", 2248},
+                                               {"DDEInstantGridPage", 2257},
+                                               {"MarketRankGridPage", 2258},
+                                               {"SectorStocksGridPage", 2260}};
+  for (const auto& [nib, id] : pages) {
+    QXDataGridComponent* grid = Page(nib, id);
+    ASSERT_NE(grid, nullptr) << nib;
+    const QStringList titles = grid->dataSource()->titles;
+    EXPECT_EQ(QSet<QString>(titles.begin(), titles.end()).size(), titles.size())
+        << nib << ": " << titles.join(' ').toStdString();
+  }
+  // The sectors rise by their own column, as their portrait list has it.
+  QXDataGridComponent* sectors = Page("DDESectorGridPage", 2249);
+  EXPECT_EQ(sectors->dataSource()->titles, (QStringList{"名称", "代码", "大单净量", "涨幅", "最新"}));
+  Feed(sectors, {55, 4, 34385, 34313, 34818, 10}, 40, 0, 20);
+  EXPECT_EQ(Label(sectors, 0, 3), "34313.0");
 }
 
 TEST_F(DataGridTest, AMarketChangeStartsAgainWithTheSortInForce) {

@@ -166,7 +166,11 @@ TEST_F(NibTest, AViewSizedWhileHiddenLaysItsSubviewsOutAtItsFirstShow) {
   struct Case {
     const char* name;
     bool fromNib;
-  } const cases[] = {{"from the nib", true}, {"made in code", false}};
+    // Code places the foot (a wait strip, a page turner) before the first show.
+    bool footPlaced;
+  } const cases[] = {{"from the nib", true, false},
+                     {"from the nib, its foot placed by code", true, true},
+                     {"made in code", false, false}};
   for (const Case& c : cases) {
     std::unique_ptr<VZNib> nib;
     std::unique_ptr<QWidget> root;
@@ -184,15 +188,16 @@ TEST_F(NibTest, AViewSizedWhileHiddenLaysItsSubviewsOutAtItsFirstShow) {
       root.reset(made);
     }
     root->resize(320, 416);
+    auto* foot = root->findChild<VZView*>("foot");
+    if (c.footPlaced) foot->setFrame(QRectF(0, 366, 320, 50));
     root->show();
     QCoreApplication::processEvents();
     auto* list = root->findChild<QWidget*>("list");
     ASSERT_TRUE(list) << c.name;
     // A view made in code was laid out by its maker, who knows its size; only a nib's layout follows.
     EXPECT_EQ(list->height(), c.fromNib ? 416 : 367) << c.name;
-    if (auto* foot = root->findChild<QWidget*>("foot")) {
-      EXPECT_EQ(foot->y(), 376) << c.name;
-    }
+    // The foot the code placed stays where it put it; the other subviews follow all the same.
+    if (foot) EXPECT_EQ(foot->y(), c.footPlaced ? 366 : 376) << c.name;
     // Later resizes carry their old size and follow as before.
     root->resize(320, 300);
     QCoreApplication::processEvents();

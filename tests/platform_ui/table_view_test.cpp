@@ -1,11 +1,12 @@
 // The table view: cells only for the rows on screen, reused by identifier; row and header geometry from
 // the data source and delegate; selection by tap with the delegate's veto; edit mode with delete and
 // move reaching the data source; a row being edited can be dragged and flung off while its end of editing
-// changes the table.
+// changes the table; a drag ends on its release though a reload took the row it began on away.
 #include <gtest/gtest.h>
 
 #include <QSet>
 #include <QTest>
+#include <QWindow>
 
 #include "platform/ui/text_field.h"
 
@@ -113,9 +114,21 @@ class TableViewTest : public ::testing::Test {
   QPointF CentreOf(const VZIndexPath& p) const {
     return m_table->rectForRowAtIndexPath(p).center() - m_table->contentOffset();
   }
+  // The table in a shown window of its size, which it leaves again at the end.
+  QWidget* ShowInWindow() {
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(320, 480);
+    m_table->setParent(m_window.get());
+    m_window->show();
+    return m_window.get();
+  }
+  void TearDown() override {
+    if (m_table && m_window) m_table->setParent(nullptr);
+  }
 
   vztest::ManualUiClock m_clock;
   std::unique_ptr<VZTableView> m_table;
+  std::unique_ptr<QWidget> m_window;
 };
 
 TEST_F(TableViewTest, OnlyRowsOnScreenHaveCellsAndCellsScrolledOffAreReusedByIdentifier) {
@@ -323,18 +336,11 @@ class FieldRows : public Rows, public IVZTextFieldDelegate {
 TEST_F(TableViewTest, ARowBeingEditedCanBeDraggedAndFlungOffWhileItsEndChangesTheTable) {
   FieldRows rows({60});
   rows.titles = false;
-  QWidget window;
-  window.resize(320, 480);
   Show(rows);
   rows.table = m_table.get();
-  m_table->setParent(&window);
-  struct Unparent {
-    VZTableView* table;
-    ~Unparent() { table->setParent(nullptr); }
-  } unparent{m_table.get()};
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QWidget* window = ShowInWindow();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   for (int round = 0; round < 2; ++round) {
     m_table->setContentOffset(QPointF(0, 0));
     VZTableViewCell* first = m_table->cellForRowAtIndexPath({0, 0});
@@ -371,6 +377,35 @@ TEST_F(TableViewTest, ARowBeingEditedCanBeDraggedAndFlungOffWhileItsEndChangesTh
       EXPECT_EQ(m_table->cellForRowAtIndexPath(p)->frame().top(),
                 m_table->rectForRowAtIndexPath(p).top() - m_table->contentOffset().y());
   }
+}
+
+TEST_F(TableViewTest, ADragEndsOnItsReleaseThoughAReloadTookItsRowAway) {
+  Rows rows({60});
+  rows.titles = false;
+  Show(rows);
+  QWidget* window = ShowInWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  // Through the window, as the platform delivers them: the press lands on the row's cell first.
+  QWindow* screen = window->windowHandle();
+  const QPoint down = CentreOf({0, 5}).toPoint();
+  QTest::mousePress(screen, Qt::LeftButton, {}, down);
+  for (int step = 1; step <= 4; ++step) QTest::mouseMove(screen, down - QPoint(0, 25 * step));
+  ASSERT_TRUE(m_table->isDragging());
+  // An answer reloads the list under the finger with no rows: every cell goes back to the queue.
+  rows.sections[0].clear();
+  m_table->reloadData();
+  QTest::mouseRelease(screen, Qt::LeftButton, {}, down - QPoint(0, 100));
+  EXPECT_FALSE(m_table->isDragging()) << "the release reached the list";
+  // It springs back from past its end; then a tap is the list's as before.
+  for (int i = 0; i < 300 && m_table->isAnimating(); ++i) {
+    m_clock.Advance(16);
+    m_table->stepAnimation();
+  }
+  EXPECT_EQ(m_table->contentOffset(), QPointF(0, 0));
+  rows.sections[0] = Rows({60}).sections[0];
+  m_table->reloadData();
+  QTest::mouseClick(screen, Qt::LeftButton, {}, CentreOf({0, 2}).toPoint());
+  EXPECT_EQ(rows.calls, QStringList{"select 0.2"});
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/ui/scroll_view.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -167,6 +169,38 @@ bool VZScrollView::touchesEnded(const QPointF& point) {
   if (!decelerate) return true;
   m_bDecelerating = true;
   m_glide.start(m_offset, rest, kGlideMs);
+  return true;
+}
+
+void VZScrollView::mousePressEvent(QMouseEvent* event) {
+  VZView::mousePressEvent(event);
+  if (m_touchOrigin) m_touchOrigin->removeEventFilter(this);
+  m_touchOrigin = nullptr;
+  if (!m_bTracking || !event->isAccepted()) return;
+  // The finger's moves and release go to the widget it came down on (a row's cell), which passes them
+  // up to here; a reload under the finger may take that cell out of the view, and it is watched so the
+  // drag still ends here.
+  if (QWidget* origin = childAt(event->position().toPoint())) {
+    m_touchOrigin = origin;
+    origin->installEventFilter(this);
+  }
+}
+
+void VZScrollView::mouseReleaseEvent(QMouseEvent* event) {
+  if (m_touchOrigin) m_touchOrigin->removeEventFilter(this);
+  m_touchOrigin = nullptr;
+  VZView::mouseReleaseEvent(event);
+}
+
+bool VZScrollView::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (watched != m_touchOrigin || (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease) ||
+      isAncestorOf(m_touchOrigin))
+    return VZView::eventFilter(watched, event);
+  const auto* taken = static_cast<QMouseEvent*>(event);
+  QMouseEvent here(type, mapFromGlobal(taken->globalPosition()), taken->scenePosition(),
+                   taken->globalPosition(), taken->button(), taken->buttons(), taken->modifiers());
+  QCoreApplication::sendEvent(this, &here);
   return true;
 }
 

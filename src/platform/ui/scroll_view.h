@@ -8,6 +8,7 @@
 #include <QMarginsF>
 
 #include <QPointF>
+#include <QPointer>
 #include <QSizeF>
 
 #include <functional>
@@ -81,6 +82,9 @@ class VZScrollView : public VZView {
   bool touchesMoved(const QPointF& point) override;
   bool touchesEnded(const QPointF& point) override;
   void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // After every change of the offset, before the delegate hears of it; subclasses lay out here.
   virtual void contentOffsetChanged() {}
   QPointF maxOffset() const;
@@ -108,4 +112,6 @@ class VZScrollView : public VZView {
   QPointF m_velocity;
   qint64 m_lastMoveMs = 0;
   VZGlide m_glide;
+  // The widget the finger came down on while it is down, when that is not the view itself.
+  QPointer<QWidget> m_touchOrigin;
 };

@@ -10,6 +10,10 @@
 
 namespace {
 
+// Set on a subview code placed (setFrame) while its view still waited for its first resize from the nib's
+// size: that resize leaves it where the code put it.
+constexpr const char* kPlacedOverNibProperty = "vzPlacedOverNib";
+
 // The tag a view carries while its own tag must not match.
 constexpr int kTagWhileSearchingSubviews = -1000000;
 
@@ -33,11 +37,11 @@ void ResizeAxis(double& pos, double& len, double oldParent, double newParent, bo
 }
 
 // Lays the subviews of a view whose size went from old to now out again by their masks.
-void AutoresizeSubviews(QWidget* view, const QSize& old, const QSize& now) {
+void AutoresizeSubviews(QWidget* view, const QSize& old, const QSize& now, bool fromNib) {
   if (!old.isValid() || old == now) return;
   for (QWidget* child : VZSubviews(view)) {
     const int mask = child->property(kVZAutoresizingProperty).toInt();
-    if (mask == VZAutoresizingNone) continue;
+    if (mask == VZAutoresizingNone || (fromNib && child->property(kPlacedOverNibProperty).toBool())) continue;
     const QRectF next = VZAutoresizedFrame(VZFrame(child), mask, QSizeF(old), QSizeF(now));
     if (auto* sub = qobject_cast<VZView*>(child)) {
       sub->setFrame(next);
@@ -67,9 +71,10 @@ QRectF VZView::frame() const {
 }
 
 void VZView::setFrame(const QRectF& frame) {
-  // Code that places a subview has taken the layout over from the nib: its first resize must not move
-  // that subview a second time.
-  if (auto* up = qobject_cast<VZView*>(parentWidget())) up->m_nibSize = QSize();
+  // Code that places a subview has taken that subview's layout over from the nib: the view's first
+  // resize must not move it a second time (its other subviews still follow).
+  if (auto* up = qobject_cast<VZView*>(parentWidget()); up && up->m_nibSize.isValid())
+    setProperty(kPlacedOverNibProperty, true);
   m_bPresenting = false;
   m_frame = frame;
   // Qt holds a hidden view's resizes back and sends them as one, without the old size, when it shows:
@@ -134,9 +139,13 @@ void VZView::mouseReleaseEvent(QMouseEvent* event) {
 
 void VZView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const QSize old = event->oldSize().isValid() ? event->oldSize() : m_nibSize;
+  const bool fromNib = !event->oldSize().isValid();
+  const QSize old = fromNib ? m_nibSize : event->oldSize();
   m_nibSize = QSize();
-  if (m_bAutoresizesSubviews) AutoresizeSubviews(this, old, event->size());
+  if (m_bAutoresizesSubviews) AutoresizeSubviews(this, old, event->size(), fromNib);
+  for (QWidget* child : VZSubviews(this))
+    if (child->dynamicPropertyNames().contains(kPlacedOverNibProperty))
+      child->setProperty(kPlacedOverNibProperty, QVariant());
 }
 
 QRectF VZAutoresizedFrame(const QRectF& frame, int mask, const QSizeF& oldSize, const QSizeF& newSize) {
