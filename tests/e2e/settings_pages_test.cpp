@@ -30,7 +30,7 @@ const std::string kSettingsPagesMobileUser =
     "session number 258\nsession passport-text "
     "\"account=13812345678\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n";
 
-// From the home page to the settings page with its table at the top (drags down make sure of it).
+// From the home page to the settings page with its table at the top (it opens scrolled to the end).
 const char kToSettingsTop[] =
     "settle\ntap 261 42\nsettle\nwait 1500\nsettle\n"
     "drag 160 120 160 420 200\nsettle\ndrag 160 120 160 420 200\nsettle\nwait 500\nsettle\n";

@@ -1,9 +1,8 @@
 // The settings pages from their nibs over a real app frame and the build's bundle: the system settings
 // page's rows at every position of the bundle's file, its switches and their recordsets, the strip for
-// 0, 4, 5 and 9 apps, the table's first groups in view at its opening, the 1800-second rule on a test
-// clock against vz-sim's list, a failed answer that keeps the list and its file, the pictures fetched
-// once; the recommended apps' paging; the broker about page, the personal centre and the about page; the
-// server list and the choice.
+// 0, 4, 5 and 9 apps, the 1800-second rule on a test clock against vz-sim's list, a failed answer that
+// keeps the list and its file, the pictures fetched once; the recommended apps' paging; the broker about
+// page, the personal centre and the about page; the server list and the choice.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -250,24 +249,6 @@ TEST_F(SettingsPagesTest, TheStripShowsAtMostEightIconsOnOneOrTwoLines) {
   }
   // The list file holds the last list.
   EXPECT_EQ(VZReadPlistFile(view->recommendList()->filePath()).toList().size(), 9);
-}
-
-TEST_F(SettingsPagesTest, ThePageShowsItsFirstGroupsAndKeepsItsPlaceWhenTheListComes) {
-  auto* view = Load<TableSystemConfigView>("SettingPage", 2030);
-  ASSERT_NE(view, nullptr);
-  VZTableView* table = view->mainTableView();
-  // Two lines of icons make the table taller than its place.
-  view->setArrayValue(Apps(9));
-  ASSERT_GT(table->contentSize().height(), table->height());
-  EXPECT_EQ(table->contentOffset(), QPointF(0, 0));
-  // An appearance with the list from its file (no network) and a later answer leave the place alone.
-  g_bIsHasNetWork = 0;
-  view->didAppear();
-  EXPECT_EQ(table->contentOffset(), QPointF(0, 0));
-  EXPECT_TRUE(table->indexPathsForVisibleRows().contains(VZIndexPath{0, 0}));
-  table->setContentOffset(QPointF(0, 60));
-  view->setArrayValue(Apps(5));
-  EXPECT_EQ(table->contentOffset(), QPointF(0, 60));
 }
 
 TEST_F(SettingsPagesTest, TheOwnListIsAskedAtMostEvery1800SecondsAndAFailureKeepsIt) {

@@ -112,8 +112,8 @@ void TableSystemConfigView::didAppear() {
   }
   m_pList->loadFromFile();
   _recommendRow = VZRecommendRowOf(static_cast<int>(m_pList->entries().size()));
-  // The table keeps its place: one scrolled to its end would open with its first groups out of sight.
   reloadTable();
+  tableviewScrollToRowAtIndexPath();
 }
 
 void TableSystemConfigView::willDisappear() {
@@ -128,10 +128,20 @@ void TableSystemConfigView::setArrayValue(const std::optional<QVariantList>& lis
   _recommendRow = VZRecommendRowOf(static_cast<int>(list->size()));
   m_pList->saveToFile();
   reloadTable();
+  tableviewScrollToRowAtIndexPath();
 }
 
 void TableSystemConfigView::reloadTable() {
   if (_mainTableView) _mainTableView->reloadData();
+}
+
+void TableSystemConfigView::tableviewScrollToRowAtIndexPath() {
+  if (!_mainTableView) return;
+  const int section = numberOfSectionsInTableView(_mainTableView) - 1;
+  const int rows = section >= 0 ? numberOfRowsInSection(_mainTableView, section) : 0;
+  if (rows <= 0) return;
+  _mainTableView->scrollToRowAtIndexPath(VZIndexPath{section, rows - 1}, VZTableViewScrollPosition::Bottom,
+                                         false);
 }
 
 int TableSystemConfigView::numberOfSectionsInTableView(VZTableView*) {

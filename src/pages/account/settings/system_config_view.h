@@ -84,6 +84,7 @@ class TableSystemConfigView : public VZGroupedSettingsBase {
   void updateSoftware();
   // A list answer: an array replaces the list and its file; nothing leaves both as they were.
   void setArrayValue(const std::optional<QVariantList>& list);
+  void tableviewScrollToRowAtIndexPath();
 
   int recommendRow() const { return _recommendRow; }
   VZRecommendList* recommendList() const { return m_pList; }
