@@ -2,13 +2,15 @@
 // page tool's texts): the landscape time-sharing chart opened for an index draws it in the index form (the
 // leading index's line, no average price); the landscape DDE grids a turn opens from the DDE rankings name
 // themselves in a bar that spans the turned window; the share-transfer query page stands its 320-point
-// pages in the middle of the wide window and shows its list whole. VZ_TURNED_SHOTS keeps the pictures.
+// pages in the middle of the wide window and shows its list and its refresh button whole. VZ_TURNED_SHOTS
+// keeps the pictures.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QRectF>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -133,6 +135,12 @@ TEST(TurnedPagesTest, TheShareTransferQueryStandsInTheMiddleOfTheWideWindow) {
     EXPECT_TRUE(all.contains(needed)) << needed << " in " << all.join(" | ").toStdString();
   EXPECT_NEAR(list.left(), 80, 1);
   EXPECT_NEAR(list.right(), 400, 1);
+  // The list's refresh button moves up into the shorter page, above the tab bar.
+  const auto refresh =
+      std::find_if(texts.begin(), texts.end(), [](const vztest::Text& t) { return t.text == "刷新"; });
+  ASSERT_NE(refresh, texts.end()) << all.join(" | ").toStdString();
+  EXPECT_TRUE(refresh->visible.contains(refresh->box)) << vztest::Describe(*refresh).toStdString();
+  EXPECT_LT(refresh->box.bottom(), picture.height() - 48);
 }
 
 }  // namespace
