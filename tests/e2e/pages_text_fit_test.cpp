@@ -92,8 +92,8 @@ const FitPage kPagesTextFitPages[] = {
     {"personal_centre", 2050, "", false},
     {"message_centre", 2721, "", false},
     {"warnings", 2105, "", false},
-    // The trading pages (portrait only: the tips panel after the login is not always in front in time
-    // after a turn).
+    // The trading pages (these portrait only: the tips panel after the login is not always in front in
+    // time after a turn; the share-transfer pages and 2905 below run turned in a run of their own).
     {"trade_buy", 2604, "", true, false},
     {"trade_sell", 2626, "", true, false},
     {"trade_cancel", 2606, "", true, false},
