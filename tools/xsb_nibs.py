@@ -35,6 +35,8 @@ LISTS = [
     (2964, "XSBQueryIntentionsPage", "XSBDataGridComponent", 20108, "意向行情"),
 ]
 QUERY_PAGES = "2962|2963|2964"
+# The portrait page's height under the navigation bar.
+PAGE_HEIGHT = 367
 COLUMNS = ["名称", "市值", "盈亏", "比例", "数量", "可用", "成本", "现价"]
 
 
@@ -57,8 +59,9 @@ def form(kind):
         button("m_pSubmitTrade", (12, y, 147, 32), "买入" if buy else "卖出", style="font-size: 16px;"),
     ] + step_buttons()
     children.append(confirm_panel("XSBTradeConfirm", "_tradeConfirm", "委托确认", ("confirmType", "xsbPageType=%s" % kind)))
-    return widget("XSBTradeAction", "xsbTradeAction", (0, 0, 320, 367), *children,
-                  props=[("autoresizingMask", "<number>18</number>"), ("backgroundColor", colour(255, 255, 255))])
+    # As tall as the portrait page: the scroll view around it takes the page's height.
+    return widget("XSBTradeAction", "xsbTradeAction", (0, 0, 320, PAGE_HEIGHT), *children,
+                  props=[("autoresizingMask", "<number>2</number>"), ("backgroundColor", colour(255, 255, 255))])
 
 
 # The eight values in two lines of four 80-point columns: name, value, profit, ratio over amount,
@@ -83,12 +86,17 @@ def document(page_id, comment, children, title):
 
 
 def order_page(page_id, kind, title):
-    # The book and the positions list are the page's own components beside the form.
+    # The book and the positions list are the page's own components beside the form, all in the page's
+    # scroll view, which scrolls them together where the page is shorter (the turned window).
     children = [form(kind), book()]
     if not kind.endswith("Buy"):
         y = submit_y(kind) + 40
-        children.append(positions(y, 367 - y))
-    return document(page_id, "the share-transfer order form " + kind, children, title)
+        children.append(positions(y, PAGE_HEIGHT - y))
+    # The form keeps the scroll view at the page's size (no mask: the page's own resizes would move it twice).
+    scroll = widget("VZScrollView", "scroll", (0, 0, 320, PAGE_HEIGHT), *children,
+                    props=[("contentSize", "<sizef><width>320</width><height>%d</height></sizef>" % PAGE_HEIGHT),
+                           ("backgroundColor", colour(255, 255, 255))])
+    return document(page_id, "the share-transfer order form " + kind, [scroll], title)
 
 
 def cell():

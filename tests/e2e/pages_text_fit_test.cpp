@@ -1,8 +1,9 @@
 // Every market and trading page of the table, opened by the page tool against vz-sim with its own data
 // (sim/answers.conf), in portrait and in landscape: no text a page draws leaves the widget that draws it
-// or the window, and no list ends below its holder's end or under the index bar or the tab bar. One run
-// of the program opens each page of a group (market or trading, one turn) in turn and writes its picture
-// and its texts; each page is one case.
+// or the window, no list ends below its holder's end or under the index bar or the tab bar, and a page
+// given a title shows it. One run of the program opens each page of a group (the market pages or one
+// trading run, one turn) in turn and writes its picture and its texts; each page is one case. A test
+// filter runs only the groups of the cases it picks.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -47,7 +48,15 @@ struct FitPage {
   bool wide = true;
   // Checked in portrait.
   bool tall = true;
+  // The trading run the page belongs to (each run is one program; they run side by side).
+  int run = 0;
+  // The title the navigation bar shows (checked when given).
+  const char* title = nullptr;
 };
+
+// The trading runs: the stock and bank pages, the funds, multi-bank and share transfer, the quote repo,
+// and the margin pages behind the credit login.
+enum TradeRun { kStockRun = 0, kFundRun, kBankShareRun, kRepoRun, kCreditRun };
 
 const FitPage kPagesTextFitPages[] = {
     // The market, news and home pages.
@@ -83,8 +92,8 @@ const FitPage kPagesTextFitPages[] = {
     {"personal_centre", 2050, "", false},
     {"message_centre", 2721, "", false},
     {"warnings", 2105, "", false},
-    // The trading pages (portrait only: the tips panel after the login is not always in front in time
-    // after a turn).
+    // The trading pages (these portrait only: the tips panel after the login is not always in front in
+    // time after a turn; the share-transfer pages and 2905 below run turned in a run of their own).
     {"trade_buy", 2604, "", true, false},
     {"trade_sell", 2626, "", true, false},
     {"trade_cancel", 2606, "", true, false},
@@ -108,6 +117,76 @@ const FitPage kPagesTextFitPages[] = {
     {"transfer_records", 2906, "", true, false},
     {"share_transfer_positions", 2959, "", true, false},
     {"share_transfer_sell", 2953, "", true, false},
+    // The open-end and money funds.
+    {"fund_day_orders", 2633, "", true, false, true, kFundRun},
+    {"fund_cancel", 2637, "", true, false, true, kFundRun},
+    {"fund_holdings", 2638, "", true, false, true, kFundRun},
+    {"fund_order_query", 2639, "", true, false, true, kFundRun},
+    {"fund_history", 2640, "", true, false, true, kFundRun},
+    {"fund_not_due", 2642, "", true, false, true, kFundRun},
+    {"fund_subscribe_list", 2645, "", true, false, true, kFundRun},
+    {"fund_purchase_list", 2646, "", true, false, true, kFundRun},
+    {"fund_list", 2647, "", true, false, true, kFundRun},
+    {"fund_query", 2648, "", true, false, true, kFundRun},
+    {"fund_redeem_list", 2615, "", true, false, true, kFundRun},
+    {"fund_shares_list", 2620, "", true, false, true, kFundRun},
+    {"fund_cancel_list", 2601, "", true, false, true, kFundRun},
+    {"money_fund_list", 3012, "", true, false, true, kFundRun},
+    {"money_fund_redeem", 3013, "", true, false, true, kFundRun},
+    // Multi-bank fund management and share transfer.
+    {"multi_bank_menu", 2900, "", true, false, true, kBankShareRun},
+    {"multi_bank_to_securities", 2901, "", true, false, true, kBankShareRun},
+    {"multi_securities_to_bank", 2902, "", true, false, true, kBankShareRun},
+    {"multi_bank_funds", 2903, "", true, false, true, kBankShareRun},
+    {"multi_bank_funds_sum", 2905, "", true, true, false, kBankShareRun},
+    {"multi_inner_history", 2907, "", true, false, true, kBankShareRun},
+    {"multi_flow_history", 2908, "", true, false, true, kBankShareRun},
+    {"share_transfer_maker_sell", 2955, "", true, true, true, kBankShareRun},
+    {"share_transfer_confirm_sell", 2956, "", true, true, true, kBankShareRun},
+    {"share_transfer_quotes", 2958, "", true, true, true, kBankShareRun},
+    {"share_transfer_query", 2961, "", true, true, true, kBankShareRun},
+    {"share_transfer_query_positions", 2962, "", true, true, true, kBankShareRun, "股份转让查询"},
+    {"share_transfer_query_orders", 2963, "", true, true, true, kBankShareRun, "股份转让查询"},
+    {"share_transfer_query_intentions", 2964, "", true, true, true, kBankShareRun, "股份转让查询"},
+    // The quote repo.
+    {"repo_menu", 3020, "", true, false, true, kRepoRun},
+    {"repo_intro", 3021, "", true, false, true, kRepoRun},
+    {"repo_products", 3022, "", true, false, true, kRepoRun},
+    {"repo_stop_renewal", 3023, "", true, false, true, kRepoRun},
+    {"repo_early_buyback", 3024, "", true, false, true, kRepoRun},
+    {"repo_early_buyback_booking", 3025, "", true, false, true, kRepoRun},
+    {"repo_booking_cancel", 3026, "", true, false, true, kRepoRun},
+    {"repo_cancel", 3027, "", true, false, true, kRepoRun},
+    {"repo_day_orders", 3028, "", true, false, true, kRepoRun},
+    {"repo_day_trades", 3029, "", true, false, true, kRepoRun},
+    {"repo_pledges", 3030, "", true, false, true, kRepoRun},
+    {"repo_not_due", 3031, "", true, false, true, kRepoRun},
+    {"repo_history_orders", 3032, "", true, false, true, kRepoRun, "历史委托"},
+    {"repo_history_trades", 3033, "", true, false, true, kRepoRun, "历史成交"},
+    // The margin order forms, queries and credit assets, after the credit login.
+    {"margin_financing_buy", 2651, "", true, false, true, kCreditRun},
+    {"margin_lending_sell", 2662, "", true, false, true, kCreditRun},
+    {"margin_sell_to_repay", 2653, "", true, false, true, kCreditRun},
+    {"margin_buy_to_return", 2664, "", true, false, true, kCreditRun},
+    {"margin_collateral_buy", 2671, "", true, false, true, kCreditRun},
+    {"margin_collateral_sell", 2672, "", true, false, true, kCreditRun},
+    {"margin_day_orders", 2660, "", true, false, true, kCreditRun},
+    {"margin_day_trades", 2686, "", true, false, true, kCreditRun},
+    {"margin_credit_stocks", 2689, "", true, false, true, kCreditRun},
+    {"margin_history_trades", 2682, "", true, false, true, kCreditRun},
+    {"margin_history_orders", 2683, "", true, false, true, kCreditRun},
+    {"margin_financing_debts", 2657, "", true, false, true, kCreditRun},
+    {"margin_lending_debts", 2688, "", true, false, true, kCreditRun},
+    {"margin_repaid_financing", 2690, "", true, false, true, kCreditRun},
+    {"margin_repaid_lending", 2691, "", true, false, true, kCreditRun},
+    {"margin_fund_flows", 2681, "", true, false, true, kCreditRun},
+    {"margin_fund_details", 2696, "", true, false, true, kCreditRun},
+    {"margin_deliveries", 2692, "", true, false, true, kCreditRun},
+    {"margin_transfers", 2695, "", true, false, true, kCreditRun},
+    {"margin_credit_assets", 2684, "", true, false, true, kCreditRun},
+    {"margin_debts", 2685, "", true, false, true, kCreditRun},
+    {"margin_collateral_assets", 2674, "", true, false, true, kCreditRun},
+    {"margin_cash_assets", 2679, "", true, false, true, kCreditRun},
 };
 
 struct FitCase {
@@ -131,7 +210,8 @@ std::string SimOwnData() {
   return std::regex_replace(whole.str(), std::regex("(^|\n)port [0-9]+"), "$1port 0");
 }
 
-// One group's run (market or trading pages, one turn): vz-sim and the program, each page's texts file.
+// One group's run (the market pages or one trading run, one turn): vz-sim and the program, each page's
+// texts file.
 struct GroupRun {
   vztest::TempDir dir;
   std::unique_ptr<vztest::SimProcess> sim;
@@ -140,27 +220,51 @@ struct GroupRun {
   bool ended = false;
 };
 
-std::string GroupSteps(const GroupRun& run, bool trade, bool landscape) {
-  // The trading login, then the 关闭 of the broker's tips panel that follows it.
+std::string CaseName(const FitPage& page, bool landscape) {
+  return std::string(landscape ? "wide_" : "") + page.name;
+}
+
+// The cases the test filter picks: only their groups run.
+bool CasePicked(const FitPage& page, bool landscape) {
+  const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+  for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+    const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
+    for (int j = 0; j < suite.total_test_count(); ++j) {
+      const ::testing::TestInfo& info = *suite.GetTestInfo(j);
+      const std::string name = info.name();
+      if (info.should_run() && name.substr(name.rfind('/') + 1) == CaseName(page, landscape)) return true;
+    }
+  }
+  return false;
+}
+
+bool InGroup(const FitPage& page, bool trade, int tradeRun, bool landscape) {
+  return page.trade == trade && (!trade || page.run == tradeRun) && (landscape ? page.wide : page.tall);
+}
+
+std::string GroupSteps(const GroupRun& run, bool trade, int tradeRun, bool landscape) {
+  // The trading login, then the 关闭 of the broker's tips panel that follows it; the margin pages need the
+  // credit login too.
   std::string steps = trade ? vztest::kTradeLogin + "wait 2000\nsettle\ntap-text 关闭\nsettle\n" : std::string();
+  if (trade && tradeRun == kCreditRun) steps += vztest::kCreditLogin;
   if (landscape) steps += "rotate\nsettle\n";
   for (const FitPage& page : kPagesTextFitPages) {
-    if (page.trade != trade || !(landscape ? page.wide : page.tall)) continue;
+    if (!InGroup(page, trade, tradeRun, landscape) || !CasePicked(page, landscape)) continue;
     steps += "open " + std::to_string(page.page) + (*page.code ? std::string(" ") + page.code : "") + "\n";
     steps += "settle\nshot " + run.dir.File(page.name + std::string(".png")) + "\n";
   }
   return steps;
 }
 
-int GroupKey(bool trade, bool landscape) {
-  return int(trade) * 2 + int(landscape);
+int GroupKey(bool trade, int tradeRun, bool landscape) {
+  return (trade ? 2 + tradeRun * 2 : 0) + int(landscape);
 }
 
 // The program ends itself after this many seconds, the test waits a little longer.
 constexpr int kRunSeconds = 1200;
 
-void StartGroup(GroupRun& run, bool trade, bool landscape) {
-  vztest::WriteSteps(run.dir.File("steps.txt"), GroupSteps(run, trade, landscape));
+void StartGroup(GroupRun& run, bool trade, int tradeRun, bool landscape) {
+  vztest::WriteSteps(run.dir.File("steps.txt"), GroupSteps(run, trade, tradeRun, landscape));
   QDir().mkpath(QString::fromStdString(run.dir.File("sim")));
   run.sim = std::make_unique<vztest::SimProcess>(run.dir.File("sim"));
   const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(*run.sim, SimOwnData());
@@ -180,10 +284,12 @@ std::map<int, GroupRun>& Runs() {
   static std::map<int, GroupRun> runs;
   if (!runs.empty()) return runs;
   for (bool trade : {false, true})
-    for (bool landscape : {false, true})
-      if (std::any_of(std::begin(kPagesTextFitPages), std::end(kPagesTextFitPages),
-                      [&](const FitPage& p) { return p.trade == trade && (landscape ? p.wide : p.tall); }))
-        StartGroup(runs[GroupKey(trade, landscape)], trade, landscape);
+    for (int tradeRun = 0; tradeRun <= (trade ? int(kCreditRun) : 0); ++tradeRun)
+      for (bool landscape : {false, true})
+        if (std::any_of(std::begin(kPagesTextFitPages), std::end(kPagesTextFitPages), [&](const FitPage& p) {
+              return InGroup(p, trade, tradeRun, landscape) && CasePicked(p, landscape);
+            }))
+          StartGroup(runs[GroupKey(trade, tradeRun, landscape)], trade, tradeRun, landscape);
   QElapsedTimer clock;
   clock.start();
   const QString never = QStringLiteral("\x01");
@@ -217,7 +323,7 @@ class PagesTextFitTest : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(PagesTextFitTest, NoTextLeavesItsWidgetOrTheWindow) {
   const FitCase& c = GetParam();
-  const GroupRun& run = Runs()[GroupKey(c.page.trade, c.landscape)];
+  const GroupRun& run = Runs()[GroupKey(c.page.trade, c.page.run, c.landscape)];
   ASSERT_TRUE(run.app) << "the program or vz-sim did not start";
   ASSERT_TRUE(run.ended) << run.said.toStdString();
   const QString png = QString::fromStdString(run.dir.File(c.page.name + std::string(".png")));
@@ -232,6 +338,10 @@ TEST_P(PagesTextFitTest, NoTextLeavesItsWidgetOrTheWindow) {
 
   const std::vector<vztest::Text> drawn = vztest::ReadTexts(file);
   ASSERT_FALSE(drawn.empty()) << "page " << c.page.page << " drew no text";
+  if (c.page.title)
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
+                            [&](const vztest::Text& t) { return vztest::Shown(t) && t.text == c.page.title; }))
+        << "page " << c.page.page << " has not the title " << c.page.title;
   const QStringList cut = vztest::CutTexts(drawn);
   EXPECT_TRUE(cut.isEmpty()) << "page " << c.page.page << ":\n" << cut.join(QLatin1Char('\n')).toStdString();
   // A list's last rows that no scroll brings into view draw no text to see cut: its end is looked at.
@@ -242,7 +352,7 @@ TEST_P(PagesTextFitTest, NoTextLeavesItsWidgetOrTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, PagesTextFitTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<FitCase>& info) {
-                           return std::string(info.param.landscape ? "wide_" : "") + info.param.page.name;
+                           return CaseName(info.param.page, info.param.landscape);
                          });
 
 }  // namespace

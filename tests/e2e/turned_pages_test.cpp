@@ -2,13 +2,15 @@
 // page tool's texts): the landscape time-sharing chart opened for an index draws it in the index form (the
 // leading index's line, no average price); the landscape DDE grids a turn opens from the DDE rankings name
 // themselves in a bar that spans the turned window; the share-transfer query page stands its 320-point
-// pages in the middle of the wide window and shows its list whole. VZ_TURNED_SHOTS keeps the pictures.
+// pages in the middle of the wide window and shows its list and its refresh button whole; the turned
+// share-transfer order form scrolls to its button and positions. VZ_TURNED_SHOTS keeps the pictures.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QRectF>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -133,6 +135,46 @@ TEST(TurnedPagesTest, TheShareTransferQueryStandsInTheMiddleOfTheWideWindow) {
     EXPECT_TRUE(all.contains(needed)) << needed << " in " << all.join(" | ").toStdString();
   EXPECT_NEAR(list.left(), 80, 1);
   EXPECT_NEAR(list.right(), 400, 1);
+  // The list's refresh button moves up into the shorter page, above the tab bar.
+  const auto refresh =
+      std::find_if(texts.begin(), texts.end(), [](const vztest::Text& t) { return t.text == "刷新"; });
+  ASSERT_NE(refresh, texts.end()) << all.join(" | ").toStdString();
+  EXPECT_TRUE(refresh->visible.contains(refresh->box)) << vztest::Describe(*refresh).toStdString();
+  EXPECT_LT(refresh->box.bottom(), picture.height() - 48);
+}
+
+TEST(TurnedPagesTest, TheTurnedShareTransferOrderFormScrollsToItsButtonAndPositions) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim(dir.File("sim"));
+  const std::string ledger =
+      vztest::TradeLedger("", "trade-xsb 880001 position=430003:5000:3.20 position=430005:2000:8.60\n");
+  const std::string png = dir.File("confirm_sell.png");
+  // The confirmation sell form, turned: a drag on the form's ground below the fields scrolls the page.
+  vztest::WriteSteps(
+      dir.File("steps.txt"),
+      vztest::kTradeLogin +
+          "open 2956\nsettle\nfront 2956\nrotate\nsettle\ndrag 172 250 172 90 400\nsettle\nshot " + png +
+          "\n");
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, ledger,
+                                              {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                                               "--shot-steps", QString::fromStdString(dir.File("steps.txt")),
+                                               "--shot-texts", QString::fromStdString(dir.File("end.txt"))},
+                                              150));
+  sim.Stop();
+  const QImage picture(QString::fromStdString(png));
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_GT(picture.width(), picture.height());
+  KeepTurned(picture, "confirm_sell");
+  // The submit button, the seat field and a position whole above the tab bar.
+  const std::vector<vztest::Text> texts = TurnedShownTexts(png);
+  const QStringList all = TurnedJoined(texts);
+  for (const char* needed : {"卖出", "对方席位", "北京时代"}) {
+    const auto found =
+        std::find_if(texts.begin(), texts.end(), [&](const vztest::Text& t) { return t.text == needed; });
+    ASSERT_NE(found, texts.end()) << needed << " in " << all.join(" | ").toStdString();
+    EXPECT_TRUE(found->visible.contains(found->box)) << vztest::Describe(*found).toStdString();
+    EXPECT_LT(found->box.bottom(), picture.height() - 48) << needed;
+  }
 }
 
 }  // namespace

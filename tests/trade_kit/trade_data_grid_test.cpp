@@ -4,6 +4,7 @@
 // search and aligning spaces; the history date head on a fixture subclass.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QLabel>
 
 #include <memory>
@@ -20,6 +21,8 @@
 #include "kit/vz_time.h"
 #include "pages/market/data_grid_layout.h"
 #include "platform/notification_center.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/look.h"
 #include "platform/ui/screen.h"
 #include "services/ui_services.h"
 #include "support/qt_gui_app.h"
@@ -619,6 +622,20 @@ TEST_F(TradeDataGridTest, TheHistoryHeadShowsTodayAndChecksTheRange) {
   m_sent.clear();
   history.searchButton()->clicked();
   EXPECT_TRUE(m_sent.empty());
+}
+
+TEST_F(TradeDataGridTest, TheHistoryDatesEndBeforeTheirCalendarPicture) {
+  VZView page;
+  FixtureHistory history(VZNibDecoding{}, &page);
+  history.onFinishInflate();
+  history.setDates("2026-12-17", "2026-12-17");
+  for (VZTableView* table : {history.leftTable(), history.rightTable()}) {
+    std::unique_ptr<VZTableViewCell> cell(table->dataSource()->cellForRowAtIndexPath(table, VZIndexPath{0, 0}));
+    const auto* picture = cell->contentView()->findChild<VZImageView*>();
+    ASSERT_NE(picture, nullptr);
+    const QLabel* label = cell->textLabel();
+    EXPECT_LT(vzlook::kCellMargin + QFontMetricsF(label->font()).horizontalAdvance(label->text()), picture->x());
+  }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QLabel>
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
@@ -9,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/look.h"
 #include "trade/kit/trade_back_button.h"
 #include "ui/qs_config_loader.h"
 
@@ -17,6 +21,24 @@ namespace {
 const QColor kTableGround(234, 231, 228);
 constexpr const char* kDateCell = "HistorySearchDate";
 constexpr int kSearchFontSize = 20;
+
+// The calendar picture's place in a date cell; the date ends a few points before it.
+constexpr double kDatePictureX = 118;
+constexpr double kDatePictureGap = 3;
+constexpr int kDateSmallestPixels = 10;
+
+// A smaller font where the cell's own would run the date under the calendar picture.
+void FitDateBeforePicture(QLabel* label) {
+  const char* own = "vzDateFontPixels";
+  if (!label->property(own).isValid()) label->setProperty(own, QFontInfo(label->font()).pixelSize());
+  QFont font = label->font();
+  font.setPixelSize(label->property(own).toInt());
+  const double room = kDatePictureX - vzlook::kCellMargin - kDatePictureGap;
+  while (font.pixelSize() > kDateSmallestPixels &&
+         QFontMetricsF(font).horizontalAdvance(label->text()) > room)
+    font.setPixelSize(font.pixelSize() - 1);
+  label->setFont(font);
+}
 
 VZTableView* MakeTable(QWidget* parent, const QRectF& frame, HistorySearch* owner) {
   auto* table = new VZTableView(VZTableViewStyle::Grouped, parent);
@@ -114,8 +136,10 @@ VZTableViewCell* HistorySearch::cellForRowAtIndexPath(VZTableView* table, const 
     cell = new VZTableViewCell(VZTableViewCellStyle::Default, id);
     const VZImage image = UIImagePlus::imageNamed(QString::fromLatin1(kHistorySearchDateImage));
     auto* picture = new VZImageView(image, cell->contentView());
-    picture->setFrame(QRectF(QPointF(118, 12), image.size()));
+    picture->setFrame(QRectF(QPointF(kDatePictureX, 12), image.size()));
   }
-  cell->textLabel()->setText(table == _leftTableView ? _startDate : _endDate);
+  QLabel* label = cell->textLabel();
+  label->setText(table == _leftTableView ? _startDate : _endDate);
+  FitDateBeforePicture(label);
   return cell;
 }

@@ -32,6 +32,8 @@ constexpr int kRefreshPageA = 2653;
 constexpr int kRefreshPageB = 2659;
 constexpr int kRefreshPageC = 2664;
 const QColor kOddRow = QColor::fromRgbF(0.85, 0.85, 0.85, 1);
+// Room a cell keeps at each side: a name that ends with "…" stops short of the next column's text.
+constexpr int kCellSideRoom = 2;
 
 QFont GridFont() {
   QFont font;
@@ -607,6 +609,7 @@ void TradeDataGridComponent::makeLabelPool(int columns, int rows) {
       label->setFont(font);
       label->setAlignment(Qt::AlignCenter);
       label->setWordWrap(true);
+      label->setContentsMargins(kCellSideRoom, 0, kCellSideRoom, 0);
       label->setAutoFillBackground(true);
       QPalette palette = label->palette();
       palette.setColor(QPalette::Window, r % 2 ? kOddRow : QColor(Qt::white));

@@ -305,8 +305,10 @@ void DateRangeQuery::didAppear() {
   QX_UI_Public_Proxy::SetCurNaviLeftBtn(_pNaviBackBtn);
   QSConfigLoader* config = QSConfigLoader::sharedInstance();
   const VZPageData& page = getPageData();
-  const QString title = config->getPageTitle(has(kDateRangeFund) ? config->openFund() : config->rzrq(),
-                                             page ? *page : QVariantMap(), getPageId());
+  const QVariantMap& section = has(kDateRangeFund)   ? config->openFund()
+                               : has(kDateRangeRepo) ? config->buyBack()
+                                                     : config->rzrq();
+  const QString title = config->getPageTitle(section, page ? *page : QVariantMap(), getPageId());
   if (!has(kDateRangeTitleWhenSet) || !title.isEmpty()) QX_UI_Public_Proxy::SetCurTitle(title, QString());
   if (has(kDateRangeFund)) reloadRows();
   if (has(kDateRangeQueriesOnAppear)) requestData(false);

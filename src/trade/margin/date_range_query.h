@@ -39,8 +39,9 @@ enum DateRangeFlag : unsigned {
   kDateRangeLabelId = 1u << 1,     // the request id is the text of the hidden "propertyProtocalId" label
   kDateRangeHandsDates = 1u << 2,  // the margin grid beside gets the dates before the post
   kDateRangeFund = 1u << 3,  // fund titles; no reset on appearing, dates and back button reset on leaving
-  kDateRangeTitleWhenSet = 1u << 4,    // the title is set only when the configured one is not empty
-  kDateRangeQueriesOnAppear = 1u << 5  // searches on every appearance and on the page's re-request
+  kDateRangeTitleWhenSet = 1u << 4,     // the title is set only when the configured one is not empty
+  kDateRangeQueriesOnAppear = 1u << 5,  // searches on every appearance and on the page's re-request
+  kDateRangeRepo = 1u << 6              // quote-repo titles
 };
 
 // What a member's query is built from; the dates are the eight digits yyyyMMdd.

@@ -17,9 +17,9 @@ QString VZBJHGHistoryText(int requestId, const DateRangeQueryInput& in) {
 
 const std::vector<DateRangeMember>& VZBJHGHistoryMembers() {
   static const std::vector<DateRangeMember> members = {
-      {"BJHGLiShiWeiTuo", DateRangeStart::Yesterday, nullptr, kSearchFrame, 0,
+      {"BJHGLiShiWeiTuo", DateRangeStart::Yesterday, nullptr, kSearchFrame, kDateRangeRepo,
        [](const DateRangeQueryInput& in) { return QVariant(VZBJHGHistoryText(kBJHGHistoryOrdersId, in)); }},
-      {"BJHGLiShiChengJiao", DateRangeStart::Yesterday, nullptr, kSearchFrame, 0,
+      {"BJHGLiShiChengJiao", DateRangeStart::Yesterday, nullptr, kSearchFrame, kDateRangeRepo,
        [](const DateRangeQueryInput& in) { return QVariant(VZBJHGHistoryText(kBJHGHistoryTradesId, in)); }},
   };
   return members;

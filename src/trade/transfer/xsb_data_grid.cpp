@@ -84,11 +84,21 @@ void XSBDataGridComponent::onFinishInflate() {
     _freshBtn->setProperty("xsbStyled", true);
     initBtnStyle(_freshBtn, QString::fromLatin1(kFreshNormal), QString::fromLatin1(kFreshPressed));
     connect(_freshBtn, &VZButton::clicked, this, [this] { onFreshData(_freshBtn); });
-    if (VZMainScreen::isTall()) {
-      const QRectF at = _freshBtn->frame();
-      _freshBtn->setFrame(at.translated(0, kXSBTallShift));
-    }
+    m_freshTop = _freshBtn->frame().y() + (VZMainScreen::isTall() ? kXSBTallShift : 0);
+    placeFreshButton();
   }
+}
+
+void XSBDataGridComponent::resizeEvent(QResizeEvent* event) {
+  WTDataGridComponent::resizeEvent(event);
+  placeFreshButton();
+}
+
+void XSBDataGridComponent::placeFreshButton() {
+  if (!_freshBtn || m_freshTop < 0) return;
+  const QRectF at = _freshBtn->frame();
+  const double top = std::max(0.0, std::min(m_freshTop, height() - kXSBFreshBottomRoom - at.height()));
+  if (top != at.y()) _freshBtn->setFrame(QRectF(at.x(), top, at.width(), at.height()));
 }
 
 void XSBDataGridComponent::initBtnStyle(VZButton* button, const QString& normal, const QString& pressed) {

@@ -36,6 +36,9 @@ inline constexpr int kXSBTextCancelledToo = 3009;
 inline constexpr int kXSBSessionLostDelayMs = kTradeFixedGridSessionLostDelayMs;
 // The refresh button sits this much lower on a 568-point screen.
 inline constexpr double kXSBTallShift = 88;
+// Room the refresh button keeps below it when the grid is too short for its own place (the turned
+// window's query pages).
+inline constexpr double kXSBFreshBottomRoom = 8;
 
 // The page data an intention row hands to its order page; empty when the row names no order.
 struct XSBIntention {
@@ -76,8 +79,15 @@ class XSBDataGridComponent : public WTDataGridComponent {
   std::vector<TradeTextRow> textRows() override;
   void tableTaken(CVZStuffTableStruct* table, bool direct) override;
   void observeSearch(bool on);
+  void resizeEvent(QResizeEvent* event) override;
 
   QPointer<VZButton> _freshBtn;
+
+ private:
+  // The refresh button at its own place, or higher where the grid ends above it.
+  void placeFreshButton();
+
+  double m_freshTop = -1;
 };
 
 class XSBCheDanDataGridComponent : public XSBDataGridComponent, public TradeConfirmDelegate {

@@ -1,11 +1,14 @@
 #include "trade/transfer/xsb_trade_action.h"
 
+#include <QEvent>
+
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "platform/notification_center.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/view_animation.h"
 #include "trade/kit/trade_request.h"
 #include "trade/transfer/xsb_position_table.h"
@@ -94,11 +97,29 @@ void XSBTradeAction::readKind() {
   }
 }
 
+void XSBTradeAction::followPage() {
+  // A page sized while hidden gets its first resize without the size its nib was laid out at, and its
+  // autoresizing then leaves the scroll view at the portrait height: the turned window's page would cut
+  // the form's lower half and the positions off instead of scrolling to them.
+  auto* scroll = qobject_cast<VZScrollView*>(parentWidget());
+  QWidget* page = scroll ? scroll->parentWidget() : nullptr;
+  if (!page || m_pageScroll) return;
+  m_pageScroll = scroll;
+  page->installEventFilter(this);
+}
+
+bool XSBTradeAction::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && m_pageScroll && watched == m_pageScroll->parentWidget())
+    m_pageScroll->setFrame(QRectF(QPointF(0, 0), QSizeF(static_cast<QWidget*>(watched)->size())));
+  return TradeAction::eventFilter(watched, event);
+}
+
 void XSBTradeAction::onFinishInflate() {
   m_xsbNavigationType = _tradeTypeXSB <= 3   ? kXSBNaviRefresh
                         : _tradeTypeXSB <= 5 ? kXSBNaviIntentList
                                              : kXSBNaviNone;
   TradeAction::onFinishInflate();
+  followPage();
   if (!VZXSBIsBuy(_tradeTypeXSB) && !isSellKind()) SetText(ableCaption(), QString(""));
   SetText(stockNameLabel(), U(kNameCaption));
   SetText(ableAmountLabel(), QStringLiteral("0"));

@@ -11,6 +11,7 @@
 #include "trade/stock/trade_action.h"
 #include "trade/transfer/xsb_comp_view.h"
 
+class VZScrollView;
 class XSBPositionTable;
 
 inline constexpr const char* kXSBPositionPicked = "xsb_chicangdata";
@@ -67,10 +68,14 @@ class XSBTradeAction : public TradeAction {
   void readKind();
   void takeIntention();
   void endEditing();
+  // The page's scroll view around the form takes the page's size at each of its resizes.
+  void followPage();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   int _tradeTypeXSB = 0;
   int m_xsbNavigationType = kXSBNaviNone;
   XSBNavigationItems m_items;
   QPointer<VZTextField> _textFieldNumber, _textFieldSeat;
   QPointer<XSBPositionTable> _positionTable;
+  QPointer<VZScrollView> m_pageScroll;
 };
