@@ -156,7 +156,10 @@ QString VZFormatListBottoms(QWidget* window) {
   if (!window) return out;
   for (VZScrollView* list : window->findChildren<VZScrollView*>()) {
     if (!list->isVisibleTo(window)) continue;
-    const QRectF own(list->mapTo(window, QPoint()), list->size());
+    QRectF own(list->mapTo(window, QPoint()), list->size());
+    // A list shorter than its frame ends with its last row: the empty rest may lie past its holder.
+    const double content = list->contentSize().height();
+    if (content > 0 && content < own.height()) own.setHeight(content);
     QRectF visible = own;
     bool nested = false;
     for (QWidget* up = list->parentWidget(); up && up != window; up = up->parentWidget()) {
