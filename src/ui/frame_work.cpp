@@ -38,6 +38,7 @@ constexpr int kReservedFrameTypes[] = {1, 2};
 constexpr unsigned short kPageIdMask = 0xFFFF;
 
 int g_nAnswerCount = 0;
+int g_nPushCount = 0;
 
 QHash<int, QXUIFrameWork::Maker>& Makers() {
   static QHash<int, QXUIFrameWork::Maker> makers;
@@ -166,6 +167,10 @@ int QXUIFrameWork::answerCount() {
   return g_nAnswerCount;
 }
 
+int QXUIFrameWork::pushCount() {
+  return g_nPushCount;
+}
+
 namespace {
 
 // The shown page's component of the instance id keeps its own text of that id (a form whose
@@ -182,7 +187,11 @@ bool PageKeepsText(PageView* page, unsigned short instanceId, CVZStuffBaseStruct
 }  // namespace
 
 bool QXUIFrameWork::setComptData(unsigned short instanceId, CVZStuffBaseStruct* answer, int isOfflineData) {
-  ++g_nAnswerCount;
+  if (answer && answer->IsRealData()) {
+    ++g_nPushCount;
+  } else {
+    ++g_nAnswerCount;
+  }
   if (instanceId == kVZIndexBarInstanceId) {
     if (QWidget* bar = getIndexCompt()) {
       if (auto* comp = qobject_cast<CompView*>(bar)) comp->setData(answer);

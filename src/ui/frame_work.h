@@ -80,8 +80,10 @@ class QXUIFrameWork : public QObject {
   QXUIFrameWork();
   ~QXUIFrameWork() override;
 
-  // The number of answers the entry has taken in this process (the page tool waits on it).
+  // The numbers of answers and of pushed (real-time) answers the entry has taken in this process (the page
+  // tool waits on them).
   static int answerCount();
+  static int pushCount();
   // The answer entry: every decoded answer passes here on the main thread. Always true.
   bool setComptData(unsigned short instanceId, CVZStuffBaseStruct* answer, int isOfflineData);
 

@@ -232,6 +232,7 @@ void VZPageShot::Step() {
     return;
   }
   const int answers = QXUIFrameWork::answerCount();
+  const int pushes = QXUIFrameWork::pushCount();
   // Pages that load web content have arrived once their web views are done, answers or none.
   const bool webLoading = AnyWebViewLoading();
   const int sent = WorkBegunCount();
@@ -239,16 +240,23 @@ void VZPageShot::Step() {
   const bool moving = AnyViewMoving();
   m_bSawWebLoad = m_bSawWebLoad || webLoading;
   m_bSawRequest = m_bSawRequest || asking;
-  // Pushes count too: a page's first real-time data completes what its answers began.
-  m_nQuietSteps = answers == m_nLastAnswers && !webLoading && !asking && !moving ? m_nQuietSteps + 1 : 0;
+  // Pushes come on the server's clock and never stop: a settle's quiet does not wait for them to stop, and
+  // while they come the first one after the last answer completes what the answers began. The wait for a
+  // page the tool opens takes them as answers, as its pictures always showed a page some pushes on.
+  if (pushes != m_nLastPushes) m_bSawPush = m_bPushSinceAnswer = true;
+  if (answers != m_nLastAnswers) m_bPushSinceAnswer = false;
+  const bool news = answers != m_nLastAnswers || (!m_bSettling && pushes != m_nLastPushes);
+  m_nQuietSteps = !news && !webLoading && !asking && !moving ? m_nQuietSteps + 1 : 0;
   m_nLastAnswers = answers;
+  m_nLastPushes = pushes;
   m_nLastSent = sent;
   // A page that asked is in once its answers stopped coming; one that asked nothing once the app is idle.
   // A page opened by the tool that asks nothing is given the old while: the app's own pages of its start
   // (the login page of an unregistered user) come in front within it, and the tool opens its page again.
-  const bool answered = answers > m_nAnswersAtOpen || m_bSawWebLoad;
+  const bool answered = answers > m_nAnswersAtOpen || m_bSawPush || m_bSawWebLoad;
   const int idleSteps = !m_bSettling ? kNoAnswerWaitSteps : m_bSawRequest ? kQuietSteps : kIdleSteps;
-  const bool arrived = m_nQuietSteps >= VZPageToolScaled(answered ? kQuietSteps : idleSteps);
+  const bool arrived = m_nQuietSteps >= VZPageToolScaled(answered ? kQuietSteps : idleSteps) &&
+                       (!m_bSettling || !m_bSawPush || m_bPushSinceAnswer);
   const int limit = VZPageToolScaled(answered || asking ? kAnswerWaitSteps : kNoAnswerWaitSteps);
   if (!arrived && ++m_nSteps < limit) return;
   // The app itself may have opened another page meanwhile (the login page of an unregistered user).
@@ -285,8 +293,9 @@ void VZPageShot::Step() {
 
 void VZPageShot::ResetWait() {
   m_nQuietSteps = m_nSteps = 0;
-  m_bSawWebLoad = m_bSawRequest = false;
+  m_bSawWebLoad = m_bSawRequest = m_bSawPush = m_bPushSinceAnswer = false;
   m_nLastSent = WorkBegunCount();
+  m_nLastPushes = QXUIFrameWork::pushCount();
 }
 
 void VZPageShot::WaitOver() {

@@ -98,4 +98,8 @@ class VZPageShot : public QObject {
   // Requests were seen in flight since the wait began; how many had been sent at the last look.
   bool m_bSawRequest = false;
   int m_nLastSent = 0;
+  // Pushes came since the wait began; one came after the last answer; how many had come at the last look.
+  bool m_bSawPush = false;
+  bool m_bPushSinceAnswer = false;
+  int m_nLastPushes = 0;
 };

@@ -2,7 +2,8 @@
 // strip, the chart, the side panel's ten-level book and the order queue all ask for the stock, the
 // simulator answers each from its market model and pushes the head again, and the written picture shows
 // the values drawn in the server's colours. With input steps: a tap on the side panel's ten-level book
-// opens its trade details, and a pull on them asks for the page of trades before.
+// opens its trade details, and a pull on them asks for the page of trades before. The head's pushes go on
+// every 300 ms, and a settle of the page tool still ends once the answers are in.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -23,12 +24,15 @@ namespace {
 
 // The page opens at its top; the user's touch on the chart scrolls the page to the whole chart and book.
 const char kScrollToChart[] = "tap 100 290\nwait 300\nsettle\n";
+// The page as it stands some pushes on: a settle ends with the first push after the answers, and the book's
+// bids walk under the close only later.
+const char kSomePushesOn[] = "wait 8000\nsettle\n";
 
 TEST(StockQuotePageTest, EveryPartOfThePageShowsTheModelsValues) {
   vztest::TempDir dir;
   vztest::SimProcess sim(dir.File("sim"));
   const QString png = QString::fromStdString(dir.File("page.png"));
-  vztest::WriteSteps(dir.File("steps.txt"), std::string(kScrollToChart));
+  vztest::WriteSteps(dir.File("steps.txt"), std::string(kScrollToChart) + kSomePushesOn);
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim,
                                               "push-interval 300\n"
                                               "answer 1280 file stock-head\nanswer 1213 file sector\n"
@@ -109,6 +113,21 @@ TEST(StockQuotePageTest, ATapOnTheTenLevelBookOpensTheTradeDetailsAndAPullPagesB
     }
   }
   EXPECT_GT(chosen, 200);
+}
+
+TEST(StockQuotePageTest, ASettleEndsOnceTheAnswersAreInWhileThePushesGoOn) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim(dir.File("sim"));
+  vztest::WriteSteps(dir.File("steps.txt"), kScrollToChart);
+  QString said;
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
+      dir, sim, "push-interval 300\nanswer 1280 file stock-head\nanswer 1275 file ten-level\n",
+      {"--shot", "2205", QString::fromStdString(dir.File("page.png")), "--shot-code", "600000",
+       "--shot-steps", QString::fromStdString(dir.File("steps.txt"))},
+      60, &said));
+  EXPECT_TRUE(vztest::AnyPushed(sim.RecordLines("send", vztest::RequestedInstance(sim, 1280, "600000"))));
+  sim.Stop();
+  EXPECT_FALSE(said.contains("settle ended at its limit")) << said.toStdString();
 }
 
 }  // namespace
