@@ -48,7 +48,6 @@ constexpr int kMs = 1000;
 constexpr int kConnectKindResolved = 0;
 constexpr int kConnectKindLastIp = 99;
 constexpr const char* kVarConnectIPSel = "connectIPSel";
-constexpr const char* kConnectSegDefault = "default";
 
 // The label the build-customisation record keeps beside each link's address.
 const char16_t* LinkLabel(int link) {
@@ -291,7 +290,7 @@ int CVZCommunicationManager::ReChooseConnect(int link) {
   if (VZGetCommAppUpcalls()->IsHasNetWork()) {
     if (link != kVZLinkQuote) return 0;
     int row = 0;
-    QX_Setting_Vars_Proxy::GetVariableValue(kVarConnectIPSel, row, kConnectSegDefault);
+    QX_Setting_Vars_Proxy::GetVariableValue(kVarConnectIPSel, row, kVZDefaultSegment);
     // ConnectNext moves on by one, onto the row the user picked.
     m_nCurServerIndex[kVZLinkQuote] = row - 1;
     ConnectNext(kVZLinkQuote);

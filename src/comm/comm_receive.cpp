@@ -32,7 +32,6 @@ constexpr int kBehaviorAllServersFailed = 15;
 
 // Answer bytes received over the mobile network, counted in a setting variable.
 constexpr const char* kSettingReceiveAppFlow = "ReceiveAppFlow";
-constexpr const char* kSettingSegment = "default";
 
 constexpr int kSegmentCopyCapacity = 128;
 
@@ -49,10 +48,10 @@ void CVZCommunicationManager::OnReceive(int link, char*& data, int length) {
   if (m_nLandHqStatus == 1) m_nLandHqStatus = 2;
   if (length > VZMini_DataHead::BaseSize() && !VZGetCommAppUpcalls()->IsReachableViaWiFi()) {
     int flow = 0;
-    QX_Setting_Vars_Proxy::GetVariableValue(kSettingReceiveAppFlow, flow, kSettingSegment);
+    QX_Setting_Vars_Proxy::GetVariableValue(kSettingReceiveAppFlow, flow, kVZDefaultSegment);
     const int64_t sum = static_cast<int64_t>(flow) + length;
-    QX_Setting_Vars_Proxy::SetVariableValue(kSettingReceiveAppFlow,
-                                            static_cast<int>(sum > INT_MAX ? INT_MAX : sum), kSettingSegment);
+    QX_Setting_Vars_Proxy::SetVariableValue(
+        kSettingReceiveAppFlow, static_cast<int>(sum > INT_MAX ? INT_MAX : sum), kVZDefaultSegment);
   }
   ReceiveData(data, length, link, 0);
   QueryRequestAndSend(static_cast<unsigned int>(link));

@@ -31,7 +31,6 @@ int g_bHasLoginOnce = 0;
 
 namespace {
 
-constexpr const char* kSessionOpenSegDefault = "default";
 constexpr const char* kVarAutoLogin = "AutoLogin";
 constexpr const char* kDingzhiFile = "dingzhi.dat";
 // Build-customisation keys copied into the client description, in this order.
@@ -346,7 +345,7 @@ void CVZCommunicationManager::OpenConnect(int link) {
   if (cell && cell->m_pSession && packet.GetBufferLen() > 0) {
     if (link == kVZLinkQuote) SetLandHqStatus(0);
     SendBuffer(packet, cell->m_pSession);
-    if (link == kVZLinkQuote) QX_Setting_Vars_Proxy::SetVariableValue(kVarAutoLogin, 1, kSessionOpenSegDefault);
+    if (link == kVZLinkQuote) QX_Setting_Vars_Proxy::SetVariableValue(kVarAutoLogin, 1, kVZDefaultSegment);
   }
   if (link == kVZLinkQuote) StartTimerAuthOverTime();
 }

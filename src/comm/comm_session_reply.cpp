@@ -38,7 +38,6 @@
 
 namespace {
 
-constexpr const char* kSessionReplySegDefault = "default";
 constexpr const char* kVarUserChanged = "UserChanged";
 constexpr const char* kVarKLineParamReceived = "KLineParamReceived";
 constexpr const char* kSessionReplyVarAutoLogin = "AutoLogin";
@@ -143,7 +142,7 @@ double NowSeconds() {
 
 CVZString8 Var8(const char* name, int& found) {
   CVZString8 value;
-  found = QX_Setting_Vars_Proxy::GetVariableValue(name, value, kSessionReplySegDefault);
+  found = QX_Setting_Vars_Proxy::GetVariableValue(name, value, kVZDefaultSegment);
   return value;
 }
 
@@ -282,12 +281,12 @@ void UpdateLastAccount(const CVZString16& account) {
 void AutoTradeLogin() {
   IVZCommLoginUpcalls* ui = VZGetCommLoginUpcalls();
   int valid = -1;
-  QX_Setting_Vars_Proxy::GetVariableValue(kVZVarAutoConnectValid, valid, kSessionReplySegDefault);
+  QX_Setting_Vars_Proxy::GetVariableValue(kVZVarAutoConnectValid, valid, kVZDefaultSegment);
   const double now = NowSeconds();
   int found = 0;
   const CVZString8 lastText = Var8(kVZVarLastConnectTime, found);
   const double last = found ? lastText.GetDouble() : 0;
-  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastConnectTime, "-1", kSessionReplySegDefault);
+  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastConnectTime, "-1", kVZDefaultSegment);
 
   double window = kReloginWindowSeconds;
   CVZSmartBuffer minutesFile;
@@ -307,7 +306,7 @@ void AutoTradeLogin() {
       return SessionReplyToString16(info.count(key) ? info[key] : std::u16string());
     };
     const std::u16string type = info.count(kVZAutoConnectType) ? info[kVZAutoConnectType] : std::u16string();
-    QX_Setting_Vars_Proxy::SetVariableValue(kVZVarIsConnecting, "YES", kSessionReplySegDefault);
+    QX_Setting_Vars_Proxy::SetVariableValue(kVZVarIsConnecting, "YES", kVZDefaultSegment);
     IVZTradeReloginUpcalls* trade = VZGetTradeReloginUpcalls();
     if (type == kVZAutoConnectTypeMargin) {
       trade->XyLogin(field(kVZAutoConnectBranch), field(kVZAutoConnectAccountType),
@@ -319,11 +318,11 @@ void AutoTradeLogin() {
     }
     return;
   }
-  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarAutoConnectValid, 0, kSessionReplySegDefault);
+  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarAutoConnectValid, 0, kVZDefaultSegment);
   ui->RemovePublicValue(kVZPublicTradeAutoConnect);
   ui->RemovePublicValue(kVZPublicCreditAutoConnect);
-  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastConnectTime, "-1", kSessionReplySegDefault);
-  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarIsConnecting, "NO", kSessionReplySegDefault);
+  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastConnectTime, "-1", kVZDefaultSegment);
+  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarIsConnecting, "NO", kVZDefaultSegment);
 }
 
 // The tip of the reply: shown as a pop-up once per new tip id (or after an account change), else as a tip
@@ -446,13 +445,13 @@ int CVZCommunicationManager::OpenHqSessionReply(char* data, int length, int link
         StopRealData(static_cast<int>(kVZPageQuoteFirst));
       SetSelfStockUpdated(0);
       SomethingForChangeAccount(newAccount, oldAccount);
-      QX_Setting_Vars_Proxy::SetVariableValue(kVarUserChanged, 1, kSessionReplySegDefault);
-      QX_Setting_Vars_Proxy::SetVariableValue(kVarKLineParamReceived, -1, kSessionReplySegDefault);
-      QX_Setting_Vars_Proxy::SetVariableValue(kVZVarAutoConnectValid, 0, kSessionReplySegDefault);
+      QX_Setting_Vars_Proxy::SetVariableValue(kVarUserChanged, 1, kVZDefaultSegment);
+      QX_Setting_Vars_Proxy::SetVariableValue(kVarKLineParamReceived, -1, kVZDefaultSegment);
+      QX_Setting_Vars_Proxy::SetVariableValue(kVZVarAutoConnectValid, 0, kVZDefaultSegment);
       ui->RemovePublicValue(kVZPublicTradeAutoConnect);
       ui->RemovePublicValue(kVZPublicCreditAutoConnect);
-      QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastConnectTime, "-1", kSessionReplySegDefault);
-      QX_Setting_Vars_Proxy::SetVariableValue(kVZVarIsConnecting, "NO", kSessionReplySegDefault);
+      QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastConnectTime, "-1", kVZDefaultSegment);
+      QX_Setting_Vars_Proxy::SetVariableValue(kVZVarIsConnecting, "NO", kVZDefaultSegment);
     }
     if (ids) {
       ids->SetUserAccount(newAccount);
@@ -599,8 +598,9 @@ void CVZCommunicationManager::CompleteLogin(int accountChanged, const VZMini_Dat
   const bool first = g_bHasLoginOnce == 0;
   g_bHasLoginOnce = 1;
   int autoLogin = -1;
-  QX_Setting_Vars_Proxy::GetVariableValue(kSessionReplyVarAutoLogin, autoLogin, kSessionReplySegDefault);
-  if (autoLogin == 1) QX_Setting_Vars_Proxy::SetVariableValue(kSessionReplyVarAutoLogin, 0, kSessionReplySegDefault);
+  QX_Setting_Vars_Proxy::GetVariableValue(kSessionReplyVarAutoLogin, autoLogin, kVZDefaultSegment);
+  if (autoLogin == 1)
+    QX_Setting_Vars_Proxy::SetVariableValue(kSessionReplyVarAutoLogin, 0, kVZDefaultSegment);
 
   CVZIDConvertor* ids = VZGetIDConvertor();
   const uint32_t target = head.m_nPageId;

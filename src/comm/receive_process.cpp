@@ -16,7 +16,6 @@ namespace {
 // Segments copied for the resolver start with this capacity.
 constexpr int kReceiveProcessSegmentCopyCapacity = 128;
 constexpr const char* kSettingKLineParamReceived = "KLineParamReceived";
-constexpr const char* kReceiveProcessSettingSegment = "default";
 
 // Copies the segment into a buffer the resolver may keep working in.
 void ResolveCopy(const char* data, int length, VZMini_DataHead& head) {
@@ -174,7 +173,7 @@ void CVZReceiveDataProcess::DoXmlDataType(char* data, int length, VZMini_DataHea
       VZGetAnswerUpcalls()->ParsePcSelfTitlesData(data, bytes);
       break;
     case kXmlInstanceKLineParams:
-      QX_Setting_Vars_Proxy::SetVariableValue(kSettingKLineParamReceived, 1, kReceiveProcessSettingSegment);
+      QX_Setting_Vars_Proxy::SetVariableValue(kSettingKLineParamReceived, 1, kVZDefaultSegment);
       VZGetAnswerUpcalls()->ParseKLineParams(data, bytes);
       return;
     case kXmlInstanceIgnored:
