@@ -26,14 +26,8 @@ constexpr int32_t kAddSuccessTextId = 1000;
 constexpr size_t kMaxCodeLength = 16;
 
 void PutUnits(std::string& out, const std::u16string& text) {
-  char length[2];
-  VZWriteLE16(length, static_cast<uint16_t>(text.size()));
-  out.append(length, 2);
-  for (char16_t unit : text) {
-    char bytes[2];
-    VZWriteLE16(bytes, static_cast<uint16_t>(unit));
-    out.append(bytes, 2);
-  }
+  VZAppendLE16(out, static_cast<uint16_t>(text.size()));
+  for (char16_t unit : text) VZAppendLE16(out, static_cast<uint16_t>(unit));
 }
 
 }  // namespace
