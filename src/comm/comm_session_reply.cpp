@@ -32,6 +32,7 @@
 #include "config/setting_vars_proxy.h"
 #include "config/string_table.h"
 #include "kit/text_codec.h"
+#include "kit/text_pieces.h"
 #include "kit/vz_file.h"
 #include "kit/vz_time.h"
 #include "kit/vz_trace.h"
@@ -82,19 +83,6 @@ CVZString16 SessionReplyToString16(const std::u16string& text) {
 
 CVZString16 Key16(const char16_t* key) {
   return CVZString16(VZU16(key), static_cast<int>(std::char_traits<char16_t>::length(key)));
-}
-
-std::vector<std::string> SessionReplySplitPieces(const std::string& text, const std::string& sep) {
-  std::vector<std::string> pieces;
-  size_t pos = 0;
-  for (;;) {
-    const size_t found = text.find(sep, pos);
-    const std::string piece = text.substr(pos, found == std::string::npos ? std::string::npos : found - pos);
-    if (!piece.empty()) pieces.push_back(piece);
-    if (found == std::string::npos) break;
-    pos = found + sep.size();
-  }
-  return pieces;
 }
 
 // Leading decimal number of a text, as the platform's intValue reads it: white space, a sign, digits.
@@ -623,8 +611,8 @@ void CVZCommunicationManager::CompleteLogin(int accountChanged, const VZMini_Dat
 
 void CVZCommunicationManager::DoWebDesKey(CVZString8& cookie) {
   const std::string text(cookie.Ptr() ? cookie.Ptr() : "", static_cast<size_t>(cookie.GetLength()));
-  for (const std::string& piece : SessionReplySplitPieces(text, "&")) {
-    const std::vector<std::string> pair = SessionReplySplitPieces(piece, "=");
+  for (const std::string& piece : VZSplitPieces<std::string>(text, "&")) {
+    const std::vector<std::string> pair = VZSplitPieces<std::string>(piece, "=");
     if (pair.size() != 2 || pair[0] != kPublicWebKey) continue;
     CVZString16 value;
     value.Copy(reinterpret_cast<const unsigned char*>(pair[1].data()), static_cast<int>(pair[1].size()));
@@ -635,9 +623,9 @@ void CVZCommunicationManager::DoWebDesKey(CVZString8& cookie) {
 void CVZCommunicationManager::DoCookie(CVZString8& cookie, int reload) {
   if (cookie.GetLength() < 1) return;
   std::string copy(cookie.Ptr(), static_cast<size_t>(cookie.GetLength()));
-  const std::vector<std::string> pairs = SessionReplySplitPieces(copy, "&");
+  const std::vector<std::string> pairs = VZSplitPieces<std::string>(copy, "&");
   if (!pairs.empty()) {
-    const std::vector<std::string> first = SessionReplySplitPieces(pairs[0], "=");
+    const std::vector<std::string> first = VZSplitPieces<std::string>(pairs[0], "=");
     if (first.size() == 2 && first[0] == "uname") {
       CVZString16 name;
       std::string gb;
@@ -652,7 +640,7 @@ void CVZCommunicationManager::DoCookie(CVZString8& cookie, int reload) {
     }
   }
   if (pairs.size() >= 2) {
-    const std::vector<std::string> second = SessionReplySplitPieces(pairs[1], "=");
+    const std::vector<std::string> second = VZSplitPieces<std::string>(pairs[1], "=");
     if (second.size() == 2) {
       CVZString8 digest;
       if (static_cast<int>(second[1].size()) < kVZString8MaxCapacity) {
