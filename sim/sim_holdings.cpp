@@ -26,17 +26,7 @@ std::map<std::pair<std::string, std::string>, std::string>& Accounts() {
 
 // The value of key in "a=1&b=2" (after an optional "?").
 std::string HoldingsQueryValue(const std::string& url, const std::string& key) {
-  std::string query = url;
-  if (!query.empty() && query[0] == '?') query.erase(0, 1);
-  size_t at = 0;
-  while (at <= query.size()) {
-    const size_t end = std::min(query.find('&', at), query.size());
-    const std::string piece = query.substr(at, end - at);
-    const size_t eq = piece.find('=');
-    if (eq != std::string::npos && piece.substr(0, eq) == key) return piece.substr(eq + 1);
-    at = end + 1;
-  }
-  return std::string();
+  return SimQueryValue(url.starts_with('?') ? url.substr(1) : url, key);
 }
 
 unsigned Hash(const std::string& text) {

@@ -44,10 +44,6 @@ uint8_t MarketTablesSignColour(double value) {
   return kMarketTablesBlack;
 }
 
-bool MarketTablesStartsWith(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
 // The picker's markets over the seed list's stocks, by code range.
 bool InPickerMarket(const SimSecurity& s, int market) {
   if (s.bIndex || s.nMarket == kSimSectorMarket) return false;
@@ -59,26 +55,36 @@ bool InPickerMarket(const SimSecurity& s, int market) {
   switch (market) {
     case 0: return shA || szA;
     case 1: return shA;
-    case 2: return MarketTablesStartsWith(c, "900");
+    case 2:
+      return c.starts_with("900");
     case 3: return szA;
-    case 4: return MarketTablesStartsWith(c, "200");
-    case 13: return szA && MarketTablesStartsWith(c, "002");
-    case 15: return szA && MarketTablesStartsWith(c, "300");
+    case 4:
+      return c.starts_with("200");
+    case 13:
+      return szA && c.starts_with("002");
+    case 15:
+      return szA && c.starts_with("300");
     case 22: return s.name.find("ST") != std::string::npos;
     case 23: return s.name.find("\xE9\x80\x80") != std::string::npos;  // 退
-    case 5: return MarketTablesStartsWith(c, "5") || MarketTablesStartsWith(c, "15") || MarketTablesStartsWith(c, "16");
-    case 9: return MarketTablesStartsWith(c, "5");
-    case 10: return MarketTablesStartsWith(c, "15") || MarketTablesStartsWith(c, "16");
-    case 6: return MarketTablesStartsWith(c, "01") || MarketTablesStartsWith(c, "11") || MarketTablesStartsWith(c, "12");
-    case 7: return MarketTablesStartsWith(c, "01") || MarketTablesStartsWith(c, "11");
-    case 8: return MarketTablesStartsWith(c, "12");
+    case 5:
+      return c.starts_with("5") || c.starts_with("15") || c.starts_with("16");
+    case 9:
+      return c.starts_with("5");
+    case 10:
+      return c.starts_with("15") || c.starts_with("16");
+    case 6:
+      return c.starts_with("01") || c.starts_with("11") || c.starts_with("12");
+    case 7:
+      return c.starts_with("01") || c.starts_with("11");
+    case 8:
+      return c.starts_with("12");
     default: return false;
   }
 }
 
 // "000001" beside "1A0001" in the Shanghai index market: the same index, listed once by its "1A" code.
 bool IsTwinOfListed(const SimMarket& market, const SimSecurity& s) {
-  return s.nMarket == kSimMarketShanghaiIndex && MarketTablesStartsWith(s.code, "00") &&
+  return s.nMarket == kSimMarketShanghaiIndex && s.code.starts_with("00") &&
          market.Find(s.nMarket, "1A" + s.code.substr(2)) != nullptr;
 }
 

@@ -44,17 +44,6 @@ const char* const kIndustryEvents[] = {"板块午后走强，多只个股涨幅�
                                        "多家公司披露扩产计划",
                                        "行业并购重组活跃度提升"};
 
-std::string NewsQueryValue(const std::string& query, const std::string& name) {
-  size_t at = 0;
-  while (at <= query.size()) {
-    const size_t end = std::min(query.find('&', at), query.size());
-    const std::string pair = query.substr(at, end - at);
-    if (pair.rfind(name + "=", 0) == 0) return pair.substr(name.size() + 1);
-    at = end + 1;
-  }
-  return std::string();
-}
-
 uint64_t NewsHash(const std::string& text) {
   uint64_t h = 1469598103934665603ull;
   for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
@@ -216,12 +205,12 @@ std::string SimGzip(const std::string& data) {
 std::optional<SimWebReply> AnswerNewsGet(const std::string& path, const std::string& query) {
   if (path == kSimArticlePath) {
     SimWebReply reply;
-    const std::string seq = NewsQueryValue(query, "seq");
+    const std::string seq = SimQueryValue(query, "seq");
     const bool digits =
         !seq.empty() && seq.size() < 10 && seq.find_first_not_of("0123456789") == std::string::npos;
     const std::optional<std::string> html =
-        digits ? BuildSimArticlePage(std::atoi(seq.c_str()), NewsQueryValue(query, "type") == "summ",
-                                     NewsQueryValue(query, "font"))
+        digits ? BuildSimArticlePage(std::atoi(seq.c_str()), SimQueryValue(query, "type") == "summ",
+                                     SimQueryValue(query, "font"))
                : std::nullopt;
     if (!html) {
       reply.status = "404 Not Found";
@@ -242,8 +231,8 @@ std::optional<SimWebReply> AnswerNewsGet(const std::string& path, const std::str
   const bool industry = path == "/stock_mlist/hangye";
   if (!industry && path != "/stock_mlist/gegu") return std::nullopt;
   const std::string code =
-      QByteArray::fromPercentEncoding(QByteArray::fromStdString(NewsQueryValue(query, "code"))).toStdString();
-  const int page = std::atoi(NewsQueryValue(query, "page").c_str());
+      QByteArray::fromPercentEncoding(QByteArray::fromStdString(SimQueryValue(query, "code"))).toStdString();
+  const int page = std::atoi(SimQueryValue(query, "page").c_str());
   SimWebReply reply;
   reply.contentType = "text/xml; charset=utf-8";
   const std::string xml = BuildSimNewsPage(code, industry, page);

@@ -10,6 +10,19 @@
 
 namespace vzsim {
 
+// The value of name in a URL query ("a=1&b=2"); empty when absent.
+inline std::string SimQueryValue(const std::string& query, const std::string& name) {
+  size_t at = 0;
+  while (at <= query.size()) {
+    size_t end = query.find('&', at);
+    if (end == std::string::npos) end = query.size();
+    const std::string pair = query.substr(at, end - at);
+    if (pair.starts_with(name + "=")) return pair.substr(name.size() + 1);
+    at = end + 1;
+  }
+  return std::string();
+}
+
 inline std::u16string U16(const std::string& utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
 }
