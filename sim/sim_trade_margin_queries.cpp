@@ -30,8 +30,8 @@ constexpr long kTradeMarginQueriesMaxRows = 200;
 constexpr long kTransferReqCtrl = 5113, kBalanceReqCtrl = 5114;
 constexpr long kTradeMarginQueriesConfirmIn = 1997, kTradeMarginQueriesConfirmOut = 1999;
 constexpr long kCashFlow = 20114, kFundDetail = 20113, kDeliveryNotes = 20115, kFundHistoryDetail = 20117;
-constexpr int32_t kTradeMarginQueriesTextConfirmIn = 3014, kTradeMarginQueriesTextConfirmOut = 3015, kTradeMarginQueriesTextCreditLost = 3051;
-constexpr uint32_t kTradeMarginQueriesHidden = 0x08000000u;
+constexpr int32_t kTradeMarginQueriesTextConfirmIn = 3014, kTradeMarginQueriesTextConfirmOut = 3015,
+                  kTradeMarginQueriesTextCreditLost = 3051;
 constexpr uint16_t kListCtrl = 36701, kBankPassword = 36702, kFundPassword = 36703, kAmount = 36704,
                    kTransferable = 36705, kQueryBank = 36706;
 constexpr int kCreditBanks = 2;
@@ -285,16 +285,16 @@ std::vector<SimTradeReply> TransferForm(SimTradeAsk& ask, SimTradeAccount& accou
   if (in) {
     // The bank to credit account form asks no fund password.
     controls.push_back(SimTradeControl(kBankPassword, kVZCtrlTypeValue, ""));
-    controls.push_back(SimTradeControl(kFundPassword, kVZCtrlTypeValue | kTradeMarginQueriesHidden, ""));
+    controls.push_back(SimTradeControl(kFundPassword, kVZCtrlTypeValue | kVZCtrlTypeHidden, ""));
     controls.push_back(SimTradeControl(kAmount, kVZCtrlTypeValue, ""));
   } else {
-    controls.push_back(SimTradeControl(kBankPassword, kVZCtrlTypeValue | kTradeMarginQueriesHidden, ""));
+    controls.push_back(SimTradeControl(kBankPassword, kVZCtrlTypeValue | kVZCtrlTypeHidden, ""));
     controls.push_back(SimTradeControl(kFundPassword, kVZCtrlTypeValue, ""));
     controls.push_back(SimTradeControl(
         kTransferable, 0, "可转金额\n" + SimFenText(std::max<int64_t>(0, CreditCash(ask))) + "\n"));
     controls.push_back(SimTradeControl(kAmount, kVZCtrlTypeValue, ""));
   }
-  return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
+  return {SimTradeControls(controls)};
 }
 
 std::vector<SimTradeReply> TradeMarginQueriesTransfer(SimTradeAsk& ask, SimTradeAccount& account, bool in) {

@@ -75,10 +75,6 @@ std::map<const SimTradeSession*, HistoryQuery>& HistoryQueries() {
   return queries;
 }
 
-int TradeQueriesMinuteOf(const SimTradeAsk& ask) {
-  return ask.session.nMinute >= 0 ? ask.session.nMinute : std::max(0, ask.config.nFenShiMinutesAtStart - 1);
-}
-
 std::string ClockText(int minute) {
   const int total = minute < 121 ? 9 * 60 + 30 + minute : 13 * 60 + (minute - 121);
   char text[32];
@@ -93,7 +89,7 @@ std::string TradeQueriesNameOf(const std::string& code) {
 
 int64_t LastFen(const SimTradeAsk& ask, const std::string& code) {
   const SimSecurity* security = SimTradable(code);
-  return security ? SimFen(TheSimMarket().QuoteAt(*security, TradeQueriesMinuteOf(ask)).dLast) : 0;
+  return security ? SimFen(TheSimMarket().QuoteAt(*security, SimTradeMinute(ask)).dLast) : 0;
 }
 
 std::string TradeQueriesCount(int64_t n) {
