@@ -24,9 +24,6 @@ namespace {
 
 // Tips by string id.
 constexpr int kStringIdSendTimeOut = 249;
-// SetToAppError codes.
-constexpr int kAppErrorTryingNextServer = 0;
-constexpr int kAppErrorAllServersFailed = -1;
 // Usage-record behaviour types.
 constexpr int kBehaviorConnectResult = 25;
 // Posted to the app frame when a send failed: event id and the parameter that carries the link.
@@ -251,13 +248,13 @@ void CVZCommunicationManager::ConnectNext(int link) {
   }
   ++m_nCurServerIndex[link];
   if (m_nCurServerIndex[link] < GetServerCount(link)) {
-    if (link == kVZLinkQuote) SetToAppError(kAppErrorTryingNextServer);
+    if (link == kVZLinkQuote) SetToAppError(kVZAppErrorTryingNextServer);
     Connect(link);
     return;
   }
   // The index stays past the end: the link stays down until a reconnect starts over.
   if (link == kVZLinkQuote) {
-    SetToAppError(kAppErrorAllServersFailed);
+    SetToAppError(kVZAppErrorAllServersFailed);
     device->setEdgeStateChanged(0);
   }
 }
