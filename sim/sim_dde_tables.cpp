@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "comm/answer_format.h"
+#include "sim_hash.h"
 #include "sim_index_bar.h"
 #include "sim_market_universe.h"
 #include "sim_texts.h"
@@ -18,25 +19,15 @@ namespace {
 constexpr int kExtraTotal = 34056, kExtraFirst = 34055, kExtraSortId = 33283, kExtraSortOrder = 33280;
 constexpr int kName = 55, kCode = 4, kLast = 10, kRise = 34818, kChange = 34821, kSectorRise = 34313;
 constexpr int kNetVolume = 34370, kSectorNetVolume = 34385;
-constexpr int kMaxRows = 200;
 
 const std::vector<int> kStockColumns = {kName, kCode, kLast, kRise, kChange, kSectorRise, 34370, 34371, 34372,
                                         34373, 34374, 34375, 3240, 3241, 3243, 3244, 34379};
 const std::vector<int> kSectorColumns = {kName, kCode, kLast, kRise, kSectorNetVolume, kSectorRise};
 const std::vector<int> kMemberColumns = {kName, kCode, kLast, kRise, kChange, 34819, 13, 19, 34312, 34311, 48};
 
-int IntOf(const SimTableRequest& request, const char* key, int fallback) {
-  auto found = request.find(key);
-  if (found == request.end() || found->second.empty()) return fallback;
-  char* end = nullptr;
-  const long value = std::strtol(found->second.c_str(), &end, 10);
-  return end && *end == '\0' ? static_cast<int>(value) : fallback;
-}
-
 // A number in [-1, 1) from the code and the field, the same on every run.
 double Draw(const std::string& code, int dataId) {
-  uint32_t h = 2166136261u;
-  for (char c : code) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  uint32_t h = SimHash32(code);
   h = (h ^ static_cast<uint32_t>(dataId)) * 16777619u;
   h ^= h >> 13;
   return (h % 20000) / 10000.0 - 1;
@@ -151,8 +142,8 @@ std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimT
     default:
       return std::string();
   }
-  const int sortId = IntOf(request, "sortid", defaultSort);
-  const bool ascending = IntOf(request, "sortorder", 0) == 1;
+  const int sortId = SimTableInt(request, "sortid", defaultSort);
+  const bool ascending = SimTableInt(request, "sortorder", 0) == 1;
   std::vector<Row> rows;
   for (const SimSecurity* s : securities)
     rows.push_back(Row{s, sortId > 0 ? SimDDEField(market, *s, sortId, minute) : 0});
@@ -163,8 +154,8 @@ std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimT
       return a.security->code < b.security->code;
     });
   const int total = static_cast<int>(rows.size());
-  int first = std::max(0, IntOf(request, "startrow", 0));
-  const int asked = std::clamp(IntOf(request, "rowcount", 40), 0, kMaxRows);
+  int first = std::max(0, SimTableInt(request, "startrow", 0));
+  const int asked = std::clamp(SimTableInt(request, "rowcount", 40), 0, kSimTableMaxRows);
   if (first >= total) first = std::max(0, total - 1 - (total - 1) % std::max(1, asked));
   const int count = std::max(0, std::min(asked, total - first));
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comm/answer_format.h"
+#include "sim_hash.h"
 #include "sim_index_bar.h"
 #include "sim_market.h"
 #include "sim_market_universe.h"
@@ -116,8 +117,7 @@ SimBreadth SimBreadthOf(SimMarket& market, const std::string& indexCode, int min
   const SimQuote index = market.QuoteAt(indexCode, minute);
   const double indexRise = index.dPreClose > 0 ? index.Change() / index.dPreClose : 0;
   const double elapsed = std::sqrt((std::clamp(minute, 0, kSimDayMinutes - 1) + 1.0) / kSimDayMinutes);
-  uint64_t seed = 1469598103934665603ull;
-  for (char c : indexCode) seed = (seed ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  const uint64_t seed = SimHash64(indexCode);
   for (int i = counted; i < scope.nListed; ++i) {
     uint64_t state = seed ^ (static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull);
     IndexQuoteDraw(state);

@@ -11,6 +11,7 @@
 #include "comm/answer_format.h"
 #include "sim_index_bar.h"
 #include "sim_market.h"
+#include "sim_market_tables.h"
 #include "sim_market_universe.h"
 #include "sim_texts.h"
 #include "wire_encode/answer_builder.h"
@@ -21,18 +22,10 @@ namespace {
 
 constexpr uint8_t kMarketListsRed = kWhitePageRed, kMarketListsGreen = kWhitePageGreen, kMarketListsBlack = kWhitePageBlack;
 constexpr int kMarketListsExtraTotal = 34056, kMarketListsExtraFirst = 34055;
-constexpr int kMarketListsName = 55, kMarketListsCode = 4, kMarketListsLast = 10, kMarketListsRise = 34818, kMarketListsChange = 34821;
-constexpr int kMarketListsMaxRows = 200;
+constexpr int kMarketListsName = 55, kMarketListsCode = 4, kMarketListsLast = 10, kMarketListsRise = 34818,
+              kMarketListsChange = 34821;
 
 using Request = std::map<std::string, std::string>;
-
-int MarketListsIntOf(const Request& request, const char* key, int fallback) {
-  auto found = request.find(key);
-  if (found == request.end() || found->second.empty()) return fallback;
-  char* end = nullptr;
-  const long value = std::strtol(found->second.c_str(), &end, 10);
-  return end && *end == '\0' ? static_cast<int>(value) : fallback;
-}
 
 std::string TextOf(const Request& request, const char* key) {
   auto found = request.find(key);
@@ -73,8 +66,8 @@ struct MarketListsPage {
 
 MarketListsPage PageOf(const Request& request, int total, int defaultRows) {
   MarketListsPage page;
-  page.first = std::max(0, MarketListsIntOf(request, "startrow", 0));
-  const int rows = std::clamp(MarketListsIntOf(request, "rowcount", defaultRows), 0, kMarketListsMaxRows);
+  page.first = std::max(0, SimTableInt(request, "startrow", 0));
+  const int rows = std::clamp(SimTableInt(request, "rowcount", defaultRows), 0, kSimTableMaxRows);
   if (page.first >= total) page.first = std::max(0, total - 1 - (total - 1) % std::max(1, rows));
   page.count = std::max(0, std::min(rows, total - page.first));
   return page;

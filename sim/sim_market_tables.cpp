@@ -28,15 +28,6 @@ constexpr uint8_t kMarketTablesRed = 12, kMarketTablesGreen = 13, kMarketTablesB
 constexpr int kMarketTablesExtraTotal = 34056, kMarketTablesExtraFirst = 34055, kMarketTablesExtraSortId = 33283, kMarketTablesExtraSortOrder = 33280;
 constexpr int kMarketTablesName = 55, kMarketTablesCode = 4, kMarketTablesLast = 10, kMarketTablesRise = 34818, kMarketTablesChange = 34821;
 constexpr int kDefaultRows = 40;
-constexpr int kMarketTablesMaxRows = 200;
-
-int MarketTablesIntOf(const SimTableRequest& request, const char* key, int fallback) {
-  auto found = request.find(key);
-  if (found == request.end()) return fallback;
-  char* end = nullptr;
-  const long value = std::strtol(found->second.c_str(), &end, 10);
-  return end && *end == '\0' && !found->second.empty() ? static_cast<int>(value) : fallback;
-}
 
 uint8_t MarketTablesSignColour(double value) {
   if (value >= 0.000001) return kMarketTablesRed;
@@ -148,10 +139,10 @@ struct MarketTablesPage {
 
 MarketTablesPage MarketTablesPageOf(const SimTableRequest& request, int total) {
   MarketTablesPage page;
-  page.first = std::max(0, MarketTablesIntOf(request, "startrow", 0));
-  int rows = MarketTablesIntOf(request, "rowcount", kDefaultRows);
+  page.first = std::max(0, SimTableInt(request, "startrow", 0));
+  int rows = SimTableInt(request, "rowcount", kDefaultRows);
   if (rows < 0) rows = 0;
-  rows = std::min(rows, kMarketTablesMaxRows);
+  rows = std::min(rows, kSimTableMaxRows);
   if (page.first >= total) page.first = std::max(0, total - 1 - (total - 1) % std::max(1, rows));
   page.count = std::max(0, std::min(rows, total - page.first));
   page.bHuge = request.count(kSimHugeRowsKey) > 0;
@@ -261,8 +252,8 @@ std::vector<int> ColumnIds(const std::string& text) {
 // or in the user's order for sort id -1.
 std::string CodesGridAnswer(SimMarket& market, std::vector<MarketTablesRow> rows, const SimTableRequest& request, int minute) {
   const std::vector<int> ids = ColumnIds(request.at("columnorder"));
-  const int sortId = MarketTablesIntOf(request, "sortid", -1);
-  const int order = MarketTablesIntOf(request, "sortorder", 0) == 1 ? 1 : 0;
+  const int sortId = SimTableInt(request, "sortid", -1);
+  const int order = SimTableInt(request, "sortorder", 0) == 1 ? 1 : 0;
   if (sortId != -1) {
     for (MarketTablesRow& r : rows) GridCell(market, sortId, minute, r);
     SortRows(rows, order == 1);
@@ -292,6 +283,14 @@ std::string CodesGridAnswer(SimMarket& market, std::vector<MarketTablesRow> rows
 
 }  // namespace
 
+int SimTableInt(const SimTableRequest& request, const char* key, int fallback) {
+  auto found = request.find(key);
+  if (found == request.end() || found->second.empty()) return fallback;
+  char* end = nullptr;
+  const long value = std::strtol(found->second.c_str(), &end, 10);
+  return end && *end == '\0' ? static_cast<int>(value) : fallback;
+}
+
 std::string BuildSimCodesTableAnswer(SimMarket& market, const std::vector<std::string>& codes,
                                      const SimTableRequest& request, int minute) {
   std::vector<const SimSecurity*> securities;
@@ -317,9 +316,9 @@ std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const S
       return PagedAnswer(market, RowsOf(market, indices, minute), request, minute, kMarketTablesRise, false, false, {});
     }
     case kSimMarketRankRequest: {
-      const int marketId = MarketTablesIntOf(request, "marketid", 0);
-      const int sortId = MarketTablesIntOf(request, "sortid", kMarketTablesRise);
-      const int order = MarketTablesIntOf(request, "sortorder", 0) == 1 ? 1 : 0;
+      const int marketId = SimTableInt(request, "marketid", 0);
+      const int sortId = SimTableInt(request, "sortid", kMarketTablesRise);
+      const int order = SimTableInt(request, "sortorder", 0) == 1 ? 1 : 0;
       std::vector<const SimSecurity*> members;
       for (const SimSecurity* s : market.Listed())
         if (InPickerMarket(*s, marketId)) members.push_back(s);

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 
+#include "sim_hash.h"
 #include "sim_market.h"
 #include "sim_texts.h"
 
@@ -44,12 +45,6 @@ const char* const kIndustryEvents[] = {"板块午后走强，多只个股涨幅�
                                        "多家公司披露扩产计划",
                                        "行业并购重组活跃度提升"};
 
-uint64_t NewsHash(const std::string& text) {
-  uint64_t h = 1469598103934665603ull;
-  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return h;
-}
-
 }  // namespace
 
 namespace {
@@ -64,14 +59,15 @@ struct SimNewsItem {
 };
 
 int BaseSeq(const std::string& code, bool industry) {
-  return static_cast<int>(NewsHash(code + (industry ? "/hangye" : "/gegu")) % 900000) * 100 + (industry ? 50 : 0);
+  return static_cast<int>(SimHash64(code + (industry ? "/hangye" : "/gegu")) % 900000) * 100 +
+         (industry ? 50 : 0);
 }
 
 SimNewsItem ItemOf(const std::string& code, bool industry, int n) {
   SimMarket& market = TheSimMarket();
   const SimSecurity& security = market.Security(code);
   const SimSecurity* sector = industry ? market.SectorOf(security) : nullptr;
-  const uint64_t h = NewsHash(code + (industry ? "/hangye" : "/gegu"));
+  const uint64_t h = SimHash64(code + (industry ? "/hangye" : "/gegu"));
   SimNewsItem item;
   item.seq = BaseSeq(code, industry) + n;
   item.subject = industry ? (sector ? sector->name : std::string("综合行业")) : security.name;

@@ -21,7 +21,6 @@ constexpr uint8_t kQuoteBookColourRise = 1;
 constexpr uint8_t kQuoteBookColourFall = 2;
 constexpr uint8_t kQuoteBookColourName = 3;
 constexpr int kBookLevels = 5;
-constexpr double kQuoteBookSharesPerHand = 100;
 
 // Price and volume data ids of bid 1 to 5 and ask 1 to 5.
 constexpr int kBidIds[kBookLevels][2] = {{24, 25}, {26, 27}, {28, 29}, {150, 151}, {154, 155}};
@@ -44,7 +43,7 @@ std::u16string PriceText(double price) {
 
 std::u16string QuoteBookHandsText(double shares) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.0f", std::floor(shares / kQuoteBookSharesPerHand));
+  std::snprintf(text, sizeof text, "%.0f", std::floor(shares / kSimSharesPerHand));
   return U16(text);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comm/answer_format.h"
+#include "sim_hash.h"
 #include "sim_market.h"
 #include "sim_texts.h"
 #include "wire_encode/answer_builder.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr uint8_t kTradeDetailsColourFlat = 8;
 constexpr uint8_t kTradeDetailsColourRise = 12;
 constexpr uint8_t kTradeDetailsColourFall = 13;
-constexpr double kTradeDetailsSharesPerHand = 100;
 constexpr double kTradeDetailsTick = 0.01;
 constexpr int kTradeTotalId = 34056;
 
@@ -41,8 +41,7 @@ std::string TradeDetailsBytes(const CVZTableFileBuilder& b) {
 
 // A number in [0, 1) fixed by the code and a counter.
 double Noise(const std::string& code, long long n) {
-  uint64_t h = 1469598103934665603ull;
-  for (char c : code) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+  uint64_t h = SimHash64(code);
   h ^= static_cast<uint64_t>(n) * 0x9E3779B97F4A7C15ull;
   h ^= h >> 29;
   h *= 0xBF58476D1CE4E5B9ull;
@@ -59,7 +58,7 @@ struct Trade {
 
 // Minute m of the day as a clock time: 09:30 + m up to 11:30, then 13:00 on.
 void TradeDetailsClockOf(int minute, int& hour, int& min) {
-  const int total = minute < 121 ? 9 * 60 + 30 + minute : 13 * 60 + (minute - 121);
+  const int total = SimClockOf(minute);
   hour = total / 60;
   min = total % 60;
 }
@@ -146,7 +145,8 @@ std::string BuildSimTenLevelAnswer(SimMarket& market, const std::string& code, i
     const int price = b.AddField(kFieldTypeText | priceId, 16);
     const int volume = b.AddField(kFieldTypeText | (priceId + 1), 16);
     cells.push_back({price, l ? Format("%.2f", l->dPrice) : u"", l ? Direction(l->dPrice, security.dPreClose) : kTradeDetailsColourFlat});
-    cells.push_back({volume, l ? Format("%.0f", std::floor(l->dVolume / kTradeDetailsSharesPerHand)) : u"", kTradeDetailsColourFlat});
+    cells.push_back({volume, l ? Format("%.0f", std::floor(l->dVolume / kSimSharesPerHand)) : u"",
+                     kTradeDetailsColourFlat});
   };
   for (int k = 10; k >= 1; --k)
     level(k <= static_cast<int>(book.asks.size()) ? &book.asks[static_cast<size_t>(k - 1)] : nullptr, SimTenLevelAskPriceId(k));
@@ -211,7 +211,7 @@ std::string BuildSimOrderQueueAnswer(SimMarket& market, const std::string& code,
 std::string BuildSimVolumeStatisticsAnswer(SimMarket& market, const std::string& code, int minute) {
   const SimSecurity& security = market.Security(code);
   const SimQuote quote = market.QuoteAt(security, minute);
-  const double hands = std::floor(quote.dVolume / kTradeDetailsSharesPerHand);
+  const double hands = std::floor(quote.dVolume / kSimSharesPerHand);
   // Buying rows in reds, selling rows in greens, the larger orders darker.
   const char* names[8] = {"特大单买入", "大单买入", "中单买入", "小单买入", "特大单卖出", "大单卖出", "中单卖出", "小单卖出"};
   const long colours[8] = {0xB40000, 0xE03C3C, 0xF07878, 0xF8B4B4, 0x006400, 0x2E9A2E, 0x6CC36C, 0xA8DCA8};

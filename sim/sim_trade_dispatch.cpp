@@ -191,6 +191,14 @@ SimTradeReply SimTradeControls(const std::vector<VZCtrlRecord>& controls) {
   return SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())};
 }
 
+long SimTradeControlNumber(const SimTradeAsk& ask, long ctrlId, long fallback, long scanAtLeast) {
+  bool found = false;
+  const std::string text = ask.ControlValue(ctrlId, &found, scanAtLeast);
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  return !found || text.empty() || !end || *end != '\0' ? fallback : value;
+}
+
 int SimTradeMinute(const SimTradeAsk& ask) {
   return ask.session.nMinute >= 0 ? ask.session.nMinute : std::max(0, ask.config.nFenShiMinutesAtStart - 1);
 }

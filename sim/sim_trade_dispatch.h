@@ -90,6 +90,10 @@ VZCtrlRecord SimTradeControl(uint16_t id, uint32_t type, const std::string& text
 VZCtrlRecord SimTradeControl(uint16_t id, uint32_t type, uint8_t colour, const std::string& text);
 // A form answer: the controls as one control page (no bytes when they do not encode).
 SimTradeReply SimTradeControls(const std::vector<VZCtrlRecord>& controls);
+// The most rows one trading list answer carries.
+inline constexpr long kSimTradeMaxRows = 200;
+// A control's whole decimal number (ControlValue's scan); fallback when it is missing, empty or not one.
+long SimTradeControlNumber(const SimTradeAsk& ask, long ctrlId, long fallback, long scanAtLeast = 0);
 // The market minute a trading request sees: its session's, else the last minute at the start.
 int SimTradeMinute(const SimTradeAsk& ask);
 

@@ -6,6 +6,7 @@
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
 #include "sim_config.h"
+#include "sim_hash.h"
 #include "sim_market.h"
 #include "sim_market_universe.h"
 #include "sim_texts.h"
@@ -312,12 +313,6 @@ int DateBefore(int today, int days) {
   return (t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday;
 }
 
-uint32_t TradeQueriesHash(const std::string& text) {
-  uint32_t h = 2166136261u;
-  for (unsigned char c : text) h = (h ^ c) * 16777619u;
-  return h;
-}
-
 std::vector<SimHistoryDeal> InRange(const SimTradeAsk& ask, int begin, int end) {
   std::vector<SimHistoryDeal> rows;
   for (const SimHistoryDeal& d : SimHistoryOf(ask.session.account, SimToday()))
@@ -402,7 +397,7 @@ int SimToday() {
 std::vector<SimHistoryDeal> SimHistoryOf(const std::string& account, int today) {
   // Eighty deals over the last eight days (ten a day), fifteen more over the fifty-two days before.
   std::vector<SimHistoryDeal> deals;
-  const uint32_t seed = TradeQueriesHash(account);
+  const uint32_t seed = SimHash32(account);
   for (int i = 0; i < kSimHistoryDeals; ++i) {
     const int back = i < kRecentDeals ? i / 10
                                       : kBookDays + (i - kRecentDeals) * (kSimHistoryDays - kBookDays) /
