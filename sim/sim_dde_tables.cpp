@@ -16,7 +16,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr int kExtraTotal = 34056, kExtraFirst = 34055, kExtraSortId = 33283, kExtraSortOrder = 33280;
 constexpr int kName = 55, kCode = 4, kLast = 10, kRise = 34818, kChange = 34821, kSectorRise = 34313;
 constexpr int kNetVolume = 34370, kSectorNetVolume = 34385;
 
@@ -37,12 +36,6 @@ double MoveOver(SimMarket& market, const SimSecurity& s, int minute, int minutes
   const SimQuote now = market.QuoteAt(s, minute);
   const SimQuote before = market.QuoteAt(s, std::max(0, minute - minutes));
   return before.dLast > 0 ? (now.dLast - before.dLast) / before.dLast * 100 : 0;
-}
-
-uint8_t SignColour(double value) {
-  if (value >= 0.000001) return kWhitePageRed;
-  if (value <= -0.000001) return kWhitePageGreen;
-  return kWhitePageBlack;
 }
 
 bool IsCount(int dataId) {
@@ -160,11 +153,11 @@ std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimT
   const int count = std::max(0, std::min(asked, total - first));
 
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(kExtraTotal, total);
-  b.AddHeadInt(kExtraFirst, first);
+  b.AddHeadInt(kDataIdTotalRows, total);
+  b.AddHeadInt(kDataIdStartRow, first);
   if (sortId > 0) {
-    b.AddHeadInt(kExtraSortId, sortId);
-    b.AddHeadInt(kExtraSortOrder, ascending ? 0 : 1);
+    b.AddHeadInt(kDataIdSortColumn, sortId);
+    b.AddHeadInt(kDataIdSortOrder, ascending ? 0 : 1);
   }
   std::vector<int> fields;
   for (int id : *columns) fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | id), 24));
@@ -172,7 +165,7 @@ std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimT
   for (int i = first; i < first + count; ++i) {
     const SimSecurity& s = *rows[static_cast<size_t>(i)].security;
     const SimQuote q = market.QuoteAt(s, minute);
-    const uint8_t dayColour = SignColour(q.Change());
+    const uint8_t dayColour = SimSignColour(q.Change());
     for (size_t c = 0; c < columns->size(); ++c) {
       const int id = (*columns)[c];
       if (id == kName || id == kCode) {
@@ -180,7 +173,7 @@ std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimT
         continue;
       }
       const double v = SimDDEField(market, s, id, minute);
-      const uint8_t colour = id == kLast ? dayColour : IsSigned(id) ? SignColour(v) : kWhitePageBlack;
+      const uint8_t colour = id == kLast ? dayColour : IsSigned(id) ? SimSignColour(v) : kWhitePageBlack;
       b.AddTextCell(fields[c], U16(SimDDEText(id, v)), colour);
     }
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim_market.h"
+#include "sim_texts.h"
 #include "wire_encode/fenshi_answer.h"
 
 namespace vzsim {
@@ -16,8 +17,6 @@ namespace {
 const std::vector<int32_t> kSessionSeconds = {570 * 60, 691 * 60, 780 * 60, 901 * 60};
 constexpr int32_t kDataId = 1;
 constexpr int kUtcPlus8 = 8 * 3600;
-// Colour indexes of the node model.
-constexpr int32_t kColourFlat = 0, kColourRise = 1, kColourFall = 2;
 
 // The last trade of the answered minutes: the last minute's volume in hands, coloured by its price move.
 void SetLastTrade(const std::vector<SimMinute>& path, int end, VZFenShiAnswer& a) {
@@ -27,7 +26,7 @@ void SetLastTrade(const std::vector<SimMinute>& path, int end, VZFenShiAnswer& a
   const double volume = last.dVolume - (before ? before->dVolume : 0);
   a.nNewVolume = std::max(1, static_cast<int32_t>(std::lround(volume / kSimSharesPerHand)));
   const double move = before ? last.dPrice - before->dPrice : last.dPrice - a.dPreClose;
-  a.nNewVolumeColour = move > 0 ? kColourRise : (move < 0 ? kColourFall : kColourFlat);
+  a.nNewVolumeColour = move > 0 ? kDarkPageRed : (move < 0 ? kDarkPageGreen : kDarkPageWhite);
 }
 
 // The chart's columns of its second-request panes.

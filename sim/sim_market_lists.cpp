@@ -20,8 +20,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr uint8_t kMarketListsRed = kWhitePageRed, kMarketListsGreen = kWhitePageGreen, kMarketListsBlack = kWhitePageBlack;
-constexpr int kMarketListsExtraTotal = 34056, kMarketListsExtraFirst = 34055;
 constexpr int kMarketListsName = 55, kMarketListsCode = 4, kMarketListsLast = 10, kMarketListsRise = 34818,
               kMarketListsChange = 34821;
 
@@ -30,12 +28,6 @@ using Request = std::map<std::string, std::string>;
 std::string TextOf(const Request& request, const char* key) {
   auto found = request.find(key);
   return found == request.end() ? std::string() : found->second;
-}
-
-uint8_t MarketListsSignColour(double value) {
-  if (value >= 0.000001) return kMarketListsRed;
-  if (value <= -0.000001) return kMarketListsGreen;
-  return kMarketListsBlack;
 }
 
 std::string Decimals(double value, int decimals) {
@@ -55,7 +47,7 @@ std::string SignedDecimals(double value, int decimals) {
 // One row of an answer: its cells by data id, and the colour of the row's figures.
 struct MarketListsRow {
   std::vector<std::pair<int, std::string>> cells;
-  uint8_t colour = kMarketListsBlack;
+  uint8_t colour = kWhitePageBlack;
   double key = 0;
 };
 
@@ -80,8 +72,8 @@ std::string MarketListsBuild(const std::vector<MarketListsRow>& rows, const std:
   const int total = static_cast<int>(rows.size());
   const MarketListsPage page = PageOf(request, total, defaultRows);
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(kMarketListsExtraTotal, total);
-  b.AddHeadInt(kMarketListsExtraFirst, page.first);
+  b.AddHeadInt(kDataIdTotalRows, total);
+  b.AddHeadInt(kDataIdStartRow, page.first);
   std::vector<int> fields;
   for (int id : columns) fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | id), 24));
   b.SetRecordCount(static_cast<uint32_t>(page.count));
@@ -93,7 +85,7 @@ std::string MarketListsBuild(const std::vector<MarketListsRow>& rows, const std:
         if (cell.first == columns[c]) text = cell.second;
       const bool plain = columns[c] == kMarketListsName || columns[c] == kMarketListsCode || columns[c] == 59 || columns[c] == 73 ||
                          columns[c] == 34563;
-      b.AddTextCell(fields[c], U16(text), plain ? kMarketListsBlack : row.colour);
+      b.AddTextCell(fields[c], U16(text), plain ? kWhitePageBlack : row.colour);
     }
   }
   const std::vector<uint8_t> file = b.Build();
@@ -225,7 +217,7 @@ std::string SmartSelection(SimMarket& market, const Request& request, int minute
     const std::vector<SimDailyBar> bars = market.DailyHistory(*s, days + 1, minute, today);
     if (bars.size() < 2) continue;
     MarketListsRow row;
-    row.colour = MarketListsSignColour(q.Change());
+    row.colour = SimSignColour(q.Change());
     row.cells = {{kMarketListsName, s->name},
                  {kMarketListsCode, s->code},
                  {kMarketListsLast, Fixed(q.dLast)},
@@ -280,7 +272,7 @@ std::string WaveSelection(SimMarket& market, const Request& request, int minute)
     const double ratio = SimVolumeRatio(market, *s, minute);
     if ((green ? q.Change() >= 0 : q.Change() <= 0) || ratio < 1) continue;
     MarketListsRow row;
-    row.colour = MarketListsSignColour(q.Change());
+    row.colour = SimSignColour(q.Change());
     row.key = std::abs(q.Rise()) * ratio;
     row.cells = {{kMarketListsName, s->name},
                  {kMarketListsCode, s->code},
@@ -396,7 +388,7 @@ std::string InstrumentList(SimMarket& market, const std::vector<Instrument>& lis
     const auto [last, pre] = PriceOf(market, i, minute);
     const double change = last - pre;
     MarketListsRow row;
-    row.colour = MarketListsSignColour(change);
+    row.colour = SimSignColour(change);
     if (i.group) row.cells.push_back({73, i.group});
     row.cells.push_back({ids.name, i.name});
     row.cells.push_back({kMarketListsCode, i.code});

@@ -23,17 +23,8 @@ namespace vzsim {
 
 namespace {
 
-// Colour indexes of the node model for a white page: dark red, dark green, black.
-constexpr uint8_t kMarketTablesRed = 12, kMarketTablesGreen = 13, kMarketTablesBlack = 8;
-constexpr int kMarketTablesExtraTotal = 34056, kMarketTablesExtraFirst = 34055, kMarketTablesExtraSortId = 33283, kMarketTablesExtraSortOrder = 33280;
 constexpr int kMarketTablesName = 55, kMarketTablesCode = 4, kMarketTablesLast = 10, kMarketTablesRise = 34818, kMarketTablesChange = 34821;
 constexpr int kDefaultRows = 40;
-
-uint8_t MarketTablesSignColour(double value) {
-  if (value >= 0.000001) return kMarketTablesRed;
-  if (value <= -0.000001) return kMarketTablesGreen;
-  return kMarketTablesBlack;
-}
 
 // The picker's markets over the seed list's stocks, by code range.
 bool InPickerMarket(const SimSecurity& s, int market) {
@@ -85,7 +76,7 @@ struct MarketTablesRow {
   SimQuote quote;
   double key = 0;
   std::string keyText;
-  uint8_t keyColour = kMarketTablesBlack;
+  uint8_t keyColour = kWhitePageBlack;
 };
 
 // The value and text of a criterion for a row.
@@ -95,22 +86,34 @@ void Rank(SimMarket& market, int sortId, int minute, MarketTablesRow& row) {
   const SimStockFacts facts = SimFactsOf(s.code);
   double v = 0;
   std::string text;
-  uint8_t colour = kMarketTablesBlack;
+  uint8_t colour = kWhitePageBlack;
   switch (sortId) {
-    case kMarketTablesLast: v = q.dLast; text = Fixed(v); colour = MarketTablesSignColour(q.Change()); break;
+    case kMarketTablesLast:
+      v = q.dLast;
+      text = Fixed(v);
+      colour = SimSignColour(q.Change());
+      break;
     case 1110: v = facts.nStars; text = std::to_string(facts.nStars); break;
     case 34819: v = SimAmplitude(q); text = Fixed(v, "%"); break;
     case 49: v = SimCurrentHands(market, s, minute); text = std::to_string(std::llround(v)); break;
     case 34312: v = SimTurnover(q, facts); text = Fixed(v, "%"); break;
     case 34311: v = SimVolumeRatio(market, s, minute); text = Fixed(v); break;
-    case 48: v = SimRiseSpeed(market, s, minute); text = SimSignedText(v, true); colour = MarketTablesSignColour(v); break;
+    case 48:
+      v = SimRiseSpeed(market, s, minute);
+      text = SimSignedText(v, true);
+      colour = SimSignColour(v);
+      break;
     case 13: v = std::round(q.dVolume / 100); text = std::to_string(std::llround(v)); break;
     case 19: v = q.dAmount; text = SimAmountText(v); break;
     case 34304: v = SimPriceEarnings(q, facts); text = Fixed(v); break;
     case 34305: v = SimPriceBook(q, facts); text = Fixed(v); break;
     case 34306: v = SimFloatValue(q, facts); text = SimAmountText(v); break;
     case 34307: v = SimTotalValue(q, facts); text = SimAmountText(v); break;
-    default: v = q.Rise(); text = SimSignedText(v, true); colour = MarketTablesSignColour(v); break;
+    default:
+      v = q.Rise();
+      text = SimSignedText(v, true);
+      colour = SimSignColour(v);
+      break;
   }
   row.key = v;
   row.keyText = text;
@@ -119,7 +122,8 @@ void Rank(SimMarket& market, int sortId, int minute, MarketTablesRow& row) {
 
 std::vector<MarketTablesRow> RowsOf(SimMarket& market, const std::vector<const SimSecurity*>& securities, int minute) {
   std::vector<MarketTablesRow> rows;
-  for (const SimSecurity* s : securities) rows.push_back(MarketTablesRow{s, market.QuoteAt(*s, minute), 0, {}, kMarketTablesBlack});
+  for (const SimSecurity* s : securities)
+    rows.push_back(MarketTablesRow{s, market.QuoteAt(*s, minute), 0, {}, kWhitePageBlack});
   return rows;
 }
 
@@ -158,8 +162,8 @@ std::string MarketTablesBuild(const std::vector<MarketTablesRow>& rows, const Ma
                   const std::vector<std::pair<uint16_t, int32_t>>& extras, SimMarket* gridMarket = nullptr,
                   int minute = 0) {
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(kMarketTablesExtraTotal, page.bHuge ? kSimHugeTotal : total);
-  b.AddHeadInt(kMarketTablesExtraFirst, page.bHuge ? kSimHugeFirstRow : page.first);
+  b.AddHeadInt(kDataIdTotalRows, page.bHuge ? kSimHugeTotal : total);
+  b.AddHeadInt(kDataIdStartRow, page.bHuge ? kSimHugeFirstRow : page.first);
   for (const auto& e : extras) b.AddHeadInt(e.first, e.second);
   const int name = b.AddField(kFieldTypeText | kMarketTablesName, 24);
   const int code = b.AddField(kFieldTypeText | kMarketTablesCode, 16);
@@ -175,9 +179,9 @@ std::string MarketTablesBuild(const std::vector<MarketTablesRow>& rows, const Ma
   b.SetRecordCount(static_cast<uint32_t>(page.count));
   for (int i = page.first; i < page.first + page.count; ++i) {
     const MarketTablesRow& r = rows[static_cast<size_t>(i)];
-    const uint8_t colour = MarketTablesSignColour(r.quote.Change());
-    b.AddTextCell(name, U16(r.security->name), kMarketTablesBlack);
-    b.AddTextCell(code, U16(r.security->code), kMarketTablesBlack);
+    const uint8_t colour = SimSignColour(r.quote.Change());
+    b.AddTextCell(name, U16(r.security->name), kWhitePageBlack);
+    b.AddTextCell(code, U16(r.security->code), kWhitePageBlack);
     b.AddTextCell(last, U16(Fixed(r.quote.dLast)), colour);
     b.AddTextCell(rise, U16(SimSignedText(r.quote.Rise(), true)), colour);
     b.AddTextCell(change, U16(SimSignedText(r.quote.Change(), false)), colour);
@@ -214,12 +218,20 @@ const SimSecurity* SectorOfRequest(SimMarket& market, const SimTableRequest& req
 void GridCell(SimMarket& market, int id, int minute, MarketTablesRow& row) {
   const SimQuote& q = row.quote;
   switch (id) {
-    case kMarketTablesName: row.key = 0; row.keyText = row.security->name; row.keyColour = kMarketTablesBlack; return;
-    case kMarketTablesCode: row.key = 0; row.keyText = row.security->code; row.keyColour = kMarketTablesBlack; return;
+    case kMarketTablesName:
+      row.key = 0;
+      row.keyText = row.security->name;
+      row.keyColour = kWhitePageBlack;
+      return;
+    case kMarketTablesCode:
+      row.key = 0;
+      row.keyText = row.security->code;
+      row.keyColour = kWhitePageBlack;
+      return;
     case kMarketTablesChange:
       row.key = q.Change();
       row.keyText = SimSignedText(q.Change(), false);
-      row.keyColour = MarketTablesSignColour(q.Change());
+      row.keyColour = SimSignColour(q.Change());
       return;
     case 7: case 8: case 9: {
       const double v = id == 7 ? q.dOpen : id == 8 ? q.dHigh : q.dLow;
@@ -261,11 +273,11 @@ std::string CodesGridAnswer(SimMarket& market, std::vector<MarketTablesRow> rows
   const int total = static_cast<int>(rows.size());
   const MarketTablesPage page = MarketTablesPageOf(request, total);
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(kMarketTablesExtraTotal, page.bHuge ? kSimHugeTotal : total);
-  b.AddHeadInt(kMarketTablesExtraFirst, page.bHuge ? kSimHugeFirstRow : page.first);
+  b.AddHeadInt(kDataIdTotalRows, page.bHuge ? kSimHugeTotal : total);
+  b.AddHeadInt(kDataIdStartRow, page.bHuge ? kSimHugeFirstRow : page.first);
   if (sortId != -1) {
-    b.AddHeadInt(kMarketTablesExtraSortId, sortId);
-    b.AddHeadInt(kMarketTablesExtraSortOrder, 1 - order);
+    b.AddHeadInt(kDataIdSortColumn, sortId);
+    b.AddHeadInt(kDataIdSortOrder, 1 - order);
   }
   std::vector<int> fields;
   for (int id : ids) fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | id), 24));
@@ -323,7 +335,7 @@ std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const S
       for (const SimSecurity* s : market.Listed())
         if (InPickerMarket(*s, marketId)) members.push_back(s);
       return PagedAnswer(market, RowsOf(market, members, minute), request, minute, sortId, true, order == 1,
-                         {{kMarketTablesExtraSortId, sortId}, {kMarketTablesExtraSortOrder, 1 - order}}, true);
+                         {{kDataIdSortColumn, sortId}, {kDataIdSortOrder, 1 - order}}, true);
     }
     case kSimSectorRankRequest:
       return PagedAnswer(market, RowsOf(market, SimSectors(market), minute), request, minute, kMarketTablesRise, true, false,

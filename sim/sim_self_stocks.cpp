@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kCodeId = 4;
 constexpr int kNameId = 55;
-constexpr int kSelfStocksExtraTotal = 34056, kSelfStocksExtraFirst = 34055;
 constexpr int kMaxPageRows = 200;
 // The client shows the reply's text as a tip when the text id is the add's success.
 constexpr int32_t kAddSuccessTextId = 1000;
@@ -98,8 +97,8 @@ std::string BuildSimSelfStocksPage(const SimSelfStocks& stocks, SimMarket& marke
   const int first = std::max(0, std::min(startRow, total));
   const int count = std::max(0, std::min({rowCount, kMaxPageRows, total - first}));
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(kSelfStocksExtraTotal, total);
-  b.AddHeadInt(kSelfStocksExtraFirst, first);
+  b.AddHeadInt(kDataIdTotalRows, total);
+  b.AddHeadInt(kDataIdStartRow, first);
   const int name = b.AddField(kFieldTypeText | kNameId, 24);
   const int code = b.AddField(kFieldTypeText | kCodeId, 16);
   b.SetRecordCount(static_cast<uint32_t>(count));

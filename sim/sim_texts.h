@@ -36,12 +36,19 @@ inline std::string Fixed(double value, const char* unit = "") {
 
 // Dark red, dark green and black of the node model, for texts on a white page.
 constexpr uint8_t kWhitePageRed = 12, kWhitePageGreen = 13, kWhitePageBlack = 8;
+// White, red, green and yellow of the node model, for texts on the dark quote pages.
+constexpr uint8_t kDarkPageWhite = 0, kDarkPageRed = 1, kDarkPageGreen = 2, kDarkPageYellow = 3;
+
+// A change on a white page: red above zero, green below.
+inline uint8_t SimSignColour(double change) {
+  if (change >= 0.000001) return kWhitePageRed;
+  if (change <= -0.000001) return kWhitePageGreen;
+  return kWhitePageBlack;
+}
 
 // A price against the previous close on a white page.
 inline uint8_t ColourAgainst(double value, double preClose) {
-  if (value - preClose >= 0.000001) return kWhitePageRed;
-  if (value - preClose <= -0.000001) return kWhitePageGreen;
-  return kWhitePageBlack;
+  return SimSignColour(value - preClose);
 }
 
 // The text for an HTML or XML page or attribute: the markup characters and quotes as entities.

@@ -17,12 +17,7 @@ namespace vzsim {
 
 namespace {
 
-// Colour indexes of the node model for the side panel's white ground: black, dark red, dark green.
-constexpr uint8_t kTradeDetailsColourFlat = 8;
-constexpr uint8_t kTradeDetailsColourRise = 12;
-constexpr uint8_t kTradeDetailsColourFall = 13;
 constexpr double kTradeDetailsTick = 0.01;
-constexpr int kTradeTotalId = 34056;
 
 std::u16string Format(const char* format, double value) {
   char text[48];
@@ -77,9 +72,9 @@ Trade TradeAt(SimMarket& market, const SimSecurity& security, long long index) {
 }
 
 uint8_t Direction(double price, double before) {
-  if (price - before > 0.000001) return kTradeDetailsColourRise;
-  if (price - before < -0.000001) return kTradeDetailsColourFall;
-  return kTradeDetailsColourFlat;
+  if (price - before > 0.000001) return kWhitePageRed;
+  if (price - before < -0.000001) return kWhitePageGreen;
+  return kWhitePageBlack;
 }
 
 std::string TradesAnswer(SimMarket& market, const std::string& code, long long from, long long to, long long total) {
@@ -89,7 +84,7 @@ std::string TradesAnswer(SimMarket& market, const std::string& code, long long f
   const int price = b.AddField(kFieldTypeText | 10, 16);
   const int volume = b.AddField(kFieldTypeText | 49, 16);
   b.AddHeadString(kDataIdCode, U16(code));
-  b.AddHeadInt(kTradeTotalId, static_cast<int32_t>(total));
+  b.AddHeadInt(kDataIdTotalRows, static_cast<int32_t>(total));
   b.SetRecordCount(static_cast<uint32_t>(std::max<long long>(0, to - from)));
   for (long long i = from; i < to; ++i) {
     const Trade t = TradeAt(market, security, i);
@@ -99,7 +94,7 @@ std::string TradesAnswer(SimMarket& market, const std::string& code, long long f
     char clock[16];
     std::snprintf(clock, sizeof clock, "%02d:%02d", hour, min);
     const uint8_t direction = Direction(t.price, before);
-    b.AddTextCell(time, U16(clock), kTradeDetailsColourFlat);
+    b.AddTextCell(time, U16(clock), kWhitePageBlack);
     b.AddTextCell(price, Format("%.2f", t.price), Direction(t.price, security.dPreClose));
     b.AddTextCell(volume, Integer(t.hands), direction);
   }
@@ -144,9 +139,10 @@ std::string BuildSimTenLevelAnswer(SimMarket& market, const std::string& code, i
   auto level = [&](const SimBookLevel* l, int priceId) {
     const int price = b.AddField(kFieldTypeText | priceId, 16);
     const int volume = b.AddField(kFieldTypeText | (priceId + 1), 16);
-    cells.push_back({price, l ? Format("%.2f", l->dPrice) : u"", l ? Direction(l->dPrice, security.dPreClose) : kTradeDetailsColourFlat});
-    cells.push_back({volume, l ? Format("%.0f", std::floor(l->dVolume / kSimSharesPerHand)) : u"",
-                     kTradeDetailsColourFlat});
+    cells.push_back({price, l ? Format("%.2f", l->dPrice) : u"",
+                     l ? Direction(l->dPrice, security.dPreClose) : kWhitePageBlack});
+    cells.push_back(
+        {volume, l ? Format("%.0f", std::floor(l->dVolume / kSimSharesPerHand)) : u"", kWhitePageBlack});
   };
   for (int k = 10; k >= 1; --k)
     level(k <= static_cast<int>(book.asks.size()) ? &book.asks[static_cast<size_t>(k - 1)] : nullptr, SimTenLevelAskPriceId(k));
@@ -197,12 +193,13 @@ std::string BuildSimOrderQueueAnswer(SimMarket& market, const std::string& code,
   for (int side = 0; side < 2; ++side) {
     for (size_t i = 0; i < orders[side].size(); ++i) {
       const bool last = i + 1 == orders[side].size();
-      b.AddTextCell(time, U16(clock), kTradeDetailsColourFlat);
-      b.AddTextCell(price, Format("%.2f", orders[side][i].price), kTradeDetailsColourFlat);
-      b.AddTextCell(count, last ? Integer(totals[side]) : u"", kTradeDetailsColourFlat);
-      b.AddTextCell(record, last ? Integer(static_cast<long long>(orders[side].size())) : u"", kTradeDetailsColourFlat);
-      b.AddTextCell(volume, Integer(orders[side][i].hands), kTradeDetailsColourFlat);
-      b.AddTextCell(attribute, Integer(orders[side][i].attr), kTradeDetailsColourFlat);
+      b.AddTextCell(time, U16(clock), kWhitePageBlack);
+      b.AddTextCell(price, Format("%.2f", orders[side][i].price), kWhitePageBlack);
+      b.AddTextCell(count, last ? Integer(totals[side]) : u"", kWhitePageBlack);
+      b.AddTextCell(record, last ? Integer(static_cast<long long>(orders[side].size())) : u"",
+                    kWhitePageBlack);
+      b.AddTextCell(volume, Integer(orders[side][i].hands), kWhitePageBlack);
+      b.AddTextCell(attribute, Integer(orders[side][i].attr), kWhitePageBlack);
     }
   }
   return TradeDetailsBytes(b);
@@ -233,10 +230,10 @@ std::string BuildSimVolumeStatisticsAnswer(SimMarket& market, const std::string&
     // Rates in hundredths of a percent; the last row takes what is left so the eight make 100.
     const int share = i < 7 ? static_cast<int>(std::round(weights[i] / sum * 10000)) : 10000 - hundredths;
     hundredths += share;
-    b.AddTextCell(colour, Integer(colours[i]), kTradeDetailsColourFlat);
-    b.AddTextCell(name, U16(names[i]), kTradeDetailsColourFlat);
-    b.AddTextCell(number, Format("%.0f", std::floor(hands * share / 10000.0)), kTradeDetailsColourFlat);
-    b.AddTextCell(rate, Format("%.2f%%", share / 100.0), kTradeDetailsColourFlat);
+    b.AddTextCell(colour, Integer(colours[i]), kWhitePageBlack);
+    b.AddTextCell(name, U16(names[i]), kWhitePageBlack);
+    b.AddTextCell(number, Format("%.0f", std::floor(hands * share / 10000.0)), kWhitePageBlack);
+    b.AddTextCell(rate, Format("%.2f%%", share / 100.0), kWhitePageBlack);
   }
   return TradeDetailsBytes(b);
 }
