@@ -11,6 +11,7 @@
 #include "comm/comm_crypto.h"
 #include "comm/comm_session.h"
 #include "crypto.h"
+#include "kit/byte_order.h"
 #include "sim_account.h"
 #include "sim_build_paths.h"
 #include "sim_config.h"
@@ -26,12 +27,6 @@ namespace {
 
 // A key no client holds: answers under it must fail the client's confirmation.
 constexpr char kWrongKey[] = "0123456789012345";
-
-void AppendLE16(std::string& out, uint16_t value) {
-  char bytes[2];
-  VZWriteLE16(bytes, value);
-  out.append(bytes, 2);
-}
 
 // The private key of a path, loaded once for the process.
 const SimCrypto* KeyFor(const SimConfig& config, std::string& error) {
@@ -127,7 +122,7 @@ std::string MaskedPayloadHex(const VZMini_DataHead& head, const std::string& pay
   if (VZPacketIs8BitText(head.m_nType)) return HexOf(masked);
   std::string bytes;
   for (char16_t unit : QString::fromStdString(masked).toStdU16String())
-    AppendLE16(bytes, static_cast<uint16_t>(unit));
+    VZAppendLE16(bytes, static_cast<uint16_t>(unit));
   return HexOf(bytes);
 }
 
@@ -209,26 +204,26 @@ std::string BuildLoginSessionReply(const SimConfig& config, SimLoginState& state
 
   std::string reply;
   reply.push_back(static_cast<char>(flags));
-  AppendLE16(reply, config.nSessionNumber);
-  AppendLE16(reply, static_cast<uint16_t>(config.sessionPassport.size()));
+  VZAppendLE16(reply, config.nSessionNumber);
+  VZAppendLE16(reply, static_cast<uint16_t>(config.sessionPassport.size()));
   reply += config.sessionPassport;
   if (flags & kVZSessionFlagCookie) {
-    AppendLE16(reply, static_cast<uint16_t>(login.cookie.size()));
+    VZAppendLE16(reply, static_cast<uint16_t>(login.cookie.size()));
     reply += login.cookie;
   }
-  AppendLE16(reply, static_cast<uint16_t>(config.sessionTip.size() / 2));
+  VZAppendLE16(reply, static_cast<uint16_t>(config.sessionTip.size() / 2));
   reply += config.sessionTip;
-  AppendLE16(reply, static_cast<uint16_t>(login.resource.size()));
+  VZAppendLE16(reply, static_cast<uint16_t>(login.resource.size()));
   reply += login.resource;
   if (!login.bHasTipId && login.behaviourServer.empty()) return reply;
   reply.push_back('\0');  // keep key.dat
-  AppendLE16(reply, 0);   // skipped text
-  AppendLE16(reply, 0);   // reserved text
-  AppendLE16(reply, static_cast<uint16_t>(login.tipId.size()));
+  VZAppendLE16(reply, 0);  // skipped text
+  VZAppendLE16(reply, 0);  // reserved text
+  VZAppendLE16(reply, static_cast<uint16_t>(login.tipId.size()));
   reply += login.tipId;
-  AppendLE16(reply, static_cast<uint16_t>(login.behaviourServer.size()));
+  VZAppendLE16(reply, static_cast<uint16_t>(login.behaviourServer.size()));
   reply += login.behaviourServer;
-  AppendLE16(reply, 0);  // skipped text
+  VZAppendLE16(reply, 0);  // skipped text
   return reply;
 }
 

@@ -69,12 +69,6 @@ std::map<std::string, std::string> Controls(const SimSection& section) {
   return out;
 }
 
-void AccountAppendLE16(std::string& out, uint16_t value) {
-  char bytes[2];
-  VZWriteLE16(bytes, value);
-  out.append(bytes, 2);
-}
-
 std::string SessionReplyFor(const SimConfig& config, const SimAccount& account) {
   const std::string text = "account=" + account.name + "\r\nuserid=" + account.userId +
                            "\r\nnick=" + account.name + "\r\nlevel=1\r\n";
@@ -84,11 +78,11 @@ std::string SessionReplyFor(const SimConfig& config, const SimAccount& account) 
   passport += text;
   std::string reply;
   reply.push_back('\0');
-  AccountAppendLE16(reply, config.nSessionNumber);
-  AccountAppendLE16(reply, static_cast<uint16_t>(passport.size()));
+  VZAppendLE16(reply, config.nSessionNumber);
+  VZAppendLE16(reply, static_cast<uint16_t>(passport.size()));
   reply += passport;
-  AccountAppendLE16(reply, 0);  // tip
-  AccountAppendLE16(reply, 0);  // node resources
+  VZAppendLE16(reply, 0);  // tip
+  VZAppendLE16(reply, 0);  // node resources
   return reply;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "sim_texts.h"
+
 namespace vzsim {
 
 namespace {
@@ -13,29 +15,8 @@ constexpr const char* kProductCategories[] = {"稳健理财", "固定收益", "�
 constexpr const char* kVideoCategories[] = {"投资课堂", "市场解读", "产品路演", "投教专栏"};
 constexpr char kJson[] = "application/json; charset=utf-8";
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool EndsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() &&
-         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::string QueryValue(const std::string& query, const std::string& name) {
-  size_t at = 0;
-  while (at <= query.size()) {
-    size_t end = query.find('&', at);
-    if (end == std::string::npos) end = query.size();
-    const std::string pair = query.substr(at, end - at);
-    if (StartsWith(pair, name + "=")) return pair.substr(name.size() + 1);
-    at = end + 1;
-  }
-  return std::string();
-}
-
 int QueryInt(const std::string& query, const std::string& name) {
-  const std::string value = QueryValue(query, name);
+  const std::string value = SimQueryValue(query, name);
   char* end = nullptr;
   const long n = std::strtol(value.c_str(), &end, 10);
   return value.empty() || *end != '\0' || n < 0 || n > 100000 ? -1 : static_cast<int>(n);
@@ -43,16 +24,9 @@ int QueryInt(const std::string& query, const std::string& name) {
 
 // The text between prefix and suffix of path; empty when path is not of that form.
 std::string Middle(const std::string& path, const std::string& prefix, const std::string& suffix) {
-  if (!StartsWith(path, prefix) || !EndsWith(path, suffix) || path.size() <= prefix.size() + suffix.size())
+  if (!path.starts_with(prefix) || !path.ends_with(suffix) || path.size() <= prefix.size() + suffix.size())
     return std::string();
   return path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
-}
-
-SimWebReply Reply(const std::string& type, const std::string& body) {
-  SimWebReply reply;
-  reply.contentType = type;
-  reply.body = body;
-  return reply;
 }
 
 std::string Two(int n) {
@@ -113,7 +87,7 @@ std::optional<SimWebReply> ProductInfo(const std::string& id, const std::string&
   const int n = std::atoi(id.c_str() + dash + 1);
   if (ProductCount(category) <= n || n < 0) return std::nullopt;
   const std::string attachment = "http://" + host + "/iPhone/attachment/" + id + AttachmentType(category, n);
-  return Reply(
+  return SimWebAnswer(
       kJson, "{\"publishTime\":\"2026-12-" + Two(1 + n % 28) + " 09:30\",\"description\":\"产品" +
                  std::to_string(n + 1) +
                  "说明\\r\\n\\r\\n本产品为模拟数据，风险等级R2。\\n起购金额1000.00元。\",\"attachment\":\"" +
@@ -122,17 +96,18 @@ std::optional<SimWebReply> ProductInfo(const std::string& id, const std::string&
 
 std::optional<SimWebReply> Attachment(const std::string& name) {
   if (name == "c1-1.txt" || name == "c1-3.txt") {
-    SimWebReply reply = Reply("text/plain; charset=utf-8", "附件正文：模拟的产品说明书。\n第二行。\n");
+    SimWebReply reply = SimWebAnswer("text/plain; charset=utf-8", "附件正文：模拟的产品说明书。\n第二行。\n");
     reply.withoutLength = name == "c1-1.txt";
     return reply;
   }
   if (name == "c1-2.pdf") {
-    SimWebReply reply = Reply("application/pdf", std::string(kSimBrokenAttachmentLength, 'x'));
+    SimWebReply reply = SimWebAnswer("application/pdf", std::string(kSimBrokenAttachmentLength, 'x'));
     reply.breakOffAfter = kSimBrokenAttachmentSent;
     return reply;
   }
-  if (EndsWith(name, ".pdf") && name.find('/') == std::string::npos)
-    return Reply("application/pdf", BuildSimPdf("vz-sim attachment " + name.substr(0, name.size() - 4)));
+  if (name.ends_with(".pdf") && name.find('/') == std::string::npos)
+    return SimWebAnswer("application/pdf",
+                        BuildSimPdf("vz-sim attachment " + name.substr(0, name.size() - 4)));
   return std::nullopt;
 }
 
@@ -270,57 +245,60 @@ std::string BuildSimPng(int width, int height, unsigned char red, unsigned char 
 
 std::optional<SimWebReply> AnswerBrokerContentGet(const std::string& path, const std::string& query,
                                                   const std::string& host) {
-  if (path == "/iPhone/product/category.html") return Reply(kJson, Categories(kProductCategories, 5, "c"));
-  if (path == "/iPhone/product/finance.html") return Reply(kJson, Categories(kProductCategories, 2, "c"));
+  if (path == "/iPhone/product/category.html")
+    return SimWebAnswer(kJson, Categories(kProductCategories, 5, "c"));
+  if (path == "/iPhone/product/finance.html")
+    return SimWebAnswer(kJson, Categories(kProductCategories, 2, "c"));
   if (const std::string category = Middle(path, "/iPhone/product/list/", ".html"); !category.empty()) {
     const int start = QueryInt(query, "start");
     if (ProductCount(category) < 0 || start < 0 || QueryInt(query, "count") != 10) return std::nullopt;
-    return Reply(kJson, ProductList(category, start));
+    return SimWebAnswer(kJson, ProductList(category, start));
   }
   if (const std::string id = Middle(path, "/iPhone/product/info/", ".html"); !id.empty())
     return ProductInfo(id, host);
   if (const std::string name = Middle(path, "/iPhone/attachment/", ""); !name.empty())
     return Attachment(name);
-  if (path == "/iPhone/video/category.html") return Reply(kJson, Categories(kVideoCategories, 4, "v"));
+  if (path == "/iPhone/video/category.html") return SimWebAnswer(kJson, Categories(kVideoCategories, 4, "v"));
   if (const std::string category = Middle(path, "/iPhone/video/list/", ".html"); !category.empty()) {
     const int start = QueryInt(query, "start");
     if (start < 0) return std::nullopt;
-    return Reply(kJson, VideoList(category, start, host));
+    return SimWebAnswer(kJson, VideoList(category, start, host));
   }
   if (const std::string n = Middle(path, "/iPhone/video/picture/", ".png");
       n.size() == 1 && n[0] >= '0' && n[0] <= '2') {
     static const unsigned char colours[3][3] = {{200, 60, 50}, {50, 120, 200}, {240, 170, 40}};
     const unsigned char* c = colours[n[0] - '0'];
-    return Reply("image/png", BuildSimPng(68, 51, c[0], c[1], c[2]));
+    return SimWebAnswer("image/png", BuildSimPng(68, 51, c[0], c[1], c[2]));
   }
   if (const std::string id = Middle(path, "/iPhone/video/view/", ".html"); !id.empty())
-    return Reply("text/html; charset=utf-8", PlayerPage(id));
-  if (path == "/iPhone/video/fitted") return Reply("text/plain; charset=utf-8", "ok");
+    return SimWebAnswer("text/html; charset=utf-8", PlayerPage(id));
+  if (path == "/iPhone/video/fitted") return SimWebAnswer("text/plain; charset=utf-8", "ok");
   if (path == "/qszx/front/public/rewrite.php") {
     const int page = QueryInt(query, "pageNo");
-    if (QueryValue(query, "stype") != "tdzx" || page < 0) return std::nullopt;
-    return Reply(kJson, ProtectionRows("a", kSimProtectionCount, page));
+    if (SimQueryValue(query, "stype") != "tdzx" || page < 0) return std::nullopt;
+    return SimWebAnswer(kJson, ProtectionRows("a", kSimProtectionCount, page));
   }
   if (path == "/qszx/front/public/content.php") {
-    const std::string file = QueryValue(query, "file");
+    const std::string file = SimQueryValue(query, "file");
     if (file.empty()) return std::nullopt;
-    return Reply("text/plain; charset=utf-8", "投资者保护文章 " + file + " 的正文。\n请理性投资。\n");
+    return SimWebAnswer("text/plain; charset=utf-8", "投资者保护文章 " + file + " 的正文。\n请理性投资。\n");
   }
   if (path == "/qszx/front/public/category.php")
-    return Reply(kJson, R"({"result":[{"name":"风险提示","seq":"s1"},{"name":"案例分析","seq":"s2"}]})");
+    return SimWebAnswer(kJson,
+                        R"({"result":[{"name":"风险提示","seq":"s1"},{"name":"案例分析","seq":"s2"}]})");
   if (path == "/qszx/front/public/list.php") {
-    const std::string seq = QueryValue(query, "seq");
+    const std::string seq = SimQueryValue(query, "seq");
     const int page = QueryInt(query, "pageNo");
     if ((seq != "s1" && seq != "s2") || page < 0) return std::nullopt;
-    return Reply(kJson, ProtectionRows(seq + "-", 5, page));
+    return SimWebAnswer(kJson, ProtectionRows(seq + "-", 5, page));
   }
   if (path == "/qszx/front/public/article.php") {
-    const std::string file = QueryValue(query, "file");
+    const std::string file = SimQueryValue(query, "file");
     if (file.empty()) return std::nullopt;
-    return Reply("text/html; charset=utf-8",
-                 "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><h3>" + file +
-                     "</h3><p>案例正文。</p><p><a id=\"out\" href=\"http://" + host +
-                     "/qszx/outside.html\">了解更多</a></p></body></html>");
+    return SimWebAnswer("text/html; charset=utf-8",
+                        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><h3>" + file +
+                            "</h3><p>案例正文。</p><p><a id=\"out\" href=\"http://" + host +
+                            "/qszx/outside.html\">了解更多</a></p></body></html>");
   }
   return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "comm/answer_format.h"
+#include "sim_hash.h"
 #include "sim_index_bar.h"
 #include "sim_market_universe.h"
 #include "sim_texts.h"
@@ -15,28 +16,17 @@ namespace vzsim {
 
 namespace {
 
-constexpr int kExtraTotal = 34056, kExtraFirst = 34055, kExtraSortId = 33283, kExtraSortOrder = 33280;
 constexpr int kName = 55, kCode = 4, kLast = 10, kRise = 34818, kChange = 34821, kSectorRise = 34313;
 constexpr int kNetVolume = 34370, kSectorNetVolume = 34385;
-constexpr int kMaxRows = 200;
 
 const std::vector<int> kStockColumns = {kName, kCode, kLast, kRise, kChange, kSectorRise, 34370, 34371, 34372,
                                         34373, 34374, 34375, 3240, 3241, 3243, 3244, 34379};
 const std::vector<int> kSectorColumns = {kName, kCode, kLast, kRise, kSectorNetVolume, kSectorRise};
 const std::vector<int> kMemberColumns = {kName, kCode, kLast, kRise, kChange, 34819, 13, 19, 34312, 34311, 48};
 
-int IntOf(const SimTableRequest& request, const char* key, int fallback) {
-  auto found = request.find(key);
-  if (found == request.end() || found->second.empty()) return fallback;
-  char* end = nullptr;
-  const long value = std::strtol(found->second.c_str(), &end, 10);
-  return end && *end == '\0' ? static_cast<int>(value) : fallback;
-}
-
 // A number in [-1, 1) from the code and the field, the same on every run.
 double Draw(const std::string& code, int dataId) {
-  uint32_t h = 2166136261u;
-  for (char c : code) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  uint32_t h = SimHash32(code);
   h = (h ^ static_cast<uint32_t>(dataId)) * 16777619u;
   h ^= h >> 13;
   return (h % 20000) / 10000.0 - 1;
@@ -46,12 +36,6 @@ double MoveOver(SimMarket& market, const SimSecurity& s, int minute, int minutes
   const SimQuote now = market.QuoteAt(s, minute);
   const SimQuote before = market.QuoteAt(s, std::max(0, minute - minutes));
   return before.dLast > 0 ? (now.dLast - before.dLast) / before.dLast * 100 : 0;
-}
-
-uint8_t SignColour(double value) {
-  if (value >= 0.000001) return kWhitePageRed;
-  if (value <= -0.000001) return kWhitePageGreen;
-  return kWhitePageBlack;
 }
 
 bool IsCount(int dataId) {
@@ -151,8 +135,8 @@ std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimT
     default:
       return std::string();
   }
-  const int sortId = IntOf(request, "sortid", defaultSort);
-  const bool ascending = IntOf(request, "sortorder", 0) == 1;
+  const int sortId = SimTableInt(request, "sortid", defaultSort);
+  const bool ascending = SimTableInt(request, "sortorder", 0) == 1;
   std::vector<Row> rows;
   for (const SimSecurity* s : securities)
     rows.push_back(Row{s, sortId > 0 ? SimDDEField(market, *s, sortId, minute) : 0});
@@ -163,17 +147,17 @@ std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimT
       return a.security->code < b.security->code;
     });
   const int total = static_cast<int>(rows.size());
-  int first = std::max(0, IntOf(request, "startrow", 0));
-  const int asked = std::clamp(IntOf(request, "rowcount", 40), 0, kMaxRows);
+  int first = std::max(0, SimTableInt(request, "startrow", 0));
+  const int asked = std::clamp(SimTableInt(request, "rowcount", 40), 0, kSimTableMaxRows);
   if (first >= total) first = std::max(0, total - 1 - (total - 1) % std::max(1, asked));
   const int count = std::max(0, std::min(asked, total - first));
 
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(kExtraTotal, total);
-  b.AddHeadInt(kExtraFirst, first);
+  b.AddHeadInt(kDataIdTotalRows, total);
+  b.AddHeadInt(kDataIdStartRow, first);
   if (sortId > 0) {
-    b.AddHeadInt(kExtraSortId, sortId);
-    b.AddHeadInt(kExtraSortOrder, ascending ? 0 : 1);
+    b.AddHeadInt(kDataIdSortColumn, sortId);
+    b.AddHeadInt(kDataIdSortOrder, ascending ? 0 : 1);
   }
   std::vector<int> fields;
   for (int id : *columns) fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | id), 24));
@@ -181,7 +165,7 @@ std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimT
   for (int i = first; i < first + count; ++i) {
     const SimSecurity& s = *rows[static_cast<size_t>(i)].security;
     const SimQuote q = market.QuoteAt(s, minute);
-    const uint8_t dayColour = SignColour(q.Change());
+    const uint8_t dayColour = SimSignColour(q.Change());
     for (size_t c = 0; c < columns->size(); ++c) {
       const int id = (*columns)[c];
       if (id == kName || id == kCode) {
@@ -189,7 +173,7 @@ std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimT
         continue;
       }
       const double v = SimDDEField(market, s, id, minute);
-      const uint8_t colour = id == kLast ? dayColour : IsSigned(id) ? SignColour(v) : kWhitePageBlack;
+      const uint8_t colour = id == kLast ? dayColour : IsSigned(id) ? SimSignColour(v) : kWhitePageBlack;
       b.AddTextCell(fields[c], U16(SimDDEText(id, v)), colour);
     }
   }

@@ -16,15 +16,6 @@ std::string Host() {
   return "http://127.0.0.1:" + std::to_string(g_port.load());
 }
 
-bool F10StartsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool F10EndsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() &&
-         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 bool IsCode(const std::string& code) {
   return !code.empty() && code.size() <= 8 &&
          code.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos;
@@ -182,7 +173,7 @@ std::optional<SimWebReply> AnswerF10Get(const std::string& path, const std::stri
     reply.body = BuildSimColumnList();
     return reply;
   }
-  if (F10StartsWith(path, "/f10/index/f10_") && F10EndsWith(path, ".xml")) {
+  if (path.starts_with("/f10/index/f10_") && path.ends_with(".xml")) {
     const std::string code = path.substr(15, path.size() - 19);
     const std::optional<std::string> xml = BuildSimF10Index(code);
     reply.contentType = "text/xml; charset=utf-8";
@@ -192,8 +183,8 @@ std::optional<SimWebReply> AnswerF10Get(const std::string& path, const std::stri
       reply.status = "404 Not Found";
     return reply;
   }
-  const bool detail = F10StartsWith(path, "/f10/detail/");
-  const bool notice = F10StartsWith(path, "/f10/notice/");
+  const bool detail = path.starts_with("/f10/detail/");
+  const bool notice = path.starts_with("/f10/notice/");
   if (!detail && !notice) return std::nullopt;
   const std::string rest = path.substr(12);
   const size_t slash = rest.find('/');

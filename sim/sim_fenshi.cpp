@@ -7,21 +7,16 @@
 #include <vector>
 
 #include "sim_market.h"
+#include "sim_texts.h"
 #include "wire_encode/fenshi_answer.h"
 
 namespace vzsim {
 
 namespace {
 
-constexpr int kMorningStart = 570;
-constexpr int kMorningPoints = 121;
-constexpr int kAfternoonStart = 780;
 const std::vector<int32_t> kSessionSeconds = {570 * 60, 691 * 60, 780 * 60, 901 * 60};
 constexpr int32_t kDataId = 1;
 constexpr int kUtcPlus8 = 8 * 3600;
-// Colour indexes of the node model.
-constexpr int32_t kColourFlat = 0, kColourRise = 1, kColourFall = 2;
-constexpr double kSharesPerHand = 100;
 
 // The last trade of the answered minutes: the last minute's volume in hands, coloured by its price move.
 void SetLastTrade(const std::vector<SimMinute>& path, int end, VZFenShiAnswer& a) {
@@ -29,9 +24,9 @@ void SetLastTrade(const std::vector<SimMinute>& path, int end, VZFenShiAnswer& a
   const SimMinute& last = path[static_cast<size_t>(end - 1)];
   const SimMinute* before = end > 1 ? &path[static_cast<size_t>(end - 2)] : nullptr;
   const double volume = last.dVolume - (before ? before->dVolume : 0);
-  a.nNewVolume = std::max(1, static_cast<int32_t>(std::lround(volume / kSharesPerHand)));
+  a.nNewVolume = std::max(1, static_cast<int32_t>(std::lround(volume / kSimSharesPerHand)));
   const double move = before ? last.dPrice - before->dPrice : last.dPrice - a.dPreClose;
-  a.nNewVolumeColour = move > 0 ? kColourRise : (move < 0 ? kColourFall : kColourFlat);
+  a.nNewVolumeColour = move > 0 ? kDarkPageRed : (move < 0 ? kDarkPageGreen : kDarkPageWhite);
 }
 
 // The chart's columns of its second-request panes.
@@ -61,7 +56,7 @@ VZFenShiAnswer DayAnswer(SimMarket& market, const std::string& code, int first, 
   for (int i = first; i < end; ++i) {
     const SimMinute& p = path[static_cast<size_t>(i)];
     VZFenShiMinute m;
-    const int clock = i < kMorningPoints ? kMorningStart + i : kAfternoonStart + (i - kMorningPoints);
+    const int clock = SimClockOf(i);
     m.nTime = VZFenShiTime(today.year(), today.month(), today.day(), clock);
     m.dPrice = p.dPrice;
     m.dVolume = p.dVolume;

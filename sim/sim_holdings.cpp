@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "comm/answer_format.h"
+#include "sim_hash.h"
 #include "sim_index_bar.h"
 #include "sim_market.h"
 #include "sim_request.h"
@@ -26,23 +27,7 @@ std::map<std::pair<std::string, std::string>, std::string>& Accounts() {
 
 // The value of key in "a=1&b=2" (after an optional "?").
 std::string HoldingsQueryValue(const std::string& url, const std::string& key) {
-  std::string query = url;
-  if (!query.empty() && query[0] == '?') query.erase(0, 1);
-  size_t at = 0;
-  while (at <= query.size()) {
-    const size_t end = std::min(query.find('&', at), query.size());
-    const std::string piece = query.substr(at, end - at);
-    const size_t eq = piece.find('=');
-    if (eq != std::string::npos && piece.substr(0, eq) == key) return piece.substr(eq + 1);
-    at = end + 1;
-  }
-  return std::string();
-}
-
-unsigned Hash(const std::string& text) {
-  unsigned h = 2166136261u;
-  for (unsigned char c : text) h = (h ^ c) * 16777619u;
-  return h;
+  return SimQueryValue(url.starts_with('?') ? url.substr(1) : url, key);
 }
 
 std::string Price3(double value) {
@@ -62,7 +47,7 @@ std::vector<const SimSecurity*> PositionsOf(SimMarket& market, const std::string
     if (!s->bIndex && (s->nMarket == 17 || s->nMarket == 33)) shares.push_back(s);
   std::vector<const SimSecurity*> picked;
   if (shares.empty()) return picked;
-  const unsigned h = Hash(zjzh);
+  const unsigned h = SimHash32(zjzh);
   const size_t count = kMinPositions + h % (kMaxPositions - kMinPositions + 1);
   for (size_t i = 0; i < count && i < shares.size(); ++i)
     picked.push_back(shares[(h / 7 + i * 37) % shares.size()]);
@@ -90,7 +75,7 @@ std::string Mammon(const SimSection& section) {
 std::string BackOfficePositions(SimMarket& market, const std::string& usrid, const std::string& zjzh,
                                 int minute) {
   std::string rows;
-  const unsigned h = Hash(zjzh);
+  const unsigned h = SimHash32(zjzh);
   int i = 0;
   for (const SimSecurity* s : PositionsOf(market, zjzh)) {
     const SimQuote q = market.QuoteAt(*s, minute);
@@ -105,7 +90,7 @@ std::string BackOfficePositions(SimMarket& market, const std::string& usrid, con
 }
 
 std::string BackOfficeAccount(const std::string& usrid, const std::string& zjzh) {
-  const unsigned h = Hash(zjzh);
+  const unsigned h = SimHash32(zjzh);
   char cash[32];
   std::snprintf(cash, sizeof cash, "%u.%02u", 20000 + h % 180000, h % 100);
   return HoldingsXml("<ROOT><ZJYE>" + std::string(cash) + "</ZJYE><WTID>" + std::to_string(h % 900 + 100) +
@@ -117,7 +102,7 @@ std::string BackOfficeAccount(const std::string& usrid, const std::string& zjzh)
 // The account's profit rate against the other investors: where it ranks (YLL, percent) and how the
 // investors spread over eight bands of return, top band first (TJSTR, percent of them).
 std::string Analysis(const std::string& usrid, const std::string& zjzh) {
-  const unsigned h = Hash(usrid + "/" + zjzh);
+  const unsigned h = SimHash32(usrid + "/" + zjzh);
   const int spread[8] = {3, 7, 12, 26, 24, 15, 9, 4};
   std::string bands;
   int sum = 0;
@@ -170,7 +155,8 @@ bool ParseSimHoldingsParams(const std::string& url, std::string& usrid, std::str
 }
 
 std::string SimRegisteredAccount(const std::string& usrid) {
-  return usrid.empty() ? std::string() : "88" + std::to_string(10000000 + Hash(usrid) % 90000000).substr(2);
+  return usrid.empty() ? std::string()
+                       : "88" + std::to_string(10000000 + SimHash32(usrid) % 90000000).substr(2);
 }
 
 std::string BuildSimHoldingsReply(SimMarket& market, const SimSection& section, int minute) {

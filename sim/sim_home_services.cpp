@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "sim_texts.h"
+
 namespace vzsim {
 
 namespace {
@@ -17,23 +19,8 @@ constexpr unsigned char kGoldPng[] = {
 
 std::atomic<bool> g_advertOff{false};
 
-std::string Value(const std::string& query, const std::string& name) {
-  size_t at = 0;
-  while (at <= query.size()) {
-    size_t end = query.find('&', at);
-    if (end == std::string::npos) end = query.size();
-    const std::string pair = query.substr(at, end - at);
-    if (pair.compare(0, name.size() + 1, name + "=") == 0) return pair.substr(name.size() + 1);
-    at = end + 1;
-  }
-  return std::string();
-}
-
 SimWebReply Json(const std::string& body) {
-  SimWebReply reply;
-  reply.contentType = "application/json";
-  reply.body = body;
-  return reply;
+  return SimWebAnswer("application/json", body);
 }
 
 SimWebReply Picture() {
@@ -49,12 +36,12 @@ std::optional<SimWebReply> AnswerHomeServiceGet(const std::string& path, const s
                                                 const std::string& host) {
   const std::string site = "http://" + host;
   if (path == "/vzadmin/tell") {
-    g_advertOff = Value(query, "advert") == "off";
+    g_advertOff = SimQueryValue(query, "advert") == "off";
     return Json("{}");
   }
-  if (path == "/vzadmin/index.php" && Value(query, "con") == "mobileIndexAdv") {
+  if (path == "/vzadmin/index.php" && SimQueryValue(query, "con") == "mobileIndexAdv") {
     if (g_advertOff) return Json(R"({"state":3})");
-    if (Value(query, "id") == kAdvertId) return Json(R"({"state":2})");
+    if (SimQueryValue(query, "id") == kAdvertId) return Json(R"({"state":2})");
     return Json(std::string(R"({"state":1,"id":)") + kAdvertId + R"(,"imgurl":")" + site + "/vzadmin/banner" +
                 kAdvertId + R"(.png","locationurl":")" + site + "/ad/advert" + kAdvertId + R"(.html"})");
   }
@@ -65,8 +52,8 @@ std::optional<SimWebReply> AnswerHomeServiceGet(const std::string& path, const s
 
 std::string BuildSimAccountQueryAnswer(const std::string& url) {
   const std::string query = url.substr(url.find('?') == std::string::npos ? url.size() : url.find('?') + 1);
-  if (Value(query, "reqtype") == "pa_modify_active_info") return BuildSimBindingAnswer(query);
-  const std::string account = Value(query, "account");
+  if (SimQueryValue(query, "reqtype") == "pa_modify_active_info") return BuildSimBindingAnswer(query);
+  const std::string account = SimQueryValue(query, "account");
   std::string mobile;
   if (account == "mx_alice") mobile = "13812345678";
   // The shape of the account service's answer: the account's item and a success return.
@@ -76,13 +63,13 @@ std::string BuildSimAccountQueryAnswer(const std::string& url) {
 }
 
 std::string BuildSimBindingAnswer(const std::string& query) {
-  const std::string mobile = Value(query, "mobile");
+  const std::string mobile = SimQueryValue(query, "mobile");
   std::string ret = "code=\"0\" msg=\"\"";
   if (mobile == kSimBindingTakenMobile) {
     ret = "code=\"5\" msg=\"该手机号已绑定其他帐号\"";
-  } else if (mobile == kSimBindingConfirmMobile && Value(query, "secflag") != "1") {
+  } else if (mobile == kSimBindingConfirmMobile && SimQueryValue(query, "secflag") != "1") {
     ret = "code=\"3\" msg=\"该手机号已绑定过，是否重新绑定？\"";
-  } else if (mobile.size() != 11 || mobile[0] != '1' || Value(query, "passwd").empty()) {
+  } else if (mobile.size() != 11 || mobile[0] != '1' || SimQueryValue(query, "passwd").empty()) {
     ret = "code=\"1\" msg=\"绑定信息有误\"";
   }
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<pa_modify_active_info><ret " + ret +

@@ -7,14 +7,6 @@ namespace vzsim {
 
 namespace {
 
-SimWebReply Page(const std::string& title, const std::string& body) {
-  SimWebReply reply;
-  reply.body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
-               "</title></head>\n<body style=\"font: 15px sans-serif; margin: 12px\">" + body +
-               "</body></html>\n";
-  return reply;
-}
-
 // One row per "name=value" piece, in the order sent; the value as it came (still percent-encoded).
 std::string ParameterRows(const std::string& query) {
   std::string rows;
@@ -37,7 +29,7 @@ std::string ParameterRows(const std::string& query) {
 
 std::optional<SimWebReply> AnswerHomeWebGet(const std::string& path, const std::string& query) {
   if (path == "/ad/mainpage.html")
-    return Page(
+    return SimHtmlPage(
         "首页",
         "<h3 id=\"portal\">青禾岭门户</h3><table id=\"params\" border=\"1\">\n" + ParameterRows(query) +
             "</table>\n<p><a id=\"refresh\" href=\"/ad/news.html?close_newwindow_refresh_passport=1\">"
@@ -45,23 +37,25 @@ std::optional<SimWebReply> AnswerHomeWebGet(const std::string& path, const std::
             "应用下载</a></p>\n<p><a id=\"news\" href=\"/ad/news.html\">门户新闻</a></p>");
   // The page answers the back button's goback(), so the button steps back inside the portal.
   if (path == "/ad/news.html")
-    return Page("门户新闻", "<h3>门户新闻</h3><script>function goback() { return 1; }</script>");
+    return SimHtmlPage("门户新闻", "<h3>门户新闻</h3><script>function goback() { return 1; }</script>");
   if (path == "/feedback/index.html")
-    return Page("意见反馈", "<h3>意见反馈</h3><table id=\"params\" border=\"1\">\n" + ParameterRows(query) +
-                                "</table>\n<p><a id=\"faq\" href=\"/feedback/faq.html\">常见问题</a></p>");
-  if (path == "/feedback/faq.html") return Page("常见问题", "<h3>常见问题</h3><p id=\"faq\">faq page</p>");
+    return SimHtmlPage("意见反馈",
+                       "<h3>意见反馈</h3><table id=\"params\" border=\"1\">\n" + ParameterRows(query) +
+                           "</table>\n<p><a id=\"faq\" href=\"/feedback/faq.html\">常见问题</a></p>");
+  if (path == "/feedback/faq.html")
+    return SimHtmlPage("常见问题", "<h3>常见问题</h3><p id=\"faq\">faq page</p>");
   if (path.compare(0, 6, "/help/") == 0 && path.size() > 11 && path.substr(path.size() - 5) == ".html")
-    return Page("帮助", "<h3>帮助 " + MarkupEscaped(path.substr(6, path.size() - 11)) + "</h3>");
+    return SimHtmlPage("帮助", "<h3>帮助 " + MarkupEscaped(path.substr(6, path.size() - 11)) + "</h3>");
   // The pages of the broker's web server that the app shows as they come.
   static const std::pair<const char*, const char*> kServerPages[] = {
       {"/account/password/sms.html", "短信找回密码"}, {"/account/password/email.html", "邮件找回密码"},
       {"/warning/service.html", "预警服务"},           {"/fortune/tips.html", "财富提示"},
       {"/xsb/info.html", "股份转让业务说明"},         {"/mobile/bindPhone.php", "绑定手机"}};
   for (const auto& [served, title] : kServerPages)
-    if (path == served) return Page(title, std::string("<h3 id=\"served\">") + title + "</h3>");
+    if (path == served) return SimHtmlPage(title, std::string("<h3 id=\"served\">") + title + "</h3>");
   if (path.compare(0, 5, "/wap/") == 0 && path.size() > 9 && path.substr(path.size() - 4) == ".php")
-    return Page("wap", "<h3>wap " + MarkupEscaped(path.substr(5)) + "</h3><p id=\"query\">" +
-                           MarkupEscaped(query) + "</p>");
+    return SimHtmlPage("wap", "<h3>wap " + MarkupEscaped(path.substr(5)) + "</h3><p id=\"query\">" +
+                                  MarkupEscaped(query) + "</p>");
   return std::nullopt;
 }
 

@@ -15,16 +15,10 @@ namespace vzsim {
 
 namespace {
 
-// Colour indexes of the node model: white, red, green, yellow.
-constexpr uint8_t kIndexBarColourFlat = 0;
-constexpr uint8_t kIndexBarColourRise = 1;
-constexpr uint8_t kIndexBarColourFall = 2;
-constexpr uint8_t kColourName = 3;
-
 uint8_t ColourOf(double change) {
-  if (change > 0.000001) return kIndexBarColourRise;
-  if (change < -0.000001) return kIndexBarColourFall;
-  return kIndexBarColourFlat;
+  if (change > 0.000001) return kDarkPageRed;
+  if (change < -0.000001) return kDarkPageGreen;
+  return kDarkPageWhite;
 }
 
 }  // namespace
@@ -63,12 +57,12 @@ std::string BuildSimIndexBarAnswer(SimMarket& market, int minute) {
   for (const SimSecurity* s : indices) {
     const SimQuote q = market.QuoteAt(*s, minute);
     const uint8_t colour = ColourOf(q.Change());
-    b.AddTextCell(code, U16(s->code), kIndexBarColourFlat);
-    b.AddTextCell(name, U16(s->name), kColourName);
+    b.AddTextCell(code, U16(s->code), kDarkPageWhite);
+    b.AddTextCell(name, U16(s->name), kDarkPageYellow);
     b.AddJWLONGCell(latest, VZJWLONGFromValue(q.dLast, 2), colour);
     b.AddTextCell(rise, U16(SimSignedText(q.Rise(), true)), colour);
     b.AddTextCell(change, U16(SimSignedText(q.Change(), false)), colour);
-    b.AddTextCell(amount, U16(SimAmountText(q.dAmount)), kIndexBarColourFlat);
+    b.AddTextCell(amount, U16(SimAmountText(q.dAmount)), kDarkPageWhite);
   }
   const std::vector<uint8_t> file = b.Build();
   return std::string(file.begin(), file.end());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comm/answer_format.h"
+#include "sim_hash.h"
 #include "sim_index_bar.h"
 #include "sim_market.h"
 #include "sim_market_universe.h"
@@ -18,8 +19,6 @@ namespace vzsim {
 
 namespace {
 
-// Colour indexes of the node model for a white page: dark red, dark green, black.
-constexpr uint8_t kRed = 12, kGreen = 13, kBlack = 8;
 // Shares of a trade taken at the ask (outer volume); the rest at the bid.
 constexpr double kOuterShare = 0.52;
 
@@ -116,8 +115,7 @@ SimBreadth SimBreadthOf(SimMarket& market, const std::string& indexCode, int min
   const SimQuote index = market.QuoteAt(indexCode, minute);
   const double indexRise = index.dPreClose > 0 ? index.Change() / index.dPreClose : 0;
   const double elapsed = std::sqrt((std::clamp(minute, 0, kSimDayMinutes - 1) + 1.0) / kSimDayMinutes);
-  uint64_t seed = 1469598103934665603ull;
-  for (char c : indexCode) seed = (seed ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  const uint64_t seed = SimHash64(indexCode);
   for (int i = counted; i < scope.nListed; ++i) {
     uint64_t state = seed ^ (static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull);
     IndexQuoteDraw(state);
@@ -137,22 +135,22 @@ std::string BuildSimIndexHeadAnswer(SimMarket& market, const std::string& code, 
   const uint8_t colour = ColourAgainst(q.dLast, q.dPreClose);
   const double value = IndexValue(code, q);
   return Build(code, {
-                         {55, s.name, kBlack},
+                         {55, s.name, kWhitePageBlack},
                          {10, Fixed(q.dLast), colour},
                          {8, Fixed(q.dHigh), ColourAgainst(q.dHigh, q.dPreClose)},
                          {9, Fixed(q.dLow), ColourAgainst(q.dLow, q.dPreClose)},
                          {7, Fixed(q.dOpen), ColourAgainst(q.dOpen, q.dPreClose)},
                          {34315, SimSignedText(q.Change(), false), colour},
                          {34318, SimSignedText(q.Rise(), true), colour},
-                         {13, HandsText(q.dVolume), kBlack},
-                         {34312, Fixed(value > 0 ? q.dAmount / value * 100 : 0, "%"), kBlack},
-                         {34311, Fixed(SimVolumeRatio(market, s, minute)), kBlack},
-                         {92, LargeAmountText(value), kBlack},
-                         {661, Fixed(code == "399006" ? 38.6 : 13.2), kBlack},
-                         {19, SimAmountText(q.dAmount), kBlack},
-                         {38, Count(breadth.nRising), kRed},
-                         {37, Count(breadth.nFlat), kBlack},
-                         {39, Count(breadth.nFalling), kGreen},
+                         {13, HandsText(q.dVolume), kWhitePageBlack},
+                         {34312, Fixed(value > 0 ? q.dAmount / value * 100 : 0, "%"), kWhitePageBlack},
+                         {34311, Fixed(SimVolumeRatio(market, s, minute)), kWhitePageBlack},
+                         {92, LargeAmountText(value), kWhitePageBlack},
+                         {661, Fixed(code == "399006" ? 38.6 : 13.2), kWhitePageBlack},
+                         {19, SimAmountText(q.dAmount), kWhitePageBlack},
+                         {38, Count(breadth.nRising), kWhitePageRed},
+                         {37, Count(breadth.nFlat), kWhitePageBlack},
+                         {39, Count(breadth.nFalling), kWhitePageGreen},
                      });
 }
 
@@ -169,21 +167,21 @@ std::string BuildSimIndexDetailAnswer(SimMarket& market, const std::string& code
                          {10, Fixed(q.dLast), colour},
                          {34318, SimSignedText(q.Rise(), true), colour},
                          {34315, SimSignedText(q.Change(), false), colour},
-                         {34311, Fixed(SimVolumeRatio(market, s, minute)), kBlack},
-                         {34312, Fixed(value > 0 ? q.dAmount / value * 100 : 0, "%"), kBlack},
-                         {50, Fixed(Amplitude(q), "%"), kBlack},
-                         {6, Fixed(q.dPreClose), kBlack},
-                         {23, HandsText(waiting * (1 - lean)), kGreen},
-                         {22, HandsText(waiting * (1 + lean)), kRed},
-                         {90, LargeAmountText(value * 0.78), kBlack},
-                         {92, LargeAmountText(value), kBlack},
+                         {34311, Fixed(SimVolumeRatio(market, s, minute)), kWhitePageBlack},
+                         {34312, Fixed(value > 0 ? q.dAmount / value * 100 : 0, "%"), kWhitePageBlack},
+                         {50, Fixed(Amplitude(q), "%"), kWhitePageBlack},
+                         {6, Fixed(q.dPreClose), kWhitePageBlack},
+                         {23, HandsText(waiting * (1 - lean)), kWhitePageGreen},
+                         {22, HandsText(waiting * (1 + lean)), kWhitePageRed},
+                         {90, LargeAmountText(value * 0.78), kWhitePageBlack},
+                         {92, LargeAmountText(value), kWhitePageBlack},
                          {7, Fixed(q.dOpen), ColourAgainst(q.dOpen, q.dPreClose)},
                          {8, Fixed(q.dHigh), ColourAgainst(q.dHigh, q.dPreClose)},
                          {9, Fixed(q.dLow), ColourAgainst(q.dLow, q.dPreClose)},
-                         {38, Count(breadth.nRising), kRed},
-                         {37, Count(breadth.nFlat), kBlack},
-                         {39, Count(breadth.nFalling), kGreen},
-                         {661, Fixed(code == "399006" ? 38.6 : 13.2), kBlack},
+                         {38, Count(breadth.nRising), kWhitePageRed},
+                         {37, Count(breadth.nFlat), kWhitePageBlack},
+                         {39, Count(breadth.nFalling), kWhitePageGreen},
+                         {661, Fixed(code == "399006" ? 38.6 : 13.2), kWhitePageBlack},
                      });
 }
 
@@ -202,33 +200,34 @@ std::string BuildSimStockDetailAnswer(SimMarket& market, const std::string& code
   const double down = static_cast<double>(SimLimitFen(SimFen(q.dPreClose), percent, false)) / 100;
   // Book value per share: a steady multiple of the earnings, so P/B stays in a usual range.
   const double bookValue = facts.dEarningsPerShare * 7.5;
-  return Build(
-      code,
-      {
-          {69, Fixed(up), kRed},
-          {34311, Fixed(SimVolumeRatio(market, s, minute)), kBlack},
-          {34312, Fixed(facts.dFloatShares > 0 ? q.dVolume / facts.dFloatShares * 100 : 0, "%"), kBlack},
-          {50, Fixed(Amplitude(q), "%"), kBlack},
-          {53, SimSignedText(orderRatio, true),
-           orderRatio > 0   ? kRed
-           : orderRatio < 0 ? kGreen
-                            : kBlack},
-          {13, HandsText(q.dVolume), kBlack},
-          {19, SimAmountText(q.dAmount), kBlack},
-          {407, SharesText(facts.dFloatShares), kBlack},
-          {402, SharesText(facts.dTotalShares), kBlack},
-          {34304, facts.dEarningsPerShare > 0 ? Fixed(q.dLast / facts.dEarningsPerShare) : "--", kBlack},
-          {70, Fixed(down), kGreen},
-          {54, Fixed(average), ColourAgainst(average, q.dPreClose)},
-          {7, Fixed(q.dOpen), ColourAgainst(q.dOpen, q.dPreClose)},
-          {8, Fixed(q.dHigh), ColourAgainst(q.dHigh, q.dPreClose)},
-          {9, Fixed(q.dLow), ColourAgainst(q.dLow, q.dPreClose)},
-          {14, HandsText(q.dVolume * kOuterShare), kRed},
-          {15, HandsText(q.dVolume * (1 - kOuterShare)), kGreen},
-          {34306, SimAmountText(q.dLast * facts.dFloatShares), kBlack},
-          {34307, SimAmountText(q.dLast * facts.dTotalShares), kBlack},
-          {34305, bookValue > 0 ? Fixed(q.dLast / bookValue) : "--", kBlack},
-      });
+  return Build(code,
+               {
+                   {69, Fixed(up), kWhitePageRed},
+                   {34311, Fixed(SimVolumeRatio(market, s, minute)), kWhitePageBlack},
+                   {34312, Fixed(facts.dFloatShares > 0 ? q.dVolume / facts.dFloatShares * 100 : 0, "%"),
+                    kWhitePageBlack},
+                   {50, Fixed(Amplitude(q), "%"), kWhitePageBlack},
+                   {53, SimSignedText(orderRatio, true),
+                    orderRatio > 0   ? kWhitePageRed
+                    : orderRatio < 0 ? kWhitePageGreen
+                                     : kWhitePageBlack},
+                   {13, HandsText(q.dVolume), kWhitePageBlack},
+                   {19, SimAmountText(q.dAmount), kWhitePageBlack},
+                   {407, SharesText(facts.dFloatShares), kWhitePageBlack},
+                   {402, SharesText(facts.dTotalShares), kWhitePageBlack},
+                   {34304, facts.dEarningsPerShare > 0 ? Fixed(q.dLast / facts.dEarningsPerShare) : "--",
+                    kWhitePageBlack},
+                   {70, Fixed(down), kWhitePageGreen},
+                   {54, Fixed(average), ColourAgainst(average, q.dPreClose)},
+                   {7, Fixed(q.dOpen), ColourAgainst(q.dOpen, q.dPreClose)},
+                   {8, Fixed(q.dHigh), ColourAgainst(q.dHigh, q.dPreClose)},
+                   {9, Fixed(q.dLow), ColourAgainst(q.dLow, q.dPreClose)},
+                   {14, HandsText(q.dVolume * kOuterShare), kWhitePageRed},
+                   {15, HandsText(q.dVolume * (1 - kOuterShare)), kWhitePageGreen},
+                   {34306, SimAmountText(q.dLast * facts.dFloatShares), kWhitePageBlack},
+                   {34307, SimAmountText(q.dLast * facts.dTotalShares), kWhitePageBlack},
+                   {34305, bookValue > 0 ? Fixed(q.dLast / bookValue) : "--", kWhitePageBlack},
+               });
 }
 
 }  // namespace vzsim

@@ -21,10 +21,6 @@ constexpr int kPeriodWeek = 6;
 constexpr int kPeriodMonth = 7;
 constexpr int kFuquanExRights = 67;
 constexpr int kMinutesOfPeriod[] = {1, 5, 15, 30, 60};
-constexpr int kKlineMorningStart = 570;
-constexpr int kKlineMorningPoints = 121;
-constexpr int kKlineAfternoonStart = 780;
-constexpr double kKlineSharesPerHand = 100;
 
 // Indicator columns by request key (the two market indexes carry BBD; "BBD" on a stock is the net volume).
 constexpr uint16_t kBbdColumns[] = {32969, 32975, 32970, 32976};
@@ -92,23 +88,19 @@ std::vector<SimDailyBar> Group(const std::vector<SimDailyBar>& days, bool month)
   return out;
 }
 
-int ClockOf(int i) {
-  return i < kKlineMorningPoints ? kKlineMorningStart + i : kKlineAfternoonStart + (i - kKlineMorningPoints);
-}
-
 // Today's bars of a minute period from the day path up to minute, each timed (packed) at its last minute.
 std::vector<VZKLineBar> MinuteBars(SimMarket& market, const SimSecurity& s, int period, int minute) {
   const std::vector<SimMinute>& path = market.DayPath(s);
   const int step = kMinutesOfPeriod[period];
   const QDate today = QDate::currentDate();
-  const double lot = kKlineSharesPerHand;  // hands for indices too, as the quote head counts them
+  const double lot = kSimSharesPerHand;  // hands for indices too, as the quote head counts them
   std::vector<VZKLineBar> bars;
   const int last = std::clamp(minute, 0, static_cast<int>(path.size()) - 1);
   double volumeBefore = 0, amountBefore = 0, previous = s.dPreClose;
   for (int from = 0; from <= last; from += step) {
     const int to = std::min(from + step - 1, last);
     VZKLineBar bar;
-    bar.nTime = VZFenShiTime(today.year(), today.month(), today.day(), ClockOf(to));
+    bar.nTime = VZFenShiTime(today.year(), today.month(), today.day(), SimClockOf(to));
     bar.dOpen = previous;
     bar.dHigh = bar.dLow = previous;
     for (int i = from; i <= to; ++i) {
@@ -130,7 +122,7 @@ std::vector<VZKLineBar> MinuteBars(SimMarket& market, const SimSecurity& s, int 
 // the close in turn (the low first on a falling day), with the day's volume spread evenly.
 std::vector<VZKLineBar> EarlierDayBars(const SimDailyBar& day, int step, double lot) {
   const QDate date = DateOf(day.nDate);
-  const int points = kKlineMorningPoints * 2 - 1;
+  const int points = kSimSessionPoints * 2 - 1;
   const bool rising = day.dClose >= day.dOpen;
   const double first = rising ? day.dLow : day.dHigh, second = rising ? day.dHigh : day.dLow;
   auto priceAt = [&](int i) {
@@ -145,7 +137,7 @@ std::vector<VZKLineBar> EarlierDayBars(const SimDailyBar& day, int step, double 
   for (int from = 0; from < points; from += step) {
     const int to = std::min(from + step - 1, points - 1);
     VZKLineBar bar;
-    bar.nTime = VZFenShiTime(date.year(), date.month(), date.day(), ClockOf(to));
+    bar.nTime = VZFenShiTime(date.year(), date.month(), date.day(), SimClockOf(to));
     bar.dOpen = previous;
     bar.dHigh = bar.dLow = previous;
     for (int i = from; i <= to; ++i) {
@@ -166,13 +158,13 @@ std::vector<VZKLineBar> EarlierDayBars(const SimDailyBar& day, int step, double 
 std::vector<VZKLineBar> MinuteHistory(SimMarket& market, const SimSecurity& s, int period, int minute) {
   std::vector<VZKLineBar> today = MinuteBars(market, s, period, minute);
   const int step = kMinutesOfPeriod[period];
-  const int perDay = (kKlineMorningPoints * 2 - 1 + step - 1) / step;
+  const int perDay = (kSimSessionPoints * 2 - 1 + step - 1) / step;
   const int wanted = kSimKLineMinuteBars - static_cast<int>(today.size());
   if (wanted <= 0) return today;
   const int days = (wanted + perDay - 1) / perDay;
   std::vector<SimDailyBar> history = market.DailyHistory(s, days + 1, minute, KlineYmd(QDate::currentDate()));
   history.pop_back();  // today's bar: its minutes come from the day path
-  const double lot = kKlineSharesPerHand;  // hands for indices too, as the quote head counts them
+  const double lot = kSimSharesPerHand;  // hands for indices too, as the quote head counts them
   std::vector<VZKLineBar> bars;
   for (const SimDailyBar& day : history) {
     const std::vector<VZKLineBar> of = EarlierDayBars(day, step, lot);
@@ -192,7 +184,7 @@ std::vector<VZKLineBar> DayBars(SimMarket& market, const SimSecurity& s, const S
   if (ask.nPeriod == kPeriodWeek) days = Group(days, false);
   if (ask.nPeriod == kPeriodMonth) days = Group(days, true);
   if (ask.nPeriod != kPeriodDay) events = VZExRightsEvents();
-  const double lot = kKlineSharesPerHand;  // hands for indices too, as the quote head counts them
+  const double lot = kSimSharesPerHand;  // hands for indices too, as the quote head counts them
   std::vector<VZKLineBar> bars;
   for (const SimDailyBar& d : days) {
     VZKLineBar bar;
@@ -285,7 +277,7 @@ std::string BuildSimKLineAnswer(SimMarket& market, const SimKLineAsk& ask, int m
   a.bars = Window(all, ask);
   if (ask.bUnordered) std::reverse(a.bars.begin(), a.bars.end());
   // The circulating shares, in hands as the volumes are, for the turnover of the landscape chart.
-  if (!s.bIndex) a.dCirculatingShares = std::round(SimFactsOf(ask.code).dFloatShares / kKlineSharesPerHand);
+  if (!s.bIndex) a.dCirculatingShares = std::round(SimFactsOf(ask.code).dFloatShares / kSimSharesPerHand);
   if (!ask.tech.empty()) {
     a.techName = std::u16string(ask.tech.begin(), ask.tech.end());
     a.techIds = TechColumns(ask.tech, ask.code);

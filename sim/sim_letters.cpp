@@ -15,32 +15,6 @@ struct Letter {
   std::string url;
 };
 
-std::string LettersValue(const std::string& query, const std::string& name) {
-  size_t at = 0;
-  while (at <= query.size()) {
-    size_t end = query.find('&', at);
-    if (end == std::string::npos) end = query.size();
-    const std::string pair = query.substr(at, end - at);
-    if (pair.compare(0, name.size() + 1, name + "=") == 0) return pair.substr(name.size() + 1);
-    at = end + 1;
-  }
-  return std::string();
-}
-
-SimWebReply LettersReply(const std::string& type, const std::string& body) {
-  SimWebReply reply;
-  reply.contentType = type;
-  reply.body = body;
-  return reply;
-}
-
-SimWebReply LettersPage(const std::string& title, const std::string& body, const std::string& script = "") {
-  return LettersReply("text/html; charset=utf-8",
-               "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title + "</title>" + script +
-                   "</head>\n<body style=\"font: 15px sans-serif; margin: 12px\">" + body +
-                   "</body></html>\n");
-}
-
 std::vector<Letter> LettersOf(const std::string& account, const std::string& host) {
   const std::string site = "http://" + host;
   if (account == "mx_three")
@@ -99,18 +73,19 @@ function setStockPrice(price, change) {
 
 std::optional<SimWebReply> AnswerLettersGet(const std::string& path, const std::string& query,
                                             const std::string& host) {
-  if (path == "/push/interface/" && LettersValue(query, "reqtype") == "getletters")
-    return LettersReply("application/json; charset=utf-8",
-                 LettersJson(LettersValue(query, "username"), std::atol(LettersValue(query, "id").c_str()), host));
+  if (path == "/push/interface/" && SimQueryValue(query, "reqtype") == "getletters")
+    return SimWebAnswer(
+        "application/json; charset=utf-8",
+        LettersJson(SimQueryValue(query, "username"), std::atol(SimQueryValue(query, "id").c_str()), host));
   if (path == "/letters/page.html")
-    return LettersPage("私信", "<h3 id=\"letter\">私信 " + MarkupEscaped(LettersValue(query, "id")) +
-                            "</h3><p id=\"query\">" + MarkupEscaped(query) +
-                            "</p>\n<p><a id=\"call\" href=\"tel://95555\">客服电话</a></p>\n"
-                            "<p><a id=\"more\" href=\"http://" +
-                            MarkupEscaped(host) + "/letters/more.html\">更多</a></p>");
-  if (path == "/letters/more.html") return LettersPage("更多", "<h3 id=\"more\">私信更多</h3>");
+    return SimHtmlPage("私信", "<h3 id=\"letter\">私信 " + MarkupEscaped(SimQueryValue(query, "id")) +
+                                   "</h3><p id=\"query\">" + MarkupEscaped(query) +
+                                   "</p>\n<p><a id=\"call\" href=\"tel://95555\">客服电话</a></p>\n"
+                                   "<p><a id=\"more\" href=\"http://" +
+                                   MarkupEscaped(host) + "/letters/more.html\">更多</a></p>");
+  if (path == "/letters/more.html") return SimHtmlPage("更多", "<h3 id=\"more\">私信更多</h3>");
   if (path.compare(0, 20, "/diagnosestock/html/") == 0)
-    return LettersPage(
+    return SimHtmlPage(
         "诊股",
         "<a id=\"deeper\" href=\"/diagnosestock/html/more.html\" style=\"display: block; height: 80px; "
         "line-height: 80px; background: #e8eef6\">深入诊断</a>\n<h3>诊股 " +
@@ -118,14 +93,14 @@ std::optional<SimWebReply> AnswerLettersGet(const std::string& path, const std::
             "</h3><p>价格 <span id=\"price\"></span></p>"
             "<p>涨跌 <span id=\"change\"></span></p>",
         kDiagnosisScript);
-  if (path == "/diagnosestock/seen") return LettersReply("text/plain; charset=utf-8", "ok");
+  if (path == "/diagnosestock/seen") return SimWebAnswer("text/plain; charset=utf-8", "ok");
   if (path == "/message/rs/msgs/list") {
-    const int total = MessageTotal(LettersValue(query, "imid"));
-    if (total < 0) return LettersReply("application/json; charset=utf-8", "{\"result\":null}");
-    const int size = std::atoi(LettersValue(query, "page.size").c_str());
-    const int page = std::atoi(LettersValue(query, "page.page").c_str());
-    return LettersReply("application/json; charset=utf-8",
-                 MessagesJson(total, size > 0 ? size : 20, page > 0 ? page : 1));
+    const int total = MessageTotal(SimQueryValue(query, "imid"));
+    if (total < 0) return SimWebAnswer("application/json; charset=utf-8", "{\"result\":null}");
+    const int size = std::atoi(SimQueryValue(query, "page.size").c_str());
+    const int page = std::atoi(SimQueryValue(query, "page.page").c_str());
+    return SimWebAnswer("application/json; charset=utf-8",
+                        MessagesJson(total, size > 0 ? size : 20, page > 0 ? page : 1));
   }
   return std::nullopt;
 }

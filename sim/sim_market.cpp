@@ -1,6 +1,7 @@
 #include "sim_market.h"
 
 #include "sim_build_paths.h"
+#include "sim_hash.h"
 #include "sim_market_universe.h"
 
 #include <QDate>
@@ -411,8 +412,7 @@ SimStockFacts SimFactsOf(const std::string& code) {
     if (!industry.empty()) facts.sector = industry;
     return facts;
   }
-  uint64_t h = 1469598103934665603ull;
-  for (char c : code) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  const uint64_t h = SimHash64(code);
   SimStockFacts facts;
   facts.sector = industry.empty() ? "综合行业" : industry;
   facts.dTotalShares = 2e8 + static_cast<double>(h % 4000) * 1e6;

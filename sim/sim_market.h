@@ -15,6 +15,17 @@
 namespace vzsim {
 
 constexpr int kSimDayMinutes = 242;
+// The day's minute points: 121 from 09:30 to 11:30, then 121 from 13:00 to 15:00.
+constexpr int kSimSessionPoints = 121;
+constexpr int kSimMorningStart = 9 * 60 + 30;
+constexpr int kSimAfternoonStart = 13 * 60;
+// Volumes are shown in hands of this many shares.
+constexpr double kSimSharesPerHand = 100;
+
+// The minute of the day (09:30 is 570) of minute point i.
+inline int SimClockOf(int i) {
+  return i < kSimSessionPoints ? kSimMorningStart + i : kSimAfternoonStart + (i - kSimSessionPoints);
+}
 constexpr uint64_t kSimDefaultSeed = 20130614;
 // Markets of the seed stock list: indices are the multiples of 8.
 constexpr int kSimMarketShanghaiIndex = 16;

@@ -11,6 +11,7 @@
 #include "comm/answer_format.h"
 #include "sim_index_bar.h"
 #include "sim_market.h"
+#include "sim_market_tables.h"
 #include "sim_market_universe.h"
 #include "sim_texts.h"
 #include "wire_encode/answer_builder.h"
@@ -19,30 +20,14 @@ namespace vzsim {
 
 namespace {
 
-constexpr uint8_t kMarketListsRed = kWhitePageRed, kMarketListsGreen = kWhitePageGreen, kMarketListsBlack = kWhitePageBlack;
-constexpr int kMarketListsExtraTotal = 34056, kMarketListsExtraFirst = 34055;
-constexpr int kMarketListsName = 55, kMarketListsCode = 4, kMarketListsLast = 10, kMarketListsRise = 34818, kMarketListsChange = 34821;
-constexpr int kMarketListsMaxRows = 200;
+constexpr int kMarketListsName = 55, kMarketListsCode = 4, kMarketListsLast = 10, kMarketListsRise = 34818,
+              kMarketListsChange = 34821;
 
 using Request = std::map<std::string, std::string>;
-
-int MarketListsIntOf(const Request& request, const char* key, int fallback) {
-  auto found = request.find(key);
-  if (found == request.end() || found->second.empty()) return fallback;
-  char* end = nullptr;
-  const long value = std::strtol(found->second.c_str(), &end, 10);
-  return end && *end == '\0' ? static_cast<int>(value) : fallback;
-}
 
 std::string TextOf(const Request& request, const char* key) {
   auto found = request.find(key);
   return found == request.end() ? std::string() : found->second;
-}
-
-uint8_t MarketListsSignColour(double value) {
-  if (value >= 0.000001) return kMarketListsRed;
-  if (value <= -0.000001) return kMarketListsGreen;
-  return kMarketListsBlack;
 }
 
 std::string Decimals(double value, int decimals) {
@@ -62,7 +47,7 @@ std::string SignedDecimals(double value, int decimals) {
 // One row of an answer: its cells by data id, and the colour of the row's figures.
 struct MarketListsRow {
   std::vector<std::pair<int, std::string>> cells;
-  uint8_t colour = kMarketListsBlack;
+  uint8_t colour = kWhitePageBlack;
   double key = 0;
 };
 
@@ -73,8 +58,8 @@ struct MarketListsPage {
 
 MarketListsPage PageOf(const Request& request, int total, int defaultRows) {
   MarketListsPage page;
-  page.first = std::max(0, MarketListsIntOf(request, "startrow", 0));
-  const int rows = std::clamp(MarketListsIntOf(request, "rowcount", defaultRows), 0, kMarketListsMaxRows);
+  page.first = std::max(0, SimTableInt(request, "startrow", 0));
+  const int rows = std::clamp(SimTableInt(request, "rowcount", defaultRows), 0, kSimTableMaxRows);
   if (page.first >= total) page.first = std::max(0, total - 1 - (total - 1) % std::max(1, rows));
   page.count = std::max(0, std::min(rows, total - page.first));
   return page;
@@ -87,8 +72,8 @@ std::string MarketListsBuild(const std::vector<MarketListsRow>& rows, const std:
   const int total = static_cast<int>(rows.size());
   const MarketListsPage page = PageOf(request, total, defaultRows);
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(kMarketListsExtraTotal, total);
-  b.AddHeadInt(kMarketListsExtraFirst, page.first);
+  b.AddHeadInt(kDataIdTotalRows, total);
+  b.AddHeadInt(kDataIdStartRow, page.first);
   std::vector<int> fields;
   for (int id : columns) fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | id), 24));
   b.SetRecordCount(static_cast<uint32_t>(page.count));
@@ -100,7 +85,7 @@ std::string MarketListsBuild(const std::vector<MarketListsRow>& rows, const std:
         if (cell.first == columns[c]) text = cell.second;
       const bool plain = columns[c] == kMarketListsName || columns[c] == kMarketListsCode || columns[c] == 59 || columns[c] == 73 ||
                          columns[c] == 34563;
-      b.AddTextCell(fields[c], U16(text), plain ? kMarketListsBlack : row.colour);
+      b.AddTextCell(fields[c], U16(text), plain ? kWhitePageBlack : row.colour);
     }
   }
   const std::vector<uint8_t> file = b.Build();
@@ -232,7 +217,7 @@ std::string SmartSelection(SimMarket& market, const Request& request, int minute
     const std::vector<SimDailyBar> bars = market.DailyHistory(*s, days + 1, minute, today);
     if (bars.size() < 2) continue;
     MarketListsRow row;
-    row.colour = MarketListsSignColour(q.Change());
+    row.colour = SimSignColour(q.Change());
     row.cells = {{kMarketListsName, s->name},
                  {kMarketListsCode, s->code},
                  {kMarketListsLast, Fixed(q.dLast)},
@@ -287,7 +272,7 @@ std::string WaveSelection(SimMarket& market, const Request& request, int minute)
     const double ratio = SimVolumeRatio(market, *s, minute);
     if ((green ? q.Change() >= 0 : q.Change() <= 0) || ratio < 1) continue;
     MarketListsRow row;
-    row.colour = MarketListsSignColour(q.Change());
+    row.colour = SimSignColour(q.Change());
     row.key = std::abs(q.Rise()) * ratio;
     row.cells = {{kMarketListsName, s->name},
                  {kMarketListsCode, s->code},
@@ -403,7 +388,7 @@ std::string InstrumentList(SimMarket& market, const std::vector<Instrument>& lis
     const auto [last, pre] = PriceOf(market, i, minute);
     const double change = last - pre;
     MarketListsRow row;
-    row.colour = MarketListsSignColour(change);
+    row.colour = SimSignColour(change);
     if (i.group) row.cells.push_back({73, i.group});
     row.cells.push_back({ids.name, i.name});
     row.cells.push_back({kMarketListsCode, i.code});

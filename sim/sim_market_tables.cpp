@@ -23,30 +23,8 @@ namespace vzsim {
 
 namespace {
 
-// Colour indexes of the node model for a white page: dark red, dark green, black.
-constexpr uint8_t kMarketTablesRed = 12, kMarketTablesGreen = 13, kMarketTablesBlack = 8;
-constexpr int kMarketTablesExtraTotal = 34056, kMarketTablesExtraFirst = 34055, kMarketTablesExtraSortId = 33283, kMarketTablesExtraSortOrder = 33280;
 constexpr int kMarketTablesName = 55, kMarketTablesCode = 4, kMarketTablesLast = 10, kMarketTablesRise = 34818, kMarketTablesChange = 34821;
 constexpr int kDefaultRows = 40;
-constexpr int kMarketTablesMaxRows = 200;
-
-int MarketTablesIntOf(const SimTableRequest& request, const char* key, int fallback) {
-  auto found = request.find(key);
-  if (found == request.end()) return fallback;
-  char* end = nullptr;
-  const long value = std::strtol(found->second.c_str(), &end, 10);
-  return end && *end == '\0' && !found->second.empty() ? static_cast<int>(value) : fallback;
-}
-
-uint8_t MarketTablesSignColour(double value) {
-  if (value >= 0.000001) return kMarketTablesRed;
-  if (value <= -0.000001) return kMarketTablesGreen;
-  return kMarketTablesBlack;
-}
-
-bool MarketTablesStartsWith(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
 
 // The picker's markets over the seed list's stocks, by code range.
 bool InPickerMarket(const SimSecurity& s, int market) {
@@ -59,26 +37,36 @@ bool InPickerMarket(const SimSecurity& s, int market) {
   switch (market) {
     case 0: return shA || szA;
     case 1: return shA;
-    case 2: return MarketTablesStartsWith(c, "900");
+    case 2:
+      return c.starts_with("900");
     case 3: return szA;
-    case 4: return MarketTablesStartsWith(c, "200");
-    case 13: return szA && MarketTablesStartsWith(c, "002");
-    case 15: return szA && MarketTablesStartsWith(c, "300");
+    case 4:
+      return c.starts_with("200");
+    case 13:
+      return szA && c.starts_with("002");
+    case 15:
+      return szA && c.starts_with("300");
     case 22: return s.name.find("ST") != std::string::npos;
     case 23: return s.name.find("\xE9\x80\x80") != std::string::npos;  // 退
-    case 5: return MarketTablesStartsWith(c, "5") || MarketTablesStartsWith(c, "15") || MarketTablesStartsWith(c, "16");
-    case 9: return MarketTablesStartsWith(c, "5");
-    case 10: return MarketTablesStartsWith(c, "15") || MarketTablesStartsWith(c, "16");
-    case 6: return MarketTablesStartsWith(c, "01") || MarketTablesStartsWith(c, "11") || MarketTablesStartsWith(c, "12");
-    case 7: return MarketTablesStartsWith(c, "01") || MarketTablesStartsWith(c, "11");
-    case 8: return MarketTablesStartsWith(c, "12");
+    case 5:
+      return c.starts_with("5") || c.starts_with("15") || c.starts_with("16");
+    case 9:
+      return c.starts_with("5");
+    case 10:
+      return c.starts_with("15") || c.starts_with("16");
+    case 6:
+      return c.starts_with("01") || c.starts_with("11") || c.starts_with("12");
+    case 7:
+      return c.starts_with("01") || c.starts_with("11");
+    case 8:
+      return c.starts_with("12");
     default: return false;
   }
 }
 
 // "000001" beside "1A0001" in the Shanghai index market: the same index, listed once by its "1A" code.
 bool IsTwinOfListed(const SimMarket& market, const SimSecurity& s) {
-  return s.nMarket == kSimMarketShanghaiIndex && MarketTablesStartsWith(s.code, "00") &&
+  return s.nMarket == kSimMarketShanghaiIndex && s.code.starts_with("00") &&
          market.Find(s.nMarket, "1A" + s.code.substr(2)) != nullptr;
 }
 
@@ -88,7 +76,7 @@ struct MarketTablesRow {
   SimQuote quote;
   double key = 0;
   std::string keyText;
-  uint8_t keyColour = kMarketTablesBlack;
+  uint8_t keyColour = kWhitePageBlack;
 };
 
 // The value and text of a criterion for a row.
@@ -98,22 +86,34 @@ void Rank(SimMarket& market, int sortId, int minute, MarketTablesRow& row) {
   const SimStockFacts facts = SimFactsOf(s.code);
   double v = 0;
   std::string text;
-  uint8_t colour = kMarketTablesBlack;
+  uint8_t colour = kWhitePageBlack;
   switch (sortId) {
-    case kMarketTablesLast: v = q.dLast; text = Fixed(v); colour = MarketTablesSignColour(q.Change()); break;
+    case kMarketTablesLast:
+      v = q.dLast;
+      text = Fixed(v);
+      colour = SimSignColour(q.Change());
+      break;
     case 1110: v = facts.nStars; text = std::to_string(facts.nStars); break;
     case 34819: v = SimAmplitude(q); text = Fixed(v, "%"); break;
     case 49: v = SimCurrentHands(market, s, minute); text = std::to_string(std::llround(v)); break;
     case 34312: v = SimTurnover(q, facts); text = Fixed(v, "%"); break;
     case 34311: v = SimVolumeRatio(market, s, minute); text = Fixed(v); break;
-    case 48: v = SimRiseSpeed(market, s, minute); text = SimSignedText(v, true); colour = MarketTablesSignColour(v); break;
+    case 48:
+      v = SimRiseSpeed(market, s, minute);
+      text = SimSignedText(v, true);
+      colour = SimSignColour(v);
+      break;
     case 13: v = std::round(q.dVolume / 100); text = std::to_string(std::llround(v)); break;
     case 19: v = q.dAmount; text = SimAmountText(v); break;
     case 34304: v = SimPriceEarnings(q, facts); text = Fixed(v); break;
     case 34305: v = SimPriceBook(q, facts); text = Fixed(v); break;
     case 34306: v = SimFloatValue(q, facts); text = SimAmountText(v); break;
     case 34307: v = SimTotalValue(q, facts); text = SimAmountText(v); break;
-    default: v = q.Rise(); text = SimSignedText(v, true); colour = MarketTablesSignColour(v); break;
+    default:
+      v = q.Rise();
+      text = SimSignedText(v, true);
+      colour = SimSignColour(v);
+      break;
   }
   row.key = v;
   row.keyText = text;
@@ -122,7 +122,8 @@ void Rank(SimMarket& market, int sortId, int minute, MarketTablesRow& row) {
 
 std::vector<MarketTablesRow> RowsOf(SimMarket& market, const std::vector<const SimSecurity*>& securities, int minute) {
   std::vector<MarketTablesRow> rows;
-  for (const SimSecurity* s : securities) rows.push_back(MarketTablesRow{s, market.QuoteAt(*s, minute), 0, {}, kMarketTablesBlack});
+  for (const SimSecurity* s : securities)
+    rows.push_back(MarketTablesRow{s, market.QuoteAt(*s, minute), 0, {}, kWhitePageBlack});
   return rows;
 }
 
@@ -142,10 +143,10 @@ struct MarketTablesPage {
 
 MarketTablesPage MarketTablesPageOf(const SimTableRequest& request, int total) {
   MarketTablesPage page;
-  page.first = std::max(0, MarketTablesIntOf(request, "startrow", 0));
-  int rows = MarketTablesIntOf(request, "rowcount", kDefaultRows);
+  page.first = std::max(0, SimTableInt(request, "startrow", 0));
+  int rows = SimTableInt(request, "rowcount", kDefaultRows);
   if (rows < 0) rows = 0;
-  rows = std::min(rows, kMarketTablesMaxRows);
+  rows = std::min(rows, kSimTableMaxRows);
   if (page.first >= total) page.first = std::max(0, total - 1 - (total - 1) % std::max(1, rows));
   page.count = std::max(0, std::min(rows, total - page.first));
   page.bHuge = request.count(kSimHugeRowsKey) > 0;
@@ -161,8 +162,8 @@ std::string MarketTablesBuild(const std::vector<MarketTablesRow>& rows, const Ma
                   const std::vector<std::pair<uint16_t, int32_t>>& extras, SimMarket* gridMarket = nullptr,
                   int minute = 0) {
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(kMarketTablesExtraTotal, page.bHuge ? kSimHugeTotal : total);
-  b.AddHeadInt(kMarketTablesExtraFirst, page.bHuge ? kSimHugeFirstRow : page.first);
+  b.AddHeadInt(kDataIdTotalRows, page.bHuge ? kSimHugeTotal : total);
+  b.AddHeadInt(kDataIdStartRow, page.bHuge ? kSimHugeFirstRow : page.first);
   for (const auto& e : extras) b.AddHeadInt(e.first, e.second);
   const int name = b.AddField(kFieldTypeText | kMarketTablesName, 24);
   const int code = b.AddField(kFieldTypeText | kMarketTablesCode, 16);
@@ -178,9 +179,9 @@ std::string MarketTablesBuild(const std::vector<MarketTablesRow>& rows, const Ma
   b.SetRecordCount(static_cast<uint32_t>(page.count));
   for (int i = page.first; i < page.first + page.count; ++i) {
     const MarketTablesRow& r = rows[static_cast<size_t>(i)];
-    const uint8_t colour = MarketTablesSignColour(r.quote.Change());
-    b.AddTextCell(name, U16(r.security->name), kMarketTablesBlack);
-    b.AddTextCell(code, U16(r.security->code), kMarketTablesBlack);
+    const uint8_t colour = SimSignColour(r.quote.Change());
+    b.AddTextCell(name, U16(r.security->name), kWhitePageBlack);
+    b.AddTextCell(code, U16(r.security->code), kWhitePageBlack);
     b.AddTextCell(last, U16(Fixed(r.quote.dLast)), colour);
     b.AddTextCell(rise, U16(SimSignedText(r.quote.Rise(), true)), colour);
     b.AddTextCell(change, U16(SimSignedText(r.quote.Change(), false)), colour);
@@ -217,12 +218,20 @@ const SimSecurity* SectorOfRequest(SimMarket& market, const SimTableRequest& req
 void GridCell(SimMarket& market, int id, int minute, MarketTablesRow& row) {
   const SimQuote& q = row.quote;
   switch (id) {
-    case kMarketTablesName: row.key = 0; row.keyText = row.security->name; row.keyColour = kMarketTablesBlack; return;
-    case kMarketTablesCode: row.key = 0; row.keyText = row.security->code; row.keyColour = kMarketTablesBlack; return;
+    case kMarketTablesName:
+      row.key = 0;
+      row.keyText = row.security->name;
+      row.keyColour = kWhitePageBlack;
+      return;
+    case kMarketTablesCode:
+      row.key = 0;
+      row.keyText = row.security->code;
+      row.keyColour = kWhitePageBlack;
+      return;
     case kMarketTablesChange:
       row.key = q.Change();
       row.keyText = SimSignedText(q.Change(), false);
-      row.keyColour = MarketTablesSignColour(q.Change());
+      row.keyColour = SimSignColour(q.Change());
       return;
     case 7: case 8: case 9: {
       const double v = id == 7 ? q.dOpen : id == 8 ? q.dHigh : q.dLow;
@@ -255,8 +264,8 @@ std::vector<int> ColumnIds(const std::string& text) {
 // or in the user's order for sort id -1.
 std::string CodesGridAnswer(SimMarket& market, std::vector<MarketTablesRow> rows, const SimTableRequest& request, int minute) {
   const std::vector<int> ids = ColumnIds(request.at("columnorder"));
-  const int sortId = MarketTablesIntOf(request, "sortid", -1);
-  const int order = MarketTablesIntOf(request, "sortorder", 0) == 1 ? 1 : 0;
+  const int sortId = SimTableInt(request, "sortid", -1);
+  const int order = SimTableInt(request, "sortorder", 0) == 1 ? 1 : 0;
   if (sortId != -1) {
     for (MarketTablesRow& r : rows) GridCell(market, sortId, minute, r);
     SortRows(rows, order == 1);
@@ -264,11 +273,11 @@ std::string CodesGridAnswer(SimMarket& market, std::vector<MarketTablesRow> rows
   const int total = static_cast<int>(rows.size());
   const MarketTablesPage page = MarketTablesPageOf(request, total);
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(kMarketTablesExtraTotal, page.bHuge ? kSimHugeTotal : total);
-  b.AddHeadInt(kMarketTablesExtraFirst, page.bHuge ? kSimHugeFirstRow : page.first);
+  b.AddHeadInt(kDataIdTotalRows, page.bHuge ? kSimHugeTotal : total);
+  b.AddHeadInt(kDataIdStartRow, page.bHuge ? kSimHugeFirstRow : page.first);
   if (sortId != -1) {
-    b.AddHeadInt(kMarketTablesExtraSortId, sortId);
-    b.AddHeadInt(kMarketTablesExtraSortOrder, 1 - order);
+    b.AddHeadInt(kDataIdSortColumn, sortId);
+    b.AddHeadInt(kDataIdSortOrder, 1 - order);
   }
   std::vector<int> fields;
   for (int id : ids) fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | id), 24));
@@ -285,6 +294,14 @@ std::string CodesGridAnswer(SimMarket& market, std::vector<MarketTablesRow> rows
 }
 
 }  // namespace
+
+int SimTableInt(const SimTableRequest& request, const char* key, int fallback) {
+  auto found = request.find(key);
+  if (found == request.end() || found->second.empty()) return fallback;
+  char* end = nullptr;
+  const long value = std::strtol(found->second.c_str(), &end, 10);
+  return end && *end == '\0' ? static_cast<int>(value) : fallback;
+}
 
 std::string BuildSimCodesTableAnswer(SimMarket& market, const std::vector<std::string>& codes,
                                      const SimTableRequest& request, int minute) {
@@ -311,14 +328,14 @@ std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const S
       return PagedAnswer(market, RowsOf(market, indices, minute), request, minute, kMarketTablesRise, false, false, {});
     }
     case kSimMarketRankRequest: {
-      const int marketId = MarketTablesIntOf(request, "marketid", 0);
-      const int sortId = MarketTablesIntOf(request, "sortid", kMarketTablesRise);
-      const int order = MarketTablesIntOf(request, "sortorder", 0) == 1 ? 1 : 0;
+      const int marketId = SimTableInt(request, "marketid", 0);
+      const int sortId = SimTableInt(request, "sortid", kMarketTablesRise);
+      const int order = SimTableInt(request, "sortorder", 0) == 1 ? 1 : 0;
       std::vector<const SimSecurity*> members;
       for (const SimSecurity* s : market.Listed())
         if (InPickerMarket(*s, marketId)) members.push_back(s);
       return PagedAnswer(market, RowsOf(market, members, minute), request, minute, sortId, true, order == 1,
-                         {{kMarketTablesExtraSortId, sortId}, {kMarketTablesExtraSortOrder, 1 - order}}, true);
+                         {{kDataIdSortColumn, sortId}, {kDataIdSortOrder, 1 - order}}, true);
     }
     case kSimSectorRankRequest:
       return PagedAnswer(market, RowsOf(market, SimSectors(market), minute), request, minute, kMarketTablesRise, true, false,

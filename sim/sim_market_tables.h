@@ -21,6 +21,10 @@ constexpr long kSimSectorStocksRequest = 1244;
 
 // The request's lines (startrow=, rowcount=, marketid=, sortid=, sortorder=, stockcode=) by key.
 using SimTableRequest = std::map<std::string, std::string>;
+// The whole decimal number of a request line; fallback when the line is missing, empty or not one.
+int SimTableInt(const SimTableRequest& request, const char* key, int fallback);
+// The most rows one table answer carries.
+inline constexpr int kSimTableMaxRows = 200;
 
 // A request line no client sends: when present the answer reports kSimHugeFirstRow and kSimHugeTotal
 // (sim_behaviour.h) as its first row and total, its rows those asked for.

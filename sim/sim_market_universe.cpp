@@ -151,10 +151,6 @@ std::string SectorCode(int number) {
   return std::to_string(880300 + number);
 }
 
-bool MarketUniverseStartsWith(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
 }  // namespace
 
 std::string SimIndustryOf(const std::string& code) {
@@ -187,14 +183,14 @@ void AddSimUniverse(SimMarket& market) {
 bool SimIsAShare(const SimSecurity& security) {
   const std::string& c = security.code;
   if (security.bIndex || c.size() != 6) return false;
-  if (security.nMarket == 17) return MarketUniverseStartsWith(c, "60") || MarketUniverseStartsWith(c, "68");
-  if (security.nMarket == 33) return MarketUniverseStartsWith(c, "00") || MarketUniverseStartsWith(c, "30");
+  if (security.nMarket == 17) return c.starts_with("60") || c.starts_with("68");
+  if (security.nMarket == 33) return c.starts_with("00") || c.starts_with("30");
   return false;
 }
 
 int SimLimitPercent(const SimSecurity& security) {
   const std::string& c = security.code;
-  if (MarketUniverseStartsWith(c, "300") || MarketUniverseStartsWith(c, "301") || MarketUniverseStartsWith(c, "688") || MarketUniverseStartsWith(c, "689")) return 20;
+  if (c.starts_with("300") || c.starts_with("301") || c.starts_with("688") || c.starts_with("689")) return 20;
   if (security.name.find("ST") != std::string::npos) return 5;
   return 10;
 }
@@ -213,7 +209,7 @@ SimIndexScope SimScopeOf(const std::string& indexCode) {
   // Listing counts of the two exchanges' A shares at the end of 2026, and the constituents of the others.
   constexpr int kShanghaiA = 2283, kShenzhenA = 2862, kChiNext = 1381;
   std::string code = indexCode;
-  if (MarketUniverseStartsWith(code, "1A")) code = "00" + code.substr(2);
+  if (code.starts_with("1A")) code = "00" + code.substr(2);
   struct Scope {
     const char* code;
     SimIndexScope scope;
@@ -229,13 +225,13 @@ SimIndexScope SimScopeOf(const std::string& indexCode) {
   };
   for (const Scope& s : kScopes)
     if (code == s.code) return s.scope;
-  if (MarketUniverseStartsWith(code, "399")) return {kShenzhenA, false, true, ""};
+  if (code.starts_with("399")) return {kShenzhenA, false, true, ""};
   return {kShanghaiA, true, false, ""};
 }
 
 double SimIndexDayAmount(int market, const std::string& indexCode) {
   std::string code = indexCode;
-  if (MarketUniverseStartsWith(code, "1A")) code = "00" + code.substr(2);
+  if (code.starts_with("1A")) code = "00" + code.substr(2);
   struct Amount {
     int market;
     const char* code;
@@ -254,7 +250,7 @@ double SimIndexDayAmount(int market, const std::string& indexCode) {
 
 bool SimInScope(const SimIndexScope& scope, const SimSecurity& stock) {
   if (!SimIsAShare(stock)) return false;
-  if (!MarketUniverseStartsWith(stock.code, scope.prefix)) return false;
+  if (!stock.code.starts_with(scope.prefix)) return false;
   return stock.nMarket == 17 ? scope.bShanghai : scope.bShenzhen;
 }
 

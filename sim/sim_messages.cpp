@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim_news.h"
+#include "sim_texts.h"
 #include "sim_warnings.h"
 
 namespace vzsim {
@@ -208,17 +209,7 @@ std::string BuildSimMessageList(const std::string& account, int column, long lon
 }
 
 std::optional<SimWebReply> AnswerMessageGet(const std::string& path, const std::string& query) {
-  auto value = [&query](const std::string& name) {
-    size_t at = 0;
-    while (at <= query.size()) {
-      size_t end = query.find('&', at);
-      if (end == std::string::npos) end = query.size();
-      const std::string pair = query.substr(at, end - at);
-      if (pair.compare(0, name.size() + 1, name + "=") == 0) return pair.substr(name.size() + 1);
-      at = end + 1;
-    }
-    return std::string();
-  };
+  auto value = [&query](const std::string& name) { return SimQueryValue(query, name); };
   if (path == "/message/list") {
     const bool newer = value("reqtype") != "old";
     const std::string account =

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 
+#include "sim_hash.h"
 #include "sim_market.h"
 #include "sim_texts.h"
 
@@ -44,23 +45,6 @@ const char* const kIndustryEvents[] = {"板块午后走强，多只个股涨幅�
                                        "多家公司披露扩产计划",
                                        "行业并购重组活跃度提升"};
 
-std::string NewsQueryValue(const std::string& query, const std::string& name) {
-  size_t at = 0;
-  while (at <= query.size()) {
-    const size_t end = std::min(query.find('&', at), query.size());
-    const std::string pair = query.substr(at, end - at);
-    if (pair.rfind(name + "=", 0) == 0) return pair.substr(name.size() + 1);
-    at = end + 1;
-  }
-  return std::string();
-}
-
-uint64_t NewsHash(const std::string& text) {
-  uint64_t h = 1469598103934665603ull;
-  for (char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return h;
-}
-
 }  // namespace
 
 namespace {
@@ -75,14 +59,15 @@ struct SimNewsItem {
 };
 
 int BaseSeq(const std::string& code, bool industry) {
-  return static_cast<int>(NewsHash(code + (industry ? "/hangye" : "/gegu")) % 900000) * 100 + (industry ? 50 : 0);
+  return static_cast<int>(SimHash64(code + (industry ? "/hangye" : "/gegu")) % 900000) * 100 +
+         (industry ? 50 : 0);
 }
 
 SimNewsItem ItemOf(const std::string& code, bool industry, int n) {
   SimMarket& market = TheSimMarket();
   const SimSecurity& security = market.Security(code);
   const SimSecurity* sector = industry ? market.SectorOf(security) : nullptr;
-  const uint64_t h = NewsHash(code + (industry ? "/hangye" : "/gegu"));
+  const uint64_t h = SimHash64(code + (industry ? "/hangye" : "/gegu"));
   SimNewsItem item;
   item.seq = BaseSeq(code, industry) + n;
   item.subject = industry ? (sector ? sector->name : std::string("综合行业")) : security.name;
@@ -216,12 +201,12 @@ std::string SimGzip(const std::string& data) {
 std::optional<SimWebReply> AnswerNewsGet(const std::string& path, const std::string& query) {
   if (path == kSimArticlePath) {
     SimWebReply reply;
-    const std::string seq = NewsQueryValue(query, "seq");
+    const std::string seq = SimQueryValue(query, "seq");
     const bool digits =
         !seq.empty() && seq.size() < 10 && seq.find_first_not_of("0123456789") == std::string::npos;
     const std::optional<std::string> html =
-        digits ? BuildSimArticlePage(std::atoi(seq.c_str()), NewsQueryValue(query, "type") == "summ",
-                                     NewsQueryValue(query, "font"))
+        digits ? BuildSimArticlePage(std::atoi(seq.c_str()), SimQueryValue(query, "type") == "summ",
+                                     SimQueryValue(query, "font"))
                : std::nullopt;
     if (!html) {
       reply.status = "404 Not Found";
@@ -242,8 +227,8 @@ std::optional<SimWebReply> AnswerNewsGet(const std::string& path, const std::str
   const bool industry = path == "/stock_mlist/hangye";
   if (!industry && path != "/stock_mlist/gegu") return std::nullopt;
   const std::string code =
-      QByteArray::fromPercentEncoding(QByteArray::fromStdString(NewsQueryValue(query, "code"))).toStdString();
-  const int page = std::atoi(NewsQueryValue(query, "page").c_str());
+      QByteArray::fromPercentEncoding(QByteArray::fromStdString(SimQueryValue(query, "code"))).toStdString();
+  const int page = std::atoi(SimQueryValue(query, "page").c_str());
   SimWebReply reply;
   reply.contentType = "text/xml; charset=utf-8";
   const std::string xml = BuildSimNewsPage(code, industry, page);

@@ -15,13 +15,7 @@ namespace vzsim {
 
 namespace {
 
-// Colour indexes of the node model: white, red, green, yellow.
-constexpr uint8_t kQuoteBookColourFlat = 0;
-constexpr uint8_t kQuoteBookColourRise = 1;
-constexpr uint8_t kQuoteBookColourFall = 2;
-constexpr uint8_t kQuoteBookColourName = 3;
 constexpr int kBookLevels = 5;
-constexpr double kQuoteBookSharesPerHand = 100;
 
 // Price and volume data ids of bid 1 to 5 and ask 1 to 5.
 constexpr int kBidIds[kBookLevels][2] = {{24, 25}, {26, 27}, {28, 29}, {150, 151}, {154, 155}};
@@ -31,9 +25,9 @@ constexpr int kQuoteBookSectorRise = 34818;
 
 // A book price against the reference, in the book's own dark-ground colours.
 uint8_t BookColour(double value, double reference) {
-  if (value - reference > 0.000001) return kQuoteBookColourRise;
-  if (value - reference < -0.000001) return kQuoteBookColourFall;
-  return kQuoteBookColourFlat;
+  if (value - reference > 0.000001) return kDarkPageRed;
+  if (value - reference < -0.000001) return kDarkPageGreen;
+  return kDarkPageWhite;
 }
 
 std::u16string PriceText(double price) {
@@ -44,7 +38,7 @@ std::u16string PriceText(double price) {
 
 std::u16string QuoteBookHandsText(double shares) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.0f", std::floor(shares / kQuoteBookSharesPerHand));
+  std::snprintf(text, sizeof text, "%.0f", std::floor(shares / kSimSharesPerHand));
   return U16(text);
 }
 
@@ -90,7 +84,7 @@ std::string BuildSimOrderBookAnswer(SimMarket& market, const std::string& code, 
       const int price = b.AddField(kFieldTypeText | ids[i][0], 16);
       const int volume = b.AddField(kFieldTypeText | ids[i][1], 16);
       cells.push_back({price, PriceText(levels[i].dPrice), BookColour(levels[i].dPrice, preClose)});
-      cells.push_back({volume, QuoteBookHandsText(levels[i].dVolume), kQuoteBookColourFlat});
+      cells.push_back({volume, QuoteBookHandsText(levels[i].dVolume), kDarkPageWhite});
     }
   };
   side(book.bids, kBidIds);
@@ -116,8 +110,8 @@ std::string BuildSimSectorAnswer(SimMarket& market, const std::string& code, int
   b.SetRecordCount(sector ? 1 : 0);
   if (sector) {
     const SimQuote q = market.QuoteAt(*sector, minute);
-    b.AddTextCell(codeField, U16(sector->code), kQuoteBookColourFlat);
-    b.AddTextCell(name, U16(sector->name), kQuoteBookColourName);
+    b.AddTextCell(codeField, U16(sector->code), kDarkPageWhite);
+    b.AddTextCell(name, U16(sector->name), kDarkPageYellow);
     b.AddTextCell(rise, U16(SimSignedText(q.Rise(), true)), BookColour(q.dLast, q.dPreClose));
   }
   return QuoteBookBytes(b);

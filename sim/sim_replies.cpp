@@ -2,6 +2,7 @@
 
 #include "comm/packet_head.h"
 #include "comm/tcp_session.h"
+#include "kit/byte_order.h"
 #include "kit/smart_buffer.h"
 
 namespace vzsim {
@@ -10,12 +11,6 @@ namespace {
 
 // The reply carries a cookie part only when this flag is set.
 constexpr uint8_t kSessionFlagCookie = 0x80;
-
-void RepliesAppendLE16(std::string& out, uint16_t value) {
-  char bytes[2];
-  VZWriteLE16(bytes, value);
-  out.append(bytes, 2);
-}
 
 }  // namespace
 
@@ -45,13 +40,13 @@ std::string BuildAnswerFrame(uint32_t packetId, uint32_t type, uint16_t instance
 std::string BuildSessionReply(const SimConfig& config) {
   std::string reply;
   reply.push_back(static_cast<char>(config.nSessionFlags));
-  RepliesAppendLE16(reply, config.nSessionNumber);
-  RepliesAppendLE16(reply, static_cast<uint16_t>(config.sessionPassport.size()));
+  VZAppendLE16(reply, config.nSessionNumber);
+  VZAppendLE16(reply, static_cast<uint16_t>(config.sessionPassport.size()));
   reply += config.sessionPassport;
-  if (config.nSessionFlags & kSessionFlagCookie) RepliesAppendLE16(reply, 0);
-  RepliesAppendLE16(reply, static_cast<uint16_t>(config.sessionTip.size() / 2));
+  if (config.nSessionFlags & kSessionFlagCookie) VZAppendLE16(reply, 0);
+  VZAppendLE16(reply, static_cast<uint16_t>(config.sessionTip.size() / 2));
   reply += config.sessionTip;
-  RepliesAppendLE16(reply, 0);
+  VZAppendLE16(reply, 0);
   return reply;
 }
 

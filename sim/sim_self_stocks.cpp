@@ -19,21 +19,14 @@ namespace {
 
 constexpr int kCodeId = 4;
 constexpr int kNameId = 55;
-constexpr int kSelfStocksExtraTotal = 34056, kSelfStocksExtraFirst = 34055;
 constexpr int kMaxPageRows = 200;
 // The client shows the reply's text as a tip when the text id is the add's success.
 constexpr int32_t kAddSuccessTextId = 1000;
 constexpr size_t kMaxCodeLength = 16;
 
 void PutUnits(std::string& out, const std::u16string& text) {
-  char length[2];
-  VZWriteLE16(length, static_cast<uint16_t>(text.size()));
-  out.append(length, 2);
-  for (char16_t unit : text) {
-    char bytes[2];
-    VZWriteLE16(bytes, static_cast<uint16_t>(unit));
-    out.append(bytes, 2);
-  }
+  VZAppendLE16(out, static_cast<uint16_t>(text.size()));
+  for (char16_t unit : text) VZAppendLE16(out, static_cast<uint16_t>(unit));
 }
 
 }  // namespace
@@ -104,8 +97,8 @@ std::string BuildSimSelfStocksPage(const SimSelfStocks& stocks, SimMarket& marke
   const int first = std::max(0, std::min(startRow, total));
   const int count = std::max(0, std::min({rowCount, kMaxPageRows, total - first}));
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(kSelfStocksExtraTotal, total);
-  b.AddHeadInt(kSelfStocksExtraFirst, first);
+  b.AddHeadInt(kDataIdTotalRows, total);
+  b.AddHeadInt(kDataIdStartRow, first);
   const int name = b.AddField(kFieldTypeText | kNameId, 24);
   const int code = b.AddField(kFieldTypeText | kCodeId, 16);
   b.SetRecordCount(static_cast<uint32_t>(count));

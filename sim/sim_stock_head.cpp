@@ -14,9 +14,6 @@ namespace vzsim {
 
 namespace {
 
-// Colour index of the node model for a white page: black.
-constexpr uint8_t kStockHeadBlack = 8;
-
 // Hands (100 shares) in 万 from ten thousand up.
 std::string StockHeadHandsText(double shares) {
   const double hands = shares / 100;
@@ -44,19 +41,20 @@ std::string BuildSimStockHeadAnswer(SimMarket& market, const std::string& code, 
     uint8_t colour;
   };
   const Column columns[] = {
-      {55, s.name, kStockHeadBlack},
+      {55, s.name, kWhitePageBlack},
       {10, Fixed(q.dLast), colour},
       {8, Fixed(q.dHigh), ColourAgainst(q.dHigh, q.dPreClose)},
       {9, Fixed(q.dLow), ColourAgainst(q.dLow, q.dPreClose)},
       {7, Fixed(q.dOpen), ColourAgainst(q.dOpen, q.dPreClose)},
       {34315, SimSignedText(q.Change(), false), colour},
       {34318, SimSignedText(q.Rise(), true), colour},
-      {13, StockHeadHandsText(q.dVolume), kStockHeadBlack},
-      {34312, Fixed(facts.dFloatShares > 0 ? q.dVolume / facts.dFloatShares * 100 : 0, "%"), kStockHeadBlack},
-      {34311, Fixed(SimVolumeRatio(market, s, minute)), kStockHeadBlack},
-      {34307, SimAmountText(q.dLast * facts.dTotalShares), kStockHeadBlack},
-      {34304, facts.dEarningsPerShare > 0 ? Fixed(q.dLast / facts.dEarningsPerShare) : std::string("--"), kStockHeadBlack},
-      {kSimStockHeadStars, std::to_string(facts.nStars), kStockHeadBlack},
+      {13, StockHeadHandsText(q.dVolume), kWhitePageBlack},
+      {34312, Fixed(facts.dFloatShares > 0 ? q.dVolume / facts.dFloatShares * 100 : 0, "%"), kWhitePageBlack},
+      {34311, Fixed(SimVolumeRatio(market, s, minute)), kWhitePageBlack},
+      {34307, SimAmountText(q.dLast * facts.dTotalShares), kWhitePageBlack},
+      {34304, facts.dEarningsPerShare > 0 ? Fixed(q.dLast / facts.dEarningsPerShare) : std::string("--"),
+       kWhitePageBlack},
+      {kSimStockHeadStars, std::to_string(facts.nStars), kWhitePageBlack},
   };
   std::vector<int> fields;
   for (const Column& c : columns) fields.push_back(b.AddField(kFieldTypeText | c.dataId, 24));

@@ -13,8 +13,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr uint16_t kDataIdPrice = 10;
-constexpr uint16_t kDataIdVolume = 13;
 // Cell attributes: colour index in the low nibble, the volume shown in hands.
 constexpr uint8_t kAttributeCode = 0x01;
 constexpr uint8_t kAttributeName = 0x02;

@@ -21,7 +21,6 @@ namespace {
 constexpr long kReqTypeBankChange = 262144;
 constexpr long kTransferIn = 6011, kTransferOut = 6012, kConfirmIn = 6013, kConfirmOut = 6014, kBalance = 6015;
 constexpr int32_t kTextConfirmIn = 3014, kTextConfirmOut = 3015;
-constexpr uint32_t kHidden = 0x08000000u;
 constexpr uint16_t kColumnKind = 2109, kColumnAmount = 2110, kColumnState = 2105;
 constexpr char kDone[] = "成功";
 
@@ -66,7 +65,7 @@ std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, const BankForm& form, 
   std::string names;
   for (const SimTradeBank& bank : account.banks) names += bank.name + "\n";
   const SimTradeBank* bank = account.banks.empty() ? nullptr : &account.banks[row];
-  const uint32_t askPassword = bank && bank->bTransferPassword ? 0 : kHidden;
+  const uint32_t askPassword = bank && bank->bTransferPassword ? 0 : kVZCtrlTypeHidden;
   std::vector<VZCtrlRecord> controls = {
       SimTradeControl(form.list, kVZCtrlTypeList | static_cast<uint32_t>(row & 0xFF), names),
       SimTradeControl(form.bankPassword, kVZCtrlTypeValue | askPassword, ""),
@@ -75,8 +74,8 @@ std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, const BankForm& form, 
   if (form.in) {
     controls.push_back(SimTradeControl(form.amount, kVZCtrlTypeValue, ""));
     controls.push_back(SimTradeControl(form.queryBank, kVZCtrlTypeValue, ""));
-    controls.push_back(
-        SimTradeControl(form.queryFund, kVZCtrlTypeValue | (bank && bank->bQueryBankOnly ? kHidden : 0), ""));
+    controls.push_back(SimTradeControl(
+        form.queryFund, kVZCtrlTypeValue | (bank && bank->bQueryBankOnly ? kVZCtrlTypeHidden : 0), ""));
     controls.push_back(
         SimTradeControl(form.shown, kVZCtrlTypeValue,
                         balance && bank ? "银行余额\n" + SimFenText(bank->nBalanceFen) + "\n" : "null"));
@@ -86,7 +85,7 @@ std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, const BankForm& form, 
     controls.push_back(SimTradeControl(form.amount, kVZCtrlTypeValue, ""));
   }
   ask.record += " bank=" + std::to_string(row);
-  return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
+  return {SimTradeControls(controls)};
 }
 
 std::vector<SimTradeReply> Balance(SimTradeAsk& ask, const BankForm& form, SimTradeAccount& account) {

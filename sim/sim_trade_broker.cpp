@@ -17,8 +17,6 @@ constexpr uint16_t kColInitials = 34329;
 constexpr uint16_t kColFlag = 34339;
 constexpr uint16_t kColId = 34340;
 constexpr uint16_t kColArea = 34336;
-constexpr uint16_t kTradeBrokerExtraTotal = 34056;
-constexpr uint16_t kTradeBrokerExtraFirst = 34055;
 
 struct BrokerSeed {
   const char* name;
@@ -94,8 +92,8 @@ std::vector<SimTradeReply> AnswerBrokers(SimTradeAsk& ask) {
   const std::vector<SimBroker>& all = SimBrokerCatalogue();
   ask.record = "trade broker-list rows=" + std::to_string(all.size());
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(kTradeBrokerExtraTotal, static_cast<int32_t>(all.size()));
-  b.AddHeadInt(kTradeBrokerExtraFirst, 0);
+  b.AddHeadInt(kDataIdTotalRows, static_cast<int32_t>(all.size()));
+  b.AddHeadInt(kDataIdStartRow, 0);
   const int name = b.AddField(kFieldTypeText | kColName, 32);
   const int initials = b.AddField(kFieldTypeText | kColInitials, 16);
   const int flag = b.AddField(kFieldTypeText | kColFlag, 4);
@@ -117,8 +115,8 @@ std::vector<SimTradeReply> AnswerAreas(SimTradeAsk& ask) {
   ask.record = "trade broker-areas qs_name=" + qsName;
   const std::vector<std::string> areas = broker ? broker->areas : std::vector<std::string>();
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(kTradeBrokerExtraTotal, static_cast<int32_t>(areas.size()));
-  b.AddHeadInt(kTradeBrokerExtraFirst, 0);
+  b.AddHeadInt(kDataIdTotalRows, static_cast<int32_t>(areas.size()));
+  b.AddHeadInt(kDataIdStartRow, 0);
   const int area = b.AddField(kFieldTypeText | kColArea, 16);
   b.SetRecordCount(static_cast<uint32_t>(areas.size()));
   for (const std::string& a : areas) b.AddTextCell(area, U16(a), kWhitePageBlack);

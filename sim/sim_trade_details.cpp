@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comm/answer_format.h"
+#include "sim_hash.h"
 #include "sim_market.h"
 #include "sim_texts.h"
 #include "wire_encode/answer_builder.h"
@@ -16,13 +17,7 @@ namespace vzsim {
 
 namespace {
 
-// Colour indexes of the node model for the side panel's white ground: black, dark red, dark green.
-constexpr uint8_t kTradeDetailsColourFlat = 8;
-constexpr uint8_t kTradeDetailsColourRise = 12;
-constexpr uint8_t kTradeDetailsColourFall = 13;
-constexpr double kTradeDetailsSharesPerHand = 100;
 constexpr double kTradeDetailsTick = 0.01;
-constexpr int kTradeTotalId = 34056;
 
 std::u16string Format(const char* format, double value) {
   char text[48];
@@ -41,8 +36,7 @@ std::string TradeDetailsBytes(const CVZTableFileBuilder& b) {
 
 // A number in [0, 1) fixed by the code and a counter.
 double Noise(const std::string& code, long long n) {
-  uint64_t h = 1469598103934665603ull;
-  for (char c : code) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+  uint64_t h = SimHash64(code);
   h ^= static_cast<uint64_t>(n) * 0x9E3779B97F4A7C15ull;
   h ^= h >> 29;
   h *= 0xBF58476D1CE4E5B9ull;
@@ -59,7 +53,7 @@ struct Trade {
 
 // Minute m of the day as a clock time: 09:30 + m up to 11:30, then 13:00 on.
 void TradeDetailsClockOf(int minute, int& hour, int& min) {
-  const int total = minute < 121 ? 9 * 60 + 30 + minute : 13 * 60 + (minute - 121);
+  const int total = SimClockOf(minute);
   hour = total / 60;
   min = total % 60;
 }
@@ -78,9 +72,9 @@ Trade TradeAt(SimMarket& market, const SimSecurity& security, long long index) {
 }
 
 uint8_t Direction(double price, double before) {
-  if (price - before > 0.000001) return kTradeDetailsColourRise;
-  if (price - before < -0.000001) return kTradeDetailsColourFall;
-  return kTradeDetailsColourFlat;
+  if (price - before > 0.000001) return kWhitePageRed;
+  if (price - before < -0.000001) return kWhitePageGreen;
+  return kWhitePageBlack;
 }
 
 std::string TradesAnswer(SimMarket& market, const std::string& code, long long from, long long to, long long total) {
@@ -90,7 +84,7 @@ std::string TradesAnswer(SimMarket& market, const std::string& code, long long f
   const int price = b.AddField(kFieldTypeText | 10, 16);
   const int volume = b.AddField(kFieldTypeText | 49, 16);
   b.AddHeadString(kDataIdCode, U16(code));
-  b.AddHeadInt(kTradeTotalId, static_cast<int32_t>(total));
+  b.AddHeadInt(kDataIdTotalRows, static_cast<int32_t>(total));
   b.SetRecordCount(static_cast<uint32_t>(std::max<long long>(0, to - from)));
   for (long long i = from; i < to; ++i) {
     const Trade t = TradeAt(market, security, i);
@@ -100,7 +94,7 @@ std::string TradesAnswer(SimMarket& market, const std::string& code, long long f
     char clock[16];
     std::snprintf(clock, sizeof clock, "%02d:%02d", hour, min);
     const uint8_t direction = Direction(t.price, before);
-    b.AddTextCell(time, U16(clock), kTradeDetailsColourFlat);
+    b.AddTextCell(time, U16(clock), kWhitePageBlack);
     b.AddTextCell(price, Format("%.2f", t.price), Direction(t.price, security.dPreClose));
     b.AddTextCell(volume, Integer(t.hands), direction);
   }
@@ -145,8 +139,10 @@ std::string BuildSimTenLevelAnswer(SimMarket& market, const std::string& code, i
   auto level = [&](const SimBookLevel* l, int priceId) {
     const int price = b.AddField(kFieldTypeText | priceId, 16);
     const int volume = b.AddField(kFieldTypeText | (priceId + 1), 16);
-    cells.push_back({price, l ? Format("%.2f", l->dPrice) : u"", l ? Direction(l->dPrice, security.dPreClose) : kTradeDetailsColourFlat});
-    cells.push_back({volume, l ? Format("%.0f", std::floor(l->dVolume / kTradeDetailsSharesPerHand)) : u"", kTradeDetailsColourFlat});
+    cells.push_back({price, l ? Format("%.2f", l->dPrice) : u"",
+                     l ? Direction(l->dPrice, security.dPreClose) : kWhitePageBlack});
+    cells.push_back(
+        {volume, l ? Format("%.0f", std::floor(l->dVolume / kSimSharesPerHand)) : u"", kWhitePageBlack});
   };
   for (int k = 10; k >= 1; --k)
     level(k <= static_cast<int>(book.asks.size()) ? &book.asks[static_cast<size_t>(k - 1)] : nullptr, SimTenLevelAskPriceId(k));
@@ -197,12 +193,13 @@ std::string BuildSimOrderQueueAnswer(SimMarket& market, const std::string& code,
   for (int side = 0; side < 2; ++side) {
     for (size_t i = 0; i < orders[side].size(); ++i) {
       const bool last = i + 1 == orders[side].size();
-      b.AddTextCell(time, U16(clock), kTradeDetailsColourFlat);
-      b.AddTextCell(price, Format("%.2f", orders[side][i].price), kTradeDetailsColourFlat);
-      b.AddTextCell(count, last ? Integer(totals[side]) : u"", kTradeDetailsColourFlat);
-      b.AddTextCell(record, last ? Integer(static_cast<long long>(orders[side].size())) : u"", kTradeDetailsColourFlat);
-      b.AddTextCell(volume, Integer(orders[side][i].hands), kTradeDetailsColourFlat);
-      b.AddTextCell(attribute, Integer(orders[side][i].attr), kTradeDetailsColourFlat);
+      b.AddTextCell(time, U16(clock), kWhitePageBlack);
+      b.AddTextCell(price, Format("%.2f", orders[side][i].price), kWhitePageBlack);
+      b.AddTextCell(count, last ? Integer(totals[side]) : u"", kWhitePageBlack);
+      b.AddTextCell(record, last ? Integer(static_cast<long long>(orders[side].size())) : u"",
+                    kWhitePageBlack);
+      b.AddTextCell(volume, Integer(orders[side][i].hands), kWhitePageBlack);
+      b.AddTextCell(attribute, Integer(orders[side][i].attr), kWhitePageBlack);
     }
   }
   return TradeDetailsBytes(b);
@@ -211,7 +208,7 @@ std::string BuildSimOrderQueueAnswer(SimMarket& market, const std::string& code,
 std::string BuildSimVolumeStatisticsAnswer(SimMarket& market, const std::string& code, int minute) {
   const SimSecurity& security = market.Security(code);
   const SimQuote quote = market.QuoteAt(security, minute);
-  const double hands = std::floor(quote.dVolume / kTradeDetailsSharesPerHand);
+  const double hands = std::floor(quote.dVolume / kSimSharesPerHand);
   // Buying rows in reds, selling rows in greens, the larger orders darker.
   const char* names[8] = {"特大单买入", "大单买入", "中单买入", "小单买入", "特大单卖出", "大单卖出", "中单卖出", "小单卖出"};
   const long colours[8] = {0xB40000, 0xE03C3C, 0xF07878, 0xF8B4B4, 0x006400, 0x2E9A2E, 0x6CC36C, 0xA8DCA8};
@@ -233,10 +230,10 @@ std::string BuildSimVolumeStatisticsAnswer(SimMarket& market, const std::string&
     // Rates in hundredths of a percent; the last row takes what is left so the eight make 100.
     const int share = i < 7 ? static_cast<int>(std::round(weights[i] / sum * 10000)) : 10000 - hundredths;
     hundredths += share;
-    b.AddTextCell(colour, Integer(colours[i]), kTradeDetailsColourFlat);
-    b.AddTextCell(name, U16(names[i]), kTradeDetailsColourFlat);
-    b.AddTextCell(number, Format("%.0f", std::floor(hands * share / 10000.0)), kTradeDetailsColourFlat);
-    b.AddTextCell(rate, Format("%.2f%%", share / 100.0), kTradeDetailsColourFlat);
+    b.AddTextCell(colour, Integer(colours[i]), kWhitePageBlack);
+    b.AddTextCell(name, U16(names[i]), kWhitePageBlack);
+    b.AddTextCell(number, Format("%.0f", std::floor(hands * share / 10000.0)), kWhitePageBlack);
+    b.AddTextCell(rate, Format("%.2f%%", share / 100.0), kWhitePageBlack);
   }
   return TradeDetailsBytes(b);
 }

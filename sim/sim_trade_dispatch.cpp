@@ -175,12 +175,32 @@ std::vector<SimTradeReply> SimTradeRefusal(SimTradeAsk& ask, const std::string& 
 }
 
 VZCtrlRecord SimTradeControl(uint16_t id, uint32_t type, const std::string& text) {
+  return SimTradeControl(id, type, kWhitePageBlack, text);
+}
+
+VZCtrlRecord SimTradeControl(uint16_t id, uint32_t type, uint8_t colour, const std::string& text) {
   VZCtrlRecord record;
   record.nId = id;
   record.nType = type;
-  record.nColourIndex = kWhitePageBlack;
+  record.nColourIndex = colour;
   record.text = U16(text);
   return record;
+}
+
+SimTradeReply SimTradeControls(const std::vector<VZCtrlRecord>& controls) {
+  return SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())};
+}
+
+long SimTradeControlNumber(const SimTradeAsk& ask, long ctrlId, long fallback, long scanAtLeast) {
+  bool found = false;
+  const std::string text = ask.ControlValue(ctrlId, &found, scanAtLeast);
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  return !found || text.empty() || !end || *end != '\0' ? fallback : value;
+}
+
+int SimTradeMinute(const SimTradeAsk& ask) {
+  return ask.session.nMinute >= 0 ? ask.session.nMinute : std::max(0, ask.config.nFenShiMinutesAtStart - 1);
 }
 
 bool SimAnswerTradeText(const SimConfig& config, SimTradeSession& session, const SimFrameRequest& frame,

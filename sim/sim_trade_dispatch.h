@@ -85,8 +85,17 @@ bool& SimTradeConfirmBothForms();
 SimTradeReply SimTradeSessionLost();
 // A business's refusal: the reason recorded ("result=refused why=…") and answered as a text without id.
 std::vector<SimTradeReply> SimTradeRefusal(SimTradeAsk& ask, const std::string& why);
-// A control of a form answer, black on the white page.
+// A control of a form answer, black on the white page, or in the colour index given.
 VZCtrlRecord SimTradeControl(uint16_t id, uint32_t type, const std::string& text);
+VZCtrlRecord SimTradeControl(uint16_t id, uint32_t type, uint8_t colour, const std::string& text);
+// A form answer: the controls as one control page (no bytes when they do not encode).
+SimTradeReply SimTradeControls(const std::vector<VZCtrlRecord>& controls);
+// The most rows one trading list answer carries.
+inline constexpr long kSimTradeMaxRows = 200;
+// A control's whole decimal number (ControlValue's scan); fallback when it is missing, empty or not one.
+long SimTradeControlNumber(const SimTradeAsk& ask, long ctrlId, long fallback, long scanAtLeast = 0);
+// The market minute a trading request sees: its session's, else the last minute at the start.
+int SimTradeMinute(const SimTradeAsk& ask);
 
 // Answers the components of a frame request the table knows, and with sealed every component (a sealed
 // text without a session gets 3000; one the table does not know, the configuration's canned answer).

@@ -82,10 +82,6 @@ VZCtrlRecord Control(uint16_t id, const std::string& text) {
   return SimTradeControl(id, kVZCtrlTypeDisplay, text);
 }
 
-SimTradeReply TradeFundBusinessControls(const std::vector<VZCtrlRecord>& controls) {
-  return SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())};
-}
-
 // A decimal with at most `decimals` places as an integer of that many places; nothing for anything else.
 std::optional<int64_t> Fixed(const std::string& text, int decimals) {
   const size_t dot = text.find('.');
@@ -213,10 +209,10 @@ std::vector<SimTradeReply> MoneyLookup(SimTradeAsk& ask, bool sell) {
   // The redemption side shows what can be redeemed where the purchase side shows the cash.
   const std::string usable = sell ? SimUnitsText(HeldUnits(account, true, code))
                                   : SimFenText(account ? SimTradeFreeCash(*account) : 0);
-  return {TradeFundBusinessControls({Control(kCtrlName, fund->name), Control(kCtrlCash, usable),
-                    Control(kCtrlMinimum, SimFenText(fund->nMinimumFen)),
-                    Control(kCtrlNav, SimNavText(fund->nNav)), Control(kCtrlStatus, fund->status),
-                    Control(kCtrlType, fund->type), Control(kCtrlCharge, "前端收费\n后端收费")})};
+  return {SimTradeControls({Control(kCtrlName, fund->name), Control(kCtrlCash, usable),
+                            Control(kCtrlMinimum, SimFenText(fund->nMinimumFen)),
+                            Control(kCtrlNav, SimNavText(fund->nNav)), Control(kCtrlStatus, fund->status),
+                            Control(kCtrlType, fund->type), Control(kCtrlCharge, "前端收费\n后端收费")})};
 }
 
 // ---- listed funds
@@ -224,7 +220,7 @@ std::vector<SimTradeReply> MoneyLookup(SimTradeAsk& ask, bool sell) {
 std::vector<SimTradeReply> LOFOpening(SimTradeAsk& ask) {
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   ask.record = "trade lof-opening id=" + std::to_string(ask.nRequestId);
-  return {TradeFundBusinessControls({Control(kCtrlCash, SimFenText(account ? SimTradeFreeCash(*account) : 0))})};
+  return {SimTradeControls({Control(kCtrlCash, SimFenText(account ? SimTradeFreeCash(*account) : 0))})};
 }
 
 std::vector<SimTradeReply> LOFLookup(SimTradeAsk& ask) {
@@ -233,9 +229,9 @@ std::vector<SimTradeReply> LOFLookup(SimTradeAsk& ask) {
   ask.record = "trade lof-lookup code=" + code + (fund ? " found" : " none");
   if (!fund) return {SimTradeText("没有该场内基金：" + code, std::nullopt)};
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  return {TradeFundBusinessControls({Control(kCtrlName, fund->name),
-                    Control(kCtrlCash, SimFenText(account ? SimTradeFreeCash(*account) : 0)),
-                    Control(kCtrlShares, SimUnitsText(HeldUnits(account, false, code)))})};
+  return {SimTradeControls({Control(kCtrlName, fund->name),
+                            Control(kCtrlCash, SimFenText(account ? SimTradeFreeCash(*account) : 0)),
+                            Control(kCtrlShares, SimUnitsText(HeldUnits(account, false, code)))})};
 }
 
 std::vector<SimTradeReply> LOFHoldingsList(SimTradeAsk& ask) {
@@ -315,7 +311,7 @@ std::vector<SimTradeReply> Submit(SimTradeAsk& ask, Kind kind) {
   if (IsPurchase(kind) && order.nValue < fund->nMinimumFen) {
     PendingOrders()[&ask.session].bQuestioned = true;
     ask.record += " question";
-    return {TradeFundBusinessControls({Control(kCtrlQuestion, kQuestion), Control(kCtrlYesNo, "1")})};
+    return {SimTradeControls({Control(kCtrlQuestion, kQuestion), Control(kCtrlYesNo, "1")})};
   }
   return {ConfirmText(order)};
 }

@@ -49,10 +49,6 @@ VZCtrlRecord TradeFundOrdersControl(long id, const std::string& text) {
   return SimTradeControl(uint16_t(id), kVZCtrlTypeDisplay, text);
 }
 
-SimTradeReply TradeFundOrdersControls(const std::vector<VZCtrlRecord>& controls) {
-  return SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())};
-}
-
 SimTradeAccount* Account(SimTradeAsk& ask) {
   return ask.ledger.Find(ask.session.account);
 }
@@ -112,7 +108,9 @@ std::vector<SimTradeReply> AskOrConfirm(SimTradeAsk& ask, TradeFundOrdersPending
   const std::string text = pending.confirmText;
   PendingFunds()[&ask.session] = std::move(pending);
   ask.record += asks ? " asked" : " confirm";
-  if (asks) return {TradeFundOrdersControls({TradeFundOrdersControl(36713, kRiskQuestion), TradeFundOrdersControl(36712, "1")})};
+  if (asks)
+    return {
+        SimTradeControls({TradeFundOrdersControl(36713, kRiskQuestion), TradeFundOrdersControl(36712, "1")})};
   return {SimTradeConfirmText(text, kTradeFundOrdersTextConfirm)};
 }
 
@@ -125,11 +123,13 @@ std::vector<SimTradeReply> OrderLookup(SimTradeAsk& ask, TradeFundOrdersKind kin
   ask.record =
       std::string("trade fund-lookup kind=") + Word(kind) + " code=" + code + (fund ? " found" : " none");
   if (!fund) return {SimTradeText("没有该基金", std::nullopt)};
-  return {TradeFundOrdersControls({TradeFundOrdersControl(36686, fund->name), TradeFundOrdersControl(36676, fund->code),
-                    TradeFundOrdersControl(36678, SimFenText(fund->nMinimumFen)),
-                    TradeFundOrdersControl(36679, SimFenText(account ? account->nCashFen : 0)),
-                    TradeFundOrdersControl(36680, SimNavText(fund->nNav)), TradeFundOrdersControl(36681, fund->status),
-                    TradeFundOrdersControl(36682, fund->type), TradeFundOrdersControl(36683, fund->risk), TradeFundOrdersControl(36684, kCharges)})};
+  return {SimTradeControls(
+      {TradeFundOrdersControl(36686, fund->name), TradeFundOrdersControl(36676, fund->code),
+       TradeFundOrdersControl(36678, SimFenText(fund->nMinimumFen)),
+       TradeFundOrdersControl(36679, SimFenText(account ? account->nCashFen : 0)),
+       TradeFundOrdersControl(36680, SimNavText(fund->nNav)), TradeFundOrdersControl(36681, fund->status),
+       TradeFundOrdersControl(36682, fund->type), TradeFundOrdersControl(36683, fund->risk),
+       TradeFundOrdersControl(36684, kCharges)})};
 }
 
 std::vector<SimTradeReply> RedeemLookup(SimTradeAsk& ask) {
@@ -138,9 +138,10 @@ std::vector<SimTradeReply> RedeemLookup(SimTradeAsk& ask) {
   const SimFundHolding* holding = Holding(Account(ask), code);
   ask.record = "trade fund-lookup kind=赎回 code=" + code + (holding && fund ? " held" : " none");
   if (!fund || !holding) return {SimTradeText("没有该基金的持仓", std::nullopt)};
-  return {TradeFundOrdersControls({TradeFundOrdersControl(36686, fund->name), TradeFundOrdersControl(36676, fund->code),
-                    TradeFundOrdersControl(36679, SimUnitsText(holding->nUnits)), TradeFundOrdersControl(36680, SimNavText(fund->nNav)),
-                    TradeFundOrdersControl(36681, fund->status)})};
+  return {SimTradeControls(
+      {TradeFundOrdersControl(36686, fund->name), TradeFundOrdersControl(36676, fund->code),
+       TradeFundOrdersControl(36679, SimUnitsText(holding->nUnits)),
+       TradeFundOrdersControl(36680, SimNavText(fund->nNav)), TradeFundOrdersControl(36681, fund->status)})};
 }
 
 // Submits.
@@ -246,8 +247,9 @@ std::vector<SimTradeReply> DividendAnswer(SimTradeAsk& ask) {
   if (ask.Number("reqctrl") != kSubmit) {
     ask.record = "trade fund-dividend-lookup code=" + code + (holding ? " held" : " none");
     if (!holding) return {SimTradeText("没有该基金的持仓", std::nullopt)};
-    return {TradeFundOrdersControls({TradeFundOrdersControl(36711, "当前分红方式:" + DividendName(holding->nDividendMode)),
-                      TradeFundOrdersControl(kCtrlMode, DividendName(0) + "\n" + DividendName(1))})};
+    return {SimTradeControls(
+        {TradeFundOrdersControl(36711, "当前分红方式:" + DividendName(holding->nDividendMode)),
+         TradeFundOrdersControl(kCtrlMode, DividendName(0) + "\n" + DividendName(1))})};
   }
   const std::string modeText = ask.ControlValue(kCtrlMode, nullptr, 3);
   ask.record = "trade fund-submit kind=分红设置 code=" + code + " mode=" + modeText;
@@ -333,7 +335,7 @@ std::vector<SimTradeReply> OrderForm(SimTradeAsk& ask, TradeFundOrdersKind kind)
   // The form's first request: the money available.
   const SimTradeAccount* account = Account(ask);
   ask.record = std::string("trade fund-form kind=") + Word(kind);
-  return {TradeFundOrdersControls({TradeFundOrdersControl(36679, SimFenText(account ? account->nCashFen : 0))})};
+  return {SimTradeControls({TradeFundOrdersControl(36679, SimFenText(account ? account->nCashFen : 0))})};
 }
 
 }  // namespace

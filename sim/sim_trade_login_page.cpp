@@ -55,7 +55,7 @@ std::vector<SimTradeReply> PageData(const SimTradeBook& ledger, int branch, int 
       TradeLoginPageControl(kCtrlDefaultAccount, kVZCtrlTypeValue, U16(defaultAccount.empty() ? "null" : defaultAccount)),
       TradeLoginPageControl(kCtrlCreditFlag, kVZCtrlTypeValue, u"0"),
   };
-  return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
+  return {SimTradeControls(controls)};
 }
 
 // The row of the shown list a ledger branch stands at.
@@ -103,7 +103,7 @@ std::vector<SimTradeReply> AnswerDynamicSession(SimTradeAsk& ask) {
       TradeLoginPageControl(kCtrlFundAccount, kVZCtrlTypeDisplay, U16(fund)),
       TradeLoginPageControl(kCtrlDynSession, kVZCtrlTypeDisplay, U16(id)),
   };
-  return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
+  return {SimTradeControls(controls)};
 }
 
 std::vector<SimTradeReply> AnswerLockInfo(SimTradeAsk& ask) {

@@ -10,6 +10,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "sim_hash.h"
 #include "sim_market.h"
 #include "sim_market_universe.h"
 #include "sim_texts.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr long kTradeMarginCtrlFirstRow = 36694, kTradeMarginCtrlRows = 36695;
 constexpr long kFilterByCode = 5100;
-constexpr long kTradeMarginMaxRows = 200;
 constexpr int32_t kTextCreditLost = 3051;
 constexpr uint16_t kColCode = 2102;
 constexpr int kTargetCount = 45;
@@ -51,23 +51,6 @@ const TradeMarginColumn kTradeColumns[] = {{2103, u"证券名称"}, {2142, u"成
                                 {2124, u"最新价"},   {2102, u"证券代码"}};
 const TradeMarginColumn kTargetColumns[] = {{2103, u"证券名称"},   {2102, u"证券代码"}, {2124, u"最新价"},
                                  {3616, u"保证金比例"}, {2121, u"可融数量"}, {2105, u"状态"}};
-
-// The grids' paging and filter pairs may lie past the ctrlcount the page wrote.
-constexpr long kScannedPairs = 6;
-
-long ControlNumber(const SimTradeAsk& ask, long ctrlId, long fallback) {
-  bool found = false;
-  const std::string text = ask.ControlValue(ctrlId, &found, kScannedPairs);
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  return !found || text.empty() || !end || *end != '\0' ? fallback : value;
-}
-
-uint32_t Seed(const std::string& account) {
-  uint32_t seed = 2166136261u;
-  for (char c : account) seed = (seed ^ static_cast<uint8_t>(c)) * 16777619u;
-  return seed;
-}
 
 std::vector<const SimSecurity*> Shares() {
   std::vector<const SimSecurity*> shares;
@@ -130,7 +113,7 @@ std::vector<SimTradeReply> TradeMarginTable(SimTradeAsk& ask, const std::vector<
                                  std::vector<TradeMarginRow> rows) {
   if (ask.Number("reqctrl") == kFilterByCode) {
     bool found = false;
-    const std::string code = ask.ControlValue(kColCode, &found, kScannedPairs);
+    const std::string code = ask.ControlValue(kColCode, &found, kSimMarginScannedPairs);
     if (!code.empty())
       rows.erase(
           std::remove_if(rows.begin(), rows.end(),
@@ -138,8 +121,11 @@ std::vector<SimTradeReply> TradeMarginTable(SimTradeAsk& ask, const std::vector<
           rows.end());
   }
   const long total = static_cast<long>(rows.size());
-  const long first = std::clamp(ControlNumber(ask, kTradeMarginCtrlFirstRow, 0), 0L, total);
-  const long rowsAsked = std::clamp(ControlNumber(ask, kTradeMarginCtrlRows, kTradeMarginMaxRows), 0L, kTradeMarginMaxRows);
+  const long first =
+      std::clamp(SimTradeControlNumber(ask, kTradeMarginCtrlFirstRow, 0, kSimMarginScannedPairs), 0L, total);
+  const long rowsAsked =
+      std::clamp(SimTradeControlNumber(ask, kTradeMarginCtrlRows, kSimTradeMaxRows, kSimMarginScannedPairs),
+                 0L, kSimTradeMaxRows);
   const long last = std::min(total, first + rowsAsked);
   ask.record = "trade margin request=" + std::to_string(ask.nRequestId) + " first=" + std::to_string(first) +
                " rows=" + std::to_string(last - first) + " total=" + std::to_string(total);
@@ -289,7 +275,7 @@ std::vector<SimTradeReply> SimMarginList(SimTradeAsk& ask, const std::vector<Sim
 }
 
 SimCreditAccount SimCreditAccountOf(const std::string& account) {
-  uint32_t seed = Seed(account);
+  uint32_t seed = SimHash32(account);
   const std::vector<const SimSecurity*> shares = Shares();
   SimCreditAccount credit;
   const size_t offset = shares.empty() ? 0 : seed % shares.size();

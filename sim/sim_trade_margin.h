@@ -17,6 +17,8 @@ class SimTradeDispatcher;
 struct SimTradeAsk;
 struct SimTradeReply;
 
+// The margin grids' paging and filter pairs may lie past the ctrlcount the page wrote: scan this many.
+inline constexpr long kSimMarginScannedPairs = 6;
 // The financing and lending targets the margin grid pages ask for.
 inline constexpr long kSimMarginFinancingTargets = 1986;
 inline constexpr long kSimMarginLendingTargets = 2011;

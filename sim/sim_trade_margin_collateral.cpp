@@ -43,7 +43,7 @@ VZCtrlRecord TradeMarginCollateralControl(uint16_t id, const std::string& text) 
 }
 
 std::vector<SimTradeReply> TradeMarginCollateralControls(const std::vector<VZCtrlRecord>& controls) {
-  return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
+  return {SimTradeControls(controls)};
 }
 
 const SimSecurity* ShareOf(const std::string& code) {

@@ -31,8 +31,6 @@ constexpr uint16_t kCtrlAbleMoney = 36646, kCtrlRatio = 36648, kCtrlSafe = 36650
 constexpr long kTradeMarginOrdersReqTypeLookup = 262144, kReqctrl = 5113, kMarketReqctrl = 5122;
 constexpr int32_t kTradeMarginOrdersTextCreditLost = 3051, kTextBuyConfirm = 3016, kTextSellConfirm = 3020,
                   kTextMarketConfirm = 3056, kTextBuyDone = 3004, kTextSellDone = 3006;
-constexpr int32_t kBuyRefusals[] = {3017, 3018, 3019};
-constexpr int32_t kSellRefusals[] = {3021, 3022, 3023};
 constexpr int64_t kLot = 100, kMaxAmount = 100000000;
 
 // One business of the form: its order id, market-price id (-1: none), confirm id and side.
@@ -76,31 +74,6 @@ std::map<const SimTradeSession*, TradeMarginOrdersPending>& TradeMarginOrdersPen
   return pending;
 }
 
-VZCtrlRecord TradeMarginOrdersControl(uint16_t id, uint32_t type, uint8_t colour, const std::string& text) {
-  VZCtrlRecord record;
-  record.nId = id;
-  record.nType = type;
-  record.nColourIndex = colour;
-  record.text = U16(text);
-  return record;
-}
-
-SimTradeReply TradeMarginOrdersControls(const std::vector<VZCtrlRecord>& controls) {
-  return SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())};
-}
-
-int MinuteOf(const SimTradeAsk& ask) {
-  return ask.session.nMinute >= 0 ? ask.session.nMinute : std::max(0, ask.config.nFenShiMinutesAtStart - 1);
-}
-
-int64_t UpperFen(const SimSecurity& s) {
-  return (SimFen(s.dPreClose) * 110 + 50) / 100;
-}
-
-int64_t LowerFen(const SimSecurity& s) {
-  return (SimFen(s.dPreClose) * 90 + 50) / 100;
-}
-
 int64_t SharesIn(const std::vector<SimCreditPosition>& list, const std::string& code, bool available) {
   for (const SimCreditPosition& p : list)
     if (p.code == code) return available ? p.nAvailable : p.nShares;
@@ -135,7 +108,7 @@ std::vector<SimTradeReply> LookupAnswer(SimTradeAsk& ask, int kind, const std::s
   if (!security) return {SimTradeText("证券代码" + code + "不存在", std::nullopt)};
   LastCodes()[&ask.session] = code;
   SimMarket& market = TheSimMarket();
-  const int minute = MinuteOf(ask);
+  const int minute = SimTradeMinute(ask);
   const SimQuote quote = market.QuoteAt(*security, minute);
   const SimFormBook book = BuildSimFormBook(market, *security, minute);
   const int64_t lastFen = SimFen(quote.dLast);
@@ -144,22 +117,25 @@ std::vector<SimTradeReply> LookupAnswer(SimTradeAsk& ask, int kind, const std::s
   const int64_t able = Allowed(credit, kind, code, priceFen);
   const bool shanghai = security->nMarket < kSimMarketShenzhenIndex;
   std::vector<VZCtrlRecord> controls = {
-      TradeMarginOrdersControl(kTradeMarginOrdersCtrlCode, kVZCtrlTypeDisplay, kWhitePageBlack, code),
-      TradeMarginOrdersControl(kTradeMarginOrdersCtrlName, kVZCtrlTypeDisplay, kWhitePageBlack, security->name),
-      TradeMarginOrdersControl(kCtrlPrice, kVZCtrlTypeValue, kWhitePageBlack, SimFenText(priceFen)),
-      TradeMarginOrdersControl(kCtrlCurrent, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(lastFen)),
-      TradeMarginOrdersControl(kKinds[kind].buy ? kCtrlBuyAble : kCtrlSellAble, kVZCtrlTypeDisplay, kWhitePageBlack,
-              std::to_string(static_cast<long long>(able)) + "\n" + (kKinds[kind].buy ? "可买" : "可卖")),
-      TradeMarginOrdersControl(kCtrlUpper, kVZCtrlTypeDisplay, kWhitePageRed, SimFenText(UpperFen(*security))),
-      TradeMarginOrdersControl(kCtrlLower, kVZCtrlTypeDisplay, kWhitePageGreen, SimFenText(LowerFen(*security))),
-      TradeMarginOrdersControl(kCtrlBookRight, kVZCtrlTypeBook, kWhitePageBlack, book.asks),
-      TradeMarginOrdersControl(kCtrlBookLeft, kVZCtrlTypeBook, kWhitePageBlack, book.bids),
+      SimTradeControl(kTradeMarginOrdersCtrlCode, kVZCtrlTypeDisplay, kWhitePageBlack, code),
+      SimTradeControl(kTradeMarginOrdersCtrlName, kVZCtrlTypeDisplay, kWhitePageBlack, security->name),
+      SimTradeControl(kCtrlPrice, kVZCtrlTypeValue, kWhitePageBlack, SimFenText(priceFen)),
+      SimTradeControl(kCtrlCurrent, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(lastFen)),
+      SimTradeControl(
+          kKinds[kind].buy ? kCtrlBuyAble : kCtrlSellAble, kVZCtrlTypeDisplay, kWhitePageBlack,
+          std::to_string(static_cast<long long>(able)) + "\n" + (kKinds[kind].buy ? "可买" : "可卖")),
+      SimTradeControl(kCtrlUpper, kVZCtrlTypeDisplay, kWhitePageRed,
+                      SimFenText(SimTradeLimitFen(*security, true))),
+      SimTradeControl(kCtrlLower, kVZCtrlTypeDisplay, kWhitePageGreen,
+                      SimFenText(SimTradeLimitFen(*security, false))),
+      SimTradeControl(kCtrlBookRight, kVZCtrlTypeBook, kWhitePageBlack, book.asks),
+      SimTradeControl(kCtrlBookLeft, kVZCtrlTypeBook, kWhitePageBlack, book.bids),
       // The strategy lists of the margin menu: Shanghai 0, Shenzhen 1.
-      TradeMarginOrdersControl(kCtrlMarketIndex, kVZCtrlTypeDisplay, kWhitePageBlack, shanghai ? "0" : "1"),
+      SimTradeControl(kCtrlMarketIndex, kVZCtrlTypeDisplay, kWhitePageBlack, shanghai ? "0" : "1"),
   };
   ask.record +=
       " name=" + security->name + " price=" + SimFenText(priceFen) + " able=" + std::to_string(able);
-  return {TradeMarginOrdersControls(controls)};
+  return {SimTradeControls(controls)};
 }
 
 std::string Percent(int64_t basis) {
@@ -175,12 +151,12 @@ std::vector<SimTradeReply> FundsAnswer(SimTradeAsk& ask) {
   ask.record = "trade margin-funds available=" + SimFenText(a.nAvailableFen) +
                " safe=" + SimFenText(a.nSafeFen) + " liabilities=" + SimFenText(a.nLiabilitiesFen) +
                " ratio=" + Percent(a.nRatioBasis);
-  return {TradeMarginOrdersControls({
-      TradeMarginOrdersControl(kCtrlAbleMoney, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(a.nAvailableFen)),
-      TradeMarginOrdersControl(kCtrlRatio, kVZCtrlTypeDisplay, kWhitePageBlack, Percent(a.nRatioBasis)),
-      TradeMarginOrdersControl(kCtrlSafe, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(a.nSafeFen)),
-      TradeMarginOrdersControl(kCtrlLiabilities, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(a.nLiabilitiesFen)),
-      TradeMarginOrdersControl(kCtrlOwed, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(a.nLiabilitiesFen)),
+  return {SimTradeControls({
+      SimTradeControl(kCtrlAbleMoney, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(a.nAvailableFen)),
+      SimTradeControl(kCtrlRatio, kVZCtrlTypeDisplay, kWhitePageBlack, Percent(a.nRatioBasis)),
+      SimTradeControl(kCtrlSafe, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(a.nSafeFen)),
+      SimTradeControl(kCtrlLiabilities, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(a.nLiabilitiesFen)),
+      SimTradeControl(kCtrlOwed, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(a.nLiabilitiesFen)),
   })};
 }
 
@@ -197,7 +173,7 @@ int64_t ParseAmount(const std::string& text) {
 
 std::vector<SimTradeReply> OrderAnswer(SimTradeAsk& ask, int kind, bool market) {
   const TradeMarginOrdersKind& k = kKinds[kind];
-  const int32_t* refusals = k.buy ? kBuyRefusals : kSellRefusals;
+  const int32_t* refusals = k.buy ? kSimTradeBuyRefusals : kSimTradeSellRefusals;
   const std::string code = ask.ControlValue(kTradeMarginOrdersCtrlCode);
   const std::string priceText = ask.ControlValue(kCtrlPrice);
   const std::string amountText = ask.ControlValue(k.buy ? 36615 : 36621);
@@ -209,10 +185,10 @@ std::vector<SimTradeReply> OrderAnswer(SimTradeAsk& ask, int kind, bool market) 
     ask.record += " result=no-code";
     return {SimTradeText("证券代码" + code + "不存在", refusals[0])};
   }
-  const SimQuote quote = TheSimMarket().QuoteAt(*security, MinuteOf(ask));
+  const SimQuote quote = TheSimMarket().QuoteAt(*security, SimTradeMinute(ask));
   int64_t priceFen = market ? SimFen(quote.dLast) : -1;
-  if (!market && (!ParseSimFen(priceText, priceFen) || priceFen < LowerFen(*security) ||
-                  priceFen > UpperFen(*security))) {
+  if (!market && (!ParseSimFen(priceText, priceFen) || priceFen < SimTradeLimitFen(*security, false) ||
+                  priceFen > SimTradeLimitFen(*security, true))) {
     ask.record += " result=bad-price";
     return {SimTradeText("委托价格超出涨跌停范围", refusals[1])};
   }
@@ -283,7 +259,8 @@ std::vector<SimTradeReply> ConfirmAnswer(SimTradeAsk& ask, int kind, bool market
                " reqctrl=" + std::to_string(ask.Number("reqctrl", 0));
   if (it == TradeMarginOrdersPendingOrders().end() || it->second.kind != kind || it->second.market != market) {
     ask.record += " result=nothing-pending";
-    return {SimTradeText("没有待确认的委托", kKinds[kind].buy ? kBuyRefusals[0] : kSellRefusals[0])};
+    return {SimTradeText("没有待确认的委托",
+                         kKinds[kind].buy ? kSimTradeBuyRefusals[0] : kSimTradeSellRefusals[0])};
   }
   const TradeMarginOrdersPending p = it->second;
   TradeMarginOrdersPendingOrders().erase(it);

@@ -23,15 +23,13 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kCtrlBegin = 36633, kCtrlEnd = 36634, kCtrlClosed = 36647, kTradeMarginQueriesCtrlFirstRow = 36694,
-               kTradeMarginQueriesCtrlRows = 36695;
-constexpr long kTradeMarginQueriesScannedPairs = 6;
-constexpr long kTradeMarginQueriesMaxRows = 200;
+constexpr long kCtrlBegin = 36633, kCtrlEnd = 36634, kCtrlClosed = 36647,
+               kTradeMarginQueriesCtrlFirstRow = 36694, kTradeMarginQueriesCtrlRows = 36695;
 constexpr long kTransferReqCtrl = 5113, kBalanceReqCtrl = 5114;
 constexpr long kTradeMarginQueriesConfirmIn = 1997, kTradeMarginQueriesConfirmOut = 1999;
 constexpr long kCashFlow = 20114, kFundDetail = 20113, kDeliveryNotes = 20115, kFundHistoryDetail = 20117;
-constexpr int32_t kTradeMarginQueriesTextConfirmIn = 3014, kTradeMarginQueriesTextConfirmOut = 3015, kTradeMarginQueriesTextCreditLost = 3051;
-constexpr uint32_t kTradeMarginQueriesHidden = 0x08000000u;
+constexpr int32_t kTradeMarginQueriesTextConfirmIn = 3014, kTradeMarginQueriesTextConfirmOut = 3015,
+                  kTradeMarginQueriesTextCreditLost = 3051;
 constexpr uint16_t kListCtrl = 36701, kBankPassword = 36702, kFundPassword = 36703, kAmount = 36704,
                    kTransferable = 36705, kQueryBank = 36706;
 constexpr int kCreditBanks = 2;
@@ -54,17 +52,9 @@ std::map<const SimTradeSession*, TradeMarginQueriesPending>& TradeMarginQueriesP
   return pending;
 }
 
-long TradeMarginQueriesNumber(const SimTradeAsk& ask, long ctrlId, long fallback) {
-  bool found = false;
-  const std::string text = ask.ControlValue(ctrlId, &found, kTradeMarginQueriesScannedPairs);
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  return !found || text.empty() || !end || *end != '\0' ? fallback : value;
-}
-
 bool HasRange(const SimTradeAsk& ask) {
   bool found = false;
-  ask.ControlValue(kCtrlBegin, &found, kTradeMarginQueriesScannedPairs);
+  ask.ControlValue(kCtrlBegin, &found, kSimMarginScannedPairs);
   return found;
 }
 
@@ -73,8 +63,11 @@ std::vector<SimTradeReply> TradeMarginQueriesTable(SimTradeAsk& ask, const std::
                                  const std::vector<TradeMarginQueriesColumn>& columns, const std::vector<TradeMarginQueriesRow>& rows,
                                  const std::vector<uint8_t>& colours = {}) {
   const long total = static_cast<long>(rows.size());
-  const long first = std::clamp(TradeMarginQueriesNumber(ask, kTradeMarginQueriesCtrlFirstRow, 0), 0L, total);
-  const long asked = std::clamp(TradeMarginQueriesNumber(ask, kTradeMarginQueriesCtrlRows, kTradeMarginQueriesMaxRows), 0L, kTradeMarginQueriesMaxRows);
+  const long first = std::clamp(
+      SimTradeControlNumber(ask, kTradeMarginQueriesCtrlFirstRow, 0, kSimMarginScannedPairs), 0L, total);
+  const long asked = std::clamp(
+      SimTradeControlNumber(ask, kTradeMarginQueriesCtrlRows, kSimTradeMaxRows, kSimMarginScannedPairs), 0L,
+      kSimTradeMaxRows);
   const long last = std::min(total, first + asked);
   ask.record += " " + what + " first=" + std::to_string(first) + " rows=" + std::to_string(last - first) +
                 " total=" + std::to_string(total);
@@ -106,7 +99,8 @@ std::vector<SimTradeReply> TradeMarginQueriesTable(SimTradeAsk& ask, const std::
 // stock account's.
 std::vector<SimHistoryDeal> CreditHistory(const SimTradeAsk& ask) {
   std::vector<SimHistoryDeal> rows;
-  const long begin = TradeMarginQueriesNumber(ask, kCtrlBegin, 0), end = TradeMarginQueriesNumber(ask, kCtrlEnd, 99999999);
+  const long begin = SimTradeControlNumber(ask, kCtrlBegin, 0, kSimMarginScannedPairs),
+             end = SimTradeControlNumber(ask, kCtrlEnd, 99999999, kSimMarginScannedPairs);
   for (const SimHistoryDeal& d : SimHistoryOf(ask.session.account + "/credit", SimToday()))
     if (d.nDate >= begin && d.nDate <= end) rows.push_back(d);
   return rows;
@@ -119,8 +113,8 @@ std::string NameOf(const std::string& code) {
 
 std::vector<SimTradeReply> TradeMarginQueriesHistory(SimTradeAsk& ask, bool trades) {
   ask.record = std::string("trade margin-history kind=") + (trades ? "trades" : "orders") +
-               " begin=" + ask.ControlValue(kCtrlBegin, nullptr, kTradeMarginQueriesScannedPairs) +
-               " end=" + ask.ControlValue(kCtrlEnd, nullptr, kTradeMarginQueriesScannedPairs);
+               " begin=" + ask.ControlValue(kCtrlBegin, nullptr, kSimMarginScannedPairs) +
+               " end=" + ask.ControlValue(kCtrlEnd, nullptr, kSimMarginScannedPairs);
   std::vector<TradeMarginQueriesRow> rows;
   std::vector<uint8_t> colours;
   for (const SimHistoryDeal& d : CreditHistory(ask)) {
@@ -249,7 +243,8 @@ std::vector<SimTradeReply> Flow(SimTradeAsk& ask, long kind) {
 std::vector<SimTradeReply> FundHistoryDetail(SimTradeAsk& ask) {
   ask.record = "trade fund-history-detail";
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  const long begin = TradeMarginQueriesNumber(ask, kCtrlBegin, 0), end = TradeMarginQueriesNumber(ask, kCtrlEnd, 99999999);
+  const long begin = SimTradeControlNumber(ask, kCtrlBegin, 0, kSimMarginScannedPairs),
+             end = SimTradeControlNumber(ask, kCtrlEnd, 99999999, kSimMarginScannedPairs);
   std::vector<TradeMarginQueriesRow> rows;
   for (const SimFundTrade& t : account ? account->fundTrades : std::vector<SimFundTrade>()) {
     if (t.nDate < begin || t.nDate > end) continue;
@@ -285,16 +280,16 @@ std::vector<SimTradeReply> TransferForm(SimTradeAsk& ask, SimTradeAccount& accou
   if (in) {
     // The bank to credit account form asks no fund password.
     controls.push_back(SimTradeControl(kBankPassword, kVZCtrlTypeValue, ""));
-    controls.push_back(SimTradeControl(kFundPassword, kVZCtrlTypeValue | kTradeMarginQueriesHidden, ""));
+    controls.push_back(SimTradeControl(kFundPassword, kVZCtrlTypeValue | kVZCtrlTypeHidden, ""));
     controls.push_back(SimTradeControl(kAmount, kVZCtrlTypeValue, ""));
   } else {
-    controls.push_back(SimTradeControl(kBankPassword, kVZCtrlTypeValue | kTradeMarginQueriesHidden, ""));
+    controls.push_back(SimTradeControl(kBankPassword, kVZCtrlTypeValue | kVZCtrlTypeHidden, ""));
     controls.push_back(SimTradeControl(kFundPassword, kVZCtrlTypeValue, ""));
     controls.push_back(SimTradeControl(
         kTransferable, 0, "可转金额\n" + SimFenText(std::max<int64_t>(0, CreditCash(ask))) + "\n"));
     controls.push_back(SimTradeControl(kAmount, kVZCtrlTypeValue, ""));
   }
-  return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
+  return {SimTradeControls(controls)};
 }
 
 std::vector<SimTradeReply> TradeMarginQueriesTransfer(SimTradeAsk& ask, SimTradeAccount& account, bool in) {
@@ -302,12 +297,12 @@ std::vector<SimTradeReply> TradeMarginQueriesTransfer(SimTradeAsk& ask, SimTrade
   SimTradeBank* bank = CreditBank(account);
   if (!bank) return SimTradeRefusal(ask, "未开通信用银证转账");
   if (in && bank->bTransferPassword &&
-      ask.ControlValue(kBankPassword, nullptr, kTradeMarginQueriesScannedPairs) != bank->password)
+      ask.ControlValue(kBankPassword, nullptr, kSimMarginScannedPairs) != bank->password)
     return SimTradeRefusal(ask, "银行密码错误");
-  if (!in && ask.ControlValue(kFundPassword, nullptr, kTradeMarginQueriesScannedPairs) != account.tradePassword)
+  if (!in && ask.ControlValue(kFundPassword, nullptr, kSimMarginScannedPairs) != account.tradePassword)
     return SimTradeRefusal(ask, "资金密码错误");
   int64_t fen = 0;
-  if (!ParseSimFen(ask.ControlValue(kAmount, nullptr, kTradeMarginQueriesScannedPairs), fen) || fen <= 0)
+  if (!ParseSimFen(ask.ControlValue(kAmount, nullptr, kSimMarginScannedPairs), fen) || fen <= 0)
     return SimTradeRefusal(ask, "转账金额格式错误");
   ask.record += " amount=" + SimFenText(fen);
   if (in && fen > bank->nBalanceFen) return SimTradeRefusal(ask, "转账金额超过银行余额");
@@ -325,7 +320,7 @@ std::vector<SimTradeReply> TradeMarginQueriesBalance(SimTradeAsk& ask, SimTradeA
   if (!bank) return SimTradeRefusal(ask, "未开通信用银证转账");
   // The query's last 36706 pair holds the bank password.
   std::string password;
-  for (long i = 0; i < std::max(ask.Number("ctrlcount"), kTradeMarginQueriesScannedPairs); ++i)
+  for (long i = 0; i < std::max(ask.Number("ctrlcount"), kSimMarginScannedPairs); ++i)
     if (ask.Number("ctrlid_" + std::to_string(i), -1) == kQueryBank)
       password = ask.Value("ctrlvalue_" + std::to_string(i));
   if (password != bank->password) return SimTradeRefusal(ask, "银行密码错误");
@@ -435,14 +430,15 @@ std::vector<SimTradeReply> Assets(SimTradeAsk& ask) {
 }
 
 std::vector<SimTradeReply> Password(SimTradeAsk& ask) {
-  const long kind = TradeMarginQueriesNumber(ask, 36710, 0);
+  const long kind = SimTradeControlNumber(ask, 36710, 0, kSimMarginScannedPairs);
   ask.record = "trade credit-password kind=" + std::to_string(kind);
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   if (!account || (kind != kTradingKind && kind != kFundKind)) return SimTradeRefusal(ask, "密码类别错误");
   // Both credit passwords are the trading password here; the change is answered, not kept.
-  if (ask.ControlValue(36708, nullptr, kTradeMarginQueriesScannedPairs) != account->tradePassword)
+  if (ask.ControlValue(36708, nullptr, kSimMarginScannedPairs) != account->tradePassword)
     return SimTradeRefusal(ask, "原密码错误");
-  if (ask.ControlValue(36709, nullptr, kTradeMarginQueriesScannedPairs).empty()) return SimTradeRefusal(ask, "新密码不能为空");
+  if (ask.ControlValue(36709, nullptr, kSimMarginScannedPairs).empty())
+    return SimTradeRefusal(ask, "新密码不能为空");
   ask.record += " result=accepted";
   return {SimTradeText(kind == kTradingKind ? "交易密码修改成功" : "资金密码修改成功", std::nullopt)};
 }
@@ -477,7 +473,7 @@ void AddSimTradeMarginQueryBusinesses(SimTradeDispatcher& table) {
   // range.
   const auto debts = [](TradeMarginQueriesAnswer open, bool ofFinancing) -> TradeMarginQueriesAnswer {
     return [open, ofFinancing](SimTradeAsk& a) {
-      if (TradeMarginQueriesNumber(a, kCtrlClosed, 0) == 1)
+      if (SimTradeControlNumber(a, kCtrlClosed, 0, kSimMarginScannedPairs) == 1)
         return TradeMarginQueriesCredit([ofFinancing](SimTradeAsk& b) { return Repaid(b, ofFinancing); })(a);
       return open ? open(a) : std::vector<SimTradeReply>();
     };
@@ -495,7 +491,7 @@ void AddSimTradeMarginQueryBusinesses(SimTradeDispatcher& table) {
   const TradeMarginQueriesAnswer targets = Older(table, kSimCreditRecords);
   table.Add(kSimCreditRecords, true, [targets](SimTradeAsk& ask) {
     bool paged = false;
-    ask.ControlValue(kTradeMarginQueriesCtrlRows, &paged, kTradeMarginQueriesScannedPairs);
+    ask.ControlValue(kTradeMarginQueriesCtrlRows, &paged, kSimMarginScannedPairs);
     return paged && targets ? targets(ask) : TradeMarginQueriesCredit(Records)(ask);
   });
   table.Add(kSimCreditAssets, true, TradeMarginQueriesCredit(Assets));

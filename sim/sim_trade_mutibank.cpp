@@ -17,7 +17,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr uint32_t kTradeMutibankHidden = 0x08000000u;
 constexpr uint16_t kList = 36714, kBankRow = 36717, kTradeMutibankBankPassword = 36718, kTradeMutibankFundPassword = 36719;
 constexpr long kTradeMutibankBalanceReqCtrl = 6015;
 constexpr int32_t kTradeMutibankTextConfirmIn = 3045, kTradeMutibankTextConfirmOut = 3046, kTextBooked = 3004;
@@ -69,7 +68,7 @@ std::vector<SimTradeReply> TradeMutibankFormControls(SimTradeAsk& ask, const Mut
   std::string names;
   for (const SimTradeBank& bank : account.banks) names += bank.name + "\n";
   const SimTradeBank& bank = account.banks[row];
-  const uint32_t askPassword = bank.bTransferPassword ? 0 : kTradeMutibankHidden;
+  const uint32_t askPassword = bank.bTransferPassword ? 0 : kVZCtrlTypeHidden;
   std::vector<VZCtrlRecord> controls = {
       SimTradeControl(kList, kVZCtrlTypeList | static_cast<uint32_t>(row & 0xFF), names),
       SimTradeControl(36715, kVZCtrlTypeValue | askPassword, ""),
@@ -78,7 +77,8 @@ std::vector<SimTradeReply> TradeMutibankFormControls(SimTradeAsk& ask, const Mut
   if (form.in) {
     controls.push_back(SimTradeControl(36725, kVZCtrlTypeValue, ""));
     controls.push_back(SimTradeControl(36726, kVZCtrlTypeValue, ""));
-    controls.push_back(SimTradeControl(36727, kVZCtrlTypeValue | (bank.bQueryBankOnly ? kTradeMutibankHidden : 0), ""));
+    controls.push_back(
+        SimTradeControl(36727, kVZCtrlTypeValue | (bank.bQueryBankOnly ? kVZCtrlTypeHidden : 0), ""));
     controls.push_back(SimTradeControl(36728, kVZCtrlTypeValue, "null"));
   } else {
     controls.push_back(
@@ -86,7 +86,7 @@ std::vector<SimTradeReply> TradeMutibankFormControls(SimTradeAsk& ask, const Mut
     controls.push_back(SimTradeControl(101, kVZCtrlTypeValue, ""));
   }
   ask.record += " bank=" + std::to_string(row);
-  return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
+  return {SimTradeControls(controls)};
 }
 
 SimTradeAccount* AccountWithBanks(SimTradeAsk& ask) {
@@ -175,7 +175,7 @@ std::vector<SimTradeReply> TradeMutibankBalance(SimTradeAsk& ask) {
   // The balance between blanks and line breaks, as brokers' servers send it.
   const std::vector<VZCtrlRecord> controls = {
       SimTradeControl(36665, kVZCtrlTypeValue, " " + SimFenText(bank.nBalanceFen) + "\r\n")};
-  return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
+  return {SimTradeControls(controls)};
 }
 
 bool TradeMutibankApplyFundField(const std::string& key, const std::string& value, SimTradeFundAccount& fund) {

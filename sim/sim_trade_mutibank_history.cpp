@@ -135,7 +135,7 @@ std::vector<SimTradeReply> AccountList(SimTradeAsk& ask) {
   list.nType = kVZCtrlTypeList;
   list.nColourIndex = kWhitePageBlack;
   list.text = U16(lines);
-  return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage({list}).value_or(std::string())}};
+  return {SimTradeControls({list})};
 }
 
 }  // namespace

@@ -15,7 +15,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr uint32_t kNoPassword = 0x08000000u;
 constexpr long kLookup = 20007, kTradeMutibankInnerChange = 20023, kTransfer = 20008, kConfirm = 20009;
 constexpr long kCollectList = 20010, kCollect = 20011, kCollectConfirm = 20012;
 constexpr uint16_t kCtrlOut = 36720, kCtrlIn = 36721, kCtrlPassword = 36719, kTradeMutibankInnerCtrlAmount = 2624;
@@ -83,11 +82,11 @@ std::vector<SimTradeReply> TradeMutibankInnerAccounts(SimTradeAsk& ask, bool cha
   const std::vector<VZCtrlRecord> controls = {
       SimTradeControl(2110, kVZCtrlTypeValue,
                       "可转资金\n" + SimFenText(SimFundAvailable(*account, out)) + "\n"),
-      SimTradeControl(36716, kVZCtrlTypeValue | (chosen.bNoPassword ? kNoPassword : 0), ""),
+      SimTradeControl(36716, kVZCtrlTypeValue | (chosen.bNoPassword ? kVZCtrlTypeHidden : 0), ""),
       SimTradeControl(36714, kVZCtrlTypeList, lines),
   };
   ask.record += " out=" + std::to_string(out);
-  return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
+  return {SimTradeControls(controls)};
 }
 
 std::vector<SimTradeReply> TradeMutibankInnerTransfer(SimTradeAsk& ask) {

@@ -7,6 +7,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "sim_hash.h"
 #include "sim_texts.h"
 #include "sim_trade_dispatch.h"
 #include "sim_trade_ledger.h"
@@ -20,15 +21,7 @@ namespace {
 constexpr uint16_t kTradeNewSharesColCode = 2102, kTradeNewSharesColName = 2103, kColDate = 2140, kColApplied = 2126, kColFirst = 2150,
                    kColNumbers = 2151, kColWon = 2152, kColAmount = 2153;
 constexpr long kTradeNewSharesCtrlFirstRow = 36694, kTradeNewSharesCtrlRows = 36695;
-constexpr long kTradeNewSharesMaxRows = 200;
 const char* const kNames[] = {"沪新股", "深新股", "创新股", "科新股", "新能源", "新材料", "智造", "生物"};
-
-long TradeNewSharesControlNumber(const SimTradeAsk& ask, long ctrlId, long fallback) {
-  const std::string text = ask.ControlValue(ctrlId);
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  return text.empty() || !end || *end != '\0' ? fallback : value;
-}
 
 std::string TradeNewSharesNumber(int64_t value) {
   return std::to_string(value);
@@ -65,8 +58,8 @@ std::vector<SimTradeReply> TradeNewSharesAnswer(SimTradeAsk& ask, const TradeNew
     all.erase(std::remove_if(all.begin(), all.end(), [](const SimNewShare& s) { return s.nWon == 0; }),
               all.end());
   const long total = static_cast<long>(all.size());
-  const long first = std::clamp(TradeNewSharesControlNumber(ask, kTradeNewSharesCtrlFirstRow, 0), 0L, total);
-  const long rows = std::clamp(TradeNewSharesControlNumber(ask, kTradeNewSharesCtrlRows, 0), 0L, kTradeNewSharesMaxRows);
+  const long first = std::clamp(SimTradeControlNumber(ask, kTradeNewSharesCtrlFirstRow, 0), 0L, total);
+  const long rows = std::clamp(SimTradeControlNumber(ask, kTradeNewSharesCtrlRows, 0), 0L, kSimTradeMaxRows);
   const long last = std::min(total, first + rows);
   ask.record = std::string("trade new-shares request=") + std::to_string(ask.nRequestId) +
                " first=" + std::to_string(first) + " rows=" + std::to_string(last - first) +
@@ -96,8 +89,7 @@ std::vector<SimTradeReply> TradeNewSharesAnswer(SimTradeAsk& ask, const TradeNew
 }  // namespace
 
 std::vector<SimNewShare> SimNewSharesOf(const std::string& account) {
-  uint32_t seed = 2166136261u;
-  for (char c : account) seed = (seed ^ static_cast<uint8_t>(c)) * 16777619u;
+  uint32_t seed = SimHash32(account);
   std::vector<SimNewShare> shares;
   for (int i = 0; i < kSimNewShareCount; ++i) {
     seed = seed * 1103515245u + 12345u;

@@ -71,15 +71,6 @@ int64_t ParseFen(const std::string& text) {
   return whole * 100 + cents;
 }
 
-VZCtrlRecord TradeOrderFormControl(uint16_t id, uint32_t type, uint8_t colour, const std::string& text) {
-  VZCtrlRecord record;
-  record.nId = id;
-  record.nType = type;
-  record.nColourIndex = colour;
-  record.text = U16(text);
-  return record;
-}
-
 int64_t FreeShares(const SimTradeAccount* account, const std::string& code) {
   return account ? SimTradeFreeShares(*account, code) : 0;
 }
@@ -90,37 +81,39 @@ std::vector<SimTradeReply> TradeOrderFormFormControls(SimTradeAsk& ask, bool buy
   if (!security) return {SimTradeText("证券代码" + code + "不存在", std::nullopt)};
   TradeOrderFormLastCodes()[&ask.session] = code;
   SimMarket& market = TheSimMarket();
-  const int minute =
-      ask.session.nMinute >= 0 ? ask.session.nMinute : std::max(0, ask.config.nFenShiMinutesAtStart - 1);
+  const int minute = SimTradeMinute(ask);
   const SimQuote quote = market.QuoteAt(*security, minute);
   const SimFormBook book = BuildSimFormBook(market, *security, minute);
   const int64_t lastFen = SimFen(quote.dLast);
   const int64_t priceFen = askedFen > 0 ? askedFen : lastFen;
-  const int64_t preFen = SimFen(security->dPreClose);
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   const int64_t able = buy ? (account && priceFen > 0 ? SimTradeFreeCash(*account) / priceFen / kTradeOrderFormLot * kTradeOrderFormLot : 0)
                            : FreeShares(account, code);
   const bool shanghai = security->nMarket < kSimMarketShenzhenIndex;
   std::vector<VZCtrlRecord> controls = {
-      TradeOrderFormControl(kTradeOrderFormCtrlName, kVZCtrlTypeDisplay, kWhitePageBlack, security->name),
-      TradeOrderFormControl(kTradeOrderFormCtrlPrice, kVZCtrlTypeValue, kWhitePageBlack, FenText(priceFen)),
-      TradeOrderFormControl(buy ? kTradeOrderFormCtrlBuyAble : kTradeOrderFormCtrlSellAble, kVZCtrlTypeDisplay, kWhitePageBlack,
-              std::to_string(static_cast<long long>(able)) + "\n" + (buy ? "可买" : "可卖")),
-      TradeOrderFormControl(kTradeOrderFormCtrlUpper, kVZCtrlTypeDisplay, kWhitePageRed, FenText((preFen * 110 + 50) / 100)),
-      TradeOrderFormControl(kTradeOrderFormCtrlLower, kVZCtrlTypeDisplay, kWhitePageGreen, FenText((preFen * 90 + 50) / 100)),
-      TradeOrderFormControl(kTradeOrderFormCtrlBookRight, kVZCtrlTypeBook, kWhitePageBlack, book.asks),
-      TradeOrderFormControl(kTradeOrderFormCtrlBookLeft, kVZCtrlTypeBook, kWhitePageBlack, book.bids),
-      TradeOrderFormControl(kCtrlMarket, kVZCtrlTypeDisplay, kWhitePageBlack, shanghai ? "SH" : "SZ"),
+      SimTradeControl(kTradeOrderFormCtrlName, kVZCtrlTypeDisplay, kWhitePageBlack, security->name),
+      SimTradeControl(kTradeOrderFormCtrlPrice, kVZCtrlTypeValue, kWhitePageBlack, FenText(priceFen)),
+      SimTradeControl(buy ? kTradeOrderFormCtrlBuyAble : kTradeOrderFormCtrlSellAble, kVZCtrlTypeDisplay,
+                      kWhitePageBlack,
+                      std::to_string(static_cast<long long>(able)) + "\n" + (buy ? "可买" : "可卖")),
+      SimTradeControl(kTradeOrderFormCtrlUpper, kVZCtrlTypeDisplay, kWhitePageRed,
+                      FenText(SimTradeLimitFen(*security, true))),
+      SimTradeControl(kTradeOrderFormCtrlLower, kVZCtrlTypeDisplay, kWhitePageGreen,
+                      FenText(SimTradeLimitFen(*security, false))),
+      SimTradeControl(kTradeOrderFormCtrlBookRight, kVZCtrlTypeBook, kWhitePageBlack, book.asks),
+      SimTradeControl(kTradeOrderFormCtrlBookLeft, kVZCtrlTypeBook, kWhitePageBlack, book.bids),
+      SimTradeControl(kCtrlMarket, kVZCtrlTypeDisplay, kWhitePageBlack, shanghai ? "SH" : "SZ"),
   };
   if (security->nMarket == kShanghaiBonds || security->nMarket == kShenzhenBonds) {
     // A year's coupon of 3 % on the 100 face, accrued over the days since the last payment.
     const int64_t interestFen = 3 * 100 * (static_cast<int64_t>(code.back() - '0') * 30 + 45) / 365;
     controls.push_back(
-        TradeOrderFormControl(kCtrlBondFull, kVZCtrlTypeDisplay, kWhitePageBlack, FenText(priceFen + interestFen)));
-    controls.push_back(TradeOrderFormControl(kCtrlBondInterest, kVZCtrlTypeDisplay, kWhitePageRed, FenText(interestFen)));
+        SimTradeControl(kCtrlBondFull, kVZCtrlTypeDisplay, kWhitePageBlack, FenText(priceFen + interestFen)));
+    controls.push_back(
+        SimTradeControl(kCtrlBondInterest, kVZCtrlTypeDisplay, kWhitePageRed, FenText(interestFen)));
   }
   ask.record += " name=" + security->name + " price=" + FenText(priceFen) + " able=" + std::to_string(able);
-  return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
+  return {SimTradeControls(controls)};
 }
 
 std::vector<SimTradeReply> TradeOrderFormAnswerForm(SimTradeAsk& ask, bool buy) {
@@ -145,7 +138,7 @@ std::vector<SimTradeReply> TradeOrderFormAnswerForm(SimTradeAsk& ask, bool buy) 
     const std::string code = ask.ControlValue(kTradeOrderFormCtrlCode);
     ask.record = "trade " + side + "-refresh code=" + code;
     // A form without a code asks too: it gets no controls.
-    if (code.empty()) return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage({}).value_or(std::string())}};
+    if (code.empty()) return {SimTradeControls({})};
     return TradeOrderFormFormControls(ask, buy, code, ParseFen(ask.ControlValue(kTradeOrderFormCtrlPrice)));
   }
   ask.record = "trade " + side + " reqctrl=" + std::to_string(reqctrl);
@@ -170,6 +163,10 @@ const SimSecurity* SimTradable(const std::string& code) {
   for (int m : kShenzhenMarkets)
     if (const SimSecurity* s = market.Find(m, code)) return s;
   return nullptr;
+}
+
+int64_t SimTradeLimitFen(const SimSecurity& security, bool up) {
+  return SimLimitFen(SimFen(security.dPreClose), 10, up);
 }
 
 void AddSimTradeOrderFormBusinesses(SimTradeDispatcher& table) {

@@ -7,6 +7,7 @@
 // market-price strategies of both markets after a login (20501), as one text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vzsim {
@@ -17,10 +18,15 @@ struct SimSecurity;
 inline constexpr long kSimTradeBuy = 1804;
 inline constexpr long kSimTradeSell = 1805;
 inline constexpr long kSimTradeStrategies = 20501;
+// Refusal texts of an order by direction: the code, the price, the amount.
+inline constexpr int32_t kSimTradeBuyRefusals[] = {3017, 3018, 3019};
+inline constexpr int32_t kSimTradeSellRefusals[] = {3021, 3022, 3023};
 
 void AddSimTradeOrderFormBusinesses(SimTradeDispatcher& table);
 
 // The Shanghai or Shenzhen security of that code the orders may name; null for none.
 const SimSecurity* SimTradable(const std::string& code);
+// The limit prices an order may name, in fen: 10 % above or below the previous close, half up.
+int64_t SimTradeLimitFen(const SimSecurity& security, bool up);
 
 }  // namespace vzsim

@@ -24,9 +24,6 @@ constexpr long kTradeOrdersCtrlStrategy = 36647, kCtrlConfirm = 36641;
 constexpr int32_t kTradeOrdersTextBuyConfirm = 3016, kTradeOrdersTextSellConfirm = 3020, kTradeOrdersTextMarketConfirm = 3056;
 constexpr int32_t kTextRisk = 3047, kTextBuyAccepted = 3004, kTextSellAccepted = 3006;
 constexpr int32_t kTextBuyFailed = 3005, kTextSellFailed = 3007;
-// Refusals by direction: the code, the price, the amount.
-constexpr int32_t kTradeOrdersBuyRefusals[] = {3017, 3018, 3019};
-constexpr int32_t kTradeOrdersSellRefusals[] = {3021, 3022, 3023};
 constexpr int kTradeOrdersShanghaiBonds = 19, kTradeOrdersShenzhenBonds = 35;
 constexpr int64_t kTradeOrdersLot = 100, kBondLot = 10;
 constexpr int64_t kTradeOrdersMaxAmount = 100000000;
@@ -60,18 +57,6 @@ int64_t TradeOrdersParseAmount(const std::string& text) {
     value = value * 10 + (c - '0');
   }
   return value;
-}
-
-int TradeOrdersMinuteOf(const SimTradeAsk& ask) {
-  return ask.session.nMinute >= 0 ? ask.session.nMinute : std::max(0, ask.config.nFenShiMinutesAtStart - 1);
-}
-
-int64_t TradeOrdersUpperFen(const SimSecurity& s) {
-  return (SimFen(s.dPreClose) * 110 + 50) / 100;
-}
-
-int64_t TradeOrdersLowerFen(const SimSecurity& s) {
-  return (SimFen(s.dPreClose) * 90 + 50) / 100;
 }
 
 SimTradePosition* PositionOf(SimTradeAccount& account, const std::string& code) {
@@ -141,11 +126,11 @@ std::string OrderLine(const SimTradeAccount& account, const SimTradeOrder& o) {
 // The checks of a submit; a refusal's reply, or none.
 std::optional<SimTradeReply> Check(const SimTradeAsk& ask, const SimTradeAccount* account, TradeOrdersPending& p) {
   SimTradeOrder& o = p.order;
-  const int32_t* refusals = o.bBuy ? kTradeOrdersBuyRefusals : kTradeOrdersSellRefusals;
+  const int32_t* refusals = o.bBuy ? kSimTradeBuyRefusals : kSimTradeSellRefusals;
   const SimSecurity* security = SimTradable(o.code);
   if (!security) return SimTradeText("证券代码" + o.code + "不存在", refusals[0]);
   p.name = security->name;
-  const int64_t upper = TradeOrdersUpperFen(*security), lower = TradeOrdersLowerFen(*security);
+  const int64_t upper = SimTradeLimitFen(*security, true), lower = SimTradeLimitFen(*security, false);
   if (o.bMarket) {
     o.nPriceFen = o.bBuy ? upper : lower;
   } else if (o.nPriceFen < 0) {
@@ -190,14 +175,14 @@ std::vector<SimTradeReply> TradeOrdersConfirm(SimTradeAsk& ask, bool buy) {
     return {SimTradeText("委托失败：可用资金或股份已变动", buy ? kTextBuyFailed : kTextSellFailed)};
   SimTradeOrder order = p.order;
   order.nContract = ask.ledger.nNextContract++;
-  order.nMinute = TradeOrdersMinuteOf(ask);
+  order.nMinute = SimTradeMinute(ask);
   if (order.bBuy) {
     account->nFrozenFen += order.nFrozenFen;
   } else if (SimTradePosition* position = PositionOf(*account, order.code)) {
     position->nFrozen += order.nAmount;
   }
   const SimSecurity* security = SimTradable(order.code);
-  const SimBook book = TheSimMarket().BookAt(*security, TradeOrdersMinuteOf(ask), kTradeOrdersBookLevels);
+  const SimBook book = TheSimMarket().BookAt(*security, SimTradeMinute(ask), kTradeOrdersBookLevels);
   if (order.bBuy && !book.asks.empty() && (order.bMarket || order.nPriceFen >= SimFen(book.asks[0].dPrice))) {
     Fill(*account, order, SimFen(book.asks[0].dPrice));
   } else if (!order.bBuy && !book.bids.empty() &&

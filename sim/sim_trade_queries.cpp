@@ -6,6 +6,7 @@
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
 #include "sim_config.h"
+#include "sim_hash.h"
 #include "sim_market.h"
 #include "sim_market_universe.h"
 #include "sim_texts.h"
@@ -75,10 +76,6 @@ std::map<const SimTradeSession*, HistoryQuery>& HistoryQueries() {
   return queries;
 }
 
-int TradeQueriesMinuteOf(const SimTradeAsk& ask) {
-  return ask.session.nMinute >= 0 ? ask.session.nMinute : std::max(0, ask.config.nFenShiMinutesAtStart - 1);
-}
-
 std::string ClockText(int minute) {
   const int total = minute < 121 ? 9 * 60 + 30 + minute : 13 * 60 + (minute - 121);
   char text[32];
@@ -93,7 +90,7 @@ std::string TradeQueriesNameOf(const std::string& code) {
 
 int64_t LastFen(const SimTradeAsk& ask, const std::string& code) {
   const SimSecurity* security = SimTradable(code);
-  return security ? SimFen(TheSimMarket().QuoteAt(*security, TradeQueriesMinuteOf(ask)).dLast) : 0;
+  return security ? SimFen(TheSimMarket().QuoteAt(*security, SimTradeMinute(ask)).dLast) : 0;
 }
 
 std::string TradeQueriesCount(int64_t n) {
@@ -316,12 +313,6 @@ int DateBefore(int today, int days) {
   return (t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday;
 }
 
-uint32_t TradeQueriesHash(const std::string& text) {
-  uint32_t h = 2166136261u;
-  for (unsigned char c : text) h = (h ^ c) * 16777619u;
-  return h;
-}
-
 std::vector<SimHistoryDeal> InRange(const SimTradeAsk& ask, int begin, int end) {
   std::vector<SimHistoryDeal> rows;
   for (const SimHistoryDeal& d : SimHistoryOf(ask.session.account, SimToday()))
@@ -406,7 +397,7 @@ int SimToday() {
 std::vector<SimHistoryDeal> SimHistoryOf(const std::string& account, int today) {
   // Eighty deals over the last eight days (ten a day), fifteen more over the fifty-two days before.
   std::vector<SimHistoryDeal> deals;
-  const uint32_t seed = TradeQueriesHash(account);
+  const uint32_t seed = SimHash32(account);
   for (int i = 0; i < kSimHistoryDeals; ++i) {
     const int back = i < kRecentDeals ? i / 10
                                       : kBookDays + (i - kRecentDeals) * (kSimHistoryDays - kBookDays) /

@@ -155,10 +155,6 @@ VZCtrlRecord TradeRepoControl(uint16_t id, const std::string& text) {
   return SimTradeControl(id, kVZCtrlTypeDisplay, text);
 }
 
-SimTradeReply TradeRepoControls(const std::vector<VZCtrlRecord>& controls) {
-  return SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())};
-}
-
 struct TradeRepoColumn {
   uint16_t id;
   std::u16string title;
@@ -259,7 +255,7 @@ std::vector<SimTradeReply> Open(SimTradeAsk& ask) {
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   const int64_t cash = account ? SimTradeFreeCash(*account) : 0;
   ask.record = "trade repo-open cash=" + SimFenText(cash);
-  return {TradeRepoControls({TradeRepoControl(36667, SimFenText(cash))})};
+  return {SimTradeControls({TradeRepoControl(36667, SimFenText(cash))})};
 }
 
 std::vector<SimTradeReply> Lookup(SimTradeAsk& ask) {
@@ -268,10 +264,11 @@ std::vector<SimTradeReply> Lookup(SimTradeAsk& ask) {
   const Product* p = FindProduct(code);
   if (!p) return {TradeRepoRefusal("产品代码" + code + "不存在")};
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  return {TradeRepoControls({TradeRepoControl(2102, p->code), TradeRepoControl(2103, p->name),
-                    TradeRepoControl(36667, SimFenText(account ? SimTradeFreeCash(*account) : 0)),
-                    TradeRepoControl(36668, SimFenText(p->minimumFen)), TradeRepoControl(36669, SimFenText(p->quotaFen)),
-                    TradeRepoControl(36670, p->autoRenewal ? "1" : "0")})};
+  return {SimTradeControls({TradeRepoControl(2102, p->code), TradeRepoControl(2103, p->name),
+                            TradeRepoControl(36667, SimFenText(account ? SimTradeFreeCash(*account) : 0)),
+                            TradeRepoControl(36668, SimFenText(p->minimumFen)),
+                            TradeRepoControl(36669, SimFenText(p->quotaFen)),
+                            TradeRepoControl(36670, p->autoRenewal ? "1" : "0")})};
 }
 
 bool EightDigits(const std::string& text) {

@@ -63,8 +63,7 @@ SimTradePosition* FindPosition(SimTradeAccount& account, const std::string& code
 }
 
 int64_t TradeTransferLastFen(const SimTradeAsk& ask, const SimSecurity& security) {
-  const int minute =
-      ask.session.nMinute >= 0 ? ask.session.nMinute : std::max(0, ask.config.nFenShiMinutesAtStart - 1);
+  const int minute = SimTradeMinute(ask);
   return SimFen(TheSimMarket().QuoteAt(security, minute).dLast);
 }
 
@@ -93,7 +92,7 @@ std::vector<SimTradeReply> TradeTransferLookup(SimTradeAsk& ask) {
     controls.push_back(SimTradeControl(kCtrlPriceOut, kVZCtrlTypeValue, "\n" + SimFenText(priceFen) + "\n"));
   ask.record += " price=" + SimFenText(priceFen) + " buyable=" + std::to_string(buyable) +
                 " sellable=" + std::to_string(sellable);
-  return {SimTradeReply{kAnswerKindCtrl, VZEncodeCtrlPage(controls).value_or(std::string())}};
+  return {SimTradeControls(controls)};
 }
 
 std::vector<SimTradeReply> TradeTransferOrder(SimTradeAsk& ask) {

@@ -55,18 +55,6 @@ std::mutex g_mutex;
 std::map<std::string, WarningsAccount> g_accounts;
 int g_nextId = 1001;
 
-std::string WarningsValue(const std::string& query, const std::string& name) {
-  size_t at = 0;
-  while (at <= query.size()) {
-    size_t end = query.find('&', at);
-    if (end == std::string::npos) end = query.size();
-    const std::string pair = query.substr(at, end - at);
-    if (pair.compare(0, name.size() + 1, name + "=") == 0) return pair.substr(name.size() + 1);
-    at = end + 1;
-  }
-  return std::string();
-}
-
 bool Has(const std::string& query, const std::string& name) {
   return ("&" + query + "&").find("&" + name + "=") != std::string::npos;
 }
@@ -193,7 +181,7 @@ std::string Element(const std::string& name, const std::string& text) {
 }
 
 std::string Select(WarningsAccount& account, const std::string& query) {
-  const int tab = Has(query, "state") ? std::atoi(WarningsValue(query, "state").c_str()) : kStateActive;
+  const int tab = Has(query, "state") ? std::atoi(SimQueryValue(query, "state").c_str()) : kStateActive;
   std::string items;
   int history = 0;
   for (const SimWarning& w : account.warnings) {
@@ -213,7 +201,7 @@ std::string Select(WarningsAccount& account, const std::string& query) {
 }
 
 SimWarning* WarningsFind(WarningsAccount& account, const std::string& query) {
-  const int id = std::atoi(WarningsValue(query, "id").c_str());
+  const int id = std::atoi(SimQueryValue(query, "id").c_str());
   for (SimWarning& w : account.warnings)
     if (w.nId == id) return &w;
   return nullptr;
@@ -227,7 +215,7 @@ std::string Delete(WarningsAccount& account, const std::string& query) {
 
 std::string Change(WarningsAccount& account, const std::string& query) {
   SimWarning* w = WarningsFind(account, query);
-  if (w) w->nHundredths = Hundredths(WarningsValue(query, "value"));
+  if (w) w->nHundredths = Hundredths(SimQueryValue(query, "value"));
   return Document("setalarmvalue", Element("success", w ? "1" : "0"));
 }
 
@@ -250,14 +238,14 @@ std::string AddReply(int success, const std::string& content) {
 }
 
 std::string Add(WarningsAccount& account, const std::string& query, SimMarket& market) {
-  const bool program = WarningsValue(query, "pushwarning") == "1";
+  const bool program = SimQueryValue(query, "pushwarning") == "1";
   if (program && account.nProgramToday >= kProgramWarningsPerDay)
     return AddReply(-6, "最多每天添加3条程序预警");
-  const std::string code = WarningsValue(query, "stockcode");
-  std::string name = Decode(WarningsValue(query, "stockname"));
+  const std::string code = SimQueryValue(query, "stockcode");
+  std::string name = Decode(SimQueryValue(query, "stockname"));
   if (name.empty()) name = market.Security(code).name;
   // "a,12.50|d,3.00": one warning per condition.
-  const std::string list = Decode(WarningsValue(query, "arr0"));
+  const std::string list = Decode(SimQueryValue(query, "arr0"));
   std::vector<SimWarning> added;
   size_t at = 0;
   while (at < list.size()) {
@@ -287,8 +275,8 @@ std::string Add(WarningsAccount& account, const std::string& query, SimMarket& m
 std::string AnswerSimWarningService(const std::string& url, SimMarket& market, int minute) {
   const size_t mark = url.find('?');
   const std::string query = mark == std::string::npos ? std::string() : url.substr(mark + 1);
-  const std::string type = WarningsValue(query, "reqtype");
-  const std::string name = Decode(WarningsValue(query, "account"));
+  const std::string type = SimQueryValue(query, "reqtype");
+  const std::string name = Decode(SimQueryValue(query, "account"));
   std::lock_guard<std::mutex> lock(g_mutex);
   if (!Registered(name)) {
     if (type == "addalarm") return AddReply(-5, "请先登录");

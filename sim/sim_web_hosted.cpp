@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "sim_news.h"
+#include "sim_texts.h"
 
 namespace vzsim {
 
@@ -88,22 +89,6 @@ SimWebReply WebHostedPage(const std::string& body) {
   return reply;
 }
 
-bool WebHostedStartsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-std::string WebHostedValue(const std::string& query, const std::string& name) {
-  size_t at = 0;
-  while (at <= query.size()) {
-    size_t end = query.find('&', at);
-    if (end == std::string::npos) end = query.size();
-    if (query.compare(at, name.size() + 1, name + "=") == 0)
-      return query.substr(at + name.size() + 1, end - at - name.size() - 1);
-    at = end + 1;
-  }
-  return std::string();
-}
-
 std::string SearchResults(const std::string& query) {
   std::string body = "<h3>结果</h3>\n";
   for (int n = 0; n < 3; ++n) {
@@ -136,7 +121,7 @@ std::optional<SimWebReply> CachePage(const std::string& rest, const std::string&
       rest.substr(0, dot).find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   const std::string id = rest.substr(0, dot);
-  const std::string asked = WebHostedValue(query, "pver");
+  const std::string asked = SimQueryValue(query, "pver");
   const bool current = !asked.empty() && std::atoi(asked.c_str()) >= kSimCachePageVersion;
   return WebHostedPage(Html("cache " + id,
                    "<p>page " + id + " version " + std::to_string(kSimCachePageVersion) + " (server)</p>",
@@ -151,8 +136,8 @@ std::optional<SimWebReply> AnswerWebHostedGet(const std::string& path, const std
   if (path == "/search/search.php") return WebHostedPage(SearchResults(query));
   if (path == "/xuangu/index.html") return WebHostedPage(kSelectMenu);
   if (path == "/xuangu/activity.html") return WebHostedPage(Html("活动", "<p>活动页</p>"));
-  if (WebHostedStartsWith(path, "/xuangu/cloud/")) return CloudPage(path.substr(14));
-  if (WebHostedStartsWith(path, "/web/cache/")) return CachePage(path.substr(11), query);
+  if (path.starts_with("/xuangu/cloud/")) return CloudPage(path.substr(14));
+  if (path.starts_with("/web/cache/")) return CachePage(path.substr(11), query);
   return std::nullopt;
 }
 

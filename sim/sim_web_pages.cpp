@@ -2,10 +2,11 @@
 
 #include "sim_account.h"
 #include "sim_f10.h"
+#include "sim_home_web.h"
 #include "sim_messages.h"
 #include "sim_news.h"
 #include "sim_news_lists.h"
-#include "sim_home_web.h"
+#include "sim_texts.h"
 #include "sim_web_hosted.h"
 
 namespace vzsim {
@@ -45,23 +46,6 @@ constexpr char kNewsLoginPage[] = R"(<!DOCTYPE html>
 constexpr const char* kPageFolders[] = {"/zixun/",     "/f10/",      "/xuangu/",  "/message/", "/search/",
                                         "/stockpool/", "/feedback/", "/account/", "/ad/"};
 
-bool WebPagesStartsWith(const std::string& text, const std::string& prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-// The value of a query parameter; empty when absent.
-std::string WebPagesQueryValue(const std::string& query, const std::string& name) {
-  size_t at = 0;
-  while (at <= query.size()) {
-    size_t end = query.find('&', at);
-    if (end == std::string::npos) end = query.size();
-    const std::string pair = query.substr(at, end - at);
-    if (WebPagesStartsWith(pair, name + "=")) return pair.substr(name.size() + 1);
-    at = end + 1;
-  }
-  return std::string();
-}
-
 // A page of the web servers: its version and validity marks, a title naming the address.
 std::string WebPage(const std::string& path) {
   return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
@@ -70,14 +54,21 @@ std::string WebPage(const std::string& path) {
          path + "</title></head>\n<body><h1>" + path + "</h1><p>vz-sim</p></body></html>\n";
 }
 
-SimWebReply Plain(const std::string& type, const std::string& body) {
+}  // namespace
+
+SimWebReply SimWebAnswer(const std::string& contentType, const std::string& body) {
   SimWebReply reply;
-  reply.contentType = type;
+  reply.contentType = contentType;
   reply.body = body;
   return reply;
 }
 
-}  // namespace
+SimWebReply SimHtmlPage(const std::string& title, const std::string& body, const std::string& head) {
+  SimWebReply reply;
+  reply.body = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title + "</title>" + head +
+               "</head>\n<body style=\"font: 15px sans-serif; margin: 12px\">" + body + "</body></html>\n";
+  return reply;
+}
 
 SimWebReply AnswerWebGet(const std::string& target) {
   const size_t mark = target.find('?');
@@ -85,21 +76,23 @@ SimWebReply AnswerWebGet(const std::string& target) {
   const std::string query = mark == std::string::npos ? std::string() : target.substr(mark + 1);
 
   if (path == "/ad/switch") {
-    if (WebPagesQueryValue(query, "reqtype") == "platform") return Plain("application/json", kPlatformAdAnswer);
-    return Plain("text/plain; charset=utf-8", kAdSwitchAnswer);
+    if (SimQueryValue(query, "reqtype") == "platform")
+      return SimWebAnswer("application/json", kPlatformAdAnswer);
+    return SimWebAnswer("text/plain; charset=utf-8", kAdSwitchAnswer);
   }
-  if (path == "/push/html/push/interface/index.php") return Plain("text/xml; charset=utf-8", kPushBindAnswer);
-  if (path == "/q" || path == "/passport/logout") return Plain("text/plain; charset=utf-8", "ok");
+  if (path == "/push/html/push/interface/index.php")
+    return SimWebAnswer("text/xml; charset=utf-8", kPushBindAnswer);
+  if (path == "/q" || path == "/passport/logout") return SimWebAnswer("text/plain; charset=utf-8", "ok");
   if (path == "/news/login") {
-    SimWebReply reply = Plain("text/html; charset=utf-8", kNewsLoginPage);
+    SimWebReply reply = SimWebAnswer("text/html; charset=utf-8", kNewsLoginPage);
     reply.headers.push_back(kNewsSessionCookie);
     return reply;
   }
-  if (WebPagesStartsWith(path, "/logo/") && path.size() > 6) {
-    return Plain("image/png", std::string(reinterpret_cast<const char*>(kLogoPng), sizeof(kLogoPng)));
+  if (path.starts_with("/logo/") && path.size() > 6) {
+    return SimWebAnswer("image/png", std::string(reinterpret_cast<const char*>(kLogoPng), sizeof(kLogoPng)));
   }
-  if (WebPagesStartsWith(path, "/update/") && path.size() > 8) {
-    return Plain("application/octet-stream", "vz-sim update package for " + path.substr(8) + "\n");
+  if (path.starts_with("/update/") && path.size() > 8) {
+    return SimWebAnswer("application/octet-stream", "vz-sim update package for " + path.substr(8) + "\n");
   }
   if (std::optional<SimWebReply> messages = AnswerMessageGet(path, query)) return *messages;
   if (std::optional<SimWebReply> login = AnswerSimLoginFileGet(path)) return *login;
@@ -109,9 +102,9 @@ SimWebReply AnswerWebGet(const std::string& target) {
   if (std::optional<SimWebReply> hosted = AnswerWebHostedGet(path, query)) return *hosted;
   if (std::optional<SimWebReply> account = AnswerHomeWebGet(path, query)) return *account;
   for (const char* folder : kPageFolders) {
-    if (WebPagesStartsWith(path, folder)) return Plain("text/html; charset=utf-8", WebPage(path));
+    if (path.starts_with(folder)) return SimWebAnswer("text/html; charset=utf-8", WebPage(path));
   }
-  SimWebReply missing = Plain("text/html; charset=utf-8", "<html><body>404 not found</body></html>\n");
+  SimWebReply missing = SimWebAnswer("text/html; charset=utf-8", "<html><body>404 not found</body></html>\n");
   missing.status = "404 Not Found";
   return missing;
 }

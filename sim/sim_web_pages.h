@@ -22,6 +22,11 @@ struct SimWebReply {
   std::optional<size_t> breakOffAfter;
 };
 
+// A 200 answer of that content type and body.
+SimWebReply SimWebAnswer(const std::string& contentType, const std::string& body);
+// A 200 HTML page of the simulator's own look; head goes into the head after the title.
+SimWebReply SimHtmlPage(const std::string& title, const std::string& body, const std::string& head = "");
+
 // The answer to a GET of target (path and query, as in the request line).
 SimWebReply AnswerWebGet(const std::string& target);
 

@@ -86,6 +86,11 @@ constexpr uint16_t kDataIdPeriodArray = 0x8002;
 constexpr uint16_t kDataIdColumnList = 0x8008;  // table: the transposing column id list
 constexpr uint16_t kDataIdCurveText = 0x8202;   // curve: a text that keeps merges from growing backwards
 constexpr uint16_t kDataIdCurveNumber = 0x8306;
+// Quote fields and the head item of an indicator's name, as the servers send them.
+constexpr uint16_t kDataIdPrice = 10;
+constexpr uint16_t kDataIdVolume = 13;
+constexpr uint16_t kDataIdAmount = 19;
+constexpr uint16_t kDataIdTechName = 33282;
 
 // Answer-level integers of tables.
 constexpr int kDataIdTotalRows = 34056;

@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr const char* kSegDefault = "default";
 constexpr const char* kVarWtLogin = "WtLogin";
 constexpr const char* kVarXinYongWtLogin = "XinYongWtLogin";
 constexpr const char* kPublicWtAccount = "WtAccount";
@@ -145,7 +144,7 @@ std::string BrokerVersion() {
 
 int WtLoginIsOn() {
   int on = 0;
-  QX_Setting_Vars_Proxy::GetVariableValue(kVarWtLogin, on, kSegDefault);
+  QX_Setting_Vars_Proxy::GetVariableValue(kVarWtLogin, on, kVZDefaultSegment);
   return on == 1 ? 1 : 0;
 }
 
@@ -172,8 +171,8 @@ void CVZCommunicationManager::SomethingForChangeAccount(CVZString16&, CVZString1
   services->ClearPcSelfTitles();
 
   if (WtLoginIsOn()) {
-    QX_Setting_Vars_Proxy::SetVariableValue(kVarWtLogin, 0, kSegDefault);
-    QX_Setting_Vars_Proxy::SetVariableValue(kVarXinYongWtLogin, 0, kSegDefault);
+    QX_Setting_Vars_Proxy::SetVariableValue(kVarWtLogin, 0, kVZDefaultSegment);
+    QX_Setting_Vars_Proxy::SetVariableValue(kVarXinYongWtLogin, 0, kVZDefaultSegment);
     std::u16string text =
         Wide("[" + std::to_string(kInstTradeLogout) + "]\r\nid=" + std::to_string(kReqTradeLogout) +
              "\r\nreqctrl=" + std::to_string(kCtrlTradeLogout) + "\r\n");

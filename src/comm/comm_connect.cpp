@@ -24,9 +24,6 @@ namespace {
 
 // Tips by string id.
 constexpr int kStringIdSendTimeOut = 249;
-// SetToAppError codes.
-constexpr int kAppErrorTryingNextServer = 0;
-constexpr int kAppErrorAllServersFailed = -1;
 // Usage-record behaviour types.
 constexpr int kBehaviorConnectResult = 25;
 // Posted to the app frame when a send failed: event id and the parameter that carries the link.
@@ -48,7 +45,6 @@ constexpr int kMs = 1000;
 constexpr int kConnectKindResolved = 0;
 constexpr int kConnectKindLastIp = 99;
 constexpr const char* kVarConnectIPSel = "connectIPSel";
-constexpr const char* kConnectSegDefault = "default";
 
 // The label the build-customisation record keeps beside each link's address.
 const char16_t* LinkLabel(int link) {
@@ -252,13 +248,13 @@ void CVZCommunicationManager::ConnectNext(int link) {
   }
   ++m_nCurServerIndex[link];
   if (m_nCurServerIndex[link] < GetServerCount(link)) {
-    if (link == kVZLinkQuote) SetToAppError(kAppErrorTryingNextServer);
+    if (link == kVZLinkQuote) SetToAppError(kVZAppErrorTryingNextServer);
     Connect(link);
     return;
   }
   // The index stays past the end: the link stays down until a reconnect starts over.
   if (link == kVZLinkQuote) {
-    SetToAppError(kAppErrorAllServersFailed);
+    SetToAppError(kVZAppErrorAllServersFailed);
     device->setEdgeStateChanged(0);
   }
 }
@@ -291,7 +287,7 @@ int CVZCommunicationManager::ReChooseConnect(int link) {
   if (VZGetCommAppUpcalls()->IsHasNetWork()) {
     if (link != kVZLinkQuote) return 0;
     int row = 0;
-    QX_Setting_Vars_Proxy::GetVariableValue(kVarConnectIPSel, row, kConnectSegDefault);
+    QX_Setting_Vars_Proxy::GetVariableValue(kVarConnectIPSel, row, kVZDefaultSegment);
     // ConnectNext moves on by one, onto the row the user picked.
     m_nCurServerIndex[kVZLinkQuote] = row - 1;
     ConnectNext(kVZLinkQuote);

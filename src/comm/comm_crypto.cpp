@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr const char* kCryptoSegDefault = "default";
 constexpr const char* kCryptoVarWtLogin = "WtLogin";
 constexpr const char* kVarGotoMargin = "gotorzrq";
 constexpr const char* kPublicExitTrade = "isExitWeiTuo";
@@ -221,9 +220,9 @@ int CVZCommunicationManager::DoDesDataType(char* data, int length, VZMini_DataHe
   VZStoreTradeLoginCommPassword();
 
   IVZCommLoginUpcalls* ui = VZGetCommLoginUpcalls();
-  QX_Setting_Vars_Proxy::SetVariableValue(kCryptoVarWtLogin, 1, kCryptoSegDefault);
-  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastConnectTime, "-1", kCryptoSegDefault);
-  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarAutoConnectValid, 1, kCryptoSegDefault);
+  QX_Setting_Vars_Proxy::SetVariableValue(kCryptoVarWtLogin, 1, kVZDefaultSegment);
+  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastConnectTime, "-1", kVZDefaultSegment);
+  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarAutoConnectValid, 1, kVZDefaultSegment);
   ui->RemovePublicValue(kPublicExitTrade);
 
   std::u16string keyPage, stockCode, noTips;
@@ -232,7 +231,7 @@ int CVZCommunicationManager::DoDesDataType(char* data, int length, VZMini_DataHe
   const bool hasNoTips = PublicText(kPublicNoTips, noTips);
 
   CVZString8 connecting;
-  QX_Setting_Vars_Proxy::GetVariableValue(kVZVarIsConnecting, connecting, kCryptoSegDefault);
+  QX_Setting_Vars_Proxy::GetVariableValue(kVZVarIsConnecting, connecting, kVZDefaultSegment);
   if (connecting == "YES") {
     // An automatic re-login: the user is already where they were.
     if (ui->GetCurSelectedTabIndex() == kTabTrade) ui->RefreshCurPage();
@@ -246,14 +245,14 @@ int CVZCommunicationManager::DoDesDataType(char* data, int length, VZMini_DataHe
       ui->GogoPageWithIdAndParams(buy ? kPageTradeBuy : kPageTradeSell, params);
     } else {
       int margin = 0;
-      QX_Setting_Vars_Proxy::GetVariableValue(kVarGotoMargin, margin, kCryptoSegDefault);
+      QX_Setting_Vars_Proxy::GetVariableValue(kVarGotoMargin, margin, kVZDefaultSegment);
       ui->GogoPageWithId(margin == 1 ? kPageTradeMargin : kPageTradeHome);
     }
     ui->PostNotification(kNotifyTradeLogin, nullptr);
     ui->reqDynSID();
     ui->reqWTCL();
   }
-  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarIsConnecting, "NO", kCryptoSegDefault);
+  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarIsConnecting, "NO", kVZDefaultSegment);
   ui->RemovePublicValue(kPublicKeyPage);
   return 1;
 }

@@ -182,6 +182,10 @@ uint32_t VZWireRequestType(uint32_t queued);
 // key whatever its type.
 int VZTextCarriesSecret(const char* bytes, int length, bool eightBit);
 
+// What SetToAppError tells the user: the quote link moves on to its next server, or every server failed.
+constexpr int kVZAppErrorTryingNextServer = 0;
+constexpr int kVZAppErrorAllServersFailed = -1;
+
 class CVZCommunicationManager : public CVZNetDataListener {
  public:
   // frame is borrowed and only handed on; the manager reaches the app through the installed upcalls.
@@ -268,6 +272,7 @@ class CVZCommunicationManager : public CVZNetDataListener {
 
   // Answer reception.
   int ReceiveData(char* packet, long length, int link, int offlineInstanceId);
+  // code: kVZAppErrorTryingNextServer or kVZAppErrorAllServersFailed.
   void SetToAppError(int code);
   void SetToAppReceiveData(char* data, long length, VZMini_DataHead& head);
 

@@ -25,16 +25,11 @@ constexpr int kAffairOnReceiveEnd = 30;
 // Tips of a failing quote link, and the usage record of the last failure.
 constexpr int kStringIdNextServer = 243;
 constexpr int kStringIdAllServersFailed = 244;
-constexpr int kErrorAllServersFailed = -1;
-constexpr int kErrorTryingNextServer = 0;
 constexpr int kRecordAllServersFailedPart = 3;
 constexpr int kBehaviorAllServersFailed = 15;
 
 // Answer bytes received over the mobile network, counted in a setting variable.
 constexpr const char* kSettingReceiveAppFlow = "ReceiveAppFlow";
-constexpr const char* kSettingSegment = "default";
-
-constexpr int kSegmentCopyCapacity = 128;
 
 void DeleteTiming(CVZAffairFrameDataUnit* unit) {
   delete unit;
@@ -49,10 +44,10 @@ void CVZCommunicationManager::OnReceive(int link, char*& data, int length) {
   if (m_nLandHqStatus == 1) m_nLandHqStatus = 2;
   if (length > VZMini_DataHead::BaseSize() && !VZGetCommAppUpcalls()->IsReachableViaWiFi()) {
     int flow = 0;
-    QX_Setting_Vars_Proxy::GetVariableValue(kSettingReceiveAppFlow, flow, kSettingSegment);
+    QX_Setting_Vars_Proxy::GetVariableValue(kSettingReceiveAppFlow, flow, kVZDefaultSegment);
     const int64_t sum = static_cast<int64_t>(flow) + length;
-    QX_Setting_Vars_Proxy::SetVariableValue(kSettingReceiveAppFlow,
-                                            static_cast<int>(sum > INT_MAX ? INT_MAX : sum), kSettingSegment);
+    QX_Setting_Vars_Proxy::SetVariableValue(
+        kSettingReceiveAppFlow, static_cast<int>(sum > INT_MAX ? INT_MAX : sum), kVZDefaultSegment);
   }
   ReceiveData(data, length, link, 0);
   QueryRequestAndSend(static_cast<unsigned int>(link));
@@ -128,14 +123,14 @@ int CVZCommunicationManager::ReceiveData(char* packet, long length, int link, in
 }
 
 void CVZCommunicationManager::SetToAppError(int code) {
-  if (code == kErrorAllServersFailed) {
+  if (code == kVZAppErrorAllServersFailed) {
     if (CVZString16* tip = VZGetStringWithId(kStringIdAllServersFailed))
       VZGetCommUiUpcalls()->ShowTipAutoClose(*tip);
     EndAllConnect();
     const std::string record = std::to_string(VZGetAnswerUpcalls()->GetCurPageIdInTabBar()) + "." +
                                std::to_string(kRecordAllServersFailedPart);
     VZGetCommAppUpcalls()->AddActionRecord(record.c_str(), kBehaviorAllServersFailed);
-  } else if (code == kErrorTryingNextServer) {
+  } else if (code == kVZAppErrorTryingNextServer) {
     if (CVZString16* tip = VZGetStringWithId(kStringIdNextServer))
       VZGetCommUiUpcalls()->ShowTipAutoClose(*tip);
   }
@@ -146,7 +141,5 @@ void CVZCommunicationManager::SetToAppReceiveData(char* data, long length, VZMin
     VZ_ASSERT_FAIL();
     return;
   }
-  CVZSmartBuffer buffer(kSegmentCopyCapacity);
-  if (data && length > 0) buffer.Append(data, static_cast<int>(length));
-  CVZResolveFactory::ResolveData(&buffer, head, 0);
+  VZResolveSegmentCopy(data, static_cast<int>(length), head);
 }

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr const char* kVarSendAllFlow = "SendAllFlow";
-constexpr const char* kSendSegDefault = "default";
 constexpr const char* kOnceRequestCurdataid = "RequestCurdataid";
 // The time-sharing chart's request id; its HTTP requests may carry the saved data id as packet id.
 constexpr char16_t kTextTimeSharingRequest[] = u"id=1249";
@@ -353,10 +352,10 @@ int CVZCommunicationManager::SendBuffer(CVZSmartBuffer& packet, CVZBaseSession* 
   if (!session) return 0;
   if (!VZGetCommAppUpcalls()->IsReachableViaWiFi()) {
     int flow = 0;
-    QX_Setting_Vars_Proxy::GetVariableValue(kVarSendAllFlow, flow, kSendSegDefault);
+    QX_Setting_Vars_Proxy::GetVariableValue(kVarSendAllFlow, flow, kVZDefaultSegment);
     const long long total = static_cast<long long>(flow) + packet.GetBufferLen();
-    QX_Setting_Vars_Proxy::SetVariableValue(kVarSendAllFlow,
-                                            static_cast<int>(total > INT_MAX ? INT_MAX : total), kSendSegDefault);
+    QX_Setting_Vars_Proxy::SetVariableValue(
+        kVarSendAllFlow, static_cast<int>(total > INT_MAX ? INT_MAX : total), kVZDefaultSegment);
   }
   VZGetCommAppUpcalls()->ReSetActionTime();
   return session->Send(packet, kSessionSendMethod);

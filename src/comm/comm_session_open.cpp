@@ -20,6 +20,7 @@
 #include "config/resource_files.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/text_codec.h"
+#include "kit/text_pieces.h"
 #include "kit/vz_file.h"
 #include "kit/vz_trace.h"
 
@@ -31,7 +32,6 @@ int g_bHasLoginOnce = 0;
 
 namespace {
 
-constexpr const char* kSessionOpenSegDefault = "default";
 constexpr const char* kVarAutoLogin = "AutoLogin";
 constexpr const char* kDingzhiFile = "dingzhi.dat";
 // Build-customisation keys copied into the client description, in this order.
@@ -65,20 +65,6 @@ std::u16string Widen(const char* text, int n) {
 
 std::u16string Widen(const CVZString8& text) {
   return Widen(text.Ptr() ? text.Ptr() : "", text.GetLength());
-}
-
-// The non-empty pieces between separators, as the kit's split gives them.
-std::vector<std::string> SplitPieces(const std::string& text, const std::string& sep) {
-  std::vector<std::string> pieces;
-  size_t pos = 0;
-  for (;;) {
-    const size_t found = text.find(sep, pos);
-    const std::string piece = text.substr(pos, found == std::string::npos ? std::string::npos : found - pos);
-    if (!piece.empty()) pieces.push_back(piece);
-    if (found == std::string::npos) break;
-    pos = found + sep.size();
-  }
-  return pieces;
 }
 
 void AppendLE16(CVZSmartBuffer& out, uint16_t value) {
@@ -206,10 +192,10 @@ void CVZCommunicationManager::GetUsernameFromPassport(CVZString16& account, CVZS
   if (textLength == 0) return;
   if (textLength > n - kVZPassportTextOffset) textLength = n - kVZPassportTextOffset;
   const std::string text(p + kVZPassportTextOffset, static_cast<size_t>(textLength));
-  const std::vector<std::string> lines = SplitPieces(text, "\r\n");
+  const std::vector<std::string> lines = VZSplitPieces<std::string>(text, "\r\n");
   if (static_cast<int>(lines.size()) < kVZPassportMinTextLines) return;
   for (const std::string& line : lines) {
-    const std::vector<std::string> pair = SplitPieces(line, "=");
+    const std::vector<std::string> pair = VZSplitPieces<std::string>(line, "=");
     if (pair.size() != 2) continue;
     CVZString16* target = pair[0] == "account" ? &account : pair[0] == "userid" ? &userId : nullptr;
     if (!target) continue;
@@ -346,7 +332,7 @@ void CVZCommunicationManager::OpenConnect(int link) {
   if (cell && cell->m_pSession && packet.GetBufferLen() > 0) {
     if (link == kVZLinkQuote) SetLandHqStatus(0);
     SendBuffer(packet, cell->m_pSession);
-    if (link == kVZLinkQuote) QX_Setting_Vars_Proxy::SetVariableValue(kVarAutoLogin, 1, kSessionOpenSegDefault);
+    if (link == kVZLinkQuote) QX_Setting_Vars_Proxy::SetVariableValue(kVarAutoLogin, 1, kVZDefaultSegment);
   }
   if (link == kVZLinkQuote) StartTimerAuthOverTime();
 }

@@ -32,13 +32,13 @@
 #include "config/setting_vars_proxy.h"
 #include "config/string_table.h"
 #include "kit/text_codec.h"
+#include "kit/text_pieces.h"
 #include "kit/vz_file.h"
 #include "kit/vz_time.h"
 #include "kit/vz_trace.h"
 
 namespace {
 
-constexpr const char* kSessionReplySegDefault = "default";
 constexpr const char* kVarUserChanged = "UserChanged";
 constexpr const char* kVarKLineParamReceived = "KLineParamReceived";
 constexpr const char* kSessionReplyVarAutoLogin = "AutoLogin";
@@ -83,19 +83,6 @@ CVZString16 SessionReplyToString16(const std::u16string& text) {
 
 CVZString16 Key16(const char16_t* key) {
   return CVZString16(VZU16(key), static_cast<int>(std::char_traits<char16_t>::length(key)));
-}
-
-std::vector<std::string> SessionReplySplitPieces(const std::string& text, const std::string& sep) {
-  std::vector<std::string> pieces;
-  size_t pos = 0;
-  for (;;) {
-    const size_t found = text.find(sep, pos);
-    const std::string piece = text.substr(pos, found == std::string::npos ? std::string::npos : found - pos);
-    if (!piece.empty()) pieces.push_back(piece);
-    if (found == std::string::npos) break;
-    pos = found + sep.size();
-  }
-  return pieces;
 }
 
 // Leading decimal number of a text, as the platform's intValue reads it: white space, a sign, digits.
@@ -143,7 +130,7 @@ double NowSeconds() {
 
 CVZString8 Var8(const char* name, int& found) {
   CVZString8 value;
-  found = QX_Setting_Vars_Proxy::GetVariableValue(name, value, kSessionReplySegDefault);
+  found = QX_Setting_Vars_Proxy::GetVariableValue(name, value, kVZDefaultSegment);
   return value;
 }
 
@@ -282,12 +269,12 @@ void UpdateLastAccount(const CVZString16& account) {
 void AutoTradeLogin() {
   IVZCommLoginUpcalls* ui = VZGetCommLoginUpcalls();
   int valid = -1;
-  QX_Setting_Vars_Proxy::GetVariableValue(kVZVarAutoConnectValid, valid, kSessionReplySegDefault);
+  QX_Setting_Vars_Proxy::GetVariableValue(kVZVarAutoConnectValid, valid, kVZDefaultSegment);
   const double now = NowSeconds();
   int found = 0;
   const CVZString8 lastText = Var8(kVZVarLastConnectTime, found);
   const double last = found ? lastText.GetDouble() : 0;
-  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastConnectTime, "-1", kSessionReplySegDefault);
+  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastConnectTime, "-1", kVZDefaultSegment);
 
   double window = kReloginWindowSeconds;
   CVZSmartBuffer minutesFile;
@@ -307,7 +294,7 @@ void AutoTradeLogin() {
       return SessionReplyToString16(info.count(key) ? info[key] : std::u16string());
     };
     const std::u16string type = info.count(kVZAutoConnectType) ? info[kVZAutoConnectType] : std::u16string();
-    QX_Setting_Vars_Proxy::SetVariableValue(kVZVarIsConnecting, "YES", kSessionReplySegDefault);
+    QX_Setting_Vars_Proxy::SetVariableValue(kVZVarIsConnecting, "YES", kVZDefaultSegment);
     IVZTradeReloginUpcalls* trade = VZGetTradeReloginUpcalls();
     if (type == kVZAutoConnectTypeMargin) {
       trade->XyLogin(field(kVZAutoConnectBranch), field(kVZAutoConnectAccountType),
@@ -319,11 +306,11 @@ void AutoTradeLogin() {
     }
     return;
   }
-  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarAutoConnectValid, 0, kSessionReplySegDefault);
+  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarAutoConnectValid, 0, kVZDefaultSegment);
   ui->RemovePublicValue(kVZPublicTradeAutoConnect);
   ui->RemovePublicValue(kVZPublicCreditAutoConnect);
-  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastConnectTime, "-1", kSessionReplySegDefault);
-  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarIsConnecting, "NO", kSessionReplySegDefault);
+  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastConnectTime, "-1", kVZDefaultSegment);
+  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarIsConnecting, "NO", kVZDefaultSegment);
 }
 
 // The tip of the reply: shown as a pop-up once per new tip id (or after an account change), else as a tip
@@ -446,13 +433,13 @@ int CVZCommunicationManager::OpenHqSessionReply(char* data, int length, int link
         StopRealData(static_cast<int>(kVZPageQuoteFirst));
       SetSelfStockUpdated(0);
       SomethingForChangeAccount(newAccount, oldAccount);
-      QX_Setting_Vars_Proxy::SetVariableValue(kVarUserChanged, 1, kSessionReplySegDefault);
-      QX_Setting_Vars_Proxy::SetVariableValue(kVarKLineParamReceived, -1, kSessionReplySegDefault);
-      QX_Setting_Vars_Proxy::SetVariableValue(kVZVarAutoConnectValid, 0, kSessionReplySegDefault);
+      QX_Setting_Vars_Proxy::SetVariableValue(kVarUserChanged, 1, kVZDefaultSegment);
+      QX_Setting_Vars_Proxy::SetVariableValue(kVarKLineParamReceived, -1, kVZDefaultSegment);
+      QX_Setting_Vars_Proxy::SetVariableValue(kVZVarAutoConnectValid, 0, kVZDefaultSegment);
       ui->RemovePublicValue(kVZPublicTradeAutoConnect);
       ui->RemovePublicValue(kVZPublicCreditAutoConnect);
-      QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastConnectTime, "-1", kSessionReplySegDefault);
-      QX_Setting_Vars_Proxy::SetVariableValue(kVZVarIsConnecting, "NO", kSessionReplySegDefault);
+      QX_Setting_Vars_Proxy::SetVariableValue(kVZVarLastConnectTime, "-1", kVZDefaultSegment);
+      QX_Setting_Vars_Proxy::SetVariableValue(kVZVarIsConnecting, "NO", kVZDefaultSegment);
     }
     if (ids) {
       ids->SetUserAccount(newAccount);
@@ -599,8 +586,9 @@ void CVZCommunicationManager::CompleteLogin(int accountChanged, const VZMini_Dat
   const bool first = g_bHasLoginOnce == 0;
   g_bHasLoginOnce = 1;
   int autoLogin = -1;
-  QX_Setting_Vars_Proxy::GetVariableValue(kSessionReplyVarAutoLogin, autoLogin, kSessionReplySegDefault);
-  if (autoLogin == 1) QX_Setting_Vars_Proxy::SetVariableValue(kSessionReplyVarAutoLogin, 0, kSessionReplySegDefault);
+  QX_Setting_Vars_Proxy::GetVariableValue(kSessionReplyVarAutoLogin, autoLogin, kVZDefaultSegment);
+  if (autoLogin == 1)
+    QX_Setting_Vars_Proxy::SetVariableValue(kSessionReplyVarAutoLogin, 0, kVZDefaultSegment);
 
   CVZIDConvertor* ids = VZGetIDConvertor();
   const uint32_t target = head.m_nPageId;
@@ -623,8 +611,8 @@ void CVZCommunicationManager::CompleteLogin(int accountChanged, const VZMini_Dat
 
 void CVZCommunicationManager::DoWebDesKey(CVZString8& cookie) {
   const std::string text(cookie.Ptr() ? cookie.Ptr() : "", static_cast<size_t>(cookie.GetLength()));
-  for (const std::string& piece : SessionReplySplitPieces(text, "&")) {
-    const std::vector<std::string> pair = SessionReplySplitPieces(piece, "=");
+  for (const std::string& piece : VZSplitPieces<std::string>(text, "&")) {
+    const std::vector<std::string> pair = VZSplitPieces<std::string>(piece, "=");
     if (pair.size() != 2 || pair[0] != kPublicWebKey) continue;
     CVZString16 value;
     value.Copy(reinterpret_cast<const unsigned char*>(pair[1].data()), static_cast<int>(pair[1].size()));
@@ -635,9 +623,9 @@ void CVZCommunicationManager::DoWebDesKey(CVZString8& cookie) {
 void CVZCommunicationManager::DoCookie(CVZString8& cookie, int reload) {
   if (cookie.GetLength() < 1) return;
   std::string copy(cookie.Ptr(), static_cast<size_t>(cookie.GetLength()));
-  const std::vector<std::string> pairs = SessionReplySplitPieces(copy, "&");
+  const std::vector<std::string> pairs = VZSplitPieces<std::string>(copy, "&");
   if (!pairs.empty()) {
-    const std::vector<std::string> first = SessionReplySplitPieces(pairs[0], "=");
+    const std::vector<std::string> first = VZSplitPieces<std::string>(pairs[0], "=");
     if (first.size() == 2 && first[0] == "uname") {
       CVZString16 name;
       std::string gb;
@@ -652,7 +640,7 @@ void CVZCommunicationManager::DoCookie(CVZString8& cookie, int reload) {
     }
   }
   if (pairs.size() >= 2) {
-    const std::vector<std::string> second = SessionReplySplitPieces(pairs[1], "=");
+    const std::vector<std::string> second = VZSplitPieces<std::string>(pairs[1], "=");
     if (second.size() == 2) {
       CVZString8 digest;
       if (static_cast<int>(second[1].size()) < kVZString8MaxCapacity) {

@@ -55,7 +55,6 @@ constexpr int kStockListDayStartHHmm = 930;
 // Days (as differences of MMdd numbers) within which one all-markets update catches up.
 constexpr int kStockListCatchUpDays = 4;
 
-constexpr const char* kTimedSegDefault = "default";
 constexpr const char* kVarUpdateSelfStock = "UpdateSelfStock";
 constexpr const char* kVarUpdateTech = "UpdateTech";
 constexpr const char* kVarUpdatePersonalInfo = "UpdatePersonalInfo";
@@ -84,12 +83,12 @@ int64_t NowInUpdateTimeBase() {
 
 int64_t GetUpdateTime(const char* name) {
   int value = 0;
-  QX_Setting_Vars_Proxy::GetVariableValue(name, value, kTimedSegDefault);
+  QX_Setting_Vars_Proxy::GetVariableValue(name, value, kVZDefaultSegment);
   return value;
 }
 
 void SetUpdateTime(const char* name, int64_t now) {
-  QX_Setting_Vars_Proxy::SetVariableValue(name, static_cast<int>(now), kTimedSegDefault);
+  QX_Setting_Vars_Proxy::SetVariableValue(name, static_cast<int>(now), kVZDefaultSegment);
 }
 
 int IsAccountRegistered() {
@@ -334,7 +333,7 @@ void CVZCommunicationManager::UpdateDataRequest(int userChanged) {
 
   // Indicator settings.
   if (now - GetUpdateTime(kVarUpdateTech) <= kOneDaySeconds && userChanged != 1) {
-    QX_Setting_Vars_Proxy::SetVariableValue(kTimedVarKLineParamReceived, 1, kTimedSegDefault);
+    QX_Setting_Vars_Proxy::SetVariableValue(kTimedVarKLineParamReceived, 1, kVZDefaultSegment);
     if (!services->IsCurveSettingLocalCache())
       VZGetCommServiceUpcalls()->SetCurveSettingDataType(kCurveSettingNoLocalCopy);
   } else {

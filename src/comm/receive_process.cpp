@@ -13,17 +13,7 @@
 
 namespace {
 
-// Segments copied for the resolver start with this capacity.
-constexpr int kReceiveProcessSegmentCopyCapacity = 128;
 constexpr const char* kSettingKLineParamReceived = "KLineParamReceived";
-constexpr const char* kReceiveProcessSettingSegment = "default";
-
-// Copies the segment into a buffer the resolver may keep working in.
-void ResolveCopy(const char* data, int length, VZMini_DataHead& head) {
-  CVZSmartBuffer buffer(kReceiveProcessSegmentCopyCapacity);
-  if (data && length > 0) buffer.Append(data, length);
-  CVZResolveFactory::ResolveData(&buffer, head, 0);
-}
 
 // The text after marker (which ends with a quote) up to the first stop, when the stop comes after at
 // least one character.
@@ -43,6 +33,14 @@ QString DecodeGB18030(const char* data, int length) {
 }
 
 }  // namespace
+
+void VZResolveSegmentCopy(const char* data, int length, VZMini_DataHead& head) {
+  // Segments copied for the resolver start with this capacity.
+  constexpr int kCopyCapacity = 128;
+  CVZSmartBuffer buffer(kCopyCapacity);
+  if (data && length > 0) buffer.Append(data, length);
+  CVZResolveFactory::ResolveData(&buffer, head, 0);
+}
 
 CVZReceiveDataProcess::CVZReceiveDataProcess(CVZAppFrame* frame, CVZCommunicationManager* manager)
     : m_pAppFrame(frame), m_pManager(manager) {
@@ -141,7 +139,7 @@ void CVZReceiveDataProcess::DoTextDataType(char* data, int length, VZMini_DataHe
     VZ_ASSERT_FAIL();
     return;
   }
-  ResolveCopy(data, length, head);
+  VZResolveSegmentCopy(data, length, head);
 }
 
 void CVZReceiveDataProcess::DoMenuDataType(char*, int, VZMini_DataHead) {
@@ -150,11 +148,11 @@ void CVZReceiveDataProcess::DoMenuDataType(char*, int, VZMini_DataHead) {
 }
 
 void CVZReceiveDataProcess::DoCtrlDataType(char* data, int length, VZMini_DataHead head) {
-  ResolveCopy(data, length, head);
+  VZResolveSegmentCopy(data, length, head);
 }
 
 void CVZReceiveDataProcess::DoJsonDataType(char* data, int length, VZMini_DataHead head) {
-  if (data && length > 0) ResolveCopy(data, length, head);
+  if (data && length > 0) VZResolveSegmentCopy(data, length, head);
 }
 
 void CVZReceiveDataProcess::DoResDataType(char* data, int length, VZMini_DataHead) {
@@ -174,7 +172,7 @@ void CVZReceiveDataProcess::DoXmlDataType(char* data, int length, VZMini_DataHea
       VZGetAnswerUpcalls()->ParsePcSelfTitlesData(data, bytes);
       break;
     case kXmlInstanceKLineParams:
-      QX_Setting_Vars_Proxy::SetVariableValue(kSettingKLineParamReceived, 1, kReceiveProcessSettingSegment);
+      QX_Setting_Vars_Proxy::SetVariableValue(kSettingKLineParamReceived, 1, kVZDefaultSegment);
       VZGetAnswerUpcalls()->ParseKLineParams(data, bytes);
       return;
     case kXmlInstanceIgnored:
@@ -192,7 +190,7 @@ void CVZReceiveDataProcess::DoXmlDataType(char* data, int length, VZMini_DataHea
     default:
       break;
   }
-  ResolveCopy(data, bytes, head);
+  VZResolveSegmentCopy(data, bytes, head);
 }
 
 void CVZReceiveDataProcess::DoDesDataType(char* data, int length, VZMini_DataHead head) {

@@ -23,6 +23,9 @@ constexpr unsigned short kXmlInstanceUserName = 2050;
 constexpr uint32_t kUploadIntervalOff = 0xFFFFFFFFu;
 constexpr uint32_t kUploadIntervalMaxSeconds = 60;
 
+// Copies the segment into a buffer the resolver may keep working in, and resolves it.
+void VZResolveSegmentCopy(const char* data, int length, VZMini_DataHead& head);
+
 // Posted when an XML answer names the user's mobile number or e-mail name.
 constexpr const char* kNoticeUserNameUpdated = "UpdateUsernNameSuccess";
 

@@ -8,6 +8,7 @@
 #include "config/config_upcalls.h"
 #include "config/resource_files.h"
 #include "kit/smart_buffer.h"
+#include "kit/text_pieces.h"
 #include "kit/vz_file.h"
 #include "kit/vz_trace.h"
 
@@ -30,21 +31,6 @@ std::string_view TextOf(const char* data, int length) {
   return std::string_view(data, n);
 }
 
-// Every non-empty piece between occurrences of sep, in order.
-std::vector<std::string_view> Pieces(std::string_view text, std::string_view sep) {
-  std::vector<std::string_view> out;
-  if (sep.empty()) return out;
-  size_t pos = 0;
-  for (;;) {
-    size_t found = text.find(sep, pos);
-    size_t end = found == std::string_view::npos ? text.size() : found;
-    if (end > pos) out.push_back(text.substr(pos, end - pos));
-    if (found == std::string_view::npos) break;
-    pos = found + sep.size();
-  }
-  return out;
-}
-
 // A piece as the kit's byte string; 0 (logged) for a piece too long for one.
 int ToString8(std::string_view piece, CVZString8& out) {
   if (piece.size() >= static_cast<size_t>(kVZString8MaxCapacity)) {
@@ -59,8 +45,8 @@ int ToString8(std::string_view piece, CVZString8& out) {
 template <class Store>
 void ForEachPair(const char* data, int count, const char* lineSep, const char* pairSep, Store store) {
   if (!data || count < 1 || !lineSep || !pairSep || !*lineSep || !*pairSep) return;
-  for (std::string_view line : Pieces(TextOf(data, count), lineSep)) {
-    std::vector<std::string_view> parts = Pieces(line, pairSep);
+  for (std::string_view line : VZSplitPieces(TextOf(data, count), lineSep)) {
+    std::vector<std::string_view> parts = VZSplitPieces(line, pairSep);
     if (parts.size() != 2) continue;
     CVZString8 key;
     if (!ToString8(parts[0], key)) continue;
@@ -257,7 +243,7 @@ int CVZIDConvertor::IsInTable(const CVZHashTable<CVZString8>& table, const CVZSt
   const CVZString8* list = table.FindObj(wideKey.Ptr());
   if (!list) return -1;
   std::string_view wanted = TextOf(item.Ptr(), item.GetLength());
-  for (std::string_view piece : Pieces(TextOf(list->Ptr(), list->GetLength()), kVZIDListSeparator)) {
+  for (std::string_view piece : VZSplitPieces(TextOf(list->Ptr(), list->GetLength()), kVZIDListSeparator)) {
     if (piece == wanted) return 1;
   }
   return 0;

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr char kWtLoginVariable[] = "WtLogin";
-constexpr char kDefaultSegment[] = "default";
 // Smallest growth step of the file memory.
 constexpr int kFileMemoryGrowStep = 64 * 1024;
 
@@ -955,5 +954,5 @@ int CVZSettingManager::StockFileInfoTableFromBuf(const CVZSmartBuffer& buf) {
 
 void CVZSettingManager::SaveLastSetting() {
   SaveStockFileInfoTable();
-  QX_Setting_Vars_Proxy::SetVariableValue(kWtLoginVariable, 0, kDefaultSegment);
+  QX_Setting_Vars_Proxy::SetVariableValue(kWtLoginVariable, 0, kVZDefaultSegment);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/smart_buffer.h"
+#include "kit/text_pieces.h"
 #include "kit/vz_file.h"
 #include "kit/vz_trace.h"
 
@@ -38,20 +39,6 @@ std::vector<unsigned short> KeyOf(std::string_view name) {
   std::vector<unsigned short> key(name.size() + 1, 0);
   for (size_t i = 0; i < name.size(); ++i) key[i] = static_cast<unsigned char>(name[i]);
   return key;
-}
-
-// Adds every non-empty piece of text between separators.
-std::vector<std::string_view> Pieces(std::string_view text, std::string_view sep) {
-  std::vector<std::string_view> out;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t found = text.find(sep, pos);
-    size_t end = found == std::string_view::npos ? text.size() : found;
-    if (end > pos) out.push_back(text.substr(pos, end - pos));
-    if (found == std::string_view::npos) break;
-    pos = found + sep.size();
-  }
-  return out;
 }
 
 CVZString8* NewText(std::string_view s) {
@@ -106,8 +93,8 @@ int CSettingSeg::LoadFromDataNoSegName(const char* data, int len) {
 void CSettingSeg::SplitString(CVZHashTable<CVZString8>& table, const char* data, int len, const char* lineSep,
                               const char* pairSep) {
   if (!lineSep || !pairSep || !*lineSep || !*pairSep) return;
-  for (std::string_view line : Pieces(BytesOf(data, len), lineSep)) {
-    std::vector<std::string_view> pair = Pieces(line, pairSep);
+  for (std::string_view line : VZSplitPieces(BytesOf(data, len), lineSep)) {
+    std::vector<std::string_view> pair = VZSplitPieces(line, pairSep);
     if (pair.size() != 2) continue;
     std::vector<unsigned short> key = KeyOf(pair[0]);
     CVZString8* value = NewText(pair[1]);

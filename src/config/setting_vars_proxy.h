@@ -8,6 +8,9 @@
 class CSettingVariablesMgr;
 class CVZString8;
 
+// The segment the app's own flags and counters live in.
+inline constexpr const char* kVZDefaultSegment = "default";
+
 // Registers the manager (borrowed; the app frame unregisters it with null before deleting it).
 void VZSetSettingVariablesMgr(CSettingVariablesMgr* manager);
 CSettingVariablesMgr* VZGetSettingVariablesMgr();

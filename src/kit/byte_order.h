@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 inline uint16_t VZReadLE16(const void* p) {
   const auto* b = static_cast<const unsigned char*>(p);
@@ -23,6 +24,12 @@ inline void VZWriteLE32(void* p, uint32_t v) {
   b[1] = static_cast<unsigned char>(v >> 8);
   b[2] = static_cast<unsigned char>(v >> 16);
   b[3] = static_cast<unsigned char>(v >> 24);
+}
+
+inline void VZAppendLE16(std::string& out, uint16_t v) {
+  char b[2];
+  VZWriteLE16(b, v);
+  out.append(b, 2);
 }
 
 inline int16_t VZReadLE16s(const void* p) { return static_cast<int16_t>(VZReadLE16(p)); }

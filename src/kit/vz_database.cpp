@@ -249,12 +249,12 @@ int CVZDatabase::CopyToNewTable(const char* from, const char* to) {
   std::string drop = std::string("drop table ") + to;
   std::string insert = std::string("insert into ") + to + " select * from " + from + ";";
   std::lock_guard<std::mutex> lock(m_execLock);
-  if (!ExecLocked("begin transaction;")) return 0;
+  if (!ExecLocked(kVZSqlBegin)) return 0;
   ExecLocked(drop.c_str());  // the target may not exist yet
-  if (ExecLocked(createSql.Ptr()) && ExecLocked(insert.c_str()) && ExecLocked("commit transaction;")) {
+  if (ExecLocked(createSql.Ptr()) && ExecLocked(insert.c_str()) && ExecLocked(kVZSqlCommit)) {
     return 1;
   }
-  ExecLocked("rollback transaction;");
+  ExecLocked(kVZSqlRollback);
   return 0;
 }
 

@@ -26,6 +26,10 @@ constexpr int kVZDatabaseCloseWaitMs = 1000;
 constexpr int kVZDatabaseCloseWaitStepMs = 100;
 // How long a connection waits for the other connection's lock before a statement fails as busy.
 constexpr int kVZDatabaseBusyTimeoutMs = 3000;
+// The statements around a batch of writes.
+constexpr char kVZSqlBegin[] = "begin transaction;";
+constexpr char kVZSqlCommit[] = "commit transaction;";
+constexpr char kVZSqlRollback[] = "rollback transaction;";
 
 class IVZDatabase {
  public:

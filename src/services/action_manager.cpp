@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr char kSegmentDefault[] = "default";
 constexpr int kLinkCBAS = kVZLinkCBAS;
 
 // The frame's statistics database.
@@ -89,7 +88,7 @@ int RecordBytes(const CVZString8& record) {
 
 int ReadIntVariable(const char* name) {
   int value = 0;
-  QX_Setting_Vars_Proxy::GetVariableValue(name, value, kSegmentDefault);
+  QX_Setting_Vars_Proxy::GetVariableValue(name, value, kVZDefaultSegment);
   return value;
 }
 
@@ -355,7 +354,7 @@ void CActionManager::HandOnToMainThread(std::string text, int stopTimer) {
         if (!comm->IsReachableViaWiFi()) {
           const int sent = ReadIntVariable(kVZVarSendActionFlow);
           QX_Setting_Vars_Proxy::SetVariableValue(kVZVarSendActionFlow,
-                                                  sent + static_cast<int>(shared->size()), kSegmentDefault);
+                                                  sent + static_cast<int>(shared->size()), kVZDefaultSegment);
         }
         comm->RequestSendActionRecord(shared->data(), static_cast<int>(shared->size()));
       },
@@ -400,9 +399,9 @@ int CActionManager::SaveAllRecord() {
   const int sendAction = ReadIntVariable(kVZVarSendActionFlow);
   const int receiveApp = ReadIntVariable(kVZVarReceiveAppFlow);
   const int sendAll = ReadIntVariable(kVZVarSendAllFlow);
-  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarSendActionFlow, 0, kSegmentDefault);
-  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarReceiveAppFlow, 0, kSegmentDefault);
-  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarSendAllFlow, 0, kSegmentDefault);
+  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarSendActionFlow, 0, kVZDefaultSegment);
+  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarReceiveAppFlow, 0, kVZDefaultSegment);
+  QX_Setting_Vars_Proxy::SetVariableValue(kVZVarSendAllFlow, 0, kVZDefaultSegment);
 
   int64_t other = static_cast<int64_t>(sendAll) - sendAction;
   if (other < 0) {
@@ -421,11 +420,11 @@ int CActionManager::SaveAllRecord() {
   if (!result) {
     // Not written: the counts go back, to be stored with the next save.
     QX_Setting_Vars_Proxy::SetVariableValue(
-        kVZVarSendActionFlow, ReadIntVariable(kVZVarSendActionFlow) + sendAction, kSegmentDefault);
+        kVZVarSendActionFlow, ReadIntVariable(kVZVarSendActionFlow) + sendAction, kVZDefaultSegment);
     QX_Setting_Vars_Proxy::SetVariableValue(
-        kVZVarReceiveAppFlow, ReadIntVariable(kVZVarReceiveAppFlow) + receiveApp, kSegmentDefault);
+        kVZVarReceiveAppFlow, ReadIntVariable(kVZVarReceiveAppFlow) + receiveApp, kVZDefaultSegment);
     QX_Setting_Vars_Proxy::SetVariableValue(kVZVarSendAllFlow, ReadIntVariable(kVZVarSendAllFlow) + sendAll,
-                                            kSegmentDefault);
+                                            kVZDefaultSegment);
   }
   return result;
 }

@@ -34,10 +34,6 @@ constexpr char kElemUdataQuery[] = "cc_query_zxgth";
 constexpr char kElemUdataSave[] = "cc_save_zxgth";
 constexpr char kElemBranchList[] = "wlh_query_yyb";
 constexpr char kElemBranchUpdate[] = "wlh_updateall_qhlwt";
-constexpr char kElemItem[] = "item";
-constexpr char kElemRet[] = "ret";
-constexpr char kAttrVersion[] = "version";
-constexpr char kAttrMaxVersion[] = "max_version";
 constexpr char kAttrCode[] = "code";
 
 enum AnswerStep : int {
@@ -564,19 +560,19 @@ void BrokerManager::OnStartElement(const VZUserDataXmlEvent& event) {
     m_requestXMLStep = kStepBranchList;
   } else if (name == QLatin1String(kElemBranchUpdate)) {
     m_requestXMLStep = kStepBranchUpdate;
-  } else if (name == QLatin1String(kElemItem)) {
+  } else if (name == QLatin1String(kVZUserDataItem)) {
     if (m_requestXMLStep == kStepUdataQuery) {
       m_bUseUdata = true;
       m_bUdataRequestVersion = false;
-      const QString version = event.Attribute(QLatin1String(kAttrVersion));
+      const QString version = event.Attribute(QLatin1String(kVZUserDataVersion));
       float taken = 0.0f;
-      if (event.Attribute(QLatin1String(kAttrMaxVersion)) == QLatin1String("0") && !version.isEmpty() &&
+      if (event.Attribute(QLatin1String(kVZUserDataMaxVersion)) == QLatin1String("0") && !version.isEmpty() &&
           VZUserDataTakeVersion(m_brokerVersion, version, taken)) {
         m_brokerVersion = taken;
         m_bUdataRequestVersion = true;
       }
     } else if (m_requestXMLStep == kStepUdataSave) {
-      const QString version = event.Attribute(QLatin1String(kAttrVersion));
+      const QString version = event.Attribute(QLatin1String(kVZUserDataVersion));
       if (!version.isEmpty()) {
         bool ok = false;
         const float value = version.toFloat(&ok);
@@ -594,7 +590,7 @@ void BrokerManager::OnStartElement(const VZUserDataXmlEvent& event) {
       }
       addBrokerWithUpVer(entry, false);
     }
-  } else if (name == QLatin1String(kElemRet)) {
+  } else if (name == QLatin1String(kVZUserDataRet)) {
     if (m_requestXMLStep == kStepUdataSave) {
       ++m_udataRequestCount;
       const QString code = event.Attribute(QLatin1String(kAttrCode));

@@ -38,6 +38,12 @@ void VZRunOnMainThread(std::function<void()> fn);
 void VZParseUserDataAnswer(const char* data, int length, std::weak_ptr<int> alive,
                            std::function<void(const std::vector<VZUserDataXmlEvent>&)> apply);
 
+// Names in the user-data service's answers.
+inline constexpr char kVZUserDataItem[] = "item";
+inline constexpr char kVZUserDataRet[] = "ret";
+inline constexpr char kVZUserDataVersion[] = "version";
+inline constexpr char kVZUserDataMaxVersion[] = "max_version";
+
 // Helpers of the three per-user stores of the user-data service.
 // A version as files and requests print it ("%.1f").
 QString VZUserDataFormatVersion(float version);

@@ -645,8 +645,8 @@ void XMLParserForAC::parseXMLWithNsData(const QByteArray& bytes) {
   while (!reader.atEnd()) {
     const QXmlStreamReader::TokenType token = reader.readNext();
     if (token == QXmlStreamReader::StartElement) {
-      const bool item = reader.name() == QLatin1String("item");
-      if (item || reader.name() == QLatin1String("ret")) {
+      const bool item = reader.name() == QLatin1String(kVZUserDataItem);
+      if (item || reader.name() == QLatin1String(kVZUserDataRet)) {
         for (const QXmlStreamAttribute& attribute : reader.attributes())
           m_queryResult.insert(attribute.qualifiedName().toString(), attribute.value().toString());
       }

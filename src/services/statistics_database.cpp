@@ -1,14 +1,12 @@
 // CDataBaseService: the statistics database "cbas.db" (queued usage records and traffic counters).
 #include "services/statistics_database.h"
 
+#include "kit/vz_database.h"
 #include "kit/vz_trace.h"
 #include "services/stock_database.h"
 
 namespace {
 
-constexpr char kBeginSql[] = "begin transaction;";
-constexpr char kCommitSql[] = "commit transaction;";
-constexpr char kRollbackSql[] = "rollback transaction;";
 constexpr char kInsertRecordSql[] = "insert into cbas_remain_request (_id, value) values (NULL, ?);";
 // Read oldest first, the same records the delete below takes.
 constexpr char kReadRecordsSql[] = "select value from cbas_remain_request order by _id asc limit %d";
@@ -26,7 +24,7 @@ constexpr int kFlowColumns = 3;
 int CDataBaseService::AddCbasRemainRequest(const CVZArrayPtr<CVZString8>& records) {
   if (!m_bCbasOpen || !m_cbasDb.IsUseAble() || records.GetSize() == 0) return 0;
   std::lock_guard<std::mutex> lock(m_cbasWriteLock);
-  RunOn(m_cbasWriteDb, kBeginSql);
+  RunOn(m_cbasWriteDb, kVZSqlBegin);
   {
     CVZStatement insert;
     insert.InitWithDatabase(&m_cbasWriteDb);
@@ -39,9 +37,9 @@ int CDataBaseService::AddCbasRemainRequest(const CVZArrayPtr<CVZString8>& record
       }
     }
   }
-  if (!RunOn(m_cbasWriteDb, kCommitSql)) {
+  if (!RunOn(m_cbasWriteDb, kVZSqlCommit)) {
     VZ_ASSERT_FAIL();
-    RunOn(m_cbasWriteDb, kRollbackSql);
+    RunOn(m_cbasWriteDb, kVZSqlRollback);
   }
   m_nCbasCount = kCbasCountUnknown;
   return 1;

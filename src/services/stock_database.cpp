@@ -28,8 +28,6 @@ constexpr char kFrequencyClearSql[] = "update stocklist set frequency = 0 where 
 constexpr char kCodeWithOtherThanDigitsSql[] =
     "select count(*) from (select 1 from stocklist where code glob '*[^0-9]*' and "
     "code not glob '1A[0-9][0-9][0-9][0-9]' limit 1);";
-constexpr char kDatabaseBeginSql[] = "begin transaction;";
-constexpr char kDatabaseCommitSql[] = "commit transaction;";
 constexpr char kWalSql[] = "PRAGMA journal_mode=WAL;";
 constexpr char kWalMode[] = "wal";
 
@@ -326,9 +324,9 @@ int CDataBaseService::SearchFrequencyAutoAdd(const CVZString8& code) {
 
 int CDataBaseService::ClearSearchHistoryList() {
   if (!m_bMainOpen) return 0;
-  m_mainDb.ExecSql(kDatabaseBeginSql);
+  m_mainDb.ExecSql(kVZSqlBegin);
   m_mainDb.ExecSql(kFrequencyClearSql);
-  m_mainDb.ExecSql(kDatabaseCommitSql);
+  m_mainDb.ExecSql(kVZSqlCommit);
   DropSearchIndex();
   return 1;
 }

@@ -6,17 +6,15 @@
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
 #include "kit/smart_buffer.h"
+#include "kit/vz_database.h"
 #include "kit/vz_thread.h"
 #include "kit/vz_trace.h"
 #include "services/stock_database.h"
 
 namespace {
 
-constexpr char kListUpdateBeginSql[] = "begin transaction;";
 // The merge takes the write lock at once, so it waits for another writer instead of failing half-way.
 constexpr char kBeginMergeSql[] = "begin immediate transaction;";
-constexpr char kListUpdateCommitSql[] = "commit transaction;";
-constexpr char kListUpdateRollbackSql[] = "rollback transaction;";
 constexpr char kMarketVersionSql[] = "SELECT version FROM jw_version WHERE name = '%d';";
 constexpr char kListVersionSql[] = "SELECT version FROM jw_version WHERE name = 'stocklist';";
 constexpr char kAllVersionsSql[] = "UPDATE jw_version SET version = '%d';";
@@ -101,18 +99,18 @@ void CDataBaseService::SetMarketVersion(int market, int version) {
   } else {
     GetMarketUpdateSQL(sql, market, version);
   }
-  m_mainDb.ExecSql(kListUpdateBeginSql);
+  m_mainDb.ExecSql(kVZSqlBegin);
   m_mainDb.ExecSql(sql.Ptr());
-  m_mainDb.ExecSql(kListUpdateCommitSql);
+  m_mainDb.ExecSql(kVZSqlCommit);
 }
 
 void CDataBaseService::SetTableVersion(const CVZString8& table, int version) {
   if (!m_bMainOpen) return;
   CVZString8 sql;
   GetUpdateSQL(sql, table, version);
-  m_mainDb.ExecSql(kListUpdateBeginSql);
+  m_mainDb.ExecSql(kVZSqlBegin);
   m_mainDb.ExecSql(sql.Ptr());
-  m_mainDb.ExecSql(kListUpdateCommitSql);
+  m_mainDb.ExecSql(kVZSqlCommit);
 }
 
 // ---- Start and worker
@@ -471,7 +469,7 @@ int CDataBaseService::RunMerge(const CVZString8& table, CVZArray<unsigned long>*
   }
   ok = ok && RunOn(m_mergeDb, tableSql.Ptr());
   if (ok && hook) hook();
-  ok = ok && RunOn(m_mergeDb, kListUpdateCommitSql);
+  ok = ok && RunOn(m_mergeDb, kVZSqlCommit);
   // The merged codes may hold more than digits, and the search index holds the old list.
   if (ok) {
     m_nCodesAreDigits = -1;
@@ -480,7 +478,7 @@ int CDataBaseService::RunMerge(const CVZString8& table, CVZArray<unsigned long>*
   if (!ok) {
     // Nothing of this answer stays, its version included, so the rows are asked for again.
     VZ_ASSERT(m_bStopMerge);
-    RunOn(m_mergeDb, kListUpdateRollbackSql);
+    RunOn(m_mergeDb, kVZSqlRollback);
     return 0;
   }
   return 1;

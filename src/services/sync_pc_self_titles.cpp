@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr char kSyncPcSelfTitlesElemItem[] = "item";
-constexpr char kSyncPcSelfTitlesAttrVersion[] = "version";
-constexpr char kSyncPcSelfTitlesAttrMaxVersion[] = "max_version";
 constexpr char kPieceSeparator[] = "|";
 constexpr char kSyncPcSelfTitlesIdSeparator[] = ":";
 constexpr int kFileFormItems = 3;
@@ -147,7 +144,7 @@ void SyncPcSelfTitles::ApplyAnswer(const std::vector<VZUserDataXmlEvent>& events
         OnStartElement(event);
         break;
       case VZUserDataXmlEvent::kCdata:
-        if (m_strItem == QLatin1String(kSyncPcSelfTitlesElemItem) && m_bUpdateData) {
+        if (m_strItem == QLatin1String(kVZUserDataItem) && m_bUpdateData) {
           m_bCdata = true;
           m_bUpdateData = false;
           parserCDataBlock(event.m_strText);
@@ -166,9 +163,10 @@ void SyncPcSelfTitles::ApplyAnswer(const std::vector<VZUserDataXmlEvent>& events
 
 void SyncPcSelfTitles::OnStartElement(const VZUserDataXmlEvent& event) {
   m_strItem = event.m_strName;
-  if (event.m_strName != QLatin1String(kSyncPcSelfTitlesElemItem)) return;
-  const QString version = event.Attribute(QLatin1String(kSyncPcSelfTitlesAttrVersion));
-  if (event.Attribute(QLatin1String(kSyncPcSelfTitlesAttrMaxVersion)) != QLatin1String("0") || version.isEmpty()) return;
+  if (event.m_strName != QLatin1String(kVZUserDataItem)) return;
+  const QString version = event.Attribute(QLatin1String(kVZUserDataVersion));
+  if (event.Attribute(QLatin1String(kVZUserDataMaxVersion)) != QLatin1String("0") || version.isEmpty())
+    return;
   float taken = 0.0f;
   if (VZUserDataTakeVersion(m_synPCSelfTitlesVersion, version, taken)) {
     m_synPCSelfTitlesVersion = taken;

@@ -1,5 +1,6 @@
 #include "wire_encode/fenshi_answer.h"
 
+#include "comm/answer_format.h"
 #include "comm/curve_data.h"
 #include "wire_encode/answer_builder.h"
 
@@ -12,10 +13,6 @@ constexpr uint16_t kDataId = 32772;
 constexpr uint16_t kNewVolume = 49;
 constexpr uint16_t kNewVolumeColour = 33023;
 constexpr uint16_t kTradeTime = 34320;
-constexpr uint16_t kTechName = 33282;
-constexpr uint16_t kPrice = 10;
-constexpr uint16_t kVolume = 13;
-constexpr uint16_t kAmount = 19;
 constexpr uint16_t kLead = 40;
 constexpr uint16_t kTrend = 41;
 constexpr double kDecimalYearBase = 1990;
@@ -31,9 +28,9 @@ uint32_t VZFenShiTime(int year, int month, int day, int minuteOfDay) {
 std::vector<uint8_t> VZBuildFenShiAnswer(const VZFenShiAnswer& a) {
   CVZCurveFileBuilder b;
   const int time = b.AddField(kFieldTypeInt32 | kDataIdTime, 4);
-  const int price = b.AddField(kFieldTypeJWLONG | kPrice, 4);
-  const int volume = b.AddField(kFieldTypeJWLONG | kVolume, 4);
-  const int amount = b.AddField(kFieldTypeJWLONG | kAmount, 4);
+  const int price = b.AddField(kFieldTypeJWLONG | kDataIdPrice, 4);
+  const int volume = b.AddField(kFieldTypeJWLONG | kDataIdVolume, 4);
+  const int amount = b.AddField(kFieldTypeJWLONG | kDataIdAmount, 4);
   const int lead = a.bIndex ? b.AddField(kFieldTypeJWLONG | kLead, 4) : -1;
   const int trend = a.bIndex ? b.AddField(kFieldTypeJWLONG | kTrend, 4) : -1;
   const bool second = !a.techName.empty();
@@ -44,7 +41,7 @@ std::vector<uint8_t> VZBuildFenShiAnswer(const VZFenShiAnswer& a) {
   if (!a.sessions.empty()) b.AddHeadArray(kSessions, a.sessions);
   b.AddHeadInt(kDataId, a.nDataId);
   if (a.nTradeTime) b.AddHeadArray(kTradeTime, {a.nTradeTime});
-  if (second) b.AddHeadString(kTechName, a.techName);
+  if (second) b.AddHeadString(kDataIdTechName, a.techName);
   if (a.nNewVolume) {
     b.AddHeadInt(kNewVolume, a.nNewVolume);
     b.AddHeadInt(kNewVolumeColour, a.nNewVolumeColour);

@@ -6,11 +6,8 @@ namespace {
 
 constexpr uint16_t kName = 55;
 constexpr uint16_t kDecimals = 32773;
-constexpr uint16_t kKlineAnswerTechName = 33282;
 constexpr uint16_t kNoVolume = 33541;
 constexpr uint16_t kExRightsBlock = 0x8100;
-constexpr uint16_t kKlineAnswerVolume = 13;
-constexpr uint16_t kKlineAnswerAmount = 19;
 constexpr uint16_t kCirculatingShares = 407;
 constexpr int kTechDecimals = 2;
 
@@ -26,8 +23,8 @@ std::vector<uint8_t> VZBuildKLineAnswer(const VZKLineAnswer& a) {
     high = b.AddField(kFieldTypeJWLONG | kDataIdHigh, 4);
     low = b.AddField(kFieldTypeJWLONG | kDataIdLow, 4);
     close = b.AddField(kFieldTypeJWLONG | kDataIdClose, 4);
-    volume = b.AddField(kFieldTypeJWLONG | kKlineAnswerVolume, 4);
-    amount = b.AddField(kFieldTypeJWLONG | kKlineAnswerAmount, 4);
+    volume = b.AddField(kFieldTypeJWLONG | kDataIdVolume, 4);
+    amount = b.AddField(kFieldTypeJWLONG | kDataIdAmount, 4);
   }
   const int shares = prices && a.dCirculatingShares > 0 ? b.AddField(kFieldTypeJWLONG | kCirculatingShares, 4) : -1;
   std::vector<int> tech;
@@ -39,7 +36,7 @@ std::vector<uint8_t> VZBuildKLineAnswer(const VZKLineAnswer& a) {
   b.AddHeadInt(kDecimals, a.nDecimals);
   if (a.bNoVolume) b.AddHeadInt(kNoVolume, 1);
   if (!a.exRights.aDates.empty()) b.AddExRightsBlock(kExRightsBlock, a.exRights);
-  if (!a.techName.empty()) b.AddHeadString(kKlineAnswerTechName, a.techName);
+  if (!a.techName.empty()) b.AddHeadString(kDataIdTechName, a.techName);
 
   b.SetRecordCount(static_cast<uint32_t>(a.bars.size()));
   for (const VZKLineBar& bar : a.bars) {

@@ -13,6 +13,8 @@ inline constexpr uint32_t kVZCtrlTypeDisplay = 0x00000000u;
 inline constexpr uint32_t kVZCtrlTypeList = 0x10000000u;
 inline constexpr uint32_t kVZCtrlTypeValue = 0x20000000u;
 inline constexpr uint32_t kVZCtrlTypeBook = 0x40000000u;
+// Beside kVZCtrlTypeValue: the form hides the field (a password the bank does not ask for).
+inline constexpr uint32_t kVZCtrlTypeHidden = 0x08000000u;
 
 struct VZCtrlRecord {
   uint16_t nId = 0;
