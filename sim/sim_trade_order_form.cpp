@@ -1,7 +1,6 @@
 #include "sim_trade_order_form.h"
 
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 #include "comm/packet_head.h"
@@ -10,6 +9,7 @@
 #include "sim_market_universe.h"
 #include "sim_quote_book.h"
 #include "sim_texts.h"
+#include "sim_trade_ledger.h"
 #include "sim_trade_dispatch.h"
 #include "sim_trade_ledger.h"
 #include "sim_trade_orders.h"
@@ -42,13 +42,6 @@ const char* const kStrategies =
 std::map<const SimTradeSession*, std::string>& TradeOrderFormLastCodes() {
   static std::map<const SimTradeSession*, std::string> codes;
   return codes;
-}
-
-std::string FenText(int64_t fen) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(fen / 100),
-                static_cast<long long>(fen % 100));
-  return text;
 }
 
 // "12.34" or "12.3" or "12" as fen; -1 for anything else.
@@ -92,14 +85,14 @@ std::vector<SimTradeReply> TradeOrderFormFormControls(SimTradeAsk& ask, bool buy
   const bool shanghai = security->nMarket < kSimMarketShenzhenIndex;
   std::vector<VZCtrlRecord> controls = {
       SimTradeControl(kTradeOrderFormCtrlName, kVZCtrlTypeDisplay, kWhitePageBlack, security->name),
-      SimTradeControl(kTradeOrderFormCtrlPrice, kVZCtrlTypeValue, kWhitePageBlack, FenText(priceFen)),
+      SimTradeControl(kTradeOrderFormCtrlPrice, kVZCtrlTypeValue, kWhitePageBlack, SimFenText(priceFen)),
       SimTradeControl(buy ? kTradeOrderFormCtrlBuyAble : kTradeOrderFormCtrlSellAble, kVZCtrlTypeDisplay,
                       kWhitePageBlack,
                       std::to_string(static_cast<long long>(able)) + "\n" + (buy ? "可买" : "可卖")),
       SimTradeControl(kTradeOrderFormCtrlUpper, kVZCtrlTypeDisplay, kWhitePageRed,
-                      FenText(SimTradeLimitFen(*security, true))),
+                      SimFenText(SimTradeLimitFen(*security, true))),
       SimTradeControl(kTradeOrderFormCtrlLower, kVZCtrlTypeDisplay, kWhitePageGreen,
-                      FenText(SimTradeLimitFen(*security, false))),
+                      SimFenText(SimTradeLimitFen(*security, false))),
       SimTradeControl(kTradeOrderFormCtrlBookRight, kVZCtrlTypeBook, kWhitePageBlack, book.asks),
       SimTradeControl(kTradeOrderFormCtrlBookLeft, kVZCtrlTypeBook, kWhitePageBlack, book.bids),
       SimTradeControl(kCtrlMarket, kVZCtrlTypeDisplay, kWhitePageBlack, shanghai ? "SH" : "SZ"),
@@ -108,11 +101,11 @@ std::vector<SimTradeReply> TradeOrderFormFormControls(SimTradeAsk& ask, bool buy
     // A year's coupon of 3 % on the 100 face, accrued over the days since the last payment.
     const int64_t interestFen = 3 * 100 * (static_cast<int64_t>(code.back() - '0') * 30 + 45) / 365;
     controls.push_back(
-        SimTradeControl(kCtrlBondFull, kVZCtrlTypeDisplay, kWhitePageBlack, FenText(priceFen + interestFen)));
+        SimTradeControl(kCtrlBondFull, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(priceFen + interestFen)));
     controls.push_back(
-        SimTradeControl(kCtrlBondInterest, kVZCtrlTypeDisplay, kWhitePageRed, FenText(interestFen)));
+        SimTradeControl(kCtrlBondInterest, kVZCtrlTypeDisplay, kWhitePageRed, SimFenText(interestFen)));
   }
-  ask.record += " name=" + security->name + " price=" + FenText(priceFen) + " able=" + std::to_string(able);
+  ask.record += " name=" + security->name + " price=" + SimFenText(priceFen) + " able=" + std::to_string(able);
   return {SimTradeControls(controls)};
 }
 

@@ -25,6 +25,7 @@
 #include "kit/vz_trace.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
+#include "support/timeouts.h"
 
 namespace {
 
@@ -205,8 +206,9 @@ class FakeGateway {
   unsigned int m_port = 0;
 };
 
-bool HttpTransportPumpUntil(FakeGateway& gateway, const std::function<bool()>& done, int ms = 5000) {
-  QDeadlineTimer deadline(ms);
+// Pumps until done, or for at most ms (a loaded machine's deadline when not given).
+bool HttpTransportPumpUntil(FakeGateway& gateway, const std::function<bool()>& done, int ms = 0) {
+  QDeadlineTimer deadline(ms > 0 ? ms : vztest::ScaledMs(20000));
   for (;;) {
     gateway.Poll();
     if (done() || deadline.hasExpired()) break;
