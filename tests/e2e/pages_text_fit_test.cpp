@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,7 +59,7 @@ const FitPage kPagesTextFitPages[] = {
     {"dde_stocks", 2246, "", false},
     {"index_trend", 2223, "1A0001", false},
     {"smart_selection", 2236, "", false},
-    {"global_market", 2271, "", false, false},
+    {"global_market", 2271, "", false},
     {"stock_quote", 2205, "600519", false},
     {"index_quote", 2210, "1A0001", false},
     {"fenshi", 2214, "600000", false},
@@ -142,7 +142,8 @@ struct GroupRun {
 
 std::string GroupSteps(const GroupRun& run, bool trade, bool landscape) {
   // The trading login, then the 关闭 of the broker's tips panel that follows it.
-  std::string steps = trade ? vztest::kTradeLogin + "wait 2000\nsettle\ntap-text 关闭\nsettle\n" : std::string();
+  std::string steps =
+      trade ? vztest::kTradeLogin + "wait 2000\nsettle\ntap-text 关闭\nsettle\n" : std::string();
   if (landscape) steps += "rotate\nsettle\n";
   for (const FitPage& page : kPagesTextFitPages) {
     if (page.trade != trade || !(landscape ? page.wide : page.tall)) continue;
@@ -166,9 +167,14 @@ void StartGroup(GroupRun& run, bool trade, bool landscape) {
   const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(*run.sim, SimOwnData());
   if (!ports) return;
   run.app = std::make_unique<vztest::ProgramProcess>(run.dir.path(), ports->quote, ports->http);
-  QStringList args = {"--quit-after",  QString::number(kRunSeconds), "--shot", "2790",
-                      QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
-                      QString::fromStdString(run.dir.File("steps.txt")), "--shot-texts",
+  QStringList args = {"--quit-after",
+                      QString::number(kRunSeconds),
+                      "--shot",
+                      "2790",
+                      QString::fromStdString(run.dir.File("end.png")),
+                      "--shot-steps",
+                      QString::fromStdString(run.dir.File("steps.txt")),
+                      "--shot-texts",
                       QString::fromStdString(run.dir.File("end.txt"))};
   args << vzjourney::kGuidesSeen;
   if (!run.app->Start(args)) run.app.reset();
@@ -222,8 +228,8 @@ TEST_P(PagesTextFitTest, NoTextLeavesItsWidgetOrTheWindow) {
   ASSERT_TRUE(run.ended) << run.said.toStdString();
   const QString png = QString::fromStdString(run.dir.File(c.page.name + std::string(".png")));
   const QString file = png + QStringLiteral(".txt");
-  ASSERT_TRUE(QFileInfo::exists(file))
-      << "page " << c.page.page << " was not shot\n" << run.said.toStdString();
+  ASSERT_TRUE(QFileInfo::exists(file)) << "page " << c.page.page << " was not shot\n"
+                                       << run.said.toStdString();
   const QImage picture(png);
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(picture.width() > picture.height(), c.landscape);
