@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -142,8 +142,7 @@ struct GroupRun {
 
 std::string GroupSteps(const GroupRun& run, bool trade, bool landscape) {
   // The trading login, then the 关闭 of the broker's tips panel that follows it.
-  std::string steps =
-      trade ? vztest::kTradeLogin + "wait 2000\nsettle\ntap-text 关闭\nsettle\n" : std::string();
+  std::string steps = trade ? vztest::kTradeLogin + "wait 2000\nsettle\ntap-text 关闭\nsettle\n" : std::string();
   if (landscape) steps += "rotate\nsettle\n";
   for (const FitPage& page : kPagesTextFitPages) {
     if (page.trade != trade || !(landscape ? page.wide : page.tall)) continue;
@@ -167,14 +166,9 @@ void StartGroup(GroupRun& run, bool trade, bool landscape) {
   const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(*run.sim, SimOwnData());
   if (!ports) return;
   run.app = std::make_unique<vztest::ProgramProcess>(run.dir.path(), ports->quote, ports->http);
-  QStringList args = {"--quit-after",
-                      QString::number(kRunSeconds),
-                      "--shot",
-                      "2790",
-                      QString::fromStdString(run.dir.File("end.png")),
-                      "--shot-steps",
-                      QString::fromStdString(run.dir.File("steps.txt")),
-                      "--shot-texts",
+  QStringList args = {"--quit-after",  QString::number(kRunSeconds), "--shot", "2790",
+                      QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
+                      QString::fromStdString(run.dir.File("steps.txt")), "--shot-texts",
                       QString::fromStdString(run.dir.File("end.txt"))};
   args << vzjourney::kGuidesSeen;
   if (!run.app->Start(args)) run.app.reset();
@@ -228,8 +222,8 @@ TEST_P(PagesTextFitTest, NoTextLeavesItsWidgetOrTheWindow) {
   ASSERT_TRUE(run.ended) << run.said.toStdString();
   const QString png = QString::fromStdString(run.dir.File(c.page.name + std::string(".png")));
   const QString file = png + QStringLiteral(".txt");
-  ASSERT_TRUE(QFileInfo::exists(file)) << "page " << c.page.page << " was not shot\n"
-                                       << run.said.toStdString();
+  ASSERT_TRUE(QFileInfo::exists(file))
+      << "page " << c.page.page << " was not shot\n" << run.said.toStdString();
   const QImage picture(png);
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(picture.width() > picture.height(), c.landscape);

@@ -49,10 +49,12 @@ class KFSJJMenuTest : public ::testing::Test {
                                                                "/bundle/files/qsconfig.plist");
     VZSetUiServices(m_oldUi);
   }
-  KFSJJMenu* Make() {
+  // A menu in a component of that height (0: as made).
+  KFSJJMenu* Make(double height = 0) {
     delete menu;
     menu = new KFSJJMenu;
     menu->setPageId(2631);
+    if (height > 0) menu->setFrame(QRectF(0, 0, 320, height));
     menu->onFinishInflate();
     return menu;
   }
@@ -84,11 +86,7 @@ TEST_F(KFSJJMenuTest, TheListIsTallerOnTallScreensWithinItsComponent) {
     SCOPED_TRACE(c.screenHeight);
     SCOPED_TRACE(c.componentHeight);
     VZMainScreen::setBounds(QRectF(0, 0, 320, c.screenHeight));
-    delete menu;
-    menu = new KFSJJMenu;
-    menu->setPageId(2631);
-    menu->setFrame(QRectF(0, 0, 320, c.componentHeight));
-    menu->onFinishInflate();
+    Make(c.componentHeight);
     ASSERT_NE(menu->menuTable(), nullptr);
     EXPECT_EQ(menu->menuTable()->frame(), QRectF(0, 0, 320, c.listHeight));
     EXPECT_EQ(menu->menuTable()->style(), VZTableViewStyle::Grouped);
