@@ -2,7 +2,7 @@
 // under it drawn; the stock page's "+" and 诊股 keep the user on the page and in its tab; a stock and its
 // sector's list, a stock and its news, an index and its chart page, the smart selection's picker and its
 // list each lead back to where the user came from; the K-line turned landscape keeps its way to the
-// time-sharing page.
+// time-sharing page; the global market, opened from the home over a stock of the market tab, names itself.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -20,6 +20,7 @@
 #include "page_run.h"
 #include "program_process.h"
 #include "sim_process.h"
+#include "text_fit.h"
 
 namespace {
 
@@ -197,6 +198,27 @@ TEST(MarketJourneyTest, TheSmartSelectionOpensItsListInTheHomeTabAboveThePicker)
   const double home = Brightness(list, QRect(6, 436, 52, 40));
   for (int tab : {1, 2, 3, 4})
     EXPECT_GT(home, Brightness(list, QRect(64 * tab + 6, 436, 52, 40)) + 10) << "tab " << tab << " selected";
+}
+
+// The home's 全球市场 opens 2271 in the market tab in place of the stock page shown there (a page of a
+// lower level): the bar's title is the menu's own, not the stock's title it had.
+TEST(MarketJourneyTest, TheGlobalMarketOverAStockOfTheMarketTabNamesItself) {
+  Journey j;
+  j.extra << "--shot-texts" << QString::fromStdString(j.dir.File("end.txt"));
+  // The home's 排行, a stock of the ranking, the home tab, the home's 全球市场.
+  j.Step("front 2790\ntap 120 142\nfront 2203\n" + std::string(kFirstRow) + "front 2205\n", "stock");
+  j.Step("tap 32 455\nfront 2790\ntap 280 142\nfront 2271\n", "global");
+  ASSERT_NO_FATAL_FAILURE(j.Go());
+  j.sim.Stop();
+  ASSERT_FALSE(j.Picture("global").isNull());
+  const auto title = [&](const char* shot) {
+    const QString texts = QString::fromStdString(j.shots.at(shot)) + ".txt";
+    return vztest::BarTitle(vztest::ReadTexts(texts), 320).join(" | ").toStdString();
+  };
+  // The stock's name over its code, then the menu's title alone.
+  const std::string stock = title("stock");
+  EXPECT_EQ(std::count(stock.begin(), stock.end(), '|'), 1) << stock;
+  EXPECT_EQ(title("global"), "全球市场");
 }
 
 // The landscape K-line a device turn opens offers its 分时 button as the one its portrait page's 菜单 opens

@@ -68,7 +68,7 @@ const FitPage kPagesTextFitPages[] = {
     {"dde_stocks", 2246, "", false},
     {"index_trend", 2223, "1A0001", false},
     {"smart_selection", 2236, "", false},
-    {"global_market", 2271, "", false, false},
+    {"global_market", 2271, "", false},
     {"stock_quote", 2205, "600519", false},
     {"index_quote", 2210, "1A0001", false},
     {"fenshi", 2214, "600000", false},

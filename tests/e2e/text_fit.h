@@ -48,6 +48,21 @@ inline bool Shown(const Text& t) {
   return t.box.intersects(t.visible);
 }
 
+// The navigation bar's title: the shown texts of the bar (below the 20-point status strip, 44 points
+// high) that cross the window's middle, where the back and right buttons never reach, left to right.
+inline QStringList BarTitle(const std::vector<Text>& texts, double windowWidth) {
+  std::vector<Text> title;
+  for (const Text& t : texts)
+    if (Shown(t) && t.box.top() >= 20 && t.box.bottom() <= 64 && t.box.left() < windowWidth / 2 &&
+        t.box.right() > windowWidth / 2)
+      title.push_back(t);
+  std::sort(title.begin(), title.end(),
+            [](const Text& a, const Text& b) { return a.box.left() < b.box.left(); });
+  QStringList out;
+  for (const Text& t : title) out << t.text;
+  return out;
+}
+
 inline QString Describe(const Text& t) {
   return QStringLiteral("\"%1\" at %2,%3 %4x%5")
       .arg(t.text)
@@ -100,13 +115,11 @@ inline std::vector<ListBottom> ReadListBottoms(const QString& textsFile) {
 }
 
 // The lists whose last rows can never be seen, one a line: cut off by a holder that ends above the list,
-// or lying under the index bar or the tab bar. A few points past the holder's end are a row's margin (a
-// menu of 61.5-point rows in a 367-point place).
+// or lying under the index bar or the tab bar.
 inline QStringList HiddenListEnds(const std::vector<ListBottom>& lists) {
-  constexpr double kMarginPoints = 4;
   QStringList hidden;
   for (const ListBottom& l : lists) {
-    if (l.box.bottom() > l.visible.bottom() + kMarginPoints)
+    if (l.box.bottom() > l.visible.bottom())
       hidden << QStringLiteral("a list down to %1 is shown only down to %2")
                     .arg(l.box.bottom())
                     .arg(l.visible.bottom());
@@ -119,7 +132,8 @@ inline QStringList HiddenListEnds(const std::vector<ListBottom>& lists) {
 
 // One value: a number with its sign, point, per cent or unit, after a label such as "MA5:" or ":".
 inline bool IsOneValue(const QString& text) {
-  static const QRegularExpression value(QStringLiteral(R"(^([A-Z]*[0-9]*:)?[-+]?[0-9]+(\.[0-9]+)?[%万亿]?$)"));
+  static const QRegularExpression value(
+      QStringLiteral(R"(^([A-Z]*[0-9]*:)?[-+]?[0-9]+(\.[0-9]+)?[%万亿]?$)"));
   return value.match(text.trimmed()).hasMatch();
 }
 
@@ -142,7 +156,8 @@ inline QStringList TextFaults(const std::vector<Text>& texts) {
       // On one line, closer than a space. One widget's text in several fonts (a CJK run beside a Latin one)
       // or a label and its value drawn end to end meet within half a point.
       if (SameLine(a.box, b.box)) {
-        const double gap = a.box.left() < b.box.left() ? b.box.left() - a.box.right() : a.box.left() - b.box.right();
+        const double gap =
+            a.box.left() < b.box.left() ? b.box.left() - a.box.right() : a.box.left() - b.box.right();
         const bool endToEnd = a.visible == b.visible && std::abs(gap) < 0.5;
         if (gap < 1.5 && !endToEnd && common.width() <= 1)
           faults << QStringLiteral("run together: ") + Describe(a) + QStringLiteral(" / ") + Describe(b);

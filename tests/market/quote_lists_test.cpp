@@ -319,8 +319,12 @@ TEST_F(QuoteListsTest, TheMenuIsReducedOnlyWhenString10043IsTrue) {
     }
   }
   EXPECT_EQ(menu->entryAt(0).text, "国内期货");
-  menu->setFrame(QRectF(0, 0, 320, 367));
+  // Six rows fill 369 points; a lower place (a 480-point screen's, above the tab bar) bounds the table.
+  m_pages.back()->show();
+  menu->setFrame(QRectF(0, 0, 320, 400));
   EXPECT_EQ(menu->table()->frame(), QRectF(0, 0, 320, 369));
+  menu->setFrame(QRectF(0, 0, 320, 367));
+  EXPECT_EQ(menu->table()->frame(), QRectF(0, 0, 320, 367));
 }
 
 TEST_F(QuoteListsTest, TheMenuPageShowsSixEntriesWithIcons) {

@@ -260,8 +260,9 @@ TEST(NavigationControllerTest, TitleViewIsBorrowedWhileOnTopAndGivenBack) {
   EXPECT_EQ(title->parentWidget(), s.vc("B")->navigationItem());
 }
 
-// The item on top takes another title view while the bar shows its first (the next page of its group in
-// front): the bar shows the new one, and the first stays the item's, hidden, for its page's next turn.
+// The item on top takes another title view, or none, while the bar shows its first (the next page of its
+// group in front): the bar shows the new one or the item's title, and the first stays the item's child,
+// hidden, for its page's next turn.
 TEST(NavigationControllerTest, ANewTitleViewOfTheTopItemReplacesTheShownOne) {
   Stack s;
   auto* first = new VZView;
@@ -281,6 +282,14 @@ TEST(NavigationControllerTest, ANewTitleViewOfTheTopItemReplacesTheShownOne) {
   item->setTitleView(first);
   s.nav->updateNavigationBar();
   EXPECT_EQ(bar->titleView(), first);
+  item->setTitleView(nullptr);
+  item->setTitle(QStringLiteral("全球市场"));
+  s.nav->updateNavigationBar();
+  EXPECT_EQ(bar->titleView(), nullptr);
+  EXPECT_EQ(item->titleView(), nullptr);
+  EXPECT_EQ(bar->titleText(), QStringLiteral("全球市场"));
+  EXPECT_EQ(first->parentWidget(), item);
+  EXPECT_TRUE(first->isHidden());
 }
 
 TEST(ViewControllerTest, ModalCoversTheWindowAndIsFreedAfterDismissal) {

@@ -49,10 +49,12 @@ class KFSJJMenuTest : public ::testing::Test {
                                                                "/bundle/files/qsconfig.plist");
     VZSetUiServices(m_oldUi);
   }
-  KFSJJMenu* Make() {
+  // A menu in a component of that height (0: as made).
+  KFSJJMenu* Make(double height = 0) {
     delete menu;
     menu = new KFSJJMenu;
     menu->setPageId(2631);
+    if (height > 0) menu->setFrame(QRectF(0, 0, 320, height));
     menu->onFinishInflate();
     return menu;
   }
@@ -72,15 +74,19 @@ class KFSJJMenuTest : public ::testing::Test {
   KFSJJMenu* menu = nullptr;
 };
 
-TEST_F(KFSJJMenuTest, TheListIsTallerOnTallScreens) {
+// The list is taller on tall screens, and never taller than the component, which ends at the tab bar's
+// top (367 points of a 480-point screen, 455 of a 568-point one).
+TEST_F(KFSJJMenuTest, TheListIsTallerOnTallScreensWithinItsComponent) {
   struct Case {
     double screenHeight;
+    double componentHeight;
     double listHeight;
-  } cases[] = {{480, 370}, {568, 458}, {568.5, 370}};
+  } cases[] = {{480, 400, 370}, {568, 500, 458}, {568.5, 500, 370}, {480, 367, 367}, {568, 455, 455}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screenHeight);
+    SCOPED_TRACE(c.componentHeight);
     VZMainScreen::setBounds(QRectF(0, 0, 320, c.screenHeight));
-    Make();
+    Make(c.componentHeight);
     ASSERT_NE(menu->menuTable(), nullptr);
     EXPECT_EQ(menu->menuTable()->frame(), QRectF(0, 0, 320, c.listHeight));
     EXPECT_EQ(menu->menuTable()->style(), VZTableViewStyle::Grouped);

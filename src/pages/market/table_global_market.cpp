@@ -80,7 +80,10 @@ void TableGlobalMarket::onFinishInflate() {
 
 void TableGlobalMarket::resizeEvent(QResizeEvent* event) {
   CompView::resizeEvent(event);
-  if (m_table) m_table->setFrame(QRectF(0, 0, frame().width(), kVZGlobalMenuTableHeight));
+  // Six rows fill 369 points; a place 367 high (a 480-point screen) would leave the last 2 under the
+  // tab bar, so the table keeps to the component and scrolls them in.
+  if (m_table)
+    m_table->setFrame(QRectF(0, 0, frame().width(), qMin(kVZGlobalMenuTableHeight, frame().height())));
 }
 
 void TableGlobalMarket::willAppear() {

@@ -51,7 +51,7 @@ class TableGlobalMarket : public CompView,
   VZGlobalMenuEntry entryAt(int row) const;
 
  protected:
-  // The table spans the width and 369 points of the height whatever frame the component gets.
+  // The table spans the width and 369 points of the height, at most the component's.
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -58,13 +58,11 @@ void VZNavigationBar::giveBackTitleView() {
   m_rightView = nullptr;
   m_rightViewOwner = nullptr;
   if (!m_titleView) return;
-  if (m_titleViewOwner && m_titleViewOwner->titleView() && m_titleViewOwner->titleView() != m_titleView) {
-    // The item took another title view meanwhile (its page group's next page in front): the one shown
-    // stays the item's, hidden, and does not put the new one out.
+  if (m_titleViewOwner) {
+    // The view goes back hidden into its item, which keeps whatever title view it holds now: another
+    // one or none, when its page group's next page in front has its own or only a title.
     m_titleView->hide();
     m_titleView->setParent(m_titleViewOwner);
-  } else if (m_titleViewOwner) {
-    m_titleViewOwner->setTitleView(m_titleView);
   } else {
     delete m_titleView.data();
   }

@@ -77,13 +77,26 @@ KFSJJMenu::~KFSJJMenu() {
 void KFSJJMenu::onFinishInflate() {
   CompView::onFinishInflate();
   if (m_tableViewMenu) return;
-  const double height = VZMainScreen::isTall() ? kKFSJJMenuTallHeight : kKFSJJMenuHeight;
   m_tableViewMenu = new VZTableView(VZTableViewStyle::Grouped, this);
-  m_tableViewMenu->setFrame(QRectF(0, 0, 320, height));
+  m_bOwnTable = true;
+  placeOwnTable();
   m_tableViewMenu->setDataSource(this);
   m_tableViewMenu->setDelegate(this);
   m_tableViewMenu->show();
   m_tableViewMenu->reloadData();
+}
+
+void KFSJJMenu::placeOwnTable() {
+  if (!m_bOwnTable || !m_tableViewMenu) return;
+  // The list keeps within the component, which ends where the tab bar starts: 370 (458) points would
+  // put its last 3 points under the tab bar of a 480 (568) point screen.
+  const double height = VZMainScreen::isTall() ? kKFSJJMenuTallHeight : kKFSJJMenuHeight;
+  m_tableViewMenu->setFrame(QRectF(0, 0, 320, qMin(height, frame().height())));
+}
+
+void KFSJJMenu::resizeEvent(QResizeEvent* event) {
+  CompView::resizeEvent(event);
+  placeOwnTable();
 }
 
 void KFSJJMenu::adoptMenuTable(VZTableView* table) {

@@ -56,11 +56,15 @@ class KFSJJMenu : public CompView, public IVZTableViewDataSource, public IVZTabl
   virtual void menuRowSelected(const QVariantMap& row);
   // A derived menu's table from its nib, used in place of the one the menu would make.
   void adoptMenuTable(VZTableView* table);
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QVariantList sections() const;
+  // The list the menu made: 370 (458) points high, at most the component's height.
+  void placeOwnTable();
 
   QString m_sectionName;
   QString m_cellId;
   QPointer<VZTableView> m_tableViewMenu;
+  bool m_bOwnTable = false;
 };
