@@ -25,11 +25,9 @@ bool IsEmpty(double v) {
   return v == kCurveNullValueSigned || v == kCurveNullValue;
 }
 
-// Whether any of n values is empty; read without a branch per value.
+// Whether any of n values is empty; read in lanes, without a branch per value.
 bool AnyEmpty(const double* v, int n) {
-  bool any = false;
-  for (int k = 0; k < n; ++k) any |= IsEmpty(v[k]);
-  return any;
+  return VZAnyEqual(v, n, kCurveNullValueSigned, kCurveNullValue);
 }
 
 // One column of the bar data; bars outside it read as 0, as the data getter answers.
@@ -104,15 +102,12 @@ struct AverageInputs {
     counts[0] = 0;
     const double* column = size > 0 ? series.values + first : nullptr;
     float* taken = values.data();
-    bool empties = false;
-    for (int k = 0; k < size; ++k) {
-      const bool empty = IsEmpty(column[k]);
-      taken[k] = empty ? 0.0f : static_cast<float>(column[k]);
-      empties |= empty;
-    }
     // The counts matter only where a window holds an empty value; without one every window counts n.
-    anyEmpty = empties;
-    if (anyEmpty) {
+    anyEmpty = AnyEmpty(column, size);
+    if (!anyEmpty) {
+      for (int k = 0; k < size; ++k) taken[k] = static_cast<float>(column[k]);
+    } else {
+      for (int k = 0; k < size; ++k) taken[k] = IsEmpty(column[k]) ? 0.0f : static_cast<float>(column[k]);
       for (int k = 0; k < size; ++k)
         counts[static_cast<size_t>(k) + 1] = counts[static_cast<size_t>(k)] + (IsEmpty(column[k]) ? 0 : 1);
     }

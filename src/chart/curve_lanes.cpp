@@ -112,6 +112,37 @@ template <class V, class T>
   PlainPrefixSums(v, lengths, m, j, count, sums);
 }
 
+bool PlainAnyEqual(const double* v, int from, int n, double a, double b) {
+  bool any = false;
+  for (int k = from; k < n; ++k) any |= v[k] == a || v[k] == b;
+  return any;
+}
+
+// Every value looked at, the lanes' matches gathered without a branch; the caller's columns are short.
+template <class V>
+[[gnu::always_inline]] inline bool LaneAnyEqual(const double* v, int n, double a, double b) {
+  constexpr int kLanes = LanesOf<V>();
+  constexpr int kStep = kLanes * kGroups;
+  using Mask = decltype(V{} == V{});
+  const V as = V{} + a, bs = V{} + b;
+  Mask found[kGroups] = {};
+  int k = 0;
+  for (; k + kStep <= n; k += kStep) {
+    for (int g = 0; g < kGroups; ++g) {
+      const V x = Load<V>(v + k + g * kLanes);
+      found[g] |= (x == as) | (x == bs);
+    }
+  }
+  for (; k + kLanes <= n; k += kLanes) {
+    const V x = Load<V>(v + k);
+    found[0] |= (x == as) | (x == bs);
+  }
+  for (int g = 1; g < kGroups; ++g) found[0] |= found[g];
+  bool any = false;
+  for (int l = 0; l < kLanes; ++l) any |= found[0][l] != 0;
+  return any || PlainAnyEqual(v, k, n, a, b);
+}
+
 void PlainSquares(const double* v, int n, int from, int count, const double* means, double* squares) {
   for (int j = from; j < count; ++j) {
     double sum = 0;
@@ -201,6 +232,9 @@ __attribute__((target("avx2"))) void Avx2Squares(const double* v, int n, int cou
                                                   double* squares) {
   LaneSquares<D4>(v, n, count, means, squares);
 }
+__attribute__((target("avx2"))) bool Avx2AnyEqual(const double* v, int n, double a, double b) {
+  return LaneAnyEqual<D4>(v, n, a, b);
+}
 __attribute__((target("avx2"))) void Avx2Chains(double up[4], double down[4], const double keep[4],
                                                  const double divisor[4], const double* rises,
                                                  const double* falls, int steps, double* upsOut,
@@ -223,12 +257,16 @@ __attribute__((target("avx512f"))) void Avx512Squares(const double* v, int n, in
                                                       double* squares) {
   LaneSquares<D8>(v, n, count, means, squares);
 }
+__attribute__((target("avx512f"))) bool Avx512AnyEqual(const double* v, int n, double a, double b) {
+  return LaneAnyEqual<D8>(v, n, a, b);
+}
 #endif
 
 VZLanes Resolved(VZLanes lanes) {
   if (lanes != VZLanes::kBest) return VZLanesAvailable(lanes) ? lanes : VZLanes::kPlain;
-  static const VZLanes best = VZLanesAvailable(VZLanes::kAvx512) ? VZLanes::kAvx512
-                              : VZLanesAvailable(VZLanes::kAvx2) ? VZLanes::kAvx2
+  // AVX2 even where AVX-512 runs: a chart's lines are a few hundred values, too short to pay for the
+  // 512-bit unit waking up and the core's clock dropping each time (several times slower on a Xeon).
+  static const VZLanes best = VZLanesAvailable(VZLanes::kAvx2)  ? VZLanes::kAvx2
                               : VZLanesAvailable(VZLanes::kSse) ? VZLanes::kSse
                                                                 : VZLanes::kPlain;
   return best;
@@ -318,6 +356,21 @@ void VZWindowSquaredDeviations(const double* v, int n, int count, const double* 
 #endif
     default:
       return PlainSquares(v, n, 0, count, means, squares);
+  }
+}
+
+bool VZAnyEqual(const double* v, int n, double a, double b, VZLanes lanes) {
+  switch (Resolved(lanes)) {
+#ifdef VZ_LANES_X86
+    case VZLanes::kAvx512:
+      return Avx512AnyEqual(v, n, a, b);
+    case VZLanes::kAvx2:
+      return Avx2AnyEqual(v, n, a, b);
+    case VZLanes::kSse:
+      return LaneAnyEqual<D2>(v, n, a, b);
+#endif
+    default:
+      return PlainAnyEqual(v, 0, n, a, b);
   }
 }
 

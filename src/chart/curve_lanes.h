@@ -1,8 +1,8 @@
 // Window sums of the chart arithmetic, several consecutive windows at once: one window per vector lane,
 // each lane adding its window's values in the window's own order from +0, so every sum is bit for bit the
 // one a bar-by-bar loop gives (no reassociation, no running sum, no fused multiply-add: the file is built
-// without contraction). AVX-512 or AVX2 where the processor has them, SSE otherwise, a plain loop
-// elsewhere; the lanes a test asks for can be forced.
+// without contraction). AVX2 where the processor has it, SSE otherwise, a plain loop elsewhere; AVX-512
+// only when asked for, as the lanes a test asks for can be forced.
 #pragma once
 
 enum class VZLanes { kBest, kPlain, kSse, kAvx2, kAvx512 };
@@ -19,6 +19,9 @@ void VZWindowSums(const double* v, int n, int count, double* sums, VZLanes lanes
 // order from 0. A shorter window's sum is the longer one's on its way, so each is the one VZWindowSums gives.
 void VZWindowPrefixSums(const float* v, const int* lengths, int m, int count, float* const* sums,
                         VZLanes lanes = VZLanes::kBest);
+
+// Whether any of v[0] .. v[n - 1] equals a or b.
+bool VZAnyEqual(const double* v, int n, double a, double b, VZLanes lanes = VZLanes::kBest);
 
 // squares[j] = the sum in order of (v[j + k] - means[j])², k in 0 .. n - 1.
 void VZWindowSquaredDeviations(const double* v, int n, int count, const double* means, double* squares,

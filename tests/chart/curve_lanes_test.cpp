@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -119,6 +120,33 @@ TEST(CurveLanes, SquaredDeviationsAddInTheWindowsOrder) {
       }
       VZWindowSquaredDeviations(v.data(), s.n, s.count, means.data(), squares.data(), lanes);
       LanesExpectSameBits(squares, expected, std::string(LanesName(lanes)) + " n " + std::to_string(s.n));
+    }
+  }
+}
+
+// Each marker found wherever it sits: the first value, inside a lane group, the last of the groups, the
+// values past them; a NaN or a near value is no marker.
+TEST(CurveLanes, AnyEqualFindsAMarkerAtEveryPlace) {
+  constexpr double kMarkerA = 2147483648.0, kMarkerB = 4294967295.0;
+  struct Case {
+    int size;
+    int at;  // -1: no marker
+    double marker;
+    bool found;
+  };
+  const Case cases[] = {{0, -1, kMarkerA, false},        {1, 0, kMarkerA, true},
+                        {1, 0, kMarkerB, true},          {31, -1, kMarkerA, false},
+                        {32, 0, kMarkerB, true},         {32, 13, kMarkerA, true},
+                        {32, 31, kMarkerB, true},        {33, 32, kMarkerA, true},
+                        {47, 46, kMarkerB, true},        {240, 239, kMarkerA, true},
+                        {240, 120, std::nan(""), false}, {240, 7, std::nextafter(kMarkerA, 0.0), false}};
+  for (VZLanes lanes : kEveryLanes) {
+    if (!VZLanesAvailable(lanes)) continue;
+    for (const Case& c : cases) {
+      std::vector<double> v = Walk<double>(c.size);
+      if (c.at >= 0) v[static_cast<size_t>(c.at)] = c.marker;
+      EXPECT_EQ(VZAnyEqual(v.data(), c.size, kMarkerA, kMarkerB, lanes), c.found)
+          << LanesName(lanes) << " size " << c.size << " at " << c.at;
     }
   }
 }
