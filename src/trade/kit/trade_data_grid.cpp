@@ -69,16 +69,6 @@ struct TextHash {
   }
 };
 
-}  // namespace
-
-// ---- arithmetic
-
-int VZTradeGridLabelInt(const QLabel* label) {
-  return label ? VZLabelLeadingInt(label->text()) : 0;
-}
-
-namespace {
-
 // A text measured in the grid's font: its wrapped width and whether it kept to one line.
 struct MeasuredText {
   double width = 0;
@@ -102,6 +92,12 @@ MeasuredText MeasureGridText(const QString& text) {
 }
 
 }  // namespace
+
+// ---- arithmetic
+
+int VZTradeGridLabelInt(const QLabel* label) {
+  return label ? VZLabelLeadingInt(label->text()) : 0;
+}
 
 double VZTradeGridTextWidth(const QString& text) {
   return MeasureGridText(text).width;
