@@ -110,7 +110,9 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
   // come late and it moves the list less, so the steps seek rows instead of counting drags. Then pulls
   // past the end, each followed by the wait for the next page's answer (once it is in, a pull only moves
   // down the last page, which asks for nothing more).
-  std::string pull = "seek-text 160 400 160 200 500059\nseek-text 160 400 160 200 500045\n";
+  // The drags run down the names' column: a vertical drag begun on the sideways columns does not always
+  // reach the list yet.
+  std::string pull = "seek-text 40 400 40 200 500059\nseek-text 40 400 40 200 500045\n";
   for (int i = 0; i < 3; ++i) pull += "drag 160 400 160 200 400\nsettle\n";
   // The lower-limit price typed over the price field's text.
   std::string lowerPrice = "tap 85 168\nwait 600\nkey End\n";
