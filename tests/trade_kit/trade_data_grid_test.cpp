@@ -145,12 +145,12 @@ class TradeDataGridTest : public ::testing::Test {
   }
 
   // A page holding business components and a grid with its setting labels, inflated as a nib would be.
-  TradeDataGridComponent* Grid(const QString& rows = "40", const QString& cellHeight = QString(),
-                               int businesses = 1) {
+  template <class G = TradeDataGridComponent>
+  G* Grid(const QString& rows = "40", const QString& cellHeight = QString(), int businesses = 1) {
     auto page = std::make_unique<VZView>();
     page->setFrame(QRectF(0, 0, 320, 367));
     for (int i = 0; i < businesses; ++i) m_business.push_back(new NotingBusiness(page.get()));
-    auto* grid = new TradeDataGridComponent(VZNibDecoding{}, page.get());
+    auto* grid = new G(VZNibDecoding{}, page.get());
     grid->setFrame(QRectF(0, 0, 320, 337));
     auto label = [&](const char* name, const QString& text) {
       auto* l = new QLabel(grid);
@@ -347,6 +347,52 @@ TEST_F(TradeDataGridTest, EachAnswerRetitlesAndReplacesTheLabelsItFinds) {
   EXPECT_EQ(title(2), "<none>");
   EXPECT_EQ(Label(grid, 7, 1), "2102.7");
   EXPECT_EQ(grid->vRightContent()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).size(), 40);
+}
+
+// A later trading grid's fixed columns, narrower than some of their texts.
+class FixedColumnsGrid : public TradeDataGridComponent {
+ public:
+  using TradeDataGridComponent::TradeDataGridComponent;
+  void calcCellWidth(const QHash<int, QStringList>&) override { _cellWidthArr = {80, 80, 80}; }
+};
+
+TEST_F(TradeDataGridTest, CellsTooNarrowShrinkOrEndWithAnEllipsisAndComeBackWhole) {
+  // Rows of 30 points hold one line: a name too wide ends with "…" rather than wrapping.
+  auto* grid = Grid<FixedColumnsGrid>("40", "30");
+  m_pages.back()->show();
+  auto cell = [grid](int row, int column) {
+    return qobject_cast<QLabel*>(VZViewWithTag(grid, VZGridLabelTag(row, column, grid->cellHeight())));
+  };
+  const std::u16string figure = u"123456789012", name = u"很长很长很长的证券名称";
+  // Answer 0 puts the long texts at rows 2 and 3, answer 1 at rows 4 and 5; the rest are short.
+  auto answer = [&](int shift) {
+    return Answer(kThree, 40, 0, 40, false, [&, shift](int id, int row) {
+      if (id == 2102 && row == 2 + 2 * shift) return figure;
+      if (id == 2126 && row == 3 + 2 * shift) return name;
+      return std::u16string(u"12");
+    });
+  };
+  struct Case {
+    int row, column;
+    bool shrunk, elided;
+  };
+  for (int shift : {0, 1, 0}) {
+    Answer a = answer(shift);
+    grid->setData(a.answer());
+    const int other = 2 - 2 * shift;
+    for (const Case& c : {Case{2 + 2 * shift, 1, true, false}, Case{3 + 2 * shift, 2, false, true},
+                          Case{2 + other, 1, false, false}, Case{3 + other, 2, false, false}}) {
+      SCOPED_TRACE(testing::Message() << "answer " << shift << " row " << c.row);
+      QLabel* label = cell(c.row, c.column);
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->font().pixelSize() < kTradeGridFontSize, c.shrunk);
+      EXPECT_EQ(label->text().endsWith(u'…'), c.elided);
+      EXPECT_EQ(label->wordWrap(), !c.elided);
+      if (!c.elided) EXPECT_EQ(label->text(), QString::fromStdU16String(c.shrunk ? figure : u"12"));
+      const QFontMetrics metrics(label->font());
+      EXPECT_LE(metrics.horizontalAdvance(label->text()), label->contentsRect().width()) << "within its room";
+    }
+  }
 }
 
 TEST_F(TradeDataGridTest, RowsGoToTheDelegateAsDictionariesAndTitlesDoNotSort) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
@@ -59,6 +60,37 @@ QString ParaLines(int instanceId, const QString& head, int startRow, int rows, c
          tail;
 }
 
+// The width memo's hash: FNV-1a over the UTF-16 units, for the short texts of a list.
+struct TextHash {
+  size_t operator()(const QString& text) const noexcept {
+    size_t h = 14695981039346656037ull;
+    for (const QChar c : text) h = (h ^ c.unicode()) * 1099511628211ull;
+    return h;
+  }
+};
+
+// A text measured in the grid's font: its wrapped width and whether it kept to one line.
+struct MeasuredText {
+  double width = 0;
+  bool oneLine = true;
+};
+
+MeasuredText MeasureGridText(const QString& text) {
+  if (text.isEmpty()) return {};
+  // A list's texts come again with every refresh and page (dates, codes, states, prices): each is laid
+  // out once. Only the widget thread measures; the memo starts again when full.
+  static const QFontMetricsF metrics(GridFont());
+  static std::unordered_map<QString, MeasuredText, TextHash> measured;
+  constexpr size_t kMeasuredMax = 8192;
+  if (const auto found = measured.find(text); found != measured.end()) return found->second;
+  if (measured.size() >= kMeasuredMax) measured.clear();
+  const QRectF box(0, 0, kTradeGridMeasureWidth, 1e6);
+  const QRectF bounds = metrics.boundingRect(box, Qt::TextWordWrap, text);
+  const MeasuredText m{std::ceil(bounds.width()), bounds.height() < 1.5 * metrics.lineSpacing()};
+  measured.emplace(text, m);
+  return m;
+}
+
 }  // namespace
 
 // ---- arithmetic
@@ -68,18 +100,7 @@ int VZTradeGridLabelInt(const QLabel* label) {
 }
 
 double VZTradeGridTextWidth(const QString& text) {
-  if (text.isEmpty()) return 0;
-  // A list's texts come again with every refresh and page (dates, codes, states, prices): each is laid
-  // out once. Only the widget thread measures; the memo starts again when full.
-  static const QFontMetricsF metrics(GridFont());
-  static QHash<QString, double> measured;
-  constexpr qsizetype kMeasuredMax = 8192;
-  if (const auto found = measured.constFind(text); found != measured.constEnd()) return *found;
-  if (measured.size() >= kMeasuredMax) measured.clear();
-  const QRectF box(0, 0, kTradeGridMeasureWidth, 1e6);
-  const double width = std::ceil(metrics.boundingRect(box, Qt::TextWordWrap, text).width());
-  measured.insert(text, width);
-  return width;
+  return MeasureGridText(text).width;
 }
 
 QList<double> VZTradeGridSpread(QList<double> widths, double gridWidth) {
@@ -629,9 +650,18 @@ void TradeDataGridComponent::fillData() {
   for (QWidget* content : {vLeftContent_, vRightContent_}) {
     if (!content) continue;
     for (QWidget* view : VZSubviews(content))
-      if (auto* label = qobject_cast<QLabel*>(view)) m_fitter.fit(label);
+      if (auto* label = qobject_cast<QLabel*>(view); label && !fitsAsItIs(label)) m_fitter.fit(label);
   }
   showTips();
+}
+
+// A wrapping label in the grid's own font whose text keeps to one line well inside its room: the fitter
+// would leave it as it is. Column widths come from these texts, so most cells are such.
+bool TradeDataGridComponent::fitsAsItIs(QLabel* label) {
+  static const QFont font = GridFont();
+  if (!label->wordWrap() || label->font() != font || !label->styleSheet().isEmpty()) return false;
+  const MeasuredText text = MeasureGridText(label->text());
+  return text.oneLine && text.width + 1 <= label->contentsRect().width();
 }
 
 void TradeDataGridComponent::showTips() {

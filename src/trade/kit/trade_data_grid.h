@@ -188,6 +188,7 @@ class TradeDataGridComponent : public QXDataGridComponent {
 
   void init();
   void makeLabelPool(int columns, int rows);
+  static bool fitsAsItIs(QLabel* label);
   // The "no rows" tip shows while the grid holds no rows after a blank or an empty answer.
   void showTips();
   // The margin pages' filter and query texts, once.
