@@ -553,6 +553,7 @@ void VZPageStepRunner::Wheel(const VZPageStep& step) {
 
 void VZPageStepRunner::StartDrag(const VZPageStep& step) {
   m_pDrag = &step;
+  m_bDragAtEnd = false;
   Mouse(step.from, Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
   Mouse(step.from, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
   m_dragClock.start();
@@ -568,8 +569,12 @@ void VZPageStepRunner::DragMove() {
   }
   // Where the finger is after the real time gone, on the straight line.
   const double share = std::min(1.0, double(m_dragClock.elapsed()) / step.ms);
-  Mouse(step.from + (step.to - step.from) * share, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove);
+  if (share < 1.0 || !m_bDragAtEnd)
+    Mouse(step.from + (step.to - step.from) * share, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove);
   if (share < 1.0) return;
+  m_bDragAtEnd = true;
+  const int rest = step.kind == VZPageStep::Kind::SeekText ? kVZSeekRestMs : 0;
+  if (m_dragClock.elapsed() < step.ms + rest) return;
   m_dragTimer.stop();
   Mouse(step.to, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
   if (std::function<void()> after = std::exchange(m_afterDrag, nullptr)) return after();

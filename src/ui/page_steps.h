@@ -66,9 +66,13 @@ void VZPageToolSaid(const QString& line);
 
 // A drag without its length takes this long.
 constexpr int kVZDefaultDragMs = 300;
-// A seek drags slowly, so that the list barely glides on, and gives up after this many drags: on a busy
-// machine a drag's first moves come late and a drag may move a list by a row or two only.
+// A seek drags slowly and gives up after this many drags: on a busy machine a drag's first moves come
+// late and a drag may move a list by a row or two only.
 constexpr int kVZSeekDragMs = 600;
+// A seek's finger rests this long at its end before it lifts, longer than a scroll view keeps a release's
+// speed: the list does not glide on, so a drag shorter than the list moves it by less than its height and
+// no row passes by unseen.
+constexpr int kVZSeekRestMs = 250;
 constexpr int kVZMaxSeekDrags = 24;
 // A front step waits this long (scaled) for its page.
 constexpr int kVZFrontWaitMs = 6000;
@@ -130,6 +134,8 @@ class VZPageStepRunner : public QObject {
   QTimer m_dragTimer;
   QElapsedTimer m_dragClock;
   const VZPageStep* m_pDrag = nullptr;
+  // The drag's finger has come to its end point and rests there until it lifts.
+  bool m_bDragAtEnd = false;
   // The notice steps begun of each name.
   std::map<QString, int> m_noticesAwaited;
   // With VZ_STEP_TIMES set each step says how long it took, to tell which waits a run spends its time in.

@@ -104,15 +104,12 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
                     positions = dir.File("positions.png"), sell = dir.File("sell.png"),
                     history = dir.File("history.png"), paged = dir.File("paged.png"),
                     typed = dir.File("typed.png"), accepted = dir.File("accepted.png");
-  // Slow drags down the forty rows (44 points each, a drag shorter than the list's height, so that no row
-  // is skipped) until rows near the first page's end are in view: its 30th row (500059), then its 36th
-  // (500045), far enough from the end that no seek pulls past it. On a busy machine a drag's first moves
-  // come late and it moves the list less, so the steps seek rows instead of counting drags. Then pulls
-  // past the end, each followed by the wait for the next page's answer (once it is in, a pull only moves
-  // down the last page, which asks for nothing more).
-  // The drags run down the names' column: a vertical drag begun on the sideways columns does not always
-  // reach the list yet.
-  std::string pull = "seek-text 40 400 40 200 500059\nseek-text 40 400 40 200 500045\n";
+  // Slow drags down the forty rows until rows near the first page's end are in view: its 30th row
+  // (500059), then its 36th (500045), far enough from the end that no seek pulls past it. A seek's finger
+  // rests before it lifts, so each drag moves the list by its own 150 points, less than the list's 206
+  // less a row's text: no row passes by unseen. Then pulls past the end, each followed by the wait for the
+  // next page's answer (once it is in, a pull only moves down the last page, which asks for nothing more).
+  std::string pull = "seek-text 160 400 160 250 500059\nseek-text 160 400 160 250 500045\n";
   for (int i = 0; i < 3; ++i) pull += "drag 160 400 160 200 400\nsettle\n";
   // The lower-limit price typed over the price field's text.
   std::string lowerPrice = "tap 85 168\nwait 600\nkey End\n";

@@ -55,7 +55,7 @@ class Answer {
     CVZTableFileBuilder b(1, 0);
     for (const auto& [id, value] : extras) b.AddHeadInt(id, value);
     std::vector<int> fields;
-    for (const Column& c : columns) fields.push_back(b.AddField(kFieldTypeText | c.id, 16));
+    for (const Column& c : columns) fields.push_back(b.AddField(kFieldTypeText | c.id, 32));
     const size_t rows = columns.empty() ? 0 : columns[0].cells.size();
     b.SetRecordCount(static_cast<uint32_t>(rows));
     for (size_t r = 0; r < rows; ++r)
@@ -324,6 +324,35 @@ TEST_F(TableChedanGjTest, AHoldingUnderTheBuyFormLoadsTheFormAndTheBook) {
 
 // The history deals of 95 rows, 40 a page: only the next page at first (41-80), then both ways (81-95 and
 // 1-40); the keydown pages asked on the pulls.
+// A deal's value wider than its label shrinks to fit it whole, in a cell the table shows again for the next
+// answer too: the row's colour, set after the text, keeps the shrunk size. A short value comes back at the
+// label's own size.
+TEST_F(TableChedanGjTest, AWideValueShrinksAndTheRowColourKeepsItWhole) {
+  TableChedanGj* list = Open("TradeHistoryTradesPage", 2611);
+  ASSERT_TRUE(list);
+  VZTableView* table = list->tableView();
+  auto answer = [&](const char16_t* first) {
+    list->setData(Answer({{2103, {u"贵州茅台", u"万科A"}}, {2117, {first, u"2072.00"}}}, {{34056, 2}}, 2).get());
+    table->layout();
+    auto* cell = qobject_cast<TableCellChedan*>(table->cellForRowAtIndexPath({0, 0}));
+    QLabel* value = cell ? cell->wtDoneAmount() : nullptr;
+    if (value) value->ensurePolished();
+    return value;
+  };
+  QLabel* value = answer(u"2388.00");
+  ASSERT_TRUE(value);
+  const int own = value->font().pixelSize();
+  value = answer(u"1156372.00");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->text(), "1156372.00");
+  EXPECT_LT(value->font().pixelSize(), own);
+  EXPECT_LE(QFontMetrics(value->font()).horizontalAdvance(value->text()), value->contentsRect().width());
+  EXPECT_EQ(VZLabelColour(value).rgb(), list->rowColours().at(0).rgb());
+  value = answer(u"2388.00");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->font().pixelSize(), own);
+}
+
 TEST_F(TableChedanGjTest, HistoryDealsPageByKeydownWithTheirNotices) {
   TableChedanGj* list = Open("TradeHistoryTradesPage", 2611);
   ASSERT_TRUE(list);

@@ -15,6 +15,7 @@
 
 #include "support/qt_gui_app.h"
 #include "platform/notification_center.h"
+#include "platform/ui/scroll_view.h"
 #include "ui/page_steps.h"
 
 namespace {
@@ -340,6 +341,20 @@ TEST_F(PageStepsRunTest, ASeekDragsTheListUntilTheTextIsInViewAndTheTapFindsIt) 
   // It stopped at the first drag that showed the row, not at the content's end.
   EXPECT_GT(list.content.y(), list.height() - list.content.height());
   EXPECT_TRUE(Run("seek-text 160 320 160 440 直接还款"));
+}
+
+// A seek's finger rests before it lifts, so a scroll view does not glide on: each drag moves the list by
+// the drag's own length, and a row a glide would carry past (between one look and the next) is seen.
+TEST_F(PageStepsRunTest, ASeekMovesAScrollViewByItsDragsOnly) {
+  VZScrollView list(&window);
+  list.setFrame(QRectF(0, 300, 320, 150));
+  list.setContentSize(QSizeF(320, 900));
+  QLabel row(QString::fromUtf8("历史成交"), &list);
+  row.setGeometry(10, 345, 100, 20);
+  list.show();
+
+  ASSERT_TRUE(Run("seek-text 160 440 160 320 历史成交"));
+  EXPECT_EQ(list.contentOffset(), QPointF(0, 240));
 }
 
 TEST_F(PageStepsRunTest, ShotsSettlesAndOpensGoToTheHooksInOrder) {

@@ -1,6 +1,7 @@
 #include "pages/market/table_base_view.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -57,12 +58,14 @@ QString VZValueShown(const QString& value, int sign) {
 
 void VZSetLabelColour(QLabel* label, const QColor& colour) {
   if (!label) return;
-  static const char* const kNibStyle = "vzMarketNibStyle";
-  if (!label->property(kNibStyle).isValid()) label->setProperty(kNibStyle, label->styleSheet());
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, colour);
   label->setPalette(palette);
-  label->setStyleSheet(label->property(kNibStyle).toString() + QStringLiteral(" color: %1;").arg(colour.name()));
+  // Only the colour written before gives way: the rest of the style stays, a font size shrunk to fit the
+  // text too.
+  static const QRegularExpression written(QStringLiteral("\\s*(?<![-\\w])color\\s*:[^;]*;?"));
+  const QString style = QString(label->styleSheet()).remove(written) + QStringLiteral(" color: %1;").arg(colour.name());
+  if (style != label->styleSheet()) label->setStyleSheet(style);
 }
 
 QColor VZLabelColour(const QLabel* label) {
