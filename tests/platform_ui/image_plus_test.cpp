@@ -1,7 +1,8 @@
-// Pictures: bundle files read without a cache, the stretchable form that keeps its caps, the three-slice
+// Pictures: bundle files read as they are now (decoded again once changed), the stretchable form that keeps its caps, the three-slice
 // stretch between two transparent columns, scaled and rounded pictures.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -45,6 +46,14 @@ TEST_F(ImagePlusTest, ReadsBundlePicturesAndGivesNullForMissingOnes) {
   EXPECT_TRUE(UIImagePlus::imageNamed("missing.png").isNull());
   EXPECT_TRUE(UIImagePlus::stretchableImageNamed("missing.png").isNull());
   EXPECT_TRUE(UIImagePlus::imageNamed("").isNull());
+
+  // A file that changed is read again; one that went reads as missing.
+  Save(Filled(8, 2, Qt::green), "dot.png");
+  const VZImage changed = UIImagePlus::imageNamed("dot.png");
+  EXPECT_EQ(changed.size(), QSizeF(8, 2));
+  EXPECT_EQ(changed.image().pixelColor(0, 0), QColor(Qt::green));
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(m_folders.bundle().File("dot.png"))));
+  EXPECT_TRUE(UIImagePlus::imageNamed("dot.png").isNull());
 }
 
 TEST_F(ImagePlusTest, StretchableCapsAreHalfTheSizeInWholePoints) {

@@ -1,5 +1,9 @@
 #include "platform/ui/image_plus.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -29,12 +33,38 @@ std::vector<int> TransparentColumns(const QImage& rgba) {
   return columns;
 }
 
+// A bundle file's picture as decoded last, with the file's size and time then: pages show the same
+// pictures many times over (a menu's rows, a list's backgrounds), and a file is decoded again only once it
+// changed.
+struct DecodedPicture {
+  qint64 size = -1;
+  QDateTime modified;
+  QImage image;
+};
+
+QImage ReadBundlePicture(const QString& path) {
+  static QMutex lock;
+  static QHash<QString, DecodedPicture> decoded;
+  const QFileInfo file(path);
+  if (!file.isFile()) return QImage();
+  const qint64 size = file.size();
+  const QDateTime modified = file.lastModified();
+  {
+    QMutexLocker hold(&lock);
+    const auto seen = decoded.constFind(path);
+    if (seen != decoded.constEnd() && seen->size == size && seen->modified == modified) return seen->image;
+  }
+  QImage image(path);
+  QMutexLocker hold(&lock);
+  decoded.insert(path, DecodedPicture{size, modified, image});
+  return image;
+}
+
 }  // namespace
 
 VZImage UIImagePlus::imageNamed(const QString& name) {
   if (name.isEmpty() || g_strPackagePath.empty()) return VZImage();
-  const QString path = QString::fromStdString(g_strPackagePath) + QLatin1Char('/') + name;
-  QImage image(path);
+  QImage image = ReadBundlePicture(QString::fromStdString(g_strPackagePath) + QLatin1Char('/') + name);
   return image.isNull() ? VZImage() : VZImage(std::move(image));
 }
 

@@ -1,5 +1,6 @@
-// UIImagePlus: the app's picture helpers. Pictures are read straight from the files of the app bundle
-// (no shared cache); a missing or unreadable file gives a null picture.
+// UIImagePlus: the app's picture helpers. Pictures are read from the files of the app bundle as they are
+// now (a file is decoded again once its size or time changed); a missing or unreadable file gives a null
+// picture.
 #pragma once
 
 #include <QSize>
