@@ -1,11 +1,13 @@
 // The attachment download against vz-sim's content site: a whole PDF, a text sent without its length, an
 // answer that breaks off (no file left, nothing opened), a cancel; the 48-hour clean of the attachment
-// folder; the document preview of a PDF, a text and any other file (PNGs kept under VZ_BROKER_SHOTS).
+// folder; the document preview of a PDF (through its plugin), a text and any other file (PNGs kept under
+// VZ_BROKER_SHOTS).
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QTest>
 
 #include "pages/account/broker/download_manager.h"
@@ -14,6 +16,7 @@
 #include "sim_process.h"
 #include "support/qt_gui_app.h"
 #include "support/temp_dir.h"
+#include "support/timeouts.h"
 
 namespace {
 
@@ -22,6 +25,11 @@ struct Told : DownloadManagerDelegate {
   void downloadManagerDataDownloadFinished(const QString& path) override { finished << path; }
   void downloadManagerDataDownloadFailed(const QString& message) override { failed << message; }
 };
+
+bool QtPdfLoaded() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Pdf");
+}
 
 void Keep(QWidget* view, const char* name) {
   if (const char* keep = getenv("VZ_BROKER_SHOTS")) view->grab().save(QString("%1/%2").arg(keep, name));
@@ -139,10 +147,13 @@ TEST(BrokerAttachmentFolderTest, FilesOlderThanFortyEightHoursGo) {
 TEST_F(BrokerDownloadTest, ThePreviewShowsAPdfATextAndAnyOtherFileByItsName) {
   DownloadManager pdf;
   download(pdf, "c1-0.pdf", "产品1.pdf");
+  // Qt PDF comes with the first PDF shown, in the preview's plugin.
+  EXPECT_FALSE(QtPdfLoaded());
   VZDocumentPreview* preview = VZDocumentPreview::Present(path("产品1.pdf"));
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->kind(), VZPreviewKind::Pdf);
   EXPECT_EQ(preview->pageCount(), 1);
+  EXPECT_TRUE(QtPdfLoaded());
   QTest::qWait(800);
   Keep(preview, "preview_pdf.png");
   // The page is drawn: dark text pixels on the white page below the bar.
@@ -151,7 +162,10 @@ TEST_F(BrokerDownloadTest, ThePreviewShowsAPdfATextAndAnyOtherFileByItsName) {
   for (int y = 50; y < shot.height(); ++y)
     for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 100;
   EXPECT_GT(dark, 20);
+  // It goes whole, its PDF with it.
+  const QPointer<VZDocumentPreview> shown = preview;
   preview->finish();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }, vztest::ScaledMs(5000)));
   bool ended = false;
   preview = VZDocumentPreview::Present(path("产品1.pdf"), nullptr, [&ended] { ended = true; });
   preview->finish();

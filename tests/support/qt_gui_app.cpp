@@ -12,9 +12,11 @@ bool RegisterQtGuiApp(const char* file) {
     // As the program's main does: a web view's engine, loaded later, renders through shared GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto app = std::make_unique<QApplication>(argc, argv);
-    // The web engine plugin lies next to the app in the build, not next to the tests.
-    const char* module = vzsim::BuildPath("vz_web_engine");
-    if (*module) QCoreApplication::addLibraryPath(QFileInfo(QString::fromLocal8Bit(module)).absolutePath());
+    // The app's plugins lie next to the app in the build, not next to the tests.
+    for (const char* name : {"vz_web_engine", "vz_pdf_view"}) {
+      const char* module = vzsim::BuildPath(name);
+      if (*module) QCoreApplication::addLibraryPath(QFileInfo(QString::fromLocal8Bit(module)).absolutePath());
+    }
     return app;
   };
   return RegisterQtApp(file, QtAppKind::Gui);

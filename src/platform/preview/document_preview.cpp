@@ -4,17 +4,22 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QMimeDatabase>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 
+#include "platform/plugin_module.h"
+#include "platform/preview/pdf_view.h"
 #include "platform/ui/window_layers.h"
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcVZPreview, "vz.preview")
+
+// The plugin's file name; looked for as the web engine's is.
+constexpr char kPdfModule[] = "libvz_pdf_view.so";
 constexpr int kBarHeight = 44;
 constexpr qint64 kMaxTextBytes = 4 * 1024 * 1024;
 const QColor kBarColour(42, 48, 58);
@@ -22,6 +27,13 @@ const QColor kBarColour(42, 48, 58);
 QString SizeText(qint64 bytes) {
   return QLocale(QLocale::Chinese, QLocale::China)
       .formattedDataSize(bytes, 2, QLocale::DataSizeTraditionalFormat);
+}
+
+// Loaded with the first PDF shown; null when it cannot be loaded (tried once).
+VZPdfView* PdfView() {
+  static VZPdfView* const view =
+      VZLoadPluginModule<VZPdfView>(kPdfModule, lcVZPreview(), "the PDF view plugin");
+  return view;
 }
 
 }  // namespace
@@ -75,13 +87,12 @@ VZDocumentPreview::VZDocumentPreview(const QString& path, VZPreviewKind kind, QW
 
 QWidget* VZDocumentPreview::makeContent(const QString& path) {
   if (m_kind == VZPreviewKind::Pdf) {
-    m_pdf = new QPdfDocument(this);
-    if (m_pdf->load(path) == QPdfDocument::Error::None && m_pdf->pageCount() > 0) {
-      auto* view = new QPdfView(this);
-      view->setDocument(m_pdf);
-      view->setPageMode(QPdfView::PageMode::MultiPage);
-      view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-      return view;
+    if (VZPdfView* pdf = PdfView()) {
+      const VZPdfPages pages = pdf->Show(path, this);
+      if (pages.view) {
+        m_pageCount = pages.pageCount;
+        return pages.view;
+      }
     }
     m_kind = VZPreviewKind::Other;
   }
@@ -114,10 +125,6 @@ QWidget* VZDocumentPreview::makeContent(const QString& path) {
   label->setWordWrap(true);
   label->setStyleSheet(QStringLiteral("color: #333a44; font-size: 15px;"));
   return label;
-}
-
-int VZDocumentPreview::pageCount() const {
-  return m_kind == VZPreviewKind::Pdf && m_pdf ? m_pdf->pageCount() : 0;
 }
 
 void VZDocumentPreview::finish() {

@@ -1,6 +1,7 @@
 // VZDocumentPreview: a file shown over the pages on the window's modal layer, with its name and a
-// "完成" button that ends the preview. A PDF shows through Qt PDF, one page under the other; a text (UTF-8)
-// and a picture show as they are; any other file shows its name and size.
+// "完成" button that ends the preview. A PDF shows one page under the other, through the PDF view plugin
+// loaded with the first one (without the plugin it shows as any other file); a text (UTF-8) and a picture
+// show as they are; any other file shows its name and size.
 #pragma once
 
 #include <QPointer>
@@ -9,8 +10,6 @@
 #include <functional>
 
 #include "platform/ui/view.h"
-
-class QPdfDocument;
 
 enum class VZPreviewKind { Pdf, Text, Picture, Other };
 
@@ -27,7 +26,7 @@ class VZDocumentPreview : public VZView {
 
   VZPreviewKind kind() const { return m_kind; }
   // The pages of a PDF shown, 0 for other kinds.
-  int pageCount() const;
+  int pageCount() const { return m_pageCount; }
   // Ends the preview, as the button does.
   void finish();
 
@@ -42,6 +41,6 @@ class VZDocumentPreview : public VZView {
   VZPreviewKind m_kind;
   QPointer<QWidget> m_bar;
   QPointer<QWidget> m_content;
-  QPdfDocument* m_pdf = nullptr;
+  int m_pageCount = 0;
   std::function<void()> m_ended;
 };

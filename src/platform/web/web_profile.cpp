@@ -5,13 +5,11 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QLoggingCategory>
-#include <QPluginLoader>
 
 #include "kit/vz_trace.h"
+#include "platform/plugin_module.h"
 #include "platform/web/web_scheme.h"
 
 namespace {
@@ -25,30 +23,6 @@ QString g_strStoragePath;
 std::map<QString, std::function<QString(const QUrl&)>>& HostResolvers() {
   static std::map<QString, std::function<QString(const QUrl&)>> resolvers;
   return resolvers;
-}
-
-// The plugin's places, the program's own first; a bare name is looked for in the library paths.
-QStringList ModuleCandidates() {
-  const QString appDir = QCoreApplication::applicationDirPath();
-  const QString name = QString::fromLatin1(VZWebProfile::kEngineModule);
-  return {QDir(appDir).filePath(name), QDir(appDir).filePath(QStringLiteral("lib/") + name),
-          QStringLiteral("vz_web_engine")};
-}
-
-VZWebEngine* LoadModule() {
-  QStringList errors;
-  for (const QString& candidate : ModuleCandidates()) {
-    if (candidate.contains(u'/') && !QFileInfo::exists(candidate)) continue;
-    // Never unloaded: its objects live as long as the application.
-    auto* loader = new QPluginLoader(candidate, QCoreApplication::instance());
-    if (auto* engine = qobject_cast<VZWebEngine*>(loader->instance())) return engine;
-    errors << loader->errorString();
-    delete loader;
-  }
-  qCWarning(lcVZWebEngine, "the web engine plugin could not be loaded: %s",
-            qPrintable(errors.join(QStringLiteral("; "))));
-  Fun_Vz_Trace_ToFile("web page: the web engine plugin could not be loaded");
-  return nullptr;
 }
 
 }  // namespace
@@ -83,13 +57,14 @@ VZWebEngine* VZWebProfile::Load() {
   if (!QCoreApplication::instance()) return nullptr;
   // Loaded after the application object, the engine renders only through the GL contexts it shares.
   if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
-    qCWarning(lcVZWebEngine, "no web engine: VZPrepareWebEngineProcess was not called before the application");
+    qCWarning(lcVZWebEngine,
+              "no web engine: VZPrepareWebEngineProcess was not called before the application");
     VZ_ASSERT_FAIL();
     return nullptr;
   }
   QElapsedTimer clock;
   clock.start();
-  VZWebEngine* engine = LoadModule();
+  auto* engine = VZLoadPluginModule<VZWebEngine>(kEngineModule, lcVZWebEngine(), "the web engine plugin");
   if (!engine) return nullptr;
   // The scheme first: the engine takes schemes until its first profile or page.
   engine->RegisterScheme(kVZWebCacheScheme);
