@@ -127,6 +127,22 @@ void VZElideWhenTooTall(QLabel* label) {
   VZSetElidedText(label, label->text().simplified());
 }
 
+void VZSetLabelColour(QLabel* label, const QColor& colour) {
+  if (!label) return;
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
+  // Only the colour written before gives way: the rest of the style stays, a font size shrunk to fit the
+  // text too.
+  static const QRegularExpression written(QStringLiteral("\\s*(?<![-\\w])color\\s*:[^;]*;?"));
+  const QString style = QString(label->styleSheet()).remove(written) + QStringLiteral(" color: %1;").arg(colour.name());
+  if (style != label->styleSheet()) label->setStyleSheet(style);
+}
+
+QColor VZLabelColour(const QLabel* label) {
+  return label ? label->palette().color(QPalette::WindowText) : QColor();
+}
+
 void VZSetFittedText(QLabel* label, const QString& text) {
   if (!label) return;
   label->setText(text);

@@ -2,6 +2,7 @@
 // mid-character at the label's edge.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QPointer>
@@ -22,6 +23,10 @@ void VZShrinkFontToFit(QLabel* label, int minPixels = 9);
 // A wrapping label with room for less than two lines whose text is wider than it shows the text on one line
 // ending with "…" instead of two clipped lines.
 void VZElideWhenTooTall(QLabel* label);
+
+// The label's text colour, over whatever style its nib gave it and the font size its text was fitted to.
+void VZSetLabelColour(QLabel* label, const QColor& colour);
+QColor VZLabelColour(const QLabel* label);
 
 // A one-line cell text shown whole: its figures shrink to fit, a name still too wide ends with "…".
 void VZSetFittedText(QLabel* label, const QString& text);

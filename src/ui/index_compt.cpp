@@ -11,6 +11,7 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
 #include "services/stock_database.h"
+#include "ui/elided_label.h"
 #include "ui/frame_work.h"
 
 namespace {
@@ -27,19 +28,12 @@ QColor ColourOf(unsigned long rgb) {
   return QColor(c.GetRed(), c.GetGreen(), c.GetBlue());
 }
 
-constexpr const char* kNibStyle = "vzNibStyle";
-
 // The nib styles its labels (font, and the colour of name and amount); a coloured value keeps that style
 // with its own colour on top.
 void SetLabel(QLabel* label, const QString& text, const QColor* colour) {
   if (!label) return;
   label->setText(text);
-  if (!colour) return;
-  if (!label->property(kNibStyle).isValid()) label->setProperty(kNibStyle, label->styleSheet());
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, *colour);
-  label->setPalette(palette);
-  label->setStyleSheet(label->property(kNibStyle).toString() + QStringLiteral(" color: %1;").arg(colour->name()));
+  if (colour) VZSetLabelColour(label, *colour);
 }
 
 }  // namespace

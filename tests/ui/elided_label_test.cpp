@@ -114,3 +114,22 @@ TEST(CellFitter, ALabelWithItsOwnStyleOrFontIsFittedInFull) {
 }
 
 }  // namespace
+
+namespace {
+
+// A label's colour takes the place of the colour written before and leaves the rest of its style: the
+// nib's background and a font size shrunk to fit its figure.
+TEST(LabelColourTest, TheColourReplacesTheLastOneAndKeepsTheFittedSize) {
+  QLabel label;
+  label.setStyleSheet("background-color: #fafafa; font-size: 15px;");
+  label.setGeometry(0, 0, 66, 20);
+  VZSetFittedText(&label, "1156372.00");
+  const QString fitted = label.styleSheet();
+  ASSERT_NE(fitted, "background-color: #fafafa; font-size: 15px;");
+  VZSetLabelColour(&label, QColor(200, 0, 0));
+  VZSetLabelColour(&label, QColor(0, 150, 0));
+  EXPECT_EQ(label.styleSheet(), fitted + " color: #009600;");
+  EXPECT_EQ(VZLabelColour(&label), QColor(0, 150, 0));
+}
+
+}  // namespace

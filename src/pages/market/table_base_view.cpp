@@ -1,7 +1,6 @@
 #include "pages/market/table_base_view.h"
 
 #include <QLabel>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -54,22 +53,6 @@ const char* VZValueBackground(int sign) {
 QString VZValueShown(const QString& value, int sign) {
   if (sign < 0 && value.startsWith('-')) return value.mid(1);
   return value;
-}
-
-void VZSetLabelColour(QLabel* label, const QColor& colour) {
-  if (!label) return;
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
-  // Only the colour written before gives way: the rest of the style stays, a font size shrunk to fit the
-  // text too.
-  static const QRegularExpression written(QStringLiteral("\\s*(?<![-\\w])color\\s*:[^;]*;?"));
-  const QString style = QString(label->styleSheet()).remove(written) + QStringLiteral(" color: %1;").arg(colour.name());
-  if (style != label->styleSheet()) label->setStyleSheet(style);
-}
-
-QColor VZLabelColour(const QLabel* label) {
-  return label ? label->palette().color(QPalette::WindowText) : QColor();
 }
 
 long VZClampTableTotal(long total) {

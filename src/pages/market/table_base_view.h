@@ -22,6 +22,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "ui/comp_view.h"
+#include "ui/elided_label.h"
 #include "ui/page_turner.h"
 
 class CVZString16;
@@ -76,9 +77,6 @@ int VZValueSign(const QString& value);
 const char* VZValueBackground(int sign);
 // A falling value loses its leading minus sign; any other text stays.
 QString VZValueShown(const QString& value, int sign);
-// The label's text colour, over whatever style its nib gave it.
-void VZSetLabelColour(QLabel* label, const QColor& colour);
-QColor VZLabelColour(const QLabel* label);
 
 class IVZTableBaseCellDelegate {
  public:

@@ -13,6 +13,7 @@
 #include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_request.h"
 #include "ui/common_process.h"
+#include "ui/elided_label.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ QString TransResearchName(const char* key) {
 template <typename T>
 void SetAt(QLabel* label, const QVector<T>& values, int row, void (*apply)(QLabel*, const T&)) {
   if (label && row < values.size()) apply(label, values[row]);
-}
-
-// The nib's style stays (its font); the colour is added after it.
-void SetColour(QLabel* label, const QColor& colour) {
-  constexpr char kBaseStyle[] = "vzNibStyle";
-  if (!label->property(kBaseStyle).isValid()) label->setProperty(kBaseStyle, label->styleSheet());
-  label->setStyleSheet(label->property(kBaseStyle).toString() + QStringLiteral(" color: %1;").arg(colour.name()));
 }
 
 void SetText(QLabel* label, const QString& text) {
@@ -161,11 +155,11 @@ VZTableViewCell* transResearch::cellForRowAtIndexPath(VZTableView* table, const 
   const QVector<QString> kinds(_typeName.begin(), _typeName.end());
   const QVector<QString> amounts(_transMoney.begin(), _transMoney.end());
   const QVector<QString> states(_zhuangTai.begin(), _zhuangTai.end());
-  SetAt<QColor>(cell->typeName(), _typeNameColor, i, SetColour);
+  SetAt<QColor>(cell->typeName(), _typeNameColor, i, VZSetLabelColour);
   SetAt<QString>(cell->typeName(), kinds, i, SetText);
-  SetAt<QColor>(cell->transMoney(), _transMoneyColor, i, SetColour);
+  SetAt<QColor>(cell->transMoney(), _transMoneyColor, i, VZSetLabelColour);
   SetAt<QString>(cell->transMoney(), amounts, i, SetText);
   SetAt<QString>(cell->zhuangtai(), states, i, SetText);
-  SetAt<QColor>(cell->zhuangtai(), _zhuangTaiColor, i, SetColour);
+  SetAt<QColor>(cell->zhuangtai(), _zhuangTaiColor, i, VZSetLabelColour);
   return cell;
 }

@@ -13,18 +13,11 @@
 #include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_request.h"
 #include "trade/margin/rzrq_login_rows.h"
+#include "ui/elided_label.h"
 #include "ui/frame_work.h"
 #include "ui/qs_config_loader.h"
 
 namespace {
-
-// The nib's style stays (its font); the colour is added after it.
-void SetColour(QLabel* label, const QColor& colour) {
-  constexpr char kBaseStyle[] = "vzNibStyle";
-  if (!label->property(kBaseStyle).isValid()) label->setProperty(kBaseStyle, label->styleSheet());
-  label->setStyleSheet(label->property(kBaseStyle).toString() +
-                       QStringLiteral(" color: %1;").arg(colour.name()));
-}
 
 void AppendTexts(const CVZArrayPtr<CVZString16>* from, QStringList& to) {
   if (!from) return;
@@ -178,9 +171,9 @@ VZTableViewCell* RZRQTranRec::cellForRowAtIndexPath(VZTableView* table, const VZ
   for (int i = 0; i < 3; ++i) {
     if (!labels[i]) continue;
     // The right column takes its text before its colour, the others after.
-    if (i < 2 && r < colours(i).size()) SetColour(labels[i], colours(i)[r]);
+    if (i < 2 && r < colours(i).size()) VZSetLabelColour(labels[i], colours(i)[r]);
     if (r < column(i).size()) labels[i]->setText(column(i)[r]);
-    if (i == 2 && r < colours(i).size()) SetColour(labels[i], colours(i)[r]);
+    if (i == 2 && r < colours(i).size()) VZSetLabelColour(labels[i], colours(i)[r]);
   }
   return cell;
 }
