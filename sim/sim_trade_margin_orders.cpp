@@ -24,8 +24,6 @@ namespace {
 
 constexpr uint16_t kTradeMarginOrdersCtrlCode = 2102, kTradeMarginOrdersCtrlName = 2103, kCtrlPrice = 2127, kCtrlCurrent = 2124;
 constexpr uint16_t kCtrlMarketIndex = 2167, kCtrlStrategy = 2213;
-constexpr uint16_t kCtrlBuyAble = 36614, kCtrlSellAble = 36620, kCtrlUpper = 36616, kCtrlLower = 36617;
-constexpr uint16_t kCtrlBookRight = 36618, kCtrlBookLeft = 36619;
 constexpr uint16_t kCtrlAbleMoney = 36646, kCtrlRatio = 36648, kCtrlSafe = 36650, kCtrlLiabilities = 36696,
                    kCtrlOwed = 36697;
 constexpr long kTradeMarginOrdersReqTypeLookup = 262144, kReqctrl = 5113, kMarketReqctrl = 5122;
@@ -104,15 +102,11 @@ std::vector<SimTradeReply> NoCreditLogin(SimTradeAsk& ask) {
 
 std::vector<SimTradeReply> LookupAnswer(SimTradeAsk& ask, int kind, const std::string& code,
                                         int64_t askedFen) {
-  const SimSecurity* security = SimTradable(code);
-  if (!security) return {SimTradeText("证券代码" + code + "不存在", std::nullopt)};
+  const std::optional<SimFormQuote> quote = SimFormQuoteOf(ask, code, askedFen);
+  if (!quote) return {SimTradeText("证券代码" + code + "不存在", std::nullopt)};
   LastCodes()[&ask.session] = code;
-  SimMarket& market = TheSimMarket();
-  const int minute = SimTradeMinute(ask);
-  const SimQuote quote = market.QuoteAt(*security, minute);
-  const SimFormBook book = BuildSimFormBook(market, *security, minute);
-  const int64_t lastFen = SimFen(quote.dLast);
-  const int64_t priceFen = askedFen > 0 ? askedFen : lastFen;
+  const SimSecurity* security = quote->security;
+  const int64_t priceFen = quote->priceFen;
   const SimCreditAccount credit = SimCreditAccountOf(ask.session.account);
   const int64_t able = Allowed(credit, kind, code, priceFen);
   const bool shanghai = security->nMarket < kSimMarketShenzhenIndex;
@@ -120,19 +114,12 @@ std::vector<SimTradeReply> LookupAnswer(SimTradeAsk& ask, int kind, const std::s
       SimTradeControl(kTradeMarginOrdersCtrlCode, kVZCtrlTypeDisplay, kWhitePageBlack, code),
       SimTradeControl(kTradeMarginOrdersCtrlName, kVZCtrlTypeDisplay, kWhitePageBlack, security->name),
       SimTradeControl(kCtrlPrice, kVZCtrlTypeValue, kWhitePageBlack, SimFenText(priceFen)),
-      SimTradeControl(kCtrlCurrent, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(lastFen)),
-      SimTradeControl(
-          kKinds[kind].buy ? kCtrlBuyAble : kCtrlSellAble, kVZCtrlTypeDisplay, kWhitePageBlack,
-          std::to_string(static_cast<long long>(able)) + "\n" + (kKinds[kind].buy ? "可买" : "可卖")),
-      SimTradeControl(kCtrlUpper, kVZCtrlTypeDisplay, kWhitePageRed,
-                      SimFenText(SimTradeLimitFen(*security, true))),
-      SimTradeControl(kCtrlLower, kVZCtrlTypeDisplay, kWhitePageGreen,
-                      SimFenText(SimTradeLimitFen(*security, false))),
-      SimTradeControl(kCtrlBookRight, kVZCtrlTypeBook, kWhitePageBlack, book.asks),
-      SimTradeControl(kCtrlBookLeft, kVZCtrlTypeBook, kWhitePageBlack, book.bids),
-      // The strategy lists of the margin menu: Shanghai 0, Shenzhen 1.
-      SimTradeControl(kCtrlMarketIndex, kVZCtrlTypeDisplay, kWhitePageBlack, shanghai ? "0" : "1"),
+      SimTradeControl(kCtrlCurrent, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(quote->lastFen)),
   };
+  SimAppendFormLimits(controls, *quote, able, kKinds[kind].buy);
+  // The strategy lists of the margin menu: Shanghai 0, Shenzhen 1.
+  controls.push_back(
+      SimTradeControl(kCtrlMarketIndex, kVZCtrlTypeDisplay, kWhitePageBlack, shanghai ? "0" : "1"));
   ask.record +=
       " name=" + security->name + " price=" + SimFenText(priceFen) + " able=" + std::to_string(able);
   return {SimTradeControls(controls)};

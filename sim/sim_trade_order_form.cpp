@@ -70,15 +70,11 @@ int64_t FreeShares(const SimTradeAccount* account, const std::string& code) {
 
 std::vector<SimTradeReply> TradeOrderFormFormControls(SimTradeAsk& ask, bool buy, const std::string& code,
                                         int64_t askedFen) {
-  const SimSecurity* security = SimTradable(code);
-  if (!security) return {SimTradeText("证券代码" + code + "不存在", std::nullopt)};
+  const std::optional<SimFormQuote> quote = SimFormQuoteOf(ask, code, askedFen);
+  if (!quote) return {SimTradeText("证券代码" + code + "不存在", std::nullopt)};
   TradeOrderFormLastCodes()[&ask.session] = code;
-  SimMarket& market = TheSimMarket();
-  const int minute = SimTradeMinute(ask);
-  const SimQuote quote = market.QuoteAt(*security, minute);
-  const SimFormBook book = BuildSimFormBook(market, *security, minute);
-  const int64_t lastFen = SimFen(quote.dLast);
-  const int64_t priceFen = askedFen > 0 ? askedFen : lastFen;
+  const SimSecurity* security = quote->security;
+  const int64_t priceFen = quote->priceFen;
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   const int64_t able = buy ? (account && priceFen > 0 ? SimTradeFreeCash(*account) / priceFen / kTradeOrderFormLot * kTradeOrderFormLot : 0)
                            : FreeShares(account, code);
@@ -86,17 +82,10 @@ std::vector<SimTradeReply> TradeOrderFormFormControls(SimTradeAsk& ask, bool buy
   std::vector<VZCtrlRecord> controls = {
       SimTradeControl(kTradeOrderFormCtrlName, kVZCtrlTypeDisplay, kWhitePageBlack, security->name),
       SimTradeControl(kTradeOrderFormCtrlPrice, kVZCtrlTypeValue, kWhitePageBlack, SimFenText(priceFen)),
-      SimTradeControl(buy ? kTradeOrderFormCtrlBuyAble : kTradeOrderFormCtrlSellAble, kVZCtrlTypeDisplay,
-                      kWhitePageBlack,
-                      std::to_string(static_cast<long long>(able)) + "\n" + (buy ? "可买" : "可卖")),
-      SimTradeControl(kTradeOrderFormCtrlUpper, kVZCtrlTypeDisplay, kWhitePageRed,
-                      SimFenText(SimTradeLimitFen(*security, true))),
-      SimTradeControl(kTradeOrderFormCtrlLower, kVZCtrlTypeDisplay, kWhitePageGreen,
-                      SimFenText(SimTradeLimitFen(*security, false))),
-      SimTradeControl(kTradeOrderFormCtrlBookRight, kVZCtrlTypeBook, kWhitePageBlack, book.asks),
-      SimTradeControl(kTradeOrderFormCtrlBookLeft, kVZCtrlTypeBook, kWhitePageBlack, book.bids),
-      SimTradeControl(kCtrlMarket, kVZCtrlTypeDisplay, kWhitePageBlack, shanghai ? "SH" : "SZ"),
   };
+  SimAppendFormLimits(controls, *quote, able, buy);
+  controls.push_back(
+      SimTradeControl(kCtrlMarket, kVZCtrlTypeDisplay, kWhitePageBlack, shanghai ? "SH" : "SZ"));
   if (security->nMarket == kShanghaiBonds || security->nMarket == kShenzhenBonds) {
     // A year's coupon of 3 % on the 100 face, accrued over the days since the last payment.
     const int64_t interestFen = 3 * 100 * (static_cast<int64_t>(code.back() - '0') * 30 + 45) / 365;
@@ -160,6 +149,35 @@ const SimSecurity* SimTradable(const std::string& code) {
 
 int64_t SimTradeLimitFen(const SimSecurity& security, bool up) {
   return SimLimitFen(SimFen(security.dPreClose), 10, up);
+}
+
+std::optional<SimFormQuote> SimFormQuoteOf(const SimTradeAsk& ask, const std::string& code,
+                                           int64_t askedFen) {
+  const SimSecurity* security = SimTradable(code);
+  if (!security) return std::nullopt;
+  SimMarket& market = TheSimMarket();
+  const int minute = SimTradeMinute(ask);
+  SimFormQuote quote;
+  quote.security = security;
+  quote.book = BuildSimFormBook(market, *security, minute);
+  quote.lastFen = SimFen(market.QuoteAt(*security, minute).dLast);
+  quote.priceFen = askedFen > 0 ? askedFen : quote.lastFen;
+  return quote;
+}
+
+void SimAppendFormLimits(std::vector<VZCtrlRecord>& controls, const SimFormQuote& quote, int64_t able,
+                         bool buy) {
+  controls.push_back(SimTradeControl(
+      buy ? kTradeOrderFormCtrlBuyAble : kTradeOrderFormCtrlSellAble, kVZCtrlTypeDisplay, kWhitePageBlack,
+      std::to_string(static_cast<long long>(able)) + "\n" + (buy ? "可买" : "可卖")));
+  controls.push_back(SimTradeControl(kTradeOrderFormCtrlUpper, kVZCtrlTypeDisplay, kWhitePageRed,
+                                     SimFenText(SimTradeLimitFen(*quote.security, true))));
+  controls.push_back(SimTradeControl(kTradeOrderFormCtrlLower, kVZCtrlTypeDisplay, kWhitePageGreen,
+                                     SimFenText(SimTradeLimitFen(*quote.security, false))));
+  controls.push_back(
+      SimTradeControl(kTradeOrderFormCtrlBookRight, kVZCtrlTypeBook, kWhitePageBlack, quote.book.asks));
+  controls.push_back(
+      SimTradeControl(kTradeOrderFormCtrlBookLeft, kVZCtrlTypeBook, kWhitePageBlack, quote.book.bids));
 }
 
 void AddSimTradeOrderFormBusinesses(SimTradeDispatcher& table) {

@@ -8,12 +8,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "sim_quote_book.h"
+#include "wire_encode/page_answers.h"
 
 namespace vzsim {
 
 class SimTradeDispatcher;
 struct SimSecurity;
+struct SimTradeAsk;
 
 inline constexpr long kSimTradeBuy = 1804;
 inline constexpr long kSimTradeSell = 1805;
@@ -28,5 +34,20 @@ void AddSimTradeOrderFormBusinesses(SimTradeDispatcher& table);
 const SimSecurity* SimTradable(const std::string& code);
 // The limit prices an order may name, in fen: 10 % above or below the previous close, half up.
 int64_t SimTradeLimitFen(const SimSecurity& security, bool up);
+
+// What an order form shows of a code at the ask's minute: its book, the last price and the price the form
+// names (the one asked, else the last).
+struct SimFormQuote {
+  const SimSecurity* security = nullptr;
+  SimFormBook book;
+  int64_t lastFen = 0;
+  int64_t priceFen = 0;
+};
+// Null when no tradable security has that code.
+std::optional<SimFormQuote> SimFormQuoteOf(const SimTradeAsk& ask, const std::string& code, int64_t askedFen);
+// The controls every order form has after its name and price: the quantity the account may buy or sell,
+// the two limits and the two book texts.
+void SimAppendFormLimits(std::vector<VZCtrlRecord>& controls, const SimFormQuote& quote, int64_t able,
+                         bool buy);
 
 }  // namespace vzsim
