@@ -4,7 +4,9 @@
 // figures the program logs for 2205, 2216 and 2203 (GoToPageWithId to the first paint after the
 // page's answers). The start is also shown by its parts: before main, main to the quote server
 // connected, connected to 2205 drawn; and the web engine plugin's load, when the run makes a web view
-// (the engine is loaded on first use, not before main). Three runs after a warm-up; min / median / max.
+// (the engine is loaded on first use, not before main). The cold start is measured twice: the first
+// start after the installation (the databases copied, the keys and identifiers made), and a start of
+// the installed app. Three runs after a warm-up (VZ_START_RUNS sets another count); min / median / max.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,7 +27,7 @@
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kDefaultRuns = 3;
 constexpr double kColdStartGoal = 3.0;
 constexpr int kLimitMs = 60000;
 const int kSwitchPages[] = {2205, 2216, 2203};
@@ -62,21 +64,8 @@ double EmptyWindowMs() {
   return said.contains("first paint") ? ms : -1;
 }
 
-std::optional<Run> ProgramRun() {
-  vztest::TempDir dir;
-  QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  vztest::SimProcess sim(dir.File("sim"));
-  // vz-sim's own answers, as scripts/run and scripts/shot start it: a registered demo user.
-  if (!sim.Start({"--port", "0", "--http-port", "0"})) return std::nullopt;
-  const std::vector<int> quote = sim.WaitForPorts(1, "listening ");
-  const std::vector<int> http = sim.WaitForPorts(1, "http listening ");
-  if (quote.size() != 1 || http.size() != 1) return std::nullopt;
-  const vztest::SimPorts ports{quote[0], http[0]};
-  const std::string steps = dir.File("steps.txt");
-  std::ofstream(steps) << "open 2216 600519\nsettle\nopen 2203\nsettle\n";
-  vztest::ProgramProcess app(dir.File("app"), ports.quote, ports.http);
-  const QStringList args{"--quit-after", "60",  "--shot",       "2205", QString::fromStdString(dir.File("2205.png")),
-                         "--shot-code",  "600519", "--shot-steps", QString::fromStdString(steps)};
+// One start of the program in its folder, to the end of its page tool's run.
+std::optional<Run> Start(vztest::ProgramProcess& app, const QStringList& args) {
   if (!app.Start(args)) return std::nullopt;
   QElapsedTimer clock;
   clock.start();
@@ -95,8 +84,37 @@ std::optional<Run> ProgramRun() {
   static const QRegularExpression kEngine("web engine loaded in (\\d+) ms");
   if (const QRegularExpressionMatch match = kEngine.match(app.Said()); match.hasMatch())
     run.engineLoadMs = match.captured(1).toDouble();
+  return run;
+}
+
+// A cold start against a new vz-sim: the app's first start after its installation, or (installed) a
+// start in the folder a first start against the same vz-sim left, as a user starts the app each day.
+std::optional<Run> ProgramRun(bool installed) {
+  vztest::TempDir dir;
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  vztest::SimProcess sim(dir.File("sim"));
+  // vz-sim's own answers, as scripts/run and scripts/shot start it: a registered demo user.
+  if (!sim.Start({"--port", "0", "--http-port", "0"})) return std::nullopt;
+  const std::vector<int> quote = sim.WaitForPorts(1, "listening ");
+  const std::vector<int> http = sim.WaitForPorts(1, "http listening ");
+  if (quote.size() != 1 || http.size() != 1) return std::nullopt;
+  const vztest::SimPorts ports{quote[0], http[0]};
+  const std::string steps = dir.File("steps.txt");
+  std::ofstream(steps) << "open 2216 600519\nsettle\nopen 2203\nsettle\n";
+  const QStringList args{"--quit-after", "60",  "--shot",       "2205", QString::fromStdString(dir.File("2205.png")),
+                         "--shot-code",  "600519", "--shot-steps", QString::fromStdString(steps)};
+  std::optional<Run> run;
+  for (int start = 0; start < (installed ? 2 : 1); ++start) {
+    vztest::ProgramProcess app(dir.File("app"), ports.quote, ports.http);
+    run = Start(app, args);
+    if (!run) break;
+  }
   sim.Stop();
   return run;
+}
+
+bool HasEveryMark(const std::optional<Run>& run) {
+  return run && *std::min_element(std::begin(run->markMs), std::end(run->markMs)) > 0;
 }
 
 void PrintRow(const char* name, std::vector<double> values, const char* goal) {
@@ -117,21 +135,26 @@ int main(int argc, char** argv) {
   qputenv("QT_LOGGING_RULES", "vz.timing.debug=true");
 
   EmptyWindowMs();
-  ProgramRun();
-  std::vector<double> empty, ratio;
+  ProgramRun(false);
+  std::vector<double> empty, ratio, installedMs, installedRatio;
   std::vector<double> marks[kMarkCount];
   std::map<int, std::vector<double>> switches;
   std::vector<double> engineLoads;
-  for (int i = 0; i < kRuns; ++i) {
+  const int asked = qEnvironmentVariableIntValue("VZ_START_RUNS");
+  const int runs = asked > 0 ? asked : kDefaultRuns;
+  for (int i = 0; i < runs; ++i) {
     const double window = EmptyWindowMs();
-    const std::optional<Run> run = ProgramRun();
-    if (window <= 0 || !run || *std::min_element(std::begin(run->markMs), std::end(run->markMs)) <= 0) {
+    const std::optional<Run> run = ProgramRun(false);
+    const std::optional<Run> installed = ProgramRun(true);
+    if (window <= 0 || !HasEveryMark(run) || !HasEveryMark(installed)) {
       std::fprintf(stderr, "app_start_bench: run %d gave no figure\n", i + 1);
       continue;
     }
     empty.push_back(window);
     for (size_t m = 0; m < kMarkCount; ++m) marks[m].push_back(run->markMs[m]);
     ratio.push_back(run->markMs[kMarkCount - 1] / window);
+    installedMs.push_back(installed->markMs[kMarkCount - 1]);
+    installedRatio.push_back(installed->markMs[kMarkCount - 1] / window);
     for (const auto& [page, ms] : run->switchMs) switches[page].push_back(ms);
     if (run->engineLoadMs) engineLoads.push_back(*run->engineLoadMs);
   }
@@ -157,6 +180,8 @@ int main(int argc, char** argv) {
   char goal[32];
   std::snprintf(goal, sizeof goal, "goal <= %.0f", kColdStartGoal);
   PrintRow("cold start to 2205 / empty window", ratio, goal);
+  PrintRow("installed app: exec to 2205 drawn", installedMs, "");
+  PrintRow("installed app: cold start / empty window", installedRatio, goal);
   for (int page : kSwitchPages) {
     const std::string name = "page switch to " + std::to_string(page) + " drawn with answers";
     PrintRow(name.c_str(), switches[page], "");

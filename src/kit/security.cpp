@@ -254,3 +254,10 @@ std::optional<std::string> VZDesEcbPkcs7Decrypt(std::string_view key, std::strin
 std::optional<std::string> VZDesEcbPkcs7Encrypt(std::string_view key, std::string_view plain) {
   return SingleDes(key, plain, true);
 }
+
+void VZWarmUpCrypto() {
+  OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+  unsigned char seeded = 0;
+  RAND_bytes(&seeded, 1);
+  EVP_CIPHER_free(EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr));
+}

@@ -82,3 +82,8 @@ void MM_Memcpy(void* dst, const void* src, unsigned int length);
 // length bytes from the platform's cryptographically strong generator; 1 (also for length 0), or 0 when
 // the generator failed (out is then zeroed), out is null or length is negative.
 int VZRandomBytes(void* out, int length);
+
+// Loads what the first encryption and random bytes of a start would load (the library's configuration, the
+// seeded generator, the files' cipher), so that a thread can do it ahead of the first use.
+// Thread-safe; anything that fails here fails again, and is reported, at its real use.
+void VZWarmUpCrypto();

@@ -17,6 +17,7 @@
 #include "app/app_delegate.h"
 #include "app/app_frame.h"
 #include "app/entry.h"
+#include "app/start_warm_up.h"
 #include "chart/curve_fenshi_variants.h"
 #include "pages/account/account_nib_classes.h"
 #include "pages/account/broker/broker_nib_classes.h"
@@ -250,6 +251,7 @@ int main(int argc, char** argv) {
   VZPrepareWebEngineProcess();
   QApplication app(argc, argv);
   app.setApplicationName("vztolva");
+  const VZStartWarmUp warmUp;
   // Ctrl-C and SIGTERM end the run as a quit does: through the terminate path after the loop.
   VZTerminationSignals endSignals([](int) { QCoreApplication::quit(); });
 

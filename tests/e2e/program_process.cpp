@@ -108,8 +108,10 @@ void ProgramProcess::CopyBundle() {
     const QString target = to + '/' + QDir(from).relativeFilePath(source);
     QDir().mkpath(QFileInfo(target).absolutePath());
     // QFile::copy syncs each copy to the disk: seconds for the bundle's hundreds of files on a busy disk.
+    // A second start in the same folder gets the bundle afresh.
     std::error_code error;
-    std::filesystem::copy_file(source.toStdString(), target.toStdString(), error);
+    std::filesystem::copy_file(source.toStdString(), target.toStdString(),
+                               std::filesystem::copy_options::overwrite_existing, error);
     ASSERT_FALSE(error) << source.toStdString() << ": " << error.message();
   }
   // Every quote server on the simulator's port.

@@ -105,7 +105,8 @@ void ApplyLabelStyle(QLabel* label) {
   if (colour.isValid()) style += QStringLiteral(" color: %1;").arg(colour.name());
   const int px = label->property(kLabelFitPx).toInt();
   if (px > 0) style += QStringLiteral(" font-size: %1px;").arg(px);
-  label->setStyleSheet(style);
+  // Each new style text is parsed and polished again: a quote's labels are set many times over with the same.
+  if (style != label->styleSheet()) label->setStyleSheet(style);
 }
 
 }  // namespace
