@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPluginLoader>
 
 #include "kit/security.h"
@@ -30,15 +31,20 @@ void WarmUpCodec() {
   VZGB18030ToString16("\xd6\xd0", 2, text);
 }
 
-// The network information's backend for this system, which the network monitor asks for at start: its
-// library and the D-Bus library under it take milliseconds to map and relocate. Loaded, not made: the
-// monitor's own load on the main thread then finds the library in place and makes the backend there.
+// The network information's backends: the monitor's load at start makes each of them to ask its name, and
+// their libraries (D-Bus's, GLib's I/O) take milliseconds to map and relocate. Loaded here, not made: the
+// monitor's load on the main thread then finds the libraries in place and makes its backend there.
 void WarmUpNetworkInformation() {
   for (const QString& folder : QCoreApplication::libraryPaths()) {
     const QDir backends(folder + QStringLiteral("/networkinformation"));
-    for (const QString& file : backends.entryList({QStringLiteral("*networkmanager*")}, QDir::Files))
-      QPluginLoader(backends.filePath(file)).load();
+    for (const QString& file : backends.entryList(QDir::Files)) QPluginLoader(backends.filePath(file)).load();
   }
+}
+
+// The image reader asks every picture plugin whether it reads a format before it reads a PNG itself: the
+// first picture of the start loads them all (and the JPEG library), which the list of formats does here.
+void WarmUpPictureReaders() {
+  QImageReader::supportedImageFormats();
 }
 
 }  // namespace
@@ -47,9 +53,10 @@ VZStartWarmUp::VZStartWarmUp()
     : m_thread([] {
         // In the order the start first needs them.
         VZWarmUpCrypto();
+        WarmUpPictureReaders();
+        WarmUpCodec();
         WarmUpNetworkInformation();
         WarmUpFonts();
-        WarmUpCodec();
       }) {}
 
 VZStartWarmUp::~VZStartWarmUp() {

@@ -3,10 +3,10 @@
 #include <thread>
 
 // What the start needs of the libraries below it and no state of the app decides: the crypto library,
-// the network information's backend library, the font database and its fallbacks, the GB18030
-// converter. A thread loads them while the main thread reads the bundle and builds the frame; the main
-// thread's own first use then finds them loaded, or waits on the library's lock for the rest. Made after
-// the application object, ended before it.
+// the picture plugins, the GB18030 converter, the network information's backend libraries, the font
+// database and its fallbacks. A thread loads them while the main thread reads the bundle and builds the
+// frame; the main thread's own first use then finds them loaded, or waits on the library's lock for the
+// rest. Made after the application object, ended before it.
 class VZStartWarmUp {
  public:
   VZStartWarmUp();

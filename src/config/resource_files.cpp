@@ -118,6 +118,31 @@ int StoredForm(VZResType kind, const CVZString8* name, const CVZSmartBuffer& buf
   return 1;
 }
 
+bool SameBytes(const CVZSmartBuffer& held, const char* data, int length) {
+  return length >= 1 && held.GetBufferLen() == length &&
+         std::memcmp(held.GetBuffer(), data, static_cast<size_t>(length)) == 0;
+}
+
+// Whether the file at path holds these bytes already: a write of the same bytes is left out, as each write
+// waits for the disk twice, and the session's open writes the passport and the account at every login.
+bool FileHolds(const std::string& path, const char* data, int length) {
+  CVZSmartBuffer stored;
+  return length >= 1 && ReadWholePath(path, stored) && SameBytes(stored, data, length);
+}
+
+// The same for a resource, read back through its seal: a sealed copy is new each time it is sealed.
+bool ResourceHolds(VZResType kind, const CVZString8* name, const std::string& path, const CVZSmartBuffer& buf) {
+  CVZSmartBuffer stored;
+  CVZSmartBuffer held;
+  if (buf.GetBufferLen() < 1 || !ReadWholePath(path, stored) ||
+      !DeliverStoredBytes(kind, name, stored, held, -1, -1))
+    return false;
+  const bool same = SameBytes(held, buf.GetBuffer(), buf.GetBufferLen());
+  // The clear copy does not outlive the comparison.
+  held.Empty();
+  return same;
+}
+
 std::string PassportFilePath(const CVZString8& name) {
   std::string folder = VZGetPassportFolderPath();
   if (folder.empty()) return std::string();
@@ -193,8 +218,10 @@ int VZWriteBinaryResource(VZResType kind, const CVZSmartBuffer& buf) {
     return 0;
   }
   std::string path = GetDocumentPathWithFile(name.Ptr());
+  if (path.empty()) return 0;
+  if (ResourceHolds(kind, nullptr, path, buf)) return 1;
   CVZSmartBuffer stored;
-  if (path.empty() || !StoredForm(kind, nullptr, buf, stored)) return 0;
+  if (!StoredForm(kind, nullptr, buf, stored)) return 0;
   return VZWriteFileAtomically(path, stored.GetBuffer(), static_cast<size_t>(stored.GetBufferLen()));
 }
 
@@ -204,8 +231,10 @@ int VZWriteBinaryResource(VZResType kind, const CVZString8& name, const CVZSmart
   if (path.empty()) return 0;
   std::error_code ec;
   std::filesystem::create_directories(VZGetPassportFolderPath(), ec);
+  if (ec) return 0;
+  if (ResourceHolds(kind, &name, path, buf)) return 1;
   CVZSmartBuffer stored;
-  if (ec || !StoredForm(kind, &name, buf, stored)) return 0;
+  if (!StoredForm(kind, &name, buf, stored)) return 0;
   return VZWriteFileAtomically(path, stored.GetBuffer(), static_cast<size_t>(stored.GetBufferLen()));
 }
 
@@ -256,6 +285,7 @@ int VZSaveFile(const CVZString8& name, const char* data, int length) {
   if (name.GetLength() < 1 || !data || length < 1) return 0;
   std::string path = GetDocumentPathWithFile(name.Ptr());
   if (path.empty()) return 0;
+  if (FileHolds(path, data, length)) return 1;
   return VZWriteFileAtomically(path, data, static_cast<size_t>(length));
 }
 

@@ -1,6 +1,7 @@
 #include "config/resource_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -107,7 +108,8 @@ TEST(ResourceFiles, CredentialKindsAreEncryptedAtRest) {
     ASSERT_EQ(1, VZGetBinaryResource(kind, buf, 6, 6));
     EXPECT_EQ("tester", Bytes(buf));
 
-    // Every write draws a fresh nonce: the same bytes never give the same file.
+    // Every sealing draws a fresh nonce: the same bytes sealed again never give the same file.
+    ASSERT_EQ(1, VZWriteBinaryResource(kind, Buffer("other bytes")));
     ASSERT_EQ(1, VZWriteBinaryResource(kind, Buffer(clear)));
     EXPECT_NE(onDisk, ReadWholeFile(folders.documents().File(FileNameOf(kind))));
 
@@ -176,6 +178,54 @@ TEST(ResourceFiles, FailedWriteLeavesTheOldFileAndNoLeftovers) {
   g_strDocumentPath = folders.documents().File("missing-folder");
   EXPECT_EQ(0, VZWriteBinaryResource(VZ_RES_RESOURCE, Buffer("x")));
   EXPECT_EQ(0, VZSaveFile(record, "x", 1));
+}
+
+// The session's open writes its passport and account at every login: bytes a file holds already are not
+// written again (each write waits for the disk), sealed or in the clear; other bytes replace them.
+TEST(ResourceFiles, AWriteOfTheBytesAFileHoldsLeavesTheFileAsItIs) {
+  vztest::ScopedConfigFolders folders;
+  CVZString8 server = Name8("passport_127.0.0.1.dat");
+  CVZString8 record = Name8("lastAccount.txt");
+  struct Case {
+    const char* what;
+    std::function<int(const std::string&)> write;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"sealed", [](const std::string& b) { return VZWriteBinaryResource(VZ_RES_PASSPORT, Buffer(b)); },
+       folders.documents().File("passport.dat")},
+      {"sealed per server",
+       [&server](const std::string& b) { return VZWriteBinaryResource(VZ_RES_PASSPORT_IP, server, Buffer(b)); },
+       VZGetPassportFolderPath() + "/passport_127.0.0.1.dat"},
+      {"clear", [&record](const std::string& b) { return VZSaveFile(record, b.data(), int(b.size())); },
+       folders.documents().File("lastAccount.txt")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(1, c.write("passport one"));
+    const std::string first = ReadWholeFile(c.path);
+    const auto written = std::filesystem::last_write_time(c.path);
+    // A file replaced by a rename is a new file: the old one's handle keeps the old inode.
+    const auto inode = [](const std::string& path) {
+      struct stat info {};
+      return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto before = inode(c.path);
+    ASSERT_EQ(1, c.write("passport one"));
+    EXPECT_EQ(first, ReadWholeFile(c.path));
+    EXPECT_EQ(before, inode(c.path));
+    EXPECT_EQ(written, std::filesystem::last_write_time(c.path));
+    ASSERT_EQ(1, c.write("passport two"));
+    EXPECT_NE(first, ReadWholeFile(c.path));
+  }
+  // A stored copy that no longer opens (another key) is written anew.
+  vztest::TempDir otherKeys;
+  CVZFileKeyStore other(otherKeys.path());
+  IVZKeyStore* mine = VZSetKeyStore(&other);
+  ASSERT_EQ(1, VZWriteBinaryResource(VZ_RES_PASSPORT, Buffer("passport two")));
+  CVZSmartBuffer buf;
+  EXPECT_EQ(1, VZGetBinaryResource(VZ_RES_PASSPORT, buf, -1, -1));
+  VZSetKeyStore(mine);
+  EXPECT_EQ("passport two", Bytes(buf));
 }
 
 TEST(ResourceFiles, KindsOutsideTheirRangeAreRefusedWithATrace) {
