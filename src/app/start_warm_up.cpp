@@ -31,9 +31,9 @@ void WarmUpCodec() {
   VZGB18030ToString16("\xd6\xd0", 2, text);
 }
 
-// The network information's backends: the monitor's load at start makes each of them to ask its name, and
-// their libraries (D-Bus's, GLib's I/O) take milliseconds to map and relocate. Loaded here, not made: the
-// monitor's load on the main thread then finds the libraries in place and makes its backend there.
+// The network information's backends: the monitor's load at start makes each of them to learn its
+// name, and their libraries (D-Bus's, GLib's I/O) take milliseconds to map and relocate. Loaded here, not
+// made: the monitor's load on the main thread then finds the libraries in place and makes its backend.
 void WarmUpNetworkInformation() {
   for (const QString& folder : QCoreApplication::libraryPaths()) {
     const QDir backends(folder + QStringLiteral("/networkinformation"));

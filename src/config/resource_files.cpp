@@ -131,7 +131,8 @@ bool FileHolds(const std::string& path, const char* data, int length) {
 }
 
 // The same for a resource, read back through its seal: a sealed copy is new each time it is sealed.
-bool ResourceHolds(VZResType kind, const CVZString8* name, const std::string& path, const CVZSmartBuffer& buf) {
+bool ResourceHolds(VZResType kind, const CVZString8* name, const std::string& path,
+                   const CVZSmartBuffer& buf) {
   CVZSmartBuffer stored;
   CVZSmartBuffer held;
   if (buf.GetBufferLen() < 1 || !ReadWholePath(path, stored) ||

@@ -195,7 +195,9 @@ TEST(ResourceFiles, AWriteOfTheBytesAFileHoldsLeavesTheFileAsItIs) {
       {"sealed", [](const std::string& b) { return VZWriteBinaryResource(VZ_RES_PASSPORT, Buffer(b)); },
        folders.documents().File("passport.dat")},
       {"sealed per server",
-       [&server](const std::string& b) { return VZWriteBinaryResource(VZ_RES_PASSPORT_IP, server, Buffer(b)); },
+       [&server](const std::string& b) {
+         return VZWriteBinaryResource(VZ_RES_PASSPORT_IP, server, Buffer(b));
+       },
        VZGetPassportFolderPath() + "/passport_127.0.0.1.dat"},
       {"clear", [&record](const std::string& b) { return VZSaveFile(record, b.data(), int(b.size())); },
        folders.documents().File("lastAccount.txt")}};
