@@ -67,7 +67,7 @@ inline QColor ColourAt(uint8_t index) {
 }
 
 inline QColor TextColour(const QLabel* label) {
-  return VZLabelTextColour(label);
+  return VZLabelColour(label);
 }
 
 }  // namespace booktest

@@ -129,7 +129,7 @@ TEST_F(GuZhiBaoJiaTest, EveryLabelTakesItsColumnsTextAndColour) {
                {m_head->downNumLabel, "401", kGuZhiBaoJiaGreen}};
   for (const Want& w : wants) {
     EXPECT_EQ(w.label->text(), w.text) << w.label->objectName().toStdString();
-    EXPECT_EQ(VZLabelTextColour(w.label), QColor::fromRgb(static_cast<QRgb>(w.colour)))
+    EXPECT_EQ(VZLabelColour(w.label), QColor::fromRgb(static_cast<QRgb>(w.colour)))
         << w.label->objectName().toStdString();
   }
   EXPECT_EQ(VZNamedImage(m_head->RiseOrFallTip), kVZRiseTipImage);
@@ -146,7 +146,7 @@ TEST_F(GuZhiBaoJiaTest, MissingCountsAreKeptAndOnlyRowZeroCounts) {
   }
   feed("1A0001", noCounts, true);
   EXPECT_EQ(m_head->stockLastLabel->text(), "3251.00");
-  EXPECT_EQ(VZLabelTextColour(m_head->stockLastLabel), QColor::fromRgb(kGuZhiBaoJiaGreen));
+  EXPECT_EQ(VZLabelColour(m_head->stockLastLabel), QColor::fromRgb(kGuZhiBaoJiaGreen));
   EXPECT_EQ(m_head->upNumLabel->text(), "612");
   EXPECT_EQ(m_head->flatNumLabel->text(), "88");
   EXPECT_EQ(m_head->downNumLabel->text(), "401");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -129,6 +130,26 @@ TEST(QuoteHeadRules, ClearingFollowsTheSubstringTest) {
     EXPECT_EQ(VZQuoteHeadMustClear(c.last, c.next), c.clears) << c.last.toStdString() << " -> " << c.next.toStdString();
 }
 
+// A head label's fitted size and its colour each replace only their own earlier setting: a colour keeps
+// a shrunk size, and a text that fits again gets the nib's size back with its colour.
+TEST(QuoteHeadRules, AFittedSizeAndAColourKeepEachOther) {
+  QLabel label;
+  label.setStyleSheet(QStringLiteral("font-size: 16px; color: white;"));
+  label.resize(40, 20);
+  VZSetFittedLabelText(&label, QStringLiteral("12345.67"));
+  label.ensurePolished();
+  const int shrunk = label.font().pixelSize();
+  EXPECT_LT(shrunk, 16);
+  VZSetLabelColour(&label, Qt::red);
+  EXPECT_EQ(shrunk, label.font().pixelSize());
+  VZSetFittedLabelText(&label, QStringLiteral("1.2"));
+  EXPECT_EQ(16, label.font().pixelSize());
+  EXPECT_EQ(QColor(Qt::red), VZLabelColour(&label));
+  EXPECT_TRUE(label.styleSheet().contains(QStringLiteral("color: #ff0000;"))) << label.styleSheet().toStdString();
+  VZSetFittedLabelText(&label, QStringLiteral("12345.67"));
+  EXPECT_EQ(shrunk, label.font().pixelSize());
+}
+
 TEST(QuoteHeadRules, RequestTextIsByteForByte) {
   EXPECT_EQ(VZQuoteRequestText(17, 1280, "600000"), QString("[17]\r\nid=1280\r\nstockcode=600000\r\n"));
 }
@@ -150,7 +171,7 @@ TEST_F(JianBaoJiaTest, AnswerFillsEveryLabelWithItsTextAndColour) {
                {m_head->yingDongLabel, "5.21", kJianBaoJiaBlack}};
   for (const Want& w : wants) {
     EXPECT_EQ(w.label->text(), w.text) << w.label->objectName().toStdString();
-    EXPECT_EQ(VZLabelTextColour(w.label), QColor::fromRgb(static_cast<QRgb>(w.colour)))
+    EXPECT_EQ(VZLabelColour(w.label), QColor::fromRgb(static_cast<QRgb>(w.colour)))
         << w.label->objectName().toStdString();
   }
   EXPECT_EQ(m_head->star(), 4);
@@ -170,8 +191,8 @@ TEST_F(JianBaoJiaTest, MissingColourColumnKeepsTheColourAndOtherCodesChangeNothi
   auto second = JianBaoJiaAnswer("600000", noOpenColour, true);
   m_head->setData(second.get());
   EXPECT_EQ(m_head->openPriceLabel->text(), "7.26");
-  EXPECT_EQ(VZLabelTextColour(m_head->openPriceLabel), QColor::fromRgb(kJianBaoJiaRed));
-  EXPECT_EQ(VZLabelTextColour(m_head->stockLastLabel), QColor::fromRgb(kJianBaoJiaGreen));
+  EXPECT_EQ(VZLabelColour(m_head->openPriceLabel), QColor::fromRgb(kJianBaoJiaRed));
+  EXPECT_EQ(VZLabelColour(m_head->stockLastLabel), QColor::fromRgb(kJianBaoJiaGreen));
 
   // Another code, no code item, or no table: every label as it was.
   QStringList before;
@@ -198,7 +219,7 @@ TEST_F(JianBaoJiaTest, CodeChangeEmptiesTheHeadUnlessTheOldCodeHoldsTheNew) {
   m_head->requestData(true);
   for (QLabel* l : values()) {
     EXPECT_EQ(l->text(), "--") << l->objectName().toStdString();
-    EXPECT_EQ(VZLabelTextColour(l), QColor(Qt::black));
+    EXPECT_EQ(VZLabelColour(l), QColor(Qt::black));
   }
   EXPECT_EQ(litStars(), 0);
   EXPECT_TRUE(VZNamedImage(m_head->RiseOrFallTip).isEmpty());

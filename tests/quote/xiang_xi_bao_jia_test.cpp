@@ -111,14 +111,14 @@ TEST_F(StockPanelTest, EveryFieldFromRowZeroAndDashesAtEachAppearance) {
   feed(panel, "600000", Columns(kStockFields, ""));
   for (const auto& [dataId, name] : kStockFields) {
     EXPECT_EQ(panel->field(name)->text(), QString::number(dataId)) << name;
-    EXPECT_EQ(VZLabelTextColour(panel->field(name)), QColor::fromRgb(kXiangXiBaoJiaRed)) << name;
+    EXPECT_EQ(VZLabelColour(panel->field(name)), QColor::fromRgb(kXiangXiBaoJiaRed)) << name;
   }
   // Reopened for another stock: "--" until its answer, the colours kept.
   QX_Setting_Vars_Proxy::SetStockCode("600519");
   panel->didAppear();
   for (const auto& [dataId, name] : kStockFields) {
     EXPECT_EQ(panel->field(name)->text(), "--") << name;
-    EXPECT_EQ(VZLabelTextColour(panel->field(name)), QColor::fromRgb(kXiangXiBaoJiaRed)) << name;
+    EXPECT_EQ(VZLabelColour(panel->field(name)), QColor::fromRgb(kXiangXiBaoJiaRed)) << name;
   }
   // A late answer for the stock shown before is dropped; one without a code is shown.
   feed(panel, "600000", Columns(kStockFields, ""));
@@ -170,7 +170,7 @@ TEST_F(IndexPanelTest, FieldsColoursAndKeptValuesOnReopening) {
                {0xFF006800, QColor(0, 104, 0)}};
   for (const Case& c : cases) {
     feed(panel, "1A0001", {{10, {"3251.00"}, {c.colour}}});
-    EXPECT_EQ(VZLabelTextColour(panel->field("_zuixinValue")), c.shown) << std::hex << c.colour;
+    EXPECT_EQ(VZLabelColour(panel->field("_zuixinValue")), c.shown) << std::hex << c.colour;
   }
   // A missing id keeps its field; colours without texts change nothing; a text answer is ignored.
   feed(panel, "1A0001", {{10, {"3252.00"}, {}}});
@@ -183,7 +183,7 @@ TEST_F(IndexPanelTest, FieldsColoursAndKeptValuesOnReopening) {
     coloursOnly->AddBodyTextClr(10, colours);
     panel->setData(coloursOnly.get());
   }
-  EXPECT_EQ(VZLabelTextColour(panel->field("_zuixinValue")), QColor(0, 104, 0));
+  EXPECT_EQ(VZLabelColour(panel->field("_zuixinValue")), QColor(0, 104, 0));
   CVZStuffTextStruct text;
   panel->setData(&text);
   EXPECT_TRUE(m_ui.calls.isEmpty()) << m_ui.calls.join("|").toStdString();

@@ -125,8 +125,8 @@ TEST_F(TradeActionTest, AnAnswerFillsNameLimitsQuantityAndBook) {
   EXPECT_EQ(form->upperCaption()->text(), "涨停");
   EXPECT_EQ(form->lowerCaption()->text(), "跌停");
   EXPECT_EQ(form->upperLabel()->text(), "11.00");
-  EXPECT_EQ(VZLabelTextColour(form->upperLabel()), QColor(Qt::red));
-  EXPECT_EQ(VZLabelTextColour(form->lowerLabel()), QX_Middle_Public_Proxy::GetColorAtIndex(2));
+  EXPECT_EQ(VZLabelColour(form->upperLabel()), QColor(Qt::red));
+  EXPECT_EQ(VZLabelColour(form->lowerLabel()), QX_Middle_Public_Proxy::GetColorAtIndex(2));
 
   auto full = Controls({{2127, kVZCtrlTypeValue, 0, u"10.00"},
                         {2127, kVZCtrlTypeDisplay, 0, u"99.99"},

@@ -38,6 +38,6 @@ bool VZBookFirstColour(const CVZArray<unsigned long>* column, QColor& colour) {
 
 void VZBookEmptyLabel(QLabel* label) {
   if (!label) return;
-  VZSetLabelTextColour(label, Qt::black);
+  VZSetLabelColour(label, Qt::black);
   label->setText(QString::fromLatin1(kVZQuoteEmptyText));
 }

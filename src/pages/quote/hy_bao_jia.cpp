@@ -75,8 +75,8 @@ void hyBaoJia::setData(CVZStuffBaseStruct* answer) {
   auto* colours = table->GetBodyTextClr();
   if (!colours) return;
   QColor colour;
-  if (VZBookFirstColour(colours->FindObj(kVZSectorDataName), colour)) VZSetLabelTextColour(_hyNameLabel, colour);
-  if (VZBookFirstColour(colours->FindObj(kVZSectorDataRise), colour)) VZSetLabelTextColour(_rateLabel, colour);
+  if (VZBookFirstColour(colours->FindObj(kVZSectorDataName), colour)) VZSetLabelColour(_hyNameLabel, colour);
+  if (VZBookFirstColour(colours->FindObj(kVZSectorDataRise), colour)) VZSetLabelColour(_rateLabel, colour);
 }
 
 void hyBaoJia::clearAllLabelDate() {

@@ -102,7 +102,7 @@ void JianBaoJia::onFinishInflate() {
   setUpScrollingSuperview();
   _labelAnimation = std::make_unique<QLabel>();
   _labelAnimation->setAttribute(Qt::WA_TranslucentBackground);
-  VZSetLabelTextColour(_labelAnimation.get(), Qt::black);
+  VZSetLabelColour(_labelAnimation.get(), Qt::black);
   const QString warningSwitch = VZQuoteText(VZGetStringWithId(kVZPriceWarningSwitchString));
   setWarnningHidenByTag(!warningSwitch.isEmpty() && SwitchIsOn(warningSwitch));
 }

@@ -127,7 +127,7 @@ void maiMaiPan::setLabelData(CVZArrayPtr<CVZString16>* texts, QLabel* label) {
 
 void maiMaiPan::setColorData(CVZArray<unsigned long>* colours, QLabel* label) {
   QColor colour;
-  if (label && VZBookFirstColour(colours, colour)) VZSetLabelTextColour(label, colour);
+  if (label && VZBookFirstColour(colours, colour)) VZSetLabelColour(label, colour);
 }
 
 // ---- First-use guide

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kNibStyle = "vzNibStyle";
 constexpr const char* kImageName = "vzImageName";
 
 }  // namespace
@@ -91,34 +90,17 @@ QString VZQuoteAnswerCode(const CVZStuffTableStruct* table) {
 
 namespace {
 
-constexpr const char* kLabelColour = "vzLabelColour";
 constexpr const char* kLabelFitPx = "vzLabelFitPx";
 constexpr const char* kLabelFullPx = "vzLabelFullPx";
 // A fitted text gets no smaller than this share of the nib's size.
 constexpr double kSmallestFit = 0.6;
 
-// The nib's style with the label's colour and fitted size after it.
-void ApplyLabelStyle(QLabel* label) {
-  if (!label->property(kNibStyle).isValid()) label->setProperty(kNibStyle, label->styleSheet());
-  QString style = label->property(kNibStyle).toString();
-  const QColor colour = label->property(kLabelColour).value<QColor>();
-  if (colour.isValid()) style += QStringLiteral(" color: %1;").arg(colour.name());
-  const int px = label->property(kLabelFitPx).toInt();
-  if (px > 0) style += QStringLiteral(" font-size: %1px;").arg(px);
-  // Each new style text is parsed and polished again: a quote's labels are set many times over with the same.
-  if (style != label->styleSheet()) label->setStyleSheet(style);
+// The fitted size, written after the rest of the label's style (a later size wins over the nib's).
+QString FitDeclaration(int px) {
+  return QStringLiteral(" font-size: %1px;").arg(px);
 }
 
 }  // namespace
-
-void VZSetLabelTextColour(QLabel* label, const QColor& colour) {
-  if (!label) return;
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
-  label->setProperty(kLabelColour, colour);
-  ApplyLabelStyle(label);
-}
 
 void VZSetFittedLabelText(QLabel* label, const QString& text) {
   if (!label) return;
@@ -137,13 +119,17 @@ void VZSetFittedLabelText(QLabel* label, const QString& text) {
     if (QFontMetricsF(font).horizontalAdvance(text) <= room) break;
   }
   const int fit = px < full ? px : 0;
-  if (label->property(kLabelFitPx).toInt() == fit) return;
+  const int was = label->property(kLabelFitPx).toInt();
+  if (was == fit) return;
   label->setProperty(kLabelFitPx, fit);
-  ApplyLabelStyle(label);
-}
-
-QColor VZLabelTextColour(const QLabel* label) {
-  return label ? label->palette().color(QPalette::WindowText) : QColor();
+  // Only the size written before gives way: the nib's style and the colour stay.
+  QString style = label->styleSheet();
+  if (was > 0) {
+    const QString written = FitDeclaration(was);
+    if (const qsizetype at = style.lastIndexOf(written); at >= 0) style.remove(at, written.size());
+  }
+  if (fit > 0) style += FitDeclaration(fit);
+  label->setStyleSheet(style);
 }
 
 void VZSetNamedImage(QWidget* imageView, const QString& name) {
@@ -187,13 +173,13 @@ void QuoteHeadView::setLabelData(CVZArrayPtr<CVZString16>* column, QLabel* label
 void QuoteHeadView::setColorData(CVZArray<unsigned long>* column, QLabel* label) {
   if (!label || !column || column->GetSize() == 0) return;
   const CVZColor colour(column->GetAt(0));
-  VZSetLabelTextColour(label, QColor(colour.GetRed(), colour.GetGreen(), colour.GetBlue()));
+  VZSetLabelColour(label, QColor(colour.GetRed(), colour.GetGreen(), colour.GetBlue()));
 }
 
 void QuoteHeadView::clearAllLabelDate() {
   for (QLabel* label : valueLabels()) {
     if (!label) continue;
-    VZSetLabelTextColour(label, Qt::black);
+    VZSetLabelColour(label, Qt::black);
     VZSetFittedLabelText(label, QString::fromLatin1(kVZQuoteEmptyText));
   }
 }

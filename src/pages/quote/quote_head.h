@@ -15,6 +15,7 @@
 #include "kit/vz_containers.h"
 #include "platform/notification_center.h"
 #include "ui/comp_view.h"
+#include "ui/elided_label.h"
 
 class CVZString16;
 class CVZStuffTableStruct;
@@ -36,12 +37,10 @@ QString VZQuoteAnswerCode(const CVZStuffTableStruct* table);
 QString VZQuoteText(const CVZString16* text);
 // The leading number of a text, as a C float reading takes it (0 without one).
 double VZQuoteLeadingNumber(const QString& text);
-// Sets the text colour of a label, keeping the font and style its nib gave it.
-void VZSetLabelTextColour(QLabel* label, const QColor& colour);
 // Sets the text, its font made smaller (to 60 % of the nib's size at least) when it is wider than the
-// label: a four-digit price or a 万亿 value keeps its whole width in its column.
+// label: a four-digit price or a 万亿 value keeps its whole width in its column. Its colour is set with
+// VZSetLabelColour, which keeps the fitted size.
 void VZSetFittedLabelText(QLabel* label, const QString& text);
-QColor VZLabelTextColour(const QLabel* label);
 // Shows the bundle picture of that name (none for an empty name) and keeps the name on the view, so what a
 // head shows can be read back even where the bundle lacks the file.
 void VZSetNamedImage(QWidget* imageView, const QString& name);

@@ -94,7 +94,7 @@ void XiangXiBaojiaView::showColours(CVZStuffTableStruct* table) {
     // No colour: the label keeps the nib's or the last one given.
     if ((packed & kLow24Bits) == 0) continue;
     const CVZColor colour(packed);
-    VZSetLabelTextColour(label, QColor(colour.GetRed(), colour.GetGreen(), colour.GetBlue()));
+    VZSetLabelColour(label, QColor(colour.GetRed(), colour.GetGreen(), colour.GetBlue()));
   }
 }
 

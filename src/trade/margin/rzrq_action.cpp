@@ -583,7 +583,7 @@ void RZRQAction::applyControls(CVZStuffCtrlStruct* ctrl) {
       case kCtrlRatio:
         if (!trimmed.isEmpty() && m_pCollRation) {
           m_pCollRation->setText(trimmed);
-          VZSetLabelTextColour(m_pCollRation, ratioColour(trimmed));
+          VZSetLabelColour(m_pCollRation, ratioColour(trimmed));
         }
         break;
       case kCtrlSafeMoney:

@@ -40,7 +40,7 @@ void ShowCell(QLabel* label, const QStringList& texts, const QList<QColor>& colo
     return;
   }
   label->setText(texts[column]);
-  VZSetLabelTextColour(label, colours[column]);
+  VZSetLabelColour(label, colours[column]);
 }
 
 }  // namespace

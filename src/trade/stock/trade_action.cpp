@@ -101,7 +101,7 @@ int64_t LeadingInteger(const QString& text) {
 }
 
 void SetColour(QLabel* label, const QColor& colour) {
-  if (label) VZSetLabelTextColour(label, colour);
+  if (label) VZSetLabelColour(label, colour);
 }
 
 void SetText(QLabel* label, const QString& text) {

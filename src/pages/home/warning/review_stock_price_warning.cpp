@@ -35,7 +35,7 @@ constexpr double kTallScreenExtra = 88;
 const QColor kLightGrey(170, 170, 170);
 
 void SetLabelColour(QLabel* label, const QColor& colour) {
-  if (label) VZSetLabelTextColour(label, colour);
+  if (label) VZSetLabelColour(label, colour);
 }
 
 }  // namespace

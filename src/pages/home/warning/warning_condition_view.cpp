@@ -191,8 +191,8 @@ void WarningConditionCell::initWithDataOfCell() {
     if (condition == 2) image->setImage(UIImagePlus::imageNamed(QStringLiteral("raise_plus.png")));
     if (condition == 3) image->setImage(UIImagePlus::imageNamed(QStringLiteral("raise_minus.png")));
   }
-  if (menuLabel && condition == 2) VZSetLabelTextColour(menuLabel, QColor(255, 0, 0));
-  if (menuLabel && condition == 3) VZSetLabelTextColour(menuLabel, QColor(54, 134, 0));
+  if (menuLabel && condition == 2) VZSetLabelColour(menuLabel, QColor(255, 0, 0));
+  if (menuLabel && condition == 3) VZSetLabelColour(menuLabel, QColor(54, 134, 0));
 }
 
 void WarningConditionCell::switchBtnValueChanged() {
@@ -362,7 +362,7 @@ void WarningConditionView::takeQuoteHead(CVZStuffBaseStruct* answer) {
                                               {kDataChange, _changeLabel}};
     for (const auto& [id, label] : pairs) {
       QColor colour;
-      if (label && VZBookFirstColour(colours->FindObj(id), colour)) VZSetLabelTextColour(label, colour);
+      if (label && VZBookFirstColour(colours->FindObj(id), colour)) VZSetLabelColour(label, colour);
     }
   }
   for (int row = 0; row < kVZConditionRows; ++row) refreshWarningCondition(row);
@@ -384,7 +384,7 @@ void WarningConditionView::clearAllLabelData() {
        {_stockNameLabel.data(), _priceLabel.data(), _raiseLabel.data(), _changeLabel.data()}) {
     if (!label) continue;
     label->setText(QString::fromLatin1(kEmptyLabel));
-    VZSetLabelTextColour(label, Qt::black);
+    VZSetLabelColour(label, Qt::black);
   }
 }
 
