@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QScreen>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include "app/app_customisation.h"
@@ -23,6 +25,7 @@
 #include "app/main_window.h"
 #include "app/os_info.h"
 #include "app/public_proxy.h"
+#include "app/start_pictures.h"
 #include "app/web_wiring.h"
 #include "config/string_table.h"
 #include "kit/app_paths.h"
@@ -76,10 +79,31 @@ struct EntryState {
   CVZAppFrame* pAppFrame = nullptr;
   CVZDeviceInfo* pDeviceInfo = nullptr;
   QPointer<QWidget> pReturnWindow;
+  std::unique_ptr<VZStartPictures> pStartPictures;
 };
 
 EntryState g_state;
 VZEntryPaths g_paths;
+
+// The start picture, read at its first paint: the frame's UI mostly takes its place before the window is
+// first drawn, and the picture is then never decoded.
+class SplashPicture : public QLabel {
+ public:
+  SplashPicture(const QString& file, QWidget* parent) : QLabel(parent), m_file(file) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!m_file.isEmpty()) {
+      m_picture = QPixmap(m_file);
+      m_file.clear();
+    }
+    QPainter(this).drawPixmap(contentsRect(), m_picture);
+  }
+
+ private:
+  QString m_file;
+  QPixmap m_picture;
+};
 
 bool IsTallScreen() {
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -205,6 +229,8 @@ void VZEntry::initSelf() {
   g_vzWindow->setAutoFillBackground(true);
 
   initGrolbe();
+  g_state.pStartPictures = std::make_unique<VZStartPictures>(QString::fromStdString(g_strPackagePath),
+                                                             QString::fromStdString(g_strDocumentPath));
   if (g_bFirstUseOver) {
     VZUserDefaults::Standard().SetObject(kKeyFirstUseApp, QStringLiteral("NO"));
     VZUserDefaults::Standard().Synchronize();
@@ -301,7 +327,7 @@ void VZEntry::show() {
       if (!logo.isEmpty() && QFileInfo::exists(documents + '/' + logo)) file = documents + '/' + logo;
       if (file.isEmpty()) file = QString::fromStdString(g_strPackagePath) + '/' + kSplashFile;
 
-      QLabel* splash = new QLabel(g_vzWindow);
+      QLabel* splash = new SplashPicture(file, g_vzWindow);
       QRect frame(QPoint(0, 0), g_vzWindow->size());
       if (IsTallScreen()) {
         frame.translate(0, kTallSplashTop);
@@ -311,8 +337,6 @@ void VZEntry::show() {
         g_vzWindow->setPalette(palette);
       }
       splash->setGeometry(frame);
-      splash->setScaledContents(true);
-      splash->setPixmap(QPixmap(file));
       splash->show();
       g_state.pImageView = splash;
     }
@@ -405,6 +429,8 @@ void VZEntry::showNetWorkTip() {
 
 void VZEntry::freeSelf() {
   if (!g_state.bInited) return;
+  if (g_state.pStartPictures) g_state.pStartPictures->Save();
+  g_state.pStartPictures.reset();
   delete g_state.pImageView.data();
   g_state.pImageView = nullptr;
   if (g_vzWindow) g_vzWindow->signNotify(false);

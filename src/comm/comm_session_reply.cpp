@@ -413,12 +413,17 @@ int CVZCommunicationManager::OpenHqSessionReply(char* data, int length, int link
       } else {
         m_bufPassport.Empty();
         m_bufPassport.Append(passport, passportLength);
-        DelPassPortWithAllIp();
-        VZWriteBinaryResource(VZ_RES_PASSPORT, m_bufPassport);
+        // Every other server's copy goes; this server's stays in place, so a login that brings the
+        // passport it already holds writes nothing (each write waits for the disk twice).
         CVZString8 name;
-        if (VZGetServerPassportFileName(m_strPassportServerAddr, name)) {
-          VZWriteBinaryResource(VZ_RES_PASSPORT_IP, name, m_bufPassport);
+        const bool perServer = VZGetServerPassportFileName(m_strPassportServerAddr, name);
+        if (perServer) {
+          VZDeleteAllResourceFileBut(VZ_RES_PASSPORT_IP, name);
+        } else {
+          DelPassPortWithAllIp();
         }
+        VZWriteBinaryResource(VZ_RES_PASSPORT, m_bufPassport);
+        if (perServer) VZWriteBinaryResource(VZ_RES_PASSPORT_IP, name, m_bufPassport);
       }
     }
 

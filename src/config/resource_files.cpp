@@ -265,6 +265,24 @@ int VZDeleteAllResourceFile(VZResType kind) {
   return ec ? 0 : 1;
 }
 
+int VZDeleteAllResourceFileBut(VZResType kind, const CVZString8& keep) {
+  if (kind != VZ_RES_PASSPORT_IP) return 0;
+  const std::string kept = PassportFilePath(keep);
+  if (kept.empty()) return 0;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(VZGetPassportFolderPath(), ec)) return 0;
+  std::filesystem::directory_iterator entries(VZGetPassportFolderPath(), ec);
+  if (ec) return 0;
+  int removedAll = 1;
+  for (const std::filesystem::directory_entry& entry : entries) {
+    if (entry.path().filename() == keep.Ptr()) continue;
+    std::error_code removeError;
+    std::filesystem::remove_all(entry.path(), removeError);
+    if (removeError) removedAll = 0;
+  }
+  return removedAll;
+}
+
 void VZSetPassportRootPath(const std::string& path) {
   std::lock_guard<std::mutex> lock(g_passportRootMutex);
   g_strPassportRoot = path;

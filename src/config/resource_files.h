@@ -47,6 +47,9 @@ int VZDeleteResourceFile(VZResType kind);
 int VZDeleteResourceFile(VZResType kind, const CVZString8& name);
 // Kind 10 only: removes the whole passport folder; 1 when it existed and was removed, else 0.
 int VZDeleteAllResourceFile(VZResType kind);
+// Kind 10 only: removes everything in the passport folder but the file named keep, which a write of the
+// same bytes then leaves as it is; 1 when the folder existed and the rest went, else 0.
+int VZDeleteAllResourceFileBut(VZResType kind, const CVZString8& keep);
 
 // The folder that holds the passport folder: the platform's documents folder (VZPlatformDocumentsFolder)
 // unless set here (tests point it at a temporary folder; an empty path restores the default).

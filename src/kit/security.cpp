@@ -256,8 +256,9 @@ std::optional<std::string> VZDesEcbPkcs7Encrypt(std::string_view key, std::strin
 }
 
 void VZWarmUpCrypto() {
+  // The cipher first: the start's first read of a sealed file needs only it, the generator comes later.
   OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+  EVP_CIPHER_free(EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr));
   unsigned char seeded = 0;
   RAND_bytes(&seeded, 1);
-  EVP_CIPHER_free(EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr));
 }

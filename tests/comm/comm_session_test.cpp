@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -325,6 +327,40 @@ TEST_F(SessionTest, PassportRestsSealedInBothCopiesAndThePerServerCopyIsReadFirs
   EXPECT_EQ(Manager().DelPassPort(), 1);
   EXPECT_EQ(Manager().IsHasPassport(), 0);
   EXPECT_EQ(Manager().GetPassportBuffer().GetBufferLen(), 0);
+}
+
+TEST_F(SessionTest, AReplyDropsOtherServersPassportsAndRewritesThisServersCopyOnlyWhenItChanges) {
+  Connect();
+  const std::string passport = AccountPassport("13800000000");
+  m_server.Answer(kAnswerKindSessionReply, Reply{0, 7, passport}.Bytes());
+  ASSERT_TRUE(PumpUntil([&] { return Manager().IsConnectToServer(kVZLinkQuote) == 1; }));
+  auto inode = [this] {
+    struct stat st {};
+    return ::stat(ServerPassportPath().c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  const ino_t written = inode();
+  ASSERT_NE(written, ino_t{0});
+  CVZString8 other;
+  other = "passport_10.0.0.1.dat";
+  CVZSmartBuffer stale;
+  stale.Append("x", 1);
+  ASSERT_EQ(VZWriteBinaryResource(VZ_RES_PASSPORT_IP, other, stale), 1);
+  const std::string otherPath = m_folders.passportRoot().path() + "/PassportIp/passport_10.0.0.1.dat";
+
+  // The same passport again: the other server's copy goes, this server's file is the one written before.
+  Hq(Reply{0, 7, passport});
+  EXPECT_FALSE(std::filesystem::exists(otherPath));
+  EXPECT_EQ(inode(), written);
+  ASSERT_EQ(Manager().IsHasPassport(), 1);
+  EXPECT_EQ(SessionBytes(Manager().GetPassportBuffer()), passport);
+
+  // A new passport replaces both copies.
+  const std::string renewed = AccountPassport("13900000000");
+  Hq(Reply{0, 7, renewed});
+  EXPECT_NE(inode(), written);
+  WriteResource(VZ_RES_PASSPORT, AccountPassport("general only"));
+  ASSERT_EQ(Manager().IsHasPassport(), 1);
+  EXPECT_EQ(SessionBytes(Manager().GetPassportBuffer()), renewed);
 }
 
 TEST_F(SessionTest, WithoutAServerAddressOnlyTheGeneralCopyIsDeleted) {

@@ -1,6 +1,7 @@
 #include "platform/ui/image_plus.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -60,12 +61,50 @@ QImage ReadBundlePicture(const QString& path) {
   return image;
 }
 
+// The first names asked for, for the next start's read-ahead.
+struct FirstNames {
+  QMutex lock;
+  QStringList names;
+};
+
+FirstNames& FirstAsked() {
+  static FirstNames first;
+  return first;
+}
+
+void NoteFirstAsked(const QString& name) {
+  FirstNames& first = FirstAsked();
+  QMutexLocker hold(&first.lock);
+  if (first.names.size() < UIImagePlus::kFirstPictureCount && !first.names.contains(name))
+    first.names << name;
+}
+
+bool StaysInFolder(const QString& name) {
+  return !name.isEmpty() && QDir::isRelativePath(name) &&
+         !QDir::cleanPath(name).startsWith(QLatin1String(".."));
+}
+
 }  // namespace
 
 VZImage UIImagePlus::imageNamed(const QString& name) {
   if (name.isEmpty() || g_strPackagePath.empty()) return VZImage();
   QImage image = ReadBundlePicture(QString::fromStdString(g_strPackagePath) + QLatin1Char('/') + name);
-  return image.isNull() ? VZImage() : VZImage(std::move(image));
+  if (image.isNull()) return VZImage();
+  NoteFirstAsked(name);
+  return VZImage(std::move(image));
+}
+
+QStringList UIImagePlus::firstPictures() {
+  FirstNames& first = FirstAsked();
+  QMutexLocker hold(&first.lock);
+  return first.names;
+}
+
+void UIImagePlus::readAhead(const QString& bundle, const QStringList& names) {
+  if (bundle.isEmpty()) return;
+  for (const QString& name : names) {
+    if (StaysInFolder(name)) ReadBundlePicture(bundle + QLatin1Char('/') + name);
+  }
 }
 
 VZImage UIImagePlus::stretchableImageNamed(const QString& name) {

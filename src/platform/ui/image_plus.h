@@ -5,6 +5,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include "platform/ui/image.h"
 
@@ -28,6 +29,14 @@ class UIImagePlus {
   // A new picture of size (whole pixels, premultiplied ARGB) with the picture drawn to fill it, clipped
   // to a rectangle with corners rounded by 10 points.
   static VZImage createRoundedRectImage(const VZImage& image, const QSize& size);
+
+  // The names imageNamed was first asked for in this process, in that order, up to kFirstPictureCount:
+  // the pictures a start shows.
+  static constexpr int kFirstPictureCount = 64;
+  static QStringList firstPictures();
+  // Decodes these pictures of the bundle folder on the calling thread, which may be any; imageNamed then
+  // finds them decoded. A name that leaves the folder is passed over.
+  static void readAhead(const QString& bundle, const QStringList& names);
 };
 
 // Adds to path a rectangle whose corners are rounded by 2 * cornerWidth across and 2 * cornerHeight
