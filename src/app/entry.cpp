@@ -229,8 +229,7 @@ void VZEntry::initSelf() {
   g_vzWindow->setAutoFillBackground(true);
 
   initGrolbe();
-  g_state.pStartPictures = std::make_unique<VZStartPictures>(QString::fromStdString(g_strPackagePath),
-                                                             QString::fromStdString(g_strDocumentPath));
+  g_state.pStartPictures = std::make_unique<VZStartPictures>();
   if (g_bFirstUseOver) {
     VZUserDefaults::Standard().SetObject(kKeyFirstUseApp, QStringLiteral("NO"));
     VZUserDefaults::Standard().Synchronize();

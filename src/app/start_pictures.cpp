@@ -1,24 +1,33 @@
 #include "app/start_pictures.h"
 
-#include <QFile>
+#include <QByteArray>
+#include <QString>
 #include <QStringList>
 
 #include "config/resource_files.h"
+#include "kit/app_paths.h"
+#include "kit/smart_buffer.h"
 #include "platform/ui/image_plus.h"
 
 namespace {
 
 // Longer than any list of names a run writes.
-constexpr qint64 kListLimit = 64 * 1024;
+constexpr int kListLimit = 64 * 1024;
+
+CVZString8 ListName() {
+  CVZString8 name;
+  name = VZStartPictures::kListFile;
+  return name;
+}
 
 }  // namespace
 
-VZStartPictures::VZStartPictures(const QString& bundle, const QString& documents) {
-  if (documents.isEmpty()) return;
-  m_listPath = documents + '/' + kListFile;
-  QFile list(m_listPath);
-  if (!list.open(QIODevice::ReadOnly)) return;
-  const QStringList names = QString::fromUtf8(list.read(kListLimit)).split('\n', Qt::SkipEmptyParts);
+VZStartPictures::VZStartPictures() {
+  CVZSmartBuffer list;
+  if (!VZGetFileContent(ListName(), list) || list.GetBufferLen() > kListLimit) return;
+  const QStringList names =
+      QString::fromUtf8(list.GetBuffer(), list.GetBufferLen()).split('\n', Qt::SkipEmptyParts);
+  const QString bundle = QString::fromStdString(g_strPackagePath);
   if (bundle.isEmpty() || names.isEmpty()) return;
   m_thread = std::thread([bundle, names] { UIImagePlus::readAhead(bundle, names); });
 }
@@ -29,10 +38,8 @@ VZStartPictures::~VZStartPictures() {
 
 void VZStartPictures::Save() const {
   const QStringList names = UIImagePlus::firstPictures();
-  if (m_listPath.isEmpty() || names.isEmpty()) return;
+  if (names.isEmpty()) return;
   // A list the file holds already is not written again.
   const QByteArray text = (names.join('\n') + '\n').toUtf8();
-  CVZString8 name;
-  name = kListFile;
-  VZSaveFile(name, text.constData(), static_cast<int>(text.size()));
+  VZSaveFile(ListName(), text.constData(), static_cast<int>(text.size()));
 }

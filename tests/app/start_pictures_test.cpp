@@ -16,45 +16,44 @@
 
 namespace {
 
-class StartPicturesTest : public ::testing::Test {
- protected:
-  QString Bundle() const { return QString::fromStdString(m_folders.bundle().path()); }
-  QString Documents() const { return QString::fromStdString(m_folders.documents().path()); }
-
-  // A 2x2 picture of one colour; every colour gives a file of the same size, and the file keeps the time
-  // it had, so the pictures kept tell a decoded copy from a file read now.
-  static void SavePicture(const QString& path, QRgb colour, const QDateTime& time) {
-    QImage image(2, 2, QImage::Format_ARGB32);
-    image.fill(colour);
-    ASSERT_TRUE(image.save(path, "PNG"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
-  }
-
-  static QRgb Shown(const QString& name) { return UIImagePlus::imageNamed(name).image().pixel(0, 0); }
-
-  vztest::ScopedAppFolders m_folders;
-  const QDateTime m_time = QDateTime::currentDateTime().addSecs(-3600);
-};
-
 constexpr QRgb kRed = 0xffff0000;
 constexpr QRgb kGreen = 0xff00ff00;
 
+// A 2x2 picture of one colour. Every colour gives a file of the same size, and the file keeps one time
+// an hour back, so the pictures kept tell a copy decoded before from a file read now.
+void SavePicture(const QString& path, QRgb colour) {
+  QImage image(2, 2, QImage::Format_ARGB32);
+  image.fill(colour);
+  ASSERT_TRUE(image.save(path, "PNG"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  static const QDateTime kHourBack = QDateTime::currentDateTime().addSecs(-3600);
+  ASSERT_TRUE(file.setFileTime(kHourBack, QFileDevice::FileModificationTime));
+}
+
+QRgb Shown(const QString& name) {
+  return UIImagePlus::imageNamed(name).image().pixel(0, 0);
+}
+
+QString PathOf(const vztest::TempDir& folder, const char* name = nullptr) {
+  return QString::fromStdString(name ? folder.File(name) : folder.path());
+}
+
 }  // namespace
 
-TEST_F(StartPicturesTest, ARunLeavesTheNamesItAskedForFirstInTheOrderAsked) {
-  SavePicture(Bundle() + "/first.png", kRed, m_time);
-  SavePicture(Bundle() + "/second.png", kRed, m_time);
+TEST(StartPictures, ARunLeavesTheNamesItAskedForFirstInTheOrderAsked) {
+  vztest::ScopedAppFolders folders;
+  SavePicture(PathOf(folders.bundle(), "first.png"), kRed);
+  SavePicture(PathOf(folders.bundle(), "second.png"), kRed);
   {
-    VZStartPictures start(Bundle(), Documents());
+    VZStartPictures start;
     Shown("first.png");
     Shown("second.png");
     Shown("first.png");
     EXPECT_TRUE(UIImagePlus::imageNamed("missing.png").isNull());
     start.Save();
   }
-  const std::string list = vztest::ReadWholeFile(m_folders.documents().File(VZStartPictures::kListFile));
+  const std::string list = vztest::ReadWholeFile(folders.documents().File(VZStartPictures::kListFile));
   const size_t first = list.find("first.png\n");
   ASSERT_NE(first, std::string::npos) << list;
   EXPECT_GT(list.find("second.png\n"), first);
@@ -62,19 +61,25 @@ TEST_F(StartPicturesTest, ARunLeavesTheNamesItAskedForFirstInTheOrderAsked) {
   EXPECT_EQ(list.find("missing.png"), std::string::npos);
 }
 
-TEST_F(StartPicturesTest, TheNextStartDecodesTheListedPicturesAheadAndNoneOutsideTheBundle) {
-  // Beside the bundle, named from it.
-  const QString outside = Documents() + "/outside.png";
-  const QString outsideName = "../" + QFileInfo(Documents()).fileName() + "/outside.png";
-  SavePicture(Bundle() + "/ahead.png", kRed, m_time);
-  SavePicture(outside, kRed, m_time);
-  vztest::WriteWholeFile(m_folders.documents().File(VZStartPictures::kListFile),
-                         "ahead.png\n" + outsideName.toStdString() + "\n");
-  { VZStartPictures start(Bundle(), Documents()); }
+// The list in the document folder is the last run's; before the first run the bundle's own stands in.
+TEST(StartPictures, TheListedPicturesAreDecodedAheadAndNoneOutsideTheBundle) {
+  for (const bool listInBundle : {false, true}) {
+    SCOPED_TRACE(listInBundle ? "the bundle's list" : "the last run's list");
+    vztest::ScopedAppFolders folders;
+    // Beside the bundle, named from it.
+    const QString outside = PathOf(folders.documents(), "outside.png");
+    const QString outsideName = "../" + QFileInfo(PathOf(folders.documents())).fileName() + "/outside.png";
+    SavePicture(PathOf(folders.bundle(), "ahead.png"), kRed);
+    SavePicture(outside, kRed);
+    const vztest::TempDir& listFolder = listInBundle ? folders.bundle() : folders.documents();
+    vztest::WriteWholeFile(listFolder.File(VZStartPictures::kListFile),
+                           "ahead.png\n" + outsideName.toStdString() + "\n");
+    { VZStartPictures start; }
 
-  // The files change behind the pictures kept, with their size and time as they were.
-  SavePicture(Bundle() + "/ahead.png", kGreen, m_time);
-  SavePicture(outside, kGreen, m_time);
-  EXPECT_EQ(Shown("ahead.png"), kRed);
-  EXPECT_EQ(Shown(outsideName), kGreen);
+    // The files change behind the pictures kept, with their size and time as they were.
+    SavePicture(PathOf(folders.bundle(), "ahead.png"), kGreen);
+    SavePicture(outside, kGreen);
+    EXPECT_EQ(Shown("ahead.png"), kRed);
+    EXPECT_EQ(Shown(outsideName), kGreen);
+  }
 }
