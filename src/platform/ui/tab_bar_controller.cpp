@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 
-#include "kit/app_paths.h"
 #include "kit/vz_trace.h"
+#include "platform/ui/image_plus.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 
@@ -21,11 +21,6 @@ const QColor kSelectedCellColor(0x3a, 0x3a, 0x3a);
 const QColor kTitleColor(0xa0, 0xa0, 0xa0);
 const QColor kSelectedTitleColor(Qt::white);
 const QColor kBadgeColor(0xe0, 0x20, 0x20);
-
-QPixmap BundlePicture(const QString& name) {
-  if (name.isEmpty()) return {};
-  return QPixmap(QString::fromStdString(g_strPackagePath) + '/' + name);
-}
 
 }  // namespace
 
@@ -71,11 +66,12 @@ void VZTabBar::paintEvent(QPaintEvent* event) {
     const QRect cell = itemRect(i);
     const bool selected = i == m_nSelected;
     if (selected) painter.fillRect(cell.adjusted(2, 2, -2, -2), kSelectedCellColor);
-    QPixmap picture =
-        BundlePicture(selected && !item.selectedImage.isEmpty() ? item.selectedImage : item.image);
-    if (selected && picture.isNull()) picture = BundlePicture(item.image);
+    // Through the pictures kept for every page, which the start reads ahead.
+    VZImage picture =
+        UIImagePlus::imageNamed(selected && !item.selectedImage.isEmpty() ? item.selectedImage : item.image);
+    if (selected && picture.isNull()) picture = UIImagePlus::imageNamed(item.image);
     const QRect pictureRect(cell.center().x() - kPictureSize / 2, 3, kPictureSize, kPictureSize);
-    if (!picture.isNull()) painter.drawPixmap(pictureRect, picture);
+    if (!picture.isNull()) painter.drawImage(pictureRect, picture.image());
     painter.setPen(selected ? kSelectedTitleColor : kTitleColor);
     painter.drawText(QRect(cell.left(), cell.bottom() - kTitleHeight - 1, cell.width(), kTitleHeight),
                      Qt::AlignCenter, item.title);
