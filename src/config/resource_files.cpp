@@ -266,12 +266,12 @@ int VZDeleteAllResourceFile(VZResType kind) {
 }
 
 int VZDeleteAllResourceFileBut(VZResType kind, const CVZString8& keep) {
-  if (kind != VZ_RES_PASSPORT_IP) return 0;
-  const std::string kept = PassportFilePath(keep);
-  if (kept.empty()) return 0;
+  // The name must be one a passport file may have.
+  if (kind != VZ_RES_PASSPORT_IP || PassportFilePath(keep).empty()) return 0;
+  const std::string folder = VZGetPassportFolderPath();
   std::error_code ec;
-  if (!std::filesystem::is_directory(VZGetPassportFolderPath(), ec)) return 0;
-  std::filesystem::directory_iterator entries(VZGetPassportFolderPath(), ec);
+  if (!std::filesystem::is_directory(folder, ec)) return 0;
+  std::filesystem::directory_iterator entries(folder, ec);
   if (ec) return 0;
   int removedAll = 1;
   for (const std::filesystem::directory_entry& entry : entries) {
