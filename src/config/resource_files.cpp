@@ -126,8 +126,12 @@ bool SameBytes(const CVZSmartBuffer& held, const char* data, int length) {
 // Whether the file at path holds these bytes already: a write of the same bytes is left out, as each write
 // waits for the disk twice, and the session's open writes the passport and the account at every login.
 bool FileHolds(const std::string& path, const char* data, int length) {
+  // A file of another size is not read: the record store rewrites its larger files often.
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec || length < 1 || size != static_cast<std::uintmax_t>(length)) return false;
   CVZSmartBuffer stored;
-  return length >= 1 && ReadWholePath(path, stored) && SameBytes(stored, data, length);
+  return ReadWholePath(path, stored) && SameBytes(stored, data, length);
 }
 
 // The same for a resource, read back through its seal: a sealed copy is new each time it is sealed.
