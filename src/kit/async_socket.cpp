@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -102,10 +103,13 @@ int CVZAsyncSocket::SocketCreate(int domain, int type, int protocol) {
 
   int fd = ::socket(domain, type | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol);
   if (fd < 0) return -1;
-#ifdef SO_NOSIGPIPE
   int on = 1;
+#ifdef SO_NOSIGPIPE
   ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
 #endif
+  // Each request goes out whole in one send: holding it for the last one's acknowledgement (Nagle)
+  // only makes a page's second request wait on the server's delayed acknowledgement.
+  if (type == SOCK_STREAM) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 
   QObject* loop = m_pLoop.load();
   if (loop && loop->thread() != QThread::currentThread()) {

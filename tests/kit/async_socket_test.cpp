@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -369,6 +370,18 @@ TEST(AsyncSocketSendTest, LargeBufferArrivesWholeThroughSmallKernelBuffers) {
   EXPECT_EQ(socket.Sends(), std::vector<int>{0});
   EXPECT_TRUE(received == payload);
   ::close(peer);
+}
+
+// A page asks in several small requests at once; with Nagle's hold the second waits for the server's
+// delayed acknowledgement of the first.
+TEST(AsyncSocketSendTest, SmallRequestsLeaveWithoutWaitingForTheLastAcknowledgement) {
+  RecordingSocket socket;
+  const int fd = socket.Create();
+  ASSERT_GE(fd, 0);
+  int noDelay = 0;
+  socklen_t size = sizeof noDelay;
+  ASSERT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+  EXPECT_NE(noDelay, 0);
 }
 
 TEST(AsyncSocketSendTest, SendTimesOutWhenPeerNeverReads) {
