@@ -88,6 +88,22 @@ void VZSetElidedText(QLabel* label, const QString& text) {
   Elide(label);
 }
 
+int VZLargestFittingPixels(int from, int lowest, double room, const std::function<double(int)>& widthAt) {
+  if (from <= lowest) return from;
+  const double full = widthAt(from);
+  if (full <= room) return from;
+  if (from - 1 <= lowest) return lowest;
+  const auto fits = [&](int px) { return widthAt(px) <= room; };
+  int px = std::clamp(static_cast<int>(from * std::max(room, 0.0) / full), lowest + 1, from - 1);
+  if (fits(px)) {
+    while (px + 1 < from && fits(px + 1)) ++px;
+    return px;
+  }
+  while (--px > lowest && !fits(px)) {
+  }
+  return px;
+}
+
 void VZShrinkFontToFit(QLabel* label, int minPixels) {
   if (!label) return;
   label->ensurePolished();
@@ -100,9 +116,13 @@ void VZShrinkFontToFit(QLabel* label, int minPixels) {
     for (QStringView word : words) most = std::max(most, metrics.horizontalAdvance(word.toString()));
     return most;
   };
-  int pixels = OwnPixels(label);
+  const int own = OwnPixels(label);
+  const auto widestAt = [&](int px) {
+    font.setPixelSize(px);
+    return static_cast<double>(widest(font));
+  };
+  const int pixels = width > 0 ? VZLargestFittingPixels(own, minPixels, width, widestAt) : own;
   font.setPixelSize(pixels);
-  while (width > 0 && pixels > minPixels && widest(font) > width) font.setPixelSize(--pixels);
   if (font == label->font()) return;
   // A style sheet's font size wins over the font: the size is changed where it is written.
   static const QRegularExpression sized(QStringLiteral("font-size:\\s*\\d+px"));

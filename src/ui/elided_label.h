@@ -9,11 +9,19 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 
 // Shows text in label, elided to the label's width now and after each later resize (a reused cell's
 // label may be laid out after its text is set).
 void VZSetElidedText(QLabel* label, const QString& text);
+
+// The largest pixel size in (lowest, from] at which widthAt(size) fits room, or lowest when none does (from
+// itself when from <= lowest). Widths grow with the size, so the search starts at the full size's width
+// scaled down to the room and measures two or three sizes, not each size between: every size measured
+// costs the font an engine of its own.
+int VZLargestFittingPixels(int from, int lowest, double room, const std::function<double(int)>& widthAt);
 
 // A figure is never cut: the label's font shrinks, a pixel at a time down to minPixels, until its
 // figures (the words without Chinese) fit the label's width; a text that fits again gets the label's own

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QLabel>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -133,3 +134,35 @@ TEST(LabelColourTest, TheColourReplacesTheLastOneAndKeepsTheFittedSize) {
 }
 
 }  // namespace
+
+// The size search finds what a scan down from the full size finds, a pixel at a time, and measures only a
+// few sizes to find it: each size measured loads the font at that size.
+TEST(LargestFittingPixels, FindsWhatTheScanFindsAndMeasuresFewSizes) {
+  struct Case {
+    const char* what;
+    int from, lowest;
+    double room;
+    double (*width)(int);
+  };
+  const auto linear = [](int px) { return 7.3 * px; };
+  const auto hinted = [](int px) { return std::ceil(6.1 * px) + (px % 3 == 0 ? 1 : 0); };
+  const auto stepped = [](int px) { return 10.0 * (px / 4); };
+  const Case cases[] = {
+      {"fits whole", 14, 8, 200, linear},       {"shrinks a little", 14, 8, 95, linear},
+      {"shrinks to the edge", 14, 8, 66, linear}, {"nothing fits", 14, 8, 10, linear},
+      {"no room at all", 14, 8, -1, linear},    {"rounded widths", 28, 16, 130, hinted},
+      {"flat steps", 28, 9, 41, stepped},       {"one size above the lowest", 9, 8, 10, linear},
+      {"no size above the lowest", 8, 8, 10, linear},
+  };
+  for (const Case& c : cases) {
+    int scan = c.from;
+    while (scan > c.lowest && c.width(scan) > c.room) --scan;
+    int measured = 0;
+    const int found = VZLargestFittingPixels(c.from, c.lowest, c.room, [&](int px) {
+      ++measured;
+      return c.width(px);
+    });
+    EXPECT_EQ(found, scan) << c.what;
+    if (c.width != stepped) EXPECT_LE(measured, 4) << c.what;
+  }
+}

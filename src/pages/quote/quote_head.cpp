@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QRegularExpression>
 
+#include <cmath>
+
 #include "app/public_proxy.h"
 #include "app/sql_public_proxy.h"
 #include "app/ui_public_proxy.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
+#include "ui/elided_label.h"
 #include "ui/ui_view_plus.h"
 
 namespace {
@@ -113,11 +116,12 @@ void VZSetFittedLabelText(QLabel* label, const QString& text) {
   const int full = label->property(kLabelFullPx).toInt();
   const double room = label->contentsRect().width() - 2 * label->margin() - label->indent() * (label->indent() > 0);
   QFont font = label->font();
-  int px = full;
-  for (; px > full * kSmallestFit; --px) {
+  const auto widthAt = [&](int px) {
     font.setPixelSize(px);
-    if (QFontMetricsF(font).horizontalAdvance(text) <= room) break;
-  }
+    return QFontMetricsF(font).horizontalAdvance(text);
+  };
+  const int px =
+      VZLargestFittingPixels(full, static_cast<int>(std::floor(full * kSmallestFit)), room, widthAt);
   const int fit = px < full ? px : 0;
   const int was = label->property(kLabelFitPx).toInt();
   if (was == fit) return;
