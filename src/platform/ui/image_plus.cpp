@@ -1,8 +1,9 @@
 #include "platform/ui/image_plus.h"
 
-#include <QDateTime>
+#include <sys/stat.h>
+
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QPainter>
@@ -39,25 +40,27 @@ std::vector<int> TransparentColumns(const QImage& rgba) {
 // changed.
 struct DecodedPicture {
   qint64 size = -1;
-  QDateTime modified;
+  qint64 modifiedNs = 0;
   QImage image;
 };
 
 QImage ReadBundlePicture(const QString& path) {
   static QMutex lock;
   static QHash<QString, DecodedPicture> decoded;
-  const QFileInfo file(path);
-  if (!file.isFile()) return QImage();
-  const qint64 size = file.size();
-  const QDateTime modified = file.lastModified();
+  // One stat for the check: pages ask for the same pictures for every cell, and a file's time as a local
+  // date would look up the time zone each time.
+  struct stat file {};
+  if (::stat(QFile::encodeName(path).constData(), &file) != 0 || !S_ISREG(file.st_mode)) return QImage();
+  const qint64 size = file.st_size;
+  const qint64 modifiedNs = qint64(file.st_mtim.tv_sec) * 1000000000 + file.st_mtim.tv_nsec;
   {
     QMutexLocker hold(&lock);
     const auto seen = decoded.constFind(path);
-    if (seen != decoded.constEnd() && seen->size == size && seen->modified == modified) return seen->image;
+    if (seen != decoded.constEnd() && seen->size == size && seen->modifiedNs == modifiedNs) return seen->image;
   }
   QImage image(path);
   QMutexLocker hold(&lock);
-  decoded.insert(path, DecodedPicture{size, modified, image});
+  decoded.insert(path, DecodedPicture{size, modifiedNs, image});
   return image;
 }
 
