@@ -157,6 +157,13 @@ int VZWriteFileAtomically(const std::string& path, const char* data, size_t n, i
   return 1;
 }
 
+std::optional<VZFileStamp> VZRegularFileStamp(const char* path) {
+  struct stat file {};
+  if (!path || ::stat(path, &file) != 0 || !S_ISREG(file.st_mode)) return std::nullopt;
+  return VZFileStamp{static_cast<int64_t>(file.st_size),
+                     static_cast<int64_t>(file.st_mtim.tv_sec) * 1000000000 + file.st_mtim.tv_nsec};
+}
+
 std::string GetDocumentPathWithFile(const char* name) {
   return PathIn(g_strDocumentPath, name);
 }

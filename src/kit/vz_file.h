@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 class CVZSmartBuffer;
@@ -33,6 +34,16 @@ constexpr int kVZFileReadChunk = 1024;
 std::string GetDocumentPathWithFile(const char* name);
 // "<bundle folder>/<name>"; empty under the same conditions for the bundle folder.
 std::string GetAppPathWithFile(const char* name);
+
+// A plain file's size and modification time: what a cache of the file's contents compares to know it is
+// unchanged, in one stat (a time as a local date would look up the time zone on every check).
+struct VZFileStamp {
+  int64_t size = -1;
+  int64_t modifiedNs = 0;
+  bool operator==(const VZFileStamp&) const = default;
+};
+// The stamp of the regular file at path, or nullopt when there is none.
+std::optional<VZFileStamp> VZRegularFileStamp(const char* path);
 
 // Permission bits of VZWriteFileAtomically: those of the file it replaces, owner-only for a new file.
 constexpr int kVZKeepFileMode = -1;

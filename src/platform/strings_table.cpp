@@ -1,24 +1,23 @@
 #include "platform/strings_table.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
 
 #include "kit/app_paths.h"
+#include "kit/vz_file.h"
 
 namespace {
 
 struct Table {
-  QDateTime modified;
+  std::optional<VZFileStamp> stamp;
   QHash<QString, QString> entries;
 };
 
-Table ReadTable(const QString& path, const QDateTime& modified) {
-  Table table{modified, {}};
+Table ReadTable(const QString& path, const std::optional<VZFileStamp>& stamp) {
+  Table table{stamp, {}};
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return table;
   static const QRegularExpression entry(
@@ -39,10 +38,10 @@ QString VZLocalizedString(const QString& key, const QString& table) {
   if (g_strPackagePath.empty()) return key;
   const QString path =
       QDir(QString::fromStdString(g_strPackagePath)).filePath(table + QStringLiteral(".strings"));
-  const QDateTime modified = QFileInfo(path).lastModified();
+  // Asked for each text a page shows: the file is read again only once it changed.
+  const std::optional<VZFileStamp> stamp = VZRegularFileStamp(QFile::encodeName(path).constData());
   QMutexLocker lock(&mutex);
   auto found = tables.find(path);
-  if (found == tables.end() || found->modified != modified)
-    found = tables.insert(path, ReadTable(path, modified));
+  if (found == tables.end() || found->stamp != stamp) found = tables.insert(path, ReadTable(path, stamp));
   return found->entries.value(key, key);
 }

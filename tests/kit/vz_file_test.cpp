@@ -1,11 +1,13 @@
 #include "kit/vz_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kit/app_paths.h"
@@ -332,6 +334,31 @@ TEST(File, CopyFilePrefersTheDocumentCopyAndFallsBackToTheBundle) {
   std::filesystem::create_directories(folders.documents().File("dst.db.vzcopy/x"));
   EXPECT_EQ(CVZFile::CopyFile("tolva.db", "dst.db"), 0);
   EXPECT_EQ(ReadWholeFile(folders.documents().File("dst.db")), "document seed");
+}
+
+// A cache's stamp changes when the file's bytes or time change, and is absent where no plain file is.
+TEST(File, RegularFileStampFollowsTheFilesSizeAndTime) {
+  vztest::TempDir dir;
+  const std::string path = dir.File("table.strings");
+  WriteWholeFile(path, "\"a\" = \"b\";");
+  const std::optional<VZFileStamp> first = VZRegularFileStamp(path.c_str());
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->size, 10);
+  EXPECT_EQ(VZRegularFileStamp(path.c_str()), first);
+
+  // The same size written again with another time.
+  const timespec times[2] = {{0, UTIME_OMIT}, {first->modifiedNs / 1000000000 + 5, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  const std::optional<VZFileStamp> touched = VZRegularFileStamp(path.c_str());
+  ASSERT_TRUE(touched);
+  EXPECT_EQ(touched->size, first->size);
+  EXPECT_NE(touched, first);
+
+  WriteWholeFile(path, "longer bytes now");
+  EXPECT_EQ(VZRegularFileStamp(path.c_str())->size, 16);
+  EXPECT_FALSE(VZRegularFileStamp(dir.File("missing").c_str()));
+  EXPECT_FALSE(VZRegularFileStamp(dir.path().c_str()));
+  EXPECT_FALSE(VZRegularFileStamp(nullptr));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "platform/ui/image_plus.h"
 
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "kit/app_paths.h"
+#include "kit/vz_file.h"
 
 namespace {
 
@@ -39,28 +38,23 @@ std::vector<int> TransparentColumns(const QImage& rgba) {
 // pictures many times over (a menu's rows, a list's backgrounds), and a file is decoded again only once it
 // changed.
 struct DecodedPicture {
-  qint64 size = -1;
-  qint64 modifiedNs = 0;
+  VZFileStamp stamp;
   QImage image;
 };
 
 QImage ReadBundlePicture(const QString& path) {
   static QMutex lock;
   static QHash<QString, DecodedPicture> decoded;
-  // One stat for the check: pages ask for the same pictures for every cell, and a file's time as a local
-  // date would look up the time zone each time.
-  struct stat file {};
-  if (::stat(QFile::encodeName(path).constData(), &file) != 0 || !S_ISREG(file.st_mode)) return QImage();
-  const qint64 size = file.st_size;
-  const qint64 modifiedNs = qint64(file.st_mtim.tv_sec) * 1000000000 + file.st_mtim.tv_nsec;
+  const std::optional<VZFileStamp> stamp = VZRegularFileStamp(QFile::encodeName(path).constData());
+  if (!stamp) return QImage();
   {
     QMutexLocker hold(&lock);
     const auto seen = decoded.constFind(path);
-    if (seen != decoded.constEnd() && seen->size == size && seen->modifiedNs == modifiedNs) return seen->image;
+    if (seen != decoded.constEnd() && seen->stamp == *stamp) return seen->image;
   }
   QImage image(path);
   QMutexLocker hold(&lock);
-  decoded.insert(path, DecodedPicture{size, modifiedNs, image});
+  decoded.insert(path, DecodedPicture{*stamp, image});
   return image;
 }
 
