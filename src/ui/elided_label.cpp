@@ -94,7 +94,8 @@ int VZLargestFittingPixels(int from, int lowest, double room, const std::functio
   if (full <= room) return from;
   if (from - 1 <= lowest) return lowest;
   const auto fits = [&](int px) { return widthAt(px) <= room; };
-  int px = std::clamp(static_cast<int>(from * std::max(room, 0.0) / full), lowest + 1, from - 1);
+  const double guess = full > 0 ? from * std::max(room, 0.0) / full : 0;
+  int px = std::clamp(static_cast<int>(guess), lowest + 1, from - 1);
   if (fits(px)) {
     while (px + 1 < from && fits(px + 1)) ++px;
     return px;

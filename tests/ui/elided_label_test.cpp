@@ -148,11 +148,16 @@ TEST(LargestFittingPixels, FindsWhatTheScanFindsAndMeasuresFewSizes) {
   const auto hinted = [](int px) { return std::ceil(6.1 * px) + (px % 3 == 0 ? 1 : 0); };
   const auto stepped = [](int px) { return 10.0 * (px / 4); };
   const Case cases[] = {
-      {"fits whole", 14, 8, 200, linear},       {"shrinks a little", 14, 8, 95, linear},
-      {"shrinks to the edge", 14, 8, 66, linear}, {"nothing fits", 14, 8, 10, linear},
-      {"no room at all", 14, 8, -1, linear},    {"rounded widths", 28, 16, 130, hinted},
-      {"flat steps", 28, 9, 41, stepped},       {"one size above the lowest", 9, 8, 10, linear},
+      {"fits whole", 14, 8, 200, linear},
+      {"shrinks a little", 14, 8, 95, linear},
+      {"shrinks to the edge", 14, 8, 66, linear},
+      {"nothing fits", 14, 8, 10, linear},
+      {"no room at all", 14, 8, -1, linear},
+      {"rounded widths", 28, 16, 130, hinted},
+      {"flat steps", 28, 9, 41, stepped},
+      {"one size above the lowest", 9, 8, 10, linear},
       {"no size above the lowest", 8, 8, 10, linear},
+      {"no text and no room", 14, 8, -1, [](int) { return 0.0; }},
   };
   for (const Case& c : cases) {
     int scan = c.from;
