@@ -23,9 +23,8 @@ void VZSetElidedText(QLabel* label, const QString& text);
 // costs the font an engine of its own.
 int VZLargestFittingPixels(int from, int lowest, double room, const std::function<double(int)>& widthAt);
 
-// A figure is never cut: the label's font shrinks, a pixel at a time down to minPixels, until its
-// figures (the words without Chinese) fit the label's width; a text that fits again gets the label's own
-// size back.
+// A figure is never cut: the label's font takes the largest size, down to minPixels, at which its figures
+// (the words without Chinese) fit the label's width; a text that fits again gets the label's own size back.
 void VZShrinkFontToFit(QLabel* label, int minPixels = 9);
 
 // A wrapping label with room for less than two lines whose text is wider than it shows the text on one line
