@@ -10,6 +10,9 @@ class VZAwaitedAnswers {
   static int Count() { return s_nCount.load(); }
   // How many were sent since the start: a request sent and answered between two looks still shows.
   static int SentCount() { return s_nSent.load(); }
+  // How many were handed to a link to send since the start, counted on the asking thread when asked.
+  static int AskedCount() { return s_nAsked.load(); }
+  static void Asked() { ++s_nAsked; }
   static void Sent() {
     ++s_nCount;
     ++s_nSent;
@@ -25,4 +28,5 @@ class VZAwaitedAnswers {
   // A send's failure may be told on the sending thread.
   static inline std::atomic<int> s_nCount{0};
   static inline std::atomic<int> s_nSent{0};
+  static inline std::atomic<int> s_nAsked{0};
 };

@@ -440,6 +440,8 @@ class CVZCommunicationManager : public CVZNetDataListener {
   void CompleteLogin(int accountChanged, const VZMini_DataHead& head);
   // Drops every queued request when more than kVZSendQueuePurgeAbove are waiting.
   void PurgeSendQueueIfFull();
+  // Counts a request just queued that will await its answer (see VZAwaitedAnswers::AskedCount).
+  static void NoteAsked(unsigned int type, int link);
   // Reacts to a request just queued on the link: connect, wait or send.
   void KickLink(int link);
 

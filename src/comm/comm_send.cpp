@@ -146,6 +146,10 @@ void CVZCommunicationManager::KickLink(int link) {
   ReConnect(link);
 }
 
+void CVZCommunicationManager::NoteAsked(unsigned int type, int link) {
+  if (BaseType(type) != kRequestTypeStopRealData && link != kVZLinkCBAS) VZAwaitedAnswers::Asked();
+}
+
 int CVZCommunicationManager::Request(unsigned int pageId, unsigned int type, char* text,
                                      unsigned int textBytes, char* data, unsigned int dataBytes,
                                      unsigned int reserved, unsigned int headInstanceId) {
@@ -179,6 +183,7 @@ int CVZCommunicationManager::Request(unsigned int pageId, unsigned int type, cha
   cell->m_nRequestType = type;
   if (data && dataBytes != 0) cell->m_pDataPart = CopyOf(data, dataBytes);
   m_pRequestArray.Add(cell);
+  NoteAsked(type, link);
 
   KickLink(link);
   return 1;
@@ -209,6 +214,7 @@ int CVZCommunicationManager::HttpRequest(unsigned int pageId, unsigned int type,
   if (text && textBytes != 0) cell->m_pTextPart = CopyOf(text, textBytes);
   if (data && dataBytes != 0) cell->m_pDataPart = CopyOf(data, dataBytes);
   m_pRequestArray.Add(cell);
+  NoteAsked(type, link);
 
   KickLink(link);
   return 1;

@@ -7,6 +7,7 @@
 
 #include "app/entry.h"
 #include "app/ui_public_proxy.h"
+#include "comm/awaited_answers.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/navigation_item.h"
@@ -16,6 +17,7 @@
 #include "ui/page_grouper.h"
 #include "ui/page_switch_clock.h"
 #include "ui/page_view.h"
+#include "ui/paint_hold.h"
 #include "ui/pop_dialog.h"
 #include "ui/tab_frame.h"
 
@@ -133,8 +135,14 @@ int QXUIFrameServices::GoToPageWithId(int pageId, const QVariantMap& params) {
   // Every switch stays in the recording too: the program says them (the router changes nothing there).
   const int recorded = CVZRecordingUiServices::GoToPageWithId(pageId, params);
   VZPageSwitchClock::Start(pageId);
-  if (QXUIFrameWork* frame = Frame()) return frame->goToPageWithId(pageId, NewPageData(params)) ? 1 : 0;
-  return recorded;
+  QXUIFrameWork* frame = Frame();
+  if (!frame) return recorded;
+  const int asked = VZAwaitedAnswers::AskedCount();
+  if (!frame->goToPageWithId(pageId, NewPageData(params))) return 0;
+  // A page that asked for its figures is first drawn with them, when they come within the hold.
+  QWidget* page = frame->getCurPage();
+  if (page && VZAwaitedAnswers::AskedCount() != asked) VZPaintHold::HoldForAnswer(page->window());
+  return 1;
 }
 
 void QXUIFrameServices::GoBack() {

@@ -5,6 +5,7 @@
 
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/awaited_answers.h"
 #include "config/node_manager.h"
 #include "config/node_model.h"
 #include "kit/app_paths.h"
@@ -22,9 +23,10 @@
 #include "ui/index_compt.h"
 #include "ui/menu_template.h"
 #include "ui/navigation_items.h"
-#include "ui/page_tabber.h"
 #include "ui/page_switch_clock.h"
+#include "ui/page_tabber.h"
 #include "ui/page_view.h"
+#include "ui/paint_hold.h"
 #include "ui/scrollable_title.h"
 #include "ui/segment_ex.h"
 #include "ui/text_view_ex.h"
@@ -209,6 +211,7 @@ bool QXUIFrameWork::setComptData(unsigned short instanceId, CVZStuffBaseStruct* 
   if (auto* page = qobject_cast<PageView*>(getCurPage())) {
     page->setComponentData(instanceId, answer, isOfflineData != 0);
     VZPageSwitchClock::AnswerArrived(page);
+    if (VZAwaitedAnswers::Count() == 0) VZPaintHold::AnswerArrived();
   }
   return true;
 }

@@ -98,17 +98,21 @@ TEST_F(SendManagerTest, PacketIsHeadThenDataPartThenTextPart) {
   EXPECT_EQ(stop.text, Utf16Bytes(u"[frame]\r\nid=2205\r\npageList=\r\n"));
 }
 
-// What a waiter sees of the requests in flight: a page request awaits its answer until a packet comes or
-// the link closes; a stop of the real-time data, which has no answer, is awaited never.
+// What a waiter sees of the requests in flight: a page request is asked for at once and awaits its answer
+// until a packet comes or the link closes; a stop of the real-time data, which has no answer, is awaited
+// never.
 TEST_F(SendManagerTest, ARequestAwaitsItsAnswerUntilAPacketOrAClose) {
   ConnectQuoteLink();
   VZAwaitedAnswers::NoneAwaited();
   const int sentBefore = VZAwaitedAnswers::SentCount();
+  const int askedBefore = VZAwaitedAnswers::AskedCount();
   m_manager->StopRealData(2205);
   ASSERT_TRUE(PumpUntil([&] { return m_server.packets.size() == 1; }));
   EXPECT_EQ(VZAwaitedAnswers::Count(), 0);
+  EXPECT_EQ(VZAwaitedAnswers::AskedCount(), askedBefore);
 
   Send(*m_manager, 2205, 0x0, u"[1]\r\nid=1\r\n");
+  EXPECT_EQ(VZAwaitedAnswers::AskedCount(), askedBefore + 1) << "counted as queued, before the link sends";
   ASSERT_TRUE(PumpUntil([&] { return m_server.packets.size() == 2; }));
   EXPECT_EQ(VZAwaitedAnswers::Count(), 1);
   EXPECT_EQ(VZAwaitedAnswers::SentCount(), sentBefore + 1);
