@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -123,12 +124,15 @@ std::string CVZLinuxDevicePlatform::GetModelName() {
   return clean.empty() ? std::string(kDefaultModelName) : clean;
 }
 
-std::vector<VZNetInterface> CVZLinuxDevicePlatform::GetInterfaces() {
-  // One entry per interface name, in the order getifaddrs first lists each.
+namespace {
+
+// One entry per interface name, in the order getifaddrs first lists each; nothing when the list cannot be
+// read.
+std::optional<std::vector<VZNetInterface>> ReadInterfaces() {
   std::vector<VZNetInterface> interfaces;
   std::map<std::string, size_t> indexOf;
   struct ifaddrs* list = nullptr;
-  if (::getifaddrs(&list) != 0) return {};
+  if (::getifaddrs(&list) != 0) return std::nullopt;
   for (struct ifaddrs* a = list; a; a = a->ifa_next) {
     if (!a->ifa_name) continue;
     const auto [at, added] = indexOf.try_emplace(a->ifa_name, interfaces.size());
@@ -173,8 +177,8 @@ std::vector<VZNetInterface> CVZLinuxDevicePlatform::GetInterfaces() {
   return interfaces;
 }
 
-std::string CVZLinuxDevicePlatform::GetPrimaryInterfaceName() {
-  // The default route of the lowest metric in the kernel's IPv4 table.
+// The interface of the default route of the lowest metric in the kernel's IPv4 table; empty without one.
+std::string DefaultRouteInterface() {
   std::ifstream route("/proc/net/route");
   std::string line;
   std::string best;
@@ -196,11 +200,26 @@ std::string CVZLinuxDevicePlatform::GetPrimaryInterfaceName() {
       }
     }
   }
-  if (!best.empty()) return best;
-  for (const VZNetInterface& i : GetInterfaces()) {
+  return best;
+}
+
+// The primary interface of a machine without a default route: the first one up with a hardware address.
+std::string FirstUpWithHardwareAddress(const std::vector<VZNetInterface>& interfaces) {
+  for (const VZNetInterface& i : interfaces) {
     if (!i.loopback && i.up && !i.hardwareAddress.empty()) return i.name;
   }
   return {};
+}
+
+}  // namespace
+
+std::vector<VZNetInterface> CVZLinuxDevicePlatform::GetInterfaces() {
+  return ReadInterfaces().value_or(std::vector<VZNetInterface>());
+}
+
+std::string CVZLinuxDevicePlatform::GetPrimaryInterfaceName() {
+  std::string route = DefaultRouteInterface();
+  return route.empty() ? FirstUpWithHardwareAddress(GetInterfaces()) : route;
 }
 
 uint32_t CVZLinuxDevicePlatform::FlagsFromInterfaces(const std::vector<VZNetInterface>& interfaces,
@@ -221,10 +240,12 @@ uint32_t CVZLinuxDevicePlatform::FlagsFromInterfaces(const std::vector<VZNetInte
 }
 
 int CVZLinuxDevicePlatform::GetReachabilityFlags(uint32_t& flags) {
-  struct ifaddrs* probe = nullptr;
-  if (::getifaddrs(&probe) != 0) return 0;
-  ::freeifaddrs(probe);
-  flags = FlagsFromInterfaces(GetInterfaces(), GetPrimaryInterfaceName());
+  // One read of the interface list serves the check: the app checks several times as it starts.
+  const std::optional<std::vector<VZNetInterface>> interfaces = ReadInterfaces();
+  if (!interfaces) return 0;
+  std::string primary = DefaultRouteInterface();
+  if (primary.empty()) primary = FirstUpWithHardwareAddress(*interfaces);
+  flags = FlagsFromInterfaces(*interfaces, primary);
   return 1;
 }
 

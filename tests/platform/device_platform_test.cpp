@@ -108,6 +108,9 @@ TEST(DevicePlatformTest, TheMachineAnswers) {
   uint32_t flags = 0xFF;
   EXPECT_EQ(machine.GetReachabilityFlags(flags), 1);
   EXPECT_EQ(flags & kVZReachConnectionRequired, 0u);
+  // The check reads the interfaces once; it judges them as the rule does from the parts it is made of.
+  EXPECT_EQ(flags, CVZLinuxDevicePlatform::FlagsFromInterfaces(machine.GetInterfaces(),
+                                                               machine.GetPrimaryInterfaceName()));
   std::string code;
   EXPECT_EQ(machine.GetMobileNetworkCode(code), 0);
 }
