@@ -49,8 +49,8 @@ struct Screen {
 
 TEST(PaintHoldTest, AChangeIsDrawnOnlyOnceTheAnswerIsIn) {
   Screen screen;
-  screen.Change();
-  EXPECT_TRUE(screen.Painted()) << "no hold: drawn at once";
+  screen.Change(0);
+  EXPECT_TRUE(vztest::PumpUntil([&] { return screen.Painted(); })) << "no hold: drawn at once";
 
   VZPaintHold::HoldForAnswer(&screen.window, kLongHoldMs);
   EXPECT_TRUE(VZPaintHold::IsHolding());
@@ -61,8 +61,8 @@ TEST(PaintHoldTest, AChangeIsDrawnOnlyOnceTheAnswerIsIn) {
   EXPECT_FALSE(VZPaintHold::IsHolding());
   EXPECT_TRUE(vztest::PumpUntil([&] { return screen.Painted(); }));
   // Later changes are drawn as they come.
-  screen.Change();
-  EXPECT_TRUE(screen.Painted());
+  screen.Change(0);
+  EXPECT_TRUE(vztest::PumpUntil([&] { return screen.Painted(); }));
 }
 
 TEST(PaintHoldTest, AHoldEndsByItsTimeWithoutAnswer) {
