@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QVariant>
 
+#include "platform/ui/nib_label_looks.h"
+
 namespace {
 
 constexpr char kWholeText[] = "vzElidedWholeText";
@@ -153,6 +155,8 @@ void VZSetLabelColour(QLabel* label, const QColor& colour) {
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, colour);
   label->setPalette(palette);
+  // A label without a sheet, its own or above it, draws in its palette.
+  if (label->styleSheet().isEmpty() && !VZHasStyleSheetAbove(label)) return;
   // Only the colour written before gives way: the rest of the style stays, a font size shrunk to fit the
   // text too.
   static const QRegularExpression written(QStringLiteral("\\s*(?<![-\\w])color\\s*:[^;]*;?"));

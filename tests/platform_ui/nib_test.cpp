@@ -5,16 +5,21 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "kit/vz_trace.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/nib.h"
+#include "platform/ui/nib_label_looks.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view.h"
 #include "support/qt_gui_app.h"
@@ -203,6 +208,113 @@ TEST_F(NibTest, AViewSizedWhileHiddenLaysItsSubviewsOutAtItsFirstShow) {
     QCoreApplication::processEvents();
     EXPECT_EQ(list->height(), c.fromNib ? 300 : 251) << c.name;
   }
+}
+
+// The nibs' labels whose sheet says only a size, bold and a colour get them as their font and palette,
+// and draw as the sheet drew them; any other sheet, a sheet on another class and a label below a widget
+// with a sheet stay as the nib wrote them.
+TEST_F(NibTest, APlainLabelSheetBecomesTheLabelsFontAndPalette) {
+  vztest::TempDir dir;
+  const std::string path = dir.File("looks.ui");
+  std::ofstream(path) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<ui version="4.0"><class>Looks</class>
+ <widget class="VZView" name="root">
+  <property name="geometry"><rect><x>0</x><y>0</y><width>320</width><height>200</height></rect></property>
+  <widget class="QLabel" name="plain">
+   <property name="geometry"><rect><x>0</x><y>0</y><width>160</width><height>24</height></rect></property>
+   <property name="text"><string>浦发银行 12.34</string></property>
+   <property name="styleSheet"><string>font-size: 17px; font-weight: bold; color: #d01e1e;</string></property>
+  </widget>
+  <widget class="QLabel" name="named">
+   <property name="styleSheet"><string notr="true">font-size: 12px; color: white; background: transparent</string></property>
+  </widget>
+  <widget class="QLabel" name="states">
+   <property name="styleSheet"><string>QLabel { color: #f0f0f0; } QLabel:disabled { color: #7c828c; }</string></property>
+  </widget>
+  <widget class="QLabel" name="aligned">
+   <property name="styleSheet"><string>font-size: 12px; qproperty-alignment: AlignCenter;</string></property>
+  </widget>
+  <widget class="QLabel" name="filled">
+   <property name="autoFillBackground"><bool>true</bool></property>
+   <property name="styleSheet"><string>background: transparent;</string></property>
+  </widget>
+  <widget class="VZButton" name="button">
+   <property name="styleSheet"><string>font-size: 14px;</string></property>
+  </widget>
+  <widget class="VZView" name="box">
+   <property name="styleSheet"><string>background: white;</string></property>
+   <widget class="QLabel" name="under">
+    <property name="styleSheet"><string>color: #000000;</string></property>
+   </widget>
+  </widget>
+ </widget>
+</ui>
+)";
+  std::unique_ptr<VZNib> nib = VZNib::Load(QString::fromStdString(path));
+  ASSERT_TRUE(nib);
+  std::unique_ptr<QWidget> root(nib->Take(0));
+  auto* plain = root->findChild<QLabel*>("plain");
+  auto* named = root->findChild<QLabel*>("named");
+  ASSERT_TRUE(plain && named);
+  for (QLabel* label : {plain, named}) {
+    EXPECT_TRUE(label->styleSheet().isEmpty()) << label->objectName().toStdString();
+    EXPECT_FALSE(label->property(kVZNibLabelLookProperty).isValid()) << label->objectName().toStdString();
+  }
+  EXPECT_EQ(plain->font().pixelSize(), 17);
+  EXPECT_TRUE(plain->font().bold());
+  EXPECT_EQ(plain->palette().color(QPalette::WindowText), QColor(0xd0, 0x1e, 0x1e));
+  EXPECT_EQ(named->font().pixelSize(), 12);
+  EXPECT_EQ(named->palette().color(QPalette::WindowText), QColor(Qt::white));
+  const std::pair<const char*, const char*> kept[] = {
+      {"states", "QLabel { color: #f0f0f0; } QLabel:disabled { color: #7c828c; }"},
+      {"aligned", "font-size: 12px; qproperty-alignment: AlignCenter;"},
+      {"filled", "background: transparent;"},
+      {"button", "font-size: 14px;"},
+      {"under", "color: #000000;"}};
+  for (const auto& [name, sheet] : kept) {
+    auto* widget = root->findChild<QWidget*>(name);
+    ASSERT_TRUE(widget) << name;
+    EXPECT_EQ(widget->styleSheet(), sheet) << name;
+  }
+
+  // Drawn beside a label given the sheet in code: the same pixels.
+  QLabel sheeted(plain->text(), root.get());
+  sheeted.setGeometry(plain->geometry().translated(0, 100));
+  sheeted.setStyleSheet("font-size: 17px; font-weight: bold; color: #d01e1e;");
+  root->show();
+  QCoreApplication::processEvents();
+  const QImage drawn = plain->grab().toImage();
+  ASSERT_FALSE(drawn.isNull());
+  EXPECT_EQ(drawn, sheeted.grab().toImage());
+}
+
+TEST(NibLabelLooks, OnlySizesBoldColoursAndNoBackgroundArePlain) {
+  const struct {
+    const char* sheet;
+    bool plain;
+  } cases[] = {{"font-size: 12px;", true},
+               {"color: #323232", true},
+               {" font-size: 15px ; color: black; font-weight: bold; ", true},
+               {"background: transparent; color: red;", true},
+               {"", false},
+               {";", false},
+               {"font-size: 12pt;", false},
+               {"font-size: 0px;", false},
+               {"font-weight: normal;", false},
+               {"color: rgb(1, 2, 3);", false},
+               {"color: nosuchcolour;", false},
+               {"background: white;", false},
+               {"border: none; color: red;", false},
+               {"QLabel { color: red; }", false},
+               {"color red;", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(VZPlainLabelLook(QString::fromLatin1(c.sheet)).has_value(), c.plain) << c.sheet;
+  const std::optional<VZLabelLook> look =
+      VZPlainLabelLook("font-size: 12px; font-size: 14px; color: #0a0b0c;");
+  ASSERT_TRUE(look);
+  EXPECT_EQ(look->pixelSize, 14);
+  EXPECT_FALSE(look->bold);
+  EXPECT_EQ(look->colour, QColor(0x0a, 0x0b, 0x0c));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // 1.0 s hand-over of a confirmed six-character code and the 0 s hand-over of a picked row, and its cells.
 #include <QTest>
 
+#include <memory>
+
 #include "app/sql_public_proxy.h"
 #include "kit/bridges.h"
 #include "kit/vz_thread.h"
@@ -132,7 +134,9 @@ TEST_F(SearchStockBuyTest, OneSearchPerTurnAndItsCells) {
   // The rows the table lays out are the result's.
   EXPECT_EQ(table->numberOfRowsInSection(0), 10);
   EXPECT_EQ(list->heightForRowAtIndexPath(table, {0, 0}), 39);
-  auto* cell = qobject_cast<SearchStockCellBuy*>(list->cellForRowAtIndexPath(table, {0, 0}));
+  // The test stands in for the table, which would own the cell.
+  std::unique_ptr<SearchStockCellBuy> cell(
+      qobject_cast<SearchStockCellBuy*>(list->cellForRowAtIndexPath(table, {0, 0})));
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->reuseIdentifier(), "SearchStockCellBuy");
   EXPECT_EQ(cell->_labelCode()->text(), Codes(list)[0]);

@@ -133,6 +133,28 @@ TEST(LabelColourTest, TheColourReplacesTheLastOneAndKeepsTheFittedSize) {
   EXPECT_EQ(VZLabelColour(&label), QColor(0, 150, 0));
 }
 
+// A label without a sheet takes its colour in its palette and gets no sheet, and keeps it when a fitted
+// size writes one; below a widget with a sheet, whose rules could colour it, the colour is written in a
+// sheet of its own.
+TEST(LabelColourTest, ALabelWithoutASheetIsColouredByItsPalette) {
+  QWidget holder;
+  auto* label = new QLabel("1156372.00", &holder);
+  label->setGeometry(0, 0, 40, 20);
+  VZSetLabelColour(label, QColor(200, 0, 0));
+  EXPECT_TRUE(label->styleSheet().isEmpty());
+  label->setStyleSheet("font-size: 9px;");
+  label->ensurePolished();
+  EXPECT_EQ(VZLabelColour(label), QColor(200, 0, 0));
+  EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(200, 0, 0));
+
+  holder.setStyleSheet("QLabel { color: white; }");
+  auto* under = new QLabel("1.00", &holder);
+  VZSetLabelColour(under, QColor(0, 150, 0));
+  EXPECT_EQ(under->styleSheet(), " color: #009600;");
+  under->ensurePolished();
+  EXPECT_EQ(VZLabelColour(under), QColor(0, 150, 0));
+}
+
 }  // namespace
 
 // The size search finds what a scan down from the full size finds, a pixel at a time, and measures only a

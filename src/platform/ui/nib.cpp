@@ -1,5 +1,6 @@
 #include "platform/ui/nib.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/nib_label_looks.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/picker_view.h"
 #include "platform/ui/scroll_view.h"
@@ -155,7 +157,10 @@ std::unique_ptr<VZNib> VZNib::Load(const QString& path) {
   }
   NibLoaderLease loader;
   loader->setWorkingDirectory(QFileInfo(path).absoluteDir());
-  QWidget* root = loader->load(&file, nullptr);
+  QByteArray text = VZNibWithLabelLooks(file.readAll());
+  QBuffer buffer(&text);
+  buffer.open(QIODevice::ReadOnly);
+  QWidget* root = loader->load(&buffer, nullptr);
   if (!root || !loader->unknownClass().isEmpty()) {
     delete root;
     Fun_Vz_Trace_ToFile(
@@ -165,6 +170,7 @@ std::unique_ptr<VZNib> VZNib::Load(const QString& path) {
     VZ_ASSERT_FAIL();
     return nullptr;
   }
+  VZApplyNibLabelLooks(root);
   std::unique_ptr<VZNib> nib(new VZNib);
   if (root->property(kObjectsRootProperty).toBool()) {
     for (QObject* child : root->children()) {
