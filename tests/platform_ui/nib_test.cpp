@@ -229,10 +229,20 @@ TEST_F(NibTest, APlainLabelSheetBecomesTheLabelsFontAndPalette) {
    <property name="styleSheet"><string notr="true">font-size: 12px; color: white; background: transparent</string></property>
   </widget>
   <widget class="QLabel" name="states">
-   <property name="styleSheet"><string>QLabel { color: #f0f0f0; } QLabel:disabled { color: #7c828c; }</string></property>
+   <property name="geometry"><rect><x>160</x><y>0</y><width>80</width><height>24</height></rect></property>
+   <property name="text"><string>闪电买入</string></property>
+   <property name="styleSheet"><string>QLabel { color: #f0f0f0; font-size: 14px; qproperty-alignment: AlignCenter; } QLabel:disabled { color: #7c828c; }</string></property>
   </widget>
   <widget class="QLabel" name="aligned">
-   <property name="styleSheet"><string>font-size: 12px; qproperty-alignment: AlignCenter;</string></property>
+   <property name="geometry"><rect><x>240</x><y>0</y><width>80</width><height>24</height></rect></property>
+   <property name="text"><string>行情</string></property>
+   <property name="styleSheet"><string>color: #333333; font-size: 12px; qproperty-alignment: 'AlignRight | AlignVCenter';</string></property>
+  </widget>
+  <widget class="QLabel" name="hovered">
+   <property name="styleSheet"><string>QLabel { color: red; } QLabel:hover { color: blue; }</string></property>
+  </widget>
+  <widget class="QLabel" name="badAlignment">
+   <property name="styleSheet"><string>qproperty-alignment: AlignMiddle;</string></property>
   </widget>
   <widget class="QLabel" name="filled">
    <property name="autoFillBackground"><bool>true</bool></property>
@@ -255,8 +265,10 @@ TEST_F(NibTest, APlainLabelSheetBecomesTheLabelsFontAndPalette) {
   std::unique_ptr<QWidget> root(nib->Take(0));
   auto* plain = root->findChild<QLabel*>("plain");
   auto* named = root->findChild<QLabel*>("named");
-  ASSERT_TRUE(plain && named);
-  for (QLabel* label : {plain, named}) {
+  auto* states = root->findChild<QLabel*>("states");
+  auto* aligned = root->findChild<QLabel*>("aligned");
+  ASSERT_TRUE(plain && named && states && aligned);
+  for (QLabel* label : {plain, named, states, aligned}) {
     EXPECT_TRUE(label->styleSheet().isEmpty()) << label->objectName().toStdString();
     EXPECT_FALSE(label->property(kVZNibLabelLookProperty).isValid()) << label->objectName().toStdString();
   }
@@ -265,9 +277,13 @@ TEST_F(NibTest, APlainLabelSheetBecomesTheLabelsFontAndPalette) {
   EXPECT_EQ(plain->palette().color(QPalette::WindowText), QColor(0xd0, 0x1e, 0x1e));
   EXPECT_EQ(named->font().pixelSize(), 12);
   EXPECT_EQ(named->palette().color(QPalette::WindowText), QColor(Qt::white));
+  EXPECT_EQ(states->alignment(), Qt::AlignCenter);
+  EXPECT_EQ(states->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(0x7c, 0x82, 0x8c));
+  EXPECT_EQ(states->palette().color(QPalette::Active, QPalette::WindowText), QColor(0xf0, 0xf0, 0xf0));
+  EXPECT_EQ(aligned->alignment(), Qt::AlignRight | Qt::AlignVCenter);
   const std::pair<const char*, const char*> kept[] = {
-      {"states", "QLabel { color: #f0f0f0; } QLabel:disabled { color: #7c828c; }"},
-      {"aligned", "font-size: 12px; qproperty-alignment: AlignCenter;"},
+      {"hovered", "QLabel { color: red; } QLabel:hover { color: blue; }"},
+      {"badAlignment", "qproperty-alignment: AlignMiddle;"},
       {"filled", "background: transparent;"},
       {"button", "font-size: 14px;"},
       {"under", "color: #000000;"}};
@@ -277,15 +293,30 @@ TEST_F(NibTest, APlainLabelSheetBecomesTheLabelsFontAndPalette) {
     EXPECT_EQ(widget->styleSheet(), sheet) << name;
   }
 
-  // Drawn beside a label given the sheet in code: the same pixels.
-  QLabel sheeted(plain->text(), root.get());
-  sheeted.setGeometry(plain->geometry().translated(0, 100));
-  sheeted.setStyleSheet("font-size: 17px; font-weight: bold; color: #d01e1e;");
+  // Drawn beside a label given the sheet in code, enabled and disabled: the same pixels.
+  const std::pair<QLabel*, const char*> drawnAlike[] = {
+      {plain, "font-size: 17px; font-weight: bold; color: #d01e1e;"},
+      {states,
+       "QLabel { color: #f0f0f0; font-size: 14px; qproperty-alignment: AlignCenter; } QLabel:disabled { "
+       "color: "
+       "#7c828c; }"},
+      {aligned, "color: #333333; font-size: 12px; qproperty-alignment: 'AlignRight | AlignVCenter';"}};
   root->show();
-  QCoreApplication::processEvents();
-  const QImage drawn = plain->grab().toImage();
-  ASSERT_FALSE(drawn.isNull());
-  EXPECT_EQ(drawn, sheeted.grab().toImage());
+  for (const bool enabled : {true, false}) {
+    for (const auto& [label, sheet] : drawnAlike) {
+      QLabel sheeted(label->text(), root.get());
+      sheeted.setGeometry(label->geometry().translated(0, 100));
+      sheeted.setStyleSheet(sheet);
+      sheeted.show();
+      label->setEnabled(enabled);
+      sheeted.setEnabled(enabled);
+      QCoreApplication::processEvents();
+      const QImage drawn = label->grab().toImage();
+      ASSERT_FALSE(drawn.isNull());
+      EXPECT_EQ(drawn, sheeted.grab().toImage())
+          << label->objectName().toStdString() << " enabled " << enabled;
+    }
+  }
 }
 
 TEST(NibLabelLooks, OnlySizesBoldColoursAndNoBackgroundArePlain) {
@@ -305,7 +336,15 @@ TEST(NibLabelLooks, OnlySizesBoldColoursAndNoBackgroundArePlain) {
                {"color: nosuchcolour;", false},
                {"background: white;", false},
                {"border: none; color: red;", false},
+               {"font-size: 12px; qproperty-alignment: AlignCenter;", true},
+               {"qproperty-alignment: 'AlignLeft|AlignVCenter';", true},
+               {"qproperty-alignment: AlignLeft|AlignVCenter;", false},
+               {"QLabel { color: #f0f0f0; } QLabel:disabled { color: #7c828c; }", true},
                {"QLabel { color: red; }", false},
+               {"QLabel { color: red; } QLabel:disabled { font-size: 9px; }", false},
+               {"QLabel:disabled { color: red; } QLabel { color: blue; }", false},
+               {"qproperty-text: x;", false},
+               {"qproperty-alignment: AlignMiddle;", false},
                {"color red;", false}};
   for (const auto& c : cases)
     EXPECT_EQ(VZPlainLabelLook(QString::fromLatin1(c.sheet)).has_value(), c.plain) << c.sheet;

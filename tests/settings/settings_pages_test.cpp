@@ -321,9 +321,9 @@ TEST_F(SettingsPagesTest, TheRecommendedAppsPageByPagesOf20AndNoRepeatWhileOneIs
   EXPECT_EQ(view->numberOfRowsInSection(view->tableView(), 0), 20);
   EXPECT_TRUE(view->allowsRequest());
   // The last row asks page 2; showing it again before the answer asks nothing more.
-  view->cellForRowAtIndexPath(view->tableView(), VZIndexPath{0, 19});
+  m_pages.emplace_back(view->cellForRowAtIndexPath(view->tableView(), VZIndexPath{0, 19}));
   EXPECT_EQ(view->pendingPage(), 2);
-  view->cellForRowAtIndexPath(view->tableView(), VZIndexPath{0, 19});
+  m_pages.emplace_back(view->cellForRowAtIndexPath(view->tableView(), VZIndexPath{0, 19}));
   ASSERT_TRUE(QTest::qWaitFor([&] { return view->pendingPage() == 0; }, 15000));
   EXPECT_EQ(Gets("iphone_other_2"), 1);
   EXPECT_EQ(view->numberOfRowsInSection(view->tableView(), 0), 40);
@@ -356,7 +356,7 @@ TEST_F(SettingsPagesTest, APageOfFewerThan20EndsPagingAndAFailedFirstPageKeepsTh
   view->setArrayValue(Apps(19));
   EXPECT_EQ(view->numberOfRowsInSection(view->tableView(), 0), 19);
   EXPECT_FALSE(view->allowsRequest());
-  view->cellForRowAtIndexPath(view->tableView(), VZIndexPath{0, 18});
+  m_pages.emplace_back(view->cellForRowAtIndexPath(view->tableView(), VZIndexPath{0, 18}));
   EXPECT_EQ(view->pendingPage(), 0);
   // An answer when nothing was asked is dropped.
   view->setArrayValue(Apps(5));

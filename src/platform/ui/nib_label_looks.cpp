@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QMetaEnum>
 #include <QPalette>
 #include <QRegularExpression>
 #include <QStringList>
@@ -37,6 +38,46 @@ std::optional<QString> SheetText(const QByteArray& nib, qsizetype at, qsizetype 
   return QString::fromUtf8(text);
 }
 
+// Declarations without a selector, each one of the plain ones.
+std::optional<VZLabelLook> PlainDeclarations(const QString& declarations) {
+  static const QRegularExpression pixels(QStringLiteral("^(\\d+)px$"));
+  static const QMetaEnum alignments = QMetaEnum::fromType<Qt::Alignment>();
+  VZLabelLook look;
+  bool said = false;
+  for (const QString& part : declarations.split(u';', Qt::SkipEmptyParts)) {
+    const QString declaration = part.trimmed();
+    if (declaration.isEmpty()) continue;
+    const qsizetype colon = declaration.indexOf(u':');
+    if (colon <= 0) return std::nullopt;
+    const QString name = declaration.left(colon).trimmed();
+    const QString value = declaration.mid(colon + 1).trimmed();
+    bool known = true;
+    if (name == u"font-size") {
+      const QRegularExpressionMatch match = pixels.match(value);
+      if (!match.hasMatch() || match.captured(1).toInt() <= 0) return std::nullopt;
+      look.pixelSize = match.captured(1).toInt();
+    } else if (name == u"font-weight" && value == u"bold") {
+      look.bold = true;
+    } else if (name == u"color" && QColor::isValidColorName(value)) {
+      look.colour = QColor::fromString(value);
+    } else if (name == u"qproperty-alignment") {
+      // The sheet reads flags joined by '|' only when they are quoted, and one flag as it stands.
+      const bool quoted = value.size() > 1 && (value.front() == u'\'' || value.front() == u'"') &&
+                          value.back() == value.front();
+      const QString flags = quoted ? value.mid(1, value.size() - 2) : value;
+      known = quoted || !flags.contains(u'|');
+      const int alignment = known ? alignments.keysToValue(flags.toLatin1().constData(), &known) : 0;
+      if (known) look.alignment = Qt::Alignment(alignment);
+    } else {
+      known = name == u"background" && value == u"transparent";
+    }
+    if (!known) return std::nullopt;
+    said = true;
+  }
+  if (!said) return std::nullopt;
+  return look;
+}
+
 void ApplyLook(QLabel* label, const VZLabelLook& look) {
   if (look.pixelSize > 0 || look.bold) {
     QFont font = label->font();
@@ -47,10 +88,13 @@ void ApplyLook(QLabel* label, const VZLabelLook& look) {
   if (look.colour.isValid()) {
     // The roles a sheet's colour sets for a widget's text.
     QPalette palette = label->palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
       palette.setColor(role, look.colour);
+      if (look.disabledColour.isValid()) palette.setColor(QPalette::Disabled, role, look.disabledColour);
+    }
     label->setPalette(palette);
   }
+  if (look.alignment) label->setAlignment(*look.alignment);
 }
 
 }  // namespace
@@ -64,30 +108,17 @@ bool VZHasStyleSheetAbove(const QWidget* widget) {
 }
 
 std::optional<VZLabelLook> VZPlainLabelLook(const QString& sheet) {
-  static const QRegularExpression pixels(QStringLiteral("^(\\d+)px$"));
-  VZLabelLook look;
-  bool said = false;
-  for (const QString& part : sheet.split(u';', Qt::SkipEmptyParts)) {
-    const QString declaration = part.trimmed();
-    if (declaration.isEmpty()) continue;
-    const qsizetype colon = declaration.indexOf(u':');
-    if (colon <= 0) return std::nullopt;
-    const QString name = declaration.left(colon).trimmed();
-    const QString value = declaration.mid(colon + 1).trimmed();
-    if (name == u"font-size") {
-      const QRegularExpressionMatch match = pixels.match(value);
-      if (!match.hasMatch() || match.captured(1).toInt() <= 0) return std::nullopt;
-      look.pixelSize = match.captured(1).toInt();
-    } else if (name == u"font-weight" && value == u"bold") {
-      look.bold = true;
-    } else if (name == u"color" && QColor::isValidColorName(value)) {
-      look.colour = QColor::fromString(value);
-    } else if (name != u"background" || value != u"transparent") {
-      return std::nullopt;
-    }
-    said = true;
-  }
-  if (!said) return std::nullopt;
+  // One rule for the label and one for it disabled that gives only a colour, or declarations alone.
+  static const QRegularExpression withDisabled(
+      QStringLiteral("^\\s*QLabel\\s*\\{([^{}]*)\\}\\s*QLabel:disabled\\s*\\{([^{}]*)\\}\\s*$"));
+  const QRegularExpressionMatch rules = withDisabled.match(sheet);
+  std::optional<VZLabelLook> look = PlainDeclarations(rules.hasMatch() ? rules.captured(1) : sheet);
+  if (!look || !rules.hasMatch()) return look;
+  const std::optional<VZLabelLook> disabled = PlainDeclarations(rules.captured(2));
+  if (!disabled || !disabled->colour.isValid() || disabled->pixelSize > 0 || disabled->bold ||
+      disabled->alignment)
+    return std::nullopt;
+  look->disabledColour = disabled->colour;
   return look;
 }
 

@@ -1,7 +1,7 @@
-// A nib label's plain style sheet (a font size, bold, a text colour) made its font and palette. A label
-// with a style sheet of its own is drawn, polished and laid out through the style-sheet style, which
-// parses and matches its sheet at each of those steps; most of the nibs' labels say no more than a size
-// and a colour. Sheets that say more stay sheets.
+// A nib label's plain style sheet (a font size, bold, a text colour, an alignment) made its font, palette
+// and alignment. A label with a style sheet of its own is drawn, polished and laid out through the
+// style-sheet style, which parses and matches its sheet at each of those steps; nearly all the nibs'
+// labels say no more than that. Sheets that say more stay sheets.
 #pragma once
 
 #include <QByteArray>
@@ -20,11 +20,15 @@ struct VZLabelLook {
   int pixelSize = 0;
   bool bold = false;
   QColor colour;
+  // The colour while the label is disabled, when it differs.
+  QColor disabledColour;
+  std::optional<Qt::Alignment> alignment;
 };
 
 // The look of a sheet made only of "font-size: Npx", "font-weight: bold", "color: <#rrggbb or a colour
-// name>" and "background: transparent" (a label draws no background of its own); nothing for any other
-// sheet.
+// name>", "qproperty-alignment: <Qt's alignment names>" and "background: transparent" (a label draws no
+// background of its own), or of such declarations in a "QLabel { }" rule followed by a
+// "QLabel:disabled { color: ... }" rule; nothing for any other sheet.
 std::optional<VZLabelLook> VZPlainLabelLook(const QString& sheet);
 
 // The nib's text with each QLabel's plain style sheet moved to kVZNibLabelLookProperty, so that the loader
@@ -38,4 +42,3 @@ void VZApplyNibLabelLooks(QWidget* root);
 // Whether a widget above this one has a style sheet: its rules may set a colour or a font for this
 // widget, which a sheet of the widget's own outdoes and its palette and font do not.
 bool VZHasStyleSheetAbove(const QWidget* widget);
-
