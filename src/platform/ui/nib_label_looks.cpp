@@ -130,10 +130,13 @@ QByteArray VZNibWithLabelLooks(const QByteArray& nib) {
   for (qsizetype at = nib.indexOf(kLabelOpen); at >= 0; at = nib.indexOf(kLabelOpen, at + 1)) {
     const qsizetype own = OwnPropertiesEnd(nib, at);
     if (own < 0) break;
-    const qsizetype sheet = nib.indexOf(kSheetProperty, at);
-    if (sheet < 0 || sheet > own) continue;
+    // Searched among the label's own properties only: a label without a sheet costs no scan beyond them.
+    const QByteArrayView properties(nib.constData() + at, own - at);
+    const qsizetype found = properties.indexOf(QByteArrayView(kSheetProperty));
+    if (found < 0) continue;
+    const qsizetype sheet = at + found;
     // A sheet's transparent background is the label's own only while it fills no background itself.
-    if (QByteArrayView(nib.constData() + at, own - at).contains("autoFillBackground")) continue;
+    if (properties.contains("autoFillBackground")) continue;
     const std::optional<QString> text = SheetText(nib, sheet, own);
     if (!text || !VZPlainLabelLook(*text)) continue;
     out += QByteArrayView(nib.constData() + copied, sheet - copied);
