@@ -102,14 +102,22 @@ void SelectModalView::dismiss() {
   QX_UI_Public_Proxy::RemovePublicValue(kVZModalViewFocus);
 }
 
-SelectModalViewController::SelectModalViewController() : _view(new SelectModalView) {}
+SelectModalViewController::SelectModalViewController() = default;
 
 SelectModalViewController::~SelectModalViewController() {
   delete _view.data();
 }
 
+SelectModalView* SelectModalViewController::view() const {
+  if (!_bViewMade) {
+    _view = new SelectModalView;
+    _bViewMade = true;
+  }
+  return _view;
+}
+
 void SelectModalViewController::doModal(QWidget* host) {
-  if (!_view) return;
+  if (!view()) return;
   _view->setCurrentIndex(_view->currentIndex());
   _view->setDataSource(_view->dataSource());
   if (host) {

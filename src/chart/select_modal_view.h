@@ -73,13 +73,16 @@ class SelectModalViewController {
   SelectModalViewController(const SelectModalViewController&) = delete;
   SelectModalViewController& operator=(const SelectModalViewController&) = delete;
 
-  SelectModalView* view() const { return _view; }
+  // Made at its first use: every full chart makes a controller as it is inflated, and few show it.
+  SelectModalView* view() const;
   // Shows the picker over the whole window of host and sets "ModalViewFocus".
   virtual void doModal(QWidget* host);
   bool isShown() const;
   // Landscape pickers turn to either landscape orientation only; others stay portrait.
-  bool supportsOrientation(bool landscape) const { return _view->landscape() == landscape; }
+  bool supportsOrientation(bool landscape) const { return view()->landscape() == landscape; }
 
  private:
-  QPointer<SelectModalView> _view;
+  mutable QPointer<SelectModalView> _view;
+  // Once made, a view deleted with the layer it was shown on is not made again.
+  mutable bool _bViewMade = false;
 };
