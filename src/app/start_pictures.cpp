@@ -7,6 +7,7 @@
 #include "config/resource_files.h"
 #include "kit/app_paths.h"
 #include "kit/smart_buffer.h"
+#include "kit/vz_thread.h"
 #include "platform/ui/image_plus.h"
 
 namespace {
@@ -29,7 +30,10 @@ VZStartPictures::VZStartPictures() {
       QString::fromUtf8(list.GetBuffer(), list.GetBufferLen()).split('\n', Qt::SkipEmptyParts);
   const QString bundle = QString::fromStdString(g_strPackagePath);
   if (bundle.isEmpty() || names.isEmpty()) return;
-  m_thread = std::thread([bundle, names] { UIImagePlus::readAhead(bundle, names); });
+  m_thread = std::thread([bundle, names] {
+    VZRunAheadOfNeed();
+    UIImagePlus::readAhead(bundle, names);
+  });
 }
 
 VZStartPictures::~VZStartPictures() {

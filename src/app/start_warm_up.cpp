@@ -12,6 +12,7 @@
 #include "kit/security.h"
 #include "kit/text_codec.h"
 #include "kit/vz_string.h"
+#include "kit/vz_thread.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ void WarmUpPictureReaders() {
 
 VZStartWarmUp::VZStartWarmUp()
     : m_thread([] {
+        VZRunAheadOfNeed();
         // In the order the start first needs them.
         VZWarmUpCrypto();
         WarmUpPictureReaders();

@@ -1,9 +1,12 @@
 #include "kit/vz_thread.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
 #include <QThread>
+
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -25,7 +28,15 @@ void StartDetached(std::function<void()> fn) {
   }
 }
 
+// The highest nice value: a thread at it gets a share of a core only when the others leave one.
+constexpr int kLowestNice = 19;
+
 }  // namespace
+
+void VZRunAheadOfNeed() {
+  // Linux keeps a nice value per thread: this thread's id renices this thread only.
+  if (::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kLowestNice) != 0) VZ_ASSERT_FAIL();
+}
 
 // ---- CVZFunMsg ----
 

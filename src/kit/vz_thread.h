@@ -18,6 +18,10 @@ class QThread;
 
 typedef void (*VZThreadFun)(void* obj, void* param);
 
+// Puts the calling thread, and it alone, at the lowest ordinary priority: for work done ahead of need
+// (the start's warm-ups), which should run on cores the main thread leaves free and never delay it.
+void VZRunAheadOfNeed();
+
 // Parameter of a queued call: each queued call retains it once and releases it when the call's message
 // is deleted, so a parameter made with new and handed over unretained lives exactly as long as its call.
 class CVZFunParam : public CVZObjInforCountor {};

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QThread>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -245,6 +248,26 @@ TEST(Thread, OneShotThreadRunsOnceAndOutlivesItsOwner) {
   EXPECT_EQ(shot.runs, 1);
   EXPECT_EQ(shot.param.load(), &param);
   EXPECT_TRUE(shot.offMainThread);
+}
+
+TEST(Thread, WorkAheadOfNeedLowersOnlyItsOwnThread) {
+  const id_t mainThread = static_cast<id_t>(::gettid());
+  const int mainNice = ::getpriority(PRIO_PROCESS, mainThread);
+  int aheadNice = 0;
+  int mainNiceSeenFromAhead = 0;
+  std::thread ahead([&] {
+    VZRunAheadOfNeed();
+    aheadNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    mainNiceSeenFromAhead = ::getpriority(PRIO_PROCESS, mainThread);
+  });
+  ahead.join();
+  EXPECT_EQ(aheadNice, 19);
+  EXPECT_EQ(mainNiceSeenFromAhead, mainNice);
+  EXPECT_EQ(::getpriority(PRIO_PROCESS, mainThread), mainNice);
+  // A thread made after it starts at the process's priority again.
+  int laterNice = -1;
+  std::thread([&] { laterNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); }).join();
+  EXPECT_EQ(laterNice, mainNice);
 }
 
 TEST(ThreadManager, NamedWorkersAreMadeOnceEachOnItsOwnThread) {
