@@ -109,26 +109,23 @@ SelectModalViewController::~SelectModalViewController() {
 }
 
 SelectModalView* SelectModalViewController::view() const {
-  if (!_bViewMade) {
-    _view = new SelectModalView;
-    _bViewMade = true;
-  }
+  if (!_view) _view = new SelectModalView;
   return _view;
 }
 
 void SelectModalViewController::doModal(QWidget* host) {
-  if (!view()) return;
-  _view->setCurrentIndex(_view->currentIndex());
-  _view->setDataSource(_view->dataSource());
+  SelectModalView* picker = view();
+  picker->setCurrentIndex(picker->currentIndex());
+  picker->setDataSource(picker->dataSource());
   if (host) {
     // On the window's modal layer, as a modal view of the stack in front; a bare window takes it whole.
     QWidget* cover = host->window();
     if (VZWindowLayers* layers = VZWindowLayers::of(cover)) cover = layers->layer(VZWindowLevel::Modal);
-    _view->setParent(cover);
-    _view->setFrame(QRectF(QPointF(0, 0), cover->size()));
-    _view->raise();
+    picker->setParent(cover);
+    picker->setFrame(QRectF(QPointF(0, 0), cover->size()));
+    picker->raise();
   }
-  _view->show();
+  picker->show();
   QX_UI_Public_Proxy::SetPublicValue(kVZModalViewFocus, "YES");
 }
 

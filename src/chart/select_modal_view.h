@@ -73,7 +73,8 @@ class SelectModalViewController {
   SelectModalViewController(const SelectModalViewController&) = delete;
   SelectModalViewController& operator=(const SelectModalViewController&) = delete;
 
-  // Made at its first use: every full chart makes a controller as it is inflated, and few show it.
+  // Made at its first use (every full chart makes a controller as it is inflated, and few show it), and
+  // made again when the layer it was shown on took it away: never null.
   SelectModalView* view() const;
   // Shows the picker over the whole window of host and sets "ModalViewFocus".
   virtual void doModal(QWidget* host);
@@ -83,6 +84,4 @@ class SelectModalViewController {
 
  private:
   mutable QPointer<SelectModalView> _view;
-  // Once made, a view deleted with the layer it was shown on is not made again.
-  mutable bool _bViewMade = false;
 };

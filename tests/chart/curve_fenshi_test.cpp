@@ -314,6 +314,13 @@ TEST(SelectModalPicker, ChoiceReportsAndClosesCancelReportsNothingFocusValueFoll
   EXPECT_FALSE(QX_UI_Public_Proxy::GetPublicValue(kVZModalViewFocus).isValid());
   EXPECT_TRUE(picker.supportsOrientation(false));
   EXPECT_FALSE(picker.supportsOrientation(true));
+
+  // Deleted with a layer it was shown on, it is made again at the next use.
+  delete view;
+  ASSERT_NE(picker.view(), nullptr);
+  picker.doModal(&window);
+  EXPECT_TRUE(picker.isShown());
+  picker.view()->dismiss();
 }
 
 // The chosen row's mark stands inside the list, whatever the window's width: no part of its cell lies

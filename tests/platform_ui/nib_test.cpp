@@ -297,9 +297,8 @@ TEST_F(NibTest, APlainLabelSheetBecomesTheLabelsFontAndPalette) {
   const std::pair<QLabel*, const char*> drawnAlike[] = {
       {plain, "font-size: 17px; font-weight: bold; color: #d01e1e;"},
       {states,
-       "QLabel { color: #f0f0f0; font-size: 14px; qproperty-alignment: AlignCenter; } QLabel:disabled { "
-       "color: "
-       "#7c828c; }"},
+       "QLabel { color: #f0f0f0; font-size: 14px; qproperty-alignment: AlignCenter; } "
+       "QLabel:disabled { color: #7c828c; }"},
       {aligned, "color: #333333; font-size: 12px; qproperty-alignment: 'AlignRight | AlignVCenter';"}};
   root->show();
   for (const bool enabled : {true, false}) {
