@@ -4,7 +4,9 @@
 // figures the program logs for 2205, 2216 and 2203 (GoToPageWithId to the first paint after the
 // page's answers). The start is also shown by its parts: before main, main to the quote server
 // connected, connected to 2205 drawn; and the web engine plugin's load, when the run makes a web view
-// (the engine is loaded on first use, not before main). The cold start is measured twice: the first
+// (the engine is loaded on first use, not before main). Beside the reference stands the floor
+// (text_floor.cpp): the two pages' texts alone, drawn by a program that loads the app's libraries, the
+// least any start to 2205 costs on this machine. The cold start is measured twice: the first
 // start after the installation (the databases copied, the keys and identifiers made), and a start of
 // the installed app. Three runs after a warm-up (VZ_START_RUNS sets another count); min / median / max.
 #include <QCoreApplication>
@@ -49,11 +51,12 @@ struct Run {
   std::optional<double> engineLoadMs;
 };
 
-// Milliseconds from the empty window's exec to its first paint.
-double EmptyWindowMs() {
+// Milliseconds from a reference program's exec to the paint it says: the empty window's first paint, or
+// the floor's paint of its second page of texts.
+double FirstPaintMs(const char* program) {
   QProcess window;
   window.setReadChannel(QProcess::StandardError);
-  window.start(vzsim::BuildPath("vz_bench_empty_window"), {});
+  window.start(vzsim::BuildPath(program), {});
   if (!window.waitForStarted(5000)) return -1;
   QElapsedTimer clock;
   clock.start();
@@ -134,23 +137,27 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QT_LOGGING_RULES", "vz.timing.debug=true");
 
-  EmptyWindowMs();
+  FirstPaintMs("vz_bench_empty_window");
+  FirstPaintMs("vz_bench_text_floor");
   ProgramRun(false);
-  std::vector<double> empty, ratio, installedMs, installedRatio;
+  std::vector<double> empty, floor, floorRatio, ratio, installedMs, installedRatio;
   std::vector<double> marks[kMarkCount];
   std::map<int, std::vector<double>> switches;
   std::vector<double> engineLoads;
   const int asked = qEnvironmentVariableIntValue("VZ_START_RUNS");
   const int runs = asked > 0 ? asked : kDefaultRuns;
   for (int i = 0; i < runs; ++i) {
-    const double window = EmptyWindowMs();
+    const double window = FirstPaintMs("vz_bench_empty_window");
+    const double texts = FirstPaintMs("vz_bench_text_floor");
     const std::optional<Run> run = ProgramRun(false);
     const std::optional<Run> installed = ProgramRun(true);
-    if (window <= 0 || !HasEveryMark(run) || !HasEveryMark(installed)) {
+    if (window <= 0 || texts <= 0 || !HasEveryMark(run) || !HasEveryMark(installed)) {
       std::fprintf(stderr, "app_start_bench: run %d gave no figure\n", i + 1);
       continue;
     }
     empty.push_back(window);
+    floor.push_back(texts);
+    floorRatio.push_back(texts / window);
     for (size_t m = 0; m < kMarkCount; ++m) marks[m].push_back(run->markMs[m]);
     ratio.push_back(run->markMs[kMarkCount - 1] / window);
     installedMs.push_back(installed->markMs[kMarkCount - 1]);
@@ -160,6 +167,8 @@ int main(int argc, char** argv) {
   }
   std::printf("%-44s %28s\n", "ms (min / median / max)", "");
   PrintRow("empty Qt window, exec to first paint", empty, "reference");
+  PrintRow("floor: the pages' texts alone, linked as the app", floor, "");
+  PrintRow("floor / empty window", floorRatio, "");
   for (size_t m = 0; m < kMarkCount; ++m) PrintRow(kMarkNames[m], marks[m], "");
   // The start by its parts: loading before main, main to the session open, the session to the drawn page.
   struct Part {
