@@ -1,9 +1,8 @@
 // The start-up benchmark's reference: an empty Qt window that says so at its first paint and ends.
 #include <QApplication>
-#include <QTimer>
 #include <QWidget>
 
-#include <cstdio>
+#include "first_paint.h"
 
 namespace {
 
@@ -12,9 +11,7 @@ class EmptyWindow : public QWidget {
   void paintEvent(QPaintEvent*) override {
     if (m_bPainted) return;
     m_bPainted = true;
-    std::fprintf(stderr, "first paint\n");
-    std::fflush(stderr);
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    VZBenchSayPaintedAndQuit();
   }
 
  private:

@@ -7,8 +7,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdio>
 #include <vector>
+
+#include "first_paint.h"
 
 namespace {
 
@@ -92,9 +93,7 @@ class FloorWindow : public QWidget {
       return;
     }
     if (m_nPaints != 2) return;
-    std::fprintf(stderr, "first paint\n");
-    std::fflush(stderr);
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    VZBenchSayPaintedAndQuit();
   }
 
  public:
