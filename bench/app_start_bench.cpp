@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
   FirstPaintMs("vz_bench_empty_window");
   FirstPaintMs("vz_bench_text_floor");
   ProgramRun(false);
-  std::vector<double> empty, floor, floorRatio, ratio, installedMs, installedRatio;
+  std::vector<double> empty, floorMs, floorRatio, ratio, installedMs, installedRatio;
   std::vector<double> marks[kMarkCount];
   std::map<int, std::vector<double>> switches;
   std::vector<double> engineLoads;
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
       continue;
     }
     empty.push_back(window);
-    floor.push_back(texts);
+    floorMs.push_back(texts);
     floorRatio.push_back(texts / window);
     for (size_t m = 0; m < kMarkCount; ++m) marks[m].push_back(run->markMs[m]);
     ratio.push_back(run->markMs[kMarkCount - 1] / window);
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
   }
   std::printf("%-44s %28s\n", "ms (min / median / max)", "");
   PrintRow("empty Qt window, exec to first paint", empty, "reference");
-  PrintRow("floor: the pages' texts alone, linked as the app", floor, "");
+  PrintRow("floor: the pages' texts, linked as the app", floorMs, "");
   PrintRow("floor / empty window", floorRatio, "");
   for (size_t m = 0; m < kMarkCount; ++m) PrintRow(kMarkNames[m], marks[m], "");
   // The start by its parts: loading before main, main to the session open, the session to the drawn page.
