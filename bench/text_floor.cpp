@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <vector>
+#include <span>
 
 #include "first_paint.h"
 
@@ -20,7 +20,7 @@ struct Text {
 };
 
 // As the home page 2790 shows them after a login: the button grid, the user, the index strip, the tab bar.
-const std::vector<Text> kHomeTexts = {
+const Text kHomeTexts[] = {
     {15, false, "行情"},       {15, false, "排行"},     {15, false, "板块"},     {15, false, "全球市场"},
     {12, false, "Level-2"},    {15, false, "选股模型"}, {15, false, "决策"},     {15, false, "资讯"},
     {15, false, "消息"},       {15, false, "预警"},     {15, false, "交易"},     {15, false, "持仓"},
@@ -32,7 +32,7 @@ const std::vector<Text> kHomeTexts = {
 };
 
 // As 2205 shows 600519: the title bar, the quote head, the buttons, the chart's scale and the ten-level book.
-const std::vector<Text> kStockTexts = {
+const Text kStockTexts[] = {
     {14, true, "10:45"},     {14, false, "返回"},    {18, false, "贵州茅台"},     {14, false, "600519"},
     {14, false, "菜单"},     {18, true, "贵州茅台"}, {13, false, "600519"},       {24, true, "1649.69"},
     {15, false, "-2.31"},    {15, false, "-0.14%"},  {13, false, "最高"},         {13, false, "1656.11"},
@@ -58,7 +58,7 @@ const std::vector<Text> kStockTexts = {
 };
 
 // A page of texts, laid out in rows as they fit; where they stand costs nothing that matters here.
-QWidget* PageOfTexts(const std::vector<Text>& texts, QWidget* window) {
+QWidget* PageOfTexts(std::span<const Text> texts, QWidget* window) {
   auto* page = new QWidget(window);
   page->resize(window->size());
   int x = 4, y = 4;
@@ -80,6 +80,12 @@ QWidget* PageOfTexts(const std::vector<Text>& texts, QWidget* window) {
 }
 
 class FloorWindow : public QWidget {
+ public:
+  void ShowHome() {
+    m_page = PageOfTexts(kHomeTexts, this);
+    show();
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     if (m_nPaints++ == 0) {
@@ -92,14 +98,7 @@ class FloorWindow : public QWidget {
       });
       return;
     }
-    if (m_nPaints != 2) return;
-    VZBenchSayPaintedAndQuit();
-  }
-
- public:
-  void ShowHome() {
-    m_page = PageOfTexts(kHomeTexts, this);
-    show();
+    if (m_nPaints == 2) VZBenchSayPaintedAndQuit();
   }
 
  private:
