@@ -443,16 +443,36 @@ QFont CurveDrawTool::fitRowFont(const QFont& font, const QStringList& texts, dou
 // A value row gets no smaller than this share of its font: below it the figures no longer read.
 constexpr double kSmallestRowShare = 0.75;
 
+namespace {
+
+// The width a row of texts takes as drawRow lays it out: each text on whole pixels, after its gap.
+double LaidOutRowWidth(const std::vector<CurveDrawTool::RowItem>& items, const QFont& font) {
+  const QFontMetricsF metrics(font);
+  double w = 0;
+  for (const CurveDrawTool::RowItem& item : items)
+    w += item.gapBefore + std::ceil(metrics.horizontalAdvance(item.text));
+  return w;
+}
+
+}  // namespace
+
 double CurveDrawTool::drawRow(QPainter* ctx, const std::vector<RowItem>& items, const QRectF& rect,
                               const QFont& font) {
-  QStringList texts;
-  double gaps = 0;
-  for (const RowItem& item : items) {
-    texts << item.text;
-    gaps += item.gapBefore;
+  // The largest size, down to the smallest that still reads, at which the row fits as it is laid out, so
+  // no value is left out while a smaller size would show it; past that the values that do not fit go.
+  const bool pixels = font.pixelSize() > 0;
+  const double full = pixels ? font.pixelSize() : font.pointSizeF();
+  const double step = pixels ? 1 : 0.5;
+  QFont fitted = font;
+  for (double size = full;
+       LaidOutRowWidth(items, fitted) > rect.width() + 0.5 && size - step >= full * kSmallestRowShare;) {
+    size -= step;
+    if (pixels) {
+      fitted.setPixelSize(static_cast<int>(size));
+    } else {
+      fitted.setPointSizeF(size);
+    }
   }
-  // fitRowFont spreads one gap between texts; the row's gaps are the items' own, so fit against the rest.
-  const QFont fitted = fitRowFont(font, texts, 0, rect.width() - gaps, kSmallestRowShare);
   const QFontMetricsF metrics(fitted);
   double x = 0;
   for (const RowItem& item : items) {

@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTimer>
@@ -19,6 +20,9 @@
 #include "app/entry.h"
 #include "app/start_warm_up.h"
 #include "chart/curve_fenshi_variants.h"
+#include "comm/comm_manager.h"
+#include "comm/comm_session.h"
+#include "kit/app_paths.h"
 #include "pages/account/account_nib_classes.h"
 #include "pages/account/broker/broker_nib_classes.h"
 #include "pages/account/settings/settings_nib_classes.h"
@@ -30,25 +34,23 @@
 #include "pages/kline/settings/kline_settings_nib_classes.h"
 #include "pages/market/market_nib_classes.h"
 #include "pages/news/news_nib_classes.h"
-#include "trade/bank/bank_nib_classes.h"
-#include "trade/fund/fund_nib_classes.h"
-#include "trade/margin/margin_nib_classes.h"
-#include "trade/transfer/transfer_nib_classes.h"
-#include "trade/repo/repo_nib_classes.h"
-#include "trade/session/wt_auto_login_util.h"
-#include "trade/session/table_wei_tuo_set.h"
-#include "trade/session/wt_login_gj.h"
-#include "trade/stock/trade_stock_nib_classes.h"
 #include "pages/quote/quote_nib_classes.h"
 #include "pages/search/search_nib_classes.h"
 #include "pages/selfstock/holdings/holdings_nib_classes.h"
 #include "pages/selfstock/selfstock_nib_classes.h"
-#include "comm/comm_manager.h"
-#include "comm/comm_session.h"
-#include "kit/app_paths.h"
 #include "platform/push_delivery.h"
 #include "platform/termination_signals.h"
+#include "platform/ui/app_fonts.h"
 #include "platform/web/web_profile.h"
+#include "trade/bank/bank_nib_classes.h"
+#include "trade/fund/fund_nib_classes.h"
+#include "trade/margin/margin_nib_classes.h"
+#include "trade/repo/repo_nib_classes.h"
+#include "trade/session/table_wei_tuo_set.h"
+#include "trade/session/wt_auto_login_util.h"
+#include "trade/session/wt_login_gj.h"
+#include "trade/stock/trade_stock_nib_classes.h"
+#include "trade/transfer/transfer_nib_classes.h"
 #include "ui/frame_ui_services.h"
 #include "ui/page_shot.h"
 #include "ui/page_steps.h"
@@ -226,6 +228,14 @@ void GuardWithQuitAfter(QTimer& timer, int seconds, const VZPageShot* shot) {
   timer.start();
 }
 
+// The bundle named on the command line, else the one installed beside the program. Known before the
+// application is made, as the app's fonts are set up from it.
+QString BundlePath(const Options& options) {
+  if (!options.bundle.isEmpty()) return options.bundle;
+  const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  return QDir::cleanPath(QFileInfo(program).absolutePath() + '/' + VZ_BUNDLE_FROM_EXE);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -248,17 +258,18 @@ int main(int argc, char** argv) {
     VZCountStepNotices(steps.steps);
   }
 
+  const QString bundlePath = BundlePath(options);
+  VZPinAppFonts(bundlePath);
   VZPrepareWebEngineProcess();
   QApplication app(argc, argv);
   app.setApplicationName("vztolva");
+  VZUseAppFontFaces();
   const VZStartWarmUp warmUp;
   // Ctrl-C and SIGTERM end the run as a quit does: through the terminate path after the loop.
   VZTerminationSignals endSignals([](int) { QCoreApplication::quit(); });
 
   VZEntryPaths paths;
-  paths.bundlePath = options.bundle.isEmpty()
-                         ? QDir::cleanPath(QCoreApplication::applicationDirPath() + '/' + VZ_BUNDLE_FROM_EXE)
-                         : options.bundle;
+  paths.bundlePath = bundlePath;
   // The app's own data folder ("vztolva" in the user's data folder), never the shared data folder itself.
   paths.documentsRoot = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   paths.documentFolder = options.documents;

@@ -259,7 +259,8 @@ TEST(CurveDrawTool, CursorTimeBoxesStayInsideTheirEdges) {
   EXPECT_EQ(row.back(), right + 4 - 1);                  // ends at R + 4
   EXPECT_EQ(timeSharing.at(40, 20), QColor(Qt::black));  // horizontal line
   EXPECT_EQ(timeSharing.at(188, 60), QColor(Qt::black));
-  EXPECT_EQ(timeSharing.at(37, 20), kBoxColour);  // value box left of the upper pane
+  EXPECT_EQ(timeSharing.at(39, 20),
+            kBoxColour);  // value box left of the upper pane, its padding beside the text
 
   Canvas stock(260, 110);
   CurveDrawTool::drawFenShiCursor(stock.ctx(), QPointF(188, 20), QStringLiteral("10.25"), kInk, time, kInk,
@@ -401,6 +402,31 @@ TEST(CurveDrawTool, SheetOfEveryPrimitive) {
   const QImage& image = sheet.finish();
   const QString path = QDir::current().filePath(QStringLiteral("chart_draw_sheet.png"));
   ASSERT_TRUE(image.save(path)) << path.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A row whose texts fit the rect by their exact widths but not on the whole pixels each is laid out on.
+TEST(CurveDrawTool, AValueRowShrinksUntilItsLastValueShowsRatherThanLeaveItOut) {
+  const QFont font = CurveDrawTool::defaultFont(12);
+  const QFontMetricsF metrics(font);
+  std::vector<CurveDrawTool::RowItem> row;
+  double exact = 0, laidOut = 0;
+  for (const char* text : {"MA5:3008.58", "MA10:3004.95", "MA20:3027.84", "MA30:3013.49"}) {
+    const double gap = row.empty() ? 0 : 4;
+    row.push_back({QString::fromLatin1(text), kInk, gap});
+    exact += gap + metrics.horizontalAdvance(row.back().text);
+    laidOut += gap + std::ceil(metrics.horizontalAdvance(row.back().text));
+  }
+  ASSERT_GT(laidOut - exact, 1.0) << "the row's fractions must add up to more than a pixel";
+  const double width = std::floor(laidOut) - 1;
+  const double lastWidth = metrics.horizontalAdvance(row.back().text);
+  Canvas canvas(static_cast<int>(width) + 20, 20);
+  const double used = CurveDrawTool::drawRow(canvas.ctx(), row, QRectF(0, 0, width, 20), font);
+  EXPECT_LE(used, width + 0.5);
+  EXPECT_GT(used, width - lastWidth / 2) << "MA30's value was left out";
 }
 
 }  // namespace

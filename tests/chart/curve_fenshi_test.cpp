@@ -383,13 +383,21 @@ QImage Render(QWidget* chart, const char* name) {
   return image;
 }
 
-int CountColour(const QImage& image, const QRect& area, QColor colour) {
+// Pixels of the colour, or within `slack` of it on every channel: a small text's thin strokes reach their
+// colour on few pixels, so texts are counted with some slack and lines without.
+int CountColour(const QImage& image, const QRect& area, QColor colour, int slack = 0) {
   int n = 0;
   for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x)
-      if (image.pixelColor(x, y) == colour) ++n;
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) <= slack && std::abs(c.green() - colour.green()) <= slack &&
+          std::abs(c.blue() - colour.blue()) <= slack)
+        ++n;
+    }
   return n;
 }
+
+constexpr int kTextSlack = 40;
 
 TEST(CurveFenShiRendering, PortraitSmallAndLandscapeChartsDrawTheDay) {
   const QColor rise(0xc8, 0, 0), fall(0, 0x68, 0), grid(0xb4, 0xb4, 0xb4);
@@ -397,8 +405,8 @@ TEST(CurveFenShiRendering, PortraitSmallAndLandscapeChartsDrawTheDay) {
   Feed(*p.chart, Day(0, 150));
   const QImage portrait = Render(p.chart, "portrait");
   // Upper labels: red above the previous close, green below, left of the pane.
-  EXPECT_GT(CountColour(portrait, QRect(0, 20, 54, 60), rise), 0);
-  EXPECT_GT(CountColour(portrait, QRect(0, 110, 54, 70), fall), 0);
+  EXPECT_GT(CountColour(portrait, QRect(0, 20, 54, 60), rise, kTextSlack), 0);
+  EXPECT_GT(CountColour(portrait, QRect(0, 110, 54, 70), fall, kTextSlack), 0);
   EXPECT_GT(CountColour(portrait, QRect(55, 20, 260, 1), grid), 200);
   EXPECT_GT(CountColour(portrait, QRect(56, 21, 258, 158), Qt::black), 100);  // the price line
 

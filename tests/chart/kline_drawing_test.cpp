@@ -784,7 +784,7 @@ TEST_F(KLineDrawingTest, TheExRightsMarkIsStruckWhileTheExRightsPricesShow) {
   EXPECT_EQ(dark, 0);
   QX_UI_Public_Proxy::SetChuQuanState(1);
   const int struck = KlineDrawingCountColour(Render("kline_q_struck"), mark, Qt::red, 20);
-  EXPECT_GT(plain, 5);
+  EXPECT_GT(plain, 2);
   EXPECT_GT(struck, plain);
 }
 

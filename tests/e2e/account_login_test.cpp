@@ -103,7 +103,7 @@ TEST(AccountLoginTest, TheHomeLoginButtonLogsInOnTheWebPageAndTheButtonTakesTheN
   EXPECT_FALSE(run.sim.RecordLines("account login", "ctrlvalue_1=***").empty());
   EXPECT_TRUE(NoLineHolds(run.sim, "a1b2c3"));
   // The session reply renamed the button: "1381*****00" runs far wider than "登录".
-  EXPECT_GT(vztest::LightTextSpan(run.image, kNameArea), 65);
+  EXPECT_GT(vztest::LightTextSpan(run.image, kNameArea), 55);
   const QVariantMap last = VZReadPlistFile(run.documents + "/lastAccount.txt").toMap();
   EXPECT_EQ(last.value("userInputName").toString(), "13812340000");
   EXPECT_EQ(last.value("userLoginName").toString(), "13812340000");

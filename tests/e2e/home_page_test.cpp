@@ -101,14 +101,14 @@ TEST(HomePageTest, TheHomeTabShowsTheBannerAndTheMaskedMobileNumber) {
   // The banner is one of the bundle's pictures (a colour band with a chart), not the page background.
   EXPECT_GT(Colours(mobile.image, kBanner), 20);
   // "1381*****78" runs far wider than "登录", "simuser" or "mx_alice".
-  EXPECT_GT(vztest::LightTextSpan(mobile.image, kHomePageNameArea), 65);
+  EXPECT_GT(vztest::LightTextSpan(mobile.image, kHomePageNameArea), 55);
   // A mobile account asks the account service nothing.
   EXPECT_TRUE(mobile.sim.RecordLines("recv", "[2050]\\r\\nid=2016").empty());
 
   HomeRun plain;
   ASSERT_TRUE(HomePageRunHome(plain, "", "settle\n"));
   plain.sim.Stop();
-  EXPECT_LT(vztest::LightTextSpan(plain.image, kHomePageNameArea), 65);
+  EXPECT_LT(vztest::LightTextSpan(plain.image, kHomePageNameArea), 55);
 }
 
 TEST(HomePageTest, AnMxAccountShowsTheNumberTheAccountServiceGives) {
@@ -120,7 +120,7 @@ TEST(HomePageTest, AnMxAccountShowsTheNumberTheAccountServiceGives) {
       "[2050]\\r\\nid=2016\\r\\nhost=auth\\r\\nurl=verify?reqtype=query_account&notcheck=1"
       "&account=mx_alice&mode=2&encoding=gbk");
   EXPECT_FALSE(asked.empty());
-  EXPECT_GT(vztest::LightTextSpan(run.image, kHomePageNameArea), 65) << "the masked number replaced mx_alice";
+  EXPECT_GT(vztest::LightTextSpan(run.image, kHomePageNameArea), 55) << "the masked number replaced mx_alice";
 }
 
 TEST(HomePageTest, TheFirstScreensButtonsAndTheSearchButtonOpenTheirPages) {

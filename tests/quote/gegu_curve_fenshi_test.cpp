@@ -287,11 +287,17 @@ TEST_F(GeGuChartTest, DragOnTheChartHoldsThePageStill) {
   EXPECT_TRUE(scroll->scrollEnabled());
 }
 
-int CountColour(const QImage& image, const QRect& area, const QColor& colour) {
+// Pixels of the colour, or within `slack` of it on every channel: a small text's thin strokes reach their
+// colour on few pixels.
+int CountColour(const QImage& image, const QRect& area, const QColor& colour, int slack = 0) {
   int n = 0;
   for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x)
-      if (image.pixelColor(x, y) == colour) ++n;
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - colour.red()) <= slack && std::abs(c.green() - colour.green()) <= slack &&
+          std::abs(c.blue() - colour.blue()) <= slack)
+        ++n;
+    }
   return n;
 }
 
@@ -312,8 +318,8 @@ TEST_F(GeGuChartTest, RendersTheDayWithLabelsScalesAndCursor) {
     EXPECT_GT(CountColour(image, QRect(top.right() - 60, top.y(), 60, 14), kRed), 0) << screen;
     EXPECT_GT(CountColour(image, QRect(top.right() - 60, top.bottom() - 14, 60, 14), kGreen), 0) << screen;
     // The time scale and the label line in black.
-    EXPECT_GT(CountColour(image, chart->rcBottomScaleTime().toRect(), kBlack), 10) << screen;
-    EXPECT_GT(CountColour(image, chart->rcBottomValue().toRect(), kBlack), 10) << screen;
+    EXPECT_GT(CountColour(image, chart->rcBottomScaleTime().toRect(), kBlack, 40), 10) << screen;
+    EXPECT_GT(CountColour(image, chart->rcBottomValue().toRect(), kBlack, 40), 10) << screen;
     vztest::Finger(chart, &clock).Up(QPointF(g.x() + 80, g.y() + 30), 2000);
     delete scroll;
   }

@@ -3,7 +3,8 @@
 #include <QApplication>
 #include <QFileInfo>
 
-#include "sim_build_paths.h"
+#include "platform/ui/app_fonts.h"
+#include "support/test_paths.h"
 
 namespace vztest {
 
@@ -11,7 +12,10 @@ bool RegisterQtGuiApp(const char* file) {
   g_makeQtGuiApp = [](int& argc, char** argv) -> std::unique_ptr<QCoreApplication> {
     // As the program's main does: a web view's engine, loaded later, renders through shared GL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The app's own faces, as the program sets them up: what a test measures and draws is what users see.
+    VZPinAppFonts(QString::fromLocal8Bit(BundleDir()));
     auto app = std::make_unique<QApplication>(argc, argv);
+    VZUseAppFontFaces();
     // The app's plugins lie next to the app in the build, not next to the tests.
     for (const char* name : {"vz_web_engine", "vz_pdf_view"}) {
       const char* module = vzsim::BuildPath(name);

@@ -97,6 +97,8 @@ constexpr const char* kLabelFitPx = "vzLabelFitPx";
 constexpr const char* kLabelFullPx = "vzLabelFullPx";
 // A fitted text gets no smaller than this share of the nib's size.
 constexpr double kSmallestFit = 0.6;
+// The head's labels sit end to end: a value that filled its label would run into the caption after it.
+constexpr double kRoomBeforeNeighbour = 2;
 
 // The fitted size, written after the rest of the label's style (a later size wins over the nib's).
 QString FitDeclaration(int px) {
@@ -114,7 +116,8 @@ void VZSetFittedLabelText(QLabel* label, const QString& text) {
     label->setProperty(kLabelFullPx, nib.pixelSize() > 0 ? nib.pixelSize() : qRound(nib.pointSizeF() * 4 / 3));
   }
   const int full = label->property(kLabelFullPx).toInt();
-  const double room = label->contentsRect().width() - 2 * label->margin() - label->indent() * (label->indent() > 0);
+  const double room = label->contentsRect().width() - 2 * label->margin() -
+                      label->indent() * (label->indent() > 0) - kRoomBeforeNeighbour;
   QFont font = label->font();
   const auto widthAt = [&](int px) {
     font.setPixelSize(px);
