@@ -23,7 +23,15 @@ struct SimTradePosition {
   int64_t nFrozen = 0;
   // Bought today: A shares settle T+1, so these are held but not yet sellable.
   int64_t nBoughtToday = 0;
+  // What the shares held cost in all, commissions included (-1: nShares × nCostFen). The average rounds
+  // to the fen; a profit counted from it would be off by up to half a fen a share.
+  int64_t nCostTotalFen = -1;
 };
+
+// The exact cost of the shares held.
+inline int64_t SimTradeHeldCostFen(const SimTradePosition& p) {
+  return p.nCostTotalFen >= 0 ? p.nCostTotalFen : p.nShares * p.nCostFen;
+}
 
 // The shares of a position that can be sold (or moved) today.
 inline int64_t SimTradeSellable(const SimTradePosition& p) {

@@ -97,15 +97,20 @@ void Fill(SimTradeAccount& account, SimTradeOrder& order, int64_t fillFen) {
       position = &account.positions.back();
     }
     const int64_t shares = position->nShares + order.nAmount;
-    // The average cost, rounded to the fen.
-    const int64_t total = position->nShares * position->nCostFen + cost;
+    // The exact total, and the average from it rounded to the fen.
+    const int64_t total = SimTradeHeldCostFen(*position) + cost;
+    position->nCostTotalFen = total;
     position->nCostFen = (total + shares / 2) / shares;
     position->nShares = shares;
     position->nBoughtToday += order.nAmount;
   } else {
     account.nCashFen += value - commission - SimTradeStampDuty(value);
     if (position) {
-      position->nShares -= order.nAmount;
+      // The shares left keep their part of the cost.
+      const int64_t held = position->nShares, left = held - order.nAmount,
+                    total = SimTradeHeldCostFen(*position);
+      position->nCostTotalFen = held > 0 && left > 0 ? (total * left + held / 2) / held : 0;
+      position->nShares = left;
       position->nFrozen -= order.nAmount;
     }
   }

@@ -220,7 +220,7 @@ std::vector<SimTradeReply> TradeQueriesFunds(SimTradeAsk& ask) {
   for (const SimTradePosition& p : account->positions) {
     const int64_t last = LastFen(ask, p.code);
     market += last * p.nShares;
-    profit += (last - p.nCostFen) * p.nShares;
+    profit += last * p.nShares - SimTradeHeldCostFen(p);
   }
   const int64_t free = SimTradeFreeCash(*account);
   CVZTableFileBuilder b(1, 0);
@@ -239,7 +239,8 @@ std::vector<SimTradeReply> TradeQueriesFunds(SimTradeAsk& ask) {
     const int field = b.AddField(kFieldTypeText | ids[i], 64);
     b.AddTextCell(field, U16(values[i]), i == 7 ? ColourAgainst(double(profit), 0) : kWhitePageBlack);
   }
-  ask.record += " cash=" + values[0] + " available=" + values[3] + " market=" + values[4];
+  ask.record +=
+      " cash=" + values[0] + " available=" + values[3] + " market=" + values[4] + " profit=" + values[7];
   const std::vector<uint8_t> file = b.Build();
   return {SimTradeReply{kAnswerKindFile, std::string(file.begin(), file.end())}};
 }
@@ -248,12 +249,14 @@ std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   ListAnswer a;
   a.ids = {kName, kCode, kShares, kCostPrice, kLastPrice, kDealValue, kAbleShares, kProfit, kProfitRate};
+  // Each row's last price and profit, for the record.
+  std::string shown;
   if (account) {
     for (const SimTradePosition& p : account->positions) {
       if (p.nShares <= 0) continue;
       const int64_t last = LastFen(ask, p.code);
-      const int64_t profit = (last - p.nCostFen) * p.nShares;
-      const int64_t cost = p.nCostFen * p.nShares;
+      const int64_t cost = SimTradeHeldCostFen(p);
+      const int64_t profit = last * p.nShares - cost;
       // Percent with two decimals, rounded half away from zero, from integer fen.
       const int64_t hundredths =
           cost > 0 ? (profit * 10000 + (profit >= 0 ? cost / 2 : -cost / 2)) / cost : 0;
@@ -262,9 +265,10 @@ std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
       a.rows.push_back({TradeQueriesNameOf(p.code), p.code, TradeQueriesCount(p.nShares), SimFenText(p.nCostFen), SimFenText(last),
                         SimFenText(last * p.nShares), TradeQueriesCount(SimTradeSellable(p)), SimFenText(profit), rate});
       a.colours.push_back(ColourAgainst(double(profit), 0));
+      shown += " " + p.code + "=" + SimFenText(last) + "/" + SimFenText(profit);
     }
   }
-  ask.record = "trade positions rows=" + std::to_string(a.rows.size());
+  ask.record = "trade positions rows=" + std::to_string(a.rows.size()) + shown;
   return {TradeQueriesBuild(a)};
 }
 

@@ -255,6 +255,36 @@ TEST_F(TradeOrderFormSimTest, ABuyAtSellOneFillsAtOnceAndTheLedgerMoves) {
   EXPECT_EQ(m_app.controls.back()[36620], "0\n可卖");
 }
 
+// The profit of a position counts what its shares cost in all, not the average rounded to the fen: 1000
+// at 9.85 and 100 at sell-1 with 5 yuan commission average to a cost that is off by a few yuan when
+// multiplied back.
+TEST_F(TradeOrderFormSimTest, TheProfitCountsTheExactCostOfTheShares) {
+  LogIn();
+  Send(Lookup(1804, "600000", 4491));
+  const std::string sellOne = BookRow(m_app.controls.back()[36618], 0)[1];
+  Send(Order(1804, 2001, "600000", sellOne, 36615, "100"));
+  Send(kBuyConfirm);
+  ASSERT_EQ(m_sim.RecordLines("trade buy-confirm").size(), 1u);
+  for (const char* id : {"1807", "1808"}) {
+    TradeRequest request;
+    request.pageId = 2605;
+    request.instanceId = kTradeOrderFormSimFormInstance;
+    request.text = QString::fromStdString("[" + std::to_string(kTradeOrderFormSimFormInstance) +
+                                          "]\r\nid=" + id + "\r\nreqctrl=0\r\n");
+    ASSERT_EQ(VZSendTradeRequest(request), 1);
+  }
+  ASSERT_TRUE(vztest::PumpUntil([&] {
+    return !m_sim.RecordLines("trade funds").empty() && !m_sim.RecordLines("trade positions").empty();
+  }));
+  const std::string positions = m_sim.RecordLines("trade positions").back();
+  const std::string row = vztest::RecordField(positions, "600000");
+  ASSERT_NE(row.find('/'), std::string::npos) << positions;
+  const int64_t last = FenOf(row.substr(0, row.find('/')));
+  const int64_t exact = last * 1100 - (1000 * 985 + FenOf(sellOne) * 100 + 500);
+  EXPECT_EQ(FenOf(row.substr(row.find('/') + 1)), exact) << positions;
+  EXPECT_EQ(FenOf(vztest::RecordField(m_sim.RecordLines("trade funds").back(), "profit")), exact);
+}
+
 TEST_F(TradeOrderFormSimTest, RefusalsRestingOrdersMarketPriceAndTheRiskWarning) {
   LogIn();
   Send(Lookup(1804, "600000", 4491));

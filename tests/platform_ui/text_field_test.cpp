@@ -92,7 +92,7 @@ TEST_F(TextFieldTest, NumberPadsTypeOnlyTheirKeys) {
     const char* typed;
     const char* text;
   };
-  const Case cases[] = {{VZKeyboardTypeNumberPad, "1a.2", "12"},
+  const Case cases[] = {{VZKeyboardTypeNumberPad, "1a.2", "1.2"},
                         {VZKeyboardTypeDecimalPad, "1a.2", "1.2"},
                         {VZKeyboardTypePhonePad, "+86a1", "+861"},
                         {VZKeyboardTypeDefault, "1a.2", "1a.2"}};

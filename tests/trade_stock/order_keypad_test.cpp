@@ -1,5 +1,7 @@
 // The order form's keypad on screen: the extra key over the number pad's bottom-left key per field, the
 // buy and sell amount's zeros, the code field's letters switch, the length limits and the hide button.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include "order_form_fixture.h"
@@ -123,6 +125,33 @@ TEST_F(OrderKeypadTest, EachFieldGetsItsKeyOverThePadsBottomLeftKey) {
   EXPECT_FALSE(form->stockCodeField()->isFirstResponder());
   EXPECT_FALSE(VZSoftKeyboard::shared().isShown());
   EXPECT_FALSE(keypad->isKeyShown());
+}
+
+// The number pad's fields never drop a point, whichever way it comes: the keyboard, the pad's own keys
+// with the point key laid over them, or a paste.
+TEST_F(OrderKeypadTest, ThePriceTakesThePointFromTheKeyboardThePadAndAPaste) {
+  TradeAction* form = Show("TradeBuyPage", kTradeBuyPageId);
+  ASSERT_NE(form, nullptr);
+  VZTextField* price = form->priceField();
+  Edit(price);
+  price->setText("");
+  QTest::keyClicks(price, "1000.50");
+  EXPECT_EQ(price->text(), "1000.50") << "the keyboard";
+  price->setText("");
+  for (const char* digit : {"1", "0", "0", "0"}) {
+    for (const VZSoftKey& key : VZSoftKeysOf(VZSoftKeyboardLayout::NumberPad))
+      if (key.text == digit) {
+        vztest::Finger(VZSoftKeyboard::shared().view()).Tap(key.frame.center());
+        break;
+      }
+  }
+  vztest::Finger(form->keypad()->keyButton()).Tap(QPointF(50, 25));
+  QTest::keyClicks(price, "50");
+  EXPECT_EQ(price->text(), "1000.50") << "the pad and its point key";
+  QGuiApplication::clipboard()->setText("1000.50");
+  price->setText("");
+  QTest::keyClick(price, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(price->text(), "1000.50") << "a paste";
 }
 
 TEST_F(OrderKeypadTest, LengthLimitsOfTheCodeAndTheBuyAmount) {

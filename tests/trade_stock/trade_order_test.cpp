@@ -90,10 +90,11 @@ TEST_F(TradeOrderTest, AFailedCheckShowsItsMessageAndSendsNothing) {
   struct Case {
     const char *code, *price, *amount, *message;
   } cases[] = {
-      {"", "10.00", "100", "请输入证券代码"},       {"60000", "10.00", "100", "证券代码必须为6位"},
-      {"600000", "", "100", "请输入卖出价格"},      {"600000", "1x", "100", "输入格式错误，请输入数字"},
-      {"600000", "0", "100", "委托价格必须大于0"},  {"600000", "10.00", "", "请输入卖出数量"},
-      {"600000", "10.00", "0", "委托数量必须大于0"}};
+      {"", "10.00", "100", "请输入证券代码"},         {"60000", "10.00", "100", "证券代码必须为6位"},
+      {"600000", "", "100", "请输入卖出价格"},        {"600000", "1x", "100", "输入格式错误，请输入数字"},
+      {"600000", "0", "100", "委托价格必须大于0"},    {"600000", "10.00", "", "请输入卖出数量"},
+      {"600000", "10.00", "0", "委托数量必须大于0"},  {"600000", "7.888", "100", "价格最多两位小数"},
+      {"510050", "2.8888", "100", "价格最多三位小数"}};
   for (const Case& c : cases) {
     m_ui.calls.clear();
     Fill(form, c.code, c.price, c.amount);
@@ -102,6 +103,32 @@ TEST_F(TradeOrderTest, AFailedCheckShowsItsMessageAndSendsNothing) {
     EXPECT_TRUE(Tips().last().contains(QString::fromUtf8(c.message))) << Tips().last().toStdString();
     EXPECT_TRUE(m_sent.empty());
     EXPECT_TRUE(form->submitButton()->isEnabled());
+  }
+}
+
+// A price finer than the market's tick is neither rounded nor sent to the server (which would propose
+// another price): the form says so once and keeps the typed text.
+TEST_F(TradeOrderTest, APriceOffTheTickIsKeptAndSaidNotAskedAbout) {
+  TradeAction* form = Buy();
+  ASSERT_NE(form, nullptr);
+  struct Case {
+    const char *code, *price, *tip;
+  } cases[] = {{"600000", "7.88888", "价格最多两位小数"},
+               {"600000", "1.0888", "价格最多两位小数"},
+               {"600000", "7.8", nullptr},
+               {"510050", "2.888", nullptr},
+               {"510050", "2.8888", "价格最多三位小数"}};
+  for (const Case& c : cases) {
+    form->stockCodeField()->setText(c.code);
+    m_sent.clear();
+    m_ui.calls.clear();
+    form->priceField()->setText(c.price);
+    form->didInputPrice(form->priceField());
+    form->didInputPrice(form->priceField());
+    EXPECT_EQ(form->priceField()->text(), c.price);
+    EXPECT_EQ(m_sent.size(), c.tip ? 0u : 2u) << c.price;
+    ASSERT_EQ(Tips().size(), c.tip ? 1 : 0) << c.price << " is said once";
+    if (c.tip) EXPECT_TRUE(Tips()[0].contains(QString::fromUtf8(c.tip))) << c.price;
   }
 }
 

@@ -12,11 +12,12 @@
 
 namespace {
 
-// What the keys of each pad type.
+// What the keys of each pad type. The number pad takes the point too: the app lays its own point key over
+// the pad's empty key, and a point dropped from the keyboard or a paste would turn 1000.50 into 100050. A
+// field that takes no decimals refuses the point in its own checks, with a word.
 bool PadHasKey(int keyboardType, QChar c) {
   switch (keyboardType) {
     case VZKeyboardTypeNumberPad:
-      return c.isDigit();
     case VZKeyboardTypeDecimalPad:
       return c.isDigit() || c == '.';
     case VZKeyboardTypePhonePad:

@@ -2,8 +2,8 @@
 // typed change lands the delegate may veto it (shouldChangeCharactersInRange, with the range replaced and
 // the replacement); Return asks shouldReturn; becoming and leaving the first responder ask and tell the
 // delegate. The keyboard type is a hint as on the phone, except that the number, decimal and phone pads
-// only type what their keys hold. Secure entry shows dots. A field may ask for the on-screen keyboard
-// (soft_keyboard.h).
+// only type what their keys hold (the number pad's with the point the app's key lays over it). Secure entry
+// shows dots. A field may ask for the on-screen keyboard (soft_keyboard.h).
 #pragma once
 
 #include <QLineEdit>

@@ -1,6 +1,5 @@
 #include "trade/kit/trade_decimal.h"
 
-
 namespace {
 
 constexpr int kMaxWholeDigits = 14;
@@ -12,6 +11,12 @@ int64_t PowerOfTen(int n) {
 }
 
 }  // namespace
+
+int TradeDecimal::PlacesOf(QStringView text) {
+  text = text.trimmed();
+  const qsizetype point = text.indexOf(u'.');
+  return point < 0 ? 0 : int(text.size() - point - 1);
+}
 
 std::optional<TradeDecimal> TradeDecimal::Parse(QStringView text) {
   text = text.trimmed();

@@ -22,6 +22,9 @@ class TradeDecimal {
   // or more than 14 whole digits.
   static std::optional<TradeDecimal> Parse(QStringView text);
 
+  // The digits after the point of a typed number (0 without a point).
+  static int PlacesOf(QStringView text);
+
   int64_t Units() const { return m_units; }
   bool IsZero() const { return m_units == 0; }
   bool IsNegative() const { return m_units < 0; }

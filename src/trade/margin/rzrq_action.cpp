@@ -705,6 +705,7 @@ void RZRQAction::didSubmitTrade(QObject* sender) {
     showFormMessage(failed);
     return;
   }
+  if (!isSJWT() && refusePricePlaces(price, true)) return;
   if (isSJWT() && (getProtocalIdForSJWT() == -1 || strategyCode().isNull())) {
     // Without a strategy code (or a market-price id) such an order would reach the server incomplete.
     QX_UI_Public_Proxy::ShowTipNs(U(kRZRQNoMarketOrder));

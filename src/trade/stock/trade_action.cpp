@@ -58,6 +58,8 @@ constexpr const char* kNoMarketOrder = "不支持市价委托";
 constexpr const char* kSJWTOff = "com_btn_check.png";
 constexpr const char* kSJWTOn = "com_btn_checked.png";
 constexpr const char* kPriceFormatError = "您的输入数据格式错误，请重新输入";
+constexpr const char* kPriceTwoPlaces = "价格最多两位小数";
+constexpr const char* kPriceThreePlaces = "价格最多三位小数";
 constexpr const char* kOk = "确定";
 
 // Control kinds: the top nibble of the type word.
@@ -665,7 +667,33 @@ void TradeAction::didInputPrice(QObject* sender) {
     alert->show();
     return;
   }
+  // The server would answer a price off the tick with another one: the typed price stays, with a word.
+  if (refusePricePlaces(field->text(), false)) return;
   requestDataByChange();
+}
+
+int TradeAction::pricePlaces() const {
+  const QString code = FieldText(m_pStockCode);
+  const bool fundOrBond =
+      _isZhaiQuan || code.startsWith(QLatin1Char('1')) || code.startsWith(QLatin1Char('5'));
+  return fundOrBond ? 3 : 2;
+}
+
+QString TradeAction::pricePlacesProblem(const QString& price) const {
+  const int places = pricePlaces();
+  if (TradeDecimal::PlacesOf(price) <= places) return QString();
+  return ActionU(places == 2 ? kPriceTwoPlaces : kPriceThreePlaces);
+}
+
+bool TradeAction::refusePricePlaces(const QString& price, bool always) {
+  const QString problem = pricePlacesProblem(price);
+  if (problem.isEmpty()) {
+    m_refusedPrice.clear();
+    return false;
+  }
+  if (always || price.trimmed() != m_refusedPrice) QX_UI_Public_Proxy::ShowTipNs(problem);
+  m_refusedPrice = price.trimmed();
+  return true;
 }
 
 void TradeAction::changePriceByClick(QObject* sender) {

@@ -139,6 +139,13 @@ class TradeAction : public CompView,
   void changePriceByClick(QObject* sender);
   virtual bool changePriceByBtn(int tag);
   static bool priceIsRight(const QString& price);
+  // The places the market's tick allows the price: three for bonds and funds, else two.
+  int pricePlaces() const;
+  // What is wrong with the places of a well-formed price ("价格最多两位小数"), else an empty text. The
+  // form never rounds such a price nor asks the server about it: it says so and keeps what was typed.
+  QString pricePlacesProblem(const QString& price) const;
+  // Says the problem as a tip (once per typed text while editing goes on); true when there is one.
+  bool refusePricePlaces(const QString& price, bool always);
   void didChangeAmount(QObject* sender);
   void didModifiedAmount(QObject* sender);
   void didchangeSlideValue(QObject* sender);
@@ -295,4 +302,6 @@ class TradeAction : public CompView,
   int m_nPickerIndex = 0;
   QString MarketCode;
   QStringList m_strategies;
+  // The price whose places were last refused: the tip is not said again for the same text.
+  QString m_refusedPrice;
 };

@@ -128,6 +128,7 @@ void TradeAction::didSubmitTrade(QObject* sender) {
     showMessage(failed);
     return;
   }
+  if (!m_bSJWT && refusePricePlaces(price, true)) return;
   if (m_pSubmitTrade) {
     m_pSubmitTrade->setEnabled(false);
     VZSetAlpha(m_pSubmitTrade, kTradeSubmitDimmed);

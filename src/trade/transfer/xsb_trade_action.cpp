@@ -278,6 +278,7 @@ void XSBTradeAction::didSubmitTrade(QObject* sender) {
     default:
       break;
   }
+  if (refusePricePlaces(price, true)) return;
   const bool buy = !isSellKind();
   switch (checkXSBAmount(amount)) {
     case 1:
