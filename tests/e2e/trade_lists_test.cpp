@@ -236,3 +236,30 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
 }
 
 }  // namespace
+
+namespace {
+
+// 持仓's 刷新 asks the page once: one request each of the funds (1807) and the holdings (1808) a tap, in
+// one frame, never the holdings alone ahead of them.
+TEST(TradeListsTest, ATapOnRefreshAsksEachPartOfThePositionsOnce) {
+  vztest::StepsRun run("refresh");
+  constexpr int kTaps = 2;
+  std::string steps = vztest::kTradeLogin + std::string("wait 1500\nsettle\n");
+  for (int i = 0; i < kTaps; ++i) steps += "tap-text 刷新\nsettle\nwait 1000\nsettle\n";
+  ASSERT_NO_FATAL_FAILURE(run.Go(kTradeListsLedger, steps, 90));
+  int holdings = 0, funds = 0;
+  std::string frames;
+  for (const std::string& p : Payloads(run.sim)) {
+    const bool holding = p.find("\r\nid=1808\r\n") != std::string::npos;
+    const bool fund = p.find("\r\nid=1807\r\n") != std::string::npos;
+    holdings += holding;
+    funds += fund;
+    if (holding || fund) frames += QByteArray::fromStdString(p).toPercentEncoding().toStdString() + "\n";
+    EXPECT_FALSE(holding && !fund) << "the holdings asked alone";
+  }
+  // The page's first appearance and each tap.
+  EXPECT_EQ(holdings, 1 + kTaps) << frames;
+  EXPECT_EQ(funds, 1 + kTaps) << frames;
+}
+
+}  // namespace
