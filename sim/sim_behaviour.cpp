@@ -40,6 +40,7 @@ int ParseSimFaultKind(const std::string& text, SimFaultKind& kind) {
       {"unordered-bars", SimFaultKind::UnorderedBars},
       {"foreign-code", SimFaultKind::ForeignCode},
       {"empty-list", SimFaultKind::EmptyList},
+      {"unanswered", SimFaultKind::Unanswered},
   };
   auto found = kNames.find(text);
   if (found == kNames.end()) return 0;

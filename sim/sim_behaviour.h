@@ -39,12 +39,14 @@ enum class SimFaultKind {
   UnorderedBars,  // a K-line answer's bars out of time order
   ForeignCode,    // an answer for a stock code that is not the one asked for
   EmptyList,      // a list answer without rows
+  Unanswered,     // a trading request is done as usual but its answer never goes out
 };
 struct SimFault {
   SimFaultKind kind = SimFaultKind::None;
   int nCount = 1;
 };
-// "truncate", "huge-start-row", "unordered-bars", "foreign-code" or "empty-list"; 0 for anything else.
+// "truncate", "huge-start-row", "unordered-bars", "foreign-code", "empty-list" or "unanswered"; 0 for
+// anything else.
 int ParseSimFaultKind(const std::string& text, SimFaultKind& kind);
 // The fault the next answer for the request id carries (counted as used), None when none is left.
 SimFaultKind SimTakeFault(const SimConfig& config, long requestId);

@@ -230,6 +230,11 @@ bool SimAnswerTradeText(const SimConfig& config, SimTradeSession& session, const
     } else if (const SimAnswer* canned = config.FindAnswer(requestId)) {
       replies.push_back(SimTradeReply{canned->nType, canned->bytes});
     }
+    // Heard and done, but the answer is lost on its way: the client waits in vain.
+    if (SimTakeFault(config, requestId) == SimFaultKind::Unanswered) {
+      records.push_back("trade unanswered request=" + std::to_string(requestId));
+      continue;
+    }
     for (SimTradeReply& reply : replies) {
       SimOutgoing answer;
       answer.nType = reply.nType;

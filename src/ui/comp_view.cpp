@@ -12,6 +12,7 @@
 #include "platform/ui/scroll_view.h"
 #include "ui/common_process.h"
 #include "ui/page_view.h"
+#include "ui/tooles.h"
 
 namespace {
 
@@ -21,7 +22,22 @@ constexpr const char* kCompViewSettingSegment = "default";
 constexpr int kNewsTabIndex = 4;
 const QString kBackTitle = QStringLiteral("返回");
 
+VZActingComponentRule& ActingRule() {
+  static VZActingComponentRule rule = nullptr;
+  return rule;
+}
+
 }  // namespace
+
+const char kVZActionAnswerLost[] = "未收到应答，请稍后在查询中查看办理结果";
+
+void VZSetActingComponentRule(VZActingComponentRule rule) {
+  ActingRule() = rule;
+}
+
+bool VZComponentActs(const CompView& component) {
+  return ActingRule() && ActingRule()(component);
+}
 
 CompView::CompView(QWidget* parent) : UIViewPage(parent) {}
 
@@ -92,14 +108,21 @@ bool CompView::isWaitingForAnswer() const {
 }
 
 void CompView::answerTimedOut() {
+  const char* next = VZComponentActs(*this) ? ", an action: not sent again"
+                     : _answerRetried       ? ", not asked again"
+                                            : ", asking again";
   Fun_Vz_Trace_ToFile("no answer within %d ms: page %d, component %u%s", _answerTimer->interval(),
-                      getPageidWithGj(), static_cast<unsigned int>(_instanceId),
-                      _answerRetried ? ", not asked again" : ", asking again");
+                      getPageidWithGj(), static_cast<unsigned int>(_instanceId), next);
   showPageSpinner(false);
   onAnswerTimeOut();
 }
 
 void CompView::onAnswerTimeOut() {
+  // An action sent again would be done twice (a second order), or with what the form holds now.
+  if (VZComponentActs(*this)) {
+    tooles::MsgBox(QString::fromUtf8(kVZActionAnswerLost));
+    return;
+  }
   if (_answerRetried) return;
   _answerRetried = true;
   requestData(false);

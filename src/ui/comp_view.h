@@ -60,9 +60,11 @@ class CompView : public UIViewPage {
   void endAnswerWait();
   bool isWaitingForAnswer() const;
   // No answer came within the answer time-out (the setting variable "AnswerTimeOut" in ms, else the
-  // request time-out) after the component showed the spinner: the spinner is gone already. By default the
-  // component asks once more (requestData); a second time-out in a row leaves it until the page appears
-  // again. Components that hold a lock of their own while they wait release it here, then call this.
+  // request time-out) after the component showed the spinner: the spinner is gone already. A component
+  // that only asks (see VZSetActingComponentRule) asks once more (requestData); a second time-out in a row
+  // leaves it until the page appears again. A component that acts (an order, a cancel, a transfer …) is
+  // never sent again by a time-out: it says the answer did not come. Components that hold a lock of their
+  // own while they wait release it here, then call this.
   virtual void onAnswerTimeOut();
   // The tag of the nearest enclosing page view; -1 outside any page.
   int getPageidWithGj() const;
@@ -83,6 +85,15 @@ class CompView : public UIViewPage {
 
 // The answer time-out components wait for, in ms.
 int VZAnswerTimeOutMs();
+
+// Whether a component acts on the server (an order, a cancel, a transfer, a password change …) rather
+// than only asking: the one list of such components, installed by the program. Without one every
+// component only asks.
+using VZActingComponentRule = bool (*)(const CompView& component);
+void VZSetActingComponentRule(VZActingComponentRule rule);
+bool VZComponentActs(const CompView& component);
+// What an acting component says when its answer did not come.
+extern const char kVZActionAnswerLost[];
 
 class CompViewExForNewsBack : public CompView {
   Q_OBJECT

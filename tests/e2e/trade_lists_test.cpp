@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -233,6 +234,59 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
   EXPECT_FALSE(Drawn(history).contains(secondHalf));
   EXPECT_TRUE(Drawn(paged).contains(secondHalf)) << Drawn(paged).toStdString();
   EXPECT_FALSE(Drawn(paged).contains(firstHalf));
+}
+
+}  // namespace
+
+namespace {
+
+// 持仓's 刷新 asks the page once: one request each of the funds (1807) and the holdings (1808) a tap, in
+// one frame, never the holdings alone ahead of them.
+TEST(TradeListsTest, ATapOnRefreshAsksEachPartOfThePositionsOnce) {
+  vztest::StepsRun run("refresh");
+  constexpr int kTaps = 2;
+  std::string steps = vztest::kTradeLogin + std::string("wait 1500\nsettle\n");
+  for (int i = 0; i < kTaps; ++i) steps += "tap-text 刷新\nsettle\nwait 1000\nsettle\n";
+  ASSERT_NO_FATAL_FAILURE(run.Go(kTradeListsLedger, steps, 90));
+  int holdings = 0, funds = 0;
+  std::string frames;
+  for (const std::string& p : Payloads(run.sim)) {
+    const bool holding = p.find("\r\nid=1808\r\n") != std::string::npos;
+    const bool fund = p.find("\r\nid=1807\r\n") != std::string::npos;
+    holdings += holding;
+    funds += fund;
+    if (holding || fund) frames += QByteArray::fromStdString(p).toPercentEncoding().toStdString() + "\n";
+    EXPECT_FALSE(holding && !fund) << "the holdings asked alone";
+  }
+  // The page's first appearance and each tap.
+  EXPECT_EQ(holdings, 1 + kTaps) << frames;
+  EXPECT_EQ(funds, 1 + kTaps) << frames;
+}
+
+}  // namespace
+
+namespace {
+
+// After a trading login the positions page shows the account's security message in its alert; a tap on
+// its 确定 (where the finger lands on the text) closes it and leaves the message on for the next login.
+TEST(TradeListsTest, TheSecurityMessagesOkClosesItAndKeepsTheMessageOn) {
+  vztest::StepsRun run("security");
+  const std::string ledger =
+      vztest::TradeLedger("fund=880001 lock-state=0 lock-info=澄川证券|预留信息：春风", "answer 1211 file order-book\n");
+  ASSERT_NO_FATAL_FAILURE(run.Go(ledger,
+                                 vztest::kTradeLogin + "wait 1500\nsettle\n" + run.Shot("alert") +
+                                     "tap-text 确定\nsettle\nwait 800\nsettle\n" + run.Shot("closed"),
+                                 90, {"--shot-texts", QString::fromStdString(run.dir.File("end.txt"))}));
+  EXPECT_EQ(run.sim.RecordLines("trade lock-info-text request=20305").size(), 1u);
+  const std::string alert = vztest::ReadWholeFile(run.dir.File("alert.png.txt"));
+  const std::string closed = vztest::ReadWholeFile(run.dir.File("closed.png.txt"));
+  EXPECT_NE(alert.find("预留信息：春风"), std::string::npos) << alert;
+  EXPECT_NE(alert.find("下次登陆时不显示"), std::string::npos) << alert;
+  EXPECT_EQ(closed.find("预留信息：春风"), std::string::npos) << "the alert stayed\n" << closed;
+  const QDir documents(QString::fromStdString(run.dir.File("documents")));
+  for (const QString& file : documents.entryList({"*.ini"}, QDir::Files))
+    EXPECT_EQ(vztest::ReadWholeFile(documents.filePath(file).toStdString()).find("noshownexttime"), std::string::npos)
+        << file.toStdString();
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST_P(TypedAmountsTest, TheFieldKeepsThePointFromTheKeyboardAndThePad) {
                                  kTrading + f.toForm + f.field + backspaces + "type " + value + "\nsettle\n" +
                                      run.Shot("keyboard") + backspaces + PadTaps(value) + run.Shot("pad") +
                                      f.submit + run.Shot("confirm"),
-                                 150, true));
+                                 150, run.Texts()));
   const QString typed = QString::fromStdString(value);
   EXPECT_TRUE(DrawnTexts(run.shots[0]).contains(typed)) << "typed on the keyboard";
   EXPECT_TRUE(DrawnTexts(run.shots[1]).contains(typed)) << "typed on the pad";

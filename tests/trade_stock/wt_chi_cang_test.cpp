@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <memory>
@@ -20,7 +23,9 @@
 #include "platform/user_defaults.h"
 #include "services/ui_services.h"
 #include "support/qt_gui_app.h"
+#include "support/qt_loop.h"
 #include "support/scoped_user_defaults.h"
+#include "support/touch.h"
 #include "trade/kit/trade_request.h"
 #include "trade/stock/trade_stock_nib_classes.h"
 #include "ui/frame_work.h"
@@ -154,6 +159,40 @@ TEST_F(WtChiCangTest, TheSecurityMessageShowsOnceInItsAlertWithTheBoxInTheStored
   // Another text of a shown type is the shared handler's tip, shown once.
   Text(panel, u"", u"系统繁忙", 0, 16);
   EXPECT_EQ(Tips().size(), 1);
+}
+
+// The box is a square beside its title above the button: a tap at the button's centre lands on the
+// button (not on the box), closes the alert and leaves the message on for the next login.
+TEST_F(WtChiCangTest, ATapOnTheSecurityAlertsButtonClosesItAndLeavesTheBoxUnticked) {
+  WtChiCang* panel = Open();
+  ASSERT_TRUE(panel);
+  Text(panel, u"安全信息", u"您的预留信息：春风", 3089, 0);
+  QPointer<VZAlertView> alert = panel->alert();
+  ASSERT_TRUE(alert);
+  QPushButton* ok = alert->buttonAtIndex(0);
+  ASSERT_TRUE(ok);
+  checkBox* box = panel->passCheckBox();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->frame().size(), QSizeF(20, 20));
+  EXPECT_FALSE(box->geometry().intersects(ok->geometry())) << "the box lies over the button";
+  auto* caption = alert->findChild<QLabel*>("noShowCaption");
+  ASSERT_TRUE(caption);
+  EXPECT_EQ(caption->text(), QString::fromUtf8("下次登陆时不显示"));
+  EXPECT_FALSE(caption->geometry().intersects(ok->geometry()));
+  EXPECT_EQ(caption->y(), box->y());
+  EXPECT_GT(caption->x(), box->geometry().right());
+  // In the room the message leaves just above the button, inside the alert.
+  EXPECT_TRUE(alert->rect().contains(box->geometry()));
+  EXPECT_GT(box->y(), ok->y() - 60);
+
+  // What a finger at the button's centre touches is the button itself.
+  const QPoint centre = ok->geometry().center();
+  QWidget* touched = alert->childAt(centre);
+  ASSERT_TRUE(touched);
+  EXPECT_TRUE(touched == ok || ok->isAncestorOf(touched)) << touched->metaObject()->className();
+  vztest::Finger(touched).Tap(touched->mapFrom(alert.data(), centre));
+  EXPECT_TRUE(vztest::PumpUntil([&] { return alert.isNull() || !alert->isShown(); }));
+  EXPECT_FALSE(VZUserDefaults::Standard().HasKey("noshownexttime"));
 }
 
 TEST_F(WtChiCangTest, EachLoginAsksForTheMessageOnceWhenThePageShowsUntilTheBoxIsTicked) {

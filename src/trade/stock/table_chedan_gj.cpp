@@ -288,7 +288,7 @@ void TableChedanGj::onFreshData(QObject* sender) {
     VZ_ASSERT_FAIL();
     return;
   }
-  requestData(false);
+  // The page asks each of its components once, this list among them: one tap, one request each.
   effects().NeedRequest();
 }
 

@@ -1,5 +1,7 @@
 #include "trade/stock/wt_chi_cang.h"
 
+#include <QPushButton>
+
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
@@ -20,6 +22,9 @@ constexpr char kInfoTemplate[] = "[%d]\r\nid=%d\r\n";
 constexpr char kBoxTitle[] = "下次登陆时不显示";
 constexpr char kWtChiCangOk[] = "确定";
 constexpr double kContentWidth = 320, kContentHeight = 135;
+// The security alert's box: a square at the message's left edge, its bottom this far above the button.
+constexpr double kBoxSide = 20, kBoxLeft = 12;
+constexpr int kBoxGapAboveButton = 18;
 
 bool NoShowStored() {
   return VZUserDefaults::Standard().BoolForKey(QString::fromLatin1(kWtChiCangNoShow));
@@ -197,19 +202,32 @@ int WtChiCang::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
 
 void WtChiCang::showSecurityMessage(const QString& title, const QString& text) {
   if (m_alert) m_alert->setDelegate(nullptr);
+  // The three blank lines leave the room above the button where the box and its title go.
   auto* alert = new VZAlertView(title, text + QStringLiteral("\n\n\n"), this, QString::fromUtf8(kWtChiCangOk));
   if (!_passCheckBox) {
-    _passCheckBox = new checkBox(QRectF(10, 150, 200, 20));
-    _passCheckBox->setTitle(QString::fromUtf8(kBoxTitle), VZControlState::Normal);
-    _passCheckBox->setTitleColor(Qt::white, VZControlState::Normal);
+    _passCheckBox = new checkBox(QRectF(0, 0, kBoxSide, kBoxSide));
     _passCheckBox->setTarget(this, [this] { checkBoxClick(); });
   }
   _passCheckBox->setParent(alert);
   // Clicked once from the opposite state: the box ends in the stored state and the default follows it.
   _passCheckBox->setIsCheck(!NoShowStored());
   _passCheckBox->checkBoxClick();
+  auto* caption = new QLabel(QString::fromUtf8(kBoxTitle), alert);
+  caption->setObjectName(QStringLiteral("noShowCaption"));
+  caption->setStyleSheet(QStringLiteral("color: white; background: transparent; font-size: 14px;"));
   m_alert = alert;
   alert->show();
+  placeBox(alert, caption);
+}
+
+void WtChiCang::placeBox(VZAlertView* alert, QLabel* caption) {
+  // Laid out by show(): the box's square and its title end a gap above the button, clear of its face.
+  QPushButton* ok = alert->buttonAtIndex(0);
+  const int y = (ok ? ok->y() : alert->height()) - kBoxGapAboveButton - int(kBoxSide);
+  _passCheckBox->setFrame(QRectF(kBoxLeft, y, kBoxSide, kBoxSide));
+  caption->setGeometry(int(kBoxLeft + kBoxSide) + 6, y, 200, int(kBoxSide));
+  caption->raise();
+  caption->show();
   _passCheckBox->raise();
   _passCheckBox->show();
 }

@@ -66,6 +66,7 @@ class WtChiCang : public CompView, public IVZNibAwaking, public VZAlertViewDeleg
  private:
   void takeOutlets(const VZNib* nib);
   void showSecurityMessage(const QString& title, const QString& text);
+  void placeBox(VZAlertView* alert, QLabel* caption);
   TradeTextEffects& effects();
 
   QPointer<QLabel> _zijinyueLabel, m_pCanUseValue, m_pCanGetValue, _dongjiejineLabel;
