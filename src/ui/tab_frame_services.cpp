@@ -151,6 +151,9 @@ void QXUITabFm::setScrollableTitlesWithFocus(int focus, const QStringList& title
   // New lists: views still showing the old ones keep them until their next sync.
   model->set_titles(std::make_shared<QStringList>(titles));
   model->set_codes(std::make_shared<QStringList>(codes));
+  // A list page opens its stock first and hands its list after: the stock page in front, already shown,
+  // takes the list now rather than at its next appearance.
+  if (auto* page = qobject_cast<PageView*>(getCurPage())) page->syncTitles();
 }
 
 ScrollableTitleModel* QXUITabFm::getCurPageScrollableTitlesModel(int stackId) {
