@@ -50,9 +50,15 @@ class ModalController : public VZViewController {
 }  // namespace
 
 double QXUITabFm::staticBarRow() {
-  // The rows are screen rows; the main view starts below the status strip (pages with the bar are
-  // portrait ones, which show it), so the bar ends where the tab bar begins instead of covering it.
-  return (VZMainScreen::isTall() ? kVZStaticBarRowTall : kVZStaticBarRow) - kVZStatusBarHeight;
+  // The rows are screen rows; the main view starts below the status strip, so the bar ends where the
+  // tab bar begins instead of covering it. The turned window keeps the bar as far above its foot.
+  const double screen = VZMainScreen::isTall() ? kVZTallScreenHeight : kVZScreenHeight;
+  const double portrait =
+      (VZMainScreen::isTall() ? kVZStaticBarRowTall : kVZStaticBarRow) - kVZStatusBarHeight;
+  auto* frame = dynamic_cast<QXUITabFm*>(QXUIFrameWork::shareingUIFramework());
+  QWidget* main = frame ? frame->getMainView() : nullptr;
+  if (!main || main->height() <= 0) return portrait;
+  return main->height() - (screen - kVZStatusBarHeight - portrait);
 }
 
 bool QXUITabFm::ShowModalViewWithUIView(QWidget* shown) {
