@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "app/app_frame.h"
 #include "app/app_globals.h"
@@ -34,7 +35,9 @@
 #include "app/ui_public_proxy.h"
 #include "comm/comm_manager.h"
 #include "config/config_upcalls.h"
+#include "config/node_manager.h"
 #include "config/page_speed.h"
+#include "config/setting_variables.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
@@ -330,9 +333,50 @@ bool VZUIWindow::IsTurnKey(QEvent* event) {
 }
 
 void VZUIWindow::turnDevice() {
-  // The desktop stands in for the hand that turns the phone: the window takes the other shape, and the
-  // resize hands the turn on as the device's orientation change.
+  // The desktop stands in for the hand that turns the phone; a page that may not turn keeps the
+  // interface upright.
+  const int front = VZGetUiServices()->GetCurPageId();
+  if (width() < height() && !PageMayTurn(front)) {
+    Fun_Vz_Trace_ToFile("page %d stays upright: it has no landscape form", front);
+    return;
+  }
   resize(height(), width());
+}
+
+void VZUIWindow::turnWindow() {
+  resize(height(), width());
+  // The page the window turned under keeps the wide shape until another page comes to the front.
+  m_nLastFrontPage = VZGetUiServices()->GetCurPageId();
+}
+
+bool VZUIWindow::PageMayTurn(int pageId) {
+  if (pageId < 0) return false;
+  CSettingVariablesMgr* vars = g_pAppFrame ? g_pAppFrame->GetSettingVarMgr() : nullptr;
+  if (vars && (vars->GetLandscapePageIdFromPortrait(pageId) >= 0 ||
+               vars->GetPortraitPageIdFromLandscape(pageId) >= 0))
+    return true;
+  CVZNodeManager* nodes = VZGetNodeManager();
+  if (!nodes) return false;
+  const auto id = static_cast<unsigned short>(pageId);
+  // The landscape pages, and the trading pages, whose forms and lists scroll in the wide window.
+  constexpr unsigned short kTradePageList = 4;
+  return nodes->IsPopLandscapeNodeID(id) || nodes->IsNodeBelongPagelistId(kTradePageList, id);
+}
+
+void VZUIWindow::frontPageChanged(bool anyPage) {
+  if (anyPage) m_nLastFrontPage = -1;
+  if (m_bFrontCheckQueued) return;
+  m_bFrontCheckQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_bFrontCheckQueued = false;
+        // Only a page coming to the front: the page the window turned under keeps its shape.
+        const int front = VZGetUiServices()->GetCurPageId();
+        if (front == std::exchange(m_nLastFrontPage, front)) return;
+        if (width() > height() && !PageMayTurn(front)) resize(height(), width());
+      },
+      Qt::QueuedConnection);
 }
 
 void VZUIWindow::sendTouches(const std::vector<VZTouch>& touches) {

@@ -123,9 +123,18 @@ class VZUIWindow : public QWidget {
   // JSON object with "admob".
   static void StoreAdvertSwitch(const QByteArray& answer);
 
-  // Turns the device: the window swaps its width and height (Ctrl+R in the window does it too); the
-  // resize then hands the turn on as an orientation change.
+  // Turns the device (Ctrl+R in the window does it too). The window stands for the screen as the
+  // interface uses it: it swaps its width and height unless the page in front is upright and may not
+  // turn (it has no landscape twin, is no landscape page and does not lay itself out for the wide
+  // window), which the platform keeps upright; the resize hands the turn on as an orientation change.
   void turnDevice();
+  // The window turns whatever the page in front (the page tool's landscape start, before its page).
+  void turnWindow();
+  // A page came to the front: a wide window under a page that may not turn stands upright again. The
+  // page the window turned under is let be, unless anyPage (the page tool's page, opened in the turn).
+  void frontPageChanged(bool anyPage = false);
+  // Whether the page may be shown in the wide window.
+  static bool PageMayTurn(int pageId);
   // Ctrl+R, the turn key.
   static bool IsTurnKey(QEvent* event);
 
@@ -174,6 +183,8 @@ class VZUIWindow : public QWidget {
   QPointer<QWidget> m_rootView;
   VZWindowLayers* m_pLayers = nullptr;
   int m_nDeviceOrientation = VZDeviceOrientationPortrait;
+  bool m_bFrontCheckQueued = false;
+  int m_nLastFrontPage = -1;
   bool m_bFilterInstalled = false;
   RecheckScheduler m_recheck;
   // The view each touch went down on, by touch id.

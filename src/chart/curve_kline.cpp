@@ -271,6 +271,8 @@ void CurveKline::hideCross() {
   _needCross = false;
   // The cursor rests past the newest bar; the touch code snaps it to a bar.
   _currentPoint = QPointF(_rcTopGraph.x() + _columnCount * _columnWidth, _rcTopGraph.y());
+  // The move there snaps the cursor to the newest bar shown, whose values the read-outs show again.
+  if (_columnCount > 0) _currentColumn = _columnCount - 1;
   update();
 }
 

@@ -23,7 +23,9 @@ inline constexpr char16_t kKwtrOnlyABTip[] = u"\t该指标暂只支持沪深AB�
 constexpr double kTipWidth = 250;
 constexpr double kTipHeight = 60;
 constexpr double kTipShift = 20;
-const QRectF kTipLabelFrame(10, 10, 200, 40);
+const QRectF kTipLabelFrame(10, 10, kTipWidth - 20, 40);
+// The tip's text as given, its tabs too.
+constexpr const char* kTipTextProperty = "vzTipText";
 
 QVariantList AsVariants(const QList<int>& numbers) {
   QVariantList list;
@@ -131,15 +133,21 @@ bool CurveKline::calculateKlineColor(int index, const CurveData& candles) {
 void CurveKline::showTip(const QString& text) {
   if (!_techTip) {
     auto* tip = new VZImageView(this);
-    auto* label = new QLabel(text, tip);
+    auto* label = new QLabel(tip);
     label->setGeometry(kTipLabelFrame.toRect());
+    label->setAlignment(Qt::AlignCenter);
     label->setAttribute(Qt::WA_TranslucentBackground);
     _techTip = tip;
   }
   auto* tip = static_cast<VZImageView*>(_techTip.data());
   tip->setFrame(QRectF(_rcBottomGraph.width() / 2 - kTipWidth / 2 + kTipShift, _rcBottomGraph.y(), kTipWidth,
                        kTipHeight));
-  if (auto* label = tip->findChild<QLabel*>()) label->setText(text);
+  if (auto* label = tip->findChild<QLabel*>()) {
+    // The leading tabs stood for the indent that centres the tip; here tab stops would push its end out
+    // of the label, so it is shown centred without them.
+    label->setProperty(kTipTextProperty, text);
+    label->setText(text.trimmed());
+  }
   tip->show();
 }
 
@@ -150,5 +158,5 @@ void CurveKline::removeTip() {
 QString CurveKline::techTipText() const {
   if (!_techTip) return QString();
   const QLabel* label = _techTip->findChild<QLabel*>();
-  return label ? label->text() : QString();
+  return label ? label->property(kTipTextProperty).toString() : QString();
 }

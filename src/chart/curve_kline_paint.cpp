@@ -381,6 +381,10 @@ void CurveKline::drawFrameMaxAndMin(QPainter* ctx) {
     const int tw = static_cast<int>(std::ceil(size.width())), th = static_cast<int>(std::ceil(size.height()));
     int x = static_cast<int>(b.x() + w * (i + 0.5));
     if (!leftHalf) x = x - tw + 5;
+    // Kept a few points inside the chart, clear of the price scale's labels beside its edges.
+    constexpr int kMarkClearance = 4;
+    x = std::max(x, static_cast<int>(b.x()) + kMarkClearance);
+    x = std::min(x, static_cast<int>(b.right()) - kMarkClearance - tw);
     const int y = high ? static_cast<int>(b.y()) + static_cast<int>(r.height() * (max - v) / (max - min))
                        : static_cast<int>(b.bottom() - th) - static_cast<int>(r.height() * (v - min) / (max - min));
     CurveDrawTool::drawText(ctx, text, QRectF(x, y, tw, th), Qt::black, nullptr, kTextAlignCenter);

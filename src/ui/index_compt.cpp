@@ -1,5 +1,8 @@
 #include "ui/index_compt.h"
 
+#include <QPushButton>
+#include <QResizeEvent>
+
 #include <string>
 
 #include "app/public_proxy.h"
@@ -85,6 +88,14 @@ void IndexComptTemplate::onFinishInflate() {
   _isTimerOn = false;
   if (_scrollView) _scrollView->setDelegate(this);
   layoutCells();
+}
+
+void IndexComptTemplate::resizeEvent(QResizeEvent* event) {
+  CompView::resizeEvent(event);
+  if (_background) _background->setFrame(bounds());
+  constexpr int kInfoButtonRightGap = 2;
+  if (auto* info = findChild<QPushButton*>("_infoButton", Qt::FindDirectChildrenOnly))
+    info->move(width() - info->width() - kInfoButtonRightGap, info->y());
 }
 
 void IndexComptTemplate::layoutCells() {

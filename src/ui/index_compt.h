@@ -104,6 +104,11 @@ class IndexComptTemplate : public CompView, public IVZScrollViewDelegate, public
  public slots:
   void onClickedInfoButton();
 
+ protected:
+  // The bar spans the window's width (480 points turned): the background follows and the settings
+  // button keeps the row's right end.
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   // Takes the rows of the table; false when a code of a full answer is not an index.
   bool acceptRows(CVZStuffTableStruct* table);

@@ -393,15 +393,18 @@ void CustomTitleView::setTitle(const QString& title, const QString& subTitle) {
   }
   const double titleWidth = TextWidth(_mailTitle, title);
   const double subWidth = shownSub.isEmpty() ? 0 : TextWidth(_subTitle, shownSub);
-  const int total = static_cast<int>(std::trunc(titleWidth) + subWidth);
+  // A thin gap keeps the sub-title's dash off the title's last character.
+  constexpr double kSubTitleGap = 3;
+  const double gap = shownSub.isEmpty() ? 0 : kSubTitleGap;
+  const int total = static_cast<int>(std::trunc(titleWidth) + gap + subWidth);
   const double viewWidth = frame().width();
   if (total >= viewWidth) return;
   const int x = static_cast<int>((viewWidth - total) / 2);
   const QRect main = _mailTitle->geometry();
   const QRect sub = _subTitle->geometry();
   _mailTitle->setGeometry(x, main.y(), static_cast<int>(titleWidth), main.height());
-  _subTitle->setGeometry(static_cast<int>(x + titleWidth), sub.y(), static_cast<int>(total - titleWidth),
-                         sub.height());
+  _subTitle->setGeometry(static_cast<int>(x + titleWidth + gap), sub.y(),
+                         static_cast<int>(std::ceil(subWidth)), sub.height());
 }
 
 void VZRegisterNavigationItemNibClasses() {

@@ -208,7 +208,7 @@ void VZPageShot::Step() {
     if (!g_uiframeWork || !m_loggedIn()) return;
     if (m_bLandscape && !m_bTurned && g_vzWindow) {
       m_bTurned = true;
-      if (g_vzWindow->width() < g_vzWindow->height()) g_vzWindow->turnDevice();
+      if (g_vzWindow->width() < g_vzWindow->height()) g_vzWindow->turnWindow();
       m_timer.stop();
       m_nTurnSteps = 0;
       m_afterTurn = [this](bool) { m_timer.start(); };
@@ -216,7 +216,10 @@ void VZPageShot::Step() {
       return;
     }
     m_bOpened = true;
-    if (!OpenNext()) {
+    const bool opened = OpenNext();
+    // The page opened in the turned window stands upright when it has no landscape form.
+    if (opened && m_bLandscape && g_vzWindow) g_vzWindow->frontPageChanged(true);
+    if (!opened) {
       if (m_bEveryTab) {
         std::fprintf(stderr, "vztolva: tab %d could not be chosen\n", m_nTab);
       } else {

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "app/main_window.h"
 #include "app/public_proxy.h"
 #include "app/sql_public_proxy.h"
 #include "app/ui_public_proxy.h"
@@ -173,6 +174,7 @@ void PageView::didAppear() {
   syncTitles();
   QX_Middle_Public_Proxy::RequestFlush();
   QX_UI_Public_Proxy::UpdateCurPageTitle();
+  if (g_vzWindow) g_vzWindow->frontPageChanged();
 }
 
 void PageView::willDisappear() {

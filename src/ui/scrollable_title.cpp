@@ -113,13 +113,16 @@ MyTouchView::MyTouchView(QWidget* parent) : VZView(parent) {}
 bool MyTouchView::touchesBegan(const QPointF& point) {
   _ptDown = point;
   _ptUp = QPointF(-1, -1);
+  _fingerDown = mapToGlobal(point);
   return false;
 }
 
 bool MyTouchView::touchesEnded(const QPointF& point) {
   _ptUp = point;
-  // A finger that travelled made a swipe of the scroll window, which cancels the tap.
-  const QPointF way = _ptUp - _ptDown;
+  // A finger that travelled made a swipe of the scroll window, which cancels the tap. The view rides on
+  // the window's content, so under a swipe the finger stays put in its own points: the way is measured
+  // on the screen.
+  const QPointF way = mapToGlobal(point) - _fingerDown;
   const bool tap = std::max(std::abs(way.x()), std::abs(way.y())) < kTapSlop;
   if (tap && bounds().contains(_ptDown) && bounds().contains(_ptUp) && _delegate) _delegate->touchEvent(this);
   _ptDown = _ptUp = QPointF(-1, -1);

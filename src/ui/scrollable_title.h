@@ -78,6 +78,8 @@ class MyTouchView : public VZView {
   MyTouchViewDelegate* _delegate = nullptr;
   QPointF _ptDown{-1, -1};
   QPointF _ptUp{-1, -1};
+  // Where the finger came down on the screen.
+  QPointF _fingerDown;
 };
 
 class ScrollableTitleView : public VZView,

@@ -3,6 +3,7 @@
 #include <QEvent>
 
 #include "app/app_frame.h"
+#include "app/main_window.h"
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/comm_manager.h"
@@ -249,6 +250,9 @@ void ViewControllerEx::showStaticBar(QWidget* mainView, QWidget* indexBar, QWidg
   // The menu button belongs to the index bar's row; without an index bar neither is shown.
   if (!indexBar) return;
   const double row = QXUITabFm::staticBarRow();
+  // The bar spans the window as it stands, the turned one too.
+  if (mainView && indexBar->width() != mainView->width())
+    indexBar->resize(mainView->width(), indexBar->height());
   for (QWidget* bar : {indexBar, menuButton}) {
     if (!bar) continue;
     bar->move(bar->x(), int(row));
@@ -331,6 +335,13 @@ bool ViewControllerEx::eventFilter(QObject* watched, QEvent* event) {
     if (bottom && bottom->parentWidget() == view() && bottom->size() != view()->size())
       bottom->setGeometry(QRect(QPoint(0, 0), view()->size()));
   }
+  // The turn moves the tab bar: the index bar of the page in front follows it.
+  if (event->type() == QEvent::Resize && watched == view() && bAddStaticBar && isViewLoaded()) {
+    QXUITabFm* frame = VZTabFrame();
+    QWidget* indexBar = frame ? frame->getIndexCompt() : nullptr;
+    if (indexBar && indexBar->isVisible() && indexBar->parentWidget() == frame->getMainView())
+      showStaticBar(frame->getMainView(), indexBar, frame->getBtnMenu());
+  }
   return VZViewController::eventFilter(watched, event);
 }
 
@@ -359,6 +370,10 @@ void ViewControllerEx::viewDidAppear(bool) {
   SetDefaultVar(kVarCurTabIndex, selected);
   if ((before >= 0 || current >= 0) && current != selected && !QX_Middle_Public_Proxy::IsHasNetWork())
     QX_UI_Public_Proxy::ShowTipAutoCloseNs(QString::fromUtf8(kOfflineTip));
+  // A tab chosen in the wide window shows its page's landscape twin (自选 its grid 2238).
+  if (current != selected && g_vzWindow && g_vzWindow->width() > g_vzWindow->height())
+    QMetaObject::invokeMethod(
+        frame, [] { QX_UI_Public_Proxy::ChangeToLandscapeShow(1); }, Qt::QueuedConnection);
   setNaviItem();
 }
 

@@ -50,9 +50,15 @@ class ModalController : public VZViewController {
 }  // namespace
 
 double QXUITabFm::staticBarRow() {
-  // The rows are screen rows; the main view starts below the status strip (pages with the bar are
-  // portrait ones, which show it), so the bar ends where the tab bar begins instead of covering it.
-  return (VZMainScreen::isTall() ? kVZStaticBarRowTall : kVZStaticBarRow) - kVZStatusBarHeight;
+  // The rows are screen rows; the main view starts below the status strip, so the bar ends where the
+  // tab bar begins instead of covering it. The turned window keeps the bar as far above its foot.
+  const double screen = VZMainScreen::isTall() ? kVZTallScreenHeight : kVZScreenHeight;
+  const double portrait =
+      (VZMainScreen::isTall() ? kVZStaticBarRowTall : kVZStaticBarRow) - kVZStatusBarHeight;
+  auto* frame = dynamic_cast<QXUITabFm*>(QXUIFrameWork::shareingUIFramework());
+  QWidget* main = frame ? frame->getMainView() : nullptr;
+  if (!main || main->height() <= 0) return portrait;
+  return main->height() - (screen - kVZStatusBarHeight - portrait);
 }
 
 bool QXUITabFm::ShowModalViewWithUIView(QWidget* shown) {
@@ -151,6 +157,9 @@ void QXUITabFm::setScrollableTitlesWithFocus(int focus, const QStringList& title
   // New lists: views still showing the old ones keep them until their next sync.
   model->set_titles(std::make_shared<QStringList>(titles));
   model->set_codes(std::make_shared<QStringList>(codes));
+  // A list page opens its stock first and hands its list after: the stock page in front, already shown,
+  // takes the list now rather than at its next appearance.
+  if (auto* page = qobject_cast<PageView*>(getCurPage())) page->syncTitles();
 }
 
 ScrollableTitleModel* QXUITabFm::getCurPageScrollableTitlesModel(int stackId) {

@@ -236,7 +236,7 @@ TEST_F(KLineTouchTest, EventSequencesDriveTheGesture) {
   }
 }
 
-TEST_F(KLineTouchTest, TheDelayedHideCrossTakesTheCrossAway) {
+TEST_F(KLineTouchTest, TheDelayedHideCrossTakesTheCrossAwayToTheNewestBar) {
   Make();
   chart->hold(100);
   chart->setWindow(4, 100);
@@ -247,6 +247,8 @@ TEST_F(KLineTouchTest, TheDelayedHideCrossTakesTheCrossAway) {
   QCoreApplication::sendEvent(chart->hideCrossTimer(), &due);
   EXPECT_EQ(chart->hideCrossCalls, 1);
   EXPECT_FALSE(chart->needCross());
+  // The cursor went to the newest bar shown, whose values the read-outs show again.
+  EXPECT_EQ(chart->currentColumn(), chart->columnCount() - 1);
 }
 
 TEST_F(KLineTouchTest, ATapOnAnExRightsMarkSetsTheCursorAndSwitchesTheExRightsDisplay) {

@@ -1,4 +1,5 @@
-// Whether the market pages' texts fit, for a four-digit stock (600519) and an index at 3000+ (1A0001):
+// Whether the market pages' texts fit, for a four-digit stock (600519) and an index at 3000+ (1A0001),
+// and those of the 首页 and 行情 tabs' pages in the turned window:
 // the page tool writes each page's picture and every text the window drew with its box and the visible
 // area of the widget that drew it. A value cut by its column, two texts over each other or running
 // together, and a value broken over two lines fail.
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "market_journey.h"
 #include "page_run.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
@@ -28,6 +30,10 @@ struct PageCase {
   bool landscape;
   // Texts the page must draw whole (a pattern each), e.g. the moving averages' values.
   std::vector<const char*> whole;
+  // A page of the tabs: vz-sim answers all it serves, and the turned window shows the landscape form
+  // when the page has one, else it stands upright.
+  bool tabPage = false;
+  bool turns = false;
 };
 
 const PageCase kPages[] = {
@@ -40,6 +46,19 @@ const PageCase kPages[] = {
     {"wide_fenshi_600519", "2214", "600519", true, {}},
     {"wide_kline_600519", "2216", "600519", true, {R"(^30:16\d\d\.\d\d$)"}},
     {"wide_index_kline_1A0001", "2225", "1A0001", true, {}},
+    // The 首页 and 行情 tabs' pages in the turned window: those with a landscape form show it, the others
+    // stand upright as the platform keeps them.
+    {"wide_home", "2790", "", true, {"^行情$", "^资讯$"}, true, false},
+    {"wide_level2_menu", "2784", "", true, {}, true, false},
+    {"wide_wave_select_menu", "2782", "", true, {}, true, false},
+    {"wide_feature_tables", "2786", "", true, {}, true, false},
+    {"wide_smart_select", "2236", "", true, {}, true, false},
+    {"wide_index_list", "2202", "", true, {"^上证指数$"}, true, false},
+    {"wide_rank_grid", "2203", "", true, {"^名称$", "^振幅$"}, true, true},
+    {"wide_sector_list", "2204", "", true, {}, true, false},
+    {"wide_sector_880301", "2221", "880301", true, {}, true, false},
+    {"wide_global_market", "2271", "", true, {}, true, false},
+    {"wide_search", "2800", "", true, {}, true, false},
 };
 
 // vz-sim's model day for every request these pages make.
@@ -57,15 +76,20 @@ TEST_P(MarketTextFitTest, EveryTextFitsItsPlace) {
   vztest::SimProcess sim(dir.File("sim"));
   const QString png = QString::fromStdString(dir.File("page.png"));
   const QString texts = QString::fromStdString(dir.File("page.txt"));
-  QStringList args{"--shot", c.page, png, "--shot-code", c.code, "--shot-texts", texts};
+  QStringList args{"--shot", c.page, png, "--shot-texts", texts};
+  if (*c.code) args << "--shot-code" << c.code;
   args << vztest::kKLineGuideSeen << "--shot-setting" << "2214_FirstDisp=1" << "--shot-setting" << "2244_FirstDisp=1";
   if (c.landscape) args << "--landscape";
-  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kMarketAnswers, args));
+  ASSERT_NO_FATAL_FAILURE(
+      vztest::RunPageTool(dir, sim, c.tabPage ? vzjourney::SimAnswers() : kMarketAnswers, args));
   sim.Stop();
-  ASSERT_FALSE(QImage(png).isNull());
+  const QImage picture(png);
+  ASSERT_FALSE(picture.isNull());
+  if (c.tabPage)
+    EXPECT_EQ(picture.width() > picture.height(), c.turns) << picture.width() << "x" << picture.height();
 
   const std::vector<Text> drawn = vztest::ReadTexts(texts);
-  ASSERT_GT(drawn.size(), 20u) << "the page drew almost no text";
+  ASSERT_GT(drawn.size(), c.tabPage ? 5u : 20u) << "the page drew almost no text";
   const QStringList faults = vztest::TextFaults(drawn);
   EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
   for (const char* pattern : c.whole) {

@@ -2,18 +2,22 @@
 // stock page (2214) for 600000, the page puts its stock into the title list of its stack, and the
 // navigation bar shows the stock's name over its code, without arrows for a list of one. The landscape
 // K-line reached from the ranking names its stock and steps through the ranking by its arrow, and the
-// turn back shows the stock stepped to, by its bars and by its title.
+// turn back shows the stock stepped to, by its bars and by its title. A swipe only steps, a tap opens the
+// picker; the index pages and a stock the seed list lacks are named too.
 // VZ_UI_SHOT_DIR keeps the picture.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "market_journey.h"
+#include "page_run.h"
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
@@ -110,6 +114,87 @@ TEST(StockTitleTest, TheTurnedKLineNamesItsStockAndStepsThroughTheList) {
   EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [&](const std::string& line) {
     return line.find("id=1251\\r\\n") != std::string::npos && line.find("stockcode=" + code) == std::string::npos;
   })) << "no landscape K-line for another stock than " << code;
+}
+
+// The shown texts of the open picker's wheel (the panel's 取 消 and 确 定 show with it), and the one in
+// the middle of the wheel, the row it marks.
+struct PickerRows {
+  bool open = false;
+  QString marked;
+};
+PickerRows PickerIn(const std::string& texts) {
+  PickerRows rows;
+  const std::vector<vztest::Text> all = vztest::ReadTexts(QString::fromStdString(texts));
+  QRectF wheel;
+  for (const vztest::Text& t : all) {
+    if (vztest::Shown(t) && (t.text == "取" || t.text == "确")) rows.open = true;
+    // The wheel's rows are "name  code": the name's box comes first, in a window 216 points high.
+    if (vztest::Shown(t) && t.visible.height() == 216 && t.visible.width() == 320) wheel = t.visible;
+  }
+  double nearest = 1e9;
+  for (const vztest::Text& t : all)
+    if (t.visible == wheel && !t.text.trimmed().contains(QRegularExpression("^[0-9A-Z]{6}$")) &&
+        std::abs(t.box.center().y() - wheel.center().y()) < nearest) {
+      nearest = std::abs(t.box.center().y() - wheel.center().y());
+      rows.marked = t.text;
+    }
+  return rows;
+}
+
+// A sideways swipe over the title of a stock opened from the ranking steps to the next stock without
+// opening the picker; a tap then opens the picker with the stock stepped to marked.
+TEST(StockTitleTest, ASwipeStepsWithoutThePickerAndThePickerMarksTheStockSteppedTo) {
+  using namespace vzjourney;
+  Journey j;
+  j.extra << "--shot-texts" << QString::fromStdString(j.dir.File("end.txt"));
+  j.Step(kMarketTab, "");
+  j.Step(kRankSegment, "");
+  j.Step(kFirstRow, "first");
+  j.Step("drag 190 42 70 42 300\n", "swiped");
+  j.Step("tap 160 42\n", "picker");
+  ASSERT_NO_FATAL_FAILURE(j.Go());
+  const auto texts = [&](const char* shot) { return j.shots.at(shot) + ".txt"; };
+  const auto title = [&](const char* shot) {
+    return vztest::BarTitle(vztest::ReadTexts(QString::fromStdString(texts(shot))), 320);
+  };
+  const QStringList first = title("first"), swiped = title("swiped");
+  ASSERT_EQ(first.size(), 2) << first.join(" | ").toStdString();
+  ASSERT_EQ(swiped.size(), 2) << swiped.join(" | ").toStdString();
+  EXPECT_NE(swiped, first) << "the swipe stepped to no other stock";
+  EXPECT_FALSE(PickerIn(texts("swiped")).open) << "a swipe opened the picker";
+  const PickerRows picker = PickerIn(texts("picker"));
+  EXPECT_TRUE(picker.open) << "a tap on the title opened no picker";
+  EXPECT_EQ(picker.marked, swiped.front()) << "the picker marks " << picker.marked.toStdString();
+}
+
+// A stock the seed list does not name, opened from the smart selection's list, takes its name from the
+// list, which hands it after the stock page has shown.
+TEST(StockTitleTest, AStockOpenedFromTheSmartSelectionIsNamedByTheList) {
+  using namespace vzjourney;
+  Journey j;
+  j.extra << "--shot-texts" << QString::fromStdString(j.dir.File("end.txt"));
+  j.Step("open 2236\n", "list");
+  // The second row, 天山股份 (000877).
+  j.Step("tap 100 160\n", "stock");
+  ASSERT_NO_FATAL_FAILURE(j.Go());
+  const QStringList title =
+      vztest::BarTitle(vztest::ReadTexts(QString::fromStdString(j.shots.at("stock") + ".txt")), 320);
+  EXPECT_EQ(title, QStringList({"天山股份", "000877"})) << title.join(" | ").toStdString();
+}
+
+// The index pages opened for 上证指数 name it in their title, as the stock pages do.
+TEST(StockTitleTest, TheIndexQuoteAndKLinePagesNameTheIndex) {
+  for (const char* page : {"2205", "2225"}) {
+    vztest::TempDir dir;
+    vztest::SimProcess sim(dir.File("sim"));
+    const QString png = QString::fromStdString(dir.File("page.png"));
+    const QString texts = QString::fromStdString(dir.File("page.txt"));
+    QStringList args{"--shot", page, png, "--shot-code", "1A0001", "--shot-texts", texts};
+    args << vzjourney::kGuidesSeen;
+    ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, vzjourney::SimAnswers(), args));
+    sim.Stop();
+    EXPECT_EQ(vztest::BarTitle(vztest::ReadTexts(texts), 320), QStringList({"上证指数", "1A0001"})) << page;
+  }
 }
 
 }  // namespace

@@ -448,7 +448,7 @@ class CustomTitleViewTest : public ::testing::Test {
   CustomTitleView* m_view = nullptr;
 };
 
-TEST_F(CustomTitleViewTest, TitleAndSubtitleAreCentredTogetherWithOneDash) {
+TEST_F(CustomTitleViewTest, TitleAndSubtitleAreCentredTogetherWithOneDashAndAGap) {
   for (const QString& subTitle : {QString("涨幅"), QString("-涨幅")}) {
     SCOPED_TRACE(subTitle.toStdString());
     m_view->setTitle("上证A股", subTitle);
@@ -456,9 +456,10 @@ TEST_F(CustomTitleViewTest, TitleAndSubtitleAreCentredTogetherWithOneDash) {
     EXPECT_EQ(Sub()->text(), "-涨幅");
     const QRect main = Main()->geometry();
     const QRect sub = Sub()->geometry();
-    const int total = main.width() + sub.width();
+    // A gap of three points between them keeps the dash off the title.
+    const int total = main.width() + 3 + sub.width();
     EXPECT_NEAR(main.x(), (180 - total) / 2.0, 1.0);
-    EXPECT_NEAR(sub.x(), main.x() + main.width(), 1.0);
+    EXPECT_NEAR(sub.x(), main.x() + main.width() + 3, 1.0);
     EXPECT_NEAR(main.width(), Width(Main(), "上证A股"), 1.0);
     // Whole points: the sub label may lose up to two points of its measured width.
     EXPECT_NEAR(sub.width(), Width(Sub(), "-涨幅"), 2.0);

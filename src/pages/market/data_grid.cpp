@@ -22,11 +22,14 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/view_animation.h"
 #include "services/collect_user_behavior.h"
+#include "ui/navigation_items.h"
 #include "ui/page_texts.h"
 
 namespace {
 
 constexpr int kStockQuotePageId = 2205;
+// The market ranking's request, which its landscape grid asks too.
+constexpr int kVZMarketRankGridRequestId = 1208;
 constexpr int kDataCode = 4;
 constexpr int kDataName = 55;
 constexpr const char* kSegmentDefault = "default";
@@ -414,6 +417,13 @@ void QXDataGridComponent::fillFrameAndMarks() {
   resetFrame(frame());
   const int titles = m_dataSource ? static_cast<int>(m_dataSource->titles.size()) : 0;
   const bool sorted = _sortDataId != -1 && (_sortOrder == 0 || _sortOrder == 1);
+  // The sort mark shows its column's title with the arrow over that column's title button, which then
+  // draws no title of its own beneath it.
+  const int marked = sorted ? static_cast<int>(_arrayPreId.indexOf(QString::number(_sortDataId))) : -1;
+  // The restoring grid's first button is its 还原 button.
+  for (int c = _protocalId == kVZGridRestoreRequestId ? 1 : 0; c < titles; ++c)
+    if (VZButton* button = titleButton(c))
+      button->setTitle(c == marked ? QString() : m_dataSource->titles[c], VZControlState::Normal);
   if (!sorted) {
     if (_buttonSortLeft) VZSetHidden(_buttonSortLeft, true);
     if (_buttonSortRight) VZSetHidden(_buttonSortRight, true);
@@ -484,6 +494,14 @@ QString QXDataGridComponent::requestText() {
   if (_bSortRequest) _startRow = 0;
   if (_bFirstRequest) {
     _sortDataId = FirstSortOfPage(getPageId(), _sortDataId);
+    // The market ranking's grid goes on with the sort the portrait ranking's picker chose.
+    int value = 0;
+    if (_protocalId == kVZMarketRankGridRequestId &&
+        QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketSort, value, kSegmentDefault)) {
+      _sortDataId = value;
+      if (QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketSortOrder, value, kSegmentDefault))
+        _sortOrder = 1 - value;
+    }
     _bFirstRequest = false;
   }
   const int sortId = _sortDataId;

@@ -105,7 +105,10 @@ void Tablebkt::setData(CVZStuffBaseStruct* answer) {
   }
   if (m_stockRate && FirstText(table, kVZTableDataRise, text)) m_stockRate->setText(text);
   QColor colour;
-  if (FirstColour(table, kVZTableDataName, colour)) VZSetLabelColour(m_stockName, colour);
+  // The header's ground is a dark slate: a name coloured for the white lists (black) is drawn light.
+  constexpr int kDarkestOnSlate = 110;
+  if (FirstColour(table, kVZTableDataName, colour))
+    VZSetLabelColour(m_stockName, colour.lightness() < kDarkestOnSlate ? QColor(Qt::white) : colour);
   if (FirstColour(table, kVZTableDataRise, colour)) VZSetLabelColour(m_stockRate, colour);
 }
 

@@ -20,6 +20,9 @@
 
 namespace {
 
+// A colour lighter than this does not read on the chart's white ground.
+constexpr int kLightestOnWhite = 200;
+
 constexpr double kWidth = 204;
 constexpr double kHeight = 241;
 constexpr double kTallHeight = 329;
@@ -225,8 +228,11 @@ std::vector<GeGu_CurveFenShi::TagText> GeGu_CurveFenShi::lowerTagTexts() const {
         fenshi::IsMissing(v) ? QStringLiteral("--") : CurveMenager::ChangeValueFormat(v / _mul, whole ? 0 : 2, true);
     texts.push_back({FenShiLabelText(lines[n].label, value), black});
     texts.push_back({QStringLiteral("现手:"), black});
-    texts.push_back(
-        {QString::asprintf("%d", _newVol), QX_Middle_Public_Proxy::GetColorAtIndex(_newVolColorIndex)});
+    // A trade that keeps the price carries the white of the dark quote lists; on the chart's white
+    // ground it is drawn black.
+    QColor volume = QX_Middle_Public_Proxy::GetColorAtIndex(_newVolColorIndex);
+    if (volume.lightness() > kLightestOnWhite) volume = black;
+    texts.push_back({QString::asprintf("%d", _newVol), volume});
   }
   return texts;
 }

@@ -214,7 +214,10 @@ void VolumeStatistics::paintEvent(QPaintEvent* event) {
     const int tall = std::max(static_cast<int>(static_cast<int>(s.width()) + 3 * u),
                               static_cast<int>(std::ceil(stacked.height())) + 2);
     const double x = right ? W - tall / 4.0 - 12 : 7;
-    CurveDrawTool::drawText(&p, text, QRectF(x, 31, wide, tall), colour, &font, 1);
+    // Below the title, ending above the table's top edge.
+    constexpr double kStackTop = 31, kTitleFoot = 20;
+    const double top = std::max(kTitleFoot, std::min(kStackTop, kTableTop - 2.0 - tall));
+    CurveDrawTool::drawText(&p, text, QRectF(x, top, wide, tall), colour, &font, 1);
   };
   stacked("主动买入", true, QColor(255, 0, 0));
   stacked("主动卖出", false, QColor(76, 153, 1));

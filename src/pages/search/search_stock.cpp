@@ -127,6 +127,7 @@ void SearchStock::setSearchBar(VZTextField* bar) {
   _searchBar = bar;
   m_searchBarHome = bar ? bar->parentWidget() : nullptr;
   if (!bar) return;
+  if (m_searchBarHome) m_searchBarHome->installEventFilter(this);
   bar->setDelegate(this);
   connect(bar, &QLineEdit::textEdited, this, &SearchStock::searchBarTextDidChange);
 }

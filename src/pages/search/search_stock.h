@@ -238,6 +238,8 @@ class SearchStock : public CompView,
   void buildKeyboardExtras();
   void takeKeyboardExtrasBack();
   void placeKeyPadOn(QWidget* host);
+  // The pad keeps to the bottom edge of the view it lies on when that view changes its size (the turn).
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void removeKeyPad();
   void showTipOnFirstUse();
   // Installs a worker's result on the main thread (-1: the query service was missing).

@@ -3,6 +3,7 @@
 // and the first-use tip.
 #include "pages/search/search_stock.h"
 
+#include <QEvent>
 #include <QTimer>
 #include <cmath>
 
@@ -128,9 +129,27 @@ void SearchStock::placeKeyPadOn(QWidget* host) {
     // The main view starts below the status bar here: the pad keeps to its bottom edge.
     const QRectF pad = _keyBoard->frame();
     _keyBoard->setFrame(QRectF(0, host->height() - pad.height(), pad.width(), pad.height()));
+    host->removeEventFilter(this);
+    host->installEventFilter(this);
   }
   _keyBoard->setKeyboardHide(false);
   _keyBoard->raise();
+}
+
+bool SearchStock::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Resize) return CompView::eventFilter(watched, event);
+  if (_keyBoard && watched == _keyBoard->parentWidget() && watched != this) {
+    const QRectF pad = _keyBoard->frame();
+    _keyBoard->setFrame(
+        QRectF(0, _keyBoard->parentWidget()->height() - pad.height(), pad.width(), pad.height()));
+  }
+  // The bar in its own row spans it with the margins it has on both sides.
+  if (_searchBar && m_searchBarHome && watched == m_searchBarHome &&
+      _searchBar->parentWidget() == m_searchBarHome) {
+    const int margin = _searchBar->x();
+    _searchBar->resize(std::max(0, m_searchBarHome->width() - 2 * margin), _searchBar->height());
+  }
+  return CompView::eventFilter(watched, event);
 }
 
 void SearchStock::removeKeyPad() {
