@@ -17,20 +17,21 @@
 #include "sim_behaviour.h"
 #include "sim_fenshi.h"
 #include "sim_holdings.h"
-#include "sim_kline.h"
 #include "sim_index_bar.h"
-#include "sim_quote_book.h"
 #include "sim_index_quote.h"
-#include "sim_stock_head.h"
-#include "sim_trade_details.h"
-#include "sim_stock_search.h"
+#include "sim_kline.h"
 #include "sim_market.h"
 #include "sim_market_lists.h"
 #include "sim_market_tables.h"
+#include "sim_quote_book.h"
 #include "sim_replies.h"
 #include "sim_request.h"
 #include "sim_self_stocks.h"
+#include "sim_stock_head.h"
+#include "sim_stock_search.h"
+#include "sim_trade_details.h"
 #include "sim_trade_dispatch.h"
+#include "sim_trade_margin.h"
 #include "sim_trade_orders.h"
 #include "sim_usage_upload.h"
 #include "sim_warnings.h"
@@ -390,6 +391,7 @@ void SimConnection::Push() {
   // The trading answers price at the minute the quotes show.
   m_login.trade.nMinute = FenShiMinutesNow() - 1;
   for (const std::string& fill : FillSimTradeOrdersAt(m_config, m_login.trade.nMinute)) m_recorder.Record(fill);
+  for (const std::string& fill : FillSimCreditOrdersAt(m_login.trade.nMinute)) m_recorder.Record(fill);
   for (long instance : m_registered) {
     auto known = m_requestIds.find(instance);
     if (known == m_requestIds.end()) continue;

@@ -160,13 +160,19 @@ int64_t HeldUnits(const SimTradeAccount* account, bool money, const std::string&
 
 // ---- money funds
 
+constexpr uint32_t kSimMoneyFundRedeemPage = 3013;
+
 std::vector<SimTradeReply> MoneyList(SimTradeAsk& ask) {
   const std::string code = ask.ControlValue(kCtrlListCode);
   const std::string company = ask.ControlValue(kCtrlListCompany);
+  const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  // The redemption side lists what the account holds.
+  const bool heldOnly = ask.nPageId == kSimMoneyFundRedeemPage;
   std::vector<const SimListedFund*> shown;
   for (const SimListedFund& fund : SimMoneyFunds()) {
     if (!code.empty() && fund.code.compare(0, code.size(), code) != 0) continue;
     if (!company.empty() && fund.companyCode != company) continue;
+    if (heldOnly && HeldUnits(account, true, fund.code) <= 0) continue;
     shown.push_back(&fund);
   }
   const int total = int(shown.size());
@@ -174,7 +180,6 @@ std::vector<SimTradeReply> MoneyList(SimTradeAsk& ask) {
   int first = firstText.empty() ? 0 : std::max(0, std::atoi(firstText.c_str()));
   const int rows = rowsText.empty() ? kTradeFundBusinessDefaultRows : std::clamp(std::atoi(rowsText.c_str()), 1, 200);
   if (first >= total) first = total == 0 ? 0 : (total - 1) / rows * rows;
-  const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   std::vector<TradeFundBusinessColumn> columns = {
       {2606, u"基金代码", {}},  {2607, u"基金名称", {}},  {36680, u"基金净值", {}},
       {36679, u"七日年化", {}}, {36678, u"最低申购", {}}, {36681, u"基金状态", {}},
@@ -347,7 +352,7 @@ std::vector<SimTradeReply> TradeFundBusinessConfirm(SimTradeAsk& ask, Kind kind)
       holdings.push_back(SimFundHolding{order.code, 0, fund->nNav, 0});
       held = &holdings.back();
     }
-    held->nUnits += units;
+    held->nPendingUnits += units;
   } else {
     if (!held || held->nUnits < order.nValue) return {SimTradeText("可用份额不足", std::nullopt)};
     held->nUnits -= order.nValue;

@@ -158,6 +158,9 @@ std::vector<SimTradeReply> OrderSubmit(SimTradeAsk& ask, TradeFundOrdersKind kin
   if (!ParseSimFen(amountText, fen) || fen <= 0) return {SimTradeText("金额格式错误", std::nullopt)};
   if (kind == TradeFundOrdersKind::Subscribe ? fund->status != "认购期" : fund->status != "正常")
     return {SimTradeText("该基金当前不可" + std::string(Word(kind)), std::nullopt)};
+  if (fen < fund->nMinimumFen)
+    return {SimTradeText(std::string(Word(kind)) + "金额低于最低金额" + SimFenText(fund->nMinimumFen),
+                         std::nullopt)};
   if (!account || fen > account->nCashFen) return {SimTradeText("可用资金不足", std::nullopt)};
   TradeFundOrdersPending pending;
   pending.kind = kind;
@@ -255,6 +258,8 @@ std::vector<SimTradeReply> DividendAnswer(SimTradeAsk& ask) {
   ask.record = "trade fund-submit kind=分红设置 code=" + code + " mode=" + modeText;
   if (!holding || !fund) return {SimTradeText("没有该基金的持仓", std::nullopt)};
   if (modeText != "0" && modeText != "1") return {SimTradeText("请选择分红方式", std::nullopt)};
+  if ((modeText == "1" ? 1 : 0) == holding->nDividendMode)
+    return {SimTradeText("该基金的分红方式已是" + DividendName(holding->nDividendMode), std::nullopt)};
   TradeFundOrdersPending pending;
   pending.kind = TradeFundOrdersKind::Dividend;
   pending.code = code;

@@ -198,10 +198,12 @@ std::vector<SimTradeReply> Orders(SimTradeAsk& ask, bool cancellableOnly) {
   const int today = SimFundToday();
   int rows = 0;
   for (const SimFundOrder& o : account ? account->fundOrders : std::vector<SimFundOrder>()) {
-    const bool rests = !o.bCancelled && !o.bDone;
+    // An order of a day gone by is confirmed: only today's may still be cancelled.
+    const bool done = o.bDone || (!o.bCancelled && o.nDate < today);
+    const bool rests = !o.bCancelled && !done;
     if (cancellableOnly ? !rests : o.nDate != today) continue;
     const SimFund* fund = SimFindFund(o.code);
-    const std::string state = o.bCancelled ? "已撤" : o.bDone ? "已成" : "已报";
+    const std::string state = o.bCancelled ? "已撤" : done ? "已成" : "已报";
     const std::string cells[] = {fund ? fund->name : o.code,
                                  o.code,
                                  std::to_string(o.nDate),
@@ -230,7 +232,9 @@ std::vector<SimTradeReply> Cancel(SimTradeAsk& ask) {
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   if (!account) return SimTradeRefusal(ask, "该委托不可撤单");
   for (SimFundOrder& o : account->fundOrders) {
-    if (o.bCancelled || o.bDone || o.code != code || std::to_string(o.nContract) != contract) continue;
+    if (o.bCancelled || o.bDone || o.nDate < SimFundToday() || o.code != code ||
+        std::to_string(o.nContract) != contract)
+      continue;
     o.bCancelled = true;
     ask.record += " result=accepted";
     return {SimTradeText("撤单成功", kTextListChanged)};

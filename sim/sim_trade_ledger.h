@@ -52,8 +52,10 @@ struct SimTradeOrder {
   bool bFilled = false;
   int64_t nFillFen = 0;
   bool bCancelled = false;
-  // The market minute the order was booked at.
+  // The market minute the order was booked at; the clock's time then and at its fill.
   int nMinute = 0;
+  std::string time;
+  std::string dealTime;
 };
 
 // A bank bound to the account; the balance is the bank side of the ledger.
@@ -112,6 +114,8 @@ struct SimFundHolding {
   int64_t nCostNav = 0;
   // 0 cash dividends, 1 reinvested.
   int nDividendMode = 0;
+  // Units bought today: the fund company confirms them the next trading day.
+  int64_t nPendingUnits = 0;
 };
 
 // A fund order (subscription, purchase or redemption) of a day (yyyymmdd); cancellable while it rests.

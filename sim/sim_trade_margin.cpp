@@ -16,6 +16,7 @@
 #include "sim_texts.h"
 #include "sim_trade_dispatch.h"
 #include "sim_trade_ledger.h"
+#include "sim_trade_margin_collateral.h"
 #include "sim_trade_session.h"
 #include "wire_encode/answer_builder.h"
 
@@ -86,27 +87,21 @@ TradeMarginRow StockRow(const SimCreditPosition& p) {
 }
 
 TradeMarginRow DebtRow(const SimCreditPosition& p, size_t i, bool financing) {
-  const int64_t debt = p.nShares * p.nCostFen;
-  const int64_t interest = debt * 86 / 10000;
   if (financing)
     return {{2103, p.name},
-            {3723, SimFenText(debt)},
-            {3849, "0.00"},
-            {3730, SimFenText(debt)},
-            {2642, SimFenText(interest)},
+            {3723, SimFenText(p.nShares * p.nCostFen)},
+            {3849, SimFenText(p.nRepaidFen)},
+            {3730, SimFenText(SimCreditPrincipalOwed(p))},
+            {2642, SimFenText(SimCreditInterestOwed(p))},
             {2112, "20261201"},
             {2195, "20270601"},
             {2196, "RZ" + std::to_string(1000 + i)},
             {kColCode, p.code}};
-  return {{2103, p.name},
-          {2125, std::to_string(p.nShares)},
-          {3850, "0"},
-          {3643, SimFenText(debt)},
-          {3642, SimFenText(interest)},
-          {2112, "20261201"},
-          {2195, "20270601"},
-          {2196, "RQ" + std::to_string(2000 + i)},
-          {kColCode, p.code}};
+  const int64_t debt = p.OwedShares() * p.nPriceFen;
+  return {
+      {2103, p.name},           {2125, std::to_string(p.OwedShares())},  {3850, std::to_string(p.nReturned)},
+      {3643, SimFenText(debt)}, {3642, SimFenText(debt * 50 / 10000)},   {2112, "20261201"},
+      {2195, "20270601"},       {2196, "RQ" + std::to_string(2000 + i)}, {kColCode, p.code}};
 }
 
 std::vector<SimTradeReply> TradeMarginTable(SimTradeAsk& ask, const std::vector<TradeMarginColumn>& columns,
@@ -169,7 +164,7 @@ std::function<std::vector<SimTradeReply>(SimTradeAsk&)> Business(std::vector<Tra
       ask.record = "trade margin request=" + std::to_string(ask.nRequestId) + " result=no-credit-login";
       return {SimTradeText("信用账户未登录，请重新登录", kTextCreditLost)};
     }
-    return TradeMarginTable(ask, columns, list(SimCreditAccountOf(ask.session.account)));
+    return TradeMarginTable(ask, columns, list(SimCreditAccountOf(ask)));
   };
 }
 
@@ -218,6 +213,11 @@ std::map<std::string, std::set<std::string>>& CancelledNumbers() {
   return numbers;
 }
 
+// A time of the seeded day, or the clock's when the day has not got that far.
+std::string NotAfterNow(const std::string& time) {
+  return std::min(time, SimTradeTimeNow());
+}
+
 // The day's first orders, made from the collateral: every second one filled.
 void SeedDayOrders(SimCreditAccount& credit) {
   for (size_t i = 0; i < credit.collateral.size() && i < 6; ++i) {
@@ -226,28 +226,30 @@ void SeedDayOrders(SimCreditAccount& credit) {
     o.code = p.code;
     o.name = p.name;
     o.business = i % 3 == 0 ? "融资买入" : "担保品卖出";
-    o.time = "09:3" + std::to_string(i) + ":00";
+    o.time = NotAfterNow("09:3" + std::to_string(i) + ":00");
     o.number = std::to_string(50000 + i);
     o.contract = std::to_string(80000 + i);
     o.nPriceFen = p.nPriceFen;
     o.nAmount = 100;
     o.bDone = i % 2 == 1;
+    if (o.bDone) o.dealTime = NotAfterNow("09:3" + std::to_string(i) + ":05");
     credit.orders.push_back(o);
   }
 }
 
+// The day's trades: the filled orders, each at its order's price.
 std::vector<TradeMarginRow> TradeMarginTrades(const SimCreditAccount& a) {
   std::vector<TradeMarginRow> rows;
-  for (size_t i = 1; i < a.collateral.size() && i < 6; i += 2) {
-    const SimCreditPosition& p = a.collateral[i];
-    rows.push_back({{2103, p.name},
-                    {2142, "09:3" + std::to_string(i) + ":05"},
-                    {2129, SimFenText(p.nPriceFen)},
-                    {2128, "100"},
-                    {2131, SimFenText(100 * p.nPriceFen)},
-                    {2109, "担保品卖出"},
-                    {2124, SimFenText(p.nPriceFen)},
-                    {kColCode, p.code}});
+  for (const SimCreditOrder& o : a.orders) {
+    if (!o.bDone) continue;
+    rows.push_back({{2103, o.name},
+                    {2142, o.dealTime},
+                    {2129, SimFenText(o.nPriceFen)},
+                    {2128, std::to_string(o.nAmount)},
+                    {2131, SimFenText(o.nAmount * o.nPriceFen)},
+                    {2109, o.business},
+                    {2124, SimFenText(o.nPriceFen)},
+                    {kColCode, o.code}});
   }
   return rows;
 }
@@ -274,7 +276,41 @@ std::vector<SimTradeReply> SimMarginList(SimTradeAsk& ask, const std::vector<Sim
   return Business(columns, [rows](const SimCreditAccount&) { return rows; })(ask);
 }
 
-SimCreditAccount SimCreditAccountOf(const std::string& account) {
+namespace {
+
+// Cash repaid settles the oldest contract first, its interest and principal in proportion, so both fall.
+// The part of fen no contract needed.
+int64_t RepayContracts(std::vector<SimCreditPosition>& financing, int64_t fen) {
+  for (SimCreditPosition& p : financing) {
+    const int64_t paid = std::min(fen, p.OwedFen());
+    p.nRepaidFen += paid;
+    fen -= paid;
+  }
+  return fen;
+}
+
+// A contract's principal and interest still owed: the repaid cash taken from both in proportion.
+void OwedParts(const SimCreditPosition& p, int64_t& principal, int64_t& interest) {
+  const int64_t debt = p.nShares * p.nCostFen, total = debt + p.nInterestFen;
+  principal = total > 0 ? debt - p.nRepaidFen * debt / total : 0;
+  interest = p.OwedFen() - principal;
+}
+
+}  // namespace
+
+int64_t SimCreditPrincipalOwed(const SimCreditPosition& p) {
+  int64_t principal = 0, interest = 0;
+  OwedParts(p, principal, interest);
+  return principal;
+}
+
+int64_t SimCreditInterestOwed(const SimCreditPosition& p) {
+  int64_t principal = 0, interest = 0;
+  OwedParts(p, principal, interest);
+  return interest;
+}
+
+SimCreditAccount SimCreditAccountOf(const std::string& account, int64_t creditCashFen) {
   uint32_t seed = SimHash32(account);
   const std::vector<const SimSecurity*> shares = Shares();
   SimCreditAccount credit;
@@ -282,29 +318,51 @@ SimCreditAccount SimCreditAccountOf(const std::string& account) {
   for (size_t i = 0; i < shares.size() && i < 12; ++i) {
     const SimSecurity& s = *shares[(offset + i * 3) % shares.size()];
     SimCreditPosition p = Position(s, seed);
-    if (i < 8)
+    if (i < 8) {
       credit.collateral.push_back(p);
-    else if (i < 10)
+    } else if (i < 10) {
+      p.nInterestFen = p.nShares * p.nCostFen * 86 / 10000;
       credit.financing.push_back(p);
-    else
+    } else {
       credit.lending.push_back(p);
+    }
   }
-  int64_t value = 0, debts = 0;
-  for (const SimCreditPosition& p : credit.collateral) value += p.nShares * p.nPriceFen;
-  for (const SimCreditPosition& p : credit.financing) debts += p.nShares * p.nCostFen;
-  for (const SimCreditPosition& p : credit.lending) debts += p.nShares * p.nPriceFen;
   credit.nLimitFen = 50000000;  // 500 000.00
-  credit.nAvailableFen = 1234567 + static_cast<int64_t>(seed % 100000);
-  credit.nRatioBasis = debts == 0 ? 0 : (value + credit.nAvailableFen) * 10000 / debts;
-  credit.nLiabilitiesFen = debts;
-  credit.nSafeFen = credit.nLimitFen - debts;
+  credit.nAvailableFen = 1234567 + static_cast<int64_t>(seed % 100000) + creditCashFen;
+  const SimCreditDay& day = SimCreditDayOf(account);
+  for (SimCreditPosition& p : credit.lending) {
+    const auto returned = day.returnedShares.find(p.code);
+    if (returned != day.returnedShares.end()) p.nReturned = std::min(p.nShares, returned->second);
+  }
   SeedDayOrders(credit);
-  SimApplyCreditOrders(account, credit);
-  const auto cancelled = CancelledNumbers().find(account);
-  if (cancelled != CancelledNumbers().end())
-    for (SimCreditOrder& o : credit.orders)
-      if (!o.bDone && cancelled->second.count(o.number)) o.bCancelled = true;
+  for (SimCreditOrder& o : credit.orders)
+    if (!o.bDone && SimCreditOrderCancelled(account, o.number)) o.bCancelled = true;
+  const int64_t sold = SimApplyCreditOrders(account, credit);
+  credit.nAvailableFen -= day.nRepaidFen;
+  // What the sales repaid beyond the debts is cash.
+  credit.nAvailableFen += RepayContracts(credit.financing, day.nRepaidFen + sold);
+  for (const SimCreditPosition& p : credit.financing) {
+    credit.nFinancingFen += SimCreditPrincipalOwed(p);
+    credit.nInterestFen += SimCreditInterestOwed(p);
+  }
+  for (const SimCreditPosition& p : credit.lending) credit.nLendingFen += p.OwedShares() * p.nPriceFen;
+  credit.nLendingFeesFen = credit.nLendingFen * 50 / 10000;
+  credit.nOtherFeesFen = credit.nLendingFen > 0 || credit.nFinancingFen > 0 ? 1200 : 0;
+  credit.nLiabilitiesFen = credit.nFinancingFen + credit.nInterestFen + credit.nLendingFen +
+                           credit.nLendingFeesFen + credit.nOtherFeesFen;
+  for (const SimCreditPosition& p : credit.collateral) credit.nMarketFen += p.nShares * p.nPriceFen;
+  credit.nSafeFen += credit.nLimitFen - credit.nFinancingFen - credit.nLendingFen;
+  credit.nRatioBasis = credit.nLiabilitiesFen > 0
+                           ? (credit.nMarketFen + credit.nAvailableFen) * 10000 / credit.nLiabilitiesFen
+                           : 0;
+  // A thousand yuan stays as the account's reserve.
+  credit.nWithdrawableFen = std::max<int64_t>(0, credit.nAvailableFen - 100000);
   return credit;
+}
+
+SimCreditAccount SimCreditAccountOf(const SimTradeAsk& ask) {
+  const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  return SimCreditAccountOf(ask.session.account, account ? account->nCreditCashFen : 0);
 }
 
 std::vector<SimCreditOrder> SimCreditCancellable(const std::string& account) {
@@ -316,6 +374,11 @@ std::vector<SimCreditOrder> SimCreditCancellable(const std::string& account) {
 
 void SimCancelCreditOrder(const std::string& account, const std::string& number) {
   CancelledNumbers()[account].insert(number);
+}
+
+bool SimCreditOrderCancelled(const std::string& account, const std::string& number) {
+  const auto cancelled = CancelledNumbers().find(account);
+  return cancelled != CancelledNumbers().end() && cancelled->second.count(number) > 0;
 }
 
 void AddSimTradeMarginBusinesses(SimTradeDispatcher& table) {

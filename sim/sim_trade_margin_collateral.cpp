@@ -94,7 +94,7 @@ int64_t Movable(SimTradeAsk& ask, bool in, const std::string& code) {
       if (p.code == code) return SimTradeSellable(p);
     return 0;
   }
-  const SimCreditAccount credit = SimCreditAccountOf(ask.session.account);
+  const SimCreditAccount credit = SimCreditAccountOf(ask);
   for (const SimCreditPosition& p : credit.collateral)
     if (p.code == code)
       return std::max<int64_t>(0, p.nAvailable - Resting(SimCreditDayOf(ask.session.account), false, code));
@@ -206,36 +206,28 @@ std::vector<SimTradeReply> TransferCancel(SimTradeAsk& ask) {
   return {SimTradeText("没有可撤销的划转委托", kTextRefused)};
 }
 
-struct Debt {
-  int64_t nDebtFen = 0, nInterestFen = 0;
-};
-
-Debt FinancingDebt(const std::string& account) {
-  Debt debt;
-  for (const SimCreditPosition& p : SimCreditAccountOf(account).financing) {
-    debt.nDebtFen += p.nShares * p.nCostFen;
-    debt.nInterestFen += p.nShares * p.nCostFen * 86 / 10000;
-  }
-  return debt;
-}
-
 // 1966: the balance (reqctrl 5118) or the repayment's submit (reqctrl 5113, 36645 the amount).
 std::vector<SimTradeReply> Repay(SimTradeAsk& ask) {
-  const SimCreditDay& day = SimCreditDayOf(ask.session.account);
-  const Debt debt = FinancingDebt(ask.session.account);
-  const int64_t owed = std::max<int64_t>(0, debt.nDebtFen + debt.nInterestFen - day.nRepaidFen);
-  const int64_t balance = SimCreditAccountOf(ask.session.account).nAvailableFen - day.nRepaidFen;
+  const SimCreditAccount credit = SimCreditAccountOf(ask);
+  const int64_t owed = credit.nFinancingFen + credit.nInterestFen;
+  const int64_t balance = credit.nAvailableFen;
   if (ask.Number("reqctrl") != kCtrlSubmit) {
-    ask.record = "trade repay-balance owed=" + SimFenText(owed) + " balance=" + SimFenText(balance);
-    return TradeMarginCollateralControls({TradeMarginCollateralControl(36643, SimFenText(balance)), TradeMarginCollateralControl(36696, SimFenText(debt.nDebtFen)),
-                     TradeMarginCollateralControl(36700, SimFenText(debt.nInterestFen)), TradeMarginCollateralControl(36697, SimFenText(owed))});
+    ask.record = "trade repay-balance owed=" + SimFenText(owed) + " balance=" + SimFenText(balance) +
+                 " debt=" + SimFenText(credit.nFinancingFen) + " interest=" + SimFenText(credit.nInterestFen);
+    return TradeMarginCollateralControls(
+        {TradeMarginCollateralControl(36643, SimFenText(balance)),
+         TradeMarginCollateralControl(36696, SimFenText(credit.nFinancingFen)),
+         TradeMarginCollateralControl(36700, SimFenText(credit.nInterestFen)),
+         TradeMarginCollateralControl(36697, SimFenText(owed))});
   }
   const std::string amount = ask.ControlValue(kCtrlRepay);
   ask.record = "trade repay-submit amount=" + amount;
   int64_t fen = 0;
   if (!ParseSimFen(amount, fen) || fen <= 0) return {SimTradeText("还款金额不正确", kTextRefused)};
   if (fen > balance) return {SimTradeText("还款金额超过可用资金", kTextRefused)};
-  PendingRepays()[&ask.session] = PendingRepay{std::min(fen, owed)};
+  if (owed == 0) return {SimTradeText("没有需要偿还的融资负债", kTextRefused)};
+  if (fen > owed) return {SimTradeText("还款金额超过应还总额" + SimFenText(owed), kTextRefused)};
+  PendingRepays()[&ask.session] = PendingRepay{fen};
   return {SimTradeConfirmText("还款金额: " + SimFenText(fen) + "\n确认直接还款吗?", kTradeMarginCollateralTextConfirmIn)};
 }
 
@@ -258,12 +250,10 @@ std::map<const SimTradeSession*, PendingTransfer>& PendingReturns() {
 // 1968: the lent security's lookup (reqtype 262144) or the return's submit (reqctrl 5113).
 std::vector<SimTradeReply> Return(SimTradeAsk& ask) {
   const std::string code = ask.ControlValue(kTradeMarginCollateralCtrlCode);
-  const SimCreditAccount credit = SimCreditAccountOf(ask.session.account);
-  const SimCreditPosition* lent = nullptr;
+  const SimCreditAccount credit = SimCreditAccountOf(ask);
+  int64_t owed = 0;
   for (const SimCreditPosition& p : credit.lending)
-    if (p.code == code) lent = &p;
-  const int64_t returned = SimCreditDayOf(ask.session.account).returnedShares[code];
-  const int64_t owed = lent ? std::max<int64_t>(0, lent->nShares - returned) : 0;
+    if (p.code == code) owed = p.OwedShares();
   if (ask.Number("reqtype") == kTradeMarginCollateralReqTypeLookup) {
     ask.record = "trade return-lookup code=" + code + " owed=" + std::to_string(owed);
     const SimSecurity* security = ShareOf(code);

@@ -50,10 +50,9 @@ struct TradeMarginOrdersPending {
   int64_t nPriceFen = 0, nAmount = 0;
 };
 
-// What the confirmed orders moved, by account.
+// The confirmed orders, by account; what they move is read from them.
 struct Moves {
   std::vector<SimCreditOrder> orders;
-  int64_t nAvailableFen = 0, nSafeFen = 0, nLiabilitiesFen = 0, nAssetsFen = 0;
   int nNext = 70001;
 };
 
@@ -107,7 +106,7 @@ std::vector<SimTradeReply> LookupAnswer(SimTradeAsk& ask, int kind, const std::s
   LastCodes()[&ask.session] = code;
   const SimSecurity* security = quote->security;
   const int64_t priceFen = quote->priceFen;
-  const SimCreditAccount credit = SimCreditAccountOf(ask.session.account);
+  const SimCreditAccount credit = SimCreditAccountOf(ask);
   const int64_t able = Allowed(credit, kind, code, priceFen);
   const bool shanghai = security->nMarket < kSimMarketShenzhenIndex;
   std::vector<VZCtrlRecord> controls = {
@@ -134,7 +133,7 @@ std::string Percent(int64_t basis) {
 
 std::vector<SimTradeReply> FundsAnswer(SimTradeAsk& ask) {
   if (!ask.session.bCredit) return NoCreditLogin(ask);
-  const SimCreditAccount a = SimCreditAccountOf(ask.session.account);
+  const SimCreditAccount a = SimCreditAccountOf(ask);
   ask.record = "trade margin-funds available=" + SimFenText(a.nAvailableFen) +
                " safe=" + SimFenText(a.nSafeFen) + " liabilities=" + SimFenText(a.nLiabilitiesFen) +
                " ratio=" + Percent(a.nRatioBasis);
@@ -184,7 +183,7 @@ std::vector<SimTradeReply> OrderAnswer(SimTradeAsk& ask, int kind, bool market) 
     ask.record += " result=bad-amount";
     return {SimTradeText(k.buy ? "买入数量必须为100的整数倍" : "委托数量不正确", refusals[2])};
   }
-  const SimCreditAccount credit = SimCreditAccountOf(ask.session.account);
+  const SimCreditAccount credit = SimCreditAccountOf(ask);
   if (amount > Allowed(credit, kind, code, priceFen)) {
     ask.record += " result=over";
     return {SimTradeText(kind == 0   ? "融资额度不足"
@@ -203,41 +202,116 @@ std::vector<SimTradeReply> OrderAnswer(SimTradeAsk& ask, int kind, bool market) 
       SimTradeConfirmText(text, market ? kTextMarketConfirm : (k.buy ? kTextBuyConfirm : kTextSellConfirm))};
 }
 
-void TradeMarginOrdersBook(const std::string& account, const TradeMarginOrdersPending& p) {
-  Moves& m = AccountMoves()[account];
-  const int64_t value = p.nPriceFen * p.nAmount;
-  switch (p.kind) {
-    case 0:  // borrowed funds buy collateral: the open financing shrinks, the debt grows
-      m.nSafeFen -= value;
-      m.nLiabilitiesFen += value;
-      m.nAssetsFen += value;
+// An order meets the book at minute: a buy at or over the best ask, a sell at or under the best bid; on a
+// later tick, the last price reaching it.
+bool MeetsBook(const SimCreditOrder& o, bool market, int minute, bool tick = false) {
+  const SimSecurity* security = SimTradable(o.code);
+  if (!security) return false;
+  if (market) return true;
+  if (tick) {
+    const int64_t last = SimFen(TheSimMarket().QuoteAt(*security, minute).dLast);
+    return kKinds[o.nKind].buy ? last <= o.nPriceFen : last >= o.nPriceFen;
+  }
+  const SimBook book = TheSimMarket().BookAt(*security, minute, 1);
+  if (kKinds[o.nKind].buy) return !book.asks.empty() && o.nPriceFen >= SimFen(book.asks[0].dPrice);
+  return !book.bids.empty() && o.nPriceFen <= SimFen(book.bids[0].dPrice);
+}
+
+void FillCredit(SimCreditOrder& o) {
+  o.bDone = true;
+  o.dealTime = SimTradeTimeNow();
+}
+
+const SimCreditOrder& TradeMarginOrdersBook(const SimTradeAsk& ask, const TradeMarginOrdersPending& p) {
+  Moves& m = AccountMoves()[ask.session.account];
+  SimCreditOrder o;
+  o.code = p.code;
+  o.name = p.name;
+  o.business = kKinds[p.kind].business;
+  o.time = SimTradeTimeNow();
+  // The order number is its contract number too.
+  o.number = std::to_string(m.nNext++);
+  o.nPriceFen = p.nPriceFen;
+  o.nAmount = p.nAmount;
+  o.nKind = p.kind;
+  if (MeetsBook(o, p.market, SimTradeMinute(ask))) FillCredit(o);
+  m.orders.push_back(o);
+  return m.orders.back();
+}
+
+SimCreditPosition* CreditPositionIn(std::vector<SimCreditPosition>& list, const std::string& code) {
+  for (SimCreditPosition& p : list)
+    if (p.code == code) return &p;
+  return nullptr;
+}
+
+// Shares bought today are held but, T+1, not yet available; shares sold leave both.
+void MoveShares(std::vector<SimCreditPosition>& list, const SimCreditOrder& o, bool in) {
+  SimCreditPosition* p = CreditPositionIn(list, o.code);
+  if (!p && in) {
+    list.push_back(SimCreditPosition{o.code, o.name, 0, 0, o.nPriceFen, o.nPriceFen});
+    p = &list.back();
+  }
+  if (!p) return;
+  if (in) {
+    p->nCostFen = (p->nShares * p->nCostFen + o.nAmount * o.nPriceFen) / (p->nShares + o.nAmount);
+    p->nShares += o.nAmount;
+  } else {
+    p->nShares = std::max<int64_t>(0, p->nShares - o.nAmount);
+    p->nAvailable = std::max<int64_t>(0, p->nAvailable - o.nAmount);
+  }
+}
+
+// A resting order holds what its fill will use: a buy its cash (or financing), a sell its shares.
+void Hold(SimCreditAccount& credit, const SimCreditOrder& o) {
+  const int64_t value = o.nPriceFen * o.nAmount;
+  switch (o.nKind) {
+    case 0:
+      credit.nSafeFen -= value;
       break;
-    case 1:  // borrowed shares sold: the proceeds stay, the debt grows
-      m.nLiabilitiesFen += value;
-      m.nAssetsFen += value;
+    case 2:
+    case 5:
+      if (SimCreditPosition* p = CreditPositionIn(credit.collateral, o.code))
+        p->nAvailable = std::max<int64_t>(0, p->nAvailable - o.nAmount);
       break;
-    case 2:  // the proceeds repay financing
-      m.nLiabilitiesFen -= value;
-      m.nSafeFen += value;
-      m.nAssetsFen -= value;
-      break;
-    case 3:  // bought to return: cash goes, the share debt shrinks
-      m.nAvailableFen -= value;
-      m.nLiabilitiesFen -= value;
-      m.nAssetsFen -= value;
-      break;
+    case 3:
     case 4:
-      m.nAvailableFen -= value;
+      credit.nAvailableFen -= value;
+      credit.nFrozenFen += value;
       break;
     default:
-      m.nAvailableFen += value;
       break;
   }
-  char time[16];
-  std::snprintf(time, sizeof time, "10:%02zu:00", m.orders.size() % 60);
-  // The order number is its contract number too.
-  m.orders.push_back(SimCreditOrder{p.code, p.name, kKinds[p.kind].business, time, std::to_string(m.nNext++),
-                                    p.nPriceFen, p.nAmount, /*contract=*/{}});
+}
+
+// What a filled order moved; the proceeds of a 卖券还款, which repay financing.
+int64_t Filled(SimCreditAccount& credit, const SimCreditOrder& o) {
+  const int64_t value = o.nPriceFen * o.nAmount;
+  switch (o.nKind) {
+    case 0:  // borrowed funds buy collateral: a financing contract of the day
+      MoveShares(credit.collateral, o, true);
+      credit.financing.push_back(SimCreditPosition{o.code, o.name, o.nAmount, 0, o.nPriceFen, o.nPriceFen});
+      return 0;
+    case 1:  // borrowed shares sold: the share debt grows, the proceeds stay held against it
+      MoveShares(credit.lending, o, true);
+      return 0;
+    case 2:
+      MoveShares(credit.collateral, o, false);
+      return value;
+    case 3:  // bought to return: cash goes, the share debt shrinks
+      credit.nAvailableFen -= value;
+      if (SimCreditPosition* p = CreditPositionIn(credit.lending, o.code))
+        p->nReturned = std::min(p->nShares, p->nReturned + o.nAmount);
+      return 0;
+    case 4:
+      credit.nAvailableFen -= value;
+      MoveShares(credit.collateral, o, true);
+      return 0;
+    default:
+      credit.nAvailableFen += value;
+      MoveShares(credit.collateral, o, false);
+      return 0;
+  }
 }
 
 std::vector<SimTradeReply> ConfirmAnswer(SimTradeAsk& ask, int kind, bool market) {
@@ -251,10 +325,11 @@ std::vector<SimTradeReply> ConfirmAnswer(SimTradeAsk& ask, int kind, bool market
   }
   const TradeMarginOrdersPending p = it->second;
   TradeMarginOrdersPendingOrders().erase(it);
-  TradeMarginOrdersBook(ask.session.account, p);
-  const std::string number = std::to_string(AccountMoves()[ask.session.account].nNext - 1);
+  const SimCreditOrder& booked = TradeMarginOrdersBook(ask, p);
+  const std::string number = booked.number;
   ask.record += " result=booked code=" + p.code + " amount=" + std::to_string(p.nAmount) +
-                " price=" + SimFenText(p.nPriceFen) + " number=" + number;
+                " price=" + SimFenText(p.nPriceFen) + " number=" + number +
+                (booked.bDone ? " filled" : " resting");
   return {SimTradeText(std::string(kKinds[kind].business) + "委托已提交，合同号：" + number,
                        kKinds[kind].buy ? kTextBuyDone : kTextSellDone)};
 }
@@ -290,18 +365,37 @@ std::vector<SimTradeReply> MarketBusiness(SimTradeAsk& ask, int kind) {
 
 }  // namespace
 
-void SimApplyCreditOrders(const std::string& account, SimCreditAccount& credit) {
+int64_t SimApplyCreditOrders(const std::string& account, SimCreditAccount& credit) {
   const auto it = AccountMoves().find(account);
-  if (it == AccountMoves().end()) return;
-  const Moves& m = it->second;
-  int64_t assets = credit.nAvailableFen;
-  for (const SimCreditPosition& p : credit.collateral) assets += p.nShares * p.nPriceFen;
-  credit.orders.insert(credit.orders.end(), m.orders.begin(), m.orders.end());
-  credit.nAvailableFen += m.nAvailableFen;
-  credit.nSafeFen += m.nSafeFen;
-  credit.nLiabilitiesFen += m.nLiabilitiesFen;
-  assets += m.nAssetsFen;
-  credit.nRatioBasis = credit.nLiabilitiesFen > 0 ? assets * 10000 / credit.nLiabilitiesFen : 0;
+  if (it == AccountMoves().end()) return 0;
+  int64_t sold = 0;
+  for (SimCreditOrder o : it->second.orders) {
+    if (!o.bDone && SimCreditOrderCancelled(account, o.number)) o.bCancelled = true;
+    credit.orders.push_back(o);
+    if (o.bCancelled) continue;
+    if (o.bDone)
+      sold += Filled(credit, o);
+    else
+      Hold(credit, o);
+  }
+  const auto empty = [](const SimCreditPosition& p) { return p.nShares == 0; };
+  credit.collateral.erase(std::remove_if(credit.collateral.begin(), credit.collateral.end(), empty),
+                          credit.collateral.end());
+  return sold;
+}
+
+std::vector<std::string> FillSimCreditOrdersAt(int minute) {
+  std::vector<std::string> lines;
+  for (auto& [account, moves] : AccountMoves())
+    for (SimCreditOrder& o : moves.orders) {
+      if (o.bDone || o.bCancelled || SimCreditOrderCancelled(account, o.number) ||
+          !MeetsBook(o, false, minute, true))
+        continue;
+      FillCredit(o);
+      lines.push_back("trade margin-fill account=" + account + " number=" + o.number + " code=" + o.code +
+                      " amount=" + std::to_string(o.nAmount) + " price=" + SimFenText(o.nPriceFen));
+    }
+  return lines;
 }
 
 void AddSimTradeMarginOrderBusinesses(SimTradeDispatcher& table) {

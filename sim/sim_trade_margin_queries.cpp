@@ -1,6 +1,7 @@
 #include "sim_trade_margin_queries.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
@@ -95,14 +96,35 @@ std::vector<SimTradeReply> TradeMarginQueriesTable(SimTradeAsk& ask, const std::
   return {SimTradeReply{kAnswerKindFile, std::string(file.begin(), file.end())}};
 }
 
-// The credit account's history: the account's deals under a key of its own, so they differ from the
-// stock account's.
-std::vector<SimHistoryDeal> CreditHistory(const SimTradeAsk& ask) {
-  std::vector<SimHistoryDeal> rows;
-  const long begin = SimTradeControlNumber(ask, kCtrlBegin, 0, kSimMarginScannedPairs),
-             end = SimTradeControlNumber(ask, kCtrlEnd, 99999999, kSimMarginScannedPairs);
-  for (const SimHistoryDeal& d : SimHistoryOf(ask.session.account + "/credit", SimToday()))
-    if (d.nDate >= begin && d.nDate <= end) rows.push_back(d);
+// A deal of the credit history and the business it was.
+struct CreditDeal {
+  SimHistoryDeal deal;
+  std::string business;
+};
+
+// The credit account's history: the deals of the days before under a key of its own, so they differ
+// from the stock account's, and today's trades as the day's list has them. A query without dates is
+// today's, as the date pages start.
+std::vector<CreditDeal> CreditHistory(const SimTradeAsk& ask) {
+  std::vector<CreditDeal> rows;
+  const int today = SimToday();
+  const long begin = SimTradeControlNumber(ask, kCtrlBegin, today, kSimMarginScannedPairs),
+             end = SimTradeControlNumber(ask, kCtrlEnd, today, kSimMarginScannedPairs);
+  for (const SimHistoryDeal& d : SimHistoryOf(ask.session.account + "/credit", today))
+    if (d.nDate >= begin && d.nDate <= end && d.nDate != today)
+      rows.push_back({d, d.bBuy ? "融资买入" : "担保品卖出"});
+  if (today < begin || today > end) return rows;
+  for (const SimCreditOrder& o : SimCreditAccountOf(ask).orders) {
+    if (!o.bDone) continue;
+    SimHistoryDeal d;
+    d.nDate = today;
+    d.code = o.code;
+    d.bBuy = o.business.find("买") != std::string::npos;
+    d.nPriceFen = o.nPriceFen;
+    d.nAmount = o.nAmount;
+    d.nContract = std::atoi((o.contract.empty() ? o.number : o.contract).c_str());
+    rows.push_back({d, o.business});
+  }
   return rows;
 }
 
@@ -117,8 +139,9 @@ std::vector<SimTradeReply> TradeMarginQueriesHistory(SimTradeAsk& ask, bool trad
                " end=" + ask.ControlValue(kCtrlEnd, nullptr, kSimMarginScannedPairs);
   std::vector<TradeMarginQueriesRow> rows;
   std::vector<uint8_t> colours;
-  for (const SimHistoryDeal& d : CreditHistory(ask)) {
-    const std::string op = d.bBuy ? "融资买入" : "担保品卖出";
+  for (const CreditDeal& c : CreditHistory(ask)) {
+    const SimHistoryDeal& d = c.deal;
+    const std::string op = c.business;
     TradeMarginQueriesRow row{{2103, NameOf(d.code)},
             {2102, d.code},
             {2141, std::to_string(d.nDate)},
@@ -165,8 +188,10 @@ std::vector<SimTradeReply> TradeMarginQueriesHistory(SimTradeAsk& ask, bool trad
 std::vector<SimTradeReply> Repaid(SimTradeAsk& ask, bool financing) {
   ask.record = std::string("trade margin-debts kind=") + (financing ? "financing" : "lending") + " closed=1";
   std::vector<TradeMarginQueriesRow> rows;
-  for (const SimHistoryDeal& d : CreditHistory(ask)) {
-    if (d.bBuy != financing) continue;
+  for (const CreditDeal& c : CreditHistory(ask)) {
+    const SimHistoryDeal& d = c.deal;
+    // Today's contracts are still open.
+    if (d.bBuy != financing || d.nDate == SimToday()) continue;
     const std::string debt = SimFenText(d.nPriceFen * d.nAmount);
     rows.push_back({{2103, NameOf(d.code)},
                     {2102, d.code},
@@ -188,8 +213,12 @@ std::vector<SimTradeReply> Repaid(SimTradeAsk& ask, bool financing) {
 }
 
 int64_t CreditCash(const SimTradeAsk& ask) {
-  const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  return SimCreditAccountOf(ask.session.account).nAvailableFen + (account ? account->nCreditCashFen : 0);
+  return SimCreditAccountOf(ask).nAvailableFen;
+}
+
+// What may leave for the bank: the withdrawable cash.
+int64_t CreditWithdrawable(const SimTradeAsk& ask) {
+  return SimCreditAccountOf(ask).nWithdrawableFen;
 }
 
 // The cash flow, the fund detail and the delivery notes of the range, from the credit history.
@@ -201,7 +230,8 @@ std::vector<SimTradeReply> Flow(SimTradeAsk& ask, long kind) {
   // The cash flow without a range is the day's own; the history pages send their range.
   const bool todayOnly = kind == kCashFlow && !HasRange(ask);
   const int today = SimToday();
-  for (const SimHistoryDeal& d : CreditHistory(ask)) {
+  for (const CreditDeal& c : CreditHistory(ask)) {
+    const SimHistoryDeal& d = c.deal;
     if (todayOnly && d.nDate != today) continue;
     const int64_t value = d.nPriceFen * d.nAmount;
     const int64_t fee = std::max<int64_t>(500, value * 3 / 10000);
@@ -209,7 +239,7 @@ std::vector<SimTradeReply> Flow(SimTradeAsk& ask, long kind) {
     rows.push_back({{2141, std::to_string(d.nDate)},
                     {2103, NameOf(d.code)},
                     {2102, d.code},
-                    {2109, d.bBuy ? "融资买入" : "担保品卖出"},
+                    {2109, c.business},
                     {2110, SimFenText(moved)},
                     {2128, std::to_string(d.nAmount)},
                     {2129, SimFenText(d.nPriceFen)},
@@ -285,8 +315,8 @@ std::vector<SimTradeReply> TransferForm(SimTradeAsk& ask, SimTradeAccount& accou
   } else {
     controls.push_back(SimTradeControl(kBankPassword, kVZCtrlTypeValue | kVZCtrlTypeHidden, ""));
     controls.push_back(SimTradeControl(kFundPassword, kVZCtrlTypeValue, ""));
-    controls.push_back(SimTradeControl(
-        kTransferable, 0, "可转金额\n" + SimFenText(std::max<int64_t>(0, CreditCash(ask))) + "\n"));
+    controls.push_back(
+        SimTradeControl(kTransferable, 0, "可转金额\n" + SimFenText(CreditWithdrawable(ask)) + "\n"));
     controls.push_back(SimTradeControl(kAmount, kVZCtrlTypeValue, ""));
   }
   return {SimTradeControls(controls)};
@@ -306,7 +336,7 @@ std::vector<SimTradeReply> TradeMarginQueriesTransfer(SimTradeAsk& ask, SimTrade
     return SimTradeRefusal(ask, "转账金额格式错误");
   ask.record += " amount=" + SimFenText(fen);
   if (in && fen > bank->nBalanceFen) return SimTradeRefusal(ask, "转账金额超过银行余额");
-  if (!in && fen > CreditCash(ask)) return SimTradeRefusal(ask, "转账金额超过可转金额");
+  if (!in && fen > CreditWithdrawable(ask)) return SimTradeRefusal(ask, "转账金额超过可转金额");
   TradeMarginQueriesPendingTransfers()[&ask.session] = TradeMarginQueriesPending{in, fen};
   ask.record += " result=asked";
   return {SimTradeText(in ? "您将从" + bank->name + "转入信用账户" + SimFenText(fen) + "元，请确认。"
@@ -351,7 +381,7 @@ TradeMarginQueriesAnswer ConfirmBusiness(bool in) {
     const TradeMarginQueriesPending p = pending->second;
     TradeMarginQueriesPendingTransfers().erase(pending);
     SimTradeBank* bank = CreditBank(*account);
-    if (!bank || (in ? p.nFen > bank->nBalanceFen : p.nFen > CreditCash(ask)))
+    if (!bank || (in ? p.nFen > bank->nBalanceFen : p.nFen > CreditWithdrawable(ask)))
       return SimTradeRefusal(ask, "余额不足");
     bank->nBalanceFen += in ? -p.nFen : p.nFen;
     account->nCreditCashFen += in ? p.nFen : -p.nFen;
@@ -392,14 +422,10 @@ std::vector<SimTradeReply> Records(SimTradeAsk& ask) {
 
 std::vector<SimTradeReply> Assets(SimTradeAsk& ask) {
   ask.record = "trade credit-assets reqctrl=" + ask.Value("reqctrl");
-  const SimCreditAccount credit = SimCreditAccountOf(ask.session.account);
-  int64_t market = 0, financing = 0, lending = 0;
-  for (const SimCreditPosition& p : credit.collateral) market += p.nShares * p.nPriceFen;
-  for (const SimCreditPosition& p : credit.financing) financing += p.nShares * p.nCostFen;
-  for (const SimCreditPosition& p : credit.lending) lending += p.nShares * p.nPriceFen;
-  const int64_t cash = CreditCash(ask);
-  const int64_t interest = financing * 86 / 10000, fees = lending * 50 / 10000, other = 1200;
-  const int64_t debts = financing + interest + lending + fees + other;
+  const SimCreditAccount credit = SimCreditAccountOf(ask);
+  const int64_t market = credit.nMarketFen, financing = credit.nFinancingFen, lending = credit.nLendingFen;
+  const int64_t cash = credit.nAvailableFen, interest = credit.nInterestFen, fees = credit.nLendingFeesFen,
+                other = credit.nOtherFeesFen, debts = credit.nLiabilitiesFen;
   const int64_t total = market + cash;
   const std::pair<const char*, std::string> items[] = {
       {"总资产", SimFenText(total)},
@@ -407,11 +433,11 @@ std::vector<SimTradeReply> Assets(SimTradeAsk& ask) {
       {"证券市值", SimFenText(market)},
       {"总负债", SimFenText(debts)},
       {"可用资金", SimFenText(cash)},
-      {"可取资金", SimFenText(std::max<int64_t>(0, cash - 100000))},
-      {"冻结资金", "0.00"},
+      {"可取资金", SimFenText(credit.nWithdrawableFen)},
+      {"冻结资金", SimFenText(credit.nFrozenFen)},
       {"维持担保比例", std::to_string(debts ? total * 100 / debts : 0) + "%"},
       {"授信额度", SimFenText(credit.nLimitFen)},
-      {"可用额度", SimFenText(credit.nLimitFen - financing - lending)},
+      {"可用额度", SimFenText(credit.nSafeFen)},
       {"融资负债", SimFenText(financing)},
       {"融资利息", SimFenText(interest)},
       {"融券负债", SimFenText(lending)},
@@ -443,9 +469,17 @@ std::vector<SimTradeReply> Password(SimTradeAsk& ask) {
   return {SimTradeText(kind == kTradingKind ? "交易密码修改成功" : "资金密码修改成功", std::nullopt)};
 }
 
-// A dated form of a list beside its undated one.
+// The history pages, whose list asks before its first query.
+bool OnHistoryPage(const SimTradeAsk& ask) {
+  return ask.nPageId == 2682 || ask.nPageId == 2683;
+}
+
+// A dated form of a list beside its undated one; the history pages' lists are dated (today when they
+// carry no dates).
 TradeMarginQueriesAnswer Dated(TradeMarginQueriesAnswer dated, TradeMarginQueriesAnswer undated) {
-  return [dated, undated](SimTradeAsk& ask) { return HasRange(ask) || !undated ? dated(ask) : undated(ask); };
+  return [dated, undated](SimTradeAsk& ask) {
+    return HasRange(ask) || OnHistoryPage(ask) || !undated ? dated(ask) : undated(ask);
+  };
 }
 
 TradeMarginQueriesAnswer TradeMarginQueriesCredit(TradeMarginQueriesAnswer answer) {

@@ -85,6 +85,7 @@ std::string LedgerLine(const SimTradeAccount& a) {
 
 // Settles a fill at fillFen: cash, frozen cash and the position.
 void Fill(SimTradeAccount& account, SimTradeOrder& order, int64_t fillFen) {
+  order.dealTime = SimTradeTimeNow();
   const int64_t value = fillFen * order.nAmount;
   const int64_t commission = SimTradeCommission(value);
   SimTradePosition* position = PositionOf(account, order.code);
@@ -181,6 +182,7 @@ std::vector<SimTradeReply> TradeOrdersConfirm(SimTradeAsk& ask, bool buy) {
   SimTradeOrder order = p.order;
   order.nContract = ask.ledger.nNextContract++;
   order.nMinute = SimTradeMinute(ask);
+  order.time = SimTradeTimeNow();
   if (order.bBuy) {
     account->nFrozenFen += order.nFrozenFen;
   } else if (SimTradePosition* position = PositionOf(*account, order.code)) {

@@ -83,6 +83,11 @@ std::string ClockText(int minute) {
   return text;
 }
 
+// Orders and deals are timed by the clock; a seeded one without a time by its market minute.
+std::string TimeOf(const std::string& time, int minute) {
+  return time.empty() ? ClockText(minute) : time;
+}
+
 std::string TradeQueriesNameOf(const std::string& code) {
   const SimSecurity* security = SimTradable(code);
   return security ? security->name : code;
@@ -138,7 +143,7 @@ std::string StatusOf(const SimTradeOrder& o) {
 std::vector<std::string> OrderRow(const SimTradeOrder& o) {
   return {TradeQueriesNameOf(o.code),
           o.code,
-          ClockText(o.nMinute),
+          TimeOf(o.time, o.nMinute),
           o.bMarket ? "市价" : SimFenText(o.nPriceFen),
           SimFenText(o.bFilled ? o.nFillFen : 0),
           TradeQueriesCount(o.nAmount),
@@ -281,8 +286,9 @@ std::vector<SimTradeReply> TodayDeals(SimTradeAsk& ask) {
   if (account) {
     for (const SimTradeOrder& o : account->orders) {
       if (!o.bFilled) continue;
-      a.rows.push_back({TradeQueriesNameOf(o.code), o.code, ClockText(o.nMinute), SimFenText(o.nFillFen),
-                        TradeQueriesCount(o.nAmount), SimFenText(o.nFillFen * o.nAmount), o.bBuy ? "买入" : "卖出",
+      a.rows.push_back({TradeQueriesNameOf(o.code), o.code, TimeOf(o.dealTime, o.nMinute),
+                        SimFenText(o.nFillFen), TradeQueriesCount(o.nAmount),
+                        SimFenText(o.nFillFen * o.nAmount), o.bBuy ? "买入" : "卖出",
                         std::to_string(o.nContract)});
       a.colours.push_back(SideColour(o.bBuy));
     }

@@ -90,7 +90,8 @@ TEST(FundBusinessTest, AMoneyFundGridRowFillsTheRedemptionWhichIsBooked) {
   ASSERT_NO_FATAL_FAILURE(run.Go(vztest::MoreMenuEndRow("货币基金") + Row("货币基金赎回") + run.Shot("list") +
                                  "tap 100 290\n" + kFundBusinessSettle + run.Shot("chosen") + kAmountField +
                                  "type 1000\nsettle\n" + Row("赎回") + run.Shot("confirm") + Row("确定")));
-  EXPECT_TRUE(FundBusinessHas(run.sim.RecordLines("trade money-fund-list ").at(0), "first=0 rows=10 total=10"));
+  EXPECT_TRUE(FundBusinessHas(run.sim.RecordLines("trade money-fund-list ").at(0), "first=0 rows=2 total=2"))
+      << "the redemption side lists the two funds held, not the ten at 0.00";
   EXPECT_TRUE(FundBusinessHas(run.Only("trade money-fund-lookup "), "side=sell code=519501 found"));
   EXPECT_TRUE(FundBusinessHas(run.Only("trade fund-business-submit "), "kind=money-sell code=519501 value=100000"));
   EXPECT_TRUE(

@@ -185,11 +185,12 @@ TEST(FundPagesTest, ACancelledOrderLeavesTheCancelListAndTheServersTipShows) {
   const std::vector<std::string> cancels = run.sim.RecordLines("trade fund-cancel account=880001 ");
   ASSERT_EQ(cancels.size(), 1u);
   EXPECT_NE(cancels[0].find("result=accepted"), std::string::npos) << cancels[0];
-  // The list before and after: the cancelled order is gone from it.
+  // The list before and after: the cancelled order is gone from it; the 申购 of 20200105 is confirmed long
+  // since, never cancellable.
   const std::vector<std::string> lists = run.sim.RecordLines("trade fund-orders kind=cancellable account=880001");
   ASSERT_GE(lists.size(), 2u);
-  EXPECT_NE(lists.front().find("rows=3"), std::string::npos) << lists.front();
-  EXPECT_NE(lists.back().find("rows=2"), std::string::npos) << lists.back();
+  EXPECT_NE(lists.front().find("rows=2"), std::string::npos) << lists.front();
+  EXPECT_NE(lists.back().find("rows=1"), std::string::npos) << lists.back();
 }
 
 TEST(FundPagesTest, TheListPagesRowsReachTheFormAndTheCancelBesideTheirLists) {

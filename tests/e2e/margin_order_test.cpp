@@ -1,10 +1,10 @@
 // The margin order form of the real program against vz-sim's credit account, reached by taps: 交易 →
 // trading login → 更多 → 融资融券 → credit login → the margin menu 2650 → 融资买入. Typing 600000 shows
 // the drop-down, then the name, stops, book and 可买量; +0.01 and 1000 shares, 融资买入 asks (1951), the
-// panel's 确定 confirms (1955, answered 3004): the account figures (20111) follow the order and the
-// menu's 委托撤单 and 当日委托 lists show it; 当日成交 and 信用证券 list the day's trades and the
-// credit account's securities. On 卖券还款 a tap on the collateral grid fills the form. VZ_TRADE_SHOTS
-// keeps the pictures.
+// panel's 确定 confirms (1955, answered 3004), and the order, over the book's best ask, fills at once: the
+// account figures (20111) follow it, the menu's 当日委托 lists it and 委托撤单 no longer; 当日成交 and
+// 信用证券 list the day's trades and the credit account's securities with it. On 卖券还款 a tap on the
+// collateral grid fills the form. VZ_TRADE_SHOTS keeps the pictures.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -84,18 +84,21 @@ TEST(MarginOrderTest, FinancingBuyFromTheMarginMenu) {
             priceFen * 1000);
   EXPECT_EQ(Fen(vztest::RecordField(funds.front(), "safe")) - Fen(vztest::RecordField(funds.back(), "safe")),
             priceFen * 1000);
-  // The cancel list of the menu lists the day's open orders with the new one: three of the six seeded
-  // ones are filled.
+  EXPECT_NE(confirms[0].find(" filled"), std::string::npos) << confirms[0];
+  // The cancel list of the menu lists the day's open orders: three of the six seeded ones are filled, and
+  // so is the new one.
   const std::vector<std::string> lists = run.sim.RecordLines("trade margin request=2012");
   ASSERT_FALSE(lists.empty());
-  EXPECT_NE(lists.back().find("total=4"), std::string::npos) << lists.back();
+  EXPECT_NE(lists.back().find("total=3"), std::string::npos) << lists.back();
   // The day lists from the menu: the orders with the new one, the trades, the credit securities (before
   // the grid under 卖券还款 asks them again).
   const std::vector<std::string> dayOrders = run.sim.RecordLines("trade margin request=2015");
   ASSERT_EQ(dayOrders.size(), 1u);
   EXPECT_EQ(vztest::RecordField(dayOrders[0], "total"), "7") << dayOrders[0];
-  EXPECT_FALSE(run.sim.RecordLines("trade margin request=2014 first=0 rows=3 total=3").empty());
-  EXPECT_GE(run.sim.RecordLines("trade margin request=2010 first=0 rows=8 total=8").size(), 2u);
+  EXPECT_FALSE(run.sim.RecordLines("trade margin request=2014 first=0 rows=4 total=4").empty())
+      << "the three seeded trades and the new one";
+  EXPECT_GE(run.sim.RecordLines("trade margin request=2010 first=0 rows=9 total=9").size(), 2u)
+      << "the eight collateral holdings and the 600000 bought";
   EXPECT_FALSE(QImage(QString::fromStdString(run.shots[2])).isNull());
   // The grid under 卖券还款 lists the collateral; a row's code is looked up under 1954.
   EXPECT_FALSE(run.sim.RecordLines("trade margin request=2010").empty());

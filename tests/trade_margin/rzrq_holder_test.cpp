@@ -126,6 +126,16 @@ TEST(RZRQCancelTextsTest, MessagesAndRequestsByteForByte) {
       << "trimmed, 2139 travels as 2141";
   const RZRQKeptRow seven{kFundIds.mid(0, 7), kFundRow.mid(0, 7), 2};
   EXPECT_EQ(VZFundCancelMessage(seven), "") << "seven values or fewer: an empty message";
+  // An order by amount names its amount; a redemption its units.
+  const QStringList withAmount = kFundIds + QStringList{"2624"};
+  const RZRQKeptRow purchase{
+      withAmount, {"000001", "华夏成长", "申购", "0.00", "88", "1", "x", "y", "5000.00"}, 2};
+  EXPECT_EQ(VZFundCancelMessage(purchase),
+            "        1.基金代码: 000001\n        2.基金名称: 华夏成长\n        3.操作: 申购\n"
+            "        4.委托金额: 5000.00\n        您是否确认撤销以上委托?");
+  const RZRQKeptRow redeem{
+      withAmount, {"000001", "华夏成长", "赎回", "300.00", "88", "1", "x", "y", "0.00"}, 2};
+  EXPECT_TRUE(VZFundCancelMessage(redeem).contains("4.委托份额: 300.00"));
   EXPECT_TRUE(VZFundCancelText(9, seven).has_value());
 
   // A row without a needed column: the line shows empty and nothing goes out.

@@ -47,6 +47,9 @@ constexpr Line kCollateralLines[] = {
 constexpr char kCollateralQuestion[] = "您是否确认以上撤单委托?";
 constexpr Line kFundLines[] = {
     {2606, "1.基金代码: "}, {2607, "2.基金名称: "}, {2201, "3.操作: "}, {2625, "4.委托份额: "}};
+// A subscription or purchase is placed by its amount: its units are known only once the fund confirms.
+constexpr Line kFundAmountLines[] = {
+    {2606, "1.基金代码: "}, {2607, "2.基金名称: "}, {2201, "3.操作: "}, {2624, "4.委托金额: "}};
 constexpr char kFundQuestion[] = "您是否确认撤销以上委托?";
 
 template <size_t N>
@@ -103,7 +106,10 @@ QString VZCollateralCancelMessage(const RZRQKeptRow& row) {
 
 QString VZFundCancelMessage(const RZRQKeptRow& row) {
   if (row.values.size() < kFundMessageMinValues) return QString();
-  return Message(row, kFundLines, kFundQuestion);
+  const QString operation = row.value(2201).value_or(QString()).trimmed();
+  const bool byAmount = (operation == QStringLiteral("认购") || operation == QStringLiteral("申购")) &&
+                        row.value(2624).has_value();
+  return byAmount ? Message(row, kFundAmountLines, kFundQuestion) : Message(row, kFundLines, kFundQuestion);
 }
 
 std::optional<QString> VZCollateralCancelText(int instanceId, const RZRQKeptRow& row) {
