@@ -95,15 +95,17 @@ struct StepsRun {
 
   // What the program said, for the checks of the pages it opened.
   QString said;
+  // Each picture's texts beside it (SHOT.png.txt, vztest::ReadTexts).
+  bool texts = false;
 
   // The pictures are kept (VZ_TRADE_SHOTS) also when the run fails, up to the step that failed.
   void Go(const std::string& answers, const std::string& steps, int seconds) {
     const std::string stepsFile = dir.File("steps.txt");
     WriteSteps(stepsFile, steps);
-    RunPageTool(dir, sim, answers,
-                {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
-                 QString::fromStdString(stepsFile)},
-                seconds, &said);
+    QStringList tool = {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
+                        QString::fromStdString(stepsFile)};
+    if (texts) tool << "--shot-texts" << QString::fromStdString(dir.File("end.txt"));
+    RunPageTool(dir, sim, answers, tool, seconds, &said);
     if (const char* keep = std::getenv("VZ_TRADE_SHOTS"))
       for (const std::string& shot : shots)
         QImage(QString::fromStdString(shot))
