@@ -5,7 +5,8 @@
 // prices the row from vz-sim's quotes and fills the summary; 删除资产 deletes it and goes back to 2252. The
 // synchronised page 2254 without a trading login asks the back office (account, positions) and saves
 // what it got; after a trading login 2252's 开始同步 shows the trading account's positions on 2254, at the
-// figures of the trading panel.
+// figures of the trading panel. On 2253 with four stocks every row's fields take the focus, with the pad
+// under them and the field's row above it.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -246,6 +247,69 @@ TEST(HoldingsPagesE2ETest, TheTradingAccountSyncsAtThePanelsFigures) {
     EXPECT_EQ(last[2], FenText(stock.lastFen * stock.shares)) << code;
   }
   EXPECT_TRUE(vztest::CutTexts(synced).isEmpty()) << vztest::CutTexts(synced).join("\n").toStdString();
+}
+
+TEST(HoldingsPagesE2ETest, EveryRowsFieldsOfFourHoldingsTakeTheFocusAboveThePad) {
+  vztest::StepsRun run("holdings_edit");
+  run.texts = true;
+  // The home screen's 持仓 → 2252, 创建新持仓账户, 开始创建 → 2253; four stocks through the search page.
+  std::string steps = "wait 2000\nsettle\ntap 280 278\nsettle\ntap 221 110\nsettle\ntap 160 257\nsettle\n";
+  const char* const codes[] = {"600000", "600036", "600519", "000002"};
+  for (const char* code : codes)
+    steps += std::string("tap 85 406\nsettle\ntap 160 85\ntype ") + code +
+             "\nsettle\nwait 1500\nsettle\ntap 293 128\nsettle\n";
+  steps += run.Shot("rows");
+  // Each row's 持仓 and 成本价 (rows 44 points apart under the cash row and the captions), Return after each.
+  std::vector<std::pair<std::string, int>> shots;
+  for (int row = 0; row < 4; ++row)
+    for (const int x : {157, 234}) {
+      const std::string name = "row" + std::to_string(row) + "_" + std::to_string(x);
+      steps += "tap " + std::to_string(x) + " " + std::to_string(181 + 44 * row) + "\nsettle\nwait 600\nsettle\n" +
+               run.Shot(name) + "key Return\nsettle\nwait 600\nsettle\n";
+      shots.push_back({name, row});
+    }
+  // The last row's delete control, then its 删除 over the grip's place.
+  steps += "tap 18 313\nsettle\nwait 500\nsettle\n" + run.Shot("confirm") + "tap 290 313\nsettle\nwait 500\nsettle\n" +
+           run.Shot("deleted");
+  ASSERT_NO_FATAL_FAILURE(run.Go(kHoldingsPagesAnswers, steps, 200));
+  // The button lies above the fields and the grip: its red at the grip's place; the tap there deleted.
+  const QImage confirm = run.Picture("confirm");
+  ASSERT_FALSE(confirm.isNull());
+  EXPECT_GT(vztest::CountPixelsWhere(confirm, QRect(280, 303, 20, 20),
+                                     [](const QColor& c) { return c.red() > 180 && c.green() < 80; }),
+            200);
+  const std::vector<vztest::Text> deleted =
+      vztest::ReadTexts(QString::fromStdString(run.dir.File("deleted.png.txt")));
+  EXPECT_FALSE(std::any_of(deleted.begin(), deleted.end(), [](const vztest::Text& t) { return t.text == "000002"; }));
+  EXPECT_TRUE(std::any_of(deleted.begin(), deleted.end(), [](const vztest::Text& t) { return t.text == "600519"; }));
+  const std::vector<vztest::Text> rows =
+      vztest::ReadTexts(QString::fromStdString(run.dir.File("rows.png.txt")));
+  for (const char* code : codes)
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const vztest::Text& t) { return t.text == code; }))
+        << code << " not listed";
+  for (const auto& [name, row] : shots) {
+    SCOPED_TRACE(name);
+    const std::string file = run.dir.File(name + ".png");
+    const QString field = QString::fromStdString(name).endsWith("157") ? "stockMount" : "stockCost";
+    EXPECT_TRUE(run.said.contains(QString::fromStdString("focus at " + file + ": VZTextField ") + field))
+        << run.said.toStdString();
+    const std::vector<vztest::Text> texts = vztest::ReadTexts(QString::fromStdString(file + ".txt"));
+    // The pad: its keys' area begins at its top.
+    double padTop = -1;
+    for (const vztest::Text& t : texts)
+      if (t.text == "0" && t.visible.height() > 150) padTop = t.visible.top();
+    ASSERT_GT(padTop, 200) << "no pad";
+    // The row of the field (its code under the name) lies between the bar and the pad.
+    const QString stock = QString::fromLatin1(codes[row]);
+    bool seen = false;
+    for (const vztest::Text& t : texts)
+      if (t.text == stock && vztest::Shown(t)) {
+        seen = true;
+        EXPECT_GE(t.visible.top(), 64);
+        EXPECT_LE(t.visible.bottom(), padTop);
+      }
+    EXPECT_TRUE(seen) << stock.toStdString() << " not shown";
+  }
 }
 
 }  // namespace
