@@ -30,7 +30,7 @@ constexpr long kSimAccountLogin = 1001;
 constexpr long kSimAccountSmsCode = 739;
 constexpr long kSimAccountRegister = 1007;
 // The code a 739 request "sends"; it logs the mobile number in as its password.
-inline constexpr char kSimSmsCode[] = "246810";
+inline constexpr char kSimSmsCode[] = "888888";
 
 // One "account ..." line into config; 1, or 0 with a message.
 int ParseSimAccountLine(const std::string& rest, std::vector<SimAccount>& accounts, std::string& error);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 
 #include "sim_market.h"
 #include "sim_news.h"
@@ -54,9 +55,6 @@ struct NoticeList {
 constexpr NoticeList kNoticeLists[] = {{"zuixin", "最新公告", 20, 8},
                                        {kSimF10NoticeGzipList, "定期报告", 30, 4}};
 
-constexpr const char* kNoticeKinds[] = {
-    "关于召开股东大会的通知", "董事会决议公告",         "关于对外投资的公告", "股份回购进展公告",
-    "第三季度报告",           "关于获得政府补助的公告", "半年度报告",         "独立董事意见"};
 
 std::string Money(double value, const char* unit, double scale) {
   char text[64];
@@ -64,31 +62,89 @@ std::string Money(double value, const char* unit, double scale) {
   return text;
 }
 
-std::string DetailPage(const std::string& code, const std::string& topic, bool phone) {
+std::string Row(const char* name, const std::string& value, const char* id = nullptr) {
+  return std::string("<tr><td>") + name + "</td><td" + (id ? std::string(" id=\"") + id + "\"" : "") + ">" +
+         value + "</td></tr>\n";
+}
+
+// A figure drawn from the code, the same on every run: base scaled by 0.6 to 1.4.
+double Drawn(const std::string& code, int salt, double base) {
+  unsigned hash = 2166136261u + static_cast<unsigned>(salt) * 16777619u;
+  for (char c : code) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return base * (0.6 + (hash % 801) / 1000.0);
+}
+
+std::string ProfileRows(const std::string& code, const SimSecurity& security, const SimStockFacts& facts) {
+  const std::string sector = facts.sector.empty() ? std::string("综合") : facts.sector;
+  const bool shanghai = !code.empty() && code[0] == '6';
+  char listed[32];
+  std::snprintf(listed, sizeof listed, "%d-%02d-%02d", 1991 + static_cast<int>(Drawn(code, 1, 15)) % 25,
+                1 + static_cast<int>(Drawn(code, 2, 7)) % 12, 1 + static_cast<int>(Drawn(code, 3, 16)) % 28);
+  std::string rows = Row("公司名称", security.name + "股份有限公司");
+  rows += Row("所属行业", sector, "sector");
+  rows += Row("上市交易所", shanghai ? "上海证券交易所" : "深圳证券交易所");
+  rows += Row("上市日期", listed);
+  rows += Row("总股本", Money(facts.dTotalShares, "亿股", 1e8), "shares");
+  rows += Row("流通股本", Money(facts.dFloatShares, "亿股", 1e8));
+  rows += Row("主营业务", sector + "相关产品与服务的研发、生产和销售");
+  return rows;
+}
+
+std::string FinanceRows(const std::string& code, const SimStockFacts& facts, const SimQuote& quote) {
+  const double eps = facts.dEarningsPerShare;
+  const double book = Drawn(code, 4, 6.5);
+  const double profit = eps * facts.dTotalShares * 0.75;  // three quarters of the year
+  std::string rows = Row("报告期", "2026-09-30（三季报）");
+  rows += Row("每股收益", Money(eps * 0.75, "元", 1), "eps");
+  rows += Row("每股净资产", Money(book, "元", 1));
+  rows += Row("净资产收益率", Money(eps * 0.75 * 100 / book, "%", 1));
+  rows += Row("营业收入", Money(profit * Drawn(code, 5, 6), "亿元", 1e8));
+  rows += Row("净利润", Money(profit, "亿元", 1e8));
+  rows += Row("最新价", Money(quote.dLast, "元", 1), "price");
+  if (eps > 0) rows += Row("市盈率（动态）", Money(quote.dLast / eps, "", 1));
+  rows += Row("总市值", Money(quote.dLast * facts.dTotalShares, "亿元", 1e8));
+  return rows;
+}
+
+std::string HolderRows(const std::string& code, const SimSecurity& security) {
+  static const char* const kHolders[] = {"中央汇金资产管理有限责任公司", "香港中央结算有限公司",
+                                         "中国证券金融股份有限公司",     "全国社保基金一零一组合",
+                                         "中国人寿保险股份有限公司",     "华夏上证50交易型开放式指数基金",
+                                         "易方达沪深300交易型开放式指数基金", "中国平安人寿保险股份有限公司",
+                                         "大成基金管理有限公司",         "博时基金管理有限公司"};
+  std::string rows = "<tr><td>股东名称</td><td>持股比例</td></tr>\n";
+  double share = Drawn(code, 6, 18);
+  rows += "<tr><td>" + security.name + "集团有限公司</td><td>" + Money(share, "%", 1) + "</td></tr>\n";
+  for (int i = 0; i < 9; ++i) {
+    share = share * (0.35 + Drawn(code, 7 + i, 0.3));
+    rows += std::string("<tr><td>") + kHolders[i] + "</td><td>" + Money(share, "%", 1) + "</td></tr>\n";
+  }
+  rows += Row("截止日期", "2026-09-30");
+  return rows;
+}
+
+// The page of one topic: 公司简介 (profile), 主要财务指标 (finance) or 十大股东 (holders).
+std::optional<std::string> DetailPage(const std::string& code, const std::string& topic, bool phone) {
   SimMarket& market = TheSimMarket();
   const SimSecurity& security = market.Security(code);
   const SimStockFacts facts = SimFactsOf(code);
   const SimQuote quote = market.QuoteAt(security, kSimDayMinutes - 1);
-  const double eps = facts.dEarningsPerShare;
+  const char* heading = topic == "profile"   ? "公司简介"
+                        : topic == "finance" ? "主要财务指标"
+                        : topic == "holders" ? "十大股东"
+                                             : nullptr;
+  if (!heading) return std::nullopt;
   std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n";
   if (phone) html += "<meta name=\"viewport\" content=\"width=device-width\">\n";
-  html += "<title>" + security.name + " F10 " + topic +
+  html += "<title>" + security.name + " " + heading +
           "</title>\n<style>body{font-family:sans-serif;margin:8px;" +
           std::string(phone ? "font-size:14px" : "font-size:12px") +
           "}table{border-collapse:collapse;width:100%}td{border-bottom:1px solid #ddd;padding:4px}</style>"
-          "</head>\n<body class=\"" +
-          std::string(phone ? "iphone" : "desktop") + "\">\n<h3 id=\"name\">" + security.name + "（" + code +
-          "）</h3>\n<table>\n";
-  const std::string sector = facts.sector.empty() ? std::string("综合") : facts.sector;
-  html += "<tr><td>所属行业</td><td id=\"sector\">" + sector + "</td></tr>\n";
-  html += "<tr><td>总股本</td><td id=\"shares\">" + Money(facts.dTotalShares, "亿股", 1e8) + "</td></tr>\n";
-  html += "<tr><td>流通股本</td><td>" + Money(facts.dFloatShares, "亿股", 1e8) + "</td></tr>\n";
-  html += "<tr><td>每股收益</td><td id=\"eps\">" + Money(eps, "元", 1) + "</td></tr>\n";
-  html += "<tr><td>最新价</td><td id=\"price\">" + Money(quote.dLast, "元", 1) + "</td></tr>\n";
-  if (eps > 0) html += "<tr><td>市盈率</td><td>" + Money(quote.dLast / eps, "", 1) + "</td></tr>\n";
-  html += "<tr><td>总市值</td><td>" + Money(quote.dLast * facts.dTotalShares, "亿元", 1e8) + "</td></tr>\n";
-  html += "</table>\n<p id=\"layout\">" + std::string(phone ? "platform=iphone" : "desktop") +
-          "</p>\n</body></html>\n";
+          "</head>\n<body>\n<h3 id=\"name\">" + security.name + "（" + code + "）" + heading + "</h3>\n<table>\n";
+  html += topic == "profile"   ? ProfileRows(code, security, facts)
+          : topic == "finance" ? FinanceRows(code, facts, quote)
+                               : HolderRows(code, security);
+  html += "</table>\n</body></html>\n";
   return html;
 }
 
@@ -121,14 +177,13 @@ std::optional<std::string> BuildSimNoticeList(const std::string& code, const std
   if (!IsCode(code)) return std::nullopt;
   for (const NoticeList& notices : kNoticeLists) {
     if (list != notices.list) continue;
-    const std::string name = TheSimMarket().Security(code).name;
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n<name>" + Cdata(notices.name) +
                       "</name>\n<uptime>" + Cdata("12-15 18:30") + "</uptime>\n<columnName>" +
                       Cdata("公司公告") + "</columnName>\n<total>" + std::to_string(notices.count) +
                       "</total>\n<list>\n";
     for (int k = 0; k < notices.count; ++k) {
-      const SimNewsItemText item = SimStockNewsItem(code, false, notices.first + k);
-      const std::string title = name + "：" + kNoticeKinds[(notices.first + k) % 8];
+      const SimNewsItemText item = SimStockNotice(code, notices.first + k);
+      const std::string& title = item.title;
       char day[32];
       std::snprintf(day, sizeof day, "2026-%02d-%02d", 12 - k / 3, 15 - k % 3 * 4);
       xml += "<item>\n<title>" + Cdata(title) + "</title>\n<ctime>" + Cdata(day) + "</ctime>\n<digest>" +
@@ -200,8 +255,13 @@ std::optional<SimWebReply> AnswerF10Get(const std::string& path, const std::stri
       reply.status = "404 Not Found";
       return reply;
     }
+    const std::optional<std::string> page = DetailPage(code, name, query.find("platform=iphone") != std::string::npos);
+    if (!page) {
+      reply.status = "404 Not Found";
+      return reply;
+    }
     reply.contentType = "text/html; charset=utf-8";
-    reply.body = DetailPage(code, name, query.find("platform=iphone") != std::string::npos);
+    reply.body = *page;
     return reply;
   }
   const std::optional<std::string> xml = BuildSimNoticeList(code, name);

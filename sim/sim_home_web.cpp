@@ -1,4 +1,5 @@
 #include "sim_home_web.h"
+#include "sim_service_pages.h"
 #include "sim_texts.h"
 
 #include <utility>
@@ -25,6 +26,23 @@ std::string ParameterRows(const std::string& query) {
   return rows;
 }
 
+// The same pieces as hidden fields of a form, sent back with it.
+std::string HiddenFields(const std::string& query) {
+  std::string fields;
+  size_t start = 0;
+  while (start < query.size()) {
+    size_t end = query.find('&', start);
+    if (end == std::string::npos) end = query.size();
+    const std::string piece = query.substr(start, end - start);
+    const size_t equals = piece.find('=');
+    if (equals != std::string::npos && equals > 0)
+      fields += "<input type=\"hidden\" name=\"" + MarkupEscaped(piece.substr(0, equals)) + "\" value=\"" +
+                MarkupEscaped(piece.substr(equals + 1)) + "\">\n";
+    start = end + 1;
+  }
+  return fields;
+}
+
 }  // namespace
 
 std::optional<SimWebReply> AnswerHomeWebGet(const std::string& path, const std::string& query) {
@@ -39,13 +57,25 @@ std::optional<SimWebReply> AnswerHomeWebGet(const std::string& path, const std::
   if (path == "/ad/news.html")
     return SimHtmlPage("门户新闻", "<h3>门户新闻</h3><script>function goback() { return 1; }</script>");
   if (path == "/feedback/index.html")
-    return SimHtmlPage("意见反馈",
-                       "<h3>意见反馈</h3><table id=\"params\" border=\"1\">\n" + ParameterRows(query) +
-                           "</table>\n<p><a id=\"faq\" href=\"/feedback/faq.html\">常见问题</a></p>");
+    return SimHtmlPage(
+        "意见反馈",
+        "<h3>意见反馈</h3>\n<form id=\"feedback\" method=\"post\" action=\"/feedback/comment.php\">\n" +
+            HiddenFields(query) +
+            "<p>您对本软件的意见和建议：</p>\n"
+            "<p><textarea name=\"content\" rows=\"6\" style=\"width: 100%\" maxlength=\"500\"></textarea></p>\n"
+            "<p>联系方式（手机或邮箱，选填）：</p>\n"
+            "<p><input name=\"contact\" style=\"width: 100%\" maxlength=\"40\"></p>\n"
+            "<p><input type=\"submit\" value=\"提交\"></p>\n</form>\n"
+            "<p><a id=\"faq\" href=\"/feedback/faq.html\">常见问题</a></p>");
   if (path == "/feedback/faq.html")
-    return SimHtmlPage("常见问题", "<h3>常见问题</h3><p id=\"faq\">faq page</p>");
-  if (path.compare(0, 6, "/help/") == 0 && path.size() > 11 && path.substr(path.size() - 5) == ".html")
-    return SimHtmlPage("帮助", "<h3>帮助 " + MarkupEscaped(path.substr(6, path.size() - 11)) + "</h3>");
+    return SimHtmlPage("常见问题",
+                       "<h3>常见问题</h3><p id=\"faq\"><b>行情不刷新怎么办？</b>请在“设置 → 服务器站点”中换一个"
+                       "站点。</p><p><b>忘记交易密码怎么办？</b>请携带身份证到开户营业部办理密码重置。</p>");
+  if (path.compare(0, 6, "/help/") == 0 && path.size() == 12 && path.substr(path.size() - 5) == ".html" &&
+      path[6] >= '1' && path[6] <= '4') {
+    const SimServicePage page = SimServicePageOf(path[6] - '0');
+    return SimHtmlPage(page.title, std::string("<h3>") + page.title + "</h3>" + page.body);
+  }
   // The pages of the broker's web server that the app shows as they come.
   static const std::pair<const char*, const char*> kServerPages[] = {
       {"/account/password/sms.html", "短信找回密码"}, {"/account/password/email.html", "邮件找回密码"},

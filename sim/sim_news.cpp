@@ -91,7 +91,19 @@ struct SimSeqPlace {
   std::string code;
   bool industry = false;
   int n = 0;
+  bool notice = false;
 };
+
+// Notices take the seqs of a stock's news items moved past every news seq.
+constexpr int kNoticeSeqs = 100000000;
+
+const char* const kNoticeKinds[] = {
+    "关于召开股东大会的通知", "董事会决议公告",         "关于对外投资的公告", "股份回购进展公告",
+    "第三季度报告",           "关于获得政府补助的公告", "半年度报告",         "独立董事意见"};
+
+const char* NoticeKind(int n) {
+  return kNoticeKinds[n % (sizeof kNoticeKinds / sizeof *kNoticeKinds)];
+}
 std::mutex g_seqLock;
 std::map<int, SimSeqPlace> g_handedSeqs;
 
@@ -100,10 +112,13 @@ std::optional<SimSeqPlace> PlaceOf(int seq) {
     std::lock_guard<std::mutex> guard(g_seqLock);
     if (auto it = g_handedSeqs.find(seq); it != g_handedSeqs.end()) return it->second;
   }
-  const int n = seq % 100 % 50;
-  const bool industry = seq % 100 >= 50;
+  const bool notice = seq >= kNoticeSeqs;
+  const int news = notice ? seq - kNoticeSeqs : seq;
+  const int n = news % 100 % 50;
+  const bool industry = news % 100 >= 50;
+  if (notice && industry) return std::nullopt;
   for (const SimSecurity* security : TheSimMarket().Listed()) {
-    if (BaseSeq(security->code, industry) + n == seq) return SimSeqPlace{security->code, industry, n};
+    if (BaseSeq(security->code, industry) + n == news) return SimSeqPlace{security->code, industry, n, notice};
   }
   return std::nullopt;
 }
@@ -142,9 +157,33 @@ std::string BuildSimNewsPage(const std::string& code, bool industry, int page) {
   return xml;
 }
 
+// A notice's own text: the company's announcement under its title.
+std::string NoticeArticle(const SimSeqPlace& place, const std::string& fontWord) {
+  const SimSecurity& security = TheSimMarket().Security(place.code);
+  const std::string name = MarkupEscaped(security.name);
+  const std::string kind = NoticeKind(place.n);
+  const std::string title = name + "：" + MarkupEscaped(kind);
+  std::string body;
+  if (kind.find("季度报告") != std::string::npos || kind.find("半年度报告") != std::string::npos)
+    body = "<p>" + name + "（" + MarkupEscaped(security.code) + "）" + kind +
+           "已经公司董事会审议通过。报告期内，公司实现营业收入同比增长，归属于上市公司股东的净利润保持稳定，"
+           "经营活动产生的现金流量净额为正。</p>\n<p>报告全文详见上海证券交易所网站。</p>\n";
+  else
+    body = "<p>" + name + "董事会及全体董事保证本公告内容不存在任何虚假记载、误导性陈述或者重大遗漏，"
+           "并对其内容的真实性、准确性和完整性承担法律责任。</p>\n<p>特此公告。</p>\n<p>" + name +
+           "股份有限公司董事会</p>\n";
+  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>" + title +
+         "</title>\n<style>body{font-family:sans-serif;margin:10px;color:#222;font-size:" +
+         std::to_string(BodyPixels(fontWord)) +
+         "px;line-height:1.5} h1{font-size:1.25em;margin:0 0 4px} .meta{color:#888;font-size:0.8em}</style>"
+         "</head>\n<body class=\"notice\">\n<h1>" + title + "</h1>\n<p class=\"meta\">公司公告</p>\n" + body +
+         "</body></html>\n";
+}
+
 std::optional<std::string> BuildSimArticlePage(int seq, bool summary, const std::string& fontWord) {
   const std::optional<SimSeqPlace> place = PlaceOf(seq);
   if (!place) return std::nullopt;
+  if (place->notice) return NoticeArticle(*place, fontWord);
   const SimNewsItem item = ItemOf(place->code, place->industry, place->n);
   const SimSecurity& security = TheSimMarket().Security(place->code);
   const std::string title = MarkupEscaped(item.subject + "：" + item.event);
@@ -180,6 +219,15 @@ std::optional<std::string> BuildSimArticlePage(int seq, bool summary, const std:
 SimNewsItemText SimStockNewsItem(const std::string& code, bool industry, int n) {
   const SimNewsItem item = ItemOf(code, industry, n);
   return SimNewsItemText{item.seq, item.subject + "：" + item.event, item.source};
+}
+
+SimNewsItemText SimStockNotice(const std::string& code, int n) {
+  const int seq = kNoticeSeqs + BaseSeq(code, false) + n % 50;
+  {
+    std::lock_guard<std::mutex> guard(g_seqLock);
+    g_handedSeqs[seq] = SimSeqPlace{code, false, n % 50, true};
+  }
+  return SimNewsItemText{seq, TheSimMarket().Security(code).name + "：" + NoticeKind(n % 50), "公司公告"};
 }
 
 std::string SimGzip(const std::string& data) {

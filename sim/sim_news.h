@@ -36,6 +36,9 @@ struct SimNewsItemText {
   std::string source;
 };
 SimNewsItemText SimStockNewsItem(const std::string& code, bool industry, int n);
+// The notice at place n (0..49) of a code's announcements (the F10 notice lists), with seqs of their own
+// beside the news items', so a notice opens its own text in the reader.
+SimNewsItemText SimStockNotice(const std::string& code, int n);
 // The gzip form of data.
 std::string SimGzip(const std::string& data);
 

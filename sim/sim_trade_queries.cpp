@@ -45,14 +45,16 @@ enum : uint16_t {
   kDealAmount = 2128,
   kDealTime = 2142,
   kDealDate = 2141,
-  kDealValue = 2117,   // deals: price × amount; positions: market value
+  kDealValue = 2117,   // deals: price × amount
   kContract = 2131,    // the contract number
-  kShares = 2125,      // shares held
-  kCostPrice = 2147,   // average cost of a share
-  kLastPrice = 3616,   // the model's last price
-  kAbleShares = 2121,  // shares free to sell
-  kProfit = 2122,      // (last - cost) × shares
-  kProfitRate = 2124,  // profit against cost, percent
+  // Positions, as the holdings grid and the positions list read them.
+  kHeldShares = 2117,   // shares held
+  kHeldCost = 2122,     // average cost of a share
+  kHeldValue = 2125,    // last × shares
+  kHeldProfit = 2147,   // (last - cost) × shares
+  kLastPrice = 3616,    // the model's last price
+  kAbleShares = 2121,   // shares free to sell
+  kProfitRate = 2124,   // profit against cost, percent
 };
 
 constexpr uint16_t kFundBalance = 36622, kFundWithdrawable = 36623, kFundFrozen = 36624,
@@ -253,9 +255,9 @@ std::vector<SimTradeReply> TradeQueriesFunds(SimTradeAsk& ask) {
 std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   ListAnswer a;
-  a.ids = {kName, kCode, kShares, kCostPrice, kLastPrice, kDealValue, kAbleShares, kProfit, kProfitRate};
-  // Each row's last price and profit, for the record.
-  std::string shown;
+  // Each row's code, shares, last price and profit, for the record.
+  std::string held;
+  a.ids = {kName, kCode, kHeldShares, kHeldCost, kLastPrice, kHeldValue, kAbleShares, kHeldProfit, kProfitRate};
   if (account) {
     for (const SimTradePosition& p : account->positions) {
       if (p.nShares <= 0) continue;
@@ -270,10 +272,11 @@ std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
       a.rows.push_back({TradeQueriesNameOf(p.code), p.code, TradeQueriesCount(p.nShares), SimFenText(p.nCostFen), SimFenText(last),
                         SimFenText(last * p.nShares), TradeQueriesCount(SimTradeSellable(p)), SimFenText(profit), rate});
       a.colours.push_back(ColourAgainst(double(profit), 0));
-      shown += " " + p.code + "=" + SimFenText(last) + "/" + SimFenText(profit);
+      held += " " + p.code + "=" + TradeQueriesCount(p.nShares) + "@" + SimFenText(last) + ":" +
+              SimFenText(profit);
     }
   }
-  ask.record = "trade positions rows=" + std::to_string(a.rows.size()) + shown;
+  ask.record = "trade positions rows=" + std::to_string(a.rows.size()) + held;
   return {TradeQueriesBuild(a)};
 }
 

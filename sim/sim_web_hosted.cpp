@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "sim_news.h"
+#include "sim_service_pages.h"
 #include "sim_texts.h"
 
 namespace vzsim {
@@ -114,18 +115,19 @@ std::optional<SimWebReply> CloudPage(const std::string& rest) {
   return std::nullopt;
 }
 
-// "/web/cache/<id>.html": mark 0 while the asked version is the current one.
+// "/web/cache/<id>.html": the broker's page of the cache id, marked 0 while the asked version is the
+// current one.
 std::optional<SimWebReply> CachePage(const std::string& rest, const std::string& query) {
   const size_t dot = rest.find(".html");
-  if (dot == std::string::npos || dot == 0 ||
+  if (dot == std::string::npos || dot == 0 || dot > 6 ||
       rest.substr(0, dot).find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
-  const std::string id = rest.substr(0, dot);
+  const SimServicePage page = SimServicePageOf(std::atoi(rest.substr(0, dot).c_str()));
+  if (!page.title) return std::nullopt;
   const std::string asked = SimQueryValue(query, "pver");
   const bool current = !asked.empty() && std::atoi(asked.c_str()) >= kSimCachePageVersion;
-  return WebHostedPage(Html("cache " + id,
-                   "<p>page " + id + " version " + std::to_string(kSimCachePageVersion) + " (server)</p>",
-                   current ? 0 : kSimCachePageVersion));
+  return WebHostedPage(Html(page.title, std::string("<h3>") + page.title + "</h3>" + page.body,
+                            current ? 0 : kSimCachePageVersion));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ FIELDS_BOTTOM = ["wtTime", "wtDonePrice", "wtDoneAmount", "wtDoneStatus"]
 # Captions of the two caption rows by column set.
 CAPTIONS = {
     "orders": (["名称", "委托价", "委托量", "操作"], ["时间", "成交价", "成交量", "状态"]),
-    "positions": (["名称", "成本价", "市值", "盈亏"], ["股份余额", "现价", "可卖", "盈亏比例"]),
+    "positions": (["名称", "盈亏", "股份余额", "成本价"], ["市值", "现价", "可卖", "盈亏比例"]),
     "deals": (["名称", "成交价", "成交量", "操作"], ["时间", "", "成交金额", "合同号"]),
     "historydeals": (["名称", "成交价", "成交量", "操作"], ["日期", "", "成交金额", "合同号"]),
 }

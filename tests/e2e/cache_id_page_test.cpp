@@ -2,12 +2,16 @@
 // second screen's feedback entry opens 2022, whose page gets the feedback parameters (platform, build,
 // device and server) and lists them; the first screen's "我的空间" opens the other edition's wap page in
 // 2009 (cache id 0 with "webview_url") under the button's title, not the document's. Leaving blanks the
-// page.
+// page. Every cache id the app opens resolves, through the bundle's tables, to a page of the bundle or an
+// address vz-sim serves, with its own content; 2252's 《持仓同步服务协议》 loads cache id 22.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QUrl>
 
 #include <optional>
 #include <string>
@@ -108,6 +112,94 @@ TEST(CacheIdPageTest, TheFirstScreensMySpaceOpensTheOtherEditionsPage) {
         text.box.center().x() < 220)
       barTexts << text.text;
   EXPECT_EQ(barTexts, QStringList{"我的空间"});
+}
+
+// A bundle file as text: the string table is UTF-16, the others UTF-8.
+QString BundleText(const char* name, bool utf16 = false) {
+  QFile file(QString(vztest::BundleDir()) + "/" + name);
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  const QByteArray bytes = file.readAll();
+  return utf16 ? QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2)
+               : QString::fromUtf8(bytes);
+}
+
+// The address of a cache id the way the cache-id page finds it: ids 1 to 4 the string table's 20001 to
+// 20004, the feedback page the URL table's "Suggestion", other ids the web component's address.
+QString CacheIdAddress(int cacheId) {
+  QRegularExpression line;
+  QString text;
+  if (cacheId >= 1 && cacheId <= 4) {
+    text = BundleText("string.dat", true);
+    line.setPattern(QString("(?m)^%1=(\\S+)").arg(20000 + cacheId));
+  } else if (cacheId == 2022) {
+    text = BundleText("localURL.dat");
+    line.setPattern(R"re("Suggestion": \{"URLInfo": "([^"]+)")re");
+  } else {
+    text = BundleText("idconvertor.dat");
+    line.setPattern(QString("(?m)^%1::(\\S+)").arg(cacheId));
+  }
+  return line.match(text).captured(1);
+}
+
+// The body of a GET of address, with its web server moved to vz-sim's port; empty unless the answer is 200.
+QString Fetched(const QString& address, int httpPort) {
+  const QUrl url(address);
+  QTcpSocket socket;
+  socket.connectToHost("127.0.0.1", static_cast<quint16>(httpPort));
+  if (!socket.waitForConnected(5000)) return QString();
+  socket.write("GET " + url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded).toUtf8() +
+               " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+  QByteArray answer;
+  while (socket.waitForReadyRead(5000)) answer += socket.readAll();
+  answer += socket.readAll();
+  if (!answer.startsWith("HTTP/1.1 200") && !answer.startsWith("HTTP/1.0 200")) return QString();
+  return QString::fromUtf8(answer.mid(answer.indexOf("\r\n\r\n") + 4));
+}
+
+TEST(CacheIdPageTest, EveryCacheIdTheAppOpensResolvesToItsOwnPage) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(""));
+  ASSERT_TRUE(ports);
+  // The openers: 2035's rows (1 …), 2031's 免责条款, 产品介绍 and 客户服务, the settings' 帮助 (10), 2254's
+  // 帮助 (21), 2252's agreement (22) and 意见反馈 (2022).
+  const struct {
+    int cacheId;
+    const char* heading;
+  } cases[] = {{1, "公司简介"}, {2, "免责条款"}, {3, "产品介绍"}, {7, "客户服务"}, {10, "帮助"},
+               {21, "帮助"},    {22, "持仓同步服务协议"}, {2022, "意见反馈"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cacheId);
+    const QString heading = QStringLiteral("<h3>") + QString::fromUtf8(c.heading);
+    // A web component's page the bundle carries shows first (the server's newer one replaces it).
+    QFile local(QString("%1/myCache/article/%2/index.html").arg(vztest::BundleDir()).arg(c.cacheId));
+    if (c.cacheId > 4 && c.cacheId != 2022 && local.open(QIODevice::ReadOnly)) EXPECT_TRUE(QString::fromUtf8(local.readAll()).contains(heading));
+    const QString address = CacheIdAddress(c.cacheId);
+    ASSERT_FALSE(address.isEmpty()) << "no address";
+    ASSERT_TRUE(address.startsWith("http://127.0.0.1:17080/")) << address.toStdString();
+    const QString page = Fetched(address, ports->http);
+    EXPECT_TRUE(page.contains(heading)) << address.toStdString() << "\n" << page.toStdString();
+    // Text of its own, not a placeholder.
+    EXPECT_GT(page.size() - page.indexOf(heading), 120) << page.toStdString();
+  }
+}
+
+TEST(CacheIdPageTest, TheHoldingsAgreementLoadsItsCacheIdsPage) {
+  WebRun run;
+  // The home screen's 持仓 → 2252 (no account yet), its 《持仓同步服务协议》.
+  const QString steps = QString("settle\ntap 280 278\nsettle\nwait 800\nsettle\ntap 160 303\nsettle\n"
+                                "wait 2500\nsettle\nshot %1\n")
+                            .arg(QString::fromStdString(run.dir.File("agreement.png")));
+  ASSERT_TRUE(RunHome(run, steps));
+  run.sim.Stop();
+  EXPECT_TRUE(run.said.contains("GoToPageWithId 2250")) << run.said.toStdString();
+  EXPECT_FALSE(Gets(run.sim, "/web/cache/22.html").empty()) << Gets(run.sim, "/").c_str();
+  const QImage page = CacheIdPageKeep(run, "agreement.png");
+  ASSERT_FALSE(page.isNull());
+  EXPECT_EQ(page.pixelColor(300, 400), QColor(Qt::white));
+  const QString drawn = vztest::BarTitle(vztest::ReadTexts(QString::fromStdString(run.dir.File("agreement.png.txt"))), 320).join("");
+  EXPECT_TRUE(drawn.contains(QString::fromUtf8("服务协议"))) << drawn.toStdString();
 }
 
 }  // namespace

@@ -4,17 +4,23 @@
 // typed on the decimal pad), done hands it to 2266, which saves it (vz-sim keeps it and answers "1"),
 // prices the row from vz-sim's quotes and fills the summary; 删除资产 deletes it and goes back to 2252. The
 // synchronised page 2254 without a trading login asks the back office (account, positions) and saves
-// what it got.
+// what it got; after a trading login 2252's 开始同步 shows the trading account's positions on 2254, at the
+// figures of the trading panel. On 2253 with four stocks every row's fields take the focus, with the pad
+// under them and the field's row above it.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QRegularExpression>
 
+#include <map>
 #include <string>
 
 #include "page_checks.h"
 #include "page_run.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "text_fit.h"
+#include "trade_logins.h"
 
 namespace {
 
@@ -141,6 +147,167 @@ TEST(HoldingsPagesE2ETest, TheSynchronisedPageWithoutTradingLoginSyncsFromTheBac
   const int coloured = vztest::CountPixelsWhere(
       end, QRect(80, 268, 80, 140), [](const QColor& c) { return IsRiseRed(c) || IsLossBlue(c); });
   EXPECT_GT(coloured, 60);
+}
+
+// A position as vz-sim's trading record gives it: "CODE=SHARES@LAST:PROFIT".
+struct HeldStock {
+  QString name;
+  int64_t shares = 0;
+  int64_t lastFen = 0;
+  QString cost;
+  QString profit;
+};
+
+int64_t FenOf(const QString& text) {
+  const QStringList parts = text.split('.');
+  const int64_t whole = parts[0].toLongLong();
+  const int64_t fen = parts.size() > 1 ? parts[1].left(2).leftJustified(2, '0').toLongLong() : 0;
+  return text.startsWith('-') ? whole * 100 - fen : whole * 100 + fen;
+}
+
+QString FenText(int64_t fen) {
+  const int64_t a = fen < 0 ? -fen : fen;
+  return QStringLiteral("%1%2.%3").arg(fen < 0 ? "-" : "").arg(a / 100).arg(a % 100, 2, 10, QChar('0'));
+}
+
+// The texts of one row of a picture (same line as the name), left to right.
+QStringList RowTexts(const std::vector<vztest::Text>& texts, const QString& name) {
+  double y = -1;
+  for (const vztest::Text& t : texts)
+    if (t.text == name && vztest::Shown(t)) y = t.visible.y();
+  std::vector<const vztest::Text*> row;
+  for (const vztest::Text& t : texts)
+    if (y >= 0 && vztest::Shown(t) && std::abs(t.visible.y() - y) < 1 && t.text != name) row.push_back(&t);
+  std::sort(row.begin(), row.end(), [](auto* a, auto* b) { return a->box.x() < b->box.x(); });
+  QStringList out;
+  for (const vztest::Text* t : row) out << t->text;
+  return out;
+}
+
+// The text right of a caption on the same line.
+QString Beside(const std::vector<vztest::Text>& texts, const QString& caption) {
+  for (const vztest::Text& t : texts)
+    if (t.text == caption)
+      for (const vztest::Text& v : texts)
+        if (&v != &t && std::abs(v.box.center().y() - t.box.center().y()) < 4 && v.box.x() > t.box.right())
+          return v.text;
+  return QString();
+}
+
+TEST(HoldingsPagesE2ETest, TheTradingAccountSyncsAtThePanelsFigures) {
+  vztest::StepsRun run("holdings_sync");
+  // The prices stay at the minute of the start: the panel and the synchronised page price alike.
+  const std::string answers =
+      vztest::TradeLedger("position=600000:1000:9.85 position=000001:500:11.20") +
+      "push-interval 0\nanswer 1310 xml holdings-relay\nanswer 1307 file holdings-quotes\n";
+  std::string steps = vztest::kTradeLogin + "wait 1500\nsettle\n" + run.Shot("panel");
+  steps += "tap 32 455\nsettle\n"                       // 首页
+           "tap 280 278\nsettle\nwait 800\nsettle\n"  // 持仓 → 2252 (no account yet)
+           "tap 160 257\nsettle\nwait 2500\nsettle\n" +  // 开始同步 → 2254
+           run.Shot("synced") +
+           "drag 300 290 60 290\nsettle\nwait 800\nsettle\n" + run.Shot("columns");
+  ASSERT_NO_FATAL_FAILURE(run.Go(answers, steps, 150, run.Texts()));
+  const std::vector<std::string> held = run.sim.RecordLines("trade positions rows=2");
+  ASSERT_FALSE(held.empty());
+  std::map<std::string, HeldStock> stocks = {{"600000", {QString::fromUtf8("浦发银行"), 0, 0, "9.85", {}}},
+                                             {"000001", {QString::fromUtf8("平安银行"), 0, 0, "11.20", {}}}};
+  int64_t valueFen = 0;
+  for (auto& [code, stock] : stocks) {
+    const QRegularExpression at(QString::fromStdString(code) + R"(=(\d+)@([0-9.]+):(-?[0-9.]+))");
+    const QRegularExpressionMatch m = at.match(QString::fromStdString(held.back()));
+    ASSERT_TRUE(m.hasMatch()) << held.back();
+    stock.shares = m.captured(1).toLongLong();
+    stock.lastFen = FenOf(m.captured(2));
+    stock.profit = m.captured(3);
+    EXPECT_EQ(FenOf(stock.profit), (stock.lastFen - FenOf(stock.cost)) * stock.shares) << code;
+    valueFen += stock.lastFen * stock.shares;
+  }
+  const auto texts = [&run](const char* shot) {
+    return vztest::ReadTexts(QString::fromStdString(run.dir.File(std::string(shot) + ".png.txt")));
+  };
+  const std::vector<vztest::Text> panel = texts("panel"), synced = texts("synced"), columns = texts("columns");
+  EXPECT_EQ(Beside(panel, QString::fromUtf8("股票市值")), FenText(valueFen));
+  EXPECT_EQ(Beside(synced, QString::fromUtf8("总市值")), FenText(valueFen));
+  for (const auto& [code, stock] : stocks) {
+    // The panel: 盈亏, 股份余额, 成本价 on the name's line.
+    const QStringList shown = RowTexts(panel, stock.name);
+    ASSERT_EQ(shown.size(), 3) << code << ": " << shown.join(" ").toStdString();
+    EXPECT_EQ(shown[0], stock.profit) << code;
+    EXPECT_EQ(shown[1], QString::number(stock.shares)) << code;
+    EXPECT_EQ(shown[2], stock.cost) << code;
+    // 2254: 盈亏 first, then (scrolled) 成本价, 持仓 and 市值.
+    const QStringList first = RowTexts(synced, stock.name);
+    ASSERT_FALSE(first.isEmpty()) << code;
+    EXPECT_EQ(first[0], stock.profit) << code;
+    const QStringList last = RowTexts(columns, stock.name);
+    ASSERT_EQ(last.size(), 3) << code << ": " << last.join(" ").toStdString();
+    EXPECT_EQ(last[0], stock.cost) << code;
+    EXPECT_EQ(last[1], QString::number(stock.shares)) << code;
+    EXPECT_EQ(last[2], FenText(stock.lastFen * stock.shares)) << code;
+  }
+  EXPECT_TRUE(vztest::CutTexts(synced).isEmpty()) << vztest::CutTexts(synced).join("\n").toStdString();
+}
+
+TEST(HoldingsPagesE2ETest, EveryRowsFieldsOfFourHoldingsTakeTheFocusAboveThePad) {
+  vztest::StepsRun run("holdings_edit");
+  // The home screen's 持仓 → 2252, 创建新持仓账户, 开始创建 → 2253; four stocks through the search page.
+  std::string steps = "wait 2000\nsettle\ntap 280 278\nsettle\ntap 221 110\nsettle\ntap 160 257\nsettle\n";
+  const char* const codes[] = {"600000", "600036", "600519", "000002"};
+  for (const char* code : codes)
+    steps += std::string("tap 85 406\nsettle\ntap 160 85\ntype ") + code +
+             "\nsettle\nwait 1500\nsettle\ntap 293 128\nsettle\n";
+  steps += run.Shot("rows");
+  // Each row's 持仓 and 成本价 (rows 44 points apart under the cash row and the captions), Return after each.
+  std::vector<std::pair<std::string, int>> shots;
+  for (int row = 0; row < 4; ++row)
+    for (const int x : {157, 234}) {
+      const std::string name = "row" + std::to_string(row) + "_" + std::to_string(x);
+      steps += "tap " + std::to_string(x) + " " + std::to_string(181 + 44 * row) + "\nsettle\nwait 600\nsettle\n" +
+               run.Shot(name) + "key Return\nsettle\nwait 600\nsettle\n";
+      shots.push_back({name, row});
+    }
+  // The last row's delete control, then its 删除 over the grip's place.
+  steps += "tap 18 313\nsettle\nwait 500\nsettle\n" + run.Shot("confirm") + "tap 290 313\nsettle\nwait 500\nsettle\n" +
+           run.Shot("deleted");
+  ASSERT_NO_FATAL_FAILURE(run.Go(kHoldingsPagesAnswers, steps, 200, run.Texts()));
+  // The button lies above the fields and the grip: its red at the grip's place; the tap there deleted.
+  const QImage confirm = run.Picture("confirm");
+  ASSERT_FALSE(confirm.isNull());
+  EXPECT_GT(vztest::CountPixelsWhere(confirm, QRect(280, 303, 20, 20),
+                                     [](const QColor& c) { return c.red() > 180 && c.green() < 80; }),
+            200);
+  const std::vector<vztest::Text> deleted =
+      vztest::ReadTexts(QString::fromStdString(run.dir.File("deleted.png.txt")));
+  EXPECT_FALSE(std::any_of(deleted.begin(), deleted.end(), [](const vztest::Text& t) { return t.text == "000002"; }));
+  EXPECT_TRUE(std::any_of(deleted.begin(), deleted.end(), [](const vztest::Text& t) { return t.text == "600519"; }));
+  const std::vector<vztest::Text> rows =
+      vztest::ReadTexts(QString::fromStdString(run.dir.File("rows.png.txt")));
+  for (const char* code : codes)
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const vztest::Text& t) { return t.text == code; }))
+        << code << " not listed";
+  for (const auto& [name, row] : shots) {
+    SCOPED_TRACE(name);
+    const std::string file = run.dir.File(name + ".png");
+    const QString field = QString::fromStdString(name).endsWith("157") ? "stockMount" : "stockCost";
+    EXPECT_TRUE(run.said.contains(QString::fromStdString("focus at " + file + ": VZTextField ") + field))
+        << run.said.toStdString();
+    const std::vector<vztest::Text> texts = vztest::ReadTexts(QString::fromStdString(file + ".txt"));
+    // The pad: its keys' area begins at its top.
+    double padTop = -1;
+    for (const vztest::Text& t : texts)
+      if (t.text == "0" && t.visible.height() > 150) padTop = t.visible.top();
+    ASSERT_GT(padTop, 200) << "no pad";
+    // The row of the field (its code under the name) lies between the bar and the pad.
+    const QString stock = QString::fromLatin1(codes[row]);
+    bool seen = false;
+    for (const vztest::Text& t : texts)
+      if (t.text == stock && vztest::Shown(t)) {
+        seen = true;
+        EXPECT_GE(t.visible.top(), 64);
+        EXPECT_LE(t.visible.bottom(), padTop);
+      }
+    EXPECT_TRUE(seen) << stock.toStdString() << " not shown";
+  }
 }
 
 }  // namespace

@@ -124,13 +124,16 @@ void ProgramProcess::CopyBundle() {
   QString strings = ReadUtf16(to + "/string.dat");
   ASSERT_TRUE(strings.contains(kShippedWebOrigin));
   WriteUtf16(to + "/string.dat", strings.replace(kShippedWebOrigin, origin));
-  QFile table(to + "/localURL.dat");
-  ASSERT_TRUE(table.open(QIODevice::ReadOnly));
-  QString urls = QString::fromUtf8(table.readAll());
-  table.close();
-  ASSERT_TRUE(urls.contains(kShippedWebOrigin));
-  ASSERT_TRUE(table.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  table.write(urls.replace(kShippedWebOrigin, origin).toUtf8());
+  // The URL table and the web components' addresses (the cache-id pages) are UTF-8.
+  for (const char* name : {"/localURL.dat", "/idconvertor.dat"}) {
+    QFile table(to + name);
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly)) << name;
+    QString urls = QString::fromUtf8(table.readAll());
+    table.close();
+    ASSERT_TRUE(urls.contains(kShippedWebOrigin)) << name;
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    table.write(urls.replace(kShippedWebOrigin, origin).toUtf8());
+  }
   for (const QString& extra : m_extraBundleFiles) {
     const QString target = to + '/' + QFileInfo(extra).fileName();
     QFile::remove(target);

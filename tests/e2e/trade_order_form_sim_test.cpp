@@ -278,10 +278,12 @@ TEST_F(TradeOrderFormSimTest, TheProfitCountsTheExactCostOfTheShares) {
   }));
   const std::string positions = m_sim.RecordLines("trade positions").back();
   const std::string row = vztest::RecordField(positions, "600000");
-  ASSERT_NE(row.find('/'), std::string::npos) << positions;
-  const int64_t last = FenOf(row.substr(0, row.find('/')));
+  // SHARES@LAST:PROFIT
+  const size_t at = row.find('@'), colon = row.find(':');
+  ASSERT_TRUE(at != std::string::npos && colon != std::string::npos) << positions;
+  const int64_t last = FenOf(row.substr(at + 1, colon - at - 1));
   const int64_t exact = last * 1100 - (1000 * 985 + FenOf(sellOne) * 100 + 500);
-  EXPECT_EQ(FenOf(row.substr(row.find('/') + 1)), exact) << positions;
+  EXPECT_EQ(FenOf(row.substr(colon + 1)), exact) << positions;
   EXPECT_EQ(FenOf(vztest::RecordField(m_sim.RecordLines("trade funds").back(), "profit")), exact);
 }
 

@@ -330,11 +330,11 @@ TEST_F(WebViewExTest, ACheckAnsweringMarkZeroKeepsTheCopyAndAHigherMarkReplacesI
       EXPECT_TRUE(*replaced);
       ASSERT_TRUE(WaitLoaded(view, "/web/cache/7.html"));
       // Loaded is the address's commit; its text may come a moment later on a busy machine.
-      EXPECT_TRUE(WaitUntilScript(view, "document.body != null && document.body.innerText.includes('(server)')"))
+      EXPECT_TRUE(WaitUntilScript(view, "document.body != null && document.body.innerText.includes('客服热线')"))
           << BodyText(view).toStdString();
       QFile copy(stored7);
       ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-      EXPECT_TRUE(copy.readAll().contains("(server)"));
+      EXPECT_TRUE(QString::fromUtf8(copy.readAll()).contains(QStringLiteral("客服热线")));
       EXPECT_EQ(m_manage->getpageverbypageid(7), 3);
     }
     // The text shows before the load's end, which releases the view's last piece of work.

@@ -37,6 +37,26 @@ QPainterPath CellPath(const QRectF& rect, VZCellGroupPosition position) {
   return path.simplified();
 }
 
+// The confirmation's button: drawn above the row's subviews (a text field or a grip would cover a button
+// the cell drew itself). It takes a touch from the fields under it and leaves it unhandled, so the touch
+// goes up to the table, which decides.
+class ConfirmDeleteButton : public QWidget {
+ public:
+  explicit ConfirmDeleteButton(QWidget* parent) : QWidget(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(vzlook::kDeleteRed);
+    painter.drawRoundedRect(rect(), 5, 5);
+    painter.setPen(Qt::white);
+    painter.setFont(vzlook::Font(15, true));
+    painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("删除"));
+  }
+};
+
 }  // namespace
 
 VZTableViewCell::VZTableViewCell(QWidget* parent) : VZView(parent) {
@@ -112,7 +132,19 @@ void VZTableViewCell::setEditing(bool editing, bool showsDelete, bool showsReord
 void VZTableViewCell::setShowsDeleteConfirmation(bool shows) {
   if (m_bConfirmDelete == shows) return;
   m_bConfirmDelete = shows;
+  placeConfirmButton();
   update();
+}
+
+void VZTableViewCell::placeConfirmButton() {
+  if (!m_bConfirmDelete) {
+    if (m_confirmButton) m_confirmButton->hide();
+    return;
+  }
+  if (!m_confirmButton) m_confirmButton = new ConfirmDeleteButton(this);
+  m_confirmButton->setGeometry(deleteConfirmationRect().toRect());
+  m_confirmButton->raise();
+  m_confirmButton->show();
 }
 
 QRectF VZTableViewCell::deleteControlRect() const {
@@ -125,9 +157,11 @@ QRectF VZTableViewCell::deleteConfirmationRect() const {
                 vzlook::kDeleteButtonWidth, 30);
 }
 
+// The grip steps aside while the confirmation shows: a touch on the button is no drag of the row.
 QRectF VZTableViewCell::reorderControlRect() const {
-  return m_bReorderControl ? QRectF(width() - vzlook::kReorderWidth, 0, vzlook::kReorderWidth, height())
-                           : QRectF();
+  return m_bReorderControl && !m_bConfirmDelete
+             ? QRectF(width() - vzlook::kReorderWidth, 0, vzlook::kReorderWidth, height())
+             : QRectF();
 }
 
 void VZTableViewCell::prepareForReuse() {
@@ -150,6 +184,7 @@ QRectF VZTableViewCell::accessoryRect() const {
 void VZTableViewCell::resizeEvent(QResizeEvent* event) {
   VZView::resizeEvent(event);
   layoutLabels();
+  placeConfirmButton();
 }
 
 void VZTableViewCell::layoutLabels() {
@@ -249,16 +284,7 @@ void VZTableViewCell::paintEditingControls(QPainter& painter) {
         m_bConfirmDelete ? QRectF(c.x() - 1.5, c.y() - 5, 3, 10) : QRectF(c.x() - 5, c.y() - 1.5, 10, 3),
         Qt::white);
   }
-  if (m_bConfirmDelete) {
-    const QRectF button = deleteConfirmationRect();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(vzlook::kDeleteRed);
-    painter.drawRoundedRect(button, 5, 5);
-    painter.setPen(Qt::white);
-    painter.setFont(vzlook::Font(15, true));
-    painter.drawText(button, Qt::AlignCenter, QStringLiteral("删除"));
-  }
-  if (m_bReorderControl) {
+  if (m_bReorderControl && !m_bConfirmDelete) {
     const QRectF grip = reorderControlRect();
     painter.setPen(QPen(vzlook::kAccessory, 2));
     for (int i = -1; i <= 1; ++i) {

@@ -79,6 +79,7 @@ class VZTableViewCell : public VZView {
   void build();
   void layoutLabels();
   void paintEditingControls(QPainter& painter);
+  void placeConfirmButton();
 
   VZTableViewCellStyle m_style = VZTableViewCellStyle::Default;
   QString m_reuseIdentifier;
@@ -87,6 +88,8 @@ class VZTableViewCell : public VZView {
   QLabel* m_detail = nullptr;
   QLabel* m_image = nullptr;
   QPointer<QWidget> m_accessoryView;
+  // The "删除" button, over the row's own fields while it shows.
+  QWidget* m_confirmButton = nullptr;
   VZTableViewCellAccessory m_accessory = VZTableViewCellAccessory::None;
   VZCellGroupPosition m_position = VZCellGroupPosition::Plain;
   bool m_bSelected = false;

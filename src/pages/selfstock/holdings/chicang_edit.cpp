@@ -72,6 +72,12 @@ void ShowTipOfKey(const char* key) {
   QX_UI_Public_Proxy::ShowTip(title, text, 1);
 }
 
+// A table that got its height back shows no empty space under its last row.
+void KeepRowsInView(VZTableView* table) {
+  const double last = std::max(0.0, table->contentSize().height() - table->frame().height());
+  if (table->contentOffset().y() > last) table->setContentOffset(QPointF(table->contentOffset().x(), last), true);
+}
+
 }  // namespace
 
 // ---- rules
@@ -187,6 +193,7 @@ bool ChicangCellBase::textFieldShouldReturn(VZTextField* field) {
       QRectF frame = table->frame();
       frame.setHeight(frame.height() + kVZChicangKeyboardShortening);
       table->setFrame(frame);
+      KeepRowsInView(table);
     }
     _delegate->setKeyboardShown(false);
   }
@@ -386,14 +393,29 @@ void TableChicangEdit::done() {
 
 void TableChicangEdit::setTextField(VZTextField* field) {
   _textField = field;
+  // The row moves to where the shortened table shows it before the table shrinks: a table that shrank
+  // first would put the field's row out of view, and the field would lose its focus with its cell.
+  VZTableView* table = getMainView();
+  auto* cell = field ? qobject_cast<VZTableViewCell*>(field->parentWidget()) : nullptr;
+  const VZIndexPath path = table && cell ? table->indexPathForCell(cell) : VZIndexPath();
+  if (table && path.row >= 0) scrollRowAboveKeyboard(table, path);
   if (!_keyboardShown) setTableShortened(true);
-  if (VZTableView* table = getMainView(); table && field) {
-    if (auto* cell = qobject_cast<VZTableViewCell*>(field->parentWidget())) {
-      const VZIndexPath path = table->indexPathForCell(cell);
-      if (path.row >= 0) table->scrollToRowAtIndexPath(path, VZTableViewScrollPosition::None, true);
-    }
-  }
   _keyboardShown = true;
+}
+
+// The row within the height the shortened table ends at.
+void TableChicangEdit::scrollRowAboveKeyboard(VZTableView* table, const VZIndexPath& path) {
+  const QRectF row = table->rectForRowAtIndexPath(path);
+  if (row.isNull()) return;
+  const QRectF full = m_tableFrame.isValid() ? m_tableFrame : table->frame();
+  const double shown = std::max(0.0, full.height() - kVZChicangKeyboardShortening);
+  double y = table->contentOffset().y();
+  if (row.top() < y)
+    y = row.top();
+  else if (row.bottom() > y + shown)
+    y = row.bottom() - shown;
+  y = std::clamp(y, 0.0, std::max(0.0, table->contentSize().height() - shown));
+  table->setContentOffset(QPointF(table->contentOffset().x(), y));
 }
 
 void TableChicangEdit::setTableShortened(bool shortened) {
@@ -405,6 +427,7 @@ void TableChicangEdit::setTableShortened(bool shortened) {
   VZViewAnimation::setAnimationDuration(0.25);
   table->setFrame(frame);
   VZViewAnimation::commitAnimations();
+  if (!shortened) KeepRowsInView(table);
 }
 
 void TableChicangEdit::setKeyboardHidden() {

@@ -173,6 +173,7 @@ class TableChicangEdit : public CompView,
   void addStock(const QString& code, const QString& name);
   int dataRowAt(int tableRow) const;
   void setTableShortened(bool shortened);
+  void scrollRowAboveKeyboard(VZTableView* table, const VZIndexPath& path);
   // A tap on the page beside the table puts the keyboard away too.
   bool touchesBegan(const QPointF& point) override;
 
