@@ -89,3 +89,25 @@ TEST(MarginQueriesTest, ABankTransferIsListedAddsToTheAssetsAndTheHistoryListsAW
 }
 
 }  // namespace
+
+namespace {
+
+// 证券转银行 (2694), the other way: the server's confirmation asks in the panel alone, and its 确定 books
+// the transfer out of the credit account.
+TEST(MarginQueriesTest, ATransferToTheBankAsksInOneDialog) {
+  vztest::StepsRun run("credit_out");
+  // The fund password and the amount rows (the transferable amount between them), then 转账.
+  const std::string steps = kQueriesLogins + "open 2694\n" + kQueriesSettle + run.Shot("form") +
+                            "tap 200 160\ntype 246810\ntap 200 248\ntype 500\nsettle\ntap-text 转　账\n" +
+                            kQueriesSettle + run.Shot("panel") + "tap-text 确定\n" + kQueriesSettle +
+                            "wait 1000\nsettle\n" + run.Shot("done");
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(kQueriesLedger, steps, 120, {"--shot-texts", QString::fromStdString(run.dir.File("end.txt"))}));
+  const std::string panel = vztest::ReadWholeFile(run.dir.File("panel.png.txt"));
+  EXPECT_EQ(vztest::CountOf(panel, "请确认"), 1) << panel;
+  EXPECT_EQ(panel.find("信息提示"), std::string::npos) << panel;
+  EXPECT_TRUE(Has(run.sim.RecordLines("trade credit-confirm "), "amount=500.00"))
+      << "the panel's 确定 booked it";
+}
+
+}  // namespace
