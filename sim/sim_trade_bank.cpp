@@ -118,7 +118,7 @@ std::vector<SimTradeReply> Transfer(SimTradeAsk& ask, const BankForm& form, SimT
   ask.record += " result=asked";
   const std::string text = form.in ? "您将从" + bank.name + "转入证券账户" + SimFenText(fen) + "元，请确认。"
                                    : "您将从证券账户转出" + SimFenText(fen) + "元到" + bank.name + "，请确认。";
-  return {SimTradeText(text, form.in ? kTextConfirmIn : kTextConfirmOut)};
+  return {SimTradeConfirmText(text, form.in ? kTextConfirmIn : kTextConfirmOut)};
 }
 
 std::vector<SimTradeReply> AnswerForm(SimTradeAsk& ask, const BankForm& form) {

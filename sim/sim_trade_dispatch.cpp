@@ -42,8 +42,6 @@ namespace {
 
 constexpr int kShownTextType = 16;
 constexpr int kTextIdSessionLost = 3000;
-// The confirmations a broker sends as either form.
-constexpr int32_t kTextIdBuyConfirm = 3016, kTextIdCancelConfirm = 3024;
 
 bool RequestIdOf(const SimSection& section, long& id) {
   const std::string* text = section.Find("id");
@@ -149,20 +147,10 @@ SimTradeReply SimTradePanelText(const std::string& utf8, std::optional<int32_t> 
   return reply;
 }
 
-bool& SimTradeConfirmBothForms() {
-  static bool both = false;
-  return both;
-}
-
 SimTradeReply SimTradeConfirmText(const std::string& utf8, int32_t textId) {
-  SimTradeReply reply = SimTradePanelText(utf8, textId);
-  if (!SimTradeConfirmBothForms() || (textId != kTextIdBuyConfirm && textId != kTextIdCancelConfirm))
-    return reply;
-  static std::mutex lock;
-  static std::map<int32_t, int> sent;
-  std::lock_guard<std::mutex> hold(lock);
-  if (sent[textId]++ % 2) reply.nType = VZTextAnswerType(kShownTextType);
-  return reply;
+  // A broker's server sends a question in the panel's form only: a shown type would raise a tip of the
+  // same question over the panel.
+  return SimTradePanelText(utf8, textId);
 }
 
 SimTradeReply SimTradeSessionLost() {

@@ -76,11 +76,8 @@ inline constexpr int32_t kSimTradeTextIdTips = 3046;
 SimTradeReply SimTradeText(const std::string& utf8, std::optional<int32_t> textId);
 // A text of type 0 under textId: the client shows it in its confirm panel or alert, not as a tip.
 SimTradeReply SimTradePanelText(const std::string& utf8, std::optional<int32_t> textId);
-// A confirmation text of type 0; with "trade-confirm-forms both" in the configuration 3016 and 3024 go as
-// type 0 and as type 16 (panel and tip) in turn, per text id, as brokers send either form.
+// A confirmation text: of type 0 always, the form the client shows in its confirm panel or alert alone.
 SimTradeReply SimTradeConfirmText(const std::string& utf8, int32_t textId);
-// Whether the confirmations alternate their two forms (process-wide, set by the configuration).
-bool& SimTradeConfirmBothForms();
 // The session-lost text (id 3000).
 SimTradeReply SimTradeSessionLost();
 // A business's refusal: the reason recorded ("result=refused why=…") and answered as a text without id.

@@ -168,17 +168,6 @@ int ParseSimTradeConfigLine(const std::string& keyword, const std::string& rest,
   if (keyword == "trade-money-fund") return ParseSimTradeMoneyFundLine(rest, book, error);
   if (keyword == "trade-lof") return ParseSimTradeLOFLine(rest, book, error);
   if (keyword == "trade-xsb") return ParseSimTradeTransferLine(rest, book, error);
-  if (keyword == "trade-confirm-forms") {
-    std::istringstream in(rest);
-    std::string forms;
-    in >> forms;
-    if (forms != "both" && forms != "panel") {
-      error = "expected trade-confirm-forms both|panel";
-      return 0;
-    }
-    SimTradeConfirmBothForms() = forms == "both";
-    return 1;
-  }
   if (keyword == "trade-tips") {
     if (ParsePayload(rest, book.tips) && !book.tips.empty()) return 1;
     error = "expected the tips text";

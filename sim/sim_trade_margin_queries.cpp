@@ -339,9 +339,10 @@ std::vector<SimTradeReply> TradeMarginQueriesTransfer(SimTradeAsk& ask, SimTrade
   if (!in && fen > CreditWithdrawable(ask)) return SimTradeRefusal(ask, "转账金额超过可转金额");
   TradeMarginQueriesPendingTransfers()[&ask.session] = TradeMarginQueriesPending{in, fen};
   ask.record += " result=asked";
-  return {SimTradeText(in ? "您将从" + bank->name + "转入信用账户" + SimFenText(fen) + "元，请确认。"
-                          : "您将从信用账户转出" + SimFenText(fen) + "元到" + bank->name + "，请确认。",
-                       in ? kTradeMarginQueriesTextConfirmIn : kTradeMarginQueriesTextConfirmOut)};
+  return {
+      SimTradeConfirmText(in ? "您将从" + bank->name + "转入信用账户" + SimFenText(fen) + "元，请确认。"
+                             : "您将从信用账户转出" + SimFenText(fen) + "元到" + bank->name + "，请确认。",
+                          in ? kTradeMarginQueriesTextConfirmIn : kTradeMarginQueriesTextConfirmOut)};
 }
 
 std::vector<SimTradeReply> TradeMarginQueriesBalance(SimTradeAsk& ask, SimTradeAccount& account) {

@@ -136,7 +136,7 @@ std::vector<SimTradeReply> TradeMutibankTransfer(SimTradeAsk& ask, const MutiFor
   const std::string text =
       form.in ? "您将从" + bank.name + "转入资金账户" + SimFenText(fen) + "元(人民币)，请确认。"
               : "您将从资金账户转出" + SimFenText(fen) + "元(人民币)到" + bank.name + "，请确认。";
-  return {SimTradeText(text, form.in ? kTradeMutibankTextConfirmIn : kTradeMutibankTextConfirmOut)};
+  return {SimTradeConfirmText(text, form.in ? kTradeMutibankTextConfirmIn : kTradeMutibankTextConfirmOut)};
 }
 
 std::vector<SimTradeReply> TradeMutibankConfirm(SimTradeAsk& ask, const MutiForm& form) {

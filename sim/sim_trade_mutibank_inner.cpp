@@ -109,9 +109,9 @@ std::vector<SimTradeReply> TradeMutibankInnerTransfer(SimTradeAsk& ask) {
   if (fen > SimFundAvailable(*account, *out)) return SimTradeRefusal(ask, "划转金额超过可转资金");
   TradeMutibankInnerStates()[&ask.session].transfer = InnerPending{*out, *in, fen};
   ask.record += " result=asked";
-  return {SimTradeText("您将从" + SimFundName(from) + "划转" + SimFenText(fen) + "元(" + from.currency +
-                           ")到" + SimFundName(to) + "，请确认。",
-                       kTextConfirmTransfer)};
+  return {SimTradeConfirmText("您将从" + SimFundName(from) + "划转" + SimFenText(fen) + "元(" +
+                                  from.currency + ")到" + SimFundName(to) + "，请确认。",
+                              kTextConfirmTransfer)};
 }
 
 std::vector<SimTradeReply> TradeMutibankInnerConfirm(SimTradeAsk& ask) {
@@ -171,10 +171,10 @@ std::vector<SimTradeReply> Collect(SimTradeAsk& ask) {
   for (size_t i : from) total += SimFundAvailable(*account, i);
   TradeMutibankInnerStates()[&ask.session].bCollect = true;
   ask.record += " accounts=" + std::to_string(from.size()) + " amount=" + SimFenText(total) + " result=asked";
-  return {SimTradeText("您将把" + std::to_string(from.size()) + "个账户的资金共" + SimFenText(total) +
-                           "元(人民币)归集到主资金账户" + SimFundName(account->fundAccounts[main]) +
-                           "，请确认。",
-                       kTextConfirmCollect)};
+  return {SimTradeConfirmText("您将把" + std::to_string(from.size()) + "个账户的资金共" + SimFenText(total) +
+                                  "元(人民币)归集到主资金账户" + SimFundName(account->fundAccounts[main]) +
+                                  "，请确认。",
+                              kTextConfirmCollect)};
 }
 
 std::vector<SimTradeReply> CollectConfirm(SimTradeAsk& ask) {

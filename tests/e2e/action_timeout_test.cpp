@@ -25,6 +25,7 @@ std::string PastTwoTimeOuts() {
 
 struct UnansweredCase {
   const char* name;
+  const char* words;  // more of the account's ledger line
   int requestId;      // its every answer lost
   const char* steps;  // after the trading login, up to the tap that sends it
   int expectedRequests;
@@ -42,11 +43,18 @@ const std::string kBuyConfirm =
     "tap 80 244\ntype 100\nwait 300\ntap 287 251\nwait 400\ntap 62 300\nwait 800\nsettle\ntap 95 "
     "320\nsettle\n";
 
+// The credit login, then the margin menu's 委托撤单 (2655), its first order row and the server's confirm's
+// 确定, which sends the cancel.
+const std::string kMarginCancel = vztest::kCreditLogin + vztest::MenuRowBelow("委托撤单") +
+                                  "settle\nwait 1200\nsettle\ntap 40 124\nsettle\nwait 1200\nsettle\n"
+                                  "tap-text 确定\nsettle\n";
+
 const UnansweredCase kUnansweredCases[] = {
-    {"TradingPassword", 1814, kPasswordChange.c_str(), 1, true},
-    {"BuyConfirm", 1820, kBuyConfirm.c_str(), 1, true},
+    {"TradingPassword", "", 1814, kPasswordChange.c_str(), 1, true},
+    {"BuyConfirm", "", 1820, kBuyConfirm.c_str(), 1, true},
+    {"MarginCancel", "credit=1 fund=880001", 2013, kMarginCancel.c_str(), 1, true},
     // The positions page the login opens lists the holdings: the query is asked once more.
-    {"Positions", 1808, "", 2, false},
+    {"Positions", "", 1808, "", 2, false},
 };
 
 // The trading texts vz-sim opened, as text.
@@ -67,7 +75,7 @@ TEST_P(UnansweredRequestTest, OnlyAQueryIsAskedAgain) {
   const UnansweredCase& c = GetParam();
   vztest::StepsRun run(std::string("unanswered_") + c.name);
   ASSERT_NO_FATAL_FAILURE(
-      run.Go(vztest::TradeLedger() + "fault " + std::to_string(c.requestId) + " unanswered 0\n",
+      run.Go(vztest::TradeLedger(c.words) + "fault " + std::to_string(c.requestId) + " unanswered 0\n",
              vztest::kTradeLogin + c.steps + PastTwoTimeOuts() + run.Shot("waited"), 90,
              {"--shot-setting", QStringLiteral("AnswerTimeOut=%1").arg(kShortAnswerTimeOutMs), "--shot-texts",
               QString::fromStdString(run.dir.File("end.txt"))}));

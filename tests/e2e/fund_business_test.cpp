@@ -126,6 +126,35 @@ TEST(FundBusinessTest, AListedFundHoldingFillsTheRedemptionWhoseSharesDrop) {
       << "the fund's name and shares";
 }
 
+// Two redemptions on one visit of each redemption page (3013, 3017): each asks in one dialog, the
+// question once and no tip of it over the confirm; both are booked.
+TEST(FundBusinessTest, EachRedemptionOfAVisitAsksInOneDialog) {
+  struct Case {
+    const char* menu;
+    const char* page;
+    const char* row;
+  } cases[] = {{"货币基金", "货币基金赎回", "tap 100 290\n"}, {"场内基金", "场内基金赎回", "tap 100 270\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    FundRun run;
+    const std::string redeem = std::string(c.row) + kFundBusinessSettle + kAmountField + "type 100\nsettle\n" + Row("赎回");
+    ASSERT_NO_FATAL_FAILURE(run.StepsRun::Go(
+        kFundBusinessLedger,
+        std::string(kFundBusinessLogIn) + vztest::kTradeMoreTab + vztest::MoreMenuEndRow(c.menu) + Row(c.page) +
+            // The confirm's 确定, then the booking's.
+            redeem + run.Shot("first") + Row("确定") + Row("确定") + redeem + run.Shot("second") + Row("确定") +
+            Row("确定"),
+        90, {"--shot-texts", QString::fromStdString(run.dir.File("end.txt"))}));
+    EXPECT_EQ(run.sim.RecordLines("trade fund-business-confirm ").size(), 2u);
+    for (const char* shot : {"first.png.txt", "second.png.txt"}) {
+      const std::string drawn = vztest::ReadWholeFile(run.dir.File(shot));
+      // The drawn texts come a word a line: the question's first word once, in the confirm alone.
+      EXPECT_EQ(vztest::CountOf(drawn, "基金代码"), 1) << shot << "\n" << drawn;
+      EXPECT_EQ(drawn.find("信息提示"), std::string::npos) << shot << "\n" << drawn;
+    }
+  }
+}
+
 // The point key laid on the number pad's empty lower-left key (the keyboard lies over the window's bottom).
 constexpr char kPointKey[] = "tap 50 453\nwait 200\n";
 

@@ -1,6 +1,6 @@
 // The credit account's transfers and queries in the real program against vz-sim: after the trading and
 // credit logins, the margin menu 2650 → 银证转账: the bank password and an amount → 转账 → the confirm
-// panel's 确定 → the result tip; 转账查询 lists the transfer; 信用资产 shows the available funds grown by
+// panel alone (no tip of the same question over it) → its 确定 → the result tip; 转账查询 lists the transfer; 信用资产 shows the available funds grown by
 // it; 历史成交 over the last days lists vz-sim's credit trades. VZ_TRADE_SHOTS keeps the pictures.
 #include <gtest/gtest.h>
 
@@ -46,8 +46,8 @@ TEST(MarginQueriesTest, ABankTransferIsListedAddsToTheAssetsAndTheHistoryListsAW
       kQueriesLogins + MenuRow("银证转账") + run.Shot("form") +
       // The bank password and the amount rows of the form, then its 转账 button.
       "tap 200 150\ntype 111111\ntap 200 194\ntype 500\nsettle\ntap-text 转　账\n" + kQueriesSettle +
-      // The server's confirmation shows as a tip over the panel; then the panel's 确定, then the result.
-      "tap-text 确定\n" + kQueriesSettle + run.Shot("panel") + "tap-text 确定\n" + kQueriesSettle + "wait 1000\nsettle\n" +
+      // The server's confirmation shows in the panel alone; its 确定, then the result.
+      run.Shot("panel") + "tap-text 确定\n" + kQueriesSettle + "wait 1000\nsettle\n" +
       run.Shot("done") + "tap-text 确定\n" + kQueriesSettle + "tap-text 返回\n" + kQueriesSettle + MenuRow("转账查询") +
       run.Shot("records") + "tap-text 返回\n" + kQueriesSettle + MenuRow("信用资产") + run.Shot("assets") +
       "tap-text 返回\n" + kQueriesSettle + MenuRow("历史成交") +
@@ -55,8 +55,13 @@ TEST(MarginQueriesTest, ABankTransferIsListedAddsToTheAssetsAndTheHistoryListsAW
       "tap 75 95\n" + kQueriesSettle + "drag 270 250 270 440 600\nsettle\nwait 500\ndrag 270 250 270 440 600\n" +
       kQueriesSettle + "tap-text 确 定\n" + kQueriesSettle + "tap-text 查询\n" + kQueriesSettle + "wait 1000\nsettle\n" +
       run.Shot("history");
-  ASSERT_NO_FATAL_FAILURE(run.Go(kQueriesLedger, steps, 260));
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(kQueriesLedger, steps, 260, {"--shot-texts", QString::fromStdString(run.dir.File("end.txt"))}));
   const vztest::SimProcess& sim = run.sim;
+  // One dialog for the confirmation: the question once, no "信息提示" over the panel.
+  const std::string panel = vztest::ReadWholeFile(run.dir.File("panel.png.txt"));
+  EXPECT_EQ(vztest::CountOf(panel, "请确认"), 1) << panel;
+  EXPECT_EQ(panel.find("信息提示"), std::string::npos) << panel;
 
   EXPECT_TRUE(Has(sim.RecordLines("trade credit-login "), "result=accepted"));
   const std::vector<std::string> transfers = sim.RecordLines("trade credit-transfer ");
@@ -81,6 +86,28 @@ TEST(MarginQueriesTest, ABankTransferIsListedAddsToTheAssetsAndTheHistoryListsAW
     if (begin < end && line.find("total=0") == std::string::npos) week = true;
   }
   EXPECT_TRUE(week) << "a range of days listed trades";
+}
+
+}  // namespace
+
+namespace {
+
+// 证券转银行 (2694), the other way: the server's confirmation asks in the panel alone, and its 确定 books
+// the transfer out of the credit account.
+TEST(MarginQueriesTest, ATransferToTheBankAsksInOneDialog) {
+  vztest::StepsRun run("credit_out");
+  // The fund password and the amount rows (the transferable amount between them), then 转账.
+  const std::string steps = kQueriesLogins + "open 2694\n" + kQueriesSettle + run.Shot("form") +
+                            "tap 200 160\ntype 246810\ntap 200 248\ntype 500\nsettle\ntap-text 转　账\n" +
+                            kQueriesSettle + run.Shot("panel") + "tap-text 确定\n" + kQueriesSettle +
+                            "wait 1000\nsettle\n" + run.Shot("done");
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(kQueriesLedger, steps, 120, {"--shot-texts", QString::fromStdString(run.dir.File("end.txt"))}));
+  const std::string panel = vztest::ReadWholeFile(run.dir.File("panel.png.txt"));
+  EXPECT_EQ(vztest::CountOf(panel, "请确认"), 1) << panel;
+  EXPECT_EQ(panel.find("信息提示"), std::string::npos) << panel;
+  EXPECT_TRUE(Has(run.sim.RecordLines("trade credit-confirm "), "amount=500.00"))
+      << "the panel's 确定 booked it";
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // 更多 → 融资融券, the menu 2650 → 直接还款 shows the balance and the debt; the total-owed button copies
 // the total (more than the balance, so the broker refuses it); 1000 → 直接还款 → "直接还款确认" → 确定
 // repays it and the page asks again, owing 1000 less; then 委托撤单 (2655): a tapped order row goes to
-// the server, whose confirmation's 确定 sends the cancel. VZ_TRADE_SHOTS keeps the pictures.
+// the server, whose confirmation's 确定 sends the cancel; a second cancel of the visit asks in one dialog
+// as the first did. VZ_TRADE_SHOTS keeps the pictures.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -41,8 +42,11 @@ TEST(MarginRepayTest, ARepaymentLowersTheDebtAndAnOrderRowIsCancelledOnTheServer
           // Back to the menu, 委托撤单: the first order row, the server's confirm, its 确定 and the result's.
           "tap 30 42\n" + kRepaySettle + vztest::MenuRowAbove("委托撤单") + kRepaySettle + run.Shot("orders") +
           "tap 40 124\n" + kRepaySettle + run.Shot("asked") + "tap-text 确定\n" + kRepaySettle + "tap-text 确定\n" +
-          kRepaySettle,
-      130));
+          kRepaySettle +
+          // The next order row, cancelled the same way.
+          "tap 40 124\n" + kRepaySettle + run.Shot("asked_again") + "tap-text 确定\n" + kRepaySettle +
+          "tap-text 确定\n" + kRepaySettle,
+      150, {"--shot-texts", QString::fromStdString(run.dir.File("end.txt"))}));
   const vztest::SimProcess& sim = run.sim;
 
   const std::vector<std::string> balances = sim.RecordLines("trade repay-balance ");
@@ -57,7 +61,15 @@ TEST(MarginRepayTest, ARepaymentLowersTheDebtAndAnOrderRowIsCancelledOnTheServer
   EXPECT_TRUE(Has(sim.RecordLines("trade margin "), "request=2012 first=0"));
   EXPECT_TRUE(Has(sim.RecordLines("trade margin-cancel "), "index=0"));
   // The first open order of the day: the list holds none that is filled or cancelled.
-  EXPECT_TRUE(Has(sim.RecordLines("trade margin-cancel-confirm "), "number=50000"));
+  const std::vector<std::string> cancels = sim.RecordLines("trade margin-cancel-confirm ");
+  EXPECT_TRUE(Has(cancels, "number=50000"));
+  EXPECT_EQ(cancels.size(), 2u);
+  // Each cancel's question in one dialog: once, with no "信息提示" alert over it.
+  for (const char* shot : {"asked.png.txt", "asked_again.png.txt"}) {
+    const std::string drawn = vztest::ReadWholeFile(run.dir.File(shot));
+    EXPECT_EQ(vztest::CountOf(drawn, "确认撤单"), 1) << shot << "\n" << drawn;
+    EXPECT_EQ(drawn.find("信息提示"), std::string::npos) << shot << "\n" << drawn;
+  }
 }
 
 }  // namespace

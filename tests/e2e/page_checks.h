@@ -38,6 +38,13 @@ inline bool Has(const std::vector<std::string>& lines, const std::string& part) 
                      [&](const std::string& line) { return line.find(part) != std::string::npos; });
 }
 
+// How often part occurs in text (a shot's drawn texts: one dialog's question shows once).
+inline int CountOf(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
 // Whether one of the simulator's sent lines is a push (the pushed packet id).
 inline bool AnyPushed(const std::vector<std::string>& sent) {
   return std::any_of(sent.begin(), sent.end(), [](const std::string& line) {

@@ -275,6 +275,8 @@ TEST(TradeListsTest, TheSecurityMessagesOkClosesItAndKeepsTheMessageOn) {
       vztest::TradeLedger("fund=880001 lock-state=0 lock-info=澄川证券|预留信息：春风", "answer 1211 file order-book\n");
   ASSERT_NO_FATAL_FAILURE(run.Go(ledger,
                                  vztest::kTradeLogin + "wait 1500\nsettle\n" + run.Shot("alert") +
+                                     "rotate\nsettle\nwait 500\nsettle\n" + run.Shot("landscape") +
+                                     "rotate\nsettle\nwait 500\nsettle\n" +
                                      "tap-text 确定\nsettle\nwait 800\nsettle\n" + run.Shot("closed"),
                                  90, {"--shot-texts", QString::fromStdString(run.dir.File("end.txt"))}));
   EXPECT_EQ(run.sim.RecordLines("trade lock-info-text request=20305").size(), 1u);
@@ -282,6 +284,10 @@ TEST(TradeListsTest, TheSecurityMessagesOkClosesItAndKeepsTheMessageOn) {
   const std::string closed = vztest::ReadWholeFile(run.dir.File("closed.png.txt"));
   EXPECT_NE(alert.find("预留信息：春风"), std::string::npos) << alert;
   EXPECT_NE(alert.find("下次登陆时不显示"), std::string::npos) << alert;
+  const std::string turned = vztest::ReadWholeFile(run.dir.File("landscape.png.txt"));
+  EXPECT_NE(turned.find("下次登陆时不显示"), std::string::npos)
+      << "the box and its title stay in the turned alert\n"
+      << turned;
   EXPECT_EQ(closed.find("预留信息：春风"), std::string::npos) << "the alert stayed\n" << closed;
   const QDir documents(QString::fromStdString(run.dir.File("documents")));
   for (const QString& file : documents.entryList({"*.ini"}, QDir::Files))

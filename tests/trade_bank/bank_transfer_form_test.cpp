@@ -324,7 +324,8 @@ TEST_F(BankFormTest, TheConfirmationTextOpensThePanelAndOkConfirms) {
   ASSERT_EQ(frame.shown, form->tradeConfirm());
   EXPECT_EQ(form->tradeConfirm()->confirmType(), 3) << "confirmtype=b2q";
   EXPECT_EQ(form->tradeConfirm()->infoLabel()->text(), QString::fromUtf8("您将从建设银行转入证券账户1000.00元，请确认。"));
-  EXPECT_TRUE(log.contains(QString::fromUtf8("tip 您将从建设银行转入证券账户1000.00元，请确认。")));
+  EXPECT_FALSE(log.contains(QString::fromUtf8("tip 您将从建设银行转入证券账户1000.00元，请确认。")))
+      << "the panel alone, no tip of the same question over it";
 
   // Cancel only closes.
   sent.clear();

@@ -316,7 +316,7 @@ TEST_F(DYHFormTest, ConfirmationTextOpensThePanelAndTheSessionLossOpensTheLogin)
     EXPECT_EQ(frame.log, QStringList{"show"});
     EXPECT_EQ(frame.shown, form->tradeConfirm());
     EXPECT_EQ(form->tradeConfirm()->infoLabel()->text(), "您将转账100.00元，请确认。");
-    EXPECT_EQ(Tips().size(), 1) << "the text is also a tip";
+    EXPECT_TRUE(Tips().isEmpty()) << "a confirmation of a shown type is the panel alone, no tip over it";
     sent.clear();
     form->tradeConfirm()->didSubmitTrade(form->tradeConfirm()->okButton());
     ASSERT_EQ(sent.size(), 1u);

@@ -201,12 +201,12 @@ TEST_F(NBHZTest, TipsTextsAndRowsRebuilt) {
   EXPECT_FALSE(first->inputText()->isSecureTextEntry());
   EXPECT_EQ(second->label()->text(), "转账金额");
 
-  // 3046 of type 16: the panel and the tip; 3004 reloads at once; 3000 opens the login page.
+  // 3046 of type 16: the panel alone; 3004 reloads at once; 3000 opens the login page.
   services.calls.clear();
   Text(form, u"您将划转300.00元，请确认。", 3046);
   EXPECT_TRUE(frame.log.contains("show"));
   EXPECT_EQ(frame.shown, form->tradeConfirm());
-  EXPECT_EQ(Tips().size(), 1);
+  EXPECT_TRUE(Tips().isEmpty());
   sent.clear();
   Text(form, u"划转已受理", 3004);
   ASSERT_EQ(sent.size(), 1u);

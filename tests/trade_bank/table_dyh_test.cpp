@@ -267,11 +267,11 @@ TEST_F(TableDYHTest, OneKeyCollection) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].text, Head(list) + "id=20011\r\n");
   EXPECT_FALSE(sent[0].queue);
-  // 3045 of type 16: the panel and the tip; OK sends 20012 with reqctrl -1 and asks for the list.
+  // 3045 of type 16: the panel alone; OK sends 20012 with reqctrl -1 and asks for the list.
   services.calls.clear();
   Text(list, u"您将归集0.01元，请确认。", 3045);
   EXPECT_EQ(frame.shown, list->tradeConfirm());
-  EXPECT_EQ(Tips().size(), 1);
+  EXPECT_TRUE(Tips().isEmpty());
   sent.clear();
   list->didSumbitOk(20012, -1);
   ASSERT_EQ(sent.size(), 2u);

@@ -1,6 +1,6 @@
 // The money-fund and listed-fund forms over the bundle's pages, one table over the members: their
 // request texts byte for byte, the lookup at the sixth character, each member's clearing rule, the field
-// limits, the amount check, the server's question and both alerts of a shown 3016, the grids' hand-overs
+// limits, the amount check, the server's question and the one alert of a shown 3016, the grids' hand-overs
 // while shown, the conversion's side flag; and the listed-fund holdings component beside its grid.
 #include <gtest/gtest.h>
 
@@ -220,12 +220,12 @@ TEST_F(FundBusinessFormsTest, TheServerQuestionAndAShownConfirmText) {
   form->questionAlert()->clickButton(0);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].text, Id(form) + "id=20403\r\nreqtype=262144\r\n");
-  // A 3016 of type 16: the confirm alert and the info alert both.
+  // A 3016 of type 16: the confirm alert alone, no info alert of the same question over it.
   Text(form, 3016, 16, "基金代码:519502 申购金额:100.00");
   ASSERT_NE(form->confirmAlert(), nullptr);
   EXPECT_EQ(form->confirmAlert()->title(), "基金申购确认");
   EXPECT_EQ(form->confirmAlert()->message(), "        基金代码:519502\n        申购金额:100.00\n");
-  EXPECT_EQ(effects->calls, QStringList{"alert 信息提示 基金代码:519502 申购金额:100.00"});
+  EXPECT_TRUE(effects->calls.isEmpty()) << effects->calls.join(";").toStdString();
   sent.clear();
   form->confirmAlert()->clickButton(0);
   EXPECT_EQ(Last(), Id(form) + "id=20403\r\n");

@@ -273,10 +273,11 @@ TEST_F(FundOrderFormTest, TextAnswers) {
   form->setData(Text(3016, 0, &empty).get());
   ASSERT_NE(form->confirmAlert(), before);
   EXPECT_TRUE(form->confirmAlert()->message().isEmpty());
-  // 3016 of type 16 shows the info alert too; 3050 opens the credit login without one; 3000 the login.
+  // 3016 of type 16 is the confirm alert alone, no info alert over it; 3050 opens the credit login without
+  // one; 3000 the login.
   effects->calls.clear();
   form->setData(Text(3016, 16, &confirm).get());
-  EXPECT_EQ(effects->calls, QStringList{"alert 信息提示 " + confirm});
+  EXPECT_TRUE(effects->calls.isEmpty()) << effects->calls.join(";").toStdString();
   effects->calls.clear();
   const QString lost = "请重新登录";
   form->setData(Text(3050, 16, &lost).get());

@@ -145,4 +145,26 @@ TEST_F(TradeTextHandlerTest, ARowsOwnStepRunsAfterItsAction) {
   EXPECT_TRUE(m_effects->log.empty());
 }
 
+// A confirmation of every form (the panel's type 0, and 16 and 32, which also raise the tip or the alert)
+// opens the page's own dialog once and nothing over it; another text of those types still shows.
+TEST_F(TradeTextHandlerTest, AConfirmationOfAShownTypeOpensItsOneDialogOnly) {
+  for (TradeTipStyle style : {TradeTipStyle::Tip, TradeTipStyle::Alert}) {
+    for (unsigned long type : {0ul, 16ul, 32ul}) {
+      m_effects->log.clear();
+      int panels = 0;
+      TradeTextHandler page({VZTradeConfirmRow(3014, [&](CVZStuffTextStruct&) { ++panels; })}, style,
+                            m_effects);
+      CVZStuffTextStruct confirm;
+      Fill(confirm, 3014, type, u"您将从工商银行转入信用账户1000.00元，请确认。");
+      page.ProcessTipAndSwitchId(&confirm);
+      EXPECT_EQ(panels, 1) << type;
+      EXPECT_TRUE(m_effects->log.empty()) << type << " " << m_effects->log.front();
+      CVZStuffTextStruct done;
+      Fill(done, 0, 16, u"转账成功");
+      page.ProcessTipAndSwitchId(&done);
+      EXPECT_EQ(m_effects->log.size(), 1u) << type;
+    }
+  }
+}
+
 }  // namespace

@@ -230,8 +230,7 @@ TEST_F(BJWTActionTest, TheConfirmAndTheServerTexts) {
   ASSERT_NE(form->confirmAlert(), nullptr);
   EXPECT_EQ(form->confirmAlert()->title(), QString::fromUtf8("报价委托确认"));
   EXPECT_EQ(form->confirmAlert()->message(), QString(8, ' ') + QString::fromUtf8("产品代码:205001\n"));
-  EXPECT_EQ(effects->log, std::vector<std::string>{"alert 信息提示:产品代码:205001"})
-      << "type 16 shows it too";
+  EXPECT_TRUE(effects->log.empty()) << "type 16 shows the confirm alone, no info alert over it";
   form->confirmAlert()->clickButton(1);
   EXPECT_TRUE(m_sent.empty()) << "取消 sends nothing";
 

@@ -230,12 +230,12 @@ TEST_F(TableChedanGjTest, TheCancelFlowsThreeTexts) {
   list->setData(Answer({{2103, {u"浦发银行"}}, {2102, {u"600000"}}}, {{34056, 1}}).get());
   sent.clear();
   list->didSelectRowAtIndexPath(list->tableView(), {0, 0});
-  // The server's confirmation: into the panel, shown as a pop-up; of type 32 it is a tip as well.
+  // The server's confirmation: into the panel, shown as a pop-up; of type 32 it is still the panel alone.
   Text(list, 3024, u"撤单确认\n合同号：7", 32);
   EXPECT_EQ(list->tradeConfirm()->infoLabel()->text(), QString::fromUtf8("撤单确认\n合同号：7"));
   EXPECT_EQ(list->tradeConfirm()->delegate(), list);
   EXPECT_EQ(Calls("ShowDlg").size(), 1);
-  EXPECT_EQ(effects->log, QStringList{QString::fromUtf8("tip 撤单确认\n合同号：7")});
+  EXPECT_TRUE(effects->log.isEmpty()) << effects->log.join(";").toStdString();
   // OK sends the panel's confirm step under page 2619 and closes the pop-up.
   list->tradeConfirm()->didSubmitTrade(list->tradeConfirm()->okButton());
   ASSERT_EQ(sent.size(), 2u);

@@ -84,9 +84,8 @@ void BankTransferForm::onFinishInflate() {
 }
 
 void BankTransferForm::makeTextHandler(std::shared_ptr<TradeTextEffects> effects) {
-  TradeTextRow confirm;
-  confirm.textId = m_config.confirmTextId;
-  confirm.step = [this](CVZStuffTextStruct& text) { showConfirm(text); };
+  const TradeTextRow confirm =
+      VZTradeConfirmRow(m_config.confirmTextId, [this](CVZStuffTextStruct& text) { showConfirm(text); });
   m_texts = std::make_unique<TradeTextHandler>(std::vector<TradeTextRow>{confirm, VZTradeLoginAtOnceRow()},
                                                TradeTipStyle::Tip, std::move(effects));
 }

@@ -120,12 +120,8 @@ void DYHTransferForm::onFinishInflate() {
   }
   if (!m_texts) {
     std::vector<TradeTextRow> rows;
-    for (int id : m_config.confirmTextIds) {
-      TradeTextRow row;
-      row.textId = id;
-      row.step = [this](CVZStuffTextStruct& text) { showConfirm(text); };
-      rows.push_back(row);
-    }
+    for (int id : m_config.confirmTextIds)
+      rows.push_back(VZTradeConfirmRow(id, [this](CVZStuffTextStruct& text) { showConfirm(text); }));
     rows.push_back(VZTradeLoginAtOnceRow());
     m_texts = std::make_unique<TradeTextHandler>(std::move(rows));
   }

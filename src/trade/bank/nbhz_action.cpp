@@ -141,10 +141,7 @@ void NBHZAction::onFinishInflate() {
       };
       rows.push_back(row);
     }
-    TradeTextRow confirm;
-    confirm.textId = kTextConfirm;
-    confirm.step = [this](CVZStuffTextStruct& text) { showConfirm(text); };
-    rows.push_back(confirm);
+    rows.push_back(VZTradeConfirmRow(kTextConfirm, [this](CVZStuffTextStruct& text) { showConfirm(text); }));
     m_texts = std::make_unique<TradeTextHandler>(std::move(rows));
   }
   for (VZButton* button : {_btnAccout.data(), _btnAccin.data()})

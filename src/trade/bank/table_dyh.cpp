@@ -202,10 +202,8 @@ void TableDYH::buildTexts() {
   again.textId = kTextRefreshList;
   again.step = [this](CVZStuffTextStruct&) { requestData(false); };
   rows.push_back(again);
-  TradeTextRow confirm;
-  confirm.textId = kTableDyhTextConfirm;
-  confirm.step = [this](CVZStuffTextStruct& text) { showConfirm(text); };
-  rows.push_back(confirm);
+  rows.push_back(
+      VZTradeConfirmRow(kTableDyhTextConfirm, [this](CVZStuffTextStruct& text) { showConfirm(text); }));
   m_texts = std::make_unique<TradeTextHandler>(rows, TradeTipStyle::Tip, m_effects);
   // The same steps for a text that becomes the list's message instead of a tip.
   m_quietTexts = std::make_unique<TradeTextHandler>(rows, TradeTipStyle::None, m_effects);

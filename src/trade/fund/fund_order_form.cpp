@@ -184,12 +184,9 @@ void FundOrderForm::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
     };
     rows.push_back(row);
   }
-  TradeTextRow confirm;
-  confirm.textId = kFundTextConfirm;
-  confirm.step = [this](CVZStuffTextStruct& text) {
+  rows.push_back(VZTradeConfirmRow(kFundTextConfirm, [this](CVZStuffTextStruct& text) {
     if (text.GetStrText()) showConfirm(text);
-  };
-  rows.push_back(confirm);
+  }));
   TradeTextRow credit;
   credit.textId = kKFSJJTextCreditLost;
   credit.silent = true;

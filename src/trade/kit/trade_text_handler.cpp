@@ -120,6 +120,14 @@ void TradeTextHandler::Show(const QString& text) {
   }
 }
 
+TradeTextRow VZTradeConfirmRow(int textId, std::function<void(CVZStuffTextStruct&)> step) {
+  TradeTextRow row;
+  row.textId = textId;
+  row.silent = true;
+  row.step = std::move(step);
+  return row;
+}
+
 TradeTextRow VZTradeLoginAtOnceRow() {
   TradeTextRow row;
   row.textId = kTradeTextSessionLost;

@@ -84,6 +84,11 @@ class TradeTextHandler {
   std::shared_ptr<TradeTextEffects> m_effects;
 };
 
+// A confirmation: its step shows the text in the page's confirm panel or alert, and only there. A broker
+// that sends it as a shown type as well gets one dialog for it, not the panel under a tip of the same
+// question.
+TradeTextRow VZTradeConfirmRow(int textId, std::function<void(CVZStuffTextStruct&)> step);
+
 // The rows of a page that loses its session at once: 3000 clears `WtLogin` and opens the login page.
 TradeTextRow VZTradeLoginAtOnceRow();
 // 3004 and 3006: the page asks again.

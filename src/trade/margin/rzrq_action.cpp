@@ -798,12 +798,8 @@ void RZRQAction::buildMarginTextHandler() {
     };
     rows.push_back(row);
   }
-  for (int id : kTextConfirms) {
-    TradeTextRow row;
-    row.textId = id;
-    row.step = [this](CVZStuffTextStruct& text) { showMarginConfirmation(text); };
-    rows.push_back(row);
-  }
+  for (int id : kTextConfirms)
+    rows.push_back(VZTradeConfirmRow(id, [this](CVZStuffTextStruct& text) { showMarginConfirmation(text); }));
   // The form shows the server's texts itself (the tip rule clears the form first).
   m_marginText = std::make_unique<TradeTextHandler>(std::move(rows), TradeTipStyle::None, m_effects);
 }
@@ -814,8 +810,11 @@ int RZRQAction::ProcessMarginText(CVZStuffTextStruct* text) {
   m_marginText->ProcessTipAndSwitchId(text);
   const QString body = text->GetStrText() ? CopyVZStringToNsString(text->GetStrText()) : QString();
   const unsigned long type = text->GetType();
+  const bool confirmation = std::find(std::begin(kTextConfirms), std::end(kTextConfirms),
+                                      text->GetTextId()) != std::end(kTextConfirms);
+  // A confirmation shows in its panel only (and the form keeps what it asks about).
   if ((type == kVZTextTypeTip || type == kVZTextTypeTipOther) && text->GetTextId() != kTextQuiet &&
-      !body.isEmpty()) {
+      !confirmation && !body.isEmpty()) {
     clearData();
     m_effects->ShowTip(body);
   }

@@ -63,10 +63,8 @@ void RZRQBankTransfer::onFinishInflate() {
 }
 
 void RZRQBankTransfer::makeTextHandler(std::shared_ptr<TradeTextEffects> effects) {
-  TradeTextRow confirm;
-  confirm.textId = m_config.confirmTextId;
-  confirm.step = [this](CVZStuffTextStruct& text) { showConfirm(text); };
-  std::vector<TradeTextRow> rows{confirm};
+  std::vector<TradeTextRow> rows{
+      VZTradeConfirmRow(m_config.confirmTextId, [this](CVZStuffTextStruct& text) { showConfirm(text); })};
   for (TradeTextRow row : VZRZRQLoginRows()) {
     if (row.textId == kTradeTextCreditSessionLost) row.step = [this](CVZStuffTextStruct&) { cleanData(); };
     rows.push_back(row);

@@ -145,10 +145,7 @@ std::vector<TradeTextRow> RZRQForm::formRows(std::vector<int> againIds, int conf
     };
     rows.push_back(again);
   }
-  TradeTextRow confirmRow;
-  confirmRow.textId = confirmTextId;
-  confirmRow.step = [this](CVZStuffTextStruct& text) { confirm(text); };
-  rows.push_back(confirmRow);
+  rows.push_back(VZTradeConfirmRow(confirmTextId, [this](CVZStuffTextStruct& text) { confirm(text); }));
   TradeTextRow quiet;
   quiet.textId = kQuietTextId;
   quiet.silent = true;

@@ -231,7 +231,7 @@ void TrustCancel::rowTapped(const QVariant& object) {
 
 std::vector<TradeTextRow> TrustCancel::textRows() {
   std::vector<TradeTextRow> rows = sharedRows(true);
-  rows.push_back(Row(3024, TradeTextAction::None, false, [this](CVZStuffTextStruct& text) {
+  rows.push_back(VZTradeConfirmRow(3024, [this](CVZStuffTextStruct& text) {
     QPointer<TrustCancel> self(this);
     showServerConfirm(QString::fromUtf8(kTrustTitle), text, [self] {
       if (!self) return;
@@ -269,7 +269,7 @@ void CollateralCancel::sendKeptCancel() {
 
 std::vector<TradeTextRow> CollateralCancel::textRows() {
   std::vector<TradeTextRow> rows = sharedRows(true);
-  rows.push_back(Row(3016, TradeTextAction::None, false, [this](CVZStuffTextStruct& text) {
+  rows.push_back(VZTradeConfirmRow(3016, [this](CVZStuffTextStruct& text) {
     QPointer<CollateralCancel> self(this);
     showServerConfirm(QString::fromUtf8(kCollateralTitle), text, [self] {
       if (self) self->sendKeptCancel();

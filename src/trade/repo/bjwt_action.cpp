@@ -390,12 +390,10 @@ int BJWTAction::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
     done.step = [this](CVZStuffTextStruct&) { clearAll(); };
     TradeTextRow doneToo = done;
     doneToo.textId = kTradeTextRequestAgainToo;
-    TradeTextRow confirm;
-    confirm.textId = kBJWTConfirmTextId;
-    confirm.step = [this](CVZStuffTextStruct& t) {
+    const TradeTextRow confirm = VZTradeConfirmRow(kBJWTConfirmTextId, [this](CVZStuffTextStruct& t) {
       const QString body = CopyVZStringToNsString(t.GetStrText());
       if (!body.isEmpty()) showConfirm(body);
-    };
+    });
     m_texts = std::make_unique<TradeTextHandler>(
         std::vector<TradeTextRow>{VZTradeLoginAtOnceRow(), done, doneToo, confirm}, TradeTipStyle::Alert,
         m_effects);

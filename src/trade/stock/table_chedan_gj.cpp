@@ -369,7 +369,9 @@ bool TableChedanGj::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
   } else if (id == kChedanTextRefresh) {
     effects().NeedRequest();
   } else if (id == kChedanTextCancelConfirm) {
+    // The question shows in the panel only, whatever type it came as.
     showCancelConfirm(*text);
+    return true;
   }
   const unsigned long type = text->GetType();
   const QString body = CopyVZStringToNsString(text->GetStrText());

@@ -218,14 +218,10 @@ void TradeAction::buildTextHandler() {
     row.step = [this](CVZStuffTextStruct&) { enableSubmit(); };
     rows.push_back(row);
   }
-  for (int id : {int(kTextBuyConfirm), int(kTextSellConfirm), int(kTextMarketConfirm)}) {
-    TradeTextRow row;
-    row.textId = id;
-    row.step = [this](CVZStuffTextStruct& text) { showConfirmation(text); };
-    rows.push_back(row);
-  }
-  TradeTextRow risk;
-  risk.textId = kTextRiskWarning;
+  for (int id : {int(kTextBuyConfirm), int(kTextSellConfirm), int(kTextMarketConfirm)})
+    rows.push_back(VZTradeConfirmRow(id, [this](CVZStuffTextStruct& text) { showConfirmation(text); }));
+  // The risk warning asks to go on in its own alert: a confirmation as well.
+  TradeTextRow risk = VZTradeConfirmRow(kTextRiskWarning, {});
   risk.step = [this](CVZStuffTextStruct& text) {
     const QString body = text.GetStrText() ? CopyVZStringToNsString(text.GetStrText()) : QString();
     if (body.isEmpty()) return;
