@@ -99,7 +99,7 @@ TEST(BrokerContentTest, FromTheHomePageToAProductsAttachmentInThePreview) {
     const QString file = it.next();
     if (file.contains("/docAndPdf/")) stored << QFileInfo(file).fileName();
   }
-  EXPECT_EQ(stored, QStringList{"产品1.pdf"});
+  EXPECT_EQ(stored, QStringList{"稳健理财1号.pdf"});
   // The preview's dark bar over the PDF's white page.
   const QImage preview(run.Png("preview.png"));
   ASSERT_FALSE(preview.isNull());
