@@ -98,7 +98,7 @@ std::optional<SimWebReply> ProductInfo(const std::string& id, const std::string&
   return SimWebAnswer(
       kJson, "{\"publishTime\":\"2026-12-" + Two(1 + n % 28) + " 09:30\",\"description\":\"" +
                  ProductName(category, n) +
-                 "说明\\r\\n\\r\\n本产品为模拟数据，风险等级R2。\\n起购金额1000.00元。\",\"attachment\":\"" +
+                 "说明\\r\\n\\r\\n本产品投资于银行存款、国债等低风险资产，风险等级R2。\\n起购金额1000.00元。\",\"attachment\":\"" +
                  attachment + "\"}");
 }
 
