@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "sim_texts.h"
@@ -42,8 +43,8 @@ int ProductCount(const std::string& category) {
   return -1;
 }
 
-// The attachment of product n of c1: 0 a PDF, 1 a text without length, 2 broken off, 3 a row naming it
-// "../../x", 4 none; of every other product a PDF.
+// The attachment of product n of c1: 0 a PDF, 1 a text without length, 2 broken off, 3 a text, 4 none;
+// of every other product a PDF.
 std::string AttachmentType(const std::string& category, int n) {
   if (category != "c1") return ".pdf";
   if (n == 1 || n == 3) return ".txt";
@@ -51,10 +52,17 @@ std::string AttachmentType(const std::string& category, int n) {
   return ".pdf";
 }
 
+// Product n of a category: the category's name and its number ("稳健理财3号").
+std::string ProductName(const std::string& category, int n) {
+  const int c = std::atoi(category.c_str() + 1);
+  const std::string line = c >= 1 && c <= 5 ? kProductCategories[c - 1] : "理财";
+  return line + std::to_string(n + 1) + "号";
+}
+
 std::string ProductRow(const std::string& category, int n) {
   const std::string id = category + "-" + std::to_string(n);
   const bool none = category == "c1" && n == 4;
-  const std::string name = category == "c1" && n == 3 ? "../../x" : "产品" + std::to_string(n + 1);
+  const std::string name = ProductName(category, n);
   return "{\"productId\":\"" + id + "\",\"productName\":\"" + name + "\",\"publishTime\":\"2026-12-" +
          Two(1 + n % 28) + " 09:30\",\"haveAttachment\":\"" + (none ? "0" : "1") +
          "\",\"attachmentType\":\"" + AttachmentType(category, n) + "\"}";
@@ -88,9 +96,9 @@ std::optional<SimWebReply> ProductInfo(const std::string& id, const std::string&
   if (ProductCount(category) <= n || n < 0) return std::nullopt;
   const std::string attachment = "http://" + host + "/iPhone/attachment/" + id + AttachmentType(category, n);
   return SimWebAnswer(
-      kJson, "{\"publishTime\":\"2026-12-" + Two(1 + n % 28) + " 09:30\",\"description\":\"产品" +
-                 std::to_string(n + 1) +
-                 "说明\\r\\n\\r\\n本产品为模拟数据，风险等级R2。\\n起购金额1000.00元。\",\"attachment\":\"" +
+      kJson, "{\"publishTime\":\"2026-12-" + Two(1 + n % 28) + " 09:30\",\"description\":\"" +
+                 ProductName(category, n) +
+                 "说明\\r\\n\\r\\n本产品投资于银行存款、国债等低风险资产，风险等级R2。\\n起购金额1000.00元。\",\"attachment\":\"" +
                  attachment + "\"}");
 }
 
@@ -125,14 +133,29 @@ std::string ProtectionRows(const std::string& prefix, int count, int page) {
   return out + "]}";
 }
 
+// Video n of a category ("v2"): the category's name and its issue ("市场解读 第3期").
+std::string VideoName(const std::string& category, int n) {
+  const int c = std::atoi(category.c_str() + 1);
+  const std::string line = c >= 1 && c <= 4 ? kVideoCategories[c - 1] : "视频";
+  return line + " 第" + std::to_string(n + 1) + "期";
+}
+
+// The name of a video id ("v1-0"), or the id when it is none.
+std::string VideoNameOf(const std::string& id) {
+  const size_t dash = id.find('-');
+  if (dash == std::string::npos || id.find_first_not_of("0123456789", dash + 1) != std::string::npos ||
+      dash + 1 >= id.size() || dash + 6 < id.size())
+    return MarkupEscaped(id);
+  return VideoName(id.substr(0, dash), std::atoi(id.c_str() + dash + 1));
+}
+
 std::string VideoList(const std::string& category, int start, const std::string& host) {
   const int count = category == "v1" ? kSimVideoCount : category.size() == 2 && category[0] == 'v' ? 3 : -1;
   std::string out = "[";
   for (int n = start * 10; n < count && n < start * 10 + 10; ++n) {
     if (out.size() > 1) out += ",";
     const std::string id = category + "-" + std::to_string(n);
-    out += "{\"videoId\":\"" + id + "\",\"videoName\":\"视频" + std::to_string(n + 1) +
-           "\",\"publishTime\":\"2026-12-" + Two(1 + n % 28) + "\",\"pictureName\":\"http://" + host +
+    out += "{\"videoId\":\"" + id + "\",\"videoName\":\"" + VideoName(category, n) + "\",\"publishTime\":\"2026-12-" + Two(1 + n % 28) + "\",\"pictureName\":\"http://" + host +
            "/iPhone/video/picture/" + std::to_string(n % 3) + ".png\"}";
   }
   return out + "]";
@@ -141,9 +164,10 @@ std::string VideoList(const std::string& category, int start, const std::string&
 // The player page: a player element 600 wide appears a moment after load, through the page's own
 // showPlayerView; the page reports the element's size once it changed.
 std::string PlayerPage(const std::string& id) {
+  const std::string name = VideoNameOf(id);
   return R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>)" +
-         id + R"(</title>
+         name + R"(</title>
 <script>
 function $(sel) {
   var list = typeof sel === 'string' ? Array.prototype.slice.call(document.querySelectorAll(sel.replace(/=(\d+)\]/g, '="$1"]'))) : [];
@@ -159,7 +183,7 @@ var cc_js_Player = {
     p.id = 'player';
     p.setAttribute('width', 600);
     p.setAttribute('height', 450);
-    p.textContent = 'player ' + video;
+    p.textContent = '正在播放';
     document.body.appendChild(p);
   }
 };
@@ -174,8 +198,8 @@ window.addEventListener('load', function() {
   }, 100);
 });
 </script></head>
-<body><h3>)" +
-         id +
+<body style="font: 15px sans-serif; margin: 12px"><h3>)" +
+         name +
          R"(</h3></body></html>
 )";
 }
@@ -295,9 +319,20 @@ std::optional<SimWebReply> AnswerBrokerContentGet(const std::string& path, const
   if (path == "/qszx/front/public/article.php") {
     const std::string file = SimQueryValue(query, "file");
     if (file.empty()) return std::nullopt;
+    // "s1-3": the third article of the column s1 (风险提示), "s2-…" 案例分析, "a…" the protection list's.
+    const bool cases = file.starts_with("s2-");
+    const size_t dash = file.find('-');
+    const std::string number = MarkupEscaped(dash == std::string::npos ? file.substr(1) : file.substr(dash + 1));
+    const std::string title = (cases ? "案例分析（" : "风险提示（") + number + "）";
+    const std::string body =
+        cases ? "<p>投资者王先生轻信网络“荐股群”承诺的高收益，向陌生账户转入资金后无法取回。</p>"
+                "<p>提示：证券投资请通过具有资质的证券公司进行，切勿向个人账户转账，谨防非法证券活动。</p>"
+              : "<p>股市有风险，投资需谨慎。请根据自身的风险承受能力选择适当的产品，不要借钱炒股。</p>"
+                "<p>融资融券交易具有杠杆效应，在放大收益的同时也放大了亏损，请充分了解业务规则。</p>";
     return SimWebAnswer("text/html; charset=utf-8",
-                        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><h3>" + file +
-                            "</h3><p>案例正文。</p><p><a id=\"out\" href=\"http://" + host +
+                        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
+                            "</title></head><body style=\"font: 15px sans-serif; margin: 12px\"><h3>" + title +
+                            "</h3>" + body + "<p><a id=\"out\" href=\"http://" + host +
                             "/qszx/outside.html\">了解更多</a></p></body></html>");
   }
   return std::nullopt;

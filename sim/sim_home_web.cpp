@@ -80,7 +80,23 @@ std::optional<SimWebReply> AnswerHomeWebGet(const std::string& path, const std::
   static const std::pair<const char*, const char*> kServerPages[] = {
       {"/account/password/sms.html", "短信找回密码"}, {"/account/password/email.html", "邮件找回密码"},
       {"/warning/service.html", "预警服务"},           {"/fortune/tips.html", "财富提示"},
-      {"/xsb/info.html", "股份转让业务说明"},         {"/mobile/bindPhone.php", "绑定手机"}};
+      {"/xsb/info.html", "股份转让业务说明"}};
+  // The account service's phone binding: the number, a code sent to it, and the binding itself.
+  if (path == "/mobile/bindPhone.php" && query.find("mobile=") != std::string::npos)
+    return SimHtmlPage("绑定手机", "<h3 id=\"served\">绑定成功</h3><p>短信预警将发送到您绑定的手机。</p>",
+                       "<style>body { background: #ffffff; color: #333333; }</style>");
+  if (path == "/mobile/bindPhone.php")
+    return SimHtmlPage(
+        "绑定手机",
+        "<h3 id=\"served\">绑定手机</h3>\n"
+        "<p>绑定手机号后即可使用短信预警，预警条件满足时以短信通知您。</p>\n"
+        "<form id=\"bind\" method=\"get\" action=\"/mobile/bindPhone.php\">\n"
+        "<input type=\"hidden\" name=\"platform\" value=\"iphone\">\n"
+        "<p>手机号码：<br><input name=\"mobile\" type=\"tel\" maxlength=\"11\" style=\"width: 100%\"></p>\n"
+        "<p>验证码：<br><input name=\"code\" maxlength=\"6\" style=\"width: 60%\"> "
+        "<button type=\"button\" id=\"sendcode\">获取验证码</button></p>\n"
+        "<p><input type=\"submit\" value=\"绑定\" style=\"width: 100%\"></p>\n</form>",
+        "<style>body { background: #ffffff; color: #333333; }</style>");
   for (const auto& [served, title] : kServerPages)
     if (path == served) return SimHtmlPage(title, std::string("<h3 id=\"served\">") + title + "</h3>");
   if (path.compare(0, 5, "/wap/") == 0 && path.size() > 9 && path.substr(path.size() - 4) == ".php")

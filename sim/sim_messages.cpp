@@ -68,6 +68,17 @@ QJsonObject Message(int column, int n) {
     case 0:
       message["operatype"] = 1;
       message["type"] = n % 2 == 0 ? 1 : 2;
+      // The 私信 column's own texts are the broker's letters to the customer, not price warnings.
+      if (column == 1) {
+        static const char* const kLetters[] = {"您的账户本月对账单已生成，请登录交易查看",
+                                               "您预约的新股申购将于明日开始，请留意资金安排",
+                                               "您的客户经理已更新为张敏，联系电话400-820-0000",
+                                               "您关注的浦发银行(600000)今日发布公告，请留意查看"};
+        message["title"] = QStringLiteral("【私信】尊敬的客户，%1，第%2条")
+                               .arg(QString::fromUtf8(kLetters[n / 3 % 4]))
+                               .arg(n + 1);
+        break;
+      }
       message["title"] = QStringLiteral("【股价预警】浦发银行(600000)最新价已%1您设置的%2元，第%3条")
                              .arg(n % 2 == 0 ? QStringLiteral("高于") : QStringLiteral("低于"))
                              .arg(n % 2 == 0 ? QStringLiteral("10.50") : QStringLiteral("9.80"))
@@ -233,8 +244,11 @@ std::optional<SimWebReply> AnswerMessageGet(const std::string& path, const std::
     }
     reply.body =
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>消息详情</title></head>"
-        "<body><h3>市场要闻 " +
-        seq + "</h3><p>vz-sim message article, version " + value("ver") + ".</p></body></html>\n";
+        "<body style=\"font: 15px sans-serif; margin: 12px\"><h3>市场要闻</h3><p class=\"meta\">编号 " +
+        seq +
+        "</p><p>沪深两市今日小幅高开，银行、券商板块表现活跃，两市成交额较上一交易日有所放大。</p>"
+        "<p>分析人士认为，市场短期仍以结构性行情为主，投资者宜关注业绩确定性较高的品种。</p>"
+        "<p>以上内容仅供参考，不构成投资建议。</p></body></html>\n";
     return reply;
   }
   if (std::optional<std::string> article = BuildSimPushArticlePage(path)) {

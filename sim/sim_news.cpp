@@ -35,6 +35,17 @@ const char* const kStockEvents[] = {"三季度净利润同比增长逾两成",
                                     "11月经营数据出炉，销量同比增长",
                                     "部分募投项目延期至2027年",
                                     "获多家券商首次覆盖，给予买入评级"};
+// An index's own news: the market it measures, not a company's events.
+const char* const kIndexEvents[] = {"午后震荡走高，成交额较昨日放大",
+                                    "权重股集体走强，指数收复5日均线",
+                                    "两市成交额连续三日超9000亿元",
+                                    "北向资金全天净买入逾50亿元",
+                                    "指数窄幅整理，板块轮动加快",
+                                    "早盘低开后震荡回升，量能温和",
+                                    "年内最大单日涨幅，券商板块领涨",
+                                    "指数缩量调整，机构称中期趋势未改",
+                                    "样本股定期调整方案公布，12月中旬生效",
+                                    "市场情绪回暖，涨停家数明显增加"};
 const char* const kIndustryEvents[] = {"板块午后走强，多只个股涨幅居前",
                                        "行业景气度回升，机构看好后市",
                                        "政策利好持续释放，板块资金关注度提升",
@@ -71,8 +82,9 @@ SimNewsItem ItemOf(const std::string& code, bool industry, int n) {
   SimNewsItem item;
   item.seq = BaseSeq(code, industry) + n;
   item.subject = industry ? (sector ? sector->name : std::string("综合行业")) : security.name;
-  item.event = industry ? kIndustryEvents[(h + n) % (sizeof kIndustryEvents / sizeof *kIndustryEvents)]
-                        : kStockEvents[(h + n) % (sizeof kStockEvents / sizeof *kStockEvents)];
+  item.event = industry          ? kIndustryEvents[(h + n) % (sizeof kIndustryEvents / sizeof *kIndustryEvents)]
+               : security.bIndex ? kIndexEvents[(h + n) % (sizeof kIndexEvents / sizeof *kIndexEvents)]
+                                 : kStockEvents[(h + n) % (sizeof kStockEvents / sizeof *kStockEvents)];
   item.source = kSources[(h / 7 + n) % (sizeof kSources / sizeof *kSources)];
   // Newest first: every item some minutes before the one above it.
   const int minutesBack = 17 + n * 53 + static_cast<int>((h >> (n % 40)) % 29);
@@ -201,9 +213,17 @@ std::optional<std::string> BuildSimArticlePage(int seq, bool summary, const std:
       "（" + code + "）</a>\n<a id=\"jump\" href=\"client://client.html?webid=2244^stockcode=" + code +
       "\">查看" + name + "成交统计</a>\n<h1>" + title + "</h1>\n<p class=\"meta\">" +
       MarkupEscaped(item.source) + " " + item.time + "</p>\n";
-  html += "<p>" + name + "（" + code + "）" + MarkupEscaped(item.event) + "。公司表示，各项业务经营正常，" +
-          "将继续做好信息披露工作。</p>\n";
-  if (!summary) {
+  if (security.bIndex) {
+    html += "<p>" + name + "（" + code + "）" + MarkupEscaped(item.event) + "。盘面上，多数行业板块上涨，" +
+            "市场成交保持活跃。</p>\n";
+    if (!summary)
+      html += "<p>分析人士认为，指数短期仍以震荡为主，投资者宜控制仓位、关注业绩确定性较高的品种。</p>\n"
+              "<p>风险提示：以上内容仅供参考，不构成投资建议。</p>\n";
+  } else {
+    html += "<p>" + name + "（" + code + "）" + MarkupEscaped(item.event) + "。公司表示，各项业务经营正常，" +
+            "将继续做好信息披露工作。</p>\n";
+  }
+  if (!summary && !security.bIndex) {
     html += "<p>从盘面看，" + name + "今日成交较为活跃，资金关注度有所提升。分析人士认为，" +
             "短期走势仍需结合大盘环境综合判断。</p>\n";
     html += "<p>截至发稿，" + name + "所属板块整体表现平稳，投资者可关注后续公告。</p>\n";

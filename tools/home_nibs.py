@@ -155,6 +155,8 @@ def browser_nib(name, page_id, title, key):
     out += geometry(0, 0, PAGE_W, PAGE_H, "  ")
     out += '  <property name="autoresizingMask"><number>18</number></property>\n'
     out += f'  <property name="tag"><number>{page_id}</number></property>\n'
+    # White under the served page, whose own background may be left transparent.
+    out += '  <property name="backgroundColor"><color><red>255</red><green>255</green><blue>255</blue></color></property>\n'
     out += '  <widget class="MainPageAdBrowser" name="component">\n'
     out += geometry(0, 0, PAGE_W, PAGE_H, "   ")
     out += '   <property name="autoresizingMask"><number>18</number></property>\n'

@@ -99,7 +99,7 @@ TEST(BrokerContentTest, FromTheHomePageToAProductsAttachmentInThePreview) {
     const QString file = it.next();
     if (file.contains("/docAndPdf/")) stored << QFileInfo(file).fileName();
   }
-  EXPECT_EQ(stored, QStringList{"产品1.pdf"});
+  EXPECT_EQ(stored, QStringList{"稳健理财1号.pdf"});
   // The preview's dark bar over the PDF's white page.
   const QImage preview(run.Png("preview.png"));
   ASSERT_FALSE(preview.isNull());
@@ -169,6 +169,25 @@ TEST(BrokerContentTest, BackFromAProtectionListShowsItsCategories) {
   Keep(run.Png("back.png"), "2749_back.png");
   EXPECT_TRUE(run.said.contains(R"(GoToPageWithId 2750 {"name":"风险提示","seq":"s1"})"))
       << run.said.toStdString();
+}
+
+// Back from a category's list on 2752, the tapped row shows no selection any more.
+TEST(BrokerContentTest, ACategoryRowIsNoLongerChosenOnceBack) {
+  BrokerRun run;
+  const QString steps =
+      QString("wait 1500\nsettle\ntap 120 355\nsettle\nwait 1500\nsettle\ntap 160 86\nsettle\nwait 1500\nsettle\n"
+              "tap 40 42\nsettle\nwait 800\nsettle\nshot %1\n")
+          .arg(run.Png("back.png"));
+  ASSERT_TRUE(BrokerContentRunSteps(run, steps));
+  EXPECT_TRUE(run.said.contains("GoToPageWithId 2752")) << run.said.toStdString();
+  const QImage back(run.Png("back.png"));
+  ASSERT_FALSE(back.isNull());
+  Keep(run.Png("back.png"), "2752_back.png");
+  // The first row (under the bar) on the list's white, none of the selection's blue.
+  const int blue = vztest::CountPixelsWhere(back, QRect(0, 68, 320, 36), [](const QColor& c) {
+    return c.blue() > 150 && c.red() < 120 && c.blue() - c.red() > 60;
+  });
+  EXPECT_LT(blue, 50);
 }
 
 }  // namespace

@@ -145,4 +145,25 @@ TEST(PriceWarningTest, TheQuoteHeadAndTheStockMenuOpenTheAddPage) {
   run.sim.Stop();
 }
 
+// A registered user without a bound mobile: 短信预警 asks to bind it, and 绑定 opens 2051 with the account
+// service's binding form, on the page's own white, not a dark page.
+TEST(PriceWarningTest, TheSmsWarningsBindingOpensTheBindingForm) {
+  WarningRun run;
+  const std::string steps = std::string("settle\n") + kHomeWarning + "settle\nwait 500\nsettle\n" + kAddWarning +
+                            "settle\nwait 500\n" + kPadSix + kPadZero + kPadZero + kPadZero + kPadZero + kPadZero +
+                            "settle\nwait 500\nsettle\ntap 82 368\nsettle\nwait 500\n" + kAlertSecond +
+                            "settle\nwait 2500\nsettle\nshot " + PriceWarningShot(run, "bind").toStdString() + "\n";
+  ASSERT_NO_FATAL_FAILURE(RunWarnings(run, kWarningUser + "answer 2016 xml account-query\n", "2790", nullptr, steps));
+  EXPECT_TRUE(run.said.contains("GoToPageWithId 2051")) << run.said.toStdString();
+  EXPECT_EQ(run.sim.RecordLines("http-get", "/mobile/bindPhone.php?platform=iphone").size(), 1u);
+  run.sim.Stop();
+  const QImage bind(PriceWarningShot(run, "bind"));
+  ASSERT_FALSE(bind.isNull());
+  // The page under the bar: white with the form's dark text, not a dark field.
+  const QRect page(0, 64, 320, 367);
+  const int light = vztest::CountPixelsWhere(bind, page, [](const QColor& c) { return c.lightness() > 230; });
+  EXPECT_GT(light, page.width() * page.height() * 3 / 4);
+  EXPECT_GT(PriceWarningDarkPixels(PriceWarningShot(run, "bind"), QRect(0, 64, 320, 60)), 60) << "the heading";
+}
+
 }  // namespace

@@ -1,7 +1,13 @@
 // The holdings charts and the analysis panel: the gauge's marker bands and bounds, the pie's slices and
 // legend, the analysis document applied at its end, and page 2251's panel asking for the account of its
-// page data (nothing without one).
+// page data (nothing without one); the pie fits its page above the pager's dots.
 #include "pages/selfstock/holdings/holdings_charts.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+
 #include "market/market_test_support.h"
 #include "pages/selfstock/holdings/holdings_nib_classes.h"
 #include "pages/selfstock/holdings/profit_table.h"
@@ -47,6 +53,33 @@ TEST(HoldingsPieTest, SlicesGoLargestFirstAndTheRestIsOther) {
   const S eight = VZPieSlices(ten.mid(0, 8), Repeat("1", 8));
   EXPECT_EQ(eight.last().legend, "S7");
   EXPECT_EQ(eight.last().to, 360);
+}
+
+// The pie lies whole above the pager's dots on a page shorter than its 160 points at y 25, and keeps its
+// full size where the page has room.
+TEST(HoldingsPieTest, ThePieFitsItsPageAboveThePagersDots) {
+  for (const int height : {176, 240}) {
+    SCOPED_TRACE(height);
+    holdStoreGraph graph;
+    graph.resize(320, height);
+    graph.setStockName({"浦发银行", "剩余资金"});
+    graph.setStockRate({"100", "300"});
+    QImage image(320, height, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    graph.PaintComponent(&painter);
+    painter.end();
+    int top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+      for (int x = 90; x < 320; ++x)
+        if (image.pixelColor(x, y) != QColor(Qt::white)) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    EXPECT_NEAR(top, 25, 1);
+    EXPECT_LE(bottom, height - 16);
+    if (height == 240) EXPECT_GE(bottom, 25 + 158) << "the full 160 points";
+  }
 }
 
 TEST(HoldingsAnalysisTest, TheDocumentIsReadWholeBeforeTheGaugeTakesIt) {

@@ -2,6 +2,7 @@
 // the line filled from the answer's row of the chosen index, the slide types of a touch (taps on and off
 // the line, quick and slow pulls, the half rule), the chart's delayed request on quick index switches,
 // opening over the dimmed list and closing when the page goes, and the arrow's shimmer band.
+#include <QFontMetrics>
 #include <QLabel>
 
 #include "app/local_url_config.h"
@@ -105,6 +106,17 @@ TEST_F(IndexStripTest, AsksForTheIndexLineAtOnceAndShowsTheChosenIndexsRow) {
   EXPECT_EQ(m_strip->latestLabel()->text(), "10000.00");
   m_strip->onChangeMarketInfoWithTag(9);
   EXPECT_EQ(m_strip->curSelectedIndex(), 0) << "a tag outside the three picks Shanghai";
+
+  // A name too long for the 20-point label even at the smallest size ends in "…", never cut in a glyph.
+  CVZTableFileBuilder longer(1, 0);
+  const int longName = longer.AddField(kFieldTypeText | 55, 16);
+  longer.SetRecordCount(1);
+  longer.AddTextCell(longName, u"上证指数", 3);
+  Decoded l(longer.Build());
+  m_strip->setData(l.answer());
+  const QLabel* label = m_strip->nameLabel();
+  EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+  EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width());
 }
 
 TEST_F(IndexStripTest, QuickSwitchesAskForTheChartAtTheFirstAndHalfASecondAfterTheLast) {

@@ -84,10 +84,9 @@ TEST_F(ProcessWebProtocolTest, EachPageKindOpensWithItsCodeAndStoresItsIndicator
        true,
        {"GoToPageWithId 2230 {\"stockCode\":\"" + fallback + "\"}"},
        nullptr},
-      {"client://client.html?webid=abc",
-       true,
-       {"GoToPageWithId 0 {\"stockCode\":\"" + fallback + "\"}"},
-       nullptr},
+      // A word that names no page, or no webid at all, opens nothing (there is no page 0).
+      {"client://client.html?webid=abc", true, {}, nullptr},
+      {"client://client.html?action=login", true, {}, nullptr},
       {"client://client.html?webid=login", true, {"GoToPageWithId 2001 {\"Login\":\"YES\"}"}, nullptr},
       // A value that names a page becomes its id wherever it stands.
       {"client://client.html?webid=2230^stockcode=login",

@@ -61,7 +61,8 @@ void SetColour(QLabel* label, const QColor& colour) {
   if (label) label->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(colour.name()));
 }
 
-// The text in the label's own width: the font steps down until it fits, as the phone's labels shrink.
+// The text in the label's own width: the font steps down until it fits, as the phone's labels shrink; a
+// text too long even at the smallest size ends in "…" rather than being cut.
 void SetFittedText(QLabel* label, const QString& text) {
   QFont font = label->font();
   int size = label->property(kBaseSize).toInt();
@@ -70,7 +71,10 @@ void SetFittedText(QLabel* label, const QString& text) {
     font.setPixelSize(--size);
   }
   label->setFont(font);
-  label->setText(text);
+  const QFontMetrics metrics(font);
+  label->setText(metrics.horizontalAdvance(text) > label->width()
+                     ? metrics.elidedText(text, Qt::ElideRight, label->width())
+                     : text);
 }
 
 void TextColumn(CVZStuffTableStruct* table, int dataId, QStringList& out) {

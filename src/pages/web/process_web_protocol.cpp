@@ -7,6 +7,7 @@
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_string.h"
+#include "kit/vz_trace.h"
 #include "platform/strings_table.h"
 #include "services/curve_setting_manager.h"
 
@@ -173,6 +174,12 @@ void ProcessWebProtocol::gotoPageWithParams(const VZWebParams& params, VZPageJum
       break;
     }
     case Open::Page:
+      // A link that names no page (no webid, or a word no table knows) opens nothing: there is no page 0.
+      if (webId <= 0) {
+        Fun_Vz_Trace_ToFile("page link: webid \"%s\" names no page",
+                            params.value(QStringLiteral("webid")).toUtf8().constData());
+        break;
+      }
       QX_UI_Public_Proxy::GogoPageWithIdAndParams(webId, page);
       break;
   }

@@ -50,6 +50,9 @@ void ContentCategoryBase::onFinishInflate() {
 
 void ContentCategoryBase::willAppear() {
   CompView::willAppear();
+  // Back from a row's page the list shows no row still chosen.
+  if (m_table && m_table->indexPathForSelectedRow().isValid())
+    m_table->deselectRowAtIndexPath(m_table->indexPathForSelectedRow());
   if (!_refreshHeaderView && m_table) {
     _refreshHeaderView = new PageTurner;
     _refreshHeaderView->setParent(this);

@@ -1,6 +1,7 @@
 #include "pages/account/broker/product_body.h"
 
 #include <QDir>
+#include <QTextDocument>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +18,8 @@
 namespace {
 
 const QRect kHtmlFrame(0, 60, 320, 317);
+// The title's and the time's left edge in the nib.
+constexpr int kBodyMargin = 10;
 
 }  // namespace
 
@@ -64,6 +67,8 @@ void ProductBody::willAppear() {
     QFont font = textViewDetail->font();
     font.setPixelSize(15);
     textViewDetail->setFont(font);
+    // The body's text lines up with the title and time above it, 10 points in from the page's edges.
+    textViewDetail->document()->setDocumentMargin(kBodyMargin);
   }
   initVariable();
   requestData();

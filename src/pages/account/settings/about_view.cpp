@@ -89,7 +89,9 @@ double AboutView::heightForHeaderInSection(VZTableView*, int section) {
 }
 
 VZTableViewCell* AboutView::cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {
-  const QString reuseId = QString::fromLatin1(kCellId);
+  // The contact rows and the info rows keep cells of their own: a cell of one kind taken for the other
+  // would carry its font over.
+  const QString reuseId = QString::fromLatin1(kCellId) + QString::number(indexPath.section == 0 ? 0 : 1);
   VZTableViewCell* cell = table->dequeueReusableCellWithIdentifier(reuseId);
   if (!cell) cell = new VZTableViewCell(VZTableViewCellStyle::Default, reuseId);
   const int row = std::clamp(indexPath.row, 0, 2);
@@ -107,7 +109,6 @@ VZTableViewCell* AboutView::cellForRowAtIndexPath(VZTableView* table, const VZIn
     cell->textLabel()->setText(QString::fromUtf8(kInfoRows[row]));
     cell->imageView()->setPixmap(QPixmap());
     palette.setColor(QPalette::WindowText, Qt::black);
-    cell->textLabel()->setFont(QFont());
     cell->setAccessoryType(VZTableViewCellAccessory::DisclosureIndicator);
   }
   cell->textLabel()->setPalette(palette);

@@ -22,6 +22,9 @@ constexpr int kLastDegree = 359;
 inline constexpr const char* kMarkerImage = "chicang_rate.png";
 inline constexpr const char* kOther = "其他";
 const long kLevelColours[] = {0xFE0000, 0xFE6500, 0xFE9000, 0xFEFEFE, 0x00FE98, 0x00CB32, 0x009832, 0x187E98};
+constexpr double kPieLeft = 100, kPieTop = 25, kPieSide = 160;
+// The pager's dots lie over the chart page's lowest points.
+constexpr double kPagerDots = 16;
 const long kPieColours[] = {0xFE0000, 0xFE6500, 0xFE9000, 0xFE08F0, 0x00FE98, 0x00CB32, 0x009832, 0x187E98};
 
 QFont Helvetica12() {
@@ -139,7 +142,10 @@ void holdStoreGraph::paintEvent(QPaintEvent* event) {
 void holdStoreGraph::PaintComponent(QPainter* painter) {
   if (!painter) return;
   const QFont font = Helvetica12();
-  const QRectF pie(100, 25, 160, 160);
+  // 160 points at y 25 where the page has room; a shorter page (its pager's dots over its bottom) gets a
+  // smaller pie about the same centre line, whole.
+  const double side = std::clamp(height() - kPieTop - kPagerDots, 0.0, kPieSide);
+  const QRectF pie(kPieLeft + (kPieSide - side) / 2, kPieTop, side, side);
   for (const VZPieSlice& s : VZPieSlices(m_stockName, m_stockRate)) {
     const QColor colour = CurveDrawTool::cgcolorWithlong(VZPieColour(s.colourIndex));
     const double y = 20.0 * (s.colourIndex + 1);
