@@ -1,5 +1,6 @@
 #include "sim_letters.h"
 #include "sim_texts.h"
+#include "sim_trade_order_form.h"
 
 #include <cstdlib>
 #include <vector>
@@ -69,6 +70,15 @@ function setStockPrice(price, change) {
 }
 </script>)";
 
+// The stock a diagnosis page's file names ("600519.html"): its name and code, or the deeper page's title.
+std::string DiagnosedStock(const std::string& file) {
+  const std::string code =
+      file.size() > 5 && file.ends_with(".html") ? file.substr(0, file.size() - 5) : file;
+  if (code == "more") return "深入诊断";
+  const SimSecurity* security = SimTradable(code);
+  return security ? security->name + " " + code : code;
+}
+
 }  // namespace
 
 std::optional<SimWebReply> AnswerLettersGet(const std::string& path, const std::string& query,
@@ -89,7 +99,7 @@ std::optional<SimWebReply> AnswerLettersGet(const std::string& path, const std::
         "诊股",
         "<a id=\"deeper\" href=\"/diagnosestock/html/more.html\" style=\"display: block; height: 80px; "
         "line-height: 80px; background: #e8eef6\">深入诊断</a>\n<h3>诊股 " +
-            MarkupEscaped(path.substr(20)) +
+            MarkupEscaped(DiagnosedStock(path.substr(20))) +
             "</h3><p>价格 <span id=\"price\"></span></p>"
             "<p>涨跌 <span id=\"change\"></span></p>",
         kDiagnosisScript);

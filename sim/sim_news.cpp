@@ -6,8 +6,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <mutex>
 
@@ -88,11 +90,14 @@ SimNewsItem ItemOf(const std::string& code, bool industry, int n) {
   item.source = kSources[(h / 7 + n) % (sizeof kSources / sizeof *kSources)];
   // Newest first: every item some minutes before the one above it.
   const int minutesBack = 17 + n * 53 + static_cast<int>((h >> (n % 40)) % 29);
-  const int day = 15 - minutesBack / (24 * 60);
-  const int inDay = 15 * 60 - minutesBack % (24 * 60);
-  const int clock = inDay < 0 ? inDay + 24 * 60 : inDay;
+  // Shanghai time, counted back from now as the news lists count theirs, so a list's age and the
+  // article's date agree.
+  const std::time_t t =
+      std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()) + 8 * 3600 - minutesBack * 60;
+  std::tm tm{};
+  gmtime_r(&t, &tm);
   char time[32];
-  std::snprintf(time, sizeof time, "2026-12-%02d %02d:%02d", day < 1 ? 1 : day, clock / 60, clock % 60);
+  std::strftime(time, sizeof time, "%Y-%m-%d %H:%M", &tm);
   item.time = time;
   return item;
 }

@@ -160,13 +160,16 @@ std::optional<SimWebReply> PictureReply(const std::string& path) {
     const std::vector<Item> items = Headlines(page);
     for (size_t i = 0; i < items.size(); ++i) {
       if (items[i].text.seq != seq) continue;
-      if (i == 1) {
+      // Two rows at the first screen's foot, below the rows it shows whole: a moved picture and a
+      // missing one.
+      constexpr size_t moved = 3, missing = 4;
+      if (i == moved) {
         reply.status = "302 Found";
         reply.headers.push_back("Location: " + NewsListsHost() + "/news_pic/" +
                                 std::to_string(items[0].text.seq) + ".png");
         return reply;
       }
-      if (i == 2) break;
+      if (i == missing) break;
       reply.contentType = "image/png";
       reply.body = NewsListsPicture(seq);
       return reply;

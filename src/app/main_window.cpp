@@ -35,9 +35,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/comm_manager.h"
 #include "config/config_upcalls.h"
-#include "config/node_manager.h"
 #include "config/page_speed.h"
-#include "config/setting_variables.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
@@ -334,9 +332,16 @@ bool VZUIWindow::IsTurnKey(QEvent* event) {
 
 void VZUIWindow::turnDevice() {
   // The desktop stands in for the hand that turns the phone; a page that may not turn keeps the
-  // interface upright.
+  // interface upright while the device is held wide, and the next page that may turns it.
+  if (width() > height()) {
+    m_bHeldWide = false;
+    resize(height(), width());
+    return;
+  }
+  m_bHeldWide = !m_bHeldWide;
+  if (!m_bHeldWide) return;
   const int front = VZGetUiServices()->GetCurPageId();
-  if (width() < height() && !PageMayTurn(front)) {
+  if (!PageMayTurn(front)) {
     Fun_Vz_Trace_ToFile("page %d stays upright: it has no landscape form", front);
     return;
   }
@@ -345,22 +350,16 @@ void VZUIWindow::turnDevice() {
 
 void VZUIWindow::turnWindow() {
   resize(height(), width());
+  m_bHeldWide = width() > height();
   // The page the window turned under keeps the wide shape until another page comes to the front.
   m_nLastFrontPage = VZGetUiServices()->GetCurPageId();
 }
 
 bool VZUIWindow::PageMayTurn(int pageId) {
-  if (pageId < 0) return false;
-  CSettingVariablesMgr* vars = g_pAppFrame ? g_pAppFrame->GetSettingVarMgr() : nullptr;
-  if (vars && (vars->GetLandscapePageIdFromPortrait(pageId) >= 0 ||
-               vars->GetPortraitPageIdFromLandscape(pageId) >= 0))
-    return true;
-  CVZNodeManager* nodes = VZGetNodeManager();
-  if (!nodes) return false;
-  const auto id = static_cast<unsigned short>(pageId);
-  // The landscape pages, and the trading pages, whose forms and lists scroll in the wide window.
-  constexpr unsigned short kTradePageList = 4;
-  return nodes->IsPopLandscapeNodeID(id) || nodes->IsNodeBelongPagelistId(kTradePageList, id);
+  // The pages lay themselves out for the wide window but the home screens, a fixed 320-point layout of
+  // pictures and buttons taller than the turned window, which stand upright.
+  constexpr int kHomePage = 2790;
+  return pageId >= 0 && pageId != kHomePage;
 }
 
 void VZUIWindow::frontPageChanged(bool anyPage) {
@@ -374,7 +373,8 @@ void VZUIWindow::frontPageChanged(bool anyPage) {
         // Only a page coming to the front: the page the window turned under keeps its shape.
         const int front = VZGetUiServices()->GetCurPageId();
         if (front == std::exchange(m_nLastFrontPage, front)) return;
-        if (width() > height() && !PageMayTurn(front)) resize(height(), width());
+        const bool wide = width() > height();
+        if (wide ? !PageMayTurn(front) : m_bHeldWide && PageMayTurn(front)) resize(height(), width());
       },
       Qt::QueuedConnection);
 }

@@ -125,13 +125,14 @@ class VZUIWindow : public QWidget {
 
   // Turns the device (Ctrl+R in the window does it too). The window stands for the screen as the
   // interface uses it: it swaps its width and height unless the page in front is upright and may not
-  // turn (it has no landscape twin, is no landscape page and does not lay itself out for the wide
-  // window), which the platform keeps upright; the resize hands the turn on as an orientation change.
+  // turn (the home screens), which the platform keeps upright until a page that may comes to the
+  // front; the resize hands the turn on as an orientation change.
   void turnDevice();
   // The window turns whatever the page in front (the page tool's landscape start, before its page).
   void turnWindow();
-  // A page came to the front: a wide window under a page that may not turn stands upright again. The
-  // page the window turned under is let be, unless anyPage (the page tool's page, opened in the turn).
+  // A page came to the front: a wide window under a page that may not turn stands upright again, and an
+  // upright one turns wide for a page that may while the device is held wide. The page the window turned
+  // under is let be, unless anyPage (the page tool's page, opened in the turn).
   void frontPageChanged(bool anyPage = false);
   // Whether the page may be shown in the wide window.
   static bool PageMayTurn(int pageId);
@@ -184,6 +185,8 @@ class VZUIWindow : public QWidget {
   VZWindowLayers* m_pLayers = nullptr;
   int m_nDeviceOrientation = VZDeviceOrientationPortrait;
   bool m_bFrontCheckQueued = false;
+  // The device is held wide (the turn key's last turn), whatever the interface's shape.
+  bool m_bHeldWide = false;
   int m_nLastFrontPage = -1;
   bool m_bFilterInstalled = false;
   RecheckScheduler m_recheck;

@@ -201,6 +201,8 @@ TEST(LettersTest, TheDiagnosisPageGetsThePriceAndChangeAfterEachLoad) {
       << run.Gets("/diagnosestock");
   EXPECT_NE(seen.find("page=%2Fdiagnosestock%2Fhtml%2Fmore.html"), std::string::npos)
       << run.Gets("/diagnosestock");
+  // The script runs on the server's pages only, never on the blank page the view starts with.
+  EXPECT_FALSE(run.said.contains("setStockPrice is not defined")) << run.said.toStdString();
   ASSERT_FALSE(run.Kept("diagnosis.png").isNull());
 }
 

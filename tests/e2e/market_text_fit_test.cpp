@@ -30,8 +30,8 @@ struct PageCase {
   bool landscape;
   // Texts the page must draw whole (a pattern each), e.g. the moving averages' values.
   std::vector<const char*> whole;
-  // A page of the tabs: vz-sim answers all it serves, and the turned window shows the landscape form
-  // when the page has one, else it stands upright.
+  // A page of the tabs: vz-sim answers all it serves, and the turned window stays wide (upright for the
+  // home screens).
   bool tabPage = false;
   bool turns = false;
 };
@@ -46,19 +46,19 @@ const PageCase kPages[] = {
     {"wide_fenshi_600519", "2214", "600519", true, {}},
     {"wide_kline_600519", "2216", "600519", true, {R"(^30:16\d\d\.\d\d$)"}},
     {"wide_index_kline_1A0001", "2225", "1A0001", true, {}},
-    // The 首页 and 行情 tabs' pages in the turned window: those with a landscape form show it, the others
-    // stand upright as the platform keeps them.
+    // The 首页 and 行情 tabs' pages in the turned window: laid out for it, their landscape form where they
+    // have one; the home screens stand upright.
     {"wide_home", "2790", "", true, {"^行情$", "^资讯$"}, true, false},
-    {"wide_level2_menu", "2784", "", true, {}, true, false},
-    {"wide_wave_select_menu", "2782", "", true, {}, true, false},
-    {"wide_feature_tables", "2786", "", true, {}, true, false},
-    {"wide_smart_select", "2236", "", true, {}, true, false},
-    {"wide_index_list", "2202", "", true, {"^上证指数$"}, true, false},
+    {"wide_level2_menu", "2784", "", true, {}, true, true},
+    {"wide_wave_select_menu", "2782", "", true, {}, true, true},
+    {"wide_feature_tables", "2786", "", true, {}, true, true},
+    {"wide_smart_select", "2236", "", true, {}, true, true},
+    {"wide_index_list", "2202", "", true, {"^上证指数$"}, true, true},
     {"wide_rank_grid", "2203", "", true, {"^名称$", "^振幅$"}, true, true},
-    {"wide_sector_list", "2204", "", true, {}, true, false},
-    {"wide_sector_880301", "2221", "880301", true, {}, true, false},
-    {"wide_global_market", "2271", "", true, {}, true, false},
-    {"wide_search", "2800", "", true, {}, true, false},
+    {"wide_sector_list", "2204", "", true, {}, true, true},
+    {"wide_sector_880301", "2221", "880301", true, {}, true, true},
+    {"wide_global_market", "2271", "", true, {}, true, true},
+    {"wide_search", "2800", "", true, {}, true, true},
 };
 
 // vz-sim's model day for every request these pages make.

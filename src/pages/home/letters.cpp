@@ -416,7 +416,10 @@ void DetailContentView::webViewExDidFinishLoad(CustomWebView* view) {
     view->updateCurNaviBack();
   else if (_bcloseBtn)
     view->setCloseNaviLeft();
-  if (pageType() == QLatin1String("DiagnosisStock") && _pageData) {
+  // Only a page of the server holds the diagnosis script: the blank page the view starts with does not.
+  const QString scheme = view->url().scheme();
+  const bool served = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+  if (pageType() == QLatin1String("DiagnosisStock") && _pageData && served) {
     view->RunScript(VZStockPriceScript(_pageData->value(QLatin1String(kPriceParam)).toString(),
                                        _pageData->value(QLatin1String(kChangeParam)).toString()));
   }

@@ -83,7 +83,10 @@ TopNewsCell::TopNewsCell(const QString& reuseIdentifier, bool frist)
   _digest = Label(content, QRectF(89, 14, 226, 50), 16, true);
   _digest->setWordWrap(true);
   _digest->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  _time = Label(content, QRectF(73, 33, 242, 20), 12, false);
+  // Under the digest's two lines, at the cell's foot: never in the gap between them.
+  constexpr double kTimeHeight = 16, kTimeFootGap = 2;
+  _time = Label(content, QRectF(89, kVZHeadlineRowHeight - kTimeHeight - kTimeFootGap, 226, kTimeHeight), 12,
+                false);
   _time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
