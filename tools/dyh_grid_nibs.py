@@ -13,7 +13,7 @@ from nib_writer import hidden_label, hidden_labels, output_folder, page_nib, wri
 
 # nib name, page id, title, request id, "histype=" value (None: no form)
 PAGES = [
-    ("MutiBankFundsSumPage", 2905, "帐户资金", 20013, None),
+    ("MutiBankFundsSumPage", 2905, "帐户资金汇总", 20013, None),
     ("MutiBankTransferHistoryPage", 2906, "银证转帐流水", 20015, "yzzz"),
     ("MutiBankInnerHistoryPage", 2907, "内部划转流水", 20017, "nbhz"),
     ("MutiBankFlowHistoryPage", 2908, "资金流水", 20019, "zjls"),

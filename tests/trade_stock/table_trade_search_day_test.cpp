@@ -57,6 +57,20 @@ TEST(DatePickerTest, TheDayColumnFollowsTheMonth) {
   EXPECT_EQ(picker.titleForRow(&picker, 0, 1), QString::fromUtf8("1月"));
   picker.setDate(QDate(1900, 5, 5));
   EXPECT_EQ(picker.date().year(), VZDatePicker::kFirstYear);
+
+  // With a latest date the wheels offer no later day, and a turn past it comes back to it.
+  picker.setDate(QDate(2026, 10, 31));
+  picker.setMaximumDate(QDate(2026, 12, 19));
+  EXPECT_EQ(picker.numberOfRowsInComponent(&picker, 0), 2026 - VZDatePicker::kFirstYear + 1);
+  EXPECT_EQ(picker.numberOfRowsInComponent(&picker, 1), 12);
+  picker.didSelectRow(&picker, 11, 1);
+  EXPECT_EQ(picker.date(), QDate(2026, 12, 19)) << "the 31st of December is past the latest";
+  EXPECT_EQ(picker.numberOfRowsInComponent(&picker, 2), 19);
+  picker.setDate(QDate(2027, 3, 1));
+  EXPECT_EQ(picker.date(), QDate(2026, 12, 19));
+  picker.didSelectRow(&picker, 2025 - VZDatePicker::kFirstYear, 0);
+  EXPECT_EQ(picker.numberOfRowsInComponent(&picker, 1), 12) << "a year before the latest has all its months";
+  EXPECT_EQ(picker.numberOfRowsInComponent(&picker, 2), 31);
 }
 
 class SearchDayTest : public ::testing::Test {
@@ -167,6 +181,17 @@ TEST_F(SearchDayTest, ABadRangeShowsItsMessageInTheListAndSendsNothing) {
     EXPECT_FALSE(label->isHidden());
   }
   EXPECT_FALSE(form->setDateAtIndex(2, today));
+  // A new date chosen: what the list shows was of the old range, and goes.
+  form->textFieldShouldBeginEditing(Field(form, 0));
+  auto* picker = qobject_cast<VZDatePicker*>(VZViewWithTagWithoutSelf(form->dateView(), 1));
+  auto* ok = qobject_cast<VZButton*>(VZViewWithTagWithoutSelf(form->dateView(), 4));
+  ASSERT_TRUE(picker && ok);
+  picker->setDate(QDate::currentDate().addDays(-2));
+  emit ok->clicked();
+  EXPECT_TRUE(label->isHidden());
+  EXPECT_EQ(picker->numberOfRowsInComponent(picker, 0),
+            QDate::currentDate().year() - VZDatePicker::kFirstYear + 1)
+      << "no year after this one";
 }
 
 TEST_F(SearchDayTest, AFieldTapOpensTheDateViewWhoseOkWritesTheDate) {

@@ -1,6 +1,7 @@
 // VZDatePicker: a date wheel picker on VZPickerView: year, month and day columns. The day column follows
 // the month and year shown (28 to 31 rows), and a day beyond the new month's end comes back to its last
-// day. Dates outside the year range are brought into it.
+// day. Dates outside the year range are brought into it. With a latest date the wheels offer no later
+// year, month or day.
 #pragma once
 
 #include <QDate>
@@ -18,6 +19,8 @@ class VZDatePicker : public VZPickerView, public IVZPickerViewDataSource, public
 
   QDate date() const;
   void setDate(const QDate& date, bool animated = false);
+  // The latest date offered (none when invalid); the date shown is brought back to it.
+  void setMaximumDate(const QDate& latest);
 
   int numberOfComponentsInPickerView(VZPickerView*) override { return 3; }
   int numberOfRowsInComponent(VZPickerView*, int component) override;
@@ -29,4 +32,11 @@ class VZDatePicker : public VZPickerView, public IVZPickerViewDataSource, public
   int m_nYear = kFirstYear;
   int m_nMonth = 1;
   int m_nDay = 1;
+  QDate m_latest;
+
+  int lastYear() const;
+  int monthsIn(int year) const;
+  int daysIn(int year, int month) const;
+  // Keeps the month and day within what the wheels offer and shows them.
+  void settle(bool animated);
 };

@@ -224,6 +224,8 @@ void DYHHistory::didSelectDate(QObject* sender) {
   if (_picker) VZSetHidden(_picker, true);
   if (_pickerDate) {
     VZSetHidden(_pickerDate, false);
+    // A history reaches today at the latest.
+    _pickerDate->setMaximumDate(QDate::currentDate());
     if (date.isValid()) _pickerDate->setDate(date);
   }
   if (_dpView) {

@@ -383,7 +383,11 @@ void DateRangeQuery::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPa
     return;
   }
   const QDate shown = QDate::fromString(*date, format);
-  if (auto* wheel = datePicker()) wheel->setDate(shown.isValid() ? shown : Today());
+  if (auto* wheel = datePicker()) {
+    // A history reaches today at the latest.
+    wheel->setMaximumDate(Today());
+    wheel->setDate(shown.isValid() ? shown : Today());
+  }
   if (!pickerView) return;
   VZSetHidden(pickerView, false);
   pickerView->raise();

@@ -244,6 +244,8 @@ bool TableTradeSearchDay::textFieldShouldBeginEditing(VZTextField* field) {
   if (auto* picker = qobject_cast<VZDatePicker*>(VZViewWithTagWithoutSelf(m_pDateView, kPickerTag))) {
     const QString text = getDateAtIndex(m_nCurFocus);
     const QDate date = QDate::fromString(text, QLatin1String(kDateFormat));
+    // A history reaches today at the latest.
+    picker->setMaximumDate(QDate::currentDate());
     picker->setDate(text.isEmpty() || !date.isValid() ? QDate::currentDate() : date);
   }
   if (existed) bindAction(m_pDateView);
@@ -292,8 +294,19 @@ void TableTradeSearchDay::didSubmitOk(QObject* sender) {
   auto* picker =
       m_pDateView ? qobject_cast<VZDatePicker*>(VZViewWithTagWithoutSelf(m_pDateView, kPickerTag)) : nullptr;
   if (!picker) return;
-  setDateAtIndex(m_nCurFocus, picker->date().toString(QLatin1String(kDateFormat)));
+  const QString chosen = picker->date().toString(QLatin1String(kDateFormat));
+  // The results of the old range are not those of the dates now shown.
+  if (chosen != getDateAtIndex(m_nCurFocus)) clearResults();
+  setDateAtIndex(m_nCurFocus, chosen);
   closeDateView();
+}
+
+void TableTradeSearchDay::clearResults() {
+  TableChedanGj* list = _resultTable;
+  if (!list) return;
+  list->removeTableContent();
+  list->reloadData();
+  if (list->label()) list->label()->hide();
 }
 
 void TableTradeSearchDay::didSubmitCancel(QObject* sender) {
@@ -308,11 +321,7 @@ void TableTradeSearchDay::didSubmitCancel(QObject* sender) {
 
 void TableTradeSearchDay::didSubmitSearch(QObject* sender) {
   TableChedanGj* list = _resultTable;
-  if (list) {
-    list->removeTableContent();
-    list->reloadData();
-    if (list->label()) list->label()->hide();
-  }
+  clearResults();
   if (!qobject_cast<VZButton*>(sender) && !qobject_cast<VZBarButtonItem*>(sender)) {
     VZ_ASSERT_FAIL();
     return;

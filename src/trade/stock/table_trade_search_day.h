@@ -94,6 +94,8 @@ class TableTradeSearchDay : public CompView,
   VZTextField* fieldAt(int row) const;
   void takeOutlets(const VZNib* nib);
   void closeDateView();
+  // Empties the result list and hides its label.
+  void clearResults();
 
   int m_TableType = 0;
   QPointer<VZTableView> m_pTable;
