@@ -97,12 +97,14 @@ struct StepsRun {
   QString said;
 
   // The pictures are kept (VZ_TRADE_SHOTS) also when the run fails, up to the step that failed.
-  void Go(const std::string& answers, const std::string& steps, int seconds) {
+  // more: further page tool arguments (e.g. the guides already seen).
+  void Go(const std::string& answers, const std::string& steps, int seconds, const QStringList& more = {}) {
     const std::string stepsFile = dir.File("steps.txt");
     WriteSteps(stepsFile, steps);
     RunPageTool(dir, sim, answers,
-                {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
-                 QString::fromStdString(stepsFile)},
+                QStringList{"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
+                            QString::fromStdString(stepsFile)}
+                    << more,
                 seconds, &said);
     if (const char* keep = std::getenv("VZ_TRADE_SHOTS"))
       for (const std::string& shot : shots)
