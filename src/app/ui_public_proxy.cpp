@@ -45,7 +45,11 @@ int QX_UI_Public_Proxy::GogoPageWithIdAndParams(int pageId, const QVariantMap& p
 }
 
 int QX_UI_Public_Proxy::ShowLoginSignDlg() {
-  return GogoPageWithIdAndParams(kVZLoginPageId, {{QStringLiteral("Login"), QStringLiteral("YES")}});
+  // The login opens above the page that asked for it, in its tab: back and 关闭 return there.
+  QVariantMap params{{QStringLiteral("Login"), QStringLiteral("YES")}};
+  if (const int opener = Ui()->GetCurPageId(); opener > 0)
+    params.insert(QString::fromLatin1(kVZPageParamOpenerPageId), opener);
+  return GogoPageWithIdAndParams(kVZLoginPageId, params);
 }
 
 void QX_UI_Public_Proxy::GoBack() {

@@ -61,7 +61,10 @@ QString Name(QObject* object) {
 }  // namespace
 
 int CVZRecordingUiServices::GoToPageWithId(int pageId, const QVariantMap& params) {
-  calls << QStringLiteral("GoToPageWithId %1 %2").arg(pageId).arg(Json(params));
+  // Which page a link came from is the router's own business, not the page's parameters.
+  QVariantMap shown = params;
+  shown.remove(QString::fromLatin1(kVZPageParamOpenerPageId));
+  calls << QStringLiteral("GoToPageWithId %1 %2").arg(pageId).arg(Json(shown));
   m_curPageId = pageId;
   return m_nGoToPageResult;
 }

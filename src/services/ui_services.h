@@ -12,6 +12,10 @@
 class CVZStuffBaseStruct;
 class QObject;
 
+// Under this key the page in front names itself when a link on it opens a page that leads on from it: the
+// stack puts that page above it whatever their levels, in its tab, so that back returns to it.
+inline constexpr const char* kVZPageParamOpenerPageId = "openerPageId";
+
 // The appearance hooks of a page, in the order a refresh replays them.
 enum class VZPageHook { WillDisappear, WillAppear, DidDisappear, DidAppear };
 

@@ -16,6 +16,7 @@
 #include "services/stock_database.h"
 #include "ui/elided_label.h"
 #include "ui/frame_work.h"
+#include "ui/tab_frame.h"
 
 namespace {
 
@@ -256,7 +257,8 @@ void IndexComptTemplate::willDisappear() {
 }
 
 void IndexComptTemplate::onClickedInfoButton() {
-  QX_UI_Public_Proxy::GogoPageWithId(kVZSettingsPageId, QString());
+  // The settings open above the page the bar lies under, in its tab.
+  VZGoToPageAboveCurPage(kVZSettingsPageId, QString());
 }
 
 void VZRegisterIndexBarNibClasses() {

@@ -97,6 +97,7 @@ VZFrontPage FrontPage() {
   front.pageId = page->getPageId();
   const auto* number = page->findChild<QLabel*>(QStringLiteral("pageId"));
   front.plain = number && number->text() == QString::number(front.pageId);
+  if (QXUITabFm* tabs = VZTabFrame()) front.tab = tabs->getCurSelectedTabIndex();
   return front;
 }
 

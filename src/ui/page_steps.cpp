@@ -45,6 +45,7 @@ constexpr int kMaxWaitMs = 600000;
 // A drag moves about once a frame.
 constexpr int kDragMoveMs = 16;
 constexpr int kMaxPageId = 65535;
+constexpr int kMaxTab = 9;
 constexpr int kMaxWheelDelta = 12000;
 
 struct NamedKey {
@@ -177,9 +178,13 @@ QString ReadStep(const QString& line, VZPageStep& step) {
     if (args != 1) return "shot needs one FILE";
     step.text = words[1];
   } else if (command == "front") {
-    // Waits until the page in front is PAGE-ID and shows more than its number, then until it settled.
+    // Waits until the page in front is PAGE-ID and shows more than its number (with tab=N: in the tab of
+    // index N), then until it settled.
     step.kind = VZPageStep::Kind::Front;
-    if (args != 1 || !ReadInt(words[1], 1, kMaxPageId, step.pageId)) return "front needs one PAGE-ID";
+    const bool tabOk = args == 1 || (args == 2 && words[2].startsWith(QLatin1String("tab=")) &&
+                                     ReadInt(words[2].mid(4), 0, kMaxTab, step.tab));
+    if (args < 1 || !ReadInt(words[1], 1, kMaxPageId, step.pageId) || !tabOk)
+      return "front needs one PAGE-ID and may have tab=N";
   } else if (command == "open") {
     step.kind = VZPageStep::Kind::Open;
     if (args < 1 || !ReadInt(words[1], 1, kMaxPageId, step.pageId))
@@ -525,7 +530,8 @@ void VZPageStepRunner::AwaitStill(QDeadlineTimer deadline, std::function<void()>
 void VZPageStepRunner::WaitFront(const VZPageStep& step, QDeadlineTimer deadline) {
   constexpr int kLookAgainMs = 50;
   const VZFrontPage front = m_hooks.front();
-  if (front.pageId == step.pageId && !front.plain) {
+  const bool inTab = step.tab < 0 || front.tab == step.tab;
+  if (front.pageId == step.pageId && !front.plain && inTab) {
     // The page's own answers and alerts are in before the next step meets it.
     auto next = [this] { QTimer::singleShot(0, this, [this] { Next(); }); };
     if (!m_hooks.settle) return next();
@@ -533,11 +539,11 @@ void VZPageStepRunner::WaitFront(const VZPageStep& step, QDeadlineTimer deadline
     return;
   }
   if (deadline.hasExpired()) {
-    const QByteArray what = (front.pageId == step.pageId
-                                 ? QString("page %1 shows only its number").arg(step.pageId)
-                                 : QString("page %1 is in front, not %2").arg(front.pageId).arg(step.pageId))
-                                .toUtf8();
-    return Fail(step, what.constData());
+    QString what = QString("page %1 is in front, not %2").arg(front.pageId).arg(step.pageId);
+    if (front.pageId == step.pageId)
+      what = front.plain ? QString("page %1 shows only its number").arg(step.pageId)
+                         : QString("page %1 is in tab %2, not %3").arg(step.pageId).arg(front.tab).arg(step.tab);
+    return Fail(step, what.toUtf8().constData());
   }
   QTimer::singleShot(kLookAgainMs, this, [this, &step, deadline] { WaitFront(step, deadline); });
 }

@@ -35,6 +35,8 @@ struct VZPageStep {
   int delta = 0;
   // The page to open, or the page a front step waits for.
   int pageId = 0;
+  // The tab a front step also waits for (its index), -1 for any.
+  int tab = -1;
   // An opened page's further parameters ("KEY=VALUE" words).
   QVariantMap params;
 };
@@ -82,6 +84,8 @@ constexpr int kVZFrontWaitMs = 6000;
 struct VZFrontPage {
   int pageId = -1;
   bool plain = false;
+  // The selected tab's index, -1 without tabs.
+  int tab = -1;
 };
 
 class VZPageStepRunner : public QObject {

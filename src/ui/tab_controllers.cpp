@@ -93,7 +93,9 @@ int TakeOpener(const VZPageData& param) {
   return param->take(QString::fromLatin1(kVZPageParamOpenerPageId)).toInt();
 }
 
-bool InOneList(int a, int b) {
+}  // namespace
+
+bool VZPagesInOneList(int a, int b) {
   CVZNodeManager* nodes = VZGetNodeManager();
   if (!nodes) return false;
   const int listOfA = nodes->GetNodeBelongPagelistId(static_cast<unsigned short>(a));
@@ -103,6 +105,8 @@ bool InOneList(int a, int b) {
          (listOfB >= 0 && nodes->IsNodeBelongPagelistId(static_cast<unsigned short>(listOfB),
                                                         static_cast<unsigned short>(a)));
 }
+
+namespace {
 
 void SetDefaultVar(const char* name, int value) {
   QX_Setting_Vars_Proxy::SetVariableValue(name, value, kSegDefault);
@@ -162,6 +166,16 @@ ViewControllerEx::~ViewControllerEx() {
   VZNavigationItem* source = _pageGrouper ? _pageGrouper->getCurNaviBar() : nullptr;
   QWidget* titleView = source ? source->titleView() : nullptr;
   if (titleView && navigationItem()->isAncestorOf(titleView)) source->setTitleView(titleView);
+  // So do its bar buttons (2002's 忘记密码), which would otherwise go with this controller's item.
+  if (source) {
+    VZNavigationItem* mine = navigationItem();
+    if (VZBarButtonItem* left = source->leftBarButtonItem(); left && mine->isAncestorOf(left))
+      source->setLeftBarButtonItem(left);
+    if (VZBarButtonItem* right = source->rightBarButtonItem(); right && mine->isAncestorOf(right))
+      source->setRightBarButtonItem(right);
+    if (VZBarButtonItem* back = source->backBarButtonItem(); back && mine->isAncestorOf(back))
+      source->setBackBarButtonItem(back);
+  }
   _pageGrouper.reset();
   delete m_closeItem.data();
 }
@@ -591,7 +605,11 @@ bool NavigationControllEx::goToPageWithId(int pageId, const VZPageData& param) {
     Fun_Vz_Trace_ToFile("stack %d: page %d or its focus page %d has no node", _naviId, pageId, f);
     return false;
   }
-  if (!InOneList(pageId, f)) {
+  // A link on the page in front leads on from it: pages that open each other (a stock and its sector's
+  // list) form a loop no order of levels serves, so the new page goes above its opener, also when the
+  // two belong to different lists (a news page's link to a stock selection).
+  const bool fromTop = opener == f && pageId != f;
+  if (!fromTop && !VZPagesInOneList(pageId, f)) {
     ViewControllerEx* fresh = makeController(pageId, param);
     showController([this, fresh] { setViewControllers({fresh}, false); });
     return true;
@@ -602,9 +620,6 @@ bool NavigationControllEx::goToPageWithId(int pageId, const VZPageData& param) {
   }
   const int level = StackLevel(pageId);
   const int topLevel = StackLevel(f);
-  // A link on the page in front leads on from it: pages that open each other (a stock and its sector's
-  // list) form a loop no order of levels serves, so the new page goes above its opener.
-  const bool fromTop = opener == f;
   if (level == topLevel && !fromTop) {
     refocus(top, pageId, param);
     return false;

@@ -38,6 +38,8 @@ QXUITabFm* VZTabFrame();
 // A group node (a queue of sub-pages, shown only through its members) stands for its first member; any
 // other page id is itself.
 int VZFirstMemberOfGroup(int pageId);
+// Whether the first page list of either page also holds the other: one stack may show both.
+bool VZPagesInOneList(int a, int b);
 
 class TabBarControllerEx : public VZTabBarController, public VZTabBarControllerDelegate {
   Q_OBJECT

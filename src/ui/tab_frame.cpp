@@ -52,6 +52,10 @@ CSettingVariablesMgr* SettingVars() {
 int VZGoToPageAboveCurPage(int pageId, const QString& stockCode) {
   QVariantMap params;
   if (!stockCode.isEmpty()) params.insert(QString::fromLatin1(kVZPageParamStockCode), stockCode);
+  return VZGoToPageAboveCurPage(pageId, params);
+}
+
+int VZGoToPageAboveCurPage(int pageId, QVariantMap params) {
   if (QXUITabFm* frame = VZTabFrame())
     params.insert(QString::fromLatin1(kVZPageParamOpenerPageId), frame->getCurPageId());
   return QX_UI_Public_Proxy::GogoPageWithIdAndParams(pageId, params);
@@ -159,6 +163,23 @@ int QXUITabFm::tabOfPage(int pageId) const {
   return tab >= 0 && tab < _mainTabBar->viewControllers().size() ? tab : -1;
 }
 
+bool QXUITabFm::staysInSelectedTab(int pageId, const VZPageData& d) const {
+  PageView* front = curPageInTabBar();
+  const int f = front ? front->getPageId() : -1;
+  if (f <= 0 || f == pageId) return false;
+  // A link on the page in front opens its page in the same tab, above it.
+  if (d->value(kVZPageParamOpenerPageId).toInt() == f) return true;
+  // A page shown in a tab whose list does not hold it (opened by such a link) keeps the pages of its own
+  // list in that tab: the way back leads through them to the page the user began on.
+  CVZNodeManager* nodes = VZGetNodeManager();
+  NavigationControllEx* stack = tabStack(selectedTab());
+  if (!nodes || !stack) return false;
+  const auto list = static_cast<unsigned short>(stack->pageListId());
+  const bool guest = !nodes->IsNodeBelongPagelistId(list, static_cast<unsigned short>(f));
+  return guest && !nodes->IsNodeBelongPagelistId(list, static_cast<unsigned short>(pageId)) &&
+         VZPagesInOneList(pageId, f);
+}
+
 void QXUITabFm::selectTabOfPage(int pageId) {
   const int tab = tabOfPage(pageId);
   if (tab < 0 || tab == selectedTab()) return;
@@ -225,7 +246,7 @@ bool QXUITabFm::goToPageWithId(int pageId, const VZPageData& param) {
     dismissPresented(true);
     if (NavigationControllEx* front = getCurStackController()) front->goToPageWithId(p, d);
     return true;
-  } else if (!_popIsShow) {
+  } else if (!_popIsShow && !staysInSelectedTab(p, d)) {
     const int tab = tabOfPage(p);
     if (tab >= 0 && tab != selectedTab()) {
       if (NavigationControllEx* stack = tabStack(tab)) stack->goToPageWithId(p, d);

@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <memory>
 
+#include "services/ui_services.h"
 #include "ui/frame_work.h"
 #include "ui/pop_dialog.h"
 #include "ui/tab_controllers.h"
@@ -30,11 +31,9 @@ constexpr int kVZLandscapeNaviId = 6816;
 inline constexpr const char* kVZPublicModalViewFocus = "ModalViewFocus";
 // The failure of a tool bar without items.
 inline constexpr const char* kVZNoTabsFailure = "tabBar控制器没有导航条控制器";
-// Under this key the page in front names itself when a link on it opens a page that leads on from it: the
-// stack puts that page above it whatever their levels, so that back returns to it.
-inline constexpr const char* kVZPageParamOpenerPageId = "openerPageId";
 // A link on the page in front (a stock and its sector's list open each other): the page opens above it.
 int VZGoToPageAboveCurPage(int pageId, const QString& stockCode);
+int VZGoToPageAboveCurPage(int pageId, QVariantMap params);
 // The index bar and the menu button share one row.
 constexpr double kVZStaticBarRowTall = 491;
 constexpr double kVZStaticBarRow = 403;
@@ -125,6 +124,7 @@ class QXUITabFm : public QXUIFrameWork, public INavigationControllExDelegate {
   // The page's tab, when it is another valid one, becomes the selected tab.
   void selectTabOfPage(int pageId);
   int tabOfPage(int pageId) const;
+  bool staysInSelectedTab(int pageId, const VZPageData& d) const;
   void present(NavigationControllEx* stack, bool animated);
   void dismissPresented(bool animated);
   // Kept here and shown on the window the tab bar is in.

@@ -100,7 +100,7 @@ struct StepsRun {
   QStringList Texts() const { return {"--shot-texts", QString::fromStdString(dir.File("end.txt"))}; }
 
   // The pictures are kept (VZ_TRADE_SHOTS) also when the run fails, up to the step that failed.
-  // more: further page tool arguments (settings, Texts()).
+  // more: further page tool arguments (settings, the guides already seen, Texts()).
   void Go(const std::string& answers, const std::string& steps, int seconds, const QStringList& more = {}) {
     const std::string stepsFile = dir.File("steps.txt");
     WriteSteps(stepsFile, steps);

@@ -113,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, PageStepsBadTest,
                                            BadCase{"open 2205 600000 600519", "line 1: open"},
                                            BadCase{"open 2205 =1", "line 1: open"}, BadCase{"open 70000", "line 1: open"},
                                            BadCase{"front", "line 1: front"}, BadCase{"front 2621 2", "line 1: front"},
+                                           BadCase{"front 2621 tab=x", "line 1: front"},
+                                           BadCase{"front 2621 tab=1 tab=2", "line 1: front"},
                                            BadCase{"wait-said 100", "line 1: wait-said"},
                                            BadCase{"wait-said logged in", "line 1: wait-said"},
                                            BadCase{"settle\npress 1 2", "line 2: unknown step \"press\""}));
@@ -376,6 +378,20 @@ TEST_F(PageStepsRunTest, AFrontStepWaitsForItsPageAndFailsOnAnotherOrAPlainOne) 
   EXPECT_FALSE(Run("front 2900\nshot never.png"));
   front = {2900, true};
   EXPECT_FALSE(Run("front 2900\nshot never.png"));
+  EXPECT_EQ(shots, QStringList{"after.png"});
+}
+
+// A front step with a tab waits for its page in that tab: the page in another tab fails the run.
+TEST_F(PageStepsRunTest, AFrontStepWithATabWaitsForThePageInThatTab) {
+  const VZPageStepsRead read = VZParsePageSteps("front 2205 tab=0");
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.steps.at(0).tab, 0);
+  EXPECT_EQ(VZParsePageSteps("front 2205").steps.at(0).tab, -1);
+  front = {2205, false, 2};
+  QTimer::singleShot(300, [this] { front = {2205, false, 0}; });
+  EXPECT_TRUE(Run("front 2205 tab=0\nshot after.png"));
+  EXPECT_EQ(shots, QStringList{"after.png"});
+  EXPECT_FALSE(Run("front 2205 tab=2\nshot never.png"));
   EXPECT_EQ(shots, QStringList{"after.png"});
 }
 

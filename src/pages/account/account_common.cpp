@@ -1,5 +1,7 @@
 #include "pages/account/account_common.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "app/local_url_config.h"
@@ -12,6 +14,7 @@
 #include "services/ui_services.h"
 #include "ui/comp_view.h"
 #include "ui/frame_work.h"
+#include "ui/tab_frame.h"
 #include "ui/tooles.h"
 
 namespace {
@@ -60,12 +63,31 @@ int VZSendAccountText(CompView* component, QString& text) {
   return sent;
 }
 
+bool VZIsAccountPage(int pageId) {
+  static constexpr int kAccountPages[] = {2001, 2002, 2003, 2016, 2017, 2059, 2019, 2020};
+  return std::find(std::begin(kAccountPages), std::end(kAccountPages), pageId) != std::end(kAccountPages);
+}
+
 void VZCloseAccountPages() {
   if (g_uiframeWork && g_uiframeWork->popIsShow()) {
     QX_UI_Public_Proxy::ClosePopPages();
-  } else {
-    QX_UI_Public_Proxy::GoBack();
+    return;
   }
+  // In a tab the account pages lie on the page that opened the login: all of them leave at once.
+  QXUITabFm* frame = VZTabFrame();
+  NavigationControllEx* stack = frame ? frame->getCurStackController() : nullptr;
+  const QList<VZViewController*> all = stack ? stack->viewControllers() : QList<VZViewController*>();
+  qsizetype below = all.size() - 1;
+  auto focusOf = [&all](qsizetype i) {
+    auto* shown = qobject_cast<ViewControllerEx*>(all.at(i));
+    return shown ? shown->getFocusPageId() : -1;
+  };
+  while (below > 0 && VZIsAccountPage(focusOf(below))) --below;
+  if (below < 0 || below >= all.size() - 1 || VZIsAccountPage(focusOf(below))) {
+    QX_UI_Public_Proxy::GoBack();
+    return;
+  }
+  stack->popToViewController(all.at(below), true);
 }
 
 void VZDarkenButtonTitles(QWidget* root) {

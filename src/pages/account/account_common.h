@@ -32,7 +32,10 @@ int VZAccountRequestType(const QString& text);
 int VZSendAccountText(CompView* component, QString& text);
 // The customer-service alert with message; "呼叫" opens "tel://" and the configured number.
 void VZShowCustomerServiceCall(const QString& message = QString::fromUtf8(kVZCallMessage));
-// Leaves the account pages: closes the pop-up pages when they are a pop-up, else goes back one page.
+// The login, registration and password-help pages.
+bool VZIsAccountPage(int pageId);
+// Leaves the account pages: closes the pop-up pages when they are a pop-up, else goes back to the page
+// under the first of them.
 void VZCloseAccountPages();
 // Dark titles for the light buttons of a nib (all but the red ones of "Login.png").
 void VZDarkenButtonTitles(QWidget* root);

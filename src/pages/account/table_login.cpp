@@ -116,11 +116,15 @@ void TableLogin::adopt(const VZNib* nib) {
     t->setDataSource(this);
     t->setDelegate(this);
   }
-  if (_navigationItem && _navigationItem->rightBarButtonItem()) {
-    // Adopted again on each inflate: a member function, so that the connection stays one.
+  connectForgetPassword();
+}
+
+void TableLogin::connectForgetPassword() {
+  // The item may take its bar button from the nib after this component (and again on each inflate): a
+  // member function, so that the connection stays one.
+  if (_navigationItem && _navigationItem->rightBarButtonItem())
     connect(_navigationItem->rightBarButtonItem(), &VZBarButtonItem::triggered, this,
             &TableLogin::forgetPasswordTapped, Qt::UniqueConnection);
-  }
 }
 
 void TableLogin::onFinishInflate() {
@@ -142,6 +146,7 @@ void TableLogin::willAppear() {
   const QString right = StringOf(kRightButtonString);
   if (!right.isEmpty() && !TextIsTrue(right) && _navigationItem)
     _navigationItem->setRightBarButtonItem(nullptr);
+  connectForgetPassword();
 }
 
 void TableLogin::didAppear() {

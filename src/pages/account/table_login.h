@@ -60,6 +60,7 @@ class TableLogin : public CompView,
   void zhuCeButtonClicked();
   void forgetPWD(int tag);
   void forgetPasswordTapped() { forgetPWD(0); }
+  void connectForgetPassword();
   void telButtonClicked();
   void reqSMSCode();
   void setZhuceBtn();

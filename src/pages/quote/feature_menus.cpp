@@ -139,10 +139,11 @@ int VZRunMenuAction(const VZMenuAction& action) {
   if (action.techVariable)
     QX_Setting_Vars_Proxy::SetVariableValue(action.techVariable, action.techType, kVZMenuSegment);
   const QString code = CodeOf(action.code);
-  if (action.baojiaIndex <= 0) return QX_UI_Public_Proxy::GogoPageWithId(action.pageId, code);
+  // A row's page opens above the menu, in its tab, whatever their levels: back returns to the menu.
+  if (action.baojiaIndex <= 0) return VZGoToPageAboveCurPage(action.pageId, code);
   QVariantMap params{{QString::fromLatin1(kVZPageParamBaojiaIndex), action.baojiaIndex}};
   if (!code.isEmpty()) params.insert(QString::fromLatin1(kVZPageParamStockCode), code);
-  return QX_UI_Public_Proxy::GogoPageWithIdAndParams(action.pageId, params);
+  return VZGoToPageAboveCurPage(action.pageId, params);
 }
 
 QString VZMenuText(const char* key) {

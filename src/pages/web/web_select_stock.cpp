@@ -14,6 +14,7 @@
 #include "platform/ui/navigation_item.h"
 #include "ui/frame_work.h"
 #include "ui/page_view.h"
+#include "ui/tab_frame.h"
 
 namespace {
 
@@ -111,13 +112,13 @@ std::optional<bool> WebSelectStock::shouldStartLoadWithRequest(CustomWebView*, c
   } else {
     load = false;
     CVZIDConvertor* convertor = VZGetIDConvertor();
+    // The selections open above this page, in its tab: back returns here.
     if (page == kStockPoolPageId) {
-      QX_UI_Public_Proxy::GogoPageWithIdAndParams(page,
-                                                  {{QStringLiteral("needrefresh"), QStringLiteral("1")}});
+      VZGoToPageAboveCurPage(page, QVariantMap{{QStringLiteral("needrefresh"), QStringLiteral("1")}});
     } else if (page != kCloudPageId) {
-      QX_UI_Public_Proxy::GogoPageWithId(page, QString());
+      VZGoToPageAboveCurPage(page, QString());
     } else if (!convertor || convertor->IsUserAccountRegistered()) {
-      QX_UI_Public_Proxy::GogoPageWithIdAndParams(page, {{QStringLiteral("linkUrl"), text}});
+      VZGoToPageAboveCurPage(page, QVariantMap{{QStringLiteral("linkUrl"), text}});
     } else {
       auto* alert = new VZAlertView(QString::fromUtf8(kLoginTitle), QString::fromUtf8(kLoginMessage), this,
                                     QStringLiteral("取消"), {QStringLiteral("确定")});

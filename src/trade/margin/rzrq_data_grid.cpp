@@ -11,6 +11,7 @@
 #include "platform/notification_center.h"
 #include "trade/kit/trade_request.h"
 #include "ui/frame_work.h"
+#include "ui/tab_frame.h"
 
 namespace {
 
@@ -215,8 +216,11 @@ void RZRQDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView
       DataGridPost(kCancelNotification, QVariantMap{{QStringLiteral("fundIndex"), QString::number(row)}});
       break;
     case 2663:
-    case 2666:
       open(2662);
+      break;
+    case 2666:
+      // The contracts are no list of the short-sale form: the form opens above them and back returns.
+      VZGoToPageAboveCurPage(2662, params);
       break;
     case 2665:
       open(2664);
