@@ -1,5 +1,7 @@
 #include "trade/fund/fund_order_form.h"
 
+#include <algorithm>
+
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
@@ -615,6 +617,38 @@ void FundOrderForm::textFieldDidEndEditing(VZTextField* field) {
   m_editing = nullptr;
   observeKeyboard(false);
   takeKeysBack();
+  takeRoomBack();
+}
+
+void FundOrderForm::mouseReleaseEvent(QMouseEvent* event) {
+  CompView::mouseReleaseEvent(event);
+  if (m_editing) endEditing();
+}
+
+void FundOrderForm::giveRoomForKeyboard(const VZSoftKeyboardView& keyboard) {
+  QWidget* host = keyboard.parentWidget();
+  QWidget* page = parentWidget();
+  if (!host || !page || !m_editing || !host->isAncestorOf(m_editing)) return;
+  if (m_nRoom == 0) m_placeBeforeKeyboard = pos();
+  // In the host's points, as the form lies at its place.
+  auto top = [&](const QWidget* w) { return w->mapTo(host, QPoint(0, 0)).y() + m_nRoom; };
+  const int limit = keyboard.geometry().top() - int(kTradeHideKeyFrame.height());
+  const int pageTop = page->mapTo(host, QPoint(0, 0)).y();
+  const int fieldTop = top(m_editing);
+  int room = std::max(0, fieldTop + m_editing->height() - limit);
+  if (_submitBtn && _submitBtn->isVisible()) {
+    const int both = std::max(room, top(_submitBtn) + _submitBtn->height() - limit);
+    if (fieldTop - both >= pageTop) room = both;
+  }
+  room = std::min(room, std::max(0, fieldTop - pageTop));
+  m_nRoom = room;
+  move(m_placeBeforeKeyboard - QPoint(0, room));
+}
+
+void FundOrderForm::takeRoomBack() {
+  if (m_nRoom == 0) return;
+  m_nRoom = 0;
+  move(m_placeBeforeKeyboard);
 }
 
 void FundOrderForm::observeKeyboard(bool on) {
@@ -639,6 +673,7 @@ void FundOrderForm::keyboardWillShow() {
   QWidget* host = keyboard ? keyboard->parentWidget() : nullptr;
   if (!host) return;
   const QPointF origin = keyboard->geometry().topLeft();
+  giveRoomForKeyboard(*keyboard);
   if (_btnPointKeyBorad) {
     if (m_editing && pointKeyFor(m_editing)) {
       VZAddSubview(host, _btnPointKeyBorad);

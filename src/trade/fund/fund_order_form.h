@@ -33,6 +33,7 @@
 
 class CVZStuffCtrlStruct;
 class CVZStuffTextStruct;
+class VZSoftKeyboardView;
 
 // Control ids of the fund forms.
 enum FundFormCtrl : int {
@@ -185,6 +186,8 @@ class FundOrderForm : public CompView,
   void keyboardWillShow();
 
   void setTextEffects(std::shared_ptr<TradeTextEffects> effects);
+  // A tap on the form outside its fields ends the edit: the pad goes and gives its room back.
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
   // Outlets and views (tests and the pages read them).
   VZTextField* codeField() const { return m_codeField; }
@@ -249,6 +252,11 @@ class FundOrderForm : public CompView,
   void fillFromControls(CVZStuffCtrlStruct& ctrl);
   void observeKeyboard(bool on);
   void takeKeysBack();
+  // While the pad shows, the form moves up so that the field being edited (and the submit button, when
+  // both fit between the bars and the pad) stays above the pad and its hide key; it goes back with the
+  // end of the edit.
+  void giveRoomForKeyboard(const VZSoftKeyboardView& keyboard);
+  void takeRoomBack();
 
   const FundFormMember& m_member;
   QPointer<VZTextField> m_codeField, m_amountField;
@@ -257,6 +265,9 @@ class FundOrderForm : public CompView,
   QPointer<VZBarButtonItem> _pNaviBackBtn, _pNaviRightBtn;
   QPointer<VZAlertView> _confUA, _confirmUA;
   QPointer<VZTextField> m_editing;
+  // Points the form moved up for the pad, from its place then.
+  int m_nRoom = 0;
+  QPoint m_placeBeforeKeyboard;
   std::shared_ptr<TradeTextEffects> m_effects;
   std::unique_ptr<TradeTextHandler> m_texts;
   // The keyboard while a field is being edited.
