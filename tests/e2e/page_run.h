@@ -96,14 +96,15 @@ struct StepsRun {
   // What the program said, for the checks of the pages it opened.
   QString said;
 
-  // The pictures are kept (VZ_TRADE_SHOTS) also when the run fails, up to the step that failed.
-  void Go(const std::string& answers, const std::string& steps, int seconds) {
+  // The pictures are kept (VZ_TRADE_SHOTS) also when the run fails, up to the step that failed. With
+  // texts, each picture's drawn texts are written beside it (FILE.png.txt).
+  void Go(const std::string& answers, const std::string& steps, int seconds, bool texts = false) {
     const std::string stepsFile = dir.File("steps.txt");
     WriteSteps(stepsFile, steps);
-    RunPageTool(dir, sim, answers,
-                {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
-                 QString::fromStdString(stepsFile)},
-                seconds, &said);
+    QStringList tool{"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
+                     QString::fromStdString(stepsFile)};
+    if (texts) tool << "--shot-texts" << QString::fromStdString(dir.File("end.txt"));
+    RunPageTool(dir, sim, answers, tool, seconds, &said);
     if (const char* keep = std::getenv("VZ_TRADE_SHOTS"))
       for (const std::string& shot : shots)
         QImage(QString::fromStdString(shot))
