@@ -107,7 +107,8 @@ TEST(PriceWarningTest, AWarningAddedFromTheHomePageIsListedChangedAndDeleted) {
                       "settle\n" + kModifyField + "wait 600\n";
   steps += "key End\n";
   for (int i = 0; i < 8; ++i) steps += "key Backspace\n";
-  steps += "type 20\n" + shot("typed") + kModifyButton + "wait 1000\nsettle\n" + kPriceWarningFirstRow + "settle\n" +
+  // Typed on the keyboard, the point included.
+  steps += "type 20.5\n" + shot("typed") + kModifyButton + "wait 1000\nsettle\n" + kPriceWarningFirstRow + "settle\n" +
            kDeleteButton + "settle\nwait 400\n" + kAlertSecond + "wait 1000\nsettle\n" + shot("deleted") +
            kHistoryTab + "settle\nwait 500\nsettle\n" + shot("history");
   ASSERT_NO_FATAL_FAILURE(RunWarnings(run, kWarningUser, "2790", nullptr, steps));
@@ -122,7 +123,7 @@ TEST(PriceWarningTest, AWarningAddedFromTheHomePageIsListedChangedAndDeleted) {
   EXPECT_TRUE(Asked(run,
                     "reqtype=addalarm&arr0=a,99.50&stockcode=600000&stockname=%E6%B5%A6%E5%8F%91%E9%93%B6"
                     "%E8%A1%8C&pushwarning=1&smswarning=0&account=13800000000&userid=10001&platform=iphone"));
-  EXPECT_TRUE(Asked(run, "&value=20.00&account=13800000000&userid=10001&platform=iphone"));
+  EXPECT_TRUE(Asked(run, "&value=20.50&account=13800000000&userid=10001&platform=iphone"));
   EXPECT_TRUE(Asked(run, "reqtype=deletealarm&id="));
   EXPECT_TRUE(Asked(run, "reqtype=selectalarm&state=3&account=13800000000&platform=iphone"));
   run.sim.Stop();
