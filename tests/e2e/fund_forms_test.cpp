@@ -13,13 +13,13 @@ TEST(FundFormsTest, AConversionTakesTheTypedCodesOfBothFunds) {
   ASSERT_NO_FATAL_FAILURE(run.Go(
       std::string(kLogIn) + kFundMenu + Tap("基金转换") + "tap 200 118\nsettle\ntype 001001\n" + kSettle +
       "tap 200 216\nsettle\ntype 001012\n" + kSettle + "tap 200 278\nsettle\ntype 100\n" + kSettle +
-      run.Shot("transform") + kHideKey + Tap("转换") + run.Shot("transform-confirm") + Tap("确定") + Tap("确定")));
+      kHideKey + run.Shot("transform") + Tap("转换") + run.Shot("transform-confirm") + Tap("确定") + Tap("确定")));
   EXPECT_EQ(run.sim.RecordLines("trade fund-targets code=001001 rows=4").size(), 1u);
   EXPECT_EQ(run.sim.RecordLines("trade fund-submit kind=转换 out=001001 in=001012 units=100 confirm").size(),
             1u);
   EXPECT_EQ(run.sim.RecordLines("trade fund-confirm id=2030 kind=转换 code=001001").size(), 1u);
   run.sim.Stop();
-  // Both funds' rows and values.
+  // Both funds' rows and values, the form back in its place once the pad went.
   EXPECT_GT(DarkText(run.Picture("transform"), 64 + 136, 30), 150) << "the transfer-in value row";
 }
 

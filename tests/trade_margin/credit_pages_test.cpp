@@ -124,6 +124,10 @@ TEST_F(CreditPagesTest, TransferTextsByTheShownInputs) {
     EXPECT_EQ(sent[0].requestType, kTradeRequestBusiness);
     EXPECT_FALSE(sent[0].queue);
     EXPECT_FALSE(form->value(0) && !form->value(0)->isEmpty()) << "emptied after the send";
+    if (!c.in) {
+      ASSERT_TRUE(form->value(2));
+      EXPECT_EQ(*form->value(2), "800.00") << "the transferable amount stays";
+    }
     page->release();
     page = nullptr;
     sent.clear();

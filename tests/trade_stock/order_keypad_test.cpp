@@ -154,6 +154,18 @@ TEST_F(OrderKeypadTest, ThePriceTakesThePointFromTheKeyboardThePadAndAPaste) {
   EXPECT_EQ(price->text(), "1000.50") << "a paste";
 }
 
+// The price's step buttons step it without bringing up the pad, which would lie over them.
+TEST_F(OrderKeypadTest, ThePriceStepsBringUpNoPad) {
+  TradeAction* form = Show("TradeBuyPage", kTradeBuyPageId);
+  ASSERT_NE(form, nullptr);
+  form->priceField()->setText("7.07");
+  vztest::Finger(form->addPriceButton()).Tap(QPointF(15, 15));
+  Settle();
+  EXPECT_EQ(form->priceField()->text(), "7.08");
+  EXPECT_FALSE(form->priceField()->isFirstResponder());
+  EXPECT_NE(VZSoftKeyboard::shared().input(), form->priceField());
+}
+
 TEST_F(OrderKeypadTest, LengthLimitsOfTheCodeAndTheBuyAmount) {
   TradeAction* form = Show("TradeBuyPage", kTradeBuyPageId);
   ASSERT_NE(form, nullptr);

@@ -243,6 +243,9 @@ TEST_F(TradeActionTest, TheCentButtonsStepWithoutLimitsOrRequests) {
   form->changePriceByClick(form->subPriceButton());
   EXPECT_EQ(form->priceField()->text(), "10.09");
   EXPECT_TRUE(m_sent.empty());
+  // The steps bring up no pad over the step buttons.
+  EXPECT_FALSE(form->priceField()->hasFocus());
+  EXPECT_FALSE(form->priceField()->isFirstResponder());
 }
 
 TEST(TradeActionRules, SliderAmountsOrderValuesAndPriceForms) {
@@ -278,9 +281,15 @@ TEST_F(TradeActionTest, TheSliderAndTheOrderValueOnTheForm) {
   form->slider()->setValue(0.5);
   form->didchangeSlideValue(form->slider());
   EXPECT_EQ(form->amountField()->text(), "500");
+  EXPECT_DOUBLE_EQ(form->slider()->value(), 0.5) << "the thumb stays where it was dragged";
   form->slider()->setValue(1);
   form->didchangeSlideValue(form->slider());
   EXPECT_EQ(form->amountField()->text(), "1050");
+  // The slider follows a typed or emptied amount (a refusal or a cancelled confirmation empties it).
+  form->amountField()->setText("210");
+  EXPECT_DOUBLE_EQ(form->slider()->value(), 0.2);
+  form->amountField()->setText("");
+  EXPECT_DOUBLE_EQ(form->slider()->value(), 0);
 
   form->priceField()->setText("10.5");
   form->amountField()->setText("300");

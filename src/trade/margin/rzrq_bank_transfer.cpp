@@ -312,6 +312,8 @@ BankFormConfig RZRQSecToBank::configuration() {
   c.fieldScrollY = 75;
   c.buttonReuseId = kCellCtbButton;
   c.buttonSection = true;
+  // The server's transferable amount stays when the typed values go (after a send or a refusal).
+  c.cleanEmptiesShown = false;
   c.readOnlyFieldTag = 25;
   return c;
 }

@@ -1,6 +1,7 @@
 #include "trade/stock/trade_action.h"
 
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <algorithm>
@@ -698,7 +699,8 @@ bool TradeAction::refusePricePlaces(const QString& price, bool always) {
 
 void TradeAction::changePriceByClick(QObject* sender) {
   if (!m_pPrice || m_pPrice->text().isEmpty()) return;
-  m_pPrice->setFocus();
+  // The step leaves the focus where it was: the pad it would bring up covers the step buttons, and the
+  // next taps there would type stray digits into the price.
   if (wt_MaiMaiPan) wt_MaiMaiPan->removeHighlight();
   const TradeDecimal step = TradeDecimal::FromFen(1);
   const TradeDecimal price = LeadingDecimal(m_pPrice->text()).Stepped(step, sender == btnAddPrice ? 1 : -1);
@@ -709,7 +711,6 @@ void TradeAction::changePriceByClick(QObject* sender) {
 void TradeAction::modifiedPrice(QObject* sender) {
   auto* button = qobject_cast<QWidget*>(sender);
   if (!button) return;
-  if (m_pPrice) m_pPrice->setFocus();
   if (changePriceByBtn(VZTag(button))) requestDataByChange();
 }
 
@@ -749,7 +750,16 @@ bool TradeAction::changePriceByBtn(int tag) {
 
 void TradeAction::didChangeAmount(QObject* sender) {
   if (!qobject_cast<QLineEdit*>(sender)) return;
+  if (!m_bSliding) sliderFollowsAmount();
   changeNeedMoney();
+}
+
+void TradeAction::sliderFollowsAmount() {
+  if (!_slider) return;
+  const int64_t available = LeadingInteger(m_pAbleAmount ? m_pAbleAmount->text() : QString());
+  const int64_t amount = LeadingInteger(FieldText(m_pAmount));
+  const double share = available > 0 ? std::min(1.0, double(amount) / double(available)) : 0.0;
+  _slider->setValue(_slider->minimumValue() + share * (_slider->maximumValue() - _slider->minimumValue()));
 }
 
 void TradeAction::didModifiedAmount(QObject* sender) {
@@ -769,6 +779,8 @@ void TradeAction::didchangeSlideValue(QObject* sender) {
   auto* slider = qobject_cast<VZSlider*>(sender);
   if (!slider || !m_pAmount) return;
   const int64_t available = LeadingInteger(m_pAbleAmount ? m_pAbleAmount->text() : QString());
+  // The thumb stays under the finger: the amount it gives is cut to hundreds.
+  const QScopedValueRollback<bool> sliding(m_bSliding, true);
   m_pAmount->setText(QString::number(sliderAmount(slider->value(), slider->maximumValue(), available)));
 }
 

@@ -147,6 +147,8 @@ class TradeAction : public CompView,
   // Says the problem as a tip (once per typed text while editing goes on); true when there is one.
   bool refusePricePlaces(const QString& price, bool always);
   void didChangeAmount(QObject* sender);
+  // The slider shows the amount's share of the available quantity (0 when the amount is empty).
+  void sliderFollowsAmount();
   void didModifiedAmount(QObject* sender);
   void didchangeSlideValue(QObject* sender);
   virtual void changeNeedMoney();
@@ -304,4 +306,6 @@ class TradeAction : public CompView,
   QStringList m_strategies;
   // The price whose places were last refused: the tip is not said again for the same text.
   QString m_refusedPrice;
+  // The slider is setting the amount.
+  bool m_bSliding = false;
 };
