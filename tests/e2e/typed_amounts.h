@@ -1,8 +1,11 @@
-// Every amount and price field with the app's number pad and its point key, in the real program against
-// vz-sim, reached by taps from the trading tab: the value is typed through the keyboard, then emptied and
-// typed again through the pad's keys and its point key; both times the field shows it as typed, and after
-// the submit the confirmation shows it and the request vz-sim read carries it. A dropped point would turn
-// 1000.50 into 100050.
+// The typed amounts' runs, for the tables of tests/e2e/typed_*_amounts_test.cpp: every amount and price
+// field with the app's number pad and its point key, in the real program against vz-sim, reached by taps
+// from the trading tab: the value is typed through the keyboard, then emptied and typed again through the
+// pad's keys and its point key; both times the field shows it as typed, and after the submit the
+// confirmation shows it and the request vz-sim read carries it. A dropped point would turn 1000.50 into
+// 100050. One program run a field: the table is split over three files so its entries run side by side.
+#pragma once
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -10,8 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "more_menu.h"
@@ -19,32 +24,32 @@
 #include "page_run.h"
 #include "trade_logins.h"
 
-namespace {
+namespace typedamounts {
 
-const std::string kTypedLedger = vztest::TradeLedger(
-    "credit=1 fund=880001 position=600000:1000:9.85",
-    "trade-fund 880001 holding=001001:10000.00:1.0500 holding=002012:5000.00:1.2000:1\n"
-    "trade-money-fund 880001 holding=519501:20000.00 holding=519503:5000.00\n"
-    "trade-lof 880001 holding=501001:3000.00 holding=160102:1200.00\n"
-    "trade-xsb 880001 position=430003:5000:3.20\n"
-    "answer 1211 file order-book\n");
+inline const std::string kTypedLedger =
+    vztest::TradeLedger("credit=1 fund=880001 position=600000:1000:9.85",
+                        "trade-fund 880001 holding=001001:10000.00:1.0500 holding=002012:5000.00:1.2000:1\n"
+                        "trade-money-fund 880001 holding=519501:20000.00 holding=519503:5000.00\n"
+                        "trade-lof 880001 holding=501001:3000.00 holding=160102:1200.00\n"
+                        "trade-xsb 880001 position=430003:5000:3.20\n"
+                        "answer 1211 file order-book\n");
 
-constexpr char kSettled[] = "settle\nwait 1500\nsettle\n";
-const std::string kTrading = vztest::kTradeLogin + vztest::kTradeMoreTab;
+inline constexpr char kSettled[] = "settle\nwait 1500\nsettle\n";
+inline const std::string kTrading = vztest::kTradeLogin + vztest::kTradeMoreTab;
 
-std::string Row(const std::string& title) {
+inline std::string Row(const std::string& title) {
   return "tap-text " + title + "\n" + kSettled;
 }
-std::string Tap(int x, int y) {
+inline std::string Tap(int x, int y) {
   return "tap " + std::to_string(x) + " " + std::to_string(y) + "\nsettle\n";
 }
-std::string Typed(int x, int y, const std::string& text) {
+inline std::string Typed(int x, int y, const std::string& text) {
   return Tap(x, y) + "type " + text + "\n" + kSettled;
 }
 
 // The number pad's keys in the window (the keyboard's 216 points at its bottom); the point key lies over
 // its empty lower-left key.
-std::string PadTaps(const std::string& text) {
+inline std::string PadTaps(const std::string& text) {
   std::string steps;
   for (char c : text) {
     int x = 160, y = 454;
@@ -61,9 +66,9 @@ std::string PadTaps(const std::string& text) {
 }
 
 // The fund menu dragged up to its queries.
-constexpr char kFundQueries[] = "drag 160 400 160 250 800\nsettle\nwait 800\nsettle\n";
+inline constexpr char kFundQueries[] = "drag 160 400 160 250 800\nsettle\nwait 800\nsettle\n";
 // The keyboard's hide key, above its right edge.
-constexpr char kHideKey[] = "tap 287 251\nsettle\n";
+inline constexpr char kHideKey[] = "tap 287 251\nsettle\n";
 
 struct TypedField {
   const char* name;
@@ -76,7 +81,7 @@ struct TypedField {
   std::string submit;
 };
 
-std::vector<TypedField> Fields() {
+inline std::vector<TypedField> Fields() {
   const std::string openFund = vztest::MoreMenuTopRow("开放式基金") + "wait 700\nsettle\n";
   const std::string moneyFund = vztest::MoreMenuEndRow("货币基金");
   const std::string lof = vztest::MoreMenuEndRow("场内基金");
@@ -92,14 +97,16 @@ std::vector<TypedField> Fields() {
        "1000.50", Row("赎回")},
       {"2636 转换份额", openFund + Row("基金转换") + Typed(200, 118, "001001") + Typed(200, 216, "001012"),
        Tap(200, 278), "1000.50", kHideKey + Row("转换")},
-      {"2604 买入价格", "tap 23 85\n" + std::string(kSettled) + Typed(60, 131, "600000") + Typed(80, 244, "100"),
-       Tap(85, 168), "7.85", kHideKey + std::string("tap 62 300\n") + kSettled},
+      {"2604 买入价格",
+       "tap 23 85\n" + std::string(kSettled) + Typed(60, 131, "600000") + Typed(80, 244, "100"), Tap(85, 168),
+       "7.85", kHideKey + std::string("tap 62 300\n") + kSettled},
       {"2651 融资买入价格", credit + Row("融资买入") + Typed(60, 85, "600000") + Typed(85, 199, "1000"),
        Tap(85, 122), "7.85", "tap 62 255\n" + std::string(kSettled)},
       {"2678 还款金额", credit + vztest::MenuRowBelow("直接还款") + kSettled, Tap(230, 207), "1000.50",
        "tap 160 240\n" + std::string(kSettled)},
-      {"2952 做市买入价格", vztest::MoreMenuEndRow("股份转让") + "wait 700\nsettle\n" + Tap(160, 180) + kSettled +
-                          Typed(60, 85, "430002") + Typed(85, 199, "1000"),
+      {"2952 做市买入价格",
+       vztest::MoreMenuEndRow("股份转让") + "wait 700\nsettle\n" + Tap(160, 180) + kSettled +
+           Typed(60, 85, "430002") + Typed(85, 199, "1000"),
        Tap(85, 122), "35.45", "tap 85 232\n" + std::string(kSettled)},
       {"3011 申购金额", moneyFund + Row("货币基金申购") + Typed(200, 82, "519502"), Tap(200, 118), "1000.50",
        kHideKey + Row("申购")},
@@ -117,7 +124,7 @@ std::vector<TypedField> Fields() {
 }
 
 // The texts a shot drew (its FILE.txt), joined.
-QString DrawnTexts(const std::string& shot) {
+inline QString DrawnTexts(const std::string& shot) {
   QFile file(QString::fromStdString(shot + ".txt"));
   if (!file.open(QIODevice::ReadOnly)) return QString();
   QString all;
@@ -129,7 +136,7 @@ QString DrawnTexts(const std::string& shot) {
 }
 
 // Whether a trading text vz-sim read (8-bit or UTF-16) holds part, and no further digit after it.
-bool Requested(const vztest::SimProcess& sim, const std::string& part) {
+inline bool Requested(const vztest::SimProcess& sim, const std::string& part) {
   for (const std::string& line : sim.RecordLines("plain ")) {
     const size_t at = line.find(" payload=");
     if (at == std::string::npos) continue;
@@ -139,16 +146,25 @@ bool Requested(const vztest::SimProcess& sim, const std::string& part) {
         QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
     for (const std::string& text : {bytes.toStdString(), utf16.toStdString()})
       for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        if (at + part.size() == text.size() || !std::isdigit(static_cast<unsigned char>(text[at + part.size()])))
+        if (at + part.size() == text.size() ||
+            !std::isdigit(static_cast<unsigned char>(text[at + part.size()])))
           return true;
   }
   return false;
 }
 
-class TypedAmountsTest : public ::testing::TestWithParam<size_t> {};
+// The fields of the table whose names start with one of the pages.
+inline std::vector<TypedField> FieldsOf(std::initializer_list<std::string_view> pages) {
+  std::vector<TypedField> kept;
+  for (const TypedField& f : Fields())
+    if (std::any_of(pages.begin(), pages.end(), [&](std::string_view page) {
+          return std::string_view(f.name).substr(0, page.size()) == page;
+        }))
+      kept.push_back(f);
+  return kept;
+}
 
-TEST_P(TypedAmountsTest, TheFieldKeepsThePointFromTheKeyboardAndThePad) {
-  const TypedField f = Fields()[GetParam()];
+inline void CheckTypedField(const TypedField& f) {
   SCOPED_TRACE(f.name);
   vztest::StepsRun run("typed_" + std::string(f.name).substr(0, 4));
   const std::string value = f.value;
@@ -167,6 +183,4 @@ TEST_P(TypedAmountsTest, TheFieldKeepsThePointFromTheKeyboardAndThePad) {
   EXPECT_TRUE(Requested(run.sim, "=" + value)) << "the request";
 }
 
-INSTANTIATE_TEST_SUITE_P(PadFields, TypedAmountsTest, ::testing::Range(size_t{0}, Fields().size()));
-
-}  // namespace
+}  // namespace typedamounts
