@@ -46,13 +46,32 @@ std::optional<SimWebReply> AnswerHomeWebGet(const std::string& path, const std::
     return SimHtmlPage("常见问题", "<h3>常见问题</h3><p id=\"faq\">faq page</p>");
   if (path.compare(0, 6, "/help/") == 0 && path.size() > 11 && path.substr(path.size() - 5) == ".html")
     return SimHtmlPage("帮助", "<h3>帮助 " + MarkupEscaped(path.substr(6, path.size() - 11)) + "</h3>");
-  // The pages of the broker's web server that the app shows as they come.
-  static const std::pair<const char*, const char*> kServerPages[] = {
-      {"/account/password/sms.html", "短信找回密码"}, {"/account/password/email.html", "邮件找回密码"},
-      {"/warning/service.html", "预警服务"},           {"/fortune/tips.html", "财富提示"},
-      {"/xsb/info.html", "股份转让业务说明"},         {"/mobile/bindPhone.php", "绑定手机"}};
-  for (const auto& [served, title] : kServerPages)
-    if (path == served) return SimHtmlPage(title, std::string("<h3 id=\"served\">") + title + "</h3>");
+  // The pages of the broker's web server that the app shows as they come, each with its text.
+  struct ServerPage {
+    const char* path;
+    const char* title;
+    const char* body;
+  };
+  static const ServerPage kServerPages[] = {
+      {"/account/password/sms.html", "短信找回密码",
+       "<p>请输入注册时绑定的手机号码，我们将向该号码发送验证码，验证通过后即可设置新密码。</p>"},
+      {"/account/password/email.html", "邮件找回密码",
+       "<p>请输入注册时填写的电子邮箱，我们将向该邮箱发送重置密码的链接，链接24小时内有效。</p>"},
+      {"/warning/service.html", "预警服务",
+       "<p>设置股价、涨跌幅和成交量的预警条件，条件满足时以推送消息通知您。</p>"},
+      {"/fortune/tips.html", "财富提示", "<p>理财有风险，投资需谨慎。请根据自身风险承受能力选择产品。</p>"},
+      {"/xsb/info.html", "股份转让业务说明",
+       "<p>股份转让系统挂牌证券的买卖通过本券商的交易系统进行，交易时间为交易日9:30至11:30、13:00至15:00。</"
+       "p>"
+       "<ul><li>意向买入、意向卖出：发布买卖意向，不直接成交，供交易对手方参考。</li>"
+       "<li>做市买入、做市卖出：以做市商的报价成交，委托价格须在做市商报价范围内。</li>"
+       "<li>确认买入、确认卖出：按与对手方协商一致的价格和数量，填写对手方席位和约定号确认成交。</li>"
+       "<li>撤单：未成交的委托可在撤单页面撤销。</li></ul>"
+       "<p>参与股份转让的投资者须满足投资者适当性要求，并签署相关风险揭示书。</p>"},
+      {"/mobile/bindPhone.php", "绑定手机", "<p>绑定手机后可接收预警通知、找回密码和登录验证短信。</p>"}};
+  for (const ServerPage& page : kServerPages)
+    if (path == page.path)
+      return SimHtmlPage(page.title, std::string("<h3 id=\"served\">") + page.title + "</h3>" + page.body);
   if (path.compare(0, 5, "/wap/") == 0 && path.size() > 9 && path.substr(path.size() - 4) == ".php")
     return SimHtmlPage("wap", "<h3>wap " + MarkupEscaped(path.substr(5)) + "</h3><p id=\"query\">" +
                                   MarkupEscaped(query) + "</p>");

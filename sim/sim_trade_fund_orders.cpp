@@ -99,6 +99,18 @@ std::string DividendName(int mode) {
   return mode ? "红利再投资" : "现金分红";
 }
 
+// The form's labels of a fund: its name, code, minimum, net value, status, type and risk, and the cash.
+std::vector<VZCtrlRecord> FundLabels(const SimFund& fund, const SimTradeAccount* account) {
+  return {TradeFundOrdersControl(36686, fund.name),
+          TradeFundOrdersControl(36676, fund.code),
+          TradeFundOrdersControl(36678, SimFenText(fund.nMinimumFen)),
+          TradeFundOrdersControl(36679, SimFenText(account ? account->nCashFen : 0)),
+          TradeFundOrdersControl(36680, SimNavText(fund.nNav)),
+          TradeFundOrdersControl(36681, fund.status),
+          TradeFundOrdersControl(36682, fund.type),
+          TradeFundOrdersControl(36683, fund.risk)};
+}
+
 // The submit waits for the question's answer when the fund lies above the account's level.
 std::vector<SimTradeReply> AskOrConfirm(SimTradeAsk& ask, TradeFundOrdersPending pending, const SimFund& fund) {
   const SimTradeAccount* account = Account(ask);
@@ -108,9 +120,14 @@ std::vector<SimTradeReply> AskOrConfirm(SimTradeAsk& ask, TradeFundOrdersPending
   const std::string text = pending.confirmText;
   PendingFunds()[&ask.session] = std::move(pending);
   ask.record += asks ? " asked" : " confirm";
-  if (asks)
-    return {
-        SimTradeControls({TradeFundOrdersControl(36713, kRiskQuestion), TradeFundOrdersControl(36712, "1")})};
+  // The question comes with the fund's labels, which its control answer fills again: the form keeps
+  // showing the fund whatever the answer.
+  if (asks) {
+    std::vector<VZCtrlRecord> controls = FundLabels(fund, account);
+    controls.push_back(TradeFundOrdersControl(36713, kRiskQuestion));
+    controls.push_back(TradeFundOrdersControl(36712, "1"));
+    return {SimTradeControls(controls)};
+  }
   return {SimTradeConfirmText(text, kTradeFundOrdersTextConfirm)};
 }
 
@@ -123,13 +140,9 @@ std::vector<SimTradeReply> OrderLookup(SimTradeAsk& ask, TradeFundOrdersKind kin
   ask.record =
       std::string("trade fund-lookup kind=") + Word(kind) + " code=" + code + (fund ? " found" : " none");
   if (!fund) return {SimTradeText("没有该基金", std::nullopt)};
-  return {SimTradeControls(
-      {TradeFundOrdersControl(36686, fund->name), TradeFundOrdersControl(36676, fund->code),
-       TradeFundOrdersControl(36678, SimFenText(fund->nMinimumFen)),
-       TradeFundOrdersControl(36679, SimFenText(account ? account->nCashFen : 0)),
-       TradeFundOrdersControl(36680, SimNavText(fund->nNav)), TradeFundOrdersControl(36681, fund->status),
-       TradeFundOrdersControl(36682, fund->type), TradeFundOrdersControl(36683, fund->risk),
-       TradeFundOrdersControl(36684, kCharges)})};
+  std::vector<VZCtrlRecord> controls = FundLabels(*fund, account);
+  controls.push_back(TradeFundOrdersControl(36684, kCharges));
+  return {SimTradeControls(controls)};
 }
 
 std::vector<SimTradeReply> RedeemLookup(SimTradeAsk& ask) {

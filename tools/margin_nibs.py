@@ -144,7 +144,9 @@ def collateral_page(page, title, request_id, component):
 def owed_button(x, y, w, h):
     return ('    <widget class="VZButton" name="b_amountOwnTtl">\n'
             f'     <property name="geometry"><rect><x>{x}</x><y>{y}</y><width>{w}</width><height>{h}</height></rect></property>\n'
-            '     <property name="styleSheet"><string>color: #1a4f9c; font-size: 14px; text-align: left;</string></property>\n'
+            '     <property name="styleSheet"><string>color: #1a4f9c; font-size: 14px;</string></property>\n'
+            # Left and centred upright (Qt::AlignLeft | Qt::AlignVCenter), under the labels' values.
+            '     <property name="titleAlignment"><number>129</number></property>\n'
             '    </widget>\n')
 
 

@@ -44,7 +44,8 @@ constexpr char kBack[] = "tap 30 43\nsettle\n";
 constexpr char kSharesRow[] =
     "drag 160 420 160 60 300\nsettle\ndrag 160 420 160 60 300\nsettle\n"
     "tap-text 基金份额\nsettle\n";
-constexpr char kFirstListRow[] = "tap 160 85\nsettle\n";
+// The lists' first row, under their column titles (30 points).
+constexpr char kFirstListRow[] = "tap 160 115\nsettle\n";
 constexpr char kFundListRow[] = "tap-text 基金列表\nsettle\n";
 constexpr char kFilter[] = "tap 290 43\nsettle\n";
 constexpr char kHoldingsRow[] =
@@ -69,7 +70,7 @@ int GridText(const QImage& image, int top, int row, int x0 = 0, int x1 = 320) {
 
 // Dark text in the list's row band (a list row shows its name and code there).
 int RowText(const QImage& image, int row) {
-  return vztest::CountPixelsWhere(image, QRect(0, 66 + 42 * row, 320, 38),
+  return vztest::CountPixelsWhere(image, QRect(0, 96 + 42 * row, 320, 38),
                                   [](const QColor& c) { return c.lightness() < 160; });
 }
 
@@ -96,7 +97,7 @@ TEST(FundPagesTest, TheMenuOpensFromTheMorePageAndItsListsShowTheLedger) {
   EXPECT_GT(RowText(shares, 1), 150) << "the second holding's row";
   // The first holding is at a loss (black), the second at a gain (red).
   auto red = [&shares](int row) {
-    return vztest::CountPixelsWhere(shares, QRect(0, 66 + 42 * row, 320, 38), [](const QColor& c) {
+    return vztest::CountPixelsWhere(shares, QRect(0, 96 + 42 * row, 320, 38), [](const QColor& c) {
       return c.red() > 150 && c.green() < 80 && c.blue() < 80;
     });
   };
@@ -197,14 +198,13 @@ TEST(FundPagesTest, TheListPagesRowsReachTheFormAndTheCancelBesideTheirLists) {
   FundPagesFundRun run;
   const std::string toEnd =
       "drag 160 420 160 60 300\nsettle\ndrag 160 420 160 60 300\nsettle\n";
-  // 可赎回基金: its first row under the redemption form (206 points); 可撤基金委托: its first row, the
-  // confirm alert's 确定, then the server's tip.
-  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kFundPagesLogIn) + kFundRow + toEnd + "tap-text 可赎回基金\nsettle\n" +
-                                 run.Shot("redeemable") + "tap 160 291\nsettle\n" +
-                                 run.Shot("filled") + "open 2631\nsettle\n" + toEnd + "tap-text 可撤基金委托\nsettle\n" +
-                                 run.Shot("cancel-list") + "tap 160 85\nsettle\n" +
-                                 "tap-text 确定\nsettle\n" + run.Shot("cancelled") +
-                                 "tap-text 确定\nsettle\n"));
+  // 可赎回基金: its first row under the redemption form (206 points) and the list's column titles;
+  // 可撤基金委托: its first row, the confirm alert's 确定, then the server's tip.
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(std::string(kFundPagesLogIn) + kFundRow + toEnd + "tap-text 可赎回基金\nsettle\n" +
+             run.Shot("redeemable") + "tap 160 321\nsettle\n" + run.Shot("filled") + "open 2631\nsettle\n" +
+             toEnd + "tap-text 可撤基金委托\nsettle\n" + run.Shot("cancel-list") + kFirstListRow +
+             "tap-text 确定\nsettle\n" + run.Shot("cancelled") + "tap-text 确定\nsettle\n"));
   EXPECT_EQ(run.sim.RecordLines("trade fund-lookup kind=赎回 code=001001 held").size(), 1u)
       << "the tapped holding filled the form";
   const std::vector<std::string> cancels = run.sim.RecordLines("trade fund-cancel account=880001 ");

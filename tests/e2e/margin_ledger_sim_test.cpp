@@ -239,6 +239,16 @@ TEST_F(MarginLedgerSimTest, TheFundsRefuseWhatAFundCompanyWouldNotTake) {
   EXPECT_EQ(Dividend(1).text, "该基金的分红方式已是红利再投资");
   EXPECT_EQ(Dividend(0).id, 3016) << "the other mode is confirmed";
 
+  // A fund above the account's risk level asks first; the question comes with the fund's labels, so the
+  // form shows the fund whatever the answer.
+  const vztest::Controls asked = Controls(
+      "id=2021\r\nreqctrl=2026\r\nctrlcount=2\r\nctrlid_0=36676\r\nctrlvalue_0=001045\r\nctrlid_1=36677\r\n"
+      "ctrlvalue_1=1000.00\r\n");
+  EXPECT_FALSE(asked.at(36713).empty()) << "the question";
+  EXPECT_EQ(asked.at(36676), "001045");
+  EXPECT_FALSE(asked.at(36686).empty()) << "the fund's name";
+  EXPECT_FALSE(asked.at(36680).empty()) << "its net value";
+
   Send("id=2031\r\n", 2637);
   EXPECT_FALSE(m_sim.RecordLines("trade fund-orders kind=cancellable account=880001 rows=0").empty())
       << "the 申购 of 20200105 is confirmed";

@@ -39,10 +39,10 @@ const ServerPage kPages[] = {
     {"fortune-tips", "open 2710\n", 2710, "/fortune/tips.html"},
 };
 
-// The page's ground under the bar: a server page is light, a plain page dark.
-int DarkPixels(const QImage& image) {
+// The page's ground under the bar: a server page is light (with its text), a plain page dark.
+int LightPixels(const QImage& image) {
   return vztest::CountPixelsWhere(image, QRect(0, 70, 320, 340),
-                                  [](const QColor& c) { return c.lightness() < 60; });
+                                  [](const QColor& c) { return c.lightness() > 200; });
 }
 
 TEST(ServerPagesTest, EachPageLoadsItsConfiguredAddressUnderItsTitle) {
@@ -55,7 +55,7 @@ TEST(ServerPagesTest, EachPageLoadsItsConfiguredAddressUnderItsTitle) {
     SCOPED_TRACE(page.name);
     EXPECT_TRUE(run.said.contains(QStringLiteral("GoToPageWithId %1").arg(page.pageId)));
     EXPECT_FALSE(run.sim.RecordLines("http-get", page.path).empty()) << page.path;
-    EXPECT_LT(DarkPixels(run.Picture(page.name)), 2000) << "the server's page, not a plain one";
+    EXPECT_GT(LightPixels(run.Picture(page.name)), 320 * 340 / 2) << "the server's page, not a plain one";
   }
 }
 

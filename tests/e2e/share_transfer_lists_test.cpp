@@ -63,7 +63,8 @@ struct ListsRun {
 
 // The menu's rows: 意向买入 on the first screen; 撤单, 意向行情 and 查询 after a drag to the end.
 constexpr char kIntentBuyRow[] = "tap 160 92\nsettle\nwait 1500\nsettle\n";
-constexpr char kShareTransferListsMenuEnd[] = "drag 160 400 160 100 300\nsettle\nwait 800\nsettle\n";
+// (The drag starts on the list, which ends above the information button.)
+constexpr char kShareTransferListsMenuEnd[] = "drag 160 370 160 80 300\nsettle\nwait 800\nsettle\n";
 constexpr char kShareTransferListsBack[] = "tap 30 43\nsettle\nwait 800\nsettle\n";
 // On the intention buy form: 430002, the price one step up, 1000 shares, 买入, the panel's 确定, the tip.
 constexpr char kBuy430002[] =
@@ -75,11 +76,12 @@ constexpr char kBuy430002[] =
 TEST(ShareTransferListsTest, IntentionOrderShowsOnCancelAndGoesAfterItsCancel) {
   ListsRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(
-      std::string(kShareTransferListsLogIn) + kXSBRow + kIntentBuyRow + kBuy430002 + kShareTransferListsBack + kShareTransferListsMenuEnd +
-      "tap 160 315\nsettle\nwait 2000\nsettle\n" + run.Shot("cancel") +
+      std::string(kShareTransferListsLogIn) + kXSBRow + kIntentBuyRow + kBuy430002 + kShareTransferListsBack +
+      kShareTransferListsMenuEnd + "tap-text 撤单\nsettle\nwait 2000\nsettle\n" + run.Shot("cancel") +
       "tap 160 150\nsettle\nwait 1500\nsettle\n" + run.Shot("panel") +
       "tap 95 320\nsettle\nwait 1500\nsettle\n" + run.Shot("cancelled") + "tap 160 261\nsettle\nwait 500\n" +
-      kShareTransferListsBack + kShareTransferListsMenuEnd + "tap 160 358\nsettle\nwait 2000\nsettle\n" + run.Shot("intentions") +
+      kShareTransferListsBack + kShareTransferListsMenuEnd +
+      "tap-text 意向行情\nsettle\nwait 2000\nsettle\n" + run.Shot("intentions") +
       "tap 100 85\nsettle\ntype 43\nsettle\nwait 1000\nsettle\n" + run.Shot("search") +
       "tap 100 120\nsettle\nwait 1500\nsettle\n" + run.Shot("filtered") +
       "tap 160 183\nsettle\nwait 2000\nsettle\n" + run.Shot("intent")));
@@ -111,10 +113,11 @@ QStringList BarTitle(const ListsRun& run, const std::string& shot) {
 
 TEST(ShareTransferListsTest, QueryContainerSwipesBetweenItsLists) {
   ListsRun run;
-  ASSERT_NO_FATAL_FAILURE(
-      run.Go(std::string(kShareTransferListsLogIn) + kXSBRow + kShareTransferListsMenuEnd + "tap 160 402\nsettle\nwait 2000\nsettle\n" +
-             run.Shot("query") + "drag 300 118 60 118 300\nsettle\nwait 2000\nsettle\n" + run.Shot("swiped") +
-             "drag 300 118 60 118 300\nsettle\nwait 2000\nsettle\n" + run.Shot("swiped2")));
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kShareTransferListsLogIn) + kXSBRow +
+                                 kShareTransferListsMenuEnd + "tap-text 查询\nsettle\nwait 2000\nsettle\n" +
+                                 run.Shot("query") + "drag 300 118 60 118 300\nsettle\nwait 2000\nsettle\n" +
+                                 run.Shot("swiped") + "drag 300 118 60 118 300\nsettle\nwait 2000\nsettle\n" +
+                                 run.Shot("swiped2")));
   EXPECT_EQ(run.sim.RecordLines("trade xsb-positions").size(), 1u);
   EXPECT_EQ(run.sim.RecordLines("trade xsb-day-orders").size(), 1u);
   EXPECT_EQ(run.sim.RecordLines("trade xsb-intentions").size(), 1u);
@@ -125,7 +128,8 @@ TEST(ShareTransferListsTest, QueryContainerSwipesBetweenItsLists) {
 // Back on the menu and into 查询 again (the container comes from the page cache): its title again.
 TEST(ShareTransferListsTest, QueryContainerOpenedAgainKeepsItsTitle) {
   ListsRun run;
-  const std::string query = std::string(kShareTransferListsMenuEnd) + "tap 160 402\nsettle\nwait 2000\nsettle\n";
+  const std::string query =
+      std::string(kShareTransferListsMenuEnd) + "tap-text 查询\nsettle\nwait 2000\nsettle\n";
   ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kShareTransferListsLogIn) + kXSBRow + query + run.Shot("first") + kShareTransferListsBack + query +
                                  run.Shot("again")));
   for (const char* shot : {"first", "again"})
@@ -136,8 +140,9 @@ TEST(ShareTransferListsTest, QueryContainerOpenedAgainKeepsItsTitle) {
 // sends fill the rest: the name, the limits, the 2000 shares the account can sell and the stock's book.
 TEST(ShareTransferListsTest, AnIntentionRowOpensItsConfirmFormWithNameLimitsAmountAndBook) {
   ListsRun run;
-  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kShareTransferListsLogIn) + kXSBRow + kShareTransferListsMenuEnd +
-                                 "tap 160 358\nsettle\nwait 2000\nsettle\n" + run.Shot("list") +
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kShareTransferListsLogIn) + kXSBRow +
+                                 kShareTransferListsMenuEnd +
+                                 "tap-text 意向行情\nsettle\nwait 2000\nsettle\n" + run.Shot("list") +
                                  "tap 160 270\nsettle\nwait 2500\nsettle\n" + run.Shot("sell")));
   const std::vector<std::string> lookups = run.sim.RecordLines("trade xsb-lookup id=20107 code=430005 price=");
   ASSERT_EQ(lookups.size(), 1u);

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QLabel>
 #include <QRegularExpression>
 
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "kit/vz_time.h"
@@ -102,6 +105,38 @@ TEST_F(KFSJJTableTest, ColumnsFillByDataIdAndANullCellKeepsItsRow) {
   EXPECT_EQ(kept[0].toStringList(), (QStringList{"2607", "2606", "2139", "2135"}));
   EXPECT_EQ(kept[1].toStringList(), (QStringList{QString::fromUtf8("南方稳健"), "202001", "c3", "k3"}));
   EXPECT_FALSE(table->tipLabel()->isVisibleTo(table));
+}
+
+TEST_F(KFSJJTableTest, TheColumnTitlesStandOverTheValuesTheyName) {
+  Make("dangriweituo");
+  EXPECT_EQ(table->heightForHeaderInSection(nullptr, 0), 0) << "no titles before an answer";
+  // The day's orders: 2139 is no column of the type, so the titles run on as the values do.
+  KfsjjTableAnswer answer(
+      {{2607, {u"华夏成长"}},
+       {2606, {u"000001"}},
+       {2140, {u"20261219"}},
+       {2201, {u"申购"}},
+       {2105, {u"已报"}},
+       {2624, {u"5000.00"}},
+       {2625, {u"0.00"}}},
+      0, {u"基金名称", u"基金代码", u"委托日期", u"操作", u"状态", u"委托金额", u"委托份额"});
+  table->setData(answer.data());
+  EXPECT_EQ(table->heightForHeaderInSection(nullptr, 0), kTradeListHeaderHeight);
+  std::unique_ptr<QWidget> header(table->viewForHeaderInSection(nullptr, 0));
+  ASSERT_TRUE(header);
+  // Column k of the cells at x = 80 k: one value over the full height (the date), or two lines.
+  std::map<std::pair<int, int>, QString> at;
+  for (QLabel* label : header->findChildren<QLabel*>()) at[{label->x(), label->y()}] = label->text();
+  const std::map<std::pair<int, int>, QString> expected = {
+      {{0, 0}, QString::fromUtf8("基金名称")},   {{0, 15}, QString::fromUtf8("基金代码")},
+      {{80, 0}, QString::fromUtf8("委托日期")},  {{160, 0}, QString::fromUtf8("操作")},
+      {{160, 15}, QString::fromUtf8("状态")},    {{240, 0}, QString::fromUtf8("委托金额")},
+      {{240, 15}, QString::fromUtf8("委托份额")}};
+  EXPECT_EQ(at, expected);
+  // An answer without titles, or without rows, shows none.
+  KfsjjTableAnswer untitled({{2607, {u"华夏成长"}}});
+  table->setData(untitled.data());
+  EXPECT_EQ(table->heightForHeaderInSection(nullptr, 0), 0);
 }
 
 TEST_F(KFSJJTableTest, HoldingsRowsAreColouredAndATapOpensTheRedemption) {

@@ -19,12 +19,15 @@ namespace tradetest {
 using TableColumn = std::pair<uint16_t, std::vector<std::u16string>>;
 
 struct TableAnswer {
-  explicit TableAnswer(const std::vector<TableColumn>& columns, uint8_t colour = 0) {
+  // titles: the columns' titles in order (none when empty).
+  explicit TableAnswer(const std::vector<TableColumn>& columns, uint8_t colour = 0,
+                       const std::vector<std::u16string>& titles = {}) {
     CVZTableFileBuilder b(1, 0);
     std::vector<int> fields;
     size_t rows = 0;
     for (const TableColumn& c : columns) {
       fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | c.first), 24));
+      if (fields.size() <= titles.size()) b.SetColumnTitle(fields.back(), titles[fields.size() - 1]);
       rows = std::max(rows, c.second.size());
     }
     b.SetRecordCount(uint32_t(rows));

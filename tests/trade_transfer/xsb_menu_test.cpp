@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/button.h"
+
 #include <QRegularExpression>
 
 #include "platform/ui/navigation_item.h"
@@ -62,6 +64,19 @@ TEST_F(XSBMenuTest, TheMenuListsTheThreeBanPagesAndOpensThem) {
   menu.menuTable()->selectRowAtIndexPath({0, 1});
   menu.willAppear();
   EXPECT_FALSE(menu.menuTable()->indexPathForSelectedRow().isValid());
+}
+
+TEST_F(XSBMenuTest, TheListEndsAboveTheInformationButton) {
+  XSBMenu menu;
+  menu.setFrame(QRectF(0, 0, 320, 367));
+  auto* info = new VZButton(&menu);
+  info->setObjectName(QStringLiteral("btnXSBInfo"));
+  info->setFrame(QRectF(230, 330, 80, 28));
+  menu.onFinishInflate();
+  ASSERT_TRUE(menu.menuTable());
+  EXPECT_LE(menu.menuTable()->frame().bottom(), 330) << "the button is not under the list";
+  EXPECT_EQ(info->titleColor(VZControlState::Normal), QColor(Qt::white))
+      << "drawn as a button, not bare text";
 }
 
 TEST_F(XSBMenuTest, TheRightItemFollowsTheNavigationType) {

@@ -92,7 +92,12 @@ void VZButton::paintEvent(QPaintEvent* event) {
   if (text.isEmpty()) return;
   painter.setFont(m_font);
   painter.setPen(titleColor(state()));
-  painter.drawText(QRectF(rect()) - m_titleInsets, Qt::AlignCenter, text);
+  painter.drawText(QRectF(rect()) - m_titleInsets, int(m_titleAlignment), text);
+}
+
+void VZButton::setTitleAlignment(Qt::Alignment alignment) {
+  m_titleAlignment = alignment;
+  update();
 }
 
 void VZButton::setTitleEdgeInsets(const QMarginsF& insets) {

@@ -21,6 +21,8 @@ class VZButton : public VZView {
   Q_PROPERTY(QString highlightedImage READ highlightedImageName WRITE setHighlightedImageName)
   // Nibs give a button its normal title as "title".
   Q_PROPERTY(QString title READ normalTitle WRITE setNormalTitle)
+  // And where the title lies in its box (Qt::Alignment flags; centred by default).
+  Q_PROPERTY(int titleAlignment READ titleAlignmentFlags WRITE setTitleAlignmentFlags)
 
  public:
   explicit VZButton(QWidget* parent = nullptr);
@@ -43,6 +45,10 @@ class VZButton : public VZView {
   // Moves the title's box in from the button's edges (negative values move it out).
   void setTitleEdgeInsets(const QMarginsF& insets);
   QMarginsF titleEdgeInsets() const { return m_titleInsets; }
+  void setTitleAlignment(Qt::Alignment alignment);
+  Qt::Alignment titleAlignment() const { return m_titleAlignment; }
+  int titleAlignmentFlags() const { return int(m_titleAlignment); }
+  void setTitleAlignmentFlags(int flags) { setTitleAlignment(Qt::Alignment(flags)); }
 
   bool isHighlighted() const { return m_bHighlighted; }
   VZControlState state() const {
@@ -77,6 +83,7 @@ class VZButton : public VZView {
   std::array<QString, 2> m_imageNames;
   QFont m_font;
   QMarginsF m_titleInsets;
+  Qt::Alignment m_titleAlignment = Qt::AlignCenter;
   bool m_bTracking = false;
   bool m_bHighlighted = false;
 };

@@ -91,7 +91,11 @@ void KFSJJMenu::placeOwnTable() {
   // The list keeps within the component, which ends where the tab bar starts: 370 (458) points would
   // put its last 3 points under the tab bar of a 480 (568) point screen.
   const double height = VZMainScreen::isTall() ? kKFSJJMenuTallHeight : kKFSJJMenuHeight;
-  m_tableViewMenu->setFrame(QRectF(0, 0, 320, qMin(height, frame().height())));
+  m_tableViewMenu->setFrame(QRectF(0, 0, 320, qMin(height, ownTableLimit())));
+}
+
+double KFSJJMenu::ownTableLimit() const {
+  return frame().height();
 }
 
 void KFSJJMenu::resizeEvent(QResizeEvent* event) {

@@ -57,6 +57,8 @@ class KFSJJMenu : public CompView, public IVZTableViewDataSource, public IVZTabl
   // A derived menu's table from its nib, used in place of the one the menu would make.
   void adoptMenuTable(VZTableView* table);
   void resizeEvent(QResizeEvent* event) override;
+  // The lowest the list the menu made may reach in the component: by default its height.
+  virtual double ownTableLimit() const;
 
  private:
   QVariantList sections() const;

@@ -65,6 +65,7 @@ class KFSJJTable : public TradeTypedTable {
   void tableAnswered() override;
   std::vector<TradeTextRow> textRows() override;
   QString pageTitle() const override;
+  const TradeListLayout* listLayout() const override { return &VZKFSJJTableConfig(); }
 
  private:
   // Reload and request while shown.

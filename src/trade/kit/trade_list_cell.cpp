@@ -1,6 +1,8 @@
 #include "trade/kit/trade_list_cell.h"
 
-#include "ui/elided_label.h"
+#include <QPalette>
+
+#include <algorithm>
 
 #include "kit/vz_trace.h"
 #include "pages/market/table_base_view.h"
@@ -48,6 +50,39 @@ const TradeListLayout& VZRZRQTableConfig() {
       {2, 2, 2, 2}, {2, 2, 2, 2}, {2, 2, 2, 2}, {2, 2, 2, 2}, {2, 1, 1, 2}, {2, 2, 2, 2}, {2, 2, 2, 2},
   };
   return kLayout;
+}
+
+QWidget* VZTradeListHeader(const TradeListLayout& layout, int tableType, const QStringList& titles) {
+  if (tableType < 0 || tableType >= int(layout.size())) return nullptr;
+  if (std::all_of(titles.begin(), titles.end(), [](const QString& t) { return t.trimmed().isEmpty(); }))
+    return nullptr;
+  auto* header = new QWidget;
+  header->setAutoFillBackground(true);
+  QPalette palette = header->palette();
+  palette.setColor(QPalette::Window, QColor(222, 218, 214));
+  header->setPalette(palette);
+  header->resize(int(4 * kTradeListCellColumnWidth), int(kTradeListHeaderHeight));
+  const double line = kTradeListHeaderHeight / 2;
+  auto place = [&](const QString& text, double x, double y, double height) {
+    auto* label = new QLabel(header);
+    label->setGeometry(int(x), int(y), int(kTradeListCellColumnWidth), int(height));
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: #555555; background: transparent; font-size: 11px;"));
+    VZSetFittedText(label, text);
+  };
+  int t = 0;
+  for (int k = 0; k < 4 && t < titles.size(); ++k) {
+    const double x = k * kTradeListCellColumnWidth;
+    if (layout[size_t(tableType)][size_t(k)] == 2) {
+      place(titles.value(t), x, 0, line);
+      place(titles.value(t + 1), x, line, line);
+      t += 2;
+    } else {
+      place(titles.value(t), x, 0, kTradeListHeaderHeight);
+      t += 1;
+    }
+  }
+  return header;
 }
 
 TradeListCell::TradeListCell(const TradeListLayout& layout, bool placesTypeZero, QWidget* parent)

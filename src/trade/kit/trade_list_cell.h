@@ -70,6 +70,12 @@ class RZRQTableCell : public TradeListCell {
   explicit RZRQTableCell(QWidget* parent = nullptr);
 };
 
+// The titles over a type's cells: each of the four columns names the values it shows, on one or two
+// lines as the cells lay them (titles: the type's column titles in column order). Null for a type
+// outside the layout or when no title is known.
+inline constexpr double kTradeListHeaderHeight = 30;
+QWidget* VZTradeListHeader(const TradeListLayout& layout, int tableType, const QStringList& titles);
+
 // A free cell of the reuse id (the nib's name) or the nib's cell; null, after a logged assertion, when the
 // nib is missing or holds another class.
 KFSJJTableCell* VZKFSJJTableCell(VZTableView* table);

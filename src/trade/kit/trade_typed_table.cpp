@@ -1,10 +1,13 @@
 #include "trade/kit/trade_typed_table.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/view.h"
@@ -171,6 +174,7 @@ void TradeTypedTable::setData(CVZStuffBaseStruct* answer) {
   } else if (answer && answer->IsTableData()) {
     auto* table = static_cast<CVZStuffTableStruct*>(answer);
     removeTableContent();
+    readColumnTitles(*table);
     auto* texts = table->GetBodyText();
     for (int i = 0; i < _dataArray.size(); ++i) {
       const int id = getKeyIDAtIndex(i);
@@ -182,6 +186,39 @@ void TradeTypedTable::setData(CVZStuffBaseStruct* answer) {
   }
   reloadData();
   showTipIfEmpty();
+}
+
+void TradeTypedTable::readColumnTitles(const CVZStuffTableStruct& table) {
+  m_columnTitles.clear();
+  const CVZArray<long>* ids = table.GetColIndex();
+  const CVZArrayPtr<CVZString16>* titles = table.GetAryStrColTitle();
+  for (int i = 0; i < _dataArray.size(); ++i) {
+    const int id = getKeyIDAtIndex(i);
+    QString title;
+    for (int c = 0; ids && titles && id != kTradeTableNoColumn && c < ids->GetSize() && c < titles->GetSize();
+         ++c)
+      if ((ids->GetAt(c) & 0xffff) == id && titles->GetAt(c))
+        title = CopyVZStringToNsString(titles->GetAt(c));
+    m_columnTitles.append(title);
+  }
+}
+
+double TradeTypedTable::heightForHeaderInSection(VZTableView*, int section) {
+  const TradeListLayout* layout = listLayout();
+  const bool titled = std::any_of(m_columnTitles.begin(), m_columnTitles.end(),
+                                  [](const QString& t) { return !t.trimmed().isEmpty(); });
+  const bool rows = !_dataArray.isEmpty() && !_dataArray.first().isEmpty();
+  return section == 0 && layout && titled && rows ? kTradeListHeaderHeight : 0;
+}
+
+QWidget* TradeTypedTable::viewForHeaderInSection(VZTableView*, int section) {
+  const TradeListLayout* layout = listLayout();
+  if (section != 0 || !layout) return nullptr;
+  // The titles of the columns a row's values come from (rowValues): a column without texts gives none.
+  QStringList shown;
+  for (int i = 0; i < _dataArray.size() && i < m_columnTitles.size(); ++i)
+    if (!_dataArray[i].isEmpty()) shown.append(m_columnTitles[i]);
+  return VZTradeListHeader(*layout, m_TableType, shown);
 }
 
 void TradeTypedTable::showTipIfEmpty() {

@@ -16,8 +16,10 @@
 
 #include "pages/market/table_base_view.h"
 #include "platform/ui/navigation_item.h"
+#include "trade/kit/trade_list_cell.h"
 #include "trade/kit/trade_text_handler.h"
 
+class CVZStuffTableStruct;
 class CVZStuffTextStruct;
 
 inline constexpr const char* kTradeTableTypeMark = "tabletype=";
@@ -76,6 +78,11 @@ class TradeTypedTable : public TableBaseView {
   void setTextEffects(std::shared_ptr<TradeTextEffects> effects);
 
   int numberOfRowsInSection(VZTableView* table, int section) override;
+  // The column titles of the last table answer over the rows, laid as the cells (listLayout).
+  double heightForHeaderInSection(VZTableView* table, int section) override;
+  QWidget* viewForHeaderInSection(VZTableView* table, int section) override;
+  // The type's column titles as the last table answer named them, in column order.
+  const QStringList& columnTitles() const { return m_columnTitles; }
   VZTableViewCell* cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
   void didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
   void scrollViewDidEndDragging(VZScrollView*, bool) override {}
@@ -105,6 +112,8 @@ class TradeTypedTable : public TableBaseView {
   virtual TradeTipStyle tipStyle() const { return TradeTipStyle::None; }
   // The page title the table sets when it appears; none by default.
   virtual QString pageTitle() const { return QString(); }
+  // The cells' layout table, which the column titles follow; none (no titles) by default.
+  virtual const TradeListLayout* listLayout() const { return nullptr; }
   int columnCount() const;
 
   int m_TableType = 0;
@@ -115,6 +124,8 @@ class TradeTypedTable : public TableBaseView {
 
  private:
   void showTipIfEmpty();
+  void readColumnTitles(const CVZStuffTableStruct& table);
+  QStringList m_columnTitles;
   std::shared_ptr<TradeTextEffects> m_effects;
   std::unique_ptr<TradeTextHandler> m_texts;
 };

@@ -67,6 +67,7 @@ class RZRQTable : public TradeTypedTable {
   std::vector<TradeTextRow> textRows() override;
   TradeTipStyle tipStyle() const override { return TradeTipStyle::Tip; }
   QString pageTitle() const override;
+  const TradeListLayout* listLayout() const override { return &VZRZRQTableConfig(); }
 
  private:
   QString slotText(int slot, int r) const;

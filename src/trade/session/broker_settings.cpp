@@ -372,6 +372,12 @@ void TableServiceHallSetting::didAppear() {
   setBrokerData();
 }
 
+QString TableServiceHallSetting::titleForHeaderInSection(VZTableView*, int section) {
+  if (section != 0 || !_entries.isEmpty()) return QString();
+  const QString add = _addItem.title.isEmpty() ? QStringLiteral("添加") : _addItem.title;
+  return QStringLiteral("请点击右上角“%1”选择营业部").arg(add);
+}
+
 void TableServiceHallSetting::setBrokerData() {
   _entries.clear();
   BrokerManager* brokers = VZTradeBrokers();

@@ -134,6 +134,8 @@ class TableServiceHallSetting : public BrokerListPageBase {
     return indexPath.section == 0;
   }
   void didSelectRowAtIndexPath(VZTableView*, const VZIndexPath&) override {}
+  // With no saved branch, what to do: a new user would otherwise meet an empty page.
+  QString titleForHeaderInSection(VZTableView* table, int section) override;
 
   void setBrokerData();
   void AddBroker(int tag);

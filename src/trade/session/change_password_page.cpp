@@ -10,6 +10,7 @@
 #include "platform/strings_table.h"
 #include "platform/ui/button.h"
 #include "platform/ui/soft_keyboard.h"
+#include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_text_handler.h"
 #include "ui/common_process.h"
@@ -103,7 +104,9 @@ void ChangePasswordPage::setRows(const QList<VZTableViewCell*>& cells, VZTableVi
   m_confirm->setObjectName(QStringLiteral("confirm"));
   m_confirm->setFrame(QRectF(10, m_config.forced ? 200 : 150, 300, 40));
   m_confirm->setNormalTitle(Name(kChangePasswordPageOk));
-  m_confirm->setTitleColor(QColor(0, 122, 255), VZControlState::Normal);
+  // A full-width button as the trading forms' submits, not a bare title that reads as a link.
+  TradeConfirm::initBtnStyle(m_confirm, QStringLiteral("login_btn.png"),
+                             QStringLiteral("login_btn_hover.png"));
   connect(m_confirm, &VZButton::clicked, this, &ChangePasswordPage::changePasswordButtonClicked);
   if (m_config.forced) {
     m_noticeLabel = new QLabel(QString::fromUtf8(kNotice), table);

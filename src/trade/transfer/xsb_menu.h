@@ -18,4 +18,8 @@ class XSBMenu : public KFSJJMenu {
 
  public slots:
   void onBtnXSBInfo();
+
+ protected:
+  // Above the information button.
+  double ownTableLimit() const override;
 };
