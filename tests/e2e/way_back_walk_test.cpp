@@ -63,7 +63,8 @@ std::string WalkSteps(vztest::StepsRun& run, const std::vector<Entry>& entries) 
 
 // A registered passport user (the cloud rows are theirs) with the market's answers and the warnings.
 std::string HomeAnswers() {
-  return vzjourney::SimAnswers() + vztest::kTradeUser + "answer 1313 xml warnings\nanswer 1311 xml warnings\n";
+  return vzjourney::SimAnswers() + vztest::kTradeUser +
+         "answer 1313 xml warnings\nanswer 1311 xml warnings\n";
 }
 
 // The home screen's icons (three rows of four from y 142), the home bar's search and account buttons,
@@ -91,18 +92,19 @@ const std::vector<Entry> kHomeWays = {
     {"models_home", "", 2782, kHome, 2790},
     {"global_market", "tap 280 142\n", 2271, kHome, 2790},
     // The search opens a stock from the home in the market tab, over its first page, as the search names it.
-    {"search_stock", "tap 295 42\nsettle\nfront 2800\ntap 27 291\ntap 27 330\ntap 158 453\n", 2205,
-     kMarket, 2202},
+    {"search_stock", "tap 295 42\nsettle\nfront 2800\ntap 27 291\ntap 27 330\ntap 158 453\n", 2205, kMarket,
+     2202},
     {"search_home", kHomeTab, 2790, kHome, 0},
     {"warnings", "tap 120 282\n", 2105, kHome, 0},
-    {"warning_add", "tap 160 406\nsettle\ntap 223 348\ntap 158 453\ntap 158 453\ntap 158 453\ntap 158 453\n"
-                    "tap 158 453\n",
+    {"warning_add",
+     "tap 160 406\nsettle\ntap 223 348\ntap 158 453\ntap 158 453\ntap 158 453\ntap 158 453\n"
+     "tap 158 453\n",
      2104, kHome, 2105},
     {"warnings_home", "", 2105, kHome, 2790},
     {"market_settings", std::string(kMarketTab) + "front 2202\ntap 305 417\n", 2030, kMarket, 2202},
     // The account: the home bar's account button, 个人中心's 切换账号, the login page's link to the native
-    // login, its right button 忘记密码, the registration link and its SMS button; 关闭 on the password help and
-    // the SMS registration leaves every login page.
+    // login, its right button 忘记密码, the registration link and its SMS button; 关闭 on the password help
+    // and the SMS registration leaves every login page.
     {"account", std::string(kHomeTab) + "front 2790\ntap 30 42\n", 2050, kHome, 0},
     {"switch_account", "tap 160 107\n", 2001, kHome, 2050},
     {"login_again", "tap 160 107\n", 2001, kHome, 0},
@@ -135,7 +137,9 @@ std::vector<Entry> MarginWays() {
     const char* row;
     int form;
     int list;
-  } forms[] = {{"repay", "卖券还款", 2653, 2654}, {"short_sale", "融券卖出", 2662, 2663}, {"buy_return", "买券还券", 2664, 2665}};
+  } forms[] = {{"repay", "卖券还款", 2653, 2654},
+               {"short_sale", "融券卖出", 2662, 2663},
+               {"buy_return", "买券还券", 2664, 2665}};
   for (const auto& f : forms) {
     const std::string name = f.name;
     ways.push_back({name + "_form", vztest::MenuRowBelow(f.row), f.form, kTrade, 0});
@@ -172,22 +176,22 @@ std::vector<Entry> FundWays() {
 
 TEST(WayBackWalkTest, MarginListsGoBackToTheirFormsWithTheRowsCode) {
   vztest::StepsRun run("wayback_trade");
-  const std::string ledger = vztest::TradeLedger(
-      "credit=1 fund=880001");
-  const std::string steps = vztest::kTradeLogin + vztest::kCreditLogin + "front 2650 tab=3\n" +
-                            WalkSteps(run, MarginWays());
+  const std::string ledger = vztest::TradeLedger("credit=1 fund=880001");
+  const std::string steps =
+      vztest::kTradeLogin + vztest::kCreditLogin + "front 2650 tab=3\n" + WalkSteps(run, MarginWays());
   ASSERT_NO_FATAL_FAILURE(run.Go(ledger, steps, 400));
   // Each list row handed its code to the form it went back to.
   for (int form : {2653, 2662, 2664}) {
-    const QRegularExpression opened(QStringLiteral("GoToPageWithId %1 \\{\"RZRQ_FUNDCODE\":\"\\d{6}\"\\}").arg(form));
+    const QRegularExpression opened(
+        QStringLiteral("GoToPageWithId %1 \\{\"RZRQ_FUNDCODE\":\"\\d{6}\"\\}").arg(form));
     EXPECT_TRUE(opened.match(run.said).hasMatch()) << "page " << form;
   }
 }
 
 TEST(WayBackWalkTest, FundListsGoBackToTheirFormsWithTheFund) {
   vztest::StepsRun run("wayback_fund");
-  const std::string ledger =
-      vztest::TradeLedger("", "trade-fund 880001 holding=001001:10000.00:1.0500 holding=002012:5000.00:1.2000:1\n");
+  const std::string ledger = vztest::TradeLedger(
+      "", "trade-fund 880001 holding=001001:10000.00:1.0500 holding=002012:5000.00:1.2000:1\n");
   ASSERT_NO_FATAL_FAILURE(
       run.Go(ledger, vztest::kTradeLogin + vztest::kTradeMoreTab + WalkSteps(run, FundWays()), 300));
 }
