@@ -541,8 +541,9 @@ void VZPageStepRunner::WaitFront(const VZPageStep& step, QDeadlineTimer deadline
   if (deadline.hasExpired()) {
     QString what = QString("page %1 is in front, not %2").arg(front.pageId).arg(step.pageId);
     if (front.pageId == step.pageId)
-      what = front.plain ? QString("page %1 shows only its number").arg(step.pageId)
-                         : QString("page %1 is in tab %2, not %3").arg(step.pageId).arg(front.tab).arg(step.tab);
+      what = front.plain
+                 ? QString("page %1 shows only its number").arg(step.pageId)
+                 : QString("page %1 is in tab %2, not %3").arg(step.pageId).arg(front.tab).arg(step.tab);
     return Fail(step, what.toUtf8().constData());
   }
   QTimer::singleShot(kLookAgainMs, this, [this, &step, deadline] { WaitFront(step, deadline); });

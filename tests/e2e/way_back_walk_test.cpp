@@ -5,11 +5,14 @@
 // VZ_TRADE_SHOTS=DIR keeps a picture of each entry's page.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <string>
 #include <vector>
 
 #include "market_journey.h"
 #include "more_menu.h"
+#include "page_checks.h"
 #include "page_run.h"
 #include "trade_logins.h"
 
@@ -29,7 +32,7 @@ constexpr char kNewsTab[] = "tap 288 455\nsettle\n";
 constexpr char kSettle[] = "settle\nwait 800\nsettle\n";
 
 struct Entry {
-  const char* name;
+  std::string name;
   // The taps on the opener that open the page.
   std::string open;
   int page;
@@ -47,7 +50,7 @@ std::string Front(int page, int tab) {
 // An entry's steps: the taps, its page in front in the opener's tab (pictured), the way back and the opener
 // in front again in that tab.
 std::string EntrySteps(vztest::StepsRun& run, const Entry& e) {
-  std::string steps = "# " + std::string(e.name) + "\n" + e.open + "settle\n" + Front(e.page, e.tab) + run.Shot(e.name);
+  std::string steps = "# " + e.name + "\n" + e.open + "settle\n" + Front(e.page, e.tab) + run.Shot(e.name);
   if (e.opener) steps += e.leave + Front(e.opener, e.tab);
   return steps;
 }
@@ -60,7 +63,8 @@ std::string WalkSteps(vztest::StepsRun& run, const std::vector<Entry>& entries) 
 
 // A registered passport user (the cloud rows are theirs) with the market's answers and the warnings.
 std::string HomeAnswers() {
-  return vzjourney::SimAnswers() + vztest::kTradeUser + "answer 1313 xml warnings\nanswer 1311 xml warnings\n";
+  return vzjourney::SimAnswers() + vztest::kTradeUser +
+         "answer 1313 xml warnings\nanswer 1311 xml warnings\n";
 }
 
 // The home screen's icons (three rows of four from y 142), the home bar's search and account buttons,
@@ -88,18 +92,19 @@ const std::vector<Entry> kHomeWays = {
     {"models_home", "", 2782, kHome, 2790},
     {"global_market", "tap 280 142\n", 2271, kHome, 2790},
     // The search opens a stock from the home in the market tab, over its first page, as the search names it.
-    {"search_stock", "tap 295 42\nsettle\nfront 2800\ntap 27 291\ntap 27 330\ntap 158 453\n", 2205,
-     kMarket, 2202},
+    {"search_stock", "tap 295 42\nsettle\nfront 2800\ntap 27 291\ntap 27 330\ntap 158 453\n", 2205, kMarket,
+     2202},
     {"search_home", kHomeTab, 2790, kHome, 0},
     {"warnings", "tap 120 282\n", 2105, kHome, 0},
-    {"warning_add", "tap 160 406\nsettle\ntap 223 348\ntap 158 453\ntap 158 453\ntap 158 453\ntap 158 453\n"
-                    "tap 158 453\n",
+    {"warning_add",
+     "tap 160 406\nsettle\ntap 223 348\ntap 158 453\ntap 158 453\ntap 158 453\ntap 158 453\n"
+     "tap 158 453\n",
      2104, kHome, 2105},
     {"warnings_home", "", 2105, kHome, 2790},
     {"market_settings", std::string(kMarketTab) + "front 2202\ntap 305 417\n", 2030, kMarket, 2202},
     // The account: the home bar's account button, 个人中心's 切换账号, the login page's link to the native
-    // login, its right button 忘记密码, the registration link and its SMS button; 关闭 on the password help and
-    // the SMS registration leaves every login page.
+    // login, its right button 忘记密码, the registration link and its SMS button; 关闭 on the password help
+    // and the SMS registration leaves every login page.
     {"account", std::string(kHomeTab) + "front 2790\ntap 30 42\n", 2050, kHome, 0},
     {"switch_account", "tap 160 107\n", 2001, kHome, 2050},
     {"login_again", "tap 160 107\n", 2001, kHome, 0},
@@ -115,6 +120,81 @@ const std::vector<Entry> kHomeWays = {
     {"selection_pool", "tap 160 222\n", 2715, kNews, 2717, "tap 266 242\nsettle\n"},  // the pool's own 返回
     {"selection_red_wave", "tap 160 90\n", 2255, kNews, 2717},
 };
+
+// After the trading and credit logins (which end on the margin menu 2650): each margin form's 查询 opens its
+// list above it and back shows the form; a list row goes back to the form with the row's code; the
+// contracts' row opens the short-sale form above them. The fund menu's 认购 and 申购 forms (after the trading
+// login alone): their 查询 lists the funds, back shows the form, and a fund's row goes back to the form.
+const char kListRow[] = "tap 40 128\n";
+const char kQuery[] = "tap-text 查询\n";
+// The fund lists' first row, under their code search.
+const char kFundRow[] = "tap 100 155\n";
+
+std::vector<Entry> MarginWays() {
+  std::vector<Entry> ways;
+  const struct {
+    const char* name;
+    const char* row;
+    int form;
+    int list;
+  } forms[] = {{"repay", "卖券还款", 2653, 2654},
+               {"short_sale", "融券卖出", 2662, 2663},
+               {"buy_return", "买券还券", 2664, 2665}};
+  for (const auto& f : forms) {
+    const std::string name = f.name;
+    ways.push_back({name + "_form", vztest::MenuRowBelow(f.row), f.form, kTrade, 0});
+    ways.push_back({name + "_list", kQuery, f.list, kTrade, f.form});
+    ways.push_back({name + "_list_again", kQuery, f.list, kTrade, 0});
+    ways.push_back({name + "_row", kListRow, f.form, kTrade, 2650});
+  }
+  ways.push_back({"contracts", vztest::MenuRowBelow("融券合约"), 2666, kTrade, 0});
+  ways.push_back({"contract_row", kListRow, 2662, kTrade, 2666});
+  ways.push_back({"contracts_menu", "", 2666, kTrade, 2650});
+
+  return ways;
+}
+
+std::vector<Entry> FundWays() {
+  std::vector<Entry> ways;
+  const struct {
+    const char* name;
+    const char* row;
+    int form;
+    int list;
+  } funds[] = {{"subscribe", "基金认购", 2632, 2645}, {"purchase", "基金申购", 2634, 2646}};
+  for (const auto& f : funds) {
+    const std::string name = f.name;
+    ways.push_back({name + "_menu", vztest::MoreMenuTopRow("开放式基金"), 2631, kTrade, 0});
+    ways.push_back({name + "_form", "tap-text " + std::string(f.row) + "\n", f.form, kTrade, 0});
+    ways.push_back({name + "_list", "tap 290 42\n", f.list, kTrade, f.form});
+    ways.push_back({name + "_list_again", "tap 290 42\n", f.list, kTrade, 0});
+    ways.push_back({name + "_row", kFundRow, f.form, kTrade, 2631});
+    ways.push_back({name + "_more", "", 2631, kTrade, 2608});
+  }
+  return ways;
+}
+
+TEST(WayBackWalkTest, MarginListsGoBackToTheirFormsWithTheRowsCode) {
+  vztest::StepsRun run("wayback_trade");
+  const std::string ledger = vztest::TradeLedger("credit=1 fund=880001");
+  const std::string steps =
+      vztest::kTradeLogin + vztest::kCreditLogin + "front 2650 tab=3\n" + WalkSteps(run, MarginWays());
+  ASSERT_NO_FATAL_FAILURE(run.Go(ledger, steps, 400));
+  // Each list row handed its code to the form it went back to.
+  for (int form : {2653, 2662, 2664}) {
+    const QRegularExpression opened(
+        QStringLiteral("GoToPageWithId %1 \\{\"RZRQ_FUNDCODE\":\"\\d{6}\"\\}").arg(form));
+    EXPECT_TRUE(opened.match(run.said).hasMatch()) << "page " << form;
+  }
+}
+
+TEST(WayBackWalkTest, FundListsGoBackToTheirFormsWithTheFund) {
+  vztest::StepsRun run("wayback_fund");
+  const std::string ledger = vztest::TradeLedger(
+      "", "trade-fund 880001 holding=001001:10000.00:1.0500 holding=002012:5000.00:1.2000:1\n");
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(ledger, vztest::kTradeLogin + vztest::kTradeMoreTab + WalkSteps(run, FundWays()), 300));
+}
 
 TEST(WayBackWalkTest, HomeMarketNewsAndAccountPagesOpenInTheirOpenersTabAndBackShowsTheOpener) {
   vztest::StepsRun run("wayback");
