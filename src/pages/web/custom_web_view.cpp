@@ -21,8 +21,9 @@ constexpr char kMailto[] = "mailto:";
 constexpr char kLinkStart[] = "#*";
 constexpr char kLinkEnd[] = "sc*";
 constexpr char kBridgeAnswerYes[] = "1";
-// Bottom tabs by index: the market and the self-selected tab open the quote page in place; the news tab
-// first goes to the market tab.
+// Bottom tabs by index: the home, market and self-selected tabs open the quote page in place, above the
+// page the link is on; the news tab first goes to the market tab.
+constexpr int kHomeTab = 0;
 constexpr int kMarketTab = 1;
 constexpr int kSelfStockTab = 2;
 constexpr int kNewsTab = 4;
@@ -334,6 +335,7 @@ bool CustomWebView::checkNeedGotoFenshiPage(const QString& url) {
       QX_UI_Public_Proxy::GotoDefaultPageInTabBar(kMarketTab);
       QX_UI_Public_Proxy::GogoPageWithId(kStockPageId, code);
       return true;
+    case kHomeTab:
     case kMarketTab:
     case kSelfStockTab:
       QX_Setting_Vars_Proxy::SetVariableValue(kNewsStockNameDown, 0, kDefaultSegment);
