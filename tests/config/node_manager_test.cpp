@@ -193,7 +193,9 @@ void ExpectPageListMatches(CVZMenuItemNode* item, const QJsonArray& pages) {
       int high = entry.toArray()[1].toInt();
       for (int id : {low, (low + high) / 2, high})
         EXPECT_EQ(item->IsInList(static_cast<unsigned short>(id)), 1) << id;
-      EXPECT_EQ(item->IsInList(static_cast<unsigned short>(high + 1)), 0) << high + 1;
+      // The id after the range is out of it, unless the list names it of its own.
+      if (!pages.contains(QJsonValue(high + 1)))
+        EXPECT_EQ(item->IsInList(static_cast<unsigned short>(high + 1)), 0) << high + 1;
     } else {
       EXPECT_EQ(item->IsInList(static_cast<unsigned short>(entry.toInt())), 1) << entry.toInt();
     }
@@ -282,7 +284,8 @@ TEST_F(NodeManagerTest, BundleFileAnswersTheToolBarQueries) {
       {2790, -1, 0}, {2602, 0, 3}, {2604, 1, 3},
       {2706, 0, 4},  {2202, 2, 1}, {2205, 1, 1},  // the market tab shows the quote page while it is current
       {2205, 2, 2},                               // and so does the self-stock tab
-      {2205, 0, 2},                               // from elsewhere the last list that holds it wins
+      {2205, 0, 0},                               // the home tab keeps the quote pages it opens
+      {2205, 3, 2},                               // from elsewhere the last list that holds it wins
       {9999, 0, -1},
   };
   for (const TabCase& c : tabs) EXPECT_EQ(m_manager.GetToolBarItemIndex(c.page, c.current), c.tab) << c.page;
