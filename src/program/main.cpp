@@ -55,7 +55,7 @@
 #include "ui/page_shot.h"
 #include "ui/page_steps.h"
 #include "ui/page_switch_clock.h"
-#include "acting_components.h"
+#include "acting_requests.h"
 #include "ui_report.h"
 
 namespace {
@@ -309,7 +309,7 @@ int main(int argc, char** argv) {
   // The communication layer logs a trading account in again through the trading session.
   VZInstallTradeRelogin();
   // An action whose answer does not come is never sent again by the time-out.
-  VZInstallActingComponents();
+  VZInstallActingRequests();
   std::unique_ptr<VZPageShot> shot;
   // On a first start the page tool acts on the introduction, before anything connects.
   auto loggedIn = [] { return g_bHasLoginOnce != 0 || VZIsAppIntroductionShown(); };

@@ -1,5 +1,7 @@
 #include "ui/comp_view.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include "app/public_proxy.h"
@@ -22,21 +24,62 @@ constexpr const char* kCompViewSettingSegment = "default";
 constexpr int kNewsTabIndex = 4;
 const QString kBackTitle = QStringLiteral("返回");
 
-VZActingComponentRule& ActingRule() {
-  static VZActingComponentRule rule = nullptr;
+VZActingRequestRule& ActingRule() {
+  static VZActingRequestRule rule = nullptr;
   return rule;
+}
+
+// What each instance id still waits for: how many answers, and the shapes of the requests sent since
+// it last waited for none.
+struct AwaitedAnswers {
+  int count = 0;
+  QStringList shapes;
+};
+// Shapes kept per instance id; a component that never hears back keeps no more than these.
+constexpr qsizetype kMaxAwaitedShapes = 32;
+
+QHash<unsigned short, AwaitedAnswers>& Awaited() {
+  static QHash<unsigned short, AwaitedAnswers> awaited;
+  return awaited;
+}
+
+bool IsShapeKey(const QString& key) {
+  static const QStringList kKeys = {QStringLiteral("id"),      QStringLiteral("reqtype"),
+                                    QStringLiteral("reqctrl"), QStringLiteral("ctrlcount"),
+                                    QStringLiteral("keydown"), QStringLiteral("rowcount"),
+                                    QStringLiteral("index")};
+  return kKeys.contains(key) || key.startsWith(QLatin1String("ctrlid_"));
 }
 
 }  // namespace
 
 const char kVZActionAnswerLost[] = "未收到应答，请稍后在查询中查看办理结果";
 
-void VZSetActingComponentRule(VZActingComponentRule rule) {
+void VZSetActingRequestRule(VZActingRequestRule rule) {
   ActingRule() = rule;
 }
 
-bool VZComponentActs(const CompView& component) {
-  return ActingRule() && ActingRule()(component);
+bool VZRequestsAct(const CompView& component, const QStringList& requestShapes) {
+  return ActingRule() && ActingRule()(component, requestShapes);
+}
+
+QString VZRequestShape(const QString& text) {
+  QStringList kept;
+  for (const QString& line :
+       text.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts)) {
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals <= 0) continue;
+    const QString key = line.left(equals).trimmed().toLower();
+    if (IsShapeKey(key)) kept << key + u'=' + line.mid(equals + 1).trimmed();
+  }
+  return kept.join(u'\n');
+}
+
+void VZNoteRequestSent(unsigned short instanceId, const QString& text) {
+  AwaitedAnswers& awaited = Awaited()[instanceId];
+  ++awaited.count;
+  awaited.shapes << VZRequestShape(text);
+  if (awaited.shapes.size() > kMaxAwaitedShapes) awaited.shapes.removeFirst();
 }
 
 CompView::CompView(QWidget* parent) : UIViewPage(parent) {}
@@ -75,9 +118,10 @@ void CompView::setParentViewWaitViewActivity(bool show) {
       connect(_answerTimer, &QTimer::timeout, this, &CompView::answerTimedOut);
     }
     _answerTimer->start(VZAnswerTimeOutMs());
-  } else if (_answerTimer) {
-    // The component hides the spinner when its answer is in.
-    _answerTimer->stop();
+  } else {
+    // The component hides the spinner when its answer is in: it waits for nothing more.
+    if (_answerTimer) _answerTimer->stop();
+    Awaited().remove(_instanceId);
   }
   showPageSpinner(show);
 }
@@ -99,8 +143,16 @@ int VZAnswerTimeOutMs() {
 
 void CompView::endAnswerWait() {
   if (_answerTimer) _answerTimer->stop();
+  Awaited().remove(_instanceId);
   // Answered, or left: either way the next lost answer may be asked for once more.
   _answerRetried = false;
+}
+
+void CompView::answerArrived() {
+  auto awaited = Awaited().find(_instanceId);
+  // Answers cannot be told apart: any one of them counts for the oldest request.
+  if (awaited != Awaited().end() && --awaited->count > 0) return;
+  endAnswerWait();
 }
 
 bool CompView::isWaitingForAnswer() const {
@@ -108,18 +160,22 @@ bool CompView::isWaitingForAnswer() const {
 }
 
 void CompView::answerTimedOut() {
-  const char* next = VZComponentActs(*this) ? ", an action: not sent again"
-                     : _answerRetried       ? ", not asked again"
-                                            : ", asking again";
-  Fun_Vz_Trace_ToFile("no answer within %d ms: page %d, component %u%s", _answerTimer->interval(),
-                      getPageidWithGj(), static_cast<unsigned int>(_instanceId), next);
+  const QStringList unanswered = Awaited().value(_instanceId).shapes;
+  Awaited().remove(_instanceId);
+  _timedOutActed = VZRequestsAct(*this, unanswered);
+  const char* next = _timedOutActed   ? ", an action: not sent again"
+                     : _answerRetried ? ", not asked again"
+                                      : ", asking again";
+  Fun_Vz_Trace_ToFile("no answer within %d ms: page %d, component %u, request %s%s", _answerTimer->interval(),
+                      getPageidWithGj(), static_cast<unsigned int>(_instanceId),
+                      unanswered.isEmpty() ? "-" : qPrintable(unanswered.last().section(u'\n', 0, 0)), next);
   showPageSpinner(false);
   onAnswerTimeOut();
 }
 
 void CompView::onAnswerTimeOut() {
   // An action sent again would be done twice (a second order), or with what the form holds now.
-  if (VZComponentActs(*this)) {
+  if (_timedOutActed) {
     tooles::MsgBox(QString::fromUtf8(kVZActionAnswerLost));
     return;
   }

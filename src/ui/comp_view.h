@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -58,13 +59,16 @@ class CompView : public UIViewPage {
   void setParentViewWaitViewActivity(bool show);
   // Ends the wait for an answer: it came, or the page goes away (its next appearance asks anew).
   void endAnswerWait();
+  // An answer addressed to this component came: the wait ends once every request noted under its
+  // instance id (VZNoteRequestSent) is answered, so one answer does not end the wait for another.
+  void answerArrived();
   bool isWaitingForAnswer() const;
   // No answer came within the answer time-out (the setting variable "AnswerTimeOut" in ms, else the
-  // request time-out) after the component showed the spinner: the spinner is gone already. A component
-  // that only asks (see VZSetActingComponentRule) asks once more (requestData); a second time-out in a row
-  // leaves it until the page appears again. A component that acts (an order, a cancel, a transfer …) is
-  // never sent again by a time-out: it says the answer did not come. Components that hold a lock of their
-  // own while they wait release it here, then call this.
+  // request time-out) after the component showed the spinner: the spinner is gone already. When the
+  // requests left unanswered only asked (see VZSetActingRequestRule), the component asks once more
+  // (requestData); a second time-out in a row leaves it until the page appears again. When one of them
+  // acted (an order, a cancel, a transfer …), nothing is sent again: the component says the answer did
+  // not come. Components that hold a lock of their own while they wait release it here, then call this.
   virtual void onAnswerTimeOut();
   // The tag of the nearest enclosing page view; -1 outside any page.
   int getPageidWithGj() const;
@@ -81,17 +85,26 @@ class CompView : public UIViewPage {
 
   QTimer* _answerTimer = nullptr;
   bool _answerRetried = false;
+  // Whether a request that timed out acted; set before onAnswerTimeOut.
+  bool _timedOutActed = false;
 };
 
 // The answer time-out components wait for, in ms.
 int VZAnswerTimeOutMs();
 
-// Whether a component acts on the server (an order, a cancel, a transfer, a password change …) rather
-// than only asking: the one list of such components, installed by the program. Without one every
-// component only asks.
-using VZActingComponentRule = bool (*)(const CompView& component);
-void VZSetActingComponentRule(VZActingComponentRule rule);
-bool VZComponentActs(const CompView& component);
+// A request text without its values: its key lines that say what it asks (id, reqtype, reqctrl, the
+// control ids, keydown, rowcount, index), keys in lower case, one per line. Typed values (passwords,
+// amounts) are left out, so the shape may be kept while the answer is awaited.
+QString VZRequestShape(const QString& text);
+// A request went out under the instance id: its component waits for one more answer.
+void VZNoteRequestSent(unsigned short instanceId, const QString& text);
+// Whether a component's requests left unanswered (their shapes, oldest first; none when they did not
+// go through VZNoteRequestSent) acted on the server (an order, a cancel, a transfer, a password
+// change …) rather than only asked: the one rule, installed by the program. Without one every request
+// only asks.
+using VZActingRequestRule = bool (*)(const CompView& component, const QStringList& requestShapes);
+void VZSetActingRequestRule(VZActingRequestRule rule);
+bool VZRequestsAct(const CompView& component, const QStringList& requestShapes);
 // What an acting component says when its answer did not come.
 extern const char kVZActionAnswerLost[];
 

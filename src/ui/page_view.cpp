@@ -206,7 +206,7 @@ void PageView::setComponentData(unsigned short instanceId, CVZStuffBaseStruct* a
       }
     }
     if (target) {
-      if (!offline) target->endAnswerWait();
+      if (!offline) target->answerArrived();
       target->setData(answer);
       return;
     }

@@ -1,6 +1,7 @@
 // Answers that never come, against vz-sim's "unanswered" fault (the request is done, its answer lost): an
-// action (a password change, a bank transfer's confirm) goes out once per tap however long the page waits,
-// and the page says the answer did not come; a query (the positions page's funds) is asked once more.
+// action (a password change, an order's confirm, a margin cancel) goes out once per tap however long the
+// page waits, and the page says the answer did not come; a query (the positions page's list and funds, an
+// order form's code look-up) is asked once more, silently.
 // The answer time-out is short so that two of them pass within the run.
 #include <gtest/gtest.h>
 
@@ -55,6 +56,11 @@ const UnansweredCase kUnansweredCases[] = {
     {"MarginCancel", "credit=1 fund=880001", 2013, kMarginCancel.c_str(), 1, true},
     // The positions page the login opens lists the holdings: the query is asked once more.
     {"Positions", "", 1808, "", 2, false},
+    // Its funds, though the security message's answer to the same component comes meanwhile.
+    {"Funds", "", 1807, "", 2, false},
+    // The order form acts, but its code look-up only asks: asked once more, nothing said.
+    {"OrderFormLookUp", "", 1804, "tap 23 85\nsettle\nwait 800\nsettle\ntap 60 131\ntype 600000\nsettle\n", 2,
+     false},
 };
 
 // The trading texts vz-sim opened, as text.

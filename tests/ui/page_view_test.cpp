@@ -227,6 +227,56 @@ TEST_F(PageViewTest, AComponentWithoutItsAnswerGivesUpAfterTheTimeOutAndAsksOnce
   QX_Setting_Vars_Proxy::SetVariableValue("AnswerTimeOut", 0, "default");
 }
 
+// What the time-out rule was shown, and what it answers: a request of id 1820 acts.
+QStringList g_ruleSaw;
+bool ActsWhen1820(const CompView&, const QStringList& shapes) {
+  g_ruleSaw = shapes;
+  return shapes.join(u'\n').contains(QLatin1String("id=1820"));
+}
+
+// Two requests under one instance id: one answer does not end the wait for the other, and the time-out
+// rule decides by the requests left unanswered, which it sees without their values: a query is asked
+// once more, an action never.
+TEST_F(PageViewTest, TheWaitLastsUntilEveryRequestIsAnsweredAndOnlyAnUnansweredQueryIsAskedAgain) {
+  QX_Setting_Vars_Proxy::SetVariableValue("AnswerTimeOut", 30, "default");
+  VZSetActingRequestRule(&ActsWhen1820);
+  VZRef<PageView> page = LoadPage();
+  auto* list = page->findChild<TestComp*>("list");
+  const unsigned short id = list->getInstanceId();
+  auto waitEnded = [&] { return !list->isWaitingForAnswer(); };
+  CVZStuffTextStruct text;
+
+  list->setParentViewWaitViewActivity(true);
+  VZNoteRequestSent(id, QStringLiteral("[%1]\r\nid=1807\r\nreqCtrl=5\r\n").arg(id));
+  VZNoteRequestSent(id, QStringLiteral("[%1]\r\nid=20305\r\n").arg(id));
+  page->setComponentData(id, &text, false);
+  EXPECT_TRUE(list->isWaitingForAnswer()) << "one answer of two";
+  ASSERT_TRUE(vztest::PumpUntil(waitEnded));
+  EXPECT_EQ(g_ruleSaw, (QStringList{"id=1807\nreqctrl=5", "id=20305"}));
+  EXPECT_EQ(Calls("requestData now"), QStringList{"list"});
+
+  // Both answered: the wait ends at the second.
+  list->setParentViewWaitViewActivity(true);
+  VZNoteRequestSent(id, QStringLiteral("[%1]\r\nid=1807\r\n").arg(id));
+  VZNoteRequestSent(id, QStringLiteral("[%1]\r\nid=20305\r\n").arg(id));
+  page->setComponentData(id, &text, false);
+  page->setComponentData(id, &text, false);
+  EXPECT_FALSE(list->isWaitingForAnswer());
+
+  // An order's confirm left unanswered, after a look-up that was answered: not sent again.
+  g_ruleSaw.clear();
+  list->setParentViewWaitViewActivity(true);
+  VZNoteRequestSent(id, QStringLiteral("[%1]\r\nid=1820\r\nctrlcount=1\r\nctrlid_0=2127\r\n"
+                                       "ctrlvalue_0=1000.50\r\n")
+                            .arg(id));
+  ASSERT_TRUE(vztest::PumpUntil(waitEnded));
+  EXPECT_EQ(g_ruleSaw, QStringList{"id=1820\nctrlcount=1\nctrlid_0=2127"}) << "no typed value kept";
+  EXPECT_EQ(Calls("requestData now"), QStringList{"list"});
+
+  VZSetActingRequestRule(nullptr);
+  QX_Setting_Vars_Proxy::SetVariableValue("AnswerTimeOut", 0, "default");
+}
+
 TEST_F(PageViewTest, EachAppearanceFlushesTheRequestsAllComponentsQueued) {
   ASSERT_EQ(uitest::PendingRequests(), 0);
   VZRef<PageView> page = LoadPage();

@@ -7,6 +7,7 @@
 #include "app/public_proxy.h"
 #include "comm/packet_head.h"
 #include "kit/vz_trace.h"
+#include "ui/comp_view.h"
 
 namespace {
 
@@ -93,6 +94,9 @@ int VZTradeWireRequestType(const TradeRequest& request) {
 }
 
 int VZSendTradeRequest(const TradeRequest& request) {
+  // The component waits for this answer too; whether the request acts decides what its time-out does.
+  if (request.data.isEmpty())
+    VZNoteRequestSent(static_cast<unsigned short>(request.instanceId), request.text);
   if (Sink()) return Sink()(request);
   const int type = VZTradeWireRequestType(request);
   std::u16string units = request.text.toStdU16String();
