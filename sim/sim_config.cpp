@@ -178,6 +178,9 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
     } else if (keyword == "port" || keyword == "push-interval") {
       if (!ParseNumber(RestOfLine(in), value) || value < 0) return fail("expected a number");
       (keyword == "port" ? config.nPort : config.nPushIntervalMs) = static_cast<int>(value);
+    } else if (keyword == "letters-signal") {
+      if (!ParseNumber(RestOfLine(in), value) || value < 0) return fail("expected a number");
+      config.nLettersSignalTicks = static_cast<int>(value);
     } else if (keyword == "account") {
       std::string why;
       if (!ParseSimAccountLine(RestOfLine(in), config.accounts, why)) return fail(why);

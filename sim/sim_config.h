@@ -77,6 +77,9 @@ constexpr long kAnyRequestId = -1;
 struct SimConfig {
   int nPort = 0;
   int nPushIntervalMs = 1000;
+  // "letters-signal <ticks>": the push tick, after the app's personal-mail registration, that brings the
+  // timed "9902," text to an account with letters (0: never).
+  int nLettersSignalTicks = 0;
   // Minutes of the trading day gone when a connection first asks; each push adds one.
   int nFenShiMinutesAtStart = 90;
   // Session reply.

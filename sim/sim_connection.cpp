@@ -20,6 +20,7 @@
 #include "sim_index_bar.h"
 #include "sim_index_quote.h"
 #include "sim_kline.h"
+#include "sim_letters.h"
 #include "sim_market.h"
 #include "sim_market_lists.h"
 #include "sim_market_tables.h"
@@ -49,6 +50,11 @@ bool AsksForMarketList(const std::string& text) {
 
 // The index bar is pushed every third push tick: every few seconds at the default interval.
 constexpr int kIndexBarPushTicks = 3;
+// The page of the app's personal-mail registration, and the timed text that says a letter waits: its
+// text id 0, "9902," in UTF-16 with its length, no extra.
+constexpr uint32_t kPersonalMailPage = 8888;
+constexpr uint32_t kAnswerTypeTimedText = kAnswerTypeTimed;
+constexpr char kLettersWaitText[] = "\x00\x00\x05\x00" "9\x00" "9\x00" "0\x00" "2\x00" ",\x00" "\x00\x00";
 
 }  // namespace
 
@@ -147,6 +153,8 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
       " body=" + QuoteForRecord(SimMaskSecrets(text)) + extra +
       // A clear text that carries a password keeps its frame out of the record.
       " frame=" + (SimMaskSecrets(text) == text ? HexOf(frame) : std::string("masked")));
+
+  if (head.m_nPageId == kPersonalMailPage) m_bMailRegistered = true;
 
   if (cipher != kPacketCipherNone) {
     std::vector<std::string> records;
@@ -387,7 +395,29 @@ int SimConnection::FenShiMinutesNow() const {
   return std::min(kFenShiDayMinutes, m_config.nFenShiMinutesAtStart + m_rPushTicks);
 }
 
+// The account= of the session's passport text.
+static std::string SessionAccount(const SimConfig& config) {
+  const std::string& passport = config.sessionPassport;
+  const size_t at = passport.find("account=");
+  if (at == std::string::npos) return std::string();
+  const size_t from = at + 8;
+  const size_t end = passport.find_first_of("\r\n", from);
+  return passport.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+void SimConnection::SignalLetters() {
+  // Said again every so many ticks until a fetch delivered the letters: a user-data update of the app
+  // forgets a letter it was told of.
+  if (!m_bMailRegistered || m_config.nLettersSignalTicks <= 0) return;
+  if (++m_nMailTicks % m_config.nLettersSignalTicks != 0) return;
+  const std::string account = SessionAccount(m_config);
+  if (!SimHasLetters(account)) return;
+  m_recorder.Record("letters-signal conn=" + std::to_string(m_nNumber) + " account=" + account);
+  Send(kPacketIdPushed, kAnswerTypeTimedText, 0, kPersonalMailPage, std::string(kLettersWaitText, sizeof kLettersWaitText - 1));
+}
+
 void SimConnection::Push() {
+  SignalLetters();
   // The trading answers price at the minute the quotes show.
   m_login.trade.nMinute = FenShiMinutesNow() - 1;
   for (const std::string& fill : FillSimTradeOrdersAt(m_config, m_login.trade.nMinute)) m_recorder.Record(fill);

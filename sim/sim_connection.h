@@ -87,6 +87,11 @@ class SimConnection : public QObject {
   SimLoginState m_login;
   // The next Send cuts its packet short (a truncate fault).
   bool m_bTruncateNext = false;
+  // The app's personal-mail registration came: while the session's account has letters no fetch has
+  // delivered, every configured number of push ticks brings the timed "9902," text.
+  void SignalLetters();
+  bool m_bMailRegistered = false;
+  int m_nMailTicks = 0;
 };
 
 }  // namespace vzsim

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "sim_pictures.h"
 #include "sim_texts.h"
 
 namespace vzsim {
@@ -9,24 +10,17 @@ namespace vzsim {
 namespace {
 
 constexpr char kAdvertId[] = "7";
-// A 2 by 2 PNG in gold: the advert's picture and the avatar.
-constexpr unsigned char kGoldPng[] = {
-    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
-    0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xfd,
-    0xd4, 0x9a, 0x73, 0x00, 0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x78,
-    0xb6, 0x45, 0x03, 0x88, 0x18, 0x20, 0x14, 0x00, 0x34, 0x3e, 0x07, 0x09, 0x6c, 0xec, 0x4f,
-    0x42, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
-
 std::atomic<bool> g_advertOff{false};
 
 SimWebReply Json(const std::string& body) {
   return SimWebAnswer("application/json", body);
 }
 
-SimWebReply Picture() {
+template <size_t N>
+SimWebReply Picture(const unsigned char (&png)[N]) {
   SimWebReply reply;
   reply.contentType = "image/png";
-  reply.body.assign(reinterpret_cast<const char*>(kGoldPng), sizeof kGoldPng);
+  reply.body.assign(reinterpret_cast<const char*>(png), N);
   return reply;
 }
 
@@ -45,7 +39,8 @@ std::optional<SimWebReply> AnswerHomeServiceGet(const std::string& path, const s
     return Json(std::string(R"({"state":1,"id":)") + kAdvertId + R"(,"imgurl":")" + site + "/vzadmin/banner" +
                 kAdvertId + R"(.png","locationurl":")" + site + "/ad/advert" + kAdvertId + R"(.html"})");
   }
-  if (path == "/vzadmin/banner7.png" || path == "/mobile/avatar.png") return Picture();
+  if (path == "/vzadmin/banner7.png") return Picture(kSimAdvertBannerPng);
+  if (path == "/mobile/avatar.png") return Picture(kSimAvatarPng);
   if (path == "/mobile/sendUserPic.php") return Json(R"({"imgurl":")" + site + R"(/mobile/avatar.png"})");
   return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "sim_trade_order_form.h"
 
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 namespace vzsim {
@@ -24,7 +25,34 @@ std::vector<Letter> LettersOf(const std::string& account, const std::string& hos
             {301, "第一封私信", "2026-12-14 08:00", site + "/letters/page.html?id=301"}};
   if (account == "mx_one")
     return {{201, "账户私信", "2026-12-16 10:00", site + "/letters/page.html?id=201&account="}};
+  if (account == kSimDemoLettersAccount)
+    return {{403, "新股申购提醒：本周三只新股可申购", "2026-12-18 08:30", site + "/letters/page.html?id=403"},
+            {402, "您的风险测评将于下月到期", "2026-12-16 10:15", site + "/letters/page.html?id=402"},
+            {401, "欢迎使用青禾岭证券", "2026-12-14 09:00", site + "/letters/page.html?id=401"}};
   return {};
+}
+
+// The body of a letter page, by id: the demo account's letters read as a broker's.
+std::string LetterBody(const std::string& id) {
+  if (id == "403")
+    return "<p>尊敬的客户：本周有三只新股可以申购，申购额度按您前二十个交易日的日均持有市值计算。"
+           "请在申购日的交易时间内于交易页面的新股申购中办理，中签后请于次日留足资金。</p>";
+  if (id == "402")
+    return "<p>尊敬的客户：您的风险承受能力测评结果将于下月到期。到期后购买基金等产品前，"
+           "请在开放式基金的风险测评中重新测评。</p>";
+  if (id == "401")
+    return "<p>尊敬的客户：欢迎使用青禾岭证券。行情、自选股、交易与资讯均可在底部的标签中找到；"
+           "如有疑问，请拨打客服电话。</p>";
+  return std::string();
+}
+
+// A letter of the demo account shows its title and text; any other its id and query.
+std::string LetterHead(const std::string& id, const std::string& query) {
+  for (const Letter& letter : LettersOf(kSimDemoLettersAccount, std::string()))
+    if (std::to_string(letter.id) == id)
+      return "<h3 id=\"letter\">" + MarkupEscaped(letter.title) + "</h3><p class=\"time\">" + letter.stime +
+             "</p>" + LetterBody(id);
+  return "<h3 id=\"letter\">私信 " + MarkupEscaped(id) + "</h3><p id=\"query\">" + MarkupEscaped(query) + "</p>";
 }
 
 std::string LettersJson(const std::string& account, long after, const std::string& host) {
@@ -81,16 +109,26 @@ std::string DiagnosedStock(const std::string& file) {
 
 }  // namespace
 
+// The accounts whose letters a fetch has delivered in this run.
+std::set<std::string>& Delivered() {
+  static std::set<std::string> accounts;
+  return accounts;
+}
+
+bool SimHasLetters(const std::string& account) {
+  return !LettersOf(account, std::string()).empty() && !Delivered().count(account);
+}
+
 std::optional<SimWebReply> AnswerLettersGet(const std::string& path, const std::string& query,
                                             const std::string& host) {
-  if (path == "/push/interface/" && SimQueryValue(query, "reqtype") == "getletters")
-    return SimWebAnswer(
-        "application/json; charset=utf-8",
-        LettersJson(SimQueryValue(query, "username"), std::atol(SimQueryValue(query, "id").c_str()), host));
+  if (path == "/push/interface/" && SimQueryValue(query, "reqtype") == "getletters") {
+    const std::string account = SimQueryValue(query, "username");
+    Delivered().insert(account);
+    return SimWebAnswer("application/json; charset=utf-8",
+                        LettersJson(account, std::atol(SimQueryValue(query, "id").c_str()), host));
+  }
   if (path == "/letters/page.html")
-    return SimHtmlPage("私信", "<h3 id=\"letter\">私信 " + MarkupEscaped(SimQueryValue(query, "id")) +
-                                   "</h3><p id=\"query\">" + MarkupEscaped(query) +
-                                   "</p>\n<p><a id=\"call\" href=\"tel://95555\">客服电话</a></p>\n"
+    return SimHtmlPage("私信", LetterHead(SimQueryValue(query, "id"), query) + "\n<p><a id=\"call\" href=\"tel://95555\">客服电话</a></p>\n"
                                    "<p><a id=\"more\" href=\"http://" +
                                    MarkupEscaped(host) + "/letters/more.html\">更多</a></p>");
   if (path == "/letters/more.html") return SimHtmlPage("更多", "<h3 id=\"more\">私信更多</h3>");

@@ -519,13 +519,18 @@ void CurveFenShi::drawDataScale(QPainter* ctx, const QRectF& rect, const QString
                                 const QFont* font, const std::vector<int32_t>& colors, int alignMent) {
   const int count = static_cast<int>(texts.size());
   if (count < 2 || colors.size() < static_cast<size_t>(count)) return;
-  const double step = rect.height() / (count - 1);
   const double h = CurveDrawTool::calTextSize(font, QString()).height();
-  for (int i = 0; i < count; ++i) {
+  // The end labels lie inside the graph, half a label from their lines, so a neighbour needs one and a
+  // half labels of room. A short graph labels every other line (then only its ends): labels stay whole
+  // and apart.
+  const double step = rect.height() / (count - 1);
+  int stride = 1;
+  while (stride < count - 1 && ((count - 1) % stride != 0 || step * stride < 1.5 * h)) ++stride;
+  for (int i = 0; i < count; i += stride) {
     double y = rect.y() + step * i;
     if (i > 0) y -= h / 2;
     if (i == count - 1) y -= h / 2;
-    drawScaleLabel(ctx, texts[i], QRectF(rect.x(), y, rect.width(), step), FenshiViewColour(colors[i]), font, alignMent);
+    drawScaleLabel(ctx, texts[i], QRectF(rect.x(), y, rect.width(), h), FenshiViewColour(colors[i]), font, alignMent);
   }
 }
 

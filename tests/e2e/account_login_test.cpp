@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 
@@ -166,6 +167,9 @@ TEST(AccountLoginTest, TheSmsRegistrationAndPasswordHelpButtonsAnswerTheirTaps) 
   for (const char* carrier : {"移动", "联通", "电信"})
     steps += std::string("tap-text ") + carrier + "\nsettle\nwait 500\nshot " + dir.File(std::string(carrier) + ".png") +
              "\ntap-text 不，谢谢！\nsettle\nwait 500\n";
+  // 确定 shows the message to send in a sheet; its 发送 sends it (into the device's outbox).
+  steps += "tap-text 移动\nsettle\nwait 500\ntap-text 确定\nsettle\nwait 500\nshot " + dir.File("sheet.png") +
+           "\ntap-text 发送\nsettle\nwait 500\nshot " + dir.File("sent.png") + "\n";
   steps += "tap-text 关闭\nsettle\nwait 800\nsettle\nshot " + dir.File("sms_closed.png") + "\n" +
            "open 2059\nsettle\nwait 500\nsettle\nshot " + dir.File("help.png") + "\ntap-text 关闭\nsettle\n" +
            "wait 800\nsettle\nshot " + dir.File("help_closed.png") + "\n";
@@ -178,6 +182,16 @@ TEST(AccountLoginTest, TheSmsRegistrationAndPasswordHelpButtonsAnswerTheirTaps) 
   sim.Stop();
   for (const char* carrier : {"移动", "联通", "电信"})
     EXPECT_TRUE(DrawnTexts(dir.File(carrier)).contains("您确认发送短信")) << carrier << ": no question asked";
+  const QString sheet = DrawnTexts(dir.File("sheet"));
+  EXPECT_TRUE(sheet.contains("收件人：") && sheet.contains("发送")) << "确定 showed no message: " << sheet.toStdString();
+  EXPECT_FALSE(DrawnTexts(dir.File("sent")).contains("收件人：")) << "发送 left the sheet up";
+  QStringList sent;
+  for (QDirIterator it(QString::fromStdString(dir.path()), {"*.txt"}, QDir::Files, QDirIterator::Subdirectories);
+       it.hasNext();) {
+    const QString path = it.next();
+    if (path.contains("/smsOutbox/")) sent << path;
+  }
+  EXPECT_EQ(sent.size(), 1) << "one message sent by one 发送";
   EXPECT_FALSE(DrawnTexts(dir.File("sms_closed")).contains("编辑短信")) << "关闭 left the SMS page up";
   EXPECT_TRUE(DrawnTexts(dir.File("help")).contains("短信找回密码"));
   EXPECT_FALSE(DrawnTexts(dir.File("help_closed")).contains("短信找回密码")) << "关闭 left the help page up";

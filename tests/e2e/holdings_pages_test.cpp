@@ -248,6 +248,49 @@ TEST(HoldingsPagesE2ETest, TheTradingAccountSyncsAtThePanelsFigures) {
   EXPECT_TRUE(vztest::CutTexts(synced).isEmpty()) << vztest::CutTexts(synced).join("\n").toStdString();
 }
 
+TEST(HoldingsPagesE2ETest, TheSynchronisedDaysProfitIsTheGridsChangeTimesItsShares) {
+  vztest::StepsRun run("holdings_day");
+  // The quotes move with every push: the summary and the grid shown together are priced alike.
+  const std::string answers =
+      vztest::TradeLedger("position=600000:1000:9.85 position=000001:500:11.20") +
+      "push-interval 0\nanswer 1310 xml holdings-relay\nanswer 1307 file holdings-quotes\n";
+  const std::string steps = vztest::kTradeLogin + "wait 1500\nsettle\n" +
+                            "tap 32 455\nsettle\n"                       // 首页
+                            "tap 280 278\nsettle\nwait 800\nsettle\n"  // 持仓 → 2252
+                            "tap 160 257\nsettle\nwait 2500\nsettle\n"  // 开始同步 → 2254
+                            "drag 300 290 140 290\nsettle\nwait 800\nsettle\n" +  // 现价, 涨跌, 成本价
+                            run.Shot("middle");
+  ASSERT_NO_FATAL_FAILURE(run.Go(answers, steps, 150, run.Texts()));
+  const std::vector<vztest::Text> middle =
+      vztest::ReadTexts(QString::fromStdString(run.dir.File("middle.png.txt")));
+  const struct {
+    const char* name;
+    int64_t shares;
+  } held[] = {{"浦发银行", 1000}, {"平安银行", 500}};
+  // The 涨跌 column: the cells under its title.
+  double column = -1;
+  for (const vztest::Text& t : middle)
+    if (t.text == QString::fromUtf8("涨跌") && vztest::Shown(t)) column = t.box.center().x();
+  ASSERT_GE(column, 0) << "the drag shows the 涨跌 column";
+  int64_t dayMilli = 0;
+  for (const auto& h : held) {
+    double y = -1;
+    for (const vztest::Text& t : middle)
+      if (t.text == QString::fromUtf8(h.name) && vztest::Shown(t)) y = t.visible.y();
+    QString change;
+    for (const vztest::Text& t : middle)
+      if (vztest::Shown(t) && y >= 0 && std::abs(t.visible.y() - y) < 1 && std::abs(t.box.center().x() - column) < 30)
+        change = t.text;
+    // 涨跌 with three places: thousandths of a yuan.
+    const QStringList parts = change.split('.');
+    ASSERT_EQ(parts.size(), 2) << h.name << ": " << change.toStdString();
+    const int64_t thousandths = std::abs(parts[0].toLongLong()) * 1000 + parts[1].toLongLong();
+    dayMilli += (change.startsWith('-') ? -thousandths : thousandths) * h.shares;
+  }
+  EXPECT_NE(dayMilli, 0) << "the sim's prices moved today";
+  EXPECT_EQ(Beside(middle, QString::fromUtf8("当日盈亏")), FenText(dayMilli / 10));
+}
+
 TEST(HoldingsPagesE2ETest, EveryRowsFieldsOfFourHoldingsTakeTheFocusAboveThePad) {
   vztest::StepsRun run("holdings_edit");
   // The home screen's 持仓 → 2252, 创建新持仓账户, 开始创建 → 2253; four stocks through the search page.

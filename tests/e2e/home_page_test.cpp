@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QSet>
+#include <QTcpSocket>
 
 #include <optional>
 #include <string>
@@ -109,6 +110,48 @@ TEST(HomePageTest, TheHomeTabShowsTheBannerAndTheMaskedMobileNumber) {
   ASSERT_TRUE(HomePageRunHome(plain, "", "settle\n"));
   plain.sim.Stop();
   EXPECT_LT(vztest::LightTextSpan(plain.image, kHomePageNameArea), 55);
+}
+
+// A picture vz-sim's web face serves at path; null unless the answer is 200.
+QImage ServedPicture(int httpPort, const QByteArray& path) {
+  QTcpSocket socket;
+  socket.connectToHost("127.0.0.1", static_cast<quint16>(httpPort));
+  if (!socket.waitForConnected(5000)) return QImage();
+  socket.write("GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+  QByteArray answer;
+  while (socket.waitForReadyRead(5000)) answer += socket.readAll();
+  if (!answer.startsWith("HTTP/1.1 200") && !answer.startsWith("HTTP/1.0 200")) return QImage();
+  return QImage::fromData(answer.mid(answer.indexOf("\r\n\r\n") + 4));
+}
+
+TEST(HomePageTest, TheAvatarAndTheAdvertAreThePicturesTheServersSend) {
+  HomeRun run;
+  ASSERT_TRUE(HomePageRunHome(run, kHomePageMobileUser, "notice UpdateAvatarSuccess 20000\nsettle\nwait 300\nsettle\n"));
+  run.sim.Stop();
+  EXPECT_FALSE(run.sim.RecordLines("http-get", "/mobile/avatar.png").empty());
+  // The avatar at the bar's left: a person (light) on a blue disc, not one colour.
+  const QRect avatar(8, 26, 30, 30);
+  int blue = 0, light = 0;
+  for (int y = avatar.top(); y <= avatar.bottom(); ++y)
+    for (int x = avatar.left(); x <= avatar.right(); ++x) {
+      const QColor c = run.image.pixelColor(x, y);
+      if (c.blue() > 120 && c.blue() > c.red() + 60) ++blue;
+      if (c.lightness() > 220) ++light;
+    }
+  EXPECT_GT(blue, 100) << "the disc";
+  EXPECT_GT(light, 60) << "the person";
+
+  // The advert's picture: the banner's 320 by 50 points at twice the scale, a picture, not a block.
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  QDir().mkpath(QString::fromStdString(dir.File("sim")));
+  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser());
+  ASSERT_TRUE(ports);
+  const QImage advert = ServedPicture(ports->http, "/vzadmin/banner7.png");
+  sim.Stop();
+  ASSERT_FALSE(advert.isNull());
+  EXPECT_EQ(advert.size(), QSize(640, 100));
+  EXPECT_GT(Colours(advert, advert.rect()), 40);
 }
 
 TEST(HomePageTest, AnMxAccountShowsTheNumberTheAccountServiceGives) {

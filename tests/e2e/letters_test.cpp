@@ -124,6 +124,32 @@ TEST(LettersTest, ThreeWaitingLettersOpenTheListWhoseRowsTurnGreyOnceRead) {
   EXPECT_GT(DarkPixels(back, 64), 20);
 }
 
+TEST(LettersTest, TheDemoUserIsToldOfItsLettersAndReadsThemByTaps) {
+  LetterRun run;
+  // vz-sim's own signal: the second push tick after the app's personal-mail registration.
+  ASSERT_TRUE(LettersRunHome(run, User("simuser", "10001") + "push-interval 300\nletters-signal 2\n", [&](int) {
+    // 自选 (and the tap that takes its first-use guide away), then 首页 again: its button blinks.
+    return QString("wait 2000\nsettle\ntap 160 455\nsettle\nwait 500\nsettle\ntap 160 240\nsettle\n"
+                   "tap 32 455\nsettle\nwait 500\nsettle\n") +
+           kTapMessageCentre + "shot " + run.Shot("demo_list.png") + "\ntap 100 90\nsettle\nwait 2500\nsettle\nshot " +
+           run.Shot("demo_letter.png") + "\ntap 30 42\nsettle\nwait 800\nsettle\nshot " + run.Shot("demo_back.png") +
+           "\n";
+  }));
+  EXPECT_FALSE(run.sim.RecordLines("letters-signal", "account=simuser").empty()) << "vz-sim said letters wait";
+  EXPECT_FALSE(run.Gets("reqtype=getletters&username=simuser&userid=10001&platform=iphone&id=0").empty())
+      << run.Gets("/push/");
+  EXPECT_TRUE(run.said.contains("GoToPageWithId 2032 {\"LetterList\":[{\"id\":\"403\"")) << run.said.toStdString();
+  EXPECT_TRUE(run.said.contains("GoToPageWithId 2727 {\"TYPE\":\"LetterView\"")) << run.said.toStdString();
+  EXPECT_FALSE(run.Gets("/letters/page.html?id=403").empty()) << "the first row's letter";
+  // The list's rows, the letter read (now grey), and 返回 back on the list.
+  const QImage list = run.Kept("demo_list.png"), back = run.Kept("demo_back.png");
+  ASSERT_FALSE(list.isNull());
+  EXPECT_GT(DarkPixels(list, 64), 40) << "the first letter waits unread";
+  EXPECT_GT(DarkPixels(list, 116), 40) << "the second letter";
+  ASSERT_FALSE(back.isNull());
+  EXPECT_LT(DarkPixels(back, 64), DarkPixels(list, 64)) << "back on the list, the read letter is grey";
+}
+
 TEST(LettersTest, OneLetterForTheAccountOpensItsPageWithTheAccount) {
   LetterRun run;
   ASSERT_TRUE(LettersRunHome(run, User("mx_one", "10001") + kLetterWaits, [&](int) {

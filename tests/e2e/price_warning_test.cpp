@@ -108,7 +108,8 @@ TEST(PriceWarningTest, AWarningAddedFromTheHomePageIsListedChangedAndDeleted) {
   steps += "key End\n";
   for (int i = 0; i < 8; ++i) steps += "key Backspace\n";
   // Typed on the keyboard, the point included.
-  steps += "type 20.5\n" + shot("typed") + kModifyButton + "wait 1000\nsettle\n" + kPriceWarningFirstRow + "settle\n" +
+  // The pad's hide key takes the pad away and keeps the typed value for 修改.
+  steps += "type 20.5\n" + shot("typed") + kPriceWarningHideKey + "wait 600\nsettle\n" + shot("pad_hidden") + kModifyButton + "wait 1000\nsettle\n" + kPriceWarningFirstRow + "settle\n" +
            kDeleteButton + "settle\nwait 400\n" + kAlertSecond + "wait 1000\nsettle\n" + shot("deleted") +
            kHistoryTab + "settle\nwait 500\nsettle\n" + shot("history");
   ASSERT_NO_FATAL_FAILURE(RunWarnings(run, kWarningUser, "2790", nullptr, steps));
@@ -134,6 +135,14 @@ TEST(PriceWarningTest, AWarningAddedFromTheHomePageIsListedChangedAndDeleted) {
   EXPECT_GT(PriceWarningDarkPixels(PriceWarningShot(run, "listed"), kFirstRowName), 60);
   EXPECT_LT(PriceWarningDarkPixels(PriceWarningShot(run, "deleted"), kFirstRowName), 20);
   EXPECT_GT(GreyPixels(PriceWarningShot(run, "history"), kFirstRowName), 60);
+  // The row's pad covers 添加预警 until its hide key takes it away.
+  auto redPoints = [](const QString& png) {
+    return vztest::CountPixelsWhere(QImage(png), QRect(40, 396, 240, 20), [](const QColor& c) {
+      return c.red() > 150 && c.green() < 100 && c.blue() < 100;
+    });
+  };
+  EXPECT_LT(redPoints(PriceWarningShot(run, "typed")), 100) << "the pad shows while the value is typed";
+  EXPECT_GT(redPoints(PriceWarningShot(run, "pad_hidden")), 2000) << "the hide key took the pad away";
 }
 
 TEST(PriceWarningTest, TheQuoteHeadAndTheStockMenuOpenTheAddPage) {

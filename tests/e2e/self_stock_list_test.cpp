@@ -6,7 +6,10 @@
 // new order, and the list comes back in that order.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
+#include <QRectF>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <string>
@@ -59,7 +62,32 @@ void SelfStockListRunSteps(SelfRun& run, const std::string& steps) {
   const QString png = QString::fromStdString(run.dir.File("end.png"));
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
       run.dir, run.sim, kSelfStockListAnswers,
-      {"--shot", "2790", png, "--shot-steps", QString::fromStdString(run.dir.File("steps.txt"))}));
+      {"--shot", "2790", png, "--shot-texts", QString::fromStdString(run.dir.File("end.txt")), "--shot-steps",
+       QString::fromStdString(run.dir.File("steps.txt"))}));
+}
+
+// One text a step's picture drew: its box and what it says (the page tool writes them beside the picture).
+struct DrawnText {
+  QRectF box;
+  QString text;
+};
+
+std::vector<DrawnText> DrawnTexts(const std::string& shot) {
+  std::vector<DrawnText> texts;
+  QFile file(QString::fromStdString(shot + ".txt"));
+  if (!file.open(QIODevice::ReadOnly)) return texts;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+    const QStringList parts = line.split(" | ");
+    const QStringList box = parts.value(0).split(' ');
+    if (parts.size() < 4 || box.size() != 4) continue;
+    texts.push_back({QRectF(box[0].toDouble(), box[1].toDouble(), box[2].toDouble(), box[3].toDouble()),
+                     parts.mid(3).join(" | ")});
+  }
+  return texts;
+}
+
+bool Drew(const std::vector<DrawnText>& texts, const QString& text) {
+  return std::any_of(texts.begin(), texts.end(), [&](const DrawnText& t) { return t.text == text; });
 }
 
 int RedOrGreenButtonPoints(const QImage& image) {
@@ -119,6 +147,35 @@ TEST(SelfStockListTest, PullingTheStripOpensTheIndexChart) {
   if (const char* keep = getenv("VZ_SELF_SHOTS")) image.save(QString("%1/e2e_2201_open.png").arg(keep));
   // The list below the open strip is dimmed.
   EXPECT_LT(image.pixelColor(200, 400).lightness(), 140);
+
+  // The chart's price and percent scales: each label whole, none over another.
+  const QRegularExpression scaleValue(QStringLiteral("^-?\\d+\\.\\d\\d%?$"));
+  std::vector<QRectF> left, right;
+  for (const DrawnText& t : DrawnTexts(open)) {
+    if (!scaleValue.match(t.text).hasMatch() || t.box.top() < 80 || t.box.bottom() > 240) continue;
+    if (t.box.right() < 70) left.push_back(t.box);
+    if (t.box.left() > 250) right.push_back(t.box);
+  }
+  for (const std::vector<QRectF>* column : {&left, &right}) {
+    EXPECT_GE(column->size(), 3u) << "the top, middle and bottom lines are labelled";
+    for (size_t i = 0; i < column->size(); ++i)
+      for (size_t j = i + 1; j < column->size(); ++j)
+        EXPECT_FALSE((*column)[i].intersects((*column)[j]))
+            << "scale labels at y " << (*column)[i].y() << " and " << (*column)[j].y() << " overlap";
+  }
+}
+
+TEST(SelfStockListTest, TheAddRowSlidesAwayThreeSecondsAfterTheListShowsWhilePushesRefreshIt) {
+  SelfRun run;
+  const std::string shown = run.dir.File("shown.png"), later = run.dir.File("later.png");
+  // vz-sim pushes the list's quotes every half second; the hide waits three seconds and slides for one.
+  SelfStockListRunSteps(run, std::string(kTapSelfTab) + "shot " + shown + "\nwait 5000\nsettle\nshot " + later + "\n");
+  EXPECT_GE(run.sim.RecordLines("send", " page=2201 ").size(), 6u) << "pushes refreshed the rows meanwhile";
+  run.sim.Stop();
+  EXPECT_TRUE(Drew(DrawnTexts(shown), QStringLiteral("添加自选"))) << "the add row heads the list at first";
+  const std::vector<DrawnText> after = DrawnTexts(later);
+  EXPECT_FALSE(Drew(after, QStringLiteral("添加自选"))) << "the add row slid out of view";
+  EXPECT_TRUE(Drew(after, QStringLiteral("浦发银行"))) << "the first stock heads the list";
 }
 
 TEST(SelfStockListTest, TheEditorSendsTheNewOrderAndTheListComesBackInIt) {

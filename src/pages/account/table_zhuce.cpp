@@ -134,7 +134,15 @@ void SMSZhuce::displaySMSComposerSheet(const QString& number) {
   composer->setRecipients({number});
   composer->setBody(TextOf(kSmsBodyString));
   _controller = composer;
-  composer->present();
+  // No phone's composer sheet here: the message shows in a sheet of its own, and only its 发送 sends it.
+  QPointer<VZSmsComposer> sheet(composer);
+  VZAccountAlert(VZAccountText("新信息"),
+                 VZAccountText("收件人：") + number + QStringLiteral("\n\n") + composer->body(),
+                 {VZAccountText("取消"), VZAccountText("发送")}, [sheet](int index) {
+                   if (!sheet) return;
+                   if (index == 1) sheet->present();
+                   else sheet->deleteLater();
+                 });
 }
 
 void SMSZhuce::messageComposeViewController(VZSmsComposer* controller, VZSmsComposeResult) {

@@ -202,6 +202,8 @@ void TableZiXuan::reloadData() {
 
 void TableZiXuan::didAppear() {
   TableBaseView::didAppear();
+  // The hide counts from the showing: a list filled before it came into view starts afresh.
+  stopHiddenFirstRow();
   if (_startRow == 0) {
     requestOfflineData();
     if (m_addRowBackground) m_addRowBackground->setBackgroundColor(Qt::white);
@@ -296,7 +298,9 @@ VZTableViewCell* TableZiXuan::addRowCell(VZTableView* table) {
     MakeImage(host, QStringLiteral("change_list.png"), 235, kVZTableRowHeight);
     m_addRowBackground = content;
   }
-  if (!_stockName.isEmpty()) startHiddenFirstRow();
+  // A pushed refresh rebuilds the row every second: it keeps the pending hide's time, as only a scroll
+  // puts it off.
+  if (!_stockName.isEmpty() && !m_firstRowTimer.isActive()) startHiddenFirstRow();
   return cell;
 }
 

@@ -166,7 +166,7 @@ ReviewStockPriceWarning::ReviewStockPriceWarning(VZNibDecoding decoding, QWidget
 
 ReviewStockPriceWarning::~ReviewStockPriceWarning() {
   observeKeyboard(false);
-  takeOffPointKey();
+  takeOffKeys();
   if (_table) {
     _table->setDataSource(nullptr);
     _table->setDelegate(nullptr);
@@ -410,7 +410,7 @@ bool ReviewStockPriceWarning::textFieldShouldBeginEditing(VZTextField* field) {
 
 void ReviewStockPriceWarning::textFieldDidEndEditing(VZTextField*) {
   // The key goes with this editing (later, as its own tap may be what ends it).
-  takeOffPointKey();
+  takeOffKeys();
 }
 
 void ReviewStockPriceWarning::reviewWarningCellModify(ReviewWarningCell* cell, int warningId,
@@ -494,14 +494,19 @@ void ReviewStockPriceWarning::keyboardWillHide() {
 void ReviewStockPriceWarning::keyboardDidShow() {
   VZSoftKeyboardView* keyboard = VZSoftKeyboard::shared().view();
   if (!keyboard || !m_activeField || !m_activeField->isFirstResponder()) return;
-  takeOffPointKey();
+  takeOffKeys();
   m_point = VZWarningMakePointKey(keyboard);
   connect(m_point, &VZButton::clicked, this, &ReviewStockPriceWarning::buttonPressed);
+  // The number pad has no key of its own to go away: the add page's hide key, here too.
+  m_hide = VZWarningMakeHideKey(keyboard);
+  connect(m_hide, &VZButton::clicked, this, &ReviewStockPriceWarning::hideKeyBoard);
 }
 
-void ReviewStockPriceWarning::takeOffPointKey() {
+void ReviewStockPriceWarning::takeOffKeys() {
   VZWarningTakeOffKey(m_point);
+  VZWarningTakeOffKey(m_hide);
   m_point = nullptr;
+  m_hide = nullptr;
 }
 
 void ReviewStockPriceWarning::buttonPressed() {
@@ -511,7 +516,7 @@ void ReviewStockPriceWarning::buttonPressed() {
 void ReviewStockPriceWarning::hideKeyBoard() {
   if (m_activeField) m_activeField->resignFirstResponder();
   scrollToBottom(m_selected);
-  takeOffPointKey();
+  takeOffKeys();
 }
 
 void ReviewStockPriceWarning::willDisappear() {
@@ -522,5 +527,5 @@ void ReviewStockPriceWarning::willDisappear() {
 
 void ReviewStockPriceWarning::didDisappear() {
   m_selected = VZIndexPath();
-  takeOffPointKey();
+  takeOffKeys();
 }

@@ -155,6 +155,7 @@ class ReviewStockPriceWarning : public CompView,
   VZButton* warningButton() const { return _warningButton; }
   VZButton* historyButton() const { return _historyButton; }
   VZButton* pointKey() const { return m_point; }
+  VZButton* hideKey() const { return m_hide; }
 
  public slots:
   void reviewWarningAction();
@@ -178,7 +179,7 @@ class ReviewStockPriceWarning : public CompView,
   void keyboardWillShow(const QVariantMap& info);
   void keyboardWillHide();
   void keyboardDidShow();
-  void takeOffPointKey();
+  void takeOffKeys();
   void observeKeyboard(bool on);
   void scrollToBottom(const VZIndexPath& index);
 
@@ -188,6 +189,7 @@ class ReviewStockPriceWarning : public CompView,
   QPointer<VZButton> _historyButton;
   QPointer<QLabel> _hintLabel;
   QPointer<VZButton> m_point;
+  QPointer<VZButton> m_hide;
   QPointer<VZTextField> m_activeField;
   WarningRecordParser m_parser;
   QList<QStringList> _dataArray;
