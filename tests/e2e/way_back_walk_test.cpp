@@ -84,7 +84,10 @@ const std::vector<Entry> kHomeWays = {
     {"level2_kline_upright", "", 2216, kHome, 2784},
     {"level2_ten_levels", "tap 160 292\n", 2205, kHome, 0},
     {"level2_trend_turned", kTurn, 2215, kHome, 2205, kWideBack},
-    {"level2_trend_upright", "", 2205, kHome, 2784},
+    {"level2_trend_upright", "", 2205, kHome, 0},
+    // 闪买 before a trading login: the login above the stock, and back the stock.
+    {"quick_buy_login", "tap 37 185\n", 2602, kHome, 2205},
+    {"level2_ten_levels_back", "", 2205, kHome, 2784},
     {"level2_queue", "tap 160 336\n", 2205, kHome, 2784},
     {"level2_back", "", 2784, kHome, 2790},
     {"decision", "tap 200 212\n", 2786, kHome, 0},
