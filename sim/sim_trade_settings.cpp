@@ -63,11 +63,16 @@ std::string ChangeRefusal(const SimTradeAsk& ask, const std::string& kept) {
   return std::string();
 }
 
+// The text id that ends the trading login and asks for a new one.
+constexpr int32_t kSimTradeTextLoginAgain = 3002;
+
 struct ChangeKind {
   const char* name;
   long reqctrl;
   bool tx;
   const char* done;
+  // The id the done text carries: a change that ends the login asks for a new one (3002).
+  std::optional<int32_t> doneId = std::nullopt;
 };
 
 std::vector<SimTradeReply> AnswerChange(SimTradeAsk& ask, const ChangeKind& kind, SimTradeAccount* account) {
@@ -84,7 +89,7 @@ std::vector<SimTradeReply> AnswerChange(SimTradeAsk& ask, const ChangeKind& kind
                " result=" + (refusal.empty() ? "changed" : "refused");
   if (!refusal.empty()) return {SimTradeText(refusal, std::nullopt)};
   (kind.tx ? account->txPassword : account->tradePassword) = ask.Value("ctrlvalue_1");
-  return {SimTradeText(kind.done, std::nullopt)};
+  return {SimTradeText(kind.done, kind.doneId)};
 }
 
 std::vector<SimTradeReply> AnswerChangePassword(SimTradeAsk& ask) {
@@ -101,8 +106,10 @@ std::vector<SimTradeReply> AnswerChangeTxPassword(SimTradeAsk& ask) {
 std::vector<SimTradeReply> AnswerForcedTxPassword(SimTradeAsk& ask) {
   SimTradeAccount* account =
       ask.session.forcedAccount.empty() ? nullptr : ask.ledger.Find(ask.session.forcedAccount);
-  std::vector<SimTradeReply> replies =
-      AnswerChange(ask, {"forced-tx", kCtrlForcedTxPassword, true, "通讯密码修改成功，请重新登录"}, account);
+  std::vector<SimTradeReply> replies = AnswerChange(
+      ask,
+      {"forced-tx", kCtrlForcedTxPassword, true, "通讯密码修改成功，请重新登录", kSimTradeTextLoginAgain},
+      account);
   if (account && ask.record.find("result=changed") != std::string::npos) {
     account->bForceTxChange = false;
     ask.session.forcedAccount.clear();

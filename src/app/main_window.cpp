@@ -366,6 +366,12 @@ bool VZUIWindow::PageMayTurn(int pageId) {
   return !nodes || !nodes->IsPopPortraitNodeID(static_cast<unsigned short>(pageId));
 }
 
+bool VZUIWindow::HasWideForm(int pageId) {
+  CSettingVariablesMgr* vars = g_pAppFrame ? g_pAppFrame->GetSettingVarMgr() : nullptr;
+  const int wide = vars && pageId > 0 ? vars->GetLandscapePageIdFromPortrait(pageId) : -1;
+  return wide > 0 && wide != pageId;
+}
+
 void VZUIWindow::frontPageChanged(bool anyPage) {
   if (anyPage) m_nLastFrontPage = -1;
   if (m_bFrontCheckQueued) return;
@@ -378,6 +384,13 @@ void VZUIWindow::frontPageChanged(bool anyPage) {
         const int front = VZGetUiServices()->GetCurPageId();
         if (front == std::exchange(m_nLastFrontPage, front)) return;
         const bool wide = width() > height();
+        // The upright form of a page that has a wide one comes back (返回 on the wide form): the user
+        // left the wide view, so the window stands upright for it.
+        if (wide && HasWideForm(front)) {
+          m_bHeldWide = false;
+          resize(height(), width());
+          return;
+        }
         if (wide ? !PageMayTurn(front) : m_bHeldWide && PageMayTurn(front)) resize(height(), width());
       },
       Qt::QueuedConnection);

@@ -136,6 +136,8 @@ class VZUIWindow : public QWidget {
   void frontPageChanged(bool anyPage = false);
   // Whether the page may be shown in the wide window.
   static bool PageMayTurn(int pageId);
+  // Whether the page is the upright form of a page with a wide form of its own (2205 of 2215).
+  static bool HasWideForm(int pageId);
   // Ctrl+R, the turn key.
   static bool IsTurnKey(QEvent* event);
 

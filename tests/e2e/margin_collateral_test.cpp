@@ -1,8 +1,8 @@
 // The margin menu of the real program against vz-sim: after the trading login and the credit login from
 // 更多 → 融资融券, the menu 2650 → 担保品转入: a tapped grid row fills the form, 100 → 担保品转入 →
 // "担保品转入确认" → 确定 books the transfer; 担保品划转撤单 (2670) lists it, a tap → its confirm → 确定
-// cancels it (1965) and the list is empty again; 退出登录 logs out to 2602. VZ_TRADE_SHOTS keeps the
-// pictures.
+// cancels it (1965) and the list is empty again; back leads to the trading menu, whose 退出登录 logs out to
+// 2602. VZ_TRADE_SHOTS keeps the pictures.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -34,12 +34,15 @@ TEST(MarginCollateralTest, ATransferInIsListedCancelledAndTheLogoutLeavesTrading
       kLogins + run.Shot("menu") + vztest::MenuRowBelow("担保品转入") + kCollateralSettle + run.Shot("form") +
           // The first row of the grid under the form, then the quantity and the form's button.
           "tap 40 289\n" + kCollateralSettle + "tap 130 123\ntype 100\nsettle\n" + run.Shot("filled") +
-          "tap 160 217\n" + kCollateralSettle + "tap-text 确定\n" + kCollateralSettle + "wait 1500\nsettle\n" + run.Shot("done") +
+          "tap 160 217\n" + kCollateralSettle + "tap-text 确定\n" + kCollateralSettle +
+          "wait 1500\nsettle\n" + run.Shot("done") +
           // The result's tip, then back to the menu and on to the cancel page.
-          "tap-text 确定\n" + kCollateralSettle + "tap 30 42\n" + kCollateralSettle + vztest::MenuRowBelow("担保品划转撤单") +
-          kCollateralSettle + run.Shot("listed") + "tap 40 124\n" + kCollateralSettle + "tap-text 确定\n" + kCollateralSettle +
-          "wait 1500\nsettle\ntap-text 确定\n" + kCollateralSettle + run.Shot("emptied") + "tap 30 42\n" + kCollateralSettle +
-          "tap 45 42\n" + kCollateralSettle + run.Shot("out"),
+          "tap-text 确定\n" + kCollateralSettle + "tap 30 42\n" + kCollateralSettle +
+          vztest::MenuRowBelow("担保品划转撤单") + kCollateralSettle + run.Shot("listed") + "tap 40 124\n" +
+          kCollateralSettle + "tap-text 确定\n" + kCollateralSettle + "wait 1500\nsettle\ntap-text 确定\n" +
+          kCollateralSettle + run.Shot("emptied") + "tap 30 42\n" + kCollateralSettle + "tap 45 42\n" +
+          kCollateralSettle + "front 2608\n" + vztest::MoreMenuEndRow("退出登录") + "front 2602\n" +
+          run.Shot("out"),
       160));
   const vztest::SimProcess& sim = run.sim;
 

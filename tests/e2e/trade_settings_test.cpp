@@ -2,7 +2,8 @@
 // trading tab after a login: the trading password changed (vz-sim opens the sealed 1814 text and keeps the
 // new password), 退出登录 (1817 sent, the login page shown) and a login with the new password; 融资融券 with
 // the credit account through the dialog (2650 opens); an account that must change its communication
-// password lands on 2630, gives the login up with the back button and logs in after the forced change;
+// password lands on 2630, gives the login up with the back button, is led back to the login by the forced
+// change and logs in with the new password;
 // 保持在线 set to 30 writes the file the re-login reads.
 #include <gtest/gtest.h>
 
@@ -39,7 +40,8 @@ const std::string kTradeSettingsLedger = vztest::TradeLedger(
 using vztest::kTradeTab;
 constexpr const char* kMoreTab = vztest::kTradeMoreTab;
 
-std::string TradeSettingsLogIn(const std::string& account, const std::string& password, const std::string& tx = "") {
+std::string TradeSettingsLogIn(const std::string& account, const std::string& password,
+                               const std::string& tx = "") {
   return "tap 200 160\ntype " + account + "\ntap 200 203\ntype " + password + "\n" +
          (tx.empty() ? "" : "tap 200 246\ntype " + tx + "\n") + "tap 160 310\nsettle\nwait 1500\nsettle\n";
 }
@@ -104,14 +106,14 @@ bool AnyFileHolds(const QString& folder, const std::string& text) {
 
 TEST(TradeSettingsTest, TheTradingPasswordChangesThenTheLogoutAndALoginWithTheNewOne) {
   TradeSettingsSettingsRun run;
-  ASSERT_NO_FATAL_FAILURE(
-      run.Go(std::string(kTradeTab) + TradeSettingsLogIn("880001", "246810") + kMoreTab + run.Shot("more") +
-             kTradePassword + run.Shot("form") +
-             // The return key walks old → new → new again → keyboard closed.
-             "tap 200 97\ntype 246810\nkey Return\ntype 135791\nkey Return\ntype 135791\n" +
-             run.Shot("typed") + "key Return\nsettle\ntap 160 234\nsettle\nwait 1500\nsettle\n" +
-             run.Shot("changed") + "tap 160 260\nsettle\ntap 44 43\nsettle\nwait 800\nsettle\n" + kLogout +
-             "wait 1000\nsettle\n" + run.Shot("loggedout") + TradeSettingsLogIn("880001", "135791") + run.Shot("again")));
+  ASSERT_NO_FATAL_FAILURE(run.Go(
+      std::string(kTradeTab) + TradeSettingsLogIn("880001", "246810") + kMoreTab + run.Shot("more") +
+      kTradePassword + run.Shot("form") +
+      // The return key walks old → new → new again → keyboard closed.
+      "tap 200 97\ntype 246810\nkey Return\ntype 135791\nkey Return\ntype 135791\n" + run.Shot("typed") +
+      "key Return\nsettle\ntap 160 234\nsettle\nwait 1500\nsettle\n" + run.Shot("changed") +
+      "tap 160 260\nsettle\ntap 44 43\nsettle\nwait 800\nsettle\n" + kLogout + "wait 1000\nsettle\n" +
+      run.Shot("loggedout") + TradeSettingsLogIn("880001", "135791") + run.Shot("again")));
   const std::vector<std::string> changes = run.sim.RecordLines("trade password-change ");
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_NE(changes[0].find("kind=trade account=880001 result=changed"), std::string::npos) << changes[0];
@@ -170,7 +172,8 @@ TEST(TradeSettingsTest, ASecondChangeOnThePageWalksTheFieldsAgain) {
 TEST(TradeSettingsTest, TheMarginEntryLogsInToTheCreditAccountAndOpensTheMarginMenu) {
   TradeSettingsSettingsRun run;
   ASSERT_NO_FATAL_FAILURE(
-      run.Go(std::string(kTradeTab) + TradeSettingsLogIn("880001", "246810") + kMoreTab + kMargin + run.Shot("dialog") +
+      run.Go(std::string(kTradeTab) + TradeSettingsLogIn("880001", "246810") + kMoreTab + kMargin +
+             run.Shot("dialog") +
              "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\n"
              "settle\nwait 1500\nsettle\n" +
              run.Shot("credit")));
@@ -194,12 +197,13 @@ TEST(TradeSettingsTest, TheMarginEntryLogsInToTheCreditAccountAndOpensTheMarginM
 TEST(TradeSettingsTest, AnAccountThatMustChangeItsPasswordLandsOnTheForcedPageAndLogsInAfterTheChange) {
   TradeSettingsSettingsRun run;
   ASSERT_NO_FATAL_FAILURE(
-      run.Go(std::string(kTradeTab) + TradeSettingsLogIn("880003", "112233") + "tap 160 260\nsettle\nwait 500\nsettle\n" +
-             run.Shot("forced") + "tap 44 43\nsettle\nwait 800\nsettle\n" + run.Shot("gaveup") +
+      run.Go(std::string(kTradeTab) + TradeSettingsLogIn("880003", "112233") +
+             "tap 160 260\nsettle\nwait 500\nsettle\n" + run.Shot("forced") +
+             "tap 44 43\nsettle\nwait 800\nsettle\n" + run.Shot("gaveup") +
              TradeSettingsLogIn("880003", "112233") + "tap 160 260\nsettle\nwait 500\nsettle\n" +
              "tap 200 147\ntype 9999\nkey Return\ntype 5678\nkey Return\ntype 5678\n" + run.Shot("keyboard") +
              "key Return\nsettle\nwait 300\ntap 160 284\nsettle\nwait 1500\nsettle\n" +
-             run.Shot("forcedchanged") + "tap 160 260\nsettle\ntap 44 43\nsettle\nwait 800\nsettle\n" +
+             run.Shot("forcedchanged") + "tap 160 260\nsettle\nfront 2602 tab=3\n" + run.Shot("relogin") +
              TradeSettingsLogIn("880003", "112233", "5678") + run.Shot("home")));
   const std::vector<std::string> logins = run.sim.RecordLines("trade login ");
   ASSERT_EQ(logins.size(), 3u);
@@ -212,14 +216,15 @@ TEST(TradeSettingsTest, AnAccountThatMustChangeItsPasswordLandsOnTheForcedPageAn
   run.sim.Stop();
   EXPECT_FALSE(LoginPageShown(run.Picture("forced"))) << "the forced page";
   EXPECT_TRUE(LoginPageShown(run.Picture("gaveup"))) << "back gives the login up";
+  EXPECT_TRUE(LoginPageShown(run.Picture("relogin"))) << "the changed password asks for a new login";
   EXPECT_FALSE(LoginPageShown(run.Picture("home"))) << "the login goes on";
 }
 
 TEST(TradeSettingsTest, KeepOnlineSetToThirtyWritesTheFileTheReloginReads) {
   TradeSettingsSettingsRun run;
-  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kTradeTab) + TradeSettingsLogIn("880001", "246810") + kMoreTab + kKeepOnline +
-                                 run.Shot("dial") + "drag 76 157 100 157 1\nsettle\n" + run.Shot("thirty") +
-                                 "tap 160 197\nsettle\nwait 500\nsettle\n"));
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kTradeTab) + TradeSettingsLogIn("880001", "246810") + kMoreTab +
+                                 kKeepOnline + run.Shot("dial") + "drag 76 157 100 157 1\nsettle\n" +
+                                 run.Shot("thirty") + "tap 160 197\nsettle\nwait 500\nsettle\n"));
   run.sim.Stop();
   QFile file(QString::fromStdString(run.dir.File("documents/weituojiaoyikeeponlinetime.txt")));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -5,6 +5,7 @@
 // VZ_TRADE_SHOTS=DIR keeps a picture of each entry's page.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QRegularExpression>
 
 #include <string>
@@ -26,6 +27,9 @@ constexpr int kTrade = 3;
 
 // Points of the 320 x 480 window: the bar's back item, the tabs.
 constexpr char kBack[] = "tap 30 42\nsettle\n";
+// The turned window's back button (480 x 320), and the device turn (Ctrl+R) that shows a page's wide form.
+constexpr char kWideBack[] = "tap 30 20\nsettle\n";
+constexpr char kTurn[] = "rotate\nsettle\n";
 constexpr char kHomeTab[] = "tap 32 455\nsettle\n";
 constexpr char kMarketTab[] = "tap 96 455\nsettle\n";
 constexpr char kNewsTab[] = "tap 288 455\nsettle\n";
@@ -74,8 +78,16 @@ const std::vector<Entry> kHomeWays = {
     {"level2_index_trend", "tap 160 97\n", 2223, kHome, 2784},
     {"level2_index_kline", "tap 160 140\n", 2225, kHome, 2784},
     {"level2_stock_trend", "tap 160 184\n", 2214, kHome, 2784},
-    {"level2_stock_kline", "tap 160 228\n", 2216, kHome, 2784},
-    {"level2_ten_levels", "tap 160 292\n", 2205, kHome, 2784},
+    // The stock K-line and the ten levels turned: back on the wide form shows the upright page, upright.
+    {"level2_stock_kline", "tap 160 228\n", 2216, kHome, 0},
+    {"level2_kline_turned", kTurn, 2217, kHome, 2216, kWideBack},
+    {"level2_kline_upright", "", 2216, kHome, 2784},
+    {"level2_ten_levels", "tap 160 292\n", 2205, kHome, 0},
+    {"level2_trend_turned", kTurn, 2215, kHome, 2205, kWideBack},
+    {"level2_trend_upright", "", 2205, kHome, 0},
+    // 闪买 before a trading login: the login above the stock, and back the stock.
+    {"quick_buy_login", "tap 37 185\n", 2602, kHome, 2205},
+    {"level2_ten_levels_back", "", 2205, kHome, 2784},
     {"level2_queue", "tap 160 336\n", 2205, kHome, 2784},
     {"level2_back", "", 2784, kHome, 2790},
     {"decision", "tap 200 212\n", 2786, kHome, 0},
@@ -99,7 +111,10 @@ const std::vector<Entry> kHomeWays = {
     {"warning_add",
      "tap 160 406\nsettle\ntap 223 348\ntap 158 453\ntap 158 453\ntap 158 453\ntap 158 453\n"
      "tap 158 453\n",
-     2104, kHome, 2105},
+     2104, kHome, 0},
+    // 短信预警 without a bound mobile, the alert's 绑定: the binding form, and back the add page.
+    {"bind_phone", "tap 82 368\nsettle\nwait 500\ntap 228 275\n", 2051, kHome, 2104},
+    {"warning_add_back", "", 2104, kHome, 2105},
     {"warnings_home", "", 2105, kHome, 2790},
     {"market_settings", std::string(kMarketTab) + "front 2202\ntap 305 417\n", 2030, kMarket, 2202},
     // The account: the home bar's account button, 个人中心's 切换账号, the login page's link to the native
@@ -150,6 +165,8 @@ std::vector<Entry> MarginWays() {
   ways.push_back({"contracts", vztest::MenuRowBelow("融券合约"), 2666, kTrade, 0});
   ways.push_back({"contract_row", kListRow, 2662, kTrade, 2666});
   ways.push_back({"contracts_menu", "", 2666, kTrade, 2650});
+  // The menu's own back leads to the trading menu it was opened from.
+  ways.push_back({"margin_menu_back", "", 2650, kTrade, 2608});
 
   return ways;
 }
@@ -200,6 +217,15 @@ TEST(WayBackWalkTest, HomeMarketNewsAndAccountPagesOpenInTheirOpenersTabAndBackS
   vztest::StepsRun run("wayback");
   const std::string steps = "front 2790\n" + WalkSteps(run, kHomeWays);
   ASSERT_NO_FATAL_FAILURE(run.Go(HomeAnswers(), steps, 400, vzjourney::kGuidesSeen));
+  // The wide forms fill the turned window; back from them, the upright pages stand in an upright one.
+  for (const char* wide : {"level2_kline_turned", "level2_trend_turned"}) {
+    const QImage picture = run.Picture(wide);
+    EXPECT_GT(picture.width(), picture.height()) << wide;
+  }
+  for (const char* upright : {"level2_kline_upright", "level2_trend_upright"}) {
+    const QImage picture = run.Picture(upright);
+    EXPECT_LT(picture.width(), picture.height()) << upright;
+  }
 }
 
 }  // namespace way_back_walk

@@ -23,6 +23,7 @@
 #include "platform/ui/view_animation.h"
 #include "platform/user_defaults.h"
 #include "ui/frame_work.h"
+#include "ui/tab_frame.h"
 #include "ui/ui_view_plus.h"
 
 namespace {
@@ -245,7 +246,8 @@ void JianBaoJia::quickOrder(int orderPageId, const char* pageKey) {
   } else if (IsLoggedIn("XinYongWtLogin")) {
     QX_UI_Public_Proxy::ShowTipAutoCloseNs(QStringLiteral("请先登录普通帐号！"));
   } else {
-    QX_UI_Public_Proxy::GogoPageWithId(kVZTradeLoginPageId, QString());
+    // The login opens above the stock, in its tab: back shows the stock again.
+    VZGoToPageAboveCurPage(kVZTradeLoginPageId, QString());
   }
 }
 

@@ -28,6 +28,7 @@
 #include "platform/ui/view.h"
 #include "ui/common_process.h"
 #include "ui/frame_work.h"
+#include "ui/tab_frame.h"
 
 namespace {
 
@@ -537,7 +538,9 @@ void WarningConditionView::clickedButtonAtIndex(VZAlertView* alertView, int butt
 
 void WarningConditionView::openBinding() {
   QX_Setting_Vars_Proxy::SetVariableValue(kVZUpdatePersonalInfoVar, 0, kSegment);
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(2050, {});
+  // The personal centre opens above this page and its web page takes its place there: back from the
+  // binding form shows this page again.
+  VZGoToPageAboveCurPage(2050, QVariantMap());
   const QString url = LocalURLConfig::sharedInstance()
                           ->getLocalURLStringByKey(QString::fromLatin1(kVZBindPhoneUrlKey))
                           .value_or(QString());
