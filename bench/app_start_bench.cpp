@@ -35,13 +35,11 @@ constexpr int kLimitMs = 60000;
 const int kSwitchPages[] = {2205, 2216, 2203};
 
 // What the program says on its way to 2205, in the order it says it; a run's time at each.
-const char* const kMarks[] = {"main entered", "connected to the quote server", "logged in to the quote server",
-                              "GoToPageWithId 2205", "page 2205 drawn"};
+const char* const kMarks[] = {"main entered", "connected to the quote server",
+                              "logged in to the quote server", "GoToPageWithId 2205", "page 2205 drawn"};
 constexpr size_t kMarkCount = std::size(kMarks);
-const char* const kMarkNames[kMarkCount] = {"exec to main",
-                                            "exec to quote server connected",
-                                            "exec to logged in",
-                                            "exec to the page tool opening 2205",
+const char* const kMarkNames[kMarkCount] = {"exec to main", "exec to quote server connected",
+                                            "exec to logged in", "exec to the page tool opening 2205",
                                             "exec to 2205 drawn with quotes"};
 
 struct Run {
@@ -61,7 +59,8 @@ double FirstPaintMs(const char* program) {
   QElapsedTimer clock;
   clock.start();
   QByteArray said;
-  while (!said.contains("first paint") && window.waitForReadyRead(kLimitMs)) said += window.readAllStandardError();
+  while (!said.contains("first paint") && window.waitForReadyRead(kLimitMs))
+    said += window.readAllStandardError();
   const double ms = clock.nsecsElapsed() / 1e6;
   window.waitForFinished(5000);
   return said.contains("first paint") ? ms : -1;
@@ -76,7 +75,8 @@ std::optional<Run> Start(vztest::ProgramProcess& app, const QStringList& args) {
   for (size_t i = 0; i < kMarkCount; ++i)
     run.markMs[i] = app.WaitForSaid(kMarks[i], kLimitMs) ? clock.nsecsElapsed() / 1e6 : -1;
   if (!app.WaitForEnd(kLimitMs) || app.ExitCode() != 0) {
-    std::fprintf(stderr, "app_start_bench: the program's run failed:\n%s\n", app.Said().toLocal8Bit().constData());
+    std::fprintf(stderr, "app_start_bench: the program's run failed:\n%s\n",
+                 app.Said().toLocal8Bit().constData());
     return std::nullopt;
   }
   static const QRegularExpression kFigure("page (\\d+) drawn with its answers (\\d+) ms");
@@ -104,8 +104,15 @@ std::optional<Run> ProgramRun(bool installed) {
   const vztest::SimPorts ports{quote[0], http[0]};
   const std::string steps = dir.File("steps.txt");
   std::ofstream(steps) << "open 2216 600519\nsettle\nopen 2203\nsettle\n";
-  const QStringList args{"--quit-after", "60",  "--shot",       "2205", QString::fromStdString(dir.File("2205.png")),
-                         "--shot-code",  "600519", "--shot-steps", QString::fromStdString(steps)};
+  const QStringList args{"--quit-after",
+                         "60",
+                         "--shot",
+                         "2205",
+                         QString::fromStdString(dir.File("2205.png")),
+                         "--shot-code",
+                         "600519",
+                         "--shot-steps",
+                         QString::fromStdString(steps)};
   std::optional<Run> run;
   for (int start = 0; start < (installed ? 2 : 1); ++start) {
     vztest::ProgramProcess app(dir.File("app"), ports.quote, ports.http);
@@ -126,8 +133,8 @@ void PrintRow(const char* name, std::vector<double> values, const char* goal) {
     std::printf("%-44s %28s   %s\n", name, "no figure", goal);
     return;
   }
-  std::printf("%-44s %8.1f / %8.1f / %8.1f   %s\n", name, values.front(), values[values.size() / 2], values.back(),
-              goal);
+  std::printf("%-44s %8.1f / %8.1f / %8.1f   %s\n", name, values.front(), values[values.size() / 2],
+              values.back(), goal);
 }
 
 }  // namespace

@@ -373,7 +373,8 @@ std::vector<TextbookComparison> CompareWithTextbook() {
     rsi.createDataArray(kWindow, type);
     const double oursRsi = OursBest(&rsi);
     const double textbookRsi = BestNanos([&] {
-      for (int r = 0; r < rsi.getDataArrayCount(); ++r) TextbookRsi(b.close, rsi.getDataArray()[r].param, a.data());
+      for (int r = 0; r < rsi.getDataArrayCount(); ++r)
+        TextbookRsi(b.close, rsi.getDataArray()[r].param, a.data());
       benchmark::DoNotOptimize(a.data());
     });
     double rsiDifference = 0;
@@ -381,8 +382,8 @@ std::vector<TextbookComparison> CompareWithTextbook() {
       TextbookRsi(b.close, rsi.getDataArray()[r].param, a.data());
       rsiDifference = std::max(rsiDifference, LargestDifference(PaneValues(rsi, r), a));
     }
-    out.push_back(
-        {std::string(kTypeNames[type]) + " (whole history, every line)", rsiDifference, oursRsi / textbookRsi});
+    out.push_back({std::string(kTypeNames[type]) + " (whole history, every line)", rsiDifference,
+                   oursRsi / textbookRsi});
   }
   return out;
 }

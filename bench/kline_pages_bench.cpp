@@ -18,8 +18,8 @@
 #include "chart/chart_constants.h"
 #include "comm/curve_data.h"
 #include "kline_bars.h"
-#include "plain_kline.h"
 #include "pages/kline/curve_kline_heng.h"
+#include "plain_kline.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view.h"
 

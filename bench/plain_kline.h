@@ -72,13 +72,16 @@ inline PlainKlineShapes MakePlainKlineShapes(const CVZCurveData* data, int held,
 }
 
 inline void DrawPlainKline(QPainter& painter, const PlainKlineShapes& s, const PlainKlineFrame& f) {
-  const double priceHeight = f.height * 2 / 3, macdTop = priceHeight + 15, macdHeight = f.height - macdTop - 5;
+  const double priceHeight = f.height * 2 / 3, macdTop = priceHeight + 15,
+               macdHeight = f.height - macdTop - 5;
   const double scale = priceHeight / (s.top - s.bottom);
   auto y = [&](double price) { return (s.top - price) * scale; };
   auto macdY = [&](double v) { return macdTop + macdHeight / 2 - v / s.macdRange * (macdHeight / 2); };
   painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1, Qt::DashLine));
-  for (int r = 0; r <= 4; ++r) painter.drawLine(QPointF(0, r * priceHeight / 4), QPointF(f.width, r * priceHeight / 4));
-  for (int c = 1; c < 4; ++c) painter.drawLine(QPointF(c * f.width / 4, 0), QPointF(c * f.width / 4, f.height));
+  for (int r = 0; r <= 4; ++r)
+    painter.drawLine(QPointF(0, r * priceHeight / 4), QPointF(f.width, r * priceHeight / 4));
+  for (int c = 1; c < 4; ++c)
+    painter.drawLine(QPointF(c * f.width / 4, 0), QPointF(c * f.width / 4, f.height));
   const QPen up(QColor(0xff, 0x33, 0x33)), down(QColor(0x00, 0xcc, 0x66));
   // A bar's wick and its lines' points sit in the middle of its body.
   const double mid = (f.barWidth - 1) / 2;

@@ -216,7 +216,7 @@ std::string BuildLoginSessionReply(const SimConfig& config, SimLoginState& state
   VZAppendLE16(reply, static_cast<uint16_t>(login.resource.size()));
   reply += login.resource;
   if (!login.bHasTipId && login.behaviourServer.empty()) return reply;
-  reply.push_back('\0');  // keep key.dat
+  reply.push_back('\0');   // keep key.dat
   VZAppendLE16(reply, 0);  // skipped text
   VZAppendLE16(reply, 0);  // reserved text
   VZAppendLE16(reply, static_cast<uint16_t>(login.tipId.size()));

@@ -95,11 +95,11 @@ std::optional<SimWebReply> ProductInfo(const std::string& id, const std::string&
   const int n = std::atoi(id.c_str() + dash + 1);
   if (ProductCount(category) <= n || n < 0) return std::nullopt;
   const std::string attachment = "http://" + host + "/iPhone/attachment/" + id + AttachmentType(category, n);
-  return SimWebAnswer(
-      kJson, "{\"publishTime\":\"2026-12-" + Two(1 + n % 28) + " 09:30\",\"description\":\"" +
-                 ProductName(category, n) +
-                 "说明\\r\\n\\r\\n本产品投资于银行存款、国债等低风险资产，风险等级R2。\\n起购金额1000.00元。\",\"attachment\":\"" +
-                 attachment + "\"}");
+  return SimWebAnswer(kJson, "{\"publishTime\":\"2026-12-" + Two(1 + n % 28) + " 09:30\",\"description\":\"" +
+                                 ProductName(category, n) +
+                                 "说明\\r\\n\\r\\n本产品投资于银行存款、国债等低风险资产，风险等级R2。\\n起购"
+                                 "金额1000.00元。\",\"attachment\":\"" +
+                                 attachment + "\"}");
 }
 
 std::optional<SimWebReply> Attachment(const std::string& name) {
@@ -155,7 +155,8 @@ std::string VideoList(const std::string& category, int start, const std::string&
   for (int n = start * 10; n < count && n < start * 10 + 10; ++n) {
     if (out.size() > 1) out += ",";
     const std::string id = category + "-" + std::to_string(n);
-    out += "{\"videoId\":\"" + id + "\",\"videoName\":\"" + VideoName(category, n) + "\",\"publishTime\":\"2026-12-" + Two(1 + n % 28) + "\",\"pictureName\":\"http://" + host +
+    out += "{\"videoId\":\"" + id + "\",\"videoName\":\"" + VideoName(category, n) +
+           "\",\"publishTime\":\"2026-12-" + Two(1 + n % 28) + "\",\"pictureName\":\"http://" + host +
            "/iPhone/video/picture/" + std::to_string(n % 3) + ".png\"}";
   }
   return out + "]";
@@ -322,7 +323,8 @@ std::optional<SimWebReply> AnswerBrokerContentGet(const std::string& path, const
     // "s1-3": the third article of the column s1 (风险提示), "s2-…" 案例分析, "a…" the protection list's.
     const bool cases = file.starts_with("s2-");
     const size_t dash = file.find('-');
-    const std::string number = MarkupEscaped(dash == std::string::npos ? file.substr(1) : file.substr(dash + 1));
+    const std::string number =
+        MarkupEscaped(dash == std::string::npos ? file.substr(1) : file.substr(dash + 1));
     const std::string title = (cases ? "案例分析（" : "风险提示（") + number + "）";
     const std::string body =
         cases ? "<p>投资者王先生轻信网络“荐股群”承诺的高收益，向陌生账户转入资金后无法取回。</p>"
@@ -331,8 +333,8 @@ std::optional<SimWebReply> AnswerBrokerContentGet(const std::string& path, const
                 "<p>融资融券交易具有杠杆效应，在放大收益的同时也放大了亏损，请充分了解业务规则。</p>";
     return SimWebAnswer("text/html; charset=utf-8",
                         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
-                            "</title></head><body style=\"font: 15px sans-serif; margin: 12px\"><h3>" + title +
-                            "</h3>" + body + "<p><a id=\"out\" href=\"http://" + host +
+                            "</title></head><body style=\"font: 15px sans-serif; margin: 12px\"><h3>" +
+                            title + "</h3>" + body + "<p><a id=\"out\" href=\"http://" + host +
                             "/qszx/outside.html\">了解更多</a></p></body></html>");
   }
   return std::nullopt;

@@ -94,8 +94,8 @@ std::string SimCloudKeyOf(const SimConfig& config) {
 std::string BuildSimCloudJson(SimMarket& market, const std::string& code) {
   const CloudCode* c = Find(code);
   if (!c) return std::string();
-  const std::vector<SimDailyBar> bars =
-      market.DailyHistory(market.Security(code), kSimKLineHistoryDays, kSimDayMinutes - 1, Ymd(QDate::currentDate()));
+  const std::vector<SimDailyBar> bars = market.DailyHistory(market.Security(code), kSimKLineHistoryDays,
+                                                            kSimDayMinutes - 1, Ymd(QDate::currentDate()));
   const int wr[3] = {c->wr, 0, 0};
   QJsonObject wrEntry = Entry(wr, Signals(bars, 4, 12));
   wrEntry.remove("DIF_L");

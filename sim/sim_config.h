@@ -66,8 +66,8 @@ struct SimAnswer {
   bool bHoldingsQuotes = false;
   // A payload built from the market model for the requested code.
   bool ForCode() const {
-    return bOrderBook || bSector || bStockHead || bTradeDetails || bTenLevel || bOrderQueue || bVolumeStatistics ||
-           bIndexHead || bIndexDetail || bStockDetail;
+    return bOrderBook || bSector || bStockHead || bTradeDetails || bTenLevel || bOrderQueue ||
+           bVolumeStatistics || bIndexHead || bIndexDetail || bStockDetail;
   }
 };
 

@@ -54,7 +54,14 @@ constexpr int kIndexBarPushTicks = 3;
 // text id 0, "9902," in UTF-16 with its length, no extra.
 constexpr uint32_t kPersonalMailPage = 8888;
 constexpr uint32_t kAnswerTypeTimedText = kAnswerTypeTimed;
-constexpr char kLettersWaitText[] = "\x00\x00\x05\x00" "9\x00" "9\x00" "0\x00" "2\x00" ",\x00" "\x00\x00";
+constexpr char kLettersWaitText[] =
+    "\x00\x00\x05\x00"
+    "9\x00"
+    "9\x00"
+    "0\x00"
+    "2\x00"
+    ",\x00"
+    "\x00\x00";
 
 }  // namespace
 
@@ -161,7 +168,8 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
     std::string serviceText;
     const std::vector<SimOutgoing> answers = AnswerEncryptedRequest(
         m_config, m_login, head, packet.substr(head.m_nHeadLength), records, serviceText);
-    for (const std::string& record : records) m_recorder.Record(record + " conn=" + std::to_string(m_nNumber));
+    for (const std::string& record : records)
+      m_recorder.Record(record + " conn=" + std::to_string(m_nNumber));
     for (const SimOutgoing& a : answers) Send(head.m_nPacketId, a.nType, a.nInstanceId, a.nPageId, a.data);
     // A home service answers a sealed request as it answers one in the clear.
     if (!serviceText.empty()) AnswerFrameRequest(head.m_nPacketId, serviceText);
@@ -232,8 +240,8 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
         day.code = *code;
         day.tech = *tech;
         day.nSent = FenShiMinutesNow();
-        Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
-             BuildSimFenShiTechAnswer(*code, *tech, 0, day.nSent));
+        Send(packetId, answer->nType, static_cast<uint16_t>(instance),
+             static_cast<uint32_t>(request.nFrameId), BuildSimFenShiTechAnswer(*code, *tech, 0, day.nSent));
         continue;
       }
       day.tech.clear();
@@ -324,8 +332,8 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
 bool SimConnection::AnswerTradeText(uint32_t packetId, uint32_t pageId, const std::string& text) {
   std::vector<SimOutgoing> answers;
   std::vector<std::string> records;
-  const bool known = SimAnswerTradeText(m_config, m_login.trade, ParseFrameRequest(text), pageId, false, answers,
-                                        records);
+  const bool known =
+      SimAnswerTradeText(m_config, m_login.trade, ParseFrameRequest(text), pageId, false, answers, records);
   for (const std::string& record : records) m_recorder.Record(record + " conn=" + std::to_string(m_nNumber));
   for (const SimOutgoing& a : answers) Send(packetId, a.nType, a.nInstanceId, a.nPageId, a.data);
   return known;
@@ -413,14 +421,16 @@ void SimConnection::SignalLetters() {
   const std::string account = SessionAccount(m_config);
   if (!SimHasLetters(account)) return;
   m_recorder.Record("letters-signal conn=" + std::to_string(m_nNumber) + " account=" + account);
-  Send(kPacketIdPushed, kAnswerTypeTimedText, 0, kPersonalMailPage, std::string(kLettersWaitText, sizeof kLettersWaitText - 1));
+  Send(kPacketIdPushed, kAnswerTypeTimedText, 0, kPersonalMailPage,
+       std::string(kLettersWaitText, sizeof kLettersWaitText - 1));
 }
 
 void SimConnection::Push() {
   SignalLetters();
   // The trading answers price at the minute the quotes show.
   m_login.trade.nMinute = FenShiMinutesNow() - 1;
-  for (const std::string& fill : FillSimTradeOrdersAt(m_config, m_login.trade.nMinute)) m_recorder.Record(fill);
+  for (const std::string& fill : FillSimTradeOrdersAt(m_config, m_login.trade.nMinute))
+    m_recorder.Record(fill);
   for (const std::string& fill : FillSimCreditOrdersAt(m_login.trade.nMinute)) m_recorder.Record(fill);
   for (long instance : m_registered) {
     auto known = m_requestIds.find(instance);
@@ -441,14 +451,16 @@ void SimConnection::Push() {
     } else if (answer && answer->bIndexBar) {
       if (m_rPushTicks % kIndexBarPushTicks != 0) continue;
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-           static_cast<uint32_t>(m_nPushPageId), BuildSimIndexBarAnswer(TheSimMarket(), FenShiMinutesNow() - 1));
+           static_cast<uint32_t>(m_nPushPageId),
+           BuildSimIndexBarAnswer(TheSimMarket(), FenShiMinutesNow() - 1));
     } else if (answer && answer->bKLine) {
       auto ask = m_klines.find(instance);
       if (ask == m_klines.end()) continue;
       SimKLineAsk newest = ask->second;
       newest.nCount = 1;
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
-           static_cast<uint32_t>(m_nPushPageId), BuildSimKLineAnswer(TheSimMarket(), newest, FenShiMinutesNow() - 1));
+           static_cast<uint32_t>(m_nPushPageId),
+           BuildSimKLineAnswer(TheSimMarket(), newest, FenShiMinutesNow() - 1));
     } else if (answer && answer->bSelfStocks) {
       // The codes are asked for, never pushed.
       continue;
@@ -457,18 +469,21 @@ void SimConnection::Push() {
     } else if (answer && answer->bHoldingsQuotes) {
       auto codes = m_holdingCodes.find(instance);
       if (codes == m_holdingCodes.end()) continue;
-      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(m_nPushPageId),
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+           static_cast<uint32_t>(m_nPushPageId),
            BuildSimHoldingsQuotes(TheSimMarket(), codes->second, FenShiMinutesNow() - 1));
     } else if (answer && answer->bSelfList) {
       auto table = m_tables.find(instance);
       if (table == m_tables.end()) continue;
-      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(m_nPushPageId),
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+           static_cast<uint32_t>(m_nPushPageId),
            BuildSimCodesTableAnswer(TheSimMarket(), SimSelfStocksOfUser(m_config).Codes(), table->second,
                                     FenShiMinutesNow() - 1));
     } else if (answer && answer->bMarketTable) {
       auto table = m_tables.find(instance);
       if (table == m_tables.end()) continue;
-      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(m_nPushPageId),
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+           static_cast<uint32_t>(m_nPushPageId),
            BuildSimMarketTableAnswer(TheSimMarket(), known->second, table->second, FenShiMinutesNow() - 1));
     } else if (answer && answer->ForCode()) {
       // The price moves each minute; the book and the sector follow it.

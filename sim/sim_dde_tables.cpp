@@ -20,9 +20,10 @@ constexpr int kName = 55, kCode = 4, kLast = 10, kRise = 34818, kChange = 34821,
 constexpr int kNetVolume = 34370, kSectorNetVolume = 34385;
 
 const std::vector<int> kStockColumns = {kName, kCode, kLast, kRise, kChange, kSectorRise, 34370, 34371, 34372,
-                                        34373, 34374, 34375, 3240, 3241, 3243, 3244, 34379};
+                                        34373, 34374, 34375, 3240,  3241,    3243,        3244,  34379};
 const std::vector<int> kSectorColumns = {kName, kCode, kLast, kRise, kSectorNetVolume, kSectorRise};
-const std::vector<int> kMemberColumns = {kName, kCode, kLast, kRise, kChange, 34819, 13, 19, 34312, 34311, 48};
+const std::vector<int> kMemberColumns = {kName, kCode, kLast, kRise, kChange, 34819,
+                                         13,    19,    34312, 34311, 48};
 
 // A number in [-1, 1) from the code and the field, the same on every run.
 double Draw(const std::string& code, int dataId) {
@@ -60,22 +61,36 @@ double SimDDEField(SimMarket& market, const SimSecurity& s, int dataId, int minu
   const SimStockFacts facts = SimFactsOf(s.code);
   const double d = Draw(s.code, dataId);
   switch (dataId) {
-    case kLast: return q.dLast;
+    case kLast:
+      return q.dLast;
     case kRise:
-    case kSectorRise: return q.Rise();
-    case kChange: return q.Change();
+    case kSectorRise:
+      return q.Rise();
+    case kChange:
+      return q.Change();
     // Big orders follow the day's move with a stock's own lean.
-    case kNetVolume: return q.Rise() * 0.35 + d * 0.8;
-    case 34371: return (q.Rise() * 0.35 + d * 0.8) * 3.2 + Draw(s.code, 1) * 2;
-    case 34372: return (q.Rise() * 0.35 + d * 0.8) * 5.5 + Draw(s.code, 2) * 4;
-    case 34373: return std::floor((d + 1) * 3);
-    case 34374: return std::floor((d + 1) * 5.5);
-    case 34375: return std::floor((d + 1) * 2.5);
-    case 3240: return SimVolumeRatio(market, s, minute) * (1.2 + d * 0.4);
-    case 3241: return MoveOver(market, s, minute, 1);
-    case 3243: return MoveOver(market, s, minute, 3);
-    case 3244: return MoveOver(market, s, minute, 5);
-    case 34379: return q.Rise() * 0.2 + d;
+    case kNetVolume:
+      return q.Rise() * 0.35 + d * 0.8;
+    case 34371:
+      return (q.Rise() * 0.35 + d * 0.8) * 3.2 + Draw(s.code, 1) * 2;
+    case 34372:
+      return (q.Rise() * 0.35 + d * 0.8) * 5.5 + Draw(s.code, 2) * 4;
+    case 34373:
+      return std::floor((d + 1) * 3);
+    case 34374:
+      return std::floor((d + 1) * 5.5);
+    case 34375:
+      return std::floor((d + 1) * 2.5);
+    case 3240:
+      return SimVolumeRatio(market, s, minute) * (1.2 + d * 0.4);
+    case 3241:
+      return MoveOver(market, s, minute, 1);
+    case 3243:
+      return MoveOver(market, s, minute, 3);
+    case 3244:
+      return MoveOver(market, s, minute, 5);
+    case 34379:
+      return q.Rise() * 0.2 + d;
     case kSectorNetVolume: {
       const std::vector<const SimSecurity*> members = SimSectorMembers(market, s);
       if (members.empty()) return d;
@@ -83,13 +98,20 @@ double SimDDEField(SimMarket& market, const SimSecurity& s, int dataId, int minu
       for (const SimSecurity* m : members) sum += SimDDEField(market, *m, kNetVolume, minute);
       return sum / static_cast<double>(members.size());
     }
-    case 34819: return SimAmplitude(q);
-    case 13: return q.dVolume / 100;
-    case 19: return q.dAmount;
-    case 34312: return SimTurnover(q, facts);
-    case 34311: return SimVolumeRatio(market, s, minute);
-    case 48: return SimRiseSpeed(market, s, minute);
-    default: return 0;
+    case 34819:
+      return SimAmplitude(q);
+    case 13:
+      return q.dVolume / 100;
+    case 19:
+      return q.dAmount;
+    case 34312:
+      return SimTurnover(q, facts);
+    case 34311:
+      return SimVolumeRatio(market, s, minute);
+    case 48:
+      return SimRiseSpeed(market, s, minute);
+    default:
+      return 0;
   }
 }
 
@@ -127,7 +149,8 @@ std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimT
     case kSimGridSectorStocksRequest: {
       auto code = request.find("stockcode");
       for (const SimSecurity* sector : SimSectors(market))
-        if (code != request.end() && sector->code == code->second) securities = SimSectorMembers(market, *sector);
+        if (code != request.end() && sector->code == code->second)
+          securities = SimSectorMembers(market, *sector);
       columns = &kMemberColumns;
       defaultSort = kRise;
       break;

@@ -26,6 +26,7 @@ double SimDDEField(SimMarket& market, const SimSecurity& security, int dataId, i
 std::string SimDDEText(int dataId, double value);
 
 bool IsSimDDETable(long requestId);
-std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimTableRequest& request, int minute);
+std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimTableRequest& request,
+                                   int minute);
 
 }  // namespace vzsim

@@ -55,7 +55,6 @@ struct NoticeList {
 constexpr NoticeList kNoticeLists[] = {{"zuixin", "最新公告", 20, 8},
                                        {kSimF10NoticeGzipList, "定期报告", 30, 4}};
 
-
 std::string Money(double value, const char* unit, double scale) {
   char text[64];
   std::snprintf(text, sizeof text, "%.2f%s", value / scale, unit);
@@ -107,11 +106,16 @@ std::string FinanceRows(const std::string& code, const SimStockFacts& facts, con
 }
 
 std::string HolderRows(const std::string& code, const SimSecurity& security) {
-  static const char* const kHolders[] = {"中央汇金资产管理有限责任公司", "香港中央结算有限公司",
-                                         "中国证券金融股份有限公司",     "全国社保基金一零一组合",
-                                         "中国人寿保险股份有限公司",     "华夏上证50交易型开放式指数基金",
-                                         "易方达沪深300交易型开放式指数基金", "中国平安人寿保险股份有限公司",
-                                         "大成基金管理有限公司",         "博时基金管理有限公司"};
+  static const char* const kHolders[] = {"中央汇金资产管理有限责任公司",
+                                         "香港中央结算有限公司",
+                                         "中国证券金融股份有限公司",
+                                         "全国社保基金一零一组合",
+                                         "中国人寿保险股份有限公司",
+                                         "华夏上证50交易型开放式指数基金",
+                                         "易方达沪深300交易型开放式指数基金",
+                                         "中国平安人寿保险股份有限公司",
+                                         "大成基金管理有限公司",
+                                         "博时基金管理有限公司"};
   std::string rows = "<tr><td>股东名称</td><td>持股比例</td></tr>\n";
   double share = Drawn(code, 6, 18);
   rows += "<tr><td>" + security.name + "集团有限公司</td><td>" + Money(share, "%", 1) + "</td></tr>\n";
@@ -140,7 +144,8 @@ std::optional<std::string> DetailPage(const std::string& code, const std::string
           "</title>\n<style>body{font-family:sans-serif;margin:8px;" +
           std::string(phone ? "font-size:14px" : "font-size:12px") +
           "}table{border-collapse:collapse;width:100%}td{border-bottom:1px solid #ddd;padding:4px}</style>"
-          "</head>\n<body>\n<h3 id=\"name\">" + security.name + "（" + code + "）" + heading + "</h3>\n<table>\n";
+          "</head>\n<body>\n<h3 id=\"name\">" +
+          security.name + "（" + code + "）" + heading + "</h3>\n<table>\n";
   html += topic == "profile"   ? ProfileRows(code, security, facts)
           : topic == "finance" ? FinanceRows(code, facts, quote)
                                : HolderRows(code, security);
@@ -255,7 +260,8 @@ std::optional<SimWebReply> AnswerF10Get(const std::string& path, const std::stri
       reply.status = "404 Not Found";
       return reply;
     }
-    const std::optional<std::string> page = DetailPage(code, name, query.find("platform=iphone") != std::string::npos);
+    const std::optional<std::string> page =
+        DetailPage(code, name, query.find("platform=iphone") != std::string::npos);
     if (!page) {
       reply.status = "404 Not Found";
       return reply;

@@ -16,7 +16,8 @@
 namespace vzsim {
 namespace {
 
-constexpr int kHoldingsName = 55, kHoldingsCode = 4, kHoldingsLast = 10, kPreClose = 6, kHoldingsRise = 34818, kHoldingsChange = 34821;
+constexpr int kHoldingsName = 55, kHoldingsCode = 4, kHoldingsLast = 10, kPreClose = 6, kHoldingsRise = 34818,
+              kHoldingsChange = 34821;
 constexpr int kMinPositions = 3, kMaxPositions = 6;
 
 // The stored escaped form texts by (usrid, zjzh), for the simulator's run.
@@ -63,7 +64,8 @@ std::string Mammon(const SimSection& section) {
     Accounts()[{HoldingsQueryValue(form, "usrid"), HoldingsQueryValue(form, "zjzh")}] = text;
     return "1";
   }
-  const std::pair<std::string, std::string> key{HoldingsQueryValue(text, "usrid"), HoldingsQueryValue(text, "zjzh")};
+  const std::pair<std::string, std::string> key{HoldingsQueryValue(text, "usrid"),
+                                                HoldingsQueryValue(text, "zjzh")};
   if (HoldingsQueryValue(text, "delete") == "1") {
     Accounts().erase(key);
     return std::string();
@@ -94,9 +96,9 @@ std::string BackOfficeAccount(const std::string& usrid, const std::string& zjzh)
   char cash[32];
   std::snprintf(cash, sizeof cash, "%u.%02u", 20000 + h % 180000, h % 100);
   return HoldingsXml("<ROOT><ZJYE>" + std::string(cash) + "</ZJYE><WTID>" + std::to_string(h % 900 + 100) +
-             "</WTID><ZJZH>" + zjzh +
-             "</ZJZH><ZHLX>3</ZHLX><HBLX>0</HBLX><SJTBSJ>202612160930</SJTBSJ><USRID>" + usrid +
-             "</USRID></ROOT>");
+                     "</WTID><ZJZH>" + zjzh +
+                     "</ZJZH><ZHLX>3</ZHLX><HBLX>0</HBLX><SJTBSJ>202612160930</SJTBSJ><USRID>" + usrid +
+                     "</USRID></ROOT>");
 }
 
 // The account's profit rate against the other investors: where it ranks (YLL, percent) and how the

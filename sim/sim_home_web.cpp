@@ -62,15 +62,17 @@ std::optional<SimWebReply> AnswerHomeWebGet(const std::string& path, const std::
         "<h3>意见反馈</h3>\n<form id=\"feedback\" method=\"post\" action=\"/feedback/comment.php\">\n" +
             HiddenFields(query) +
             "<p>您对本软件的意见和建议：</p>\n"
-            "<p><textarea name=\"content\" rows=\"6\" style=\"width: 100%\" maxlength=\"500\"></textarea></p>\n"
+            "<p><textarea name=\"content\" rows=\"6\" style=\"width: 100%\" "
+            "maxlength=\"500\"></textarea></p>\n"
             "<p>联系方式（手机或邮箱，选填）：</p>\n"
             "<p><input name=\"contact\" style=\"width: 100%\" maxlength=\"40\"></p>\n"
             "<p><input type=\"submit\" value=\"提交\"></p>\n</form>\n"
             "<p><a id=\"faq\" href=\"/feedback/faq.html\">常见问题</a></p>");
   if (path == "/feedback/faq.html")
-    return SimHtmlPage("常见问题",
-                       "<h3>常见问题</h3><p id=\"faq\"><b>行情不刷新怎么办？</b>请在“设置 → 服务器站点”中换一个"
-                       "站点。</p><p><b>忘记交易密码怎么办？</b>请携带身份证到开户营业部办理密码重置。</p>");
+    return SimHtmlPage(
+        "常见问题",
+        "<h3>常见问题</h3><p id=\"faq\"><b>行情不刷新怎么办？</b>请在“设置 → 服务器站点”中换一个"
+        "站点。</p><p><b>忘记交易密码怎么办？</b>请携带身份证到开户营业部办理密码重置。</p>");
   if (path.compare(0, 6, "/help/") == 0 && path.size() == 12 && path.substr(path.size() - 5) == ".html" &&
       path[6] >= '1' && path[6] <= '4') {
     const SimServicePage page = SimServicePageOf(path[6] - '0');

@@ -1,10 +1,10 @@
 #include "sim_http_face.h"
 
 #include "sim_broker_content.h"
-#include "sim_recommend_apps.h"
 #include "sim_home_services.h"
-#include "sim_web_hosted.h"
 #include "sim_letters.h"
+#include "sim_recommend_apps.h"
+#include "sim_web_hosted.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -17,18 +17,18 @@
 #include "comm/packet_head.h"
 #include "comm/tcp_session.h"
 #include "login.h"
+#include "sim_account.h"
 #include "sim_fenshi.h"
-#include "sim_kline.h"
 #include "sim_index_bar.h"
-#include "sim_quote_book.h"
 #include "sim_index_quote.h"
+#include "sim_kline.h"
+#include "sim_market.h"
+#include "sim_quote_book.h"
+#include "sim_replies.h"
+#include "sim_request.h"
 #include "sim_stock_head.h"
 #include "sim_trade_details.h"
 #include "sim_trade_dispatch.h"
-#include "sim_market.h"
-#include "sim_account.h"
-#include "sim_replies.h"
-#include "sim_request.h"
 #include "sim_web_pages.h"
 
 namespace vzsim {
@@ -180,8 +180,8 @@ void SimHttpFace::OnReadyRead(QTcpSocket* socket, int number) {
   // A web page's comment form, not a packet.
   const std::string postTarget = head.requestLine.substr(5, head.requestLine.find(' ', 5) - 5);
   if (postTarget.find("comment.php") != std::string::npos) {
-    m_recorder.Record("http-comment conn=" + std::to_string(number) + " target=" + QuoteForRecord(postTarget) +
-                      " body=" + QuoteForRecord(body));
+    m_recorder.Record("http-comment conn=" + std::to_string(number) +
+                      " target=" + QuoteForRecord(postTarget) + " body=" + QuoteForRecord(body));
     const SimWebReply reply = AnswerCommentPost();
     Respond(socket, number, reply.status, reply.body, reply.contentType, reply.headers);
     return;
@@ -219,11 +219,12 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
   if (cipher == kPacketCipherNone) {
     text = VZPacketIs8BitText(head.m_nType) ? rawText : Utf16ToUtf8(rawText.data(), rawText.size());
   }
-  m_recorder.Record("http-recv conn=" + std::to_string(number) + " host=" + host + " token=" + HexOf(token) +
-                    " packet=" + std::to_string(head.m_nPacketId) + " type=" + TypeText(head.m_nType) +
-                    " instance=" + std::to_string(head.m_nInstanceId) + " page=" +
-                    std::to_string(head.m_nPageId) + " data=" + std::to_string(head.m_lDataLength) +
-                    " text=" + std::to_string(head.m_lTextLength) + " body=" + QuoteForRecord(SimMaskSecrets(text)));
+  m_recorder.Record(
+      "http-recv conn=" + std::to_string(number) + " host=" + host + " token=" + HexOf(token) +
+      " packet=" + std::to_string(head.m_nPacketId) + " type=" + TypeText(head.m_nType) +
+      " instance=" + std::to_string(head.m_nInstanceId) + " page=" + std::to_string(head.m_nPageId) +
+      " data=" + std::to_string(head.m_lDataLength) + " text=" + std::to_string(head.m_lTextLength) +
+      " body=" + QuoteForRecord(SimMaskSecrets(text)));
   uint32_t type = 0;
   uint16_t instance = head.m_nInstanceId;
   uint32_t page = 0;
@@ -254,15 +255,16 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
     if (!frame.bHasFrame) return std::string();
     std::vector<SimOutgoing> traded;
     std::vector<std::string> records;
-    if (SimAnswerTradeText(m_config, m_login.trade, frame, static_cast<uint32_t>(frame.nFrameId), false, traded,
-                           records)) {
+    if (SimAnswerTradeText(m_config, m_login.trade, frame, static_cast<uint32_t>(frame.nFrameId), false,
+                           traded, records)) {
       for (const std::string& record : records) m_recorder.Record(record + " conn=" + std::to_string(number));
       if (traded.empty()) return std::string();
-      m_recorder.Record("http-send conn=" + std::to_string(number) + " packet=" + std::to_string(head.m_nPacketId) +
-                        " type=" + TypeText(traded[0].nType) + " instance=" + std::to_string(traded[0].nInstanceId) +
+      m_recorder.Record("http-send conn=" + std::to_string(number) +
+                        " packet=" + std::to_string(head.m_nPacketId) + " type=" + TypeText(traded[0].nType) +
+                        " instance=" + std::to_string(traded[0].nInstanceId) +
                         " data=" + std::to_string(traded[0].data.size()));
-      return Unframed(BuildAnswerFrame(head.m_nPacketId, traded[0].nType, traded[0].nInstanceId, traded[0].nPageId,
-                                       traded[0].data));
+      return Unframed(BuildAnswerFrame(head.m_nPacketId, traded[0].nType, traded[0].nInstanceId,
+                                       traded[0].nPageId, traded[0].data));
     }
     const SimAnswer* answer = nullptr;
     std::string code;
@@ -296,7 +298,8 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
     } else if (answer->bSector) {
       answerData = BuildSimSectorAnswer(TheSimMarket(), code, m_config.nFenShiMinutesAtStart - 1);
     } else if (answer->bTradeDetails) {
-      answerData = BuildSimTradeDetailsAnswer(TheSimMarket(), code, m_config.nFenShiMinutesAtStart - 1, 1, 10);
+      answerData =
+          BuildSimTradeDetailsAnswer(TheSimMarket(), code, m_config.nFenShiMinutesAtStart - 1, 1, 10);
     } else if (answer->bTenLevel) {
       answerData = BuildSimTenLevelAnswer(TheSimMarket(), code, m_config.nFenShiMinutesAtStart - 1);
     } else if (answer->bOrderQueue) {

@@ -163,7 +163,7 @@ std::vector<VZKLineBar> MinuteHistory(SimMarket& market, const SimSecurity& s, i
   if (wanted <= 0) return today;
   const int days = (wanted + perDay - 1) / perDay;
   std::vector<SimDailyBar> history = market.DailyHistory(s, days + 1, minute, KlineYmd(QDate::currentDate()));
-  history.pop_back();  // today's bar: its minutes come from the day path
+  history.pop_back();                    // today's bar: its minutes come from the day path
   const double lot = kSimSharesPerHand;  // hands for indices too, as the quote head counts them
   std::vector<VZKLineBar> bars;
   for (const SimDailyBar& day : history) {
@@ -209,7 +209,8 @@ std::vector<VZKLineBar> Window(const std::vector<VZKLineBar>& bars, const SimKLi
   }
   const size_t count = static_cast<size_t>(std::max(0, ask.nCount));
   const size_t begin = end > count ? end - count : 0;
-  return std::vector<VZKLineBar>(bars.begin() + static_cast<long>(begin), bars.begin() + static_cast<long>(end));
+  return std::vector<VZKLineBar>(bars.begin() + static_cast<long>(begin),
+                                 bars.begin() + static_cast<long>(end));
 }
 
 std::vector<uint16_t> TechColumns(const std::string& tech, const std::string& code) {
@@ -255,7 +256,8 @@ bool ParseSimKLineAsk(const SimSection& section, SimKLineAsk& ask) {
   if (!code || code->empty()) return false;
   ask = SimKLineAsk();
   ask.code = *code;
-  if (const std::string* v = section.Find("klineperiod")) ask.nPeriod = std::clamp(std::atoi(v->c_str()), 0, 7);
+  if (const std::string* v = section.Find("klineperiod"))
+    ask.nPeriod = std::clamp(std::atoi(v->c_str()), 0, 7);
   if (const std::string* v = section.Find("klinecount")) ask.nCount = std::abs(std::atoi(v->c_str()));
   if (const std::string* v = section.Find("fuquan")) ask.nFuquan = std::atoi(v->c_str());
   if (const std::string* v = section.Find("klineendtime")) {
@@ -273,7 +275,7 @@ std::string BuildSimKLineAnswer(SimMarket& market, const SimKLineAsk& ask, int m
   a.name = QString::fromStdString(s.name).toStdU16String();
   a.nPeriod = ask.nPeriod;
   std::vector<VZKLineBar> all = ask.nPeriod < kPeriodDay ? MinuteHistory(market, s, ask.nPeriod, minute)
-                                                        : DayBars(market, s, ask, minute, a.exRights);
+                                                         : DayBars(market, s, ask, minute, a.exRights);
   a.bars = Window(all, ask);
   if (ask.bUnordered) std::reverse(a.bars.begin(), a.bars.end());
   // The circulating shares, in hands as the volumes are, for the turnover of the landscape chart.

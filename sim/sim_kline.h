@@ -16,11 +16,11 @@ struct SimSection;
 struct SimKLineAsk {
   std::string code;
   int nPeriod = 5;
-  int nCount = 100;     // the last nCount bars (ending at the end time when there is one)
-  int nFuquan = 81;     // week and month: 67 ex-rights prices, else adjusted
+  int nCount = 100;  // the last nCount bars (ending at the end time when there is one)
+  int nFuquan = 81;  // week and month: 67 ex-rights prices, else adjusted
   bool bHasEnd = false;
-  uint32_t nEndTime = 0;  // yyyymmdd, or a packed minute time
-  std::string tech;       // not empty: the indicator-values form
+  uint32_t nEndTime = 0;    // yyyymmdd, or a packed minute time
+  std::string tech;         // not empty: the indicator-values form
   bool bUnordered = false;  // the bars newest first (a faulty server's answer)
 };
 

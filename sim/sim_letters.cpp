@@ -52,7 +52,8 @@ std::string LetterHead(const std::string& id, const std::string& query) {
     if (std::to_string(letter.id) == id)
       return "<h3 id=\"letter\">" + MarkupEscaped(letter.title) + "</h3><p class=\"time\">" + letter.stime +
              "</p>" + LetterBody(id);
-  return "<h3 id=\"letter\">私信 " + MarkupEscaped(id) + "</h3><p id=\"query\">" + MarkupEscaped(query) + "</p>";
+  return "<h3 id=\"letter\">私信 " + MarkupEscaped(id) + "</h3><p id=\"query\">" + MarkupEscaped(query) +
+         "</p>";
 }
 
 std::string LettersJson(const std::string& account, long after, const std::string& host) {
@@ -128,7 +129,8 @@ std::optional<SimWebReply> AnswerLettersGet(const std::string& path, const std::
                         LettersJson(account, std::atol(SimQueryValue(query, "id").c_str()), host));
   }
   if (path == "/letters/page.html")
-    return SimHtmlPage("私信", LetterHead(SimQueryValue(query, "id"), query) + "\n<p><a id=\"call\" href=\"tel://95555\">客服电话</a></p>\n"
+    return SimHtmlPage("私信", LetterHead(SimQueryValue(query, "id"), query) +
+                                   "\n<p><a id=\"call\" href=\"tel://95555\">客服电话</a></p>\n"
                                    "<p><a id=\"more\" href=\"http://" +
                                    MarkupEscaped(host) + "/letters/more.html\">更多</a></p>");
   if (path == "/letters/more.html") return SimHtmlPage("更多", "<h3 id=\"more\">私信更多</h3>");

@@ -285,7 +285,8 @@ SimQuote SimMarket::QuoteAt(const SimSecurity& security, int minute) {
   return q;
 }
 
-std::vector<SimDailyBar> SimMarket::DailyHistory(const SimSecurity& security, int days, int minute, int today) {
+std::vector<SimDailyBar> SimMarket::DailyHistory(const SimSecurity& security, int days, int minute,
+                                                 int today) {
   std::vector<SimDailyBar> bars;
   if (days <= 0) return bars;
   const SimQuote now = QuoteAt(security, minute);
@@ -325,7 +326,8 @@ SimBook SimMarket::BookAt(const SimSecurity& security, int minute, int levels) {
   return book;
 }
 
-std::vector<const SimSecurity*> SimMarket::RankByRise(int minute, bool indices, bool ascending, size_t count) {
+std::vector<const SimSecurity*> SimMarket::RankByRise(int minute, bool indices, bool ascending,
+                                                      size_t count) {
   std::vector<std::pair<double, const SimSecurity*>> rows;
   for (const auto& entry : m_securities) {
     const SimSecurity& s = *entry.second;

@@ -136,11 +136,11 @@ class SimMarket {
 
 // ---- Stock facts: what the quote head shows beside the day's prices (sector, shares, earnings, rating).
 struct SimStockFacts {
-  std::string sector;          // UTF-8 name of the industry sector
-  double dTotalShares = 0;     // shares
-  double dFloatShares = 0;     // shares traded freely (turnover rate)
+  std::string sector;            // UTF-8 name of the industry sector
+  double dTotalShares = 0;       // shares
+  double dFloatShares = 0;       // shares traded freely (turnover rate)
   double dEarningsPerShare = 0;  // a year's, for the dynamic P/E
-  int nStars = 0;              // rating 0 to 5
+  int nStars = 0;                // rating 0 to 5
 };
 
 // The facts of a dozen well-known stocks as given; any other code gets facts drawn from its code, the same

@@ -67,8 +67,8 @@ MarketListsPage PageOf(const Request& request, int total, int defaultRows) {
 
 // The page of rows as a table file; the columns are those of the first row, in its order. Names and codes
 // are black, the figures in the row's colour.
-std::string MarketListsBuild(const std::vector<MarketListsRow>& rows, const std::vector<int>& columns, const Request& request,
-                  int defaultRows) {
+std::string MarketListsBuild(const std::vector<MarketListsRow>& rows, const std::vector<int>& columns,
+                             const Request& request, int defaultRows) {
   const int total = static_cast<int>(rows.size());
   const MarketListsPage page = PageOf(request, total, defaultRows);
   CVZTableFileBuilder b(1, 0);
@@ -83,8 +83,8 @@ std::string MarketListsBuild(const std::vector<MarketListsRow>& rows, const std:
       std::string text;
       for (const auto& cell : row.cells)
         if (cell.first == columns[c]) text = cell.second;
-      const bool plain = columns[c] == kMarketListsName || columns[c] == kMarketListsCode || columns[c] == 59 || columns[c] == 73 ||
-                         columns[c] == 34563;
+      const bool plain = columns[c] == kMarketListsName || columns[c] == kMarketListsCode ||
+                         columns[c] == 59 || columns[c] == 73 || columns[c] == 34563;
       b.AddTextCell(fields[c], U16(text), plain ? kWhitePageBlack : row.colour);
     }
   }
@@ -154,7 +154,9 @@ Criterion CriterionOf(const std::string& text) {
       if (p.days != days) continue;
       c.pick = w.pick;
       c.days = p.days;
-      c.statistic = w.pick == Pick::Turnover ? p.turnover : w.pick == Pick::NewHigh ? kMarketListsChange : p.riseFall;
+      c.statistic = w.pick == Pick::Turnover  ? p.turnover
+                    : w.pick == Pick::NewHigh ? kMarketListsChange
+                                              : p.riseFall;
       return c;
     }
   }
@@ -205,7 +207,8 @@ bool Picked(Pick pick, const std::vector<SimDailyBar>& bars) {
 
 std::string SmartSelection(SimMarket& market, const Request& request, int minute) {
   const Criterion c = CriterionOf(TextOf(request, "xuangu"));
-  std::vector<int> columns = {kMarketListsName, kMarketListsCode, kMarketListsLast, kMarketListsRise, kMarketListsChange};
+  std::vector<int> columns = {kMarketListsName, kMarketListsCode, kMarketListsLast, kMarketListsRise,
+                              kMarketListsChange};
   if (c.statistic && c.statistic != kMarketListsChange) columns.push_back(c.statistic);
   std::vector<MarketListsRow> rows;
   if (c.pick == Pick::None) return MarketListsBuild(rows, columns, request, 40);
@@ -255,7 +258,8 @@ std::string SmartSelection(SimMarket& market, const Request& request, int minute
     }
     rows.push_back(row);
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const MarketListsRow& a, const MarketListsRow& b) { return a.key > b.key; });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const MarketListsRow& a, const MarketListsRow& b) { return a.key > b.key; });
   return MarketListsBuild(rows, columns, request, 40);
 }
 
@@ -281,8 +285,11 @@ std::string WaveSelection(SimMarket& market, const Request& request, int minute)
                  {kMarketListsChange, SimSignedText(q.Change(), false)}};
     rows.push_back(row);
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const MarketListsRow& a, const MarketListsRow& b) { return a.key > b.key; });
-  return MarketListsBuild(rows, {kMarketListsName, kMarketListsCode, kMarketListsLast, kMarketListsRise, kMarketListsChange}, request, 20);
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const MarketListsRow& a, const MarketListsRow& b) { return a.key > b.key; });
+  return MarketListsBuild(
+      rows, {kMarketListsName, kMarketListsCode, kMarketListsLast, kMarketListsRise, kMarketListsChange},
+      request, 20);
 }
 
 // ---- The global-market lists: instruments of their own, each moving along the day path of its code.
@@ -430,15 +437,20 @@ std::string BuildSimMarketListAnswer(SimMarket& market, long requestId, const Re
     case kSimOpenFundRequest:
       return InstrumentList(market, Funds(), {34563, 34564, 34568, 34567}, request, minute, 40);
     case kSimCountryFuturesRequest:
-      return InstrumentList(market, CountryFutures(), {kMarketListsName, kMarketListsLast, 34822, 34823}, request, minute, 40);
+      return InstrumentList(market, CountryFutures(), {kMarketListsName, kMarketListsLast, 34822, 34823},
+                            request, minute, 40);
     case kSimForexRequest:
-      return InstrumentList(market, Forex(), {kMarketListsName, kMarketListsLast, kMarketListsRise, 34820}, request, minute, 40);
+      return InstrumentList(market, Forex(), {kMarketListsName, kMarketListsLast, kMarketListsRise, 34820},
+                            request, minute, 40);
     case kSimHKStockRequest:
-      return InstrumentList(market, HKStocks(), {kMarketListsName, kMarketListsLast, 34313, 34387}, request, minute, 40);
+      return InstrumentList(market, HKStocks(), {kMarketListsName, kMarketListsLast, 34313, 34387}, request,
+                            minute, 40);
     case kSimUSAStockRequest:
-      return InstrumentList(market, USStocks(), {kMarketListsName, kMarketListsLast, kMarketListsRise, 34820}, request, minute, 40);
+      return InstrumentList(market, USStocks(), {kMarketListsName, kMarketListsLast, kMarketListsRise, 34820},
+                            request, minute, 40);
     case kSimForeignFuturesRequest:
-      return InstrumentList(market, ForeignFutures(), {59, kMarketListsLast, kMarketListsRise, 34820}, request, minute, 15);
+      return InstrumentList(market, ForeignFutures(), {59, kMarketListsLast, kMarketListsRise, 34820},
+                            request, minute, 15);
     default:
       return std::string();
   }

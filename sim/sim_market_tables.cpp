@@ -23,7 +23,8 @@ namespace vzsim {
 
 namespace {
 
-constexpr int kMarketTablesName = 55, kMarketTablesCode = 4, kMarketTablesLast = 10, kMarketTablesRise = 34818, kMarketTablesChange = 34821;
+constexpr int kMarketTablesName = 55, kMarketTablesCode = 4, kMarketTablesLast = 10,
+              kMarketTablesRise = 34818, kMarketTablesChange = 34821;
 constexpr int kDefaultRows = 40;
 
 // The picker's markets over the seed list's stocks, by code range.
@@ -35,19 +36,24 @@ bool InPickerMarket(const SimSecurity& s, int market) {
   const bool shA = aShare && s.nMarket == 17;
   const bool szA = aShare && s.nMarket == 33;
   switch (market) {
-    case 0: return shA || szA;
-    case 1: return shA;
+    case 0:
+      return shA || szA;
+    case 1:
+      return shA;
     case 2:
       return c.starts_with("900");
-    case 3: return szA;
+    case 3:
+      return szA;
     case 4:
       return c.starts_with("200");
     case 13:
       return szA && c.starts_with("002");
     case 15:
       return szA && c.starts_with("300");
-    case 22: return s.name.find("ST") != std::string::npos;
-    case 23: return s.name.find("\xE9\x80\x80") != std::string::npos;  // 退
+    case 22:
+      return s.name.find("ST") != std::string::npos;
+    case 23:
+      return s.name.find("\xE9\x80\x80") != std::string::npos;  // 退
     case 5:
       return c.starts_with("5") || c.starts_with("15") || c.starts_with("16");
     case 9:
@@ -60,7 +66,8 @@ bool InPickerMarket(const SimSecurity& s, int market) {
       return c.starts_with("01") || c.starts_with("11");
     case 8:
       return c.starts_with("12");
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -93,22 +100,55 @@ void Rank(SimMarket& market, int sortId, int minute, MarketTablesRow& row) {
       text = Fixed(v);
       colour = SimSignColour(q.Change());
       break;
-    case 1110: v = facts.nStars; text = std::to_string(facts.nStars); break;
-    case 34819: v = SimAmplitude(q); text = Fixed(v, "%"); break;
-    case 49: v = SimCurrentHands(market, s, minute); text = std::to_string(std::llround(v)); break;
-    case 34312: v = SimTurnover(q, facts); text = Fixed(v, "%"); break;
-    case 34311: v = SimVolumeRatio(market, s, minute); text = Fixed(v); break;
+    case 1110:
+      v = facts.nStars;
+      text = std::to_string(facts.nStars);
+      break;
+    case 34819:
+      v = SimAmplitude(q);
+      text = Fixed(v, "%");
+      break;
+    case 49:
+      v = SimCurrentHands(market, s, minute);
+      text = std::to_string(std::llround(v));
+      break;
+    case 34312:
+      v = SimTurnover(q, facts);
+      text = Fixed(v, "%");
+      break;
+    case 34311:
+      v = SimVolumeRatio(market, s, minute);
+      text = Fixed(v);
+      break;
     case 48:
       v = SimRiseSpeed(market, s, minute);
       text = SimSignedText(v, true);
       colour = SimSignColour(v);
       break;
-    case 13: v = std::round(q.dVolume / 100); text = std::to_string(std::llround(v)); break;
-    case 19: v = q.dAmount; text = SimAmountText(v); break;
-    case 34304: v = SimPriceEarnings(q, facts); text = Fixed(v); break;
-    case 34305: v = SimPriceBook(q, facts); text = Fixed(v); break;
-    case 34306: v = SimFloatValue(q, facts); text = SimAmountText(v); break;
-    case 34307: v = SimTotalValue(q, facts); text = SimAmountText(v); break;
+    case 13:
+      v = std::round(q.dVolume / 100);
+      text = std::to_string(std::llround(v));
+      break;
+    case 19:
+      v = q.dAmount;
+      text = SimAmountText(v);
+      break;
+    case 34304:
+      v = SimPriceEarnings(q, facts);
+      text = Fixed(v);
+      break;
+    case 34305:
+      v = SimPriceBook(q, facts);
+      text = Fixed(v);
+      break;
+    case 34306:
+      v = SimFloatValue(q, facts);
+      text = SimAmountText(v);
+      break;
+    case 34307:
+      v = SimTotalValue(q, facts);
+      text = SimAmountText(v);
+      break;
     default:
       v = q.Rise();
       text = SimSignedText(v, true);
@@ -120,7 +160,8 @@ void Rank(SimMarket& market, int sortId, int minute, MarketTablesRow& row) {
   row.keyColour = colour;
 }
 
-std::vector<MarketTablesRow> RowsOf(SimMarket& market, const std::vector<const SimSecurity*>& securities, int minute) {
+std::vector<MarketTablesRow> RowsOf(SimMarket& market, const std::vector<const SimSecurity*>& securities,
+                                    int minute) {
   std::vector<MarketTablesRow> rows;
   for (const SimSecurity* s : securities)
     rows.push_back(MarketTablesRow{s, market.QuoteAt(*s, minute), 0, {}, kWhitePageBlack});
@@ -158,9 +199,9 @@ MarketTablesPage MarketTablesPageOf(const SimTableRequest& request, int total) {
 // The landscape grid's columns of the ranking beside the five base columns and the ranked one.
 const int kGridCriteria[] = {34819, 13, 19, 34312, 34311, 48, 34304};
 
-std::string MarketTablesBuild(const std::vector<MarketTablesRow>& rows, const MarketTablesPage& page, int total, int extraId,
-                  const std::vector<std::pair<uint16_t, int32_t>>& extras, SimMarket* gridMarket = nullptr,
-                  int minute = 0) {
+std::string MarketTablesBuild(const std::vector<MarketTablesRow>& rows, const MarketTablesPage& page,
+                              int total, int extraId, const std::vector<std::pair<uint16_t, int32_t>>& extras,
+                              SimMarket* gridMarket = nullptr, int minute = 0) {
   CVZTableFileBuilder b(1, 0);
   b.AddHeadInt(kDataIdTotalRows, page.bHuge ? kSimHugeTotal : total);
   b.AddHeadInt(kDataIdStartRow, page.bHuge ? kSimHugeFirstRow : page.first);
@@ -170,7 +211,8 @@ std::string MarketTablesBuild(const std::vector<MarketTablesRow>& rows, const Ma
   const int last = b.AddField(kFieldTypeText | kMarketTablesLast, 16);
   const int rise = b.AddField(kFieldTypeText | kMarketTablesRise, 16);
   const int change = b.AddField(kFieldTypeText | kMarketTablesChange, 16);
-  const bool ownColumn = extraId > 0 && extraId != kMarketTablesLast && extraId != kMarketTablesRise && extraId != kMarketTablesChange;
+  const bool ownColumn = extraId > 0 && extraId != kMarketTablesLast && extraId != kMarketTablesRise &&
+                         extraId != kMarketTablesChange;
   const int extra = ownColumn ? b.AddField(static_cast<uint16_t>(kFieldTypeText | extraId), 24) : -1;
   std::vector<std::pair<int, int>> grid;  // criterion, field
   if (gridMarket)
@@ -196,13 +238,14 @@ std::string MarketTablesBuild(const std::vector<MarketTablesRow>& rows, const Ma
   return std::string(file.begin(), file.end());
 }
 
-std::string PagedAnswer(SimMarket& market, std::vector<MarketTablesRow> rows, const SimTableRequest& request, int minute,
-                        int sortId, bool sorted, bool ascending,
+std::string PagedAnswer(SimMarket& market, std::vector<MarketTablesRow> rows, const SimTableRequest& request,
+                        int minute, int sortId, bool sorted, bool ascending,
                         const std::vector<std::pair<uint16_t, int32_t>>& extras, bool gridColumns = false) {
   for (MarketTablesRow& r : rows) Rank(market, sortId, minute, r);
   if (sorted) SortRows(rows, ascending);
   const int total = static_cast<int>(rows.size());
-  return MarketTablesBuild(rows, MarketTablesPageOf(request, total), total, sortId, extras, gridColumns ? &market : nullptr, minute);
+  return MarketTablesBuild(rows, MarketTablesPageOf(request, total), total, sortId, extras,
+                           gridColumns ? &market : nullptr, minute);
 }
 
 const SimSecurity* SectorOfRequest(SimMarket& market, const SimTableRequest& request) {
@@ -233,14 +276,18 @@ void GridCell(SimMarket& market, int id, int minute, MarketTablesRow& row) {
       row.keyText = SimSignedText(q.Change(), false);
       row.keyColour = SimSignColour(q.Change());
       return;
-    case 7: case 8: case 9: {
+    case 7:
+    case 8:
+    case 9: {
       const double v = id == 7 ? q.dOpen : id == 8 ? q.dHigh : q.dLow;
       row.key = v;
       row.keyText = Fixed(v);
       row.keyColour = ColourAgainst(v, q.dPreClose);
       return;
     }
-    default: Rank(market, id, minute, row); return;
+    default:
+      Rank(market, id, minute, row);
+      return;
   }
 }
 
@@ -262,7 +309,8 @@ std::vector<int> ColumnIds(const std::string& text) {
 
 // The self-selected grid: the asked columns in their order, sorted by sortid and sortorder (1 ascending)
 // or in the user's order for sort id -1.
-std::string CodesGridAnswer(SimMarket& market, std::vector<MarketTablesRow> rows, const SimTableRequest& request, int minute) {
+std::string CodesGridAnswer(SimMarket& market, std::vector<MarketTablesRow> rows,
+                            const SimTableRequest& request, int minute) {
   const std::vector<int> ids = ColumnIds(request.at("columnorder"));
   const int sortId = SimTableInt(request, "sortid", -1);
   const int order = SimTableInt(request, "sortorder", 0) == 1 ? 1 : 0;
@@ -307,14 +355,17 @@ std::string BuildSimCodesTableAnswer(SimMarket& market, const std::vector<std::s
                                      const SimTableRequest& request, int minute) {
   std::vector<const SimSecurity*> securities;
   for (const std::string& code : codes) securities.push_back(&market.Security(code));
-  if (request.count("columnorder")) return CodesGridAnswer(market, RowsOf(market, securities, minute), request, minute);
-  return PagedAnswer(market, RowsOf(market, securities, minute), request, minute, kMarketTablesRise, false, false, {});
+  if (request.count("columnorder"))
+    return CodesGridAnswer(market, RowsOf(market, securities, minute), request, minute);
+  return PagedAnswer(market, RowsOf(market, securities, minute), request, minute, kMarketTablesRise, false,
+                     false, {});
 }
 
 bool IsSimMarketTable(long requestId) {
-  return IsSimDDETable(requestId) || requestId == kSimIndexListRequest || requestId == kSimMarketRankRequest ||
-         requestId == kSimSectorRankRequest || requestId == kSimSectorHeadRequest ||
-         requestId == kSimSectorStocksRequest || IsSimMarketList(requestId);
+  return IsSimDDETable(requestId) || requestId == kSimIndexListRequest ||
+         requestId == kSimMarketRankRequest || requestId == kSimSectorRankRequest ||
+         requestId == kSimSectorHeadRequest || requestId == kSimSectorStocksRequest ||
+         IsSimMarketList(requestId);
 }
 
 std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const SimTableRequest& request,
@@ -325,7 +376,8 @@ std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const S
       std::vector<const SimSecurity*> indices;
       for (const SimSecurity* s : market.Listed())
         if (s->bIndex && !IsTwinOfListed(market, *s)) indices.push_back(s);
-      return PagedAnswer(market, RowsOf(market, indices, minute), request, minute, kMarketTablesRise, false, false, {});
+      return PagedAnswer(market, RowsOf(market, indices, minute), request, minute, kMarketTablesRise, false,
+                         false, {});
     }
     case kSimMarketRankRequest: {
       const int marketId = SimTableInt(request, "marketid", 0);
@@ -338,22 +390,25 @@ std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const S
                          {{kDataIdSortColumn, sortId}, {kDataIdSortOrder, 1 - order}}, true);
     }
     case kSimSectorRankRequest:
-      return PagedAnswer(market, RowsOf(market, SimSectors(market), minute), request, minute, kMarketTablesRise, true, false,
-                         {});
+      return PagedAnswer(market, RowsOf(market, SimSectors(market), minute), request, minute,
+                         kMarketTablesRise, true, false, {});
     case kSimSectorHeadRequest: {
       const SimSecurity* sector = SectorOfRequest(market, request);
       std::vector<const SimSecurity*> one;
       if (sector) one.push_back(sector);
-      return PagedAnswer(market, RowsOf(market, one, minute), SimTableRequest{}, minute, kMarketTablesRise, false, false, {});
+      return PagedAnswer(market, RowsOf(market, one, minute), SimTableRequest{}, minute, kMarketTablesRise,
+                         false, false, {});
     }
     case kSimSectorStocksRequest: {
       const SimSecurity* sector = SectorOfRequest(market, request);
       std::vector<const SimSecurity*> members;
       if (sector) members = SimSectorMembers(market, *sector);
-      return PagedAnswer(market, RowsOf(market, members, minute), request, minute, kMarketTablesRise, true, false, {});
+      return PagedAnswer(market, RowsOf(market, members, minute), request, minute, kMarketTablesRise, true,
+                         false, {});
     }
     default:
-      return IsSimMarketList(requestId) ? BuildSimMarketListAnswer(market, requestId, request, minute) : std::string();
+      return IsSimMarketList(requestId) ? BuildSimMarketListAnswer(market, requestId, request, minute)
+                                        : std::string();
   }
 }
 

@@ -33,7 +33,8 @@ inline constexpr char kSimHugeRowsKey[] = "\x01huge-rows";
 // Whether the request id is one of the market tables'.
 bool IsSimMarketTable(long requestId);
 // The table answer file of the request as the day stands at minute; empty for another request id.
-std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const SimTableRequest& request, int minute);
+std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const SimTableRequest& request,
+                                      int minute);
 
 // The quote rows (name, code, latest, rise, change) of the codes in their order, paged as the tables are.
 // With a "columnorder" line (the self-selected grid) the columns are the ids it names, in its order,

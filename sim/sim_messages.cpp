@@ -28,7 +28,8 @@ const char* const kColumnNames[] = {"综合", "私信", "预警", "资讯", "公
 long long Base() {
   static const long long base = [] {
     const QTimeZone shanghai("Asia/Shanghai");
-    const QDateTime latest = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 600, shanghai);
+    const QDateTime latest =
+        QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 600, shanghai);
     QDateTime anchor(latest.date(), QTime(13, 30), shanghai);
     if (anchor > latest) anchor = anchor.addDays(-1);
     return anchor.toSecsSinceEpoch();

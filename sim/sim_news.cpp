@@ -38,16 +38,12 @@ const char* const kStockEvents[] = {"三季度净利润同比增长逾两成",
                                     "部分募投项目延期至2027年",
                                     "获多家券商首次覆盖，给予买入评级"};
 // An index's own news: the market it measures, not a company's events.
-const char* const kIndexEvents[] = {"午后震荡走高，成交额较昨日放大",
-                                    "权重股集体走强，指数收复5日均线",
-                                    "两市成交额连续三日超9000亿元",
-                                    "北向资金全天净买入逾50亿元",
-                                    "指数窄幅整理，板块轮动加快",
-                                    "早盘低开后震荡回升，量能温和",
-                                    "年内最大单日涨幅，券商板块领涨",
-                                    "指数缩量调整，机构称中期趋势未改",
-                                    "样本股定期调整方案公布，12月中旬生效",
-                                    "市场情绪回暖，涨停家数明显增加"};
+const char* const kIndexEvents[] = {
+    "午后震荡走高，成交额较昨日放大",       "权重股集体走强，指数收复5日均线",
+    "两市成交额连续三日超9000亿元",         "北向资金全天净买入逾50亿元",
+    "指数窄幅整理，板块轮动加快",           "早盘低开后震荡回升，量能温和",
+    "年内最大单日涨幅，券商板块领涨",       "指数缩量调整，机构称中期趋势未改",
+    "样本股定期调整方案公布，12月中旬生效", "市场情绪回暖，涨停家数明显增加"};
 const char* const kIndustryEvents[] = {"板块午后走强，多只个股涨幅居前",
                                        "行业景气度回升，机构看好后市",
                                        "政策利好持续释放，板块资金关注度提升",
@@ -84,7 +80,7 @@ SimNewsItem ItemOf(const std::string& code, bool industry, int n) {
   SimNewsItem item;
   item.seq = BaseSeq(code, industry) + n;
   item.subject = industry ? (sector ? sector->name : std::string("综合行业")) : security.name;
-  item.event = industry          ? kIndustryEvents[(h + n) % (sizeof kIndustryEvents / sizeof *kIndustryEvents)]
+  item.event = industry ? kIndustryEvents[(h + n) % (sizeof kIndustryEvents / sizeof *kIndustryEvents)]
                : security.bIndex ? kIndexEvents[(h + n) % (sizeof kIndexEvents / sizeof *kIndexEvents)]
                                  : kStockEvents[(h + n) % (sizeof kStockEvents / sizeof *kStockEvents)];
   item.source = kSources[(h / 7 + n) % (sizeof kSources / sizeof *kSources)];
@@ -135,7 +131,8 @@ std::optional<SimSeqPlace> PlaceOf(int seq) {
   const bool industry = news % 100 >= 50;
   if (notice && industry) return std::nullopt;
   for (const SimSecurity* security : TheSimMarket().Listed()) {
-    if (BaseSeq(security->code, industry) + n == news) return SimSeqPlace{security->code, industry, n, notice};
+    if (BaseSeq(security->code, industry) + n == news)
+      return SimSeqPlace{security->code, industry, n, notice};
   }
   return std::nullopt;
 }
@@ -186,15 +183,16 @@ std::string NoticeArticle(const SimSeqPlace& place, const std::string& fontWord)
            "已经公司董事会审议通过。报告期内，公司实现营业收入同比增长，归属于上市公司股东的净利润保持稳定，"
            "经营活动产生的现金流量净额为正。</p>\n<p>报告全文详见上海证券交易所网站。</p>\n";
   else
-    body = "<p>" + name + "董事会及全体董事保证本公告内容不存在任何虚假记载、误导性陈述或者重大遗漏，"
-           "并对其内容的真实性、准确性和完整性承担法律责任。</p>\n<p>特此公告。</p>\n<p>" + name +
-           "股份有限公司董事会</p>\n";
+    body = "<p>" + name +
+           "董事会及全体董事保证本公告内容不存在任何虚假记载、误导性陈述或者重大遗漏，"
+           "并对其内容的真实性、准确性和完整性承担法律责任。</p>\n<p>特此公告。</p>\n<p>" +
+           name + "股份有限公司董事会</p>\n";
   return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>" + title +
          "</title>\n<style>body{font-family:sans-serif;margin:10px;color:#222;font-size:" +
          std::to_string(BodyPixels(fontWord)) +
          "px;line-height:1.5} h1{font-size:1.25em;margin:0 0 4px} .meta{color:#888;font-size:0.8em}</style>"
-         "</head>\n<body class=\"notice\">\n<h1>" + title + "</h1>\n<p class=\"meta\">公司公告</p>\n" + body +
-         "</body></html>\n";
+         "</head>\n<body class=\"notice\">\n<h1>" +
+         title + "</h1>\n<p class=\"meta\">公司公告</p>\n" + body + "</body></html>\n";
 }
 
 std::optional<std::string> BuildSimArticlePage(int seq, bool summary, const std::string& fontWord) {
@@ -222,8 +220,9 @@ std::optional<std::string> BuildSimArticlePage(int seq, bool summary, const std:
     html += "<p>" + name + "（" + code + "）" + MarkupEscaped(item.event) + "。盘面上，多数行业板块上涨，" +
             "市场成交保持活跃。</p>\n";
     if (!summary)
-      html += "<p>分析人士认为，指数短期仍以震荡为主，投资者宜控制仓位、关注业绩确定性较高的品种。</p>\n"
-              "<p>风险提示：以上内容仅供参考，不构成投资建议。</p>\n";
+      html +=
+          "<p>分析人士认为，指数短期仍以震荡为主，投资者宜控制仓位、关注业绩确定性较高的品种。</p>\n"
+          "<p>风险提示：以上内容仅供参考，不构成投资建议。</p>\n";
   } else {
     html += "<p>" + name + "（" + code + "）" + MarkupEscaped(item.event) + "。公司表示，各项业务经营正常，" +
             "将继续做好信息披露工作。</p>\n";

@@ -190,7 +190,8 @@ std::optional<std::string> BuildSimNewsList(const std::string& path) {
   int page = 0;
   if (ListPath(path, "/headline_mlist/", name, page)) {
     if (page < 1 || page > kSimHeadlinePages) return std::nullopt;
-    return Feed(Headlines(page), kSimHeadlinePages * kSimHeadlinesPerPage, kSimHeadlinePages, page, "头条", true);
+    return Feed(Headlines(page), kSimHeadlinePages * kSimHeadlinesPerPage, kSimHeadlinePages, page, "头条",
+                true);
   }
   if (ListPath(path, "/stock_mlist/", name, page)) {
     if (page != 1) return std::nullopt;
@@ -227,7 +228,8 @@ std::optional<SimWebReply> AnswerNewsListGet(const std::string& path) {
   }
   if (path.rfind("/news_mlist/broken/", 0) == 0) {
     reply.body = xml->substr(0, xml->size() / 2);
-  } else if (path.rfind("/news_mlist/jingxuan/", 0) == 0 && path.find("_" + std::to_string(kSimPicksGzipPage) + "/") != std::string::npos) {
+  } else if (path.rfind("/news_mlist/jingxuan/", 0) == 0 &&
+             path.find("_" + std::to_string(kSimPicksGzipPage) + "/") != std::string::npos) {
     reply.body = SimGzip(*xml);
   } else {
     reply.body = *xml;

@@ -53,9 +53,11 @@ std::string FormBookSide(const std::vector<SimBookLevel>& levels, const char* si
     char colour[8];
     std::snprintf(colour, sizeof colour, "%x", has ? ColourAgainst(levels[i].dPrice, preClose) : 0xff);
     text += std::string(side) + std::to_string(i + 1) + "\n" + kFormBlack + "\t";
-    text += (has ? QString::fromStdU16String(PriceText(levels[i].dPrice)).toStdString() : std::string("null")) +
-            "\n" + colour + "\t";
-    text += (has ? QString::fromStdU16String(QuoteBookHandsText(levels[i].dVolume)).toStdString() : std::string("null")) +
+    text +=
+        (has ? QString::fromStdU16String(PriceText(levels[i].dPrice)).toStdString() : std::string("null")) +
+        "\n" + colour + "\t";
+    text += (has ? QString::fromStdU16String(QuoteBookHandsText(levels[i].dVolume)).toStdString()
+                 : std::string("null")) +
             "\n" + kFormBlack + "\t";
   }
   return text;
@@ -79,7 +81,7 @@ std::string BuildSimOrderBookAnswer(SimMarket& market, const std::string& code, 
     uint8_t colour;
   };
   std::vector<Cell> cells;
-  auto side = [&](const std::vector<SimBookLevel>& levels, const int (*ids)[2]) {
+  auto side = [&](const std::vector<SimBookLevel>& levels, const int(*ids)[2]) {
     for (size_t i = 0; i < levels.size() && i < static_cast<size_t>(kBookLevels); ++i) {
       const int price = b.AddField(kFieldTypeText | ids[i][0], 16);
       const int volume = b.AddField(kFieldTypeText | ids[i][1], 16);
@@ -97,7 +99,8 @@ std::string BuildSimOrderBookAnswer(SimMarket& market, const std::string& code, 
 
 SimFormBook BuildSimFormBook(SimMarket& market, const SimSecurity& security, int minute) {
   const SimBook book = market.BookAt(security, minute, kBookLevels);
-  return {FormBookSide(book.asks, "卖", security.dPreClose), FormBookSide(book.bids, "买", security.dPreClose)};
+  return {FormBookSide(book.asks, "卖", security.dPreClose),
+          FormBookSide(book.bids, "买", security.dPreClose)};
 }
 
 std::string BuildSimSectorAnswer(SimMarket& market, const std::string& code, int minute) {

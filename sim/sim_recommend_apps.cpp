@@ -37,7 +37,8 @@ SimWebReply RecommendAppsReply(const char* type, std::string body) {
 std::optional<SimWebReply> AnswerRecommendAppsGet(const std::string& path, const std::string& host) {
   if (path.rfind(kBase, 0) != 0) return std::nullopt;
   const std::string name = path.substr(sizeof(kBase) - 1);
-  if (name == "iphone_own") return RecommendAppsReply(kRecommendAppsJson, Apps("自有应用", 0, kSimOwnAppCount, host));
+  if (name == "iphone_own")
+    return RecommendAppsReply(kRecommendAppsJson, Apps("自有应用", 0, kSimOwnAppCount, host));
   if (name.rfind("iphone_other_", 0) == 0) {
     const std::string digits = name.substr(13);
     if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos)

@@ -87,12 +87,14 @@ std::string BuildSimSelfStocksAnswer(const SimSelfStocks& stocks) {
   CVZTableFileBuilder b(1, 0);
   const int code = b.AddField(kFieldTypeText | kCodeId, 16);
   b.SetRecordCount(static_cast<int>(stocks.Codes().size()));
-  for (const std::string& c : stocks.Codes()) b.AddTextCell(code, QString::fromStdString(c).toStdU16String(), 0);
+  for (const std::string& c : stocks.Codes())
+    b.AddTextCell(code, QString::fromStdString(c).toStdU16String(), 0);
   const std::vector<uint8_t> file = b.Build();
   return std::string(file.begin(), file.end());
 }
 
-std::string BuildSimSelfStocksPage(const SimSelfStocks& stocks, SimMarket& market, int startRow, int rowCount) {
+std::string BuildSimSelfStocksPage(const SimSelfStocks& stocks, SimMarket& market, int startRow,
+                                   int rowCount) {
   const int total = static_cast<int>(stocks.Codes().size());
   const int first = std::max(0, std::min(startRow, total));
   const int count = std::max(0, std::min({rowCount, kMaxPageRows, total - first}));
@@ -121,12 +123,14 @@ std::string SimSessionUser(const SimConfig& config) {
 }
 
 std::string BuildSimDesktopColumnsAnswer(const SimConfig& config, const std::string& url) {
-  if (url.find("reqtype=cc_query_zxgth") == std::string::npos || url.find("type=hq,392,0") == std::string::npos)
+  if (url.find("reqtype=cc_query_zxgth") == std::string::npos ||
+      url.find("type=hq,392,0") == std::string::npos)
     return std::string();
   auto columns = config.desktopColumns.find(SimSessionUser(config));
   if (columns == config.desktopColumns.end()) return std::string();
   return "<?xml version=\"1.0\" encoding=\"GBK\"?><cc_query_zxgth><item version=\"1.0\" max_version=\"0\">"
-         "<![CDATA[" + columns->second + "]]></item></cc_query_zxgth>";
+         "<![CDATA[" +
+         columns->second + "]]></item></cc_query_zxgth>";
 }
 
 SimSelfStocks& SimSelfStocksOfUser(const SimConfig& config) {

@@ -44,7 +44,8 @@ std::string BuildSimSelfStockAddReply(const std::string& code);
 std::string BuildSimSelfStocksAnswer(const SimSelfStocks& stocks);
 // The list answer with names (55) and codes (4) of rowcount rows from startrow, with the extras 34056
 // (total) and 34055 (first row).
-std::string BuildSimSelfStocksPage(const SimSelfStocks& stocks, SimMarket& market, int startRow, int rowCount);
+std::string BuildSimSelfStocksPage(const SimSelfStocks& stocks, SimMarket& market, int startRow,
+                                   int rowCount);
 
 // The user-data answer to a query ("Url=" value): for the desktop self-stock columns
 // ("reqtype=cc_query_zxgth" of type "hq,392,0") of a user with "desktop-columns", the XML item holding

@@ -22,7 +22,8 @@ SimServer::SimServer(const SimConfig& config, SimRecorder& recorder)
     : m_config(config), m_recorder(recorder) {
   connect(&m_server, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
   connect(&m_pushTimer, &QTimer::timeout, this, [this] {
-    // The day's clock runs from the first link on, so that link's first answers come at the configured minute.
+    // The day's clock runs from the first link on, so that link's first answers come at the configured
+    // minute.
     if (m_bClockRunning) ++m_nPushTicks;
     for (auto& entry : m_connections) entry.second->Push();
   });

@@ -59,7 +59,8 @@ std::string BuildSimStockHeadAnswer(SimMarket& market, const std::string& code, 
   std::vector<int> fields;
   for (const Column& c : columns) fields.push_back(b.AddField(kFieldTypeText | c.dataId, 24));
   b.SetRecordCount(1);
-  for (size_t i = 0; i < fields.size(); ++i) b.AddTextCell(fields[i], U16(columns[i].text), columns[i].colour);
+  for (size_t i = 0; i < fields.size(); ++i)
+    b.AddTextCell(fields[i], U16(columns[i].text), columns[i].colour);
   const std::vector<uint8_t> file = b.Build();
   return std::string(file.begin(), file.end());
 }

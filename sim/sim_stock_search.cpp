@@ -35,7 +35,8 @@ std::string BuildSimCloudSearchAnswer(SimMarket& market, const std::string& type
   std::vector<Match> found;
   if (!text.isEmpty()) {
     for (const auto& [code, name] : kSimCloudOnlyCodes) {
-      if (Matches(text, code, name)) found.push_back({Text(name).toStdU16String(), Text(code).toStdU16String()});
+      if (Matches(text, code, name))
+        found.push_back({Text(name).toStdU16String(), Text(code).toStdU16String()});
     }
     for (const SimSecurity* security : market.Listed()) {
       if (static_cast<int>(found.size()) >= rows) break;

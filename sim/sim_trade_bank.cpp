@@ -19,7 +19,8 @@ namespace vzsim {
 namespace {
 
 constexpr long kReqTypeBankChange = 262144;
-constexpr long kTransferIn = 6011, kTransferOut = 6012, kConfirmIn = 6013, kConfirmOut = 6014, kBalance = 6015;
+constexpr long kTransferIn = 6011, kTransferOut = 6012, kConfirmIn = 6013, kConfirmOut = 6014,
+               kBalance = 6015;
 constexpr int32_t kTextConfirmIn = 3014, kTextConfirmOut = 3015;
 constexpr uint16_t kColumnKind = 2109, kColumnAmount = 2110, kColumnState = 2105;
 constexpr char kDone[] = "成功";
@@ -59,8 +60,8 @@ size_t ChosenBank(SimTradeAsk& ask, const BankForm& form, const SimTradeAccount&
 }
 
 // The form of the chosen bank; with balance, the balance query's answer.
-std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, const BankForm& form, const SimTradeAccount& account,
-                                        bool balance) {
+std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, const BankForm& form,
+                                        const SimTradeAccount& account, bool balance) {
   const size_t row = ChosenBank(ask, form, account);
   std::string names;
   for (const SimTradeBank& bank : account.banks) names += bank.name + "\n";
@@ -116,8 +117,9 @@ std::vector<SimTradeReply> Transfer(SimTradeAsk& ask, const BankForm& form, SimT
   if (!form.in && fen > account.nCashFen) return SimTradeRefusal(ask, "转账金额超过可转金额");
   States()[&ask.session].pending = Pending{form.in, row, fen};
   ask.record += " result=asked";
-  const std::string text = form.in ? "您将从" + bank.name + "转入证券账户" + SimFenText(fen) + "元，请确认。"
-                                   : "您将从证券账户转出" + SimFenText(fen) + "元到" + bank.name + "，请确认。";
+  const std::string text = form.in
+                               ? "您将从" + bank.name + "转入证券账户" + SimFenText(fen) + "元，请确认。"
+                               : "您将从证券账户转出" + SimFenText(fen) + "元到" + bank.name + "，请确认。";
   return {SimTradeConfirmText(text, form.in ? kTextConfirmIn : kTextConfirmOut)};
 }
 
@@ -144,7 +146,8 @@ std::vector<SimTradeReply> Confirm(SimTradeAsk& ask, bool in) {
   ask.record = std::string("trade bank-confirm kind=") + (in ? "b2q" : "q2b");
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   BankSessionState& state = States()[&ask.session];
-  if (!account || !state.pending || state.pending->bIn != in || ask.Number("reqctrl") != (in ? kConfirmIn : kConfirmOut))
+  if (!account || !state.pending || state.pending->bIn != in ||
+      ask.Number("reqctrl") != (in ? kConfirmIn : kConfirmOut))
     return SimTradeRefusal(ask, "没有待确认的转账");
   const Pending p = *state.pending;
   state.pending.reset();

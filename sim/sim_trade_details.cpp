@@ -77,7 +77,8 @@ uint8_t Direction(double price, double before) {
   return kWhitePageBlack;
 }
 
-std::string TradesAnswer(SimMarket& market, const std::string& code, long long from, long long to, long long total) {
+std::string TradesAnswer(SimMarket& market, const std::string& code, long long from, long long to,
+                         long long total) {
   const SimSecurity& security = market.Security(code);
   CVZTableFileBuilder b(1, 0);
   const int time = b.AddField(kFieldTypeText | 1, 16);
@@ -111,8 +112,10 @@ int SimTenLevelBidPriceId(int k) {
   return 3140 + 2 * (k - 1);
 }
 
-std::string BuildSimTradeDetailsAnswer(SimMarket& market, const std::string& code, int minute, int page, int rows) {
-  const long long total = static_cast<long long>(std::clamp(minute, 0, kSimDayMinutes - 1) + 1) * kSimTradesPerMinute;
+std::string BuildSimTradeDetailsAnswer(SimMarket& market, const std::string& code, int minute, int page,
+                                       int rows) {
+  const long long total =
+      static_cast<long long>(std::clamp(minute, 0, kSimDayMinutes - 1) + 1) * kSimTradesPerMinute;
   page = std::max(1, page);
   rows = std::clamp(rows, 0, 200);
   const long long to = std::max<long long>(0, total - static_cast<long long>(page - 1) * rows);
@@ -145,9 +148,11 @@ std::string BuildSimTenLevelAnswer(SimMarket& market, const std::string& code, i
         {volume, l ? Format("%.0f", std::floor(l->dVolume / kSimSharesPerHand)) : u"", kWhitePageBlack});
   };
   for (int k = 10; k >= 1; --k)
-    level(k <= static_cast<int>(book.asks.size()) ? &book.asks[static_cast<size_t>(k - 1)] : nullptr, SimTenLevelAskPriceId(k));
+    level(k <= static_cast<int>(book.asks.size()) ? &book.asks[static_cast<size_t>(k - 1)] : nullptr,
+          SimTenLevelAskPriceId(k));
   for (int k = 1; k <= 10; ++k)
-    level(k <= static_cast<int>(book.bids.size()) ? &book.bids[static_cast<size_t>(k - 1)] : nullptr, SimTenLevelBidPriceId(k));
+    level(k <= static_cast<int>(book.bids.size()) ? &book.bids[static_cast<size_t>(k - 1)] : nullptr,
+          SimTenLevelBidPriceId(k));
   b.AddHeadString(kDataIdCode, U16(code));
   b.SetRecordCount(1);
   for (const Cell& c : cells) b.AddTextCell(c.field, c.text, c.colour);
@@ -210,7 +215,8 @@ std::string BuildSimVolumeStatisticsAnswer(SimMarket& market, const std::string&
   const SimQuote quote = market.QuoteAt(security, minute);
   const double hands = std::floor(quote.dVolume / kSimSharesPerHand);
   // Buying rows in reds, selling rows in greens, the larger orders darker.
-  const char* names[8] = {"特大单买入", "大单买入", "中单买入", "小单买入", "特大单卖出", "大单卖出", "中单卖出", "小单卖出"};
+  const char* names[8] = {"特大单买入", "大单买入", "中单买入", "小单买入",
+                          "特大单卖出", "大单卖出", "中单卖出", "小单卖出"};
   const long colours[8] = {0xB40000, 0xE03C3C, 0xF07878, 0xF8B4B4, 0x006400, 0x2E9A2E, 0x6CC36C, 0xA8DCA8};
   double weights[8];
   double sum = 0;

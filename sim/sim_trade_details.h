@@ -16,7 +16,8 @@ int SimTenLevelAskPriceId(int k);
 int SimTenLevelBidPriceId(int k);
 
 // Page page (1: the newest) of rows trades, oldest first; the extra integer 34056 the day's trades so far.
-std::string BuildSimTradeDetailsAnswer(SimMarket& market, const std::string& code, int minute, int page, int rows);
+std::string BuildSimTradeDetailsAnswer(SimMarket& market, const std::string& code, int minute, int page,
+                                       int rows);
 // The trades of that one minute, as pushed when it ends.
 std::string BuildSimNewTradesAnswer(SimMarket& market, const std::string& code, int minute);
 // Forty columns: price and volume of ask 10 down to ask 1, then bid 1 to bid 10.

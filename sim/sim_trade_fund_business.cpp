@@ -178,7 +178,8 @@ std::vector<SimTradeReply> MoneyList(SimTradeAsk& ask) {
   const int total = int(shown.size());
   const std::string firstText = ask.ControlValue(kCtrlFirstRow), rowsText = ask.ControlValue(kCtrlRows);
   int first = firstText.empty() ? 0 : std::max(0, std::atoi(firstText.c_str()));
-  const int rows = rowsText.empty() ? kTradeFundBusinessDefaultRows : std::clamp(std::atoi(rowsText.c_str()), 1, 200);
+  const int rows =
+      rowsText.empty() ? kTradeFundBusinessDefaultRows : std::clamp(std::atoi(rowsText.c_str()), 1, 200);
   if (first >= total) first = total == 0 ? 0 : (total - 1) / rows * rows;
   std::vector<TradeFundBusinessColumn> columns = {
       {2606, u"基金代码", {}},  {2607, u"基金名称", {}},  {36680, u"基金净值", {}},
@@ -241,8 +242,9 @@ std::vector<SimTradeReply> LOFLookup(SimTradeAsk& ask) {
 
 std::vector<SimTradeReply> LOFHoldingsList(SimTradeAsk& ask) {
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  std::vector<TradeFundBusinessColumn> columns = {{2102, u"基金代码", {}}, {2103, u"基金名称", {}}, {36620, u"可用份额", {}},
-                                 {2615, u"净值", {}},     {2618, u"市值", {}},     {2623, u"基金公司", {}}};
+  std::vector<TradeFundBusinessColumn> columns = {{2102, u"基金代码", {}},  {2103, u"基金名称", {}},
+                                                  {36620, u"可用份额", {}}, {2615, u"净值", {}},
+                                                  {2618, u"市值", {}},      {2623, u"基金公司", {}}};
   int rows = 0;
   std::string units;
   for (const SimFundHolding& h : account ? account->lofHoldings : std::vector<SimFundHolding>()) {

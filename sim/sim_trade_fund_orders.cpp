@@ -22,7 +22,8 @@ constexpr long kRedeemConfirm = 2028, kTransform = 2029, kTransformConfirm = 203
 constexpr long kDividend = 2034, kDividendConfirm = 2035;
 constexpr long kReqTypeLookup = 262144, kSubmit = 2026, kTargets = 2027;
 constexpr long kTradeFundOrdersCtrlCode = 36676, kTradeFundOrdersCtrlAmount = 36677, kCtrlDelay = 36687;
-constexpr long kTradeFundOrdersCtrlOutCode = 36688, kTradeFundOrdersCtrlInCode = 36690, kTradeFundOrdersCtrlShares = 36692, kCtrlMode = 36693;
+constexpr long kTradeFundOrdersCtrlOutCode = 36688, kTradeFundOrdersCtrlInCode = 36690,
+               kTradeFundOrdersCtrlShares = 36692, kCtrlMode = 36693;
 constexpr int32_t kTradeFundOrdersTextConfirm = 3016, kTradeFundOrdersTextAccepted = 3004;
 constexpr char kCharges[] = "前端收费\n后端收费";
 constexpr char kRiskQuestion[] = "该基金风险等级高于您的风险承受能力,是否继续?";
@@ -112,7 +113,8 @@ std::vector<VZCtrlRecord> FundLabels(const SimFund& fund, const SimTradeAccount*
 }
 
 // The submit waits for the question's answer when the fund lies above the account's level.
-std::vector<SimTradeReply> AskOrConfirm(SimTradeAsk& ask, TradeFundOrdersPending pending, const SimFund& fund) {
+std::vector<SimTradeReply> AskOrConfirm(SimTradeAsk& ask, TradeFundOrdersPending pending,
+                                        const SimFund& fund) {
   const SimTradeAccount* account = Account(ask);
   const int level = account ? account->nFundRiskLevel : 0;
   pending.bAwaitingAnswer = RiskRank(fund.risk) > level;
@@ -364,7 +366,8 @@ const char* SimFundRiskLevelName(int level) {
 }
 
 void AddSimTradeFundOrderBusinesses(SimTradeDispatcher& table) {
-  table.Add(kSubscribe, true, [](SimTradeAsk& ask) { return OrderForm(ask, TradeFundOrdersKind::Subscribe); });
+  table.Add(kSubscribe, true,
+            [](SimTradeAsk& ask) { return OrderForm(ask, TradeFundOrdersKind::Subscribe); });
   table.Add(kPurchase, true, [](SimTradeAsk& ask) { return OrderForm(ask, TradeFundOrdersKind::Purchase); });
   // 2027 lists the catalogue and the holdings; the redemption form's lookup and submit come under it too.
   const SimTradeBusiness* lists = table.Find(kSimFundList);

@@ -55,28 +55,36 @@ constexpr char kAskPage[] =
     "background:#c7281a;border-radius:6px}#state{height:18px;padding:0 8px;font-size:13px;color:#c7281a}"
     "</style><script>var chosen = ['', '', '', '', ''];"
     "function pick(q, k) { chosen[q] = 'ABCD'.charAt(k); var os = document.getElementById('q' + q)"
-    ".getElementsByClassName('o'); for (var i = 0; i < os.length; ++i) os[i].className = i == k ? 'o on' : 'o'; }"
+    ".getElementsByClassName('o'); for (var i = 0; i < os.length; ++i) os[i].className = i == k ? 'o on' : "
+    "'o'; }"
     "function send() { for (var q = 0; q < chosen.length; ++q) if (!chosen[q]) { location.href ="
     " 'risk_alert.html?action=risk_ask_alert^' + encodeURIComponent('请先回答第' + (q + 1) + '题'); return; }"
     " document.getElementById('state').textContent = '提交中…'; location.href = 'risk_submit.html?action="
     "req_risk_ask^param*fxpc/risk_submit|cmd*cmd_risk_submit|&answers=' + chosen.join(''); }"
-    "function afterTest(r) { document.getElementById('state').textContent = '提交未成功（' + r + '），请重新作答'; }"
+    "function afterTest(r) { document.getElementById('state').textContent = '提交未成功（' + r + "
+    "'），请重新作答'; }"
     "</script></head><body>"
-    "<div class=\"q\" id=\"q0\"><div class=\"t\">1. 您的年龄</div><div class=\"o\" onclick=\"pick(0,0)\">60岁以上</div>"
+    "<div class=\"q\" id=\"q0\"><div class=\"t\">1. 您的年龄</div><div class=\"o\" "
+    "onclick=\"pick(0,0)\">60岁以上</div>"
     "<div class=\"o\" onclick=\"pick(0,1)\">46-60岁</div><div class=\"o\" onclick=\"pick(0,2)\">31-45岁</div>"
     "<div class=\"o\" onclick=\"pick(0,3)\">30岁以下</div></div>"
-    "<div class=\"q\" id=\"q1\"><div class=\"t\">2. 您的投资经验</div><div class=\"o\" onclick=\"pick(1,0)\">无</div>"
+    "<div class=\"q\" id=\"q1\"><div class=\"t\">2. 您的投资经验</div><div class=\"o\" "
+    "onclick=\"pick(1,0)\">无</div>"
     "<div class=\"o\" onclick=\"pick(1,1)\">1年以内</div><div class=\"o\" onclick=\"pick(1,2)\">1-3年</div>"
     "<div class=\"o\" onclick=\"pick(1,3)\">3年以上</div></div>"
     "<div class=\"q\" id=\"q2\"><div class=\"t\">3. 可用于投资的资产占比</div>"
     "<div class=\"o\" onclick=\"pick(2,0)\">10%以下</div><div class=\"o\" onclick=\"pick(2,1)\">10-30%</div>"
-    "<div class=\"o\" onclick=\"pick(2,2)\">30-50%</div><div class=\"o\" onclick=\"pick(2,3)\">50%以上</div></div>"
+    "<div class=\"o\" onclick=\"pick(2,2)\">30-50%</div><div class=\"o\" "
+    "onclick=\"pick(2,3)\">50%以上</div></div>"
     "<div class=\"q\" id=\"q3\"><div class=\"t\">4. 能承受的最大亏损</div>"
-    "<div class=\"o\" onclick=\"pick(3,0)\">不能亏损</div><div class=\"o\" onclick=\"pick(3,1)\">10%以内</div>"
-    "<div class=\"o\" onclick=\"pick(3,2)\">10-30%</div><div class=\"o\" onclick=\"pick(3,3)\">30%以上</div></div>"
+    "<div class=\"o\" onclick=\"pick(3,0)\">不能亏损</div><div class=\"o\" "
+    "onclick=\"pick(3,1)\">10%以内</div>"
+    "<div class=\"o\" onclick=\"pick(3,2)\">10-30%</div><div class=\"o\" "
+    "onclick=\"pick(3,3)\">30%以上</div></div>"
     "<div class=\"q\" id=\"q4\"><div class=\"t\">5. 您的投资目标</div>"
     "<div class=\"o\" onclick=\"pick(4,0)\">保本</div><div class=\"o\" onclick=\"pick(4,1)\">稳定收益</div>"
-    "<div class=\"o\" onclick=\"pick(4,2)\">较高收益</div><div class=\"o\" onclick=\"pick(4,3)\">高收益</div></div>"
+    "<div class=\"o\" onclick=\"pick(4,2)\">较高收益</div><div class=\"o\" "
+    "onclick=\"pick(4,3)\">高收益</div></div>"
     "<div id=\"submit\" onclick=\"send()\">提交问卷</div><div id=\"state\"></div>"
     "</body></html>";
 
@@ -136,8 +144,8 @@ std::vector<SimTradeReply> Level(SimTradeAsk& ask) {
     ask.record = std::string("trade fund-risk-info level=") + SimFundRiskLevelName(level) +
                  " score=" + std::to_string(score) + " url=" + url;
     return {TradeFundRiskJson(QJsonObject{{"retcode", 1},
-                             {"jj_fxjb_cur", QString::fromUtf8(SimFundRiskLevelName(level))},
-                             {"jj_fxjb_score", QString::number(score)}})};
+                                          {"jj_fxjb_cur", QString::fromUtf8(SimFundRiskLevelName(level))},
+                                          {"jj_fxjb_score", QString::number(score)}})};
   }
   ask.record = "trade fund-risk-page kind=level url=" + url;
   return {TradeFundRiskPage(kLevelPage)};

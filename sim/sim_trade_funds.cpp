@@ -19,7 +19,8 @@ namespace vzsim {
 namespace {
 
 constexpr long kCtrlCatalogue = 2027;
-constexpr long kTradeFundsCtrlCode = 36676, kCtrlCompany = 36685, kTradeFundsCtrlFirstRow = 36694, kTradeFundsCtrlRows = 36695;
+constexpr long kTradeFundsCtrlCode = 36676, kCtrlCompany = 36685, kTradeFundsCtrlFirstRow = 36694,
+               kTradeFundsCtrlRows = 36695;
 constexpr long kCtrlFrom = 36633, kCtrlTo = 36634;
 constexpr long kCtrlContract = 2135;
 constexpr int32_t kTextListChanged = 3004;
@@ -33,7 +34,8 @@ struct TradeFundsColumn {
   std::vector<std::u16string> cells;
 };
 
-SimTradeReply TradeFundsTable(std::vector<TradeFundsColumn> columns, std::optional<std::pair<int, int>> totalAndFirst = {}) {
+SimTradeReply TradeFundsTable(std::vector<TradeFundsColumn> columns,
+                              std::optional<std::pair<int, int>> totalAndFirst = {}) {
   CVZTableFileBuilder b(1, 0);
   if (totalAndFirst) {
     b.AddHeadInt(34056, totalAndFirst->first);
@@ -123,13 +125,14 @@ std::vector<SimTradeReply> Catalogue(SimTradeAsk& ask) {
   const std::string firstText = ask.ControlValue(kTradeFundsCtrlFirstRow);
   const std::string rowsText = ask.ControlValue(kTradeFundsCtrlRows);
   int first = firstText.empty() ? 0 : std::max(0, std::atoi(firstText.c_str()));
-  const int rows = rowsText.empty() ? kTradeFundsDefaultRows : std::clamp(std::atoi(rowsText.c_str()), 1, 200);
+  const int rows =
+      rowsText.empty() ? kTradeFundsDefaultRows : std::clamp(std::atoi(rowsText.c_str()), 1, 200);
   // A page past the end shows the last page.
   if (first >= total) first = total == 0 ? 0 : (total - 1) / rows * rows;
-  std::vector<TradeFundsColumn> columns = {{2607, u"基金名称", {}}, {2606, u"基金代码", {}}, {2615, u"净值", {}},
-                                 {2612, u"状态", {}},     {2613, u"类型", {}},     {2623, u"基金公司", {}},
-                                 {2619, u"最低申购", {}}, {2632, u"收费方式", {}}, {2633, u"分红方式", {}},
-                                 {2637, u"风险等级", {}}};
+  std::vector<TradeFundsColumn> columns = {
+      {2607, u"基金名称", {}}, {2606, u"基金代码", {}}, {2615, u"净值", {}},     {2612, u"状态", {}},
+      {2613, u"类型", {}},     {2623, u"基金公司", {}}, {2619, u"最低申购", {}}, {2632, u"收费方式", {}},
+      {2633, u"分红方式", {}}, {2637, u"风险等级", {}}};
   for (int i = first; i < std::min(total, first + rows); ++i) {
     const SimFund& f = *shown[size_t(i)];
     const std::string cells[] = {f.name,
@@ -152,9 +155,10 @@ std::vector<SimTradeReply> Catalogue(SimTradeAsk& ask) {
 std::vector<SimTradeReply> TradeFundsHoldings(SimTradeAsk& ask) {
   const SimTradeAccount* account = TradeFundsAccount(ask);
   // 2626 the shares that can be redeemed or converted, 2618 the net value (the conversion form reads them).
-  std::vector<TradeFundsColumn> columns = {{2607, u"基金名称", {}}, {2606, u"基金代码", {}}, {2616, u"份额", {}},
-                                 {2626, u"可用份额", {}}, {2618, u"净值", {}},     {2634, u"成本价", {}},
-                                 {2125, u"市值", {}},     {2147, u"浮动盈亏", {}}, {2633, u"分红方式", {}}};
+  std::vector<TradeFundsColumn> columns = {
+      {2607, u"基金名称", {}}, {2606, u"基金代码", {}}, {2616, u"份额", {}},
+      {2626, u"可用份额", {}}, {2618, u"净值", {}},     {2634, u"成本价", {}},
+      {2125, u"市值", {}},     {2147, u"浮动盈亏", {}}, {2633, u"分红方式", {}}};
   int rows = 0;
   for (const SimFundHolding& h : account ? account->fundHoldings : std::vector<SimFundHolding>()) {
     const SimFund* fund = SimFindFund(h.code);
@@ -192,9 +196,10 @@ std::vector<SimTradeReply> Companies(SimTradeAsk& ask) {
 
 std::vector<SimTradeReply> Orders(SimTradeAsk& ask, bool cancellableOnly) {
   const SimTradeAccount* account = TradeFundsAccount(ask);
-  std::vector<TradeFundsColumn> columns = {{2607, u"基金名称", {}}, {2606, u"基金代码", {}}, {2140, u"委托日期", {}},
-                                 {2139, u"委托编号", {}}, {2201, u"操作", {}},     {2105, u"状态", {}},
-                                 {2624, u"委托金额", {}}, {2625, u"委托份额", {}}, {2135, u"合同号", {}}};
+  std::vector<TradeFundsColumn> columns = {
+      {2607, u"基金名称", {}}, {2606, u"基金代码", {}}, {2140, u"委托日期", {}},
+      {2139, u"委托编号", {}}, {2201, u"操作", {}},     {2105, u"状态", {}},
+      {2624, u"委托金额", {}}, {2625, u"委托份额", {}}, {2135, u"合同号", {}}};
   const int today = SimFundToday();
   int rows = 0;
   for (const SimFundOrder& o : account ? account->fundOrders : std::vector<SimFundOrder>()) {
@@ -248,9 +253,10 @@ std::vector<SimTradeReply> Trades(SimTradeAsk& ask) {
   const std::string fromText = ask.ControlValue(kCtrlFrom), toText = ask.ControlValue(kCtrlTo);
   if ((!fromText.empty() && !ParseDate(fromText, from)) || (!toText.empty() && !ParseDate(toText, to)))
     return {SimTradeText("日期格式错误", std::nullopt)};
-  std::vector<TradeFundsColumn> columns = {{2607, u"基金名称", {}}, {2606, u"基金代码", {}}, {2141, u"成交日期", {}},
-                                 {2142, u"成交编号", {}}, {2201, u"操作", {}},     {2132, u"成交份额", {}},
-                                 {2131, u"成交净值", {}}, {2128, u"成交金额", {}}, {2135, u"合同号", {}}};
+  std::vector<TradeFundsColumn> columns = {
+      {2607, u"基金名称", {}}, {2606, u"基金代码", {}}, {2141, u"成交日期", {}},
+      {2142, u"成交编号", {}}, {2201, u"操作", {}},     {2132, u"成交份额", {}},
+      {2131, u"成交净值", {}}, {2128, u"成交金额", {}}, {2135, u"合同号", {}}};
   int rows = 0;
   for (const SimFundTrade& t : account ? account->fundTrades : std::vector<SimFundTrade>()) {
     if (t.nDate < from || t.nDate > to) continue;
@@ -274,9 +280,9 @@ std::vector<SimTradeReply> Trades(SimTradeAsk& ask) {
 
 std::vector<SimTradeReply> NotDue(SimTradeAsk& ask) {
   const SimTradeAccount* account = TradeFundsAccount(ask);
-  std::vector<TradeFundsColumn> columns = {{2102, u"基金代码", {}}, {2103, u"基金名称", {}}, {2141, u"委托日期", {}},
-                                 {2278, u"到期日期", {}}, {2276, u"委托金额", {}}, {2277, u"预计份额", {}},
-                                 {2131, u"净值", {}},     {2130, u"状态", {}}};
+  std::vector<TradeFundsColumn> columns = {
+      {2102, u"基金代码", {}}, {2103, u"基金名称", {}}, {2141, u"委托日期", {}}, {2278, u"到期日期", {}},
+      {2276, u"委托金额", {}}, {2277, u"预计份额", {}}, {2131, u"净值", {}},     {2130, u"状态", {}}};
   int rows = 0;
   for (const SimFundOrder& o : account ? account->fundOrders : std::vector<SimFundOrder>()) {
     if (o.operation != "认购" || o.bCancelled) continue;
@@ -307,15 +313,15 @@ std::vector<SimTradeReply> Detail(SimTradeAsk& ask) {
   ask.record = "trade fund-detail code=" + code + (fund ? " found" : " none");
   if (!fund) return {SimTradeText("没有该基金", std::nullopt)};
   return {TradeFundsTable({{2607, u"基金名称", {U16(fund->name)}},
-                 {2606, u"基金代码", {U16(fund->code)}},
-                 {2615, u"净值", {U16(SimNavText(fund->nNav))}},
-                 {2612, u"状态", {U16(fund->status)}},
-                 {2613, u"类型", {U16(fund->type)}},
-                 {2623, u"基金公司", {U16(fund->companyName)}},
-                 {2619, u"最低申购", {U16(SimFenText(fund->nMinimumFen))}},
-                 {2632, u"收费方式", {U16(fund->charge)}},
-                 {2633, u"分红方式", {U16(DividendText(fund->nDividendMode))}},
-                 {2637, u"风险等级", {U16(fund->risk)}}})};
+                           {2606, u"基金代码", {U16(fund->code)}},
+                           {2615, u"净值", {U16(SimNavText(fund->nNav))}},
+                           {2612, u"状态", {U16(fund->status)}},
+                           {2613, u"类型", {U16(fund->type)}},
+                           {2623, u"基金公司", {U16(fund->companyName)}},
+                           {2619, u"最低申购", {U16(SimFenText(fund->nMinimumFen))}},
+                           {2632, u"收费方式", {U16(fund->charge)}},
+                           {2633, u"分红方式", {U16(DividendText(fund->nDividendMode))}},
+                           {2637, u"风险等级", {U16(fund->risk)}}})};
 }
 
 bool ApplyFundField(const std::string& key, const std::string& value, SimTradeBook& book,

@@ -11,10 +11,10 @@
 #include "sim_config.h"
 #include "sim_trade_bank.h"
 #include "sim_trade_dispatch.h"
+#include "sim_trade_fund_business.h"
+#include "sim_trade_funds.h"
 #include "sim_trade_mutibank.h"
 #include "sim_trade_mutibank_records.h"
-#include "sim_trade_funds.h"
-#include "sim_trade_fund_business.h"
 #include "sim_trade_transfer.h"
 
 namespace vzsim {
@@ -75,7 +75,9 @@ bool ApplyAccountField(const std::string& key, const std::string& value, SimTrad
   if (key == "type") return ParseRow(value, account.nAccountType);
   if (key == "credit" || key == "lock" || key == "force-tx") {
     if (value != "0" && value != "1") return false;
-    (key == "credit" ? account.bCredit : key == "lock" ? account.bLocked : account.bForceTxChange) = value == "1";
+    (key == "credit" ? account.bCredit
+     : key == "lock" ? account.bLocked
+                     : account.bForceTxChange) = value == "1";
     return true;
   }
   if (key == "cash") return ParseSimFen(value, account.nCashFen);
@@ -96,15 +98,15 @@ bool ApplyAccountField(const std::string& key, const std::string& value, SimTrad
     account.positions.push_back(position);
     return true;
   }
-  std::string* text = key == "password"       ? &account.tradePassword
-                      : key == "tx-password"  ? &account.txPassword
-                      : key == "dyn-password" ? &account.dynPassword
-                      : key == "mobile"       ? &account.mobile
-                      : key == "sms-code"     ? &account.smsCode
-                      : key == "fund"         ? &account.fundAccount
+  std::string* text = key == "password"         ? &account.tradePassword
+                      : key == "tx-password"    ? &account.txPassword
+                      : key == "dyn-password"   ? &account.dynPassword
+                      : key == "mobile"         ? &account.mobile
+                      : key == "sms-code"       ? &account.smsCode
+                      : key == "fund"           ? &account.fundAccount
                       : key == "credit-account" ? &account.creditAccount
-                      : key == "fund-tip"     ? &account.fundTip
-                                              : nullptr;
+                      : key == "fund-tip"       ? &account.fundTip
+                                                : nullptr;
   if (!text) return false;
   *text = value;
   return true;

@@ -4,11 +4,11 @@
 
 #include "kit/text_codec.h"
 #include "kit/vz_string.h"
-#include "wire_encode/page_answers.h"
 #include "sim_texts.h"
 #include "sim_trade_dispatch.h"
 #include "sim_trade_ledger.h"
 #include "sim_trade_session.h"
+#include "wire_encode/page_answers.h"
 
 namespace vzsim {
 

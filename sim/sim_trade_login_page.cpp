@@ -31,7 +31,8 @@ std::u16string Lines(const std::vector<std::string>& names) {
 // Account-type titles start with their row mark (the row's digit), which the client's picker leaves out.
 std::u16string TypeLines(const std::vector<std::string>& names) {
   std::vector<std::string> marked;
-  for (size_t i = 0; i < names.size(); ++i) marked.push_back(std::string(1, "0123456789ABCDEF"[i % 16]) + names[i]);
+  for (size_t i = 0; i < names.size(); ++i)
+    marked.push_back(std::string(1, "0123456789ABCDEF"[i % 16]) + names[i]);
   return Lines(marked);
 }
 
@@ -49,10 +50,12 @@ std::vector<SimTradeReply> PageData(const SimTradeBook& ledger, int branch, int 
                                     const std::string& defaultAccount) {
   const std::vector<VZCtrlRecord> controls = {
       TradeLoginPageControl(kCtrlBranches, kVZCtrlTypeList | (static_cast<uint32_t>(branch) & kRowMask),
-              Lines(ledger.ShownBranches())),
-      TradeLoginPageControl(kCtrlAccountTypes, kVZCtrlTypeList | (static_cast<uint32_t>(accountType) & kRowMask),
-              TypeLines(ledger.accountTypes)),
-      TradeLoginPageControl(kCtrlDefaultAccount, kVZCtrlTypeValue, U16(defaultAccount.empty() ? "null" : defaultAccount)),
+                            Lines(ledger.ShownBranches())),
+      TradeLoginPageControl(kCtrlAccountTypes,
+                            kVZCtrlTypeList | (static_cast<uint32_t>(accountType) & kRowMask),
+                            TypeLines(ledger.accountTypes)),
+      TradeLoginPageControl(kCtrlDefaultAccount, kVZCtrlTypeValue,
+                            U16(defaultAccount.empty() ? "null" : defaultAccount)),
       TradeLoginPageControl(kCtrlCreditFlag, kVZCtrlTypeValue, u"0"),
   };
   return {SimTradeControls(controls)};

@@ -34,24 +34,24 @@ using TradeMarginRow = SimMarginRow;
 using TradeMarginColumn = SimMarginColumn;
 
 // The list columns: the margin list table's slots, titled.
-const TradeMarginColumn kTradeMarginStockColumns[] = {{2103, u"证券名称"}, {2125, u"股份余额"}, {2147, u"浮动盈亏"},
-                                {3616, u"折算率"},   {2117, u"市值"},     {2121, u"可用数量"},
-                                {2122, u"成本价"},   {2124, u"最新价"},   {2102, u"证券代码"}};
+const TradeMarginColumn kTradeMarginStockColumns[] = {
+    {2103, u"证券名称"}, {2125, u"股份余额"}, {2147, u"浮动盈亏"}, {3616, u"折算率"},  {2117, u"市值"},
+    {2121, u"可用数量"}, {2122, u"成本价"},   {2124, u"最新价"},   {2102, u"证券代码"}};
 const TradeMarginColumn kDebtColumns[] = {{2103, u"证券名称"}, {2125, u"负债数量"}, {3850, u"已还数量"},
-                               {3643, u"负债金额"}, {3642, u"利息"},     {2112, u"开仓日期"},
-                               {2195, u"到期日期"}, {2196, u"合约编号"}, {2102, u"证券代码"}};
+                                          {3643, u"负债金额"}, {3642, u"利息"},     {2112, u"开仓日期"},
+                                          {2195, u"到期日期"}, {2196, u"合约编号"}, {2102, u"证券代码"}};
 const TradeMarginColumn kFinancingColumns[] = {{2103, u"证券名称"}, {3723, u"融资金额"}, {3849, u"已还金额"},
-                                    {3730, u"未还金额"}, {2642, u"利息"},     {2112, u"开仓日期"},
-                                    {2195, u"到期日期"}, {2196, u"合约编号"}, {2102, u"证券代码"}};
+                                               {3730, u"未还金额"}, {2642, u"利息"},     {2112, u"开仓日期"},
+                                               {2195, u"到期日期"}, {2196, u"合约编号"}, {2102, u"证券代码"}};
 const TradeMarginColumn kOrderColumns[] = {{2103, u"证券名称"}, {2140, u"委托时间"}, {2127, u"委托价格"},
-                                {2129, u"成交价格"}, {2126, u"委托数量"}, {2128, u"成交数量"},
-                                {2109, u"买卖方向"}, {2105, u"状态"},     {2135, u"委托编号"},
-                                {2102, u"证券代码"}, {2139, u"合同号"}};
+                                           {2129, u"成交价格"}, {2126, u"委托数量"}, {2128, u"成交数量"},
+                                           {2109, u"买卖方向"}, {2105, u"状态"},     {2135, u"委托编号"},
+                                           {2102, u"证券代码"}, {2139, u"合同号"}};
 const TradeMarginColumn kTradeColumns[] = {{2103, u"证券名称"}, {2142, u"成交时间"}, {2129, u"成交价格"},
-                                {2128, u"成交数量"}, {2131, u"成交金额"}, {2109, u"买卖方向"},
-                                {2124, u"最新价"},   {2102, u"证券代码"}};
+                                           {2128, u"成交数量"}, {2131, u"成交金额"}, {2109, u"买卖方向"},
+                                           {2124, u"最新价"},   {2102, u"证券代码"}};
 const TradeMarginColumn kTargetColumns[] = {{2103, u"证券名称"},   {2102, u"证券代码"}, {2124, u"最新价"},
-                                 {3616, u"保证金比例"}, {2121, u"可融数量"}, {2105, u"状态"}};
+                                            {3616, u"保证金比例"}, {2121, u"可融数量"}, {2105, u"状态"}};
 
 std::vector<const SimSecurity*> Shares() {
   std::vector<const SimSecurity*> shares;
@@ -105,15 +105,16 @@ TradeMarginRow DebtRow(const SimCreditPosition& p, size_t i, bool financing) {
 }
 
 std::vector<SimTradeReply> TradeMarginTable(SimTradeAsk& ask, const std::vector<TradeMarginColumn>& columns,
-                                 std::vector<TradeMarginRow> rows) {
+                                            std::vector<TradeMarginRow> rows) {
   if (ask.Number("reqctrl") == kFilterByCode) {
     bool found = false;
     const std::string code = ask.ControlValue(kColCode, &found, kSimMarginScannedPairs);
     if (!code.empty())
-      rows.erase(
-          std::remove_if(rows.begin(), rows.end(),
-                         [&](const TradeMarginRow& r) { return r.count(kColCode) ? r.at(kColCode) != code : true; }),
-          rows.end());
+      rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                [&](const TradeMarginRow& r) {
+                                  return r.count(kColCode) ? r.at(kColCode) != code : true;
+                                }),
+                 rows.end());
   }
   const long total = static_cast<long>(rows.size());
   const long first =
@@ -158,7 +159,8 @@ std::vector<TradeMarginColumn> Columns(const TradeMarginColumn (&columns)[N]) {
 
 using Lister = std::function<std::vector<TradeMarginRow>(const SimCreditAccount&)>;
 
-std::function<std::vector<SimTradeReply>(SimTradeAsk&)> Business(std::vector<TradeMarginColumn> columns, Lister list) {
+std::function<std::vector<SimTradeReply>(SimTradeAsk&)> Business(std::vector<TradeMarginColumn> columns,
+                                                                 Lister list) {
   return [columns, list](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
     if (!ask.session.bCredit) {
       ask.record = "trade margin request=" + std::to_string(ask.nRequestId) + " result=no-credit-login";
@@ -392,10 +394,12 @@ void AddSimTradeMarginBusinesses(SimTradeDispatcher& table) {
   table.Add(2012, true, Business(Columns(kOrderColumns), CancellableOrders));
   table.Add(2015, true, Business(Columns(kOrderColumns), TradeMarginOrders));
   table.Add(2014, true, Business(Columns(kTradeColumns), TradeMarginTrades));
-  table.Add(kSimMarginFinancingTargets, true,
-            Business(Columns(kTargetColumns), [](const SimCreditAccount&) { return TradeMarginTargets(false); }));
-  table.Add(kSimMarginLendingTargets, true,
-            Business(Columns(kTargetColumns), [](const SimCreditAccount&) { return TradeMarginTargets(true); }));
+  table.Add(kSimMarginFinancingTargets, true, Business(Columns(kTargetColumns), [](const SimCreditAccount&) {
+              return TradeMarginTargets(false);
+            }));
+  table.Add(kSimMarginLendingTargets, true, Business(Columns(kTargetColumns), [](const SimCreditAccount&) {
+              return TradeMarginTargets(true);
+            }));
 }
 
 }  // namespace vzsim

@@ -26,9 +26,11 @@ constexpr long kReqReturn = 1968, kReqReturnConfirm = 1969;
 constexpr long kReqOrderCancel = 2012, kReqOrderCancelConfirm = 2013;
 constexpr long kTradeMarginCollateralReqTypeLookup = 262144, kReqTypeTable = 196608;
 constexpr long kCtrlSubmit = 5113, kCtrlCancel = 5114;
-constexpr long kTradeMarginCollateralCtrlCode = 2102, kTradeMarginCollateralCtrlShares = 2111, kTradeMarginCollateralCtrlContract = 2135, kCtrlRepay = 36645;
-constexpr int32_t kTradeMarginCollateralTextConfirmIn = 3016, kTradeMarginCollateralTextConfirmOut = 3020, kTextOrderConfirm = 3024, kTextDone = 3004,
-                  kTextRefused = 3017, kTradeMarginCollateralTextCreditLost = 3051;
+constexpr long kTradeMarginCollateralCtrlCode = 2102, kTradeMarginCollateralCtrlShares = 2111,
+               kTradeMarginCollateralCtrlContract = 2135, kCtrlRepay = 36645;
+constexpr int32_t kTradeMarginCollateralTextConfirmIn = 3016, kTradeMarginCollateralTextConfirmOut = 3020,
+                  kTextOrderConfirm = 3024, kTextDone = 3004, kTextRefused = 3017,
+                  kTradeMarginCollateralTextCreditLost = 3051;
 constexpr int kFirstContract = 70001;
 constexpr char kMarketTypes[] =
     "0 1#0|限价委托|1|对手方最优价格|2|本方最优价格|;1 1#0|限价委托|1|对手方最优价格|";
@@ -118,10 +120,13 @@ std::vector<SimTradeReply> TradeMarginCollateralTransfer(SimTradeAsk& ask, bool 
   if (ask.Number("reqtype") == kTradeMarginCollateralReqTypeLookup) {
     ask.record = "trade collateral-lookup " + what + " code=" + code + " movable=" + std::to_string(movable);
     if (!security) return {SimTradeText("证券代码" + code + "不存在", kTextRefused)};
-    return TradeMarginCollateralControls({TradeMarginCollateralControl(2102, code), TradeMarginCollateralControl(2103, security->name),
-                     TradeMarginCollateralControl(2108, std::string(in ? "可转入" : "可转出") + std::to_string(movable) + "股"),
-                     TradeMarginCollateralControl(36640, ""), TradeMarginCollateralControl(36641, ""), TradeMarginCollateralControl(2111, std::to_string(movable)),
-                     TradeMarginCollateralControl(36728, std::to_string(movable))});
+    return TradeMarginCollateralControls(
+        {TradeMarginCollateralControl(2102, code), TradeMarginCollateralControl(2103, security->name),
+         TradeMarginCollateralControl(2108,
+                                      std::string(in ? "可转入" : "可转出") + std::to_string(movable) + "股"),
+         TradeMarginCollateralControl(36640, ""), TradeMarginCollateralControl(36641, ""),
+         TradeMarginCollateralControl(2111, std::to_string(movable)),
+         TradeMarginCollateralControl(36728, std::to_string(movable))});
   }
   const std::string amount = ask.ControlValue(kTradeMarginCollateralCtrlShares);
   ask.record = "trade collateral-submit " + what + " code=" + code + " shares=" + amount +
@@ -134,7 +139,8 @@ std::vector<SimTradeReply> TradeMarginCollateralTransfer(SimTradeAsk& ask, bool 
   const std::string text = std::string("操作类别: ") + (in ? "担保品转入" : "担保品转出") +
                            "\n证券代码: " + code + "\n证券名称: " + security->name +
                            "\n划转数量: " + std::to_string(shares) + (in ? "\n确认转入吗?" : "\n确认转出吗?");
-  return {SimTradeConfirmText(text, in ? kTradeMarginCollateralTextConfirmIn : kTradeMarginCollateralTextConfirmOut)};
+  return {SimTradeConfirmText(
+      text, in ? kTradeMarginCollateralTextConfirmIn : kTradeMarginCollateralTextConfirmOut)};
 }
 
 // 1960 / 1962: the confirm books the transfer; the shares rest until the day ends.
@@ -191,7 +197,8 @@ std::vector<SimTradeReply> Transfers(SimTradeAsk& ask) {
 
 // 1965 reqctrl 5114: the resting transfer of that contract and code goes, its shares freed.
 std::vector<SimTradeReply> TransferCancel(SimTradeAsk& ask) {
-  const std::string contract = ask.ControlValue(kTradeMarginCollateralCtrlContract), code = ask.ControlValue(kTradeMarginCollateralCtrlCode);
+  const std::string contract = ask.ControlValue(kTradeMarginCollateralCtrlContract),
+                    code = ask.ControlValue(kTradeMarginCollateralCtrlCode);
   ask.record = "trade collateral-cancel contract=" + contract + " code=" + code;
   for (SimCollateralTransfer& t : SimCreditDayOf(ask.session.account).transfers) {
     if (t.bCancelled || std::to_string(t.nContract) != contract || t.code != code) continue;
@@ -228,7 +235,8 @@ std::vector<SimTradeReply> Repay(SimTradeAsk& ask) {
   if (owed == 0) return {SimTradeText("没有需要偿还的融资负债", kTextRefused)};
   if (fen > owed) return {SimTradeText("还款金额超过应还总额" + SimFenText(owed), kTextRefused)};
   PendingRepays()[&ask.session] = PendingRepay{fen};
-  return {SimTradeConfirmText("还款金额: " + SimFenText(fen) + "\n确认直接还款吗?", kTradeMarginCollateralTextConfirmIn)};
+  return {SimTradeConfirmText("还款金额: " + SimFenText(fen) + "\n确认直接还款吗?",
+                              kTradeMarginCollateralTextConfirmIn)};
 }
 
 std::vector<SimTradeReply> RepayConfirm(SimTradeAsk& ask) {
@@ -258,15 +266,19 @@ std::vector<SimTradeReply> Return(SimTradeAsk& ask) {
     ask.record = "trade return-lookup code=" + code + " owed=" + std::to_string(owed);
     const SimSecurity* security = ShareOf(code);
     if (!security) return {SimTradeText("证券代码" + code + "不存在", kTextRefused)};
-    return TradeMarginCollateralControls({TradeMarginCollateralControl(2102, code), TradeMarginCollateralControl(2103, security->name), TradeMarginCollateralControl(36638, std::to_string(owed)),
-                     TradeMarginCollateralControl(36728, std::to_string(owed))});
+    return TradeMarginCollateralControls({TradeMarginCollateralControl(2102, code),
+                                          TradeMarginCollateralControl(2103, security->name),
+                                          TradeMarginCollateralControl(36638, std::to_string(owed)),
+                                          TradeMarginCollateralControl(36728, std::to_string(owed))});
   }
   const int64_t shares = std::atoll(ask.ControlValue(kTradeMarginCollateralCtrlShares).c_str());
-  ask.record = "trade return-submit code=" + code + " shares=" + ask.ControlValue(kTradeMarginCollateralCtrlShares);
+  ask.record =
+      "trade return-submit code=" + code + " shares=" + ask.ControlValue(kTradeMarginCollateralCtrlShares);
   if (shares <= 0 || shares > owed) return {SimTradeText("还券数量超过负债数量", kTextRefused)};
   PendingReturns()[&ask.session] = PendingTransfer{false, code, shares};
-  return {SimTradeConfirmText(
-      "证券代码: " + code + "\n还券数量: " + std::to_string(shares) + "\n确认直接还券吗?", kTradeMarginCollateralTextConfirmOut)};
+  return {
+      SimTradeConfirmText("证券代码: " + code + "\n还券数量: " + std::to_string(shares) + "\n确认直接还券吗?",
+                          kTradeMarginCollateralTextConfirmOut)};
 }
 
 std::vector<SimTradeReply> ReturnConfirm(SimTradeAsk& ask) {
@@ -332,7 +344,8 @@ void AddSimTradeMarginCollateralBusinesses(SimTradeDispatcher& table) {
             }));
   table.Add(kReqInList, true, Credit(InList));
   table.Add(kReqIn, true, Credit([](SimTradeAsk& ask) { return TradeMarginCollateralTransfer(ask, true); }));
-  table.Add(kReqOut, true, Credit([](SimTradeAsk& ask) { return TradeMarginCollateralTransfer(ask, false); }));
+  table.Add(kReqOut, true,
+            Credit([](SimTradeAsk& ask) { return TradeMarginCollateralTransfer(ask, false); }));
   table.Add(kReqInConfirm, true, Credit([](SimTradeAsk& ask) { return TransferConfirm(ask, true); }));
   table.Add(kReqOutConfirm, true, Credit([](SimTradeAsk& ask) { return TransferConfirm(ask, false); }));
   table.Add(kReqTransfers, true, Credit(Transfers));

@@ -22,7 +22,8 @@ namespace vzsim {
 
 namespace {
 
-constexpr uint16_t kTradeMarginOrdersCtrlCode = 2102, kTradeMarginOrdersCtrlName = 2103, kCtrlPrice = 2127, kCtrlCurrent = 2124;
+constexpr uint16_t kTradeMarginOrdersCtrlCode = 2102, kTradeMarginOrdersCtrlName = 2103, kCtrlPrice = 2127,
+                   kCtrlCurrent = 2124;
 constexpr uint16_t kCtrlMarketIndex = 2167, kCtrlStrategy = 2213;
 constexpr uint16_t kCtrlAbleMoney = 36646, kCtrlRatio = 36648, kCtrlSafe = 36650, kCtrlLiabilities = 36696,
                    kCtrlOwed = 36697;
@@ -318,7 +319,8 @@ std::vector<SimTradeReply> ConfirmAnswer(SimTradeAsk& ask, int kind, bool market
   auto it = TradeMarginOrdersPendingOrders().find(&ask.session);
   ask.record = "trade margin-confirm request=" + std::to_string(ask.nRequestId) +
                " reqctrl=" + std::to_string(ask.Number("reqctrl", 0));
-  if (it == TradeMarginOrdersPendingOrders().end() || it->second.kind != kind || it->second.market != market) {
+  if (it == TradeMarginOrdersPendingOrders().end() || it->second.kind != kind ||
+      it->second.market != market) {
     ask.record += " result=nothing-pending";
     return {SimTradeText("没有待确认的委托",
                          kKinds[kind].buy ? kSimTradeBuyRefusals[0] : kSimTradeSellRefusals[0])};

@@ -61,8 +61,9 @@ bool HasRange(const SimTradeAsk& ask) {
 
 // A paged table of titled text columns; 2109 (operation) and amounts coloured by the row's side.
 std::vector<SimTradeReply> TradeMarginQueriesTable(SimTradeAsk& ask, const std::string& what,
-                                 const std::vector<TradeMarginQueriesColumn>& columns, const std::vector<TradeMarginQueriesRow>& rows,
-                                 const std::vector<uint8_t>& colours = {}) {
+                                                   const std::vector<TradeMarginQueriesColumn>& columns,
+                                                   const std::vector<TradeMarginQueriesRow>& rows,
+                                                   const std::vector<uint8_t>& colours = {}) {
   const long total = static_cast<long>(rows.size());
   const long first = std::clamp(
       SimTradeControlNumber(ask, kTradeMarginQueriesCtrlFirstRow, 0, kSimMarginScannedPairs), 0L, total);
@@ -143,11 +144,11 @@ std::vector<SimTradeReply> TradeMarginQueriesHistory(SimTradeAsk& ask, bool trad
     const SimHistoryDeal& d = c.deal;
     const std::string op = c.business;
     TradeMarginQueriesRow row{{2103, NameOf(d.code)},
-            {2102, d.code},
-            {2141, std::to_string(d.nDate)},
-            {2129, SimFenText(d.nPriceFen)},
-            {2128, std::to_string(d.nAmount)},
-            {2109, op}};
+                              {2102, d.code},
+                              {2141, std::to_string(d.nDate)},
+                              {2129, SimFenText(d.nPriceFen)},
+                              {2128, std::to_string(d.nAmount)},
+                              {2109, op}};
     if (trades) {
       row[2131] = SimFenText(d.nPriceFen * d.nAmount);
       row[2142] = std::to_string(d.nContract);
@@ -162,26 +163,26 @@ std::vector<SimTradeReply> TradeMarginQueriesHistory(SimTradeAsk& ask, bool trad
   }
   if (trades)
     return TradeMarginQueriesTable(ask, "history",
-                 {{2103, u"证券名称"},
-                  {2141, u"成交日期"},
-                  {2129, u"成交价格"},
-                  {2128, u"成交数量"},
-                  {2131, u"成交金额"},
-                  {2109, u"买卖方向"},
-                  {2142, u"成交编号"},
-                  {2102, u"证券代码"}},
-                 rows, colours);
+                                   {{2103, u"证券名称"},
+                                    {2141, u"成交日期"},
+                                    {2129, u"成交价格"},
+                                    {2128, u"成交数量"},
+                                    {2131, u"成交金额"},
+                                    {2109, u"买卖方向"},
+                                    {2142, u"成交编号"},
+                                    {2102, u"证券代码"}},
+                                   rows, colours);
   return TradeMarginQueriesTable(ask, "history",
-               {{2103, u"证券名称"},
-                {2141, u"委托日期"},
-                {2127, u"委托价格"},
-                {2126, u"委托数量"},
-                {2128, u"成交数量"},
-                {2109, u"买卖方向"},
-                {2105, u"状态"},
-                {2135, u"委托编号"},
-                {2102, u"证券代码"}},
-               rows, colours);
+                                 {{2103, u"证券名称"},
+                                  {2141, u"委托日期"},
+                                  {2127, u"委托价格"},
+                                  {2126, u"委托数量"},
+                                  {2128, u"成交数量"},
+                                  {2109, u"买卖方向"},
+                                  {2105, u"状态"},
+                                  {2135, u"委托编号"},
+                                  {2102, u"证券代码"}},
+                                 rows, colours);
 }
 
 // Repaid debts of the range: the history's buys (financing) or sells (lending), repaid the same day.
@@ -202,14 +203,14 @@ std::vector<SimTradeReply> Repaid(SimTradeAsk& ask, bool financing) {
                     {2196, (financing ? "RZ" : "RQ") + std::to_string(d.nContract)}});
   }
   return TradeMarginQueriesTable(ask, "repaid",
-               {{2103, u"证券名称"},
-                {2112, u"开仓日期"},
-                {3723, u"负债金额"},
-                {3849, u"已还金额"},
-                {3730, u"未还金额"},
-                {2196, u"合约编号"},
-                {2102, u"证券代码"}},
-               rows);
+                                 {{2103, u"证券名称"},
+                                  {2112, u"开仓日期"},
+                                  {3723, u"负债金额"},
+                                  {3849, u"已还金额"},
+                                  {3730, u"未还金额"},
+                                  {2196, u"合约编号"},
+                                  {2102, u"证券代码"}},
+                                 rows);
 }
 
 int64_t CreditCash(const SimTradeAsk& ask) {
@@ -251,23 +252,23 @@ std::vector<SimTradeReply> Flow(SimTradeAsk& ask, long kind) {
   }
   if (kind == kDeliveryNotes)
     return TradeMarginQueriesTable(ask, "notes",
-                 {{2141, u"成交日期"},
-                  {2103, u"证券名称"},
-                  {2109, u"业务"},
-                  {2128, u"成交数量"},
-                  {2129, u"成交价格"},
-                  {2134, u"费用"},
-                  {2110, u"清算金额"},
-                  {2102, u"证券代码"}},
-                 rows, colours);
+                                   {{2141, u"成交日期"},
+                                    {2103, u"证券名称"},
+                                    {2109, u"业务"},
+                                    {2128, u"成交数量"},
+                                    {2129, u"成交价格"},
+                                    {2134, u"费用"},
+                                    {2110, u"清算金额"},
+                                    {2102, u"证券代码"}},
+                                   rows, colours);
   return TradeMarginQueriesTable(ask, "flow",
-               {{2141, u"日期"},
-                {2109, u"业务"},
-                {2110, u"发生金额"},
-                {2119, u"资金余额"},
-                {2103, u"证券名称"},
-                {2102, u"证券代码"}},
-               rows, colours);
+                                 {{2141, u"日期"},
+                                  {2109, u"业务"},
+                                  {2110, u"发生金额"},
+                                  {2119, u"资金余额"},
+                                  {2103, u"证券名称"},
+                                  {2102, u"证券代码"}},
+                                 rows, colours);
 }
 
 std::vector<SimTradeReply> FundHistoryDetail(SimTradeAsk& ask) {
@@ -286,13 +287,13 @@ std::vector<SimTradeReply> FundHistoryDetail(SimTradeAsk& ask) {
                     {2135, std::to_string(t.nContract)}});
   }
   return TradeMarginQueriesTable(ask, "detail",
-               {{2141, u"日期"},
-                {2606, u"基金代码"},
-                {2201, u"业务"},
-                {2132, u"份额"},
-                {2131, u"净值"},
-                {2135, u"合同号"}},
-               rows);
+                                 {{2141, u"日期"},
+                                  {2606, u"基金代码"},
+                                  {2201, u"业务"},
+                                  {2132, u"份额"},
+                                  {2131, u"净值"},
+                                  {2135, u"合同号"}},
+                                 rows);
 }
 
 // ---- transfers
@@ -410,13 +411,13 @@ std::vector<SimTradeReply> Records(SimTradeAsk& ask) {
     colours.push_back(t.bIn ? kWhitePageRed : kWhitePageGreen);
   }
   return TradeMarginQueriesTable(ask, "records",
-               {{999, u"类型"},
-                {2109, u"操作"},
-                {2110, u"转账金额"},
-                {2105, u"状态"},
-                {2140, u"时间"},
-                {2138, u"银行"}},
-               rows, colours);
+                                 {{999, u"类型"},
+                                  {2109, u"操作"},
+                                  {2110, u"转账金额"},
+                                  {2105, u"状态"},
+                                  {2140, u"时间"},
+                                  {2138, u"银行"}},
+                                 rows, colours);
 }
 
 // ---- assets and passwords
@@ -501,8 +502,13 @@ TradeMarginQueriesAnswer Older(const SimTradeDispatcher& table, long id) {
 }  // namespace
 
 void AddSimTradeMarginQueryBusinesses(SimTradeDispatcher& table) {
-  table.Add(2014, true, Dated(TradeMarginQueriesCredit([](SimTradeAsk& a) { return TradeMarginQueriesHistory(a, true); }), Older(table, 2014)));
-  table.Add(2015, true, Dated(TradeMarginQueriesCredit([](SimTradeAsk& a) { return TradeMarginQueriesHistory(a, false); }), Older(table, 2015)));
+  table.Add(2014, true,
+            Dated(TradeMarginQueriesCredit([](SimTradeAsk& a) { return TradeMarginQueriesHistory(a, true); }),
+                  Older(table, 2014)));
+  table.Add(
+      2015, true,
+      Dated(TradeMarginQueriesCredit([](SimTradeAsk& a) { return TradeMarginQueriesHistory(a, false); }),
+            Older(table, 2015)));
   const TradeMarginQueriesAnswer financing = Older(table, 1975), lending = Older(table, 1978);
   // The closed flag (36647=1) asks for the repaid debts, dated or not: the repaid pages' first text has no
   // range.

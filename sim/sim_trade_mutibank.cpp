@@ -17,7 +17,8 @@ namespace vzsim {
 
 namespace {
 
-constexpr uint16_t kList = 36714, kBankRow = 36717, kTradeMutibankBankPassword = 36718, kTradeMutibankFundPassword = 36719;
+constexpr uint16_t kList = 36714, kBankRow = 36717, kTradeMutibankBankPassword = 36718,
+                   kTradeMutibankFundPassword = 36719;
 constexpr long kTradeMutibankBalanceReqCtrl = 6015;
 constexpr int32_t kTradeMutibankTextConfirmIn = 3045, kTradeMutibankTextConfirmOut = 3046, kTextBooked = 3004;
 
@@ -64,7 +65,7 @@ std::optional<size_t> RowOf(const SimTradeAsk& ask, const SimTradeAccount& accou
 }
 
 std::vector<SimTradeReply> TradeMutibankFormControls(SimTradeAsk& ask, const MutiForm& form,
-                                        const SimTradeAccount& account, size_t row) {
+                                                     const SimTradeAccount& account, size_t row) {
   std::string names;
   for (const SimTradeBank& bank : account.banks) names += bank.name + "\n";
   const SimTradeBank& bank = account.banks[row];
@@ -124,7 +125,8 @@ std::vector<SimTradeReply> TradeMutibankTransfer(SimTradeAsk& ask, const MutiFor
   const std::string bankPassword = ask.ControlValue(kTradeMutibankBankPassword, &sent);
   ask.record += " bank=" + std::to_string(*row) + " bank-password=" + (sent ? "sent" : "none");
   if (bank.bTransferPassword && bankPassword != bank.password) return SimTradeRefusal(ask, "银行密码错误");
-  if (ask.ControlValue(kTradeMutibankFundPassword) != account->tradePassword) return SimTradeRefusal(ask, "资金密码错误");
+  if (ask.ControlValue(kTradeMutibankFundPassword) != account->tradePassword)
+    return SimTradeRefusal(ask, "资金密码错误");
   int64_t fen = 0;
   const std::string amount = ask.ControlValue(form.in ? 36725 : 2624);
   if (!ParseSimFen(amount, fen) || fen <= 0) return SimTradeRefusal(ask, "转账金额格式错误");
@@ -168,7 +170,8 @@ std::vector<SimTradeReply> TradeMutibankBalance(SimTradeAsk& ask) {
   if (!row) return SimTradeRefusal(ask, "银行选择错误");
   const SimTradeBank& bank = account->banks[*row];
   ask.record += " bank=" + std::to_string(*row);
-  if (ask.ControlValue(kTradeMutibankBankPassword) != bank.password) return SimTradeRefusal(ask, "银行密码错误");
+  if (ask.ControlValue(kTradeMutibankBankPassword) != bank.password)
+    return SimTradeRefusal(ask, "银行密码错误");
   if (!bank.bQueryBankOnly && ask.ControlValue(kTradeMutibankFundPassword) != account->tradePassword)
     return SimTradeRefusal(ask, "资金密码错误");
   ask.record += " balance=" + SimFenText(bank.nBalanceFen);
@@ -178,7 +181,8 @@ std::vector<SimTradeReply> TradeMutibankBalance(SimTradeAsk& ask) {
   return {SimTradeControls(controls)};
 }
 
-bool TradeMutibankApplyFundField(const std::string& key, const std::string& value, SimTradeFundAccount& fund) {
+bool TradeMutibankApplyFundField(const std::string& key, const std::string& value,
+                                 SimTradeFundAccount& fund) {
   if (key == "balance") return ParseSimFen(value, fund.nBalanceFen) && fund.nBalanceFen >= 0;
   if (key == "available") return ParseSimFen(value, fund.nAvailableFen) && fund.nAvailableFen >= 0;
   if (key == "bank") return !(fund.bank = value).empty();

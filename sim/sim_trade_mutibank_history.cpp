@@ -22,7 +22,8 @@ namespace {
 constexpr uint16_t kAccountList = 36714;
 constexpr long kLookups[] = {20014, 20016, 20018};
 constexpr long kFlowSearch = 20020;
-constexpr long kTradeMutibankHistoryCtrlFrom = 3619, kTradeMutibankHistoryCtrlTo = 3620, kCtrlFund = 36717, kTradeMutibankHistoryCtrlFirstRow = 36722, kTradeMutibankHistoryCtrlRows = 36723;
+constexpr long kTradeMutibankHistoryCtrlFrom = 3619, kTradeMutibankHistoryCtrlTo = 3620, kCtrlFund = 36717,
+               kTradeMutibankHistoryCtrlFirstRow = 36722, kTradeMutibankHistoryCtrlRows = 36723;
 constexpr long kTurnReqCtrl = 5100;
 constexpr size_t kTradeMutibankHistoryDefaultRows = 10;
 // The lists come oldest first: the echo names the date column, ascending.
@@ -72,7 +73,8 @@ uint16_t DateColumn(long list) {
 }
 
 // One page of the rows in the list's columns, with the paging numbers and the sort echo.
-SimTradeReply TradeMutibankHistoryPage(long list, const std::vector<SimTradeFundRecord>& rows, size_t first, size_t count) {
+SimTradeReply TradeMutibankHistoryPage(long list, const std::vector<SimTradeFundRecord>& rows, size_t first,
+                                       size_t count) {
   const std::vector<SimTradeRecordColumn>& columns = SimTradeRecordColumns(list);
   CVZTableFileBuilder b(1, 0);
   b.AddHeadInt(34056, static_cast<int32_t>(rows.size()));
@@ -111,8 +113,10 @@ std::vector<SimTradeReply> TradeMutibankHistoryHistory(SimTradeAsk& ask) {
   if (account)
     for (const SimTradeFundRecord& r : SimTradeFundRecordsOf(*account, list))
       if (r.nDate >= f.from && r.nDate <= f.to && (!f.bFund || r.nFund == f.fund)) rows.push_back(r);
-  const size_t first = static_cast<size_t>(TradeMutibankHistoryNumber(ask, kTradeMutibankHistoryCtrlFirstRow, 0));
-  size_t count = static_cast<size_t>(TradeMutibankHistoryNumber(ask, kTradeMutibankHistoryCtrlRows, kTradeMutibankHistoryDefaultRows));
+  const size_t first =
+      static_cast<size_t>(TradeMutibankHistoryNumber(ask, kTradeMutibankHistoryCtrlFirstRow, 0));
+  size_t count = static_cast<size_t>(
+      TradeMutibankHistoryNumber(ask, kTradeMutibankHistoryCtrlRows, kTradeMutibankHistoryDefaultRows));
   if (count == 0) count = kTradeMutibankHistoryDefaultRows;
   ask.record = "trade mutibank-records id=" + std::to_string(ask.nRequestId) +
                " total=" + std::to_string(rows.size()) + " first=" + std::to_string(first) +

@@ -17,9 +17,11 @@ namespace {
 
 constexpr long kLookup = 20007, kTradeMutibankInnerChange = 20023, kTransfer = 20008, kConfirm = 20009;
 constexpr long kCollectList = 20010, kCollect = 20011, kCollectConfirm = 20012;
-constexpr uint16_t kCtrlOut = 36720, kCtrlIn = 36721, kCtrlPassword = 36719, kTradeMutibankInnerCtrlAmount = 2624;
+constexpr uint16_t kCtrlOut = 36720, kCtrlIn = 36721, kCtrlPassword = 36719,
+                   kTradeMutibankInnerCtrlAmount = 2624;
 constexpr uint16_t kCtrlChosen = 36717;
-constexpr int32_t kTextConfirmCollect = 3045, kTextConfirmTransfer = 3046, kTradeMutibankInnerTextBooked = 3004;
+constexpr int32_t kTextConfirmCollect = 3045, kTextConfirmTransfer = 3046,
+                  kTradeMutibankInnerTextBooked = 3004;
 constexpr const char* kRmb = "人民币";
 
 struct InnerPending {
@@ -66,7 +68,8 @@ std::optional<size_t> IndexOf(const SimTradeAsk& ask, uint16_t ctrl, const SimTr
 }
 
 std::vector<SimTradeReply> TradeMutibankInnerAccounts(SimTradeAsk& ask, bool change) {
-  ask.record = "trade mutibank-inner-accounts id=" + std::to_string(change ? kTradeMutibankInnerChange : kLookup);
+  ask.record =
+      "trade mutibank-inner-accounts id=" + std::to_string(change ? kTradeMutibankInnerChange : kLookup);
   SimTradeAccount* account = AccountWithFunds(ask);
   if (!account) return NoFunds(ask);
   size_t out = 0;
@@ -199,7 +202,8 @@ std::vector<SimTradeReply> CollectConfirm(SimTradeAsk& ask) {
 
 void AddSimTradeMutiBankInnerBusinesses(SimTradeDispatcher& table) {
   table.Add(kLookup, true, [](SimTradeAsk& ask) { return TradeMutibankInnerAccounts(ask, false); });
-  table.Add(kTradeMutibankInnerChange, true, [](SimTradeAsk& ask) { return TradeMutibankInnerAccounts(ask, true); });
+  table.Add(kTradeMutibankInnerChange, true,
+            [](SimTradeAsk& ask) { return TradeMutibankInnerAccounts(ask, true); });
   table.Add(kTransfer, true, TradeMutibankInnerTransfer);
   table.Add(kConfirm, true, TradeMutibankInnerConfirm);
   table.Add(kCollectList, true, CollectList);

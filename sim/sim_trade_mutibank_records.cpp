@@ -153,7 +153,8 @@ std::vector<SimTradeReply> RecordList(SimTradeAsk& ask, long list) {
   const std::vector<SimTradeFundRecord> rows =
       account ? SimTradeFundRecordsOf(*account, list) : std::vector<SimTradeFundRecord>();
   const size_t first = TradeMutibankRecordsCount(ask, kTradeMutibankRecordsCtrlFirstRow, 0);
-  size_t count = TradeMutibankRecordsCount(ask, kTradeMutibankRecordsCtrlRows, kTradeMutibankRecordsDefaultRows);
+  size_t count =
+      TradeMutibankRecordsCount(ask, kTradeMutibankRecordsCtrlRows, kTradeMutibankRecordsDefaultRows);
   if (count == 0) count = kTradeMutibankRecordsDefaultRows;
   ask.record = "trade mutibank-records id=" + std::to_string(list) + " total=" + std::to_string(rows.size()) +
                " first=" + std::to_string(first) + " rows=" + std::to_string(count);

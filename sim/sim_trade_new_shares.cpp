@@ -18,8 +18,9 @@ namespace vzsim {
 
 namespace {
 
-constexpr uint16_t kTradeNewSharesColCode = 2102, kTradeNewSharesColName = 2103, kColDate = 2140, kColApplied = 2126, kColFirst = 2150,
-                   kColNumbers = 2151, kColWon = 2152, kColAmount = 2153;
+constexpr uint16_t kTradeNewSharesColCode = 2102, kTradeNewSharesColName = 2103, kColDate = 2140,
+                   kColApplied = 2126, kColFirst = 2150, kColNumbers = 2151, kColWon = 2152,
+                   kColAmount = 2153;
 constexpr long kTradeNewSharesCtrlFirstRow = 36694, kTradeNewSharesCtrlRows = 36695;
 const char* const kNames[] = {"沪新股", "深新股", "创新股", "科新股", "新能源", "新材料", "智造", "生物"};
 
@@ -52,7 +53,8 @@ const TradeNewSharesColumn kWinColumns[] = {
 };
 
 template <size_t N>
-std::vector<SimTradeReply> TradeNewSharesAnswer(SimTradeAsk& ask, const TradeNewSharesColumn (&columns)[N], bool wins) {
+std::vector<SimTradeReply> TradeNewSharesAnswer(SimTradeAsk& ask, const TradeNewSharesColumn (&columns)[N],
+                                                bool wins) {
   std::vector<SimNewShare> all = SimNewSharesOf(ask.session.account);
   if (wins)
     all.erase(std::remove_if(all.begin(), all.end(), [](const SimNewShare& s) { return s.nWon == 0; }),
@@ -114,7 +116,8 @@ std::vector<SimNewShare> SimNewSharesOf(const std::string& account) {
 void AddSimTradeNewShareBusinesses(SimTradeDispatcher& table) {
   table.Add(kSimNewShareAllotments, true,
             [](SimTradeAsk& ask) { return TradeNewSharesAnswer(ask, kAllotmentColumns, false); });
-  table.Add(kSimNewShareWins, true, [](SimTradeAsk& ask) { return TradeNewSharesAnswer(ask, kWinColumns, true); });
+  table.Add(kSimNewShareWins, true,
+            [](SimTradeAsk& ask) { return TradeNewSharesAnswer(ask, kWinColumns, true); });
 }
 
 }  // namespace vzsim

@@ -9,7 +9,6 @@
 #include "sim_market_universe.h"
 #include "sim_quote_book.h"
 #include "sim_texts.h"
-#include "sim_trade_ledger.h"
 #include "sim_trade_dispatch.h"
 #include "sim_trade_ledger.h"
 #include "sim_trade_orders.h"
@@ -20,7 +19,8 @@ namespace vzsim {
 
 namespace {
 
-constexpr uint16_t kTradeOrderFormCtrlCode = 2102, kTradeOrderFormCtrlName = 2103, kTradeOrderFormCtrlPrice = 2127;
+constexpr uint16_t kTradeOrderFormCtrlCode = 2102, kTradeOrderFormCtrlName = 2103,
+                   kTradeOrderFormCtrlPrice = 2127;
 constexpr uint16_t kTradeOrderFormCtrlBuyAble = 36614, kTradeOrderFormCtrlSellAble = 36620;
 constexpr uint16_t kTradeOrderFormCtrlUpper = 36616, kTradeOrderFormCtrlLower = 36617;
 constexpr uint16_t kTradeOrderFormCtrlBookRight = 36618, kTradeOrderFormCtrlBookLeft = 36619;
@@ -69,14 +69,16 @@ int64_t FreeShares(const SimTradeAccount* account, const std::string& code) {
 }
 
 std::vector<SimTradeReply> TradeOrderFormFormControls(SimTradeAsk& ask, bool buy, const std::string& code,
-                                        int64_t askedFen) {
+                                                      int64_t askedFen) {
   const std::optional<SimFormQuote> quote = SimFormQuoteOf(ask, code, askedFen);
   if (!quote) return {SimTradeText("证券代码" + code + "不存在", std::nullopt)};
   TradeOrderFormLastCodes()[&ask.session] = code;
   const SimSecurity* security = quote->security;
   const int64_t priceFen = quote->priceFen;
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  const int64_t able = buy ? (account && priceFen > 0 ? SimTradeFreeCash(*account) / priceFen / kTradeOrderFormLot * kTradeOrderFormLot : 0)
+  const int64_t able = buy ? (account && priceFen > 0 ? SimTradeFreeCash(*account) / priceFen /
+                                                            kTradeOrderFormLot * kTradeOrderFormLot
+                                                      : 0)
                            : FreeShares(account, code);
   const bool shanghai = security->nMarket < kSimMarketShenzhenIndex;
   std::vector<VZCtrlRecord> controls = {
@@ -89,12 +91,13 @@ std::vector<SimTradeReply> TradeOrderFormFormControls(SimTradeAsk& ask, bool buy
   if (security->nMarket == kShanghaiBonds || security->nMarket == kShenzhenBonds) {
     // A year's coupon of 3 % on the 100 face, accrued over the days since the last payment.
     const int64_t interestFen = 3 * 100 * (static_cast<int64_t>(code.back() - '0') * 30 + 45) / 365;
-    controls.push_back(
-        SimTradeControl(kCtrlBondFull, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(priceFen + interestFen)));
+    controls.push_back(SimTradeControl(kCtrlBondFull, kVZCtrlTypeDisplay, kWhitePageBlack,
+                                       SimFenText(priceFen + interestFen)));
     controls.push_back(
         SimTradeControl(kCtrlBondInterest, kVZCtrlTypeDisplay, kWhitePageRed, SimFenText(interestFen)));
   }
-  ask.record += " name=" + security->name + " price=" + SimFenText(priceFen) + " able=" + std::to_string(able);
+  ask.record +=
+      " name=" + security->name + " price=" + SimFenText(priceFen) + " able=" + std::to_string(able);
   return {SimTradeControls(controls)};
 }
 

@@ -19,9 +19,11 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kTradeOrdersCtrlCode = 2102, kTradeOrdersCtrlPrice = 2127, kCtrlBuyAmount = 36615, kCtrlSellAmount = 36621;
+constexpr long kTradeOrdersCtrlCode = 2102, kTradeOrdersCtrlPrice = 2127, kCtrlBuyAmount = 36615,
+               kCtrlSellAmount = 36621;
 constexpr long kTradeOrdersCtrlStrategy = 36647, kCtrlConfirm = 36641;
-constexpr int32_t kTradeOrdersTextBuyConfirm = 3016, kTradeOrdersTextSellConfirm = 3020, kTradeOrdersTextMarketConfirm = 3056;
+constexpr int32_t kTradeOrdersTextBuyConfirm = 3016, kTradeOrdersTextSellConfirm = 3020,
+                  kTradeOrdersTextMarketConfirm = 3056;
 constexpr int32_t kTextRisk = 3047, kTextBuyAccepted = 3004, kTextSellAccepted = 3006;
 constexpr int32_t kTextBuyFailed = 3005, kTextSellFailed = 3007;
 constexpr int kTradeOrdersShanghaiBonds = 19, kTradeOrdersShenzhenBonds = 35;
@@ -130,7 +132,8 @@ std::string OrderLine(const SimTradeAccount& account, const SimTradeOrder& o) {
 }
 
 // The checks of a submit; a refusal's reply, or none.
-std::optional<SimTradeReply> Check(const SimTradeAsk& ask, const SimTradeAccount* account, TradeOrdersPending& p) {
+std::optional<SimTradeReply> Check(const SimTradeAsk& ask, const SimTradeAccount* account,
+                                   TradeOrdersPending& p) {
   SimTradeOrder& o = p.order;
   const int32_t* refusals = o.bBuy ? kSimTradeBuyRefusals : kSimTradeSellRefusals;
   const SimSecurity* security = SimTradable(o.code);
@@ -145,7 +148,8 @@ std::optional<SimTradeReply> Check(const SimTradeAsk& ask, const SimTradeAccount
     return SimTradeText("委托价格超出涨跌停限制(" + SimFenText(lower) + "-" + SimFenText(upper) + ")",
                         refusals[1]);
   }
-  const bool bond = security->nMarket == kTradeOrdersShanghaiBonds || security->nMarket == kTradeOrdersShenzhenBonds;
+  const bool bond =
+      security->nMarket == kTradeOrdersShanghaiBonds || security->nMarket == kTradeOrdersShenzhenBonds;
   const int64_t lot = bond ? kBondLot : kTradeOrdersLot;
   if (o.nAmount <= 0 || o.nAmount > kTradeOrdersMaxAmount) return SimTradeText("委托数量错误", refusals[2]);
   if (!account) return SimTradeText("账户不存在", refusals[2]);
@@ -170,8 +174,8 @@ std::vector<SimTradeReply> TradeOrdersConfirm(SimTradeAsk& ask, bool buy) {
   auto found = TradeOrdersPendingOrders().find(&ask.session);
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   const long expected = buy ? kSimTradeBuySubmit : kSimTradeSellSubmit;
-  if (found == TradeOrdersPendingOrders().end() || found->second.order.bBuy != buy || found->second.bAwaitingAck ||
-      ask.Number("reqctrl", 0) != expected || !account) {
+  if (found == TradeOrdersPendingOrders().end() || found->second.order.bBuy != buy ||
+      found->second.bAwaitingAck || ask.Number("reqctrl", 0) != expected || !account) {
     return {SimTradeText("没有待确认的委托", buy ? kTextBuyFailed : kTextSellFailed)};
   }
   TradeOrdersPending p = found->second;

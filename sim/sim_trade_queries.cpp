@@ -45,16 +45,16 @@ enum : uint16_t {
   kDealAmount = 2128,
   kDealTime = 2142,
   kDealDate = 2141,
-  kDealValue = 2117,   // deals: price × amount
-  kContract = 2131,    // the contract number
+  kDealValue = 2117,  // deals: price × amount
+  kContract = 2131,   // the contract number
   // Positions, as the holdings grid and the positions list read them.
-  kHeldShares = 2117,   // shares held
-  kHeldCost = 2122,     // average cost of a share
-  kHeldValue = 2125,    // last × shares
-  kHeldProfit = 2147,   // (last - cost) × shares
-  kLastPrice = 3616,    // the model's last price
-  kAbleShares = 2121,   // shares free to sell
-  kProfitRate = 2124,   // profit against cost, percent
+  kHeldShares = 2117,  // shares held
+  kHeldCost = 2122,    // average cost of a share
+  kHeldValue = 2125,   // last × shares
+  kHeldProfit = 2147,  // (last - cost) × shares
+  kLastPrice = 3616,   // the model's last price
+  kAbleShares = 2121,  // shares free to sell
+  kProfitRate = 2124,  // profit against cost, percent
 };
 
 constexpr uint16_t kFundBalance = 36622, kFundWithdrawable = 36623, kFundFrozen = 36624,
@@ -170,9 +170,10 @@ std::vector<SimTradeReply> CancelList(SimTradeAsk& ask) {
     const SimTradeOrder& o = *open[static_cast<size_t>(index)];
     PendingCancels()[&ask.session] = o.nContract;
     ask.record += " contract=" + std::to_string(o.nContract);
-    const std::string text = "合同号：" + std::to_string(o.nContract) + "\n" + TradeQueriesNameOf(o.code) + "（" +
-                             o.code + "）\n" + (o.bBuy ? "买入" : "卖出") + TradeQueriesCount(o.nAmount) + "股，价格" +
-                             SimFenText(o.nPriceFen) + "\n您确认要撤单吗？";
+    const std::string text = "合同号：" + std::to_string(o.nContract) + "\n" + TradeQueriesNameOf(o.code) +
+                             "（" + o.code + "）\n" + (o.bBuy ? "买入" : "卖出") +
+                             TradeQueriesCount(o.nAmount) + "股，价格" + SimFenText(o.nPriceFen) +
+                             "\n您确认要撤单吗？";
     return {SimTradeConfirmText(text, kTextCancelConfirm)};
   }
   ask.record = "trade cancel-list rows=" + std::to_string(open.size());
@@ -257,7 +258,8 @@ std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
   ListAnswer a;
   // Each row's code, shares, last price and profit, for the record.
   std::string held;
-  a.ids = {kName, kCode, kHeldShares, kHeldCost, kLastPrice, kHeldValue, kAbleShares, kHeldProfit, kProfitRate};
+  a.ids = {kName,      kCode,       kHeldShares, kHeldCost,  kLastPrice,
+           kHeldValue, kAbleShares, kHeldProfit, kProfitRate};
   if (account) {
     for (const SimTradePosition& p : account->positions) {
       if (p.nShares <= 0) continue;
@@ -269,8 +271,9 @@ std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
           cost > 0 ? (profit * 10000 + (profit >= 0 ? cost / 2 : -cost / 2)) / cost : 0;
       const std::string rate =
           (hundredths < 0 ? "-" : "") + SimFenText(hundredths < 0 ? -hundredths : hundredths) + "%";
-      a.rows.push_back({TradeQueriesNameOf(p.code), p.code, TradeQueriesCount(p.nShares), SimFenText(p.nCostFen), SimFenText(last),
-                        SimFenText(last * p.nShares), TradeQueriesCount(SimTradeSellable(p)), SimFenText(profit), rate});
+      a.rows.push_back({TradeQueriesNameOf(p.code), p.code, TradeQueriesCount(p.nShares),
+                        SimFenText(p.nCostFen), SimFenText(last), SimFenText(last * p.nShares),
+                        TradeQueriesCount(SimTradeSellable(p)), SimFenText(profit), rate});
       a.colours.push_back(ColourAgainst(double(profit), 0));
       held += " " + p.code + "=" + TradeQueriesCount(p.nShares) + "@" + SimFenText(last) + ":" +
               SimFenText(profit);
@@ -350,8 +353,8 @@ SimTradeReply HistoryPage(const SimTradeAsk& ask, const HistoryQuery& q) {
       a.rows.push_back({TradeQueriesNameOf(d.code), d.code, std::to_string(d.nDate), price, amount,
                         SimFenText(d.nPriceFen * d.nAmount), op, std::to_string(d.nContract)});
     else
-      a.rows.push_back(
-          {TradeQueriesNameOf(d.code), d.code, std::to_string(d.nDate), price, price, amount, amount, op, "已成"});
+      a.rows.push_back({TradeQueriesNameOf(d.code), d.code, std::to_string(d.nDate), price, price, amount,
+                        amount, op, "已成"});
     a.colours.push_back(SideColour(d.bBuy));
   }
   return TradeQueriesBuild(a);

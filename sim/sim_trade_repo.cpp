@@ -22,8 +22,9 @@ namespace vzsim {
 namespace {
 
 constexpr long kReqtypeLookup = 262144, kReqctrlBusiness = 5113;
-constexpr long kTradeRepoCtrlCode = 2102, kTradeRepoCtrlAmount = 36666, kCtrlAuto = 36670, kCtrlEndDate = 2278, kCtrlDeal = 2130,
-               kTradeRepoCtrlContract = 2135, kCtrlRepoDeal = 36673, kCtrlStart = 3619, kTradeRepoCtrlEnd = 3620;
+constexpr long kTradeRepoCtrlCode = 2102, kTradeRepoCtrlAmount = 36666, kCtrlAuto = 36670,
+               kCtrlEndDate = 2278, kCtrlDeal = 2130, kTradeRepoCtrlContract = 2135, kCtrlRepoDeal = 36673,
+               kCtrlStart = 3619, kTradeRepoCtrlEnd = 3620;
 constexpr int kTradeRepoTextConfirm = 3048, kTradeRepoTextDone = 3004;
 
 struct Product {
@@ -161,7 +162,8 @@ struct TradeRepoColumn {
 };
 using TradeRepoRow = std::map<uint16_t, std::string>;
 
-SimTradeReply TradeRepoTable(const std::vector<TradeRepoColumn>& columns, const std::vector<TradeRepoRow>& rows) {
+SimTradeReply TradeRepoTable(const std::vector<TradeRepoColumn>& columns,
+                             const std::vector<TradeRepoRow>& rows) {
   CVZTableFileBuilder b(1, 0);
   b.AddHeadInt(34056, static_cast<int32_t>(rows.size()));
   b.AddHeadInt(34055, 0);
@@ -191,12 +193,12 @@ const std::vector<TradeRepoColumn> kHoldingColumns = {
 const std::vector<TradeRepoColumn> kReservedColumns = {
     {2102, u"产品代码"},     {2103, u"产品名称"},         {2196, u"预约日期"}, {2131, u"购回金额"},
     {2276, u"到期年收益率"}, {2277, u"提前终止年收益率"}, {2141, u"成交日期"}, {2130, u"成交编号"}};
-const std::vector<TradeRepoColumn> kTradeRepoOrderColumns = {{2102, u"产品代码"}, {2103, u"产品名称"}, {2139, u"委托日期"},
-                                           {2126, u"委托数量"}, {2127, u"委托价格"}, {2105, u"委托状态"},
-                                           {2135, u"合同号"}};
-const std::vector<TradeRepoColumn> kTradeRepoTradeColumns = {{2102, u"产品代码"}, {2103, u"产品名称"}, {2141, u"成交日期"},
-                                           {2131, u"成交金额"}, {2276, u"年收益率"}, {2130, u"成交编号"},
-                                           {2135, u"合同号"}};
+const std::vector<TradeRepoColumn> kTradeRepoOrderColumns = {
+    {2102, u"产品代码"}, {2103, u"产品名称"}, {2139, u"委托日期"}, {2126, u"委托数量"},
+    {2127, u"委托价格"}, {2105, u"委托状态"}, {2135, u"合同号"}};
+const std::vector<TradeRepoColumn> kTradeRepoTradeColumns = {
+    {2102, u"产品代码"}, {2103, u"产品名称"}, {2141, u"成交日期"}, {2131, u"成交金额"},
+    {2276, u"年收益率"}, {2130, u"成交编号"}, {2135, u"合同号"}};
 const std::vector<TradeRepoColumn> kCollateralColumns = {
     {2102, u"证券代码"}, {2103, u"证券名称"}, {2117, u"质押数量"}, {2125, u"折算金额"}, {2130, u"成交编号"}};
 
@@ -205,16 +207,16 @@ TradeRepoRow HoldingRow(const TradeRepoHolding& h) {
   const int days = p ? p->days : 0;
   const int64_t yield = p ? p->yield : 0;
   TradeRepoRow row = {{2102, h.code},
-             {2103, p ? p->name : h.code},
-             {2141, std::to_string(h.nTradeDate)},
-             {2131, SimFenText(h.nFen)},
-             {2276, YieldText(yield)},
-             {2277, YieldText(p ? p->earlyYield : 0)},
-             {2195, std::to_string(ShiftDate(h.nTradeDate, days))},
-             {2624, SimFenText(h.nFen + Interest(h.nFen, yield, days))},
-             {2139, std::to_string(h.nOrderDate)},
-             {2146, h.bAuto ? "是" : "否"},
-             {2130, std::to_string(h.nDeal)}};
+                      {2103, p ? p->name : h.code},
+                      {2141, std::to_string(h.nTradeDate)},
+                      {2131, SimFenText(h.nFen)},
+                      {2276, YieldText(yield)},
+                      {2277, YieldText(p ? p->earlyYield : 0)},
+                      {2195, std::to_string(ShiftDate(h.nTradeDate, days))},
+                      {2624, SimFenText(h.nFen + Interest(h.nFen, yield, days))},
+                      {2139, std::to_string(h.nOrderDate)},
+                      {2146, h.bAuto ? "是" : "否"},
+                      {2130, std::to_string(h.nDeal)}};
   if (h.bReserved) row[2196] = std::to_string(h.nReserveDate);
   return row;
 }
@@ -286,7 +288,8 @@ std::vector<SimTradeReply> Buy(SimTradeAsk& ask) {
   const Product* p = FindProduct(order.code);
   if (!p) return {TradeRepoRefusal("产品代码" + order.code + "不存在")};
   if (!ParseSimFen(amount, order.nFen) || order.nFen <= 0) return {TradeRepoRefusal("买入金额不正确")};
-  if (order.nFen < p->minimumFen) return {TradeRepoRefusal("买入金额低于最低金额" + SimFenText(p->minimumFen))};
+  if (order.nFen < p->minimumFen)
+    return {TradeRepoRefusal("买入金额低于最低金额" + SimFenText(p->minimumFen))};
   if (order.nFen > p->quotaFen) return {TradeRepoRefusal("买入金额超过可用额度")};
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   if (!account || SimTradeFreeCash(*account) < order.nFen) return {TradeRepoRefusal("可用资金不足")};
@@ -362,7 +365,8 @@ std::vector<SimTradeReply> RowBusiness(SimTradeAsk& ask) {
 
 std::vector<SimTradeReply> TradeRepoCancel(SimTradeAsk& ask) {
   TradeRepoBook& book = BookOf(ask);
-  const std::string code = ask.ControlValue(kTradeRepoCtrlCode), contract = ask.ControlValue(kTradeRepoCtrlContract);
+  const std::string code = ask.ControlValue(kTradeRepoCtrlCode),
+                    contract = ask.ControlValue(kTradeRepoCtrlContract);
   ask.record = "trade repo-cancel code=" + code + " contract=" + contract;
   for (Order& o : book.orders) {
     if (o.code != code || std::to_string(o.nContract) != contract) continue;

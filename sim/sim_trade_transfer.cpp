@@ -23,11 +23,13 @@ namespace {
 constexpr int kMarketShareTransfer = 22;
 constexpr long kReqLookup = 2026, kReqOrder = 2027, kReqConfirm = 2028;
 constexpr long kCtrlCodeFilter = 2102;
-constexpr long kTradeTransferCtrlCode = 36714, kTradeTransferCtrlPrice = 36716, kTradeTransferCtrlAmount = 36719, kCtrlNumber = 36720,
-               kCtrlSeat = 36721;
-constexpr uint16_t kTradeTransferCtrlName = 2103, kCtrlPriceOut = 2127, kTradeTransferCtrlBuyAble = 36614, kTradeTransferCtrlSellAble = 36620,
-                   kTradeTransferCtrlUpper = 36616, kTradeTransferCtrlLower = 36617;
-constexpr int kTradeTransferTextBuyConfirm = 3016, kTradeTransferTextSellConfirm = 3020, kTradeTransferTextAccepted = 3004;
+constexpr long kTradeTransferCtrlCode = 36714, kTradeTransferCtrlPrice = 36716,
+               kTradeTransferCtrlAmount = 36719, kCtrlNumber = 36720, kCtrlSeat = 36721;
+constexpr uint16_t kTradeTransferCtrlName = 2103, kCtrlPriceOut = 2127, kTradeTransferCtrlBuyAble = 36614,
+                   kTradeTransferCtrlSellAble = 36620, kTradeTransferCtrlUpper = 36616,
+                   kTradeTransferCtrlLower = 36617;
+constexpr int kTradeTransferTextBuyConfirm = 3016, kTradeTransferTextSellConfirm = 3020,
+              kTradeTransferTextAccepted = 3004;
 constexpr int kTradeTransferTextCancelConfirm = 3024, kTradeTransferTextCancelled = 3008;
 constexpr long kReqCancelConfirm = 4630;
 // Share-transfer prices move up to 30 % a day.
@@ -82,11 +84,15 @@ std::vector<SimTradeReply> TradeTransferLookup(SimTradeAsk& ask) {
   const int64_t preFen = SimFen(security->dPreClose);
   // A priced lookup answers all but the price, which stays as the customer (or the intention) gave it.
   std::vector<VZCtrlRecord> controls = {
-      SimTradeControl(kTradeTransferCtrlBuyAble, kVZCtrlTypeDisplay, std::to_string(static_cast<long long>(buyable))),
+      SimTradeControl(kTradeTransferCtrlBuyAble, kVZCtrlTypeDisplay,
+                      std::to_string(static_cast<long long>(buyable))),
       SimTradeControl(kTradeTransferCtrlName, kVZCtrlTypeDisplay, security->name),
-      SimTradeControl(kTradeTransferCtrlSellAble, kVZCtrlTypeDisplay, std::to_string(static_cast<long long>(sellable))),
-      SimTradeControl(kTradeTransferCtrlUpper, kVZCtrlTypeDisplay, SimFenText(SimLimitFen(preFen, kLimitPercent, true))),
-      SimTradeControl(kTradeTransferCtrlLower, kVZCtrlTypeDisplay, SimFenText(SimLimitFen(preFen, kLimitPercent, false))),
+      SimTradeControl(kTradeTransferCtrlSellAble, kVZCtrlTypeDisplay,
+                      std::to_string(static_cast<long long>(sellable))),
+      SimTradeControl(kTradeTransferCtrlUpper, kVZCtrlTypeDisplay,
+                      SimFenText(SimLimitFen(preFen, kLimitPercent, true))),
+      SimTradeControl(kTradeTransferCtrlLower, kVZCtrlTypeDisplay,
+                      SimFenText(SimLimitFen(preFen, kLimitPercent, false))),
   };
   if (!priced)
     controls.push_back(SimTradeControl(kCtrlPriceOut, kVZCtrlTypeValue, "\n" + SimFenText(priceFen) + "\n"));
@@ -106,8 +112,8 @@ std::vector<SimTradeReply> TradeTransferOrder(SimTradeAsk& ask) {
   if (!security) return {SimTradeText("证券代码" + order.code + "不存在", 3017)};
   char* end = nullptr;
   order.nAmount = std::strtoll(amount.c_str(), &end, 10);
-  if (!ParseSimFen(ask.ControlValue(kTradeTransferCtrlPrice), order.nPriceFen) || order.nPriceFen <= 0 || amount.empty() ||
-      *end != '\0' || order.nAmount <= 0)
+  if (!ParseSimFen(ask.ControlValue(kTradeTransferCtrlPrice), order.nPriceFen) || order.nPriceFen <= 0 ||
+      amount.empty() || *end != '\0' || order.nAmount <= 0)
     return {SimTradeText("委托价格或数量不正确", 3017)};
   const bool confirmKind = ask.nRequestId >= kSimXSBLastKind - 1;
   const std::string number = ask.ControlValue(kCtrlNumber), seat = ask.ControlValue(kCtrlSeat);
@@ -154,7 +160,8 @@ std::vector<SimTradeReply> Rest(SimTradeAsk& ask, SimTradeAccount& account, cons
   account.xsbOrders.push_back(booked);
   ask.record += " code=" + order.code + " amount=" + std::to_string(order.nAmount) +
                 " contract=" + std::to_string(booked.nContract) + " resting";
-  return {SimTradeText("委托已提交，合同号：" + std::to_string(booked.nContract), kTradeTransferTextAccepted)};
+  return {
+      SimTradeText("委托已提交，合同号：" + std::to_string(booked.nContract), kTradeTransferTextAccepted)};
 }
 
 std::vector<SimTradeReply> TradeTransferConfirm(SimTradeAsk& ask) {
@@ -225,9 +232,10 @@ std::vector<SimTradeReply> TradeTransferPositions(SimTradeAsk& ask) {
   ask.record = "trade xsb-positions";
   std::string usable;
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  std::vector<TradeTransferColumn> columns = {{2102, u"证券代码", {}}, {2103, u"证券名称", {}}, {2125, u"参考市值", {}},
-                                 {2147, u"参考盈亏", {}}, {3616, u"盈亏比例", {}}, {2117, u"证券数量", {}},
-                                 {2121, u"可用数量", {}}, {2122, u"成本价", {}},   {2124, u"当前价", {}}};
+  std::vector<TradeTransferColumn> columns = {
+      {2102, u"证券代码", {}}, {2103, u"证券名称", {}}, {2125, u"参考市值", {}},
+      {2147, u"参考盈亏", {}}, {3616, u"盈亏比例", {}}, {2117, u"证券数量", {}},
+      {2121, u"可用数量", {}}, {2122, u"成本价", {}},   {2124, u"当前价", {}}};
   for (const SimTradePosition& p : account ? account->xsbPositions : std::vector<SimTradePosition>()) {
     if (p.nShares <= 0 || !PassesFilter(ask, p.code)) continue;
     const SimSecurity* security = TheSimMarket().Find(kMarketShareTransfer, p.code);
@@ -278,9 +286,9 @@ std::vector<SimTradeReply> Intentions(SimTradeAsk& ask) {
       {"430005", "意向卖出", 1, 1000, "100005", "0021034"},
       {"430005", "意向买入", -1, 2000, "100006", "0020763"},
   };
-  std::vector<TradeTransferColumn> columns = {{2102, u"证券代码", {}}, {2103, u"证券名称", {}}, {2109, u"类别", {}},
-                                 {2127, u"价格", {}},     {2126, u"数量", {}},     {36720, u"约定号", {}},
-                                 {36721, u"席位", {}}};
+  std::vector<TradeTransferColumn> columns = {
+      {2102, u"证券代码", {}}, {2103, u"证券名称", {}}, {2109, u"类别", {}}, {2127, u"价格", {}},
+      {2126, u"数量", {}},     {36720, u"约定号", {}},  {36721, u"席位", {}}};
   for (const Quote& q : kQuotes) {
     const SimSecurity* security = TheSimMarket().Find(kMarketShareTransfer, q.code);
     if (!security || !PassesFilter(ask, q.code)) continue;

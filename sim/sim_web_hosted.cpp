@@ -107,10 +107,12 @@ std::optional<SimWebReply> CloudPage(const std::string& rest) {
   for (const char* tech : techs) {
     const std::string name = tech;
     if (rest == name)
-      return WebHostedPage(Html(name + " cloud",
-                       "<h3>" + name + " 云参数</h3><p>买入参数</p><p><a id=\"inner\" href=\"/xuangu/cloud/" +
-                           name + "/detail.html\">参数说明</a></p>"));
-    if (rest == name + "/detail.html") return WebHostedPage(Html(name + " detail", "<p>" + name + " 参数说明</p>"));
+      return WebHostedPage(
+          Html(name + " cloud", "<h3>" + name +
+                                    " 云参数</h3><p>买入参数</p><p><a id=\"inner\" href=\"/xuangu/cloud/" +
+                                    name + "/detail.html\">参数说明</a></p>"));
+    if (rest == name + "/detail.html")
+      return WebHostedPage(Html(name + " detail", "<p>" + name + " 参数说明</p>"));
   }
   return std::nullopt;
 }

@@ -546,7 +546,8 @@ QString FrameUpcallsDocumentFile(const char* file) {
 
 int CVZFrameUpcalls::ReadPlistDate(const char* file, const char* key, double& seconds) {
   if (!file || !key) return 0;
-  const QVariant value = VZReadPlistFile(FrameUpcallsDocumentFile(file)).toMap().value(QString::fromUtf8(key));
+  const QVariant value =
+      VZReadPlistFile(FrameUpcallsDocumentFile(file)).toMap().value(QString::fromUtf8(key));
   if (!value.isValid()) return 0;
   const QDateTime date = value.toDateTime();
   if (!date.isValid()) return 0;

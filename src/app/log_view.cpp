@@ -218,7 +218,8 @@ void LogView::searchWord() {
   const qsizetype hit = scope.indexOf(word, 0, Qt::CaseInsensitive);
   IVZUiServices* ui = VZGetUiServices();
   if (hit < 0) {
-    ui->ShowAlert(QLatin1String(kFindTitle), QLatin1String(kNotFoundText), {QLatin1String(kLogViewCancelTitle)}, {});
+    ui->ShowAlert(QLatin1String(kFindTitle), QLatin1String(kNotFoundText),
+                  {QLatin1String(kLogViewCancelTitle)}, {});
     curFindRange = {0, len};
     return;
   }

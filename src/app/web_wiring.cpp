@@ -137,7 +137,8 @@ void ApplySettings() {
 }  // namespace
 
 QString VZStatisticsServer() {
-  return OriginOf(LocalURLConfig::sharedInstance()->dicURLConfig().value(QLatin1String(kVZStatisticsServerKey)));
+  return OriginOf(
+      LocalURLConfig::sharedInstance()->dicURLConfig().value(QLatin1String(kVZStatisticsServerKey)));
 }
 
 QStringList VZWebHostsOfUrlTable() {

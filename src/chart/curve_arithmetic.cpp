@@ -122,13 +122,15 @@ struct AverageInputs {
     const int m = static_cast<int>(sharedLengths.size());
     if (static_cast<int>(shared.size()) < m) shared.resize(static_cast<size_t>(m));
     sharedOut.resize(static_cast<size_t>(m));
-    for (int i = 0; i < m; ++i) shared[static_cast<size_t>(i)].resize(static_cast<size_t>(size - sharedLengths[i] + 1));
+    for (int i = 0; i < m; ++i)
+      shared[static_cast<size_t>(i)].resize(static_cast<size_t>(size - sharedLengths[i] + 1));
     // The starts where every length fits, then those where all but the longest fit, and so on.
     int from = 0;
     for (int top = m; top > 0; --top) {
       const int to = size - sharedLengths[static_cast<size_t>(top - 1)] + 1;
       if (to <= from) continue;
-      for (int i = 0; i < top; ++i) sharedOut[static_cast<size_t>(i)] = shared[static_cast<size_t>(i)].data() + from;
+      for (int i = 0; i < top; ++i)
+        sharedOut[static_cast<size_t>(i)] = shared[static_cast<size_t>(i)].data() + from;
       VZWindowPrefixSums(values.data() + from, sharedLengths.data(), top, to - from, sharedOut.data());
       from = to;
     }
@@ -147,8 +149,8 @@ AverageInputs& TheAverageInputs() {
   return inputs;
 }
 
-// ArithmeticMovingAverage for bars start .. start + count - 1 into averages; the windows inside the inputs are summed
-// in lanes, the others (reaching before bar 0 or past the column) one at a time.
+// ArithmeticMovingAverage for bars start .. start + count - 1 into averages; the windows inside the inputs
+// are summed in lanes, the others (reaching before bar 0 or past the column) one at a time.
 void MovingAverages(const Series& series, AverageInputs& inputs, int n, int start, int count,
                     double* averages) {
   int j = 0;
@@ -323,9 +325,9 @@ bool NoEmptyPrice(const double* open, const double* close, const double* high, c
 
 // Each bar's prices in the order open, close, high, low up to the first empty one; the rest keep what they
 // held. Every slot is written (what it held where a price stops), so the loop has no branch.
-void TakeUpToEmpty(const double* __restrict open, const double* __restrict close, const double* __restrict high,
-                   const double* __restrict low, double* __restrict opens, double* __restrict closes,
-                   double* __restrict highs, double* __restrict lows, int count) {
+void TakeUpToEmpty(const double* __restrict open, const double* __restrict close,
+                   const double* __restrict high, const double* __restrict low, double* __restrict opens,
+                   double* __restrict closes, double* __restrict highs, double* __restrict lows, int count) {
   if (NoEmptyPrice(open, close, high, low, count)) {
     CopyPrices(open, close, high, low, opens, closes, highs, lows, count);
     return;
@@ -571,8 +573,8 @@ void RsiLines(const Series& close, RsiLine* lines, int group, int start, int cou
   const int shown = end - bar;
   ups.resize(static_cast<size_t>(shown) * kRsiLanes);
   downs.resize(static_cast<size_t>(shown) * kRsiLanes);
-  VZSmoothingChains(state.up, state.down, keep, divisor, rises.data() + (bar - first), falls.data() + (bar - first),
-                    shown, ups.data(), downs.data());
+  VZSmoothingChains(state.up, state.down, keep, divisor, rises.data() + (bar - first),
+                    falls.data() + (bar - first), shown, ups.data(), downs.data());
   for (int s = 0; s < shown; ++s) {
     for (int l = 0; l < group; ++l) {
       const size_t at = static_cast<size_t>(s) * kRsiLanes + static_cast<size_t>(l);
@@ -582,8 +584,8 @@ void RsiLines(const Series& close, RsiLine* lines, int group, int start, int cou
 }
 
 // One band's line: the middle, or the middle plus (side 1) or minus (side -1) the width, a loop per side.
-void BandLine(double* __restrict out, const double* __restrict mids, const double* __restrict widths, int count,
-              int side) {
+void BandLine(double* __restrict out, const double* __restrict mids, const double* __restrict widths,
+              int count, int side) {
   if (side == 0) {
     if (count > 0) std::memcpy(out, mids, static_cast<size_t>(count) * sizeof(double));
   } else if (side > 0) {
@@ -927,7 +929,9 @@ void CurveArithmetic::preProcessBOLL(CurveMenager* pane, const CVZCurveData* dat
         widths[static_cast<size_t>(w)] = 2.0 * std::sqrt(widths[static_cast<size_t>(w)] / n);
     }
     BandLine(records[band].values(0) + from, mids.data(), widths.data(), count - from,
-             band == kUpper ? 1 : band == kMiddle ? 0 : -1);
+             band == kUpper    ? 1
+             : band == kMiddle ? 0
+                               : -1);
   }
 }
 

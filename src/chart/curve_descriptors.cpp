@@ -171,7 +171,9 @@ void ApplyCustomParams(std::vector<CurveData>& records, int techType, const QVar
       if (custom) RebuildMovingAverages(records, kKLine, std::size(kKLine), *custom, pointCount);
       break;
     case ECurveTech_VOL:
-      if (custom) RebuildMovingAverages(records, kDescriptorsVolume, std::size(kDescriptorsVolume) - 1, *custom, pointCount);
+      if (custom)
+        RebuildMovingAverages(records, kDescriptorsVolume, std::size(kDescriptorsVolume) - 1, *custom,
+                              pointCount);
       break;
     case ECurveTech_MACD:
     case ECurveTech_MACD_CLOUD:

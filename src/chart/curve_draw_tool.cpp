@@ -498,8 +498,8 @@ int CurveDrawTool::drawText(QPainter* ctx, const QString& text, const QRectF& te
                          : alignMent == kTextAlignRight ? Qt::AlignRight
                                                         : Qt::AlignLeft;
   QRectF drawn;
-  ctx->drawText(textRect, horizontal | Qt::AlignTop | (oneLine ? Qt::TextSingleLine : Qt::TextWrapAnywhere), text,
-                &drawn);
+  ctx->drawText(textRect, horizontal | Qt::AlignTop | (oneLine ? Qt::TextSingleLine : Qt::TextWrapAnywhere),
+                text, &drawn);
   ctx->setFont(oldFont);
   return static_cast<int>(std::ceil(std::min(drawn.width(), textRect.width())));
 }

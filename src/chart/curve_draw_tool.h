@@ -106,7 +106,8 @@ class CurveDrawTool {
   // The items left to right from the rect's left edge, on one line, in font made smaller (to 75 %, still
   // legible) until the row fits the rect as it is laid out; items that still do not fit are left out. Answers
   // the width used.
-  static double drawRow(QPainter* ctx, const std::vector<RowItem>& items, const QRectF& rect, const QFont& font);
+  static double drawRow(QPainter* ctx, const std::vector<RowItem>& items, const QRectF& rect,
+                        const QFont& font);
   // Whether drawText keeps the text on one line (see drawText).
   static bool isOneLineValue(const QString& text);
 

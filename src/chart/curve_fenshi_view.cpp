@@ -402,7 +402,8 @@ std::vector<CurveDrawTool::RowItem> CurveFenShi::topValueRow() const {
   return row;
 }
 
-double CurveFenShi::drawTopValueRow(QPainter* ctx, double offset, const std::vector<CurveDrawTool::RowItem>& row) {
+double CurveFenShi::drawTopValueRow(QPainter* ctx, double offset,
+                                    const std::vector<CurveDrawTool::RowItem>& row) {
   // A four-digit price makes the row longer than a narrow chart: the whole row gets smaller together.
   const QRectF line(_rcTopValue.x() + offset, _rcTopValue.y(), std::max(0.0, _rcTopValue.width() - offset),
                     _rcTopValue.height());
@@ -530,7 +531,8 @@ void CurveFenShi::drawDataScale(QPainter* ctx, const QRectF& rect, const QString
     double y = rect.y() + step * i;
     if (i > 0) y -= h / 2;
     if (i == count - 1) y -= h / 2;
-    drawScaleLabel(ctx, texts[i], QRectF(rect.x(), y, rect.width(), h), FenshiViewColour(colors[i]), font, alignMent);
+    drawScaleLabel(ctx, texts[i], QRectF(rect.x(), y, rect.width(), h), FenshiViewColour(colors[i]), font,
+                   alignMent);
   }
 }
 
@@ -539,7 +541,7 @@ void CurveFenShi::drawScaleLabel(QPainter* ctx, const QString& text, const QRect
   if (text.isEmpty() || colour.alpha() == 0) return;
   const QSizeF size = CurveDrawTool::calTextSize(font, text);
   const double w = std::min(size.width() + 2, rect.width());
-  const double x = alignMent == kTextAlignRight ? rect.right() - w
+  const double x = alignMent == kTextAlignRight    ? rect.right() - w
                    : alignMent == kTextAlignCenter ? rect.x() + (rect.width() - w) / 2
                                                    : rect.x();
   ctx->fillRect(QRectF(x, rect.y() + 1, w, size.height() - 2), kScaleGround);
@@ -556,14 +558,14 @@ void CurveFenShi::drawTimeScale(QPainter* ctx, const QRectF& rect, const QString
       double x = rect.x() + slot * i;
       if (i > 0) x -= w / 2;
       if (i == 2) x -= w / 2;
-      CurveDrawTool::drawText(ctx, texts[i], QRectF(x, rect.y(), slot, rect.height()), FenshiViewColour(color), font,
-                              kTextAlignLeft);
+      CurveDrawTool::drawText(ctx, texts[i], QRectF(x, rect.y(), slot, rect.height()),
+                              FenshiViewColour(color), font, kTextAlignLeft);
     }
     return;
   }
   const double half = rect.width() / 2;
-  CurveDrawTool::drawText(ctx, texts[0], QRectF(rect.x(), rect.y(), half, rect.height()), FenshiViewColour(color), font,
-                          kTextAlignLeft);
+  CurveDrawTool::drawText(ctx, texts[0], QRectF(rect.x(), rect.y(), half, rect.height()),
+                          FenshiViewColour(color), font, kTextAlignLeft);
   CurveDrawTool::drawText(ctx, texts[1], QRectF(rect.x() + half, rect.y(), half, rect.height()),
                           FenshiViewColour(color), font, kTextAlignRight);
 }
@@ -593,7 +595,8 @@ void CurveFenShi::drawCurveObject(QPainter* ctx) {
         for (int i = 0; i < count; ++i) {
           const QPointF a = obj->getPointArray(0)[i], b = obj->getPointArray(1)[i];
           if (a.x() == -FLT_MAX || a.y() == -FLT_MAX) continue;
-          CurveDrawTool::drawColumn(ctx, a, b, FenshiViewColour(obj->getColorArray()[i]), obj->getFillArray()[i] != 0);
+          CurveDrawTool::drawColumn(ctx, a, b, FenshiViewColour(obj->getColorArray()[i]),
+                                    obj->getFillArray()[i] != 0);
         }
         break;
       default:

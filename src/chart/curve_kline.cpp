@@ -99,9 +99,9 @@ void CurveKline::initPosition() {
 
 void CurveKline::addButtons() {
   auto make = [this](QRectF& row, int tag, void (CurveKline::*action)()) {
-    VZButton* button =
-        makeChartButton(QRectF(row.x() + kButtonInset, row.y(), _leftScaleWidth - 2 * kButtonInset, row.height()),
-                        tag, action);
+    VZButton* button = makeChartButton(
+        QRectF(row.x() + kButtonInset, row.y(), _leftScaleWidth - 2 * kButtonInset, row.height()), tag,
+        action);
     row.adjust(_leftScaleWidth, 0, 0, 0);
     return button;
   };
@@ -129,7 +129,8 @@ void CurveKline::restorePeriodButton() {
       period >= kline::kPeriodCount) {
     _klinePeriod = kline::kPeriodDay;
     if (_periodButton)
-      _periodButton->setTitle(QString::fromUtf16(kline::kPeriodTitles[kline::kPeriodDay]), VZControlState::Normal);
+      _periodButton->setTitle(QString::fromUtf16(kline::kPeriodTitles[kline::kPeriodDay]),
+                              VZControlState::Normal);
   } else {
     _klinePeriod = period;
     setPeriodBtnTitle(period);
@@ -152,7 +153,8 @@ void CurveKline::setPeriodBtnTitle(int period) {
     period = kline::kPeriodDay;
     _klinePeriod = kline::kPeriodDay;
   }
-  if (_periodButton) _periodButton->setTitle(QString::fromUtf16(kline::kPeriodTitles[period]), VZControlState::Normal);
+  if (_periodButton)
+    _periodButton->setTitle(QString::fromUtf16(kline::kPeriodTitles[period]), VZControlState::Normal);
 }
 
 void CurveKline::periodSelect() {
@@ -352,8 +354,8 @@ void CurveKline::willAppear() {
   }
   observeNotifications();
   int saved = -1;
-  if (QX_Setting_Vars_Proxy::GetVariableValue(isSingleStock() ? kline::kVarStockTech : kline::kVarIndexTech, saved,
-                                              kline::kSegment) &&
+  if (QX_Setting_Vars_Proxy::GetVariableValue(isSingleStock() ? kline::kVarStockTech : kline::kVarIndexTech,
+                                              saved, kline::kSegment) &&
       saved != -1) {
     m_askedTech = saved;
     setTechTypeListValid();

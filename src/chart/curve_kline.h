@@ -16,8 +16,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <QWheelEvent>
 #include <QVariantList>
+#include <QWheelEvent>
 
 #include <cstdint>
 #include <memory>
@@ -211,7 +211,9 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   CurveMenager* bottomCurve() const { return _bottomCurve.get(); }
   const std::vector<std::unique_ptr<CurveObject>>& curveObjects() const { return _curveObjectArray; }
   const std::vector<std::unique_ptr<TipsObject>>& curveTips() const { return _curveTipsArray; }
-  const std::vector<std::vector<std::unique_ptr<TipsObject>>>& curveBuySell() const { return _curveBuySellArray; }
+  const std::vector<std::vector<std::unique_ptr<TipsObject>>>& curveBuySell() const {
+    return _curveBuySellArray;
+  }
   // The text of the shown indicator tip, null without one.
   QString techTipText() const;
   int usedTopValueWidth() const { return _usedTopValueWidth; }

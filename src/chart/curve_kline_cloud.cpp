@@ -30,8 +30,9 @@ QString FallbackKey() {
 
 QString CurveKline::getCloudParamsURL() const {
   if (!isCloudParamsTech()) return QString();
-  const QString base =
-      LocalURLConfig::sharedInstance()->getLocalURLStringByKey(Latin(klinecloud::kUrlKey)).value_or(QString());
+  const QString base = LocalURLConfig::sharedInstance()
+                           ->getLocalURLStringByKey(Latin(klinecloud::kUrlKey))
+                           .value_or(QString());
   return klinecloud::FileUrl(base, getStockCode());
 }
 
@@ -56,7 +57,8 @@ bool CurveKline::queueCloudJob(const CloudJob& job) {
   QPointer<CurveKline> self(this);
   return worker->Perform([self, job] {
     std::optional<QVariantMap> file;
-    if (const std::optional<QByteArray> data = klinecloud::Fetch(job.url)) file = klinecloud::ReadFile(*data, job.key);
+    if (const std::optional<QByteArray> data = klinecloud::Fetch(job.url))
+      file = klinecloud::ReadFile(*data, job.key);
     // The chart is touched on the main thread only, and only while it lives.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),

@@ -54,7 +54,8 @@ std::optional<int64_t> MidnightOf(const QString& text) {
 
 QString KLineRequestText(int instanceId, const QString& code, int period, int fuquan, int count,
                          std::optional<uint32_t> endTime, const QString& tech) {
-  QString text = QString("[%1]\r\nid=%2\r\nstockcode=%3\r\n").arg(instanceId).arg(kline::kRequestId).arg(code);
+  QString text =
+      QString("[%1]\r\nid=%2\r\nstockcode=%3\r\n").arg(instanceId).arg(kline::kRequestId).arg(code);
   if (!tech.isNull()) text += QString("tech=%1\r\n").arg(tech);
   text += QString("klineperiod=%1\r\n").arg(period);
   if (tech.isNull() && fuquan >= 0) text += QString("fuquan=%1\r\n").arg(fuquan);
@@ -106,7 +107,8 @@ void CurveKline::registerOfflineSave(const QString& key, const QByteArray& descr
   CVZString16 key16;
   CopyNSStringToVZString(key, key16);
   QByteArray bytes = description;
-  QX_Middle_Public_Proxy::NeedSaveHqData(kline::kRequestId, key16, bytes.data(), static_cast<int>(bytes.size()));
+  QX_Middle_Public_Proxy::NeedSaveHqData(kline::kRequestId, key16, bytes.data(),
+                                         static_cast<int>(bytes.size()));
 }
 
 bool CurveKline::readOfflineAnswer(const QString& key, QByteArray& description, CVZSmartBuffer& data) {
@@ -173,8 +175,9 @@ void CurveKline::requestData(bool wait) {
     count = KLineCatchUpCount(NewestTime(_stuffData.get()), _klineCount, VZClockNow().m_nSeconds);
   }
   setParentViewWaitViewActivity(true);
-  const QString text = KLineRequestText(getInstanceId(), code, _klinePeriod,
-                                        KLineFuquanOf(_klinePeriod, QX_UI_Public_Proxy::GetOnChuQuanState()), count);
+  const QString text =
+      KLineRequestText(getInstanceId(), code, _klinePeriod,
+                       KLineFuquanOf(_klinePeriod, QX_UI_Public_Proxy::GetOnChuQuanState()), count);
   cancelQueuedRequests();
   sendRequest(true, text);
   // Outside the page's appearance nobody flushes the queue: a request of the chart's own goes out now.
@@ -204,10 +207,9 @@ void CurveKline::requestHistory() {
     _historyTimer.callOnTimeout(this, &CurveKline::historyTimedOut);
   }
   _historyTimer.start(kHistoryTimeoutMs);
-  const QString text =
-      KLineRequestText(getInstanceId(), _currentStockCode, _klinePeriod,
-                       KLineFuquanOf(_klinePeriod, QX_UI_Public_Proxy::GetOnChuQuanState()), _klineCount + 1,
-                       endTimeOfBar(0));
+  const QString text = KLineRequestText(getInstanceId(), _currentStockCode, _klinePeriod,
+                                        KLineFuquanOf(_klinePeriod, QX_UI_Public_Proxy::GetOnChuQuanState()),
+                                        _klineCount + 1, endTimeOfBar(0));
   sendRequest(false, text);
   if (isServerTech()) requestDataSecond(_stuffCol + _klineCount);
 }
@@ -323,14 +325,16 @@ void CurveKline::takeAnswer(CVZStuffCurveStruct* curve) {
   _stuffCol = BarCount(_stuffData.get());
   showNewestBars();
   CVZCurveDataItem* decimals = _stuffData->GetCurveDataItemWithID(kline::kXDecimals, 0);
-  _decimalKLine = decimals && decimals->GetDataItemLength() > 0 ? static_cast<int>(decimals->GetCurveData()[0]) : -1;
+  _decimalKLine =
+      decimals && decimals->GetDataItemLength() > 0 ? static_cast<int>(decimals->GetCurveData()[0]) : -1;
 }
 
 void CurveKline::mergeAnswer(CVZStuffCurveStruct* curve) {
   CVZCurveData* fresh = curve->GetCurveData();
   const int old = _stuffCol;
   int adjusted = 0;
-  if (!CVZCurveDataTool::MargeData(_stuffData.get(), fresh, CVZCurveDataTool::IsCQ(_stuffData.get()), adjusted)) {
+  if (!CVZCurveDataTool::MargeData(_stuffData.get(), fresh, CVZCurveDataTool::IsCQ(_stuffData.get()),
+                                   adjusted)) {
     if (BarCount(fresh) > 0) {
       cleanData();
       takeAnswer(curve);

@@ -70,7 +70,9 @@ void CurveKline::convertDataToObject(CurveMenager* pane) {
         const double* low = record.values(kBarLow);
         const double* close = record.values(kBarClose);
         for (int i = 0; i < n; ++i) {
-          if (KlineObjectsIsMarker(open[i]) || KlineObjectsIsMarker(high[i]) || KlineObjectsIsMarker(low[i]) || KlineObjectsIsMarker(close[i])) continue;
+          if (KlineObjectsIsMarker(open[i]) || KlineObjectsIsMarker(high[i]) ||
+              KlineObjectsIsMarker(low[i]) || KlineObjectsIsMarker(close[i]))
+            continue;
           object->getPointArray(kBarOpen)[i] = QPointF(x0 + 1 + i * w, g.y(open[i]));
           object->getPointArray(kBarHigh)[i] = QPointF(x0 + w / 2 + i * w, g.y(high[i]));
           object->getPointArray(kBarLow)[i] = QPointF(x0 + w / 2 + i * w, g.y(low[i]));
@@ -103,7 +105,8 @@ void CurveKline::convertDataToObject(CurveMenager* pane) {
         const bool volume = pane->getTechType() == kline::kTechVol;
         const double yBase = g.y(g.base);
         for (int i = 0; i < n; ++i) {
-          object->getPointArray(0)[i] = QPointF(x0 + 1 + i * wp, KlineObjectsIsMarker(v[i]) ? yBase : g.y(v[i]));
+          object->getPointArray(0)[i] =
+              QPointF(x0 + 1 + i * wp, KlineObjectsIsMarker(v[i]) ? yBase : g.y(v[i]));
           object->getPointArray(1)[i] = QPointF(x0 + wp - 1 + i * wp, yBase);
           if (!volume) {
             colours[i] = record.color;
@@ -118,7 +121,8 @@ void CurveKline::convertDataToObject(CurveMenager* pane) {
       }
       case kShowLine:
         for (int i = 0; i < n; ++i)
-          object->getPointArray(0)[i] = KlineObjectsIsMarker(v[i]) ? kNoPoint : QPointF(x0 + wp / 2 + i * wp, g.y(v[i]));
+          object->getPointArray(0)[i] =
+              KlineObjectsIsMarker(v[i]) ? kNoPoint : QPointF(x0 + wp / 2 + i * wp, g.y(v[i]));
         colours[0] = record.color;
         break;
       case kShowBaseColumns: {
@@ -174,13 +178,17 @@ void CurveKline::appendCandleMarks(CurveMenager* pane, const CurveData& record, 
     const double x = x0 + 1 + i * w + (w - 2 * s) / 2;
     const double below = low.y() + kMarkGap;
     const double above = high.y() - kMarkGap - 3 * s;
-    auto place = [&](int type, double y) { return TipsObject::tipsWithType(type, QRectF(x, y, 2 * s, 3 * s)); };
+    auto place = [&](int type, double y) {
+      return TipsObject::tipsWithType(type, QRectF(x, y, 2 * s, 3 * s));
+    };
     if (m == 1) {
       const bool fitsBelow = below + 3 * s <= r.y() + r.height();
-      buys.push_back(fitsBelow ? place(klinedraw::kTipsBuyBelow, below) : place(klinedraw::kTipsBuyAbove, above));
+      buys.push_back(fitsBelow ? place(klinedraw::kTipsBuyBelow, below)
+                               : place(klinedraw::kTipsBuyAbove, above));
     } else {
       const bool fitsAbove = r.y() <= above;
-      sells.push_back(fitsAbove ? place(klinedraw::kTipsSellAbove, above) : place(klinedraw::kTipsSellBelow, below));
+      sells.push_back(fitsAbove ? place(klinedraw::kTipsSellAbove, above)
+                                : place(klinedraw::kTipsSellBelow, below));
     }
   }
 }

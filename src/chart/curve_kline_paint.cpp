@@ -120,7 +120,8 @@ void CurveKline::drawColumnType(QPainter* ctx, CurveObject* object, bool isKline
       const QPointF open = object->getPointArray(kBarOpen)[i], high = object->getPointArray(kBarHigh)[i];
       const QPointF low = object->getPointArray(kBarLow)[i], close = object->getPointArray(kBarClose)[i];
       if (!Valid(open) || !Valid(high) || !Valid(low) || !Valid(close)) continue;
-      CurveDrawTool::drawKLineColumn(ctx, open, close, high, low, KlinePaintColour(colours[i]), fills[i] != 0);
+      CurveDrawTool::drawKLineColumn(ctx, open, close, high, low, KlinePaintColour(colours[i]),
+                                     fills[i] != 0);
     }
     return;
   }
@@ -137,7 +138,8 @@ void CurveKline::drawCurveType(QPainter* ctx, CurveObject* object, bool isColumn
   const QPointF* points = object->getPointArray(0);
   const int32_t* colours = object->getColorArray();
   if (!isColumnPoint) {
-    CurveDrawTool::drawCurveWithoutIvnalidPoints(ctx, points, object->getCount(), KlinePaintColour(colours[0]));
+    CurveDrawTool::drawCurveWithoutIvnalidPoints(ctx, points, object->getCount(),
+                                                 KlinePaintColour(colours[0]));
     return;
   }
   const uint8_t* fills = object->getFillArray();
@@ -200,8 +202,8 @@ void CurveKline::drawKWTRType(QPainter* ctx, CurveObject* object) {
     if (!Valid(a[i]) || !Valid(b[i]) || a[i].y() == b[i].y()) continue;
     const QPointF apex((a[i].x() + b[i].x()) / 2, a[i].y());
     const int32_t colour = a[i].y() < b[i].y() ? klinedraw::kRise : klinedraw::kFall;
-    CurveDrawTool::drawTriangle(ctx, apex, QPointF(a[i].x(), b[i].y()), QPointF(b[i].x(), b[i].y()), KlinePaintColour(colour),
-                                true);
+    CurveDrawTool::drawTriangle(ctx, apex, QPointF(a[i].x(), b[i].y()), QPointF(b[i].x(), b[i].y()),
+                                KlinePaintColour(colour), true);
   }
   if (n < 1 || !Valid(a[0]) || !Valid(b[n - 1])) return;
   const QPointF line[2] = {QPointF(a[0].x(), b[0].y()), QPointF(b[n - 1].x(), b[0].y())};
@@ -228,21 +230,26 @@ void CurveKline::drawDPQYBType(QPainter* ctx, CurveObject* object) {
     const bool haveBar = i < candles->getCount() && Valid(k0[i]) && Valid(k1[i]) && Valid(k2[i]);
     if (i >= 1 && haveBar) {
       if (p1[i - 1].y() != b3 && p1[i].y() == b3 && klinedraw::TurnsFrom(p1, i, b1, b3)) {
-        CurveDrawTool::drawIcon(ctx, kRainIcon,
-                                klinedraw::RainIconRect(k0[i].x(), _columnWidth, k1[i].y(), k2[i].y(), _rcTopGraph));
+        CurveDrawTool::drawIcon(
+            ctx, kRainIcon,
+            klinedraw::RainIconRect(k0[i].x(), _columnWidth, k1[i].y(), k2[i].y(), _rcTopGraph));
       }
       if (p1[i - 1].y() != b1 && p1[i].y() == b1 && klinedraw::TurnsFrom(p1, i, b3, b1)) {
-        CurveDrawTool::drawIcon(ctx, kSunIcon,
-                                klinedraw::SunIconRect(k0[i].x(), _columnWidth, k1[i].y(), k2[i].y(), _rcTopGraph));
+        CurveDrawTool::drawIcon(
+            ctx, kSunIcon,
+            klinedraw::SunIconRect(k0[i].x(), _columnWidth, k1[i].y(), k2[i].y(), _rcTopGraph));
       }
     }
     const double bottom = p1[i].y();
-    const QColor colour = bottom == b1 ? kSunny : bottom == b2 ? kCloudy : bottom == b3 ? kRainy : QColor(Qt::white);
+    const QColor colour = bottom == b1   ? kSunny
+                          : bottom == b2 ? kCloudy
+                          : bottom == b3 ? kRainy
+                                         : QColor(Qt::white);
     CurveDrawTool::drawDPQYB(ctx, p0[i], p1[i], colour);
     if (i < 1) continue;
     if (p1[i - 1].y() > p1[i].y() && p1[i].y() != r.y()) {
-      CurveDrawTool::drawLineByPoint(ctx, QPointF(p1[i - 1].x(), p0[i - 1].y()), QPointF(p0[i].x(), p1[i].y()), 1,
-                                     Qt::black);
+      CurveDrawTool::drawLineByPoint(ctx, QPointF(p1[i - 1].x(), p0[i - 1].y()),
+                                     QPointF(p0[i].x(), p1[i].y()), 1, Qt::black);
     } else if (p1[i - 1].y() < p1[i].y() && p0[i].y() != r.y() + r.height()) {
       CurveDrawTool::drawLineByPoint(ctx, p1[i - 1], p0[i], 1, Qt::black);
     }
@@ -349,15 +356,16 @@ void CurveKline::drawFrameScale(QPainter* ctx, int scaleNumTop, int) {
     const QRectF p = _bottomCurve->getRect();
     const double side = p.height() / 3;
     for (int k = 0; k < 3; ++k) {
-      CurveDrawTool::drawIcon(ctx, kWeatherIcons[k], QRectF(p.x() - side - 2, p.y() + k * side, side, side - 2));
+      CurveDrawTool::drawIcon(ctx, kWeatherIcons[k],
+                              QRectF(p.x() - side - 2, p.y() + k * side, side, side - 2));
     }
     return;
   }
   const QRectF b = _rcBottomGraph;
   const double middle = (static_cast<double>(_bottomCurve->getValueMax()) + _bottomCurve->getValueMin()) / 2;
   CurveDrawTool::drawText(ctx, CurveMenager::ChangeValueFormatAuto(middle),
-                          QRectF(0, b.y() + b.height() / 2 - fh / 2, _leftScaleWidth, fh), Qt::black, frameFont,
-                          kTextAlignRight);
+                          QRectF(0, b.y() + b.height() / 2 - fh / 2, _leftScaleWidth, fh), Qt::black,
+                          frameFont, kTextAlignRight);
 }
 
 void CurveKline::drawFrameMaxAndMin(QPainter* ctx) {
@@ -385,8 +393,9 @@ void CurveKline::drawFrameMaxAndMin(QPainter* ctx) {
     constexpr int kMarkClearance = 4;
     x = std::max(x, static_cast<int>(b.x()) + kMarkClearance);
     x = std::min(x, static_cast<int>(b.right()) - kMarkClearance - tw);
-    const int y = high ? static_cast<int>(b.y()) + static_cast<int>(r.height() * (max - v) / (max - min))
-                       : static_cast<int>(b.bottom() - th) - static_cast<int>(r.height() * (v - min) / (max - min));
+    const int y =
+        high ? static_cast<int>(b.y()) + static_cast<int>(r.height() * (max - v) / (max - min))
+             : static_cast<int>(b.bottom() - th) - static_cast<int>(r.height() * (v - min) / (max - min));
     CurveDrawTool::drawText(ctx, text, QRectF(x, y, tw, th), Qt::black, nullptr, kTextAlignCenter);
   };
   label(iMax, vMax, true);
@@ -395,10 +404,12 @@ void CurveKline::drawFrameMaxAndMin(QPainter* ctx) {
 
 void CurveKline::drawFrameTime(QPainter* ctx) {
   auto timeText = [&](int bar) {
-    return convertTimeString(QString::asprintf("%.0f", _stuffData->GetCurveDataItemVal(kline::kTime, bar, 1)));
+    return convertTimeString(
+        QString::asprintf("%.0f", _stuffData->GetCurveDataItemVal(kline::kTime, bar, 1)));
   };
   const QFont* frameFont = _frameFont ? &*_frameFont : nullptr;
-  CurveDrawTool::drawText(ctx, timeText(_columnStart), _rcBottomScaleTime, Qt::black, frameFont, kTextAlignLeft);
-  CurveDrawTool::drawText(ctx, timeText(_columnStart + _columnCount - 1), _rcBottomScaleTime, Qt::black, frameFont,
-                          kTextAlignRight);
+  CurveDrawTool::drawText(ctx, timeText(_columnStart), _rcBottomScaleTime, Qt::black, frameFont,
+                          kTextAlignLeft);
+  CurveDrawTool::drawText(ctx, timeText(_columnStart + _columnCount - 1), _rcBottomScaleTime, Qt::black,
+                          frameFont, kTextAlignRight);
 }

@@ -63,7 +63,8 @@ void CurveKline::drawBaseData(QPainter* ctx) {
   _usedTopValueWidth = 0;
   if (!_stuffData || !_topCurve || !_topCurve->getDataArray()) return;
   const CurveData& candles = _topCurve->getDataArray()[0];
-  if (candles.showType != kShowCandles || candles.pointCount <= 0 || candles.arrayCount < kBarArrayCount) return;
+  if (candles.showType != kShowCandles || candles.pointCount <= 0 || candles.arrayCount < kBarArrayCount)
+    return;
   const int c = cursorBarOf(candles.pointCount);
   auto at = [&](int k) { return candles.values(k)[c]; };
   const double open = at(kBarOpen), high = at(kBarHigh), low = at(kBarLow), close = at(kBarClose);
@@ -74,10 +75,13 @@ void CurveKline::drawBaseData(QPainter* ctx) {
   } else if (c == 0) {
     before = heldClose(_columnStart - 1);
   }
-  const QFont font = CurveDrawTool::defaultFont(klinedraw::HeadFontSize(KlineReadoutIsMarker(high) ? 0 : high));
+  const QFont font =
+      CurveDrawTool::defaultFont(klinedraw::HeadFontSize(KlineReadoutIsMarker(high) ? 0 : high));
   const double x0 = _rcBaseValue.x() + kHeadInsetX, y0 = _rcBaseValue.y() + kHeadInsetY;
   std::vector<CurveDrawTool::RowItem> row;
-  auto add = [&](const QString& text, int32_t colour, double gap) { row.push_back({text, KlineReadoutColour(colour), gap}); };
+  auto add = [&](const QString& text, int32_t colour, double gap) {
+    row.push_back({text, KlineReadoutColour(colour), gap});
+  };
   auto addValue = [&](double v, double gap) {
     if (KlineReadoutIsMarker(v)) return add(QStringLiteral("--"), klinedraw::kNeutral, gap);
     const int32_t colour = before ? klinedraw::DiffColour(v - *before) : klinedraw::kNeutral;
@@ -123,7 +127,8 @@ void CurveKline::drawTopValueLine(QPainter* ctx, int gap) {
 }
 
 void CurveKline::drawBottomValueLine(QPainter* ctx, int gap) {
-  const QRectF line = _rcBottomValue.adjusted(0, _rcBottomValue.height() / 10, 0, -_rcBottomValue.height() / 10);
+  const QRectF line =
+      _rcBottomValue.adjusted(0, _rcBottomValue.height() / 10, 0, -_rcBottomValue.height() / 10);
   const int lead = line.x() == 0 ? 2 * gap : 0;
   std::vector<CurveDrawTool::RowItem> row;
   const CurveData* records = _bottomCurve->getDataArray();
@@ -131,8 +136,8 @@ void CurveKline::drawBottomValueLine(QPainter* ctx, int gap) {
     const CurveData& record = records[r];
     if (record.label.isEmpty()) continue;
     const bool volumeColumns = _currentTechType == kline::kTechVol && record.showType == kShowColumns;
-    row.push_back({klinedraw::BottomLegendText(record.label, RecordValue(record, cursorBarOf(record.pointCount)),
-                                               volumeColumns),
+    row.push_back({klinedraw::BottomLegendText(
+                       record.label, RecordValue(record, cursorBarOf(record.pointCount)), volumeColumns),
                    KlineReadoutColour(record.color), row.empty() ? 0.0 : legendGap(gap)});
   }
   CurveDrawTool::drawRow(ctx, row, line.adjusted(lead, 0, 0, 0), _smallFont);
@@ -143,12 +148,12 @@ void CurveKline::drawCursor(QPainter* ctx) {
   const bool inBottom = !inTop && _rcBottomGraph.contains(_currentPoint);
   if (!_needCross || _currentColumn < 0 || (!inTop && !inBottom)) return;
   const double cx = _currentPoint.x(), cy = _currentPoint.y();
-  CurveDrawTool::drawPixelHorizontal(ctx, QPointF(_rcTopGraph.x(), cy), static_cast<int>(_rcTopGraph.width()), 1,
-                                     Qt::black);
-  CurveDrawTool::drawPixelVertical(ctx, QPointF(cx, _rcTopGraph.y()), static_cast<int>(_rcTopGraph.height()), 1,
-                                   Qt::black);
-  CurveDrawTool::drawPixelVertical(ctx, QPointF(cx, _rcBottomGraph.y()), static_cast<int>(_rcBottomGraph.height()),
+  CurveDrawTool::drawPixelHorizontal(ctx, QPointF(_rcTopGraph.x(), cy), static_cast<int>(_rcTopGraph.width()),
+                                     1, Qt::black);
+  CurveDrawTool::drawPixelVertical(ctx, QPointF(cx, _rcTopGraph.y()), static_cast<int>(_rcTopGraph.height()),
                                    1, Qt::black);
+  CurveDrawTool::drawPixelVertical(ctx, QPointF(cx, _rcBottomGraph.y()),
+                                   static_cast<int>(_rcBottomGraph.height()), 1, Qt::black);
 
   const int bottomTech = _bottomCurve->getTechType();
   const bool barometer = inBottom && bottomTech == kline::kTechDpqyb;
@@ -184,17 +189,19 @@ void CurveKline::drawCursor(QPainter* ctx) {
   const double textWidth = CurveDrawTool::calTextSize(measure, text).width();
   const double labelTop = std::clamp(cy - fh / 2.0, 0.0, std::max(0.0, double(height() - fh)));
   const double labelWidth = std::max(textWidth, 0.0);
-  QRectF label(std::max(0.0, _leftScaleWidth - labelWidth), labelTop, std::min(labelWidth, double(width())), fh);
+  QRectF label(std::max(0.0, _leftScaleWidth - labelWidth), labelTop, std::min(labelWidth, double(width())),
+               fh);
   if (!barometer) {
     CurveDrawTool::drawIcon(ctx, kValueLabelImage, label);
     CurveDrawTool::drawText(ctx, text, label, Qt::black, &font, kTextAlignCenter);
   }
 
   const int bar = _columnStart + _currentColumn;
-  const QString time = convertTimeString(
-      QString::asprintf("%.0f 涨:", _stuffData->GetCurveDataItemVal(kline::kTime, bar, 1)));
-  const klinedraw::ColouredText change = bar < 1 ? klinedraw::ColouredText{QStringLiteral("--"), klinedraw::kNeutral}
-                                                 : klinedraw::TimeBoxChangeText(heldClose(bar), heldClose(bar - 1));
+  const QString time =
+      convertTimeString(QString::asprintf("%.0f 涨:", _stuffData->GetCurveDataItemVal(kline::kTime, bar, 1)));
+  const klinedraw::ColouredText change =
+      bar < 1 ? klinedraw::ColouredText{QStringLiteral("--"), klinedraw::kNeutral}
+              : klinedraw::TimeBoxChangeText(heldClose(bar), heldClose(bar - 1));
   const int w = static_cast<int>(CurveDrawTool::calTextSize(&font, time).width() +
                                  CurveDrawTool::calTextSize(&font, change.text).width());
   // The picture runs a twentieth of the width beyond the text on each side: the whole picture stays in

@@ -113,7 +113,8 @@ void CurveKline::setTechTypeListValid() {
       default:
         break;
     }
-    if (valid && type != kline::kTechMacd && type != m_askedTech && QX_Middle_Public_Proxy::GetCurveShown(Tech(type)) < 1)
+    if (valid && type != kline::kTechMacd && type != m_askedTech &&
+        QX_Middle_Public_Proxy::GetCurveShown(Tech(type)) < 1)
       valid = false;
     _techTypeValidArray[i] = valid ? 1 : 0;
   }
@@ -229,9 +230,11 @@ QString CurveKline::getTechString(int techType) {
 
 QList<int> CurveKline::getTechParams(int techType) const {
   std::optional<QList<int>> params = QX_Middle_Public_Proxy::GetCurveParams(Tech(techType));
-  if ((!params || params->isEmpty()) && techType >= kline::kTechMacdCloud && techType <= kline::kTechWrCloud) {
+  if ((!params || params->isEmpty()) && techType >= kline::kTechMacdCloud &&
+      techType <= kline::kTechWrCloud) {
     // A cloud indicator without parameters of its own computes with its plain indicator's.
-    params = QX_Middle_Public_Proxy::GetCurveParams(Tech(techType - kline::kTechMacdCloud + kline::kTechMacd));
+    params =
+        QX_Middle_Public_Proxy::GetCurveParams(Tech(techType - kline::kTechMacdCloud + kline::kTechMacd));
   }
   return params.value_or(QList<int>());
 }

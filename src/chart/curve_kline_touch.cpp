@@ -26,7 +26,8 @@ constexpr qint64 kShortTapMs = 700;
 constexpr int kHideCrossDelayMs = 100;
 constexpr int kTipsExRights = 1;
 
-inline constexpr const char* kDateFormats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd", "yyyyMMdd"};
+inline constexpr const char* kDateFormats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd",
+                                               "yyyyMMdd"};
 inline constexpr char kDayFormat[] = "yyyyMMdd";
 
 QSizeF WholeDistance(const QPointF& a, const QPointF& b) {

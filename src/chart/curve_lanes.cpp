@@ -189,8 +189,9 @@ void PlainChains(double up[4], double down[4], const double keep[4], const doubl
 
 template <class V>
 [[gnu::always_inline]] inline void LaneChains(double up[4], double down[4], const double keep[4],
-                                              const double divisor[4], const double* rises, const double* falls,
-                                              int steps, double* upsOut, double* downsOut) {
+                                              const double divisor[4], const double* rises,
+                                              const double* falls, int steps, double* upsOut,
+                                              double* downsOut) {
   constexpr int kLanes = LanesOf<V>();
   constexpr int kVectors = 4 / kLanes;
   V u[kVectors], d[kVectors], k[kVectors], n[kVectors];
@@ -225,20 +226,20 @@ __attribute__((target("avx2"))) void Avx2Sums(const double* v, int n, int count,
   LaneSums<D4>(v, n, count, sums);
 }
 __attribute__((target("avx2"))) void Avx2PrefixSums(const float* v, const int* lengths, int m, int count,
-                                                     float* const* sums) {
+                                                    float* const* sums) {
   LanePrefixSums<F8>(v, lengths, m, count, sums);
 }
 __attribute__((target("avx2"))) void Avx2Squares(const double* v, int n, int count, const double* means,
-                                                  double* squares) {
+                                                 double* squares) {
   LaneSquares<D4>(v, n, count, means, squares);
 }
 __attribute__((target("avx2"))) bool Avx2AnyEqual(const double* v, int n, double a, double b) {
   return LaneAnyEqual<D4>(v, n, a, b);
 }
 __attribute__((target("avx2"))) void Avx2Chains(double up[4], double down[4], const double keep[4],
-                                                 const double divisor[4], const double* rises,
-                                                 const double* falls, int steps, double* upsOut,
-                                                 double* downsOut) {
+                                                const double divisor[4], const double* rises,
+                                                const double* falls, int steps, double* upsOut,
+                                                double* downsOut) {
   LaneChains<D4>(up, down, keep, divisor, rises, falls, steps, upsOut, downsOut);
 }
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "kit/gzip.h"
-#include "platform/http_fetch.h"
 #include "kit/security.h"
+#include "platform/http_fetch.h"
 
 namespace klinecloud {
 
@@ -70,9 +70,9 @@ std::optional<QString> Decrypt(const QByteArray& base64, const QByteArray& key) 
   const QByteArray::FromBase64Result cipher =
       QByteArray::fromBase64Encoding(base64.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
   if (!cipher || cipher.decoded.isEmpty()) return std::nullopt;
-  const std::optional<std::string> plain =
-      VZDesEcbPkcs7Decrypt(std::string_view(key.constData(), static_cast<size_t>(key.size())),
-                           std::string_view(cipher.decoded.constData(), static_cast<size_t>(cipher.decoded.size())));
+  const std::optional<std::string> plain = VZDesEcbPkcs7Decrypt(
+      std::string_view(key.constData(), static_cast<size_t>(key.size())),
+      std::string_view(cipher.decoded.constData(), static_cast<size_t>(cipher.decoded.size())));
   if (!plain) return std::nullopt;
   return QString::fromUtf8(plain->data(), static_cast<qsizetype>(plain->size()));
 }

@@ -98,7 +98,7 @@ constexpr int kFeatureDdjl = 7131;
 constexpr int kFeatureDdje = 7132;
 constexpr int kFeatureZlmm = 7133;
 constexpr int kFeatureKwtr = 7134;
-inline constexpr int kBuiltInOrder[kTechCount] = {2,  3, 14, 4, 15, 5,  16, 6,  17, 7, 8,
+inline constexpr int kBuiltInOrder[kTechCount] = {2,  3, 14, 4,  15, 5,  16, 6,  17, 7, 8,
                                                   12, 9, 10, 11, 13, 18, 19, 20, 21, 22};
 
 }  // namespace kline

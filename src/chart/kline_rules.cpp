@@ -29,7 +29,8 @@ bool KlineRulesIsMarker(double v) {
 }  // namespace
 
 bool UsableRange(double max, double min) {
-  if (!std::isfinite(max) || !std::isfinite(min) || KlineRulesIsMarker(max) || KlineRulesIsMarker(min)) return false;
+  if (!std::isfinite(max) || !std::isfinite(min) || KlineRulesIsMarker(max) || KlineRulesIsMarker(min))
+    return false;
   return max != min;
 }
 
@@ -96,7 +97,8 @@ std::optional<ColouredText> HeadChangeText(double close, double previous) {
 
 ColouredText TimeBoxChangeText(std::optional<double> close, std::optional<double> previous) {
   // A previous close at 0 would divide by (nearly) zero: no change is known.
-  if (!close || !previous || std::fabs(*previous) < 1e-6 || KlineRulesIsMarker(*close) || KlineRulesIsMarker(*previous)) {
+  if (!close || !previous || std::fabs(*previous) < 1e-6 || KlineRulesIsMarker(*close) ||
+      KlineRulesIsMarker(*previous)) {
     return {QStringLiteral("--"), kNeutral};
   }
   const double pct = (*close - *previous) / *previous * 100;

@@ -145,7 +145,7 @@ constexpr C3LCStep MakeStep(unsigned state) {
   while ((state >> (left + 1)) != 0) ++left;
   const unsigned bits = state & ((1u << left) - 1);
   auto at = [&](int i) { return static_cast<int>((bits >> (left - 1 - i)) & 1); };
-  int used = 0;  // bits taken by whole units
+  int used = 0;    // bits taken by whole units
   int source = 0;  // where the current byte comes from
   int in = 0;
   int out = 0;
@@ -265,7 +265,8 @@ bool C3LCReader::DecodeBulk(char* out, int64_t& written, int64_t size, unsigned 
   int64_t pos = m_nPos;
   int64_t n = written;
   unsigned char byte = current;
-  unsigned state = (static_cast<unsigned>(m_nFlag) >> (kUnzip3LCFlagBits - m_nBitsLeft)) | (1u << m_nBitsLeft);
+  unsigned state =
+      (static_cast<unsigned>(m_nFlag) >> (kUnzip3LCFlagBits - m_nBitsLeft)) | (1u << m_nBitsLeft);
   while (pos + kBulkInputMargin <= length && n + kBulkOutputMargin <= size) {
     if (state == kFreshFlag) {
       // Eight literal pairs, the next flag byte before the last of them.
@@ -346,7 +347,9 @@ class C3LCWriter {
     std::memset(m_pOut + m_nWritten, b, static_cast<size_t>(n));
     m_nWritten += n;
   }
-  bool Full() const { return m_nWritten >= m_nSize; }
+  bool Full() const {
+    return m_nWritten >= m_nSize;
+  }
 
  private:
   char* m_pOut;

@@ -47,7 +47,7 @@ CVZCommunicationManager::CVZCommunicationManager(CVZAppFrame* frame) : m_pAppFra
   LoadVersion();
   if (m_bufPassport.GetBufferLen() > 0) ApplyPassportIdentity();
   m_pReceiveDataProcess = VZPartPtr<CVZReceiveDataProcess>(new CVZReceiveDataProcess(frame, this),
-                                                            [](CVZReceiveDataProcess* p) { delete p; });
+                                                           [](CVZReceiveDataProcess* p) { delete p; });
   m_pConnectServerInfo = std::make_unique<ConnectServerInfo>();
   // HTTP sessions post through the socket pool.
   VZInstallHttpSocketPool();
@@ -150,8 +150,8 @@ void CVZCommunicationManager::StartTimerReqOverTime() {
   m_pOverTimeTimer = std::make_unique<CVZTimer>();
   m_pOverTimeTimer->Init();
   m_pOverTimeTimer->EndTimer();
-  m_pOverTimeTimer->StartTimer(&CVZCommunicationManager::ShowReqOverTimeInfo, this, nullptr,
-                               m_nReqOverTimeMs, 0);
+  m_pOverTimeTimer->StartTimer(&CVZCommunicationManager::ShowReqOverTimeInfo, this, nullptr, m_nReqOverTimeMs,
+                               0);
 }
 
 void CVZCommunicationManager::ShowReqOverTimeInfo(void* manager, void*) {

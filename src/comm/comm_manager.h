@@ -231,7 +231,8 @@ class CVZCommunicationManager : public CVZNetDataListener {
   int GetPageListString(CVZString16& out);
   CRealDataManger& GetRealDataManager() { return m_RealDataManager; }
   int GetPendingRequestCount() const { return m_pCompRequestArray.GetSize(); }
-  // Waits for the avatar fetch of its own thread, which calls up into the frame: before the frame's upcalls go.
+  // Waits for the avatar fetch of its own thread, which calls up into the frame: before the frame's upcalls
+  // go.
   void WaitForBackgroundFetch() {
     if (m_avatarFetch.valid()) m_avatarFetch.wait();
   }

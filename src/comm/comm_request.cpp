@@ -207,9 +207,8 @@ int CVZCommunicationManager::RequestWithImmediate(int type, int reserved, int pa
     const unsigned bytes = static_cast<unsigned>(full.size() * sizeof(char16_t));
     if (!m_bHttp) {
       unsigned int wireType = static_cast<unsigned int>(type);
-      if (!loginPage &&
-          VZIsPureAsciiText(reinterpret_cast<const unsigned short*>(full.data()),
-                            static_cast<int>(full.size()))) {
+      if (!loginPage && VZIsPureAsciiText(reinterpret_cast<const unsigned short*>(full.data()),
+                                          static_cast<int>(full.size()))) {
         wireType |= kPacketType8BitText;
       }
       Request(static_cast<unsigned int>(pageId), wireType, raw, bytes, nullptr, 0, kVZRequestReserved,

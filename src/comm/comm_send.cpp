@@ -112,8 +112,9 @@ uint32_t VZWireRequestType(uint32_t queued) {
   const uint32_t flag = queued & kPacketType8BitText;
   const uint32_t rest = queued & ~kPacketType8BitText;
   const uint32_t wire =
-      (rest == kRequestTypePage || rest == kRequestTypeTrade || rest == kRequestTypeSealedPage) ? kRequestTypeData
-                                                                                                : rest;
+      (rest == kRequestTypePage || rest == kRequestTypeTrade || rest == kRequestTypeSealedPage)
+          ? kRequestTypeData
+          : rest;
   return wire | flag;
 }
 
@@ -333,9 +334,9 @@ int CVZCommunicationManager::SendRequest(VZRequestCell* cell) {
 
   // A password travels sealed under the session key whichever service the text addresses; the type the
   // head names stays the same.
-  const bool secret = cell->m_pTextPart &&
-                      VZTextCarriesSecret(cell->m_pTextPart->GetBuffer(), cell->m_pTextPart->GetBufferLen(),
-                                          CarriesTextFlag(queued));
+  const bool secret =
+      cell->m_pTextPart && VZTextCarriesSecret(cell->m_pTextPart->GetBuffer(),
+                                               cell->m_pTextPart->GetBufferLen(), CarriesTextFlag(queued));
   int sent = 0;
   if (MustEncrypt(queued) || secret) {
     CVZSmartBuffer encrypted(kEncryptedPacketCapacity);

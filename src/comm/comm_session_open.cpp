@@ -100,8 +100,8 @@ std::u16string BuildClientDescription() {
   std::u16string text =
       u"ScreenWidth=320\r\nScreenHeight=480\r\nbrowser=web\r\nrealdata=true\r\nnet=1\r\n"
       u"app=iPhone\r\nudid=";
-  text += SessionOpenUnits(udid) + u"\r\nOpenUdid=" + SessionOpenUnits(oudid) + u"\r\nAppletVersion=" + version + u"\r\nCA=" +
-          abilityText + u"\r\ndev=m\r\nFunClientSupport=" + funText + kCrLf;
+  text += SessionOpenUnits(udid) + u"\r\nOpenUdid=" + SessionOpenUnits(oudid) + u"\r\nAppletVersion=" +
+          version + u"\r\nCA=" + abilityText + u"\r\ndev=m\r\nFunClientSupport=" + funText + kCrLf;
   text += u"time2012=1\r\n";
 
   std::unique_ptr<CVZSmartBuffer> dingzhi(CVZFile::CreateBufFromFile(kDingzhiFile));

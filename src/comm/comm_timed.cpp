@@ -193,9 +193,8 @@ void CVZCommunicationManager::SelfStockTick(void* manager, void*) {
 }
 
 void CVZCommunicationManager::RequestSelfStock() {
-  std::u16string text =
-      TimedAscii16("[" + std::to_string(kSelfStockInstanceId) + "]\r\nid=" + std::to_string(kSelfStockRequestId) +
-              "\r\nstartrow=0\r\nonlycode=1");
+  std::u16string text = TimedAscii16("[" + std::to_string(kSelfStockInstanceId) + "]\r\nid=" +
+                                     std::to_string(kSelfStockRequestId) + "\r\nstartrow=0\r\nonlycode=1");
   RequestWithImmediate(0, 0, kSelfStockPageId, kSelfStockInstanceId,
                        reinterpret_cast<unsigned short*>(text.data()), static_cast<int>(text.size()), nullptr,
                        0, 1);

@@ -99,7 +99,6 @@ inline bool VZPacketIs8BitText(uint32_t type) {
   return (type & kPacketType8BitText) != 0;
 }
 
-
 // The head as a record. A request packet follows it with the data part, then the text part; a received
 // packet follows it (at m_nHeadLength) with the text part, then the data part.
 class VZMini_DataHead {

@@ -32,5 +32,9 @@ inline void VZAppendLE16(std::string& out, uint16_t v) {
   out.append(b, 2);
 }
 
-inline int16_t VZReadLE16s(const void* p) { return static_cast<int16_t>(VZReadLE16(p)); }
-inline int32_t VZReadLE32s(const void* p) { return static_cast<int32_t>(VZReadLE32(p)); }
+inline int16_t VZReadLE16s(const void* p) {
+  return static_cast<int16_t>(VZReadLE16(p));
+}
+inline int32_t VZReadLE32s(const void* p) {
+  return static_cast<int32_t>(VZReadLE32(p));
+}

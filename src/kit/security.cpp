@@ -209,7 +209,7 @@ namespace {
 // The legacy provider's single DES, fetched once: a library context with the legacy and default
 // providers, and the cipher from it. Null when the provider cannot be loaded.
 const EVP_CIPHER* SingleDesEcb() {
-  static const EVP_CIPHER* cipher = [] () -> const EVP_CIPHER* {
+  static const EVP_CIPHER* cipher = []() -> const EVP_CIPHER* {
     OSSL_LIB_CTX* context = OSSL_LIB_CTX_new();
     if (!context) return nullptr;
     if (!OSSL_PROVIDER_load(context, "legacy") || !OSSL_PROVIDER_load(context, "default")) {
@@ -228,8 +228,8 @@ std::optional<std::string> SingleDes(std::string_view key, std::string_view inpu
   if (!cipher) return std::nullopt;
   if (!encrypt && (input.empty() || input.size() % kVZDesBlockSize != 0)) return std::nullopt;
   std::unique_ptr<EVP_CIPHER_CTX, void (*)(EVP_CIPHER_CTX*)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-  if (!ctx || EVP_CipherInit_ex2(ctx.get(), cipher, reinterpret_cast<const unsigned char*>(key.data()), nullptr,
-                                 encrypt ? 1 : 0, nullptr) != 1) {
+  if (!ctx || EVP_CipherInit_ex2(ctx.get(), cipher, reinterpret_cast<const unsigned char*>(key.data()),
+                                 nullptr, encrypt ? 1 : 0, nullptr) != 1) {
     return std::nullopt;
   }
   std::string out(input.size() + kVZDesBlockSize, '\0');

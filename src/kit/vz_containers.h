@@ -3,11 +3,11 @@
 // keys as their decimal text, to values it owns). Growth is fixed-step; bad indexes log and continue.
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <type_traits>
-#include <algorithm>
 #include <unordered_set>
 
 #include "kit/vz_base.h"

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "acting_requests.h"
 #include "app/app_delegate.h"
 #include "app/app_frame.h"
 #include "app/entry.h"
@@ -55,7 +56,6 @@
 #include "ui/page_shot.h"
 #include "ui/page_steps.h"
 #include "ui/page_switch_clock.h"
-#include "acting_requests.h"
 #include "ui_report.h"
 
 namespace {
@@ -166,7 +166,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       const qsizetype equals = pair.indexOf(u'=');
       const QString name = pair.left(equals);
       static const QRegularExpression kName(QStringLiteral("^[A-Za-z0-9_]+$"));
-      if (equals < 1 || !kName.match(name).hasMatch() || pair.contains(u'\n') || pair.contains(u'\r')) return false;
+      if (equals < 1 || !kName.match(name).hasMatch() || pair.contains(u'\n') || pair.contains(u'\r'))
+        return false;
       options.shotSettings.insert(name, pair.mid(equals + 1));
     } else if (arg == "--landscape") {
       options.landscape = true;
@@ -215,17 +216,17 @@ constexpr int kQuitAfterRounds = 3;
 
 void GuardWithQuitAfter(QTimer& timer, int seconds, const VZPageShot* shot) {
   timer.setInterval(seconds * 1000);
-  QObject::connect(&timer, &QTimer::timeout, [&timer, shot, rounds = 1,
-                                              progress = shot ? shot->Progress() : 0]() mutable {
-    if (shot && rounds < kQuitAfterRounds && shot->Progress() != progress) {
-      progress = shot->Progress();
-      ++rounds;
-      return;
-    }
-    timer.stop();
-    if (shot) Say("quit after the page tool's time, its run not done");
-    QCoreApplication::quit();
-  });
+  QObject::connect(&timer, &QTimer::timeout,
+                   [&timer, shot, rounds = 1, progress = shot ? shot->Progress() : 0]() mutable {
+                     if (shot && rounds < kQuitAfterRounds && shot->Progress() != progress) {
+                       progress = shot->Progress();
+                       ++rounds;
+                       return;
+                     }
+                     timer.stop();
+                     if (shot) Say("quit after the page tool's time, its run not done");
+                     QCoreApplication::quit();
+                   });
   timer.start();
 }
 
@@ -340,12 +341,11 @@ int main(int argc, char** argv) {
   LinkWatcher watcher;
   VZUiCallReport uiReport(Say);
   // Looked at each time the loop has handled its events, so each change is said as it happens.
-  const QMetaObject::Connection watch =
-      QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                       [&watcher, &uiReport] {
-                         watcher.Check();
-                         uiReport.Check();
-                       });
+  const QMetaObject::Connection watch = QObject::connect(
+      QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&watcher, &uiReport] {
+        watcher.Check();
+        uiReport.Check();
+      });
 
   delegate.didFinishLaunchingWithOptions(launchOptions);
   Say(QString("bundle %1, documents %2, version %3")

@@ -10,4 +10,6 @@ CVZCommunicationManager* VZSetServiceCommuniManager(CVZCommunicationManager* man
   return g_pServiceCommuniManager.exchange(manager);
 }
 
-CVZCommunicationManager* VZGetServiceCommuniManager() { return g_pServiceCommuniManager.load(); }
+CVZCommunicationManager* VZGetServiceCommuniManager() {
+  return g_pServiceCommuniManager.load();
+}

@@ -137,7 +137,8 @@ void CompView::showPageSpinner(bool show) {
 
 int VZAnswerTimeOutMs() {
   int ms = 0;
-  if (QX_Setting_Vars_Proxy::GetVariableValue(kAnswerTimeOut, ms, kCompViewSettingSegment) && ms > 0) return ms;
+  if (QX_Setting_Vars_Proxy::GetVariableValue(kAnswerTimeOut, ms, kCompViewSettingSegment) && ms > 0)
+    return ms;
   return kVZRequestOverTimeMs;
 }
 

@@ -27,7 +27,8 @@ const QRectF kWheelFrame(0, 37, 240, 216);
 const QRectF kBarFrame(0, 253, 240, 67);
 const QRectF kOkFrame(143, 265, 75, 42);
 const QRectF kCancelFrame(22, 265, 75, 42);
-constexpr int kOkMask = VZAutoresizingFlexibleLeftMargin | VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleTopMargin;
+constexpr int kOkMask =
+    VZAutoresizingFlexibleLeftMargin | VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleTopMargin;
 constexpr int kCancelMask =
     VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleRightMargin | VZAutoresizingFlexibleTopMargin;
 constexpr double kButtonFontSize = 20;
@@ -113,9 +114,11 @@ void CustomPickerView::initOkAndCancelBtnStyle() {
     const char* pressed;
     const char* title;
   };
-  for (const Style& style : {Style{_okBtn, kPickerOkImage, kPickerOkPressedImage, kOkTitle},
-                             Style{_cancelBtn, kPickerCancelImage, kPickerCancelPressedImage, kCancelTitle}}) {
-    style.button->setBackgroundImage(UIImagePlus::stretchableImageNamed(style.normal), VZControlState::Normal);
+  for (const Style& style :
+       {Style{_okBtn, kPickerOkImage, kPickerOkPressedImage, kOkTitle},
+        Style{_cancelBtn, kPickerCancelImage, kPickerCancelPressedImage, kCancelTitle}}) {
+    style.button->setBackgroundImage(UIImagePlus::stretchableImageNamed(style.normal),
+                                     VZControlState::Normal);
     style.button->setBackgroundImage(UIImagePlus::stretchableImageNamed(style.pressed),
                                      VZControlState::Highlighted);
     style.button->setTitleFont(font);

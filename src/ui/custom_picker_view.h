@@ -62,7 +62,8 @@ class CustomPickerView : public VZView {
   // One owner that answers both.
   template <class Owner>
   explicit CustomPickerView(Owner* owner)
-      : CustomPickerView(static_cast<IVZPickerViewDataSource*>(owner), static_cast<IVZPickerViewDelegate*>(owner)) {}
+      : CustomPickerView(static_cast<IVZPickerViewDataSource*>(owner),
+                         static_cast<IVZPickerViewDelegate*>(owner)) {}
   ~CustomPickerView() override;
 
   // Borrowed; a QObject delegate that goes first is dropped.

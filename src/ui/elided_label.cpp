@@ -22,7 +22,8 @@ constexpr char kFollowerName[] = "vzElideFollower";
 void Elide(QLabel* label) {
   const QString whole = label->property(kWholeText).toString();
   const int width = label->contentsRect().width();
-  const QString shown = width > 0 ? QFontMetrics(label->font()).elidedText(whole, Qt::ElideRight, width) : whole;
+  const QString shown =
+      width > 0 ? QFontMetrics(label->font()).elidedText(whole, Qt::ElideRight, width) : whole;
   label->setProperty(kShownText, shown);
   label->setText(shown);
 }
@@ -37,7 +38,8 @@ class ElideFollower final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
     // Only while the label still shows the elided text: a text set since then is the label's own.
-    if (watched == m_label && (type == QEvent::Resize || type == QEvent::FontChange || type == QEvent::StyleChange) &&
+    if (watched == m_label &&
+        (type == QEvent::Resize || type == QEvent::FontChange || type == QEvent::StyleChange) &&
         m_label->text() == m_label->property(kShownText).toString())
       Elide(m_label);
     return false;
@@ -160,7 +162,8 @@ void VZSetLabelColour(QLabel* label, const QColor& colour) {
   // Only the colour written before gives way: the rest of the style stays, a font size shrunk to fit the
   // text too.
   static const QRegularExpression written(QStringLiteral("\\s*(?<![-\\w])color\\s*:[^;]*;?"));
-  const QString style = QString(label->styleSheet()).remove(written) + QStringLiteral(" color: %1;").arg(colour.name());
+  const QString style =
+      QString(label->styleSheet()).remove(written) + QStringLiteral(" color: %1;").arg(colour.name());
   if (style != label->styleSheet()) label->setStyleSheet(style);
 }
 
@@ -173,7 +176,8 @@ void VZSetFittedText(QLabel* label, const QString& text) {
   label->setText(text);
   VZShrinkFontToFit(label);
   label->ensurePolished();
-  if (!label->wordWrap() && QFontMetrics(label->font()).horizontalAdvance(text) > label->contentsRect().width())
+  if (!label->wordWrap() &&
+      QFontMetrics(label->font()).horizontalAdvance(text) > label->contentsRect().width())
     VZSetElidedText(label, text);
 }
 

@@ -51,8 +51,8 @@ class VZCellFitter {
   struct Seen {
     QPointer<QLabel> label;
     int ownPixels = 0;
-    QFont own;    // the label's font at its own size
-    QFont shown;  // its font after its last fit
+    QFont own;          // the label's font at its own size
+    QFont shown;        // its font after its last fit
     bool memo = false;  // its own font is the memo's
   };
   struct Key {

@@ -9,8 +9,8 @@
 #include "app/sql_public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
-#include "kit/vz_trace.h"
 #include "kit/vz_color.h"
+#include "kit/vz_trace.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
 #include "services/stock_database.h"
@@ -109,8 +109,8 @@ void IndexComptTemplate::layoutCells() {
 }
 
 void IndexComptTemplate::requestData() {
-  const std::string text = "[" + std::to_string(kVZIndexBarInstanceId) + "]\r\nid=" +
-                           std::to_string(kVZIndexBarRequestId) + "\r\n";
+  const std::string text = "[" + std::to_string(kVZIndexBarInstanceId) +
+                           "]\r\nid=" + std::to_string(kVZIndexBarRequestId) + "\r\n";
   std::u16string units(text.begin(), text.end());
   QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kVZIndexBarPageId, kVZIndexBarInstanceId,
                                               reinterpret_cast<unsigned short*>(units.data()),
@@ -122,7 +122,8 @@ void IndexComptTemplate::clearData() {
     texts->clear();
     texts->reserve(kRowsCapacity);
   }
-  for (QList<QColor>* colours : {&_stockNameColors, &_latestColors, &_raisesColors, &_changeColors, &_totalColors})
+  for (QList<QColor>* colours :
+       {&_stockNameColors, &_latestColors, &_raisesColors, &_changeColors, &_totalColors})
     colours->clear();
 }
 
@@ -193,8 +194,9 @@ void IndexComptTemplate::restartRealDataTimer() {
 void IndexComptTemplate::setFocus(int row) {
   const int n = _stockNames.size();
   if (n < 2) return;
-  for (int size : {_latests.size(), _raiseses.size(), _changes.size(), _totals.size(), _stockNameColors.size(),
-                   _latestColors.size(), _raisesColors.size(), _changeColors.size(), _totalColors.size()}) {
+  for (int size :
+       {_latests.size(), _raiseses.size(), _changes.size(), _totals.size(), _stockNameColors.size(),
+        _latestColors.size(), _raisesColors.size(), _changeColors.size(), _totalColors.size()}) {
     if (size != n) return;
   }
   if (row < 0) row = n - 1;

@@ -137,7 +137,8 @@ bool IsOverlayIndex(const QString& code) {
 }
 
 bool PublicValueIsYes(const char* key) {
-  return QX_UI_Public_Proxy::GetPublicValue(QString::fromLatin1(key)).toString() == QLatin1String(kMenuTemplateYes);
+  return QX_UI_Public_Proxy::GetPublicValue(QString::fromLatin1(key)).toString() ==
+         QLatin1String(kMenuTemplateYes);
 }
 
 void SetPublicText(const char* key, const QString& value) {
@@ -169,7 +170,8 @@ MenuTemplate::~MenuTemplate() {
 
 void MenuTemplate::awakeFromNib(const VZNib&) {
   for (int tag = kFirstEntryTag + 1; tag <= kLastEntryTag; tag += 2) {
-    if (auto* label = qobject_cast<QLabel*>(entry(tag))) label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (auto* label = qobject_cast<QLabel*>(entry(tag)))
+      label->setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 }
 
@@ -230,7 +232,8 @@ bool MenuTemplate::checkTag() {
     QWidget* view = entry(tag);
     if (!view) continue;
     const bool isButton = tag % 2 == 1;
-    const bool fits = isButton ? qobject_cast<VZButton*>(view) != nullptr : qobject_cast<QLabel*>(view) != nullptr;
+    const bool fits =
+        isButton ? qobject_cast<VZButton*>(view) != nullptr : qobject_cast<QLabel*>(view) != nullptr;
     if (!fits) {
       Fun_Vz_Trace_ToFile("menu entry tag %d is a %s, not a %s", tag, view->metaObject()->className(),
                           isButton ? "button" : "label");
@@ -301,7 +304,8 @@ void MenuTemplate::applyDpqybRule() {
   auto* button = qobject_cast<VZButton*>(entry(55));
   if (!button) return;
   const bool enabled = CurStockCode() == QLatin1String(kShanghaiIndex) &&
-                       QX_Middle_Public_Proxy::GetCurveShown(ECurveTech_DPQYB) == 1 && !PublicValueIsYes(kDpqyb);
+                       QX_Middle_Public_Proxy::GetCurveShown(ECurveTech_DPQYB) == 1 &&
+                       !PublicValueIsYes(kDpqyb);
   setEntryEnabled(55, enabled);
   // The nib's own picture comes back once the entry works again, so one stock's state never sticks.
   if (!_dpqybImageKept) {
@@ -328,9 +332,9 @@ bool MenuTemplate::getButtonValid(int functionId) {
 }
 
 void MenuTemplate::addStock() {
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(
-      kPageStockSearch, {{QStringLiteral("back_pageid"), QStringLiteral("2201")},
-                         {QStringLiteral("SearchModel"), QStringLiteral("modelType")}});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageStockSearch,
+                                              {{QStringLiteral("back_pageid"), QStringLiteral("2201")},
+                                               {QStringLiteral("SearchModel"), QStringLiteral("modelType")}});
   Close();
 }
 

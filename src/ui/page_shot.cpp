@@ -28,7 +28,8 @@
 namespace {
 
 // The quote dialogs the tool opens over their quote pages.
-constexpr int kStockDialogPage = 2219, kIndexDialogPage = 2227, kStockQuotePage = 2205, kIndexQuotePage = 2210;
+constexpr int kStockDialogPage = 2219, kIndexDialogPage = 2227, kStockQuotePage = 2205,
+              kIndexQuotePage = 2210;
 constexpr int kStepMs = 100;
 // Answers are in once none came and none was awaited for this many steps after the first one.
 constexpr int kQuietSteps = 5;
@@ -270,12 +271,13 @@ void VZPageShot::Step() {
     return;
   }
   if (!arrived && m_bSettling)
-    std::fprintf(stderr,
-                 "vztolva: settle ended at its limit:%s%s%s (%d answers awaited, %d worker items, %d fetches)\n",
-                 asking ? " requests in flight" : "", moving ? " views moving" : "",
-                 webLoading ? " a web view loading" : "", VZAwaitedAnswers::Count(),
-                 VZBackgroundWork::Count(VZBackgroundWork::kWorkerItem),
-                 VZBackgroundWork::Count(VZBackgroundWork::kHttpFetch));
+    std::fprintf(
+        stderr,
+        "vztolva: settle ended at its limit:%s%s%s (%d answers awaited, %d worker items, %d fetches)\n",
+        asking ? " requests in flight" : "", moving ? " views moving" : "",
+        webLoading ? " a web view loading" : "", VZAwaitedAnswers::Count(),
+        VZBackgroundWork::Count(VZBackgroundWork::kWorkerItem),
+        VZBackgroundWork::Count(VZBackgroundWork::kHttpFetch));
   if ((!arrived || !answered) && !m_bEveryTab && !m_bSettling)
     std::fprintf(stderr, "vztolva: no answers for page %d, the page is shown as it is\n", m_nPageId);
   if (!m_bEveryTab) {
@@ -312,16 +314,15 @@ void VZPageShot::WaitOver() {
 void VZPageShot::RunSteps() {
   VZPageStepRunner::Hooks hooks;
   hooks.settle = [this](std::function<void()> then) { Settle(std::move(then)); };
-  hooks.open = [this](int pageId, const QString& code, const QVariantMap& params, std::function<void(bool)> then) {
-    OpenPage(pageId, code, params, std::move(then));
-  };
+  hooks.open = [this](int pageId, const QString& code, const QVariantMap& params,
+                      std::function<void(bool)> then) { OpenPage(pageId, code, params, std::move(then)); };
   // A step's picture gets its own texts beside it (FILE.txt), so a run can read the texts of each.
   hooks.shot = [this](const QString& file) {
     // Which widget holds the keys (its class and name, no texts), so a run can tell where typing goes.
     const QWidget* focus = QApplication::focusWidget();
     std::fprintf(stderr, "vztolva: focus at %s: %s\n", qPrintable(file),
-                 focus ? qPrintable(QStringLiteral("%1 %2").arg(QString::fromLatin1(focus->metaObject()->className()),
-                                                                focus->objectName()))
+                 focus ? qPrintable(QStringLiteral("%1 %2").arg(
+                             QString::fromLatin1(focus->metaObject()->className()), focus->objectName()))
                        : "none");
     return Write(file, m_textsFile.isEmpty() ? QString() : file + ".txt");
   };

@@ -57,7 +57,8 @@ class VZPageShot : public QObject {
   void ResetWait();
   void RunSteps();
   void Settle(std::function<void()> then);
-  void OpenPage(int pageId, const QString& code, const QVariantMap& params, std::function<void(bool ok)> then);
+  void OpenPage(int pageId, const QString& code, const QVariantMap& params,
+                std::function<void(bool ok)> then);
   bool Write(const QString& file);
   // The picture, and the texts the window draws into textsFile (none when empty).
   bool Write(const QString& file, const QString& textsFile);

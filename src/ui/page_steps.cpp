@@ -55,10 +55,18 @@ struct NamedKey {
 };
 // The keys a step names; the text is what the key types.
 constexpr NamedKey kNamedKeys[] = {
-    {"Return", Qt::Key_Return, "\r"}, {"Enter", Qt::Key_Enter, "\r"},   {"Backspace", Qt::Key_Backspace, "\b"},
-    {"Escape", Qt::Key_Escape, "\x1b"}, {"Tab", Qt::Key_Tab, "\t"},       {"Delete", Qt::Key_Delete, "\x7f"},
-    {"Space", Qt::Key_Space, " "},    {"Left", Qt::Key_Left, ""},       {"Right", Qt::Key_Right, ""},
-    {"Up", Qt::Key_Up, ""},           {"Down", Qt::Key_Down, ""},       {"Home", Qt::Key_Home, ""},
+    {"Return", Qt::Key_Return, "\r"},
+    {"Enter", Qt::Key_Enter, "\r"},
+    {"Backspace", Qt::Key_Backspace, "\b"},
+    {"Escape", Qt::Key_Escape, "\x1b"},
+    {"Tab", Qt::Key_Tab, "\t"},
+    {"Delete", Qt::Key_Delete, "\x7f"},
+    {"Space", Qt::Key_Space, " "},
+    {"Left", Qt::Key_Left, ""},
+    {"Right", Qt::Key_Right, ""},
+    {"Up", Qt::Key_Up, ""},
+    {"Down", Qt::Key_Down, ""},
+    {"Home", Qt::Key_Home, ""},
     {"End", Qt::Key_End, ""},
 };
 
@@ -109,7 +117,8 @@ QString ReadStep(const QString& line, VZPageStep& step) {
     step.kind = VZPageStep::Kind::SeekText;
     step.ms = kVZSeekDragMs;
     const QStringList words = line.split(space, Qt::SkipEmptyParts);
-    if (words.size() < 6 || !ReadPoint(words[1], words[2], step.from) || !ReadPoint(words[3], words[4], step.to))
+    if (words.size() < 6 || !ReadPoint(words[1], words[2], step.from) ||
+        !ReadPoint(words[3], words[4], step.to))
       return "seek-text needs X1 Y1 X2 Y2 (points) and a text";
     static const QRegularExpression fourNumbers(QStringLiteral("^\\S+(\\s+\\S+){4}\\s+"));
     step.text = line.mid(fourNumbers.match(line).capturedLength()).trimmed();
@@ -153,7 +162,8 @@ QString ReadStep(const QString& line, VZPageStep& step) {
   } else if (command == "key") {
     step.kind = VZPageStep::Kind::Key;
     const NamedKey* key = args == 1 ? FindKey(words[1]) : nullptr;
-    if (!key) return "key needs one key name (Return, Backspace, Escape, Tab, Delete, Space, arrows, Home, End)";
+    if (!key)
+      return "key needs one key name (Return, Backspace, Escape, Tab, Delete, Space, arrows, Home, End)";
     step.key = key->key;
     step.text = QString::fromLatin1(key->text);
   } else if (command == "wait") {
@@ -301,8 +311,8 @@ void VZCountStepNotices(const std::vector<VZPageStep>& steps) {
   for (const VZPageStep& step : steps) {
     if (step.kind != VZPageStep::Kind::Notice || NoticePosts().count(step.text)) continue;
     NoticePosts()[step.text] = 0;
-    VZNotificationCenter::Default().AddObserver(step.text, nullptr,
-                                                [](const QString& name, const QVariantMap&) { ++NoticePosts()[name]; });
+    VZNotificationCenter::Default().AddObserver(
+        step.text, nullptr, [](const QString& name, const QVariantMap&) { ++NoticePosts()[name]; });
   }
 }
 
@@ -512,9 +522,8 @@ void VZPageStepRunner::SeekText(const VZPageStep& step, int dragsLeft) {
   }
   m_afterDrag = [this, &step, dragsLeft] {
     QTimer::singleShot(kRestMs, this, [this, &step, dragsLeft] {
-      AwaitStill(QDeadlineTimer(VZPageToolScaled(kStillWaitMs)), [this, &step, dragsLeft] {
-        SeekText(step, dragsLeft - 1);
-      });
+      AwaitStill(QDeadlineTimer(VZPageToolScaled(kStillWaitMs)),
+                 [this, &step, dragsLeft] { SeekText(step, dragsLeft - 1); });
     });
   };
   StartDrag(step);
@@ -523,8 +532,9 @@ void VZPageStepRunner::SeekText(const VZPageStep& step, int dragsLeft) {
 void VZPageStepRunner::AwaitStill(QDeadlineTimer deadline, std::function<void()> then) {
   constexpr int kLookAgainMs = 50;
   if (!m_hooks.moving || !m_hooks.moving() || deadline.hasExpired()) return then();
-  QTimer::singleShot(kLookAgainMs, this,
-                     [this, deadline, then = std::move(then)]() mutable { AwaitStill(deadline, std::move(then)); });
+  QTimer::singleShot(kLookAgainMs, this, [this, deadline, then = std::move(then)]() mutable {
+    AwaitStill(deadline, std::move(then));
+  });
 }
 
 void VZPageStepRunner::WaitFront(const VZPageStep& step, QDeadlineTimer deadline) {

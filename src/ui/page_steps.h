@@ -1,7 +1,7 @@
 // Scripted input for the page tool: a small text of steps (taps, at points or on a shown text, drags,
-// typing, keys, waits, extra pictures, pages to open) read into a list and run in order against a window. Input goes in at the
-// window, the way the platform hands it over, so Qt's own routing picks the widget under the point,
-// keeps a pressed button's moves and release on it and gives keys to the focus widget.
+// typing, keys, waits, extra pictures, pages to open) read into a list and run in order against a window.
+// Input goes in at the window, the way the platform hands it over, so Qt's own routing picks the widget under
+// the point, keeps a pressed button's moves and release on it and gives keys to the focus widget.
 #pragma once
 
 #include <QObject>
@@ -19,7 +19,23 @@
 #include <vector>
 
 struct VZPageStep {
-  enum class Kind { Tap, TapText, SeekText, Drag, Type, Key, Wait, Settle, Shot, Open, Wheel, Rotate, Notice, Front, Said };
+  enum class Kind {
+    Tap,
+    TapText,
+    SeekText,
+    Drag,
+    Type,
+    Key,
+    Wait,
+    Settle,
+    Shot,
+    Open,
+    Wheel,
+    Rotate,
+    Notice,
+    Front,
+    Said
+  };
   Kind kind = Kind::Wait;
   // The step's line in its text, for messages.
   int line = 0;
@@ -94,7 +110,8 @@ class VZPageStepRunner : public QObject {
   // wait) and a picture written. settle and open call their continuation once done.
   struct Hooks {
     std::function<void(std::function<void()> then)> settle;
-    std::function<void(int pageId, const QString& code, const QVariantMap& params, std::function<void(bool ok)> then)>
+    std::function<void(int pageId, const QString& code, const QVariantMap& params,
+                       std::function<void(bool ok)> then)>
         open;
     std::function<bool(const QString& file)> shot;
     // After the turn key: a wait until the pages have followed the window's new shape and their answers

@@ -64,19 +64,29 @@ class TextDevice final : public QPaintDevice {
  protected:
   int metric(PaintDeviceMetric metric) const override {
     switch (metric) {
-      case PdmWidth: return m_size.width();
-      case PdmHeight: return m_size.height();
-      case PdmWidthMM: return m_size.width() * 254 / 960;
-      case PdmHeightMM: return m_size.height() * 254 / 960;
-      case PdmNumColors: return 0x7fffffff;
-      case PdmDepth: return 32;
+      case PdmWidth:
+        return m_size.width();
+      case PdmHeight:
+        return m_size.height();
+      case PdmWidthMM:
+        return m_size.width() * 254 / 960;
+      case PdmHeightMM:
+        return m_size.height() * 254 / 960;
+      case PdmNumColors:
+        return 0x7fffffff;
+      case PdmDepth:
+        return 32;
       case PdmDpiX:
       case PdmDpiY:
       case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY: return 96;
-      case PdmDevicePixelRatio: return 1;
-      case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-      default: return 0;
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+      default:
+        return 0;
     }
   }
 
@@ -132,8 +142,9 @@ std::vector<VZShotText> VZCollectDrawnTexts(QWidget* widget) {
     const QRectF shown = t.box.intersected(t.visible);
     QWidget* hit = shown.isEmpty() ? nullptr : widget->childAt(shown.center().toPoint());
     // childAt passes over a widget that lets the mouse through, as a title's labels over its tap area.
-    const bool inFront = !hit || hit == t.drawer || t.drawer->isAncestorOf(hit) || hit->isAncestorOf(t.drawer) ||
-                         (t.drawer->testAttribute(Qt::WA_TransparentForMouseEvents) && StackedOver(t.drawer, hit));
+    const bool inFront =
+        !hit || hit == t.drawer || t.drawer->isAncestorOf(hit) || hit->isAncestorOf(t.drawer) ||
+        (t.drawer->testAttribute(Qt::WA_TransparentForMouseEvents) && StackedOver(t.drawer, hit));
     if (inFront) seen.push_back(std::move(t));
   }
   return seen;

@@ -122,7 +122,8 @@ void PageView::onFinishInflate() {
   // gave it none of its own).
   auto* portrait = qobject_cast<ScrollableTitleView*>(_titleItem ? _titleItem->titleView() : nullptr);
   if (portrait && VZSubviews(portrait).size() < 2) portrait->initWithXibCode();
-  if (auto* landscape = qobject_cast<ScrollableTitleView*>(_hengpingTitleView.data())) landscape->initWithXibCode();
+  if (auto* landscape = qobject_cast<ScrollableTitleView*>(_hengpingTitleView.data()))
+    landscape->initWithXibCode();
 }
 
 void PageView::setPageId(int pageId) {

@@ -34,7 +34,8 @@ QSConfigLoader* QSConfigLoader::sharedInstance() {
 }
 
 QString QSConfigLoader::getQSConfigPath() {
-  const QString path = QString::fromStdString(g_strPackagePath) + '/' + kVZQsConfigResource + '.' + kVZQsConfigType;
+  const QString path =
+      QString::fromStdString(g_strPackagePath) + '/' + kVZQsConfigResource + '.' + kVZQsConfigType;
   return QFileInfo(path).isFile() ? path : QString();
 }
 
@@ -49,7 +50,8 @@ void QSConfigLoader::reloadFromFileForTesting(const QString& path) {
 void QSConfigLoader::clear() {
   m_searchMenu.clear();
   m_moreMenu.clear();
-  for (QVariantMap* section : {&m_openFund, &m_rzrq, &m_threeBan, &m_mutiBank, &m_moneyFund, &m_buyBack, &m_lof})
+  for (QVariantMap* section :
+       {&m_openFund, &m_rzrq, &m_threeBan, &m_mutiBank, &m_moneyFund, &m_buyBack, &m_lof})
     section->clear();
   m_bHasRzrq = false;
 }
@@ -67,19 +69,23 @@ void QSConfigLoader::loadQSConfig(const QString& path) {
   }
   const QVariantMap sections = root.toMap();
   const std::pair<const char*, QVariantList*> menus[] = {{kVZQsConfigSearchMenu, &m_searchMenu},
-                                                          {kVZQsConfigMoreMenu, &m_moreMenu}};
+                                                         {kVZQsConfigMoreMenu, &m_moreMenu}};
   for (const auto& [key, menu] : menus) TakeSection(sections, key, QMetaType::QVariantList, *menu);
-  const std::pair<const char*, QVariantMap*> businesses[] = {
-      {kVZQsConfigOpenFund, &m_openFund},   {kVZQsConfigRzrq, &m_rzrq},           {kVZQsConfigThreeBan, &m_threeBan},
-      {kVZQsConfigMutiBank, &m_mutiBank},   {kVZQsConfigMoneyFund, &m_moneyFund}, {kVZQsConfigBuyBack, &m_buyBack},
-      {kVZQsConfigLOF, &m_lof}};
+  const std::pair<const char*, QVariantMap*> businesses[] = {{kVZQsConfigOpenFund, &m_openFund},
+                                                             {kVZQsConfigRzrq, &m_rzrq},
+                                                             {kVZQsConfigThreeBan, &m_threeBan},
+                                                             {kVZQsConfigMutiBank, &m_mutiBank},
+                                                             {kVZQsConfigMoneyFund, &m_moneyFund},
+                                                             {kVZQsConfigBuyBack, &m_buyBack},
+                                                             {kVZQsConfigLOF, &m_lof}};
   for (const auto& [key, business] : businesses) {
     const bool taken = TakeSection(sections, key, QMetaType::QVariantMap, *business);
     if (business == &m_rzrq) m_bHasRzrq = taken;
   }
 }
 
-QString QSConfigLoader::getPageTitle(const QVariantMap& section, const QVariantMap& pageDict, int pageId) const {
+QString QSConfigLoader::getPageTitle(const QVariantMap& section, const QVariantMap& pageDict,
+                                     int pageId) const {
   const QVariant entry = section.value(QString::number(pageId));
   if (entry.typeId() == QMetaType::QVariantMap) {
     const QString title = NonEmptyText(entry.toMap().value(kVZQsConfigTitle));
@@ -89,7 +95,8 @@ QString QSConfigLoader::getPageTitle(const QVariantMap& section, const QVariantM
   return detail.isEmpty() ? QString("") : detail;
 }
 
-QString QSConfigLoader::getProtocalID(const QVariantMap& section, const QVariantMap& /*pageDict*/, int pageId) const {
+QString QSConfigLoader::getProtocalID(const QVariantMap& section, const QVariantMap& /*pageDict*/,
+                                      int pageId) const {
   const QVariant entry = section.value(QString::number(pageId));
   if (entry.typeId() != QMetaType::QVariantMap) return QString();
   const QString id = NonEmptyText(entry.toMap().value(kVZQsConfigProtocalId));

@@ -176,10 +176,11 @@ ScrollableTitleView* ScrollableTitleView::initWithXibCode() {
     const QFont& font;
     int tag;
   };
-  for (const Part& part : {Part{_labelLeft, nameFont, kTagLeftName}, Part{_labelRight, nameFont, kTagRightName},
-                           Part{_labelCenter, nameFont, kTagCenterName}, Part{_labelLeftBottom, codeFont, kTagLeftCode},
-                           Part{_labelRightBottom, codeFont, kTagRightCode},
-                           Part{_labelCenterBottom, codeFont, kTagCenterCode}}) {
+  for (const Part& part :
+       {Part{_labelLeft, nameFont, kTagLeftName}, Part{_labelRight, nameFont, kTagRightName},
+        Part{_labelCenter, nameFont, kTagCenterName}, Part{_labelLeftBottom, codeFont, kTagLeftCode},
+        Part{_labelRightBottom, codeFont, kTagRightCode},
+        Part{_labelCenterBottom, codeFont, kTagCenterCode}}) {
     if (part.label) continue;
     part.label = createLabelWithTextFont(part.font);
     VZSetTag(part.label, part.tag);
@@ -218,24 +219,26 @@ ScrollableTitleView* ScrollableTitleView::initWithXibCode() {
     _leftArrowBtn->setBackgroundImage(UIImagePlus::imageNamed("left_arrow.png"), VZControlState::Normal);
     _rightArrowBtn->setBackgroundImage(UIImagePlus::imageNamed("right_arrow.png"), VZControlState::Normal);
     setTag(3);
-    for (QWidget* part : std::initializer_list<QWidget*>{_pTitleBackView, _labelRightBottom, _labelCenterBottom,
-                                                         _labelLeftBottom})
+    for (QWidget* part : std::initializer_list<QWidget*>{_pTitleBackView, _labelRightBottom,
+                                                         _labelCenterBottom, _labelLeftBottom})
       VZAddSubview(_scrollView, part);
   } else {
     setFrame(kLandscapeFrame);
     layoutTitle();
     _leftArrowBtn->setFrame(kLandscapeLeftArrow);
     _rightArrowBtn->setFrame(kLandscapeRightArrow);
-    _leftArrowBtn->setBackgroundImage(UIImagePlus::imageNamed("left_arrow_hengping.png"), VZControlState::Normal);
-    _rightArrowBtn->setBackgroundImage(UIImagePlus::imageNamed("right_arrow_hengping.png"), VZControlState::Normal);
+    _leftArrowBtn->setBackgroundImage(UIImagePlus::imageNamed("left_arrow_hengping.png"),
+                                      VZControlState::Normal);
+    _rightArrowBtn->setBackgroundImage(UIImagePlus::imageNamed("right_arrow_hengping.png"),
+                                       VZControlState::Normal);
     _leftArrowBtn->setBackgroundImage(UIImagePlus::imageNamed("left_arrow_hightlight_hengping.png"),
                                       VZControlState::Highlighted);
     _rightArrowBtn->setBackgroundImage(UIImagePlus::imageNamed("right_arrow_hightlight_hengping.png"),
                                        VZControlState::Highlighted);
     // The landscape title shows names only: the code labels and the tap view stay the view's own, hidden,
     // so that they go with it.
-    for (QWidget* part : std::initializer_list<QWidget*>{_pTitleBackView, _labelRightBottom, _labelCenterBottom,
-                                                         _labelLeftBottom}) {
+    for (QWidget* part : std::initializer_list<QWidget*>{_pTitleBackView, _labelRightBottom,
+                                                         _labelCenterBottom, _labelLeftBottom}) {
       part->setParent(this);
       part->hide();
     }

@@ -236,9 +236,11 @@ bool FullScreenTipView::touchesEnded(const QPointF& point) {
   return true;
 }
 
-FullScreenTipView* VZShowGuidePicture(FullScreenTipViewDelegate* delegate, const QString& pictureName, double scale,
-                                      const std::function<QPointF(const QSizeF& size, const QRectF& overlay)>& originOf) {
-  const QRectF window = g_vzWindow ? QRectF(QPointF(0, 0), QSizeF(g_vzWindow->size())) : VZMainScreen::bounds();
+FullScreenTipView* VZShowGuidePicture(
+    FullScreenTipViewDelegate* delegate, const QString& pictureName, double scale,
+    const std::function<QPointF(const QSizeF& size, const QRectF& overlay)>& originOf) {
+  const QRectF window =
+      g_vzWindow ? QRectF(QPointF(0, 0), QSizeF(g_vzWindow->size())) : VZMainScreen::bounds();
   auto* tip = new FullScreenTipView(window);
   tip->setDelegate(delegate);
   const VZImage image = UIImagePlus::imageNamed(pictureName);

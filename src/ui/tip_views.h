@@ -124,8 +124,9 @@ class FullScreenTipView : public VZView {
 // Shows a first-use guide over the main window: the dimmed overlay (delegate told of the tap) with the
 // bundle picture `pictureName`, drawn at `scale` times its pixel size where `originOf` places a picture of
 // that size on the overlay's frame. A missing picture is logged and the overlay still shows.
-FullScreenTipView* VZShowGuidePicture(FullScreenTipViewDelegate* delegate, const QString& pictureName, double scale,
-                                      const std::function<QPointF(const QSizeF& size, const QRectF& overlay)>& originOf);
+FullScreenTipView* VZShowGuidePicture(
+    FullScreenTipViewDelegate* delegate, const QString& pictureName, double scale,
+    const std::function<QPointF(const QSizeF& size, const QRectF& overlay)>& originOf);
 
 // Takes a first-use guide shown on the main window away (fading when animated) and forgets it; a tip
 // that is gone or stands elsewhere is left alone.

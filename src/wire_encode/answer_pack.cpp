@@ -7,7 +7,9 @@
 #include "comm/packet_head.h"
 #include "kit/smart_buffer.h"
 
-C3LCBitWriter::C3LCBitWriter(std::vector<unsigned char>& out) : m_out(out) { Reserve(); }
+C3LCBitWriter::C3LCBitWriter(std::vector<unsigned char>& out) : m_out(out) {
+  Reserve();
+}
 
 void C3LCBitWriter::Bit(int bit) {
   if (bit) m_out[m_nFlagPos] |= static_cast<unsigned char>(0x80 >> m_nBits);
@@ -18,7 +20,9 @@ void C3LCBitWriter::Bits(int value, int n) {
   for (int i = n - 1; i >= 0; --i) Bit((value >> i) & 1);
 }
 
-void C3LCBitWriter::Byte(unsigned char b) { m_out.push_back(b); }
+void C3LCBitWriter::Byte(unsigned char b) {
+  m_out.push_back(b);
+}
 
 void C3LCBitWriter::Count(int count) {
   if (count < kUnzip3LCLongCountFlag) {

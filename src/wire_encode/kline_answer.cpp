@@ -26,7 +26,8 @@ std::vector<uint8_t> VZBuildKLineAnswer(const VZKLineAnswer& a) {
     volume = b.AddField(kFieldTypeJWLONG | kDataIdVolume, 4);
     amount = b.AddField(kFieldTypeJWLONG | kDataIdAmount, 4);
   }
-  const int shares = prices && a.dCirculatingShares > 0 ? b.AddField(kFieldTypeJWLONG | kCirculatingShares, 4) : -1;
+  const int shares =
+      prices && a.dCirculatingShares > 0 ? b.AddField(kFieldTypeJWLONG | kCirculatingShares, 4) : -1;
   std::vector<int> tech;
   for (uint16_t id : a.techIds) tech.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeJWLONG | id), 4));
 

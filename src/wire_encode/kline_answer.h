@@ -26,13 +26,13 @@ struct VZKLineAnswer {
   std::u16string name;  // empty: none written
   int32_t nPeriod = 5;
   int32_t nDecimals = 2;
-  bool bNoVolume = false;                // writes x-data 33541
-  double dCirculatingShares = 0;         // above 0: data id 407 on every bar (in hands, as the volume)
+  bool bNoVolume = false;         // writes x-data 33541
+  double dCirculatingShares = 0;  // above 0: data id 407 on every bar (in hands, as the volume)
   // Minute and day answers carry ex-rights prices (the decoder marks them so); no dates: no block.
   VZExRightsEvents exRights;
-  std::u16string techName;               // not empty: an indicator answer (x-data 33282)
-  std::vector<uint16_t> techIds;         // indicator columns
-  bool bTechOnly = false;  // an indicator answer that carries no prices, only times and its columns
+  std::u16string techName;        // not empty: an indicator answer (x-data 33282)
+  std::vector<uint16_t> techIds;  // indicator columns
+  bool bTechOnly = false;         // an indicator answer that carries no prices, only times and its columns
   std::vector<VZKLineBar> bars;
 };
 

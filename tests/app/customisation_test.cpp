@@ -269,7 +269,8 @@ class AdvertTest : public CustomisationTest {
         {{QString::fromLatin1(kVZAdSwitchUrlKey), server.Url()}});
   }
   QString PlistPath() const {
-    return QDir(QString::fromStdString(VZPlatformDocumentsFolder())).filePath(QString::fromLatin1(kVZAdInfoFile));
+    return QDir(QString::fromStdString(VZPlatformDocumentsFolder()))
+        .filePath(QString::fromLatin1(kVZAdInfoFile));
   }
   void Store(const char* adSwitch, const QString& date) {
     VZWritePlistFile(PlistPath(), QVariantMap{{"adSwitch", QString::fromLatin1(adSwitch)}, {"adDate", date}});

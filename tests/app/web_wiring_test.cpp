@@ -257,7 +257,9 @@ TEST_F(WebWiringTest, TheNewsLoginLoadsInAPrivateSessionWhoseCookiesReachTheWebV
   VZWebProfile::Instance().StoreCookie("appOnly", "1", "127.0.0.1", "/");
   bool newsCookie = false;
   VZWebProfile::Instance().WatchCookies(
-      [&](const QNetworkCookie& cookie, bool added) { newsCookie = newsCookie || (added && cookie.name() == "news"); },
+      [&](const QNetworkCookie& cookie, bool added) {
+        newsCookie = newsCookie || (added && cookie.name() == "news");
+      },
       &m_manage);
 
   std::optional<bool> loaded;

@@ -10,11 +10,11 @@
 #include "chart/curve_arithmetic.h"
 #include "chart/curve_draw_tool.h"
 #include "chart/curve_menager.h"
-#include "wire_encode/answer_builder.h"
 #include "comm/answer_files.h"
 #include "comm/answer_format.h"
 #include "comm/answer_structs.h"
 #include "support/qt_gui_app.h"
+#include "wire_encode/answer_builder.h"
 
 namespace {
 

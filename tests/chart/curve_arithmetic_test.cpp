@@ -494,11 +494,13 @@ TEST(CurveArithmetic, LongHistoriesGiveTheBarByBarValuesBitForBit) {
     }
     Computed boll(ECurveTech_BOLL, bars.columns(), w.start, w.count);
     const auto bands = RefBoll(bars.close, boll.pane.getDataArray()[1].param);
-    for (int r = 1; r <= 3; ++r) ExpectSameBits(boll.values(r), Tail(bands[r - 1], w.start, w.count), "BOLL" + at);
+    for (int r = 1; r <= 3; ++r)
+      ExpectSameBits(boll.values(r), Tail(bands[r - 1], w.start, w.count), "BOLL" + at);
     for (int type : {static_cast<int>(ECurveTech_RSI), static_cast<int>(ECurveTech_RSI_CLOUD)}) {
       Computed rsi(type, bars.columns(), w.start, w.count);
       for (int r = 0; r < rsi.pane.getDataArrayCount(); ++r)
-        ExpectSameBits(rsi.values(r), Tail(RefRsi(bars.close, rsi.pane.getDataArray()[r].param), w.start, w.count),
+        ExpectSameBits(rsi.values(r),
+                       Tail(RefRsi(bars.close, rsi.pane.getDataArray()[r].param), w.start, w.count),
                        "RSI" + at);
     }
     for (int type : {static_cast<int>(ECurveTech_KDJ), static_cast<int>(ECurveTech_KDJ_CLOUD)}) {
@@ -509,7 +511,8 @@ TEST(CurveArithmetic, LongHistoriesGiveTheBarByBarValuesBitForBit) {
     }
     Computed wr(ECurveTech_WR, bars.columns(), w.start, w.count);
     for (int r = 0; r < wr.pane.getDataArrayCount(); ++r)
-      ExpectSameBits(wr.values(r), Tail(RefWr(bars, wr.pane.getDataArray()[r].param), w.start, w.count), "WR" + at);
+      ExpectSameBits(wr.values(r), Tail(RefWr(bars, wr.pane.getDataArray()[r].param), w.start, w.count),
+                     "WR" + at);
   }
 }
 

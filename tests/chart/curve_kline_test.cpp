@@ -193,8 +193,9 @@ TEST(KLineRequestTextTest, TheSixFormsByteForByte) {
             "[7]\r\nid=1251\r\nstockcode=600000\r\nklineperiod=5\r\nklinecount=-100\r\n");
   EXPECT_EQ(KLineRequestText(7, "600000", 6, 81, 100),
             "[7]\r\nid=1251\r\nstockcode=600000\r\nklineperiod=6\r\nfuquan=81\r\nklinecount=-100\r\n");
-  EXPECT_EQ(KLineRequestText(7, "600000", 5, -1, 101, 20251115u),
-            "[7]\r\nid=1251\r\nstockcode=600000\r\nklineperiod=5\r\nklinecount=-101\r\nklineendtime=20251115\r\n");
+  EXPECT_EQ(
+      KLineRequestText(7, "600000", 5, -1, 101, 20251115u),
+      "[7]\r\nid=1251\r\nstockcode=600000\r\nklineperiod=5\r\nklinecount=-101\r\nklineendtime=20251115\r\n");
   EXPECT_EQ(KLineRequestText(7, "600000", 7, 67, 101, 20251115u),
             "[7]\r\nid=1251\r\nstockcode=600000\r\nklineperiod=7\r\nfuquan=67\r\nklinecount=-101\r\n"
             "klineendtime=20251115\r\n");
@@ -238,16 +239,19 @@ TEST_F(KLineTest, HistoryAsksForOneMoreThanACountEndingAtTheOldestBarInItsTimeFo
   Make();
   KlineFeed(*chart, DayBars(100));
   chart->requestHistory();
-  EXPECT_EQ(chart->klineTexts().last(),
-            Head(Id()) + QString("klineperiod=5\r\nklinecount=-101\r\nklineendtime=%1\r\n")
-                             .arg(Ymd(kToday.addDays(-99))));
+  EXPECT_EQ(
+      chart->klineTexts().last(),
+      Head(Id()) +
+          QString("klineperiod=5\r\nklinecount=-101\r\nklineendtime=%1\r\n").arg(Ymd(kToday.addDays(-99))));
   Make("600000", 2216, 1);
   const VZKLineAnswer minutes = MinuteBars(100);
   KlineFeed(*chart, minutes);
   EXPECT_TRUE(chart->isNewTimeType());
   chart->requestHistory();
-  EXPECT_EQ(chart->klineTexts().last(),
-            Head(Id()) + QString("klineperiod=1\r\nklinecount=-101\r\nklineendtime=%1\r\n").arg(minutes.bars[0].nTime));
+  EXPECT_EQ(
+      chart->klineTexts().last(),
+      Head(Id()) +
+          QString("klineperiod=1\r\nklinecount=-101\r\nklineendtime=%1\r\n").arg(minutes.bars[0].nTime));
 }
 
 TEST_F(KLineTest, IndicatorValuesAreAskedOnlyForTheBarsLackingThem) {
@@ -355,7 +359,8 @@ TEST_F(KLineTest, OnlyADirectDayAnswerOfAFullCountForASelfSelectedStockIsKeptOff
     VZKLineAnswer a = DayBars(k.bars, kToday, k.period);
     if (k.indicator) a = TechAnswer(a, u"DDJE", 33009, 0);
     KlineFeed(*chart, a);
-    EXPECT_EQ(chart->saves, k.kept ? QStringList{QString("kline_600000=%1").arg(Ymd(kToday))} : QStringList());
+    EXPECT_EQ(chart->saves,
+              k.kept ? QStringList{QString("kline_600000=%1").arg(Ymd(kToday))} : QStringList());
   }
 }
 

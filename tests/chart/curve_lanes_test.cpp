@@ -9,21 +9,28 @@
 
 namespace {
 
-const VZLanes kEveryLanes[] = {VZLanes::kPlain, VZLanes::kSse, VZLanes::kAvx2, VZLanes::kAvx512, VZLanes::kBest};
+const VZLanes kEveryLanes[] = {VZLanes::kPlain, VZLanes::kSse, VZLanes::kAvx2, VZLanes::kAvx512,
+                               VZLanes::kBest};
 
 const char* LanesName(VZLanes lanes) {
   switch (lanes) {
-    case VZLanes::kPlain: return "plain";
-    case VZLanes::kSse: return "sse";
-    case VZLanes::kAvx2: return "avx2";
-    case VZLanes::kAvx512: return "avx512";
-    default: return "best";
+    case VZLanes::kPlain:
+      return "plain";
+    case VZLanes::kSse:
+      return "sse";
+    case VZLanes::kAvx2:
+      return "avx2";
+    case VZLanes::kAvx512:
+      return "avx512";
+    default:
+      return "best";
   }
 }
 
 // Bit for bit: a difference in the last place is a different value on the chart.
 template <class T>
-void LanesExpectSameBits(const std::vector<T>& actual, const std::vector<T>& expected, const std::string& what) {
+void LanesExpectSameBits(const std::vector<T>& actual, const std::vector<T>& expected,
+                         const std::string& what) {
   ASSERT_EQ(actual.size(), expected.size()) << what;
   for (size_t j = 0; j < actual.size(); ++j)
     EXPECT_EQ(std::memcmp(&actual[j], &expected[j], sizeof(T)), 0)
@@ -60,7 +67,8 @@ struct Shape {
   int count;
 };
 // Counts below, at and past the lane groups, and their remainders.
-const Shape kShapes[] = {{1, 1}, {5, 7}, {5, 8}, {10, 31}, {20, 32}, {30, 33}, {30, 240}, {1, 241}, {64, 100}};
+const Shape kShapes[] = {{1, 1},   {5, 7},    {5, 8},   {10, 31}, {20, 32},
+                         {30, 33}, {30, 240}, {1, 241}, {64, 100}};
 
 template <class T>
 void CheckSums() {
@@ -70,9 +78,9 @@ void CheckSums() {
       const std::vector<T> v = Walk<T>(s.n + s.count);
       std::vector<T> sums(static_cast<size_t>(s.count));
       VZWindowSums(v.data(), s.n, s.count, sums.data(), lanes);
-      LanesExpectSameBits(sums, BarByBarSums(v, s.n, s.count),
-                     std::string(LanesName(lanes)) + " n " + std::to_string(s.n) + " count " +
-                         std::to_string(s.count));
+      LanesExpectSameBits(
+          sums, BarByBarSums(v, s.n, s.count),
+          std::string(LanesName(lanes)) + " n " + std::to_string(s.n) + " count " + std::to_string(s.count));
     }
   }
 }
@@ -92,11 +100,12 @@ TEST(CurveLanes, WindowsStartingTogetherShareTheirAdditionsAndKeepTheirBits) {
         std::vector<std::vector<float>> sums(lengths.size(), std::vector<float>(static_cast<size_t>(count)));
         std::vector<float*> out;
         for (auto& s : sums) out.push_back(s.data());
-        VZWindowPrefixSums(v.data(), lengths.data(), static_cast<int>(lengths.size()), count, out.data(), lanes);
+        VZWindowPrefixSums(v.data(), lengths.data(), static_cast<int>(lengths.size()), count, out.data(),
+                           lanes);
         for (size_t i = 0; i < lengths.size(); ++i)
           LanesExpectSameBits(sums[i], BarByBarSums(v, lengths[i], count),
-                         std::string(LanesName(lanes)) + " length " + std::to_string(lengths[i]) + " count " +
-                             std::to_string(count));
+                              std::string(LanesName(lanes)) + " length " + std::to_string(lengths[i]) +
+                                  " count " + std::to_string(count));
       }
     }
   }

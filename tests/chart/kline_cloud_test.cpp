@@ -221,7 +221,9 @@ TEST(KLineCloudFile, EntriesParametersAndSignals) {
   EXPECT_EQ(klinecloud::SignalsOf(entries.value("MACD").toMap()),
             (QVariantMap{{"20250103", 1}, {"20250110", -1}}));
   const QVariantMap twice = QJsonDocument::fromJson(R"({"items": [{"type": 16, "date": "20250103"},
-      {"type": 32, "date": "20250103"}]})").toVariant().toMap();
+      {"type": 32, "date": "20250103"}]})")
+                                .toVariant()
+                                .toMap();
   EXPECT_EQ(klinecloud::SignalsOf(twice), (QVariantMap{{"20250103", -1}}));
 }
 

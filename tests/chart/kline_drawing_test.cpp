@@ -166,7 +166,8 @@ class KLineDrawingTest : public testing::Test {
     QImage image(chart->frame().size().toSize(), QImage::Format_ARGB32);
     image.fill(Qt::white);
     chart->render(&image);
-    if (const char* keep = getenv("VZ_CHART_SHOTS"); keep && name) image.save(QString("%1/%2.png").arg(keep, name));
+    if (const char* keep = getenv("VZ_CHART_SHOTS"); keep && name)
+      image.save(QString("%1/%2.png").arg(keep, name));
     return image;
   }
 
@@ -180,7 +181,8 @@ class KLineDrawingTest : public testing::Test {
 };
 
 bool Near(QColor a, QColor b, int tolerance = 40) {
-  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= tolerance;
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <=
+         tolerance;
 }
 
 int KlineDrawingCountColour(const QImage& image, const QRect& area, QColor colour, int tolerance = 40) {
@@ -250,7 +252,8 @@ TEST_F(KLineDrawingTest, NoDataGivesNoPanesAndNoObjects) {
   const QImage image = Render("kline_empty");
   // Only the two outlined graphs with their dotted lines.
   EXPECT_GT(KlineDrawingCountColour(image, image.rect(), QColor(0xb4, 0xb4, 0xb4), 10), 500);
-  EXPECT_EQ(KlineDrawingCountColour(image, chart->rcTopGraph().toRect().adjusted(2, 2, -2, -2), Qt::black, 60), 0);
+  EXPECT_EQ(
+      KlineDrawingCountColour(image, chart->rcTopGraph().toRect().adjusted(2, 2, -2, -2), Qt::black, 60), 0);
 }
 
 // ---- Panes ----
@@ -328,7 +331,8 @@ TEST_F(KLineDrawingTest, CandlesSpanTheirColumnAndRiseOrFallByTheDojiRule) {
   Make();
   // Item 0 a doji (rises as the first bar), item 1 rises, item 2 a doji after a higher close (falls), item 3
   // falls.
-  chart->hold(KlineDrawingHandBars({{10, 10.5, 9.5, 10}, {10, 11, 9.8, 10.8}, {10.5, 10.9, 10.2, 10.5}, {10.4, 10.6, 9.6, 9.9}}));
+  chart->hold(KlineDrawingHandBars(
+      {{10, 10.5, 9.5, 10}, {10, 11, 9.8, 10.8}, {10.5, 10.9, 10.2, 10.5}, {10.4, 10.6, 9.6, 9.9}}));
   chart->setTech(2);
   chart->calculateCurveData();
   CurveObject& candles = Object(0);
@@ -383,7 +387,8 @@ TEST_F(KLineDrawingTest, BaseLineColumnsAreHollowForMacdAndFilledOtherwise) {
     ASSERT_TRUE(columns);
     const CurveMenager& pane = *chart->bottomCurve();
     const QRectF r = pane.getRect();
-    const double yBase = r.y() + r.height() * (pane.getValueMax() - 0) / (pane.getValueMax() - pane.getValueMin());
+    const double yBase =
+        r.y() + r.height() * (pane.getValueMax() - 0) / (pane.getValueMax() - pane.getValueMin());
     EXPECT_NEAR(columns->getHoriPointY(), yBase, 1e-3);
     for (int i = 0; i < columns->getCount(); ++i) {
       EXPECT_EQ(columns->getFillArray()[i], k.fill);
@@ -405,8 +410,12 @@ TEST_F(KLineDrawingTest, BarometerColumnsSitOnTheExactBottomsOfTheirBands) {
   ASSERT_TRUE(barometer);
   const QRectF r = chart->bottomCurve()->getRect();
   const double band = r.height() / 3;
-  const double bottoms[] = {r.y() + band / 2 + 3, r.y() + band + band / 2 + 3, r.y() + 2 * band + band / 2 + 3,
-                            r.y() + band + band / 2 + 3, r.y(), r.y() + band / 2 + 3};
+  const double bottoms[] = {r.y() + band / 2 + 3,
+                            r.y() + band + band / 2 + 3,
+                            r.y() + 2 * band + band / 2 + 3,
+                            r.y() + band + band / 2 + 3,
+                            r.y(),
+                            r.y() + band / 2 + 3};
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(barometer->getPointArray(1)[i].y(), bottoms[i]);
@@ -424,7 +433,8 @@ TEST(KLineRulesTest, MarkSizeByPageAndBarWidth) {
   };
   const Case cases[] = {{2216, 4, 4}, {2216, 6, 6}, {2216, 8, 6}, {2217, 4, 4},
                         {2217, 6, 4}, {2217, 8, 6}, {2226, 6, 4}, {2225, 5, 6}};
-  for (const Case& k : cases) EXPECT_EQ(klinedraw::MarkSize(k.page, k.width), k.size) << k.page << " " << k.width;
+  for (const Case& k : cases)
+    EXPECT_EQ(klinedraw::MarkSize(k.page, k.width), k.size) << k.page << " " << k.width;
   // Packed minute times count their years from 1990.
   EXPECT_EQ(klinedraw::DayNumber(3512151455.0), 20251215);
   EXPECT_EQ(klinedraw::DayNumber(20251215.0), 20251215);
@@ -433,7 +443,8 @@ TEST(KLineRulesTest, MarkSizeByPageAndBarWidth) {
 TEST_F(KLineDrawingTest, BuyAndSellMarksGoBelowOrAboveTheBarByTheRoomLeft) {
   Make();
   // Bar 0 holds the pane's lowest low, bar 1 the highest high; bars 2 and 3 lie in the middle.
-  chart->hold(KlineDrawingHandBars({{10, 10.4, 8.0, 10.2}, {10.2, 12.0, 10.0, 10.1}, {10, 10.5, 9.5, 10.3}, {10, 10.5, 9.5, 10.3}}));
+  chart->hold(KlineDrawingHandBars(
+      {{10, 10.4, 8.0, 10.2}, {10.2, 12.0, 10.0, 10.1}, {10, 10.5, 9.5, 10.3}, {10, 10.5, 9.5, 10.3}}));
   chart->setTech(14);
   chart->setPeriod(5);
   chart->cloudEntries = true;
@@ -528,13 +539,13 @@ TEST(KLineRulesTest, BarometerTurnMarksByTheWalkBackAndTheRoomAboveOrBelowTheBar
     QRectF rect;
   };
   const Place places[] = {
-      {true, 61, 80, QRectF(7, 46, 4, 5)},     // the high 21 below the top: squeezed, 15 above it
-      {true, 100, 120, QRectF(7, 78, 4, 12)},  // room above
-      {true, 64, 80, QRectF(7, 52, 4, 12)},    // little room: 12 above the high
-      {true, 45, 60, QRectF(7, 70, 4, 12)},    // none: below the low
-      {false, 80, 100, QRectF(7, 110, 4, 12)},  // room below
+      {true, 61, 80, QRectF(7, 46, 4, 5)},       // the high 21 below the top: squeezed, 15 above it
+      {true, 100, 120, QRectF(7, 78, 4, 12)},    // room above
+      {true, 64, 80, QRectF(7, 52, 4, 12)},      // little room: 12 above the high
+      {true, 45, 60, QRectF(7, 70, 4, 12)},      // none: below the low
+      {false, 80, 100, QRectF(7, 110, 4, 12)},   // room below
       {false, 160, 180, QRectF(7, 138, 4, 12)},  // none: above the high
-      {false, 150, 172, QRectF(7, 179, 4, 5)},  // squeezed, 7 below the low
+      {false, 150, 172, QRectF(7, 179, 4, 5)},   // squeezed, 7 below the low
   };
   for (const Place& p : places) {
     const QRectF rect = p.rain ? klinedraw::RainIconRect(7, 4, p.hy, p.ly, top)
@@ -589,7 +600,8 @@ TEST(KLineRulesTest, ValueLineTexts) {
       {"换手:%@%%", -FLT_MAX, false, "换手: -- "},
       {"大盘晴雨表", 2, false, "大盘晴雨表"},
   };
-  for (const Case& k : cases) EXPECT_EQ(klinedraw::BottomLegendText(k.label, k.v, k.volume), k.text) << k.label.toStdString();
+  for (const Case& k : cases)
+    EXPECT_EQ(klinedraw::BottomLegendText(k.label, k.v, k.volume), k.text) << k.label.toStdString();
   EXPECT_EQ(klinedraw::TopLegendText("MA5:%@", 10.456, 2), "MA5:10.46");
   EXPECT_EQ(klinedraw::TopLegendText("MA5:%@", FLT_MAX, 2), "MA5: -- ");
   EXPECT_EQ(klinedraw::PriceText(3234.567, false, 2), "3235");
@@ -657,7 +669,9 @@ TEST_F(KLineDrawingTest, MovingAveragesAndVolumeWithACursor) {
   chart->setCursor(10);
   const QImage cursor = Render("kline_ma_vol_cursor");
   const int x = static_cast<int>(chart->candles_x(10) + 0.5);
-  EXPECT_GT(KlineDrawingCountColour(cursor, QRect(x, static_cast<int>(chart->rcBottomGraph().y()) + 2, 1, 30), Qt::black, 30), 25);
+  EXPECT_GT(KlineDrawingCountColour(cursor, QRect(x, static_cast<int>(chart->rcBottomGraph().y()) + 2, 1, 30),
+                                    Qt::black, 30),
+            25);
   const QColor floater(255, 250, 222);
   EXPECT_GT(KlineDrawingCountColour(cursor, chart->rcBottomScaleTime().toRect(), floater, 6), 100);
   EXPECT_EQ(KlineDrawingCountColour(plain, chart->rcBottomScaleTime().toRect(), floater, 6), 0);
@@ -669,7 +683,8 @@ TEST_F(KLineDrawingTest, MacdColumnsAreOnePixelAndFilledColumnsAreTheBarWidthLes
   Columns bars = WavyBars(120);
   for (int i = 0; i < 120; ++i) {
     bars[chartdata::kBbdBuyA].push_back(std::sin(i / 3.0) * 5);
-    for (unsigned short id : {chartdata::kBbdBuyB, chartdata::kBbdSellA, chartdata::kBbdSellB}) bars[id].push_back(0);
+    for (unsigned short id : {chartdata::kBbdBuyB, chartdata::kBbdSellA, chartdata::kBbdSellB})
+      bars[id].push_back(0);
   }
   chart->hold(bars);
   chart->setWidth(8);

@@ -166,7 +166,8 @@ TEST(Unzip3LCTest, UnitsAtTheEndOfTheUncheckedBlockDecodeAsAnyOther) {
       ASSERT_TRUE(d.ok);
       EXPECT_EQ(d.bytes, plain);
       for (size_t cut = kUnzip3LCHeadSize; cut < stream.size(); ++cut)
-        EXPECT_FALSE(AnswerUnpackDecode(Bytes(stream.begin(), stream.begin() + static_cast<long>(cut))).ok) << cut;
+        EXPECT_FALSE(AnswerUnpackDecode(Bytes(stream.begin(), stream.begin() + static_cast<long>(cut))).ok)
+            << cut;
     }
   }
 }
@@ -270,8 +271,9 @@ TEST(Unzip3LCTest, CountedRunsInTheBulkStopAtTheDecodedLength) {
   const int64_t copies = kUnzip3LCExtensionMax + 10 * kUnzip3LCMaxCount + 300;
   writer.Extension(copies);
   full.insert(full.end(), static_cast<size_t>(1 + copies), 0x5A);
-  for (int64_t cut : {int64_t{0}, int64_t{1}, int64_t{15}, int64_t{16}, int64_t{17}, int64_t{31}, int64_t{32},
-                      int64_t{33}, int64_t{300}, int64_t{301}, int64_t{kUnzip3LCMaxCount}, copies - 11, copies}) {
+  for (int64_t cut :
+       {int64_t{0}, int64_t{1}, int64_t{15}, int64_t{16}, int64_t{17}, int64_t{31}, int64_t{32}, int64_t{33},
+        int64_t{300}, int64_t{301}, int64_t{kUnzip3LCMaxCount}, copies - 11, copies}) {
     SCOPED_TRACE("cut " + std::to_string(cut));
     const uint32_t size = static_cast<uint32_t>(full.size() - static_cast<size_t>(cut));
     for (int i = 0; i < 4; ++i) stream[i] = static_cast<unsigned char>(size >> (24 - 8 * i));

@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "wire_encode/answer_builder.h"
 #include "comm/answer_files.h"
+#include "wire_encode/answer_builder.h"
 
 namespace {
 

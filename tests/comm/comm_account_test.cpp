@@ -301,7 +301,8 @@ TEST_F(AccountTest, RequestTextsAreExact) {
     EXPECT_EQ(cell->m_nHeadInstanceId, kHeadInstanceIdFrame);
     EXPECT_EQ(cell->m_nReserved2, 3);
     EXPECT_EQ(cell->m_pDataPart, nullptr);
-    EXPECT_EQ(AccountBytes(cell->m_pTextPart.get()), c.type == kPacketType8BitText ? c.text : quotetest::Utf16Bytes(AccountU(c.text)));
+    EXPECT_EQ(AccountBytes(cell->m_pTextPart.get()),
+              c.type == kPacketType8BitText ? c.text : quotetest::Utf16Bytes(AccountU(c.text)));
   }
 }
 
@@ -319,10 +320,10 @@ TEST_F(AccountTest, QueryValuesArePercentEncodedSoTheyCannotRewriteTheQuery) {
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(
       AccountBytes(cell->m_pTextPart.get()),
-      quotetest::Utf16Bytes(
-          AccountU("[frame]\r\nid=2101\r\npageList=8\r\nreqPage=8\r\n[8]\r\nid=1101\r\nflag=post\r\nHost=udata\r\n"
-            "Url=reqtype=cc_save_zxgth&userid=" +
-            userId + "&content=a%3Db%26c%25d%20%2B&type=mobile,custom,kline&ver=1.1&encoding=utf-8\r\n")));
+      quotetest::Utf16Bytes(AccountU(
+          "[frame]\r\nid=2101\r\npageList=8\r\nreqPage=8\r\n[8]\r\nid=1101\r\nflag=post\r\nHost=udata\r\n"
+          "Url=reqtype=cc_save_zxgth&userid=" +
+          userId + "&content=a%3Db%26c%25d%20%2B&type=mobile,custom,kline&ver=1.1&encoding=utf-8\r\n")));
 
   m_manager->CleanAllRequestList();
   m_manager->RecordUserBrokerSetting();
@@ -330,12 +331,12 @@ TEST_F(AccountTest, QueryValuesArePercentEncodedSoTheyCannotRewriteTheQuery) {
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(
       AccountBytes(cell->m_pTextPart.get()),
-      quotetest::Utf16Bytes(
-          AccountU("DEBUG: RecordUserBrokerSetting\r\n[frame]\r\nid=2102\r\npageList=11\r\nreqPage=11\r\n[11]\r\n"
-            "id=1101\r\nflag=post\r\nHost=udata\r\nUrl=reqtype=cc_save_zxgth&userid=" +
-            userId +
-            "&content=%E8%90%A5%E4%B8%9A%E9%83%A8%26%3Cx%3E&ver=3.0&type=mobile,custom,yyblist"
-            "&encoding=utf-8\r\nflag=post\r\n")));
+      quotetest::Utf16Bytes(AccountU(
+          "DEBUG: RecordUserBrokerSetting\r\n[frame]\r\nid=2102\r\npageList=11\r\nreqPage=11\r\n[11]\r\n"
+          "id=1101\r\nflag=post\r\nHost=udata\r\nUrl=reqtype=cc_save_zxgth&userid=" +
+          userId +
+          "&content=%E8%90%A5%E4%B8%9A%E9%83%A8%26%3Cx%3E&ver=3.0&type=mobile,custom,yyblist"
+          "&encoding=utf-8\r\nflag=post\r\n")));
 
   // The account query says it is GBK: the account's bytes are that encoding's.
   m_manager->CleanAllRequestList();

@@ -252,8 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"ValueWithEqualSigns", u"[3]\r\nid=2016\r\nhost=auth\r\nurl=verify?reqtype=q&mode=2", true},
         TextCase{"BareControlLines", u"reqctrl=1401\r\nstockcode=600000\r\n", true},
         TextCase{"BareLinesSetAFrameKey", u"reqctrl=1401\r\nstockcode=600000\r\npageList=1\r\n", false},
-        TextCase{"BareValueAddsASection", u"reqctrl=1401\r\nstockcode=600000\r\n[frame]\r\nid=1\r\n",
-                 false}),
+        TextCase{"BareValueAddsASection", u"reqctrl=1401\r\nstockcode=600000\r\n[frame]\r\nid=1\r\n", false}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
 TEST_F(ManagerTest, HttpFlushGivesEachHeldRequestAFrameRequestOfItsOwn) {

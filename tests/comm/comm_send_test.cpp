@@ -116,7 +116,8 @@ TEST_F(SendManagerTest, ARequestAwaitsItsAnswerUntilAPacketOrAClose) {
   ASSERT_TRUE(PumpUntil([&] { return m_server.packets.size() == 2; }));
   EXPECT_EQ(VZAwaitedAnswers::Count(), 1);
   EXPECT_EQ(VZAwaitedAnswers::SentCount(), sentBefore + 1);
-  m_server.Answer(ParseRequest(m_server.packets[1]).head.m_nPacketId, 0x10000, kHeadInstanceIdFrame, 2205, "");
+  m_server.Answer(ParseRequest(m_server.packets[1]).head.m_nPacketId, 0x10000, kHeadInstanceIdFrame, 2205,
+                  "");
   EXPECT_TRUE(PumpUntil([] { return VZAwaitedAnswers::Count() == 0; }));
 
   Send(*m_manager, 2205, 0x0, u"[1]\r\nid=1\r\n");
@@ -179,8 +180,9 @@ TEST(SecretTextTest, ATextNamingAPasswordControlIsSecret) {
   for (const Case& c : cases) {
     const std::u16string text(c.text);
     std::string ascii(text.begin(), text.end());
-    EXPECT_EQ(VZTextCarriesSecret(reinterpret_cast<const char*>(text.data()), int(text.size() * 2), false) != 0,
-              c.secret);
+    EXPECT_EQ(
+        VZTextCarriesSecret(reinterpret_cast<const char*>(text.data()), int(text.size() * 2), false) != 0,
+        c.secret);
     EXPECT_EQ(VZTextCarriesSecret(ascii.data(), int(ascii.size()), true) != 0, c.secret);
   }
 }

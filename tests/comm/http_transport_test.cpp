@@ -408,13 +408,15 @@ TEST_F(HttpPoolTest, RefusedAnswersAreClosedAndNeverDelivered) {
     const size_t conn = m_gateway.conns.size();
     const int timeouts = m_listener.Count("timeout");
     ASSERT_EQ(Send(1, 2205, "request"), 1);
-    ASSERT_TRUE(
-        HttpTransportPumpUntil(m_gateway, [&] { return m_gateway.CountWithRequest() == static_cast<int>(conn) + 1; }));
+    ASSERT_TRUE(HttpTransportPumpUntil(
+        m_gateway, [&] { return m_gateway.CountWithRequest() == static_cast<int>(conn) + 1; }));
     m_gateway.Write(m_gateway.conns[conn], answer);
-    ASSERT_TRUE(HttpTransportPumpUntil(m_gateway, [&] { return m_gateway.conns[conn].closedByClient; })) << answer;
+    ASSERT_TRUE(HttpTransportPumpUntil(m_gateway, [&] { return m_gateway.conns[conn].closedByClient; }))
+        << answer;
     EXPECT_EQ(m_listener.Count("receive"), 0);
     // The socket stays taken until its time-out.
-    ASSERT_TRUE(HttpTransportPumpUntil(m_gateway, [&] { return m_listener.Count("timeout") == timeouts + 1; }));
+    ASSERT_TRUE(
+        HttpTransportPumpUntil(m_gateway, [&] { return m_listener.Count("timeout") == timeouts + 1; }));
     EXPECT_EQ(Pool()->GetBusyCount(), 0);
   }
 }

@@ -28,7 +28,6 @@
 
 namespace {
 
-
 using vztest::PumpUntil;
 
 using vztest::Pump;

@@ -64,9 +64,10 @@ TEST_F(FrameTables, GroupsNeedTwoUnitPiecesAndKeepOnlyValidUnits) {
   EXPECT_EQ(0, groups.GetFrameID(0, 100));
 
   // Group 1 is a single unit (skipped); group 2 has one bad unit in each way a unit can be refused.
-  LoadGroups(groups, FrameSwitchUtf16Bytes(u"0:100;"
-                                u"255:200,0:0,-1:201,256:202,1:99999999999,:203,1:,204,3:205:x,254:206;"
-                                u";,,;"));
+  LoadGroups(groups,
+             FrameSwitchUtf16Bytes(u"0:100;"
+                                   u"255:200,0:0,-1:201,256:202,1:99999999999,:203,1:,204,3:205:x,254:206;"
+                                   u";,,;"));
   ASSERT_EQ(2, groups.GetGroupCount());
   const CVZFrameIdGroup* kept = groups.GetGroup(0);
   ASSERT_EQ(2, kept->GetCount());
@@ -115,7 +116,8 @@ TEST_F(FrameTables, PageIdForMarketFallsBackToMarketZeroThenZero) {
 TEST_F(FrameTables, ByteOrderMarkLineBreaksAndOddLastByteAreHarmless) {
   // The first unit's market must not take the mark for part of its number.
   const std::u16string text = u"1:101,0:100;\r\n2:200,0:201;\r\n";
-  for (std::string bytes : {FrameSwitchUtf16Bytes(text), FrameSwitchUtf16Bytes(text, true), FrameSwitchUtf16Bytes(text, true) + "\x07"}) {
+  for (std::string bytes : {FrameSwitchUtf16Bytes(text), FrameSwitchUtf16Bytes(text, true),
+                            FrameSwitchUtf16Bytes(text, true) + "\x07"}) {
     CVZFrameIdGroupManager groups;
     LoadGroups(groups, bytes);
     EXPECT_EQ(2, groups.GetGroupCount());

@@ -171,7 +171,8 @@ void ExpectPageMatches(CVZNodeManager& manager, const QJsonObject& source) {
     EXPECT_EQ(node->GetLayoutId(), c["layout"].toInt());
     QJsonArray params = c["params"].toArray();
     ASSERT_EQ(node->GetParamList() ? node->GetParamList()->GetSize() : 0, params.size());
-    for (int p = 0; p < params.size(); ++p) EXPECT_EQ(NodeManagerStr(node->GetParamList()->GetAt(p)), NodeManagerStr(params[p]));
+    for (int p = 0; p < params.size(); ++p)
+      EXPECT_EQ(NodeManagerStr(node->GetParamList()->GetAt(p)), NodeManagerStr(params[p]));
     QJsonArray dataIds = c["dataIds"].toArray();
     ASSERT_EQ(node->GetDataIDList() ? node->GetDataIDList()->GetSize() : 0, dataIds.size());
     for (int d = 0; d < dataIds.size(); ++d) EXPECT_EQ(node->GetDataIDList()->GetAt(d), dataIds[d].toInt());
@@ -238,7 +239,8 @@ TEST_F(NodeManagerTest, BundleFileHoldsWhatItsSourceSays) {
   QJsonObject source = doc.object();
 
   // The file's page lists are written with the string table's punctuation.
-  EXPECT_EQ(NodeManagerStr(VZGetStringWithId(kVZStrIdListSeparator)), NodeManagerStr(source["listSeparator"]));
+  EXPECT_EQ(NodeManagerStr(VZGetStringWithId(kVZStrIdListSeparator)),
+            NodeManagerStr(source["listSeparator"]));
   EXPECT_EQ(NodeManagerStr(VZGetStringWithId(kVZStrIdRangeMark)), NodeManagerStr(source["rangeMark"]));
 
   std::string file = BundleFile();

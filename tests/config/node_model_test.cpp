@@ -43,7 +43,7 @@ uint32_t NodeModelKindWord(uint32_t kind) {
 
 // A page record head up to and including the stack level; the caller adds the section length and section.
 NodeModelBytes PageHead(uint32_t type, unsigned id, const std::u16string& nib, const std::u16string& text2,
-               unsigned stackLevel, unsigned style = 0, unsigned queue = 0) {
+                        unsigned stackLevel, unsigned style = 0, unsigned queue = 0) {
   NodeModelBytes r;
   r.U32(type).U16(id).U32(0).U16(queue).U16(0).U16(0).U16(0).U16(style).U16(0);
   r.Text(nib).Text(text2).U16(stackLevel);
@@ -52,8 +52,8 @@ NodeModelBytes PageHead(uint32_t type, unsigned id, const std::u16string& nib, c
 
 // One component entry without optional fields beyond what property asks for.
 NodeModelBytes Component(uint32_t type, uint32_t link, unsigned id, const std::u16string& text,
-                const std::u16string& params, const std::u16string& dataIds, uint32_t property,
-                uint32_t special = 0, unsigned menuId = 0) {
+                         const std::u16string& params, const std::u16string& dataIds, uint32_t property,
+                         uint32_t special = 0, unsigned menuId = 0) {
   NodeModelBytes r;
   r.U32(type).U32(link).U16(id).U16(7).U16(9).Text(text).Text(params).Text(dataIds).U32(property);
   if (property & kVZPropertyHasSpecProperty) r.U32(special);
@@ -75,16 +75,22 @@ NodeModelBytes PageRecord(uint32_t type, unsigned id, const NodeModelBytes& sect
 }
 
 NodeModelBytes MenuItem(unsigned id, uint32_t type, unsigned pageList, const std::u16string& text,
-               const std::u16string& second) {
+                        const std::u16string& second) {
   NodeModelBytes r;
   r.U16(id).U32(type).U16(3).U16(pageList).U16(11).Text(text).Text(second);
   return r;
 }
 
-NodeModelBytes MenuRecord(unsigned id, const std::u16string& title, unsigned count, const std::vector<NodeModelBytes>& items) {
+NodeModelBytes MenuRecord(unsigned id, const std::u16string& title, unsigned count,
+                          const std::vector<NodeModelBytes>& items) {
   NodeModelBytes s = Section(count, items);
   NodeModelBytes r;
-  r.U32(NodeModelKindWord(kVZNodeKindMenu)).U16(id).Text(title).U16(0).U16(static_cast<unsigned>(s.Size())).Raw(s.b);
+  r.U32(NodeModelKindWord(kVZNodeKindMenu))
+      .U16(id)
+      .Text(title)
+      .U16(0)
+      .U16(static_cast<unsigned>(s.Size()))
+      .Raw(s.b);
   return r;
 }
 
@@ -191,7 +197,7 @@ TEST_F(NodeModelTest, PageWithoutSectionIsThirtyBytesPlusItsTexts) {
 
 TEST_F(NodeModelTest, ComponentEntriesCarryTheirFields) {
   NodeModelBytes section = Section(2, {Component(0x101, 0, 1, u"JianBaoJia", u"   1   3a=b", u"10,11", 0),
-                              Component(0x01000000, (2u << 16) | 2651, 9, u"", u"", u"", 0)});
+                                       Component(0x01000000, (2u << 16) | 2651, 9, u"", u"", u"", 0)});
   Produced p = Produce(PageRecord(NodeModelKindWord(0), 2205, section));
   ASSERT_TRUE(p.node);
   auto* page = static_cast<CVZPageNode*>(p.node.get());
@@ -263,7 +269,17 @@ TEST_F(NodeModelTest, SectionDeclaringThreeEntriesWithBytesForTwoKeepsTwoAndItsL
 TEST_F(NodeModelTest, TextsThatRunPastTheDataMakeTheRecordUnreadable) {
   // Nib length 50 units with only a few bytes behind it.
   NodeModelBytes nib;
-  nib.U32(NodeModelKindWord(0)).U16(2205).U32(0).U16(0).U16(0).U16(0).U16(0).U16(0).U16(0).U16(50).Units(u"ab");
+  nib.U32(NodeModelKindWord(0))
+      .U16(2205)
+      .U32(0)
+      .U16(0)
+      .U16(0)
+      .U16(0)
+      .U16(0)
+      .U16(0)
+      .U16(0)
+      .U16(50)
+      .Units(u"ab");
   NodeModelBytes text2 = PageHead(NodeModelKindWord(0), 2205, u"ab", u"", 0);
   text2.b.resize(text2.b.size() - 4);  // cut inside the second text's length and stack level
   for (const NodeModelBytes* record : {&nib, &text2}) {
@@ -477,7 +493,8 @@ TEST_F(NodeModelTest, MenuSectionShortOfItsItemsKeepsWholeItemsAndItsLength) {
   // With longer items the size check passes and the third item is cut inside its text.
   NodeModelBytes padded;
   padded.U32(NodeModelKindWord(kVZNodeKindMenu)).U16(3998).Text(u"").U16(0);
-  NodeModelBytes section = Section(3, {MenuItem(1, 7u << 28, 0, u"a", u"2000"), MenuItem(2, 7u << 28, 0, u"b", u"")});
+  NodeModelBytes section =
+      Section(3, {MenuItem(1, 7u << 28, 0, u"a", u"2000"), MenuItem(2, 7u << 28, 0, u"b", u"")});
   section.U16(3).U32(7u << 28).U16(0).U16(0).U16(0).U16(40);  // third item's text runs past the section
   padded.U16(static_cast<unsigned>(section.Size())).Raw(section.b);
   for (const NodeModelBytes* r : {&record, &padded}) {

@@ -343,7 +343,8 @@ TEST(ResourceFiles, KeyValueLookupTakesTheRestOfTheLine) {
   };
   for (const Case& c : cases) {
     CVZString16 value = ResourceFilesText16(u"old");
-    EXPECT_EQ(c.result, VZGetKeyValueFromBuffer(ResourceFilesText16(c.key), value, ResourceFilesText16(c.text)));
+    EXPECT_EQ(c.result,
+              VZGetKeyValueFromBuffer(ResourceFilesText16(c.key), value, ResourceFilesText16(c.text)));
     EXPECT_EQ(0, value != VZU16(c.value));
   }
 }

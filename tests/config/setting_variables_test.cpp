@@ -20,7 +20,8 @@ std::string SettingVariablesText(const CVZString8& s) {
 
 std::vector<std::string> SegNames(const CSettingVariables& vars) {
   std::vector<std::string> names;
-  for (int i = 0; i < vars.GetSegCount(); ++i) names.push_back(SettingVariablesText(vars.GetSegAt(i)->GetSegName()));
+  for (int i = 0; i < vars.GetSegCount(); ++i)
+    names.push_back(SettingVariablesText(vars.GetSegAt(i)->GetSegName()));
   return names;
 }
 

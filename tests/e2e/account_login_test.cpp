@@ -165,8 +165,8 @@ TEST(AccountLoginTest, TheSmsRegistrationAndPasswordHelpButtonsAnswerTheirTaps) 
   ASSERT_TRUE(ports);
   std::string steps = std::string(kLeaveFirstLogin) + "open 2016\nsettle\nwait 500\nsettle\n";
   for (const char* carrier : {"移动", "联通", "电信"})
-    steps += std::string("tap-text ") + carrier + "\nsettle\nwait 500\nshot " + dir.File(std::string(carrier) + ".png") +
-             "\ntap-text 不，谢谢！\nsettle\nwait 500\n";
+    steps += std::string("tap-text ") + carrier + "\nsettle\nwait 500\nshot " +
+             dir.File(std::string(carrier) + ".png") + "\ntap-text 不，谢谢！\nsettle\nwait 500\n";
   // 确定 shows the message to send in a sheet; its 发送 sends it (into the device's outbox).
   steps += "tap-text 移动\nsettle\nwait 500\ntap-text 确定\nsettle\nwait 500\nshot " + dir.File("sheet.png") +
            "\ntap-text 发送\nsettle\nwait 500\nshot " + dir.File("sent.png") + "\n";
@@ -174,19 +174,21 @@ TEST(AccountLoginTest, TheSmsRegistrationAndPasswordHelpButtonsAnswerTheirTaps) 
            "open 2059\nsettle\nwait 500\nsettle\nshot " + dir.File("help.png") + "\ntap-text 关闭\nsettle\n" +
            "wait 800\nsettle\nshot " + dir.File("help_closed.png") + "\n";
   vztest::WriteSteps(dir.File("steps.txt"), steps);
-  ASSERT_NO_FATAL_FAILURE(vztest::RunProgram(
-      dir.path(), *ports,
-      {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-texts",
-       QString::fromStdString(dir.File("end.txt")), "--shot-steps", QString::fromStdString(dir.File("steps.txt"))},
-      90));
+  ASSERT_NO_FATAL_FAILURE(vztest::RunProgram(dir.path(), *ports,
+                                             {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                                              "--shot-texts", QString::fromStdString(dir.File("end.txt")),
+                                              "--shot-steps", QString::fromStdString(dir.File("steps.txt"))},
+                                             90));
   sim.Stop();
   for (const char* carrier : {"移动", "联通", "电信"})
     EXPECT_TRUE(DrawnTexts(dir.File(carrier)).contains("您确认发送短信")) << carrier << ": no question asked";
   const QString sheet = DrawnTexts(dir.File("sheet"));
-  EXPECT_TRUE(sheet.contains("收件人：") && sheet.contains("发送")) << "确定 showed no message: " << sheet.toStdString();
+  EXPECT_TRUE(sheet.contains("收件人：") && sheet.contains("发送"))
+      << "确定 showed no message: " << sheet.toStdString();
   EXPECT_FALSE(DrawnTexts(dir.File("sent")).contains("收件人：")) << "发送 left the sheet up";
   QStringList sent;
-  for (QDirIterator it(QString::fromStdString(dir.path()), {"*.txt"}, QDir::Files, QDirIterator::Subdirectories);
+  for (QDirIterator it(QString::fromStdString(dir.path()), {"*.txt"}, QDir::Files,
+                       QDirIterator::Subdirectories);
        it.hasNext();) {
     const QString path = it.next();
     if (path.contains("/smsOutbox/")) sent << path;

@@ -66,7 +66,8 @@ TEST_P(LostAnswerTest, ThePageAsksAgainAfterTheTimeOutAndDrawsTheNextAnswer) {
   // The page opens from the search page once the app has settled (its login page, shown over the first
   // page, makes the page tool open that one again), so that its first request is the one that loses its
   // answer.
-  const std::string open = std::string("open ") + c.page + (c.code ? std::string(" ") + c.code : std::string());
+  const std::string open =
+      std::string("open ") + c.page + (c.code ? std::string(" ") + c.code : std::string());
   vztest::WriteSteps(dir.File("steps.txt"),
                      open + "\nwait " + std::to_string(3 * kAnswerTimeOutMs) + "\nsettle\n");
   QStringList args = {"--shot",
@@ -77,7 +78,10 @@ TEST_P(LostAnswerTest, ThePageAsksAgainAfterTheTimeOutAndDrawsTheNextAnswer) {
                       "--shot-setting",
                       QStringLiteral("AnswerTimeOut=%1").arg(kAnswerTimeOutMs)};
   // The first-use guides of the charts and the book would dim the picture.
-  args << vztest::kKLineGuideSeen << "--shot-setting" << "2214_FirstDisp=1" << "--shot-setting" << "2244_FirstDisp=1";
+  args << vztest::kKLineGuideSeen << "--shot-setting"
+       << "2214_FirstDisp=1"
+       << "--shot-setting"
+       << "2244_FirstDisp=1";
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, answers, args));
 
   const std::string asked = "id=" + std::to_string(c.requestId) + "\\r\\n";
@@ -149,8 +153,9 @@ TEST(FaultyAnswerTest, ASelfStockListWithoutRowsLeavesTheLocalListAlone) {
   QDir().mkpath(QString::fromStdString(dir.File("documents")));
   vztest::WriteWholeFile(dir.File("documents/vzselfstocks.dat"), "600000][000001");
   const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(
-      sim, vztest::SimConfigWithUser(std::string(kRegisteredUser) +
-                                     "push-interval 0\nanswer 1254 file self-stocks\nfault 1254 empty-list 0\n"));
+      sim,
+      vztest::SimConfigWithUser(std::string(kRegisteredUser) +
+                                "push-interval 0\nanswer 1254 file self-stocks\nfault 1254 empty-list 0\n"));
   ASSERT_TRUE(ports);
   vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
   ASSERT_TRUE(app.Start({"--quit-after", "60"}));

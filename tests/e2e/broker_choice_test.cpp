@@ -19,10 +19,10 @@
 
 #include "page_checks.h"
 #include "page_run.h"
-#include "text_fit.h"
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "text_fit.h"
 #include "trade_logins.h"
 
 namespace {
@@ -51,11 +51,10 @@ void KeepShots(const vztest::TempDir& dir, const std::vector<std::string>& shots
 
 void BrokerChoiceRunSteps(const vztest::TempDir& dir, vztest::SimProcess& sim, const std::string& steps) {
   vztest::WriteSteps(dir.File("steps.txt"), steps);
-  ASSERT_NO_FATAL_FAILURE(
-      vztest::RunPageTool(dir, sim, kBrokerChoiceLedger,
-                          {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
-                           QString::fromStdString(dir.File("steps.txt")), "--shot-texts",
-                           QString::fromStdString(dir.File("end.txt"))}));
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kBrokerChoiceLedger,
+                                              {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                                               "--shot-steps", QString::fromStdString(dir.File("steps.txt")),
+                                               "--shot-texts", QString::fromStdString(dir.File("end.txt"))}));
 }
 
 std::string Shot(const vztest::TempDir& dir, const char* name) {
@@ -68,13 +67,13 @@ TEST(BrokerChoiceTest, ABranchAddedThroughTheThreePagesHeadsTheLoginListAndIsDel
   const std::string steps = std::string(kTradeTab) + kBrokerSettings + Shot(dir, "settings.png") + kBarRight +
                             "wait 1000\nsettle\n" + Shot(dir, "brokers.png") +
                             // The broker list's back item reads its opener's title and leads to it.
-                            "front 2012\ntap-text 券商设置\nsettle\nwait 800\nsettle\nfront 2015\n" + kBarRight +
-                            "wait 1000\nsettle\nfront 2012\n" +
+                            "front 2012\ntap-text 券商设置\nsettle\nwait 800\nsettle\nfront 2015\n" +
+                            kBarRight + "wait 1000\nsettle\nfront 2012\n" +
                             // The search bar, the initials of 澄川证券, its one row.
                             "tap 140 86\nsettle\ntype cczq\nsettle\n" + Shot(dir, "search.png") +
-                            "tap 160 130\nsettle\nwait 1000\nsettle\n" + Shot(dir, "areas.png") + kBrokerChoiceFirstRow +
-                            "wait 500\nsettle\n" + Shot(dir, "branches.png") + kBrokerChoiceFirstRow +
-                            "wait 1500\nsettle\n" + Shot(dir, "login.png") +
+                            "tap 160 130\nsettle\nwait 1000\nsettle\n" + Shot(dir, "areas.png") +
+                            kBrokerChoiceFirstRow + "wait 500\nsettle\n" + Shot(dir, "branches.png") +
+                            kBrokerChoiceFirstRow + "wait 1500\nsettle\n" + Shot(dir, "login.png") +
                             // The tip away; the branch row opens the picker.
                             "tap 160 261\nsettle\ntap 160 95\nsettle\nwait 500\n" + Shot(dir, "picker.png");
   ASSERT_NO_FATAL_FAILURE(BrokerChoiceRunSteps(dir, sim, steps));
@@ -112,11 +111,9 @@ TEST(BrokerChoiceTest, ABranchAddedThroughTheThreePagesHeadsTheLoginListAndIsDel
   for (const vztest::Text& row : rows) branches << row.text;
   ASSERT_GE(branches.size(), 2) << branches.join(',').toStdString();
   EXPECT_TRUE(branches.contains(QStringLiteral("上海浦东营业部"))) << branches.join(',').toStdString();
-  EXPECT_TRUE(std::any_of(branches.begin(), branches.end(),
-                          [](const QString& b) {
-                            return b.startsWith(QStringLiteral("澄川证券")) && b.endsWith(QStringLiteral("…"));
-                          }))
-      << branches.join(',').toStdString();
+  EXPECT_TRUE(std::any_of(branches.begin(), branches.end(), [](const QString& b) {
+    return b.startsWith(QStringLiteral("澄川证券")) && b.endsWith(QStringLiteral("…"));
+  })) << branches.join(',').toStdString();
 
   // The next start over the same documents: the saved branch on the settings page, deleted with its
   // minus and 删除, and the list uploaded once when the page is left.
@@ -167,12 +164,11 @@ TEST(BrokerChoiceTest, ALockedAccountsLoginPageOpensTheLockServiceWhoseSyncShows
 TEST(BrokerChoiceTest, TheReservedMessagesChangePageLeadsBackToTheMessage) {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
-  const std::string steps =
-      std::string(kTradeTab) + "tap 200 160\ntype 880002\ntap 200 203\ntype 135790\n" +
-      "tap 160 310\nsettle\nwait 1500\nsettle\ntap 160 290\nsettle\nfront 3001\n" +
-      "tap 160 312\nsettle\nfront 3006\nwait 800\nsettle\n" +
-      "tap-text 修改预留信息\nsettle\nfront 3005\nwait 800\nsettle\n" + Shot(dir, "lock_change.png") +
-      "tap-text 预留信息\nsettle\nfront 3006\n";
+  const std::string steps = std::string(kTradeTab) + "tap 200 160\ntype 880002\ntap 200 203\ntype 135790\n" +
+                            "tap 160 310\nsettle\nwait 1500\nsettle\ntap 160 290\nsettle\nfront 3001\n" +
+                            "tap 160 312\nsettle\nfront 3006\nwait 800\nsettle\n" +
+                            "tap-text 修改预留信息\nsettle\nfront 3005\nwait 800\nsettle\n" +
+                            Shot(dir, "lock_change.png") + "tap-text 预留信息\nsettle\nfront 3006\n";
   ASSERT_NO_FATAL_FAILURE(BrokerChoiceRunSteps(dir, sim, steps));
   KeepShots(dir, {"lock_change.png"});
   sim.Stop();

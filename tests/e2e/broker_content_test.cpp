@@ -175,8 +175,9 @@ TEST(BrokerContentTest, BackFromAProtectionListShowsItsCategories) {
 TEST(BrokerContentTest, ACategoryRowIsNoLongerChosenOnceBack) {
   BrokerRun run;
   const QString steps =
-      QString("wait 1500\nsettle\ntap 120 355\nsettle\nwait 1500\nsettle\ntap 160 86\nsettle\nwait 1500\nsettle\n"
-              "tap 40 42\nsettle\nwait 800\nsettle\nshot %1\n")
+      QString(
+          "wait 1500\nsettle\ntap 120 355\nsettle\nwait 1500\nsettle\ntap 160 86\nsettle\nwait 1500\nsettle\n"
+          "tap 40 42\nsettle\nwait 800\nsettle\nshot %1\n")
           .arg(run.Png("back.png"));
   ASSERT_TRUE(BrokerContentRunSteps(run, steps));
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2752")) << run.said.toStdString();

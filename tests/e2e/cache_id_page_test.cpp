@@ -147,7 +147,8 @@ QString Fetched(const QString& address, int httpPort) {
   QTcpSocket socket;
   socket.connectToHost("127.0.0.1", static_cast<quint16>(httpPort));
   if (!socket.waitForConnected(5000)) return QString();
-  socket.write("GET " + url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded).toUtf8() +
+  socket.write("GET " +
+               url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded).toUtf8() +
                " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
   QByteArray answer;
   while (socket.waitForReadyRead(5000)) answer += socket.readAll();
@@ -160,21 +161,23 @@ TEST(CacheIdPageTest, EveryCacheIdTheAppOpensResolvesToItsOwnPage) {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
   QDir().mkpath(QString::fromStdString(dir.File("sim")));
-  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(""));
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(""));
   ASSERT_TRUE(ports);
   // The openers: 2035's rows (1 …), 2031's 免责条款, 产品介绍 and 客户服务, the settings' 帮助 (10), 2254's
   // 帮助 (21), 2252's agreement (22) and 意见反馈 (2022).
   const struct {
     int cacheId;
     const char* heading;
-  } cases[] = {{1, "公司简介"}, {2, "免责条款"}, {3, "产品介绍"}, {7, "客户服务"}, {10, "帮助"},
-               {21, "帮助"},    {22, "持仓同步服务协议"}, {2022, "意见反馈"}};
+  } cases[] = {{1, "公司简介"}, {2, "免责条款"}, {3, "产品介绍"},          {7, "客户服务"},
+               {10, "帮助"},    {21, "帮助"},    {22, "持仓同步服务协议"}, {2022, "意见反馈"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cacheId);
     const QString heading = QStringLiteral("<h3>") + QString::fromUtf8(c.heading);
     // A web component's page the bundle carries shows first (the server's newer one replaces it).
     QFile local(QString("%1/myCache/article/%2/index.html").arg(vztest::BundleDir()).arg(c.cacheId));
-    if (c.cacheId > 4 && c.cacheId != 2022 && local.open(QIODevice::ReadOnly)) EXPECT_TRUE(QString::fromUtf8(local.readAll()).contains(heading));
+    if (c.cacheId > 4 && c.cacheId != 2022 && local.open(QIODevice::ReadOnly))
+      EXPECT_TRUE(QString::fromUtf8(local.readAll()).contains(heading));
     const QString address = CacheIdAddress(c.cacheId);
     ASSERT_FALSE(address.isEmpty()) << "no address";
     ASSERT_TRUE(address.startsWith("http://127.0.0.1:17080/")) << address.toStdString();
@@ -188,8 +191,9 @@ TEST(CacheIdPageTest, EveryCacheIdTheAppOpensResolvesToItsOwnPage) {
 TEST(CacheIdPageTest, TheHoldingsAgreementLoadsItsCacheIdsPage) {
   WebRun run;
   // The home screen's 持仓 → 2252 (no account yet), its 《持仓同步服务协议》.
-  const QString steps = QString("settle\ntap 280 278\nsettle\nwait 800\nsettle\ntap 160 303\nsettle\n"
-                                "wait 2500\nsettle\nshot %1\n")
+  const QString steps = QString(
+                            "settle\ntap 280 278\nsettle\nwait 800\nsettle\ntap 160 303\nsettle\n"
+                            "wait 2500\nsettle\nshot %1\n")
                             .arg(QString::fromStdString(run.dir.File("agreement.png")));
   ASSERT_TRUE(RunHome(run, steps));
   run.sim.Stop();
@@ -198,7 +202,9 @@ TEST(CacheIdPageTest, TheHoldingsAgreementLoadsItsCacheIdsPage) {
   const QImage page = CacheIdPageKeep(run, "agreement.png");
   ASSERT_FALSE(page.isNull());
   EXPECT_EQ(page.pixelColor(300, 400), QColor(Qt::white));
-  const QString drawn = vztest::BarTitle(vztest::ReadTexts(QString::fromStdString(run.dir.File("agreement.png.txt"))), 320).join("");
+  const QString drawn =
+      vztest::BarTitle(vztest::ReadTexts(QString::fromStdString(run.dir.File("agreement.png.txt"))), 320)
+          .join("");
   EXPECT_TRUE(drawn.contains(QString::fromUtf8("服务协议"))) << drawn.toStdString();
 }
 

@@ -27,9 +27,8 @@ struct DataGridShot {
 };
 
 int MarkPixels(const QImage& image, const QRect& area) {
-  return vztest::CountPixelsWhere(image, area, [](const QColor& c) {
-    return c.red() > 180 && c.green() < 80 && c.blue() < 80;
-  });
+  return vztest::CountPixelsWhere(
+      image, area, [](const QColor& c) { return c.red() > 180 && c.green() < 80 && c.blue() < 80; });
 }
 
 TEST(DataGridTest, SortedRowsATitleTapReSortsAndAPullTurnsThePage) {
@@ -38,28 +37,33 @@ TEST(DataGridTest, SortedRowsATitleTapReSortsAndAPullTurnsThePage) {
   const QString sorted = QString::fromStdString(shot.dir.File("sorted.png"));
   const QString png = QString::fromStdString(shot.dir.File("page.png"));
   // The title row sits under the bar: the latest price's title is the second scrolling one (x 180-260).
-  std::string steps = "settle\nshot " + first.toStdString() + "\ntap 220 84\nsettle\nshot " +
-                      sorted.toStdString() + "\n";
+  std::string steps =
+      "settle\nshot " + first.toStdString() + "\ntap 220 84\nsettle\nshot " + sorted.toStdString() + "\n";
   // The grid keeps its landscape height in the portrait window: its body ends at y 384.
-  steps += "drag 40 370 40 250 300\ndrag 40 370 40 250 300\ndrag 40 370 40 250 300\nwait 500\n"
-           "drag 40 380 40 110 1000\nsettle\n";
+  steps +=
+      "drag 40 370 40 250 300\ndrag 40 370 40 250 300\ndrag 40 370 40 250 300\nwait 500\n"
+      "drag 40 380 40 110 1000\nsettle\n";
   vztest::WriteSteps(shot.dir.File("steps.txt"), steps);
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
       shot.dir, shot.sim, kAnswers,
       {"--shot", "2248", png, "--shot-steps", QString::fromStdString(shot.dir.File("steps.txt"))}));
 
   EXPECT_FALSE(shot.sim
-                   .RecordLines("recv", "id=1286\\r\\nstartrow=0\\r\\nrowcount=20\\r\\nmarketid=0\\r\\nsortid=34370"
-                                        "\\r\\nsortorder=0\\r\\n")
+                   .RecordLines("recv",
+                                "id=1286\\r\\nstartrow=0\\r\\nrowcount=20\\r\\nmarketid=0\\r\\nsortid=34370"
+                                "\\r\\nsortorder=0\\r\\n")
                    .empty())
       << "the first page by big-order net volume";
-  EXPECT_EQ(shot.sim.RecordLines("recv", "id=1286\\r\\nstartrow=0\\r\\nrowcount=20\\r\\nmarketid=0\\r\\nsortid=10"
-                                         "\\r\\nsortorder=0\\r\\n")
+  EXPECT_EQ(shot.sim
+                .RecordLines("recv",
+                             "id=1286\\r\\nstartrow=0\\r\\nrowcount=20\\r\\nmarketid=0\\r\\nsortid=10"
+                             "\\r\\nsortorder=0\\r\\n")
                 .size(),
             1u)
       << "one re-sort by the latest price from row 0";
-  EXPECT_FALSE(shot.sim.RecordLines("recv", "id=1286\\r\\nstartrow=20\\r\\nrowcount=20\\r\\nmarketid=0\\r\\nsortid=10")
-                   .empty())
+  EXPECT_FALSE(
+      shot.sim.RecordLines("recv", "id=1286\\r\\nstartrow=20\\r\\nrowcount=20\\r\\nmarketid=0\\r\\nsortid=10")
+          .empty())
       << "the pull asks for the next page in the new sort";
   shot.sim.Stop();
 

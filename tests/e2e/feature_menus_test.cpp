@@ -94,8 +94,7 @@ int DifferentPixels(const QImage& a, const QImage& b, const QRect& area) {
 
 TEST(FeatureMenusTest, TheCloudRowOpensTheStockKLineOfTheDefaultStockWithTheCloudMacd) {
   MenuRun tapped;
-  RunMenuPage(tapped, "2786", nullptr, std::string(kTapCloudRow) + "settle\nsettle\n",
-              kKLineAnswers);
+  RunMenuPage(tapped, "2786", nullptr, std::string(kTapCloudRow) + "settle\nsettle\n", kKLineAnswers);
   EXPECT_TRUE(AskedFromPage(tapped.sim, 1251, "600000", 2216)) << "no K-line request for 600000";
   tapped.sim.Stop();
 
@@ -194,17 +193,21 @@ TEST(FeatureMenusTest, TheLevel2ChartRowsOpenTheChartOnTheirIndicator) {
     const QString texts = QString::fromStdString(run.dir.File("page.txt"));
     const QString png = QString::fromStdString(run.dir.File("page.png"));
     vztest::WriteSteps(run.dir.File("steps.txt"), std::string(c.tap) + "settle\nwait 1500\nsettle\n");
-    ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
-        run.dir, run.sim,
-        kFeatureMenusRegisteredUser + kKLineAnswers + "answer 1249 file fenshi-day\nanswer 1281 file index-head\n",
-        QStringList{"--shot", "2784", png, "--shot-texts", texts, "--shot-steps",
-                    QString::fromStdString(run.dir.File("steps.txt"))} +
-            vztest::kKLineGuideSeen));
-    if (const char* keep = getenv("VZ_MENU_SHOTS")) QImage(png).save(QString("%1/e2e_level2_%2.png").arg(keep).arg(c.page));
+    ASSERT_NO_FATAL_FAILURE(
+        vztest::RunPageTool(run.dir, run.sim,
+                            kFeatureMenusRegisteredUser + kKLineAnswers +
+                                "answer 1249 file fenshi-day\nanswer 1281 file index-head\n",
+                            QStringList{"--shot", "2784", png, "--shot-texts", texts, "--shot-steps",
+                                        QString::fromStdString(run.dir.File("steps.txt"))} +
+                                vztest::kKLineGuideSeen));
+    if (const char* keep = getenv("VZ_MENU_SHOTS"))
+      QImage(png).save(QString("%1/e2e_level2_%2.png").arg(keep).arg(c.page));
     EXPECT_TRUE(AskedFromPage(run.sim, c.requestId, c.code, c.page));
     // A time-sharing chart asks for the indicator's column.
     if (c.requestId == 1249)
-      EXPECT_FALSE(run.sim.RecordLines("recv", "id=1249\\r\\nstockcode=" + std::string(c.code) + "\\r\\ntech=BBD").empty());
+      EXPECT_FALSE(
+          run.sim.RecordLines("recv", "id=1249\\r\\nstockcode=" + std::string(c.code) + "\\r\\ntech=BBD")
+              .empty());
     run.sim.Stop();
     const std::vector<vztest::Text> drawn = vztest::ReadTexts(texts);
     ASSERT_FALSE(drawn.empty());

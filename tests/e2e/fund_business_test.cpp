@@ -60,11 +60,12 @@ TEST(FundBusinessTest, AMoneyFundPurchaseBelowTheMinimumIsAskedThenConfirmedAndB
   FundRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(vztest::MoreMenuEndRow("货币基金") + run.Shot("menu") + Row("货币基金申购") +
                                  kCodeField + "type 519502\n" + kFundBusinessSettle + run.Shot("looked-up") +
-                                 kAmountField + "type 100\nsettle\n" + kFundBusinessHideKey + Row("申购") + run.Shot("question") +
-                                 Row("是") + run.Shot("confirm") + Row("确定") + run.Shot("done")));
+                                 kAmountField + "type 100\nsettle\n" + kFundBusinessHideKey + Row("申购") +
+                                 run.Shot("question") + Row("是") + run.Shot("confirm") + Row("确定") +
+                                 run.Shot("done")));
   EXPECT_TRUE(FundBusinessHas(run.Only("trade money-fund-lookup "), "side=buy code=519502 found"));
-  EXPECT_TRUE(
-      FundBusinessHas(run.Only("trade fund-business-submit "), "kind=money-buy code=519502 value=10000 question"));
+  EXPECT_TRUE(FundBusinessHas(run.Only("trade fund-business-submit "),
+                              "kind=money-buy code=519502 value=10000 question"));
   const std::vector<std::string> confirms = run.sim.RecordLines("trade fund-business-confirm ");
   ASSERT_EQ(confirms.size(), 2u) << "the question's answer, then the confirm";
   EXPECT_TRUE(FundBusinessHas(confirms[0], "kind=money-buy answered"));
@@ -93,9 +94,10 @@ TEST(FundBusinessTest, AMoneyFundGridRowFillsTheRedemptionWhichIsBooked) {
   EXPECT_TRUE(FundBusinessHas(run.sim.RecordLines("trade money-fund-list ").at(0), "first=0 rows=2 total=2"))
       << "the redemption side lists the two funds held, not the ten at 0.00";
   EXPECT_TRUE(FundBusinessHas(run.Only("trade money-fund-lookup "), "side=sell code=519501 found"));
-  EXPECT_TRUE(FundBusinessHas(run.Only("trade fund-business-submit "), "kind=money-sell code=519501 value=100000"));
   EXPECT_TRUE(
-      FundBusinessHas(run.Only("trade fund-business-confirm "), "kind=money-sell code=519501 value=100000 contract="));
+      FundBusinessHas(run.Only("trade fund-business-submit "), "kind=money-sell code=519501 value=100000"));
+  EXPECT_TRUE(FundBusinessHas(run.Only("trade fund-business-confirm "),
+                              "kind=money-sell code=519501 value=100000 contract="));
   // The booked redemption reloads the page: the grid asks again.
   EXPECT_EQ(run.sim.RecordLines("trade money-fund-list ").size(), 2u);
   run.sim.Stop();
@@ -109,14 +111,15 @@ TEST(FundBusinessTest, AMoneyFundGridRowFillsTheRedemptionWhichIsBooked) {
 TEST(FundBusinessTest, AListedFundHoldingFillsTheRedemptionWhoseSharesDrop) {
   FundRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(vztest::MoreMenuEndRow("场内基金") + run.Shot("menu") + Row("场内基金赎回") +
-                                 run.Shot("holdings") + "tap 100 270\n" + kFundBusinessSettle + run.Shot("chosen") +
-                                 kAmountField + "type 1000\nsettle\n" + Row("赎回") + Row("确定") +
-                                 run.Shot("after")));
+                                 run.Shot("holdings") + "tap 100 270\n" + kFundBusinessSettle +
+                                 run.Shot("chosen") + kAmountField + "type 1000\nsettle\n" + Row("赎回") +
+                                 Row("确定") + run.Shot("after")));
   const std::vector<std::string> holdings = run.sim.RecordLines("trade lof-holdings ");
   ASSERT_EQ(holdings.size(), 2u) << "shown, then reloaded after the booking";
   EXPECT_TRUE(FundBusinessHas(holdings[0], "rows=2 501001:3000.00 160102:1200.00"));
   EXPECT_TRUE(FundBusinessHas(run.Only("trade lof-lookup "), "code=501001 found"));
-  EXPECT_TRUE(FundBusinessHas(run.Only("trade fund-business-confirm "), "kind=lof-sell code=501001 value=100000"));
+  EXPECT_TRUE(
+      FundBusinessHas(run.Only("trade fund-business-confirm "), "kind=lof-sell code=501001 value=100000"));
   EXPECT_TRUE(FundBusinessHas(holdings[1], "501001:2000.00 160102:1200.00"));
   run.sim.Stop();
   const QImage chosen = run.Picture("chosen");
@@ -137,14 +140,16 @@ TEST(FundBusinessTest, EachRedemptionOfAVisitAsksInOneDialog) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
     FundRun run;
-    const std::string redeem = std::string(c.row) + kFundBusinessSettle + kAmountField + "type 100\nsettle\n" + Row("赎回");
-    ASSERT_NO_FATAL_FAILURE(run.StepsRun::Go(
-        kFundBusinessLedger,
-        std::string(kFundBusinessLogIn) + vztest::kTradeMoreTab + vztest::MoreMenuEndRow(c.menu) + Row(c.page) +
-            // The confirm's 确定, then the booking's.
-            redeem + run.Shot("first") + Row("确定") + Row("确定") + redeem + run.Shot("second") + Row("确定") +
-            Row("确定"),
-        90, {"--shot-texts", QString::fromStdString(run.dir.File("end.txt"))}));
+    const std::string redeem =
+        std::string(c.row) + kFundBusinessSettle + kAmountField + "type 100\nsettle\n" + Row("赎回");
+    ASSERT_NO_FATAL_FAILURE(
+        run.StepsRun::Go(kFundBusinessLedger,
+                         std::string(kFundBusinessLogIn) + vztest::kTradeMoreTab +
+                             vztest::MoreMenuEndRow(c.menu) + Row(c.page) +
+                             // The confirm's 确定, then the booking's.
+                             redeem + run.Shot("first") + Row("确定") + Row("确定") + redeem +
+                             run.Shot("second") + Row("确定") + Row("确定"),
+                         90, {"--shot-texts", QString::fromStdString(run.dir.File("end.txt"))}));
     EXPECT_EQ(run.sim.RecordLines("trade fund-business-confirm ").size(), 2u);
     for (const char* shot : {"first.png.txt", "second.png.txt"}) {
       const std::string drawn = vztest::ReadWholeFile(run.dir.File(shot));
@@ -173,9 +178,10 @@ TEST(FundBusinessTest, AmountsAndSharesWithDecimalsAreTypedWithThePointKey) {
   };
   for (const Case& c : cases) {
     FundRun run;
-    ASSERT_NO_FATAL_FAILURE(run.Go(vztest::MoreMenuEndRow(c.menu) + Row(c.page) + c.row + kFundBusinessSettle +
-                                   kAmountField + "type " + c.whole + "\n" + kPointKey + "type " + c.places +
-                                   "\nsettle\n" + run.Shot("typed") + Row("赎回") + Row("确定")));
+    ASSERT_NO_FATAL_FAILURE(run.Go(vztest::MoreMenuEndRow(c.menu) + Row(c.page) + c.row +
+                                   kFundBusinessSettle + kAmountField + "type " + c.whole + "\n" + kPointKey +
+                                   "type " + c.places + "\nsettle\n" + run.Shot("typed") + Row("赎回") +
+                                   Row("确定")));
     EXPECT_TRUE(FundBusinessHas(run.Only("trade fund-business-confirm "), c.booked)) << c.page;
     run.sim.Stop();
   }

@@ -33,11 +33,11 @@ constexpr char kFundDateQueriesSettle[] = "settle\nwait 1200\nsettle\n";
 // again on 查询.
 TEST(FundDateQueriesTest, TheFundMenusHistoryAndDetailAskTheirMonth) {
   vztest::StepsRun run("fund");
-  const std::string steps = vztest::kTradeLogin + vztest::kTradeMoreTab +
-                            vztest::MoreMenuTopRow("开放式基金") + vztest::MenuRowBelow("明细查询") +
-                            kFundDateQueriesSettle + "tap-text 查询\n" + kFundDateQueriesSettle + run.Shot("detail") + "tap-text 返回\n" +
-                            kFundDateQueriesSettle + vztest::MenuRowBelow("历史成交") + kFundDateQueriesSettle + "tap-text 查询\n" +
-                            kFundDateQueriesSettle + run.Shot("trades");
+  const std::string steps =
+      vztest::kTradeLogin + vztest::kTradeMoreTab + vztest::MoreMenuTopRow("开放式基金") +
+      vztest::MenuRowBelow("明细查询") + kFundDateQueriesSettle + "tap-text 查询\n" + kFundDateQueriesSettle +
+      run.Shot("detail") + "tap-text 返回\n" + kFundDateQueriesSettle + vztest::MenuRowBelow("历史成交") +
+      kFundDateQueriesSettle + "tap-text 查询\n" + kFundDateQueriesSettle + run.Shot("trades");
   ASSERT_NO_FATAL_FAILURE(run.Go(kFundDateQueriesLedger, steps, 90));
   const vztest::SimProcess& sim = run.sim;
 

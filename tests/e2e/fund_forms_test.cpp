@@ -10,10 +10,11 @@ using namespace fundrun;
 
 TEST(FundFormsTest, AConversionTakesTheTypedCodesOfBothFunds) {
   OrderRun run;
-  ASSERT_NO_FATAL_FAILURE(run.Go(
-      std::string(kLogIn) + kFundMenu + Tap("基金转换") + "tap 200 118\nsettle\ntype 001001\n" + kSettle +
-      "tap 200 216\nsettle\ntype 001012\n" + kSettle + "tap 200 278\nsettle\ntype 100\n" + kSettle +
-      kHideKey + run.Shot("transform") + Tap("转换") + run.Shot("transform-confirm") + Tap("确定") + Tap("确定")));
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(std::string(kLogIn) + kFundMenu + Tap("基金转换") + "tap 200 118\nsettle\ntype 001001\n" +
+             kSettle + "tap 200 216\nsettle\ntype 001012\n" + kSettle + "tap 200 278\nsettle\ntype 100\n" +
+             kSettle + kHideKey + run.Shot("transform") + Tap("转换") + run.Shot("transform-confirm") +
+             Tap("确定") + Tap("确定")));
   EXPECT_EQ(run.sim.RecordLines("trade fund-targets code=001001 rows=4").size(), 1u);
   EXPECT_EQ(run.sim.RecordLines("trade fund-submit kind=转换 out=001001 in=001012 units=100 confirm").size(),
             1u);

@@ -15,9 +15,10 @@ TEST_P(FundMenuWalkTest, EachRowOpensItsPageAndBackReturnsToTheMenu) {
   vztest::WalkBusinessMenu(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Menus, FundMenuWalkTest, ::testing::Values(vztest::BusinessMenu{"open_fund", "开放式基金", "OpenFund", 2631},
-                                                           vztest::BusinessMenu{"money_fund", "货币基金", "MoneyFund", 3010},
-                                                           vztest::BusinessMenu{"listed_fund", "场内基金", "LOF", 3014}),
+INSTANTIATE_TEST_SUITE_P(Menus, FundMenuWalkTest,
+                         ::testing::Values(vztest::BusinessMenu{"open_fund", "开放式基金", "OpenFund", 2631},
+                                           vztest::BusinessMenu{"money_fund", "货币基金", "MoneyFund", 3010},
+                                           vztest::BusinessMenu{"listed_fund", "场内基金", "LOF", 3014}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -111,10 +111,9 @@ TEST(FundPagesTest, TheMenuOpensFromTheMorePageAndItsListsShowTheLedger) {
 
 TEST(FundPagesTest, TheFundListGridFollowsTheCodeAndTheCompany) {
   FundPagesFundRun run;
-  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kFundPagesLogIn) + kFundRow + kFundListRow + run.Shot("all") + kTypeCode +
-                                 run.Shot("filtered") + kFilter + "tap 160 400\nsettle\n" +
-                                 run.Shot("picked") + "tap 245 445\nsettle\n" +
-                                 run.Shot("company")));
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kFundPagesLogIn) + kFundRow + kFundListRow + run.Shot("all") +
+                                 kTypeCode + run.Shot("filtered") + kFilter + "tap 160 400\nsettle\n" +
+                                 run.Shot("picked") + "tap 245 445\nsettle\n" + run.Shot("company")));
   const std::vector<std::string> lists = run.sim.RecordLines("trade fund-list ");
   ASSERT_GE(lists.size(), 3u);
   EXPECT_NE(lists[0].find("code= company= first=0 rows=20 total=30"), std::string::npos) << lists[0];
@@ -135,10 +134,9 @@ TEST(FundPagesTest, TheFundListGridFollowsTheCodeAndTheCompany) {
 
 TEST(FundPagesTest, TheHoldingsGridScrollsSidewaysAndATapOpensTheRedemption) {
   FundPagesFundRun run;
-  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kFundPagesLogIn) + kFundRow + kHoldingsRow + run.Shot("holdings") +
-                                 "drag 280 150 60 152 400\nsettle\n" +
-                                 run.Shot("sideways") + "tap 40 109\nsettle\n" +
-                                 run.Shot("redeem")));
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kFundPagesLogIn) + kFundRow + kHoldingsRow +
+                                 run.Shot("holdings") + "drag 280 150 60 152 400\nsettle\n" +
+                                 run.Shot("sideways") + "tap 40 109\nsettle\n" + run.Shot("redeem")));
   const std::vector<std::string> holdings = run.sim.RecordLines("trade fund-holdings account=880001");
   ASSERT_EQ(holdings.size(), 2u) << "the holdings page, then the redemption page";
   EXPECT_NE(holdings[0].find("rows=2"), std::string::npos) << holdings[0];
@@ -158,8 +156,7 @@ TEST(FundPagesTest, TheHoldingsGridScrollsSidewaysAndATapOpensTheRedemption) {
 TEST(FundPagesTest, TheFundListFilterAsksForTheCompaniesOnce) {
   FundPagesFundRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kFundPagesLogIn) + kFundRow + kFundListRow + kFilter +
-                                 run.Shot("picker") + "tap 73 445\nsettle\n" + kFilter +
-                                 run.Shot("again")));
+                                 run.Shot("picker") + "tap 73 445\nsettle\n" + kFilter + run.Shot("again")));
   const std::vector<std::string> lists = run.sim.RecordLines("trade fund-companies ");
   ASSERT_EQ(lists.size(), 1u) << "the second 筛选 shows the list it has";
   EXPECT_NE(lists[0].find("id=2036 rows=6"), std::string::npos) << lists[0];
@@ -179,16 +176,16 @@ TEST(FundPagesTest, ACancelledOrderLeavesTheCancelListAndTheServersTipShows) {
   // The grid's first row under its title row of 30 points; the confirm alert's 确定, then the 确定 of the
   // server's tip, which shows only when the cancel was answered.
   ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kFundPagesLogIn) + kFundRow + "tap-text 基金撤单\nsettle\n" +
-                                 run.Shot("cancellable") + "tap 40 109\nsettle\n" +
-                                 run.Shot("confirm") + "tap-text 确定\nsettle\n" +
-                                 run.Shot("tip") + "tap-text 确定\nsettle\n" +
+                                 run.Shot("cancellable") + "tap 40 109\nsettle\n" + run.Shot("confirm") +
+                                 "tap-text 确定\nsettle\n" + run.Shot("tip") + "tap-text 确定\nsettle\n" +
                                  run.Shot("after")));
   const std::vector<std::string> cancels = run.sim.RecordLines("trade fund-cancel account=880001 ");
   ASSERT_EQ(cancels.size(), 1u);
   EXPECT_NE(cancels[0].find("result=accepted"), std::string::npos) << cancels[0];
   // The list before and after: the cancelled order is gone from it; the 申购 of 20200105 is confirmed long
   // since, never cancellable.
-  const std::vector<std::string> lists = run.sim.RecordLines("trade fund-orders kind=cancellable account=880001");
+  const std::vector<std::string> lists =
+      run.sim.RecordLines("trade fund-orders kind=cancellable account=880001");
   ASSERT_GE(lists.size(), 2u);
   EXPECT_NE(lists.front().find("rows=2"), std::string::npos) << lists.front();
   EXPECT_NE(lists.back().find("rows=1"), std::string::npos) << lists.back();
@@ -196,8 +193,7 @@ TEST(FundPagesTest, ACancelledOrderLeavesTheCancelListAndTheServersTipShows) {
 
 TEST(FundPagesTest, TheListPagesRowsReachTheFormAndTheCancelBesideTheirLists) {
   FundPagesFundRun run;
-  const std::string toEnd =
-      "drag 160 420 160 60 300\nsettle\ndrag 160 420 160 60 300\nsettle\n";
+  const std::string toEnd = "drag 160 420 160 60 300\nsettle\ndrag 160 420 160 60 300\nsettle\n";
   // 可赎回基金: its first row under the redemption form (206 points) and the list's column titles;
   // 可撤基金委托: its first row, the confirm alert's 确定, then the server's tip.
   ASSERT_NO_FATAL_FAILURE(

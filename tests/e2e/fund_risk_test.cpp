@@ -64,8 +64,10 @@ TEST(FundRiskTest, TheQuestionnairesAnswersSetTheLevelTheLevelPageShows) {
   EXPECT_EQ(sim.RecordLines("trade fund-risk-page kind=ask").size(), 1u);
   // The open question's alert, and one submit: the complete one.
   QStringList alert;
-  for (const vztest::Text& text : vztest::ReadTexts(QString::fromStdString(open + ".txt"))) alert << text.text;
-  EXPECT_TRUE(alert.join(QString()).contains(QStringLiteral("请先回答第5题"))) << alert.join('|').toStdString();
+  for (const vztest::Text& text : vztest::ReadTexts(QString::fromStdString(open + ".txt")))
+    alert << text.text;
+  EXPECT_TRUE(alert.join(QString()).contains(QStringLiteral("请先回答第5题")))
+      << alert.join('|').toStdString();
   EXPECT_EQ(sim.RecordLines("trade fund-risk-submit").size(), 1u);
   EXPECT_EQ(sim.RecordLines("trade fund-risk-submit answers=DDCDC score=90 level=激进型").size(), 1u);
   EXPECT_EQ(sim.RecordLines("trade fund-risk-page kind=level").size(), 1u);

@@ -36,9 +36,10 @@ const char kVirtualFlow[] =
     "tap 221 110\nsettle\n"                     // 创建新持仓账户
     "tap 160 257\nsettle\n"                     // 开始创建 → 2253
     "tap 85 406\nsettle\n"                      // 添加股票 → 2499
-    "tap 160 85\ntype 600000\nsettle\nwait 1500\nsettle\n"  // its find list, which no request the settle sees brings
-    "tap 293 128\nsettle\n"             // the find → back on 2253
-    "tap 234 182\ntype 10.5\nsettle\n"  // the cost (the quantity keeps 100)
+    "tap 160 85\ntype 600000\nsettle\nwait 1500\nsettle\n"  // its find list, which no request the settle sees
+                                                            // brings
+    "tap 293 128\nsettle\n"                                 // the find → back on 2253
+    "tap 234 182\ntype 10.5\nsettle\n"                      // the cost (the quantity keeps 100)
     "shot KEYBOARD\n"
     "tap 196 112\ntype 5000\nkey Return\nsettle\n"  // the cash
     "tap 235 406\nsettle\nwait 2500\nsettle\n"      // 完成 → 2266
@@ -127,7 +128,8 @@ TEST(HoldingsPagesE2ETest, AVirtualAccountIsCreatedByTapsSavedPricedAndDeleted) 
 
 TEST(HoldingsPagesE2ETest, TheSynchronisedPageWithoutTradingLoginSyncsFromTheBackOffice) {
   HoldingsRun run;
-  ASSERT_NO_FATAL_FAILURE(HoldingsPagesRunSteps(run, "wait 2000\nsettle\nopen 2254\nsettle\nwait 2500\nsettle\n", "2790"));
+  ASSERT_NO_FATAL_FAILURE(
+      HoldingsPagesRunSteps(run, "wait 2000\nsettle\nopen 2254\nsettle\nwait 2500\nsettle\n", "2790"));
   const std::vector<std::string> account =
       run.sim.RecordLines("recv", "host=zhgl\\r\\nurl=xdate=20090807&param=");
   const std::vector<std::string> positions =
@@ -201,11 +203,12 @@ TEST(HoldingsPagesE2ETest, TheTradingAccountSyncsAtThePanelsFigures) {
       vztest::TradeLedger("position=600000:1000:9.85 position=000001:500:11.20") +
       "push-interval 0\nanswer 1310 xml holdings-relay\nanswer 1307 file holdings-quotes\n";
   std::string steps = vztest::kTradeLogin + "wait 1500\nsettle\n" + run.Shot("panel");
-  steps += "tap 32 455\nsettle\n"                       // 首页
-           "tap 280 278\nsettle\nwait 800\nsettle\n"  // 持仓 → 2252 (no account yet)
-           "tap 160 257\nsettle\nwait 2500\nsettle\n" +  // 开始同步 → 2254
-           run.Shot("synced") +
-           "drag 300 290 60 290\nsettle\nwait 800\nsettle\n" + run.Shot("columns");
+  steps +=
+      "tap 32 455\nsettle\n"                        // 首页
+      "tap 280 278\nsettle\nwait 800\nsettle\n"     // 持仓 → 2252 (no account yet)
+      "tap 160 257\nsettle\nwait 2500\nsettle\n" +  // 开始同步 → 2254
+      run.Shot("synced") +
+      "drag 300 290 60 290\nsettle\nwait 800\nsettle\n" + run.Shot("columns");
   ASSERT_NO_FATAL_FAILURE(run.Go(answers, steps, 150, run.Texts()));
   const std::vector<std::string> held = run.sim.RecordLines("trade positions rows=2");
   ASSERT_FALSE(held.empty());
@@ -225,7 +228,8 @@ TEST(HoldingsPagesE2ETest, TheTradingAccountSyncsAtThePanelsFigures) {
   const auto texts = [&run](const char* shot) {
     return vztest::ReadTexts(QString::fromStdString(run.dir.File(std::string(shot) + ".png.txt")));
   };
-  const std::vector<vztest::Text> panel = texts("panel"), synced = texts("synced"), columns = texts("columns");
+  const std::vector<vztest::Text> panel = texts("panel"), synced = texts("synced"),
+                                  columns = texts("columns");
   EXPECT_EQ(Beside(panel, QString::fromUtf8("股票市值")), FenText(valueFen));
   EXPECT_EQ(Beside(synced, QString::fromUtf8("总市值")), FenText(valueFen));
   for (const auto& [code, stock] : stocks) {
@@ -255,9 +259,9 @@ TEST(HoldingsPagesE2ETest, TheSynchronisedDaysProfitIsTheGridsChangeTimesItsShar
       vztest::TradeLedger("position=600000:1000:9.85 position=000001:500:11.20") +
       "push-interval 0\nanswer 1310 xml holdings-relay\nanswer 1307 file holdings-quotes\n";
   const std::string steps = vztest::kTradeLogin + "wait 1500\nsettle\n" +
-                            "tap 32 455\nsettle\n"                       // 首页
-                            "tap 280 278\nsettle\nwait 800\nsettle\n"  // 持仓 → 2252
-                            "tap 160 257\nsettle\nwait 2500\nsettle\n"  // 开始同步 → 2254
+                            "tap 32 455\nsettle\n"                                // 首页
+                            "tap 280 278\nsettle\nwait 800\nsettle\n"             // 持仓 → 2252
+                            "tap 160 257\nsettle\nwait 2500\nsettle\n"            // 开始同步 → 2254
                             "drag 300 290 140 290\nsettle\nwait 800\nsettle\n" +  // 现价, 涨跌, 成本价
                             run.Shot("middle");
   ASSERT_NO_FATAL_FAILURE(run.Go(answers, steps, 150, run.Texts()));
@@ -279,7 +283,8 @@ TEST(HoldingsPagesE2ETest, TheSynchronisedDaysProfitIsTheGridsChangeTimesItsShar
       if (t.text == QString::fromUtf8(h.name) && vztest::Shown(t)) y = t.visible.y();
     QString change;
     for (const vztest::Text& t : middle)
-      if (vztest::Shown(t) && y >= 0 && std::abs(t.visible.y() - y) < 1 && std::abs(t.box.center().x() - column) < 30)
+      if (vztest::Shown(t) && y >= 0 && std::abs(t.visible.y() - y) < 1 &&
+          std::abs(t.box.center().x() - column) < 30)
         change = t.text;
     // 涨跌 with three places: thousandths of a yuan.
     const QStringList parts = change.split('.');
@@ -305,13 +310,13 @@ TEST(HoldingsPagesE2ETest, EveryRowsFieldsOfFourHoldingsTakeTheFocusAboveThePad)
   for (int row = 0; row < 4; ++row)
     for (const int x : {157, 234}) {
       const std::string name = "row" + std::to_string(row) + "_" + std::to_string(x);
-      steps += "tap " + std::to_string(x) + " " + std::to_string(181 + 44 * row) + "\nsettle\nwait 600\nsettle\n" +
-               run.Shot(name) + "key Return\nsettle\nwait 600\nsettle\n";
+      steps += "tap " + std::to_string(x) + " " + std::to_string(181 + 44 * row) +
+               "\nsettle\nwait 600\nsettle\n" + run.Shot(name) + "key Return\nsettle\nwait 600\nsettle\n";
       shots.push_back({name, row});
     }
   // The last row's delete control, then its 删除 over the grip's place.
-  steps += "tap 18 313\nsettle\nwait 500\nsettle\n" + run.Shot("confirm") + "tap 290 313\nsettle\nwait 500\nsettle\n" +
-           run.Shot("deleted");
+  steps += "tap 18 313\nsettle\nwait 500\nsettle\n" + run.Shot("confirm") +
+           "tap 290 313\nsettle\nwait 500\nsettle\n" + run.Shot("deleted");
   ASSERT_NO_FATAL_FAILURE(run.Go(kHoldingsPagesAnswers, steps, 200, run.Texts()));
   // The button lies above the fields and the grip: its red at the grip's place; the tap there deleted.
   const QImage confirm = run.Picture("confirm");
@@ -321,8 +326,10 @@ TEST(HoldingsPagesE2ETest, EveryRowsFieldsOfFourHoldingsTakeTheFocusAboveThePad)
             200);
   const std::vector<vztest::Text> deleted =
       vztest::ReadTexts(QString::fromStdString(run.dir.File("deleted.png.txt")));
-  EXPECT_FALSE(std::any_of(deleted.begin(), deleted.end(), [](const vztest::Text& t) { return t.text == "000002"; }));
-  EXPECT_TRUE(std::any_of(deleted.begin(), deleted.end(), [](const vztest::Text& t) { return t.text == "600519"; }));
+  EXPECT_FALSE(
+      std::any_of(deleted.begin(), deleted.end(), [](const vztest::Text& t) { return t.text == "000002"; }));
+  EXPECT_TRUE(
+      std::any_of(deleted.begin(), deleted.end(), [](const vztest::Text& t) { return t.text == "600519"; }));
   const std::vector<vztest::Text> rows =
       vztest::ReadTexts(QString::fromStdString(run.dir.File("rows.png.txt")));
   for (const char* code : codes)

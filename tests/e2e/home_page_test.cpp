@@ -55,7 +55,7 @@ struct HomeRun {
 
 // Runs the page tool on 2790 with steps; seed lays the advert switch's file into the document folder.
 bool HomePageRunHome(HomeRun& run, const std::string& config, const QString& steps, bool switchOn = false,
-             bool firstUse = false) {
+                     bool firstUse = false) {
   QDir().mkpath(QString::fromStdString(run.dir.File("sim")));
   const std::optional<vztest::SimPorts> ports =
       vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(config));
@@ -126,7 +126,8 @@ QImage ServedPicture(int httpPort, const QByteArray& path) {
 
 TEST(HomePageTest, TheAvatarAndTheAdvertAreThePicturesTheServersSend) {
   HomeRun run;
-  ASSERT_TRUE(HomePageRunHome(run, kHomePageMobileUser, "notice UpdateAvatarSuccess 20000\nsettle\nwait 300\nsettle\n"));
+  ASSERT_TRUE(HomePageRunHome(run, kHomePageMobileUser,
+                              "notice UpdateAvatarSuccess 20000\nsettle\nwait 300\nsettle\n"));
   run.sim.Stop();
   EXPECT_FALSE(run.sim.RecordLines("http-get", "/mobile/avatar.png").empty());
   // The avatar at the bar's left: a person (light) on a blue disc, not one colour.
@@ -169,8 +170,8 @@ TEST(HomePageTest, AnMxAccountShowsTheNumberTheAccountServiceGives) {
 TEST(HomePageTest, TheFirstScreensButtonsAndTheSearchButtonOpenTheirPages) {
   HomeRun run;
   // 决策 last: the router's way back from its page to the home page is not this test's.
-  const QString steps = QString(kTapSearch) + HomePageTap(0, 1) + kBackHome + HomePageTap(0, 3) + kBackHome + HomePageTap(1, 0) +
-                        kBackHome + HomePageTap(1, 2) + kBackHome;
+  const QString steps = QString(kTapSearch) + HomePageTap(0, 1) + kBackHome + HomePageTap(0, 3) + kBackHome +
+                        HomePageTap(1, 0) + kBackHome + HomePageTap(1, 2) + kBackHome;
   ASSERT_TRUE(HomePageRunHome(run, kHomePageMobileUser, steps));
   run.sim.Stop();
   for (const char* page : {"GoToPageWithId 2203", "GoToPageWithId 2271", "GoToPageWithId 2784",

@@ -21,8 +21,8 @@ struct IndexQuotePageShot {
   std::string headInstance, chartInstance;
 };
 
-std::optional<IndexQuotePageShot> ShootPage(const std::string& config, const char* page, const char* code, int headId,
-                              int chartId, const char* keep) {
+std::optional<IndexQuotePageShot> ShootPage(const std::string& config, const char* page, const char* code,
+                                            int headId, int chartId, const char* keep) {
   vztest::TempDir dir;
   vztest::SimProcess sim(dir.File("sim"));
   QDir().mkpath(QString::fromStdString(dir.File("sim")));

@@ -160,8 +160,8 @@ TEST(KillSaveTest, EveryStoreIsWholeAfterAKillAndNoTemporaryFileOutlivesTheNextR
           due = loggedIn[k] >= 0 && since.elapsed() >= loggedIn[k] + (run.nIndex + 1) * kStartKillSpreadMs;
           due = due || added[k] >= 0;
         } else {
-          due = added[k] >= 0 &&
-                since.elapsed() >= added[k] + kFirstKillAfterAddMs + (run.nIndex - kKillsBeforeAdd) * kKillSpreadMs;
+          due = added[k] >= 0 && since.elapsed() >= added[k] + kFirstKillAfterAddMs +
+                                                        (run.nIndex - kKillsBeforeAdd) * kKillSpreadMs;
         }
         if (due) {
           ::kill(static_cast<pid_t>(run.app->ProcessId()), SIGKILL);

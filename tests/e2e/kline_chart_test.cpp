@@ -68,7 +68,8 @@ bool ShowsInk(const QImage& image, const QRect& area, const QImage& text) {
     for (int ox = places.left(); ox + text.width() <= places.right() + 1; ++ox) {
       int wrong = 0;
       for (int y = 0; y < text.height() && wrong <= inkCount / 10; ++y)
-        for (int x = 0; x < text.width(); ++x) wrong += Ink(text.pixelColor(x, y)) != Ink(image.pixelColor(ox + x, oy + y));
+        for (int x = 0; x < text.width(); ++x)
+          wrong += Ink(text.pixelColor(x, y)) != Ink(image.pixelColor(ox + x, oy + y));
       if (wrong <= inkCount / 10) return true;
     }
   }
@@ -79,14 +80,16 @@ TEST(KLineChartTest, ThePageAsksForTheDayBarsAndDrawsAFullWindowOfThem) {
   vztest::TempDir dir;
   vztest::SimProcess sim(dir.File("sim"));
   const QString png = QString::fromStdString(dir.File("kline.png"));
-  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, "push-interval 300\nfenshi-minutes 242\nanswer 1251 file kline\n",
-                                              {"--shot", "2216", png, "--shot-code", "600000"}));
+  ASSERT_NO_FATAL_FAILURE(
+      vztest::RunPageTool(dir, sim, "push-interval 300\nfenshi-minutes 242\nanswer 1251 file kline\n",
+                          {"--shot", "2216", png, "--shot-code", "600000"}));
 
   // The request text, as the simulator read it (line breaks recorded as the characters \r and \n).
   const std::string instance = vztest::RequestedInstance(sim, 1251, "600000");
   ASSERT_FALSE(instance.empty()) << "no request 1251 for 600000";
   const std::string id = instance.substr(10, instance.size() - 11);
-  const std::string text = "[" + id + "]\\r\\nid=1251\\r\\nstockcode=600000\\r\\nklineperiod=5\\r\\nklinecount=-100\\r\\n";
+  const std::string text =
+      "[" + id + "]\\r\\nid=1251\\r\\nstockcode=600000\\r\\nklineperiod=5\\r\\nklinecount=-100\\r\\n";
   EXPECT_FALSE(sim.RecordLines("recv", text).empty()) << "no day request of 100 bars";
   const std::vector<std::string> sent = sim.RecordLines("send", instance);
   EXPECT_FALSE(sent.empty());
@@ -98,7 +101,8 @@ TEST(KLineChartTest, ThePageAsksForTheDayBarsAndDrawsAFullWindowOfThem) {
   if (const char* keep = getenv("VZ_CHART_SHOTS")) image.save(QString("%1/e2e_2216.png").arg(keep));
   // The graph frames in grey, and 64 candles 4 points apart, each 3 points wide, rising red or falling green.
   EXPECT_GT(vztest::CountPixels(image, image.rect(), QColor(0xb4, 0xb4, 0xb4)), 500);
-  EXPECT_GE(ColumnsWith(image, image.rect(), QColor(200, 0, 0)) + ColumnsWith(image, image.rect(), QColor(0, 104, 0)),
+  EXPECT_GE(ColumnsWith(image, image.rect(), QColor(200, 0, 0)) +
+                ColumnsWith(image, image.rect(), QColor(0, 104, 0)),
             150);
   // The day is over in the simulator (all its minutes gone): the newest bar closes at the model's last
   // price, which the head line writes first.

@@ -90,11 +90,13 @@ TEST(KLineCloudTest, TheMacdCloudPageFetchesTheFileOnceStoresItsParametersAndDra
   QDir().mkpath(QString::fromStdString(dir.File("sim")));
   // A user with a nickname and a level: only a full passport makes a registered account, whose indicator
   // settings go to a file of their own.
-  const std::string answers = std::string("push-interval 300\nfenshi-minutes 242\nanswer 1251 file kline\n") +
-                              "session passport-text \"account=simuser\\r\\nuserid=10001\\r\\nnickname=sim\\r\\n"
-                              "level=1\\r\\n\"\n" +
-                              "login flag-sequence 0x80\nlogin cookie \"webkey=" + kWebKey + "\"\n";
-  const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(answers));
+  const std::string answers =
+      std::string("push-interval 300\nfenshi-minutes 242\nanswer 1251 file kline\n") +
+      "session passport-text \"account=simuser\\r\\nuserid=10001\\r\\nnickname=sim\\r\\n"
+      "level=1\\r\\n\"\n" +
+      "login flag-sequence 0x80\nlogin cookie \"webkey=" + kWebKey + "\"\n";
+  const std::optional<vztest::SimPorts> ports =
+      vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(answers));
   ASSERT_TRUE(ports);
   const QString png = QString::fromStdString(dir.File("cloud.png"));
   {
@@ -110,7 +112,8 @@ TEST(KLineCloudTest, TheMacdCloudPageFetchesTheFileOnceStoresItsParametersAndDra
   // One download, while the chart calculated several times (answer, pushes, the file itself).
   const std::vector<std::string> gets = sim.RecordLines("http-get", "/macd/data/");
   ASSERT_EQ(gets.size(), 1u);
-  EXPECT_NE(gets[0].find("target=\"/macd/data/600/000/600000.txt\" status=200"), std::string::npos) << gets[0];
+  EXPECT_NE(gets[0].find("target=\"/macd/data/600/000/600000.txt\" status=200"), std::string::npos)
+      << gets[0];
 
   // The files as served: 600000's gzip-compressed under the session's key, 600036's plain, none for 000001.
   const QString web = QStringLiteral("http://127.0.0.1:%1/macd/data/").arg(ports->http);
@@ -182,7 +185,8 @@ TEST(KLineCloudTest, TheMacdCloudPageFetchesTheFileOnceStoresItsParametersAndDra
   const char* fields[] = {"DIF_S", "DIF_L", "M"};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(fields[i]);
-    EXPECT_EQ(storedMacd.value(CurveSettingManager::convertIndexToKey(14, i)).toInt(), macd.value(fields[i]).toInt());
+    EXPECT_EQ(storedMacd.value(CurveSettingManager::convertIndexToKey(14, i)).toInt(),
+              macd.value(fields[i]).toInt());
   }
   const QVariantMap storedWr = storedOf("WR_CLOUD");
   EXPECT_EQ(storedWr.size(), 1);

@@ -57,16 +57,18 @@ TEST(KLinePagesTest, PinchingToTheNarrowestBarsFetchesAndDrawsTheOlderBars) {
   const QString after = QString::fromStdString(dir.File("after.png"));
   vztest::WriteSteps(dir.File("steps.txt"), "settle\nshot " + before.toStdString() +
                                                 "\nwheel 160 200 -120\nwheel 160 200 -120\nsettle\nsettle\n");
-  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
-      dir, sim, "push-interval 300\nfenshi-minutes 242\nanswer 1251 file kline\n",
-      {"--shot", "2216", after, "--shot-code", "600000", "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
+  ASSERT_NO_FATAL_FAILURE(
+      vztest::RunPageTool(dir, sim, "push-interval 300\nfenshi-minutes 242\nanswer 1251 file kline\n",
+                          {"--shot", "2216", after, "--shot-code", "600000", "--shot-steps",
+                           QString::fromStdString(dir.File("steps.txt"))}));
 
   // The history request ends at the oldest of the 100 day bars first answered.
   const vzsim::SimSecurity& stock = vzsim::TheSimMarket().Security("600000");
   const QDate today = QDate::currentDate();
   const int ymd = today.year() * 10000 + today.month() * 100 + today.day();
   const int oldest = vzsim::TheSimMarket().DailyHistory(stock, 100, 241, ymd).front().nDate;
-  const std::string history = "klineperiod=5\\r\\nklinecount=-101\\r\\nklineendtime=" + std::to_string(oldest) + "\\r\\n";
+  const std::string history =
+      "klineperiod=5\\r\\nklinecount=-101\\r\\nklineendtime=" + std::to_string(oldest) + "\\r\\n";
   EXPECT_EQ(sim.RecordLines("recv", history).size(), 1u) << "no single history request ending at " << oldest;
   sim.Stop();
 

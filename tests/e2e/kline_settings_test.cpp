@@ -37,7 +37,8 @@ bool KlineSettingsInk(QColor c) {
   return std::min({c.red(), c.green(), c.blue()}) < 160;
 }
 
-// The ink of a text in Helvetica 12 and grey, as the chart's value rows write it, cut to the ink and one pixel round it.
+// The ink of a text in Helvetica 12 and grey, as the chart's value rows write it, cut to the ink and one
+// pixel round it.
 QImage KlineSettingsTextInk(const QString& text, int pixels = 12) {
   QFont font(QStringLiteral("Helvetica"));
   font.setPixelSize(pixels);
@@ -67,7 +68,9 @@ bool KlineSettingsShowsInk(const QImage& image, const QRect& area, const QImage&
     for (int ox = places.left(); ox + text.width() <= places.right() + 1; ++ox) {
       int wrong = 0;
       for (int y = 0; y < text.height() && wrong <= inkCount / share; ++y)
-        for (int x = 0; x < text.width(); ++x) wrong += KlineSettingsInk(text.pixelColor(x, y)) != KlineSettingsInk(image.pixelColor(ox + x, oy + y));
+        for (int x = 0; x < text.width(); ++x)
+          wrong +=
+              KlineSettingsInk(text.pixelColor(x, y)) != KlineSettingsInk(image.pixelColor(ox + x, oy + y));
       if (wrong <= inkCount / share) return true;
     }
   return false;

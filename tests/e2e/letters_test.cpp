@@ -60,7 +60,7 @@ struct LetterRun {
 
 // Runs the page tool on 2790 with the steps made for the simulator's web port.
 bool LettersRunHome(LetterRun& run, const std::string& config, const std::function<QString(int)>& steps,
-             const std::function<void(const QString& documents, int port)>& seed = {}) {
+                    const std::function<void(const QString& documents, int port)>& seed = {}) {
   QDir().mkpath(QString::fromStdString(run.dir.File("sim")));
   const std::optional<vztest::SimPorts> ports =
       vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(config));
@@ -127,18 +127,22 @@ TEST(LettersTest, ThreeWaitingLettersOpenTheListWhoseRowsTurnGreyOnceRead) {
 TEST(LettersTest, TheDemoUserIsToldOfItsLettersAndReadsThemByTaps) {
   LetterRun run;
   // vz-sim's own signal: the second push tick after the app's personal-mail registration.
-  ASSERT_TRUE(LettersRunHome(run, User("simuser", "10001") + "push-interval 300\nletters-signal 2\n", [&](int) {
-    // 自选 (and the tap that takes its first-use guide away), then 首页 again: its button blinks.
-    return QString("wait 2000\nsettle\ntap 160 455\nsettle\nwait 500\nsettle\ntap 160 240\nsettle\n"
+  ASSERT_TRUE(
+      LettersRunHome(run, User("simuser", "10001") + "push-interval 300\nletters-signal 2\n", [&](int) {
+        // 自选 (and the tap that takes its first-use guide away), then 首页 again: its button blinks.
+        return QString(
+                   "wait 2000\nsettle\ntap 160 455\nsettle\nwait 500\nsettle\ntap 160 240\nsettle\n"
                    "tap 32 455\nsettle\nwait 500\nsettle\n") +
-           kTapMessageCentre + "shot " + run.Shot("demo_list.png") + "\ntap 100 90\nsettle\nwait 2500\nsettle\nshot " +
-           run.Shot("demo_letter.png") + "\ntap 30 42\nsettle\nwait 800\nsettle\nshot " + run.Shot("demo_back.png") +
-           "\n";
-  }));
-  EXPECT_FALSE(run.sim.RecordLines("letters-signal", "account=simuser").empty()) << "vz-sim said letters wait";
+               kTapMessageCentre + "shot " + run.Shot("demo_list.png") +
+               "\ntap 100 90\nsettle\nwait 2500\nsettle\nshot " + run.Shot("demo_letter.png") +
+               "\ntap 30 42\nsettle\nwait 800\nsettle\nshot " + run.Shot("demo_back.png") + "\n";
+      }));
+  EXPECT_FALSE(run.sim.RecordLines("letters-signal", "account=simuser").empty())
+      << "vz-sim said letters wait";
   EXPECT_FALSE(run.Gets("reqtype=getletters&username=simuser&userid=10001&platform=iphone&id=0").empty())
       << run.Gets("/push/");
-  EXPECT_TRUE(run.said.contains("GoToPageWithId 2032 {\"LetterList\":[{\"id\":\"403\"")) << run.said.toStdString();
+  EXPECT_TRUE(run.said.contains("GoToPageWithId 2032 {\"LetterList\":[{\"id\":\"403\""))
+      << run.said.toStdString();
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2727 {\"TYPE\":\"LetterView\"")) << run.said.toStdString();
   EXPECT_FALSE(run.Gets("/letters/page.html?id=403").empty()) << "the first row's letter";
   // The list's rows, the letter read (now grey), and 返回 back on the list.

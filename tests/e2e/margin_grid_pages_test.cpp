@@ -28,11 +28,11 @@ constexpr char kFirstRow[] = "tap 40 128\n";
 
 struct GridWay {
   const char* name;
-  const char* menuRow;   // the margin menu's row
-  bool viaQuery;         // the opened form's 查询 opens the grid
+  const char* menuRow;  // the margin menu's row
+  bool viaQuery;        // the opened form's 查询 opens the grid
   int gridPage;
-  long requestId;        // the list the grid asks for
-  int formPage;          // the page a tapped row opens
+  long requestId;  // the list the grid asks for
+  int formPage;    // the page a tapped row opens
 };
 
 const GridWay kWays[] = {
@@ -56,7 +56,8 @@ std::string Steps(vztest::StepsRun& run, bool viaQuery) {
   }
   // The debts a contract grid lists page by page (rule A) on a page of its own.
   if (!viaQuery)
-    steps += "open 2650\n" + std::string(kSettle) + vztest::MenuRowBelow("融资合约") + kSettle + run.Shot("debts");
+    steps +=
+        "open 2650\n" + std::string(kSettle) + vztest::MenuRowBelow("融资合约") + kSettle + run.Shot("debts");
   return steps;
 }
 

@@ -8,8 +8,7 @@
 namespace {
 
 TEST(MarginListsMenuWalkTest, EachRowOfTheSecondHalfOpensItsPageAndBackReturnsToTheMenu) {
-  vztest::WalkMenu("margin_lists", vztest::WalkLedger("credit=1"),
-                   vztest::kTradeLogin + vztest::kCreditLogin,
+  vztest::WalkMenu("margin_lists", vztest::WalkLedger("credit=1"), vztest::kTradeLogin + vztest::kCreditLogin,
                    vztest::WalkMenuSteps(2650, vztest::WalkRowsPart(vztest::ConfigMenuRows("RZRQ"), 1, 2)),
                    vztest::kWalkSeconds);
 }

@@ -1,7 +1,8 @@
 // The credit account's transfers and queries in the real program against vz-sim: after the trading and
 // credit logins, the margin menu 2650 → 银证转账: the bank password and an amount → 转账 → the confirm
-// panel alone (no tip of the same question over it) → its 确定 → the result tip; 转账查询 lists the transfer; 信用资产 shows the available funds grown by
-// it; 历史成交 over the last days lists vz-sim's credit trades. VZ_TRADE_SHOTS keeps the pictures.
+// panel alone (no tip of the same question over it) → its 确定 → the result tip; 转账查询 lists the transfer;
+// 信用资产 shows the available funds grown by it; 历史成交 over the last days lists vz-sim's credit trades.
+// VZ_TRADE_SHOTS keeps the pictures.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -47,13 +48,14 @@ TEST(MarginQueriesTest, ABankTransferIsListedAddsToTheAssetsAndTheHistoryListsAW
       // The bank password and the amount rows of the form, then its 转账 button.
       "tap 200 150\ntype 111111\ntap 200 194\ntype 500\nsettle\ntap-text 转　账\n" + kQueriesSettle +
       // The server's confirmation shows in the panel alone; its 确定, then the result.
-      run.Shot("panel") + "tap-text 确定\n" + kQueriesSettle + "wait 1000\nsettle\n" +
-      run.Shot("done") + "tap-text 确定\n" + kQueriesSettle + "tap-text 返回\n" + kQueriesSettle + MenuRow("转账查询") +
+      run.Shot("panel") + "tap-text 确定\n" + kQueriesSettle + "wait 1000\nsettle\n" + run.Shot("done") +
+      "tap-text 确定\n" + kQueriesSettle + "tap-text 返回\n" + kQueriesSettle + MenuRow("转账查询") +
       run.Shot("records") + "tap-text 返回\n" + kQueriesSettle + MenuRow("信用资产") + run.Shot("assets") +
       "tap-text 返回\n" + kQueriesSettle + MenuRow("历史成交") +
       // The start date: its row, the day wheel turned back, 确 定, then 查询.
-      "tap 75 95\n" + kQueriesSettle + "drag 270 250 270 440 600\nsettle\nwait 500\ndrag 270 250 270 440 600\n" +
-      kQueriesSettle + "tap-text 确 定\n" + kQueriesSettle + "tap-text 查询\n" + kQueriesSettle + "wait 1000\nsettle\n" +
+      "tap 75 95\n" + kQueriesSettle +
+      "drag 270 250 270 440 600\nsettle\nwait 500\ndrag 270 250 270 440 600\n" + kQueriesSettle +
+      "tap-text 确 定\n" + kQueriesSettle + "tap-text 查询\n" + kQueriesSettle + "wait 1000\nsettle\n" +
       run.Shot("history");
   ASSERT_NO_FATAL_FAILURE(
       run.Go(kQueriesLedger, steps, 260, {"--shot-texts", QString::fromStdString(run.dir.File("end.txt"))}));

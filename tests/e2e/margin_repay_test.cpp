@@ -33,16 +33,18 @@ TEST(MarginRepayTest, ARepaymentLowersTheDebtAndAnOrderRowIsCancelledOnTheServer
   // The total-owed button, the amount field and the 直接还款 button of the form.
   ASSERT_NO_FATAL_FAILURE(run.Go(
       kRepayLedger,
-      kRepayLogins + vztest::MenuRowBelow("直接还款") + kRepaySettle + run.Shot("repay") + "tap 202 176\nsettle\n" +
-          run.Shot("repay_filled") + "tap 160 247\n" + kRepaySettle + "tap-text 确定\n" + kRepaySettle +
+      kRepayLogins + vztest::MenuRowBelow("直接还款") + kRepaySettle + run.Shot("repay") +
+          "tap 202 176\nsettle\n" + run.Shot("repay_filled") + "tap 160 247\n" + kRepaySettle +
+          "tap-text 确定\n" + kRepaySettle +
           "tap 230 207\nkey End\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
           "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
           "type 1000\nsettle\ntap 160 240\n" +
-          kRepaySettle + "tap-text 确定\n" + kRepaySettle + "tap-text 确定\n" + kRepaySettle + run.Shot("repaid") +
+          kRepaySettle + "tap-text 确定\n" + kRepaySettle + "tap-text 确定\n" + kRepaySettle +
+          run.Shot("repaid") +
           // Back to the menu, 委托撤单: the first order row, the server's confirm, its 确定 and the result's.
-          "tap 30 42\n" + kRepaySettle + vztest::MenuRowAbove("委托撤单") + kRepaySettle + run.Shot("orders") +
-          "tap 40 124\n" + kRepaySettle + run.Shot("asked") + "tap-text 确定\n" + kRepaySettle + "tap-text 确定\n" +
-          kRepaySettle +
+          "tap 30 42\n" + kRepaySettle + vztest::MenuRowAbove("委托撤单") + kRepaySettle +
+          run.Shot("orders") + "tap 40 124\n" + kRepaySettle + run.Shot("asked") + "tap-text 确定\n" +
+          kRepaySettle + "tap-text 确定\n" + kRepaySettle +
           // The next order row, cancelled the same way.
           "tap 40 124\n" + kRepaySettle + run.Shot("asked_again") + "tap-text 确定\n" + kRepaySettle +
           "tap-text 确定\n" + kRepaySettle,

@@ -144,7 +144,8 @@ TEST(MarketJourneyTest, BackFromASectorsStockLeadsThroughTheSectorToTheStockItWa
   const QRect nameRow(0, 66, 160, 26);
   const QImage stock = j.Picture("stock");
   EXPECT_EQ(j.Picture("back").copy(nameRow), stock.copy(nameRow)) << "back did not bring the first stock";
-  EXPECT_NE(j.Picture("sector_stock").copy(nameRow), stock.copy(nameRow)) << "the sector opened the same stock";
+  EXPECT_NE(j.Picture("sector_stock").copy(nameRow), stock.copy(nameRow))
+      << "the sector opened the same stock";
 }
 
 // The stock page's 菜单 → 个股资讯 opens the stock's news above the stock page, which shares its level; back

@@ -50,19 +50,19 @@ void Take(MarketTablesShot& shot, const char* page, const char* code, const std:
 }
 
 int RedPixels(const QImage& image) {
-  return vztest::CountPixelsWhere(image, image.rect(), [](const QColor& c) {
-    return c.red() > 180 && c.green() < 80 && c.blue() < 80;
-  });
+  return vztest::CountPixelsWhere(
+      image, image.rect(), [](const QColor& c) { return c.red() > 180 && c.green() < 80 && c.blue() < 80; });
 }
 
 TEST(MarketTablesTest, TheRankingAsksForTheFirstFortyByRiseAndShowsThem) {
   MarketTablesShot shot;
   Take(shot, "2203", nullptr);
   const std::vector<std::string> requests = shot.sim.RecordLines(
-      "recv", "id=1208\\r\\nstartrow=0\\r\\nrowcount=40\\r\\nmarketid=0\\r\\nsortid=34818\\r\\nsortorder=0\\r\\n");
+      "recv",
+      "id=1208\\r\\nstartrow=0\\r\\nrowcount=40\\r\\nmarketid=0\\r\\nsortid=34818\\r\\nsortorder=0\\r\\n");
   ASSERT_FALSE(requests.empty()) << "no ranking request";
-  const QRegularExpressionMatch m =
-      QRegularExpression(QStringLiteral(R"(\[(\d+)\]\\r\\nid=1208)")).match(QString::fromStdString(requests.front()));
+  const QRegularExpressionMatch m = QRegularExpression(QStringLiteral(R"(\[(\d+)\]\\r\\nid=1208)"))
+                                        .match(QString::fromStdString(requests.front()));
   ASSERT_TRUE(m.hasMatch());
   const std::vector<std::string> sent =
       shot.sim.RecordLines("send", " instance=" + m.captured(1).toStdString() + " ");
@@ -93,7 +93,8 @@ TEST(MarketTablesTest, APullPastTheBottomTurnsToTheNextFortyAndATapOpensTheRowsS
   // bottom; the long one then pulls past it, and the first row of the new page is tapped.
   std::string steps = "shot " + first.toStdString() + "\n";
   for (int i = 0; i < 16; ++i) steps += "drag 160 300 160 200 300\n";
-  steps += "wait 500\ndrag 160 380 160 80 1000\nsettle\nshot " + turned.toStdString() + "\ntap 100 118\nsettle\n";
+  steps +=
+      "wait 500\ndrag 160 380 160 80 1000\nsettle\nshot " + turned.toStdString() + "\ntap 100 118\nsettle\n";
   Take(shot, "2203", nullptr, steps);
 
   const std::string turn =
@@ -101,7 +102,8 @@ TEST(MarketTablesTest, APullPastTheBottomTurnsToTheNextFortyAndATapOpensTheRowsS
   ASSERT_EQ(shot.sim.RecordLines("recv", turn).size(), 1u) << "one turn to rows 41-80";
   EXPECT_TRUE(shot.sim.RecordLines("recv", "startrow=80").empty());
   // The tapped row's stock is asked for by the stock page, and its code came in the turned page.
-  const std::string code = shot.sim.RecordLines("recv", "id=1280").empty() ? "" : vztest::RequestedCode(shot.sim, 1280);
+  const std::string code =
+      shot.sim.RecordLines("recv", "id=1280").empty() ? "" : vztest::RequestedCode(shot.sim, 1280);
   ASSERT_EQ(code.size(), 6u) << "no stock page opened";
   const std::vector<std::string> after = vztest::RecordFrom(shot.sim, turn);
   EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const std::string& line) {
@@ -125,7 +127,8 @@ TEST(MarketTablesTest, TheSectorPageAsksForItsSectorsRowAndStocks) {
   Take(shot, "2221", "880301");
   EXPECT_FALSE(shot.sim.RecordLines("recv", "id=1243\\r\\nstockcode=880301\\r\\n").empty());
   EXPECT_FALSE(
-      shot.sim.RecordLines("recv", "id=1244\\r\\nstartrow=0\\r\\nrowcount=40\\r\\nstockcode=880301\\r\\n").empty());
+      shot.sim.RecordLines("recv", "id=1244\\r\\nstartrow=0\\r\\nrowcount=40\\r\\nstockcode=880301\\r\\n")
+          .empty());
   shot.sim.Stop();
 }
 

@@ -78,7 +78,10 @@ TEST_P(MarketTextFitTest, EveryTextFitsItsPlace) {
   const QString texts = QString::fromStdString(dir.File("page.txt"));
   QStringList args{"--shot", c.page, png, "--shot-texts", texts};
   if (*c.code) args << "--shot-code" << c.code;
-  args << vztest::kKLineGuideSeen << "--shot-setting" << "2214_FirstDisp=1" << "--shot-setting" << "2244_FirstDisp=1";
+  args << vztest::kKLineGuideSeen << "--shot-setting"
+       << "2214_FirstDisp=1"
+       << "--shot-setting"
+       << "2244_FirstDisp=1";
   if (c.landscape) args << "--landscape";
   ASSERT_NO_FATAL_FAILURE(
       vztest::RunPageTool(dir, sim, c.tabPage ? vzjourney::SimAnswers() : kMarketAnswers, args));
@@ -94,12 +97,15 @@ TEST_P(MarketTextFitTest, EveryTextFitsItsPlace) {
   EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
   for (const char* pattern : c.whole) {
     const QRegularExpression whole(QString::fromUtf8(pattern));
-    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const Text& t) { return whole.match(t.text).hasMatch(); }))
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
+                            [&](const Text& t) { return whole.match(t.text).hasMatch(); }))
         << "no text " << pattern;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, MarketTextFitTest, ::testing::ValuesIn(kPages),
-                         [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PageCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -55,7 +55,8 @@ inline std::vector<WalkRow> ConfigMenuRows(const std::string& section) {
   while (!xml.atEnd()) {
     xml.readNext();
     if (xml.isEndElement()) {
-      if (inSection && xml.name() == QLatin1String("dict") && !row.title.empty() && row.page > 0) rows.push_back(row);
+      if (inSection && xml.name() == QLatin1String("dict") && !row.title.empty() && row.page > 0)
+        rows.push_back(row);
       if (xml.name() == QLatin1String("dict")) row = WalkRow();
       --depth;
       continue;
@@ -90,7 +91,8 @@ inline constexpr char kWalkHomeTab[] = "tap 32 455\nsettle\n";
 inline std::string WalkShot(int menu, int page) {
   const char* keep = std::getenv("VZ_WALK_SHOTS");
   if (!keep) return {};
-  return "shot " + std::string(keep) + "/walk_" + std::to_string(menu) + "_" + std::to_string(page) + ".png\n";
+  return "shot " + std::string(keep) + "/walk_" + std::to_string(menu) + "_" + std::to_string(page) +
+         ".png\n";
 }
 
 // The steps of one row of a menu on page menu: the list dragged to its top, the row sought downwards and

@@ -26,12 +26,12 @@ struct HomeButton {
 };
 
 const std::vector<HomeButton> kHomeButtons = {
-    {"行情", 40, 142, 2202, true},       {"排行", 120, 142, 2203, true},
-    {"板块", 200, 142, 2204, true},      {"全球市场", 280, 142, 2271, true},
-    {"Level-2", 40, 212, 2784, false},   {"选股模型", 120, 212, 2782, false},
-    {"决策", 200, 212, 2786, false},     {"资讯", 280, 212, 2703, true},
-    {"消息", 40, 282, 2722, false},      {"预警", 120, 282, 2105, false},
-    {"交易", 200, 282, 2602, true},      {"持仓", 280, 282, 2252, false},
+    {"行情", 40, 142, 2202, true},        {"排行", 120, 142, 2203, true},
+    {"板块", 200, 142, 2204, true},       {"全球市场", 280, 142, 2271, true},
+    {"Level-2", 40, 212, 2784, false},    {"选股模型", 120, 212, 2782, false},
+    {"决策", 200, 212, 2786, false},      {"资讯", 280, 212, 2703, true},
+    {"消息", 40, 282, 2722, false},       {"预警", 120, 282, 2105, false},
+    {"交易", 200, 282, 2602, true},       {"持仓", 280, 282, 2252, false},
     {"投资者保护", 40, 352, 2749, false}, {"理财产品", 120, 352, 2752, false},
     {"我的空间", 280, 352, 2009, false},
 };
@@ -39,8 +39,9 @@ const std::vector<HomeButton> kHomeButtons = {
 TEST(MenuWalkTest, TheHomeButtonsOpenTheirPagesAndTheWayBackShowsTheHomePage) {
   std::string steps = "front " + std::to_string(kHomePage) + "\n";
   for (const HomeButton& button : kHomeButtons) {
-    steps += std::string("# ") + button.name + "\ntap " + std::to_string(button.x) + " " + std::to_string(button.y) +
-             "\nsettle\n" + vztest::WalkShot(kHomePage, button.page) + "front " + std::to_string(button.page) + "\n" +
+    steps += std::string("# ") + button.name + "\ntap " + std::to_string(button.x) + " " +
+             std::to_string(button.y) + "\nsettle\n" + vztest::WalkShot(kHomePage, button.page) + "front " +
+             std::to_string(button.page) + "\n" +
              (button.switchesTab ? vztest::kWalkHomeTab : vztest::kWalkBack) + "front " +
              std::to_string(kHomePage) + "\n";
   }
@@ -57,9 +58,9 @@ std::string SettingsRowAt(bool top, int y) {
 // The settings rows that open a page (the cache clearing, the switches and the hidden update check open
 // none); 指标设置 opens its pop-up, whose left item closes it.
 const std::vector<WalkRow> kSettingsRows = {
-    {"推荐应用", 2033, SettingsRowAt(true, 131)}, {"服务器站点", 2034, SettingsRowAt(true, 220)},
-    {"关于券商", 2035, SettingsRowAt(true, 264)}, {"指标设置", 6000, SettingsRowAt(true, 364)},
-    {"版本信息", 2031, SettingsRowAt(false, 77)}, {"帮助", 2008, SettingsRowAt(false, 122)},
+    {"推荐应用", 2033, SettingsRowAt(true, 131)},  {"服务器站点", 2034, SettingsRowAt(true, 220)},
+    {"关于券商", 2035, SettingsRowAt(true, 264)},  {"指标设置", 6000, SettingsRowAt(true, 364)},
+    {"版本信息", 2031, SettingsRowAt(false, 77)},  {"帮助", 2008, SettingsRowAt(false, 122)},
     {"热门推荐", 2033, SettingsRowAt(false, 408)},
 };
 

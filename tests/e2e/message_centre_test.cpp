@@ -78,13 +78,15 @@ std::vector<std::string> Lists(const MessageRun& run, const std::string& part) {
 
 TEST(MessageCentreTest, TheHomePageOpensTheColumnWhichPullsPagesOnAndOpensAWarning) {
   MessageRun run;
-  auto shot = [&run](const char* name) { return "shot " + MessageCentreShot(run, name).toStdString() + "\n"; };
+  auto shot = [&run](const char* name) {
+    return "shot " + MessageCentreShot(run, name).toStdString() + "\n";
+  };
   std::string steps = std::string("settle\nwait 1000\nsettle\n") + kHomeMessages +
                       "settle\nwait 2000\nsettle\n" + shot("centre") + kPull + "settle\nwait 1500\nsettle\n" +
                       shot("pulled") + kUp + "settle\n" + kUp + "settle\n" + kUp + "settle\n" + kUp +
                       "settle\nwait 500\n" + shot("bottom") + kNextButton + "settle\nwait 2000\nsettle\n" +
-                      shot("next") + kWarningRow + "settle\nwait 1000\nsettle\n" + shot("detail") + kMessageCentreBack +
-                      "settle\nwait 1500\nsettle\n" + shot("back") + kArticleRow +
+                      shot("next") + kWarningRow + "settle\nwait 1000\nsettle\n" + shot("detail") +
+                      kMessageCentreBack + "settle\nwait 1500\nsettle\n" + shot("back") + kArticleRow +
                       "settle\nwait 2500\nsettle\n" + shot("article");
   ASSERT_NO_FATAL_FAILURE(RunMessages(run, steps));
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2722")) << run.said.toStdString();

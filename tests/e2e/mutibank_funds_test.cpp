@@ -73,7 +73,7 @@ QString Texts(const std::string& shot) {
 
 // One program run of the steps against the running vz-sim, each picture with its texts.
 void MutibankFundsRunSteps(const vztest::TempDir& dir, const vztest::SimPorts& ports, const std::string& name,
-              const std::string& steps) {
+                           const std::string& steps) {
   vztest::RunStepsAgainst(dir, ports, name, steps, 150,
                           {"--shot-texts", QString::fromStdString(dir.File(name + "-end.texts"))});
 }
@@ -88,17 +88,19 @@ TEST(MutiBankFundsTest, InnerTransferAccountFundsCollectionAndRecordPages) {
                     collectPanel = dir.File("collect-panel.png"), collected = dir.File("collected.png"),
                     records = dir.File("records.png");
   ASSERT_NO_FATAL_FAILURE(MutibankFundsRunSteps(dir, *ports, "transfer",
-                                   std::string(kMutibankFundsLogin) + kMenu + kInnerTransfer + "shot " + panel + "\n" +
-                                       kMutibankFundsConfirm + "shot " + transfer + "\n" + kBackToMenu + kFunds + "shot " +
-                                       funds + "\n" + kDollars + "shot " + dollars + "\n"));
+                                                std::string(kMutibankFundsLogin) + kMenu + kInnerTransfer +
+                                                    "shot " + panel + "\n" + kMutibankFundsConfirm + "shot " +
+                                                    transfer + "\n" + kBackToMenu + kFunds + "shot " + funds +
+                                                    "\n" + kDollars + "shot " + dollars + "\n"));
   ASSERT_NO_FATAL_FAILURE(MutibankFundsRunSteps(dir, *ports, "collect",
-                                   std::string(kMutibankFundsLogin) + kMenu + kCollect +
-                                       "tap 160 283\nsettle\nwait 300\nsettle\n"
-                                       "shot " +
-                                       collectPanel +
-                                       "\ntap 95 312\nsettle\nwait 1500\nsettle\n"
-                                       "tap 160 261\nsettle\nwait 300\nsettle\nshot " +
-                                       collected + "\n" + kBackToMenu + kRecords + "shot " + records + "\n"));
+                                                std::string(kMutibankFundsLogin) + kMenu + kCollect +
+                                                    "tap 160 283\nsettle\nwait 300\nsettle\n"
+                                                    "shot " +
+                                                    collectPanel +
+                                                    "\ntap 95 312\nsettle\nwait 1500\nsettle\n"
+                                                    "tap 160 261\nsettle\nwait 300\nsettle\nshot " +
+                                                    collected + "\n" + kBackToMenu + kRecords + "shot " +
+                                                    records + "\n"));
 
   const std::vector<std::string> lines = sim.RecordLines("trade mutibank-");
   EXPECT_TRUE(Has(lines, "trade mutibank-inner-accounts id=20007 out=0"));

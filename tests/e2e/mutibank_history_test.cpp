@@ -72,15 +72,17 @@ TEST(MutiBankHistoryTest, TodaysRowsThenAMonthOfTheSecondAccountThenPagesAndTota
   // The month wheel alone stays in the year: in January the year goes back too.
   const QDate monthBack = today.addMonths(-1);
   const std::string back = std::string(kMonthBack) + (today.month() == 1 ? kYearBack : "");
-  const std::string steps = std::string(kMutibankHistoryLogin) + kMutibankHistoryMenu + Step("银证转账流水") + run.Shot("today") +
+  const std::string steps = std::string(kMutibankHistoryLogin) + kMutibankHistoryMenu + Step("银证转账流水") +
+                            run.Shot("today") +
                             // A month back on the start, the second account, search.
                             kStart + back + run.Shot("dates") + kOk + kAccount + kNextAccount +
                             run.Shot("accounts") + kOk + kSearch + run.Shot("found") +
                             // The end a year back, before the start: refused.
                             kEnd + kYearBack + kOk + kSearch + run.Shot("refused") + kTipOk +
                             // Shown again: an untouched search, then a pull for the next page.
-                            kMutibankHistoryBack + kMenuAgain + Step("银证转账流水") + kSearch + kMutibankHistoryPull + run.Shot("pulled") +
-                            kMutibankHistoryBack + kMenuAgain + vztest::MoreMenuEndRow("帐户资金汇总") + run.Shot("totals");
+                            kMutibankHistoryBack + kMenuAgain + Step("银证转账流水") + kSearch +
+                            kMutibankHistoryPull + run.Shot("pulled") + kMutibankHistoryBack + kMenuAgain +
+                            vztest::MoreMenuEndRow("帐户资金汇总") + run.Shot("totals");
   ASSERT_NO_FATAL_FAILURE(run.Go(kMutibankHistoryLedger, steps, 280));
 
   const std::vector<std::string> lines = run.sim.RecordLines("trade mutibank-");

@@ -61,8 +61,8 @@ constexpr char kBalance[] =
 using vztest::Has;
 
 // One program run of the steps against the running vz-sim.
-void MutibankTransferRunSteps(const vztest::TempDir& dir, const vztest::SimPorts& ports, const std::string& name,
-              const std::string& steps) {
+void MutibankTransferRunSteps(const vztest::TempDir& dir, const vztest::SimPorts& ports,
+                              const std::string& name, const std::string& steps) {
   vztest::RunStepsAgainst(dir, ports, name, steps, 150);
 }
 
@@ -73,13 +73,15 @@ TEST(MutiBankTransferTest, InWithTheSecondBankThenBalanceThenOut) {
   ASSERT_TRUE(ports);
   const std::string form = dir.File("form.png"), pad = dir.File("pad.png"), panel = dir.File("panel.png"),
                     balance = dir.File("balance.png"), out = dir.File("out.png");
-  ASSERT_NO_FATAL_FAILURE(MutibankTransferRunSteps(dir, *ports, "in",
-                                   std::string(kMutibankTransferLogin) + kMutibankTransferMenu + kBankToSecurities + kMutibankTransferSecondBank + "shot " +
-                                       form + "\n" + kTransfer + "shot " + pad + "\n" + kSend + "shot " +
-                                       panel + "\n" + kMutibankTransferConfirm + kBalance + "shot " + balance + "\n"));
-  ASSERT_NO_FATAL_FAILURE(MutibankTransferRunSteps(dir, *ports, "out",
-                                   std::string(kMutibankTransferLogin) + kMutibankTransferMenu + kSecuritiesToBank + kMutibankTransferSecondBank + kTransfer +
-                                       kSend + "shot " + out + "\n" + kMutibankTransferConfirm));
+  ASSERT_NO_FATAL_FAILURE(MutibankTransferRunSteps(
+      dir, *ports, "in",
+      std::string(kMutibankTransferLogin) + kMutibankTransferMenu + kBankToSecurities +
+          kMutibankTransferSecondBank + "shot " + form + "\n" + kTransfer + "shot " + pad + "\n" + kSend +
+          "shot " + panel + "\n" + kMutibankTransferConfirm + kBalance + "shot " + balance + "\n"));
+  ASSERT_NO_FATAL_FAILURE(MutibankTransferRunSteps(
+      dir, *ports, "out",
+      std::string(kMutibankTransferLogin) + kMutibankTransferMenu + kSecuritiesToBank +
+          kMutibankTransferSecondBank + kTransfer + kSend + "shot " + out + "\n" + kMutibankTransferConfirm));
 
   const std::vector<std::string> lines = sim.RecordLines("trade mutibank-");
   EXPECT_TRUE(Has(lines, "trade mutibank-form id=20000 bank=0"));

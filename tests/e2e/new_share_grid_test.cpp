@@ -56,8 +56,8 @@ TEST(NewShareGridTest, AllotmentsPageTurnSnapAndTheLostSession) {
   const std::string rest = dir.File("rest.png"), paged = dir.File("paged.png"), side = dir.File("side.png"),
                     lost = dir.File("lost.png"), login = dir.File("login.png"), wins = dir.File("wins.png");
   // After the tap the steps wait while the test drops the session; then a pull back to the first page.
-  vztest::WriteSteps(dir.File("steps.txt"), std::string(kNewShareGridLogin) + kOpenAllotments + "shot " + rest + "\n" +
-                                                kNewShareGridPullPastTheEnd + "shot " + paged +
+  vztest::WriteSteps(dir.File("steps.txt"), std::string(kNewShareGridLogin) + kOpenAllotments + "shot " +
+                                                rest + "\n" + kNewShareGridPullPastTheEnd + "shot " + paged +
                                                 "\ndrag 250 250 60 250 600\nsettle\nwait 800\nsettle\nshot " +
                                                 side +
                                                 "\ntap 160 200\nsettle\nwait 500\nsettle\nwait 6000\n"

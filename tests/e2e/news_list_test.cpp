@@ -91,9 +91,10 @@ TEST(NewsListTest, TheHeadlinesLoadTheirPicturesOneAtATimeAndTheFirstRowOpensThe
   const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser());
   ASSERT_TRUE(ports);
   const std::string shot = dir.File("headlines.png");
-  vztest::WriteSteps(dir.File("steps.txt"), "wait 1500\nsettle\ntap 288 455\nsettle\nwait 1500\nsettle\n"
-                                            "tap 220 43\nsettle\nwait 2500\nsettle\nshot " + shot +
-                                                "\ntap 160 150\nsettle\nwait 1000\nsettle\n");
+  vztest::WriteSteps(dir.File("steps.txt"),
+                     "wait 1500\nsettle\ntap 288 455\nsettle\nwait 1500\nsettle\n"
+                     "tap 220 43\nsettle\nwait 2500\nsettle\nshot " +
+                         shot + "\ntap 160 150\nsettle\nwait 1000\nsettle\n");
   vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
   ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
                          "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));

@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -246,7 +246,8 @@ bool InGroup(const FitPage& page, bool trade, int tradeRun, bool landscape) {
 std::string GroupSteps(const GroupRun& run, bool trade, int tradeRun, bool landscape) {
   // The trading login, then the 关闭 of the broker's tips panel that follows it; the margin pages need the
   // credit login too.
-  std::string steps = trade ? vztest::kTradeLogin + "wait 2000\nsettle\ntap-text 关闭\nsettle\n" : std::string();
+  std::string steps =
+      trade ? vztest::kTradeLogin + "wait 2000\nsettle\ntap-text 关闭\nsettle\n" : std::string();
   if (trade && tradeRun == kCreditRun) steps += vztest::kCreditLogin;
   if (landscape) steps += "rotate\nsettle\n";
   for (const FitPage& page : kPagesTextFitPages) {
@@ -271,9 +272,14 @@ void StartGroup(GroupRun& run, bool trade, int tradeRun, bool landscape) {
   const std::optional<vztest::SimPorts> ports = vztest::StartSimWithWebFace(*run.sim, SimOwnData());
   if (!ports) return;
   run.app = std::make_unique<vztest::ProgramProcess>(run.dir.path(), ports->quote, ports->http);
-  QStringList args = {"--quit-after",  QString::number(kRunSeconds), "--shot", "2790",
-                      QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
-                      QString::fromStdString(run.dir.File("steps.txt")), "--shot-texts",
+  QStringList args = {"--quit-after",
+                      QString::number(kRunSeconds),
+                      "--shot",
+                      "2790",
+                      QString::fromStdString(run.dir.File("end.png")),
+                      "--shot-steps",
+                      QString::fromStdString(run.dir.File("steps.txt")),
+                      "--shot-texts",
                       QString::fromStdString(run.dir.File("end.txt"))};
   args << vzjourney::kGuidesSeen;
   if (!run.app->Start(args)) run.app.reset();
@@ -329,8 +335,8 @@ TEST_P(PagesTextFitTest, NoTextLeavesItsWidgetOrTheWindow) {
   ASSERT_TRUE(run.ended) << run.said.toStdString();
   const QString png = QString::fromStdString(run.dir.File(c.page.name + std::string(".png")));
   const QString file = png + QStringLiteral(".txt");
-  ASSERT_TRUE(QFileInfo::exists(file))
-      << "page " << c.page.page << " was not shot\n" << run.said.toStdString();
+  ASSERT_TRUE(QFileInfo::exists(file)) << "page " << c.page.page << " was not shot\n"
+                                       << run.said.toStdString();
   const QImage picture(png);
   ASSERT_FALSE(picture.isNull());
   EXPECT_EQ(picture.width() > picture.height(), c.landscape);
@@ -340,8 +346,9 @@ TEST_P(PagesTextFitTest, NoTextLeavesItsWidgetOrTheWindow) {
   const std::vector<vztest::Text> drawn = vztest::ReadTexts(file);
   ASSERT_FALSE(drawn.empty()) << "page " << c.page.page << " drew no text";
   if (c.page.title)
-    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
-                            [&](const vztest::Text& t) { return vztest::Shown(t) && t.text == c.page.title; }))
+    EXPECT_TRUE(
+        std::any_of(drawn.begin(), drawn.end(),
+                    [&](const vztest::Text& t) { return vztest::Shown(t) && t.text == c.page.title; }))
         << "page " << c.page.page << " has not the title " << c.page.title;
   const QStringList cut = vztest::CutTexts(drawn);
   EXPECT_TRUE(cut.isEmpty()) << "page " << c.page.page << ":\n" << cut.join(QLatin1Char('\n')).toStdString();

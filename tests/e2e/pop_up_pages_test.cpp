@@ -53,6 +53,8 @@ TEST_P(PopUpPagesTest, ThePageReachesTheWindowsBottom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PopUpPagesTest, ::testing::ValuesIn(kPopUps),
-                         [](const ::testing::TestParamInfo<PopUpCase>& info) { return std::string(info.param.page); });
+                         [](const ::testing::TestParamInfo<PopUpCase>& info) {
+                           return std::string(info.param.page);
+                         });
 
 }  // namespace

@@ -32,10 +32,10 @@ const char kAddWarning[] = "tap 160 406\n";   // 添加预警 under the list
 // The warning search's code pad: a whole code opens the add page by itself.
 const char kPadSix[] = "tap 223 348\n";
 const char kPadZero[] = "tap 158 453\n";
-const char kRowAValue[] = "tap 216 182\n";       // the add page's first condition's field
-const char kPriceWarningHideKey[] = "tap 287 251\n";         // above the number pad's top right corner
-const char kPriceWarningPointKey[] = "tap 50 450\n";         // the pad's bottom-left key
-const char kProgramWarning[] = "tap 237 368\n";  // 程序预警
+const char kRowAValue[] = "tap 216 182\n";            // the add page's first condition's field
+const char kPriceWarningHideKey[] = "tap 287 251\n";  // above the number pad's top right corner
+const char kPriceWarningPointKey[] = "tap 50 450\n";  // the pad's bottom-left key
+const char kProgramWarning[] = "tap 237 368\n";       // 程序预警
 const char kPriceWarningFirstRow[] = "tap 160 130\n";
 const char kModifyField[] = "tap 56 195\n";  // the opened row's panel
 const char kModifyButton[] = "tap 141 194\n";
@@ -102,16 +102,17 @@ TEST(PriceWarningTest, AWarningAddedFromTheHomePageIsListedChangedAndDeleted) {
   std::string steps = std::string("settle\n") + kHomeWarning + "settle\nwait 500\nsettle\n" + shot("empty") +
                       kAddWarning + "settle\nwait 500\n" + kPadSix + kPadZero + kPadZero + kPadZero +
                       kPadZero + kPadZero + "settle\nwait 500\nsettle\n" + kRowAValue +
-                      "wait 600\ntype 99\n" + kPriceWarningPointKey + "type 5\n" + kPriceWarningHideKey + "wait 400\n" +
-                      kProgramWarning + "wait 2500\nsettle\nwait 500\nsettle\n" + shot("listed") + kPriceWarningFirstRow +
-                      "settle\n" + kModifyField + "wait 600\n";
+                      "wait 600\ntype 99\n" + kPriceWarningPointKey + "type 5\n" + kPriceWarningHideKey +
+                      "wait 400\n" + kProgramWarning + "wait 2500\nsettle\nwait 500\nsettle\n" +
+                      shot("listed") + kPriceWarningFirstRow + "settle\n" + kModifyField + "wait 600\n";
   steps += "key End\n";
   for (int i = 0; i < 8; ++i) steps += "key Backspace\n";
   // Typed on the keyboard, the point included.
   // The pad's hide key takes the pad away and keeps the typed value for 修改.
-  steps += "type 20.5\n" + shot("typed") + kPriceWarningHideKey + "wait 600\nsettle\n" + shot("pad_hidden") + kModifyButton + "wait 1000\nsettle\n" + kPriceWarningFirstRow + "settle\n" +
-           kDeleteButton + "settle\nwait 400\n" + kAlertSecond + "wait 1000\nsettle\n" + shot("deleted") +
-           kHistoryTab + "settle\nwait 500\nsettle\n" + shot("history");
+  steps += "type 20.5\n" + shot("typed") + kPriceWarningHideKey + "wait 600\nsettle\n" + shot("pad_hidden") +
+           kModifyButton + "wait 1000\nsettle\n" + kPriceWarningFirstRow + "settle\n" + kDeleteButton +
+           "settle\nwait 400\n" + kAlertSecond + "wait 1000\nsettle\n" + shot("deleted") + kHistoryTab +
+           "settle\nwait 500\nsettle\n" + shot("history");
   ASSERT_NO_FATAL_FAILURE(RunWarnings(run, kWarningUser, "2790", nullptr, steps));
 
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2105 {\"WarningState\":1}")) << run.said.toStdString();
@@ -158,11 +159,13 @@ TEST(PriceWarningTest, TheQuoteHeadAndTheStockMenuOpenTheAddPage) {
 // service's binding form, on the page's own white, not a dark page.
 TEST(PriceWarningTest, TheSmsWarningsBindingOpensTheBindingForm) {
   WarningRun run;
-  const std::string steps = std::string("settle\n") + kHomeWarning + "settle\nwait 500\nsettle\n" + kAddWarning +
-                            "settle\nwait 500\n" + kPadSix + kPadZero + kPadZero + kPadZero + kPadZero + kPadZero +
-                            "settle\nwait 500\nsettle\ntap 82 368\nsettle\nwait 500\n" + kAlertSecond +
-                            "settle\nwait 2500\nsettle\nshot " + PriceWarningShot(run, "bind").toStdString() + "\n";
-  ASSERT_NO_FATAL_FAILURE(RunWarnings(run, kWarningUser + "answer 2016 xml account-query\n", "2790", nullptr, steps));
+  const std::string steps = std::string("settle\n") + kHomeWarning + "settle\nwait 500\nsettle\n" +
+                            kAddWarning + "settle\nwait 500\n" + kPadSix + kPadZero + kPadZero + kPadZero +
+                            kPadZero + kPadZero + "settle\nwait 500\nsettle\ntap 82 368\nsettle\nwait 500\n" +
+                            kAlertSecond + "settle\nwait 2500\nsettle\nshot " +
+                            PriceWarningShot(run, "bind").toStdString() + "\n";
+  ASSERT_NO_FATAL_FAILURE(
+      RunWarnings(run, kWarningUser + "answer 2016 xml account-query\n", "2790", nullptr, steps));
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2051")) << run.said.toStdString();
   EXPECT_EQ(run.sim.RecordLines("http-get", "/mobile/bindPhone.php?platform=iphone").size(), 1u);
   run.sim.Stop();
@@ -172,7 +175,8 @@ TEST(PriceWarningTest, TheSmsWarningsBindingOpensTheBindingForm) {
   const QRect page(0, 64, 320, 367);
   const int light = vztest::CountPixelsWhere(bind, page, [](const QColor& c) { return c.lightness() > 230; });
   EXPECT_GT(light, page.width() * page.height() * 3 / 4);
-  EXPECT_GT(PriceWarningDarkPixels(PriceWarningShot(run, "bind"), QRect(0, 64, 320, 60)), 60) << "the heading";
+  EXPECT_GT(PriceWarningDarkPixels(PriceWarningShot(run, "bind"), QRect(0, 64, 320, 60)), 60)
+      << "the heading";
 }
 
 }  // namespace

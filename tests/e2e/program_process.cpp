@@ -158,7 +158,8 @@ bool ProgramProcess::Start(const QStringList& args) {
   // The engine's libraries come with its plugin, loaded late: their thread-local blocks are dynamic, and
   // the leak check's thread walk at the end fails on those of the engine's ended threads unless it leaves
   // them alone (what they hold is the engine's, suppressed anyway).
-  env.insert("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0:new_delete_type_mismatch=0:intercept_tls_get_addr=0");
+  env.insert("ASAN_OPTIONS",
+             "detect_leaks=1:abort_on_error=0:new_delete_type_mismatch=0:intercept_tls_get_addr=0");
   // Matching the suppressions symbolizes the allocator's frame of every leak the web engine and
   // fontconfig keep, and loading the program's symbols for that costs seconds at every exit. Their
   // modules' names match without symbols; VZ_TEST_SYMBOLIZE=1 brings the names back for a report.
@@ -205,7 +206,8 @@ bool ProgramProcess::WaitForEnd(int limitMs) {
     m_process.kill();
     m_process.waitForFinished(ScaledMs(30000));
     Said();
-    ADD_FAILURE() << "the program did not end within " << limitMs << " ms; it said:\n" << m_said.toStdString();
+    ADD_FAILURE() << "the program did not end within " << limitMs << " ms; it said:\n"
+                  << m_said.toStdString();
   }
   return ended;
 }

@@ -62,9 +62,9 @@ TEST(PushNewsTest, ALaunchNewsItemOpensTheReaderOnItsArticleAtTheSharedTextSize)
   vztest::WriteSteps(run.dir.File("steps.txt"), "settle\nwait 5000\nsettle\n" + ShotStep(run, "reader") +
                                                     "tap 202 42\nsettle\nwait 1500\n");
   // The program ends once its steps are done; quit-after is only the bound of a run that hangs.
-  ASSERT_TRUE(
-      app.Start({"--push-payload", QString::fromStdString(payload), "--quit-after", "150", "--shot", "2728",
-                 PushNewsShot(run, "picker"), "--shot-steps", QString::fromStdString(run.dir.File("steps.txt"))}));
+  ASSERT_TRUE(app.Start({"--push-payload", QString::fromStdString(payload), "--quit-after", "150", "--shot",
+                         "2728", PushNewsShot(run, "picker"), "--shot-steps",
+                         QString::fromStdString(run.dir.File("steps.txt"))}));
   ASSERT_TRUE(app.WaitForEnd(180000));
   run.said = app.Said();
   // VZ_STEP_TIMES: the steps' times (and the rest said) also for a run that passes.

@@ -183,8 +183,8 @@ TEST(SelfStockGridTest, TheSecondTurnLaysTheGridOverTheWholeTurnedWindow) {
   GridRun run;
   const std::string turn = "rotate\nsettle\nwait 800\nsettle\n";
   // The first landscape display carries the tip; the second is the one resized off screen.
-  SelfStockGridRunSteps(run, "wait 2000\nsettle\ntap 160 455\nsettle\nwait 800\nsettle\n" + turn + turn + turn +
-                    run.Shoot("second"));
+  SelfStockGridRunSteps(run, "wait 2000\nsettle\ntap 160 455\nsettle\nwait 800\nsettle\n" + turn + turn +
+                                 turn + run.Shoot("second"));
   run.sim.Stop();
   const QImage second = run.Shot("second");
   ASSERT_EQ(second.width(), 480);
@@ -229,8 +229,8 @@ TEST(SelfStockGridTest, TheExtraRowSurvivesATurnBothWaysWholeAndTappable) {
   GridRun run;
   const std::string turn = "rotate\nsettle\nwait 1200\nsettle\n";
   SelfStockGridRunSteps(run, std::string(kToGrid) + "wait 4000\nsettle\n" + turn + "front 2238\n" + turn +
-                    "front 2267\ndrag 160 200 160 320 300\nwait 600\nsettle\n" + run.Shoot("pulled") +
-                    "tap 275 127\nsettle\nfront 2201\n");
+                                 "front 2267\ndrag 160 200 160 320 300\nwait 600\nsettle\n" +
+                                 run.Shoot("pulled") + "tap 275 127\nsettle\nfront 2201\n");
   run.sim.Stop();
   const QImage pulled = run.Shot("pulled");
   ASSERT_EQ(pulled.width(), 320);

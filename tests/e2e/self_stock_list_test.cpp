@@ -135,8 +135,8 @@ TEST(SelfStockListTest, TheSelfTabShowsTheFirstPageAPullTheNextAndATapOpensTheRo
 TEST(SelfStockListTest, PullingTheStripOpensTheIndexChart) {
   SelfRun run;
   const std::string open = run.dir.File("open.png");
-  SelfStockListRunSteps(run, std::string(kTapSelfTab) + "drag 100 80 100 250 200\nsettle\nwait 800\nsettle\nshot " + open +
-                    "\n");
+  SelfStockListRunSteps(run, std::string(kTapSelfTab) +
+                                 "drag 100 80 100 250 200\nsettle\nwait 800\nsettle\nshot " + open + "\n");
   const std::vector<std::string> chart = run.sim.RecordLines("recv", "id=1249\\r\\n");
   EXPECT_TRUE(std::any_of(chart.begin(), chart.end(), [](const std::string& l) {
     return l.find(" page=2279 ") != std::string::npos && l.find("stockcode=1A0001") != std::string::npos;
@@ -169,7 +169,8 @@ TEST(SelfStockListTest, TheAddRowSlidesAwayThreeSecondsAfterTheListShowsWhilePus
   SelfRun run;
   const std::string shown = run.dir.File("shown.png"), later = run.dir.File("later.png");
   // vz-sim pushes the list's quotes every half second; the hide waits three seconds and slides for one.
-  SelfStockListRunSteps(run, std::string(kTapSelfTab) + "shot " + shown + "\nwait 5000\nsettle\nshot " + later + "\n");
+  SelfStockListRunSteps(
+      run, std::string(kTapSelfTab) + "shot " + shown + "\nwait 5000\nsettle\nshot " + later + "\n");
   EXPECT_GE(run.sim.RecordLines("send", " page=2201 ").size(), 6u) << "pushes refreshed the rows meanwhile";
   run.sim.Stop();
   EXPECT_TRUE(Drew(DrawnTexts(shown), QStringLiteral("添加自选"))) << "the add row heads the list at first";
@@ -181,8 +182,9 @@ TEST(SelfStockListTest, TheAddRowSlidesAwayThreeSecondsAfterTheListShowsWhilePus
 TEST(SelfStockListTest, TheEditorSendsTheNewOrderAndTheListComesBackInIt) {
   SelfRun run;
   // 编辑 opens the editor; the seventh row's handle is dragged to the top, then 完成.
-  SelfStockListRunSteps(run, std::string(kTapSelfTab) + kTapRightButton + "drag 308 350 308 70 1000\nsettle\nwait 300\n" +
-                    kTapRightButton + "wait 1000\nsettle\n");
+  SelfStockListRunSteps(run, std::string(kTapSelfTab) + kTapRightButton +
+                                 "drag 308 350 308 70 1000\nsettle\nwait 300\n" + kTapRightButton +
+                                 "wait 1000\nsettle\n");
   std::vector<std::string> order = kSeed;
   std::rotate(order.begin(), order.begin() + 6, order.begin() + 7);
   std::string list;

@@ -25,14 +25,15 @@ struct ServerPage {
   const char* name;
   const char* opener;  // steps after the one before
   int pageId;
-  const char* path;    // the address the page loads
+  const char* path;  // the address the page loads
 };
 
 const std::string kShareTransferMenu = vztest::kTradeMoreTab + vztest::MoreMenuEndRow("股份转让");
 
 const ServerPage kPages[] = {
     {"share-transfer-info", "tap-text 业务说明\n", 2951, "/xsb/info.html"},
-    {"sms-help", "open 2059\nsettle\nwait 800\nsettle\ntap-text 短信找回密码\n", 2019, "/account/password/sms.html"},
+    {"sms-help", "open 2059\nsettle\nwait 800\nsettle\ntap-text 短信找回密码\n", 2019,
+     "/account/password/sms.html"},
     {"email-help", "open 2059\nsettle\nwait 800\nsettle\ntap-text 邮件找回密码\n", 2020,
      "/account/password/email.html"},
     {"warning-service", "open 2746\n", 2746, "/warning/service.html"},

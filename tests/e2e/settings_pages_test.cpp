@@ -50,7 +50,7 @@ struct SettingsRun {
 
 // Runs the page tool on 2790 with steps against the running simulator.
 bool SettingsPagesRunHome(SettingsRun& run, int quotePort, int httpPort, const QString& steps,
-             const QString& commu = QString()) {
+                          const QString& commu = QString()) {
   vztest::ProgramProcess app(run.dir.path(), quotePort, httpPort);
   if (!commu.isEmpty()) app.AddToBundle(commu);
   vztest::WriteSteps(run.File("steps.txt"), steps.toStdString());
@@ -119,7 +119,8 @@ TEST(SettingsPagesE2ETest, TheSettingsButtonOpensTheSettingsWhoseRowsLeadToTheir
       "drag 160 400 160 300 1500\nsettle\nwait 500\nsettle\ntap 240 331\nsettle\nwait 300\nshot " +
       run.Shot("switch.png") +
       "\n"
-      // 版本信息 opens the about page: the list is dragged until the row is in view, then tapped by its title.
+      // 版本信息 opens the about page: the list is dragged until the row is in view, then tapped by its
+      // title.
       "seek-text 160 400 160 300 版本信息\ntap-text 版本信息\nsettle\nfront 2031\nshot " +
       run.Shot("about.png") + "\n" + kBackToTop +
       // 推荐应用 opens the recommended apps.
@@ -154,8 +155,8 @@ TEST(SettingsPagesE2ETest, TheSettingsButtonOpensTheSettingsWhoseRowsLeadToTheir
 TEST(SettingsPagesE2ETest, ChoosingTheSecondServerConnectsTheQuoteLinkThere) {
   SettingsRun run;
   QDir().mkpath(QString::fromStdString(run.File("sim")));
-  ASSERT_TRUE(
-      run.sim.Start({"--http-port", "0", "--server", "0:ok"}, vztest::SimConfigWithUser(kSettingsPagesMobileUser)));
+  ASSERT_TRUE(run.sim.Start({"--http-port", "0", "--server", "0:ok"},
+                            vztest::SimConfigWithUser(kSettingsPagesMobileUser)));
   const std::vector<int> quote = run.sim.WaitForPorts(2, "listening ");
   const std::vector<int> http = run.sim.WaitForPorts(1, "http listening ");
   ASSERT_EQ(quote.size(), 2u);

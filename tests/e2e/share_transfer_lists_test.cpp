@@ -20,10 +20,10 @@
 #include "more_menu.h"
 #include "page_checks.h"
 #include "page_run.h"
-#include "text_fit.h"
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "text_fit.h"
 #include "trade_logins.h"
 
 namespace {
@@ -130,8 +130,8 @@ TEST(ShareTransferListsTest, QueryContainerOpenedAgainKeepsItsTitle) {
   ListsRun run;
   const std::string query =
       std::string(kShareTransferListsMenuEnd) + "tap-text 查询\nsettle\nwait 2000\nsettle\n";
-  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kShareTransferListsLogIn) + kXSBRow + query + run.Shot("first") + kShareTransferListsBack + query +
-                                 run.Shot("again")));
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kShareTransferListsLogIn) + kXSBRow + query + run.Shot("first") +
+                                 kShareTransferListsBack + query + run.Shot("again")));
   for (const char* shot : {"first", "again"})
     EXPECT_EQ(BarTitle(run, shot), QStringList{QStringLiteral("股份转让查询")}) << shot;
 }
@@ -144,7 +144,8 @@ TEST(ShareTransferListsTest, AnIntentionRowOpensItsConfirmFormWithNameLimitsAmou
                                  kShareTransferListsMenuEnd +
                                  "tap-text 意向行情\nsettle\nwait 2000\nsettle\n" + run.Shot("list") +
                                  "tap 160 270\nsettle\nwait 2500\nsettle\n" + run.Shot("sell")));
-  const std::vector<std::string> lookups = run.sim.RecordLines("trade xsb-lookup id=20107 code=430005 price=");
+  const std::vector<std::string> lookups =
+      run.sim.RecordLines("trade xsb-lookup id=20107 code=430005 price=");
   ASSERT_EQ(lookups.size(), 1u);
   EXPECT_NE(lookups[0].find(" sellable=2000"), std::string::npos) << lookups[0];
   QStringList texts;

@@ -40,8 +40,9 @@ struct XSBRun : vztest::StepsRun {
 TEST(ShareTransferTest, MakerBuyThenPositionsThenSell) {
   XSBRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(
-      std::string(kShareTransferLogIn) + kShareTransferXSBRow + run.Shot("menu") + "tap 160 180\nsettle\nwait 1500\nsettle\n" +
-      run.Shot("buy0") + "tap 60 85\nsettle\ntype 430002\nsettle\nwait 2000\nsettle\n" + run.Shot("buy1") +
+      std::string(kShareTransferLogIn) + kShareTransferXSBRow + run.Shot("menu") +
+      "tap 160 180\nsettle\nwait 1500\nsettle\n" + run.Shot("buy0") +
+      "tap 60 85\nsettle\ntype 430002\nsettle\nwait 2000\nsettle\n" + run.Shot("buy1") +
       "tap 144 122\nsettle\nwait 300\ntap 85 199\nsettle\ntype 1\n" + "tap 53 453\nsettle\nwait 300\n" +
       run.Shot("buy2") + "tap 85 232\nsettle\nwait 1500\nsettle\n" + run.Shot("panel") +
       "tap 95 320\nsettle\nwait 1500\nsettle\n" + run.Shot("done") +

@@ -76,15 +76,16 @@ TEST(StockQuoteHeadTest, TheAddButtonFollowsTheServersListAndATapDeletesAListedS
       "\"account=13800000000\\r\\nuserid=10001\\r\\nnick=sim\\r\\nlevel=1\\r\\n\"\n";
   const QString png = QString::fromStdString(dir.File("end.png"));
   // The first-use guides would lie over the head.
-  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
-      dir, sim, answers,
-      QStringList{"--shot", "2205", png, "--shot-code", "600519", "--shot-steps",
-                  QString::fromStdString(dir.File("steps.txt"))} +
-          vzjourney::kGuidesSeen));
+  ASSERT_NO_FATAL_FAILURE(
+      vztest::RunPageTool(dir, sim, answers,
+                          QStringList{"--shot", "2205", png, "--shot-code", "600519", "--shot-steps",
+                                      QString::fromStdString(dir.File("steps.txt"))} +
+                              vzjourney::kGuidesSeen));
   sim.Stop();
   if (const char* keep = std::getenv("VZ_QUOTE_HEAD_SHOTS"))
     for (const std::string& file : {listed, deleted})
-      QImage(QString::fromStdString(file)).save(QString("%1/%2").arg(keep, QFileInfo(QString::fromStdString(file)).fileName()));
+      QImage(QString::fromStdString(file))
+          .save(QString("%1/%2").arg(keep, QFileInfo(QString::fromStdString(file)).fileName()));
   EXPECT_EQ(ShowsAddMark(QImage(QString::fromStdString(listed))), std::optional<bool>(false))
       << "a stock of the server's list shows the delete mark";
   EXPECT_EQ(sim.RecordLines("recv", "reqctrl=1402\\r\\nstockcode=600519").size(), 1u) << "the tap deletes it";

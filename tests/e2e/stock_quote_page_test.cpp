@@ -33,14 +33,15 @@ TEST(StockQuotePageTest, EveryPartOfThePageShowsTheModelsValues) {
   vztest::SimProcess sim(dir.File("sim"));
   const QString png = QString::fromStdString(dir.File("page.png"));
   vztest::WriteSteps(dir.File("steps.txt"), std::string(kScrollToChart) + kSomePushesOn);
-  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim,
-                                              "push-interval 300\n"
-                                              "answer 1280 file stock-head\nanswer 1213 file sector\n"
-                                              "answer 1211 file order-book\nanswer 1249 file fenshi-day\n"
-                                              "answer 1275 file ten-level\nanswer 1214 file trade-details\n"
-                                              "answer 1276 file order-queue\nanswer 1277 file volume-statistics\n",
-                                              {"--shot", "2205", png, "--shot-code", "600000", "--shot-steps",
-                                               QString::fromStdString(dir.File("steps.txt"))}));
+  ASSERT_NO_FATAL_FAILURE(
+      vztest::RunPageTool(dir, sim,
+                          "push-interval 300\n"
+                          "answer 1280 file stock-head\nanswer 1213 file sector\n"
+                          "answer 1211 file order-book\nanswer 1249 file fenshi-day\n"
+                          "answer 1275 file ten-level\nanswer 1214 file trade-details\n"
+                          "answer 1276 file order-queue\nanswer 1277 file volume-statistics\n",
+                          {"--shot", "2205", png, "--shot-code", "600000", "--shot-steps",
+                           QString::fromStdString(dir.File("steps.txt"))}));
 
   // Head, strip, chart, the panel's first tab (the ten-level book) and the queue under the chart.
   for (int id : {1280, 1213, 1249, 1275, 1276}) {
@@ -83,22 +84,24 @@ TEST(StockQuotePageTest, ATapOnTheTenLevelBookOpensTheTradeDetailsAndAPullPagesB
   vztest::SimProcess sim(dir.File("sim"));
   const std::string details = dir.File("details.png");
   // The first tap takes the first-use guide away; the pull goes down from the details' top.
-  vztest::WriteSteps(dir.File("steps.txt"), "tap 160 240\nwait 600\n" + std::string(kScrollToChart) + "tap 260 300\nsettle\nshot " + details +
+  vztest::WriteSteps(dir.File("steps.txt"), "tap 160 240\nwait 600\n" + std::string(kScrollToChart) +
+                                                "tap 260 300\nsettle\nshot " + details +
                                                 "\ndrag 260 262 260 420 1000\nsettle\n");
   const QString png = QString::fromStdString(dir.File("page.png"));
-  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
-      dir, sim,
-      "push-interval 300\nanswer 1280 file stock-head\nanswer 1275 file ten-level\nanswer 1214 file trade-details\n",
-      {"--shot", "2205", png, "--shot-code", "600000", "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim,
+                                              "push-interval 300\nanswer 1280 file stock-head\nanswer 1275 "
+                                              "file ten-level\nanswer 1214 file trade-details\n",
+                                              {"--shot", "2205", png, "--shot-code", "600000", "--shot-steps",
+                                               QString::fromStdString(dir.File("steps.txt"))}));
 
   const std::string first = "id=1214\\r\\nstockcode=600000\\r\\ncurrentpage=1\\r\\nrowcount=12\\r\\n";
   const std::string back = "id=1214\\r\\nstockcode=600000\\r\\ncurrentpage=2\\r\\nrowcount=12\\r\\n";
   ASSERT_FALSE(sim.RecordLines("recv", first).empty()) << "the tap opened no trade details";
   EXPECT_FALSE(vztest::RecordFrom(sim, first).empty());
   const std::vector<std::string> after = vztest::RecordFrom(sim, first);
-  EXPECT_TRUE(std::any_of(after.begin(), after.end(),
-                          [&](const std::string& line) { return line.find(back) != std::string::npos; }))
-      << "the pull asked for no page before";
+  EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const std::string& line) {
+    return line.find(back) != std::string::npos;
+  })) << "the pull asked for no page before";
   sim.Stop();
 
   // The details' tab is the chosen one: its button (the side panel's top, right of the chart, which the

@@ -31,7 +31,8 @@ struct SearchRun {
   vztest::SimProcess sim{dir.File("sim")};
 };
 
-void StockSearchRunSteps(SearchRun& run, const char* page, const std::string& answers, const std::string& steps) {
+void StockSearchRunSteps(SearchRun& run, const char* page, const std::string& answers,
+                         const std::string& steps) {
   vztest::WriteSteps(run.dir.File("steps.txt"), steps);
   const QString png = QString::fromStdString(run.dir.File("page.png"));
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
@@ -42,9 +43,12 @@ void StockSearchRunSteps(SearchRun& run, const char* page, const std::string& an
 TEST(StockSearchTest, ACodeOnlyTheCloudKnowsIsSearchedThereAndOpened) {
   SearchRun run;
   const std::string none = run.dir.File("none.png");
-  StockSearchRunSteps(run, "2800", "answer 1298 file cloud-search\nanswer 1280 file stock-head\n",
-           std::string(kTapField) + "type 688990\nsettle\nshot " + none + "\n" + kTapOk + "settle\n");
-  EXPECT_FALSE(run.sim.RecordLines("recv", "id=1298\\r\\nstartrow=0\\r\\nrowcount=20\\r\\nPinyin=688990\\r\\n").empty())
+  StockSearchRunSteps(
+      run, "2800", "answer 1298 file cloud-search\nanswer 1280 file stock-head\n",
+      std::string(kTapField) + "type 688990\nsettle\nshot " + none + "\n" + kTapOk + "settle\n");
+  EXPECT_FALSE(
+      run.sim.RecordLines("recv", "id=1298\\r\\nstartrow=0\\r\\nrowcount=20\\r\\nPinyin=688990\\r\\n")
+          .empty())
       << "no cloud search";
   const std::string head = vztest::RequestedInstance(run.sim, 1280, "688990");
   ASSERT_FALSE(head.empty()) << "the stock page did not open for 688990";
@@ -61,12 +65,14 @@ TEST(StockSearchTest, AnAddOnTheAddPageSendsTheAddTextAndShowsTheReply) {
   SearchRun run;
   const std::string added = run.dir.File("added.png");
   StockSearchRunSteps(run, "2800", "answer 1401 text self-stocks\nanswer 1254 file self-stocks\n",
-           std::string("open 2500 back_pageid=2201\n") + kTapField + "type 600000\nsettle\n" + kTapFirstAdd +
-               // The tip fades in, and the settle waits for the end of its fade: the tip stays up only
-               // a second and a half.
-               "settle\nshot " + added + "\n");
+                      std::string("open 2500 back_pageid=2201\n") + kTapField + "type 600000\nsettle\n" +
+                          kTapFirstAdd +
+                          // The tip fades in, and the settle waits for the end of its fade: the tip stays up
+                          // only a second and a half.
+                          "settle\nshot " + added + "\n");
   // The add text closes the request's text as the page wrote it.
-  const std::vector<std::string> adds = run.sim.RecordLines("recv", "reqctrl=1401\\r\\nstockcode=600000\\r\\n\" ");
+  const std::vector<std::string> adds =
+      run.sim.RecordLines("recv", "reqctrl=1401\\r\\nstockcode=600000\\r\\n\" ");
   ASSERT_EQ(adds.size(), 1u) << "no add, or more than one";
   EXPECT_NE(adds.front().find(" page=2500 "), std::string::npos);
   // Its text reply went back.
@@ -90,13 +96,17 @@ TEST(StockSearchTest, TheOnScreenKeyboardTypesIntoTheSearch) {
   // The key pad's "ABC" key brings the letters up; their "p" and "l" (where the key pad has its delete and
   // clear keys, which would type nothing) type "pl", which the list lacks: the no-result tip shows and the
   // letters' search key turns blue.
-  StockSearchRunSteps(run, "2800", "", "tap 288 400\nwait 800\ntap 302 296\ntap 288 350\nsettle\nwait 300\nshot " + typed + "\n");
+  StockSearchRunSteps(
+      run, "2800", "",
+      "tap 288 400\nwait 800\ntap 302 296\ntap 288 350\nsettle\nwait 300\nshot " + typed + "\n");
   run.sim.Stop();
   const QImage image(QString::fromStdString(typed));
   ASSERT_FALSE(image.isNull());
-  EXPECT_GT(vztest::CountPixelsWhere(image, QRect(60, 195, 200, 50), vztest::IsTipGrey), 100) << "the no-result tip";
+  EXPECT_GT(vztest::CountPixelsWhere(image, QRect(60, 195, 200, 50), vztest::IsTipGrey), 100)
+      << "the no-result tip";
   const auto blue = [](const QColor& c) { return c.blue() > 180 && c.red() < 100; };
-  EXPECT_GT(vztest::CountPixelsWhere(image, QRect(245, 440, 70, 36), blue), 1000) << "the search key's ready look";
+  EXPECT_GT(vztest::CountPixelsWhere(image, QRect(245, 440, 70, 36), blue), 1000)
+      << "the search key's ready look";
 }
 
 }  // namespace

@@ -111,9 +111,12 @@ TEST(StockTitleTest, TheTurnedKLineNamesItsStockAndStepsThroughTheList) {
   EXPECT_NE(j.Picture("upright").copy(bars), j.Picture("kline").copy(bars));
   const std::vector<std::string> asked = PageRequests(j.sim.RecordLines(""), 2217);
   const std::string code = vztest::RequestedCode(j.sim, 1280);
-  EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [&](const std::string& line) {
-    return line.find("id=1251\\r\\n") != std::string::npos && line.find("stockcode=" + code) == std::string::npos;
-  })) << "no landscape K-line for another stock than " << code;
+  EXPECT_TRUE(std::any_of(asked.begin(), asked.end(),
+                          [&](const std::string& line) {
+                            return line.find("id=1251\\r\\n") != std::string::npos &&
+                                   line.find("stockcode=" + code) == std::string::npos;
+                          }))
+      << "no landscape K-line for another stock than " << code;
 }
 
 // The shown texts of the open picker's wheel (the panel's 取 消 and 确 定 show with it), and the one in

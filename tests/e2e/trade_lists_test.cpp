@@ -155,8 +155,8 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
   for (const std::string& shot : {accepted, cancelled})
     EXPECT_LT(vztest::CountPixelsWhere(QImage(QString::fromStdString(shot)), QRect(0, 264, 320, 216),
                                        [](const QColor& c) {
-                                         return std::abs(c.red() - 206) < 3 && std::abs(c.green() - 210) < 3 &&
-                                                std::abs(c.blue() - 217) < 3;
+                                         return std::abs(c.red() - 206) < 3 &&
+                                                std::abs(c.green() - 210) < 3 && std::abs(c.blue() - 217) < 3;
                                        }),
               500)
         << shot << ": a keyboard came up after the alert";
@@ -271,8 +271,8 @@ namespace {
 // its 确定 (where the finger lands on the text) closes it and leaves the message on for the next login.
 TEST(TradeListsTest, TheSecurityMessagesOkClosesItAndKeepsTheMessageOn) {
   vztest::StepsRun run("security");
-  const std::string ledger =
-      vztest::TradeLedger("fund=880001 lock-state=0 lock-info=澄川证券|预留信息：春风", "answer 1211 file order-book\n");
+  const std::string ledger = vztest::TradeLedger("fund=880001 lock-state=0 lock-info=澄川证券|预留信息：春风",
+                                                 "answer 1211 file order-book\n");
   ASSERT_NO_FATAL_FAILURE(run.Go(ledger,
                                  vztest::kTradeLogin + "wait 1500\nsettle\n" + run.Shot("alert") +
                                      "rotate\nsettle\nwait 500\nsettle\n" + run.Shot("landscape") +
@@ -291,7 +291,8 @@ TEST(TradeListsTest, TheSecurityMessagesOkClosesItAndKeepsTheMessageOn) {
   EXPECT_EQ(closed.find("预留信息：春风"), std::string::npos) << "the alert stayed\n" << closed;
   const QDir documents(QString::fromStdString(run.dir.File("documents")));
   for (const QString& file : documents.entryList({"*.ini"}, QDir::Files))
-    EXPECT_EQ(vztest::ReadWholeFile(documents.filePath(file).toStdString()).find("noshownexttime"), std::string::npos)
+    EXPECT_EQ(vztest::ReadWholeFile(documents.filePath(file).toStdString()).find("noshownexttime"),
+              std::string::npos)
         << file.toStdString();
 }
 

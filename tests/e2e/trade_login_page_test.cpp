@@ -166,8 +166,8 @@ TEST(TradeLoginPageTest, ClosingTheRefusalGivesNoFieldTheFocus) {
   const std::string typing = run.dir.File("typing.png");
   vztest::WriteSteps(run.dir.File("steps.txt"),
                      std::string(kTradeTab) + kAccountField + "type 880001\nwait 500\nshot " + typing + "\n" +
-                         kPasswordField + "type 111111\n" + kLoginButton + "tap-text 确定\nsettle\nwait 800\n" +
-                         "shot " + run.after + "\n");
+                         kPasswordField + "type 111111\n" + kLoginButton +
+                         "tap-text 确定\nsettle\nwait 800\n" + "shot " + run.after + "\n");
   QString said;
   ASSERT_NO_FATAL_FAILURE(
       vztest::RunPageTool(run.dir, run.sim, kTradeLoginPageLedger,
@@ -223,7 +223,8 @@ TEST(TradeLoginPageTest, ASavedAccountIsOfferedAfterARestart) {
 
 TEST(TradeLoginPageTest, TheBrokersTipsOpenTheirPopUpAfterALogin) {
   LoginRun run;
-  const std::string ledger = std::string(kTradeLoginPageLedger) + "trade-tips \"<p>今日<b>交易</b>提示</p>\"\n";
+  const std::string ledger =
+      std::string(kTradeLoginPageLedger) + "trade-tips \"<p>今日<b>交易</b>提示</p>\"\n";
   vztest::WriteSteps(run.dir.File("steps.txt"), std::string(kTradeTab) + kAccountField + "type 880001\n" +
                                                     kPasswordField + "type 246810\n" + kLoginButton +
                                                     "wait 2000\nsettle\nshot " + run.after + "\n");

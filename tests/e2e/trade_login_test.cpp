@@ -171,22 +171,26 @@ TEST_F(TradeLoginSimTest, EveryLoginKindIsReadByFieldAndTakenOrRefused) {
   const std::vector<Case> cases = {
       {"page",
        [] {
-         return VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "246810"), std::nullopt);
+         return VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "246810"),
+                                     std::nullopt);
        },
        "page", "9", "2602", "accepted", ""},
       {"page, wrong password",
        [] {
-         return VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "111111"), std::nullopt);
+         return VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "111111"),
+                                     std::nullopt);
        },
        "page", "9", "2602", "refused", "账号或密码错误"},
       {"page, unknown account",
        [] {
-         return VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("0", "770001", "246810"), std::nullopt);
+         return VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("0", "770001", "246810"),
+                                     std::nullopt);
        },
        "page", "9", "2602", "refused", "账号或密码错误"},
       {"page, other branch",
        [] {
-         return VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("1", "880001", "246810"), std::nullopt);
+         return VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("1", "880001", "246810"),
+                                     std::nullopt);
        },
        "page", "9", "2602", "refused", "营业部或账户类型不符"},
       {"page, locked account",
@@ -196,8 +200,8 @@ TEST_F(TradeLoginSimTest, EveryLoginKindIsReadByFieldAndTakenOrRefused) {
        },
        "page", "9", "2602", "refused", "该账户已开通连心锁，请使用连心锁登录"},
       {"sms code request",
-       [] { return VZTradeSendSmsCodeRequest(kTradeLoginLoginInstance, Values("0", "880001", "246810")); }, "sms", "4",
-       "2682", "sms-sent", "短信验证码已发送至138****0000"},
+       [] { return VZTradeSendSmsCodeRequest(kTradeLoginLoginInstance, Values("0", "880001", "246810")); },
+       "sms", "4", "2682", "sms-sent", "短信验证码已发送至138****0000"},
       {"page with the sms code",
        [] {
          return VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "246810"),
@@ -211,20 +215,28 @@ TEST_F(TradeLoginSimTest, EveryLoginKindIsReadByFieldAndTakenOrRefused) {
        },
        "page-sms", "15", "2602", "refused", "短信验证码错误"},
       {"credit",
-       [] { return VZTradeSendPageCreditLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "246810")); },
+       [] {
+         return VZTradeSendPageCreditLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "246810"));
+       },
        "credit", "4", "2602", "accepted", ""},
       {"credit without a margin account",
-       [] { return VZTradeSendPageCreditLogin(2602, kTradeLoginLoginInstance, Values("1", "880002", "135790")); },
+       [] {
+         return VZTradeSendPageCreditLogin(2602, kTradeLoginLoginInstance, Values("1", "880002", "135790"));
+       },
        "credit", "4", "2602", "refused", "该账户未开通融资融券"},
       {"lock",
-       [] { return VZTradeSendLockLogin(2602, kTradeLoginLoginInstance, Values("1", "880002", "135790", "1234")); },
+       [] {
+         return VZTradeSendLockLogin(2602, kTradeLoginLoginInstance, Values("1", "880002", "135790", "1234"));
+       },
        "lock", "6", "2602", "accepted", ""},
       {"lock, wrong communication password",
-       [] { return VZTradeSendLockLogin(2602, kTradeLoginLoginInstance, Values("1", "880002", "135790", "9999")); },
+       [] {
+         return VZTradeSendLockLogin(2602, kTradeLoginLoginInstance, Values("1", "880002", "135790", "9999"));
+       },
        "lock", "6", "2602", "refused", "通讯密码错误"},
       {"lock of an account without the service",
-       [] { return VZTradeSendLockLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "246810")); }, "lock",
-       "6", "2602", "refused", "该账户未开通连心锁"},
+       [] { return VZTradeSendLockLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "246810")); },
+       "lock", "6", "2602", "refused", "该账户未开通连心锁"},
       {"automatic",
        [] { return VZTradeSendAutoLogin(Values("0", "880001", "246810"), QString(), QString()); }, "auto",
        "6", "2602", "accepted", ""},
@@ -283,7 +295,8 @@ TEST_F(TradeLoginSimTest, ATradingSessionBelongsToItsConnectionUntilDroppedOrLog
   SendText(kTradeRequestPlain, 8004, "id=1817\r\nreqctrl=2021\r\n");
   EXPECT_EQ(m_app.texts.back().textId, 3000);
 
-  ASSERT_EQ(VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "246810"), std::nullopt), 1);
+  ASSERT_EQ(
+      VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "246810"), std::nullopt), 1);
   WaitForLogin(1);
   ASSERT_EQ(Var("WtLogin"), "1");
   const size_t texts = m_app.texts.size();
@@ -301,7 +314,8 @@ TEST_F(TradeLoginSimTest, ATradingSessionBelongsToItsConnectionUntilDroppedOrLog
   EXPECT_EQ(m_app.texts.back().textId, 3000);
 
   // Logged in again, then out: the logout ends it too.
-  ASSERT_EQ(VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "246810"), std::nullopt), 1);
+  ASSERT_EQ(
+      VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "246810"), std::nullopt), 1);
   WaitForLogin(2);
   SendText(kTradeRequestPlain, 8004, "id=1817\r\nreqctrl=2021\r\n");
   EXPECT_EQ(m_app.texts.back().text, "您已退出交易");
@@ -335,7 +349,8 @@ TEST_F(TradeLoginSimTest, APlainPasswordTextTravelsSealedAsATradingText) {
   EXPECT_EQ(m_app.texts.back().textId, 3000);
 
   // Under a confirmed key it goes in 3DES, the key kept.
-  ASSERT_EQ(VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "246810"), std::nullopt), 1);
+  ASSERT_EQ(
+      VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "246810"), std::nullopt), 1);
   WaitForLogin(1);
   ASSERT_EQ(
       VZSendTradePasswordTemplate(2627, 8010, false, templ, {8010, 1812, QStringLiteral("246810"), 2020}), 1);
@@ -373,7 +388,8 @@ TEST_F(TradeLoginSimTest, APlainPasswordTextTravelsSealedOverHttpToo) {
 TEST_F(TradeLoginSimTest, TheDynamicSessionAfterALoginIsWhatTheFourteenFieldReloginCarries) {
   Start();
   LogIn();
-  ASSERT_EQ(VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "246810"), std::nullopt), 1);
+  ASSERT_EQ(
+      VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "246810"), std::nullopt), 1);
   WaitForLogin(1);
   // The request the communication layer sends after a login (request 1836, instance 8002).
   SendText(kTradeRequestBusiness, 8002, "id=1836\r\n");
@@ -411,7 +427,8 @@ TEST_F(TradeLoginSimTest, ATypedLoginBringsTheBrokersTipsAndTheLockInformationIs
   ASSERT_EQ(VZTradeSendAutoLogin(Values("0", "880001", "246810"), QString(), QString()), 1);
   WaitForLogin(1);
   EXPECT_EQ(m_app.texts.size(), texts) << "an automatic login brings no tips";
-  ASSERT_EQ(VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "246810"), std::nullopt), 1);
+  ASSERT_EQ(
+      VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("0", "880001", "246810"), std::nullopt), 1);
   WaitForLogin(2);
   ASSERT_TRUE(vztest::PumpUntil([&] { return m_app.texts.size() > texts; }));
   EXPECT_EQ(m_app.texts.back().textId, 3046);
@@ -428,7 +445,8 @@ TEST_F(TradeLoginSimTest, TheLockServiceTellsTheLastAccountsStateOnceAndKeepsIts
   SendText(kTradeRequestLock, 42, "id=20307\r\n");
   EXPECT_EQ(m_app.texts.back().textId, -1) << "no login tried yet";
   // A plain login of the locked account is refused; the connection's last account is now 880002.
-  ASSERT_EQ(VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("1", "880002", "135790", "1234"), std::nullopt),
+  ASSERT_EQ(VZTradeSendPageLogin(2602, kTradeLoginLoginInstance, Values("1", "880002", "135790", "1234"),
+                                 std::nullopt),
             1);
   WaitForLogin(1);
   SendText(kTradeRequestLock, 42, "id=20307\r\n");

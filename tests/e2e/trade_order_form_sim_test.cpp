@@ -62,7 +62,8 @@ class TradeOrderFormSimTest : public vztest::TradeSimTest<TradeOrderFormSimAnswe
     TradeRequest request;
     request.pageId = 2604;
     request.instanceId = kTradeOrderFormSimFormInstance;
-    request.text = QString::fromStdString("[" + std::to_string(kTradeOrderFormSimFormInstance) + "]\r\n" + body);
+    request.text =
+        QString::fromStdString("[" + std::to_string(kTradeOrderFormSimFormInstance) + "]\r\n" + body);
     ASSERT_EQ(VZSendTradeRequest(request), 1);
     ASSERT_TRUE(vztest::PumpUntil([&] { return m_app.texts.size() + m_app.controls.size() > before; }));
   }

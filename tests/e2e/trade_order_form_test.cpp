@@ -99,9 +99,10 @@ TEST(TradeOrderFormTest, TypedCodeLooksUpPicksFromTheBookAndShowsTheOrderValue) 
   const std::string looked = dir.File("looked.png"), picked = dir.File("picked.png");
   const std::string value = dir.File("value.png"), gone = dir.File("gone.png");
   vztest::WriteSteps(dir.File("steps.txt"),
-                     std::string(kTradeOrderFormLogIn) + kTradeOrderFormBuyTab + kTradeOrderFormCodeField + "type 600000\nwait 2200\nsettle\nshot " +
-                         looked + "\n" + kTradeOrderFormAskOne + "shot " + picked + "\n" + kTradeOrderFormAmountField +
-                         "type 100\nwait 300\nshot " + value + "\nwait 3500\nsettle\nshot " + gone + "\n");
+                     std::string(kTradeOrderFormLogIn) + kTradeOrderFormBuyTab + kTradeOrderFormCodeField +
+                         "type 600000\nwait 2200\nsettle\nshot " + looked + "\n" + kTradeOrderFormAskOne +
+                         "shot " + picked + "\n" + kTradeOrderFormAmountField + "type 100\nwait 300\nshot " +
+                         value + "\nwait 3500\nsettle\nshot " + gone + "\n");
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kTradeOrderFormLedger,
                                               {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
                                                "--shot-steps", QString::fromStdString(dir.File("steps.txt")),
@@ -149,8 +150,9 @@ TEST(TradeOrderFormTest, ABuyAtSellOneIsConfirmedInThePanelAndFilledOnTheLedger)
   const std::string picked = dir.File("picked.png"), panel = dir.File("panel.png"),
                     done = dir.File("done.png");
   vztest::WriteSteps(dir.File("steps.txt"),
-                     std::string(kTradeOrderFormLogIn) + kTradeOrderFormBuyTab + kTradeOrderFormCodeField + "type 600000\nwait 2200\nsettle\n" +
-                         kTradeOrderFormAskOne + "shot " + picked + "\n" + kTradeOrderFormAmountField + "type 100\nwait 300\n" + kTradeOrderFormSubmit +
+                     std::string(kTradeOrderFormLogIn) + kTradeOrderFormBuyTab + kTradeOrderFormCodeField +
+                         "type 600000\nwait 2200\nsettle\n" + kTradeOrderFormAskOne + "shot " + picked +
+                         "\n" + kTradeOrderFormAmountField + "type 100\nwait 300\n" + kTradeOrderFormSubmit +
                          "shot " + panel + "\n" + kTradeOrderFormPanelOk + "shot " + done + "\n");
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kTradeOrderFormLedger,
                                               {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
@@ -203,10 +205,11 @@ TEST(TradeOrderFormTest, ASellAtBuyOneFromThePositionIsConfirmedAndFilled) {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
   const std::string panel = dir.File("panel.png"), done = dir.File("done.png");
-  vztest::WriteSteps(dir.File("steps.txt"), std::string(kTradeOrderFormLogIn) + kSellTab + kTradeOrderFormCodeField +
-                                                "type 600000\nwait 2200\nsettle\n" + kBidOne + kTradeOrderFormAmountField +
-                                                "type 100\nwait 300\n" + kTradeOrderFormSubmit + "shot " + panel + "\n" +
-                                                kTradeOrderFormPanelOk + "shot " + done + "\n");
+  vztest::WriteSteps(dir.File("steps.txt"),
+                     std::string(kTradeOrderFormLogIn) + kSellTab + kTradeOrderFormCodeField +
+                         "type 600000\nwait 2200\nsettle\n" + kBidOne + kTradeOrderFormAmountField +
+                         "type 100\nwait 300\n" + kTradeOrderFormSubmit + "shot " + panel + "\n" +
+                         kTradeOrderFormPanelOk + "shot " + done + "\n");
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kTradeOrderFormLedger,
                                               {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
                                                "--shot-steps", QString::fromStdString(dir.File("steps.txt")),
@@ -236,8 +239,9 @@ TEST(TradeOrderFormTest, TheKeypadDropsTheSearchListAndItsZerosKey) {
   // Keys of the number pad under the window's 264: 6, 0, 1 and the extra key at the lower left.
   const std::string six = "tap 267 345\n", zero = "tap 160 454\n", one = "tap 52 291\n",
                     extra = "tap 53 454\n";
-  vztest::WriteSteps(dir.File("steps.txt"), std::string(kTradeOrderFormLogIn) + kTradeOrderFormBuyTab + kTradeOrderFormCodeField + "wait 500\n" + six +
-                                                zero + "wait 800\nsettle\nshot " + listed +
+  vztest::WriteSteps(dir.File("steps.txt"), std::string(kTradeOrderFormLogIn) + kTradeOrderFormBuyTab +
+                                                kTradeOrderFormCodeField + "wait 500\n" + six + zero +
+                                                "wait 800\nsettle\nshot " + listed +
                                                 "\ntap 83 165\nwait 1500\nsettle\nshot " + chosen + "\n" +
                                                 kTradeOrderFormAmountField + "wait 500\n" + one + extra +
                                                 "wait 300\nshot " + zeros + "\n");

@@ -102,17 +102,19 @@ TEST(TurnedPagesTest, TheIndexTrendAndTheDDEGridsAfterATurn) {
 TEST(TurnedPagesTest, TheShareTransferQueryStandsInTheMiddleOfTheWideWindow) {
   vztest::TempDir dir;
   vztest::SimProcess sim(dir.File("sim"));
-  const std::string ledger = vztest::TradeLedger(
-      "", "trade-xsb 880001 position=430003:5000:3.20 position=430005:2000:8.60\n");
+  const std::string ledger =
+      vztest::TradeLedger("", "trade-xsb 880001 position=430003:5000:3.20 position=430005:2000:8.60\n");
   const std::string png = dir.File("share_transfer.png");
-  vztest::WriteSteps(dir.File("steps.txt"), vztest::kTradeLogin +
-                                                "open 2961\nsettle\nwait 800\nsettle\nrotate\nsettle\nwait 800\n"
-                                                "settle\nshot " + png + "\n");
-  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(
-      dir, sim, ledger,
-      {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",
-       QString::fromStdString(dir.File("steps.txt")), "--shot-texts", QString::fromStdString(dir.File("end.txt"))},
-      150));
+  vztest::WriteSteps(dir.File("steps.txt"),
+                     vztest::kTradeLogin +
+                         "open 2961\nsettle\nwait 800\nsettle\nrotate\nsettle\nwait 800\n"
+                         "settle\nshot " +
+                         png + "\n");
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, ledger,
+                                              {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                                               "--shot-steps", QString::fromStdString(dir.File("steps.txt")),
+                                               "--shot-texts", QString::fromStdString(dir.File("end.txt"))},
+                                              150));
   sim.Stop();
   const QImage picture(QString::fromStdString(png));
   ASSERT_FALSE(picture.isNull());

@@ -273,8 +273,9 @@ TEST_F(MainPageGroupTest, LettersAnswersOpenTheirPagesAndMoveTheNewestIdOn) {
   EXPECT_EQ(MainPageGroup::keyOfMaxLetterID(), "13800000003_letters");
 
   // Nothing to do: no page, no id.
-  for (const char* body : {R"({"code":0,"count":3,"item":[]})", R"({"code":[1],"count":3})", "not json",
-                           R"({"code":1,"count":2,"item":{}})", R"({"code":"1","count":1,"item":[{"id":"9"}]})"}) {
+  for (const char* body :
+       {R"({"code":0,"count":3,"item":[]})", R"({"code":[1],"count":3})", "not json",
+        R"({"code":1,"count":2,"item":{}})", R"({"code":"1","count":1,"item":[{"id":"9"}]})"}) {
     group->parseData(body);
     EXPECT_TRUE(m_services.routes.empty()) << body;
   }
@@ -292,7 +293,8 @@ TEST_F(MainPageGroupTest, LettersAnswersOpenTheirPagesAndMoveTheNewestIdOn) {
   // One letter whose address takes the account.
   group->parseData(R"({"code":1,"count":1,"item":[{"id":"304","url":"http://h/l.html?id=1&account="}]})");
   ASSERT_EQ(m_services.lastPage(), 2727);
-  EXPECT_EQ(m_services.routes.back().params.value("detailURL").toString(), "http://h/l.html?id=1&account=13800000003");
+  EXPECT_EQ(m_services.routes.back().params.value("detailURL").toString(),
+            "http://h/l.html?id=1&account=13800000003");
   EXPECT_EQ(m_services.routes.back().params.value("TYPE").toString(), "HomePage");
   EXPECT_EQ(VZUserDefaults::Standard().ObjectForKey("13800000003_letters").toString(), "304");
 

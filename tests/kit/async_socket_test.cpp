@@ -25,7 +25,6 @@
 
 namespace {
 
-
 using vztest::PumpUntil;
 
 using vztest::Pump;

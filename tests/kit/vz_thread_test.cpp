@@ -21,7 +21,6 @@
 
 namespace {
 
-
 // Waits (generously) for a condition another thread makes true.
 template <class Pred>
 bool WaitFor(Pred done, int limitMs = 5000) {

@@ -239,7 +239,9 @@ int Coloured(const QImage& image, const QRectF& area) {
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x) {
       const QColor c = image.pixelColor(x, y);
-      if ((c.red() > 150 && c.green() < 90 && c.blue() < 90) || (c.green() > 70 && c.red() < 60 && c.blue() < 60)) ++n;
+      if ((c.red() > 150 && c.green() < 90 && c.blue() < 90) ||
+          (c.green() > 70 && c.red() < 60 && c.blue() < 60))
+        ++n;
     }
   return n;
 }

@@ -41,8 +41,22 @@ TEST_F(ShuTest, LayoutIsFixedPerScreenHeightAndTheRowsFollowTheFrame) {
     double periodY, techY;
   };
   const Case cases[] = {
-      {568, {36, 73, 276, 244}, {36, 353, 276, 72}, {50, 52, 265, 22}, {50, 333, 265, 22}, {36, 435, 279, 22}, 47, 328},
-      {480, {36, 65, 276, 188}, {36, 280, 276, 56}, {50, 44, 265, 22}, {50, 261, 265, 22}, {36, 345, 279, 22}, 39, 256},
+      {568,
+       {36, 73, 276, 244},
+       {36, 353, 276, 72},
+       {50, 52, 265, 22},
+       {50, 333, 265, 22},
+       {36, 435, 279, 22},
+       47,
+       328},
+      {480,
+       {36, 65, 276, 188},
+       {36, 280, 276, 56},
+       {50, 44, 265, 22},
+       {50, 261, 265, 22},
+       {36, 345, 279, 22},
+       39,
+       256},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
@@ -95,7 +109,7 @@ TEST_F(ShuTest, ZoomKeepsTheNewestBarLastAndRefusesPastTheLimits) {
   };
   Shown(120);
   // From 4: 2, refused at 2, then 4, 6, 8, refused at 8.
-  const Step steps[] = {{true, true, 2}, {true, false, 2}, {false, true, 4},
+  const Step steps[] = {{true, true, 2},  {true, false, 2}, {false, true, 4},
                         {false, true, 6}, {false, true, 8}, {false, false, 8}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.width);
@@ -164,22 +178,60 @@ TEST(KlinePageRulesTest, StripTextsColoursAndGapsByHand) {
   const double none = -FLT_MAX;
   const Case cases[] = {
       // 10.50 over 10.00: +5.00 %; high over the previous close red, low below it green, open level black.
-      {"rising", {10.00, 10.60, 9.90, 10.50, 10.00, 10.00}, 2,
-       {{"10.50", kRed}, {" +5.00%", kRed}, {"高 ", kBlack}, {"10.60", kRed}, {"低 ", kBlack}, {"9.90", kGreen},
-        {"开 ", kBlack}, {"10.00", kBlack}}},
-      {"falling, three decimals", {10.0, 10.0, 9.0, 9.5, 10.0, 10.0}, 3,
-       {{"9.500", kGreen}, {"-5.00%", kGreen}, {"高 ", kBlack}, {"10.000", kBlack}, {"低 ", kBlack}, {"9.000", kGreen},
-        {"开 ", kBlack}, {"10.000", kBlack}}},
+      {"rising",
+       {10.00, 10.60, 9.90, 10.50, 10.00, 10.00},
+       2,
+       {{"10.50", kRed},
+        {" +5.00%", kRed},
+        {"高 ", kBlack},
+        {"10.60", kRed},
+        {"低 ", kBlack},
+        {"9.90", kGreen},
+        {"开 ", kBlack},
+        {"10.00", kBlack}}},
+      {"falling, three decimals",
+       {10.0, 10.0, 9.0, 9.5, 10.0, 10.0},
+       3,
+       {{"9.500", kGreen},
+        {"-5.00%", kGreen},
+        {"高 ", kBlack},
+        {"10.000", kBlack},
+        {"低 ", kBlack},
+        {"9.000", kGreen},
+        {"开 ", kBlack},
+        {"10.000", kBlack}}},
       // The first shown point: the colours have nothing to compare with, the change takes the held bar.
-      {"first point", {10, 11, 9, 10.5, std::nullopt, 10.0}, 2,
-       {{"10.50", kBlack}, {" +5.00%", kRed}, {"高 ", kBlack}, {"11.00", kBlack}, {"低 ", kBlack}, {"9.00", kBlack},
-        {"开 ", kBlack}, {"10.00", kBlack}}},
+      {"first point",
+       {10, 11, 9, 10.5, std::nullopt, 10.0},
+       2,
+       {{"10.50", kBlack},
+        {" +5.00%", kRed},
+        {"高 ", kBlack},
+        {"11.00", kBlack},
+        {"低 ", kBlack},
+        {"9.00", kBlack},
+        {"开 ", kBlack},
+        {"10.00", kBlack}}},
       // A previous close at 0 (or unknown) leaves the change out; a marker shows "--".
-      {"zero previous, open missing", {none, 11, 9, 10.5, 0.0, 0.0}, 2,
-       {{"10.50", kRed}, {"高 ", kBlack}, {"11.00", kRed}, {"低 ", kBlack}, {"9.00", kRed}, {"开 ", kBlack},
+      {"zero previous, open missing",
+       {none, 11, 9, 10.5, 0.0, 0.0},
+       2,
+       {{"10.50", kRed},
+        {"高 ", kBlack},
+        {"11.00", kRed},
+        {"低 ", kBlack},
+        {"9.00", kRed},
+        {"开 ", kBlack},
         {"--", kBlack}}},
-      {"no bar before", {10, 11, 9, 10.5, std::nullopt, std::nullopt}, 2,
-       {{"10.50", kBlack}, {"高 ", kBlack}, {"11.00", kBlack}, {"低 ", kBlack}, {"9.00", kBlack}, {"开 ", kBlack},
+      {"no bar before",
+       {10, 11, 9, 10.5, std::nullopt, std::nullopt},
+       2,
+       {{"10.50", kBlack},
+        {"高 ", kBlack},
+        {"11.00", kBlack},
+        {"低 ", kBlack},
+        {"9.00", kBlack},
+        {"开 ", kBlack},
         {"10.00", kBlack}}},
   };
   for (const Case& c : cases) {
@@ -331,7 +383,8 @@ TEST_F(ShuTest, PagesDrawnOffscreen) {
   // With its buttons for the look.
   EXPECT_TRUE(chart->grab().save(dir + "/kline_2216_macd_cursor.png"));
   // The cross is black where the cursor runs.
-  EXPECT_EQ(stock.pixelColor(static_cast<int>(g.x() + 40 * 4 + 2), static_cast<int>(g.y() + 10)), QColor(Qt::black));
+  EXPECT_EQ(stock.pixelColor(static_cast<int>(g.x() + 40 * 4 + 2), static_cast<int>(g.y() + 10)),
+            QColor(Qt::black));
   Shown(120, 2225);
   EXPECT_TRUE(chart->grab().save(dir + "/kline_2225.png"));
 }

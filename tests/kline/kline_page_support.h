@@ -92,9 +92,7 @@ class Recording : public Chart {
     this->_currentPoint = point;
     this->_needCross = cross;
   }
-  void setHeld(unsigned short id, int bar, double v) {
-    this->_stuffData->AppendCurveDataItem(v, bar, id, 1);
-  }
+  void setHeld(unsigned short id, int bar, double v) { this->_stuffData->AppendCurveDataItem(v, bar, id, 1); }
   void setDecimals(int decimals) { this->_decimalKLine = decimals; }
   QSizeF touchSize() const { return this->_touchSize; }
   // Draws one frame into an image of the component's size.

@@ -12,7 +12,8 @@ namespace {
 
 using settingstest::Keys;
 
-const char* const kFlags[] = {"KLineParamModifyGV", "KLineParamModifyGH", "KLineParamModifyDV", "KLineParamModifyDH"};
+const char* const kFlags[] = {"KLineParamModifyGV", "KLineParamModifyGH", "KLineParamModifyDV",
+                              "KLineParamModifyDH"};
 
 class CurveGroupsTest : public settingstest::SettingsTest {
  protected:
@@ -24,7 +25,9 @@ class CurveGroupsTest : public settingstest::SettingsTest {
     EXPECT_TRUE(QX_Middle_Public_Proxy::SaveCurveGroup(Keys(shown), Keys(hidden)));
     return shown;
   }
-  static QStringList Group(bool shown) { return QX_Middle_Public_Proxy::GetCurveGroup(shown ? 1 : 0).value_or(QStringList()); }
+  static QStringList Group(bool shown) {
+    return QX_Middle_Public_Proxy::GetCurveGroup(shown ? 1 : 0).value_or(QStringList());
+  }
   void ClearFlags() {
     for (const char* flag : kFlags) QX_Setting_Vars_Proxy::SetVariableValue(flag, -1, "default");
   }
@@ -105,7 +108,8 @@ TEST_F(CurveGroupsTest, DeletingARequiredIndicatorMarksItAndAnyOtherMovesToTheHi
   EXPECT_TRUE(mine->isEditing());
   EXPECT_TRUE(table->isEditing());
   EXPECT_EQ(table->numberOfSections(), 1);
-  EXPECT_EQ(m_ui.calls.filter("SetCurNavi"), (QStringList{"SetCurNaviLeftBtn _saveButton", "SetCurNaviRightBtn null"}));
+  EXPECT_EQ(m_ui.calls.filter("SetCurNavi"),
+            (QStringList{"SetCurNaviLeftBtn _saveButton", "SetCurNaviRightBtn null"}));
   const int macd = static_cast<int>(shown.indexOf("MACD"));
   EXPECT_EQ(Detail(table, 0, macd), "(必选)");
   mine->commitEditingStyle(table, VZTableViewCellEditingStyle::Delete, {0, macd});
@@ -144,7 +148,8 @@ TEST_F(CurveGroupsTest, AMovedRowEndsAtItsTargetRow) {
   // The red mark travels with its row.
   Store({});
   mine->willAppear();
-  mine->commitEditingStyle(table, VZTableViewCellEditingStyle::Delete, {0, static_cast<int>(shown.indexOf("MACD"))});
+  mine->commitEditingStyle(table, VZTableViewCellEditingStyle::Delete,
+                           {0, static_cast<int>(shown.indexOf("MACD"))});
   const int macd = static_cast<int>(shown.indexOf("MACD"));
   mine->moveRowAtIndexPath(table, {0, macd}, {0, 0});
   EXPECT_EQ(mine->colours().value(0), 1);

@@ -48,7 +48,8 @@ TEST_F(OtherTechTest, EveryDescribedKeyShowsItsTitleTextAndNavigationTitle) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->techTitle()->text(), QString::fromUtf8(c.title));
     EXPECT_TRUE(page->techContent()->text().startsWith(QString::fromUtf8(c.starts)));
-    EXPECT_EQ(m_ui.calls.filter("SetCurTitle"), QStringList{QStringLiteral("SetCurTitle %1 ").arg(QString::fromUtf8(c.navi))});
+    EXPECT_EQ(m_ui.calls.filter("SetCurTitle"),
+              QStringList{QStringLiteral("SetCurTitle %1 ").arg(QString::fromUtf8(c.navi))});
     EXPECT_EQ(page->techTitle()->geometry(), QRect(106, 13, 157, 22));
     EXPECT_EQ(page->techContent()->geometry().topLeft(), QPoint(10, 50));
     EXPECT_EQ(page->techContent()->width(), 285);

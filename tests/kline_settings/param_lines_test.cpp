@@ -99,7 +99,8 @@ TEST_F(ParamLinesTest, DeletingTheEditedLineRemovesExactlyItAndRestoringBringsTh
 }
 
 TEST_F(ParamLinesTest, AStoredListLongerThanTheLimitShowsInFull) {
-  ASSERT_TRUE(QX_Middle_Public_Proxy::SaveCurveParam(ECurveTech_KLINE, Variants({5, 10, 20, 30, 60, 120, 250})));
+  ASSERT_TRUE(
+      QX_Middle_Public_Proxy::SaveCurveParam(ECurveTech_KLINE, Variants({5, 10, 20, 30, 60, 120, 250})));
   auto* page = Open<TableParam_Kline>("KLineMAParamPage", 6011);
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->table()->numberOfRowsInSection(0), 7);

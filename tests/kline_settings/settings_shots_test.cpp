@@ -57,7 +57,9 @@ class SettingsShotsTest : public settingstest::SettingsTest {
   }
   static bool Red(const QColor& c) { return c.red() > 180 && c.green() < 80 && c.blue() < 80; }
   static bool Blue(const QColor& c) { return c.blue() > 150 && c.red() < 120; }
-  static bool SectionText(const QColor& c) { return std::abs(c.red() - 76) < 30 && std::abs(c.blue() - 108) < 30 && c.red() < 120; }
+  static bool SectionText(const QColor& c) {
+    return std::abs(c.red() - 76) < 30 && std::abs(c.blue() - 108) < 30 && c.red() < 120;
+  }
   std::unique_ptr<QWidget> m_window;
 };
 

@@ -46,10 +46,15 @@ TEST_F(CurveParamTest, EndingAnEntryForcesItIntoTheRangeAndTipsOnlyOffTheDefault
     int value;
     bool tip;
   } cases[] = {
-      {"500", true, "100", 100, true}, {"500", false, "100", 100, false}, {"", true, "2", 2, true},
-      {"abc", true, "2", 2, true},     {"1", false, "2", 2, false},       {"50", true, "50", 50, false},
+      {"500", true, "100", 100, true},
+      {"500", false, "100", 100, false},
+      {"", true, "2", 2, true},
+      {"abc", true, "2", 2, true},
+      {"1", false, "2", 2, false},
+      {"50", true, "50", 50, false},
       // Read as the platform reads numbers; a value within the range keeps its text.
-      {" 7x", true, " 7x", 7, false},  {"-3", true, "2", 2, true},
+      {" 7x", true, " 7x", 7, false},
+      {"-3", true, "2", 2, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -186,11 +191,13 @@ TEST_F(ParamPageTest, AnEditStoredOnLeavingReachesTheFileAndRaisesTheChartFlags)
   EXPECT_EQ(cell->_paramName()->text(), "短期");
   // Typed and never confirmed: leaving commits it.
   cell->_paramValue()->setText(QStringLiteral("15"));
-  for (const char* flag : {"KLineParamModifyGV", "KLineParamModifyGH", "KLineParamModifyDV", "KLineParamModifyDH"})
+  for (const char* flag :
+       {"KLineParamModifyGV", "KLineParamModifyGH", "KLineParamModifyDV", "KLineParamModifyDH"})
     QX_Setting_Vars_Proxy::SetVariableValue(flag, -1, "default");
   macd->willDisappear();
   EXPECT_EQ(FileParams(ECurveTech_MACD), (QList<int>{15, 26, 9}));
-  for (const char* flag : {"KLineParamModifyGV", "KLineParamModifyGH", "KLineParamModifyDV", "KLineParamModifyDH"}) {
+  for (const char* flag :
+       {"KLineParamModifyGV", "KLineParamModifyGH", "KLineParamModifyDV", "KLineParamModifyDH"}) {
     int value = 0;
     EXPECT_TRUE(QX_Setting_Vars_Proxy::GetVariableValue(flag, value, "default"));
     EXPECT_EQ(value, 1) << flag;
@@ -225,7 +232,9 @@ TEST_F(ParamPageTest, ARefusedSaveTellsTheUser) {
   ASSERT_NE(vol, nullptr);
   vol->willAppear();
   EXPECT_FALSE(vol->saveParam());
-  EXPECT_EQ(m_ui.calls.filter(QStringLiteral("ShowTipAutoClose ") + QString::fromUtf8(kCurveParamNotSavedTip)).size(), 1);
+  EXPECT_EQ(m_ui.calls.filter(QStringLiteral("ShowTipAutoClose ") + QString::fromUtf8(kCurveParamNotSavedTip))
+                .size(),
+            1);
   m_ui.calls.clear();
   auto* macd = Load<TableParam_MACD>("MACDParamPage", 6014);
   macd->willAppear();
@@ -234,7 +243,8 @@ TEST_F(ParamPageTest, ARefusedSaveTellsTheUser) {
 }
 
 TEST_F(ParamPageTest, TheFacadeGivesTheStoresAnswerAndRaisesTheFlagsOnlyWhenItAccepts) {
-  for (const char* flag : {"KLineParamModifyGV", "KLineParamModifyDH"}) QX_Setting_Vars_Proxy::SetVariableValue(flag, -1, "default");
+  for (const char* flag : {"KLineParamModifyGV", "KLineParamModifyDH"})
+    QX_Setting_Vars_Proxy::SetVariableValue(flag, -1, "default");
   EXPECT_FALSE(QX_Middle_Public_Proxy::SaveCurveParam(ECurveTech_MACD, Variants({400, 26, 9})));
   EXPECT_FALSE(QX_Middle_Public_Proxy::SaveCurveParam(ECurveTech_MACD, Variants({12, 26, 9, 5})));
   int value = 0;

@@ -34,7 +34,8 @@ TEST(DataGridLayout, ContentSizes) {
     double content;
   } cases[] = {{10, 480, 810}, {3, 480, 480}, {3, 200, 250}, {12, 568, 970}};
   for (const Case& c : cases)
-    EXPECT_EQ(VZGridContentWidth(c.titles, 80, 90, c.width), c.content) << c.titles << " titles at " << c.width;
+    EXPECT_EQ(VZGridContentWidth(c.titles, 80, 90, c.width), c.content)
+        << c.titles << " titles at " << c.width;
   EXPECT_EQ(VZGridContentWidth(10, 80, 90, 480) - 90, 720) << "the sideways columns";
   EXPECT_EQ(VZGridContentHeight(5, 40, 300), 261) << "a short answer can still be pulled";
   EXPECT_EQ(VZGridContentHeight(20, 40, 300), 800);
@@ -59,7 +60,8 @@ TEST(DataGridLayout, SnapsComeToRestOnTitleEdges) {
   struct Case {
     double offset;
     double rest;
-  } cases[] = {{130, 90}, {131, 170}, {50, 90}, {45, 0}, {90, 90}, {0, 0}, {210, 170}, {211, 250}, {700, 720 - 390}};
+  } cases[] = {{130, 90}, {131, 170}, {50, 90},   {45, 0},         {90, 90},
+               {0, 0},    {210, 170}, {211, 250}, {700, 720 - 390}};
   for (const Case& c : cases) EXPECT_EQ(VZGridSnapAtRest(c.offset, 90, 80, 720, 390), c.rest) << c.offset;
   EXPECT_EQ(VZGridSnapAtRest(325, 90, 80, 720, 390), 330) << "the right end clamps";
   EXPECT_EQ(VZGridSnapOnDisappear(130, 80), 160) << "multiples of the column width";
@@ -162,7 +164,8 @@ class DataGridTest : public markettest::MarketTest {
     grid->setData(d.answer());
   }
   QString Text(QXDataGridComponent* grid, int start, int rows, int market, int sort, int order, int id) {
-    return QStringLiteral("[%1]\r\nid=%2\r\nstartrow=%3\r\nrowcount=%4\r\nmarketid=%5\r\nsortid=%6\r\nsortorder=%7\r\n")
+    return QStringLiteral(
+               "[%1]\r\nid=%2\r\nstartrow=%3\r\nrowcount=%4\r\nmarketid=%5\r\nsortid=%6\r\nsortorder=%7\r\n")
         .arg(grid->getInstanceId())
         .arg(id)
         .arg(start)
@@ -210,7 +213,8 @@ TEST_F(DataGridTest, SettingsComeFromTheNibsLabels) {
 TEST_F(DataGridTest, RequestTexts) {
   QXDataGridComponent* sectors = Page("DDESectorGridPage", 2249);
   ASSERT_NE(sectors, nullptr);
-  EXPECT_TRUE(SentTextOf(sectors).contains(Text(sectors, 0, 20, 0, 34385, 0, 1287))) << "2249 sorts by big-order net volume";
+  EXPECT_TRUE(SentTextOf(sectors).contains(Text(sectors, 0, 20, 0, 34385, 0, 1287)))
+      << "2249 sorts by big-order net volume";
   QXDataGridComponent* stocks = Page("DDEStockGridPage", 2248);
   EXPECT_TRUE(SentTextOf(stocks).contains("sortid=34370\r\nsortorder=0"));
   QXDataGridComponent* instant = Page("DDEInstantGridPage", 2257);
@@ -222,7 +226,8 @@ TEST_F(DataGridTest, RequestTexts) {
   QXDataGridComponent* members = Page("SectorStocksGridPage", 2260);
   EXPECT_FALSE(SentTextOf(members).contains("stockcode="));
   m_ui.m_publicValues.insert("bankuai_code", "880301");
-  EXPECT_TRUE(SentTextOf(members).endsWith("sortorder=0\r\nstockcode=880301\r\n")) << LastSent().toStdString();
+  EXPECT_TRUE(SentTextOf(members).endsWith("sortorder=0\r\nstockcode=880301\r\n"))
+      << LastSent().toStdString();
 }
 
 TEST_F(DataGridTest, EachGridPageNamesEveryColumnOnce) {
@@ -253,10 +258,12 @@ TEST_F(DataGridTest, AMarketChangeStartsAgainWithTheSortInForce) {
   grid->scrollViewDidScroll(grid->vRight());
   grid->scrollViewDidEndDecelerating(grid->vRight());
   ASSERT_EQ(grid->titleOffset(), 170);
-  EXPECT_TRUE(SentTextOf(grid).contains("startrow=20\r\nrowcount=20\r\nmarketid=0\r\nsortid=34819\r\nsortorder=0"));
+  EXPECT_TRUE(
+      SentTextOf(grid).contains("startrow=20\r\nrowcount=20\r\nmarketid=0\r\nsortid=34819\r\nsortorder=0"));
 
   QX_Setting_Vars_Proxy::SetVariableValue("marketId", 3, "default");
-  EXPECT_TRUE(SentTextOf(grid).contains(Text(grid, 0, 20, 3, 34819, 0, 1208))) << "the sort from before the change";
+  EXPECT_TRUE(SentTextOf(grid).contains(Text(grid, 0, 20, 3, 34819, 0, 1208)))
+      << "the sort from before the change";
   EXPECT_EQ(grid->vRight()->contentOffset().x(), 0);
   EXPECT_EQ(grid->titleOffset(), 0);
   EXPECT_EQ(grid->restOffset(), 0);
@@ -322,7 +329,8 @@ TEST_F(DataGridTest, TheRestoreButtonGoesBackToTheUnsortedList) {
   ASSERT_NE(restore, nullptr);
   EXPECT_FALSE(VZIsHidden(restore)) << "shown while sorted";
   grid->presstitlebuttonDown(restore);
-  EXPECT_TRUE(LastSent().contains("id=1264\r\nstartrow=0\r\nrowcount=20\r\nmarketid=0\r\nsortid=-1\r\nsortorder=1\r\n"))
+  EXPECT_TRUE(LastSent().contains(
+      "id=1264\r\nstartrow=0\r\nrowcount=20\r\nmarketid=0\r\nsortid=-1\r\nsortorder=1\r\n"))
       << LastSent().toStdString();
   Feed(grid, {55, 4, 10, 34818}, 30, 0, 20);
   EXPECT_TRUE(VZIsHidden(restore));

@@ -22,14 +22,20 @@ TEST(DDEValueKinds, WholeIdsOfTheListsChooseTheKind) {
     int sortId;
     bool toggled;
     VZDDEValueKind kind;
-  } cases[] = {{34370, false, VZDDEValueKind::Unsigned}, {3240, false, VZDDEValueKind::Unsigned},
-               {34379, false, VZDDEValueKind::Unsigned}, {34313, false, VZDDEValueKind::Signed},
-               {48, false, VZDDEValueKind::Signed},      {10, false, VZDDEValueKind::Plain},
+  } cases[] = {{34370, false, VZDDEValueKind::Unsigned},
+               {3240, false, VZDDEValueKind::Unsigned},
+               {34379, false, VZDDEValueKind::Unsigned},
+               {34313, false, VZDDEValueKind::Signed},
+               {48, false, VZDDEValueKind::Signed},
+               {10, false, VZDDEValueKind::Plain},
                // Digits inside a listed id are not that id.
-               {343, false, VZDDEValueKind::Plain},     {4818, false, VZDDEValueKind::Plain},
-               {3, false, VZDDEValueKind::Plain},       {4, false, VZDDEValueKind::Plain},
+               {343, false, VZDDEValueKind::Plain},
+               {4818, false, VZDDEValueKind::Plain},
+               {3, false, VZDDEValueKind::Plain},
+               {4, false, VZDDEValueKind::Plain},
                {10, true, VZDDEValueKind::Signed}};
-  for (const Case& c : cases) EXPECT_EQ(c.kind, VZDDEKindOf(c.sortId, c.toggled)) << c.sortId << " " << c.toggled;
+  for (const Case& c : cases)
+    EXPECT_EQ(c.kind, VZDDEKindOf(c.sortId, c.toggled)) << c.sortId << " " << c.toggled;
 }
 
 TEST(DDEValueKinds, ButtonsByKindAndSign) {
@@ -63,10 +69,12 @@ class DDETablesTest : public markettest::MarketTest {
     Extras extras;
     if (paging) extras.ints = {{34056, total}, {34055, first}};
     for (auto& m : more) extras.ints.push_back(m);
-    Decoded d(GridFile(ids, first, count, extras, [](int id, int row) {
-                if (id == 34370 || id == 34313) return QString("%1%2.5").arg(row % 2 ? "-" : "").arg(row).toStdU16String();
-                return markettest::NumberedCell(id, row);
-              }),
+    Decoded d(GridFile(ids, first, count, extras,
+                       [](int id, int row) {
+                         if (id == 34370 || id == 34313)
+                           return QString("%1%2.5").arg(row % 2 ? "-" : "").arg(row).toStdU16String();
+                         return markettest::NumberedCell(id, row);
+                       }),
               pushed);
     ASSERT_NE(d.answer(), nullptr);
     table->setData(d.answer());
@@ -91,7 +99,8 @@ TEST_F(DDETablesTest, RequestTextsWithTheDefaultSorts) {
   EXPECT_EQ(stocks->requestText(),
             QString("[%1]\r\nid=1286\r\nstartrow=0\r\nrowcount=40\r\nsortid=34370\r\nsortorder=0\r\n")
                 .arg(stocks->getInstanceId()));
-  EXPECT_TRUE(instant->requestText().contains("id=1288\r\nstartrow=0\r\nrowcount=40\r\nsortid=3240\r\nsortorder=0\r\n"));
+  EXPECT_TRUE(instant->requestText().contains(
+      "id=1288\r\nstartrow=0\r\nrowcount=40\r\nsortid=3240\r\nsortorder=0\r\n"));
 
   // The sector list always asks under page 2247, whatever page holds it.
   sectors->setPageId(2999);

@@ -31,7 +31,9 @@ class MarketRankTest : public markettest::MarketTest {
     ASSERT_NE(m_rank, nullptr);
   }
   QString Request(int start, int market, int sort, int order) {
-    return QStringLiteral("[%1]\r\nid=1208\r\nstartrow=%2\r\nrowcount=40\r\nmarketid=%3\r\nsortid=%4\r\nsortorder=%5\r\n")
+    return QStringLiteral(
+               "[%1]\r\nid=1208\r\nstartrow=%2\r\nrowcount=40\r\nmarketid=%3\r\nsortid=%4\r\nsortorder=%"
+               "5\r\n")
         .arg(m_rank->getInstanceId())
         .arg(start)
         .arg(market)
@@ -41,8 +43,8 @@ class MarketRankTest : public markettest::MarketTest {
   void Feed(int total, int first, int sortId, int order, bool pushed = false,
             const std::vector<std::u16string>& sorted = {}) {
     const bool own = sortId != 34818 && sortId != 10;
-    Decoded d(TableFile(NumberedRows(first, std::min(40, total - first)), RankExtras(total, first, sortId, order),
-                        own ? sortId : 0, sorted),
+    Decoded d(TableFile(NumberedRows(first, std::min(40, total - first)),
+                        RankExtras(total, first, sortId, order), own ? sortId : 0, sorted),
               pushed);
     ASSERT_NE(d.answer(), nullptr);
     m_rank->setData(d.answer());
@@ -69,7 +71,8 @@ TEST_F(MarketRankTest, RequestsCarryThePickersChoice) {
   QX_Setting_Vars_Proxy::SetVariableValue("marketSort", 34819, "default");
   QX_Setting_Vars_Proxy::SetVariableValue("marketSortOrder", 1, "default");
   const QString sent = SentTextOf(m_rank);
-  EXPECT_TRUE(sent.contains(Request(0, 13, 34819, 1))) << sent.toStdString() << "\nwanted\n" << Request(0, 13, 34819, 1).toStdString();
+  EXPECT_TRUE(sent.contains(Request(0, 13, 34819, 1))) << sent.toStdString() << "\nwanted\n"
+                                                       << Request(0, 13, 34819, 1).toStdString();
   const int pending = Comm()->GetPendingRequestCount();
   m_rank->willAppear();
   EXPECT_EQ(Comm()->GetPendingRequestCount(), pending + 1) << "an appearance queues its request";
@@ -83,9 +86,9 @@ TEST_F(MarketRankTest, TitlesFollowTheAppliedSort) {
     const char* toggled;
   };
   const Case cases[] = {
-      {10, 0, "最新↑", "涨幅", "涨跌"},        {10, 1, "最新↓", "涨幅", "涨跌"},
-      {34818, 1, "最新", "涨幅↓", "涨跌"},     {34818, 0, "最新", "涨幅↑", "涨跌"},
-      {34819, 1, "最新", "振幅↓", "涨幅"},     {34311, 0, "最新", "量比↑", "涨幅"},
+      {10, 0, "最新↑", "涨幅", "涨跌"},    {10, 1, "最新↓", "涨幅", "涨跌"},
+      {34818, 1, "最新", "涨幅↓", "涨跌"}, {34818, 0, "最新", "涨幅↑", "涨跌"},
+      {34819, 1, "最新", "振幅↓", "涨幅"}, {34311, 0, "最新", "量比↑", "涨幅"},
   };
   for (const Case& c : cases) {
     QX_Setting_Vars_Proxy::SetVariableValue("marketSort", c.sort, "default");
@@ -117,7 +120,8 @@ TEST_F(MarketRankTest, TheSortedValueIsNeutralExceptForSignedSorts) {
     Feed(2, 0, c.sort, 1, false, {u"-3.10", u"2.00"});
     TableBaseCellView* cell = CellAt(0);
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->stockChange()->title(VZControlState::Normal), c.signedColours ? "3.10" : "-3.10") << c.sort;
+    EXPECT_EQ(cell->stockChange()->title(VZControlState::Normal), c.signedColours ? "3.10" : "-3.10")
+        << c.sort;
     EXPECT_EQ(cell->stockChange()->backgroundImage(VZControlState::Normal),
               UIImagePlus::imageNamed(c.signedColours ? "data_fall_bac.png" : "data_normal_bac.png"))
         << c.sort;
@@ -126,8 +130,10 @@ TEST_F(MarketRankTest, TheSortedValueIsNeutralExceptForSignedSorts) {
     delete cell;
     cell = CellAt(0);
     EXPECT_EQ(cell->stockChange()->title(VZControlState::Normal), "+1.00%");
-    EXPECT_EQ(cell->stockChange()->backgroundImage(VZControlState::Normal), UIImagePlus::imageNamed("data_raise_bac.png"));
-    EXPECT_NE(VZLabelColour(cell->stockLast()), QColor::fromRgbF(0, 0.6, 0, 1)) << "the price keeps its colour";
+    EXPECT_EQ(cell->stockChange()->backgroundImage(VZControlState::Normal),
+              UIImagePlus::imageNamed("data_raise_bac.png"));
+    EXPECT_NE(VZLabelColour(cell->stockLast()), QColor::fromRgbF(0, 0.6, 0, 1))
+        << "the price keeps its colour";
     delete cell;
   }
 }
@@ -272,7 +278,8 @@ TEST_F(SectorListsTest, TheHeaderShowsTheSectorAndOpensItsIndexPage) {
   EXPECT_FALSE(head->isHighlighted()) << "nothing before the answer";
   EXPECT_TRUE(m_ui.calls.isEmpty());
 
-  std::vector<markettest::Row> rows = {{u"银行板块", u"880309", u"10.00", u"+1.25%", u"+0.12", markettest::kRed}};
+  std::vector<markettest::Row> rows = {
+      {u"银行板块", u"880309", u"10.00", u"+1.25%", u"+0.12", markettest::kRed}};
   Decoded d(TableFile(rows, markettest::Paging(1, 0)));
   head->setData(d.answer());
   EXPECT_EQ(head->stockName()->text(), "银行板块");

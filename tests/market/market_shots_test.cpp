@@ -54,7 +54,8 @@ TEST_F(MarketShotsTest, TheSectorPageShowsItsHeaderAndStocks) {
   m_ui.m_publicValues.insert("bankuai_code", "880301");
   head->willAppear();
   list->willAppear();
-  std::vector<markettest::Row> sector = {{u"银行板块", u"880301", u"10.00", u"+1.25%", u"+0.12", markettest::kRed}};
+  std::vector<markettest::Row> sector = {
+      {u"银行板块", u"880301", u"10.00", u"+1.25%", u"+0.12", markettest::kRed}};
   Decoded h(TableFile(sector, markettest::Paging(1, 0)));
   head->setData(h.answer());
   Decoded d(TableFile(NumberedRows(0, 12), markettest::Paging(12, 0)));

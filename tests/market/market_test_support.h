@@ -55,8 +55,8 @@ struct Extras {
 };
 
 // A table answer file of the rows: columns 55, 4, 10, 34818, 34821 and any extra column given.
-inline std::vector<uint8_t> TableFile(const std::vector<Row>& rows, const Extras& extras,
-                                      int extraColumn = 0, const std::vector<std::u16string>& extraTexts = {}) {
+inline std::vector<uint8_t> TableFile(const std::vector<Row>& rows, const Extras& extras, int extraColumn = 0,
+                                      const std::vector<std::u16string>& extraTexts = {}) {
   CVZTableFileBuilder b(1, 0);
   for (const auto& e : extras.ints) b.AddHeadInt(e.first, e.second);
   const int name = b.AddField(kFieldTypeText | 55, 24);

@@ -183,8 +183,9 @@ TEST_F(TableBaseViewTest, TheSignRuleChoosesBackgroundTitleAndPriceColour) {
     const char* background;
     bool greenPrice;
   };
-  for (const Case& c : {Case{0, "1.25%", "data_fall_bac.png", true}, Case{1, "0.00%", "data_normal_bac.png", false},
-                        Case{2, "1.25%", "data_raise_bac.png", false}}) {
+  for (const Case& c :
+       {Case{0, "1.25%", "data_fall_bac.png", true}, Case{1, "0.00%", "data_normal_bac.png", false},
+        Case{2, "1.25%", "data_raise_bac.png", false}}) {
     TableBaseCellView* cell = CellAt(c.row);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->stockChange()->title(VZControlState::Normal), QString::fromUtf8(c.title)) << c.row;

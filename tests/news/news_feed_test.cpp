@@ -30,7 +30,8 @@ TEST(NewsFeed, EachListTakesItsOwnFormOfEachElement) {
       {"title", "<![CDATA[ 头条 ]]>", 0, " 头条 ", "digest", "头条"},
       {"title", "plain", 0, "plain", "digest", ""},
       {"title", "<![CDATA[   ]]>", 0, "   ", "digest", ""},
-      {"ctime", "<![CDATA[2013-05-02 09:30:00\n]]>", 1, "2013-05-02 09:30:00\n", "time", "2013-05-02 09:30:00"},
+      {"ctime", "<![CDATA[2013-05-02 09:30:00\n]]>", 1, "2013-05-02 09:30:00\n", "time",
+       "2013-05-02 09:30:00"},
       {"source", "<![CDATA[新华]]>", 2, "新华", "source", ""},
       {"url", "<![CDATA[http://a/1]]>", 3, "http://a/1", "url", "http://a/1"},
       {"seq", "77", 4, "77", "seq", "77"},
@@ -44,8 +45,8 @@ TEST(NewsFeed, EachListTakesItsOwnFormOfEachElement) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.element) + " " + c.body);
-    const QByteArray xml = Doc(("<item><" + std::string(c.element) + ">" + c.body + "</" + c.element +
-                                "></item>").c_str());
+    const QByteArray xml =
+        Doc(("<item><" + std::string(c.element) + ">" + c.body + "</" + c.element + "></item>").c_str());
     const VZNewsListDocument news = VZReadNewsListFeed(xml);
     ASSERT_TRUE(news.complete);
     ASSERT_EQ(news.rows.size(), 1u);
@@ -59,12 +60,12 @@ TEST(NewsFeed, EachListTakesItsOwnFormOfEachElement) {
 }
 
 TEST(NewsFeed, RowsKeepTheirOwnArticleAndFieldsOutsideItemsAreDropped) {
-  const QByteArray xml = Doc(
-      "<title>before</title><total>23</total><pages><![CDATA[9]]></pages><pages> 3x</pages>"
-      "<currentPage>-2</currentPage><columnName><![CDATA[精选]]></columnName>"
-      "<item>\n  <title>a</title>\n  <url><![CDATA[http://a/1]]></url><seq>1</seq></item>"
-      "<item><title>b</title><url>http://plain/2</url><seq><![CDATA[2]]></seq></item>"
-      "<seq>9</seq>");
+  const QByteArray xml =
+      Doc("<title>before</title><total>23</total><pages><![CDATA[9]]></pages><pages> 3x</pages>"
+          "<currentPage>-2</currentPage><columnName><![CDATA[精选]]></columnName>"
+          "<item>\n  <title>a</title>\n  <url><![CDATA[http://a/1]]></url><seq>1</seq></item>"
+          "<item><title>b</title><url>http://plain/2</url><seq><![CDATA[2]]></seq></item>"
+          "<seq>9</seq>");
   const VZNewsListDocument news = VZReadNewsListFeed(xml);
   ASSERT_TRUE(news.complete);
   EXPECT_EQ(news.counters.total, 23);
@@ -133,9 +134,11 @@ TEST(NewsListRules, AddressesByPageIdGroupsAndPages) {
   EXPECT_EQ(VZSelfCodeGroup(codes, 3), QStringLiteral("600020,600021,600022"));
   EXPECT_EQ(VZSelfCodeGroup(codes, 4), QString());
   const QString self = *VZNewsPreparedAddress(2703, 1, Table);
-  EXPECT_EQ(VZNewsListAddress(self, codes, 3, {}), QStringLiteral("http://h/stock_mlist/600020,600021,600022/1_0_1_1/"));
+  EXPECT_EQ(VZNewsListAddress(self, codes, 3, {}),
+            QStringLiteral("http://h/stock_mlist/600020,600021,600022/1_0_1_1/"));
   EXPECT_EQ(VZNewsListAddress(self, {}, 1, {}), std::nullopt);
-  EXPECT_EQ(VZNewsListAddress("lastLinkUrl", {}, 0, "http://h/col_"), QStringLiteral("http://h/col_1_0_1_1/"));
+  EXPECT_EQ(VZNewsListAddress("lastLinkUrl", {}, 0, "http://h/col_"),
+            QStringLiteral("http://h/col_1_0_1_1/"));
   EXPECT_EQ(VZNewsListAddress("lastLinkUrl", {}, 0, {}), std::nullopt);
   EXPECT_EQ(VZHeadlineAddress("http://h/", 2), QStringLiteral("http://h/headline_mlist/1_0_1_2/"));
   EXPECT_EQ(VZAddressPageNumber("http://h/x/1_0_1_12/"), 12);
@@ -164,9 +167,8 @@ TEST(NewsListRules, TimeTexts) {
     qint64 age;
     const char* text;
   };
-  const Case cases[] = {{119, "1分钟前"},    {120, "2分钟前"},     {3599, "59分钟前"},
-                        {3600, "1小时前"},   {86399, "23小时前"},  {86400, "1天前"},
-                        {2583360, "29天前"}, {-100, "1分钟前"}};
+  const Case cases[] = {{119, "1分钟前"},    {120, "2分钟前"}, {3599, "59分钟前"},  {3600, "1小时前"},
+                        {86399, "23小时前"}, {86400, "1天前"}, {2583360, "29天前"}, {-100, "1分钟前"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.age);
     const QString item = now.addSecs(-c.age).toString("yyyy-MM-dd HH:mm:ss");

@@ -1,5 +1,5 @@
-// Pictures: bundle files read as they are now (decoded again once changed), the stretchable form that keeps its caps, the three-slice
-// stretch between two transparent columns, scaled and rounded pictures.
+// Pictures: bundle files read as they are now (decoded again once changed), the stretchable form that keeps
+// its caps, the three-slice stretch between two transparent columns, scaled and rounded pictures.
 #include <gtest/gtest.h>
 
 #include <QFile>

@@ -222,7 +222,8 @@ TEST_F(Scene, AKeyboardAskedForAsEditingBeginsComesUpWithItsLayout) {
   EXPECT_EQ(VZSoftKeyboard::shared().input(), amount);
   ASSERT_NE(view(), nullptr);
   EXPECT_TRUE(view()->isVisible());
-  EXPECT_EQ(view()->layout(), VZSoftKeyboardLayout::NumberPad) << "the extra key's cell is the pad's empty one";
+  EXPECT_EQ(view()->layout(), VZSoftKeyboardLayout::NumberPad)
+      << "the extra key's cell is the pad's empty one";
   // Typed through the pad's keys.
   Tap("4");
   Tap("2");

@@ -16,12 +16,12 @@
 #include "kit/bridges.h"
 #include "platform/web/web_overlays.h"
 #include "platform/web/web_profile.h"
+#include "platform_web/web_engine_test_env.h"
 #include "services/service_context.h"
 #include "services/url_cache.h"
 #include "services/url_rule.h"
 #include "services/web_manage.h"
 #include "services/web_test_server.h"
-#include "platform_web/web_engine_test_env.h"
 #include "support/qt_gui_app.h"
 
 namespace {

@@ -30,15 +30,25 @@ namespace {
 
 using tabletest::Column;
 
-constexpr unsigned long kGuZhiBaoJiaRed = 0xC80000, kGuZhiBaoJiaGreen = 0x006800, kGuZhiBaoJiaBlack = 0x000000, kGrey = 0x606060;
+constexpr unsigned long kGuZhiBaoJiaRed = 0xC80000, kGuZhiBaoJiaGreen = 0x006800,
+                        kGuZhiBaoJiaBlack = 0x000000, kGrey = 0x606060;
 
-const std::vector<Column> kShangHai = {
-    {55, {"上证指数"}, {kGuZhiBaoJiaBlack}}, {10, {"3250.12"}, {kGuZhiBaoJiaRed}},    {8, {"3262.00"}, {kGuZhiBaoJiaRed}},
-    {9, {"3230.50"}, {kGuZhiBaoJiaGreen}},   {7, {"3240.01"}, {kGuZhiBaoJiaRed}},     {34315, {"+12.34"}, {kGuZhiBaoJiaRed}},
-    {34318, {"+0.38%"}, {kGuZhiBaoJiaRed}},  {13, {"2.31亿"}, {kGuZhiBaoJiaBlack}},   {34312, {"0.82%"}, {kGuZhiBaoJiaBlack}},
-    {34311, {"1.12"}, {kGuZhiBaoJiaBlack}},  {92, {"52.1万亿"}, {kGuZhiBaoJiaBlack}}, {661, {"13.20"}, {kGuZhiBaoJiaBlack}},
-    {19, {"3120.5亿"}, {kGuZhiBaoJiaBlack}}, {38, {"612"}, {kGuZhiBaoJiaRed}},        {37, {"88"}, {kGrey}},
-    {39, {"401"}, {kGuZhiBaoJiaGreen}}};
+const std::vector<Column> kShangHai = {{55, {"上证指数"}, {kGuZhiBaoJiaBlack}},
+                                       {10, {"3250.12"}, {kGuZhiBaoJiaRed}},
+                                       {8, {"3262.00"}, {kGuZhiBaoJiaRed}},
+                                       {9, {"3230.50"}, {kGuZhiBaoJiaGreen}},
+                                       {7, {"3240.01"}, {kGuZhiBaoJiaRed}},
+                                       {34315, {"+12.34"}, {kGuZhiBaoJiaRed}},
+                                       {34318, {"+0.38%"}, {kGuZhiBaoJiaRed}},
+                                       {13, {"2.31亿"}, {kGuZhiBaoJiaBlack}},
+                                       {34312, {"0.82%"}, {kGuZhiBaoJiaBlack}},
+                                       {34311, {"1.12"}, {kGuZhiBaoJiaBlack}},
+                                       {92, {"52.1万亿"}, {kGuZhiBaoJiaBlack}},
+                                       {661, {"13.20"}, {kGuZhiBaoJiaBlack}},
+                                       {19, {"3120.5亿"}, {kGuZhiBaoJiaBlack}},
+                                       {38, {"612"}, {kGuZhiBaoJiaRed}},
+                                       {37, {"88"}, {kGrey}},
+                                       {39, {"401"}, {kGuZhiBaoJiaGreen}}};
 
 class GuZhiBaoJiaTest : public quotetest::QuoteHeadTest {
  protected:

@@ -41,7 +41,9 @@ struct JianBaoJiaCell {
   long colour;
 };
 
-std::unique_ptr<CVZStuffTableStruct> JianBaoJiaAnswer(const QString& code, const std::vector<JianBaoJiaCell>& cells, bool pushed = false) {
+std::unique_ptr<CVZStuffTableStruct> JianBaoJiaAnswer(const QString& code,
+                                                      const std::vector<JianBaoJiaCell>& cells,
+                                                      bool pushed = false) {
   auto table = std::make_unique<CVZStuffTableStruct>();
   if (!code.isNull()) {
     std::unique_ptr<CVZString16> c(Text16(code));
@@ -67,11 +69,19 @@ std::unique_ptr<CVZStuffTableStruct> JianBaoJiaAnswer(const QString& code, const
 
 constexpr long kJianBaoJiaRed = 0xC80000, kJianBaoJiaGreen = 0x006800, kJianBaoJiaBlack = 0x000000;
 
-const std::vector<JianBaoJiaCell> kPuFa = {
-    {55, "浦发银行", kJianBaoJiaBlack}, {10, "7.32", kJianBaoJiaRed},     {8, "7.40", kJianBaoJiaRed},      {9, "7.20", kJianBaoJiaGreen},
-    {7, "7.25", kJianBaoJiaRed},       {34315, "+0.08", kJianBaoJiaRed}, {34318, "+1.10%", kJianBaoJiaRed}, {34311, "1.05", kJianBaoJiaBlack},
-    {34307, "2148.6亿", kJianBaoJiaBlack}, {34312, "0.12%", kJianBaoJiaBlack}, {34304, "5.21", kJianBaoJiaBlack}, {13, "35.6万", kJianBaoJiaBlack},
-    {1110, "4", -1}};
+const std::vector<JianBaoJiaCell> kPuFa = {{55, "浦发银行", kJianBaoJiaBlack},
+                                           {10, "7.32", kJianBaoJiaRed},
+                                           {8, "7.40", kJianBaoJiaRed},
+                                           {9, "7.20", kJianBaoJiaGreen},
+                                           {7, "7.25", kJianBaoJiaRed},
+                                           {34315, "+0.08", kJianBaoJiaRed},
+                                           {34318, "+1.10%", kJianBaoJiaRed},
+                                           {34311, "1.05", kJianBaoJiaBlack},
+                                           {34307, "2148.6亿", kJianBaoJiaBlack},
+                                           {34312, "0.12%", kJianBaoJiaBlack},
+                                           {34304, "5.21", kJianBaoJiaBlack},
+                                           {13, "35.6万", kJianBaoJiaBlack},
+                                           {1110, "4", -1}};
 
 class JianBaoJiaTest : public quotetest::QuoteHeadTest {
  protected:
@@ -104,9 +114,9 @@ class JianBaoJiaTest : public quotetest::QuoteHeadTest {
   }
   void setCode(const QString& code) { SetCode(m_head.get(), code); }
   QList<QLabel*> values() const {
-    return {m_head->stockNameLabel, m_head->stockCodeLabel, m_head->stockLastLabel, m_head->stockchangeLabel,
-            m_head->stockRaiseLabel, m_head->highPriceLabel, m_head->lowPriceLabel, m_head->openPriceLabel,
-            m_head->totalLabel, m_head->huanShouLabel, m_head->liangBiLabel, m_head->MoneyLabel,
+    return {m_head->stockNameLabel,  m_head->stockCodeLabel, m_head->stockLastLabel, m_head->stockchangeLabel,
+            m_head->stockRaiseLabel, m_head->highPriceLabel, m_head->lowPriceLabel,  m_head->openPriceLabel,
+            m_head->totalLabel,      m_head->huanShouLabel,  m_head->liangBiLabel,   m_head->MoneyLabel,
             m_head->yingDongLabel};
   }
   int litStars() const {
@@ -123,11 +133,12 @@ TEST(QuoteHeadRules, ClearingFollowsTheSubstringTest) {
   struct Case {
     QString last, next;
     bool clears;
-  } cases[] = {{QString(), "600000", true},  {"600000", "600000", false}, {"600000", "60000", false},
+  } cases[] = {{QString(), "600000", true}, {"600000", "600000", false}, {"600000", "60000", false},
                {"600000", "600519", true},  {"60000", "600000", true},   {"1A0001", "A0001", false},
                {"000001", "399001", true}};
   for (const Case& c : cases)
-    EXPECT_EQ(VZQuoteHeadMustClear(c.last, c.next), c.clears) << c.last.toStdString() << " -> " << c.next.toStdString();
+    EXPECT_EQ(VZQuoteHeadMustClear(c.last, c.next), c.clears)
+        << c.last.toStdString() << " -> " << c.next.toStdString();
 }
 
 // A head label's fitted size and its colour each replace only their own earlier setting: a colour keeps
@@ -145,7 +156,8 @@ TEST(QuoteHeadRules, AFittedSizeAndAColourKeepEachOther) {
   VZSetFittedLabelText(&label, QStringLiteral("1.2"));
   EXPECT_EQ(16, label.font().pixelSize());
   EXPECT_EQ(QColor(Qt::red), VZLabelColour(&label));
-  EXPECT_TRUE(label.styleSheet().contains(QStringLiteral("color: #ff0000;"))) << label.styleSheet().toStdString();
+  EXPECT_TRUE(label.styleSheet().contains(QStringLiteral("color: #ff0000;")))
+      << label.styleSheet().toStdString();
   VZSetFittedLabelText(&label, QStringLiteral("12345.67"));
   EXPECT_EQ(shrunk, label.font().pixelSize());
 }
@@ -162,12 +174,18 @@ TEST_F(JianBaoJiaTest, AnswerFillsEveryLabelWithItsTextAndColour) {
     QLabel* label;
     QString text;
     long colour;
-  } wants[] = {{m_head->stockNameLabel, "浦发银行", kJianBaoJiaBlack}, {m_head->stockCodeLabel, "600000", kJianBaoJiaBlack},
-               {m_head->stockLastLabel, "7.32", kJianBaoJiaRed},        {m_head->stockchangeLabel, "+0.08", kJianBaoJiaRed},
-               {m_head->stockRaiseLabel, "+1.10%", kJianBaoJiaRed},     {m_head->highPriceLabel, "7.40", kJianBaoJiaRed},
-               {m_head->lowPriceLabel, "7.20", kJianBaoJiaGreen},       {m_head->openPriceLabel, "7.25", kJianBaoJiaRed},
-               {m_head->totalLabel, "35.6万", kJianBaoJiaBlack},        {m_head->huanShouLabel, "0.12%", kJianBaoJiaBlack},
-               {m_head->liangBiLabel, "1.05", kJianBaoJiaBlack},        {m_head->MoneyLabel, "2148.6亿", kJianBaoJiaBlack},
+  } wants[] = {{m_head->stockNameLabel, "浦发银行", kJianBaoJiaBlack},
+               {m_head->stockCodeLabel, "600000", kJianBaoJiaBlack},
+               {m_head->stockLastLabel, "7.32", kJianBaoJiaRed},
+               {m_head->stockchangeLabel, "+0.08", kJianBaoJiaRed},
+               {m_head->stockRaiseLabel, "+1.10%", kJianBaoJiaRed},
+               {m_head->highPriceLabel, "7.40", kJianBaoJiaRed},
+               {m_head->lowPriceLabel, "7.20", kJianBaoJiaGreen},
+               {m_head->openPriceLabel, "7.25", kJianBaoJiaRed},
+               {m_head->totalLabel, "35.6万", kJianBaoJiaBlack},
+               {m_head->huanShouLabel, "0.12%", kJianBaoJiaBlack},
+               {m_head->liangBiLabel, "1.05", kJianBaoJiaBlack},
+               {m_head->MoneyLabel, "2148.6亿", kJianBaoJiaBlack},
                {m_head->yingDongLabel, "5.21", kJianBaoJiaBlack}};
   for (const Want& w : wants) {
     EXPECT_EQ(w.label->text(), w.text) << w.label->objectName().toStdString();
@@ -197,7 +215,8 @@ TEST_F(JianBaoJiaTest, MissingColourColumnKeepsTheColourAndOtherCodesChangeNothi
   // Another code, no code item, or no table: every label as it was.
   QStringList before;
   for (QLabel* l : values()) before << l->text();
-  auto other = JianBaoJiaAnswer("600519", {{55, "贵州茅台", kJianBaoJiaRed}, {10, "1700.00", kJianBaoJiaRed}}, true);
+  auto other =
+      JianBaoJiaAnswer("600519", {{55, "贵州茅台", kJianBaoJiaRed}, {10, "1700.00", kJianBaoJiaRed}}, true);
   auto noCode = JianBaoJiaAnswer(QString(), {{55, "X", kJianBaoJiaRed}}, true);
   m_head->setData(other.get());
   m_head->setData(noCode.get());
@@ -230,7 +249,10 @@ TEST_F(JianBaoJiaTest, TipImageFollowsTheSignOfTheRisePercent) {
   struct Case {
     QString rise;
     const char* image;
-  } cases[] = {{"0.00", nullptr}, {"-1.2", kVZFallTipImage}, {"+0.5", kVZRiseTipImage}, {"abc", nullptr},
+  } cases[] = {{"0.00", nullptr},
+               {"-1.2", kVZFallTipImage},
+               {"+0.5", kVZRiseTipImage},
+               {"abc", nullptr},
                {"0.5%", kVZRiseTipImage}};
   m_head->requestData(true);
   for (const Case& c : cases) {
@@ -261,7 +283,8 @@ TEST_F(JianBaoJiaTest, QuickOrdersFollowTheTradingLogins) {
     int wt, xinYong;
     bool buy;
     QString call;
-  } cases[] = {{0, 0, true, "GoToPageWithId 2602 {}"},  {0, 0, false, "GoToPageWithId 2602 {}"},
+  } cases[] = {{0, 0, true, "GoToPageWithId 2602 {}"},
+               {0, 0, false, "GoToPageWithId 2602 {}"},
                {0, 1, true, "ShowTipAutoClose 请先登录普通帐号！"},
                {1, 0, true, "GoToPageWithId 2604 {\"stockCode\":\"600000\"}"},
                {1, 1, false, "GoToPageWithId 2626 {\"stockCode\":\"600000\"}"}};
@@ -291,7 +314,8 @@ TEST_F(JianBaoJiaTest, DiagnosisCountsToTwoAndOpensOnlyPlainCodes) {
     ASSERT_EQ(m_ui.calls.size(), 1);
     EXPECT_TRUE(m_ui.calls[0].startsWith("GoToPageWithId 2727")) << m_ui.calls[0].toStdString();
     // The server comes from the bundle's URL table.
-    EXPECT_TRUE(m_ui.calls[0].contains("http://127.0.0.1:17080/diagnosestock/html/600000.html?platform=iphone"));
+    EXPECT_TRUE(
+        m_ui.calls[0].contains("http://127.0.0.1:17080/diagnosestock/html/600000.html?platform=iphone"));
   }
   m_head->willAppear();
   EXPECT_TRUE(m_head->guideImage.isNull() || m_head->guideImage->parentWidget() == nullptr);
@@ -316,11 +340,28 @@ TEST(StockQuotePageNib, HeadHasEveryOutlet) {
   nib->Awake();
   auto* head = nib->Find<JianBaoJia>("head");
   ASSERT_NE(head, nullptr);
-  for (QLabel* label : std::initializer_list<QLabel*>{head->zjz, head->zyl, head->high, head->low, head->open, head->zongs, head->huans,
-                        head->liangb, head->stockNameLabel, head->stockCodeLabel, head->stockLastLabel,
-                        head->stockchangeLabel, head->stockRaiseLabel, head->highPriceLabel, head->lowPriceLabel,
-                        head->openPriceLabel, head->totalLabel, head->huanShouLabel, head->liangBiLabel,
-                        head->MoneyLabel, head->yingDongLabel, head->_warnning.data()})
+  for (QLabel* label : std::initializer_list<QLabel*>{head->zjz,
+                                                      head->zyl,
+                                                      head->high,
+                                                      head->low,
+                                                      head->open,
+                                                      head->zongs,
+                                                      head->huans,
+                                                      head->liangb,
+                                                      head->stockNameLabel,
+                                                      head->stockCodeLabel,
+                                                      head->stockLastLabel,
+                                                      head->stockchangeLabel,
+                                                      head->stockRaiseLabel,
+                                                      head->highPriceLabel,
+                                                      head->lowPriceLabel,
+                                                      head->openPriceLabel,
+                                                      head->totalLabel,
+                                                      head->huanShouLabel,
+                                                      head->liangBiLabel,
+                                                      head->MoneyLabel,
+                                                      head->yingDongLabel,
+                                                      head->_warnning.data()})
     EXPECT_NE(label, nullptr);
   EXPECT_TRUE(head->RiseOrFallTip && head->btnAddStock && head->viewRangeBtn && head->_btnWarnning &&
               head->_Imagewarnning);

@@ -50,7 +50,8 @@ std::vector<Cell> FullBook(uint8_t askColour, uint8_t bidColour) {
 
 QString OrderBookTextOfBuffer(const CVZSmartBuffer* buffer) {
   if (!buffer) return QString();
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer->GetBuffer()), buffer->GetBufferLen() / 2);
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer->GetBuffer()),
+                            buffer->GetBufferLen() / 2);
 }
 
 class OrderBookTest : public ::testing::Test {
@@ -84,7 +85,7 @@ class OrderBookTest : public ::testing::Test {
 };
 
 TEST(OrderBookLevels, NamesOutletsAndDataIdsOfTheTenLevels) {
-  const int ids[10][2] = {{156, 157}, {152, 153}, {34, 35}, {32, 33}, {30, 31},
+  const int ids[10][2] = {{156, 157}, {152, 153}, {34, 35}, {32, 33},   {30, 31},
                           {24, 25},   {26, 27},   {28, 29}, {150, 151}, {154, 155}};
   const char* names[10] = {"卖5", "卖4", "卖3", "卖2", "卖1", "买1", "买2", "买3", "买4", "买5"};
   for (int i = 0; i < 10; ++i) {
@@ -123,7 +124,8 @@ TEST_F(OrderBookTest, RequestsQueuedAndImmediate) {
   ASSERT_EQ(Comm()->GetRequestCount(), sent + 1);
   VZRequestCell* cell = Comm()->GetRequestAt(sent);
   EXPECT_EQ(cell->m_nPageId, 2205u);
-  const QString expected = QStringLiteral("[%1]\r\nid=1211\r\nstockcode=000002\r\n").arg(m_book->getInstanceId());
+  const QString expected =
+      QStringLiteral("[%1]\r\nid=1211\r\nstockcode=000002\r\n").arg(m_book->getInstanceId());
   EXPECT_TRUE(OrderBookTextOfBuffer(cell->m_pTextPart.get()).contains(expected))
       << OrderBookTextOfBuffer(cell->m_pTextPart.get()).toStdString();
   EXPECT_EQ(Comm()->GetPendingRequestCount(), pending + 1) << "an immediate request queues nothing";
@@ -138,7 +140,8 @@ TEST_F(OrderBookTest, EveryLevelTakesTheServersTextsAndColours) {
     const double price = ask ? 10.05 - i * 0.01 : 10.00 - (i - 5) * 0.01;
     EXPECT_EQ(m_book->priceLabel(i)->text(), QString::number(price, 'f', 2)) << i;
     EXPECT_EQ(m_book->volumeLabel(i)->text(), QString::number(100 * (i + 1))) << i;
-    EXPECT_EQ(booktest::TextColour(m_book->priceLabel(i)), booktest::ColourAt(ask ? booktest::kRise : booktest::kFall))
+    EXPECT_EQ(booktest::TextColour(m_book->priceLabel(i)),
+              booktest::ColourAt(ask ? booktest::kRise : booktest::kFall))
         << i;
     EXPECT_EQ(booktest::TextColour(m_book->volumeLabel(i)), booktest::ColourAt(booktest::kFlat)) << i;
   }
@@ -155,7 +158,9 @@ TEST_F(OrderBookTest, APartialAnswerLeavesTheOtherLevels) {
   m_book->setCode("600000");
   m_book->requestData(true);
   Feed(FullBook(booktest::kRise, booktest::kFall), u"600000");
-  Feed({{30, u"10.10", booktest::kFall}, {31, u"7", booktest::kFall}, {24, u"10.09", booktest::kRise},
+  Feed({{30, u"10.10", booktest::kFall},
+        {31, u"7", booktest::kFall},
+        {24, u"10.09", booktest::kRise},
         {25, u"8", booktest::kRise}},
        u"600000");
   EXPECT_EQ(m_book->priceLabel(4)->text(), "10.10");
@@ -182,7 +187,8 @@ TEST_F(OrderBookTest, AnswersThatAreNotForTheCodeShownAreDropped) {
     const std::u16string* code;
   };
   const std::u16string other = u"000001", empty = u"";
-  for (const Case& c : {Case{"another code", &other}, Case{"no extra string", nullptr}, Case{"empty code", &empty}}) {
+  for (const Case& c :
+       {Case{"another code", &other}, Case{"no extra string", nullptr}, Case{"empty code", &empty}}) {
     Feed(FullBook(booktest::kRise, booktest::kFall), c.code);
     EXPECT_EQ(m_book->priceLabel(4)->text(), "--") << c.what;
     EXPECT_EQ(booktest::TextColour(m_book->priceLabel(4)), QColor(Qt::black)) << c.what;
@@ -231,8 +237,8 @@ TEST_F(OrderBookTest, ATapThatStaysPutPostsTheNotificationOnce) {
   EXPECT_EQ(taps, 1);
 
   QTest::mousePress(m_book, Qt::LeftButton, {}, QPoint(60, 100));
-  QMouseEvent move(QEvent::MouseMove, QPointF(62, 104), QPointF(62, 104), m_book->mapToGlobal(QPointF(62, 104)),
-                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(62, 104), QPointF(62, 104),
+                   m_book->mapToGlobal(QPointF(62, 104)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(m_book, &move);
   QTest::mouseRelease(m_book, Qt::LeftButton, {}, QPoint(62, 104));
   EXPECT_EQ(taps, 1) << "a touch that moved";

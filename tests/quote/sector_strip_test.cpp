@@ -82,7 +82,8 @@ TEST_F(SectorStripTest, RequestsQueuedAndImmediateUnderThePagesId) {
   ASSERT_NE(text, nullptr);
   const QString shown =
       QString::fromUtf16(reinterpret_cast<const char16_t*>(text->GetBuffer()), text->GetBufferLen() / 2);
-  EXPECT_TRUE(shown.contains(QStringLiteral("[%1]\r\nid=1213\r\nstockcode=000002\r\n").arg(m_strip->getInstanceId())))
+  EXPECT_TRUE(
+      shown.contains(QStringLiteral("[%1]\r\nid=1213\r\nstockcode=000002\r\n").arg(m_strip->getInstanceId())))
       << shown.toStdString();
 
   // Without a code the strip asks for the default stock.
@@ -110,8 +111,8 @@ TEST_F(SectorStripTest, NamesOfFiveOrMoreCharactersShowTheirFirstFour) {
     const char* shown;
   };
   m_strip->requestData(true);
-  for (const Case& c : {Case{u"房地产开发", "房地产开"}, Case{u"电子元件", "电子元件"}, Case{u"半导体及元件", "半导体及"},
-                        Case{u"银行", "银行"}, Case{u"", ""}}) {
+  for (const Case& c : {Case{u"房地产开发", "房地产开"}, Case{u"电子元件", "电子元件"},
+                        Case{u"半导体及元件", "半导体及"}, Case{u"银行", "银行"}, Case{u"", ""}}) {
     Feed(Sector(u"BK1", c.name, u"0.00%", booktest::kFlat), u"600000");
     EXPECT_EQ(m_strip->hyNameLabel()->text(), QString::fromUtf8(c.shown)) << c.shown;
   }

@@ -40,19 +40,22 @@ inline std::vector<uint8_t> TableOf(const Answer& a) {
   b.SetRecordCount(static_cast<uint32_t>(rows));
   for (size_t r = 0; r < rows; ++r)
     for (size_t c = 0; c < a.columns.size(); ++c)
-      b.AddTextCell(fields[c], r < a.columns[c].texts.size() ? a.columns[c].texts[r] : u"", a.columns[c].colour);
+      b.AddTextCell(fields[c], r < a.columns[c].texts.size() ? a.columns[c].texts[r] : u"",
+                    a.columns[c].colour);
   return b.Build();
 }
 
 inline QString TextOfBuffer(const CVZSmartBuffer* buffer) {
   if (!buffer) return QString();
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer->GetBuffer()), buffer->GetBufferLen() / 2);
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer->GetBuffer()),
+                            buffer->GetBufferLen() / 2);
 }
 
 // The texts of the requests sent since index from.
 inline QStringList SentSince(CVZCommunicationManager* comm, int from) {
   QStringList texts;
-  for (int i = from; i < comm->GetRequestCount(); ++i) texts.append(TextOfBuffer(comm->GetRequestAt(i)->m_pTextPart.get()));
+  for (int i = from; i < comm->GetRequestCount(); ++i)
+    texts.append(TextOfBuffer(comm->GetRequestAt(i)->m_pTextPart.get()));
   return texts;
 }
 

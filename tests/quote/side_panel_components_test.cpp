@@ -17,10 +17,10 @@
 #include "pages/quote/ten_level.h"
 #include "pages/quote/trade_quene.h"
 #include "pages/quote/volume_statistics.h"
+#include "platform/notification_center.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
 #include "side_answers.h"
-#include "platform/notification_center.h"
 #include "support/qt_gui_app.h"
 #include "support/touch.h"
 
@@ -79,8 +79,12 @@ Answer TenLevelAnswer(int levelsPerSide, const std::u16string* code) {
     const bool ask = i < levelsPerSide;
     const int level = ask ? levelsPerSide - i : i - levelsPerSide + 1;
     const QString tag = (ask ? QStringLiteral("a") : QStringLiteral("b")) + QString::number(level);
-    a.columns.push_back({static_cast<uint16_t>(3100 + 2 * i), {tag.toStdU16String()}, ask ? booktest::kRise : booktest::kFall});
-    a.columns.push_back({static_cast<uint16_t>(3101 + 2 * i), {(QStringLiteral("9") + tag.mid(1)).toStdU16String()}, booktest::kFlat});
+    a.columns.push_back({static_cast<uint16_t>(3100 + 2 * i),
+                         {tag.toStdU16String()},
+                         ask ? booktest::kRise : booktest::kFall});
+    a.columns.push_back({static_cast<uint16_t>(3101 + 2 * i),
+                         {(QStringLiteral("9") + tag.mid(1)).toStdU16String()},
+                         booktest::kFlat});
   }
   return a;
 }
@@ -101,7 +105,8 @@ TEST_F(SidePanelTest, TenLevelRequestAndTheScrollViewAtAppearance) {
     book->willAppear();
     const QStringList texts = sidetest::SentSince(Comm(), sent);
     ASSERT_EQ(texts.size(), 1) << "one request at once";
-    EXPECT_TRUE(texts[0].contains(QStringLiteral("[%1]\r\nid=1275\r\nstockcode=600000\r\n").arg(book->getInstanceId())))
+    EXPECT_TRUE(texts[0].contains(
+        QStringLiteral("[%1]\r\nid=1275\r\nstockcode=600000\r\n").arg(book->getInstanceId())))
         << texts[0].toStdString();
     EXPECT_EQ(Comm()->GetRequestAt(sent)->m_nPageId, 2205u);
     EXPECT_EQ(m_scroll->contentSize(), QSizeF(116, 350));
@@ -223,7 +228,8 @@ Answer Trades(int from, int count, int total) {
   Answer a;
   std::vector<std::u16string> times;
   for (int i = 0; i < count; ++i) times.push_back(QStringLiteral("t%1").arg(from + i).toStdU16String());
-  a.columns = {{1, times, booktest::kFlat}, {10, sidetest::Numbers(1000 + from, count), booktest::kRise},
+  a.columns = {{1, times, booktest::kFlat},
+               {10, sidetest::Numbers(1000 + from, count), booktest::kRise},
                {49, sidetest::Numbers(from, count), booktest::kFall}};
   if (total >= 0) a.ints = {{kVZTradeDetailsTotalId, total}};
   return a;
@@ -245,8 +251,9 @@ TEST_F(SidePanelTest, TradeDetailsAskForTheirPageAndSizeTheScrollView) {
   list->didAppear();
   const QStringList texts = sidetest::SentSince(Comm(), sent);
   ASSERT_EQ(texts.size(), 1);
-  EXPECT_TRUE(texts[0].contains(QStringLiteral("[%1]\r\nid=1214\r\nstockcode=600000\r\ncurrentpage=1\r\nrowcount=12\r\n")
-                                    .arg(list->getInstanceId())))
+  EXPECT_TRUE(texts[0].contains(
+      QStringLiteral("[%1]\r\nid=1214\r\nstockcode=600000\r\ncurrentpage=1\r\nrowcount=12\r\n")
+          .arg(list->getInstanceId())))
       << texts[0].toStdString();
   Feed(list, Trades(0, 12, 100));
   EXPECT_EQ(m_scroll->contentSize(), QSizeF(116, 215));
@@ -301,7 +308,8 @@ TEST_F(SidePanelTest, TradeDetailsPagingFlagsAndPulls) {
   m_scroll->setContentOffset(QPointF(0, -25));
   list->scrollViewDidScroll(m_scroll);
   list->scrollViewDidEndDragging(m_scroll, false);
-  EXPECT_TRUE(LastSent().contains("id=1214\r\nstockcode=600000\r\ncurrentpage=2\r\n")) << LastSent().toStdString();
+  EXPECT_TRUE(LastSent().contains("id=1214\r\nstockcode=600000\r\ncurrentpage=2\r\n"))
+      << LastSent().toStdString();
   EXPECT_EQ(list->currentPage(), 2);
   Feed(list, Trades(0, 12, 13));
   EXPECT_TRUE(list->hasNextPage()) << "page 2: newer trades below";
@@ -311,7 +319,8 @@ TEST_F(SidePanelTest, TradeDetailsPagingFlagsAndPulls) {
   m_scroll->setContentOffset(QPointF(0, 215 - 200 + 25));
   list->scrollViewDidScroll(m_scroll);
   list->scrollViewDidEndDragging(m_scroll, false);
-  EXPECT_TRUE(LastSent().contains("id=1214\r\nstockcode=600000\r\ncurrentpage=1\r\n")) << LastSent().toStdString();
+  EXPECT_TRUE(LastSent().contains("id=1214\r\nstockcode=600000\r\ncurrentpage=1\r\n"))
+      << LastSent().toStdString();
   EXPECT_EQ(list->currentPage(), 1);
   delete list;
 }
@@ -332,7 +341,8 @@ TEST_F(SidePanelTest, TradeDetailsFingerPullsAndTaps) {
   vztest::Finger(list, &clock).Drag(QPointF(50, 20), QPointF(50, 140), 8, 16, 0);
   EXPECT_EQ(taps, 0) << "a drag is no tap";
   EXPECT_EQ(list->currentPage(), 2);
-  EXPECT_TRUE(LastSent().contains("id=1214\r\nstockcode=600000\r\ncurrentpage=2\r\n")) << LastSent().toStdString();
+  EXPECT_TRUE(LastSent().contains("id=1214\r\nstockcode=600000\r\ncurrentpage=2\r\n"))
+      << LastSent().toStdString();
   Feed(list, Trades(0, 12, 40));
   const QString before = LastSent();
   vztest::Finger(list, &clock).Tap(QPointF(50, 50));
@@ -348,7 +358,8 @@ TEST_F(SidePanelTest, TradeDetailsSwallowTheNoDataTexts) {
   list->setCode("600000");
   list->willAppear();
   Feed(list, Trades(0, 5, 5));
-  for (const std::u16string& said : {std::u16string(u"无数据！"), std::u16string(u"\n请求无应答，请重试！ ")}) {
+  for (const std::u16string& said :
+       {std::u16string(u"无数据！"), std::u16string(u"\n请求无应答，请重试！ ")}) {
     CVZStuffTextStruct text;
     text.SetStrText(reinterpret_cast<const unsigned short*>(said.data()), static_cast<int>(said.size()));
     list->setData(&text);
@@ -394,8 +405,10 @@ Answer VolumeAnswer(const std::vector<std::u16string>& rates) {
     colours.push_back(QString::number(0x100000 * static_cast<int>(i + 1)).toStdU16String());
     names.push_back(QStringLiteral("n%1").arg(i).toStdU16String());
   }
-  a.columns = {{kVZVolumeColourId, colours}, {kVZVolumeNameId, names},
-               {kVZVolumeNumberId, sidetest::Numbers(100, static_cast<int>(rates.size()))}, {kVZVolumeRateId, rates}};
+  a.columns = {{kVZVolumeColourId, colours},
+               {kVZVolumeNameId, names},
+               {kVZVolumeNumberId, sidetest::Numbers(100, static_cast<int>(rates.size()))},
+               {kVZVolumeRateId, rates}};
   return a;
 }
 
@@ -407,7 +420,8 @@ TEST_F(SidePanelTest, VolumeStatisticsRequestAndPie) {
   pie->didAppear();
   const QStringList texts = sidetest::SentSince(Comm(), sent);
   ASSERT_EQ(texts.size(), 1);
-  EXPECT_TRUE(texts[0].contains(QStringLiteral("[%1]\r\nid=1277\r\nstockcode=600000\r\n").arg(pie->getInstanceId())));
+  EXPECT_TRUE(
+      texts[0].contains(QStringLiteral("[%1]\r\nid=1277\r\nstockcode=600000\r\n").arg(pie->getInstanceId())));
   EXPECT_EQ(Comm()->GetRequestAt(sent)->m_nPageId, 2205u) << "always under the stock page";
 
   Feed(pie, VolumeAnswer({u"10%", u"20%", u"30%", u"40%", u"40%", u"30%", u"20%", u"10%"}));
@@ -495,9 +509,13 @@ TEST_F(SidePanelTest, OrderQueuePollsWhileShown) {
   queue->setPageData(std::make_shared<QVariantMap>(QVariantMap{{"stockCode", "600000"}}));
   const int sent = Comm()->GetRequestCount();
   queue->didAppear();
-  const QString first = QStringLiteral("[%1]\r\nid=1276\r\nstockcode=600000\r\n\r\n").arg(queue->getInstanceId());
-  const QString ticked = QStringLiteral("[%1]\r\nid=1276\r\nstockcode=600000\r\npageList=%1\r\n").arg(queue->getInstanceId());
-  auto last = [&] { return sidetest::TextOfBuffer(Comm()->GetRequestAt(Comm()->GetRequestCount() - 1)->m_pTextPart.get()); };
+  const QString first =
+      QStringLiteral("[%1]\r\nid=1276\r\nstockcode=600000\r\n\r\n").arg(queue->getInstanceId());
+  const QString ticked =
+      QStringLiteral("[%1]\r\nid=1276\r\nstockcode=600000\r\npageList=%1\r\n").arg(queue->getInstanceId());
+  auto last = [&] {
+    return sidetest::TextOfBuffer(Comm()->GetRequestAt(Comm()->GetRequestCount() - 1)->m_pTextPart.get());
+  };
   ASSERT_GT(Comm()->GetRequestCount(), sent);
   // Nothing registered yet when the first one is written: an empty page-list line.
   EXPECT_TRUE(last().contains(first)) << last().toStdString();

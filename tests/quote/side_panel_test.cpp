@@ -69,8 +69,10 @@ class SidePanelContainerTest : public ::testing::Test {
 };
 
 TEST_F(SidePanelContainerTest, EveryOutletComesFromTheNib) {
-  EXPECT_TRUE(m_panel->fiveSpeedBtn() && m_panel->detailsBtn() && m_panel->clinchBtn() && m_panel->scrollView());
-  EXPECT_TRUE(m_panel->fiveSpeedView() && m_panel->detailsView() && m_panel->clinchView() && m_panel->tenLevelView());
+  EXPECT_TRUE(m_panel->fiveSpeedBtn() && m_panel->detailsBtn() && m_panel->clinchBtn() &&
+              m_panel->scrollView());
+  EXPECT_TRUE(m_panel->fiveSpeedView() && m_panel->detailsView() && m_panel->clinchView() &&
+              m_panel->tenLevelView());
   EXPECT_EQ(m_panel->selectedIndex(), 1);
   EXPECT_TRUE(m_panel->fiveOrTen());
   EXPECT_EQ(m_panel->detailsBtn()->title(VZControlState::Normal), "明细");
@@ -138,7 +140,8 @@ TEST_F(SidePanelContainerTest, ButtonsSwitchTabsAndTheShownTabsButtonDoesNothing
   m_panel->scrollView()->setContentOffset(QPointF(0, 70));
   m_panel->showClinchView();
   EXPECT_EQ(SentIds(sent), (QList<int>{1277}));
-  EXPECT_EQ(m_panel->scrollView()->contentOffset(), QPointF(0, 0)) << "the statistics cannot scroll: seen whole";
+  EXPECT_EQ(m_panel->scrollView()->contentOffset(), QPointF(0, 0))
+      << "the statistics cannot scroll: seen whole";
   m_panel->willDisappear();
   m_panel->didDisappear();
 }
@@ -183,9 +186,12 @@ TEST_F(SidePanelContainerTest, PicturesOfTheTabs) {
     for (int i = 0; i < 20; ++i) {
       const bool ask = i < 10;
       const double price = ask ? 10.20 - i * 0.01 : 10.10 - (i - 10) * 0.01;
-      a.columns.push_back({static_cast<uint16_t>(3100 + 2 * i), {QString::number(price, 'f', 2).toStdU16String()},
+      a.columns.push_back({static_cast<uint16_t>(3100 + 2 * i),
+                           {QString::number(price, 'f', 2).toStdU16String()},
                            uint8_t(ask ? 12 : 13)});
-      a.columns.push_back({static_cast<uint16_t>(3101 + 2 * i), {QString::number(37 * (i + 3) * (i % 4 ? 1 : 1000)).toStdU16String()}, 8});
+      a.columns.push_back({static_cast<uint16_t>(3101 + 2 * i),
+                           {QString::number(37 * (i + 3) * (i % 4 ? 1 : 1000)).toStdU16String()},
+                           8});
     }
     booktest::Decoded decoded(sidetest::TableOf(a));
     m_panel->tenLevelView()->setData(decoded.answer());
@@ -209,10 +215,12 @@ TEST_F(SidePanelContainerTest, PicturesOfTheTabs) {
   m_panel->showClinchView();
   {
     sidetest::Answer a;
-    a.columns = {{kVZVolumeColourId, {u"11796480", u"14695484", u"15759480", u"16299188", u"25600", u"3054126", u"7127916", u"11066536"}},
-                 {kVZVolumeNameId, {u"特大单", u"大单", u"中单", u"小单", u"特大单", u"大单", u"中单", u"小单"}},
-                 {kVZVolumeNumberId, {u"1200", u"3400", u"5600", u"7800", u"1100", u"3300", u"5500", u"7700"}},
-                 {kVZVolumeRateId, {u"3.4%", u"9.7%", u"15.9%", u"22.1%", u"3.1%", u"9.4%", u"15.6%", u"20.8%"}}};
+    a.columns = {
+        {kVZVolumeColourId,
+         {u"11796480", u"14695484", u"15759480", u"16299188", u"25600", u"3054126", u"7127916", u"11066536"}},
+        {kVZVolumeNameId, {u"特大单", u"大单", u"中单", u"小单", u"特大单", u"大单", u"中单", u"小单"}},
+        {kVZVolumeNumberId, {u"1200", u"3400", u"5600", u"7800", u"1100", u"3300", u"5500", u"7700"}},
+        {kVZVolumeRateId, {u"3.4%", u"9.7%", u"15.9%", u"22.1%", u"3.1%", u"9.4%", u"15.6%", u"20.8%"}}};
     booktest::Decoded decoded(sidetest::TableOf(a));
     m_panel->clinchView()->setData(decoded.answer());
     m_panel->grab().toImage().save(dir + "/volume_statistics.png");

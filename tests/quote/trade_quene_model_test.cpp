@@ -29,8 +29,8 @@ MMDLData Record(const std::vector<Row>& rows) {
 
 TEST(TradeQueneModel, TheWorkedExample) {
   // 4097 = 0x1001, 4096 = 0x1000.
-  const MMDLData d = Record({{"100", "0", "", ""}, {"500", "1", "600", "2"}, {"300", "4097", "", ""},
-                             {"50", "4096", "350", "2"}});
+  const MMDLData d = Record(
+      {{"100", "0", "", ""}, {"500", "1", "600", "2"}, {"300", "4097", "", ""}, {"50", "4096", "350", "2"}});
   ModelTradeQuene m;
   m.calculateData(&d);
   EXPECT_EQ(m.getAryStockDealList(0), (QList<long long>{100, 500}));
@@ -57,7 +57,8 @@ TEST(TradeQueneModel, BigOrdersAreThoseWhoseLowTwoBitsAreOne) {
   struct Case {
     const char* attr;
     bool big;
-  } cases[] = {{"0", false}, {"1", true}, {"2", false}, {"3", false}, {"5", true}, {"abc", false}, {"4097", true}};
+  } cases[] = {{"0", false}, {"1", true},    {"2", false},  {"3", false},
+               {"5", true},  {"abc", false}, {"4097", true}};
   for (const Case& c : cases) {
     const MMDLData d = Record({{"10", c.attr, "10", "1"}});
     ModelTradeQuene m;

@@ -79,7 +79,8 @@ class IndexPanelTest : public DetailPanelTest<GuZhiXiangXiBaojia> {};
 std::vector<Column> Columns(const std::vector<std::pair<int, const char*>>& table, const QString& suffix) {
   std::vector<Column> columns;
   for (const auto& [dataId, name] : table)
-    columns.push_back({dataId, {QString::number(dataId) + suffix, "row1"}, {kXiangXiBaoJiaRed, kXiangXiBaoJiaGreen}});
+    columns.push_back(
+        {dataId, {QString::number(dataId) + suffix, "row1"}, {kXiangXiBaoJiaRed, kXiangXiBaoJiaGreen}});
   return columns;
 }
 

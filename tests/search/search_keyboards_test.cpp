@@ -15,9 +15,9 @@
 #include "app/public_proxy.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_thread.h"
-#include "platform/notification_center.h"
 #include "pages/search/search_nib_classes.h"
 #include "pages/search/search_stock.h"
+#include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/soft_keyboard.h"
@@ -110,7 +110,8 @@ class SearchKeyboardsTest : public ::testing::Test {
     auto busy = [search] {
       return search->hasPendingSearch() || search->queriesInstalled() < search->queriesStarted();
     };
-    for (int turn = 0; turn < 1000000 && busy(); ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (int turn = 0; turn < 1000000 && busy(); ++turn)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
   }
   // Types as the field does; the list asks for its rows (the no-result row turns the search button on).
@@ -123,7 +124,9 @@ class SearchKeyboardsTest : public ::testing::Test {
   }
   static QWidget* Keyboard() { return VZSoftKeyboard::shared().view(); }
   static bool KeyboardShows() { return Keyboard() && Keyboard()->isVisible(); }
-  static bool KeyPadShows(SearchStock* search) { return search->keyBoard() && search->keyBoard()->isVisible(); }
+  static bool KeyPadShows(SearchStock* search) {
+    return search->keyBoard() && search->keyBoard()->isVisible();
+  }
   void Tap(QWidget* view) {
     vztest::Finger(view).Tap(QPointF(view->width() / 2.0, view->height() / 2.0));
     Settle(qobject_cast<SearchStock*>(m_page->findChild<KeyboardSearch*>()));
@@ -347,8 +350,8 @@ TEST_F(SearchKeyboardsTest, CoverViewSwallowsTouches) {
     const QPoint corner = cover->mapTo(m_window.get(), QPoint(3, 3));
     EXPECT_EQ(m_window->childAt(corner), cover);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseMove, QEvent::MouseButtonRelease}) {
-      QMouseEvent event(type, QPointF(3, 3), cover->mapToGlobal(QPointF(3, 3)), Qt::LeftButton, Qt::LeftButton,
-                        Qt::NoModifier);
+      QMouseEvent event(type, QPointF(3, 3), cover->mapToGlobal(QPointF(3, 3)), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
       event.ignore();
       QApplication::sendEvent(cover, &event);
       EXPECT_TRUE(event.isAccepted()) << "never passed on to the key below";

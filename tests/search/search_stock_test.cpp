@@ -76,7 +76,10 @@ int StockRows() {
 QString FirstCodeOfMarket(int market) {
   CSqlQueryData result;
   CVZString8 sql;
-  sql = QStringLiteral("select code from stocklist where market = '%1' order by code").arg(market).toUtf8().constData();
+  sql = QStringLiteral("select code from stocklist where market = '%1' order by code")
+            .arg(market)
+            .toUtf8()
+            .constData();
   QX_Sql_Public_Proxy::QuerySQL(sql, result, 1);
   return Cell(&result, 0, 0);
 }
@@ -138,7 +141,8 @@ class SearchStockTest : public ::testing::Test {
     auto busy = [search] {
       return search->hasPendingSearch() || search->queriesInstalled() < search->queriesStarted();
     };
-    for (int turn = 0; turn < 1000000 && busy(); ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (int turn = 0; turn < 1000000 && busy(); ++turn)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   // Types text with the key pad's silent path and the field's change, as the field does.
   static void Type(SearchStock* search, const QString& text) {
@@ -270,8 +274,11 @@ struct AutoOpenCase {
 TEST_F(SearchStockTest, AutomaticOpeningAtSixCharacters) {
   const AutoOpenCase cases[] = {
       {"search page", "StockSearchPage", {{"SearchModel", "chicang"}}, "600000", 2205},
-      {"price warning", "StockSearchPage", {{"KeyBoardType", "StockWarning"}, {"SearchModel", "chicang"}},
-       "600000", 2104},
+      {"price warning",
+       "StockSearchPage",
+       {{"KeyBoardType", "StockWarning"}, {"SearchModel", "chicang"}},
+       "600000",
+       2104},
       {"holdings page", "StockSearchHoldingsPage", {}, "600000", 0},
       {"from the self-selected list", "StockSearchPage", {{"back_pageid", "2201"}}, "600000", 0},
       {"Chinese", "StockSearchPage", {}, "浦发银行浦发", 0},
@@ -393,7 +400,10 @@ TEST_F(SearchStockTest, TitleLayouts) {
     QStringList titles;
     bool barMoved;
   } cases[] = {
-      {"add from the list with the bar layout", {{"SearchModel", "modelType"}, {"back_pageid", "2201"}}, {}, true},
+      {"add from the list with the bar layout",
+       {{"SearchModel", "modelType"}, {"back_pageid", "2201"}},
+       {},
+       true},
       {"add from the list", {{"back_pageid", "2201"}}, {QString::fromUtf8("添加自选")}, false},
       {"holdings layout", {{"SearchModel", "chicang"}}, {QString()}, true},
       {"plain page data", {{"other", "1"}}, {QString::fromUtf8("搜股票")}, false},

@@ -150,7 +150,8 @@ TEST_F(SyncPcTitlesTest, GB18030AnswerIsReadOnTheWorkerAndPublishedOnTheMainThre
   RecordingObserver observer;
   m_sync->setObesrver(&observer);
   std::string gb;
-  ASSERT_EQ(VZString16ToGB18030(vztest::Text16(SyncPcSelfTitlesAnswer("1.0", "0", "101:最新价|103:涨幅")), gb), 1);
+  ASSERT_EQ(
+      VZString16ToGB18030(vztest::Text16(SyncPcSelfTitlesAnswer("1.0", "0", "101:最新价|103:涨幅")), gb), 1);
   m_sync->parseData(gb.data(), static_cast<int>(gb.size()));
   ASSERT_TRUE(vztest::PumpUntil([&] { return !observer.seen.empty(); }));
   EXPECT_EQ(observer.seen[0], QStringList({"55", "10", "34818", "4"}));

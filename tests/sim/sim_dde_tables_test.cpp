@@ -41,7 +41,8 @@ struct Table {
   QString Text(int id, int row) const {
     auto* column = table && table->GetBodyText() ? table->GetBodyText()->FindObj(id) : nullptr;
     const CVZString16* s = column ? column->GetAt(row) : nullptr;
-    return s && s->Ptr() ? QString::fromUtf16(reinterpret_cast<const char16_t*>(s->Ptr()), s->GetLength()) : QString();
+    return s && s->Ptr() ? QString::fromUtf16(reinterpret_cast<const char16_t*>(s->Ptr()), s->GetLength())
+                         : QString();
   }
   long Extra(int id) const {
     const long* v = table && table->GetExIntText() ? table->GetExIntText()->FindObj(id) : nullptr;
@@ -68,7 +69,9 @@ TEST_F(SimDDETablesTest, StockRankingsSortByEachFieldBothWays) {
   for (long request : {1286L, 1288L}) {
     for (int sort : fields) {
       for (int order : {0, 1}) {
-        Table t(Answer(request, {{"startrow", "0"}, {"rowcount", "40"}, {"sortid", std::to_string(sort)},
+        Table t(Answer(request, {{"startrow", "0"},
+                                 {"rowcount", "40"},
+                                 {"sortid", std::to_string(sort)},
                                  {"sortorder", std::to_string(order)}}));
         ASSERT_NE(t.table, nullptr);
         ASSERT_EQ(t.Rows(sort), 7) << sort << ": the stocks, no index or sector";
@@ -76,7 +79,8 @@ TEST_F(SimDDETablesTest, StockRankingsSortByEachFieldBothWays) {
         EXPECT_EQ(t.Extra(33280), 1 - order) << "1 descending";
         EXPECT_EQ(t.Extra(34056), 7);
         for (int r = 1; r < t.Rows(sort); ++r) {
-          const double a = t.Text(sort, r - 1).remove('%').toDouble(), b = t.Text(sort, r).remove('%').toDouble();
+          const double a = t.Text(sort, r - 1).remove('%').toDouble(),
+                       b = t.Text(sort, r).remove('%').toDouble();
           EXPECT_TRUE(order == 0 ? a >= b : a <= b) << sort << " row " << r;
         }
       }
@@ -89,7 +93,8 @@ TEST_F(SimDDETablesTest, StockRankingsSortByEachFieldBothWays) {
 }
 
 TEST_F(SimDDETablesTest, SectorsAndASectorsStocks) {
-  Table sectors(Answer(1287, {{"sortid", "34385"}, {"sortorder", "0"}, {"rowcount", "40"}, {"startrow", "0"}}));
+  Table sectors(
+      Answer(1287, {{"sortid", "34385"}, {"sortorder", "0"}, {"rowcount", "40"}, {"startrow", "0"}}));
   ASSERT_EQ(sectors.Rows(), 2);
   EXPECT_EQ(sectors.Rows(34385), 2);
   EXPECT_EQ(sectors.Rows(34313), 2);
@@ -97,17 +102,22 @@ TEST_F(SimDDETablesTest, SectorsAndASectorsStocks) {
 
   Table none(Answer(1290, {{"rowcount", "20"}}));
   EXPECT_EQ(none.Extra(34056), 0) << "no sector asked";
-  Table members(Answer(1290, {{"rowcount", "20"}, {"stockcode", "880301"}, {"sortid", "34818"}, {"sortorder", "0"}}));
+  Table members(
+      Answer(1290, {{"rowcount", "20"}, {"stockcode", "880301"}, {"sortid", "34818"}, {"sortorder", "0"}}));
   ASSERT_GT(members.Rows(), 0);
-  for (int id : {4, 10, 34818, 34821, 34819, 13, 19, 34312, 34311, 48}) EXPECT_EQ(members.Rows(id), members.Rows()) << id;
+  for (int id : {4, 10, 34818, 34821, 34819, 13, 19, 34312, 34311, 48})
+    EXPECT_EQ(members.Rows(id), members.Rows()) << id;
   Table unsorted(Answer(1290, {{"rowcount", "20"}, {"stockcode", "880301"}, {"sortid", "-1"}}));
   EXPECT_EQ(unsorted.Extra(33283), -999) << "an unsorted list echoes no sort";
 }
 
 TEST_F(SimDDETablesTest, TheRankingCarriesTheGridsColumns) {
-  Table t(Answer(1208, {{"startrow", "0"}, {"rowcount", "20"}, {"marketid", "0"}, {"sortid", "10"}, {"sortorder", "0"}}));
+  Table t(Answer(
+      1208,
+      {{"startrow", "0"}, {"rowcount", "20"}, {"marketid", "0"}, {"sortid", "10"}, {"sortorder", "0"}}));
   ASSERT_GT(t.Rows(), 0);
-  for (int id : {55, 4, 10, 34818, 34821, 34819, 13, 19, 34312, 34311, 48, 34304}) EXPECT_EQ(t.Rows(id), t.Rows()) << id;
+  for (int id : {55, 4, 10, 34818, 34821, 34819, 13, 19, 34312, 34311, 48, 34304})
+    EXPECT_EQ(t.Rows(id), t.Rows()) << id;
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ struct Decoded {
 std::unique_ptr<SimMarket> Market() {
   auto market = std::make_unique<SimMarket>();
   std::string error;
-  EXPECT_TRUE(market->AddStockList("16 000001 上证指数\n17 600000 浦发银行\n17 600519 贵州茅台\n", error)) << error;
+  EXPECT_TRUE(market->AddStockList("16 000001 上证指数\n17 600000 浦发银行\n17 600519 贵州茅台\n", error))
+      << error;
   return market;
 }
 
@@ -72,7 +73,8 @@ TEST(SimKLineTest, DayBarsEndTodayAndAnEndTimeGivesTheBarsUpToIt) {
   EXPECT_EQ(history.at(11, 100), day.at(11, 0));
   // The whole history runs out: a window past its start brings what there is.
   older.nCount = 10000;
-  EXPECT_EQ(Decoded(vzsim::BuildSimKLineAnswer(*market, older, 100)).bars(), vzsim::kSimKLineHistoryDays - 99);
+  EXPECT_EQ(Decoded(vzsim::BuildSimKLineAnswer(*market, older, 100)).bars(),
+            vzsim::kSimKLineHistoryDays - 99);
 }
 
 TEST(SimKLineTest, Stock600000HasTwoExRightsDaysAndWeekBarsInBothForms) {
@@ -150,7 +152,8 @@ TEST(SimKLineHistoryTest, EveryPeriodHoldsItsDepthAndStocksCarryTheirCirculating
     SimKLineAsk older = Ask("600000", c.period, 101);
     older.bHasEnd = true;
     // Minute times go back in their packed form, as the chart sends them.
-    older.nEndTime = c.period < 5 ? ConvertOldFormatToNewTime(newest.at(1, 0)) : static_cast<uint32_t>(newest.at(1, 0));
+    older.nEndTime =
+        c.period < 5 ? ConvertOldFormatToNewTime(newest.at(1, 0)) : static_cast<uint32_t>(newest.at(1, 0));
     Decoded before(vzsim::BuildSimKLineAnswer(*market, older, 100));
     ASSERT_EQ(before.bars(), 101);
     EXPECT_EQ(before.at(1, 100), newest.at(1, 0));

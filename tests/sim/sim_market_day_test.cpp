@@ -106,14 +106,17 @@ TEST(SimMarketDayTest, EveryStockRankingHoldsOnlyAShares) {
             << t.Text(55, row).toStdString();
     }
   }
-  MarketDayTable all(vzsim::BuildSimMarketTableAnswer(MarketDayMarket(), 1208, {{"marketid", "0"}, {"rowcount", "200"}}, 241));
+  MarketDayTable all(vzsim::BuildSimMarketTableAnswer(MarketDayMarket(), 1208,
+                                                      {{"marketid", "0"}, {"rowcount", "200"}}, 241));
   EXPECT_GE(all.Rows(), 200) << "a few hundred A shares";
 }
 
 TEST(SimMarketDayTest, TheWaveListsFollowTheirOwnRules) {
   for (int minute : {30, 120, 241}) {
-    MarketDayTable red(vzsim::BuildSimMarketTableAnswer(MarketDayMarket(), 1291, {{"wlh_type", "1"}}, minute));
-    MarketDayTable green(vzsim::BuildSimMarketTableAnswer(MarketDayMarket(), 1291, {{"wlh_type", "2"}}, minute));
+    MarketDayTable red(
+        vzsim::BuildSimMarketTableAnswer(MarketDayMarket(), 1291, {{"wlh_type", "1"}}, minute));
+    MarketDayTable green(
+        vzsim::BuildSimMarketTableAnswer(MarketDayMarket(), 1291, {{"wlh_type", "2"}}, minute));
     ASSERT_GT(red.Rows(), 0) << minute;
     ASSERT_GT(green.Rows(), 0) << minute;
     for (int row = 0; row < red.Rows(); ++row) EXPECT_TRUE(red.Text(34818, row).startsWith('+')) << minute;
@@ -124,8 +127,8 @@ TEST(SimMarketDayTest, TheWaveListsFollowTheirOwnRules) {
 
 TEST(SimMarketDayTest, SectorsHoldTheirOwnIndustry) {
   for (const SimSecurity* sector : vzsim::SimSectors(MarketDayMarket())) {
-    MarketDayTable t(vzsim::BuildSimMarketTableAnswer(MarketDayMarket(), 1244,
-                                             {{"stockcode", sector->code}, {"rowcount", "200"}}, 100));
+    MarketDayTable t(vzsim::BuildSimMarketTableAnswer(
+        MarketDayMarket(), 1244, {{"stockcode", sector->code}, {"rowcount", "200"}}, 100));
     EXPECT_GT(t.Rows(), 0) << sector->name;
     for (int row = 0; row < t.Rows(); ++row) {
       const SimSecurity* s = AShareOfRow(t, row);
@@ -201,11 +204,12 @@ TEST(SimMarketDayTest, TheDayHasLimitMovesAndNoPriceBeyondALimit) {
   EXPECT_GE(up, 5);
   EXPECT_GE(down, 2);
   for (const char* code : {"600519", "600000", "600036", "300750"})
-    EXPECT_EQ(MarketDayMarket().LimitMove(MarketDayMarket().Security(code)), 0) << code << " keeps its usual day";
+    EXPECT_EQ(MarketDayMarket().LimitMove(MarketDayMarket().Security(code)), 0)
+        << code << " keeps its usual day";
   // The rankings' ends are limit moves, shown at the limit's own rise.
   for (const char* order : {"0", "1"}) {
-    MarketDayTable end(
-        vzsim::BuildSimMarketTableAnswer(MarketDayMarket(), 1208, {{"marketid", "0"}, {"sortorder", order}}, 241));
+    MarketDayTable end(vzsim::BuildSimMarketTableAnswer(MarketDayMarket(), 1208,
+                                                        {{"marketid", "0"}, {"sortorder", order}}, 241));
     const SimSecurity* first = AShareOfRow(end, 0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(MarketDayMarket().LimitMove(*first), *order == '0' ? 1 : -1) << first->code;
@@ -264,7 +268,7 @@ TEST(SimMarketDayTest, TheQuoteHeadAndTheKLineCountTheSameHands) {
     for (int minute : kMinutes) {
       const double kline = KLineTodayHands(c.code, minute);
       MarketDayTable head(c.index ? vzsim::BuildSimIndexHeadAnswer(MarketDayMarket(), c.code, minute)
-                         : vzsim::BuildSimStockHeadAnswer(MarketDayMarket(), c.code, minute));
+                                  : vzsim::BuildSimStockHeadAnswer(MarketDayMarket(), c.code, minute));
       const QString text = head.Text(13);
       const double shown = HandsOf(text);
       // The head rounds to its last digit: within half of it.
@@ -296,7 +300,8 @@ TEST(SimMarketDayTest, IndexTurnoverAndAmountAreAnIndexs) {
 TEST(SimMarketDayTest, TheIndexBarAndTheIndexListAgree) {
   for (int minute : kMinutes) {
     MarketDayTable bar(vzsim::BuildSimIndexBarAnswer(MarketDayMarket(), minute));
-    MarketDayTable list(vzsim::BuildSimMarketTableAnswer(MarketDayMarket(), 1206, {{"rowcount", "200"}}, minute));
+    MarketDayTable list(
+        vzsim::BuildSimMarketTableAnswer(MarketDayMarket(), 1206, {{"rowcount", "200"}}, minute));
     ASSERT_GT(bar.Rows(), 0);
     std::map<QString, int> rowOf;
     std::set<QString> names;

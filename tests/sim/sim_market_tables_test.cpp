@@ -49,7 +49,8 @@ struct MarketTablesTable {
   QString Text(int id, int row) const {
     auto* column = table && table->GetBodyText() ? table->GetBodyText()->FindObj(id) : nullptr;
     const CVZString16* s = column ? column->GetAt(row) : nullptr;
-    return s && s->Ptr() ? QString::fromUtf16(reinterpret_cast<const char16_t*>(s->Ptr()), s->GetLength()) : QString();
+    return s && s->Ptr() ? QString::fromUtf16(reinterpret_cast<const char16_t*>(s->Ptr()), s->GetLength())
+                         : QString();
   }
   long Extra(int id) const {
     const long* v = table && table->GetExIntText() ? table->GetExIntText()->FindObj(id) : nullptr;
@@ -76,7 +77,9 @@ class SimMarketTablesTest : public ::testing::Test {
 };
 
 TEST_F(SimMarketTablesTest, TheRankingPagesRowsFromTheAskedFirstRow) {
-  MarketTablesTable first(Answer(1208, {{"startrow", "0"}, {"rowcount", "4"}, {"marketid", "0"}, {"sortid", "34818"}, {"sortorder", "0"}}));
+  MarketTablesTable first(Answer(
+      1208,
+      {{"startrow", "0"}, {"rowcount", "4"}, {"marketid", "0"}, {"sortid", "34818"}, {"sortorder", "0"}}));
   ASSERT_NE(first.table, nullptr);
   EXPECT_EQ(first.Rows(), 4);
   EXPECT_EQ(first.Extra(34056), 9) << "the A shares of the list";
@@ -113,8 +116,11 @@ TEST_F(SimMarketTablesTest, EachCriterionSortsBothWays) {
   const int criteria[] = {34818, 10, 1110, 34819, 49, 34312, 34311, 48, 13, 19, 34304, 34305, 34306, 34307};
   for (int sort : criteria) {
     for (int order : {0, 1}) {
-      MarketTablesTable t(Answer(1208, {{"startrow", "0"}, {"rowcount", "40"}, {"marketid", "0"},
-                            {"sortid", std::to_string(sort)}, {"sortorder", std::to_string(order)}}));
+      MarketTablesTable t(Answer(1208, {{"startrow", "0"},
+                                        {"rowcount", "40"},
+                                        {"marketid", "0"},
+                                        {"sortid", std::to_string(sort)},
+                                        {"sortorder", std::to_string(order)}}));
       ASSERT_NE(t.table, nullptr) << sort;
       ASSERT_EQ(t.Rows(sort), 9) << sort << " has its column";
       EXPECT_EQ(t.Extra(33283), sort);

@@ -34,7 +34,8 @@ struct Answer {
     table = dynamic_cast<CVZStuffTableStruct*>(file.GetDataReady());
   }
   QString Text(int id) const {
-    CVZArrayPtr<CVZString16>* column = table && table->GetBodyText() ? table->GetBodyText()->FindObj(id) : nullptr;
+    CVZArrayPtr<CVZString16>* column =
+        table && table->GetBodyText() ? table->GetBodyText()->FindObj(id) : nullptr;
     if (!column || !column->GetAt(0)) return QString();
     const CVZString16* s = column->GetAt(0);
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(s->Ptr()), s->GetLength());
@@ -82,7 +83,8 @@ QStringList FormBookCells(const std::string& text) {
   QStringList lines = QString::fromStdString(text).split(QLatin1Char('\n'));
   if (lines.size() < 2 || lines[0] != "5" || lines[1] != "3") return {};
   QStringList cells;
-  for (const QString& cell : lines.mid(2).join(QLatin1Char('\n')).split(QLatin1Char('\t'), Qt::SkipEmptyParts))
+  for (const QString& cell :
+       lines.mid(2).join(QLatin1Char('\n')).split(QLatin1Char('\t'), Qt::SkipEmptyParts))
     cells << cell.section(QLatin1Char('\n'), 0, 0);
   return cells;
 }
@@ -100,8 +102,8 @@ TEST(SimQuoteBookTest, TheTradingFormsBookIsTheQuotesBookAtTheSameMinute) {
       ASSERT_EQ(askCells.size(), 15) << form.asks;
       ASSERT_EQ(bidCells.size(), 15) << form.bids;
       for (int i = 0; i < 5; ++i) {
-        const std::string at = std::string(code) + " minute " + std::to_string(minute) + " level " +
-                               std::to_string(i + 1);
+        const std::string at =
+            std::string(code) + " minute " + std::to_string(minute) + " level " + std::to_string(i + 1);
         EXPECT_EQ(askCells[3 * i], QString::fromUtf8("卖") + QString::number(i + 1)) << at;
         EXPECT_EQ(askCells[3 * i + 1], quote.Text(asks[i][0])) << at;
         EXPECT_EQ(askCells[3 * i + 2], quote.Text(asks[i][1])) << at;
@@ -134,7 +136,8 @@ TEST(SimQuoteBookTest, EachStockHasItsSector) {
   EXPECT_EQ(answer.Code(), "600000");
   EXPECT_EQ(answer.Text(4), "880301");
   EXPECT_EQ(answer.Text(55), "银行板块");
-  EXPECT_EQ(answer.Text(34818).toStdString(), vzsim::SimSignedText(market.QuoteAt(*bank, minute).Rise(), true));
+  EXPECT_EQ(answer.Text(34818).toStdString(),
+            vzsim::SimSignedText(market.QuoteAt(*bank, minute).Rise(), true));
 
   Answer none(vzsim::BuildSimSectorAnswer(market, "000001", minute));
   ASSERT_NE(none.table, nullptr);

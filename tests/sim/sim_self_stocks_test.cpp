@@ -36,7 +36,8 @@ TEST_P(SimControlRequestTest, ReadsTheControlAndTheCode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SimControlRequestTest,
-                         ::testing::Values(ControlCase{"reqctrl=1401\r\nstockcode=600000\r\n", 1401, "600000"},
+                         ::testing::Values(ControlCase{"reqctrl=1401\r\nstockcode=600000\r\n", 1401,
+                                                       "600000"},
                                            ControlCase{"stockcode=688990\nreqctrl=1402\n", 1402, "688990"},
                                            ControlCase{"[1]\r\nid=1254\r\n", 0, ""},
                                            ControlCase{"reqctrl=14x\r\nstockcode=1\r\n", 0, "1"},
@@ -75,7 +76,8 @@ TEST(SimSelfStocks, TheCodesListHoldsTheAdds) {
     QStringList codes;
     for (int i = 0; column && i < column->GetSize(); ++i) {
       const CVZString16* s = column->GetAt(i);
-      codes << (s ? QString::fromUtf16(reinterpret_cast<const char16_t*>(s->Ptr()), s->GetLength()) : QString());
+      codes << (s ? QString::fromUtf16(reinterpret_cast<const char16_t*>(s->Ptr()), s->GetLength())
+                  : QString());
     }
     QStringList expected;
     for (const std::string& code : list.Codes()) expected << QString::fromStdString(code);
@@ -115,7 +117,8 @@ TEST(SimSelfStocks, TheListPageHasNamesCodesAndItsRows) {
   CVZArrayPtr<CVZString16>* names = table->GetBodyText()->FindObj(55);
   ASSERT_TRUE(codes && names);
   ASSERT_EQ(codes->GetSize(), 2);
-  EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(codes->GetAt(0)->Ptr()), codes->GetAt(0)->GetLength()),
+  EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(codes->GetAt(0)->Ptr()),
+                               codes->GetAt(0)->GetLength()),
             "601318");
   EXPECT_GT(names->GetAt(0)->GetLength(), 0);
   EXPECT_EQ(*table->GetExIntText()->FindObj(34056), 4);
@@ -140,15 +143,19 @@ TEST(SimSelfStocks, EachUserHasTheListSeededForItKeptAcrossAsks) {
 QString Cell(CVZStuffTableStruct* table, int id, int row) {
   CVZArrayPtr<CVZString16>* column = table->GetBodyText()->FindObj(id);
   if (!column || row >= column->GetSize()) return QString();
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(column->GetAt(row)->Ptr()), column->GetAt(row)->GetLength());
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(column->GetAt(row)->Ptr()),
+                            column->GetAt(row)->GetLength());
 }
 
 TEST(SimSelfStocks, TheGridAnswerHasTheAskedColumnsSortedOrInTheUsersOrder) {
   const std::vector<std::string> codes = {"600000", "600036", "601318", "000063"};
   vzsim::SimMarket market;
   auto answer = [&](const char* sortId, const char* order) {
-    vzsim::SimTableRequest request{{"startrow", "0"}, {"rowcount", "20"}, {"columnorder", "55|34818|13|4|"},
-                                   {"sortid", sortId}, {"sortorder", order}};
+    vzsim::SimTableRequest request{{"startrow", "0"},
+                                   {"rowcount", "20"},
+                                   {"columnorder", "55|34818|13|4|"},
+                                   {"sortid", sortId},
+                                   {"sortorder", order}};
     return vzsim::BuildSimCodesTableAnswer(market, codes, request, 60);
   };
   const std::string unsorted = answer("-1", "0");
@@ -157,7 +164,8 @@ TEST(SimSelfStocks, TheGridAnswerHasTheAskedColumnsSortedOrInTheUsersOrder) {
   ASSERT_TRUE(table && table->GetBodyText() && table->GetExIntText());
   for (int id : {55, 34818, 13, 4}) EXPECT_NE(table->GetBodyText()->FindObj(id), nullptr) << id;
   EXPECT_EQ(table->GetBodyText()->FindObj(10), nullptr) << "only the asked columns";
-  for (int r = 0; r < 4; ++r) EXPECT_EQ(Cell(table, 4, r), QString::fromStdString(codes[static_cast<size_t>(r)]));
+  for (int r = 0; r < 4; ++r)
+    EXPECT_EQ(Cell(table, 4, r), QString::fromStdString(codes[static_cast<size_t>(r)]));
   EXPECT_EQ(table->GetExIntText()->FindObj(33283), nullptr) << "no sort echoed";
   EXPECT_EQ(*table->GetExIntText()->FindObj(34056), 4);
 
@@ -182,13 +190,16 @@ TEST(SimSelfStocks, TheGridAnswerHasTheAskedColumnsSortedOrInTheUsersOrder) {
 TEST(SimSelfStocks, TheDesktopColumnsAnswerTheColumnQueryOfAUserWhoHasThem) {
   vzsim::SimConfig config;
   config.sessionPassport = "account=a\r\nuserid=20079\r\n";
-  const std::string query = "reqtype=cc_query_zxgth&userid=20079&type=hq,392,0&app=mobile&ver=1.0&encoding=utf-8";
+  const std::string query =
+      "reqtype=cc_query_zxgth&userid=20079&type=hq,392,0&app=mobile&ver=1.0&encoding=utf-8";
   EXPECT_EQ(vzsim::BuildSimDesktopColumnsAnswer(config, query), "") << "none for this user";
   config.desktopColumns["20079"] = "199112:x|13:y";
   const std::string xml = vzsim::BuildSimDesktopColumnsAnswer(config, query);
-  EXPECT_NE(xml.find("<item version=\"1.0\" max_version=\"0\"><![CDATA[199112:x|13:y]]></item>"), std::string::npos)
+  EXPECT_NE(xml.find("<item version=\"1.0\" max_version=\"0\"><![CDATA[199112:x|13:y]]></item>"),
+            std::string::npos)
       << xml;
-  EXPECT_EQ(vzsim::BuildSimDesktopColumnsAnswer(config, "reqtype=cc_query_zxgth&userid=20079&type=mobile,custom,kline"),
+  EXPECT_EQ(vzsim::BuildSimDesktopColumnsAnswer(
+                config, "reqtype=cc_query_zxgth&userid=20079&type=mobile,custom,kline"),
             "")
       << "other queries get no data";
 }

@@ -36,7 +36,8 @@ struct StockHeadDecoded {
 TEST(SimStockHeadTest, RowIsTheQuoteOfTheAskedCode) {
   SimMarket market;
   std::string error;
-  ASSERT_TRUE(market.AddStockList("17 600000 浦发银行\n17 600519 贵州茅台\n33 000001 平安银行\n", error)) << error;
+  ASSERT_TRUE(market.AddStockList("17 600000 浦发银行\n17 600519 贵州茅台\n33 000001 平安银行\n", error))
+      << error;
   const int minute = 100;
   for (const char* code : {"600000", "600519", "000001"}) {
     StockHeadDecoded answer(vzsim::BuildSimStockHeadAnswer(market, code, minute));
@@ -51,7 +52,8 @@ TEST(SimStockHeadTest, RowIsTheQuoteOfTheAskedCode) {
     EXPECT_EQ(answer.text(34315).toStdString(), vzsim::SimSignedText(q.Change(), false));
     EXPECT_EQ(answer.text(34318).toStdString(), vzsim::SimSignedText(q.Rise(), true));
     EXPECT_EQ(answer.text(1110), QString::number(vzsim::SimFactsOf(code).nStars));
-    for (int id : {13, 34312, 34311, 34307, 34304}) EXPECT_FALSE(answer.text(id).isEmpty()) << code << " " << id;
+    for (int id : {13, 34312, 34311, 34307, 34304})
+      EXPECT_FALSE(answer.text(id).isEmpty()) << code << " " << id;
   }
   EXPECT_EQ(vzsim::SimFactsOf("600519").nStars, 5);
   EXPECT_EQ(vzsim::SimFactsOf("600000").sector, "银行板块");

@@ -29,7 +29,8 @@ QStringList Column(const std::string& bytes, int id) {
   CVZMobileDbFile file(bytes.data(), static_cast<int>(bytes.size()));
   auto* table = dynamic_cast<CVZStuffTableStruct*>(file.GetDataReady());
   QStringList out;
-  CVZArrayPtr<CVZString16>* column = table && table->GetBodyText() ? table->GetBodyText()->FindObj(id) : nullptr;
+  CVZArrayPtr<CVZString16>* column =
+      table && table->GetBodyText() ? table->GetBodyText()->FindObj(id) : nullptr;
   for (int i = 0; column && i < column->GetSize(); ++i) {
     const CVZString16* s = column->GetAt(i);
     out << (s ? QString::fromUtf16(reinterpret_cast<const char16_t*>(s->Ptr()), s->GetLength()) : QString());

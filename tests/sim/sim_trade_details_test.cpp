@@ -24,10 +24,12 @@ struct TradeDetailsAnswer {
   }
   QStringList Column(int id) const {
     QStringList out;
-    CVZArrayPtr<CVZString16>* column = table && table->GetBodyText() ? table->GetBodyText()->FindObj(id) : nullptr;
+    CVZArrayPtr<CVZString16>* column =
+        table && table->GetBodyText() ? table->GetBodyText()->FindObj(id) : nullptr;
     for (int r = 0; column && r < column->GetSize(); ++r) {
       const CVZString16* s = column->GetAt(r);
-      out.append(s ? QString::fromUtf16(reinterpret_cast<const char16_t*>(s->Ptr()), s->GetLength()) : QString());
+      out.append(s ? QString::fromUtf16(reinterpret_cast<const char16_t*>(s->Ptr()), s->GetLength())
+                   : QString());
     }
     return out;
   }
@@ -72,8 +74,10 @@ TEST(SimTradeDetailsTest, TenLevelsAroundTheLastPrice) {
   ASSERT_NE(answer.table, nullptr);
   EXPECT_EQ(answer.table->GetCol(), 40);
   const vzsim::SimBook book = market.BookAt(market.Security("600519"), 100, 10);
-  EXPECT_EQ(answer.Column(vzsim::SimTenLevelAskPriceId(1)).value(0), QString::number(book.asks[0].dPrice, 'f', 2));
-  EXPECT_EQ(answer.Column(vzsim::SimTenLevelBidPriceId(10)).value(0), QString::number(book.bids[9].dPrice, 'f', 2));
+  EXPECT_EQ(answer.Column(vzsim::SimTenLevelAskPriceId(1)).value(0),
+            QString::number(book.asks[0].dPrice, 'f', 2));
+  EXPECT_EQ(answer.Column(vzsim::SimTenLevelBidPriceId(10)).value(0),
+            QString::number(book.bids[9].dPrice, 'f', 2));
   // Column order: ask 10 first, bid 10 last.
   ASSERT_EQ(answer.table->GetColIndex()->GetSize(), 40);
   EXPECT_EQ(answer.table->GetColIndex()->GetAt(0), vzsim::SimTenLevelAskPriceId(10));

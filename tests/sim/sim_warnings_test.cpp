@@ -91,25 +91,28 @@ TEST_F(SimWarningsTest, AddsListByTabAndFireAsTheDayCrossesThem) {
 }
 
 TEST_F(SimWarningsTest, DeletesChangesTemplatesAndTheAddsRefusals) {
-  WarningsAsk("addalarm&arr0=c,3.00&stockcode=600000&stockname=X&pushwarning=1&smswarning=0&account=a1&userid=1");
+  WarningsAsk(
+      "addalarm&arr0=c,3.00&stockcode=600000&stockname=X&pushwarning=1&smswarning=0&account=a1&userid=1");
   const std::string list = WarningsAsk("selectalarm&state=1&account=a1");
   const size_t at = list.find("<id>") + 4;
   const std::string id = list.substr(at, list.find("</id>") - at);
-  EXPECT_TRUE(Has(WarningsAsk("setalarmvalue&id=" + id + "&value=4.50&account=a1&userid=1"), "<success>1</success>"));
+  EXPECT_TRUE(
+      Has(WarningsAsk("setalarmvalue&id=" + id + "&value=4.50&account=a1&userid=1"), "<success>1</success>"));
   EXPECT_TRUE(Has(WarningsAsk("selectalarm&state=1&account=a1"), "<value>4.50</value>"));
   EXPECT_TRUE(Has(WarningsAsk("setalarmvalue&id=1&value=4.50&account=a1&userid=1"), "<success>0</success>"));
   EXPECT_TRUE(Has(WarningsAsk("deletealarm&id=" + id + "&account=a1&userid=1"), "<success>1</success>"));
   EXPECT_TRUE(Has(WarningsAsk("deletealarm&id=" + id + "&account=a1&userid=1"), "<success>0</success>"));
   EXPECT_TRUE(Has(WarningsAsk("gettemplates&account=a1&userid=1"), "<itemname>d</itemname>"));
-  EXPECT_TRUE(Has(WarningsAsk("addalarm&arr0=a,1.00&stockcode=600000&account=&userid=1"), "<success>-5</success>"));
+  EXPECT_TRUE(
+      Has(WarningsAsk("addalarm&arr0=a,1.00&stockcode=600000&account=&userid=1"), "<success>-5</success>"));
   for (int i = 0; i < 2; ++i)
-    EXPECT_TRUE(
-        Has(WarningsAsk("addalarm&arr0=a,1.00&stockcode=600000&pushwarning=1&account=a1&userid=1"), "<success>1<"));
-  EXPECT_TRUE(
-      Has(WarningsAsk("addalarm&arr0=a,1.00&stockcode=600000&pushwarning=1&account=a1&userid=1"), "<success>-6<"));
+    EXPECT_TRUE(Has(WarningsAsk("addalarm&arr0=a,1.00&stockcode=600000&pushwarning=1&account=a1&userid=1"),
+                    "<success>1<"));
+  EXPECT_TRUE(Has(WarningsAsk("addalarm&arr0=a,1.00&stockcode=600000&pushwarning=1&account=a1&userid=1"),
+                  "<success>-6<"));
   // Text-message warnings have no daily limit.
-  EXPECT_TRUE(
-      Has(WarningsAsk("addalarm&arr0=a,1.00&stockcode=600000&smswarning=1&account=a1&userid=1"), "<success>1<"));
+  EXPECT_TRUE(Has(WarningsAsk("addalarm&arr0=a,1.00&stockcode=600000&smswarning=1&account=a1&userid=1"),
+                  "<success>1<"));
 }
 
 TEST_F(SimWarningsTest, FiredWarningsAreMessagesNewestFirstAndPushedOnceTheSocketIsKnown) {

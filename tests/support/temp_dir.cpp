@@ -23,7 +23,9 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(m_path, ignored);
 }
 
-std::string TempDir::File(const std::string& name) const { return m_path + "/" + name; }
+std::string TempDir::File(const std::string& name) const {
+  return m_path + "/" + name;
+}
 
 ScopedAppFolders::ScopedAppFolders()
     : m_oldDocuments(g_strDocumentPath),

@@ -25,7 +25,9 @@ using tradetest::ValueType;
 class Effects : public TradeTextEffects {
  public:
   explicit Effects(QStringList* log) : m_log(log) {}
-  void SetVariable(const char* name, int value) override { *m_log << QString("var %1=%2").arg(name).arg(value); }
+  void SetVariable(const char* name, int value) override {
+    *m_log << QString("var %1=%2").arg(name).arg(value);
+  }
   void OpenPage(int pageId) override { *m_log << QString("page %1").arg(pageId); }
   void ShowTip(const QString& text) override { *m_log << "tip " + text; }
 
@@ -40,7 +42,8 @@ class BankFormTest : public dyhtest::DYHPageTest {
   T* Open(const char* nib, int pageId) {
     T* comp = Place<T>(nib, pageId);
     if (!comp) return nullptr;
-    if constexpr (std::is_base_of_v<BankTransferForm, T>) comp->setTextEffects(std::make_shared<Effects>(&log));
+    if constexpr (std::is_base_of_v<BankTransferForm, T>)
+      comp->setTextEffects(std::make_shared<Effects>(&log));
     comp->didAppear();
     return comp;
   }
@@ -76,22 +79,41 @@ TEST_F(BankFormTest, BankToSecuritiesRequestTextsByteForByte) {
     bool query;
     const char* pairs;
   } cases[] = {
-      {"all kinds", {}, {{13, "111111"}, {14, "246810"}, {15, "1000.00"}}, false,
+      {"all kinds",
+       {},
+       {{13, "111111"}, {14, "246810"}, {15, "1000.00"}},
+       false,
        "reqCtrl=6011\r\nctrlcount=4\r\nctrlid_0=116\r\nctrlvalue_0=1\r\nctrlid_1=96\r\nctrlvalue_1=111111\r\n"
        "ctrlid_2=97\r\nctrlvalue_2=246810\r\nctrlid_3=98\r\nctrlvalue_3=1000.00\r\n"},
-      {"96 and 97 hidden", {96, 97}, {{15, "5"}}, false,
+      {"96 and 97 hidden",
+       {96, 97},
+       {{15, "5"}},
+       false,
        "reqCtrl=6011\r\nctrlcount=2\r\nctrlid_0=116\r\nctrlvalue_0=1\r\nctrlid_1=98\r\nctrlvalue_1=5\r\n"},
       // Unset and erased passwords both go as an empty line on this page.
-      {"unset and erased", {}, {{14, ""}, {15, "1"}}, false,
+      {"unset and erased",
+       {},
+       {{14, ""}, {15, "1"}},
+       false,
        "reqCtrl=6011\r\nctrlcount=4\r\nctrlid_0=116\r\nctrlvalue_0=1\r\nctrlid_1=96\r\nctrlvalue_1=\r\n\r\n"
        "ctrlid_2=97\r\nctrlvalue_2=\r\n\r\nctrlid_3=98\r\nctrlvalue_3=1\r\n"},
-      {"balance with 103, 120, 104 hidden", {103, 120, 104}, {}, true,
+      {"balance with 103, 120, 104 hidden",
+       {103, 120, 104},
+       {},
+       true,
        "reqCtrl=6015\r\nctrlcount=1\r\nctrlid_0=116\r\nctrlvalue_0=1\r\n"},
-      {"balance, 120 typed and erased", {}, {{17, ""}}, true,
+      {"balance, 120 typed and erased",
+       {},
+       {{17, ""}},
+       true,
        "reqCtrl=6015\r\nctrlcount=3\r\nctrlid_0=116\r\nctrlvalue_0=1\r\nctrlid_1=103\r\nctrlvalue_1=\r\n\r\n"
        "ctrlid_2=120\r\nctrlvalue_2=\r\n"},
-      {"balance, 104 shown, 120 hidden", {120}, {{16, "333333"}}, true,
-       "reqCtrl=6015\r\nctrlcount=2\r\nctrlid_0=116\r\nctrlvalue_0=1\r\nctrlid_1=103\r\nctrlvalue_1=333333\r\n"},
+      {"balance, 104 shown, 120 hidden",
+       {120},
+       {{16, "333333"}},
+       true,
+       "reqCtrl=6015\r\nctrlcount=2\r\nctrlid_0=116\r\nctrlvalue_0=1\r\nctrlid_1=103\r\nctrlvalue_1="
+       "333333\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,13 +153,20 @@ TEST_F(BankFormTest, SecuritiesToBankRequestTextsByteForByte) {
     std::map<int, QString> typed;
     const char* pairs;
   } cases[] = {
-      {"all kinds", {}, {{21, "1"}, {23, "2"}, {22, "500.00"}},
+      {"all kinds",
+       {},
+       {{21, "1"}, {23, "2"}, {22, "500.00"}},
        "reqCtrl=6012\r\nctrlcount=4\r\nctrlid_0=118\r\nctrlvalue_0=2\r\nctrlid_1=99\r\nctrlvalue_1=1\r\n"
        "ctrlid_2=100\r\nctrlvalue_2=2\r\nctrlid_3=101\r\nctrlvalue_3=500.00\r\n"},
-      {"99 and 100 hidden", {99, 100}, {{22, "500.00"}},
-       "reqCtrl=6012\r\nctrlcount=2\r\nctrlid_0=118\r\nctrlvalue_0=2\r\nctrlid_1=101\r\nctrlvalue_1=500.00\r\n"},
+      {"99 and 100 hidden",
+       {99, 100},
+       {{22, "500.00"}},
+       "reqCtrl=6012\r\nctrlcount=2\r\nctrlid_0=118\r\nctrlvalue_0=2\r\nctrlid_1=101\r\nctrlvalue_1=500."
+       "00\r\n"},
       // An unset password is an empty line, an erased one is empty.
-      {"unset and erased", {}, {{23, ""}, {22, "7"}},
+      {"unset and erased",
+       {},
+       {{23, ""}, {22, "7"}},
        "reqCtrl=6012\r\nctrlcount=4\r\nctrlid_0=118\r\nctrlvalue_0=2\r\nctrlid_1=99\r\nctrlvalue_1=\r\n\r\n"
        "ctrlid_2=100\r\nctrlvalue_2=\r\nctrlid_3=101\r\nctrlvalue_3=7\r\n"},
   };
@@ -181,7 +210,8 @@ TEST_F(BankFormTest, TheBankWheelAndTheConfirmationSendTheirTexts) {
   sent.clear();
   form->picker()->didSelectRow(form->picker()->pickerView()->picker(), 2, 0);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0].text, Head(form) + "id=1826\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=116\r\nctrlvalue_0=2\r\n");
+  EXPECT_EQ(sent[0].text,
+            Head(form) + "id=1826\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=116\r\nctrlvalue_0=2\r\n");
   form->picker()->setHidden(true);
 
   sent.clear();
@@ -204,12 +234,21 @@ TEST_F(BankFormTest, ControlAnswersSetTheRows) {
     int bankRows;
     bool error = false;
   } cases[] = {
-      {"96 and 97 hidden", {{116, kVZCtrlTypeList, 0, u"A\nB"}, {96, 0x28000000u, 0, u""}, {97, 0x28000000u, 0, u""}}, 6, 2},
+      {"96 and 97 hidden",
+       {{116, kVZCtrlTypeList, 0, u"A\nB"}, {96, 0x28000000u, 0, u""}, {97, 0x28000000u, 0, u""}},
+       6,
+       2},
       {"a kind hidden twice is one row", {{96, 0x28000000u, 0, u""}, {96, 0x28000000u, 0, u""}}, 7, 0},
       {"the balance block hidden",
-       {{103, 0x28000000u, 0, u""}, {120, 0x28000000u, 0, u""}, {104, 0x28000000u, 0, u"null"}}, 5, 0},
+       {{103, 0x28000000u, 0, u""}, {120, 0x28000000u, 0, u""}, {104, 0x28000000u, 0, u"null"}},
+       5,
+       0},
       {"a list of the value class", {{116, kVZCtrlTypeValue, 0, u"A\nB"}}, 8, 0, true},
-      {"a value of the list class", {{116, kVZCtrlTypeList, 0, u"A\nB"}, {98, kVZCtrlTypeList, 0, u""}}, 8, 0, true},
+      {"a value of the list class",
+       {{116, kVZCtrlTypeList, 0, u"A\nB"}, {98, kVZCtrlTypeList, 0, u""}},
+       8,
+       0,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -291,7 +330,9 @@ TEST_F(BankFormTest, ACellNibOfAnotherClassGivesTheAssertionLineAndNoCell) {
   EXPECT_EQ(cell->reuseIdentifier(), kCellBtcText);
   // A nil delegate leaves the one before; a change reports the whole text and the tag.
   struct Keeper : setCellContentDelegate {
-    void setCellContent(const QString& text, int tag) override { heard << QString("%1:%2").arg(tag).arg(text); }
+    void setCellContent(const QString& text, int tag) override {
+      heard << QString("%1:%2").arg(tag).arg(text);
+    }
     QStringList heard;
   } keeper;
   cell->setDelegate(&keeper);
@@ -323,7 +364,8 @@ TEST_F(BankFormTest, TheConfirmationTextOpensThePanelAndOkConfirms) {
   EXPECT_EQ(form->table()->frame().height(), 367);
   ASSERT_EQ(frame.shown, form->tradeConfirm());
   EXPECT_EQ(form->tradeConfirm()->confirmType(), 3) << "confirmtype=b2q";
-  EXPECT_EQ(form->tradeConfirm()->infoLabel()->text(), QString::fromUtf8("您将从建设银行转入证券账户1000.00元，请确认。"));
+  EXPECT_EQ(form->tradeConfirm()->infoLabel()->text(),
+            QString::fromUtf8("您将从建设银行转入证券账户1000.00元，请确认。"));
   EXPECT_FALSE(log.contains(QString::fromUtf8("tip 您将从建设银行转入证券账户1000.00元，请确认。")))
       << "the panel alone, no tip of the same question over it";
 
@@ -358,7 +400,8 @@ TEST_F(BankFormTest, SecuritiesToBankRetriesAfterARefusalAndNeedsTheTransferable
   EXPECT_EQ(able->tag(), 24);
   EXPECT_EQ(able->inputText()->tag(), 25);
   EXPECT_EQ(able->inputText()->text(), "800.00");
-  EXPECT_FALSE(form->textFieldShouldBeginEditing(able->inputText())) << "the transferable amount is read-only";
+  EXPECT_FALSE(form->textFieldShouldBeginEditing(able->inputText()))
+      << "the transferable amount is read-only";
   EXPECT_TRUE(qobject_cast<BankSecButton*>(table->cellForRowAtIndexPath({2, 0})));
 
   form->setCellContent("2", 23);
@@ -411,7 +454,8 @@ TEST_F(BankFormTest, TheHistoryAsksFromRowZeroAndListsTheColumns) {
     table.AddBodyTextClr(2109, red);
     history->setData(&table);
   }
-  EXPECT_EQ(history->typeNames(), QStringList({QString::fromUtf8("银行转证券"), QString::fromUtf8("证券转银行")}));
+  EXPECT_EQ(history->typeNames(),
+            QStringList({QString::fromUtf8("银行转证券"), QString::fromUtf8("证券转银行")}));
   EXPECT_TRUE(history->states().isEmpty());
   ASSERT_EQ(history->typeColours().size(), 2);
   EXPECT_EQ(history->typeColours()[0], QColor(0xC0, 0, 0));

@@ -23,7 +23,8 @@ struct TableDyhColumn {
 
 class TableDyhAnswer {
  public:
-  TableDyhAnswer(const std::vector<TableDyhColumn>& columns, std::vector<std::pair<uint16_t, int32_t>> extras = {}) {
+  TableDyhAnswer(const std::vector<TableDyhColumn>& columns,
+                 std::vector<std::pair<uint16_t, int32_t>> extras = {}) {
     CVZTableFileBuilder b(1, 0);
     for (const auto& [id, value] : extras) b.AddHeadInt(id, value);
     std::vector<int> fields;
@@ -84,11 +85,11 @@ class TableDYHTest : public dyhtest::DYHPageTest {
                     const std::vector<std::u16string>& balances) {
     std::vector<std::u16string> marks(names.size(), u"");
     list->setData(TableDyhAnswer({{2908, names},
-                          {2138, marks},
-                          {2112, balances},
-                          {2173, currencies},
-                          {2116, balances},
-                          {2110, balances}})
+                                  {2138, marks},
+                                  {2112, balances},
+                                  {2173, currencies},
+                                  {2116, balances},
+                                  {2110, balances}})
                       .get());
   }
 };
@@ -144,7 +145,8 @@ TEST_F(TableDYHTest, PagesTenOfTwentyFiveWithTheirNotices) {
   ASSERT_TRUE(turner);
   auto answer = [&](int first) {
     list->setData(
-        TableDyhAnswer({{2104, Numbered(u"行", first + 10 > 25 ? 5 : 10)}}, {{34056, 25}, {34055, first}}).get());
+        TableDyhAnswer({{2104, Numbered(u"行", first + 10 > 25 ? 5 : 10)}}, {{34056, 25}, {34055, first}})
+            .get());
   };
   answer(0);
   EXPECT_EQ(turner->upNotice(), "");
@@ -185,9 +187,9 @@ TEST_F(TableDYHTest, PagesTenOfTwentyFiveWithTheirNotices) {
 
 TEST_F(TableDYHTest, RowsTipsAndTheCollectionTotals) {
   TableDYH* list = List("MutiBankTransferRecordsPage", 2910);
-  list->setData(
-      TableDyhAnswer({{2104, {u"银行转证券", u"证券转银行", u"银行转证券"}}, {2109, {u"1.00", u"2.00", u"3.00"}}})
-          .get());
+  list->setData(TableDyhAnswer({{2104, {u"银行转证券", u"证券转银行", u"银行转证券"}},
+                                {2109, {u"1.00", u"2.00", u"3.00"}}})
+                    .get());
   EXPECT_EQ(Shown(list, 0),
             (QStringList{"银行转证券", "证券转银行", "银行转证券", "", "", "", "", "", "", ""}));
   EXPECT_EQ(Shown(list, 2).at(1), "2.00");
@@ -204,7 +206,7 @@ TEST_F(TableDYHTest, RowsTipsAndTheCollectionTotals) {
 
   TableDYH* collect = List("MutiBankCollectionPage", 2913);
   collect->setData(TableDyhAnswer({{2908, {u"工商银行(1)*", u"建设银行(2)", u"招商银行(3)"}},
-                           {2116, {u"100.25", u"20", u"0.005"}}})
+                                   {2116, {u"100.25", u"20", u"0.005"}}})
                        .get());
   EXPECT_EQ(Shown(collect, 0),
             (QStringList{"工商银行(1)*", "建设银行(2)", "招商银行(3)", "汇总", "", "", "", "", "", ""}));

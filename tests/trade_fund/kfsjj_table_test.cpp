@@ -89,9 +89,9 @@ TEST_F(KFSJJTableTest, EachTypeAsksItsListOnAppearing) {
 TEST_F(KFSJJTableTest, ColumnsFillByDataIdAndANullCellKeepsItsRow) {
   Make("jjinchedan");
   KfsjjTableAnswer answer({{2607, {u"华夏成长", u"嘉实增长", u"南方稳健"}},
-                 {2606, {u"000001", u"", u"202001"}},
-                 {2139, {u"c1", u"c2", u"c3"}},
-                 {2135, {u"k1", u"k2", u"k3"}}});
+                           {2606, {u"000001", u"", u"202001"}},
+                           {2139, {u"c1", u"c2", u"c3"}},
+                           {2135, {u"k1", u"k2", u"k3"}}});
   table->setData(answer.data());
   ASSERT_EQ(table->numberOfRowsInSection(nullptr, 0), 3);
   EXPECT_EQ(table->columns()[1], (QStringList{"000001", "", "202001"}));
@@ -180,8 +180,8 @@ TEST_F(KFSJJTableTest, RedemptionAndDividendListsAreHandedToTheirForms) {
 
   Make("fenhongshezhi");
   KfsjjTableAnswer dividends({{2606, {u"000001", u"070002"}},
-                    {2607, {u"华夏成长", u"嘉实增长"}},
-                    {2633, {u"红利再投资", u"现金分红"}}});
+                              {2607, {u"华夏成长", u"嘉实增长"}},
+                              {2633, {u"红利再投资", u"现金分红"}}});
   table->setData(dividends.data());
   ASSERT_EQ(posts[kKFSJJDividendDataNotification].size(), 1);
   const QVariantMap dividend = posts[kKFSJJDividendDataNotification][0].toMap();

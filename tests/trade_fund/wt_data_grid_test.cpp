@@ -304,7 +304,8 @@ TEST_F(WTDataGridTest, SizesFromTheLabelsWithinTheirRanges) {
     EXPECT_EQ(grid->cellWidths(), QList<double>(3, c.columnWidth));
   }
   // Five columns of 80: a grid 500 wide is filled, one of 480 keeps 400.
-  const std::vector<WtDataGridColumn> five = {{2607, u"a"}, {2606, u"b"}, {2615, u"c"}, {2612, u"d"}, {2613, u"e"}};
+  const std::vector<WtDataGridColumn> five = {
+      {2607, u"a"}, {2606, u"b"}, {2615, u"c"}, {2612, u"d"}, {2613, u"e"}};
   for (auto [width, content] : {std::pair{500.0, 500.0}, std::pair{480.0, 400.0}}) {
     Make(2647, "2027", "30", "80", width);
     Take(WtDataGridAnswer(five, 1, 0, 1));
@@ -321,7 +322,7 @@ TEST_F(WTDataGridTest, SizesFromTheLabelsWithinTheirRanges) {
 
 TEST_F(WTDataGridTest, SidewaysColumnsRestOnWholeColumnsAndOneFingerTaps) {
   const std::vector<WtDataGridColumn> eight = {{2607, u"a"}, {2606, u"b"}, {2615, u"c"}, {2612, u"d"},
-                                     {2613, u"e"}, {2623, u"f"}, {2619, u"g"}, {2632, u"h"}};
+                                               {2613, u"e"}, {2623, u"f"}, {2619, u"g"}, {2632, u"h"}};
   Make(2638);
   Take(WtDataGridAnswer(eight, 1, 0, 1));
   QXDataGridScrollView* columns = grid->vRight();

@@ -313,9 +313,8 @@ TEST_F(TradeDataGridTest, EachAnswerRetitlesAndReplacesTheLabelsItFinds) {
 
   const std::u16string wide = u"很长很长很长的证券代码";  // within the cell's 12 units
   const std::vector<Column> renamed = {{2103, u"名称"}, {2102, u"代码"}, {2127, u"成交数量"}};
-  Answer second(renamed, 40, 0, 40, false, [&](int id, int row) {
-    return id == 2102 && row == 3 ? wide : std::u16string(u"1");
-  });
+  Answer second(renamed, 40, 0, 40, false,
+                [&](int id, int row) { return id == 2102 && row == 3 ? wide : std::u16string(u"1"); });
   grid->setData(second.answer());
   EXPECT_EQ(cell(7, 2), kept) << "the same shape keeps its labels";
   EXPECT_EQ(title(0), "名称");
@@ -676,11 +675,13 @@ TEST_F(TradeDataGridTest, TheHistoryDatesEndBeforeTheirCalendarPicture) {
   history.onFinishInflate();
   history.setDates("2026-12-17", "2026-12-17");
   for (VZTableView* table : {history.leftTable(), history.rightTable()}) {
-    std::unique_ptr<VZTableViewCell> cell(table->dataSource()->cellForRowAtIndexPath(table, VZIndexPath{0, 0}));
+    std::unique_ptr<VZTableViewCell> cell(
+        table->dataSource()->cellForRowAtIndexPath(table, VZIndexPath{0, 0}));
     const auto* picture = cell->contentView()->findChild<VZImageView*>();
     ASSERT_NE(picture, nullptr);
     const QLabel* label = cell->textLabel();
-    EXPECT_LT(vzlook::kCellMargin + QFontMetricsF(label->font()).horizontalAdvance(label->text()), picture->x());
+    EXPECT_LT(vzlook::kCellMargin + QFontMetricsF(label->font()).horizontalAdvance(label->text()),
+              picture->x());
   }
 }
 

@@ -12,12 +12,24 @@ struct ParseCase {
 
 TEST(TradeDecimalTest, ParsesExactlyOrRefuses) {
   const ParseCase cases[] = {
-      {u"12.34", true, 123400},  {u" 0.001 ", true, 10},    {u"-3.5", true, -35000},
-      {u"+7", true, 70000},      {u"10.", true, 100000},    {u".5", true, 5000},
-      {u"0.1234", true, 1234},   {u"0.12345", false, 0},    {u"", false, 0},
-      {u".", false, 0},          {u"-", false, 0},          {u"1,000", false, 0},
-      {u"1e3", false, 0},        {u"12.3.4", false, 0},     {u"99999999999999", true, 999999999999990000},
-      {u"999999999999999", false, 0}, {u"1 2", false, 0},  {u"１２", false, 0},
+      {u"12.34", true, 123400},
+      {u" 0.001 ", true, 10},
+      {u"-3.5", true, -35000},
+      {u"+7", true, 70000},
+      {u"10.", true, 100000},
+      {u".5", true, 5000},
+      {u"0.1234", true, 1234},
+      {u"0.12345", false, 0},
+      {u"", false, 0},
+      {u".", false, 0},
+      {u"-", false, 0},
+      {u"1,000", false, 0},
+      {u"1e3", false, 0},
+      {u"12.3.4", false, 0},
+      {u"99999999999999", true, 999999999999990000},
+      {u"999999999999999", false, 0},
+      {u"1 2", false, 0},
+      {u"１２", false, 0},
   };
   for (const ParseCase& c : cases) {
     const auto value = TradeDecimal::Parse(QStringView(c.text));
@@ -56,8 +68,8 @@ struct FormatCase {
 
 TEST(TradeDecimalTest, FormatsRoundedHalfAwayFromZero) {
   const FormatCase cases[] = {
-      {u"2.675", 2, "2.68"},  {u"1.005", 2, "1.01"},   {u"-2.675", 2, "-2.68"}, {u"0.004", 2, "0.00"},
-      {u"-0.004", 2, "0.00"}, {u"12", 2, "12.00"},     {u"3.14159", 2, ""},     {u"0.5", 0, "1"},
+      {u"2.675", 2, "2.68"},   {u"1.005", 2, "1.01"},    {u"-2.675", 2, "-2.68"}, {u"0.004", 2, "0.00"},
+      {u"-0.004", 2, "0.00"},  {u"12", 2, "12.00"},      {u"3.14159", 2, ""},     {u"0.5", 0, "1"},
       {u"7.0625", 3, "7.063"}, {u"7.0625", 4, "7.0625"},
   };
   for (const FormatCase& c : cases) {

@@ -25,7 +25,8 @@ TEST(TradeLoginPacketTest, APageLoginBeginsWithTheExampleBytesAndCarriesEveryFie
   QByteArray expected = Bytes({0x09, 0x02, 0x00, 0x01, 0x00, '3', 0x01, 0x01, 0x00, '0', 0x02, 0x08, 0x00});
   expected += "12345678";
   expected += Bytes({0x03, 0x06, 0x00}) + "111111";
-  expected += Bytes({0x04, 0x00, 0x00, 0x05, 0x00, 0x00, 0x06, 0x00, 0x00, 0x07, 0x00, 0x00, 0x08, 0x01, 0x00, '1'});
+  expected +=
+      Bytes({0x04, 0x00, 0x00, 0x05, 0x00, 0x00, 0x06, 0x00, 0x00, 0x07, 0x00, 0x00, 0x08, 0x01, 0x00, '1'});
   EXPECT_EQ(block.toHex(' '), expected.toHex(' '));
 }
 
@@ -43,9 +44,15 @@ TEST(TradeLoginPacketTest, EveryFormHasItsCountAndConstants) {
   v.dynPassword = "999";
   const FormCase cases[] = {
       {"page 9", VZTradePageLoginFields(v, std::nullopt), 9, {{4, "222"}, {5, "999"}, {8, "1"}}},
-      {"page 15", VZTradePageLoginFields(v, QString("654321")), 15, {{4, "222"}, {5, "999"}, {8, "1"}, {14, "654321"}}},
+      {"page 15",
+       VZTradePageLoginFields(v, QString("654321")),
+       15,
+       {{4, "222"}, {5, "999"}, {8, "1"}, {14, "654321"}}},
       {"auto 6", VZTradeAutoLoginFields(v, "", "sid"), 6, {{4, "222"}}},
-      {"auto 14", VZTradeAutoLoginFields(v, "880001", "sid9"), 14, {{4, "222"}, {11, "1"}, {12, "880001"}, {13, "sid9"}}},
+      {"auto 14",
+       VZTradeAutoLoginFields(v, "880001", "sid9"),
+       14,
+       {{4, "222"}, {11, "1"}, {12, "880001"}, {13, "sid9"}}},
       {"credit", VZTradeFourFields(v), 4, {}},
       {"lock", VZTradeLockLoginFields(v), 6, {{4, "222"}, {5, "999"}}},
   };
@@ -59,7 +66,8 @@ TEST(TradeLoginPacketTest, EveryFormHasItsCountAndConstants) {
     for (int i = 0; i < c.count; ++i) {
       ASSERT_LT(offset + 3, block.size() + 1) << c.name;
       EXPECT_EQ(static_cast<unsigned char>(block[offset]), i) << c.name;
-      const int length = static_cast<unsigned char>(block[offset + 1]) | (static_cast<unsigned char>(block[offset + 2]) << 8);
+      const int length = static_cast<unsigned char>(block[offset + 1]) |
+                         (static_cast<unsigned char>(block[offset + 2]) << 8);
       const QString value = QString::fromLatin1(block.mid(offset + 3, length));
       QString want;
       if (i < 4) want = c.fields[i];

@@ -12,7 +12,9 @@ namespace {
 
 class RecordingEffects : public TradeTextEffects {
  public:
-  void SetVariable(const char* name, int value) override { Log("var " + std::string(name) + "=" + std::to_string(value)); }
+  void SetVariable(const char* name, int value) override {
+    Log("var " + std::string(name) + "=" + std::to_string(value));
+  }
   void OpenPage(int pageId) override { Log("page " + std::to_string(pageId)); }
   void NeedRequest() override { Log("refresh"); }
   void SetPublicValue(const QString& key, const QString& value) override {

@@ -173,7 +173,8 @@ TEST_F(RZRQTableTest, TapsByType) {
   EXPECT_EQ(cancel.value(0).toMap().value("fundIndex").toString(), "3");
 
   Make("danbaopinchedan");
-  RzrqTableAnswer transfers({{2103, {u"平安银行", u"万科A"}}, {2102, {u"000001", u"000002"}}, {2135, {u"k1"}}});
+  RzrqTableAnswer transfers(
+      {{2103, {u"平安银行", u"万科A"}}, {2102, {u"000001", u"000002"}}, {2135, {u"k1"}}});
   table->setData(transfers.data());
   table->didSelectRowAtIndexPath(nullptr, {0, 1});
   const QVariantList pair = collateral.value(0).toMap().value("DBPHZCD_PARA").toList();

@@ -30,7 +30,8 @@ class WtAutoLoginUtilTest : public ::testing::Test {
   static std::vector<QByteArray> Fields(const QByteArray& block) {
     std::vector<QByteArray> out;
     for (int offset = 2; offset + 3 <= block.size();) {
-      const int length = static_cast<unsigned char>(block[offset + 1]) | (static_cast<unsigned char>(block[offset + 2]) << 8);
+      const int length = static_cast<unsigned char>(block[offset + 1]) |
+                         (static_cast<unsigned char>(block[offset + 2]) << 8);
       out.push_back(block.mid(offset + 3, length));
       offset += 3 + length;
     }

@@ -50,7 +50,8 @@ namespace {
 std::vector<QByteArray> Fields(const QByteArray& block) {
   std::vector<QByteArray> out;
   for (int offset = 2; offset + 3 <= block.size();) {
-    const int length = static_cast<unsigned char>(block[offset + 1]) | (static_cast<unsigned char>(block[offset + 2]) << 8);
+    const int length =
+        static_cast<unsigned char>(block[offset + 1]) | (static_cast<unsigned char>(block[offset + 2]) << 8);
     out.push_back(block.mid(offset + 3, length));
     offset += 3 + length;
   }
@@ -165,10 +166,8 @@ TEST_F(WtLoginGjTest, ThePageDataFillsThePickerAccountAndCreditFlag) {
     QString expected;
     int flag;
   } cases[] = {
-      {u"880001", u"0", "880001", 0},
-      {u"null", u"0", "", 0},
-      {u"\n880001", u"0", "", 0},
-      {u"first\n880009\nthird", u" 1\n", "880009", 1},
+      {u"880001", u"0", "880001", 0},  {u"null", u"0", "", 0},
+      {u"\n880001", u"0", "", 0},      {u"first\n880009\nthird", u" 1\n", "880009", 1},
       {u"  880003", u"", "880003", 0},
   };
   for (const Case& c : cases) {
@@ -277,9 +276,11 @@ TEST_F(WtLoginGjTest, TheBindingAsksTheHostOnceAndTakesItsReplies) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].pageId, 1002);
   EXPECT_EQ(sent[0].requestType, 0);
-  EXPECT_TRUE(sent[0].text.endsWith("\r\nid=2016\r\nhost=auth\r\nurl=verify?reqtype=query_account&notcheck=1&account="))
+  EXPECT_TRUE(sent[0].text.endsWith(
+      "\r\nid=2016\r\nhost=auth\r\nurl=verify?reqtype=query_account&notcheck=1&account="))
       << sent[0].text.toStdString();
-  // No number on record for a registered user: the binding alert comes up; a malformed number is refused, a good one sent sealed.
+  // No number on record for a registered user: the binding alert comes up; a malformed number is refused, a
+  // good one sent sealed.
   setAccount(u"mx_bob");
   login->parseHostReply("<?xml version=\"1.0\"?><query_account><item ckmobile=\"\"/></query_account>");
   ASSERT_NE(login->bindMobile()->alert(), nullptr);
@@ -292,7 +293,8 @@ TEST_F(WtLoginGjTest, TheBindingAsksTheHostOnceAndTakesItsReplies) {
   login->didSumbitBind();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_TRUE(sent[0].sealed);
-  EXPECT_NE(sent[0].text.indexOf("reqtype=pa_modify_active_info&account=mx_bob&passwd="), -1) << sent[0].text.toStdString();
+  EXPECT_NE(sent[0].text.indexOf("reqtype=pa_modify_active_info&account=mx_bob&passwd="), -1)
+      << sent[0].text.toStdString();
   EXPECT_TRUE(sent[0].text.endsWith("&mode=2&mobile=13812345678&source=001007&ismobile=1&type=1"));
   // "ret" 3 offers a second confirmation; its OK resends with secflag.
   sent.clear();

@@ -332,7 +332,8 @@ TEST_F(TableChedanGjTest, AWideValueShrinksAndTheRowColourKeepsItWhole) {
   ASSERT_TRUE(list);
   VZTableView* table = list->tableView();
   auto answer = [&](const char16_t* first) {
-    list->setData(Answer({{2103, {u"贵州茅台", u"万科A"}}, {2117, {first, u"2072.00"}}}, {{34056, 2}}, 2).get());
+    list->setData(
+        Answer({{2103, {u"贵州茅台", u"万科A"}}, {2117, {first, u"2072.00"}}}, {{34056, 2}}, 2).get());
     table->layout();
     auto* cell = qobject_cast<TableCellChedan*>(table->cellForRowAtIndexPath({0, 0}));
     QLabel* value = cell ? cell->wtDoneAmount() : nullptr;

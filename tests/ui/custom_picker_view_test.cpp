@@ -48,7 +48,8 @@ class Owner : public QObject,
 
   static QString Chosen(VZPickerView* picker) {
     QStringList rows;
-    for (int c = 0; c < picker->numberOfComponents(); ++c) rows << QString::number(picker->selectedRowInComponent(c));
+    for (int c = 0; c < picker->numberOfComponents(); ++c)
+      rows << QString::number(picker->selectedRowInComponent(c));
     return rows.join(',');
   }
 

@@ -143,11 +143,11 @@ TEST_F(IndexComptTest, ThreeIndicesShowTheirLabelsAndColours) {
   EXPECT_EQ(second.rise, "-0.45%");
 
   // Rises red, falls green; name and amount keep the nib's colour.
-  for (QLabel* label : {m_bar->cell1()->_latest.data(), m_bar->cell1()->_raises.data(),
-                        m_bar->cell1()->_change.data()})
+  for (QLabel* label :
+       {m_bar->cell1()->_latest.data(), m_bar->cell1()->_raises.data(), m_bar->cell1()->_change.data()})
     EXPECT_EQ(TextColour(label), kRed) << label->objectName().toStdString();
-  for (QLabel* label : {m_bar->cell2()->_latest.data(), m_bar->cell2()->_raises.data(),
-                        m_bar->cell2()->_change.data()})
+  for (QLabel* label :
+       {m_bar->cell2()->_latest.data(), m_bar->cell2()->_raises.data(), m_bar->cell2()->_change.data()})
     EXPECT_EQ(TextColour(label), kGreen) << label->objectName().toStdString();
   EXPECT_NE(TextColour(m_bar->cell1()->_stockName), kRed);
 

@@ -297,7 +297,9 @@ struct ActionCase {
 TEST_F(MenuTemplateTest, ActionsSwitchPagesAndCloseTheMenuAsEachOneShould) {
   const QString withStock = QStringLiteral("{\"stockCode\":\"600000\"}");
   const ActionCase cases[] = {
-      {"add stock", &MenuTemplate::addStock, kStock,
+      {"add stock",
+       &MenuTemplate::addStock,
+       kStock,
        {"GoToPageWithId 2800 {\"SearchModel\":\"modelType\",\"back_pageid\":\"2201\"}", "CloseMenu"}},
       {"delete stock", &MenuTemplate::deleteStock, kStock, {"GoToPageWithId 2228 {}", "CloseMenu"}},
       {"edit stocks", &MenuTemplate::editCoustomStock, kStock, {"GoToPageWithId 2228 {}", "CloseMenu"}},
@@ -314,18 +316,35 @@ TEST_F(MenuTemplateTest, ActionsSwitchPagesAndCloseTheMenuAsEachOneShould) {
       {"sector dde", &MenuTemplate::bankuaiBBD, kStock, {"GoToPageWithId 2247 {}", "CloseMenu"}},
       {"instant dde", &MenuTemplate::jishiBBD, kStock, {"GoToPageWithId 2256 {}", "CloseMenu"}},
       {"red wave", &MenuTemplate::pickingStockWithRedWave, kStock, {"GoToPageWithId 2255 {}", "CloseMenu"}},
-      {"green wave", &MenuTemplate::pickingStockWithGreenWave, kStock, {"GoToPageWithId 2259 {}", "CloseMenu"}},
-      {"help", &MenuTemplate::fortuneHelp, kStock,
+      {"green wave",
+       &MenuTemplate::pickingStockWithGreenWave,
+       kStock,
+       {"GoToPageWithId 2259 {}", "CloseMenu"}},
+      {"help",
+       &MenuTemplate::fortuneHelp,
+       kStock,
        {"GoToPageWithId 2250 {\"PageTitleKey\":\"帮助\",\"bChangeTitleByWebView\":\"0\"}", "CloseMenu"}},
-      {"add this stock", &MenuTemplate::addThisStock, kStock,
+      {"add this stock",
+       &MenuTemplate::addThisStock,
+       kStock,
        {"RunCurPageHook willDisappear", "RunCurPageHook willAppear", "RunCurPageHook didDisappear",
         "RunCurPageHook didAppear", "CloseMenu"}},
-      {"warning asks an unregistered user to log in", &MenuTemplate::stockPriceWarning, kStock,
+      {"warning asks an unregistered user to log in",
+       &MenuTemplate::stockPriceWarning,
+       kStock,
        {"GoToPageWithId 2001 {\"Login\":\"YES\"}"}},
-      {"quick buy before the trading login", &MenuTemplate::buyQuickly, kStock,
+      {"quick buy before the trading login",
+       &MenuTemplate::buyQuickly,
+       kStock,
        {"GoToPageWithId 2602 {}", "CloseMenu"}},
-      {"old self-stock list", &MenuTemplate::oldCoustomStock, kStock, {"GoToPageWithId 2201 {}", "CloseMenu"}},
-      {"grid self-stock list", &MenuTemplate::newCoustomStock, kStock, {"GoToPageWithId 2267 {}", "CloseMenu"}},
+      {"old self-stock list",
+       &MenuTemplate::oldCoustomStock,
+       kStock,
+       {"GoToPageWithId 2201 {}", "CloseMenu"}},
+      {"grid self-stock list",
+       &MenuTemplate::newCoustomStock,
+       kStock,
+       {"GoToPageWithId 2267 {}", "CloseMenu"}},
   };
   MenuTemplate* menu = FixtureMenu();
   ASSERT_TRUE(menu);
@@ -388,8 +407,8 @@ TEST_F(MenuTemplateTest, OverlayActionsPostTheirNotificationsAndKeepTheIndexChoi
   QObject owner;
   for (const char* name : {"changeKLineBBD", "changeKLineDPQYB", "changeExcludeRight", "changeFenshiDDE",
                            "changeFenshiBBD", "fortuneSet", "fortuneDelete"}) {
-    VZNotificationCenter::Default().AddObserver(name, &owner,
-                                                [&posted](const QString& n, const QVariantMap&) { posted << n; });
+    VZNotificationCenter::Default().AddObserver(
+        name, &owner, [&posted](const QString& n, const QVariantMap&) { posted << n; });
   }
   MenuTemplate* menu = FixtureMenu();
   ASSERT_TRUE(menu);
@@ -451,7 +470,8 @@ TEST_F(MenuTemplateTest, TheTimeSharingPageMenuOfTheBundleDrawsOnThePortraitScre
   QImage image(screen.size(), QImage::Format_ARGB32);
   image.fill(Qt::white);
   screen.render(&image);
-  if (const char* dir = std::getenv("VZ_RENDER_DIR")) image.save(QDir(QString::fromLocal8Bit(dir)).filePath("menu.png"));
+  if (const char* dir = std::getenv("VZ_RENDER_DIR"))
+    image.save(QDir(QString::fromLocal8Bit(dir)).filePath("menu.png"));
 
   // The flashing entry (63) wears the pressed red; the index has no DDE (17), whose text is dimmed.
   const QRect marked = VZFrame(Entry(menu, 63)).translated(menu->frame().topLeft()).toRect();

@@ -30,8 +30,9 @@ struct Opener {
 // The openers the pages hold in their own code: each page's rows and buttons that lead a level deeper.
 // Buttons that switch to another tab's base page (首页's 行情, 自选, 资讯 …) are no push and are left out.
 const std::vector<Opener> kCodeOpeners = {
-    {2790, {2784, 2782, 2786, 2105, 2022, 2749, 2752, 2743, 2740, 2009, 2050, 2710, 2030, 2795, 2007, 2252,
-            2254, 2266, 2722},
+    {2790,
+     {2784, 2782, 2786, 2105, 2022, 2749, 2752, 2743, 2740, 2009, 2050, 2710, 2030, 2795, 2007, 2252, 2254,
+      2266, 2722},
      "home buttons and bar"},
     {2030, {2033, 2034, 2035, 2031, 2008, 6000}, "settings rows"},
     {2007, {2033, 2034, 2035, 2031, 2008, 6000}, "system settings rows"},

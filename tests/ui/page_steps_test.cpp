@@ -13,9 +13,9 @@
 
 #include <algorithm>
 
-#include "support/qt_gui_app.h"
 #include "platform/notification_center.h"
 #include "platform/ui/scroll_view.h"
+#include "support/qt_gui_app.h"
 #include "ui/page_steps.h"
 
 namespace {
@@ -52,30 +52,47 @@ TEST_P(PageStepsLineTest, ReadsTheStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, PageStepsLineTest,
-    ::testing::Values(LineCase{"tap 10 20.5", Kind::Tap, {10, 20.5}, {}, 0, "", 0},
-                      LineCase{"  tap 1 2   # the first row", Kind::Tap, {1, 2}, {}, 0, "", 0},
-                      LineCase{"drag 160 400 160 100", Kind::Drag, {160, 400}, {160, 100}, kVZDefaultDragMs, "", 0},
-                      LineCase{"drag 0 0 5 6 450", Kind::Drag, {0, 0}, {5, 6}, 450, "", 0},
-                      // A typed text is the whole rest of the line.
-                      LineCase{"type 68 # 云端", Kind::Type, {}, {}, 0, QString::fromUtf8("68 # 云端"), 0},
-                      // So is the text a tap looks for, inner blanks kept.
-                      LineCase{"tap-text  多银行 资金 ", Kind::TapText, {}, {}, 0, QString::fromUtf8("多银行 资金"), 0},
-                      LineCase{"seek-text 160 380 160 200.5 直接 还款", Kind::SeekText, {160, 380}, {160, 200.5},
-                               kVZSeekDragMs, QString::fromUtf8("直接 还款"), 0},
-                      LineCase{"key Return", Kind::Key, {}, {}, 0, "\r", 0},
-                      LineCase{"key backspace", Kind::Key, {}, {}, 0, "\b", 0},
-                      LineCase{"wait 250", Kind::Wait, {}, {}, 250, "", 0},
-                      LineCase{"settle", Kind::Settle, {}, {}, 0, "", 0},
-                      LineCase{"notice addStockResult 30000", Kind::Notice, {}, {}, 30000, "addStockResult", 0},
-                      LineCase{"shot after.png", Kind::Shot, {}, {}, 0, "after.png", 0},
-                      LineCase{"open 2205 600000", Kind::Open, {}, {}, 0, "600000", 2205},
-                      LineCase{"open 2203\r", Kind::Open, {}, {}, 0, "", 2203},
-                      LineCase{"open 2500 back_pageid=2201 a=", Kind::Open, {}, {}, 0, "", 2500,
-                               {{"back_pageid", "2201"}, {"a", ""}}},
-                      LineCase{"open 2205 600000 tab=1", Kind::Open, {}, {}, 0, "600000", 2205, {{"tab", "1"}}},
-                      LineCase{"front 2621 # the transfer", Kind::Front, {}, {}, 0, "", 2621},
-                      LineCase{"wait-said 20000  logged in to # the server ", Kind::Said, {}, {}, 20000,
-                               "logged in to # the server", 0}));
+    ::testing::Values(
+        LineCase{"tap 10 20.5", Kind::Tap, {10, 20.5}, {}, 0, "", 0},
+        LineCase{"  tap 1 2   # the first row", Kind::Tap, {1, 2}, {}, 0, "", 0},
+        LineCase{"drag 160 400 160 100", Kind::Drag, {160, 400}, {160, 100}, kVZDefaultDragMs, "", 0},
+        LineCase{"drag 0 0 5 6 450", Kind::Drag, {0, 0}, {5, 6}, 450, "", 0},
+        // A typed text is the whole rest of the line.
+        LineCase{"type 68 # 云端", Kind::Type, {}, {}, 0, QString::fromUtf8("68 # 云端"), 0},
+        // So is the text a tap looks for, inner blanks kept.
+        LineCase{"tap-text  多银行 资金 ", Kind::TapText, {}, {}, 0, QString::fromUtf8("多银行 资金"), 0},
+        LineCase{"seek-text 160 380 160 200.5 直接 还款",
+                 Kind::SeekText,
+                 {160, 380},
+                 {160, 200.5},
+                 kVZSeekDragMs,
+                 QString::fromUtf8("直接 还款"),
+                 0},
+        LineCase{"key Return", Kind::Key, {}, {}, 0, "\r", 0},
+        LineCase{"key backspace", Kind::Key, {}, {}, 0, "\b", 0},
+        LineCase{"wait 250", Kind::Wait, {}, {}, 250, "", 0},
+        LineCase{"settle", Kind::Settle, {}, {}, 0, "", 0},
+        LineCase{"notice addStockResult 30000", Kind::Notice, {}, {}, 30000, "addStockResult", 0},
+        LineCase{"shot after.png", Kind::Shot, {}, {}, 0, "after.png", 0},
+        LineCase{"open 2205 600000", Kind::Open, {}, {}, 0, "600000", 2205},
+        LineCase{"open 2203\r", Kind::Open, {}, {}, 0, "", 2203},
+        LineCase{"open 2500 back_pageid=2201 a=",
+                 Kind::Open,
+                 {},
+                 {},
+                 0,
+                 "",
+                 2500,
+                 {{"back_pageid", "2201"}, {"a", ""}}},
+        LineCase{"open 2205 600000 tab=1", Kind::Open, {}, {}, 0, "600000", 2205, {{"tab", "1"}}},
+        LineCase{"front 2621 # the transfer", Kind::Front, {}, {}, 0, "", 2621},
+        LineCase{"wait-said 20000  logged in to # the server ",
+                 Kind::Said,
+                 {},
+                 {},
+                 20000,
+                 "logged in to # the server",
+                 0}));
 
 struct BadCase {
   const char* text;
@@ -92,32 +109,27 @@ TEST_P(PageStepsBadTest, NamesTheLineAndKeepsNoSteps) {
   EXPECT_TRUE(read.error.startsWith(QString::fromUtf8(c.error))) << read.error.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, PageStepsBadTest,
-                         ::testing::Values(BadCase{"tap 1", "line 1: tap"}, BadCase{"# c\n\ntap x 2", "line 3: tap"},
-                                           BadCase{"tap -1 2", "line 1: tap"}, BadCase{"tap nan 2", "line 1: tap"},
-                                           BadCase{"drag 1 2 3", "line 1: drag"},
-                                           BadCase{"drag 1 2 3 4 0", "line 1: drag"},
-                                           BadCase{"wheel 1 2", "line 1: wheel"},
-                                           BadCase{"wheel 1 2 0", "line 1: wheel"},
-                                           BadCase{"wheel 1 2 99999", "line 1: wheel"},
-                                           BadCase{"type", "line 1: type"}, BadCase{"key F99", "line 1: key"},
-                                           BadCase{"notice addStockResult", "line 1: notice"},
-                                           BadCase{"notice addStockResult 0", "line 1: notice"},
-                                           BadCase{"tap-text  ", "line 1: tap-text"},
-                                           BadCase{"seek-text 1 2 3 4", "line 1: seek-text"},
-                                           BadCase{"seek-text 1 2 3 x y", "line 1: seek-text"},
-                                           BadCase{"key", "line 1: key"}, BadCase{"wait -5", "line 1: wait"},
-                                           BadCase{"wait 5 6", "line 1: wait"}, BadCase{"settle now", "line 1: settle"},
-                                           BadCase{"shot", "line 1: shot"}, BadCase{"shot /tmp/a b.png", "line 1: shot"},
-                                           BadCase{"open 0", "line 1: open"},
-                                           BadCase{"open 2205 600000 600519", "line 1: open"},
-                                           BadCase{"open 2205 =1", "line 1: open"}, BadCase{"open 70000", "line 1: open"},
-                                           BadCase{"front", "line 1: front"}, BadCase{"front 2621 2", "line 1: front"},
-                                           BadCase{"front 2621 tab=x", "line 1: front"},
-                                           BadCase{"front 2621 tab=1 tab=2", "line 1: front"},
-                                           BadCase{"wait-said 100", "line 1: wait-said"},
-                                           BadCase{"wait-said logged in", "line 1: wait-said"},
-                                           BadCase{"settle\npress 1 2", "line 2: unknown step \"press\""}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PageStepsBadTest,
+    ::testing::Values(
+        BadCase{"tap 1", "line 1: tap"}, BadCase{"# c\n\ntap x 2", "line 3: tap"},
+        BadCase{"tap -1 2", "line 1: tap"}, BadCase{"tap nan 2", "line 1: tap"},
+        BadCase{"drag 1 2 3", "line 1: drag"}, BadCase{"drag 1 2 3 4 0", "line 1: drag"},
+        BadCase{"wheel 1 2", "line 1: wheel"}, BadCase{"wheel 1 2 0", "line 1: wheel"},
+        BadCase{"wheel 1 2 99999", "line 1: wheel"}, BadCase{"type", "line 1: type"},
+        BadCase{"key F99", "line 1: key"}, BadCase{"notice addStockResult", "line 1: notice"},
+        BadCase{"notice addStockResult 0", "line 1: notice"}, BadCase{"tap-text  ", "line 1: tap-text"},
+        BadCase{"seek-text 1 2 3 4", "line 1: seek-text"},
+        BadCase{"seek-text 1 2 3 x y", "line 1: seek-text"}, BadCase{"key", "line 1: key"},
+        BadCase{"wait -5", "line 1: wait"}, BadCase{"wait 5 6", "line 1: wait"},
+        BadCase{"settle now", "line 1: settle"}, BadCase{"shot", "line 1: shot"},
+        BadCase{"shot /tmp/a b.png", "line 1: shot"}, BadCase{"open 0", "line 1: open"},
+        BadCase{"open 2205 600000 600519", "line 1: open"}, BadCase{"open 2205 =1", "line 1: open"},
+        BadCase{"open 70000", "line 1: open"}, BadCase{"front", "line 1: front"},
+        BadCase{"front 2621 2", "line 1: front"}, BadCase{"front 2621 tab=x", "line 1: front"},
+        BadCase{"front 2621 tab=1 tab=2", "line 1: front"}, BadCase{"wait-said 100", "line 1: wait-said"},
+        BadCase{"wait-said logged in", "line 1: wait-said"},
+        BadCase{"settle\npress 1 2", "line 2: unknown step \"press\""}));
 
 TEST(PageStepsFileTest, AnUnreadableFileIsAnError) {
   EXPECT_FALSE(VZReadPageStepsFile("/nonexistent/steps.txt").ok());
@@ -295,8 +307,8 @@ TEST_F(PageStepsRunTest, ATextTapHitsTheVisibleWidgetShowingItAndFailsWhenNoneIs
 
   ASSERT_TRUE(Run("tap-text 融资融券"));
   ASSERT_FALSE(row.events.empty());
-  EXPECT_EQ(row.events.back(), std::make_pair(QEvent::MouseButtonRelease,
-                                              QPointF(title.mapTo(&row, title.rect().center()))));
+  EXPECT_EQ(row.events.back(),
+            std::make_pair(QEvent::MouseButtonRelease, QPointF(title.mapTo(&row, title.rect().center()))));
   EXPECT_FALSE(Run("tap-text 股份转让"));
   EXPECT_FALSE(Run("tap-text 退出登录"));
   EXPECT_FALSE(Run("tap-text 融资"));
@@ -313,8 +325,9 @@ TEST_F(PageStepsRunTest, ATextTapHitsTheVisibleWidgetShowingItAndFailsWhenNoneIs
   valueRow.show();
   ASSERT_TRUE(Run("tap-text 版本信息"));
   ASSERT_FALSE(valueRow.events.empty());
-  EXPECT_EQ(valueRow.events.back(), std::make_pair(QEvent::MouseButtonRelease,
-                                                   QPointF(valueTitle.mapTo(&valueRow, valueTitle.rect().center()))));
+  EXPECT_EQ(valueRow.events.back(),
+            std::make_pair(QEvent::MouseButtonRelease,
+                           QPointF(valueTitle.mapTo(&valueRow, valueTitle.rect().center()))));
   QLabel tip(QStringLiteral("tip"), &viewport);
   tip.setGeometry(0, 54, 320, 44);
   tip.show();

@@ -88,7 +88,8 @@ class TabberFrame : public QXUIFrameWork {
     return cache.value(key).get();
   }
   LoggingPage* page(int pageId, int groupId = kStack) const {
-    return qobject_cast<LoggingPage*>(cache.value(QString("pageid=%1,groupid=%2").arg(pageId).arg(groupId)).get());
+    return qobject_cast<LoggingPage*>(
+        cache.value(QString("pageid=%1,groupid=%2").arg(pageId).arg(groupId)).get());
   }
   QHash<QString, VZRef<VZView>> cache;
   QStringList asked;
@@ -288,7 +289,8 @@ TEST_F(PageTabberTest, ExExFocusByIdShowsTheAskedPageAndReshowsOnlyForTheStockTi
   // The stock title's step: the page is shown anew, so it requests again.
   m_frame.page(7102)->getPageData()->insert(kVZPageParamOldPageId, 7102);
   EXPECT_TRUE(tabber->setFocusPageWithId(7102));
-  EXPECT_EQ(Log(), QStringList({"7102 willDisappear", "7102 didDisappear", "7102 willAppear", "7102 didAppear"}));
+  EXPECT_EQ(Log(),
+            QStringList({"7102 willDisappear", "7102 didDisappear", "7102 willAppear", "7102 didAppear"}));
   EXPECT_EQ(tabber->getCurFocusPage(), m_frame.page(7102));
   EXPECT_FALSE(tabber->setFocusPageWithId(7104));
   EXPECT_EQ(tabber->getCurFocusPage(), m_frame.page(7102));
@@ -347,7 +349,8 @@ TEST_F(PageTabberTest, ExTitleTapSlidesTheMarkThenSwitchesWithAppearanceCalls) {
   EXPECT_EQ(tabber->buttons().at(0)->titleColor(VZControlState::Normal), QColor(Qt::black));
   EXPECT_EQ(tabber->buttons().at(0)->titleFont().pixelSize(), 13);
   EndSlide();
-  EXPECT_EQ(Log(), QStringList({"7101 willDisappear", "7101 didDisappear", "7103 willAppear", "7103 didAppear"}));
+  EXPECT_EQ(Log(),
+            QStringList({"7101 willDisappear", "7101 didDisappear", "7103 willAppear", "7103 didAppear"}));
   EXPECT_EQ(tabber->getCurFocusPage(), m_frame.page(7103));
   EXPECT_EQ(tabber->pageScroller()->curCenterIndex(), 2);
   // A sender that is no button moves nothing.
@@ -361,8 +364,8 @@ TEST_F(PageTabberTest, ExSwipeMovesTheMarkAndSwitchesOnceTheSlideEnds) {
   auto* tabber = Load<PageTabberEx>("tabber_ex");
   ASSERT_NE(tabber, nullptr);
   int willScroll = 0;
-  const int observer = VZNotificationCenter::Default().AddObserver(kVZNoticePageWillScroll, &m_host,
-                                                                   [&](const QString&, const QVariantMap&) { ++willScroll; });
+  const int observer = VZNotificationCenter::Default().AddObserver(
+      kVZNoticePageWillScroll, &m_host, [&](const QString&, const QVariantMap&) { ++willScroll; });
   RoundScroller* pager = tabber->pageScroller();
   VZView* shown = m_frame.page(7101);
   vztest::Finger finger(shown, &m_clock);
@@ -430,7 +433,8 @@ QImage TabberRender(QWidget& screen, const QString& name) {
   QImage image(screen.size(), QImage::Format_ARGB32);
   image.fill(Qt::white);
   screen.render(&image);
-  if (const char* dir = std::getenv("VZ_RENDER_DIR")) image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
+  if (const char* dir = std::getenv("VZ_RENDER_DIR"))
+    image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
   return image;
 }
 
@@ -439,7 +443,9 @@ TEST_F(PageTabberTest, TabbersDrawTheirBarsOverThePortraitScreen) {
   const struct {
     const char* nib;
     const char* picture;
-  } cases[] = {{"tabber_plain", "tabber_plain.png"}, {"tabber_exex", "tabber_exex.png"}, {"tabber_ex", "tabber_ex.png"}};
+  } cases[] = {{"tabber_plain", "tabber_plain.png"},
+               {"tabber_exex", "tabber_exex.png"},
+               {"tabber_ex", "tabber_ex.png"}};
   for (const auto& c : cases) {
     VZView* made = QXUIFrameWork::createPageFromXibFile(QString("tabber/") + c.nib);
     ASSERT_NE(made, nullptr) << c.nib;

@@ -37,7 +37,8 @@ TEST_F(QSConfigLoaderTest, AGoodFileGivesItsMarginSection) {
   loader->reloadFromFileForTesting(Fixture("qsconfig.plist"));
   EXPECT_TRUE(loader->hasRzrq());
   EXPECT_EQ(loader->rzrq().value("LoginMode").toString(), "1");
-  EXPECT_EQ(loader->rzrq().value("testTabber").toMap().value(kVZQsConfigPageIds).toString(), "7101|7102|7103|7104");
+  EXPECT_EQ(loader->rzrq().value("testTabber").toMap().value(kVZQsConfigPageIds).toString(),
+            "7101|7102|7103|7104");
   EXPECT_EQ(VZTraceAssertionCount(), before);
 }
 
@@ -46,10 +47,10 @@ TEST_F(QSConfigLoaderTest, FilesOfTheWrongShapeLeaveTheSectionEmptyAfterALoggedA
     const char* file;
     int assertions;
   } cases[] = {
-      {"notadict.plist", 1},     // the root is an array
-      {"rzrqnotadict.plist", 1}, // "RZRQ" is a string
-      {"tabber_ex.ui", 1},       // no property list at all
-      {"nosuchfile.plist", 0},   // a bundle without the file
+      {"notadict.plist", 1},      // the root is an array
+      {"rzrqnotadict.plist", 1},  // "RZRQ" is a string
+      {"tabber_ex.ui", 1},        // no property list at all
+      {"nosuchfile.plist", 0},    // a bundle without the file
   };
   QSConfigLoader* loader = QSConfigLoader::sharedInstance();
   for (const auto& c : cases) {
@@ -76,9 +77,7 @@ TEST_F(QSConfigLoaderTest, PageTitleTakesTheEntryThenTheMenuItemsTitleThenNothin
       {7101, fromMenu, "担保品买入"},  // the entry wins
       {7102, fromMenu, "融资买入"},    // an empty "Title" counts as none
       {7103, fromMenu, "融资买入"},    // no entry
-      {7103, emptyMenu, ""},
-      {7103, {}, ""},
-      {-7101, {}, ""},
+      {7103, emptyMenu, ""},          {7103, {}, ""}, {-7101, {}, ""},
   };
   for (const auto& c : cases) {
     const QString title = loader->getPageTitle(loader->rzrq(), c.page, c.pageId);
@@ -103,7 +102,8 @@ TEST_F(QSConfigLoaderTest, EverySectionIsKeptAndProtocolIdsAreLookedUpByPage) {
   EXPECT_EQ(loader->moreMenu().size(), 1);
   EXPECT_EQ(loader->openFund().size(), 1);
   EXPECT_EQ(loader->mutiBank().size(), 1);
-  for (const QVariantMap* empty : {&loader->threeBan(), &loader->moneyFund(), &loader->buyBack(), &loader->LOF()})
+  for (const QVariantMap* empty :
+       {&loader->threeBan(), &loader->moneyFund(), &loader->buyBack(), &loader->LOF()})
     EXPECT_TRUE(empty->isEmpty());
   EXPECT_EQ(loader->getPageTitle(loader->rzrq(), {}, 2650), "融资融券");
   EXPECT_EQ(loader->getProtocalID(loader->rzrq(), {}, 2650), "1990");

@@ -169,7 +169,8 @@ TEST_F(RoundScrollerTest, DotsOnePerViewInTheSuperviewAndNoneForOneView) {
   EXPECT_EQ(dots->numberOfPages(), 4);
   EXPECT_EQ(dots->parentWidget(), &m_host);
   EXPECT_FALSE(VZIsHidden(dots));
-  EXPECT_EQ(dots->frame(), QRectF(0, kRoundScrollerHeight - kRoundScrollerDotsHeight, kRoundScrollerWidth, kRoundScrollerDotsHeight));
+  EXPECT_EQ(dots->frame(), QRectF(0, kRoundScrollerHeight - kRoundScrollerDotsHeight, kRoundScrollerWidth,
+                                  kRoundScrollerDotsHeight));
   EXPECT_EQ(scroller->frame().height(), kRoundScrollerHeight - kRoundScrollerDotsHeight);
   scroller->setPageControlNumber(1);
   EXPECT_TRUE(VZIsHidden(dots));

@@ -55,7 +55,9 @@ class TitleFrame : public QXUIFrameWork {
   QWidget* getCurPageView() override { return page; }
   QWidget* getMainView() override { return mainView; }
   int getPagesOrientation() override { return orientation; }
-  ScrollableTitleModel* getCurPageScrollableTitlesModel(int) override { return keepsModel ? &model : nullptr; }
+  ScrollableTitleModel* getCurPageScrollableTitlesModel(int) override {
+    return keepsModel ? &model : nullptr;
+  }
   bool goToPageWithId(int pageId, const VZPageData& param) override {
     switches << QString("%1 %2").arg(pageId).arg(param ? param->value(kVZPageParamStockCode).toString() : "");
     if (page && page->getPageId() == pageId) page->setPageData(param);
@@ -158,19 +160,27 @@ TEST_F(ScrollableTitleTest, StepsThroughThreeStocksByArrowAndSwipeWrappingAtBoth
     int index;
   };
   const Case cases[] = {
-      {Step::LeftArrow, 2},    {Step::RightArrow, 0},   {Step::RightArrow, 1}, {Step::RightArrow, 2},
-      {Step::RightArrow, 0},   {Step::SwipeBack, 2},    {Step::SwipeBack, 1},  {Step::SwipeForward, 2},
-      {Step::SwipeForward, 0},
+      {Step::LeftArrow, 2},  {Step::RightArrow, 0},   {Step::RightArrow, 1},
+      {Step::RightArrow, 2}, {Step::RightArrow, 0},   {Step::SwipeBack, 2},
+      {Step::SwipeBack, 1},  {Step::SwipeForward, 2}, {Step::SwipeForward, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "step " << int(c.step) << " to " << c.index);
     frame.switches.clear();
     comp->requested.clear();
     switch (c.step) {
-      case Step::LeftArrow: vztest::Finger(title->leftArrowBtn()).Tap(QPointF(5, 5)); break;
-      case Step::RightArrow: vztest::Finger(title->rightArrowBtn()).Tap(QPointF(5, 5)); break;
-      case Step::SwipeBack: Swipe(title, 70); break;
-      case Step::SwipeForward: Swipe(title, -70); break;
+      case Step::LeftArrow:
+        vztest::Finger(title->leftArrowBtn()).Tap(QPointF(5, 5));
+        break;
+      case Step::RightArrow:
+        vztest::Finger(title->rightArrowBtn()).Tap(QPointF(5, 5));
+        break;
+      case Step::SwipeBack:
+        Swipe(title, 70);
+        break;
+      case Step::SwipeForward:
+        Swipe(title, -70);
+        break;
     }
     const QString code = kCodes[c.index];
     EXPECT_EQ(title->indexFocused(), c.index);
@@ -350,15 +360,39 @@ struct InsertCase {
 };
 
 const InsertCase kInserts[] = {
-    {"KnownCodeIsFocusedAndRenamed", {"a", "b", "c"}, {"1", "2", "3"}, 0, "2", "B", {"a", "B", "c"}, {"1", "2", "3"}, 1},
+    {"KnownCodeIsFocusedAndRenamed",
+     {"a", "b", "c"},
+     {"1", "2", "3"},
+     0,
+     "2",
+     "B",
+     {"a", "B", "c"},
+     {"1", "2", "3"},
+     1},
     {"KnownCodeSameNameIsFocused", {"a", "b"}, {"1", "2"}, 0, "2", "b", {"a", "b"}, {"1", "2"}, 1},
     {"KnownCodeWithoutNameKeepsItsName", {"a", "b"}, {"1", "2"}, 0, "2", "", {"a", "b"}, {"1", "2"}, 1},
-    {"NewCodeAtTheFocus", {"a", "b", "c"}, {"1", "2", "3"}, 2, "9", "z", {"a", "b", "z", "c"}, {"1", "2", "9", "3"}, 2},
+    {"NewCodeAtTheFocus",
+     {"a", "b", "c"},
+     {"1", "2", "3"},
+     2,
+     "9",
+     "z",
+     {"a", "b", "z", "c"},
+     {"1", "2", "9", "3"},
+     2},
     {"EmptyModel", {}, {}, -1, "9", "z", {"z"}, {"9"}, 0},
     {"NoNameUsesTheCode", {}, {}, -1, "9", "", {"9"}, {"9"}, 0},
     {"NoCodeChangesNothing", {"a"}, {"1"}, 0, "", "z", {"a"}, {"1"}, 0},
     {"FocusPastTheEndChangesNothing", {"a"}, {"1"}, 5, "9", "z", {"a"}, {"1"}, 5},
-    {"ShortNameListTakesTheNameAtItsEnd", {"a"}, {"1", "2", "3"}, 3, "9", "z", {"a", "z"}, {"1", "2", "3", "9"}, 3},
+    {"ShortNameListTakesTheNameAtItsEnd",
+     {"a"},
+     {"1", "2", "3"},
+     3,
+     "9",
+     "z",
+     {"a", "z"},
+     {"1", "2", "3", "9"},
+     3},
 };
 
 class InsertTest : public testing::TestWithParam<InsertCase> {};

@@ -103,9 +103,8 @@ TEST(WebDepth, FinishedLoadsStepDownAndTheMainPageComesBackToOne) {
 
 TEST(WebNavigationTypes, EngineTypesMapToThePlatformsNumbers) {
   const std::pair<int, int> cases[] = {
-      {kVZWebNavigationLinkClicked, 0}, {kVZWebNavigationFormSubmitted, 1},
-      {kVZWebNavigationBackForward, 2}, {kVZWebNavigationReload, 3},
-      {kVZWebNavigationTyped, 5},       {kVZWebNavigationOther, 5},
+      {kVZWebNavigationLinkClicked, 0}, {kVZWebNavigationFormSubmitted, 1}, {kVZWebNavigationBackForward, 2},
+      {kVZWebNavigationReload, 3},      {kVZWebNavigationTyped, 5},         {kVZWebNavigationOther, 5},
       {kVZWebNavigationRedirect, 5},
   };
   for (const auto& [engine, platform] : cases) EXPECT_EQ(VZCustomNavigationType(engine), platform) << engine;

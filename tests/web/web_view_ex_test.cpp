@@ -305,8 +305,7 @@ TEST_F(WebViewExTest, ACheckAnsweringMarkZeroKeepsTheCopyAndAHigherMarkReplacesI
     std::optional<bool> replaced;
     QObject::connect(&view, &WebViewEx::versionCheckEnded, [&](bool r) { replaced = r; });
     QStringList loaded;
-    QObject::connect(&view, &VZWebWidget::urlChanged,
-                     [&](const QUrl& url) { loaded << url.toString(); });
+    QObject::connect(&view, &VZWebWidget::urlChanged, [&](const QUrl& url) { loaded << url.toString(); });
     EXPECT_FALSE(view.loadLocalHtmlWithCacheId(0));
     EXPECT_EQ(view.cacheId(), 0);
     view.loadWithCacheId(7);
@@ -330,7 +329,8 @@ TEST_F(WebViewExTest, ACheckAnsweringMarkZeroKeepsTheCopyAndAHigherMarkReplacesI
       EXPECT_TRUE(*replaced);
       ASSERT_TRUE(WaitLoaded(view, "/web/cache/7.html"));
       // Loaded is the address's commit; its text may come a moment later on a busy machine.
-      EXPECT_TRUE(WaitUntilScript(view, "document.body != null && document.body.innerText.includes('客服热线')"))
+      EXPECT_TRUE(
+          WaitUntilScript(view, "document.body != null && document.body.innerText.includes('客服热线')"))
           << BodyText(view).toStdString();
       QFile copy(stored7);
       ASSERT_TRUE(copy.open(QIODevice::ReadOnly));

@@ -140,8 +140,10 @@ void SMSZhuce::displaySMSComposerSheet(const QString& number) {
                  VZAccountText("收件人：") + number + QStringLiteral("\n\n") + composer->body(),
                  {VZAccountText("取消"), VZAccountText("发送")}, [sheet](int index) {
                    if (!sheet) return;
-                   if (index == 1) sheet->present();
-                   else sheet->deleteLater();
+                   if (index == 1)
+                     sheet->present();
+                   else
+                     sheet->deleteLater();
                  });
 }
 

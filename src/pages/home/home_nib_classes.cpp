@@ -5,11 +5,11 @@
 
 #include "pages/home/app_introduction.h"
 #include "pages/home/letters.h"
-#include "pages/home/msg_service.h"
 #include "pages/home/main_page.h"
 #include "pages/home/main_page_ad_view.h"
 #include "pages/home/main_page_first_view.h"
 #include "pages/home/main_page_group.h"
+#include "pages/home/msg_service.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/nib.h"
 #include "ui/frame_work.h"

@@ -435,7 +435,8 @@ void Msg_TitleList::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& ind
   QX_UI_Public_Proxy::SetPublicValue(QStringLiteral("CurDetailContent"), dicZixunContentForRid.value(key));
   QX_UI_Public_Proxy::SetPublicValue(QStringLiteral("CurDetailAuthor"), dicZixunAuthorForRid.value(key));
   // Marked once: the marks grew with every opening.
-  tooles::writePlistFile(QLatin1String(kMsgFile), QLatin1String(kMsgServiceReadKey), VZMsgMarkRead(ReadMarks(), key));
+  tooles::writePlistFile(QLatin1String(kMsgFile), QLatin1String(kMsgServiceReadKey),
+                         VZMsgMarkRead(ReadMarks(), key));
   QVariantMap messages;
   for (int i = 0; i < m_pRidArr.size(); ++i) {
     const QString rid = ridKey(i);

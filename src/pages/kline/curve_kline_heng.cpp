@@ -88,8 +88,8 @@ void CurveKline_heng::onFinishInflate() {
 }
 
 void CurveKline_heng::initPosition() {
-  const klinepage::LandscapeLayout l =
-      klinepage::LandscapeLayoutOf(QRectF(0, 0, frame().width(), frame().height()), VZMainScreen::bounds().height());
+  const klinepage::LandscapeLayout l = klinepage::LandscapeLayoutOf(
+      QRectF(0, 0, frame().width(), frame().height()), VZMainScreen::bounds().height());
   _rcTopBar = l.topBar;
   _rcBaseValue = l.baseValue;
   _topBottomPercent = 0.67f;
@@ -111,7 +111,8 @@ void CurveKline_heng::willAppear() {
   m_shownNotices.observe(QString::fromLatin1(kVZNotifyOrientationDidChange),
                          [this](const QString&, const QVariantMap&) { orientationDidChange(); });
   int fromNews = 0;
-  const bool hide = QX_Setting_Vars_Proxy::GetVariableValue(kVZNewsStockNameDown, fromNews, kSegment) && fromNews == 1;
+  const bool hide =
+      QX_Setting_Vars_Proxy::GetVariableValue(kVZNewsStockNameDown, fromNews, kSegment) && fromNews == 1;
   // Opened from a news item, the navigation bar carries the way back.
   if (_btnBack) _btnBack->setHidden(hide);
   placeFenshiButton();
@@ -227,8 +228,8 @@ void CurveKline_heng::drawTopBar(QPainter* ctx) {
   const QRectF area = _rcTopBar.adjusted(kTopBarInset, 0, -kTopBarInset, 0);
   const QColor colour = CurveDrawTool::cgcolorWithInt(texts->colour);
   const QFont big = CurveDrawTool::defaultFont(24), small = CurveDrawTool::defaultFont(12);
-  const int priceWidth = CurveDrawTool::drawText(ctx, texts->price, QRectF(area.x(), area.y() + 8, area.width(), 24),
-                                                 colour, &big, kTextAlignLeft);
+  const int priceWidth = CurveDrawTool::drawText(
+      ctx, texts->price, QRectF(area.x(), area.y() + 8, area.width(), 24), colour, &big, kTextAlignLeft);
   if (texts->percent.isEmpty() || texts->change.isEmpty()) return;
   const double x = area.x() + priceWidth + 15;
   CurveDrawTool::drawText(ctx, texts->percent, QRectF(x, area.y() + 5, area.width(), 15), colour, &small,
@@ -243,21 +244,23 @@ void CurveKline_heng::drawBaseData(QPainter* ctx) {
   if (!_stuffData || !_topCurve || !_topCurve->getDataArray()) return;
   const CurveData& candles = _topCurve->getDataArray()[0];
   if (candles.pointCount < 1) return;
-  const int shown = _currentColumn >= 0 && _currentColumn < candles.pointCount ? _currentColumn : candles.pointCount - 1;
+  const int shown =
+      _currentColumn >= 0 && _currentColumn < candles.pointCount ? _currentColumn : candles.pointCount - 1;
   const int bar = _columnStart + shown;
   if (bar < 0 || bar >= _stuffCol) return;
   const std::optional<double> turnover =
       klinepage::TurnoverPercent(_stuffData->GetCurveDataItemVal(chartdata::kVolume, bar, 1),
                                  _stuffData->GetCurveDataItemVal(kCirculatingShares, bar, 1));
   if (!turnover) return;
-  const QRectF r(_rcBaseValue.x() + _usedTopValueWidth, _rcBaseValue.y() + 3, _rcBaseValue.width() - _usedTopValueWidth,
-                 _rcBaseValue.height());
+  const QRectF r(_rcBaseValue.x() + _usedTopValueWidth, _rcBaseValue.y() + 3,
+                 _rcBaseValue.width() - _usedTopValueWidth, _rcBaseValue.height());
   const QFont font = CurveDrawTool::defaultFont(14);
   const QString caption = QString::fromUtf16(kTurnoverCaption);
   const QString value = CurveMenager::ChangeValueFormat(*turnover, 2, true) + QStringLiteral("%");
   const double x = r.x() + 5;
-  const int w = CurveDrawTool::drawText(ctx, caption, QRectF(x, r.y(), r.width() - 5, r.height()),
-                                        CurveDrawTool::cgcolorWithInt(klinepage::kBlack), &font, kTextAlignLeft);
+  const int w =
+      CurveDrawTool::drawText(ctx, caption, QRectF(x, r.y(), r.width() - 5, r.height()),
+                              CurveDrawTool::cgcolorWithInt(klinepage::kBlack), &font, kTextAlignLeft);
   CurveDrawTool::drawText(ctx, value, QRectF(x + w, r.y(), r.width() - 5 - w, r.height()),
                           CurveDrawTool::cgcolorWithInt(klinepage::kRed), &font, kTextAlignLeft);
   _turnoverText = caption + value;
@@ -406,11 +409,11 @@ void CurveKline_heng::FenshiPressed() {
 
 void CurveKline_heng::ShowTips() {
   HideTips(false);
-  _tipView = VZShowGuidePicture(this, QString::fromLatin1(kVZKlineCrossGuide), 1,
-                                [](const QSizeF& size, const QRectF& overlay) {
-                                  const bool tall = klinepage::IsTallScreen(VZMainScreen::bounds().height());
-                                  return QPointF(tall ? (overlay.height() - size.width()) / 2 : kGuideX, kGuideY);
-                                });
+  _tipView = VZShowGuidePicture(
+      this, QString::fromLatin1(kVZKlineCrossGuide), 1, [](const QSizeF& size, const QRectF& overlay) {
+        const bool tall = klinepage::IsTallScreen(VZMainScreen::bounds().height());
+        return QPointF(tall ? (overlay.height() - size.width()) / 2 : kGuideX, kGuideY);
+      });
 }
 
 void CurveKline_heng::HideTips(bool animated) {

@@ -144,7 +144,8 @@ void CurveKline_Shu::willAppear() {
 void CurveKline_Shu::didAppear() {
   CurveKline::didAppear();
   int shown = 0;
-  if (QX_Setting_Vars_Proxy::GetVariableValue(kVZKlinePortraitFirstDisp, shown, kCurveKlineShuSegment)) return;
+  if (QX_Setting_Vars_Proxy::GetVariableValue(kVZKlinePortraitFirstDisp, shown, kCurveKlineShuSegment))
+    return;
   QX_Setting_Vars_Proxy::SetVariableValue(kVZKlinePortraitFirstDisp, 1, kCurveKlineShuSegment);
   const QString count = QString::fromLatin1(kVZKlineVerticalTipCount);
   if (!QX_UI_Public_Proxy::shouldShowTips(count, kGuideLimit)) return;
@@ -162,8 +163,10 @@ void CurveKline_Shu::willDisappear() {
 void CurveKline_Shu::drawBaseData(QPainter* ctx) {
   if (!_stuffData || !_topCurve || !_topCurve->getDataArray()) return;
   const CurveData& candles = _topCurve->getDataArray()[0];
-  if (candles.showType != kShowCandles || candles.pointCount <= 0 || candles.arrayCount < kBarArrayCount) return;
-  const int i = _currentColumn >= 0 && _currentColumn < candles.pointCount ? _currentColumn : candles.pointCount - 1;
+  if (candles.showType != kShowCandles || candles.pointCount <= 0 || candles.arrayCount < kBarArrayCount)
+    return;
+  const int i =
+      _currentColumn >= 0 && _currentColumn < candles.pointCount ? _currentColumn : candles.pointCount - 1;
   klinepage::StripBar bar;
   bar.open = candles.values(kBarOpen)[i];
   bar.high = candles.values(kBarHigh)[i];
@@ -177,11 +180,13 @@ void CurveKline_Shu::drawBaseData(QPainter* ctx) {
   const int gap = isSingleStock() ? kStockGap : kIndexGap;
   const int x0 = static_cast<int>(_rcBaseValue.x() + 5);
   // The close's height centres the whole strip.
-  const double y = (klinepage::kPortraitStrip - CurveDrawTool::calTextSize(&font, items.front().text).height()) / 2;
+  const double y =
+      (klinepage::kPortraitStrip - CurveDrawTool::calTextSize(&font, items.front().text).height()) / 2;
   // Four-digit prices make the strip longer than the page: it gets smaller together, never cut.
   std::vector<CurveDrawTool::RowItem> row;
   for (const klinepage::StripItem& item : items) {
-    row.push_back({item.text, CurveDrawTool::cgcolorWithInt(item.colour), item.gapBefore ? double(gap) : 0.0});
+    row.push_back(
+        {item.text, CurveDrawTool::cgcolorWithInt(item.colour), item.gapBefore ? double(gap) : 0.0});
   }
   const QRectF line(x0, y, width() - x0 - 2, _rcBaseValue.height());
   _usedTopValueWidth = x0 + static_cast<int>(std::ceil(CurveDrawTool::drawRow(ctx, row, line, font)));

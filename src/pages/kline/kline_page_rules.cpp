@@ -15,7 +15,8 @@ bool PageRulesIsMarker(double v) {
 }
 
 QString PriceText(double v, int decimals) {
-  return decimals == -1 ? CurveMenager::ChangeValueFormatAuto(v) : CurveMenager::ChangeValueFormat(v, decimals, true);
+  return decimals == -1 ? CurveMenager::ChangeValueFormatAuto(v)
+                        : CurveMenager::ChangeValueFormat(v, decimals, true);
 }
 
 }  // namespace
@@ -96,7 +97,8 @@ std::optional<TopBarTexts> TopBarTextsOf(double last, std::optional<double> prev
 }
 
 std::optional<double> TurnoverPercent(double volume, double circulating) {
-  if (PageRulesIsMarker(volume) || PageRulesIsMarker(circulating) || std::fabs(circulating) < kNear) return std::nullopt;
+  if (PageRulesIsMarker(volume) || PageRulesIsMarker(circulating) || std::fabs(circulating) < kNear)
+    return std::nullopt;
   const double lots = volume / 100;
   return lots / (circulating / 100) * 100;
 }
@@ -115,7 +117,8 @@ std::vector<StripItem> StripItems(const StripBar& bar, int decimals) {
   };
   std::vector<StripItem> items{valueItem(bar.close, false)};
   const std::optional<double> previous = bar.previousHeld;
-  if (!PageRulesIsMarker(bar.close) && previous && !PageRulesIsMarker(*previous) && std::fabs(*previous) >= kNear) {
+  if (!PageRulesIsMarker(bar.close) && previous && !PageRulesIsMarker(*previous) &&
+      std::fabs(*previous) >= kNear) {
     const double p = (bar.close - *previous) / *previous * 100;
     StripItem change{QString::asprintf("%.2f%%", p), kBlack, true};
     if (p >= kNear) {
@@ -126,7 +129,8 @@ std::vector<StripItem> StripItems(const StripBar& bar, int decimals) {
     }
     items.push_back(change);
   }
-  const std::pair<const char16_t*, double> rest[] = {{u"高 ", bar.high}, {u"低 ", bar.low}, {u"开 ", bar.open}};
+  const std::pair<const char16_t*, double> rest[] = {
+      {u"高 ", bar.high}, {u"低 ", bar.low}, {u"开 ", bar.open}};
   for (const auto& [caption, v] : rest) {
     items.push_back({QString::fromUtf16(caption), kBlack, true});
     items.push_back(valueItem(v, false));

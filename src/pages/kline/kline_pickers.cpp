@@ -103,7 +103,8 @@ VZTableViewCell* SelectModalViewForKlineRi::cellForRowAtIndexPath(VZTableView*, 
   }
   if (path.row >= 0 && path.row < dataSource().size()) cell->textLabel()->setText(dataSource()[path.row]);
   if (cell->detailTextLabel()) {
-    cell->detailTextLabel()->setText(path.row == currentIndex() ? QString::fromUtf16(kChosenMark) : QString());
+    cell->detailTextLabel()->setText(path.row == currentIndex() ? QString::fromUtf16(kChosenMark)
+                                                                : QString());
   }
   return cell;
 }
@@ -115,14 +116,16 @@ void SelectModalViewForKlineRi::didSelectRowAtIndexPath(VZTableView*, const VZIn
 void SelectModalViewForKlineRi::chooseRow(const VZIndexPath& path) {
   if (path.section == 0) {
     dismiss();
-    QX_UI_Public_Proxy::GogoPageWithIdAndParams(kAveragePage, QVariantMap{{"animated", "NO"}, {"DayPage", "1"}});
+    QX_UI_Public_Proxy::GogoPageWithIdAndParams(kAveragePage,
+                                                QVariantMap{{"animated", "NO"}, {"DayPage", "1"}});
     return;
   }
   // The base reports the row with its title ("周期选择"), ticks it, reloads and closes.
   selectRow(path.row);
 }
 
-SelectModalViewFoeKlinRiController::SelectModalViewFoeKlinRiController() : _view(new SelectModalViewForKlineRi) {}
+SelectModalViewFoeKlinRiController::SelectModalViewFoeKlinRiController()
+    : _view(new SelectModalViewForKlineRi) {}
 
 SelectModalViewFoeKlinRiController::~SelectModalViewFoeKlinRiController() {
   delete _view.data();

@@ -25,7 +25,9 @@ class SelectModalViewControllerWithCurveSetting : public SelectModalViewControll
   QPointer<QPushButton> _settingButton;
 };
 
-class SelectModalViewForKlineRi : public SelectModalView, public IVZTableViewDataSource, public IVZTableViewDelegate {
+class SelectModalViewForKlineRi : public SelectModalView,
+                                  public IVZTableViewDataSource,
+                                  public IVZTableViewDelegate {
   Q_OBJECT
  public:
   static constexpr int kAveragePage = 6011;

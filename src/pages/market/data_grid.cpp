@@ -37,15 +37,20 @@ constexpr const char* kVarMarketId = "marketId";
 const QColor kLabelBackground = QColor::fromRgbF(235 / 255.0, 231 / 255.0, 228 / 255.0, 1);
 const QColor kSeparator = QColor::fromRgbF(242 / 255.0, 240 / 255.0, 238 / 255.0, 1);
 // The titles of the holdings grids, whose nibs carry a row height.
-const char* const kHoldingTitles[] = {"名称", "盈亏", "盈亏比例", "涨幅", "现价", "涨跌", "成本价", "持仓", "市值"};
+const char* const kHoldingTitles[] = {"名称", "盈亏",   "盈亏比例", "涨幅", "现价",
+                                      "涨跌", "成本价", "持仓",     "市值"};
 
 // The first page of each landscape ranking sorts by its own column.
 int FirstSortOfPage(int pageId, int current) {
   switch (pageId) {
-    case 2249: return 34385;
-    case 2248: return 34370;
-    case 2257: return 3240;
-    default: return current;
+    case 2249:
+      return 34385;
+    case 2248:
+      return 34370;
+    case 2257:
+      return 3240;
+    default:
+      return current;
   }
 }
 
@@ -166,9 +171,12 @@ bool QXDataGridScrollView::touchesEnded(const QPointF& point) {
 
 // ---- QXDataGridComponent
 
-QXDataGridComponent::QXDataGridComponent(QWidget* parent) : CompView(parent) { init(); }
+QXDataGridComponent::QXDataGridComponent(QWidget* parent) : CompView(parent) {
+  init();
+}
 
-QXDataGridComponent::QXDataGridComponent(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {
+QXDataGridComponent::QXDataGridComponent(VZNibDecoding decoding, QWidget* parent)
+    : CompView(decoding, parent) {
   init();
 }
 
@@ -217,7 +225,8 @@ void QXDataGridComponent::onFinishInflate() {
   _pageturner->setDelegate(this);
   _arrayStockCode.reserve(_rows);
   _arrayStockName.reserve(_rows);
-  if (_arrayPreId.isEmpty()) VZTraceAssertion("QX_code/GUI_Layer/Pages_Components/横屏表格通用/ExTable", 207, "0");
+  if (_arrayPreId.isEmpty())
+    VZTraceAssertion("QX_code/GUI_Layer/Pages_Components/横屏表格通用/ExTable", 207, "0");
   auto source = std::make_unique<QXDataGridComponentDataSource>();
   if (_propertyCellHeight) {
     for (const char* title : kHoldingTitles) source->titles.append(QString::fromUtf8(title));
@@ -227,8 +236,8 @@ void QXDataGridComponent::onFinishInflate() {
   initWithTitles(frame(), std::move(source), _rows);
 }
 
-void QXDataGridComponent::initWithTitles(const QRectF& given, std::unique_ptr<QXDataGridComponentDataSource> source,
-                                         int rows) {
+void QXDataGridComponent::initWithTitles(const QRectF& given,
+                                         std::unique_ptr<QXDataGridComponentDataSource> source, int rows) {
   if (!source) return;
   QRectF frame = given;
   frame.setWidth(VZGridLayoutWidth(frame.width(), VZMainScreen::bounds().height()));
@@ -246,8 +255,8 @@ void QXDataGridComponent::initWithTitles(const QRectF& given, std::unique_ptr<QX
     const int w = VZLabelLeadingInt(_propertyCellWidth->text());
     if (w >= 1 && w <= 239) cellWidth_ = w;
   }
-  contentWidth_ = VZGridContentWidth(static_cast<int>(m_dataSource->titles.size()), cellWidth_, leftCellWidth_,
-                                     frame.width());
+  contentWidth_ = VZGridContentWidth(static_cast<int>(m_dataSource->titles.size()), cellWidth_,
+                                     leftCellWidth_, frame.width());
   contentHeight_ = rows * m_cellHeight;
   layoutSubView(frame);
   creatLabelAndShow(m_dataSource->titles, rows);
@@ -270,7 +279,8 @@ void QXDataGridComponent::layoutSubView(const QRectF& frame) {
   vRight_->setVerticalHandOver(vLeft_);
   vRightContent_ = new VZView(vRight_);
   // As wide as the columns: a Qt child is clipped to its parent, so the far columns need the room.
-  vRightContent_->setFrame(QRectF(0, 0, std::max(W - leftCellWidth_, contentWidth_ - leftCellWidth_), contentHeight_));
+  vRightContent_->setFrame(
+      QRectF(0, 0, std::max(W - leftCellWidth_, contentWidth_ - leftCellWidth_), contentHeight_));
   vTopRight_ = new VZView(this);
   vTopRight_->setFrame(QRectF(leftCellWidth_, 0, W - leftCellWidth_, m_cellHeight));
   vTopRight_->setProperty(kVZScrollsContentProperty, true);
@@ -309,7 +319,8 @@ void QXDataGridComponent::creatLabelAndShow(const QStringList& titles, int rows)
       VZSetHidden(restore, true);
       continue;
     }
-    auto* button = new GridTitleButton(c == 0 ? static_cast<QWidget*>(vTopLeft_) : m_titleStrip.data(), press);
+    auto* button =
+        new GridTitleButton(c == 0 ? static_cast<QWidget*>(vTopLeft_) : m_titleStrip.data(), press);
     button->setFrame(frames[c]);
     const VZImage image = UIImagePlus::imageNamed(QString::fromLatin1(kVZGridTitleImage));
     button->setBackgroundImage(image, VZControlState::Normal);
@@ -388,8 +399,9 @@ void QXDataGridComponent::layoutContentSubView(int rows) {
   VZGridPlaceInScroll(vLeft_, vLeftContent_, QRectF(0, 0, leftCellWidth_, contentHeight_));
   VZGridPlaceInScroll(vLeft_, vRight_, QRectF(leftCellWidth_, 0, W - leftCellWidth_, contentHeight_));
   vRight_->setContentSize(QSizeF(contentWidth_ - leftCellWidth_, H - m_cellHeight));
-  VZGridPlaceInScroll(vRight_, vRightContent_,
-                QRectF(0, 0, std::max(W - leftCellWidth_, contentWidth_ - leftCellWidth_), contentHeight_));
+  VZGridPlaceInScroll(
+      vRight_, vRightContent_,
+      QRectF(0, 0, std::max(W - leftCellWidth_, contentWidth_ - leftCellWidth_), contentHeight_));
   vTopRight_->setFrame(QRectF(leftCellWidth_, 0, W - leftCellWidth_, m_cellHeight));
   setTitleOffset(_rightPoint.x());
   vRight_->raise();
@@ -430,11 +442,13 @@ void QXDataGridComponent::fillFrameAndMarks() {
   } else {
     const int i = static_cast<int>(_arrayPreId.indexOf(QString::number(_sortDataId)));
     if (i >= 0 && i < titles && _buttonSortLeft && _buttonSortRight) {
-      const QString mark = m_dataSource->titles[i] + (_sortOrder == 0 ? QStringLiteral("↑") : QStringLiteral("↓"));
+      const QString mark =
+          m_dataSource->titles[i] + (_sortOrder == 0 ? QStringLiteral("↑") : QStringLiteral("↓"));
       VZButton* shown = i == 0 ? _buttonSortLeft.data() : _buttonSortRight.data();
       VZButton* other = i == 0 ? _buttonSortRight.data() : _buttonSortLeft.data();
-      shown->setFrame(i == 0 ? QRectF(0, 0, cellWidth_, m_cellHeight)
-                             : QRectF((i - 1) * cellWidth_ + kVZGridSortMarkShift, 0, cellWidth_, m_cellHeight));
+      shown->setFrame(i == 0
+                          ? QRectF(0, 0, cellWidth_, m_cellHeight)
+                          : QRectF((i - 1) * cellWidth_ + kVZGridSortMarkShift, 0, cellWidth_, m_cellHeight));
       shown->setTitle(mark, VZControlState::Normal);
       VZSetHidden(shown, false);
       shown->raise();
@@ -455,11 +469,13 @@ void QXDataGridComponent::fillLabels() {
   const QList<QWidget*> fixed = vLeftContent_ ? VZSubviews(vLeftContent_) : QList<QWidget*>();
   const QList<QWidget*> moving = vRightContent_ ? VZSubviews(vRightContent_) : QList<QWidget*>();
   // Labels the rows do not reach show one space; the others get their cell's text straight away.
-  std::vector<bool> fixedFilled(static_cast<size_t>(fixed.size())), movingFilled(static_cast<size_t>(moving.size()));
+  std::vector<bool> fixedFilled(static_cast<size_t>(fixed.size())),
+      movingFilled(static_cast<size_t>(moving.size()));
   if (m_dataSource) {
     for (int r = 0; r < m_dataSource->data.size(); ++r) {
       const QStringList& row = m_dataSource->data[r];
-      const QList<QColor> colours = r < m_dataSource->dataColor.size() ? m_dataSource->dataColor[r] : QList<QColor>();
+      const QList<QColor> colours =
+          r < m_dataSource->dataColor.size() ? m_dataSource->dataColor[r] : QList<QColor>();
       for (int c = 0; c < row.size(); ++c) {
         const int index = c == 0 ? r : r * (static_cast<int>(row.size()) - 1) + (c - 1);
         const QList<QWidget*>& pool = c == 0 ? fixed : moving;
@@ -512,7 +528,8 @@ QString QXDataGridComponent::requestText() {
     if (vLeft_) vLeft_->setContentOffset(QPointF(0, 0), false);
     if (vRight_) vRight_->setContentOffset(QPointF(0, 0), false);
     if (vTopRight_ && vRight_)
-      vTopRight_->setFrame(QRectF(leftCellWidth_, 0, vRight_->contentSize().width(), vTopRight_->frame().height()));
+      vTopRight_->setFrame(
+          QRectF(leftCellWidth_, 0, vRight_->contentSize().width(), vTopRight_->frame().height()));
     setTitleOffset(0);
     _rightPoint = QPointF(0, 0);
     removeTableContent();
@@ -520,11 +537,12 @@ QString QXDataGridComponent::requestText() {
     _marketid = market;
   }
   QString text = QString::asprintf(
-      "[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\nmarketid=%d\r\nsortid=%d\r\nsortorder=%d\r\n", getInstanceId(),
-      _protocalId, _startRow, _rows, market, sortId, 1 - _sortOrder);
+      "[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\nmarketid=%d\r\nsortid=%d\r\nsortorder=%d\r\n",
+      getInstanceId(), _protocalId, _startRow, _rows, market, sortId, 1 - _sortOrder);
   if (_protocalId == kVZGridSectorStocksRequestId) {
     const QVariant code = QX_UI_Public_Proxy::GetPublicValue(QString::fromLatin1(kVZPublicSectorCode));
-    if (code.isValid() && !code.toString().isEmpty()) text += QStringLiteral("stockcode=%1\r\n").arg(code.toString());
+    if (code.isValid() && !code.toString().isEmpty())
+      text += QStringLiteral("stockcode=%1\r\n").arg(code.toString());
   }
   return text;
 }
@@ -537,7 +555,8 @@ void QXDataGridComponent::requestData(bool wait) {
   if (wait) {
     QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, getPageId(), getInstanceId(), data, length, nullptr, 0);
   } else {
-    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, getPageId(), getInstanceId(), data, length, nullptr, 0, 1);
+    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, getPageId(), getInstanceId(), data, length, nullptr, 0,
+                                                 1);
   }
 }
 
@@ -572,7 +591,8 @@ void QXDataGridComponent::setData(CVZStuffBaseStruct* answer) {
     auto alignedColumn = [&](int dataId, QStringList& target) {
       const CVZArrayPtr<CVZString16>* column = texts->FindObj(dataId);
       if (!column) return;
-      for (int r = 0; r < rows; ++r) target.append(r < column->GetSize() ? CellText(column->GetAt(r)) : QString(""));
+      for (int r = 0; r < rows; ++r)
+        target.append(r < column->GetSize() ? CellText(column->GetAt(r)) : QString(""));
     };
     alignedColumn(kDataCode, _arrayStockCode);
     alignedColumn(kDataName, _arrayStockName);
@@ -803,7 +823,8 @@ void QXDataGridComponent::reattachColumns() {
 
 double QXDataGridComponent::restOffsetOf(double x) const {
   if (!vRight_) return x;
-  return VZGridSnapAtRest(x, leftCellWidth_, cellWidth_, vRight_->contentSize().width(), vRight_->frame().width());
+  return VZGridSnapAtRest(x, leftCellWidth_, cellWidth_, vRight_->contentSize().width(),
+                          vRight_->frame().width());
 }
 
 double QXDataGridComponent::layoutWidth() const {

@@ -40,10 +40,11 @@ void SectorPageSendText(CompView* component, bool queued, const QString& text) {
   const int length = static_cast<int>(units.size());
   const int instance = component->getInstanceId();
   if (queued) {
-    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, component->getPageId(), instance, data, length, nullptr, 0);
+    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, component->getPageId(), instance, data, length, nullptr,
+                                                0);
   } else {
-    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, component->getPageId(), instance, data, length, nullptr, 0,
-                                                 1);
+    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, component->getPageId(), instance, data, length,
+                                                 nullptr, 0, 1);
   }
 }
 
@@ -90,8 +91,10 @@ void Tablebkt::willDisappear() {
 void Tablebkt::requestData(bool queued) {
   const QString code = VZSectorCodeOf(this);
   if (code.isNull()) return;
-  SectorPageSendText(this, queued, QString::asprintf("[%d]\r\nid=%d\r\nstockcode=", getInstanceId(), kVZSectorHeadRequestId) +
-                             code + QStringLiteral("\r\n"));
+  SectorPageSendText(
+      this, queued,
+      QString::asprintf("[%d]\r\nid=%d\r\nstockcode=", getInstanceId(), kVZSectorHeadRequestId) + code +
+          QStringLiteral("\r\n"));
 }
 
 void Tablebkt::setData(CVZStuffBaseStruct* answer) {
@@ -165,7 +168,8 @@ void Tablebk::requestData(bool queued) {
   // Without a sector nothing goes out, and nothing spins for an answer that cannot come.
   if (code.isNull()) return;
   setWaitViewActivity(true);
-  sendRequest(queued, baseRequestText() + QStringLiteral("stockcode=") + code + QStringLiteral("\r\n"), false);
+  sendRequest(queued, baseRequestText() + QStringLiteral("stockcode=") + code + QStringLiteral("\r\n"),
+              false);
 }
 
 void Tablebk::setData(CVZStuffBaseStruct* answer) {
@@ -196,8 +200,7 @@ void Tablebk::setWaitViewActivity(bool show) {
     const int orientation = QX_UI_Public_Proxy::GetPagesOrientation();
     if (orientation == 3 || orientation == 4) size.transpose();
     const double side = VZActivityIndicator::kSize;
-    _waitActivityView->setFrame(
-        QRectF((size.width() - side) / 2, (size.height() - side) / 2, side, side));
+    _waitActivityView->setFrame(QRectF((size.width() - side) / 2, (size.height() - side) / 2, side, side));
     _waitActivityView->show();
   }
   if (!_waitActivityView->isAnimating()) _waitActivityView->startAnimating();

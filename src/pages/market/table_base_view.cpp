@@ -69,8 +69,8 @@ QString VZPageNotice(int first, int last, int total) {
   QString format = VZNormalName(QString::fromUtf8(kVZPageNoticeFormat));
   QStringList parts = format.split(QStringLiteral("%d"));
   if (parts.size() != 4 || format.count('%') != 3) parts = QString::fromUtf8(kVZPageNoticeFormat).split("%d");
-  return parts[0] + QString::number(first) + parts[1] + QString::number(last) + parts[2] + QString::number(total) +
-         parts[3];
+  return parts[0] + QString::number(first) + parts[1] + QString::number(last) + parts[2] +
+         QString::number(total) + parts[3];
 }
 
 // ---- TableBaseCellView
@@ -89,7 +89,8 @@ void TableBaseCellView::awakeFromNib(const VZNib& nib) {
 void TableBaseCellView::connectButton() {
   if (m_bConnected || !m_stockChange) return;
   m_bConnected = true;
-  connect(m_stockChange, &VZButton::clicked, this, qOverload<>(&TableBaseCellView::ButtonChangeTouchUpInside));
+  connect(m_stockChange, &VZButton::clicked, this,
+          qOverload<>(&TableBaseCellView::ButtonChangeTouchUpInside));
 }
 
 void TableBaseCellView::buildInCode() {
@@ -203,8 +204,8 @@ void TableBaseView::willDisappear() {
 
 QString TableBaseView::baseRequestText() const {
   auto* self = const_cast<TableBaseView*>(this);
-  return QString::asprintf("[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\n", self->getInstanceId(), _kProtocol,
-                           _startRow, _rows);
+  return QString::asprintf("[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\n", self->getInstanceId(),
+                           _kProtocol, _startRow, _rows);
 }
 
 void TableBaseView::sendRequest(bool queued, const QString& text, bool pageSpinner) {
@@ -215,7 +216,8 @@ void TableBaseView::sendRequest(bool queued, const QString& text, bool pageSpinn
   if (queued) {
     QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, getPageId(), getInstanceId(), data, length, nullptr, 0);
   } else {
-    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, getPageId(), getInstanceId(), data, length, nullptr, 0, 1);
+    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, getPageId(), getInstanceId(), data, length, nullptr, 0,
+                                                 1);
   }
 }
 
@@ -230,7 +232,8 @@ void TableBaseView::requestData(bool queued) {
 
 void TableBaseView::removeTableContent() {
   for (QStringList* list : {&_stockName, &_stockCode, &_last, &_raises, &_change}) list->clear();
-  for (QList<QColor>* list : {&_stockNameColor, &_stocklastColor, &_raisesColor, &_changeColor}) list->clear();
+  for (QList<QColor>* list : {&_stockNameColor, &_stocklastColor, &_raisesColor, &_changeColor})
+    list->clear();
 }
 
 void TableBaseView::setArrayData(const CVZArrayPtr<CVZString16>* column, QStringList& target) {
@@ -331,7 +334,8 @@ void TableBaseView::resetFrame(const QRectF& rect) {
   }
   VZTableView* table = tableView();
   if (!table) return;
-  const QRectF frame(tableOrigin.x(), tableOrigin.y(), r.width() - tableOrigin.x(), r.height() - tableOrigin.y());
+  const QRectF frame(tableOrigin.x(), tableOrigin.y(), r.width() - tableOrigin.x(),
+                     r.height() - tableOrigin.y());
   if (table->frame() != frame) table->setFrame(frame);
 }
 

@@ -107,7 +107,8 @@ int TableGlobalMarket::numberOfRowsInSection(VZTableView*, int) {
 
 VZTableViewCell* TableGlobalMarket::cellForRowAtIndexPath(VZTableView*, const VZIndexPath& indexPath) {
   auto* cell = new VZTableViewCell(VZTableViewCellStyle::Default, QStringLiteral("Cell"));
-  auto* background = new VZImageView(UIImagePlus::imageNamed(QString::fromLatin1(kGlobalMarketCellBackground)), cell);
+  auto* background =
+      new VZImageView(UIImagePlus::imageNamed(QString::fromLatin1(kGlobalMarketCellBackground)), cell);
   background->setFrame(QRectF(0, 0, kCellWidth, kVZGlobalMenuRowHeight));
   background->setAutoresizingMask(VZAutoresizingFlexibleWidth);
   background->lower();

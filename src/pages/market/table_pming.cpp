@@ -3,8 +3,8 @@
 #include "comm/answer_structs.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_containers.h"
-#include "platform/ui/image_plus.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image_plus.h"
 #include "ui/navigation_items.h"
 
 namespace {
@@ -24,18 +24,21 @@ void TablePming::onFinishInflate() {
 
 QString TablePming::requestText() const {
   auto* self = const_cast<TablePming*>(this);
-  return QString::asprintf("[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\nmarketid=%d\r\nsortid=%d\r\nsortorder=%d\r\n",
-                           self->getInstanceId(), kVZMarketRankRequestId, _startRow, _rows, _marketid, _sortid,
-                           _sortorder);
+  return QString::asprintf(
+      "[%d]\r\nid=%d\r\nstartrow=%d\r\nrowcount=%d\r\nmarketid=%d\r\nsortid=%d\r\nsortorder=%d\r\n",
+      self->getInstanceId(), kVZMarketRankRequestId, _startRow, _rows, _marketid, _sortid, _sortorder);
 }
 
 void TablePming::requestData(bool queued) {
   const int market = _marketid, sort = _sortid, order = _sortorder;
   int value = 0;
-  _marketid = QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketId, value, kPmingSegmentDefault) ? value : 0;
-  _sortid = QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketSort, value, kPmingSegmentDefault) ? value
-                                                                                              : kVZTableDataRise;
-  if (QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketSortOrder, value, kPmingSegmentDefault)) _sortorder = value;
+  _marketid =
+      QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketId, value, kPmingSegmentDefault) ? value : 0;
+  _sortid = QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketSort, value, kPmingSegmentDefault)
+                ? value
+                : kVZTableDataRise;
+  if (QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketSortOrder, value, kPmingSegmentDefault))
+    _sortorder = value;
   if (_bUpRequest || _bDownRequest) _bNeedRefresh = false;
   if (market != _marketid || sort != _sortid || order != _sortorder || _bNeedRefresh) _bPageUpdate = true;
   _bNeedRefresh = true;
@@ -102,7 +105,8 @@ void TablePming::setTitle(const CVZHashTable<long>* extras) {
     _sortid = static_cast<int>(*sort);
     if (const long* order = extras->FindObj(kVZTableExtraSortOrder)) _sortorder = static_cast<int>(*order);
   }
-  const QString key = QString::number(_sortid) + (_sortorder == 1 ? QStringLiteral("下跌") : QStringLiteral("上涨"));
+  const QString key =
+      QString::number(_sortid) + (_sortorder == 1 ? QStringLiteral("下跌") : QStringLiteral("上涨"));
   const QString sortTitle = VZNormalName(key);
   if (_sortid == kVZSortPrice) {
     if (titleLabelMid) titleLabelMid->setText(sortTitle);
@@ -110,7 +114,8 @@ void TablePming::setTitle(const CVZHashTable<long>* extras) {
     _titleRight2 = VZNormalName(QStringLiteral("涨跌"));
   } else {
     _titleRight1 = sortTitle;
-    _titleRight2 = VZNormalName(_sortid == kVZTableDataRise ? QStringLiteral("涨跌") : QStringLiteral("涨幅"));
+    _titleRight2 =
+        VZNormalName(_sortid == kVZTableDataRise ? QStringLiteral("涨跌") : QStringLiteral("涨幅"));
     if (titleLabelMid) titleLabelMid->setText(VZNormalName(QStringLiteral("最新")));
   }
   if (titleLabelRight) titleLabelRight->setText(_titleRight1);

@@ -167,8 +167,8 @@ int VZFeedInteger(const QString& text) {
   long long n = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     n = n * 10 + (text[i].unicode() - '0');
-    if (n > std::numeric_limits<int>::max()) return negative ? std::numeric_limits<int>::min()
-                                                             : std::numeric_limits<int>::max();
+    if (n > std::numeric_limits<int>::max())
+      return negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
   }
   return static_cast<int>(negative ? -n : n);
 }

@@ -17,7 +17,9 @@ std::optional<QString> Table(const std::function<std::optional<QString>(const ch
   return lookup ? lookup(key) : std::nullopt;
 }
 
-QString AgeText(double d, const QString& dateText) { return VZAgeText(d, QStringLiteral("1分钟前"), dateText); }
+QString AgeText(double d, const QString& dateText) {
+  return VZAgeText(d, QStringLiteral("1分钟前"), dateText);
+}
 
 }  // namespace
 
@@ -29,7 +31,8 @@ QString VZAgeText(double d, const QString& justNow, const QString& dateText) {
   return dateText;
 }
 
-std::optional<QString> VZFillNewsFormat(const QString& pattern, const QString& kinds, const QStringList& values) {
+std::optional<QString> VZFillNewsFormat(const QString& pattern, const QString& kinds,
+                                        const QStringList& values) {
   QString out;
   qsizetype next = 0;
   for (qsizetype i = 0; i < pattern.size(); ++i) {
@@ -50,8 +53,8 @@ std::optional<QString> VZFillNewsFormat(const QString& pattern, const QString& k
   return out;
 }
 
-std::optional<QString> VZNewsPreparedAddress(int pageId, int page,
-                                             const std::function<std::optional<QString>(const char*)>& lookup) {
+std::optional<QString> VZNewsPreparedAddress(
+    int pageId, int page, const std::function<std::optional<QString>(const char*)>& lookup) {
   const QString number = QString::number(page);
   switch (pageId) {
     case kVZNewsPicksPageId:
@@ -59,7 +62,8 @@ std::optional<QString> VZNewsPreparedAddress(int pageId, int page,
     case kVZNewsSelfStockPageId: {
       const std::optional<QString> text = Table(lookup, kVZSelfStockNewsUrlKey);
       // The object placeholder stays a placeholder: the code group fills it later.
-      return text ? VZFillNewsFormat(*text, QStringLiteral("@d"), {QStringLiteral("%@"), number}) : std::nullopt;
+      return text ? VZFillNewsFormat(*text, QStringLiteral("@d"), {QStringLiteral("%@"), number})
+                  : std::nullopt;
     }
     case kVZNewsCommentaryPageId: {
       const std::optional<QString> text = Table(lookup, kVZCommentaryUrlKey);
@@ -105,7 +109,8 @@ std::optional<QString> VZNewsListAddress(const QString& prepared, const QStringL
 
 std::optional<QString> VZHeadlineAddress(const QString& base, int page) {
   if (base.isEmpty()) return std::nullopt;
-  return VZFillNewsFormat(base + QLatin1String(kVZHeadlinePath), QStringLiteral("d"), {QString::number(page)});
+  return VZFillNewsFormat(base + QLatin1String(kVZHeadlinePath), QStringLiteral("d"),
+                          {QString::number(page)});
 }
 
 int VZAddressPageNumber(const QString& address) {

@@ -34,12 +34,13 @@ inline constexpr int kVZNewsFreshSeconds = 900;
 // A configured format filled as text, never as a printf format: each "%" must be followed by the next
 // conversion of kinds ('@' or 'd', in order) and takes the next value; fewer placeholders than values is
 // fine. Any other "%" conversion, or more placeholders, gives none and a log line.
-std::optional<QString> VZFillNewsFormat(const QString& pattern, const QString& kinds, const QStringList& values);
+std::optional<QString> VZFillNewsFormat(const QString& pattern, const QString& kinds,
+                                        const QStringList& values);
 
 // The prepared address of a page id from the URL table text of its key (lookup gives the text of a key,
 // none when the table lacks it); page is the current page number.
-std::optional<QString> VZNewsPreparedAddress(int pageId, int page,
-                                             const std::function<std::optional<QString>(const char*)>& lookup);
+std::optional<QString> VZNewsPreparedAddress(
+    int pageId, int page, const std::function<std::optional<QString>(const char*)>& lookup);
 
 // Group n (from 1) of the codes: ten at a time, joined by ",". Empty outside the list.
 QString VZSelfCodeGroup(const QStringList& codes, int group);

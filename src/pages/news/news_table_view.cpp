@@ -1,9 +1,9 @@
 #include "pages/news/news_table_view.h"
 
 #include <QCoreApplication>
-#include <QUrl>
 #include <QFont>
 #include <QTimer>
+#include <QUrl>
 
 #include "app/app_frame.h"
 #include "app/local_url_config.h"
@@ -175,9 +175,10 @@ void NewsTableView::getRequestUrl() {
   } else if (_preUrl) {
     _requestSelfStockXml = VZIsSelfStockAddress(*_preUrl);
     if (_requestSelfStockXml) _nSelfStockCurPage = 1;
-    const QString lastLink = _pageData ? _pageData->value(QString::fromLatin1(kVZLastLinkMarker)).toString() : QString();
-    _strUrl = VZNewsListAddress(*_preUrl, _requestSelfStockXml ? selfCodes() : QStringList(), _nSelfStockCurPage,
-                                lastLink)
+    const QString lastLink =
+        _pageData ? _pageData->value(QString::fromLatin1(kVZLastLinkMarker)).toString() : QString();
+    _strUrl = VZNewsListAddress(*_preUrl, _requestSelfStockXml ? selfCodes() : QStringList(),
+                                _nSelfStockCurPage, lastLink)
                   .value_or(QString());
     if (_strUrl.isEmpty() && _requestSelfStockXml) {
       if (VZGetStringWithId(kSelfStockTipId)) {
@@ -232,7 +233,8 @@ void NewsTableView::willAppear() {
   ZixunCacheManager* cache = NewsCache();
   const bool online = QX_Middle_Public_Proxy::IsHasNetWork();
   if (cache && !_strUrl.isEmpty() && cache->isFileExist(_strUrl)) {
-    const bool fresh = VZIsFreshCopy(cache->getCacheFileModifDate(_strUrl), QDateTime::currentDateTime(), _cacheTime);
+    const bool fresh =
+        VZIsFreshCopy(cache->getCacheFileModifDate(_strUrl), QDateTime::currentDateTime(), _cacheTime);
     _isRefreshNewsData = (fresh || !online) ? _lastSuccessfullReqUrl != _strUrl : true;
   } else {
     _isRefreshNewsData = !_strUrl.isEmpty();
@@ -267,8 +269,10 @@ void NewsTableView::didAppear() {
   }
   _isRefreshNewsData = true;
   // A page that found no self-selected stock asks again once the server's list is in.
-  m_selfListNotices.observe(QString::fromLatin1(kNoticeAddStockResult), [this](const QString&, const QVariantMap&) {
-    if (!_requestSelfStockXml || _tipString != QString::fromUtf8(kVZNoSelfStockTip) || selfCodes().isEmpty()) return;
+  m_selfListNotices.observe(QString::fromLatin1(kNoticeAddStockResult), [this](const QString&,
+                                                                               const QVariantMap&) {
+    if (!_requestSelfStockXml || _tipString != QString::fromUtf8(kVZNoSelfStockTip) || selfCodes().isEmpty())
+      return;
     // After the post: appearing again observes anew.
     QTimer::singleShot(0, this, [this] {
       if (!m_selfListNotices.isObserving(QString::fromLatin1(kNoticeAddStockResult))) return;
@@ -311,7 +315,8 @@ void NewsTableView::requestData(bool) {
   ZixunCacheManager* cache = NewsCache();
   const bool online = QX_Middle_Public_Proxy::IsHasNetWork();
   if (cache && cache->isFileExist(_strUrl)) {
-    const bool fresh = VZIsFreshCopy(cache->getCacheFileModifDate(_strUrl), QDateTime::currentDateTime(), _cacheTime);
+    const bool fresh =
+        VZIsFreshCopy(cache->getCacheFileModifDate(_strUrl), QDateTime::currentDateTime(), _cacheTime);
     if ((!_bTurnerRefresh && fresh) || !online) {
       if (std::optional<QByteArray> data = cache->getCacheData(_strUrl)) {
         _lastSuccessfullReqUrl = _strUrl;
@@ -362,7 +367,8 @@ void NewsTableView::startLoad(const std::optional<QByteArray>& cached) {
         finish(std::move(job));
         return;
       }
-      if (!OnWorker(VZThreadKind_PraseXml, [read, job, data = *data] { read(job, data); })) finish(std::move(job));
+      if (!OnWorker(VZThreadKind_PraseXml, [read, job, data = *data] { read(job, data); }))
+        finish(std::move(job));
     });
   }
   if (!handed) {
@@ -387,7 +393,8 @@ void NewsTableView::takeOutcome(const VZNewsListOutcome& outcome) {
   if (outcome.end != VZNewsDocumentEnd::Read) {
     // An empty or unreadable document: the table is usable again with what it showed.
     if (outcome.end == VZNewsDocumentEnd::Failed)
-      Fun_Vz_Trace_ToFile("news list: the document of %s could not be read", outcome.url.toUtf8().constData());
+      Fun_Vz_Trace_ToFile("news list: the document of %s could not be read",
+                          outcome.url.toUtf8().constData());
     clearUpDownView();
     resetFrame(frame());
     _pPageTurner->stopRequestingState();
@@ -512,10 +519,10 @@ bool NewsTableView::dragToEndShouldRequest(VZView* strip, bool top) {
   if (forced && _pageData) _pageData->remove(QStringLiteral("reloadData"));
   if (_refreshTime.isValid() && !forced &&
       _refreshTime.secsTo(QDateTime::currentDateTime()) < kVZNewsPullQuietSeconds) {
-    _pPageTurner->setTurnAbleUp(true, false,
-                                QString::fromUtf8(kVZLastRefreshNotice)
-                                    .arg(VZDeltaTime(_refreshTime, QDateTime::currentDateTime())),
-                                QStringLiteral("下一页"));
+    _pPageTurner->setTurnAbleUp(
+        true, false,
+        QString::fromUtf8(kVZLastRefreshNotice).arg(VZDeltaTime(_refreshTime, QDateTime::currentDateTime())),
+        QStringLiteral("下一页"));
     QPointer<NewsTableView> self(this);
     QTimer::singleShot(500, this, [self] {
       if (self) self->resetPangeTuner();
@@ -573,7 +580,8 @@ void NewsTableView::scrollViewDidEndDragging(VZScrollView* view, bool) {
 
 void NewsTableView::scrollViewDidScroll(VZScrollView* view) {
   if (_nCurrentPage == 1 && view->contentOffset().y() < 0) {
-    const QString age = _refreshTime.isValid() ? VZDeltaTime(_refreshTime, QDateTime::currentDateTime()) : QString();
+    const QString age =
+        _refreshTime.isValid() ? VZDeltaTime(_refreshTime, QDateTime::currentDateTime()) : QString();
     _pPageTurner->setTurnAbleUp(true, false, QString::fromUtf8(kVZLastRefreshNotice).arg(age),
                                 QStringLiteral("下一页"));
   }
@@ -596,7 +604,8 @@ int NewsTableView::numberOfRowsInSection(VZTableView*, int) {
 VZTableViewCell* NewsTableView::cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {
   const int row = indexPath.row;
   if (!_tipString.isEmpty()) {
-    if (VZTableViewCell* reused = table->dequeueReusableCellWithIdentifier(QString::fromLatin1(kVZNewsTipCell)))
+    if (VZTableViewCell* reused =
+            table->dequeueReusableCellWithIdentifier(QString::fromLatin1(kVZNewsTipCell)))
       return reused;
     auto* cell = new VZTableViewCell(VZTableViewCellStyle::Default, QString::fromLatin1(kVZNewsTipCell));
     auto* label = new QLabel(_tipString, cell->contentView());
@@ -615,7 +624,8 @@ VZTableViewCell* NewsTableView::cellForRowAtIndexPath(VZTableView* table, const 
       // A long title ends in "…" within its line rather than cut at the cell's edge.
       VZSetElidedText(cell->zixunTitle, news.fields.value(0));
       if (cell->zixunTime)
-        cell->zixunTime->setText(VZCovertTime(news.fields.value(1), QDateTime::currentDateTime()).value_or(QString()));
+        cell->zixunTime->setText(
+            VZCovertTime(news.fields.value(1), QDateTime::currentDateTime()).value_or(QString()));
       cell->setHasRead(QX_Middle_Public_Proxy::GetNewsHadRead(VZFeedInteger(news.fields.value(4))));
     }
     return cell;

@@ -204,9 +204,10 @@ void TopNews::requestText() {
   ZixunCacheManager* cache = TopNewsNewsCache();
   std::optional<QByteArray> cached;
   if (cache && cache->isFileExist(*url)) {
-    const bool fresh = VZIsFreshCopy(cache->getCacheFileModifDate(*url), QDateTime::currentDateTime(),
-                                     kVZNewsFreshSeconds);
-    if ((!_bTurnerRefresh && fresh) || !QX_Middle_Public_Proxy::IsHasNetWork()) cached = cache->getCacheData(*url);
+    const bool fresh =
+        VZIsFreshCopy(cache->getCacheFileModifDate(*url), QDateTime::currentDateTime(), kVZNewsFreshSeconds);
+    if ((!_bTurnerRefresh && fresh) || !QX_Middle_Public_Proxy::IsHasNetWork())
+      cached = cache->getCacheData(*url);
   }
   _bTurnerRefresh = false;
   job.fromCache = cached.has_value();
@@ -233,7 +234,8 @@ void TopNews::takeOutcome(const VZHeadlineOutcome& outcome) {
   if (outcome.generation != m_generation) return;
   if (outcome.end != VZNewsDocumentEnd::Read) {
     if (outcome.end == VZNewsDocumentEnd::Failed && !outcome.downloadFailed)
-      Fun_Vz_Trace_ToFile("headlines: the document of %s could not be read", outcome.url.toUtf8().constData());
+      Fun_Vz_Trace_ToFile("headlines: the document of %s could not be read",
+                          outcome.url.toUtf8().constData());
     reloadData(nullptr);
     return;
   }
@@ -294,8 +296,8 @@ void TopNews::scrollViewDidEndDragging(VZScrollView* view, bool) {
 
 void TopNews::scrollViewDidScroll(VZScrollView* view) {
   if (view->contentOffset().y() < 0) {
-    const QString age =
-        _refreshTime.isValid() ? VZDeltaTime(_refreshTime, QDateTime::currentDateTime()) : QStringLiteral("未知");
+    const QString age = _refreshTime.isValid() ? VZDeltaTime(_refreshTime, QDateTime::currentDateTime())
+                                               : QStringLiteral("未知");
     _pageTurner->setTurnAbleUp(true, isCanTurnPageDown(), QString::fromUtf8(kVZLastRefreshNotice).arg(age),
                                QStringLiteral("下一页"));
   }
@@ -388,9 +390,10 @@ VZTableViewCell* TopNews::cellForRowAtIndexPath(VZTableView* table, const VZInde
     cell->setImage(QImage());
   }
   cell->setDigest(entry.value("digest"));
-  cell->setTime(VZCovertTime(entry.keys.contains("time") ? std::optional<QString>(entry.value("time")) : std::nullopt,
-                             QDateTime::currentDateTime())
-                    .value_or(QString()));
+  cell->setTime(
+      VZCovertTime(entry.keys.contains("time") ? std::optional<QString>(entry.value("time")) : std::nullopt,
+                   QDateTime::currentDateTime())
+          .value_or(QString()));
   cell->setReadStatus(QX_Middle_Public_Proxy::GetNewsHadRead(VZFeedInteger(entry.value("seq"))));
   cell->setBackgroundColor(kTopNewsCellBackground);
   return cell;
@@ -406,9 +409,7 @@ void TopNews::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& indexPath
     urls << entry.value("url");
     seqs << entry.value("seq");
   }
-  const QVariantMap params{{"urlAry", urls},
-                           {"seqAry", seqs},
-                           {"selectedRow", row},
-                           {"EntranceType", QStringLiteral("TopNews")}};
+  const QVariantMap params{
+      {"urlAry", urls}, {"seqAry", seqs}, {"selectedRow", row}, {"EntranceType", QStringLiteral("TopNews")}};
   QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZNewsArticleReaderPageId, params);
 }

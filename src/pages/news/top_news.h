@@ -62,7 +62,10 @@ struct VZHeadlineOutcome {
   VZHeadlineDocument document;
 };
 
-class TopNews : public CompView, public IVZTableViewDataSource, public IVZTableViewDelegate, public PageTurnerDelegate {
+class TopNews : public CompView,
+                public IVZTableViewDataSource,
+                public IVZTableViewDelegate,
+                public PageTurnerDelegate {
   Q_OBJECT
  public:
   explicit TopNews(QWidget* parent = nullptr);

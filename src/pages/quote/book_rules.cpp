@@ -19,8 +19,6 @@ void VZBookSendRequest(bool queued, int pageId, int instanceId, int requestId, c
   }
 }
 
-
-
 bool VZBookFirstText(const CVZArrayPtr<CVZString16>* column, QString& text) {
   if (!column || column->GetSize() < 1 || !column->GetAt(0)) return false;
   text = VZQuoteText(column->GetAt(0));
@@ -33,8 +31,6 @@ bool VZBookFirstColour(const CVZArray<unsigned long>* column, QColor& colour) {
   colour = QColor(c.GetRed(), c.GetGreen(), c.GetBlue());
   return true;
 }
-
-
 
 void VZBookEmptyLabel(QLabel* label) {
   if (!label) return;

@@ -75,7 +75,8 @@ int GeGuCursorMinute(const std::vector<int>& sections, int index) {
   return std::min(start + rest, last);
 }
 
-GeGu_CurveFenShi::GeGu_CurveFenShi(QWidget* parent) : CurveFenShi(parent), _newTagFont(CurveDrawTool::defaultFont(12)) {}
+GeGu_CurveFenShi::GeGu_CurveFenShi(QWidget* parent)
+    : CurveFenShi(parent), _newTagFont(CurveDrawTool::defaultFont(12)) {}
 
 GeGu_CurveFenShi::GeGu_CurveFenShi(VZNibDecoding decoding, QWidget* parent)
     : CurveFenShi(decoding, parent), _newTagFont(CurveDrawTool::defaultFont(12)) {}
@@ -224,8 +225,9 @@ std::vector<GeGu_CurveFenShi::TagText> GeGu_CurveFenShi::lowerTagTexts() const {
   for (int n = 0; n < _bottomCurve->getDataArrayCount(); ++n) {
     if (lines[n].label.isNull() || !lines[n].hasValues()) continue;
     const double v = lines[n].values(0)[index];
-    const QString value =
-        fenshi::IsMissing(v) ? QStringLiteral("--") : CurveMenager::ChangeValueFormat(v / _mul, whole ? 0 : 2, true);
+    const QString value = fenshi::IsMissing(v)
+                              ? QStringLiteral("--")
+                              : CurveMenager::ChangeValueFormat(v / _mul, whole ? 0 : 2, true);
     texts.push_back({FenShiLabelText(lines[n].label, value), black});
     texts.push_back({QStringLiteral("现手:"), black});
     // A trade that keeps the price carries the white of the dark quote lists; on the chart's white
@@ -240,8 +242,10 @@ std::vector<GeGu_CurveFenShi::TagText> GeGu_CurveFenShi::lowerTagTexts() const {
 void GeGu_CurveFenShi::drawTag(QPainter* ctx) {
   // A four-digit price makes the upper row longer than the chart beside the panel: it gets smaller whole.
   std::vector<CurveDrawTool::RowItem> upper;
-  for (const TagText& t : upperTagTexts()) upper.push_back({t.text, t.colour, upper.empty() ? 0.0 : kUpperTextGap});
-  CurveDrawTool::drawRow(ctx, upper, QRectF(_rcTopValue.x(), _rcTopValue.y(), _rcTopValue.width(), _rcTopValue.height()),
+  for (const TagText& t : upperTagTexts())
+    upper.push_back({t.text, t.colour, upper.empty() ? 0.0 : kUpperTextGap});
+  CurveDrawTool::drawRow(ctx, upper,
+                         QRectF(_rcTopValue.x(), _rcTopValue.y(), _rcTopValue.width(), _rcTopValue.height()),
                          _newTagFont);
   double x = _rcTopValue.x();
   const std::vector<TagText> lower = lowerTagTexts();
@@ -291,10 +295,9 @@ void GeGu_CurveFenShi::drawPercentScale(QPainter* ctx) {
   const double x = _rcTopGraph.right() - kPercentWidth;
   drawScaleLabel(ctx, percents.first(), QRectF(x, _rcTopGraph.y(), kPercentWidth, textHeight),
                  Colour(fenshi::kRise), &_scaleFont, kTextAlignRight);
-  drawScaleLabel(
-      ctx, percents.last(),
-      QRectF(x, _rcTopGraph.y() + rowHeight * _topRow - textHeight, kPercentWidth, textHeight),
-      Colour(fenshi::kFall), &_scaleFont, kTextAlignRight);
+  drawScaleLabel(ctx, percents.last(),
+                 QRectF(x, _rcTopGraph.y() + rowHeight * _topRow - textHeight, kPercentWidth, textHeight),
+                 Colour(fenshi::kFall), &_scaleFont, kTextAlignRight);
 }
 
 void GeGu_CurveFenShi::drawTimeScaleTexts(QPainter* ctx) {

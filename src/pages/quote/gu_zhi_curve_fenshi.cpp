@@ -71,20 +71,23 @@ std::vector<FenShiTagText> VZFenShiLowerTags(const CurveMenager* pane, int index
   for (int n = 0; n < pane->getDataArrayCount(); ++n) {
     if (lines[n].label.isNull() || !lines[n].hasValues()) continue;
     const double v = lines[n].values(0)[index];
-    const QString value =
-        fenshi::IsMissing(v) ? QStringLiteral("--") : CurveMenager::ChangeValueFormat(v / mul, whole ? 0 : 2, true);
+    const QString value = fenshi::IsMissing(v)
+                              ? QStringLiteral("--")
+                              : CurveMenager::ChangeValueFormat(v / mul, whole ? 0 : 2, true);
     texts.push_back({FenShiLabelText(lines[n].label, value), GuZhiCurveFenshiColour(fenshi::kNeutral)});
   }
   return texts;
 }
 
-GuZhi_CurveFenShi::GuZhi_CurveFenShi(QWidget* parent) : CurveFenShi(parent), _newTagFont(CurveDrawTool::defaultFont(12)) {}
+GuZhi_CurveFenShi::GuZhi_CurveFenShi(QWidget* parent)
+    : CurveFenShi(parent), _newTagFont(CurveDrawTool::defaultFont(12)) {}
 
 GuZhi_CurveFenShi::GuZhi_CurveFenShi(VZNibDecoding decoding, QWidget* parent)
     : CurveFenShi(decoding, parent), _newTagFont(CurveDrawTool::defaultFont(12)) {}
 
 QRectF GuZhi_CurveFenShi::pageFrame() const {
-  return QRectF(0, kVZGuZhiChartY, kGuZhiCurveFenshiWidth, VZMainScreen::isTall() ? kGuZhiCurveFenshiTallHeight : kGuZhiCurveFenshiHeight);
+  return QRectF(0, kVZGuZhiChartY, kGuZhiCurveFenshiWidth,
+                VZMainScreen::isTall() ? kGuZhiCurveFenshiTallHeight : kGuZhiCurveFenshiHeight);
 }
 
 void GuZhi_CurveFenShi::onFinishInflate() {
@@ -112,17 +115,21 @@ void GuZhi_CurveFenShi::initPosition() {
   const double rowsDown = tall ? kGuZhiCurveFenshiTallRowsDown : 0;
   _rcTopValue = QRectF(0, kTopValueY + rowsDown, w, kGuZhiCurveFenshiTopValueHeight);
   _rcBottomValue = QRectF(kBottomValueX, rowsDown, w, kGuZhiCurveFenshiBottomValueHeight);
-  const double timeY = tall ? fullHeight - kGuZhiCurveFenshiTallTimeRowUp : h - kGuZhiCurveFenshiTimeRowHeight;
-  _rcBottomScaleTime =
-      QRectF(_leftScaleWidth + 3, timeY, w - _leftScaleWidth - _rightDiff + 3, kGuZhiCurveFenshiTimeRowHeight);
-  const double graphs = h - kGuZhiCurveFenshiTopValueHeight - kGuZhiCurveFenshiBottomValueHeight - kGuZhiCurveFenshiTimeRowHeight;
+  const double timeY =
+      tall ? fullHeight - kGuZhiCurveFenshiTallTimeRowUp : h - kGuZhiCurveFenshiTimeRowHeight;
+  _rcBottomScaleTime = QRectF(_leftScaleWidth + 3, timeY, w - _leftScaleWidth - _rightDiff + 3,
+                              kGuZhiCurveFenshiTimeRowHeight);
+  const double graphs = h - kGuZhiCurveFenshiTopValueHeight - kGuZhiCurveFenshiBottomValueHeight -
+                        kGuZhiCurveFenshiTimeRowHeight;
   const double graphX = _leftScaleWidth + 3;
   const double graphWidth = w - _leftScaleWidth - _rightDiff;
-  _rcTopGraph =
-      QRectF(graphX, kGuZhiCurveFenshiTopValueHeight + rowsDown, graphWidth, static_cast<int>(graphs * kGuZhiCurveFenshiUpperShare));
-  _rcBottomGraph = QRectF(
-      graphX, kGuZhiCurveFenshiTopValueHeight + _rcTopGraph.height() + kGuZhiCurveFenshiBottomValueHeight + (tall ? kGuZhiCurveFenshiTallBottomGraphDown : 0),
-      graphWidth, static_cast<int>(graphs * kGuZhiCurveFenshiLowerShare));
+  _rcTopGraph = QRectF(graphX, kGuZhiCurveFenshiTopValueHeight + rowsDown, graphWidth,
+                       static_cast<int>(graphs * kGuZhiCurveFenshiUpperShare));
+  _rcBottomGraph =
+      QRectF(graphX,
+             kGuZhiCurveFenshiTopValueHeight + _rcTopGraph.height() + kGuZhiCurveFenshiBottomValueHeight +
+                 (tall ? kGuZhiCurveFenshiTallBottomGraphDown : 0),
+             graphWidth, static_cast<int>(graphs * kGuZhiCurveFenshiLowerShare));
   _rcBottomValue.moveTop(_rcTopGraph.bottom() + rowsDown);
 }
 
@@ -168,15 +175,15 @@ std::vector<FenShiTagText> GuZhi_CurveFenShi::lowerTagTexts() const {
 void GuZhi_CurveFenShi::drawTag(QPainter* ctx) {
   double x = _rcTopValue.x() + kTextIndent;
   for (const FenShiTagText& t : upperTagTexts()) {
-    x += CurveDrawTool::drawText(ctx, t.text, GuZhiCurveFenshiRowFrom(_rcTopValue, x, _rcTopValue.y()), t.colour,
-                                 &_newTagFont, kTextAlignLeft) +
+    x += CurveDrawTool::drawText(ctx, t.text, GuZhiCurveFenshiRowFrom(_rcTopValue, x, _rcTopValue.y()),
+                                 t.colour, &_newTagFont, kTextAlignLeft) +
          kGuZhiCurveFenshiUpperTextGap;
   }
   x = _rcBottomValue.x() + kTextIndent;
   const double y = _rcBottomValue.y() + _rcBottomValue.height() - kLowerTextRise;
   for (const FenShiTagText& t : lowerTagTexts())
-    x += CurveDrawTool::drawText(ctx, t.text, GuZhiCurveFenshiRowFrom(_rcBottomValue, x, y), t.colour, nullptr,
-                                 kTextAlignLeft);
+    x += CurveDrawTool::drawText(ctx, t.text, GuZhiCurveFenshiRowFrom(_rcBottomValue, x, y), t.colour,
+                                 nullptr, kTextAlignLeft);
 }
 
 // ---- Cursor ----
@@ -194,6 +201,7 @@ void GuZhi_CurveFenShi::drawCursor(QPainter* ctx) {
   int32_t colour = fenshi::kNeutral;
   if (_rcTopGraph.contains(_currentPoint))
     colour = _currentPoint.y() < _rcTopGraph.center().y() ? fenshi::kRise : fenshi::kFall;
-  CurveDrawTool::drawGuzhiFenShiCursor(ctx, _currentPoint, value, GuZhiCurveFenshiColour(colour), cursorClockText(),
-                                       GuZhiCurveFenshiColour(fenshi::kNeutral), _rcTopGraph, _rcBottomGraph, &_scaleFont);
+  CurveDrawTool::drawGuzhiFenShiCursor(ctx, _currentPoint, value, GuZhiCurveFenshiColour(colour),
+                                       cursorClockText(), GuZhiCurveFenshiColour(fenshi::kNeutral),
+                                       _rcTopGraph, _rcBottomGraph, &_scaleFont);
 }

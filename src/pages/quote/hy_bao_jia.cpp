@@ -62,8 +62,8 @@ void hyBaoJia::setData(CVZStuffBaseStruct* answer) {
   // A late answer for the stock shown before must not arm the arrow with that stock's sector.
   const QString owner = VZQuoteAnswerCode(table);
   if (!owner.isNull() && owner != _curCodeRequest) {
-    Fun_Vz_Trace_ToFile("sector strip: an answer for %s while showing %s, dropped", owner.toUtf8().constData(),
-                        _curCodeRequest.toUtf8().constData());
+    Fun_Vz_Trace_ToFile("sector strip: an answer for %s while showing %s, dropped",
+                        owner.toUtf8().constData(), _curCodeRequest.toUtf8().constData());
     return;
   }
   auto* texts = table->GetBodyText();
@@ -71,7 +71,8 @@ void hyBaoJia::setData(CVZStuffBaseStruct* answer) {
   if (VZBookFirstText(texts->FindObj(kVZSectorDataCode), text)) _strHyCode = text;
   if (_hyNameLabel && VZBookFirstText(texts->FindObj(kVZSectorDataName), text))
     _hyNameLabel->setText(text.left(kVZSectorNameMaxChars));
-  if (_rateLabel && VZBookFirstText(texts->FindObj(kVZSectorDataRise), text)) VZSetFittedLabelText(_rateLabel, text);
+  if (_rateLabel && VZBookFirstText(texts->FindObj(kVZSectorDataRise), text))
+    VZSetFittedLabelText(_rateLabel, text);
   auto* colours = table->GetBodyTextClr();
   if (!colours) return;
   QColor colour;

@@ -29,9 +29,10 @@
 namespace {
 
 // Data ids of the answer's columns.
-constexpr int kJianBaoJiaName = 55, kJianBaoJiaLast = 10, kJianBaoJiaHigh = 8, kJianBaoJiaLow = 9, kJianBaoJiaOpen = 7, kJianBaoJiaChange = 34315, kJianBaoJiaRise = 34318,
-              kJianBaoJiaVolumeRatio = 34311, kJianBaoJiaMarketValue = 34307, kJianBaoJiaTurnover = 34312, kJianBaoJiaPe = 34304, kJianBaoJiaVolume = 13,
-              kStars = 1110;
+constexpr int kJianBaoJiaName = 55, kJianBaoJiaLast = 10, kJianBaoJiaHigh = 8, kJianBaoJiaLow = 9,
+              kJianBaoJiaOpen = 7, kJianBaoJiaChange = 34315, kJianBaoJiaRise = 34318,
+              kJianBaoJiaVolumeRatio = 34311, kJianBaoJiaMarketValue = 34307, kJianBaoJiaTurnover = 34312,
+              kJianBaoJiaPe = 34304, kJianBaoJiaVolume = 13, kStars = 1110;
 constexpr int kTipMs = 4000, kBadgeMs = 2000, kTipFadeMs = 500, kFlyMs = 750;
 constexpr const char* kJianBaoJiaCaptions = "NormalNames";
 
@@ -80,7 +81,8 @@ void JianBaoJia::awakeFromNib(const VZNib& nib) {
   label(stockNameLabel, "stockNameLabel"), label(stockCodeLabel, "stockCodeLabel");
   label(stockLastLabel, "stockLastLabel"), label(stockchangeLabel, "stockchangeLabel");
   label(stockRaiseLabel, "stockRaiseLabel"), label(highPriceLabel, "highPriceLabel");
-  label(lowPriceLabel, "lowPriceLabel"), label(openPriceLabel, "openPriceLabel"), label(totalLabel, "totalLabel");
+  label(lowPriceLabel, "lowPriceLabel"), label(openPriceLabel, "openPriceLabel"),
+      label(totalLabel, "totalLabel");
   label(huanShouLabel, "huanShouLabel"), label(liangBiLabel, "liangBiLabel"), label(MoneyLabel, "MoneyLabel");
   label(yingDongLabel, "yingDongLabel"), label(_warnning, "_warnning");
   auto image = [&](QPointer<VZImageView>& outlet, const char* name) {
@@ -94,7 +96,8 @@ void JianBaoJia::awakeFromNib(const VZNib& nib) {
   if (!_btnWarnning) _btnWarnning = nib.Find<VZButton>("_btnWarnning");
   // The larger area presses the add button (see hitTest).
   if (viewRangeBtn)
-    connect(viewRangeBtn, &VZButton::clicked, this, &JianBaoJia::onAddOrDelSelfStockButtonUp, Qt::UniqueConnection);
+    connect(viewRangeBtn, &VZButton::clicked, this, &JianBaoJia::onAddOrDelSelfStockButtonUp,
+            Qt::UniqueConnection);
 }
 
 void JianBaoJia::onFinishInflate() {
@@ -109,9 +112,9 @@ void JianBaoJia::onFinishInflate() {
 }
 
 void JianBaoJia::setCaptions() {
-  const std::pair<QLabel*, const char*> captions[] = {
-      {high, "最高"}, {low, "最低"}, {open, "开盘"}, {zongs, "总手"},
-      {huans, "换手"}, {liangb, "量比"}, {zjz, "总市值"}, {zyl, "市盈动"}};
+  const std::pair<QLabel*, const char*> captions[] = {{high, "最高"},  {low, "最低"},   {open, "开盘"},
+                                                      {zongs, "总手"}, {huans, "换手"}, {liangb, "量比"},
+                                                      {zjz, "总市值"}, {zyl, "市盈动"}};
   for (const auto& [caption, key] : captions)
     if (caption) caption->setText(VZLocalizedString(QString::fromUtf8(key), kJianBaoJiaCaptions));
 }
@@ -127,10 +130,10 @@ void JianBaoJia::setUpScrollingSuperview() {
 
 QList<QLabel*> JianBaoJia::valueLabels() const {
   QList<QLabel*> labels;
-  for (QLabel* label : {stockNameLabel.data(), stockLastLabel.data(), highPriceLabel.data(), stockCodeLabel.data(),
-                        lowPriceLabel.data(), openPriceLabel.data(), liangBiLabel.data(), stockchangeLabel.data(),
-                        stockRaiseLabel.data(), MoneyLabel.data(), huanShouLabel.data(), yingDongLabel.data(),
-                        totalLabel.data()})
+  for (QLabel* label : {stockNameLabel.data(), stockLastLabel.data(), highPriceLabel.data(),
+                        stockCodeLabel.data(), lowPriceLabel.data(), openPriceLabel.data(),
+                        liangBiLabel.data(), stockchangeLabel.data(), stockRaiseLabel.data(),
+                        MoneyLabel.data(), huanShouLabel.data(), yingDongLabel.data(), totalLabel.data()})
     if (label) labels << label;
   return labels;
 }
@@ -173,10 +176,12 @@ void JianBaoJia::setData(CVZStuffBaseStruct* answer) {
 void JianBaoJia::fillTexts(CVZStuffTableStruct* table) {
   auto* texts = table->GetBodyText();
   const std::pair<int, QLabel*> columns[] = {
-      {kJianBaoJiaName, stockNameLabel}, {kJianBaoJiaLast, stockLastLabel}, {kJianBaoJiaHigh, highPriceLabel}, {kJianBaoJiaLow, lowPriceLabel},
-      {kJianBaoJiaOpen, openPriceLabel}, {kJianBaoJiaChange, stockchangeLabel}, {kJianBaoJiaRise, stockRaiseLabel},
-      {kJianBaoJiaVolumeRatio, liangBiLabel}, {kJianBaoJiaMarketValue, MoneyLabel}, {kJianBaoJiaTurnover, huanShouLabel},
-      {kJianBaoJiaPe, yingDongLabel}, {kJianBaoJiaVolume, totalLabel}};
+      {kJianBaoJiaName, stockNameLabel},    {kJianBaoJiaLast, stockLastLabel},
+      {kJianBaoJiaHigh, highPriceLabel},    {kJianBaoJiaLow, lowPriceLabel},
+      {kJianBaoJiaOpen, openPriceLabel},    {kJianBaoJiaChange, stockchangeLabel},
+      {kJianBaoJiaRise, stockRaiseLabel},   {kJianBaoJiaVolumeRatio, liangBiLabel},
+      {kJianBaoJiaMarketValue, MoneyLabel}, {kJianBaoJiaTurnover, huanShouLabel},
+      {kJianBaoJiaPe, yingDongLabel},       {kJianBaoJiaVolume, totalLabel}};
   for (const auto& [dataId, label] : columns) setLabelData(texts->FindObj(dataId), label);
 }
 
@@ -186,9 +191,12 @@ void JianBaoJia::fillColours(CVZStuffTableStruct* table) {
   setColorData(nameColour, stockNameLabel);
   setColorData(nameColour, stockCodeLabel);
   const std::pair<int, QLabel*> columns[] = {
-      {kJianBaoJiaLast, stockLastLabel}, {kJianBaoJiaHigh, highPriceLabel}, {kJianBaoJiaLow, lowPriceLabel}, {kJianBaoJiaOpen, openPriceLabel},
-      {kJianBaoJiaChange, stockchangeLabel}, {kJianBaoJiaRise, stockRaiseLabel}, {kJianBaoJiaVolumeRatio, liangBiLabel},
-      {kJianBaoJiaMarketValue, MoneyLabel}, {kJianBaoJiaTurnover, huanShouLabel}, {kJianBaoJiaPe, yingDongLabel}, {kJianBaoJiaVolume, totalLabel}};
+      {kJianBaoJiaLast, stockLastLabel},      {kJianBaoJiaHigh, highPriceLabel},
+      {kJianBaoJiaLow, lowPriceLabel},        {kJianBaoJiaOpen, openPriceLabel},
+      {kJianBaoJiaChange, stockchangeLabel},  {kJianBaoJiaRise, stockRaiseLabel},
+      {kJianBaoJiaVolumeRatio, liangBiLabel}, {kJianBaoJiaMarketValue, MoneyLabel},
+      {kJianBaoJiaTurnover, huanShouLabel},   {kJianBaoJiaPe, yingDongLabel},
+      {kJianBaoJiaVolume, totalLabel}};
   for (const auto& [dataId, label] : columns) setColorData(colours->FindObj(dataId), label);
 }
 
@@ -203,13 +211,18 @@ void JianBaoJia::showStars(CVZStuffTableStruct* table) {
   }
 }
 
-bool JianBaoJia::isSelfStockCode() const { return VZQuoteIsSelfStock(getStockCode()); }
+bool JianBaoJia::isSelfStockCode() const {
+  return VZQuoteIsSelfStock(getStockCode());
+}
 
-void JianBaoJia::reFreshAddOrDelBtn(bool inList) { VZQuoteShowAddOrDel(btnAddStock, inList); }
+void JianBaoJia::reFreshAddOrDelBtn(bool inList) {
+  VZQuoteShowAddOrDel(btnAddStock, inList);
+}
 
 void JianBaoJia::setWarnningHidenByTag(bool hidden) {
-  for (QWidget* view : {static_cast<QWidget*>(_btnWarnning.data()), static_cast<QWidget*>(_Imagewarnning.data()),
-                        static_cast<QWidget*>(_warnning.data())})
+  for (QWidget* view :
+       {static_cast<QWidget*>(_btnWarnning.data()), static_cast<QWidget*>(_Imagewarnning.data()),
+        static_cast<QWidget*>(_warnning.data())})
     if (view) view->setVisible(!hidden);
 }
 
@@ -222,7 +235,9 @@ QWidget* JianBaoJia::hitTest(const QPointF& point) const {
   return hit;
 }
 
-void JianBaoJia::onAddOrDelSelfStockButtonUp() { VZQuoteToggleSelfStock(getStockCode()); }
+void JianBaoJia::onAddOrDelSelfStockButtonUp() {
+  VZQuoteToggleSelfStock(getStockCode());
+}
 
 void JianBaoJia::onPressArrowButtonUp() {
   QX_UI_Public_Proxy::ShowHqDlg(kVZStockHqDlgPageId, getStockCode());
@@ -233,9 +248,13 @@ QString JianBaoJia::codeOrCurPageCode() const {
   return code.isNull() ? QX_UI_Public_Proxy::GetCurPageStockCode() : code;
 }
 
-void JianBaoJia::buyQuickly() { quickOrder(kVZBuyOrderPageId, "PAGE_WTXIADAN_BUY_ID"); }
+void JianBaoJia::buyQuickly() {
+  quickOrder(kVZBuyOrderPageId, "PAGE_WTXIADAN_BUY_ID");
+}
 
-void JianBaoJia::sellQuickly() { quickOrder(kVZSellOrderPageId, "PAGE_WTXIADAN_SELL_ID"); }
+void JianBaoJia::sellQuickly() {
+  quickOrder(kVZSellOrderPageId, "PAGE_WTXIADAN_SELL_ID");
+}
 
 void JianBaoJia::quickOrder(int orderPageId, const char* pageKey) {
   if (IsLoggedIn("WtLogin")) {
@@ -270,9 +289,9 @@ void JianBaoJia::DiagnosisTheStock() {
   static const QRegularExpression plainCode(QStringLiteral("^[A-Za-z0-9]+$"));
   const QString code = codeOrCurPageCode();
   if (code.isEmpty() || !plainCode.match(code).hasMatch()) return;
-  const QString endpoint =
-      LocalURLConfig::sharedInstance()->getLocalURLStringByKey(QString::fromLatin1(kVZDiagnosisEndpointKey))
-          .value_or(QString());
+  const QString endpoint = LocalURLConfig::sharedInstance()
+                               ->getLocalURLStringByKey(QString::fromLatin1(kVZDiagnosisEndpointKey))
+                               .value_or(QString());
   if (endpoint.isEmpty()) {
     VZTraceAssertion(__FILE__, __LINE__, "diagnosis server in the URL table");
     return;
@@ -312,7 +331,8 @@ void JianBaoJia::hideTipView() {
   fade->setStartValue(VZAlpha(_backView.get()));
   fade->setEndValue(0.0);
   ShowTipView* view = _backView.get();
-  connect(fade, &QVariantAnimation::valueChanged, view, [view](const QVariant& a) { VZSetAlpha(view, a.toDouble()); });
+  connect(fade, &QVariantAnimation::valueChanged, view,
+          [view](const QVariant& a) { VZSetAlpha(view, a.toDouble()); });
   fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
@@ -363,4 +383,6 @@ void JianBaoJia::animationDidStop(bool) {
   m_badgeTimer->start();
 }
 
-void JianBaoJia::ClearTipOnTabBar() { QX_UI_Public_Proxy::ClearTipOnTabBar(); }
+void JianBaoJia::ClearTipOnTabBar() {
+  QX_UI_Public_Proxy::ClearTipOnTabBar();
+}

@@ -72,7 +72,8 @@ void maiMaiPan::onFinishInflate() {
   takeOutlets(nullptr);
   for (int i = 0; i < 10; ++i) {
     if (!_names[i]) continue;
-    _names[i]->setText(VZLocalizedString(QString::fromUtf8(kVZBookLevels[i].nameKey), QString::fromLatin1(kNamesTable)));
+    _names[i]->setText(
+        VZLocalizedString(QString::fromUtf8(kVZBookLevels[i].nameKey), QString::fromLatin1(kNamesTable)));
   }
 }
 
@@ -134,7 +135,8 @@ void maiMaiPan::setColorData(CVZArray<unsigned long>* colours, QLabel* label) {
 
 void maiMaiPan::didAppear() {
   int shown = 0;
-  if (QX_Setting_Vars_Proxy::GetVariableValue(kVZOrderBookGuideShown, shown, kMaiMaiPanSegmentDefault)) return;
+  if (QX_Setting_Vars_Proxy::GetVariableValue(kVZOrderBookGuideShown, shown, kMaiMaiPanSegmentDefault))
+    return;
   QX_Setting_Vars_Proxy::SetVariableValue(kVZOrderBookGuideShown, 1, kMaiMaiPanSegmentDefault);
   const int count = QX_Middle_Public_Proxy::GetUintOnce(kVZOrderBookGuideCount);
   if (count >= 1) return;
@@ -144,8 +146,8 @@ void maiMaiPan::didAppear() {
 
 void maiMaiPan::ShowTips() {
   HideTips(false);
-  const bool tall =
-      std::fabs(VZMainScreen::bounds().height() - kVZTallScreenHeight) < std::numeric_limits<double>::epsilon();
+  const bool tall = std::fabs(VZMainScreen::bounds().height() - kVZTallScreenHeight) <
+                    std::numeric_limits<double>::epsilon();
   const QString name = QString::fromLatin1(tall ? kVZOrderBookGuidePictureTall : kVZOrderBookGuidePicture);
   // The picture is drawn at half its pixel size near the right edge.
   _tipView = VZShowGuidePicture(this, name, 0.5, [tall](const QSizeF& size, const QRectF& overlay) {
@@ -170,6 +172,7 @@ bool maiMaiPan::touchesMoved(const QPointF&) {
 }
 
 bool maiMaiPan::touchesEnded(const QPointF& point) {
-  if (bounds().contains(point) && isTap) VZNotificationCenter::Default().Post(QString::fromLatin1(kVZOrderBookTapped));
+  if (bounds().contains(point) && isTap)
+    VZNotificationCenter::Default().Post(QString::fromLatin1(kVZOrderBookTapped));
   return true;
 }

@@ -116,10 +116,11 @@ void Mingxi::requestData(bool queued) {
   auto* units = reinterpret_cast<unsigned short*>(text.data());
   const int length = static_cast<int>(text.size());
   if (queued) {
-    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kVZOrderBookPageId, getInstanceId(), units, length, nullptr, 0);
+    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kVZOrderBookPageId, getInstanceId(), units, length,
+                                                nullptr, 0);
   } else {
-    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kVZOrderBookPageId, getInstanceId(), units, length, nullptr, 0,
-                                                 1);
+    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kVZOrderBookPageId, getInstanceId(), units, length,
+                                                 nullptr, 0, 1);
   }
 }
 
@@ -169,7 +170,8 @@ void Mingxi::setData(CVZStuffBaseStruct* answer) {
     _hasNextPage = _currentPage > 1;
     long* total = table->GetExIntText() ? table->GetExIntText()->FindObj(kVZTradeDetailsTotalId) : nullptr;
     _hasPrePage = total && *total > static_cast<long>(_rowReq) * _currentPage;
-    if (_pageturner) _pageturner->setTurnAbleUp(_hasPrePage, _hasNextPage, Localized("上一页"), Localized("下一页"));
+    if (_pageturner)
+      _pageturner->setTurnAbleUp(_hasPrePage, _hasNextPage, Localized("上一页"), Localized("下一页"));
   } else {
     adjustDispData();
   }
@@ -283,6 +285,7 @@ bool Mingxi::touchesMoved(const QPointF& point) {
 
 bool Mingxi::touchesEnded(const QPointF& point) {
   VZForwardTouch(this, holder(), VZTouchPhase::Ended, point);
-  if (bounds().contains(point) && _isTap) VZNotificationCenter::Default().Post(QString::fromLatin1(kVZTradeDetailsTapped));
+  if (bounds().contains(point) && _isTap)
+    VZNotificationCenter::Default().Post(QString::fromLatin1(kVZTradeDetailsTapped));
   return true;
 }

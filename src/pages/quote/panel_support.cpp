@@ -1,7 +1,7 @@
 #include "pages/quote/panel_support.h"
 
-#include <QFont>
 #include <QCoreApplication>
+#include <QFont>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -29,7 +29,8 @@ void VZDrawTexts(QPainter* painter, const QList<VZDrawnText>& texts) {
 }
 
 bool VZIsTallScreen() {
-  return std::fabs(VZMainScreen::bounds().height() - kVZTallScreenHeight) < std::numeric_limits<double>::epsilon();
+  return std::fabs(VZMainScreen::bounds().height() - kVZTallScreenHeight) <
+         std::numeric_limits<double>::epsilon();
 }
 
 void VZForwardTouch(QWidget* from, VZScrollView* to, VZTouchPhase phase, const QPointF& point) {

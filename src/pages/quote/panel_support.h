@@ -19,7 +19,7 @@ struct VZDrawnText {
   QRectF rect;
   QColor colour;
   int fontSize = 12;
-  int align = 0;  // 0 left, 1 centred, 2 right
+  int align = 0;            // 0 left, 1 centred, 2 right
   bool systemFont = false;  // the system face rather than Helvetica
 };
 

@@ -113,7 +113,8 @@ void VZSetFittedLabelText(QLabel* label, const QString& text) {
   label->ensurePolished();
   if (!label->property(kLabelFullPx).isValid()) {
     const QFont nib = label->font();
-    label->setProperty(kLabelFullPx, nib.pixelSize() > 0 ? nib.pixelSize() : qRound(nib.pointSizeF() * 4 / 3));
+    label->setProperty(kLabelFullPx,
+                       nib.pixelSize() > 0 ? nib.pixelSize() : qRound(nib.pointSizeF() * 4 / 3));
   }
   const int full = label->property(kLabelFullPx).toInt();
   const double room = label->contentsRect().width() - 2 * label->margin() -
@@ -208,8 +209,9 @@ CVZStuffTableStruct* QuoteHeadView::tableOfOwnCode(CVZStuffBaseStruct* answer) c
 }
 
 void QuoteHeadView::followSelfList(std::function<void()> refresh) {
-  m_selfListNotices.observe(QString::fromLatin1(kNoticeAddStockResult),
-                            [refresh = std::move(refresh)](const QString&, const QVariantMap&) { refresh(); });
+  m_selfListNotices.observe(
+      QString::fromLatin1(kNoticeAddStockResult),
+      [refresh = std::move(refresh)](const QString&, const QVariantMap&) { refresh(); });
 }
 
 void QuoteHeadView::stopFollowingSelfList() {

@@ -43,7 +43,8 @@ void Show(QWidget* view, bool shown) {
 
 ShareStockRightView::ShareStockRightView(QWidget* parent) : CompView(parent) {}
 
-ShareStockRightView::ShareStockRightView(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
+ShareStockRightView::ShareStockRightView(VZNibDecoding decoding, QWidget* parent)
+    : CompView(decoding, parent) {}
 
 ShareStockRightView::~ShareStockRightView() = default;
 
@@ -75,9 +76,14 @@ void ShareStockRightView::onFinishInflate() {
   if (_clinchView) _clinchView->onFinishInflate();
   if (_tenLevelView) _tenLevelView->onFinishInflate();
   for (VZButton* button : {_fiveSpeedBtn.data(), _detailsBtn.data(), _clinchBtn.data()}) TakeNibTitle(button);
-  if (_fiveSpeedBtn) connect(_fiveSpeedBtn, &VZButton::clicked, this, &ShareStockRightView::showFiveSpeedView, Qt::UniqueConnection);
-  if (_detailsBtn) connect(_detailsBtn, &VZButton::clicked, this, &ShareStockRightView::showDetailsView, Qt::UniqueConnection);
-  if (_clinchBtn) connect(_clinchBtn, &VZButton::clicked, this, &ShareStockRightView::showClinchView, Qt::UniqueConnection);
+  if (_fiveSpeedBtn)
+    connect(_fiveSpeedBtn, &VZButton::clicked, this, &ShareStockRightView::showFiveSpeedView,
+            Qt::UniqueConnection);
+  if (_detailsBtn)
+    connect(_detailsBtn, &VZButton::clicked, this, &ShareStockRightView::showDetailsView,
+            Qt::UniqueConnection);
+  if (_clinchBtn)
+    connect(_clinchBtn, &VZButton::clicked, this, &ShareStockRightView::showClinchView, Qt::UniqueConnection);
   _selectedIndex = 1;
   _fiveOrTen = true;
 }
@@ -105,7 +111,10 @@ void ShareStockRightView::willAppear() {
   const struct {
     const char* name;
     int tab;
-  } taps[] = {{kVZOrderBookTapped, 2}, {kVZTradeDetailsTapped, 1}, {kVZVolumeStatisticsTapped, 1}, {kVZTenLevelTapped, 2}};
+  } taps[] = {{kVZOrderBookTapped, 2},
+              {kVZTradeDetailsTapped, 1},
+              {kVZVolumeStatisticsTapped, 1},
+              {kVZTenLevelTapped, 2}};
   for (const auto& t : taps) {
     const int tab = t.tab;
     _observations.observe(QString::fromLatin1(t.name),
@@ -143,7 +152,8 @@ void ShareStockRightView::setData(CVZStuffBaseStruct* answer) {
 CompView* ShareStockRightView::shownComponent() const {
   switch (_selectedIndex) {
     case 1:
-      return _fiveOrTen ? static_cast<CompView*>(_fiveSpeedView.data()) : static_cast<CompView*>(_tenLevelView.data());
+      return _fiveOrTen ? static_cast<CompView*>(_fiveSpeedView.data())
+                        : static_cast<CompView*>(_tenLevelView.data());
     case 2:
       return _detailsView.data();
     case 3:

@@ -6,9 +6,9 @@
 #include <iterator>
 
 #include "app/ui_public_proxy.h"
+#include "pages/quote/quote_head.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
-#include "pages/quote/quote_head.h"
 #include "platform/ui/look.h"
 #include "services/curve_setting_manager.h"
 

@@ -150,11 +150,12 @@ QList<VZDrawnText> TenLevel::namesLayout() const {
   const double h = (r.height() / 2) / kLevels;
   QList<VZDrawnText> names;
   for (int k = 0; k < kLevels; ++k) {
-    names.append({QStringLiteral("卖%1").arg(kLevels - k), QRectF(5, r.y() + 3 + k * h, 26, h), Qt::black, 12, 0, true});
+    names.append({QStringLiteral("卖%1").arg(kLevels - k), QRectF(5, r.y() + 3 + k * h, 26, h), Qt::black, 12,
+                  0, true});
   }
   for (int k = 0; k < kLevels; ++k) {
-    names.append(
-        {QStringLiteral("买%1").arg(k + 1), QRectF(5, r.y() + r.height() / 2 + 3 + k * h, 26, h), Qt::black, 12, 0, true});
+    names.append({QStringLiteral("买%1").arg(k + 1), QRectF(5, r.y() + r.height() / 2 + 3 + k * h, 26, h),
+                  Qt::black, 12, 0, true});
   }
   return names;
 }
@@ -190,8 +191,8 @@ void TenLevel::paintEvent(QPaintEvent* event) {
   CompView::paintEvent(event);
   QPainter painter(this);
   const QRectF r = bounds();
-  CurveDrawTool::drawPixelHorizontal(&painter, QPointF(r.x(), r.y() + r.height() / 2), static_cast<int>(r.width()), 1,
-                                     kDivider);
+  CurveDrawTool::drawPixelHorizontal(&painter, QPointF(r.x(), r.y() + r.height() / 2),
+                                     static_cast<int>(r.width()), 1, kDivider);
   VZDrawTexts(&painter, namesLayout());
   if (!_isFirstAppear) VZDrawTexts(&painter, valuesLayout());
 }
@@ -237,6 +238,7 @@ bool TenLevel::touchesMoved(const QPointF& point) {
 
 bool TenLevel::touchesEnded(const QPointF& point) {
   VZForwardTouch(this, holder(), VZTouchPhase::Ended, point);
-  if (bounds().contains(point) && _isTap) VZNotificationCenter::Default().Post(QString::fromLatin1(kVZTenLevelTapped));
+  if (bounds().contains(point) && _isTap)
+    VZNotificationCenter::Default().Post(QString::fromLatin1(kVZTenLevelTapped));
   return true;
 }

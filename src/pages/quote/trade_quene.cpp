@@ -135,8 +135,12 @@ void TradeQuene::setData(CVZStuffBaseStruct* answer) {
       const struct {
         int id;
         QStringList* list;
-      } columns[] = {{kTradeQueneTimeId, &record.m_pTime},    {kTradeQuenePriceId, &record.m_pPrice}, {kCountId, &record.m_pCount},
-                     {kRecordId, &record.m_pRecord}, {kVolId, &record.m_pVol},     {kAttrId, &record.m_pAttribut}};
+      } columns[] = {{kTradeQueneTimeId, &record.m_pTime},
+                     {kTradeQuenePriceId, &record.m_pPrice},
+                     {kCountId, &record.m_pCount},
+                     {kRecordId, &record.m_pRecord},
+                     {kVolId, &record.m_pVol},
+                     {kAttrId, &record.m_pAttribut}};
       for (const auto& c : columns) {
         CVZArrayPtr<CVZString16>* column = texts->FindObj(c.id);
         if (!column) continue;
@@ -182,7 +186,8 @@ QList<VZDrawnText> TradeQuene::halfLayout(const QRectF& half, int side) const {
   const QRectF deals(x + 1 + w / 5, y, w / 4, kHeaderHeight);
   const double perLeft = x + 1 + w / 5 + w / 4;
   const QRectF perDeal(perLeft, y, (x + w - 5) - perLeft, kHeaderHeight);
-  const QString perText = QString::asprintf("%0.1f", m_model.getStockCountPerDeal(side)) + QStringLiteral("手/笔");
+  const QString perText =
+      QString::asprintf("%0.1f", m_model.getStockCountPerDeal(side)) + QStringLiteral("手/笔");
   const QString dealText = QString::number(m_model.getDealCount(side)) + QStringLiteral("笔");
   texts.append({m_model.getStrSellOrBuy(side), label.translated(0, 3), Qt::white, 12, 1});
   texts.append({dealText, deals.translated(0, 3), Qt::black, 12, 1});
@@ -214,12 +219,14 @@ void TradeQuene::paintEvent(QPaintEvent* event) {
   const double W = frame().width(), H = frame().height();
   for (double y : {0.0, 20.0, H / 2, H / 2 + 20, H - 1})
     CurveDrawTool::drawPixelHorizontal(&p, QPointF(0, y), static_cast<int>(W), 1, kGrey);
-  for (double x : {0.0, W - 1}) CurveDrawTool::drawPixelVertical(&p, QPointF(x, 0), static_cast<int>(H), 1, kGrey);
+  for (double x : {0.0, W - 1})
+    CurveDrawTool::drawPixelVertical(&p, QPointF(x, 0), static_cast<int>(H), 1, kGrey);
   for (int side = 0; side < 2; ++side) {
     const QRectF half(0, side == 0 ? 0 : H / 2, W, H / 2);
     const QRectF label(half.x() + 1, half.y(), half.width() / 5, kHeaderHeight);
     CurveDrawTool::drawPixelRect(&p, label, labelColour(side));
-    CurveDrawTool::drawColumn(&p, label.topLeft(), QPointF(label.x() + label.width(), label.y() + kHeaderHeight),
+    CurveDrawTool::drawColumn(&p, label.topLeft(),
+                              QPointF(label.x() + label.width(), label.y() + kHeaderHeight),
                               labelColour(side), true);
     CurveDrawTool::drawPixelHorizontal(&p, QPointF(half.x(), half.y() + 20 + m_nRowHeight),
                                        static_cast<int>(half.width()), 1, kGrey);

@@ -55,10 +55,12 @@ void ModelTradeQuene::calculateData(const MMDLData* record) {
   for (int side = 0; side < 2; ++side) {
     const int row = last[side];
     // The totals ride on the side's last row; a last row without them leaves the side's totals at 0.
-    if (row >= 0 && row < record->m_nSize && row < record->m_pCount.size() && row < record->m_pRecord.size()) {
+    if (row >= 0 && row < record->m_nSize && row < record->m_pCount.size() &&
+        row < record->m_pRecord.size()) {
       m_lfStockCount[side] = static_cast<double>(VZLeadingInt(record->m_pCount[row]));
       m_nDealCount[side] = static_cast<int>(VZLeadingInt(record->m_pRecord[row]));
-      if (m_nDealCount[side] != 0) m_lfStockCountPerDeal[side] = m_lfStockCount[side] * 1.0 / m_nDealCount[side];
+      if (m_nDealCount[side] != 0)
+        m_lfStockCountPerDeal[side] = m_lfStockCount[side] * 1.0 / m_nDealCount[side];
     }
     if (m_lfStockCount[side] != 0) {
       const double share = m_nBigCountStock[side] * 1.0 / m_lfStockCount[side];

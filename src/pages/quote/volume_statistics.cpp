@@ -47,7 +47,8 @@ bool VZDoubleIsEqualToZero(double value) {
   return value > -0.000001 && value < 0.00001;
 }
 
-void VZPieBoundaries(QList<double> values, QStringList colours, QList<int>& boundaries, QStringList& sectorColours) {
+void VZPieBoundaries(QList<double> values, QStringList colours, QList<int>& boundaries,
+                     QStringList& sectorColours) {
   boundaries.clear();
   double sum = 0;
   for (qsizetype i = values.size() - 1; i >= 0; --i) {
@@ -119,7 +120,9 @@ void VolumeStatistics::setData(CVZStuffBaseStruct* answer) {
     const struct {
       int id;
       QStringList* list;
-    } columns[] = {{kVZVolumeColourId, &_colors}, {kVZVolumeNameId, &_names}, {kVZVolumeNumberId, &_numbers},
+    } columns[] = {{kVZVolumeColourId, &_colors},
+                   {kVZVolumeNameId, &_names},
+                   {kVZVolumeNumberId, &_numbers},
                    {kVZVolumeRateId, &_rates}};
     for (const auto& c : columns) {
       if (CVZArrayPtr<CVZString16>* column = texts->FindObj(c.id)) {
@@ -175,7 +178,8 @@ QList<VZDrawnText> VolumeStatistics::tableLayout() const {
   // The numbers end where the widest rate begins: on the side panel (116 points) the layout's own edge
   // lies inside the rates, and "1037" ran into "9.55%".
   double widestRate = 0;
-  for (const QString& rate : _rates) widestRate = std::max(widestRate, CurveDrawTool::calTextSize(&font, rate).width());
+  for (const QString& rate : _rates)
+    widestRate = std::max(widestRate, CurveDrawTool::calTextSize(&font, rate).width());
   const double numberEnd = std::min(W - 3 * u - 2 * w1 - 2, W - u - std::ceil(widestRate) - 3);
   for (qsizetype j = 0; j < _colors.size(); ++j) {
     const int y0 = kTableTop + kRowHeight * static_cast<int>(j);
@@ -202,7 +206,8 @@ void VolumeStatistics::paintEvent(QPaintEvent* event) {
   CurveDrawTool::drawPixelHorizontal(&p, QPointF(0, 158), static_cast<int>(W), 1, kVolumeStatisticsGrey);
   const QString title = QStringLiteral("成交统计");
   const QSizeF ts = CurveDrawTool::calTextSize(&font, title);
-  CurveDrawTool::drawText(&p, title, QRectF((W - ts.width()) / 2, (20 - ts.height()) / 2, ts.width(), ts.height()),
+  CurveDrawTool::drawText(&p, title,
+                          QRectF((W - ts.width()) / 2, (20 - ts.height()) / 2, ts.width(), ts.height()),
                           QColor(50, 50, 50), &font, 1);
   auto stacked = [&](const char* key, bool right, const QColor& colour) {
     const QString text = VolumeStatisticsLocalized(key);
@@ -210,7 +215,8 @@ void VolumeStatistics::paintEvent(QPaintEvent* event) {
     const int wide = static_cast<int>(s.height()) + 2 * u;
     // At least as tall as the characters stacked in that width, so the last one is not cut off.
     const QFontMetricsF metrics(font);
-    const QRectF stacked = metrics.boundingRect(QRectF(0, 0, wide, 1000), Qt::AlignHCenter | Qt::TextWrapAnywhere, text);
+    const QRectF stacked =
+        metrics.boundingRect(QRectF(0, 0, wide, 1000), Qt::AlignHCenter | Qt::TextWrapAnywhere, text);
     const int tall = std::max(static_cast<int>(static_cast<int>(s.width()) + 3 * u),
                               static_cast<int>(std::ceil(stacked.height())) + 2);
     const double x = right ? W - tall / 4.0 - 12 : 7;
@@ -236,12 +242,14 @@ void VolumeStatistics::paintEvent(QPaintEvent* event) {
   int drawnSeparators = 0;
   for (int k = 1; drawnSeparators < n - 2 && k < 64; ++k) {
     if (k == (n - 2) / 2 + 1) continue;
-    CurveDrawTool::drawPixelHorizontal(&p, QPointF(6, kTableTop + kRowHeight * k), static_cast<int>(W - 6), 1, kVolumeStatisticsGrey);
+    CurveDrawTool::drawPixelHorizontal(&p, QPointF(6, kTableTop + kRowHeight * k), static_cast<int>(W - 6), 1,
+                                       kVolumeStatisticsGrey);
     ++drawnSeparators;
   }
   for (int j = 0; j < n; ++j) {
     const int y0 = kTableTop + kRowHeight * j;
-    CurveDrawTool::drawColumn(&p, QPointF(0, y0), QPointF(6, y0 + kRowHeight), ColourOfText(_colors[j]), true);
+    CurveDrawTool::drawColumn(&p, QPointF(0, y0), QPointF(6, y0 + kRowHeight), ColourOfText(_colors[j]),
+                              true);
   }
   VZDrawTexts(&p, tableLayout());
 }

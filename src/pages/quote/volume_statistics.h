@@ -25,7 +25,8 @@ QList<int> VZPieOrder(int rows);
 bool VZDoubleIsEqualToZero(double value);
 // The end boundary (degrees, counter-clockwise from three o'clock) of each sector of the values in pie
 // order, with the colours of the sectors kept; values that count as zero or are negative get none.
-void VZPieBoundaries(QList<double> values, QStringList colours, QList<int>& boundaries, QStringList& sectorColours);
+void VZPieBoundaries(QList<double> values, QStringList colours, QList<int>& boundaries,
+                     QStringList& sectorColours);
 
 struct VZPieSector {
   int from;

@@ -44,10 +44,14 @@ int Send(bool wait, int instanceId, const QString& text) {
 }  // namespace
 
 ZiXuanCurveFenShi::ZiXuanCurveFenShi(QWidget* parent)
-    : CurveFenShi(parent), m_upperFont(CurveDrawTool::defaultFont(13)), m_lowerFont(CurveDrawTool::defaultFont(14)) {}
+    : CurveFenShi(parent),
+      m_upperFont(CurveDrawTool::defaultFont(13)),
+      m_lowerFont(CurveDrawTool::defaultFont(14)) {}
 
 ZiXuanCurveFenShi::ZiXuanCurveFenShi(VZNibDecoding decoding, QWidget* parent)
-    : CurveFenShi(decoding, parent), m_upperFont(CurveDrawTool::defaultFont(13)), m_lowerFont(CurveDrawTool::defaultFont(14)) {}
+    : CurveFenShi(decoding, parent),
+      m_upperFont(CurveDrawTool::defaultFont(13)),
+      m_lowerFont(CurveDrawTool::defaultFont(14)) {}
 
 unsigned short ZiXuanCurveFenShi::getInstanceId() {
   if (CompView* holder = Holder(this)) return holder->getInstanceId();
@@ -75,12 +79,15 @@ void ZiXuanCurveFenShi::initPosition() {
   _rightDiff = 5;
   _rcTopValue = QRectF(0, 0, w, kZiXuanCurveFenshiRowHeight);
   _rcBottomValue = QRectF(kLowerRowX, 0, w - kLowerRowX, kZiXuanCurveFenshiRowHeight);
-  _rcBottomScaleTime = QRectF(_leftScaleWidth, h - kZiXuanCurveFenshiRowHeight, w - _leftScaleWidth, kZiXuanCurveFenshiRowHeight);
+  _rcBottomScaleTime = QRectF(_leftScaleWidth, h - kZiXuanCurveFenshiRowHeight, w - _leftScaleWidth,
+                              kZiXuanCurveFenshiRowHeight);
   const double graphs = h - 3 * kZiXuanCurveFenshiRowHeight;
   const double graphWidth = w - _leftScaleWidth - _rightDiff;
-  _rcTopGraph = QRectF(_leftScaleWidth, kZiXuanCurveFenshiRowHeight, graphWidth, static_cast<int>(graphs * kZiXuanCurveFenshiUpperShare));
-  _rcBottomGraph = QRectF(_leftScaleWidth, kZiXuanCurveFenshiRowHeight + _rcTopGraph.height() + kZiXuanCurveFenshiRowHeight, graphWidth,
-                          static_cast<int>(graphs * kZiXuanCurveFenshiLowerShare));
+  _rcTopGraph = QRectF(_leftScaleWidth, kZiXuanCurveFenshiRowHeight, graphWidth,
+                       static_cast<int>(graphs * kZiXuanCurveFenshiUpperShare));
+  _rcBottomGraph = QRectF(_leftScaleWidth,
+                          kZiXuanCurveFenshiRowHeight + _rcTopGraph.height() + kZiXuanCurveFenshiRowHeight,
+                          graphWidth, static_cast<int>(graphs * kZiXuanCurveFenshiLowerShare));
   _rcBottomValue.moveTop(_rcTopGraph.bottom());
 }
 
@@ -136,12 +143,12 @@ std::vector<FenShiTagText> ZiXuanCurveFenShi::lowerTagTexts() const {
 void ZiXuanCurveFenShi::drawTag(QPainter* ctx) {
   double x = _rcTopValue.x() + kZiXuanCurveFenshiTextIndent;
   for (const FenShiTagText& t : upperTagTexts()) {
-    x += CurveDrawTool::drawText(ctx, t.text, ZiXuanCurveFenshiRowFrom(_rcTopValue, x, _rcTopValue.y()), t.colour,
-                                 &m_upperFont, kTextAlignLeft) +
+    x += CurveDrawTool::drawText(ctx, t.text, ZiXuanCurveFenshiRowFrom(_rcTopValue, x, _rcTopValue.y()),
+                                 t.colour, &m_upperFont, kTextAlignLeft) +
          kZiXuanCurveFenshiUpperTextGap;
   }
   x = _rcBottomValue.x() + kZiXuanCurveFenshiTextIndent;
   for (const FenShiTagText& t : lowerTagTexts())
-    x += CurveDrawTool::drawText(ctx, t.text, ZiXuanCurveFenshiRowFrom(_rcBottomValue, x, _rcBottomValue.y()), t.colour,
-                                 &m_lowerFont, kTextAlignLeft);
+    x += CurveDrawTool::drawText(ctx, t.text, ZiXuanCurveFenshiRowFrom(_rcBottomValue, x, _rcBottomValue.y()),
+                                 t.colour, &m_lowerFont, kTextAlignLeft);
 }

@@ -58,8 +58,8 @@ void Keyboard::awakeFromNib(const VZNib& nib) {
   m_hide = nib.Find<VZButton>(QStringLiteral("_button_hide"));
   m_systemKey = nib.Find<VZButton>(QStringLiteral("_button_systemkey"));
   m_ok = nib.Find<VZButton>(QStringLiteral("_button_ok"));
-  for (VZButton* key : {m_point.data(), m_delete.data(), m_clear.data(), m_hide.data(), m_systemKey.data(),
-                        m_ok.data()})
+  for (VZButton* key :
+       {m_point.data(), m_delete.data(), m_clear.data(), m_hide.data(), m_systemKey.data(), m_ok.data()})
     Wire(key);
   setLeftTable(nib.Find<VZTableView>(QStringLiteral("leftTable")));
 }
@@ -171,9 +171,9 @@ VZTableViewCell* Keyboard::cellForRowAtIndexPath(VZTableView* table, const VZInd
     cell = new VZTableViewCell(VZTableViewCellStyle::Default, id);
     VZSetTag(cell, indexPath.row + 1);
     if (indexPath.row < m_tableData.size() - 1) {
-      auto* line = new VZImageView(
-          UIImagePlus::imageNamed(QString::fromLatin1(kVZKeyboardSplitLinePicture)).stretchableImage(kSplitLineLeftCap, 0),
-          cell);
+      auto* line = new VZImageView(UIImagePlus::imageNamed(QString::fromLatin1(kVZKeyboardSplitLinePicture))
+                                       .stretchableImage(kSplitLineLeftCap, 0),
+                                   cell);
       line->setFrame(kSplitLineFrame);
     }
   }

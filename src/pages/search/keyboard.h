@@ -72,7 +72,9 @@ class Keyboard : public CompView,
   void set_keyboardOperate(int operate) { m_operate = operate; }
   QString description() const { return kVZKeyboardDescription; }
 
-  VZButton* digitButton(int digit) const { return digit >= 0 && digit < 10 ? _button_digits[digit] : nullptr; }
+  VZButton* digitButton(int digit) const {
+    return digit >= 0 && digit < 10 ? _button_digits[digit] : nullptr;
+  }
   VZButton* _button_point() const { return m_point; }
   VZButton* _button_cancal() const { return m_delete; }
   VZButton* _button_help() const { return m_clear; }
@@ -95,7 +97,9 @@ class Keyboard : public CompView,
   // The prefix list.
   int numberOfRowsInSection(VZTableView*, int) override { return m_tableData.size(); }
   VZTableViewCell* cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
-  double heightForRowAtIndexPath(VZTableView*, const VZIndexPath&) override { return kVZKeyboardPrefixRowHeight; }
+  double heightForRowAtIndexPath(VZTableView*, const VZIndexPath&) override {
+    return kVZKeyboardPrefixRowHeight;
+  }
   void didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
 
  private:

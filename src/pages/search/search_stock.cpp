@@ -97,8 +97,9 @@ SearchStock::~SearchStock() {
   if (_timer) _timer->stop();
   HideTips(false);
   // Laid on the keyboard's view, the extras are no children of this component.
-  for (QWidget* extra : {static_cast<QWidget*>(_leftConverView.data()), static_cast<QWidget*>(_changeButton.data()),
-                         static_cast<QWidget*>(_rightConverView.data()), static_cast<QWidget*>(_searchBtn.data())}) {
+  for (QWidget* extra :
+       {static_cast<QWidget*>(_leftConverView.data()), static_cast<QWidget*>(_changeButton.data()),
+        static_cast<QWidget*>(_rightConverView.data()), static_cast<QWidget*>(_searchBtn.data())}) {
     if (extra && extra->parentWidget() != this) delete extra;
   }
   if (_keyBoard) {
@@ -241,7 +242,8 @@ void SearchStock::moveSearchBarIntoNavigationBar() {
   auto* holder = new VZView;
   holder->setFrame(QRectF(0, 0, kVZSearchBarViewWidth, kVZSearchBarViewHeight));
   _searchBar->setParent(holder);
-  _searchBar->setGeometry(0, 0, static_cast<int>(kVZSearchBarViewWidth), static_cast<int>(kVZSearchBarViewHeight));
+  _searchBar->setGeometry(0, 0, static_cast<int>(kVZSearchBarViewWidth),
+                          static_cast<int>(kVZSearchBarViewHeight));
   _searchBar->show();
   auto* left = new VZBarButtonItem;
   left->setCustomView(holder);
@@ -315,7 +317,8 @@ void SearchStock::scheduleSearch(const QString& text) {
   _timer->start(0);
 }
 
-bool SearchStock::shouldChangeCharactersInRange(VZTextField* field, VZTextRange range, const QString& replacement) {
+bool SearchStock::shouldChangeCharactersInRange(VZTextField* field, VZTextRange range,
+                                                const QString& replacement) {
   QString text = field ? field->text() : QString();
   text.replace(range.location, range.length, replacement);
   scheduleSearch(text.isNull() ? QString("") : text);
@@ -431,9 +434,12 @@ void SearchStock::sqlQueryThread(std::shared_ptr<VZStockSearchQuery> query) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
     // Back on the main thread; dropped there when the component went first.
-    QMetaObject::invokeMethod(app, [self, rows, result] {
-      if (self) self->installQueryResult(rows, std::make_unique<CSqlQueryData>(*result));
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app,
+        [self, rows, result] {
+          if (self) self->installQueryResult(rows, std::make_unique<CSqlQueryData>(*result));
+        },
+        Qt::QueuedConnection);
   };
   std::shared_ptr<ExThread> worker =
       g_ThreadManager ? g_ThreadManager->getThread(VZThreadKind_SqlQuery) : nullptr;

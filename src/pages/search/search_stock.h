@@ -131,7 +131,8 @@ class SearchStock : public CompView,
   // Hands the query to worker thread 2; the result is installed on the main thread, then the finish step.
   void sqlQueryThread(std::shared_ptr<VZStockSearchQuery> query);
   virtual void didFinishQueryByChangeSeachText();
-  bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range, const QString& replacement) override;
+  bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range,
+                                     const QString& replacement) override;
   void searchBarTextDidChange(const QString& text);
   void changeSearchText(QObject* sender);
   bool setSearchTextByKeyboard(const QString& text) override;

@@ -14,7 +14,8 @@ void SearchStockCell::awakeFromNib(const VZNib& nib) {
   m_small = nib.Find<QLabel>(QStringLiteral("_labelSmall"));
   m_remark = nib.Find<QLabel>(QStringLiteral("_labelRemark"));
   m_remarkImage = nib.Find<VZImageView>(QStringLiteral("remarkImage"));
-  if (m_button) connect(m_button, &VZButton::clicked, this, &SearchStockCell::pressImage, Qt::UniqueConnection);
+  if (m_button)
+    connect(m_button, &VZButton::clicked, this, &SearchStockCell::pressImage, Qt::UniqueConnection);
 }
 
 void SearchStockCell::pressImage() {

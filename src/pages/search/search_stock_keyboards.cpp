@@ -191,8 +191,9 @@ void SearchStock::buildKeyboardExtras() {
 }
 
 void SearchStock::takeKeyboardExtrasBack() {
-  for (QWidget* extra : {static_cast<QWidget*>(_leftConverView.data()), static_cast<QWidget*>(_changeButton.data()),
-                         static_cast<QWidget*>(_rightConverView.data()), static_cast<QWidget*>(_searchBtn.data())}) {
+  for (QWidget* extra :
+       {static_cast<QWidget*>(_leftConverView.data()), static_cast<QWidget*>(_changeButton.data()),
+        static_cast<QWidget*>(_rightConverView.data()), static_cast<QWidget*>(_searchBtn.data())}) {
     if (!extra) continue;
     extra->hide();
     if (extra->parentWidget() != this) extra->setParent(this);
@@ -213,8 +214,9 @@ void SearchStock::refreshSearchButtonState() {
 void SearchStock::keyboardDidShow() {
   QWidget* keyboard = getUIkeyboard();
   if (!keyboard || !_isAddBtn) return;
-  for (QWidget* extra : {static_cast<QWidget*>(_leftConverView.data()), static_cast<QWidget*>(_changeButton.data()),
-                         static_cast<QWidget*>(_rightConverView.data()), static_cast<QWidget*>(_searchBtn.data())}) {
+  for (QWidget* extra :
+       {static_cast<QWidget*>(_leftConverView.data()), static_cast<QWidget*>(_changeButton.data()),
+        static_cast<QWidget*>(_rightConverView.data()), static_cast<QWidget*>(_searchBtn.data())}) {
     if (!extra) continue;
     VZAddSubview(keyboard, extra);
     extra->show();

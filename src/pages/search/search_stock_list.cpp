@@ -134,7 +134,8 @@ void SearchStock::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath&
     return;
   }
   if (isAddOnly() || isFromSelfList()) {
-    if (auto* cell = qobject_cast<SearchStockCell*>(table ? table->cellForRowAtIndexPath(indexPath) : nullptr))
+    if (auto* cell =
+            qobject_cast<SearchStockCell*>(table ? table->cellForRowAtIndexPath(indexPath) : nullptr))
       selectSearchStockCell(cell);
     return;
   }
@@ -151,9 +152,9 @@ void SearchStock::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath&
     }
   } else if (isHoldings()) {
     if (VZIsHoldingsMarket(MarketOf(code))) {
-      openPage(
-          kVZHoldingsEntryPageId, {{QStringLiteral("stockCode"), code},
-                                   {QStringLiteral("stockName"), CellText(_sqlQueryData.get(), indexPath.row, 0)}});
+      openPage(kVZHoldingsEntryPageId,
+               {{QStringLiteral("stockCode"), code},
+                {QStringLiteral("stockName"), CellText(_sqlQueryData.get(), indexPath.row, 0)}});
     }
   } else {
     gotoPageWithStockCode(code);
@@ -174,8 +175,7 @@ void SearchStock::gotoPageWithStockCode(const QString& code) {
   }
   if (isFromSelfList()) return;
   if (target == kQuotePageId) {
-    openPage(
-        target, {{QStringLiteral("stockCode"), code}, {QStringLiteral("baojiaSelectedIndex"), 1}});
+    openPage(target, {{QStringLiteral("stockCode"), code}, {QStringLiteral("baojiaSelectedIndex"), 1}});
   } else {
     openPage(target, {{QStringLiteral("stockCode"), code}});
   }
@@ -211,10 +211,11 @@ void SearchStock::requestData(bool queue) {
   auto* text = reinterpret_cast<unsigned short*>(units.data());
   const int length = static_cast<int>(units.size());
   if (queue) {
-    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kVZSearchAddPageId, getInstanceId(), text, length, nullptr, 0);
+    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kVZSearchAddPageId, getInstanceId(), text, length,
+                                                nullptr, 0);
   } else {
-    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kVZSearchAddPageId, getInstanceId(), text, length, nullptr,
-                                                 0, 1);
+    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kVZSearchAddPageId, getInstanceId(), text, length,
+                                                 nullptr, 0, 1);
   }
   _selfStockLastClick.clear();
 }

@@ -199,11 +199,13 @@ void ZixuanHeng::didAppear() {
 
 void ZixuanHeng::runTipRule() {
   int firstDisp = -1;
-  const bool set = QX_Setting_Vars_Proxy::GetVariableValue(kVZZixuanHengFirstDisp, firstDisp, kZixuanHengSegment) != 0;
+  const bool set =
+      QX_Setting_Vars_Proxy::GetVariableValue(kVZZixuanHengFirstDisp, firstDisp, kZixuanHengSegment) != 0;
   const bool landscape = VZIsLandscapeOrientation(VZDeviceOrientationNow());
   const VZZixuanTipStep step = VZZixuanTipRule(
       landscape, set, landscape && !set ? QX_Middle_Public_Proxy::GetUintOnce(kVZZixuanHengTipCount) : -1);
-  if (step.setFirstDisp) QX_Setting_Vars_Proxy::SetVariableValue(kVZZixuanHengFirstDisp, 1, kZixuanHengSegment);
+  if (step.setFirstDisp)
+    QX_Setting_Vars_Proxy::SetVariableValue(kVZZixuanHengFirstDisp, 1, kZixuanHengSegment);
   if (step.show) ShowTips();
   if (step.storeCount >= 0) QX_Middle_Public_Proxy::SetUintOnce(kVZZixuanHengTipCount, step.storeCount);
 }

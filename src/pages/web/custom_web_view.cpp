@@ -151,7 +151,8 @@ VZWebPageSettings CustomPageSettings() {
 
 }  // namespace
 
-CustomWebView::CustomWebView(QWidget* parent) : VZWebView(parent, VZWebProfileKind::kApp, CustomPageSettings()) {
+CustomWebView::CustomWebView(QWidget* parent)
+    : VZWebView(parent, VZWebProfileKind::kApp, CustomPageSettings()) {
   initSelf();
 }
 
@@ -164,7 +165,8 @@ void CustomWebView::initSelf() {
   SetNavigationHook([this](const VZWebNavigation& navigation) { return shouldStartLoad(navigation); });
   connect(this, &VZWebWidget::loadStarted, this, [this] { webViewDidStartLoad(); });
   // The end of a load tells whether it was stopped (the engine reports it after loadFinished).
-  connect(this, &VZWebWidget::loadingChanged, this, [this](const VZWebLoadingInfo& info) { loadEnded(info); });
+  connect(this, &VZWebWidget::loadingChanged, this,
+          [this](const VZWebLoadingInfo& info) { loadEnded(info); });
 }
 
 void CustomWebView::loadRequest(const QUrl& url) {

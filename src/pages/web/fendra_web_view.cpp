@@ -1,6 +1,5 @@
 #include "pages/web/fendra_web_view.h"
 
-
 #include "app/local_url_config.h"
 #include "app/ui_public_proxy.h"
 #include "pages/web/custom_web_view.h"

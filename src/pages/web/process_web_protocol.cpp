@@ -149,8 +149,9 @@ void ProcessWebProtocol::gotoPageWithParams(const VZWebParams& params, VZPageJum
   const QString code = CodeFor(rule.code, params.value(QStringLiteral("stockcode")));
   const auto tech = params.constFind(QStringLiteral("tech"));
   if (rule.techVariable && tech != params.constEnd()) {
-    QX_Setting_Vars_Proxy::SetVariableValue(
-        rule.techVariable, CurveSettingManager::convertTechIDToType(tech->toInt()), kProcessWebProtocolDefaultSegment);
+    QX_Setting_Vars_Proxy::SetVariableValue(rule.techVariable,
+                                            CurveSettingManager::convertTechIDToType(tech->toInt()),
+                                            kProcessWebProtocolDefaultSegment);
   }
 
   QVariantMap page;

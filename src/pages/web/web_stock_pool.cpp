@@ -121,7 +121,8 @@ void WebStockPool::fillWhatTheBarLeft() {
   if (!view->parentWidget()) return;
   chain.prepend(view);
   for (QWidget* shorter : chain)
-    if (shorter->y() == 0) shorter->resize(shorter->parentWidget()->width(), shorter->parentWidget()->height());
+    if (shorter->y() == 0)
+      shorter->resize(shorter->parentWidget()->width(), shorter->parentWidget()->height());
 }
 
 void WebStockPool::willDisappear() {

@@ -50,7 +50,8 @@ QPointF VZScrollView::maxOffset() const {
 }
 
 bool VZScrollView::scrollsVertically() const {
-  return m_contentSize.height() + m_inset.top() + m_inset.bottom() > height() || (m_bAlwaysBounceVertical && m_bBounces);
+  return m_contentSize.height() + m_inset.top() + m_inset.bottom() > height() ||
+         (m_bAlwaysBounceVertical && m_bBounces);
 }
 
 int VZScrollView::currentPage() const {

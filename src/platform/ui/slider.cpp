@@ -89,9 +89,11 @@ void VZSlider::paintEvent(QPaintEvent* event) {
   const double thumb = thumbCentreX(m_value);
   painter.setPen(Qt::NoPen);
   painter.setBrush(kEmptyTrack);
-  painter.drawRoundedRect(QRectF(kThumbRadius / 2, cy - kTrackHeight / 2, width() - kThumbRadius, kTrackHeight), 2, 2);
+  painter.drawRoundedRect(
+      QRectF(kThumbRadius / 2, cy - kTrackHeight / 2, width() - kThumbRadius, kTrackHeight), 2, 2);
   painter.setBrush(kFilledTrack);
-  painter.drawRoundedRect(QRectF(kThumbRadius / 2, cy - kTrackHeight / 2, thumb - kThumbRadius / 2, kTrackHeight), 2, 2);
+  painter.drawRoundedRect(
+      QRectF(kThumbRadius / 2, cy - kTrackHeight / 2, thumb - kThumbRadius / 2, kTrackHeight), 2, 2);
   painter.setPen(QPen(kThumbEdge, 0.8));
   painter.setBrush(kThumbFace);
   const double r = std::min(kThumbRadius, height() / 2.0 - 0.5);

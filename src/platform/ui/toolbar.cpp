@@ -73,7 +73,8 @@ void VZSegmentedControl::paintEvent(QPaintEvent* event) {
   painter.save();
   painter.setClipPath(shape);
   if (m_nSelected != kNoSegment)
-    painter.fillRect(QRectF(outline.x() + step * m_nSelected, outline.y(), step, outline.height()), kSegmentSelected);
+    painter.fillRect(QRectF(outline.x() + step * m_nSelected, outline.y(), step, outline.height()),
+                     kSegmentSelected);
   painter.restore();
   painter.setPen(kSegmentBorder);
   painter.drawPath(shape);

@@ -14,7 +14,8 @@ VZWebPageSettings LockedPage() {
 
 }  // namespace
 
-VZHtmlTextView::VZHtmlTextView(QWidget* parent) : VZWebWidget(parent, VZWebProfileKind::kPrivate, LockedPage()) {}
+VZHtmlTextView::VZHtmlTextView(QWidget* parent)
+    : VZWebWidget(parent, VZWebProfileKind::kPrivate, LockedPage()) {}
 
 VZHtmlTextView::~VZHtmlTextView() = default;
 

@@ -133,7 +133,8 @@ class VZWebEngine {
   virtual void DeleteCookie(const QNetworkCookie& cookie) = 0;
   // Sees each cookie of the app profile as it is added (true) or removed, those stored before included,
   // while context lives (for good without one).
-  virtual void WatchCookies(std::function<void(const QNetworkCookie&, bool added)> watcher, QObject* context) = 0;
+  virtual void WatchCookies(std::function<void(const QNetworkCookie&, bool added)> watcher,
+                            QObject* context) = 0;
   virtual VZWebProfileFacts Facts(VZWebProfileKind profile) = 0;
 };
 

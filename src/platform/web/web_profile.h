@@ -47,7 +47,8 @@ class VZWebProfile {
   bool AcceptsAllCookies() const { return m_bAcceptAll; }
   // Sees each cookie of the app profile as it is added (true) or removed, the stored ones included, while
   // context lives (for good without one); loads the engine.
-  void WatchCookies(std::function<void(const QNetworkCookie&, bool added)> watcher, QObject* context = nullptr);
+  void WatchCookies(std::function<void(const QNetworkCookie&, bool added)> watcher,
+                    QObject* context = nullptr);
   void DeleteCookie(const QNetworkCookie& cookie);
   // What the profile keeps; loads the engine (a default when it cannot be loaded).
   VZWebProfileFacts Facts(VZWebProfileKind profile);

@@ -15,8 +15,7 @@ constexpr int kReturnKeyDone = 9;
 template <typename T>
 T* Outlet(const VZNib& nib, QWidget* owner, const char* name) {
   // The outlet of this cell: the nib may hold more than one object.
-  for (T* found : owner->findChildren<T*>(QString::fromLatin1(name)))
-    return found;
+  for (T* found : owner->findChildren<T*>(QString::fromLatin1(name))) return found;
   return nib.Find<T>(QString::fromLatin1(name));
 }
 

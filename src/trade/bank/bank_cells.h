@@ -15,7 +15,6 @@
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/text_field.h"
 
-
 // The page that keeps the texts of its BankSecText rows.
 class setCellContentDelegate {
  public:

@@ -279,8 +279,8 @@ void BankTransferForm::didSumbitCancel() {
 // Submits.
 
 void BankTransferForm::badInput() {
-  auto* alert = new VZAlertView(QString::fromUtf8(kBankBadInputTitle), QString::fromUtf8(kBankBadInput), nullptr,
-                                QString::fromUtf8(kBankOk));
+  auto* alert = new VZAlertView(QString::fromUtf8(kBankBadInputTitle), QString::fromUtf8(kBankBadInput),
+                                nullptr, QString::fromUtf8(kBankOk));
   alert->show();
 }
 
@@ -300,13 +300,14 @@ bool BankTransferForm::sendPairs(int reqCtrl, BankRowGroup group, bool blankAsUn
     ++n;
   }
   const int bank = _picker ? _picker->getSelRowIdx(0) : 0;
-  QString text = QStringLiteral("[%1]\r\nid=%2\r\nreqCtrl=%3\r\nctrlcount=%4\r\nctrlid_0=%5\r\nctrlvalue_0=%6\r\n")
-                     .arg(getInstanceId())
-                     .arg(m_config.formRequestId)
-                     .arg(reqCtrl)
-                     .arg(n)
-                     .arg(m_config.listCtrlId)
-                     .arg(bank);
+  QString text =
+      QStringLiteral("[%1]\r\nid=%2\r\nreqCtrl=%3\r\nctrlcount=%4\r\nctrlid_0=%5\r\nctrlvalue_0=%6\r\n")
+          .arg(getInstanceId())
+          .arg(m_config.formRequestId)
+          .arg(reqCtrl)
+          .arg(n)
+          .arg(m_config.listCtrlId)
+          .arg(bank);
   sendText(text + pairs, false);
   pairs.fill(QChar(0));
   return true;
@@ -380,7 +381,8 @@ void BankTransferForm::initBtnStyle(VZButton* button, const QString& imageNormal
 VZTableViewCell* BankTransferForm::tableCellInRow(VZTableView* table, int kind) {
   const BankRowKind& k = m_config.kinds[size_t(kind)];
   if (k.entry == BankRowEntry::Button) {
-    auto* cell = VZBankCell<BankSecButton>(table, m_config.buttonReuseId, kBankSecButtonNib, __FILE__, __LINE__);
+    auto* cell =
+        VZBankCell<BankSecButton>(table, m_config.buttonReuseId, kBankSecButtonNib, __FILE__, __LINE__);
     if (!cell || !cell->cellButton()) return cell;
     VZButton* button = cell->cellButton();
     initBtnStyle(button, QStringLiteral("login_btn.png"), QStringLiteral("login_btn_hover.png"));
@@ -388,7 +390,8 @@ VZTableViewCell* BankTransferForm::tableCellInRow(VZTableView* table, int kind) 
     button->setTitleColor(Qt::black, VZControlState::Normal);
     disconnect(button, &VZButton::clicked, this, nullptr);
     const bool transfer = k.group == BankRowGroup::Transfer;
-    connect(button, &VZButton::clicked, this, transfer ? &BankTransferForm::transForm : &BankTransferForm::reSearch);
+    connect(button, &VZButton::clicked, this,
+            transfer ? &BankTransferForm::transForm : &BankTransferForm::reSearch);
     return cell;
   }
   auto* cell = VZBankCell<BankSecText>(table, kCellBtcText, kBankSecTextNib, __FILE__, __LINE__);
@@ -482,10 +485,10 @@ BankFormConfig BankToSec::configuration() {
   using E = BankRowEntry;
   using G = BankRowGroup;
   c.kinds = {
-      {"银行密码", 13, E::Secure, 96, G::Transfer},  {"资金密码", 14, E::Secure, 97, G::Transfer},
-      {"转账金额", 15, E::Plain, 98, G::Transfer},   {"zhuanzhangBtn", 0, E::Button, 0, G::Transfer},
-      {"银行密码", 16, E::Secure, 103, G::Query},    {"资金密码", 17, E::Secure, 120, G::Query},
-      {"银行资金", 18, E::Shown, 104, G::Query},     {"chaxunBtn", 0, E::Button, 0, G::Query},
+      {"银行密码", 13, E::Secure, 96, G::Transfer}, {"资金密码", 14, E::Secure, 97, G::Transfer},
+      {"转账金额", 15, E::Plain, 98, G::Transfer},  {"zhuanzhangBtn", 0, E::Button, 0, G::Transfer},
+      {"银行密码", 16, E::Secure, 103, G::Query},   {"资金密码", 17, E::Secure, 120, G::Query},
+      {"银行资金", 18, E::Shown, 104, G::Query},    {"chaxunBtn", 0, E::Button, 0, G::Query},
   };
   c.formRequestId = 1826;
   c.listCtrlId = 116;
@@ -502,17 +505,16 @@ BankFormConfig BankToSec::configuration() {
 
 BankToSec::BankToSec(QWidget* parent) : BankTransferForm(configuration(), parent) {}
 
-BankToSec::BankToSec(VZNibDecoding decoding, QWidget* parent) : BankTransferForm(configuration(), decoding, parent) {}
+BankToSec::BankToSec(VZNibDecoding decoding, QWidget* parent)
+    : BankTransferForm(configuration(), decoding, parent) {}
 
 BankFormConfig SecToBank::configuration() {
   BankFormConfig c;
   using E = BankRowEntry;
   using G = BankRowGroup;
   c.kinds = {
-      {"银行密码", 21, E::Secure, 99, G::Transfer},
-      {"资金密码", 23, E::Secure, 100, G::Transfer},
-      {"可转账金额", 24, E::Shown, 102, G::Transfer, 25},
-      {"转账金额", 22, E::Plain, 101, G::Transfer},
+      {"银行密码", 21, E::Secure, 99, G::Transfer},       {"资金密码", 23, E::Secure, 100, G::Transfer},
+      {"可转账金额", 24, E::Shown, 102, G::Transfer, 25}, {"转账金额", 22, E::Plain, 101, G::Transfer},
       {"zhuanzhangBtn", 0, E::Button, 0, G::Transfer},
   };
   c.formRequestId = 1828;
@@ -530,4 +532,5 @@ BankFormConfig SecToBank::configuration() {
 
 SecToBank::SecToBank(QWidget* parent) : BankTransferForm(configuration(), parent) {}
 
-SecToBank::SecToBank(VZNibDecoding decoding, QWidget* parent) : BankTransferForm(configuration(), decoding, parent) {}
+SecToBank::SecToBank(VZNibDecoding decoding, QWidget* parent)
+    : BankTransferForm(configuration(), decoding, parent) {}

@@ -145,7 +145,8 @@ class BankTransferForm : public CompView,
   void textFieldDidBeginEditing(VZTextField* field) override;
   bool textFieldShouldEndEditing(VZTextField* field) override;
   bool textFieldShouldReturn(VZTextField* field) override;
-  bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range, const QString& replacement) override;
+  bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range,
+                                     const QString& replacement) override;
   bool keyboardShown() const { return _keyboardShown; }
 
   // For tests and the nib.

@@ -175,4 +175,3 @@ void DYHTransferKeys::observeKeyboard(bool on) {
 void DYHTransferKeys::takeButtonsBack() {
   for (VZButton* button : {_btnKeyBorad.data(), _btnHideKeyBoard.data()}) VZTakeKeyBack(button);
 }
-

@@ -435,7 +435,8 @@ void TableDYH::onYJGJ(QObject* sender) {
   for (int r = 0; r < _wtDataAry[0].size() && !possible; ++r) {
     const QString& name = _wtDataAry[0][r];
     const QString amount = r < _wtDataAry[2].size() ? _wtDataAry[2][r] : QString();
-    possible = !name.contains(QLatin1Char('*')) && name != TableDyhU(kDYHTotals) && LeadingMillionths(amount) > 0;
+    possible =
+        !name.contains(QLatin1Char('*')) && name != TableDyhU(kDYHTotals) && LeadingMillionths(amount) > 0;
   }
   if (!possible) {
     QX_UI_Public_Proxy::ShowTipNs(TableDyhU(kDYHNothingToCollect));

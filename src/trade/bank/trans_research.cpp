@@ -62,7 +62,8 @@ void transResearch::onFinishInflate() {
   if (m_titleLabelMid) m_titleLabelMid->setText(TransResearchName("转账金额"));
   if (m_titleLabelRight) m_titleLabelRight->setText(TransResearchName("状态"));
   if (_freshBtn) {
-    TradeConfirm::initBtnStyle(_freshBtn, QStringLiteral("refresh_btn_bg.png"), QStringLiteral("refresh_btn_fg.png"));
+    TradeConfirm::initBtnStyle(_freshBtn, QStringLiteral("refresh_btn_bg.png"),
+                               QStringLiteral("refresh_btn_fg.png"));
     connect(_freshBtn, &VZButton::clicked, this, &transResearch::onFreshData, Qt::UniqueConnection);
     if (VZMainScreen::isTall()) {
       QRectF frame = _freshBtn->frame();
@@ -149,7 +150,8 @@ int transResearch::numberOfRowsInSection(VZTableView*, int) {
 }
 
 VZTableViewCell* transResearch::cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {
-  auto* cell = VZBankCell<transResearchCell>(table, kCellTransResearch, kTransResearchCellNib, __FILE__, __LINE__);
+  auto* cell =
+      VZBankCell<transResearchCell>(table, kCellTransResearch, kTransResearchCellNib, __FILE__, __LINE__);
   if (!cell) return nullptr;
   const int i = indexPath.row;
   const QVector<QString> kinds(_typeName.begin(), _typeName.end());

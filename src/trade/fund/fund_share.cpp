@@ -116,7 +116,8 @@ void FundShare::setRows(ChoicePicker* picker, const QStringList& rows) {
   if (!picker) return;
   picker->clearData();
   QString text;
-  for (const QString& row : rows) text += QString(kSharePickerIndent, QLatin1Char(' ')) + row + QLatin1Char('\n');
+  for (const QString& row : rows)
+    text += QString(kSharePickerIndent, QLatin1Char(' ')) + row + QLatin1Char('\n');
   CVZString16 content(reinterpret_cast<const unsigned short*>(text.utf16()), int(text.size()));
   picker->setData(0, &content, -1);
   picker->setSelRowIdx(0, 0);

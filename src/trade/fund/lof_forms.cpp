@@ -10,7 +10,8 @@
 namespace {
 
 constexpr char kOpeningTemplate[] = "[%d]\r\nid=%d\r\n";
-constexpr char kLofFormsLookupTemplate[] = "[%d]\r\nid=%d\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\n";
+constexpr char kLofFormsLookupTemplate[] =
+    "[%d]\r\nid=%d\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\n";
 constexpr int kCtrlName = 2103, kCtrlCash = 2116, kCtrlShares = 36620;
 
 FundFormMember Member(const char* className, int openingId, int submitId, int confirmId, const char* title,

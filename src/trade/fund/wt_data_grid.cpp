@@ -120,7 +120,7 @@ void WTDataGridComponent::tableTaken(CVZStuffTableStruct* table, bool) {
   _arrayStockName = VZTradeGridColumnTexts(table, kFundNameId);
   if (m_Grid_Type == kWTGridRedeem) {
     WtDataGridPost(kKFSJJRedeemDataNotification, QVariantMap{{QStringLiteral("fundName"), _arrayStockName},
-                                                   {QStringLiteral("fundCode"), _arrayStockCode}});
+                                                             {QStringLiteral("fundCode"), _arrayStockCode}});
   }
 }
 
@@ -145,7 +145,8 @@ void WTDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView*)
       QX_UI_Public_Proxy::GogoPageWithId(kWTGridFundDetailPageId, QString());
       break;
     case kWTGridRedeem:
-      WtDataGridPost(kKFSJJRedeemNotification, QVariantMap{{QStringLiteral("fundIndex"), QString::number(row)}});
+      WtDataGridPost(kKFSJJRedeemNotification,
+                     QVariantMap{{QStringLiteral("fundIndex"), QString::number(row)}});
       break;
     case kWTGridCancel:
       // Without columns there is no id list to hand on.

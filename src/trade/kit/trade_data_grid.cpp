@@ -364,7 +364,8 @@ void TradeDataGridComponent::takeTable(CVZStuffTableStruct* table, bool direct) 
     std::vector<const CVZArray<unsigned long>*> columnColours(static_cast<size_t>(columns), nullptr);
     for (int c = 0; c < columns; ++c) {
       const int id = _arrayPreId[c].toInt();
-      if (const auto found = byId.constFind(id); found != byId.constEnd()) columnTexts[static_cast<size_t>(c)] = &*found;
+      if (const auto found = byId.constFind(id); found != byId.constEnd())
+        columnTexts[static_cast<size_t>(c)] = &*found;
       if (colours) columnColours[static_cast<size_t>(c)] = colours->FindObj(id);
     }
     for (int r = 0; r < rows; ++r) {

@@ -1,9 +1,9 @@
 #include "trade/kit/trade_login_packet.h"
 
-#include "trade/kit/trade_request.h"
 #include "app/ui_public_proxy.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
+#include "trade/kit/trade_request.h"
 
 namespace {
 

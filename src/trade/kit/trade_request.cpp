@@ -89,7 +89,8 @@ std::optional<QString> VZFillTradeTemplate(const char* templ, std::initializer_l
 }
 
 int VZTradeWireRequestType(const TradeRequest& request) {
-  if (request.sealed && request.requestType == kTradeRequestPlain) return static_cast<int>(kRequestTypeSealedPage);
+  if (request.sealed && request.requestType == kTradeRequestPlain)
+    return static_cast<int>(kRequestTypeSealedPage);
   return request.requestType;
 }
 
@@ -104,16 +105,15 @@ int VZSendTradeRequest(const TradeRequest& request) {
   const int length = static_cast<int>(units.size());
   if (!request.data.isEmpty()) {
     QByteArray data = request.data;
-    return QX_Middle_Public_Proxy::RequestWithImmediate(type, 0, request.pageId,
-                                                        request.instanceId, nullptr, 0, data.data(),
-                                                        static_cast<int>(data.size()), 1);
+    return QX_Middle_Public_Proxy::RequestWithImmediate(type, 0, request.pageId, request.instanceId, nullptr,
+                                                        0, data.data(), static_cast<int>(data.size()), 1);
   }
   if (request.queue) {
-    return QX_Middle_Public_Proxy::RequestWithWaitMode(type, 0, request.pageId,
-                                                       request.instanceId, text, length, nullptr, 0);
+    return QX_Middle_Public_Proxy::RequestWithWaitMode(type, 0, request.pageId, request.instanceId, text,
+                                                       length, nullptr, 0);
   }
-  return QX_Middle_Public_Proxy::RequestWithImmediate(type, 0, request.pageId,
-                                                      request.instanceId, text, length, nullptr, 0, 1);
+  return QX_Middle_Public_Proxy::RequestWithImmediate(type, 0, request.pageId, request.instanceId, text,
+                                                      length, nullptr, 0, 1);
 }
 
 int VZSendTradeTemplate(int requestType, int pageId, int instanceId, bool queue, const char* templ,

@@ -27,8 +27,8 @@
 #include "trade/margin/rzrq_data_grid.h"
 #include "trade/stock/search_stock_buy.h"
 #include "trade/stock/wei_tuo_mai_mai_pan.h"
-#include "ui/elided_label.h"
 #include "ui/common_process.h"
+#include "ui/elided_label.h"
 #include "ui/frame_work.h"
 #include "ui/qs_config_loader.h"
 
@@ -600,8 +600,8 @@ void RZRQAction::applyControls(CVZStuffCtrlStruct* ctrl) {
     }
   }
   // The account figures keep every digit in their cells.
-  for (QLabel* label : {m_pAbleMoney.data(), m_pCollRation.data(), m_pSafeMoney.data(), m_totalLiabilities.data(),
-                        m_totalOwed.data()})
+  for (QLabel* label : {m_pAbleMoney.data(), m_pCollRation.data(), m_pSafeMoney.data(),
+                        m_totalLiabilities.data(), m_totalOwed.data()})
     VZShrinkFontToFit(label);
 }
 

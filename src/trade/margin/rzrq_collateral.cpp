@@ -160,7 +160,8 @@ void RZRQCollateral::clearData() {
   for (VZTextField* field :
        {_stockCode.data(), _transAmount.data(), _normalSeat.data(), _normalAccount.data()})
     CollateralSetText(field, QString());
-  for (QLabel* label : {_stockName.data(), userInfo.data(), amount.data()}) CollateralSetText(label, QString());
+  for (QLabel* label : {_stockName.data(), userInfo.data(), amount.data()})
+    CollateralSetText(label, QString());
   for (VZTextField* field : {_stockCode.data(), _transAmount.data()})
     if (field) field->resignFirstResponder();
   if (m_kind.in)

@@ -229,8 +229,8 @@ void RZRQDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView
       const QStringList cells =
           m_dataSource && row < m_dataSource->data.size() ? m_dataSource->data[row] : QStringList();
       DataGridPost(kCollateralCancelNotification,
-           QVariantMap{
-               {QStringLiteral("DBPHZCD_PARA"), QVariantList{QVariant(_arrayPreId), QVariant(cells)}}});
+                   QVariantMap{{QStringLiteral("DBPHZCD_PARA"),
+                                QVariantList{QVariant(_arrayPreId), QVariant(cells)}}});
       break;
     }
     case 2676:

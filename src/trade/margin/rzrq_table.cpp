@@ -154,13 +154,13 @@ void RZRQTable::rowTapped(int r) {
     case kRZRQSellToRepay:
       if (code.isEmpty()) break;
       TablePost(kRZRQTradeNotification,
-           QVariantMap{{QLatin1String(kRZRQFundCodeKey), code},
-                       {QLatin1String(kRZRQAvailableKey), slotText(kAvailableSlot, r)}});
+                QVariantMap{{QLatin1String(kRZRQFundCodeKey), code},
+                            {QLatin1String(kRZRQAvailableKey), slotText(kAvailableSlot, r)}});
       break;
     case kRZRQCollateralCancel:
       if (r >= 0 && r < _dataArray.value(0).size())
         TablePost(kRZRQCollateralCancelNotification,
-             QVariantMap{{QLatin1String(kRZRQCollateralCancelKey), rowIdsAndTexts(r)}});
+                  QVariantMap{{QLatin1String(kRZRQCollateralCancelKey), rowIdsAndTexts(r)}});
       break;
     case kRZRQFinancingDebts:
       if (!code.isEmpty()) QX_UI_Public_Proxy::GogoPageWithIdAndParams(kRZRQFinancingDetailPageId, params);

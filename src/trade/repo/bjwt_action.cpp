@@ -124,8 +124,10 @@ void BJWTAction::onFinishInflate() {
 }
 
 void BJWTAction::styleOverlayButtons() {
-  VZStylePickButton(submitBtn, BjwtActionU("确 定"), BjwtActionU("pick_btn_sure.png"), BjwtActionU("pick_btn_ok_press.png"));
-  VZStylePickButton(cancelBtn, BjwtActionU("取 消"), BjwtActionU("pick_btn_cancle.png"), BjwtActionU("pick_btn_cancel_press.png"));
+  VZStylePickButton(submitBtn, BjwtActionU("确 定"), BjwtActionU("pick_btn_sure.png"),
+                    BjwtActionU("pick_btn_ok_press.png"));
+  VZStylePickButton(cancelBtn, BjwtActionU("取 消"), BjwtActionU("pick_btn_cancle.png"),
+                    BjwtActionU("pick_btn_cancel_press.png"));
 }
 
 VZTableViewCell* BJWTAction::cellForRowAtIndexPath(VZTableView* table, const VZIndexPath&) {

@@ -433,7 +433,8 @@ void TableServiceHallSetting::setData(CVZStuffBaseStruct* answer) {
 void TableServiceHallSetting::AddBroker(int tag) {
   QX_Middle_Public_Proxy::AddActionObj(tag);
   if (_entries.size() >= kBrokerMaxSaved) {
-    VZGetUiServices()->ShowAlert(QString::fromUtf8(kBrokerSettingsPrompt), QString::fromUtf8(kLimit).arg(kBrokerMaxSaved),
+    VZGetUiServices()->ShowAlert(QString::fromUtf8(kBrokerSettingsPrompt),
+                                 QString::fromUtf8(kLimit).arg(kBrokerMaxSaved),
                                  {QString::fromUtf8(kBrokerSettingsOk)}, nullptr);
     return;
   }

@@ -90,7 +90,8 @@ class CreditDialogView : public VZView {
 
 }  // namespace
 
-TableWeiTuoSet::TableWeiTuoSet(QWidget* parent) : TradeMenuTable(QLatin1String(kTableWeiTuoSetCellId), parent) {}
+TableWeiTuoSet::TableWeiTuoSet(QWidget* parent)
+    : TradeMenuTable(QLatin1String(kTableWeiTuoSetCellId), parent) {}
 
 TableWeiTuoSet::TableWeiTuoSet(VZNibDecoding decoding, QWidget* parent)
     : TradeMenuTable(QLatin1String(kTableWeiTuoSetCellId), decoding, parent) {}
@@ -335,7 +336,8 @@ void TableWeiTuoSet::alertViewClickedButtonAtIndex(int buttonIndex) {
 }
 
 void TableWeiTuoSet::showAlertView() {
-  auto* alert = new VZAlertView(QString(), QString::fromUtf8(kNoMarginText), nullptr, QString::fromUtf8(kTableWeiTuoSetOk));
+  auto* alert = new VZAlertView(QString(), QString::fromUtf8(kNoMarginText), nullptr,
+                                QString::fromUtf8(kTableWeiTuoSetOk));
   alert->show();
 }
 

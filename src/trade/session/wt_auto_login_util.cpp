@@ -31,7 +31,8 @@ void Overwrite(QString& secret) {
 void WtAutoLoginUtil::WtLogin(const CVZString16& branch, const CVZString16& accountType,
                               const CVZString16& account, const CVZString16& tradePassword,
                               const CVZString16& txPassword, const CVZString16* /*dynamicPassword*/) {
-  TradeLoginValues v{Text(branch), Text(accountType), Text(account), Text(tradePassword), Text(txPassword), {}};
+  TradeLoginValues v{Text(branch),        Text(accountType), Text(account),
+                     Text(tradePassword), Text(txPassword),  {}};
   QString fundAccount;
   QString dynSessionId;
   if (VZIsSwitchTextOn(VZGetStringWithId(kVZStringDynSIDSwitch))) {

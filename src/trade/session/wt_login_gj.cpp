@@ -259,7 +259,8 @@ void WtLoginGj::build() {
   _passCaption = new QLabel(QStringLiteral("保存账号"), host);
   _passCaption->setStyleSheet(QStringLiteral("color: black; background: transparent; font-size: 14px;"));
   _passCheckBox->setTarget(this, [this] { checkBoxClick(); });
-  if (VZUserDefaults::Standard().IntegerForKey(QLatin1String(kDefaultWtAccSave)) == 1) _passCheckBox->checkBoxClick();
+  if (VZUserDefaults::Standard().IntegerForKey(QLatin1String(kDefaultWtAccSave)) == 1)
+    _passCheckBox->checkBoxClick();
   placeButtons();
   if (StringRes(10016).isEmpty() ? false : !Switch(10016)) QX_UI_Public_Proxy::SetCurNaviRightBtn(nullptr);
   stretchForTallScreen();
@@ -338,7 +339,12 @@ WtInputRow WtLoginGj::inputRow(int row) const {
       out = dyn;
     if (_bDynMode && _modeType == 2) out = dyn;
     if (_bPWDType) {
-      out = {QStringLiteral("DynPwd"), kTagTxPwd + _authType, 199, true, QString::fromUtf8("没有级别请直接登录"), true};
+      out = {QStringLiteral("DynPwd"),
+             kTagTxPwd + _authType,
+             199,
+             true,
+             QString::fromUtf8("没有级别请直接登录"),
+             true};
     }
   } else if (row == 3) {
     out = dyn;
@@ -348,12 +354,18 @@ WtInputRow WtLoginGj::inputRow(int row) const {
 
 QString WtLoginGj::field(int tag) const {
   switch (tag) {
-    case kTagAccount: return _account;
-    case kTagTradePwd: return _tradePwd;
-    case kTagTxPwd: return _txPwd;
-    case kTagDynPwd: return _dynPwd;
-    case kTagSmsCode: return _dxPwd;
-    default: return QString();
+    case kTagAccount:
+      return _account;
+    case kTagTradePwd:
+      return _tradePwd;
+    case kTagTxPwd:
+      return _txPwd;
+    case kTagDynPwd:
+      return _dynPwd;
+    case kTagSmsCode:
+      return _dxPwd;
+    default:
+      return QString();
   }
 }
 
@@ -363,10 +375,14 @@ int WtLoginGj::numberOfSectionsInTableView(VZTableView*) {
 
 int WtLoginGj::numberOfRowsInSection(VZTableView*, int section) {
   switch (section) {
-    case 0: return 1;
-    case 1: return sectionOneRowCount();
-    case 2: return 1;
-    default: return 4;
+    case 0:
+      return 1;
+    case 1:
+      return sectionOneRowCount();
+    case 2:
+      return 1;
+    default:
+      return 4;
   }
 }
 
@@ -435,7 +451,8 @@ VZTableViewCell* WtLoginGj::cellForRowAtIndexPath(VZTableView* table, const VZIn
     mode->setVisible(row.modeButton);
     if (row.modeButton) {
       const bool dyn = indexPath.row == 1;
-      mode->setNormalTitle(WtLoginGjName(QString::fromLatin1(dyn ? "DynType%1" : "AuthType%1").arg(dyn ? _modeType : _authType)));
+      mode->setNormalTitle(WtLoginGjName(
+          QString::fromLatin1(dyn ? "DynType%1" : "AuthType%1").arg(dyn ? _modeType : _authType)));
       connect(mode, &VZButton::clicked, this, dyn ? &WtLoginGj::didpressDynBtn : &WtLoginGj::didpressAuthBtn);
     }
   }
@@ -676,12 +693,23 @@ bool WtLoginGj::hasMobileOnRecord() const {
 
 void WtLoginGj::setCellContent(const QString& text, int cellTag) {
   switch (cellTag) {
-    case kTagAccount: _account = text; break;
-    case kTagTradePwd: _tradePwd = text; break;
-    case kTagTxPwd: _txPwd = text; break;
-    case kTagDynPwd: _dynPwd = text; break;
-    case kTagSmsCode: _dxPwd = text; break;
-    default: break;
+    case kTagAccount:
+      _account = text;
+      break;
+    case kTagTradePwd:
+      _tradePwd = text;
+      break;
+    case kTagTxPwd:
+      _txPwd = text;
+      break;
+    case kTagDynPwd:
+      _dynPwd = text;
+      break;
+    case kTagSmsCode:
+      _dxPwd = text;
+      break;
+    default:
+      break;
   }
 }
 
@@ -738,8 +766,8 @@ void WtLoginGj::submitWtLogin() {
   QX_Setting_Vars_Proxy::SetVariableValue(kVZVarAutoConnectValid, 0, kWtLoginGjSeg);
   QX_Setting_Vars_Proxy::SetVariableValue(kVZVarIsConnecting, "NO", kWtLoginGjSeg);
   QVariantMap record;
-  record.insert(QLatin1String(kVZAutoConnectType), QString::fromUtf16(_nXyyyb == 1 ? kVZAutoConnectTypeMargin
-                                                                                  : kVZAutoConnectTypeNormal));
+  record.insert(QLatin1String(kVZAutoConnectType),
+                QString::fromUtf16(_nXyyyb == 1 ? kVZAutoConnectTypeMargin : kVZAutoConnectTypeNormal));
   record.insert(QLatin1String(kVZAutoConnectBranch), branch);
   record.insert(QLatin1String(kVZAutoConnectAccountType), type);
   record.insert(QLatin1String(kVZAutoConnectAccount), _account);
@@ -923,12 +951,13 @@ void WtLoginGj::didSumbitBind() {
 
 void WtLoginGj::sendBinding(bool again) {
   CVZIDConvertor* ids = VZGetIDConvertor();
-  const QString digest = ids && ids->GetPasswdMD5() ? QString::fromLatin1(ids->GetPasswdMD5()->Ptr()) : QString();
+  const QString digest =
+      ids && ids->GetPasswdMD5() ? QString::fromLatin1(ids->GetPasswdMD5()->Ptr()) : QString();
   if (again) setParentViewWaitViewActivity(true);
   // The text carries the app password's digest: it goes sealed.
   VZSendTradePasswordTemplate(kWtBindPage, getInstanceId(), false, again ? kBindAgainTemplate : kBindTemplate,
-                              {int(getInstanceId()), kWtBindRequestId, UrlPart(UserAccount()), digest, kBindMode,
-                               UrlPart(_mobiNumStr), QString::fromLatin1(kBindSource), kBindType});
+                              {int(getInstanceId()), kWtBindRequestId, UrlPart(UserAccount()), digest,
+                               kBindMode, UrlPart(_mobiNumStr), QString::fromLatin1(kBindSource), kBindType});
 }
 
 void WtLoginGj::clickedButtonAtIndex(VZAlertView* /*alertView*/, int buttonIndex) {
@@ -961,8 +990,8 @@ void WtLoginGj::parseHostReply(const QString& xml) {
       const int code = attributes.value(QLatin1String("code")).toInt();
       const QString msg = attributes.value(QLatin1String("msg")).toString();
       if (code == 3) {
-        auto* a = new VZAlertView(QString::fromUtf8(kWtLoginGjPrompt), msg, this, QString::fromUtf8(kWtLoginGjCancel),
-                                  {QString::fromUtf8(kWtLoginGjOk)});
+        auto* a = new VZAlertView(QString::fromUtf8(kWtLoginGjPrompt), msg, this,
+                                  QString::fromUtf8(kWtLoginGjCancel), {QString::fromUtf8(kWtLoginGjOk)});
         a->show();
       } else {
         alert(QString::fromUtf8(kWtLoginGjPrompt), code != 0 ? msg : QString::fromUtf8(kBindSent));

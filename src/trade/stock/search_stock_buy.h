@@ -71,7 +71,6 @@ class SearchStockBuy : public SearchStock {
   QObject* buyDelegate() const { return _buyDelegate; }
 
  private:
-
   QPointer<VZTextField> searchTextField;
   QPointer<QObject> _buyDelegate;
   QPointer<QTimer> _timerRequestStock;

@@ -227,9 +227,10 @@ void TradeAction::buildTextHandler() {
     if (body.isEmpty()) return;
     QPointer<TradeAction> self(this);
     if (IVZUiServices* ui = VZGetUiServices()) {
-      ui->ShowAlert(ActionOrderU(kTradeRiskTitle), riskMessage(body), {ActionOrderU(kRiskOk), ActionOrderU(kRiskCancel)}, [self](int index) {
-        if (self) self->riskAlertClicked(index);
-      });
+      ui->ShowAlert(ActionOrderU(kTradeRiskTitle), riskMessage(body),
+                    {ActionOrderU(kRiskOk), ActionOrderU(kRiskCancel)}, [self](int index) {
+                      if (self) self->riskAlertClicked(index);
+                    });
     }
   };
   rows.push_back(risk);

@@ -203,7 +203,8 @@ int WtChiCang::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
 void WtChiCang::showSecurityMessage(const QString& title, const QString& text) {
   if (m_alert) m_alert->setDelegate(nullptr);
   // The three blank lines leave the room above the button where the box and its title go.
-  auto* alert = new VZAlertView(title, text + QStringLiteral("\n\n\n"), this, QString::fromUtf8(kWtChiCangOk));
+  auto* alert =
+      new VZAlertView(title, text + QStringLiteral("\n\n\n"), this, QString::fromUtf8(kWtChiCangOk));
   if (!_passCheckBox) {
     _passCheckBox = new checkBox(QRectF(0, 0, kBoxSide, kBoxSide));
     _passCheckBox->setTarget(this, [this] { checkBoxClick(); });

@@ -34,8 +34,7 @@ void RoundScrollerWT::putViewToScroller(int index) {
   for (int page = 0; page < 3; ++page) {
     VZView* view = getViewAtIndex(current - 1 + page);
     placeView(view, page);
-    if (view)
-      view->setFrame(QRectF(page * width() + inset - offset.x(), -offset.y(), kTabberWTPageWidth, h));
+    if (view) view->setFrame(QRectF(page * width() + inset - offset.x(), -offset.y(), kTabberWTPageWidth, h));
   }
 }
 

@@ -1,6 +1,5 @@
 #include "trade/transfer/xsb_trade_confirm.h"
 
-
 const XSBKind kXSBKinds[6] = {
     {"XSBInterntBuy", 20102}, {"XSBInterntSale", 20103}, {"XSBMakeBuy", 20104},
     {"XSBMakeSale", 20105},   {"XSBConfirmBuy", 20106},  {"XSBConfirmSale", 20107},

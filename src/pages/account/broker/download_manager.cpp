@@ -15,8 +15,7 @@ constexpr double kAlertHeight = 136;
 
 }  // namespace
 
-DownloadManager::DownloadManager(QObject* parent)
-    : QObject(parent), m_manager(new VZNetworkAccess(this)) {}
+DownloadManager::DownloadManager(QObject* parent) : QObject(parent), m_manager(new VZNetworkAccess(this)) {}
 
 DownloadManager::~DownloadManager() {
   m_delegate = nullptr;

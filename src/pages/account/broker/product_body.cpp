@@ -1,10 +1,10 @@
 #include "pages/account/broker/product_body.h"
 
 #include <QDir>
-#include <QTextDocument>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTextDocument>
 
 #include "kit/app_paths.h"
 #include "kit/vz_trace.h"

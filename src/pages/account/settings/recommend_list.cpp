@@ -45,14 +45,17 @@ QString VZRecommendList::BaseAddress() {
 bool VZRecommendList::isDue() const {
   CVZString8 text;
   double last = 0;
-  if (QX_Setting_Vars_Proxy::GetVariableValue(m_timeKey.toLatin1().constData(), text, kRecommendListSegment) && text.Ptr())
+  if (QX_Setting_Vars_Proxy::GetVariableValue(m_timeKey.toLatin1().constData(), text,
+                                              kRecommendListSegment) &&
+      text.Ptr())
     last = QString::fromLatin1(text.Ptr()).toDouble();
   return VZRecommendListDue(last, NowSeconds());
 }
 
 void VZRecommendList::markAsked() {
   const QByteArray text = QByteArray::number(NowSeconds(), 'f', 6);
-  QX_Setting_Vars_Proxy::SetVariableValue(m_timeKey.toLatin1().constData(), text.constData(), kRecommendListSegment);
+  QX_Setting_Vars_Proxy::SetVariableValue(m_timeKey.toLatin1().constData(), text.constData(),
+                                          kRecommendListSegment);
 }
 
 void VZRecommendList::fetch(const QString& url) {

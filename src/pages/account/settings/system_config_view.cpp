@@ -163,7 +163,8 @@ double TableSystemConfigView::heightForRowAtIndexPath(VZTableView*, const VZInde
 
 // The update check's group is hidden whole: no title over an empty gap.
 QString TableSystemConfigView::titleForHeaderInSection(VZTableView* table, int section) {
-  return section == kVZHiddenSection ? QString() : VZGroupedSettingsBase::titleForHeaderInSection(table, section);
+  return section == kVZHiddenSection ? QString()
+                                     : VZGroupedSettingsBase::titleForHeaderInSection(table, section);
 }
 
 double TableSystemConfigView::heightForHeaderInSection(VZTableView*, int section) {

@@ -56,7 +56,8 @@ void CurveIndexAdd::RefreshSelectIndexAry() {
 
 void CurveIndexAdd::willRefreshShowlist() {
   _CurveIndexName.clear();
-  if (const std::optional<QStringList> hidden = QX_Middle_Public_Proxy::GetCurveGroup(0)) _CurveIndexName = *hidden;
+  if (const std::optional<QStringList> hidden = QX_Middle_Public_Proxy::GetCurveGroup(0))
+    _CurveIndexName = *hidden;
 }
 
 VZTableViewCell* CurveIndexAdd::cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {

@@ -87,28 +87,32 @@ void CurveParamCell::build() {
   setBackgroundColor(Qt::white);
   setTag(1);
   textLabel()->setFont(Font("Helvetica", 17, false));
-  m_min = MakeLabel(QRectF(155, 22, 30, 21), QStringLiteral("10"), Font("Arial", 14, false), Qt::AlignHCenter, 0.408);
-  m_max = MakeLabel(QRectF(258, 22, 30, 21), QStringLiteral("100"), Font("Arial", 14, false), Qt::AlignHCenter, 0.408);
-  m_name = MakeLabel(QRectF(10, 0, 50, 44), QStringLiteral("短期："), Font("Helvetica", 18, true), Qt::AlignHCenter,
-                     0.243);
+  m_min = MakeLabel(QRectF(155, 22, 30, 21), QStringLiteral("10"), Font("Arial", 14, false), Qt::AlignHCenter,
+                    0.408);
+  m_max = MakeLabel(QRectF(258, 22, 30, 21), QStringLiteral("100"), Font("Arial", 14, false),
+                    Qt::AlignHCenter, 0.408);
+  m_name = MakeLabel(QRectF(10, 0, 50, 44), QStringLiteral("短期："), Font("Helvetica", 18, true),
+                     Qt::AlignHCenter, 0.243);
   m_value = new VZTextField;
   m_value->setGeometry(61, 6, 50, 31);
   m_value->setFont(Font("Arial", 18, true));
   m_value->setAlignment(Qt::AlignCenter);
-  m_value->setStyleSheet(QStringLiteral("color: rgb(104, 104, 104); background: white;"
-                                        " border: 1px solid #a8a8a8; border-radius: 6px;"));
+  m_value->setStyleSheet(
+      QStringLiteral("color: rgb(104, 104, 104); background: white;"
+                     " border: 1px solid #a8a8a8; border-radius: 6px;"));
   m_value->setKeyboardType(VZKeyboardTypeNumberPad);
   m_value->setShowsSoftKeyboard(true);
   m_value->setDelegate(this);
   connect(m_value, &QLineEdit::textEdited, this, [this] { valueModify(); });
-  m_units = MakeLabel(QRectF(120, 11, 35, 21), QStringLiteral("日"), Font("Helvetica", 18, true), Qt::AlignLeft, 0.243);
+  m_units = MakeLabel(QRectF(120, 11, 35, 21), QStringLiteral("日"), Font("Helvetica", 18, true),
+                      Qt::AlignLeft, 0.243);
   m_slider = new VZSlider;
   m_slider->setFrame(QRectF(164, 5, 118, 23));
   m_slider->setValue(0.5);
   connect(m_slider, &VZSlider::valueChanged, this, [this] { sliderModify(); });
-  for (QWidget* view : {static_cast<QWidget*>(m_min), static_cast<QWidget*>(m_max), static_cast<QWidget*>(m_name),
-                        static_cast<QWidget*>(m_value), static_cast<QWidget*>(m_units),
-                        static_cast<QWidget*>(m_slider)})
+  for (QWidget* view :
+       {static_cast<QWidget*>(m_min), static_cast<QWidget*>(m_max), static_cast<QWidget*>(m_name),
+        static_cast<QWidget*>(m_value), static_cast<QWidget*>(m_units), static_cast<QWidget*>(m_slider)})
     VZAddSubview(contentView(), view);
 }
 
@@ -207,7 +211,8 @@ bool CurveParamCell::textFieldShouldBeginEditing(VZTextField* field) {
   VZScrollView* scroll = p ? p->scrollSuperview() : nullptr;
   if (scroll && p->table()) {
     const VZIndexPath path = p->table()->indexPathForCell(this);
-    const double cellBottom = path.isValid() ? p->table()->rectForRowAtIndexPath(path).bottom() : VZFrame(this).bottom();
+    const double cellBottom =
+        path.isValid() ? p->table()->rectForRowAtIndexPath(path).bottom() : VZFrame(this).bottom();
     // Frames inside the scroll view move with its offset; the content's own y is what counts.
     const int bottom = static_cast<int>(cellBottom + VZFrame(p).top() + scroll->contentOffset().y());
     if (bottom > kCurveParamEditedRowBottom)
@@ -248,7 +253,8 @@ void CurveParamCell::keyboardWillShow() {
   done->setTitleColor(Qt::white, VZControlState::Normal);
   done->setTitleColor(Qt::darkGray, VZControlState::Highlighted);
   done->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("DoneBlue.png")), VZControlState::Normal);
-  done->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("DoneUp.png")), VZControlState::Highlighted);
+  done->setBackgroundImage(UIImagePlus::imageNamed(QStringLiteral("DoneUp.png")),
+                           VZControlState::Highlighted);
   connect(done, &VZButton::clicked, this, [this] { keyboardDone(); });
   VZAddSubview(keyboard, done);
   done->show();

@@ -26,5 +26,6 @@ void VZRegisterKlineSettingsNibClasses() {
   VZRegisterNibClass<OtherTech>("OtherTech");
   VZRegisterNibClass<CurveIndexAdd>("CurveIndexAdd");
   VZRegisterNibClass<MyCurveIndex>("MyCurveIndex");
-  if (!VZNibClassRegistry::IsRegistered("VZSlider")) VZNibClassRegistry::Register("VZSlider", VZNibMakerOf<VZSlider>());
+  if (!VZNibClassRegistry::IsRegistered("VZSlider"))
+    VZNibClassRegistry::Register("VZSlider", VZNibMakerOf<VZSlider>());
 }

@@ -145,7 +145,8 @@ void MyCurveIndex::fillNormalCell(VZTableViewCell* cell, const VZIndexPath& inde
   } else if (indexPath.section == 1) {
     const std::optional<QStringList> shown = Shown();
     if (shown && indexPath.row < shown->size())
-      cell->textLabel()->setText(QStringLiteral("  ") + QX_Middle_Public_Proxy::GetSettingShowName(shown->at(indexPath.row)));
+      cell->textLabel()->setText(QStringLiteral("  ") +
+                                 QX_Middle_Public_Proxy::GetSettingShowName(shown->at(indexPath.row)));
   } else {
     cell->textLabel()->setText(QStringLiteral("  ") + VZNormalName("添加更多指标"));
     const std::optional<QStringList> hidden = Hidden();
@@ -161,7 +162,8 @@ void MyCurveIndex::fillEditingCell(VZTableViewCell* cell, int row) {
   }
   const QString key = shown->at(row);
   cell->textLabel()->setText(QStringLiteral("  ") + QX_Middle_Public_Proxy::GetSettingShowName(key));
-  cell->detailTextLabel()->setText(isCanDelFrowShowList(key) ? QString() : QString::fromUtf8(kMyCurveRequiredMark));
+  cell->detailTextLabel()->setText(isCanDelFrowShowList(key) ? QString()
+                                                             : QString::fromUtf8(kMyCurveRequiredMark));
   SetTextColour(cell->detailTextLabel(), row < _colorAry.size() && _colorAry[row] == 1 ? Qt::red : Qt::black);
 }
 
@@ -185,7 +187,8 @@ void MyCurveIndex::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath
   }
 }
 
-void MyCurveIndex::commitEditingStyle(VZTableView* table, VZTableViewCellEditingStyle, const VZIndexPath& indexPath) {
+void MyCurveIndex::commitEditingStyle(VZTableView* table, VZTableViewCellEditingStyle,
+                                      const VZIndexPath& indexPath) {
   _bEdited = true;
   const std::optional<QStringList> shown = Shown();
   if (!shown) return;
@@ -256,7 +259,8 @@ void MyCurveIndex::clickCloseBtn() {
   // Opened from a settings table: back to it; the home bar's settings page (2030) shows the same table
   // and stays where it is under the pop-up.
   const int under = QX_UI_Public_Proxy::GetCurPageIdInTabBar();
-  if (QX_UI_Public_Proxy::GetPublicValue(key).toString() == QLatin1String("YES") && under != kBarSettingsPage) {
+  if (QX_UI_Public_Proxy::GetPublicValue(key).toString() == QLatin1String("YES") &&
+      under != kBarSettingsPage) {
     QX_UI_Public_Proxy::GogoPageWithId(kSystemSettingsPage, QString());
   } else {
     QX_UI_Public_Proxy::ClosePopPages();

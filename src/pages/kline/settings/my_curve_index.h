@@ -65,7 +65,8 @@ class MyCurveIndex : public CompView,
   VZTableViewCellEditingStyle editingStyleForRowAtIndexPath(VZTableView*, const VZIndexPath&) override {
     return _bEditing ? VZTableViewCellEditingStyle::Delete : VZTableViewCellEditingStyle::None;
   }
-  void commitEditingStyle(VZTableView* table, VZTableViewCellEditingStyle style, const VZIndexPath& indexPath) override;
+  void commitEditingStyle(VZTableView* table, VZTableViewCellEditingStyle style,
+                          const VZIndexPath& indexPath) override;
   void moveRowAtIndexPath(VZTableView* table, const VZIndexPath& from, const VZIndexPath& to) override;
 
  private:

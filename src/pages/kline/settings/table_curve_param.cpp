@@ -61,7 +61,8 @@ void TableCurveParam::awakeFromNib(const VZNib& nib) {
   VZBarButtonItem* button = nib.Find<VZBarButtonItem>(QStringLiteral("rightButton"));
   if (!button) button = nib.Find<VZBarButtonItem>(QStringLiteral("rightBarButtonItem"));
   if (!button)
-    if (auto* item = nib.Find<VZNavigationItem>(QStringLiteral("_titleItem"))) button = item->rightBarButtonItem();
+    if (auto* item = nib.Find<VZNavigationItem>(QStringLiteral("_titleItem")))
+      button = item->rightBarButtonItem();
   setRightButton(button);
 }
 
@@ -130,7 +131,8 @@ VZScrollView* TableCurveParam::scrollSuperview() const {
 bool TableCurveParam::loadParam() {
   _sections = _sectionsDefault;
   _rows = _rowsDefault;
-  const std::optional<QList<int>> stored = QX_Middle_Public_Proxy::GetCurveParams(static_cast<ECurveTechType>(_techType));
+  const std::optional<QList<int>> stored =
+      QX_Middle_Public_Proxy::GetCurveParams(static_cast<ECurveTechType>(_techType));
   if (!stored) return false;
   if (stored->size() == _rows.size()) {
     bool changed = false;
@@ -186,7 +188,8 @@ void TableCurveParam::setDefaultParam() {
 void TableCurveParam::valueChange(VZTextField* sender) {
   if (!sender || !_table) return;
   CurveParamCell* cell = nullptr;
-  for (QWidget* w = sender->parentWidget(); w && !cell; w = w->parentWidget()) cell = qobject_cast<CurveParamCell*>(w);
+  for (QWidget* w = sender->parentWidget(); w && !cell; w = w->parentWidget())
+    cell = qobject_cast<CurveParamCell*>(w);
   if (!cell) return;
   const int row = realRow(_table->indexPathForCell(cell));
   if (row < 0 || row >= _rows.size()) return;
@@ -249,7 +252,8 @@ QWidget* TableCurveParam::viewWithStringForSection(const QString& text) const {
 int TableCurveParam::realRow(const VZIndexPath& indexPath) const {
   if (!indexPath.isValid()) return -1;
   int row = indexPath.row;
-  for (int s = 0; s < indexPath.section && s < _sections.size(); ++s) row += _sections[s].toMap().value(kParamCount).toInt();
+  for (int s = 0; s < indexPath.section && s < _sections.size(); ++s)
+    row += _sections[s].toMap().value(kParamCount).toInt();
   return row;
 }
 
@@ -258,7 +262,8 @@ void TableCurveParam::setCellContent(CurveParamCell* cell, const VZIndexPath& in
   if (!cell || row < 0 || row >= _rows.size()) return;
   const QVariantMap entry = _rows[row].toMap();
   cell->setText(entry.value(kParamName).toString(), entry.value(kParamUnits).toString());
-  cell->setValue(entry.value(kParamValue).toInt(), entry.value(kParamMin).toInt(), entry.value(kParamMax).toInt());
+  cell->setValue(entry.value(kParamValue).toInt(), entry.value(kParamMin).toInt(),
+                 entry.value(kParamMax).toInt());
 }
 
 QString TableCurveParam::sectionText(int section, const char* key) const {

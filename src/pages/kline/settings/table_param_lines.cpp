@@ -21,7 +21,8 @@ QFont BoldFont(const char* family, int pixels) {
 }  // namespace
 
 const VZParamLinesLook& TableParam_Kline::Look() {
-  static const VZParamLinesLook look{ECurveTech_KLINE, {5, 10, 20, 30}, 250, 6, 210 + 10, QPointF(10, 210), 410};
+  static const VZParamLinesLook look{ECurveTech_KLINE, {5, 10, 20, 30},  250, 6,
+                                     210 + 10,         QPointF(10, 210), 410};
   return look;
 }
 
@@ -189,7 +190,8 @@ VZTableViewCell* TableParamLines::cellForRowAtIndexPath(VZTableView* table, cons
     cell->setDelegate(this);
     return cell;
   }
-  auto* cell = qobject_cast<ParamCellWithDeleteBtn*>(table->dequeueReusableCellWithIdentifier(kParamCellWithDeleteBtnId));
+  auto* cell = qobject_cast<ParamCellWithDeleteBtn*>(
+      table->dequeueReusableCellWithIdentifier(kParamCellWithDeleteBtnId));
   if (!cell) cell = new ParamCellWithDeleteBtn(QString::fromLatin1(kParamCellWithDeleteBtnId));
   cell->setDelegate(this);
   cell->setIndex(indexPath);
@@ -219,7 +221,8 @@ bool ParamCellWithDeleteBtn::textFieldShouldBeginEditing(VZTextField* field) {
     button->setFrame(QRectF(slider.x() + slider.width() / 2 + 10, slider.y(), 47, 29));
     button->setTitle(QStringLiteral("删除"), VZControlState::Normal);
     button->setTitleFont(BoldFont("Helvetica", 14));
-    button->setBackgroundImage(UIImagePlus::stretchableImageNamed(QStringLiteral("deleteBtn.png")), VZControlState::Normal);
+    button->setBackgroundImage(UIImagePlus::stretchableImageNamed(QStringLiteral("deleteBtn.png")),
+                               VZControlState::Normal);
     connect(button, &VZButton::clicked, this, [this] { deleteButtonPressed(); });
     VZAddSubview(contentView(), button);
     button->show();

@@ -27,10 +27,10 @@ struct VZParamLinesLook {
   int techType;
   QList<int> defaults;
   int maxValue;
-  int limit;               // the add item hides at this many lines
-  double extraBottom;      // below the page's bottom in the scroll view's inset
+  int limit;                // the add item hides at this many lines
+  double extraBottom;       // below the page's bottom in the scroll view's inset
   QPointF introduceOrigin;  // where the views below go when the defaults come back
-  double contentBottom;    // the scroll view's bottom inset then
+  double contentBottom;     // the scroll view's bottom inset then
 };
 
 class TableParamLines : public TableCurveParam, public IVZAddItemCellDelegate {

@@ -18,8 +18,10 @@ QVariantList Plain(std::initializer_list<int> values, int min, int max) {
 void TableParam_MACD::onFinishInflate() {
   setDefaults(ECurveTech_MACD,
               {VZParamSection(QStringLiteral("DIFF:收盘价短期与长期平滑移动平均值的差"), 2),
-               VZParamSection(QStringLiteral("DEA:DIFF的M日平滑移动平均值"), 1, QStringLiteral("MACD：2倍的（DIFF-DEA)"))},
-              {VZParamRow(QStringLiteral("短期"), 12, kDay, 5, 40), VZParamRow(QStringLiteral("长期"), 26, kDay, 10, 100),
+               VZParamSection(QStringLiteral("DEA:DIFF的M日平滑移动平均值"), 1,
+                              QStringLiteral("MACD：2倍的（DIFF-DEA)"))},
+              {VZParamRow(QStringLiteral("短期"), 12, kDay, 5, 40),
+               VZParamRow(QStringLiteral("长期"), 26, kDay, 10, 100),
                VZParamRow(QStringLiteral("M"), 9, kDay, 2, 40)});
 }
 
@@ -43,7 +45,8 @@ void TableParam_VR::onFinishInflate() {
 
 void TableParam_BOLL::onFinishInflate() {
   setDefaults(ECurveTech_BOLL, {VZParamSection(QString(), 2)},
-              {VZParamRow(QStringLiteral("标准差:"), 20, kDay, 5, 100), VZParamRow(QStringLiteral("宽度:"), 2, QString(""), 1, 10)});
+              {VZParamRow(QStringLiteral("标准差:"), 20, kDay, 5, 100),
+               VZParamRow(QStringLiteral("宽度:"), 2, QString(""), 1, 10)});
 }
 
 void TableParam_BIAS::onFinishInflate() {
@@ -52,8 +55,10 @@ void TableParam_BIAS::onFinishInflate() {
 
 void TableParam_DMA::onFinishInflate() {
   setDefaults(ECurveTech_DMA,
-              {VZParamSection(QStringLiteral("DDD:短期均价与长期均价的差"), 2), VZParamSection(QStringLiteral("AMA:DDD的M日均值"), 1)},
-              {VZParamRow(QStringLiteral("短期："), 10, kDay, 2, 100), VZParamRow(QStringLiteral("长期："), 50, kDay, 10, 100),
+              {VZParamSection(QStringLiteral("DDD:短期均价与长期均价的差"), 2),
+               VZParamSection(QStringLiteral("AMA:DDD的M日均值"), 1)},
+              {VZParamRow(QStringLiteral("短期："), 10, kDay, 2, 100),
+               VZParamRow(QStringLiteral("长期："), 50, kDay, 10, 100),
                VZParamRow(QStringLiteral("M："), 10, kDay, 1, 100)});
 }
 

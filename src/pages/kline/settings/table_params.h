@@ -5,12 +5,12 @@
 
 #include "pages/kline/settings/table_curve_param.h"
 
-#define VZ_CURVE_PARAM_PAGE(Name)                                                    \
-  class Name : public TableCurveParam {                                              \
-   public:                                                                           \
+#define VZ_CURVE_PARAM_PAGE(Name)                                                        \
+  class Name : public TableCurveParam {                                                  \
+   public:                                                                               \
     Name(VZNibDecoding decoding, QWidget* parent) : TableCurveParam(decoding, parent) {} \
-    explicit Name(QWidget* parent = nullptr) : TableCurveParam(parent) {}            \
-    void onFinishInflate() override;                                                 \
+    explicit Name(QWidget* parent = nullptr) : TableCurveParam(parent) {}                \
+    void onFinishInflate() override;                                                     \
   };
 
 VZ_CURVE_PARAM_PAGE(TableParam_MACD)

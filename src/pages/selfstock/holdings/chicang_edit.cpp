@@ -75,7 +75,8 @@ void ShowTipOfKey(const char* key) {
 // A table that got its height back shows no empty space under its last row.
 void KeepRowsInView(VZTableView* table) {
   const double last = std::max(0.0, table->contentSize().height() - table->frame().height());
-  if (table->contentOffset().y() > last) table->setContentOffset(QPointF(table->contentOffset().x(), last), true);
+  if (table->contentOffset().y() > last)
+    table->setContentOffset(QPointF(table->contentOffset().x(), last), true);
 }
 
 }  // namespace

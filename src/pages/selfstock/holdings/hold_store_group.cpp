@@ -658,7 +658,8 @@ void holdStoreGroup::fortuneSet() {
     params.insert(HoldStoreGroupKey("chicang"), *chicang);
   } else if (const std::optional<QString> local = VZReadHoldingsRecord(kVZHoldingsKeyLocalData)) {
     const QString text = VZHoldingsUnescape(*local);
-    if (text.contains(QStringLiteral("usrid=%1&zjzh=%2").arg(currentUserId, HoldStoreGroupKey(kVZHoldingsVirtualZjzh))))
+    if (text.contains(
+            QStringLiteral("usrid=%1&zjzh=%2").arg(currentUserId, HoldStoreGroupKey(kVZHoldingsVirtualZjzh))))
       params.insert(HoldStoreGroupKey("chicang"), text);
   }
   QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZPageHoldingsEdit, params);

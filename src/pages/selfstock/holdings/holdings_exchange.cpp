@@ -175,8 +175,8 @@ void VZHoldingsExchange::handleBackOfficeXml(const QByteArray& xml) {
       bool whole = true;
       for (const char* f : kRowFields) whole = whole && dic.contains(ExchangeKey(f));
       if (!whole) continue;
-      const QString row = QStringList{dic.value(ExchangeKey("zqmc")), dic.value(ExchangeKey("zqdm")), dic.value(ExchangeKey("gpsl")),
-                                      dic.value(ExchangeKey("yyb_cbjg"))}
+      const QString row = QStringList{dic.value(ExchangeKey("zqmc")), dic.value(ExchangeKey("zqdm")),
+                                      dic.value(ExchangeKey("gpsl")), dic.value(ExchangeKey("yyb_cbjg"))}
                               .join('|');
       const auto list = dic.constFind(ExchangeKey("stocklist"));
       dic.insert(ExchangeKey("stocklist"), list == dic.constEnd() ? row : *list + '#' + row);
@@ -193,7 +193,8 @@ void VZHoldingsExchange::handleBackOfficeXml(const QByteArray& xml) {
       _bHaveGetDataFromWeb = true;
       _bCXSChicangOk = true;
       // Asked without a recorded account, the back office names it in its account document.
-      VZWriteHoldingsRecord(kVZHoldingsKeyZjzh, strZjzhId.isEmpty() ? _dic.value(ExchangeKey("zjzh")) : strZjzhId);
+      VZWriteHoldingsRecord(kVZHoldingsKeyZjzh,
+                            strZjzhId.isEmpty() ? _dic.value(ExchangeKey("zjzh")) : strZjzhId);
       VZWriteHoldingsRecord(kVZHoldingsKeyLastReqTime, VZHoldingsTimeNow());
     }
   } else {

@@ -45,7 +45,8 @@ class ClientPage : public QWebEnginePage {
 
 class ClientRequests : public QWebEngineUrlRequestInterceptor {
  public:
-  ClientRequests(QObject* parent, VZWebPageClient* client) : QWebEngineUrlRequestInterceptor(parent), m_pClient(client) {}
+  ClientRequests(QObject* parent, VZWebPageClient* client)
+      : QWebEngineUrlRequestInterceptor(parent), m_pClient(client) {}
   void Detach() { m_pClient = nullptr; }
   void interceptRequest(QWebEngineUrlRequestInfo& info) override {
     const auto type = info.resourceType();
@@ -116,7 +117,9 @@ VZEnginePage::~VZEnginePage() {
 void VZEnginePage::Connect() {
   QWebEnginePage* page = m_pView->page();
   // Whatever the page says while it goes is not passed on.
-  auto live = [alive = m_alive, client = m_pClient]() -> VZWebPageClient* { return *alive ? client : nullptr; };
+  auto live = [alive = m_alive, client = m_pClient]() -> VZWebPageClient* {
+    return *alive ? client : nullptr;
+  };
   QObject::connect(page, &QWebEnginePage::loadStarted, m_pView, [live] {
     if (VZWebPageClient* c = live()) c->LoadStarted();
   });

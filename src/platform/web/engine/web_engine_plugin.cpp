@@ -54,7 +54,8 @@ class VZEngineSchemeHandler : public QWebEngineUrlSchemeHandler {
  public:
   using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
   void requestStarted(QWebEngineUrlRequestJob* job) override {
-    const QString path = (m_resolver && job->requestMethod() == "GET") ? m_resolver(job->requestUrl()) : QString();
+    const QString path =
+        (m_resolver && job->requestMethod() == "GET") ? m_resolver(job->requestUrl()) : QString();
     if (path.isEmpty()) {
       job->fail(QWebEngineUrlRequestJob::UrlNotFound);
       return;
@@ -128,8 +129,8 @@ QWebEngineProfile* VZWebEnginePlugin::PrivateProfile() {
   return profile;
 }
 
-VZWebEnginePage* VZWebEnginePlugin::CreatePage(QWidget* parent, VZWebPageClient* client, VZWebProfileKind kind,
-                                               const VZWebPageSettings& settings) {
+VZWebEnginePage* VZWebEnginePlugin::CreatePage(QWidget* parent, VZWebPageClient* client,
+                                               VZWebProfileKind kind, const VZWebPageSettings& settings) {
   return new VZEnginePage(parent, client, ProfileOf(kind), kind, settings);
 }
 

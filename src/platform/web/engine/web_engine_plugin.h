@@ -28,7 +28,8 @@ class VZWebEnginePlugin : public QObject, public VZWebEngine {
   void AcceptAllCookies() override;
   void StoreCookie(const QNetworkCookie& cookie) override;
   void DeleteCookie(const QNetworkCookie& cookie) override;
-  void WatchCookies(std::function<void(const QNetworkCookie&, bool added)> watcher, QObject* context) override;
+  void WatchCookies(std::function<void(const QNetworkCookie&, bool added)> watcher,
+                    QObject* context) override;
   VZWebProfileFacts Facts(VZWebProfileKind profile) override;
 
  private:
