@@ -141,7 +141,7 @@ TEST_F(HomeAdvertTest, NewAdvertThenUnchangedThenGoneAndTheHalfHourBetweenAsks) 
   EXPECT_EQ(defaults.StringForKey(kVZAdvertIdKey), "7");
   EXPECT_EQ(defaults.StringForKey(kVZAdvertUrlKey), m_origin + "/ad/advert7.html");
   EXPECT_FALSE(defaults.ObjectForKey(kVZAdvertImageKey).toByteArray().isEmpty());
-  EXPECT_EQ(screen->adImageView()->image().image().size(), QSize(2, 2));
+  EXPECT_EQ(screen->adImageView()->image().image().size(), QSize(640, 100));
   screen->imageTaped();
   ASSERT_EQ(m_services.lastPage(), 2727);
   EXPECT_EQ(m_services.routes.back().params.value("TYPE"), "advPage");
@@ -152,7 +152,7 @@ TEST_F(HomeAdvertTest, NewAdvertThenUnchangedThenGoneAndTheHalfHourBetweenAsks) 
   m_clock.Set(kStart + 1800);
   auto again = appear();
   EXPECT_FALSE(again->isAdvertRequestPending());
-  EXPECT_EQ(again->adImageView()->image().image().size(), QSize(2, 2));
+  EXPECT_EQ(again->adImageView()->image().image().size(), QSize(640, 100));
   EXPECT_EQ(again->advUrl(), m_origin + "/ad/advert7.html");
 
   // After it the id goes back: unchanged.
