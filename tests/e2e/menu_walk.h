@@ -99,9 +99,10 @@ inline std::string WalkShot(int menu, int page) {
 // tapped, its page awaited (front waits for it and its answers), back, the menu awaited.
 inline std::string WalkRowSteps(int menu, const WalkRow& row) {
   const std::string toTop = "drag 160 150 160 430 200\nsettle\n";
+  // The list stops before the tap: on a busy machine a row found while it still moved lay a row off.
   const std::string tap = !row.reach.empty() ? row.reach
                                              : toTop + toTop + "seek-text 160 380 160 200 " + row.title +
-                                                   "\ntap-text " + row.title + "\n";
+                                                   "\nsettle\ntap-text " + row.title + "\n";
   return "# " + row.title + "\n" + tap + "settle\n" + WalkShot(menu, row.page) + "front " +
          std::to_string(row.page) + "\n" + kWalkBack + "front " + std::to_string(menu) + "\n";
 }
