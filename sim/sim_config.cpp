@@ -112,6 +112,18 @@ std::string RestOfLine(std::istringstream& in) {
 
 }  // namespace
 
+const SimPayloadKind* SimPayloadKindNamed(const std::string& name) {
+  for (const SimPayloadKind& kind : kSimPayloadKinds)
+    if (name == kind.name) return &kind;
+  return nullptr;
+}
+
+bool SimAnswer::ForCode() const {
+  for (const SimPayloadKind& kind : kSimPayloadKinds)
+    if (kind.payload == payload) return kind.bForCode;
+  return false;
+}
+
 const SimAnswer* SimConfig::FindAnswer(long requestId) const {
   auto found = answers.find(requestId);
   if (found == answers.end()) found = answers.find(kAnyRequestId);
@@ -250,50 +262,8 @@ int ParseSimConfig(const std::string& text, SimConfig& config, std::string& erro
       }
       if (!ParseKind(kind, answer.nType)) return fail("unknown kind " + kind);
       const std::string payload = RestOfLine(in);
-      if (payload == "fenshi-day") {
-        answer.bFenShiDay = true;
-      } else if (payload == "index-bar") {
-        answer.bIndexBar = true;
-      } else if (payload == "order-book") {
-        answer.bOrderBook = true;
-      } else if (payload == "sector") {
-        answer.bSector = true;
-      } else if (payload == "stock-head") {
-        answer.bStockHead = true;
-      } else if (payload == "kline") {
-        answer.bKLine = true;
-      } else if (payload == "trade-details") {
-        answer.bTradeDetails = true;
-      } else if (payload == "ten-level") {
-        answer.bTenLevel = true;
-      } else if (payload == "order-queue") {
-        answer.bOrderQueue = true;
-      } else if (payload == "volume-statistics") {
-        answer.bVolumeStatistics = true;
-      } else if (payload == "cloud-search") {
-        answer.bCloudSearch = true;
-      } else if (payload == "account-query") {
-        answer.bAccountQuery = true;
-      } else if (payload == "warnings") {
-        answer.bWarnings = true;
-      } else if (payload == "market-table") {
-        answer.bMarketTable = true;
-      } else if (payload == "index-head") {
-        answer.bIndexHead = true;
-      } else if (payload == "index-detail") {
-        answer.bIndexDetail = true;
-      } else if (payload == "stock-detail") {
-        answer.bStockDetail = true;
-      } else if (payload == "self-stocks") {
-        answer.bSelfStocks = true;
-      } else if (payload == "self-list") {
-        answer.bSelfList = true;
-      } else if (payload == "user-data") {
-        answer.bUserData = true;
-      } else if (payload == "holdings-relay") {
-        answer.bHoldingsRelay = true;
-      } else if (payload == "holdings-quotes") {
-        answer.bHoldingsQuotes = true;
+      if (const SimPayloadKind* made = SimPayloadKindNamed(payload)) {
+        answer.payload = made->payload;
       } else if (!ParsePayload(payload, answer.bytes)) {
         return fail("bad payload");
       }

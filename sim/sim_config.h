@@ -14,61 +14,102 @@
 
 namespace vzsim {
 
-// One canned answer: the whole answer type word and the data part as bytes.
+// What an answer's data is: the bytes its line gives, or an answer made from the market model (or a
+// service's state) for each request.
+enum class SimPayload {
+  Bytes,
+  // The requested code's trading day so far (sim_fenshi.h).
+  FenShiDay,
+  // The main indices of the market model as the day stands (sim_index_bar.h).
+  IndexBar,
+  // The requested code's five-level book, its sector and its quote head row (sim_quote_book.h,
+  // sim_stock_head.h), pushed anew.
+  OrderBook,
+  Sector,
+  StockHead,
+  // The requested code's K-line bars of the asked period and window, or its server indicator values
+  // (sim_kline.h); pushes bring the newest bar again.
+  KLine,
+  // The side panel's answers for the requested code (sim_trade_details.h); trade details push the newest
+  // trades.
+  TradeDetails,
+  TenLevel,
+  OrderQueue,
+  VolumeStatistics,
+  // The stocks matching the request's "Pinyin=" text (sim_stock_search.h).
+  CloudSearch,
+  // The account service's answer for the request's "account=" (the mobile number of the "mx_" accounts it
+  // knows, sim_home_services.h).
+  AccountQuery,
+  // The price-warning service's answer for the request's "url=" (sim_warnings.h).
+  Warnings,
+  // The paged market table of the request (sim_market_tables.h), its last page pushed anew.
+  MarketTable,
+  // The requested code's index quote head row and its detailed index or stock quote row
+  // (sim_index_quote.h), pushed anew.
+  IndexHead,
+  IndexDetail,
+  StockDetail,
+  // For an add control request the add's text reply, for a list request the codes the connection added
+  // (sim_self_stocks.h).
+  SelfStocks,
+  // The user's self-selected stocks as quote rows, paged (request 1202), the page pushed anew as the
+  // prices move.
+  SelfList,
+  // Request 1101: the desktop client's self-stock columns of the session's user ("desktop-columns"), for
+  // the column query; the no-data answer for any other query or user.
+  UserData,
+  // The holdings services a 1310 names by its "host=" line, and the quotes of a 1307's "stocklist=" codes,
+  // pushed anew (sim_holdings.h).
+  HoldingsRelay,
+  HoldingsQuotes,
+};
+
+// A made payload as an answer line names it, and whether it is made for the request's "stockcode=".
+struct SimPayloadKind {
+  const char* name;
+  SimPayload payload;
+  bool bForCode;
+};
+
+// Every made payload: the one table the configuration's parser and both faces go by.
+inline constexpr SimPayloadKind kSimPayloadKinds[] = {
+    {"fenshi-day", SimPayload::FenShiDay, false},
+    {"index-bar", SimPayload::IndexBar, false},
+    {"order-book", SimPayload::OrderBook, true},
+    {"sector", SimPayload::Sector, true},
+    {"stock-head", SimPayload::StockHead, true},
+    {"kline", SimPayload::KLine, false},
+    {"trade-details", SimPayload::TradeDetails, true},
+    {"ten-level", SimPayload::TenLevel, true},
+    {"order-queue", SimPayload::OrderQueue, true},
+    {"volume-statistics", SimPayload::VolumeStatistics, true},
+    {"cloud-search", SimPayload::CloudSearch, false},
+    {"account-query", SimPayload::AccountQuery, false},
+    {"warnings", SimPayload::Warnings, false},
+    {"market-table", SimPayload::MarketTable, false},
+    {"index-head", SimPayload::IndexHead, true},
+    {"index-detail", SimPayload::IndexDetail, true},
+    {"stock-detail", SimPayload::StockDetail, true},
+    {"self-stocks", SimPayload::SelfStocks, false},
+    {"self-list", SimPayload::SelfList, false},
+    {"user-data", SimPayload::UserData, false},
+    {"holdings-relay", SimPayload::HoldingsRelay, false},
+    {"holdings-quotes", SimPayload::HoldingsQuotes, false},
+};
+
+// The made payload an answer line names, else null (its payload is then bytes).
+const SimPayloadKind* SimPayloadKindNamed(const std::string& name);
+
+// One canned answer: the whole answer type word and its data, given as bytes or made per request.
 struct SimAnswer {
   uint32_t nType = 0;
   std::string bytes;
-  // The payload "fenshi-day": the requested code's trading day so far (sim_fenshi.h), made per request.
-  bool bFenShiDay = false;
-  // The payload "index-bar": the main indices of the market model as the day stands (sim_index_bar.h).
-  bool bIndexBar = false;
-  // The payloads "order-book", "sector" and "stock-head": the requested code's five-level book, its sector
-  // and its quote head row as the day stands (sim_quote_book.h, sim_stock_head.h), pushed anew.
-  bool bOrderBook = false;
-  bool bSector = false;
-  bool bStockHead = false;
-  // The payload "kline": the requested code's K-line bars of the asked period and window, or its server
-  // indicator values (sim_kline.h); pushes bring the newest bar again.
-  bool bKLine = false;
-  // The payloads "trade-details", "ten-level", "order-queue" and "volume-statistics": the side panel's
-  // answers for the requested code (sim_trade_details.h); trade details push the newest trades.
-  bool bTradeDetails = false;
-  bool bTenLevel = false;
-  bool bOrderQueue = false;
-  bool bVolumeStatistics = false;
-  // The payload "cloud-search": the stocks matching the request's "Pinyin=" text (sim_stock_search.h).
-  bool bCloudSearch = false;
-  // The payload "account-query": the account service's answer for the request's "account=" (the mobile
-  // number of the "mx_" accounts it knows, sim_home_services.h).
-  bool bAccountQuery = false;
-  // The payload "warnings": the price-warning service's answer for the request's "url=" (sim_warnings.h).
-  bool bWarnings = false;
-  // The payload "market-table": the paged market table of the request (sim_market_tables.h), its last
-  // page pushed anew.
-  bool bMarketTable = false;
-  // The payloads "index-head", "index-detail" and "stock-detail": the requested code's index quote head row
-  // and its detailed index or stock quote row (sim_index_quote.h), pushed anew.
-  bool bIndexHead = false;
-  bool bIndexDetail = false;
-  bool bStockDetail = false;
-  // The payload "self-stocks": for an add control request the add's text reply, for a list request the
-  // codes the connection added (sim_self_stocks.h).
-  bool bSelfStocks = false;
-  // The payload "self-list": the user's self-selected stocks as quote rows, paged (request 1202), the
-  // page pushed anew as the prices move.
-  bool bSelfList = false;
-  // The payload "user-data" (request 1101): the desktop client's self-stock columns of the session's
-  // user ("desktop-columns"), for the column query; the no-data answer for any other query or user.
-  bool bUserData = false;
-  // The payloads "holdings-relay" and "holdings-quotes": the holdings services a 1310 names by its "host="
-  // line, and the quotes of a 1307's "stocklist=" codes, pushed anew (sim_holdings.h).
-  bool bHoldingsRelay = false;
-  bool bHoldingsQuotes = false;
+  SimPayload payload = SimPayload::Bytes;
+
+  bool Is(SimPayload kind) const { return payload == kind; }
   // A payload built from the market model for the requested code.
-  bool ForCode() const {
-    return bOrderBook || bSector || bStockHead || bTradeDetails || bTenLevel || bOrderQueue ||
-           bVolumeStatistics || bIndexHead || bIndexDetail || bStockDetail;
-  }
+  bool ForCode() const;
 };
 
 // Request id of the entry that answers every request id without an entry of its own.

@@ -231,7 +231,7 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
     const SimFaultKind fault = answer ? SimTakeFault(m_config, requestId) : SimFaultKind::None;
     // Only this component's answer is cut short.
     m_bTruncateNext = fault == SimFaultKind::Truncate;
-    if (answer && answer->bFenShiDay) {
+    if (answer && answer->Is(SimPayload::FenShiDay)) {
       const std::string* code = section->second.Find("stockcode");
       if (!code) continue;
       FenShiServed& day = m_fenshi[instance];
@@ -249,10 +249,10 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       day.nSent = FenShiMinutesNow();
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimFenShiAnswer(day.code, 0, day.nSent));
-    } else if (answer && answer->bIndexBar) {
+    } else if (answer && answer->Is(SimPayload::IndexBar)) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimIndexBarAnswer(TheSimMarket(), FenShiMinutesNow() - 1));
-    } else if (answer && answer->bKLine) {
+    } else if (answer && answer->Is(SimPayload::KLine)) {
       SimKLineAsk ask;
       if (!ParseSimKLineAsk(section->second, ask)) continue;
       // Pushes follow the chart's bars, not its history or indicator requests.
@@ -260,47 +260,47 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       ask.bUnordered = fault == SimFaultKind::UnorderedBars;
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimKLineAnswer(TheSimMarket(), ask, FenShiMinutesNow() - 1));
-    } else if (answer && answer->bCloudSearch) {
+    } else if (answer && answer->Is(SimPayload::CloudSearch)) {
       const std::string* typed = section->second.Find("Pinyin");
       const std::string* rows = section->second.Find("rowcount");
       const int count = rows ? std::atoi(rows->c_str()) : 0;
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimCloudSearchAnswer(TheSimMarket(), typed ? *typed : std::string(), count > 0 ? count : 20));
-    } else if (answer && answer->bSelfStocks && fault == SimFaultKind::EmptyList &&
+    } else if (answer && answer->Is(SimPayload::SelfStocks) && fault == SimFaultKind::EmptyList &&
                !section->second.Find("reqctrl")) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimSelfStocksAnswer(SimSelfStocks()));
-    } else if (answer && answer->bAccountQuery) {
+    } else if (answer && answer->Is(SimPayload::AccountQuery)) {
       const std::string* url = section->second.Find("url");
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimAccountQueryAnswer(url ? *url : std::string()));
-    } else if (answer && answer->bUserData) {
+    } else if (answer && answer->Is(SimPayload::UserData)) {
       const std::string* url = section->second.Find("Url");
       if (!url) url = section->second.Find("url");
       const std::string xml = BuildSimDesktopColumnsAnswer(m_config, url ? *url : std::string());
       Send(packetId, xml.empty() ? static_cast<uint32_t>(kAnswerKindIgnored) : answer->nType,
            static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId), xml);
-    } else if (answer && answer->bWarnings) {
+    } else if (answer && answer->Is(SimPayload::Warnings)) {
       const std::string* url = section->second.Find("url");
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            AnswerSimWarningService(url ? *url : std::string(), TheSimMarket(), FenShiMinutesNow() - 1));
-    } else if (answer && answer->bHoldingsRelay) {
+    } else if (answer && answer->Is(SimPayload::HoldingsRelay)) {
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimHoldingsReply(TheSimMarket(), section->second, FenShiMinutesNow() - 1));
-    } else if (answer && answer->bHoldingsQuotes) {
+    } else if (answer && answer->Is(SimPayload::HoldingsQuotes)) {
       m_holdingCodes[instance] = SimHoldingsCodes(section->second);
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimHoldingsQuotes(TheSimMarket(), m_holdingCodes[instance], FenShiMinutesNow() - 1));
-    } else if (answer && answer->bSelfStocks) {
+    } else if (answer && answer->Is(SimPayload::SelfStocks)) {
       AnswerSelfStocks(packetId, *answer, instance, request.nFrameId, section->second);
-    } else if (answer && answer->bSelfList) {
+    } else if (answer && answer->Is(SimPayload::SelfList)) {
       SimTableRequest& table = m_tables[instance];
       table.clear();
       for (const auto& line : section->second.values) table[line.first] = line.second;
       Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
            BuildSimCodesTableAnswer(TheSimMarket(), SimSelfStocksOfUser(m_config).Codes(), table,
                                     FenShiMinutesNow() - 1));
-    } else if (answer && answer->bMarketTable) {
+    } else if (answer && answer->Is(SimPayload::MarketTable)) {
       SimTableRequest& table = m_tables[instance];
       table.clear();
       for (const auto& line : section->second.values) table[line.first] = line.second;
@@ -312,7 +312,7 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
       const std::string* code = section->second.Find("stockcode");
       if (!code) continue;
       m_codes[instance] = *code;
-      if (answer->bTradeDetails) {
+      if (answer->Is(SimPayload::TradeDetails)) {
         const std::string* page = section->second.Find("currentpage");
         const std::string* rows = section->second.Find("rowcount");
         m_tradePages[instance] = {page ? std::atoi(page->c_str()) : 1, rows ? std::atoi(rows->c_str()) : 10};
@@ -346,7 +346,7 @@ bool SimConnection::AnswerControlRequest(uint32_t packetId, uint16_t instanceId,
   // self-selected order.
   if (request.nCtrl == 0 || request.nCtrl == kSimSelfStockCommit || AsksForMarketList(text)) return false;
   const SimAnswer* answer = m_config.FindAnswer(request.nCtrl);
-  if (answer && answer->bSelfStocks) {
+  if (answer && answer->Is(SimPayload::SelfStocks)) {
     SimSelfStocksOfUser(m_config).Add(request.code);
     Send(packetId, answer->nType, instanceId, pageId, BuildSimSelfStockAddReply(request.code));
   } else if (answer) {
@@ -381,22 +381,34 @@ void SimConnection::AnswerSelfStocks(uint32_t packetId, const SimAnswer& answer,
 std::string SimConnection::CodeAnswer(const SimAnswer& answer, const std::string& code, long instance,
                                       bool pushed) const {
   const int minute = FenShiMinutesNow() - 1;
-  if (answer.bStockHead) return BuildSimStockHeadAnswer(TheSimMarket(), code, minute);
-  if (answer.bTradeDetails) {
-    // A push brings the minute that just ended; a request the page it asked for.
-    if (pushed) return BuildSimNewTradesAnswer(TheSimMarket(), code, minute);
-    auto page = m_tradePages.find(instance);
-    const std::pair<int, int> asked = page == m_tradePages.end() ? std::make_pair(1, 10) : page->second;
-    return BuildSimTradeDetailsAnswer(TheSimMarket(), code, minute, asked.first, asked.second);
+  SimMarket& market = TheSimMarket();
+  switch (answer.payload) {
+    case SimPayload::StockHead:
+      return BuildSimStockHeadAnswer(market, code, minute);
+    case SimPayload::TradeDetails: {
+      // A push brings the minute that just ended; a request the page it asked for.
+      if (pushed) return BuildSimNewTradesAnswer(market, code, minute);
+      auto page = m_tradePages.find(instance);
+      const std::pair<int, int> asked = page == m_tradePages.end() ? std::make_pair(1, 10) : page->second;
+      return BuildSimTradeDetailsAnswer(market, code, minute, asked.first, asked.second);
+    }
+    case SimPayload::TenLevel:
+      return BuildSimTenLevelAnswer(market, code, minute);
+    case SimPayload::OrderQueue:
+      return BuildSimOrderQueueAnswer(market, code, minute);
+    case SimPayload::VolumeStatistics:
+      return BuildSimVolumeStatisticsAnswer(market, code, minute);
+    case SimPayload::IndexHead:
+      return BuildSimIndexHeadAnswer(market, code, minute);
+    case SimPayload::IndexDetail:
+      return BuildSimIndexDetailAnswer(market, code, minute);
+    case SimPayload::StockDetail:
+      return BuildSimStockDetailAnswer(market, code, minute);
+    case SimPayload::OrderBook:
+      return BuildSimOrderBookAnswer(market, code, minute);
+    default:
+      return BuildSimSectorAnswer(market, code, minute);
   }
-  if (answer.bTenLevel) return BuildSimTenLevelAnswer(TheSimMarket(), code, minute);
-  if (answer.bOrderQueue) return BuildSimOrderQueueAnswer(TheSimMarket(), code, minute);
-  if (answer.bVolumeStatistics) return BuildSimVolumeStatisticsAnswer(TheSimMarket(), code, minute);
-  if (answer.bIndexHead) return BuildSimIndexHeadAnswer(TheSimMarket(), code, minute);
-  if (answer.bIndexDetail) return BuildSimIndexDetailAnswer(TheSimMarket(), code, minute);
-  if (answer.bStockDetail) return BuildSimStockDetailAnswer(TheSimMarket(), code, minute);
-  return answer.bOrderBook ? BuildSimOrderBookAnswer(TheSimMarket(), code, minute)
-                           : BuildSimSectorAnswer(TheSimMarket(), code, minute);
 }
 
 int SimConnection::FenShiMinutesNow() const {
@@ -437,7 +449,7 @@ void SimConnection::Push() {
     if (known == m_requestIds.end()) continue;
     const SimAnswer* answer = m_config.FindPush(known->second);
     auto day = m_fenshi.find(instance);
-    if (answer && answer->bFenShiDay) {
+    if (answer && answer->Is(SimPayload::FenShiDay)) {
       // Each new minute of the day, pushed with the minute in progress before it (now complete), as the
       // quote server does.
       if (day == m_fenshi.end() || day->second.nSent >= FenShiMinutesNow()) continue;
@@ -448,12 +460,12 @@ void SimConnection::Push() {
            static_cast<uint32_t>(m_nPushPageId),
            served.tech.empty() ? BuildSimFenShiAnswer(served.code, from, served.nSent)
                                : BuildSimFenShiTechAnswer(served.code, served.tech, from, served.nSent));
-    } else if (answer && answer->bIndexBar) {
+    } else if (answer && answer->Is(SimPayload::IndexBar)) {
       if (m_rPushTicks % kIndexBarPushTicks != 0) continue;
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
            static_cast<uint32_t>(m_nPushPageId),
            BuildSimIndexBarAnswer(TheSimMarket(), FenShiMinutesNow() - 1));
-    } else if (answer && answer->bKLine) {
+    } else if (answer && answer->Is(SimPayload::KLine)) {
       auto ask = m_klines.find(instance);
       if (ask == m_klines.end()) continue;
       SimKLineAsk newest = ask->second;
@@ -461,25 +473,25 @@ void SimConnection::Push() {
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
            static_cast<uint32_t>(m_nPushPageId),
            BuildSimKLineAnswer(TheSimMarket(), newest, FenShiMinutesNow() - 1));
-    } else if (answer && answer->bSelfStocks) {
+    } else if (answer && answer->Is(SimPayload::SelfStocks)) {
       // The codes are asked for, never pushed.
       continue;
-    } else if (answer && answer->bHoldingsRelay) {
+    } else if (answer && answer->Is(SimPayload::HoldingsRelay)) {
       continue;
-    } else if (answer && answer->bHoldingsQuotes) {
+    } else if (answer && answer->Is(SimPayload::HoldingsQuotes)) {
       auto codes = m_holdingCodes.find(instance);
       if (codes == m_holdingCodes.end()) continue;
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
            static_cast<uint32_t>(m_nPushPageId),
            BuildSimHoldingsQuotes(TheSimMarket(), codes->second, FenShiMinutesNow() - 1));
-    } else if (answer && answer->bSelfList) {
+    } else if (answer && answer->Is(SimPayload::SelfList)) {
       auto table = m_tables.find(instance);
       if (table == m_tables.end()) continue;
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
            static_cast<uint32_t>(m_nPushPageId),
            BuildSimCodesTableAnswer(TheSimMarket(), SimSelfStocksOfUser(m_config).Codes(), table->second,
                                     FenShiMinutesNow() - 1));
-    } else if (answer && answer->bMarketTable) {
+    } else if (answer && answer->Is(SimPayload::MarketTable)) {
       auto table = m_tables.find(instance);
       if (table == m_tables.end()) continue;
       Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),

@@ -81,6 +81,53 @@ std::string Unframed(const std::string& frame) {
                                                                 : std::string();
 }
 
+// A polled answer. The day stands at the minutes gone at the start: the TCP face moves the clock on with
+// its pushes, a poll does not. Payloads only the TCP face makes fall back to the line's bytes.
+std::string PolledAnswer(const SimAnswer& answer, const std::string& code, const SimSection* asked,
+                         int minutesAtStart) {
+  SimMarket& market = TheSimMarket();
+  const int minute = minutesAtStart - 1;
+  const std::string stock = code.empty() ? "600000" : code;
+  const std::string index = code.empty() ? "1A0001" : code;
+  switch (answer.payload) {
+    case SimPayload::FenShiDay:
+      return BuildSimFenShiAnswer(code, 0, minutesAtStart);
+    case SimPayload::IndexBar:
+      return BuildSimIndexBarAnswer(market, minute);
+    case SimPayload::OrderBook:
+      return BuildSimOrderBookAnswer(market, code, minute);
+    case SimPayload::Sector:
+      return BuildSimSectorAnswer(market, code, minute);
+    case SimPayload::TradeDetails:
+      return BuildSimTradeDetailsAnswer(market, code, minute, 1, 10);
+    case SimPayload::TenLevel:
+      return BuildSimTenLevelAnswer(market, code, minute);
+    case SimPayload::OrderQueue:
+      return BuildSimOrderQueueAnswer(market, code, minute);
+    case SimPayload::VolumeStatistics:
+      return BuildSimVolumeStatisticsAnswer(market, code, minute);
+    case SimPayload::StockHead:
+      return BuildSimStockHeadAnswer(market, stock, minute);
+    case SimPayload::KLine:
+      if (SimKLineAsk ask; asked && ParseSimKLineAsk(*asked, ask))
+        return BuildSimKLineAnswer(market, ask, minute);
+      break;
+    case SimPayload::IndexHead:
+      return BuildSimIndexHeadAnswer(market, index, minute);
+    case SimPayload::IndexDetail:
+      return BuildSimIndexDetailAnswer(market, index, minute);
+    case SimPayload::AccountQuery: {
+      const std::string* url = asked ? asked->Find("url") : nullptr;
+      return BuildSimAccountQueryAnswer(url ? *url : std::string());
+    }
+    case SimPayload::StockDetail:
+      return BuildSimStockDetailAnswer(market, stock, minute);
+    default:
+      break;
+  }
+  return answer.bytes;
+}
+
 }  // namespace
 
 SimHttpFace::SimHttpFace(const SimConfig& config, SimRecorder& recorder)
@@ -288,43 +335,7 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
     if (!answer) return std::string();
     type = answer->nType;
     page = static_cast<uint32_t>(frame.nFrameId);
-    // A polled day shows the minutes gone at the start; the TCP face moves the clock on with its pushes.
-    if (answer->bFenShiDay) {
-      answerData = BuildSimFenShiAnswer(code, 0, m_config.nFenShiMinutesAtStart);
-    } else if (answer->bIndexBar) {
-      answerData = BuildSimIndexBarAnswer(TheSimMarket(), m_config.nFenShiMinutesAtStart - 1);
-    } else if (answer->bOrderBook) {
-      answerData = BuildSimOrderBookAnswer(TheSimMarket(), code, m_config.nFenShiMinutesAtStart - 1);
-    } else if (answer->bSector) {
-      answerData = BuildSimSectorAnswer(TheSimMarket(), code, m_config.nFenShiMinutesAtStart - 1);
-    } else if (answer->bTradeDetails) {
-      answerData =
-          BuildSimTradeDetailsAnswer(TheSimMarket(), code, m_config.nFenShiMinutesAtStart - 1, 1, 10);
-    } else if (answer->bTenLevel) {
-      answerData = BuildSimTenLevelAnswer(TheSimMarket(), code, m_config.nFenShiMinutesAtStart - 1);
-    } else if (answer->bOrderQueue) {
-      answerData = BuildSimOrderQueueAnswer(TheSimMarket(), code, m_config.nFenShiMinutesAtStart - 1);
-    } else if (answer->bVolumeStatistics) {
-      answerData = BuildSimVolumeStatisticsAnswer(TheSimMarket(), code, m_config.nFenShiMinutesAtStart - 1);
-    } else if (answer->bStockHead) {
-      answerData = BuildSimStockHeadAnswer(TheSimMarket(), code.empty() ? "600000" : code,
-                                           m_config.nFenShiMinutesAtStart - 1);
-    } else if (SimKLineAsk ask; answer->bKLine && asked && ParseSimKLineAsk(*asked, ask)) {
-      answerData = BuildSimKLineAnswer(TheSimMarket(), ask, m_config.nFenShiMinutesAtStart - 1);
-    } else if (answer->bIndexHead || answer->bIndexDetail) {
-      const std::string index = code.empty() ? "1A0001" : code;
-      const int minute = m_config.nFenShiMinutesAtStart - 1;
-      answerData = answer->bIndexHead ? BuildSimIndexHeadAnswer(TheSimMarket(), index, minute)
-                                      : BuildSimIndexDetailAnswer(TheSimMarket(), index, minute);
-    } else if (answer->bAccountQuery) {
-      const std::string* url = asked ? asked->Find("url") : nullptr;
-      answerData = BuildSimAccountQueryAnswer(url ? *url : std::string());
-    } else if (answer->bStockDetail) {
-      answerData = BuildSimStockDetailAnswer(TheSimMarket(), code.empty() ? "600000" : code,
-                                             m_config.nFenShiMinutesAtStart - 1);
-    } else {
-      answerData = answer->bytes;
-    }
+    answerData = PolledAnswer(*answer, code, asked, m_config.nFenShiMinutesAtStart);
   }
   m_recorder.Record("http-send conn=" + std::to_string(number) +
                     " packet=" + std::to_string(head.m_nPacketId) + " type=" + TypeText(type) +
