@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "program_process.h"
-#include "sim_build_paths.h"
+#include "server/sim_build_paths.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
 

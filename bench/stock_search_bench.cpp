@@ -24,9 +24,9 @@
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
 #include "kit/vz_database.h"
+#include "server/sim_build_paths.h"
 #include "services/sql_query_data.h"
 #include "services/stock_database.h"
-#include "sim_build_paths.h"
 
 namespace {
 

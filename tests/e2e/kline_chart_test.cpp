@@ -12,7 +12,7 @@
 #include <cmath>
 #include <optional>
 
-#include "sim_market.h"
+#include "market/sim_market.h"
 
 #include "page_checks.h"
 #include "page_run.h"

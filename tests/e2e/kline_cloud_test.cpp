@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "chart/kline_cloud.h"
+#include "market/sim_market.h"
 #include "platform/plist.h"
+#include "quote/sim_kline.h"
 #include "services/curve_setting_manager.h"
-#include "sim_kline.h"
-#include "sim_market.h"
 
 #include "page_run.h"
 #include "program_process.h"

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "sim_market.h"
+#include "market/sim_market.h"
 
 #include "page_checks.h"
 #include "page_run.h"

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "market/sim_market.h"
+#include "market/sim_market_universe.h"
 #include "page_checks.h"
 #include "page_run.h"
 #include "program_process.h"
-#include "sim_market.h"
-#include "sim_market_universe.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
 #include "trade_logins.h"

@@ -9,9 +9,9 @@
 
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
-#include "sim_dde_tables.h"
-#include "sim_market.h"
-#include "sim_market_tables.h"
+#include "market/sim_dde_tables.h"
+#include "market/sim_market.h"
+#include "market/sim_market_tables.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The simulated holdings services: accounts kept per user and fund account (save, read, delete), the
 // back office's positions and account documents of the account, the analysis, and the holdings grid's
 // quotes in request order with the previous close beside the latest price.
-#include "sim_holdings.h"
+#include "home/sim_holdings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
-#include "sim_market.h"
-#include "sim_request.h"
+#include "market/sim_market.h"
+#include "server/sim_request.h"
 
 namespace {
 

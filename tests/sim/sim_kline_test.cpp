@@ -11,8 +11,8 @@
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
 #include "comm/curve_data.h"
-#include "sim_kline.h"
-#include "sim_market.h"
+#include "market/sim_market.h"
+#include "quote/sim_kline.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
 #include "comm/curve_data.h"
-#include "sim_index_bar.h"
-#include "sim_index_quote.h"
-#include "sim_kline.h"
-#include "sim_market.h"
-#include "sim_market_tables.h"
-#include "sim_market_universe.h"
-#include "sim_stock_head.h"
+#include "market/sim_market.h"
+#include "market/sim_market_tables.h"
+#include "market/sim_market_universe.h"
+#include "quote/sim_index_bar.h"
+#include "quote/sim_index_quote.h"
+#include "quote/sim_kline.h"
+#include "quote/sim_stock_head.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
-#include "sim_market.h"
-#include "sim_market_lists.h"
+#include "market/sim_market.h"
+#include "market/sim_market_lists.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
 #include "config/node_manager.h"
-#include "sim_behaviour.h"
-#include "sim_market.h"
-#include "sim_market_tables.h"
+#include "market/sim_market.h"
+#include "market/sim_market_tables.h"
+#include "server/sim_behaviour.h"
 
 namespace {
 

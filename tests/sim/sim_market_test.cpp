@@ -11,9 +11,9 @@
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
 #include "comm/curve_data.h"
-#include "sim_fenshi.h"
-#include "sim_index_bar.h"
-#include "sim_market.h"
+#include "market/sim_market.h"
+#include "quote/sim_fenshi.h"
+#include "quote/sim_index_bar.h"
 #include "support/test_paths.h"
 
 namespace {

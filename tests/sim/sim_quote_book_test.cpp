@@ -12,9 +12,9 @@
 
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
-#include "sim_index_bar.h"
-#include "sim_market.h"
-#include "sim_quote_book.h"
+#include "market/sim_market.h"
+#include "quote/sim_index_bar.h"
+#include "quote/sim_quote_book.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The simulated self-selected stocks: the add's control request read from its text, each code kept once
 // per connection, the add's text reply read by the client's decoder as the success tip, and the codes
 // list as the client's self-stock update reads it (codes in data id 4, in the order of the adds).
-#include "sim_self_stocks.h"
+#include "home/sim_self_stocks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
-#include "sim_config.h"
-#include "sim_market.h"
-#include "sim_market_tables.h"
+#include "market/sim_market.h"
+#include "market/sim_market_tables.h"
+#include "server/sim_config.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
-#include "sim_index_bar.h"
-#include "sim_market.h"
-#include "sim_market_universe.h"
-#include "sim_stock_head.h"
+#include "market/sim_market.h"
+#include "market/sim_market_universe.h"
+#include "quote/sim_index_bar.h"
+#include "quote/sim_stock_head.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The cloud stock search of the simulated market: the stocks whose code or name holds the typed text,
 // letters case-blind, with the codes only the server knows first when they match, at most the asked
 // rows, names in data id 55 and codes in data id 5 as the client's decoder reads them.
-#include "sim_stock_search.h"
+#include "quote/sim_stock_search.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
-#include "sim_market.h"
+#include "market/sim_market.h"
 
 namespace {
 

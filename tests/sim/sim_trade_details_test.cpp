@@ -11,8 +11,8 @@
 
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
-#include "sim_market.h"
-#include "sim_trade_details.h"
+#include "market/sim_market.h"
+#include "quote/sim_trade_details.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // a warning that the day has crossed moved to the history tab, deletes and changes of known and unknown
 // ids, the templates, and the add's answers (stored, no registered account, past three program warnings);
 // fired warnings as messages, and as push payloads on the app's push socket once it is known.
-#include "sim_warnings.h"
+#include "home/sim_warnings.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "sim_market.h"
+#include "market/sim_market.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// The folders and programs of the build a test belongs to, found at run time (sim/sim_build_paths.h).
+// The folders and programs of the build a test belongs to, found at run time (sim/server/sim_build_paths.h).
 #pragma once
 
-#include "sim_build_paths.h"
+#include "server/sim_build_paths.h"
 
 namespace vztest {
 

@@ -1,0 +1,207 @@
+#include "market/sim_dde_tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "comm/answer_format.h"
+#include "market/sim_market_universe.h"
+#include "quote/sim_index_bar.h"
+#include "server/sim_hash.h"
+#include "server/sim_texts.h"
+#include "wire_encode/answer_builder.h"
+
+namespace vzsim {
+
+namespace {
+
+constexpr int kName = 55, kCode = 4, kLast = 10, kRise = 34818, kChange = 34821, kSectorRise = 34313;
+constexpr int kNetVolume = 34370, kSectorNetVolume = 34385;
+
+const std::vector<int> kStockColumns = {kName, kCode, kLast, kRise, kChange, kSectorRise, 34370, 34371, 34372,
+                                        34373, 34374, 34375, 3240,  3241,    3243,        3244,  34379};
+const std::vector<int> kSectorColumns = {kName, kCode, kLast, kRise, kSectorNetVolume, kSectorRise};
+const std::vector<int> kMemberColumns = {kName, kCode, kLast, kRise, kChange, 34819,
+                                         13,    19,    34312, 34311, 48};
+
+// A number in [-1, 1) from the code and the field, the same on every run.
+double Draw(const std::string& code, int dataId) {
+  uint32_t h = SimHash32(code);
+  h = (h ^ static_cast<uint32_t>(dataId)) * 16777619u;
+  h ^= h >> 13;
+  return (h % 20000) / 10000.0 - 1;
+}
+
+double MoveOver(SimMarket& market, const SimSecurity& s, int minute, int minutes) {
+  const SimQuote now = market.QuoteAt(s, minute);
+  const SimQuote before = market.QuoteAt(s, std::max(0, minute - minutes));
+  return before.dLast > 0 ? (now.dLast - before.dLast) / before.dLast * 100 : 0;
+}
+
+bool IsCount(int dataId) {
+  return dataId == 34373 || dataId == 34374 || dataId == 34375;
+}
+
+bool IsSigned(int dataId) {
+  return dataId == kRise || dataId == kChange || dataId == kSectorRise || dataId == kNetVolume ||
+         dataId == 34371 || dataId == 34372 || dataId == 3241 || dataId == 3243 || dataId == 3244 ||
+         dataId == 34379 || dataId == kSectorNetVolume || dataId == 48;
+}
+
+struct Row {
+  const SimSecurity* security;
+  double key = 0;
+};
+
+}  // namespace
+
+double SimDDEField(SimMarket& market, const SimSecurity& s, int dataId, int minute) {
+  const SimQuote q = market.QuoteAt(s, minute);
+  const SimStockFacts facts = SimFactsOf(s.code);
+  const double d = Draw(s.code, dataId);
+  switch (dataId) {
+    case kLast:
+      return q.dLast;
+    case kRise:
+    case kSectorRise:
+      return q.Rise();
+    case kChange:
+      return q.Change();
+    // Big orders follow the day's move with a stock's own lean.
+    case kNetVolume:
+      return q.Rise() * 0.35 + d * 0.8;
+    case 34371:
+      return (q.Rise() * 0.35 + d * 0.8) * 3.2 + Draw(s.code, 1) * 2;
+    case 34372:
+      return (q.Rise() * 0.35 + d * 0.8) * 5.5 + Draw(s.code, 2) * 4;
+    case 34373:
+      return std::floor((d + 1) * 3);
+    case 34374:
+      return std::floor((d + 1) * 5.5);
+    case 34375:
+      return std::floor((d + 1) * 2.5);
+    case 3240:
+      return SimVolumeRatio(market, s, minute) * (1.2 + d * 0.4);
+    case 3241:
+      return MoveOver(market, s, minute, 1);
+    case 3243:
+      return MoveOver(market, s, minute, 3);
+    case 3244:
+      return MoveOver(market, s, minute, 5);
+    case 34379:
+      return q.Rise() * 0.2 + d;
+    case kSectorNetVolume: {
+      const std::vector<const SimSecurity*> members = SimSectorMembers(market, s);
+      if (members.empty()) return d;
+      double sum = 0;
+      for (const SimSecurity* m : members) sum += SimDDEField(market, *m, kNetVolume, minute);
+      return sum / static_cast<double>(members.size());
+    }
+    case 34819:
+      return SimAmplitude(q);
+    case 13:
+      return q.dVolume / 100;
+    case 19:
+      return q.dAmount;
+    case 34312:
+      return SimTurnover(q, facts);
+    case 34311:
+      return SimVolumeRatio(market, s, minute);
+    case 48:
+      return SimRiseSpeed(market, s, minute);
+    default:
+      return 0;
+  }
+}
+
+std::string SimDDEText(int dataId, double value) {
+  if (IsCount(dataId)) return std::to_string(static_cast<int>(value));
+  if (dataId == kRise || dataId == kSectorRise || dataId == 48) return SimSignedText(value, true);
+  if (dataId == 19) return SimAmountText(value);
+  if (dataId == 34819 || dataId == 34312) return Fixed(value, "%");
+  if (dataId == kChange) return SimSignedText(value, false);
+  return Fixed(value);
+}
+
+bool IsSimDDETable(long requestId) {
+  return requestId == kSimDDEStockRequest || requestId == kSimDDESectorRequest ||
+         requestId == kSimDDEInstantRequest || requestId == kSimGridSectorStocksRequest;
+}
+
+std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimTableRequest& request,
+                                   int minute) {
+  std::vector<const SimSecurity*> securities;
+  const std::vector<int>* columns = &kStockColumns;
+  int defaultSort = kNetVolume;
+  switch (requestId) {
+    case kSimDDEStockRequest:
+    case kSimDDEInstantRequest:
+      for (const SimSecurity* s : market.Listed())
+        if (SimIsAShare(*s)) securities.push_back(s);
+      defaultSort = requestId == kSimDDEStockRequest ? kNetVolume : 3240;
+      break;
+    case kSimDDESectorRequest:
+      securities = SimSectors(market);
+      columns = &kSectorColumns;
+      defaultSort = kSectorNetVolume;
+      break;
+    case kSimGridSectorStocksRequest: {
+      auto code = request.find("stockcode");
+      for (const SimSecurity* sector : SimSectors(market))
+        if (code != request.end() && sector->code == code->second)
+          securities = SimSectorMembers(market, *sector);
+      columns = &kMemberColumns;
+      defaultSort = kRise;
+      break;
+    }
+    default:
+      return std::string();
+  }
+  const int sortId = SimTableInt(request, "sortid", defaultSort);
+  const bool ascending = SimTableInt(request, "sortorder", 0) == 1;
+  std::vector<Row> rows;
+  for (const SimSecurity* s : securities)
+    rows.push_back(Row{s, sortId > 0 ? SimDDEField(market, *s, sortId, minute) : 0});
+  // An unsorted ask (sortid -1) keeps the list's own order; ties go by code so every run agrees.
+  if (sortId > 0)
+    std::stable_sort(rows.begin(), rows.end(), [ascending](const Row& a, const Row& b) {
+      if (a.key != b.key) return ascending ? a.key < b.key : a.key > b.key;
+      return a.security->code < b.security->code;
+    });
+  const int total = static_cast<int>(rows.size());
+  int first = std::max(0, SimTableInt(request, "startrow", 0));
+  const int asked = std::clamp(SimTableInt(request, "rowcount", 40), 0, kSimTableMaxRows);
+  if (first >= total) first = std::max(0, total - 1 - (total - 1) % std::max(1, asked));
+  const int count = std::max(0, std::min(asked, total - first));
+
+  CVZTableFileBuilder b(1, 0);
+  b.AddHeadInt(kDataIdTotalRows, total);
+  b.AddHeadInt(kDataIdStartRow, first);
+  if (sortId > 0) {
+    b.AddHeadInt(kDataIdSortColumn, sortId);
+    b.AddHeadInt(kDataIdSortOrder, ascending ? 0 : 1);
+  }
+  std::vector<int> fields;
+  for (int id : *columns) fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | id), 24));
+  b.SetRecordCount(static_cast<uint32_t>(count));
+  for (int i = first; i < first + count; ++i) {
+    const SimSecurity& s = *rows[static_cast<size_t>(i)].security;
+    const SimQuote q = market.QuoteAt(s, minute);
+    const uint8_t dayColour = SimSignColour(q.Change());
+    for (size_t c = 0; c < columns->size(); ++c) {
+      const int id = (*columns)[c];
+      if (id == kName || id == kCode) {
+        b.AddTextCell(fields[c], U16(id == kName ? s.name : s.code), kWhitePageBlack);
+        continue;
+      }
+      const double v = SimDDEField(market, s, id, minute);
+      const uint8_t colour = id == kLast ? dayColour : IsSigned(id) ? SimSignColour(v) : kWhitePageBlack;
+      b.AddTextCell(fields[c], U16(SimDDEText(id, v)), colour);
+    }
+  }
+  const std::vector<uint8_t> file = b.Build();
+  return std::string(file.begin(), file.end());
+}
+
+}  // namespace vzsim

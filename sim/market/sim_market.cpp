@@ -1,0 +1,493 @@
+#include "market/sim_market.h"
+
+#include "market/sim_market_universe.h"
+#include "server/sim_build_paths.h"
+#include "server/sim_hash.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace vzsim {
+
+namespace {
+
+constexpr double kTick = 0.01;
+constexpr double kPi = 3.14159265358979;
+constexpr uint64_t kSaltDay = 1;
+constexpr uint64_t kSaltHistory = 2;
+constexpr uint64_t kSaltBook = 3;
+constexpr uint64_t kSaltClose = 4;
+constexpr uint64_t kSaltTrend = 5;
+constexpr uint64_t kSaltLimit = 6;
+
+// Plausible previous closes of the best-known codes, so the strip and the charts look like a market;
+// other codes draw theirs.
+struct KnownClose {
+  int market;
+  const char* code;
+  double close;
+};
+constexpr KnownClose kKnownCloses[] = {
+    {16, "1A0001", 3052.14}, {16, "1A0300", 3563.27}, {16, "1A0016", 2405.61}, {32, "399001", 9654.32},
+    {32, "399006", 1882.57}, {17, "600000", 7.86},    {17, "600519", 1652.00}, {17, "600036", 33.21},
+    {17, "601318", 45.62},   {17, "601398", 5.31},    {17, "600030", 21.48},   {17, "600276", 44.95},
+    {33, "000001", 10.52},   {33, "000858", 140.23},  {33, "000333", 62.48},   {33, "002594", 220.05},
+    {33, "300750", 185.32},
+};
+
+struct MainIndex {
+  int market;
+  const char* code;
+};
+constexpr MainIndex kMainIndices[] = {{16, "1A0001"}, {32, "399001"}, {32, "399006"}, {16, "1A0300"}};
+
+// A small deterministic generator.
+struct Walk {
+  explicit Walk(uint64_t seed) : state(seed) {}
+  double Next() {  // in [-1, 1)
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>((state >> 11) & 0xFFFFF) / 0x80000 - 1.0;
+  }
+  uint64_t state;
+};
+
+double Round2(double v) {
+  return std::round(v * 100) / 100;
+}
+
+constexpr int kSectorMarket = 24;
+
+// As the client's stock list classes markets: multiples of 8 are indices, except the sectors.
+bool IsIndexMarket(int market) {
+  return market > 0 && market % 8 == 0 && market != kSectorMarket;
+}
+
+// A code no list holds is taken for an index by the quote server's own code forms.
+bool LooksLikeIndex(const std::string& code) {
+  return code.rfind("1A", 0) == 0 || code.rfind("399", 0) == 0;
+}
+
+// "1A0001" is the quote server's code of Shanghai's index 000001: a list that still writes the exchange's
+// code gets the same index and the same day.
+std::string CanonicalCode(int market, const std::string& code) {
+  if (market == kSimMarketShanghaiIndex && code.size() == 6 && code.rfind("00", 0) == 0)
+    return "1A" + code.substr(2);
+  return code;
+}
+
+int PreviousWeekday(int yyyymmdd) {
+  QDate d(yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
+  do {
+    d = d.addDays(-1);
+  } while (d.dayOfWeek() > 5);
+  return d.year() * 10000 + d.month() * 100 + d.day();
+}
+
+}  // namespace
+
+SimMarket::SimMarket(uint64_t seed) : m_nSeed(seed) {}
+
+int SimMarket::AddStockList(const std::string& text, std::string& error) {
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    int market = 0;
+    std::string code, name;
+    if (!(fields >> market >> code >> name) || market <= 0) {
+      error = "line " + std::to_string(number) + ": market, code, name expected: " + line;
+      return 0;
+    }
+    AddSecurity(market, code, name);
+  }
+  return 1;
+}
+
+int SimMarket::LoadStockList(const std::string& path, std::string& error) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    error = "cannot read " + path;
+    return 0;
+  }
+  std::stringstream text;
+  text << file.rdbuf();
+  if (!AddStockList(text.str(), error)) {
+    error = path + ": " + error;
+    return 0;
+  }
+  return 1;
+}
+
+void SimMarket::AddSecurity(int market, const std::string& code, const std::string& name) {
+  auto& slot = m_securities[{market, code}];
+  if (slot) {
+    slot->name = name;
+    return;
+  }
+  slot = std::make_unique<SimSecurity>();
+  SimSecurity& s = *slot;
+  s.nMarket = market;
+  s.code = code;
+  s.name = name;
+  s.bIndex = IsIndexMarket(market);
+  for (const KnownClose& k : kKnownCloses) {
+    if (k.market == market && CanonicalCode(market, code) == k.code) s.dPreClose = k.close;
+  }
+  if (s.dPreClose <= 0) {
+    Walk walk(SeedOf(s, kSaltClose));
+    s.dPreClose = Round2(s.bIndex ? 2800 + 400 * (walk.Next() + 1) : 5 + 20 * (walk.Next() + 1));
+  }
+}
+
+uint64_t SimMarket::SeedOf(const SimSecurity& security, uint64_t salt) const {
+  uint64_t h = 1469598103934665603ull ^ m_nSeed;
+  auto mix = [&h](uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  mix(static_cast<uint64_t>(security.nMarket));
+  for (char c : CanonicalCode(security.nMarket, security.code)) mix(static_cast<unsigned char>(c));
+  mix(salt);
+  return h;
+}
+
+const SimSecurity& SimMarket::Security(const std::string& code) {
+  // A code names one security: the lists give every index a code no share has.
+  for (const auto& [key, security] : m_securities) {
+    if (key.second == code) return *security;
+  }
+  auto& slot = m_unlisted[code];
+  if (!slot) {
+    slot = std::make_unique<SimSecurity>();
+    slot->code = code;
+    slot->bIndex = LooksLikeIndex(code);
+    slot->name = code;
+    Walk walk(SeedOf(*slot, kSaltClose));
+    slot->dPreClose = Round2(slot->bIndex ? 2800 + 400 * (walk.Next() + 1) : 5 + 20 * (walk.Next() + 1));
+  }
+  return *slot;
+}
+
+const SimSecurity* SimMarket::Find(int market, const std::string& code) const {
+  auto it = m_securities.find({market, code});
+  return it == m_securities.end() ? nullptr : it->second.get();
+}
+
+std::vector<const SimSecurity*> SimMarket::Listed() const {
+  std::vector<const SimSecurity*> out;
+  out.reserve(m_securities.size());
+  for (const auto& entry : m_securities) out.push_back(entry.second.get());
+  return out;
+}
+
+std::vector<const SimSecurity*> SimMarket::MainIndices() const {
+  std::vector<const SimSecurity*> out;
+  for (const MainIndex& m : kMainIndices) {
+    if (const SimSecurity* s = Find(m.market, m.code)) out.push_back(s);
+  }
+  return out;
+}
+
+const std::vector<SimMinute>& SimMarket::DayPath(const SimSecurity& security) {
+  auto known = m_paths.find(&security);
+  if (known != m_paths.end()) return known->second;
+  std::vector<SimMinute>& path = m_paths[&security];
+  path.reserve(kSimDayMinutes);
+  Walk walk(SeedOf(security, kSaltDay));
+  Walk day(SeedOf(security, kSaltTrend));
+  // Prices are whole fen; the limits are the exchanges' own, rounded half up to the fen.
+  const int64_t closeFen = SimFen(security.dPreClose);
+  const double close = static_cast<double>(closeFen) / 100;
+  const bool aShare = SimIsAShare(security);
+  const int percent = aShare ? SimLimitPercent(security) : 10;
+  const int64_t upFen = SimLimitFen(closeFen, percent, true);
+  const int64_t downFen = SimLimitFen(closeFen, percent, false);
+  const int limitMove = LimitMove(security);
+  // A limit move seals the board between 09:50 and 13:50 and stays there.
+  const int sealAt = limitMove ? 20 + static_cast<int>((day.Next() + 1) * 90) : kSimDayMinutes;
+  const double limitPrice = static_cast<double>(limitMove > 0 ? upFen : downFen) / 100;
+  // The day's slow trend: stocks spread around a mildly rising market, indices move less.
+  const double trend = security.bIndex ? 0.006 * day.Next() : 0.003 + 0.022 * day.Next();
+  // Shares a minute at the average of the day's shape (busy at the open and the close, quiet at noon).
+  double perMinute = 0, indexAmount = 0;
+  constexpr double kMeanShape = 1.8 - 2 / kPi;
+  if (security.bIndex) {
+    indexAmount = SimIndexDayAmount(security.nMarket, security.code) / (kSimDayMinutes * kMeanShape);
+  } else {
+    // Of the free float a day: large caps trade a fraction of a percent (茅台 about 0.2 %), small caps a
+    // few percent; a limit move two and a half times its usual.
+    const double floatShares = SimFactsOf(security.code).dFloatShares;
+    const double floatValue = std::max(1e8, floatShares * close);
+    double turnover = std::clamp(0.015 * std::sqrt(5e10 / floatValue), 0.002, 0.05) * (1 + 0.4 * day.Next());
+    if (limitMove) turnover *= 2.5;
+    perMinute = floatShares * turnover / (kSimDayMinutes * kMeanShape);
+  }
+  const double sharePrice = security.nMarket == kSimMarketShenzhenIndex ? 13.0 : 11.5;
+  double price = close, drift = 0;
+  double volume = 0, amount = 0;
+  int64_t amountFen = 0;
+  for (int i = 0; i < kSimDayMinutes; ++i) {
+    drift = 0.9 * drift + 0.1 * walk.Next();
+    const double noise = walk.Next();
+    if (limitMove && i >= sealAt) {
+      price = limitPrice;
+    } else if (limitMove) {
+      // Heading for the limit, with the minute's noise on the way.
+      price += (limitPrice - price) / (sealAt - i) + close * (0.0012 * noise + 0.0006 * drift);
+    } else {
+      price += close * (0.0012 * noise + 0.0006 * drift + trend / kSimDayMinutes);
+    }
+    int64_t fen = std::clamp(static_cast<int64_t>(std::llround(price * 100)), downFen, upFen);
+    if (fen < 1) fen = 1;
+    price = static_cast<double>(fen) / 100;
+    const double shape = 1.8 - std::sin(kPi * i / (kSimDayMinutes - 1));
+    const double busy = shape * (1 + 0.5 * walk.Next());
+    if (security.bIndex) {
+      const double minuteAmount = std::round(indexAmount * busy);
+      amount += minuteAmount;
+      volume += std::max(100.0, std::round(minuteAmount / sharePrice / 100) * 100);
+    } else {
+      // Whole hands; a sealed board trades thinly.
+      const double sealed = limitMove && i > sealAt ? 0.3 : 1.0;
+      const double minuteVolume = std::max(1.0, std::round(perMinute * busy * sealed / 100)) * 100;
+      volume += minuteVolume;
+      amountFen += static_cast<int64_t>(minuteVolume) * fen;
+      amount = std::round(static_cast<double>(amountFen) / 100);
+    }
+    path.push_back({price, volume, amount, drift});
+  }
+  return path;
+}
+
+SimQuote SimMarket::QuoteAt(const SimSecurity& security, int minute) {
+  const std::vector<SimMinute>& path = DayPath(security);
+  minute = std::clamp(minute, 0, kSimDayMinutes - 1);
+  SimQuote q;
+  q.dPreClose = security.dPreClose;
+  q.dOpen = path[0].dPrice;
+  q.dHigh = q.dLow = q.dOpen;
+  for (int i = 0; i <= minute; ++i) {
+    q.dHigh = std::max(q.dHigh, path[i].dPrice);
+    q.dLow = std::min(q.dLow, path[i].dPrice);
+  }
+  q.dLast = path[minute].dPrice;
+  q.dVolume = path[minute].dVolume;
+  q.dAmount = path[minute].dAmount;
+  return q;
+}
+
+std::vector<SimDailyBar> SimMarket::DailyHistory(const SimSecurity& security, int days, int minute,
+                                                 int today) {
+  std::vector<SimDailyBar> bars;
+  if (days <= 0) return bars;
+  const SimQuote now = QuoteAt(security, minute);
+  bars.push_back({today, now.dOpen, now.dHigh, now.dLow, now.dLast, now.dVolume, now.dAmount});
+  // Back from today: each earlier day closes at the later day's previous close.
+  Walk walk(SeedOf(security, kSaltHistory));
+  // A limit move trades well above the stock's usual day.
+  const double fullDayVolume = DayPath(security).back().dVolume / (LimitMove(security) ? 2.5 : 1);
+  double close = security.dPreClose;
+  int date = today;
+  for (int k = 1; k < days; ++k) {
+    date = PreviousWeekday(date);
+    const double change = 0.03 * walk.Next();
+    const double preClose = close / (1 + change);
+    const double open = Round2(preClose * (1 + 0.01 * walk.Next()));
+    const double high = Round2(std::max(open, close) * (1 + 0.01 * (walk.Next() + 1) / 2));
+    const double low = Round2(std::min(open, close) * (1 - 0.01 * (walk.Next() + 1) / 2));
+    const double volume = std::round(fullDayVolume * (1 + 0.4 * walk.Next()));
+    bars.push_back({date, open, high, low, Round2(close), volume, std::round(volume * (open + close) / 2)});
+    close = preClose;
+  }
+  std::reverse(bars.begin(), bars.end());
+  return bars;
+}
+
+SimBook SimMarket::BookAt(const SimSecurity& security, int minute, int levels) {
+  SimBook book;
+  const double last = QuoteAt(security, minute).dLast;
+  Walk walk(SeedOf(security, kSaltBook + static_cast<uint64_t>(std::clamp(minute, 0, kSimDayMinutes)) * 16));
+  const double lot = security.bIndex ? 0 : 100;
+  for (int i = 0; i < levels; ++i) {
+    const double bid = Round2(last - kTick * i);
+    const double ask = Round2(last + kTick * (i + 1));
+    if (bid > 0) book.bids.push_back({bid, lot * std::round(50 + 40 * walk.Next())});
+    book.asks.push_back({ask, lot * std::round(50 + 40 * walk.Next())});
+  }
+  return book;
+}
+
+std::vector<const SimSecurity*> SimMarket::RankByRise(int minute, bool indices, bool ascending,
+                                                      size_t count) {
+  std::vector<std::pair<double, const SimSecurity*>> rows;
+  for (const auto& entry : m_securities) {
+    const SimSecurity& s = *entry.second;
+    if (s.bIndex != indices || s.nMarket == kSectorMarket) continue;
+    rows.push_back({QuoteAt(s, minute).Rise(), &s});
+  }
+  std::stable_sort(rows.begin(), rows.end(), [ascending](const auto& a, const auto& b) {
+    return ascending ? a.first < b.first : a.first > b.first;
+  });
+  std::vector<const SimSecurity*> out;
+  for (size_t i = 0; i < rows.size() && i < count; ++i) out.push_back(rows[i].second);
+  return out;
+}
+
+int SimMarket::LimitMove(const SimSecurity& security) const {
+  if (!SimIsAShare(security)) return 0;
+  // The best-known codes keep their usual day.
+  for (const KnownClose& k : kKnownCloses)
+    if (k.market == security.nMarket && security.code == k.code) return 0;
+  // About one A share in twenty-five closes at its upper limit, one in fifty-five at its lower.
+  const uint64_t draw = (SeedOf(security, kSaltLimit) >> 20) % 1000;
+  return draw < 40 ? 1 : draw < 58 ? -1 : 0;
+}
+
+const SimSecurity* SimMarket::SectorOf(const SimSecurity& security) const {
+  if (security.bIndex || security.nMarket == kSectorMarket) return nullptr;
+  // Industry sectors hold A shares only (no 证券ETF among the brokers).
+  if (!SimIsAShare(security)) return nullptr;
+  const std::string industry = SimIndustryOf(security.code);
+  if (!industry.empty()) {
+    // The stock's own industry, or none when the list does not hold its sector.
+    const SimSecurity* sector = Find(kSectorMarket, industry);
+    return sector;
+  }
+  std::vector<const SimSecurity*> sectors;
+  for (const auto& entry : m_securities) {
+    if (entry.first.first == kSectorMarket) sectors.push_back(entry.second.get());
+  }
+  if (sectors.empty()) return nullptr;
+  // Two Chinese characters are six UTF-8 bytes.
+  constexpr size_t kWordBytes = 6;
+  for (const SimSecurity* sector : sectors) {
+    const std::string word = sector->name.substr(0, kWordBytes);
+    if (word.size() == kWordBytes && security.name.find(word) != std::string::npos) return sector;
+  }
+  // No sector rather than a wrong one.
+  return nullptr;
+}
+
+SimMarket& TheSimMarket() {
+  static SimMarket* market = [] {
+    auto* m = new SimMarket(kSimDefaultSeed);
+    std::string error;
+    const std::string stockList = std::string(BuildPath("source")) + "/bundle/sources/stocklist_known.txt";
+    if (!m->LoadStockList(stockList, error)) std::fprintf(stderr, "vz-sim: %s\n", error.c_str());
+    AddSimUniverse(*m);
+    return m;
+  }();
+  return *market;
+}
+
+// ---- Stock facts
+
+SimStockFacts SimFactsOf(const std::string& code) {
+  static const std::map<std::string, SimStockFacts> known = {
+      {"600000", {"银行", 29.35e9, 29.35e9, 1.24, 4}},
+      {"600519", {"酿酒行业", 1.256e9, 1.256e9, 59.5, 5}},
+      {"600036", {"银行", 25.22e9, 20.63e9, 5.66, 5}},
+      {"601318", {"保险", 18.21e9, 10.76e9, 4.70, 4}},
+      {"600030", {"证券", 14.82e9, 12.20e9, 1.33, 3}},
+      {"600028", {"石油行业", 121.07e9, 95.56e9, 0.50, 3}},
+      {"600050", {"通信行业", 31.80e9, 31.04e9, 0.27, 2}},
+      {"600104", {"汽车整车", 11.68e9, 11.58e9, 1.21, 3}},
+      {"000001", {"银行", 19.41e9, 19.41e9, 2.40, 4}},
+      {"000002", {"房地产开发", 11.93e9, 9.72e9, 1.90, 2}},
+      {"000858", {"酿酒行业", 3.88e9, 3.88e9, 7.78, 5}},
+      {"300750", {"电池", 4.40e9, 3.90e9, 10.00, 4}},
+  };
+  // The head names the stock's industry as the sector strip and the sector lists do (白酒板块 for 茅台).
+  const std::string industry = SimIndustryName(SimIndustryOf(code));
+  auto it = known.find(code);
+  if (it != known.end()) {
+    SimStockFacts facts = it->second;
+    if (!industry.empty()) facts.sector = industry;
+    return facts;
+  }
+  const uint64_t h = SimHash64(code);
+  SimStockFacts facts;
+  facts.sector = industry.empty() ? "综合行业" : industry;
+  facts.dTotalShares = 2e8 + static_cast<double>(h % 4000) * 1e6;
+  facts.dFloatShares = facts.dTotalShares * 0.8;
+  facts.dEarningsPerShare = 0.05 + static_cast<double>((h >> 12) % 200) / 100.0;
+  facts.nStars = static_cast<int>((h >> 24) % 6);
+  return facts;
+}
+
+double SimVolumeRatio(SimMarket& market, const SimSecurity& security, int minute) {
+  const int at = std::max(0, std::min(minute, kSimDayMinutes - 1));
+  const std::vector<SimDailyBar> days = market.DailyHistory(security, 6, at, 20130614);
+  if (days.size() < 2) return 1.0;
+  double past = 0;
+  for (size_t i = 0; i + 1 < days.size(); ++i) past += days[i].dVolume;
+  past /= static_cast<double>(days.size() - 1);
+  // Past days count a whole day; today counts the minutes gone.
+  const double pace = past * (at + 1) / kSimDayMinutes;
+  return pace > 0 ? market.QuoteAt(security, at).dVolume / pace : 1.0;
+}
+
+double SimAmplitude(const SimQuote& quote) {
+  return quote.dPreClose > 0 ? (quote.dHigh - quote.dLow) / quote.dPreClose * 100 : 0;
+}
+
+double SimTurnover(const SimQuote& quote, const SimStockFacts& facts) {
+  return facts.dFloatShares > 0 ? quote.dVolume / facts.dFloatShares * 100 : 0;
+}
+
+double SimPriceEarnings(const SimQuote& quote, const SimStockFacts& facts) {
+  return facts.dEarningsPerShare > 0 ? quote.dLast / facts.dEarningsPerShare : 0;
+}
+
+double SimPriceBook(const SimQuote& quote, const SimStockFacts& facts) {
+  // A book value of eight years' earnings.
+  return facts.dEarningsPerShare > 0 ? quote.dLast / (facts.dEarningsPerShare * 8) : 0;
+}
+
+double SimTotalValue(const SimQuote& quote, const SimStockFacts& facts) {
+  return quote.dLast * facts.dTotalShares;
+}
+
+double SimFloatValue(const SimQuote& quote, const SimStockFacts& facts) {
+  return quote.dLast * facts.dFloatShares;
+}
+
+double SimRiseSpeed(SimMarket& market, const SimSecurity& security, int minute) {
+  const int at = std::max(0, std::min(minute, kSimDayMinutes - 1));
+  const std::vector<SimMinute>& path = market.DayPath(security);
+  const double before = path[static_cast<size_t>(std::max(0, at - 5))].dPrice;
+  return before > 0 ? (path[static_cast<size_t>(at)].dPrice - before) / before * 100 : 0;
+}
+
+double SimCurrentHands(SimMarket& market, const SimSecurity& security, int minute) {
+  const int at = std::max(0, std::min(minute, kSimDayMinutes - 1));
+  const std::vector<SimMinute>& path = market.DayPath(security);
+  const double before = at > 0 ? path[static_cast<size_t>(at - 1)].dVolume : 0;
+  // An index's volume is in shares too; both count whole hands.
+  return std::round((path[static_cast<size_t>(at)].dVolume - before) / 100);
+}
+
+std::vector<const SimSecurity*> SimSectors(const SimMarket& market) {
+  std::vector<const SimSecurity*> sectors;
+  for (const SimSecurity* s : market.Listed())
+    if (s->nMarket == kSimSectorMarket) sectors.push_back(s);
+  return sectors;
+}
+
+std::vector<const SimSecurity*> SimSectorMembers(const SimMarket& market, const SimSecurity& sector) {
+  std::vector<const SimSecurity*> members;
+  for (const SimSecurity* s : market.Listed())
+    if (market.SectorOf(*s) == &sector) members.push_back(s);
+  return members;
+}
+
+}  // namespace vzsim

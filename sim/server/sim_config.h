@@ -1,0 +1,165 @@
+// The simulator's configuration: listening port, push interval, the session reply it gives and the canned
+// answers by request id, read from a small line-oriented text file (see answers.conf).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "home/sim_account.h"
+#include "server/login.h"
+#include "server/sim_behaviour.h"
+#include "trade/sim_trade_ledger.h"
+
+namespace vzsim {
+
+// What an answer's data is: the bytes its line gives, or an answer made from the market model (or a
+// service's state) for each request.
+enum class SimPayload {
+  Bytes,
+  // The requested code's trading day so far (sim_fenshi.h).
+  FenShiDay,
+  // The main indices of the market model as the day stands (sim_index_bar.h).
+  IndexBar,
+  // The requested code's five-level book, its sector and its quote head row (sim_quote_book.h,
+  // sim_stock_head.h), pushed anew.
+  OrderBook,
+  Sector,
+  StockHead,
+  // The requested code's K-line bars of the asked period and window, or its server indicator values
+  // (sim_kline.h); pushes bring the newest bar again.
+  KLine,
+  // The side panel's answers for the requested code (sim_trade_details.h); trade details push the newest
+  // trades.
+  TradeDetails,
+  TenLevel,
+  OrderQueue,
+  VolumeStatistics,
+  // The stocks matching the request's "Pinyin=" text (sim_stock_search.h).
+  CloudSearch,
+  // The account service's answer for the request's "account=" (the mobile number of the "mx_" accounts it
+  // knows, sim_home_services.h).
+  AccountQuery,
+  // The price-warning service's answer for the request's "url=" (sim_warnings.h).
+  Warnings,
+  // The paged market table of the request (sim_market_tables.h), its last page pushed anew.
+  MarketTable,
+  // The requested code's index quote head row and its detailed index or stock quote row
+  // (sim_index_quote.h), pushed anew.
+  IndexHead,
+  IndexDetail,
+  StockDetail,
+  // For an add control request the add's text reply, for a list request the codes the connection added
+  // (sim_self_stocks.h).
+  SelfStocks,
+  // The user's self-selected stocks as quote rows, paged (request 1202), the page pushed anew as the
+  // prices move.
+  SelfList,
+  // Request 1101: the desktop client's self-stock columns of the session's user ("desktop-columns"), for
+  // the column query; the no-data answer for any other query or user.
+  UserData,
+  // The holdings services a 1310 names by its "host=" line, and the quotes of a 1307's "stocklist=" codes,
+  // pushed anew (sim_holdings.h).
+  HoldingsRelay,
+  HoldingsQuotes,
+};
+
+// A made payload as an answer line names it, and whether it is made for the request's "stockcode=".
+struct SimPayloadKind {
+  const char* name;
+  SimPayload payload;
+  bool bForCode;
+};
+
+// Every made payload: the one table the configuration's parser and both faces go by.
+inline constexpr SimPayloadKind kSimPayloadKinds[] = {
+    {"fenshi-day", SimPayload::FenShiDay, false},
+    {"index-bar", SimPayload::IndexBar, false},
+    {"order-book", SimPayload::OrderBook, true},
+    {"sector", SimPayload::Sector, true},
+    {"stock-head", SimPayload::StockHead, true},
+    {"kline", SimPayload::KLine, false},
+    {"trade-details", SimPayload::TradeDetails, true},
+    {"ten-level", SimPayload::TenLevel, true},
+    {"order-queue", SimPayload::OrderQueue, true},
+    {"volume-statistics", SimPayload::VolumeStatistics, true},
+    {"cloud-search", SimPayload::CloudSearch, false},
+    {"account-query", SimPayload::AccountQuery, false},
+    {"warnings", SimPayload::Warnings, false},
+    {"market-table", SimPayload::MarketTable, false},
+    {"index-head", SimPayload::IndexHead, true},
+    {"index-detail", SimPayload::IndexDetail, true},
+    {"stock-detail", SimPayload::StockDetail, true},
+    {"self-stocks", SimPayload::SelfStocks, false},
+    {"self-list", SimPayload::SelfList, false},
+    {"user-data", SimPayload::UserData, false},
+    {"holdings-relay", SimPayload::HoldingsRelay, false},
+    {"holdings-quotes", SimPayload::HoldingsQuotes, false},
+};
+
+// The made payload an answer line names, else null (its payload is then bytes).
+const SimPayloadKind* SimPayloadKindNamed(const std::string& name);
+
+// One canned answer: the whole answer type word and its data, given as bytes or made per request.
+struct SimAnswer {
+  uint32_t nType = 0;
+  std::string bytes;
+  SimPayload payload = SimPayload::Bytes;
+
+  bool Is(SimPayload kind) const { return payload == kind; }
+  // A payload built from the market model for the requested code.
+  bool ForCode() const;
+};
+
+// Request id of the entry that answers every request id without an entry of its own.
+constexpr long kAnyRequestId = -1;
+
+struct SimConfig {
+  int nPort = 0;
+  int nPushIntervalMs = 1000;
+  // "letters-signal <ticks>": the push tick, after the app's personal-mail registration, that brings the
+  // timed "9902," text to an account with letters (0: never).
+  int nLettersSignalTicks = 0;
+  // Minutes of the trading day gone when a connection first asks; each push adds one.
+  int nFenShiMinutesAtStart = 90;
+  // Session reply.
+  uint8_t nSessionFlags = 0;
+  uint16_t nSessionNumber = 1;
+  std::string sessionPassport;
+  std::string sessionTip;  // UTF-16LE code units
+  std::map<long, SimAnswer> answers;
+  std::map<long, SimAnswer> pushes;
+  // The answers that go wrong, by request id (sim_behaviour.h).
+  std::map<long, SimFault> faults;
+  // Each user's self-selected codes before any change ("self-stocks <user id> <code> ...").
+  std::map<std::string, std::vector<std::string>> selfStockSeeds;
+  // Each user's desktop column text ("desktop-columns <user id> <payload>", e.g. gb"199112:涨幅|10:最新").
+  std::map<std::string, std::string> desktopColumns;
+  // How this server treats its clients (command line only), and the delay of a late one.
+  SimBehaviour behaviour = SimBehaviour::Ok;
+  int nAnswerDelayMs = 0;
+  // The quote login's extra reply fields and the trading login (login.h).
+  SimLoginConfig login;
+  // The account service's accounts before any registration (sim_account.h).
+  std::vector<SimAccount> accounts;
+  // The broker's branches, account types and test accounts before any change (sim_trade_ledger.h).
+  SimTradeBook tradeBook;
+
+  // The answer for a request id, falling back to the "*" entry; null when there is none.
+  const SimAnswer* FindAnswer(long requestId) const;
+  // The pushed answer for a request id: its push entry, else the "*" push entry, else its own answer (never
+  // the "*" answer).
+  const SimAnswer* FindPush(long requestId) const;
+};
+
+// Reads path into config (keeping what the file does not set). 1, or 0 with a message naming the line.
+int LoadSimConfig(const std::string& path, SimConfig& config, std::string& error);
+// Parses one configuration text; the same rules as the file.
+int ParseSimConfig(const std::string& text, SimConfig& config, std::string& error);
+
+// A payload as the file writes it: "quoted text" with \r \n \t \0 \\ \" \xHH escapes (its UTF-8 bytes),
+// u16"…" (UTF-16LE), gb"…" (GB18030) or hex:0a0b…. 1, or 0 for a malformed one.
+int ParsePayload(const std::string& written, std::string& bytes);
+
+}  // namespace vzsim

@@ -1,0 +1,526 @@
+#include "server/sim_connection.h"
+
+#include "home/sim_home_services.h"
+
+#include "home/sim_account.h"
+
+#include <QString>
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "comm/packet_head.h"
+#include "comm/tcp_session.h"
+#include "home/sim_holdings.h"
+#include "home/sim_letters.h"
+#include "home/sim_self_stocks.h"
+#include "home/sim_usage_upload.h"
+#include "home/sim_warnings.h"
+#include "market/sim_market.h"
+#include "market/sim_market_lists.h"
+#include "market/sim_market_tables.h"
+#include "quote/sim_fenshi.h"
+#include "quote/sim_index_bar.h"
+#include "quote/sim_index_quote.h"
+#include "quote/sim_kline.h"
+#include "quote/sim_quote_book.h"
+#include "quote/sim_stock_head.h"
+#include "quote/sim_stock_search.h"
+#include "quote/sim_trade_details.h"
+#include "server/sim_behaviour.h"
+#include "server/sim_replies.h"
+#include "server/sim_request.h"
+#include "trade/margin/sim_trade_margin.h"
+#include "trade/sim_trade_dispatch.h"
+#include "trade/stock/sim_trade_orders.h"
+
+namespace vzsim {
+
+namespace {
+
+// Whether a request section of the text asks for one of the market lists ("id=1300" …).
+bool AsksForMarketList(const std::string& text) {
+  for (size_t at = text.find("\nid="); at != std::string::npos; at = text.find("\nid=", at + 1))
+    if (IsSimMarketList(std::strtol(text.c_str() + at + 4, nullptr, 10))) return true;
+  return false;
+}
+
+// The index bar is pushed every third push tick: every few seconds at the default interval.
+constexpr int kIndexBarPushTicks = 3;
+// The page of the app's personal-mail registration, and the timed text that says a letter waits: its
+// text id 0, "9902," in UTF-16 with its length, no extra.
+constexpr uint32_t kPersonalMailPage = 8888;
+constexpr uint32_t kAnswerTypeTimedText = kAnswerTypeTimed;
+constexpr char kLettersWaitText[] =
+    "\x00\x00\x05\x00"
+    "9\x00"
+    "9\x00"
+    "0\x00"
+    "2\x00"
+    ",\x00"
+    "\x00\x00";
+
+}  // namespace
+
+SimConnection::SimConnection(QTcpSocket* socket, int number, const SimConfig& config, SimRecorder& recorder,
+                             const int& pushTicks, std::function<void(int)> finished)
+    : m_pSocket(socket),
+      m_nNumber(number),
+      m_config(config),
+      m_recorder(recorder),
+      m_finished(std::move(finished)),
+      m_rPushTicks(pushTicks) {
+  // A link opened late (the trading login's) prices at the minute the quotes already show.
+  m_login.trade.nMinute = FenShiMinutesNow() - 1;
+  m_pSocket->setParent(this);
+  connect(m_pSocket, &QTcpSocket::readyRead, this, &SimConnection::OnReadyRead);
+  connect(m_pSocket, &QTcpSocket::disconnected, this, [this] {
+    m_recorder.Record("closed conn=" + std::to_string(m_nNumber));
+    if (m_finished) m_finished(m_nNumber);
+  });
+  SimOnAccept(m_pSocket, m_config);
+}
+
+void SimConnection::OnReadyRead() {
+  const QByteArray bytes = m_pSocket->readAll();
+  m_buffer.append(bytes.constData(), static_cast<size_t>(bytes.size()));
+  for (;;) {
+    const VZTcpFrameCut cut = VZCutTcpFrame(m_buffer.data(), static_cast<int>(m_buffer.size()));
+    if (cut.nResult == kTcpFrameBad) {
+      Refuse("bad frame " + HexOf(m_buffer.substr(0, 64)));
+      return;
+    }
+    if (cut.nResult == kTcpFrameIncomplete) {
+      m_buffer.erase(0, static_cast<size_t>(cut.nConsumed));
+      return;
+    }
+    const std::string packet =
+        m_buffer.substr(static_cast<size_t>(cut.nPacketOffset), static_cast<size_t>(cut.nPacketLength));
+    const std::string frame = m_buffer.substr(static_cast<size_t>(cut.nPacketOffset - kTcpFrameHeadSize),
+                                              static_cast<size_t>(cut.nPacketLength + kTcpFrameHeadSize));
+    m_buffer.erase(0, static_cast<size_t>(cut.nConsumed));
+    HandlePacket(packet, frame);
+    if (m_pSocket->state() != QAbstractSocket::ConnectedState) return;
+  }
+}
+
+void SimConnection::Refuse(const std::string& why) {
+  m_recorder.Record("error conn=" + std::to_string(m_nNumber) + " " + why);
+  m_buffer.clear();
+  m_pSocket->abort();
+  if (m_finished) m_finished(m_nNumber);
+}
+
+void SimConnection::HandlePacket(const std::string& packet, const std::string& frame) {
+  VZMini_DataHead head;
+  const int read = head.CopyFromMem(packet.data(), static_cast<int>(packet.size()));
+  if (read == 0 || head.m_nHeadLength < kPacketOldHeadSize) {
+    Refuse("bad head " + HexOf(packet));
+    return;
+  }
+  // A request is head, data part, text part.
+  const uint64_t need = uint64_t{head.m_nHeadLength} + head.m_lDataLength + head.m_lTextLength;
+  if (need > packet.size()) {
+    Refuse("packet shorter than its head says " + HexOf(packet));
+    return;
+  }
+  const std::string data = packet.substr(head.m_nHeadLength, head.m_lDataLength);
+  const std::string rawText = packet.substr(head.m_nHeadLength + head.m_lDataLength, head.m_lTextLength);
+  const uint32_t cipher = VZPacketCipher(head.m_nType);
+  const uint32_t request = head.m_nType & ~(kPacketTypeCipherMask | kPacketType8BitText);
+
+  std::string text;
+  if (cipher != kPacketCipherNone) {
+    text.clear();  // encrypted contents are not read here
+  } else if (VZPacketIs8BitText(head.m_nType)) {
+    text = rawText;
+  } else {
+    text = Utf16ToUtf8(rawText.data(), rawText.size());
+  }
+  std::string extra;
+  if (cipher == kPacketCipherNone && request == kRequestTypeSessionOpen && data.size() >= 2) {
+    const size_t units = VZReadLE16(data.data());
+    if (2 + units * 2 <= data.size()) text = Utf16ToUtf8(data.data() + 2, units * 2);
+    const size_t passportAt = 2 + units * 2;
+    if (passportAt + 2 <= data.size()) {
+      const size_t passportLength = VZReadLE16(data.data() + passportAt);
+      extra = " passport=" + HexOf(data.substr(passportAt + 2, passportLength));
+    }
+  }
+
+  m_recorder.Record(
+      "recv conn=" + std::to_string(m_nNumber) + " head=" + std::to_string(head.m_nHeadLength) +
+      " packet=" + std::to_string(head.m_nPacketId) + " type=" + TypeText(head.m_nType) +
+      " instance=" + std::to_string(head.m_nInstanceId) + " data=" + std::to_string(head.m_lDataLength) +
+      " page=" + std::to_string(head.m_nPageId) + " text=" + std::to_string(head.m_lTextLength) +
+      " timing=" + std::to_string(head.m_nTimingCode) + "," + std::to_string(head.m_nTimingMs) +
+      " body=" + QuoteForRecord(SimMaskSecrets(text)) + extra +
+      // A clear text that carries a password keeps its frame out of the record.
+      " frame=" + (SimMaskSecrets(text) == text ? HexOf(frame) : std::string("masked")));
+
+  if (head.m_nPageId == kPersonalMailPage) m_bMailRegistered = true;
+
+  if (cipher != kPacketCipherNone) {
+    std::vector<std::string> records;
+    std::string serviceText;
+    const std::vector<SimOutgoing> answers = AnswerEncryptedRequest(
+        m_config, m_login, head, packet.substr(head.m_nHeadLength), records, serviceText);
+    for (const std::string& record : records)
+      m_recorder.Record(record + " conn=" + std::to_string(m_nNumber));
+    for (const SimOutgoing& a : answers) Send(head.m_nPacketId, a.nType, a.nInstanceId, a.nPageId, a.data);
+    // A home service answers a sealed request as it answers one in the clear.
+    if (!serviceText.empty()) AnswerFrameRequest(head.m_nPacketId, serviceText);
+    return;
+  }
+  if (request == kRequestTypeUsageUpload) {
+    // The behaviour server confirms every upload with an empty reply of the same type.
+    RecordUsageUpload(m_recorder, m_nNumber, data);
+    Send(head.m_nPacketId, kAnswerTypeUsageUploadReply, head.m_nInstanceId, 0, std::string());
+    return;
+  }
+  if (!text.empty() && request != kRequestTypeSessionOpen) {
+    std::vector<SimOutgoing> answers;
+    std::string line;
+    if (AnswerSimAccountRequest(m_config, text, head.m_nPageId, answers, line)) {
+      m_recorder.Record(line + " conn=" + std::to_string(m_nNumber));
+      for (const SimOutgoing& a : answers) Send(head.m_nPacketId, a.nType, a.nInstanceId, a.nPageId, a.data);
+      return;
+    }
+  }
+  if (request == kRequestTypeSessionOpen) {
+    AnswerSessionOpen(head.m_nPacketId, head.m_nInstanceId, data);
+  } else if (!text.empty() && AnswerTradeText(head.m_nPacketId, head.m_nPageId, text)) {
+    return;
+  } else if (!text.empty() &&
+             !AnswerControlRequest(head.m_nPacketId, head.m_nInstanceId, head.m_nPageId, text)) {
+    AnswerFrameRequest(head.m_nPacketId, text);
+  }
+}
+
+void SimConnection::AnswerSessionOpen(uint32_t packetId, uint16_t instanceId, const std::string&) {
+  m_registered.clear();
+  m_requestIds.clear();
+  std::string reply = BuildLoginSessionReply(m_config, m_login);
+  SimShapeSessionReply(m_config, reply);
+  Send(packetId, kAnswerKindSessionReply, instanceId, 0, reply);
+}
+
+void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& text) {
+  const SimFrameRequest request = ParseFrameRequest(text);
+  if (!request.bHasFrame) return;
+  // A request with an empty list stops the pushes of the page it names; another page's keep coming (the
+  // index bar's page 9001 is stopped while the page in front stays live).
+  if (!request.pageList.empty() || request.nFrameId == m_nPushPageId) {
+    // Otherwise every frame request carries the whole registration list.
+    m_registered = request.pageList;
+    m_nPushPageId = request.nFrameId;
+  }
+  for (long instance : request.reqPage) {
+    auto section = request.components.find(instance);
+    if (section == request.components.end()) continue;
+    const std::string* idText = section->second.Find("id");
+    if (!idText) continue;
+    char* end = nullptr;
+    const long requestId = std::strtol(idText->c_str(), &end, 10);
+    if (!end || *end != '\0') continue;
+    m_requestIds[instance] = requestId;
+    const SimAnswer* answer = m_config.FindAnswer(requestId);
+    const SimFaultKind fault = answer ? SimTakeFault(m_config, requestId) : SimFaultKind::None;
+    // Only this component's answer is cut short.
+    m_bTruncateNext = fault == SimFaultKind::Truncate;
+    if (answer && answer->Is(SimPayload::FenShiDay)) {
+      const std::string* code = section->second.Find("stockcode");
+      if (!code) continue;
+      FenShiServed& day = m_fenshi[instance];
+      // The second request of a BBD or DDE pane: the day with its column, and the pushes bring it too.
+      if (const std::string* tech = section->second.Find("tech")) {
+        day.code = *code;
+        day.tech = *tech;
+        day.nSent = FenShiMinutesNow();
+        Send(packetId, answer->nType, static_cast<uint16_t>(instance),
+             static_cast<uint32_t>(request.nFrameId), BuildSimFenShiTechAnswer(*code, *tech, 0, day.nSent));
+        continue;
+      }
+      day.tech.clear();
+      day.code = *code;
+      day.nSent = FenShiMinutesNow();
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimFenShiAnswer(day.code, 0, day.nSent));
+    } else if (answer && answer->Is(SimPayload::IndexBar)) {
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimIndexBarAnswer(TheSimMarket(), FenShiMinutesNow() - 1));
+    } else if (answer && answer->Is(SimPayload::KLine)) {
+      SimKLineAsk ask;
+      if (!ParseSimKLineAsk(section->second, ask)) continue;
+      // Pushes follow the chart's bars, not its history or indicator requests.
+      if (ask.tech.empty() && !ask.bHasEnd) m_klines[instance] = ask;
+      ask.bUnordered = fault == SimFaultKind::UnorderedBars;
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimKLineAnswer(TheSimMarket(), ask, FenShiMinutesNow() - 1));
+    } else if (answer && answer->Is(SimPayload::CloudSearch)) {
+      const std::string* typed = section->second.Find("Pinyin");
+      const std::string* rows = section->second.Find("rowcount");
+      const int count = rows ? std::atoi(rows->c_str()) : 0;
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimCloudSearchAnswer(TheSimMarket(), typed ? *typed : std::string(), count > 0 ? count : 20));
+    } else if (answer && answer->Is(SimPayload::SelfStocks) && fault == SimFaultKind::EmptyList &&
+               !section->second.Find("reqctrl")) {
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimSelfStocksAnswer(SimSelfStocks()));
+    } else if (answer && answer->Is(SimPayload::AccountQuery)) {
+      const std::string* url = section->second.Find("url");
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimAccountQueryAnswer(url ? *url : std::string()));
+    } else if (answer && answer->Is(SimPayload::UserData)) {
+      const std::string* url = section->second.Find("Url");
+      if (!url) url = section->second.Find("url");
+      const std::string xml = BuildSimDesktopColumnsAnswer(m_config, url ? *url : std::string());
+      Send(packetId, xml.empty() ? static_cast<uint32_t>(kAnswerKindIgnored) : answer->nType,
+           static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId), xml);
+    } else if (answer && answer->Is(SimPayload::Warnings)) {
+      const std::string* url = section->second.Find("url");
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           AnswerSimWarningService(url ? *url : std::string(), TheSimMarket(), FenShiMinutesNow() - 1));
+    } else if (answer && answer->Is(SimPayload::HoldingsRelay)) {
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimHoldingsReply(TheSimMarket(), section->second, FenShiMinutesNow() - 1));
+    } else if (answer && answer->Is(SimPayload::HoldingsQuotes)) {
+      m_holdingCodes[instance] = SimHoldingsCodes(section->second);
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimHoldingsQuotes(TheSimMarket(), m_holdingCodes[instance], FenShiMinutesNow() - 1));
+    } else if (answer && answer->Is(SimPayload::SelfStocks)) {
+      AnswerSelfStocks(packetId, *answer, instance, request.nFrameId, section->second);
+    } else if (answer && answer->Is(SimPayload::SelfList)) {
+      SimTableRequest& table = m_tables[instance];
+      table.clear();
+      for (const auto& line : section->second.values) table[line.first] = line.second;
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimCodesTableAnswer(TheSimMarket(), SimSelfStocksOfUser(m_config).Codes(), table,
+                                    FenShiMinutesNow() - 1));
+    } else if (answer && answer->Is(SimPayload::MarketTable)) {
+      SimTableRequest& table = m_tables[instance];
+      table.clear();
+      for (const auto& line : section->second.values) table[line.first] = line.second;
+      SimTableRequest asked = table;
+      if (fault == SimFaultKind::HugeStartRow) asked[kSimHugeRowsKey] = "1";
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           BuildSimMarketTableAnswer(TheSimMarket(), requestId, asked, FenShiMinutesNow() - 1));
+    } else if (answer && answer->ForCode()) {
+      const std::string* code = section->second.Find("stockcode");
+      if (!code) continue;
+      m_codes[instance] = *code;
+      if (answer->Is(SimPayload::TradeDetails)) {
+        const std::string* page = section->second.Find("currentpage");
+        const std::string* rows = section->second.Find("rowcount");
+        m_tradePages[instance] = {page ? std::atoi(page->c_str()) : 1, rows ? std::atoi(rows->c_str()) : 10};
+      }
+      const std::string labelled = fault == SimFaultKind::ForeignCode ? SimForeignCode(*code) : *code;
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           CodeAnswer(*answer, labelled, instance));
+    } else if (answer) {
+      Send(packetId, answer->nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(request.nFrameId),
+           answer->bytes);
+    }
+    m_bTruncateNext = false;
+  }
+  m_bTruncateNext = false;
+}
+
+bool SimConnection::AnswerTradeText(uint32_t packetId, uint32_t pageId, const std::string& text) {
+  std::vector<SimOutgoing> answers;
+  std::vector<std::string> records;
+  const bool known =
+      SimAnswerTradeText(m_config, m_login.trade, ParseFrameRequest(text), pageId, false, answers, records);
+  for (const std::string& record : records) m_recorder.Record(record + " conn=" + std::to_string(m_nNumber));
+  for (const SimOutgoing& a : answers) Send(packetId, a.nType, a.nInstanceId, a.nPageId, a.data);
+  return known;
+}
+
+bool SimConnection::AnswerControlRequest(uint32_t packetId, uint16_t instanceId, uint32_t pageId,
+                                         const std::string& text) {
+  const SimControlRequest request = ParseSimControlRequest(text);
+  // The market lists carry a "reqctrl=" line of their own and are table requests, as is the commit of a
+  // self-selected order.
+  if (request.nCtrl == 0 || request.nCtrl == kSimSelfStockCommit || AsksForMarketList(text)) return false;
+  const SimAnswer* answer = m_config.FindAnswer(request.nCtrl);
+  if (answer && answer->Is(SimPayload::SelfStocks)) {
+    SimSelfStocksOfUser(m_config).Add(request.code);
+    Send(packetId, answer->nType, instanceId, pageId, BuildSimSelfStockAddReply(request.code));
+  } else if (answer) {
+    Send(packetId, answer->nType, instanceId, pageId, answer->bytes);
+  }
+  return true;
+}
+
+void SimConnection::AnswerSelfStocks(uint32_t packetId, const SimAnswer& answer, long instance, long frameId,
+                                     const SimSection& section) {
+  SimSelfStocks& stocks = SimSelfStocksOfUser(m_config);
+  const std::string* ctrl = section.Find("reqctrl");
+  if (ctrl && std::atol(ctrl->c_str()) == kSimSelfStockCommit) {
+    const std::string* list = section.Find("selfstock");
+    stocks.Replace(list ? *list : std::string());
+    m_recorder.Record("self-stocks conn=" + std::to_string(m_nNumber) + " user=" + SimSessionUser(m_config) +
+                      " order=" + std::to_string(stocks.Codes().size()));
+  }
+  const std::string* onlyCode = section.Find("onlycode");
+  std::string bytes;
+  if (onlyCode && *onlyCode == "1") {
+    bytes = BuildSimSelfStocksAnswer(stocks);
+  } else {
+    const std::string* start = section.Find("startrow");
+    const std::string* rows = section.Find("rowcount");
+    bytes = BuildSimSelfStocksPage(stocks, TheSimMarket(), start ? std::atoi(start->c_str()) : 0,
+                                   rows ? std::atoi(rows->c_str()) : 40);
+  }
+  Send(packetId, answer.nType, static_cast<uint16_t>(instance), static_cast<uint32_t>(frameId), bytes);
+}
+
+std::string SimConnection::CodeAnswer(const SimAnswer& answer, const std::string& code, long instance,
+                                      bool pushed) const {
+  const int minute = FenShiMinutesNow() - 1;
+  SimMarket& market = TheSimMarket();
+  switch (answer.payload) {
+    case SimPayload::StockHead:
+      return BuildSimStockHeadAnswer(market, code, minute);
+    case SimPayload::TradeDetails: {
+      // A push brings the minute that just ended; a request the page it asked for.
+      if (pushed) return BuildSimNewTradesAnswer(market, code, minute);
+      auto page = m_tradePages.find(instance);
+      const std::pair<int, int> asked = page == m_tradePages.end() ? std::make_pair(1, 10) : page->second;
+      return BuildSimTradeDetailsAnswer(market, code, minute, asked.first, asked.second);
+    }
+    case SimPayload::TenLevel:
+      return BuildSimTenLevelAnswer(market, code, minute);
+    case SimPayload::OrderQueue:
+      return BuildSimOrderQueueAnswer(market, code, minute);
+    case SimPayload::VolumeStatistics:
+      return BuildSimVolumeStatisticsAnswer(market, code, minute);
+    case SimPayload::IndexHead:
+      return BuildSimIndexHeadAnswer(market, code, minute);
+    case SimPayload::IndexDetail:
+      return BuildSimIndexDetailAnswer(market, code, minute);
+    case SimPayload::StockDetail:
+      return BuildSimStockDetailAnswer(market, code, minute);
+    case SimPayload::OrderBook:
+      return BuildSimOrderBookAnswer(market, code, minute);
+    default:
+      return BuildSimSectorAnswer(market, code, minute);
+  }
+}
+
+int SimConnection::FenShiMinutesNow() const {
+  return std::min(kFenShiDayMinutes, m_config.nFenShiMinutesAtStart + m_rPushTicks);
+}
+
+// The account= of the session's passport text.
+static std::string SessionAccount(const SimConfig& config) {
+  const std::string& passport = config.sessionPassport;
+  const size_t at = passport.find("account=");
+  if (at == std::string::npos) return std::string();
+  const size_t from = at + 8;
+  const size_t end = passport.find_first_of("\r\n", from);
+  return passport.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+void SimConnection::SignalLetters() {
+  // Said again every so many ticks until a fetch delivered the letters: a user-data update of the app
+  // forgets a letter it was told of.
+  if (!m_bMailRegistered || m_config.nLettersSignalTicks <= 0) return;
+  if (++m_nMailTicks % m_config.nLettersSignalTicks != 0) return;
+  const std::string account = SessionAccount(m_config);
+  if (!SimHasLetters(account)) return;
+  m_recorder.Record("letters-signal conn=" + std::to_string(m_nNumber) + " account=" + account);
+  Send(kPacketIdPushed, kAnswerTypeTimedText, 0, kPersonalMailPage,
+       std::string(kLettersWaitText, sizeof kLettersWaitText - 1));
+}
+
+void SimConnection::Push() {
+  SignalLetters();
+  // The trading answers price at the minute the quotes show.
+  m_login.trade.nMinute = FenShiMinutesNow() - 1;
+  for (const std::string& fill : FillSimTradeOrdersAt(m_config, m_login.trade.nMinute))
+    m_recorder.Record(fill);
+  for (const std::string& fill : FillSimCreditOrdersAt(m_login.trade.nMinute)) m_recorder.Record(fill);
+  for (long instance : m_registered) {
+    auto known = m_requestIds.find(instance);
+    if (known == m_requestIds.end()) continue;
+    const SimAnswer* answer = m_config.FindPush(known->second);
+    auto day = m_fenshi.find(instance);
+    if (answer && answer->Is(SimPayload::FenShiDay)) {
+      // Each new minute of the day, pushed with the minute in progress before it (now complete), as the
+      // quote server does.
+      if (day == m_fenshi.end() || day->second.nSent >= FenShiMinutesNow()) continue;
+      const int from = std::max(0, day->second.nSent - 1);
+      day->second.nSent = FenShiMinutesNow();
+      const FenShiServed& served = day->second;
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+           static_cast<uint32_t>(m_nPushPageId),
+           served.tech.empty() ? BuildSimFenShiAnswer(served.code, from, served.nSent)
+                               : BuildSimFenShiTechAnswer(served.code, served.tech, from, served.nSent));
+    } else if (answer && answer->Is(SimPayload::IndexBar)) {
+      if (m_rPushTicks % kIndexBarPushTicks != 0) continue;
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+           static_cast<uint32_t>(m_nPushPageId),
+           BuildSimIndexBarAnswer(TheSimMarket(), FenShiMinutesNow() - 1));
+    } else if (answer && answer->Is(SimPayload::KLine)) {
+      auto ask = m_klines.find(instance);
+      if (ask == m_klines.end()) continue;
+      SimKLineAsk newest = ask->second;
+      newest.nCount = 1;
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+           static_cast<uint32_t>(m_nPushPageId),
+           BuildSimKLineAnswer(TheSimMarket(), newest, FenShiMinutesNow() - 1));
+    } else if (answer && answer->Is(SimPayload::SelfStocks)) {
+      // The codes are asked for, never pushed.
+      continue;
+    } else if (answer && answer->Is(SimPayload::HoldingsRelay)) {
+      continue;
+    } else if (answer && answer->Is(SimPayload::HoldingsQuotes)) {
+      auto codes = m_holdingCodes.find(instance);
+      if (codes == m_holdingCodes.end()) continue;
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+           static_cast<uint32_t>(m_nPushPageId),
+           BuildSimHoldingsQuotes(TheSimMarket(), codes->second, FenShiMinutesNow() - 1));
+    } else if (answer && answer->Is(SimPayload::SelfList)) {
+      auto table = m_tables.find(instance);
+      if (table == m_tables.end()) continue;
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+           static_cast<uint32_t>(m_nPushPageId),
+           BuildSimCodesTableAnswer(TheSimMarket(), SimSelfStocksOfUser(m_config).Codes(), table->second,
+                                    FenShiMinutesNow() - 1));
+    } else if (answer && answer->Is(SimPayload::MarketTable)) {
+      auto table = m_tables.find(instance);
+      if (table == m_tables.end()) continue;
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+           static_cast<uint32_t>(m_nPushPageId),
+           BuildSimMarketTableAnswer(TheSimMarket(), known->second, table->second, FenShiMinutesNow() - 1));
+    } else if (answer && answer->ForCode()) {
+      // The price moves each minute; the book and the sector follow it.
+      auto code = m_codes.find(instance);
+      if (code == m_codes.end()) continue;
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+           static_cast<uint32_t>(m_nPushPageId), CodeAnswer(*answer, code->second, instance, true));
+    } else if (answer) {
+      Send(kPacketIdPushed, answer->nType, static_cast<uint16_t>(instance),
+           static_cast<uint32_t>(m_nPushPageId), answer->bytes);
+    }
+  }
+}
+
+void SimConnection::Send(uint32_t packetId, uint32_t type, uint16_t instanceId, uint32_t pageId,
+                         const std::string& data) {
+  if (m_pSocket->state() != QAbstractSocket::ConnectedState || !SimAnswers(m_config)) return;
+  const std::string frame = m_bTruncateNext ? SimTruncatedFrame(packetId, type, instanceId, pageId, data)
+                                            : BuildAnswerFrame(packetId, type, instanceId, pageId, data);
+  m_bTruncateNext = false;
+  m_recorder.Record("send conn=" + std::to_string(m_nNumber) + " packet=" + std::to_string(packetId) +
+                    " type=" + TypeText(type) + " instance=" + std::to_string(instanceId) +
+                    " page=" + std::to_string(pageId) + " data=" + std::to_string(data.size()) +
+                    " frame=" + HexOf(frame));
+  SimDeliver(m_pSocket, m_config, frame);
+}
+
+}  // namespace vzsim

@@ -1,0 +1,468 @@
+#include "trade/fund/sim_trade_funds.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <sstream>
+#include <utility>
+
+#include "comm/answer_format.h"
+#include "comm/packet_head.h"
+#include "server/sim_texts.h"
+#include "trade/sim_trade_dispatch.h"
+#include "trade/sim_trade_ledger.h"
+#include "trade/sim_trade_session.h"
+#include "wire_encode/answer_builder.h"
+
+namespace vzsim {
+
+namespace {
+
+constexpr long kCtrlCatalogue = 2027;
+constexpr long kTradeFundsCtrlCode = 36676, kCtrlCompany = 36685, kTradeFundsCtrlFirstRow = 36694,
+               kTradeFundsCtrlRows = 36695;
+constexpr long kCtrlFrom = 36633, kCtrlTo = 36634;
+constexpr long kCtrlContract = 2135;
+constexpr int32_t kTextListChanged = 3004;
+constexpr int kTradeFundsDefaultRows = 20;
+constexpr int kSubscribeDays = 30;
+
+// One text column of an answer: data id, title, cells.
+struct TradeFundsColumn {
+  uint16_t id;
+  std::u16string title;
+  std::vector<std::u16string> cells;
+};
+
+SimTradeReply TradeFundsTable(std::vector<TradeFundsColumn> columns,
+                              std::optional<std::pair<int, int>> totalAndFirst = {}) {
+  CVZTableFileBuilder b(1, 0);
+  if (totalAndFirst) {
+    b.AddHeadInt(34056, totalAndFirst->first);
+    b.AddHeadInt(34055, totalAndFirst->second);
+  }
+  std::vector<int> fields;
+  size_t rows = 0;
+  for (const TradeFundsColumn& c : columns) {
+    const int field = b.AddField(kFieldTypeText | c.id, 24);
+    b.SetColumnTitle(field, c.title);
+    fields.push_back(field);
+    rows = std::max(rows, c.cells.size());
+  }
+  b.SetRecordCount(static_cast<uint32_t>(rows));
+  for (size_t r = 0; r < rows; ++r)
+    for (size_t i = 0; i < columns.size(); ++i)
+      b.AddTextCell(fields[i], r < columns[i].cells.size() ? columns[i].cells[r] : u"", kWhitePageBlack);
+  const std::vector<uint8_t> file = b.Build();
+  return SimTradeReply{kAnswerKindFile, std::string(file.begin(), file.end())};
+}
+
+// A decimal with at most `decimals` places as an integer of that many places; false for anything else.
+bool ParseFixed(const std::string& text, int decimals, int64_t& out) {
+  const size_t dot = text.find('.');
+  const std::string whole = text.substr(0, dot);
+  std::string part = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+  if (whole.empty() || whole.size() > 12 || int(part.size()) > decimals) return false;
+  for (char c : whole + part)
+    if (c < '0' || c > '9') return false;
+  part.append(size_t(decimals) - part.size(), '0');
+  out = std::stoll(whole + part);
+  return true;
+}
+
+std::string TradeFundsFixed(int64_t value, int decimals) {
+  const bool negative = value < 0;
+  uint64_t magnitude = negative ? uint64_t(-(value + 1)) + 1 : uint64_t(value);
+  std::string digits = std::to_string(magnitude);
+  if (int(digits.size()) <= decimals) digits.insert(0, size_t(decimals + 1) - digits.size(), '0');
+  digits.insert(digits.size() - size_t(decimals), ".");
+  return (negative ? "-" : "") + digits;
+}
+
+bool ParseDate(const std::string& text, int& date) {
+  if (text.empty() || text == "today") {
+    date = SimFundToday();
+    return true;
+  }
+  if (text.size() != 8) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  date = std::stoi(text);
+  return true;
+}
+
+std::vector<std::string> TradeFundsSplit(const std::string& text, char mark) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, mark)) parts.push_back(part);
+  return parts;
+}
+
+bool KnownOperation(const std::string& op) {
+  return op == "认购" || op == "申购" || op == "赎回";
+}
+
+std::string DividendText(int mode) {
+  return mode ? "红利再投资" : "现金分红";
+}
+
+const SimTradeAccount* TradeFundsAccount(const SimTradeAsk& ask) {
+  return ask.ledger.Find(ask.session.account);
+}
+
+// The catalogue, filtered by a code prefix and a company code, one page of it.
+std::vector<SimTradeReply> Catalogue(SimTradeAsk& ask) {
+  const std::string code = ask.ControlValue(kTradeFundsCtrlCode);
+  const std::string company = ask.ControlValue(kCtrlCompany);
+  std::vector<const SimFund*> shown;
+  for (const SimFund& fund : SimFundCatalogue()) {
+    if (!code.empty() && fund.code.compare(0, code.size(), code) != 0) continue;
+    if (!company.empty() && fund.companyCode != company) continue;
+    shown.push_back(&fund);
+  }
+  const int total = int(shown.size());
+  const std::string firstText = ask.ControlValue(kTradeFundsCtrlFirstRow);
+  const std::string rowsText = ask.ControlValue(kTradeFundsCtrlRows);
+  int first = firstText.empty() ? 0 : std::max(0, std::atoi(firstText.c_str()));
+  const int rows =
+      rowsText.empty() ? kTradeFundsDefaultRows : std::clamp(std::atoi(rowsText.c_str()), 1, 200);
+  // A page past the end shows the last page.
+  if (first >= total) first = total == 0 ? 0 : (total - 1) / rows * rows;
+  std::vector<TradeFundsColumn> columns = {
+      {2607, u"基金名称", {}}, {2606, u"基金代码", {}}, {2615, u"净值", {}},     {2612, u"状态", {}},
+      {2613, u"类型", {}},     {2623, u"基金公司", {}}, {2619, u"最低申购", {}}, {2632, u"收费方式", {}},
+      {2633, u"分红方式", {}}, {2637, u"风险等级", {}}};
+  for (int i = first; i < std::min(total, first + rows); ++i) {
+    const SimFund& f = *shown[size_t(i)];
+    const std::string cells[] = {f.name,
+                                 f.code,
+                                 SimNavText(f.nNav),
+                                 f.status,
+                                 f.type,
+                                 f.companyName,
+                                 SimFenText(f.nMinimumFen),
+                                 f.charge,
+                                 DividendText(f.nDividendMode),
+                                 f.risk};
+    for (size_t c = 0; c < columns.size(); ++c) columns[c].cells.push_back(U16(cells[c]));
+  }
+  ask.record = "trade fund-list code=" + code + " company=" + company + " first=" + std::to_string(first) +
+               " rows=" + std::to_string(std::min(rows, total - first)) + " total=" + std::to_string(total);
+  return {TradeFundsTable(std::move(columns), std::make_pair(total, first))};
+}
+
+std::vector<SimTradeReply> TradeFundsHoldings(SimTradeAsk& ask) {
+  const SimTradeAccount* account = TradeFundsAccount(ask);
+  // 2626 the shares that can be redeemed or converted, 2618 the net value (the conversion form reads them).
+  std::vector<TradeFundsColumn> columns = {
+      {2607, u"基金名称", {}}, {2606, u"基金代码", {}}, {2616, u"份额", {}},
+      {2626, u"可用份额", {}}, {2618, u"净值", {}},     {2634, u"成本价", {}},
+      {2125, u"市值", {}},     {2147, u"浮动盈亏", {}}, {2633, u"分红方式", {}}};
+  int rows = 0;
+  for (const SimFundHolding& h : account ? account->fundHoldings : std::vector<SimFundHolding>()) {
+    const SimFund* fund = SimFindFund(h.code);
+    if (!fund) continue;
+    const int64_t value = SimFundValueFen(h.nUnits, fund->nNav);
+    const int64_t cost = SimFundValueFen(h.nUnits, h.nCostNav);
+    const std::string cells[] = {fund->name,
+                                 h.code,
+                                 SimUnitsText(h.nUnits),
+                                 SimUnitsText(h.nUnits),
+                                 SimNavText(fund->nNav),
+                                 SimNavText(h.nCostNav),
+                                 SimFenText(value),
+                                 SimFenText(value - cost),
+                                 DividendText(h.nDividendMode)};
+    for (size_t c = 0; c < columns.size(); ++c) columns[c].cells.push_back(U16(cells[c]));
+    ++rows;
+  }
+  ask.record = "trade fund-holdings account=" + ask.session.account + " rows=" + std::to_string(rows);
+  return {TradeFundsTable(std::move(columns), std::make_pair(rows, 0))};
+}
+
+std::vector<SimTradeReply> Companies(SimTradeAsk& ask) {
+  std::vector<TradeFundsColumn> columns = {{2623, u"基金公司", {}}, {2631, u"公司代码", {}}};
+  for (const SimFund& fund : SimFundCatalogue()) {
+    const std::u16string code = U16(fund.companyCode);
+    if (std::find(columns[1].cells.begin(), columns[1].cells.end(), code) != columns[1].cells.end()) continue;
+    columns[0].cells.push_back(U16(fund.companyName));
+    columns[1].cells.push_back(code);
+  }
+  ask.record = "trade fund-companies id=" + std::to_string(ask.nRequestId) +
+               " rows=" + std::to_string(columns[0].cells.size());
+  return {TradeFundsTable(std::move(columns))};
+}
+
+std::vector<SimTradeReply> Orders(SimTradeAsk& ask, bool cancellableOnly) {
+  const SimTradeAccount* account = TradeFundsAccount(ask);
+  std::vector<TradeFundsColumn> columns = {
+      {2607, u"基金名称", {}}, {2606, u"基金代码", {}}, {2140, u"委托日期", {}},
+      {2139, u"委托编号", {}}, {2201, u"操作", {}},     {2105, u"状态", {}},
+      {2624, u"委托金额", {}}, {2625, u"委托份额", {}}, {2135, u"合同号", {}}};
+  const int today = SimFundToday();
+  int rows = 0;
+  for (const SimFundOrder& o : account ? account->fundOrders : std::vector<SimFundOrder>()) {
+    // An order of a day gone by is confirmed: only today's may still be cancelled.
+    const bool done = o.bDone || (!o.bCancelled && o.nDate < today);
+    const bool rests = !o.bCancelled && !done;
+    if (cancellableOnly ? !rests : o.nDate != today) continue;
+    const SimFund* fund = SimFindFund(o.code);
+    const std::string state = o.bCancelled ? "已撤" : done ? "已成" : "已报";
+    const std::string cells[] = {fund ? fund->name : o.code,
+                                 o.code,
+                                 std::to_string(o.nDate),
+                                 std::to_string(o.nDate) + std::to_string(o.nContract),
+                                 o.operation,
+                                 state,
+                                 SimFenText(o.nAmountFen),
+                                 SimUnitsText(o.nUnits),
+                                 std::to_string(o.nContract)};
+    for (size_t c = 0; c < columns.size(); ++c) columns[c].cells.push_back(U16(cells[c]));
+    ++rows;
+  }
+  ask.record = std::string("trade fund-orders kind=") + (cancellableOnly ? "cancellable" : "day") +
+               " account=" + ask.session.account + " rows=" + std::to_string(rows);
+  return {TradeFundsTable(std::move(columns), std::make_pair(rows, 0))};
+}
+
+// The cancel of a resting order, named by its fund code, contract and order number (36676, 2135, 2141);
+// the form's ask for the list carries none of them. The page asks again for its list on 3004.
+std::vector<SimTradeReply> Cancel(SimTradeAsk& ask) {
+  bool named = false;
+  const std::string contract = ask.ControlValue(kCtrlContract, &named);
+  if (!named) return Orders(ask, true);
+  const std::string code = ask.ControlValue(kTradeFundsCtrlCode);
+  ask.record = "trade fund-cancel account=" + ask.session.account + " code=" + code + " contract=" + contract;
+  SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  if (!account) return SimTradeRefusal(ask, "该委托不可撤单");
+  for (SimFundOrder& o : account->fundOrders) {
+    if (o.bCancelled || o.bDone || o.nDate < SimFundToday() || o.code != code ||
+        std::to_string(o.nContract) != contract)
+      continue;
+    o.bCancelled = true;
+    ask.record += " result=accepted";
+    return {SimTradeText("撤单成功", kTextListChanged)};
+  }
+  return SimTradeRefusal(ask, "该委托不可撤单");
+}
+
+std::vector<SimTradeReply> Trades(SimTradeAsk& ask) {
+  const SimTradeAccount* account = TradeFundsAccount(ask);
+  int from = 0, to = 99999999;
+  const std::string fromText = ask.ControlValue(kCtrlFrom), toText = ask.ControlValue(kCtrlTo);
+  if ((!fromText.empty() && !ParseDate(fromText, from)) || (!toText.empty() && !ParseDate(toText, to)))
+    return {SimTradeText("日期格式错误", std::nullopt)};
+  std::vector<TradeFundsColumn> columns = {
+      {2607, u"基金名称", {}}, {2606, u"基金代码", {}}, {2141, u"成交日期", {}},
+      {2142, u"成交编号", {}}, {2201, u"操作", {}},     {2132, u"成交份额", {}},
+      {2131, u"成交净值", {}}, {2128, u"成交金额", {}}, {2135, u"合同号", {}}};
+  int rows = 0;
+  for (const SimFundTrade& t : account ? account->fundTrades : std::vector<SimFundTrade>()) {
+    if (t.nDate < from || t.nDate > to) continue;
+    const SimFund* fund = SimFindFund(t.code);
+    const std::string cells[] = {fund ? fund->name : t.code,
+                                 t.code,
+                                 std::to_string(t.nDate),
+                                 "T" + std::to_string(t.nContract),
+                                 t.operation,
+                                 SimUnitsText(t.nUnits),
+                                 SimNavText(t.nNav),
+                                 SimFenText(SimFundValueFen(t.nUnits, t.nNav)),
+                                 std::to_string(t.nContract)};
+    for (size_t c = 0; c < columns.size(); ++c) columns[c].cells.push_back(U16(cells[c]));
+    ++rows;
+  }
+  ask.record = "trade fund-trades account=" + ask.session.account + " from=" + std::to_string(from) +
+               " to=" + std::to_string(to) + " rows=" + std::to_string(rows);
+  return {TradeFundsTable(std::move(columns), std::make_pair(rows, 0))};
+}
+
+std::vector<SimTradeReply> NotDue(SimTradeAsk& ask) {
+  const SimTradeAccount* account = TradeFundsAccount(ask);
+  std::vector<TradeFundsColumn> columns = {
+      {2102, u"基金代码", {}}, {2103, u"基金名称", {}}, {2141, u"委托日期", {}}, {2278, u"到期日期", {}},
+      {2276, u"委托金额", {}}, {2277, u"预计份额", {}}, {2131, u"净值", {}},     {2130, u"状态", {}}};
+  int rows = 0;
+  for (const SimFundOrder& o : account ? account->fundOrders : std::vector<SimFundOrder>()) {
+    if (o.operation != "认购" || o.bCancelled) continue;
+    const SimFund* fund = SimFindFund(o.code);
+    if (!fund) continue;
+    const QDate ordered = QDate::fromString(QString::number(o.nDate), QStringLiteral("yyyyMMdd"));
+    const QString due = ordered.addDays(kSubscribeDays).toString(QStringLiteral("yyyyMMdd"));
+    // The expected units: the amount at the net value, in hundredths.
+    const int64_t units = fund->nNav > 0 ? (o.nAmountFen * 10000 + fund->nNav / 2) / fund->nNav : 0;
+    const std::string cells[] = {o.code,
+                                 fund->name,
+                                 std::to_string(o.nDate),
+                                 due.toStdString(),
+                                 SimFenText(o.nAmountFen),
+                                 SimUnitsText(units),
+                                 SimNavText(fund->nNav),
+                                 o.bDone ? "已确认" : "未到期"};
+    for (size_t c = 0; c < columns.size(); ++c) columns[c].cells.push_back(U16(cells[c]));
+    ++rows;
+  }
+  ask.record = "trade fund-not-due account=" + ask.session.account + " rows=" + std::to_string(rows);
+  return {TradeFundsTable(std::move(columns), std::make_pair(rows, 0))};
+}
+
+std::vector<SimTradeReply> Detail(SimTradeAsk& ask) {
+  const std::string code = ask.ControlValue(kTradeFundsCtrlCode);
+  const SimFund* fund = SimFindFund(code);
+  ask.record = "trade fund-detail code=" + code + (fund ? " found" : " none");
+  if (!fund) return {SimTradeText("没有该基金", std::nullopt)};
+  return {TradeFundsTable({{2607, u"基金名称", {U16(fund->name)}},
+                           {2606, u"基金代码", {U16(fund->code)}},
+                           {2615, u"净值", {U16(SimNavText(fund->nNav))}},
+                           {2612, u"状态", {U16(fund->status)}},
+                           {2613, u"类型", {U16(fund->type)}},
+                           {2623, u"基金公司", {U16(fund->companyName)}},
+                           {2619, u"最低申购", {U16(SimFenText(fund->nMinimumFen))}},
+                           {2632, u"收费方式", {U16(fund->charge)}},
+                           {2633, u"分红方式", {U16(DividendText(fund->nDividendMode))}},
+                           {2637, u"风险等级", {U16(fund->risk)}}})};
+}
+
+bool ApplyFundField(const std::string& key, const std::string& value, SimTradeBook& book,
+                    SimTradeAccount& account, std::string& error) {
+  const std::vector<std::string> parts = TradeFundsSplit(value, ':');
+  if (key == "holding" && (parts.size() == 3 || parts.size() == 4)) {
+    SimFundHolding h;
+    h.code = parts[0];
+    h.nDividendMode = parts.size() == 4 && parts[3] == "1" ? 1 : 0;
+    if (SimFindFund(h.code) && ParseFixed(parts[1], 2, h.nUnits) && ParseFixed(parts[2], 4, h.nCostNav)) {
+      account.fundHoldings.push_back(h);
+      return true;
+    }
+  } else if (key == "order" && (parts.size() == 3 || parts.size() == 4)) {
+    SimFundOrder o;
+    o.code = parts[0];
+    o.operation = parts[1];
+    const bool redeem = o.operation == "赎回";
+    if (SimFindFund(o.code) && KnownOperation(o.operation) &&
+        (redeem ? ParseFixed(parts[2], 2, o.nUnits) : ParseSimFen(parts[2], o.nAmountFen)) &&
+        ParseDate(parts.size() == 4 ? parts[3] : std::string(), o.nDate)) {
+      o.nContract = book.nNextContract++;
+      account.fundOrders.push_back(o);
+      return true;
+    }
+  } else if (key == "trade" && (parts.size() == 4 || parts.size() == 5)) {
+    SimFundTrade t;
+    t.code = parts[0];
+    t.operation = parts[1];
+    if (SimFindFund(t.code) && KnownOperation(t.operation) && ParseFixed(parts[2], 2, t.nUnits) &&
+        ParseFixed(parts[3], 4, t.nNav) && ParseDate(parts.size() == 5 ? parts[4] : std::string(), t.nDate)) {
+      t.nContract = book.nNextContract++;
+      account.fundTrades.push_back(t);
+      return true;
+    }
+  }
+  error = "bad fund field " + key + "=" + value;
+  return false;
+}
+
+}  // namespace
+
+const std::vector<SimFund>& SimFundCatalogue() {
+  static const std::vector<SimFund> kFunds = [] {
+    struct Company {
+      const char* code;
+      const char* name;
+      const char* shortName;
+    } companies[] = {{"10001", "华夏基金", "华夏"}, {"10002", "嘉实基金", "嘉实"},
+                     {"10003", "南方基金", "南方"}, {"10004", "易方达基金", "易方达"},
+                     {"10005", "博时基金", "博时"}, {"10006", "广发基金", "广发"}};
+    struct Kind {
+      const char* suffix;
+      const char* type;
+      const char* risk;
+      int64_t minimumFen;
+    } kinds[] = {{"成长混合", "混合型", "中高", 100000},
+                 {"稳健债券", "债券型", "中低", 100000},
+                 {"货币A", "货币型", "低", 10000},
+                 {"沪深300指数", "指数型", "中高", 100000},
+                 {"新兴产业股票", "股票型", "高", 100000}};
+    std::vector<SimFund> funds;
+    for (int c = 0; c < 6; ++c)
+      for (int k = 0; k < 5; ++k) {
+        SimFund f;
+        char code[8];
+        std::snprintf(code, sizeof code, "%06d", 100 * (c + 1) * 10 + 11 * k + 1);
+        f.code = code;
+        f.name = std::string(companies[c].shortName) + kinds[k].suffix;
+        f.companyCode = companies[c].code;
+        f.companyName = companies[c].name;
+        // Money funds stay at 1.0000; the others spread between 0.8 and 3.2.
+        f.nNav = k == 2 ? 10000 : 8000 + (c * 5 + k) * 7919 % 24000;
+        f.status = k == 4 ? "认购期" : (c == 5 && k == 3) ? "暂停申购" : "正常";
+        f.type = kinds[k].type;
+        f.nMinimumFen = kinds[k].minimumFen;
+        f.charge = (c + k) % 2 ? "后端收费" : "前端收费";
+        f.nDividendMode = k % 2;
+        f.risk = kinds[k].risk;
+        funds.push_back(f);
+      }
+    std::sort(funds.begin(), funds.end(), [](const SimFund& a, const SimFund& b) { return a.code < b.code; });
+    return funds;
+  }();
+  return kFunds;
+}
+
+const SimFund* SimFindFund(const std::string& code) {
+  for (const SimFund& fund : SimFundCatalogue())
+    if (fund.code == code) return &fund;
+  return nullptr;
+}
+
+std::string SimNavText(int64_t nav) {
+  return TradeFundsFixed(nav, 4);
+}
+
+std::string SimUnitsText(int64_t units) {
+  return TradeFundsFixed(units, 2);
+}
+
+int64_t SimFundValueFen(int64_t units, int64_t nav) {
+  // hundredths × ten-thousandths = millionths of a yuan; fen are ten-thousandths of that.
+  const int64_t millionths = units * nav;
+  return millionths >= 0 ? (millionths + 5000) / 10000 : -((-millionths + 5000) / 10000);
+}
+
+int SimFundToday() {
+  const QDate d = QDate::currentDate();
+  return d.year() * 10000 + d.month() * 100 + d.day();
+}
+
+int ParseSimTradeFundLine(const std::string& rest, SimTradeBook& book, std::string& error) {
+  std::istringstream in(rest);
+  std::string owner;
+  in >> owner;
+  SimTradeAccount* account = book.Find(owner);
+  if (!account) {
+    error = "trade-fund needs an account given before it";
+    return 0;
+  }
+  for (std::string field; in >> field;) {
+    const size_t equals = field.find('=');
+    if (equals == std::string::npos ||
+        !ApplyFundField(field.substr(0, equals), field.substr(equals + 1), book, *account, error))
+      return error.empty() ? (error = "bad fund field " + field, 0) : 0;
+  }
+  return 1;
+}
+
+void AddSimTradeFundBusinesses(SimTradeDispatcher& table) {
+  table.Add(kSimFundList, true, [](SimTradeAsk& ask) {
+    return ask.Number("reqctrl") == kCtrlCatalogue ? Catalogue(ask) : TradeFundsHoldings(ask);
+  });
+  for (long id : {kSimFundCompaniesPurchase, kSimFundCompaniesSubscribe, kSimFundCompaniesList})
+    table.Add(id, true, Companies);
+  table.Add(kSimFundCancellable, true, Cancel);
+  table.Add(kSimFundDayOrders, true, [](SimTradeAsk& ask) { return Orders(ask, false); });
+  table.Add(kSimFundTrades, true, Trades);
+  table.Add(kSimFundNotDue, true, NotDue);
+  table.Add(kSimFundDetail, true, Detail);
+}
+
+}  // namespace vzsim

@@ -1,0 +1,368 @@
+#include "trade/margin/sim_trade_margin_collateral.h"
+
+#include <algorithm>
+#include <map>
+
+#include "comm/answer_format.h"
+#include "comm/packet_head.h"
+#include "market/sim_market.h"
+#include "market/sim_market_universe.h"
+#include "server/sim_texts.h"
+#include "trade/margin/sim_trade_margin.h"
+#include "trade/sim_trade_dispatch.h"
+#include "trade/sim_trade_ledger.h"
+#include "trade/sim_trade_session.h"
+#include "wire_encode/answer_builder.h"
+#include "wire_encode/page_answers.h"
+
+namespace vzsim {
+
+namespace {
+
+constexpr long kReqMarketTypes = 2020;
+constexpr long kReqInList = 20110, kReqIn = 1959, kReqInConfirm = 1960, kReqOut = 1961, kReqOutConfirm = 1962;
+constexpr long kReqTransfers = 1963, kReqTransferCancel = 1965, kReqRepay = 1966, kReqRepayConfirm = 1967;
+constexpr long kReqReturn = 1968, kReqReturnConfirm = 1969;
+constexpr long kReqOrderCancel = 2012, kReqOrderCancelConfirm = 2013;
+constexpr long kTradeMarginCollateralReqTypeLookup = 262144, kReqTypeTable = 196608;
+constexpr long kCtrlSubmit = 5113, kCtrlCancel = 5114;
+constexpr long kTradeMarginCollateralCtrlCode = 2102, kTradeMarginCollateralCtrlShares = 2111,
+               kTradeMarginCollateralCtrlContract = 2135, kCtrlRepay = 36645;
+constexpr int32_t kTradeMarginCollateralTextConfirmIn = 3016, kTradeMarginCollateralTextConfirmOut = 3020,
+                  kTextOrderConfirm = 3024, kTextDone = 3004, kTextRefused = 3017,
+                  kTradeMarginCollateralTextCreditLost = 3051;
+constexpr int kFirstContract = 70001;
+constexpr char kMarketTypes[] =
+    "0 1#0|限价委托|1|对手方最优价格|2|本方最优价格|;1 1#0|限价委托|1|对手方最优价格|";
+
+const SimMarginColumn kInColumns[] = {
+    {2103, u"证券名称"}, {2102, u"证券代码"}, {2125, u"股份余额"}, {2121, u"可用数量"}, {2124, u"最新价"}};
+const SimMarginColumn kTransferColumns[] = {{2109, u"操作类别"}, {2102, u"证券代码"}, {2103, u"证券名称"},
+                                            {2126, u"划转数量"}, {2105, u"状态"},     {2135, u"合同号"}};
+
+VZCtrlRecord TradeMarginCollateralControl(uint16_t id, const std::string& text) {
+  return SimTradeControl(id, kVZCtrlTypeDisplay, text);
+}
+
+std::vector<SimTradeReply> TradeMarginCollateralControls(const std::vector<VZCtrlRecord>& controls) {
+  return {SimTradeControls(controls)};
+}
+
+const SimSecurity* ShareOf(const std::string& code) {
+  for (const SimSecurity* s : TheSimMarket().Listed())
+    if (s->code == code && SimIsAShare(*s)) return s;
+  return nullptr;
+}
+
+struct PendingTransfer {
+  bool bIn = true;
+  std::string code;
+  int64_t nShares = 0;
+};
+struct PendingRepay {
+  int64_t nFen = 0;
+};
+
+std::map<const SimTradeSession*, PendingTransfer>& PendingTransfers() {
+  static std::map<const SimTradeSession*, PendingTransfer> pending;
+  return pending;
+}
+
+std::map<const SimTradeSession*, PendingRepay>& PendingRepays() {
+  static std::map<const SimTradeSession*, PendingRepay> pending;
+  return pending;
+}
+
+// The order number a cancel confirmation waits for.
+std::map<const SimTradeSession*, std::string>& PendingOrderCancels() {
+  static std::map<const SimTradeSession*, std::string> pending;
+  return pending;
+}
+
+int64_t Resting(const SimCreditDay& day, bool in, const std::string& code) {
+  int64_t shares = 0;
+  for (const SimCollateralTransfer& t : day.transfers)
+    if (!t.bCancelled && t.bIn == in && t.code == code) shares += t.nShares;
+  return shares;
+}
+
+// What may move: the ordinary position's free shares (in), or the credit collateral's available less
+// what rests to go out.
+int64_t Movable(SimTradeAsk& ask, bool in, const std::string& code) {
+  if (in) {
+    const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+    if (!account) return 0;
+    for (const SimTradePosition& p : account->positions)
+      if (p.code == code) return SimTradeSellable(p);
+    return 0;
+  }
+  const SimCreditAccount credit = SimCreditAccountOf(ask);
+  for (const SimCreditPosition& p : credit.collateral)
+    if (p.code == code)
+      return std::max<int64_t>(0, p.nAvailable - Resting(SimCreditDayOf(ask.session.account), false, code));
+  return 0;
+}
+
+SimTradePosition* OrdinaryPosition(SimTradeAsk& ask, const std::string& code) {
+  SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  if (!account) return nullptr;
+  for (SimTradePosition& p : account->positions)
+    if (p.code == code) return &p;
+  return nullptr;
+}
+
+// 1959 / 1961: the lookup (reqtype 262144) or the submit (reqctrl 5113).
+std::vector<SimTradeReply> TradeMarginCollateralTransfer(SimTradeAsk& ask, bool in) {
+  const std::string code = ask.ControlValue(kTradeMarginCollateralCtrlCode);
+  const SimSecurity* security = ShareOf(code);
+  const int64_t movable = security ? Movable(ask, in, code) : 0;
+  const std::string what = in ? "in" : "out";
+  if (ask.Number("reqtype") == kTradeMarginCollateralReqTypeLookup) {
+    ask.record = "trade collateral-lookup " + what + " code=" + code + " movable=" + std::to_string(movable);
+    if (!security) return {SimTradeText("证券代码" + code + "不存在", kTextRefused)};
+    return TradeMarginCollateralControls(
+        {TradeMarginCollateralControl(2102, code), TradeMarginCollateralControl(2103, security->name),
+         TradeMarginCollateralControl(2108,
+                                      std::string(in ? "可转入" : "可转出") + std::to_string(movable) + "股"),
+         TradeMarginCollateralControl(36640, ""), TradeMarginCollateralControl(36641, ""),
+         TradeMarginCollateralControl(2111, std::to_string(movable)),
+         TradeMarginCollateralControl(36728, std::to_string(movable))});
+  }
+  const std::string amount = ask.ControlValue(kTradeMarginCollateralCtrlShares);
+  ask.record = "trade collateral-submit " + what + " code=" + code + " shares=" + amount +
+               " seat=" + ask.ControlValue(36640) + " account=" + ask.ControlValue(36641);
+  // Whole shares only: "1.5" moves one share, as the integer part reads.
+  const int64_t shares = std::atoll(amount.c_str());
+  if (!security) return {SimTradeText("证券代码" + code + "不存在", kTextRefused)};
+  if (shares <= 0 || shares > movable) return {SimTradeText("划转数量超过可用数量", kTextRefused)};
+  PendingTransfers()[&ask.session] = PendingTransfer{in, code, shares};
+  const std::string text = std::string("操作类别: ") + (in ? "担保品转入" : "担保品转出") +
+                           "\n证券代码: " + code + "\n证券名称: " + security->name +
+                           "\n划转数量: " + std::to_string(shares) + (in ? "\n确认转入吗?" : "\n确认转出吗?");
+  return {SimTradeConfirmText(
+      text, in ? kTradeMarginCollateralTextConfirmIn : kTradeMarginCollateralTextConfirmOut)};
+}
+
+// 1960 / 1962: the confirm books the transfer; the shares rest until the day ends.
+std::vector<SimTradeReply> TransferConfirm(SimTradeAsk& ask, bool in) {
+  auto found = PendingTransfers().find(&ask.session);
+  if (found == PendingTransfers().end() || found->second.bIn != in) {
+    ask.record = "trade collateral-confirm result=nothing-pending";
+    return {SimTradeText("没有待确认的划转", kTextRefused)};
+  }
+  const PendingTransfer pending = found->second;
+  PendingTransfers().erase(found);
+  if (pending.nShares > Movable(ask, in, pending.code))
+    return {SimTradeText("划转数量超过可用数量", kTextRefused)};
+  SimCreditDay& day = SimCreditDayOf(ask.session.account);
+  const int contract = kFirstContract + int(day.transfers.size());
+  const SimSecurity* security = ShareOf(pending.code);
+  day.transfers.push_back(
+      {contract, in, pending.code, security ? security->name : std::string(), pending.nShares, false});
+  if (in)
+    if (SimTradePosition* p = OrdinaryPosition(ask, pending.code)) p->nFrozen += pending.nShares;
+  ask.record = "trade collateral-confirm " + std::string(in ? "in" : "out") + " code=" + pending.code +
+               " shares=" + std::to_string(pending.nShares) + " contract=" + std::to_string(contract);
+  return {SimTradeText("划转委托已提交，合同号: " + std::to_string(contract), kTextDone)};
+}
+
+std::vector<SimTradeReply> InList(SimTradeAsk& ask) {
+  std::vector<SimMarginRow> rows;
+  if (const SimTradeAccount* account = ask.ledger.Find(ask.session.account))
+    for (const SimTradePosition& p : account->positions) {
+      const SimSecurity* s = ShareOf(p.code);
+      if (!s) continue;
+      rows.push_back({{2103, s->name},
+                      {2102, p.code},
+                      {2125, std::to_string(p.nShares)},
+                      {2121, std::to_string(SimTradeSellable(p))},
+                      {2124, SimFenText(SimFen(s->dPreClose))}});
+    }
+  return SimMarginList(ask, std::vector<SimMarginColumn>(std::begin(kInColumns), std::end(kInColumns)), rows);
+}
+
+std::vector<SimTradeReply> Transfers(SimTradeAsk& ask) {
+  std::vector<SimMarginRow> rows;
+  for (const SimCollateralTransfer& t : SimCreditDayOf(ask.session.account).transfers)
+    if (!t.bCancelled)
+      rows.push_back({{2109, t.bIn ? "担保品转入" : "担保品转出"},
+                      {2102, t.code},
+                      {2103, t.name},
+                      {2126, std::to_string(t.nShares)},
+                      {2105, "已报"},
+                      {2135, std::to_string(t.nContract)}});
+  return SimMarginList(
+      ask, std::vector<SimMarginColumn>(std::begin(kTransferColumns), std::end(kTransferColumns)), rows);
+}
+
+// 1965 reqctrl 5114: the resting transfer of that contract and code goes, its shares freed.
+std::vector<SimTradeReply> TransferCancel(SimTradeAsk& ask) {
+  const std::string contract = ask.ControlValue(kTradeMarginCollateralCtrlContract),
+                    code = ask.ControlValue(kTradeMarginCollateralCtrlCode);
+  ask.record = "trade collateral-cancel contract=" + contract + " code=" + code;
+  for (SimCollateralTransfer& t : SimCreditDayOf(ask.session.account).transfers) {
+    if (t.bCancelled || std::to_string(t.nContract) != contract || t.code != code) continue;
+    t.bCancelled = true;
+    if (t.bIn)
+      if (SimTradePosition* p = OrdinaryPosition(ask, t.code))
+        p->nFrozen = std::max<int64_t>(0, p->nFrozen - t.nShares);
+    ask.record += " result=cancelled";
+    return {SimTradeText("撤单成功", kTextDone)};
+  }
+  ask.record += " result=unknown";
+  return {SimTradeText("没有可撤销的划转委托", kTextRefused)};
+}
+
+// 1966: the balance (reqctrl 5118) or the repayment's submit (reqctrl 5113, 36645 the amount).
+std::vector<SimTradeReply> Repay(SimTradeAsk& ask) {
+  const SimCreditAccount credit = SimCreditAccountOf(ask);
+  const int64_t owed = credit.nFinancingFen + credit.nInterestFen;
+  const int64_t balance = credit.nAvailableFen;
+  if (ask.Number("reqctrl") != kCtrlSubmit) {
+    ask.record = "trade repay-balance owed=" + SimFenText(owed) + " balance=" + SimFenText(balance) +
+                 " debt=" + SimFenText(credit.nFinancingFen) + " interest=" + SimFenText(credit.nInterestFen);
+    return TradeMarginCollateralControls(
+        {TradeMarginCollateralControl(36643, SimFenText(balance)),
+         TradeMarginCollateralControl(36696, SimFenText(credit.nFinancingFen)),
+         TradeMarginCollateralControl(36700, SimFenText(credit.nInterestFen)),
+         TradeMarginCollateralControl(36697, SimFenText(owed))});
+  }
+  const std::string amount = ask.ControlValue(kCtrlRepay);
+  ask.record = "trade repay-submit amount=" + amount;
+  int64_t fen = 0;
+  if (!ParseSimFen(amount, fen) || fen <= 0) return {SimTradeText("还款金额不正确", kTextRefused)};
+  if (fen > balance) return {SimTradeText("还款金额超过可用资金", kTextRefused)};
+  if (owed == 0) return {SimTradeText("没有需要偿还的融资负债", kTextRefused)};
+  if (fen > owed) return {SimTradeText("还款金额超过应还总额" + SimFenText(owed), kTextRefused)};
+  PendingRepays()[&ask.session] = PendingRepay{fen};
+  return {SimTradeConfirmText("还款金额: " + SimFenText(fen) + "\n确认直接还款吗?",
+                              kTradeMarginCollateralTextConfirmIn)};
+}
+
+std::vector<SimTradeReply> RepayConfirm(SimTradeAsk& ask) {
+  auto found = PendingRepays().find(&ask.session);
+  if (found == PendingRepays().end()) return {SimTradeText("没有待确认的还款", kTextRefused)};
+  SimCreditDay& day = SimCreditDayOf(ask.session.account);
+  day.nRepaidFen += found->second.nFen;
+  ask.record = "trade repay-confirm fen=" + std::to_string(found->second.nFen) +
+               " repaid=" + SimFenText(day.nRepaidFen);
+  PendingRepays().erase(found);
+  return {SimTradeText("还款成功", kTextDone)};
+}
+
+std::map<const SimTradeSession*, PendingTransfer>& PendingReturns() {
+  static std::map<const SimTradeSession*, PendingTransfer> pending;
+  return pending;
+}
+
+// 1968: the lent security's lookup (reqtype 262144) or the return's submit (reqctrl 5113).
+std::vector<SimTradeReply> Return(SimTradeAsk& ask) {
+  const std::string code = ask.ControlValue(kTradeMarginCollateralCtrlCode);
+  const SimCreditAccount credit = SimCreditAccountOf(ask);
+  int64_t owed = 0;
+  for (const SimCreditPosition& p : credit.lending)
+    if (p.code == code) owed = p.OwedShares();
+  if (ask.Number("reqtype") == kTradeMarginCollateralReqTypeLookup) {
+    ask.record = "trade return-lookup code=" + code + " owed=" + std::to_string(owed);
+    const SimSecurity* security = ShareOf(code);
+    if (!security) return {SimTradeText("证券代码" + code + "不存在", kTextRefused)};
+    return TradeMarginCollateralControls({TradeMarginCollateralControl(2102, code),
+                                          TradeMarginCollateralControl(2103, security->name),
+                                          TradeMarginCollateralControl(36638, std::to_string(owed)),
+                                          TradeMarginCollateralControl(36728, std::to_string(owed))});
+  }
+  const int64_t shares = std::atoll(ask.ControlValue(kTradeMarginCollateralCtrlShares).c_str());
+  ask.record =
+      "trade return-submit code=" + code + " shares=" + ask.ControlValue(kTradeMarginCollateralCtrlShares);
+  if (shares <= 0 || shares > owed) return {SimTradeText("还券数量超过负债数量", kTextRefused)};
+  PendingReturns()[&ask.session] = PendingTransfer{false, code, shares};
+  return {
+      SimTradeConfirmText("证券代码: " + code + "\n还券数量: " + std::to_string(shares) + "\n确认直接还券吗?",
+                          kTradeMarginCollateralTextConfirmOut)};
+}
+
+std::vector<SimTradeReply> ReturnConfirm(SimTradeAsk& ask) {
+  auto found = PendingReturns().find(&ask.session);
+  if (found == PendingReturns().end()) return {SimTradeText("没有待确认的还券", kTextRefused)};
+  SimCreditDayOf(ask.session.account).returnedShares[found->second.code] += found->second.nShares;
+  ask.record =
+      "trade return-confirm code=" + found->second.code + " shares=" + std::to_string(found->second.nShares);
+  PendingReturns().erase(found);
+  return {SimTradeText("还券成功", kTextDone)};
+}
+
+// 2012: the list of cancellable orders, or with keydown=ok the confirmation of the row at index.
+std::vector<SimTradeReply> OrderCancel(SimTradeAsk& ask,
+                                       std::function<std::vector<SimTradeReply>(SimTradeAsk&)> list) {
+  if (ask.Value("keydown") != "ok" || ask.Number("reqtype") != kReqTypeTable) return list(ask);
+  const long index = ask.Number("index", -1);
+  ask.record = "trade margin-cancel index=" + std::to_string(index);
+  // The rows as the cancel list lists them: the day's orders still open.
+  const std::vector<SimCreditOrder> open = SimCreditCancellable(ask.session.account);
+  if (index < 0 || index >= long(open.size())) return {SimTradeText("没有可撤销的委托", kTextRefused)};
+  const SimCreditOrder& o = open[size_t(index)];
+  PendingOrderCancels()[&ask.session] = o.number;
+  const std::string code = o.code, name = o.name, number = o.number;
+  return {SimTradeConfirmText(
+      "证券代码: " + code + "\n证券名称: " + name + "\n委托编号: " + number + "\n确认撤单吗?",
+      kTextOrderConfirm)};
+}
+
+std::vector<SimTradeReply> OrderCancelConfirm(SimTradeAsk& ask) {
+  auto found = PendingOrderCancels().find(&ask.session);
+  if (found == PendingOrderCancels().end()) return {SimTradeText("没有待确认的撤单", kTextRefused)};
+  ask.record = "trade margin-cancel-confirm number=" + found->second;
+  SimCancelCreditOrder(ask.session.account, found->second);
+  PendingOrderCancels().erase(found);
+  return {SimTradeText("撤单委托已提交", kTextDone)};
+}
+
+using Answer = std::function<std::vector<SimTradeReply>(SimTradeAsk&)>;
+
+// Every one of these needs the credit login.
+Answer Credit(Answer answer) {
+  return [answer](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
+    if (!ask.session.bCredit) {
+      ask.record = "trade margin request=" + std::to_string(ask.nRequestId) + " result=no-credit-login";
+      return {SimTradeText("信用账户未登录，请重新登录", kTradeMarginCollateralTextCreditLost)};
+    }
+    return answer(ask);
+  };
+}
+
+}  // namespace
+
+SimCreditDay& SimCreditDayOf(const std::string& account) {
+  static std::map<std::string, SimCreditDay> days;
+  return days[account];
+}
+
+void AddSimTradeMarginCollateralBusinesses(SimTradeDispatcher& table) {
+  table.Add(kReqMarketTypes, true, Credit([](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
+              ask.record = "trade margin-market-types";
+              return {SimTradeConfirmText(kMarketTypes, 0)};
+            }));
+  table.Add(kReqInList, true, Credit(InList));
+  table.Add(kReqIn, true, Credit([](SimTradeAsk& ask) { return TradeMarginCollateralTransfer(ask, true); }));
+  table.Add(kReqOut, true,
+            Credit([](SimTradeAsk& ask) { return TradeMarginCollateralTransfer(ask, false); }));
+  table.Add(kReqInConfirm, true, Credit([](SimTradeAsk& ask) { return TransferConfirm(ask, true); }));
+  table.Add(kReqOutConfirm, true, Credit([](SimTradeAsk& ask) { return TransferConfirm(ask, false); }));
+  table.Add(kReqTransfers, true, Credit(Transfers));
+  table.Add(kReqTransferCancel, true, Credit([](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
+              if (ask.Number("reqctrl") != kCtrlCancel) return {SimTradeText("请求不正确", kTextRefused)};
+              return TransferCancel(ask);
+            }));
+  table.Add(kReqRepay, true, Credit(Repay));
+  table.Add(kReqRepayConfirm, true, Credit(RepayConfirm));
+  table.Add(kReqReturn, true, Credit(Return));
+  table.Add(kReqReturnConfirm, true, Credit(ReturnConfirm));
+  // The order list of 2012 stays the margin lists'; the keydown form is its cancel.
+  if (const SimTradeBusiness* list = table.Find(kReqOrderCancel)) {
+    Answer listed = list->answer;
+    table.Add(kReqOrderCancel, true, Credit([listed](SimTradeAsk& ask) { return OrderCancel(ask, listed); }));
+  }
+  table.Add(kReqOrderCancelConfirm, true, Credit(OrderCancelConfirm));
+}
+
+}  // namespace vzsim

@@ -1,0 +1,126 @@
+#include "trade/sim_trade_login_page.h"
+
+#include "comm/packet_head.h"
+#include "server/sim_texts.h"
+#include "trade/sim_trade_dispatch.h"
+#include "trade/sim_trade_ledger.h"
+#include "trade/sim_trade_lock.h"
+#include "trade/sim_trade_session.h"
+#include "wire_encode/page_answers.h"
+
+namespace vzsim {
+
+namespace {
+
+constexpr uint16_t kCtrlBranches = 36609;
+constexpr uint16_t kCtrlAccountTypes = 36610;
+constexpr uint16_t kCtrlDefaultAccount = 36611;
+constexpr uint16_t kCtrlCreditFlag = 36642;
+constexpr uint16_t kCtrlFundAccount = 36643;
+constexpr uint16_t kCtrlDynSession = 36644;
+constexpr long kCtrlLogout = 2021;
+// The low byte of a list's type word: the row the picker preselects.
+constexpr uint32_t kRowMask = 0xFF;
+
+std::u16string Lines(const std::vector<std::string>& names) {
+  std::string joined;
+  for (size_t i = 0; i < names.size(); ++i) joined += (i ? "\n" : "") + names[i];
+  return U16(joined);
+}
+
+// Account-type titles start with their row mark (the row's digit), which the client's picker leaves out.
+std::u16string TypeLines(const std::vector<std::string>& names) {
+  std::vector<std::string> marked;
+  for (size_t i = 0; i < names.size(); ++i)
+    marked.push_back(std::string(1, "0123456789ABCDEF"[i % 16]) + names[i]);
+  return Lines(marked);
+}
+
+VZCtrlRecord TradeLoginPageControl(uint16_t id, uint32_t type, const std::u16string& text) {
+  VZCtrlRecord record;
+  record.nId = id;
+  record.nType = type;
+  record.nColourIndex = kWhitePageBlack;
+  record.text = text;
+  return record;
+}
+
+// The page's controls with branch row and account-type row preselected.
+std::vector<SimTradeReply> PageData(const SimTradeBook& ledger, int branch, int accountType,
+                                    const std::string& defaultAccount) {
+  const std::vector<VZCtrlRecord> controls = {
+      TradeLoginPageControl(kCtrlBranches, kVZCtrlTypeList | (static_cast<uint32_t>(branch) & kRowMask),
+                            Lines(ledger.ShownBranches())),
+      TradeLoginPageControl(kCtrlAccountTypes,
+                            kVZCtrlTypeList | (static_cast<uint32_t>(accountType) & kRowMask),
+                            TypeLines(ledger.accountTypes)),
+      TradeLoginPageControl(kCtrlDefaultAccount, kVZCtrlTypeValue,
+                            U16(defaultAccount.empty() ? "null" : defaultAccount)),
+      TradeLoginPageControl(kCtrlCreditFlag, kVZCtrlTypeValue, u"0"),
+  };
+  return {SimTradeControls(controls)};
+}
+
+// The row of the shown list a ledger branch stands at.
+int ShownRowOf(const SimTradeBook& ledger, int branchRow) {
+  const std::vector<std::string> shown = ledger.ShownBranches();
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (ledger.BranchRowOfShown(static_cast<int>(i)) == branchRow) return static_cast<int>(i);
+  return 0;
+}
+
+std::vector<SimTradeReply> AnswerPageData(SimTradeAsk& ask) {
+  const std::string mobile = ask.Value("mobile");
+  const SimTradeAccount* account = ask.ledger.FindByMobile(mobile);
+  const std::vector<std::string> shown = ask.ledger.ShownBranches();
+  ask.record = "trade page-data mobile=" + mobile + " account=" + (account ? account->account : "null") +
+               " first-branch=" + (shown.empty() ? std::string() : shown.front());
+  return account ? PageData(ask.ledger, ShownRowOf(ask.ledger, account->nBranch), account->nAccountType,
+                            account->account)
+                 : PageData(ask.ledger, 0, 0, std::string());
+}
+
+std::vector<SimTradeReply> AnswerBranchLookup(SimTradeAsk& ask) {
+  // The chosen branch row comes as the value of the branch control.
+  const int branch = static_cast<int>(ask.Number("ctrlvalue_0"));
+  ask.record = "trade branch-lookup branch=" + std::to_string(branch);
+  return PageData(ask.ledger, branch, 0, std::string());
+}
+
+std::vector<SimTradeReply> AnswerLogout(SimTradeAsk& ask) {
+  if (ask.Number("reqctrl") != kCtrlLogout) return {SimTradeText("不支持的操作", std::nullopt)};
+  ask.record = "trade logout account=" + ask.session.account;
+  ask.session.End();
+  return {SimTradeText("您已退出交易", std::nullopt)};
+}
+
+std::vector<SimTradeReply> AnswerDynamicSession(SimTradeAsk& ask) {
+  static int issued = 0;
+  SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  const std::string fund =
+      account && !account->fundAccount.empty() ? account->fundAccount : ask.session.account;
+  const std::string id = "DS" + ask.session.account + "-" + std::to_string(++issued);
+  if (account) account->dynSessionId = id;
+  ask.record = "trade dynamic-session account=" + ask.session.account + " id=" + id;
+  const std::vector<VZCtrlRecord> controls = {
+      TradeLoginPageControl(kCtrlFundAccount, kVZCtrlTypeDisplay, U16(fund)),
+      TradeLoginPageControl(kCtrlDynSession, kVZCtrlTypeDisplay, U16(id)),
+  };
+  return {SimTradeControls(controls)};
+}
+
+std::vector<SimTradeReply> AnswerLockInfo(SimTradeAsk& ask) {
+  return SimAnswerLockState(ask);
+}
+
+}  // namespace
+
+void AddSimTradeLoginPageBusinesses(SimTradeDispatcher& table) {
+  table.Add(kSimTradeLoginPageData, false, AnswerPageData);
+  table.Add(kSimTradeBranchLookup, false, AnswerBranchLookup);
+  table.Add(kSimTradeLogout, true, AnswerLogout);
+  table.Add(kSimTradeDynamicSession, true, AnswerDynamicSession);
+  table.Add(kSimTradeLockInfo, false, AnswerLockInfo);
+}
+
+}  // namespace vzsim

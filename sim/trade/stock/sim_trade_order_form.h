@@ -1,0 +1,53 @@
+// The stock order form's businesses (buy 1804, sell 1805) before an order is placed: the refresh (no
+// reqctrl), the code lookup (reqtype 262144 with reqctrl 4491 or 4514) and the price change (4492 or 4515)
+// all answer with the form's controls from the market model and the account's ledger: the name, the price
+// (the last price on a lookup), the quantity the account can buy (cash over price in lots of 100) or sell
+// (its free shares), the limits at ±10 % of the previous close, the two book texts, the market code, and
+// for bonds the full price and the accrued interest. A code the model lacks gets a type-16 text. And the
+// market-price strategies of both markets after a login (20501), as one text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quote/sim_quote_book.h"
+#include "wire_encode/page_answers.h"
+
+namespace vzsim {
+
+class SimTradeDispatcher;
+struct SimSecurity;
+struct SimTradeAsk;
+
+inline constexpr long kSimTradeBuy = 1804;
+inline constexpr long kSimTradeSell = 1805;
+inline constexpr long kSimTradeStrategies = 20501;
+// Refusal texts of an order by direction: the code, the price, the amount.
+inline constexpr int32_t kSimTradeBuyRefusals[] = {3017, 3018, 3019};
+inline constexpr int32_t kSimTradeSellRefusals[] = {3021, 3022, 3023};
+
+void AddSimTradeOrderFormBusinesses(SimTradeDispatcher& table);
+
+// The Shanghai or Shenzhen security of that code the orders may name; null for none.
+const SimSecurity* SimTradable(const std::string& code);
+// The limit prices an order may name, in fen: 10 % above or below the previous close, half up.
+int64_t SimTradeLimitFen(const SimSecurity& security, bool up);
+
+// What an order form shows of a code at the ask's minute: its book, the last price and the price the form
+// names (the one asked, else the last).
+struct SimFormQuote {
+  const SimSecurity* security = nullptr;
+  SimFormBook book;
+  int64_t lastFen = 0;
+  int64_t priceFen = 0;
+};
+// Null when no tradable security has that code.
+std::optional<SimFormQuote> SimFormQuoteOf(const SimTradeAsk& ask, const std::string& code, int64_t askedFen);
+// The controls every order form has after its name and price: the quantity the account may buy or sell,
+// the two limits and the two book texts.
+void SimAppendFormLimits(std::vector<VZCtrlRecord>& controls, const SimFormQuote& quote, int64_t able,
+                         bool buy);
+
+}  // namespace vzsim

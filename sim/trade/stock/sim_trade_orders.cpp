@@ -1,0 +1,294 @@
+#include "trade/stock/sim_trade_orders.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "market/sim_market.h"
+#include "market/sim_market_universe.h"
+#include "server/sim_config.h"
+#include "server/sim_texts.h"
+#include "trade/sim_trade_dispatch.h"
+#include "trade/sim_trade_ledger.h"
+#include "trade/sim_trade_session.h"
+#include "trade/stock/sim_trade_order_form.h"
+#include "wire_encode/page_answers.h"
+
+namespace vzsim {
+
+namespace {
+
+constexpr long kTradeOrdersCtrlCode = 2102, kTradeOrdersCtrlPrice = 2127, kCtrlBuyAmount = 36615,
+               kCtrlSellAmount = 36621;
+constexpr long kTradeOrdersCtrlStrategy = 36647, kCtrlConfirm = 36641;
+constexpr int32_t kTradeOrdersTextBuyConfirm = 3016, kTradeOrdersTextSellConfirm = 3020,
+                  kTradeOrdersTextMarketConfirm = 3056;
+constexpr int32_t kTextRisk = 3047, kTextBuyAccepted = 3004, kTextSellAccepted = 3006;
+constexpr int32_t kTextBuyFailed = 3005, kTextSellFailed = 3007;
+constexpr int kTradeOrdersShanghaiBonds = 19, kTradeOrdersShenzhenBonds = 35;
+constexpr int64_t kTradeOrdersLot = 100, kBondLot = 10;
+constexpr int64_t kTradeOrdersMaxAmount = 100000000;
+constexpr int kTradeOrdersBookLevels = 5;
+
+// An order waiting for the customer's confirm (and first, for a risk code, for the acknowledgement).
+struct TradeOrdersPending {
+  SimTradeOrder order;
+  std::string name;
+  bool bAwaitingAck = false;
+};
+
+std::map<const SimTradeSession*, TradeOrdersPending>& TradeOrdersPendingOrders() {
+  static std::map<const SimTradeSession*, TradeOrdersPending> pending;
+  return pending;
+}
+
+// "12.34", "12.3" or "12" as fen; -1 for anything else.
+int64_t TradeOrdersParseFen(const std::string& text) {
+  int64_t fen = 0;
+  if (text.empty() || !ParseSimFen(text, fen) || fen < 0) return -1;
+  return fen;
+}
+
+// Digits only, as a count; -1 for anything else.
+int64_t TradeOrdersParseAmount(const std::string& text) {
+  if (text.empty() || text.size() > 12) return -1;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+SimTradePosition* PositionOf(SimTradeAccount& account, const std::string& code) {
+  for (SimTradePosition& p : account.positions)
+    if (p.code == code) return &p;
+  return nullptr;
+}
+
+std::string ConfirmationText(const TradeOrdersPending& p) {
+  const SimTradeOrder& o = p.order;
+  std::string text = std::string("操作类别：") + (o.bBuy ? "买入" : "卖出") + "\n证券代码：" + o.code +
+                     "\n证券名称：" + p.name + "\n价格：" + (o.bMarket ? "市价" : SimFenText(o.nPriceFen)) +
+                     "\n数量：" + std::to_string(static_cast<long long>(o.nAmount)) + "\n您确认要" +
+                     (o.bBuy ? "买入" : "卖出") + "吗？";
+  return text;
+}
+
+int32_t ConfirmationId(const SimTradeOrder& o) {
+  if (o.bMarket) return kTradeOrdersTextMarketConfirm;
+  return o.bBuy ? kTradeOrdersTextBuyConfirm : kTradeOrdersTextSellConfirm;
+}
+
+std::string LedgerLine(const SimTradeAccount& a) {
+  return " cash=" + SimFenText(a.nCashFen) + " frozen=" + SimFenText(a.nFrozenFen);
+}
+
+// Settles a fill at fillFen: cash, frozen cash and the position.
+void Fill(SimTradeAccount& account, SimTradeOrder& order, int64_t fillFen) {
+  order.dealTime = SimTradeTimeNow();
+  const int64_t value = fillFen * order.nAmount;
+  const int64_t commission = SimTradeCommission(value);
+  SimTradePosition* position = PositionOf(account, order.code);
+  if (order.bBuy) {
+    const int64_t cost = value + commission;
+    account.nFrozenFen -= order.nFrozenFen;
+    account.nCashFen -= cost;
+    if (!position) {
+      account.positions.push_back(SimTradePosition{order.code, 0, 0, 0, 0});
+      position = &account.positions.back();
+    }
+    const int64_t shares = position->nShares + order.nAmount;
+    // The exact total, and the average from it rounded to the fen.
+    const int64_t total = SimTradeHeldCostFen(*position) + cost;
+    position->nCostTotalFen = total;
+    position->nCostFen = (total + shares / 2) / shares;
+    position->nShares = shares;
+    position->nBoughtToday += order.nAmount;
+  } else {
+    account.nCashFen += value - commission - SimTradeStampDuty(value);
+    if (position) {
+      // The shares left keep their part of the cost.
+      const int64_t held = position->nShares, left = held - order.nAmount,
+                    total = SimTradeHeldCostFen(*position);
+      position->nCostTotalFen = held > 0 && left > 0 ? (total * left + held / 2) / held : 0;
+      position->nShares = left;
+      position->nFrozen -= order.nAmount;
+    }
+  }
+  order.nFrozenFen = 0;
+  order.bFilled = true;
+  order.nFillFen = fillFen;
+}
+
+std::string OrderLine(const SimTradeAccount& account, const SimTradeOrder& o) {
+  return std::string("trade ") + (o.bBuy ? "buy" : "sell") + "-order account=" + account.account +
+         " contract=" + std::to_string(o.nContract) + " code=" + o.code +
+         " price=" + (o.bMarket ? std::string("market") : SimFenText(o.nPriceFen)) +
+         " amount=" + std::to_string(static_cast<long long>(o.nAmount)) +
+         (o.bFilled ? " status=filled fill=" + SimFenText(o.nFillFen) : std::string(" status=resting")) +
+         LedgerLine(account);
+}
+
+// The checks of a submit; a refusal's reply, or none.
+std::optional<SimTradeReply> Check(const SimTradeAsk& ask, const SimTradeAccount* account,
+                                   TradeOrdersPending& p) {
+  SimTradeOrder& o = p.order;
+  const int32_t* refusals = o.bBuy ? kSimTradeBuyRefusals : kSimTradeSellRefusals;
+  const SimSecurity* security = SimTradable(o.code);
+  if (!security) return SimTradeText("证券代码" + o.code + "不存在", refusals[0]);
+  p.name = security->name;
+  const int64_t upper = SimTradeLimitFen(*security, true), lower = SimTradeLimitFen(*security, false);
+  if (o.bMarket) {
+    o.nPriceFen = o.bBuy ? upper : lower;
+  } else if (o.nPriceFen < 0) {
+    return SimTradeText("委托价格格式错误", refusals[1]);
+  } else if (o.nPriceFen > upper || o.nPriceFen < lower) {
+    return SimTradeText("委托价格超出涨跌停限制(" + SimFenText(lower) + "-" + SimFenText(upper) + ")",
+                        refusals[1]);
+  }
+  const bool bond =
+      security->nMarket == kTradeOrdersShanghaiBonds || security->nMarket == kTradeOrdersShenzhenBonds;
+  const int64_t lot = bond ? kBondLot : kTradeOrdersLot;
+  if (o.nAmount <= 0 || o.nAmount > kTradeOrdersMaxAmount) return SimTradeText("委托数量错误", refusals[2]);
+  if (!account) return SimTradeText("账户不存在", refusals[2]);
+  if (o.bBuy) {
+    if (o.nAmount % lot != 0)
+      return SimTradeText("买入数量必须为" + std::to_string(static_cast<long long>(lot)) + "的整数倍",
+                          refusals[2]);
+    const int64_t value = o.nPriceFen * o.nAmount;
+    o.nFrozenFen = value + SimTradeCommission(value);
+    if (o.nFrozenFen > SimTradeFreeCash(*account)) return SimTradeText("可用资金不足", refusals[2]);
+  } else if (o.nAmount > SimTradeFreeShares(*account, o.code)) {
+    return SimTradeText("可用股份不足", refusals[2]);
+  }
+  (void)ask;
+  return std::nullopt;
+}
+
+std::vector<SimTradeReply> TradeOrdersConfirm(SimTradeAsk& ask, bool buy) {
+  const std::string side = buy ? "buy" : "sell";
+  ask.record = "trade " + side + "-confirm reqctrl=" + std::to_string(ask.Number("reqctrl", 0));
+  if (buy) ask.record += " confirm=" + ask.ControlValue(kCtrlConfirm);
+  auto found = TradeOrdersPendingOrders().find(&ask.session);
+  SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  const long expected = buy ? kSimTradeBuySubmit : kSimTradeSellSubmit;
+  if (found == TradeOrdersPendingOrders().end() || found->second.order.bBuy != buy ||
+      found->second.bAwaitingAck || ask.Number("reqctrl", 0) != expected || !account) {
+    return {SimTradeText("没有待确认的委托", buy ? kTextBuyFailed : kTextSellFailed)};
+  }
+  TradeOrdersPending p = found->second;
+  TradeOrdersPendingOrders().erase(found);
+  // The ledger may have moved since the submit: checked again.
+  if (std::optional<SimTradeReply> refused = Check(ask, account, p))
+    return {SimTradeText("委托失败：可用资金或股份已变动", buy ? kTextBuyFailed : kTextSellFailed)};
+  SimTradeOrder order = p.order;
+  order.nContract = ask.ledger.nNextContract++;
+  order.nMinute = SimTradeMinute(ask);
+  order.time = SimTradeTimeNow();
+  if (order.bBuy) {
+    account->nFrozenFen += order.nFrozenFen;
+  } else if (SimTradePosition* position = PositionOf(*account, order.code)) {
+    position->nFrozen += order.nAmount;
+  }
+  const SimSecurity* security = SimTradable(order.code);
+  const SimBook book = TheSimMarket().BookAt(*security, SimTradeMinute(ask), kTradeOrdersBookLevels);
+  if (order.bBuy && !book.asks.empty() && (order.bMarket || order.nPriceFen >= SimFen(book.asks[0].dPrice))) {
+    Fill(*account, order, SimFen(book.asks[0].dPrice));
+  } else if (!order.bBuy && !book.bids.empty() &&
+             (order.bMarket || order.nPriceFen <= SimFen(book.bids[0].dPrice))) {
+    Fill(*account, order, SimFen(book.bids[0].dPrice));
+  }
+  account->orders.push_back(order);
+  ask.record += " " + OrderLine(*account, order).substr(6);
+  return {SimTradeText("委托已受理，合同号：" + std::to_string(order.nContract),
+                       buy ? kTextBuyAccepted : kTextSellAccepted)};
+}
+
+std::vector<SimTradeReply> RiskAck(SimTradeAsk& ask) {
+  ask.record = "trade risk-ack";
+  auto found = TradeOrdersPendingOrders().find(&ask.session);
+  if (found == TradeOrdersPendingOrders().end() || !found->second.bAwaitingAck)
+    return {SimTradeText("没有待确认的委托", std::nullopt)};
+  found->second.bAwaitingAck = false;
+  ask.record += " code=" + found->second.order.code;
+  return {SimTradeConfirmText(ConfirmationText(found->second), ConfirmationId(found->second.order))};
+}
+
+}  // namespace
+
+int64_t SimTradeCommission(int64_t valueFen) {
+  const int64_t rate = (valueFen * 3 + 5000) / 10000;
+  return rate < 500 ? 500 : rate;
+}
+
+int64_t SimTradeStampDuty(int64_t valueFen) {
+  return (valueFen + 500) / 1000;
+}
+
+int64_t SimTradeFreeCash(const SimTradeAccount& account) {
+  return account.nCashFen - account.nFrozenFen;
+}
+
+int64_t SimTradeFreeShares(const SimTradeAccount& account, const std::string& code) {
+  for (const SimTradePosition& p : account.positions)
+    if (p.code == code) return SimTradeSellable(p);
+  return 0;
+}
+
+std::vector<SimTradeReply> AnswerSimTradeSubmit(SimTradeAsk& ask, bool buy) {
+  TradeOrdersPending p;
+  SimTradeOrder& o = p.order;
+  o.bBuy = buy;
+  o.code = ask.ControlValue(kTradeOrdersCtrlCode);
+  o.bMarket = ask.Number("ctrlcount") == 4 && !ask.ControlValue(kTradeOrdersCtrlStrategy).empty();
+  o.nPriceFen = TradeOrdersParseFen(ask.ControlValue(kTradeOrdersCtrlPrice));
+  o.nAmount = TradeOrdersParseAmount(ask.ControlValue(buy ? kCtrlBuyAmount : kCtrlSellAmount));
+  ask.record = std::string("trade ") + (buy ? "buy" : "sell") + "-submit code=" + o.code +
+               " price=" + ask.ControlValue(kTradeOrdersCtrlPrice) +
+               " amount=" + ask.ControlValue(buy ? kCtrlBuyAmount : kCtrlSellAmount) +
+               (o.bMarket ? " strategy=" + ask.ControlValue(kTradeOrdersCtrlStrategy) : std::string());
+  TradeOrdersPendingOrders().erase(&ask.session);
+  const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  if (std::optional<SimTradeReply> refused = Check(ask, account, p)) {
+    ask.record += " refused";
+    return {*refused};
+  }
+  p.bAwaitingAck = ask.ledger.riskCodes.count(o.code) > 0;
+  TradeOrdersPendingOrders()[&ask.session] = p;
+  if (p.bAwaitingAck) {
+    ask.record += " risk";
+    return {SimTradeConfirmText(p.name + "为风险警示证券，投资者应充分了解其风险。\n请确认是否继续委托。",
+                                kTextRisk)};
+  }
+  ask.record += " confirm";
+  return {SimTradeConfirmText(ConfirmationText(p), ConfirmationId(o))};
+}
+
+std::vector<std::string> FillSimTradeOrdersAt(const SimConfig& config, int minute) {
+  std::vector<std::string> lines;
+  SimTradeBook& ledger = SimTradeLedger(config);
+  for (auto& entry : ledger.accounts) {
+    SimTradeAccount& account = entry.second;
+    for (SimTradeOrder& order : account.orders) {
+      if (order.bFilled || order.bCancelled) continue;
+      const SimSecurity* security = SimTradable(order.code);
+      if (!security) continue;
+      const int64_t last = SimFen(TheSimMarket().QuoteAt(*security, minute).dLast);
+      if ((order.bBuy && last <= order.nPriceFen) || (!order.bBuy && last >= order.nPriceFen)) {
+        Fill(account, order, order.nPriceFen);
+        lines.push_back(OrderLine(account, order));
+      }
+    }
+  }
+  return lines;
+}
+
+void AddSimTradeOrderBusinesses(SimTradeDispatcher& table) {
+  table.Add(kSimTradeBuyConfirm, true, [](SimTradeAsk& ask) { return TradeOrdersConfirm(ask, true); });
+  table.Add(kSimTradeSellConfirm, true, [](SimTradeAsk& ask) { return TradeOrdersConfirm(ask, false); });
+  table.Add(kSimTradeRiskAck, true, RiskAck);
+}
+
+}  // namespace vzsim

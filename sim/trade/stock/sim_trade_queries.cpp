@@ -1,0 +1,455 @@
+#include "trade/stock/sim_trade_queries.h"
+
+#include <ctime>
+#include <map>
+
+#include "comm/answer_format.h"
+#include "comm/packet_head.h"
+#include "market/sim_market.h"
+#include "market/sim_market_universe.h"
+#include "server/sim_config.h"
+#include "server/sim_hash.h"
+#include "server/sim_texts.h"
+#include "trade/sim_trade_dispatch.h"
+#include "trade/sim_trade_ledger.h"
+#include "trade/sim_trade_session.h"
+#include "trade/stock/sim_trade_order_form.h"
+#include "trade/stock/sim_trade_orders.h"
+#include "wire_encode/answer_builder.h"
+#include "wire_encode/page_answers.h"
+
+namespace vzsim {
+
+namespace {
+
+constexpr long kCancelList = 1806, kFunds = 1807, kPositions = 1808, kMenu = 1809;
+constexpr long kTodayDeals = 1810, kTodayOrders = 1811, kHistoryDealPages = 1812, kHistoryOrderPages = 1813;
+constexpr long kCancelConfirm = 1822, kHistoryDeals = 1824, kHistoryOrders = 1825;
+constexpr long kCancelReqctrl = 2015;
+constexpr long kTradeQueriesCtrlBegin = 36633, kTradeQueriesCtrlEnd = 36634;
+constexpr int32_t kTextCancelConfirm = 3024, kTextCancelled = 3008, kTextCancelFailed = 3009;
+constexpr int kBookDays = 8, kRecentDeals = 80;
+// Codes the seeded history trades.
+const char* const kHistoryCodes[] = {"600000", "600036", "000001", "600519", "000002"};
+
+// Data ids of the lists (what the server means by each).
+enum : uint16_t {
+  kName = 2103,
+  kCode = 2102,
+  kOp = 2109,          // 买入 or 卖出
+  kStatus = 2105,      // 已报, 已成, 已撤
+  kOrderTime = 2140,   // the time the order was booked
+  kOrderPrice = 2127,  // the order's price
+  kDealPrice = 2129,   // the price it filled at
+  kOrderAmount = 2126,
+  kDealAmount = 2128,
+  kDealTime = 2142,
+  kDealDate = 2141,
+  kDealValue = 2117,  // deals: price × amount
+  kContract = 2131,   // the contract number
+  // Positions, as the holdings grid and the positions list read them.
+  kHeldShares = 2117,  // shares held
+  kHeldCost = 2122,    // average cost of a share
+  kHeldValue = 2125,   // last × shares
+  kHeldProfit = 2147,  // (last - cost) × shares
+  kLastPrice = 3616,   // the model's last price
+  kAbleShares = 2121,  // shares free to sell
+  kProfitRate = 2124,  // profit against cost, percent
+};
+
+constexpr uint16_t kFundBalance = 36622, kFundWithdrawable = 36623, kFundFrozen = 36624,
+                   kFundAvailable = 36625;
+constexpr uint16_t kFundMarketValue = 36626, kFundCurrency = 36627, kFundTotal = 36628, kFundProfit = 36629;
+
+// A cancel waiting for its confirm, by connection: the contract.
+std::map<const SimTradeSession*, int>& PendingCancels() {
+  static std::map<const SimTradeSession*, int> pending;
+  return pending;
+}
+
+// The history query a connection pages through.
+struct HistoryQuery {
+  bool bDeals = true;
+  int nBegin = 0, nEnd = 0;
+  int nStart = 0;
+};
+std::map<const SimTradeSession*, HistoryQuery>& HistoryQueries() {
+  static std::map<const SimTradeSession*, HistoryQuery> queries;
+  return queries;
+}
+
+std::string ClockText(int minute) {
+  const int total = minute < 121 ? 9 * 60 + 30 + minute : 13 * 60 + (minute - 121);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:00", total / 60 % 100, total % 60);
+  return text;
+}
+
+// Orders and deals are timed by the clock; a seeded one without a time by its market minute.
+std::string TimeOf(const std::string& time, int minute) {
+  return time.empty() ? ClockText(minute) : time;
+}
+
+std::string TradeQueriesNameOf(const std::string& code) {
+  const SimSecurity* security = SimTradable(code);
+  return security ? security->name : code;
+}
+
+int64_t LastFen(const SimTradeAsk& ask, const std::string& code) {
+  const SimSecurity* security = SimTradable(code);
+  return security ? SimFen(TheSimMarket().QuoteAt(*security, SimTradeMinute(ask)).dLast) : 0;
+}
+
+std::string TradeQueriesCount(int64_t n) {
+  return std::to_string(static_cast<long long>(n));
+}
+
+uint8_t SideColour(bool buy) {
+  return buy ? kWhitePageRed : kWhitePageGreen;
+}
+
+// A list answer: its fields by data id, and one row of texts per entry (in the fields' order).
+struct ListAnswer {
+  std::vector<uint16_t> ids;
+  std::vector<std::vector<std::string>> rows;
+  std::vector<uint8_t> colours;
+  int nTotal = -1;  // 34056; the row count when -1
+  int nFirst = 0;   // 34055
+};
+
+SimTradeReply TradeQueriesBuild(const ListAnswer& a) {
+  CVZTableFileBuilder b(1, 0);
+  b.AddHeadInt(34056, a.nTotal >= 0 ? a.nTotal : static_cast<int32_t>(a.rows.size()));
+  b.AddHeadInt(34055, a.nFirst);
+  std::vector<int> fields;
+  for (uint16_t id : a.ids) fields.push_back(b.AddField(kFieldTypeText | id, 64));
+  b.SetRecordCount(static_cast<uint32_t>(a.rows.size()));
+  for (size_t r = 0; r < a.rows.size(); ++r)
+    for (size_t f = 0; f < fields.size(); ++f)
+      b.AddTextCell(fields[f], U16(a.rows[r][f]), f == 0 ? a.colours[r] : kWhitePageBlack);
+  const std::vector<uint8_t> file = b.Build();
+  return SimTradeReply{kAnswerKindFile, std::string(file.begin(), file.end())};
+}
+
+std::vector<const SimTradeOrder*> Cancellable(const SimTradeAccount& account) {
+  std::vector<const SimTradeOrder*> open;
+  for (const SimTradeOrder& o : account.orders)
+    if (!o.bFilled && !o.bCancelled) open.push_back(&o);
+  return open;
+}
+
+std::string StatusOf(const SimTradeOrder& o) {
+  return o.bFilled ? "已成" : o.bCancelled ? "已撤" : "已报";
+}
+
+std::vector<std::string> OrderRow(const SimTradeOrder& o) {
+  return {TradeQueriesNameOf(o.code),
+          o.code,
+          TimeOf(o.time, o.nMinute),
+          o.bMarket ? "市价" : SimFenText(o.nPriceFen),
+          SimFenText(o.bFilled ? o.nFillFen : 0),
+          TradeQueriesCount(o.nAmount),
+          TradeQueriesCount(o.bFilled ? o.nAmount : 0),
+          o.bBuy ? "买入" : "卖出",
+          StatusOf(o)};
+}
+const std::vector<uint16_t> kOrderIds = {kName,        kCode,       kOrderTime, kOrderPrice, kDealPrice,
+                                         kOrderAmount, kDealAmount, kOp,        kStatus};
+
+// ---- Cancel
+
+std::vector<SimTradeReply> CancelList(SimTradeAsk& ask) {
+  SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  const std::vector<const SimTradeOrder*> open =
+      account ? Cancellable(*account) : std::vector<const SimTradeOrder*>();
+  if (ask.Value("keydown") == "ok") {
+    const long index = ask.Number("index", -1);
+    ask.record = "trade cancel-ask index=" + ask.Value("index");
+    if (index < 0 || index >= static_cast<long>(open.size()))
+      return {SimTradeText("没有撤单信息", std::nullopt)};
+    const SimTradeOrder& o = *open[static_cast<size_t>(index)];
+    PendingCancels()[&ask.session] = o.nContract;
+    ask.record += " contract=" + std::to_string(o.nContract);
+    const std::string text = "合同号：" + std::to_string(o.nContract) + "\n" + TradeQueriesNameOf(o.code) +
+                             "（" + o.code + "）\n" + (o.bBuy ? "买入" : "卖出") +
+                             TradeQueriesCount(o.nAmount) + "股，价格" + SimFenText(o.nPriceFen) +
+                             "\n您确认要撤单吗？";
+    return {SimTradeConfirmText(text, kTextCancelConfirm)};
+  }
+  ask.record = "trade cancel-list rows=" + std::to_string(open.size());
+  if (open.empty()) return {SimTradeText("没有撤单信息", std::nullopt)};
+  ListAnswer a;
+  a.ids = kOrderIds;
+  for (const SimTradeOrder* o : open) {
+    a.rows.push_back(OrderRow(*o));
+    a.colours.push_back(SideColour(o->bBuy));
+  }
+  return {TradeQueriesBuild(a)};
+}
+
+SimTradePosition* TradeQueriesPositionOf(SimTradeAccount& account, const std::string& code) {
+  for (SimTradePosition& p : account.positions)
+    if (p.code == code) return &p;
+  return nullptr;
+}
+
+std::vector<SimTradeReply> CancelConfirm(SimTradeAsk& ask) {
+  ask.record = "trade cancel reqctrl=" + ask.Value("reqctrl");
+  SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  auto found = PendingCancels().find(&ask.session);
+  if (found == PendingCancels().end() || !account || ask.Number("reqctrl") != kCancelReqctrl)
+    return {SimTradeText("没有待确认的撤单", kTextCancelFailed)};
+  const int contract = found->second;
+  PendingCancels().erase(found);
+  for (SimTradeOrder& o : account->orders) {
+    if (o.nContract != contract) continue;
+    if (o.bFilled || o.bCancelled) break;
+    o.bCancelled = true;
+    if (o.bBuy) {
+      account->nFrozenFen -= o.nFrozenFen;
+      o.nFrozenFen = 0;
+    } else if (SimTradePosition* p = TradeQueriesPositionOf(*account, o.code)) {
+      p->nFrozen -= o.nAmount;
+    }
+    ask.record += " contract=" + std::to_string(contract) + " cash=" + SimFenText(account->nCashFen) +
+                  " frozen=" + SimFenText(account->nFrozenFen);
+    return {SimTradeText("撤单成功，合同号：" + std::to_string(contract), kTextCancelled)};
+  }
+  return {SimTradeText("该委托已成交或已撤销，不能撤单", kTextCancelFailed)};
+}
+
+// ---- TradeQueriesFunds and positions
+
+std::vector<SimTradeReply> TradeQueriesFunds(SimTradeAsk& ask) {
+  const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  ask.record = "trade funds reqctrl=" + ask.Value("reqctrl");
+  if (!account) return {SimTradeText("账户不存在", std::nullopt)};
+  int64_t market = 0, profit = 0;
+  for (const SimTradePosition& p : account->positions) {
+    const int64_t last = LastFen(ask, p.code);
+    market += last * p.nShares;
+    profit += last * p.nShares - SimTradeHeldCostFen(p);
+  }
+  const int64_t free = SimTradeFreeCash(*account);
+  CVZTableFileBuilder b(1, 0);
+  const uint16_t ids[] = {kFundBalance,     kFundWithdrawable, kFundFrozen, kFundAvailable,
+                          kFundMarketValue, kFundCurrency,     kFundTotal,  kFundProfit};
+  const std::string values[] = {SimFenText(account->nCashFen),
+                                SimFenText(free),
+                                SimFenText(account->nFrozenFen),
+                                SimFenText(free),
+                                SimFenText(market),
+                                "人民币",
+                                SimFenText(account->nCashFen + market),
+                                SimFenText(profit)};
+  b.SetRecordCount(1);
+  for (size_t i = 0; i < std::size(ids); ++i) {
+    const int field = b.AddField(kFieldTypeText | ids[i], 64);
+    b.AddTextCell(field, U16(values[i]), i == 7 ? ColourAgainst(double(profit), 0) : kWhitePageBlack);
+  }
+  ask.record +=
+      " cash=" + values[0] + " available=" + values[3] + " market=" + values[4] + " profit=" + values[7];
+  const std::vector<uint8_t> file = b.Build();
+  return {SimTradeReply{kAnswerKindFile, std::string(file.begin(), file.end())}};
+}
+
+std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
+  const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  ListAnswer a;
+  // Each row's code, shares, last price and profit, for the record.
+  std::string held;
+  a.ids = {kName,      kCode,       kHeldShares, kHeldCost,  kLastPrice,
+           kHeldValue, kAbleShares, kHeldProfit, kProfitRate};
+  if (account) {
+    for (const SimTradePosition& p : account->positions) {
+      if (p.nShares <= 0) continue;
+      const int64_t last = LastFen(ask, p.code);
+      const int64_t cost = SimTradeHeldCostFen(p);
+      const int64_t profit = last * p.nShares - cost;
+      // Percent with two decimals, rounded half away from zero, from integer fen.
+      const int64_t hundredths =
+          cost > 0 ? (profit * 10000 + (profit >= 0 ? cost / 2 : -cost / 2)) / cost : 0;
+      const std::string rate =
+          (hundredths < 0 ? "-" : "") + SimFenText(hundredths < 0 ? -hundredths : hundredths) + "%";
+      a.rows.push_back({TradeQueriesNameOf(p.code), p.code, TradeQueriesCount(p.nShares),
+                        SimFenText(p.nCostFen), SimFenText(last), SimFenText(last * p.nShares),
+                        TradeQueriesCount(SimTradeSellable(p)), SimFenText(profit), rate});
+      a.colours.push_back(ColourAgainst(double(profit), 0));
+      held += " " + p.code + "=" + TradeQueriesCount(p.nShares) + "@" + SimFenText(last) + ":" +
+              SimFenText(profit);
+    }
+  }
+  ask.record = "trade positions rows=" + std::to_string(a.rows.size()) + held;
+  return {TradeQueriesBuild(a)};
+}
+
+// ---- Today
+
+std::vector<SimTradeReply> TodayDeals(SimTradeAsk& ask) {
+  const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  ListAnswer a;
+  a.ids = {kName, kCode, kDealTime, kDealPrice, kDealAmount, kDealValue, kOp, kContract};
+  if (account) {
+    for (const SimTradeOrder& o : account->orders) {
+      if (!o.bFilled) continue;
+      a.rows.push_back({TradeQueriesNameOf(o.code), o.code, TimeOf(o.dealTime, o.nMinute),
+                        SimFenText(o.nFillFen), TradeQueriesCount(o.nAmount),
+                        SimFenText(o.nFillFen * o.nAmount), o.bBuy ? "买入" : "卖出",
+                        std::to_string(o.nContract)});
+      a.colours.push_back(SideColour(o.bBuy));
+    }
+  }
+  ask.record = "trade today-deals rows=" + std::to_string(a.rows.size());
+  return {TradeQueriesBuild(a)};
+}
+
+std::vector<SimTradeReply> TodayOrders(SimTradeAsk& ask) {
+  const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
+  ListAnswer a;
+  a.ids = kOrderIds;
+  if (account) {
+    for (const SimTradeOrder& o : account->orders) {
+      a.rows.push_back(OrderRow(o));
+      a.colours.push_back(SideColour(o.bBuy));
+    }
+  }
+  ask.record = "trade today-orders rows=" + std::to_string(a.rows.size());
+  return {TradeQueriesBuild(a)};
+}
+
+// ---- History
+
+int DateBefore(int today, int days) {
+  std::tm t{};
+  t.tm_year = today / 10000 - 1900;
+  t.tm_mon = today / 100 % 100 - 1;
+  t.tm_mday = today % 100 - days;
+  t.tm_hour = 12;
+  std::mktime(&t);
+  return (t.tm_year + 1900) * 10000 + (t.tm_mon + 1) * 100 + t.tm_mday;
+}
+
+std::vector<SimHistoryDeal> InRange(const SimTradeAsk& ask, int begin, int end) {
+  std::vector<SimHistoryDeal> rows;
+  for (const SimHistoryDeal& d : SimHistoryOf(ask.session.account, SimToday()))
+    if (d.nDate >= begin && d.nDate <= end) rows.push_back(d);
+  return rows;
+}
+
+SimTradeReply HistoryPage(const SimTradeAsk& ask, const HistoryQuery& q) {
+  const std::vector<SimHistoryDeal> rows = InRange(ask, q.nBegin, q.nEnd);
+  ListAnswer a;
+  if (q.bDeals)
+    a.ids = {kName, kCode, kDealDate, kDealPrice, kDealAmount, kDealValue, kOp, kContract};
+  else
+    a.ids = kOrderIds;
+  a.nTotal = static_cast<int>(rows.size());
+  a.nFirst = q.nStart;
+  for (int i = q.nStart; i < a.nTotal && i < q.nStart + kSimHistoryPageRows; ++i) {
+    const SimHistoryDeal& d = rows[static_cast<size_t>(i)];
+    const std::string price = SimFenText(d.nPriceFen), amount = TradeQueriesCount(d.nAmount),
+                      op = d.bBuy ? "买入" : "卖出";
+    if (q.bDeals)
+      a.rows.push_back({TradeQueriesNameOf(d.code), d.code, std::to_string(d.nDate), price, amount,
+                        SimFenText(d.nPriceFen * d.nAmount), op, std::to_string(d.nContract)});
+    else
+      a.rows.push_back({TradeQueriesNameOf(d.code), d.code, std::to_string(d.nDate), price, price, amount,
+                        amount, op, "已成"});
+    a.colours.push_back(SideColour(d.bBuy));
+  }
+  return TradeQueriesBuild(a);
+}
+
+std::vector<SimTradeReply> HistoryQueryAnswer(SimTradeAsk& ask, bool deals) {
+  HistoryQuery q;
+  q.bDeals = deals;
+  const long count = ask.Number("ctrlcount");
+  for (long i = 0; i < count; ++i) {
+    const long id = ask.Number("ctrlid_" + std::to_string(i), -1);
+    const long value = ask.Number("ctrlvalue_" + std::to_string(i), 0);
+    if (id == kTradeQueriesCtrlBegin) q.nBegin = static_cast<int>(value);
+    if (id == kTradeQueriesCtrlEnd) q.nEnd = static_cast<int>(value);
+  }
+  ask.record = std::string("trade history-") + (deals ? "deals" : "orders") +
+               " reqctrl=" + ask.Value("reqctrl") + " rowcount=" + ask.Value("rowcount") +
+               " begin=" + std::to_string(q.nBegin) + " end=" + std::to_string(q.nEnd);
+  if (q.nBegin <= 0 || q.nEnd < q.nBegin) return {SimTradeText("查询日期不合法", std::nullopt)};
+  HistoryQueries()[&ask.session] = q;
+  ask.record += " rows=" + std::to_string(InRange(ask, q.nBegin, q.nEnd).size());
+  return {HistoryPage(ask, q)};
+}
+
+std::vector<SimTradeReply> HistoryPages(SimTradeAsk& ask, bool deals) {
+  auto found = HistoryQueries().find(&ask.session);
+  ask.record =
+      std::string("trade history-") + (deals ? "deal" : "order") + "-page keydown=" + ask.Value("keydown");
+  if (found == HistoryQueries().end() || found->second.bDeals != deals) {
+    // No range asked for yet: an empty page.
+    ListAnswer none;
+    none.ids = {kName};
+    return {TradeQueriesBuild(none)};
+  }
+  HistoryQuery& q = found->second;
+  const int total = static_cast<int>(InRange(ask, q.nBegin, q.nEnd).size());
+  const std::string keydown = ask.Value("keydown");
+  if (keydown == "0" && q.nStart + kSimHistoryPageRows < total) q.nStart += kSimHistoryPageRows;
+  if (keydown == "1") q.nStart = std::max(0, q.nStart - kSimHistoryPageRows);
+  if (keydown.empty())
+    q.nStart = static_cast<int>(std::max(0L, std::min<long>(ask.Number("startrow"), total)));
+  ask.record += " rows=" + std::to_string(q.nStart + 1) + "-" +
+                std::to_string(std::min(total, q.nStart + kSimHistoryPageRows));
+  return {HistoryPage(ask, q)};
+}
+
+}  // namespace
+
+int SimToday() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+}
+
+std::vector<SimHistoryDeal> SimHistoryOf(const std::string& account, int today) {
+  // Eighty deals over the last eight days (ten a day), fifteen more over the fifty-two days before.
+  std::vector<SimHistoryDeal> deals;
+  const uint32_t seed = SimHash32(account);
+  for (int i = 0; i < kSimHistoryDeals; ++i) {
+    const int back = i < kRecentDeals ? i / 10
+                                      : kBookDays + (i - kRecentDeals) * (kSimHistoryDays - kBookDays) /
+                                                        (kSimHistoryDeals - kRecentDeals);
+    SimHistoryDeal d;
+    d.nDate = DateBefore(today, back);
+    d.code = kHistoryCodes[(seed + static_cast<uint32_t>(i)) % std::size(kHistoryCodes)];
+    d.bBuy = ((seed >> (i % 16)) & 1u) == 0;
+    const SimSecurity* security = SimTradable(d.code);
+    const int64_t base = security ? SimFen(security->dPreClose) : 1000;
+    d.nPriceFen = base + static_cast<int64_t>((seed / 7 + static_cast<uint32_t>(i) * 37) % 41) - 20;
+    d.nAmount = 100 * (1 + static_cast<int64_t>((seed + static_cast<uint32_t>(i) * 13) % 9));
+    d.nContract = 500000 + i;
+    deals.push_back(d);
+  }
+  // Oldest first.
+  std::stable_sort(deals.begin(), deals.end(),
+                   [](const SimHistoryDeal& a, const SimHistoryDeal& b) { return a.nDate < b.nDate; });
+  return deals;
+}
+
+void AddSimTradeQueryBusinesses(SimTradeDispatcher& table) {
+  table.Add(kCancelList, true, CancelList);
+  table.Add(kCancelConfirm, true, CancelConfirm);
+  table.Add(kFunds, true, TradeQueriesFunds);
+  table.Add(kPositions, true, Positions);
+  table.Add(kMenu, true, [](SimTradeAsk& ask) {
+    ask.record = "trade query-menu";
+    return std::vector<SimTradeReply>{SimTradeText(std::string(), std::nullopt)};
+  });
+  table.Add(kTodayDeals, true, TodayDeals);
+  table.Add(kTodayOrders, true, TodayOrders);
+  table.Add(kHistoryDeals, true, [](SimTradeAsk& ask) { return HistoryQueryAnswer(ask, true); });
+  table.Add(kHistoryOrders, true, [](SimTradeAsk& ask) { return HistoryQueryAnswer(ask, false); });
+  table.Add(kHistoryDealPages, true, [](SimTradeAsk& ask) { return HistoryPages(ask, true); });
+  table.Add(kHistoryOrderPages, true, [](SimTradeAsk& ask) { return HistoryPages(ask, false); });
+}
+
+}  // namespace vzsim

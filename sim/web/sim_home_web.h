@@ -1,0 +1,19 @@
+// The home and settings side's web pages of the simulator's web face: the home web portal
+// ("/ad/mainpage.html", showing the parameters it got, with a refresh link, an App Store link and a news
+// link to a page that answers the back button's goback()); the
+// feedback page ("/feedback/index.html"),
+// which lists the query parameters it got, one row each, and links a page of its own to tap; the pages
+// of strings 20001 to 20004 ("/help/<n>.html"); and the other editions' wap pages ("/wap/<name>.php"),
+// which show their path and query.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "web/sim_web_pages.h"
+
+namespace vzsim {
+
+std::optional<SimWebReply> AnswerHomeWebGet(const std::string& path, const std::string& query);
+
+}  // namespace vzsim
