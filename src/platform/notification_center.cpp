@@ -124,3 +124,8 @@ void VZObservations::clear() {
 bool VZObservations::isObserving(const QString& name) const {
   return std::any_of(m_held.begin(), m_held.end(), [&](const Held& held) { return held.name == name; });
 }
+
+void VZPostWithObject(const char* name, const QVariant& object) {
+  VZNotificationCenter::Default().Post(QLatin1String(name),
+                                       {{QLatin1String(kVZNotificationObjectKey), object}});
+}

@@ -30,6 +30,9 @@ class VZNotificationCenter {
   void Post(const QString& name, const QVariantMap& userInfo = {});
 };
 
+// Posts name on the default center with object under kVZNotificationObjectKey.
+void VZPostWithObject(const char* name, const QVariant& object);
+
 // The observations a view holds while it is shown (or a part while it is switched on): observe() on
 // appearing, clear() on disappearing; the destructor clears too. A second observe() of one name replaces
 // the first, so appearing twice never runs a handler twice.

@@ -2,11 +2,13 @@
 
 #include "pages/account/table_zhuce.h"
 #include "pages/home/warning/warning_condition_view.h"
-#include "trade/bank/bank_transfer_form.h"
 #include "trade/bank/dyh_transfer_form.h"
 #include "trade/bank/nbhz_action.h"
 #include "trade/bank/table_dyh.h"
 #include "trade/fund/fund_order_form.h"
+#include "trade/kit/bank_transfer_form.h"
+#include "trade/kit/table_chedan_gj.h"
+#include "trade/kit/trade_action.h"
 #include "trade/kit/trade_business_base.h"
 #include "trade/kit/trade_request.h"
 #include "trade/margin/rzrq_form.h"
@@ -14,8 +16,6 @@
 #include "trade/repo/bjhg_business.h"
 #include "trade/session/change_password_page.h"
 #include "trade/session/lock_pages.h"
-#include "trade/stock/table_chedan_gj.h"
-#include "trade/stock/trade_action.h"
 #include "trade/transfer/xsb_data_grid.h"
 
 namespace {

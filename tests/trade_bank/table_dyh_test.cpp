@@ -10,7 +10,7 @@
 
 #include "dyh_page_fixture.h"
 #include "platform/ui/toolbar.h"
-#include "trade/stock/table_chedan_gj.h"
+#include "trade/kit/table_chedan_gj.h"
 #include "ui/page_turner.h"
 #include "wire_encode/answer_builder.h"
 

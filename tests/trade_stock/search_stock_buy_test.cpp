@@ -13,7 +13,7 @@
 #include "services/ui_services.h"
 #include "support/qt_gui_app.h"
 #include "support/qt_loop.h"
-#include "trade/stock/search_stock_buy.h"
+#include "trade/kit/search_stock_buy.h"
 
 namespace {
 

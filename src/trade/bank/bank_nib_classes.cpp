@@ -1,7 +1,5 @@
 #include "trade/bank/bank_nib_classes.h"
 
-#include "trade/bank/bank_cells.h"
-#include "trade/bank/bank_transfer_form.h"
 #include "trade/bank/dyh_comp_view.h"
 #include "trade/bank/dyh_data_grid.h"
 #include "trade/bank/dyh_history.h"
@@ -12,8 +10,10 @@
 #include "trade/bank/nbhz_action.h"
 #include "trade/bank/table_dyh.h"
 #include "trade/bank/trans_research.h"
+#include "trade/kit/bank_cells.h"
+#include "trade/kit/bank_transfer_form.h"
+#include "trade/kit/table_chedan_gj.h"
 #include "trade/kit/trade_confirm.h"
-#include "trade/stock/table_chedan_gj.h"
 #include "ui/frame_work.h"
 
 void VZRegisterTradeBankNibClasses() {

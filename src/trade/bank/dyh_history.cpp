@@ -1,4 +1,5 @@
 #include "trade/bank/dyh_history.h"
+#include "trade/kit/history_search.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -30,12 +31,8 @@ struct HistoryKind {
 // In the order the "histype=" value is tried.
 constexpr HistoryKind kKinds[] = {{"yzzz", 20014}, {"nbhz", 20016}, {"zjls", 20018}};
 
-QDate TodayDate() {
-  return QDateTime::fromSecsSinceEpoch(VZClockNow().m_nSeconds).toLocalTime().date();
-}
-
 QString Today() {
-  return TodayDate().toString(QStringLiteral("yyyyMMdd"));
+  return VZTradeToday().toString(QStringLiteral("yyyyMMdd"));
 }
 
 QString HistoryTextOf(const CVZString16* text) {
@@ -160,7 +157,7 @@ DYHDataGridComponent* DYHHistory::siblingGrid() const {
 // ---- lifecycle
 
 void DYHHistory::willAppear() {
-  const QString today = TodayDate().toString(QLatin1String(kDYHHistoryDateFormat));
+  const QString today = VZTradeToday().toString(QLatin1String(kDYHHistoryDateFormat));
   for (VZButton* button : {_startTimeLabel.data(), _endTimeLabel.data()})
     if (button) button->setTitle(today, VZControlState::Normal);
   _accIndex = 0;

@@ -13,7 +13,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
-#include "trade/bank/bank_form_steps.h"
+#include "trade/kit/bank_form_steps.h"
 #include "ui/common_process.h"
 
 namespace {

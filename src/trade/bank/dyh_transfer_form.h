@@ -18,11 +18,11 @@
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
-#include "trade/bank/bank_cells.h"
 #include "trade/bank/dyh_comp_view.h"
 #include "trade/bank/dyh_single_picker.h"
 #include "trade/bank/dyh_trade_confirm.h"
 #include "trade/bank/dyh_transfer_keys.h"
+#include "trade/kit/bank_cells.h"
 #include "trade/kit/trade_text_handler.h"
 
 class CVZStuffCtrlStruct;

@@ -9,7 +9,7 @@
 #include "platform/strings_table.h"
 #include "platform/ui/button.h"
 #include "platform/ui/screen.h"
-#include "trade/bank/bank_cells.h"
+#include "trade/kit/bank_cells.h"
 #include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_request.h"
 #include "ui/common_process.h"

@@ -4,7 +4,7 @@
 #include "app/ui_public_proxy.h"
 #include "platform/notification_center.h"
 #include "platform/ui/table_view_cell.h"
-#include "trade/fund/kfsjj_table.h"
+#include "trade/kit/kfsjj_table.h"
 
 namespace {
 

@@ -143,3 +143,7 @@ VZTableViewCell* HistorySearch::cellForRowAtIndexPath(VZTableView* table, const 
   FitDateBeforePicture(label);
   return cell;
 }
+
+QDate VZTradeToday() {
+  return QDateTime::fromSecsSinceEpoch(VZClockNow().m_nSeconds).toLocalTime().date();
+}

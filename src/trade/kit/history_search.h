@@ -10,7 +10,11 @@
 #include "platform/ui/table_view.h"
 #include "trade/kit/trade_business_base.h"
 
+class QDate;
 class VZButton;
+
+// Today by the app's clock (a test sets it), in local time.
+QDate VZTradeToday();
 
 inline constexpr const char* kHistorySearchTitle = "查询";
 inline constexpr const char* kHistorySearchBadRange = "开始时间大于结束时间";

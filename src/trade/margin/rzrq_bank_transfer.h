@@ -8,7 +8,7 @@
 
 #include <QPointer>
 
-#include "trade/bank/bank_transfer_form.h"
+#include "trade/kit/bank_transfer_form.h"
 
 class VZBarButtonItem;
 

@@ -1,8 +1,8 @@
 #include "trade/margin/rzrq_collateral.h"
 
 #include "comm/answer_structs.h"
+#include "trade/kit/rzrq_data_grid.h"
 #include "trade/kit/trade_request.h"
-#include "trade/margin/rzrq_data_grid.h"
 #include "trade/margin/rzrq_form_keys.h"
 #include "ui/frame_work.h"
 

@@ -15,11 +15,6 @@ constexpr int kAvailableSlot = 5;
 // Rows of the stock lists with more values than this are coloured by their third value.
 constexpr int kColouredMinValues = 8;
 
-void TablePost(const char* name, const QVariant& object) {
-  VZNotificationCenter::Default().Post(QLatin1String(name),
-                                       {{QLatin1String(kVZNotificationObjectKey), object}});
-}
-
 bool IsStockList(int type) {
   return type == kRZRQSellOnLending || type == kRZRQCollateralOut || type == kRZRQCollateralSell ||
          type == kRZRQSellToRepay || type == kRZRQCreditFunds;
@@ -148,19 +143,19 @@ void RZRQTable::rowTapped(int r) {
     case kRZRQDirectReturn:
     case kRZRQCollateralIn:
     case kRZRQCollateralOut:
-      if (!code.isEmpty()) TablePost(kRZRQTradeNotification, params);
+      if (!code.isEmpty()) VZPostWithObject(kRZRQTradeNotification, params);
       break;
     case kRZRQCollateralSell:
     case kRZRQSellToRepay:
       if (code.isEmpty()) break;
-      TablePost(kRZRQTradeNotification,
-                QVariantMap{{QLatin1String(kRZRQFundCodeKey), code},
-                            {QLatin1String(kRZRQAvailableKey), slotText(kAvailableSlot, r)}});
+      VZPostWithObject(kRZRQTradeNotification,
+                       QVariantMap{{QLatin1String(kRZRQFundCodeKey), code},
+                                   {QLatin1String(kRZRQAvailableKey), slotText(kAvailableSlot, r)}});
       break;
     case kRZRQCollateralCancel:
       if (r >= 0 && r < _dataArray.value(0).size())
-        TablePost(kRZRQCollateralCancelNotification,
-                  QVariantMap{{QLatin1String(kRZRQCollateralCancelKey), rowIdsAndTexts(r)}});
+        VZPostWithObject(kRZRQCollateralCancelNotification,
+                         QVariantMap{{QLatin1String(kRZRQCollateralCancelKey), rowIdsAndTexts(r)}});
       break;
     case kRZRQFinancingDebts:
       if (!code.isEmpty()) QX_UI_Public_Proxy::GogoPageWithIdAndParams(kRZRQFinancingDetailPageId, params);
@@ -170,7 +165,8 @@ void RZRQTable::rowTapped(int r) {
       break;
     case kRZRQOrderCancel:
       if (r >= 0 && r < _dataArray.value(0).size())
-        TablePost(kRZRQCancelNotification, QVariantMap{{QStringLiteral("fundIndex"), QString::number(r)}});
+        VZPostWithObject(kRZRQCancelNotification,
+                         QVariantMap{{QStringLiteral("fundIndex"), QString::number(r)}});
       break;
     default:
       break;

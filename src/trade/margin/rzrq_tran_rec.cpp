@@ -8,7 +8,7 @@
 #include "kit/vz_color.h"
 #include "platform/strings_table.h"
 #include "platform/ui/navigation_item.h"
-#include "trade/bank/bank_cells.h"
+#include "trade/kit/bank_cells.h"
 #include "trade/kit/trade_back_button.h"
 #include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_request.h"

@@ -4,7 +4,7 @@
 // ctrlvalue_1=<end>\r\n" with the dates as eight digits.
 #pragma once
 
-#include "trade/margin/date_range_query.h"
+#include "trade/kit/date_range_query.h"
 
 inline constexpr int kBJHGHistoryOrdersId = 2040;
 inline constexpr int kBJHGHistoryTradesId = 2042;

@@ -13,8 +13,8 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/table_view_cell.h"
+#include "trade/kit/table_chedan_gj.h"
 #include "trade/kit/trade_request.h"
-#include "trade/stock/table_chedan_gj.h"
 #include "ui/common_process.h"
 #include "ui/frame_work.h"
 

@@ -13,9 +13,8 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/view.h"
+#include "trade/kit/table_chedan_gj.h"
 #include "ui/comp_view.h"
-
-class TableChedanGj;
 
 inline constexpr const char* kTradeSearchDayKey = "tabletradesearchday=";
 inline constexpr const char* kTradeSearchDateNib = "datePicker";

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "trade/fund/wt_data_grid.h"
+#include "trade/kit/wt_data_grid.h"
 #include "trade/transfer/xsb_trade_confirm.h"
 
 using XSBDataGridComponentDataSource = TradeDataGridComponentDataSource;

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
-#include "trade/stock/trade_action.h"
+#include "trade/kit/trade_action.h"
 #include "trade/transfer/xsb_comp_view.h"
 
 class VZScrollView;

@@ -1,4 +1,4 @@
-#include "trade/bank/bank_cells.h"
+#include "trade/kit/bank_cells.h"
 
 #include <QLabel>
 

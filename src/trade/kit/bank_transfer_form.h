@@ -17,7 +17,7 @@
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
-#include "trade/bank/bank_cells.h"
+#include "trade/kit/bank_cells.h"
 #include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_picker.h"
 #include "trade/kit/trade_text_handler.h"

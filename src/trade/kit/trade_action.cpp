@@ -1,4 +1,4 @@
-#include "trade/stock/trade_action.h"
+#include "trade/kit/trade_action.h"
 
 #include <QLabel>
 #include <QScopedValueRollback>
@@ -23,11 +23,11 @@
 #include "platform/ui/view_animation.h"
 #include "platform/user_defaults.h"
 #include "trade/kit/rzrq_single_picker.h"
+#include "trade/kit/search_stock_buy.h"
+#include "trade/kit/table_mai_mai_pan.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_text_handler.h"
-#include "trade/stock/search_stock_buy.h"
-#include "trade/stock/table_mai_mai_pan.h"
-#include "trade/stock/wei_tuo_mai_mai_pan.h"
+#include "trade/kit/wei_tuo_mai_mai_pan.h"
 
 const TradeDirection kTradeDirections[2] = {
     {1804, 36615, 4491, 4492, 2001, "可买量:", "btn_buy_normal.png", "btn_buy_on.png"},

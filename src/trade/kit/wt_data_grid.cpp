@@ -1,4 +1,4 @@
-#include "trade/fund/wt_data_grid.h"
+#include "trade/kit/wt_data_grid.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "kit/vz_containers.h"
 #include "platform/notification_center.h"
 #include "platform/ui/view.h"
-#include "trade/fund/kfsjj_table.h"
+#include "trade/kit/kfsjj_table.h"
 #include "trade/kit/trade_back_button.h"
 #include "trade/kit/trade_request.h"
 #include "ui/frame_work.h"
@@ -18,11 +18,6 @@ namespace {
 
 constexpr int kFundCodeId = 2606;
 constexpr int kFundNameId = 2607;
-
-void WtDataGridPost(const char* name, const QVariant& object) {
-  VZNotificationCenter::Default().Post(QLatin1String(name),
-                                       {{QLatin1String(kVZNotificationObjectKey), object}});
-}
 
 }  // namespace
 
@@ -119,8 +114,9 @@ void WTDataGridComponent::tableTaken(CVZStuffTableStruct* table, bool) {
   _arrayStockCode = VZTradeGridColumnTexts(table, kFundCodeId);
   _arrayStockName = VZTradeGridColumnTexts(table, kFundNameId);
   if (m_Grid_Type == kWTGridRedeem) {
-    WtDataGridPost(kKFSJJRedeemDataNotification, QVariantMap{{QStringLiteral("fundName"), _arrayStockName},
-                                                             {QStringLiteral("fundCode"), _arrayStockCode}});
+    VZPostWithObject(kKFSJJRedeemDataNotification,
+                     QVariantMap{{QStringLiteral("fundName"), _arrayStockName},
+                                 {QStringLiteral("fundCode"), _arrayStockCode}});
   }
 }
 
@@ -145,13 +141,13 @@ void WTDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView*)
       QX_UI_Public_Proxy::GogoPageWithId(kWTGridFundDetailPageId, QString());
       break;
     case kWTGridRedeem:
-      WtDataGridPost(kKFSJJRedeemNotification,
-                     QVariantMap{{QStringLiteral("fundIndex"), QString::number(row)}});
+      VZPostWithObject(kKFSJJRedeemNotification,
+                       QVariantMap{{QStringLiteral("fundIndex"), QString::number(row)}});
       break;
     case kWTGridCancel:
       // Without columns there is no id list to hand on.
       if (!_arrayPreId.isEmpty() && row < rows.size())
-        WtDataGridPost(kKFSJJCancelNotification, QVariantList{_arrayPreId, rows[row]});
+        VZPostWithObject(kKFSJJCancelNotification, QVariantList{_arrayPreId, rows[row]});
       break;
     case kWTGridHoldings:
       if (row < rows.size() && rows[row].size() >= 2) {

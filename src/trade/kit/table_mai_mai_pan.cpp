@@ -1,4 +1,4 @@
-#include "trade/stock/table_mai_mai_pan.h"
+#include "trade/kit/table_mai_mai_pan.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "trade/margin/rzrq_data_grid.h"
+#include "trade/kit/rzrq_data_grid.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -42,11 +42,6 @@ int NextPairIndex(const QString& caller) {
   for (const QRegularExpressionMatch& m : pair.globalMatch(caller))
     next = std::max(next, m.captured(1).toInt() + 1);
   return next;
-}
-
-void DataGridPost(const char* name, const QVariant& object) {
-  VZNotificationCenter::Default().Post(QLatin1String(name),
-                                       {{QLatin1String(kVZNotificationObjectKey), object}});
 }
 
 }  // namespace
@@ -213,7 +208,7 @@ void RZRQDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView
       open(2653);
       break;
     case 2655:
-      DataGridPost(kCancelNotification, QVariantMap{{QStringLiteral("fundIndex"), QString::number(row)}});
+      VZPostWithObject(kCancelNotification, QVariantMap{{QStringLiteral("fundIndex"), QString::number(row)}});
       break;
     case 2663:
       open(2662);
@@ -228,9 +223,9 @@ void RZRQDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView
     case 2670: {
       const QStringList cells =
           m_dataSource && row < m_dataSource->data.size() ? m_dataSource->data[row] : QStringList();
-      DataGridPost(kCollateralCancelNotification,
-                   QVariantMap{{QStringLiteral("DBPHZCD_PARA"),
-                                QVariantList{QVariant(_arrayPreId), QVariant(cells)}}});
+      VZPostWithObject(kCollateralCancelNotification,
+                       QVariantMap{{QStringLiteral("DBPHZCD_PARA"),
+                                    QVariantList{QVariant(_arrayPreId), QVariant(cells)}}});
       break;
     }
     case 2676:
@@ -240,7 +235,7 @@ void RZRQDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView
       open(2658);
       break;
     default:
-      DataGridPost(kTradeNotification, params);
+      VZPostWithObject(kTradeNotification, params);
       break;
   }
 }

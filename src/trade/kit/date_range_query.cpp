@@ -1,4 +1,5 @@
-#include "trade/margin/date_range_query.h"
+#include "trade/kit/date_range_query.h"
+#include "trade/kit/history_search.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -15,8 +16,8 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/nib.h"
 #include "trade/kit/login_form_widgets.h"
+#include "trade/kit/rzrq_data_grid.h"
 #include "trade/kit/trade_back_button.h"
-#include "trade/margin/rzrq_data_grid.h"
 #include "ui/frame_work.h"
 #include "ui/qs_config_loader.h"
 
@@ -93,15 +94,6 @@ QVariant FundDetailText(const DateRangeQueryInput& in) {
 const QRectF kSearch(10, 62, 300, 37);
 const QRectF kFundSearch(10, 65, 300, 37);
 const QRectF kChoiceSearch(10, 115, 300, 37);
-
-void Post(const char* name, const QVariant& object) {
-  VZNotificationCenter::Default().Post(QLatin1String(name),
-                                       {{QLatin1String(kVZNotificationObjectKey), object}});
-}
-
-QDate Today() {
-  return QDateTime::fromSecsSinceEpoch(VZClockNow().m_nSeconds).toLocalTime().date();
-}
 
 }  // namespace
 
@@ -204,7 +196,7 @@ void DateRangeQuery::takePanel() {
     pickerView->setParent(page);
     pickerView->setGeometry(frame);
   }
-  if (auto* wheel = datePicker()) wheel->setDate(Today());
+  if (auto* wheel = datePicker()) wheel->setDate(VZTradeToday());
   VZSetHidden(pickerView, true);
 }
 
@@ -266,7 +258,7 @@ QString DateRangeQuery::choiceTitle() const {
 }
 
 QString DateRangeQuery::defaultStart() const {
-  const QDate today = Today();
+  const QDate today = VZTradeToday();
   switch (m_member->start) {
     case DateRangeStart::MonthFirst:
       return today.toString(QStringLiteral("yyyy-MM-01"));
@@ -353,7 +345,7 @@ void DateRangeQuery::onClickSearchBtn() {
     dataGridRequest(false);
     return;
   }
-  Post(m_member->notification, m_member->query(in));
+  VZPostWithObject(m_member->notification, m_member->query(in));
 }
 
 void DateRangeQuery::handDatesToGrid(const QString& start, const QString& end) {
@@ -385,8 +377,8 @@ void DateRangeQuery::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPa
   const QDate shown = QDate::fromString(*date, format);
   if (auto* wheel = datePicker()) {
     // A history reaches today at the latest.
-    wheel->setMaximumDate(Today());
-    wheel->setDate(shown.isValid() ? shown : Today());
+    wheel->setMaximumDate(VZTradeToday());
+    wheel->setDate(shown.isValid() ? shown : VZTradeToday());
   }
   if (!pickerView) return;
   VZSetHidden(pickerView, false);

@@ -23,12 +23,12 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text_field.h"
 #include "trade/kit/rzrq_single_picker.h"
+#include "trade/kit/table_mai_mai_pan.h"
 #include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_decimal.h"
 #include "trade/kit/trade_order_keypad.h"
 #include "trade/kit/trade_picker.h"
-#include "trade/stock/table_mai_mai_pan.h"
-#include "trade/stock/wei_tuo_mai_mai_pan.h"
+#include "trade/kit/wei_tuo_mai_mai_pan.h"
 #include "ui/comp_view.h"
 
 class QTimer;

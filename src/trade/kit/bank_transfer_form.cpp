@@ -1,4 +1,4 @@
-#include "trade/bank/bank_transfer_form.h"
+#include "trade/kit/bank_transfer_form.h"
 
 #include <QLabel>
 
@@ -12,7 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/view_animation.h"
-#include "trade/bank/bank_form_steps.h"
+#include "trade/kit/bank_form_steps.h"
 #include "trade/kit/trade_request.h"
 
 namespace {

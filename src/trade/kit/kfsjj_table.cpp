@@ -1,4 +1,5 @@
-#include "trade/fund/kfsjj_table.h"
+#include "trade/kit/kfsjj_table.h"
+#include "trade/kit/history_search.h"
 
 #include <QDateTime>
 
@@ -13,23 +14,14 @@ namespace {
 
 constexpr int kNone = kTradeTableNoColumn;
 
-void Post(const char* name, const QVariant& object) {
-  VZNotificationCenter::Default().Post(QLatin1String(name),
-                                       {{QLatin1String(kVZNotificationObjectKey), object}});
-}
-
-QDate Today() {
-  return QDateTime::fromSecsSinceEpoch(VZClockNow().m_nSeconds).toLocalTime().date();
-}
-
 }  // namespace
 
 QString VZFundMonthStart() {
-  return Today().toString(QStringLiteral("yyyyMM01"));
+  return VZTradeToday().toString(QStringLiteral("yyyyMM01"));
 }
 
 QString VZFundToday() {
-  return Today().toString(QStringLiteral("yyyyMMdd"));
+  return VZTradeToday().toString(QStringLiteral("yyyyMMdd"));
 }
 
 KFSJJTable::KFSJJTable(QWidget* parent) : TradeTypedTable(parent) {}
@@ -117,12 +109,14 @@ void KFSJJTable::requestDataWithPara(const QVariantMap& userInfo) {
 
 void KFSJJTable::tableAnswered() {
   if (m_TableType == kKFSJJRedeem) {
-    Post(kKFSJJRedeemDataNotification, QVariantMap{{QStringLiteral("fundName"), _dataArray.value(0)},
-                                                   {QStringLiteral("fundCode"), _dataArray.value(1)}});
+    VZPostWithObject(kKFSJJRedeemDataNotification,
+                     QVariantMap{{QStringLiteral("fundName"), _dataArray.value(0)},
+                                 {QStringLiteral("fundCode"), _dataArray.value(1)}});
   } else if (m_TableType == kKFSJJDividend) {
-    Post(kKFSJJDividendDataNotification, QVariantMap{{QStringLiteral("fundName"), _dataArray.value(1)},
-                                                     {QStringLiteral("fundCode"), _dataArray.value(0)},
-                                                     {QStringLiteral("shareType"), _dataArray.value(3)}});
+    VZPostWithObject(kKFSJJDividendDataNotification,
+                     QVariantMap{{QStringLiteral("fundName"), _dataArray.value(1)},
+                                 {QStringLiteral("fundCode"), _dataArray.value(0)},
+                                 {QStringLiteral("shareType"), _dataArray.value(3)}});
   }
 }
 
@@ -142,10 +136,10 @@ void KFSJJTable::rowTapped(int r) {
   const QString row = QString::number(r);
   switch (m_TableType) {
     case kKFSJJRedeem:
-      Post(kKFSJJRedeemNotification, QVariantMap{{QStringLiteral("fundIndex"), row}});
+      VZPostWithObject(kKFSJJRedeemNotification, QVariantMap{{QStringLiteral("fundIndex"), row}});
       break;
     case kKFSJJCancel:
-      Post(kKFSJJCancelNotification, rowIdsAndTexts(r));
+      VZPostWithObject(kKFSJJCancelNotification, rowIdsAndTexts(r));
       break;
     case kKFSJJHoldings:
       if (r < 0 || r >= _dataArray.value(1).size()) return;
@@ -153,7 +147,7 @@ void KFSJJTable::rowTapped(int r) {
       QX_UI_Public_Proxy::GogoPageWithId(kKFSJJRedeemPageId, QString());
       break;
     case kKFSJJDividend:
-      Post(kKFSJJDividendNotification, QVariantMap{{QStringLiteral("fundIndex"), row}});
+      VZPostWithObject(kKFSJJDividendNotification, QVariantMap{{QStringLiteral("fundIndex"), row}});
       break;
     default:
       break;

@@ -14,9 +14,9 @@
 #include "platform/ui/view_animation.h"
 #include "platform/user_defaults.h"
 #include "services/ui_services.h"
+#include "trade/kit/trade_action.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_text_handler.h"
-#include "trade/stock/trade_action.h"
 
 namespace {
 
