@@ -3,7 +3,7 @@
 // its page id (or the page's "DetailViewTitle"), leaving the bar's title as it was when both are empty.
 #pragma once
 
-#include "trade/fund/kfsjj_menu.h"
+#include "trade/kit/kfsjj_menu.h"
 
 inline constexpr const char* kMutiBankMenuCellId = "MutiBankMenuTableCellID";
 inline constexpr int kMutiBankMenuPage = 2900;

@@ -2,7 +2,7 @@
 // and "LOF" configurations' "Menu" as grouped lists, each with its own cells' reuse id.
 #pragma once
 
-#include "trade/fund/kfsjj_menu.h"
+#include "trade/kit/kfsjj_menu.h"
 
 inline constexpr const char* kHBJJMenuCellId = "HBJJMenuTableCellIdentifier";
 inline constexpr const char* kLOFMenuCellId = "LOFMenuTableCellIdentifier";

@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "trade/fund/kfsjj_menu.h"
+#include "trade/kit/kfsjj_menu.h"
 
 class VZBarButtonItem;
 

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-#include "trade/fund/kfsjj_menu.h"
+#include "trade/kit/kfsjj_menu.h"
 
 class VZBarButtonItem;
 

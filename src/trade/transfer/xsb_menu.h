@@ -2,7 +2,7 @@
 // the business menus). It lists afresh on every appearance; the nib's information button opens 2951.
 #pragma once
 
-#include "trade/fund/kfsjj_menu.h"
+#include "trade/kit/kfsjj_menu.h"
 
 inline constexpr const char* kXSBMenuCellId = "XSBMenuTableCellID";
 inline constexpr int kXSBInfoPageId = 2951;

@@ -1,7 +1,7 @@
 // The open-end fund menu over recorded UI services: its list's height by screen, the configuration's
 // sections and rows in order, a tapped row's page and title parameter (none for a row without a title),
 // and the highlight dropped when the page is left.
-#include "trade/fund/kfsjj_menu.h"
+#include "trade/kit/kfsjj_menu.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "trade/fund/kfsjj_menu.h"
+#include "trade/kit/kfsjj_menu.h"
 
 #include <QLabel>
 
