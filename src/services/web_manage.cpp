@@ -21,7 +21,7 @@
 #include "kit/vz_file.h"
 #include "kit/vz_trace.h"
 #include "platform/network_access.h"
-#include "platform/web/web_scheme.h"
+#include "platform/web_scheme.h"
 #include "services/service_context.h"
 #include "services/url_rule.h"
 

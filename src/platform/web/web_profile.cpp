@@ -10,7 +10,7 @@
 
 #include "kit/vz_trace.h"
 #include "platform/plugin_module.h"
-#include "platform/web/web_scheme.h"
+#include "platform/web_scheme.h"
 
 namespace {
 
