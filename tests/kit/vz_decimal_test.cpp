@@ -1,4 +1,4 @@
-#include "trade/kit/trade_decimal.h"
+#include "kit/vz_decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ struct ParseCase {
   int64_t units;
 };
 
-TEST(TradeDecimalTest, ParsesExactlyOrRefuses) {
+TEST(VZDecimalTest, ParsesExactlyOrRefuses) {
   const ParseCase cases[] = {
       {u"12.34", true, 123400},
       {u" 0.001 ", true, 10},
@@ -32,7 +32,7 @@ TEST(TradeDecimalTest, ParsesExactlyOrRefuses) {
       {u"１２", false, 0},
   };
   for (const ParseCase& c : cases) {
-    const auto value = TradeDecimal::Parse(QStringView(c.text));
+    const auto value = VZDecimal::Parse(QStringView(c.text));
     EXPECT_EQ(value.has_value(), c.ok) << QString::fromUtf16(c.text).toStdString();
     if (value && c.ok) {
       EXPECT_EQ(value->Units(), c.units) << QString::fromUtf16(c.text).toStdString();
@@ -40,24 +40,24 @@ TEST(TradeDecimalTest, ParsesExactlyOrRefuses) {
   }
 }
 
-TEST(TradeDecimalTest, ComparesWhatBinaryFloatsGetWrong) {
-  const TradeDecimal a = *TradeDecimal::Parse(u"0.1");
-  const TradeDecimal b = *TradeDecimal::Parse(u"0.2");
-  EXPECT_EQ(a + b, *TradeDecimal::Parse(u"0.3"));
-  EXPECT_LT(*TradeDecimal::Parse(u"10.009"), *TradeDecimal::Parse(u"10.01"));
-  EXPECT_EQ(*TradeDecimal::Parse(u"5.10"), *TradeDecimal::Parse(u"5.1"));
+TEST(VZDecimalTest, ComparesWhatBinaryFloatsGetWrong) {
+  const VZDecimal a = *VZDecimal::Parse(u"0.1");
+  const VZDecimal b = *VZDecimal::Parse(u"0.2");
+  EXPECT_EQ(a + b, *VZDecimal::Parse(u"0.3"));
+  EXPECT_LT(*VZDecimal::Parse(u"10.009"), *VZDecimal::Parse(u"10.01"));
+  EXPECT_EQ(*VZDecimal::Parse(u"5.10"), *VZDecimal::Parse(u"5.1"));
 }
 
-TEST(TradeDecimalTest, StepsAndMultiplies) {
-  const TradeDecimal price = *TradeDecimal::Parse(u"9.99");
-  const TradeDecimal tick = *TradeDecimal::Parse(u"0.01");
+TEST(VZDecimalTest, StepsAndMultiplies) {
+  const VZDecimal price = *VZDecimal::Parse(u"9.99");
+  const VZDecimal tick = *VZDecimal::Parse(u"0.01");
   EXPECT_EQ(price.Stepped(tick, 1).Format2(), "10.00");
   EXPECT_EQ(price.Stepped(tick, -1000).Format2(), "-0.01");
   EXPECT_EQ(price.Times(300)->Format2(), "2997.00");
-  EXPECT_FALSE(TradeDecimal::FromInt(1000000000000).Times(1000000).has_value());
+  EXPECT_FALSE(VZDecimal::FromInt(1000000000000).Times(1000000).has_value());
   EXPECT_TRUE(price.IsMultipleOf(tick));
-  EXPECT_FALSE((*TradeDecimal::Parse(u"9.995")).IsMultipleOf(tick));
-  EXPECT_EQ(TradeDecimal::FromFen(1234).Format2(), "12.34");
+  EXPECT_FALSE((*VZDecimal::Parse(u"9.995")).IsMultipleOf(tick));
+  EXPECT_EQ(VZDecimal::FromFen(1234).Format2(), "12.34");
 }
 
 struct FormatCase {
@@ -66,14 +66,14 @@ struct FormatCase {
   const char* shown;
 };
 
-TEST(TradeDecimalTest, FormatsRoundedHalfAwayFromZero) {
+TEST(VZDecimalTest, FormatsRoundedHalfAwayFromZero) {
   const FormatCase cases[] = {
       {u"2.675", 2, "2.68"},   {u"1.005", 2, "1.01"},    {u"-2.675", 2, "-2.68"}, {u"0.004", 2, "0.00"},
       {u"-0.004", 2, "0.00"},  {u"12", 2, "12.00"},      {u"3.14159", 2, ""},     {u"0.5", 0, "1"},
       {u"7.0625", 3, "7.063"}, {u"7.0625", 4, "7.0625"},
   };
   for (const FormatCase& c : cases) {
-    const auto value = TradeDecimal::Parse(QStringView(c.text));
+    const auto value = VZDecimal::Parse(QStringView(c.text));
     if (!*c.shown) {
       EXPECT_FALSE(value.has_value());
       continue;

@@ -1,4 +1,4 @@
-#include "trade/kit/trade_decimal.h"
+#include "kit/vz_decimal.h"
 
 namespace {
 
@@ -12,13 +12,13 @@ int64_t PowerOfTen(int n) {
 
 }  // namespace
 
-int TradeDecimal::PlacesOf(QStringView text) {
+int VZDecimal::PlacesOf(QStringView text) {
   text = text.trimmed();
   const qsizetype point = text.indexOf(u'.');
   return point < 0 ? 0 : int(text.size() - point - 1);
 }
 
-std::optional<TradeDecimal> TradeDecimal::Parse(QStringView text) {
+std::optional<VZDecimal> VZDecimal::Parse(QStringView text) {
   text = text.trimmed();
   qsizetype i = 0;
   bool negative = false;
@@ -42,24 +42,24 @@ std::optional<TradeDecimal> TradeDecimal::Parse(QStringView text) {
   }
   if (i != text.size() || wholeDigits + places == 0) return std::nullopt;
   const int64_t units = whole * kUnit + fraction * PowerOfTen(kPlaces - places);
-  return TradeDecimal(negative ? -units : units);
+  return VZDecimal(negative ? -units : units);
 }
 
-TradeDecimal TradeDecimal::Stepped(TradeDecimal step, int count) const {
-  return TradeDecimal(m_units + step.m_units * count);
+VZDecimal VZDecimal::Stepped(VZDecimal step, int count) const {
+  return VZDecimal(m_units + step.m_units * count);
 }
 
-std::optional<TradeDecimal> TradeDecimal::Times(int64_t factor) const {
+std::optional<VZDecimal> VZDecimal::Times(int64_t factor) const {
   int64_t out = 0;
   if (__builtin_mul_overflow(m_units, factor, &out)) return std::nullopt;
-  return TradeDecimal(out);
+  return VZDecimal(out);
 }
 
-bool TradeDecimal::IsMultipleOf(TradeDecimal step) const {
+bool VZDecimal::IsMultipleOf(VZDecimal step) const {
   return step.m_units == 0 || m_units % step.m_units == 0;
 }
 
-QString TradeDecimal::Format(int places) const {
+QString VZDecimal::Format(int places) const {
   if (places < 0) places = 0;
   if (places > kPlaces) places = kPlaces;
   const int64_t drop = PowerOfTen(kPlaces - places);

@@ -8,19 +8,19 @@
 #include <cstdint>
 #include <optional>
 
-class TradeDecimal {
+class VZDecimal {
  public:
   static constexpr int kPlaces = 4;
   static constexpr int64_t kUnit = 10000;
 
-  TradeDecimal() = default;
-  static TradeDecimal FromUnits(int64_t units) { return TradeDecimal(units); }
-  static TradeDecimal FromFen(int64_t fen) { return TradeDecimal(fen * 100); }
-  static TradeDecimal FromInt(int64_t whole) { return TradeDecimal(whole * kUnit); }
+  VZDecimal() = default;
+  static VZDecimal FromUnits(int64_t units) { return VZDecimal(units); }
+  static VZDecimal FromFen(int64_t fen) { return VZDecimal(fen * 100); }
+  static VZDecimal FromInt(int64_t whole) { return VZDecimal(whole * kUnit); }
 
   // "[+-]digits[.digits]" with blanks around it; no value for anything else, for more than four places
   // or more than 14 whole digits.
-  static std::optional<TradeDecimal> Parse(QStringView text);
+  static std::optional<VZDecimal> Parse(QStringView text);
 
   // The digits after the point of a typed number (0 without a point).
   static int PlacesOf(QStringView text);
@@ -29,16 +29,16 @@ class TradeDecimal {
   bool IsZero() const { return m_units == 0; }
   bool IsNegative() const { return m_units < 0; }
 
-  auto operator<=>(const TradeDecimal&) const = default;
-  TradeDecimal operator+(TradeDecimal other) const { return TradeDecimal(m_units + other.m_units); }
-  TradeDecimal operator-(TradeDecimal other) const { return TradeDecimal(m_units - other.m_units); }
+  auto operator<=>(const VZDecimal&) const = default;
+  VZDecimal operator+(VZDecimal other) const { return VZDecimal(m_units + other.m_units); }
+  VZDecimal operator-(VZDecimal other) const { return VZDecimal(m_units - other.m_units); }
 
   // This value moved by count steps (negative counts step down).
-  TradeDecimal Stepped(TradeDecimal step, int count) const;
+  VZDecimal Stepped(VZDecimal step, int count) const;
   // No value when the product does not fit.
-  std::optional<TradeDecimal> Times(int64_t factor) const;
+  std::optional<VZDecimal> Times(int64_t factor) const;
   // Whether the value is a whole multiple of the step (a zero step: always).
-  bool IsMultipleOf(TradeDecimal step) const;
+  bool IsMultipleOf(VZDecimal step) const;
 
   // The value with the given places (0 to 4), rounded half away from zero as "%.Nf" shows an exact
   // decimal.
@@ -46,6 +46,6 @@ class TradeDecimal {
   QString Format2() const { return Format(2); }
 
  private:
-  explicit TradeDecimal(int64_t units) : m_units(units) {}
+  explicit VZDecimal(int64_t units) : m_units(units) {}
   int64_t m_units = 0;
 };
