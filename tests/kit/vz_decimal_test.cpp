@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct ParseCase {
@@ -81,6 +83,108 @@ TEST(VZDecimalTest, FormatsRoundedHalfAwayFromZero) {
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(value->Format(c.places).toStdString(), c.shown) << QString::fromUtf16(c.text).toStdString();
   }
+}
+
+struct RoundedCase {
+  const char16_t* text;
+  int places;
+  const char* value;  // Format(4) of the rounded value; empty: no value
+};
+
+TEST(VZDecimalTest, ParsesAnyPlacesRoundedHalfAwayFromZero) {
+  const RoundedCase cases[] = {
+      {u"7.8645", 3, "7.8650"},
+      {u"7.86449", 3, "7.8640"},
+      {u"-7.8645", 3, "-7.8650"},
+      {u"-0.0005", 3, "-0.0010"},
+      {u"0.0004", 3, "0.0000"},
+      {u"1234.565", 2, "1234.5700"},
+      {u"0.005", 2, "0.0100"},
+      {u"0.00499", 2, "0.0000"},
+      {u"99999.995", 2, "100000.0000"},
+      {u"2.5", 0, "3.0000"},
+      {u"-2.5", 0, "-3.0000"},
+      {u"5.", 2, "5.0000"},
+      {u".5", 2, "0.5000"},
+      {u"+3", 3, "3.0000"},
+      {u" 7.86 ", 3, "7.8600"},
+      {u"0.12345", 4, "0.1235"},
+      {u"0.12345", 9, "0.1235"},
+      {u"1.2.3", 2, ""},
+      {u"1a", 2, ""},
+      {u"--", 3, ""},
+      {u".", 3, ""},
+      {u"１２", 3, ""},
+      {u"99999999999999.99995", 4, "100000000000000.0000"},
+      {u"999999999999999", 3, ""},
+  };
+  for (const RoundedCase& c : cases) {
+    const std::optional<VZDecimal> value = VZDecimal::ParseRounded(QStringView(c.text), c.places);
+    const std::string what = QString::fromUtf16(c.text).toStdString() + " at " + std::to_string(c.places);
+    ASSERT_EQ(value.has_value(), *c.value != 0) << what;
+    if (value) {
+      EXPECT_EQ(value->Format(4).toStdString(), c.value) << what;
+    }
+  }
+}
+
+TEST(VZDecimalTest, RoundsAndShowsNegativesAsTheirMagnitudes) {
+  const FormatCase cases[] = {
+      {u"-0.005", 2, "-0.01"}, {u"-0.0049", 2, "0.00"}, {u"-12.3456", 3, "-12.346"}, {u"-1", 0, "-1"},
+      {u"-0.5", 0, "-1"},      {u"-0.4999", 0, "0"},    {u"0.0001", 4, "0.0001"},    {u"-0", 2, "0.00"},
+  };
+  for (const FormatCase& c : cases) {
+    const VZDecimal value = *VZDecimal::Parse(QStringView(c.text));
+    EXPECT_EQ(value.Format(c.places).toStdString(), c.shown) << QString::fromUtf16(c.text).toStdString();
+    // A value rounded first shows the same text.
+    EXPECT_EQ(value.Rounded(c.places).Format(c.places).toStdString(), c.shown);
+  }
+  EXPECT_EQ((-*VZDecimal::Parse(u"1.25")).Format2(), "-1.25");
+  EXPECT_EQ(VZDecimal::Parse(u"-12.3456")->Whole(), -12);
+  EXPECT_EQ(VZDecimal::Parse(u"12.9999")->Whole(), 12);
+}
+
+struct RatioCase {
+  const char16_t* part;
+  const char16_t* whole;
+  int places;
+  const char* ratio;
+};
+
+TEST(VZDecimalTest, RatiosRoundOnceAtTheirPlaces) {
+  const RatioCase cases[] = {
+      {u"1", u"800", 4, "0.0013"},       // 0.00125, half-way
+      {u"-1", u"800", 4, "-0.0013"},     // a loss half-way
+      {u"0.99", u"800", 4, "0.0012"},    // 0.0012375
+      {u"0.9996", u"800", 4, "0.0012"},  // 0.0012495: rounding to 5 places first would give 0.0013
+      {u"3", u"302", 4, "0.0099"},       // 0.009933…
+      {u"1", u"3", 2, "0.3300"},         //
+      {u"2", u"3", 0, "1.0000"},         //
+      {u"5", u"0", 4, "0.0000"},         // no whole
+      {u"5", u"-1", 4, "0.0000"},        //
+      {u"99999999999999", u"0.0001", 4, "922337203685477.5807"},  // cut to the largest value
+  };
+  for (const RatioCase& c : cases) {
+    const VZDecimal ratio = VZDecimal::Ratio(*VZDecimal::Parse(QStringView(c.part)),
+                                             *VZDecimal::Parse(QStringView(c.whole)), c.places);
+    EXPECT_EQ(ratio.Format(4).toStdString(), c.ratio)
+        << QString::fromUtf16(c.part).toStdString() << " / " << QString::fromUtf16(c.whole).toStdString();
+  }
+}
+
+TEST(VZDecimalTest, TheLargestAmountsStayExact) {
+  // The largest text, and a sum of nine of them, stay exact.
+  const VZDecimal largest = *VZDecimal::Parse(u"99999999999999.9999");
+  EXPECT_EQ(largest.Format(4), "99999999999999.9999");
+  EXPECT_EQ(largest.Format2(), "100000000000000.00");
+  VZDecimal sum;
+  for (int i = 0; i < 9; ++i) sum += largest;
+  EXPECT_EQ(sum, *largest.Times(9));
+  EXPECT_EQ(sum.Format(4), "899999999999999.9991");
+  // 10^8 yuan of cash, 10^7 shares of a 1000-yuan stock: the edit page's limits.
+  EXPECT_EQ(VZDecimal::FromInt(1000).Times(10000000)->Format2(), "10000000000.00");
+  EXPECT_FALSE(largest.Times(10000).has_value());
+  EXPECT_EQ(VZDecimal::FromUnits(INT64_MIN + 1).Format(4), "-922337203685477.5807");
 }
 
 }  // namespace
