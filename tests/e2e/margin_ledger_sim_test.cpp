@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "comm/answer_structs.h"
+#include "kit/vz_decimal.h"
 #include "page_checks.h"
 #include "sim_comm_fixture.h"
 #include "support/qt_loop.h"
-#include "trade/kit/trade_decimal.h"
 #include "trade/kit/trade_login_packet.h"
 #include "trade/kit/trade_request.h"
 #include "trade_logins.h"
@@ -52,7 +52,7 @@ class MarginLedgerAnswers : public vztest::ComponentAnswers<kLedgerInstance> {
 // Yuan with two decimals as fen.
 long long Fen(const std::string& text) {
   const QString wide = QString::fromStdString(text);
-  const std::optional<TradeDecimal> value = TradeDecimal::Parse(wide);
+  const std::optional<VZDecimal> value = VZDecimal::Parse(wide);
   EXPECT_TRUE(value.has_value()) << text;
   return value ? value->Units() / 100 : 0;
 }

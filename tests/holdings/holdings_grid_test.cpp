@@ -2,8 +2,10 @@
 // rule, the totals, the two amounts single precision got wrong), the 1307 texts, and the grid of the
 // holdings nib over a real app frame taking a stocklist, a quote answer and a positions answer.
 #include "config/setting_vars_proxy.h"
+#include "holdings/holdings_test_decimal.h"
 #include "market/market_test_support.h"
 #include "pages/selfstock/holdings/ex_data_grid.h"
+#include "pages/selfstock/holdings/hold_store.h"
 #include "pages/selfstock/holdings/holdings_nib_classes.h"
 #include "platform/ui/view_animation.h"
 #include "support/qt_gui_app.h"
@@ -139,17 +141,54 @@ TEST(HoldingsGridRulesTest, TotalsAddTheShownCells) {
   const VZHoldingsTotals t = VZHoldingsSum(rows, kColumnIds);
   EXPECT_EQ(t.names, (QStringList{"A", "B"}));
   EXPECT_EQ(t.values, (QStringList{"105.00", "200.00"}));
-  EXPECT_EQ(t.marketValue, 305000);
-  EXPECT_EQ(t.profit, 3000);
-  EXPECT_EQ(t.todayProfit, 0);
-  EXPECT_EQ(t.cost, 302000);
-  EXPECT_DOUBLE_EQ(t.rate, 3.0 / 302.0);
+  EXPECT_EQ(t.marketValue, Dec("305"));
+  EXPECT_EQ(t.profit, Dec("3"));
+  EXPECT_EQ(t.todayProfit, Dec("0"));
+  EXPECT_EQ(t.cost, Dec("302"));
+  EXPECT_EQ(t.rate, Dec("0.0099")) << "3 / 302 rounded as a row's ratio";
   QStringList lacking = kColumnIds;
   lacking[2] = "9999";
   const VZHoldingsTotals none = VZHoldingsSum(rows, lacking);
   EXPECT_TRUE(none.names.isEmpty());
-  EXPECT_EQ(none.marketValue, 0);
-  EXPECT_EQ(none.rate, 0);
+  EXPECT_EQ(none.marketValue, Dec("0"));
+  EXPECT_EQ(none.rate, Dec("0"));
+}
+
+struct RatioCase {
+  const char* mount;
+  const char* cost;
+  const char* price;
+  const char* ratio;
+};
+
+// One holding's ratio reads the same in its row and in the account's summary, rounded once, half away
+// from zero.
+TEST(HoldingsGridRulesTest, TheRowAndTheSummaryShowTheSameRatio) {
+  const RatioCase cases[] = {
+      {"100", "8.000", "8.010", "0.13%"},       // 0.125%, half-way: single precision showed 0.12%
+      {"100", "8.000", "7.990", "-0.13%"},      // the same loss
+      {"200", "4.000", "4.005", "0.13%"},       // a price with three places
+      {"100", "8.000", "8.030", "0.38%"},       // 0.375%
+      {"100", "8.000", "7.970", "-0.38%"},      //
+      {"100", "2.000", "2.001", "0.05%"},       // 0.05% exactly
+      {"100", "20.000", "20.001", "0.01%"},     // 0.005%, half-way at the last place
+      {"100", "20.000", "19.999", "-0.01%"},    //
+      {"1000", "8.001", "8.010", "0.11%"},      // 0.11249%: just under half-way
+      {"100", "12.500", "12.484", "-0.13%"},    // -0.128%
+      {"1000", "20.000", "10.000", "-50.00%"},  // a deep loss
+      {"100", "10.000", "10.000", "0.00%"},     //
+  };
+  for (const RatioCase& c : cases) {
+    const std::string what = std::string(c.mount) + " at " + c.cost + " priced " + c.price;
+    QStringList row = Row(c.mount, c.cost);
+    QColor colour;
+    ASSERT_TRUE(VZHoldingsRecomputeRow(row, {c.price, c.price, "0", "0"}, 4, 9, colour)) << what;
+    EXPECT_EQ(row[kVZHoldColRatio], c.ratio) << what;
+    const VZHoldingsTotals t = VZHoldingsSum({row}, kColumnIds);
+    const QString summary =
+        VZHoldStoreProfitText({"1", "0", row[kVZHoldColValue], row[kVZHoldColProfit], "0"}, t.rate);
+    EXPECT_EQ(summary, row[kVZHoldColProfit] + '(' + c.ratio + ')') << what;
+  }
 }
 
 TEST(HoldingsGridRulesTest, QuoteRequestsListTheCodesInRowOrder) {
@@ -171,15 +210,14 @@ struct Totals : ExTableDelegate {
     values = v;
     ++calls;
   }
-  void update(VZMilli t, VZMilli g, VZMilli d, float r) override {
+  void update(VZDecimal t, VZDecimal g, VZDecimal d, VZDecimal r) override {
     total = t;
     gain = g;
     today = d;
     rate = r;
   }
   QStringList names, values;
-  VZMilli total = -1, gain = -1, today = -1;
-  float rate = -1;
+  VZDecimal total = Dec("-1"), gain = Dec("-1"), today = Dec("-1"), rate = Dec("-1");
   int calls = 0;
 };
 
@@ -248,10 +286,10 @@ TEST_F(HoldingsGridTest, AStockListThenQuotesRecomputeTheRowsAndReportTheTotals)
   EXPECT_EQ(Cell(0, 1)->palette().color(QPalette::WindowText), VZHoldingsGainColour());
   EXPECT_EQ(Cell(1, 0)->palette().color(QPalette::WindowText), VZHoldingsLossColour());
   EXPECT_EQ(m_totals.names, (QStringList{"A", "B"}));
-  EXPECT_EQ(m_totals.total, 305000);
-  EXPECT_EQ(m_totals.gain, 3000);
-  EXPECT_EQ(m_totals.today, 0);
-  EXPECT_NEAR(m_totals.rate, 0.00993, 0.00001);
+  EXPECT_EQ(m_totals.total, Dec("305"));
+  EXPECT_EQ(m_totals.gain, Dec("3"));
+  EXPECT_EQ(m_totals.today, Dec("0"));
+  EXPECT_EQ(m_totals.rate, Dec("0.0099"));
   EXPECT_EQ(m_grid->getStockListString(), "A|600000|10|10.000#B|000001|20|10.100");
 
   // A quote of another row count is not used; the totals still come.
@@ -266,7 +304,7 @@ TEST_F(HoldingsGridTest, AnEmptyListAsksForNothingAndReportsZero) {
   EXPECT_EQ(m_grid->quoteRequestText(),
             QString("[%1]\r\nid=1307\r\nstocklist=\r\nrowcount=0\r\n").arg(m_grid->getInstanceId()));
   EXPECT_TRUE(m_totals.names.isEmpty());
-  EXPECT_EQ(m_totals.total, 0);
+  EXPECT_EQ(m_totals.total, Dec("0"));
   EXPECT_EQ(Cell(0, 0)->text(), " ");
 }
 

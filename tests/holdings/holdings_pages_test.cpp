@@ -6,6 +6,7 @@
 
 #include "config/id_convertor.h"
 #include "config/setting_vars_proxy.h"
+#include "holdings/holdings_test_decimal.h"
 #include "kit/bridges.h"
 #include "market/market_test_support.h"
 #include "pages/selfstock/holdings/add_hold_store.h"
@@ -107,11 +108,12 @@ TEST(HoldingsAccountChoiceTest, EachRequestKindTakesItsAccount) {
 }
 
 TEST(HoldingsSummaryTextsTest, TotalsAddTheCashExactlyOrShowDashes) {
-  EXPECT_EQ(VZHoldingsSummaryTexts(1050500, -30000, 12340, "5000.00"),
+  EXPECT_EQ(VZHoldingsSummaryTexts(Dec("1050.5"), Dec("-30"), Dec("12.34"), "5000.00"),
             (QStringList{"6050.50", "5000.00", "1050.50", "-30.00", "12.34"}));
-  EXPECT_EQ(VZHoldingsSummaryTexts(1050500, 0, 0, ""),
+  EXPECT_EQ(VZHoldingsSummaryTexts(Dec("1050.5"), Dec("0"), Dec("0"), ""),
             (QStringList{"1050.50", "--", "1050.50", "0.00", "0.00"}));
-  EXPECT_EQ(VZHoldingsSummaryTexts(100, 0, 0, "0.10"), (QStringList{"0.20", "0.10", "0.10", "0.00", "0.00"}));
+  EXPECT_EQ(VZHoldingsSummaryTexts(Dec("0.1"), Dec("0"), Dec("0"), "0.10"),
+            (QStringList{"0.20", "0.10", "0.10", "0.00", "0.00"}));
 }
 
 class HoldingsPagesTest : public markettest::MarketTest {
@@ -384,11 +386,11 @@ TEST_F(HoldingsPagesTest, WithTradingLoginTheSyncButtonSyncsOrAsksForAnotherAcco
 TEST_F(HoldingsPagesTest, TheGridsTotalsReachTheSummaryAndThePie) {
   holdStoreGroup* g = Group("HoldingsAccountPage", 2254);
   ASSERT_NE(g, nullptr);
-  g->update(1050000, 0, 0, 0);
+  g->update(Dec("1050"), Dec("0"), Dec("0"), Dec("0"));
   EXPECT_EQ(g->summary()->values().value(1), "--");
   EXPECT_EQ(g->summary()->values().value(0), "1050.00");
   g->exchange().fields().insert("zjye", "5000.00");
-  g->update(1050000, 50000, 10000, 0.05f);
+  g->update(Dec("1050"), Dec("50"), Dec("10"), Dec("0.05"));
   EXPECT_EQ(g->summary()->values(), (QStringList{"6050.00", "5000.00", "1050.00", "50.00", "10.00"}));
   QStringList names{"浦发银行"};
   QStringList values{"1050.00"};

@@ -3,6 +3,7 @@
 // gauge. VZ_HOLDINGS_SHOTS names a folder to keep the pictures in.
 #include <QImage>
 
+#include "holdings/holdings_test_decimal.h"
 #include "market/market_test_support.h"
 #include "pages/selfstock/holdings/ex_data_grid.h"
 #include "pages/selfstock/holdings/hold_store.h"
@@ -74,7 +75,7 @@ TEST_F(HoldingsShotsTest, TheSummaryShowsItsSyncRowAndFigures) {
   ASSERT_NE(summary, nullptr);
   summary->onFinishInflate();
   summary->setStrSjtbsj("202612160930");
-  summary->update({"126550.00", "20000.00", "106550.00", "3250.50", "-420.00"}, 0.0314f);
+  summary->update({"126550.00", "20000.00", "106550.00", "3250.50", "-420.00"}, Dec("0.0314"));
   const QImage image = Shoot("summary");
   EXPECT_GT(Count(image, QColor(255, 0, 0)), 40) << "the total profit in red";
   EXPECT_GT(Count(image, QColor(0, 51, 153)), 20) << "today's loss in blue";

@@ -2,6 +2,7 @@
 // controller's totals, row 3's text with the rate, the sync time formats, the lost session and the
 // virtual variant.
 #include "config/setting_vars_proxy.h"
+#include "holdings/holdings_test_decimal.h"
 #include "market/market_test_support.h"
 #include "pages/selfstock/holdings/hold_store.h"
 #include "pages/selfstock/holdings/holdings_nib_classes.h"
@@ -27,9 +28,9 @@ std::vector<uint8_t> SummaryFundFile() {
 
 struct Delegate : ChiCangDelegate {
   void didSynchro() override { ++syncs; }
-  void didCompareTo(float r) override { rate = r; }
+  void didCompareTo(VZDecimal r) override { rate = r; }
   int syncs = 0;
-  float rate = -1;
+  VZDecimal rate = Dec("-1");
 };
 
 class HoldingsSummaryTest : public markettest::MarketTest {
@@ -62,9 +63,9 @@ TEST(HoldStoreRulesTest, TimesRowThreeAndColours) {
   EXPECT_EQ(VZHoldStoreTimeText("20261216"), "2026-12-16");
   EXPECT_EQ(VZHoldStoreTimeText("2026121"), "");
   EXPECT_EQ(VZHoldStoreTimeText(""), "");
-  EXPECT_EQ(VZHoldStoreProfitText({"20.00", "10.00", "10.00", "10.00", "1.00"}, 0.5f), "10.00(50.00%)");
-  EXPECT_EQ(VZHoldStoreProfitText({"0", "10.00", "10.00", "10.00", "1.00"}, 0.5f), "");
-  EXPECT_EQ(VZHoldStoreProfitText({"-5", "10.00", "10.00", "10.00", "1.00"}, 0.5f), "");
+  EXPECT_EQ(VZHoldStoreProfitText({"20.00", "10.00", "10.00", "10.00", "1.00"}, Dec("0.5")), "10.00(50.00%)");
+  EXPECT_EQ(VZHoldStoreProfitText({"0", "10.00", "10.00", "10.00", "1.00"}, Dec("0.5")), "");
+  EXPECT_EQ(VZHoldStoreProfitText({"-5", "10.00", "10.00", "10.00", "1.00"}, Dec("0.5")), "");
   EXPECT_EQ(VZHoldStoreValueColour("0.01"), QColor(Qt::red));
   EXPECT_EQ(VZHoldStoreValueColour("-0.01"), QColor(0, 51, 153));
   EXPECT_FALSE(VZHoldStoreValueColour("0.00"));
@@ -86,14 +87,14 @@ TEST_F(HoldingsSummaryTest, AOneRowFundSummaryFillsFourRowsAndTheTotalsAllFive) 
   EXPECT_EQ(Figure(s, 3)->value()->text(), "-1500.00(0.00%)");
   EXPECT_EQ(Figure(s, 4)->value()->text(), "") << "today's profit waits for the controller";
 
-  s->update({"30.00", "10.00", "20.00", "10.00", "-2.00"}, 0.5f);
+  s->update({"30.00", "10.00", "20.00", "10.00", "-2.00"}, Dec("0.5"));
   EXPECT_EQ(Figure(s, 3)->value()->text(), "10.00(50.00%)");
   EXPECT_EQ(Figure(s, 3)->value()->palette().color(QPalette::WindowText), QColor(Qt::red));
   EXPECT_EQ(Figure(s, 4)->value()->palette().color(QPalette::WindowText), QColor(0, 51, 153));
   auto* compare = qobject_cast<VZButton*>(VZViewWithTagWithoutSelf(Figure(s, 3), 3));
   ASSERT_NE(compare, nullptr);
   emit compare->clicked();
-  EXPECT_FLOAT_EQ(m_delegate.rate, 0.5f);
+  EXPECT_EQ(m_delegate.rate, Dec("0.5"));
 
   s->setStrSjtbsj("202612160930");
   holdStoreTableCell* sync = Sync(s);

@@ -15,8 +15,8 @@ namespace {
 
 const VZWarningIdentity kWho{QStringLiteral("13800000000"), QStringLiteral("10001")};
 
-WarningValue V(const char* text) {
-  return *WarningValue::Parse(QString::fromUtf8(text));
+VZDecimal V(const char* text) {
+  return *VZWarningValue(QString::fromUtf8(text));
 }
 
 TEST(WarningTexts, EveryOperationReadsByteForByte) {
@@ -88,24 +88,27 @@ TEST(WarningValueTest, TypedValuesAreExactHundredthsRoundedHalfUp) {
       {".", std::nullopt},
       {"-1", std::nullopt},
       {"1234567890123456", std::nullopt},
+      {"123456789012345", "922337203685477.58"},  // beyond money: above every bound
   };
   for (const Case& c : cases) {
-    const std::optional<WarningValue> v = WarningValue::Parse(QString::fromUtf8(c.text));
+    const std::optional<VZDecimal> v = VZWarningValue(QString::fromUtf8(c.text));
     ASSERT_EQ(v.has_value(), c.shown.has_value()) << c.text;
     if (v) {
       EXPECT_EQ(v->Format2(), QString::fromUtf8(*c.shown)) << c.text;
     }
   }
   // 99999.995 is out of the price range, 99999.99 is not.
-  EXPECT_GT(V("99999.995").Hundredths(), kVZWarningPriceMax);
-  EXPECT_EQ(V("99999.99").Hundredths(), kVZWarningPriceMax);
+  EXPECT_GT(V("99999.995"), kVZWarningPriceMax);
+  EXPECT_EQ(V("99999.99"), kVZWarningPriceMax);
+  EXPECT_GT(V("123456789012345"), kVZWarningPriceMax);
 }
 
 TEST(WarningValueTest, LabelsReadAsTheirLeadingNumber) {
-  EXPECT_EQ(WarningValue::FromLabel("2.50%").Format2(), "2.50");
-  EXPECT_EQ(WarningValue::FromLabel("-3.20%").Format2(), "-3.20");
-  EXPECT_EQ(WarningValue::FromLabel("--").Format2(), "0.00");
-  EXPECT_EQ(WarningValue::FromLabel("12.345").Format2(), "12.35");
+  EXPECT_EQ(VZWarningLabelValue("2.50%").Format2(), "2.50");
+  EXPECT_EQ(VZWarningLabelValue("-3.20%").Format2(), "-3.20");
+  EXPECT_EQ(VZWarningLabelValue("--").Format2(), "0.00");
+  EXPECT_EQ(VZWarningLabelValue("12.345").Format2(), "12.35");
+  EXPECT_EQ(VZWarningLabelValue("-12.345"), -V("12.35")) << "a label rounds to hundredths as a typed value";
   EXPECT_EQ(VZWarningIntValue(" -6x"), -6);
   EXPECT_EQ(VZWarningIntValue("-"), 0);
 }
@@ -124,7 +127,7 @@ TEST(WarningBounds, RowsFollowTheHeadAndFixedRangesBeforeIt) {
       {0, "--", "--", "0.00", "99999.99"},        {1, "--", "--", "0.00", "0.00"},
   };
   for (const Case& c : cases) {
-    WarningValue min, max;
+    VZDecimal min, max;
     VZConditionBounds(c.row, c.price, c.rise, min, max);
     EXPECT_EQ(min.Format2(), c.min) << c.row << " " << c.rise;
     EXPECT_EQ(max.Format2(), c.max) << c.row << " " << c.rise;

@@ -8,12 +8,12 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "kit/vz_containers.h"
+#include "kit/vz_decimal.h"
 #include "kit/vz_trace.h"
 #include "platform/notification_center.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_animation.h"
-#include "trade/kit/trade_decimal.h"
 #include "trade/kit/trade_request.h"
 #include "ui/frame_work.h"
 #include "ui/qs_config_loader.h"
@@ -22,10 +22,10 @@ namespace {
 
 // The number a text starts with ("[+-]digits[.digits]" after blanks), 0 without one; places beyond
 // the decimal's four are dropped.
-TradeDecimal LeadingDecimal(const QString& text) {
+VZDecimal LeadingDecimal(const QString& text) {
   static const QRegularExpression number(QStringLiteral("^\\s*([+-]?[0-9]*(?:\\.[0-9]{1,4})?)"));
   const QString found = number.match(text).captured(1);
-  return TradeDecimal::Parse(found).value_or(TradeDecimal());
+  return VZDecimal::Parse(found).value_or(VZDecimal());
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ int VZDYHGridTypeOfPage(int pageId) {
 }
 
 QString VZDYHGridSum(const QStringList& texts) {
-  TradeDecimal sum;
+  VZDecimal sum;
   for (const QString& text : texts) sum = sum + LeadingDecimal(text);
   return sum.Format(3);
 }

@@ -75,7 +75,7 @@ QString FieldText(const QLineEdit* field) {
 }
 
 // A price as a float reading takes the field: its leading decimal, 0 without one.
-TradeDecimal LeadingDecimal(const QString& text) {
+VZDecimal LeadingDecimal(const QString& text) {
   const QString trimmed = text.trimmed();
   qsizetype end = 0;
   bool dot = false;
@@ -87,9 +87,9 @@ TradeDecimal LeadingDecimal(const QString& text) {
   QString number = trimmed.left(end);
   // Beyond four places the price is cut; the form's prices have two or three.
   const qsizetype point = number.indexOf(QLatin1Char('.'));
-  if (point >= 0 && number.size() - point - 1 > TradeDecimal::kPlaces)
-    number.truncate(point + 1 + TradeDecimal::kPlaces);
-  return TradeDecimal::Parse(number).value_or(TradeDecimal());
+  if (point >= 0 && number.size() - point - 1 > VZDecimal::kPlaces)
+    number.truncate(point + 1 + VZDecimal::kPlaces);
+  return VZDecimal::Parse(number).value_or(VZDecimal());
 }
 
 // The leading digits of a text as an integer (0 without any).
@@ -682,7 +682,7 @@ int TradeAction::pricePlaces() const {
 
 QString TradeAction::pricePlacesProblem(const QString& price) const {
   const int places = pricePlaces();
-  if (TradeDecimal::PlacesOf(price) <= places) return QString();
+  if (VZDecimal::PlacesOf(price) <= places) return QString();
   return ActionU(places == 2 ? kPriceTwoPlaces : kPriceThreePlaces);
 }
 
@@ -702,8 +702,8 @@ void TradeAction::changePriceByClick(QObject* sender) {
   // The step leaves the focus where it was: the pad it would bring up covers the step buttons, and the
   // next taps there would type stray digits into the price.
   if (wt_MaiMaiPan) wt_MaiMaiPan->removeHighlight();
-  const TradeDecimal step = TradeDecimal::FromFen(1);
-  const TradeDecimal price = LeadingDecimal(m_pPrice->text()).Stepped(step, sender == btnAddPrice ? 1 : -1);
+  const VZDecimal step = VZDecimal::FromFen(1);
+  const VZDecimal price = LeadingDecimal(m_pPrice->text()).Stepped(step, sender == btnAddPrice ? 1 : -1);
   m_pPrice->setText(price.Format2());
   changeNeedMoney();
 }
@@ -715,17 +715,17 @@ void TradeAction::modifiedPrice(QObject* sender) {
 }
 
 bool TradeAction::changePriceByBtn(int tag) {
-  const TradeDecimal upper = LeadingDecimal(m_pRiseStopPrice ? m_pRiseStopPrice->text() : QString());
-  const TradeDecimal lower = LeadingDecimal(m_pFallStopPrice ? m_pFallStopPrice->text() : QString());
-  TradeDecimal price = LeadingDecimal(m_pPrice ? m_pPrice->text() : QString());
-  const TradeDecimal floor = TradeDecimal::FromUnits(10);  // 0.001
+  const VZDecimal upper = LeadingDecimal(m_pRiseStopPrice ? m_pRiseStopPrice->text() : QString());
+  const VZDecimal lower = LeadingDecimal(m_pFallStopPrice ? m_pFallStopPrice->text() : QString());
+  VZDecimal price = LeadingDecimal(m_pPrice ? m_pPrice->text() : QString());
+  const VZDecimal floor = VZDecimal::FromUnits(10);  // 0.001
   if (upper <= lower || upper <= floor || lower <= floor) return false;
   bool moved = true;
   switch (tag) {
     case 12:
     case 13:
     case 14: {
-      const TradeDecimal step = TradeDecimal::FromUnits(tag == 12 ? 10000 : tag == 13 ? 1000 : 100);
+      const VZDecimal step = VZDecimal::FromUnits(tag == 12 ? 10000 : tag == 13 ? 1000 : 100);
       moved = price > lower;
       price = std::max(price.Stepped(step, -1), lower);
       break;
@@ -733,7 +733,7 @@ bool TradeAction::changePriceByBtn(int tag) {
     case 15:
     case 16:
     case 17: {
-      const TradeDecimal step = TradeDecimal::FromUnits(tag == 15 ? 100 : tag == 16 ? 1000 : 10000);
+      const VZDecimal step = VZDecimal::FromUnits(tag == 15 ? 100 : tag == 16 ? 1000 : 10000);
       moved = price < upper;
       price = std::min(price.Stepped(step, 1), upper);
       break;
@@ -786,7 +786,7 @@ void TradeAction::didchangeSlideValue(QObject* sender) {
 
 std::optional<QString> TradeAction::orderValueText(const QString& price, const QString& amount) {
   if (price.trimmed().isEmpty() || amount.trimmed().isEmpty()) return std::nullopt;
-  const std::optional<TradeDecimal> value = LeadingDecimal(price).Times(LeadingInteger(amount));
+  const std::optional<VZDecimal> value = LeadingDecimal(price).Times(LeadingInteger(amount));
   return value ? value->Format2() : QStringLiteral("0.00");
 }
 

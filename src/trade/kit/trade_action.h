@@ -17,6 +17,7 @@
 
 #include <QLabel>
 
+#include "kit/vz_decimal.h"
 #include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/nib.h"
@@ -25,7 +26,6 @@
 #include "trade/kit/rzrq_single_picker.h"
 #include "trade/kit/table_mai_mai_pan.h"
 #include "trade/kit/trade_confirm.h"
-#include "trade/kit/trade_decimal.h"
 #include "trade/kit/trade_order_keypad.h"
 #include "trade/kit/trade_picker.h"
 #include "trade/kit/wei_tuo_mai_mai_pan.h"

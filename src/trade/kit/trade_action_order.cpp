@@ -81,9 +81,9 @@ int TradeAction::checkPrice(const QString& price) const {
   // A second point would reach the server as typed: it is refused as a format error.
   if (!checkFormat(price) || price.count(QLatin1Char('.')) > 1) return 12;
   // More places than a price has (or too many digits) is the text's form too, not its size.
-  const std::optional<TradeDecimal> value = TradeDecimal::Parse(price);
+  const std::optional<VZDecimal> value = VZDecimal::Parse(price);
   if (!value) return 12;
-  return *value <= TradeDecimal() ? 13 : 0;
+  return *value <= VZDecimal() ? 13 : 0;
 }
 
 int TradeAction::checkAmount(const QString& amount) const {

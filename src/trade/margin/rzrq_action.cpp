@@ -633,10 +633,10 @@ QColor RZRQAction::ratioColour(const QString& text) {
   const QString strip = QStringLiteral("\n %");
   while (!value.isEmpty() && strip.contains(value.front())) value.remove(0, 1);
   while (!value.isEmpty() && strip.contains(value.back())) value.chop(1);
-  const std::optional<TradeDecimal> ratio = TradeDecimal::Parse(value);
-  const TradeDecimal r = ratio.value_or(TradeDecimal());
-  if (r > TradeDecimal::FromUnits(int64_t(kRatioHigh) * 10000)) return Qt::blue;
-  if (r < TradeDecimal::FromUnits(int64_t(kRatioLow) * 10000)) return Qt::red;
+  const std::optional<VZDecimal> ratio = VZDecimal::Parse(value);
+  const VZDecimal r = ratio.value_or(VZDecimal());
+  if (r > VZDecimal::FromUnits(int64_t(kRatioHigh) * 10000)) return Qt::blue;
+  if (r < VZDecimal::FromUnits(int64_t(kRatioLow) * 10000)) return Qt::red;
   return Qt::black;
 }
 
@@ -678,9 +678,9 @@ int RZRQAction::checkMarginPrice(const QString& price) const {
   // A second point would reach the server as typed.
   if (!checkFormat(price) || price.count(QLatin1Char('.')) > 1) return 12;
   // More places than a price has (or too many digits) is the text's form too, not its size.
-  const std::optional<TradeDecimal> value = TradeDecimal::Parse(price);
+  const std::optional<VZDecimal> value = VZDecimal::Parse(price);
   if (!value) return 12;
-  return *value <= TradeDecimal() ? 13 : 0;
+  return *value <= VZDecimal() ? 13 : 0;
 }
 
 int RZRQAction::checkMarginAmount(const QString& amount) const {

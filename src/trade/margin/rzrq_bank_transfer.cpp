@@ -5,10 +5,10 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "kit/bridges.h"
+#include "kit/vz_decimal.h"
 #include "kit/vz_string.h"
 #include "platform/ui/navigation_item.h"
 #include "trade/kit/trade_back_button.h"
-#include "trade/kit/trade_decimal.h"
 #include "trade/kit/trade_request.h"
 #include "trade/margin/rzrq_login_rows.h"
 #include "ui/frame_work.h"
@@ -150,8 +150,8 @@ bool RZRQBankTransfer::applyCreditControls(CVZStuffCtrlStruct* ctrl) {
       const QString text = TextAt(texts, i, &reached);
       if (!reached) continue;
       if (!text.isNull()) m_values[kS2BShown] = SecondLine(text);
-      const std::optional<TradeDecimal> value =
-          m_values[kS2BShown] ? TradeDecimal::Parse(m_values[kS2BShown]->trimmed()) : std::nullopt;
+      const std::optional<VZDecimal> value =
+          m_values[kS2BShown] ? VZDecimal::Parse(m_values[kS2BShown]->trimmed()) : std::nullopt;
       if ((type & kBankTypeHidden) || !value || value->IsZero()) m_flags[kS2BShown] = false;
     }
   }

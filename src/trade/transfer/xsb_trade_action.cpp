@@ -247,8 +247,8 @@ int XSBTradeAction::checkXSBPrice(const QString& price) {
   if (price.isEmpty()) return 1;
   // A second point would reach the server as typed.
   if (!checkFormat(price) || price.count(QLatin1Char('.')) > 1) return 2;
-  const std::optional<TradeDecimal> value = TradeDecimal::Parse(price);
-  return !value || *value <= TradeDecimal() ? 2 : 0;
+  const std::optional<VZDecimal> value = VZDecimal::Parse(price);
+  return !value || *value <= VZDecimal() ? 2 : 0;
 }
 
 int XSBTradeAction::checkXSBAmount(const QString& amount) {

@@ -418,13 +418,13 @@ void ReviewStockPriceWarning::reviewWarningCellModify(ReviewWarningCell* cell, i
   if (!cell || !cell->modifyField) return;
   const QString text = cell->modifyField->text();
   if (text.isEmpty()) return;
-  const std::optional<WarningValue> value = WarningValue::Parse(text);
+  const std::optional<VZDecimal> value = VZWarningValue(text);
   if (!value) {
     cell->modifyField->setText(cell->valueStr);
     showTip(QString::fromUtf8(kWrongInput), kVZWarningTipHeight);
     return;
   }
-  if (value->Hundredths() > kVZWarningPriceMax) {
+  if (*value > kVZWarningPriceMax) {
     showTip(QString::fromUtf8(kRangeTip), kRangeTipHeight);
     return;
   }

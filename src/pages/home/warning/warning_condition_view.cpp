@@ -80,12 +80,12 @@ const VZConditionDefinition& VZConditionOf(int condition) {
   return kConditions[condition >= 0 && condition < kVZConditionRows ? condition : 0];
 }
 
-void VZConditionBounds(int condition, const QString& priceText, const QString& riseText, WarningValue& min,
-                       WarningValue& max) {
-  const WarningValue price = WarningValue::FromLabel(priceText);
-  const WarningValue rise = WarningValue::FromLabel(riseText);
-  max = WarningValue::FromHundredths(VZConditionOf(condition).maxHundredths);
-  min = WarningValue();
+void VZConditionBounds(int condition, const QString& priceText, const QString& riseText, VZDecimal& min,
+                       VZDecimal& max) {
+  const VZDecimal price = VZWarningLabelValue(priceText);
+  const VZDecimal rise = VZWarningLabelValue(riseText);
+  max = VZConditionOf(condition).max;
+  min = VZDecimal();
   switch (condition) {
     case 0:
       min = price;
@@ -97,7 +97,7 @@ void VZConditionBounds(int condition, const QString& priceText, const QString& r
       if (!rise.IsNegative()) min = rise;
       break;
     case 3:
-      if (rise.IsNegative()) min = rise.Negated();
+      if (rise.IsNegative()) min = -rise;
       break;
     default:
       break;
@@ -173,8 +173,8 @@ void WarningConditionCell::updateCell(const VZIndexPath& path, const QStringList
     const QStringList& t = *templateRecord;
     if (t.size() >= 1) itemName = t.at(0);
     if (t.size() >= 2 && label) label->setText(t.at(1));
-    if (t.size() >= 4) minValue = WarningValue::FromLabel(t.at(3));
-    if (t.size() >= 5) maxValue = WarningValue::FromLabel(t.at(4));
+    if (t.size() >= 4) minValue = VZWarningLabelValue(t.at(3));
+    if (t.size() >= 5) maxValue = VZWarningLabelValue(t.at(4));
   }
   if (valueField) valueField->setText(currentValue);
   initWithDataOfCell();
@@ -185,8 +185,8 @@ void WarningConditionCell::initWithDataOfCell() {
   itemName = QString::fromLatin1(d.itemName);
   if (label) label->setText(QString::fromUtf8(d.title));
   if (menuLabel) menuLabel->setText(QString::fromUtf8(d.unit));
-  minValue = WarningValue();
-  maxValue = WarningValue::FromHundredths(d.maxHundredths);
+  minValue = VZDecimal();
+  maxValue = d.max;
   if (image) {
     VZSetHidden(image, condition < 2);
     if (condition == 2) image->setImage(UIImagePlus::imageNamed(QStringLiteral("raise_plus.png")));
@@ -404,7 +404,7 @@ QString WarningConditionView::WarningCondition() const {
   for (int row = 0; row < kVZConditionRows; ++row) {
     WarningConditionCell* cell = cellAt(row);
     if (!cell || !cell->isOn() || !cell->valueField || cell->valueField->text().isEmpty()) continue;
-    const std::optional<WarningValue> value = WarningValue::Parse(cell->valueField->text());
+    const std::optional<VZDecimal> value = VZWarningValue(cell->valueField->text());
     if (value) conditions << VZWarningCondition{cell->itemName, *value};
   }
   return VZWarningConditionList(conditions);
@@ -615,7 +615,7 @@ bool WarningConditionView::textFieldShouldBeginEditing(VZTextField* field) {
 
 bool WarningConditionView::textFieldShouldEndEditing(VZTextField* field) {
   if (!field) return true;
-  if (!field->text().isEmpty() && !WarningValue::Parse(field->text())) {
+  if (!field->text().isEmpty() && !VZWarningValue(field->text())) {
     showTip(QString::fromUtf8(kConditionViewWrongInput), kVZWarningTipHeight);
     field->setText(QString());
   }
@@ -625,7 +625,7 @@ bool WarningConditionView::textFieldShouldEndEditing(VZTextField* field) {
     cell->currentValue = QStringLiteral("");
     cell->setOn(false);
   } else {
-    const WarningValue v = *WarningValue::Parse(field->text());
+    const VZDecimal v = *VZWarningValue(field->text());
     if (v < cell->minValue || v > cell->maxValue) {
       field->setText(QString());
       showTip(QStringLiteral("数值区间\n%1 -%2 ").arg(cell->minValue.Format2(), cell->maxValue.Format2()),

@@ -51,12 +51,12 @@ struct VZConditionDefinition {
   const char* itemName;
   const char* title;
   const char* unit;
-  int64_t maxHundredths;
+  VZDecimal max;
 };
 const VZConditionDefinition& VZConditionOf(int condition);
 // A row's bounds from the header's texts (price and rise as their labels read).
-void VZConditionBounds(int condition, const QString& priceText, const QString& riseText, WarningValue& min,
-                       WarningValue& max);
+void VZConditionBounds(int condition, const QString& priceText, const QString& riseText, VZDecimal& min,
+                       VZDecimal& max);
 // What an addalarm "success" does.
 enum class VZAddOutcome { Stored, Login, DailyLimit, Silent, Failed };
 VZAddOutcome VZAddOutcomeOf(int success);
@@ -88,8 +88,8 @@ class WarningConditionCell : public VZTableViewCell, public IVZNibAwaking {
   void setOn(bool on);
 
   int condition = 0;
-  WarningValue minValue;
-  WarningValue maxValue;
+  VZDecimal minValue;
+  VZDecimal maxValue;
   bool conditionIllegal = false;
   VZIndexPath index;
   QString currentValue;

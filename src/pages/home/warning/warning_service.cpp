@@ -16,6 +16,13 @@
 namespace {
 
 constexpr int kMaxDigits = 15;
+constexpr int kValuePlaces = 2;
+
+bool IsAsciiDigits(QStringView text) {
+  for (QChar c : text)
+    if (c < u'0' || c > u'9') return false;
+  return true;
+}
 constexpr const char* kEmptyEntry = "-";
 
 QString Frame(int instanceId, int requestId) {
@@ -33,37 +40,23 @@ bool IsLineEnd(const QString& text) {
 
 }  // namespace
 
-// ---- WarningValue
+// ---- thresholds
 
-std::optional<WarningValue> WarningValue::Parse(const QString& text) {
+std::optional<VZDecimal> VZWarningValue(const QString& text) {
   const QString t = text.trimmed();
-  if (t.isEmpty() || t == QLatin1String(".")) return std::nullopt;
-  int64_t whole = 0;
-  int digits = 0;
-  qsizetype i = 0;
-  for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i) {
-    if (++digits > kMaxDigits) return std::nullopt;
-    whole = whole * 10 + (t[i].unicode() - '0');
-  }
-  int64_t fraction = 0;
-  int places = 0;
-  bool roundUp = false;
-  if (i < t.size() && t[i] == u'.') {
-    for (++i; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i) {
-      const int d = t[i].unicode() - '0';
-      if (places < 2)
-        fraction = fraction * 10 + d;
-      else if (places == 2)
-        roundUp = d >= 5;
-      ++places;
-    }
-  }
-  if (i != t.size()) return std::nullopt;
-  if (places == 1) fraction *= 10;
-  return WarningValue(whole * 100 + fraction + (roundUp ? 1 : 0));
+  if (t.startsWith(u'+') || t.startsWith(u'-')) return std::nullopt;
+  if (const std::optional<VZDecimal> value = VZDecimal::ParseRounded(t, kValuePlaces)) return value;
+  // Too many whole digits for money, but still a number that a bound refuses.
+  const qsizetype point = t.indexOf(u'.');
+  const QStringView whole = QStringView(t).left(point < 0 ? t.size() : point);
+  const QStringView fraction = point < 0 ? QStringView() : QStringView(t).mid(point + 1);
+  if (whole.size() <= VZDecimal::kMaxWholeDigits || whole.size() > kMaxDigits || !IsAsciiDigits(whole) ||
+      !IsAsciiDigits(fraction))
+    return std::nullopt;
+  return VZDecimal::FromUnits(INT64_MAX);
 }
 
-WarningValue WarningValue::FromLabel(const QString& text) {
+VZDecimal VZWarningLabelValue(const QString& text) {
   qsizetype i = 0;
   while (i < text.size() && text[i].isSpace()) ++i;
   bool negative = false;
@@ -74,17 +67,9 @@ WarningValue WarningValue::FromLabel(const QString& text) {
     ++end;
     while (end < text.size() && text[end].isDigit() && text[end].unicode() < 128) ++end;
   }
-  const std::optional<WarningValue> value = Parse(text.mid(i, end - i));
-  if (!value) return WarningValue();
-  return negative ? value->Negated() : *value;
-}
-
-QString WarningValue::Format2() const {
-  const uint64_t magnitude =
-      m_hundredths < 0 ? 0 - static_cast<uint64_t>(m_hundredths) : static_cast<uint64_t>(m_hundredths);
-  QString out = m_hundredths < 0 ? QStringLiteral("-") : QString();
-  return out + QString::number(magnitude / 100) + u'.' +
-         QString::number(magnitude % 100).rightJustified(2, u'0');
+  const std::optional<VZDecimal> value = VZWarningValue(text.mid(i, end - i));
+  if (!value) return VZDecimal();
+  return negative ? -*value : *value;
 }
 
 int VZWarningIntValue(const QString& text) {
@@ -135,7 +120,7 @@ QString VZWarningDeleteText(int instanceId, int warningId, const VZWarningIdenti
          Tail(who);
 }
 
-QString VZWarningChangeText(int instanceId, int warningId, WarningValue value, const VZWarningIdentity& who) {
+QString VZWarningChangeText(int instanceId, int warningId, VZDecimal value, const VZWarningIdentity& who) {
   return Frame(instanceId, kVZWarningListRequestId) +
          QStringLiteral("setalarmvalue&id=%1&value=%2").arg(warningId).arg(value.Format2()) + Tail(who);
 }

@@ -1,6 +1,6 @@
 // The price-warning service as both warning pages reach it: the request texts (host "alarm" behind the
 // quote server), who the request is for, the send, the record parser of the service's XML answers, and
-// the exact value of a threshold.
+// how a threshold's text reads as an exact decimal (hundredths).
 #pragma once
 
 #include <QByteArray>
@@ -11,6 +11,8 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+
+#include "kit/vz_decimal.h"
 
 class CVZStuffBaseStruct;
 class CVZString16;
@@ -28,34 +30,18 @@ constexpr int kVZWarningTipHeight = 120;
 constexpr int kVZWarningStateActive = 1;
 constexpr int kVZWarningStateHistory = 3;
 
-// The exact value of a threshold or a bound, in hundredths: what is compared, sent and shown never passes
-// through a binary float.
-class WarningValue {
- public:
-  WarningValue() = default;
-  static WarningValue FromHundredths(int64_t hundredths) { return WarningValue(hundredths); }
-  // A typed value: digits with at most one "." (blanks around are trimmed), rounded half up to
-  // hundredths; no value for anything else (empty, a second ".", a sign, letters, over 15 digits).
-  static std::optional<WarningValue> Parse(const QString& text);
-  // A label's number as a float reading of it would take it: blanks, a sign, digits, one ".", digits,
-  // then anything ("2.50%", "-3.20%"); 0 for "--" or no number.
-  static WarningValue FromLabel(const QString& text);
-
-  int64_t Hundredths() const { return m_hundredths; }
-  bool IsNegative() const { return m_hundredths < 0; }
-  WarningValue Negated() const { return WarningValue(-m_hundredths); }
-  // "%.2f".
-  QString Format2() const;
-  auto operator<=>(const WarningValue&) const = default;
-
- private:
-  explicit WarningValue(int64_t hundredths) : m_hundredths(hundredths) {}
-  int64_t m_hundredths = 0;
-};
+// A typed threshold: digits with at most one "." (blanks around are trimmed), rounded half up to
+// hundredths, so what is compared, sent ("%.2f") and shown never passes through a binary float. No value
+// for anything else (empty, a second ".", a sign, letters, over 15 whole digits); 15 whole digits, beyond
+// money, read as the largest value, above every bound.
+std::optional<VZDecimal> VZWarningValue(const QString& text);
+// A label's number as a float reading of it would take it: blanks, a sign, digits, one ".", digits,
+// then anything ("2.50%", "-3.20%"), in hundredths; 0 for "--" or no number.
+VZDecimal VZWarningLabelValue(const QString& text);
 
 // 99999.99 and 10, the upper bounds of the price and percent conditions.
-inline constexpr int64_t kVZWarningPriceMax = 9999999;
-inline constexpr int64_t kVZWarningPercentMax = 1000;
+inline constexpr VZDecimal kVZWarningPriceMax = VZDecimal::FromFen(9999999);
+inline constexpr VZDecimal kVZWarningPercentMax = VZDecimal::FromInt(10);
 
 // The integer a number reading of a text gives: blanks, a sign, digits; 0 for anything else.
 int VZWarningIntValue(const QString& text);
@@ -76,7 +62,7 @@ bool VZWarningUserRegistered();
 QString VZWarningSelectText(int instanceId, const QString& account);
 QString VZWarningSelectStateText(int instanceId, int state, const QString& account);
 QString VZWarningDeleteText(int instanceId, int warningId, const VZWarningIdentity& who);
-QString VZWarningChangeText(int instanceId, int warningId, WarningValue value, const VZWarningIdentity& who);
+QString VZWarningChangeText(int instanceId, int warningId, VZDecimal value, const VZWarningIdentity& who);
 QString VZWarningTemplatesText(int instanceId, const VZWarningIdentity& who);
 QString VZWarningAddText(int instanceId, const QString& conditions, int pushOn, int smsOn,
                          const VZWarningIdentity& who);
@@ -85,7 +71,7 @@ QString VZWarningHeadText(int instanceId, const QString& code);
 // One switched-on condition of the add page.
 struct VZWarningCondition {
   QString itemName;
-  WarningValue value;
+  VZDecimal value;
 };
 // "&arr0=a,12.50|d,3.00"; empty without conditions.
 QString VZWarningConditionList(const QList<VZWarningCondition>& conditions);

@@ -17,13 +17,15 @@ namespace {
 
 constexpr int kMountLimit = 10000000;
 constexpr int kMountPositions = 8;
-constexpr VZMilli kCostLimit = 1000 * 1000;
+constexpr VZDecimal kCostLimit = VZDecimal::FromInt(1000);
 constexpr int kCostPositions = 7;
 constexpr int kCostPlaces = 3;
-constexpr VZMilli kCashLimit = VZMilli(100000000) * 1000;
+constexpr VZDecimal kCashLimit = VZDecimal::FromInt(100000000);
 constexpr int kCashPositions = 11;
 constexpr int kCashPlaces = 2;
 constexpr const char* kNoCost = "-";
+// A quantity of 0.001 or less is none.
+constexpr VZDecimal kLeastMount = VZDecimal::FromUnits(10);
 
 QString Key(const char* key) {
   return QString::fromLatin1(key);
@@ -36,9 +38,9 @@ bool AllOf(const QString& text, bool point) {
 }
 
 // The number of a field's text; an empty text or a lone "." is 0.
-VZMilli Number(const QString& text) {
-  if (text.isEmpty() || text == QLatin1String(".")) return 0;
-  return VZParseMilli(text).value_or(0);
+VZDecimal Number(const QString& text) {
+  if (text.isEmpty() || text == QLatin1String(".")) return VZDecimal();
+  return VZHoldingsNumber(text);
 }
 
 // Places after the "." (0 without one).
@@ -132,12 +134,12 @@ VZChicangDone VZChicangDoneOf(const VZChicangRows& rows, const std::optional<QSt
   if (noCash) return {VZChicangDone::Tip, "chicangformat3", {}};
   for (int i : rows.order) {
     const QString mount = i < rows.mount.size() ? rows.mount[i] : QString();
-    if (mount.isEmpty() || Number(mount) <= 1) return {VZChicangDone::Tip, "chicangformat1", {}};
+    if (mount.isEmpty() || Number(mount) <= kLeastMount) return {VZChicangDone::Tip, "chicangformat1", {}};
     const QString cost = i < rows.cost.size() ? rows.cost[i] : QString();
-    if (cost.isEmpty() || Number(cost) <= 0) return {VZChicangDone::Tip, "chicangformat2", {}};
+    if (cost.isEmpty() || Number(cost) <= VZDecimal()) return {VZChicangDone::Tip, "chicangformat2", {}};
   }
   QString form = QStringLiteral("usrid=%1&zjye=%2&zjzh=-1&hblx=%3&wtid=%4&sjtbsj=%5&zhlx=3&")
-                     .arg(userId, VZMilliText(Number(*cash), 2), hblx, wtid, time);
+                     .arg(userId, Number(*cash).Format2(), hblx, wtid, time);
   form += QStringLiteral("stocklist=");
   QStringList list;
   for (int i : rows.order) {
@@ -145,8 +147,7 @@ VZChicangDone VZChicangDoneOf(const VZChicangRows& rows, const std::optional<QSt
         i >= rows.cost.size())
       continue;
     list.append(
-        QStringList{rows.name[i], rows.code[i], rows.mount[i], VZMilliText(Number(rows.cost[i]), 3)}.join(
-            '|'));
+        QStringList{rows.name[i], rows.code[i], rows.mount[i], Number(rows.cost[i]).Format(3)}.join('|'));
   }
   form += list.join('#');
   return {VZChicangDone::Form, nullptr, form};
@@ -449,13 +450,13 @@ void TableChicangEdit::textChanged(VZTextField* field, int cellTag) {
         m_rows.mount[cellTag] = QString::number(text.toLongLong());
       break;
     case kVZChicangCostTag:
-      if (cellTag >= 0 && cellTag < m_rows.cost.size()) m_rows.cost[cellTag] = VZMilliText(Number(text), 3);
+      if (cellTag >= 0 && cellTag < m_rows.cost.size()) m_rows.cost[cellTag] = Number(text).Format(3);
       break;
     case kVZChicangCashTag:
       if (text.isEmpty()) {
         _strMoney.reset();
       } else {
-        _strMoney = VZMilliText(Number(text), 2);
+        _strMoney = Number(text).Format2();
       }
       break;
     default:

@@ -289,7 +289,7 @@ void ExQXDataGridComponent::calculate() {
       VZHoldingsSum(m_dataSource ? m_dataSource->data : QList<QStringList>(), _arrayPreId);
   if (!_delegate) return;
   _delegate->updateStockRate(totals.names, totals.values);
-  _delegate->update(totals.marketValue, totals.profit, totals.todayProfit, static_cast<float>(totals.rate));
+  _delegate->update(totals.marketValue, totals.profit, totals.todayProfit, totals.rate);
 }
 
 void ExQXDataGridComponent::fillData() {

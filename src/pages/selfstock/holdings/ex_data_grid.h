@@ -17,8 +17,10 @@ class ExTableDelegate {
   virtual ~ExTableDelegate() = default;
   // One name and one market value text per row; the receiver may append entries.
   virtual void updateStockRate(QStringList& names, QStringList& values) = 0;
-  // Total market value, floating profit and today's profit (exact), and profit / cost as a fraction.
-  virtual void update(VZMilli total, VZMilli totalGainAndLost, VZMilli tTodayGainAndLost, float rate) = 0;
+  // Total market value, floating profit and today's profit, and profit / cost as a fraction (rounded as
+  // a row's ratio).
+  virtual void update(VZDecimal total, VZDecimal totalGainAndLost, VZDecimal tTodayGainAndLost,
+                      VZDecimal rate) = 0;
 };
 
 // Handles a lost trading session (text id 3000): "WtLogin" 0 and the tip of string 9153. Whether it was one.

@@ -83,16 +83,15 @@ QString VZHoldStoreTimeText(const QString& sjtbsj) {
   return day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
-QString VZHoldStoreProfitText(const QStringList& values, float rate) {
-  if (values.size() <= kProfitRow || VZParseMilli(values[0]).value_or(0) <= 0) return QString();
-  return QStringLiteral("%1(%2%)").arg(values[kProfitRow],
-                                       QString::asprintf("%.2f", static_cast<double>(rate) * 100));
+QString VZHoldStoreProfitText(const QStringList& values, VZDecimal rate) {
+  if (values.size() <= kProfitRow || VZHoldingsNumber(values[0]) <= VZDecimal()) return QString();
+  return QStringLiteral("%1(%2%)").arg(values[kProfitRow], VZHoldingsRatioText(rate));
 }
 
 std::optional<QColor> VZHoldStoreValueColour(const QString& value) {
-  const VZMilli v = VZParseMilli(value).value_or(0);
-  if (v > 0) return QColor(Qt::red);
-  if (v < 0) return QColor(0, 51, 153);
+  const VZDecimal v = VZHoldingsNumber(value);
+  if (v > VZDecimal()) return QColor(Qt::red);
+  if (v < VZDecimal()) return QColor(0, 51, 153);
   return std::nullopt;
 }
 
@@ -160,7 +159,7 @@ void holdStore::setData(CVZStuffBaseStruct* answer) {
   reloadData();
 }
 
-void holdStore::update(const QStringList& values, float rate) {
+void holdStore::update(const QStringList& values, VZDecimal rate) {
   _valueAry = values;
   _rate = rate;
   reloadData();

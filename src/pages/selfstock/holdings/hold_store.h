@@ -13,6 +13,7 @@
 
 #include <optional>
 
+#include "kit/vz_decimal.h"
 #include "platform/ui/button.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
@@ -30,7 +31,7 @@ class ChiCangDelegate {
  public:
   virtual ~ChiCangDelegate() = default;
   virtual void didSynchro() = 0;
-  virtual void didCompareTo(float rate) = 0;
+  virtual void didCompareTo(VZDecimal rate) = 0;
 };
 
 class HoldStoreTableCellDelegate {
@@ -78,7 +79,7 @@ class TableCellNormal : public VZTableViewCell, public IVZNibAwaking {
 // else nothing.
 QString VZHoldStoreTimeText(const QString& sjtbsj);
 // Row 3's text: "%@(%.2f%%)" of the total profit and the rate times 100, empty unless total assets > 0.
-QString VZHoldStoreProfitText(const QStringList& values, float rate);
+QString VZHoldStoreProfitText(const QStringList& values, VZDecimal rate);
 // Red above 0, (0, 51, 153) below, nothing at 0 or for a text that is no number.
 std::optional<QColor> VZHoldStoreValueColour(const QString& value);
 
@@ -96,7 +97,7 @@ class holdStore : public CompView,
 
   void requestData(bool wait) override;
   void setData(CVZStuffBaseStruct* answer) override;
-  void update(const QStringList& values, float rate);
+  void update(const QStringList& values, VZDecimal rate);
   void removeTableContent() { _valueAry.clear(); }
   void didAppear() override;
   void reloadData();
@@ -105,7 +106,7 @@ class holdStore : public CompView,
   void setStrSjtbsj(const QString& time) { _strSjtbsj = time; }
   bool isVirtual() const;
   const QStringList& values() const { return _valueAry; }
-  float rate() const { return _rate; }
+  VZDecimal rate() const { return _rate; }
   VZTableView* tableView() const;
 
   void sysnchro();
@@ -127,7 +128,7 @@ class holdStore : public CompView,
 
   QStringList _nameAry;
   QStringList _valueAry;
-  float _rate = 0;
+  VZDecimal _rate;
   ChiCangDelegate* _delegate = nullptr;
   QString _strSjtbsj;
   QPointer<QLabel> _label;

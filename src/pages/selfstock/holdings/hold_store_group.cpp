@@ -131,11 +131,11 @@ QString VZHoldingsBackOfficeAccountId(const VZHoldingsAccountIds& ids) {
   return ids.currentZjzhId;
 }
 
-QStringList VZHoldingsSummaryTexts(VZMilli market, VZMilli profit, VZMilli today, const QString& zjye) {
-  const std::optional<VZMilli> cash = zjye.isEmpty() ? std::nullopt : VZParseMilli(zjye);
+QStringList VZHoldingsSummaryTexts(VZDecimal market, VZDecimal profit, VZDecimal today, const QString& zjye) {
+  const std::optional<VZDecimal> cash = zjye.isEmpty() ? std::nullopt : VZHoldingsParse(zjye);
   const QString cashText = zjye.isEmpty() ? HoldStoreGroupKey(kVZHoldNoValue) : zjye;
-  return {VZMilliText(market + cash.value_or(0), 2), cashText, VZMilliText(market, 2), VZMilliText(profit, 2),
-          VZMilliText(today, 2)};
+  return {(market + cash.value_or(VZDecimal())).Format2(), cashText, market.Format2(), profit.Format2(),
+          today.Format2()};
 }
 
 // ---- ProxyComp
@@ -577,7 +577,7 @@ void holdStoreGroup::didSynchro() {
   alert->show();
 }
 
-void holdStoreGroup::didCompareTo(float) {
+void holdStoreGroup::didCompareTo(VZDecimal) {
   QVariantMap params;
   for (const char* key : {"usrid", "zjzh", "wtid", "hblx"}) {
     const auto it = m_exchange.fields().constFind(HoldStoreGroupKey(key));
@@ -586,7 +586,8 @@ void holdStoreGroup::didCompareTo(float) {
   QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZPageHoldingsCompare, params);
 }
 
-void holdStoreGroup::update(VZMilli total, VZMilli totalGainAndLost, VZMilli tTodayGainAndLost, float rate) {
+void holdStoreGroup::update(VZDecimal total, VZDecimal totalGainAndLost, VZDecimal tTodayGainAndLost,
+                            VZDecimal rate) {
   if (!_holdStore) return;
   const QStringList values =
       VZHoldingsSummaryTexts(total, totalGainAndLost, tTodayGainAndLost, m_exchange.field("zjye"));

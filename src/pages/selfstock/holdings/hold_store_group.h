@@ -54,7 +54,7 @@ struct VZHoldingsAccountIds {
 QString VZHoldingsServiceAccount(const VZHoldingsAccountIds& ids, bool* writeRecord);
 QString VZHoldingsBackOfficeAccountId(const VZHoldingsAccountIds& ids);
 // The summary's five texts: total assets, cash ("--" without one), market value, total and today's profit.
-QStringList VZHoldingsSummaryTexts(VZMilli market, VZMilli profit, VZMilli today, const QString& zjye);
+QStringList VZHoldingsSummaryTexts(VZDecimal market, VZDecimal profit, VZDecimal today, const QString& zjye);
 
 // Opens the web page of the cache id (2250) titled so; logs a line while the bundle has no such page.
 void VZOpenCacheIdPage(int cacheId, const QString& title);
@@ -126,9 +126,10 @@ class holdStoreGroup : public CompView,
   void proxyCompRequest(bool wait, int type, int reqtype, unsigned short instanceId) override;
   void receiveData(CVZStuffBaseStruct* answer, int type) override;
   void didSynchro() override;
-  void didCompareTo(float rate) override;
+  void didCompareTo(VZDecimal rate) override;
   void updateStockRate(QStringList& names, QStringList& values) override;
-  void update(VZMilli total, VZMilli totalGainAndLost, VZMilli tTodayGainAndLost, float rate) override;
+  void update(VZDecimal total, VZDecimal totalGainAndLost, VZDecimal tTodayGainAndLost,
+              VZDecimal rate) override;
   void willStartScroll() override;
   void focusChangedFrom(VZView* from, VZView* to) override;
   void clickedButtonAtIndex(VZAlertView* alertView, int buttonIndex) override;

@@ -57,22 +57,23 @@ int VZLevelBound(int i, int nMax, int nMin, int bands) {
 
 QList<VZPieSlice> VZPieSlices(const QStringList& names, const QStringList& values) {
   // Amounts are exact thousandths; a text that is no number counts 0.
-  QList<QPair<VZMilli, QString>> pairs;
-  VZMilli total = 0;
+  QList<QPair<VZDecimal, QString>> pairs;
+  VZDecimal total;
   for (int i = 0; i < values.size(); ++i) {
-    const VZMilli v = VZParseMilli(values[i]).value_or(0);
+    const VZDecimal v = VZHoldingsNumber(values[i]);
     pairs.append({v, names.value(i)});
     total += v;
   }
   std::stable_sort(pairs.begin(), pairs.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   QList<VZPieSlice> slices;
-  if (total <= 100) return slices;  // 0.1 yuan
+  if (total <= VZDecimal::FromFen(10)) return slices;
   int start = 0;
   bool restTaken = false;
   const int n = static_cast<int>(pairs.size());
   for (int i = 0; i < n && !restTaken && i < kMaxSlices; ++i) {
-    const double e = start + static_cast<double>(pairs[i].first) * kFullCircle / static_cast<double>(total);
+    const double e = start + static_cast<double>(pairs[i].first.Units()) * kFullCircle /
+                                 static_cast<double>(total.Units());
     int end = static_cast<int>(std::floor(e));
     if (e >= kLastDegree) end = kLastDegree;
     if (i == kMaxSlices - 1 || i == n - 1) {
@@ -115,7 +116,7 @@ void levelView::PaintComponent(QPainter* painter) {
     painter->fillRect(box, colour);
     painter->setPen(QPen(Qt::black, 0.5));
     painter->drawRect(box);
-    const int value = static_cast<int>(VZParseMilli(m_array[i]).value_or(0) / 1000);
+    const int value = static_cast<int>(VZHoldingsNumber(m_array[i]).Whole());
     CurveDrawTool::drawText(painter, QStringLiteral("%1%").arg(value), box, Qt::black, &font, 1);
     if (i == marker)
       CurveDrawTool::drawIcon(painter, QString::fromLatin1(kMarkerImage), box.translated(kMarkerShift, 0));

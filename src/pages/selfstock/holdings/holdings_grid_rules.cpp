@@ -3,22 +3,22 @@
 namespace {
 
 constexpr int kQuoteValues = 4;
-constexpr VZMilli kGainAbove = 1;  // 0.001 yuan
+constexpr VZDecimal kGainAbove = VZDecimal::FromUnits(10);  // 0.001 yuan
 
 QString No() {
   return QString::fromLatin1(kVZHoldNoValue);
 }
 
-VZMilli GridRulesNumber(const QString& text) {
-  return VZParseMilli(text).value_or(0);
+VZDecimal GridRulesNumber(const QString& text) {
+  return VZHoldingsNumber(text);
 }
 
 int64_t Shares(const QString& text) {
   return VZParseShares(text).value_or(0);
 }
 
-QString Amount(VZMilli value) {
-  return VZMilliText(value, 2);
+QString Amount(VZDecimal value) {
+  return value.Format2();
 }
 
 }  // namespace
@@ -57,15 +57,15 @@ bool VZHoldingsRecomputeRow(QStringList& row, const QStringList& quote, int quot
   if (quote.size() < kQuoteValues || quote.size() != quoteIds || row.size() != columnIds ||
       row.size() <= kVZHoldColValue)
     return false;
-  const VZMilli price = GridRulesNumber(quote[0]);
+  const VZDecimal price = GridRulesNumber(quote[0]);
   const int64_t mount = Shares(row[kVZHoldColMount]);
-  const VZMilli cost = GridRulesNumber(row[kVZHoldColCost]);
-  const VZMilli value = mount * price;
-  const VZMilli profit = mount * (price - cost);
+  const VZDecimal cost = GridRulesNumber(row[kVZHoldColCost]);
+  const VZDecimal value = VZHoldingsTimes(mount, price);
+  const VZDecimal profit = VZHoldingsTimes(mount, price - cost);
   row[kVZHoldColValue] = Amount(value);
   row[kVZHoldColProfit] = Amount(profit);
-  row[kVZHoldColRatio] = VZMilliText(VZRatioHundredths(price, cost) * 10, 2) + '%';
-  row[kVZHoldColChange] = VZMilliText(GridRulesNumber(quote[3]), 3);
+  row[kVZHoldColRatio] = VZHoldingsRatioText(VZHoldingsRatio(price - cost, cost)) + '%';
+  row[kVZHoldColChange] = GridRulesNumber(quote[3]).Format(3);
   row[kVZHoldColRise] = quote[2];
   row[kVZHoldColPrice] = Amount(price);
   colour = profit > kGainAbove ? VZHoldingsGainColour() : VZHoldingsLossColour();
@@ -84,10 +84,10 @@ VZHoldingsTotals VZHoldingsSum(const QList<QStringList>& rows, const QStringList
     t.values.append(cell(value));
     t.marketValue += GridRulesNumber(cell(value));
     t.profit += GridRulesNumber(cell(profit));
-    t.todayProfit += GridRulesNumber(cell(change)) * Shares(cell(mount));
-    t.cost += GridRulesNumber(cell(cost)) * Shares(cell(mount));
+    t.todayProfit += VZHoldingsTimes(Shares(cell(mount)), GridRulesNumber(cell(change)));
+    t.cost += VZHoldingsTimes(Shares(cell(mount)), GridRulesNumber(cell(cost)));
   }
-  t.rate = t.cost > 0 ? static_cast<double>(t.profit) / static_cast<double>(t.cost) : 0;
+  t.rate = VZHoldingsRatio(t.profit, t.cost);
   return t;
 }
 

@@ -1,6 +1,6 @@
 // The holdings grid's arithmetic without views: rows from a stocklist, the recomputation of each row from
-// its quote, the account totals, the quote request text. Money is exact (thousandths, see
-// holdings_money.h); the texts are the grid's own ("%.2f" amounts, "%.3f" change, "%.2f%%" ratio).
+// its quote, the account totals, the quote request text. Money is exact (see holdings_money.h); the
+// texts are the grid's own ("%.2f" amounts, "%.3f" change, "%.2f%%" ratio).
 #pragma once
 
 #include <QColor>
@@ -42,12 +42,12 @@ void VZHoldingsPriceAtPreClose(QStringList& quote, const QStringList& quoteIds);
 struct VZHoldingsTotals {
   QStringList names;
   QStringList values;
-  VZMilli marketValue = 0;
-  VZMilli profit = 0;
-  VZMilli todayProfit = 0;
-  VZMilli cost = 0;
-  // total profit / total cost (a fraction), 0 without cost.
-  double rate = 0;
+  VZDecimal marketValue;
+  VZDecimal profit;
+  VZDecimal todayProfit;
+  VZDecimal cost;
+  // total profit / total cost, rounded as a row's ratio (VZHoldingsRatio); 0 without cost.
+  VZDecimal rate;
 };
 // The totals of the rows as their cells read (so the shown, rounded values add up); nothing summed when
 // the column ids lack one of 2125, 2117, 2122, 2147, 2124, 34821.

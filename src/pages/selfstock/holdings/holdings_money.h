@@ -1,6 +1,6 @@
-// Exact money of the holdings pages: prices and amounts in integer thousandths of a yuan (64-bit), shares
-// whole. The pages layer lies below the trading layers, so the trading kit's decimal is out of reach; the
-// holdings figures need no more than three places (costs are written "%.3f").
+// How the holdings pages read their numbers into the kit's exact decimal: cell and field texts are taken
+// to thousandths of a yuan (costs are written "%.3f"), share counts whole, and the profit ratio is rounded
+// once, the same way for a row and for the account.
 #pragma once
 
 #include <QString>
@@ -8,18 +8,19 @@
 #include <cstdint>
 #include <optional>
 
-using VZMilli = int64_t;
+#include "kit/vz_decimal.h"
 
-// A decimal text ("10.5", "-0.050", "+3", " 7.86") in thousandths, places past the third rounded half away
-// from zero; nothing for a text that is no number or too large.
-std::optional<VZMilli> VZParseMilli(const QString& text);
+// A decimal text ("10.5", "-0.050", "+3", " 7.86") with places past the third rounded half away from zero;
+// nothing for a text that is no number or too large.
+std::optional<VZDecimal> VZHoldingsParse(const QString& text);
+// The number of a cell: 0 for a text that is no number ("--").
+VZDecimal VZHoldingsNumber(const QString& text);
 // The whole part of a quantity text ("100", "100.00"); nothing for a text that is no number.
 std::optional<int64_t> VZParseShares(const QString& text);
-// value / 10^(3 - places) rounded half away from zero, written with that many places (0 to 3); a value
-// that rounds to zero has no sign.
-QString VZMilliText(VZMilli value, int places);
-// a * b / divisor rounded half away from zero (divisor > 0), in 128-bit arithmetic.
-VZMilli VZMulDivRound(int64_t a, int64_t b, int64_t divisor);
-// The shown profit ratio of a price over a cost, in hundredths of a percent: (price - cost) * 100 / cost;
-// 0 for a cost of 0.0001 or less.
-int64_t VZRatioHundredths(VZMilli price, VZMilli cost);
+// shares × an amount; 0, after an assertion line, when the product does not fit.
+VZDecimal VZHoldingsTimes(int64_t shares, VZDecimal amount);
+// The profit ratio shown for a profit over a cost: a fraction rounded to four places, which is the
+// percentage rounded to two; 0 without a positive cost.
+VZDecimal VZHoldingsRatio(VZDecimal profit, VZDecimal cost);
+// A ratio as the grid and the summary write it: the percentage with two places, without the "%".
+QString VZHoldingsRatioText(VZDecimal ratio);

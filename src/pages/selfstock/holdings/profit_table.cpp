@@ -19,7 +19,7 @@ constexpr double kCornerRadius = 10;
 constexpr int kGaugeTop = 30;
 constexpr int kGaugeBottom = -30;
 constexpr int kGaugeBands = 8;
-constexpr VZMilli kUpFrom = 50000;  // 50 percent
+constexpr VZDecimal kUpFrom = VZDecimal::FromInt(50);  // percent
 inline constexpr const char* kAnalysisHost = "ylfx_mobile";
 
 void RoundCorners(QWidget* view) {
@@ -62,7 +62,7 @@ std::optional<VZProfitAnalysis> VZReadProfitAnalysis(const QByteArray& xml) {
 }
 
 const char* VZProfitSentenceKey(const QString& yll) {
-  return VZParseMilli(yll).value_or(0) >= kUpFrom ? "chicangrateUp" : "chicangrateDown";
+  return VZHoldingsNumber(yll) >= kUpFrom ? "chicangrateUp" : "chicangrateDown";
 }
 
 std::optional<QString> VZProfitRequestText(int instanceId, const QString& usrid, const QString& zjzh,
@@ -130,7 +130,7 @@ void profitTable::setData(CVZStuffBaseStruct* answer) {
     return;
   }
   if (analysis->yll) {
-    _rate = static_cast<float>(VZParseMilli(*analysis->yll).value_or(0)) / 1000.0f;
+    _rate = static_cast<float>(VZHoldingsNumber(*analysis->yll).Units()) / float(VZDecimal::kUnit);
     const QString format = VZLocalizedString(QString::fromLatin1(VZProfitSentenceKey(*analysis->yll)),
                                              QStringLiteral("NormalNames"));
     if (_profitLabel) _profitLabel->setText(QString(format).replace(QStringLiteral("%@"), *analysis->yll));
