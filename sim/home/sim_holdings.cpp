@@ -44,7 +44,7 @@ std::string HoldingsXml(const std::string& body) {
 // The account's stocks: 3 to 6 A shares of the listed market, drawn by the account.
 std::vector<const SimSecurity*> PositionsOf(SimMarket& market, const std::string& zjzh) {
   std::vector<const SimSecurity*> shares;
-  for (const SimSecurity* s : market.Listed())
+  for (const SimSecurity* s : market.WellKnown())
     if (!s->bIndex && (s->nMarket == 17 || s->nMarket == 33)) shares.push_back(s);
   std::vector<const SimSecurity*> picked;
   if (shares.empty()) return picked;

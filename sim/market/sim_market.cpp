@@ -4,6 +4,7 @@
 #include "server/sim_build_paths.h"
 #include "server/sim_hash.h"
 
+#include <sqlite3.h>
 #include <QDate>
 
 #include <algorithm>
@@ -80,6 +81,54 @@ std::string CanonicalCode(int market, const std::string& code) {
   return code;
 }
 
+// The kinds of security whose prices keep their own scale: bonds near their face value of 100, funds and
+// ETFs near their net value of a few yuan, B shares in dollars (Shanghai) or Hong Kong dollars (Shenzhen).
+// Repo codes (204xxx, 131xxx) trade a rate and keep the shares' scale.
+enum class PriceKind { kShare, kIndex, kBond, kFund, kDollarB, kHongKongB };
+
+PriceKind PriceKindOf(const SimSecurity& s) {
+  if (s.bIndex) return PriceKind::kIndex;
+  const bool repo = s.code.starts_with("204") || s.code.starts_with("131");
+  switch (s.nMarket) {
+    case 18:
+      return PriceKind::kDollarB;
+    case 34:
+      return PriceKind::kHongKongB;
+    case 19:
+    case 35:
+      return repo ? PriceKind::kShare : PriceKind::kBond;
+    case 20:
+    case 36:
+      return PriceKind::kFund;
+    default:
+      return PriceKind::kShare;
+  }
+}
+
+// A previous close drawn in the kind's range; r in [-1, 1).
+double DrawnClose(PriceKind kind, double r) {
+  switch (kind) {
+    case PriceKind::kIndex:
+      return 2800 + 400 * (r + 1);
+    case PriceKind::kBond:
+      return 100 + 3 * r;
+    case PriceKind::kFund:
+      return 0.8 + 2 * (r + 1);
+    case PriceKind::kDollarB:
+      return 0.3 + (r + 1);
+    case PriceKind::kHongKongB:
+      return 2 + 7 * (r + 1);
+    case PriceKind::kShare:
+      break;
+  }
+  return 5 + 20 * (r + 1);
+}
+
+// How far the kind's price moves in a day against a share's: bonds hardly, funds less than a share.
+double SwingOf(PriceKind kind) {
+  return kind == PriceKind::kBond ? 0.1 : kind == PriceKind::kFund ? 0.6 : 1.0;
+}
+
 int PreviousWeekday(int yyyymmdd) {
   QDate d(yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
   do {
@@ -108,6 +157,7 @@ int SimMarket::AddStockList(const std::string& text, std::string& error) {
       return 0;
     }
     AddSecurity(market, code, name);
+    m_securities[{market, code}]->bWellKnown = true;
   }
   return 1;
 }
@@ -127,6 +177,33 @@ int SimMarket::LoadStockList(const std::string& path, std::string& error) {
   return 1;
 }
 
+int SimMarket::LoadStockDatabase(const std::string& path, std::string& error) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    error = "cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : "no memory");
+    sqlite3_close(db);
+    return 0;
+  }
+  sqlite3_stmt* rows = nullptr;
+  int ok = sqlite3_prepare_v2(db, "select market, code, name from stocklist order by market, code;", -1,
+                              &rows, nullptr) == SQLITE_OK;
+  int step = SQLITE_DONE;
+  while (ok && (step = sqlite3_step(rows)) == SQLITE_ROW) {
+    const int market = sqlite3_column_int(rows, 0);
+    const auto* code = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(rows, 2));
+    if (market <= 0 || !code || !*code || !name) continue;
+    AddSecurity(market, code, name);
+  }
+  if (!ok || step != SQLITE_DONE) {
+    error = path + ": " + sqlite3_errmsg(db);
+    ok = 0;
+  }
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+  return ok;
+}
+
 void SimMarket::AddSecurity(int market, const std::string& code, const std::string& name) {
   auto& slot = m_securities[{market, code}];
   if (slot) {
@@ -135,6 +212,9 @@ void SimMarket::AddSecurity(int market, const std::string& code, const std::stri
   }
   slot = std::make_unique<SimSecurity>();
   SimSecurity& s = *slot;
+  // A code names the security of the lowest market that lists it.
+  auto [named, fresh] = m_byCode.try_emplace(code, &s);
+  if (!fresh && named->second->nMarket > market) named->second = &s;
   s.nMarket = market;
   s.code = code;
   s.name = name;
@@ -144,7 +224,7 @@ void SimMarket::AddSecurity(int market, const std::string& code, const std::stri
   }
   if (s.dPreClose <= 0) {
     Walk walk(SeedOf(s, kSaltClose));
-    s.dPreClose = Round2(s.bIndex ? 2800 + 400 * (walk.Next() + 1) : 5 + 20 * (walk.Next() + 1));
+    s.dPreClose = Round2(DrawnClose(PriceKindOf(s), walk.Next()));
   }
 }
 
@@ -162,9 +242,7 @@ uint64_t SimMarket::SeedOf(const SimSecurity& security, uint64_t salt) const {
 
 const SimSecurity& SimMarket::Security(const std::string& code) {
   // A code names one security: the lists give every index a code no share has.
-  for (const auto& [key, security] : m_securities) {
-    if (key.second == code) return *security;
-  }
+  if (auto named = m_byCode.find(code); named != m_byCode.end()) return *named->second;
   auto& slot = m_unlisted[code];
   if (!slot) {
     slot = std::make_unique<SimSecurity>();
@@ -186,6 +264,13 @@ std::vector<const SimSecurity*> SimMarket::Listed() const {
   std::vector<const SimSecurity*> out;
   out.reserve(m_securities.size());
   for (const auto& entry : m_securities) out.push_back(entry.second.get());
+  return out;
+}
+
+std::vector<const SimSecurity*> SimMarket::WellKnown() const {
+  std::vector<const SimSecurity*> out;
+  for (const auto& entry : m_securities)
+    if (entry.second->bWellKnown) out.push_back(entry.second.get());
   return out;
 }
 
@@ -216,7 +301,8 @@ const std::vector<SimMinute>& SimMarket::DayPath(const SimSecurity& security) {
   const int sealAt = limitMove ? 20 + static_cast<int>((day.Next() + 1) * 90) : kSimDayMinutes;
   const double limitPrice = static_cast<double>(limitMove > 0 ? upFen : downFen) / 100;
   // The day's slow trend: stocks spread around a mildly rising market, indices move less.
-  const double trend = security.bIndex ? 0.006 * day.Next() : 0.003 + 0.022 * day.Next();
+  const double swing = SwingOf(PriceKindOf(security));
+  const double trend = security.bIndex ? 0.006 * day.Next() : swing * (0.003 + 0.022 * day.Next());
   // Shares a minute at the average of the day's shape (busy at the open and the close, quiet at noon).
   double perMinute = 0, indexAmount = 0;
   constexpr double kMeanShape = 1.8 - 2 / kPi;
@@ -244,7 +330,7 @@ const std::vector<SimMinute>& SimMarket::DayPath(const SimSecurity& security) {
       // Heading for the limit, with the minute's noise on the way.
       price += (limitPrice - price) / (sealAt - i) + close * (0.0012 * noise + 0.0006 * drift);
     } else {
-      price += close * (0.0012 * noise + 0.0006 * drift + trend / kSimDayMinutes);
+      price += close * (swing * (0.0012 * noise + 0.0006 * drift) + trend / kSimDayMinutes);
     }
     int64_t fen = std::clamp(static_cast<int64_t>(std::llround(price * 100)), downFen, upFen);
     if (fen < 1) fen = 1;
@@ -373,6 +459,10 @@ const SimSecurity* SimMarket::SectorOf(const SimSecurity& security) const {
     const std::string word = sector->name.substr(0, kWordBytes);
     if (word.size() == kWordBytes && security.name.find(word) != std::string::npos) return sector;
   }
+  if (!security.bWellKnown) {
+    const std::string byWord = SimIndustryOfName(security.name);
+    if (!byWord.empty()) return Find(kSectorMarket, byWord);
+  }
   // No sector rather than a wrong one.
   return nullptr;
 }
@@ -383,7 +473,9 @@ SimMarket& TheSimMarket() {
     std::string error;
     const std::string stockList = std::string(BuildPath("source")) + "/bundle/sources/stocklist_known.txt";
     if (!m->LoadStockList(stockList, error)) std::fprintf(stderr, "vz-sim: %s\n", error.c_str());
-    AddSimUniverse(*m);
+    // The rest of the app's seed list: the codes the bundle's generator made up around the known ones.
+    const std::string database = std::string(BuildPath("bundle")) + "/tolva.db";
+    if (!m->LoadStockDatabase(database, error)) std::fprintf(stderr, "vz-sim: %s\n", error.c_str());
     return m;
   }();
   return *market;
@@ -407,7 +499,12 @@ SimStockFacts SimFactsOf(const std::string& code) {
       {"300750", {"电池", 4.40e9, 3.90e9, 10.00, 4}},
   };
   // The head names the stock's industry as the sector strip and the sector lists do (白酒板块 for 茅台).
-  const std::string industry = SimIndustryName(SimIndustryOf(code));
+  std::string industry = SimIndustryName(SimIndustryOf(code));
+  if (industry.empty()) {
+    // A made-up company's industry word files it, as the sector strip does.
+    const SimSecurity& security = TheSimMarket().Security(code);
+    if (!security.bWellKnown) industry = SimIndustryName(SimIndustryOfName(security.name));
+  }
   auto it = known.find(code);
   if (it != known.end()) {
     SimStockFacts facts = it->second;

@@ -36,6 +36,8 @@ struct SimSecurity {
   std::string code;
   std::string name;  // UTF-8
   bool bIndex = false;
+  // Listed in the bundle's well-known list (stocklist_known.txt), not one of the codes made up around it.
+  bool bWellKnown = false;
   double dPreClose = 0;
 };
 
@@ -86,10 +88,13 @@ class SimMarket {
  public:
   explicit SimMarket(uint64_t seed = kSimDefaultSeed);
 
-  // Adds the securities of a stock list text ("market code name" lines, "#" comments). 1, or 0 with the
-  // line that could not be read in error (the lines before it are kept).
+  // Adds the securities of a well-known stock list text ("market code name" lines, "#" comments). 1, or 0
+  // with the line that could not be read in error (the lines before it are kept).
   int AddStockList(const std::string& text, std::string& error);
   int LoadStockList(const std::string& path, std::string& error);
+  // Adds the rows of a seed stock-list database's "stocklist" table that are not listed yet. 1, or 0
+  // with the reason in error.
+  int LoadStockDatabase(const std::string& path, std::string& error);
   void AddSecurity(int market, const std::string& code, const std::string& name);
 
   // The security a code names (the lists give each code to one security: the Shanghai indices have "1A"
@@ -98,6 +103,8 @@ class SimMarket {
   const SimSecurity* Find(int market, const std::string& code) const;
   // Every listed security, by market then code.
   std::vector<const SimSecurity*> Listed() const;
+  // The well-known ones, by market then code: the demo accounts' holdings and the news draw from them.
+  std::vector<const SimSecurity*> WellKnown() const;
   // The main indices of both markets that the list holds: 上证指数, 深证成指, 创业板指, 沪深300.
   std::vector<const SimSecurity*> MainIndices() const;
 
@@ -129,6 +136,7 @@ class SimMarket {
 
   uint64_t m_nSeed;
   std::map<Key, std::unique_ptr<SimSecurity>> m_securities;
+  std::map<std::string, SimSecurity*> m_byCode;
   // Codes no list holds, made when first asked for.
   std::map<std::string, std::unique_ptr<SimSecurity>> m_unlisted;
   std::map<const SimSecurity*, std::vector<SimMinute>> m_paths;
@@ -169,8 +177,9 @@ std::vector<const SimSecurity*> SimSectors(const SimMarket& market);
 // The listed stocks whose sector is the sector, by market then code.
 std::vector<const SimSecurity*> SimSectorMembers(const SimMarket& market, const SimSecurity& sector);
 
-// The model the simulator's answers read: the seed stock list of the bundle
-// (bundle/sources/stocklist_known.txt) with the default seed, loaded on first use.
+// The model the simulator's answers read: the app's seed stock list, the well-known securities of
+// bundle/sources/stocklist_known.txt and then the rest of the bundle's tolva.db, with the default seed,
+// loaded on first use.
 SimMarket& TheSimMarket();
 
 }  // namespace vzsim

@@ -97,10 +97,10 @@ int Today() {
   return d.year() * 10000 + d.month() * 100 + d.day();
 }
 
-// The A shares of the list.
+// The well-known A shares of the list: the selections draw their finds from them.
 std::vector<const SimSecurity*> Stocks(SimMarket& market) {
   std::vector<const SimSecurity*> stocks;
-  for (const SimSecurity* s : market.Listed()) {
+  for (const SimSecurity* s : market.WellKnown()) {
     if (SimIsAShare(*s)) stocks.push_back(s);
   }
   return stocks;

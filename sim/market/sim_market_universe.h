@@ -1,6 +1,5 @@
-// The stock universe of the simulated market beyond the seed stock list: the industry of every listed A
-// share, more real A shares by industry, and the whole market's listing counts behind the advance and
-// decline figures of the index pages.
+// What the simulated market knows of its stocks beyond the seed stock list: the industry of the listed A
+// shares, and the whole market's listing counts behind the advance and decline figures of the index pages.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +7,15 @@
 
 namespace vzsim {
 
-class SimMarket;
 struct SimSecurity;
 
 // The industry sector code (market 24) of an A share code, empty when the universe has none for it.
 std::string SimIndustryOf(const std::string& code);
+// The industry sector code a made-up company name's industry word ("贵州高速") files it under, empty for a
+// word of no one industry ("股份", "集团").
+std::string SimIndustryOfName(const std::string& name);
 // The UTF-8 name of an industry sector code of the universe, empty for another code.
 std::string SimIndustryName(const std::string& sectorCode);
-// Adds the universe's sectors and A shares the market does not list yet.
-void AddSimUniverse(SimMarket& market);
 
 // Shanghai and Shenzhen A shares only: 60xxxx/68xxxx in Shanghai, 00xxxx/30xxxx in Shenzhen.
 bool SimIsAShare(const SimSecurity& security);

@@ -62,9 +62,9 @@ std::string Feed(const std::vector<Item>& items, int total, int pages, int page,
   return xml;
 }
 
-// Item k of a list drawn from every listed stock; a list of its own seqs (industry or not, shift).
+// Item k of a list drawn from the well-known stocks; a list of its own seqs (industry or not, shift).
 std::vector<Item> Drawn(int first, int count, bool industry, int shift) {
-  const std::vector<const SimSecurity*> listed = TheSimMarket().Listed();
+  const std::vector<const SimSecurity*> listed = TheSimMarket().WellKnown();
   std::vector<Item> items;
   if (listed.empty()) return items;
   for (int k = first; k < first + count; ++k) {

@@ -20,6 +20,7 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "text_fit.h"
 #include "trade_logins.h"
 
 namespace {
@@ -33,7 +34,9 @@ const std::string kOrderLogins = vztest::kTradeLogin + vztest::kCreditLogin;
 
 struct MarginRun : vztest::StepsRun {
   MarginRun() : StepsRun("margin_order") {}
-  void Go(const std::string& steps) { StepsRun::Go(kOrderLedger, steps, 220); }
+  void Go(const std::string& steps, const QStringList& more = {}) {
+    StepsRun::Go(kOrderLedger, steps, 220, more);
+  }
 };
 
 int64_t Fen(const std::string& text) {
@@ -106,6 +109,27 @@ TEST(MarginOrderTest, FinancingBuyFromTheMarginMenu) {
   ASSERT_FALSE(repay.empty());
   EXPECT_NE(vztest::RecordField(repay.back(), "able"), "0")
       << "the collateral's available shares: " << repay.back();
+}
+
+// The drop-down offers the app's whole seed list, the codes made up around the known ones too: a tap on
+// 600003 (星辉影视, none of the well-known list) has the trading server look it up and answer its name,
+// not "证券代码600003不存在".
+TEST(MarginOrderTest, ACodeTheDropDownOffersIsOneTheTradingServerKnows) {
+  MarginRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Go(kOrderLogins + "tap-text 融资买入\nsettle\nwait 1500\nsettle\n" +
+                                     "tap 60 85\nsettle\ntype 60000\nsettle\nwait 1000\nsettle\n" +
+                                     run.Shot("offered") + "tap-text 星辉影视\nsettle\nwait 2500\nsettle\n" +
+                                     run.Shot("chosen"),
+                                 run.Texts()));
+  const std::vector<std::string> lookups =
+      run.sim.RecordLines("trade margin-lookup request=1951 code=600003");
+  ASSERT_EQ(lookups.size(), 1u) << "the chosen code is looked up once";
+  bool named = false;
+  for (const vztest::Text& t : vztest::ReadTexts(QString::fromStdString(run.shots[1] + ".txt"))) {
+    named = named || t.text == QStringLiteral("星辉影视");
+    EXPECT_FALSE(t.text.contains(QStringLiteral("不存在"))) << t.text.toStdString();
+  }
+  EXPECT_TRUE(named) << "the form names the stock the server answered";
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "text_fit.h"
 #include "trade_logins.h"
+#include "typed_amounts.h"
 
 namespace {
 
@@ -34,7 +36,9 @@ const std::string kShareTransferXSBRow = vztest::MoreMenuEndRow("股份转让") 
 
 struct XSBRun : vztest::StepsRun {
   XSBRun() : StepsRun("xsb") {}
-  void Go(const std::string& steps) { StepsRun::Go(kShareTransferLedger, steps, 200); }
+  void Go(const std::string& steps, const QStringList& more = {}) {
+    StepsRun::Go(kShareTransferLedger, steps, 200, more);
+  }
 };
 
 TEST(ShareTransferTest, MakerBuyThenPositionsThenSell) {
@@ -69,6 +73,29 @@ TEST(ShareTransferTest, MakerBuyThenPositionsThenSell) {
   const std::vector<std::string> lookups = run.sim.RecordLines("trade xsb-lookup id=20105 code=430003");
   ASSERT_GE(lookups.size(), 2u);
   EXPECT_NE(lookups.back().find("sellable=4000"), std::string::npos) << lookups.back();
+}
+
+// The code list under the form's code field: "430" typed on the app's pad lists the share-transfer codes
+// it begins; a tap on 北京时代 hands 430003 over and the form looks it up once, no partial code going out.
+TEST(ShareTransferTest, TheCodeListUnderTheFormHandsAChoiceOverOnce) {
+  XSBRun run;
+  ASSERT_NO_FATAL_FAILURE(run.Go(
+      std::string(kShareTransferLogIn) + kShareTransferXSBRow + "tap 160 180\nsettle\nwait 1500\nsettle\n" +
+          "tap 60 85\nsettle\n" + typedamounts::PadTaps("430") + "wait 500\nsettle\n" + run.Shot("listed") +
+          "tap-text 北京时代\nsettle\nwait 2000\nsettle\n" + run.Shot("chosen"),
+      run.Texts()));
+  const auto texts = [&run](size_t shot) {
+    QStringList out;
+    for (const vztest::Text& t : vztest::ReadTexts(QString::fromStdString(run.shots[shot] + ".txt")))
+      out << t.text;
+    return out;
+  };
+  const QStringList listed = texts(0);
+  for (const char* code : {"430002", "430003", "430005"})
+    EXPECT_TRUE(listed.contains(QString::fromLatin1(code))) << code << " not listed";
+  EXPECT_EQ(run.sim.RecordLines("trade xsb-lookup id=20104 code=430003").size(), 1u);
+  EXPECT_TRUE(texts(1).contains(QStringLiteral("北京时代")));
+  EXPECT_EQ(run.sim.RecordLines("trade xsb-lookup id=20104").size(), 1u);
 }
 
 }  // namespace

@@ -185,6 +185,32 @@ TEST(StockTitleTest, AStockOpenedFromTheSmartSelectionIsNamedByTheList) {
   EXPECT_EQ(title, QStringList({"天山股份", "000877"})) << title.join(" | ").toStdString();
 }
 
+// A company the bundle's generator made up (贵州高速, 600280) is one vz-sim lists too: found by its pinyin
+// from the 行情 tab's search, its page is named, quoted and filed under its industry's sector.
+TEST(StockTitleTest, AMadeUpStockFoundByTheSearchIsNamedAndQuoted) {
+  using namespace vzjourney;
+  Journey j;
+  j.extra << "--shot-texts" << QString::fromStdString(j.dir.File("end.txt"));
+  j.Step(kMarketTab, "");
+  // 搜索 at the bar's left.
+  j.Step(kBarLeft, "");
+  j.Step(std::string(kSearchField) + "type GZGS\n", "found");
+  j.Step("tap-text 贵州高速\n", "stock");
+  ASSERT_NO_FATAL_FAILURE(j.Go());
+  const std::vector<vztest::Text> texts =
+      vztest::ReadTexts(QString::fromStdString(j.shots.at("stock") + ".txt"));
+  EXPECT_EQ(vztest::BarTitle(texts, 320), QStringList({"贵州高速", "600280"}));
+  bool sector = false, price = false;
+  for (const vztest::Text& t : texts) {
+    sector = sector || t.text == QStringLiteral("交通运输");
+    // The head's latest price, a figure of two decimals in place of "--".
+    price = price || (t.box.top() < 130 &&
+                      QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d$")).match(t.text).hasMatch());
+  }
+  EXPECT_TRUE(sector) << "the sector strip names no sector";
+  EXPECT_TRUE(price) << "the head shows no price";
+}
+
 // The index pages opened for 上证指数 name it in their title, as the stock pages do.
 TEST(StockTitleTest, TheIndexQuoteAndKLinePagesNameTheIndex) {
   for (const char* page : {"2205", "2225"}) {

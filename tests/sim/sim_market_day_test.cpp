@@ -133,7 +133,13 @@ TEST(SimMarketDayTest, SectorsHoldTheirOwnIndustry) {
     for (int row = 0; row < t.Rows(); ++row) {
       const SimSecurity* s = AShareOfRow(t, row);
       ASSERT_NE(s, nullptr) << sector->name;
-      EXPECT_EQ(vzsim::SimIndustryOf(s->code), sector->code) << sector->name << " " << s->name;
+      // The industry table's sector where it names one, else the sector of the name's industry word
+      // (金龙钢铁 in 钢铁板块): the quote head names the same sector.
+      const std::string industry = vzsim::SimIndustryOf(s->code);
+      if (!industry.empty()) EXPECT_EQ(industry, sector->code) << sector->name << " " << s->name;
+      const SimSecurity* own = MarketDayMarket().SectorOf(*s);
+      ASSERT_NE(own, nullptr) << s->name;
+      EXPECT_EQ(own->code, sector->code) << sector->name << " " << s->name;
     }
   }
   struct Case {

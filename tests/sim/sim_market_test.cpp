@@ -5,8 +5,12 @@
 
 #include <QString>
 
+#include <sqlite3.h>
+
 #include <cmath>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
@@ -114,6 +118,61 @@ TEST(SimMarketTest, TheBundlesSeedListHoldsTheMainIndicesAndStocks) {
   EXPECT_EQ(market.Security("000002").name, "万科A");
   EXPECT_EQ(market.Security("000001").name, "平安银行");
   EXPECT_EQ(market.Security("1A0001").name, "上证指数");
+}
+
+// The app's seed list (the bundle's tolva.db, known and made-up codes) and vz-sim's market are one set: every
+// code the app's searches offer has the same name, a quote and an order book at the simulator, and the
+// simulator lists nothing the app does not know.
+TEST(SimMarketTest, TheSimulatorsSecuritiesAreTheAppsSeedList) {
+  using Row = std::tuple<int, std::string, std::string>;
+  std::set<Row> app;
+  sqlite3* db = nullptr;
+  const std::string path = std::string(vztest::BundleDir()) + "/tolva.db";
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK) << path;
+  sqlite3_stmt* rows = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "select market, code, name from stocklist;", -1, &rows, nullptr),
+            SQLITE_OK);
+  while (sqlite3_step(rows) == SQLITE_ROW)
+    app.emplace(sqlite3_column_int(rows, 0), reinterpret_cast<const char*>(sqlite3_column_text(rows, 1)),
+                reinterpret_cast<const char*>(sqlite3_column_text(rows, 2)));
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+  SimMarket& market = vzsim::TheSimMarket();
+  std::set<Row> sim;
+  size_t wellKnown = 0;
+  for (const vzsim::SimSecurity* s : market.Listed()) {
+    sim.emplace(s->nMarket, s->code, s->name);
+    wellKnown += s->bWellKnown;
+  }
+  EXPECT_GT(app.size(), 3000u);
+  EXPECT_TRUE(app == sim) << app.size() << " in the app's list, " << sim.size() << " at the simulator";
+  EXPECT_GT(wellKnown, 400u);
+  EXPECT_LT(wellKnown, sim.size() / 2);
+  // Prices on each kind's own scale, a made-up code's as a known one's.
+  struct Case {
+    int market;
+    const char* code;
+    double low, high;
+  };
+  const Case cases[] = {
+      {17, "600003", 5, 45},  // a made-up A share
+      {16, "1A0001", 2000, 5000}, {20, "510050", 0.8, 4.8}, {36, "159915", 0.8, 4.8},
+      {18, "900901", 0.3, 2.3},   {34, "200011", 2, 16},    {19, "204001", 5, 45},
+  };
+  for (const Case& c : cases) {
+    const vzsim::SimSecurity* s = market.Find(c.market, c.code);
+    ASSERT_NE(s, nullptr) << c.code;
+    EXPECT_GE(s->dPreClose, c.low) << c.code;
+    EXPECT_LE(s->dPreClose, c.high) << c.code;
+  }
+  for (const vzsim::SimSecurity* s : market.Listed()) {
+    const bool bond =
+        (s->nMarket == 19 || s->nMarket == 35) && !s->code.starts_with("204") && !s->code.starts_with("131");
+    if (!bond) continue;
+    EXPECT_NEAR(s->dPreClose, 100, 3.01) << s->code;
+    const vzsim::SimQuote q = market.QuoteAt(*s, 241);
+    EXPECT_LT(std::abs(q.Rise()), 1.0) << s->code << " moves like a share";
+  }
 }
 
 // The time-sharing answer, read back by the client's own decoder, ends at the quote of its last minute.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+
 #include "kit/app_paths.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
@@ -31,6 +33,13 @@ TEST(TradeBackButtonTest, TheButtonIsTheTitleOnThePictureAndTapsCallTheStep) {
   ASSERT_FALSE(picture.size().isEmpty());
   EXPECT_EQ(button->frame().size(), QSizeF(picture.size()));
   EXPECT_FALSE(button->backgroundImage(VZControlState::Normal).size().isEmpty());
+  // The title's box holds the whole title: a box lower than the font's line cuts its characters' tops and
+  // bottoms ("返回" then reads like "设|可").
+  const QRectF titleBox =
+      QRectF(QPointF(0, 0), button->frame().size()).marginsRemoved(button->titleEdgeInsets());
+  const QFontMetricsF metrics(button->titleFont());
+  EXPECT_GE(titleBox.height(), metrics.height());
+  EXPECT_GE(titleBox.width(), metrics.horizontalAdvance(QStringLiteral("返回")));
 
   button->show();
   vztest::Finger(button).Tap(QPointF(button->width() / 2.0, button->height() / 2.0));

@@ -4,6 +4,8 @@
 // title tap that shows its page.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -179,6 +181,19 @@ TEST_F(PageTabberWTTest, IdsMakeOneTabEachAndEveryCountPlacesItsPages) {
       EXPECT_EQ(page->frame().x() + offset, 320 * slot) << i;
       EXPECT_EQ(page->frame().width(), 320);
     }
+  }
+}
+
+// Three titles share the bar's width, each in its third, not packed into its left part.
+TEST_F(PageTabberWTTest, TheTitlesShareTheBarsWidth) {
+  PageTabberWT* tabber = Load({"title=股份转让查询", "pageIds=7101|7102|7103"});
+  ASSERT_NE(tabber, nullptr);
+  ASSERT_EQ(tabber->buttons().size(), 3);
+  const double step = std::floor(tabber->frame().width()) / 3;
+  for (int i = 0; i < 3; ++i) {
+    const QRectF title = tabber->buttons().at(i)->frame();
+    EXPECT_GE(title.left(), i * step) << i;
+    EXPECT_LE(title.right(), (i + 1) * step) << i;
   }
 }
 

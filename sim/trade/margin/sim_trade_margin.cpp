@@ -53,9 +53,10 @@ const TradeMarginColumn kTradeColumns[] = {{2103, u"证券名称"}, {2142, u"成
 const TradeMarginColumn kTargetColumns[] = {{2103, u"证券名称"},   {2102, u"证券代码"}, {2124, u"最新价"},
                                             {3616, u"保证金比例"}, {2121, u"可融数量"}, {2105, u"状态"}};
 
+// The well-known A shares: the credit accounts hold them and the target lists name them.
 std::vector<const SimSecurity*> Shares() {
   std::vector<const SimSecurity*> shares;
-  for (const SimSecurity* s : TheSimMarket().Listed())
+  for (const SimSecurity* s : TheSimMarket().WellKnown())
     if (SimIsAShare(*s)) shares.push_back(s);
   return shares;
 }

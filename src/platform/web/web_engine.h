@@ -57,6 +57,9 @@ struct VZWebPageSettings {
   bool unknownSchemes = false;
   bool scrollBars = true;
   bool contextMenu = true;
+  // A drag of the mouse scrolls the page and selects no text, as a finger's drag on the phone does; text
+  // fields keep their own selection.
+  bool dragScrolls = false;
   // Inline pages only: no plugins, no DNS prefetch, no local content reaching out.
   bool locked = false;
 };

@@ -146,7 +146,9 @@ void WebFXBase::onFinishInflate() {
   CompView::onFinishInflate();
   VZInstallWebFXPages();
   if (!_webpage) {
-    _webpage = new VZWebView(this);
+    VZWebPageSettings settings;
+    settings.dragScrolls = true;
+    _webpage = new VZWebView(this, VZWebProfileKind::kApp, settings);
     _webpage->setGeometry(rect());
     _webpage->show();
   }

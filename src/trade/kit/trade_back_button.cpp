@@ -10,8 +10,9 @@
 
 namespace {
 
-// The title sits on the picture's body, clear of its arrow.
-const QMarginsF kTitleInsets(12, 11, 8, 11);
+// The title sits on the picture's body, clear of its arrow, over the picture's whole height: the 12-point
+// line needs more than the 8 points a top and bottom inset would leave it.
+const QMarginsF kTitleInsets(12, 0, 4, 0);
 
 }  // namespace
 

@@ -59,10 +59,6 @@ QString PageTabberWT::titleOfPage(VZView* view, const QStringList& before) const
   return title.isEmpty() ? QStringLiteral(" ") : title;
 }
 
-double PageTabberWT::titleX(int, int, double previousRight) const {
-  return previousRight + 5;
-}
-
 double PageTabberWT::pageOverlap() const {
   return kPageOverlap;
 }

@@ -3,8 +3,9 @@
 // mark slides under its title and, once it stops, the pages leave and arrive through their lifecycle.
 // It answers the page group through IVZPageTabber, so the shown page gets the container's appearance,
 // asks for its data and takes its answers; a title tap shows its page as well.
-// It is a PageTabberEx with its own pager, titles packed from the left and named by the pages
-// themselves, pages reaching 10 points up over the bar and laid out once a size.
+// It is a PageTabberEx with its own pager, titles named by the pages themselves (each at the start of
+// its share of the bar, as the other tabbers lay theirs), pages reaching 10 points up over the bar and laid
+// out once a size.
 //
 // RoundScrollerWT: the pager: one or two pages lie side by side, three or more cycle on pages of 320
 // in the middle of the pager's steps.
@@ -41,7 +42,6 @@ class PageTabberWT : public PageTabberEx {
   // The page's navigation title; a hosted view that is no page repeats the title before it.
   QString titleOfPage(VZView* page, const QStringList& before) const override;
   // Each title 5 points after the one before it.
-  double titleX(int index, int step, double previousRight) const override;
   double pageOverlap() const override;
   // The pager turns to the page before its appearance calls: a title tap has not moved it yet.
   void arriveInPager(VZView* next) override;

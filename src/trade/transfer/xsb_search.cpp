@@ -265,7 +265,10 @@ void XSBSearchStock::didFinishQueryByChangeSeachText() {
     return;
   }
   const int rows = _sqlQueryData->GetRow();
-  if (rows == 1) {
+  if (text.size() == kXSBCodeLength && XSBSearch::checkFormat(text)) {
+    // A typed six-digit code went to the receiver with its sixth digit: handing it over again would look
+    // it up twice.
+  } else if (rows == 1) {
     const QString code = CellText(_sqlQueryData.get(), 0, 1);
     if (qobject_cast<XSBTradeAction*>(buyDelegate()) && _sqlQueryData->GetCol() >= 3 &&
         code.size() == kXSBCodeLength && code.toInt() > 0)

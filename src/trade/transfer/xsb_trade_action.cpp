@@ -12,6 +12,7 @@
 #include "platform/ui/view_animation.h"
 #include "trade/kit/trade_request.h"
 #include "trade/transfer/xsb_position_table.h"
+#include "trade/transfer/xsb_search.h"
 #include "trade/transfer/xsb_trade_confirm.h"
 
 namespace {
@@ -223,6 +224,35 @@ std::optional<QString> XSBTradeAction::orderText(const QString& code, const QStr
 
 std::optional<QString> XSBTradeAction::confirmText(int protocolId, int reqctrl) {
   return VZFillTradeTemplate(kConfirmTemplate, {int(getInstanceId()), protocolId, reqctrl});
+}
+
+void XSBTradeAction::didFinishInputStockCode(QObject* sender) {
+  VZTextField* field = sender ? qobject_cast<VZTextField*>(sender) : stockCodeField();
+  auto* list = qobject_cast<XSBSearchStock*>(searchList());
+  const QString code = field ? field->text() : QString();
+  if (!list || code.isEmpty()) {
+    TradeAction::didFinishInputStockCode(sender);
+    return;
+  }
+  QPointer<XSBSearchStock> pending(list);
+  QMetaObject::invokeMethod(
+      this,
+      [pending] {
+        if (pending) pending->releaseTimerRequestStock();
+      },
+      Qt::QueuedConnection);
+  if (submitButton()) {
+    submitButton()->setEnabled(true);
+    VZSetAlpha(submitButton(), 1.0);
+  }
+  if (code.size() < kXSBCodeLength) {
+    showSearchPage(true);
+    doStockEditValueChange(code);
+  } else if (code.size() == kXSBCodeLength && checkFormat(code)) {
+    hideSearchPage();
+    field->resignFirstResponder();
+    requestFromStock(code);
+  }
 }
 
 void XSBTradeAction::requestFromStock(const QString& code) {

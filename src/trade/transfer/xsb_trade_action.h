@@ -41,6 +41,9 @@ class XSBTradeAction : public TradeAction {
   bool needsSeat() const { return _tradeTypeXSB == 4 || _tradeTypeXSB == 5; }
   int xsbNavigationType() const { return m_xsbNavigationType; }
 
+  // The code field's text: one to five characters go to the code search list, six digits are looked up
+  // at once (the list hands over only the codes it completes).
+  void didFinishInputStockCode(QObject* sender) override;
   void requestFromStock(const QString& code) override;
   void didSubmitTrade(QObject* sender) override;
   void clearData() override;

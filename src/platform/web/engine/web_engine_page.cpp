@@ -3,6 +3,8 @@
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
@@ -16,6 +18,51 @@ static_assert(int(QWebEnginePage::NavigationTypeLinkClicked) == kVZWebNavigation
               int(QWebEnginePage::NavigationTypeRedirect) == kVZWebNavigationRedirect);
 
 namespace {
+
+// Run in a world of its own on every document: text outside the fields is not selectable, and a drag that
+// began outside a field scrolls the page by the finger's way; the click that ends a drag is not one.
+constexpr char kDragScrollScript[] = R"JS(
+(function () {
+  var style = document.createElement('style');
+  style.textContent = 'html{-webkit-user-select:none;user-select:none}' +
+      'input,textarea,[contenteditable]{-webkit-user-select:text;user-select:text}';
+  (document.head || document.documentElement).appendChild(style);
+  var last = null, moved = false;
+  var inField = function (node) {
+    return node && node.closest && node.closest('input,textarea,select,[contenteditable]');
+  };
+  document.addEventListener('mousedown', function (e) {
+    last = e.button === 0 && !inField(e.target) ? {x: e.screenX, y: e.screenY} : null;
+    moved = false;
+  }, true);
+  document.addEventListener('mousemove', function (e) {
+    if (!last || !(e.buttons & 1)) { last = null; return; }
+    var dx = e.screenX - last.x, dy = e.screenY - last.y;
+    if (!moved && Math.abs(dx) + Math.abs(dy) < 4) return;
+    moved = true;
+    window.scrollBy(-dx, -dy);
+    last = {x: e.screenX, y: e.screenY};
+    e.preventDefault();
+  }, true);
+  document.addEventListener('mouseup', function () { last = null; }, true);
+  document.addEventListener('click', function (e) {
+    if (!moved) return;
+    moved = false;
+    e.preventDefault();
+    e.stopPropagation();
+  }, true);
+})();
+)JS";
+
+void AddDragScrolling(QWebEnginePage* page) {
+  QWebEngineScript script;
+  script.setName(QStringLiteral("vz-drag-scroll"));
+  script.setSourceCode(QString::fromUtf8(kDragScrollScript));
+  script.setInjectionPoint(QWebEngineScript::DocumentReady);
+  script.setWorldId(QWebEngineScript::ApplicationWorld);
+  script.setRunsOnSubFrames(true);
+  page->scripts().insert(script);
+}
 
 // The client is asked while the page lives; the page goes before its client.
 class ClientPage : public QWebEnginePage {
@@ -98,6 +145,7 @@ VZEnginePage::VZEnginePage(QWidget* parent, VZWebPageClient* client, QWebEngineP
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
   }
+  if (settings.dragScrolls) AddDragScrolling(page);
   m_pView->setPage(page);
   if (!settings.contextMenu) m_pView->setContextMenuPolicy(Qt::NoContextMenu);
   Connect();
