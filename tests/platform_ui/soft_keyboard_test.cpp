@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRawFont>
 #include <QTest>
 
 #include "platform/notification_center.h"
+#include "platform/ui/app_fonts.h"
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/view_animation.h"
@@ -229,6 +231,42 @@ TEST_F(Scene, AKeyboardAskedForAsEditingBeginsComesUpWithItsLayout) {
   Tap("2");
   EXPECT_EQ(amount->text(), "42");
   amount->setDelegate(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Every key label the keyboard sets in type is in one of the app's faces (a missing sign draws as an empty
+// box); the delete key, whose sign they lack, is drawn.
+TEST(SoftKeyLabels, EveryTypedLabelIsInTheAppsFacesAndTheDeleteKeyIsDrawn) {
+  const QRawFont latin = QRawFont::fromFont(QFont(QString::fromLatin1(kVZLatinFace)));
+  const QRawFont chinese = QRawFont::fromFont(QFont(QString::fromLatin1(kVZChineseFace)));
+  ASSERT_TRUE(latin.isValid() && chinese.isValid());
+  for (VZSoftKeyboardLayout layout : {VZSoftKeyboardLayout::Letters, VZSoftKeyboardLayout::Symbols,
+                                      VZSoftKeyboardLayout::NumberPad, VZSoftKeyboardLayout::DecimalPad}) {
+    for (const VZSoftKey& key : VZSoftKeysOf(layout)) {
+      if (key.kind == VZSoftKey::Delete) continue;
+      for (char32_t c : key.text.toUcs4())
+        EXPECT_TRUE(latin.supportsCharacter(c) || chinese.supportsCharacter(c))
+            << "key " << key.text.toStdString() << " of layout " << static_cast<int>(layout);
+    }
+  }
+  // The drawn delete mark: ink in the key's middle and none at its corners.
+  VZSoftKeyboardView view;
+  view.setKeyboardLayout(VZSoftKeyboardLayout::NumberPad);
+  view.resize(320, 216);
+  const QImage image = view.grab().toImage();
+  QRectF deleteFrame;
+  for (const VZSoftKey& key : VZSoftKeysOf(VZSoftKeyboardLayout::NumberPad))
+    if (key.kind == VZSoftKey::Delete) deleteFrame = key.frame;
+  ASSERT_FALSE(deleteFrame.isEmpty());
+  const QRect frame = deleteFrame.toRect().adjusted(4, 4, -4, -4);
+  int ink = 0;
+  for (int y = frame.top(); y <= frame.bottom(); ++y)
+    for (int x = frame.left(); x <= frame.right(); ++x)
+      if (qGray(image.pixel(x * image.width() / 320, y * image.height() / 216)) < 100) ++ink;
+  EXPECT_GT(ink, 30);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "platform/notification_center.h"
 #include "platform/ui/text_field.h"
@@ -187,6 +188,30 @@ void VZSoftKeyboardView::mouseReleaseEvent(QMouseEvent* event) {
   if (key && pressed == int(key - m_keys.constData())) pressKey(VZSoftKey(*key));
 }
 
+namespace {
+
+// The delete key's mark, drawn rather than set in type: the app's faces have no erase-left sign.
+void DrawDeleteMark(QPainter& painter, const QPointF& centre) {
+  const double h = 8;  // half the mark's height
+  const QPointF at = centre + QPointF(2, 0);
+  QPainterPath outline;
+  outline.moveTo(at + QPointF(-13, 0));
+  outline.lineTo(at + QPointF(-6, -h));
+  outline.lineTo(at + QPointF(11, -h));
+  outline.lineTo(at + QPointF(11, h));
+  outline.lineTo(at + QPointF(-6, h));
+  outline.closeSubpath();
+  painter.save();
+  painter.setPen(QPen(kKeyText, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(outline);
+  painter.drawLine(at + QPointF(-1, -3.5), at + QPointF(6, 3.5));
+  painter.drawLine(at + QPointF(-1, 3.5), at + QPointF(6, -3.5));
+  painter.restore();
+}
+
+}  // namespace
+
 void VZSoftKeyboardView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -210,6 +235,10 @@ void VZSoftKeyboardView::paintEvent(QPaintEvent*) {
                     : 21));
     painter.setFont(font);
     painter.setPen(kKeyText);
+    if (key.kind == VZSoftKey::Delete) {
+      DrawDeleteMark(painter, key.frame.center());
+      continue;
+    }
     const QString text = key.kind == VZSoftKey::Character && m_bShift ? key.text.toUpper() : key.text;
     painter.drawText(key.frame, Qt::AlignCenter, text);
   }
