@@ -41,7 +41,6 @@ class PageTabberWT : public PageTabberEx {
   RoundScroller* makePageScroller(const std::vector<VZView*>& views) const override;
   // The page's navigation title; a hosted view that is no page repeats the title before it.
   QString titleOfPage(VZView* page, const QStringList& before) const override;
-  // Each title 5 points after the one before it.
   double pageOverlap() const override;
   // The pager turns to the page before its appearance calls: a title tap has not moved it yet.
   void arriveInPager(VZView* next) override;
