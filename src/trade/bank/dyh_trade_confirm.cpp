@@ -1,14 +1,38 @@
 #include "trade/bank/dyh_trade_confirm.h"
 
 const TradeConfirmKind kDYHConfirmKinds[4] = {
-    {"MutiBankBTS", 20002, 0, -1, "btn_sale_normal.png", "btn_sale_on.png"},
-    {"MutiBankSTB", 20006, 0, -1, "btn_sale_normal.png", "btn_sale_on.png"},
-    {"MutiBankFIT", 20009, 0, -1, "btn_sale_normal.png", "btn_sale_on.png"},
-    {"MutiBankBFC", 20012, 0, -1, "btn_sale_normal.png", "btn_sale_on.png"},
+    {.name = "MutiBankBTS",
+     .protocolId = 20002,
+     .frameId = 0,
+     .reqctrl = -1,
+     .okNormal = "btn_sale_normal.png",
+     .okPressed = "btn_sale_on.png"},
+    {.name = "MutiBankSTB",
+     .protocolId = 20006,
+     .frameId = 0,
+     .reqctrl = -1,
+     .okNormal = "btn_sale_normal.png",
+     .okPressed = "btn_sale_on.png"},
+    {.name = "MutiBankFIT",
+     .protocolId = 20009,
+     .frameId = 0,
+     .reqctrl = -1,
+     .okNormal = "btn_sale_normal.png",
+     .okPressed = "btn_sale_on.png"},
+    {.name = "MutiBankBFC",
+     .protocolId = 20012,
+     .frameId = 0,
+     .reqctrl = -1,
+     .okNormal = "btn_sale_normal.png",
+     .okPressed = "btn_sale_on.png"},
 };
 
 namespace {
-constexpr TradeConfirmTable kTable{kDYHPageTypeKey, kDYHConfirmKinds, 4, true, kDYHConfirmInvalid};
+constexpr TradeConfirmTable kTable{.key = kDYHPageTypeKey,
+                                   .kinds = kDYHConfirmKinds,
+                                   .count = 4,
+                                   .exactName = true,
+                                   .unknownType = kDYHConfirmInvalid};
 }  // namespace
 
 DYHTradeConfirm::DYHTradeConfirm(QWidget* parent) : TradeConfirm(kTable, parent) {}

@@ -30,8 +30,22 @@
 #include "trade/kit/wei_tuo_mai_mai_pan.h"
 
 const TradeDirection kTradeDirections[2] = {
-    {1804, 36615, 4491, 4492, 2001, "可买量:", "btn_buy_normal.png", "btn_buy_on.png"},
-    {1805, 36621, 4514, 4515, 2002, "可卖量:", "btn_sale_normal.png", "btn_sale_on.png"},
+    {.protocolId = 1804,
+     .amountCtrl = 36615,
+     .lookupCtrl = 4491,
+     .priceCtrl = 4492,
+     .orderCtrl = 2001,
+     .ableCaption = "可买量:",
+     .submitNormal = "btn_buy_normal.png",
+     .submitPressed = "btn_buy_on.png"},
+    {.protocolId = 1805,
+     .amountCtrl = 36621,
+     .lookupCtrl = 4514,
+     .priceCtrl = 4515,
+     .orderCtrl = 2002,
+     .ableCaption = "可卖量:",
+     .submitNormal = "btn_sale_normal.png",
+     .submitPressed = "btn_sale_on.png"},
 };
 
 namespace {

@@ -11,11 +11,36 @@
 #include <QRegion>
 
 const TradeConfirmKind kTradeConfirmKinds[5] = {
-    {"buy", 1820, 2617, 2001, "btn_buy_normal.png", "btn_buy_on.png"},
-    {"sell", 1821, 2618, 2002, "btn_sale_normal.png", "btn_sale_on.png"},
-    {"cancel", 1822, 2619, 2015, "login_btn.png", "login_btn_hover.png"},
-    {"b2q", 1830, 2622, 6013, "btn_buy_normal.png", "btn_buy_on.png"},
-    {"q2b", 1831, 2623, 6014, "btn_buy_normal.png", "btn_buy_on.png"},
+    {.name = "buy",
+     .protocolId = 1820,
+     .frameId = 2617,
+     .reqctrl = 2001,
+     .okNormal = "btn_buy_normal.png",
+     .okPressed = "btn_buy_on.png"},
+    {.name = "sell",
+     .protocolId = 1821,
+     .frameId = 2618,
+     .reqctrl = 2002,
+     .okNormal = "btn_sale_normal.png",
+     .okPressed = "btn_sale_on.png"},
+    {.name = "cancel",
+     .protocolId = 1822,
+     .frameId = 2619,
+     .reqctrl = 2015,
+     .okNormal = "login_btn.png",
+     .okPressed = "login_btn_hover.png"},
+    {.name = "b2q",
+     .protocolId = 1830,
+     .frameId = 2622,
+     .reqctrl = 6013,
+     .okNormal = "btn_buy_normal.png",
+     .okPressed = "btn_buy_on.png"},
+    {.name = "q2b",
+     .protocolId = 1831,
+     .frameId = 2623,
+     .reqctrl = 6014,
+     .okNormal = "btn_buy_normal.png",
+     .okPressed = "btn_buy_on.png"},
 };
 
 namespace {
@@ -25,7 +50,7 @@ constexpr double kCornerRadius = 10.0;
 }  // namespace
 
 namespace {
-constexpr TradeConfirmTable kOrderTable{kTradeConfirmTypeKey, kTradeConfirmKinds, 5};
+constexpr TradeConfirmTable kOrderTable{.key = kTradeConfirmTypeKey, .kinds = kTradeConfirmKinds, .count = 5};
 }  // namespace
 
 TradeConfirm::TradeConfirm(QWidget* parent) : TradeConfirm(kOrderTable, parent) {}

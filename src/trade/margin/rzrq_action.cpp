@@ -33,9 +33,12 @@
 #include "ui/qs_config_loader.h"
 
 const RZRQTradeKind kRZRQTradeKinds[6] = {
-    {"rongzimairu", true, 1951, 1985, 36615},      {"rongquanmaichu", false, 1952, -1, 36621},
-    {"maiquanhuankuan", false, 1954, 1976, 36621}, {"maiquanhuanquan", true, 1953, 1964, 36615},
-    {"danbaopinmairu", true, 1992, 1983, 36615},   {"danbaopinmaichu", false, 1994, 1984, 36621},
+    {.name = "rongzimairu", .buy = true, .orderId = 1951, .marketId = 1985, .amountCtrl = 36615},
+    {.name = "rongquanmaichu", .buy = false, .orderId = 1952, .marketId = -1, .amountCtrl = 36621},
+    {.name = "maiquanhuankuan", .buy = false, .orderId = 1954, .marketId = 1976, .amountCtrl = 36621},
+    {.name = "maiquanhuanquan", .buy = true, .orderId = 1953, .marketId = 1964, .amountCtrl = 36615},
+    {.name = "danbaopinmairu", .buy = true, .orderId = 1992, .marketId = 1983, .amountCtrl = 36615},
+    {.name = "danbaopinmaichu", .buy = false, .orderId = 1994, .marketId = 1984, .amountCtrl = 36621},
 };
 
 namespace {

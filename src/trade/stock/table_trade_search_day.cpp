@@ -19,8 +19,8 @@
 #include "ui/frame_work.h"
 
 const TradeSearchDayKind kTradeSearchDayKinds[2] = {
-    {"historydeal", 1824, 2011, 2611, 1812},
-    {"historyweituo", 1825, 2025, 2612, 1813},
+    {.name = "historydeal", .protocolId = 1824, .reqctrl = 2011, .frameId = 2611, .searchFrameId = 1812},
+    {.name = "historyweituo", .protocolId = 1825, .reqctrl = 2025, .frameId = 2612, .searchFrameId = 1813},
 };
 
 namespace {

@@ -1,8 +1,9 @@
 #include "trade/transfer/xsb_trade_confirm.h"
 
 const XSBKind kXSBKinds[6] = {
-    {"XSBInterntBuy", 20102}, {"XSBInterntSale", 20103}, {"XSBMakeBuy", 20104},
-    {"XSBMakeSale", 20105},   {"XSBConfirmBuy", 20106},  {"XSBConfirmSale", 20107},
+    {.name = "XSBInterntBuy", .protocolId = 20102}, {.name = "XSBInterntSale", .protocolId = 20103},
+    {.name = "XSBMakeBuy", .protocolId = 20104},    {.name = "XSBMakeSale", .protocolId = 20105},
+    {.name = "XSBConfirmBuy", .protocolId = 20106}, {.name = "XSBConfirmSale", .protocolId = 20107},
 };
 
 namespace {
@@ -10,16 +11,52 @@ namespace {
 // The panel's rows by kind: buy kinds the buy pictures, sell kinds the sell pictures, the kind none
 // the plain button with request id -1.
 const TradeConfirmKind kPanelKinds[7] = {
-    {"XSBInterntBuy", 20102, 0, kXSBConfirmReqctrl, "btn_buy_normal.png", "btn_buy_on.png"},
-    {"XSBInterntSale", 20103, 0, kXSBConfirmReqctrl, "btn_sale_normal.png", "btn_sale_on.png"},
-    {"XSBMakeBuy", 20104, 0, kXSBConfirmReqctrl, "btn_buy_normal.png", "btn_buy_on.png"},
-    {"XSBMakeSale", 20105, 0, kXSBConfirmReqctrl, "btn_sale_normal.png", "btn_sale_on.png"},
-    {"XSBConfirmBuy", 20106, 0, kXSBConfirmReqctrl, "btn_buy_normal.png", "btn_buy_on.png"},
-    {"XSBConfirmSale", 20107, 0, kXSBConfirmReqctrl, "btn_sale_normal.png", "btn_sale_on.png"},
-    {"", -1, 0, kXSBConfirmReqctrl, "login_btn.png", "login_btn_hover.png"},
+    {.name = "XSBInterntBuy",
+     .protocolId = 20102,
+     .frameId = 0,
+     .reqctrl = kXSBConfirmReqctrl,
+     .okNormal = "btn_buy_normal.png",
+     .okPressed = "btn_buy_on.png"},
+    {.name = "XSBInterntSale",
+     .protocolId = 20103,
+     .frameId = 0,
+     .reqctrl = kXSBConfirmReqctrl,
+     .okNormal = "btn_sale_normal.png",
+     .okPressed = "btn_sale_on.png"},
+    {.name = "XSBMakeBuy",
+     .protocolId = 20104,
+     .frameId = 0,
+     .reqctrl = kXSBConfirmReqctrl,
+     .okNormal = "btn_buy_normal.png",
+     .okPressed = "btn_buy_on.png"},
+    {.name = "XSBMakeSale",
+     .protocolId = 20105,
+     .frameId = 0,
+     .reqctrl = kXSBConfirmReqctrl,
+     .okNormal = "btn_sale_normal.png",
+     .okPressed = "btn_sale_on.png"},
+    {.name = "XSBConfirmBuy",
+     .protocolId = 20106,
+     .frameId = 0,
+     .reqctrl = kXSBConfirmReqctrl,
+     .okNormal = "btn_buy_normal.png",
+     .okPressed = "btn_buy_on.png"},
+    {.name = "XSBConfirmSale",
+     .protocolId = 20107,
+     .frameId = 0,
+     .reqctrl = kXSBConfirmReqctrl,
+     .okNormal = "btn_sale_normal.png",
+     .okPressed = "btn_sale_on.png"},
+    {.name = "",
+     .protocolId = -1,
+     .frameId = 0,
+     .reqctrl = kXSBConfirmReqctrl,
+     .okNormal = "login_btn.png",
+     .okPressed = "login_btn_hover.png"},
 };
 // The names are exact; an unknown one takes the last row.
-constexpr TradeConfirmTable kPanelTable{kXSBPageTypeKey, kPanelKinds, 7, true, 6};
+constexpr TradeConfirmTable kPanelTable{
+    .key = kXSBPageTypeKey, .kinds = kPanelKinds, .count = 7, .exactName = true, .unknownType = 6};
 
 }  // namespace
 
