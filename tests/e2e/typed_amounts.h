@@ -101,9 +101,9 @@ inline std::vector<TypedField> Fields() {
        "tap 23 85\n" + std::string(kSettled) + Typed(60, 131, "600000") + Typed(80, 244, "100"), Tap(85, 168),
        "7.85", kHideKey + std::string("tap 62 300\n") + kSettled},
       {"2651 融资买入价格", credit + Row("融资买入") + Typed(60, 85, "600000") + Typed(85, 199, "1000"),
-       Tap(85, 122), "7.85", "tap 62 255\n" + std::string(kSettled)},
+       Tap(85, 122), "7.85", kHideKey + std::string("tap 62 255\n") + kSettled},
       {"2678 还款金额", credit + vztest::MenuRowBelow("直接还款") + kSettled, Tap(230, 207), "1000.50",
-       "tap 160 240\n" + std::string(kSettled)},
+       kHideKey + std::string("tap 160 240\n") + kSettled},
       {"2952 做市买入价格",
        vztest::MoreMenuEndRow("股份转让") + "wait 700\nsettle\n" + Tap(160, 180) + kSettled +
            Typed(60, 85, "430002") + Typed(85, 199, "1000"),

@@ -376,6 +376,7 @@ void TradeAction::didAppear() {
 }
 
 void TradeAction::willDisappear() {
+  if (m_room) m_room->giveBack();
   if (_picker) _picker->CompView::setHidden(true);
   m_shownNotices.clear();
   QX_UI_Public_Proxy::RemovePublicValue(QString::fromLatin1(kTradePublicExit));

@@ -22,6 +22,7 @@
 #include "platform/ui/nib.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text_field.h"
+#include "trade/kit/keyboard_room.h"
 #include "trade/kit/rzrq_single_picker.h"
 #include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_decimal.h"
@@ -202,6 +203,8 @@ class TradeAction : public CompView,
   SearchStockBuy* searchList() const;
   // The begin-editing step of the three fields: the search list for a short code, the submit button.
   void didBeganEdit(QObject* sender);
+  // The edited field, the one after it and the submit button above the keyboard while it shows.
+  void keepAboveKeyboard(QLineEdit* field);
   VZButton* submitButton() const { return m_pSubmitTrade; }
   VZButton* marketSwitch() const { return btnSJWT; }
   VZButton* strategyButton() const { return btnSJCL; }
@@ -296,6 +299,7 @@ class TradeAction : public CompView,
   bool _bRequestFromDidAppear = false;
   bool _isNeedShowSearchPage = false;
   QPointer<TradeOrderKeypad> m_keypad;
+  QPointer<TradeKeyboardRoom> m_room;
   bool m_bBuilt = false;
   bool m_bSJWT = false;
   bool m_bEnding = false;

@@ -394,6 +394,18 @@ void TradeAction::didBeganEdit(QObject* sender) {
   const qsizetype length = field->text().size();
   if (field == m_pStockCode && length >= 1 && length < kTradeCodeLength) showSearchPage(true);
   enableSubmit();
+  keepAboveKeyboard(field);
+}
+
+void TradeAction::keepAboveKeyboard(QLineEdit* field) {
+  if (!m_room) m_room = new TradeKeyboardRoom(this);
+  // A form in a scroll view scrolls; one laid on its page moves the page, book and all.
+  m_room->setMover(parentWidget());
+  // The code's search list drops below it: the code alone stays in view.
+  std::vector<QWidget*> kept{field};
+  if (field == m_pPrice) kept.push_back(m_pAmount);
+  if (field != m_pStockCode) kept.push_back(m_pSubmitTrade);
+  m_room->keep(kept);
 }
 
 void TradeAction::mouseReleaseEvent(QMouseEvent* event) {
