@@ -148,9 +148,8 @@ inline std::vector<KeypadField> Fields() {
   const std::string marginBuy = credit + Row("融资买入") + Typed(60, 85, "600000");
   const Button hide = Button::FreedByHideKey;
   return {
-      // The stock form: the amount keeps 买入 in view; from the price up to the button is more than the
-      // room between the tabs and the pad.
-      {"2604 买入数量", buyForm, Tap(80, 244), "买入"},
+      // The stock form scrolls under the trading home's tabs: its pad's hide key gives 买入 back.
+      {"2604 买入数量", buyForm, Tap(80, 244), "买入", hide},
       {"2604 买入价格", buyForm, Tap(85, 168), "买入", hide},
       {"2651 融资买入价格", marginBuy, Tap(85, 122), "融资买入"},
       {"2651 融资买入数量", marginBuy, Tap(85, 199), "融资买入"},

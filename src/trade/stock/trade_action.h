@@ -203,6 +203,8 @@ class TradeAction : public CompView,
   SearchStockBuy* searchList() const;
   // The begin-editing step of the three fields: the search list for a short code, the submit button.
   void didBeganEdit(QObject* sender);
+  // The panel's book in the two tables below the form: the page shows one book, from one answer.
+  void showBookInTables();
   // The edited field, the one after it and the submit button above the keyboard while it shows.
   void keepAboveKeyboard(QLineEdit* field);
   VZButton* submitButton() const { return m_pSubmitTrade; }
