@@ -31,17 +31,20 @@ struct BookForm {
 
 // The prices and the volumes drawn in the area, top to bottom (a book row's index is no volume: it stands
 // left of its figures).
-std::pair<std::vector<QString>, std::vector<QString>> Levels(const std::vector<Drawn>& drawn, const QRectF& area) {
+std::pair<std::vector<QString>, std::vector<QString>> Levels(const std::vector<Drawn>& drawn,
+                                                             const QRectF& area) {
   static const QRegularExpression price(QStringLiteral("^\\d+\\.\\d\\d$"));
   static const QRegularExpression volume(QStringLiteral("^\\d+$"));
   std::vector<const Drawn*> inside;
   for (const Drawn& d : drawn)
     if (area.contains(d.box.center())) inside.push_back(&d);
-  std::sort(inside.begin(), inside.end(), [](const Drawn* a, const Drawn* b) { return a->box.top() < b->box.top(); });
+  std::sort(inside.begin(), inside.end(),
+            [](const Drawn* a, const Drawn* b) { return a->box.top() < b->box.top(); });
   std::vector<QString> prices, volumes;
   for (const Drawn* d : inside) {
     if (price.match(d->text).hasMatch()) prices.push_back(d->text);
-    if (volume.match(d->text).hasMatch() && d->box.left() > area.left() + area.width() / 3) volumes.push_back(d->text);
+    if (volume.match(d->text).hasMatch() && d->box.left() > area.left() + area.width() / 3)
+      volumes.push_back(d->text);
   }
   return {prices, volumes};
 }
@@ -57,8 +60,8 @@ TEST_P(FormBookTest, TheTablesBelowTheFormShowThePanelsBook) {
   vztest::StepsRun run(std::string("book_") + f.name);
   // The minutes pass every second: the panel gets new levels while the form stands.
   ASSERT_NO_FATAL_FAILURE(run.Go("push-interval 1000\n" + typedamounts::kTypedLedger,
-                                 typedamounts::kTrading + f.toForm + "wait 4000\nsettle\n" + run.Shot("book"), 150,
-                                 run.Texts()));
+                                 typedamounts::kTrading + f.toForm + "wait 4000\nsettle\n" + run.Shot("book"),
+                                 150, run.Texts()));
   const std::vector<Drawn> drawn = keypadforms::DrawnOf(run.shots[0]);
   const auto [panelPrices, panelVolumes] = Levels(drawn, f.panelBids);
   const auto [tablePrices, tableVolumes] = Levels(drawn, f.tableBids);
@@ -75,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, FormBookTest,
     ::testing::Values(
         // The stock form under the trading home's tabs (from y 125), its tables cut by the tab bar.
-        BookForm{"2604", "tap 23 85\n" + std::string(typedamounts::kSettled) + typedamounts::Typed(60, 131, "600000"),
+        BookForm{"2604",
+                 "tap 23 85\n" + std::string(typedamounts::kSettled) + typedamounts::Typed(60, 131, "600000"),
                  QRectF(187, 222, 126, 98), QRectF(10, 357, 146, 74)},
         BookForm{"2651",
                  vztest::kCreditLogin + typedamounts::Row("融资买入") + typedamounts::Typed(60, 85, "600000"),
