@@ -52,7 +52,7 @@ TEST(MarginOrderTest, FinancingBuyFromTheMarginMenu) {
       "tap 60 85\nsettle\ntype 600\nsettle\nwait 1000\nsettle\n" + run.Shot("dropdown") +
       "type 000\nsettle\nwait 2500\nsettle\n" + run.Shot("form1") +
       "tap 144 122\nsettle\nwait 800\nsettle\n" + "tap 85 199\nsettle\ntype 1000\nsettle\nwait 500\n" +
-      run.Shot("form2") + "tap 62 255\nsettle\nwait 1500\nsettle\n" + run.Shot("panel") +
+      run.Shot("form2") + "tap 287 251\nsettle\ntap 62 255\nsettle\nwait 1500\nsettle\n" + run.Shot("panel") +
       "tap 95 320\nsettle\nwait 2500\nsettle\n" + run.Shot("done") +
       "tap 160 261\nsettle\nwait 500\ntap 30 43\nsettle\nwait 1000\nsettle\n" +
       vztest::MenuRowBelow("委托撤单") + "wait 1200\nsettle\n" + run.Shot("orders") +

@@ -43,20 +43,22 @@ using vztest::Has;
 
 TEST(MarginQueriesTest, ABankTransferIsListedAddsToTheAssetsAndTheHistoryListsAWeek) {
   vztest::StepsRun run("credit");
-  const std::string steps =
-      kQueriesLogins + MenuRow("银证转账") + run.Shot("form") +
-      // The bank password and the amount rows of the form, then its 转账 button.
-      "tap 200 150\ntype 111111\ntap 200 194\ntype 500\nsettle\ntap-text 转　账\n" + kQueriesSettle +
-      // The server's confirmation shows in the panel alone; its 确定, then the result.
-      run.Shot("panel") + "tap-text 确定\n" + kQueriesSettle + "wait 1000\nsettle\n" + run.Shot("done") +
-      "tap-text 确定\n" + kQueriesSettle + "tap-text 返回\n" + kQueriesSettle + MenuRow("转账查询") +
-      run.Shot("records") + "tap-text 返回\n" + kQueriesSettle + MenuRow("信用资产") + run.Shot("assets") +
-      "tap-text 返回\n" + kQueriesSettle + MenuRow("历史成交") +
-      // The start date: its row, the day wheel turned back, 确 定, then 查询.
-      "tap 75 95\n" + kQueriesSettle +
-      "drag 270 250 270 440 600\nsettle\nwait 500\ndrag 270 250 270 440 600\n" + kQueriesSettle +
-      "tap-text 确 定\n" + kQueriesSettle + "tap-text 查询\n" + kQueriesSettle + "wait 1000\nsettle\n" +
-      run.Shot("history");
+  const std::string steps = kQueriesLogins + MenuRow("银证转账") + run.Shot("form") +
+                            // The bank password and the amount rows of the form, then its 转账 button.
+                            "tap 200 150\ntype 111111\ntap 287 251\nsettle\ntap 200 194\ntype "
+                            "500\nsettle\ntap 287 251\nsettle\ntap-text 转　账\n" +
+                            kQueriesSettle +
+                            // The server's confirmation shows in the panel alone; its 确定, then the result.
+                            run.Shot("panel") + "tap-text 确定\n" + kQueriesSettle + "wait 1000\nsettle\n" +
+                            run.Shot("done") + "tap-text 确定\n" + kQueriesSettle + "tap-text 返回\n" +
+                            kQueriesSettle + MenuRow("转账查询") + run.Shot("records") + "tap-text 返回\n" +
+                            kQueriesSettle + MenuRow("信用资产") + run.Shot("assets") + "tap-text 返回\n" +
+                            kQueriesSettle + MenuRow("历史成交") +
+                            // The start date: its row, the day wheel turned back, 确 定, then 查询.
+                            "tap 75 95\n" + kQueriesSettle +
+                            "drag 270 250 270 440 600\nsettle\nwait 500\ndrag 270 250 270 440 600\n" +
+                            kQueriesSettle + "tap-text 确 定\n" + kQueriesSettle + "tap-text 查询\n" +
+                            kQueriesSettle + "wait 1000\nsettle\n" + run.Shot("history");
   ASSERT_NO_FATAL_FAILURE(
       run.Go(kQueriesLedger, steps, 260, {"--shot-texts", QString::fromStdString(run.dir.File("end.txt"))}));
   const vztest::SimProcess& sim = run.sim;
@@ -100,7 +102,8 @@ TEST(MarginQueriesTest, ATransferToTheBankAsksInOneDialog) {
   vztest::StepsRun run("credit_out");
   // The fund password and the amount rows (the transferable amount between them), then 转账.
   const std::string steps = kQueriesLogins + "open 2694\n" + kQueriesSettle + run.Shot("form") +
-                            "tap 200 160\ntype 246810\ntap 200 248\ntype 500\nsettle\ntap-text 转　账\n" +
+                            "tap 200 160\ntype 246810\ntap 287 251\nsettle\ntap 200 248\ntype "
+                            "500\nsettle\ntap 287 251\nsettle\ntap-text 转　账\n" +
                             kQueriesSettle + run.Shot("panel") + "tap-text 确定\n" + kQueriesSettle +
                             "wait 1000\nsettle\n" + run.Shot("done");
   ASSERT_NO_FATAL_FAILURE(

@@ -38,7 +38,7 @@ TEST(MarginRepayTest, ARepaymentLowersTheDebtAndAnOrderRowIsCancelledOnTheServer
           "tap-text 确定\n" + kRepaySettle +
           "tap 230 207\nkey End\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
           "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
-          "type 1000\nsettle\ntap 160 240\n" +
+          "type 1000\nsettle\ntap 287 251\nsettle\ntap 160 240\n" +
           kRepaySettle + "tap-text 确定\n" + kRepaySettle + "tap-text 确定\n" + kRepaySettle +
           run.Shot("repaid") +
           // Back to the menu, 委托撤单: the first order row, the server's confirm, its 确定 and the result's.

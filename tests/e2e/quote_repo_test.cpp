@@ -41,18 +41,18 @@ struct RepoRun : vztest::StepsRun {
 
 TEST(QuoteRepoTest, BuyFromTheProductListThenDayOrdersThenCancel) {
   RepoRun run;
-  ASSERT_NO_FATAL_FAILURE(
-      run.Go(std::string(kQuoteRepoLogIn) + vztest::MoreMenuEndRow("报价回购") + run.Shot("menu") +
-             QuoteRepoMenuRow("报价回购买入", false) + run.Shot("product") +
-             // The first product (auto-renewal offered: the date overlay opens; its 确 定 keeps the date).
-             "tap 160 341\n" + kQuoteRepoSettle + run.Shot("filled") + "tap 265 193\nsettle\n" +
-             run.Shot("renewal") + "tap 143 151\ntype 10000\ntap 160 257\n" + kQuoteRepoSettle +
-             run.Shot("confirm") + "tap-text 确定\n" + kQuoteRepoSettle + run.Shot("done") +
-             "tap-text 确定\nsettle\n" + kQuoteRepoBack + QuoteRepoMenuRow("当日委托", true) +
-             run.Shot("day_orders") + kQuoteRepoBack + QuoteRepoMenuRow("撤单", false) + "tap 160 122\n" +
-             kQuoteRepoSettle + run.Shot("cancel_confirm") + "tap-text 确定\n" + kQuoteRepoSettle +
-             run.Shot("cancelled") + "tap-text 确定\n" + kQuoteRepoSettle + kQuoteRepoBack +
-             QuoteRepoMenuRow("历史委托", true) + run.Shot("history")));
+  ASSERT_NO_FATAL_FAILURE(run.Go(
+      std::string(kQuoteRepoLogIn) + vztest::MoreMenuEndRow("报价回购") + run.Shot("menu") +
+      QuoteRepoMenuRow("报价回购买入", false) + run.Shot("product") +
+      // The first product (auto-renewal offered: the date overlay opens; its 确 定 keeps the date).
+      "tap 160 341\n" + kQuoteRepoSettle + run.Shot("filled") + "tap 265 193\nsettle\n" +
+      run.Shot("renewal") + "tap 143 151\ntype 10000\ntap 287 251\nsettle\ntap 160 257\n" + kQuoteRepoSettle +
+      run.Shot("confirm") + "tap-text 确定\n" + kQuoteRepoSettle + run.Shot("done") +
+      "tap-text 确定\nsettle\n" + kQuoteRepoBack + QuoteRepoMenuRow("当日委托", true) +
+      run.Shot("day_orders") + kQuoteRepoBack + QuoteRepoMenuRow("撤单", false) + "tap 160 122\n" +
+      kQuoteRepoSettle + run.Shot("cancel_confirm") + "tap-text 确定\n" + kQuoteRepoSettle +
+      run.Shot("cancelled") + "tap-text 确定\n" + kQuoteRepoSettle + kQuoteRepoBack +
+      QuoteRepoMenuRow("历史委托", true) + run.Shot("history")));
   const QDate today = QDate::currentDate();
   const std::string end = today.addYears(1).addDays(-1).toString("yyyyMMdd").toStdString();
   auto one = [&run](const std::string& line) { EXPECT_EQ(run.sim.RecordLines(line).size(), 1u) << line; };

@@ -195,6 +195,7 @@ void NBHZAction::willDisappear() {
   if (_picker) _picker->setHidden(true);
   clearData();
   closeKeyboard();
+  if (m_room) m_room->giveBack();
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
 }
 
@@ -577,7 +578,15 @@ bool NBHZAction::textFieldShouldBeginEditing(VZTextField* field) {
 }
 
 void NBHZAction::textFieldDidBeginEditing(VZTextField* field) {
-  if (auto* scroll = qobject_cast<VZScrollView*>(_table.data())) VZDYHScrollToField(scroll, field);
+  auto* scroll = qobject_cast<VZScrollView*>(_table.data());
+  if (!scroll || !field) return;
+  // The fund password leads to the amount, and both to 转账: they stay above the keyboard together.
+  QWidget* button = nullptr;
+  for (BankSecButton* cell : scroll->findChildren<BankSecButton*>())
+    if (cell->cellButton() && cell->cellButton()->isVisible()) button = cell->cellButton();
+  if (!m_room) m_room = new TradeKeyboardRoom(this);
+  m_room->setMover(scroll);
+  m_room->keep({field, field == _zjmmField ? _zzjeField.data() : nullptr, button});
 }
 
 bool NBHZAction::shouldChangeCharactersInRange(VZTextField* field, VZTextRange range,

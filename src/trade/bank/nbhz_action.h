@@ -24,6 +24,7 @@
 #include "trade/bank/dyh_trade_confirm.h"
 #include "trade/bank/dyh_transfer_keys.h"
 #include "trade/kit/bank_cells.h"
+#include "trade/kit/keyboard_room.h"
 #include "trade/kit/trade_text_handler.h"
 
 class CVZStuffCtrlStruct;
@@ -169,5 +170,6 @@ class NBHZAction : public DYHCompViewEx,
   std::map<int, QString> m_typed;
   QPointer<VZTextField> _zjmmField, _zzjeField;
   DYHTransferKeys* m_keys = nullptr;
+  QPointer<TradeKeyboardRoom> m_room;
   std::unique_ptr<TradeTextHandler> m_texts;
 };

@@ -109,6 +109,13 @@ void TableMaiMaiPan::setAryData(const QString& text) {
   if (m_tableView) m_tableView->reloadData();
 }
 
+void TableMaiMaiPan::setRows(const QList<QStringList>& rows, const QList<QList<QColor>>& colours) {
+  m_pDataAry = rows;
+  m_pClrAry = colours;
+  show();
+  if (m_tableView) m_tableView->reloadData();
+}
+
 void TableMaiMaiPan::parse(QString text) {
   const int rows = TakeCount(text);
   const int columns = TakeCount(text);

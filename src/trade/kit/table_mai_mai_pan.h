@@ -53,6 +53,8 @@ class TableMaiMaiPan : public CompView,
   // Replaces the rows with those of the text; a null text leaves the table empty without reloading.
   void setAryData(const CVZString16* text);
   void setAryData(const QString& text);
+  // Replaces the rows with these texts and colours, a row's cells in the table's columns.
+  void setRows(const QList<QStringList>& rows, const QList<QList<QColor>>& colours);
   void clearData();
 
   int numberOfRowsInSection(VZTableView* table, int section) override;

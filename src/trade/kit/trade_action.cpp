@@ -28,6 +28,7 @@
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_text_handler.h"
 #include "trade/kit/wei_tuo_mai_mai_pan.h"
+#include "ui/elided_label.h"
 
 const TradeDirection kTradeDirections[2] = {
     {.protocolId = 1804,
@@ -221,6 +222,8 @@ void TradeAction::onFinishInflate() {
     list->setBuyDelegate(this);
   }
   if (wt_MaiMaiPan) wt_MaiMaiPan->onFinishInflate();
+  if (wt_MaiMaiPan && (m_pTableLMaiMaiPan || m_pTableRMaiMaiPan))
+    connect(wt_MaiMaiPan, &WeiTuoMaiMaiPan::bookFilled, this, &TradeAction::showBookInTables);
   if (_tradeConfirm) {
     _tradeConfirm->retain();
     _tradeConfirm->onFinishInflate();
@@ -390,6 +393,7 @@ void TradeAction::didAppear() {
 }
 
 void TradeAction::willDisappear() {
+  if (m_room) m_room->giveBack();
   if (_picker) _picker->CompView::setHidden(true);
   m_shownNotices.clear();
   QX_UI_Public_Proxy::RemovePublicValue(QString::fromLatin1(kTradePublicExit));
@@ -612,7 +616,8 @@ void TradeAction::fillFromControls(CVZStuffCtrlStruct* ctrl) {
       a.lowerColour = colour;
     } else if ((id == kCtrlBookRight || id == kCtrlBookLeft) && kind == kKindBook) {
       TableMaiMaiPan* table = id == kCtrlBookRight ? m_pTableRMaiMaiPan : m_pTableLMaiMaiPan;
-      if (table) table->setAryData(text);
+      // The panel's book, once in, stays the page's one book (its pushes keep it current).
+      if (table && !(wt_MaiMaiPan && wt_MaiMaiPan->showsBookOfCurCode())) table->setAryData(text);
     } else if (id == kCtrlMarket && kind == kKindDisplay) {
       MarketCode = text.trimmed();
       const QVariant stored =
@@ -818,6 +823,35 @@ void TradeAction::changeNeedMoney() {
     m_pNeedMoney->setNormalTitle(QStringLiteral("0.00"));
   }
   if (m_moneyTimer) m_moneyTimer->start();
+}
+
+void TradeAction::showBookInTables() {
+  if (!wt_MaiMaiPan) return;
+  auto shown = [](const QLabel* label) {
+    const QString text = label ? label->text() : QString();
+    return text == QLatin1String("--") ? QString() : text;
+  };
+  // The panel's colours are for its dark ground: its light level colour reads black on the tables.
+  auto onWhite = [](const QLabel* label) {
+    const QColor colour = label ? VZLabelColour(label) : QColor(Qt::black);
+    return colour.lightness() > 180 ? QColor(Qt::black) : colour;
+  };
+  auto side = [&](TableMaiMaiPan* table, bool asks) {
+    if (!table) return;
+    QList<QStringList> rows;
+    QList<QList<QColor>> colours;
+    // The panel's levels: 卖5 … 卖1, then 买1 … 买5.
+    for (int n = 1; n <= 5; ++n) {
+      const int level = asks ? 5 - n : 4 + n;
+      const QLabel* price = wt_MaiMaiPan->priceLabel(level);
+      rows.append({ActionU(asks ? "卖" : "买") + QString::number(n), shown(price),
+                   shown(wt_MaiMaiPan->volumeLabel(level))});
+      colours.append({QColor(Qt::black), onWhite(price), QColor(Qt::black)});
+    }
+    table->setRows(rows, colours);
+  };
+  side(m_pTableRMaiMaiPan, true);
+  side(m_pTableLMaiMaiPan, false);
 }
 
 void TradeAction::hideBtnNeedMoney() {

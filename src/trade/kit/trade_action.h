@@ -23,6 +23,7 @@
 #include "platform/ui/nib.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text_field.h"
+#include "trade/kit/keyboard_room.h"
 #include "trade/kit/rzrq_single_picker.h"
 #include "trade/kit/table_mai_mai_pan.h"
 #include "trade/kit/trade_confirm.h"
@@ -202,6 +203,10 @@ class TradeAction : public CompView,
   SearchStockBuy* searchList() const;
   // The begin-editing step of the three fields: the search list for a short code, the submit button.
   void didBeganEdit(QObject* sender);
+  // The panel's book in the two tables below the form: the page shows one book, from one answer.
+  void showBookInTables();
+  // The edited field, the one after it and the submit button above the keyboard while it shows.
+  void keepAboveKeyboard(QLineEdit* field);
   VZButton* submitButton() const { return m_pSubmitTrade; }
   VZButton* marketSwitch() const { return btnSJWT; }
   VZButton* strategyButton() const { return btnSJCL; }
@@ -296,6 +301,7 @@ class TradeAction : public CompView,
   bool _bRequestFromDidAppear = false;
   bool _isNeedShowSearchPage = false;
   QPointer<TradeOrderKeypad> m_keypad;
+  QPointer<TradeKeyboardRoom> m_room;
   bool m_bBuilt = false;
   bool m_bSJWT = false;
   bool m_bEnding = false;

@@ -10,6 +10,7 @@
 #include "kit/vz_trace.h"
 #include "platform/strings_table.h"
 #include "platform/ui/button.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/view_animation.h"
 #include "platform/user_defaults.h"
@@ -17,6 +18,8 @@
 #include "trade/kit/trade_action.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_text_handler.h"
+
+#include "platform/ui/scroll_view.h"
 
 namespace {
 
@@ -394,6 +397,21 @@ void TradeAction::didBeganEdit(QObject* sender) {
   const qsizetype length = field->text().size();
   if (field == m_pStockCode && length >= 1 && length < kTradeCodeLength) showSearchPage(true);
   enableSubmit();
+  keepAboveKeyboard(field);
+}
+
+void TradeAction::keepAboveKeyboard(QLineEdit* field) {
+  // A form laid on its page moves the page, book and all. The stock and share-transfer forms scroll under
+  // the trading home's tabs, where from the price to the button is more than the room above the pad: their
+  // pad's hide key and a tap beside the fields give the button back.
+  if (qobject_cast<VZScrollView*>(parentWidget())) return;
+  if (!m_room) m_room = new TradeKeyboardRoom(this);
+  m_room->setMover(parentWidget());
+  // The code's search list drops below it: the code alone stays in view.
+  std::vector<QWidget*> kept{field};
+  if (field == m_pPrice) kept.push_back(m_pAmount);
+  if (field != m_pStockCode) kept.push_back(m_pSubmitTrade);
+  m_room->keep(kept);
 }
 
 void TradeAction::mouseReleaseEvent(QMouseEvent* event) {

@@ -94,11 +94,14 @@ void WeiTuoMaiMaiPan::setData(CVZStuffBaseStruct* answer) {
     setColorData(colours->FindObj(kVZBookLevels[i].priceId), priceLabel(i));
     setColorData(colours->FindObj(kVZBookLevels[i].volumeId), volumeLabel(i));
   }
+  m_shownCode = owner;
+  emit bookFilled();
 }
 
 void WeiTuoMaiMaiPan::clearAllLabelDate() {
   maiMaiPan::clearAllLabelDate();
   m_curCode = QString("");
+  m_shownCode = QString();
 }
 
 void WeiTuoMaiMaiPan::removeHighlight() {

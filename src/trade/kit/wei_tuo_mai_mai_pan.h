@@ -50,6 +50,12 @@ class WeiTuoMaiMaiPan : public maiMaiPan {
   const QRectF& rectSelf() const { return m_rectSelf; }
   // Takes the highlight off the book.
   void removeHighlight();
+  // Whether the labels show a book answered for the code asked for now.
+  bool showsBookOfCurCode() const { return !m_curCode.isEmpty() && m_shownCode == m_curCode; }
+
+ signals:
+  // An answer for the code filled the labels.
+  void bookFilled();
 
  protected:
   bool touchesBegan(const QPointF& point) override;
@@ -61,6 +67,7 @@ class WeiTuoMaiMaiPan : public maiMaiPan {
   void placeHighlight(const QPointF& point, bool readd);
 
   QString m_curCode;
+  QString m_shownCode;
   QString m_priceCode;
   QPointer<QLineEdit> m_textCodePrice;
   QPointer<VZImageView> m_imageViewTeXiao;

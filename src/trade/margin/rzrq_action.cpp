@@ -548,6 +548,8 @@ void RZRQAction::applyControls(CVZStuffCtrlStruct* ctrl) {
       if (!trimmed.isEmpty()) SetText(label, trimmed);
     };
     if (kindBits == kKindBook) {
+      // The panel's book, once in, stays the page's one book (its pushes keep it current).
+      if (book() && book()->showsBookOfCurCode()) continue;
       if (id == kCtrlBookRight && rightTable()) rightTable()->setAryData(text);
       if (id == kCtrlBookLeft && leftTable()) leftTable()->setAryData(text);
       continue;

@@ -1,5 +1,6 @@
 #include "trade/margin/rzrq_bank_transfer.h"
 
+#include <climits>
 #include <optional>
 
 #include "app/ui_public_proxy.h"
@@ -60,6 +61,64 @@ RZRQBankTransfer::RZRQBankTransfer(bool toSecurities, VZNibDecoding decoding, QW
 void RZRQBankTransfer::onFinishInflate() {
   BankTransferForm::onFinishInflate();
   if (!_pNaviBackBtn) _pNaviBackBtn = VZMakeTradeBackItem(this);
+}
+
+void RZRQBankTransfer::willDisappear() {
+  if (m_room) m_room->giveBack();
+  BankTransferForm::willDisappear();
+}
+
+bool RZRQBankTransfer::textFieldShouldBeginEditing(VZTextField* field) {
+  if (!BankTransferForm::textFieldShouldBeginEditing(field)) return false;
+  if (field) field->setShowsSoftKeyboard(true);
+  return true;
+}
+
+void RZRQBankTransfer::textFieldDidBeginEditing(VZTextField* field) {
+  // The row picks the numbers-and-punctuation keyboard with its Done key; the amount takes the decimal
+  // pad, whose first keys are the digits and the point.
+  BankTransferForm::textFieldDidBeginEditing(field);
+  if (!field) return;
+  const int kind = kindOfTag(field->tag());
+  if (kind >= 0 && m_config.kinds[size_t(kind)].entry == BankRowEntry::Plain)
+    field->setKeyboardType(VZKeyboardTypeDecimalPad);
+  keepAboveKeyboard(field);
+}
+
+void RZRQBankTransfer::keepAboveKeyboard(VZTextField* field) {
+  VZTableView* t = table();
+  if (!t || !field) return;
+  if (!m_room) {
+    m_room = new TradeKeyboardRoom(this);
+    m_room->setHideKey([this] {
+      isResetFrame = true;
+      endKeyboard(textFied);
+    });
+  }
+  auto top = [t](const QWidget* w) { return w->mapTo(t, QPoint(0, 0)).y(); };
+  const int y = top(field);
+  QWidget* next = nullptr;
+  QWidget* button = nullptr;
+  int nextY = INT_MAX, buttonY = INT_MAX;
+  for (VZTextField* other : t->findChildren<VZTextField*>()) {
+    if (other == field || !other->isVisible() || other->tag() == m_config.readOnlyFieldTag) continue;
+    if (const int at = top(other); at > y && at < nextY) {
+      next = other;
+      nextY = at;
+    }
+  }
+  for (BankSecButton* cell : t->findChildren<BankSecButton*>()) {
+    VZButton* b = cell->cellButton();
+    if (!b || !b->isVisible()) continue;
+    if (const int at = top(b); at > y && at < buttonY) {
+      button = b;
+      buttonY = at;
+    }
+  }
+  // A field past the button belongs to the balance query, not to this edit.
+  if (next && nextY > buttonY) next = nullptr;
+  m_room->setMover(t);
+  m_room->keep({field, next, button});
 }
 
 void RZRQBankTransfer::makeTextHandler(std::shared_ptr<TradeTextEffects> effects) {

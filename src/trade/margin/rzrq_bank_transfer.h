@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "trade/kit/bank_transfer_form.h"
+#include "trade/kit/keyboard_room.h"
 
 class VZBarButtonItem;
 
@@ -36,6 +37,10 @@ class RZRQBankTransfer : public BankTransferForm {
   void reSearch() override;
   void didSumbitOk(int requestId, int reqctrl) override;
   int onNotifyProcess(const QVariant&) override { return 0; }
+  void willDisappear() override;
+  // Every row asks for the app's keyboard; the amount gets the decimal pad.
+  bool textFieldShouldBeginEditing(VZTextField* field) override;
+  void textFieldDidBeginEditing(VZTextField* field) override;
 
   bool toSecurities() const { return m_toSecurities; }
   // The shown transfer inputs (for securities to bank without the transferable amount).
@@ -52,9 +57,12 @@ class RZRQBankTransfer : public BankTransferForm {
   QString queryPairs(int& count) const;
   QString valueOf(int kind) const;
   void sendNow(const QString& text);
+  // The edited field, the next typed one and the button they lead to above the keyboard.
+  void keepAboveKeyboard(VZTextField* field);
 
   bool m_toSecurities;
   QPointer<VZBarButtonItem> _pNaviBackBtn;
+  QPointer<TradeKeyboardRoom> m_room;
 };
 
 class RZRQBankToSec : public RZRQBankTransfer {

@@ -1,5 +1,7 @@
 #include "trade/margin/rzrq_form.h"
 
+#include <algorithm>
+
 #include <QFont>
 
 #include "app/public_proxy.h"
@@ -74,6 +76,7 @@ VZButton* RZRQForm::setUpParts(Parts parts) {
   if (m_code)
     connect(m_code, &QLineEdit::textEdited, this, [this] { fundCodeTextFiledValueChanged(m_code); });
   m_keys->setFields(m_fields);
+  m_submit = button;
   return button;
 }
 
@@ -97,6 +100,7 @@ void RZRQForm::observeGrid(int lookupId) {
 }
 
 void RZRQForm::willDisappear() {
+  if (m_room) m_room->giveBack();
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
   m_observations.clear();
   clearData();
@@ -198,6 +202,17 @@ void RZRQForm::mouseReleaseEvent(QMouseEvent* event) {
 bool RZRQForm::textFieldShouldBeginEditing(VZTextField* field) {
   m_keys->beginEditing(field);
   return true;
+}
+
+void RZRQForm::textFieldDidBeginEditing(VZTextField* field) {
+  if (!field) return;
+  if (!m_room) m_room = new TradeKeyboardRoom(this);
+  // The page moves, the grid beside the form too.
+  m_room->setMover(parentWidget());
+  QWidget* next = nullptr;
+  for (auto at = std::find(m_fields.begin(), m_fields.end(), field); at != m_fields.end() && !next; ++at)
+    if (*at && *at != field && (*at)->isVisible()) next = *at;
+  m_room->keep({field, next, m_submit.data()});
 }
 
 bool RZRQForm::textFieldShouldEndEditing(VZTextField* field) {

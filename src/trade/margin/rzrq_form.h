@@ -14,6 +14,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/text_field.h"
+#include "trade/kit/keyboard_room.h"
 #include "trade/kit/trade_text_handler.h"
 #include "ui/comp_view.h"
 
@@ -48,6 +49,8 @@ class RZRQForm : public CompView, public IVZNibAwaking, public IVZTextFieldDeleg
   void hideKeyBoard();
 
   bool textFieldShouldBeginEditing(VZTextField* field) override;
+  // The edited field, the next one and the submit button stay above the keyboard.
+  void textFieldDidBeginEditing(VZTextField* field) override;
   bool textFieldShouldEndEditing(VZTextField* field) override;
   bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range,
                                      const QString& replacement) override;
@@ -106,6 +109,8 @@ class RZRQForm : public CompView, public IVZNibAwaking, public IVZTextFieldDeleg
  private:
   std::vector<QPointer<VZTextField>> m_fields;
   QPointer<VZTextField> m_code, m_amount;
+  QPointer<VZButton> m_submit;
+  QPointer<TradeKeyboardRoom> m_room;
   bool m_limitsTyping = true;
   QPointer<VZBarButtonItem> _pNaviBackBtn;
   std::unique_ptr<TradeTextHandler> m_text;

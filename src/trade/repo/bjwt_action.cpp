@@ -87,6 +87,13 @@ void BJWTAction::onFinishInflate() {
     connect(productCodeTF, &QLineEdit::textEdited, this, [this] { textFieldValueChange(productCodeTF); });
   }
   if (buyAmountTF) buyAmountTF->setDelegate(this);
+  // The nib picks the pads: digits for the code, digits and a point for the amount.
+  for (VZTextField* field : {productCodeTF.data(), buyAmountTF.data()})
+    if (field) field->setShowsSoftKeyboard(true);
+  if (!m_room) {
+    m_room = new TradeKeyboardRoom(this);
+    m_room->setHideKey([this] { resignFields(); });
+  }
   if (autoXuYueBtn) connect(autoXuYueBtn, &VZButton::clicked, this, &BJWTAction::onClickAutoXuYue);
   if (endTimeBtn) {
     // The date reads dark on the light button.
@@ -150,6 +157,8 @@ void BJWTAction::didAppear() {
 }
 
 void BJWTAction::willDisappear() {
+  resignFields();
+  if (m_room) m_room->giveBack();
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
 }
 
@@ -325,6 +334,11 @@ void BJWTAction::clearAll() {
 
 void BJWTAction::textFieldDidBeginEditing(VZTextField* field) {
   if (field && field->tag() == kCodeTag) setAutoSettingShow(false);
+  // The page moves up, list and all, so the amount and 买入 stay above the keyboard.
+  if (m_room && field) {
+    m_room->setMover(parentWidget());
+    m_room->keep({field, field == buyAmountTF ? buyBtn.data() : nullptr});
+  }
 }
 
 bool BJWTAction::shouldChangeCharactersInRange(VZTextField*, VZTextRange range, const QString&) {

@@ -18,6 +18,7 @@
 #include "platform/ui/date_picker.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
+#include "trade/kit/keyboard_room.h"
 #include "trade/kit/trade_business_base.h"
 #include "trade/kit/trade_text_handler.h"
 
@@ -120,6 +121,7 @@ class BJWTAction : public TradeActionBase, public IVZTextFieldDelegate, public I
   QPointer<VZDatePicker> picker;
   QPointer<VZTableView> m_backdrop;
   QPointer<VZAlertView> m_confirm;
+  QPointer<TradeKeyboardRoom> m_room;
   std::optional<QString> requestText;
   bool isNeedRequestAfterTextValueChanged = false;
   bool m_bAutoSelected = false;
