@@ -205,6 +205,7 @@ int SimMarket::LoadStockDatabase(const std::string& path, std::string& error) {
 }
 
 void SimMarket::AddSecurity(int market, const std::string& code, const std::string& name) {
+  m_sectorOf.clear();
   auto& slot = m_securities[{market, code}];
   if (slot) {
     slot->name = name;
@@ -439,6 +440,14 @@ int SimMarket::LimitMove(const SimSecurity& security) const {
 }
 
 const SimSecurity* SimMarket::SectorOf(const SimSecurity& security) const {
+  auto known = m_sectorOf.find(&security);
+  if (known != m_sectorOf.end()) return known->second;
+  const SimSecurity* sector = FindSectorOf(security);
+  m_sectorOf[&security] = sector;
+  return sector;
+}
+
+const SimSecurity* SimMarket::FindSectorOf(const SimSecurity& security) const {
   if (security.bIndex || security.nMarket == kSectorMarket) return nullptr;
   // Industry sectors hold A shares only (no 证券ETF among the brokers).
   if (!SimIsAShare(security)) return nullptr;

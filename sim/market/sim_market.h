@@ -131,7 +131,7 @@ class SimMarket {
 
  private:
   using Key = std::pair<int, std::string>;
-  SimSecurity& Make(int market, const std::string& code, const std::string& name);
+  const SimSecurity* FindSectorOf(const SimSecurity& security) const;
   uint64_t SeedOf(const SimSecurity& security, uint64_t salt) const;
 
   uint64_t m_nSeed;
@@ -140,6 +140,9 @@ class SimMarket {
   // Codes no list holds, made when first asked for.
   std::map<std::string, std::unique_ptr<SimSecurity>> m_unlisted;
   std::map<const SimSecurity*, std::vector<SimMinute>> m_paths;
+  // Each stock's sector once looked up: the rankings ask for it per row, and the lookup scans the list.
+  // Emptied when a security is added.
+  mutable std::map<const SimSecurity*, const SimSecurity*> m_sectorOf;
 };
 
 // ---- Stock facts: what the quote head shows beside the day's prices (sector, shares, earnings, rating).
