@@ -3,9 +3,9 @@
 // leading index's line, no average price); the landscape DDE grids a turn opens from the DDE rankings name
 // themselves in a bar that spans the turned window; the share-transfer query page stands its 320-point
 // pages in the middle of the wide window and shows its list and its refresh button whole; the turned
-// share-transfer order form scrolls to its button and positions; the search pop-up opened turned lays
-// itself out for the wide window and, turned back, for the upright one, and its close leaves no keyboard.
-// VZ_TURNED_SHOTS keeps the pictures.
+// share-transfer order form scrolls to its button and positions; the turned ranking names the market its
+// picker chose; the search pop-up opened turned lays itself out for the wide window and, turned back, for
+// the upright one, and its close leaves no keyboard. VZ_TURNED_SHOTS keeps the pictures.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -100,6 +100,32 @@ TEST(TurnedPagesTest, TheIndexTrendAndTheDDEGridsAfterATurn) {
     for (const vztest::Text& t : bar)
       if (t.text == "DDE") EXPECT_GT(t.visible.right(), 400) << g.shot;
   }
+}
+
+// The portrait ranking's picker chooses 中小板 by 振幅: the turned grid is titled by that market.
+TEST(TurnedPagesTest, TheTurnedRankingNamesTheMarketThePickerChose) {
+  using namespace vzjourney;
+  Journey j;
+  j.extra << "--shot-texts" << QString::fromStdString(j.dir.File("end.txt"));
+  j.Step("open 2203\n", "");
+  // The bar's 排序; the market wheel two rows down (沪深A股) and one more (中小板), the criterion wheel
+  // two rows down (星级) and one more (振幅), then 确定.
+  j.Step(
+      "tap-text 排序\nsettle\ntap 70 385\nsettle\ntap 70 345\nsettle\ntap 190 385\nsettle\n"
+      "tap 190 345\nsettle\ntap 245 446\n",
+      "ranked");
+  j.Step("rotate\nfront 2258\n", "wide_ranked");
+  ASSERT_NO_FATAL_FAILURE(j.Go());
+  j.sim.Stop();
+  const QImage picture = j.Picture("wide_ranked");
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_GT(picture.width(), picture.height());
+  KeepTurned(picture, "ranked");
+  const std::vector<vztest::Text> texts = TurnedShownTexts(j.shots.at("wide_ranked"));
+  QString said;
+  for (const vztest::Text& t : TurnedBarTexts(texts)) said += t.text + " ";
+  EXPECT_TRUE(said.contains("中小板")) << said.toStdString();
+  EXPECT_FALSE(said.contains("沪深A股")) << said.toStdString();
 }
 
 TEST(TurnedPagesTest, TheSearchPopUpFollowsTheTurnBothWays) {
