@@ -102,7 +102,8 @@ TEST(TurnedPagesTest, TheIndexTrendAndTheDDEGridsAfterATurn) {
   }
 }
 
-// The portrait ranking's picker chooses 中小板 by 振幅: the turned grid is titled by that market.
+// The portrait ranking's picker chooses 中小板 by 振幅: the turned grid is titled by that market; a
+// sector opened from it spans the wide window with its header.
 TEST(TurnedPagesTest, TheTurnedRankingNamesTheMarketThePickerChose) {
   using namespace vzjourney;
   Journey j;
@@ -115,6 +116,7 @@ TEST(TurnedPagesTest, TheTurnedRankingNamesTheMarketThePickerChose) {
       "tap 190 345\nsettle\ntap 245 446\n",
       "ranked");
   j.Step("rotate\nfront 2258\n", "wide_ranked");
+  j.Step("open 2221 880301\n", "wide_sector");
   ASSERT_NO_FATAL_FAILURE(j.Go());
   j.sim.Stop();
   const QImage picture = j.Picture("wide_ranked");
@@ -126,6 +128,14 @@ TEST(TurnedPagesTest, TheTurnedRankingNamesTheMarketThePickerChose) {
   for (const vztest::Text& t : TurnedBarTexts(texts)) said += t.text + " ";
   EXPECT_TRUE(said.contains("中小板")) << said.toStdString();
   EXPECT_FALSE(said.contains("沪深A股")) << said.toStdString();
+
+  // The sector page, which has no wide form, spans its header: the sector's rise at the row's right end.
+  const std::vector<vztest::Text> sector = TurnedShownTexts(j.shots.at("wide_sector"));
+  const auto rise = std::find_if(sector.begin(), sector.end(), [](const vztest::Text& t) {
+    return t.box.center().y() > 44 && t.box.center().y() < 110 && t.text.endsWith('%');
+  });
+  ASSERT_NE(rise, sector.end()) << TurnedJoined(sector).join(" | ").toStdString();
+  EXPECT_GT(rise->box.right(), 440) << vztest::Describe(*rise).toStdString();
 }
 
 TEST(TurnedPagesTest, TheSearchPopUpFollowsTheTurnBothWays) {
