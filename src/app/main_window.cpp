@@ -35,7 +35,6 @@
 #include "app/ui_public_proxy.h"
 #include "comm/comm_manager.h"
 #include "config/config_upcalls.h"
-#include "config/node_manager.h"
 #include "config/page_speed.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
@@ -357,13 +356,10 @@ void VZUIWindow::turnWindow() {
 }
 
 bool VZUIWindow::PageMayTurn(int pageId) {
-  // The pages lay themselves out for the wide window but the home screens, a fixed 320-point layout of
-  // pictures and buttons taller than the turned window, and the portrait pop-ups (the search and its
-  // pages), presented over the page under them for the upright screen; those stand upright.
+  // The pages lay themselves out for the wide window, the pop-ups over them too, but the home screens, a
+  // fixed 320-point layout of pictures and buttons taller than the turned window, which stand upright.
   constexpr int kHomePage = 2790;
-  if (pageId < 0 || pageId == kHomePage) return false;
-  CVZNodeManager* nodes = VZGetNodeManager();
-  return !nodes || !nodes->IsPopPortraitNodeID(static_cast<unsigned short>(pageId));
+  return pageId >= 0 && pageId != kHomePage;
 }
 
 bool VZUIWindow::HasWideForm(int pageId) {

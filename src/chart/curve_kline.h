@@ -268,6 +268,18 @@ class CurveKline : public CompViewExForNewsBack, public SelectModalViewDelegate 
   void drawTopValueLine(QPainter* ctx, int gap);
   void drawBottomValueLine(QPainter* ctx, int gap);
   void drawCursor(QPainter* ctx);
+  // The cursor's time box in the date row: the box, the picture's room beyond it on each side, and the
+  // texts; none while no cross is shown or under a market-barometer cursor.
+  struct TimeBox {
+    QRectF box;
+    int margin = 0;
+    QString time;
+    QString change;
+    int changeColour = 0;
+  };
+  std::optional<TimeBox> timeBox() const;
+  // The font the cursor's boxes are drawn in.
+  const QFont& cursorFont() const;
   // The drawing-time record of the first paint after a full answer.
   void recordDrawingTime();
 

@@ -408,8 +408,16 @@ void CurveKline::drawFrameTime(QPainter* ctx) {
         QString::asprintf("%.0f", _stuffData->GetCurveDataItemVal(kline::kTime, bar, 1)));
   };
   const QFont* frameFont = _frameFont ? &*_frameFont : nullptr;
-  CurveDrawTool::drawText(ctx, timeText(_columnStart), _rcBottomScaleTime, Qt::black, frameFont,
-                          kTextAlignLeft);
-  CurveDrawTool::drawText(ctx, timeText(_columnStart + _columnCount - 1), _rcBottomScaleTime, Qt::black,
-                          frameFont, kTextAlignRight);
+  // The cursor's time box names its bar's date in this row: a date it would lie over is left out.
+  const std::optional<TimeBox> cursor = timeBox();
+  auto draw = [&](const QString& text, int align) {
+    const double w = CurveDrawTool::calTextSize(frameFont, text).width();
+    const QRectF r = _rcBottomScaleTime;
+    const QRectF at = align == kTextAlignLeft ? QRectF(r.x(), r.y(), w, r.height())
+                                              : QRectF(r.right() - w, r.y(), w, r.height());
+    if (cursor && at.intersects(cursor->box.adjusted(-cursor->margin, 0, cursor->margin, 0))) return;
+    CurveDrawTool::drawText(ctx, text, r, Qt::black, frameFont, align);
+  };
+  draw(timeText(_columnStart), kTextAlignLeft);
+  draw(timeText(_columnStart + _columnCount - 1), kTextAlignRight);
 }

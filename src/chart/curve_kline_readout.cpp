@@ -180,8 +180,7 @@ void CurveKline::drawCursor(QPainter* ctx) {
       text = CurveMenager::ChangeValueFormatAuto(*value);
     }
   }
-  // The page components size both boxes by their own cursor font; the chart alone by its default font.
-  const QFont& font = _cursorFont ? *_cursorFont : _smallFont;
+  const QFont& font = cursorFont();
   const QFont* measure = _cursorFont ? &*_cursorFont : nullptr;
   const int fh = _cursorFont ? QFontMetrics(*_cursorFont).height() : _defaultFontHeight;
   // The box ends at the scale's right edge; a value wider than the scale pushes it right, never past the
@@ -196,26 +195,50 @@ void CurveKline::drawCursor(QPainter* ctx) {
     CurveDrawTool::drawText(ctx, text, label, Qt::black, &font, kTextAlignCenter);
   }
 
+  if (barometer) return;
+  const std::optional<TimeBox> t = timeBox();
+  if (!t) return;
+  CurveDrawTool::drawIcon(ctx, kTimeBoxImage, t->box.adjusted(-t->margin, 0, t->margin, 0));
+  const QRectF inner = t->box.adjusted(0, t->box.height() / 10, 0, -t->box.height() / 10);
+  CurveDrawTool::drawText(ctx, t->time, inner, Qt::black, &font, kTextAlignLeft);
+  CurveDrawTool::drawText(ctx, t->change, inner, KlineReadoutColour(t->changeColour), &font, kTextAlignRight);
+}
+
+const QFont& CurveKline::cursorFont() const {
+  // The page components size both boxes by their own cursor font; the chart alone by its default font.
+  return _cursorFont ? *_cursorFont : _smallFont;
+}
+
+std::optional<CurveKline::TimeBox> CurveKline::timeBox() const {
+  const bool inTop = _rcTopGraph.contains(_currentPoint);
+  const bool inBottom = !inTop && _rcBottomGraph.contains(_currentPoint);
+  if (!_needCross || _currentColumn < 0 || (!inTop && !inBottom)) return std::nullopt;
+  if (inBottom && _bottomCurve->getTechType() == kline::kTechDpqyb) return std::nullopt;
+  const QFont& font = cursorFont();
+  TimeBox t;
   const int bar = _columnStart + _currentColumn;
-  const QString time =
+  t.time =
       convertTimeString(QString::asprintf("%.0f 涨:", _stuffData->GetCurveDataItemVal(kline::kTime, bar, 1)));
   const klinedraw::ColouredText change =
       bar < 1 ? klinedraw::ColouredText{QStringLiteral("--"), klinedraw::kNeutral}
               : klinedraw::TimeBoxChangeText(heldClose(bar), heldClose(bar - 1));
-  const int w = static_cast<int>(CurveDrawTool::calTextSize(&font, time).width() +
-                                 CurveDrawTool::calTextSize(&font, change.text).width());
+  t.change = change.text;
+  t.changeColour = change.colour;
+  // A thin gap keeps the change's sign off the time's "涨:".
+  constexpr int kTimeChangeGap = 3;
+  const int w = static_cast<int>(CurveDrawTool::calTextSize(&font, t.time).width() + kTimeChangeGap +
+                                 CurveDrawTool::calTextSize(&font, t.change).width());
   // The picture runs a twentieth of the width beyond the text on each side: the whole picture stays in
-  // the chart, as does the box's bottom.
-  const int margin = w / 20;
-  int x = static_cast<int>(cx) - w / 2;
+  // the chart.
+  t.margin = w / 20;
+  int x = static_cast<int>(_currentPoint.x()) - w / 2;
   const double right = std::min(_bottomCurve->getRect().right(), double(width()));
-  if (x + w + margin > right) x = static_cast<int>(right) - w - margin;
-  if (x < margin) x = margin;
-  const double boxHeight = _cursorFont ? fh + 2 : _rcBottomScaleTime.height();
-  const QRectF box(x, std::min(_rcBottomScaleTime.y(), std::max(0.0, height() - boxHeight)), w, boxHeight);
-  if (barometer) return;
-  CurveDrawTool::drawIcon(ctx, kTimeBoxImage, box.adjusted(-margin, 0, margin, 0));
-  const QRectF inner = box.adjusted(0, box.height() / 10, 0, -box.height() / 10);
-  CurveDrawTool::drawText(ctx, time, inner, Qt::black, &font, kTextAlignLeft);
-  CurveDrawTool::drawText(ctx, change.text, inner, KlineReadoutColour(change.colour), &font, kTextAlignRight);
+  if (x + w + t.margin > right) x = static_cast<int>(right) - w - t.margin;
+  if (x < t.margin) x = t.margin;
+  // The texts stand inside the tenth of the height the picture's rim takes above and below them, so the
+  // box is at least a line and a quarter of the font tall; the box's bottom stays in the chart.
+  const double line = QFontMetrics(font).height();
+  const double boxHeight = std::max(_rcBottomScaleTime.height(), std::ceil(line * 10 / 8));
+  t.box = QRectF(x, std::min(_rcBottomScaleTime.y(), std::max(0.0, height() - boxHeight)), w, boxHeight);
+  return t;
 }

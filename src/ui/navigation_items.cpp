@@ -275,6 +275,14 @@ void NavigationItemExMarket::initMarketTopPickView() {
   _arraySortOrderName = SortOrderNames();
 }
 
+void NavigationItemExMarket::awakeFromNib(const VZNib& nib) {
+  NavigationItemSortPicker::awakeFromNib(nib);
+  int marketId = 0;
+  if (!QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketId, marketId, kVZSortVarSegment)) return;
+  for (const SortRow& row : MarketRows())
+    if (QString::fromLatin1(row.id).toInt() == marketId) setTitle(QString::fromUtf8(row.name));
+}
+
 QList<double> NavigationItemExMarket::wheelWidths() const {
   return {140, 100, 80};
 }
@@ -362,6 +370,9 @@ void NavigationItemExMarket::pickDone(VZPickerView*) {
     subTitle = _arraySortName.at(_marketSecondSelRow);
   }
   SetSortVariable(kVZVarMarketSortOrder, _marketthirdSelRow);
+  // The item keeps the market's name beside its title view's: a bar that shows the item's title (the
+  // ranking's wide form) names the chosen market.
+  if (!title.isEmpty()) setTitle(title);
   RequestOrOpen(kVZPageMarketRankList);
   QX_UI_Public_Proxy::SetCurTitle(title, subTitle);
 }

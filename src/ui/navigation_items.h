@@ -141,6 +141,8 @@ class NavigationItemExMarket : public NavigationItemSortPicker {
 
   void initMarketTopPickView();
   void marketTopOrderItemClicked(QWidget* sender);
+  // The item is titled by the market the stored choice names (the ranking's wide form shows that title).
+  void awakeFromNib(const VZNib& nib) override;
 
   int numberOfRowsInComponent(VZPickerView* picker, int component) override;
   QString titleForRow(VZPickerView* picker, int row, int component) override;

@@ -1,6 +1,7 @@
 #include "ui/tab_controllers.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 
 #include "app/app_frame.h"
 #include "app/main_window.h"
@@ -345,9 +346,13 @@ bool ViewControllerEx::eventFilter(QObject* watched, QEvent* event) {
   auto* stack = qobject_cast<NavigationControllEx*>(navigationController());
   if (event->type() == QEvent::Resize && isViewLoaded() && watched == view() && _pageGrouper && stack &&
       stack->isPopup()) {
+    // The view lays its subviews out by their masks after this filter, the group filling it by its own:
+    // the group is put where it filled the old size, so that it ends filling the new one once. A view
+    // sized while hidden gets no old size and lays nothing out: the group is fitted to it here.
     QWidget* bottom = _pageGrouper->getBottomView();
-    if (bottom && bottom->parentWidget() == view() && bottom->size() != view()->size())
-      bottom->setGeometry(QRect(QPoint(0, 0), view()->size()));
+    const QSize old = static_cast<QResizeEvent*>(event)->oldSize();
+    if (bottom && bottom->parentWidget() == view())
+      bottom->setGeometry(QRect(QPoint(0, 0), old.isValid() ? old : view()->size()));
   }
   // The turn moves the tab bar: the index bar of the page in front follows it.
   if (event->type() == QEvent::Resize && watched == view() && bAddStaticBar && isViewLoaded()) {

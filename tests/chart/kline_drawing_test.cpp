@@ -70,6 +70,11 @@ class OpenKline : public CurveKline {
     _currentPoint = point;
   }
   double candles_x(int column) const { return _rcTopGraph.x() + _columnWidth * (column + 0.5); }
+  using CurveKline::cursorFont;
+  using CurveKline::timeBox;
+  using CurveKline::TimeBox;
+  // The font a page's chart draws its cursor boxes in.
+  void setCursorFont(const QFont& font) { _cursorFont = font; }
   QRectF rcBaseValue() const { return _rcBaseValue; }
   QRectF rcTopValue() const { return _rcTopValue; }
   QRectF rcBottomValue() const { return _rcBottomValue; }
@@ -676,6 +681,41 @@ TEST_F(KLineDrawingTest, MovingAveragesAndVolumeWithACursor) {
   EXPECT_GT(KlineDrawingCountColour(cursor, chart->rcBottomScaleTime().toRect(), floater, 6), 100);
   EXPECT_EQ(KlineDrawingCountColour(plain, chart->rcBottomScaleTime().toRect(), floater, 6), 0);
   EXPECT_GT(KlineDrawingCountColour(cursor, QRect(0, 0, 50, 480), floater, 6), 50);
+}
+
+// The cursor's time box holds its texts whole inside its rim, in the chart's font and a page's, its
+// bottom in the chart; a date of its row that it lies over in part is left out, not drawn beside it.
+TEST_F(KLineDrawingTest, TheTimeBoxHoldsItsTextsWholeAndLeavesOutTheDateItLiesOver) {
+  const struct {
+    const char* name;
+    int cursorFont;  // 0: the chart's own
+  } cases[] = {{"time_box_chart_font", 0}, {"time_box_page_font", 12}, {"time_box_large_font", 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Make(2216, QSizeF(320, 367));
+    if (c.cursorFont) chart->setCursorFont(CurveDrawTool::defaultFont(c.cursorFont));
+    chart->hold(WavyBars(120));
+    chart->setTech(2);
+    chart->calculateCurveData();
+    const QRectF row = chart->rcBottomScaleTime();
+    // The first bar whose box begins well inside the row's first date.
+    std::optional<OpenKline::TimeBox> t;
+    for (int column = 0; column < 120; ++column) {
+      chart->setCursor(column);
+      t = chart->timeBox();
+      ASSERT_TRUE(t);
+      if (t->box.x() - t->margin > row.x() + 20) break;
+    }
+    const QFontMetrics metrics(chart->cursorFont());
+    EXPECT_GE(t->box.height() * 0.8, metrics.height()) << "the texts' room inside the rim";
+    EXPECT_LE(t->box.bottom(), chart->height());
+    EXPECT_GE(t->box.y(), row.y() - (t->box.height() - row.height()));
+    const QImage image = Render(c.name);
+    const QRect beside(static_cast<int>(row.x()), static_cast<int>(row.y()) + 2,
+                       static_cast<int>(t->box.x() - t->margin - row.x()) - 1,
+                       static_cast<int>(row.height()) - 2);
+    EXPECT_EQ(KlineDrawingCountColour(image, beside, Qt::black, 300), 0) << "a date drawn beside the box";
+  }
 }
 
 TEST_F(KLineDrawingTest, MacdColumnsAreOnePixelAndFilledColumnsAreTheBarWidthLessOne) {

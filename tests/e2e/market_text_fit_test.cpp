@@ -47,7 +47,7 @@ const PageCase kPages[] = {
     {"wide_kline_600519", "2216", "600519", true, {R"(^30:16\d\d\.\d\d$)"}},
     {"wide_index_kline_1A0001", "2225", "1A0001", true, {}},
     // The 首页 and 行情 tabs' pages in the turned window: laid out for it, their landscape form where they
-    // have one; the home screens and the search pop-up stand upright.
+    // have one, the search pop-up too; the home screens stand upright.
     {"wide_home", "2790", "", true, {"^行情$", "^资讯$"}, true, false},
     {"wide_level2_menu", "2784", "", true, {}, true, true},
     {"wide_wave_select_menu", "2782", "", true, {}, true, true},
@@ -58,7 +58,7 @@ const PageCase kPages[] = {
     {"wide_sector_list", "2204", "", true, {}, true, true},
     {"wide_sector_880301", "2221", "880301", true, {}, true, true},
     {"wide_global_market", "2271", "", true, {}, true, true},
-    {"wide_search", "2800", "", true, {}, true, false},
+    {"wide_search", "2800", "", true, {}, true, true},
 };
 
 // vz-sim's model day for every request these pages make.

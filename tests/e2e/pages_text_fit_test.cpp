@@ -85,8 +85,7 @@ const FitPage kPagesTextFitPages[] = {
     {"news_columns", 2719, "", false},
     {"news_column", 2706, "", false},
     {"stock_pool", 2715, "", false},
-    // The search pop-up stands upright in the turned window.
-    {"stock_search", 2800, "", false, false},
+    {"stock_search", 2800, "", false},
     {"settings", 2030, "", false},
     {"system_settings", 2007, "", false},
     {"about", 2031, "", false},

@@ -3,7 +3,9 @@
 // leading index's line, no average price); the landscape DDE grids a turn opens from the DDE rankings name
 // themselves in a bar that spans the turned window; the share-transfer query page stands its 320-point
 // pages in the middle of the wide window and shows its list and its refresh button whole; the turned
-// share-transfer order form scrolls to its button and positions. VZ_TURNED_SHOTS keeps the pictures.
+// share-transfer order form scrolls to its button and positions; the turned ranking names the market its
+// picker chose; the search pop-up opened turned lays itself out for the wide window and, turned back, for
+// the upright one, and its close leaves no keyboard. VZ_TURNED_SHOTS keeps the pictures.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +100,95 @@ TEST(TurnedPagesTest, TheIndexTrendAndTheDDEGridsAfterATurn) {
     for (const vztest::Text& t : bar)
       if (t.text == "DDE") EXPECT_GT(t.visible.right(), 400) << g.shot;
   }
+}
+
+// The portrait ranking's picker chooses 中小板 by 振幅: the turned grid is titled by that market; a
+// sector opened from it spans the wide window with its header.
+TEST(TurnedPagesTest, TheTurnedRankingNamesTheMarketThePickerChose) {
+  using namespace vzjourney;
+  Journey j;
+  j.extra << "--shot-texts" << QString::fromStdString(j.dir.File("end.txt"));
+  j.Step("open 2203\n", "");
+  // The bar's 排序; the market wheel two rows down (沪深A股) and one more (中小板), the criterion wheel
+  // two rows down (星级) and one more (振幅), then 确定.
+  j.Step(
+      "tap-text 排序\nsettle\ntap 70 385\nsettle\ntap 70 345\nsettle\ntap 190 385\nsettle\n"
+      "tap 190 345\nsettle\ntap 245 446\n",
+      "ranked");
+  j.Step("rotate\nfront 2258\n", "wide_ranked");
+  j.Step("open 2221 880301\n", "wide_sector");
+  ASSERT_NO_FATAL_FAILURE(j.Go());
+  j.sim.Stop();
+  const QImage picture = j.Picture("wide_ranked");
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_GT(picture.width(), picture.height());
+  KeepTurned(picture, "ranked");
+  const std::vector<vztest::Text> texts = TurnedShownTexts(j.shots.at("wide_ranked"));
+  QString said;
+  for (const vztest::Text& t : TurnedBarTexts(texts)) said += t.text + " ";
+  EXPECT_TRUE(said.contains("中小板")) << said.toStdString();
+  EXPECT_FALSE(said.contains("沪深A股")) << said.toStdString();
+
+  // The sector page, which has no wide form, spans its header: the sector's rise at the row's right end.
+  const std::vector<vztest::Text> sector = TurnedShownTexts(j.shots.at("wide_sector"));
+  const auto rise = std::find_if(sector.begin(), sector.end(), [](const vztest::Text& t) {
+    return t.box.center().y() > 44 && t.box.center().y() < 110 && t.text.endsWith('%');
+  });
+  ASSERT_NE(rise, sector.end()) << TurnedJoined(sector).join(" | ").toStdString();
+  EXPECT_GT(rise->box.right(), 440) << vztest::Describe(*rise).toStdString();
+}
+
+TEST(TurnedPagesTest, TheSearchPopUpFollowsTheTurnBothWays) {
+  using namespace vzjourney;
+  Journey j;
+  j.extra << "--shot-texts" << QString::fromStdString(j.dir.File("end.txt"));
+  j.Step("open 2202\n", "");
+  j.Step("rotate\nfront 2202\n", "");
+  j.Step("open 2800 SearchModel=chicang\ntap-text 6\ntap-text 0\n", "wide");
+  j.Step("rotate\n", "upright");
+  j.Step("tap-text 关闭\n", "closed");
+  ASSERT_NO_FATAL_FAILURE(j.Go());
+  j.sim.Stop();
+  struct Look {
+    const char* shot;
+    bool wide;
+  } const looks[] = {{"wide", true}, {"upright", false}, {"closed", false}};
+  for (const Look& look : looks) {
+    const QImage picture = j.Picture(look.shot);
+    ASSERT_FALSE(picture.isNull()) << look.shot;
+    EXPECT_EQ(picture.width() > picture.height(), look.wide) << look.shot;
+    KeepTurned(picture, std::string("search_") + look.shot);
+  }
+  auto find = [](const std::vector<vztest::Text>& texts, const char* text) {
+    const auto at =
+        std::find_if(texts.begin(), texts.end(), [&](const vztest::Text& t) { return t.text == text; });
+    return at == texts.end() ? std::optional<vztest::Text>() : std::optional<vztest::Text>(*at);
+  };
+  for (const Look& look : {looks[0], looks[1]}) {
+    const std::vector<vztest::Text> texts = TurnedShownTexts(j.shots.at(look.shot));
+    const QString all = TurnedJoined(texts).join(" | ");
+    const double width = look.wide ? 480 : 320, height = look.wide ? 320 : 480;
+    // The pad spans the window's foot, the first result whole above it, the bar's 关闭 at its right end.
+    const auto ok = find(texts, "确定"), one = find(texts, "1"), first = find(texts, "浦发银行");
+    const auto close = find(texts, "关闭");
+    ASSERT_TRUE(ok && one && first && close) << look.shot << ": " << all.toStdString();
+    EXPECT_GT(ok->box.right(), width - 80) << look.shot;
+    EXPECT_LE(ok->box.right(), width) << look.shot;
+    EXPECT_LE(ok->box.bottom(), height) << look.shot;
+    EXPECT_TRUE(first->visible.contains(first->box.center()))
+        << look.shot << " " << vztest::Describe(*first).toStdString();
+    EXPECT_LT(first->box.bottom(), one->box.top()) << look.shot;
+    EXPECT_GT(close->box.left(), width - 90) << look.shot;
+    const QStringList cut =
+        vztest::CutTexts(vztest::ReadTexts(QString::fromStdString(j.shots.at(look.shot) + ".txt")));
+    EXPECT_TRUE(cut.isEmpty()) << look.shot << ":\n" << cut.join('\n').toStdString();
+  }
+  // Closed, the index list is back whole and no keyboard is left over it.
+  const std::vector<vztest::Text> closed = TurnedShownTexts(j.shots.at("closed"));
+  const QString all = TurnedJoined(closed).join(" | ");
+  EXPECT_TRUE(find(closed, "上证指数")) << all.toStdString();
+  for (const char* key : {"q", "w", "123"})
+    EXPECT_FALSE(find(closed, key)) << key << " in " << all.toStdString();
 }
 
 TEST(TurnedPagesTest, TheShareTransferQueryStandsInTheMiddleOfTheWideWindow) {

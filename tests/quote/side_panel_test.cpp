@@ -127,6 +127,26 @@ TEST_F(SidePanelContainerTest, TheTabParameterActsOnce) {
   m_panel->didDisappear();
 }
 
+// The statistics scroll only where the panel shows less than their height (the upright quote page shows
+// 175 of their 230 points, its sell rows below its foot); a drag over them then brings those rows up.
+TEST_F(SidePanelContainerTest, TheStatisticsScrollWhereThePanelShowsLessThanTheirHeight) {
+  vztest::ManualUiClock clock;
+  for (const double shown : {230.0, 175.0}) {
+    SCOPED_TRACE(shown);
+    VZScrollView* scroll = m_panel->scrollView();
+    scroll->setFrame(QRectF(scroll->frame().topLeft(), QSizeF(116, shown)));
+    (*m_data)[kVZSidePanelTabKey] = 3;
+    m_panel->willAppear();
+    const bool taller = shown < m_panel->clinchView()->frame().height();
+    EXPECT_EQ(scroll->scrollEnabled(), taller);
+    EXPECT_EQ(scroll->contentOffset(), QPointF(0, 0));
+    vztest::Finger(m_panel->clinchView(), &clock).Drag(QPointF(50, 160), QPointF(50, 60), 8, 16, 0);
+    EXPECT_EQ(scroll->contentOffset().y() > 0, taller) << scroll->contentOffset().y();
+    m_panel->willDisappear();
+    m_panel->didDisappear();
+  }
+}
+
 TEST_F(SidePanelContainerTest, ButtonsSwitchTabsAndTheShownTabsButtonDoesNothing) {
   m_panel->willAppear();
   int sent = Comm()->GetRequestCount();

@@ -220,16 +220,18 @@ struct MarketChoice {
   int sort;
   int order;
   QStringList calls;
+  // The item's own title afterwards, which the ranking's wide form shows.
+  const char* itemTitle;
 };
 
 TEST_F(NavigationItemsTest, MarketChoiceStoresTheVariablesSetsTheTitlesAndRequestsOrOpens) {
   const MarketChoice choices[] = {
-      {3, 9, 1, 2202, 13, 19, 1, {"GoToPageWithId 2203 {}", "SetCurTitle 中小板 金额"}},
-      {2, 0, 0, 2203, 0, 34818, 0, {"SetCurPageNeedRequest", "SetCurTitle 沪深A股 涨幅"}},
-      {18, 13, 1, 0, 12, 34307, 1, {"SetCurPageNeedRequest", "SetCurTitle 三板B股 总市值"}},
+      {3, 9, 1, 2202, 13, 19, 1, {"GoToPageWithId 2203 {}", "SetCurTitle 中小板 金额"}, "中小板"},
+      {2, 0, 0, 2203, 0, 34818, 0, {"SetCurPageNeedRequest", "SetCurTitle 沪深A股 涨幅"}, "沪深A股"},
+      {18, 13, 1, 0, 12, 34307, 1, {"SetCurPageNeedRequest", "SetCurTitle 三板B股 总市值"}, "三板B股"},
       // Rows 0 and 1 open the index and sector lists and store nothing.
-      {0, 0, 0, 2203, -1, -1, -1, {"GoToPageWithId 2202 {}"}},
-      {1, 0, 0, 2203, -1, -1, -1, {"GoToPageWithId 2204 {}"}},
+      {0, 0, 0, 2203, -1, -1, -1, {"GoToPageWithId 2202 {}"}, "排行"},
+      {1, 0, 0, 2203, -1, -1, -1, {"GoToPageWithId 2204 {}"}, "排行"},
   };
   for (const MarketChoice& choice : choices) {
     SCOPED_TRACE(choice.marketRow);
@@ -237,6 +239,7 @@ TEST_F(NavigationItemsTest, MarketChoiceStoresTheVariablesSetsTheTitlesAndReques
     SetUp();
     PutPageInFront(choice.pageInFront);
     NavigationItemExMarket item;
+    item.setTitle("排行");
     item.marketTopOrderItemClicked(nullptr);
     item.didSelectRow(nullptr, choice.marketRow, 0);
     item.didSelectRow(nullptr, choice.criterionRow, 1);
@@ -246,6 +249,25 @@ TEST_F(NavigationItemsTest, MarketChoiceStoresTheVariablesSetsTheTitlesAndReques
     EXPECT_EQ(Variable("marketSort"), choice.sort);
     EXPECT_EQ(Variable("marketSortOrder"), choice.order);
     EXPECT_EQ(Calls(), choice.calls);
+    EXPECT_EQ(item.title(), QString::fromUtf8(choice.itemTitle));
+  }
+}
+
+TEST_F(NavigationItemsTest, TheMarketItemOfANibIsTitledByTheStoredMarket) {
+  struct Case {
+    int marketId;  // -1: none stored
+    const char* title;
+  } const cases[] = {{-1, "沪深A股"}, {15, "创业板"}, {12, "三板B股"}, {99, "沪深A股"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marketId);
+    TearDown();
+    SetUp();
+    if (c.marketId >= 0) QX_Setting_Vars_Proxy::SetVariableValue("marketId", c.marketId, "default");
+    std::unique_ptr<VZNib> nib = BundleNib("MarketRankSample");
+    ASSERT_NE(nib, nullptr);
+    auto* item = nib->Find<NavigationItemExMarket>(QStringLiteral("_titleItem"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->title(), QString::fromUtf8(c.title));
   }
 }
 

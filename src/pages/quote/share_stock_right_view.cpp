@@ -193,10 +193,12 @@ void ShareStockRightView::refreshButtonState() {
     _scrollView->setBackgroundColor(kDetailsBackground);
     _scrollView->setScrollEnabled(true);
   } else {
-    _scrollView->setScrollEnabled(false);
+    // The statistics scroll only where they are taller than the panel shows them (the upright quote page
+    // shows 175 of their 230 points: the sell rows lay below its foot, over the tab bar's edge).
+    const bool taller = _clinchView && _clinchView->frame().height() > _scrollView->frame().height();
+    _scrollView->setScrollEnabled(taller);
     if (_clinchView) _scrollView->setContentSize(_clinchView->frame().size());
-    // The books and the details leave the scroll view turned; the statistics cannot scroll, so they
-    // would stay cut off under that offset.
+    // The books and the details leave the scroll view turned; the statistics start at their top.
     _scrollView->setContentOffset(QPointF(0, 0));
   }
 }

@@ -12,10 +12,12 @@
 #include "kit/vz_trace.h"
 #include "pages/quote/book_rules.h"
 #include "pages/quote/mai_mai_pan.h"
+#include "pages/quote/panel_support.h"
 #include "pages/quote/ten_level.h"
 #include "pages/quote/trade_quene_model.h"
 #include "platform/notification_center.h"
 #include "platform/strings_table.h"
+#include "platform/ui/scroll_view.h"
 #include "ui/common_process.h"
 
 namespace {
@@ -254,17 +256,21 @@ void VolumeStatistics::paintEvent(QPaintEvent* event) {
   VZDrawTexts(&p, tableLayout());
 }
 
-bool VolumeStatistics::touchesBegan(const QPointF&) {
+// The panel's scroll view moves the statistics where they are taller than it shows them.
+bool VolumeStatistics::touchesBegan(const QPointF& point) {
   _isTap = true;
+  VZForwardTouch(this, qobject_cast<VZScrollView*>(parentWidget()), VZTouchPhase::Began, point);
   return true;
 }
 
-bool VolumeStatistics::touchesMoved(const QPointF&) {
+bool VolumeStatistics::touchesMoved(const QPointF& point) {
   _isTap = false;
+  VZForwardTouch(this, qobject_cast<VZScrollView*>(parentWidget()), VZTouchPhase::Moved, point);
   return true;
 }
 
 bool VolumeStatistics::touchesEnded(const QPointF& point) {
+  VZForwardTouch(this, qobject_cast<VZScrollView*>(parentWidget()), VZTouchPhase::Ended, point);
   if (bounds().contains(point) && _isTap)
     VZNotificationCenter::Default().Post(QString::fromLatin1(kVZVolumeStatisticsTapped));
   return true;

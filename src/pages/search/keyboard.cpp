@@ -1,7 +1,9 @@
 #include "pages/search/keyboard.h"
 
 #include <QFont>
+#include <QResizeEvent>
 #include <cmath>
+#include <functional>
 
 #include "kit/vz_trace.h"
 #include "platform/ui/button.h"
@@ -62,6 +64,31 @@ void Keyboard::awakeFromNib(const VZNib& nib) {
        {m_point.data(), m_delete.data(), m_clear.data(), m_hide.data(), m_systemKey.data(), m_ok.data()})
     Wire(key);
   setLeftTable(nib.Find<VZTableView>(QStringLiteral("leftTable")));
+  m_nibSize = size();
+  // The keys and their titles; the prefix list lays its own rows out.
+  std::function<void(QWidget*)> note = [&](QWidget* parent) {
+    for (QObject* child : parent->children()) {
+      auto* view = qobject_cast<QWidget*>(child);
+      if (!view) continue;
+      m_nibFrames.append({view, view->geometry()});
+      if (view != m_leftTable) note(view);
+    }
+  };
+  note(this);
+}
+
+void Keyboard::resizeEvent(QResizeEvent* event) {
+  CompView::resizeEvent(event);
+  if (m_nibSize.isEmpty()) return;
+  // Each edge scaled from the nib's, so the gaps between the keys stay even and a turn back restores
+  // the nib's frames exactly.
+  const double sx = double(width()) / m_nibSize.width(), sy = double(height()) / m_nibSize.height();
+  for (const auto& [view, nib] : m_nibFrames) {
+    if (!view) continue;
+    const int left = qRound(nib.x() * sx), top = qRound(nib.y() * sy);
+    const int right = qRound((nib.x() + nib.width()) * sx), bottom = qRound((nib.y() + nib.height()) * sy);
+    view->setGeometry(left, top, right - left, bottom - top);
+  }
 }
 
 void Keyboard::onFinishInflate() {

@@ -6,7 +6,9 @@
 // initKeyboard once and then setKeyboardDelegate.
 #pragma once
 
+#include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -93,6 +95,9 @@ class Keyboard : public CompView,
   const QStringList& tableData() const { return m_tableData; }
   void setTableData(const QStringList& data) { m_tableData = data; }
   bool isObserving() const { return _isInit; }
+  // The pad's size in its nib, for which its keys are laid out; at another size (the turned window's
+  // wide and low pad) every key keeps its share of the pad.
+  QSize nibSize() const { return m_nibSize; }
 
   // The prefix list.
   int numberOfRowsInSection(VZTableView*, int) override { return m_tableData.size(); }
@@ -101,6 +106,9 @@ class Keyboard : public CompView,
     return kVZKeyboardPrefixRowHeight;
   }
   void didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Wire(VZButton* button);
@@ -115,6 +123,9 @@ class Keyboard : public CompView,
   QPointer<VZButton> m_ok;
   QPointer<VZTableView> m_leftTable;
   QStringList m_tableData;
+  // The keys and the prefix list where the nib put them.
+  QList<QPair<QPointer<QWidget>, QRect>> m_nibFrames;
+  QSize m_nibSize;
   QString m_text;
   KeyboardDelegate* _delegate = nullptr;
   int m_operate = 0;

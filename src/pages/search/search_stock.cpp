@@ -241,6 +241,8 @@ void SearchStock::moveSearchBarIntoNavigationBar() {
   if (!page || !page->titleItem() || !_searchBar) return;
   auto* holder = new VZView;
   holder->setFrame(QRectF(0, 0, kVZSearchBarViewWidth, kVZSearchBarViewHeight));
+  m_searchBarView = holder;
+  holder->installEventFilter(this);
   _searchBar->setParent(holder);
   _searchBar->setGeometry(0, 0, static_cast<int>(kVZSearchBarViewWidth),
                           static_cast<int>(kVZSearchBarViewHeight));

@@ -87,6 +87,11 @@ constexpr int kVZKeyboardOperateHelp = 3;
 // The search bar moves into a left bar view of this size in the title-bar layout.
 constexpr double kVZSearchBarViewWidth = 250;
 constexpr double kVZSearchBarViewHeight = 44;
+// The screen width the bar view's width is given for: a wider navigation bar (the turned window) widens
+// the bar view by as much.
+constexpr double kVZSearchBarViewScreenWidth = 320;
+// The key pad's height in a window wider than tall: lower than the nib's, so that results show above it.
+constexpr double kVZSearchPadWideHeight = 160;
 
 // Whether one UTF-16 unit of text has a 3-byte UTF-8 form (U+0800 to U+FFFF, surrogates excluded).
 bool VZCheckChineseCharacterInStr(const QString& text);
@@ -239,8 +244,12 @@ class SearchStock : public CompView,
   void buildKeyboardExtras();
   void takeKeyboardExtrasBack();
   void placeKeyPadOn(QWidget* host);
-  // The pad keeps to the bottom edge of the view it lies on when that view changes its size (the turn).
+  // The pad spans the bottom of the view it lies on, lower when that view is wider than tall.
+  void fitKeyPadTo(const QWidget* host);
+  // The pad follows the size of the view it lies on (the turn), the bar view in the navigation bar the
+  // bar's width.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void fitSearchBarViewTo(const QWidget* bar);
   void removeKeyPad();
   void showTipOnFirstUse();
   // Installs a worker's result on the main thread (-1: the query service was missing).
@@ -288,6 +297,8 @@ class SearchStock : public CompView,
 
  private:
   QWidget* m_searchBarHome = nullptr;
+  // The bar view in the navigation bar, while the search bar lies in it.
+  QPointer<QWidget> m_searchBarView;
   // "addStockResult" for the component's whole life; the others while shown.
   VZObservations m_addResult{this};
   VZObservations m_shownNotices{this};

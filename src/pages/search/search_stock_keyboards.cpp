@@ -15,6 +15,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view_animation.h"
@@ -99,10 +100,12 @@ void SearchStock::searchStockBecomeFirstResponder() {
 }
 
 void SearchStock::searchStockResignFirstResponder() {
-  // The keyboard's view comes back before the bar resigns, so that its slide away ends hidden.
+  // The keyboard's view comes back before the bar resigns, so that its slide away ends hidden; one an
+  // input no longer holds slid away already (under a turn) and stays hidden where it was left.
   if (_customKeyBoardShow) {
     removeKeyPad();
-    if (QWidget* keyboard = getUIkeyboard()) VZSetHidden(keyboard, false);
+    QWidget* keyboard = getUIkeyboard();
+    if (keyboard && VZSoftKeyboard::shared().isShown()) VZSetHidden(keyboard, false);
   }
   if (_searchBar) _searchBar->resignFirstResponder();
   _customKeyBoardShow = true;
@@ -126,9 +129,7 @@ void SearchStock::placeKeyPadOn(QWidget* host) {
   if (!_keyBoard) return;
   if (host) {
     if (_keyBoard->parentWidget() != host) VZAddSubview(host, _keyBoard);
-    // The main view starts below the status bar here: the pad keeps to its bottom edge.
-    const QRectF pad = _keyBoard->frame();
-    _keyBoard->setFrame(QRectF(0, host->height() - pad.height(), pad.width(), pad.height()));
+    fitKeyPadTo(host);
     host->removeEventFilter(this);
     host->installEventFilter(this);
   }
@@ -136,13 +137,38 @@ void SearchStock::placeKeyPadOn(QWidget* host) {
   _keyBoard->raise();
 }
 
+void SearchStock::fitKeyPadTo(const QWidget* host) {
+  if (!_keyBoard || !host) return;
+  // The main view starts below the status bar here: the pad keeps to its bottom edge.
+  const QSize nib = _keyBoard->nibSize().isEmpty() ? _keyBoard->size() : _keyBoard->nibSize();
+  const double height = host->width() > host->height() ? kVZSearchPadWideHeight : nib.height();
+  _keyBoard->setFrame(QRectF(0, host->height() - height, host->width(), height));
+}
+
+void SearchStock::fitSearchBarViewTo(const QWidget* bar) {
+  if (!m_searchBarView || !bar) return;
+  const double width =
+      std::max(kVZSearchBarViewWidth, kVZSearchBarViewWidth + bar->width() - kVZSearchBarViewScreenWidth);
+  m_searchBarView->resize(static_cast<int>(width), m_searchBarView->height());
+  if (_searchBar && _searchBar->parentWidget() == m_searchBarView)
+    _searchBar->resize(m_searchBarView->width(), _searchBar->height());
+}
+
 bool SearchStock::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::Resize) return CompView::eventFilter(watched, event);
-  if (_keyBoard && watched == _keyBoard->parentWidget() && watched != this) {
-    const QRectF pad = _keyBoard->frame();
-    _keyBoard->setFrame(
-        QRectF(0, _keyBoard->parentWidget()->height() - pad.height(), pad.width(), pad.height()));
+  // The bar view reaches its navigation bar when the bar shows the page's items.
+  if (event->type() == QEvent::ParentChange && m_searchBarView && watched == m_searchBarView) {
+    if (auto* bar = qobject_cast<VZNavigationBar*>(m_searchBarView->parentWidget())) {
+      bar->removeEventFilter(this);
+      bar->installEventFilter(this);
+      fitSearchBarViewTo(bar);
+    }
   }
+  if (event->type() != QEvent::Resize) return CompView::eventFilter(watched, event);
+  if (_keyBoard && watched == _keyBoard->parentWidget() && watched != this)
+    fitKeyPadTo(_keyBoard->parentWidget());
+  // Before the navigation bar lays its items out for its new width.
+  if (m_searchBarView && watched == m_searchBarView->parentWidget())
+    fitSearchBarViewTo(m_searchBarView->parentWidget());
   // The bar in its own row spans it with the margins it has on both sides.
   if (_searchBar && m_searchBarHome && watched == m_searchBarHome &&
       _searchBar->parentWidget() == m_searchBarHome) {
