@@ -168,8 +168,8 @@ std::vector<SimTradeReply> History(SimTradeAsk& ask) {
   const std::vector<SimTradeBankTransfer>& rows = account ? account->bankTransfers : none;
   ask.record = "trade bank-history rows=" + std::to_string(rows.size());
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(34056, static_cast<int32_t>(rows.size()));
-  b.AddHeadInt(34055, 0);
+  b.AddHeadInt(kDataIdTotalRows, static_cast<int32_t>(rows.size()));
+  b.AddHeadInt(kDataIdStartRow, 0);
   const int kind = b.AddField(kFieldTypeText | kColumnKind, 20);
   const int amount = b.AddField(kFieldTypeText | kColumnAmount, 24);
   const int state = b.AddField(kFieldTypeText | kColumnState, 12);
