@@ -68,7 +68,7 @@ std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, const BankForm& form,
   const SimTradeBank* bank = account.banks.empty() ? nullptr : &account.banks[row];
   const uint32_t askPassword = bank && bank->bTransferPassword ? 0 : kVZCtrlTypeHidden;
   std::vector<VZCtrlRecord> controls = {
-      SimTradeControl(form.list, kVZCtrlTypeList | static_cast<uint32_t>(row & 0xFF), names),
+      SimTradeControl(form.list, kVZCtrlTypeList | static_cast<uint32_t>(row & kVZCtrlTypeRowMask), names),
       SimTradeControl(form.bankPassword, kVZCtrlTypeValue | askPassword, ""),
       SimTradeControl(form.fundPassword, kVZCtrlTypeValue, ""),
   };
