@@ -16,8 +16,6 @@
 namespace vzsim {
 namespace {
 
-constexpr int kHoldingsName = 55, kHoldingsCode = 4, kHoldingsLast = 10, kPreClose = 6, kHoldingsRise = 34818,
-              kHoldingsChange = 34821;
 constexpr int kMinPositions = 3, kMaxPositions = 6;
 
 // The stored escaped form texts by (usrid, zjzh), for the simulator's run.
@@ -193,14 +191,14 @@ std::vector<std::string> SimHoldingsCodes(const SimSection& section) {
 
 std::string BuildSimHoldingsQuotes(SimMarket& market, const std::vector<std::string>& codes, int minute) {
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(34056, static_cast<int32_t>(codes.size()));
-  b.AddHeadInt(34055, 0);
-  const int name = b.AddField(kFieldTypeText | kHoldingsName, 24);
-  const int code = b.AddField(kFieldTypeText | kHoldingsCode, 16);
-  const int last = b.AddField(kFieldTypeText | kHoldingsLast, 16);
-  const int pre = b.AddField(kFieldTypeText | kPreClose, 16);
-  const int rise = b.AddField(kFieldTypeText | kHoldingsRise, 16);
-  const int change = b.AddField(kFieldTypeText | kHoldingsChange, 16);
+  b.AddHeadInt(kDataIdTotalRows, static_cast<int32_t>(codes.size()));
+  b.AddHeadInt(kDataIdStartRow, 0);
+  const int name = b.AddField(kFieldTypeText | kDataIdName, 24);
+  const int code = b.AddField(kFieldTypeText | kDataIdCode, 16);
+  const int last = b.AddField(kFieldTypeText | kDataIdPrice, 16);
+  const int pre = b.AddField(kFieldTypeText | kDataIdPreClose, 16);
+  const int rise = b.AddField(kFieldTypeText | kDataIdRise, 16);
+  const int change = b.AddField(kFieldTypeText | kDataIdChange, 16);
   b.SetRecordCount(static_cast<uint32_t>(codes.size()));
   for (const std::string& c : codes) {
     const SimSecurity& s = market.Security(c);

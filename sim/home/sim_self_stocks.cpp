@@ -17,8 +17,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr int kCodeId = 4;
-constexpr int kNameId = 55;
 constexpr int kMaxPageRows = 200;
 // The client shows the reply's text as a tip when the text id is the add's success.
 constexpr int32_t kAddSuccessTextId = 1000;
@@ -85,7 +83,7 @@ std::string BuildSimSelfStockAddReply(const std::string& code) {
 
 std::string BuildSimSelfStocksAnswer(const SimSelfStocks& stocks) {
   CVZTableFileBuilder b(1, 0);
-  const int code = b.AddField(kFieldTypeText | kCodeId, 16);
+  const int code = b.AddField(kFieldTypeText | kDataIdCode, 16);
   b.SetRecordCount(static_cast<int>(stocks.Codes().size()));
   for (const std::string& c : stocks.Codes())
     b.AddTextCell(code, QString::fromStdString(c).toStdU16String(), 0);
@@ -101,8 +99,8 @@ std::string BuildSimSelfStocksPage(const SimSelfStocks& stocks, SimMarket& marke
   CVZTableFileBuilder b(1, 0);
   b.AddHeadInt(kDataIdTotalRows, total);
   b.AddHeadInt(kDataIdStartRow, first);
-  const int name = b.AddField(kFieldTypeText | kNameId, 24);
-  const int code = b.AddField(kFieldTypeText | kCodeId, 16);
+  const int name = b.AddField(kFieldTypeText | kDataIdName, 24);
+  const int code = b.AddField(kFieldTypeText | kDataIdCode, 16);
   b.SetRecordCount(static_cast<uint32_t>(count));
   for (int i = first; i < first + count; ++i) {
     const std::string& c = stocks.Codes()[static_cast<size_t>(i)];

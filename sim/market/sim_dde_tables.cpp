@@ -16,14 +16,17 @@ namespace vzsim {
 
 namespace {
 
-constexpr int kName = 55, kCode = 4, kLast = 10, kRise = 34818, kChange = 34821, kSectorRise = 34313;
+constexpr int kSectorRise = 34313;
 constexpr int kNetVolume = 34370, kSectorNetVolume = 34385;
 
-const std::vector<int> kStockColumns = {kName, kCode, kLast, kRise, kChange, kSectorRise, 34370, 34371, 34372,
-                                        34373, 34374, 34375, 3240,  3241,    3243,        3244,  34379};
-const std::vector<int> kSectorColumns = {kName, kCode, kLast, kRise, kSectorNetVolume, kSectorRise};
-const std::vector<int> kMemberColumns = {kName, kCode, kLast, kRise, kChange, 34819,
-                                         13,    19,    34312, 34311, 48};
+const std::vector<int> kStockColumns = {
+    kDataIdName, kDataIdCode, kDataIdPrice, kDataIdRise, kDataIdChange, kSectorRise, 34370, 34371, 34372,
+    34373,       34374,       34375,        3240,        3241,          3243,        3244,  34379};
+const std::vector<int> kSectorColumns = {kDataIdName, kDataIdCode,      kDataIdPrice,
+                                         kDataIdRise, kSectorNetVolume, kSectorRise};
+const std::vector<int> kMemberColumns = {
+    kDataIdName, kDataIdCode,         kDataIdPrice,       kDataIdRise, kDataIdChange, 34819, 13,
+    19,          kDataIdTurnoverRate, kDataIdVolumeRatio, 48};
 
 // A number in [-1, 1) from the code and the field, the same on every run.
 double Draw(const std::string& code, int dataId) {
@@ -44,7 +47,7 @@ bool IsCount(int dataId) {
 }
 
 bool IsSigned(int dataId) {
-  return dataId == kRise || dataId == kChange || dataId == kSectorRise || dataId == kNetVolume ||
+  return dataId == kDataIdRise || dataId == kDataIdChange || dataId == kSectorRise || dataId == kNetVolume ||
          dataId == 34371 || dataId == 34372 || dataId == 3241 || dataId == 3243 || dataId == 3244 ||
          dataId == 34379 || dataId == kSectorNetVolume || dataId == 48;
 }
@@ -61,12 +64,12 @@ double SimDDEField(SimMarket& market, const SimSecurity& s, int dataId, int minu
   const SimStockFacts facts = SimFactsOf(s.code);
   const double d = Draw(s.code, dataId);
   switch (dataId) {
-    case kLast:
+    case kDataIdPrice:
       return q.dLast;
-    case kRise:
+    case kDataIdRise:
     case kSectorRise:
       return q.Rise();
-    case kChange:
+    case kDataIdChange:
       return q.Change();
     // Big orders follow the day's move with a stock's own lean.
     case kNetVolume:
@@ -104,9 +107,9 @@ double SimDDEField(SimMarket& market, const SimSecurity& s, int dataId, int minu
       return q.dVolume / 100;
     case 19:
       return q.dAmount;
-    case 34312:
+    case kDataIdTurnoverRate:
       return SimTurnover(q, facts);
-    case 34311:
+    case kDataIdVolumeRatio:
       return SimVolumeRatio(market, s, minute);
     case 48:
       return SimRiseSpeed(market, s, minute);
@@ -117,10 +120,10 @@ double SimDDEField(SimMarket& market, const SimSecurity& s, int dataId, int minu
 
 std::string SimDDEText(int dataId, double value) {
   if (IsCount(dataId)) return std::to_string(static_cast<int>(value));
-  if (dataId == kRise || dataId == kSectorRise || dataId == 48) return SimSignedText(value, true);
+  if (dataId == kDataIdRise || dataId == kSectorRise || dataId == 48) return SimSignedText(value, true);
   if (dataId == 19) return SimAmountText(value);
-  if (dataId == 34819 || dataId == 34312) return Fixed(value, "%");
-  if (dataId == kChange) return SimSignedText(value, false);
+  if (dataId == 34819 || dataId == kDataIdTurnoverRate) return Fixed(value, "%");
+  if (dataId == kDataIdChange) return SimSignedText(value, false);
   return Fixed(value);
 }
 
@@ -152,7 +155,7 @@ std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimT
         if (code != request.end() && sector->code == code->second)
           securities = SimSectorMembers(market, *sector);
       columns = &kMemberColumns;
-      defaultSort = kRise;
+      defaultSort = kDataIdRise;
       break;
     }
     default:
@@ -191,12 +194,14 @@ std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimT
     const uint8_t dayColour = SimSignColour(q.Change());
     for (size_t c = 0; c < columns->size(); ++c) {
       const int id = (*columns)[c];
-      if (id == kName || id == kCode) {
-        b.AddTextCell(fields[c], U16(id == kName ? s.name : s.code), kWhitePageBlack);
+      if (id == kDataIdName || id == kDataIdCode) {
+        b.AddTextCell(fields[c], U16(id == kDataIdName ? s.name : s.code), kWhitePageBlack);
         continue;
       }
       const double v = SimDDEField(market, s, id, minute);
-      const uint8_t colour = id == kLast ? dayColour : IsSigned(id) ? SimSignColour(v) : kWhitePageBlack;
+      const uint8_t colour = id == kDataIdPrice ? dayColour
+                             : IsSigned(id)     ? SimSignColour(v)
+                                                : kWhitePageBlack;
       b.AddTextCell(fields[c], U16(SimDDEText(id, v)), colour);
     }
   }

@@ -20,9 +20,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr int kMarketListsName = 55, kMarketListsCode = 4, kMarketListsLast = 10, kMarketListsRise = 34818,
-              kMarketListsChange = 34821;
-
 using Request = std::map<std::string, std::string>;
 
 std::string TextOf(const Request& request, const char* key) {
@@ -83,8 +80,8 @@ std::string MarketListsBuild(const std::vector<MarketListsRow>& rows, const std:
       std::string text;
       for (const auto& cell : row.cells)
         if (cell.first == columns[c]) text = cell.second;
-      const bool plain = columns[c] == kMarketListsName || columns[c] == kMarketListsCode ||
-                         columns[c] == 59 || columns[c] == 73 || columns[c] == 34563;
+      const bool plain = columns[c] == kDataIdName || columns[c] == kDataIdCode || columns[c] == 59 ||
+                         columns[c] == 73 || columns[c] == 34563;
       b.AddTextCell(fields[c], U16(text), plain ? kWhitePageBlack : row.colour);
     }
   }
@@ -132,7 +129,7 @@ Criterion CriterionOf(const std::string& text) {
   if (text == "BOLL") c.pick = Pick::Boll;
   if (text == "MACD") c.pick = Pick::Macd;
   if (c.pick != Pick::None) {
-    c.statistic = kMarketListsChange;
+    c.statistic = kDataIdChange;
     return c;
   }
   struct Word {
@@ -155,7 +152,7 @@ Criterion CriterionOf(const std::string& text) {
       c.pick = w.pick;
       c.days = p.days;
       c.statistic = w.pick == Pick::Turnover  ? p.turnover
-                    : w.pick == Pick::NewHigh ? kMarketListsChange
+                    : w.pick == Pick::NewHigh ? kDataIdChange
                                               : p.riseFall;
       return c;
     }
@@ -207,9 +204,8 @@ bool Picked(Pick pick, const std::vector<SimDailyBar>& bars) {
 
 std::string SmartSelection(SimMarket& market, const Request& request, int minute) {
   const Criterion c = CriterionOf(TextOf(request, "xuangu"));
-  std::vector<int> columns = {kMarketListsName, kMarketListsCode, kMarketListsLast, kMarketListsRise,
-                              kMarketListsChange};
-  if (c.statistic && c.statistic != kMarketListsChange) columns.push_back(c.statistic);
+  std::vector<int> columns = {kDataIdName, kDataIdCode, kDataIdPrice, kDataIdRise, kDataIdChange};
+  if (c.statistic && c.statistic != kDataIdChange) columns.push_back(c.statistic);
   std::vector<MarketListsRow> rows;
   if (c.pick == Pick::None) return MarketListsBuild(rows, columns, request, 40);
   const bool indicator = c.pick == Pick::Kdj || c.pick == Pick::Boll || c.pick == Pick::Macd;
@@ -221,11 +217,11 @@ std::string SmartSelection(SimMarket& market, const Request& request, int minute
     if (bars.size() < 2) continue;
     MarketListsRow row;
     row.colour = SimSignColour(q.Change());
-    row.cells = {{kMarketListsName, s->name},
-                 {kMarketListsCode, s->code},
-                 {kMarketListsLast, Fixed(q.dLast)},
-                 {kMarketListsRise, SimSignedText(q.Rise(), true)},
-                 {kMarketListsChange, SimSignedText(q.Change(), false)}};
+    row.cells = {{kDataIdName, s->name},
+                 {kDataIdCode, s->code},
+                 {kDataIdPrice, Fixed(q.dLast)},
+                 {kDataIdRise, SimSignedText(q.Rise(), true)},
+                 {kDataIdChange, SimSignedText(q.Change(), false)}};
     const double base = bars.front().dClose;
     const double periodRise = base > 0 ? (q.dLast - base) / base * 100 : 0;
     switch (c.pick) {
@@ -278,18 +274,17 @@ std::string WaveSelection(SimMarket& market, const Request& request, int minute)
     MarketListsRow row;
     row.colour = SimSignColour(q.Change());
     row.key = std::abs(q.Rise()) * ratio;
-    row.cells = {{kMarketListsName, s->name},
-                 {kMarketListsCode, s->code},
-                 {kMarketListsLast, Fixed(q.dLast)},
-                 {kMarketListsRise, SimSignedText(q.Rise(), true)},
-                 {kMarketListsChange, SimSignedText(q.Change(), false)}};
+    row.cells = {{kDataIdName, s->name},
+                 {kDataIdCode, s->code},
+                 {kDataIdPrice, Fixed(q.dLast)},
+                 {kDataIdRise, SimSignedText(q.Rise(), true)},
+                 {kDataIdChange, SimSignedText(q.Change(), false)}};
     rows.push_back(row);
   }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const MarketListsRow& a, const MarketListsRow& b) { return a.key > b.key; });
-  return MarketListsBuild(
-      rows, {kMarketListsName, kMarketListsCode, kMarketListsLast, kMarketListsRise, kMarketListsChange},
-      request, 20);
+  return MarketListsBuild(rows, {kDataIdName, kDataIdCode, kDataIdPrice, kDataIdRise, kDataIdChange}, request,
+                          20);
 }
 
 // ---- The global-market lists: instruments of their own, each moving along the day path of its code.
@@ -398,7 +393,7 @@ std::string InstrumentList(SimMarket& market, const std::vector<Instrument>& lis
     row.colour = SimSignColour(change);
     if (i.group) row.cells.push_back({73, i.group});
     row.cells.push_back({ids.name, i.name});
-    row.cells.push_back({kMarketListsCode, i.code});
+    row.cells.push_back({kDataIdCode, i.code});
     row.cells.push_back({ids.last, Decimals(last, i.decimals)});
     row.cells.push_back({ids.rise, SimSignedText(pre > 0 ? change / pre * 100 : 0, true)});
     row.cells.push_back({ids.change, SignedDecimals(change, i.decimals)});
@@ -406,7 +401,7 @@ std::string InstrumentList(SimMarket& market, const std::vector<Instrument>& lis
   }
   std::vector<int> columns;
   if (!list.empty() && list.front().group) columns.push_back(73);
-  columns.insert(columns.end(), {ids.name, kMarketListsCode, ids.last, ids.rise, ids.change});
+  columns.insert(columns.end(), {ids.name, kDataIdCode, ids.last, ids.rise, ids.change});
   return MarketListsBuild(rows, columns, request, defaultRows);
 }
 
@@ -437,20 +432,20 @@ std::string BuildSimMarketListAnswer(SimMarket& market, long requestId, const Re
     case kSimOpenFundRequest:
       return InstrumentList(market, Funds(), {34563, 34564, 34568, 34567}, request, minute, 40);
     case kSimCountryFuturesRequest:
-      return InstrumentList(market, CountryFutures(), {kMarketListsName, kMarketListsLast, 34822, 34823},
-                            request, minute, 40);
-    case kSimForexRequest:
-      return InstrumentList(market, Forex(), {kMarketListsName, kMarketListsLast, kMarketListsRise, 34820},
-                            request, minute, 40);
-    case kSimHKStockRequest:
-      return InstrumentList(market, HKStocks(), {kMarketListsName, kMarketListsLast, 34313, 34387}, request,
+      return InstrumentList(market, CountryFutures(), {kDataIdName, kDataIdPrice, 34822, 34823}, request,
                             minute, 40);
+    case kSimForexRequest:
+      return InstrumentList(market, Forex(), {kDataIdName, kDataIdPrice, kDataIdRise, 34820}, request, minute,
+                            40);
+    case kSimHKStockRequest:
+      return InstrumentList(market, HKStocks(), {kDataIdName, kDataIdPrice, 34313, 34387}, request, minute,
+                            40);
     case kSimUSAStockRequest:
-      return InstrumentList(market, USStocks(), {kMarketListsName, kMarketListsLast, kMarketListsRise, 34820},
-                            request, minute, 40);
+      return InstrumentList(market, USStocks(), {kDataIdName, kDataIdPrice, kDataIdRise, 34820}, request,
+                            minute, 40);
     case kSimForeignFuturesRequest:
-      return InstrumentList(market, ForeignFutures(), {59, kMarketListsLast, kMarketListsRise, 34820},
-                            request, minute, 15);
+      return InstrumentList(market, ForeignFutures(), {59, kDataIdPrice, kDataIdRise, 34820}, request, minute,
+                            15);
     default:
       return std::string();
   }

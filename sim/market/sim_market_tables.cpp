@@ -23,8 +23,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr int kMarketTablesName = 55, kMarketTablesCode = 4, kMarketTablesLast = 10,
-              kMarketTablesRise = 34818, kMarketTablesChange = 34821;
 constexpr int kDefaultRows = 40;
 
 // The picker's markets over the seed list's stocks, by code range.
@@ -95,7 +93,7 @@ void Rank(SimMarket& market, int sortId, int minute, MarketTablesRow& row) {
   std::string text;
   uint8_t colour = kWhitePageBlack;
   switch (sortId) {
-    case kMarketTablesLast:
+    case kDataIdPrice:
       v = q.dLast;
       text = Fixed(v);
       colour = SimSignColour(q.Change());
@@ -112,11 +110,11 @@ void Rank(SimMarket& market, int sortId, int minute, MarketTablesRow& row) {
       v = SimCurrentHands(market, s, minute);
       text = std::to_string(std::llround(v));
       break;
-    case 34312:
+    case kDataIdTurnoverRate:
       v = SimTurnover(q, facts);
       text = Fixed(v, "%");
       break;
-    case 34311:
+    case kDataIdVolumeRatio:
       v = SimVolumeRatio(market, s, minute);
       text = Fixed(v);
       break;
@@ -133,7 +131,7 @@ void Rank(SimMarket& market, int sortId, int minute, MarketTablesRow& row) {
       v = q.dAmount;
       text = SimAmountText(v);
       break;
-    case 34304:
+    case kDataIdDynamicPE:
       v = SimPriceEarnings(q, facts);
       text = Fixed(v);
       break;
@@ -141,11 +139,11 @@ void Rank(SimMarket& market, int sortId, int minute, MarketTablesRow& row) {
       v = SimPriceBook(q, facts);
       text = Fixed(v);
       break;
-    case 34306:
+    case kDataIdFloatMarketValue:
       v = SimFloatValue(q, facts);
       text = SimAmountText(v);
       break;
-    case 34307:
+    case kDataIdTotalMarketValue:
       v = SimTotalValue(q, facts);
       text = SimAmountText(v);
       break;
@@ -197,7 +195,7 @@ MarketTablesPage MarketTablesPageOf(const SimTableRequest& request, int total) {
 // The page's rows with name, code, latest, rise and change, and the ranked column when extraId is not
 // one of them.
 // The landscape grid's columns of the ranking beside the five base columns and the ranked one.
-const int kGridCriteria[] = {34819, 13, 19, 34312, 34311, 48, 34304};
+const int kGridCriteria[] = {34819, 13, 19, kDataIdTurnoverRate, kDataIdVolumeRatio, 48, kDataIdDynamicPE};
 
 std::string MarketTablesBuild(const std::vector<MarketTablesRow>& rows, const MarketTablesPage& page,
                               int total, int extraId, const std::vector<std::pair<uint16_t, int32_t>>& extras,
@@ -206,13 +204,13 @@ std::string MarketTablesBuild(const std::vector<MarketTablesRow>& rows, const Ma
   b.AddHeadInt(kDataIdTotalRows, page.bHuge ? kSimHugeTotal : total);
   b.AddHeadInt(kDataIdStartRow, page.bHuge ? kSimHugeFirstRow : page.first);
   for (const auto& e : extras) b.AddHeadInt(e.first, e.second);
-  const int name = b.AddField(kFieldTypeText | kMarketTablesName, 24);
-  const int code = b.AddField(kFieldTypeText | kMarketTablesCode, 16);
-  const int last = b.AddField(kFieldTypeText | kMarketTablesLast, 16);
-  const int rise = b.AddField(kFieldTypeText | kMarketTablesRise, 16);
-  const int change = b.AddField(kFieldTypeText | kMarketTablesChange, 16);
-  const bool ownColumn = extraId > 0 && extraId != kMarketTablesLast && extraId != kMarketTablesRise &&
-                         extraId != kMarketTablesChange;
+  const int name = b.AddField(kFieldTypeText | kDataIdName, 24);
+  const int code = b.AddField(kFieldTypeText | kDataIdCode, 16);
+  const int last = b.AddField(kFieldTypeText | kDataIdPrice, 16);
+  const int rise = b.AddField(kFieldTypeText | kDataIdRise, 16);
+  const int change = b.AddField(kFieldTypeText | kDataIdChange, 16);
+  const bool ownColumn =
+      extraId > 0 && extraId != kDataIdPrice && extraId != kDataIdRise && extraId != kDataIdChange;
   const int extra = ownColumn ? b.AddField(static_cast<uint16_t>(kFieldTypeText | extraId), 24) : -1;
   std::vector<std::pair<int, int>> grid;  // criterion, field
   if (gridMarket)
@@ -261,17 +259,17 @@ const SimSecurity* SectorOfRequest(SimMarket& market, const SimTableRequest& req
 void GridCell(SimMarket& market, int id, int minute, MarketTablesRow& row) {
   const SimQuote& q = row.quote;
   switch (id) {
-    case kMarketTablesName:
+    case kDataIdName:
       row.key = 0;
       row.keyText = row.security->name;
       row.keyColour = kWhitePageBlack;
       return;
-    case kMarketTablesCode:
+    case kDataIdCode:
       row.key = 0;
       row.keyText = row.security->code;
       row.keyColour = kWhitePageBlack;
       return;
-    case kMarketTablesChange:
+    case kDataIdChange:
       row.key = q.Change();
       row.keyText = SimSignedText(q.Change(), false);
       row.keyColour = SimSignColour(q.Change());
@@ -357,8 +355,8 @@ std::string BuildSimCodesTableAnswer(SimMarket& market, const std::vector<std::s
   for (const std::string& code : codes) securities.push_back(&market.Security(code));
   if (request.count("columnorder"))
     return CodesGridAnswer(market, RowsOf(market, securities, minute), request, minute);
-  return PagedAnswer(market, RowsOf(market, securities, minute), request, minute, kMarketTablesRise, false,
-                     false, {});
+  return PagedAnswer(market, RowsOf(market, securities, minute), request, minute, kDataIdRise, false, false,
+                     {});
 }
 
 bool IsSimMarketTable(long requestId) {
@@ -376,12 +374,12 @@ std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const S
       std::vector<const SimSecurity*> indices;
       for (const SimSecurity* s : market.Listed())
         if (s->bIndex && !IsTwinOfListed(market, *s)) indices.push_back(s);
-      return PagedAnswer(market, RowsOf(market, indices, minute), request, minute, kMarketTablesRise, false,
-                         false, {});
+      return PagedAnswer(market, RowsOf(market, indices, minute), request, minute, kDataIdRise, false, false,
+                         {});
     }
     case kSimMarketRankRequest: {
       const int marketId = SimTableInt(request, "marketid", 0);
-      const int sortId = SimTableInt(request, "sortid", kMarketTablesRise);
+      const int sortId = SimTableInt(request, "sortid", kDataIdRise);
       const int order = SimTableInt(request, "sortorder", 0) == 1 ? 1 : 0;
       std::vector<const SimSecurity*> members;
       for (const SimSecurity* s : market.Listed())
@@ -390,21 +388,21 @@ std::string BuildSimMarketTableAnswer(SimMarket& market, long requestId, const S
                          {{kDataIdSortColumn, sortId}, {kDataIdSortOrder, 1 - order}}, true);
     }
     case kSimSectorRankRequest:
-      return PagedAnswer(market, RowsOf(market, SimSectors(market), minute), request, minute,
-                         kMarketTablesRise, true, false, {});
+      return PagedAnswer(market, RowsOf(market, SimSectors(market), minute), request, minute, kDataIdRise,
+                         true, false, {});
     case kSimSectorHeadRequest: {
       const SimSecurity* sector = SectorOfRequest(market, request);
       std::vector<const SimSecurity*> one;
       if (sector) one.push_back(sector);
-      return PagedAnswer(market, RowsOf(market, one, minute), SimTableRequest{}, minute, kMarketTablesRise,
-                         false, false, {});
+      return PagedAnswer(market, RowsOf(market, one, minute), SimTableRequest{}, minute, kDataIdRise, false,
+                         false, {});
     }
     case kSimSectorStocksRequest: {
       const SimSecurity* sector = SectorOfRequest(market, request);
       std::vector<const SimSecurity*> members;
       if (sector) members = SimSectorMembers(market, *sector);
-      return PagedAnswer(market, RowsOf(market, members, minute), request, minute, kMarketTablesRise, true,
-                         false, {});
+      return PagedAnswer(market, RowsOf(market, members, minute), request, minute, kDataIdRise, true, false,
+                         {});
     }
     default:
       return IsSimMarketList(requestId) ? BuildSimMarketListAnswer(market, requestId, request, minute)

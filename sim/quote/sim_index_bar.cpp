@@ -45,11 +45,11 @@ std::string BuildSimIndexBarAnswer(SimMarket& market, int minute) {
   const std::vector<const SimSecurity*> indices = market.MainIndices();
   CVZTableFileBuilder b(1, 0);
   const int code = b.AddField(kFieldTypeText | kDataIdCode, 12);
-  const int name = b.AddField(kFieldTypeText | kSimIndexBarName, 16);
-  const int latest = b.AddField(kFieldTypeJWLONG | kSimIndexBarLatest, 4);
-  const int rise = b.AddField(kFieldTypeText | kSimIndexBarRise, 20);
-  const int change = b.AddField(kFieldTypeText | kSimIndexBarChange, 20);
-  const int amount = b.AddField(kFieldTypeText | kSimIndexBarAmount, 20);
+  const int name = b.AddField(kFieldTypeText | kDataIdName, 16);
+  const int latest = b.AddField(kFieldTypeJWLONG | kDataIdPrice, 4);
+  const int rise = b.AddField(kFieldTypeText | kDataIdRise, 20);
+  const int change = b.AddField(kFieldTypeText | kDataIdChange, 20);
+  const int amount = b.AddField(kFieldTypeText | kDataIdAmount, 20);
   b.SetTitle(u"\u6307\u6570");
   b.AddHeadInt(kDataIdTotalRows, static_cast<int32_t>(indices.size()));
   b.AddHeadInt(kDataIdStartRow, 0);

@@ -5,16 +5,11 @@
 
 #include <string>
 
+#include "comm/data_ids.h"
+
 namespace vzsim {
 
 class SimMarket;
-
-// Data ids of the index bar's columns.
-constexpr int kSimIndexBarName = 55;
-constexpr int kSimIndexBarLatest = 10;
-constexpr int kSimIndexBarRise = 34818;
-constexpr int kSimIndexBarChange = 34821;
-constexpr int kSimIndexBarAmount = 19;
 
 // The table answer file of the main indices at minute.
 std::string BuildSimIndexBarAnswer(SimMarket& market, int minute);

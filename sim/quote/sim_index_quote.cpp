@@ -134,24 +134,25 @@ std::string BuildSimIndexHeadAnswer(SimMarket& market, const std::string& code, 
   const SimBreadth breadth = SimBreadthOf(market, code, minute);
   const uint8_t colour = ColourAgainst(q.dLast, q.dPreClose);
   const double value = IndexValue(code, q);
-  return Build(code, {
-                         {55, s.name, kWhitePageBlack},
-                         {10, Fixed(q.dLast), colour},
-                         {8, Fixed(q.dHigh), ColourAgainst(q.dHigh, q.dPreClose)},
-                         {9, Fixed(q.dLow), ColourAgainst(q.dLow, q.dPreClose)},
-                         {7, Fixed(q.dOpen), ColourAgainst(q.dOpen, q.dPreClose)},
-                         {34315, SimSignedText(q.Change(), false), colour},
-                         {34318, SimSignedText(q.Rise(), true), colour},
-                         {13, HandsText(q.dVolume), kWhitePageBlack},
-                         {34312, Fixed(value > 0 ? q.dAmount / value * 100 : 0, "%"), kWhitePageBlack},
-                         {34311, Fixed(SimVolumeRatio(market, s, minute)), kWhitePageBlack},
-                         {92, LargeAmountText(value), kWhitePageBlack},
-                         {661, Fixed(code == "399006" ? 38.6 : 13.2), kWhitePageBlack},
-                         {19, SimAmountText(q.dAmount), kWhitePageBlack},
-                         {38, Count(breadth.nRising), kWhitePageRed},
-                         {37, Count(breadth.nFlat), kWhitePageBlack},
-                         {39, Count(breadth.nFalling), kWhitePageGreen},
-                     });
+  return Build(
+      code, {
+                {kDataIdName, s.name, kWhitePageBlack},
+                {kDataIdPrice, Fixed(q.dLast), colour},
+                {kDataIdHigh, Fixed(q.dHigh), ColourAgainst(q.dHigh, q.dPreClose)},
+                {kDataIdLow, Fixed(q.dLow), ColourAgainst(q.dLow, q.dPreClose)},
+                {kDataIdOpen, Fixed(q.dOpen), ColourAgainst(q.dOpen, q.dPreClose)},
+                {kDataIdPriceChange, SimSignedText(q.Change(), false), colour},
+                {kDataIdRisePercent, SimSignedText(q.Rise(), true), colour},
+                {kDataIdVolume, HandsText(q.dVolume), kWhitePageBlack},
+                {kDataIdTurnoverRate, Fixed(value > 0 ? q.dAmount / value * 100 : 0, "%"), kWhitePageBlack},
+                {kDataIdVolumeRatio, Fixed(SimVolumeRatio(market, s, minute)), kWhitePageBlack},
+                {92, LargeAmountText(value), kWhitePageBlack},
+                {661, Fixed(code == "399006" ? 38.6 : 13.2), kWhitePageBlack},
+                {kDataIdAmount, SimAmountText(q.dAmount), kWhitePageBlack},
+                {38, Count(breadth.nRising), kWhitePageRed},
+                {37, Count(breadth.nFlat), kWhitePageBlack},
+                {39, Count(breadth.nFalling), kWhitePageGreen},
+            });
 }
 
 std::string BuildSimIndexDetailAnswer(SimMarket& market, const std::string& code, int minute) {
@@ -163,26 +164,27 @@ std::string BuildSimIndexDetailAnswer(SimMarket& market, const std::string& code
   // Orders waiting at the close of the minute: a small share of the day's volume, leaning with the move.
   const double waiting = q.dVolume * 0.02;
   const double lean = q.dPreClose > 0 ? q.Change() / q.dPreClose * 5 : 0;
-  return Build(code, {
-                         {10, Fixed(q.dLast), colour},
-                         {34318, SimSignedText(q.Rise(), true), colour},
-                         {34315, SimSignedText(q.Change(), false), colour},
-                         {34311, Fixed(SimVolumeRatio(market, s, minute)), kWhitePageBlack},
-                         {34312, Fixed(value > 0 ? q.dAmount / value * 100 : 0, "%"), kWhitePageBlack},
-                         {50, Fixed(Amplitude(q), "%"), kWhitePageBlack},
-                         {6, Fixed(q.dPreClose), kWhitePageBlack},
-                         {23, HandsText(waiting * (1 - lean)), kWhitePageGreen},
-                         {22, HandsText(waiting * (1 + lean)), kWhitePageRed},
-                         {90, LargeAmountText(value * 0.78), kWhitePageBlack},
-                         {92, LargeAmountText(value), kWhitePageBlack},
-                         {7, Fixed(q.dOpen), ColourAgainst(q.dOpen, q.dPreClose)},
-                         {8, Fixed(q.dHigh), ColourAgainst(q.dHigh, q.dPreClose)},
-                         {9, Fixed(q.dLow), ColourAgainst(q.dLow, q.dPreClose)},
-                         {38, Count(breadth.nRising), kWhitePageRed},
-                         {37, Count(breadth.nFlat), kWhitePageBlack},
-                         {39, Count(breadth.nFalling), kWhitePageGreen},
-                         {661, Fixed(code == "399006" ? 38.6 : 13.2), kWhitePageBlack},
-                     });
+  return Build(
+      code, {
+                {kDataIdPrice, Fixed(q.dLast), colour},
+                {kDataIdRisePercent, SimSignedText(q.Rise(), true), colour},
+                {kDataIdPriceChange, SimSignedText(q.Change(), false), colour},
+                {kDataIdVolumeRatio, Fixed(SimVolumeRatio(market, s, minute)), kWhitePageBlack},
+                {kDataIdTurnoverRate, Fixed(value > 0 ? q.dAmount / value * 100 : 0, "%"), kWhitePageBlack},
+                {kDataIdAmplitude, Fixed(Amplitude(q), "%"), kWhitePageBlack},
+                {kDataIdPreClose, Fixed(q.dPreClose), kWhitePageBlack},
+                {23, HandsText(waiting * (1 - lean)), kWhitePageGreen},
+                {22, HandsText(waiting * (1 + lean)), kWhitePageRed},
+                {90, LargeAmountText(value * 0.78), kWhitePageBlack},
+                {92, LargeAmountText(value), kWhitePageBlack},
+                {kDataIdOpen, Fixed(q.dOpen), ColourAgainst(q.dOpen, q.dPreClose)},
+                {kDataIdHigh, Fixed(q.dHigh), ColourAgainst(q.dHigh, q.dPreClose)},
+                {kDataIdLow, Fixed(q.dLow), ColourAgainst(q.dLow, q.dPreClose)},
+                {38, Count(breadth.nRising), kWhitePageRed},
+                {37, Count(breadth.nFlat), kWhitePageBlack},
+                {39, Count(breadth.nFalling), kWhitePageGreen},
+                {661, Fixed(code == "399006" ? 38.6 : 13.2), kWhitePageBlack},
+            });
 }
 
 std::string BuildSimStockDetailAnswer(SimMarket& market, const std::string& code, int minute) {
@@ -200,34 +202,35 @@ std::string BuildSimStockDetailAnswer(SimMarket& market, const std::string& code
   const double down = static_cast<double>(SimLimitFen(SimFen(q.dPreClose), percent, false)) / 100;
   // Book value per share: a steady multiple of the earnings, so P/B stays in a usual range.
   const double bookValue = facts.dEarningsPerShare * 7.5;
-  return Build(code,
-               {
-                   {69, Fixed(up), kWhitePageRed},
-                   {34311, Fixed(SimVolumeRatio(market, s, minute)), kWhitePageBlack},
-                   {34312, Fixed(facts.dFloatShares > 0 ? q.dVolume / facts.dFloatShares * 100 : 0, "%"),
-                    kWhitePageBlack},
-                   {50, Fixed(Amplitude(q), "%"), kWhitePageBlack},
-                   {53, SimSignedText(orderRatio, true),
-                    orderRatio > 0   ? kWhitePageRed
-                    : orderRatio < 0 ? kWhitePageGreen
-                                     : kWhitePageBlack},
-                   {13, HandsText(q.dVolume), kWhitePageBlack},
-                   {19, SimAmountText(q.dAmount), kWhitePageBlack},
-                   {407, SharesText(facts.dFloatShares), kWhitePageBlack},
-                   {402, SharesText(facts.dTotalShares), kWhitePageBlack},
-                   {34304, facts.dEarningsPerShare > 0 ? Fixed(q.dLast / facts.dEarningsPerShare) : "--",
-                    kWhitePageBlack},
-                   {70, Fixed(down), kWhitePageGreen},
-                   {54, Fixed(average), ColourAgainst(average, q.dPreClose)},
-                   {7, Fixed(q.dOpen), ColourAgainst(q.dOpen, q.dPreClose)},
-                   {8, Fixed(q.dHigh), ColourAgainst(q.dHigh, q.dPreClose)},
-                   {9, Fixed(q.dLow), ColourAgainst(q.dLow, q.dPreClose)},
-                   {14, HandsText(q.dVolume * kOuterShare), kWhitePageRed},
-                   {15, HandsText(q.dVolume * (1 - kOuterShare)), kWhitePageGreen},
-                   {34306, SimAmountText(q.dLast * facts.dFloatShares), kWhitePageBlack},
-                   {34307, SimAmountText(q.dLast * facts.dTotalShares), kWhitePageBlack},
-                   {34305, bookValue > 0 ? Fixed(q.dLast / bookValue) : "--", kWhitePageBlack},
-               });
+  return Build(
+      code,
+      {
+          {69, Fixed(up), kWhitePageRed},
+          {kDataIdVolumeRatio, Fixed(SimVolumeRatio(market, s, minute)), kWhitePageBlack},
+          {kDataIdTurnoverRate, Fixed(facts.dFloatShares > 0 ? q.dVolume / facts.dFloatShares * 100 : 0, "%"),
+           kWhitePageBlack},
+          {kDataIdAmplitude, Fixed(Amplitude(q), "%"), kWhitePageBlack},
+          {53, SimSignedText(orderRatio, true),
+           orderRatio > 0   ? kWhitePageRed
+           : orderRatio < 0 ? kWhitePageGreen
+                            : kWhitePageBlack},
+          {kDataIdVolume, HandsText(q.dVolume), kWhitePageBlack},
+          {kDataIdAmount, SimAmountText(q.dAmount), kWhitePageBlack},
+          {407, SharesText(facts.dFloatShares), kWhitePageBlack},
+          {402, SharesText(facts.dTotalShares), kWhitePageBlack},
+          {kDataIdDynamicPE, facts.dEarningsPerShare > 0 ? Fixed(q.dLast / facts.dEarningsPerShare) : "--",
+           kWhitePageBlack},
+          {70, Fixed(down), kWhitePageGreen},
+          {54, Fixed(average), ColourAgainst(average, q.dPreClose)},
+          {kDataIdOpen, Fixed(q.dOpen), ColourAgainst(q.dOpen, q.dPreClose)},
+          {kDataIdHigh, Fixed(q.dHigh), ColourAgainst(q.dHigh, q.dPreClose)},
+          {kDataIdLow, Fixed(q.dLow), ColourAgainst(q.dLow, q.dPreClose)},
+          {14, HandsText(q.dVolume * kOuterShare), kWhitePageRed},
+          {15, HandsText(q.dVolume * (1 - kOuterShare)), kWhitePageGreen},
+          {kDataIdFloatMarketValue, SimAmountText(q.dLast * facts.dFloatShares), kWhitePageBlack},
+          {kDataIdTotalMarketValue, SimAmountText(q.dLast * facts.dTotalShares), kWhitePageBlack},
+          {34305, bookValue > 0 ? Fixed(q.dLast / bookValue) : "--", kWhitePageBlack},
+      });
 }
 
 }  // namespace vzsim

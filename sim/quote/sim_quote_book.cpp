@@ -20,8 +20,6 @@ constexpr int kBookLevels = 5;
 // Price and volume data ids of bid 1 to 5 and ask 1 to 5.
 constexpr int kBidIds[kBookLevels][2] = {{24, 25}, {26, 27}, {28, 29}, {150, 151}, {154, 155}};
 constexpr int kAskIds[kBookLevels][2] = {{30, 31}, {32, 33}, {34, 35}, {152, 153}, {156, 157}};
-constexpr int kSectorName = 55;
-constexpr int kQuoteBookSectorRise = 34818;
 
 // A book price against the reference, in the book's own dark-ground colours.
 uint8_t BookColour(double value, double reference) {
@@ -107,8 +105,8 @@ std::string BuildSimSectorAnswer(SimMarket& market, const std::string& code, int
   const SimSecurity* sector = market.SectorOf(market.Security(code));
   CVZTableFileBuilder b(1, 0);
   const int codeField = b.AddField(kFieldTypeText | kDataIdCode, 12);
-  const int name = b.AddField(kFieldTypeText | kSectorName, 24);
-  const int rise = b.AddField(kFieldTypeText | kQuoteBookSectorRise, 16);
+  const int name = b.AddField(kFieldTypeText | kDataIdName, 24);
+  const int rise = b.AddField(kFieldTypeText | kDataIdRise, 16);
   b.AddHeadString(kDataIdCode, U16(code));
   b.SetRecordCount(sector ? 1 : 0);
   if (sector) {

@@ -12,9 +12,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr int kStockSearchNameId = 55;
-constexpr int kStockSearchCodeId = 5;
-
 struct Match {
   std::u16string name;
   std::u16string code;
@@ -46,8 +43,8 @@ std::string BuildSimCloudSearchAnswer(SimMarket& market, const std::string& type
   }
   if (static_cast<int>(found.size()) > rows) found.resize(static_cast<size_t>(rows));
   CVZTableFileBuilder b(1, 0);
-  const int name = b.AddField(kFieldTypeText | kStockSearchNameId, 24);
-  const int code = b.AddField(kFieldTypeText | kStockSearchCodeId, 16);
+  const int name = b.AddField(kFieldTypeText | kDataIdName, 24);
+  const int code = b.AddField(kFieldTypeText | kDataIdSearchCode, 16);
   b.SetRecordCount(static_cast<int>(found.size()));
   for (const Match& match : found) {
     b.AddTextCell(name, match.name, 0);

@@ -19,11 +19,13 @@ constexpr uint8_t kAttributeName = 0x02;
 constexpr uint8_t kAttributeRise = 0x03;
 constexpr uint8_t kAttributeFall = 0x04;
 constexpr uint8_t kAttributeVolume = 0x20 | 0x05;
+// The sample keeps its names under id 5, the second id the code-only decoding keeps.
+constexpr uint16_t kSampleNameId = kDataIdSearchCode;
 
 std::vector<uint8_t> QuoteTable(int major) {
   CVZTableFileBuilder b(major, 0);
   const int code = b.AddField(kFieldTypeText | kDataIdCode, 12);
-  const int name = b.AddField(kFieldTypeText | kDataIdName, 16);
+  const int name = b.AddField(kFieldTypeText | kSampleNameId, 16);
   const int price = b.AddField(kFieldTypeJWLONG | kDataIdPrice, 4);
   const int volume = b.AddField(kFieldTypeJWLONG | kDataIdVolume, 4);
   b.SetTitle(u"\u6CAA\u6DF1\u884C\u60C5");

@@ -1,5 +1,6 @@
 #include "trade/sim_trade_login_page.h"
 
+#include "comm/control_types.h"
 #include "comm/packet_head.h"
 #include "server/sim_texts.h"
 #include "trade/sim_trade_dispatch.h"
@@ -19,8 +20,6 @@ constexpr uint16_t kCtrlCreditFlag = 36642;
 constexpr uint16_t kCtrlFundAccount = 36643;
 constexpr uint16_t kCtrlDynSession = 36644;
 constexpr long kCtrlLogout = 2021;
-// The low byte of a list's type word: the row the picker preselects.
-constexpr uint32_t kRowMask = 0xFF;
 
 std::u16string Lines(const std::vector<std::string>& names) {
   std::string joined;
@@ -49,10 +48,11 @@ VZCtrlRecord TradeLoginPageControl(uint16_t id, uint32_t type, const std::u16str
 std::vector<SimTradeReply> PageData(const SimTradeBook& ledger, int branch, int accountType,
                                     const std::string& defaultAccount) {
   const std::vector<VZCtrlRecord> controls = {
-      TradeLoginPageControl(kCtrlBranches, kVZCtrlTypeList | (static_cast<uint32_t>(branch) & kRowMask),
+      TradeLoginPageControl(kCtrlBranches,
+                            kVZCtrlTypeList | (static_cast<uint32_t>(branch) & kVZCtrlTypeRowMask),
                             Lines(ledger.ShownBranches())),
       TradeLoginPageControl(kCtrlAccountTypes,
-                            kVZCtrlTypeList | (static_cast<uint32_t>(accountType) & kRowMask),
+                            kVZCtrlTypeList | (static_cast<uint32_t>(accountType) & kVZCtrlTypeRowMask),
                             TypeLines(ledger.accountTypes)),
       TradeLoginPageControl(kCtrlDefaultAccount, kVZCtrlTypeValue,
                             U16(defaultAccount.empty() ? "null" : defaultAccount)),

@@ -14,6 +14,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/comm_manager.h"
+#include "comm/control_types.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "kit/vz_containers.h"
@@ -32,8 +33,6 @@ CVZCommunicationManager* Comm() {
 // Server messages among text answers.
 constexpr unsigned long kTextTypeServerMessage = 16;
 constexpr unsigned long kTextTypeServerMessage2 = 32;
-// Control types with any of these bits set carry no value.
-constexpr unsigned long kCtrlTypeFlagBits = 0xF0000000UL;
 // Most entries a strategy table is split into; the last then holds the rest of the text.
 constexpr int kMaxSplitParts = 99999;
 
@@ -220,23 +219,17 @@ void QX_Middle_Public_Proxy::reqWTCL() {
 
 void QX_Middle_Public_Proxy::processDynSID(CVZStuffBaseStruct* answer) {
   if (!answer || !answer->IsCtrlData()) return;
-  auto* ctrl = static_cast<CVZStuffCtrlStruct*>(answer);
-  CVZArray<unsigned short>* ids = ctrl->GetCtrlId();
-  CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
-  CVZArray<unsigned long>* types = ctrl->GetType();
-  if (!ids || !texts || !types) return;
-  const int count = std::min({ids->GetSize(), texts->GetSize(), types->GetSize()});
-  for (int i = 0; i < count; ++i) {
-    const unsigned short id = ids->GetAt(i);
-    if (id != kVZCtrlDynSID && id != kVZCtrlFundAccount) continue;
-    CVZString16* text = texts->GetAt(i);
-    if (!text || (types->GetAt(i) & kCtrlTypeFlagBits) != 0) continue;
+  VZForEachControl(*static_cast<CVZStuffCtrlStruct*>(answer), [](const VZControl& c) {
+    const int id = c.id;
+    if (id != kVZCtrlDynSID && id != kVZCtrlFundAccount) return;
+    CVZString16* text = c.text;
+    if (!text || VZCtrlClass(c.type) != 0) return;
     const QString value = Text(text).trimmed();
-    if (value.isEmpty()) continue;
+    if (value.isEmpty()) return;
     // Trading credentials: kept in the key store, never in the plain user defaults.
     VZGetKeyStore()->WriteSecret(id == kVZCtrlDynSID ? kVZSecretDynSID : kVZSecretFundAccount,
                                  value.toUtf8().toStdString());
-  }
+  });
 }
 
 void QX_Middle_Public_Proxy::processWTCL(CVZStuffBaseStruct* answer) {

@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <cstdint>
 
+#include "comm/data_ids.h"
+
 // A value array point without value, and the marker the DMA lines write where their window is too short.
 constexpr double kChartNoValue = -FLT_MAX;
 constexpr double kChartDmaNoValue = FLT_MAX;
@@ -40,12 +42,12 @@ constexpr int kTechLastPane = 30;
 
 // Data ids of bar data read by the indicator arithmetic.
 namespace chartdata {
-constexpr unsigned short kOpen = 7;
-constexpr unsigned short kHigh = 8;
-constexpr unsigned short kLow = 9;
-constexpr unsigned short kClose = 11;
-constexpr unsigned short kVolume = 13;
-constexpr unsigned short kShareCapital = 407;
+constexpr unsigned short kOpen = kDataIdOpen;
+constexpr unsigned short kHigh = kDataIdHigh;
+constexpr unsigned short kLow = kDataIdLow;
+constexpr unsigned short kClose = kDataIdClose;
+constexpr unsigned short kVolume = kDataIdVolume;
+constexpr unsigned short kShareCapital = kDataIdCirculatingShares;
 constexpr unsigned short kBarometer = 33011;
 constexpr unsigned short kWaveSignal = 33012;
 constexpr unsigned short kLargeOrderAmount = 33009;

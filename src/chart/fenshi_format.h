@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "comm/data_ids.h"
+
 namespace fenshi {
 
 constexpr int kRequestId = 1249;
@@ -17,19 +19,19 @@ inline constexpr const char* kStoreDateFormat = "yyyy-MM-dd";
 inline constexpr const char* kOnceCurDataId = "RequestCurdataid";
 
 // Answer columns: x-data (set 0, one value per answer) and data (set 1, one value per minute).
-constexpr unsigned short kXCode = 4;
-constexpr unsigned short kXPreClose = 6;
+constexpr unsigned short kXCode = kDataIdCode;
+constexpr unsigned short kXPreClose = kDataIdPreClose;
 constexpr unsigned short kXFiveDayVolume = 45;
 constexpr unsigned short kXNewVolume = 49;
 constexpr unsigned short kXNewVolumeColour = 33023;
 constexpr unsigned short kXSessions = 32770;
 constexpr unsigned short kXDataId = 32772;
 constexpr unsigned short kXTradeTime = 34320;
-constexpr unsigned short kXTechName = 33282;
-constexpr unsigned short kTime = 1;
-constexpr unsigned short kPrice = 10;
-constexpr unsigned short kVolume = 13;
-constexpr unsigned short kAmount = 19;
+constexpr unsigned short kXTechName = kDataIdTechName;
+constexpr unsigned short kTime = kDataIdTime;
+constexpr unsigned short kPrice = kDataIdPrice;
+constexpr unsigned short kVolume = kDataIdVolume;
+constexpr unsigned short kAmount = kDataIdAmount;
 constexpr unsigned short kLead = 40;
 constexpr unsigned short kTrend = 41;
 constexpr unsigned short kNetVolume = 33007;

@@ -5,19 +5,21 @@
 
 #include <cstdint>
 
+#include "comm/data_ids.h"
+
 namespace kline {
 
 constexpr int kRequestId = 1251;
 inline constexpr char16_t kNoReplyText[] = u"请求无应答，请重试！";
 
 // Answer columns: data (set 1, one value per bar) and x-data (set 0, answer level).
-constexpr unsigned short kTime = 1;
-constexpr unsigned short kOpen = 7;
-constexpr unsigned short kXCode = 4;
-constexpr unsigned short kXName = 55;
-constexpr unsigned short kXPeriod = 32769;
-constexpr unsigned short kXDecimals = 32773;
-constexpr unsigned short kXTechName = 33282;
+constexpr unsigned short kTime = kDataIdTime;
+constexpr unsigned short kOpen = kDataIdOpen;
+constexpr unsigned short kXCode = kDataIdCode;
+constexpr unsigned short kXName = kDataIdName;
+constexpr unsigned short kXPeriod = kDataIdPeriod;
+constexpr unsigned short kXDecimals = kDataIdPriceDecimals;
+constexpr unsigned short kXTechName = kDataIdTechName;
 constexpr unsigned short kXNoVolume = 33541;
 constexpr unsigned short kBbd = 32975;
 constexpr unsigned short kDdjl = 34380;

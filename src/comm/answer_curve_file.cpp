@@ -4,6 +4,7 @@
 #include "comm/answer_file_layout.h"
 #include "comm/answer_files.h"
 #include "comm/answer_reader.h"
+#include "comm/data_ids.h"
 #include "kit/vz_trace.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "comm/answer_file_layout.h"
 #include "comm/answer_reader.h"
 #include "comm/cell_format.h"
+#include "comm/data_ids.h"
 #include "comm/table_texts.h"
 #include "config/node_manager.h"
 #include "config/string_table.h"
@@ -32,7 +33,7 @@ void AppendUnits(const CVZCellFormatter::Units& units, CVZString16& out) {
 }
 
 bool KeepsTextWithOnlyCodeInfo(int dataId) {
-  return dataId == kDataIdCode || dataId == kDataIdName || dataId == kDataIdMarket;
+  return dataId == kDataIdCode || dataId == kDataIdSearchCode || dataId == kDataIdName;
 }
 
 int UnitsLength(const unsigned short* text) {

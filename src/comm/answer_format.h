@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "comm/data_ids.h"
+
 // File head: six signature bytes ("tb"/"cv", major digit, '.', minor digit, NUL), then the counts.
 constexpr int kAnswerFileHeadSize = 24;
 constexpr int kAnswerFileMinSize = 28;  // shorter files carry no answer
@@ -66,37 +68,6 @@ constexpr int kMaxHeadArrayCount = 100;      // curve array items outside 1..100
 constexpr int16_t kBlockExRightsTag = 1;     // first word of an ex-rights nested block
 constexpr int16_t kBlockExRightsSubTag = 0;  // second word of an ex-rights nested block
 constexpr int kBlockSizeFieldSize = 2;       // the block size counts its own field
-
-// Data ids the decoders and the chart code act on; all others are carried through under their numbers.
-constexpr uint16_t kDataIdTime = 1;     // bar time (data column) or ex-rights dates (x-data)
-constexpr uint16_t kDataIdCode = 4;     // stock code
-constexpr uint16_t kDataIdName = 5;     // kept by stock-code-only decoding
-constexpr uint16_t kDataIdMarket = 55;  // kept by stock-code-only decoding
-constexpr uint16_t kDataIdOpen = 7;
-constexpr uint16_t kDataIdHigh = 8;
-constexpr uint16_t kDataIdLow = 9;
-constexpr uint16_t kDataIdClose = 11;
-constexpr uint16_t kDataIdBonusRatio = 454;   // ex-rights factor D
-constexpr uint16_t kDataIdRightsRatio = 455;  // ex-rights factor C
-constexpr uint16_t kDataIdRightsPrice = 456;  // ex-rights factor A
-constexpr uint16_t kDataIdDividend = 463;     // ex-rights factor B
-constexpr uint16_t kDataIdExRightsState = 10002;
-constexpr uint16_t kDataIdPeriod = 0x8001;
-constexpr uint16_t kDataIdPeriodArray = 0x8002;
-constexpr uint16_t kDataIdColumnList = 0x8008;  // table: the transposing column id list
-constexpr uint16_t kDataIdCurveText = 0x8202;   // curve: a text that keeps merges from growing backwards
-constexpr uint16_t kDataIdCurveNumber = 0x8306;
-// Quote fields and the head item of an indicator's name, as the servers send them.
-constexpr uint16_t kDataIdPrice = 10;
-constexpr uint16_t kDataIdVolume = 13;
-constexpr uint16_t kDataIdAmount = 19;
-constexpr uint16_t kDataIdTechName = 33282;
-
-// Answer-level integers of tables.
-constexpr int kDataIdTotalRows = 34056;
-constexpr int kDataIdStartRow = 34055;
-constexpr int kDataIdSortColumn = 33283;
-constexpr int kDataIdSortOrder = 33280;
 
 // Curve periods: the array item sets 14; 10002 holds a state only below 6; times are packed outside 5..7.
 constexpr int kPeriodFromArray = 14;

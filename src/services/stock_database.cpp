@@ -6,6 +6,7 @@
 
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "kit/smart_buffer.h"
 #include "kit/stock_code_form.h"
 #include "kit/vz_file.h"
@@ -370,7 +371,7 @@ int CDataBaseService::UpdataSelfStockFromServer(CVZSmartBuffer* answer) {
     return 0;
   }
   CVZHashTable<CVZArrayPtr<CVZString16> >* body = static_cast<CVZStuffTableStruct*>(data)->GetBodyText();
-  CVZArrayPtr<CVZString16>* codes = body ? body->FindObj(kStockListIdCode) : nullptr;
+  CVZArrayPtr<CVZString16>* codes = body ? body->FindObj(kDataIdCode) : nullptr;
   // A list without its code column says nothing about the codes: the user's list stays.
   if (!codes) {
     VZ_ASSERT_FAIL();

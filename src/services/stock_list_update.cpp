@@ -5,6 +5,7 @@
 
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "kit/smart_buffer.h"
 #include "kit/vz_database.h"
 #include "kit/vz_thread.h"
@@ -39,8 +40,7 @@ unsigned long KeyToId(const unsigned short* key) {
 }
 
 bool IsMergedColumn(unsigned long id) {
-  return id == kStockListIdCode || id == kStockListIdName || id == kStockListIdPinyin ||
-         id == kStockListIdMarket;
+  return id == kDataIdCode || id == kDataIdName || id == kStockListIdPinyin || id == kStockListIdMarket;
 }
 
 const CVZString16* CellOf(CVZArrayPtr<CVZString16>** columns, int column, int row) {
@@ -244,9 +244,9 @@ namespace {
 
 const char* MergedColumnName(const DbStockList& names, unsigned long id) {
   switch (id) {
-    case kStockListIdCode:
+    case kDataIdCode:
       return names.m_strCode.Ptr();
-    case kStockListIdName:
+    case kDataIdName:
       return names.m_strName8.Ptr();
     case kStockListIdPinyin:
       return names.m_strPinyin.Ptr();
@@ -382,7 +382,7 @@ int CDataBaseService::MergeUpdate(const CVZString8& table, CVZArray<unsigned lon
   }
   int codeIndex = -1;
   for (int i = 0; i < ids->GetSize(); ++i) {
-    if (ids->GetAt(i) == static_cast<unsigned long>(kStockListIdCode)) codeIndex = i;
+    if (ids->GetAt(i) == static_cast<unsigned long>(kDataIdCode)) codeIndex = i;
     // A column shorter than the rows would leave rows half-known: such an answer is not applied.
     if ((i == operateIndex || IsMergedColumn(ids->GetAt(i))) &&
         (!columns[i] || columns[i]->GetSize() < rows)) {
@@ -406,7 +406,7 @@ int CDataBaseService::RunMerge(const CVZString8& table, CVZArray<unsigned long>*
   for (int i = 0; i < ids->GetSize(); ++i) {
     if (i == operateIndex) continue;
     const unsigned long id = ids->GetAt(i);
-    if (id == static_cast<unsigned long>(kStockListIdCode)) codeIndex = i;
+    if (id == static_cast<unsigned long>(kDataIdCode)) codeIndex = i;
     if (id == static_cast<unsigned long>(kStockListIdPinyin)) pinyinIndex = i;
     if (id == static_cast<unsigned long>(kStockListIdMarket)) marketIndex = i;
   }

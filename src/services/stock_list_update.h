@@ -10,8 +10,6 @@
 
 // Data ids of the answer's cell columns.
 constexpr int kStockListIdOperate = 34065;  // "+" insert, "-" delete, anything else: skipped
-constexpr int kStockListIdCode = 4;
-constexpr int kStockListIdName = 55;
 constexpr int kStockListIdPinyin = 34064;
 constexpr int kStockListIdMarket = 2;
 // Data ids of the answer's extra integers.

@@ -9,6 +9,7 @@
 #include "app/sql_public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/image_plus.h"
@@ -148,16 +149,16 @@ bool IndexComptTemplate::acceptRows(CVZStuffTableStruct* table) {
     Fun_Vz_Trace_ToFile("index bar: an answer holding a code that is no index, dropped");
     return false;
   }
-  appendColumn(table, kVZIndexDataName, _stockNames, _stockNameColors);
-  appendColumn(table, kVZIndexDataLatest, _latests, _latestColors);
-  appendColumn(table, kVZIndexDataRise, _raiseses, _raisesColors);
-  appendColumn(table, kVZIndexDataChange, _changes, _changeColors);
-  appendColumn(table, kVZIndexDataAmount, _totals, _totalColors);
+  appendColumn(table, kDataIdName, _stockNames, _stockNameColors);
+  appendColumn(table, kDataIdPrice, _latests, _latestColors);
+  appendColumn(table, kDataIdRise, _raiseses, _raisesColors);
+  appendColumn(table, kDataIdChange, _changes, _changeColors);
+  appendColumn(table, kDataIdAmount, _totals, _totalColors);
   return true;
 }
 
 bool IndexComptTemplate::allCodesAreIndices(CVZStuffTableStruct* table) const {
-  CVZArrayPtr<CVZString16>* codes = table->GetBodyText()->FindObj(kVZIndexDataCode);
+  CVZArrayPtr<CVZString16>* codes = table->GetBodyText()->FindObj(kDataIdCode);
   if (!codes) return true;
   for (int i = 0; i < codes->GetSize(); ++i) {
     const CVZString16* code = codes->GetAt(i);

@@ -31,14 +31,6 @@ constexpr int kVZIndexBarMarqueeMs = 3000;
 constexpr int kVZIndexBarRealDataMs = 30000;
 inline constexpr const char* kVZIndexBarBackground = "1201_background.png";
 
-// Data ids of the answer's columns.
-constexpr int kVZIndexDataCode = 4;
-constexpr int kVZIndexDataName = 55;
-constexpr int kVZIndexDataLatest = 10;
-constexpr int kVZIndexDataRise = 34818;
-constexpr int kVZIndexDataChange = 34821;
-constexpr int kVZIndexDataAmount = 19;
-
 class MarqueeCell : public VZView, public IVZNibAwaking {
   Q_OBJECT
  public:

@@ -1,5 +1,7 @@
 #include "wire_encode/answer_builder.h"
 
+#include "comm/data_ids.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>

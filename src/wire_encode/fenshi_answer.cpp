@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr uint16_t kPreClose = 6;
 constexpr uint16_t kFiveDayVolume = 45;
 constexpr uint16_t kSessions = 32770;
 constexpr uint16_t kDataId = 32772;
@@ -36,7 +35,7 @@ std::vector<uint8_t> VZBuildFenShiAnswer(const VZFenShiAnswer& a) {
   const bool second = !a.techName.empty();
   const int tech = second ? b.AddField(static_cast<uint16_t>(kFieldTypeJWLONG | a.nTechId), 4) : -1;
   b.AddHeadString(kDataIdCode, a.code);
-  b.AddHeadJWLONG(kPreClose, VZJWLONGFromValue(a.dPreClose, 3));
+  b.AddHeadJWLONG(kDataIdPreClose, VZJWLONGFromValue(a.dPreClose, 3));
   b.AddHeadJWLONG(kFiveDayVolume, VZJWLONGFromValue(a.dFiveDayVolume, 0));
   if (!a.sessions.empty()) b.AddHeadArray(kSessions, a.sessions);
   b.AddHeadInt(kDataId, a.nDataId);

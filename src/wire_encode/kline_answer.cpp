@@ -4,11 +4,8 @@
 
 namespace {
 
-constexpr uint16_t kName = 55;
-constexpr uint16_t kDecimals = 32773;
 constexpr uint16_t kNoVolume = 33541;
 constexpr uint16_t kExRightsBlock = 0x8100;
-constexpr uint16_t kCirculatingShares = 407;
 constexpr int kTechDecimals = 2;
 
 }  // namespace
@@ -27,14 +24,14 @@ std::vector<uint8_t> VZBuildKLineAnswer(const VZKLineAnswer& a) {
     amount = b.AddField(kFieldTypeJWLONG | kDataIdAmount, 4);
   }
   const int shares =
-      prices && a.dCirculatingShares > 0 ? b.AddField(kFieldTypeJWLONG | kCirculatingShares, 4) : -1;
+      prices && a.dCirculatingShares > 0 ? b.AddField(kFieldTypeJWLONG | kDataIdCirculatingShares, 4) : -1;
   std::vector<int> tech;
   for (uint16_t id : a.techIds) tech.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeJWLONG | id), 4));
 
   b.AddHeadString(kDataIdCode, a.code);
-  if (!a.name.empty()) b.AddHeadString(kName, a.name);
+  if (!a.name.empty()) b.AddHeadString(kDataIdName, a.name);
   b.AddHeadInt(kDataIdPeriod, a.nPeriod);
-  b.AddHeadInt(kDecimals, a.nDecimals);
+  b.AddHeadInt(kDataIdPriceDecimals, a.nDecimals);
   if (a.bNoVolume) b.AddHeadInt(kNoVolume, 1);
   if (!a.exRights.aDates.empty()) b.AddExRightsBlock(kExRightsBlock, a.exRights);
   if (!a.techName.empty()) b.AddHeadString(kDataIdTechName, a.techName);

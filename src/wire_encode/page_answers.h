@@ -8,13 +8,7 @@
 #include <string>
 #include <vector>
 
-// The type words' top nibble: what a control's text is to the page.
-inline constexpr uint32_t kVZCtrlTypeDisplay = 0x00000000u;
-inline constexpr uint32_t kVZCtrlTypeList = 0x10000000u;
-inline constexpr uint32_t kVZCtrlTypeValue = 0x20000000u;
-inline constexpr uint32_t kVZCtrlTypeBook = 0x40000000u;
-// Beside kVZCtrlTypeValue: the form hides the field (a password the bank does not ask for).
-inline constexpr uint32_t kVZCtrlTypeHidden = 0x08000000u;
+#include "comm/control_types.h"
 
 struct VZCtrlRecord {
   uint16_t nId = 0;

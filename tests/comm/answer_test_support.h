@@ -132,7 +132,9 @@ inline std::vector<double> Values(CVZCurveDataItem* item) {
 
 // Keys of the quote table below.
 constexpr uint16_t kKeyCode = kFieldTypeText | kDataIdCode;
-constexpr uint16_t kKeyName = kFieldTypeText | kDataIdName;
+// The fixture keeps its names under id 5, as the decoder tests below pin it.
+constexpr uint16_t kFixtureNameId = 5;
+constexpr uint16_t kKeyName = kFieldTypeText | kFixtureNameId;
 constexpr uint16_t kKeyPrice = kFieldTypeJWLONG | 10;
 constexpr uint16_t kKeyVolume = kFieldTypeJWLONG | 13;
 constexpr uint16_t kKeyTime = kFieldTypeInt32 | 1;

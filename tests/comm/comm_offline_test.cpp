@@ -63,7 +63,7 @@ class UiUpcalls : public IVZCommUiUpcalls {
     if (answer && answer->IsTableData()) {
       auto* table = static_cast<CVZStuffTableStruct*>(answer);
       seen.codes = answertest::ColumnTexts(*table, kDataIdCode);
-      seen.names = answertest::ColumnTexts(*table, kDataIdName);
+      seen.names = answertest::ColumnTexts(*table, answertest::kFixtureNameId);
       seen.title = "table";
     }
     answers.push_back(seen);

@@ -231,7 +231,7 @@ Answer Trades(int from, int count, int total) {
   a.columns = {{1, times, booktest::kFlat},
                {10, sidetest::Numbers(1000 + from, count), booktest::kRise},
                {49, sidetest::Numbers(from, count), booktest::kFall}};
-  if (total >= 0) a.ints = {{kVZTradeDetailsTotalId, total}};
+  if (total >= 0) a.ints = {{kDataIdTotalRows, total}};
   return a;
 }
 

@@ -227,7 +227,7 @@ TEST_F(SidePanelContainerTest, PicturesOfTheTabs) {
       v.push_back(QString::number(i * 137 % 2000 + 1).toStdU16String());
     }
     a.columns = {{1, t, 8}, {10, p, 12}, {49, v, 13}};
-    a.ints = {{kVZTradeDetailsTotalId, 300}};
+    a.ints = {{kDataIdTotalRows, 300}};
     booktest::Decoded decoded(sidetest::TableOf(a));
     m_panel->detailsView()->setData(decoded.answer());
     m_panel->grab().toImage().save(dir + "/trade_details.png");

@@ -86,8 +86,8 @@ QString FirstCodeOfMarket(int market) {
 
 std::vector<uint8_t> CloudAnswer(const std::vector<std::pair<std::u16string, std::u16string>>& stocks) {
   CVZTableFileBuilder b(1, 0);
-  const int name = b.AddField(kFieldTypeText | kVZCloudNameId, 24);
-  const int code = b.AddField(kFieldTypeText | kVZCloudCodeId, 16);
+  const int name = b.AddField(kFieldTypeText | kDataIdName, 24);
+  const int code = b.AddField(kFieldTypeText | kDataIdSearchCode, 16);
   b.SetRecordCount(static_cast<int>(stocks.size()));
   for (const auto& [n, c] : stocks) {
     b.AddTextCell(name, n, 0);

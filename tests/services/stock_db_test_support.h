@@ -85,8 +85,8 @@ struct UpdateAnswer {
 inline std::vector<uint8_t> BuildUpdateAnswer(const UpdateAnswer& answer) {
   CVZTableFileBuilder b;
   const int op = answer.withOperate ? b.AddField(kFieldTypeText | kStockListIdOperate, 2) : -1;
-  const int code = b.AddField(kFieldTypeText | kStockListIdCode, 16);
-  const int name = b.AddField(kFieldTypeText | kStockListIdName, 24);
+  const int code = b.AddField(kFieldTypeText | kDataIdCode, 16);
+  const int name = b.AddField(kFieldTypeText | kDataIdName, 24);
   const int pinyin = b.AddField(kFieldTypeText | kStockListIdPinyin, 16);
   const int market = b.AddField(kFieldTypeText | kStockListIdMarket, 8);
   if (answer.withVersion) b.AddHeadInt(kStockListIdVersion, answer.version);
@@ -105,7 +105,7 @@ inline std::vector<uint8_t> BuildUpdateAnswer(const UpdateAnswer& answer) {
 // A table answer of codes only (the self-stock list), or of names only when withCodes is false.
 inline std::vector<uint8_t> BuildCodeList(const std::vector<std::u16string>& codes, bool withCodes = true) {
   CVZTableFileBuilder b;
-  const int field = b.AddField(kFieldTypeText | (withCodes ? kStockListIdCode : kStockListIdName), 16);
+  const int field = b.AddField(kFieldTypeText | (withCodes ? kDataIdCode : kDataIdName), 16);
   b.SetRecordCount(static_cast<uint32_t>(codes.size()));
   for (const std::u16string& code : codes) b.AddTextCell(field, code, 0);
   return b.Build();

@@ -68,7 +68,7 @@ std::vector<SimTradeReply> FormControls(SimTradeAsk& ask, const BankForm& form,
   const SimTradeBank* bank = account.banks.empty() ? nullptr : &account.banks[row];
   const uint32_t askPassword = bank && bank->bTransferPassword ? 0 : kVZCtrlTypeHidden;
   std::vector<VZCtrlRecord> controls = {
-      SimTradeControl(form.list, kVZCtrlTypeList | static_cast<uint32_t>(row & 0xFF), names),
+      SimTradeControl(form.list, kVZCtrlTypeList | static_cast<uint32_t>(row & kVZCtrlTypeRowMask), names),
       SimTradeControl(form.bankPassword, kVZCtrlTypeValue | askPassword, ""),
       SimTradeControl(form.fundPassword, kVZCtrlTypeValue, ""),
   };
@@ -168,8 +168,8 @@ std::vector<SimTradeReply> History(SimTradeAsk& ask) {
   const std::vector<SimTradeBankTransfer>& rows = account ? account->bankTransfers : none;
   ask.record = "trade bank-history rows=" + std::to_string(rows.size());
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(34056, static_cast<int32_t>(rows.size()));
-  b.AddHeadInt(34055, 0);
+  b.AddHeadInt(kDataIdTotalRows, static_cast<int32_t>(rows.size()));
+  b.AddHeadInt(kDataIdStartRow, 0);
   const int kind = b.AddField(kFieldTypeText | kColumnKind, 20);
   const int amount = b.AddField(kFieldTypeText | kColumnAmount, 24);
   const int state = b.AddField(kFieldTypeText | kColumnState, 12);

@@ -71,7 +71,7 @@ std::vector<SimTradeReply> TradeMutibankFormControls(SimTradeAsk& ask, const Mut
   const SimTradeBank& bank = account.banks[row];
   const uint32_t askPassword = bank.bTransferPassword ? 0 : kVZCtrlTypeHidden;
   std::vector<VZCtrlRecord> controls = {
-      SimTradeControl(kList, kVZCtrlTypeList | static_cast<uint32_t>(row & 0xFF), names),
+      SimTradeControl(kList, kVZCtrlTypeList | static_cast<uint32_t>(row & kVZCtrlTypeRowMask), names),
       SimTradeControl(36715, kVZCtrlTypeValue | askPassword, ""),
       SimTradeControl(36716, kVZCtrlTypeValue, ""),
   };

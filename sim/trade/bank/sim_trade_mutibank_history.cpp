@@ -77,10 +77,10 @@ SimTradeReply TradeMutibankHistoryPage(long list, const std::vector<SimTradeFund
                                        size_t count) {
   const std::vector<SimTradeRecordColumn>& columns = SimTradeRecordColumns(list);
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(34056, static_cast<int32_t>(rows.size()));
-  b.AddHeadInt(34055, static_cast<int32_t>(first));
-  b.AddHeadInt(33283, DateColumn(list));
-  b.AddHeadInt(33280, kSortOrderUp);
+  b.AddHeadInt(kDataIdTotalRows, static_cast<int32_t>(rows.size()));
+  b.AddHeadInt(kDataIdStartRow, static_cast<int32_t>(first));
+  b.AddHeadInt(kDataIdSortColumn, DateColumn(list));
+  b.AddHeadInt(kDataIdSortOrder, kSortOrderUp);
   std::vector<int> fields;
   for (const SimTradeRecordColumn& c : columns) {
     fields.push_back(b.AddField(kFieldTypeText | c.id, 64));

@@ -188,8 +188,8 @@ std::string SimTradeTimeNow() {
 SimTradeReply SimTradeTextTable(const std::vector<SimTradeRecordColumn>& columns,
                                 const std::vector<std::vector<std::string>>& rows) {
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(34056, static_cast<int32_t>(rows.size()));
-  b.AddHeadInt(34055, 0);
+  b.AddHeadInt(kDataIdTotalRows, static_cast<int32_t>(rows.size()));
+  b.AddHeadInt(kDataIdStartRow, 0);
   std::vector<int> fields;
   for (const SimTradeRecordColumn& c : columns) {
     fields.push_back(b.AddField(kFieldTypeText | c.id, 64));
@@ -231,8 +231,8 @@ SimTradeReply SimTradeRecordPage(long list, const std::vector<SimTradeFundRecord
                                  size_t count) {
   const std::vector<SimTradeRecordColumn>& columns = SimTradeRecordColumns(list);
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(34056, static_cast<int32_t>(rows.size()));
-  b.AddHeadInt(34055, static_cast<int32_t>(first));
+  b.AddHeadInt(kDataIdTotalRows, static_cast<int32_t>(rows.size()));
+  b.AddHeadInt(kDataIdStartRow, static_cast<int32_t>(first));
   std::vector<int> fields;
   for (const SimTradeRecordColumn& c : columns) {
     fields.push_back(b.AddField(kFieldTypeText | c.id, 64));

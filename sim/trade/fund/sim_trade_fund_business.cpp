@@ -61,8 +61,8 @@ struct TradeFundBusinessColumn {
 
 SimTradeReply Table(const std::vector<TradeFundBusinessColumn>& columns, int total, int first) {
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(34056, total);
-  b.AddHeadInt(34055, first);
+  b.AddHeadInt(kDataIdTotalRows, total);
+  b.AddHeadInt(kDataIdStartRow, first);
   std::vector<int> fields;
   size_t rows = 0;
   for (const TradeFundBusinessColumn& c : columns) {

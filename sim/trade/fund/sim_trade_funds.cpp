@@ -38,8 +38,8 @@ SimTradeReply TradeFundsTable(std::vector<TradeFundsColumn> columns,
                               std::optional<std::pair<int, int>> totalAndFirst = {}) {
   CVZTableFileBuilder b(1, 0);
   if (totalAndFirst) {
-    b.AddHeadInt(34056, totalAndFirst->first);
-    b.AddHeadInt(34055, totalAndFirst->second);
+    b.AddHeadInt(kDataIdTotalRows, totalAndFirst->first);
+    b.AddHeadInt(kDataIdStartRow, totalAndFirst->second);
   }
   std::vector<int> fields;
   size_t rows = 0;

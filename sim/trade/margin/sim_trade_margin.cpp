@@ -127,11 +127,11 @@ std::vector<SimTradeReply> TradeMarginTable(SimTradeAsk& ask, const std::vector<
   ask.record = "trade margin request=" + std::to_string(ask.nRequestId) + " first=" + std::to_string(first) +
                " rows=" + std::to_string(last - first) + " total=" + std::to_string(total);
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(34056, static_cast<int32_t>(total));
-  b.AddHeadInt(34055, static_cast<int32_t>(first));
+  b.AddHeadInt(kDataIdTotalRows, static_cast<int32_t>(total));
+  b.AddHeadInt(kDataIdStartRow, static_cast<int32_t>(first));
   // The list is kept in code order: the echo says so.
-  b.AddHeadInt(33283, kColCode);
-  b.AddHeadInt(33280, 0);
+  b.AddHeadInt(kDataIdSortColumn, kColCode);
+  b.AddHeadInt(kDataIdSortOrder, 0);
   std::vector<int> fields;
   for (const TradeMarginColumn& c : columns) {
     fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | c.id), 24));

@@ -74,8 +74,8 @@ std::vector<SimTradeReply> TradeMarginQueriesTable(SimTradeAsk& ask, const std::
   ask.record += " " + what + " first=" + std::to_string(first) + " rows=" + std::to_string(last - first) +
                 " total=" + std::to_string(total);
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(34056, static_cast<int32_t>(total));
-  b.AddHeadInt(34055, static_cast<int32_t>(first));
+  b.AddHeadInt(kDataIdTotalRows, static_cast<int32_t>(total));
+  b.AddHeadInt(kDataIdStartRow, static_cast<int32_t>(first));
   std::vector<int> fields;
   for (const TradeMarginQueriesColumn& c : columns) {
     fields.push_back(b.AddField(static_cast<uint16_t>(kFieldTypeText | c.id), 24));

@@ -165,8 +165,8 @@ using TradeRepoRow = std::map<uint16_t, std::string>;
 SimTradeReply TradeRepoTable(const std::vector<TradeRepoColumn>& columns,
                              const std::vector<TradeRepoRow>& rows) {
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(34056, static_cast<int32_t>(rows.size()));
-  b.AddHeadInt(34055, 0);
+  b.AddHeadInt(kDataIdTotalRows, static_cast<int32_t>(rows.size()));
+  b.AddHeadInt(kDataIdStartRow, 0);
   std::vector<int> fields;
   for (const TradeRepoColumn& c : columns) {
     const int field = b.AddField(kFieldTypeText | c.id, 24);

@@ -119,8 +119,8 @@ struct ListAnswer {
 
 SimTradeReply TradeQueriesBuild(const ListAnswer& a) {
   CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(34056, a.nTotal >= 0 ? a.nTotal : static_cast<int32_t>(a.rows.size()));
-  b.AddHeadInt(34055, a.nFirst);
+  b.AddHeadInt(kDataIdTotalRows, a.nTotal >= 0 ? a.nTotal : static_cast<int32_t>(a.rows.size()));
+  b.AddHeadInt(kDataIdStartRow, a.nFirst);
   std::vector<int> fields;
   for (uint16_t id : a.ids) fields.push_back(b.AddField(kFieldTypeText | id, 64));
   b.SetRecordCount(static_cast<uint32_t>(a.rows.size()));

@@ -9,6 +9,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_color.h"
 #include "kit/vz_containers.h"
@@ -30,8 +31,6 @@ namespace {
 constexpr int kStockQuotePageId = 2205;
 // The market ranking's request, which its landscape grid asks too.
 constexpr int kVZMarketRankGridRequestId = 1208;
-constexpr int kDataCode = 4;
-constexpr int kDataName = 55;
 constexpr const char* kSegmentDefault = "default";
 constexpr const char* kVarMarketId = "marketId";
 const QColor kLabelBackground = QColor::fromRgbF(235 / 255.0, 231 / 255.0, 228 / 255.0, 1);
@@ -574,13 +573,13 @@ void QXDataGridComponent::setData(CVZStuffBaseStruct* answer) {
     stopPageTurnWait();
   }
   if (const CVZHashTable<long>* extras = table->GetExIntText()) {
-    if (const long* total = extras->FindObj(kVZTableExtraTotal))
+    if (const long* total = extras->FindObj(kDataIdTotalRows))
       _totalRow = static_cast<int>(VZClampTableTotal(*total));
-    if (const long* first = extras->FindObj(kVZTableExtraFirst))
+    if (const long* first = extras->FindObj(kDataIdStartRow))
       _startRow = _recRow = static_cast<int>(VZClampTableFirst(*first, _totalRow));
-    const long* sort = extras->FindObj(kVZGridExtraSortId);
+    const long* sort = extras->FindObj(kDataIdSortColumn);
     _sortDataId = sort ? static_cast<int>(*sort) : -1;
-    if (const long* order = extras->FindObj(kVZGridExtraSortOrder)) _sortOrder = static_cast<int>(*order);
+    if (const long* order = extras->FindObj(kDataIdSortOrder)) _sortOrder = static_cast<int>(*order);
   }
   auto* texts = table->GetBodyText();
   auto* colours = table->GetBodyTextClr();
@@ -594,8 +593,8 @@ void QXDataGridComponent::setData(CVZStuffBaseStruct* answer) {
       for (int r = 0; r < rows; ++r)
         target.append(r < column->GetSize() ? CellText(column->GetAt(r)) : QString(""));
     };
-    alignedColumn(kDataCode, _arrayStockCode);
-    alignedColumn(kDataName, _arrayStockName);
+    alignedColumn(kDataIdCode, _arrayStockCode);
+    alignedColumn(kDataIdName, _arrayStockName);
     const int columns = static_cast<int>(std::min(m_dataSource->titles.size(), _arrayPreId.size()));
     for (int r = 0; r < rows; ++r) {
       QStringList row;
@@ -654,7 +653,7 @@ void QXDataGridComponent::presstitlebuttonDown(QWidget* button) {
     _sortDataId = -1;
   } else {
     const int id = _arrayPreId[i].toInt();
-    if (id == kDataCode) return;
+    if (id == kDataIdCode) return;
     if (id == _sortDataId) {
       _sortOrder = _sortOrder == 1 ? 0 : 1;
     } else {

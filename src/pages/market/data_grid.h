@@ -19,6 +19,7 @@
 
 #include <memory>
 
+#include "comm/data_ids.h"
 #include "platform/ui/button.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/scroll_view.h"
@@ -35,8 +36,6 @@ void VZGridPlaceInScroll(VZScrollView* scroll, VZView* child, const QRectF& cont
 
 constexpr int kVZGridRestoreRequestId = 1264;
 constexpr int kVZGridSectorStocksRequestId = 1290;
-constexpr int kVZGridExtraSortId = 33283;
-constexpr int kVZGridExtraSortOrder = 33280;
 // The touch-down flash of a row.
 constexpr double kVZGridFlashSeconds = 0.65;
 inline constexpr const char* kVZGridTitleImage = "scroll_title.png";
@@ -209,7 +208,7 @@ class QXDataGridComponent : public CompView,
   int _rows = 0;
   int _recRow = 0;
   int _totalRow = 0;
-  int _sortDataId = 34818;
+  int _sortDataId = kDataIdRise;
   int _sortOrder = 1;
   int _marketid = 0;
   QPointer<VZButton> _buttonSortLeft;

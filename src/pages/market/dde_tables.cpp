@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_trace.h"
@@ -39,8 +40,8 @@ int Variable(const char* name, int fallback) {
 // Sort id and order echoed by the answer, when it carries both.
 bool Echo(const CVZHashTable<long>* extras, int& sortId, int& order) {
   if (!extras) return false;
-  const long* id = extras->FindObj(kVZTableExtraSortId);
-  const long* echoed = extras->FindObj(kVZTableExtraSortOrder);
+  const long* id = extras->FindObj(kDataIdSortColumn);
+  const long* echoed = extras->FindObj(kDataIdSortOrder);
   if (!id || !echoed) return false;
   sortId = static_cast<int>(*id);
   order = 1 - static_cast<int>(*echoed);
@@ -48,7 +49,7 @@ bool Echo(const CVZHashTable<long>* extras, int& sortId, int& order) {
 }
 
 bool HasPaging(const CVZHashTable<long>* extras) {
-  return extras && extras->FindObj(kVZTableExtraTotal) && extras->FindObj(kVZTableExtraFirst);
+  return extras && extras->FindObj(kDataIdTotalRows) && extras->FindObj(kDataIdStartRow);
 }
 
 void SendText(int pageId, int instanceId, bool queued, QString text) {
@@ -170,8 +171,8 @@ void DDETablebk::setData(CVZStuffBaseStruct* answer) {
     Echo(extras, _sortid, _sortorder);
     setTitle();
   }
-  fillColumn(table, kVZTableDataName, _stockName, &_stockNameColor);
-  fillColumn(table, kVZTableDataCode, _stockCode, nullptr);
+  fillColumn(table, kDataIdName, _stockName, &_stockNameColor);
+  fillColumn(table, kDataIdCode, _stockCode, nullptr);
   fillColumn(table, kVZDDESectorDefaultSort, _DDEAry, &_DDEColorAry);
   fillColumn(table, kVZDDESectorRise, _raises, &_raisesColor);
   reloadData();
@@ -275,9 +276,9 @@ void Table_DDE::setData(CVZStuffBaseStruct* answer) {
     setTitle();
     _bChange = false;
   }
-  fillColumn(table, kVZTableDataName, _stockName, &_stockNameColor);
-  fillColumn(table, kVZTableDataCode, _stockCode, nullptr);
-  fillColumn(table, kVZTableDataLast, _last, &_stocklastColor);
+  fillColumn(table, kDataIdName, _stockName, &_stockNameColor);
+  fillColumn(table, kDataIdCode, _stockCode, nullptr);
+  fillColumn(table, kDataIdPrice, _last, &_stocklastColor);
   fillColumn(table, _sortid, _change, &_changeColor);
   fillColumn(table, kVZDDESectorRise, _raises, &_raisesColor);
   reloadData();

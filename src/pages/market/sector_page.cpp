@@ -6,6 +6,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_string.h"
@@ -101,18 +102,18 @@ void Tablebkt::setData(CVZStuffBaseStruct* answer) {
   if (!answer || !answer->IsTableData()) return;
   auto* table = static_cast<CVZStuffTableStruct*>(answer);
   QString text;
-  if (m_stockName && FirstText(table, kVZTableDataName, text)) m_stockName->setText(text);
-  if (FirstText(table, kVZTableDataCode, text) && !text.isEmpty()) {
+  if (m_stockName && FirstText(table, kDataIdName, text)) m_stockName->setText(text);
+  if (FirstText(table, kDataIdCode, text) && !text.isEmpty()) {
     _stockCode = text;
     QX_UI_Public_Proxy::SetPublicValue(QString::fromLatin1(kVZSectorCodeValue), text);
   }
-  if (m_stockRate && FirstText(table, kVZTableDataRise, text)) m_stockRate->setText(text);
+  if (m_stockRate && FirstText(table, kDataIdRise, text)) m_stockRate->setText(text);
   QColor colour;
   // The header's ground is a dark slate: a name coloured for the white lists (black) is drawn light.
   constexpr int kDarkestOnSlate = 110;
-  if (FirstColour(table, kVZTableDataName, colour))
+  if (FirstColour(table, kDataIdName, colour))
     VZSetLabelColour(m_stockName, colour.lightness() < kDarkestOnSlate ? QColor(Qt::white) : colour);
-  if (FirstColour(table, kVZTableDataRise, colour)) VZSetLabelColour(m_stockRate, colour);
+  if (FirstColour(table, kDataIdRise, colour)) VZSetLabelColour(m_stockRate, colour);
 }
 
 void Tablebkt::touchesBegan() {

@@ -7,6 +7,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_string.h"
@@ -261,11 +262,11 @@ void TableBaseView::setData(CVZStuffBaseStruct* answer) {
   if (!answer || !answer->IsTableData()) return;
   auto* table = static_cast<CVZStuffTableStruct*>(answer);
   _bReal = table->IsRealData() != 0;
-  fillColumn(table, kVZTableDataName, _stockName, &_stockNameColor);
-  fillColumn(table, kVZTableDataCode, _stockCode, nullptr);
-  fillColumn(table, kVZTableDataLast, _last, &_stocklastColor);
-  fillColumn(table, kVZTableDataChange, _change, &_changeColor);
-  fillColumn(table, kVZTableDataRise, _raises, &_raisesColor);
+  fillColumn(table, kDataIdName, _stockName, &_stockNameColor);
+  fillColumn(table, kDataIdCode, _stockCode, nullptr);
+  fillColumn(table, kDataIdPrice, _last, &_stocklastColor);
+  fillColumn(table, kDataIdChange, _change, &_changeColor);
+  fillColumn(table, kDataIdRise, _raises, &_raisesColor);
   reloadData();
   if (_bReal) return;
   setPageTurnData(table->GetExIntText());
@@ -276,8 +277,8 @@ void TableBaseView::setData(CVZStuffBaseStruct* answer) {
 
 void TableBaseView::setPageTurnData(const CVZHashTable<long>* extras) {
   if (!extras || !pageturner) return;
-  const long* total = extras->FindObj(kVZTableExtraTotal);
-  const long* first = extras->FindObj(kVZTableExtraFirst);
+  const long* total = extras->FindObj(kDataIdTotalRows);
+  const long* first = extras->FindObj(kDataIdStartRow);
   if (!total || !first) return;
   VZ_ASSERT(*total == VZClampTableTotal(*total) && *first == VZClampTableFirst(*first, *total));
   _totalRow = static_cast<int>(VZClampTableTotal(*total));

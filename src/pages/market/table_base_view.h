@@ -34,16 +34,6 @@ class CVZArray;
 template <class T>
 class CVZHashTable;
 
-// Data ids the base reads.
-constexpr int kVZTableDataCode = 4;
-constexpr int kVZTableDataLast = 10;
-constexpr int kVZTableDataName = 55;
-constexpr int kVZTableDataRise = 34818;
-constexpr int kVZTableDataChange = 34821;
-// Answer extras: total rows, first row of the page.
-constexpr int kVZTableExtraTotal = 34056;
-constexpr int kVZTableExtraFirst = 34055;
-
 constexpr int kVZTableDefaultRows = 40;
 constexpr double kVZTableTitleHeight = 33;
 constexpr double kVZTableTitleWidth = 320;

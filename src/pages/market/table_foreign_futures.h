@@ -7,6 +7,7 @@
 #include <QList>
 #include <QStringList>
 
+#include "comm/data_ids.h"
 #include "pages/market/table_quote_lists.h"
 
 constexpr int kVZForeignFuturesGroupId = 73;
@@ -27,9 +28,7 @@ class TableForeignFutures : public TableMarketList {
 
   int requestId() const override { return 1306; }
   QString commandLine() const override { return QStringLiteral("reqctrl=3702"); }
-  QList<VZColumnMove> columnMoves() const override {
-    return {{59, kVZTableDataName}, {34820, kVZTableDataChange}};
-  }
+  QList<VZColumnMove> columnMoves() const override { return {{59, kDataIdName}, {34820, kDataIdChange}}; }
   void requestData(bool queued) override;
   void setData(CVZStuffBaseStruct* answer) override;
   // The table keeps its layout frame, also while a pull runs.

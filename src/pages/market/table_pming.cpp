@@ -1,6 +1,7 @@
 #include "pages/market/table_pming.h"
 
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_containers.h"
 #include "platform/ui/button.h"
@@ -16,7 +17,7 @@ constexpr const char* kPmingSegmentDefault = "default";
 void TablePming::onFinishInflate() {
   TableBaseView::onFinishInflate();
   _marketid = 0;
-  _sortid = kVZTableDataRise;
+  _sortid = kDataIdRise;
   _sortorder = 0;
   _bPageUpdate = false;
   _bNeedRefresh = true;
@@ -36,7 +37,7 @@ void TablePming::requestData(bool queued) {
       QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketId, value, kPmingSegmentDefault) ? value : 0;
   _sortid = QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketSort, value, kPmingSegmentDefault)
                 ? value
-                : kVZTableDataRise;
+                : kDataIdRise;
   if (QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketSortOrder, value, kPmingSegmentDefault))
     _sortorder = value;
   if (_bUpRequest || _bDownRequest) _bNeedRefresh = false;
@@ -70,15 +71,15 @@ void TablePming::setData(CVZStuffBaseStruct* answer) {
   }
   if (!extras) {
     disablePaging();
-  } else if (const long* order = extras->FindObj(kVZTableExtraSortOrder)) {
+  } else if (const long* order = extras->FindObj(kDataIdSortOrder)) {
     _sortorder = 1 - static_cast<int>(*order);
   }
-  fillColumn(table, kVZTableDataName, _stockName, &_stockNameColor);
-  fillColumn(table, kVZTableDataCode, _stockCode, nullptr);
-  fillColumn(table, kVZTableDataLast, _last, &_stocklastColor);
-  const bool riseOrPrice = _sortid == kVZTableDataRise || _sortid == kVZSortPrice;
-  fillColumn(table, riseOrPrice ? kVZTableDataChange : kVZTableDataRise, _change, &_changeColor);
-  fillColumn(table, riseOrPrice ? kVZTableDataRise : _sortid, _raises, &_raisesColor);
+  fillColumn(table, kDataIdName, _stockName, &_stockNameColor);
+  fillColumn(table, kDataIdCode, _stockCode, nullptr);
+  fillColumn(table, kDataIdPrice, _last, &_stocklastColor);
+  const bool riseOrPrice = _sortid == kDataIdRise || _sortid == kDataIdPrice;
+  fillColumn(table, riseOrPrice ? kDataIdChange : kDataIdRise, _change, &_changeColor);
+  fillColumn(table, riseOrPrice ? kDataIdRise : _sortid, _raises, &_raisesColor);
   reloadData();
   if (_bReal) return;
   setPageTurnData(extras);
@@ -100,22 +101,21 @@ void TablePming::setTitle(const CVZHashTable<long>* extras) {
   if (!extras) {
     _sortorder = 1 - _sortorder;
   } else {
-    const long* sort = extras->FindObj(kVZTableExtraSortId);
+    const long* sort = extras->FindObj(kDataIdSortColumn);
     if (!sort) return;
     _sortid = static_cast<int>(*sort);
-    if (const long* order = extras->FindObj(kVZTableExtraSortOrder)) _sortorder = static_cast<int>(*order);
+    if (const long* order = extras->FindObj(kDataIdSortOrder)) _sortorder = static_cast<int>(*order);
   }
   const QString key =
       QString::number(_sortid) + (_sortorder == 1 ? QStringLiteral("下跌") : QStringLiteral("上涨"));
   const QString sortTitle = VZNormalName(key);
-  if (_sortid == kVZSortPrice) {
+  if (_sortid == kDataIdPrice) {
     if (titleLabelMid) titleLabelMid->setText(sortTitle);
     _titleRight1 = VZNormalName(QStringLiteral("涨幅"));
     _titleRight2 = VZNormalName(QStringLiteral("涨跌"));
   } else {
     _titleRight1 = sortTitle;
-    _titleRight2 =
-        VZNormalName(_sortid == kVZTableDataRise ? QStringLiteral("涨跌") : QStringLiteral("涨幅"));
+    _titleRight2 = VZNormalName(_sortid == kDataIdRise ? QStringLiteral("涨跌") : QStringLiteral("涨幅"));
     if (titleLabelMid) titleLabelMid->setText(VZNormalName(QStringLiteral("最新")));
   }
   if (titleLabelRight) titleLabelRight->setText(_titleRight1);
@@ -144,7 +144,7 @@ VZTableViewCell* TablePming::cellForRowAtIndexPath(VZTableView* table, const VZI
     if (r < _change.size()) value = _change.at(r);
   } else {
     if (r < _raises.size()) value = _raises.at(r);
-    plain = _sortid != kVZTableDataRise && _sortid != kVZSortPrice && _sortid != kVZSortVolumeRatio &&
+    plain = _sortid != kDataIdRise && _sortid != kDataIdPrice && _sortid != kDataIdVolumeRatio &&
             _sortid != kVZSortSpeed;
   }
   if (value.isNull() && cell->stockChange()) {

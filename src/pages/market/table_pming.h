@@ -5,16 +5,12 @@
 // the first page; a page turn or a row tap keeps the page.
 #pragma once
 
+#include "comm/data_ids.h"
 #include "pages/market/table_base_view.h"
 
 constexpr int kVZMarketRankRequestId = 1208;
 constexpr int kVZMarketRankPageId = 2203;
-// Extras of the ranking answer: the applied sort data id and its direction (1 descending).
-constexpr int kVZTableExtraSortId = 33283;
-constexpr int kVZTableExtraSortOrder = 33280;
 // Sorts whose values get the sign colouring.
-constexpr int kVZSortPrice = 10;
-constexpr int kVZSortVolumeRatio = 34311;
 constexpr int kVZSortSpeed = 48;
 
 class TablePming : public TableBaseView {
@@ -43,7 +39,7 @@ class TablePming : public TableBaseView {
   void disablePaging();
 
   int _marketid = 0;
-  int _sortid = kVZTableDataRise;
+  int _sortid = kDataIdRise;
   int _sortorder = 0;
   bool _bPageUpdate = false;
   bool _bNeedRefresh = true;

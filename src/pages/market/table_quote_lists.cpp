@@ -1,6 +1,7 @@
 #include "pages/market/table_quote_lists.h"
 
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_string.h"
 
@@ -90,16 +91,16 @@ void TableOpenFund::onFinishInflate() {
 }
 
 QList<VZColumnMove> TableOpenFund::columnMoves() const {
-  return {{kFundName, kVZTableDataName},
-          {kFundNetValue, kVZTableDataLast},
-          {kFundRise, kVZTableDataRise},
-          {kFundChange, kVZTableDataChange}};
+  return {{kFundName, kDataIdName},
+          {kFundNetValue, kDataIdPrice},
+          {kFundRise, kDataIdRise},
+          {kFundChange, kDataIdChange}};
 }
 
 void TableOpenFund::adaptAnswer(CVZStuffTableStruct* table) {
   auto* texts = table->GetBodyText();
   if (!texts || !table->GetBodyTextClr()) return;
-  CVZArrayPtr<CVZString16>* values = texts->FindObj(kVZTableDataLast);
+  CVZArrayPtr<CVZString16>* values = texts->FindObj(kDataIdPrice);
   if (!values) return;
   for (int i = 0; i < values->GetSize(); ++i) {
     CVZString16* cell = values->GetAt(i);
@@ -118,11 +119,11 @@ void TableUSAStock::setData(CVZStuffBaseStruct* answer) {
   CVZStuffTableStruct* table = takeAnswer(answer);
   if (!table) return;
   _bReal = table->IsRealData() != 0;
-  fillColumn(table, kVZTableDataName, _stockName, &_stockNameColor);
-  fillColumn(table, kVZTableDataCode, _stockCode, nullptr);
-  fillColumn(table, kVZTableDataLast, _last, &_stocklastColor);
+  fillColumn(table, kDataIdName, _stockName, &_stockNameColor);
+  fillColumn(table, kDataIdCode, _stockCode, nullptr);
+  fillColumn(table, kDataIdPrice, _last, &_stocklastColor);
   fillColumn(table, kUSAChange, _change, &_changeColor);
-  fillColumn(table, kVZTableDataRise, _raises, &_raisesColor);
+  fillColumn(table, kDataIdRise, _raises, &_raisesColor);
   reloadData();
   if (_bReal) return;
   setPageTurnData(table->GetExIntText());

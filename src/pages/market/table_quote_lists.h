@@ -7,6 +7,7 @@
 
 #include <QList>
 
+#include "comm/data_ids.h"
 #include "pages/market/table_base_view.h"
 
 // One answer column taken to the data id the base reads.
@@ -64,7 +65,7 @@ class TableCountryFutures : public TableMarketList {
   using TableMarketList::TableMarketList;
   int requestId() const override { return 1302; }
   QString commandLine() const override { return QStringLiteral("reqctrl=3704"); }
-  QList<VZColumnMove> columnMoves() const override { return {{34822, 34818}, {34823, 34821}}; }
+  QList<VZColumnMove> columnMoves() const override { return {{34822, kDataIdRise}, {34823, kDataIdChange}}; }
 };
 
 class TableForex : public TableMarketList {
@@ -73,7 +74,7 @@ class TableForex : public TableMarketList {
   using TableMarketList::TableMarketList;
   int requestId() const override { return 1303; }
   QString commandLine() const override { return QStringLiteral("reqctrl=3700"); }
-  QList<VZColumnMove> columnMoves() const override { return {{34820, 34821}}; }
+  QList<VZColumnMove> columnMoves() const override { return {{34820, kDataIdChange}}; }
 };
 
 class TableHKStock : public TableMarketList {
@@ -82,7 +83,7 @@ class TableHKStock : public TableMarketList {
   using TableMarketList::TableMarketList;
   int requestId() const override { return 1304; }
   QString commandLine() const override { return QStringLiteral("reqctrl=3703"); }
-  QList<VZColumnMove> columnMoves() const override { return {{34313, 34818}, {34387, 34821}}; }
+  QList<VZColumnMove> columnMoves() const override { return {{34313, kDataIdRise}, {34387, kDataIdChange}}; }
 };
 
 // Reads the change from 34820 in place of 34821.

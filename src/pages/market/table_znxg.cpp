@@ -2,6 +2,7 @@
 
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/button.h"
@@ -121,11 +122,11 @@ void TableZNXG::setData(CVZStuffBaseStruct* answer) {
     setTitle();
     _bChange = false;
   }
-  fillColumn(table, kVZTableDataName, _stockName, &_stockNameColor);
-  fillColumn(table, kVZTableDataCode, _stockCode, nullptr);
-  fillColumn(table, kVZTableDataLast, _last, &_stocklastColor);
+  fillColumn(table, kDataIdName, _stockName, &_stockNameColor);
+  fillColumn(table, kDataIdCode, _stockCode, nullptr);
+  fillColumn(table, kDataIdPrice, _last, &_stocklastColor);
   fillColumn(table, statisticId(), _raises, &_raisesColor);
-  fillColumn(table, kVZTableDataRise, _change, &_changeColor);
+  fillColumn(table, kDataIdRise, _change, &_changeColor);
   reloadData();
   if (_bReal) return;
   setPageTurnData(table->GetExIntText());

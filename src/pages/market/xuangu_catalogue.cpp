@@ -1,5 +1,6 @@
 #include "pages/market/xuangu_catalogue.h"
 
+#include "comm/data_ids.h"
 #include "config/string_table.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
@@ -66,7 +67,7 @@ VZXuangguCodes VZXuangguCodesOf(int typeIndex, int secondIndex) {
 }
 
 int VZXuangguStatisticId(int typeCode, int secondCode) {
-  if (typeCode == kVZXuangguNewHigh || typeCode == kVZXuangguIndicator) return kVZXuangguChangeId;
+  if (typeCode == kVZXuangguNewHigh || typeCode == kVZXuangguIndicator) return kDataIdChange;
   const int period = kVZXuangguFirstPeriod - secondCode;
   if (period >= 0 && period < kPeriodCount) {
     if (typeCode == kVZXuangguRise || typeCode == kVZXuangguFall) return kRiseFallStatistic[period];

@@ -24,9 +24,6 @@ constexpr int kVZXuangguIndicatorIndex = 4;
 // Period codes run from 810 (5 days) down to 805 (250 days); indicator codes 816..818.
 constexpr int kVZXuangguFirstPeriod = 810;
 constexpr int kVZXuangguFirstIndicator = 816;
-// The statistic of the new-high and indicator picks: the change.
-constexpr int kVZXuangguChangeId = 34821;
-
 struct VZXuangguCodes {
   int type = 0;
   int second = 0;

@@ -3,16 +3,15 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "platform/strings_table.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 
 namespace {
 
-// Data ids of the answer's columns.
-constexpr int kName = 55, kLast = 10, kHigh = 8, kLow = 9, kOpen = 7, kChange = 34315, kRise = 34318,
-              kVolumeRatio = 34311, kMarketValue = 92, kTurnover = 34312, kPe = 661, kVolume = 13,
-              kAmount = 19, kRising = 38, kFlat = 37, kFalling = 39;
+// Data ids of the answer's columns the quote fields do not name.
+constexpr int kMarketValue = 92, kPe = 661, kRising = 38, kFlat = 37, kFalling = 39;
 constexpr const char* kCaptions = "NormalNames";
 constexpr const char* kDetailButtonImage = "JianBaoJiaBg.png";
 
@@ -106,27 +105,45 @@ void GuZhiBaoJia::setData(CVZStuffBaseStruct* answer) {
 
 void GuZhiBaoJia::fillTexts(CVZStuffTableStruct* table) {
   auto* texts = table->GetBodyText();
-  const std::pair<int, QLabel*> columns[] = {
-      {kName, stockNameLabel},    {kLast, stockLastLabel},      {kHigh, highPriceLabel},
-      {kLow, lowPriceLabel},      {kOpen, openPriceLabel},      {kChange, stockRaiseLabel},
-      {kRise, stockchangeLabel},  {kVolumeRatio, liangBiLabel}, {kMarketValue, MoneyLabel},
-      {kTurnover, huanShouLabel}, {kPe, yingDongLabel},         {kVolume, totalLabel},
-      {kRising, upNumLabel},      {kFlat, flatNumLabel},        {kFalling, downNumLabel},
-      {kAmount, volumnLabel}};
+  const std::pair<int, QLabel*> columns[] = {{kDataIdName, stockNameLabel},
+                                             {kDataIdPrice, stockLastLabel},
+                                             {kDataIdHigh, highPriceLabel},
+                                             {kDataIdLow, lowPriceLabel},
+                                             {kDataIdOpen, openPriceLabel},
+                                             {kDataIdPriceChange, stockRaiseLabel},
+                                             {kDataIdRisePercent, stockchangeLabel},
+                                             {kDataIdVolumeRatio, liangBiLabel},
+                                             {kMarketValue, MoneyLabel},
+                                             {kDataIdTurnoverRate, huanShouLabel},
+                                             {kPe, yingDongLabel},
+                                             {kDataIdVolume, totalLabel},
+                                             {kRising, upNumLabel},
+                                             {kFlat, flatNumLabel},
+                                             {kFalling, downNumLabel},
+                                             {kDataIdAmount, volumnLabel}};
   for (const auto& [dataId, label] : columns) setLabelData(texts->FindObj(dataId), label);
 }
 
 void GuZhiBaoJia::fillColours(CVZStuffTableStruct* table) {
   auto* colours = table->GetBodyTextClr();
-  CVZArray<unsigned long>* nameColour = colours->FindObj(kName);
+  CVZArray<unsigned long>* nameColour = colours->FindObj(kDataIdName);
   setColorData(nameColour, stockNameLabel);
   setColorData(nameColour, stockCodeLabel);
-  const std::pair<int, QLabel*> columns[] = {
-      {kLast, stockLastLabel},      {kHigh, highPriceLabel},    {kLow, lowPriceLabel},
-      {kOpen, openPriceLabel},      {kChange, stockRaiseLabel}, {kRise, stockchangeLabel},
-      {kVolumeRatio, liangBiLabel}, {kMarketValue, MoneyLabel}, {kTurnover, huanShouLabel},
-      {kPe, yingDongLabel},         {kVolume, totalLabel},      {kRising, upNumLabel},
-      {kFlat, flatNumLabel},        {kFalling, downNumLabel},   {kAmount, volumnLabel}};
+  const std::pair<int, QLabel*> columns[] = {{kDataIdPrice, stockLastLabel},
+                                             {kDataIdHigh, highPriceLabel},
+                                             {kDataIdLow, lowPriceLabel},
+                                             {kDataIdOpen, openPriceLabel},
+                                             {kDataIdPriceChange, stockRaiseLabel},
+                                             {kDataIdRisePercent, stockchangeLabel},
+                                             {kDataIdVolumeRatio, liangBiLabel},
+                                             {kMarketValue, MoneyLabel},
+                                             {kDataIdTurnoverRate, huanShouLabel},
+                                             {kPe, yingDongLabel},
+                                             {kDataIdVolume, totalLabel},
+                                             {kRising, upNumLabel},
+                                             {kFlat, flatNumLabel},
+                                             {kFalling, downNumLabel},
+                                             {kDataIdAmount, volumnLabel}};
   for (const auto& [dataId, label] : columns) setColorData(colours->FindObj(dataId), label);
 }
 

@@ -3,6 +3,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
 #include "pages/quote/book_rules.h"
@@ -68,16 +69,16 @@ void hyBaoJia::setData(CVZStuffBaseStruct* answer) {
   }
   auto* texts = table->GetBodyText();
   QString text;
-  if (VZBookFirstText(texts->FindObj(kVZSectorDataCode), text)) _strHyCode = text;
-  if (_hyNameLabel && VZBookFirstText(texts->FindObj(kVZSectorDataName), text))
+  if (VZBookFirstText(texts->FindObj(kDataIdCode), text)) _strHyCode = text;
+  if (_hyNameLabel && VZBookFirstText(texts->FindObj(kDataIdName), text))
     _hyNameLabel->setText(text.left(kVZSectorNameMaxChars));
-  if (_rateLabel && VZBookFirstText(texts->FindObj(kVZSectorDataRise), text))
+  if (_rateLabel && VZBookFirstText(texts->FindObj(kDataIdRise), text))
     VZSetFittedLabelText(_rateLabel, text);
   auto* colours = table->GetBodyTextClr();
   if (!colours) return;
   QColor colour;
-  if (VZBookFirstColour(colours->FindObj(kVZSectorDataName), colour)) VZSetLabelColour(_hyNameLabel, colour);
-  if (VZBookFirstColour(colours->FindObj(kVZSectorDataRise), colour)) VZSetLabelColour(_rateLabel, colour);
+  if (VZBookFirstColour(colours->FindObj(kDataIdName), colour)) VZSetLabelColour(_hyNameLabel, colour);
+  if (VZBookFirstColour(colours->FindObj(kDataIdRise), colour)) VZSetLabelColour(_rateLabel, colour);
 }
 
 void hyBaoJia::clearAllLabelDate() {

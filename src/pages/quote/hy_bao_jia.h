@@ -16,10 +16,6 @@ constexpr int kVZSectorListPageId = 2221;
 inline constexpr const char* kVZSectorCodeKey = "bankuai_code";
 // 1 while the stock page was opened from a news item.
 inline constexpr const char* kVZNewsStockNameDown = "NewsStockNameDown";
-// Data ids of the answer's columns.
-constexpr int kVZSectorDataCode = 4;
-constexpr int kVZSectorDataName = 55;
-constexpr int kVZSectorDataRise = 34818;
 // Longer sector names show their first four characters.
 constexpr int kVZSectorNameMaxChars = 4;
 

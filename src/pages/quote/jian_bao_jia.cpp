@@ -12,6 +12,7 @@
 #include "app/sql_public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "config/string_table.h"
 #include "kit/vz_string.h"
@@ -28,11 +29,8 @@
 
 namespace {
 
-// Data ids of the answer's columns.
-constexpr int kJianBaoJiaName = 55, kJianBaoJiaLast = 10, kJianBaoJiaHigh = 8, kJianBaoJiaLow = 9,
-              kJianBaoJiaOpen = 7, kJianBaoJiaChange = 34315, kJianBaoJiaRise = 34318,
-              kJianBaoJiaVolumeRatio = 34311, kJianBaoJiaMarketValue = 34307, kJianBaoJiaTurnover = 34312,
-              kJianBaoJiaPe = 34304, kJianBaoJiaVolume = 13, kStars = 1110;
+// The data id of the stars column.
+constexpr int kStars = 1110;
 constexpr int kTipMs = 4000, kBadgeMs = 2000, kTipFadeMs = 500, kFlyMs = 750;
 constexpr const char* kJianBaoJiaCaptions = "NormalNames";
 
@@ -176,27 +174,31 @@ void JianBaoJia::setData(CVZStuffBaseStruct* answer) {
 void JianBaoJia::fillTexts(CVZStuffTableStruct* table) {
   auto* texts = table->GetBodyText();
   const std::pair<int, QLabel*> columns[] = {
-      {kJianBaoJiaName, stockNameLabel},    {kJianBaoJiaLast, stockLastLabel},
-      {kJianBaoJiaHigh, highPriceLabel},    {kJianBaoJiaLow, lowPriceLabel},
-      {kJianBaoJiaOpen, openPriceLabel},    {kJianBaoJiaChange, stockchangeLabel},
-      {kJianBaoJiaRise, stockRaiseLabel},   {kJianBaoJiaVolumeRatio, liangBiLabel},
-      {kJianBaoJiaMarketValue, MoneyLabel}, {kJianBaoJiaTurnover, huanShouLabel},
-      {kJianBaoJiaPe, yingDongLabel},       {kJianBaoJiaVolume, totalLabel}};
+      {kDataIdName, stockNameLabel},         {kDataIdPrice, stockLastLabel},
+      {kDataIdHigh, highPriceLabel},         {kDataIdLow, lowPriceLabel},
+      {kDataIdOpen, openPriceLabel},         {kDataIdPriceChange, stockchangeLabel},
+      {kDataIdRisePercent, stockRaiseLabel}, {kDataIdVolumeRatio, liangBiLabel},
+      {kDataIdTotalMarketValue, MoneyLabel}, {kDataIdTurnoverRate, huanShouLabel},
+      {kDataIdDynamicPE, yingDongLabel},     {kDataIdVolume, totalLabel}};
   for (const auto& [dataId, label] : columns) setLabelData(texts->FindObj(dataId), label);
 }
 
 void JianBaoJia::fillColours(CVZStuffTableStruct* table) {
   auto* colours = table->GetBodyTextClr();
-  CVZArray<unsigned long>* nameColour = colours->FindObj(kJianBaoJiaName);
+  CVZArray<unsigned long>* nameColour = colours->FindObj(kDataIdName);
   setColorData(nameColour, stockNameLabel);
   setColorData(nameColour, stockCodeLabel);
-  const std::pair<int, QLabel*> columns[] = {
-      {kJianBaoJiaLast, stockLastLabel},      {kJianBaoJiaHigh, highPriceLabel},
-      {kJianBaoJiaLow, lowPriceLabel},        {kJianBaoJiaOpen, openPriceLabel},
-      {kJianBaoJiaChange, stockchangeLabel},  {kJianBaoJiaRise, stockRaiseLabel},
-      {kJianBaoJiaVolumeRatio, liangBiLabel}, {kJianBaoJiaMarketValue, MoneyLabel},
-      {kJianBaoJiaTurnover, huanShouLabel},   {kJianBaoJiaPe, yingDongLabel},
-      {kJianBaoJiaVolume, totalLabel}};
+  const std::pair<int, QLabel*> columns[] = {{kDataIdPrice, stockLastLabel},
+                                             {kDataIdHigh, highPriceLabel},
+                                             {kDataIdLow, lowPriceLabel},
+                                             {kDataIdOpen, openPriceLabel},
+                                             {kDataIdPriceChange, stockchangeLabel},
+                                             {kDataIdRisePercent, stockRaiseLabel},
+                                             {kDataIdVolumeRatio, liangBiLabel},
+                                             {kDataIdTotalMarketValue, MoneyLabel},
+                                             {kDataIdTurnoverRate, huanShouLabel},
+                                             {kDataIdDynamicPE, yingDongLabel},
+                                             {kDataIdVolume, totalLabel}};
   for (const auto& [dataId, label] : columns) setColorData(colours->FindObj(dataId), label);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_trace.h"
 #include "pages/quote/book_rules.h"
@@ -168,7 +169,7 @@ void Mingxi::setData(CVZStuffBaseStruct* answer) {
   if (!pushed) {
     if (_pageturner) _pageturner->stopRequestingState();
     _hasNextPage = _currentPage > 1;
-    long* total = table->GetExIntText() ? table->GetExIntText()->FindObj(kVZTradeDetailsTotalId) : nullptr;
+    long* total = table->GetExIntText() ? table->GetExIntText()->FindObj(kDataIdTotalRows) : nullptr;
     _hasPrePage = total && *total > static_cast<long>(_rowReq) * _currentPage;
     if (_pageturner)
       _pageturner->setTurnAbleUp(_hasPrePage, _hasNextPage, Localized("上一页"), Localized("下一页"));

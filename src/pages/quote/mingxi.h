@@ -17,8 +17,6 @@
 #include "ui/page_turner.h"
 
 constexpr int kVZTradeDetailsRequestId = 1214;
-// The extra integer of the answer with the number of trades the server holds.
-constexpr int kVZTradeDetailsTotalId = 34056;
 inline constexpr const char* kVZTradeDetailsTapped = "MingxiViewTaped";
 
 // The row's gap on this screen: 15 on the tall screen, else 10; a row is 8 points more.

@@ -11,6 +11,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_resolver.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_string.h"
 #include "platform/ui/button.h"
@@ -69,7 +70,7 @@ void VZQuoteShowAddOrDel(VZButton* button, bool inList) {
 void VZQuoteShowRiseOrFallTip(QWidget* tip, CVZStuffTableStruct* table) {
   auto* view = qobject_cast<VZImageView*>(tip);
   if (!view || !table || !table->GetBodyText()) return;
-  CVZArrayPtr<CVZString16>* column = table->GetBodyText()->FindObj(34318);
+  CVZArrayPtr<CVZString16>* column = table->GetBodyText()->FindObj(kDataIdRisePercent);
   if (!column || column->GetSize() == 0) return;
   const double rise = VZQuoteLeadingNumber(VZQuoteText(column->GetAt(0)));
   if (rise > 0) {

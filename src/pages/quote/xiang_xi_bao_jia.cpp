@@ -4,6 +4,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_color.h"
 #include "kit/vz_trace.h"
@@ -126,13 +127,26 @@ GeGuXiangXiBaojia::GeGuXiangXiBaojia(VZNibDecoding decoding, QWidget* parent)
     : XiangXiBaojiaView(decoding, parent) {}
 
 std::vector<std::pair<int, const char*>> GeGuXiangXiBaojia::fieldTable() const {
-  return {{69, "_zhangTingValue"},     {34311, "_liangBiValue"},  {34312, "_huanShouValue"},
-          {50, "_zhenFuValue"},        {53, "_weiBiValue"},       {13, "_zongShouValue"},
-          {19, "_jinEValue"},          {407, "_liuTongGuValue"},  {402, "_zongGuBenValue"},
-          {34304, "_shiYingLvValue"},  {70, "_dieTingValue"},     {54, "_junJiaValue"},
-          {7, "_kaiPanValue"},         {8, "_zuiGaoValue"},       {9, "_zuiDiValue"},
-          {14, "_waiPanValue"},        {15, "_neiPanValue"},      {34306, "_liuTongZhiValue"},
-          {34307, "_zongShiZhiValue"}, {34305, "_shiJingLvValue"}};
+  return {{69, "_zhangTingValue"},
+          {kDataIdVolumeRatio, "_liangBiValue"},
+          {kDataIdTurnoverRate, "_huanShouValue"},
+          {50, "_zhenFuValue"},
+          {53, "_weiBiValue"},
+          {13, "_zongShouValue"},
+          {19, "_jinEValue"},
+          {407, "_liuTongGuValue"},
+          {402, "_zongGuBenValue"},
+          {kDataIdDynamicPE, "_shiYingLvValue"},
+          {70, "_dieTingValue"},
+          {54, "_junJiaValue"},
+          {7, "_kaiPanValue"},
+          {8, "_zuiGaoValue"},
+          {9, "_zuiDiValue"},
+          {14, "_waiPanValue"},
+          {15, "_neiPanValue"},
+          {kDataIdFloatMarketValue, "_liuTongZhiValue"},
+          {kDataIdTotalMarketValue, "_zongShiZhiValue"},
+          {34305, "_shiJingLvValue"}};
 }
 
 void GeGuXiangXiBaojia::didAppear() {
@@ -154,12 +168,24 @@ GuZhiXiangXiBaojia::GuZhiXiangXiBaojia(VZNibDecoding decoding, QWidget* parent)
     : XiangXiBaojiaView(decoding, parent) {}
 
 std::vector<std::pair<int, const char*>> GuZhiXiangXiBaojia::fieldTable() const {
-  return {{10, "_zuixinValue"},     {34318, "_zhangdieValue"},  {34315, "_zhangfuValue"},
-          {34311, "_liangBiValue"}, {34312, "_huanShouValue"},  {50, "_zhenFuValue"},
-          {6, "_zuoshouValue"},     {23, "_weimai_sell_Value"}, {22, "_weimai_buy_Value"},
-          {90, "_liuTongZhiValue"}, {92, "_zongShiZhiValue"},   {7, "_kaiPanValue"},
-          {8, "_zuiGaoValue"},      {9, "_zuiDiValue"},         {38, "_shangzhangValue"},
-          {37, "_pingPanValue"},    {39, "_xiadieValue"},       {661, "_shiyingdongValue"}};
+  return {{10, "_zuixinValue"},
+          {kDataIdRisePercent, "_zhangdieValue"},
+          {kDataIdPriceChange, "_zhangfuValue"},
+          {kDataIdVolumeRatio, "_liangBiValue"},
+          {kDataIdTurnoverRate, "_huanShouValue"},
+          {50, "_zhenFuValue"},
+          {6, "_zuoshouValue"},
+          {23, "_weimai_sell_Value"},
+          {22, "_weimai_buy_Value"},
+          {90, "_liuTongZhiValue"},
+          {92, "_zongShiZhiValue"},
+          {7, "_kaiPanValue"},
+          {8, "_zuiGaoValue"},
+          {9, "_zuiDiValue"},
+          {38, "_shangzhangValue"},
+          {37, "_pingPanValue"},
+          {39, "_xiadieValue"},
+          {661, "_shiyingdongValue"}};
 }
 
 void GuZhiXiangXiBaojia::didAppear() {

@@ -10,6 +10,7 @@
 #include "app/sql_public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "kit/bridges.h"
 #include "kit/stock_code_form.h"
 #include "kit/vz_thread.h"
@@ -546,8 +547,8 @@ void SearchStock::setData(CVZStuffBaseStruct* answer) {
   auto* table = static_cast<CVZStuffTableStruct*>(answer);
   _sqlQueryData = std::make_unique<CSqlQueryData>();
   auto* columns = table->GetBodyText();
-  CVZArrayPtr<CVZString16>* names = columns ? columns->FindObj(kVZCloudNameId) : nullptr;
-  CVZArrayPtr<CVZString16>* codes = columns ? columns->FindObj(kVZCloudCodeId) : nullptr;
+  CVZArrayPtr<CVZString16>* names = columns ? columns->FindObj(kDataIdName) : nullptr;
+  CVZArrayPtr<CVZString16>* codes = columns ? columns->FindObj(kDataIdSearchCode) : nullptr;
   if (!names || !codes) return;
   // Rows whose code has no code's form ("-inf", empty) are no results: they never open a page or enter a
   // request.

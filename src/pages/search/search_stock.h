@@ -44,10 +44,6 @@ constexpr int kVZSearchQueryCap = 20;
 // Typed length that opens the first match at once.
 constexpr int kVZSearchAutoOpenLength = 6;
 constexpr int kVZSearchTipHeight = 60;
-// Cloud answer columns.
-constexpr int kVZCloudNameId = 55;
-constexpr int kVZCloudCodeId = 5;
-
 inline constexpr const char* kVZSearchMarkAddOnly = "can't select";
 inline constexpr const char* kVZSearchMarkHoldings = "chicang";
 inline constexpr const char* kVZSearchModelKey = "SearchModel";

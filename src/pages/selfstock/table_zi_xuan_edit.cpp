@@ -7,6 +7,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_string.h"
@@ -22,9 +23,6 @@
 namespace {
 
 constexpr const char* kTableZiXuanEditSegment = "default";
-constexpr int kDataName = 55;
-constexpr int kDataCode = 4;
-constexpr int kExtraTotal = 34056;
 constexpr double kCellWidth = 320;
 constexpr double kTableZiXuanEditTallScreenHeight = 568;
 constexpr double kTallScreenExtra = 88;
@@ -233,8 +231,8 @@ void TableZiXuanEdit::setData(CVZStuffBaseStruct* answer) {
   }
   auto* table = static_cast<CVZStuffTableStruct*>(answer);
   bool hasNames = false, hasCodes = false;
-  const QStringList names = Column(table, kDataName, &hasNames);
-  const QStringList codes = Column(table, kDataCode, &hasCodes);
+  const QStringList names = Column(table, kDataIdName, &hasNames);
+  const QStringList codes = Column(table, kDataIdCode, &hasCodes);
   if (hasCodes && !hasNames) {
     reloadData();
     return;
@@ -244,7 +242,7 @@ void TableZiXuanEdit::setData(CVZStuffBaseStruct* answer) {
   m_sentCommit.clear();
   _totalRow = static_cast<int>(names.size());
   if (auto* extras = table->GetExIntText())
-    if (const long* total = extras->FindObj(kExtraTotal)) _totalRow = static_cast<int>(*total);
+    if (const long* total = extras->FindObj(kDataIdTotalRows)) _totalRow = static_cast<int>(*total);
   m_list.load(names, codes);
   changeDeleteBtnStatus();
   reloadData();

@@ -13,6 +13,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_string.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int kName = 55, kLatest = 10, kRise = 34818, kChange = 34821, kAmount = 19;
 const QColor kLineText(50, 50, 50);
 const QColor kBand(211, 211, 211);
 const QColor kChosenTitle(204, 0, 0);
@@ -260,16 +260,16 @@ void ZiXuanMarkeyInfo::setIndexData(CVZStuffTableStruct* table) {
   for (QList<QColor>* list :
        {&_stockNameColors, &_latestColors, &_raisesColors, &_changeColors, &_totalColors})
     list->clear();
-  TextColumn(table, kName, _stockNames);
-  TextColumn(table, kLatest, _latests);
-  TextColumn(table, kRise, _raiseses);
-  TextColumn(table, kChange, _changes);
-  TextColumn(table, kAmount, _totals);
-  ColourColumn(table, kName, _stockNameColors);
-  ColourColumn(table, kLatest, _latestColors);
-  ColourColumn(table, kRise, _raisesColors);
-  ColourColumn(table, kChange, _changeColors);
-  ColourColumn(table, kAmount, _totalColors);
+  TextColumn(table, kDataIdName, _stockNames);
+  TextColumn(table, kDataIdPrice, _latests);
+  TextColumn(table, kDataIdRise, _raiseses);
+  TextColumn(table, kDataIdChange, _changes);
+  TextColumn(table, kDataIdAmount, _totals);
+  ColourColumn(table, kDataIdName, _stockNameColors);
+  ColourColumn(table, kDataIdPrice, _latestColors);
+  ColourColumn(table, kDataIdRise, _raisesColors);
+  ColourColumn(table, kDataIdChange, _changeColors);
+  ColourColumn(table, kDataIdAmount, _totalColors);
   setIndexLabelData();
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "comm/data_ids.h"
 #include "pages/web/custom_web_view.h"
 #include "pages/web/web_view_ex.h"
 #include "ui/comp_view.h"
@@ -38,7 +39,7 @@ class WebStockPool : public CompView {
   static constexpr double kTallScreenExtra = 88;
   static constexpr int kCodeId = 4;
   static constexpr int kPriceId = 10;
-  static constexpr int kRiseId = 34818;
+  static constexpr int kRiseId = kDataIdRise;
 
   explicit WebStockPool(QWidget* parent = nullptr);
   WebStockPool(VZNibDecoding, QWidget* parent);

@@ -7,6 +7,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/control_types.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_time.h"
 #include "kit/vz_trace.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr unsigned long kClassMask = 0xF0000000UL;
-constexpr unsigned long kClassText = 0x10000000UL;
 constexpr int kMaxAccounts = 99999;
 const QColor kFormGrey = QColor::fromRgbF(0.5, 0.5, 0.5, 0.2);
 
@@ -191,7 +190,7 @@ void DYHHistory::setData(CVZStuffBaseStruct* answer) {
     if (!types || i >= types->GetSize()) break;
     if (ids->GetAt(i) != kDYHCtrlAccountList) continue;
     const CVZString16* text = texts && i < texts->GetSize() ? texts->GetAt(i) : nullptr;
-    if ((types->GetAt(i) & kClassMask) == kClassText && text) {
+    if ((types->GetAt(i) & kVZCtrlTypeClassMask) == kVZCtrlTypeList && text) {
       _accStr.clear();
       for (const QString& piece : HistoryTextOf(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (_accStr.size() >= kMaxAccounts) break;

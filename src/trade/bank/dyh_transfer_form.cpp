@@ -6,6 +6,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/control_types.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
@@ -287,11 +288,11 @@ bool DYHTransferForm::walkControls(CVZStuffCtrlStruct* ctrl) {
   return VZBankWalkControls(ctrl, [&](int id, unsigned long type, int i) {
     const std::optional<QString> text = TextAt(texts, i);
     if (id == kDYHCtrlBankList) {
-      const unsigned long cls = type & kDYHClassMask;
-      if (cls != 0 && cls != 0x10000000UL) return false;
+      const unsigned long cls = type & kVZCtrlTypeClassMask;
+      if (cls != 0 && cls != kVZCtrlTypeList) return false;
       if (text && _picker) {
         _picker->clearData();
-        _picker->setSelRowIdx(0, int(type & 0xFF));
+        _picker->setSelRowIdx(0, int(type & kVZCtrlTypeRowMask));
         const CVZString16 rows(reinterpret_cast<const unsigned short*>(text->utf16()), int(text->size()));
         _picker->setData(0, &rows);
       }
@@ -310,8 +311,8 @@ DYHTransferForm::Walk DYHTransferForm::applyControl(int id, unsigned long type, 
   for (size_t i = 0; i < m_config.slotTable.size(); ++i) {
     const DYHSlot& s = m_config.slotTable[i];
     if (s.hideCtrl != id) continue;
-    if (!(s.classes & (1u << ((type & kDYHClassMask) >> 28)))) return Walk::Bad;
-    if ((type & kDYHHiddenBit) && (!s.hideNeedsSwitch || switchOn())) hideSlot(int(i));
+    if (!(s.classes & (1u << ((type & kVZCtrlTypeClassMask) >> kVZCtrlTypeClassShift)))) return Walk::Bad;
+    if ((type & kVZCtrlTypeHidden) && (!s.hideNeedsSwitch || switchOn())) hideSlot(int(i));
     if (text && s.shown == DYHShownRule::Balance) {
       const QString balance = BalanceLines(*text);
       if (balance == QLatin1String("null"))

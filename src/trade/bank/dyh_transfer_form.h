@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "comm/control_types.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
@@ -31,8 +32,6 @@ class VZButton;
 
 inline constexpr int kDYHCtrlBankList = 36714;
 inline constexpr int kDYHCtrlBankRow = 36717;
-inline constexpr unsigned long kDYHClassMask = 0xF0000000UL;
-inline constexpr unsigned long kDYHHiddenBit = 0x08000000UL;
 inline constexpr const char* kDYHNeedAmount = "请输入转账金额";
 inline constexpr const char* kDYHNeedPassword = "请输入密码";
 inline constexpr const char* kDYHBalanceAsked = "查银行余额已受理,请稍等...";

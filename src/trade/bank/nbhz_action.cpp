@@ -8,6 +8,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/control_types.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/button.h"
@@ -24,8 +25,6 @@ constexpr int kCtrlFunds = 2110;
 constexpr int kCtrlPasswordFlag = 36716;
 constexpr int kCtrlAccounts = 36714;
 constexpr int kCtrlChosen = 36717;
-constexpr unsigned long kNbhzActionClassMask = 0xF0000000UL;
-constexpr unsigned long kNoPasswordBit = 0x08000000UL;
 constexpr int kTextConfirm = 3046;
 constexpr int kMaxPieces = 99999;
 constexpr QRectF kPickerFrame{0, 58, 320, 267};
@@ -42,7 +41,7 @@ void ForgetNBHZTyped(std::map<int, QString>& typed) {
 }
 
 unsigned long ClassOf(unsigned long type) {
-  return (type & kNbhzActionClassMask) >> 28;
+  return (type & kVZCtrlTypeClassMask) >> kVZCtrlTypeClassShift;
 }
 
 // The server's text of the transferable funds: its second line, trimmed.
@@ -273,7 +272,7 @@ bool NBHZAction::walkControls(CVZStuffCtrlStruct* ctrl) {
       if (text) _kzzjField = FundsLine(*text);
     } else if (id == kCtrlPasswordFlag) {
       if (ClassOf(type) != 2) return false;
-      if (type & kNoPasswordBit) _bNeedZJMM = false;
+      if (type & kVZCtrlTypeHidden) _bNeedZJMM = false;
     } else if (id == kCtrlAccounts) {
       if (ClassOf(type) != 1 && ClassOf(type) != 0) return false;
       if (!text) return true;

@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
@@ -335,7 +336,7 @@ void TableDYH::setData(CVZStuffBaseStruct* answer) {
   reloadData();
   const DYHListKind* k = kind();
   if (k && k->paged && !real && table->GetExIntText()) {
-    if (const long* total = table->GetExIntText()->FindObj(kVZTableExtraTotal)) {
+    if (const long* total = table->GetExIntText()->FindObj(kDataIdTotalRows)) {
       _totalRow = int(VZClampTableTotal(*total));
       setPageTurner();
       if (pageturner) pageturner->stopRequestingState();

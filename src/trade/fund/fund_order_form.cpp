@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/control_types.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
@@ -46,15 +47,6 @@ std::vector<FundLabelCtrl> WithMinimum(const char* outlet) {
 
 QString Utf8(const char* text) {
   return QString::fromUtf8(text);
-}
-
-QString TextAt(CVZArrayPtr<CVZString16>* texts, int i) {
-  const CVZString16* text = texts ? texts->GetAt(i) : nullptr;
-  return text ? CopyVZStringToNsString(text) : QString();
-}
-
-bool HasText(CVZArrayPtr<CVZString16>* texts, int i) {
-  return texts && texts->GetAt(i) != nullptr;
 }
 
 }  // namespace
@@ -396,26 +388,21 @@ int FundOrderForm::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
 
 void FundOrderForm::fillFromControls(CVZStuffCtrlStruct& ctrl) {
   clearBeforeControls();
-  CVZArray<unsigned short>* ids = ctrl.GetCtrlId();
-  CVZArrayPtr<CVZString16>* texts = ctrl.GetStrText();
-  CVZArray<unsigned long>* types = ctrl.GetType();
-  const int count =
-      (ids && texts && types) ? std::min({ids->GetSize(), texts->GetSize(), types->GetSize()}) : 0;
-  for (int i = 0; i < count; ++i) {
-    if (!HasText(texts, i)) continue;
-    const int id = ids->GetAt(i);
-    const QString raw = TextAt(texts, i);
+  VZForEachControl(ctrl, [&](const VZControl& c) {
+    if (!c.text) return;
+    const int id = c.id;
+    const QString raw = CopyVZStringToNsString(c.text);
     if (m_member.asksQuestions && id == kFundCtrlYesNo) {
       _yesno = true;
-      continue;
+      return;
     }
     if (m_member.asksQuestions && id == kFundCtrlQuestion) {
       if (!raw.isEmpty()) _retMsg = raw;
-      continue;
+      return;
     }
     const QString text = raw.trimmed();
-    if (text.isEmpty()) continue;
-    if (takeControl(id, text)) continue;
+    if (text.isEmpty()) return;
+    if (takeControl(id, text)) return;
     if (m_member.choicesCtrl && id == m_member.choicesCtrl) {
       // The charge-type row shows the first choice once the picker holds them.
       setPickData(text);
@@ -423,7 +410,7 @@ void FundOrderForm::fillFromControls(CVZStuffCtrlStruct& ctrl) {
     } else if (QLabel* shown = label(id)) {
       shown->setText(text);
     }
-  }
+  });
   controlsTaken();
   if (!_retMsg.isEmpty()) {
     const QString question = _retMsg;

@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/control_types.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 #include "platform/strings_table.h"
@@ -221,8 +222,8 @@ bool BankTransferForm::applyControls(CVZStuffCtrlStruct* ctrl) {
   CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
   return VZBankWalkControls(ctrl, [&](int id, unsigned long type, int i) {
     if (id == m_config.listCtrlId) {
-      if ((type & kBankTypeTop) != kBankTypeList) return false;
-      _picker->setSelRowIdx(0, int(type & 0xFF));
+      if ((type & kVZCtrlTypeClassMask) != kVZCtrlTypeList) return false;
+      _picker->setSelRowIdx(0, int(type & kVZCtrlTypeRowMask));
       CVZString16 names;
       CopyNSStringToVZString(TextOf(texts, i), names);
       _picker->setData(0, &names);
@@ -230,9 +231,9 @@ bool BankTransferForm::applyControls(CVZStuffCtrlStruct* ctrl) {
     }
     const int kind = kindOfCtrl(id);
     if (kind < 0) return true;
-    if ((type & kBankTypeTop) != kBankTypeValue) return false;
+    if ((type & kVZCtrlTypeClassMask) != kVZCtrlTypeValue) return false;
     // A kind hidden twice is still one row.
-    if (type & kBankTypeHidden) m_flags[kind] = false;
+    if (type & kVZCtrlTypeHidden) m_flags[kind] = false;
     if (m_config.kinds[size_t(kind)].entry != BankRowEntry::Shown) return true;
     const QString text = TextOf(texts, i);
     if (m_config.nullShownIsUnset && text == QLatin1String("null")) return true;

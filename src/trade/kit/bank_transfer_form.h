@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "comm/control_types.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/text_field.h"
@@ -79,10 +80,6 @@ inline constexpr int kBankPageToBank = 2624;
 inline constexpr int kBankPageHistory = 2625;
 inline constexpr int kBankKeyboardShrink = 165;
 inline constexpr double kBankKeyboardSeconds = 0.25;
-inline constexpr unsigned long kBankTypeTop = 0xF0000000UL;
-inline constexpr unsigned long kBankTypeList = 0x10000000UL;
-inline constexpr unsigned long kBankTypeValue = 0x20000000UL;
-inline constexpr unsigned long kBankTypeHidden = 0x08000000UL;
 inline constexpr const char* kBankBadInputTitle = "提示";
 inline constexpr const char* kBankBadInput = "您输入数据格式错误，请重新输入.";
 inline constexpr const char* kBankOk = "确定";

@@ -5,6 +5,7 @@
 
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_time.h"
 #include "pages/market/table_pming.h"
@@ -159,8 +160,8 @@ void RZRQDataGridComponent::readSortEcho(CVZStuffBaseStruct* answer) {
   if (!answer || !answer->IsTableData()) return;
   const CVZHashTable<long>* extras = static_cast<CVZStuffTableStruct*>(answer)->GetExIntText();
   if (!extras) return;
-  if (const long* id = extras->FindObj(kVZTableExtraSortId)) m_echoSortId = int(*id);
-  if (const long* order = extras->FindObj(kVZTableExtraSortOrder)) m_echoSortOrder = int(*order);
+  if (const long* id = extras->FindObj(kDataIdSortColumn)) m_echoSortId = int(*id);
+  if (const long* order = extras->FindObj(kDataIdSortOrder)) m_echoSortOrder = int(*order);
 }
 
 void RZRQDataGridComponent::setData(CVZStuffBaseStruct* answer) {

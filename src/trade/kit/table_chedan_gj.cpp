@@ -3,6 +3,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_trace.h"
@@ -314,7 +315,7 @@ void TableChedanGj::setData(CVZStuffBaseStruct* answer) {
   const ChedanKind* row = kind();
   const CVZHashTable<long>* extras = table->GetExIntText();
   if (!(row && row->paged) && extras) {
-    if (const long* total = extras->FindObj(kVZTableExtraTotal)) _rows = int(VZClampTableTotal(*total));
+    if (const long* total = extras->FindObj(kDataIdTotalRows)) _rows = int(VZClampTableTotal(*total));
   }
   for (int i = 0; i < kChedanFieldCount; ++i) fillColumn(table, getKeyAtIndex(i), _wtFields[i], nullptr);
   fillColumn(table, kChedanDataCode, _wtStockCode, nullptr);
@@ -334,7 +335,7 @@ void TableChedanGj::setPageTurnTexts(CVZStuffTableStruct* table) {
     pageturner->stopRequestingState();
     return;
   }
-  const long* total = extras->FindObj(kVZTableExtraTotal);
+  const long* total = extras->FindObj(kDataIdTotalRows);
   if (!total) return;
   _totalRow = int(VZClampTableTotal(*total));
   const int S = _startRow, R = _rows, T = _totalRow, C = _recRow;

@@ -10,6 +10,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/control_types.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
@@ -594,7 +595,7 @@ void TradeAction::fillFromControls(CVZStuffCtrlStruct* ctrl) {
   FormAnswer a;
   for (int i = 0; i < count; ++i) {
     const int id = ids->GetAt(i);
-    const unsigned long kind = types->GetAt(i) >> 28;
+    const unsigned long kind = types->GetAt(i) >> kVZCtrlTypeClassShift;
     const QString text = CopyVZStringToNsString(texts->GetAt(i));
     const QColor colour = ColourOf(colours->GetAt(i));
     if (id == kCtrlName && kind == kKindDisplay && !text.isEmpty()) {

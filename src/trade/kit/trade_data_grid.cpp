@@ -10,6 +10,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_color.h"
 #include "kit/vz_containers.h"
@@ -332,9 +333,9 @@ void TradeDataGridComponent::takeTable(CVZStuffTableStruct* table, bool direct) 
     }
   }
   if (const CVZHashTable<long>* extras = table->GetExIntText()) {
-    if (const long* total = extras->FindObj(kVZTableExtraTotal))
+    if (const long* total = extras->FindObj(kDataIdTotalRows))
       _totalRow = static_cast<int>(VZClampTableTotal(*total));
-    if (const long* first = extras->FindObj(kVZTableExtraFirst))
+    if (const long* first = extras->FindObj(kDataIdStartRow))
       _startRow = _recRow = static_cast<int>(VZClampTableFirst(*first, _totalRow));
   }
   auto* texts = table->GetBodyText();

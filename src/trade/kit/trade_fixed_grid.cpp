@@ -8,6 +8,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "kit/vz_containers.h"
 #include "pages/market/data_grid_layout.h"
 #include "platform/ui/image_plus.h"
@@ -129,9 +130,9 @@ void TradeFixedDataGrid::creatLabelAndShow(const QStringList& titles, int rows) 
 void TradeFixedDataGrid::takeSortEcho(CVZStuffTableStruct* table) {
   const CVZHashTable<long>* extras = table ? table->GetExIntText() : nullptr;
   if (!extras) return;
-  const long* sort = extras->FindObj(kVZGridExtraSortId);
+  const long* sort = extras->FindObj(kDataIdSortColumn);
   _sortDataId = sort ? static_cast<int>(*sort) : -1;
-  if (const long* order = extras->FindObj(kVZGridExtraSortOrder)) _sortOrder = static_cast<int>(*order);
+  if (const long* order = extras->FindObj(kDataIdSortOrder)) _sortOrder = static_cast<int>(*order);
 }
 
 // ---- requests

@@ -7,6 +7,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/control_types.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
@@ -57,8 +58,6 @@ constexpr const char* kMarketTemplate =
     "ctrlvalue_1=-1\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\nctrlid_3=%d\r\nctrlvalue_3=%@\r\n";
 constexpr const char* kConfirmTemplate = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
 
-constexpr unsigned long kKindMask = 0xF0000000UL, kKindPlain = 0, kKindPrice = 0x20000000UL,
-                        kKindBook = 0x40000000UL;
 enum : int {
   kCtrlCurrent = 2124,
   kCtrlStrategies = 2167,
@@ -532,33 +531,28 @@ void RZRQAction::setData(CVZStuffBaseStruct* answer) {
 }
 
 void RZRQAction::applyControls(CVZStuffCtrlStruct* ctrl) {
-  CVZArray<unsigned short>* ids = ctrl->GetCtrlId();
-  CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
-  CVZArray<unsigned long>* types = ctrl->GetType();
-  if (!ids || !texts || !types) return;
-  const int count = std::min({ids->GetSize(), texts->GetSize(), types->GetSize()});
   const bool currentPricePage = getPageId() == kRZRQCurrentPricePage;
-  for (int i = 0; i < count; ++i) {
-    if (!texts->GetAt(i)) continue;
-    const int id = ids->GetAt(i);
-    const unsigned long kindBits = types->GetAt(i) & kKindMask;
-    const QString text = CopyVZStringToNsString(texts->GetAt(i));
+  VZForEachControl(*ctrl, [&](const VZControl& c) {
+    if (!c.text) return;
+    const int id = c.id;
+    const unsigned long kindBits = VZCtrlClass(c.type);
+    const QString text = CopyVZStringToNsString(c.text);
     const QString trimmed = text.trimmed();
     auto fill = [&](QLabel* label) {
       if (!trimmed.isEmpty()) SetText(label, trimmed);
     };
-    if (kindBits == kKindBook) {
+    if (kindBits == kVZCtrlTypeBook) {
       // The panel's book, once in, stays the page's one book (its pushes keep it current).
-      if (book() && book()->showsBookOfCurCode()) continue;
+      if (book() && book()->showsBookOfCurCode()) return;
       if (id == kCtrlBookRight && rightTable()) rightTable()->setAryData(text);
       if (id == kCtrlBookLeft && leftTable()) leftTable()->setAryData(text);
-      continue;
+      return;
     }
-    if (kindBits == kKindPrice) {
+    if (kindBits == kVZCtrlTypeValue) {
       if (id == kCtrlPrice && !trimmed.isEmpty()) setQuietText(priceField(), trimmed);
-      continue;
+      return;
     }
-    if (kindBits != kKindPlain) continue;
+    if (kindBits != kVZCtrlTypeDisplay) return;
     switch (id) {
       case kCtrlCode:
         if (!text.isEmpty()) isNeedRequest = false;
@@ -603,7 +597,7 @@ void RZRQAction::applyControls(CVZStuffCtrlStruct* ctrl) {
       default:
         break;
     }
-  }
+  });
   // The account figures keep every digit in their cells.
   for (QLabel* label : {m_pAbleMoney.data(), m_pCollRation.data(), m_pSafeMoney.data(),
                         m_totalLiabilities.data(), m_totalOwed.data()})

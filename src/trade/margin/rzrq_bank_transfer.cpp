@@ -5,6 +5,7 @@
 
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/control_types.h"
 #include "kit/bridges.h"
 #include "kit/vz_decimal.h"
 #include "kit/vz_string.h"
@@ -21,7 +22,7 @@ namespace {
 enum BankToSecKind { kB2SBank = 0, kB2SFund = 1, kB2SAmount = 2, kB2SQueryBank = 4, kB2SQueryFund = 5 };
 enum SecToBankKind { kS2BBank = 0, kS2BFund = 1, kS2BShown = 2, kS2BAmount = 3 };
 
-constexpr unsigned long kKindList = 0x00000000UL;
+constexpr unsigned long kKindList = kVZCtrlTypeDisplay;  // the credit form's bank list comes as class 0
 
 QString TextAt(CVZArrayPtr<CVZString16>* texts, int i, bool* reached) {
   *reached = texts && i < texts->GetSize();
@@ -191,19 +192,19 @@ bool RZRQBankTransfer::applyCreditControls(CVZStuffCtrlStruct* ctrl) {
     if (!types || i >= types->GetSize()) return false;
     const int id = ids->GetAt(i);
     const unsigned long type = types->GetAt(i);
-    const unsigned long kind = type & kBankTypeTop;
+    const unsigned long kind = type & kVZCtrlTypeClassMask;
     bool reached = false;
     if (id == kRZRQBankListCtrl) {
       if (kind != kKindList) return false;
       const QString names = TextAt(texts, i, &reached);
       if (!reached) continue;
-      _picker->setSelRowIdx(0, int(type & 0xFF));
+      _picker->setSelRowIdx(0, int(type & kVZCtrlTypeRowMask));
       CVZString16 list;
       CopyNSStringToVZString(names, list);
       _picker->setData(0, &list);
     } else if (id == kRZRQBankPasswordCtrl || id == kRZRQFundPasswordCtrl || id == kRZRQAmountCtrl) {
-      if (kind != kBankTypeValue) return false;
-      if (type & kBankTypeHidden) m_flags[kindOfCtrl(id)] = false;
+      if (kind != kVZCtrlTypeValue) return false;
+      if (type & kVZCtrlTypeHidden) m_flags[kindOfCtrl(id)] = false;
     } else if (id == kRZRQTransferableCtrl && !m_toSecurities) {
       if (kind != kKindList) return false;
       const QString text = TextAt(texts, i, &reached);
@@ -211,7 +212,7 @@ bool RZRQBankTransfer::applyCreditControls(CVZStuffCtrlStruct* ctrl) {
       if (!text.isNull()) m_values[kS2BShown] = SecondLine(text);
       const std::optional<VZDecimal> value =
           m_values[kS2BShown] ? VZDecimal::Parse(m_values[kS2BShown]->trimmed()) : std::nullopt;
-      if ((type & kBankTypeHidden) || !value || value->IsZero()) m_flags[kS2BShown] = false;
+      if ((type & kVZCtrlTypeHidden) || !value || value->IsZero()) m_flags[kS2BShown] = false;
     }
   }
   // The balance query asks for the bank password alone.

@@ -7,6 +7,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/control_types.h"
 #include "kit/bridges.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/navigation_item.h"
@@ -25,11 +26,6 @@ constexpr char kFormLookupTemplate[] =
 constexpr char kNoCode[] = "请输入证券代码";
 constexpr int kSubmitFontSize = 20;
 constexpr int kQuietTextId = 3050;
-
-QString FormTextAt(CVZArrayPtr<CVZString16>* texts, int i) {
-  const CVZString16* text = texts && i < texts->GetSize() ? texts->GetAt(i) : nullptr;
-  return text ? CopyVZStringToNsString(text) : QString();
-}
 
 }  // namespace
 
@@ -122,13 +118,9 @@ void RZRQForm::setData(CVZStuffBaseStruct* answer) {
   if (!answer->IsCtrlData()) return;
   auto* ctrl = static_cast<CVZStuffCtrlStruct*>(answer);
   clearData();
-  CVZArray<unsigned short>* ids = ctrl->GetCtrlId();
-  CVZArray<unsigned long>* types = ctrl->GetType();
-  CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
-  const int count =
-      std::min({ids ? ids->GetSize() : 0, types ? types->GetSize() : 0, texts ? texts->GetSize() : 0});
-  for (int i = 0; i < count; ++i)
-    if (texts->GetAt(i)) applyControl(ids->GetAt(i), FormTextAt(texts, i));
+  VZForEachControl(*ctrl, [&](const VZControl& c) {
+    if (c.text) applyControl(c.id, CopyVZStringToNsString(c.text));
+  });
 }
 
 int RZRQForm::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {

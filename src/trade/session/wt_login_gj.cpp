@@ -10,6 +10,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/control_types.h"
 #include "comm/packet_head.h"
 #include "comm/trade_relogin_upcalls.h"
 #include "config/config_manager.h"
@@ -64,9 +65,6 @@ constexpr int kCtrlBranches = 36609;
 constexpr int kCtrlTypes = 36610;
 constexpr int kCtrlDefaultAccount = 36611;
 constexpr int kCtrlCredit = 36642;
-constexpr unsigned long kTopBits = 0xF0000000UL;
-constexpr unsigned long kListBits = 0x10000000UL;
-constexpr unsigned long kValueBits = 0x20000000UL;
 
 constexpr char kPageDataTemplate[] = "[%d]\r\nid=%d\r\nmobile=%@\r\n";
 constexpr char kLockInfoTemplate[] = "[%d]\r\nid=%d\r\n";
@@ -591,28 +589,28 @@ void WtLoginGj::takeControls(CVZStuffCtrlStruct* ctrl) {
   const int count = std::min({ids->GetSize(), texts->GetSize(), types->GetSize()});
   int branchRow = -1;
   for (int i = 0; i < std::min(count, 2); ++i) {
-    const int row = int(types->GetAt(i) & 0xff);
+    const int row = int(types->GetAt(i) & kVZCtrlTypeRowMask);
     _picker->setSelRowIdx(i, row);
     if (i == 0) branchRow = row;
   }
   for (int i = 0; i < count; ++i) {
-    const unsigned long kind = types->GetAt(i) & kTopBits;
+    const unsigned long kind = types->GetAt(i) & kVZCtrlTypeClassMask;
     const CVZString16* value = texts->GetAt(i);
     const QString s = CopyVZStringToNsString(value);
     switch (ids->GetAt(i)) {
       case kCtrlBranches:
-        if (kind != kListBits) break;
+        if (kind != kVZCtrlTypeList) break;
         _picker->setData(0, value, -1);
         _yybStr = s.split(QLatin1Char('\n'));
         break;
       case kCtrlTypes:
-        if (kind == kListBits) _picker->setData(1, value, -1);
+        if (kind == kVZCtrlTypeList) _picker->setData(1, value, -1);
         break;
       case kCtrlDefaultAccount:
-        if (kind == kValueBits) _account = VZWtDefaultAccount(s);
+        if (kind == kVZCtrlTypeValue) _account = VZWtDefaultAccount(s);
         break;
       case kCtrlCredit:
-        if (kind == kValueBits) _nXyyyb = s.trimmed().toInt();
+        if (kind == kVZCtrlTypeValue) _nXyyyb = s.trimmed().toInt();
         break;
       default:
         break;

@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/control_types.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "platform/notification_center.h"
@@ -32,7 +33,6 @@ constexpr const char* kSeatOrderTemplate =
 constexpr const char* kConfirmTemplate = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
 constexpr int kCtrlXSBCode = 36714, kCtrlXSBPrice = 36716, kCtrlXSBAmount = 36719, kCtrlXSBNumber = 36720,
               kCtrlXSBSeat = 36721;
-constexpr unsigned long kTypeMask = 0xF0000000UL, kTypeDisplay = 0, kTypeValue = 0x20000000UL;
 constexpr const char* kNameCaption = "股票名称";
 constexpr const char* kUpperCaption = "涨停";
 constexpr const char* kLowerCaption = "跌停";
@@ -351,21 +351,16 @@ void XSBTradeAction::setData(CVZStuffBaseStruct* answer) {
 }
 
 void XSBTradeAction::applyControls(CVZStuffCtrlStruct* ctrl) {
-  CVZArray<unsigned short>* ids = ctrl->GetCtrlId();
-  CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
-  CVZArray<unsigned long>* types = ctrl->GetType();
-  if (!ids || !texts || !types) return;
-  const int count = std::min({ids->GetSize(), texts->GetSize(), types->GetSize()});
-  for (int i = 0; i < count; ++i) {
-    if (!texts->GetAt(i)) continue;
-    const int id = ids->GetAt(i);
-    const unsigned long type = types->GetAt(i) & kTypeMask;
-    const QString text = CopyVZStringToNsString(texts->GetAt(i));
+  VZForEachControl(*ctrl, [&](const VZControl& c) {
+    if (!c.text) return;
+    const int id = c.id;
+    const unsigned long type = VZCtrlClass(c.type);
+    const QString text = CopyVZStringToNsString(c.text);
     const QString trimmed = text.trimmed();
-    const bool display = type == kTypeDisplay;
+    const bool display = type == kVZCtrlTypeDisplay;
     if (id == kCtrlName && display && !text.isEmpty()) {
       SetText(stockNameLabel(), trimmed);
-    } else if (id == kCtrlPrice && (display || type == kTypeValue)) {
+    } else if (id == kCtrlPrice && (display || type == kVZCtrlTypeValue)) {
       // The price comes between two line feeds.
       if (text.size() > 2 && text.front() == QLatin1Char('\n') && text.back() == QLatin1Char('\n') &&
           priceField())
@@ -379,7 +374,7 @@ void XSBTradeAction::applyControls(CVZStuffCtrlStruct* ctrl) {
       SetText(lowerLabel(), trimmed);
       SetText(lowerCaption(), U(kLowerCaption));
     }
-  }
+  });
 }
 
 void XSBTradeAction::didReceiveTBViewCellSelected(const QVariantMap& userInfo) {

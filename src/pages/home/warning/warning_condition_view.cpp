@@ -12,6 +12,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/comm_manager.h"
+#include "comm/data_ids.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
 #include "config/setting_vars_proxy.h"
@@ -40,11 +41,6 @@ constexpr const char* kWrongCondition = "请设置正确的预警条件";
 constexpr const char* kOnlyAShares = "暂只支持沪深A股个股预警";
 constexpr const char* kSaveFailed = "保存失败";
 constexpr const char* kEmptyLabel = "--";
-constexpr int kDataCode = 4;
-constexpr int kDataName = 55;
-constexpr int kDataPrice = 10;
-constexpr int kDataRise = 34318;  // the rise percent, as the quote head carries it
-constexpr int kDataChange = 34315;
 constexpr int kMinBoundMobile = 11;
 constexpr int kReviewDelayMs = 1500;
 constexpr double kConditionViewTallScreenHeight = 568;
@@ -345,22 +341,22 @@ void WarningConditionView::setData(CVZStuffBaseStruct* answer) {
 void WarningConditionView::takeQuoteHead(CVZStuffBaseStruct* answer) {
   if (_stockCode.size() < 6 || answer->IsRealData()) return;
   auto* table = static_cast<CVZStuffTableStruct*>(answer);
-  if (table->GetExStringText() && !table->GetExStringText()->FindObj(kDataCode)) return;
+  if (table->GetExStringText() && !table->GetExStringText()->FindObj(kDataIdCode)) return;
   auto* texts = table->GetBodyText();
   if (!texts) return;
   QString text;
-  if (VZBookFirstText(texts->FindObj(kDataName), text)) {
+  if (VZBookFirstText(texts->FindObj(kDataIdName), text)) {
     _stockName = text;
     if (_stockNameLabel) _stockNameLabel->setText(text + u' ' + _curCodeRequest);
   }
-  if (_priceLabel && VZBookFirstText(texts->FindObj(kDataPrice), text)) _priceLabel->setText(text);
-  if (_raiseLabel && VZBookFirstText(texts->FindObj(kDataRise), text)) _raiseLabel->setText(text);
-  if (_changeLabel && VZBookFirstText(texts->FindObj(kDataChange), text)) _changeLabel->setText(text);
+  if (_priceLabel && VZBookFirstText(texts->FindObj(kDataIdPrice), text)) _priceLabel->setText(text);
+  if (_raiseLabel && VZBookFirstText(texts->FindObj(kDataIdRisePercent), text)) _raiseLabel->setText(text);
+  if (_changeLabel && VZBookFirstText(texts->FindObj(kDataIdPriceChange), text)) _changeLabel->setText(text);
   if (auto* colours = table->GetBodyTextClr()) {
-    const QList<QPair<int, QLabel*>> pairs = {{kDataName, _stockNameLabel},
-                                              {kDataPrice, _priceLabel},
-                                              {kDataRise, _raiseLabel},
-                                              {kDataChange, _changeLabel}};
+    const QList<QPair<int, QLabel*>> pairs = {{kDataIdName, _stockNameLabel},
+                                              {kDataIdPrice, _priceLabel},
+                                              {kDataIdRisePercent, _raiseLabel},
+                                              {kDataIdPriceChange, _changeLabel}};
     for (const auto& [id, label] : pairs) {
       QColor colour;
       if (label && VZBookFirstColour(colours->FindObj(id), colour)) VZSetLabelColour(label, colour);

@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "config/string_table.h"
 #include "kit/vz_color.h"
@@ -238,11 +239,11 @@ void ExQXDataGridComponent::setData(CVZStuffBaseStruct* answer) {
   const bool pushed = table->IsRealData() != 0;
   if (_pageturner && !pushed) _pageturner->stopRequestingState();
   if (const CVZHashTable<long>* extras = table->GetExIntText()) {
-    if (const long* total = extras->FindObj(34056)) _totalRow = static_cast<int>(*total);
-    if (const long* first = extras->FindObj(34055)) _startRow = static_cast<int>(*first);
-    const long* sort = extras->FindObj(kVZGridExtraSortId);
+    if (const long* total = extras->FindObj(kDataIdTotalRows)) _totalRow = static_cast<int>(*total);
+    if (const long* first = extras->FindObj(kDataIdStartRow)) _startRow = static_cast<int>(*first);
+    const long* sort = extras->FindObj(kDataIdSortColumn);
     _sortDataId = sort ? static_cast<int>(*sort) : -1;
-    if (const long* order = extras->FindObj(kVZGridExtraSortOrder)) _sortOrder = static_cast<int>(*order);
+    if (const long* order = extras->FindObj(kDataIdSortOrder)) _sortOrder = static_cast<int>(*order);
   } else {
     _sortDataId = -1;
   }
