@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "keyboard_taps.h"
 #include "more_menu.h"
 #include "page_checks.h"
 #include "page_run.h"
@@ -100,9 +101,10 @@ TEST(MarginQueriesTest, ATransferToTheBankAsksInOneDialog) {
   vztest::StepsRun run("credit_out");
   // The fund password and the amount rows (the transferable amount between them), then 转账.
   const std::string steps = kQueriesLogins + "open 2694\n" + kQueriesSettle + run.Shot("form") +
-                            "tap 200 160\ntype 246810\ntap 200 248\ntype 500\nsettle\ntap-text 转　账\n" +
-                            kQueriesSettle + run.Shot("panel") + "tap-text 确定\n" + kQueriesSettle +
-                            "wait 1000\nsettle\n" + run.Shot("done");
+                            vztest::KeyboardTyped(200, 160, "246810") + "tap 200 248\nsettle\n" +
+                            vztest::KeyboardDigits("500") + "tap-text 转　账\n" + kQueriesSettle +
+                            run.Shot("panel") + "tap-text 确定\n" + kQueriesSettle + "wait 1000\nsettle\n" +
+                            run.Shot("done");
   ASSERT_NO_FATAL_FAILURE(
       run.Go(kQueriesLedger, steps, 120, {"--shot-texts", QString::fromStdString(run.dir.File("end.txt"))}));
   const std::string panel = vztest::ReadWholeFile(run.dir.File("panel.png.txt"));

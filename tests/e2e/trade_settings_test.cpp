@@ -42,8 +42,7 @@ constexpr const char* kMoreTab = vztest::kTradeMoreTab;
 
 std::string TradeSettingsLogIn(const std::string& account, const std::string& password,
                                const std::string& tx = "") {
-  return "tap 200 160\ntype " + account + "\ntap 200 203\ntype " + password + "\n" +
-         (tx.empty() ? "" : "tap 200 246\ntype " + tx + "\n") + "tap 160 310\nsettle\nwait 1500\nsettle\n";
+  return vztest::TradeLoginTyped(account, password, tx) + "wait 1500\nsettle\n";
 }
 
 // The rows of the "more" menu this run taps.
