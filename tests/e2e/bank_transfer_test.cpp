@@ -33,10 +33,12 @@ const std::string& kLogin = vztest::kTradeLogin;
 using vztest::kMoreBankToSecurities;
 using vztest::kSecondBank;
 // 招商银行, whose balance query takes its password alone: the password, Return, 查询余额.
-constexpr char kThirdBankBalance[] =
+const std::string kThirdBankBalance =
     "tap 160 90\nsettle\nwait 500\nsettle\ntap 60 390\nsettle\nwait 500\nsettle\ntap 245 445\nsettle\nwait "
-    "500\nsettle\n"
-    "tap 200 338\ntype 333333\nkey Return\nsettle\nwait 300\nsettle\ntap 160 418\nsettle\nwait 800\nsettle\n";
+    "500\nsettle\n" +
+    // The keyboard scrolled the form to the password's row: 查询余额 is found where it then lies.
+    vztest::KeyboardTyped(200, 338, "333333") +
+    "wait 300\nsettle\ntap-text 查询余额\nsettle\nwait 800\nsettle\n";
 constexpr const char* kConfirm = vztest::kTransferConfirmed;
 
 struct BankRun {
