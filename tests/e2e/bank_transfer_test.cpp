@@ -33,10 +33,12 @@ const std::string& kLogin = vztest::kTradeLogin;
 using vztest::kMoreBankToSecurities;
 using vztest::kSecondBank;
 // 招商银行, whose balance query takes its password alone: the password, Return, 查询余额.
-constexpr char kThirdBankBalance[] =
+const std::string kThirdBankBalance =
     "tap 160 90\nsettle\nwait 500\nsettle\ntap 60 390\nsettle\nwait 500\nsettle\ntap 245 445\nsettle\nwait "
-    "500\nsettle\n"
-    "tap 200 338\ntype 333333\nkey Return\nsettle\nwait 300\nsettle\ntap 160 418\nsettle\nwait 800\nsettle\n";
+    "500\nsettle\n" +
+    // The keyboard scrolled the form to the password's row: 查询余额 is found where it then lies.
+    vztest::KeyboardTyped(200, 338, "333333") +
+    "wait 300\nsettle\ntap-text 查询余额\nsettle\nwait 800\nsettle\n";
 constexpr const char* kConfirm = vztest::kTransferConfirmed;
 
 struct BankRun {
@@ -66,18 +68,23 @@ TEST(BankTransferTest, MoneyGoesInAndOutAndTheHistoryListsBoth) {
       vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(kBankTransferLedger));
   ASSERT_TRUE(ports);
   const std::string form = run.dir.File("form.png"), panel = run.dir.File("panel.png");
-  ASSERT_NO_FATAL_FAILURE(RunSteps(
-      run, ports, "in",
-      std::string(kLogin) + kMoreBankToSecurities + kSecondBank + "shot " + form + "\n" +
-          "tap 200 160\ntype 246810\ntap 200 205\ntype 1000.00\ntap 160 247\nsettle\nwait 800\nsettle\n" +
-          "shot " + panel + "\n" + kConfirm));
+  const std::string typingIn = run.dir.File("typing_in.png"), typingOut = run.dir.File("typing_out.png");
+  ASSERT_NO_FATAL_FAILURE(
+      RunSteps(run, ports, "in",
+               std::string(kLogin) + kMoreBankToSecurities + kSecondBank + "shot " + form + "\n" +
+                   vztest::KeyboardTyped(200, 160, "246810") + "tap 200 205\nsettle\n" +
+                   vztest::KeyboardDigits("1000.00") + "shot " + typingIn + "\n" +
+                   // 转账 stays above the keyboard: tapped while it is up.
+                   "tap-text 转　账\nsettle\nwait 800\nsettle\n" + "shot " + panel + "\n" + kConfirm));
   const std::string history = run.dir.File("history.png"), balance = run.dir.File("balance.png");
-  ASSERT_NO_FATAL_FAILURE(RunSteps(
-      run, ports, "out",
-      std::string(kLogin) + "open 2621\nsettle\nwait 800\nsettle\n" + kThirdBankBalance + "shot " + balance +
-          "\n" + "open 2624\nsettle\nwait 800\nsettle\n" + kSecondBank +
-          "tap 200 160\ntype 246810\ntap 200 249\ntype 500.00\ntap 160 311\nsettle\nwait 800\nsettle\n" +
-          kConfirm + "open 2625\nsettle\nwait 800\nsettle\nshot " + history + "\n"));
+  ASSERT_NO_FATAL_FAILURE(RunSteps(run, ports, "out",
+                                   std::string(kLogin) + "open 2621\nsettle\nwait 800\nsettle\n" +
+                                       kThirdBankBalance + "shot " + balance + "\n" +
+                                       "open 2624\nsettle\nwait 800\nsettle\n" + kSecondBank +
+                                       vztest::KeyboardTyped(200, 160, "246810") + "tap 200 249\nsettle\n" +
+                                       vztest::KeyboardDigits("500.00") + "shot " + typingOut +
+                                       "\ntap-text 转　账\nsettle\nwait 800\nsettle\n" + kConfirm +
+                                       "open 2625\nsettle\nwait 800\nsettle\nshot " + history + "\n"));
 
   const std::vector<std::string> bank = run.sim.RecordLines("trade bank-");
   EXPECT_TRUE(Has(bank, "trade bank-form page=2621 change bank=1"))

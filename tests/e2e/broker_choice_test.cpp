@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "keyboard_taps.h"
 #include "page_checks.h"
 #include "page_run.h"
 #include "program_process.h"
@@ -138,12 +139,14 @@ TEST(BrokerChoiceTest, ALockedAccountsLoginPageOpensTheLockServiceWhoseSyncShows
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
   const std::string steps =
-      std::string(kTradeTab) + "tap 200 160\ntype 880002\ntap 200 203\ntype 135790\n" +
-      "tap 160 310\nsettle\nwait 1500\nsettle\n" + Shot(dir, "refused.png") +
+      std::string(kTradeTab) + vztest::TradeLoginTyped("880002", "135790") + "wait 1500\nsettle\n" +
+      Shot(dir, "refused.png") +
       // The refusal's alert away: the lock service's page is already open, without leaving the tab.
       "tap 160 290\nsettle\nwait 1000\nsettle\n" + Shot(dir, "lock_menu.png") +
-      "tap 160 258\nsettle\nwait 800\nsettle\n" + "tap 200 112\ntype 123456\ntap 200 162\ntype 654321\n" +
-      Shot(dir, "lock_sync.png") + "tap 160 226\nsettle\nwait 1000\n" + Shot(dir, "lock_tip.png") +
+      "tap 160 258\nsettle\nwait 800\nsettle\n" + vztest::KeyboardTyped(200, 112, "123456") +
+      // The second code typed on the keyboard, which leaves 同步 above it: tapped while it is up.
+      "tap 200 162\nsettle\n" + vztest::KeyboardDigits("654321") + Shot(dir, "lock_sync.png") +
+      "tap 160 226\nsettle\nwait 1000\n" + Shot(dir, "lock_tip.png") +
       // The tip away, back to the service's page, its reserved message.
       "tap 160 261\nsettle\n" + kBrokerChoiceBarLeft + "tap 160 312\nsettle\nwait 1000\nsettle\n" +
       Shot(dir, "lock_info.png");
@@ -159,13 +162,119 @@ TEST(BrokerChoiceTest, ALockedAccountsLoginPageOpensTheLockServiceWhoseSyncShows
   sim.Stop();
 }
 
+// The shown texts of a step's picture (its FILE.txt).
+std::vector<vztest::Text> ShotTexts(const vztest::TempDir& dir, const char* name) {
+  return vztest::ReadTexts(QString::fromStdString(dir.File(name) + ".txt"));
+}
+
+const vztest::Text* FindText(const std::vector<vztest::Text>& texts, const char* text) {
+  for (const vztest::Text& t : texts)
+    if (vztest::Shown(t) && t.text == QString::fromUtf8(text)) return &t;
+  return nullptr;
+}
+
+// The keyboard's grey board over the window's lowest 216 points.
+int KeyboardBoard(const vztest::TempDir& dir, const char* name) {
+  const QImage image(QString::fromStdString(dir.File(name)));
+  return vztest::CountPixelsWhere(image, QRect(0, vztest::kKeyboardTop, 320, 216), [](const QColor& c) {
+    return std::abs(c.red() - 206) < 3 && std::abs(c.green() - 210) < 3 && std::abs(c.blue() - 217) < 3;
+  });
+}
+
+// The lock pages by taps from the lock service's page: each code field brings the app's keyboard, the
+// codes are typed on it and the page's button, above it, is tapped while it is up; the reserved message's
+// change page the same with its text view.
+TEST(BrokerChoiceTest, TheLockPagesCodesAreTypedOnTheKeyboardAboveTheirButtons) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  const std::string settle = "settle\nwait 1000\nsettle\n";
+  const std::string steps =
+      std::string(kTradeTab) + vztest::TradeLoginTyped("880002", "135790") + "wait 1500\nsettle\n" +
+      "tap 160 290\nsettle\nfront 3001\n" +
+      // 开启连心锁, its code and 开启 while the keyboard is up; the tip away.
+      "tap 160 150\nsettle\nfront 3002\ntap 200 112\nsettle\n" + vztest::KeyboardDigits("123456") +
+      Shot(dir, "kbd_lock_on.png") + "tap 160 176\n" + settle + "tap 160 261\nsettle\n" +
+      kBrokerChoiceBarLeft +
+      // 关闭连心锁, its code and 关闭 while the keyboard is up; the tip away.
+      "front 3001\ntap 160 204\nsettle\nfront 3003\ntap 200 112\nsettle\n" +
+      vztest::KeyboardDigits("123456") + Shot(dir, "kbd_lock_off.png") + "tap 160 176\n" + settle +
+      "tap 160 261\nsettle\n" + kBrokerChoiceBarLeft +
+      // The reserved message's change page: its text view, two letters and 提交 while the keyboard is up.
+      "front 3001\ntap 160 312\nsettle\nfront 3006\nwait 800\nsettle\n" +
+      "tap-text 修改预留信息\nsettle\nfront 3005\nwait 800\nsettle\ntap 160 150\nsettle\n" +
+      "tap 32 350\ntap 192 404\n" + Shot(dir, "kbd_lock_change.png") + "tap 160 242\n" + settle;
+  // The lock's state lets both buttons work.
+  const std::string ledger =
+      vztest::TradeLedger("fund=880001",
+                          "trade-account 880002 branch=0 type=0 password=135790 lock=1 lock-state=0 "
+                          "lock-info=澄川证券|预留信息：春风 mobile=13900000000\n");
+  vztest::WriteSteps(dir.File("steps.txt"), steps);
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, ledger,
+                                              {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                                               "--shot-steps", QString::fromStdString(dir.File("steps.txt")),
+                                               "--shot-texts", QString::fromStdString(dir.File("end.txt"))}));
+  KeepShots(dir, {"kbd_lock_on.png", "kbd_lock_off.png", "kbd_lock_change.png"});
+  EXPECT_EQ(sim.RecordLines("trade lock request=20304 account=880002 codes=good").size(), 1u)
+      << "开启 was not tapped once";
+  EXPECT_EQ(sim.RecordLines("trade lock request=20303 account=880002 codes=good").size(), 1u)
+      << "关闭 was not tapped once";
+  EXPECT_EQ(sim.RecordLines("trade lock-info-modify account=880002 info=ab").size(), 1u)
+      << "提交 was not tapped once with the typed letters";
+  sim.Stop();
+  // Each page pictured with the keyboard up and its red button whole above it (the taps above went to it).
+  for (const char* shot : {"kbd_lock_on.png", "kbd_lock_off.png", "kbd_lock_change.png"}) {
+    SCOPED_TRACE(shot);
+    EXPECT_GT(KeyboardBoard(dir, shot), 15000) << "no keyboard";
+    const QImage image(QString::fromStdString(dir.File(shot)));
+    EXPECT_GT(vztest::CountPixelsWhere(
+                  image, QRect(0, 64, 320, vztest::kKeyboardTop - 64),
+                  [](const QColor& c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; }),
+              5000)
+        << "no button above the keyboard";
+  }
+}
+
+// A branch chosen on the login page stays when the page comes again: from the lock service's page, which
+// a locked account's login opens, 返回 shows the form with the chosen branch, not the server's default.
+TEST(BrokerChoiceTest, TheChosenBranchStaysAfterTheLockServiceAndBack) {
+  vztest::TempDir dir;
+  vztest::SimProcess sim{dir.File("sim")};
+  const std::string ledger =
+      vztest::TradeLedger("fund=880001",
+                          "trade-branch 1 \"深圳福田营业部\"\n"
+                          "trade-account 880002 branch=1 type=0 password=135790 lock=1 lock-state=1 "
+                          "mobile=13900000000\n");
+  // The branch row, the picker's second branch and 确定.
+  const std::string steps = std::string(kTradeTab) + "tap 160 96\nsettle\nwait 500\nsettle\n" +
+                            "tap 80 350\nsettle\nwait 800\nsettle\ntap 245 445\nsettle\nwait 500\nsettle\n" +
+                            Shot(dir, "chosen.png") + vztest::TradeLoginTyped("880002", "135790") +
+                            "wait 1500\nsettle\ntap 160 290\nsettle\nfront 3001\n" + kBrokerChoiceBarLeft +
+                            "front 2602\nwait 1000\nsettle\n" + Shot(dir, "back.png");
+  vztest::WriteSteps(dir.File("steps.txt"), steps);
+  ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, ledger,
+                                              {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
+                                               "--shot-steps", QString::fromStdString(dir.File("steps.txt")),
+                                               "--shot-texts", QString::fromStdString(dir.File("end.txt"))}));
+  KeepShots(dir, {"chosen.png", "back.png"});
+  const std::vector<std::string> logins = sim.RecordLines("trade login ");
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_NE(logins[0].find("account=880002"), std::string::npos) << logins[0];
+  sim.Stop();
+  for (const char* shot : {"chosen.png", "back.png"}) {
+    SCOPED_TRACE(shot);
+    const std::vector<vztest::Text> texts = ShotTexts(dir, shot);
+    EXPECT_NE(FindText(texts, "深圳福田营业部"), nullptr);
+    EXPECT_EQ(FindText(texts, "上海浦东营业部"), nullptr);
+  }
+}
+
 // The reserved message's 修改预留信息 opens the change page, whose back item reads the message page's title
 // and leads to it.
 TEST(BrokerChoiceTest, TheReservedMessagesChangePageLeadsBackToTheMessage) {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
-  const std::string steps = std::string(kTradeTab) + "tap 200 160\ntype 880002\ntap 200 203\ntype 135790\n" +
-                            "tap 160 310\nsettle\nwait 1500\nsettle\ntap 160 290\nsettle\nfront 3001\n" +
+  const std::string steps = std::string(kTradeTab) + vztest::TradeLoginTyped("880002", "135790") +
+                            "wait 1500\nsettle\ntap 160 290\nsettle\nfront 3001\n" +
                             "tap 160 312\nsettle\nfront 3006\nwait 800\nsettle\n" +
                             "tap-text 修改预留信息\nsettle\nfront 3005\nwait 800\nsettle\n" +
                             Shot(dir, "lock_change.png") + "tap-text 预留信息\nsettle\nfront 3006\n";

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "keyboard_taps.h"
 #include "more_menu.h"
 #include "page_checks.h"
 #include "page_run.h"

@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include <cstdlib>
+#include <map>
 
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "sim_process.h"
 #include "support/qt_loop.h"
 #include "support/temp_dir.h"
+#include "text_fit.h"
 #include "trade_logins.h"
 
 namespace {
@@ -37,11 +39,14 @@ constexpr char kTradeLoginPageLedger[] =
     "trade-account-type 1 \"上海A股\"\n"
     "trade-account 880001 branch=0 type=0 password=246810 mobile=13800000000 fund=880001 cash=250000.00\n";
 
-// Points of the 320 x 480 window: the trading tab, the account and trade-password fields, the login
-// button.
+// Points of the 320 x 480 window: the trading tab, the account and trade-password fields (each typed on
+// the app's keyboard and closed by its Done key), the login button.
 using vztest::kTradeTab;
-constexpr char kAccountField[] = "tap 200 160\n";
-constexpr char kPasswordField[] = "tap 200 203\n";
+constexpr char kAccountField[] = "tap 200 160\nsettle\n";
+const std::string kAccount = vztest::KeyboardTyped(200, 160, "880001");
+std::string Password(const std::string& digits) {
+  return vztest::KeyboardTyped(200, 203, digits);
+}
 constexpr char kLoginButton[] = "tap 160 310\nsettle\nwait 1500\nsettle\n";
 
 // The drops below must come once the program holds the dynamic session vz-sim issued after the login: its
@@ -58,21 +63,32 @@ struct LoginRun {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
   std::string form = dir.File("form.png");
+  std::string typing = dir.File("typing.png");
   std::string after = dir.File("after.png");
 };
 
+// The keyboard's grey board over the window's lowest 216 points.
+int KeyboardBoard(const QImage& image) {
+  return vztest::CountPixelsWhere(image, QRect(0, vztest::kKeyboardTop, 320, 216), [](const QColor& c) {
+    return std::abs(c.red() - 206) < 3 && std::abs(c.green() - 210) < 3 && std::abs(c.blue() - 217) < 3;
+  });
+}
+
+// The login by taps alone: the account typed on the app's keyboard (pictured while it is up), its Done
+// key, the password the same way, and 登录.
 void LogIn(LoginRun& run, const std::string& password) {
   vztest::WriteSteps(run.dir.File("steps.txt"), std::string(kTradeTab) + "shot " + run.form + "\n" +
-                                                    kAccountField + "type 880001\n" + kPasswordField +
-                                                    "type " + password + "\n" + kLoginButton + "shot " +
-                                                    run.after + "\n");
+                                                    kAccountField + vztest::KeyboardDigits("880001") +
+                                                    "shot " + run.typing + "\n" + vztest::kKeyboardDone +
+                                                    Password(password) + kLoginButton + "shot " + run.after +
+                                                    "\n");
   ASSERT_NO_FATAL_FAILURE(
       vztest::RunPageTool(run.dir, run.sim, kTradeLoginPageLedger,
                           {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
                            QString::fromStdString(run.dir.File("steps.txt"))}));
   // VZ_TRADE_SHOTS keeps the pictures for a look.
   if (const char* keep = getenv("VZ_TRADE_SHOTS"))
-    for (const std::string& shot : {run.form, run.after})
+    for (const std::string& shot : {run.form, run.typing, run.after})
       QImage(QString::fromStdString(shot))
           .save(QString("%1/trade_%2_%3")
                     .arg(keep, password.c_str(), QFileInfo(QString::fromStdString(shot)).fileName()));
@@ -101,6 +117,8 @@ TEST(TradeLoginPageTest, TheDemoAccountLogsInFromTheTradingTabAndOpensTheTrading
   ASSERT_FALSE(form.isNull());
   ASSERT_FALSE(after.isNull());
   EXPECT_LT(PanelGround(form), 500) << "the login form shows no fund panel";
+  EXPECT_LT(KeyboardBoard(form), 1000) << "no keyboard before a field is tapped";
+  EXPECT_GT(KeyboardBoard(QImage(QString::fromStdString(run.typing))), 15000) << "no keyboard while typing";
   EXPECT_GT(PanelGround(after), 20000) << "the trading home's positions page did not open";
 }
 
@@ -128,10 +146,11 @@ TEST(TradeLoginPageTest, AWrongPasswordShowsTheRefusalAndTheFormStays) {
 TEST(TradeLoginPageTest, TheFormDragsAndGlidesWhileARowIsEdited) {
   LoginRun run;
   vztest::WriteSteps(run.dir.File("steps.txt"),
-                     std::string(kTradeTab) + kAccountField + "type 880001\ndrag 15 220 15 60 400\nsettle\n" +
-                         kAccountField + "drag 15 300 15 20 60\nwait 1500\nsettle\n" +
-                         "drag 15 100 15 420 300\nwait 1000\nsettle\n" + kPasswordField + "type 246810\n" +
-                         kLoginButton + "shot " + run.after + "\n");
+                     std::string(kTradeTab) + kAccountField + vztest::KeyboardDigits("880001") +
+                         "drag 15 220 15 60 400\nsettle\n" + kAccountField +
+                         "drag 15 220 15 20 60\nwait 1500\nsettle\n" +
+                         "drag 15 100 15 420 300\nwait 1000\nsettle\n" + Password("246810") + kLoginButton +
+                         "shot " + run.after + "\n");
   ASSERT_NO_FATAL_FAILURE(
       vztest::RunPageTool(run.dir, run.sim, kTradeLoginPageLedger,
                           {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
@@ -159,35 +178,64 @@ std::string FocusAt(const QString& said, const std::string& shot) {
   return said.mid(at + mark.size(), end < 0 ? -1 : end - at - mark.size()).toStdString();
 }
 
-// While a row is edited the form keeps its height (登录 stays tappable); once the refusal's alert is
-// closed no field holds the keys (the user gave none back) and the form is as it was.
-TEST(TradeLoginPageTest, ClosingTheRefusalGivesNoFieldTheFocus) {
+// The texts a shot drew inside the form (under the navigation bar, above the tab bar), by text.
+std::map<QString, QRectF> FormTexts(const std::string& shot) {
+  std::map<QString, QRectF> boxes;
+  for (const vztest::Text& t : vztest::ReadTexts(QString::fromStdString(shot + ".txt")))
+    if (vztest::Shown(t) && t.box.top() >= 64 && t.box.bottom() <= 431) boxes[t.text] = t.box;
+  return boxes;
+}
+
+// While a row is edited the app's keyboard covers the form's lower part; its Done key closes it. Once the
+// refusal's alert is closed no field holds the keys (the user gave none back) and the form lies as it lay
+// before: the branch row, the fields, 登录, 保存账号, 连心锁 and 券商设置 in their places. A drag of it comes
+// back there too.
+TEST(TradeLoginPageTest, AfterTheRefusalAndADragTheFormLiesAsBefore) {
   LoginRun run;
-  const std::string typing = run.dir.File("typing.png");
+  const std::string dragged = run.dir.File("dragged.png");
   vztest::WriteSteps(run.dir.File("steps.txt"),
-                     std::string(kTradeTab) + kAccountField + "type 880001\nwait 500\nshot " + typing + "\n" +
-                         kPasswordField + "type 111111\n" + kLoginButton +
-                         "tap-text 确定\nsettle\nwait 800\n" + "shot " + run.after + "\n");
+                     std::string(kTradeTab) + "shot " + run.form + "\n" + kAccountField +
+                         vztest::KeyboardDigits("880001") + "wait 500\nshot " + run.typing + "\n" +
+                         vztest::kKeyboardDone + Password("111111") + kLoginButton +
+                         "tap-text 确定\nsettle\nwait 800\n" + "shot " + run.after + "\n" +
+                         "drag 15 380 15 150 400\nsettle\nwait 800\nsettle\nshot " + dragged + "\n");
   QString said;
   ASSERT_NO_FATAL_FAILURE(
       vztest::RunPageTool(run.dir, run.sim, kTradeLoginPageLedger,
                           {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
-                           QString::fromStdString(run.dir.File("steps.txt"))},
+                           QString::fromStdString(run.dir.File("steps.txt")), "--shot-texts",
+                           QString::fromStdString(run.dir.File("end.txt"))},
                           60, &said));
   ASSERT_EQ(run.sim.RecordLines("trade login ").size(), 1u);
   run.sim.Stop();
-  EXPECT_EQ(FocusAt(said, typing).rfind("VZTextField", 0), 0u) << FocusAt(said, typing);
+  if (const char* keep = getenv("VZ_TRADE_SHOTS"))
+    for (const std::string& shot : {run.form, run.typing, run.after, dragged})
+      QImage(QString::fromStdString(shot))
+          .save(QString("%1/trade_refused_%2").arg(keep, QFileInfo(QString::fromStdString(shot)).fileName()));
+  EXPECT_EQ(FocusAt(said, run.typing).rfind("VZTextField", 0), 0u) << FocusAt(said, run.typing);
   EXPECT_EQ(FocusAt(said, run.after), "none");
-  EXPECT_TRUE(LoginButtonInPlace(QImage(QString::fromStdString(typing)))) << "while typing";
-  EXPECT_TRUE(LoginButtonInPlace(QImage(QString::fromStdString(run.after)))) << "after the alert";
+  EXPECT_GT(KeyboardBoard(QImage(QString::fromStdString(run.typing))), 15000) << "no keyboard while typing";
+  const std::map<QString, QRectF> form = FormTexts(run.form);
+  for (const char* text : {"上海浦东营业部", "保存账号", "连心锁", "券商设置"})
+    EXPECT_TRUE(form.count(QString::fromUtf8(text))) << text << " not on the form";
+  for (const std::string& shot : {run.after, dragged}) {
+    SCOPED_TRACE(shot);
+    EXPECT_TRUE(LoginButtonInPlace(QImage(QString::fromStdString(shot))));
+    EXPECT_LT(KeyboardBoard(QImage(QString::fromStdString(shot))), 1000) << "the keyboard stayed";
+    const std::map<QString, QRectF> now = FormTexts(shot);
+    for (const char* text : {"上海浦东营业部", "保存账号", "连心锁", "券商设置"})
+      EXPECT_TRUE(now.count(QString::fromUtf8(text))) << text << " gone";
+    // The typed fields show their texts in place of the placeholders; everything else lies where it lay.
+    for (const auto& [text, box] : form)
+      if (now.count(text)) EXPECT_EQ(now.at(text), box) << text.toStdString() << " moved";
+  }
 }
 
 TEST(TradeLoginPageTest, ASavedAccountIsOfferedAfterARestart) {
   LoginRun run;
   // The check box "保存账号" under the login button, then the demo login.
-  vztest::WriteSteps(run.dir.File("steps.txt"), std::string(kTradeTab) + "tap 20 352\nsettle\n" +
-                                                    kAccountField + "type 880001\n" + kPasswordField +
-                                                    "type 246810\n" + kLoginButton);
+  vztest::WriteSteps(run.dir.File("steps.txt"), std::string(kTradeTab) + "tap 20 352\nsettle\n" + kAccount +
+                                                    Password("246810") + kLoginButton);
   ASSERT_NO_FATAL_FAILURE(
       vztest::RunPageTool(run.dir, run.sim, kTradeLoginPageLedger,
                           {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
@@ -209,8 +257,7 @@ TEST(TradeLoginPageTest, ASavedAccountIsOfferedAfterARestart) {
     ASSERT_TRUE(QFile::copy(user.filePath(file), QString::fromStdString(next.File("documents/")) + file))
         << file.toStdString();
   vztest::SimProcess again{next.File("sim")};
-  vztest::WriteSteps(next.File("steps.txt"),
-                     std::string(kTradeTab) + kPasswordField + "type 246810\n" + kLoginButton);
+  vztest::WriteSteps(next.File("steps.txt"), std::string(kTradeTab) + Password("246810") + kLoginButton);
   ASSERT_NO_FATAL_FAILURE(
       vztest::RunPageTool(next, again, kTradeLoginPageLedger,
                           {"--shot", "2790", QString::fromStdString(next.File("end.png")), "--shot-steps",
@@ -225,9 +272,9 @@ TEST(TradeLoginPageTest, TheBrokersTipsOpenTheirPopUpAfterALogin) {
   LoginRun run;
   const std::string ledger =
       std::string(kTradeLoginPageLedger) + "trade-tips \"<p>今日<b>交易</b>提示</p>\"\n";
-  vztest::WriteSteps(run.dir.File("steps.txt"), std::string(kTradeTab) + kAccountField + "type 880001\n" +
-                                                    kPasswordField + "type 246810\n" + kLoginButton +
-                                                    "wait 2000\nsettle\nshot " + run.after + "\n");
+  vztest::WriteSteps(run.dir.File("steps.txt"), std::string(kTradeTab) + kAccount + Password("246810") +
+                                                    kLoginButton + "wait 2000\nsettle\nshot " + run.after +
+                                                    "\n");
   ASSERT_NO_FATAL_FAILURE(
       vztest::RunPageTool(run.dir, run.sim, ledger,
                           {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
@@ -261,8 +308,7 @@ TEST(TradeLoginPageTest, ALostSessionBringsTheLoginPageWhichLogsInAgainOnce) {
   ASSERT_TRUE(ports);
   // After the drop the 买入 form looks a typed code up, which the broker answers 3000.
   vztest::WriteSteps(dir.File("steps.txt"),
-                     std::string(kTradeTab) + kAccountField + "type 880001\n" + kPasswordField +
-                         "type 246810\n" + kLoginButton +
+                     std::string(kTradeTab) + kAccount + Password("246810") + kLoginButton +
                          "wait 4000\nsettle\ntap 23 85\nsettle\nwait 800\nsettle\ntap 60 121\ntype 600000\n"
                          "settle\nwait 3000\nsettle\nshot " +
                          dir.File("again.png") + "\n");
@@ -302,8 +348,8 @@ TEST(TradeLoginPageTest, ADroppedConnectionLogsInAgainWithoutAPageSwitch) {
       vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kTradeLoginPageLedger));
   ASSERT_TRUE(ports);
   const std::string after = dir.File("after.png");
-  vztest::WriteSteps(dir.File("steps.txt"), std::string(kTradeTab) + kAccountField + "type 880001\n" +
-                                                kPasswordField + "type 246810\n" + kLoginButton +
+  vztest::WriteSteps(dir.File("steps.txt"), std::string(kTradeTab) + kAccount + Password("246810") +
+                                                kLoginButton +
                                                 "wait 4000\nsettle\ntap 23 85\nsettle\nwait 800\nsettle\n"
                                                 "tap 60 121\ntype 600000\nsettle\nwait 4000\nsettle\nshot " +
                                                 after + "\n");

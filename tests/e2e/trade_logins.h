@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "keyboard_taps.h"
 #include "more_menu.h"
 
 namespace vztest {
@@ -29,11 +30,15 @@ inline std::string TradeLedger(const std::string& words = "", const std::string&
 
 // Points of the 320 x 480 window: the 交易 tab, its login page awaited.
 inline constexpr char kTradeTab[] = "tap 224 455\nsettle\nfront 2602\n";
-// The 交易 tab, then the login form's account and password and its button: the trading home 2605, which
-// the login's answer opens.
-inline const std::string kTradeLogin = std::string(kTradeTab) +
-                                       "tap 200 160\ntype 880001\ntap 200 203\ntype 246810\n"
-                                       "tap 160 310\nsettle\nfront 2605\n";
+// The 交易 tab, then the login form's account and password, each typed on the app's keyboard and closed
+// by its Done key, and its button: the trading home 2605, which the login's answer opens.
+inline std::string TradeLoginTyped(const std::string& account, const std::string& password,
+                                   const std::string& txPassword = "") {
+  return KeyboardTyped(200, 160, account) + KeyboardTyped(200, 203, password) +
+         (txPassword.empty() ? "" : KeyboardTyped(200, 246, txPassword)) + "tap 160 310\nsettle\n";
+}
+inline const std::string kTradeLogin =
+    std::string(kTradeTab) + TradeLoginTyped("880001", "246810") + "front 2605\n";
 // After the trading login: the home's 更多 tab, its row 融资融券, the credit login dialog (account,
 // password, its box and button) and the 确定 of its answer, which opens the margin menu 2650.
 inline const std::string kCreditLogin =

@@ -42,8 +42,7 @@ constexpr const char* kMoreTab = vztest::kTradeMoreTab;
 
 std::string TradeSettingsLogIn(const std::string& account, const std::string& password,
                                const std::string& tx = "") {
-  return "tap 200 160\ntype " + account + "\ntap 200 203\ntype " + password + "\n" +
-         (tx.empty() ? "" : "tap 200 246\ntype " + tx + "\n") + "tap 160 310\nsettle\nwait 1500\nsettle\n";
+  return vztest::TradeLoginTyped(account, password, tx) + "wait 1500\nsettle\n";
 }
 
 // The rows of the "more" menu this run taps.
@@ -204,7 +203,8 @@ TEST(TradeSettingsTest, AnAccountThatMustChangeItsPasswordLandsOnTheForcedPageAn
              "tap 200 147\ntype 9999\nkey Return\ntype 5678\nkey Return\ntype 5678\n" + run.Shot("keyboard") +
              "key Return\nsettle\nwait 300\ntap 160 284\nsettle\nwait 1500\nsettle\n" +
              run.Shot("forcedchanged") + "tap 160 260\nsettle\nfront 2602 tab=3\n" + run.Shot("relogin") +
-             TradeSettingsLogIn("880003", "112233", "5678") + run.Shot("home")));
+             // The page's data comes seconds after this showing and empties the form: typed after it.
+             "wait 5000\nsettle\n" + TradeSettingsLogIn("880003", "112233", "5678") + run.Shot("home")));
   const std::vector<std::string> logins = run.sim.RecordLines("trade login ");
   ASSERT_EQ(logins.size(), 3u);
   EXPECT_NE(logins[0].find("account=880003 result=must-change"), std::string::npos) << logins[0];

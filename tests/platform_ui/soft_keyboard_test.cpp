@@ -177,6 +177,8 @@ TEST_F(Scene, TheDecimalPadTypesDigitsAndOnePointKey) {
   EXPECT_EQ(digits->text(), "1.2");
   // The number pad keeps its lower-left cell empty.
   EXPECT_EQ(VZSoftKeyboardLayoutFor(VZKeyboardTypeNumberPad), VZSoftKeyboardLayout::NumberPad);
+  // Accounts and passwords open on the digits.
+  EXPECT_EQ(VZSoftKeyboardLayoutFor(VZKeyboardTypeNumbersAndPunctuation), VZSoftKeyboardLayout::Symbols);
 }
 
 TEST_F(Scene, FocusLeavingSlidesItAwayAndHidingItKeepsTheFocus) {

@@ -262,6 +262,9 @@ TEST_F(TableViewTest, TheSectionIndexStripScrollsToTheSectionOfTheTouchedTitle) 
   finger.Tap(QPointF(strip->mapFrom(m_table.get(), QPoint(310, 240))));
   EXPECT_EQ(rows.calls, QStringList{"index B"});
   EXPECT_DOUBLE_EQ(m_table->contentOffset().y(), m_table->rectForHeaderInSection(2).top());
+  // The strip stays where it was while the rows scrolled under it.
+  EXPECT_EQ(m_table->childAt(QPoint(310, 240)), strip);
+  EXPECT_EQ(strip->y(), 4);
   // A section out of range scrolls nowhere.
   m_table->touchSectionIndex(2);
   EXPECT_DOUBLE_EQ(m_table->contentOffset().y(), m_table->rectForHeaderInSection(2).top());

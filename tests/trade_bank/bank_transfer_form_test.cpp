@@ -14,6 +14,7 @@
 
 #include "dyh_page_fixture.h"
 #include "kit/vz_trace.h"
+#include "platform/ui/soft_keyboard.h"
 #include "trade/bank/trans_research.h"
 
 namespace {
@@ -354,9 +355,11 @@ TEST_F(BankFormTest, TheConfirmationTextOpensThePanelAndOkConfirms) {
   ASSERT_TRUE(amount);
   form->textFieldDidBeginEditing(amount->inputText());
   EXPECT_TRUE(form->keyboardShown());
-  // No keyboard is drawn over the form: it keeps its height while the row is edited.
-  EXPECT_EQ(form->table()->frame().height(), 367);
+  // The app's keyboard covers the form's lower part: the form gives it 165 points while the row edits.
+  EXPECT_EQ(form->table()->frame().height(), 367 - kBankKeyboardShrink);
   EXPECT_EQ(amount->inputText()->keyboardType(), VZKeyboardTypeNumbersAndPunctuation);
+  EXPECT_TRUE(amount->inputText()->showsSoftKeyboard());
+  EXPECT_EQ(amount->inputText()->property(kVZReturnKeyTypeProperty).toInt(), kVZReturnKeyDone);
   form->setCellContent("1000.00", 15);
   form->transForm();
   Text(form, u"您将从建设银行转入证券账户1000.00元，请确认。", 3014);

@@ -184,6 +184,25 @@ TEST_F(WtLoginGjTest, ThePageDataFillsThePickerAccountAndCreditFlag) {
   }
 }
 
+// The page shown again (back from the lock service) asks for its data again; the branch and type the
+// customer chose stay, whatever row the answer preselects. A first showing takes the answer's.
+TEST_F(WtLoginGjTest, ThePageShownAgainKeepsTheChosenBranch) {
+  WtLoginGj* login = Make();
+  Answer(login, u"null", u"0", 1, 0);
+  EXPECT_EQ(login->yybInfo(), QString::fromUtf8("深圳福田营业部"));
+  login->picker()->setSelRowIdx(1, 1);
+  login->picker()->reloadAllComponents();
+  login->willDisappear();
+  login->willAppear();
+  login->didAppear();
+  Answer(login, u"null", u"0", 0, 0);
+  EXPECT_EQ(login->yybInfo(), QString::fromUtf8("深圳福田营业部"));
+  EXPECT_EQ(login->zjType(), QString::fromUtf8("帐户类型(上海A股)"));
+  // Further answers (a turn of the branch column) preselect as they say.
+  Answer(login, u"null", u"0", 0, 0);
+  EXPECT_EQ(login->yybInfo(), QString::fromUtf8("上海浦东营业部"));
+}
+
 TEST_F(WtLoginGjTest, LoginCasesSendTheRightBlockOrStop) {
   struct Case {
     const char16_t* strings;
@@ -311,8 +330,9 @@ TEST_F(WtLoginGjTest, TheBindingAsksTheHostOnceAndTakesItsReplies) {
   EXPECT_NE(sent[0].text.indexOf("id=1818"), -1);
 }
 
-// No keyboard is drawn over the form, so it keeps its height while a row is edited and 登录 its place.
-TEST_F(WtLoginGjTest, EditingARowKeepsTheFormWhole) {
+// The app's keyboard covers the form's lower part while a row is edited: the form gives it 200 points
+// then and takes them back after, so that two uses in a row leave it as tall as before.
+TEST_F(WtLoginGjTest, EditingARowShrinksTheFormOnceAndGrowsItBack) {
   WtLoginGj* login = Make();
   VZTableView* table = login->groupedTable();
   const double height = VZFrame(table).height();
@@ -324,9 +344,11 @@ TEST_F(WtLoginGjTest, EditingARowKeepsTheFormWhole) {
     // Through the row, as the field's editing reports it, and a second field's start.
     cell->textFieldDidBeginEditing(field);
     EXPECT_TRUE(login->isKeyBoardShown());
-    EXPECT_EQ(VZFrame(table).height(), height);
+    EXPECT_EQ(VZFrame(table).height(), height - kWtKeyboardShrink);
+    EXPECT_EQ(field->keyboardType(), VZKeyboardTypeNumbersAndPunctuation);
+    EXPECT_TRUE(field->showsSoftKeyboard());
     login->textFieldDidBeginEditing(field);
-    EXPECT_EQ(VZFrame(table).height(), height);
+    EXPECT_EQ(VZFrame(table).height(), height - kWtKeyboardShrink) << "once";
     cell->textFieldDidEndEditing(field);
     EXPECT_FALSE(login->isKeyBoardShown());
     EXPECT_EQ(VZFrame(table).height(), height);

@@ -78,6 +78,8 @@ bool IsCommand(VZSoftKey::Kind kind) {
 VZSoftKeyboardLayout VZSoftKeyboardLayoutFor(int keyboardType) {
   if (keyboardType == VZKeyboardTypeNumberPad) return VZSoftKeyboardLayout::NumberPad;
   if (keyboardType == VZKeyboardTypeDecimalPad) return VZSoftKeyboardLayout::DecimalPad;
+  // Account numbers and passwords: the digits first, the letters one key away.
+  if (keyboardType == VZKeyboardTypeNumbersAndPunctuation) return VZSoftKeyboardLayout::Symbols;
   return VZSoftKeyboardLayout::Letters;
 }
 
@@ -239,7 +241,9 @@ void VZSoftKeyboardView::paintEvent(QPaintEvent*) {
       DrawDeleteMark(painter, key.frame.center());
       continue;
     }
-    const QString text = key.kind == VZSoftKey::Character && m_bShift ? key.text.toUpper() : key.text;
+    QString text = key.kind == VZSoftKey::Character && m_bShift ? key.text.toUpper() : key.text;
+    if (key.kind == VZSoftKey::Return && VZSoftKeyboard::shared().returnsDone())
+      text = QStringLiteral("Done");
     painter.drawText(key.frame, Qt::AlignCenter, text);
   }
 }
@@ -313,6 +317,8 @@ void VZSoftKeyboard::present(QWidget* input) {
   }
   VZSetHidden(view, false);
   view->raise();
+  // The return key's title follows the input.
+  view->update();
   post(kVZKeyboardWillShowNotification);
   VZViewAnimation::beginAnimations(QStringLiteral("softKeyboardShow"));
   VZViewAnimation::setAnimationDuration(wasShown ? 0 : kVZSoftKeyboardSlideSeconds);
@@ -322,6 +328,10 @@ void VZSoftKeyboard::present(QWidget* input) {
   });
   VZSetFrame(view, end);
   VZViewAnimation::commitAnimations();
+}
+
+bool VZSoftKeyboard::returnsDone() const {
+  return m_input && m_input->property(kVZReturnKeyTypeProperty).toInt() == kVZReturnKeyDone;
 }
 
 void VZSoftKeyboard::dismiss() {

@@ -3,7 +3,8 @@
 // of its own. It slides up at the bottom of the focused input's window while an input that asks for it
 // (property "showsSoftKeyboard" true) has the focus, and slides away when the focus goes. The input's
 // "keyboardType" picks the layout: the number pad for VZKeyboardTypeNumberPad, the same with "." for
-// VZKeyboardTypeDecimalPad, else the letters. Keys
+// VZKeyboardTypeDecimalPad, the digits and signs for VZKeyboardTypeNumbersAndPunctuation, else the
+// letters. Keys
 // reach the input as hardware key events, so hardware keys keep working beside it.
 //
 // The keyboard lies on the window itself: above the pages and pop-ups, below the status bar, alerts and
@@ -28,6 +29,9 @@ inline constexpr const char* kVZKeyboardFrameKey = "frame";
 // The properties an input answers to.
 inline constexpr const char* kVZShowsSoftKeyboardProperty = "showsSoftKeyboard";
 inline constexpr const char* kVZKeyboardTypeProperty = "keyboardType";
+// An input whose "returnKeyType" is kVZReturnKeyDone gets the return key titled "Done".
+inline constexpr const char* kVZReturnKeyTypeProperty = "returnKeyType";
+inline constexpr int kVZReturnKeyDone = 9;
 
 constexpr double kVZSoftKeyboardWidth = 320;
 constexpr double kVZSoftKeyboardHeight = 216;
@@ -91,6 +95,8 @@ class VZSoftKeyboard : public QObject {
   // The input it types into while shown, else null.
   QWidget* input() const { return m_input; }
   bool isShown() const { return !m_input.isNull(); }
+  // Whether the input asks for the Done key in the return key's place.
+  bool returnsDone() const;
   // The frame it has (or slides to) in its window.
   QRectF shownFrame() const;
   // An input that changed its wish or its keyboard type while it has the focus: the keyboard comes up

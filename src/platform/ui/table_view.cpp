@@ -470,6 +470,8 @@ void VZTableView::tileSupplements() {
 
 void VZTableView::contentOffsetChanged() {
   tile();
+  // The scroll moved every subview with the rows: the index stays beside them.
+  if (m_index && !m_index->isHidden()) placeIndex();
 }
 
 void VZTableView::resizeEvent(QResizeEvent* event) {

@@ -4,13 +4,12 @@
 
 #include "kit/vz_trace.h"
 #include "platform/ui/button.h"
+#include "platform/ui/soft_keyboard.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/view.h"
 #include "ui/frame_work.h"
 
 namespace {
-
-constexpr int kReturnKeyDone = 9;
 
 template <typename T>
 T* Outlet(const VZNib& nib, QWidget* owner, const char* name) {
@@ -36,6 +35,8 @@ void BankSecText::setInputText(VZTextField* field) {
   if (m_inputText) disconnect(m_inputText, nullptr, this, nullptr);
   m_inputText = field;
   if (!field) return;
+  // The app's keyboard types the passwords and the amount.
+  field->setShowsSoftKeyboard(true);
   connect(field, &QLineEdit::textChanged, this, [this, field] { didChangeTextContent(field); });
   connect(field, &QLineEdit::returnPressed, this, [this, field] { didEndEdit(field); });
 }
@@ -55,7 +56,7 @@ void BankSecText::setTag(int tag) {
 void BankSecText::didBeganEdit(VZTextField* sender) {
   if (!sender) return;
   sender->setKeyboardType(VZKeyboardTypeNumbersAndPunctuation);
-  sender->setProperty("returnKeyType", kReturnKeyDone);
+  sender->setProperty(kVZReturnKeyTypeProperty, kVZReturnKeyDone);
 }
 
 void BankSecText::didEndEdit(VZTextField* sender) {

@@ -1,5 +1,6 @@
 #include "trade/kit/bank_transfer_form.h"
 
+#include <QApplication>
 #include <QLabel>
 
 #include "app/public_proxy.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
+#include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view_animation.h"
 #include "trade/kit/bank_form_steps.h"
 #include "trade/kit/trade_request.h"
@@ -448,9 +450,10 @@ void BankTransferForm::textFieldDidBeginEditing(VZTextField* field) {
   textFied = field;
   const QRectF moved(QPointF(0, m_config.fieldScrollY), QSizeF(field->size()));
   const QPointF at = field->mapTo(t, moved.topLeft().toPoint());
-  // No keyboard is drawn over the form (the window's own keys type here): it keeps its height, and 转账
-  // its place, while a row is edited.
-  const double visible = t->frame().height();
+  // The app's keyboard covers the form's lower part: the form gives it that room while it is up, and
+  // the row with the button under it scrolls into what is left.
+  const double visible = VZFrame(t).height() - (_tableShort ? 0 : kBankKeyboardShrink);
+  if (!_tableShort) resizeTable(-kBankKeyboardShrink);
   const QPointF offset = t->contentOffset();
   const double top = at.y() + offset.y(), bottom = top + moved.height();
   if (bottom > offset.y() + visible) t->setContentOffset(QPointF(offset.x(), bottom - visible), true);
@@ -470,6 +473,16 @@ bool BankTransferForm::textFieldShouldEndEditing(VZTextField*) {
     _keyboardShown = false;
   }
   return true;
+}
+
+void BankTransferForm::textFieldDidEndEditing(VZTextField*) {
+  // Another of the form's fields took the keys: the keyboard stays up and the form short. Anything else
+  // took them, and the keyboard went: the room comes back.
+  const auto* next = qobject_cast<const VZTextField*>(QApplication::focusWidget());
+  VZTableView* t = table();
+  if (next && t && t->isAncestorOf(next) && VZWantsSoftKeyboard(next)) return;
+  if (_keyboardShown && _tableShort) resizeTable(kBankKeyboardShrink);
+  _keyboardShown = false;
 }
 
 bool BankTransferForm::textFieldShouldReturn(VZTextField* field) {

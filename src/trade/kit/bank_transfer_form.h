@@ -141,6 +141,7 @@ class BankTransferForm : public CompView,
   bool textFieldShouldBeginEditing(VZTextField* field) override;
   void textFieldDidBeginEditing(VZTextField* field) override;
   bool textFieldShouldEndEditing(VZTextField* field) override;
+  void textFieldDidEndEditing(VZTextField* field) override;
   bool textFieldShouldReturn(VZTextField* field) override;
   bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range,
                                      const QString& replacement) override;

@@ -66,6 +66,8 @@ TableCellWt::TableCellWt(const QString& reuseIdentifier, QWidget* parent)
   m_inputText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   m_inputText->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
   m_inputText->setDelegate(this);
+  // The app's keyboard types the account and the passwords.
+  m_inputText->setShowsSoftKeyboard(true);
   connect(m_inputText, &QLineEdit::textEdited, this, [this] { didChangeTextContent(m_inputText); });
 }
 
@@ -90,6 +92,7 @@ void TableCellWt::didBeganEdit(VZTextField* field) {
     page->setTextField(field);
   }
   field->setKeyboardType(VZKeyboardTypeNumbersAndPunctuation);
+  field->setProperty(kVZReturnKeyTypeProperty, kVZReturnKeyDone);
 }
 
 void TableCellWt::didChangeTextContent(VZTextField* field) {

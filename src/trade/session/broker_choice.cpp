@@ -271,6 +271,8 @@ void TableAddBroker::onFinishInflate() {
     _searchBar->setCancelButtonTitle(QString::fromUtf8(kCancel));
     _searchBar->setAutocorrection(false);
     _searchBar->setPlaceholder(QString::fromUtf8(kPlaceholder));
+    // The app's keyboard types the broker's name or initials.
+    if (VZTextField* field = _searchBar->textField()) field->setShowsSoftKeyboard(true);
   }
   if (auto* page = qobject_cast<PageView*>(parentWidget()); page && page->titleItem())
     page->titleItem()->setTitle(QString::fromUtf8(kTitle));

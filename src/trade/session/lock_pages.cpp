@@ -14,6 +14,7 @@
 #include "kit/vz_string.h"
 #include "pages/account/check_box.h"
 #include "platform/ui/button.h"
+#include "platform/ui/soft_keyboard.h"
 #include "platform/user_defaults.h"
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_text_handler.h"
@@ -107,8 +108,14 @@ void LockPageBase::setFields(VZTextField* current, VZTextField* next, VZButton* 
   _curDynPwd = current;
   _nextDynPwd = next;
   _submit = submit;
-  for (VZTextField* field : {current, next})
-    if (field) field->setDelegate(this);
+  for (VZTextField* field : {current, next}) {
+    if (!field) continue;
+    field->setDelegate(this);
+    // The token's codes are typed on the app's keyboard, its digits first, closed by its Done key.
+    field->setKeyboardType(VZKeyboardTypeNumbersAndPunctuation);
+    field->setProperty(kVZReturnKeyTypeProperty, kVZReturnKeyDone);
+    field->setShowsSoftKeyboard(true);
+  }
   if (_submit) connect(_submit, &VZButton::clicked, this, &LockPageBase::didPressSubmit);
 }
 
@@ -132,6 +139,11 @@ void LockPageBase::clearData() {
 bool LockPageBase::shouldChangeCharactersInRange(VZTextField* field, VZTextRange,
                                                  const QString& replacement) {
   if (replacement == QLatin1String("\n")) field->resignFirstResponder();
+  return true;
+}
+
+bool LockPageBase::textFieldShouldReturn(VZTextField* field) {
+  if (field) field->resignFirstResponder();
   return true;
 }
 
@@ -293,6 +305,8 @@ void InfoModify::awakeFromNib(const VZNib& nib) {
 
 void InfoModify::setTextView(QPlainTextEdit* view) {
   _infoText = view;
+  // The app's keyboard types the message; its return key leaves a line break and closes it.
+  if (view) view->setProperty(kVZShowsSoftKeyboardProperty, true);
 }
 
 void InfoModify::onFinishInflate() {

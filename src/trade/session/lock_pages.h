@@ -68,6 +68,7 @@ class LockPageBase : public CompView, public IVZNibAwaking, public IVZTextFieldD
   void clearData();
   bool shouldChangeCharactersInRange(VZTextField* field, VZTextRange range,
                                      const QString& replacement) override;
+  bool textFieldShouldReturn(VZTextField* field) override;
 
   // Whether a state lets the page submit.
   bool enablesSubmit(int state) const { return m_config.enablingStates.contains(state); }

@@ -226,6 +226,7 @@ void WtLoginGj::build() {
     if (_textTipView) {
       VZAddSubview(_groupedTable, _textTipView);
       _textTipView->setReadOnly(true);
+      _tipTop = _textTipView->y();
     }
   }
   readSwitches();
@@ -292,6 +293,10 @@ void WtLoginGj::placeButtons() {
   double y = kCheckY + (_bTXPWD ? 44 : 0) + (_bDynPwd ? 44 : 0);
   if (_groupedTable && _groupedTable->numberOfSections() > 2)
     y = _groupedTable->rectForRowAtIndexPath({2, 0}).bottom() + kButtonGap;
+  // The buttons lie in the table and scroll with its rows: placed where the rows are now.
+  const double offset = _groupedTable ? _groupedTable->contentOffset().y() : 0;
+  y -= offset;
+  if (_textTipView && _tipTop >= 0) _textTipView->move(_textTipView->x(), int(std::lround(_tipTop - offset)));
   if (_passCheckBox) {
     _passCheckBox->setFrame(QRectF(kCheckX, y, 20, 20));
     _passCheckBox->raise();
@@ -468,6 +473,33 @@ void WtLoginGj::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& indexPa
 void WtLoginGj::reloadForm() {
   if (_groupedTable) _groupedTable->reloadData();
   placeButtons();
+  fitContent();
+}
+
+void WtLoginGj::fitContent() {
+  if (!_groupedTable || _groupedTable->numberOfSections() < 4) return;
+  // Without the keyboard the form fits its table and a drag springs back; the keyboard's empty rows
+  // give the shortened form its scroll room.
+  double bottom = VZFrame(_groupedTable).height();
+  if (_isKeyBoardShown) {
+    const int empty = _groupedTable->numberOfRowsInSection(3);
+    if (empty > 0) bottom = std::max(bottom, _groupedTable->rectForRowAtIndexPath({3, empty - 1}).bottom());
+  }
+  _groupedTable->setContentSize(QSizeF(_groupedTable->width(), bottom));
+}
+
+void WtLoginGj::scrollViewDidScroll(VZScrollView*) {
+  placeButtons();
+}
+
+void WtLoginGj::scrollViewDidEndDragging(VZScrollView* scroll, bool willDecelerate) {
+  if (!willDecelerate) scrollViewDidEndDecelerating(scroll);
+}
+
+void WtLoginGj::scrollViewDidEndDecelerating(VZScrollView* scroll) {
+  if (_isKeyBoardShown || !scroll || scroll != keyboardScrollView()) return;
+  fitContent();
+  if (scroll->contentOffset() != QPointF(0, 0)) scroll->setContentOffset(QPointF(0, 0), true);
 }
 
 // Lifecycle.
@@ -484,6 +516,8 @@ void WtLoginGj::loginRefused() {
 }
 
 void WtLoginGj::willAppear() {
+  _keptBranch = _yybInfo;
+  _keptType = _yybInfo.isEmpty() || !_picker ? -1 : _picker->getSelRowIdx(1);
   if (_bDynMode) requestKillInfo();
   if (_groupedTable) _groupedTable->setContentOffset(QPointF(0, 0), false);
   reloadForm();
@@ -616,8 +650,18 @@ void WtLoginGj::takeControls(CVZStuffCtrlStruct* ctrl) {
         break;
     }
   }
+  // Back on the page (from the lock service, say): the branch the customer chose stays, not the default.
+  const int kept = _keptBranch.isEmpty() ? -1 : int(_yybStr.indexOf(_keptBranch));
+  const int keptType = _keptType;
+  _keptBranch.clear();
+  _keptType = -1;
+  if (kept >= 0) {
+    branchRow = kept;
+    _picker->setSelRowIdx(0, kept);
+  }
   if (branchRow >= 0 && branchRow < _yybStr.size())
     _picker->setSelRowIdx(1, _yybZJDic.value(_yybStr.at(branchRow)).toString().toInt());
+  if (kept >= 0 && keptType >= 0) _picker->setSelRowIdx(1, keptType);
   _picker->reloadAllComponents();
   reloadForm();
 }
@@ -841,27 +885,45 @@ VZScrollView* WtLoginGj::keyboardScrollView() const {
   return views.isEmpty() ? nullptr : qobject_cast<VZScrollView*>(views.first());
 }
 
+void WtLoginGj::resizeForKeyboard(double by) {
+  VZScrollView* scroll = keyboardScrollView();
+  if (!scroll) return;
+  QRectF frame = VZFrame(scroll);
+  frame.setHeight(frame.height() + by);
+  VZViewAnimation::beginAnimations(QStringLiteral("wtLoginKeyboard"));
+  VZViewAnimation::setAnimationDuration(0.25);
+  VZViewAnimation::setAnimationCurve(VZAnimationCurve::EaseIn);
+  VZSetFrame(scroll, frame);
+  VZViewAnimation::commitAnimations();
+}
+
 void WtLoginGj::textFieldDidBeginEditing(VZTextField* field) {
   VZScrollView* scroll = keyboardScrollView();
   if (!scroll || !field || !field->parentWidget()) return;
+  // The app's keyboard covers the form's lower part while it is up: the form gives it that room.
+  const double visible = VZFrame(scroll).height() - (_isKeyBoardShown ? 0 : kWtKeyboardShrink);
+  if (!_isKeyBoardShown) resizeForKeyboard(-kWtKeyboardShrink);
+  _isKeyBoardShown = true;
+  fitContent();
   // The field's place in the scroll view's content (frames inside it move with its offset).
   QRectF rect = VZFrame(field);
   rect.moveTo(0, kKeyboardFieldY);
   const QPoint origin = field->parentWidget()->mapTo(scroll, rect.topLeft().toPoint());
   rect.moveTo(QPointF(origin) + scroll->contentOffset());
-  // The window's keyboard types here and no keyboard is drawn over the form: it keeps its height, so
-  // that 登录 stays where it is.
-  const double visible = VZFrame(scroll).height();
   QPointF offset = scroll->contentOffset();
   if (rect.bottom() > offset.y() + visible) offset.setY(rect.bottom() - visible);
   if (rect.top() < offset.y()) offset.setY(rect.top());
   offset.setY(std::max(0.0, offset.y()));
   if (offset != scroll->contentOffset()) scroll->setContentOffset(offset, true);
-  _isKeyBoardShown = true;
 }
 
 void WtLoginGj::textFieldDidEndEditing(VZTextField*) {
+  if (!_isKeyBoardShown) return;
   _isKeyBoardShown = false;
+  // The keyboard went: the form takes its room back and lies where it lay before.
+  resizeForKeyboard(kWtKeyboardShrink);
+  fitContent();
+  if (VZScrollView* scroll = keyboardScrollView()) scroll->setContentOffset(QPointF(0, 0), true);
 }
 
 // Modes.

@@ -38,6 +38,7 @@ inline constexpr int kWtConfigPage = 2015;
 // The trading settings page the bar's setting button opens.
 inline constexpr int kWtSettingPage = 2608;
 // The form gives the keyboard this much of its height while a field is edited.
+inline constexpr double kWtKeyboardShrink = 200;
 // A 568-point screen gives the table this much more height than the nib.
 inline constexpr double kWtTallScreenExtra = 88;
 inline constexpr const char* kWtAccountFile = "wtAccountInfo.plist";
@@ -93,6 +94,11 @@ class WtLoginGj : public CompView,
   VZTableViewCell* cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
   double heightForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
   void didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) override;
+  // The views laid over the rows follow them exactly (a scroll moves plain widgets by whole points).
+  void scrollViewDidScroll(VZScrollView* scroll) override;
+  // Without the keyboard the form rests at its top: a drag that ended elsewhere springs back.
+  void scrollViewDidEndDragging(VZScrollView* scroll, bool willDecelerate) override;
+  void scrollViewDidEndDecelerating(VZScrollView* scroll) override;
 
   // Branch and account type.
   void selectSalesDepartment();
@@ -177,6 +183,9 @@ class WtLoginGj : public CompView,
   void placeButtons();
   void stretchForTallScreen();
   VZScrollView* keyboardScrollView() const;
+  void resizeForKeyboard(double by);
+  // The form scrolls as far as its rows and tip reach; while the keyboard is up, to its empty rows too.
+  void fitContent();
   void reloadForm();
   void alert(const QString& title, const QString& message);
   QString field(int tag) const;
@@ -199,6 +208,9 @@ class WtLoginGj : public CompView,
 
   QStringList _yybStr;
   QString _yybInfo, _zjType;
+  // The branch and account-type row shown when the page came again: the page data's answer keeps them.
+  QString _keptBranch;
+  int _keptType = -1;
   QString _account, _tradePwd, _txPwd, _dynPwd, _dxPwd;
   QVariantMap _yybAcountDic, _yybZJDic;
   QString _mobiNumStr;
@@ -209,6 +221,8 @@ class WtLoginGj : public CompView,
   int _authType = 0;
   int _nXyyyb = -1;
   bool _isKeyBoardShown = false;
+  // The tip's top in the form, as the nib placed it.
+  double _tipTop = -1;
   bool _built = false;
 };
 
