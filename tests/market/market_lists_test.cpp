@@ -295,4 +295,17 @@ TEST_F(SectorListsTest, TheHeaderShowsTheSectorAndOpensItsIndexPage) {
   EXPECT_EQ(head->stockRate()->text(), "--");
 }
 
+// The header's server colours as its dark slate shows them: black turns white, dark red and green turn
+// light of their own hue (a rise stays red, a fall green), light ones stay.
+TEST(SectorHeaderColours, DarkServerColoursReadOnTheSlateAndKeepTheirHue) {
+  const QColor slate(52, 60, 75);
+  for (QColor given : {QColor(0, 0, 0), QColor(200, 0, 0), QColor(0, 104, 0), QColor(255, 255, 255),
+                       QColor(255, 120, 120)}) {
+    const QColor shown = VZReadableOnSlate(given);
+    EXPECT_GT(shown.lightness() - slate.lightness(), 60) << given.name().toStdString();
+    if (given.hslSaturation() >= 40) EXPECT_EQ(shown.hslHue(), given.hslHue()) << given.name().toStdString();
+  }
+  EXPECT_EQ(VZReadableOnSlate(QColor(255, 120, 120)), QColor(255, 120, 120));
+}
+
 }  // namespace

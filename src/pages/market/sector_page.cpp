@@ -98,6 +98,16 @@ void Tablebkt::requestData(bool queued) {
           QStringLiteral("\r\n"));
 }
 
+QColor VZReadableOnSlate(const QColor& colour) {
+  // Colours the server gives for the white lists: black reads as white on the slate, a dark red or green
+  // as a light one of its hue, so a rise stays red and a fall green.
+  constexpr int kDarkestOnSlate = 110;
+  constexpr int kLightOnSlate = 165;
+  if (colour.lightness() >= kDarkestOnSlate) return colour;
+  if (colour.hslSaturation() < 40) return QColor(Qt::white);
+  return QColor::fromHsl(colour.hslHue(), colour.hslSaturation(), kLightOnSlate);
+}
+
 void Tablebkt::setData(CVZStuffBaseStruct* answer) {
   if (!answer || !answer->IsTableData()) return;
   auto* table = static_cast<CVZStuffTableStruct*>(answer);
@@ -109,11 +119,8 @@ void Tablebkt::setData(CVZStuffBaseStruct* answer) {
   }
   if (m_stockRate && FirstText(table, kDataIdRise, text)) m_stockRate->setText(text);
   QColor colour;
-  // The header's ground is a dark slate: a name coloured for the white lists (black) is drawn light.
-  constexpr int kDarkestOnSlate = 110;
-  if (FirstColour(table, kDataIdName, colour))
-    VZSetLabelColour(m_stockName, colour.lightness() < kDarkestOnSlate ? QColor(Qt::white) : colour);
-  if (FirstColour(table, kDataIdRise, colour)) VZSetLabelColour(m_stockRate, colour);
+  if (FirstColour(table, kDataIdName, colour)) VZSetLabelColour(m_stockName, VZReadableOnSlate(colour));
+  if (FirstColour(table, kDataIdRise, colour)) VZSetLabelColour(m_stockRate, VZReadableOnSlate(colour));
 }
 
 void Tablebkt::touchesBegan() {

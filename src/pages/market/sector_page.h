@@ -18,6 +18,9 @@ inline constexpr const char* kVZSectorPlaceholder = "--";
 // The header's touched background.
 const QColor kVZSectorHeadHighlight(44, 105, 231);
 
+// A server colour as the header's dark slate shows it: dark ones lighter, rises red and falls green still.
+QColor VZReadableOnSlate(const QColor& colour);
+
 // The sector the page shows: "bankuai_code", else the page parameter; null when neither is known.
 QString VZSectorCodeOf(const CompView* component);
 
