@@ -45,9 +45,10 @@ using vztest::Has;
 TEST(MarginQueriesTest, ABankTransferIsListedAddsToTheAssetsAndTheHistoryListsAWeek) {
   vztest::StepsRun run("credit");
   const std::string steps = kQueriesLogins + MenuRow("银证转账") + run.Shot("form") +
-                            // The bank password and the amount rows of the form, then its 转账 button.
-                            "tap 200 150\ntype 111111\ntap 287 251\nsettle\ntap 200 194\ntype "
-                            "500\nsettle\ntap 287 251\nsettle\ntap-text 转　账\n" +
+                            // The bank password and the amount rows of the form, each with the keyboard
+                            // up before its keys and its hide key, then its 转账 button.
+                            "tap 200 150\nsettle\ntype 111111\nsettle\ntap 287 251\nsettle\ntap 200 194\n"
+                            "settle\ntype 500\nsettle\ntap 287 251\nsettle\ntap-text 转　账\n" +
                             kQueriesSettle +
                             // The server's confirmation shows in the panel alone; its 确定, then the result.
                             run.Shot("panel") + "tap-text 确定\n" + kQueriesSettle + "wait 1000\nsettle\n" +

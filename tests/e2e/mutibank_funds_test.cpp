@@ -44,14 +44,13 @@ const std::string& kMutibankFundsLogin = vztest::kTradeLogin;
 const std::string kMenu = vztest::kTradeMoreTab + vztest::MoreMenuEndRow("多银行资金管理");
 // Back from a multi-bank page leads to the multi-bank menu.
 const std::string kBackToMenu = "tap 30 42\nsettle\nwait 800\nsettle\nfront 2900\n";
-// The form opens into the second 人民币 account (880001-3); the amount 300 and the hide key, then the
-// password (the form has scrolled) and the hide key, 转账.
+// The form opens into the second 人民币 account (880001-3); the password, then the amount (the form has
+// moved up over the keyboard), and 转账 above the keyboard.
 constexpr char kInnerTransfer[] =
     "tap-text 资金内部划转\nsettle\nwait 1500\nsettle\n"
-    "tap 200 376\nsettle\nwait 500\nsettle\ntype 300\nsettle\nwait 300\ntap 287 251\nsettle\nwait "
-    "500\nsettle\n"
-    "tap 200 92\nsettle\nwait 300\ntype 246810\nsettle\ntap 287 251\nsettle\nwait 500\nsettle\n"
-    "tap 160 331\nsettle\nwait 1000\nsettle\n";
+    "tap 200 288\nsettle\ntype 246810\nsettle\n"
+    "tap 200 160\nsettle\ntype 300\nsettle\n"
+    "tap-text 转账\nsettle\nwait 1000\nsettle\n";
 // The confirmation text's tip, the panel's OK, the booking's tip.
 constexpr char kMutibankFundsConfirm[] =
     "tap 160 283\nsettle\nwait 300\nsettle\ntap 95 312\nsettle\nwait 1500\nsettle\ntap 160 261\nsettle\nwait "

@@ -178,7 +178,7 @@ void BankTransferForm::willDisappear() {
   if (_keyboardShown && textFied) {
     isResetFrame = false;
     textFied->resignFirstResponder();
-    if (_tableShort) resizeTable(kBankKeyboardShrink);
+    if (_tableShort) resizeTable(m_config.keyboardShrink);
   }
   if (_picker) _picker->setHidden(true);
   cleanData();
@@ -452,8 +452,9 @@ void BankTransferForm::textFieldDidBeginEditing(VZTextField* field) {
   const QPointF at = field->mapTo(t, moved.topLeft().toPoint());
   // The app's keyboard covers the form's lower part: the form gives it that room while it is up, and
   // the row with the button under it scrolls into what is left.
-  const double visible = VZFrame(t).height() - (_tableShort ? 0 : kBankKeyboardShrink);
-  if (!_tableShort) resizeTable(-kBankKeyboardShrink);
+  const int shrink = m_config.keyboardShrink;
+  const double visible = VZFrame(t).height() - (_tableShort ? 0 : shrink);
+  if (!_tableShort && shrink > 0) resizeTable(-shrink);
   const QPointF offset = t->contentOffset();
   const double top = at.y() + offset.y(), bottom = top + moved.height();
   if (bottom > offset.y() + visible) t->setContentOffset(QPointF(offset.x(), bottom - visible), true);
@@ -462,14 +463,14 @@ void BankTransferForm::textFieldDidBeginEditing(VZTextField* field) {
 
 void BankTransferForm::endKeyboard(VZTextField* field) {
   if (field && field->isFirstResponder()) field->resignFirstResponder();
-  if (_keyboardShown && _tableShort) resizeTable(kBankKeyboardShrink);
+  if (_keyboardShown && _tableShort) resizeTable(m_config.keyboardShrink);
   _keyboardShown = false;
 }
 
 bool BankTransferForm::textFieldShouldEndEditing(VZTextField*) {
   if (!table()) return true;
   if (isResetFrame) {
-    if (_keyboardShown && _tableShort) resizeTable(kBankKeyboardShrink);
+    if (_keyboardShown && _tableShort) resizeTable(m_config.keyboardShrink);
     _keyboardShown = false;
   }
   return true;
@@ -481,7 +482,7 @@ void BankTransferForm::textFieldDidEndEditing(VZTextField*) {
   const auto* next = qobject_cast<const VZTextField*>(QApplication::focusWidget());
   VZTableView* t = table();
   if (next && t && t->isAncestorOf(next) && VZWantsSoftKeyboard(next)) return;
-  if (_keyboardShown && _tableShort) resizeTable(kBankKeyboardShrink);
+  if (_keyboardShown && _tableShort) resizeTable(m_config.keyboardShrink);
   _keyboardShown = false;
 }
 

@@ -73,12 +73,13 @@ struct BankFormConfig {
   bool cleanEmptiesShown = true;
   // A field of this tag never starts editing (0: none).
   int readOnlyFieldTag = 0;
+  // The points the table gives the keyboard while it shows (0: the form makes its room another way).
+  int keyboardShrink = 165;
 };
 
 inline constexpr int kBankPageToSecurities = 2621;
 inline constexpr int kBankPageToBank = 2624;
 inline constexpr int kBankPageHistory = 2625;
-inline constexpr int kBankKeyboardShrink = 165;
 inline constexpr double kBankKeyboardSeconds = 0.25;
 inline constexpr const char* kBankBadInputTitle = "提示";
 inline constexpr const char* kBankBadInput = "您输入数据格式错误，请重新输入.";

@@ -328,6 +328,8 @@ void RZRQBankTransfer::didSumbitOk(int requestId, int) {
 
 BankFormConfig RZRQBankToSec::configuration() {
   BankFormConfig c;
+  // TradeKeyboardRoom moves the form instead.
+  c.keyboardShrink = 0;
   using E = BankRowEntry;
   using G = BankRowGroup;
   c.kinds = {
@@ -356,6 +358,8 @@ RZRQBankToSec::RZRQBankToSec(VZNibDecoding decoding, QWidget* parent)
 
 BankFormConfig RZRQSecToBank::configuration() {
   BankFormConfig c;
+  // TradeKeyboardRoom moves the form instead.
+  c.keyboardShrink = 0;
   using E = BankRowEntry;
   using G = BankRowGroup;
   c.kinds = {
