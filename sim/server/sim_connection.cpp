@@ -221,11 +221,9 @@ void SimConnection::AnswerFrameRequest(uint32_t packetId, const std::string& tex
   for (long instance : request.reqPage) {
     auto section = request.components.find(instance);
     if (section == request.components.end()) continue;
-    const std::string* idText = section->second.Find("id");
-    if (!idText) continue;
-    char* end = nullptr;
-    const long requestId = std::strtol(idText->c_str(), &end, 10);
-    if (!end || *end != '\0') continue;
+    const std::optional<long> askedId = section->second.RequestId();
+    if (!askedId) continue;
+    const long requestId = *askedId;
     m_requestIds[instance] = requestId;
     const SimAnswer* answer = m_config.FindAnswer(requestId);
     const SimFaultKind fault = answer ? SimTakeFault(m_config, requestId) : SimFaultKind::None;

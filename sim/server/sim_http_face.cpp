@@ -319,12 +319,9 @@ std::string SimHttpFace::AnswerFor(int number, const std::string& host, const st
     for (long component : frame.reqPage) {
       auto section = frame.components.find(component);
       if (section == frame.components.end()) continue;
-      const std::string* idText = section->second.Find("id");
-      if (!idText) continue;
-      char* end = nullptr;
-      const long requestId = std::strtol(idText->c_str(), &end, 10);
-      if (!end || *end != '\0') continue;
-      answer = m_config.FindAnswer(requestId);
+      const std::optional<long> requestId = section->second.RequestId();
+      if (!requestId) continue;
+      answer = m_config.FindAnswer(*requestId);
       if (answer) {
         instance = static_cast<uint16_t>(component);
         if (const std::string* stockCode = section->second.Find("stockcode")) code = *stockCode;

@@ -26,6 +26,15 @@ const std::string* SimSection::Find(const std::string& key) const {
   return nullptr;
 }
 
+std::optional<long> SimSection::RequestId() const {
+  const std::string* text = Find("id");
+  if (!text) return std::nullopt;
+  char* end = nullptr;
+  const long id = std::strtol(text->c_str(), &end, 10);
+  if (!end || *end != '\0') return std::nullopt;
+  return id;
+}
+
 std::vector<SimSection> ParseSections(const std::string& text) {
   std::vector<SimSection> sections;
   size_t start = 0;

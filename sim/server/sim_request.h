@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct SimSection {
 
   // The value of key, or null.
   const std::string* Find(const std::string& key) const;
+  // The request id of a component ("id=", whole digits as strtol reads them), else none.
+  std::optional<long> RequestId() const;
 };
 
 struct SimFrameRequest {
