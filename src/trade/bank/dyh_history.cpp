@@ -182,17 +182,11 @@ void DYHHistory::requestData(bool wait) {
 void DYHHistory::setData(CVZStuffBaseStruct* answer) {
   if (!answer || !answer->IsCtrlData()) return;
   auto* ctrl = static_cast<CVZStuffCtrlStruct*>(answer);
-  CVZArray<unsigned short>* ids = ctrl->GetCtrlId();
-  CVZArray<unsigned long>* types = ctrl->GetType();
-  CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
-  const int count = ids ? ids->GetSize() : 0;
-  for (int i = 0; i < count; ++i) {
-    if (!types || i >= types->GetSize()) break;
-    if (ids->GetAt(i) != kDYHCtrlAccountList) continue;
-    const CVZString16* text = texts && i < texts->GetSize() ? texts->GetAt(i) : nullptr;
-    if ((types->GetAt(i) & kVZCtrlTypeClassMask) == kVZCtrlTypeList && text) {
+  VZForEachControl(*ctrl, [&](const VZControl& c) {
+    if (c.id != kDYHCtrlAccountList) return;
+    if ((c.type & kVZCtrlTypeClassMask) == kVZCtrlTypeList && c.text) {
       _accStr.clear();
-      for (const QString& piece : HistoryTextOf(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+      for (const QString& piece : HistoryTextOf(c.text).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (_accStr.size() >= kMaxAccounts) break;
         _accStr.append(piece);
       }
@@ -203,7 +197,7 @@ void DYHHistory::setData(CVZStuffBaseStruct* answer) {
       const int shown = _accIndex >= 0 && _accIndex < _accStr.size() ? _accIndex : 0;
       if (_accbtn) _accbtn->setTitle(_accStr[shown], VZControlState::Normal);
     }
-  }
+  });
 }
 
 // ---- the choice panel

@@ -28,13 +28,6 @@ QString TransferFormName(const char* key) {
   return VZLocalizedString(QString::fromLatin1(key), QString::fromLatin1(kTransferFormNames));
 }
 
-// The control's text entry: none beyond the texts, null for an entry without text.
-std::optional<QString> TextAt(CVZArrayPtr<CVZString16>* texts, int i) {
-  if (!texts || i >= texts->GetSize()) return std::nullopt;
-  const CVZString16* text = texts->GetAt(i);
-  return text ? CopyVZStringToNsString(text) : QString();
-}
-
 QString BalanceLines(const QString& text) {
   QString out = text;
   const qsizetype br = out.indexOf(QLatin1Char('\n'));
@@ -284,9 +277,11 @@ void DYHTransferForm::setData(CVZStuffBaseStruct* answer) {
 }
 
 bool DYHTransferForm::walkControls(CVZStuffCtrlStruct* ctrl) {
-  CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
-  return VZBankWalkControls(ctrl, [&](int id, unsigned long type, int i) {
-    const std::optional<QString> text = TextAt(texts, i);
+  return VZBankWalkControls(*ctrl, [&](const VZControl& c) {
+    const int id = c.id;
+    const unsigned long type = c.type;
+    // Null for an entry without text.
+    const std::optional<QString> text = CopyVZStringToNsString(c.text);
     if (id == kDYHCtrlBankList) {
       const unsigned long cls = type & kVZCtrlTypeClassMask;
       if (cls != 0 && cls != kVZCtrlTypeList) return false;

@@ -262,11 +262,11 @@ void NBHZAction::restoreChoice(const Choice& before) {
 }
 
 bool NBHZAction::walkControls(CVZStuffCtrlStruct* ctrl) {
-  CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
-  return VZBankWalkControls(ctrl, [&](int id, unsigned long type, int i) {
-    const CVZString16* raw = texts && i < texts->GetSize() ? texts->GetAt(i) : nullptr;
+  return VZBankWalkControls(*ctrl, [&](const VZControl& c) {
+    const int id = c.id;
+    const unsigned long type = c.type;
     const std::optional<QString> text =
-        raw ? std::optional<QString>(CopyVZStringToNsString(raw)) : std::optional<QString>();
+        c.text ? std::optional<QString>(CopyVZStringToNsString(c.text)) : std::optional<QString>();
     if (id == kCtrlFunds) {
       if (ClassOf(type) != 2 && ClassOf(type) != 0) return false;
       if (text) _kzzjField = FundsLine(*text);

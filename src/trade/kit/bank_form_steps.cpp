@@ -2,6 +2,7 @@
 
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/control_types.h"
 #include "platform/ui/table_view.h"
 #include "trade/kit/trade_confirm.h"
 #include "trade/kit/trade_picker.h"
@@ -20,16 +21,12 @@ void VZBankReloadTables(const QWidget* form) {
     if (auto* t = qobject_cast<VZTableView*>(child)) t->reloadData();
 }
 
-bool VZBankWalkControls(CVZStuffCtrlStruct* ctrl,
-                        const std::function<bool(int id, unsigned long type, int index)>& each) {
-  CVZArray<unsigned short>* ids = ctrl->GetCtrlId();
-  CVZArray<unsigned long>* types = ctrl->GetType();
-  const int count = ids ? ids->GetSize() : 0;
-  for (int i = 0; i < count; ++i) {
-    if (!types || i >= types->GetSize()) return false;
-    if (!each(ids->GetAt(i), types->GetAt(i), i)) return false;
-  }
-  return true;
+bool VZBankWalkControls(const CVZStuffCtrlStruct& ctrl, const std::function<bool(const VZControl&)>& each) {
+  bool good = true;
+  VZForEachControl(ctrl, [&](const VZControl& c) {
+    if (good) good = each(c);
+  });
+  return good;
 }
 
 void VZBankSendText(CompView& form, const QString& text, bool queue) {

@@ -15,15 +15,15 @@ class TradeConfirmDelegate;
 class TradePickerBase;
 class TradePickerOwner;
 class VZTableView;
+struct VZControl;
 
 // The form's table: the nib's, else the form's first subview when that is a table.
 VZTableView* VZBankFormTable(const QWidget* form, VZTableView* fromNib);
 // Reloads every table among the form's children.
 void VZBankReloadTables(const QWidget* form);
-// Walks a control answer in order, each entry's id, type and index (its text's) to each; false at once
-// for an entry without a type or when each says so.
-bool VZBankWalkControls(CVZStuffCtrlStruct* ctrl,
-                        const std::function<bool(int id, unsigned long type, int index)>& each);
+// Walks a control answer's controls in order, up to its shortest array, while each says so; false when
+// one did not.
+bool VZBankWalkControls(const CVZStuffCtrlStruct& ctrl, const std::function<bool(const VZControl&)>& each);
 // Sends a business text under the form's page and instance: queued for the page's flush, or at once.
 void VZBankSendText(CompView& form, const QString& text, bool queue);
 // A one-column picker answering to owner, hidden until the bank row is tapped.

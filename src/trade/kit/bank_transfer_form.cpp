@@ -30,11 +30,6 @@ QString Name(const char* key) {
   return VZLocalizedString(QString::fromLatin1(key), QString::fromLatin1(kNames));
 }
 
-QString TextOf(CVZArrayPtr<CVZString16>* texts, int i) {
-  if (!texts || i >= texts->GetSize()) return QString();
-  return CopyVZStringToNsString(texts->GetAt(i));
-}
-
 BankSecText* CellOfField(VZTextField* field) {
   for (QWidget* w = field ? field->parentWidget() : nullptr; w; w = w->parentWidget())
     if (auto* cell = qobject_cast<BankSecText*>(w)) return cell;
@@ -221,13 +216,14 @@ bool BankTransferForm::applyControls(CVZStuffCtrlStruct* ctrl) {
   // The server's amount lives until the next control answer.
   for (size_t i = 0; i < m_values.size(); ++i)
     if (m_config.kinds[i].entry == BankRowEntry::Shown && !m_config.cleanEmptiesShown) m_values[i].reset();
-  CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
-  return VZBankWalkControls(ctrl, [&](int id, unsigned long type, int i) {
+  return VZBankWalkControls(*ctrl, [&](const VZControl& c) {
+    const int id = c.id;
+    const unsigned long type = c.type;
     if (id == m_config.listCtrlId) {
       if ((type & kVZCtrlTypeClassMask) != kVZCtrlTypeList) return false;
       _picker->setSelRowIdx(0, int(type & kVZCtrlTypeRowMask));
       CVZString16 names;
-      CopyNSStringToVZString(TextOf(texts, i), names);
+      CopyNSStringToVZString(CopyVZStringToNsString(c.text), names);
       _picker->setData(0, &names);
       return true;
     }
@@ -237,7 +233,7 @@ bool BankTransferForm::applyControls(CVZStuffCtrlStruct* ctrl) {
     // A kind hidden twice is still one row.
     if (type & kVZCtrlTypeHidden) m_flags[kind] = false;
     if (m_config.kinds[size_t(kind)].entry != BankRowEntry::Shown) return true;
-    const QString text = TextOf(texts, i);
+    const QString text = CopyVZStringToNsString(c.text);
     if (m_config.nullShownIsUnset && text == QLatin1String("null")) return true;
     m_values[size_t(kind)] = shownAmount(text);
     return true;

@@ -10,6 +10,7 @@
 #include "kit/vz_decimal.h"
 #include "kit/vz_string.h"
 #include "platform/ui/navigation_item.h"
+#include "trade/kit/bank_form_steps.h"
 #include "trade/kit/trade_back_button.h"
 #include "trade/kit/trade_request.h"
 #include "trade/margin/rzrq_login_rows.h"
@@ -23,11 +24,6 @@ enum BankToSecKind { kB2SBank = 0, kB2SFund = 1, kB2SAmount = 2, kB2SQueryBank =
 enum SecToBankKind { kS2BBank = 0, kS2BFund = 1, kS2BShown = 2, kS2BAmount = 3 };
 
 constexpr unsigned long kKindList = kVZCtrlTypeDisplay;  // the credit form's bank list comes as class 0
-
-QString TextAt(CVZArrayPtr<CVZString16>* texts, int i, bool* reached) {
-  *reached = texts && i < texts->GetSize();
-  return *reached ? CopyVZStringToNsString(texts->GetAt(i)) : QString();
-}
 
 // The amount of a transferable-amount control: its second line (a caption line first), or the whole text
 // without a line break.
@@ -184,37 +180,30 @@ void RZRQBankTransfer::setData(CVZStuffBaseStruct* answer) {
 
 bool RZRQBankTransfer::applyCreditControls(CVZStuffCtrlStruct* ctrl) {
   removeAllContent();
-  CVZArray<unsigned short>* ids = ctrl->GetCtrlId();
-  CVZArray<unsigned long>* types = ctrl->GetType();
-  CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
-  const int count = ids ? ids->GetSize() : 0;
-  for (int i = 0; i < count; ++i) {
-    if (!types || i >= types->GetSize()) return false;
-    const int id = ids->GetAt(i);
-    const unsigned long type = types->GetAt(i);
+  const bool good = VZBankWalkControls(*ctrl, [&](const VZControl& c) {
+    const int id = c.id;
+    const unsigned long type = c.type;
     const unsigned long kind = type & kVZCtrlTypeClassMask;
-    bool reached = false;
     if (id == kRZRQBankListCtrl) {
       if (kind != kKindList) return false;
-      const QString names = TextAt(texts, i, &reached);
-      if (!reached) continue;
       _picker->setSelRowIdx(0, int(type & kVZCtrlTypeRowMask));
       CVZString16 list;
-      CopyNSStringToVZString(names, list);
+      CopyNSStringToVZString(CopyVZStringToNsString(c.text), list);
       _picker->setData(0, &list);
     } else if (id == kRZRQBankPasswordCtrl || id == kRZRQFundPasswordCtrl || id == kRZRQAmountCtrl) {
       if (kind != kVZCtrlTypeValue) return false;
       if (type & kVZCtrlTypeHidden) m_flags[kindOfCtrl(id)] = false;
     } else if (id == kRZRQTransferableCtrl && !m_toSecurities) {
       if (kind != kKindList) return false;
-      const QString text = TextAt(texts, i, &reached);
-      if (!reached) continue;
+      const QString text = CopyVZStringToNsString(c.text);
       if (!text.isNull()) m_values[kS2BShown] = SecondLine(text);
       const std::optional<VZDecimal> value =
           m_values[kS2BShown] ? VZDecimal::Parse(m_values[kS2BShown]->trimmed()) : std::nullopt;
       if ((type & kVZCtrlTypeHidden) || !value || value->IsZero()) m_flags[kS2BShown] = false;
     }
-  }
+    return true;
+  });
+  if (!good) return false;
   // The balance query asks for the bank password alone.
   if (m_toSecurities) m_flags[kB2SQueryFund] = false;
   return true;
