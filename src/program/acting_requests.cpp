@@ -2,15 +2,13 @@
 
 #include "pages/account/table_zhuce.h"
 #include "pages/home/warning/warning_condition_view.h"
-#include "trade/bank/dyh_transfer_form.h"
-#include "trade/bank/nbhz_action.h"
 #include "trade/bank/table_dyh.h"
 #include "trade/fund/fund_order_form.h"
-#include "trade/kit/bank_transfer_form.h"
 #include "trade/kit/table_chedan_gj.h"
 #include "trade/kit/trade_action.h"
 #include "trade/kit/trade_business_base.h"
 #include "trade/kit/trade_request.h"
+#include "trade/kit/transfer_form.h"
 #include "trade/margin/rzrq_form.h"
 #include "trade/margin/rzrq_holder.h"
 #include "trade/repo/bjhg_business.h"
@@ -46,9 +44,7 @@ bool ComponentActs(const CompView& component) {
                  XSBCheDanDataGridComponent,  // share-transfer cancels
                  RZRQCancelBase,              // margin cancels
                  RZRQForm,                    // collateral transfer, direct repayment
-                 BankTransferForm,            // bank transfers, credit bank transfers
-                 DYHTransferForm,             // multi-bank transfers
-                 NBHZAction,                  // internal fund transfer
+                 TransferForm,                // bank, credit bank, multi-bank and internal transfers
                  FundOrderForm,       // fund and listed-fund subscription, purchase, redemption, conversion,
                                       // dividend setting, money funds
                  ChangePasswordPage,  // trading, communication and credit passwords

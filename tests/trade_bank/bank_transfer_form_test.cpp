@@ -356,7 +356,7 @@ TEST_F(BankFormTest, TheConfirmationTextOpensThePanelAndOkConfirms) {
   form->textFieldDidBeginEditing(amount->inputText());
   EXPECT_TRUE(form->keyboardShown());
   // The app's keyboard covers the form's lower part: the form gives it 165 points while the row edits.
-  EXPECT_EQ(form->table()->frame().height(), 367 - BankFormConfig().keyboardShrink);
+  EXPECT_EQ(form->table()->frame().height(), 367 - TransferFormConfig().keyboardShrink);
   EXPECT_EQ(amount->inputText()->keyboardType(), VZKeyboardTypeNumbersAndPunctuation);
   EXPECT_TRUE(amount->inputText()->showsSoftKeyboard());
   EXPECT_EQ(amount->inputText()->property(kVZReturnKeyTypeProperty).toInt(), kVZReturnKeyDone);

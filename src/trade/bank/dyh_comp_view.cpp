@@ -15,13 +15,17 @@ void VZSetMutiBankTitle(int pageId, const VZPageData& pageData) {
   QX_UI_Public_Proxy::SetCurTitle(VZMutiBankPageTitle(pageId, pageData), QString());
 }
 
+void VZSetMutiBankBackItem(CompView* page) {
+  QX_UI_Public_Proxy::SetCurNaviLeftBtn(VZMakeTradeBackItem(page, [] { QX_UI_Public_Proxy::GoBack(); }));
+}
+
 DYHCompViewEx::DYHCompViewEx(QWidget* parent) : CompView(parent) {}
 
 DYHCompViewEx::DYHCompViewEx(VZNibDecoding decoding, QWidget* parent) : CompView(decoding, parent) {}
 
 void DYHCompViewEx::willAppear() {
   CompView::willAppear();
-  QX_UI_Public_Proxy::SetCurNaviLeftBtn(VZMakeTradeBackItem(this, [this] { onBtnBack(); }));
+  VZSetMutiBankBackItem(this);
 }
 
 void DYHCompViewEx::didAppear() {

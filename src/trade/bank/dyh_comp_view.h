@@ -16,6 +16,8 @@
 QString VZMutiBankPageTitle(int pageId, const VZPageData& pageData);
 // Sets the current navigation bar's title (no subtitle) as above.
 void VZSetMutiBankTitle(int pageId, const VZPageData& pageData);
+// A fresh "返回" on the current navigation bar that goes back from the page.
+void VZSetMutiBankBackItem(CompView* page);
 
 class DYHCompViewEx : public CompView {
   Q_OBJECT

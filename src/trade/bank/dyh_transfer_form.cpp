@@ -19,83 +19,33 @@
 
 namespace {
 
-constexpr char kTransferFormNames[] = "NormalNames";
 constexpr char kTitleBack[] = "btn_back_normal.png";
-constexpr int kReadOnlyTag = 25;
-constexpr int kTransferGroup = 0;
-
-QString TransferFormName(const char* key) {
-  return VZLocalizedString(QString::fromLatin1(key), QString::fromLatin1(kTransferFormNames));
-}
-
-QString BalanceLines(const QString& text) {
-  QString out = text;
-  const qsizetype br = out.indexOf(QLatin1Char('\n'));
-  if (br >= 1) out = out.mid(br + 1);
-  const qsizetype next = out.indexOf(QLatin1Char('\n'));
-  return next >= 0 ? out.left(next) : out;
-}
-
-QString AfterFirstLine(const QString& text) {
-  QString out = text;
-  const qsizetype br = out.indexOf(QLatin1Char('\n'));
-  if (br >= 0) out = out.mid(br + 1);
-  const qsizetype next = out.indexOf(QLatin1Char('\n'));
-  return next >= 0 ? out.left(next) : out;
-}
-
-// A typed value (a bank or fund password among them) is overwritten before it is let go.
-void DropDYHValue(std::optional<QString>& value) {
-  if (value) value->fill(QChar(0));
-  value.reset();
-}
 
 }  // namespace
 
-DYHTransferForm::DYHTransferForm(DYHFormConfig config, QWidget* parent)
-    : DYHCompViewEx(parent), m_config(std::move(config)) {
-  setUp();
+DYHTransferForm::DYHTransferForm(TransferFormConfig config, QWidget* parent)
+    : TransferForm(std::move(config), parent) {
+  m_fields.resize(int(m_config.rows.size()));
 }
 
-DYHTransferForm::DYHTransferForm(DYHFormConfig config, VZNibDecoding decoding, QWidget* parent)
-    : DYHCompViewEx(decoding, parent), m_config(std::move(config)) {
-  setUp();
-}
-
-void DYHTransferForm::setUp() {
-  m_values.resize(m_config.slotTable.size());
-  m_fields.resize(int(m_config.slotTable.size()));
-  resetSlots();
-  // The confirmation texts are the form's own, 3046 too (the broker tips' id).
-  QVariantList own;
-  for (int id : m_config.confirmTextIds) own << id;
-  setProperty(kVZKeepsTextIdsProperty, own);
+DYHTransferForm::DYHTransferForm(TransferFormConfig config, VZNibDecoding decoding, QWidget* parent)
+    : TransferForm(std::move(config), decoding, parent) {
+  m_fields.resize(int(m_config.rows.size()));
 }
 
 DYHTransferForm::~DYHTransferForm() {
-  if (_table) {
-    _table->setDataSource(nullptr);
-    _table->setDelegate(nullptr);
-  }
   if (_picker) _picker->setDelegate(nullptr);
-  if (_tradeConfirm) _tradeConfirm->setDelegate(nullptr);
   for (const QPointer<VZTextField>& field : m_fields)
     if (field && field->delegate() == this) field->setDelegate(nullptr);
-  for (auto& v : m_values) DropDYHValue(v);
 }
 
 void DYHTransferForm::awakeFromNib(const VZNib& nib) {
-  _table = nib.Find<VZTableView>(QStringLiteral("_table"));
+  TransferForm::awakeFromNib(nib);
   _picker = nib.Find<DYHSinglePicker>(QStringLiteral("_picker"));
-  _tradeConfirm = nib.Find<DYHTradeConfirm>(QStringLiteral("_tradeConfirm"));
-}
-
-VZTableView* DYHTransferForm::table() const {
-  return VZBankFormTable(this, _table);
 }
 
 void DYHTransferForm::onFinishInflate() {
-  for (auto& v : m_values) DropDYHValue(v);
+  dropValues();
   m_shown.reset();
   _bankTitle.clear();
   removeAllContent();
@@ -113,9 +63,7 @@ void DYHTransferForm::onFinishInflate() {
     });
   }
   if (!m_texts) {
-    std::vector<TradeTextRow> rows;
-    for (int id : m_config.confirmTextIds)
-      rows.push_back(VZTradeConfirmRow(id, [this](CVZStuffTextStruct& text) { showConfirm(text); }));
+    std::vector<TradeTextRow> rows = confirmRows();
     rows.push_back(VZTradeLoginAtOnceRow());
     m_texts = std::make_unique<TradeTextHandler>(std::move(rows));
   }
@@ -127,51 +75,38 @@ void DYHTransferForm::onFinishInflate() {
 
 // Slots.
 
-void DYHTransferForm::resetSlots() {
-  m_flags = QVector<bool>(int(m_config.slotTable.size()), true);
-}
-
 void DYHTransferForm::removeAllContent() {
-  resetSlots();
-  for (auto& v : m_values) DropDYHValue(v);
+  showAllRows();
+  dropValues();
   m_shown.reset();
 }
 
 void DYHTransferForm::clearData() {
   for (const QPointer<VZTextField>& field : m_fields)
     if (field) field->setText(QString());
-  for (size_t i = 0; i < m_values.size(); ++i) {
-    if (!m_config.slotTable[i].sendCtrl) continue;
-    DropDYHValue(m_values[i]);
-    m_values[i] = QString(QLatin1String(""));
-  }
+  for (size_t i = 0; i < m_values.size(); ++i)
+    if (m_config.rows[i].sendCtrl) emptyValue(int(i));
 }
 
-void DYHTransferForm::hideSlot(int slot) {
-  // A slot hidden twice is still one slot fewer.
-  if (slot >= 0 && slot < m_flags.size()) m_flags[slot] = false;
+void DYHTransferForm::hideSwitchedSlots() {
+  for (size_t i = 0; i < m_config.rows.size(); ++i)
+    if (m_config.rows[i].hideNeedsSwitch && !switchOn()) hideRow(int(i));
 }
 
 int DYHTransferForm::shownCount(int group) const {
   int n = 0;
   for (int i = 0; i < m_flags.size(); ++i)
-    if (m_flags[i] && (group < 0 || m_config.slotTable[size_t(i)].group == group)) ++n;
+    if (m_flags[i] && (group < 0 || m_config.rows[size_t(i)].group == TransferGroup(group))) ++n;
   return n;
 }
 
 int DYHTransferForm::slotOfRow(int group, int row) const {
   int shown = -1;
   for (int i = 0; i < m_flags.size(); ++i) {
-    const DYHSlot& s = m_config.slotTable[size_t(i)];
-    if (!m_flags[i] || s.group != group || s.entry == DYHSlotEntry::Heading) continue;
+    const TransferRow& s = m_config.rows[size_t(i)];
+    if (!m_flags[i] || s.group != TransferGroup(group) || s.entry == TransferEntry::Heading) continue;
     if (++shown == row) return i;
   }
-  return -1;
-}
-
-int DYHTransferForm::slotOfTag(int tag) const {
-  for (size_t i = 0; i < m_config.slotTable.size(); ++i)
-    if (m_config.slotTable[i].tag == tag) return int(i);
   return -1;
 }
 
@@ -185,28 +120,18 @@ int DYHTransferForm::groupCount() const {
   return m_config.queryId ? 2 : 1;
 }
 
-void DYHTransferForm::setCellContent(const QString& text, int cellTag) {
-  const int slot = slotOfTag(cellTag);
-  if (slot < 0 || !m_config.slotTable[size_t(slot)].sendCtrl) return;
-  if (m_values[size_t(slot)]) m_values[size_t(slot)]->fill(QChar(0));
-  m_values[size_t(slot)] = text;
-}
-
-void DYHTransferForm::reloadData() {
-  VZBankReloadTables(this);
-}
-
 // Lifecycle.
 
 void DYHTransferForm::willAppear() {
-  DYHCompViewEx::willAppear();
+  TransferForm::willAppear();
+  VZSetMutiBankBackItem(this);
   if (VZTableView* t = table()) t->setContentOffset(QPointF(0, 0));
   if (m_keys) m_keys->resetForAppearance();
 }
 
 void DYHTransferForm::didAppear() {
   _isHavekeTransmoney = 0;
-  DYHCompViewEx::didAppear();
+  VZSetMutiBankTitle(getPageId(), getPageData());
   requestData(true);
 }
 
@@ -218,22 +143,16 @@ void DYHTransferForm::willDisappear() {
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
 }
 
-void DYHTransferForm::sendText(const QString& text, bool wait) {
-  VZBankSendText(*this, text, wait);
-}
-
 void DYHTransferForm::requestData(bool wait) {
   removeAllContent();
-  for (size_t i = 0; i < m_config.slotTable.size(); ++i)
-    if (m_config.slotTable[i].hideNeedsSwitch && !switchOn()) hideSlot(int(i));
+  hideSwitchedSlots();
   setParentViewWaitViewActivity(true);
-  sendText(QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(m_config.startId), wait);
+  sendLookup(wait);
 }
 
 void DYHTransferForm::pickerRequest(bool wait) {
   removeAllContent();
-  for (size_t i = 0; i < m_config.slotTable.size(); ++i)
-    if (m_config.slotTable[i].hideNeedsSwitch && !switchOn()) hideSlot(int(i));
+  hideSwitchedSlots();
   const int row = _picker ? _picker->getSelRowIdx(0) : 0;
   sendText(QStringLiteral("[%1]\r\nid=%2\r\nctrlcount=1\r\nctrlid_0=%3\r\nctrlvalue_0=%4\r\n")
                .arg(getInstanceId())
@@ -241,12 +160,6 @@ void DYHTransferForm::pickerRequest(bool wait) {
                .arg(kDYHCtrlBankRow)
                .arg(row),
            wait);
-}
-
-void DYHTransferForm::setPickerSelected(const QString& text) {
-  if (text.isNull()) return;
-  _bankTitle = text;
-  if (_titleCell && _titleCell->textLabel()) _titleCell->textLabel()->setText(text);
 }
 
 void DYHTransferForm::pickerEnsureBtnSelected(const QString& text) {
@@ -282,7 +195,7 @@ bool DYHTransferForm::walkControls(CVZStuffCtrlStruct* ctrl) {
     const unsigned long type = c.type;
     // Null for an entry without text.
     const std::optional<QString> text = CopyVZStringToNsString(c.text);
-    if (id == kDYHCtrlBankList) {
+    if (id == m_config.listCtrl) {
       const unsigned long cls = type & kVZCtrlTypeClassMask;
       if (cls != 0 && cls != kVZCtrlTypeList) return false;
       if (text && _picker) {
@@ -303,19 +216,19 @@ DYHTransferForm::Walk DYHTransferForm::applyControl(int id, unsigned long type, 
     if (text) m_shown = text->trimmed();
     return Walk::Done;
   }
-  for (size_t i = 0; i < m_config.slotTable.size(); ++i) {
-    const DYHSlot& s = m_config.slotTable[i];
-    if (s.hideCtrl != id) continue;
+  for (size_t i = 0; i < m_config.rows.size(); ++i) {
+    const TransferRow& s = m_config.rows[i];
+    if (s.ctrl != id) continue;
     if (!(s.classes & (1u << ((type & kVZCtrlTypeClassMask) >> kVZCtrlTypeClassShift)))) return Walk::Bad;
-    if ((type & kVZCtrlTypeHidden) && (!s.hideNeedsSwitch || switchOn())) hideSlot(int(i));
-    if (text && s.shown == DYHShownRule::Balance) {
-      const QString balance = BalanceLines(*text);
+    if ((type & kVZCtrlTypeHidden) && (!s.hideNeedsSwitch || switchOn())) hideRow(int(i));
+    if (text && s.shown == TransferShownRule::Balance) {
+      const QString balance = shownAmount(*text);
       if (balance == QLatin1String("null"))
         m_shown.reset();
       else
         m_shown = balance;
-    } else if (text && s.shown == DYHShownRule::AfterFirstLine) {
-      m_shown = AfterFirstLine(*text);
+    } else if (text && s.shown == TransferShownRule::AfterFirstLine) {
+      m_shown = afterFirstLine(*text);
     }
     return Walk::Done;
   }
@@ -323,14 +236,6 @@ DYHTransferForm::Walk DYHTransferForm::applyControl(int id, unsigned long type, 
 }
 
 // Server texts and the confirmation.
-
-void DYHTransferForm::showConfirm(CVZStuffTextStruct& text) {
-  VZBankShowConfirm(_tradeConfirm, text.GetStrText(), this);
-}
-
-void DYHTransferForm::closeConfirm() {
-  VZBankTakeBackConfirm(this, _tradeConfirm);
-}
 
 void DYHTransferForm::didSumbitOk(int requestId, int reqctrl) {
   if (requestId < 0) {
@@ -344,10 +249,6 @@ void DYHTransferForm::didSumbitOk(int requestId, int reqctrl) {
   closeConfirm();
 }
 
-void DYHTransferForm::didSumbitCancel() {
-  closeConfirm();
-}
-
 // Submits.
 
 bool DYHTransferForm::valueMissing(int slot) const {
@@ -356,13 +257,13 @@ bool DYHTransferForm::valueMissing(int slot) const {
   return m_config.nulIsEmpty && *v == QString(QChar(0));
 }
 
-void DYHTransferForm::sendPairs(int requestId, int reqCtrl, int group) {
+void DYHTransferForm::sendPairs(int requestId, int reqCtrl, TransferGroup group) {
   QString text = QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(requestId);
   if (reqCtrl) text += QStringLiteral("reqCtrl=%1\r\n").arg(reqCtrl);
   QString pairs;
   int n = 1;
-  for (size_t i = 0; i < m_config.slotTable.size(); ++i) {
-    const DYHSlot& s = m_config.slotTable[i];
+  for (size_t i = 0; i < m_config.rows.size(); ++i) {
+    const TransferRow& s = m_config.rows[i];
     if (s.group != group || !s.sendCtrl || !m_flags[int(i)]) continue;
     const QString& v = *m_values[i];
     // A value that could add a line of its own is never sent.
@@ -385,38 +286,35 @@ void DYHTransferForm::sendPairs(int requestId, int reqCtrl, int group) {
 
 void DYHTransferForm::transForm() {
   closeKeyboard();
-  int amountSlot = -1;
-  for (size_t i = 0; i < m_config.slotTable.size(); ++i)
-    if (m_config.slotTable[i].group == kTransferGroup && m_config.slotTable[i].entry == DYHSlotEntry::Plain)
-      amountSlot = int(i);
+  const int amountSlot = rowOf(TransferGroup::Transfer, TransferEntry::Plain);
   VZTextField* amount = amountSlot >= 0 && isShown(amountSlot) ? m_fields.value(amountSlot).data() : nullptr;
   if (!amount || amount->text().isEmpty()) {
     QX_UI_Public_Proxy::ShowTipNs(QString::fromUtf8(kDYHNeedAmount));
     return;
   }
-  for (size_t i = 0; i < m_config.slotTable.size(); ++i) {
-    const DYHSlot& s = m_config.slotTable[i];
-    if (s.group != kTransferGroup || !s.sendCtrl || !isShown(int(i))) continue;
+  for (size_t i = 0; i < m_config.rows.size(); ++i) {
+    const TransferRow& s = m_config.rows[i];
+    if (s.group != TransferGroup::Transfer || !s.sendCtrl || !isShown(int(i))) continue;
     if (valueMissing(int(i))) {
       QX_UI_Public_Proxy::ShowTipNs(QString::fromUtf8(kDYHNeedPassword));
       return;
     }
   }
-  sendPairs(m_config.transferId, 0, kTransferGroup);
+  sendPairs(m_config.transferId, 0, TransferGroup::Transfer);
   clearData();
 }
 
 void DYHTransferForm::reSearch() {
   if (!m_config.queryId) return;
-  for (size_t i = 0; i < m_config.slotTable.size(); ++i) {
-    const DYHSlot& s = m_config.slotTable[i];
-    if (s.group != 1 || !s.sendCtrl || !isShown(int(i))) continue;
+  for (size_t i = 0; i < m_config.rows.size(); ++i) {
+    const TransferRow& s = m_config.rows[i];
+    if (s.group != TransferGroup::Query || !s.sendCtrl || !isShown(int(i))) continue;
     if (valueMissing(int(i))) {
       QX_UI_Public_Proxy::ShowTipNs(QString::fromUtf8(kDYHNeedPassword));
       return;
     }
   }
-  sendPairs(m_config.queryId, m_config.queryReqCtrl, 1);
+  sendPairs(m_config.queryId, m_config.queryReqCtrl, TransferGroup::Query);
   clearData();
   QX_UI_Public_Proxy::ShowTipAutoCloseNs(QString::fromUtf8(kDYHBalanceAsked));
 }
@@ -437,8 +335,8 @@ int DYHTransferForm::numberOfRowsInSection(VZTableView*, int section) {
 }
 
 QString DYHTransferForm::groupHeader(int group) const {
-  for (const DYHSlot& s : m_config.slotTable)
-    if (s.group == group && s.entry == DYHSlotEntry::Heading) {
+  for (const TransferRow& s : m_config.rows)
+    if (s.group == TransferGroup(group) && s.entry == TransferEntry::Heading) {
       const QString header = QString::fromUtf8(kDYHBalanceHeader);
       return m_shown && !m_shown->isEmpty() ? header + *m_shown : header;
     }
@@ -452,7 +350,11 @@ QString DYHTransferForm::titleForHeaderInSection(VZTableView*, int section) {
 
 VZTableViewCell* DYHTransferForm::cellForRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {
   if (indexPath.section == 0) return titleCell(table);
-  if (indexPath.section % 2 == 0) return buttonCell(table, (indexPath.section - 2) / 2);
+  if (indexPath.section % 2 == 0) {
+    const auto group = TransferGroup((indexPath.section - 2) / 2);
+    const char* title = group == TransferGroup::Transfer ? "zhuanzhangBtn" : "chaxunBtn";
+    return buttonCell(table, VZTransferButtonTitle(title), group, true);
+  }
   const int slot = slotOfRow((indexPath.section - 1) / 2, indexPath.row);
   return slot >= 0 ? tableCellInRow(table, slot) : nullptr;
 }
@@ -472,46 +374,14 @@ VZTableViewCell* DYHTransferForm::titleCell(VZTableView*) {
   return cell;
 }
 
-VZTableViewCell* DYHTransferForm::buttonCell(VZTableView* table, int group) {
-  auto* cell =
-      VZBankCell<BankSecButton>(table, m_config.buttonReuseId, kBankSecButtonNib, __FILE__, __LINE__);
-  if (!cell || !cell->cellButton()) return cell;
-  VZButton* button = cell->cellButton();
-  TradeConfirm::initBtnStyle(button, QStringLiteral("login_btn.png"), QStringLiteral("login_btn_hover.png"));
-  button->setNormalTitle(TransferFormName(group == kTransferGroup ? "zhuanzhangBtn" : "chaxunBtn"));
-  button->setTitleColor(Qt::black, VZControlState::Normal);
-  button->setTitleColor(Qt::white, VZControlState::Highlighted);
-  disconnect(button, &VZButton::clicked, this, nullptr);
-  connect(button, &VZButton::clicked, this,
-          group == kTransferGroup ? &DYHTransferForm::transForm : &DYHTransferForm::reSearch);
-  if (group != kTransferGroup) _lookMoneyBtn = button;
-  return cell;
-}
-
 VZTableViewCell* DYHTransferForm::tableCellInRow(VZTableView* table, int slot) {
-  const DYHSlot& s = m_config.slotTable[size_t(slot)];
-  auto* cell = VZBankCell<BankSecText>(table, kCellBtcText, kDYHTextCell, __FILE__, __LINE__);
-  if (!cell) return nullptr;
-  if (cell->label()) cell->label()->setText(QString::fromUtf8(s.caption));
-  cell->setTag(s.tag);
-  cell->setDelegate(this);
-  VZTextField* field = cell->inputText();
+  const bool shown = m_config.rows[size_t(slot)].entry == TransferEntry::Shown;
+  BankSecText* cell = textCell(table, slot, kDYHTextCell, shown ? m_shown : m_values[size_t(slot)]);
+  VZTextField* field = cell ? cell->inputText() : nullptr;
   if (!field) return cell;
-  // Every hand-out sets the text and the entry: a reused row never shows another row's password.
-  const QSignalBlocker quiet(field);
-  field->setSecureTextEntry(s.entry == DYHSlotEntry::Secure);
-  const std::optional<QString>& v = s.entry == DYHSlotEntry::ReadOnly ? m_shown : m_values[size_t(slot)];
-  field->setText(v ? *v : QString());
-  field->setTag(s.fieldTag ? s.fieldTag : s.tag);
-  field->setDelegate(this);
-  field->setShowsSoftKeyboard(true);
-  field->setKeyboardType(VZKeyboardTypeNumberPad);
-  // Out of the tab chain: a window that gets its focus back from a closing alert hands it to the first
-  // field of the chain, and the keyboard would come up untapped.
-  field->setFocusPolicy(Qt::ClickFocus);
   for (QPointer<VZTextField>& held : m_fields)
     if (held == field) held = nullptr;
-  if (s.entry != DYHSlotEntry::ReadOnly) m_fields[slot] = field;
+  if (!shown) m_fields[slot] = field;
   return cell;
 }
 
@@ -526,10 +396,10 @@ void DYHTransferForm::didSelectRowAtIndexPath(VZTableView* table, const VZIndexP
 // Fields and the keyboard.
 
 bool DYHTransferForm::textFieldShouldBeginEditing(VZTextField* field) {
-  if (!field || field->tag() == kReadOnlyTag) return false;
+  if (!field || field->tag() == m_config.readOnlyFieldTag) return false;
   const int slot = slotOfField(field);
-  const DYHKeyRole role = slot >= 0 ? m_config.slotTable[size_t(slot)].role : DYHKeyRole::Other;
-  const int cellType = slot >= 0 ? m_config.slotTable[size_t(slot)].cellType : kDYHCellOther;
+  const TransferKeyRole role = slot >= 0 ? m_config.rows[size_t(slot)].role : TransferKeyRole::Other;
+  const int cellType = slot >= 0 ? m_config.rows[size_t(slot)].cellType : kTransferCellOther;
   if (m_keys) m_keys->beginEditing(field, role, cellType);
   return true;
 }
@@ -542,7 +412,7 @@ bool DYHTransferForm::shouldChangeCharactersInRange(VZTextField* field, VZTextRa
                                                     const QString& replacement) {
   if (!VZBankFieldTextAllowed(replacement)) return false;
   const int slot = slotOfField(field);
-  if (slot < 0 || m_config.slotTable[size_t(slot)].role != DYHKeyRole::Amount) return true;
+  if (slot < 0 || m_config.rows[size_t(slot)].role != TransferKeyRole::Amount) return true;
   return VZDYHAmountChangeAllowed(field->text(), range, replacement);
 }
 
@@ -561,31 +431,80 @@ void DYHTransferForm::btnKeyBoardClick() {
 
 // The two pages.
 
-DYHFormConfig DYHBankToSec::configuration() {
-  using E = DYHSlotEntry;
-  using R = DYHKeyRole;
-  constexpr unsigned kValue = 1u << 2;
-  DYHFormConfig c;
-  c.slotTable = {
-      {"银行密码", 13, E::Secure, 36715, kValue, 36718, 0, R::BankPassword, 0},
-      {"资金密码", 14, E::Secure, 36716, kValue, 36719, 0, R::FundPassword, 1},
-      {"转账金额", 15, E::Plain, 36725, kValue, 36725, 0, R::Amount, 2},
-      {"银行密码", 16, E::Secure, 36726, kValue, 36718, 1, R::BankPassword, 3},
-      {"资金密码", 17, E::Secure, 36727, kValue, 36719, 1, R::FundPassword, 4},
-      {"银行资金", 0, E::Heading, 36728, kValue, 0, 1, R::Other, kDYHCellOther, DYHShownRule::Balance},
+namespace {
+
+constexpr unsigned kClassValue = 1u << 2, kClassPlain = 1u << 0;
+
+// The passwords both pages ask (where the bank does), under the page's tags and numbers for the keys.
+TransferRow DYHBankPassword(int tag, int cellType, int hideCtrl = 36715) {
+  return {.caption = "银行密码",
+          .tag = tag,
+          .entry = TransferEntry::Secure,
+          .ctrl = hideCtrl,
+          .sendCtrl = 36718,
+          .classes = kClassValue,
+          .role = TransferKeyRole::BankPassword,
+          .cellType = cellType};
+}
+
+TransferRow DYHFundPassword(int tag, int cellType, int hideCtrl = 36716) {
+  return {.caption = "资金密码",
+          .tag = tag,
+          .entry = TransferEntry::Secure,
+          .ctrl = hideCtrl,
+          .sendCtrl = 36719,
+          .classes = kClassValue,
+          .role = TransferKeyRole::FundPassword,
+          .cellType = cellType};
+}
+
+TransferRow DYHAmount(int tag, int hideCtrl, int sendCtrl) {
+  return {.caption = "转账金额",
+          .tag = tag,
+          .entry = TransferEntry::Plain,
+          .ctrl = hideCtrl,
+          .sendCtrl = sendCtrl,
+          .classes = kClassValue,
+          .role = TransferKeyRole::Amount,
+          .cellType = 2};
+}
+
+TransferRow InQuery(TransferRow row) {
+  row.group = TransferGroup::Query;
+  return row;
+}
+
+}  // namespace
+
+TransferFormConfig DYHBankToSec::configuration() {
+  return {
+      .rows = {DYHBankPassword(13, 0),
+               DYHFundPassword(14, 1),
+               DYHAmount(15, 36725, 36725),
+               InQuery(DYHBankPassword(16, 3, 36726)),
+               InQuery(DYHFundPassword(17, 4, 36727)),
+               {.caption = "银行资金",
+                .entry = TransferEntry::Heading,
+                .ctrl = 36728,
+                .group = TransferGroup::Query,
+                .classes = kClassValue,
+                .shown = TransferShownRule::Balance}},
+      .requestId = 20000,
+      .changeId = 20021,
+      .transferId = 20001,
+      .queryId = 20003,
+      .queryReqCtrl = 6015,
+      .listCtrl = kDYHCtrlBankList,
+      .confirmTextIds = {3045},
+      .buttonReuseId = kCellBtcButton,
+      .readOnlyFieldTag = kDYHReadOnlyTag,
+      .numberPad = true,
+      .keepsConfirmTexts = true,
+      .trimmedBalanceCtrl = 36665,
+      .nulIsEmpty = true,
+      .resetOnLeave = true,
+      .pickerFirst = false,
   };
-  c.startId = 20000;
-  c.changeId = 20021;
-  c.transferId = 20001;
-  c.queryId = 20003;
-  c.queryReqCtrl = 6015;
-  c.trimmedBalanceCtrl = 36665;
-  c.confirmTextIds = {3045};
-  c.buttonReuseId = kCellBtcButton;
-  c.nulIsEmpty = true;
-  c.resetOnLeave = true;
-  c.pickerFirst = false;
-  return c;
 }
 
 DYHBankToSec::DYHBankToSec(QWidget* parent) : DYHTransferForm(configuration(), parent) {}
@@ -593,27 +512,32 @@ DYHBankToSec::DYHBankToSec(QWidget* parent) : DYHTransferForm(configuration(), p
 DYHBankToSec::DYHBankToSec(VZNibDecoding decoding, QWidget* parent)
     : DYHTransferForm(configuration(), decoding, parent) {}
 
-DYHFormConfig DYHSecToBank::configuration() {
-  using E = DYHSlotEntry;
-  using R = DYHKeyRole;
-  constexpr unsigned kValue = 1u << 2, kPlain = 1u << 0;
-  DYHFormConfig c;
-  c.slotTable = {
-      {"银行密码", 21, E::Secure, 36715, kValue, 36718, 0, R::BankPassword, 0},
-      {"资金密码", 23, E::Secure, 36716, kValue, 36719, 0, R::FundPassword, 1},
-      {"可转账金额", 24, E::ReadOnly, 2110, kValue | kPlain, 0, 0, R::Other, kDYHCellOther,
-       DYHShownRule::AfterFirstLine, kReadOnlyTag, true},
-      {"转账金额", 22, E::Plain, 101, kValue, 2624, 0, R::Amount, 2},
+TransferFormConfig DYHSecToBank::configuration() {
+  return {
+      .rows = {DYHBankPassword(21, 0),
+               DYHFundPassword(23, 1),
+               {.caption = "可转账金额",
+                .tag = 24,
+                .entry = TransferEntry::Shown,
+                .ctrl = 2110,
+                .fieldTag = kDYHReadOnlyTag,
+                .classes = kClassValue | kClassPlain,
+                .shown = TransferShownRule::AfterFirstLine,
+                .hideNeedsSwitch = true},
+               DYHAmount(22, 101, 2624)},
+      .requestId = 20004,
+      .changeId = 20022,
+      .transferId = 20005,
+      .listCtrl = kDYHCtrlBankList,
+      .confirmTextIds = {3046, 3015},
+      .buttonReuseId = kCellCtbButton,
+      .readOnlyFieldTag = kDYHReadOnlyTag,
+      .numberPad = true,
+      .keepsConfirmTexts = true,
+      .nulIsEmpty = false,
+      .resetOnLeave = false,
+      .pickerFirst = true,
   };
-  c.startId = 20004;
-  c.changeId = 20022;
-  c.transferId = 20005;
-  c.confirmTextIds = {3046, 3015};
-  c.buttonReuseId = kCellCtbButton;
-  c.nulIsEmpty = false;
-  c.resetOnLeave = false;
-  c.pickerFirst = true;
-  return c;
 }
 
 DYHSecToBank::DYHSecToBank(QWidget* parent) : DYHTransferForm(configuration(), parent) {}

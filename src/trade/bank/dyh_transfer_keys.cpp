@@ -79,12 +79,12 @@ DYHTransferKeys::~DYHTransferKeys() {
 }
 
 QString DYHTransferKeys::keyPicture() const {
-  if (m_role == DYHKeyRole::Amount) return QString::fromLatin1(kPointKey);
-  if (m_role == DYHKeyRole::FundPassword && !_bChangeKeyBoard) return QString::fromLatin1(kLettersKey);
+  if (m_role == TransferKeyRole::Amount) return QString::fromLatin1(kPointKey);
+  if (m_role == TransferKeyRole::FundPassword && !_bChangeKeyBoard) return QString::fromLatin1(kLettersKey);
   return QString();
 }
 
-void DYHTransferKeys::beginEditing(VZTextField* field, DYHKeyRole role, int cellType) {
+void DYHTransferKeys::beginEditing(VZTextField* field, TransferKeyRole role, int cellType) {
   if (!field) return;
   // The tapped field lies in the key window on the phone; here a pop-up may have left it inactive.
   if (QWidget* window = field->window(); window && !window->isActiveWindow()) window->activateWindow();
@@ -93,7 +93,7 @@ void DYHTransferKeys::beginEditing(VZTextField* field, DYHKeyRole role, int cell
   _cellType = cellType;
   field->setShowsSoftKeyboard(true);
   field->setKeyboardType(VZKeyboardTypeNumberPad);
-  if (role == DYHKeyRole::FundPassword) {
+  if (role == TransferKeyRole::FundPassword) {
     field->setKeyboardType(_bChangeKeyBoard ? VZKeyboardTypeDefault : VZKeyboardTypeNumberPad);
   } else {
     _bChangeKeyBoard = false;
@@ -112,7 +112,7 @@ void DYHTransferKeys::keyboardWillShow() {
   _btnKeyBorad->setImageName(keyPicture());
   VZSoftKeyboardView* keyboard = VZSoftKeyboard::shared().view();
   if (!keyboard) return;
-  const bool letters = m_role == DYHKeyRole::FundPassword && _bChangeKeyBoard;
+  const bool letters = m_role == TransferKeyRole::FundPassword && _bChangeKeyBoard;
   if (!letters) {
     VZAddSubview(keyboard, _btnKeyBorad);
     _btnKeyBorad->setFrame(kDYHKeyFrame);
@@ -131,7 +131,7 @@ void DYHTransferKeys::keyboardWillShow() {
 void DYHTransferKeys::btnKeyBoardClick() {
   VZTextField* field = m_editing;
   if (!field) return;
-  if (m_role == DYHKeyRole::Amount) {
+  if (m_role == TransferKeyRole::Amount) {
     // Typed as the customer would type it, through the amount rules.
     const VZTextRange range{
         field->hasSelectedText() ? int(field->selectionStart()) : int(field->cursorPosition()),
@@ -140,7 +140,7 @@ void DYHTransferKeys::btnKeyBoardClick() {
     if (!m_rule || m_rule(field, range, point)) field->insert(point);
     return;
   }
-  if (m_role != DYHKeyRole::FundPassword) return;
+  if (m_role != TransferKeyRole::FundPassword) return;
   _bChangeKeyBoard = true;
   _isKeyShown = false;
   // Its own tap is what asks: the key leaves the keyboard after the tap has ended.

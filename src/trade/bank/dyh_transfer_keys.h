@@ -16,6 +16,7 @@
 #include "platform/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_field.h"
+#include "trade/kit/transfer_rows.h"
 
 class VZScrollView;
 
@@ -25,10 +26,6 @@ inline constexpr QRectF kDYHHideKeyFrame{257, -25, 60, 25};
 inline constexpr int kDYHAmountMaxWithPoint = 13;
 inline constexpr int kDYHAmountMaxDigits = 12;
 inline constexpr int kDYHAmountDecimals = 2;
-inline constexpr int kDYHCellOther = 2050;
-
-// What a field is to the keys.
-enum class DYHKeyRole { BankPassword, FundPassword, Amount, Other };
 
 // Digits and at most one "." that is not the first character; an empty text passes.
 bool VZDYHCheckFormat(const QString& text);
@@ -54,13 +51,13 @@ class DYHTransferKeys : public QObject {
   }
 
   // The field's keyboard and the keys for it; cellType is the form's number of the field.
-  void beginEditing(VZTextField* field, DYHKeyRole role, int cellType);
+  void beginEditing(VZTextField* field, TransferKeyRole role, int cellType);
   void keyboardWillShow();
   void btnKeyBoardClick();
   void closeKeyboard();
 
   int cellType() const { return _cellType; }
-  DYHKeyRole role() const { return m_role; }
+  TransferKeyRole role() const { return m_role; }
   bool isKeyShown() const { return _isKeyShown; }
   bool isChangeKeyBoard() const { return _bChangeKeyBoard; }
   // After the page shows again.
@@ -77,8 +74,8 @@ class DYHTransferKeys : public QObject {
   std::function<std::vector<VZTextField*>()> m_fields;
   std::function<bool(VZTextField*, VZTextRange, const QString&)> m_rule;
   QPointer<VZTextField> m_editing;
-  DYHKeyRole m_role = DYHKeyRole::Other;
-  int _cellType = kDYHCellOther;
+  TransferKeyRole m_role = TransferKeyRole::Other;
+  int _cellType = kTransferCellOther;
   bool _isKeyShown = false;
   bool _bChangeKeyBoard = false;
   QPointer<VZButton> _btnKeyBorad, _btnHideKeyBoard;

@@ -23,21 +23,15 @@ namespace {
 
 constexpr int kCtrlFunds = 2110;
 constexpr int kCtrlPasswordFlag = 36716;
-constexpr int kCtrlAccounts = 36714;
 constexpr int kCtrlChosen = 36717;
-constexpr int kTextConfirm = 3046;
+// The rows of the form.
+enum NBHZRow { kPasswordRow = 0, kFundsRow = 1, kAmountRow = 2 };
 constexpr int kMaxPieces = 99999;
 constexpr QRectF kPickerFrame{0, 58, 320, 267};
 constexpr const char* kCurrencies[] = {"人民币", "美元", "港币"};
 
 QString U(const char* utf8) {
   return QString::fromUtf8(utf8);
-}
-
-// The typed fund password and amount are overwritten before they are let go.
-void ForgetNBHZTyped(std::map<int, QString>& typed) {
-  for (auto& entry : typed) entry.second.fill(QChar(0));
-  typed.clear();
 }
 
 unsigned long ClassOf(unsigned long type) {
@@ -74,35 +68,63 @@ QStringList VZNBHZEntries(const QString& text) {
   return entries;
 }
 
-NBHZAction::NBHZAction(QWidget* parent) : DYHCompViewEx(parent) {
-  setUp();
+TransferFormConfig NBHZAction::configuration() {
+  using E = TransferEntry;
+  using R = TransferKeyRole;
+  return {
+      .rows =
+          {
+              // Hidden by the answer: the out account asks no fund password.
+              {.caption = "资金密码",
+               .tag = kNBHZPasswordTag,
+               .entry = E::Secure,
+               .ctrl = kCtrlPasswordFlag,
+               .sendCtrl = 36719,
+               .role = R::FundPassword,
+               .cellType = 1},
+              {.caption = "可转资金",
+               .tag = kNBHZFundsTag,
+               .entry = E::Shown,
+               .ctrl = kCtrlFunds,
+               .fieldTag = kNBHZFundsFieldTag},
+              {.caption = "转账金额",
+               .tag = kNBHZAmountTag,
+               .entry = E::Plain,
+               .sendCtrl = 2624,
+               .role = R::Amount,
+               .cellType = 2},
+          },
+      .requestId = kNBHZLookupId,
+      .changeId = kNBHZChangeId,
+      .transferId = kNBHZTransferId,
+      .listCtrl = 36714,
+      .confirmTextIds = {3046},
+      .buttonReuseId = kCellBtcButton,
+      .readOnlyFieldTag = kNBHZFundsFieldTag,
+      .numberPad = true,
+      // The confirmation comes as 3046, the broker tips' id: it is this page's own.
+      .keepsConfirmTexts = true,
+  };
 }
 
-NBHZAction::NBHZAction(VZNibDecoding decoding, QWidget* parent) : DYHCompViewEx(decoding, parent) {
-  setUp();
-}
+NBHZAction::NBHZAction(QWidget* parent) : TransferForm(configuration(), parent) {}
 
-void NBHZAction::setUp() {
-  // The confirmation text comes as 3046, the broker tips' id: it is this page's own.
-  setProperty(kVZKeepsTextIdsProperty, QVariantList{kTextConfirm});
-}
+NBHZAction::NBHZAction(VZNibDecoding decoding, QWidget* parent)
+    : TransferForm(configuration(), decoding, parent) {}
 
 NBHZAction::~NBHZAction() {
-  if (_table) {
-    _table->setDataSource(nullptr);
-    _table->setDelegate(nullptr);
-  }
   if (_picker) _picker->setDelegate(nullptr);
-  if (_tradeConfirm) _tradeConfirm->setDelegate(nullptr);
   for (VZTextField* field : {_zjmmField.data(), _zzjeField.data()})
     if (field && field->delegate() == this) field->setDelegate(nullptr);
-  ForgetNBHZTyped(m_typed);
+}
+
+bool NBHZAction::needsPassword() const {
+  return isShown(kPasswordRow);
 }
 
 void NBHZAction::awakeFromNib(const VZNib& nib) {
-  _table = nib.Find<VZTableView>(QStringLiteral("_table"));
+  TransferForm::awakeFromNib(nib);
   _picker = nib.Find<DYHSinglePicker>(QStringLiteral("_picker"));
-  _tradeConfirm = nib.Find<DYHTradeConfirm>(QStringLiteral("_tradeConfirm"));
   _cellTitle.reset(nib.Find<VZTableViewCell>(QStringLiteral("_cellTitle")));
   _cellAccout.reset(nib.Find<VZTableViewCell>(QStringLiteral("_cellAccout")));
   _cellAccin.reset(nib.Find<VZTableViewCell>(QStringLiteral("_cellAccin")));
@@ -118,7 +140,7 @@ void NBHZAction::awakeFromNib(const VZNib& nib) {
 
 void NBHZAction::onFinishInflate() {
   _indexIn = _indexOut = 0;
-  _bNeedZJMM = true;
+  showAllRows();
   VZBankSetUpPicker(_picker, this);
   if (_tradeConfirm) _tradeConfirm->hide();
   if (!m_keys) {
@@ -140,7 +162,7 @@ void NBHZAction::onFinishInflate() {
       };
       rows.push_back(row);
     }
-    rows.push_back(VZTradeConfirmRow(kTextConfirm, [this](CVZStuffTextStruct& text) { showConfirm(text); }));
+    for (TradeTextRow& confirm : confirmRows()) rows.push_back(std::move(confirm));
     m_texts = std::make_unique<TradeTextHandler>(std::move(rows));
   }
   for (VZButton* button : {_btnAccout.data(), _btnAccin.data()})
@@ -168,25 +190,22 @@ void NBHZAction::clearData() {
     if (button) button->setNormalTitle(QString(QLatin1String("")));
   for (VZTextField* field : {_zjmmField.data(), _zzjeField.data()})
     if (field) field->setText(QString());
-  ForgetNBHZTyped(m_typed);
+  dropValues();
   _kzzjField = QString(QLatin1String(""));
   _indexIn = _indexOut = 0;
-}
-
-void NBHZAction::reloadData() {
-  VZBankReloadTables(this);
 }
 
 // Lifecycle.
 
 void NBHZAction::willAppear() {
-  DYHCompViewEx::willAppear();
+  TransferForm::willAppear();
+  VZSetMutiBankBackItem(this);
   if (_table) _table->setContentOffset(QPointF(0, 0));
   if (m_keys) m_keys->resetForAppearance();
 }
 
 void NBHZAction::didAppear() {
-  DYHCompViewEx::didAppear();
+  VZSetMutiBankTitle(getPageId(), getPageData());
   requestData(true);
 }
 
@@ -198,25 +217,21 @@ void NBHZAction::willDisappear() {
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
 }
 
-void NBHZAction::sendText(const QString& text, bool wait) {
-  VZBankSendText(*this, text, wait);
-}
-
 void NBHZAction::requestData(bool wait) {
   removeAllContent();
-  _bNeedZJMM = true;
+  showAllRows();
   m_bKeepChoice = false;
   setParentViewWaitViewActivity(true);
-  sendText(QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(kNBHZLookupId), wait);
+  sendLookup(wait);
 }
 
 void NBHZAction::sendChangeLookup(bool wait) {
   // The out account's own answer says whether it needs the password; its list keeps the choice.
-  _bNeedZJMM = true;
+  showAllRows();
   m_bKeepChoice = true;
   sendText(QStringLiteral("[%1]\r\nid=%2\r\nctrlcount=1\r\nctrlid_0=%3\r\nctrlvalue_0=%4\r\n")
                .arg(getInstanceId())
-               .arg(kNBHZChangeId)
+               .arg(m_config.changeId)
                .arg(kCtrlChosen)
                .arg(_indexOut),
            wait);
@@ -272,8 +287,8 @@ bool NBHZAction::walkControls(CVZStuffCtrlStruct* ctrl) {
       if (text) _kzzjField = FundsLine(*text);
     } else if (id == kCtrlPasswordFlag) {
       if (ClassOf(type) != 2) return false;
-      if (type & kVZCtrlTypeHidden) _bNeedZJMM = false;
-    } else if (id == kCtrlAccounts) {
+      if (type & kVZCtrlTypeHidden) hideRow(kPasswordRow);
+    } else if (id == m_config.listCtrl) {
       if (ClassOf(type) != 1 && ClassOf(type) != 0) return false;
       if (!text) return true;
       const Choice before = choice();
@@ -405,7 +420,7 @@ void NBHZAction::pickerRequest(bool wait) {
 void NBHZAction::transForm() {
   closeKeyboard();
   const QString amount = _zzjeField ? _zzjeField->text() : QString();
-  QString password = _bNeedZJMM && _zjmmField ? _zjmmField->text() : QString(QLatin1String(""));
+  QString password = needsPassword() && _zjmmField ? _zjmmField->text() : QString(QLatin1String(""));
   if (_indexIn == _indexOut) {
     QX_UI_Public_Proxy::ShowTipNs(U(kNBHZSelf));
     return;
@@ -414,7 +429,7 @@ void NBHZAction::transForm() {
     QX_UI_Public_Proxy::ShowTipNs(U(kNBHZNeedAmount));
     return;
   }
-  if (_bNeedZJMM && password.isEmpty()) {
+  if (needsPassword() && password.isEmpty()) {
     QX_UI_Public_Proxy::ShowTipNs(U(kNBHZNeedPassword));
     return;
   }
@@ -428,7 +443,7 @@ void NBHZAction::transForm() {
           "[%1]\r\nid=%2\r\nctrlcount=4\r\nctrlid_0=36720\r\nctrlvalue_0=%3\r\nctrlid_1=36721\r\n"
           "ctrlvalue_1=%4\r\nctrlid_2=36719\r\nctrlvalue_2=%5\r\nctrlid_3=2624\r\nctrlvalue_3=%6\r\n")
           .arg(getInstanceId())
-          .arg(kNBHZTransferId)
+          .arg(m_config.transferId)
           .arg(_indexOut)
           .arg(_indexIn)
           .arg(password, amount);
@@ -437,15 +452,7 @@ void NBHZAction::transForm() {
   password.fill(QChar(0));
   for (VZTextField* field : {_zjmmField.data(), _zzjeField.data()})
     if (field) field->setText(QString());
-  ForgetNBHZTyped(m_typed);
-}
-
-void NBHZAction::showConfirm(CVZStuffTextStruct& text) {
-  VZBankShowConfirm(_tradeConfirm, text.GetStrText(), this);
-}
-
-void NBHZAction::closeConfirm() {
-  VZBankTakeBackConfirm(this, _tradeConfirm);
+  dropValues();
 }
 
 void NBHZAction::didSumbitOk(int requestId, int) {
@@ -458,17 +465,6 @@ void NBHZAction::didSumbitOk(int requestId, int) {
   closeConfirm();
 }
 
-void NBHZAction::didSumbitCancel() {
-  closeConfirm();
-}
-
-void NBHZAction::setCellContent(const QString& text, int cellTag) {
-  if (cellTag != kNBHZPasswordTag && cellTag != kNBHZAmountTag) return;
-  QString& typed = m_typed[cellTag];
-  typed.fill(QChar(0));
-  typed = text;
-}
-
 // Table: currency, out account, in account, the fields, the button.
 
 int NBHZAction::numberOfSectionsInTableView(VZTableView*) {
@@ -477,7 +473,7 @@ int NBHZAction::numberOfSectionsInTableView(VZTableView*) {
 
 int NBHZAction::numberOfRowsInSection(VZTableView*, int section) {
   if (section >= 0 && section <= 2) return 1;
-  if (section == 3) return _bNeedZJMM ? 3 : 2;
+  if (section == 3) return needsPassword() ? 3 : 2;
   if (section == 4) return 1;
   return 0;
 }
@@ -498,44 +494,20 @@ VZTableViewCell* NBHZAction::layoutCell(VZTableViewCell* cell) {
   return cell;
 }
 
-VZTableViewCell* NBHZAction::textCell(VZTableView* table, int row) {
-  auto* cell = VZBankCell<BankSecText>(table, kCellBtcText, "DYHBankSecText", __FILE__, __LINE__);
-  if (!cell) return nullptr;
-  const int kind = _bNeedZJMM ? row : row + 1;  // 0 password, 1 funds, 2 amount
-  const int tags[] = {kNBHZPasswordTag, kNBHZFundsTag, kNBHZAmountTag};
-  const char* captions[] = {"资金密码", "可转资金", "转账金额"};
-  if (kind < 0 || kind > 2) return cell;
-  if (cell->label()) cell->label()->setText(U(captions[kind]));
-  cell->setTag(tags[kind]);
-  cell->setDelegate(this);
-  VZTextField* field = cell->inputText();
+VZTableViewCell* NBHZAction::fieldCell(VZTableView* table, int row) {
+  const int kind = needsPassword() ? row : row + 1;
+  if (kind < kPasswordRow || kind > kAmountRow) {
+    // Past the rows: an empty cell, as the nib gives it.
+    return VZBankCell<BankSecText>(table, kCellBtcText, "DYHBankSecText", __FILE__, __LINE__);
+  }
+  const std::optional<QString> text = kind == kFundsRow ? std::optional<QString>(_kzzjField) : value(kind);
+  BankSecText* cell = textCell(table, kind, "DYHBankSecText", text);
+  VZTextField* field = cell ? cell->inputText() : nullptr;
   if (!field) return cell;
-  // Every hand-out sets the text and the entry: a rebuilt row never shows another row's text.
-  const QSignalBlocker quiet(field);
-  field->setSecureTextEntry(kind == 0);
-  field->setText(kind == 1 ? _kzzjField : QString(m_typed[tags[kind]]));
-  field->setTag(kind == 1 ? kNBHZFundsFieldTag : tags[kind]);
-  field->setDelegate(this);
-  field->setShowsSoftKeyboard(true);
-  field->setKeyboardType(VZKeyboardTypeNumberPad);
-  field->setFocusPolicy(Qt::ClickFocus);
   for (QPointer<VZTextField>* held : {&_zjmmField, &_zzjeField})
     if (*held == field) *held = nullptr;
-  if (kind == 0) _zjmmField = field;
-  if (kind == 2) _zzjeField = field;
-  return cell;
-}
-
-VZTableViewCell* NBHZAction::buttonCell(VZTableView* table) {
-  auto* cell = VZBankCell<BankSecButton>(table, kCellBtcButton, kBankSecButtonNib, __FILE__, __LINE__);
-  if (!cell || !cell->cellButton()) return cell;
-  VZButton* button = cell->cellButton();
-  TradeConfirm::initBtnStyle(button, QStringLiteral("login_btn.png"), QStringLiteral("login_btn_hover.png"));
-  button->setNormalTitle(U("转账"));
-  button->setTitleColor(Qt::black, VZControlState::Normal);
-  button->setTitleColor(Qt::white, VZControlState::Highlighted);
-  disconnect(button, &VZButton::clicked, this, nullptr);
-  connect(button, &VZButton::clicked, this, &NBHZAction::transForm);
+  if (kind == kPasswordRow) _zjmmField = field;
+  if (kind == kAmountRow) _zzjeField = field;
   return cell;
 }
 
@@ -548,9 +520,9 @@ VZTableViewCell* NBHZAction::cellForRowAtIndexPath(VZTableView* table, const VZI
     case 2:
       return layoutCell(_cellAccin.get());
     case 3:
-      return textCell(table, indexPath.row);
+      return fieldCell(table, indexPath.row);
     case 4:
-      return buttonCell(table);
+      return buttonCell(table, U("转账"), TransferGroup::Transfer, true);
     default:
       return nullptr;
   }
@@ -563,16 +535,16 @@ void NBHZAction::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& 
 // Fields and the keyboard.
 
 bool NBHZAction::textFieldShouldBeginEditing(VZTextField* field) {
-  if (!field || field->tag() == kNBHZFundsFieldTag) return false;
+  if (!field || field->tag() == m_config.readOnlyFieldTag) return false;
   const bool password = field == _zjmmField, amount = field == _zzjeField;
   if (m_keys)
     m_keys->beginEditing(field,
-                         password ? DYHKeyRole::FundPassword
-                         : amount ? DYHKeyRole::Amount
-                                  : DYHKeyRole::Other,
+                         password ? TransferKeyRole::FundPassword
+                         : amount ? TransferKeyRole::Amount
+                                  : TransferKeyRole::Other,
                          password ? 1
                          : amount ? 2
-                                  : kDYHCellOther);
+                                  : kTransferCellOther);
   return true;
 }
 

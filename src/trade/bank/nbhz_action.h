@@ -1,9 +1,9 @@
-// NBHZAction: the internal fund transfer (资金内部划转) between two fund accounts of one currency. The
-// trading server lists the customer's fund accounts (36714, a line per account ending in its currency
-// code), the transferable funds of the out account (2110) and whether a fund password is asked (36716,
-// bit 27 set: none); the form shows the currency, the out and in accounts (rows whose buttons open the
-// page's wheel), the password, the funds and the amount, then "转账". A transfer is confirmed in two
-// steps through the page's DYHTradeConfirm ("MutiBankFIT", OK hands 20009).
+// NBHZAction: the internal fund transfer (资金内部划转), the transfer form's third family, between two fund
+// accounts of one currency. The trading server lists the customer's fund accounts (36714, a line per
+// account ending in its currency code), the transferable funds of the out account (2110) and whether a
+// fund password is asked (36716, bit 27 set: none); the form shows the currency, the out and in accounts
+// (rows whose buttons open the page's wheel), the password, the funds and the amount, then "转账". A
+// transfer is confirmed in two steps through the page's DYHTradeConfirm ("MutiBankFIT", OK hands 20009).
 #pragma once
 
 #include <QPointer>
@@ -11,8 +11,6 @@
 #include <QStringList>
 
 #include <map>
-#include <memory>
-#include <optional>
 
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
@@ -23,9 +21,8 @@
 #include "trade/bank/dyh_single_picker.h"
 #include "trade/bank/dyh_trade_confirm.h"
 #include "trade/bank/dyh_transfer_keys.h"
-#include "trade/kit/bank_cells.h"
 #include "trade/kit/keyboard_room.h"
-#include "trade/kit/trade_text_handler.h"
+#include "trade/kit/transfer_form.h"
 
 class CVZStuffCtrlStruct;
 class CVZStuffTextStruct;
@@ -51,17 +48,10 @@ QString VZNBHZCurrencyOfCode(const QString& code);
 // "%@ %@" of the rest and the currency name; blank lines give none.
 QStringList VZNBHZEntries(const QString& text);
 
-class NBHZAction : public DYHCompViewEx,
-                   public IVZNibAwaking,
-                   public IVZTableViewDataSource,
-                   public IVZTableViewDelegate,
-                   public IVZTextFieldDelegate,
-                   public setCellContentDelegate,
-                   public TradePickerOwner,
+class NBHZAction : public TransferForm,
                    public DYHPickerEnsureOwner,
                    public DYHPickerPairOwner,
-                   public DYHPickerRequestOwner,
-                   public DYHTradeConfirmDelegate {
+                   public DYHPickerRequestOwner {
   Q_OBJECT
 
  public:
@@ -77,17 +67,15 @@ class NBHZAction : public DYHCompViewEx,
   // The account lookup; a fresh lookup asks the password again until the answer says otherwise.
   void requestData(bool wait) override;
   void setData(CVZStuffBaseStruct* answer) override;
-  int onNotifyProcess(const QVariant&) override { return 0; }
 
   void clearData();
   void removeAllContent();
-  void reloadData();
   void fillCtrl();
   void changeType(int row);
 
   // Actions.
   void popPicker(QObject* sender);
-  void transForm();
+  void transForm() override;
   void closeKeyboard();
   void btnKeyBoardClick();
 
@@ -98,8 +86,6 @@ class NBHZAction : public DYHCompViewEx,
   using TradePickerOwner::setPickerSelected;
   void pickerRequest(bool wait) override;
   void didSumbitOk(int requestId, int reqctrl) override;
-  void didSumbitCancel() override;
-  void setCellContent(const QString& text, int cellTag) override;
 
   // Table.
   int numberOfSectionsInTableView(VZTableView* table) override;
@@ -119,11 +105,11 @@ class NBHZAction : public DYHCompViewEx,
   const std::map<int, QString>& currentAccounts() const { return _curAcc; }
   int indexOut() const { return _indexOut; }
   int indexIn() const { return _indexIn; }
-  bool needsPassword() const { return _bNeedZJMM; }
+  bool needsPassword() const;
   const QString& funds() const { return _kzzjField; }
-  VZTableView* table() const { return _table; }
   DYHSinglePicker* picker() const { return _picker; }
-  DYHTradeConfirm* tradeConfirm() const { return _tradeConfirm; }
+  DYHTradeConfirm* tradeConfirm() const { return qobject_cast<DYHTradeConfirm*>(_tradeConfirm.data()); }
+  static TransferFormConfig configuration();
   DYHTransferKeys* keys() const { return m_keys; }
   VZButton* titleButton() const { return _btnTitle; }
   VZButton* outButton() const { return _btnAccout; }
@@ -139,21 +125,14 @@ class NBHZAction : public DYHCompViewEx,
   };
   Choice choice() const;
   void restoreChoice(const Choice& before);
-  void setUp();
   bool walkControls(CVZStuffCtrlStruct* ctrl);
-  void sendText(const QString& text, bool wait);
   void sendChangeLookup(bool wait);
   void setBothAccounts();
-  void showConfirm(CVZStuffTextStruct& text);
-  void closeConfirm();
   VZTableViewCell* layoutCell(VZTableViewCell* cell);
-  VZTableViewCell* textCell(VZTableView* table, int row);
-  VZTableViewCell* buttonCell(VZTableView* table);
+  VZTableViewCell* fieldCell(VZTableView* table, int row);
   VZButton* buttonOfTag(int tag) const;
 
-  QPointer<VZTableView> _table;
   QPointer<DYHSinglePicker> _picker;
-  QPointer<DYHTradeConfirm> _tradeConfirm;
   // Held: the table lets go of the cells it no longer shows.
   VZRef<VZTableViewCell> _cellTitle, _cellAccout, _cellAccin;
   QPointer<VZButton> _btnTitle, _btnAccout, _btnAccin;
@@ -162,14 +141,10 @@ class NBHZAction : public DYHCompViewEx,
   std::map<int, QString> _curAcc;
   int _indexOut = 0;
   int _indexIn = 0;
-  bool _bNeedZJMM = true;
   // The answer is the change lookup's: its list leaves the currency and both sides as chosen.
   bool m_bKeepChoice = false;
   QString _kzzjField;
-  // What was typed into the password and amount rows, by cell tag.
-  std::map<int, QString> m_typed;
   QPointer<VZTextField> _zjmmField, _zzjeField;
   DYHTransferKeys* m_keys = nullptr;
   QPointer<TradeKeyboardRoom> m_room;
-  std::unique_ptr<TradeTextHandler> m_texts;
 };

@@ -9,26 +9,17 @@
 #include "comm/control_types.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
-#include "platform/strings_table.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
-#include "platform/ui/image_plus.h"
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view_animation.h"
 #include "trade/kit/bank_form_steps.h"
-#include "trade/kit/trade_request.h"
 
 namespace {
 
-constexpr char kNames[] = "NormalNames";
-constexpr char kFormTemplate[] = "[%1]\r\nid=%2\r\n";
 constexpr char kConfirmTemplate[] = "[%1]\r\nid=%2\r\nreqctrl=%3\r\n";
 constexpr char kTitleCellId[] = "Cell_BTC_TITLE";
 constexpr char kCrLf[] = "\r\n";
-
-QString Name(const char* key) {
-  return VZLocalizedString(QString::fromLatin1(key), QString::fromLatin1(kNames));
-}
 
 BankSecText* CellOfField(VZTextField* field) {
   for (QWidget* w = field ? field->parentWidget() : nullptr; w; w = w->parentWidget())
@@ -38,32 +29,14 @@ BankSecText* CellOfField(VZTextField* field) {
 
 }  // namespace
 
-BankTransferForm::BankTransferForm(BankFormConfig config, QWidget* parent)
-    : CompView(parent), m_config(std::move(config)) {
-  m_values.resize(m_config.kinds.size());
-}
+BankTransferForm::BankTransferForm(TransferFormConfig config, QWidget* parent)
+    : TransferForm(std::move(config), parent) {}
 
-BankTransferForm::BankTransferForm(BankFormConfig config, VZNibDecoding decoding, QWidget* parent)
-    : CompView(decoding, parent), m_config(std::move(config)) {
-  m_values.resize(m_config.kinds.size());
-}
+BankTransferForm::BankTransferForm(TransferFormConfig config, VZNibDecoding decoding, QWidget* parent)
+    : TransferForm(std::move(config), decoding, parent) {}
 
 BankTransferForm::~BankTransferForm() {
-  if (_table) {
-    _table->setDataSource(nullptr);
-    _table->setDelegate(nullptr);
-  }
   if (_picker) _picker->setDelegate(nullptr);
-  if (_tradeConfirm) _tradeConfirm->setDelegate(nullptr);
-}
-
-void BankTransferForm::awakeFromNib(const VZNib& nib) {
-  _table = nib.Find<VZTableView>(QStringLiteral("_table"));
-  if (!_tradeConfirm) _tradeConfirm = nib.Find<TradeConfirm>(QStringLiteral("_tradeConfirm"));
-}
-
-VZTableView* BankTransferForm::table() const {
-  return VZBankFormTable(this, _table);
 }
 
 void BankTransferForm::onFinishInflate() {
@@ -82,10 +55,9 @@ void BankTransferForm::onFinishInflate() {
 }
 
 void BankTransferForm::makeTextHandler(std::shared_ptr<TradeTextEffects> effects) {
-  const TradeTextRow confirm =
-      VZTradeConfirmRow(m_config.confirmTextId, [this](CVZStuffTextStruct& text) { showConfirm(text); });
-  m_texts = std::make_unique<TradeTextHandler>(std::vector<TradeTextRow>{confirm, VZTradeLoginAtOnceRow()},
-                                               TradeTipStyle::Tip, std::move(effects));
+  std::vector<TradeTextRow> rows = confirmRows();
+  rows.push_back(VZTradeLoginAtOnceRow());
+  m_texts = std::make_unique<TradeTextHandler>(std::move(rows), TradeTipStyle::Tip, std::move(effects));
 }
 
 void BankTransferForm::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
@@ -94,29 +66,16 @@ void BankTransferForm::setTextEffects(std::shared_ptr<TradeTextEffects> effects)
 
 // Values and rows.
 
-int BankTransferForm::kindOfTag(int tag) const {
-  for (size_t i = 0; i < m_config.kinds.size(); ++i)
-    if (m_config.kinds[i].entry != BankRowEntry::Button && m_config.kinds[i].tag == tag) return int(i);
-  return -1;
-}
-
-int BankTransferForm::kindOfCtrl(int ctrlId) const {
-  for (size_t i = 0; i < m_config.kinds.size(); ++i)
-    if (m_config.kinds[i].entry != BankRowEntry::Button && m_config.kinds[i].ctrlId == ctrlId) return int(i);
-  return -1;
-}
-
 void BankTransferForm::cleanData() {
   for (size_t i = 0; i < m_values.size(); ++i) {
     if (!m_values[i]) continue;
-    if (m_config.kinds[i].entry == BankRowEntry::Shown && !m_config.cleanEmptiesShown) continue;
-    m_values[i]->fill(QChar(0));
-    m_values[i] = QString(QLatin1String(""));
+    if (m_config.rows[i].entry == TransferEntry::Shown && !m_config.cleanEmptiesShown) continue;
+    emptyValue(int(i));
   }
 }
 
 void BankTransferForm::removeAllContent() {
-  m_flags = QVector<bool>(int(m_config.kinds.size()), true);
+  showAllRows();
   if (_picker) _picker->clearData();
 }
 
@@ -124,41 +83,20 @@ int BankTransferForm::rows() const {
   return int(m_flags.count(true));
 }
 
-int BankTransferForm::groupRows(BankRowGroup group) const {
+int BankTransferForm::groupRows(TransferGroup group) const {
   int n = 0;
-  for (size_t i = 0; i < m_config.kinds.size(); ++i) {
-    const BankRowKind& k = m_config.kinds[i];
-    if (k.entry != BankRowEntry::Button && k.group == group && m_flags.value(int(i))) ++n;
+  for (size_t i = 0; i < m_config.rows.size(); ++i) {
+    const TransferRow& r = m_config.rows[i];
+    if (r.entry != TransferEntry::Button && r.group == group && m_flags.value(int(i))) ++n;
   }
   return n;
 }
 
 int BankTransferForm::kindOfRow(int row) const {
   int shown = -1;
-  for (int i = 0; i < m_flags.size(); ++i) {
-    if (m_flags[i] && ++shown == row) {
-      // The button of a three-section form is not among the kinds' rows.
-      return i;
-    }
-  }
+  for (int i = 0; i < m_flags.size(); ++i)
+    if (m_flags[i] && ++shown == row) return i;
   return -1;
-}
-
-void BankTransferForm::setCellContent(const QString& text, int cellTag) {
-  const int kind = kindOfTag(cellTag);
-  if (kind < 0 || m_config.kinds[size_t(kind)].entry == BankRowEntry::Shown) return;
-  if (m_values[size_t(kind)]) m_values[size_t(kind)]->fill(QChar(0));
-  m_values[size_t(kind)] = text;
-}
-
-void BankTransferForm::setPickerSelected(const QString& text) {
-  if (text.isNull()) return;
-  _bankTitle = text;
-  if (_titleCell && _titleCell->textLabel()) _titleCell->textLabel()->setText(text);
-}
-
-void BankTransferForm::reloadData() {
-  VZBankReloadTables(this);
 }
 
 // Lifecycle.
@@ -181,14 +119,10 @@ void BankTransferForm::willDisappear() {
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
 }
 
-void BankTransferForm::sendText(const QString& text, bool queue) {
-  VZBankSendText(*this, text + TradeArg::DeviceLine().text(), queue);
-}
-
 void BankTransferForm::requestData(bool queue) {
   if (m_config.emptyBeforeLoad) removeAllContent();
   setParentViewWaitViewActivity(true);
-  sendText(QString::fromLatin1(kFormTemplate).arg(getInstanceId()).arg(m_config.formRequestId), queue);
+  sendLookup(queue);
 }
 
 // Answers.
@@ -215,38 +149,26 @@ bool BankTransferForm::applyControls(CVZStuffCtrlStruct* ctrl) {
   removeAllContent();
   // The server's amount lives until the next control answer.
   for (size_t i = 0; i < m_values.size(); ++i)
-    if (m_config.kinds[i].entry == BankRowEntry::Shown && !m_config.cleanEmptiesShown) m_values[i].reset();
+    if (m_config.rows[i].entry == TransferEntry::Shown && !m_config.cleanEmptiesShown) m_values[i].reset();
   return VZBankWalkControls(*ctrl, [&](const VZControl& c) {
-    const int id = c.id;
-    const unsigned long type = c.type;
-    if (id == m_config.listCtrlId) {
-      if ((type & kVZCtrlTypeClassMask) != kVZCtrlTypeList) return false;
-      _picker->setSelRowIdx(0, int(type & kVZCtrlTypeRowMask));
+    if (c.id == m_config.listCtrl) {
+      if ((c.type & kVZCtrlTypeClassMask) != kVZCtrlTypeList) return false;
+      _picker->setSelRowIdx(0, int(c.type & kVZCtrlTypeRowMask));
       CVZString16 names;
       CopyNSStringToVZString(CopyVZStringToNsString(c.text), names);
       _picker->setData(0, &names);
       return true;
     }
-    const int kind = kindOfCtrl(id);
-    if (kind < 0) return true;
-    if ((type & kVZCtrlTypeClassMask) != kVZCtrlTypeValue) return false;
-    // A kind hidden twice is still one row.
-    if (type & kVZCtrlTypeHidden) m_flags[kind] = false;
-    if (m_config.kinds[size_t(kind)].entry != BankRowEntry::Shown) return true;
+    const int row = rowOfCtrl(c.id);
+    if (row < 0) return true;
+    if ((c.type & kVZCtrlTypeClassMask) != kVZCtrlTypeValue) return false;
+    if (c.type & kVZCtrlTypeHidden) hideRow(row);
+    if (m_config.rows[size_t(row)].entry != TransferEntry::Shown) return true;
     const QString text = CopyVZStringToNsString(c.text);
     if (m_config.nullShownIsUnset && text == QLatin1String("null")) return true;
-    m_values[size_t(kind)] = shownAmount(text);
+    m_values[size_t(row)] = shownAmount(text);
     return true;
   });
-}
-
-QString BankTransferForm::shownAmount(const QString& text) {
-  QString out = text;
-  const int br = out.indexOf(QLatin1Char('\n'));
-  if (br >= 1) out = out.mid(br + 1);
-  const int next = out.indexOf(QLatin1Char('\n'));
-  if (next >= 0) out = out.left(next);
-  return out;
 }
 
 void BankTransferForm::showConfirm(CVZStuffTextStruct& text) {
@@ -261,18 +183,10 @@ void BankTransferForm::showConfirm(CVZStuffTextStruct& text) {
   VZBankPopUpConfirm(_tradeConfirm);
 }
 
-void BankTransferForm::closeConfirm() {
-  VZBankTakeBackConfirm(this, _tradeConfirm);
-}
-
 void BankTransferForm::didSumbitOk(int requestId, int reqctrl) {
   sendText(QString::fromLatin1(kConfirmTemplate).arg(getInstanceId()).arg(requestId).arg(reqctrl), false);
   closeConfirm();
   requestData(false);
-}
-
-void BankTransferForm::didSumbitCancel() {
-  closeConfirm();
 }
 
 // Submits.
@@ -283,17 +197,16 @@ void BankTransferForm::badInput() {
   alert->show();
 }
 
-bool BankTransferForm::sendPairs(int reqCtrl, BankRowGroup group, bool blankAsUnset) {
+bool BankTransferForm::sendPairs(int reqCtrl, TransferGroup group, bool blankAsUnset) {
   QString pairs;
   int n = 1;
-  for (size_t i = 0; i < m_config.kinds.size(); ++i) {
-    const BankRowKind& k = m_config.kinds[i];
-    if (k.group != group || !m_flags.value(int(i))) continue;
-    if (k.entry == BankRowEntry::Button || k.entry == BankRowEntry::Shown) continue;
+  for (size_t i = 0; i < m_config.rows.size(); ++i) {
+    const TransferRow& r = m_config.rows[i];
+    if (r.group != group || !m_flags.value(int(i)) || !r.sendCtrl) continue;
     const std::optional<QString>& v = m_values[i];
-    const bool unset = !v || (blankAsUnset && k.entry == BankRowEntry::Secure && v->isEmpty());
+    const bool unset = !v || (blankAsUnset && r.entry == TransferEntry::Secure && v->isEmpty());
     if (!unset && !VZBankFieldTextAllowed(*v)) return false;
-    pairs += QStringLiteral("ctrlid_%1=%2\r\nctrlvalue_%1=").arg(n).arg(k.ctrlId);
+    pairs += QStringLiteral("ctrlid_%1=%2\r\nctrlvalue_%1=").arg(n).arg(r.sendCtrl);
     pairs += unset ? QString::fromLatin1(kCrLf) : *v;
     pairs += QLatin1String(kCrLf);
     ++n;
@@ -302,10 +215,10 @@ bool BankTransferForm::sendPairs(int reqCtrl, BankRowGroup group, bool blankAsUn
   QString text =
       QStringLiteral("[%1]\r\nid=%2\r\nreqCtrl=%3\r\nctrlcount=%4\r\nctrlid_0=%5\r\nctrlvalue_0=%6\r\n")
           .arg(getInstanceId())
-          .arg(m_config.formRequestId)
+          .arg(m_config.requestId)
           .arg(reqCtrl)
           .arg(n)
-          .arg(m_config.listCtrlId)
+          .arg(m_config.listCtrl)
           .arg(bank);
   sendText(text + pairs, false);
   pairs.fill(QChar(0));
@@ -314,25 +227,21 @@ bool BankTransferForm::sendPairs(int reqCtrl, BankRowGroup group, bool blankAsUn
 
 void BankTransferForm::transForm() {
   isResetFrame = true;
-  int amountKind = -1, shownKind = -1;
-  for (size_t i = 0; i < m_config.kinds.size(); ++i) {
-    if (m_config.kinds[i].group != BankRowGroup::Transfer) continue;
-    if (m_config.kinds[i].entry == BankRowEntry::Plain) amountKind = int(i);
-    if (m_config.kinds[i].entry == BankRowEntry::Shown) shownKind = int(i);
-  }
-  const std::optional<QString>& amount = m_values[size_t(amountKind)];
-  const bool noShown = m_config.needsShownAmount && shownKind >= 0 && m_values[size_t(shownKind)] &&
-                       m_values[size_t(shownKind)]->isEmpty();
+  const int amountRow = rowOf(TransferGroup::Transfer, TransferEntry::Plain);
+  const int shownRow = rowOf(TransferGroup::Transfer, TransferEntry::Shown);
+  const std::optional<QString>& amount = m_values[size_t(amountRow)];
+  const bool noShown = m_config.needsShownAmount && shownRow >= 0 && m_values[size_t(shownRow)] &&
+                       m_values[size_t(shownRow)]->isEmpty();
   if (!amount || amount->isEmpty() || noShown) {
     badInput();
     return;
   }
-  sendPairs(m_config.transferReqCtrl, BankRowGroup::Transfer, m_config.blankPasswordAsUnset);
+  sendPairs(m_config.transferReqCtrl, TransferGroup::Transfer, m_config.blankPasswordAsUnset);
 }
 
 void BankTransferForm::reSearch() {
   isResetFrame = true;
-  if (m_config.queryReqCtrl) sendPairs(m_config.queryReqCtrl, BankRowGroup::Query, false);
+  if (m_config.queryReqCtrl) sendPairs(m_config.queryReqCtrl, TransferGroup::Query, false);
 }
 
 // Table.
@@ -356,8 +265,8 @@ VZTableViewCell* BankTransferForm::cellForRowAtIndexPath(VZTableView* table, con
     return cell;
   }
   if (indexPath.section == 2) {
-    for (size_t i = 0; i < m_config.kinds.size(); ++i)
-      if (m_config.kinds[i].entry == BankRowEntry::Button) return tableCellInRow(table, int(i));
+    for (size_t i = 0; i < m_config.rows.size(); ++i)
+      if (m_config.rows[i].entry == TransferEntry::Button) return tableCellInRow(table, int(i));
     return nullptr;
   }
   return createCellWithFind(table, indexPath.row);
@@ -367,47 +276,17 @@ VZTableViewCell* BankTransferForm::createCellWithFind(VZTableView* table, int ro
   int shown = -1;
   for (int i = 0; i < m_flags.size(); ++i) {
     if (!m_flags[i]) continue;
-    if (m_config.buttonSection && m_config.kinds[size_t(i)].entry == BankRowEntry::Button) continue;
+    if (m_config.buttonSection && m_config.rows[size_t(i)].entry == TransferEntry::Button) continue;
     if (++shown == row) return tableCellInRow(table, i);
   }
   return nullptr;
 }
 
-void BankTransferForm::initBtnStyle(VZButton* button, const QString& imageNormal, const QString& imagePress) {
-  TradeConfirm::initBtnStyle(button, imageNormal, imagePress);
-}
-
 VZTableViewCell* BankTransferForm::tableCellInRow(VZTableView* table, int kind) {
-  const BankRowKind& k = m_config.kinds[size_t(kind)];
-  if (k.entry == BankRowEntry::Button) {
-    auto* cell =
-        VZBankCell<BankSecButton>(table, m_config.buttonReuseId, kBankSecButtonNib, __FILE__, __LINE__);
-    if (!cell || !cell->cellButton()) return cell;
-    VZButton* button = cell->cellButton();
-    initBtnStyle(button, QStringLiteral("login_btn.png"), QStringLiteral("login_btn_hover.png"));
-    button->setNormalTitle(Name(k.caption));
-    button->setTitleColor(Qt::black, VZControlState::Normal);
-    disconnect(button, &VZButton::clicked, this, nullptr);
-    const bool transfer = k.group == BankRowGroup::Transfer;
-    connect(button, &VZButton::clicked, this,
-            transfer ? &BankTransferForm::transForm : &BankTransferForm::reSearch);
-    return cell;
-  }
-  auto* cell = VZBankCell<BankSecText>(table, kCellBtcText, kBankSecTextNib, __FILE__, __LINE__);
-  if (!cell) return nullptr;
-  if (cell->label()) cell->label()->setText(QString::fromUtf8(k.caption));
-  cell->setTag(k.tag);
-  cell->setDelegate(this);
-  if (VZTextField* field = cell->inputText()) {
-    // Every hand-out sets the text and the entry: a reused row never shows another row's password.
-    const QSignalBlocker quiet(field);
-    field->setSecureTextEntry(k.entry == BankRowEntry::Secure);
-    const std::optional<QString>& v = m_values[size_t(kind)];
-    field->setText(v ? *v : QString());
-    field->setTag(k.fieldTag ? k.fieldTag : k.tag);
-    field->setDelegate(this);
-  }
-  return cell;
+  const TransferRow& r = m_config.rows[size_t(kind)];
+  if (r.entry == TransferEntry::Button)
+    return buttonCell(table, VZTransferButtonTitle(r.caption), r.group, false);
+  return textCell(table, kind, kBankSecTextNib, m_values[size_t(kind)]);
 }
 
 void BankTransferForm::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {
@@ -491,27 +370,43 @@ bool BankTransferForm::textFieldShouldReturn(VZTextField* field) {
 
 // The two pages.
 
-BankFormConfig BankToSec::configuration() {
-  BankFormConfig c;
-  using E = BankRowEntry;
-  using G = BankRowGroup;
-  c.kinds = {
-      {"银行密码", 13, E::Secure, 96, G::Transfer}, {"资金密码", 14, E::Secure, 97, G::Transfer},
-      {"转账金额", 15, E::Plain, 98, G::Transfer},  {"zhuanzhangBtn", 0, E::Button, 0, G::Transfer},
-      {"银行密码", 16, E::Secure, 103, G::Query},   {"资金密码", 17, E::Secure, 120, G::Query},
-      {"银行资金", 18, E::Shown, 104, G::Query},    {"chaxunBtn", 0, E::Button, 0, G::Query},
+TransferFormConfig BankToSec::configuration() {
+  using E = TransferEntry;
+  using G = TransferGroup;
+  return {
+      .rows =
+          {
+              {.caption = "银行密码", .tag = 13, .entry = E::Secure, .ctrl = 96, .sendCtrl = 96},
+              {.caption = "资金密码", .tag = 14, .entry = E::Secure, .ctrl = 97, .sendCtrl = 97},
+              {.caption = "转账金额", .tag = 15, .entry = E::Plain, .ctrl = 98, .sendCtrl = 98},
+              {.caption = "zhuanzhangBtn", .entry = E::Button},
+              {.caption = "银行密码",
+               .tag = 16,
+               .entry = E::Secure,
+               .ctrl = 103,
+               .group = G::Query,
+               .sendCtrl = 103},
+              {.caption = "资金密码",
+               .tag = 17,
+               .entry = E::Secure,
+               .ctrl = 120,
+               .group = G::Query,
+               .sendCtrl = 120},
+              {.caption = "银行资金", .tag = 18, .entry = E::Shown, .ctrl = 104, .group = G::Query},
+              {.caption = "chaxunBtn", .entry = E::Button, .group = G::Query},
+          },
+      .requestId = 1826,
+      .transferReqCtrl = 6011,
+      .queryReqCtrl = 6015,
+      .listCtrl = 116,
+      .confirmTextIds = {3014},
+      .buttonReuseId = kCellBtcButton,
+      .deviceLine = true,
+      .fieldScrollY = 55,
+      .emptyBeforeLoad = true,
+      .blankPasswordAsUnset = true,
+      .nullShownIsUnset = true,
   };
-  c.formRequestId = 1826;
-  c.listCtrlId = 116;
-  c.transferReqCtrl = 6011;
-  c.queryReqCtrl = 6015;
-  c.confirmTextId = 3014;
-  c.fieldScrollY = 55;
-  c.buttonReuseId = kCellBtcButton;
-  c.emptyBeforeLoad = true;
-  c.blankPasswordAsUnset = true;
-  c.nullShownIsUnset = true;
-  return c;
 }
 
 BankToSec::BankToSec(QWidget* parent) : BankTransferForm(configuration(), parent) {}
@@ -519,26 +414,29 @@ BankToSec::BankToSec(QWidget* parent) : BankTransferForm(configuration(), parent
 BankToSec::BankToSec(VZNibDecoding decoding, QWidget* parent)
     : BankTransferForm(configuration(), decoding, parent) {}
 
-BankFormConfig SecToBank::configuration() {
-  BankFormConfig c;
-  using E = BankRowEntry;
-  using G = BankRowGroup;
-  c.kinds = {
-      {"银行密码", 21, E::Secure, 99, G::Transfer},       {"资金密码", 23, E::Secure, 100, G::Transfer},
-      {"可转账金额", 24, E::Shown, 102, G::Transfer, 25}, {"转账金额", 22, E::Plain, 101, G::Transfer},
-      {"zhuanzhangBtn", 0, E::Button, 0, G::Transfer},
+TransferFormConfig SecToBank::configuration() {
+  using E = TransferEntry;
+  return {
+      .rows =
+          {
+              {.caption = "银行密码", .tag = 21, .entry = E::Secure, .ctrl = 99, .sendCtrl = 99},
+              {.caption = "资金密码", .tag = 23, .entry = E::Secure, .ctrl = 100, .sendCtrl = 100},
+              {.caption = "可转账金额", .tag = 24, .entry = E::Shown, .ctrl = 102, .fieldTag = 25},
+              {.caption = "转账金额", .tag = 22, .entry = E::Plain, .ctrl = 101, .sendCtrl = 101},
+              {.caption = "zhuanzhangBtn", .entry = E::Button},
+          },
+      .requestId = 1828,
+      .transferReqCtrl = 6012,
+      .listCtrl = 118,
+      .confirmTextIds = {3015},
+      .buttonReuseId = kCellCtbButton,
+      .readOnlyFieldTag = 25,
+      .deviceLine = true,
+      .fieldScrollY = 75,
+      .buttonSection = true,
+      .needsShownAmount = true,
+      .cleanEmptiesShown = false,
   };
-  c.formRequestId = 1828;
-  c.listCtrlId = 118;
-  c.transferReqCtrl = 6012;
-  c.confirmTextId = 3015;
-  c.fieldScrollY = 75;
-  c.buttonReuseId = kCellCtbButton;
-  c.buttonSection = true;
-  c.needsShownAmount = true;
-  c.cleanEmptiesShown = false;
-  c.readOnlyFieldTag = 25;
-  return c;
 }
 
 SecToBank::SecToBank(QWidget* parent) : BankTransferForm(configuration(), parent) {}

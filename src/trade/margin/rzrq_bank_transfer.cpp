@@ -76,8 +76,8 @@ void RZRQBankTransfer::textFieldDidBeginEditing(VZTextField* field) {
   // pad, whose first keys are the digits and the point.
   BankTransferForm::textFieldDidBeginEditing(field);
   if (!field) return;
-  const int kind = kindOfTag(field->tag());
-  if (kind >= 0 && m_config.kinds[size_t(kind)].entry == BankRowEntry::Plain)
+  const int kind = rowOfTag(field->tag());
+  if (kind >= 0 && m_config.rows[size_t(kind)].entry == TransferEntry::Plain)
     field->setKeyboardType(VZKeyboardTypeDecimalPad);
   keepAboveKeyboard(field);
 }
@@ -119,8 +119,7 @@ void RZRQBankTransfer::keepAboveKeyboard(VZTextField* field) {
 }
 
 void RZRQBankTransfer::makeTextHandler(std::shared_ptr<TradeTextEffects> effects) {
-  std::vector<TradeTextRow> rows{
-      VZTradeConfirmRow(m_config.confirmTextId, [this](CVZStuffTextStruct& text) { showConfirm(text); })};
+  std::vector<TradeTextRow> rows = confirmRows();
   for (TradeTextRow row : VZRZRQLoginRows()) {
     if (row.textId == kTradeTextCreditSessionLost) row.step = [this](CVZStuffTextStruct&) { cleanData(); };
     rows.push_back(row);
@@ -144,7 +143,7 @@ void RZRQBankTransfer::requestData(bool queue) {
   TradeRequest request;
   request.pageId = getPageId();
   request.instanceId = getInstanceId();
-  request.text = QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(m_config.formRequestId);
+  request.text = QStringLiteral("[%1]\r\nid=%2\r\n").arg(getInstanceId()).arg(m_config.requestId);
   request.queue = queue;
   VZSendTradeRequest(request);
 }
@@ -192,7 +191,7 @@ bool RZRQBankTransfer::applyCreditControls(CVZStuffCtrlStruct* ctrl) {
       _picker->setData(0, &list);
     } else if (id == kRZRQBankPasswordCtrl || id == kRZRQFundPasswordCtrl || id == kRZRQAmountCtrl) {
       if (kind != kVZCtrlTypeValue) return false;
-      if (type & kVZCtrlTypeHidden) m_flags[kindOfCtrl(id)] = false;
+      if (type & kVZCtrlTypeHidden) hideRow(rowOfCtrl(id));
     } else if (id == kRZRQTransferableCtrl && !m_toSecurities) {
       if (kind != kKindList) return false;
       const QString text = CopyVZStringToNsString(c.text);
@@ -283,7 +282,7 @@ void RZRQBankTransfer::transForm() {
   const QString pairs = transferPairs(count);
   sendNow(QStringLiteral("[%1]\r\nid=%2\r\nreqCtrl=%3\r\nctrlcount=%4\r\n")
               .arg(getInstanceId())
-              .arg(m_config.formRequestId)
+              .arg(m_config.requestId)
               .arg(kRZRQTransferReqCtrl)
               .arg(count) +
           pairs);
@@ -299,7 +298,7 @@ void RZRQBankTransfer::reSearch() {
   const QString pairs = queryPairs(count);
   sendNow(QStringLiteral("[%1]\r\nid=%2\r\nreqCtrl=%3\r\nctrlcount=%4\r\n")
               .arg(getInstanceId())
-              .arg(m_config.formRequestId)
+              .arg(m_config.requestId)
               .arg(kRZRQBalanceReqCtrl)
               .arg(count) +
           pairs);
@@ -315,29 +314,52 @@ void RZRQBankTransfer::didSumbitOk(int requestId, int) {
 
 // ---- the two pages
 
-BankFormConfig RZRQBankToSec::configuration() {
-  BankFormConfig c;
-  // TradeKeyboardRoom moves the form instead.
-  c.keyboardShrink = 0;
-  using E = BankRowEntry;
-  using G = BankRowGroup;
-  c.kinds = {
-      {"银行密码", 13, E::Secure, kRZRQBankPasswordCtrl, G::Transfer},
-      {"资金密码", 14, E::Secure, kRZRQFundPasswordCtrl, G::Transfer},
-      {"转账金额", 15, E::Plain, kRZRQAmountCtrl, G::Transfer},
-      {"zhuanzhangBtn", 0, E::Button, 0, G::Transfer},
-      {"银行密码", 16, E::Secure, kRZRQQueryBankCtrl, G::Query},
-      {"资金密码", 17, E::Secure, kRZRQQueryFundCtrl, G::Query},
-      {"chaxunBtn", 0, E::Button, 0, G::Query},
+TransferFormConfig RZRQBankToSec::configuration() {
+  using E = TransferEntry;
+  using G = TransferGroup;
+  return {
+      .rows =
+          {
+              {.caption = "银行密码",
+               .tag = 13,
+               .entry = E::Secure,
+               .ctrl = kRZRQBankPasswordCtrl,
+               .sendCtrl = kRZRQBankPasswordCtrl},
+              {.caption = "资金密码",
+               .tag = 14,
+               .entry = E::Secure,
+               .ctrl = kRZRQFundPasswordCtrl,
+               .sendCtrl = kRZRQFundPasswordCtrl},
+              {.caption = "转账金额",
+               .tag = 15,
+               .entry = E::Plain,
+               .ctrl = kRZRQAmountCtrl,
+               .sendCtrl = kRZRQAmountCtrl},
+              {.caption = "zhuanzhangBtn", .entry = E::Button},
+              {.caption = "银行密码",
+               .tag = 16,
+               .entry = E::Secure,
+               .ctrl = kRZRQQueryBankCtrl,
+               .group = G::Query,
+               .sendCtrl = kRZRQQueryBankCtrl},
+              {.caption = "资金密码",
+               .tag = 17,
+               .entry = E::Secure,
+               .ctrl = kRZRQQueryFundCtrl,
+               .group = G::Query,
+               .sendCtrl = kRZRQQueryFundCtrl},
+              {.caption = "chaxunBtn", .entry = E::Button, .group = G::Query},
+          },
+      .requestId = kRZRQBankToSecId,
+      .transferReqCtrl = kRZRQTransferReqCtrl,
+      .queryReqCtrl = kRZRQBalanceReqCtrl,
+      .listCtrl = kRZRQBankListCtrl,
+      .confirmTextIds = {3014},
+      .buttonReuseId = kCellBtcButton,
+      .fieldScrollY = 55,
+      // TradeKeyboardRoom moves the form instead.
+      .keyboardShrink = 0,
   };
-  c.formRequestId = kRZRQBankToSecId;
-  c.listCtrlId = kRZRQBankListCtrl;
-  c.transferReqCtrl = kRZRQTransferReqCtrl;
-  c.queryReqCtrl = kRZRQBalanceReqCtrl;
-  c.confirmTextId = 3014;
-  c.fieldScrollY = 55;
-  c.buttonReuseId = kCellBtcButton;
-  return c;
 }
 
 RZRQBankToSec::RZRQBankToSec(QWidget* parent) : RZRQBankTransfer(true, parent) {}
@@ -345,30 +367,46 @@ RZRQBankToSec::RZRQBankToSec(QWidget* parent) : RZRQBankTransfer(true, parent) {
 RZRQBankToSec::RZRQBankToSec(VZNibDecoding decoding, QWidget* parent)
     : RZRQBankTransfer(true, decoding, parent) {}
 
-BankFormConfig RZRQSecToBank::configuration() {
-  BankFormConfig c;
-  // TradeKeyboardRoom moves the form instead.
-  c.keyboardShrink = 0;
-  using E = BankRowEntry;
-  using G = BankRowGroup;
-  c.kinds = {
-      {"银行密码", 21, E::Secure, kRZRQBankPasswordCtrl, G::Transfer},
-      {"资金密码", 23, E::Secure, kRZRQFundPasswordCtrl, G::Transfer},
-      {"可转账金额", 24, E::Shown, kRZRQTransferableCtrl, G::Transfer, 25},
-      {"转账金额", 22, E::Plain, kRZRQAmountCtrl, G::Transfer},
-      {"zhuanzhangBtn", 0, E::Button, 0, G::Transfer},
+TransferFormConfig RZRQSecToBank::configuration() {
+  using E = TransferEntry;
+  return {
+      .rows =
+          {
+              {.caption = "银行密码",
+               .tag = 21,
+               .entry = E::Secure,
+               .ctrl = kRZRQBankPasswordCtrl,
+               .sendCtrl = kRZRQBankPasswordCtrl},
+              {.caption = "资金密码",
+               .tag = 23,
+               .entry = E::Secure,
+               .ctrl = kRZRQFundPasswordCtrl,
+               .sendCtrl = kRZRQFundPasswordCtrl},
+              {.caption = "可转账金额",
+               .tag = 24,
+               .entry = E::Shown,
+               .ctrl = kRZRQTransferableCtrl,
+               .fieldTag = 25},
+              {.caption = "转账金额",
+               .tag = 22,
+               .entry = E::Plain,
+               .ctrl = kRZRQAmountCtrl,
+               .sendCtrl = kRZRQAmountCtrl},
+              {.caption = "zhuanzhangBtn", .entry = E::Button},
+          },
+      .requestId = kRZRQSecToBankId,
+      .transferReqCtrl = kRZRQTransferReqCtrl,
+      .listCtrl = kRZRQBankListCtrl,
+      .confirmTextIds = {3015},
+      .buttonReuseId = kCellCtbButton,
+      .readOnlyFieldTag = 25,
+      .fieldScrollY = 75,
+      .buttonSection = true,
+      // The server's transferable amount stays when the typed values go (after a send or a refusal).
+      .cleanEmptiesShown = false,
+      // TradeKeyboardRoom moves the form instead.
+      .keyboardShrink = 0,
   };
-  c.formRequestId = kRZRQSecToBankId;
-  c.listCtrlId = kRZRQBankListCtrl;
-  c.transferReqCtrl = kRZRQTransferReqCtrl;
-  c.confirmTextId = 3015;
-  c.fieldScrollY = 75;
-  c.buttonReuseId = kCellCtbButton;
-  c.buttonSection = true;
-  // The server's transferable amount stays when the typed values go (after a send or a refusal).
-  c.cleanEmptiesShown = false;
-  c.readOnlyFieldTag = 25;
-  return c;
 }
 
 RZRQSecToBank::RZRQSecToBank(QWidget* parent) : RZRQBankTransfer(false, parent) {}

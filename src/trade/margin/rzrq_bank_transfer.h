@@ -70,7 +70,7 @@ class RZRQBankToSec : public RZRQBankTransfer {
  public:
   explicit RZRQBankToSec(QWidget* parent = nullptr);
   RZRQBankToSec(VZNibDecoding decoding, QWidget* parent);
-  static BankFormConfig configuration();
+  static TransferFormConfig configuration();
 };
 
 class RZRQSecToBank : public RZRQBankTransfer {
@@ -78,7 +78,7 @@ class RZRQSecToBank : public RZRQBankTransfer {
  public:
   explicit RZRQSecToBank(QWidget* parent = nullptr);
   RZRQSecToBank(VZNibDecoding decoding, QWidget* parent);
-  static BankFormConfig configuration();
+  static TransferFormConfig configuration();
 };
 
 void VZRegisterRZRQBankTransferNibClasses();
