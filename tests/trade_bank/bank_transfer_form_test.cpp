@@ -9,10 +9,12 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
 #include "dyh_page_fixture.h"
+#include "kit/vz_string.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/soft_keyboard.h"
 #include "trade/bank/trans_research.h"
@@ -480,6 +482,27 @@ TEST_F(BankFormTest, TheHistoryAsksFromRowZeroAndListsTheColumns) {
   // A text answer empties the list and goes to the shared handler.
   Text(history, u"", 2003);
   EXPECT_TRUE(history->typeNames().isEmpty());
+}
+
+// An answer whose ids run past its types and texts: the form takes the controls it holds whole and
+// leaves the rest (it used to drop the whole answer).
+TEST_F(BankFormTest, AnAnswerShortOfTypesKeepsTheControlsItHoldsWhole) {
+  auto* form = Open<BankToSec>("BankToSecPage", 2621);
+  ASSERT_TRUE(form);
+  CVZStuffCtrlStruct answer;
+  auto add = [&](unsigned short id, const char16_t* text, unsigned long type) {
+    answer.AddCtrlId(id);
+    answer.AddStrText(VZU16(text), int(std::char_traits<char16_t>::length(text)));
+    answer.AddType(type);
+  };
+  add(116, u"工商银行\n建设银行\n招商银行", kVZCtrlTypeList | 2);
+  add(96, u"", kVZCtrlTypeValue | kHideCtrl);
+  answer.AddCtrlId(97);
+  form->setData(&answer);
+  EXPECT_EQ(form->rows(), 7);
+  EXPECT_FALSE(form->isShown(0)) << "the bank password hidden";
+  EXPECT_TRUE(form->isShown(1)) << "the fund password without a type stays";
+  EXPECT_EQ(form->picker()->getSelRowIdx(0), 2);
 }
 
 }  // namespace

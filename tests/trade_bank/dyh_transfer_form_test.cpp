@@ -8,9 +8,11 @@
 #include <QRegularExpression>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "dyh_page_fixture.h"
+#include "kit/vz_string.h"
 
 namespace {
 
@@ -408,6 +410,25 @@ TEST(DYHAmountRuleTest, DigitsOnePointTwoDecimalsAndLength) {
   }
   EXPECT_TRUE(VZDYHCheckFormat(""));
   EXPECT_FALSE(VZDYHCheckFormat(".1"));
+}
+
+// An answer whose ids run past its types and texts: the form takes the controls it holds whole and
+// leaves the rest (it used to drop the whole answer).
+TEST_F(DYHFormTest, AnAnswerShortOfTypesKeepsTheControlsItHoldsWhole) {
+  DYHBankToSec* form = In();
+  ASSERT_TRUE(form);
+  CVZStuffCtrlStruct answer;
+  auto add = [&](unsigned short id, const char16_t* text, unsigned long type) {
+    answer.AddCtrlId(id);
+    answer.AddStrText(VZU16(text), int(std::char_traits<char16_t>::length(text)));
+    answer.AddType(type);
+  };
+  add(36714, u"工商银行\n建设银行\n", kVZCtrlTypeList | 1);
+  add(36715, u"", kVZCtrlTypeValue | kHideCtrl);
+  answer.AddCtrlId(36716);
+  form->setData(&answer);
+  EXPECT_EQ(form->shownCount(0), 2) << "the fund password without a type stays, the bank password goes";
+  EXPECT_EQ(form->bankTitle(), "建设银行");
 }
 
 }  // namespace
