@@ -105,7 +105,7 @@ constexpr float kTechButtonWidth = 40.0f;
 constexpr int kTechButtonGap = 5;
 constexpr float kRoundCornerFromWidth = 300.0f;
 constexpr float kCornerRadius = 10.0f;
-constexpr int kTopBarHeight = 44;
+constexpr int kTopBarHeight = kVZBarHeight;
 constexpr double kShortTapSeconds = 0.7;
 constexpr int kHideCrossDelayMs = 100;
 

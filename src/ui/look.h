@@ -1,5 +1,5 @@
 // The look the pages and the charts share: rises red and falls green, in the shades each kind of view has
-// always used.
+// always used; the 44-point bar at the top of a screen; the landscape test.
 #pragma once
 
 #include <QColor>
@@ -26,3 +26,12 @@ inline constexpr QColor kVZHoldingsLossColour(0, 51, 153);
 // The price warning's unit beside a rise or a fall condition.
 inline constexpr QColor kVZWarningRiseColour(255, 0, 0);
 inline constexpr QColor kVZWarningFallColour(54, 134, 0);
+
+// The bar at the top of a screen: the tabbers' title bar, the landscape charts' top bar, the pickers' bars.
+inline constexpr int kVZBarHeight = 44;
+
+// Device and page orientations 3 and 4 (landscape left and right) are landscape, 480 x 320 points; every
+// other value is portrait.
+constexpr bool VZIsLandscapeOrientation(int orientation) {
+  return orientation == 3 || orientation == 4;
+}

@@ -45,7 +45,7 @@ PortraitLayout PortraitLayoutOf(const QRectF& frame, bool tall);
 struct LandscapeLayout {
   QRectF frame, topBar, baseValue, topValue, bottomValue, topGraph, bottomGraph, bottomScaleTime, scrollBar;
 };
-constexpr int kTopBarHeight = 44;
+constexpr int kTopBarHeight = kVZBarHeight;
 constexpr int kLandscapeScaleWidth = 50;
 LandscapeLayout LandscapeLayoutOf(const QRectF& frame, double screenHeight);
 
