@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "comm/data_ids.h"
+#include "ui/look.h"
 
 // A value array point without value, and the marker the DMA lines write where their window is too short.
 constexpr double kChartNoValue = -FLT_MAX;
@@ -69,8 +70,8 @@ constexpr int32_t kBlue = static_cast<int32_t>(0xfffa3200u);
 constexpr int32_t kDarkGrey = static_cast<int32_t>(0xff505050u);
 constexpr int32_t kDarkBlue = static_cast<int32_t>(0xff993300u);
 constexpr int32_t kPurple = static_cast<int32_t>(0xffff0099u);
-constexpr int32_t kRed = static_cast<int32_t>(0xff0000c8u);
-constexpr int32_t kGreen = static_cast<int32_t>(0xff006800u);
+constexpr int32_t kRed = kVZRiseColour;
+constexpr int32_t kGreen = kVZFallColour;
 constexpr int32_t kGold = static_cast<int32_t>(0xff40c6efu);
 constexpr int32_t kBrightRed = static_cast<int32_t>(0xff0000ffu);
 constexpr int32_t kMaroon = static_cast<int32_t>(0xff000080u);

@@ -14,13 +14,15 @@
 #include "chart/kline_rules.h"
 #include "comm/curve_data.h"
 #include "kit/vz_time.h"
+#include "ui/look.h"
 
 namespace {
 
-const QColor kPriceBarFall(0, 104, 0);
-const QColor kPriceBarRise(200, 0, 0);
-const QColor kSarBelow(200, 0, 0);
-const QColor kSarAbove(0, 104, 0);
+const QColor kPriceBarFall = VZLookColour(kVZFallColour);
+const QColor kPriceBarRise = VZLookColour(kVZRiseColour);
+// The SAR dots below the price mark a rising trend, above it a falling one.
+const QColor kSarBelow = VZLookColour(kVZRiseColour);
+const QColor kSarAbove = VZLookColour(kVZFallColour);
 const QColor kSunny(255, 43, 43);
 const QColor kCloudy(255, 174, 0);
 const QColor kRainy(0, 212, 140);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "comm/data_ids.h"
+#include "ui/look.h"
 
 namespace fenshi {
 
@@ -57,9 +58,9 @@ constexpr int kTypeBbd = 29;
 
 // Colours, 0xAABBGGRR.
 constexpr int32_t kGridColour = static_cast<int32_t>(0xffb4b4b4u);
-constexpr int32_t kRise = static_cast<int32_t>(0xff0000c8u);
-constexpr int32_t kFall = static_cast<int32_t>(0xff006800u);
-constexpr int32_t kNeutral = static_cast<int32_t>(0xff000000u);
+constexpr int32_t kRise = kVZRiseColour;
+constexpr int32_t kFall = kVZFallColour;
+constexpr int32_t kNeutral = kVZFlatColour;
 constexpr int32_t kTrendUp = static_cast<int32_t>(0xff1919feu);
 constexpr int32_t kTrendDown = static_cast<int32_t>(0xff21b22eu);
 constexpr int32_t kVolumeFlat = static_cast<int32_t>(0xff00e4ffu);
@@ -104,7 +105,7 @@ constexpr float kTechButtonWidth = 40.0f;
 constexpr int kTechButtonGap = 5;
 constexpr float kRoundCornerFromWidth = 300.0f;
 constexpr float kCornerRadius = 10.0f;
-constexpr int kTopBarHeight = 44;
+constexpr int kTopBarHeight = kVZBarHeight;
 constexpr double kShortTapSeconds = 0.7;
 constexpr int kHideCrossDelayMs = 100;
 

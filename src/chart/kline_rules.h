@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "ui/look.h"
+
 namespace klinedraw {
 
 // Chart colours, laid out 0xAABBGGRR.
-constexpr int32_t kRise = static_cast<int32_t>(0xff0000c8u);
-constexpr int32_t kFall = static_cast<int32_t>(0xff006800u);
-constexpr int32_t kNeutral = static_cast<int32_t>(0xff000000u);
+constexpr int32_t kRise = kVZRiseColour;
+constexpr int32_t kFall = kVZFallColour;
+constexpr int32_t kNeutral = kVZFlatColour;
 constexpr int32_t kGrid = static_cast<int32_t>(0xffb4b4b4u);
 
 // Tips types of the chart's marks.

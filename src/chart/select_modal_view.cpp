@@ -10,10 +10,10 @@
 
 #include "app/ui_public_proxy.h"
 #include "platform/ui/window_layers.h"
+#include "ui/look.h"
 
 namespace {
 
-constexpr int kBarHeight = 44;
 constexpr int kRowHeight = 44;
 constexpr int kMarkWidth = 44;
 constexpr QRectF kPickerFrame(0, 20, 320, 460);
@@ -29,18 +29,18 @@ SelectModalView::SelectModalView(QWidget* parent) : VZView(parent) {
   const double w = kPickerFrame.width();
   auto* bar = new VZView(this);
   _bar = bar;
-  bar->setFrame(QRectF(0, 0, w, kBarHeight));
+  bar->setFrame(QRectF(0, 0, w, kVZBarHeight));
   bar->setBackgroundColor(QColor(0xf7, 0xf7, 0xf7));
   bar->setAutoresizingMask(VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleBottomMargin);
   _titleLabel = new QLabel(QString::fromUtf16(kDefaultTitle), bar);
   _titleLabel->setAlignment(Qt::AlignCenter);
-  _titleLabel->setGeometry(60, 0, static_cast<int>(w) - 120, kBarHeight);
+  _titleLabel->setGeometry(60, 0, static_cast<int>(w) - 120, kVZBarHeight);
   _cancelButton = new QPushButton(QString::fromUtf16(kCancelTitle), bar);
   _cancelButton->setGeometry(5, 7, 50, 30);
   connect(_cancelButton, &QPushButton::clicked, this, [this] { dismiss(); });
   _table = new QTableWidget(0, 2, this);
-  _table->setGeometry(0, kBarHeight, static_cast<int>(w),
-                      static_cast<int>(kPickerFrame.height()) - kBarHeight);
+  _table->setGeometry(0, kVZBarHeight, static_cast<int>(w),
+                      static_cast<int>(kPickerFrame.height()) - kVZBarHeight);
   _table->horizontalHeader()->hide();
   _table->verticalHeader()->hide();
   _table->verticalHeader()->setDefaultSectionSize(kRowHeight);
@@ -57,7 +57,7 @@ SelectModalView::SelectModalView(QWidget* parent) : VZView(parent) {
 void SelectModalView::resizeEvent(QResizeEvent* event) {
   VZView::resizeEvent(event);
   // The list fills the picker under its bar, as the bar fills its width.
-  _table->setGeometry(0, kBarHeight, width(), std::max(0, height() - kBarHeight));
+  _table->setGeometry(0, kVZBarHeight, width(), std::max(0, height() - kVZBarHeight));
 }
 
 void SelectModalView::setTitle(const QString& title) {

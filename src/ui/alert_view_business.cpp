@@ -21,6 +21,7 @@
 #include "services/collect_user_behavior.h"
 #include "ui/alert_view_ex.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/page_view.h"
 
 namespace {

@@ -584,14 +584,17 @@ void VZPageStepRunner::DragMove() {
     Fail(step, "the window is gone");
     return;
   }
-  // Where the finger is after the real time gone, on the straight line.
-  const double share = std::min(1.0, double(m_dragClock.elapsed()) / step.ms);
+  // Where the finger is after the real time gone, on the straight line. Within half a move of the end it
+  // goes there at once: a last step of a few points over a whole tick would lift the finger slowly, and a
+  // scroll view would throw the content less far than the drag's speed does.
+  const qint64 left = step.ms - m_dragClock.elapsed();
+  const double share = left < kDragMoveMs / 2 ? 1.0 : 1.0 - double(left) / step.ms;
   if (share < 1.0 || !m_bDragAtEnd)
     Mouse(step.from + (step.to - step.from) * share, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove);
   if (share < 1.0) return;
   m_bDragAtEnd = true;
-  const int rest = step.kind == VZPageStep::Kind::SeekText ? kVZSeekRestMs : 0;
-  if (m_dragClock.elapsed() < step.ms + rest) return;
+  // A seek's finger rests before it lifts; a drag's lifts with its last move.
+  if (step.kind == VZPageStep::Kind::SeekText && m_dragClock.elapsed() < step.ms + kVZSeekRestMs) return;
   m_dragTimer.stop();
   Mouse(step.to, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
   if (std::function<void()> after = std::exchange(m_afterDrag, nullptr)) return after();

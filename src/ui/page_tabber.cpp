@@ -21,6 +21,7 @@
 #include "platform/ui/view_animation.h"
 #include "services/collect_user_behavior.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/page_view.h"
 #include "ui/qs_config_loader.h"
 #include "ui/tab_controllers.h"
@@ -37,7 +38,6 @@ constexpr const char* kTitleFontFamily = "Helvetica";
 constexpr int kTitleFontSize = 13;
 constexpr int kSelectedTitleFontSize = 15;
 constexpr double kBarWidth = 320;
-constexpr double kBarHeight = 44;
 constexpr double kMarkHeight = 12;
 
 CCollectUserBehavior* Collector() {
@@ -446,17 +446,17 @@ void PageTabberEx::awakeFromNib(const VZNib&) {
 void PageTabberEx::initTopBar(const QStringList& titles) {
   if (titles.isEmpty() || _topBarView) return;
   _topBarView = new VZView(this);
-  _topBarView->setFrame(QRectF(0, 0, kBarWidth, kBarHeight));
+  _topBarView->setFrame(QRectF(0, 0, kBarWidth, kVZBarHeight));
   const int width = int(std::floor(frame().width()));
   const int n = int(titles.size());
   const int step = width / n;
   auto* row = new VZScrollView(_topBarView);
   row->setTag(kVZTabberRowTag);
-  row->setFrame(QRectF(0, 0, width, kBarHeight));
-  row->setContentSize(QSizeF(n * step, kBarHeight));
+  row->setFrame(QRectF(0, 0, width, kVZBarHeight));
+  row->setContentSize(QSizeF(n * step, kVZBarHeight));
   row->setContentOffset(QPointF(0, 0));
   auto* background = new VZView(row);
-  background->setFrame(QRectF(0, 0, width, kBarHeight));
+  background->setFrame(QRectF(0, 0, width, kVZBarHeight));
   background->setBackgroundColor(kTabberBackground);
   const QFontMetricsF measure(TitleFont(kSelectedTitleFontSize));
   double previousRight = 0;

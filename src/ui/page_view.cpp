@@ -16,6 +16,7 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/scroll_view.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/scrollable_title.h"
 
 int g_curPageid = 0;
@@ -28,10 +29,6 @@ constexpr const char* kParamForbidSend = "forbidenSendParamFromPage";
 // The self-selected stock list, and the page id under which the index bar requests.
 constexpr int kSelfStockListPage = 2201;
 constexpr int kIndexBarPage = 9001;
-
-bool IsLandscape(int orientation) {
-  return orientation == 3 || orientation == 4;
-}
 
 // The component matching the instance id (any component under the catch-all) among the direct subviews.
 CompView* MatchIn(QWidget* holder, unsigned short id, bool any) {
@@ -278,7 +275,7 @@ void PageView::placeWaitView() {
   const QSizeF spinner = _waitActivityView->frame().size();
   const QSizeF page = frame().size();
   const QPointF origin =
-      IsLandscape(QX_UI_Public_Proxy::GetPagesOrientation())
+      VZIsLandscapeOrientation(QX_UI_Public_Proxy::GetPagesOrientation())
           ? QPointF((page.height() - spinner.height()) / 2, (page.width() - spinner.width()) / 2)
           : QPointF((page.width() - spinner.width()) / 2, (page.height() - spinner.height()) / 2);
   _waitActivityView->setFrame(QRectF(origin, spinner));

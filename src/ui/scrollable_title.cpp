@@ -10,6 +10,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -143,8 +144,7 @@ ScrollableTitleView::~ScrollableTitleView() {
 }
 
 bool ScrollableTitleView::PagesAreLandscape() {
-  const int orientation = QX_UI_Public_Proxy::GetPagesOrientation();
-  return orientation == 3 || orientation == 4;
+  return VZIsLandscapeOrientation(QX_UI_Public_Proxy::GetPagesOrientation());
 }
 
 void ScrollableTitleView::set_titles(VZSharedStrings titles) {

@@ -14,6 +14,7 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/user_defaults.h"
 #include "services/collect_user_behavior.h"
+#include "ui/look.h"
 #include "ui/page_hosts.h"
 #include "ui/page_view.h"
 #include "ui/tab_frame.h"
@@ -508,7 +509,7 @@ void ViewControllerEx::doSomethingForMemoryWarning() {
 }
 
 bool ViewControllerEx::shouldAutorotateToInterfaceOrientation(int orientation) const {
-  if (_landscape) return orientation == 3 || orientation == 4;
+  if (_landscape) return VZIsLandscapeOrientation(orientation);
   return orientation == kVZOrientationPortrait;
 }
 

@@ -13,6 +13,7 @@
 #include "kit/vz_time.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/window_layers.h"
+#include "ui/look.h"
 #include "ui/page_view.h"
 
 namespace {
@@ -25,10 +26,6 @@ constexpr const char* kTabFrameYes = "YES";
 
 QString TabFrameCacheKey(int pageId, int groupId) {
   return QString("pageid=%1,groupid=%2").arg(pageId).arg(groupId);
-}
-
-bool TabFrameIsLandscape(int orientation) {
-  return orientation == 3 || orientation == 4;
 }
 
 bool HasPageNode(CVZNodeManager* nodes, int pageId) {
@@ -199,7 +196,7 @@ void QXUITabFm::dismissPresented(bool animated) {
 
 int QXUITabFm::routedPageId(int pageId, const QString& code) {
   int p = pageId;
-  if (TabFrameIsLandscape(getPagesOrientation())) {
+  if (VZIsLandscapeOrientation(getPagesOrientation())) {
     CSettingVariablesMgr* vars = SettingVars();
     const int twin = vars ? vars->GetLandscapePageIdFromPortrait(p) : -1;
     if (twin > 0) p = twin;

@@ -12,6 +12,7 @@
 #include "kit/app_paths.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/screen.h"
+#include "ui/look.h"
 #include "ui/page_view.h"
 #include "ui/scrollable_title.h"
 #include "ui/tab_frame.h"
@@ -180,7 +181,7 @@ ScrollableTitleModel* QXUITabFm::getCurPageScrollableTitlesModel(int stackId) {
 
 void QXUITabFm::changePagesOrientation(int orientation) {
   _toInterfaceOrientation = orientation;
-  if (orientation != 3 && orientation != 4) return;
+  if (!VZIsLandscapeOrientation(orientation)) return;
   if (auto* page =
           qobject_cast<PageView*>(_popNaviLandscape ? _popNaviLandscape->getCurFocusPage() : nullptr))
     page->setLandscapeOrientation();

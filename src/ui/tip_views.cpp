@@ -73,9 +73,9 @@ void PutOnTop(QWidget* view, QWidget* superview) {
 
 }  // namespace
 
-bool VZIsLandscapeOrientation(int orientation) {
-  return orientation == VZDeviceOrientationLandscapeLeft || orientation == VZDeviceOrientationLandscapeRight;
-}
+static_assert(VZIsLandscapeOrientation(VZDeviceOrientationLandscapeLeft) &&
+              VZIsLandscapeOrientation(VZDeviceOrientationLandscapeRight) &&
+              !VZIsLandscapeOrientation(VZDeviceOrientationPortrait));
 
 int VZDeviceOrientationNow() {
   return g_vzWindow ? g_vzWindow->deviceOrientation() : VZDeviceOrientationPortrait;

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/ui/view.h"
+#include "ui/look.h"
 
 class QLabel;
 
@@ -19,8 +20,6 @@ inline constexpr const char* kVZRotateTipPicture = "rotatetip.png";
 
 // A picture of the app bundle by file name; a null pixmap when it is missing.
 QPixmap VZBundlePicture(const QString& name);
-// Device and page orientations 3 and 4 are landscape, every other value portrait.
-bool VZIsLandscapeOrientation(int orientation);
 // The device orientation of the main window; portrait without one.
 int VZDeviceOrientationNow();
 

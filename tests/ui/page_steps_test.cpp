@@ -3,6 +3,7 @@
 // widget under the point gets the press, keeps the moves and the release, and the focus widget the keys.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,16 +154,17 @@ class Scroller : public QWidget {
   double m_last = 0;
 };
 
-// Records the mouse events it gets, in its own coordinates.
+// Records the mouse events it gets, in its own coordinates, and when each came (ms since it was made).
 class Pad : public QWidget {
  public:
-  using QWidget::QWidget;
+  explicit Pad(QWidget* parent) : QWidget(parent) { m_clock.start(); }
   std::vector<std::pair<QEvent::Type, QPointF>> events;
+  std::vector<qint64> times;
 
  protected:
-  void mousePressEvent(QMouseEvent* e) override { events.emplace_back(e->type(), e->position()); }
-  void mouseMoveEvent(QMouseEvent* e) override { events.emplace_back(e->type(), e->position()); }
-  void mouseReleaseEvent(QMouseEvent* e) override { events.emplace_back(e->type(), e->position()); }
+  void mousePressEvent(QMouseEvent* e) override { Record(e); }
+  void mouseMoveEvent(QMouseEvent* e) override { Record(e); }
+  void mouseReleaseEvent(QMouseEvent* e) override { Record(e); }
   void wheelEvent(QWheelEvent* e) override {
     events.emplace_back(e->type(), e->position());
     wheelDeltas.push_back(e->angleDelta().y());
@@ -170,6 +172,13 @@ class Pad : public QWidget {
 
  public:
   std::vector<int> wheelDeltas;
+
+ private:
+  void Record(QMouseEvent* e) {
+    events.emplace_back(e->type(), e->position());
+    times.push_back(m_clock.elapsed());
+  }
+  QElapsedTimer m_clock;
 };
 
 class PageStepsRunTest : public ::testing::Test {
@@ -370,6 +379,23 @@ TEST_F(PageStepsRunTest, ASeekMovesAScrollViewByItsDragsOnly) {
 
   ASSERT_TRUE(Run("seek-text 160 440 160 320 历史成交"));
   EXPECT_EQ(list.contentOffset(), QPointF(0, 240));
+}
+
+// A drag whose end falls just after a move (290 ms, a move every 16 ms) lifts the finger at the drag's
+// speed: its last step covers the way of the time it took, not a few points over a whole move, which a
+// scroll view would take for a finger slowing down and throw its content less far.
+TEST_F(PageStepsRunTest, ADragsLastStepKeepsTheDragsSpeed) {
+  ASSERT_TRUE(Run("drag 100 280 100 30 290"));
+  ASSERT_GE(pad.events.size(), 3u);
+  ASSERT_EQ(pad.events.back().first, QEvent::MouseButtonRelease);
+  size_t last = pad.events.size() - 1;
+  while (last > 0 && pad.events[last].first != QEvent::MouseMove) --last;
+  ASSERT_GT(last, 0u);
+  EXPECT_EQ(pad.events[last].second, QPointF(100, -70));
+  const double way = pad.events[last - 1].second.y() - pad.events[last].second.y();
+  const double ms = std::max<qint64>(1, pad.times[last] - pad.times[last - 1]);
+  // 250 points in 290 ms; a quarter of that speed leaves room for a late timer on a busy machine.
+  EXPECT_GE(way / ms, 250.0 / 290 / 4) << way << " points in " << ms << " ms";
 }
 
 TEST_F(PageStepsRunTest, ShotsSettlesAndOpensGoToTheHooksInOrder) {

@@ -15,13 +15,12 @@
 #include "platform/ui/image_view.h"
 #include "platform/web/web_view.h"
 #include "services/ui_services.h"
+#include "ui/look.h"
 #include "ui/tooles.h"
 
 namespace {
 
 constexpr char kNoticeRecord[] = "wenxinKey";
-constexpr int kLandscapeLeft = 3;
-constexpr int kLandscapeRight = 4;
 constexpr int kLinkClicked = kVZWebNavigationLinkClicked;
 
 template <class T>
@@ -123,8 +122,7 @@ void WenxinTipsView::BtnClose() {
 }
 
 bool WenxinTipsView::isLandscape() const {
-  const int orientation = QX_UI_Public_Proxy::GetPagesOrientation();
-  return orientation == kLandscapeLeft || orientation == kLandscapeRight;
+  return VZIsLandscapeOrientation(QX_UI_Public_Proxy::GetPagesOrientation());
 }
 
 void WenxinTipsView::mouseReleaseEvent(QMouseEvent* event) {

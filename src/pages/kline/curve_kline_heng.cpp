@@ -22,6 +22,7 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/screen.h"
+#include "ui/look.h"
 
 namespace {
 

@@ -10,12 +10,14 @@
 #include <optional>
 #include <vector>
 
+#include "ui/look.h"
+
 namespace klinepage {
 
 // Chart colours, laid out 0xAABBGGRR.
-constexpr int32_t kBlack = static_cast<int32_t>(0xff000000u);
-constexpr int32_t kRed = static_cast<int32_t>(0xff0000c8u);
-constexpr int32_t kGreen = static_cast<int32_t>(0xff006800u);
+constexpr int32_t kBlack = kVZFlatColour;
+constexpr int32_t kRed = kVZRiseColour;
+constexpr int32_t kGreen = kVZFallColour;
 // Differences closer to 0 than this count as none.
 constexpr double kNear = 1e-6;
 // A close the server marks as unknown (an all-ones 32-bit value).
@@ -43,7 +45,7 @@ PortraitLayout PortraitLayoutOf(const QRectF& frame, bool tall);
 struct LandscapeLayout {
   QRectF frame, topBar, baseValue, topValue, bottomValue, topGraph, bottomGraph, bottomScaleTime, scrollBar;
 };
-constexpr int kTopBarHeight = 44;
+constexpr int kTopBarHeight = kVZBarHeight;
 constexpr int kLandscapeScaleWidth = 50;
 LandscapeLayout LandscapeLayoutOf(const QRectF& frame, double screenHeight);
 

@@ -5,6 +5,7 @@
 #include "app/ui_public_proxy.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/window_layers.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -22,12 +23,12 @@ constexpr int kPortraitOrientation = 1;
 // A bar like the picker's own: a centred title and a "取消" button that closes the picker.
 QWidget* MakeBar(SelectModalView* picker, const QString& title) {
   auto* bar = new VZView(picker);
-  bar->setFrame(QRectF(0, 0, 320, 44));
+  bar->setFrame(QRectF(0, 0, 320, kVZBarHeight));
   bar->setBackgroundColor(QColor(0xf7, 0xf7, 0xf7));
   bar->setAutoresizingMask(VZAutoresizingFlexibleWidth | VZAutoresizingFlexibleBottomMargin);
   auto* label = new QLabel(title, bar);
   label->setAlignment(Qt::AlignCenter);
-  label->setGeometry(60, 0, 200, 44);
+  label->setGeometry(60, 0, 200, kVZBarHeight);
   auto* cancel = new QPushButton(QString::fromUtf16(kCancelTitle), bar);
   cancel->setGeometry(5, 7, 50, 30);
   QObject::connect(cancel, &QPushButton::clicked, picker, [picker] { picker->dismiss(); });
@@ -151,5 +152,5 @@ bool SelectModalViewFoeKlinRiController::isShown() const {
 
 bool SelectModalViewFoeKlinRiController::shouldAutorotateToInterfaceOrientation(int orientation) const {
   if (orientation == kPortraitOrientation) return true;
-  return (orientation == 3 || orientation == 4) && _view && _view->landscape();
+  return VZIsLandscapeOrientation(orientation) && _view && _view->landscape();
 }

@@ -13,6 +13,7 @@
 #include "pages/market/table_hypm.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/image_view.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ void Tablebk::setWaitViewActivity(bool show) {
     _waitActivityView = new VZActivityIndicator(this);
     QSizeF size = frame().size();
     const int orientation = QX_UI_Public_Proxy::GetPagesOrientation();
-    if (orientation == 3 || orientation == 4) size.transpose();
+    if (VZIsLandscapeOrientation(orientation)) size.transpose();
     const double side = VZActivityIndicator::kSize;
     _waitActivityView->setFrame(QRectF((size.width() - side) / 2, (size.height() - side) / 2, side, side));
     _waitActivityView->show();

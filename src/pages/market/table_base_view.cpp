@@ -17,12 +17,12 @@
 #include "platform/ui/glide.h"
 #include "platform/ui/image_plus.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 
 namespace {
 
 constexpr double kSignEpsilon = 0.000001;
 // The latest price of a falling row.
-const QColor kFallPriceColour = QColor::fromRgbF(0, 0.6, 0, 1);
 constexpr int kBaseViewStockQuotePageId = 2205;
 
 QString BaseViewCellText(const CVZString16* text) {
@@ -432,7 +432,7 @@ VZTableViewCell* TableBaseView::cellForRowAtIndexPath(VZTableView* table, const 
   fillCellTexts(cell, r);
   const QStringList& values = _bChange ? _change : _raises;
   const QString value = r < values.size() ? values.at(r) : QString();
-  if (setValueButton(cell, value) < 0) VZSetLabelColour(cell->stockLast(), kFallPriceColour);
+  if (setValueButton(cell, value) < 0) VZSetLabelColour(cell->stockLast(), kVZListFallColour);
   return cell;
 }
 

@@ -4,11 +4,7 @@
 
 #include "pages/news/news_feed.h"
 #include "pages/news/news_list_rules.h"
-
-namespace {
-constexpr int kLandscapeLeft = 3;
-constexpr int kLandscapeRight = 4;
-}  // namespace
+#include "ui/look.h"
 
 std::optional<QString> VZF10ListUrl(const QString& pattern, const QString& code) {
   if (code.isEmpty() || !pattern.contains(QLatin1String(kVZF10Placeholder))) return std::nullopt;
@@ -46,7 +42,7 @@ void VZAddParametersToUrl(QString& url, const QString& name, const QString& valu
 }
 
 QRectF VZSpinnerFrame(double width, double height, int orientation) {
-  const bool landscape = orientation == kLandscapeLeft || orientation == kLandscapeRight;
+  const bool landscape = VZIsLandscapeOrientation(orientation);
   const double w = landscape ? height : width;
   const double h = landscape ? width : height;
   return QRectF((w - kVZSpinnerSide) / 2, (h - kVZSpinnerSide) / 3, kVZSpinnerSide, kVZSpinnerSide);

@@ -19,6 +19,7 @@
 #include "services/zixun_cache_manager.h"
 #include "ui/elided_label.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ constexpr const char* kIndustryNewsKey = "HangYeXinWen";
 constexpr const char* kNextImage = "show_next.png";
 constexpr const char* kNextPressedImage = "show_next_pressed.png";
 const QRectF kNextButtonFrame(50, 11, 220, 30);
-constexpr int kLandscapeLeft = 3, kLandscapeRight = 4;
 
 ZixunCacheManager* NewsCache() {
   CVZAppFrame* frame = VZGetAppFrame();
@@ -110,7 +110,7 @@ VZButton* TableStockNews::nextButton() {
 void TableStockNews::placeIndicator() {
   if (!_activityIndicatorView) return;
   const int orientation = QX_UI_Public_Proxy::GetPagesOrientation();
-  const bool landscape = orientation == kLandscapeLeft || orientation == kLandscapeRight;
+  const bool landscape = VZIsLandscapeOrientation(orientation);
   const double w = landscape ? frame().height() : frame().width();
   const double h = landscape ? frame().width() : frame().height();
   const double side = VZActivityIndicator::kSize;

@@ -17,13 +17,13 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/view.h"
+#include "ui/look.h"
 
 namespace {
 
 constexpr const char* kTableZiXuanSegment = "default";
 const QColor kAddRowGrey(170, 170, 170);
 const QColor kAddRowTapped(44, 105, 231);
-const QColor kFallPriceColour(0, 153, 0);
 constexpr int kSwitchButtonTag = 2;
 constexpr int kUpDownShownAt = 2;
 constexpr int kUpDownLast = 3;
@@ -314,7 +314,7 @@ VZTableViewCell* TableZiXuan::cellForRowAtIndexPath(VZTableView* table, const VZ
     cell->stockName()->setText(VZZiXuanShownName(_stockName.at(i)));
   const QStringList& values = _bChange ? _change : _raises;
   const QString value = i >= 0 && i < values.size() ? values.at(i) : QString();
-  if (setValueButton(cell, value) < 0) VZSetLabelColour(cell->stockLast(), kFallPriceColour);
+  if (setValueButton(cell, value) < 0) VZSetLabelColour(cell->stockLast(), kVZListFallColour);
   return cell;
 }
 

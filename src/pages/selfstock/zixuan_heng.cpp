@@ -11,6 +11,7 @@
 #include "pages/market/table_base_view.h"
 #include "platform/notification_center.h"
 #include "platform/ui/screen.h"
+#include "ui/look.h"
 
 namespace {
 

@@ -29,6 +29,7 @@
 #include "platform/ui/view.h"
 #include "ui/common_process.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/tab_frame.h"
 
 namespace {
@@ -188,8 +189,8 @@ void WarningConditionCell::initWithDataOfCell() {
     if (condition == 2) image->setImage(UIImagePlus::imageNamed(QStringLiteral("raise_plus.png")));
     if (condition == 3) image->setImage(UIImagePlus::imageNamed(QStringLiteral("raise_minus.png")));
   }
-  if (menuLabel && condition == 2) VZSetLabelColour(menuLabel, QColor(255, 0, 0));
-  if (menuLabel && condition == 3) VZSetLabelColour(menuLabel, QColor(54, 134, 0));
+  if (menuLabel && condition == 2) VZSetLabelColour(menuLabel, kVZWarningRiseColour);
+  if (menuLabel && condition == 3) VZSetLabelColour(menuLabel, kVZWarningFallColour);
 }
 
 void WarningConditionCell::switchBtnValueChanged() {

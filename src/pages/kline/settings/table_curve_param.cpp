@@ -12,6 +12,7 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/text_field.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ QWidget* TableCurveParam::viewWithStringForSection(const QString& text) const {
                            .arg(kSectionText.green())
                            .arg(kSectionText.blue()));
   const int orientation = QX_UI_Public_Proxy::GetPagesOrientation();
-  const bool landscape = orientation == 3 || orientation == 4;
+  const bool landscape = VZIsLandscapeOrientation(orientation);
   label->setGeometry(landscape ? QRect(30, -10, 300, 35) : QRect(10, 0, 300, 35));
   return view;
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/image_plus.h"
 #include "platform/ui/view.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ QString VZHoldStoreProfitText(const QStringList& values, VZDecimal rate) {
 
 std::optional<QColor> VZHoldStoreValueColour(const QString& value) {
   const VZDecimal v = VZHoldingsNumber(value);
-  if (v > VZDecimal()) return QColor(Qt::red);
-  if (v < VZDecimal()) return QColor(0, 51, 153);
+  if (v > VZDecimal()) return kVZHoldingsGainColour;
+  if (v < VZDecimal()) return kVZHoldingsLossColour;
   return std::nullopt;
 }
 

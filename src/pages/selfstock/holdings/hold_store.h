@@ -80,7 +80,7 @@ class TableCellNormal : public VZTableViewCell, public IVZNibAwaking {
 QString VZHoldStoreTimeText(const QString& sjtbsj);
 // Row 3's text: "%@(%.2f%%)" of the total profit and the rate times 100, empty unless total assets > 0.
 QString VZHoldStoreProfitText(const QStringList& values, VZDecimal rate);
-// Red above 0, (0, 51, 153) below, nothing at 0 or for a text that is no number.
+// The holdings' gain colour above 0, their loss colour below, nothing at 0 or for a text that is no number.
 std::optional<QColor> VZHoldStoreValueColour(const QString& value);
 
 class holdStore : public CompView,

@@ -1,5 +1,7 @@
 #include "pages/selfstock/holdings/holdings_grid_rules.h"
 
+#include "ui/look.h"
+
 namespace {
 
 constexpr int kQuoteValues = 4;
@@ -24,11 +26,11 @@ QString Amount(VZDecimal value) {
 }  // namespace
 
 QColor VZHoldingsGainColour() {
-  return QColor(255, 0, 0);
+  return kVZHoldingsGainColour;
 }
 
 QColor VZHoldingsLossColour() {
-  return QColor(0, 0x33, 0x99);
+  return kVZHoldingsLossColour;
 }
 
 QList<QStringList> VZHoldingsGridRows(const QList<VZHoldingRow>& rows, int columns) {

@@ -1,0 +1,37 @@
+// The look the pages and the charts share: rises red and falls green, in the shades each kind of view has
+// always used; the 44-point bar at the top of a screen; the landscape test.
+#pragma once
+
+#include <QColor>
+
+#include <cstdint>
+
+// Charts, their scales and readouts, laid out 0xAABBGGRR (red in the low byte): a rise (200, 0, 0), a fall
+// (0, 104, 0), no change black.
+inline constexpr int32_t kVZRiseColour = static_cast<int32_t>(0xff0000c8u);
+inline constexpr int32_t kVZFallColour = static_cast<int32_t>(0xff006800u);
+inline constexpr int32_t kVZFlatColour = static_cast<int32_t>(0xff000000u);
+
+// A chart colour above as a QColor.
+constexpr QColor VZLookColour(int32_t abgr) {
+  const auto v = static_cast<uint32_t>(abgr);
+  return QColor(int(v & 0xffu), int((v >> 8) & 0xffu), int((v >> 16) & 0xffu), int(v >> 24));
+}
+
+// The quote lists: the latest price of a row below its previous close.
+inline constexpr QColor kVZListFallColour(0, 153, 0);
+// The holdings' figures: a gain red, a loss dark blue.
+inline constexpr QColor kVZHoldingsGainColour(255, 0, 0);
+inline constexpr QColor kVZHoldingsLossColour(0, 51, 153);
+// The price warning's unit beside a rise or a fall condition.
+inline constexpr QColor kVZWarningRiseColour(255, 0, 0);
+inline constexpr QColor kVZWarningFallColour(54, 134, 0);
+
+// The bar at the top of a screen: the tabbers' title bar, the landscape charts' top bar, the pickers' bars.
+inline constexpr int kVZBarHeight = 44;
+
+// Device and page orientations 3 and 4 (landscape left and right) are landscape, 480 x 320 points; every
+// other value is portrait.
+constexpr bool VZIsLandscapeOrientation(int orientation) {
+  return orientation == 3 || orientation == 4;
+}
