@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kOpeningTemplate[] = "[%d]\r\nid=%d\r\n";
 constexpr char kLofFormsLookupTemplate[] =
-    "[%d]\r\nid=%d\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\n";
+    "[%d]\r\nid=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
 constexpr int kCtrlName = kTradeFieldName, kCtrlCash = kTradeFieldUsableCash, kCtrlShares = 36620;
 
 FundFormMember Member(const char* className, int openingId, int submitId, int confirmId, const char* title,
@@ -126,7 +126,7 @@ void LOFForm::requestFromStock(const QString& code, bool wait) {
   }
   setParentViewWaitViewActivity(true);
   VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), wait, member().lookupTemplate,
-                      {int(getInstanceId()), member().lookupId, code});
+                      {int(getInstanceId()), member().lookupId, member().codeCtrl, code});
 }
 
 LOFSubscription::LOFSubscription(QWidget* parent) : LOFForm(kLOFSubscriptionMember, parent) {}
