@@ -156,11 +156,11 @@ bool AnswerSimAccountRequest(const SimConfig& config, const std::string& text, u
   Book& book = TheBook(config);
   std::lock_guard<std::mutex> hold(book.lock);
   for (const SimSection& section : sections) {
-    const std::string* idText = section.Find("id");
     char* end = nullptr;
     const long instance = std::strtol(section.name.c_str(), &end, 10);
-    if (!idText || !end || *end != '\0') continue;
-    const long id = std::strtol(idText->c_str(), nullptr, 10);
+    const std::optional<long> askedId = section.RequestId();
+    if (!askedId || !end || *end != '\0') continue;
+    const long id = *askedId;
     if (id != kSimAccountLogin && id != kSimAccountSmsCode && id != kSimAccountRegister) continue;
     handled = true;
     const std::map<std::string, std::string> controls = Controls(section);

@@ -16,17 +16,32 @@ namespace vzsim {
 
 namespace {
 
-constexpr int kSectorRise = 34313;
-constexpr int kNetVolume = 34370, kSectorNetVolume = 34385;
+constexpr int kSectorRise = kDataIdSectorRise;
+constexpr int kNetVolume = kDataIdDDENetVolume, kSectorNetVolume = kDataIdDDESectorNetVolume;
 
-const std::vector<int> kStockColumns = {
-    kDataIdName, kDataIdCode, kDataIdPrice, kDataIdRise, kDataIdChange, kSectorRise, 34370, 34371, 34372,
-    34373,       34374,       34375,        3240,        3241,          3243,        3244,  34379};
+const std::vector<int> kStockColumns = {kDataIdName,
+                                        kDataIdCode,
+                                        kDataIdPrice,
+                                        kDataIdRise,
+                                        kDataIdChange,
+                                        kSectorRise,
+                                        kDataIdDDENetVolume,
+                                        kDataIdDDENetVolume5Days,
+                                        kDataIdDDENetVolume10Days,
+                                        kDataIdDDERedDays5,
+                                        kDataIdDDERedDays10,
+                                        kDataIdDDERedRun,
+                                        kDataIdInstantVolumeRatio,
+                                        kDataIdMove1Minute,
+                                        kDataIdMove3Minutes,
+                                        kDataIdMove5Minutes,
+                                        kDataIdDDEInstitutionFlow};
 const std::vector<int> kSectorColumns = {kDataIdName, kDataIdCode,      kDataIdPrice,
                                          kDataIdRise, kSectorNetVolume, kSectorRise};
-const std::vector<int> kMemberColumns = {
-    kDataIdName, kDataIdCode,         kDataIdPrice,       kDataIdRise, kDataIdChange, 34819, 13,
-    19,          kDataIdTurnoverRate, kDataIdVolumeRatio, 48};
+const std::vector<int> kMemberColumns = {kDataIdName,        kDataIdCode,     kDataIdPrice,
+                                         kDataIdRise,        kDataIdChange,   kDataIdListAmplitude,
+                                         kDataIdVolume,      kDataIdAmount,   kDataIdTurnoverRate,
+                                         kDataIdVolumeRatio, kDataIdRiseSpeed};
 
 // A number in [-1, 1) from the code and the field, the same on every run.
 double Draw(const std::string& code, int dataId) {
@@ -43,13 +58,14 @@ double MoveOver(SimMarket& market, const SimSecurity& s, int minute, int minutes
 }
 
 bool IsCount(int dataId) {
-  return dataId == 34373 || dataId == 34374 || dataId == 34375;
+  return dataId == kDataIdDDERedDays5 || dataId == kDataIdDDERedDays10 || dataId == kDataIdDDERedRun;
 }
 
 bool IsSigned(int dataId) {
   return dataId == kDataIdRise || dataId == kDataIdChange || dataId == kSectorRise || dataId == kNetVolume ||
-         dataId == 34371 || dataId == 34372 || dataId == 3241 || dataId == 3243 || dataId == 3244 ||
-         dataId == 34379 || dataId == kSectorNetVolume || dataId == 48;
+         dataId == kDataIdDDENetVolume5Days || dataId == kDataIdDDENetVolume10Days ||
+         dataId == kDataIdMove1Minute || dataId == kDataIdMove3Minutes || dataId == kDataIdMove5Minutes ||
+         dataId == kDataIdDDEInstitutionFlow || dataId == kSectorNetVolume || dataId == kDataIdRiseSpeed;
 }
 
 struct Row {
@@ -74,25 +90,25 @@ double SimDDEField(SimMarket& market, const SimSecurity& s, int dataId, int minu
     // Big orders follow the day's move with a stock's own lean.
     case kNetVolume:
       return q.Rise() * 0.35 + d * 0.8;
-    case 34371:
+    case kDataIdDDENetVolume5Days:
       return (q.Rise() * 0.35 + d * 0.8) * 3.2 + Draw(s.code, 1) * 2;
-    case 34372:
+    case kDataIdDDENetVolume10Days:
       return (q.Rise() * 0.35 + d * 0.8) * 5.5 + Draw(s.code, 2) * 4;
-    case 34373:
+    case kDataIdDDERedDays5:
       return std::floor((d + 1) * 3);
-    case 34374:
+    case kDataIdDDERedDays10:
       return std::floor((d + 1) * 5.5);
-    case 34375:
+    case kDataIdDDERedRun:
       return std::floor((d + 1) * 2.5);
-    case 3240:
+    case kDataIdInstantVolumeRatio:
       return SimVolumeRatio(market, s, minute) * (1.2 + d * 0.4);
-    case 3241:
+    case kDataIdMove1Minute:
       return MoveOver(market, s, minute, 1);
-    case 3243:
+    case kDataIdMove3Minutes:
       return MoveOver(market, s, minute, 3);
-    case 3244:
+    case kDataIdMove5Minutes:
       return MoveOver(market, s, minute, 5);
-    case 34379:
+    case kDataIdDDEInstitutionFlow:
       return q.Rise() * 0.2 + d;
     case kSectorNetVolume: {
       const std::vector<const SimSecurity*> members = SimSectorMembers(market, s);
@@ -101,17 +117,17 @@ double SimDDEField(SimMarket& market, const SimSecurity& s, int dataId, int minu
       for (const SimSecurity* m : members) sum += SimDDEField(market, *m, kNetVolume, minute);
       return sum / static_cast<double>(members.size());
     }
-    case 34819:
+    case kDataIdListAmplitude:
       return SimAmplitude(q);
-    case 13:
+    case kDataIdVolume:
       return q.dVolume / 100;
-    case 19:
+    case kDataIdAmount:
       return q.dAmount;
     case kDataIdTurnoverRate:
       return SimTurnover(q, facts);
     case kDataIdVolumeRatio:
       return SimVolumeRatio(market, s, minute);
-    case 48:
+    case kDataIdRiseSpeed:
       return SimRiseSpeed(market, s, minute);
     default:
       return 0;
@@ -120,9 +136,10 @@ double SimDDEField(SimMarket& market, const SimSecurity& s, int dataId, int minu
 
 std::string SimDDEText(int dataId, double value) {
   if (IsCount(dataId)) return std::to_string(static_cast<int>(value));
-  if (dataId == kDataIdRise || dataId == kSectorRise || dataId == 48) return SimSignedText(value, true);
-  if (dataId == 19) return SimAmountText(value);
-  if (dataId == 34819 || dataId == kDataIdTurnoverRate) return Fixed(value, "%");
+  if (dataId == kDataIdRise || dataId == kSectorRise || dataId == kDataIdRiseSpeed)
+    return SimSignedText(value, true);
+  if (dataId == kDataIdAmount) return SimAmountText(value);
+  if (dataId == kDataIdListAmplitude || dataId == kDataIdTurnoverRate) return Fixed(value, "%");
   if (dataId == kDataIdChange) return SimSignedText(value, false);
   return Fixed(value);
 }
@@ -142,7 +159,7 @@ std::string BuildSimDDETableAnswer(SimMarket& market, long requestId, const SimT
     case kSimDDEInstantRequest:
       for (const SimSecurity* s : market.Listed())
         if (SimIsAShare(*s)) securities.push_back(s);
-      defaultSort = requestId == kSimDDEStockRequest ? kNetVolume : 3240;
+      defaultSort = requestId == kSimDDEStockRequest ? kNetVolume : kDataIdInstantVolumeRatio;
       break;
     case kSimDDESectorRequest:
       securities = SimSectors(market);

@@ -119,8 +119,12 @@ struct PeriodIds {
   int riseFall;
   int turnover;
 };
-constexpr PeriodIds kPeriods[] = {{5, 35292, 35274},  {10, 35273, 35284},  {30, 35283, 35294},
-                                  {60, 35277, 35288}, {100, 35295, 35278}, {250, 35281, 35285}};
+constexpr PeriodIds kPeriods[] = {{5, kDataIdPeriodRise[0], kDataIdPeriodTurnover[0]},
+                                  {10, kDataIdPeriodRise[1], kDataIdPeriodTurnover[1]},
+                                  {30, kDataIdPeriodRise[2], kDataIdPeriodTurnover[2]},
+                                  {60, kDataIdPeriodRise[3], kDataIdPeriodTurnover[3]},
+                                  {100, kDataIdPeriodRise[4], kDataIdPeriodTurnover[4]},
+                                  {250, kDataIdPeriodRise[5], kDataIdPeriodTurnover[5]}};
 
 // "涨幅5日", "换手250日", "新高30日", "MACD" …: the client joins the texts of its string ids.
 Criterion CriterionOf(const std::string& text) {
@@ -438,7 +442,8 @@ std::string BuildSimMarketListAnswer(SimMarket& market, long requestId, const Re
       return InstrumentList(market, Forex(), {kDataIdName, kDataIdPrice, kDataIdRise, 34820}, request, minute,
                             40);
     case kSimHKStockRequest:
-      return InstrumentList(market, HKStocks(), {kDataIdName, kDataIdPrice, 34313, 34387}, request, minute,
+      return InstrumentList(market, HKStocks(),
+                            {kDataIdName, kDataIdPrice, kDataIdSectorRise, kDataIdHKChange}, request, minute,
                             40);
     case kSimUSAStockRequest:
       return InstrumentList(market, USStocks(), {kDataIdName, kDataIdPrice, kDataIdRise, 34820}, request,

@@ -98,15 +98,15 @@ void Rank(SimMarket& market, int sortId, int minute, MarketTablesRow& row) {
       text = Fixed(v);
       colour = SimSignColour(q.Change());
       break;
-    case 1110:
+    case kDataIdStarLevel:
       v = facts.nStars;
       text = std::to_string(facts.nStars);
       break;
-    case 34819:
+    case kDataIdListAmplitude:
       v = SimAmplitude(q);
       text = Fixed(v, "%");
       break;
-    case 49:
+    case kDataIdCurrentHand:
       v = SimCurrentHands(market, s, minute);
       text = std::to_string(std::llround(v));
       break;
@@ -118,16 +118,16 @@ void Rank(SimMarket& market, int sortId, int minute, MarketTablesRow& row) {
       v = SimVolumeRatio(market, s, minute);
       text = Fixed(v);
       break;
-    case 48:
+    case kDataIdRiseSpeed:
       v = SimRiseSpeed(market, s, minute);
       text = SimSignedText(v, true);
       colour = SimSignColour(v);
       break;
-    case 13:
+    case kDataIdVolume:
       v = std::round(q.dVolume / 100);
       text = std::to_string(std::llround(v));
       break;
-    case 19:
+    case kDataIdAmount:
       v = q.dAmount;
       text = SimAmountText(v);
       break;
@@ -135,7 +135,7 @@ void Rank(SimMarket& market, int sortId, int minute, MarketTablesRow& row) {
       v = SimPriceEarnings(q, facts);
       text = Fixed(v);
       break;
-    case 34305:
+    case kDataIdPriceBookRatio:
       v = SimPriceBook(q, facts);
       text = Fixed(v);
       break;
@@ -195,7 +195,8 @@ MarketTablesPage MarketTablesPageOf(const SimTableRequest& request, int total) {
 // The page's rows with name, code, latest, rise and change, and the ranked column when extraId is not
 // one of them.
 // The landscape grid's columns of the ranking beside the five base columns and the ranked one.
-const int kGridCriteria[] = {34819, 13, 19, kDataIdTurnoverRate, kDataIdVolumeRatio, 48, kDataIdDynamicPE};
+const int kGridCriteria[] = {kDataIdListAmplitude, kDataIdVolume,    kDataIdAmount,   kDataIdTurnoverRate,
+                             kDataIdVolumeRatio,   kDataIdRiseSpeed, kDataIdDynamicPE};
 
 std::string MarketTablesBuild(const std::vector<MarketTablesRow>& rows, const MarketTablesPage& page,
                               int total, int extraId, const std::vector<std::pair<uint16_t, int32_t>>& extras,
@@ -274,10 +275,10 @@ void GridCell(SimMarket& market, int id, int minute, MarketTablesRow& row) {
       row.keyText = SimSignedText(q.Change(), false);
       row.keyColour = SimSignColour(q.Change());
       return;
-    case 7:
-    case 8:
-    case 9: {
-      const double v = id == 7 ? q.dOpen : id == 8 ? q.dHigh : q.dLow;
+    case kDataIdOpen:
+    case kDataIdHigh:
+    case kDataIdLow: {
+      const double v = id == kDataIdOpen ? q.dOpen : id == kDataIdHigh ? q.dHigh : q.dLow;
       row.key = v;
       row.keyText = Fixed(v);
       row.keyColour = ColourAgainst(v, q.dPreClose);

@@ -28,10 +28,8 @@ const std::string* SimSection::Find(const std::string& key) const {
 
 std::optional<long> SimSection::RequestId() const {
   const std::string* text = Find("id");
-  if (!text) return std::nullopt;
-  char* end = nullptr;
-  const long id = std::strtol(text->c_str(), &end, 10);
-  if (!end || *end != '\0') return std::nullopt;
+  long id = 0;
+  if (!text || !ParseLong(*text, id)) return std::nullopt;
   return id;
 }
 

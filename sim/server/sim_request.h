@@ -18,7 +18,7 @@ struct SimSection {
 
   // The value of key, or null.
   const std::string* Find(const std::string& key) const;
-  // The request id of a component ("id=", whole digits as strtol reads them), else none.
+  // The request id of a component ("id=", whole digits as strtol reads them), else none (also for "id=").
   std::optional<long> RequestId() const;
 };
 

@@ -43,14 +43,6 @@ namespace {
 constexpr int kShownTextType = 16;
 constexpr int kTextIdSessionLost = 3000;
 
-bool RequestIdOf(const SimSection& section, long& id) {
-  const std::string* text = section.Find("id");
-  if (!text || text->empty()) return false;
-  char* end = nullptr;
-  id = std::strtol(text->c_str(), &end, 10);
-  return end && *end == '\0';
-}
-
 // The components a frame asks for: its request list, or every section when it has none.
 std::vector<long> AskedComponents(const SimFrameRequest& frame) {
   if (!frame.reqPage.empty()) return frame.reqPage;
@@ -198,8 +190,10 @@ bool SimAnswerTradeText(const SimConfig& config, SimTradeSession& session, const
   bool known = false;
   for (long instance : AskedComponents(frame)) {
     auto section = frame.components.find(instance);
-    long requestId = 0;
-    if (section == frame.components.end() || !RequestIdOf(section->second, requestId)) continue;
+    if (section == frame.components.end()) continue;
+    const std::optional<long> askedId = section->second.RequestId();
+    if (!askedId) continue;
+    const long requestId = *askedId;
     const SimTradeBusiness* business = table.Find(requestId);
     if (business && business->bSealedOnly && !sealed) business = nullptr;
     if (!business && !sealed) continue;

@@ -44,6 +44,35 @@ constexpr uint16_t kDataIdTechName = 33282;
 constexpr uint16_t kDataIdCirculatingShares = 407;
 constexpr uint16_t kDataIdPriceDecimals = 32773;  // x-data of K-line answers
 
+// Quote list and ranking fields.
+constexpr uint16_t kDataIdRiseSpeed = 48;          // 涨速
+constexpr uint16_t kDataIdCurrentHand = 49;        // 现手: the last deal's volume
+constexpr uint16_t kDataIdStarLevel = 1110;        // 星级
+constexpr uint16_t kDataIdPriceBookRatio = 34305;  // 市净率
+constexpr uint16_t kDataIdListAmplitude = 34819;   // the rankings' amplitude
+constexpr uint16_t kDataIdSectorRise = 34313;  // sector and Hong Kong lists: rise percent (shown as 34818)
+constexpr uint16_t kDataIdHKChange = 34387;    // Hong Kong lists: price change (shown as 34821)
+
+// Money flow (DDE) fields.
+constexpr uint16_t kDataIdDDENetVolume = 34370;        // big-order net volume
+constexpr uint16_t kDataIdDDENetVolume5Days = 34371;   // its sum over 5 days
+constexpr uint16_t kDataIdDDENetVolume10Days = 34372;  // its sum over 10 days
+constexpr uint16_t kDataIdDDERedDays5 = 34373;         // days of net buying in the last 5
+constexpr uint16_t kDataIdDDERedDays10 = 34374;        // days of net buying in the last 10
+constexpr uint16_t kDataIdDDERedRun = 34375;           // days of net buying in a row
+constexpr uint16_t kDataIdDDEInstitutionFlow = 34379;  // 机构动向
+constexpr uint16_t kDataIdDDESectorNetVolume = 34385;  // a sector's members' big-order net volume
+constexpr uint16_t kDataIdInstantVolumeRatio = 3240;   // 即时量比
+constexpr uint16_t kDataIdMove1Minute = 3241;          // price move over the last minute
+constexpr uint16_t kDataIdMove3Minutes = 3243;
+constexpr uint16_t kDataIdMove5Minutes = 3244;
+
+// Stock selection statistics over the last 5, 10, 30, 60, 100 and 250 trading days: the rise (or fall)
+// and the turnover; further period statistics only the DDE lists' colouring names.
+constexpr uint16_t kDataIdPeriodRise[] = {35292, 35273, 35283, 35277, 35295, 35281};
+constexpr uint16_t kDataIdPeriodTurnover[] = {35274, 35284, 35294, 35288, 35278, 35285};
+constexpr uint16_t kDataIdPeriodOther[] = {35280, 35282, 35276, 35275, 35289};
+
 // Answer-level integers of tables.
 constexpr int kDataIdTotalRows = 34056;
 constexpr int kDataIdStartRow = 34055;

@@ -1,5 +1,6 @@
 #include "acting_requests.h"
 
+#include "comm/trade_field_ids.h"
 #include "pages/account/table_zhuce.h"
 #include "pages/home/warning/warning_condition_view.h"
 #include "trade/bank/table_dyh.h"
@@ -78,7 +79,7 @@ bool IsLookUp(const QString& shape) {
   const QString count = ShapeValue(lines, QStringLiteral("ctrlcount"));
   if (reqtype == QString::number(kTradeReqTypeLookup) && count == QLatin1String("1")) return true;
   if (count == QLatin1String("1") && reqctrl.isEmpty() &&
-      ShapeValue(lines, QStringLiteral("ctrlid_0")) == QLatin1String("2102"))
+      ShapeValue(lines, QStringLiteral("ctrlid_0")) == QString::number(kTradeFieldCode))
     return true;
   if (!ShapeValue(lines, QStringLiteral("rowcount")).isEmpty()) return true;
   return reqctrl.isEmpty() && reqtype.isEmpty() &&

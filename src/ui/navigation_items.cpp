@@ -6,15 +6,17 @@
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "comm/data_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/nib.h"
 
 namespace {
 
+// A picker row: its label and the id it stores (a data id, or for the market rows a market id).
 struct SortRow {
   const char* name;
-  const char* id;
+  int id;
 };
 
 // DDE rankings: the word of the item's title that names the type, the variables the ranking reads,
@@ -35,29 +37,29 @@ const QList<DDEType>& DDETypes() {
        kVZVarDDEGGSort,
        kVZVarDDEGGSortOrder,
        kVZPageDDEStockRank,
-       {{"大单净量", "34370"},
-        {"5日", "34371"},
-        {"10日", "34372"},
-        {"5日飘红", "34373"},
-        {"10日飘红", "34374"},
-        {"连续飘红", "34375"}}},
+       {{"大单净量", kDataIdDDENetVolume},
+        {"5日", kDataIdDDENetVolume5Days},
+        {"10日", kDataIdDDENetVolume10Days},
+        {"5日飘红", kDataIdDDERedDays5},
+        {"10日飘红", kDataIdDDERedDays10},
+        {"连续飘红", kDataIdDDERedRun}}},
       {2,
        u"即时",
        kVZVarDDEJSSort,
        kVZVarDDEJSSortOrder,
        kVZPageDDEInstantRank,
-       {{"即时量比", "3240"},
-        {"大单净量", "34370"},
-        {"1分钟", "3241"},
-        {"3分钟", "3243"},
-        {"5分钟", "3244"},
-        {"机构动向", "34379"}}},
+       {{"即时量比", kDataIdInstantVolumeRatio},
+        {"大单净量", kDataIdDDENetVolume},
+        {"1分钟", kDataIdMove1Minute},
+        {"3分钟", kDataIdMove3Minutes},
+        {"5分钟", kDataIdMove5Minutes},
+        {"机构动向", kDataIdDDEInstitutionFlow}}},
       {3,
        u"板块",
        kVZVarDDEBKSort,
        kVZVarDDEBKSortOrder,
        kVZPageDDESectorRank,
-       {{"大单净量", "34385"}, {"涨幅", "34313"}}},
+       {{"大单净量", kDataIdDDESectorNetVolume}, {"涨幅", kDataIdSectorRise}}},
   };
   return types;
 }
@@ -78,10 +80,9 @@ const QStringList& SortOrderNames() {
 // Market rows from row 2 on; rows 0 and 1 are the index and sector lists.
 const QList<SortRow>& MarketRows() {
   static const QList<SortRow> rows = {
-      {"沪深A股", "0"},  {"中小板", "13"},   {"创业板", "15"},   {"上证A股", "1"},   {"上证B股", "2"},
-      {"深证A股", "3"},  {"深证B股", "4"},   {"退市整理", "23"}, {"风险警示", "22"}, {"沪深基金", "5"},
-      {"上证基金", "9"}, {"深证基金", "10"}, {"沪深债券", "6"},  {"上证债券", "7"},  {"深证债券", "8"},
-      {"三板A股", "11"}, {"三板B股", "12"},
+      {"沪深A股", 0},  {"中小板", 13},   {"创业板", 15},   {"上证A股", 1},  {"上证B股", 2},  {"深证A股", 3},
+      {"深证B股", 4},  {"退市整理", 23}, {"风险警示", 22}, {"沪深基金", 5}, {"上证基金", 9}, {"深证基金", 10},
+      {"沪深债券", 6}, {"上证债券", 7},  {"深证债券", 8},  {"三板A股", 11}, {"三板B股", 12},
   };
   return rows;
 }
@@ -91,9 +92,20 @@ constexpr int kMarketFirstIdRow = 2;
 
 const QList<SortRow>& MarketCriteria() {
   static const QList<SortRow> rows = {
-      {"涨幅", "34818"},     {"最新", "10"},      {"星级", "1110"},      {"振幅", "34819"},   {"现手", "49"},
-      {"换手", "34312"},     {"量比", "34311"},   {"涨速", "48"},        {"总手", "13"},      {"金额", "19"},
-      {"市盈(动)", "34304"}, {"市净率", "34305"}, {"流通市值", "34306"}, {"总市值", "34307"},
+      {"涨幅", kDataIdRise},
+      {"最新", kDataIdPrice},
+      {"星级", kDataIdStarLevel},
+      {"振幅", kDataIdListAmplitude},
+      {"现手", kDataIdCurrentHand},
+      {"换手", kDataIdTurnoverRate},
+      {"量比", kDataIdVolumeRatio},
+      {"涨速", kDataIdRiseSpeed},
+      {"总手", kDataIdVolume},
+      {"金额", kDataIdAmount},
+      {"市盈(动)", kDataIdDynamicPE},
+      {"市净率", kDataIdPriceBookRatio},
+      {"流通市值", kDataIdFloatMarketValue},
+      {"总市值", kDataIdTotalMarketValue},
   };
   return rows;
 }
@@ -198,7 +210,7 @@ void NavigationItemExDDE::initDDEPickViewAndShow() {
     _ddeType = entry.type;
     for (const SortRow& row : entry.criteria) {
       _arraySortName << QString::fromUtf8(row.name);
-      _arraySortId << QString::fromLatin1(row.id);
+      _arraySortId << QString::number(row.id);
     }
     _arraySortOrderName = SortOrderNames();
     return;
@@ -266,11 +278,11 @@ void NavigationItemExMarket::initMarketTopPickView() {
   _arrayMarketName << kMarketIndexRow << kMarketSectorRow;
   for (const SortRow& row : MarketRows()) {
     _arrayMarketName << QString::fromUtf8(row.name);
-    _arrayMarketId << QString::fromLatin1(row.id);
+    _arrayMarketId << QString::number(row.id);
   }
   for (const SortRow& row : MarketCriteria()) {
     _arraySortName << QString::fromUtf8(row.name);
-    _arraySortId << QString::fromLatin1(row.id);
+    _arraySortId << QString::number(row.id);
   }
   _arraySortOrderName = SortOrderNames();
 }
@@ -280,7 +292,7 @@ void NavigationItemExMarket::awakeFromNib(const VZNib& nib) {
   int marketId = 0;
   if (!QX_Setting_Vars_Proxy::GetVariableValue(kVZVarMarketId, marketId, kVZSortVarSegment)) return;
   for (const SortRow& row : MarketRows())
-    if (QString::fromLatin1(row.id).toInt() == marketId) setTitle(QString::fromUtf8(row.name));
+    if (row.id == marketId) setTitle(QString::fromUtf8(row.name));
 }
 
 QList<double> NavigationItemExMarket::wheelWidths() const {

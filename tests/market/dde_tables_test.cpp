@@ -38,6 +38,21 @@ TEST(DDEValueKinds, WholeIdsOfTheListsChooseTheKind) {
     EXPECT_EQ(c.kind, VZDDEKindOf(c.sortId, c.toggled)) << c.sortId << " " << c.toggled;
 }
 
+// Every id of the two lists as they were written out, the signed ones checked first.
+TEST(DDEValueKinds, EveryListedIdKeepsItsKind) {
+  const QString signedIds = "34818,34313,34821,34387,48,35292,35273,35283,35277,35295,35281";
+  const QString unsignedIds =
+      "34818,34313,34821,34387,34385,34370,34371,34372,3241,3243,3244,34379,3240,34311,34373,34374,34375,48,"
+      "35292,35273,35283,35277,35295,35281,35280,35282,35276,35275,35289";
+  for (const QString& id : unsignedIds.split(',')) {
+    const VZDDEValueKind kind =
+        signedIds.split(',').contains(id) ? VZDDEValueKind::Signed : VZDDEValueKind::Unsigned;
+    EXPECT_EQ(kind, VZDDEKindOf(id.toInt(), false)) << id.toStdString();
+  }
+  for (int id : {55, 4, 13, 19, 34819, 34312, 35274, 35284})
+    EXPECT_EQ(VZDDEValueKind::Plain, VZDDEKindOf(id, false)) << id;
+}
+
 TEST(DDEValueKinds, ButtonsByKindAndSign) {
   struct Case {
     VZDDEValueKind kind;

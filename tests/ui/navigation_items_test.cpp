@@ -253,6 +253,52 @@ TEST_F(NavigationItemsTest, MarketChoiceStoresTheVariablesSetsTheTitlesAndReques
   }
 }
 
+// The ids the pickers store, row by row, as the request texts carry them.
+TEST_F(NavigationItemsTest, EveryPickerRowStoresItsId) {
+  struct Stored {
+    const char* title;
+    const char* sortVar;
+    QString ids;
+  };
+  const Stored dde[] = {
+      {"个股DDE", "DDEGGSort", "34370,34371,34372,34373,34374,34375"},
+      {"即时DDE", "DDEJSSort", "3240,34370,3241,3243,3244,34379"},
+      {"板块DDE", "DDEBKSort", "34385,34313"},
+  };
+  for (const Stored& type : dde) {
+    SCOPED_TRACE(type.title);
+    NavigationItemExDDE item;
+    item.setTitle(QString::fromUtf8(type.title));
+    item.ddeOrderItemClicked(nullptr);
+    QStringList ids;
+    for (int row = 0; row < item.numberOfRowsInComponent(nullptr, 0); ++row) {
+      item.didSelectRow(nullptr, row, 0);
+      item.pickDone(nullptr);
+      ids << QString::number(Variable(type.sortVar));
+    }
+    EXPECT_EQ(ids.join(','), type.ids);
+  }
+
+  NavigationItemExMarket item;
+  item.setTitle("排行");
+  item.marketTopOrderItemClicked(nullptr);
+  QStringList markets, sorts;
+  for (int row = 2; row < item.numberOfRowsInComponent(nullptr, 0); ++row) {
+    item.didSelectRow(nullptr, row, 0);
+    item.didSelectRow(nullptr, 0, 1);
+    item.pickDone(nullptr);
+    markets << QString::number(Variable("marketId"));
+  }
+  item.didSelectRow(nullptr, 2, 0);
+  for (int row = 0; row < item.numberOfRowsInComponent(nullptr, 1); ++row) {
+    item.didSelectRow(nullptr, row, 1);
+    item.pickDone(nullptr);
+    sorts << QString::number(Variable("marketSort"));
+  }
+  EXPECT_EQ(markets.join(','), "0,13,15,1,2,3,4,23,22,5,9,10,6,7,8,11,12");
+  EXPECT_EQ(sorts.join(','), "34818,10,1110,34819,49,34312,34311,48,13,19,34304,34305,34306,34307");
+}
+
 TEST_F(NavigationItemsTest, TheMarketItemOfANibIsTitledByTheStoredMarket) {
   struct Case {
     int marketId;  // -1: none stored

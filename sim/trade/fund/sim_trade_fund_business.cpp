@@ -7,7 +7,9 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
 #include "server/sim_texts.h"
+#include "trade/fund/sim_trade_fund_table.h"
 #include "trade/fund/sim_trade_funds.h"
 #include "trade/sim_trade_dispatch.h"
 #include "trade/sim_trade_ledger.h"
@@ -27,14 +29,13 @@ constexpr long kLOFSubscribeConfirm = 20605, kLOFSell = 20606, kLOFSellConfirm =
 constexpr long kLOFTransform = 20608, kLOFTransformConfirm = 20609, kLOFOpening = 20610;
 constexpr long kLOFHoldings = 20503;
 constexpr long kReqTypeAnswer = 262144;
-constexpr uint16_t kCtrlCode = 2102, kCtrlName = 2103, kCtrlCash = 2116, kCtrlShares = 36620;
+constexpr uint16_t kCtrlCode = kTradeFieldCode, kCtrlName = kTradeFieldName,
+                   kCtrlCash = kTradeFieldUsableCash, kCtrlShares = 36620;
 constexpr uint16_t kCtrlAmount = 36615, kCtrlUnits = 36621, kCtrlMinimum = 36678, kCtrlNav = 36680;
-constexpr uint16_t kCtrlStatus = 36681, kCtrlType = 36682, kCtrlCharge = 36684;
+constexpr uint16_t kCtrlStatus = 36681, kCtrlType = 36682, kCtrlCharge = 36684, kCtrlYield = 36679;
 constexpr uint16_t kCtrlQuestion = 36713, kCtrlYesNo = 36712;
 constexpr uint16_t kCtrlOutCode = 36688, kCtrlInCode = 36690, kCtrlTransformUnits = 36692;
-constexpr long kCtrlListCode = 36676, kCtrlListCompany = 36685, kCtrlFirstRow = 36694, kCtrlRows = 36695;
 constexpr int kTextConfirm = 3016, kTextAccepted = 3004;
-constexpr int kTradeFundBusinessDefaultRows = 20;
 constexpr const char* kQuestion = "申购金额低于最低申购金额,是否继续?";
 
 enum class Kind { MoneyBuy, MoneySell, LOFSubscribe, LOFBuy, LOFSell, LOFTransform };
@@ -53,45 +54,8 @@ std::map<const SimTradeSession*, TradeFundBusinessPending>& PendingOrders() {
   return orders;
 }
 
-struct TradeFundBusinessColumn {
-  uint16_t id;
-  std::u16string title;
-  std::vector<std::u16string> cells;
-};
-
-SimTradeReply Table(const std::vector<TradeFundBusinessColumn>& columns, int total, int first) {
-  CVZTableFileBuilder b(1, 0);
-  b.AddHeadInt(kDataIdTotalRows, total);
-  b.AddHeadInt(kDataIdStartRow, first);
-  std::vector<int> fields;
-  size_t rows = 0;
-  for (const TradeFundBusinessColumn& c : columns) {
-    fields.push_back(b.AddField(kFieldTypeText | c.id, 24));
-    b.SetColumnTitle(fields.back(), c.title);
-    rows = std::max(rows, c.cells.size());
-  }
-  b.SetRecordCount(static_cast<uint32_t>(rows));
-  for (size_t r = 0; r < rows; ++r)
-    for (size_t i = 0; i < columns.size(); ++i)
-      b.AddTextCell(fields[i], r < columns[i].cells.size() ? columns[i].cells[r] : u"", kWhitePageBlack);
-  const std::vector<uint8_t> file = b.Build();
-  return SimTradeReply{kAnswerKindFile, std::string(file.begin(), file.end())};
-}
-
 VZCtrlRecord Control(uint16_t id, const std::string& text) {
   return SimTradeControl(id, kVZCtrlTypeDisplay, text);
-}
-
-// A decimal with at most `decimals` places as an integer of that many places; nothing for anything else.
-std::optional<int64_t> Fixed(const std::string& text, int decimals) {
-  const size_t dot = text.find('.');
-  const std::string whole = text.substr(0, dot);
-  std::string part = dot == std::string::npos ? std::string() : text.substr(dot + 1);
-  if (whole.empty() || whole.size() > 12 || int(part.size()) > decimals) return std::nullopt;
-  for (char c : whole + part)
-    if (c < '0' || c > '9') return std::nullopt;
-  part.append(size_t(decimals) - part.size(), '0');
-  return std::stoll(whole + part);
 }
 
 const SimListedFund* FindIn(const std::vector<SimListedFund>& funds, const std::string& code) {
@@ -163,46 +127,34 @@ int64_t HeldUnits(const SimTradeAccount* account, bool money, const std::string&
 constexpr uint32_t kSimMoneyFundRedeemPage = 3013;
 
 std::vector<SimTradeReply> MoneyList(SimTradeAsk& ask) {
-  const std::string code = ask.ControlValue(kCtrlListCode);
-  const std::string company = ask.ControlValue(kCtrlListCompany);
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   // The redemption side lists what the account holds.
   const bool heldOnly = ask.nPageId == kSimMoneyFundRedeemPage;
-  std::vector<const SimListedFund*> shown;
-  for (const SimListedFund& fund : SimMoneyFunds()) {
-    if (!code.empty() && fund.code.compare(0, code.size(), code) != 0) continue;
-    if (!company.empty() && fund.companyCode != company) continue;
-    if (heldOnly && HeldUnits(account, true, fund.code) <= 0) continue;
-    shown.push_back(&fund);
-  }
+  const std::vector<const SimListedFund*> shown = SimFundsAsked(
+      ask, SimMoneyFunds(),
+      [&](const SimListedFund& f) { return !heldOnly || HeldUnits(account, true, f.code) > 0; });
   const int total = int(shown.size());
-  const std::string firstText = ask.ControlValue(kCtrlFirstRow), rowsText = ask.ControlValue(kCtrlRows);
-  int first = firstText.empty() ? 0 : std::max(0, std::atoi(firstText.c_str()));
-  const int rows =
-      rowsText.empty() ? kTradeFundBusinessDefaultRows : std::clamp(std::atoi(rowsText.c_str()), 1, 200);
-  if (first >= total) first = total == 0 ? 0 : (total - 1) / rows * rows;
-  std::vector<TradeFundBusinessColumn> columns = {
-      {2606, u"基金代码", {}},  {2607, u"基金名称", {}},  {36680, u"基金净值", {}},
-      {36679, u"七日年化", {}}, {36678, u"最低申购", {}}, {36681, u"基金状态", {}},
-      {36682, u"基金类型", {}}, {2623, u"基金公司", {}},  {36620, u"可用份额", {}}};
+  const SimFundPage page = SimFundPageAsked(ask, total);
+  const int first = page.first, rows = page.rows;
+  std::vector<SimFundColumn> columns = {{kTradeFieldFundCode, u"基金代码", {}},
+                                        {kTradeFieldFundName, u"基金名称", {}},
+                                        {kCtrlNav, u"基金净值", {}},
+                                        {kCtrlYield, u"七日年化", {}},
+                                        {kCtrlMinimum, u"最低申购", {}},
+                                        {kCtrlStatus, u"基金状态", {}},
+                                        {kCtrlType, u"基金类型", {}},
+                                        {kTradeFieldFundCompany, u"基金公司", {}},
+                                        {kCtrlShares, u"可用份额", {}}};
   for (int i = first; i < std::min(total, first + rows); ++i) {
     const SimListedFund& f = *shown[size_t(i)];
-    const std::string cells[] = {f.code,
-                                 f.name,
-                                 SimNavText(f.nNav),
-                                 f.yield,
-                                 SimFenText(f.nMinimumFen),
-                                 f.status,
-                                 f.type,
-                                 f.companyName,
-                                 SimUnitsText(HeldUnits(account, true, f.code))};
-    for (size_t c = 0; c < columns.size(); ++c) columns[c].cells.push_back(U16(cells[c]));
+    SimAddFundRow(columns, {f.code, f.name, SimNavText(f.nNav), f.yield, SimFenText(f.nMinimumFen), f.status,
+                            f.type, f.companyName, SimUnitsText(HeldUnits(account, true, f.code))});
   }
-  ask.record = "trade money-fund-list code=" + code + " company=" + company +
-               " first=" + std::to_string(first) +
+  ask.record = "trade money-fund-list code=" + ask.ControlValue(kSimFundCtrlCode) +
+               " company=" + ask.ControlValue(kSimFundCtrlCompany) + " first=" + std::to_string(first) +
                " rows=" + std::to_string(std::max(0, std::min(rows, total - first))) +
                " total=" + std::to_string(total);
-  return {Table(columns, total, first)};
+  return {SimFundTable(columns, std::make_pair(total, first))};
 }
 
 std::vector<SimTradeReply> MoneyLookup(SimTradeAsk& ask, bool sell) {
@@ -242,26 +194,22 @@ std::vector<SimTradeReply> LOFLookup(SimTradeAsk& ask) {
 
 std::vector<SimTradeReply> LOFHoldingsList(SimTradeAsk& ask) {
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  std::vector<TradeFundBusinessColumn> columns = {{2102, u"基金代码", {}},  {2103, u"基金名称", {}},
-                                                  {36620, u"可用份额", {}}, {2615, u"净值", {}},
-                                                  {2618, u"市值", {}},      {2623, u"基金公司", {}}};
+  std::vector<SimFundColumn> columns = {
+      {kTradeFieldCode, u"基金代码", {}}, {kTradeFieldName, u"基金名称", {}},
+      {kCtrlShares, u"可用份额", {}},     {kTradeFieldFundListNav, u"净值", {}},
+      {kTradeFieldFundNav, u"市值", {}},  {kTradeFieldFundCompany, u"基金公司", {}}};
   int rows = 0;
   std::string units;
   for (const SimFundHolding& h : account ? account->lofHoldings : std::vector<SimFundHolding>()) {
     const SimListedFund* fund = FindIn(SimLOFs(), h.code);
     if (!fund || h.nUnits <= 0) continue;
     units += " " + h.code + ":" + SimUnitsText(h.nUnits);
-    const std::string cells[] = {h.code,
-                                 fund->name,
-                                 SimUnitsText(h.nUnits),
-                                 SimNavText(fund->nNav),
-                                 SimFenText(SimFundValueFen(h.nUnits, fund->nNav)),
-                                 fund->companyName};
-    for (size_t c = 0; c < columns.size(); ++c) columns[c].cells.push_back(U16(cells[c]));
+    SimAddFundRow(columns, {h.code, fund->name, SimUnitsText(h.nUnits), SimNavText(fund->nNav),
+                            SimFenText(SimFundValueFen(h.nUnits, fund->nNav)), fund->companyName});
     ++rows;
   }
   ask.record = "trade lof-holdings account=" + ask.session.account + " rows=" + std::to_string(rows) + units;
-  return {Table(columns, rows, 0)};
+  return {SimFundTable(columns, std::make_pair(rows, 0))};
 }
 
 // ---- orders
@@ -293,10 +241,10 @@ std::vector<SimTradeReply> Submit(SimTradeAsk& ask, Kind kind) {
   if (kind == Kind::LOFTransform) {
     order.code = ask.ControlValue(kCtrlOutCode);
     order.inCode = ask.ControlValue(kCtrlInCode);
-    value = Fixed(ask.ControlValue(kCtrlTransformUnits), 2);
+    value = SimFundFixed(ask.ControlValue(kCtrlTransformUnits), 2);
   } else {
     order.code = ask.ControlValue(kCtrlCode);
-    value = Fixed(ask.ControlValue(IsPurchase(kind) ? kCtrlAmount : kCtrlUnits), 2);
+    value = SimFundFixed(ask.ControlValue(IsPurchase(kind) ? kCtrlAmount : kCtrlUnits), 2);
   }
   ask.record = std::string("trade fund-business-submit kind=") + KindName(kind) + " code=" + order.code +
                (order.inCode.empty() ? "" : " in=" + order.inCode);
@@ -392,7 +340,7 @@ int ParseHoldings(const std::string& rest, SimTradeBook& book, std::string& erro
   for (std::string field; in >> field;) {
     const size_t colon = field.find(':');
     const std::optional<int64_t> units =
-        colon == std::string::npos ? std::nullopt : Fixed(field.substr(colon + 1), 2);
+        colon == std::string::npos ? std::nullopt : SimFundFixed(field.substr(colon + 1), 2);
     const std::string code = field.rfind("holding=", 0) == 0 && colon != std::string::npos
                                  ? field.substr(8, colon - 8)
                                  : std::string();

@@ -8,7 +8,9 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
 #include "server/sim_texts.h"
+#include "trade/fund/sim_trade_fund_table.h"
 #include "trade/sim_trade_dispatch.h"
 #include "trade/sim_trade_ledger.h"
 #include "trade/sim_trade_session.h"
@@ -19,55 +21,15 @@ namespace vzsim {
 namespace {
 
 constexpr long kCtrlCatalogue = 2027;
-constexpr long kTradeFundsCtrlCode = 36676, kCtrlCompany = 36685, kTradeFundsCtrlFirstRow = 36694,
-               kTradeFundsCtrlRows = 36695;
 constexpr long kCtrlFrom = 36633, kCtrlTo = 36634;
 constexpr long kCtrlContract = 2135;
 constexpr int32_t kTextListChanged = 3004;
-constexpr int kTradeFundsDefaultRows = 20;
 constexpr int kSubscribeDays = 30;
 
-// One text column of an answer: data id, title, cells.
-struct TradeFundsColumn {
-  uint16_t id;
-  std::u16string title;
-  std::vector<std::u16string> cells;
-};
-
-SimTradeReply TradeFundsTable(std::vector<TradeFundsColumn> columns,
-                              std::optional<std::pair<int, int>> totalAndFirst = {}) {
-  CVZTableFileBuilder b(1, 0);
-  if (totalAndFirst) {
-    b.AddHeadInt(kDataIdTotalRows, totalAndFirst->first);
-    b.AddHeadInt(kDataIdStartRow, totalAndFirst->second);
-  }
-  std::vector<int> fields;
-  size_t rows = 0;
-  for (const TradeFundsColumn& c : columns) {
-    const int field = b.AddField(kFieldTypeText | c.id, 24);
-    b.SetColumnTitle(field, c.title);
-    fields.push_back(field);
-    rows = std::max(rows, c.cells.size());
-  }
-  b.SetRecordCount(static_cast<uint32_t>(rows));
-  for (size_t r = 0; r < rows; ++r)
-    for (size_t i = 0; i < columns.size(); ++i)
-      b.AddTextCell(fields[i], r < columns[i].cells.size() ? columns[i].cells[r] : u"", kWhitePageBlack);
-  const std::vector<uint8_t> file = b.Build();
-  return SimTradeReply{kAnswerKindFile, std::string(file.begin(), file.end())};
-}
-
-// A decimal with at most `decimals` places as an integer of that many places; false for anything else.
 bool ParseFixed(const std::string& text, int decimals, int64_t& out) {
-  const size_t dot = text.find('.');
-  const std::string whole = text.substr(0, dot);
-  std::string part = dot == std::string::npos ? std::string() : text.substr(dot + 1);
-  if (whole.empty() || whole.size() > 12 || int(part.size()) > decimals) return false;
-  for (char c : whole + part)
-    if (c < '0' || c > '9') return false;
-  part.append(size_t(decimals) - part.size(), '0');
-  out = std::stoll(whole + part);
-  return true;
+  const std::optional<int64_t> value = SimFundFixed(text, decimals);
+  if (value) out = *value;
+  return value.has_value();
 }
 
 std::string TradeFundsFixed(int64_t value, int decimals) {
@@ -111,78 +73,71 @@ const SimTradeAccount* TradeFundsAccount(const SimTradeAsk& ask) {
   return ask.ledger.Find(ask.session.account);
 }
 
+// The catalogue's columns, as its list and a fund's detail show them, and one fund's row.
+std::vector<SimFundColumn> CatalogueColumns() {
+  return {{kTradeFieldFundName, u"基金名称", {}},
+          {kTradeFieldFundCode, u"基金代码", {}},
+          {kTradeFieldFundListNav, u"净值", {}},
+          {kTradeFieldFundStatus, u"状态", {}},
+          {kTradeFieldFundType, u"类型", {}},
+          {kTradeFieldFundCompany, u"基金公司", {}},
+          {kTradeFieldFundMinimum, u"最低申购", {}},
+          {kTradeFieldFundCharge, u"收费方式", {}},
+          {kTradeFieldFundDividendMode, u"分红方式", {}},
+          {kTradeFieldFundRisk, u"风险等级", {}}};
+}
+
+void AddCatalogueRow(std::vector<SimFundColumn>& columns, const SimFund& f) {
+  SimAddFundRow(columns, {f.name, f.code, SimNavText(f.nNav), f.status, f.type, f.companyName,
+                          SimFenText(f.nMinimumFen), f.charge, DividendText(f.nDividendMode), f.risk});
+}
+
 // The catalogue, filtered by a code prefix and a company code, one page of it.
 std::vector<SimTradeReply> Catalogue(SimTradeAsk& ask) {
-  const std::string code = ask.ControlValue(kTradeFundsCtrlCode);
-  const std::string company = ask.ControlValue(kCtrlCompany);
-  std::vector<const SimFund*> shown;
-  for (const SimFund& fund : SimFundCatalogue()) {
-    if (!code.empty() && fund.code.compare(0, code.size(), code) != 0) continue;
-    if (!company.empty() && fund.companyCode != company) continue;
-    shown.push_back(&fund);
-  }
+  const std::vector<const SimFund*> shown =
+      SimFundsAsked(ask, SimFundCatalogue(), [](const SimFund&) { return true; });
   const int total = int(shown.size());
-  const std::string firstText = ask.ControlValue(kTradeFundsCtrlFirstRow);
-  const std::string rowsText = ask.ControlValue(kTradeFundsCtrlRows);
-  int first = firstText.empty() ? 0 : std::max(0, std::atoi(firstText.c_str()));
-  const int rows =
-      rowsText.empty() ? kTradeFundsDefaultRows : std::clamp(std::atoi(rowsText.c_str()), 1, 200);
-  // A page past the end shows the last page.
-  if (first >= total) first = total == 0 ? 0 : (total - 1) / rows * rows;
-  std::vector<TradeFundsColumn> columns = {
-      {2607, u"基金名称", {}}, {2606, u"基金代码", {}}, {2615, u"净值", {}},     {2612, u"状态", {}},
-      {2613, u"类型", {}},     {2623, u"基金公司", {}}, {2619, u"最低申购", {}}, {2632, u"收费方式", {}},
-      {2633, u"分红方式", {}}, {2637, u"风险等级", {}}};
-  for (int i = first; i < std::min(total, first + rows); ++i) {
-    const SimFund& f = *shown[size_t(i)];
-    const std::string cells[] = {f.name,
-                                 f.code,
-                                 SimNavText(f.nNav),
-                                 f.status,
-                                 f.type,
-                                 f.companyName,
-                                 SimFenText(f.nMinimumFen),
-                                 f.charge,
-                                 DividendText(f.nDividendMode),
-                                 f.risk};
-    for (size_t c = 0; c < columns.size(); ++c) columns[c].cells.push_back(U16(cells[c]));
-  }
-  ask.record = "trade fund-list code=" + code + " company=" + company + " first=" + std::to_string(first) +
-               " rows=" + std::to_string(std::min(rows, total - first)) + " total=" + std::to_string(total);
-  return {TradeFundsTable(std::move(columns), std::make_pair(total, first))};
+  const SimFundPage page = SimFundPageAsked(ask, total);
+  std::vector<SimFundColumn> columns = CatalogueColumns();
+  for (int i = page.first; i < std::min(total, page.first + page.rows); ++i)
+    AddCatalogueRow(columns, *shown[size_t(i)]);
+  ask.record = "trade fund-list code=" + ask.ControlValue(kSimFundCtrlCode) +
+               " company=" + ask.ControlValue(kSimFundCtrlCompany) + " first=" + std::to_string(page.first) +
+               " rows=" + std::to_string(std::min(page.rows, total - page.first)) +
+               " total=" + std::to_string(total);
+  return {SimFundTable(columns, std::make_pair(total, page.first))};
 }
 
 std::vector<SimTradeReply> TradeFundsHoldings(SimTradeAsk& ask) {
   const SimTradeAccount* account = TradeFundsAccount(ask);
   // 2626 the shares that can be redeemed or converted, 2618 the net value (the conversion form reads them).
-  std::vector<TradeFundsColumn> columns = {
-      {2607, u"基金名称", {}}, {2606, u"基金代码", {}}, {2616, u"份额", {}},
-      {2626, u"可用份额", {}}, {2618, u"净值", {}},     {2634, u"成本价", {}},
-      {2125, u"市值", {}},     {2147, u"浮动盈亏", {}}, {2633, u"分红方式", {}}};
+  std::vector<SimFundColumn> columns = {{kTradeFieldFundName, u"基金名称", {}},
+                                        {kTradeFieldFundCode, u"基金代码", {}},
+                                        {kTradeFieldFundUnits, u"份额", {}},
+                                        {kTradeFieldFundUsableUnits, u"可用份额", {}},
+                                        {kTradeFieldFundNav, u"净值", {}},
+                                        {kTradeFieldFundCostNav, u"成本价", {}},
+                                        {kTradeFieldMarketValue, u"市值", {}},
+                                        {kTradeFieldProfit, u"浮动盈亏", {}},
+                                        {kTradeFieldFundDividendMode, u"分红方式", {}}};
   int rows = 0;
   for (const SimFundHolding& h : account ? account->fundHoldings : std::vector<SimFundHolding>()) {
     const SimFund* fund = SimFindFund(h.code);
     if (!fund) continue;
     const int64_t value = SimFundValueFen(h.nUnits, fund->nNav);
     const int64_t cost = SimFundValueFen(h.nUnits, h.nCostNav);
-    const std::string cells[] = {fund->name,
-                                 h.code,
-                                 SimUnitsText(h.nUnits),
-                                 SimUnitsText(h.nUnits),
-                                 SimNavText(fund->nNav),
-                                 SimNavText(h.nCostNav),
-                                 SimFenText(value),
-                                 SimFenText(value - cost),
-                                 DividendText(h.nDividendMode)};
-    for (size_t c = 0; c < columns.size(); ++c) columns[c].cells.push_back(U16(cells[c]));
+    SimAddFundRow(columns, {fund->name, h.code, SimUnitsText(h.nUnits), SimUnitsText(h.nUnits),
+                            SimNavText(fund->nNav), SimNavText(h.nCostNav), SimFenText(value),
+                            SimFenText(value - cost), DividendText(h.nDividendMode)});
     ++rows;
   }
   ask.record = "trade fund-holdings account=" + ask.session.account + " rows=" + std::to_string(rows);
-  return {TradeFundsTable(std::move(columns), std::make_pair(rows, 0))};
+  return {SimFundTable(columns, std::make_pair(rows, 0))};
 }
 
 std::vector<SimTradeReply> Companies(SimTradeAsk& ask) {
-  std::vector<TradeFundsColumn> columns = {{2623, u"基金公司", {}}, {2631, u"公司代码", {}}};
+  std::vector<SimFundColumn> columns = {{kTradeFieldFundCompany, u"基金公司", {}},
+                                        {kTradeFieldFundCompanyCode, u"公司代码", {}}};
   for (const SimFund& fund : SimFundCatalogue()) {
     const std::u16string code = U16(fund.companyCode);
     if (std::find(columns[1].cells.begin(), columns[1].cells.end(), code) != columns[1].cells.end()) continue;
@@ -191,15 +146,17 @@ std::vector<SimTradeReply> Companies(SimTradeAsk& ask) {
   }
   ask.record = "trade fund-companies id=" + std::to_string(ask.nRequestId) +
                " rows=" + std::to_string(columns[0].cells.size());
-  return {TradeFundsTable(std::move(columns))};
+  return {SimFundTable(columns)};
 }
 
 std::vector<SimTradeReply> Orders(SimTradeAsk& ask, bool cancellableOnly) {
   const SimTradeAccount* account = TradeFundsAccount(ask);
-  std::vector<TradeFundsColumn> columns = {
-      {2607, u"基金名称", {}}, {2606, u"基金代码", {}}, {2140, u"委托日期", {}},
-      {2139, u"委托编号", {}}, {2201, u"操作", {}},     {2105, u"状态", {}},
-      {2624, u"委托金额", {}}, {2625, u"委托份额", {}}, {2135, u"合同号", {}}};
+  std::vector<SimFundColumn> columns = {
+      {kTradeFieldFundName, u"基金名称", {}},       {kTradeFieldFundCode, u"基金代码", {}},
+      {kTradeFieldOrderTime, u"委托日期", {}},      {kTradeFieldOrderNumber, u"委托编号", {}},
+      {kTradeFieldFundOperation, u"操作", {}},      {kTradeFieldState, u"状态", {}},
+      {kTradeFieldFundOrderMoney, u"委托金额", {}}, {kTradeFieldFundOrderUnits, u"委托份额", {}},
+      {kTradeFieldContract, u"合同号", {}}};
   const int today = SimFundToday();
   int rows = 0;
   for (const SimFundOrder& o : account ? account->fundOrders : std::vector<SimFundOrder>()) {
@@ -209,21 +166,14 @@ std::vector<SimTradeReply> Orders(SimTradeAsk& ask, bool cancellableOnly) {
     if (cancellableOnly ? !rests : o.nDate != today) continue;
     const SimFund* fund = SimFindFund(o.code);
     const std::string state = o.bCancelled ? "已撤" : done ? "已成" : "已报";
-    const std::string cells[] = {fund ? fund->name : o.code,
-                                 o.code,
-                                 std::to_string(o.nDate),
-                                 std::to_string(o.nDate) + std::to_string(o.nContract),
-                                 o.operation,
-                                 state,
-                                 SimFenText(o.nAmountFen),
-                                 SimUnitsText(o.nUnits),
-                                 std::to_string(o.nContract)};
-    for (size_t c = 0; c < columns.size(); ++c) columns[c].cells.push_back(U16(cells[c]));
+    SimAddFundRow(columns, {fund ? fund->name : o.code, o.code, std::to_string(o.nDate),
+                            std::to_string(o.nDate) + std::to_string(o.nContract), o.operation, state,
+                            SimFenText(o.nAmountFen), SimUnitsText(o.nUnits), std::to_string(o.nContract)});
     ++rows;
   }
   ask.record = std::string("trade fund-orders kind=") + (cancellableOnly ? "cancellable" : "day") +
                " account=" + ask.session.account + " rows=" + std::to_string(rows);
-  return {TradeFundsTable(std::move(columns), std::make_pair(rows, 0))};
+  return {SimFundTable(columns, std::make_pair(rows, 0))};
 }
 
 // The cancel of a resting order, named by its fund code, contract and order number (36676, 2135, 2141);
@@ -232,7 +182,7 @@ std::vector<SimTradeReply> Cancel(SimTradeAsk& ask) {
   bool named = false;
   const std::string contract = ask.ControlValue(kCtrlContract, &named);
   if (!named) return Orders(ask, true);
-  const std::string code = ask.ControlValue(kTradeFundsCtrlCode);
+  const std::string code = ask.ControlValue(kSimFundCtrlCode);
   ask.record = "trade fund-cancel account=" + ask.session.account + " code=" + code + " contract=" + contract;
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   if (!account) return SimTradeRefusal(ask, "该委托不可撤单");
@@ -253,36 +203,37 @@ std::vector<SimTradeReply> Trades(SimTradeAsk& ask) {
   const std::string fromText = ask.ControlValue(kCtrlFrom), toText = ask.ControlValue(kCtrlTo);
   if ((!fromText.empty() && !ParseDate(fromText, from)) || (!toText.empty() && !ParseDate(toText, to)))
     return {SimTradeText("日期格式错误", std::nullopt)};
-  std::vector<TradeFundsColumn> columns = {
-      {2607, u"基金名称", {}}, {2606, u"基金代码", {}}, {2141, u"成交日期", {}},
-      {2142, u"成交编号", {}}, {2201, u"操作", {}},     {2132, u"成交份额", {}},
-      {2131, u"成交净值", {}}, {2128, u"成交金额", {}}, {2135, u"合同号", {}}};
+  std::vector<SimFundColumn> columns = {
+      {kTradeFieldFundName, u"基金名称", {}},  {kTradeFieldFundCode, u"基金代码", {}},
+      {kTradeFieldDate, u"成交日期", {}},      {kTradeFieldDealNumber, u"成交编号", {}},
+      {kTradeFieldFundOperation, u"操作", {}}, {kTradeFieldDealUnits, u"成交份额", {}},
+      {kTradeFieldDealValue, u"成交净值", {}}, {kTradeFieldDealAmount, u"成交金额", {}},
+      {kTradeFieldContract, u"合同号", {}}};
   int rows = 0;
   for (const SimFundTrade& t : account ? account->fundTrades : std::vector<SimFundTrade>()) {
     if (t.nDate < from || t.nDate > to) continue;
     const SimFund* fund = SimFindFund(t.code);
-    const std::string cells[] = {fund ? fund->name : t.code,
-                                 t.code,
-                                 std::to_string(t.nDate),
-                                 "T" + std::to_string(t.nContract),
-                                 t.operation,
-                                 SimUnitsText(t.nUnits),
-                                 SimNavText(t.nNav),
-                                 SimFenText(SimFundValueFen(t.nUnits, t.nNav)),
-                                 std::to_string(t.nContract)};
-    for (size_t c = 0; c < columns.size(); ++c) columns[c].cells.push_back(U16(cells[c]));
+    SimAddFundRow(columns,
+                  {fund ? fund->name : t.code, t.code, std::to_string(t.nDate),
+                   "T" + std::to_string(t.nContract), t.operation, SimUnitsText(t.nUnits), SimNavText(t.nNav),
+                   SimFenText(SimFundValueFen(t.nUnits, t.nNav)), std::to_string(t.nContract)});
     ++rows;
   }
   ask.record = "trade fund-trades account=" + ask.session.account + " from=" + std::to_string(from) +
                " to=" + std::to_string(to) + " rows=" + std::to_string(rows);
-  return {TradeFundsTable(std::move(columns), std::make_pair(rows, 0))};
+  return {SimFundTable(columns, std::make_pair(rows, 0))};
 }
 
 std::vector<SimTradeReply> NotDue(SimTradeAsk& ask) {
   const SimTradeAccount* account = TradeFundsAccount(ask);
-  std::vector<TradeFundsColumn> columns = {
-      {2102, u"基金代码", {}}, {2103, u"基金名称", {}}, {2141, u"委托日期", {}}, {2278, u"到期日期", {}},
-      {2276, u"委托金额", {}}, {2277, u"预计份额", {}}, {2131, u"净值", {}},     {2130, u"状态", {}}};
+  std::vector<SimFundColumn> columns = {{kTradeFieldCode, u"基金代码", {}},
+                                        {kTradeFieldName, u"基金名称", {}},
+                                        {kTradeFieldDate, u"委托日期", {}},
+                                        {kTradeFieldDueDate, u"到期日期", {}},
+                                        {kTradeFieldSubscribedMoney, u"委托金额", {}},
+                                        {kTradeFieldExpectedUnits, u"预计份额", {}},
+                                        {kTradeFieldDealValue, u"净值", {}},
+                                        {kTradeFieldDueState, u"状态", {}}};
   int rows = 0;
   for (const SimFundOrder& o : account ? account->fundOrders : std::vector<SimFundOrder>()) {
     if (o.operation != "认购" || o.bCancelled) continue;
@@ -292,36 +243,23 @@ std::vector<SimTradeReply> NotDue(SimTradeAsk& ask) {
     const QString due = ordered.addDays(kSubscribeDays).toString(QStringLiteral("yyyyMMdd"));
     // The expected units: the amount at the net value, in hundredths.
     const int64_t units = fund->nNav > 0 ? (o.nAmountFen * 10000 + fund->nNav / 2) / fund->nNav : 0;
-    const std::string cells[] = {o.code,
-                                 fund->name,
-                                 std::to_string(o.nDate),
-                                 due.toStdString(),
-                                 SimFenText(o.nAmountFen),
-                                 SimUnitsText(units),
-                                 SimNavText(fund->nNav),
-                                 o.bDone ? "已确认" : "未到期"};
-    for (size_t c = 0; c < columns.size(); ++c) columns[c].cells.push_back(U16(cells[c]));
+    SimAddFundRow(columns,
+                  {o.code, fund->name, std::to_string(o.nDate), due.toStdString(), SimFenText(o.nAmountFen),
+                   SimUnitsText(units), SimNavText(fund->nNav), o.bDone ? "已确认" : "未到期"});
     ++rows;
   }
   ask.record = "trade fund-not-due account=" + ask.session.account + " rows=" + std::to_string(rows);
-  return {TradeFundsTable(std::move(columns), std::make_pair(rows, 0))};
+  return {SimFundTable(columns, std::make_pair(rows, 0))};
 }
 
 std::vector<SimTradeReply> Detail(SimTradeAsk& ask) {
-  const std::string code = ask.ControlValue(kTradeFundsCtrlCode);
+  const std::string code = ask.ControlValue(kSimFundCtrlCode);
   const SimFund* fund = SimFindFund(code);
   ask.record = "trade fund-detail code=" + code + (fund ? " found" : " none");
   if (!fund) return {SimTradeText("没有该基金", std::nullopt)};
-  return {TradeFundsTable({{2607, u"基金名称", {U16(fund->name)}},
-                           {2606, u"基金代码", {U16(fund->code)}},
-                           {2615, u"净值", {U16(SimNavText(fund->nNav))}},
-                           {2612, u"状态", {U16(fund->status)}},
-                           {2613, u"类型", {U16(fund->type)}},
-                           {2623, u"基金公司", {U16(fund->companyName)}},
-                           {2619, u"最低申购", {U16(SimFenText(fund->nMinimumFen))}},
-                           {2632, u"收费方式", {U16(fund->charge)}},
-                           {2633, u"分红方式", {U16(DividendText(fund->nDividendMode))}},
-                           {2637, u"风险等级", {U16(fund->risk)}}})};
+  std::vector<SimFundColumn> columns = CatalogueColumns();
+  AddCatalogueRow(columns, *fund);
+  return {SimFundTable(columns)};
 }
 
 bool ApplyFundField(const std::string& key, const std::string& value, SimTradeBook& book,

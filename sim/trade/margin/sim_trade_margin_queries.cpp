@@ -8,6 +8,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
 #include "market/sim_market.h"
 #include "server/sim_texts.h"
 #include "trade/fund/sim_trade_funds.h"
@@ -88,7 +89,8 @@ std::vector<SimTradeReply> TradeMarginQueriesTable(SimTradeAsk& ask, const std::
         static_cast<size_t>(r) < colours.size() ? colours[static_cast<size_t>(r)] : kWhitePageBlack;
     for (size_t i = 0; i < columns.size(); ++i) {
       auto cell = row.find(columns[i].id);
-      const bool sided = columns[i].id == 2109 || columns[i].id == 2110 || columns[i].id == 2131;
+      const bool sided = columns[i].id == kTradeFieldOperation || columns[i].id == kTradeFieldMoneyMoved ||
+                         columns[i].id == kTradeFieldDealValue;
       b.AddTextCell(fields[i], U16(cell == row.end() ? std::string() : cell->second),
                     sided ? colour : kWhitePageBlack);
     }
@@ -134,83 +136,134 @@ std::string NameOf(const std::string& code) {
   return s ? s->name : code;
 }
 
+// The lists of the credit history's deals: which deals, whose columns, coloured by side (buys red,
+// sells green, as every trading list) or black.
+struct CreditDealList {
+  const char* what;
+  std::vector<TradeMarginQueriesColumn> columns;
+  bool bSided = true;
+};
+
+const CreditDealList kHistoryTrades{"history",
+                                    {{kTradeFieldName, u"证券名称"},
+                                     {kTradeFieldDate, u"成交日期"},
+                                     {kTradeFieldDealPrice, u"成交价格"},
+                                     {kTradeFieldDealAmount, u"成交数量"},
+                                     {kTradeFieldDealValue, u"成交金额"},
+                                     {kTradeFieldOperation, u"买卖方向"},
+                                     {kTradeFieldDealNumber, u"成交编号"},
+                                     {kTradeFieldCode, u"证券代码"}}};
+const CreditDealList kHistoryOrders{"history",
+                                    {{kTradeFieldName, u"证券名称"},
+                                     {kTradeFieldDate, u"委托日期"},
+                                     {kTradeFieldOrderPrice, u"委托价格"},
+                                     {kTradeFieldOrderAmount, u"委托数量"},
+                                     {kTradeFieldDealAmount, u"成交数量"},
+                                     {kTradeFieldOperation, u"买卖方向"},
+                                     {kTradeFieldState, u"状态"},
+                                     {kTradeFieldContract, u"委托编号"},
+                                     {kTradeFieldCode, u"证券代码"}}};
+const CreditDealList kRepaidDebts{"repaid",
+                                  {{kTradeFieldName, u"证券名称"},
+                                   {kTradeFieldOpenDate, u"开仓日期"},
+                                   {kTradeFieldDebt, u"负债金额"},
+                                   {kTradeFieldDebtRepaid, u"已还金额"},
+                                   {kTradeFieldDebtOwed, u"未还金额"},
+                                   {kTradeFieldDebtContract, u"合约编号"},
+                                   {kTradeFieldCode, u"证券代码"}},
+                                  false};
+const CreditDealList kDeliveryNoteList{"notes",
+                                       {{kTradeFieldDate, u"成交日期"},
+                                        {kTradeFieldName, u"证券名称"},
+                                        {kTradeFieldOperation, u"业务"},
+                                        {kTradeFieldDealAmount, u"成交数量"},
+                                        {kTradeFieldDealPrice, u"成交价格"},
+                                        {kTradeFieldFee, u"费用"},
+                                        {kTradeFieldMoneyMoved, u"清算金额"},
+                                        {kTradeFieldCode, u"证券代码"}}};
+const CreditDealList kCashFlowList{"flow",
+                                   {{kTradeFieldDate, u"日期"},
+                                    {kTradeFieldOperation, u"业务"},
+                                    {kTradeFieldMoneyMoved, u"发生金额"},
+                                    {kTradeFieldCashBalance, u"资金余额"},
+                                    {kTradeFieldName, u"证券名称"},
+                                    {kTradeFieldCode, u"证券代码"}}};
+
+// A deal's fee, and the cash it moved (a buy's value and fee out, a sell's value less the fee in).
+int64_t DealFee(const SimHistoryDeal& d) {
+  return std::max<int64_t>(500, d.nPriceFen * d.nAmount * 3 / 10000);
+}
+
+int64_t DealMoved(const SimHistoryDeal& d) {
+  const int64_t value = d.nPriceFen * d.nAmount;
+  return d.bBuy ? -(value + DealFee(d)) : value - DealFee(d);
+}
+
+// Every cell a list of deals may show, the cash balance before the deal given.
+TradeMarginQueriesRow CreditDealRow(const CreditDeal& c, int64_t balance) {
+  const SimHistoryDeal& d = c.deal;
+  const std::string value = SimFenText(d.nPriceFen * d.nAmount);
+  return {{kTradeFieldName, NameOf(d.code)},
+          {kTradeFieldCode, d.code},
+          {kTradeFieldDate, std::to_string(d.nDate)},
+          {kTradeFieldOpenDate, std::to_string(d.nDate)},
+          {kTradeFieldOperation, c.business},
+          {kTradeFieldDealPrice, SimFenText(d.nPriceFen)},
+          {kTradeFieldDealAmount, std::to_string(d.nAmount)},
+          {kTradeFieldDealValue, value},
+          {kTradeFieldDealNumber, std::to_string(d.nContract)},
+          {kTradeFieldOrderPrice, SimFenText(d.nPriceFen)},
+          {kTradeFieldOrderAmount, std::to_string(d.nAmount)},
+          {kTradeFieldState, "已成"},
+          {kTradeFieldContract, std::to_string(d.nContract)},
+          {kTradeFieldDebt, value},
+          {kTradeFieldDebtRepaid, value},
+          {kTradeFieldDebtOwed, "0.00"},
+          {kTradeFieldDebtContract, (d.bBuy ? "RZ" : "RQ") + std::to_string(d.nContract)},
+          {kTradeFieldMoneyMoved, SimFenText(DealMoved(d))},
+          {kTradeFieldFee, SimFenText(DealFee(d))},
+          {kTradeFieldCashBalance, SimFenText(balance)}};
+}
+
+// One list of the credit history's deals that keep passes, the running balance starting at the cash.
+std::vector<SimTradeReply> CreditDeals(SimTradeAsk& ask, const CreditDealList& list,
+                                       const std::function<bool(const SimHistoryDeal&)>& keep) {
+  std::vector<TradeMarginQueriesRow> rows;
+  std::vector<uint8_t> colours;
+  int64_t balance = SimCreditAccountOf(ask).nAvailableFen;
+  for (const CreditDeal& c : CreditHistory(ask)) {
+    if (!keep(c.deal)) continue;
+    rows.push_back(CreditDealRow(c, balance));
+    if (list.bSided) colours.push_back(c.deal.bBuy ? kWhitePageRed : kWhitePageGreen);
+    balance -= DealMoved(c.deal);
+  }
+  return TradeMarginQueriesTable(ask, list.what, list.columns, rows, colours);
+}
+
 std::vector<SimTradeReply> TradeMarginQueriesHistory(SimTradeAsk& ask, bool trades) {
   ask.record = std::string("trade margin-history kind=") + (trades ? "trades" : "orders") +
                " begin=" + ask.ControlValue(kCtrlBegin, nullptr, kSimMarginScannedPairs) +
                " end=" + ask.ControlValue(kCtrlEnd, nullptr, kSimMarginScannedPairs);
-  std::vector<TradeMarginQueriesRow> rows;
-  std::vector<uint8_t> colours;
-  for (const CreditDeal& c : CreditHistory(ask)) {
-    const SimHistoryDeal& d = c.deal;
-    const std::string op = c.business;
-    TradeMarginQueriesRow row{{2103, NameOf(d.code)},
-                              {2102, d.code},
-                              {2141, std::to_string(d.nDate)},
-                              {2129, SimFenText(d.nPriceFen)},
-                              {2128, std::to_string(d.nAmount)},
-                              {2109, op}};
-    if (trades) {
-      row[2131] = SimFenText(d.nPriceFen * d.nAmount);
-      row[2142] = std::to_string(d.nContract);
-    } else {
-      row[2127] = SimFenText(d.nPriceFen);
-      row[2126] = std::to_string(d.nAmount);
-      row[2105] = "已成";
-      row[2135] = std::to_string(d.nContract);
-    }
-    rows.push_back(row);
-    colours.push_back(d.bBuy ? kWhitePageRed : kWhitePageGreen);
-  }
-  if (trades)
-    return TradeMarginQueriesTable(ask, "history",
-                                   {{2103, u"证券名称"},
-                                    {2141, u"成交日期"},
-                                    {2129, u"成交价格"},
-                                    {2128, u"成交数量"},
-                                    {2131, u"成交金额"},
-                                    {2109, u"买卖方向"},
-                                    {2142, u"成交编号"},
-                                    {2102, u"证券代码"}},
-                                   rows, colours);
-  return TradeMarginQueriesTable(ask, "history",
-                                 {{2103, u"证券名称"},
-                                  {2141, u"委托日期"},
-                                  {2127, u"委托价格"},
-                                  {2126, u"委托数量"},
-                                  {2128, u"成交数量"},
-                                  {2109, u"买卖方向"},
-                                  {2105, u"状态"},
-                                  {2135, u"委托编号"},
-                                  {2102, u"证券代码"}},
-                                 rows, colours);
+  return CreditDeals(ask, trades ? kHistoryTrades : kHistoryOrders,
+                     [](const SimHistoryDeal&) { return true; });
 }
 
 // Repaid debts of the range: the history's buys (financing) or sells (lending), repaid the same day.
 std::vector<SimTradeReply> Repaid(SimTradeAsk& ask, bool financing) {
   ask.record = std::string("trade margin-debts kind=") + (financing ? "financing" : "lending") + " closed=1";
-  std::vector<TradeMarginQueriesRow> rows;
-  for (const CreditDeal& c : CreditHistory(ask)) {
-    const SimHistoryDeal& d = c.deal;
-    // Today's contracts are still open.
-    if (d.bBuy != financing || d.nDate == SimToday()) continue;
-    const std::string debt = SimFenText(d.nPriceFen * d.nAmount);
-    rows.push_back({{2103, NameOf(d.code)},
-                    {2102, d.code},
-                    {2112, std::to_string(d.nDate)},
-                    {3723, debt},
-                    {3849, debt},
-                    {3730, "0.00"},
-                    {2196, (financing ? "RZ" : "RQ") + std::to_string(d.nContract)}});
-  }
-  return TradeMarginQueriesTable(ask, "repaid",
-                                 {{2103, u"证券名称"},
-                                  {2112, u"开仓日期"},
-                                  {3723, u"负债金额"},
-                                  {3849, u"已还金额"},
-                                  {3730, u"未还金额"},
-                                  {2196, u"合约编号"},
-                                  {2102, u"证券代码"}},
-                                 rows);
+  // Today's contracts are still open.
+  return CreditDeals(ask, kRepaidDebts, [financing](const SimHistoryDeal& d) {
+    return d.bBuy == financing && d.nDate != SimToday();
+  });
+}
+
+// The cash flow, the fund detail and the delivery notes of the range, from the credit history.
+std::vector<SimTradeReply> Flow(SimTradeAsk& ask, long kind) {
+  ask.record = "trade margin-flow request=" + std::to_string(kind);
+  // The cash flow without a range is the day's own; the history pages send their range.
+  const bool todayOnly = kind == kCashFlow && !HasRange(ask);
+  return CreditDeals(ask, kind == kDeliveryNotes ? kDeliveryNoteList : kCashFlowList,
+                     [todayOnly](const SimHistoryDeal& d) { return !todayOnly || d.nDate == SimToday(); });
 }
 
 int64_t CreditCash(const SimTradeAsk& ask) {
@@ -222,55 +275,6 @@ int64_t CreditWithdrawable(const SimTradeAsk& ask) {
   return SimCreditAccountOf(ask).nWithdrawableFen;
 }
 
-// The cash flow, the fund detail and the delivery notes of the range, from the credit history.
-std::vector<SimTradeReply> Flow(SimTradeAsk& ask, long kind) {
-  ask.record = "trade margin-flow request=" + std::to_string(kind);
-  std::vector<TradeMarginQueriesRow> rows;
-  std::vector<uint8_t> colours;
-  int64_t balance = CreditCash(ask);
-  // The cash flow without a range is the day's own; the history pages send their range.
-  const bool todayOnly = kind == kCashFlow && !HasRange(ask);
-  const int today = SimToday();
-  for (const CreditDeal& c : CreditHistory(ask)) {
-    const SimHistoryDeal& d = c.deal;
-    if (todayOnly && d.nDate != today) continue;
-    const int64_t value = d.nPriceFen * d.nAmount;
-    const int64_t fee = std::max<int64_t>(500, value * 3 / 10000);
-    const int64_t moved = d.bBuy ? -(value + fee) : value - fee;
-    rows.push_back({{2141, std::to_string(d.nDate)},
-                    {2103, NameOf(d.code)},
-                    {2102, d.code},
-                    {2109, c.business},
-                    {2110, SimFenText(moved)},
-                    {2128, std::to_string(d.nAmount)},
-                    {2129, SimFenText(d.nPriceFen)},
-                    {2134, SimFenText(fee)},
-                    {2119, SimFenText(balance)}});
-    // Coloured by side, buys red and sells green, as every trading list.
-    colours.push_back(d.bBuy ? kWhitePageRed : kWhitePageGreen);
-    balance -= moved;
-  }
-  if (kind == kDeliveryNotes)
-    return TradeMarginQueriesTable(ask, "notes",
-                                   {{2141, u"成交日期"},
-                                    {2103, u"证券名称"},
-                                    {2109, u"业务"},
-                                    {2128, u"成交数量"},
-                                    {2129, u"成交价格"},
-                                    {2134, u"费用"},
-                                    {2110, u"清算金额"},
-                                    {2102, u"证券代码"}},
-                                   rows, colours);
-  return TradeMarginQueriesTable(ask, "flow",
-                                 {{2141, u"日期"},
-                                  {2109, u"业务"},
-                                  {2110, u"发生金额"},
-                                  {2119, u"资金余额"},
-                                  {2103, u"证券名称"},
-                                  {2102, u"证券代码"}},
-                                 rows, colours);
-}
-
 std::vector<SimTradeReply> FundHistoryDetail(SimTradeAsk& ask) {
   ask.record = "trade fund-history-detail";
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
@@ -279,20 +283,20 @@ std::vector<SimTradeReply> FundHistoryDetail(SimTradeAsk& ask) {
   std::vector<TradeMarginQueriesRow> rows;
   for (const SimFundTrade& t : account ? account->fundTrades : std::vector<SimFundTrade>()) {
     if (t.nDate < begin || t.nDate > end) continue;
-    rows.push_back({{2141, std::to_string(t.nDate)},
-                    {2606, t.code},
-                    {2201, t.operation},
-                    {2132, SimUnitsText(t.nUnits)},
-                    {2131, SimNavText(t.nNav)},
-                    {2135, std::to_string(t.nContract)}});
+    rows.push_back({{kTradeFieldDate, std::to_string(t.nDate)},
+                    {kTradeFieldFundCode, t.code},
+                    {kTradeFieldFundOperation, t.operation},
+                    {kTradeFieldDealUnits, SimUnitsText(t.nUnits)},
+                    {kTradeFieldDealValue, SimNavText(t.nNav)},
+                    {kTradeFieldContract, std::to_string(t.nContract)}});
   }
   return TradeMarginQueriesTable(ask, "detail",
-                                 {{2141, u"日期"},
-                                  {2606, u"基金代码"},
-                                  {2201, u"业务"},
-                                  {2132, u"份额"},
-                                  {2131, u"净值"},
-                                  {2135, u"合同号"}},
+                                 {{kTradeFieldDate, u"日期"},
+                                  {kTradeFieldFundCode, u"基金代码"},
+                                  {kTradeFieldFundOperation, u"业务"},
+                                  {kTradeFieldDealUnits, u"份额"},
+                                  {kTradeFieldDealValue, u"净值"},
+                                  {kTradeFieldContract, u"合同号"}},
                                  rows);
 }
 
@@ -307,7 +311,7 @@ std::vector<SimTradeReply> TransferForm(SimTradeAsk& ask, SimTradeAccount& accou
   std::string names;
   for (size_t i = 0; i < account.banks.size() && i < size_t(kCreditBanks); ++i)
     names += account.banks[i].name + "\n";
-  std::vector<VZCtrlRecord> controls = {SimTradeControl(kListCtrl, 0, names)};
+  std::vector<VZCtrlRecord> controls = {SimTradeControl(kListCtrl, kVZCtrlTypeDisplay, names)};
   if (in) {
     // The bank to credit account form asks no fund password.
     controls.push_back(SimTradeControl(kBankPassword, kVZCtrlTypeValue, ""));
@@ -316,8 +320,8 @@ std::vector<SimTradeReply> TransferForm(SimTradeAsk& ask, SimTradeAccount& accou
   } else {
     controls.push_back(SimTradeControl(kBankPassword, kVZCtrlTypeValue | kVZCtrlTypeHidden, ""));
     controls.push_back(SimTradeControl(kFundPassword, kVZCtrlTypeValue, ""));
-    controls.push_back(
-        SimTradeControl(kTransferable, 0, "可转金额\n" + SimFenText(CreditWithdrawable(ask)) + "\n"));
+    controls.push_back(SimTradeControl(kTransferable, kVZCtrlTypeDisplay,
+                                       "可转金额\n" + SimFenText(CreditWithdrawable(ask)) + "\n"));
     controls.push_back(SimTradeControl(kAmount, kVZCtrlTypeValue, ""));
   }
   return {SimTradeControls(controls)};
@@ -402,21 +406,21 @@ std::vector<SimTradeReply> Records(SimTradeAsk& ask) {
   for (const SimTradeBankTransfer& t :
        account ? account->creditTransfers : std::vector<SimTradeBankTransfer>()) {
     const std::string kind = t.bIn ? "银行转证券" : "证券转银行";
-    rows.push_back({{999, kind},
-                    {2109, t.bIn ? "转入" : "转出"},
-                    {2110, SimFenText(t.nFen)},
-                    {2105, "成功"},
-                    {2140, "09:3" + std::to_string(n++ % 10) + ":00"},
-                    {2138, t.bank}});
+    rows.push_back({{kTradeFieldTransferKind, kind},
+                    {kTradeFieldOperation, t.bIn ? "转入" : "转出"},
+                    {kTradeFieldMoneyMoved, SimFenText(t.nFen)},
+                    {kTradeFieldState, "成功"},
+                    {kTradeFieldOrderTime, "09:3" + std::to_string(n++ % 10) + ":00"},
+                    {kTradeFieldBank, t.bank}});
     colours.push_back(t.bIn ? kWhitePageRed : kWhitePageGreen);
   }
   return TradeMarginQueriesTable(ask, "records",
-                                 {{999, u"类型"},
-                                  {2109, u"操作"},
-                                  {2110, u"转账金额"},
-                                  {2105, u"状态"},
-                                  {2140, u"时间"},
-                                  {2138, u"银行"}},
+                                 {{kTradeFieldTransferKind, u"类型"},
+                                  {kTradeFieldOperation, u"操作"},
+                                  {kTradeFieldMoneyMoved, u"转账金额"},
+                                  {kTradeFieldState, u"状态"},
+                                  {kTradeFieldOrderTime, u"时间"},
+                                  {kTradeFieldBank, u"银行"}},
                                  rows, colours);
 }
 
@@ -453,8 +457,10 @@ std::vector<SimTradeReply> Assets(SimTradeAsk& ask) {
   };
   ask.record += " cash=" + SimFenText(cash);
   std::vector<TradeMarginQueriesRow> rows;
-  for (const auto& [name, value] : items) rows.push_back({{98, name}, {99, value}});
-  return TradeMarginQueriesTable(ask, "items", {{98, u"项目"}, {99, u"金额"}}, rows);
+  for (const auto& [name, value] : items)
+    rows.push_back({{kTradeFieldItem, name}, {kTradeFieldItemValue, value}});
+  return TradeMarginQueriesTable(ask, "items", {{kTradeFieldItem, u"项目"}, {kTradeFieldItemValue, u"金额"}},
+                                 rows);
 }
 
 std::vector<SimTradeReply> Password(SimTradeAsk& ask) {

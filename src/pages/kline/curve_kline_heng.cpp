@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr unsigned short kCirculatingShares = 407;
+constexpr unsigned short kCirculatingShares = kDataIdCirculatingShares;
 inline constexpr char kTopBarPicture[] = "topbarBg.png";
 inline constexpr char kSegment[] = "default";
 inline constexpr char kParamModifyStock[] = "KLineParamModifyGH";

@@ -2,6 +2,9 @@
 
 #include <QFont>
 
+#include <algorithm>
+#include <iterator>
+
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
@@ -18,17 +21,20 @@
 namespace {
 
 constexpr const char* kDdeTablesSegmentDefault = "default";
-constexpr const char* kSignedIds = "34818,34313,34821,34387,48,35292,35273,35283,35277,35295,35281";
-constexpr const char* kUnsignedIds =
-    "34818,34313,34821,34387,34385,34370,34371,34372,3241,3243,3244,34379,3240,34311,34373,34374,34375,48,"
-    "35292,"
-    "35273,35283,35277,35295,35281,35280,35282,35276,35275,35289";
+// The sorts whose values are coloured by sign, and those a rise colours without a sign (the signed
+// ones are checked first).
+constexpr uint16_t kSignedIds[] = {kDataIdRise, kDataIdSectorRise, kDataIdChange, kDataIdHKChange,
+                                   kDataIdRiseSpeed};
+constexpr uint16_t kUnsignedIds[] = {
+    kDataIdDDESectorNetVolume, kDataIdDDENetVolume, kDataIdDDENetVolume5Days, kDataIdDDENetVolume10Days,
+    kDataIdMove1Minute,        kDataIdMove3Minutes, kDataIdMove5Minutes,      kDataIdDDEInstitutionFlow,
+    kDataIdInstantVolumeRatio, kDataIdVolumeRatio,  kDataIdDDERedDays5,       kDataIdDDERedDays10,
+    kDataIdDDERedRun};
 constexpr const char* kCellBackground = "list_cell_bg.png";
 
-bool ListHas(const char* list, int id) {
-  const QString wanted = QString::number(id);
-  const QStringList ids = QString::fromLatin1(list).split(',');
-  return ids.contains(wanted);
+template <size_t N>
+bool ListHas(const uint16_t (&list)[N], int id) {
+  return std::find(std::begin(list), std::end(list), id) != std::end(list);
 }
 
 // A setting variable, or the fallback when it is not stored.
@@ -81,8 +87,9 @@ QLabel* CellLabel(QWidget* parent, int tag, const QRect& frame, const QFont& fon
 }  // namespace
 
 VZDDEValueKind VZDDEKindOf(int sortId, bool toggled) {
-  if (toggled || ListHas(kSignedIds, sortId)) return VZDDEValueKind::Signed;
-  if (ListHas(kUnsignedIds, sortId)) return VZDDEValueKind::Unsigned;
+  if (toggled || ListHas(kSignedIds, sortId) || ListHas(kDataIdPeriodRise, sortId))
+    return VZDDEValueKind::Signed;
+  if (ListHas(kUnsignedIds, sortId) || ListHas(kDataIdPeriodOther, sortId)) return VZDDEValueKind::Unsigned;
   return VZDDEValueKind::Plain;
 }
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "comm/data_ids.h"
 #include "pages/market/table_base_view.h"
 
 constexpr int kVZDDESectorRequestId = 1287;
@@ -20,10 +21,10 @@ constexpr int kVZDDESectorPageId = 2247;
 constexpr int kVZDDEStockPageTag = 2246;
 constexpr int kVZDDESectorRows = 40;
 // Default sorts: big-order net volume of sectors and of stocks, instant volume ratio.
-constexpr int kVZDDESectorDefaultSort = 34385;
-constexpr int kVZDDEStockDefaultSort = 34370;
-constexpr int kVZDDEInstantDefaultSort = 3240;
-constexpr int kVZDDESectorRise = 34313;
+constexpr int kVZDDESectorDefaultSort = kDataIdDDESectorNetVolume;
+constexpr int kVZDDEStockDefaultSort = kDataIdDDENetVolume;
+constexpr int kVZDDEInstantDefaultSort = kDataIdInstantVolumeRatio;
+constexpr int kVZDDESectorRise = kDataIdSectorRise;
 inline constexpr const char* kVZDDESectorCellId = "DDETablebk_cell";
 inline constexpr const char* kVZRaiseUnsignedBackground = "data_raise_unsign_bac.png";
 

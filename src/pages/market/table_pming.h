@@ -11,7 +11,7 @@
 constexpr int kVZMarketRankRequestId = 1208;
 constexpr int kVZMarketRankPageId = 2203;
 // Sorts whose values get the sign colouring.
-constexpr int kVZSortSpeed = 48;
+constexpr int kVZSortSpeed = kDataIdRiseSpeed;
 
 class TablePming : public TableBaseView {
   Q_OBJECT

@@ -83,7 +83,9 @@ class TableHKStock : public TableMarketList {
   using TableMarketList::TableMarketList;
   int requestId() const override { return 1304; }
   QString commandLine() const override { return QStringLiteral("reqctrl=3703"); }
-  QList<VZColumnMove> columnMoves() const override { return {{34313, kDataIdRise}, {34387, kDataIdChange}}; }
+  QList<VZColumnMove> columnMoves() const override {
+    return {{kDataIdSectorRise, kDataIdRise}, {kDataIdHKChange, kDataIdChange}};
+  }
 };
 
 // Reads the change from 34820 in place of 34821.

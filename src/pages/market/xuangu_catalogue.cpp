@@ -1,5 +1,7 @@
 #include "pages/market/xuangu_catalogue.h"
 
+#include <iterator>
+
 #include "comm/data_ids.h"
 #include "config/string_table.h"
 #include "kit/vz_string.h"
@@ -18,9 +20,9 @@ const char* const kPeriodKeys[] = {"近5个交易日",  "近10个交易日",  "�
                                    "近60个交易日", "近100个交易日", "近250个交易日"};
 const char* const kIndicatorKeys[] = {"KDJ", "布林线", "MACD"};
 
-// Statistic ids by period index (810 first): of risers and fallers, and of turnover.
-constexpr int kRiseFallStatistic[kPeriodCount] = {35292, 35273, 35283, 35277, 35295, 35281};
-constexpr int kTurnoverStatistic[kPeriodCount] = {35274, 35284, 35294, 35288, 35278, 35285};
+// The statistic ids are by period index (810 first).
+static_assert(std::size(kDataIdPeriodRise) == size_t(kPeriodCount) &&
+              std::size(kDataIdPeriodTurnover) == size_t(kPeriodCount));
 
 template <size_t N>
 QStringList Names(const char* const (&keys)[N]) {
@@ -70,8 +72,8 @@ int VZXuangguStatisticId(int typeCode, int secondCode) {
   if (typeCode == kVZXuangguNewHigh || typeCode == kVZXuangguIndicator) return kDataIdChange;
   const int period = kVZXuangguFirstPeriod - secondCode;
   if (period >= 0 && period < kPeriodCount) {
-    if (typeCode == kVZXuangguRise || typeCode == kVZXuangguFall) return kRiseFallStatistic[period];
-    if (typeCode == kVZXuangguTurnover) return kTurnoverStatistic[period];
+    if (typeCode == kVZXuangguRise || typeCode == kVZXuangguFall) return kDataIdPeriodRise[period];
+    if (typeCode == kVZXuangguTurnover) return kDataIdPeriodTurnover[period];
   }
   VZ_ASSERT_FAIL();
   return -1;

@@ -319,9 +319,9 @@ void FundOrderForm::requestData(bool queued) {
 
 void FundOrderForm::requestDataWithCode(const QString& code) {
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(
-      kTradeRequestBusiness, getPageId(), getInstanceId(), false, m_member.lookupTemplate,
-      {int(getInstanceId()), m_member.lookupId ? m_member.lookupId : m_member.requestId, code});
+  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, m_member.lookupTemplate,
+                      {int(getInstanceId()), m_member.lookupId ? m_member.lookupId : m_member.requestId,
+                       m_member.codeCtrl, code});
 }
 
 void FundOrderForm::didSumbitOk(int id, int) {

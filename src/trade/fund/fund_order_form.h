@@ -92,7 +92,7 @@ struct FundFormMember {
   int choicesCtrl;
   // The initial request's template ("%d" instance id, "%d" request id); null: none.
   const char* initialTemplate;
-  // The lookup's template (instance id, request id, code).
+  // The lookup's template (instance id, request id, the code's control, code).
   const char* lookupTemplate;
   // The submit's head lines between "id=" and "ctrlcount=", and whether a CR LF ends its last pair.
   const char* submitHead;
@@ -113,7 +113,7 @@ struct FundFormMember {
 extern const FundFormMember kFundPurchaseMember;
 extern const FundFormMember kFundSubscriptionMember;
 inline constexpr const char* kFundLookupTemplate =
-    "[%d]\r\nid=%d\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=36676\r\nctrlvalue_0=%@\r\n";
+    "[%d]\r\nid=%d\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
 
 // The submit text: "[id]", "id=", the head lines, "ctrlcount=N" and the numbered pairs, with a last CR LF
 // when endsLine; none when a value holds CR or LF (it would add a line of its own).

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr char kRedeemLookup[] =
-    "[%d]\r\nid=%d\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=36676\r\nctrlvalue_0=%@\r\n";
+    "[%d]\r\nid=%d\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
 
 QStringList TextsOf(const QVariant& value) {
   QStringList texts;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr char kLookupTemplate[] = "[%d]\r\nid=%d\r\nctrlcount=1\r\nctrlid_0=36676\r\nctrlvalue_0=%@\r\n";
+constexpr char kLookupTemplate[] = "[%d]\r\nid=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
 constexpr char kCaption[] = "基 金 名 称";
 constexpr char kModeCaption[] = "新分红方式";
 constexpr int kCtrlSetting = 36711, kCtrlModes = 36693;

@@ -2,6 +2,7 @@
 
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
 #include "kit/bridges.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/table_view_cell.h"
@@ -12,9 +13,11 @@ namespace {
 constexpr char kHeldTemplate[] = "[%d]\r\nid=%d\r\n";
 constexpr int kHeldRequestId = 2027;
 constexpr char kTargetsTemplate[] =
-    "[%d]\r\nid=%d\r\nreqctrl=2027\r\nctrlcount=1\r\nctrlid_0=36676\r\nctrlvalue_0=%@\r\n";
+    "[%d]\r\nid=%d\r\nreqctrl=2027\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
 // Row 0 the held funds, row 1 the targets: names, codes, shares or charge, net value.
-constexpr int kKeyIds[2][4] = {{2607, 2606, 2626, 2618}, {2607, 2606, 2632, 2615}};
+constexpr int kKeyIds[2][4] = {
+    {kTradeFieldFundName, kTradeFieldFundCode, kTradeFieldFundUsableUnits, kTradeFieldFundNav},
+    {kTradeFieldFundName, kTradeFieldFundCode, kTradeFieldFundCharge, kTradeFieldFundListNav}};
 constexpr char kFundName[] = "基金名称";
 constexpr char kTransformChargeCaption[] = "转入基金收费方式";
 constexpr int kTransformChargeGap = 9;

@@ -1,13 +1,15 @@
 #include "trade/fund/hbjj_forms.h"
 
+#include "comm/trade_field_ids.h"
 #include "platform/notification_center.h"
 #include "trade/fund/hbjj_data_grid.h"
 
 namespace {
 
-const std::vector<FundLabelCtrl> kHBJJLabels = {{2103, "_fundName"},        {2116, "_usableMoney"},
-                                                {36678, "_minPurchaseSum"}, {36680, "_fundNetValue"},
-                                                {36681, "_fundStatus"},     {36682, "_fundType"}};
+const std::vector<FundLabelCtrl> kHBJJLabels = {
+    {kTradeFieldName, "_fundName"}, {kTradeFieldUsableCash, "_usableMoney"},
+    {36678, "_minPurchaseSum"},     {36680, "_fundNetValue"},
+    {36681, "_fundStatus"},         {36682, "_fundType"}};
 
 }  // namespace
 
@@ -36,7 +38,7 @@ const FundFormMember kHBJJPurchaseMember{"HBJJPurchase",
                                          false,
                                          20401,
                                          20402,
-                                         2102};
+                                         kTradeFieldCode};
 
 const FundFormMember kHBJJRedeemMember{"HBJJRedeem",
                                        20405,
@@ -62,7 +64,7 @@ const FundFormMember kHBJJRedeemMember{"HBJJRedeem",
                                        false,
                                        20405,
                                        20406,
-                                       2102};
+                                       kTradeFieldCode};
 
 HBJJForm::HBJJForm(const FundFormMember& member, QWidget* parent) : FundOrderForm(member, parent) {}
 

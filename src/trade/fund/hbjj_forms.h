@@ -11,7 +11,7 @@
 extern const FundFormMember kHBJJPurchaseMember;
 extern const FundFormMember kHBJJRedeemMember;
 inline constexpr const char* kHBJJLookupTemplate =
-    "[%d]\r\nid=%d\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\n";
+    "[%d]\r\nid=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
 
 // The money-fund side of the family.
 class HBJJForm : public FundOrderForm {

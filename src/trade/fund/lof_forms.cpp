@@ -2,6 +2,7 @@
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "comm/trade_field_ids.h"
 #include "platform/notification_center.h"
 #include "platform/ui/table_view_cell.h"
 #include "trade/fund/lof_grid.h"
@@ -11,8 +12,8 @@ namespace {
 
 constexpr char kOpeningTemplate[] = "[%d]\r\nid=%d\r\n";
 constexpr char kLofFormsLookupTemplate[] =
-    "[%d]\r\nid=%d\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\n";
-constexpr int kCtrlName = 2103, kCtrlCash = 2116, kCtrlShares = 36620;
+    "[%d]\r\nid=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
+constexpr int kCtrlName = kTradeFieldName, kCtrlCash = kTradeFieldUsableCash, kCtrlShares = 36620;
 
 FundFormMember Member(const char* className, int openingId, int submitId, int confirmId, const char* title,
                       const char* confirmTitle, const char* tip, const char* amountOutlet, int amountCtrl,
@@ -42,7 +43,7 @@ FundFormMember Member(const char* className, int openingId, int submitId, int co
                         true,
                         20601,
                         submitId,
-                        2102};
+                        kTradeFieldCode};
 }
 
 }  // namespace
@@ -125,7 +126,7 @@ void LOFForm::requestFromStock(const QString& code, bool wait) {
   }
   setParentViewWaitViewActivity(true);
   VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), wait, member().lookupTemplate,
-                      {int(getInstanceId()), member().lookupId, code});
+                      {int(getInstanceId()), member().lookupId, member().codeCtrl, code});
 }
 
 LOFSubscription::LOFSubscription(QWidget* parent) : LOFForm(kLOFSubscriptionMember, parent) {}

@@ -1,6 +1,7 @@
 #include "trade/fund/lof_grid.h"
 
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
 #include "platform/notification_center.h"
 #include "trade/kit/trade_data_grid.h"
 #include "trade/kit/trade_request.h"
@@ -23,7 +24,7 @@ void LOFGrid::dataGridRequest(bool wait) {
 
 void LOFGrid::dataGridDidSelectedRowAtIndex(int, const QVariantMap& data) {
   _rowDict = data;
-  const QVariant code = data.value(QLatin1String(kLOFRowCodeKey));
+  const QVariant code = data.value(QString::number(kTradeFieldCode));
   if (!code.isValid()) return;
   VZNotificationCenter::Default().Post(QLatin1String(kLOFHoldingNotification),
                                        {{QLatin1String(kVZNotificationObjectKey),

@@ -14,7 +14,6 @@
 inline constexpr int kLOFHoldingsRequestId = 20503;
 inline constexpr const char* kLOFHoldingNotification = "LOF_GPCC_Notification";
 inline constexpr const char* kLOFCodeKey = "LOF_CODE";
-inline constexpr const char* kLOFRowCodeKey = "2102";
 
 class LOFGrid : public TradeBusinessBase {
   Q_OBJECT

@@ -7,6 +7,7 @@
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "comm/trade_field_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 #include "kit/vz_time.h"
@@ -75,7 +76,7 @@ QVariant FlowText(const DateRangeQueryInput& in) {
 
 QVariant DetailText(const DateRangeQueryInput& in) {
   QString text = Lines({QStringLiteral("id=20113"), QStringLiteral("ctrlcount=5")}) + DatePairs(in) +
-                 Pair(2, QStringLiteral("2102"), QStringLiteral("-1"));
+                 Pair(2, QString::number(kTradeFieldCode), QStringLiteral("-1"));
   text.chop(2);
   return text;
 }

@@ -4,6 +4,7 @@
 #include <QDateTime>
 
 #include "app/ui_public_proxy.h"
+#include "comm/trade_field_ids.h"
 #include "kit/vz_time.h"
 #include "platform/notification_center.h"
 #include "trade/kit/trade_list_cell.h"
@@ -36,13 +37,22 @@ QStringList KFSJJTable::tableTypeNames() const {
 
 const std::vector<std::vector<int>>& KFSJJTable::columnIds() const {
   static const std::vector<std::vector<int>> kIds = {
-      {2607, 2606, 2616, 2626, 2618, 2634, 2125, 2147, kNone},
-      {2607, 2606, 2140, 2139, 2201, 2105, 2624, 2625, 2135},
-      {2607, 2606, 2616, 2626, 2618, 2634, 2125, 2147, kNone},
-      {2607, 2606, 2140, kNone, 2201, 2105, 2624, 2625, 2135},
-      {2607, 2606, 2141, 2142, 2201, 2132, 2131, 2128, 2135},
-      {2606, 2607, 2616, 2633, kNone, kNone, kNone, kNone, kNone},
-      {2102, 2103, 2141, 2278, 2276, 2277, 2131, 2130, kNone},
+      {kTradeFieldFundName, kTradeFieldFundCode, kTradeFieldFundUnits, kTradeFieldFundUsableUnits,
+       kTradeFieldFundNav, kTradeFieldFundCostNav, kTradeFieldMarketValue, kTradeFieldProfit, kNone},
+      {kTradeFieldFundName, kTradeFieldFundCode, kTradeFieldOrderTime, kTradeFieldOrderNumber,
+       kTradeFieldFundOperation, kTradeFieldState, kTradeFieldFundOrderMoney, kTradeFieldFundOrderUnits,
+       kTradeFieldContract},
+      {kTradeFieldFundName, kTradeFieldFundCode, kTradeFieldFundUnits, kTradeFieldFundUsableUnits,
+       kTradeFieldFundNav, kTradeFieldFundCostNav, kTradeFieldMarketValue, kTradeFieldProfit, kNone},
+      {kTradeFieldFundName, kTradeFieldFundCode, kTradeFieldOrderTime, kNone, kTradeFieldFundOperation,
+       kTradeFieldState, kTradeFieldFundOrderMoney, kTradeFieldFundOrderUnits, kTradeFieldContract},
+      {kTradeFieldFundName, kTradeFieldFundCode, kTradeFieldDate, kTradeFieldDealNumber,
+       kTradeFieldFundOperation, kTradeFieldDealUnits, kTradeFieldDealValue, kTradeFieldDealAmount,
+       kTradeFieldContract},
+      {kTradeFieldFundCode, kTradeFieldFundName, kTradeFieldFundUnits, kTradeFieldFundDividendMode, kNone,
+       kNone, kNone, kNone, kNone},
+      {kTradeFieldCode, kTradeFieldName, kTradeFieldDate, kTradeFieldDueDate, kTradeFieldSubscribedMoney,
+       kTradeFieldExpectedUnits, kTradeFieldDealValue, kTradeFieldDueState, kNone},
   };
   return kIds;
 }

@@ -6,6 +6,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/trade_field_ids.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_time.h"
 #include "pages/market/table_pming.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kCodeDataId = 2102;
+constexpr int kCodeDataId = kTradeFieldCode;
 constexpr const char* kTradeNotification = "RZRQ_TRADE_Notification";
 constexpr const char* kCancelNotification = "RZRQ_WTCD_Notification";
 constexpr const char* kCollateralCancelNotification = "RZRQ_DBPHZCD_Notification";

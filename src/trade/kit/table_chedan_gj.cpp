@@ -4,6 +4,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/trade_field_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_trace.h"
@@ -19,10 +20,19 @@
 
 namespace {
 
-constexpr int kOrders[kChedanFieldCount] = {2103, 2140, 2127, 2129, 2126, 2128, 2109, 2105};
-constexpr int kPositions[kChedanFieldCount] = {2103, 2125, 2147, 3616, 2117, 2121, 2122, 2124};
-constexpr int kDeals[kChedanFieldCount] = {2103, 2142, 2129, 0, 2128, 2117, 2109, 2131};
-constexpr int kHistoryDeals[kChedanFieldCount] = {2103, 2141, 2129, 0, 2128, 2117, 2109, 2131};
+constexpr int kOrders[kChedanFieldCount] = {
+    kTradeFieldName,        kTradeFieldOrderTime,  kTradeFieldOrderPrice, kTradeFieldDealPrice,
+    kTradeFieldOrderAmount, kTradeFieldDealAmount, kTradeFieldOperation,  kTradeFieldState};
+constexpr int kPositions[kChedanFieldCount] = {
+    kTradeFieldName,   kTradeFieldMarketValue,  kTradeFieldProfit,    kTradeFieldProfitPercent,
+    kTradeFieldShares, kTradeFieldUsableShares, kTradeFieldCostPrice, kTradeFieldProfitRatio};
+// 0: no column.
+constexpr int kDeals[kChedanFieldCount] = {
+    kTradeFieldName,       kTradeFieldDealNumber, kTradeFieldDealPrice, 0,
+    kTradeFieldDealAmount, kTradeFieldShares,     kTradeFieldOperation, kTradeFieldDealValue};
+constexpr int kHistoryDeals[kChedanFieldCount] = {
+    kTradeFieldName,       kTradeFieldDate,   kTradeFieldDealPrice, 0,
+    kTradeFieldDealAmount, kTradeFieldShares, kTradeFieldOperation, kTradeFieldDealValue};
 
 constexpr char kListTemplate[] = "[%d]\r\nid=%d\r\nstartrow=%d\r\n\r\n%@";
 constexpr char kHistoryTemplate[] = "[%d]\r\nid=%d\r\nrowcount=40\r\nstartrow=%d\r\n\r\n%@";

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "comm/trade_field_ids.h"
 #include "pages/market/table_base_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/table_view_cell.h"
@@ -28,8 +29,8 @@ class WeiTuoMaiMaiPan;
 inline constexpr int kChedanFieldCount = 8;
 inline constexpr int kChedanKindCount = 8;
 inline constexpr int kChedanRowHeight = 44;
-inline constexpr int kChedanDataCode = 2102;
-inline constexpr int kChedanDataName = 2103;
+inline constexpr int kChedanDataCode = kTradeFieldCode;
+inline constexpr int kChedanDataName = kTradeFieldName;
 inline constexpr int kChedanHistoryRows = 40;
 inline constexpr int kChedanSellPage = 2626;
 inline constexpr int kChedanCancelFramePage = 2619;

@@ -11,6 +11,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/trade_field_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_color.h"
 #include "kit/vz_containers.h"
@@ -229,10 +230,10 @@ void TradeDataGridComponent::requestDataWithFilter(const QVariant& object) {
   const int requestId = VZTradeGridLabelInt(_propertyProtocalId);
   // A code that carries a line end would add lines of its own: the template refuses it.
   const std::optional<QString> text = VZFillTradeTemplate(
-      "[%d]\r\nid=%d\r\nreqctrl=5100\r\nctrlcount=3\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\n"
+      "[%d]\r\nid=%d\r\nreqctrl=5100\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n"
       "ctrlid_1=36694\r\nctrlvalue_1=%d\r\nctrlid_2=36695\r\nctrlvalue_2=%d\r\n",
-      {static_cast<int>(getDataGridInstanceId()), requestId, code.isNull() ? QStringLiteral("") : code,
-       _startRow, _rows});
+      {static_cast<int>(getDataGridInstanceId()), requestId, kTradeFieldCode,
+       code.isNull() ? QStringLiteral("") : code, _startRow, _rows});
   if (text) sendOwnText(*text);
 }
 

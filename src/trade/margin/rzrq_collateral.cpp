@@ -1,6 +1,7 @@
 #include "trade/margin/rzrq_collateral.h"
 
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
 #include "trade/kit/rzrq_data_grid.h"
 #include "trade/kit/trade_request.h"
 #include "trade/margin/rzrq_form_keys.h"
@@ -121,8 +122,8 @@ QString RZRQCollateral::getKYYE(const QString& code) const {
   for (QObject* child : parent->children()) {
     auto* grid = qobject_cast<RZRQDataGridComponent*>(child);
     if (!grid || !grid->dataSource()) continue;
-    const qsizetype available = grid->arrayPreId().indexOf(QStringLiteral("2121"));
-    const qsizetype codeAt = grid->arrayPreId().indexOf(QStringLiteral("2102"));
+    const qsizetype available = grid->arrayPreId().indexOf(QString::number(kTradeFieldUsableShares));
+    const qsizetype codeAt = grid->arrayPreId().indexOf(QString::number(kTradeFieldCode));
     if (available < 0 || codeAt < 0) continue;
     for (const QStringList& row : grid->dataSource()->data)
       if (row.size() > std::max(available, codeAt) && row.at(codeAt).trimmed() == wanted)

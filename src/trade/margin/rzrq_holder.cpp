@@ -3,6 +3,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "platform/notification_center.h"
@@ -42,14 +43,20 @@ struct Line {
   int column;
   const char* label;
 };
-constexpr Line kCollateralLines[] = {
-    {2109, "1.操作类别: "}, {2102, "2.证券代码: "}, {2103, "3.证券名称: "}, {2126, "4.划转数量: "}};
+constexpr Line kCollateralLines[] = {{kTradeFieldOperation, "1.操作类别: "},
+                                     {kTradeFieldCode, "2.证券代码: "},
+                                     {kTradeFieldName, "3.证券名称: "},
+                                     {kTradeFieldOrderAmount, "4.划转数量: "}};
 constexpr char kCollateralQuestion[] = "您是否确认以上撤单委托?";
-constexpr Line kFundLines[] = {
-    {2606, "1.基金代码: "}, {2607, "2.基金名称: "}, {2201, "3.操作: "}, {2625, "4.委托份额: "}};
+constexpr Line kFundLines[] = {{kTradeFieldFundCode, "1.基金代码: "},
+                               {kTradeFieldFundName, "2.基金名称: "},
+                               {kTradeFieldFundOperation, "3.操作: "},
+                               {kTradeFieldFundOrderUnits, "4.委托份额: "}};
 // A subscription or purchase is placed by its amount: its units are known only once the fund confirms.
-constexpr Line kFundAmountLines[] = {
-    {2606, "1.基金代码: "}, {2607, "2.基金名称: "}, {2201, "3.操作: "}, {2624, "4.委托金额: "}};
+constexpr Line kFundAmountLines[] = {{kTradeFieldFundCode, "1.基金代码: "},
+                                     {kTradeFieldFundName, "2.基金名称: "},
+                                     {kTradeFieldFundOperation, "3.操作: "},
+                                     {kTradeFieldFundOrderMoney, "4.委托金额: "}};
 constexpr char kFundQuestion[] = "您是否确认撤销以上委托?";
 
 template <size_t N>
@@ -106,21 +113,22 @@ QString VZCollateralCancelMessage(const RZRQKeptRow& row) {
 
 QString VZFundCancelMessage(const RZRQKeptRow& row) {
   if (row.values.size() < kFundMessageMinValues) return QString();
-  const QString operation = row.value(2201).value_or(QString()).trimmed();
+  const QString operation = row.value(kTradeFieldFundOperation).value_or(QString()).trimmed();
   const bool byAmount = (operation == QStringLiteral("认购") || operation == QStringLiteral("申购")) &&
-                        row.value(2624).has_value();
+                        row.value(kTradeFieldFundOrderMoney).has_value();
   return byAmount ? Message(row, kFundAmountLines, kFundQuestion) : Message(row, kFundLines, kFundQuestion);
 }
 
 std::optional<QString> VZCollateralCancelText(int instanceId, const RZRQKeptRow& row) {
-  const std::optional<QString> order = row.value(2135), code = row.value(2102);
+  const std::optional<QString> order = row.value(kTradeFieldContract), code = row.value(kTradeFieldCode);
   if (!order || !code) return {};
   return VZFillTradeTemplate(kCollateralTemplate, {instanceId, kCollateralCancelRequestId, *order, *code});
 }
 
 std::optional<QString> VZFundCancelText(int instanceId, const RZRQKeptRow& row) {
   if (row.parts < 2) return {};
-  const std::optional<QString> code = row.value(2606), order = row.value(2135), kind = row.value(2139);
+  const std::optional<QString> code = row.value(kTradeFieldFundCode), order = row.value(kTradeFieldContract),
+                               kind = row.value(kTradeFieldOrderNumber);
   if (!code || !order || !kind) return {};
   return VZFillTradeTemplate(
       kFundTemplate, {instanceId, kFundCancelRequestId, code->trimmed(), order->trimmed(), kind->trimmed()});

@@ -6,6 +6,7 @@
 
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
 #include "kit/vz_time.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/button.h"
@@ -145,7 +146,7 @@ void BJHGBusiness::dataGridDidSelectedRowAtIndex(int, const QVariantMap& row) {
     case BJHGRowAction::None:
       return;
     case BJHGRowAction::HandToForm:
-      if (_tradeAction) _tradeAction->requestHQ(row.value(QStringLiteral("2102")).toString());
+      if (_tradeAction) _tradeAction->requestHQ(row.value(QString::number(kTradeFieldCode)).toString());
       return;
     case BJHGRowAction::Confirm:
       m_rowDict = row;

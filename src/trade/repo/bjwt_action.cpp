@@ -7,6 +7,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_time.h"
 #include "platform/notification_center.h"
@@ -22,12 +23,12 @@ namespace {
 
 constexpr const char* kOpenTemplate = "[%d]\r\nid=%d\r\n";
 constexpr const char* kLookupTemplate =
-    "[%d]\r\nid=%d\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\n";
+    "[%d]\r\nid=%d\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
 constexpr const char* kBuyTemplate =
-    "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=4\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\nctrlid_1=36666\r\n"
-    "ctrlvalue_1=%@\r\nctrlid_2=36670\r\nctrlvalue_2=%d\r\nctrlid_3=2278\r\nctrlvalue_3=%@\r\n";
-constexpr int kCtrlCode = 2102, kCtrlName = 2103, kCtrlMoney = 36667, kCtrlMinimum = 36668,
-              kCtrlQuota = 36669, kCtrlAutoRenewal = 36670;
+    "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=4\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=36666\r\n"
+    "ctrlvalue_1=%@\r\nctrlid_2=36670\r\nctrlvalue_2=%d\r\nctrlid_3=%d\r\nctrlvalue_3=%@\r\n";
+constexpr int kCtrlCode = kTradeFieldCode, kCtrlName = kTradeFieldName, kCtrlMoney = 36667,
+              kCtrlMinimum = 36668, kCtrlQuota = 36669, kCtrlAutoRenewal = 36670;
 constexpr int kCodeTag = 1;
 constexpr const char* kIndent = "        ";
 
@@ -205,7 +206,7 @@ void BJWTAction::textFieldValueChange(VZTextField* sender) {
       requestText.reset();
       sender->resignFirstResponder();
       VZNotificationCenter::Default().Post(QString::fromLatin1(kBJHGTableReload));
-      sendNow(VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), kBJWTLookupId, code}));
+      sendNow(VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), kBJWTLookupId, kCtrlCode, code}));
     } else if (code.isEmpty()) {
       SetText(m_productNameLabel, QString());
     }
@@ -218,7 +219,7 @@ void BJWTAction::requestHQ(const QVariant& value) {
   const QString code = value.toString();
   if (code.isEmpty() || !checkProductCodeFormate(code)) return;
   clearAll();
-  sendNow(VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), kBJWTLookupId, code}));
+  sendNow(VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), kBJWTLookupId, kCtrlCode, code}));
 }
 
 void BJWTAction::onClickBuyBtn() {
@@ -228,8 +229,8 @@ void BJWTAction::onClickBuyBtn() {
   const QString endDate = endTimeBtn ? endTimeBtn->normalTitle() : QString();
   if (!checkProductCodeValid(code)) return;
   if (!checkBuyAmountValid(amount)) return;
-  sendNow(VZFillTradeTemplate(
-      kBuyTemplate, {int(getInstanceId()), kBJWTLookupId, code, amount, m_bAutoSelected ? 1 : 0, endDate}));
+  sendNow(VZFillTradeTemplate(kBuyTemplate, {int(getInstanceId()), kBJWTLookupId, kCtrlCode, code, amount,
+                                             m_bAutoSelected ? 1 : 0, kTradeFieldDueDate, endDate}));
 }
 
 bool BJWTAction::checkProductCodeFormate(const QString& code) {

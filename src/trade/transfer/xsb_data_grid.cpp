@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_trace.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int kCodeId = 2102;
+constexpr int kCodeId = kTradeFieldCode;
 constexpr int kTitleExtra = 4;
 constexpr const char* kFreshNormal = "refresh_btn_bg.png";
 constexpr const char* kFreshPressed = "refresh_btn_fg.png";

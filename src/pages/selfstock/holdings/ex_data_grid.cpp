@@ -6,6 +6,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/trade_field_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "config/string_table.h"
 #include "kit/vz_color.h"
@@ -19,7 +20,6 @@ constexpr double kCellHeight = 28;
 constexpr double kCellWidth = 80;
 constexpr double kDimmed = 0.4;
 constexpr double kScreenWidth = 320;
-constexpr int kDataSecurityCode = 2102;
 constexpr double kOddRowGrey = 0.85;
 inline constexpr const char* kTitleImage = "scroll_title_ex.png";
 
@@ -176,7 +176,7 @@ void ExQXDataGridComponent::setDataByProxy(CVZStuffBaseStruct* answer) {
     removeTableContent();
     auto* texts = table->GetBodyText();
     auto* colourTable = table->GetBodyTextClr();
-    if (const CVZArrayPtr<CVZString16>* codes = texts ? texts->FindObj(kDataSecurityCode) : nullptr) {
+    if (const CVZArrayPtr<CVZString16>* codes = texts ? texts->FindObj(kTradeFieldCode) : nullptr) {
       for (int r = 0; r < codes->GetSize(); ++r)
         if (codes->GetAt(r)) _stockCode.append(CellText(codes->GetAt(r)));
     }

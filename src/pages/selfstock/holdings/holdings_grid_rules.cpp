@@ -1,5 +1,7 @@
 #include "pages/selfstock/holdings/holdings_grid_rules.h"
 
+#include "comm/data_ids.h"
+#include "comm/trade_field_ids.h"
 #include "ui/look.h"
 
 namespace {
@@ -76,9 +78,10 @@ bool VZHoldingsRecomputeRow(QStringList& row, const QStringList& quote, int quot
 
 VZHoldingsTotals VZHoldingsSum(const QList<QStringList>& rows, const QStringList& ids) {
   VZHoldingsTotals t;
-  const auto at = [&ids](const char* id) { return static_cast<int>(ids.indexOf(QString::fromLatin1(id))); };
-  const int name = at("2103"), value = at("2125"), mount = at("2117"), cost = at("2122"), profit = at("2147"),
-            ratio = at("2124"), change = at("34821");
+  const auto at = [&ids](int id) { return static_cast<int>(ids.indexOf(QString::number(id))); };
+  const int name = at(kTradeFieldName), value = at(kTradeFieldMarketValue), mount = at(kTradeFieldShares),
+            cost = at(kTradeFieldCostPrice), profit = at(kTradeFieldProfit),
+            ratio = at(kTradeFieldProfitRatio), change = at(kDataIdChange);
   if (value < 0 || mount < 0 || cost < 0 || profit < 0 || ratio < 0 || change < 0) return t;
   for (const QStringList& row : rows) {
     const auto cell = [&row](int i) { return i >= 0 && i < row.size() ? row[i] : QString(); };
@@ -103,9 +106,9 @@ QString VZHoldingsQuoteText(int instanceId, const QStringList& codes) {
 
 QString VZHoldingsGridStockList(const QList<QStringList>& rows, const QStringList& codes,
                                 const QStringList& ids) {
-  const int name = static_cast<int>(ids.indexOf(QStringLiteral("2103")));
-  const int mount = static_cast<int>(ids.indexOf(QStringLiteral("2117")));
-  const int cost = static_cast<int>(ids.indexOf(QStringLiteral("2122")));
+  const int name = static_cast<int>(ids.indexOf(QString::number(kTradeFieldName)));
+  const int mount = static_cast<int>(ids.indexOf(QString::number(kTradeFieldShares)));
+  const int cost = static_cast<int>(ids.indexOf(QString::number(kTradeFieldCostPrice)));
   if (name < 0 || mount < 0 || cost < 0) return QString();
   QList<VZHoldingRow> out;
   for (int i = 0; i < rows.size(); ++i)

@@ -1,0 +1,75 @@
+// Field ids of the trading answers: the column data ids of the trading tables (positions, orders, deals,
+// flows, funds) and of the holdings grid. A form's control carries the same id where it holds the same
+// field (2102 is the code of a lookup as of a list row). The trading layers, the holdings pages and vz-sim
+// name them from here. An id means what its table makes of it; a name follows the common meaning, its
+// comment the exceptions.
+#pragma once
+
+// Securities and positions.
+inline constexpr int kTradeFieldCode = 2102;  // security, fund or product code
+inline constexpr int kTradeFieldName = 2103;
+inline constexpr int kTradeFieldShares = 2117;        // shares held
+inline constexpr int kTradeFieldUsableShares = 2121;  // shares that may be sold or moved
+inline constexpr int kTradeFieldCostPrice = 2122;
+inline constexpr int kTradeFieldProfitRatio = 2124;  // floating profit over cost, in percent
+inline constexpr int kTradeFieldMarketValue = 2125;
+inline constexpr int kTradeFieldProfit = 2147;         // floating profit
+inline constexpr int kTradeFieldProfitPercent = 3616;  // the positions lists' profit percent
+
+// Orders and deals.
+inline constexpr int kTradeFieldState = 2105;       // an order's state (已报, 已成 …)
+inline constexpr int kTradeFieldOperation = 2109;   // buy or sell, or the business of a flow row
+inline constexpr int kTradeFieldMoneyMoved = 2110;  // the money a flow or transfer row moved
+inline constexpr int kTradeFieldCashBalance = 2119;
+inline constexpr int kTradeFieldUsableCash = 2116;  // the cash an order may spend
+inline constexpr int kTradeFieldOrderAmount = 2126;
+inline constexpr int kTradeFieldOrderPrice = 2127;
+inline constexpr int kTradeFieldDealAmount = 2128;  // shares dealt (a fund deal's: its money)
+inline constexpr int kTradeFieldDealPrice = 2129;
+inline constexpr int kTradeFieldDealValue = 2131;  // a deal's money (a fund deal's: its net value)
+inline constexpr int kTradeFieldContract = 2135;
+inline constexpr int kTradeFieldOrderTime = 2140;  // an order's time or date (a transfer row's time)
+inline constexpr int kTradeFieldDate = 2141;       // a row's date: a deal's, an order history's order's
+inline constexpr int kTradeFieldDealNumber = 2142;
+inline constexpr int kTradeFieldFee = 2134;
+inline constexpr int kTradeFieldBank = 2138;         // a transfer row's bank
+inline constexpr int kTradeFieldTransferKind = 999;  // a transfer row's kind (银行转证券 …)
+inline constexpr int kTradeFieldOrderNumber = 2139;  // an order's number (a repo list's: its date)
+inline constexpr int kTradeFieldDealUnits = 2132;    // a fund deal's units
+
+// Margin debts and the credit account's items.
+inline constexpr int kTradeFieldOpenDate = 2112;  // a debt's opening date
+inline constexpr int kTradeFieldDebt = 3723;
+inline constexpr int kTradeFieldDebtRepaid = 3849;
+inline constexpr int kTradeFieldDebtOwed = 3730;
+inline constexpr int kTradeFieldDebtContract = 2196;
+inline constexpr int kTradeFieldItem = 98;  // an item-and-value list's item, and its value
+inline constexpr int kTradeFieldItemValue = 99;
+
+// Open-end funds: holdings, orders and deals.
+inline constexpr int kTradeFieldFundCode = 2606;
+inline constexpr int kTradeFieldFundName = 2607;
+inline constexpr int kTradeFieldFundUnits = 2616;        // units held
+inline constexpr int kTradeFieldFundUsableUnits = 2626;  // units that may be redeemed or converted
+inline constexpr int kTradeFieldFundNav = 2618;  // a holding's net value (a listed-fund holding's: its value)
+inline constexpr int kTradeFieldFundCostNav = 2634;
+inline constexpr int kTradeFieldFundDividendMode = 2633;
+inline constexpr int kTradeFieldFundOperation = 2201;  // 认购, 申购, 赎回 …
+inline constexpr int kTradeFieldFundOrderMoney = 2624;
+inline constexpr int kTradeFieldFundOrderUnits = 2625;
+
+// The catalogue of open-end funds.
+inline constexpr int kTradeFieldFundListNav = 2615;
+inline constexpr int kTradeFieldFundStatus = 2612;
+inline constexpr int kTradeFieldFundType = 2613;
+inline constexpr int kTradeFieldFundCompany = 2623;
+inline constexpr int kTradeFieldFundCompanyCode = 2631;
+inline constexpr int kTradeFieldFundMinimum = 2619;  // the least purchase
+inline constexpr int kTradeFieldFundCharge = 2632;   // front or back-end charge
+inline constexpr int kTradeFieldFundRisk = 2637;
+
+// Subscriptions not yet due.
+inline constexpr int kTradeFieldDueDate = 2278;
+inline constexpr int kTradeFieldSubscribedMoney = 2276;
+inline constexpr int kTradeFieldExpectedUnits = 2277;
+inline constexpr int kTradeFieldDueState = 2130;
