@@ -586,18 +586,16 @@ void TradeAction::setData(CVZStuffBaseStruct* answer) {
 }
 
 void TradeAction::fillFromControls(CVZStuffCtrlStruct* ctrl) {
-  CVZArray<unsigned short>* ids = ctrl->GetCtrlId();
-  CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
-  CVZArray<unsigned long>* types = ctrl->GetType();
+  // The colours are a fourth parallel array: the walk stops where they end too.
   CVZArray<unsigned long>* colours = ctrl->GetClrValue();
-  if (!ids || !texts || !types || !colours) return;
-  const int count = std::min({ids->GetSize(), texts->GetSize(), types->GetSize(), colours->GetSize()});
+  if (!colours) return;
   FormAnswer a;
-  for (int i = 0; i < count; ++i) {
-    const int id = ids->GetAt(i);
-    const unsigned long kind = types->GetAt(i) >> kVZCtrlTypeClassShift;
-    const QString text = CopyVZStringToNsString(texts->GetAt(i));
-    const QColor colour = ColourOf(colours->GetAt(i));
+  VZForEachControl(*ctrl, [&](const VZControl& c) {
+    if (c.index >= colours->GetSize()) return;
+    const int id = c.id;
+    const unsigned long kind = c.type >> kVZCtrlTypeClassShift;
+    const QString text = CopyVZStringToNsString(c.text);
+    const QColor colour = ColourOf(colours->GetAt(c.index));
     if (id == kCtrlName && kind == kKindDisplay && !text.isEmpty()) {
       SetText(m_pStockName, text);
     } else if (id == kCtrlPrice && kind == kKindValue) {
@@ -641,7 +639,7 @@ void TradeAction::fillFromControls(CVZStuffCtrlStruct* ctrl) {
       a.bondInterest = text;
       a.interestColour = colour;
     }
-  }
+  });
   bool fullIsNumber = false;
   const int full = a.bondFull.trimmed().section(QLatin1Char('.'), 0, 0).toInt(&fullIsNumber);
   const bool bond = !a.bondFull.isEmpty() && (!fullIsNumber || full >= 0) && !a.bondInterest.isEmpty();
