@@ -620,6 +620,20 @@ std::optional<QString> TradeAction::availableIn(const QString& text) {
   return rest.left(feed).trimmed();
 }
 
+std::optional<QStringList> TradeAction::storedList(const QString& key) {
+  const QVariant stored = VZUserDefaults::Standard().ObjectForKey(key);
+  if (stored.typeId() != QMetaType::QStringList && stored.typeId() != QMetaType::QVariantList)
+    return std::nullopt;
+  return stored.toStringList();
+}
+
+void TradeAction::offerStrategies(const QStringList& names) {
+  if (!_picker) return;
+  _picker->clearData();
+  _picker->setSelRowIdx(0, 0);
+  _picker->setData(0, names);
+}
+
 void TradeAction::showBookControl(int id, const QString& text) {
   TableMaiMaiPan* table = id == kCtrlBookRight  ? m_pTableRMaiMaiPan
                           : id == kCtrlBookLeft ? m_pTableLMaiMaiPan
@@ -657,18 +671,10 @@ void TradeAction::fillFromControls(CVZStuffCtrlStruct* ctrl) {
       showBookControl(id, text);
     } else if (id == kCtrlMarket && kind == kKindDisplay) {
       MarketCode = text.trimmed();
-      const QVariant stored =
-          VZUserDefaults::Standard().ObjectForKey(QString::fromLatin1(kTradeStrategyDefault) + MarketCode);
-      if (stored.typeId() == QMetaType::QStringList || stored.typeId() == QMetaType::QVariantList) {
-        m_strategies = stored.toStringList();
-        if (_picker) {
-          _picker->clearData();
-          _picker->setSelRowIdx(0, 0);
-          _picker->setData(0, m_strategies);
-        }
-      } else {
-        m_strategies.clear();
-      }
+      const std::optional<QStringList> stored =
+          storedList(QString::fromLatin1(kTradeStrategyDefault) + MarketCode);
+      m_strategies = stored.value_or(QStringList());
+      if (stored) offerStrategies(m_strategies);
       showMarketSwitch();
     } else if (id == kCtrlBondFull && kind == kKindDisplay && !text.isEmpty()) {
       a.bondFull = text;

@@ -282,6 +282,10 @@ class TradeAction : public CompView,
   void emptyFields();
   // emptyFields and the name, the available amount (to `able`), the slider and the book tables.
   void emptyLookup(const QString& able);
+  // A list the user defaults keep under the key (the strategies the menus stored); none for anything else.
+  static std::optional<QStringList> storedList(const QString& key);
+  // The strategy wheel offers the names, its first row chosen.
+  void offerStrategies(const QStringList& names);
   // Sets a field's text as the form's own doing, not the user's (see isQuiet).
   void setQuietText(QLineEdit* field, const QString& text);
   // While the form fills or empties fields itself; the margin form's value refresh then asks nothing.

@@ -564,25 +564,18 @@ QColor RZRQAction::ratioColour(const QString& text) {
 
 void RZRQAction::takeStrategies(const QString& text) {
   m_nMarketIndex = int(LeadingInteger(text));
-  const QVariant stored =
-      VZUserDefaults::Standard().ObjectForKey(QString::fromLatin1(kRZRQStrategyNames).arg(m_nMarketIndex));
-  if (stored.typeId() != QMetaType::QStringList && stored.typeId() != QMetaType::QVariantList) return;
-  m_pCLArr.clear();
-  if (picker()) picker()->clearData();
-  m_pCLArr = stored.toStringList();
-  if (picker()) {
-    picker()->setSelRowIdx(0, 0);
-    picker()->setData(0, m_pCLArr);
-  }
+  const std::optional<QStringList> stored =
+      storedList(QString::fromLatin1(kRZRQStrategyNames).arg(m_nMarketIndex));
+  // A market without stored names keeps the names shown.
+  if (!stored) return;
+  m_pCLArr = *stored;
+  offerStrategies(m_pCLArr);
 }
 
 QString RZRQAction::strategyCode() const {
   if (m_nMarketIndex < 0) return QString();
-  const QVariant stored =
-      VZUserDefaults::Standard().ObjectForKey(QString::fromLatin1(kRZRQStrategyKeys).arg(m_nMarketIndex));
-  if (stored.typeId() != QMetaType::QStringList && stored.typeId() != QMetaType::QVariantList)
-    return QString();
-  const QStringList keys = stored.toStringList();
+  const QStringList keys =
+      storedList(QString::fromLatin1(kRZRQStrategyKeys).arg(m_nMarketIndex)).value_or(QStringList());
   const int row = pickerIndex();
   if (row < 0 || row >= keys.size() || keys[row].isEmpty()) return QString();
   return keys[row];
