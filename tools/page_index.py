@@ -48,7 +48,8 @@ def code_maps():
             constants.setdefault(name, value)
     classes, headers, members = {}, {}, {}
     for path, text in texts:
-        for name in re.findall(r'\{\s*"(\w+)",', text):
+        # A member table's rows open with the class name, plain or designated (`.className = "..."`).
+        for name in re.findall(r'\{\s*(?:\.className\s*=\s*)?"(\w+)",', text):
             members.setdefault(name, path)
         for match in REGISTRATIONS[0].finditer(text):
             cls, quoted, literal, constant = match.groups()

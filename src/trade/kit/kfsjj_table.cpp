@@ -83,7 +83,8 @@ QString KFSJJTable::pageTitle() const {
 std::vector<TradeTextRow> KFSJJTable::textRows() {
   std::vector<TradeTextRow> rows{VZTradeLoginAtOnceRow()};
   for (int id : {3004, 3006, 3008})
-    rows.push_back({id, TradeTextAction::Refresh, true, kTradeLoginPageId, nullptr});
+    rows.push_back(
+        {.textId = id, .action = TradeTextAction::Refresh, .silent = true, .pageId = kTradeLoginPageId});
   TradeTextRow credit;
   credit.textId = kKFSJJTextCreditLost;
   credit.silent = true;

@@ -169,11 +169,7 @@ void TradeAction::awakeFromNib(const VZNib& nib) {
 }
 
 void TradeAction::takeOutlets(const VZNib* nib) {
-  auto find = [&]<class T>(QPointer<T>& slot, const char* name) {
-    if (slot) return;
-    T* found = nib ? nib->Find<T>(QString::fromLatin1(name)) : nullptr;
-    slot = found ? found : findChild<T*>(QString::fromLatin1(name));
-  };
+  auto find = [&]<class T>(QPointer<T>& slot, const char* name) { takeOutlet(slot, nib, name); };
   find(m_pStockCode, "m_pStockCode");
   find(m_pPrice, "m_pPrice");
   find(m_pAmount, "m_pAmount");
@@ -193,6 +189,7 @@ void TradeAction::takeOutlets(const VZNib* nib) {
   find(btnSJCL, "btnSJCL");
   find(lableSJWT, "lableSJWT");
   find(_picker, "_picker");
+  takeOwnOutlets(nib);
 }
 
 void TradeAction::readTradeType() {
@@ -200,17 +197,20 @@ void TradeAction::readTradeType() {
     const QString text = label->text();
     const qsizetype at = text.indexOf(QLatin1String(kTradeTypeKey));
     if (at < 0) continue;
-    const QString rest = text.mid(at + qsizetype(strlen(kTradeTypeKey)));
-    if (rest.contains(QLatin1String("buy"))) {
-      m_TradeType = 0;
-    } else if (rest.contains(QLatin1String("sell"))) {
-      m_TradeType = 1;
-    } else {
-      VZ_ASSERT_FAIL();
-      m_TradeType = 0;
-    }
-    return;
+    if (takeTradeTypeName(text.mid(at + qsizetype(strlen(kTradeTypeKey))))) return;
   }
+}
+
+bool TradeAction::takeTradeTypeName(const QString& name) {
+  if (name.contains(QLatin1String("buy"))) {
+    m_TradeType = 0;
+  } else if (name.contains(QLatin1String("sell"))) {
+    m_TradeType = 1;
+  } else {
+    VZ_ASSERT_FAIL();
+    m_TradeType = 0;
+  }
+  return true;
 }
 
 void TradeAction::onFinishInflate() {
@@ -367,13 +367,17 @@ void TradeAction::willAppear() {
   if (ownsBook()) wt_MaiMaiPan->willAppear();
 }
 
-void TradeAction::didAppear() {
-  m_shownNotices.clear();
+void TradeAction::beginShownForm() {
   m_shownNotices.observe(QString::fromLatin1(kTradeDisplayMoney),
                          [this](const QString&, const QVariantMap&) { changeNeedMoney(); });
-  _isNeedShowSearchPage = true;
   if (m_keypad) m_keypad->resetForAppearance();
   if (_pageData) _pageData->insert(QString::fromLatin1(kTradeForbidParam), QStringLiteral("YES"));
+}
+
+void TradeAction::didAppear() {
+  m_shownNotices.clear();
+  _isNeedShowSearchPage = true;
+  beginShownForm();
   SetText(_riseStop, ActionU(kEmpty));
   SetText(_fallStop, ActionU(kEmpty));
   const QString exit = QX_UI_Public_Proxy::GetPublicValue(QString::fromLatin1(kTradePublicExit)).toString();
@@ -400,6 +404,12 @@ void TradeAction::willDisappear() {
   QX_UI_Public_Proxy::RemovePublicValue(QString::fromLatin1(kTradePublicExit));
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
   if (ownsBook()) wt_MaiMaiPan->willDisappear();
+}
+
+void TradeAction::setQuietText(QLineEdit* field, const QString& text) {
+  if (!field) return;
+  const QScopedValueRollback<bool> quiet(m_bQuiet, true);
+  field->setText(text);
 }
 
 void TradeAction::emptyFields() {
@@ -447,7 +457,7 @@ void TradeAction::requestData(bool queued) {
   VZSendTradeRequest(request);
 }
 
-void TradeAction::sendNow(const std::optional<QString>& text) {
+void TradeAction::sendNow(const std::optional<QString>& text, bool queued) {
   // Nothing to send leaves no spinner waiting for an answer.
   if (!text) return;
   setParentViewWaitViewActivity(true);
@@ -455,6 +465,7 @@ void TradeAction::sendNow(const std::optional<QString>& text) {
   request.pageId = getPageId();
   request.instanceId = getInstanceId();
   request.text = *text;
+  request.queue = queued;
   VZSendTradeRequest(request);
 }
 
@@ -462,13 +473,16 @@ void TradeAction::requestDataByChange() {
   sendNow(priceChangeText());
 }
 
+void TradeAction::showBookOf(const QString& code) {
+  if (!wt_MaiMaiPan) return;
+  wt_MaiMaiPan->setCurCode(code);
+  wt_MaiMaiPan->requestData(true);
+}
+
 void TradeAction::requestFromStock(const QString& code) {
   if (code.isNull()) return;
   QX_UI_Public_Proxy::SetPublicValue(QString::fromLatin1(kTradePublicCode), code);
-  if (wt_MaiMaiPan) {
-    wt_MaiMaiPan->setCurCode(code);
-    wt_MaiMaiPan->requestData(true);
-  }
+  showBookOf(code);
   SetText(_riseStop, ActionU(kEmpty));
   SetText(_fallStop, ActionU(kEmpty));
   if (!_bRequestFromDidAppear) {
@@ -492,15 +506,7 @@ void TradeAction::didFinishInputStockCode(QObject* sender) {
     return;
   }
   SearchStockBuy* list = searchList();
-  if (list) {
-    QPointer<SearchStockBuy> pending(list);
-    QMetaObject::invokeMethod(
-        this,
-        [pending] {
-          if (pending) pending->releaseTimerRequestStock();
-        },
-        Qt::QueuedConnection);
-  }
+  releaseSearchTimer();
   if (m_pSubmitTrade) {
     m_pSubmitTrade->setEnabled(true);
     VZSetAlpha(m_pSubmitTrade, 1.0);
@@ -527,19 +533,32 @@ void TradeAction::didFinishInputStockCode(QObject* sender) {
   emptyFields();
 }
 
-void TradeAction::emptyCodeEntry() {
-  hideSearchPage();
+void TradeAction::releaseSearchTimer() {
+  SearchStockBuy* list = searchList();
+  if (!list) return;
+  QPointer<SearchStockBuy> pending(list);
+  QMetaObject::invokeMethod(
+      this,
+      [pending] {
+        if (pending) pending->releaseTimerRequestStock();
+      },
+      Qt::QueuedConnection);
+}
+
+void TradeAction::emptyLookup(const QString& able) {
   emptyFields();
   SetText(m_pStockName, QString(""));
-  SetText(m_pAbleAmount, ActionU(kAbleUnset));
+  SetText(m_pAbleAmount, able);
   if (_slider) _slider->setValue(0);
   if (m_pTableLMaiMaiPan) m_pTableLMaiMaiPan->clearData();
   if (m_pTableRMaiMaiPan) m_pTableRMaiMaiPan->clearData();
+}
+
+void TradeAction::emptyCodeEntry() {
+  hideSearchPage();
+  emptyLookup(ActionU(kAbleUnset));
   QX_UI_Public_Proxy::SetPublicValue(QString::fromLatin1(kTradePublicCode), QString(""));
-  if (wt_MaiMaiPan) {
-    wt_MaiMaiPan->setCurCode(QString(""));
-    wt_MaiMaiPan->requestData(true);
-  }
+  showBookOf(QString(""));
   _isNeedShowSearchPage = false;
   doStockEditValueChange(QString(""));
 }
@@ -577,37 +596,70 @@ void TradeAction::setData(CVZStuffBaseStruct* answer) {
   if (!answer) return;
   setParentViewWaitViewActivity(false);
   if (answer->IsTextData()) {
-    ProcessTipAndSwitchId(static_cast<CVZStuffTextStruct*>(answer));
+    takeText(static_cast<CVZStuffTextStruct*>(answer));
     return;
   }
   if (!answer->IsCtrlData()) return;
-  fillFromControls(static_cast<CVZStuffCtrlStruct*>(answer));
+  takeControls(static_cast<CVZStuffCtrlStruct*>(answer));
+}
+
+void TradeAction::takeText(CVZStuffTextStruct* text) {
+  ProcessTipAndSwitchId(text);
+}
+
+void TradeAction::takeControls(CVZStuffCtrlStruct* ctrl) {
+  fillFromControls(ctrl);
   if (_picker) _picker->reloadAllComponents();
 }
 
+std::optional<QString> TradeAction::availableIn(const QString& text) {
+  QString rest = text;
+  while (!rest.isEmpty() && rest[0].isSpace() && rest[0] != QLatin1Char('\n')) rest.remove(0, 1);
+  const qsizetype feed = rest.indexOf(QLatin1Char('\n'), 1);
+  if (feed < 1) return std::nullopt;
+  return rest.left(feed).trimmed();
+}
+
+std::optional<QStringList> TradeAction::storedList(const QString& key) {
+  const QVariant stored = VZUserDefaults::Standard().ObjectForKey(key);
+  if (stored.typeId() != QMetaType::QStringList && stored.typeId() != QMetaType::QVariantList)
+    return std::nullopt;
+  return stored.toStringList();
+}
+
+void TradeAction::offerStrategies(const QStringList& names) {
+  if (!_picker) return;
+  _picker->clearData();
+  _picker->setSelRowIdx(0, 0);
+  _picker->setData(0, names);
+}
+
+void TradeAction::showBookControl(int id, const QString& text) {
+  TableMaiMaiPan* table = id == kCtrlBookRight  ? m_pTableRMaiMaiPan
+                          : id == kCtrlBookLeft ? m_pTableLMaiMaiPan
+                                                : nullptr;
+  // The panel's book, once in, stays the page's one book (its pushes keep it current).
+  if (table && !(wt_MaiMaiPan && wt_MaiMaiPan->showsBookOfCurCode())) table->setAryData(text);
+}
+
 void TradeAction::fillFromControls(CVZStuffCtrlStruct* ctrl) {
-  CVZArray<unsigned short>* ids = ctrl->GetCtrlId();
-  CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
-  CVZArray<unsigned long>* types = ctrl->GetType();
+  // The colours are a fourth parallel array: the walk stops where they end too.
   CVZArray<unsigned long>* colours = ctrl->GetClrValue();
-  if (!ids || !texts || !types || !colours) return;
-  const int count = std::min({ids->GetSize(), texts->GetSize(), types->GetSize(), colours->GetSize()});
+  if (!colours) return;
   FormAnswer a;
-  for (int i = 0; i < count; ++i) {
-    const int id = ids->GetAt(i);
-    const unsigned long kind = types->GetAt(i) >> kVZCtrlTypeClassShift;
-    const QString text = CopyVZStringToNsString(texts->GetAt(i));
-    const QColor colour = ColourOf(colours->GetAt(i));
+  VZForEachControl(*ctrl, [&](const VZControl& c) {
+    if (c.index >= colours->GetSize()) return;
+    const int id = c.id;
+    const unsigned long kind = c.type >> kVZCtrlTypeClassShift;
+    const QString text = CopyVZStringToNsString(c.text);
+    const QColor colour = ColourOf(colours->GetAt(c.index));
     if (id == kCtrlName && kind == kKindDisplay && !text.isEmpty()) {
       SetText(m_pStockName, text);
     } else if (id == kCtrlPrice && kind == kKindValue) {
       if (m_pPrice) m_pPrice->setText(text);
     } else if ((id == kCtrlBuyAble || id == kCtrlSellAble) && kind == kKindDisplay) {
-      QString rest = text;
-      while (!rest.isEmpty() && rest[0].isSpace() && rest[0] != QLatin1Char('\n')) rest.remove(0, 1);
-      const qsizetype feed = rest.indexOf(QLatin1Char('\n'), 1);
-      if (feed >= 1) {
-        a.able = rest.left(feed).trimmed();
+      if (const std::optional<QString> able = availableIn(text)) {
+        a.able = *able;
         a.ableSet = true;
       }
     } else if (id == kCtrlUpper && kind == kKindDisplay) {
@@ -616,23 +668,13 @@ void TradeAction::fillFromControls(CVZStuffCtrlStruct* ctrl) {
       a.lower = text;
       a.lowerColour = colour;
     } else if ((id == kCtrlBookRight || id == kCtrlBookLeft) && kind == kKindBook) {
-      TableMaiMaiPan* table = id == kCtrlBookRight ? m_pTableRMaiMaiPan : m_pTableLMaiMaiPan;
-      // The panel's book, once in, stays the page's one book (its pushes keep it current).
-      if (table && !(wt_MaiMaiPan && wt_MaiMaiPan->showsBookOfCurCode())) table->setAryData(text);
+      showBookControl(id, text);
     } else if (id == kCtrlMarket && kind == kKindDisplay) {
       MarketCode = text.trimmed();
-      const QVariant stored =
-          VZUserDefaults::Standard().ObjectForKey(QString::fromLatin1(kTradeStrategyDefault) + MarketCode);
-      if (stored.typeId() == QMetaType::QStringList || stored.typeId() == QMetaType::QVariantList) {
-        m_strategies = stored.toStringList();
-        if (_picker) {
-          _picker->clearData();
-          _picker->setSelRowIdx(0, 0);
-          _picker->setData(0, m_strategies);
-        }
-      } else {
-        m_strategies.clear();
-      }
+      const std::optional<QStringList> stored =
+          storedList(QString::fromLatin1(kTradeStrategyDefault) + MarketCode);
+      m_strategies = stored.value_or(QStringList());
+      if (stored) offerStrategies(m_strategies);
       showMarketSwitch();
     } else if (id == kCtrlBondFull && kind == kKindDisplay && !text.isEmpty()) {
       a.bondFull = text;
@@ -641,7 +683,7 @@ void TradeAction::fillFromControls(CVZStuffCtrlStruct* ctrl) {
       a.bondInterest = text;
       a.interestColour = colour;
     }
-  }
+  });
   bool fullIsNumber = false;
   const int full = a.bondFull.trimmed().section(QLatin1Char('.'), 0, 0).toInt(&fullIsNumber);
   const bool bond = !a.bondFull.isEmpty() && (!fullIsNumber || full >= 0) && !a.bondInterest.isEmpty();

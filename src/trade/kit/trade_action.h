@@ -57,6 +57,8 @@ inline constexpr int kTradeBuyAmountDigits = 8;
 inline constexpr double kTradeSubmitDimmed = 0.6;
 inline constexpr int kTradeRiskAckId = 1835;
 inline constexpr const char* kTradeRiskTitle = "风险提示";
+// checkMarketOrder's answer when the form has said why itself.
+inline constexpr int kTradeCheckSaid = -1;
 
 // Control ids of the form's answers.
 enum TradeFormCtrl : int {
@@ -158,6 +160,9 @@ class TradeAction : public CompView,
   static std::optional<QString> orderValueText(const QString& price, const QString& amount);
   // The slider's amount: V × A cut to hundreds, A itself at the maximum.
   static int64_t sliderAmount(double value, double maximum, int64_t available);
+  // The available amount of a 36614/36620 text: the text before its first line feed at 1 or later
+  // (leading blanks dropped); none without such a feed.
+  static std::optional<QString> availableIn(const QString& text);
 
   void onFreshData(QObject* sender);
   virtual void clearData();
@@ -237,8 +242,55 @@ class TradeAction : public CompView,
   QTimer* needMoneyTimer() const { return m_moneyTimer; }
 
  protected:
-  // The margin form's own names and state over the shared steps.
+  // Finds the layout's outlets: the nib's named views, else the form's children of those names; then
+  // the variant's own (takeOwnOutlets).
   void takeOutlets(const VZNib* nib);
+  virtual void takeOwnOutlets(const VZNib*) {}
+  template <class T>
+  void takeOutlet(QPointer<T>& slot, const VZNib* nib, const char* name) {
+    if (slot) return;
+    T* found = nib ? nib->Find<T>(QString::fromLatin1(name)) : nullptr;
+    slot = found ? found : findChild<T*>(QString::fromLatin1(name));
+  }
+  // The name after "tradetype=" of a hidden label; true when it settles the form's type (the first label
+  // that does wins). The stock form takes "buy" or "sell" (anything else: buy, with an assertion).
+  virtual bool takeTradeTypeName(const QString& name);
+  // The side whose messages an empty price or amount gets (11/21 for buying, 31/41 for selling).
+  virtual bool checksAsBuy() const { return m_TradeType != 1; }
+  // A market-price order's own check once the others passed: 0 to go on, else the message code, or
+  // kTradeCheckSaid when the form said why itself. The stock form without the market's strategy key
+  // falls back to the limit price and checks it.
+  virtual int checkMarketOrder(const QString& price);
+  // Whether the form shares its code with the other order pages ("GPCode"); the confirmed order forgets it.
+  virtual bool publishesCode() const { return true; }
+  // The steps of an answer: a text of the server's, the controls of the form.
+  virtual void takeText(CVZStuffTextStruct* text);
+  virtual void takeControls(CVZStuffCtrlStruct* ctrl);
+  // The confirmation panel's text of the server's one: a market-price order names its strategy.
+  virtual QString confirmationText(const QString& body) const;
+  // The keypad's code field got shorter than a code: the looked-up name and limit captions go.
+  virtual void codeTurnedShort();
+  // What every appearance starts with: the order value's notice, the keypad, the page data's mark.
+  void beginShownForm();
+  // The search list's pending lookup timer is let go once the current step is over.
+  void releaseSearchTimer();
+  // The book panel follows the code (an empty one empties it).
+  void showBookOf(const QString& code);
+  // A book control (36618 right, 36619 left) into its table, unless the panel's own book is in.
+  void showBookControl(int id, const QString& text);
+  // The amount, price and limit fields emptied.
+  void emptyFields();
+  // emptyFields and the name, the available amount (to `able`), the slider and the book tables.
+  void emptyLookup(const QString& able);
+  // A list the user defaults keep under the key (the strategies the menus stored); none for anything else.
+  static std::optional<QStringList> storedList(const QString& key);
+  // The strategy wheel offers the names, its first row chosen.
+  void offerStrategies(const QStringList& names);
+  // Sets a field's text as the form's own doing, not the user's (see isQuiet).
+  void setQuietText(QLineEdit* field, const QString& text);
+  // While the form fills or empties fields itself; the margin form's value refresh then asks nothing.
+  bool isQuiet() const { return m_bQuiet; }
+  void setQuiet(bool quiet) { m_bQuiet = quiet; }
   void setMessageKey(const char* key) { m_messageKey = key; }
   void setSJWT(bool on) { m_bSJWT = on; }
   void setPickerIndex(int row) { m_nPickerIndex = row; }
@@ -254,8 +306,8 @@ class TradeAction : public CompView,
   void enableSubmit();
   void showConfirmation(CVZStuffTextStruct& text);
   void fillFromControls(CVZStuffCtrlStruct* ctrl);
-  // Sends the text at once with the page's spinner.
-  void sendNow(const std::optional<QString>& text);
+  // Sends the text with the page's spinner: at once, or queued until the page flushes.
+  void sendNow(const std::optional<QString>& text, bool queued = false);
   // Whether the book is the form's own child (the page then reaches it through the form).
   bool ownsBook() const;
 
@@ -268,7 +320,6 @@ class TradeAction : public CompView,
   void buildViews();
   void connectFields();
   void emptyCodeEntry();
-  void emptyFields();
   void showLimitsAndUnit(const QString& able, bool ableSet);
   void buildTextHandler();
   void connectOrderControls();
@@ -314,4 +365,5 @@ class TradeAction : public CompView,
   QString m_refusedPrice;
   // The slider is setting the amount.
   bool m_bSliding = false;
+  bool m_bQuiet = false;
 };

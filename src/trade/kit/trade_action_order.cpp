@@ -80,7 +80,7 @@ bool TradeAction::checkFormat(const QString& text) {
 }
 
 int TradeAction::checkPrice(const QString& price) const {
-  if (price.isEmpty()) return m_TradeType == 1 ? 31 : 11;
+  if (price.isEmpty()) return checksAsBuy() ? 11 : 31;
   // A second point would reach the server as typed: it is refused as a format error.
   if (!checkFormat(price) || price.count(QLatin1Char('.')) > 1) return 12;
   // More places than a price has (or too many digits) is the text's form too, not its size.
@@ -90,7 +90,7 @@ int TradeAction::checkPrice(const QString& price) const {
 }
 
 int TradeAction::checkAmount(const QString& amount) const {
-  if (amount.isEmpty()) return m_TradeType == 1 ? 41 : 21;
+  if (amount.isEmpty()) return checksAsBuy() ? 21 : 41;
   if (!checkFormat(amount)) return 12;
   // Shares are whole: an amount with a point is a format error too.
   const std::optional<int64_t> value = WholeNumber(amount);
@@ -121,14 +121,9 @@ void TradeAction::didSubmitTrade(QObject* sender) {
   int failed = checkStockCode(code);
   if (!failed && !m_bSJWT) failed = checkPrice(price);
   if (!failed) failed = checkAmount(amount);
-  if (!failed && m_bSJWT && strategyKey().isNull()) {
-    // Without the market's strategy key the order would go without one; the switch is hidden then.
-    m_bSJWT = false;
-    showMarketSwitch();
-    failed = checkPrice(price);
-  }
+  if (!failed && m_bSJWT) failed = checkMarketOrder(price);
   if (failed) {
-    showMessage(failed);
+    if (failed != kTradeCheckSaid) showFormMessage(failed);
     return;
   }
   if (!m_bSJWT && refusePricePlaces(price, true)) return;
@@ -136,8 +131,17 @@ void TradeAction::didSubmitTrade(QObject* sender) {
     m_pSubmitTrade->setEnabled(false);
     VZSetAlpha(m_pSubmitTrade, kTradeSubmitDimmed);
   }
-  if (m_pAmount) m_pAmount->setText(QString(""));
+  // The sent amount is the typed one; emptying the field asks the server nothing.
+  setQuietText(m_pAmount, QString(""));
   sendNow(orderText(code, price, amount));
+}
+
+int TradeAction::checkMarketOrder(const QString& price) {
+  if (!strategyKey().isNull()) return 0;
+  // Without the market's strategy key the order would go without one; the switch is hidden then.
+  m_bSJWT = false;
+  showMarketSwitch();
+  return checkPrice(price);
 }
 
 QString TradeAction::strategyKey() const {
@@ -274,14 +278,7 @@ void TradeAction::showConfirmation(CVZStuffTextStruct& text) {
   if (!_tradeConfirm) return;
   const CVZString16* body = text.GetStrText();
   if (body && body->GetLength() > 0) {
-    if (!m_bSJWT) {
-      _tradeConfirm->setTextData(body);
-    } else {
-      const QString strategy = m_nPickerIndex >= 0 && m_nPickerIndex < m_strategies.size()
-                                   ? m_strategies[m_nPickerIndex]
-                                   : QString("");
-      _tradeConfirm->setNSTextData(marketConfirmText(CopyVZStringToNsString(body), strategy));
-    }
+    _tradeConfirm->setNSTextData(confirmationText(CopyVZStringToNsString(body)));
     _tradeConfirm->onFinishInflate();
   }
   _tradeConfirm->setDelegate(this);
@@ -293,11 +290,19 @@ void TradeAction::showConfirmation(CVZStuffTextStruct& text) {
   QX_UI_Public_Proxy::ShowDlg(_tradeConfirm, QString());
 }
 
+QString TradeAction::confirmationText(const QString& body) const {
+  if (!m_bSJWT) return body;
+  const QString strategy = m_nPickerIndex >= 0 && m_nPickerIndex < m_strategies.size()
+                               ? m_strategies[m_nPickerIndex]
+                               : QString("");
+  return marketConfirmText(body, strategy);
+}
+
 void TradeAction::didSumbitOk(int protocolId, int reqctrl) {
   sendNow(confirmText(protocolId, reqctrl));
   clearData();
   enableSubmit();
-  QX_UI_Public_Proxy::RemovePublicValue(QString::fromLatin1(kTradePublicCode));
+  if (publishesCode()) QX_UI_Public_Proxy::RemovePublicValue(QString::fromLatin1(kTradePublicCode));
   QX_UI_Public_Proxy::CloseHqDlg();
 }
 
@@ -377,14 +382,16 @@ void TradeAction::buildKeypad() {
   hooks.priceEditStarts = [this] {
     if (wt_MaiMaiPan) wt_MaiMaiPan->removeHighlight();
   };
-  hooks.codeChangesShort = [this] {
-    if (m_pStockName) m_pStockName->setText(QString(""));
-    if (_riseStop) _riseStop->setText(ActionOrderU("--"));
-    if (_fallStop) _fallStop->setText(ActionOrderU("--"));
-  };
+  hooks.codeChangesShort = [this] { codeTurnedShort(); };
   hooks.amountChanged = [this] { changeNeedMoney(); };
   hooks.didBeginEdit = [this](VZTextField* field) { didBeganEdit(field); };
   m_keypad->setHooks(std::move(hooks));
+}
+
+void TradeAction::codeTurnedShort() {
+  if (m_pStockName) m_pStockName->setText(QString(""));
+  if (_riseStop) _riseStop->setText(ActionOrderU("--"));
+  if (_fallStop) _fallStop->setText(ActionOrderU("--"));
 }
 
 void TradeAction::didBeganEdit(QObject* sender) {

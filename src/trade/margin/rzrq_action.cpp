@@ -163,59 +163,33 @@ int RZRQAction::getAmountId() const {
 
 // ---- Set-up
 
-void RZRQAction::awakeFromNib(const VZNib& nib) {
-  takeOutlets(&nib);
-  takeFigureOutlets(&nib);
-  readMarginType();
+void RZRQAction::takeOwnOutlets(const VZNib* nib) {
+  for (auto [slot, name] : {std::pair{&m_pAbleMoney, "m_pAbleMoney"},
+                            {&m_pCollRation, "m_pCollRation"},
+                            {&m_pSafeMoney, "m_pSafeMoney"},
+                            {&m_pBZLLabel, "m_pBZLLabel"},
+                            {&m_totalLiabilities, "m_totalLiabilities"},
+                            {&m_totalOwed, "m_totalOwed"}})
+    takeOutlet(*slot, nib, name);
 }
 
-void RZRQAction::takeFigureOutlets(const VZNib* nib) {
-  auto find = [&](QPointer<QLabel>& slot, const char* name) {
-    if (slot) return;
-    QLabel* found = nib ? nib->Find<QLabel>(QString::fromLatin1(name)) : nullptr;
-    slot = found ? found : findChild<QLabel*>(QString::fromLatin1(name));
-  };
-  find(m_pAbleMoney, "m_pAbleMoney");
-  find(m_pCollRation, "m_pCollRation");
-  find(m_pSafeMoney, "m_pSafeMoney");
-  find(m_pBZLLabel, "m_pBZLLabel");
-  find(m_totalLiabilities, "m_totalLiabilities");
-  find(m_totalOwed, "m_totalOwed");
-}
-
-void RZRQAction::readMarginType() {
-  for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-    const QString text = label->text();
-    const qsizetype at = text.indexOf(QLatin1String(kTradeTypeKey));
-    if (at < 0) continue;
-    const QString name = text.mid(at + qsizetype(strlen(kTradeTypeKey)));
-    for (int type = 0; type < 6; ++type) {
-      if (name == QLatin1String(kRZRQTradeKinds[type].name)) {
-        setMarginType(type);
-        return;
-      }
+bool RZRQAction::takeTradeTypeName(const QString& name) {
+  for (int type = 0; type < 6; ++type) {
+    if (name == QLatin1String(kRZRQTradeKinds[type].name)) {
+      setMarginType(type);
+      return true;
     }
-    VZTraceAssertion(__FILE__, __LINE__, "table Type error");
   }
+  // A later label may still name a kind.
+  VZTraceAssertion(__FILE__, __LINE__, "table Type error");
+  return false;
 }
 
 void RZRQAction::onFinishInflate() {
   isNeedRequest = true;
-  takeOutlets(nullptr);
-  takeFigureOutlets(nullptr);
   TradeAction::onFinishInflate();
   styleForKind();
-  if (keypad()) {
-    if (m_marginType == 0) keypad()->setAmountLength(kAmountCharacters);
-    TradeOrderKeypadHooks hooks;
-    hooks.hideSearchList = [this] { showSearchPage(false); };
-    hooks.priceEditStarts = [this] {
-      if (book()) book()->removeHighlight();
-    };
-    hooks.amountChanged = [this] { changeNeedMoney(); };
-    hooks.didBeginEdit = [this](VZTextField* field) { didBeganEdit(field); };
-    keypad()->setHooks(std::move(hooks));
-  }
+  if (keypad() && m_marginType == 0) keypad()->setAmountLength(kAmountCharacters);
   setSJWT(false);
   showSJWTPicture(false);
   m_nMarketIndex = -1;
@@ -322,10 +296,8 @@ void RZRQAction::didAppear() {
   const QVariantMap pageDict = _pageData ? *_pageData : QVariantMap();
   if (config)
     QX_UI_Public_Proxy::SetCurTitle(config->getPageTitle(config->rzrq(), pageDict, page), QString());
-  m_shownNotices.observe(QString::fromLatin1(kTradeDisplayMoney),
-                         [this](const QString&, const QVariantMap&) { changeNeedMoney(); });
-  if (keypad()) keypad()->resetForAppearance();
-  if (_pageData) _pageData->insert(QString::fromLatin1(kTradeForbidParam), QStringLiteral("YES"));
+  // The margin notice observed since willAppear stays.
+  beginShownForm();
   if (ownsBook()) book()->didAppear();
   const QString key = QString::fromLatin1(kRZRQFundCodeKey);
   if (_pageData && _pageData->contains(key)) {
@@ -345,7 +317,6 @@ void RZRQAction::didAppear() {
     didFinishInputStockCode(stockCodeField());
     requestFromStock(code, false);
   }
-  m_nPickerIndex = 0;
   setPickerIndex(0);
 }
 
@@ -361,21 +332,10 @@ void RZRQAction::willDisappear() {
 }
 
 void RZRQAction::emptyEntry() {
-  m_bQuiet = true;
-  for (QLineEdit* edit : {static_cast<QLineEdit*>(stockCodeField()), static_cast<QLineEdit*>(amountField()),
-                          static_cast<QLineEdit*>(priceField())})
-    if (edit) edit->setText(QString(""));
-  SetText(upperLabel(), QString(""));
-  SetText(lowerLabel(), QString(""));
-  m_bQuiet = false;
-}
-
-void RZRQAction::setQuietText(QLineEdit* field, const QString& text) {
-  if (!field) return;
-  const bool quiet = m_bQuiet;
-  m_bQuiet = true;
-  field->setText(text);
-  m_bQuiet = quiet;
+  setQuiet(true);
+  if (stockCodeField()) stockCodeField()->setText(QString(""));
+  emptyFields();
+  setQuiet(false);
 }
 
 // ---- Requests
@@ -398,20 +358,8 @@ void RZRQAction::requestFromStock(const QString& code) {
 
 void RZRQAction::requestFromStock(const QString& code, bool wait) {
   if (code.isNull()) return;
-  if (book()) {
-    book()->setCurCode(code);
-    book()->requestData(true);
-  }
-  const std::optional<QString> text = lookupText(code);
-  if (text) {
-    setParentViewWaitViewActivity(true);
-    TradeRequest request;
-    request.pageId = getPageId();
-    request.instanceId = getInstanceId();
-    request.text = *text;
-    request.queue = wait;
-    VZSendTradeRequest(request);
-  }
+  showBookOf(code);
+  sendNow(lookupText(code), wait);
   hideSearchPage();
 }
 
@@ -423,35 +371,17 @@ void RZRQAction::requestZijin() {
 
 void RZRQAction::didFinishInputStockCode(QObject* sender) {
   SearchStockBuy* list = searchList();
-  if (list) {
-    QPointer<SearchStockBuy> pending(list);
-    QMetaObject::invokeMethod(
-        this,
-        [pending] {
-          if (pending) pending->releaseTimerRequestStock();
-        },
-        Qt::QueuedConnection);
-  }
+  releaseSearchTimer();
   VZTextField* field = sender ? qobject_cast<VZTextField*>(sender) : stockCodeField();
   if (field) {
     enableSubmit();
     const QString code = field->text();
     if (code.isEmpty()) {
       hideSearchPage();
-      m_bQuiet = true;
-      for (QLineEdit* edit : {static_cast<QLineEdit*>(priceField()), static_cast<QLineEdit*>(amountField())})
-        if (edit) edit->setText(QString(""));
-      m_bQuiet = false;
-      for (QLabel* label : {stockNameLabel(), ableAmountLabel(), lowerLabel(), upperLabel()})
-        SetText(label, QString(""));
-      enableSubmit();
-      if (slider()) slider()->setValue(0);
-      if (leftTable()) leftTable()->clearData();
-      if (rightTable()) rightTable()->clearData();
-      if (book()) {
-        book()->setCurCode(QString(""));
-        book()->requestData(true);
-      }
+      setQuiet(true);
+      emptyLookup(QString(""));
+      setQuiet(false);
+      showBookOf(QString(""));
     } else if (code.size() < kTradeCodeLength) {
       if (list) {
         showSearchPage(true);
@@ -497,37 +427,36 @@ void RZRQAction::onClickGoBack() {
 }
 
 void RZRQAction::clearData() {
-  const bool quiet = m_bQuiet;
-  m_bQuiet = true;
+  const bool quiet = isQuiet();
+  setQuiet(true);
   TradeAction::clearData();
-  m_bQuiet = quiet;
+  setQuiet(quiet);
   for (QLabel* label : {stockNameLabel(), ableAmountLabel(), m_totalLiabilities.data()})
     SetText(label, QString(""));
-  if (book()) {
-    book()->setCurCode(QString(""));
-    book()->requestData(true);
-  }
+  showBookOf(QString(""));
 }
 
 void RZRQAction::changeNeedMoney() {
   TradeAction::changeNeedMoney();
   // Every refresh of the value checks the price and asks for its figures again.
-  if (!m_bQuiet) didInputPrice(priceField());
+  if (!isQuiet()) didInputPrice(priceField());
 }
 
 // ---- Answers
 
 void RZRQAction::setData(CVZStuffBaseStruct* answer) {
-  if (!answer) return;
-  enableSubmit();
-  setParentViewWaitViewActivity(false);
-  if (answer->IsTextData()) {
-    ProcessMarginText(static_cast<CVZStuffTextStruct*>(answer));
-    return;
-  }
-  if (!answer->IsCtrlData()) return;
-  applyControls(static_cast<CVZStuffCtrlStruct*>(answer));
-  if (picker()) picker()->setData(answer);
+  // Every answer gives the button back.
+  if (answer) enableSubmit();
+  TradeAction::setData(answer);
+}
+
+void RZRQAction::takeText(CVZStuffTextStruct* text) {
+  ProcessMarginText(text);
+}
+
+void RZRQAction::takeControls(CVZStuffCtrlStruct* ctrl) {
+  applyControls(ctrl);
+  if (picker()) picker()->setData(ctrl);
 }
 
 void RZRQAction::applyControls(CVZStuffCtrlStruct* ctrl) {
@@ -542,10 +471,7 @@ void RZRQAction::applyControls(CVZStuffCtrlStruct* ctrl) {
       if (!trimmed.isEmpty()) SetText(label, trimmed);
     };
     if (kindBits == kVZCtrlTypeBook) {
-      // The panel's book, once in, stays the page's one book (its pushes keep it current).
-      if (book() && book()->showsBookOfCurCode()) return;
-      if (id == kCtrlBookRight && rightTable()) rightTable()->setAryData(text);
-      if (id == kCtrlBookLeft && leftTable()) leftTable()->setAryData(text);
+      showBookControl(id, text);
       return;
     }
     if (kindBits == kVZCtrlTypeValue) {
@@ -605,10 +531,7 @@ void RZRQAction::applyControls(CVZStuffCtrlStruct* ctrl) {
 }
 
 QString RZRQAction::availableOf(const QString& text) {
-  QString rest = text;
-  while (!rest.isEmpty() && rest[0] != QLatin1Char('\n') && rest[0].isSpace()) rest.remove(0, 1);
-  const qsizetype feed = rest.indexOf(QLatin1Char('\n'), 1);
-  return feed >= 1 ? rest.left(feed).trimmed() : QString("");
+  return availableIn(text).value_or(QString(""));
 }
 
 void RZRQAction::showAvailable(const QString& text) {
@@ -641,81 +564,30 @@ QColor RZRQAction::ratioColour(const QString& text) {
 
 void RZRQAction::takeStrategies(const QString& text) {
   m_nMarketIndex = int(LeadingInteger(text));
-  const QVariant stored =
-      VZUserDefaults::Standard().ObjectForKey(QString::fromLatin1(kRZRQStrategyNames).arg(m_nMarketIndex));
-  if (stored.typeId() != QMetaType::QStringList && stored.typeId() != QMetaType::QVariantList) return;
-  m_pCLArr.clear();
-  if (picker()) picker()->clearData();
-  m_pCLArr = stored.toStringList();
-  if (picker()) {
-    picker()->setSelRowIdx(0, 0);
-    picker()->setData(0, m_pCLArr);
-  }
+  const std::optional<QStringList> stored =
+      storedList(QString::fromLatin1(kRZRQStrategyNames).arg(m_nMarketIndex));
+  // A market without stored names keeps the names shown.
+  if (!stored) return;
+  m_pCLArr = *stored;
+  offerStrategies(m_pCLArr);
 }
 
 QString RZRQAction::strategyCode() const {
   if (m_nMarketIndex < 0) return QString();
-  const QVariant stored =
-      VZUserDefaults::Standard().ObjectForKey(QString::fromLatin1(kRZRQStrategyKeys).arg(m_nMarketIndex));
-  if (stored.typeId() != QMetaType::QStringList && stored.typeId() != QMetaType::QVariantList)
-    return QString();
-  const QStringList keys = stored.toStringList();
-  if (m_nPickerIndex < 0 || m_nPickerIndex >= keys.size() || keys[m_nPickerIndex].isEmpty()) return QString();
-  return keys[m_nPickerIndex];
-}
-
-void RZRQAction::setPickerSelected(const QString& text) {
-  if (text.isNull()) return;
-  TradeAction::setPickerSelected(text);
-  m_nPickerIndex = pickerIndex();
+  const QStringList keys =
+      storedList(QString::fromLatin1(kRZRQStrategyKeys).arg(m_nMarketIndex)).value_or(QStringList());
+  const int row = pickerIndex();
+  if (row < 0 || row >= keys.size() || keys[row].isEmpty()) return QString();
+  return keys[row];
 }
 
 // ---- Checks and submitting
 
-int RZRQAction::checkMarginPrice(const QString& price) const {
-  if (price.isEmpty()) return isBuySide() ? 11 : 31;
-  // A second point would reach the server as typed.
-  if (!checkFormat(price) || price.count(QLatin1Char('.')) > 1) return 12;
-  // More places than a price has (or too many digits) is the text's form too, not its size.
-  const std::optional<VZDecimal> value = VZDecimal::Parse(price);
-  if (!value) return 12;
-  return *value <= VZDecimal() ? 13 : 0;
-}
-
-int RZRQAction::checkMarginAmount(const QString& amount) const {
-  if (amount.isEmpty()) return isBuySide() ? 21 : 41;
-  // Shares are whole: a point is a format error, as on the stock form.
-  if (!checkFormat(amount) || amount.contains(QLatin1Char('.')) || amount.size() > 18) return 12;
-  return LeadingInteger(amount) <= 0 ? 22 : 0;
-}
-
-void RZRQAction::didSubmitTrade(QObject* sender) {
-  if (!qobject_cast<VZButton*>(sender)) {
-    VZTraceAssertion(__FILE__, __LINE__, "didSubmitTradeBuy IBaction bind error");
-    return;
-  }
-  const QString code = Trimmed(stockCodeField());
-  const QString price = Trimmed(priceField());
-  const QString amount = Trimmed(amountField());
-  int failed = checkStockCode(code);
-  if (!failed && !isSJWT()) failed = checkMarginPrice(price);
-  if (!failed) failed = checkMarginAmount(amount);
-  if (failed) {
-    showFormMessage(failed);
-    return;
-  }
-  if (!isSJWT() && refusePricePlaces(price, true)) return;
-  if (isSJWT() && (getProtocalIdForSJWT() == -1 || strategyCode().isNull())) {
-    // Without a strategy code (or a market-price id) such an order would reach the server incomplete.
-    QX_UI_Public_Proxy::ShowTipNs(U(kRZRQNoMarketOrder));
-    return;
-  }
-  if (submitButton()) {
-    submitButton()->setEnabled(false);
-    VZSetAlpha(submitButton(), kTradeSubmitDimmed);
-  }
-  setQuietText(amountField(), QString(""));
-  sendNow(orderText(code, price, amount));
+int RZRQAction::checkMarketOrder(const QString&) {
+  if (getProtocalIdForSJWT() != -1 && !strategyCode().isNull()) return 0;
+  // Without a strategy code (or a market-price id) such an order would reach the server incomplete.
+  QX_UI_Public_Proxy::ShowTipNs(U(kRZRQNoMarketOrder));
+  return kTradeCheckSaid;
 }
 
 std::optional<QString> RZRQAction::orderText(const QString& code, const QString& price,
@@ -731,24 +603,13 @@ std::optional<QString> RZRQAction::orderText(const QString& code, const QString&
 }
 
 std::optional<QString> RZRQAction::confirmText(int protocolId, int reqctrl) {
-  return VZFillTradeTemplate(kConfirmTemplate, {int(getInstanceId()), protocolId, reqctrl});
-}
-
-void RZRQAction::didSumbitOk(int protocolId, int reqctrl) {
   if (isSJWT()) {
     protocolId = getProtocalIdForSJWT();
     reqctrl = kRZRQMarketReqctrl;
   }
   // A kind outside the panel's table hands -1: nothing goes.
-  if (protocolId != -1) sendNow(confirmText(protocolId, reqctrl));
-  clearData();
-  enableSubmit();
-  QX_UI_Public_Proxy::CloseHqDlg();
-}
-
-void RZRQAction::didSumbitCancel() {
-  enableSubmit();
-  QX_UI_Public_Proxy::CloseHqDlg();
+  if (protocolId == -1) return std::nullopt;
+  return VZFillTradeTemplate(kConfirmTemplate, {int(getInstanceId()), protocolId, reqctrl});
 }
 
 // ---- The server's texts
@@ -798,7 +659,7 @@ void RZRQAction::buildMarginTextHandler() {
     rows.push_back(row);
   }
   for (int id : kTextConfirms)
-    rows.push_back(VZTradeConfirmRow(id, [this](CVZStuffTextStruct& text) { showMarginConfirmation(text); }));
+    rows.push_back(VZTradeConfirmRow(id, [this](CVZStuffTextStruct& text) { showConfirmation(text); }));
   // The form shows the server's texts itself (the tip rule clears the form first).
   m_marginText = std::make_unique<TradeTextHandler>(std::move(rows), TradeTipStyle::None, m_effects);
 }
@@ -818,22 +679,6 @@ int RZRQAction::ProcessMarginText(CVZStuffTextStruct* text) {
     m_effects->ShowTip(body);
   }
   return 1;
-}
-
-void RZRQAction::showMarginConfirmation(CVZStuffTextStruct& text) {
-  TradeConfirm* panel = confirmPanel();
-  if (!panel) return;
-  const CVZString16* body = text.GetStrText();
-  if (body && body->GetLength() > 0) {
-    panel->setTextData(body);
-    panel->onFinishInflate();
-  }
-  panel->setDelegate(this);
-  if (keypad()) keypad()->setKeyShown(false);
-  for (QLineEdit* edit : {static_cast<QLineEdit*>(amountField()), static_cast<QLineEdit*>(stockCodeField()),
-                          static_cast<QLineEdit*>(priceField())})
-    if (edit) edit->clearFocus();
-  QX_UI_Public_Proxy::ShowDlg(panel, QString());
 }
 
 void RZRQAction::notifyDataGridRefresh() {

@@ -1,10 +1,11 @@
 // RZRQAction: the credit account's order form of six businesses (a hidden label "tradetype=<name>"),
-// a variant of the stock order form. It keeps that form's code entry, book tables, keypad, price steps,
-// slider and order value, and brings its own: the request texts under reqctrl 5113, the control table by
-// kind bits (the account figures of 20111, the available amount before its first line feed, the
-// market's strategies from the margin menu's user defaults), the check tips "RZRQAction<code>", the
-// server's text ids and the confirm exchange with `RZRQConfirm`, the hand-over by
-// "RZRQ_TRADE_Notification" and "RZRQ_FUNDCODE", and the way to each order page's list page.
+// a variant of the stock order form. It goes through that form's steps (outlets, type label, code entry,
+// book tables, keypad, price steps, slider, order value, submit checks, the confirmation panel and its
+// answer) and brings its own over their hooks: the margin kinds, the request texts under reqctrl 5113,
+// the control table by kind bits (the account figures of 20111, the market's strategies from the margin
+// menu's user defaults), the check tips "RZRQAction<code>" by the kind's side, the market-price check,
+// the server's text ids with `RZRQConfirm` as the panel, the hand-over by "RZRQ_TRADE_Notification" and
+// "RZRQ_FUNDCODE", and the way to each order page's list page.
 #pragma once
 
 #include <QPointer>
@@ -54,7 +55,6 @@ class RZRQAction : public TradeAction {
   RZRQAction(VZNibDecoding, QWidget* parent);
   ~RZRQAction() override;
 
-  void awakeFromNib(const VZNib& nib) override;
   void onFinishInflate() override;
   void willAppear() override;
   void didAppear() override;
@@ -84,13 +84,6 @@ class RZRQAction : public TradeAction {
   void clearData() override;
   void changeNeedMoney() override;
 
-  // Checks: 0, or the code of the tip.
-  int checkMarginPrice(const QString& price) const;
-  int checkMarginAmount(const QString& amount) const;
-  void didSubmitTrade(QObject* sender) override;
-  void didSumbitOk(int protocolId, int reqctrl) override;
-  void didSumbitCancel() override;
-  void setPickerSelected(const QString& text) override;
   // The server's text answers by id, then the tip rule (types 16 and 32, all ids but 3055).
   int ProcessMarginText(CVZStuffTextStruct* text);
   void notifyDataGridRefresh();
@@ -102,7 +95,7 @@ class RZRQAction : public TradeAction {
 
   int marketIndex() const { return m_nMarketIndex; }
   const QStringList& strategyNames() const { return m_pCLArr; }
-  int strategyRow() const { return m_nPickerIndex; }
+  int strategyRow() const { return pickerIndex(); }
   bool needsRequest() const { return isNeedRequest; }
   const std::optional<QString>& keptAvailable() const { return availableAmount; }
   QLabel* ableMoneyLabel() const { return m_pAbleMoney; }
@@ -121,11 +114,22 @@ class RZRQAction : public TradeAction {
   std::optional<QString> lookupText(const QString& code) override;
   std::optional<QString> priceChangeText() override;
   std::optional<QString> orderText(const QString& code, const QString& price, const QString& amount) override;
+  // A market-price order confirms under its own id with reqctrl 5122.
   std::optional<QString> confirmText(int protocolId, int reqctrl) override;
+  // The variant's steps over the stock form's (see TradeAction).
+  void takeOwnOutlets(const VZNib* nib) override;
+  bool takeTradeTypeName(const QString& name) override;
+  bool checksAsBuy() const override { return isBuySide(); }
+  int checkMarketOrder(const QString& price) override;
+  bool publishesCode() const override { return false; }
+  void takeText(CVZStuffTextStruct* text) override;
+  void takeControls(CVZStuffCtrlStruct* ctrl) override;
+  // The server's confirmation as it came (the market-price one too).
+  QString confirmationText(const QString& body) const override { return body; }
+  // The looked-up name stays while the code is retyped.
+  void codeTurnedShort() override {}
 
  private:
-  void readMarginType();
-  void takeFigureOutlets(const VZNib* nib);
   void styleForKind();
   void readSwitches();
   void showSJWT(const QString& value);
@@ -134,18 +138,14 @@ class RZRQAction : public TradeAction {
   void takeStrategies(const QString& text);
   void showAvailable(const QString& text);
   void buildMarginTextHandler();
-  void showMarginConfirmation(CVZStuffTextStruct& text);
   void emptyEntry();
-  void setQuietText(QLineEdit* field, const QString& text);
 
   int m_marginType = 0;
   QPointer<QLabel> m_pAbleMoney, m_pCollRation, m_pSafeMoney, m_pBZLLabel, m_totalLiabilities, m_totalOwed;
   QPointer<VZBarButtonItem> _pNaviBackBtn, m_rightItem;
   bool isNeedRequest = true;
-  bool m_bQuiet = false;
   int m_nMarketIndex = -1;
   QStringList m_pCLArr;
-  int m_nPickerIndex = 0;
   std::optional<QString> availableAmount;
   std::shared_ptr<TradeTextEffects> m_effects;
   std::unique_ptr<TradeTextHandler> m_marginText;

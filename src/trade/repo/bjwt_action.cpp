@@ -7,6 +7,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/control_types.h"
 #include "comm/trade_field_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_time.h"
@@ -355,14 +356,12 @@ void BJWTAction::setData(CVZStuffBaseStruct* answer) {
 }
 
 void BJWTAction::applyControls(CVZStuffCtrlStruct* ctrl) {
-  CVZArray<unsigned short>* ids = ctrl ? ctrl->GetCtrlId() : nullptr;
-  CVZArrayPtr<CVZString16>* texts = ctrl ? ctrl->GetStrText() : nullptr;
-  if (!ids || !texts) return;
-  const int count = std::min(ids->GetSize(), texts->GetSize());
-  for (int i = 0; i < count; ++i) {
-    const QString value = CopyVZStringToNsString(texts->GetAt(i)).trimmed();
-    if (value.isEmpty()) continue;
-    switch (ids->GetAt(i)) {
+  if (!ctrl) return;
+  // The form goes by id alone: each of its controls has one kind.
+  VZForEachControl(*ctrl, [&](const VZControl& c) {
+    const QString value = CopyVZStringToNsString(c.text).trimmed();
+    if (value.isEmpty()) return;
+    switch (c.id) {
       case kCtrlCode:
         isNeedRequestAfterTextValueChanged = false;
         if (productCodeTF) productCodeTF->setText(value);
@@ -390,7 +389,7 @@ void BJWTAction::applyControls(CVZStuffCtrlStruct* ctrl) {
       default:
         break;
     }
-  }
+  });
 }
 
 void BJWTAction::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {

@@ -613,25 +613,24 @@ void WtLoginGj::takeText(int textId, const QString& text) {
 void WtLoginGj::takeControls(CVZStuffCtrlStruct* ctrl) {
   clearData();
   _picker->clearData();
-  CVZArray<unsigned short>* ids = ctrl->GetCtrlId();
-  CVZArrayPtr<CVZString16>* texts = ctrl->GetStrText();
-  CVZArray<unsigned long>* types = ctrl->GetType();
-  if (!ids || !texts || !types) {
+  // An answer without controls leaves the form as cleared (no rows chosen, nothing kept).
+  if (!ctrl->GetCtrlId() || !ctrl->GetType() || !ctrl->GetStrText()) {
     reloadForm();
     return;
   }
-  const int count = std::min({ids->GetSize(), texts->GetSize(), types->GetSize()});
+  // The first two controls' chosen rows go to the two wheels before any wheel gets its rows.
   int branchRow = -1;
-  for (int i = 0; i < std::min(count, 2); ++i) {
-    const int row = int(types->GetAt(i) & kVZCtrlTypeRowMask);
-    _picker->setSelRowIdx(i, row);
-    if (i == 0) branchRow = row;
-  }
-  for (int i = 0; i < count; ++i) {
-    const unsigned long kind = types->GetAt(i) & kVZCtrlTypeClassMask;
-    const CVZString16* value = texts->GetAt(i);
+  VZForEachControl(*ctrl, [&](const VZControl& c) {
+    if (c.index >= 2) return;
+    const int row = int(c.type & kVZCtrlTypeRowMask);
+    _picker->setSelRowIdx(c.index, row);
+    if (c.index == 0) branchRow = row;
+  });
+  VZForEachControl(*ctrl, [&](const VZControl& c) {
+    const unsigned long kind = VZCtrlClass(c.type);
+    const CVZString16* value = c.text;
     const QString s = CopyVZStringToNsString(value);
-    switch (ids->GetAt(i)) {
+    switch (c.id) {
       case kCtrlBranches:
         if (kind != kVZCtrlTypeList) break;
         _picker->setData(0, value, -1);
@@ -649,7 +648,7 @@ void WtLoginGj::takeControls(CVZStuffCtrlStruct* ctrl) {
       default:
         break;
     }
-  }
+  });
   // Back on the page (from the lock service, say): the branch the customer chose stays, not the default.
   const int kept = _keptBranch.isEmpty() ? -1 : int(_yybStr.indexOf(_keptBranch));
   const int keptType = _keptType;
