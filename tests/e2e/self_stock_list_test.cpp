@@ -180,8 +180,10 @@ TEST(SelfStockListTest, TheAddRowSlidesAwayThreeSecondsAfterTheListShowsWhilePus
 
 TEST(SelfStockListTest, TheEditorSendsTheNewOrderAndTheListComesBackInIt) {
   SelfRun run;
-  // 编辑 opens the editor; the seventh row's handle is dragged to the top, then 完成.
-  SelfStockListRunSteps(run, std::string(kTapSelfTab) + kTapRightButton +
+  // 编辑 opens the editor; the seventh row's handle is dragged to the top, then 完成. The add row hides 3 s
+  // after the list shows, on the page's own timer, which no settle sees: the editor opens after it, once
+  // the rows stand.
+  SelfStockListRunSteps(run, std::string(kTapSelfTab) + "wait 3500\nsettle\n" + kTapRightButton +
                                  "drag 308 350 308 70 1000\nsettle\nwait 300\n" + kTapRightButton +
                                  "wait 1000\nsettle\n");
   std::vector<std::string> order = kSeed;
