@@ -1,5 +1,6 @@
 #include "ui/page_shot.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include "comm/comm_manager.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/background_work.h"
+#include "platform/ui/glide.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view_animation.h"
 #include "platform/web/web_view.h"
@@ -24,6 +26,7 @@
 #include "ui/page_view.h"
 #include "ui/single_page_frame.h"
 #include "ui/tab_frame.h"
+#include "ui/tip_views.h"
 
 namespace {
 
@@ -61,14 +64,42 @@ bool AnyWebViewLoading() {
 }
 
 // Whether something on screen still moves: a list gliding or bouncing back (a tap would only stop it),
-// a view's animation.
+// a view's animation (a push or pop, a pop-up coming or going, a fade).
 bool AnyViewMoving() {
   if (!g_vzWindow) return false;
+  // A glide moves a list, a wheel or a sliding row, whoever owns it.
+  if (VZGlide::runningCount() > 0) return true;
   for (QWidget* widget : g_vzWindow->findChildren<QWidget*>()) {
     if (!widget->isVisible()) continue;
     if (VZViewAnimation::isAnimating(widget)) return true;
     const auto* scroll = qobject_cast<VZScrollView*>(widget);
     if (scroll && (scroll->isAnimating() || scroll->isDecelerating() || scroll->isDragging())) return true;
+  }
+  // Qt's own animations of the window's views; one that loops for ever (a spinner) never ends.
+  for (const QAbstractAnimation* animation : g_vzWindow->findChildren<QAbstractAnimation*>()) {
+    if (animation->state() == QAbstractAnimation::Running && animation->loopCount() >= 0) return true;
+  }
+  return false;
+}
+
+// Whether a tip that closes by itself (the toast, the rotate tip) shows and waits for its time: what the
+// picture after a settle shows should not depend on how far that time has gone.
+bool AnyTipTiming() {
+  if (!g_vzWindow) return false;
+  for (ViewShortMessage* toast : g_vzWindow->findChildren<ViewShortMessage*>())
+    if (toast->isVisible() && toast->hideTimer()->isActive()) return true;
+  for (RotateTipView* tip : g_vzWindow->findChildren<RotateTipView*>())
+    if (tip->isVisible() && tip->hideTimer()->isActive()) return true;
+  return false;
+}
+
+// A one-shot timer of the window's views that fires soon: a page's hand-over (a typed code handed to
+// its form after a pause), a delayed close. Repeating timers (a page's refresh) never end and do not count.
+bool AnyShortTimerPending() {
+  constexpr int kShortTimerMs = 3000;
+  if (!g_vzWindow) return false;
+  for (const QTimer* timer : g_vzWindow->findChildren<QTimer*>()) {
+    if (timer->isActive() && timer->isSingleShot() && timer->interval() <= kShortTimerMs) return true;
   }
   return false;
 }
@@ -243,6 +274,9 @@ void VZPageShot::Step() {
   const int sent = WorkBegunCount();
   const bool asking = AnyRequestInFlight() || sent != m_nLastSent;
   const bool moving = AnyViewMoving();
+  // A settle also outwaits the tips that close by themselves and the pages' short timers.
+  const bool tipTiming = m_bSettling && AnyTipTiming();
+  const bool timing = m_bSettling && AnyShortTimerPending();
   m_bSawWebLoad = m_bSawWebLoad || webLoading;
   m_bSawRequest = m_bSawRequest || asking;
   // Pushes come on the server's clock and never stop: a settle's quiet does not wait for them to stop, and
@@ -251,7 +285,7 @@ void VZPageShot::Step() {
   if (pushes != m_nLastPushes) m_bSawPush = m_bPushSinceAnswer = true;
   if (answers != m_nLastAnswers) m_bPushSinceAnswer = false;
   const bool news = answers != m_nLastAnswers || (!m_bSettling && pushes != m_nLastPushes);
-  m_nQuietSteps = !news && !webLoading && !asking && !moving ? m_nQuietSteps + 1 : 0;
+  m_nQuietSteps = !news && !webLoading && !asking && !moving && !tipTiming && !timing ? m_nQuietSteps + 1 : 0;
   m_nLastAnswers = answers;
   m_nLastPushes = pushes;
   m_nLastSent = sent;
@@ -262,7 +296,8 @@ void VZPageShot::Step() {
   const int idleSteps = !m_bSettling ? kNoAnswerWaitSteps : m_bSawRequest ? kQuietSteps : kIdleSteps;
   const bool arrived = m_nQuietSteps >= VZPageToolScaled(answered ? kQuietSteps : idleSteps) &&
                        (!m_bSettling || !m_bSawPush || m_bPushSinceAnswer);
-  const int limit = VZPageToolScaled(answered || asking ? kAnswerWaitSteps : kNoAnswerWaitSteps);
+  const bool busy = answered || asking || moving || tipTiming || timing;
+  const int limit = VZPageToolScaled(busy ? kAnswerWaitSteps : kNoAnswerWaitSteps);
   if (!arrived && ++m_nSteps < limit) return;
   // The app itself may have opened another page meanwhile (the login page of an unregistered user).
   if (!m_bSettling && !InFront() && m_nReopens < kMaxReopens) {
@@ -273,9 +308,10 @@ void VZPageShot::Step() {
   if (!arrived && m_bSettling)
     std::fprintf(
         stderr,
-        "vztolva: settle ended at its limit:%s%s%s (%d answers awaited, %d worker items, %d fetches)\n",
+        "vztolva: settle ended at its limit:%s%s%s%s%s (%d answers awaited, %d worker items, %d fetches)\n",
         asking ? " requests in flight" : "", moving ? " views moving" : "",
-        webLoading ? " a web view loading" : "", VZAwaitedAnswers::Count(),
+        webLoading ? " a web view loading" : "", tipTiming ? " a tip showing" : "",
+        timing ? " a short timer pending" : "", VZAwaitedAnswers::Count(),
         VZBackgroundWork::Count(VZBackgroundWork::kWorkerItem),
         VZBackgroundWork::Count(VZBackgroundWork::kHttpFetch));
   if ((!arrived || !answered) && !m_bEveryTab && !m_bSettling)

@@ -134,6 +134,16 @@ QString ReadStep(const QString& line, VZPageStep& step) {
     step.text = line.mid(oneNumber.match(line).capturedLength()).trimmed();
     return {};
   }
+  if (command == "wait-text") {
+    // The deadline, then the rest of the line is the text a shown widget's text must hold.
+    step.kind = VZPageStep::Kind::WaitText;
+    const QStringList words = line.split(space, Qt::SkipEmptyParts);
+    static const QRegularExpression oneNumber(QStringLiteral("^\\S+\\s+\\S+\\s+"));
+    if (words.size() < 3 || !ReadInt(words[1], 1, kMaxWaitMs, step.ms))
+      return QString("wait-text needs MS (1 to %1) and a text").arg(kMaxWaitMs);
+    step.text = line.mid(oneNumber.match(line).capturedLength()).trimmed();
+    return {};
+  }
   if (command == "type") {
     // The rest of the line is typed as it is, "#" and spaces too.
     step.kind = VZPageStep::Kind::Type;
@@ -242,9 +252,9 @@ bool PassesPressToSibling(const QWidget* hit, const QWidget* widget) {
 }
 
 // The window point a finger would touch to hit the widget showing the text: its centre when nothing
-// clips or covers it there, else the centre of its visible part. Rows scrolled out of view, hidden
-// pages and views under a panel do not count.
-std::optional<QPointF> WhereTextIsShown(QWindow* window, const QString& text) {
+// clips or covers it there, else the centre of its visible part (with centreOnly: none then). Rows
+// scrolled out of view, hidden pages and views under a panel do not count.
+std::optional<QPointF> WhereTextIsShown(QWindow* window, const QString& text, bool centreOnly = false) {
   QWidget* top = WidgetOf(window);
   if (!top) return std::nullopt;
   for (QWidget* widget : top->findChildren<QWidget*>()) {
@@ -252,6 +262,7 @@ std::optional<QPointF> WhereTextIsShown(QWindow* window, const QString& text) {
     const QRegion visible = widget->visibleRegion();
     if (visible.isEmpty()) continue;
     QPoint at = widget->rect().center();
+    if (!visible.contains(at) && centreOnly) continue;
     if (!visible.contains(at)) at = visible.boundingRect().center();
     if (!visible.contains(at)) continue;
     const QPoint inWindow = widget->mapTo(top, at);
@@ -263,6 +274,21 @@ std::optional<QPointF> WhereTextIsShown(QWindow* window, const QString& text) {
     return QPointF(inWindow);
   }
   return std::nullopt;
+}
+
+// Whether a widget on screen shows a text holding the text, covered or not: a tip that lets taps through
+// counts too.
+bool TextIsVisible(QWindow* window, const QString& text) {
+  QWidget* top = WidgetOf(window);
+  if (!top) return false;
+  for (const QWidget* widget : top->findChildren<QWidget*>()) {
+    if (!widget->isVisible() || widget->visibleRegion().isEmpty()) continue;
+    for (const char* name : {"text", "title"}) {
+      const QVariant shown = widget->property(name);
+      if (shown.metaType().id() == QMetaType::QString && shown.toString().contains(text)) return true;
+    }
+  }
+  return false;
 }
 
 // The texts a user sees in the window, top to bottom, each with its top in points: what a failed seek
@@ -426,6 +452,9 @@ void VZPageStepRunner::Next() {
     case VZPageStep::Kind::Said:
       AwaitSaid(step, QDeadlineTimer(VZPageToolScaled(step.ms)));
       return;
+    case VZPageStep::Kind::WaitText:
+      AwaitText(step, QDeadlineTimer(VZPageToolScaled(step.ms)));
+      return;
     case VZPageStep::Kind::Rotate:
       Key(Qt::Key_R, QString(QChar(0x12)), Qt::ControlModifier);
       if (!m_hooks.turned) return next();
@@ -483,6 +512,20 @@ void VZPageStepRunner::AwaitSaid(const VZPageStep& step, QDeadlineTimer deadline
   QTimer::singleShot(kNoticeLookMs, this, [this, &step, deadline] { AwaitSaid(step, deadline); });
 }
 
+void VZPageStepRunner::AwaitText(const VZPageStep& step, QDeadlineTimer deadline) {
+  if (TextIsVisible(m_window, step.text)) {
+    // Then until it stands: a tip's fade-in over, a sliding row come to rest.
+    AwaitStill(QDeadlineTimer(VZPageToolScaled(step.ms)),
+               [this] { QTimer::singleShot(0, this, [this] { Next(); }); });
+    return;
+  }
+  if (deadline.hasExpired()) {
+    const QByteArray what = ("nothing showed \"" + step.text + "\" in time").toUtf8();
+    return Fail(step, what.constData());
+  }
+  QTimer::singleShot(kNoticeLookMs, this, [this, &step, deadline] { AwaitText(step, deadline); });
+}
+
 void VZPageStepRunner::Mouse(QPointF at, Qt::MouseButtons held, Qt::MouseButton button, QEvent::Type type) {
   if (!m_window) return;
   const QPointF global = m_window->mapToGlobal(at);
@@ -511,7 +554,9 @@ void VZPageStepRunner::SeekText(const VZPageStep& step, int dragsLeft) {
   // look also waits until no view moves, or a row could pass by between two looks.
   constexpr int kRestMs = 400;
   constexpr int kStillWaitMs = 5000;
-  if (WhereTextIsShown(m_window, step.text)) {
+  // A row that has only come in by its edge is dragged on: a tap on a sliver of it lies a rounding off
+  // the row beside it.
+  if (WhereTextIsShown(m_window, step.text, true)) {
     QTimer::singleShot(0, this, [this] { Next(); });
     return;
   }

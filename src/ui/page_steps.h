@@ -34,17 +34,18 @@ struct VZPageStep {
     Rotate,
     Notice,
     Front,
-    Said
+    Said,
+    WaitText
   };
   Kind kind = Kind::Wait;
   // The step's line in its text, for messages.
   int line = 0;
   QPointF from;
   QPointF to;
-  // A drag's length, a wait and a notice's deadline, in milliseconds.
+  // A drag's length, a wait and a notice's, a wait-said's or a wait-text's deadline, in milliseconds.
   int ms = 0;
-  // The typed text, the text a tap or a seek looks for, a shot's file, the code an opened page gets or the
-  // name of the notification a notice step waits for.
+  // The typed text, the text a tap, a seek or a wait-text looks for, a shot's file, the code an opened page
+  // gets or the name of the notification a notice step waits for.
   QString text;
   int key = 0;
   // A wheel step's angle delta (120 a notch; below 0 towards the user).
@@ -146,6 +147,7 @@ class VZPageStepRunner : public QObject {
   void Mouse(QPointF at, Qt::MouseButtons held, Qt::MouseButton button, QEvent::Type type);
   void AwaitNotice(const VZPageStep& step, int posts, QElapsedTimer clock);
   void AwaitSaid(const VZPageStep& step, QDeadlineTimer deadline);
+  void AwaitText(const VZPageStep& step, QDeadlineTimer deadline);
 
   QPointer<QWindow> m_window;
   std::vector<VZPageStep> m_steps;

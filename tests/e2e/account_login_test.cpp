@@ -31,20 +31,20 @@ const std::string kAccounts =
 
 // A 320 x 480 window: status bar 20, navigation bar 44, then the page. An unregistered user's first login
 // opens the login page by itself a second later; its "返回" leaves it for the home page.
-const char kLeaveFirstLogin[] = "settle\nwait 1500\nsettle\ntap 44 42\nwait 1000\nsettle\n";
-const char kTapHomeLogin[] = "tap 66 42\nsettle\nwait 800\nsettle\n";
+const char kLeaveFirstLogin[] = "settle\ntap 44 42\nsettle\n";
+const char kTapHomeLogin[] = "tap 66 42\nsettle\n";
 // The web page's password form: name row, password row, login button; its links below.
-const char kWebName[] = "tap 200 145\nwait 300\n";
-const char kWebPassword[] = "tap 200 189\nwait 300\n";
-const char kWebNativeLink[] = "tap 45 321\nsettle\nwait 500\nsettle\n";
-const char kWebRegisterLink[] = "tap 166 321\nsettle\nwait 500\nsettle\n";
+const char kWebName[] = "tap 200 145\nsettle\n";
+const char kWebPassword[] = "tap 200 189\nsettle\n";
+const char kWebNativeLink[] = "tap 45 321\nsettle\n";
+const char kWebRegisterLink[] = "tap 166 321\nsettle\n";
 // The native page's name row (header 24, rows of 55); Return there moves to the password, whose Return logs
 // in.
-const char kNativeName[] = "tap 200 115\nwait 200\n";
+const char kNativeName[] = "tap 200 115\nsettle\n";
 // The registration choice's form button, then the form's rows (rows of 50 from 64) and its button.
-const char kChoiceForm[] = "tap 160 236\nsettle\nwait 500\nsettle\n";
+const char kChoiceForm[] = "tap 160 236\nsettle\n";
 // The register button, then the "确定" of the verdict's alert.
-const char kFormRegister[] = "tap 160 376\nsettle\nwait 800\nsettle\ntap 160 275\nsettle\n";
+const char kFormRegister[] = "tap 160 376\nsettle\ntap 160 275\nsettle\n";
 const QRect kNameArea(45, 26, 125, 32);
 
 struct AccountRun {
@@ -93,9 +93,7 @@ TEST(AccountLoginTest, TheHomeLoginButtonLogsInOnTheWebPageAndTheButtonTakesTheN
   AccountRun run;
   const QString shot = QString::fromStdString(run.dir.File("web.png"));
   ASSERT_TRUE(RunAccount(run, QString(kLeaveFirstLogin) + kTapHomeLogin + "shot " + shot + "\n" + kWebName +
-                                  "type 13812340000\n" + kWebPassword +
-                                  "type a1b2c3\nkey Return\nwait 1500\n"
-                                  "settle\nwait 1000\nsettle\n"));
+                                  "type 13812340000\n" + kWebPassword + "type a1b2c3\nkey Return\nsettle\n"));
   run.sim.Stop();
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2001")) << run.said.toStdString();
   EXPECT_FALSE(run.sim.RecordLines("account login", "name=13812340000 password=*** result=0").empty());
@@ -114,11 +112,9 @@ TEST(AccountLoginTest, AWrongPasswordOnTheNativePageShowsTheServersVerdict) {
   AccountRun run;
   const QString shot = QString::fromStdString(run.dir.File("native.png"));
   const QString web = QString::fromStdString(run.dir.File("web.png"));
-  ASSERT_TRUE(RunAccount(run, QString(kLeaveFirstLogin) + kTapHomeLogin + "shot " + web + "\n" +
-                                  kWebNativeLink + kNativeName +
-                                  "type 13812340000\nkey Return\ntype wrong1\nkey Return\nsettle\nwait 800\n"
-                                  "settle\n" +
-                                  "shot " + shot + "\n"));
+  ASSERT_TRUE(RunAccount(
+      run, QString(kLeaveFirstLogin) + kTapHomeLogin + "shot " + web + "\n" + kWebNativeLink + kNativeName +
+               "type 13812340000\nkey Return\ntype wrong1\nkey Return\nsettle\n" + "shot " + shot + "\n"));
   run.sim.Stop();
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2002")) << run.said.toStdString();
   EXPECT_FALSE(run.sim.RecordLines("account login", "name=13812340000 password=*** result=-1").empty());
@@ -134,12 +130,12 @@ TEST(AccountLoginTest, ARegistrationOnTheFormAddsAnAccountThatThenLogsIn) {
   const QString shot = QString::fromStdString(run.dir.File("form.png"));
   const QString typed = QString::fromStdString(run.dir.File("typed.png"));
   const QString steps = QString(kLeaveFirstLogin) + kTapHomeLogin + kWebRegisterLink + kChoiceForm +
-                        "tap 200 99\nwait 200\ntype 13955550000\ntap 200 199\nwait 200\ntype q9w8e7\n"
-                        "tap 200 299\nwait 200\ntype q9w8e7\nshot " +
-                        typed + "\nkey Return\nwait 300\nshot " + shot + "\n" + kFormRegister +
+                        "tap 200 99\nsettle\ntype 13955550000\ntap 200 199\nsettle\ntype q9w8e7\n"
+                        "tap 200 299\nsettle\ntype q9w8e7\nshot " +
+                        typed + "\nkey Return\nsettle\nshot " + shot + "\n" + kFormRegister +
                         "open 2002\nsettle\n" + kNativeName +
                         "type 13955550000\nkey Return\n"
-                        "type q9w8e7\nkey Return\nsettle\nwait 1000\nsettle\n";
+                        "type q9w8e7\nkey Return\nsettle\n";
   ASSERT_TRUE(RunAccount(run, steps));
   run.sim.Stop();
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2003")) << run.said.toStdString();
@@ -163,16 +159,16 @@ TEST(AccountLoginTest, TheSmsRegistrationAndPasswordHelpButtonsAnswerTheirTaps) 
   const std::optional<vztest::SimPorts> ports =
       vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kAccounts));
   ASSERT_TRUE(ports);
-  std::string steps = std::string(kLeaveFirstLogin) + "open 2016\nsettle\nwait 500\nsettle\n";
+  std::string steps = std::string(kLeaveFirstLogin) + "open 2016\nsettle\n";
   for (const char* carrier : {"移动", "联通", "电信"})
-    steps += std::string("tap-text ") + carrier + "\nsettle\nwait 500\nshot " +
-             dir.File(std::string(carrier) + ".png") + "\ntap-text 不，谢谢！\nsettle\nwait 500\n";
+    steps += std::string("tap-text ") + carrier + "\nsettle\nshot " +
+             dir.File(std::string(carrier) + ".png") + "\ntap-text 不，谢谢！\nsettle\n";
   // 确定 shows the message to send in a sheet; its 发送 sends it (into the device's outbox).
-  steps += "tap-text 移动\nsettle\nwait 500\ntap-text 确定\nsettle\nwait 500\nshot " + dir.File("sheet.png") +
-           "\ntap-text 发送\nsettle\nwait 500\nshot " + dir.File("sent.png") + "\n";
-  steps += "tap-text 关闭\nsettle\nwait 800\nsettle\nshot " + dir.File("sms_closed.png") + "\n" +
-           "open 2059\nsettle\nwait 500\nsettle\nshot " + dir.File("help.png") + "\ntap-text 关闭\nsettle\n" +
-           "wait 800\nsettle\nshot " + dir.File("help_closed.png") + "\n";
+  steps += "tap-text 移动\nsettle\ntap-text 确定\nsettle\nshot " + dir.File("sheet.png") +
+           "\ntap-text 发送\nsettle\nshot " + dir.File("sent.png") + "\n";
+  steps += "tap-text 关闭\nsettle\nshot " + dir.File("sms_closed.png") + "\n" + "open 2059\nsettle\nshot " +
+           dir.File("help.png") + "\ntap-text 关闭\nsettle\n" + "settle\nshot " +
+           dir.File("help_closed.png") + "\n";
   vztest::WriteSteps(dir.File("steps.txt"), steps);
   ASSERT_NO_FATAL_FAILURE(vztest::RunProgram(dir.path(), *ports,
                                              {"--shot", "2790", QString::fromStdString(dir.File("end.png")),

@@ -40,14 +40,14 @@ const std::string kPasswordChange =
     "key Return\nsettle\ntap 160 234\nsettle\n";
 // 买入 of 100 shares of 600000 at the book's ask: the code, the ask, the amount, 买入, then the panel's 确定.
 const std::string kBuyConfirm =
-    "tap 23 85\nsettle\nwait 800\nsettle\ntap 60 131\ntype 600000\nwait 2200\nsettle\ntap 250 196\nwait 300\n"
-    "tap 80 244\ntype 100\nwait 300\ntap 287 251\nwait 400\ntap 62 300\nwait 800\nsettle\ntap 95 "
+    "tap 23 85\nsettle\ntap 60 131\ntype 600000\nsettle\ntap 250 196\nsettle\n"
+    "tap 80 244\ntype 100\nsettle\ntap 287 251\nsettle\ntap 62 300\nsettle\ntap 95 "
     "320\nsettle\n";
 
 // The credit login, then the margin menu's 委托撤单 (2655), its first order row and the server's confirm's
 // 确定, which sends the cancel.
 const std::string kMarginCancel = vztest::kCreditLogin + vztest::MenuRowBelow("委托撤单") +
-                                  "settle\nwait 1200\nsettle\ntap 40 124\nsettle\nwait 1200\nsettle\n"
+                                  "settle\ntap 40 124\nsettle\n"
                                   "tap-text 确定\nsettle\n";
 
 const UnansweredCase kUnansweredCases[] = {
@@ -59,8 +59,7 @@ const UnansweredCase kUnansweredCases[] = {
     // Its funds, though the security message's answer to the same component comes meanwhile.
     {"Funds", "", 1807, "", 2, false},
     // The order form acts, but its code look-up only asks: asked once more, nothing said.
-    {"OrderFormLookUp", "", 1804, "tap 23 85\nsettle\nwait 800\nsettle\ntap 60 131\ntype 600000\nsettle\n", 2,
-     false},
+    {"OrderFormLookUp", "", 1804, "tap 23 85\nsettle\ntap 60 131\ntype 600000\nsettle\n", 2, false},
 };
 
 // The trading texts vz-sim opened, as text.

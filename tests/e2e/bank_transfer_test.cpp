@@ -34,11 +34,9 @@ using vztest::kMoreBankToSecurities;
 using vztest::kSecondBank;
 // 招商银行, whose balance query takes its password alone: the password, Return, 查询余额.
 const std::string kThirdBankBalance =
-    "tap 160 90\nsettle\nwait 500\nsettle\ntap 60 390\nsettle\nwait 500\nsettle\ntap 245 445\nsettle\nwait "
-    "500\nsettle\n" +
+    "tap 160 90\nsettle\ntap 60 390\nsettle\ntap 245 445\nsettle\n" +
     // The keyboard scrolled the form to the password's row: 查询余额 is found where it then lies.
-    vztest::KeyboardTyped(200, 338, "333333") +
-    "wait 300\nsettle\ntap-text 查询余额\nsettle\nwait 800\nsettle\n";
+    vztest::KeyboardTyped(200, 338, "333333") + "settle\ntap-text 查询余额\nsettle\n";
 constexpr const char* kConfirm = vztest::kTransferConfirmed;
 
 struct BankRun {
@@ -69,22 +67,20 @@ TEST(BankTransferTest, MoneyGoesInAndOutAndTheHistoryListsBoth) {
   ASSERT_TRUE(ports);
   const std::string form = run.dir.File("form.png"), panel = run.dir.File("panel.png");
   const std::string typingIn = run.dir.File("typing_in.png"), typingOut = run.dir.File("typing_out.png");
-  ASSERT_NO_FATAL_FAILURE(
-      RunSteps(run, ports, "in",
-               std::string(kLogin) + kMoreBankToSecurities + kSecondBank + "shot " + form + "\n" +
-                   vztest::KeyboardTyped(200, 160, "246810") + "tap 200 205\nsettle\n" +
-                   vztest::KeyboardDigits("1000.00") + "shot " + typingIn + "\n" +
-                   // 转账 stays above the keyboard: tapped while it is up.
-                   "tap-text 转　账\nsettle\nwait 800\nsettle\n" + "shot " + panel + "\n" + kConfirm));
+  ASSERT_NO_FATAL_FAILURE(RunSteps(run, ports, "in",
+                                   std::string(kLogin) + kMoreBankToSecurities + kSecondBank + "shot " +
+                                       form + "\n" + vztest::KeyboardTyped(200, 160, "246810") +
+                                       "tap 200 205\nsettle\n" + vztest::KeyboardDigits("1000.00") + "shot " +
+                                       typingIn + "\n" +
+                                       // 转账 stays above the keyboard: tapped while it is up.
+                                       "tap-text 转　账\nsettle\n" + "shot " + panel + "\n" + kConfirm));
   const std::string history = run.dir.File("history.png"), balance = run.dir.File("balance.png");
-  ASSERT_NO_FATAL_FAILURE(RunSteps(run, ports, "out",
-                                   std::string(kLogin) + "open 2621\nsettle\nwait 800\nsettle\n" +
-                                       kThirdBankBalance + "shot " + balance + "\n" +
-                                       "open 2624\nsettle\nwait 800\nsettle\n" + kSecondBank +
-                                       vztest::KeyboardTyped(200, 160, "246810") + "tap 200 249\nsettle\n" +
-                                       vztest::KeyboardDigits("500.00") + "shot " + typingOut +
-                                       "\ntap-text 转　账\nsettle\nwait 800\nsettle\n" + kConfirm +
-                                       "open 2625\nsettle\nwait 800\nsettle\nshot " + history + "\n"));
+  ASSERT_NO_FATAL_FAILURE(
+      RunSteps(run, ports, "out",
+               std::string(kLogin) + "open 2621\nsettle\n" + kThirdBankBalance + "shot " + balance + "\n" +
+                   "open 2624\nsettle\n" + kSecondBank + vztest::KeyboardTyped(200, 160, "246810") +
+                   "tap 200 249\nsettle\n" + vztest::KeyboardDigits("500.00") + "shot " + typingOut +
+                   "\ntap-text 转　账\nsettle\n" + kConfirm + "open 2625\nsettle\nshot " + history + "\n"));
 
   const std::vector<std::string> bank = run.sim.RecordLines("trade bank-");
   EXPECT_TRUE(Has(bank, "trade bank-form page=2621 change bank=1"))

@@ -36,11 +36,11 @@ const std::string kBrokerChoiceLedger =
 
 // Points of the 320 x 480 window.
 using vztest::kTradeTab;
-constexpr char kBarRight[] = "tap 290 42\nsettle\nwait 800\nsettle\n";
+constexpr char kBarRight[] = "tap 290 42\nsettle\n";
 // The login page's 券商设置 button under the form.
-constexpr char kBrokerSettings[] = "tap 265 372\nsettle\nwait 800\nsettle\n";
-constexpr char kBrokerChoiceBarLeft[] = "tap 30 42\nsettle\nwait 800\nsettle\n";
-constexpr char kBrokerChoiceFirstRow[] = "tap 160 86\nsettle\nwait 800\nsettle\n";
+constexpr char kBrokerSettings[] = "tap 265 372\nsettle\n";
+constexpr char kBrokerChoiceBarLeft[] = "tap 30 42\nsettle\n";
+constexpr char kBrokerChoiceFirstRow[] = "tap 160 86\nsettle\n";
 
 void KeepShots(const vztest::TempDir& dir, const std::vector<std::string>& shots) {
   // VZ_TRADE_SHOTS keeps the pictures for a look.
@@ -65,18 +65,17 @@ std::string Shot(const vztest::TempDir& dir, const char* name) {
 TEST(BrokerChoiceTest, ABranchAddedThroughTheThreePagesHeadsTheLoginListAndIsDeletedOnTheSettingsPage) {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
-  const std::string steps = std::string(kTradeTab) + kBrokerSettings + Shot(dir, "settings.png") + kBarRight +
-                            "wait 1000\nsettle\n" + Shot(dir, "brokers.png") +
-                            // The broker list's back item reads its opener's title and leads to it.
-                            "front 2012\ntap-text 券商设置\nsettle\nwait 800\nsettle\nfront 2015\n" +
-                            kBarRight + "wait 1000\nsettle\nfront 2012\n" +
-                            // The search bar, the initials of 澄川证券, its one row.
-                            "tap 140 86\nsettle\ntype cczq\nsettle\n" + Shot(dir, "search.png") +
-                            "tap 160 130\nsettle\nwait 1000\nsettle\n" + Shot(dir, "areas.png") +
-                            kBrokerChoiceFirstRow + "wait 500\nsettle\n" + Shot(dir, "branches.png") +
-                            kBrokerChoiceFirstRow + "wait 1500\nsettle\n" + Shot(dir, "login.png") +
-                            // The tip away; the branch row opens the picker.
-                            "tap 160 261\nsettle\ntap 160 95\nsettle\nwait 500\n" + Shot(dir, "picker.png");
+  const std::string steps =
+      std::string(kTradeTab) + kBrokerSettings + Shot(dir, "settings.png") + kBarRight + "settle\n" +
+      Shot(dir, "brokers.png") +
+      // The broker list's back item reads its opener's title and leads to it.
+      "front 2012\ntap-text 券商设置\nsettle\nfront 2015\n" + kBarRight + "settle\nfront 2012\n" +
+      // The search bar, the initials of 澄川证券, its one row.
+      "tap 140 86\nsettle\ntype cczq\nsettle\n" + Shot(dir, "search.png") + "tap 160 130\nsettle\n" +
+      Shot(dir, "areas.png") + kBrokerChoiceFirstRow + "settle\n" + Shot(dir, "branches.png") +
+      kBrokerChoiceFirstRow + "settle\n" + Shot(dir, "login.png") +
+      // The tip away; the branch row opens the picker.
+      "tap 160 261\nsettle\ntap 160 95\nsettle\n" + Shot(dir, "picker.png");
   ASSERT_NO_FATAL_FAILURE(BrokerChoiceRunSteps(dir, sim, steps));
   KeepShots(dir, {"settings.png", "brokers.png", "search.png", "areas.png", "branches.png", "login.png",
                   "picker.png"});
@@ -126,7 +125,7 @@ TEST(BrokerChoiceTest, ABranchAddedThroughTheThreePagesHeadsTheLoginListAndIsDel
   vztest::SimProcess again{next.File("sim")};
   const std::string deleting = std::string(kTradeTab) + kBrokerSettings + Shot(next, "saved.png") +
                                "tap 18 86\nsettle\n" + Shot(next, "deleting.png") + "tap 270 86\nsettle\n" +
-                               Shot(next, "deleted.png") + kBrokerChoiceBarLeft + "wait 1000\nsettle\n";
+                               Shot(next, "deleted.png") + kBrokerChoiceBarLeft + "settle\n";
   ASSERT_NO_FATAL_FAILURE(BrokerChoiceRunSteps(next, again, deleting));
   KeepShots(next, {"saved.png", "deleting.png", "deleted.png"});
   const std::vector<std::string> after = again.RecordLines("trade branch-upload ");
@@ -139,17 +138,16 @@ TEST(BrokerChoiceTest, ALockedAccountsLoginPageOpensTheLockServiceWhoseSyncShows
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
   const std::string steps =
-      std::string(kTradeTab) + vztest::TradeLoginTyped("880002", "135790") + "wait 1500\nsettle\n" +
+      std::string(kTradeTab) + vztest::TradeLoginTyped("880002", "135790") + "settle\n" +
       Shot(dir, "refused.png") +
       // The refusal's alert away: the lock service's page is already open, without leaving the tab.
-      "tap 160 290\nsettle\nwait 1000\nsettle\n" + Shot(dir, "lock_menu.png") +
-      "tap 160 258\nsettle\nwait 800\nsettle\n" + vztest::KeyboardTyped(200, 112, "123456") +
+      "tap 160 290\nsettle\n" + Shot(dir, "lock_menu.png") + "tap 160 258\nsettle\n" +
+      vztest::KeyboardTyped(200, 112, "123456") +
       // The second code typed on the keyboard, which leaves 同步 above it: tapped while it is up.
       "tap 200 162\nsettle\n" + vztest::KeyboardDigits("654321") + Shot(dir, "lock_sync.png") +
-      "tap 160 226\nsettle\nwait 1000\n" + Shot(dir, "lock_tip.png") +
+      "tap 160 226\nsettle\n" + Shot(dir, "lock_tip.png") +
       // The tip away, back to the service's page, its reserved message.
-      "tap 160 261\nsettle\n" + kBrokerChoiceBarLeft + "tap 160 312\nsettle\nwait 1000\nsettle\n" +
-      Shot(dir, "lock_info.png");
+      "tap 160 261\nsettle\n" + kBrokerChoiceBarLeft + "tap 160 312\nsettle\n" + Shot(dir, "lock_info.png");
   ASSERT_NO_FATAL_FAILURE(BrokerChoiceRunSteps(dir, sim, steps));
   KeepShots(dir, {"refused.png", "lock_menu.png", "lock_sync.png", "lock_tip.png", "lock_info.png"});
 
@@ -187,9 +185,9 @@ int KeyboardBoard(const vztest::TempDir& dir, const char* name) {
 TEST(BrokerChoiceTest, TheLockPagesCodesAreTypedOnTheKeyboardAboveTheirButtons) {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
-  const std::string settle = "settle\nwait 1000\nsettle\n";
+  const std::string settle = "settle\n";
   const std::string steps =
-      std::string(kTradeTab) + vztest::TradeLoginTyped("880002", "135790") + "wait 1500\nsettle\n" +
+      std::string(kTradeTab) + vztest::TradeLoginTyped("880002", "135790") + "settle\n" +
       "tap 160 290\nsettle\nfront 3001\n" +
       // 开启连心锁, its code and 开启 while the keyboard is up; the tip away.
       "tap 160 150\nsettle\nfront 3002\ntap 200 112\nsettle\n" + vztest::KeyboardDigits("123456") +
@@ -200,8 +198,8 @@ TEST(BrokerChoiceTest, TheLockPagesCodesAreTypedOnTheKeyboardAboveTheirButtons) 
       vztest::KeyboardDigits("123456") + Shot(dir, "kbd_lock_off.png") + "tap 160 176\n" + settle +
       "tap 160 261\nsettle\n" + kBrokerChoiceBarLeft +
       // The reserved message's change page: its text view, two letters and 提交 while the keyboard is up.
-      "front 3001\ntap 160 312\nsettle\nfront 3006\nwait 800\nsettle\n" +
-      "tap-text 修改预留信息\nsettle\nfront 3005\nwait 800\nsettle\ntap 160 150\nsettle\n" +
+      "front 3001\ntap 160 312\nsettle\nfront 3006\nsettle\n" +
+      "tap-text 修改预留信息\nsettle\nfront 3005\nsettle\ntap 160 150\nsettle\n" +
       "tap 32 350\ntap 192 404\n" + Shot(dir, "kbd_lock_change.png") + "tap 160 242\n" + settle;
   // The lock's state lets both buttons work.
   const std::string ledger =
@@ -245,11 +243,11 @@ TEST(BrokerChoiceTest, TheChosenBranchStaysAfterTheLockServiceAndBack) {
                           "trade-account 880002 branch=1 type=0 password=135790 lock=1 lock-state=1 "
                           "mobile=13900000000\n");
   // The branch row, the picker's second branch and 确定.
-  const std::string steps = std::string(kTradeTab) + "tap 160 96\nsettle\nwait 500\nsettle\n" +
-                            "tap 80 350\nsettle\nwait 800\nsettle\ntap 245 445\nsettle\nwait 500\nsettle\n" +
-                            Shot(dir, "chosen.png") + vztest::TradeLoginTyped("880002", "135790") +
-                            "wait 1500\nsettle\ntap 160 290\nsettle\nfront 3001\n" + kBrokerChoiceBarLeft +
-                            "front 2602\nwait 1000\nsettle\n" + Shot(dir, "back.png");
+  const std::string steps = std::string(kTradeTab) + "tap 160 96\nsettle\n" +
+                            "tap 80 350\nsettle\ntap 245 445\nsettle\n" + Shot(dir, "chosen.png") +
+                            vztest::TradeLoginTyped("880002", "135790") +
+                            "settle\ntap 160 290\nsettle\nfront 3001\n" + kBrokerChoiceBarLeft +
+                            "front 2602\nsettle\n" + Shot(dir, "back.png");
   vztest::WriteSteps(dir.File("steps.txt"), steps);
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, ledger,
                                               {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
@@ -274,9 +272,9 @@ TEST(BrokerChoiceTest, TheReservedMessagesChangePageLeadsBackToTheMessage) {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
   const std::string steps = std::string(kTradeTab) + vztest::TradeLoginTyped("880002", "135790") +
-                            "wait 1500\nsettle\ntap 160 290\nsettle\nfront 3001\n" +
-                            "tap 160 312\nsettle\nfront 3006\nwait 800\nsettle\n" +
-                            "tap-text 修改预留信息\nsettle\nfront 3005\nwait 800\nsettle\n" +
+                            "settle\ntap 160 290\nsettle\nfront 3001\n" +
+                            "tap 160 312\nsettle\nfront 3006\nsettle\n" +
+                            "tap-text 修改预留信息\nsettle\nfront 3005\nsettle\n" +
                             Shot(dir, "lock_change.png") + "tap-text 预留信息\nsettle\nfront 3006\n";
   ASSERT_NO_FATAL_FAILURE(BrokerChoiceRunSteps(dir, sim, steps));
   KeepShots(dir, {"lock_change.png"});

@@ -59,21 +59,19 @@ void Keep(const QString& png, const char* name) {
 }
 
 // A drag brings the list of 10 rows (650 points) to its end, the second pulls past it.
-const char kPullUp[] =
-    "drag 160 400 160 100 300\nsettle\nwait 300\ndrag 160 400 160 100 600\nsettle\nwait 1500\nsettle\n";
-const char kPullDown[] =
-    "drag 160 100 160 400 300\nsettle\nwait 300\ndrag 160 100 160 400 600\nsettle\nwait 1500\nsettle\n";
+const char kPullUp[] = "drag 160 400 160 100 300\nsettle\ndrag 160 400 160 100 600\nsettle\n";
+const char kPullDown[] = "drag 160 100 160 400 300\nsettle\ndrag 160 100 160 400 600\nsettle\n";
 
 TEST(BrokerContentTest, FromTheHomePageToAProductsAttachmentInThePreview) {
   BrokerRun run;
   const QString steps = QString(
-                            "wait 1500\nsettle\ntap 120 355\nsettle\nwait 1500\nsettle\nshot %1\n"
-                            "tap 160 86\nsettle\nwait 1500\nsettle\nshot %2\n")
+                            "settle\ntap 120 355\nsettle\nshot %1\n"
+                            "tap 160 86\nsettle\nshot %2\n")
                             .arg(run.Png("2752.png"), run.Png("list0.png")) +
                         kPullUp + QString("shot %1\n").arg(run.Png("list1.png")) + kPullDown +
                         QString(
-                            "shot %1\ntap 160 96\nsettle\nwait 1500\nsettle\nshot %2\n"
-                            "tap 290 42\nsettle\nwait 3000\nsettle\nshot %3\n")
+                            "shot %1\ntap 160 96\nsettle\nshot %2\n"
+                            "tap 290 42\nsettle\nshot %3\n")
                             .arg(run.Png("list0b.png"), run.Png("2745.png"), run.Png("preview.png"));
   ASSERT_TRUE(BrokerContentRunSteps(run, steps));
   for (const char* name : {"2752.png", "list0.png", "list1.png", "list0b.png", "2745.png", "preview.png"})
@@ -111,10 +109,10 @@ TEST(BrokerContentTest, TheSecondScreensEntriesOpenProductsAndVideosWithTheirPic
   BrokerRun run;
   const QString steps =
       QString(
-          "wait 1500\nsettle\ndrag 40 250 280 250 300\nsettle\nwait 500\nsettle\nshot %1\n"
-          "tap 160 262\nsettle\nwait 1500\nsettle\ntap 40 42\nsettle\nwait 800\nsettle\n"
-          "tap 160 306\nsettle\nwait 1500\nsettle\nshot %2\ntap 160 86\nsettle\nwait 2500\nsettle\nshot %3\n"
-          "tap 160 96\nsettle\nwait 4000\nsettle\nshot %4\n")
+          "settle\ndrag 40 250 280 250 300\nsettle\nshot %1\n"
+          "tap 160 262\nsettle\ntap 40 42\nsettle\n"
+          "tap 160 306\nsettle\nshot %2\ntap 160 86\nsettle\nshot %3\n"
+          "tap 160 96\nsettle\nshot %4\n")
           .arg(run.Png("second.png"), run.Png("2740.png"), run.Png("2741.png"), run.Png("2742.png"));
   ASSERT_TRUE(BrokerContentRunSteps(run, steps));
   for (const char* name : {"second.png", "2740.png", "2741.png", "2742.png"}) Keep(run.Png(name), name);
@@ -139,9 +137,9 @@ TEST(BrokerContentTest, TheSecondScreensEntriesOpenProductsAndVideosWithTheirPic
 TEST(BrokerContentTest, InvestorProtectionOpensItsCategoriesListAndHtmlBody) {
   BrokerRun run;
   const QString steps = QString(
-                            "wait 1500\nsettle\ntap 40 355\nsettle\nwait 1500\nsettle\nshot %1\n"
-                            "tap 160 86\nsettle\nwait 1500\nsettle\nshot %2\n"
-                            "tap 160 96\nsettle\nwait 3000\nsettle\nshot %3\n")
+                            "settle\ntap 40 355\nsettle\nshot %1\n"
+                            "tap 160 86\nsettle\nshot %2\n"
+                            "tap 160 96\nsettle\nshot %3\n")
                             .arg(run.Png("2749.png"), run.Png("2750.png"), run.Png("2751.png"));
   ASSERT_TRUE(BrokerContentRunSteps(run, steps));
   for (const char* name : {"2749.png", "2750.png", "2751.png"}) Keep(run.Png(name), name);
@@ -161,9 +159,9 @@ TEST(BrokerContentTest, InvestorProtectionOpensItsCategoriesListAndHtmlBody) {
 TEST(BrokerContentTest, BackFromAProtectionListShowsItsCategories) {
   BrokerRun run;
   const QString steps = QString(
-                            "wait 1500\nsettle\ntap 40 355\nsettle\nfront 2749\nwait 1500\nsettle\n"
-                            "tap 160 86\nsettle\nfront 2750\nwait 1500\nsettle\n"
-                            "tap 40 42\nsettle\nfront 2749\nwait 500\nsettle\nshot %1\n")
+                            "settle\ntap 40 355\nsettle\nfront 2749\nsettle\n"
+                            "tap 160 86\nsettle\nfront 2750\nsettle\n"
+                            "tap 40 42\nsettle\nfront 2749\nsettle\nshot %1\n")
                             .arg(run.Png("back.png"));
   ASSERT_TRUE(BrokerContentRunSteps(run, steps));
   Keep(run.Png("back.png"), "2749_back.png");
@@ -174,11 +172,10 @@ TEST(BrokerContentTest, BackFromAProtectionListShowsItsCategories) {
 // Back from a category's list on 2752, the tapped row shows no selection any more.
 TEST(BrokerContentTest, ACategoryRowIsNoLongerChosenOnceBack) {
   BrokerRun run;
-  const QString steps =
-      QString(
-          "wait 1500\nsettle\ntap 120 355\nsettle\nwait 1500\nsettle\ntap 160 86\nsettle\nwait 1500\nsettle\n"
-          "tap 40 42\nsettle\nwait 800\nsettle\nshot %1\n")
-          .arg(run.Png("back.png"));
+  const QString steps = QString(
+                            "settle\ntap 120 355\nsettle\ntap 160 86\nsettle\n"
+                            "tap 40 42\nsettle\nshot %1\n")
+                            .arg(run.Png("back.png"));
   ASSERT_TRUE(BrokerContentRunSteps(run, steps));
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2752")) << run.said.toStdString();
   const QImage back(run.Png("back.png"));

@@ -75,10 +75,9 @@ std::string Gets(vztest::SimProcess& sim, const char* part) {
 TEST(CacheIdPageTest, TheSecondScreensFeedbackOpensTheFeedbackPageWithItsParameters) {
   WebRun run;
   // A swipe to the right shows the second screen (the screens cycle past the portal).
-  const QString steps = QString(
-                            "drag 40 250 280 250 300\nsettle\nwait 500\nsettle\ntap 120 190\nsettle\n"
-                            "wait 2500\nsettle\nshot %1\nopen 2790\nsettle\nwait 500\n")
-                            .arg(QString::fromStdString(run.dir.File("feedback.png")));
+  const QString steps =
+      QString("drag 40 250 280 250 300\nsettle\ntap 120 190\nsettle\nshot %1\nopen 2790\nsettle\n")
+          .arg(QString::fromStdString(run.dir.File("feedback.png")));
   ASSERT_TRUE(RunHome(run, steps));
   run.sim.Stop();
   EXPECT_TRUE(run.said.contains(R"(GoToPageWithId 2022)")) << run.said.toStdString();
@@ -96,8 +95,8 @@ TEST(CacheIdPageTest, TheSecondScreensFeedbackOpensTheFeedbackPageWithItsParamet
 
 TEST(CacheIdPageTest, TheFirstScreensMySpaceOpensTheOtherEditionsPage) {
   WebRun run;
-  const QString steps = QString("settle\ntap 280 352\nsettle\nwait 2500\nsettle\nshot %1\n")
-                            .arg(QString::fromStdString(run.dir.File("wap.png")));
+  const QString steps =
+      QString("settle\ntap 280 352\nsettle\nshot %1\n").arg(QString::fromStdString(run.dir.File("wap.png")));
   ASSERT_TRUE(RunHome(run, steps));
   run.sim.Stop();
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2009")) << run.said.toStdString();
@@ -191,9 +190,7 @@ TEST(CacheIdPageTest, EveryCacheIdTheAppOpensResolvesToItsOwnPage) {
 TEST(CacheIdPageTest, TheHoldingsAgreementLoadsItsCacheIdsPage) {
   WebRun run;
   // The home screen's 持仓 → 2252 (no account yet), its 《持仓同步服务协议》.
-  const QString steps = QString(
-                            "settle\ntap 280 278\nsettle\nwait 800\nsettle\ntap 160 303\nsettle\n"
-                            "wait 2500\nsettle\nshot %1\n")
+  const QString steps = QString("settle\ntap 280 278\nsettle\ntap 160 303\nsettle\nshot %1\n")
                             .arg(QString::fromStdString(run.dir.File("agreement.png")));
   ASSERT_TRUE(RunHome(run, steps));
   run.sim.Stop();

@@ -41,7 +41,7 @@ TEST(DataGridTest, SortedRowsATitleTapReSortsAndAPullTurnsThePage) {
       "settle\nshot " + first.toStdString() + "\ntap 220 84\nsettle\nshot " + sorted.toStdString() + "\n";
   // The grid keeps its landscape height in the portrait window: its body ends at y 384.
   steps +=
-      "drag 40 370 40 250 300\ndrag 40 370 40 250 300\ndrag 40 370 40 250 300\nwait 500\n"
+      "drag 40 370 40 250 300\ndrag 40 370 40 250 300\ndrag 40 370 40 250 300\nsettle\n"
       "drag 40 380 40 110 1000\nsettle\n";
   vztest::WriteSteps(shot.dir.File("steps.txt"), steps);
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(

@@ -75,17 +75,17 @@ TEST(F10PagesTest, TheStockMenuOpensTheIndexItsNoticesOpenTheReaderAndItsPagesLo
   const std::string index = run.dir.File("index.png"), notices = run.dir.File("notices.png"),
                     web = run.dir.File("web.png");
   ASSERT_TRUE(
-      run.Go("wait 1500\nsettle\nopen 2214 600000\nsettle\nwait 1500\nsettle\n"
+      run.Go("settle\nopen 2214 600000\nsettle\n"
              // 菜单, then 公司资料.
-             "tap 275 42\nsettle\nwait 300\ntap 41 138\nsettle\nwait 2500\nsettle\nshot " +
+             "tap 275 42\nsettle\ntap 41 138\nsettle\nshot " +
              index +
              // 最新公告, the fifth row under the fourth section.
-             "\ntap 100 327\nsettle\nwait 2500\nsettle\nshot " + notices +
+             "\ntap 100 327\nsettle\nshot " + notices +
              // The first notice, then back twice to the index.
-             "\ntap 100 120\nsettle\nwait 3000\nsettle\ntap 30 42\nsettle\nwait 1000\nsettle\n"
-             "tap 30 42\nsettle\nwait 1000\nsettle\n"
+             "\ntap 100 120\nsettle\ntap 30 42\nsettle\n"
+             "tap 30 42\nsettle\n"
              // 主要财务指标.
-             "tap 100 185\nsettle\nwait 3500\nsettle\nshot " +
+             "tap 100 185\nsettle\nshot " +
              web + "\n"));
   vztest::SimProcess& sim = run.sim;
 
@@ -147,12 +147,12 @@ TEST(F10PagesTest, TheNewsTabsColumnsOpenTheirNewsLists) {
   AppRun run;
   const std::string columns = run.dir.File("columns.png");
   ASSERT_TRUE(
-      run.Go("wait 1500\nsettle\ntap 288 455\nsettle\nwait 2000\nsettle\n"
+      run.Go("settle\ntap 288 455\nsettle\n"
              // 栏目, the group's fifth list.
-             "tap 285 43\nsettle\nwait 2500\nsettle\nshot " +
+             "tap 285 43\nsettle\nshot " +
              columns +
              // 公司新闻, then the column's second row.
-             "\ntap 100 86\nsettle\nwait 3500\nsettle\ntap 160 130\nsettle\nwait 1500\nsettle\n"));
+             "\ntap 100 86\nsettle\ntap 160 130\nsettle\n"));
   vztest::SimProcess& sim = run.sim;
 
   EXPECT_EQ(sim.RecordLines("http-get", "/news_lanmu/list.xml").size(), 1u);

@@ -94,13 +94,13 @@ int DifferentPixels(const QImage& a, const QImage& b, const QRect& area) {
 
 TEST(FeatureMenusTest, TheCloudRowOpensTheStockKLineOfTheDefaultStockWithTheCloudMacd) {
   MenuRun tapped;
-  RunMenuPage(tapped, "2786", nullptr, std::string(kTapCloudRow) + "settle\nsettle\n", kKLineAnswers);
+  RunMenuPage(tapped, "2786", nullptr, std::string(kTapCloudRow) + "settle\n", kKLineAnswers);
   EXPECT_TRUE(AskedFromPage(tapped.sim, 1251, "600000", 2216)) << "no K-line request for 600000";
   tapped.sim.Stop();
 
   // The K-line page on its own shows its first indicator; after the row it shows the one the row wrote.
   MenuRun plain;
-  RunMenuPage(plain, "2216", "600000", "settle\nsettle\n", kKLineAnswers);
+  RunMenuPage(plain, "2216", "600000", "settle\n", kKLineAnswers);
   plain.sim.Stop();
   ASSERT_EQ(tapped.image.size(), plain.image.size());
   EXPECT_GT(DifferentPixels(tapped.image, plain.image, kIndicatorButton), 40);
@@ -159,7 +159,7 @@ TEST(FeatureMenusTest, TheIndexIntradayPageOpensFromTheLevel2Menu) {
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
     MenuRun run;
-    RunMenuPage(run, way.page, way.code, std::string(way.steps) + "settle\nwait 1500\nsettle\n",
+    RunMenuPage(run, way.page, way.code, std::string(way.steps) + "settle\n",
                 "answer 1249 file fenshi-day\nanswer 1281 file index-head\n");
     const bool shanghai = AskedFromPage(run.sim, 1249, "1A0001", 2223);
     const bool shenzhen = AskedFromPage(run.sim, 1249, "399001", 2223);
@@ -192,7 +192,7 @@ TEST(FeatureMenusTest, TheLevel2ChartRowsOpenTheChartOnTheirIndicator) {
     MenuRun run;
     const QString texts = QString::fromStdString(run.dir.File("page.txt"));
     const QString png = QString::fromStdString(run.dir.File("page.png"));
-    vztest::WriteSteps(run.dir.File("steps.txt"), std::string(c.tap) + "settle\nwait 1500\nsettle\n");
+    vztest::WriteSteps(run.dir.File("steps.txt"), std::string(c.tap) + "settle\n");
     ASSERT_NO_FATAL_FAILURE(
         vztest::RunPageTool(run.dir, run.sim,
                             kFeatureMenusRegisteredUser + kKLineAnswers +

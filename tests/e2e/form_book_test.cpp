@@ -60,8 +60,8 @@ TEST_P(FormBookTest, TheTablesBelowTheFormShowThePanelsBook) {
   vztest::StepsRun run(std::string("book_") + f.name);
   // The minutes pass every second: the panel gets new levels while the form stands.
   ASSERT_NO_FATAL_FAILURE(run.Go("push-interval 1000\n" + typedamounts::kTypedLedger,
-                                 typedamounts::kTrading + f.toForm + "wait 4000\nsettle\n" + run.Shot("book"),
-                                 150, run.Texts()));
+                                 typedamounts::kTrading + f.toForm + "settle\n" + run.Shot("book"), 150,
+                                 run.Texts()));
   const std::vector<Drawn> drawn = keypadforms::DrawnOf(run.shots[0]);
   const auto [panelPrices, panelVolumes] = Levels(drawn, f.panelBids);
   const auto [tablePrices, tableVolumes] = Levels(drawn, f.tableBids);

@@ -32,12 +32,12 @@ const std::string kFundBusinessLedger =
 const std::string& kFundBusinessLogIn = vztest::kTradeLogin;
 constexpr char kCodeField[] = "tap 200 82\nsettle\n";
 constexpr char kAmountField[] = "tap 200 118\nsettle\n";
-constexpr char kFundBusinessSettle[] = "settle\nwait 1500\nsettle\n";
+constexpr char kFundBusinessSettle[] = "settle\n";
 // The hide key above the keyboard's right edge: the keyboard covers the purchase's 申购.
 constexpr char kFundBusinessHideKey[] = "tap 287 251\nsettle\n";
 
 std::string Row(const std::string& title) {
-  return "tap-text " + title + "\nsettle\nwait 1500\nsettle\n";
+  return "tap-text " + title + "\nsettle\n";
 }
 
 struct FundRun : vztest::StepsRun {
@@ -161,7 +161,7 @@ TEST(FundBusinessTest, EachRedemptionOfAVisitAsksInOneDialog) {
 }
 
 // The point key laid on the number pad's empty lower-left key (the keyboard lies over the window's bottom).
-constexpr char kPointKey[] = "tap 50 453\nwait 200\n";
+constexpr char kPointKey[] = "tap 50 453\nsettle\n";
 
 TEST(FundBusinessTest, AmountsAndSharesWithDecimalsAreTypedWithThePointKey) {
   struct Case {

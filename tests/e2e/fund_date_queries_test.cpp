@@ -27,7 +27,7 @@ const std::string kFundDateQueriesLedger =
                         "trade-bank 880001 工商银行 password=111111 balance=100000.00\n"
                         "trade-bank 880001 建设银行 password=222222 balance=20000.00 transfer-password=0\n");
 
-constexpr char kFundDateQueriesSettle[] = "settle\nwait 1200\nsettle\n";
+constexpr char kFundDateQueriesSettle[] = "settle\n";
 
 // The fund menu's date-range pages: 明细查询 (2649) and 历史成交 (2640) ask for this month at once and
 // again on 查询.

@@ -29,10 +29,9 @@ const std::string kFundRiskLogIn = vztest::kTradeLogin + vztest::kTradeMoreTab;
 
 // The questionnaire's points: question q's choice k at (43 + 77k, 102 + 58q), 提交问卷 at (160, 380).
 std::string Choose(int question, int choice) {
-  return "tap " + std::to_string(43 + 77 * choice) + " " + std::to_string(102 + 58 * question) +
-         "\nsettle\nwait 300\n";
+  return "tap " + std::to_string(43 + 77 * choice) + " " + std::to_string(102 + 58 * question) + "\nsettle\n";
 }
-constexpr char kSubmit[] = "tap 160 380\nsettle\nwait 1500\nsettle\n";
+constexpr char kSubmit[] = "tap 160 380\nsettle\n";
 
 TEST(FundRiskTest, TheQuestionnairesAnswersSetTheLevelTheLevelPageShows) {
   vztest::TempDir dir;
@@ -44,12 +43,11 @@ TEST(FundRiskTest, TheQuestionnairesAnswersSetTheLevelTheLevelPageShows) {
   std::string answers;
   for (int q = 0; q < 4; ++q) answers += Choose(q, q == 2 ? 2 : 3);
   const std::string steps = std::string(kFundRiskLogIn) + vztest::MoreMenuTopRow("开放式基金") +
-                            "wait 700\nsettle\ndrag 160 420 160 60 300\nsettle\nwait 500\nsettle\n"
-                            "drag 160 420 160 60 300\nsettle\nwait 800\nsettle\n"
-                            "tap-text 风险测评\nsettle\nwait 4000\nsettle\nshot " +
+                            "settle\ndrag 160 420 160 60 300\nsettle\n"
+                            "drag 160 420 160 60 300\nsettle\n"
+                            "tap-text 风险测评\nsettle\nshot " +
                             ask + "\n" + answers + kSubmit + "shot " + open + "\ntap-text 确定\nsettle\n" +
-                            Choose(4, 2) + "shot " + chosen + "\n" + kSubmit +
-                            "wait 4000\nsettle\nwait 2000\nsettle\nshot " + level + "\n";
+                            Choose(4, 2) + "shot " + chosen + "\n" + kSubmit + "settle\nshot " + level + "\n";
   vztest::WriteSteps(dir.File("steps.txt"), steps);
   vztest::RunPageTool(dir, sim, kFundRiskLedger,
                       {"--shot", "2790", QString::fromStdString(dir.File("end.png")), "--shot-steps",

@@ -27,12 +27,11 @@ inline const std::string kLedger = vztest::TradeLedger(
 // Points of the 320 x 480 window: the trading tab, the login form, the trading home's 更多 tab; the form's
 // code and amount fields (the page starts at y 64).
 inline const std::string kLogIn = vztest::kTradeLogin + vztest::kTradeMoreTab;
-inline const std::string kFundMenu = vztest::MoreMenuTopRow("开放式基金") + "wait 700\nsettle\n";
+inline const std::string kFundMenu = vztest::MoreMenuTopRow("开放式基金") + "settle\n";
 // The fund menu dragged up to its queries (基金列表 … 未到期查询), and to its end (the list and risk pages).
-inline constexpr char kMenuQueries[] = "drag 160 400 160 250 800\nsettle\nwait 800\nsettle\n";
-inline constexpr char kMenuEnd[] =
-    "drag 160 420 160 60 300\nsettle\nwait 500\nsettle\ndrag 160 420 160 60 300\nsettle\nwait 800\nsettle\n";
-inline constexpr char kSettle[] = "settle\nwait 1500\nsettle\n";
+inline constexpr char kMenuQueries[] = "drag 160 400 160 250 800\nsettle\n";
+inline constexpr char kMenuEnd[] = "drag 160 420 160 60 300\nsettle\ndrag 160 420 160 60 300\nsettle\n";
+inline constexpr char kSettle[] = "settle\n";
 // The hide key above the keyboard's right edge: the keyboard covers the forms' submit buttons.
 inline constexpr char kHideKey[] = "tap 287 251\nsettle\n";
 

@@ -17,9 +17,8 @@
 namespace {
 
 // Once logged in the app shows the login page to a user without a registered account; the page opens after.
-const char kOpenWithAccount[] =
-    "wait 2000\nsettle\nopen 2251 usrid=10001 zjzh=88001234 hblx=0 wtid=0\nsettle\nwait 1500\nsettle\n";
-const char kOpenWithout[] = "wait 2000\nsettle\nopen 2251\nsettle\nwait 1500\nsettle\n";
+const char kOpenWithAccount[] = "settle\nopen 2251 usrid=10001 zjzh=88001234 hblx=0 wtid=0\nsettle\n";
+const char kOpenWithout[] = "settle\nopen 2251\nsettle\n";
 const std::string kHoldingsAnalysisAnswers = "push-interval 500\nanswer 1310 xml holdings-relay\n";
 // The gauge's first band on the window: status strip, navigation bar, the gauge's place and the band's.
 constexpr int kBandX = 110, kBandTop = 20 + 44 + 110 + 50, kBandHeight = 20;

@@ -32,20 +32,19 @@ const std::string kHoldingsPagesAnswers =
 
 // Window points: status strip 20 and navigation bar 44 above the page.
 const char kVirtualFlow[] =
-    "wait 2000\nsettle\ntap 280 278\nsettle\n"  // the home screen's 持仓 → 2252 (no account yet)
-    "tap 221 110\nsettle\n"                     // 创建新持仓账户
-    "tap 160 257\nsettle\n"                     // 开始创建 → 2253
-    "tap 85 406\nsettle\n"                      // 添加股票 → 2499
-    "tap 160 85\ntype 600000\nsettle\nwait 1500\nsettle\n"  // its find list, which no request the settle sees
-                                                            // brings
-    "tap 293 128\nsettle\n"                                 // the find → back on 2253
-    "tap 234 182\ntype 10.5\nsettle\n"                      // the cost (the quantity keeps 100)
+    "settle\ntap 280 278\nsettle\n"      // the home screen's 持仓 → 2252 (no account yet)
+    "tap 221 110\nsettle\n"              // 创建新持仓账户
+    "tap 160 257\nsettle\n"              // 开始创建 → 2253
+    "tap 85 406\nsettle\n"               // 添加股票 → 2499
+    "tap 160 85\ntype 600000\nsettle\n"  // its find list
+    "tap 293 128\nsettle\n"              // the find → back on 2253
+    "tap 234 182\ntype 10.5\nsettle\n"   // the cost (the quantity keeps 100)
     "shot KEYBOARD\n"
     "tap 196 112\ntype 5000\nkey Return\nsettle\n"  // the cash
-    "tap 235 406\nsettle\nwait 2500\nsettle\n"      // 完成 → 2266
+    "tap 235 406\nsettle\n"                         // 完成 → 2266
     "shot SAVED\n"
-    "tap 247 42\nsettle\n"                      // 删除资产
-    "tap 228 276\nsettle\nwait 800\nsettle\n";  // 确定 → 2252
+    "tap 247 42\nsettle\n"    // 删除资产
+    "tap 228 276\nsettle\n";  // 确定 → 2252
 
 struct HoldingsRun {
   vztest::TempDir dir;
@@ -128,8 +127,7 @@ TEST(HoldingsPagesE2ETest, AVirtualAccountIsCreatedByTapsSavedPricedAndDeleted) 
 
 TEST(HoldingsPagesE2ETest, TheSynchronisedPageWithoutTradingLoginSyncsFromTheBackOffice) {
   HoldingsRun run;
-  ASSERT_NO_FATAL_FAILURE(
-      HoldingsPagesRunSteps(run, "wait 2000\nsettle\nopen 2254\nsettle\nwait 2500\nsettle\n", "2790"));
+  ASSERT_NO_FATAL_FAILURE(HoldingsPagesRunSteps(run, "settle\nopen 2254\nsettle\n", "2790"));
   const std::vector<std::string> account =
       run.sim.RecordLines("recv", "host=zhgl\\r\\nurl=xdate=20090807&param=");
   const std::vector<std::string> positions =
@@ -202,13 +200,13 @@ TEST(HoldingsPagesE2ETest, TheTradingAccountSyncsAtThePanelsFigures) {
   const std::string answers =
       vztest::TradeLedger("position=600000:1000:9.85 position=000001:500:11.20") +
       "push-interval 0\nanswer 1310 xml holdings-relay\nanswer 1307 file holdings-quotes\n";
-  std::string steps = vztest::kTradeLogin + "wait 1500\nsettle\n" + run.Shot("panel");
+  std::string steps = vztest::kTradeLogin + "settle\n" + run.Shot("panel");
   steps +=
-      "tap 32 455\nsettle\n"                        // 首页
-      "tap 280 278\nsettle\nwait 800\nsettle\n"     // 持仓 → 2252 (no account yet)
-      "tap 160 257\nsettle\nwait 2500\nsettle\n" +  // 开始同步 → 2254
+      "tap 32 455\nsettle\n"     // 首页
+      "tap 280 278\nsettle\n"    // 持仓 → 2252 (no account yet)
+      "tap 160 257\nsettle\n" +  // 开始同步 → 2254
       run.Shot("synced") +
-      "drag 300 290 60 290\nsettle\nwait 800\nsettle\n" + run.Shot("columns");
+      "drag 300 290 60 290\nsettle\n" + run.Shot("columns");
   ASSERT_NO_FATAL_FAILURE(run.Go(answers, steps, 150, run.Texts()));
   const std::vector<std::string> held = run.sim.RecordLines("trade positions rows=2");
   ASSERT_FALSE(held.empty());
@@ -258,11 +256,11 @@ TEST(HoldingsPagesE2ETest, TheSynchronisedDaysProfitIsTheGridsChangeTimesItsShar
   const std::string answers =
       vztest::TradeLedger("position=600000:1000:9.85 position=000001:500:11.20") +
       "push-interval 0\nanswer 1310 xml holdings-relay\nanswer 1307 file holdings-quotes\n";
-  const std::string steps = vztest::kTradeLogin + "wait 1500\nsettle\n" +
-                            "tap 32 455\nsettle\n"                                // 首页
-                            "tap 280 278\nsettle\nwait 800\nsettle\n"             // 持仓 → 2252
-                            "tap 160 257\nsettle\nwait 2500\nsettle\n"            // 开始同步 → 2254
-                            "drag 300 290 140 290\nsettle\nwait 800\nsettle\n" +  // 现价, 涨跌, 成本价
+  const std::string steps = vztest::kTradeLogin + "settle\n" +
+                            "tap 32 455\nsettle\n"              // 首页
+                            "tap 280 278\nsettle\n"             // 持仓 → 2252
+                            "tap 160 257\nsettle\n"             // 开始同步 → 2254
+                            "drag 300 290 140 290\nsettle\n" +  // 现价, 涨跌, 成本价
                             run.Shot("middle");
   ASSERT_NO_FATAL_FAILURE(run.Go(answers, steps, 150, run.Texts()));
   const std::vector<vztest::Text> middle =
@@ -299,24 +297,22 @@ TEST(HoldingsPagesE2ETest, TheSynchronisedDaysProfitIsTheGridsChangeTimesItsShar
 TEST(HoldingsPagesE2ETest, EveryRowsFieldsOfFourHoldingsTakeTheFocusAboveThePad) {
   vztest::StepsRun run("holdings_edit");
   // The home screen's 持仓 → 2252, 创建新持仓账户, 开始创建 → 2253; four stocks through the search page.
-  std::string steps = "wait 2000\nsettle\ntap 280 278\nsettle\ntap 221 110\nsettle\ntap 160 257\nsettle\n";
+  std::string steps = "settle\ntap 280 278\nsettle\ntap 221 110\nsettle\ntap 160 257\nsettle\n";
   const char* const codes[] = {"600000", "600036", "600519", "000002"};
   for (const char* code : codes)
-    steps += std::string("tap 85 406\nsettle\ntap 160 85\ntype ") + code +
-             "\nsettle\nwait 1500\nsettle\ntap 293 128\nsettle\n";
+    steps += std::string("tap 85 406\nsettle\ntap 160 85\ntype ") + code + "\nsettle\ntap 293 128\nsettle\n";
   steps += run.Shot("rows");
   // Each row's 持仓 and 成本价 (rows 44 points apart under the cash row and the captions), Return after each.
   std::vector<std::pair<std::string, int>> shots;
   for (int row = 0; row < 4; ++row)
     for (const int x : {157, 234}) {
       const std::string name = "row" + std::to_string(row) + "_" + std::to_string(x);
-      steps += "tap " + std::to_string(x) + " " + std::to_string(181 + 44 * row) +
-               "\nsettle\nwait 600\nsettle\n" + run.Shot(name) + "key Return\nsettle\nwait 600\nsettle\n";
+      steps += "tap " + std::to_string(x) + " " + std::to_string(181 + 44 * row) + "\nsettle\n" +
+               run.Shot(name) + "key Return\nsettle\n";
       shots.push_back({name, row});
     }
   // The last row's delete control, then its 删除 over the grip's place.
-  steps += "tap 18 313\nsettle\nwait 500\nsettle\n" + run.Shot("confirm") +
-           "tap 290 313\nsettle\nwait 500\nsettle\n" + run.Shot("deleted");
+  steps += "tap 18 313\nsettle\n" + run.Shot("confirm") + "tap 290 313\nsettle\n" + run.Shot("deleted");
   ASSERT_NO_FATAL_FAILURE(run.Go(kHoldingsPagesAnswers, steps, 200, run.Texts()));
   // The button lies above the fields and the grip: its red at the grip's place; the tap there deleted.
   const QImage confirm = run.Picture("confirm");

@@ -126,8 +126,7 @@ QImage ServedPicture(int httpPort, const QByteArray& path) {
 
 TEST(HomePageTest, TheAvatarAndTheAdvertAreThePicturesTheServersSend) {
   HomeRun run;
-  ASSERT_TRUE(HomePageRunHome(run, kHomePageMobileUser,
-                              "notice UpdateAvatarSuccess 20000\nsettle\nwait 300\nsettle\n"));
+  ASSERT_TRUE(HomePageRunHome(run, kHomePageMobileUser, "notice UpdateAvatarSuccess 20000\nsettle\n"));
   run.sim.Stop();
   EXPECT_FALSE(run.sim.RecordLines("http-get", "/mobile/avatar.png").empty());
   // The avatar at the bar's left: a person (light) on a blue disc, not one colour.
@@ -157,7 +156,7 @@ TEST(HomePageTest, TheAvatarAndTheAdvertAreThePicturesTheServersSend) {
 
 TEST(HomePageTest, AnMxAccountShowsTheNumberTheAccountServiceGives) {
   HomeRun run;
-  ASSERT_TRUE(HomePageRunHome(run, kMxUser, "settle\nwait 1500\nsettle\n"));
+  ASSERT_TRUE(HomePageRunHome(run, kMxUser, "settle\n"));
   run.sim.Stop();
   const std::vector<std::string> asked = run.sim.RecordLines(
       "recv",
@@ -182,8 +181,8 @@ TEST(HomePageTest, TheFirstScreensButtonsAndTheSearchButtonOpenTheirPages) {
 TEST(HomePageTest, ASwipeShowsThePortalWithTheUsersParameters) {
   HomeRun run;
   const QString steps = QString(
-                            "drag 280 250 40 250 300\nsettle\nwait 3000\nsettle\nshot %1\n"
-                            "open 2203\nsettle\nopen 2790\nsettle\nwait 1000\nsettle\n")
+                            "drag 280 250 40 250 300\nsettle\nshot %1\n"
+                            "open 2203\nsettle\nopen 2790\nsettle\n")
                             .arg(QString::fromStdString(run.dir.File("portal.png")));
   ASSERT_TRUE(HomePageRunHome(run, kHomePageMobileUser, steps, true));
   run.sim.Stop();
@@ -204,9 +203,8 @@ TEST(HomePageTest, ASwipeShowsThePortalWithTheUsersParameters) {
 TEST(HomePageTest, ASwipeOnThePortalPagesOnAndTheBarKeepsTheName) {
   HomeRun run;
   const QString steps = QString(
-                            "drag 280 250 40 250 300\nsettle\nwait 3000\nsettle\nshot %1\n"
-                            "tap 40 299\nsettle\nwait 1500\nsettle\nshot %3\ntap 30 42\nsettle\nwait 1500\n"
-                            "settle\nshot %4\ndrag 280 250 40 250 300\nsettle\nwait 800\nsettle\nshot %2\n")
+                            "drag 280 250 40 250 300\nsettle\nshot %1\ntap 40 299\nsettle\nshot %3\ntap 30 "
+                            "42\nsettle\nshot %4\ndrag 280 250 40 250 300\nsettle\nshot %2\n")
                             .arg(QString::fromStdString(run.dir.File("portal.png")),
                                  QString::fromStdString(run.dir.File("second.png")),
                                  QString::fromStdString(run.dir.File("deeper.png")),
@@ -245,9 +243,8 @@ TEST(HomePageTest, ASwipeOnThePortalPagesOnAndTheBarKeepsTheName) {
 TEST(HomePageTest, ASwipeShowsTheSecondScreenWhoseSettingsEntryOpensItsPage) {
   HomeRun run;
   // The screens cycle: a swipe to the right shows the second screen, the portal lying the other way.
-  const QString steps =
-      QString("drag 40 250 280 250 300\nsettle\nwait 500\nsettle\nshot %1\ntap 40 190\nsettle\n")
-          .arg(QString::fromStdString(run.dir.File("second.png")));
+  const QString steps = QString("drag 40 250 280 250 300\nsettle\nshot %1\ntap 40 190\nsettle\n")
+                            .arg(QString::fromStdString(run.dir.File("second.png")));
   ASSERT_TRUE(HomePageRunHome(run, kHomePageMobileUser, steps, true));
   run.sim.Stop();
   const QImage second(QString::fromStdString(run.dir.File("second.png")));
@@ -261,10 +258,10 @@ TEST(HomePageTest, AFirstStartShowsTheIntroductionAndBeginConnects) {
   HomeRun run;
   const QString intro = QString::fromStdString(run.dir.File("intro.png"));
   const QString steps = QString("settle\nshot %1\n").arg(intro) +
-                        "drag 300 240 20 240 300\nsettle\nwait 400\n"
-                        "drag 300 240 20 240 300\nsettle\nwait 400\n"
-                        "drag 300 240 20 240 300\nsettle\nwait 400\n"
-                        "drag 300 240 20 240 300\nsettle\nwait 400\nsettle\n"
+                        "drag 300 240 20 240 300\nsettle\n"
+                        "drag 300 240 20 240 300\nsettle\n"
+                        "drag 300 240 20 240 300\nsettle\n"
+                        "drag 300 240 20 240 300\nsettle\n"
                         "tap 162 408\nsettle\nwait-said 30000 logged in to the quote server\n";
   ASSERT_TRUE(HomePageRunHome(run, "", steps, false, true));
   run.sim.Stop();

@@ -139,7 +139,7 @@ inline std::vector<KeypadField> Fields() {
   using typedamounts::Row;
   using typedamounts::Tap;
   using typedamounts::Typed;
-  const std::string openFund = vztest::MoreMenuTopRow("开放式基金") + "wait 700\nsettle\n";
+  const std::string openFund = vztest::MoreMenuTopRow("开放式基金") + "settle\n";
   const std::string moneyFund = vztest::MoreMenuEndRow("货币基金");
   const std::string lof = vztest::MoreMenuEndRow("场内基金");
   const std::string credit = vztest::kCreditLogin;
@@ -176,8 +176,7 @@ inline std::vector<KeypadField> Fields() {
       {"2904 资金密码", vztest::MoreMenuEndRow("多银行资金管理") + Row("资金内部划转"), Tap(200, 288), "转账",
        Button::Clear, kInnerAccounts},
       {"3022 买入金额",
-       vztest::MoreMenuEndRow("报价回购") + "drag 160 100 160 360 300\nsettle\nwait 500\nsettle\n" +
-           Row("报价回购买入"),
+       vztest::MoreMenuEndRow("报价回购") + "drag 160 100 160 360 300\nsettle\n" + Row("报价回购买入"),
        Tap(143, 151), "买入"},
   };
 }

@@ -51,6 +51,7 @@ const char kSteps[] =
     "type 600000\n"
     "settle\n"
     "tap 293 128\n"
+    // The test kills the program during this pause, which it keeps alive for that: no event ends it.
     "wait 4000\n";
 
 struct KillRun {

@@ -56,7 +56,7 @@ TEST(KLinePagesTest, PinchingToTheNarrowestBarsFetchesAndDrawsTheOlderBars) {
   const QString before = QString::fromStdString(dir.File("before.png"));
   const QString after = QString::fromStdString(dir.File("after.png"));
   vztest::WriteSteps(dir.File("steps.txt"), "settle\nshot " + before.toStdString() +
-                                                "\nwheel 160 200 -120\nwheel 160 200 -120\nsettle\nsettle\n");
+                                                "\nwheel 160 200 -120\nwheel 160 200 -120\nsettle\n");
   ASSERT_NO_FATAL_FAILURE(
       vztest::RunPageTool(dir, sim, "push-interval 300\nfenshi-minutes 242\nanswer 1251 file kline\n",
                           {"--shot", "2216", after, "--shot-code", "600000", "--shot-steps",

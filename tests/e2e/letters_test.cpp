@@ -36,9 +36,9 @@ const std::string kLetterWaits =
     "2c000000\n";
 
 // The bar's message-centre button; the first row of a list under the bar, and the one below it.
-const char kTapMessageCentre[] = "tap 227 42\nsettle\nwait 1500\nsettle\n";
+const char kTapMessageCentre[] = "tap 227 42\nsettle\n";
 // An appearance after the letter's signal arrived lets the button blink.
-const char kReappear[] = "wait 1500\nopen 2203\nsettle\nopen 2790\nsettle\nwait 500\n";
+const char kReappear[] = "settle\nopen 2203\nsettle\nopen 2790\nsettle\n";
 
 struct LetterRun {
   vztest::TempDir dir;
@@ -98,10 +98,10 @@ TEST(LettersTest, ThreeWaitingLettersOpenTheListWhoseRowsTurnGreyOnceRead) {
   LetterRun run;
   ASSERT_TRUE(LettersRunHome(run, User("mx_three", "10003") + kLetterWaits, [&](int) {
     return QString(kReappear) + kTapMessageCentre + "shot " + run.Shot("list.png") +
-           "\ntap 100 142\nsettle\nwait 2500\nsettle\nshot " + run.Shot("letter.png") +
-           "\ntap 30 42\nsettle\nwait 800\nsettle\nshot " + run.Shot("back.png") +
+           "\ntap 100 142\nsettle\nshot " + run.Shot("letter.png") + "\ntap 30 42\nsettle\nshot " +
+           run.Shot("back.png") +
            // Closed: the next waiting letter's fetch sends the newest id and finds nothing newer.
-           "\ntap 30 42\nsettle\nwait 500\n" + kReappear + kTapMessageCentre;
+           "\ntap 30 42\nsettle\n" + kReappear + kTapMessageCentre;
   }));
   EXPECT_FALSE(run.Gets("reqtype=getletters&username=mx_three&userid=10003&platform=iphone&id=303").empty())
       << run.Gets("/push/");
@@ -131,11 +131,10 @@ TEST(LettersTest, TheDemoUserIsToldOfItsLettersAndReadsThemByTaps) {
       LettersRunHome(run, User("simuser", "10001") + "push-interval 300\nletters-signal 2\n", [&](int) {
         // 自选 (and the tap that takes its first-use guide away), then 首页 again: its button blinks.
         return QString(
-                   "wait 2000\nsettle\ntap 160 455\nsettle\nwait 500\nsettle\ntap 160 240\nsettle\n"
-                   "tap 32 455\nsettle\nwait 500\nsettle\n") +
-               kTapMessageCentre + "shot " + run.Shot("demo_list.png") +
-               "\ntap 100 90\nsettle\nwait 2500\nsettle\nshot " + run.Shot("demo_letter.png") +
-               "\ntap 30 42\nsettle\nwait 800\nsettle\nshot " + run.Shot("demo_back.png") + "\n";
+                   "settle\ntap 160 455\nsettle\ntap 160 240\nsettle\n"
+                   "tap 32 455\nsettle\n") +
+               kTapMessageCentre + "shot " + run.Shot("demo_list.png") + "\ntap 100 90\nsettle\nshot " +
+               run.Shot("demo_letter.png") + "\ntap 30 42\nsettle\nshot " + run.Shot("demo_back.png") + "\n";
       }));
   EXPECT_FALSE(run.sim.RecordLines("letters-signal", "account=simuser").empty())
       << "vz-sim said letters wait";
@@ -157,8 +156,7 @@ TEST(LettersTest, TheDemoUserIsToldOfItsLettersAndReadsThemByTaps) {
 TEST(LettersTest, OneLetterForTheAccountOpensItsPageWithTheAccount) {
   LetterRun run;
   ASSERT_TRUE(LettersRunHome(run, User("mx_one", "10001") + kLetterWaits, [&](int) {
-    return QString(kReappear) + kTapMessageCentre + "wait 1500\nsettle\nshot " + run.Shot("letter.png") +
-           "\n";
+    return QString(kReappear) + kTapMessageCentre + "settle\nshot " + run.Shot("letter.png") + "\n";
   }));
   EXPECT_TRUE(run.said.contains(R"("TYPE":"HomePage")")) << run.said.toStdString();
   EXPECT_FALSE(run.Gets("/letters/page.html?id=201&account=mx_one").empty()) << run.Gets("/letters/");
@@ -170,9 +168,8 @@ TEST(LettersTest, OneLetterForTheAccountOpensItsPageWithTheAccount) {
 TEST(LettersTest, WithoutAWaitingLetterTheButtonOpensTheMessageListAndItsMessages) {
   LetterRun run;
   ASSERT_TRUE(LettersRunHome(run, User("13812345678", "10001"), [&](int) {
-    return QString(kTapMessageCentre) + "shot " + run.Shot("messages.png") +
-           "\ntap 100 154\nsettle\nwait 800\n" + "shot " + run.Shot("message.png") +
-           "\ntap 240 408\nsettle\nwait 500\nshot " + run.Shot("next.png") + "\n";
+    return QString(kTapMessageCentre) + "shot " + run.Shot("messages.png") + "\ntap 100 154\nsettle\n" +
+           "shot " + run.Shot("message.png") + "\ntap 240 408\nsettle\nshot " + run.Shot("next.png") + "\n";
   }));
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2795")) << run.said.toStdString();
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2796")) << run.said.toStdString();
@@ -206,10 +203,7 @@ TEST(LettersTest, TheBannerOpensItsAdvertOnTheDetailPage) {
   };
   ASSERT_TRUE(LettersRunHome(
       run, User("13812345678", "10001"),
-      [&](int) {
-        return QString("settle\nwait 500\ntap 160 89\nsettle\nwait 2000\nsettle\nshot ") +
-               run.Shot("advert.png") + "\n";
-      },
+      [&](int) { return QString("settle\ntap 160 89\nsettle\nshot ") + run.Shot("advert.png") + "\n"; },
       seed));
   EXPECT_FALSE(run.Gets("/ad/advert1.html").empty()) << run.Gets("/ad/");
   EXPECT_TRUE(run.said.contains(R"("TYPE":"advPage")")) << run.said.toStdString();
@@ -222,7 +216,7 @@ TEST(LettersTest, TheDiagnosisPageGetsThePriceAndChangeAfterEachLoad) {
     return QString(
                "settle\nopen 2727 TYPE=DiagnosisStock newPrice=10.50 newChange=+0.21 "
                "detailURL=http://127.0.0.1:%1/diagnosestock/html/600000.html?platform=iphone\n"
-               "settle\nwait 2500\nsettle\nshot %2\ntap 100 110\nsettle\nwait 2500\nsettle\n")
+               "settle\nshot %2\ntap 100 110\nsettle\n")
         .arg(port)
         .arg(run.Shot("diagnosis.png"));
   }));

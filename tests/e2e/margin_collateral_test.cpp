@@ -23,7 +23,7 @@ const std::string kCollateralLedger = vztest::TradeLedger("credit=1 fund=880001 
 // Points of the 320 x 480 window: the 交易 tab and the login form; the trading home's 更多 tab, its row
 // 融资融券, the credit login dialog and its answer, which opens the margin menu.
 const std::string kLogins = vztest::kTradeLogin + vztest::kCreditLogin;
-constexpr char kCollateralSettle[] = "settle\nwait 1200\nsettle\n";
+constexpr char kCollateralSettle[] = "settle\n";
 
 using vztest::Has;
 
@@ -34,12 +34,12 @@ TEST(MarginCollateralTest, ATransferInIsListedCancelledAndTheLogoutLeavesTrading
       kLogins + run.Shot("menu") + vztest::MenuRowBelow("担保品转入") + kCollateralSettle + run.Shot("form") +
           // The first row of the grid under the form, then the quantity and the form's button.
           "tap 40 289\n" + kCollateralSettle + "tap 130 123\ntype 100\nsettle\n" + run.Shot("filled") +
-          "tap 160 217\n" + kCollateralSettle + "tap-text 确定\n" + kCollateralSettle +
-          "wait 1500\nsettle\n" + run.Shot("done") +
+          "tap 160 217\n" + kCollateralSettle + "tap-text 确定\n" + kCollateralSettle + "settle\n" +
+          run.Shot("done") +
           // The result's tip, then back to the menu and on to the cancel page.
           "tap-text 确定\n" + kCollateralSettle + "tap 30 42\n" + kCollateralSettle +
           vztest::MenuRowBelow("担保品划转撤单") + kCollateralSettle + run.Shot("listed") + "tap 40 124\n" +
-          kCollateralSettle + "tap-text 确定\n" + kCollateralSettle + "wait 1500\nsettle\ntap-text 确定\n" +
+          kCollateralSettle + "tap-text 确定\n" + kCollateralSettle + "settle\ntap-text 确定\n" +
           kCollateralSettle + run.Shot("emptied") + "tap 30 42\n" + kCollateralSettle + "tap 45 42\n" +
           kCollateralSettle + "front 2608\n" + vztest::MoreMenuEndRow("退出登录") + "front 2602\n" +
           run.Shot("out"),

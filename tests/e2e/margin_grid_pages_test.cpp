@@ -22,7 +22,7 @@ namespace margin_grid_pages {
 
 const std::string kLedger = vztest::TradeLedger("credit=1 fund=880001");
 const std::string kLogins = vztest::kTradeLogin + vztest::kCreditLogin;
-constexpr char kSettle[] = "settle\nwait 1200\nsettle\n";
+constexpr char kSettle[] = "settle\n";
 // The first row of a grid page (its title row of 40 points under the bar).
 constexpr char kFirstRow[] = "tap 40 128\n";
 
@@ -51,8 +51,8 @@ std::string Steps(vztest::StepsRun& run, bool viaQuery) {
     if (way.viaQuery != viaQuery) continue;
     steps += "open 2650\n" + std::string(kSettle) + vztest::MenuRowBelow(way.menuRow) + kSettle;
     if (way.viaQuery) steps += "tap-text 查询\n" + std::string(kSettle);
-    steps += "wait 800\nsettle\n" + run.Shot(std::string(way.name) + "-grid") + kFirstRow + kSettle +
-             "wait 800\nsettle\n" + run.Shot(std::string(way.name) + "-form");
+    steps += "settle\n" + run.Shot(std::string(way.name) + "-grid") + kFirstRow + kSettle + "settle\n" +
+             run.Shot(std::string(way.name) + "-form");
   }
   // The debts a contract grid lists page by page (rule A) on a page of its own.
   if (!viaQuery)

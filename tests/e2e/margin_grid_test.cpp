@@ -29,23 +29,22 @@ const std::string kGridLedger = vztest::TradeLedger("credit=1 fund=880001");
 // Points of the 320 x 480 window: the 交易 tab and the login form; the trading home's 更多 tab, its row
 // 融资融券, the credit login dialog and its answer.
 const std::string kGridLogins = vztest::kTradeLogin + vztest::kCreditLogin;
-constexpr char kOpenTargets[] = "open 2652\nsettle\nwait 1500\nsettle\n";
+constexpr char kOpenTargets[] = "open 2652\nsettle\n";
 // Slow drags up to the last of the 20 rows, then a pull past them.
 constexpr char kPullPastTheEnd[] =
-    "drag 40 390 40 130 400\ndrag 40 390 40 130 400\ndrag 40 390 40 130 400\nwait 500\n"
-    "drag 40 390 40 110 1000\nsettle\nwait 1500\nsettle\n";
+    "drag 40 390 40 130 400\ndrag 40 390 40 130 400\ndrag 40 390 40 130 400\nsettle\n"
+    "drag 40 390 40 110 1000\nsettle\n";
 
 using vztest::Has;
 
 TEST(MarginGridTest, TargetsPageTurnSlideAndATapOpensTheOrderPageWithTheCode) {
   vztest::StepsRun run("margin");
-  ASSERT_NO_FATAL_FAILURE(
-      run.Go(kGridLedger,
-             kGridLogins + kOpenTargets + run.Shot("first") + kPullPastTheEnd + run.Shot("paged") +
-                 "drag 250 250 60 250 600\nsettle\nwait 800\nsettle\n" + run.Shot("side") +
-                 "tap 40 200\nsettle\nwait 1000\nsettle\n" + run.Shot("tapped") +
-                 "open 2667\nsettle\nwait 1500\nsettle\n" + run.Shot("list"),
-             90));
+  ASSERT_NO_FATAL_FAILURE(run.Go(kGridLedger,
+                                 kGridLogins + kOpenTargets + run.Shot("first") + kPullPastTheEnd +
+                                     run.Shot("paged") + "drag 250 250 60 250 600\nsettle\n" +
+                                     run.Shot("side") + "tap 40 200\nsettle\n" + run.Shot("tapped") +
+                                     "open 2667\nsettle\n" + run.Shot("list"),
+                                 90));
   const vztest::SimProcess& sim = run.sim;
 
   EXPECT_TRUE(Has(sim.RecordLines("trade credit-login "), "result=accepted"));

@@ -47,23 +47,20 @@ int64_t Fen(const std::string& text) {
 
 TEST(MarginOrderTest, FinancingBuyFromTheMarginMenu) {
   MarginRun run;
-  ASSERT_NO_FATAL_FAILURE(run.Go(
-      kOrderLogins + run.Shot("menu") + "tap-text 融资买入\nsettle\nwait 1500\nsettle\n" + run.Shot("form0") +
-      "tap 60 85\nsettle\ntype 600\nsettle\nwait 1000\nsettle\n" + run.Shot("dropdown") +
-      "type 000\nsettle\nwait 2500\nsettle\n" + run.Shot("form1") +
-      "tap 144 122\nsettle\nwait 800\nsettle\n" + "tap 85 199\nsettle\ntype 1000\nsettle\nwait 500\n" +
-      run.Shot("form2") + "tap 287 251\nsettle\ntap 62 255\nsettle\nwait 1500\nsettle\n" + run.Shot("panel") +
-      "tap 95 320\nsettle\nwait 2500\nsettle\n" + run.Shot("done") +
-      "tap 160 261\nsettle\nwait 500\ntap 30 43\nsettle\nwait 1000\nsettle\n" +
-      vztest::MenuRowBelow("委托撤单") + "wait 1200\nsettle\n" + run.Shot("orders") +
-      // The day's orders and trades and the credit account's securities, each from the menu.
-      "tap 30 43\nsettle\nwait 1000\nsettle\n" + vztest::MenuRowAbove("当日委托") + "wait 1200\nsettle\n" +
-      run.Shot("dayorders") + "tap 30 43\nsettle\nwait 1000\nsettle\n" + vztest::MenuRowBelow("当日成交") +
-      "wait 1200\nsettle\n" + run.Shot("daytrades") + "tap 30 43\nsettle\nwait 1000\nsettle\n" +
-      vztest::MenuRowBelow("信用证券") + "wait 1200\nsettle\n" + run.Shot("stocks") +
-      // 卖券还款: a tap on the collateral grid under the form hands its code over.
-      "tap 30 43\nsettle\nwait 1000\nsettle\n" + vztest::MenuRowAbove("卖券还款") + "wait 1200\nsettle\n" +
-      run.Shot("repay0") + "tap 40 378\nsettle\nwait 2000\nsettle\n" + run.Shot("repay1")));
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(kOrderLogins + run.Shot("menu") + "tap-text 融资买入\nsettle\n" + run.Shot("form0") +
+             "tap 60 85\nsettle\ntype 600\nsettle\n" + run.Shot("dropdown") + "type 000\nsettle\n" +
+             run.Shot("form1") + "tap 144 122\nsettle\n" + "tap 85 199\nsettle\ntype 1000\nsettle\n" +
+             run.Shot("form2") + "tap 287 251\nsettle\ntap 62 255\nsettle\n" + run.Shot("panel") +
+             "tap 95 320\nsettle\n" + run.Shot("done") + "tap 160 261\nsettle\ntap 30 43\nsettle\n" +
+             vztest::MenuRowBelow("委托撤单") + "settle\n" + run.Shot("orders") +
+             // The day's orders and trades and the credit account's securities, each from the menu.
+             "tap 30 43\nsettle\n" + vztest::MenuRowAbove("当日委托") + "settle\n" + run.Shot("dayorders") +
+             "tap 30 43\nsettle\n" + vztest::MenuRowBelow("当日成交") + "settle\n" + run.Shot("daytrades") +
+             "tap 30 43\nsettle\n" + vztest::MenuRowBelow("信用证券") + "settle\n" + run.Shot("stocks") +
+             // 卖券还款: a tap on the collateral grid under the form hands its code over.
+             "tap 30 43\nsettle\n" + vztest::MenuRowAbove("卖券还款") + "settle\n" + run.Shot("repay0") +
+             "tap 40 378\nsettle\n" + run.Shot("repay1")));
 
   EXPECT_FALSE(run.sim.RecordLines("trade margin-lookup request=1951 code=600000").empty());
   const std::vector<std::string> orders = run.sim.RecordLines("trade margin-order request=1951 code=600000");
@@ -116,10 +113,9 @@ TEST(MarginOrderTest, FinancingBuyFromTheMarginMenu) {
 // not "证券代码600003不存在".
 TEST(MarginOrderTest, ACodeTheDropDownOffersIsOneTheTradingServerKnows) {
   MarginRun run;
-  ASSERT_NO_FATAL_FAILURE(run.Go(kOrderLogins + "tap-text 融资买入\nsettle\nwait 1500\nsettle\n" +
-                                     "tap 60 85\nsettle\ntype 60000\nsettle\nwait 1000\nsettle\n" +
-                                     run.Shot("offered") + "tap-text 星辉影视\nsettle\nwait 2500\nsettle\n" +
-                                     run.Shot("chosen"),
+  ASSERT_NO_FATAL_FAILURE(run.Go(kOrderLogins + "tap-text 融资买入\nsettle\n" +
+                                     "tap 60 85\nsettle\ntype 60000\nsettle\n" + run.Shot("offered") +
+                                     "tap-text 星辉影视\nsettle\n" + run.Shot("chosen"),
                                  run.Texts()));
   const std::vector<std::string> lookups =
       run.sim.RecordLines("trade margin-lookup request=1951 code=600003");

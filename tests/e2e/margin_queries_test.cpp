@@ -31,11 +31,9 @@ const std::string kQueriesLedger =
                         "trade-bank 880001 建设银行 password=222222 balance=20000.00 transfer-password=0\n");
 
 const std::string kQueriesLogins = vztest::kTradeLogin + vztest::kCreditLogin;
-constexpr char kQueriesSettle[] = "settle\nwait 1200\nsettle\n";
+constexpr char kQueriesSettle[] = "settle\n";
 // The margin menu is longer than a screen: each row is sought from the menu's top.
-constexpr char kMenuTop[] =
-    "drag 160 150 160 450 300\nsettle\nwait 600\nsettle\ndrag 160 150 160 450 300\nsettle\nwait "
-    "600\nsettle\n";
+constexpr char kMenuTop[] = "drag 160 150 160 450 300\nsettle\ndrag 160 150 160 450 300\nsettle\n";
 std::string MenuRow(const std::string& title) {
   return kMenuTop + vztest::MenuRowBelow(title) + kQueriesSettle;
 }
@@ -44,23 +42,22 @@ using vztest::Has;
 
 TEST(MarginQueriesTest, ABankTransferIsListedAddsToTheAssetsAndTheHistoryListsAWeek) {
   vztest::StepsRun run("credit");
-  const std::string steps = kQueriesLogins + MenuRow("银证转账") + run.Shot("form") +
-                            // The bank password and the amount rows of the form, each with the keyboard
-                            // up before its keys and its hide key, then its 转账 button.
-                            "tap 200 150\nsettle\ntype 111111\nsettle\ntap 287 251\nsettle\ntap 200 194\n"
-                            "settle\ntype 500\nsettle\ntap 287 251\nsettle\ntap-text 转　账\n" +
-                            kQueriesSettle +
-                            // The server's confirmation shows in the panel alone; its 确定, then the result.
-                            run.Shot("panel") + "tap-text 确定\n" + kQueriesSettle + "wait 1000\nsettle\n" +
-                            run.Shot("done") + "tap-text 确定\n" + kQueriesSettle + "tap-text 返回\n" +
-                            kQueriesSettle + MenuRow("转账查询") + run.Shot("records") + "tap-text 返回\n" +
-                            kQueriesSettle + MenuRow("信用资产") + run.Shot("assets") + "tap-text 返回\n" +
-                            kQueriesSettle + MenuRow("历史成交") +
-                            // The start date: its row, the day wheel turned back, 确 定, then 查询.
-                            "tap 75 95\n" + kQueriesSettle +
-                            "drag 270 250 270 440 600\nsettle\nwait 500\ndrag 270 250 270 440 600\n" +
-                            kQueriesSettle + "tap-text 确 定\n" + kQueriesSettle + "tap-text 查询\n" +
-                            kQueriesSettle + "wait 1000\nsettle\n" + run.Shot("history");
+  const std::string steps =
+      kQueriesLogins + MenuRow("银证转账") + run.Shot("form") +
+      // The bank password and the amount rows of the form, each with the keyboard
+      // up before its keys and its hide key, then its 转账 button.
+      "tap 200 150\nsettle\ntype 111111\nsettle\ntap 287 251\nsettle\ntap 200 194\n"
+      "settle\ntype 500\nsettle\ntap 287 251\nsettle\ntap-text 转　账\n" +
+      kQueriesSettle +
+      // The server's confirmation shows in the panel alone; its 确定, then the result.
+      run.Shot("panel") + "tap-text 确定\n" + kQueriesSettle + "settle\n" + run.Shot("done") +
+      "tap-text 确定\n" + kQueriesSettle + "tap-text 返回\n" + kQueriesSettle + MenuRow("转账查询") +
+      run.Shot("records") + "tap-text 返回\n" + kQueriesSettle + MenuRow("信用资产") + run.Shot("assets") +
+      "tap-text 返回\n" + kQueriesSettle + MenuRow("历史成交") +
+      // The start date: its row, the day wheel turned back, 确 定, then 查询.
+      "tap 75 95\n" + kQueriesSettle + "drag 270 250 270 440 600\nsettle\ndrag 270 250 270 440 600\n" +
+      kQueriesSettle + "tap-text 确 定\n" + kQueriesSettle + "tap-text 查询\n" + kQueriesSettle + "settle\n" +
+      run.Shot("history");
   ASSERT_NO_FATAL_FAILURE(
       run.Go(kQueriesLedger, steps, 260, {"--shot-texts", QString::fromStdString(run.dir.File("end.txt"))}));
   const vztest::SimProcess& sim = run.sim;
@@ -107,7 +104,7 @@ TEST(MarginQueriesTest, ATransferToTheBankAsksInOneDialog) {
                             "tap 200 160\ntype 246810\ntap 287 251\nsettle\ntap 200 248\ntype "
                             "500\nsettle\ntap 287 251\nsettle\ntap-text 转　账\n" +
                             kQueriesSettle + run.Shot("panel") + "tap-text 确定\n" + kQueriesSettle +
-                            "wait 1000\nsettle\n" + run.Shot("done");
+                            "settle\n" + run.Shot("done");
   ASSERT_NO_FATAL_FAILURE(
       run.Go(kQueriesLedger, steps, 120, {"--shot-texts", QString::fromStdString(run.dir.File("end.txt"))}));
   const std::string panel = vztest::ReadWholeFile(run.dir.File("panel.png.txt"));

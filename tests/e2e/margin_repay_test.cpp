@@ -24,7 +24,7 @@ const std::string kRepayLedger = vztest::TradeLedger("credit=1 fund=880001 posit
 // Points of the 320 x 480 window: the 交易 tab and the login form; the trading home's 更多 tab, its row
 // 融资融券, the credit login dialog and its answer, which opens the margin menu.
 const std::string kRepayLogins = vztest::kTradeLogin + vztest::kCreditLogin;
-constexpr char kRepaySettle[] = "settle\nwait 1200\nsettle\n";
+constexpr char kRepaySettle[] = "settle\n";
 
 using vztest::Has;
 

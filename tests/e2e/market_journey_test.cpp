@@ -35,13 +35,13 @@ TEST(MarketJourneyTest, ANewUserReachesTheMarketPagesByTapsAndTheTurn) {
   j.Step(kMarketTab, "index_list");
   j.Step(kRankSegment, "ranking");
   j.Step(kFirstRow, "stock");
-  j.steps += std::string(kMenuButton) + "wait 300\nshot " + j.dir.File("menu.png") + "\n";
+  j.steps += std::string(kMenuButton) + "settle\nshot " + j.dir.File("menu.png") + "\n";
   j.shots["menu"] = j.dir.File("menu.png");
   j.Step(kMenuSecondEntry, "kline");
-  j.Step(std::string(kPeriodButton) + "wait 400\n" + kWeekRow, "week");
+  j.Step(std::string(kPeriodButton) + "settle\n" + kWeekRow, "week");
   j.Step("rotate\n", "landscape");
   j.Step("rotate\n", "portrait");
-  j.Step(std::string(kMenuButton) + "wait 300\n" + kMenuFirstEntry, "trend");
+  j.Step(std::string(kMenuButton) + "settle\n" + kMenuFirstEntry, "trend");
   j.Step(kBarLeft, "back");
   // The search button of the market tab, 600000 typed: its stock page opens by itself.
   j.Step(kMarketTab, "");
@@ -54,8 +54,8 @@ TEST(MarketJourneyTest, ANewUserReachesTheMarketPagesByTapsAndTheTurn) {
   // A search list's 万科A row.
   j.Step(kMarketTab, "");
   j.Step(kBarLeft, "");
-  // The find list comes from a query beside the event loop, which no request the settle sees brings.
-  j.Step(std::string(kSearchField) + "type 00000\nsettle\nwait 1500\n", "finds");
+  // The find list comes from a query beside the event loop.
+  j.Step(std::string(kSearchField) + "type 00000\nsettle\n", "finds");
   j.Step("tap 100 170\n", "vanke");
 
   ASSERT_NO_FATAL_FAILURE(j.Go());
@@ -140,7 +140,7 @@ TEST(MarketJourneyTest, TheStockPagesMenuEntriesOpenTheirPagesForTheCode) {
                            {"tap 41 138\n", 2246}, {"tap 120 138\n", 2247}, {"tap 199 138\n", 2256}};
   Journey j;
   for (const Entry& entry : entries)
-    j.Step(std::string("open 2205 600000\n") + kMenuButton + "wait 300\n" + entry.tap, "");
+    j.Step(std::string("open 2205 600000\n") + kMenuButton + "settle\n" + entry.tap, "");
   ASSERT_NO_FATAL_FAILURE(j.Go());
   const std::vector<std::string> lines = j.sim.RecordLines("");
   j.sim.Stop();

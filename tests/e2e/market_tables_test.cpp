@@ -94,7 +94,7 @@ TEST(MarketTablesTest, APullPastTheBottomTurnsToTheNextFortyAndATapOpensTheRowsS
   std::string steps = "shot " + first.toStdString() + "\n";
   for (int i = 0; i < 16; ++i) steps += "drag 160 300 160 200 300\n";
   steps +=
-      "wait 500\ndrag 160 380 160 80 1000\nsettle\nshot " + turned.toStdString() + "\ntap 100 118\nsettle\n";
+      "settle\ndrag 160 380 160 80 1000\nsettle\nshot " + turned.toStdString() + "\ntap 100 118\nsettle\n";
   Take(shot, "2203", nullptr, steps);
 
   const std::string turn =

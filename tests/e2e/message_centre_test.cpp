@@ -81,13 +81,11 @@ TEST(MessageCentreTest, TheHomePageOpensTheColumnWhichPullsPagesOnAndOpensAWarni
   auto shot = [&run](const char* name) {
     return "shot " + MessageCentreShot(run, name).toStdString() + "\n";
   };
-  std::string steps = std::string("settle\nwait 1000\nsettle\n") + kHomeMessages +
-                      "settle\nwait 2000\nsettle\n" + shot("centre") + kPull + "settle\nwait 1500\nsettle\n" +
-                      shot("pulled") + kUp + "settle\n" + kUp + "settle\n" + kUp + "settle\n" + kUp +
-                      "settle\nwait 500\n" + shot("bottom") + kNextButton + "settle\nwait 2000\nsettle\n" +
-                      shot("next") + kWarningRow + "settle\nwait 1000\nsettle\n" + shot("detail") +
-                      kMessageCentreBack + "settle\nwait 1500\nsettle\n" + shot("back") + kArticleRow +
-                      "settle\nwait 2500\nsettle\n" + shot("article");
+  std::string steps = std::string("settle\n") + kHomeMessages + "settle\n" + shot("centre") + kPull +
+                      "settle\n" + shot("pulled") + kUp + "settle\n" + kUp + "settle\n" + kUp + "settle\n" +
+                      kUp + "settle\n" + shot("bottom") + kNextButton + "settle\n" + shot("next") +
+                      kWarningRow + "settle\n" + shot("detail") + kMessageCentreBack + "settle\n" +
+                      shot("back") + kArticleRow + "settle\n" + shot("article");
   ASSERT_NO_FATAL_FAILURE(RunMessages(run, steps));
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2722")) << run.said.toStdString();
 

@@ -43,24 +43,20 @@ const std::string kMutibankFundsLedger = vztest::TradeLedger(
 const std::string& kMutibankFundsLogin = vztest::kTradeLogin;
 const std::string kMenu = vztest::kTradeMoreTab + vztest::MoreMenuEndRow("多银行资金管理");
 // Back from a multi-bank page leads to the multi-bank menu.
-const std::string kBackToMenu = "tap 30 42\nsettle\nwait 800\nsettle\nfront 2900\n";
+const std::string kBackToMenu = "tap 30 42\nsettle\nfront 2900\n";
 // The form opens into the second 人民币 account (880001-3); the password, then the amount (the form has
 // moved up over the keyboard), and 转账 above the keyboard.
 constexpr char kInnerTransfer[] =
-    "tap-text 资金内部划转\nsettle\nwait 1500\nsettle\n"
+    "tap-text 资金内部划转\nsettle\n"
     "tap 200 288\nsettle\ntype 246810\nsettle\n"
     "tap 200 160\nsettle\ntype 300\nsettle\n"
-    "tap-text 转账\nsettle\nwait 1000\nsettle\n";
+    "tap-text 转账\nsettle\n";
 // The confirmation text's tip, the panel's OK, the booking's tip.
-constexpr char kMutibankFundsConfirm[] =
-    "tap 160 283\nsettle\nwait 300\nsettle\ntap 95 312\nsettle\nwait 1500\nsettle\ntap 160 261\nsettle\nwait "
-    "300\nsettle\n";
-constexpr char kFunds[] = "tap-text 帐户资金\nsettle\nwait 1500\nsettle\n";
-constexpr char kDollars[] = "tap 160 84\nsettle\nwait 500\nsettle\n";
-constexpr char kCollect[] =
-    "tap-text 资金归集\nsettle\nwait 1500\nsettle\ntap-text 一键归集\nsettle\nwait 1000\nsettle\n";
-constexpr char kRecords[] =
-    "tap-text 银证转帐记录\nsettle\nwait 1500\nsettle\ndrag 160 420 160 100 300\nsettle\nwait 1500\nsettle\n";
+constexpr char kMutibankFundsConfirm[] = "tap 160 283\nsettle\ntap 95 312\nsettle\ntap 160 261\nsettle\n";
+constexpr char kFunds[] = "tap-text 帐户资金\nsettle\n";
+constexpr char kDollars[] = "tap 160 84\nsettle\n";
+constexpr char kCollect[] = "tap-text 资金归集\nsettle\ntap-text 一键归集\nsettle\n";
+constexpr char kRecords[] = "tap-text 银证转帐记录\nsettle\ndrag 160 420 160 100 300\nsettle\n";
 
 using vztest::Has;
 
@@ -93,11 +89,11 @@ TEST(MutiBankFundsTest, InnerTransferAccountFundsCollectionAndRecordPages) {
                                                     "\n" + kDollars + "shot " + dollars + "\n"));
   ASSERT_NO_FATAL_FAILURE(MutibankFundsRunSteps(dir, *ports, "collect",
                                                 std::string(kMutibankFundsLogin) + kMenu + kCollect +
-                                                    "tap 160 283\nsettle\nwait 300\nsettle\n"
+                                                    "tap 160 283\nsettle\n"
                                                     "shot " +
                                                     collectPanel +
-                                                    "\ntap 95 312\nsettle\nwait 1500\nsettle\n"
-                                                    "tap 160 261\nsettle\nwait 300\nsettle\nshot " +
+                                                    "\ntap 95 312\nsettle\n"
+                                                    "tap 160 261\nsettle\nshot " +
                                                     collected + "\n" + kBackToMenu + kRecords + "shot " +
                                                     records + "\n"));
 

@@ -33,23 +33,23 @@ const std::string kMutibankHistoryLedger = vztest::TradeLedger(
 const std::string& kMutibankHistoryLogin = vztest::kTradeLogin;
 const std::string kMutibankHistoryMenu = vztest::kTradeMoreTab + vztest::MoreMenuEndRow("多银行资金管理");
 // Back from a multi-bank page lands on the 更多 page (the pages share the menu's stack level).
-constexpr char kMutibankHistoryBack[] = "tap 30 42\nsettle\nwait 800\nsettle\n";
+constexpr char kMutibankHistoryBack[] = "tap 30 42\nsettle\n";
 const std::string kMenuAgain = vztest::MoreMenuEndRow("多银行资金管理");
-constexpr char kStart[] = "tap 106 88\nsettle\nwait 500\nsettle\n";
-constexpr char kEnd[] = "tap 250 88\nsettle\nwait 500\nsettle\n";
-constexpr char kAccount[] = "tap 130 128\nsettle\nwait 500\nsettle\n";
-constexpr char kSearch[] = "tap 266 128\nsettle\nwait 1500\nsettle\n";
-constexpr char kTipOk[] = "tap-text 确定\nsettle\nwait 500\nsettle\n";
-constexpr char kOk[] = "tap 265 193\nsettle\nwait 500\nsettle\n";
+constexpr char kStart[] = "tap 106 88\nsettle\n";
+constexpr char kEnd[] = "tap 250 88\nsettle\n";
+constexpr char kAccount[] = "tap 130 128\nsettle\n";
+constexpr char kSearch[] = "tap 266 128\nsettle\n";
+constexpr char kTipOk[] = "tap-text 确定\nsettle\n";
+constexpr char kOk[] = "tap 265 193\nsettle\n";
 // The wheels' middle rows: a notch away from the user turns the month (or the account row) one back,
 // one towards the user one on.
-constexpr char kMonthBack[] = "wheel 175 323 120\nsettle\nwait 500\nsettle\n";
-constexpr char kYearBack[] = "wheel 80 323 120\nsettle\nwait 500\nsettle\n";
-constexpr char kNextAccount[] = "wheel 160 323 -120\nsettle\nwait 500\nsettle\n";
+constexpr char kMonthBack[] = "wheel 175 323 120\nsettle\n";
+constexpr char kYearBack[] = "wheel 80 323 120\nsettle\n";
+constexpr char kNextAccount[] = "wheel 160 323 -120\nsettle\n";
 // Slow drags of the fixed column, inside the rows, to the last of the 20, then a pull past them.
 constexpr char kMutibankHistoryPull[] =
     "drag 40 395 40 200 400\ndrag 40 395 40 200 400\ndrag 40 395 40 200 400\ndrag 40 395 40 200 400\n"
-    "wait 500\ndrag 40 395 40 200 1000\nwait 500\ndrag 40 395 40 200 1500\nsettle\nwait 1500\nsettle\n";
+    "settle\ndrag 40 395 40 200 1000\nsettle\ndrag 40 395 40 200 1500\nsettle\n";
 
 std::string Step(const std::string& text) {
   return vztest::MoreMenuTopRow(text);

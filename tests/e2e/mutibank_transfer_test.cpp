@@ -37,26 +37,23 @@ const std::string kMutibankTransferLedger =
 const std::string& kMutibankTransferLogin = vztest::kTradeLogin;
 // The trading home's 更多 tab and its row 多银行资金管理, then the menu's rows.
 const std::string kMutibankTransferMenu = vztest::kTradeMoreTab + vztest::MoreMenuEndRow("多银行资金管理");
-constexpr char kBankToSecurities[] = "tap-text 银行转证券\nsettle\nwait 1000\nsettle\n";
-constexpr char kSecuritiesToBank[] = "tap-text 证券转银行\nsettle\nwait 1000\nsettle\n";
+constexpr char kBankToSecurities[] = "tap-text 银行转证券\nsettle\n";
+constexpr char kSecuritiesToBank[] = "tap-text 证券转银行\nsettle\n";
 // The bank row opens the wheel; its second row 建设银行, then 确 定.
 constexpr char kMutibankTransferSecondBank[] =
-    "tap 160 90\nsettle\nwait 600\nsettle\ntap 60 368\nsettle\nwait 600\nsettle\ntap 265 193\nsettle\nwait "
-    "1000\nsettle\n";
+    "tap 160 90\nsettle\ntap 60 368\nsettle\ntap 265 193\nsettle\n";
 // The fund password, then the amount: "1000", the pad's "." key, "5"; the hide key, 转 账.
 constexpr char kTransfer[] =
-    "tap 200 160\ntype 246810\nsettle\ntap 200 204\nsettle\nwait 500\nsettle\n"
-    "type 1000\ntap 53 453\ntype 5\nsettle\nwait 300\n";
-constexpr char kSend[] = "tap 287 251\nsettle\nwait 500\nsettle\ntap 160 243\nsettle\nwait 1000\nsettle\n";
+    "tap 200 160\ntype 246810\nsettle\ntap 200 204\nsettle\n"
+    "type 1000\ntap 53 453\ntype 5\nsettle\n";
+constexpr char kSend[] = "tap 287 251\nsettle\ntap 160 243\nsettle\n";
 // The tip of the confirmation text, the panel's OK, the tip of the booking.
-constexpr char kMutibankTransferConfirm[] =
-    "tap 160 271\nsettle\nwait 300\nsettle\ntap 95 312\nsettle\nwait 1000\nsettle\ntap 160 261\nsettle\nwait "
-    "300\nsettle\n";
+constexpr char kMutibankTransferConfirm[] = "tap 160 271\nsettle\ntap 95 312\nsettle\ntap 160 261\nsettle\n";
 // Both query passwords (Return after each), 查询余额, the auto-closing tip's time.
 constexpr char kBalance[] =
-    "tap 200 344\nsettle\nwait 300\ntype 222222\nkey Return\nsettle\nwait 300\nsettle\n"
-    "tap 200 224\nsettle\nwait 300\ntype 246810\nkey Return\nsettle\nwait 300\nsettle\n"
-    "tap 160 243\nsettle\nwait 2500\nsettle\n";
+    "tap 200 344\nsettle\ntype 222222\nkey Return\nsettle\n"
+    "tap 200 224\nsettle\ntype 246810\nkey Return\nsettle\n"
+    "tap 160 243\nsettle\n";
 
 using vztest::Has;
 

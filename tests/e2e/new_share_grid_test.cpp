@@ -28,17 +28,15 @@ const std::string kNewShareGridLedger = vztest::TradeLedger("fund=880001");
 // Points of the 320 x 480 window: the 交易 tab, the account and password fields, 登录.
 const std::string& kNewShareGridLogin = vztest::kTradeLogin;
 // The trading home's 查询 tab, then its row 新股配号.
-constexpr char kOpenAllotments[] =
-    "tap 240 85\nsettle\nwait 800\nsettle\ntap 160 331\nsettle\nwait 1500\nsettle\n";
+constexpr char kOpenAllotments[] = "tap 240 85\nsettle\ntap 160 331\nsettle\n";
 // The 确定 of the two tips, one over the other.
-constexpr char kCloseTwoTips[] =
-    "tap 160 261\nsettle\nwait 300\nsettle\ntap 160 261\nsettle\nwait 300\nsettle\n";
+constexpr char kCloseTwoTips[] = "tap 160 261\nsettle\ntap 160 261\nsettle\n";
 // The same tab, then its row 中签查询.
-constexpr char kOpenWins[] = "tap 240 85\nsettle\nwait 800\nsettle\ntap 160 375\nsettle\nwait 1500\nsettle\n";
+constexpr char kOpenWins[] = "tap 240 85\nsettle\ntap 160 375\nsettle\n";
 // Five slow drags up to the last rows of the 40, then a pull past them.
 constexpr char kNewShareGridPullPastTheEnd[] =
     "drag 40 390 40 130 400\ndrag 40 390 40 130 400\ndrag 40 390 40 130 400\ndrag 40 390 40 130 400\n"
-    "drag 40 390 40 130 400\nwait 500\ndrag 40 390 40 110 1000\nsettle\nwait 1500\nsettle\n";
+    "drag 40 390 40 130 400\nsettle\ndrag 40 390 40 110 1000\nsettle\n";
 
 using vztest::Has;
 
@@ -58,12 +56,14 @@ TEST(NewShareGridTest, AllotmentsPageTurnSnapAndTheLostSession) {
   // After the tap the steps wait while the test drops the session; then a pull back to the first page.
   vztest::WriteSteps(dir.File("steps.txt"), std::string(kNewShareGridLogin) + kOpenAllotments + "shot " +
                                                 rest + "\n" + kNewShareGridPullPastTheEnd + "shot " + paged +
-                                                "\ndrag 250 250 60 250 600\nsettle\nwait 800\nsettle\nshot " +
-                                                side +
-                                                "\ntap 160 200\nsettle\nwait 500\nsettle\nwait 6000\n"
-                                                "drag 40 130 40 390 1000\nwait 700\nshot " +
-                                                lost + "\nwait 3000\nsettle\nshot " + login + "\n" +
-                                                kCloseTwoTips + kOpenWins + "shot " + wins + "\n");
+                                                "\ndrag 250 250 60 250 600\nsettle\nshot " + side +
+                                                "\ntap 160 200\nsettle\n"
+                                                // The test drops the session from outside meanwhile: the
+                                                // app sees nothing of it until the pull, so a pause.
+                                                "wait 6000\n"
+                                                "drag 40 130 40 390 1000\nsettle\nshot " +
+                                                lost + "\nsettle\nshot " + login + "\n" + kCloseTwoTips +
+                                                kOpenWins + "shot " + wins + "\n");
   QDir().mkpath(QString::fromStdString(dir.File("app")));
   vztest::ProgramProcess app(dir.File("app"), ports->quote, ports->http);
   ASSERT_TRUE(app.Start({"--quit-after", "150", "--shot", "2790", QString::fromStdString(dir.File("end.png")),

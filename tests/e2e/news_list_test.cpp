@@ -26,11 +26,11 @@ namespace {
 // The news tab; two drags bring the list to its bottom, where the next-page button shows just above the index
 // bar; the second row on screen then; the reader's back button.
 const char kNewsListSteps[] =
-    "wait 1500\nsettle\ntap 288 455\nsettle\nwait 1500\nsettle\n"
-    "drag 160 380 160 80 400\nsettle\ndrag 160 380 160 80 400\nsettle\nwait 500\n"
-    "tap 160 377\nsettle\nwait 1000\nsettle\n"
-    "tap 160 130\nsettle\nwait 1500\nsettle\n"
-    "tap 30 42\nsettle\nwait 1000\nsettle\n";
+    "settle\ntap 288 455\nsettle\n"
+    "drag 160 380 160 80 400\nsettle\ndrag 160 380 160 80 400\nsettle\n"
+    "tap 160 377\nsettle\n"
+    "tap 160 130\nsettle\n"
+    "tap 30 42\nsettle\n";
 
 // The darkest grey of the pixels in a band of rows of the picture, over the title's width.
 int NewsListDarkestIn(const QImage& image, int top, int bottom) {
@@ -92,9 +92,9 @@ TEST(NewsListTest, TheHeadlinesLoadTheirPicturesOneAtATimeAndTheFirstRowOpensThe
   ASSERT_TRUE(ports);
   const std::string shot = dir.File("headlines.png");
   vztest::WriteSteps(dir.File("steps.txt"),
-                     "wait 1500\nsettle\ntap 288 455\nsettle\nwait 1500\nsettle\n"
-                     "tap 220 43\nsettle\nwait 2500\nsettle\nshot " +
-                         shot + "\ntap 160 150\nsettle\nwait 1000\nsettle\n");
+                     "settle\ntap 288 455\nsettle\n"
+                     "tap 220 43\nsettle\nshot " +
+                         shot + "\ntap 160 150\nsettle\n");
   vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
   ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
                          "--shot-steps", QString::fromStdString(dir.File("steps.txt"))}));

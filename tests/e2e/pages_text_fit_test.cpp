@@ -245,8 +245,7 @@ bool InGroup(const FitPage& page, bool trade, int tradeRun, bool landscape) {
 std::string GroupSteps(const GroupRun& run, bool trade, int tradeRun, bool landscape) {
   // The trading login, then the 关闭 of the broker's tips panel that follows it; the margin pages need the
   // credit login too.
-  std::string steps =
-      trade ? vztest::kTradeLogin + "wait 2000\nsettle\ntap-text 关闭\nsettle\n" : std::string();
+  std::string steps = trade ? vztest::kTradeLogin + "settle\ntap-text 关闭\nsettle\n" : std::string();
   if (trade && tradeRun == kCreditRun) steps += vztest::kCreditLogin;
   if (landscape) steps += "rotate\nsettle\n";
   for (const FitPage& page : kPagesTextFitPages) {

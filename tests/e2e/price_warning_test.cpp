@@ -99,20 +99,18 @@ int GreyPixels(const QString& png, const QRect& area) {
 TEST(PriceWarningTest, AWarningAddedFromTheHomePageIsListedChangedAndDeleted) {
   WarningRun run;
   auto shot = [&run](const char* name) { return "shot " + PriceWarningShot(run, name).toStdString() + "\n"; };
-  std::string steps = std::string("settle\n") + kHomeWarning + "settle\nwait 500\nsettle\n" + shot("empty") +
-                      kAddWarning + "settle\nwait 500\n" + kPadSix + kPadZero + kPadZero + kPadZero +
-                      kPadZero + kPadZero + "settle\nwait 500\nsettle\n" + kRowAValue +
-                      "wait 600\ntype 99\n" + kPriceWarningPointKey + "type 5\n" + kPriceWarningHideKey +
-                      "wait 400\n" + kProgramWarning + "wait 2500\nsettle\nwait 500\nsettle\n" +
-                      shot("listed") + kPriceWarningFirstRow + "settle\n" + kModifyField + "wait 600\n";
+  std::string steps = std::string("settle\n") + kHomeWarning + "settle\n" + shot("empty") + kAddWarning +
+                      "settle\n" + kPadSix + kPadZero + kPadZero + kPadZero + kPadZero + kPadZero +
+                      "settle\n" + kRowAValue + "settle\ntype 99\n" + kPriceWarningPointKey + "type 5\n" +
+                      kPriceWarningHideKey + "settle\n" + kProgramWarning + "settle\n" + shot("listed") +
+                      kPriceWarningFirstRow + "settle\n" + kModifyField + "settle\n";
   steps += "key End\n";
   for (int i = 0; i < 8; ++i) steps += "key Backspace\n";
   // Typed on the keyboard, the point included.
   // The pad's hide key takes the pad away and keeps the typed value for 修改.
-  steps += "type 20.5\n" + shot("typed") + kPriceWarningHideKey + "wait 600\nsettle\n" + shot("pad_hidden") +
-           kModifyButton + "wait 1000\nsettle\n" + kPriceWarningFirstRow + "settle\n" + kDeleteButton +
-           "settle\nwait 400\n" + kAlertSecond + "wait 1000\nsettle\n" + shot("deleted") + kHistoryTab +
-           "settle\nwait 500\nsettle\n" + shot("history");
+  steps += "type 20.5\n" + shot("typed") + kPriceWarningHideKey + "settle\n" + shot("pad_hidden") +
+           kModifyButton + "settle\n" + kPriceWarningFirstRow + "settle\n" + kDeleteButton + "settle\n" +
+           kAlertSecond + "settle\n" + shot("deleted") + kHistoryTab + "settle\n" + shot("history");
   ASSERT_NO_FATAL_FAILURE(RunWarnings(run, kWarningUser, "2790", nullptr, steps));
 
   EXPECT_TRUE(run.said.contains("GoToPageWithId 2105 {\"WarningState\":1}")) << run.said.toStdString();
@@ -148,8 +146,8 @@ TEST(PriceWarningTest, AWarningAddedFromTheHomePageIsListedChangedAndDeleted) {
 
 TEST(PriceWarningTest, TheQuoteHeadAndTheStockMenuOpenTheAddPage) {
   WarningRun run;
-  const std::string steps = "settle\ntap 161 185\nsettle\nwait 300\nopen 2205 600000\nsettle\n" +
-                            std::string(vzjourney::kMenuButton) + "wait 400\ntap 278 138\nsettle\nwait 300\n";
+  const std::string steps = "settle\ntap 161 185\nsettle\nopen 2205 600000\nsettle\n" +
+                            std::string(vzjourney::kMenuButton) + "settle\ntap 278 138\nsettle\n";
   ASSERT_NO_FATAL_FAILURE(RunWarnings(run, vzjourney::SimAnswers() + kWarningUser, "2205", "600000", steps));
   EXPECT_EQ(run.said.count("GoToPageWithId 2104 {\"stockCode\":\"600000\"}"), 2) << run.said.toStdString();
   run.sim.Stop();
@@ -159,10 +157,9 @@ TEST(PriceWarningTest, TheQuoteHeadAndTheStockMenuOpenTheAddPage) {
 // service's binding form, on the page's own white, not a dark page.
 TEST(PriceWarningTest, TheSmsWarningsBindingOpensTheBindingForm) {
   WarningRun run;
-  const std::string steps = std::string("settle\n") + kHomeWarning + "settle\nwait 500\nsettle\n" +
-                            kAddWarning + "settle\nwait 500\n" + kPadSix + kPadZero + kPadZero + kPadZero +
-                            kPadZero + kPadZero + "settle\nwait 500\nsettle\ntap 82 368\nsettle\nwait 500\n" +
-                            kAlertSecond + "settle\nwait 2500\nsettle\nshot " +
+  const std::string steps = std::string("settle\n") + kHomeWarning + "settle\n" + kAddWarning + "settle\n" +
+                            kPadSix + kPadZero + kPadZero + kPadZero + kPadZero + kPadZero +
+                            "settle\ntap 82 368\nsettle\n" + kAlertSecond + "settle\nshot " +
                             PriceWarningShot(run, "bind").toStdString() + "\n";
   ASSERT_NO_FATAL_FAILURE(
       RunWarnings(run, kWarningUser + "answer 2016 xml account-query\n", "2790", nullptr, steps));

@@ -65,12 +65,11 @@ TEST(PrivacyAtRestTest, AfterALoginATransferAndTheLogoutNothingIsLeftForOthersTo
   const std::optional<vztest::SimPorts> ports =
       vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kPrivacyAtRestLedger));
   ASSERT_TRUE(ports);
-  const std::string steps =
-      std::string(vztest::kTradeLogin) + "wait 3000\nsettle\n" + vztest::kMoreBankToSecurities +
-      vztest::kSecondBank + vztest::KeyboardTyped(200, 160, "246810") +
-      vztest::KeyboardTyped(200, 205, "1000.00") + "tap 160 247\nsettle\nwait 800\nsettle\n" +
-      vztest::kTransferConfirmed + "tap 44 43\nsettle\nwait 800\nsettle\n" +
-      vztest::MoreMenuEndRow("退出登录") + "wait 1000\nsettle\n";
+  const std::string steps = std::string(vztest::kTradeLogin) + "settle\n" + vztest::kMoreBankToSecurities +
+                            vztest::kSecondBank + vztest::KeyboardTyped(200, 160, "246810") +
+                            vztest::KeyboardTyped(200, 205, "1000.00") + "tap 160 247\nsettle\n" +
+                            vztest::kTransferConfirmed + "tap 44 43\nsettle\n" +
+                            vztest::MoreMenuEndRow("退出登录") + "settle\n";
   vztest::WriteSteps(dir.File("steps.txt"), steps);
 
   // The program starts with the umask most desktops give.

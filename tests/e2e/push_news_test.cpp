@@ -59,8 +59,8 @@ TEST(PushNewsTest, ALaunchNewsItemOpensTheReaderOnItsArticleAtTheSharedTextSize)
   QDir().mkpath(app.DocumentFolder());
   vztest::WriteWholeFile(app.DocumentFile("webViewFontSize.txt"), "18");
   // The page tool opens the reader too, as it stands; the push comes before or after it.
-  vztest::WriteSteps(run.dir.File("steps.txt"), "settle\nwait 5000\nsettle\n" + ShotStep(run, "reader") +
-                                                    "tap 202 42\nsettle\nwait 1500\n");
+  vztest::WriteSteps(run.dir.File("steps.txt"),
+                     "settle\n" + ShotStep(run, "reader") + "tap 202 42\nsettle\n");
   // The program ends once its steps are done; quit-after is only the bound of a run that hangs.
   ASSERT_TRUE(app.Start({"--push-payload", QString::fromStdString(payload), "--quit-after", "150", "--shot",
                          "2728", PushNewsShot(run, "picker"), "--shot-steps",
@@ -112,11 +112,9 @@ TEST(PushNewsTest, FiredWarningsBecomeWarningColumnMessagesAndAPushAlertOnceTheS
   // Home 消息 opens 私信 (2722); a swipe to the left shows 预警 (2723), whose first row opens natively.
   // After the detail the steps wait for the push alert (its title 推送消息): short drags on the detail
   // until it shows, however long the push takes on a busy machine.
-  const std::string steps =
-      std::string("settle\nwait 1000\nsettle\ntap 40 282\nsettle\nwait 2000\nsettle\n") +
-      "tap 150 85\nsettle\nwait 2500\nsettle\n" + ShotStep(run, "warnings") +
-      "tap 160 150\nsettle\nwait 1500\nsettle\n" + ShotStep(run, "detail") +
-      "settle\nseek-text 160 300 160 270 推送消息\nsettle\n" + ShotStep(run, "alert");
+  const std::string steps = std::string("settle\ntap 40 282\nsettle\n") + "tap 150 85\nsettle\n" +
+                            ShotStep(run, "warnings") + "tap 160 150\nsettle\n" + ShotStep(run, "detail") +
+                            "settle\nseek-text 160 300 160 270 推送消息\nsettle\n" + ShotStep(run, "alert");
   vztest::WriteSteps(run.dir.File("steps.txt"), steps);
   vztest::ProgramProcess app(run.dir.path(), run.ports->quote, run.ports->http);
   const std::string texts = run.dir.File("texts.txt");

@@ -26,12 +26,12 @@ const std::string kQuoteRepoLedger = vztest::TradeLedger();
 // page's 报价回购 row and the menu's rows by their titles (the menu's second group after a drag to its
 // end, the first after a drag back); the form's fields, a list's first row, the bar's back button.
 const std::string kQuoteRepoLogIn = vztest::kTradeLogin + vztest::kTradeMoreTab;
-constexpr char kQuoteRepoSettle[] = "settle\nwait 1500\nsettle\n";
-constexpr char kQuoteRepoBack[] = "tap 30 43\nsettle\nwait 800\nsettle\n";
+constexpr char kQuoteRepoSettle[] = "settle\n";
+constexpr char kQuoteRepoBack[] = "tap 30 43\nsettle\n";
 
 std::string QuoteRepoMenuRow(const std::string& title, bool secondGroup) {
   return std::string(secondGroup ? "drag 160 360 160 100 300\n" : "drag 160 100 160 360 300\n") +
-         "settle\nwait 500\nsettle\ntap-text " + title + "\n" + kQuoteRepoSettle;
+         "settle\ntap-text " + title + "\n" + kQuoteRepoSettle;
 }
 
 struct RepoRun : vztest::StepsRun {

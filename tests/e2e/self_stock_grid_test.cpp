@@ -23,7 +23,8 @@
 namespace {
 
 // The self tab's cell; the list's add row holds 切换列表 at its right until it hides 3 s after the answer,
-// and so does the grid's: each page is tapped or shot as soon as it is in, never after a fixed wait.
+// and so does the grid's: each page is tapped or shot as soon as it is in, never after a fixed wait. The
+// pauses left stay for that hide, on the pages' own timers, which no settle sees.
 const char kToGrid[] = "wait 2000\nsettle\ntap 160 455\nfront 2201\ntap 282 152\nfront 2267\n";
 // The grid's title row (under the navigation bar): the corner and the 涨幅 title (third column).
 const char kRiseTitle[] = "tap 230 84\nsettle\nwait 800\nsettle\n";

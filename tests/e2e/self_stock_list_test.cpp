@@ -25,7 +25,8 @@ namespace {
 
 // The self tab's cell of the tab bar (then a tap takes the first-use rotation guide away), the navigation
 // bar's right button. A user without a registered account is shown the login page a second after the
-// login, on the home tab: the tab is tapped after that.
+// login, on the home tab: the tab is tapped after that. The pauses of these steps stay: the list hides its
+// add row on its own 3-s timer, which no settle sees and which the steps act before or after.
 const char kTapSelfTab[] =
     "wait 2000\nsettle\ntap 160 455\nsettle\nwait 500\nsettle\ntap 160 240\nsettle\nwait 300\n";
 const char kTapRightButton[] = "tap 288 43\nsettle\nwait 500\nsettle\n";
@@ -180,8 +181,10 @@ TEST(SelfStockListTest, TheAddRowSlidesAwayThreeSecondsAfterTheListShowsWhilePus
 
 TEST(SelfStockListTest, TheEditorSendsTheNewOrderAndTheListComesBackInIt) {
   SelfRun run;
-  // 编辑 opens the editor; the seventh row's handle is dragged to the top, then 完成.
-  SelfStockListRunSteps(run, std::string(kTapSelfTab) + kTapRightButton +
+  // 编辑 opens the editor; the seventh row's handle is dragged to the top, then 完成. The add row hides 3 s
+  // after the list shows, on the page's own timer, which no settle sees: the editor opens after it, once
+  // the rows stand.
+  SelfStockListRunSteps(run, std::string(kTapSelfTab) + "wait 3500\nsettle\n" + kTapRightButton +
                                  "drag 308 350 308 70 1000\nsettle\nwait 300\n" + kTapRightButton +
                                  "wait 1000\nsettle\n");
   std::vector<std::string> order = kSeed;

@@ -19,7 +19,7 @@
 // A namespace of its own: the tests of this folder are built together.
 namespace server_pages {
 
-constexpr char kSettle[] = "settle\nwait 1500\nsettle\n";
+constexpr char kSettle[] = "settle\n";
 
 struct ServerPage {
   const char* name;
@@ -32,10 +32,8 @@ const std::string kShareTransferMenu = vztest::kTradeMoreTab + vztest::MoreMenuE
 
 const ServerPage kPages[] = {
     {"share-transfer-info", "tap-text 业务说明\n", 2951, "/xsb/info.html"},
-    {"sms-help", "open 2059\nsettle\nwait 800\nsettle\ntap-text 短信找回密码\n", 2019,
-     "/account/password/sms.html"},
-    {"email-help", "open 2059\nsettle\nwait 800\nsettle\ntap-text 邮件找回密码\n", 2020,
-     "/account/password/email.html"},
+    {"sms-help", "open 2059\nsettle\ntap-text 短信找回密码\n", 2019, "/account/password/sms.html"},
+    {"email-help", "open 2059\nsettle\ntap-text 邮件找回密码\n", 2020, "/account/password/email.html"},
     {"warning-service", "open 2746\n", 2746, "/warning/service.html"},
     {"fortune-tips", "open 2710\n", 2710, "/fortune/tips.html"},
 };
@@ -50,7 +48,7 @@ TEST(ServerPagesTest, EachPageLoadsItsConfiguredAddressUnderItsTitle) {
   vztest::StepsRun run("serverpages");
   std::string steps = vztest::kTradeLogin + kShareTransferMenu;
   for (const ServerPage& page : kPages)
-    steps += std::string(page.opener) + kSettle + "wait 1500\nsettle\n" + run.Shot(page.name);
+    steps += std::string(page.opener) + kSettle + "settle\n" + run.Shot(page.name);
   ASSERT_NO_FATAL_FAILURE(run.Go(vztest::TradeLedger(), steps, 150));
   for (const ServerPage& page : kPages) {
     SCOPED_TRACE(page.name);

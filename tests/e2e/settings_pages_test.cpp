@@ -32,11 +32,11 @@ const std::string kSettingsPagesMobileUser =
 
 // From the home page to the settings page with its table at the top (it opens scrolled to the end).
 const char kToSettingsTop[] =
-    "settle\ntap 261 42\nsettle\nwait 1500\nsettle\n"
-    "drag 160 120 160 420 200\nsettle\ndrag 160 120 160 420 200\nsettle\nwait 500\nsettle\n";
+    "settle\ntap 261 42\nsettle\n"
+    "drag 160 120 160 420 200\nsettle\ndrag 160 120 160 420 200\nsettle\n";
 const char kBackToTop[] =
-    "tap 44 42\nsettle\nwait 800\nsettle\n"
-    "drag 160 120 160 420 200\nsettle\ndrag 160 120 160 420 200\nsettle\nwait 500\nsettle\n";
+    "tap 44 42\nsettle\n"
+    "drag 160 120 160 420 200\nsettle\ndrag 160 120 160 420 200\nsettle\n";
 
 struct SettingsRun {
   vztest::TempDir dir;
@@ -112,23 +112,22 @@ TEST(SettingsPagesE2ETest, TheSettingsButtonOpensTheSettingsWhoseRowsLeadToTheir
   const std::optional<vztest::SimPorts> ports =
       vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(kSettingsPagesMobileUser));
   ASSERT_TRUE(ports);
-  const QString steps =
-      QString(kToSettingsTop) +
-      // 清除缓存, then the rotation switch off.
-      "tap 160 176\nsettle\nwait 1500\nsettle\n"
-      "drag 160 400 160 300 1500\nsettle\nwait 500\nsettle\ntap 240 331\nsettle\nwait 300\nshot " +
-      run.Shot("switch.png") +
-      "\n"
-      // 版本信息 opens the about page: the list is dragged until the row is in view, then tapped by its
-      // title.
-      "seek-text 160 400 160 300 版本信息\ntap-text 版本信息\nsettle\nfront 2031\nshot " +
-      run.Shot("about.png") + "\n" + kBackToTop +
-      // 推荐应用 opens the recommended apps.
-      "tap 160 132\nsettle\nwait 2500\nsettle\nshot " + run.Shot("hot.png") + "\n" + kBackToTop +
-      // 关于券商 opens the broker about page.
-      "tap 160 264\nsettle\nwait 800\nsettle\nshot " + run.Shot("broker.png") + "\n" + kBackToTop +
-      // 指标设置 opens the indicator list.
-      "tap 160 364\nsettle\nwait 1500\nsettle\n";
+  const QString steps = QString(kToSettingsTop) +
+                        // 清除缓存, then the rotation switch off.
+                        "tap 160 176\nsettle\n"
+                        "drag 160 400 160 300 1500\nsettle\ntap 240 331\nsettle\nshot " +
+                        run.Shot("switch.png") +
+                        "\n"
+                        // 版本信息 opens the about page: the list is dragged until the row is in view, then
+                        // tapped by its title.
+                        "seek-text 160 400 160 300 版本信息\ntap-text 版本信息\nsettle\nfront 2031\nshot " +
+                        run.Shot("about.png") + "\n" + kBackToTop +
+                        // 推荐应用 opens the recommended apps.
+                        "tap 160 132\nsettle\nshot " + run.Shot("hot.png") + "\n" + kBackToTop +
+                        // 关于券商 opens the broker about page.
+                        "tap 160 264\nsettle\nshot " + run.Shot("broker.png") + "\n" + kBackToTop +
+                        // 指标设置 opens the indicator list.
+                        "tap 160 364\nsettle\n";
   ASSERT_TRUE(SettingsPagesRunHome(run, ports->quote, ports->http, steps));
   run.sim.Stop();
   const QStringList switches = PageSwitches(run.said);
@@ -175,9 +174,8 @@ TEST(SettingsPagesE2ETest, ChoosingTheSecondServerConnectsTheQuoteLinkThere) {
   local.write(reinterpret_cast<const char*>(commu.utf16()), commu.size() * 2);
   local.close();
 
-  const QString steps = QString(kToSettingsTop) +
-                        "tap 160 220\nsettle\nwait 800\nsettle\ntap 160 160\nsettle\n" +
-                        "wait 3000\nsettle\nshot " + run.Shot("servers.png") + "\n";
+  const QString steps = QString(kToSettingsTop) + "tap 160 220\nsettle\ntap 160 160\nsettle\n" +
+                        "settle\nshot " + run.Shot("servers.png") + "\n";
   ASSERT_TRUE(SettingsPagesRunHome(run, quote[0], http[0], steps, commuFile));
   run.sim.Stop();
   EXPECT_TRUE(PageSwitches(run.said).contains("GoToPageWithId 2034")) << run.said.toStdString();
@@ -199,8 +197,8 @@ TEST(SettingsPagesE2ETest, TheAvatarOpensThePersonalCentreWhoseRowOpensTheLogin)
   const std::optional<vztest::SimPorts> ports =
       vztest::StartSimWithWebFace(run.sim, vztest::SimConfigWithUser(kSettingsPagesMobileUser));
   ASSERT_TRUE(ports);
-  const QString steps = QString("settle\ntap 30 41\nsettle\nwait 1000\nsettle\nshot ") +
-                        run.Shot("zone.png") + "\ntap 160 96\nsettle\nwait 1000\n";
+  const QString steps =
+      QString("settle\ntap 30 41\nsettle\nshot ") + run.Shot("zone.png") + "\ntap 160 96\nsettle\n";
   ASSERT_TRUE(SettingsPagesRunHome(run, ports->quote, ports->http, steps));
   run.sim.Stop();
   const QStringList switches = PageSwitches(run.said);

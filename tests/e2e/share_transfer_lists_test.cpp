@@ -34,7 +34,7 @@ const std::string kShareTransferListsLedger =
                         "answer 1211 file order-book\n");
 
 const std::string kShareTransferListsLogIn = vztest::kTradeLogin + vztest::kTradeMoreTab;
-const std::string kXSBRow = vztest::MoreMenuEndRow("股份转让") + "wait 700\nsettle\n";
+const std::string kXSBRow = vztest::MoreMenuEndRow("股份转让") + "settle\n";
 
 struct ListsRun {
   vztest::TempDir dir;
@@ -62,29 +62,24 @@ struct ListsRun {
 };
 
 // The menu's rows: 意向买入 on the first screen; 撤单, 意向行情 and 查询 after a drag to the end.
-constexpr char kIntentBuyRow[] = "tap 160 92\nsettle\nwait 1500\nsettle\n";
+constexpr char kIntentBuyRow[] = "tap 160 92\nsettle\n";
 // (The drag starts on the list, which ends above the information button.)
-constexpr char kShareTransferListsMenuEnd[] = "drag 160 370 160 80 300\nsettle\nwait 800\nsettle\n";
-constexpr char kShareTransferListsBack[] = "tap 30 43\nsettle\nwait 800\nsettle\n";
+constexpr char kShareTransferListsMenuEnd[] = "drag 160 370 160 80 300\nsettle\n";
+constexpr char kShareTransferListsBack[] = "tap 30 43\nsettle\n";
 // On the intention buy form: 430002, the price one step up, 1000 shares, 买入, the panel's 确定, the tip.
 constexpr char kBuy430002[] =
-    "tap 60 85\nsettle\ntype 430002\nsettle\nwait 2000\nsettle\n"
-    "tap 144 122\nsettle\nwait 300\ntap 85 199\nsettle\ntype 1\ntap 53 453\nsettle\nwait 300\n"
-    "tap 85 232\nsettle\nwait 1500\nsettle\ntap 95 320\nsettle\nwait 1500\nsettle\ntap 160 261\nsettle\nwait "
-    "500\n";
+    "tap 60 85\nsettle\ntype 430002\nsettle\ntap 144 122\nsettle\ntap 85 199\nsettle\ntype 1\ntap 53 "
+    "453\nsettle\ntap 85 232\nsettle\ntap 95 320\nsettle\ntap 160 261\nsettle\n";
 
 TEST(ShareTransferListsTest, IntentionOrderShowsOnCancelAndGoesAfterItsCancel) {
   ListsRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(
       std::string(kShareTransferListsLogIn) + kXSBRow + kIntentBuyRow + kBuy430002 + kShareTransferListsBack +
-      kShareTransferListsMenuEnd + "tap-text 撤单\nsettle\nwait 2000\nsettle\n" + run.Shot("cancel") +
-      "tap 160 150\nsettle\nwait 1500\nsettle\n" + run.Shot("panel") +
-      "tap 95 320\nsettle\nwait 1500\nsettle\n" + run.Shot("cancelled") + "tap 160 261\nsettle\nwait 500\n" +
-      kShareTransferListsBack + kShareTransferListsMenuEnd +
-      "tap-text 意向行情\nsettle\nwait 2000\nsettle\n" + run.Shot("intentions") +
-      "tap 100 85\nsettle\ntype 43\nsettle\nwait 1000\nsettle\n" + run.Shot("search") +
-      "tap 100 120\nsettle\nwait 1500\nsettle\n" + run.Shot("filtered") +
-      "tap 160 183\nsettle\nwait 2000\nsettle\n" + run.Shot("intent")));
+      kShareTransferListsMenuEnd + "tap-text 撤单\nsettle\n" + run.Shot("cancel") + "tap 160 150\nsettle\n" +
+      run.Shot("panel") + "tap 95 320\nsettle\n" + run.Shot("cancelled") + "tap 160 261\nsettle\n" +
+      kShareTransferListsBack + kShareTransferListsMenuEnd + "tap-text 意向行情\nsettle\n" +
+      run.Shot("intentions") + "tap 100 85\nsettle\ntype 43\nsettle\n" + run.Shot("search") +
+      "tap 100 120\nsettle\n" + run.Shot("filtered") + "tap 160 183\nsettle\n" + run.Shot("intent")));
   auto one = [&run](const std::string& line) { EXPECT_EQ(run.sim.RecordLines(line).size(), 1u) << line; };
   one("trade xsb-confirm id=20102 code=430002 amount=1000 contract=1 resting");
   const std::vector<std::string> lists = run.sim.RecordLines("trade xsb-cancels");
@@ -114,10 +109,9 @@ QStringList BarTitle(const ListsRun& run, const std::string& shot) {
 TEST(ShareTransferListsTest, QueryContainerSwipesBetweenItsLists) {
   ListsRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kShareTransferListsLogIn) + kXSBRow +
-                                 kShareTransferListsMenuEnd + "tap-text 查询\nsettle\nwait 2000\nsettle\n" +
-                                 run.Shot("query") + "drag 300 118 60 118 300\nsettle\nwait 2000\nsettle\n" +
-                                 run.Shot("swiped") + "drag 300 118 60 118 300\nsettle\nwait 2000\nsettle\n" +
-                                 run.Shot("swiped2")));
+                                 kShareTransferListsMenuEnd + "tap-text 查询\nsettle\n" + run.Shot("query") +
+                                 "drag 300 118 60 118 300\nsettle\n" + run.Shot("swiped") +
+                                 "drag 300 118 60 118 300\nsettle\n" + run.Shot("swiped2")));
   EXPECT_EQ(run.sim.RecordLines("trade xsb-positions").size(), 1u);
   EXPECT_EQ(run.sim.RecordLines("trade xsb-day-orders").size(), 1u);
   EXPECT_EQ(run.sim.RecordLines("trade xsb-intentions").size(), 1u);
@@ -128,8 +122,7 @@ TEST(ShareTransferListsTest, QueryContainerSwipesBetweenItsLists) {
 // Back on the menu and into 查询 again (the container comes from the page cache): its title again.
 TEST(ShareTransferListsTest, QueryContainerOpenedAgainKeepsItsTitle) {
   ListsRun run;
-  const std::string query =
-      std::string(kShareTransferListsMenuEnd) + "tap-text 查询\nsettle\nwait 2000\nsettle\n";
+  const std::string query = std::string(kShareTransferListsMenuEnd) + "tap-text 查询\nsettle\n";
   ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kShareTransferListsLogIn) + kXSBRow + query + run.Shot("first") +
                                  kShareTransferListsBack + query + run.Shot("again")));
   for (const char* shot : {"first", "again"})
@@ -141,9 +134,8 @@ TEST(ShareTransferListsTest, QueryContainerOpenedAgainKeepsItsTitle) {
 TEST(ShareTransferListsTest, AnIntentionRowOpensItsConfirmFormWithNameLimitsAmountAndBook) {
   ListsRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kShareTransferListsLogIn) + kXSBRow +
-                                 kShareTransferListsMenuEnd +
-                                 "tap-text 意向行情\nsettle\nwait 2000\nsettle\n" + run.Shot("list") +
-                                 "tap 160 270\nsettle\nwait 2500\nsettle\n" + run.Shot("sell")));
+                                 kShareTransferListsMenuEnd + "tap-text 意向行情\nsettle\n" +
+                                 run.Shot("list") + "tap 160 270\nsettle\n" + run.Shot("sell")));
   const std::vector<std::string> lookups =
       run.sim.RecordLines("trade xsb-lookup id=20107 code=430005 price=");
   ASSERT_EQ(lookups.size(), 1u);

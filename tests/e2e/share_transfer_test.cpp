@@ -32,7 +32,7 @@ const std::string kShareTransferLedger =
 // Points of the 320 x 480 window: the trading tab, the login form, the trading home's 更多 tab, the more
 // page's 股份转让 row, the menu's rows and the form's controls.
 const std::string kShareTransferLogIn = vztest::kTradeLogin + vztest::kTradeMoreTab;
-const std::string kShareTransferXSBRow = vztest::MoreMenuEndRow("股份转让") + "wait 700\nsettle\n";
+const std::string kShareTransferXSBRow = vztest::MoreMenuEndRow("股份转让") + "settle\n";
 
 struct XSBRun : vztest::StepsRun {
   XSBRun() : StepsRun("xsb") {}
@@ -44,20 +44,15 @@ struct XSBRun : vztest::StepsRun {
 TEST(ShareTransferTest, MakerBuyThenPositionsThenSell) {
   XSBRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(
-      std::string(kShareTransferLogIn) + kShareTransferXSBRow + run.Shot("menu") +
-      "tap 160 180\nsettle\nwait 1500\nsettle\n" + run.Shot("buy0") +
-      "tap 60 85\nsettle\ntype 430002\nsettle\nwait 2000\nsettle\n" + run.Shot("buy1") +
-      "tap 144 122\nsettle\nwait 300\ntap 85 199\nsettle\ntype 1\n" + "tap 53 453\nsettle\nwait 300\n" +
-      run.Shot("buy2") + "tap 85 232\nsettle\nwait 1500\nsettle\n" + run.Shot("panel") +
-      "tap 95 320\nsettle\nwait 1500\nsettle\n" + run.Shot("done") +
-      "tap 160 261\nsettle\nwait 500\ntap 30 43\nsettle\nwait 800\nsettle\ntap 160 360\nsettle\nwait "
-      "1500\nsettle\n" +
-      run.Shot("positions") + "tap 30 43\nsettle\nwait 800\nsettle\n" +
-      "tap 160 229\nsettle\nwait 2000\nsettle\n" + run.Shot("sell0") +
-      "tap 160 300\nsettle\nwait 2000\nsettle\n" + run.Shot("sell1") +
-      "tap 85 199\nsettle\ntype 1000\ntap 85 232\nsettle\nwait 1500\nsettle\n" +
-      "tap 95 320\nsettle\nwait 1500\nsettle\ntap 160 261\nsettle\nwait 500\n" +
-      "tap 288 43\nsettle\nwait 2000\nsettle\ntap 160 300\nsettle\nwait 2000\nsettle\n" + run.Shot("sell2")));
+      std::string(kShareTransferLogIn) + kShareTransferXSBRow + run.Shot("menu") + "tap 160 180\nsettle\n" +
+      run.Shot("buy0") + "tap 60 85\nsettle\ntype 430002\nsettle\n" + run.Shot("buy1") +
+      "tap 144 122\nsettle\ntap 85 199\nsettle\ntype 1\n" + "tap 53 453\nsettle\n" + run.Shot("buy2") +
+      "tap 85 232\nsettle\n" + run.Shot("panel") + "tap 95 320\nsettle\n" + run.Shot("done") +
+      "tap 160 261\nsettle\ntap 30 43\nsettle\ntap 160 360\nsettle\n" + run.Shot("positions") +
+      "tap 30 43\nsettle\n" + "tap 160 229\nsettle\n" + run.Shot("sell0") + "tap 160 300\nsettle\n" +
+      run.Shot("sell1") + "tap 85 199\nsettle\ntype 1000\ntap 85 232\nsettle\n" +
+      "tap 95 320\nsettle\ntap 160 261\nsettle\n" + "tap 288 43\nsettle\ntap 160 300\nsettle\n" +
+      run.Shot("sell2")));
   auto one = [&run](const std::string& line) { EXPECT_EQ(run.sim.RecordLines(line).size(), 1u) << line; };
   EXPECT_FALSE(run.sim.RecordLines("trade xsb-lookup id=20104 code=430002 price=35.49").empty());
   one("trade xsb-order id=20104 code=430002 price=35.50 amount=1000");
@@ -79,11 +74,11 @@ TEST(ShareTransferTest, MakerBuyThenPositionsThenSell) {
 // it begins; a tap on 北京时代 hands 430003 over and the form looks it up once, no partial code going out.
 TEST(ShareTransferTest, TheCodeListUnderTheFormHandsAChoiceOverOnce) {
   XSBRun run;
-  ASSERT_NO_FATAL_FAILURE(run.Go(
-      std::string(kShareTransferLogIn) + kShareTransferXSBRow + "tap 160 180\nsettle\nwait 1500\nsettle\n" +
-          "tap 60 85\nsettle\n" + typedamounts::PadTaps("430") + "wait 500\nsettle\n" + run.Shot("listed") +
-          "tap-text 北京时代\nsettle\nwait 2000\nsettle\n" + run.Shot("chosen"),
-      run.Texts()));
+  ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kShareTransferLogIn) + kShareTransferXSBRow +
+                                     "tap 160 180\nsettle\n" + "tap 60 85\nsettle\n" +
+                                     typedamounts::PadTaps("430") + "settle\n" + run.Shot("listed") +
+                                     "tap-text 北京时代\nsettle\n" + run.Shot("chosen"),
+                                 run.Texts()));
   const auto texts = [&run](size_t shot) {
     QStringList out;
     for (const vztest::Text& t : vztest::ReadTexts(QString::fromStdString(run.shots[shot] + ".txt")))

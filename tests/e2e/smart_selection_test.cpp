@@ -57,9 +57,9 @@ TEST(SmartSelectionTest, ChoosingMacdAsksFromTheFirstRowWithItsCriterion) {
   // The bar's "选股" button; the type wheel turned two rows twice (to 指标选股), the second wheel two rows
   // (to MACD), then OK.
   const std::string steps =
-      "tap 288 43\nwait 800\n"
-      "tap 70 385\nwait 800\ntap 70 385\nwait 800\n"
-      "tap 230 385\nwait 800\n"
+      "tap 288 43\nsettle\n"
+      "tap 70 385\nsettle\ntap 70 385\nsettle\n"
+      "tap 230 385\nsettle\n"
       "tap 245 446\nsettle\n";
   SmartSelectionTake(shot, "2236", steps);
   EXPECT_FALSE(

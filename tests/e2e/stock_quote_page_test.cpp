@@ -23,9 +23,9 @@
 namespace {
 
 // The page opens at its top; the user's touch on the chart scrolls the page to the whole chart and book.
-const char kScrollToChart[] = "tap 100 290\nwait 300\nsettle\n";
+const char kScrollToChart[] = "tap 100 290\nsettle\n";
 // The page as it stands some pushes on: a settle ends with the first push after the answers, and the book's
-// bids walk under the close only later.
+// bids walk under the close only later. The pushes come on vz-sim's clock, which no step waits for: a pause.
 const char kSomePushesOn[] = "wait 8000\nsettle\n";
 
 TEST(StockQuotePageTest, EveryPartOfThePageShowsTheModelsValues) {
@@ -84,7 +84,7 @@ TEST(StockQuotePageTest, ATapOnTheTenLevelBookOpensTheTradeDetailsAndAPullPagesB
   vztest::SimProcess sim(dir.File("sim"));
   const std::string details = dir.File("details.png");
   // The first tap takes the first-use guide away; the pull goes down from the details' top.
-  vztest::WriteSteps(dir.File("steps.txt"), "tap 160 240\nwait 600\n" + std::string(kScrollToChart) +
+  vztest::WriteSteps(dir.File("steps.txt"), "tap 160 240\nsettle\n" + std::string(kScrollToChart) +
                                                 "tap 260 300\nsettle\nshot " + details +
                                                 "\ndrag 260 262 260 420 1000\nsettle\n");
   const QString png = QString::fromStdString(dir.File("page.png"));

@@ -67,9 +67,9 @@ TEST(StockSearchTest, AnAddOnTheAddPageSendsTheAddTextAndShowsTheReply) {
   StockSearchRunSteps(run, "2800", "answer 1401 text self-stocks\nanswer 1254 file self-stocks\n",
                       std::string("open 2500 back_pageid=2201\n") + kTapField + "type 600000\nsettle\n" +
                           kTapFirstAdd +
-                          // The tip fades in, and the settle waits for the end of its fade: the tip stays up
-                          // only a second and a half.
-                          "settle\nshot " + added + "\n");
+                          // The tip fades in, and the wait for its text waits for the end of its fade too:
+                          // the tip stays up only two seconds, which a settle would outwait.
+                          "wait-text 8000 已添加自选股\nshot " + added + "\n");
   // The add text closes the request's text as the page wrote it.
   const std::vector<std::string> adds =
       run.sim.RecordLines("recv", "reqctrl=1401\\r\\nstockcode=600000\\r\\n\" ");
@@ -96,9 +96,8 @@ TEST(StockSearchTest, TheOnScreenKeyboardTypesIntoTheSearch) {
   // The key pad's "ABC" key brings the letters up; their "p" and "l" (where the key pad has its delete and
   // clear keys, which would type nothing) type "pl", which the list lacks: the no-result tip shows and the
   // letters' search key turns blue.
-  StockSearchRunSteps(
-      run, "2800", "",
-      "tap 288 400\nwait 800\ntap 302 296\ntap 288 350\nsettle\nwait 300\nshot " + typed + "\n");
+  StockSearchRunSteps(run, "2800", "",
+                      "tap 288 400\nsettle\ntap 302 296\ntap 288 350\nsettle\nshot " + typed + "\n");
   run.sim.Stop();
   const QImage image(QString::fromStdString(typed));
   ASSERT_FALSE(image.isNull());

@@ -82,10 +82,10 @@ TEST(StockTitleTest, TheTurnedKLineNamesItsStockAndStepsThroughTheList) {
   j.Step(kMarketTab, "");
   j.Step(kRankSegment, "");
   j.Step(kFirstRow, "");
-  j.Step(std::string(kMenuButton) + "wait 300\n" + kMenuSecondEntry, "kline");
+  j.Step(std::string(kMenuButton) + "settle\n" + kMenuSecondEntry, "kline");
   j.Step("rotate\nfront 2217\n", "turned");
   // The landscape title's right arrow.
-  j.Step("tap 391 20\nsettle\nwait 1000\n", "next");
+  j.Step("tap 391 20\nsettle\n", "next");
   j.Step("rotate\nfront 2216\n", "upright");
   ASSERT_NO_FATAL_FAILURE(j.Go());
   for (const auto& shot : j.shots) ASSERT_FALSE(j.Picture(shot.first).isNull()) << shot.first;

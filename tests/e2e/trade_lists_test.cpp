@@ -36,27 +36,26 @@ const std::string kTradeListsLedger = vztest::TradeLedger("fund=880001", "answer
 // form (its page starts at y 109) the code, price and amount fields, the book's 卖1, the keypad's hide key
 // and the submit button, and the confirmation panel's OK (centred over the window).
 const std::string& kTradeListsLogIn = vztest::kTradeLogin;
-constexpr char kBuyTab[] = "tap 23 85\nsettle\nwait 800\nsettle\n";
-constexpr char kCancelTab[] = "tap 130 85\nsettle\nwait 1500\nsettle\n";
-constexpr char kPositionsTab[] = "tap 183 85\nsettle\nwait 1500\nsettle\n";
-constexpr char kQueryTab[] = "tap 237 85\nsettle\nwait 1000\nsettle\n";
-constexpr char kCode600000[] = "tap 60 131\ntype 600000\nwait 2200\nsettle\n";
+constexpr char kBuyTab[] = "tap 23 85\nsettle\n";
+constexpr char kCancelTab[] = "tap 130 85\nsettle\n";
+constexpr char kPositionsTab[] = "tap 183 85\nsettle\n";
+constexpr char kQueryTab[] = "tap 237 85\nsettle\n";
+constexpr char kCode600000[] = "tap 60 131\ntype 600000\nsettle\n";
 // The "委托已受理" alert's button.
-constexpr char kAcceptedOk[] = "tap 160 261\nsettle\nwait 300\n";
-constexpr char kAskOne[] = "tap 250 196\nwait 300\n";
-constexpr char kAmount100[] = "tap 80 244\ntype 100\nwait 300\n";
-constexpr char kSubmitAndOk[] =
-    "tap 287 251\nwait 400\ntap 62 300\nwait 800\nsettle\ntap 95 320\nwait 1000\nsettle\n";
+constexpr char kAcceptedOk[] = "tap 160 261\nsettle\n";
+constexpr char kAskOne[] = "tap 250 196\nsettle\n";
+constexpr char kAmount100[] = "tap 80 244\ntype 100\nsettle\n";
+constexpr char kSubmitAndOk[] = "tap 287 251\nsettle\ntap 62 300\nsettle\ntap 95 320\nsettle\n";
 // The query menu's rows (its header, then rows of 44) and the back button of a pushed page.
-constexpr char kTradeListsDayOrdersRow[] = "tap 100 199\nsettle\nwait 1500\nsettle\n";
-constexpr char kHistoryDealsRow[] = "tap 100 243\nsettle\nwait 1000\nsettle\n";
-constexpr char kTradeListsBack[] = "tap 45 42\nsettle\nwait 800\nsettle\n";
+constexpr char kTradeListsDayOrdersRow[] = "tap 100 199\nsettle\n";
+constexpr char kHistoryDealsRow[] = "tap 100 243\nsettle\n";
+constexpr char kTradeListsBack[] = "tap 45 42\nsettle\n";
 // The cancel list's first row (under its 33-point caption strip), the panel's OK; the positions list's
 // first row under the 135-point fund panel; the history form's search button.
-constexpr char kFirstCancelRow[] = "tap 160 164\nwait 1000\nsettle\n";
-constexpr char kPanelOk[] = "tap 95 320\nwait 1500\nsettle\n";
-constexpr char kFirstPositionRow[] = "tap 160 299\nsettle\nwait 1500\nsettle\n";
-constexpr char kTradeListsSearch[] = "tap 160 172\nsettle\nwait 1500\nsettle\n";
+constexpr char kFirstCancelRow[] = "tap 160 164\nsettle\n";
+constexpr char kPanelOk[] = "tap 95 320\nsettle\n";
+constexpr char kFirstPositionRow[] = "tap 160 299\nsettle\n";
+constexpr char kTradeListsSearch[] = "tap 160 172\nsettle\n";
 
 // The decrypted trading texts vz-sim recorded.
 std::vector<std::string> Payloads(const vztest::SimProcess& sim) {
@@ -113,16 +112,16 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
   std::string pull = "seek-text 160 400 160 250 500059\nseek-text 160 400 160 250 500045\n";
   for (int i = 0; i < 3; ++i) pull += "drag 160 400 160 200 400\nsettle\n";
   // The lower-limit price typed over the price field's text.
-  std::string lowerPrice = "tap 85 168\nwait 600\nkey End\n";
+  std::string lowerPrice = "tap 85 168\nsettle\nkey End\n";
   for (int i = 0; i < 10; ++i) lowerPrice += "key Backspace\n";
   // The point comes from the keypad's key at the lower left.
   const size_t point = lower.find('.');
   lowerPrice +=
-      "type " + lower.substr(0, point) + "\ntap 53 454\ntype " + lower.substr(point + 1) + "\nwait 300\n";
+      "type " + lower.substr(0, point) + "\ntap 53 454\ntype " + lower.substr(point + 1) + "\nsettle\n";
   std::string steps = std::string(kTradeListsLogIn) + kBuyTab;
   steps += std::string(kCode600000) + kAskOne + kAmount100 + kSubmitAndOk;
   // The accepted alert goes first; no field takes the focus as it goes.
-  steps += std::string(kAcceptedOk) + "wait 500\nshot " + accepted + "\n";
+  steps += std::string(kAcceptedOk) + "settle\nshot " + accepted + "\n";
   steps += std::string(kCode600000) + lowerPrice + "shot " + typed + "\n" + kAmount100 + kSubmitAndOk;
   steps += kAcceptedOk;
   // 当日委托, then back to the home.
@@ -130,13 +129,13 @@ TEST(TradeListsTest, OrdersCancelPositionsAndTheHistoryPages) {
   // 撤单: the resting order, its panel, the cancel.
   steps += std::string(kCancelTab) + "shot " + cancelList + "\n" + kFirstCancelRow + "shot " + panel + "\n";
   // The cancel's answer comes as an alert; the list under it asked again.
-  steps += std::string(kPanelOk) + kAcceptedOk + "wait 1000\nsettle\nshot " + cancelled + "\n";
+  steps += std::string(kPanelOk) + kAcceptedOk + "settle\nshot " + cancelled + "\n";
   // 持仓, and a tap on the position.
   steps +=
       std::string(kPositionsTab) + "shot " + positions + "\n" + kFirstPositionRow + "shot " + sell + "\n";
   // 历史成交 over the default week, pulled to its next page.
   steps += std::string(kQueryTab) + kHistoryDealsRow + kTradeListsSearch + "shot " + history + "\n" + pull;
-  steps += "wait 500\nsettle\nshot " + paged + "\n";
+  steps += "settle\nshot " + paged + "\n";
   vztest::WriteSteps(dir.File("steps.txt"), steps);
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kTradeListsLedger,
                                               {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
@@ -245,8 +244,8 @@ namespace {
 TEST(TradeListsTest, ATapOnRefreshAsksEachPartOfThePositionsOnce) {
   vztest::StepsRun run("refresh");
   constexpr int kTaps = 2;
-  std::string steps = vztest::kTradeLogin + std::string("wait 1500\nsettle\n");
-  for (int i = 0; i < kTaps; ++i) steps += "tap-text 刷新\nsettle\nwait 1000\nsettle\n";
+  std::string steps = vztest::kTradeLogin + std::string("settle\n");
+  for (int i = 0; i < kTaps; ++i) steps += "tap-text 刷新\nsettle\n";
   ASSERT_NO_FATAL_FAILURE(run.Go(kTradeListsLedger, steps, 90));
   int holdings = 0, funds = 0;
   std::string frames;
@@ -274,10 +273,9 @@ TEST(TradeListsTest, TheSecurityMessagesOkClosesItAndKeepsTheMessageOn) {
   const std::string ledger = vztest::TradeLedger("fund=880001 lock-state=0 lock-info=澄川证券|预留信息：春风",
                                                  "answer 1211 file order-book\n");
   ASSERT_NO_FATAL_FAILURE(run.Go(ledger,
-                                 vztest::kTradeLogin + "wait 1500\nsettle\n" + run.Shot("alert") +
-                                     "rotate\nsettle\nwait 500\nsettle\n" + run.Shot("landscape") +
-                                     "rotate\nsettle\nwait 500\nsettle\n" +
-                                     "tap-text 确定\nsettle\nwait 800\nsettle\n" + run.Shot("closed"),
+                                 vztest::kTradeLogin + "settle\n" + run.Shot("alert") + "rotate\nsettle\n" +
+                                     run.Shot("landscape") + "rotate\nsettle\n" + "tap-text 确定\nsettle\n" +
+                                     run.Shot("closed"),
                                  90, {"--shot-texts", QString::fromStdString(run.dir.File("end.txt"))}));
   EXPECT_EQ(run.sim.RecordLines("trade lock-info-text request=20305").size(), 1u);
   const std::string alert = vztest::ReadWholeFile(run.dir.File("alert.png.txt"));

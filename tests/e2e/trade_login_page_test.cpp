@@ -47,7 +47,7 @@ const std::string kAccount = vztest::KeyboardTyped(200, 160, "880001");
 std::string Password(const std::string& digits) {
   return vztest::KeyboardTyped(200, 203, digits);
 }
-constexpr char kLoginButton[] = "tap 160 310\nsettle\nwait 1500\nsettle\n";
+constexpr char kLoginButton[] = "tap 160 310\nsettle\n";
 
 // The drops below must come once the program holds the dynamic session vz-sim issued after the login: its
 // answer is a moment behind the record, which the pause covers.
@@ -148,9 +148,8 @@ TEST(TradeLoginPageTest, TheFormDragsAndGlidesWhileARowIsEdited) {
   vztest::WriteSteps(run.dir.File("steps.txt"),
                      std::string(kTradeTab) + kAccountField + vztest::KeyboardDigits("880001") +
                          "drag 15 220 15 60 400\nsettle\n" + kAccountField +
-                         "drag 15 220 15 20 60\nwait 1500\nsettle\n" +
-                         "drag 15 100 15 420 300\nwait 1000\nsettle\n" + Password("246810") + kLoginButton +
-                         "shot " + run.after + "\n");
+                         "drag 15 220 15 20 60\nsettle\n" + "drag 15 100 15 420 300\nsettle\n" +
+                         Password("246810") + kLoginButton + "shot " + run.after + "\n");
   ASSERT_NO_FATAL_FAILURE(
       vztest::RunPageTool(run.dir, run.sim, kTradeLoginPageLedger,
                           {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
@@ -195,10 +194,10 @@ TEST(TradeLoginPageTest, AfterTheRefusalAndADragTheFormLiesAsBefore) {
   const std::string dragged = run.dir.File("dragged.png");
   vztest::WriteSteps(run.dir.File("steps.txt"),
                      std::string(kTradeTab) + "shot " + run.form + "\n" + kAccountField +
-                         vztest::KeyboardDigits("880001") + "wait 500\nshot " + run.typing + "\n" +
+                         vztest::KeyboardDigits("880001") + "settle\nshot " + run.typing + "\n" +
                          vztest::kKeyboardDone + Password("111111") + kLoginButton +
-                         "tap-text 确定\nsettle\nwait 800\n" + "shot " + run.after + "\n" +
-                         "drag 15 380 15 150 400\nsettle\nwait 800\nsettle\nshot " + dragged + "\n");
+                         "tap-text 确定\nsettle\n" + "shot " + run.after + "\n" +
+                         "drag 15 380 15 150 400\nsettle\nshot " + dragged + "\n");
   QString said;
   ASSERT_NO_FATAL_FAILURE(
       vztest::RunPageTool(run.dir, run.sim, kTradeLoginPageLedger,
@@ -273,8 +272,7 @@ TEST(TradeLoginPageTest, TheBrokersTipsOpenTheirPopUpAfterALogin) {
   const std::string ledger =
       std::string(kTradeLoginPageLedger) + "trade-tips \"<p>今日<b>交易</b>提示</p>\"\n";
   vztest::WriteSteps(run.dir.File("steps.txt"), std::string(kTradeTab) + kAccount + Password("246810") +
-                                                    kLoginButton + "wait 2000\nsettle\nshot " + run.after +
-                                                    "\n");
+                                                    kLoginButton + "settle\nshot " + run.after + "\n");
   ASSERT_NO_FATAL_FAILURE(
       vztest::RunPageTool(run.dir, run.sim, ledger,
                           {"--shot", "2790", QString::fromStdString(run.dir.File("end.png")), "--shot-steps",
@@ -307,10 +305,11 @@ TEST(TradeLoginPageTest, ALostSessionBringsTheLoginPageWhichLogsInAgainOnce) {
       vztest::StartSimWithWebFace(sim, vztest::SimConfigWithUser(kTradeLoginPageLedger));
   ASSERT_TRUE(ports);
   // After the drop the 买入 form looks a typed code up, which the broker answers 3000.
+  // The test drops the session from outside, which the app sees only at its next request: a pause for it.
   vztest::WriteSteps(dir.File("steps.txt"),
                      std::string(kTradeTab) + kAccount + Password("246810") + kLoginButton +
-                         "wait 4000\nsettle\ntap 23 85\nsettle\nwait 800\nsettle\ntap 60 121\ntype 600000\n"
-                         "settle\nwait 3000\nsettle\nshot " +
+                         "wait 4000\nsettle\ntap 23 85\nsettle\ntap 60 121\ntype 600000\n"
+                         "settle\nshot " +
                          dir.File("again.png") + "\n");
   vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
   ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2790", QString::fromStdString(dir.File("end.png")),
@@ -350,8 +349,8 @@ TEST(TradeLoginPageTest, ADroppedConnectionLogsInAgainWithoutAPageSwitch) {
   const std::string after = dir.File("after.png");
   vztest::WriteSteps(dir.File("steps.txt"), std::string(kTradeTab) + kAccount + Password("246810") +
                                                 kLoginButton +
-                                                "wait 4000\nsettle\ntap 23 85\nsettle\nwait 800\nsettle\n"
-                                                "tap 60 121\ntype 600000\nsettle\nwait 4000\nsettle\nshot " +
+                                                "settle\ntap 23 85\nsettle\n"
+                                                "tap 60 121\ntype 600000\nsettle\nshot " +
                                                 after + "\n");
   vztest::ProgramProcess app(dir.path(), ports->quote, ports->http);
   ASSERT_TRUE(app.Start({"--quit-after", "60", "--shot", "2790", QString::fromStdString(dir.File("end.png")),

@@ -43,19 +43,14 @@ inline const std::string kTradeLogin =
 // password, its box and button) and the 确定 of its answer, which opens the margin menu 2650.
 inline const std::string kCreditLogin =
     kTradeMoreTab + MoreMenuEndRow("融资融券") +
-    "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\nwait 1500\nsettle\n"
-    "tap 160 275\nsettle\nwait 1000\nsettle\n";
+    "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\nsettle\n"
+    "tap 160 275\nsettle\n";
 
 // The bank transfers' steps after the trading login: the home's 更多 tab and its first row 银行转证券;
 // the title row's bank wheel, its second bank (建设银行, which asks no bank password) and 确定; the tip of
 // the confirmation text, the panel's OK and the tip of the booking.
-inline constexpr char kMoreBankToSecurities[] =
-    "tap 297 85\nsettle\nwait 800\nsettle\ntap 160 145\nsettle\nwait 800\nsettle\n";
-inline constexpr char kSecondBank[] =
-    "tap 160 90\nsettle\nwait 500\nsettle\ntap 60 350\nsettle\nwait 500\nsettle\ntap 245 445\nsettle\nwait "
-    "500\nsettle\n";
-inline constexpr char kTransferConfirmed[] =
-    "tap 160 271\nsettle\nwait 300\nsettle\ntap 95 312\nsettle\nwait 1000\nsettle\ntap 160 261\nsettle\nwait "
-    "300\nsettle\n";
+inline constexpr char kMoreBankToSecurities[] = "tap 297 85\nsettle\ntap 160 145\nsettle\n";
+inline constexpr char kSecondBank[] = "tap 160 90\nsettle\ntap 60 350\nsettle\ntap 245 445\nsettle\n";
+inline constexpr char kTransferConfirmed[] = "tap 160 271\nsettle\ntap 95 312\nsettle\ntap 160 261\nsettle\n";
 
 }  // namespace vztest

@@ -28,11 +28,11 @@ const std::string kTradeOrderFormLedger =
 // Points of the 320 x 480 window: the trading tab, the login form, the home's 买入 tab, and on the buy form
 // (its page starts at y 99) the code field, the book's 卖1 row and the amount field.
 const std::string& kTradeOrderFormLogIn = vztest::kTradeLogin;
-constexpr char kTradeOrderFormBuyTab[] = "tap 23 85\nsettle\nwait 800\nsettle\n";
+constexpr char kTradeOrderFormBuyTab[] = "tap 23 85\nsettle\n";
 constexpr char kTradeOrderFormCodeField[] = "tap 60 131\n";
-constexpr char kTradeOrderFormAskOne[] = "tap 250 196\nwait 300\n";
-constexpr char kSellTab[] = "tap 80 85\nsettle\nwait 800\nsettle\n";
-constexpr char kBidOne[] = "tap 250 215\nwait 300\n";
+constexpr char kTradeOrderFormAskOne[] = "tap 250 196\nsettle\n";
+constexpr char kSellTab[] = "tap 80 85\nsettle\n";
+constexpr char kBidOne[] = "tap 250 215\nsettle\n";
 constexpr char kTradeOrderFormAmountField[] = "tap 80 244\n";
 // The order value's button beside the available quantity.
 const QRect kValueArea(107, 207, 80, 21);
@@ -41,8 +41,8 @@ const QRectF kPriceArea(44, 153, 83, 31);
 const QRectF kAskOneArea(214, 187, 50, 18);
 // The submit button, and the confirmation panel's OK (the panel shows centred over the window).
 // The keypad's hide button above the keyboard, then the submit button under it.
-constexpr char kTradeOrderFormSubmit[] = "tap 287 251\nwait 400\ntap 62 300\nwait 800\nsettle\n";
-constexpr char kTradeOrderFormPanelOk[] = "tap 95 320\nwait 1000\nsettle\n";
+constexpr char kTradeOrderFormSubmit[] = "tap 287 251\nsettle\ntap 62 300\nsettle\n";
+constexpr char kTradeOrderFormPanelOk[] = "tap 95 320\nsettle\n";
 
 bool Orange(const QColor& c) {
   return c.red() > 200 && c.green() > 100 && c.green() < 170 && c.blue() < 90;
@@ -100,9 +100,11 @@ TEST(TradeOrderFormTest, TypedCodeLooksUpPicksFromTheBookAndShowsTheOrderValue) 
   const std::string value = dir.File("value.png"), gone = dir.File("gone.png");
   vztest::WriteSteps(dir.File("steps.txt"),
                      std::string(kTradeOrderFormLogIn) + kTradeOrderFormBuyTab + kTradeOrderFormCodeField +
-                         "type 600000\nwait 2200\nsettle\nshot " + looked + "\n" + kTradeOrderFormAskOne +
-                         "shot " + picked + "\n" + kTradeOrderFormAmountField + "type 100\nwait 300\nshot " +
-                         value + "\nwait 3500\nsettle\nshot " + gone + "\n");
+                         "type 600000\nsettle\nshot " + looked + "\n" + kTradeOrderFormAskOne + "shot " +
+                         picked + "\n" + kTradeOrderFormAmountField +
+                         // The order value shows 3 s on the form's timer, which a settle outwaits: pictured
+                         // after a pause, then gone after a settle.
+                         "type 100\nwait 300\nshot " + value + "\nsettle\nshot " + gone + "\n");
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kTradeOrderFormLedger,
                                               {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
                                                "--shot-steps", QString::fromStdString(dir.File("steps.txt")),
@@ -151,9 +153,9 @@ TEST(TradeOrderFormTest, ABuyAtSellOneIsConfirmedInThePanelAndFilledOnTheLedger)
                     done = dir.File("done.png");
   vztest::WriteSteps(dir.File("steps.txt"),
                      std::string(kTradeOrderFormLogIn) + kTradeOrderFormBuyTab + kTradeOrderFormCodeField +
-                         "type 600000\nwait 2200\nsettle\n" + kTradeOrderFormAskOne + "shot " + picked +
-                         "\n" + kTradeOrderFormAmountField + "type 100\nwait 300\n" + kTradeOrderFormSubmit +
-                         "shot " + panel + "\n" + kTradeOrderFormPanelOk + "shot " + done + "\n");
+                         "type 600000\nsettle\n" + kTradeOrderFormAskOne + "shot " + picked + "\n" +
+                         kTradeOrderFormAmountField + "type 100\nsettle\n" + kTradeOrderFormSubmit + "shot " +
+                         panel + "\n" + kTradeOrderFormPanelOk + "shot " + done + "\n");
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kTradeOrderFormLedger,
                                               {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
                                                "--shot-steps", QString::fromStdString(dir.File("steps.txt")),
@@ -205,11 +207,11 @@ TEST(TradeOrderFormTest, ASellAtBuyOneFromThePositionIsConfirmedAndFilled) {
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
   const std::string panel = dir.File("panel.png"), done = dir.File("done.png");
-  vztest::WriteSteps(dir.File("steps.txt"),
-                     std::string(kTradeOrderFormLogIn) + kSellTab + kTradeOrderFormCodeField +
-                         "type 600000\nwait 2200\nsettle\n" + kBidOne + kTradeOrderFormAmountField +
-                         "type 100\nwait 300\n" + kTradeOrderFormSubmit + "shot " + panel + "\n" +
-                         kTradeOrderFormPanelOk + "shot " + done + "\n");
+  vztest::WriteSteps(dir.File("steps.txt"), std::string(kTradeOrderFormLogIn) + kSellTab +
+                                                kTradeOrderFormCodeField + "type 600000\nsettle\n" + kBidOne +
+                                                kTradeOrderFormAmountField + "type 100\nsettle\n" +
+                                                kTradeOrderFormSubmit + "shot " + panel + "\n" +
+                                                kTradeOrderFormPanelOk + "shot " + done + "\n");
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kTradeOrderFormLedger,
                                               {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
                                                "--shot-steps", QString::fromStdString(dir.File("steps.txt")),
@@ -240,11 +242,10 @@ TEST(TradeOrderFormTest, TheKeypadDropsTheSearchListAndItsZerosKey) {
   const std::string six = "tap 267 345\n", zero = "tap 160 454\n", one = "tap 52 291\n",
                     extra = "tap 53 454\n";
   vztest::WriteSteps(dir.File("steps.txt"), std::string(kTradeOrderFormLogIn) + kTradeOrderFormBuyTab +
-                                                kTradeOrderFormCodeField + "wait 500\n" + six + zero +
-                                                "wait 800\nsettle\nshot " + listed +
-                                                "\ntap 83 165\nwait 1500\nsettle\nshot " + chosen + "\n" +
-                                                kTradeOrderFormAmountField + "wait 500\n" + one + extra +
-                                                "wait 300\nshot " + zeros + "\n");
+                                                kTradeOrderFormCodeField + "settle\n" + six + zero +
+                                                "settle\nshot " + listed + "\ntap 83 165\nsettle\nshot " +
+                                                chosen + "\n" + kTradeOrderFormAmountField + "settle\n" +
+                                                one + extra + "settle\nshot " + zeros + "\n");
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, kTradeOrderFormLedger,
                                               {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
                                                "--shot-steps", QString::fromStdString(dir.File("steps.txt")),

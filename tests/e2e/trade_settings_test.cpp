@@ -42,7 +42,7 @@ constexpr const char* kMoreTab = vztest::kTradeMoreTab;
 
 std::string TradeSettingsLogIn(const std::string& account, const std::string& password,
                                const std::string& tx = "") {
-  return vztest::TradeLoginTyped(account, password, tx) + "wait 1500\nsettle\n";
+  return vztest::TradeLoginTyped(account, password, tx) + "settle\n";
 }
 
 // The rows of the "more" menu this run taps.
@@ -105,14 +105,14 @@ bool AnyFileHolds(const QString& folder, const std::string& text) {
 
 TEST(TradeSettingsTest, TheTradingPasswordChangesThenTheLogoutAndALoginWithTheNewOne) {
   TradeSettingsSettingsRun run;
-  ASSERT_NO_FATAL_FAILURE(run.Go(
-      std::string(kTradeTab) + TradeSettingsLogIn("880001", "246810") + kMoreTab + run.Shot("more") +
-      kTradePassword + run.Shot("form") +
-      // The return key walks old → new → new again → keyboard closed.
-      "tap 200 97\ntype 246810\nkey Return\ntype 135791\nkey Return\ntype 135791\n" + run.Shot("typed") +
-      "key Return\nsettle\ntap 160 234\nsettle\nwait 1500\nsettle\n" + run.Shot("changed") +
-      "tap 160 260\nsettle\ntap 44 43\nsettle\nwait 800\nsettle\n" + kLogout + "wait 1000\nsettle\n" +
-      run.Shot("loggedout") + TradeSettingsLogIn("880001", "135791") + run.Shot("again")));
+  ASSERT_NO_FATAL_FAILURE(
+      run.Go(std::string(kTradeTab) + TradeSettingsLogIn("880001", "246810") + kMoreTab + run.Shot("more") +
+             kTradePassword + run.Shot("form") +
+             // The return key walks old → new → new again → keyboard closed.
+             "tap 200 97\ntype 246810\nkey Return\ntype 135791\nkey Return\ntype 135791\n" +
+             run.Shot("typed") + "key Return\nsettle\ntap 160 234\nsettle\n" + run.Shot("changed") +
+             "tap 160 260\nsettle\ntap 44 43\nsettle\n" + kLogout + "settle\n" + run.Shot("loggedout") +
+             TradeSettingsLogIn("880001", "135791") + run.Shot("again")));
   const std::vector<std::string> changes = run.sim.RecordLines("trade password-change ");
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_NE(changes[0].find("kind=trade account=880001 result=changed"), std::string::npos) << changes[0];
@@ -153,7 +153,7 @@ TEST(TradeSettingsTest, ASecondChangeOnThePageWalksTheFieldsAgain) {
   TradeSettingsSettingsRun run;
   const auto change = [](const std::string& from, const std::string& to) {
     return "tap 200 97\ntype " + from + "\nkey Return\ntype " + to + "\nkey Return\ntype " + to +
-           "\nkey Return\nsettle\ntap 160 234\nsettle\nwait 1500\nsettle\n";
+           "\nkey Return\nsettle\ntap 160 234\nsettle\n";
   };
   ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kTradeTab) + TradeSettingsLogIn("880001", "246810") + kMoreTab +
                                  kTradePassword + change("246810", "135791") + run.Shot("first") +
@@ -174,7 +174,7 @@ TEST(TradeSettingsTest, TheMarginEntryLogsInToTheCreditAccountAndOpensTheMarginM
       run.Go(std::string(kTradeTab) + TradeSettingsLogIn("880001", "246810") + kMoreTab + kMargin +
              run.Shot("dialog") +
              "tap 190 120\ntype 880001\ntap 190 155\ntype 246810\ntap 49 185\ntap 220 220\n"
-             "settle\nwait 1500\nsettle\n" +
+             "settle\n" +
              run.Shot("credit")));
   const std::vector<std::string> credit = run.sim.RecordLines("trade credit-login ");
   ASSERT_EQ(credit.size(), 1u);
@@ -195,16 +195,19 @@ TEST(TradeSettingsTest, TheMarginEntryLogsInToTheCreditAccountAndOpensTheMarginM
 
 TEST(TradeSettingsTest, AnAccountThatMustChangeItsPasswordLandsOnTheForcedPageAndLogsInAfterTheChange) {
   TradeSettingsSettingsRun run;
-  ASSERT_NO_FATAL_FAILURE(
-      run.Go(std::string(kTradeTab) + TradeSettingsLogIn("880003", "112233") +
-             "tap 160 260\nsettle\nwait 500\nsettle\n" + run.Shot("forced") +
-             "tap 44 43\nsettle\nwait 800\nsettle\n" + run.Shot("gaveup") +
-             TradeSettingsLogIn("880003", "112233") + "tap 160 260\nsettle\nwait 500\nsettle\n" +
-             "tap 200 147\ntype 9999\nkey Return\ntype 5678\nkey Return\ntype 5678\n" + run.Shot("keyboard") +
-             "key Return\nsettle\nwait 300\ntap 160 284\nsettle\nwait 1500\nsettle\n" +
-             run.Shot("forcedchanged") + "tap 160 260\nsettle\nfront 2602 tab=3\n" + run.Shot("relogin") +
-             // The page's data comes seconds after this showing and empties the form: typed after it.
-             "wait 5000\nsettle\n" + TradeSettingsLogIn("880003", "112233", "5678") + run.Shot("home")));
+  // The steps keep their pauses: the page data of the login page comes late after the forced change and
+  // empties the form (see the pause before the last login), which no settle sees yet.
+  ASSERT_NO_FATAL_FAILURE(run.Go(
+      std::string(kTradeTab) + TradeSettingsLogIn("880003", "112233") + "wait 1500\nsettle\n" +
+      "tap 160 260\nsettle\nwait 500\nsettle\n" + run.Shot("forced") +
+      "tap 44 43\nsettle\nwait 800\nsettle\n" + run.Shot("gaveup") + TradeSettingsLogIn("880003", "112233") +
+      "wait 1500\nsettle\n" + "tap 160 260\nsettle\nwait 500\nsettle\n" +
+      "tap 200 147\ntype 9999\nkey Return\ntype 5678\nkey Return\ntype 5678\n" + run.Shot("keyboard") +
+      "key Return\nsettle\nwait 300\ntap 160 284\nsettle\nwait 1500\nsettle\n" + run.Shot("forcedchanged") +
+      "tap 160 260\nsettle\nfront 2602 tab=3\n" + run.Shot("relogin") +
+      // The page's data comes seconds after this showing and empties the form: typed after it.
+      "wait 5000\nsettle\n" + TradeSettingsLogIn("880003", "112233", "5678") + "wait 1500\nsettle\n" +
+      run.Shot("home")));
   const std::vector<std::string> logins = run.sim.RecordLines("trade login ");
   ASSERT_EQ(logins.size(), 3u);
   EXPECT_NE(logins[0].find("account=880003 result=must-change"), std::string::npos) << logins[0];
@@ -224,7 +227,7 @@ TEST(TradeSettingsTest, KeepOnlineSetToThirtyWritesTheFileTheReloginReads) {
   TradeSettingsSettingsRun run;
   ASSERT_NO_FATAL_FAILURE(run.Go(std::string(kTradeTab) + TradeSettingsLogIn("880001", "246810") + kMoreTab +
                                  kKeepOnline + run.Shot("dial") + "drag 76 157 100 157 1\nsettle\n" +
-                                 run.Shot("thirty") + "tap 160 197\nsettle\nwait 500\nsettle\n"));
+                                 run.Shot("thirty") + "tap 160 197\nsettle\n"));
   run.sim.Stop();
   QFile file(QString::fromStdString(run.dir.File("documents/weituojiaoyikeeponlinetime.txt")));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

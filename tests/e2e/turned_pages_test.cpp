@@ -58,7 +58,7 @@ TEST(TurnedPagesTest, TheIndexTrendAndTheDDEGridsAfterATurn) {
   Journey j;
   j.extra << "--shot-texts" << QString::fromStdString(j.dir.File("end.txt"));
   j.Step("open 2223 1A0001\n", "");
-  j.Step("rotate\nfront 2215\nwait 800\n", "trend");
+  j.Step("rotate\nfront 2215\nsettle\n", "trend");
   j.Step("rotate\nfront 2223\n", "");
   j.Step("open 2246\n", "");
   j.Step("rotate\nfront 2248\n", "dde_stocks");
@@ -198,10 +198,7 @@ TEST(TurnedPagesTest, TheShareTransferQueryStandsInTheMiddleOfTheWideWindow) {
       vztest::TradeLedger("", "trade-xsb 880001 position=430003:5000:3.20 position=430005:2000:8.60\n");
   const std::string png = dir.File("share_transfer.png");
   vztest::WriteSteps(dir.File("steps.txt"),
-                     vztest::kTradeLogin +
-                         "open 2961\nsettle\nwait 800\nsettle\nrotate\nsettle\nwait 800\n"
-                         "settle\nshot " +
-                         png + "\n");
+                     vztest::kTradeLogin + "open 2961\nsettle\nrotate\nsettle\nshot " + png + "\n");
   ASSERT_NO_FATAL_FAILURE(vztest::RunPageTool(dir, sim, ledger,
                                               {"--shot", "2790", QString::fromStdString(dir.File("end.png")),
                                                "--shot-steps", QString::fromStdString(dir.File("steps.txt")),

@@ -34,7 +34,7 @@ inline const std::string kTypedLedger =
                         "trade-xsb 880001 position=430003:5000:3.20\n"
                         "answer 1211 file order-book\n");
 
-inline constexpr char kSettled[] = "settle\nwait 1500\nsettle\n";
+inline constexpr char kSettled[] = "settle\n";
 inline const std::string kTrading = vztest::kTradeLogin + vztest::kTradeMoreTab;
 
 inline std::string Row(const std::string& title) {
@@ -60,13 +60,13 @@ inline std::string PadTaps(const std::string& text) {
       x = 53 + 107 * (n % 3);
       y = 291 + 54 * (n / 3);
     }
-    steps += "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwait 100\n";
+    steps += "tap " + std::to_string(x) + " " + std::to_string(y) + "\nsettle\n";
   }
   return steps + "settle\n";
 }
 
 // The fund menu dragged up to its queries.
-inline constexpr char kFundQueries[] = "drag 160 400 160 250 800\nsettle\nwait 800\nsettle\n";
+inline constexpr char kFundQueries[] = "drag 160 400 160 250 800\nsettle\n";
 // The keyboard's hide key, above its right edge.
 inline constexpr char kHideKey[] = "tap 287 251\nsettle\n";
 
@@ -82,7 +82,7 @@ struct TypedField {
 };
 
 inline std::vector<TypedField> Fields() {
-  const std::string openFund = vztest::MoreMenuTopRow("开放式基金") + "wait 700\nsettle\n";
+  const std::string openFund = vztest::MoreMenuTopRow("开放式基金") + "settle\n";
   const std::string moneyFund = vztest::MoreMenuEndRow("货币基金");
   const std::string lof = vztest::MoreMenuEndRow("场内基金");
   // The margin menu 2650 after the credit login.
@@ -106,8 +106,8 @@ inline std::vector<TypedField> Fields() {
       {"2678 还款金额", credit + vztest::MenuRowBelow("直接还款") + kSettled, Tap(230, 207), "1000.50",
        kHideKey + std::string("tap 160 240\n") + kSettled},
       {"2952 做市买入价格",
-       vztest::MoreMenuEndRow("股份转让") + "wait 700\nsettle\n" + Tap(160, 180) + kSettled +
-           Typed(60, 85, "430002") + Typed(85, 199, "1000"),
+       vztest::MoreMenuEndRow("股份转让") + "settle\n" + Tap(160, 180) + kSettled + Typed(60, 85, "430002") +
+           Typed(85, 199, "1000"),
        Tap(85, 122), "35.45", "tap 85 232\n" + std::string(kSettled)},
       {"3011 申购金额", moneyFund + Row("货币基金申购") + Typed(200, 82, "519502"), Tap(200, 118), "1000.50",
        kHideKey + Row("申购")},

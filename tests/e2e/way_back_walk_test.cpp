@@ -33,7 +33,7 @@ constexpr char kTurn[] = "rotate\nsettle\n";
 constexpr char kHomeTab[] = "tap 32 455\nsettle\n";
 constexpr char kMarketTab[] = "tap 96 455\nsettle\n";
 constexpr char kNewsTab[] = "tap 288 455\nsettle\n";
-constexpr char kSettle[] = "settle\nwait 800\nsettle\n";
+constexpr char kSettle[] = "settle\n";
 
 struct Entry {
   std::string name;
@@ -113,7 +113,7 @@ const std::vector<Entry> kHomeWays = {
      "tap 158 453\n",
      2104, kHome, 0},
     // 短信预警 without a bound mobile, the alert's 绑定: the binding form, and back the add page.
-    {"bind_phone", "tap 82 368\nsettle\nwait 500\ntap 228 275\n", 2051, kHome, 2104},
+    {"bind_phone", "tap 82 368\nsettle\ntap 228 275\n", 2051, kHome, 2104},
     {"warning_add_back", "", 2104, kHome, 2105},
     {"warnings_home", "", 2105, kHome, 2790},
     {"market_settings", std::string(kMarketTab) + "front 2202\ntap 305 417\n", 2030, kMarket, 2202},

@@ -51,10 +51,7 @@ TEST(WebHostedPagesTest, TheStockPoolShowsVzSimsQuotesThroughTheBridgeAndAddsASe
   vztest::TempDir dir;
   vztest::SimProcess sim{dir.File("sim")};
   QString said;
-  RunPage(
-      dir, sim, "2715",
-      "settle\nwait 1500\nsettle\nshot " + dir.File("pool.png") + "\n" + kTapAddSelf + "settle\nwait 1000\n",
-      &said);
+  RunPage(dir, sim, "2715", "settle\nshot " + dir.File("pool.png") + "\n" + kTapAddSelf + "settle\n", &said);
   // The page's request went out as its own section, with the codes and the page id it named.
   const std::vector<std::string> asked = sim.RecordLines("recv", "id=1307");
   ASSERT_FALSE(asked.empty()) << said.toStdString();
@@ -80,9 +77,8 @@ TEST(WebHostedPagesTest, TheSelectionMenusCloudLinkOpensTheCloudPageWhosePickerL
   vztest::SimProcess sim{dir.File("sim")};
   QString said;
   RunPage(dir, sim, "2717",
-          "settle\n" + std::string(kTapCloudLink) + "settle\nwait 500\nsettle\n" + kTapChange +
-              "settle\nshot " + dir.File("picker.png") + "\n" + kTapRsiRow + "wait 600\n" + kTapPickOk +
-              "wait 600\nsettle\n",
+          "settle\n" + std::string(kTapCloudLink) + "settle\n" + kTapChange + "settle\nshot " +
+              dir.File("picker.png") + "\n" + kTapRsiRow + "settle\n" + kTapPickOk + "settle\n",
           &said);
   EXPECT_TRUE(said.contains(R"(GoToPageWithId 2716 {"linkUrl":)")) << said.toStdString();
   EXPECT_FALSE(sim.RecordLines("http-get", "/xuangu/activity.html?act=hd").empty()) << said.toStdString();
@@ -101,10 +97,7 @@ TEST(WebHostedPagesTest, TheSearchPageKeepsResultListsAndOpensATappedArticleInTh
   vztest::SimProcess sim{dir.File("sim")};
   QString said;
   // The form's button, the list's "下一页" link (a result list: it stays), then the first article.
-  RunPage(dir, sim, "2718",
-          "settle\nwait 800\nsettle\ntap 237 147\nsettle\nwait 800\nsettle\ntap 34 286\nsettle\nwait 800\n"
-          "settle\ntap 80 133\nsettle\nwait 800\nsettle\n",
-          &said);
+  RunPage(dir, sim, "2718", "settle\ntap 237 147\nsettle\ntap 34 286\nsettle\ntap 80 133\nsettle\n", &said);
   EXPECT_FALSE(sim.RecordLines("http-get", "/search/search.php?q=").empty()) << said.toStdString();
   EXPECT_FALSE(sim.RecordLines("http-get", "&page=2").empty()) << said.toStdString();
   EXPECT_TRUE(said.contains(R"(GoToPageWithId 2708 {"EntranceType":"Fendra","lastLinkUrl":)"))

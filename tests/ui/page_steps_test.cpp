@@ -93,6 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  20000,
                  "logged in to # the server",
+                 0},
+        LineCase{"wait-text 8000 委托 已提交",
+                 Kind::WaitText,
+                 {},
+                 {},
+                 8000,
+                 QString::fromUtf8("委托 已提交"),
                  0}));
 
 struct BadCase {
@@ -129,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"open 70000", "line 1: open"}, BadCase{"front", "line 1: front"},
         BadCase{"front 2621 2", "line 1: front"}, BadCase{"front 2621 tab=x", "line 1: front"},
         BadCase{"front 2621 tab=1 tab=2", "line 1: front"}, BadCase{"wait-said 100", "line 1: wait-said"},
-        BadCase{"wait-said logged in", "line 1: wait-said"},
+        BadCase{"wait-said logged in", "line 1: wait-said"}, BadCase{"wait-text 100", "line 1: wait-text"},
+        BadCase{"wait-text soon 委托", "line 1: wait-text"},
         BadCase{"settle\npress 1 2", "line 2: unknown step \"press\""}));
 
 TEST(PageStepsFileTest, AnUnreadableFileIsAnError) {
@@ -367,6 +375,20 @@ TEST_F(PageStepsRunTest, ASeekDragsTheListUntilTheTextIsInViewAndTheTapFindsIt) 
   EXPECT_TRUE(Run("seek-text 160 320 160 440 直接还款"));
 }
 
+// A row that has come in by its edge only is not yet found: a tap on that sliver would lie a rounding off
+// the row beside it, so the seek drags on until the row's middle is in view.
+TEST_F(PageStepsRunTest, ASeekDragsOnWhileOnlyTheRowsEdgeIsInView) {
+  Scroller list(&window);
+  list.setGeometry(0, 300, 320, 150);
+  list.content.setGeometry(0, 0, 320, 900);
+  QLabel edge(QString::fromUtf8("当日委托"), &list.content);
+  edge.setGeometry(10, 145, 100, 20);
+  list.show();
+
+  ASSERT_TRUE(Run("seek-text 160 440 160 320 当日委托"));
+  EXPECT_EQ(list.content.y(), -120);
+}
+
 // A seek's finger rests before it lifts, so a scroll view does not glide on: each drag moves the list by
 // the drag's own length, and a row a glide would carry past (between one look and the next) is seen.
 TEST_F(PageStepsRunTest, ASeekMovesAScrollViewByItsDragsOnly) {
@@ -442,6 +464,21 @@ TEST_F(PageStepsRunTest, AWaitSaidStepWaitsForTheLineAndFailsWithoutIt) {
   EXPECT_TRUE(Run("wait-said 5000 connected to\nwait-said 5000 logged in\nshot after.png"));
   EXPECT_EQ(shots, QStringList{"after.png"});
   EXPECT_FALSE(Run("wait-said 100 quote link closed\nshot never.png"));
+  EXPECT_EQ(shots, QStringList{"after.png"});
+}
+
+// A wait-text step goes on once a shown widget's text holds its text (a tip that lets taps through too),
+// and fails at its deadline when none does.
+TEST_F(PageStepsRunTest, AWaitTextStepWaitsForTheShownTextAndFailsWithoutIt) {
+  QLabel tip(QString::fromUtf8("委托已提交，合同号 17"), &window);
+  tip.setGeometry(20, 380, 280, 30);
+  tip.setAttribute(Qt::WA_TransparentForMouseEvents);
+  tip.hide();
+  QTimer::singleShot(200, &tip, [&tip] { tip.show(); });
+  EXPECT_TRUE(Run("wait-text 5000 委托已提交\nshot after.png"));
+  EXPECT_EQ(shots, QStringList{"after.png"});
+  tip.hide();
+  EXPECT_FALSE(Run("wait-text 100 委托已提交\nshot never.png"));
   EXPECT_EQ(shots, QStringList{"after.png"});
 }
 

@@ -35,17 +35,37 @@ VZGlide::VZGlide(std::function<void(const QPointF&)> step, std::function<void()>
   connect(&m_timer, &QTimer::timeout, this, &VZGlide::advance);
 }
 
+namespace {
+int& RunningGlides() {
+  static int running = 0;
+  return running;
+}
+}  // namespace
+
+VZGlide::~VZGlide() {
+  setRunning(false);
+}
+
+int VZGlide::runningCount() {
+  return RunningGlides();
+}
+
+void VZGlide::setRunning(bool running) {
+  if (running != m_bRunning) RunningGlides() += running ? 1 : -1;
+  m_bRunning = running;
+}
+
 void VZGlide::start(const QPointF& from, const QPointF& to, int durationMs) {
   m_from = from;
   m_to = to;
   m_startMs = VZUiClockMs();
   m_durationMs = std::max(1, durationMs);
-  m_bRunning = true;
+  setRunning(true);
   m_timer.start();
 }
 
 void VZGlide::stop() {
-  m_bRunning = false;
+  setRunning(false);
   m_timer.stop();
 }
 

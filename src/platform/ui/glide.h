@@ -20,11 +20,14 @@ class VZGlide : public QObject {
  public:
   // step gets every position on the way, the end position last; done follows once it arrived.
   VZGlide(std::function<void(const QPointF&)> step, std::function<void()> done, QObject* parent = nullptr);
+  ~VZGlide() override;
 
   void start(const QPointF& from, const QPointF& to, int durationMs);
   // Stops where it is, without done.
   void stop();
   bool isRunning() const { return m_bRunning; }
+  // How many glides of the run are under way (main thread): whether anything on screen still moves.
+  static int runningCount();
   // Moves to where the glide is at the clock's time (and finishes it when the time is up).
   void advance();
 
@@ -37,4 +40,5 @@ class VZGlide : public QObject {
   qint64 m_startMs = 0;
   int m_durationMs = 0;
   bool m_bRunning = false;
+  void setRunning(bool running);
 };
