@@ -28,6 +28,7 @@
 #include "config/config_upcalls.h"
 #include "config/id_convertor.h"
 #include "config/node_manager.h"
+#include "config/page_ids.h"
 #include "config/resource_files.h"
 #include "config/setting_vars_proxy.h"
 #include "config/string_table.h"
@@ -597,10 +598,10 @@ void CVZCommunicationManager::CompleteLogin(int accountChanged, const VZMini_Dat
 
   CVZIDConvertor* ids = VZGetIDConvertor();
   const uint32_t target = head.m_nPageId;
-  if ((current == kVZPageLogin || current == kVZPageLogin2) && autoLogin == 0 &&
+  if ((current == kPageLogin || current == kPageRegisterChoice) && autoLogin == 0 &&
       (target == 0 || (target >= kHeadPageFirst && target < kHeadPageLast))) {
-    GotoView(target == kVZPageQuoteFirst ? kVZPageQuoteReplacement : target);
-  } else if (current == kVZPageAccount && ids && ids->IsUserAccountRegistered()) {
+    GotoView(target == kVZPageQuoteFirst ? kPageHome : target);
+  } else if (current == kPagePersonalCentre && ids && ids->IsUserAccountRegistered()) {
     ui->RefreshCurPage();
   }
   if (IsQuotaFrame(current)) {
@@ -610,7 +611,7 @@ void CVZCommunicationManager::CompleteLogin(int accountChanged, const VZMini_Dat
     // The index bar of the first page shown asked before the link was up, and nothing else asks again.
     ui->RefreshIndexCurPage();
   }
-  if (current == kVZPageQuoteReplacement || current == kVZPageRefreshedAfterLogin) ui->RefreshCurPage();
+  if (current == kPageHome || current == kPageCloudTable) ui->RefreshCurPage();
   if (first) CheckAccount();
 }
 

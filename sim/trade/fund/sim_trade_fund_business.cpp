@@ -7,6 +7,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "config/page_ids.h"
 #include "server/sim_texts.h"
 #include "trade/fund/sim_trade_funds.h"
 #include "trade/sim_trade_dispatch.h"
@@ -160,14 +161,12 @@ int64_t HeldUnits(const SimTradeAccount* account, bool money, const std::string&
 
 // ---- money funds
 
-constexpr uint32_t kSimMoneyFundRedeemPage = 3013;
-
 std::vector<SimTradeReply> MoneyList(SimTradeAsk& ask) {
   const std::string code = ask.ControlValue(kCtrlListCode);
   const std::string company = ask.ControlValue(kCtrlListCompany);
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   // The redemption side lists what the account holds.
-  const bool heldOnly = ask.nPageId == kSimMoneyFundRedeemPage;
+  const bool heldOnly = ask.nPageId == kPageMoneyFundRedeem;
   std::vector<const SimListedFund*> shown;
   for (const SimListedFund& fund : SimMoneyFunds()) {
     if (!code.empty() && fund.code.compare(0, code.size(), code) != 0) continue;

@@ -12,6 +12,7 @@
 #include "app/sql_public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr const char* kSegment = "default";
-constexpr int kQuotePageId = 2205;
 constexpr int kCodeColumnId = 4;
 constexpr int kTitleFont = 14;
 constexpr int kMarkFont = 15;
@@ -611,7 +611,7 @@ void NewZiXuan::didSelectRowAtIndexEnd(int row, QXDataGridScrollView* sender) {
   QVariantMap params;
   params.insert(QStringLiteral("stockCode"), _arrayStockCode.at(t));
   params.insert(QStringLiteral("baojiaSelectedIndex"), 1);
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kQuotePageId, params);
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageStockQuote, params);
   QX_UI_Public_Proxy::SetScrollableTitlesWithFocus(t, createStockNameArray(_arrayStockCode), _arrayStockCode);
 }
 
@@ -625,7 +625,7 @@ void NewZiXuan::selectExtraRow() {
   QVariantMap params;
   params.insert(QStringLiteral("back_pageid"), QStringLiteral("2201"));
   params.insert(QStringLiteral("SearchModel"), QStringLiteral("modelType"));
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZZiXuanSearchPageId, params);
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageStockSearch, params);
 }
 
 void NewZiXuan::ChangeStockListClicked() {
@@ -638,7 +638,7 @@ void NewZiXuan::ChangeStockListClicked() {
 
 void NewZiXuan::editSelfStock() {
   QX_Middle_Public_Proxy::AddActionObj(sender() ? sender()->property("tag").toInt() : 0);
-  QX_UI_Public_Proxy::GogoPageWithId(kVZZiXuanEditPageId, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageSelfStockEdit, QString());
 }
 
 QStringList NewZiXuan::createStockNameArray(const QStringList& codes) const {

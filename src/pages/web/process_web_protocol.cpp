@@ -4,6 +4,7 @@
 
 #include "app/app_customisation.h"
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_string.h"
@@ -162,7 +163,7 @@ void ProcessWebProtocol::gotoPageWithParams(const VZWebParams& params, VZPageJum
       break;
     case Open::QuotePage:
       page.insert(QStringLiteral("baojiaSelectedIndex"), rule.quoteIndex);
-      QX_UI_Public_Proxy::GogoPageWithIdAndParams(kStockQuotePageId, page);
+      QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageStockQuote, page);
       break;
     case Open::ZoneOnly:
       break;
@@ -185,8 +186,8 @@ void ProcessWebProtocol::gotoPageWithParams(const VZWebParams& params, VZPageJum
       break;
   }
   const auto zone = params.constFind(QStringLiteral("url"));
-  if (webId == kMyZonePageId && zone != params.constEnd()) {
+  if (webId == kPagePersonalCentre && zone != params.constEnd()) {
     QX_UI_Public_Proxy::SetPublicValue(QLatin1String(kMyZoneUrlKey), *zone);
-    QX_UI_Public_Proxy::GogoPageWithId(kMyZoneWebPageId, QString());
+    QX_UI_Public_Proxy::GogoPageWithId(kPageMyZone, QString());
   }
 }

@@ -6,6 +6,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
@@ -182,7 +183,7 @@ void FundOrderForm::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
   TradeTextRow credit;
   credit.textId = kKFSJJTextCreditLost;
   credit.silent = true;
-  credit.step = [this](CVZStuffTextStruct&) { m_effects->OpenPage(kKFSJJCreditLoginPageId); };
+  credit.step = [this](CVZStuffTextStruct&) { m_effects->OpenPage(kPageCreditLogin); };
   rows.push_back(credit);
   addTextRows(rows);
   m_texts = std::make_unique<TradeTextHandler>(std::move(rows), TradeTipStyle::Alert, m_effects);

@@ -4,6 +4,7 @@
 #include <QDateTime>
 
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "kit/vz_time.h"
 #include "platform/notification_center.h"
 #include "trade/kit/trade_list_cell.h"
@@ -73,13 +74,11 @@ QString KFSJJTable::pageTitle() const {
 std::vector<TradeTextRow> KFSJJTable::textRows() {
   std::vector<TradeTextRow> rows{VZTradeLoginAtOnceRow()};
   for (int id : {3004, 3006, 3008})
-    rows.push_back({id, TradeTextAction::Refresh, true, kTradeLoginPageId, nullptr});
+    rows.push_back({id, TradeTextAction::Refresh, true, kPageTradeLogin, nullptr});
   TradeTextRow credit;
   credit.textId = kKFSJJTextCreditLost;
   credit.silent = true;
-  credit.step = [](CVZStuffTextStruct&) {
-    QX_UI_Public_Proxy::GogoPageWithId(kKFSJJCreditLoginPageId, QString());
-  };
+  credit.step = [](CVZStuffTextStruct&) { QX_UI_Public_Proxy::GogoPageWithId(kPageCreditLogin, QString()); };
   rows.push_back(credit);
   return rows;
 }
@@ -144,7 +143,7 @@ void KFSJJTable::rowTapped(int r) {
     case kKFSJJHoldings:
       if (r < 0 || r >= _dataArray.value(1).size()) return;
       QX_UI_Public_Proxy::SetPublicValue(QLatin1String(kKFSJJHoldingCodeKey), _dataArray[1].at(r).trimmed());
-      QX_UI_Public_Proxy::GogoPageWithId(kKFSJJRedeemPageId, QString());
+      QX_UI_Public_Proxy::GogoPageWithId(kPageFundRedeem, QString());
       break;
     case kKFSJJDividend:
       VZPostWithObject(kKFSJJDividendNotification, QVariantMap{{QStringLiteral("fundIndex"), row}});

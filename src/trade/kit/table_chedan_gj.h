@@ -31,8 +31,6 @@ inline constexpr int kChedanRowHeight = 44;
 inline constexpr int kChedanDataCode = 2102;
 inline constexpr int kChedanDataName = 2103;
 inline constexpr int kChedanHistoryRows = 40;
-inline constexpr int kChedanSellPage = 2626;
-inline constexpr int kChedanCancelFramePage = 2619;
 inline constexpr int kChedanTextCancelConfirm = 3024;
 inline constexpr int kChedanTextRefresh = 3008;
 inline constexpr const char* kChedanTypeKey = "tabletype=";

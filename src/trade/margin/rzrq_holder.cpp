@@ -3,6 +3,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "platform/notification_center.h"
@@ -77,7 +78,7 @@ TradeTextRow Row(int id, TradeTextAction action, bool silent = false,
 }
 
 void OpenCreditLogin(CVZStuffTextStruct&) {
-  QX_UI_Public_Proxy::GogoPageWithId(kTradeSettingsPageId, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageCreditLogin, QString());
 }
 
 }  // namespace

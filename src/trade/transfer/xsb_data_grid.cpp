@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_trace.h"
@@ -48,9 +49,9 @@ XSBIntention VZXSBIntentionOfRow(const QString& code, const QStringList& cells) 
     return intention;
   }
   if (kind.contains(QStringLiteral("买"))) {
-    intention.pageId = kXSBConfirmBuyPageId;
+    intention.pageId = kPageXSBConfirmBuy;
   } else if (kind.contains(QStringLiteral("卖"))) {
-    intention.pageId = kXSBConfirmSellPageId;
+    intention.pageId = kPageXSBConfirmSell;
   } else {
     return intention;
   }

@@ -15,6 +15,7 @@
 #include "comm/data_ids.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
 #include "pages/home/warning/warning_keys.h"
@@ -316,11 +317,12 @@ void WarningConditionView::inquiryStockInfo(bool queued) {
   std::u16string units = VZWarningHeadText(getInstanceId(), code).toStdU16String();
   auto* data = reinterpret_cast<unsigned short*>(units.data());
   const int length = static_cast<int>(units.size());
+  // The quote head is asked for under the stock page's id.
   if (queued) {
-    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kVZWarningHeadPageId, getInstanceId(), data, length,
-                                                nullptr, 0);
+    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kPageStockQuote, getInstanceId(), data, length, nullptr,
+                                                0);
   } else {
-    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kVZWarningHeadPageId, getInstanceId(), data, length,
+    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kPageStockQuote, getInstanceId(), data, length,
                                                  nullptr, 0, 1);
   }
 }
@@ -497,7 +499,7 @@ void WarningConditionView::handleAdd() {
         if (_table) _table->reloadData();
         // Not cancelled when the page goes: the list opens all the same.
         QTimer::singleShot(kReviewDelayMs, QCoreApplication::instance(), [] {
-          QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZWarningListPageId, {{kVZWarningStateKey, 1}});
+          QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageWarningList, {{kVZWarningStateKey, 1}});
         });
         break;
       case VZAddOutcome::Login:
@@ -518,7 +520,7 @@ void WarningConditionView::handleAdd() {
 }
 
 void WarningConditionView::gotoReview() {
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZWarningListPageId, {{kVZWarningStateKey, 1}});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageWarningList, {{kVZWarningStateKey, 1}});
 }
 
 void WarningConditionView::clickedButtonAtIndex(VZAlertView* alertView, int buttonIndex) {
