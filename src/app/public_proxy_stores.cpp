@@ -43,7 +43,8 @@ constexpr const char* kVarKLineParamReceived = "KLineParamReceived";
 constexpr const char* kKLineParamModifyFlags[] = {"KLineParamModifyGV", "KLineParamModifyGH",
                                                   "KLineParamModifyDV", "KLineParamModifyDH"};
 // K-line pages that redraw when the server's indicator settings arrive.
-constexpr int kKLinePages[] = {2216, 2217, 2225, 2226};
+constexpr int kKLinePages[] = {kPageStockKLine, kPageLandscapeKLine, kPageIndexKLine,
+                               kPageIndexLandscapeKLine};
 // Page ids the usage path expects.
 constexpr int kMinPageId = 1;
 constexpr int kMaxPageId = 3000;

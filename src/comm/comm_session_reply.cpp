@@ -600,7 +600,7 @@ void CVZCommunicationManager::CompleteLogin(int accountChanged, const VZMini_Dat
   const uint32_t target = head.m_nPageId;
   if ((current == kPageLogin || current == kPageRegisterChoice) && autoLogin == 0 &&
       (target == 0 || (target >= kHeadPageFirst && target < kHeadPageLast))) {
-    GotoView(target == kVZPageQuoteFirst ? kPageHome : target);
+    GotoView(target == kPageSelfStockList ? kPageHome : target);
   } else if (current == kPagePersonalCentre && ids && ids->IsUserAccountRegistered()) {
     ui->RefreshCurPage();
   }

@@ -70,7 +70,8 @@ constexpr int kCurveSettingNoLocalCopy = 3;
 
 // Pages whose components are never polled.
 bool IsNeverPolledPage(unsigned pageId) {
-  return pageId == 2216 || pageId == 2217 || pageId == 2225 || pageId == 2226 || pageId == 2228;
+  return pageId == kPageStockKLine || pageId == kPageLandscapeKLine || pageId == kPageIndexKLine ||
+         pageId == kPageIndexLandscapeKLine || pageId == kPageSelfStockEdit;
 }
 
 std::u16string TimedAscii16(const std::string& text) {

@@ -308,9 +308,9 @@ bool MenuTemplate::getButtonValid(int functionId) {
 }
 
 void MenuTemplate::addStock() {
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageStockSearch,
-                                              {{QStringLiteral("back_pageid"), QStringLiteral("2201")},
-                                               {QStringLiteral("SearchModel"), QStringLiteral("modelType")}});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(
+      kPageStockSearch, {{QStringLiteral("back_pageid"), QString::number(kPageSelfStockList)},
+                         {QStringLiteral("SearchModel"), QStringLiteral("modelType")}});
   Close();
 }
 

@@ -34,7 +34,7 @@ constexpr const char* kCloseAction = "close";
 constexpr int kQueueTypeTabber = 1;
 constexpr int kQueueShowTitleMode = 1;
 // Pages pushed with the tab bar hidden.
-constexpr int kPagesHidingBottomBar[] = {2232, 2265, 2707};
+constexpr int kPagesHidingBottomBar[] = {kPageNewsWeb, kPageNoticeReader, kPageNewsArticleReader};
 
 CVZPageNode* PageNode(int pageId) {
   CVZNodeManager* nodes = VZGetNodeManager();
