@@ -514,7 +514,7 @@ void MainPageGroup::gotoMessageCenter() {
     getLetters();
     return;
   }
-  QX_UI_Public_Proxy::GogoPageWithId(2795, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageMessageCenter, QString());
 }
 
 QString MainPageGroup::keyOfMaxLetterID() {
@@ -602,7 +602,7 @@ void MainPageGroup::LettersActedOn(const QVariant& newestId) {
 }
 
 void MainPageGroup::gotoStockSearch() {
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(2800, {{"SearchModel", "chicang"}});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageStockSearch, {{"SearchModel", "chicang"}});
 }
 
 void MainPageGroup::gotoSettingView() {
@@ -611,14 +611,14 @@ void MainPageGroup::gotoSettingView() {
     defaults.SetObject(kFirstClickSetting, *next);
     defaults.Synchronize();
   }
-  QX_UI_Public_Proxy::GogoPageWithId(2030, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageSetting, QString());
 }
 
 void MainPageGroup::gotoMyZone() {
   CVZIDConvertor* convertor = VZGetIDConvertor();
   if (!convertor) return;
   if (convertor->IsUserAccountRegistered())
-    QX_UI_Public_Proxy::GogoPageWithId(2050, QString());
+    QX_UI_Public_Proxy::GogoPageWithId(kPagePersonalCentre, QString());
   else
     QX_UI_Public_Proxy::ShowLoginSignDlg();
 }

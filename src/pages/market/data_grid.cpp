@@ -42,11 +42,11 @@ const char* const kHoldingTitles[] = {"名称", "盈亏",   "盈亏比例", "涨
 // The first page of each landscape ranking sorts by its own column.
 int FirstSortOfPage(int pageId, int current) {
   switch (pageId) {
-    case 2249:
+    case kPageDDESectorGrid:
       return 34385;
-    case 2248:
+    case kPageDDEStockGrid:
       return 34370;
-    case 2257:
+    case kPageDDEInstantGrid:
       return 3240;
     default:
       return current;

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr char kSegDefault[] = "default";
-constexpr int kChartPages[] = {2214, 2216, 2223, 2225};
+constexpr int kChartPages[] = {kPageStockTrend, kPageStockKLine, kPageIndexTrendChart, kPageIndexKLine};
 
 QString CellText(CSqlQueryData* result, int row, int col) {
   CVZString16* cell = result ? result->GetCell(row, col) : nullptr;

@@ -623,7 +623,7 @@ void NewZiXuan::cancelSelect() {
 
 void NewZiXuan::selectExtraRow() {
   QVariantMap params;
-  params.insert(QStringLiteral("back_pageid"), QStringLiteral("2201"));
+  params.insert(QStringLiteral("back_pageid"), QString::number(kPageSelfStockList));
   params.insert(QStringLiteral("SearchModel"), QStringLiteral("modelType"));
   QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageStockSearch, params);
 }
@@ -632,7 +632,7 @@ void NewZiXuan::ChangeStockListClicked() {
   CVZString16 name;
   CopyNSStringToVZString(QString::fromLatin1(kVZNewCustomStock), name);
   QX_Middle_Public_Proxy::RemoveRecordset(name);
-  QX_UI_Public_Proxy::GogoPageWithId(2201, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageSelfStockList, QString());
   QX_UI_Public_Proxy::CloseMenu();
 }
 

@@ -324,7 +324,7 @@ void TableZiXuan::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath&
     if (m_addRowBackground) m_addRowBackground->setBackgroundColor(kAddRowTapped);
     if (table) table->reloadData();
     QX_UI_Public_Proxy::GogoPageWithIdAndParams(
-        kPageStockSearch, {{QStringLiteral("back_pageid"), QStringLiteral("2201")},
+        kPageStockSearch, {{QStringLiteral("back_pageid"), QString::number(kPageSelfStockList)},
                            {QStringLiteral("SearchModel"), QStringLiteral("modelType")}});
     return;
   }

@@ -382,6 +382,6 @@ void TableZiXuanEdit::done() {
 
 void TableZiXuanEdit::add() {
   QX_Middle_Public_Proxy::AddActionObj(sender() ? sender()->property("tag").toInt() : 0);
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageStockSearchAdd,
-                                              {{QStringLiteral("back_pageid"), QStringLiteral("2201")}});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(
+      kPageStockSearchAdd, {{QStringLiteral("back_pageid"), QString::number(kPageSelfStockList)}});
 }

@@ -538,12 +538,12 @@ void WarningConditionView::openBinding() {
   QX_Setting_Vars_Proxy::SetVariableValue(kVZUpdatePersonalInfoVar, 0, kSegment);
   // The personal centre opens above this page and its web page takes its place there: back from the
   // binding form shows this page again.
-  VZGoToPageAboveCurPage(2050, QVariantMap());
+  VZGoToPageAboveCurPage(kPagePersonalCentre, QVariantMap());
   const QString url = LocalURLConfig::sharedInstance()
                           ->getLocalURLStringByKey(QString::fromLatin1(kVZBindPhoneUrlKey))
                           .value_or(QString());
   QX_UI_Public_Proxy::SetPublicValue(QString::fromLatin1(kVZMyZoneUrlKey), url);
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(2051, {});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageMyZone, {});
 }
 
 void WarningConditionView::showTip(const QString& text, int height) {
