@@ -165,8 +165,8 @@ void TradePickerBase::request(bool wait) {
     }
     return;
   }
-  if (pageId != kTradeLookupBankToSecurities && pageId != kTradeLookupSecuritiesToBank) return;
-  const bool toSecurities = pageId == kTradeLookupBankToSecurities;
+  if (pageId != kPageBankToSec && pageId != kPageSecToBank) return;
+  const bool toSecurities = pageId == kPageBankToSec;
   const int id = toSecurities ? kLookupBankToSecurities : kLookupSecuritiesToBank;
   const int ctrl = toSecurities ? kCtrlBankToSecurities : kCtrlSecuritiesToBank;
   if (line) {

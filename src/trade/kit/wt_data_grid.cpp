@@ -24,25 +24,25 @@ constexpr int kFundNameId = 2607;
 
 int VZWTGridTypeOfPage(int pageId) {
   switch (pageId) {
-    case 2646:
+    case kPageFundPurchaseList:
       return kWTGridPurchaseList;
-    case 2645:
+    case kPageFundSubscribeList:
       return kWTGridSubscribeList;
-    case 2647:
+    case kPageFundList:
       return kWTGridFundList;
-    case 2635:
+    case kPageFundRedeem:
       return kWTGridRedeem;
-    case 2637:
+    case kPageFundCancel:
       return kWTGridCancel;
-    case 2638:
+    case kPageFundHoldings:
       return kWTGridHoldings;
-    case 2639:
+    case kPageFundOrderQuery:
       return kWTGridPagedQuery;
-    case 2640:
+    case kPageFundHistory:
       return kWTGridMonthHistory;
-    case 2648:
+    case kPageFundQuery:
       return kWTGridPagedQueryToo;
-    case 2649:
+    case kPageFundHistoryQuery:
       return kWTGridMonthHistoryToo;
     default:
       return -1;

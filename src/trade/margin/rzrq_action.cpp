@@ -77,7 +77,10 @@ constexpr int kAmountCharacters = 12;
 constexpr double kRatioHigh = 300, kRatioLow = 150;
 
 // Order page → its list page.
-constexpr int kListPages[][2] = {{2651, 2652}, {2653, 2654}, {2662, 2663}, {2664, 2665}};
+constexpr int kListPages[][2] = {{kPageMarginFinancingBuy, kPageMarginFinancingTargets},
+                                 {kPageMarginSellToRepay, kPageMarginRepayList},
+                                 {kPageMarginShortSell, kPageCreditAsset},
+                                 {kPageMarginBuyToReturn, kPageMarginReturnList}};
 constexpr const char* kListTitle = "查询";
 
 QString U(const char* utf8) {
