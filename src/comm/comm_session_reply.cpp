@@ -435,8 +435,7 @@ int CVZCommunicationManager::OpenHqSessionReply(char* data, int length, int link
     if (ids) oldAccount = *ids->GetUserAccount();
     if (SessionReplyUnits(oldAccount) != SessionReplyUnits(newAccount)) {
       accountChanged = true;
-      if (oldAccount.GetLength() > 0 && newAccount.GetLength() > 0)
-        StopRealData(static_cast<int>(kVZPageQuoteFirst));
+      if (oldAccount.GetLength() > 0 && newAccount.GetLength() > 0) StopRealData(kPageSelfStockList);
       SetSelfStockUpdated(0);
       SomethingForChangeAccount(newAccount, oldAccount);
       QX_Setting_Vars_Proxy::SetVariableValue(kVarUserChanged, 1, kVZDefaultSegment);

@@ -82,7 +82,7 @@ inline constexpr int kPageStockQuoteDetails = 2243;
 inline constexpr int kPageStockQuoteTenLevel = 2244;
 inline constexpr int kPageStockQuoteStatistics = 2245;
 
-// DDE rankings and the holdings.
+// DDE rankings, the holdings and the red-wave selection.
 inline constexpr int kPageDDEStockRank = 2246;
 inline constexpr int kPageDDESectorRank = 2247;
 inline constexpr int kPageDDEStockGrid = 2248;
@@ -96,7 +96,7 @@ inline constexpr int kPageRedWaveSelect = 2255;
 inline constexpr int kPageDDEInstantRank = 2256;
 inline constexpr int kPageDDEInstantGrid = 2257;
 
-// Market grids, global markets and the stock search.
+// Market grids, the green-wave selection, global markets and the stock search.
 inline constexpr int kPageMarketRankGrid = 2258;
 inline constexpr int kPageGreenWaveSelect = 2259;
 inline constexpr int kPageSectorStocksGrid = 2260;
