@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "config/page_ids.h"
 #include "program_process.h"
 #include "server/sim_build_paths.h"
 #include "sim_process.h"
@@ -32,7 +33,7 @@ namespace {
 constexpr int kDefaultRuns = 3;
 constexpr double kColdStartGoal = 3.0;
 constexpr int kLimitMs = 60000;
-const int kSwitchPages[] = {2205, 2216, 2203};
+const int kSwitchPages[] = {kPageStockQuote, kPageStockKLine, kPageMarketRank};
 
 // What the program says on its way to 2205, in the order it says it; a run's time at each.
 const char* const kMarks[] = {"main entered", "connected to the quote server",

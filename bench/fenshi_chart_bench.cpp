@@ -22,6 +22,7 @@
 #include "chart/curve_fenshi.h"
 #include "comm/answer_files.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "wire_encode/fenshi_answer.h"
 
 namespace {
@@ -64,7 +65,7 @@ void Feed(CurveFenShi& chart, const std::vector<uint8_t>& bytes, bool pushed) {
 
 struct Chart {
   Chart() {
-    page.setTag(2214);
+    page.setTag(kPageStockTrend);
     chart = new CurveFenShi(VZNibDecoding{}, &page);
     chart->setFrame(QRectF(0, 0, kWidth, kHeight));
     chart->setPageData(std::make_shared<QVariantMap>(QVariantMap{{"stockCode", "600000"}}));

@@ -25,6 +25,7 @@
 #include "chart/curve_arithmetic.h"
 #include "chart/curve_kline.h"
 #include "comm/curve_data.h"
+#include "config/page_ids.h"
 #include "kline_bars.h"
 #include "plain_kline.h"
 #include "platform/ui/view.h"
@@ -58,9 +59,9 @@ class BenchKline : public CurveKline {
 
 struct Chart {
   Chart() {
-    page.setTag(2216);
+    page.setTag(kPageStockKLine);
     chart = new BenchKline(VZNibDecoding{}, &page);
-    chart->setPageId(2216);
+    chart->setPageId(kPageStockKLine);
     chart->setFrame(QRectF(0, 0, kWidth, kHeight));
     chart->setPageData(std::make_shared<QVariantMap>(QVariantMap{{"stockCode", "600000"}}));
     chart->onFinishInflate();

@@ -17,6 +17,7 @@
 
 #include "chart/chart_constants.h"
 #include "comm/curve_data.h"
+#include "config/page_ids.h"
 #include "kline_bars.h"
 #include "pages/kline/curve_kline_heng.h"
 #include "plain_kline.h"
@@ -50,9 +51,9 @@ struct Chart {
   Chart() {
     // A tall screen widens the 480-point landscape frame to 568: 513 points of graph, 256 bars of 2.
     VZMainScreen::setBounds(QRectF(0, 0, 320, 568));
-    page.setTag(2217);
+    page.setTag(kPageLandscapeKLine);
     chart = new BenchHeng(VZNibDecoding{}, &page);
-    chart->setPageId(2217);
+    chart->setPageId(kPageLandscapeKLine);
     chart->setFrame(QRectF(0, 0, 480, 320));
     chart->setPageData(std::make_shared<QVariantMap>(QVariantMap{{"stockCode", "600000"}}));
     chart->onFinishInflate();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "config/node_manager.h"
+#include "config/page_ids.h"
 #include "config/string_table.h"
 
 namespace {
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Validation and loading must agree on what they read.
   if (valid && (result != kVZNodeLoadOk || report.nStructuralFaults != 0)) __builtin_trap();
 
-  static const unsigned short kPages[] = {2201, 2205, 2602, 2790, 2800, 3999, 0, 65535};
+  static const unsigned short kPages[] = {
+      kPageSelfStockList, kPageStockQuote, kPageTradeLogin, kPageHome, kPageStockSearch, 3999, 0, 65535};
   for (unsigned short page : kPages) {
     if (CVZPageNode* node = manager.GetPageNode(page)) {
       node->GetQueueType();

@@ -14,6 +14,7 @@
 
 #include "comm/packet_head.h"
 #include "comm/tcp_session.h"
+#include "config/page_ids.h"
 #include "home/sim_holdings.h"
 #include "home/sim_letters.h"
 #include "home/sim_self_stocks.h"
@@ -50,9 +51,8 @@ bool AsksForMarketList(const std::string& text) {
 
 // The index bar is pushed every third push tick: every few seconds at the default interval.
 constexpr int kIndexBarPushTicks = 3;
-// The page of the app's personal-mail registration, and the timed text that says a letter waits: its
-// text id 0, "9902," in UTF-16 with its length, no extra.
-constexpr uint32_t kPersonalMailPage = 8888;
+// The timed text that says a letter waits (answering the personal-mail registration): its text id 0, "9902,"
+// in UTF-16 with its length, no extra.
 constexpr uint32_t kAnswerTypeTimedText = kAnswerTypeTimed;
 constexpr char kLettersWaitText[] =
     "\x00\x00\x05\x00"
@@ -161,7 +161,7 @@ void SimConnection::HandlePacket(const std::string& packet, const std::string& f
       // A clear text that carries a password keeps its frame out of the record.
       " frame=" + (SimMaskSecrets(text) == text ? HexOf(frame) : std::string("masked")));
 
-  if (head.m_nPageId == kPersonalMailPage) m_bMailRegistered = true;
+  if (head.m_nPageId == kPagePersonalMail) m_bMailRegistered = true;
 
   if (cipher != kPacketCipherNone) {
     std::vector<std::string> records;
@@ -431,7 +431,7 @@ void SimConnection::SignalLetters() {
   const std::string account = SessionAccount(m_config);
   if (!SimHasLetters(account)) return;
   m_recorder.Record("letters-signal conn=" + std::to_string(m_nNumber) + " account=" + account);
-  Send(kPacketIdPushed, kAnswerTypeTimedText, 0, kPersonalMailPage,
+  Send(kPacketIdPushed, kAnswerTypeTimedText, 0, kPagePersonalMail,
        std::string(kLettersWaitText, sizeof kLettersWaitText - 1));
 }
 

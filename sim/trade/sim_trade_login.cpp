@@ -1,6 +1,7 @@
 #include "trade/sim_trade_login.h"
 
 #include "comm/packet_head.h"
+#include "config/page_ids.h"
 #include "kit/byte_order.h"
 #include "trade/sim_trade_ledger.h"
 #include "trade/sim_trade_session.h"
@@ -11,7 +12,6 @@ namespace {
 
 constexpr char kBlockMark = 2;
 constexpr size_t kFieldHeadSize = 3;
-constexpr uint32_t kSmsCodePage = 2682;
 
 enum Field : size_t { kBranch, kAccountType, kAccount, kTradePassword, kTxPassword, kDynPassword };
 constexpr size_t kPageOneAt = 8;
@@ -29,7 +29,7 @@ bool EmptyBetween(const std::vector<std::string>& fields, size_t from, size_t to
 SimLoginKind NormalKind(uint32_t pageId, const std::vector<std::string>& fields) {
   switch (fields.size()) {
     case 4:
-      return pageId == kSmsCodePage ? SimLoginKind::SmsRequest : SimLoginKind::Unknown;
+      return pageId == kPageMarginHistoryTrades ? SimLoginKind::SmsRequest : SimLoginKind::Unknown;
     case 6:
       return SimLoginKind::Auto;
     case 9:

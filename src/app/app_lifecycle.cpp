@@ -10,6 +10,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/comm_manager.h"
 #include "comm/trade_relogin_upcalls.h"
+#include "config/page_ids.h"
 #include "config/setting_manager.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_string.h"
@@ -118,7 +119,7 @@ void VZAppWillEnterForeground() {
     VZUserDefaults& defaults = VZUserDefaults::Standard();
     defaults.SetObject(QString::fromLatin1(kVZDefaultNeedGoToFirstView), QStringLiteral("YES"));
     defaults.Synchronize();
-    QX_UI_Public_Proxy::GogoPageWithId(kVZFirstPageId, QString());
+    QX_UI_Public_Proxy::GogoPageWithId(kPageHome, QString());
   }
 }
 

@@ -4,8 +4,6 @@
 
 // Seconds away from the foreground after which the app comes back on its first page.
 constexpr double kVZBackgroundResetSeconds = 3600.0;
-// The first page of the tab frame.
-constexpr int kVZFirstPageId = 2790;
 
 // Setting variables (segment "default") and the user default written here.
 inline constexpr const char* kVZVarEnterBackgroundTime = "timerecord_enterbackground";

@@ -1,4 +1,5 @@
 #include "app/application_calls.h"
+#include "config/page_ids.h"
 
 #include <QStringList>
 
@@ -41,9 +42,9 @@ void ApplicationCallsManager::clearData() {
 }
 
 int ApplicationCallsManager::PageIdForAction(const QString& action) {
-  if (action == u"GGFS") return 2205;
-  if (action == u"GGKX") return 2216;
-  if (action == u"DPFS") return 2210;
-  if (action == u"DPKX") return 2225;
+  if (action == u"GGFS") return kPageStockQuote;
+  if (action == u"GGKX") return kPageStockKLine;
+  if (action == u"DPFS") return kPageIndexTrend;
+  if (action == u"DPKX") return kPageIndexKLine;
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "app/public_proxy.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
@@ -211,7 +212,7 @@ void LoginLater::SendBindingConfirmation() {
       "\r\nhost=auth\r\nurl=verify?reqtype=pa_modify_active_info&account=" + account8 + "&passwd=" + passwd8 +
       "&mode=2&mobile=" + mobile8 + "&source=001007&ismobile=1&type=1&secflag=1";
   std::u16string units(text.begin(), text.end());
-  QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kVZBindingPageId, kVZAccountInstanceId,
+  QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kPageAccountBinding, kVZAccountInstanceId,
                                                reinterpret_cast<unsigned short*>(units.data()),
                                                static_cast<int>(units.size()), nullptr, 0, 1);
 }

@@ -9,7 +9,6 @@
 class QXmlStreamAttributes;
 
 // The binding confirmation request: page, instance and request id of the account service.
-constexpr int kVZBindingPageId = 1003;
 constexpr int kVZAccountInstanceId = 3;
 constexpr int kVZAccountRequestId = 2016;
 // Alert tags of the answers.

@@ -35,6 +35,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/comm_manager.h"
 #include "config/config_upcalls.h"
+#include "config/page_ids.h"
 #include "config/page_speed.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
@@ -358,8 +359,7 @@ void VZUIWindow::turnWindow() {
 bool VZUIWindow::PageMayTurn(int pageId) {
   // The pages lay themselves out for the wide window, the pop-ups over them too, but the home screens, a
   // fixed 320-point layout of pictures and buttons taller than the turned window, which stand upright.
-  constexpr int kHomePage = 2790;
-  return pageId >= 0 && pageId != kHomePage;
+  return pageId >= 0 && pageId != kPageHome;
 }
 
 bool VZUIWindow::HasWideForm(int pageId) {

@@ -25,15 +25,12 @@ class CVZStuffBaseStruct;
 class ISyncPcSelfTitlesObserver;
 
 // The facade's own request flows: request type, page and instance of each.
-constexpr int kVZSelfStockPageId = 2228;
 constexpr int kVZSelfStockInstanceId = 8001;
 constexpr int kVZSelfStockAddCtrl = 1401;
 constexpr int kVZSelfStockDelCtrl = 1402;
 constexpr int kVZTradeRequestType = 0xa0000;
-constexpr int kVZDynSIDPageId = 2681;
 constexpr int kVZDynSIDInstanceId = 8002;
 constexpr int kVZDynSIDRequestId = 1836;
-constexpr int kVZWTCLPageId = 2604;
 constexpr int kVZWTCLInstanceId = 8003;
 constexpr int kVZWTCLRequestId = 20501;
 // String-table switches of the two trading requests.

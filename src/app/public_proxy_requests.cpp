@@ -15,6 +15,7 @@
 #include "comm/answer_structs.h"
 #include "comm/comm_manager.h"
 #include "comm/control_types.h"
+#include "config/page_ids.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "kit/vz_containers.h"
@@ -48,7 +49,7 @@ int ChangeSelfStock(const QString& code, int ctrl, int add) {
   CVZAppFrame* frame = VZGetAppFrame();
   if (!frame || frame->IsConnectToServer(0) != 1 || code.isEmpty()) return 0;
   const QString text = QStringLiteral("reqctrl=%1\r\nstockcode=%2\r\n").arg(ctrl).arg(code);
-  if (!SendText(0, kVZSelfStockPageId, kVZSelfStockInstanceId, text)) return 0;
+  if (!SendText(0, kPageSelfStockEdit, kVZSelfStockInstanceId, text)) return 0;
   const QByteArray utf8 = code.toUtf8();
   CVZString8 code8;
   code8 = utf8.constData();
@@ -210,11 +211,11 @@ int QX_Middle_Public_Proxy::DelSelfStock(const QString& code) {
 }
 
 void QX_Middle_Public_Proxy::reqDynSID() {
-  SendTradeRequest(kVZStringDynSIDSwitch, kVZDynSIDPageId, kVZDynSIDInstanceId, kVZDynSIDRequestId);
+  SendTradeRequest(kVZStringDynSIDSwitch, kPageMarginCashFlow, kVZDynSIDInstanceId, kVZDynSIDRequestId);
 }
 
 void QX_Middle_Public_Proxy::reqWTCL() {
-  SendTradeRequest(kVZStringWTCLSwitch, kVZWTCLPageId, kVZWTCLInstanceId, kVZWTCLRequestId);
+  SendTradeRequest(kVZStringWTCLSwitch, kPageTradeBuy, kVZWTCLInstanceId, kVZWTCLRequestId);
 }
 
 void QX_Middle_Public_Proxy::processDynSID(CVZStuffBaseStruct* answer) {

@@ -20,6 +20,7 @@
 #include "comm/comp_instance.h"
 #include "config/frame_switch.h"
 #include "config/node_manager.h"
+#include "config/page_ids.h"
 #include "config/setting_manager.h"
 #include "config/setting_variables.h"
 #include "kit/app_paths.h"
@@ -42,10 +43,8 @@ constexpr const char* kVarKLineParamReceived = "KLineParamReceived";
 constexpr const char* kKLineParamModifyFlags[] = {"KLineParamModifyGV", "KLineParamModifyGH",
                                                   "KLineParamModifyDV", "KLineParamModifyDH"};
 // K-line pages that redraw when the server's indicator settings arrive.
-constexpr int kKLinePages[] = {2216, 2217, 2225, 2226};
-// The page that becomes 2267 while the record "NewCustomStock" exists.
-constexpr int kPageCustomStock = 2201;
-constexpr int kPageNewCustomStock = 2267;
+constexpr int kKLinePages[] = {kPageStockKLine, kPageLandscapeKLine, kPageIndexKLine,
+                               kPageIndexLandscapeKLine};
 // Page ids the usage path expects.
 constexpr int kMinPageId = 1;
 constexpr int kMaxPageId = 3000;
@@ -197,9 +196,9 @@ int QX_Middle_Public_Proxy::ReadZiXunData(CVZString16& key, CVZSmartBuffer& out)
 
 int QX_Middle_Public_Proxy::GetSpecialPageId(int pageId) {
   CVZSettingManager* store = Store();
-  if (!store || pageId != kPageCustomStock) return pageId;
+  if (!store || pageId != kPageSelfStockList) return pageId;
   CVZSmartBuffer record;
-  return store->GetRecordset(Name16("NewCustomStock"), record) ? kPageNewCustomStock : pageId;
+  return store->GetRecordset(Name16("NewCustomStock"), record) ? kPageSelfStockGrid : pageId;
 }
 
 int QX_Middle_Public_Proxy::IsRequireRealtimeData(int pageId) {

@@ -5,6 +5,7 @@
 #include "app/login_later.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 #include "platform/user_defaults.h"
@@ -49,7 +50,7 @@ int QX_UI_Public_Proxy::ShowLoginSignDlg() {
   QVariantMap params{{QStringLiteral("Login"), QStringLiteral("YES")}};
   if (const int opener = Ui()->GetCurPageId(); opener > 0)
     params.insert(QString::fromLatin1(kVZPageParamOpenerPageId), opener);
-  return GogoPageWithIdAndParams(kVZLoginPageId, params);
+  return GogoPageWithIdAndParams(kPageLogin, params);
 }
 
 void QX_UI_Public_Proxy::GoBack() {

@@ -15,7 +15,6 @@ struct VZURLRequest;
 
 // Fixed values of the facade.
 inline constexpr const char* kVZPageParamStockCode = "stockCode";
-constexpr int kVZLoginPageId = 2001;
 inline constexpr const char* kVZChuQuanStateKey = "qx_isOnChuQuanState";
 
 class QX_UI_Public_Proxy {

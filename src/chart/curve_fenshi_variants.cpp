@@ -10,6 +10,7 @@
 #include "chart/curve_draw_tool.h"
 #include "chart/curve_kline.h"
 #include "comm/curve_data.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
@@ -60,7 +61,7 @@ void Curve_FenShi_Small::initPosition() {
   _leftScaleWidth = kSmallLeftScale;
   _rightDiff = 5;
   QWidget* page = parentWidget() ? parentWidget()->parentWidget() : nullptr;
-  _isDaPan = !(page && VZTag(page) == fenshi::kStockQuotePage);
+  _isDaPan = !(page && VZTag(page) == kPageStockQuote);
   if (!_isDaPan) {
     _rcTopGraph = QRectF(0, 0, w, h);
     _rcBottomGraph = QRectF(0, h / _topRow * 3, w, h / _topRow);
@@ -111,8 +112,7 @@ void Curve_FenShi_Small::drawScale(QPainter* ctx) {
 
 bool Curve_FenShi_Small::touchesEnded(const QPointF& point) {
   if (!inPanes(point)) return true;
-  QX_UI_Public_Proxy::GogoPageWithId(_isDaPan ? fenshi::kIndexChartPage : fenshi::kStockChartPage,
-                                     getStockCode());
+  QX_UI_Public_Proxy::GogoPageWithId(_isDaPan ? kPageIndexTrendChart : kPageStockTrend, getStockCode());
   return true;
 }
 
@@ -159,7 +159,7 @@ void Curve_FenShi_HengPing::initPosition() {
 }
 
 bool Curve_FenShi_HengPing::showsIndex() const {
-  if (!(parentWidget() && VZTag(parentWidget()) == fenshi::kLandscapeChartPage)) return true;
+  if (!(parentWidget() && VZTag(parentWidget()) == kPageLandscapeTrend)) return true;
   if (_currentStockCode.isEmpty()) return false;
   CVZString8 code;
   code = _currentStockCode.toUtf8().constData();
@@ -321,7 +321,7 @@ void Curve_FenShi_HengPing::ReturnPressed() {
 }
 
 void Curve_FenShi_HengPing::KLinePressed() {
-  QX_UI_Public_Proxy::GogoPageWithId(fenshi::kLandscapeKLinePage, getStockCode());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageLandscapeKLine, getStockCode());
 }
 
 void VZRegisterChartNibClasses() {

@@ -14,6 +14,7 @@
 #include "chart/curve_fenshi.h"
 #include "chart/select_modal_view.h"
 #include "comm/curve_data.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
@@ -92,7 +93,7 @@ void CurveFenShi::initPosition() {
   _rcBottomGraph = QRectF(_leftScaleWidth, static_cast<int>(row + _rcTopGraph.height() + row),
                           static_cast<int>(w - _leftScaleWidth - _rightDiff), static_cast<int>(panes * 0.33));
   _rcBottomScaleTime = QRectF(_leftScaleWidth, h - row, w - _leftScaleWidth, row);
-  _isDaPan = !(parentWidget() && VZTag(parentWidget()) == fenshi::kStockChartPage);
+  _isDaPan = !(parentWidget() && VZTag(parentWidget()) == kPageStockTrend);
 }
 
 void CurveFenShi::createTechTypeList() {
@@ -245,7 +246,7 @@ void CurveFenShi::didAppear() {
   m_shownNotices.observe(fenshi::kNotifyDde, [this](const QString&, const QVariantMap&) {
     changeTechType(fenshi::kTypeNetVolume);
   });
-  if (getPageId() != fenshi::kStockChartPage) return;
+  if (getPageId() != kPageStockTrend) return;
   int shown = 0;
   if (QX_Setting_Vars_Proxy::GetVariableValue(fenshi::kVarFirstDisplay, shown, fenshi::kSegment)) return;
   CVZString16 name;

@@ -13,6 +13,7 @@
 #include "comm/comm_manager.h"
 #include "comm/curve_data.h"
 #include "comm/curve_merge.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
@@ -285,7 +286,7 @@ bool CurveKline::isSingleStock() const {
     return true;
   }
   const int tag = VZTag(page);
-  return tag == kline::kStockPage || tag == kline::kStockLandscapePage;
+  return tag == kPageStockKLine || tag == kPageLandscapeKLine;
 }
 
 QString CurveKline::getStockName() const {

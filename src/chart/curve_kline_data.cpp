@@ -15,6 +15,7 @@
 #include "comm/answer_structs.h"
 #include "comm/curve_data.h"
 #include "comm/curve_merge.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
 #include "kit/vz_string.h"
@@ -131,8 +132,8 @@ void CurveKline::replayOfflineAnswer(CVZSmartBuffer& data) {
 
 int CurveKline::defaultColumnWidth() const {
   const int page = getPageId();
-  if (page == kline::kStockPage || page == kline::kIndexPage) return kline::kNarrowBarWidth;
-  if (page == kline::kStockLandscapePage || page == kline::kIndexLandscapePage) return kline::kWideBarWidth;
+  if (page == kPageStockKLine || page == kPageIndexKLine) return kline::kNarrowBarWidth;
+  if (page == kPageLandscapeKLine || page == kPageIndexLandscapeKLine) return kline::kWideBarWidth;
   return 0;
 }
 

@@ -92,13 +92,6 @@ inline constexpr const char* kVarNewsStock = "NewsStockNameDown";
 inline constexpr const char* kNotifyBbd = "changeFenshiBBD";
 inline constexpr const char* kNotifyDde = "changeFenshiDDE";
 
-// Pages.
-constexpr int kStockChartPage = 2214;
-constexpr int kLandscapeChartPage = 2215;
-constexpr int kLandscapeKLinePage = 2217;
-constexpr int kIndexChartPage = 2223;
-constexpr int kStockQuotePage = 2205;
-
 // Layout.
 constexpr int kRowHeight = 20;
 constexpr float kTechButtonWidth = 40.0f;

@@ -45,11 +45,6 @@ constexpr double kOfflineMaxDays = 7.0;
 inline constexpr const char* kStoreKeyPrefix = "kline_";
 inline constexpr const char* kDateFormat = "yyyyMMdd";
 
-// Pages: single stock portrait and landscape, index portrait and landscape.
-constexpr int kStockPage = 2216;
-constexpr int kStockLandscapePage = 2217;
-constexpr int kIndexPage = 2225;
-constexpr int kIndexLandscapePage = 2226;
 constexpr int kNarrowBarWidth = 4;
 constexpr int kWideBarWidth = 8;
 

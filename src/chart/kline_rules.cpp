@@ -5,6 +5,7 @@
 
 #include "chart/curve_menager.h"
 #include "chart/kline_format.h"
+#include "config/page_ids.h"
 
 namespace klinedraw {
 
@@ -45,7 +46,7 @@ int DayNumber(double time) {
 }
 
 int MarkSize(int pageId, double columnWidth) {
-  const bool wide = pageId == kline::kStockLandscapePage || pageId == kline::kIndexLandscapePage;
+  const bool wide = pageId == kPageLandscapeKLine || pageId == kPageIndexLandscapeKLine;
   const int b = wide ? kWideMarkPageBarWidth : kNarrowMarkPageBarWidth;
   return columnWidth <= b / 2 ? kSmallMark : kLargeMark;
 }

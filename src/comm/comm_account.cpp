@@ -24,6 +24,7 @@
 #include "config/affair_analyzer.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "config/setting_manager.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/text_codec.h"
@@ -39,22 +40,16 @@ constexpr char16_t kRecordMobile[] = u"Mobile";
 constexpr const char* kOncePersonalMail = "PersonalMail";
 
 // Fixed page, instance and request ids of the requests built here.
-constexpr int kPagePcSelfTitles = 2100;
 constexpr int kInstPcSelfTitles = 4;
-constexpr int kPageKLineSetting = 2101;
 constexpr int kInstKLineQuery = 7;
 constexpr int kInstKLineSave = 8;
-constexpr int kPageBroker = 2102;
 constexpr int kInstBroker = 11;
 constexpr int kReqUserData = 1101;
-constexpr int kPageAccountInfo = 1002;
 constexpr int kInstAccountInfo = 3;
 constexpr int kReqAccountInfo = 2016;
-constexpr int kPageTradeLogout = 2608;
 constexpr int kInstTradeLogout = 5;
 constexpr int kReqTradeLogout = 1817;
 constexpr int kCtrlTradeLogout = 2021;
-constexpr uint32_t kPagePersonalMail = 8888;
 constexpr unsigned char kPersonalMailData[] = {0x04, 0x00, 0x00, 0x02};
 
 // Texts a server's re-send request consists of.
@@ -178,7 +173,7 @@ void CVZCommunicationManager::SomethingForChangeAccount(CVZString16&, CVZString1
              "\r\nreqctrl=" + std::to_string(kCtrlTradeLogout) + "\r\n");
     CVZString16 device;
     if (services->GetDeviceInfo(device)) text += View(device);
-    RequestWithImmediate(0, 0, kPageTradeLogout, kInstTradeLogout,
+    RequestWithImmediate(0, 0, kPageCreditLogin, kInstTradeLogout,
                          reinterpret_cast<unsigned short*>(text.data()), static_cast<int>(text.size()),
                          nullptr, 0, 0);
     UnRegistComponentId(kInstTradeLogout);
@@ -198,7 +193,7 @@ void CVZCommunicationManager::RequestAccountInfo() {
       Wide("[" + std::to_string(kInstAccountInfo) + "]\r\nid=" + std::to_string(kReqAccountInfo) +
            "\r\nhost=auth\r\nurl=verify?reqtype=query_account&notcheck=1&account=" + account +
            "&mode=2&encoding=gbk");
-  RequestWithImmediate(0, 0, kPageAccountInfo, kInstAccountInfo,
+  RequestWithImmediate(0, 0, kPageAccountService, kInstAccountInfo,
                        reinterpret_cast<unsigned short*>(text.data()), static_cast<int>(text.size()), nullptr,
                        0, 1);
   UnRegistComponentId(kInstAccountInfo);
@@ -271,10 +266,11 @@ void CVZCommunicationManager::RequestUserBrokerSetting() {
   if (!UserDataUserId(userId, true)) return;
   const std::string version = PercentEncodeBytes(BrokerVersion());
   if (version.empty()) return;
-  const std::string text = UserDataHead("DEBUG: RequestUserBrokerSetting\r\n", kPageBroker, kInstBroker) +
-                           "reqtype=cc_query_zxgth&userid=" + userId +
-                           "&type=mobile,custom,yyblist&app=mobile&ver=" + version + "&encoding=utf-8\r\n";
-  QueueUserDataText(*this, kPageBroker, text);
+  const std::string text =
+      UserDataHead("DEBUG: RequestUserBrokerSetting\r\n", kPageBrokerService, kInstBroker) +
+      "reqtype=cc_query_zxgth&userid=" + userId + "&type=mobile,custom,yyblist&app=mobile&ver=" + version +
+      "&encoding=utf-8\r\n";
+  QueueUserDataText(*this, kPageBrokerService, text);
 }
 
 void CVZCommunicationManager::RecordUserBrokerSetting() {
@@ -286,10 +282,11 @@ void CVZCommunicationManager::RecordUserBrokerSetting() {
   VZGetCommServiceUpcalls()->GetBrokerContent(list);
   std::string content;
   if (!list.IsEmpty() && !EncodeUtf8(list, content)) return;
-  const std::string text = UserDataHead("DEBUG: RecordUserBrokerSetting\r\n", kPageBroker, kInstBroker) +
-                           "reqtype=cc_save_zxgth&userid=" + userId + "&content=" + content +
-                           "&ver=" + version + "&type=mobile,custom,yyblist&encoding=utf-8\r\nflag=post\r\n";
-  QueueUserDataText(*this, kPageBroker, text);
+  const std::string text =
+      UserDataHead("DEBUG: RecordUserBrokerSetting\r\n", kPageBrokerService, kInstBroker) +
+      "reqtype=cc_save_zxgth&userid=" + userId + "&content=" + content + "&ver=" + version +
+      "&type=mobile,custom,yyblist&encoding=utf-8\r\nflag=post\r\n";
+  QueueUserDataText(*this, kPageBrokerService, text);
 }
 
 void CVZCommunicationManager::ResistrationPersionalMail() {

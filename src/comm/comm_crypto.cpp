@@ -13,6 +13,7 @@
 #include "comm/packet_head.h"
 #include "comm/trade_login_choice.h"
 #include "comm/trade_relogin_upcalls.h"
+#include "config/page_ids.h"
 #include "config/resource_files.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/security.h"
@@ -32,11 +33,6 @@ constexpr char16_t kKeyPageBuy[] = u"PAGE_WTXIADAN_BUY_ID";
 constexpr char16_t kKeyPageSell[] = u"PAGE_WTXIADAN_SELL_ID";
 constexpr const char* kParamStockCode = "stockCode";
 constexpr const char* kParamNoPopTips = "isNotPopTips";
-// Pages a confirmed trading login goes to.
-constexpr int kPageTradeBuy = 2604;
-constexpr int kPageTradeSell = 2626;
-constexpr int kPageTradeMargin = 2608;
-constexpr int kPageTradeHome = 2605;
 // The trading tab: a re-login there only refreshes the page.
 constexpr int kTabTrade = 3;
 
@@ -246,7 +242,7 @@ int CVZCommunicationManager::DoDesDataType(char* data, int length, VZMini_DataHe
     } else {
       int margin = 0;
       QX_Setting_Vars_Proxy::GetVariableValue(kVarGotoMargin, margin, kVZDefaultSegment);
-      ui->GogoPageWithId(margin == 1 ? kPageTradeMargin : kPageTradeHome);
+      ui->GogoPageWithId(margin == 1 ? kPageCreditLogin : kPageTradePositions);
     }
     ui->PostNotification(kNotifyTradeLogin, nullptr);
     ui->reqDynSID();

@@ -40,11 +40,9 @@ constexpr int kVZSessionConnectFailed = 3;
 constexpr int kVZSendQueuePurgeAbove = 20;
 // The reserved value the manager's own callers pass with every request.
 constexpr unsigned int kVZRequestReserved = 3;
-// Pages with rules of their own in the send path and the request API.
-constexpr unsigned int kVZPageStockList = 9000;  // packet id 0x7fffffff
-constexpr unsigned int kVZPageIndexBar = 9001;   // kept polling while the index bar shows
-constexpr int kVZPageQuoteLogin = 2001;          // never sent as 8-bit text
-constexpr int kVZPageNativeLogin = 2002;         // the native login page: as 2001
+// Pages with rules of their own in the send path and the request API: kPageStockList (packet id
+// 0x7fffffff), kPageIndexBar (kept polling while the index bar shows), kPageLogin (never sent as 8-bit
+// text) and kPageNativeLogin (as kPageLogin).
 // Repeat interval of the timed requests the request API registers in HTTP mode, in seconds.
 constexpr unsigned int kVZTimedRequestInterval = 6;
 // How long the quote login and a page request may wait for their first answer, in ms.

@@ -8,6 +8,7 @@
 
 #include "comm/comm_manager.h"
 #include "comm/comm_upcalls.h"
+#include "config/page_ids.h"
 #include "kit/vz_trace.h"
 
 namespace {
@@ -143,7 +144,7 @@ int CVZCommunicationManager::RequestFlush() {
       char* raw = reinterpret_cast<char*>(text.data());
       HttpRequest(cell->m_nPageId, cell->m_nRequestType, cell->m_nInstanceId, raw, bytes, nullptr, 0,
                   kVZRequestReserved, kHeadInstanceIdFrame);
-      if (IsRealTimePage(cell->m_nPageId) || cell->m_nPageId == static_cast<int>(kVZPageIndexBar)) {
+      if (IsRealTimePage(cell->m_nPageId) || cell->m_nPageId == static_cast<int>(kPageIndexBar)) {
         SetTimmingRequest(cell->m_nPageId, cell->m_nRequestType, raw, bytes, kVZRequestReserved,
                           kVZTimedRequestInterval, cell->m_nInstanceId, kHeadInstanceIdFrame);
       }
@@ -201,7 +202,7 @@ int CVZCommunicationManager::RequestWithImmediate(int type, int reserved, int pa
     std::u16string full;
     BuildFrameRequest(full, pageId, Ascii16(std::to_string(instanceId)), 1, RequestUnits(text, textLength));
     // A login answer is followed by a session reply naming the new account.
-    const bool loginPage = pageId == kVZPageQuoteLogin || pageId == kVZPageNativeLogin;
+    const bool loginPage = pageId == kPageLogin || pageId == kPageNativeLogin;
     if (loginPage) SetLandHqStatus(0);
     char* raw = reinterpret_cast<char*>(full.data());
     const unsigned bytes = static_cast<unsigned>(full.size() * sizeof(char16_t));

@@ -14,6 +14,7 @@
 #include "comm/comm_upcalls.h"
 #include "comm/secret_controls.h"
 #include "comm/tcp_session.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/byte_order.h"
 #include "kit/vz_time.h"
@@ -303,7 +304,7 @@ int CVZCommunicationManager::SendRequest(VZRequestCell* cell) {
 
   uint32_t packetId = 0;
   if (base == kRequestTypeFixedId || queued == kRequestTypeFixedIdPage || base == kRequestTypeUsageUpload ||
-      cell->m_nPageId == kVZPageStockList) {
+      cell->m_nPageId == kPageStockList) {
     packetId = kPacketIdFixed;
   } else if (!cell->m_bNewPacketId) {
     packetId = m_nPacketId;
@@ -392,7 +393,7 @@ int CVZCommunicationManager::IsSocketValid(int link) const {
 
 int CVZCommunicationManager::CheckIsNeedRequest(VZRequestCell* cell) const {
   if (!cell) return 0;
-  return (cell->m_nRequestType == kRequestTypeFixedIdPage || cell->m_nPageId == kVZPageStockList) ? 1 : 0;
+  return (cell->m_nRequestType == kRequestTypeFixedIdPage || cell->m_nPageId == kPageStockList) ? 1 : 0;
 }
 
 void CVZCommunicationManager::CleanAllRequestList() {
@@ -417,7 +418,7 @@ void CVZCommunicationManager::CleanAllRequestList() {
   const int curPage = VZGetCommUiUpcalls()->GetCurPageId();
   if (curPage != 0 && VZGetCommAppUpcalls()->IsNeedShowStaticBar(curPage)) {
     for (int i = m_pTimmingRequestArray.GetSize() - 1; i >= 0; --i) {
-      if (m_pTimmingRequestArray.GetAt(i)->m_nPageId != kVZPageIndexBar) {
+      if (m_pTimmingRequestArray.GetAt(i)->m_nPageId != kPageIndexBar) {
         m_pTimmingRequestArray.RemoveAtAndDestroyElem(i);
       }
     }

@@ -23,14 +23,9 @@ constexpr uint8_t kVZSessionFlagNextServer = 0x02;
 // Session-open requests share this head instance id.
 constexpr uint16_t kVZSessionOpenInstanceId = 0xFF00;
 
-// Pages the login completion knows.
-constexpr unsigned long kVZPageLogin = 2001;
-constexpr unsigned long kVZPageLogin2 = 2003;
-constexpr unsigned long kVZPageAccount = 2050;
+// The quote pages, as the login completion knows them; a login that asked for the first goes to kPageHome.
 constexpr unsigned long kVZPageQuoteFirst = 2201;
 constexpr unsigned long kVZPageQuoteLast = 2299;
-constexpr unsigned long kVZPageQuoteReplacement = 2790;  // where a login that asked for 2201 goes
-constexpr unsigned long kVZPageRefreshedAfterLogin = 2716;
 
 // The build's client version code, which the session-open request and the update check send. Tests may
 // replace it (an empty text restores the build's own).

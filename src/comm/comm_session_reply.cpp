@@ -28,6 +28,7 @@
 #include "config/config_upcalls.h"
 #include "config/id_convertor.h"
 #include "config/node_manager.h"
+#include "config/page_ids.h"
 #include "config/resource_files.h"
 #include "config/setting_vars_proxy.h"
 #include "config/string_table.h"
@@ -434,8 +435,7 @@ int CVZCommunicationManager::OpenHqSessionReply(char* data, int length, int link
     if (ids) oldAccount = *ids->GetUserAccount();
     if (SessionReplyUnits(oldAccount) != SessionReplyUnits(newAccount)) {
       accountChanged = true;
-      if (oldAccount.GetLength() > 0 && newAccount.GetLength() > 0)
-        StopRealData(static_cast<int>(kVZPageQuoteFirst));
+      if (oldAccount.GetLength() > 0 && newAccount.GetLength() > 0) StopRealData(kPageSelfStockList);
       SetSelfStockUpdated(0);
       SomethingForChangeAccount(newAccount, oldAccount);
       QX_Setting_Vars_Proxy::SetVariableValue(kVarUserChanged, 1, kVZDefaultSegment);
@@ -597,10 +597,10 @@ void CVZCommunicationManager::CompleteLogin(int accountChanged, const VZMini_Dat
 
   CVZIDConvertor* ids = VZGetIDConvertor();
   const uint32_t target = head.m_nPageId;
-  if ((current == kVZPageLogin || current == kVZPageLogin2) && autoLogin == 0 &&
+  if ((current == kPageLogin || current == kPageRegisterChoice) && autoLogin == 0 &&
       (target == 0 || (target >= kHeadPageFirst && target < kHeadPageLast))) {
-    GotoView(target == kVZPageQuoteFirst ? kVZPageQuoteReplacement : target);
-  } else if (current == kVZPageAccount && ids && ids->IsUserAccountRegistered()) {
+    GotoView(target == kPageSelfStockList ? kPageHome : target);
+  } else if (current == kPagePersonalCentre && ids && ids->IsUserAccountRegistered()) {
     ui->RefreshCurPage();
   }
   if (IsQuotaFrame(current)) {
@@ -610,7 +610,7 @@ void CVZCommunicationManager::CompleteLogin(int accountChanged, const VZMini_Dat
     // The index bar of the first page shown asked before the link was up, and nothing else asks again.
     ui->RefreshIndexCurPage();
   }
-  if (current == kVZPageQuoteReplacement || current == kVZPageRefreshedAfterLogin) ui->RefreshCurPage();
+  if (current == kPageHome || current == kPageCloudTable) ui->RefreshCurPage();
   if (first) CheckAccount();
 }
 

@@ -12,6 +12,7 @@
 #include "comm/timed_upcalls.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_string.h"
 #include "kit/vz_time.h"
@@ -28,7 +29,6 @@ constexpr int kTimmingSlowInterval = 30;
 constexpr uint32_t kTimmingTickWrap = 0xFFFFFFFEu;
 
 // Self-stock codes: page, component instance and request id; fetched once this long after the start.
-constexpr int kSelfStockPageId = 2228;
 constexpr int kSelfStockInstanceId = 1;
 constexpr int kSelfStockRequestId = 1254;
 constexpr int kSelfStockDelayMs = 5000;
@@ -70,7 +70,8 @@ constexpr int kCurveSettingNoLocalCopy = 3;
 
 // Pages whose components are never polled.
 bool IsNeverPolledPage(unsigned pageId) {
-  return pageId == 2216 || pageId == 2217 || pageId == 2225 || pageId == 2226 || pageId == 2228;
+  return pageId == kPageStockKLine || pageId == kPageLandscapeKLine || pageId == kPageIndexKLine ||
+         pageId == kPageIndexLandscapeKLine || pageId == kPageSelfStockEdit;
 }
 
 std::u16string TimedAscii16(const std::string& text) {
@@ -195,7 +196,7 @@ void CVZCommunicationManager::SelfStockTick(void* manager, void*) {
 void CVZCommunicationManager::RequestSelfStock() {
   std::u16string text = TimedAscii16("[" + std::to_string(kSelfStockInstanceId) + "]\r\nid=" +
                                      std::to_string(kSelfStockRequestId) + "\r\nstartrow=0\r\nonlycode=1");
-  RequestWithImmediate(0, 0, kSelfStockPageId, kSelfStockInstanceId,
+  RequestWithImmediate(0, 0, kPageSelfStockEdit, kSelfStockInstanceId,
                        reinterpret_cast<unsigned short*>(text.data()), static_cast<int>(text.size()), nullptr,
                        0, 1);
   // The codes are fetched once; instance 1 gets no pushed answers.
@@ -232,14 +233,14 @@ void CVZCommunicationManager::StockListTickAll(void* manager, void*) {
 }
 
 void CVZCommunicationManager::RequestUpdateStockList(signed char all) {
-  const std::string frame = "[frame]\r\nid=" + std::to_string(kVZPageStockList) +
+  const std::string frame = "[frame]\r\nid=" + std::to_string(kPageStockList) +
                             "\r\npageList=" + std::to_string(kStockListRequestId) +
                             "\r\nreqPage=" + std::to_string(kStockListRequestId) + "\r\nreqPageCount=1\r\n[" +
                             std::to_string(kStockListRequestId) +
                             "]\r\nid=" + std::to_string(kStockListRequestId) + "\r\nsl_rev=";
   auto send = [this](const std::string& ascii) {
     std::u16string text = TimedAscii16(ascii);
-    Request(kVZPageStockList, kRequestTypeData, reinterpret_cast<char*>(text.data()),
+    Request(kPageStockList, kRequestTypeData, reinterpret_cast<char*>(text.data()),
             static_cast<unsigned int>(text.size() * sizeof(char16_t)), nullptr, 0, kVZRequestReserved,
             kHeadInstanceIdFrame);
   };

@@ -9,6 +9,7 @@
 #include "comm/comm_manager.h"
 #include "comm/comm_session.h"
 #include "config/config_upcalls.h"
+#include "config/page_ids.h"
 #include "kit/smart_buffer.h"
 #include "kit/vz_string.h"
 #include "kit/vz_time.h"
@@ -249,7 +250,7 @@ void AppUpdateModule::SendLog(const QString& logLine) {
   const std::u16string text =
       QStringLiteral("[%1]\r\nid=%2\r\n").arg(instanceId).arg(kUpdateLogId).toStdU16String() +
       logLine.toStdU16String();
-  upcalls->RequestSendSpecialAction(kUpdateLogPageId, instanceId, text);
+  upcalls->RequestSendSpecialAction(kPageSmsPasswordHelp, instanceId, text);
 }
 
 bool AppUpdateModule::tipPopIntervalCheck(int interval) {

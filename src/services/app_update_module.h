@@ -49,8 +49,7 @@ class CNoAppUpdateUpcalls : public IVZAppUpdateUpcalls {
 IVZAppUpdateUpcalls* VZSetAppUpdateUpcalls(IVZAppUpdateUpcalls* upcalls);
 IVZAppUpdateUpcalls* VZGetAppUpdateUpcalls();
 
-// The page the update logs go to, the id that heads them, and the once-a-day record.
-inline constexpr int kUpdateLogPageId = 2019;
+// The id that heads the update logs (sent under kPageSmsPasswordHelp), and the once-a-day record.
 inline constexpr int kUpdateLogId = 1005;
 inline constexpr char16_t kUpdateTipPopRecord[] = u"LastUpDateTipPop";
 // Recorded dates below this are not ours and allow the alert.

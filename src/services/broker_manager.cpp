@@ -16,6 +16,7 @@
 #include "comm/service_upcalls.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "config/setting_manager.h"
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
@@ -500,19 +501,19 @@ void BrokerManager::SendBranchRequest(int pageId, int requestId, bool withList) 
 void BrokerManager::getUserAllBrokerSetting() {
   if (!m_localBrokerInfoArray) return;
   m_requestType = kBrokerRequestAll;
-  SendBranchRequest(kBrokerPageAll, kBrokerReqAll, false);
+  SendBranchRequest(kPageBrokerAll, kBrokerReqAll, false);
 }
 
 void BrokerManager::upLoadBrokerSetting() {
   if (!UserIsRegistered() || !m_localBrokerInfoArray) return;
   m_requestType = kBrokerRequestUpload;
-  SendBranchRequest(kBrokerPageUpload, kBrokerReqUpload, true);
+  SendBranchRequest(kPageBrokerUpload, kBrokerReqUpload, true);
 }
 
 void BrokerManager::getBrokerByWtidSetting() {
   if (!UserIsRegistered() || !m_localBrokerInfoArray) return;
   m_requestType = kBrokerRequestByWtid;
-  SendBranchRequest(kBrokerPageByWtid, kBrokerReqByWtid, true);
+  SendBranchRequest(kPageBrokerByWtid, kBrokerReqByWtid, true);
 }
 
 // ---- answers ----------------------------------------------------------------------------------------

@@ -63,9 +63,6 @@ constexpr char kBrokerListFileName[] = "wtLocalBrokerInfo.plist";
 constexpr char kBrokerInfoNotification[] = "qx_broker_info";
 // The instance id of every broker request and answer, and the branch-service requests.
 constexpr int kBrokerInstanceId = 11;
-constexpr int kBrokerPageUpload = 2107;
-constexpr int kBrokerPageByWtid = 2108;
-constexpr int kBrokerPageAll = 2109;
 constexpr int kBrokerReqUpload = 2017;
 constexpr int kBrokerReqByWtid = 2019;
 constexpr int kBrokerReqAll = 2016;

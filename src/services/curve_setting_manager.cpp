@@ -12,6 +12,7 @@
 
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "config/string_table.h"
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
@@ -38,33 +39,32 @@ struct TechRow {
   int m_nTechId;  // -1: none
 };
 
-constexpr int kPageShared = 6013;
 constexpr int kNoTechId = -1;
 constexpr int kMaxPeriodIndex = 7;
 
 const TechRow kTechRows[] = {
-    {ECurveTech_KLINE, "KLINE", "K线均线", 6011, kParamPeriods, kNoTechId},
-    {ECurveTech_VOL, "VOL", "成交量", 6010, kParamPeriods, kNoTechId},
-    {ECurveTech_MACD, "MACD", "MACD", 6014, kParamMacd, 7103},
-    {ECurveTech_KDJ, "KDJ", "KDJ", 6012, kParamKdj, 7104},
-    {ECurveTech_RSI, "RSI", "RSI", 6006, kParamPeriods, 7105},
-    {ECurveTech_WR, "WR", "WR", 6003, kParamPeriods, 7106},
-    {ECurveTech_VR, "VR", "VR", 6004, kParamPeriods, 7107},
-    {ECurveTech_BOLL, "BOLL", "BOLL", 6008, kParamBoll, 7114},
-    {ECurveTech_BIAS, "BIAS", "BIAS", 6009, kParamPeriods, 7116},
-    {ECurveTech_DMA, "DMA", "DMA", 6007, kParamDma, 7113},
-    {ECurveTech_CCI, "CCI", "CCI", 6002, kParamPeriods, 7112},
-    {ECurveTech_SAR, "SAR", "SAR", kPageShared, kParamNone, 7115},
-    {ECurveTech_DPQYB, "DPQYB", "大盘晴雨表", kPageShared, kParamNone, 7135},
-    {ECurveTech_MACD_CLOUD, "MACD_CLOUD", "MACD云参数", kPageShared, kParamMacd, 7136},
-    {ECurveTech_KDJ_CLOUD, "KDJ_CLOUD", "KDJ云参数", kPageShared, kParamKdj, 7137},
-    {ECurveTech_RSI_CLOUD, "RSI_CLOUD", "RSI云参数", kPageShared, kParamPeriods, 7138},
-    {ECurveTech_WR_CLOUD, "WR_CLOUD", "WR云参数", kPageShared, kParamPeriods, 7139},
-    {ECurveTech_BBD, "BBD", "大盘BBD", kPageShared, kParamNone, 7130},
-    {ECurveTech_KWTR, "KWTR", "澜汐谱线", kPageShared, kParamNone, 7134},
-    {ECurveTech_DDJL, "DDJL", "大单净量", kPageShared, kParamNone, 7131},
-    {ECurveTech_DDJE, "DDJE", "大单金额", kPageShared, kParamNone, 7132},
-    {ECurveTech_ZLMM, "ZLMM", "主力买卖", kPageShared, kParamNone, 7133},
+    {ECurveTech_KLINE, "KLINE", "K线均线", kPageKLineMAParam, kParamPeriods, kNoTechId},
+    {ECurveTech_VOL, "VOL", "成交量", kPageVolumeMAParam, kParamPeriods, kNoTechId},
+    {ECurveTech_MACD, "MACD", "MACD", kPageMACDParam, kParamMacd, 7103},
+    {ECurveTech_KDJ, "KDJ", "KDJ", kPageKDJParam, kParamKdj, 7104},
+    {ECurveTech_RSI, "RSI", "RSI", kPageRSIParam, kParamPeriods, 7105},
+    {ECurveTech_WR, "WR", "WR", kPageWRParam, kParamPeriods, 7106},
+    {ECurveTech_VR, "VR", "VR", kPageVRParam, kParamPeriods, 7107},
+    {ECurveTech_BOLL, "BOLL", "BOLL", kPageBOLLParam, kParamBoll, 7114},
+    {ECurveTech_BIAS, "BIAS", "BIAS", kPageBIASParam, kParamPeriods, 7116},
+    {ECurveTech_DMA, "DMA", "DMA", kPageDMAParam, kParamDma, 7113},
+    {ECurveTech_CCI, "CCI", "CCI", kPageCCIParam, kParamPeriods, 7112},
+    {ECurveTech_SAR, "SAR", "SAR", kPageIndicatorNote, kParamNone, 7115},
+    {ECurveTech_DPQYB, "DPQYB", "大盘晴雨表", kPageIndicatorNote, kParamNone, 7135},
+    {ECurveTech_MACD_CLOUD, "MACD_CLOUD", "MACD云参数", kPageIndicatorNote, kParamMacd, 7136},
+    {ECurveTech_KDJ_CLOUD, "KDJ_CLOUD", "KDJ云参数", kPageIndicatorNote, kParamKdj, 7137},
+    {ECurveTech_RSI_CLOUD, "RSI_CLOUD", "RSI云参数", kPageIndicatorNote, kParamPeriods, 7138},
+    {ECurveTech_WR_CLOUD, "WR_CLOUD", "WR云参数", kPageIndicatorNote, kParamPeriods, 7139},
+    {ECurveTech_BBD, "BBD", "大盘BBD", kPageIndicatorNote, kParamNone, 7130},
+    {ECurveTech_KWTR, "KWTR", "澜汐谱线", kPageIndicatorNote, kParamNone, 7134},
+    {ECurveTech_DDJL, "DDJL", "大单净量", kPageIndicatorNote, kParamNone, 7131},
+    {ECurveTech_DDJE, "DDJE", "大单金额", kPageIndicatorNote, kParamNone, 7132},
+    {ECurveTech_ZLMM, "ZLMM", "主力买卖", kPageIndicatorNote, kParamNone, 7133},
     {ECurveTech_FS_VOL, nullptr, nullptr, -1, kParamNone, 7003},
     {ECurveTech_FS_LB, nullptr, nullptr, -1, kParamNone, 7005},
     {ECurveTech_FS_DDJL, nullptr, nullptr, -1, kParamNone, 7031},

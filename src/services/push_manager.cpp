@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <atomic>
 
+#include "config/page_ids.h"
 #include "kit/app_paths.h"
 #include "kit/vz_file.h"
 #include "kit/vz_trace.h"
@@ -364,8 +365,8 @@ void VZPushManager::alertView(int buttonIndex) {
     if (hasId && !upcalls->GetMsgHadRead(messageId)) upcalls->SetMsgHadRead(messageId);
     IVZUiServices* ui = VZGetUiServices();
     if (!m_pStrCurStockCode.isEmpty()) {
-      ui->GoToPageWithId(kPushPageStockQuote, {{QStringLiteral("stockCode"), m_pStrCurStockCode},
-                                               {QStringLiteral("baojiaSelectedIndex"), 1}});
+      ui->GoToPageWithId(kPageStockQuote, {{QStringLiteral("stockCode"), m_pStrCurStockCode},
+                                           {QStringLiteral("baojiaSelectedIndex"), 1}});
     } else if (hasSeq) {
       QVariantMap params;
       if (m_pStrJumpWebUrl) params.insert(QStringLiteral("urlAry"), QVariantList{*m_pStrJumpWebUrl});
@@ -373,9 +374,9 @@ void VZPushManager::alertView(int buttonIndex) {
       if (!firstSeq.isEmpty()) params.insert(QStringLiteral("seqAry"), QVariantList{firstSeq});
       params.insert(QStringLiteral("selectedRow"), 0);
       params.insert(QStringLiteral("EntranceType"), QStringLiteral("PushManager"));
-      ui->GoToPageWithId(kPushPageNewsArticle, params);
+      ui->GoToPageWithId(kPagePushNews, params);
     } else {
-      ui->GoToPageWithId(kPushPageFirst, {});
+      ui->GoToPageWithId(kPageHome, {});
     }
   }
   // The answered payload is the last one; an alert answered twice must not take an older one with it.

@@ -63,10 +63,6 @@ inline constexpr char kPushDefaultEnvironment[] = "development=1";
 // URL-table keys.
 inline constexpr char kPushSyncServerKey[] = "SyncPushServer";
 inline constexpr char kPushZixunDetailKey[] = "PushZixunDetail";
-// Pages a payload opens.
-inline constexpr int kPushPageStockQuote = 2205;
-inline constexpr int kPushPageNewsArticle = 2728;
-inline constexpr int kPushPageFirst = 2790;
 // The binding scheduled at start for stored state, and the time a binding request may take.
 inline constexpr int kPushStartSyncDelayMs = 60000;
 inline constexpr int kPushSyncTimeoutMs = 30000;

@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
@@ -35,7 +36,6 @@ constexpr const char* kRetryButton = "重试";
 constexpr int kLoginButtonIndex = 1;
 constexpr int kRegisterButtonIndex = 2;
 constexpr int kRetryButtonIndex = 1;
-constexpr int kRegisterPageId = 2003;
 
 // The link form of the tip alert: string 10028 and this public value both read as true.
 constexpr int kStringIdLinkTips = 10028;
@@ -185,7 +185,7 @@ void AlertViewBusiness::loginBusiness(int buttonIndex) {
   if (buttonIndex == kLoginButtonIndex) {
     QX_UI_Public_Proxy::ShowLoginSignDlg();
   } else if (buttonIndex == kRegisterButtonIndex) {
-    QX_UI_Public_Proxy::GogoPageWithId(kRegisterPageId, QString());
+    QX_UI_Public_Proxy::GogoPageWithId(kPageRegisterChoice, QString());
   }
 }
 

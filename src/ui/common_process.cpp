@@ -6,6 +6,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
@@ -25,19 +26,6 @@ constexpr const char* kYes = "YES";
 constexpr int kBrokerTipsBufferBytes = 128;
 constexpr int kUnitBytes = 2;
 
-constexpr int kPageTradeLogin = 2602;
-constexpr int kPageBuy = 2604;
-constexpr int kPageSell = 2626;
-constexpr int kPageBankToSecurities = 2621;
-constexpr int kPageSecuritiesToBank = 2624;
-constexpr int kPageConfirmBankToSecurities = 2622;
-constexpr int kPageConfirmSecuritiesToBank = 2623;
-constexpr int kPageConfirmBuy = 2617;
-constexpr int kPageConfirmSell = 2618;
-constexpr int kPageMarginMenu = 2650;
-constexpr int kPageAfterLockState = 2630;
-constexpr int kPageAccountLock = 3001;
-
 struct VariableWrite {
   const char* name;
   int value;
@@ -54,19 +42,19 @@ const TextIdRow kRows[] = {
     {{2000, 2004, 3000}, {}, kPageTradeLogin, false},
     {{2003, 3026}, {}, kPageTradeLogin, true},
     {{3002, 3042}, {{kWtLogin, 0}, {kXinYongWtLogin, 0}, {kAutoConnectValid, 0}}, kPageTradeLogin, false},
-    {{3004}, {}, kPageBuy, false},
-    {{3006}, {}, kPageSell, false},
-    {{3010, 3011}, {}, kPageBankToSecurities, false},
-    {{3012, 3013}, {}, kPageSecuritiesToBank, false},
-    {{3014}, {}, kPageConfirmBankToSecurities, false},
-    {{3015}, {}, kPageConfirmSecuritiesToBank, false},
-    {{3016}, {}, kPageConfirmBuy, false},
-    {{3020}, {}, kPageConfirmSell, false},
+    {{3004}, {}, kPageTradeBuy, false},
+    {{3006}, {}, kPageTradeSell, false},
+    {{3010, 3011}, {}, kPageBankToSec, false},
+    {{3012, 3013}, {}, kPageSecToBank, false},
+    {{3014}, {}, kPageConfirmBankToSec, false},
+    {{3015}, {}, kPageConfirmSecToBank, false},
+    {{3016}, {}, kPageTradeConfirmBuy, false},
+    {{3020}, {}, kPageTradeConfirmSell, false},
     {{3044}, {{kXinYongWtLogin, 1}, {kAutoConnectValid, 1}}, kPageMarginMenu, false},
-    {{3045}, {{kWtLogin, -1}}, kPageAfterLockState, false},
-    {{3081}, {{kLockAuthState, 0}}, kPageAccountLock, false},
-    {{3082}, {{kLockAuthState, 1}}, kPageAccountLock, false},
-    {{3083}, {{kLockAuthState, 2}}, kPageAccountLock, false},
+    {{3045}, {{kWtLogin, -1}}, kPageTradeLocked, false},
+    {{3081}, {{kLockAuthState, 0}}, kPageLockInfo, false},
+    {{3082}, {{kLockAuthState, 1}}, kPageLockInfo, false},
+    {{3083}, {{kLockAuthState, 2}}, kPageLockInfo, false},
 };
 
 const TextIdRow* RowOf(int textId) {

@@ -10,6 +10,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "config/page_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/image_plus.h"
@@ -113,7 +114,7 @@ void IndexComptTemplate::requestData() {
   const std::string text = "[" + std::to_string(kVZIndexBarInstanceId) +
                            "]\r\nid=" + std::to_string(kVZIndexBarRequestId) + "\r\n";
   std::u16string units(text.begin(), text.end());
-  QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kVZIndexBarPageId, kVZIndexBarInstanceId,
+  QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kPageIndexBar, kVZIndexBarInstanceId,
                                               reinterpret_cast<unsigned short*>(units.data()),
                                               static_cast<int>(units.size()), nullptr, 0);
 }
@@ -261,7 +262,7 @@ void IndexComptTemplate::willDisappear() {
 
 void IndexComptTemplate::onClickedInfoButton() {
   // The settings open above the page the bar lies under, in its tab.
-  VZGoToPageAboveCurPage(kVZSettingsPageId, QString());
+  VZGoToPageAboveCurPage(kPageSetting, QString());
 }
 
 void VZRegisterIndexBarNibClasses() {

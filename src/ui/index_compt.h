@@ -25,8 +25,6 @@ class CVZStuffTableStruct;
 
 // The bar's request: request id 1201 under page 9001.
 constexpr int kVZIndexBarRequestId = 1201;
-constexpr int kVZIndexBarPageId = 9001;
-constexpr int kVZSettingsPageId = 2030;
 constexpr int kVZIndexBarMarqueeMs = 3000;
 constexpr int kVZIndexBarRealDataMs = 30000;
 inline constexpr const char* kVZIndexBarBackground = "1201_background.png";

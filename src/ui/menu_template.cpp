@@ -12,6 +12,7 @@
 #include "app/ui_public_proxy.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
@@ -50,31 +51,6 @@ constexpr const char* kMenuTemplateSegment = "default";
 // The two index codes the index overlays work for.
 constexpr const char* kShanghaiIndex = "1A0001";
 constexpr const char* kShenzhenIndex = "399001";
-
-// Pages the entries open.
-constexpr int kPageStockSearch = 2800;
-constexpr int kPageSelfStockEdit = 2228;
-constexpr int kPageTrend = 2214;
-constexpr int kPageQuote = 2205;
-constexpr int kPageKLine = 2216;
-constexpr int kPageCompany = 2231;
-constexpr int kPageStockNews = 2233;
-constexpr int kPageGeguDde = 2246;
-constexpr int kPageBankuaiDde = 2247;
-constexpr int kPageJishiDde = 2256;
-constexpr int kPageRedWave = 2255;
-constexpr int kPageGreenWave = 2259;
-constexpr int kPageHelp = 2250;
-constexpr int kPageMyCurves = 6000;
-constexpr int kPageSelfStockList = 2201;
-constexpr int kPageSelfStockGrid = 2267;
-constexpr int kPagePriceWarning = 2104;
-constexpr int kMenuTemplatePageTradeLogin = 2602;
-constexpr int kPageTradeBuy = 2604;
-constexpr int kPageTradeSell = 2626;
-constexpr int kPageTradeLocked = 2630;
-constexpr int kPageIndexDialog = 2227;
-constexpr int kPageStockDialog = 2219;
 
 // Market classes of QX_Sql_Public_Proxy::GetMarketType that show the index dialog.
 constexpr int kMenuIndexMarketType = 3;
@@ -332,9 +308,9 @@ bool MenuTemplate::getButtonValid(int functionId) {
 }
 
 void MenuTemplate::addStock() {
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageStockSearch,
-                                              {{QStringLiteral("back_pageid"), QStringLiteral("2201")},
-                                               {QStringLiteral("SearchModel"), QStringLiteral("modelType")}});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(
+      kPageStockSearch, {{QStringLiteral("back_pageid"), QString::number(kPageSelfStockList)},
+                         {QStringLiteral("SearchModel"), QStringLiteral("modelType")}});
   Close();
 }
 
@@ -364,22 +340,22 @@ void MenuTemplate::deleteThisStock() {
 }
 
 void MenuTemplate::fenshiTrend() {
-  OpenPage(kPageTrend, CurStockCode());
+  OpenPage(kPageStockTrend, CurStockCode());
   Close();
 }
 
 void MenuTemplate::offerPrice() {
-  OpenPage(kPageQuote, CurStockCode());
+  OpenPage(kPageStockQuote, CurStockCode());
   Close();
 }
 
 void MenuTemplate::klineTrend() {
-  OpenPage(kPageKLine, CurStockCode());
+  OpenPage(kPageStockKLine, CurStockCode());
   Close();
 }
 
 void MenuTemplate::companyInformation() {
-  OpenPage(kPageCompany, CurStockCode());
+  OpenPage(kPageCompInfo, CurStockCode());
 }
 
 void MenuTemplate::stockNews() {
@@ -398,7 +374,7 @@ void MenuTemplate::detailPrice() {
     CVZString8 code8 = Code8(code);
     const int type = QX_Sql_Public_Proxy::GetMarketType(code8);
     const bool index = type == kMenuIndexMarketType || type == kMarketTypeSpecial;
-    QX_UI_Public_Proxy::ShowHqDlg(index ? kPageIndexDialog : kPageStockDialog, code);
+    QX_UI_Public_Proxy::ShowHqDlg(index ? kPageIndexDetailQuoteDialog : kPageStockDetailQuoteDialog, code);
   }
   Close();
 }
@@ -447,13 +423,13 @@ void MenuTemplate::tradeQuickly(const char* orderPageKey, int orderPageId) {
 
   int state = 0;
   if (!QX_Setting_Vars_Proxy::GetVariableValue(kMenuTemplateWtLogin, state, kMenuTemplateSegment)) {
-    OpenPage(kMenuTemplatePageTradeLogin);
+    OpenPage(kPageTradeLogin);
   } else if (state == 1) {
     OpenPage(orderPageId, code);
   } else if (state == -1) {
     OpenPage(kPageTradeLocked);
   } else {
-    OpenPage(kMenuTemplatePageTradeLogin);
+    OpenPage(kPageTradeLogin);
   }
   Close();
 }
@@ -467,27 +443,27 @@ void MenuTemplate::sellQuickly() {
 }
 
 void MenuTemplate::geguBBD() {
-  OpenPage(kPageGeguDde);
+  OpenPage(kPageDDEStockRank);
   Close();
 }
 
 void MenuTemplate::bankuaiBBD() {
-  OpenPage(kPageBankuaiDde);
+  OpenPage(kPageDDESectorRank);
   Close();
 }
 
 void MenuTemplate::jishiBBD() {
-  OpenPage(kPageJishiDde);
+  OpenPage(kPageDDEInstantRank);
   Close();
 }
 
 void MenuTemplate::pickingStockWithRedWave() {
-  OpenPage(kPageRedWave);
+  OpenPage(kPageRedWaveSelect);
   Close();
 }
 
 void MenuTemplate::pickingStockWithGreenWave() {
-  OpenPage(kPageGreenWave);
+  OpenPage(kPageGreenWaveSelect);
   Close();
 }
 
@@ -504,14 +480,14 @@ void MenuTemplate::fortuneDelete() {
 void MenuTemplate::fortuneHelp() {
   SetPublicText("SystemConfig_CacheId", QStringLiteral("21"));
   QX_UI_Public_Proxy::GogoPageWithIdAndParams(
-      kPageHelp, {{QStringLiteral("PageTitleKey"), QStringLiteral("帮助")},
-                  {QStringLiteral("bChangeTitleByWebView"), QStringLiteral("0")}});
+      kPageHoldingsHelp, {{QStringLiteral("PageTitleKey"), QStringLiteral("帮助")},
+                          {QStringLiteral("bChangeTitleByWebView"), QStringLiteral("0")}});
   Close();
 }
 
 void MenuTemplate::myCurveSetting() {
   selectButtonPrompt(kPromptTagCurveSetting);
-  OpenPage(kPageMyCurves);
+  OpenPage(kPageMyIndicators);
 }
 
 void MenuTemplate::oldCoustomStock() {

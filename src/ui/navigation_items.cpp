@@ -7,6 +7,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/data_ids.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/nib.h"
@@ -36,7 +37,7 @@ const QList<DDEType>& DDETypes() {
        u"个股",
        kVZVarDDEGGSort,
        kVZVarDDEGGSortOrder,
-       kVZPageDDEStockRank,
+       kPageDDEStockRank,
        {{"大单净量", kDataIdDDENetVolume},
         {"5日", kDataIdDDENetVolume5Days},
         {"10日", kDataIdDDENetVolume10Days},
@@ -47,7 +48,7 @@ const QList<DDEType>& DDETypes() {
        u"即时",
        kVZVarDDEJSSort,
        kVZVarDDEJSSortOrder,
-       kVZPageDDEInstantRank,
+       kPageDDEInstantRank,
        {{"即时量比", kDataIdInstantVolumeRatio},
         {"大单净量", kDataIdDDENetVolume},
         {"1分钟", kDataIdMove1Minute},
@@ -58,7 +59,7 @@ const QList<DDEType>& DDETypes() {
        u"板块",
        kVZVarDDEBKSort,
        kVZVarDDEBKSortOrder,
-       kVZPageDDESectorRank,
+       kPageDDESectorRank,
        {{"大单净量", kDataIdDDESectorNetVolume}, {"涨幅", kDataIdSectorRise}}},
   };
   return types;
@@ -151,11 +152,11 @@ void NavigationItemEx::RecordUsage(QWidget* control) {
 
 void NavigationItemEx::leftItemClicked(QWidget* sender) {
   RecordUsage(sender);
-  QX_UI_Public_Proxy::GogoPageWithId(kVZPageMarketRankList, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageMarketRank, QString());
 }
 
 void NavigationItemEx::RightItemClicked(QWidget*) {
-  QX_UI_Public_Proxy::GogoPageWithId(kVZPageMarketSecond, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageSystemSettings, QString());
 }
 
 void NavigationItemEx::searchCancelClicked(QWidget* sender) {
@@ -165,7 +166,7 @@ void NavigationItemEx::searchCancelClicked(QWidget* sender) {
 
 void NavigationItemEx::searchButtonClicked(QWidget* sender) {
   RecordUsage(sender);
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZPageStockSearch,
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageStockSearch,
                                               QVariantMap{{"SearchModel", QString("chicang")}});
 }
 
@@ -363,11 +364,11 @@ void NavigationItemExMarket::didSelectRow(VZPickerView* picker, int row, int com
 
 void NavigationItemExMarket::pickDone(VZPickerView*) {
   if (_marketFirstSelRow == 0) {
-    QX_UI_Public_Proxy::GogoPageWithId(kVZPageIndexList, QString());
+    QX_UI_Public_Proxy::GogoPageWithId(kPageIndexList, QString());
     return;
   }
   if (_marketFirstSelRow == 1) {
-    QX_UI_Public_Proxy::GogoPageWithId(kVZPageSectorList, QString());
+    QX_UI_Public_Proxy::GogoPageWithId(kPageSectorList, QString());
     return;
   }
   QString title("");
@@ -385,7 +386,7 @@ void NavigationItemExMarket::pickDone(VZPickerView*) {
   // The item keeps the market's name beside its title view's: a bar that shows the item's title (the
   // ranking's wide form) names the chosen market.
   if (!title.isEmpty()) setTitle(title);
-  RequestOrOpen(kVZPageMarketRankList);
+  RequestOrOpen(kPageMarketRank);
   QX_UI_Public_Proxy::SetCurTitle(title, subTitle);
 }
 

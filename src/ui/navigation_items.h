@@ -15,16 +15,6 @@
 #include "ui/custom_picker_view.h"
 #include "ui/page_view.h"
 
-// Pages the items open.
-inline constexpr int kVZPageMarketRankList = 2203;
-inline constexpr int kVZPageMarketSecond = 2007;
-inline constexpr int kVZPageStockSearch = 2800;
-inline constexpr int kVZPageIndexList = 2202;
-inline constexpr int kVZPageSectorList = 2204;
-inline constexpr int kVZPageDDEStockRank = 2246;
-inline constexpr int kVZPageDDEInstantRank = 2256;
-inline constexpr int kVZPageDDESectorRank = 2247;
-
 // The setting variables (integers, segment "default") the ranking pages read when they request: the
 // criterion's data id and the order (0 descending, 1 ascending) of each DDE ranking, and the market id,
 // criterion and order of the market ranking.

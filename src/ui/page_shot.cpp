@@ -15,6 +15,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/awaited_answers.h"
 #include "comm/comm_manager.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/background_work.h"
 #include "platform/ui/glide.h"
@@ -30,9 +31,6 @@
 
 namespace {
 
-// The quote dialogs the tool opens over their quote pages.
-constexpr int kStockDialogPage = 2219, kIndexDialogPage = 2227, kStockQuotePage = 2205,
-              kIndexQuotePage = 2210;
 constexpr int kStepMs = 100;
 // Answers are in once none came and none was awaited for this many steps after the first one.
 constexpr int kQuietSteps = 5;
@@ -221,8 +219,8 @@ bool VZPageShot::OpenNext() {
                                               it.value().toString().toUtf8().constData(), "default");
     }
     // A quote dialog opens as its quote page's detail button opens it: over that page, with its code.
-    if (m_nPageId == kStockDialogPage || m_nPageId == kIndexDialogPage) {
-      const int quotePage = m_nPageId == kStockDialogPage ? kStockQuotePage : kIndexQuotePage;
+    if (m_nPageId == kPageStockDetailQuoteDialog || m_nPageId == kPageIndexDetailQuoteDialog) {
+      const int quotePage = m_nPageId == kPageStockDetailQuoteDialog ? kPageStockQuote : kPageIndexTrend;
       if (!QX_UI_Public_Proxy::GogoPageWithIdAndParams(quotePage, params)) return false;
       QX_UI_Public_Proxy::ShowHqDlg(m_nPageId, m_code);
       return InFront();

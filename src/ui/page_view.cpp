@@ -8,6 +8,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "config/node_manager.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
@@ -26,9 +27,6 @@ namespace {
 constexpr const char* kLastPage = "last_page";
 constexpr const char* kViewSettingSegment = "default";
 constexpr const char* kParamForbidSend = "forbidenSendParamFromPage";
-// The self-selected stock list, and the page id under which the index bar requests.
-constexpr int kSelfStockListPage = 2201;
-constexpr int kIndexBarPage = 9001;
 
 // The component matching the instance id (any component under the catch-all) among the direct subviews.
 CompView* MatchIn(QWidget* holder, unsigned short id, bool any) {
@@ -235,8 +233,8 @@ void PageView::checkStopRealData(int newPage, int oldPage) {
   const bool newBar = QX_Middle_Public_Proxy::IsNeedShowStaticBar(newPage);
   const bool http = QX_Middle_Public_Proxy::IsHttpRequest();
   if (!oldBar && newBar && http) QX_UI_Public_Proxy::RefreshIndexCurPage();
-  if ((oldBar && !newBar && newPage != kSelfStockListPage) || oldPage == kSelfStockListPage)
-    QX_Middle_Public_Proxy::StopRealData(kIndexBarPage);
+  if ((oldBar && !newBar && newPage != kPageSelfStockList) || oldPage == kPageSelfStockList)
+    QX_Middle_Public_Proxy::StopRealData(kPageIndexBar);
   if ((QX_Middle_Public_Proxy::IsRequireRealtimeData(oldPage) &&
        !QX_Middle_Public_Proxy::IsRequireRealtimeData(newPage)) ||
       http)

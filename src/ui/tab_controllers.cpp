@@ -9,6 +9,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/comm_manager.h"
 #include "config/node_manager.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/navigation_item.h"
@@ -34,7 +35,7 @@ constexpr const char* kCloseAction = "close";
 constexpr int kQueueTypeTabber = 1;
 constexpr int kQueueShowTitleMode = 1;
 // Pages pushed with the tab bar hidden.
-constexpr int kPagesHidingBottomBar[] = {2232, 2265, 2707};
+constexpr int kPagesHidingBottomBar[] = {kPageNewsWeb, kPageNoticeReader, kPageNewsArticleReader};
 
 CVZPageNode* PageNode(int pageId) {
   CVZNodeManager* nodes = VZGetNodeManager();
@@ -326,7 +327,7 @@ void ViewControllerEx::viewWillAppear(bool) {
       bAddStaticBar = true;
     }
   } else {
-    const bool keep = _nFocusPageId == kVZPageNoStaticBarLate ||
+    const bool keep = _nFocusPageId == kPageSelfStockEdit ||
                       (nodes && nodes->IsPopPortraitNodeID(static_cast<unsigned short>(_nFocusPageId)));
     if (!keep) {
       if (indexBar && indexBar->parentWidget()) {
@@ -370,7 +371,7 @@ void ViewControllerEx::viewDidAppear(bool) {
   if (_pageGrouper) {
     QWidget* indexBar = frame ? frame->getIndexCompt() : nullptr;
     QWidget* menuButton = frame ? frame->getBtnMenu() : nullptr;
-    if (_nFocusPageId == kVZPageNoStaticBarLate && !bHaveStaticBar) {
+    if (_nFocusPageId == kPageSelfStockEdit && !bHaveStaticBar) {
       hideStaticBar(indexBar, menuButton);
       bAddStaticBar = false;
     }
@@ -427,14 +428,14 @@ void ViewControllerEx::setNaviItem() {
   if (source) {
     item->setLeftBarButtonItem(source->leftBarButtonItem());
     item->setRightBarButtonItem(source->rightBarButtonItem());
-    if (_nFocusPageId != kVZPageHome && item->title() != QStringLiteral("自选")) {
+    if (_nFocusPageId != kPageHome && item->title() != QStringLiteral("自选")) {
       item->setTitle(source->title());
       item->setTitleView(source->titleView());
       item->setBackBarButtonItem(source->backBarButtonItem());
     }
     auto* stack = qobject_cast<NavigationControllEx*>(navigationController());
     if (!item->leftBarButtonItem() && stack && stack->isPopup() && stack->viewControllers().size() == 1 &&
-        _nFocusPageId != kVZPageSearch) {
+        _nFocusPageId != kPageStockSearch) {
       if (!m_closeItem) {
         m_closeItem = new VZBarButtonItem(QString::fromUtf8(kCloseText));
         connect(m_closeItem, &VZBarButtonItem::triggered, this, [this] { closePopNavi(); });

@@ -24,10 +24,7 @@ extern int g_curCreatingStackId;
 inline constexpr const char* kVZDefaultStockCodeFromSearch = "stockCodeFromSearch";
 inline constexpr const char* kVZDefaultNeedGoToFirstView = "NeedGoToFirstView";
 
-// Pages with rules of their own.
-constexpr int kVZPageHome = 2790;
-constexpr int kVZPageNoStaticBarLate = 2228;
-constexpr int kVZPageSearch = 2800;
+// The navigation queue with rules of its own.
 constexpr int kVZQueueWithBothControls = 2819;
 // The tab indexes with rules of their own.
 constexpr int kVZTabSelfStock = 2;

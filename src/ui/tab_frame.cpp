@@ -7,6 +7,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "config/node_manager.h"
+#include "config/page_ids.h"
 #include "config/page_speed.h"
 #include "config/setting_variables.h"
 #include "kit/bridges.h"
@@ -33,7 +34,7 @@ bool HasPageNode(CVZNodeManager* nodes, int pageId) {
 }
 
 bool KeepsOwnStackId(int pageId) {
-  return (pageId >= kVZFirstOwnStackPage && pageId <= kVZLastOwnStackPage) || pageId == kVZOwnStackPage;
+  return (pageId >= kPageOwnStackFirst && pageId <= kPageOwnStackLast) || pageId == kPageOwnStack;
 }
 
 CVZMenuNode* MenuNode(CVZBaseNode* node) {
@@ -144,7 +145,7 @@ QWidget* QXUITabFm::rootView() {
 }
 
 void QXUITabFm::goToDefaultPage() {
-  QX_UI_Public_Proxy::GogoPageWithId(kVZPageDefault, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageHome, QString());
 }
 
 NavigationControllEx* QXUITabFm::tabStack(int index) const {

@@ -19,12 +19,6 @@
 class PageView;
 class QAbstractButton;
 
-// Pages the frame itself opens.
-constexpr int kVZPageDefault = 2790;
-// Pages that keep the stack id they were made with.
-constexpr int kVZFirstOwnStackPage = 2815;
-constexpr int kVZLastOwnStackPage = 2824;
-constexpr int kVZOwnStackPage = 2826;
 // The landscape stack's navigation id, the only one that turns.
 constexpr int kVZLandscapeNaviId = 6816;
 // Public value set while a modal view is up.

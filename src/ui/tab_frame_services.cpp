@@ -7,6 +7,7 @@
 #include "app/app_frame.h"
 #include "app/public_proxy.h"
 #include "comm/comm_session.h"
+#include "config/page_ids.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/app_paths.h"
@@ -119,7 +120,7 @@ void QXUITabFm::CloseHqDlg() {
 }
 
 void QXUITabFm::showLoginDlg() {
-  goToPageWithId(kVZPageLogin, std::make_shared<QVariantMap>(QVariantMap{{"Login", "YES"}}));
+  goToPageWithId(kPageLogin, std::make_shared<QVariantMap>(QVariantMap{{"Login", "YES"}}));
 }
 
 bool QXUITabFm::updateCurPageTitle() {

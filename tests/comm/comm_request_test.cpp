@@ -9,6 +9,7 @@
 #include "comm/comp_instance.h"
 #include "comm/packet_head.h"
 #include "comm/real_data.h"
+#include "config/page_ids.h"
 #include "fake_quote_server.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
@@ -280,7 +281,7 @@ TEST_F(ManagerTest, HttpFlushGivesEachHeldRequestAFrameRequestOfItsOwn) {
   }
   // The index bar's request keeps polling over HTTP.
   ASSERT_EQ(m_manager->GetTimmingRequestCount(), 1);
-  EXPECT_EQ(m_manager->GetTimmingRequestAt(0)->m_nPageId, kVZPageIndexBar);
+  EXPECT_EQ(m_manager->GetTimmingRequestAt(0)->m_nPageId, kPageIndexBar);
   EXPECT_EQ(m_manager->GetTimmingRequestAt(0)->m_nInterval, 6);
 }
 

@@ -12,6 +12,7 @@
 #include "comm/packet_head.h"
 #include "comm/secret_controls.h"
 #include "config/affair_analyzer.h"
+#include "config/page_ids.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
 #include "fake_quote_server.h"
@@ -59,7 +60,7 @@ TEST_F(SendManagerTest, PacketIdsFollowTheCounterExceptForFixedIdRequests) {
   const uint32_t n = m_manager->GetPacketIdCounter();
   const std::u16string t = u"[1]\r\nid=1\r\n";
   Send(*m_manager, 2205, 0x0, t);
-  Send(*m_manager, kVZPageStockList, 0x10000, t);
+  Send(*m_manager, kPageStockList, 0x10000, t);
   Send(*m_manager, 2205, 0x80000, t);
   Send(*m_manager, 2205, 0x110000, u"", "upd");
   std::u16string immediate = u"[10001]\r\nid=1236\r\n";
@@ -428,7 +429,7 @@ TEST_F(SendManagerTest, CleanAllRequestListKeepsOnlyFixedIdRequestsInHttpMode) {
   for (int http = 0; http < 2; ++http) {
     m_manager->SetHttp(http);
     Send(*m_manager, 2205, 0x0, u"[1]\r\nid=1\r\n");
-    Send(*m_manager, kVZPageStockList, 0x10000, u"[8000]\r\nid=8000\r\n");
+    Send(*m_manager, kPageStockList, 0x10000, u"[8000]\r\nid=8000\r\n");
     Send(*m_manager, 2205, kRequestTypeFixedIdPage, u"[2]\r\nid=2\r\n");
     m_manager->CleanAllRequestList();
     EXPECT_EQ(m_manager->GetRequestCount(), http ? 2 : 0) << http;

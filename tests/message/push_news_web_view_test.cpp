@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/public_proxy.h"
+#include "config/page_ids.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/app_paths.h"
@@ -99,7 +100,7 @@ class PushNewsWebViewTest : public vztest::WebFaceFrameTest {
     m_nib->Awake();
     m_reader = m_nib->Find<PushNewsWebView>("reader");
     if (!m_reader) return nullptr;
-    m_reader->setPageId(kVZPushNewsPage);
+    m_reader->setPageId(kPagePushNews);
     m_reader->onFinishInflate();
     m_reader->resize(320, 416);
     return m_reader;

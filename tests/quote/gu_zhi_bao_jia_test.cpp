@@ -13,6 +13,7 @@
 
 #include "app/frame_test_support.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "pages/quote/gu_zhi_bao_jia.h"
 #include "pages/quote/gu_zhi_curve_fenshi.h"
 #include "pages/quote/quote_nib_classes.h"
@@ -61,7 +62,7 @@ class GuZhiBaoJiaTest : public quotetest::QuoteHeadTest {
     m_nib->Awake();
     m_head = m_nib->Find<GuZhiBaoJia>("head");
     ASSERT_NE(m_head, nullptr);
-    m_head->setPageId(kVZIndexQuotePageId);
+    m_head->setPageId(kPageIndexTrend);
     m_head->onFinishInflate();
     setCode("1A0001");
   }

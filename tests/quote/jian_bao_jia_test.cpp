@@ -11,6 +11,7 @@
 
 #include "app/frame_test_support.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_string.h"
 #include "pages/quote/jian_bao_jia.h"
@@ -88,7 +89,7 @@ class JianBaoJiaTest : public quotetest::QuoteHeadTest {
   void SetUp() override {
     QuoteHeadTest::SetUp();
     m_head = std::make_unique<JianBaoJia>();
-    m_head->setPageId(kVZStockQuotePageId);
+    m_head->setPageId(kPageStockQuote);
     auto label = [&](QPointer<QLabel>& outlet, const char* name) {
       outlet = new QLabel(m_head.get());
       outlet->setObjectName(name);

@@ -17,6 +17,7 @@
 #include "app/frame_test_support.h"
 #include "app/local_url_config.h"
 #include "app/public_proxy.h"
+#include "config/page_ids.h"
 #include "kit/vz_thread.h"
 #include "pages/quote/quote_nib_classes.h"
 #include "pages/quote/stock_news_feed.h"
@@ -118,7 +119,7 @@ class StockNewsTest : public vztest::WebFaceFrameTest {
     table.insert("HangYeXinWen", m_origin + "/stock_mlist/hangye?code=%@&page=%d");
     LocalURLConfig::sharedInstance()->setDicURLConfig(table);
   }
-  TableStockNews* open(const QString& code, int pageId = kVZStockNewsPageId) {
+  TableStockNews* open(const QString& code, int pageId = kPageStockNews) {
     m_nib = VZNib::Load(QDir(QString(vztest::BundleDir())).filePath("StockNewsPage.ui"));
     if (!m_nib) return nullptr;
     m_nib->Awake();
@@ -238,7 +239,7 @@ TEST_F(StockNewsTest, ReadTitlesAreGreyAndARowOpensItsArticleWithTheListsParamet
 }
 
 TEST_F(StockNewsTest, TheIndustryPagesReadTheIndustryTemplateAndOtherPagesNone) {
-  for (int page : {kVZIndustryNewsPageId, kVZIndustryNewsPage2Id}) {
+  for (int page : {kPageIndustryNews, kPageIndustryNewsMore}) {
     ASSERT_NE(open("600036", page), nullptr);
     m_list->willAppear();
     ASSERT_TRUE(settle());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(TradeTextHandlerTest, APageTableActsOnItsIdsThenShowsTexts) {
   TradeTextRow lost3051;
   lost3051.textId = 3051;
   lost3051.action = TradeTextAction::LoginAfterTip;
-  lost3051.pageId = kTradeSettingsPageId;
+  lost3051.pageId = kPageCreditLogin;
   lost3051.silent = true;
   TradeTextRow refresh;
   refresh.textId = 3004;

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "../quote/book_answers.h"
+#include "config/page_ids.h"
 #include "order_form_fixture.h"
 #include "platform/notification_center.h"
 #include "support/qt_gui_app.h"
@@ -31,7 +32,7 @@ class OrderBookTest : public OrderFormTest {
  protected:
   void SetUp() override {
     OrderFormTest::SetUp();
-    m_form = Open("TradeBuyPage", kTradeBuyPageId);
+    m_form = Open("TradeBuyPage", kPageTradeBuy);
     ASSERT_NE(m_form, nullptr);
     m_book = m_form->book();
     ASSERT_NE(m_book, nullptr);
@@ -180,7 +181,7 @@ class BookTableTest : public OrderFormTest {
  protected:
   void SetUp() override {
     OrderFormTest::SetUp();
-    TradeAction* form = Open("TradeBuyPage", kTradeBuyPageId);
+    TradeAction* form = Open("TradeBuyPage", kPageTradeBuy);
     ASSERT_NE(form, nullptr);
     m_table = form->leftTable();
     ASSERT_NE(m_table, nullptr);

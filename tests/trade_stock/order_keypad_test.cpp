@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include "config/page_ids.h"
 #include "order_form_fixture.h"
 #include "platform/ui/soft_keyboard.h"
 #include "platform/ui/view_animation.h"
@@ -65,7 +66,7 @@ class OrderKeypadTest : public OrderFormTest {
 };
 
 TEST_F(OrderKeypadTest, EachFieldGetsItsKeyOverThePadsBottomLeftKey) {
-  TradeAction* form = Show("TradeBuyPage", kTradeBuyPageId);
+  TradeAction* form = Show("TradeBuyPage", kPageTradeBuy);
   ASSERT_NE(form, nullptr);
   TradeOrderKeypad* keypad = form->keypad();
   ASSERT_NE(keypad, nullptr);
@@ -130,7 +131,7 @@ TEST_F(OrderKeypadTest, EachFieldGetsItsKeyOverThePadsBottomLeftKey) {
 // The number pad's fields never drop a point, whichever way it comes: the keyboard, the pad's own keys
 // with the point key laid over them, or a paste.
 TEST_F(OrderKeypadTest, ThePriceTakesThePointFromTheKeyboardThePadAndAPaste) {
-  TradeAction* form = Show("TradeBuyPage", kTradeBuyPageId);
+  TradeAction* form = Show("TradeBuyPage", kPageTradeBuy);
   ASSERT_NE(form, nullptr);
   VZTextField* price = form->priceField();
   Edit(price);
@@ -156,7 +157,7 @@ TEST_F(OrderKeypadTest, ThePriceTakesThePointFromTheKeyboardThePadAndAPaste) {
 
 // The price's step buttons step it without bringing up the pad, which would lie over them.
 TEST_F(OrderKeypadTest, ThePriceStepsBringUpNoPad) {
-  TradeAction* form = Show("TradeBuyPage", kTradeBuyPageId);
+  TradeAction* form = Show("TradeBuyPage", kPageTradeBuy);
   ASSERT_NE(form, nullptr);
   form->priceField()->setText("7.07");
   vztest::Finger(form->addPriceButton()).Tap(QPointF(15, 15));
@@ -167,7 +168,7 @@ TEST_F(OrderKeypadTest, ThePriceStepsBringUpNoPad) {
 }
 
 TEST_F(OrderKeypadTest, LengthLimitsOfTheCodeAndTheBuyAmount) {
-  TradeAction* form = Show("TradeBuyPage", kTradeBuyPageId);
+  TradeAction* form = Show("TradeBuyPage", kPageTradeBuy);
   ASSERT_NE(form, nullptr);
   VZTextField* code = form->stockCodeField();
   Edit(code);
@@ -193,7 +194,7 @@ TEST_F(OrderKeypadTest, LengthLimitsOfTheCodeAndTheBuyAmount) {
   m_page = nullptr;
   m_window.reset();
 
-  TradeAction* sell = Show("TradeSellPage", kTradeSellPageId);
+  TradeAction* sell = Show("TradeSellPage", kPageTradeSell);
   ASSERT_NE(sell, nullptr);
   Edit(sell->amountField());
   sell->amountField()->setText("12345678");

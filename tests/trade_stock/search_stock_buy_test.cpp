@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/sql_public_proxy.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_thread.h"
 #include "order_form_fixture.h"
@@ -40,7 +41,7 @@ class SearchStockBuyTest : public OrderFormTest {
       m_threads = std::make_unique<VZThreadManager>();
       g_ThreadManager = m_threads.get();
     }
-    m_ui.m_curPageId = kTradeBuyPageId;
+    m_ui.m_curPageId = kPageTradeBuy;
     m_old = VZSetUiServices(&m_ui);
   }
   void TearDown() override {
@@ -52,7 +53,7 @@ class SearchStockBuyTest : public OrderFormTest {
     }
   }
   TradeAction* Form() {
-    TradeAction* form = Open("TradeBuyPage", kTradeBuyPageId);
+    TradeAction* form = Open("TradeBuyPage", kPageTradeBuy);
     if (form) form->willAppear();
     return form;
   }

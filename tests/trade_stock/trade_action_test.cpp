@@ -5,6 +5,7 @@
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "order_form_fixture.h"
 #include "pages/quote/quote_head.h"
 #include "platform/ui/image_plus.h"
@@ -18,8 +19,8 @@ using ordertest::OrderFormTest;
 
 class TradeActionTest : public OrderFormTest {
  protected:
-  TradeAction* Buy() { return Open("TradeBuyPage", kTradeBuyPageId); }
-  TradeAction* Sell() { return Open("TradeSellPage", kTradeSellPageId); }
+  TradeAction* Buy() { return Open("TradeBuyPage", kPageTradeBuy); }
+  TradeAction* Sell() { return Open("TradeSellPage", kPageTradeSell); }
   QString Last() const { return m_sent.empty() ? QString() : m_sent.back().text; }
   static QString Device() { return TradeArg::DeviceLine().text(); }
 };
@@ -31,8 +32,8 @@ TEST_F(TradeActionTest, EachPageSetsItsDirectionUp) {
     int type;
     int protocol;
     const char* caption;
-  } cases[] = {{"TradeBuyPage", kTradeBuyPageId, 0, 1804, "可买量:"},
-               {"TradeSellPage", kTradeSellPageId, 1, 1805, "可卖量:"}};
+  } cases[] = {{"TradeBuyPage", kPageTradeBuy, 0, 1804, "可买量:"},
+               {"TradeSellPage", kPageTradeSell, 1, 1805, "可卖量:"}};
   for (const Case& c : cases) {
     TradeAction* form = Open(c.nib, c.page);
     ASSERT_NE(form, nullptr) << c.nib;

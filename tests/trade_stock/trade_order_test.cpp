@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "order_form_fixture.h"
 #include "platform/ui/view_animation.h"
@@ -26,8 +27,8 @@ class TradeOrderTest : public OrderFormTest {
     VZSetUiServices(m_old);
     OrderFormTest::TearDown();
   }
-  TradeAction* Buy() { return Open("TradeBuyPage", kTradeBuyPageId); }
-  TradeAction* Sell() { return Open("TradeSellPage", kTradeSellPageId); }
+  TradeAction* Buy() { return Open("TradeBuyPage", kPageTradeBuy); }
+  TradeAction* Sell() { return Open("TradeSellPage", kPageTradeSell); }
   static QString Device() { return TradeArg::DeviceLine().text(); }
   static std::unique_ptr<CVZStuffTextStruct> Text(int id, unsigned long type, const QString& body) {
     auto text = std::make_unique<CVZStuffTextStruct>();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_thread.h"
 #include "pages/search/search_nib_classes.h"
@@ -193,7 +194,7 @@ TEST(XSBGridRulesTest, WidthsFillTheComponentAndIntentionRowsNameTheirPage) {
 }
 
 TEST_F(XSBListsTest, GridAsksQueuedTakesTheFirstColumnsAndFillsTheWidth) {
-  auto* grid = Grid<XSBDataGridComponent>("XSBIntentionsPage", kXSBIntentionsPageId);
+  auto* grid = Grid<XSBDataGridComponent>("XSBIntentionsPage", kPageXSBIntentions);
   ASSERT_NE(grid, nullptr);
   ASSERT_FALSE(m_sent.empty());
   EXPECT_EQ(Last(), Id(grid) + "id=20108\r\n");
@@ -214,7 +215,7 @@ TEST_F(XSBListsTest, GridAsksQueuedTakesTheFirstColumnsAndFillsTheWidth) {
 }
 
 TEST_F(XSBListsTest, IntentionRowOpensItsOrderPageAndPositionsRowPosts) {
-  auto* grid = Grid<XSBDataGridComponent>("XSBIntentionsPage", kXSBIntentionsPageId);
+  auto* grid = Grid<XSBDataGridComponent>("XSBIntentionsPage", kPageXSBIntentions);
   ASSERT_NE(grid, nullptr);
   const std::vector<int> ids{2102, 2103, 2109, 2127, 2126, 36720, 36721};
   Answer rows(ids, 2, [](int id, int r) {
@@ -247,7 +248,7 @@ TEST_F(XSBListsTest, IntentionRowOpensItsOrderPageAndPositionsRowPosts) {
 }
 
 TEST_F(XSBListsTest, CodeBarFilterAsksFromTheStartRowAndLostLoginWaitsASecond) {
-  auto* grid = Grid<XSBDataGridComponent>("XSBIntentionsPage", kXSBIntentionsPageId);
+  auto* grid = Grid<XSBDataGridComponent>("XSBIntentionsPage", kPageXSBIntentions);
   ASSERT_NE(grid, nullptr);
   grid->setStartRow(40);
   Bar()->requestDataWith("430002");
@@ -313,7 +314,7 @@ TEST_F(XSBListsTest, CancelSendsTheRowIndexConfirmsWith4630AndAsksAgainAtOnce) {
 // ---- the code bar and the code search
 
 TEST_F(XSBListsTest, CodeBarTypingLimitEndOfEditingAndHideKey) {
-  ASSERT_NE(Grid<XSBDataGridComponent>("XSBIntentionsPage", kXSBIntentionsPageId), nullptr);
+  ASSERT_NE(Grid<XSBDataGridComponent>("XSBIntentionsPage", kPageXSBIntentions), nullptr);
   XSBSearch* bar = Bar();
   ASSERT_NE(bar, nullptr);
   VZTextField* field = bar->searchTextField();
@@ -365,7 +366,7 @@ TEST_F(XSBListsTest, CodeBarTypingLimitEndOfEditingAndHideKey) {
 }
 
 TEST_F(XSBListsTest, CodeSearchListsShareTransferCodesAndHandsOverOneMatch) {
-  ASSERT_NE(Grid<XSBDataGridComponent>("XSBIntentionsPage", kXSBIntentionsPageId), nullptr);
+  ASSERT_NE(Grid<XSBDataGridComponent>("XSBIntentionsPage", kPageXSBIntentions), nullptr);
   XSBSearch* bar = Bar();
   ASSERT_NE(bar, nullptr);
   auto* list = qobject_cast<XSBSearchStock*>(bar->searchPage());

@@ -6,6 +6,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "config/page_ids.h"
 #include "server/sim_config.h"
 #include "server/sim_texts.h"
 #include "trade/sim_trade_dispatch.h"
@@ -132,7 +133,8 @@ std::vector<SimTradeReply> AnswerForm(SimTradeAsk& ask, const BankForm& form) {
   const long reqctrl = ask.Number("reqCtrl", 0);
   if (reqctrl == (form.in ? kTransferIn : kTransferOut)) return Transfer(ask, form, *account);
   if (form.in && reqctrl == kBalance) return Balance(ask, form, *account);
-  ask.record = std::string("trade bank-form page=") + (form.in ? "2621" : "2624");
+  ask.record =
+      std::string("trade bank-form page=") + std::to_string(form.in ? kPageBankToSec : kPageSecToBank);
   if (ask.Number("reqtype") == kReqTypeBankChange) {
     const long row = std::strtol(ask.ControlValue(form.list).c_str(), nullptr, 10);
     if (row >= 0 && static_cast<size_t>(row) < account->banks.size())

@@ -8,6 +8,7 @@
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
 #include "comm/trade_field_ids.h"
+#include "config/page_ids.h"
 #include "server/sim_texts.h"
 #include "trade/fund/sim_trade_fund_table.h"
 #include "trade/fund/sim_trade_funds.h"
@@ -124,12 +125,10 @@ int64_t HeldUnits(const SimTradeAccount* account, bool money, const std::string&
 
 // ---- money funds
 
-constexpr uint32_t kSimMoneyFundRedeemPage = 3013;
-
 std::vector<SimTradeReply> MoneyList(SimTradeAsk& ask) {
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   // The redemption side lists what the account holds.
-  const bool heldOnly = ask.nPageId == kSimMoneyFundRedeemPage;
+  const bool heldOnly = ask.nPageId == kPageMoneyFundRedeem;
   const std::vector<const SimListedFund*> shown = SimFundsAsked(
       ask, SimMoneyFunds(),
       [&](const SimListedFund& f) { return !heldOnly || HeldUnits(account, true, f.code) > 0; });

@@ -9,6 +9,7 @@
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
 #include "comm/trade_field_ids.h"
+#include "config/page_ids.h"
 #include "market/sim_market.h"
 #include "server/sim_texts.h"
 #include "trade/fund/sim_trade_funds.h"
@@ -479,7 +480,7 @@ std::vector<SimTradeReply> Password(SimTradeAsk& ask) {
 
 // The history pages, whose list asks before its first query.
 bool OnHistoryPage(const SimTradeAsk& ask) {
-  return ask.nPageId == 2682 || ask.nPageId == 2683;
+  return ask.nPageId == kPageMarginHistoryTrades || ask.nPageId == kPageMarginHistoryOrders;
 }
 
 // A dated form of a list beside its undated one; the history pages' lists are dated (today when they

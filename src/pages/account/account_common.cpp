@@ -9,6 +9,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/comm_manager.h"
 #include "comm/packet_head.h"
+#include "config/page_ids.h"
 #include "platform/strings_table.h"
 #include "platform/ui/button.h"
 #include "services/ui_services.h"
@@ -64,7 +65,9 @@ int VZSendAccountText(CompView* component, QString& text) {
 }
 
 bool VZIsAccountPage(int pageId) {
-  static constexpr int kAccountPages[] = {2001, 2002, 2003, 2016, 2017, 2059, 2019, 2020};
+  static constexpr int kAccountPages[] = {kPageLogin,           kPageNativeLogin,      kPageRegisterChoice,
+                                          kPageSmsRegister,     kPageRegisterForm,     kPagePasswordHelp,
+                                          kPageSmsPasswordHelp, kPageEmailPasswordHelp};
   return std::find(std::begin(kAccountPages), std::end(kAccountPages), pageId) != std::end(kAccountPages);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "kit/smart_buffer.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
@@ -41,11 +42,11 @@ void WebViewForgetPassport::awakeFromNib(const VZNib&) {
 }
 
 void WebViewForgetPassport::SMSForgetClick() {
-  QX_UI_Public_Proxy::GogoPageWithId(kSmsHelpPageId, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageSmsPasswordHelp, QString());
 }
 
 void WebViewForgetPassport::EmailForgetClick() {
-  QX_UI_Public_Proxy::GogoPageWithId(kEmailHelpPageId, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageEmailPasswordHelp, QString());
 }
 
 void WebViewForgetPassport::close(int tag) {

@@ -17,8 +17,6 @@ class VZWebView;
 class WebViewForgetPassport : public CompView, public IVZNibAwaking {
   Q_OBJECT
  public:
-  static constexpr int kSmsHelpPageId = 2019;
-  static constexpr int kEmailHelpPageId = 2020;
   using CompView::CompView;
   void awakeFromNib(const VZNib& nib) override;
   void SMSForgetClick();

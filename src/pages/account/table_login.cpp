@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "pages/account/account_common.h"
@@ -280,7 +281,7 @@ void TableLogin::requestData(bool queue) {
 
 void TableLogin::zhuCeButtonClicked() {
   if (!_isSmsCodeMode) {
-    QX_UI_Public_Proxy::GogoPageWithId(kRegisterPageId, QString());
+    QX_UI_Public_Proxy::GogoPageWithId(kPageRegisterChoice, QString());
     return;
   }
   if (!_account || !tooles::isPhoneNumberValid(_account->text())) {
@@ -338,7 +339,7 @@ void TableLogin::setZhuceBtn() {
 
 void TableLogin::forgetPWD(int tag) {
   QX_Middle_Public_Proxy::AddActionObj(tag);
-  QX_UI_Public_Proxy::GogoPageWithId(kPasswordHelpPageId, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPagePasswordHelp, QString());
 }
 
 void TableLogin::telButtonClicked() {

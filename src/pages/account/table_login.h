@@ -36,8 +36,6 @@ class TableLogin : public CompView,
   static constexpr int kKeyboardShortening = 200;
   static constexpr int kUserNameTag = 5;
   static constexpr int kPasswordTag = 7;
-  static constexpr int kRegisterPageId = 2003;
-  static constexpr int kPasswordHelpPageId = 2059;
   // Runs the countdown's next step after its second; tests replace it with their own clock.
   using StepScheduler = std::function<void(QObject* owner, std::function<void()> step)>;
   static void SetStepScheduler(StepScheduler scheduler);

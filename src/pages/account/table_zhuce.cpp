@@ -3,6 +3,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
@@ -62,11 +63,11 @@ void NewTableZhuCe::willAppear() {
 }
 
 void NewTableZhuCe::SMSZhuceEvent() {
-  QX_UI_Public_Proxy::GogoPageWithId(kSmsPageId, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageSmsRegister, QString());
 }
 
 void NewTableZhuCe::EmailZhuceEvent() {
-  QX_UI_Public_Proxy::GogoPageWithId(kFormPageId, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageRegisterForm, QString());
 }
 
 void NewTableZhuCe::telPhoneClick() {

@@ -21,8 +21,6 @@ class VZTableViewCell;
 class NewTableZhuCe : public CompView, public IVZNibAwaking {
   Q_OBJECT
  public:
-  static constexpr int kSmsPageId = 2016;
-  static constexpr int kFormPageId = 2017;
   using CompView::CompView;
   void awakeFromNib(const VZNib& nib) override;
   void willAppear() override;

@@ -15,6 +15,7 @@
 #include "comm/answer_structs.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
@@ -179,7 +180,7 @@ void WebRegisterAndLogin::startThreadToUpdatePage() {
 }
 
 bool WebRegisterAndLogin::onLoginPage() const {
-  return VZGetUiServices() && VZGetUiServices()->GetCurPageId() == kPageId;
+  return VZGetUiServices() && VZGetUiServices()->GetCurPageId() == kPageLogin;
 }
 
 void WebRegisterAndLogin::runScript(const QString& script) {

@@ -36,7 +36,6 @@ class VZLoginWebView : public CustomWebView {
 class WebRegisterAndLogin : public CompView, public CustomWebDelegate, public IVZSmsComposeDelegate {
   Q_OBJECT
  public:
-  static constexpr int kPageId = 2001;
   static constexpr int kLoadTimeoutSeconds = 30;
   static constexpr int kCloseDelayMs = 500;
   static constexpr char kDefaultTitle[] = "青禾岭";

@@ -6,6 +6,7 @@
 
 #include "app/public_proxy.h"
 #include "config/config_manager.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 
@@ -17,11 +18,6 @@ constexpr int kLoginWidthMin = 50;
 constexpr int kLoginWidthMax = 110;
 constexpr int kLoginWidthPad = 5;
 constexpr int kSettingClicksFull = 2;
-
-constexpr int kPageTradeLogin = 2602;
-constexpr int kPageTradeLocked = 2630;
-constexpr int kPageCreditLogin = 2608;
-constexpr int kPageMarginMenu = 2650;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "app/ui_public_proxy.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "pages/web/web_view_ex.h"
@@ -269,8 +270,7 @@ void LettersListView::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& i
   _letterArray[row] = QVariantMap{{kDataKey, letter}, {kReadKey, 0}};
   if (_table) _table->reloadData();
   QX_UI_Public_Proxy::GogoPageWithIdAndParams(
-      kVZDetailContentPageId,
-      {{kVZDetailUrlParam, *detail}, {kVZDetailTypeParam, QStringLiteral("LetterView")}});
+      kPageDetailContent, {{kVZDetailUrlParam, *detail}, {kVZDetailTypeParam, QStringLiteral("LetterView")}});
 }
 
 void LettersListView::closeBtnClicked() {

@@ -24,9 +24,6 @@ inline constexpr char kVZLettersServerKey[] = "LettersServer";
 inline constexpr char kVZLetterListParam[] = "LetterList";
 inline constexpr char kVZDetailTypeParam[] = "TYPE";
 inline constexpr char kVZDetailUrlParam[] = "detailURL";
-inline constexpr int kVZLettersListPageId = 2032;
-inline constexpr int kVZDetailContentPageId = 2727;
-inline constexpr int kVZLettersNoneColumnPageId = 2722;
 
 // The letters query: endpoint +
 // "/push/interface/?reqtype=getletters&username=…&userid=…&platform=iphone&id=…", each value percent-encoded

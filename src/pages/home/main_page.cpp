@@ -1,6 +1,7 @@
 #include "pages/home/main_page.h"
 
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "pages/home/home_rules.h"
 #include "pages/home/main_page_first_view.h"
@@ -28,41 +29,41 @@ void MainPageSecondView::onFinishInflate() {
 }
 
 void MainPageSecondView::gotoXTSZ() {
-  Open(2007);
+  Open(kPageSystemSettings);
 }
 
 void MainPageSecondView::gotoZXFK() {
   QX_UI_Public_Proxy::SetPublicValue("SystemConfig_CacheId", "2022");
   QX_UI_Public_Proxy::GogoPageWithIdAndParams(
-      2022, {{"PageTitleKey", QStringLiteral("意见反馈")}, {"bChangeTitleByWebView", "0"}});
+      kPageFeedback, {{"PageTitleKey", QStringLiteral("意见反馈")}, {"bChangeTitleByWebView", "0"}});
 }
 
 void MainPage::gotoSelfStock() {
-  Open(2201);
+  Open(kPageSelfStockList);
 }
 void MainPage::gotoDP() {
-  Open(2202);
+  Open(kPageIndexList);
 }
 void MainPage::gotoMarket() {
-  Open(2203);
+  Open(kPageMarketRank);
 }
 void MainPage::gotoBK() {
-  Open(2204);
+  Open(kPageSectorList);
 }
 void MainPage::gotoOtherMarket() {
-  Open(2271);
+  Open(kPageGlobalMarket);
 }
 void MainPage::gotoJCMM() {
-  Open(2786);
+  Open(kPageFeatureTables);
 }
 void MainPage::gotoLevel2() {
-  Open(2784);
+  Open(kPageLevel2Menu);
 }
 void MainPage::gotoXGMX() {
-  Open(2782);
+  Open(kPageWaveSelectMenu);
 }
 void MainPage::gotoZX() {
-  Open(2701);
+  Open(kPageNewsList);
 }
 
 void MainPage::gotoWT() {

@@ -13,6 +13,7 @@
 #include "app/ui_public_proxy.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
@@ -221,49 +222,50 @@ void MainPageFirstView::setDefaultAdvImage() {
 
 void MainPageFirstView::imageTaped() {
   if (m_advUrl.isEmpty()) return;
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(2727, {{"TYPE", "advPage"}, {"detailURL", m_advUrl}});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageDetailContent,
+                                              {{"TYPE", "advPage"}, {"detailURL", m_advUrl}});
 }
 
 void MainPageFirstView::gotoSelfStock() {
-  MainPageFirstViewOpen(2201);
+  MainPageFirstViewOpen(kPageSelfStockList);
 }
 void MainPageFirstView::gotoDP() {
-  MainPageFirstViewOpen(2202);
+  MainPageFirstViewOpen(kPageIndexList);
 }
 void MainPageFirstView::gotoHQ() {
-  MainPageFirstViewOpen(2202);
+  MainPageFirstViewOpen(kPageIndexList);
 }
 void MainPageFirstView::gotoMarket() {
-  MainPageFirstViewOpen(2203);
+  MainPageFirstViewOpen(kPageMarketRank);
 }
 void MainPageFirstView::gotoBK() {
-  MainPageFirstViewOpen(2204);
+  MainPageFirstViewOpen(kPageSectorList);
 }
 void MainPageFirstView::gotoOtherMarket() {
-  MainPageFirstViewOpen(2271);
+  MainPageFirstViewOpen(kPageGlobalMarket);
 }
 void MainPageFirstView::gotoJCMM() {
-  MainPageFirstViewOpen(2786);
+  MainPageFirstViewOpen(kPageFeatureTables);
 }
 void MainPageFirstView::gotoZiXun() {
-  MainPageFirstViewOpen(2703);
+  MainPageFirstViewOpen(kPageSelfStockNews);
 }
 void MainPageFirstView::gotoZX() {
-  MainPageFirstViewOpen(2722);
+  MainPageFirstViewOpen(kPageMessageColumn1);
 }
 void MainPageFirstView::gotoLevel2() {
-  MainPageFirstViewOpen(2784);
+  MainPageFirstViewOpen(kPageLevel2Menu);
 }
 void MainPageFirstView::gotoXGMX() {
-  MainPageFirstViewOpen(2782);
+  MainPageFirstViewOpen(kPageWaveSelectMenu);
 }
 
 void MainPageFirstView::gotoGJYJ() {
   if (StringOf(kStringWarning) == QLatin1String("1")) {
-    MainPageFirstViewOpen(2746);
+    MainPageFirstViewOpen(kPageWarningService);
     return;
   }
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(2105, {{"WarningState", 1}});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageWarningList, {{"WarningState", 1}});
 }
 
 void MainPageFirstView::gotoRZRQ() {
@@ -288,23 +290,23 @@ void MainPageFirstView::gotoMyAccount() {
 
 void MainPageFirstView::gotoKZ_TZZBH() {
   QX_UI_Public_Proxy::SetPublicValue("is_kztzzbh", "1");
-  MainPageFirstViewOpen(2749);
+  MainPageFirstViewOpen(kPageProtectionCategories);
 }
 
 void MainPageFirstView::gotoFW_TZZBH() {
-  MainPageFirstViewOpen(2749);
+  MainPageFirstViewOpen(kPageProtectionCategories);
 }
 
 void MainPageFirstView::gotoFW_LNCF() {
   QX_UI_Public_Proxy::SetPublicValue("is_lncf", "1");
-  MainPageFirstViewOpen(2752);
+  MainPageFirstViewOpen(kPageProductCategory);
 }
 
 void MainPageFirstView::gotoDHNV_CFTS() {
-  MainPageFirstViewOpen(2710);
+  MainPageFirstViewOpen(kPageFortuneTips);
 }
 void MainPageFirstView::gotoDHNV_ZX() {
-  MainPageFirstViewOpen(2701);
+  MainPageFirstViewOpen(kPageNewsList);
 }
 
 void MainPageFirstView::gotoBKMT_WDKJ() {
@@ -323,7 +325,7 @@ void MainPageFirstView::gotoBKMT_YYKH() {
 void MainPageFirstView::OpenOtherEditionPage(const QString& title, const QString& path) {
   QX_UI_Public_Proxy::SetPublicValue("SystemConfig_CacheId", QString::asprintf("%d", 0));
   QX_UI_Public_Proxy::SetPublicValue("webview_url", ConfiguredUrl(kOtherEditionWapKey) + path);
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(2009,
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageCacheIdWeb,
                                               {{"PageTitleKey", title}, {"bChangeTitleByWebView", "0"}});
 }
 
@@ -336,6 +338,6 @@ void VZGotoMyAccount() {
   }
   QString title = VZLocalizedString(QStringLiteral("gerenzhongxin"), QStringLiteral("NormalNames"));
   if (title == QLatin1String("gerenzhongxin")) title.clear();
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(2050,
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPagePersonalCentre,
                                               {{"PageTitleKey", title}, {"bChangeTitleByWebView", "0"}});
 }

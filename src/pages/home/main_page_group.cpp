@@ -14,6 +14,7 @@
 #include "app/ui_public_proxy.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
@@ -66,7 +67,6 @@ constexpr const char* kNotifyUserName = "UpdateUsernNameSuccess";
 
 constexpr int kAccountInstance = 2050;
 constexpr int kAccountRequest = 2016;
-constexpr int kAccountPage = 1002;
 constexpr int kExitEventType = 10;
 constexpr int kExitEventId = 18;
 constexpr int kFirstViewSettleMs = 300;
@@ -491,7 +491,7 @@ QString MainPageGroup::accountQueryText(const QString& account) {
 void MainPageGroup::requestAccountInfo(const QString& account) {
   QString text = accountQueryText(account);
   if (text.isEmpty()) return;
-  QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kAccountPage, kAccountInstance,
+  QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kPageAccountService, kAccountInstance,
                                                reinterpret_cast<unsigned short*>(text.data()),
                                                static_cast<int>(text.size()), nullptr, 0, 1);
   QX_Middle_Public_Proxy::UnRegistComponentId(kAccountInstance);
@@ -514,7 +514,7 @@ void MainPageGroup::gotoMessageCenter() {
     getLetters();
     return;
   }
-  QX_UI_Public_Proxy::GogoPageWithId(2795, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageMessageCenter, QString());
 }
 
 QString MainPageGroup::keyOfMaxLetterID() {
@@ -572,18 +572,17 @@ void MainPageGroup::parseData(const QByteArray& bytes) {
     case VZLettersAction::Kind::Nothing:
       return;
     case VZLettersAction::Kind::List:
-      QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZLettersListPageId,
-                                                  {{kVZLetterListParam, action.letters}});
+      QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageLettersList, {{kVZLetterListParam, action.letters}});
       LettersActedOn(action.newestId);
       return;
     case VZLettersAction::Kind::Letter:
       QX_UI_Public_Proxy::GogoPageWithIdAndParams(
-          kVZDetailContentPageId,
+          kPageDetailContent,
           {{kVZDetailUrlParam, action.detailUrl}, {kVZDetailTypeParam, QStringLiteral("HomePage")}});
       LettersActedOn(action.newestId);
       return;
     case VZLettersAction::Kind::NoLetters:
-      QX_UI_Public_Proxy::GogoPageWithId(kVZLettersNoneColumnPageId, QString());
+      QX_UI_Public_Proxy::GogoPageWithId(kPageMessageColumn1, QString());
       return;
   }
 }
@@ -603,7 +602,7 @@ void MainPageGroup::LettersActedOn(const QVariant& newestId) {
 }
 
 void MainPageGroup::gotoStockSearch() {
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(2800, {{"SearchModel", "chicang"}});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageStockSearch, {{"SearchModel", "chicang"}});
 }
 
 void MainPageGroup::gotoSettingView() {
@@ -612,14 +611,14 @@ void MainPageGroup::gotoSettingView() {
     defaults.SetObject(kFirstClickSetting, *next);
     defaults.Synchronize();
   }
-  QX_UI_Public_Proxy::GogoPageWithId(2030, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageSetting, QString());
 }
 
 void MainPageGroup::gotoMyZone() {
   CVZIDConvertor* convertor = VZGetIDConvertor();
   if (!convertor) return;
   if (convertor->IsUserAccountRegistered())
-    QX_UI_Public_Proxy::GogoPageWithId(2050, QString());
+    QX_UI_Public_Proxy::GogoPageWithId(kPagePersonalCentre, QString());
   else
     QX_UI_Public_Proxy::ShowLoginSignDlg();
 }

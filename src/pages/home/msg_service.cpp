@@ -15,6 +15,7 @@
 #include "app/ui_public_proxy.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "platform/network_access.h"
@@ -448,7 +449,7 @@ void Msg_TitleList::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& ind
   QX_UI_Public_Proxy::SetPublicValue(QLatin1String(kPageMessagesKey), messages);
   QX_UI_Public_Proxy::SetPublicValue(QStringLiteral("CurDetailIndex"), QString::number(row));
   QX_UI_Public_Proxy::SetPublicValue(QStringLiteral("CurDetailRid"), m_pRidArr.at(row));
-  QX_UI_Public_Proxy::GogoPageWithId(kVZMsgDetailPageId, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageMsgDetail, QString());
 }
 
 void Msg_TitleList::scrollViewWillBeginDragging(VZScrollView* view) {

@@ -29,7 +29,6 @@ inline constexpr char kVZMsgServerKey[] = "MessageServiceServer";
 inline constexpr char kVZMsgImidKey[] = "MessageServiceImid";
 inline constexpr char kVZMsgDefaultImid[] = "10002";
 inline constexpr int kVZMsgPageSize = 20;
-inline constexpr int kVZMsgDetailPageId = 2796;
 
 // The list request's path and query for a user id (empty: the configured imid stands in) and page.
 QString VZMsgListPath(const QString& userId, const QString& imid, int page, const QString& timeText);

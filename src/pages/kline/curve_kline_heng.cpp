@@ -13,6 +13,7 @@
 #include "chart/chart_constants.h"
 #include "chart/curve_draw_tool.h"
 #include "comm/curve_data.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
 #include "pages/kline/kline_page_rules.h"
@@ -403,7 +404,7 @@ void CurveKline_heng::ReturnPressed() {
 }
 
 void CurveKline_heng::FenshiPressed() {
-  QX_UI_Public_Proxy::GogoPageWithId(kLandscapeTrendPage, _currentStockCode);
+  QX_UI_Public_Proxy::GogoPageWithId(kPageLandscapeTrend, _currentStockCode);
 }
 
 // ---- Guide ----

@@ -20,7 +20,6 @@ inline constexpr const char* kVZNewsStockNameDown = "NewsStockNameDown";
 class CurveKline_heng : public CurveKline, public FullScreenTipViewDelegate, public IVZNibAwaking {
   Q_OBJECT
  public:
-  static constexpr int kLandscapeTrendPage = 2215;
   static constexpr int kLandscapeCount = 200;
   // Two fingers must move apart or together by more than this before the bars change.
   static constexpr int kPinchThreshold = 20;

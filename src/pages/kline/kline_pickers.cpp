@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/window_layers.h"
 #include "ui/look.h"
@@ -57,7 +58,7 @@ void SelectModalViewControllerWithCurveSetting::gotoCurveSetting() {
 }
 
 void SelectModalViewControllerWithCurveSetting::gotoPopPage() {
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kSettingsPage, QVariantMap{{"animated", "NO"}});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageMyIndicators, QVariantMap{{"animated", "NO"}});
 }
 
 // ---- The portrait period picker ----
@@ -117,7 +118,7 @@ void SelectModalViewForKlineRi::didSelectRowAtIndexPath(VZTableView*, const VZIn
 void SelectModalViewForKlineRi::chooseRow(const VZIndexPath& path) {
   if (path.section == 0) {
     dismiss();
-    QX_UI_Public_Proxy::GogoPageWithIdAndParams(kAveragePage,
+    QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageKLineMAParam,
                                                 QVariantMap{{"animated", "NO"}, {"DayPage", "1"}});
     return;
   }

@@ -12,7 +12,6 @@
 // Opens the indicator settings (page 6000) from the indicator picker when the entry is shown.
 class SelectModalViewControllerWithCurveSetting : public SelectModalViewController {
  public:
-  static constexpr int kSettingsPage = 6000;
   // NO shows the "指标设置" button on the picker's bar, YES removes it.
   void setCurveSettingHidden(bool hidden);
   bool curveSettingHidden() const { return !_settingButton; }
@@ -30,7 +29,6 @@ class SelectModalViewForKlineRi : public SelectModalView,
                                   public IVZTableViewDelegate {
   Q_OBJECT
  public:
-  static constexpr int kAveragePage = 6011;
   explicit SelectModalViewForKlineRi(QWidget* parent = nullptr);
 
   VZTableView* groupedTable() const { return _grouped; }

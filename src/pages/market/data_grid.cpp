@@ -10,6 +10,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_color.h"
 #include "kit/vz_containers.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int kStockQuotePageId = 2205;
 // The market ranking's request, which its landscape grid asks too.
 constexpr int kVZMarketRankGridRequestId = 1208;
 constexpr const char* kSegmentDefault = "default";
@@ -42,11 +42,11 @@ const char* const kHoldingTitles[] = {"名称", "盈亏",   "盈亏比例", "涨
 // The first page of each landscape ranking sorts by its own column.
 int FirstSortOfPage(int pageId, int current) {
   switch (pageId) {
-    case 2249:
+    case kPageDDESectorGrid:
       return 34385;
-    case 2248:
+    case kPageDDEStockGrid:
       return 34370;
-    case 2257:
+    case kPageDDEInstantGrid:
       return 3240;
     default:
       return current;
@@ -686,7 +686,7 @@ void QXDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView*)
   QVariantMap params;
   params.insert(QStringLiteral("stockCode"), _arrayStockCode.at(row));
   params.insert(QStringLiteral("baojiaSelectedIndex"), 1);
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kStockQuotePageId, params);
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageStockQuote, params);
   QX_UI_Public_Proxy::SetScrollableTitlesWithFocus(row, _arrayStockName, _arrayStockCode);
 }
 

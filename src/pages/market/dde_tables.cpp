@@ -9,6 +9,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_trace.h"
@@ -159,7 +160,7 @@ QString DDETablebk::requestText() {
 
 void DDETablebk::requestData(bool queued) {
   setParentViewWaitViewActivity(true);
-  SendText(kVZDDESectorPageId, getInstanceId(), queued, requestText());
+  SendText(kPageDDESectorRank, getInstanceId(), queued, requestText());
 }
 
 void DDETablebk::removeTableContent() {
@@ -238,7 +239,7 @@ void DDETablebk::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& indexP
   const int r = indexPath.row;
   const QString code = r >= 0 && r < _stockCode.size() ? _stockCode.at(r) : QString();
   QX_UI_Public_Proxy::SetPublicValue(QString::fromLatin1(kVZSectorCodeValue), code);
-  QX_UI_Public_Proxy::GogoPageWithId(kVZSectorPageId, code);
+  QX_UI_Public_Proxy::GogoPageWithId(kPageSector, code);
   QX_UI_Public_Proxy::SetScrollableTitlesWithFocus(r, _stockName, _stockCode);
 }
 
@@ -247,7 +248,7 @@ void DDETablebk::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& indexP
 void Table_DDE::onFinishInflate() {
   TableBaseView::onFinishInflate();
   _ddeType = parentWidget() ? VZTag(parentWidget()) : 0;
-  const bool stock = _ddeType == kVZDDEStockPageTag;
+  const bool stock = _ddeType == kPageDDEStockRank;
   _kProtocol = stock ? kVZDDEStockRequestId : kVZDDEInstantRequestId;
   _sortid = stock ? kVZDDEStockDefaultSort : kVZDDEInstantDefaultSort;
   _sortorder = 0;

@@ -12,13 +12,12 @@
 #include <QPointer>
 
 #include "comm/data_ids.h"
+#include "config/page_ids.h"
 #include "pages/market/table_base_view.h"
 
 constexpr int kVZDDESectorRequestId = 1287;
 constexpr int kVZDDEStockRequestId = 1286;
 constexpr int kVZDDEInstantRequestId = 1288;
-constexpr int kVZDDESectorPageId = 2247;
-constexpr int kVZDDEStockPageTag = 2246;
 constexpr int kVZDDESectorRows = 40;
 // Default sorts: big-order net volume of sectors and of stocks, instant volume ratio.
 constexpr int kVZDDESectorDefaultSort = kDataIdDDESectorNetVolume;
@@ -104,7 +103,7 @@ class Table_DDE : public TableBaseView {
   int requestId() const { return _kProtocol; }
   int sortId() const { return _sortid; }
   int sortOrder() const { return _sortorder; }
-  bool isInstant() const { return _ddeType != kVZDDEStockPageTag; }
+  bool isInstant() const { return _ddeType != kPageDDEStockRank; }
 
  private:
   int _ddeType = 0;

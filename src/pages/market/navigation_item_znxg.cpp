@@ -1,6 +1,7 @@
 #include "pages/market/navigation_item_znxg.h"
 
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
 #include "pages/market/xuangu_catalogue.h"
@@ -48,7 +49,7 @@ void NavigationItemZNXG::openPicker() {
 }
 
 void NavigationItemZNXG::leftItemClicked(QWidget*) {
-  QX_UI_Public_Proxy::GogoPageWithId(kVZXuangguLeftPage, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageSmartSelectCatalogue, QString());
 }
 
 void NavigationItemZNXG::RightItemClicked(QWidget*) {

@@ -8,9 +8,6 @@
 
 #include "ui/navigation_items.h"
 
-// The page leftItemClicked opens.
-constexpr int kVZXuangguLeftPage = 1258;
-
 class NavigationItemZNXG : public NavigationItemSortPicker {
   Q_OBJECT
  public:

@@ -7,6 +7,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "config/page_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_string.h"
@@ -133,7 +134,7 @@ void Tablebkt::touchesBegan() {
 
 void Tablebkt::touchesEnded() {
   if (_stockCode.isEmpty()) return;
-  QX_UI_Public_Proxy::GogoPageWithId(kVZIndexQuotePageId, _stockCode);
+  QX_UI_Public_Proxy::GogoPageWithId(kPageIndexTrend, _stockCode);
 }
 
 void Tablebkt::mousePressEvent(QMouseEvent* event) {

@@ -13,7 +13,6 @@
 
 constexpr int kVZSectorHeadRequestId = 1243;
 constexpr int kVZSectorStocksRequestId = 1244;
-constexpr int kVZIndexQuotePageId = 2210;
 inline constexpr const char* kVZSectorPlaceholder = "--";
 // The header's touched background.
 const QColor kVZSectorHeadHighlight(44, 105, 231);

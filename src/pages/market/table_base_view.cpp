@@ -8,6 +8,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "config/page_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_string.h"
@@ -22,8 +23,6 @@
 namespace {
 
 constexpr double kSignEpsilon = 0.000001;
-// The latest price of a falling row.
-constexpr int kBaseViewStockQuotePageId = 2205;
 
 QString BaseViewCellText(const CVZString16* text) {
   if (!text || !text->Ptr() || text->GetLength() <= 0) return QString("");
@@ -224,7 +223,7 @@ void TableBaseView::sendRequest(bool queued, const QString& text, bool pageSpinn
 
 void TableBaseView::requestData(bool queued) {
   sendRequest(queued, baseRequestText());
-  if (getPageId() == kVZSelfSelectedPageId) {
+  if (getPageId() == kPageSelfStockList) {
     CVZTime clock;
     _reqStartTime = clock.GetCurrentLocalTime();
     _isSendRequest = true;
@@ -446,6 +445,6 @@ void TableBaseView::openStockAtRow(int row) {
   QVariantMap params;
   if (row >= 0 && row < _stockCode.size()) params.insert(QStringLiteral("stockCode"), _stockCode.at(row));
   params.insert(QStringLiteral("baojiaSelectedIndex"), 1);
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kBaseViewStockQuotePageId, params);
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageStockQuote, params);
   QX_UI_Public_Proxy::SetScrollableTitlesWithFocus(row, _stockName, _stockCode);
 }

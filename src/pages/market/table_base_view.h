@@ -40,8 +40,6 @@ constexpr double kVZTableTitleWidth = 320;
 constexpr double kVZTableRowHeight = 42;
 // A page turn whose answer never comes unlocks the table after this long.
 constexpr qint64 kVZTablePageTurnTimeoutMs = 10000;
-// The self-selected list records the time its requests go out.
-constexpr int kVZSelfSelectedPageId = 2201;
 
 inline constexpr const char* kVZTableCellReuseId = "TableBaseCell";
 inline constexpr const char* kVZTableCellNib = "TableBaseCellView";

@@ -3,6 +3,7 @@
 #include <QPixmap>
 
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "config/string_table.h"
 #include "kit/vz_string.h"
 #include "platform/ui/image_plus.h"
@@ -20,12 +21,12 @@ constexpr double kCellWidth = 320;
 
 const VZGlobalMenuEntry& Entry(int index) {
   static const VZGlobalMenuEntry entries[] = {
-      {QStringLiteral("开放式基金"), QStringLiteral("OpenFund.png"), 2272},
-      {QStringLiteral("国内期货"), QStringLiteral("CountryFutures.png"), 2274},
-      {QStringLiteral("外汇行情"), QStringLiteral("Forex.png"), 2275},
-      {QStringLiteral("香港证券"), QStringLiteral("HKStork.png"), 2276},
-      {QStringLiteral("美股"), QStringLiteral("USAStock.png"), 2277},
-      {QStringLiteral("外盘期货"), QStringLiteral("ForeignFutures.png"), 2278},
+      {QStringLiteral("开放式基金"), QStringLiteral("OpenFund.png"), kPageOpenFund},
+      {QStringLiteral("国内期货"), QStringLiteral("CountryFutures.png"), kPageCountryFutures},
+      {QStringLiteral("外汇行情"), QStringLiteral("Forex.png"), kPageForex},
+      {QStringLiteral("香港证券"), QStringLiteral("HKStork.png"), kPageHKStock},
+      {QStringLiteral("美股"), QStringLiteral("USAStock.png"), kPageUSAStock},
+      {QStringLiteral("外盘期货"), QStringLiteral("ForeignFutures.png"), kPageForeignFutures},
   };
   return entries[index];
 }

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/image_plus.h"
 
@@ -70,6 +71,6 @@ void Table_hypm::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& indexP
   const QString code = r >= 0 && r < _stockCode.size() ? _stockCode.at(r) : QString();
   // Without a code the sector tapped before stays the page's sector.
   if (!code.isEmpty()) QX_UI_Public_Proxy::SetPublicValue(QString::fromLatin1(kVZSectorCodeValue), code);
-  QX_UI_Public_Proxy::GogoPageWithId(kVZSectorPageId, code);
+  QX_UI_Public_Proxy::GogoPageWithId(kPageSector, code);
   QX_UI_Public_Proxy::SetScrollableTitlesWithFocus(r, _stockName, _stockCode);
 }

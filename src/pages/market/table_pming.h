@@ -9,7 +9,6 @@
 #include "pages/market/table_base_view.h"
 
 constexpr int kVZMarketRankRequestId = 1208;
-constexpr int kVZMarketRankPageId = 2203;
 // Sorts whose values get the sign colouring.
 constexpr int kVZSortSpeed = kDataIdRiseSpeed;
 

@@ -8,7 +8,6 @@
 #include <QStringList>
 
 constexpr int kVZXuangguRequestId = 1258;
-constexpr int kVZXuangguPageId = 2236;
 inline constexpr const char* kVZVarXuangguType = "XuangguType";
 inline constexpr const char* kVZVarXuangguSecond = "XuangguSecond";
 inline constexpr const char* kVZVarXuangguSegment = "default";

@@ -2,6 +2,7 @@
 
 #include "app/app_frame.h"
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "pages/news/news_f10_rules.h"
 #include "pages/news/news_list_rules.h"
@@ -145,5 +146,5 @@ void ColumnsNaviTableView::didSelectRowAtIndexPath(VZTableView*, const VZIndexPa
   const QVariantMap params{{QString::fromLatin1(kVZLastLinkMarker), column.fields.value(2)},
                            {"title", column.fields.value(0)},
                            {"reloadData", QStringLiteral("1")}};
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZNewsColumnPageId, params);
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageNewsColumn, params);
 }

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
 #include "pages/news/news_f10_rules.h"
@@ -233,5 +234,5 @@ void CompNoticeTableView::didSelectRowAtIndexPath(VZTableView*, const VZIndexPat
                            {"seqAry", seqs},
                            {"title", _pageData->value(QString::fromLatin1(kTitleKey))},
                            {"selectedRow", row}};
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZNoticeReaderPageId, params);
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageNoticeReader, params);
 }

@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include "config/page_ids.h"
 #include "pages/news/news_feed.h"
 #include "pages/news/news_list_rules.h"
 #include "ui/look.h"
@@ -12,7 +13,7 @@ std::optional<QString> VZF10ListUrl(const QString& pattern, const QString& code)
 }
 
 int VZF10PageOfType(const QString& listType) {
-  return VZFeedInteger(listType) == 1 ? kVZF10WebPageId : kVZF10NoticePageId;
+  return VZFeedInteger(listType) == 1 ? kPageCompInfoWeb : kPageCompNotice;
 }
 
 std::optional<QString> VZF10ItemVisitId(const QString& url, const QString& code) {

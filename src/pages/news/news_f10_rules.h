@@ -8,13 +8,6 @@
 
 #include <optional>
 
-inline constexpr int kVZF10IndexPageId = 2231;
-inline constexpr int kVZF10WebPageId = 2262;
-inline constexpr int kVZF10NoticePageId = 2263;
-inline constexpr int kVZNoticeReaderPageId = 2265;
-// The column navigation's page in the news tab.
-inline constexpr int kVZColumnsNaviPageId = 2719;
-
 inline constexpr char kVZF10UrlKey[] = "GG_F10";
 inline constexpr char kVZColumnsUrlKey[] = "LanMuDaoHang";
 inline constexpr char kVZF10Placeholder[] = "f10_%@";

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "pages/news/news_feed.h"
 
@@ -57,19 +58,19 @@ std::optional<QString> VZNewsPreparedAddress(
     int pageId, int page, const std::function<std::optional<QString>(const char*)>& lookup) {
   const QString number = QString::number(page);
   switch (pageId) {
-    case kVZNewsPicksPageId:
+    case kPageNewsList:
       return Table(lookup, kVZPicksUrlKey);
-    case kVZNewsSelfStockPageId: {
+    case kPageSelfStockNews: {
       const std::optional<QString> text = Table(lookup, kVZSelfStockNewsUrlKey);
       // The object placeholder stays a placeholder: the code group fills it later.
       return text ? VZFillNewsFormat(*text, QStringLiteral("@d"), {QStringLiteral("%@"), number})
                   : std::nullopt;
     }
-    case kVZNewsCommentaryPageId: {
+    case kPageNewsCommentary: {
       const std::optional<QString> text = Table(lookup, kVZCommentaryUrlKey);
       return text ? VZFillNewsFormat(*text, QStringLiteral("d"), {number}) : std::nullopt;
     }
-    case kVZNewsColumnPageId:
+    case kPageNewsColumn:
       return QString::fromLatin1(kVZLastLinkMarker);
     default:
       return std::nullopt;
@@ -124,7 +125,7 @@ QString VZAddressOfPage(const QString& address, int page) {
 }
 
 int VZNewsFreshLimit(int pageId) {
-  return pageId == kVZNewsCommentaryPageId ? kVZCommentaryFreshSeconds : kVZNewsFreshSeconds;
+  return pageId == kPageNewsCommentary ? kVZCommentaryFreshSeconds : kVZNewsFreshSeconds;
 }
 
 bool VZIsFreshCopy(const QDateTime& modified, const QDateTime& now, int limitSeconds) {

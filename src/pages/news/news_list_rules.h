@@ -11,13 +11,6 @@
 #include <optional>
 #include <utility>
 
-inline constexpr int kVZNewsPicksPageId = 2701;
-inline constexpr int kVZNewsSelfStockPageId = 2703;
-inline constexpr int kVZNewsColumnPageId = 2706;
-inline constexpr int kVZNewsCommentaryPageId = 2713;
-// The headline list's page in the news tab.
-inline constexpr int kVZHeadlinePageId = 2714;
-
 inline constexpr char kVZPicksUrlKey[] = "MeiRiJingXuan";
 inline constexpr char kVZSelfStockNewsUrlKey[] = "ZiXuanZiXun";
 inline constexpr char kVZCommentaryUrlKey[] = "ZiXunJiePan";

@@ -11,6 +11,7 @@
 #include "app/sql_public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_resolver.h"
+#include "config/page_ids.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "kit/vz_containers.h"
@@ -171,7 +172,7 @@ void NewsTableView::getRequestUrl() {
   if (!_strUrl.isEmpty()) return;
   if (!_lastRequestUrl.isEmpty()) {
     _strUrl = _lastRequestUrl;
-    if (getPageId() == kVZNewsSelfStockPageId) _lastRequestUrl.clear();
+    if (getPageId() == kPageSelfStockNews) _lastRequestUrl.clear();
   } else if (_preUrl) {
     _requestSelfStockXml = VZIsSelfStockAddress(*_preUrl);
     if (_requestSelfStockXml) _nSelfStockCurPage = 1;
@@ -666,5 +667,5 @@ void NewsTableView::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPat
                            {"seqAry", seqs},
                            {"selectedRow", row},
                            {"EntranceType", QStringLiteral("NewsTable")}};
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZNewsArticleReaderPageId, params);
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageNewsArticleReader, params);
 }

@@ -39,7 +39,6 @@ inline constexpr char kVZNoSelfStockTip[] = "你尚未添加自选股";
 inline constexpr char kVZLastRefreshNotice[] = "上次刷新时间  %1";
 inline constexpr int kVZNewsMaxRows = 100;
 inline constexpr double kVZNewsRowHeight = 52;
-inline constexpr int kVZNewsArticleReaderPageId = 2707;
 inline constexpr int kVZNewsPullQuietSeconds = 60;
 inline const QColor kVZNewsReadTitle(140, 140, 140);
 

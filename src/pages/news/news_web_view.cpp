@@ -13,6 +13,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "app/web_wiring.h"
+#include "config/page_ids.h"
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
@@ -246,7 +247,7 @@ void NewsWebView::didAppear() {
   }
   getFontSize();
   getReadType();
-  if (_pageId == kNoticeReaderPageId || isSingle())
+  if (_pageId == kPageNoticeReader || isSingle())
     QX_UI_Public_Proxy::SetCurNaviRightBtn(nullptr);
   else
     initUIBarButtonItemViewAndShow();
@@ -367,7 +368,7 @@ void NewsWebView::sendVisitPing(int row) {
 // ---- text size and read type
 
 void NewsWebView::getFontSize() {
-  if (_pageId == kNoticeReaderPageId) {
+  if (_pageId == kPageNoticeReader) {
     _nFont = kNoticeFontSize;
   } else {
     const std::optional<int> stored = VZReadReaderFontSize(documentFolder());
@@ -448,7 +449,7 @@ void NewsWebView::refreshFontAndArticleBtn() {
   if (_fontSelectedFlag && markX >= 0)
     _fontSelectedFlag->setFrame(QRectF(markX, kFontMarkY, kMarkWidth, kMarkHeight));
   if (!_articleSelectFlag) return;
-  if (_pageId == kNoticeReaderPageId) {
+  if (_pageId == kPageNoticeReader) {
     VZSetHidden(_articleSelectFlag, true);
     return;
   }

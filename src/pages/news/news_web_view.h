@@ -15,6 +15,7 @@
 
 #include <vector>
 
+#include "config/page_ids.h"
 #include "pages/news/ui_view_ex.h"
 #include "pages/web/custom_web_view.h"
 #include "platform/ui/alert_view.h"
@@ -32,8 +33,6 @@ class NewsWebView : public CompView,
                     public VZAlertViewDelegate {
   Q_OBJECT
  public:
-  static constexpr int kSingleArticlePageId = 2708;
-  static constexpr int kNoticeReaderPageId = 2265;
   static constexpr int kNoticeFontSize = 16;
   static constexpr int kOverlayTag = 10000;
   static constexpr int kLoadTimeoutSeconds = 300;
@@ -127,7 +126,7 @@ class NewsWebView : public CompView,
   CustomWebView* makeWebView();
   VZView* holderOf(CustomWebView* view) const;
   int slotOf(VZView* holder) const;
-  bool isSingle() const { return _pageId == kSingleArticlePageId; }
+  bool isSingle() const { return _pageId == kPageSingleArticle; }
   bool isMiddle(CustomWebView* view) const { return view && view == middleWebView(); }
   QString documentFolder() const;
 

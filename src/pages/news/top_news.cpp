@@ -8,6 +8,7 @@
 #include "app/local_url_config.h"
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "kit/vz_thread.h"
 #include "kit/vz_trace.h"
 #include "pages/news/news_list_rules.h"
@@ -144,7 +145,7 @@ TopNews::~TopNews() {
 }
 
 bool TopNews::isCanTurnPageDown() const {
-  return _pages >= 2 && _currentPage != _pages && getPageId() != kVZNewsPicksPageId;
+  return _pages >= 2 && _currentPage != _pages && getPageId() != kPageNewsList;
 }
 
 void TopNews::willAppear() {
@@ -411,5 +412,5 @@ void TopNews::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& indexPath
   }
   const QVariantMap params{
       {"urlAry", urls}, {"seqAry", seqs}, {"selectedRow", row}, {"EntranceType", QStringLiteral("TopNews")}};
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZNewsArticleReaderPageId, params);
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageNewsArticleReader, params);
 }

@@ -9,6 +9,7 @@
 #include "app/ui_public_proxy.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_string.h"
@@ -25,21 +26,21 @@ namespace {
 // Level-2: the market index's BBD in its time-sharing and K-line charts, a stock's DDE in both, and the
 // stock page on its order book (the ten-level book and the order queue live there).
 constexpr VZMenuRow kLevel2Rows[] = {
-    {0, 0, "大盘分时BBD", {kVZVarFenShiIndexTech, ECurveTech_FS_BBD, kVZIndexTrendPageId, VZMenuCode::Index}},
-    {0, 1, "大盘K线BBD", {kVZVarKLineIndexTech, ECurveTech_BBD, kVZIndexKLinePageId, VZMenuCode::Index}},
     {0,
-     2,
-     "个股分时DDE",
-     {kVZVarFenShiStockTech, ECurveTech_FS_DDJL, kVZStockTrendPageId, VZMenuCode::Stock}},
-    {0, 3, "个股K线DDE", {kVZVarKLineStockTech, ECurveTech_DDJL, kVZStockKLinePageId, VZMenuCode::Stock}},
-    {1, 0, "个股十档买卖", {nullptr, 0, kVZStockQuotePageId, VZMenuCode::Stock, kVZBaojiaOrderBook}},
-    {1, 1, "个股买卖队列", {nullptr, 0, kVZStockQuotePageId, VZMenuCode::Stock, kVZBaojiaOrderBook}},
+     0,
+     "大盘分时BBD",
+     {kVZVarFenShiIndexTech, ECurveTech_FS_BBD, kPageIndexTrendChart, VZMenuCode::Index}},
+    {0, 1, "大盘K线BBD", {kVZVarKLineIndexTech, ECurveTech_BBD, kPageIndexKLine, VZMenuCode::Index}},
+    {0, 2, "个股分时DDE", {kVZVarFenShiStockTech, ECurveTech_FS_DDJL, kPageStockTrend, VZMenuCode::Stock}},
+    {0, 3, "个股K线DDE", {kVZVarKLineStockTech, ECurveTech_DDJL, kPageStockKLine, VZMenuCode::Stock}},
+    {1, 0, "个股十档买卖", {nullptr, 0, kPageStockQuote, VZMenuCode::Stock, kVZBaojiaOrderBook}},
+    {1, 1, "个股买卖队列", {nullptr, 0, kPageStockQuote, VZMenuCode::Stock, kVZBaojiaOrderBook}},
 };
 
 constexpr VZMenuRow kKwtrRows[] = {
-    {0, 0, "红谱线选股", {nullptr, 0, kVZRedWavePageId, VZMenuCode::None, 0, true}},
-    {0, 1, "绿谱线选股", {nullptr, 0, kVZGreenWavePageId, VZMenuCode::None, 0, true}},
-    {1, 0, "智能选股", {nullptr, 0, kVZSmartSelectMenuPageId, VZMenuCode::None}},
+    {0, 0, "红谱线选股", {nullptr, 0, kPageRedWaveSelect, VZMenuCode::None, 0, true}},
+    {0, 1, "绿谱线选股", {nullptr, 0, kPageGreenWaveSelect, VZMenuCode::None, 0, true}},
+    {1, 0, "智能选股", {nullptr, 0, kPageSmartSelectPicker, VZMenuCode::None}},
 };
 
 constexpr const char* kKwtrHeaders[] = {"澜汐谱线选股", "其他选股模型"};
@@ -328,7 +329,7 @@ void Table_ZNXG_TJ::OnPickerOK() {
   QX_Setting_Vars_Proxy::SetVariableValue(kVZVarXuangguType, type, kVZMenuSegment);
   QX_Setting_Vars_Proxy::SetVariableValue(kVZVarXuangguSecond, second, kVZMenuSegment);
   // The list goes above the picker in the user's tab, whose page at the list's level it would replace.
-  VZGoToPageAboveCurPage(kVZSmartSelectPageId, QString());
+  VZGoToPageAboveCurPage(kPageSmartSelect, QString());
 }
 
 void Table_ZNXG_TJ::initPicerSelected() {

@@ -43,19 +43,6 @@ constexpr int kVZMarketSector = 2;
 constexpr int kVZMarketIndex = 3;
 constexpr int kVZMarketStock = 4;
 
-// Pages the menus open.
-constexpr int kVZIndexTrendPageId = 2223;
-constexpr int kVZIndexKLinePageId = 2225;
-constexpr int kVZStockTrendPageId = 2214;
-constexpr int kVZStockKLinePageId = 2216;
-constexpr int kVZRedWavePageId = 2255;
-constexpr int kVZGreenWavePageId = 2259;
-constexpr int kVZSmartSelectMenuPageId = 2781;
-constexpr int kVZSmartSelectPageId = 2236;
-constexpr int kVZSectorDdeRankPageId = 2247;
-constexpr int kVZStockDdeRankPageId = 2246;
-constexpr int kVZInstantDdeRankPageId = 2256;
-
 // The stock page's side panel tabs a row opens it on.
 constexpr int kVZBaojiaOrderBook = 1;
 constexpr int kVZBaojiaVolumeStatistics = 3;

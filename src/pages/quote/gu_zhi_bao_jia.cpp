@@ -4,6 +4,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "config/page_ids.h"
 #include "platform/strings_table.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_plus.h"
@@ -166,7 +167,7 @@ void GuZhiBaoJia::onDetailBaoJiaButtonUp() {
 void GuZhiBaoJia::showDialog() {
   const QString code = getStockCode();
   if (code.isEmpty()) return;
-  QX_UI_Public_Proxy::ShowHqDlg(kVZIndexHqDlgPageId, code);
+  QX_UI_Public_Proxy::ShowHqDlg(kPageIndexDetailQuoteDialog, code);
 }
 
 bool GuZhiBaoJia::touchesBegan(const QPointF& point) {

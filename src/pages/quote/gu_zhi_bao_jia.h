@@ -14,9 +14,7 @@
 
 class VZButton;
 
-constexpr int kVZIndexQuotePageId = 2210;
 constexpr int kVZIndexHeadRequestId = 1281;
-constexpr int kVZIndexHqDlgPageId = 2227;
 // The top area of the head a tap opens the dialog from.
 inline constexpr double kVZIndexHeadTapWidth = 320;
 inline constexpr double kVZIndexHeadTapHeight = 98;

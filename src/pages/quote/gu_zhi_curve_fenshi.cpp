@@ -9,6 +9,7 @@
 
 #include "app/ui_public_proxy.h"
 #include "chart/curve_draw_tool.h"
+#include "config/page_ids.h"
 #include "pages/quote/gegu_curve_fenshi.h"
 #include "platform/ui/screen.h"
 
@@ -148,7 +149,7 @@ bool GuZhi_CurveFenShi::touchesEnded(const QPointF& point) {
                    _startTap.msecsTo(QDateTime::currentDateTime()) <= fenshi::kShortTapSeconds * 1000;
   CurveFenShi::touchesEnded(point);
   if (tap && _rcTopGraph.contains(point))
-    QX_UI_Public_Proxy::GogoPageWithId(fenshi::kIndexChartPage, getStockCode());
+    QX_UI_Public_Proxy::GogoPageWithId(kPageIndexTrendChart, getStockCode());
   return true;
 }
 

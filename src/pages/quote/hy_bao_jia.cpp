@@ -4,6 +4,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
 #include "pages/quote/book_rules.h"
@@ -90,5 +91,5 @@ void hyBaoJia::clearAllLabelDate() {
 void hyBaoJia::onPressArrowButtonUp() {
   if (_strHyCode.isNull()) return;
   QX_UI_Public_Proxy::SetPublicValue(QString::fromLatin1(kVZSectorCodeKey), _strHyCode);
-  VZGoToPageAboveCurPage(kVZSectorListPageId, _strHyCode);
+  VZGoToPageAboveCurPage(kPageSector, _strHyCode);
 }

@@ -13,6 +13,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "config/string_table.h"
 #include "kit/vz_string.h"
@@ -242,7 +243,7 @@ void JianBaoJia::onAddOrDelSelfStockButtonUp() {
 }
 
 void JianBaoJia::onPressArrowButtonUp() {
-  QX_UI_Public_Proxy::ShowHqDlg(kVZStockHqDlgPageId, getStockCode());
+  QX_UI_Public_Proxy::ShowHqDlg(kPageStockDetailQuoteDialog, getStockCode());
 }
 
 QString JianBaoJia::codeOrCurPageCode() const {
@@ -251,11 +252,11 @@ QString JianBaoJia::codeOrCurPageCode() const {
 }
 
 void JianBaoJia::buyQuickly() {
-  quickOrder(kVZBuyOrderPageId, "PAGE_WTXIADAN_BUY_ID");
+  quickOrder(kPageTradeBuy, "PAGE_WTXIADAN_BUY_ID");
 }
 
 void JianBaoJia::sellQuickly() {
-  quickOrder(kVZSellOrderPageId, "PAGE_WTXIADAN_SELL_ID");
+  quickOrder(kPageTradeSell, "PAGE_WTXIADAN_SELL_ID");
 }
 
 void JianBaoJia::quickOrder(int orderPageId, const char* pageKey) {
@@ -268,14 +269,14 @@ void JianBaoJia::quickOrder(int orderPageId, const char* pageKey) {
     QX_UI_Public_Proxy::ShowTipAutoCloseNs(QStringLiteral("请先登录普通帐号！"));
   } else {
     // The login opens above the stock, in its tab: back shows the stock again.
-    VZGoToPageAboveCurPage(kVZTradeLoginPageId, QString());
+    VZGoToPageAboveCurPage(kPageTradeLogin, QString());
   }
 }
 
 void JianBaoJia::onStockPriceWarning() {
   const QString code = codeOrCurPageCode();
   if (code.isEmpty()) return;
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZPriceWarningPageId, {{kVZPageParamStockCode, code}});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPagePriceWarning, {{kVZPageParamStockCode, code}});
 }
 
 void JianBaoJia::DiagnosisTheStock() {
@@ -301,7 +302,7 @@ void JianBaoJia::DiagnosisTheStock() {
   const QString path = QStringLiteral("/diagnosestock/html/%1.html?platform=iphone")
                            .arg(QString::fromLatin1(QUrl::toPercentEncoding(code)));
   QX_UI_Public_Proxy::GogoPageWithIdAndParams(
-      kVZDiagnosisPageId, {{"TYPE", "DiagnosisStock"},
+      kPageDetailContent, {{"TYPE", "DiagnosisStock"},
                            {"detailURL", endpoint + path},
                            {"newPrice", stockLastLabel ? stockLastLabel->text() : QString()},
                            {"newChange", stockchangeLabel ? stockchangeLabel->text() : QString()}});

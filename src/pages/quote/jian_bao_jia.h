@@ -20,14 +20,7 @@ class VZButton;
 class CVZStuffTableStruct;
 class JianBaoJia;
 
-constexpr int kVZStockQuotePageId = 2205;
 constexpr int kVZStockHeadRequestId = 1280;
-constexpr int kVZStockHqDlgPageId = 2219;
-constexpr int kVZBuyOrderPageId = 2604;
-constexpr int kVZSellOrderPageId = 2626;
-constexpr int kVZTradeLoginPageId = 2602;
-constexpr int kVZPriceWarningPageId = 2104;
-constexpr int kVZDiagnosisPageId = 2727;
 constexpr int kVZPriceWarningSwitchString = 10033;
 // The stock page scrolls this far beyond its visible height.
 constexpr double kVZStockPageExtraHeight = 436;

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
 #include "pages/quote/book_rules.h"
@@ -91,7 +92,8 @@ void maiMaiPan::requestData(bool queued) {
   const QString code = _code.isNull() ? QString::fromLatin1(kVZBookDefaultCode) : _code;
   if (VZQuoteHeadMustClear(_curCodeRequest, code)) clearAllLabelDate();
   _curCodeRequest = code;
-  VZBookSendRequest(queued, kVZOrderBookPageId, getInstanceId(), kVZOrderBookRequestId, code);
+  // The book always asks under the stock quote page, whatever page holds it.
+  VZBookSendRequest(queued, kPageStockQuote, getInstanceId(), kVZOrderBookRequestId, code);
 }
 
 void maiMaiPan::setData(CVZStuffBaseStruct* answer) {

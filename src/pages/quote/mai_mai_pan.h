@@ -20,8 +20,6 @@ class CVZArray;
 class CVZString16;
 
 constexpr int kVZOrderBookRequestId = 1211;
-// The book always asks under the stock quote page, whatever page holds it.
-constexpr int kVZOrderBookPageId = 2205;
 inline constexpr const char* kVZOrderBookTapped = "MaiMaiPanViewTaped";
 // The guide's setting variable (segment "default") and once-counter.
 inline constexpr const char* kVZOrderBookGuideShown = "StockRightViewFirstTap";

@@ -7,6 +7,7 @@
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "config/page_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_trace.h"
 #include "pages/quote/book_rules.h"
@@ -117,10 +118,10 @@ void Mingxi::requestData(bool queued) {
   auto* units = reinterpret_cast<unsigned short*>(text.data());
   const int length = static_cast<int>(text.size());
   if (queued) {
-    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kVZOrderBookPageId, getInstanceId(), units, length,
+    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kPageStockQuote, getInstanceId(), units, length,
                                                 nullptr, 0);
   } else {
-    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kVZOrderBookPageId, getInstanceId(), units, length,
+    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kPageStockQuote, getInstanceId(), units, length,
                                                  nullptr, 0, 1);
   }
 }

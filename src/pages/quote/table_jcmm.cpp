@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "pages/quote/quote_head.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/image_view.h"
@@ -27,20 +28,17 @@ constexpr VZJcmmRow kRows[] = {
     {{0,
       0,
       "云参数",
-      {kVZVarKLineStockTech, ECurveTech_MACD_CLOUD, kVZStockKLinePageId, VZMenuCode::Stock, 0, true}},
+      {kVZVarKLineStockTech, ECurveTech_MACD_CLOUD, kPageStockKLine, VZMenuCode::Stock, 0, true}},
      "经典中长指标，经过云平台优化，更准，收益更高"},
-    {{1,
-      0,
-      "大盘晴雨表",
-      {kVZVarKLineIndexTech, ECurveTech_DPQYB, kVZIndexKLinePageId, VZMenuCode::MainIndex}},
+    {{1, 0, "大盘晴雨表", {kVZVarKLineIndexTech, ECurveTech_DPQYB, kPageIndexKLine, VZMenuCode::MainIndex}},
      "根据金融机构资金变化趋势，提示操作风险"},
-    {{1, 1, "个股澜汐谱线", {kVZVarKLineStockTech, ECurveTech_KWTR, kVZStockKLinePageId, VZMenuCode::Stock}},
+    {{1, 1, "个股澜汐谱线", {kVZVarKLineStockTech, ECurveTech_KWTR, kPageStockKLine, VZMenuCode::Stock}},
      "红色谱线提示买进，绿色谱线提示卖出"},
-    {{1, 2, "个股成交统计", {nullptr, 0, kVZStockQuotePageId, VZMenuCode::Stock, kVZBaojiaVolumeStatistics}},
+    {{1, 2, "个股成交统计", {nullptr, 0, kPageStockQuote, VZMenuCode::Stock, kVZBaojiaVolumeStatistics}},
      "统计个股主动买卖信息，发现主力资金动向，判断走势"},
-    {{2, 0, "板块DDE排名", {nullptr, 0, kVZSectorDdeRankPageId}}, nullptr},
-    {{2, 1, "个股DDE排名", {nullptr, 0, kVZStockDdeRankPageId}}, nullptr},
-    {{2, 2, "即时DDE排名", {nullptr, 0, kVZInstantDdeRankPageId}}, nullptr},
+    {{2, 0, "板块DDE排名", {nullptr, 0, kPageDDESectorRank}}, nullptr},
+    {{2, 1, "个股DDE排名", {nullptr, 0, kPageDDEStockRank}}, nullptr},
+    {{2, 2, "即时DDE排名", {nullptr, 0, kPageDDEInstantRank}}, nullptr},
 };
 
 const VZJcmmRow* FindRow(const VZIndexPath& indexPath) {

@@ -10,6 +10,7 @@
 #include "app/public_proxy.h"
 #include "app/sql_public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 #include "kit/vz_thread.h"
@@ -73,9 +74,9 @@ void TableStockNews::setTableView(VZTableView* table) {
 
 std::optional<QString> TableStockNews::urlTemplate() const {
   const int page = getPageId();
-  const char* key = page == kVZStockNewsPageId                                          ? kStockNewsKey
-                    : (page == kVZIndustryNewsPageId || page == kVZIndustryNewsPage2Id) ? kIndustryNewsKey
-                                                                                        : nullptr;
+  const char* key = page == kPageStockNews                                         ? kStockNewsKey
+                    : (page == kPageIndustryNews || page == kPageIndustryNewsMore) ? kIndustryNewsKey
+                                                                                   : nullptr;
   if (!key) return std::nullopt;
   return LocalURLConfig::sharedInstance()->getLocalURLStringByKey(QString::fromLatin1(key));
 }
@@ -329,5 +330,5 @@ void TableStockNews::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& in
   if (!ids.isEmpty()) params.insert("seqAry", ids);
   isNeedClearAll = false;
   _strLastStockCode = code;
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZNewsArticlePageId, params);
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageNewsWeb, params);
 }

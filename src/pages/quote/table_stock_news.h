@@ -23,10 +23,6 @@
 
 class VZActivityIndicator;
 
-constexpr int kVZStockNewsPageId = 2233;
-constexpr int kVZIndustryNewsPageId = 2234;
-constexpr int kVZIndustryNewsPage2Id = 2235;
-constexpr int kVZNewsArticlePageId = 2232;
 constexpr int kVZStockNewsMaxPages = 5;
 constexpr double kVZStockNewsRowHeight = 52;
 inline constexpr const char* kVZStockNewsCellNib = "TableCell_StockNews";

@@ -9,6 +9,7 @@
 #include "app/public_proxy.h"
 #include "chart/curve_draw_tool.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "pages/quote/book_rules.h"
 #include "pages/quote/mai_mai_pan.h"
@@ -100,7 +101,7 @@ void VolumeStatistics::requestData(bool queued) {
     update();
   }
   _curCodeRequest = _code;
-  VZBookSendRequest(queued, kVZOrderBookPageId, instance, kVZVolumeStatisticsRequestId, _code);
+  VZBookSendRequest(queued, kPageStockQuote, instance, kVZVolumeStatisticsRequestId, _code);
 }
 
 void VolumeStatistics::removeTableContent() {

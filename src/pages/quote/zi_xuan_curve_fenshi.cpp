@@ -7,6 +7,7 @@
 #include "app/public_proxy.h"
 #include "chart/curve_draw_tool.h"
 #include "comm/curve_data.h"
+#include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/view.h"
 
@@ -73,7 +74,7 @@ void ZiXuanCurveFenShi::createTechTypeList() {
 void ZiXuanCurveFenShi::initPosition() {
   const double w = frame().width(), h = frame().height();
   CompView* holder = Holder(this);
-  _isDaPan = !(holder && VZTag(holder) == kVZZiXuanStockHolderTag);
+  _isDaPan = !(holder && VZTag(holder) == kPageStockTrend);
   _topBottomPercent = static_cast<float>(kZiXuanCurveFenshiUpperShare);
   _leftScaleWidth = 55;
   _rightDiff = 5;

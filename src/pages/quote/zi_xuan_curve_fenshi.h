@@ -13,7 +13,6 @@
 
 // The page the chart's requests go out on, and the holder tag of a stock.
 constexpr int kVZZiXuanChartPageId = 2279;
-constexpr int kVZZiXuanStockHolderTag = 2214;
 
 class ZiXuanCurveFenShi : public CurveFenShi {
   Q_OBJECT

@@ -11,6 +11,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/stock_code_form.h"
 #include "kit/vz_thread.h"
@@ -484,7 +485,7 @@ void SearchStock::didFinishQueryByChangeSeachText() {
     if (_sqlQueryData->GetRow() > 0 && _sqlQueryData->GetCol() >= 3) {
       const QString code = StringOf(_sqlQueryData->GetCell(0, 1));
       if (_keyBoardType == 1) {
-        openPage(kVZPriceWarningPageId, {{QStringLiteral("stockCode"), code}});
+        openPage(kPagePriceWarning, {{QStringLiteral("stockCode"), code}});
       } else {
         gotoPageWithStockCode(code);
       }
@@ -533,7 +534,7 @@ void SearchStock::queryStockFromServer(const QString& text) {
   if (text.isEmpty()) return;
   setParentViewWaitViewActivity(true);
   const int instance = getInstanceId();
-  SendText(kVZCloudSearchPageId, instance, VZCloudSearchRequestText(instance, text), false);
+  SendText(kPageSelfStockLandscape, instance, VZCloudSearchRequestText(instance, text), false);
 }
 
 void SearchStock::setData(CVZStuffBaseStruct* answer) {
@@ -567,7 +568,7 @@ void SearchStock::setData(CVZStuffBaseStruct* answer) {
   if (rowCodes.size() == 1 && !isAddOnly() && !isFromSelfList()) {
     const QString code = rowCodes.front();
     if (_keyBoardType == 1) {
-      openPage(kVZPriceWarningPageId, {{QStringLiteral("stockCode"), code}});
+      openPage(kPagePriceWarning, {{QStringLiteral("stockCode"), code}});
     } else {
       gotoPageWithStockCode(code);
     }

@@ -33,12 +33,7 @@ class VZButton;
 struct VZStockSearchQuery;
 
 constexpr int kVZCloudSearchRequestId = 1298;
-constexpr int kVZCloudSearchPageId = 2238;
 constexpr int kVZCloudSearchRows = 20;
-constexpr int kVZSearchAddPageId = 2500;
-constexpr int kVZSearchHoldingsPageId = 2499;
-constexpr int kVZPriceWarningPageId = 2104;
-constexpr int kVZHoldingsEntryPageId = 2253;
 // Worker query row cap (the query itself asks for 10).
 constexpr int kVZSearchQueryCap = 20;
 // Typed length that opens the first match at once.

@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/button.h"
@@ -34,10 +35,8 @@ constexpr double kTipYTall = 439;
 constexpr double kTipY = 351;
 constexpr double kTallScreenHeight = 568;
 
-constexpr int kSearchPageId = 2800;
-
 bool IsSearchPage(int pageId) {
-  return pageId == kVZSearchAddPageId || pageId == kSearchPageId || pageId == kVZSearchHoldingsPageId;
+  return pageId == kPageStockSearchAdd || pageId == kPageStockSearch || pageId == kPageStockSearchHoldings;
 }
 
 VZImage Picture(const char* name) {

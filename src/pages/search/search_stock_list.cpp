@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/sql_public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
 #include "pages/search/search_stock.h"
@@ -19,8 +20,7 @@
 namespace {
 
 constexpr char kSegDefault[] = "default";
-constexpr int kQuotePageId = 2205;
-constexpr int kChartPages[] = {2214, 2216, 2223, 2225};
+constexpr int kChartPages[] = {kPageStockTrend, kPageStockKLine, kPageIndexTrendChart, kPageIndexKLine};
 
 QString CellText(CSqlQueryData* result, int row, int col) {
   CVZString16* cell = result ? result->GetCell(row, col) : nullptr;
@@ -145,14 +145,14 @@ void SearchStock::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath&
   QX_Sql_Public_Proxy::SearchFrequencyAutoAdd(code8);
   if (_keyBoardType == 1) {
     if (VZIsPriceWarningMarket(MarketOf(code))) {
-      openPage(kVZPriceWarningPageId, {{QStringLiteral("stockCode"), code}});
+      openPage(kPagePriceWarning, {{QStringLiteral("stockCode"), code}});
     } else {
       showTip(QString::fromUtf8(kVZSearchWarningOnlyTip));
       searchStockReloadData();
     }
   } else if (isHoldings()) {
     if (VZIsHoldingsMarket(MarketOf(code))) {
-      openPage(kVZHoldingsEntryPageId,
+      openPage(kPageHoldingsEdit,
                {{QStringLiteral("stockCode"), code},
                 {QStringLiteral("stockName"), CellText(_sqlQueryData.get(), indexPath.row, 0)}});
     }
@@ -169,12 +169,12 @@ void SearchStock::gotoPageWithStockCode(const QString& code) {
   // The page under the pop-ups decides the target, so it is read before they close.
   const int current = currentPageId();
   closePopPages();
-  int target = kQuotePageId;
+  int target = kPageStockQuote;
   for (int chart : kChartPages) {
     if (current == chart) target = chart;
   }
   if (isFromSelfList()) return;
-  if (target == kQuotePageId) {
+  if (target == kPageStockQuote) {
     openPage(target, {{QStringLiteral("stockCode"), code}, {QStringLiteral("baojiaSelectedIndex"), 1}});
   } else {
     openPage(target, {{QStringLiteral("stockCode"), code}});
@@ -187,7 +187,7 @@ void SearchStock::pressSearchStockCellImage(SearchStockCell* cell) {
     QVariantMap params;
     if (cell->_labelCode()) params.insert(QStringLiteral("stockCode"), cell->_labelCode()->text());
     if (cell->_labelName()) params.insert(QStringLiteral("stockName"), cell->_labelName()->text());
-    openPage(kVZHoldingsEntryPageId, params);
+    openPage(kPageHoldingsEdit, params);
     return;
   }
   selectSearchStockCell(cell);
@@ -211,10 +211,10 @@ void SearchStock::requestData(bool queue) {
   auto* text = reinterpret_cast<unsigned short*>(units.data());
   const int length = static_cast<int>(units.size());
   if (queue) {
-    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kVZSearchAddPageId, getInstanceId(), text, length,
+    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kPageStockSearchAdd, getInstanceId(), text, length,
                                                 nullptr, 0);
   } else {
-    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kVZSearchAddPageId, getInstanceId(), text, length,
+    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kPageStockSearchAdd, getInstanceId(), text, length,
                                                  nullptr, 0, 1);
   }
   _selfStockLastClick.clear();

@@ -12,6 +12,7 @@
 #include "app/sql_public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr const char* kSegment = "default";
-constexpr int kQuotePageId = 2205;
 constexpr int kCodeColumnId = 4;
 constexpr int kTitleFont = 14;
 constexpr int kMarkFont = 15;
@@ -611,7 +611,7 @@ void NewZiXuan::didSelectRowAtIndexEnd(int row, QXDataGridScrollView* sender) {
   QVariantMap params;
   params.insert(QStringLiteral("stockCode"), _arrayStockCode.at(t));
   params.insert(QStringLiteral("baojiaSelectedIndex"), 1);
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kQuotePageId, params);
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageStockQuote, params);
   QX_UI_Public_Proxy::SetScrollableTitlesWithFocus(t, createStockNameArray(_arrayStockCode), _arrayStockCode);
 }
 
@@ -623,22 +623,22 @@ void NewZiXuan::cancelSelect() {
 
 void NewZiXuan::selectExtraRow() {
   QVariantMap params;
-  params.insert(QStringLiteral("back_pageid"), QStringLiteral("2201"));
+  params.insert(QStringLiteral("back_pageid"), QString::number(kPageSelfStockList));
   params.insert(QStringLiteral("SearchModel"), QStringLiteral("modelType"));
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZZiXuanSearchPageId, params);
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageStockSearch, params);
 }
 
 void NewZiXuan::ChangeStockListClicked() {
   CVZString16 name;
   CopyNSStringToVZString(QString::fromLatin1(kVZNewCustomStock), name);
   QX_Middle_Public_Proxy::RemoveRecordset(name);
-  QX_UI_Public_Proxy::GogoPageWithId(2201, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageSelfStockList, QString());
   QX_UI_Public_Proxy::CloseMenu();
 }
 
 void NewZiXuan::editSelfStock() {
   QX_Middle_Public_Proxy::AddActionObj(sender() ? sender()->property("tag").toInt() : 0);
-  QX_UI_Public_Proxy::GogoPageWithId(kVZZiXuanEditPageId, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageSelfStockEdit, QString());
 }
 
 QStringList NewZiXuan::createStockNameArray(const QStringList& codes) const {

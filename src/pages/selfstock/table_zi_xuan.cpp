@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
@@ -323,8 +324,8 @@ void TableZiXuan::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath&
     if (m_addRowBackground) m_addRowBackground->setBackgroundColor(kAddRowTapped);
     if (table) table->reloadData();
     QX_UI_Public_Proxy::GogoPageWithIdAndParams(
-        kVZZiXuanSearchPageId, {{QStringLiteral("back_pageid"), QStringLiteral("2201")},
-                                {QStringLiteral("SearchModel"), QStringLiteral("modelType")}});
+        kPageStockSearch, {{QStringLiteral("back_pageid"), QString::number(kPageSelfStockList)},
+                           {QStringLiteral("SearchModel"), QStringLiteral("modelType")}});
     return;
   }
   QX_UI_Public_Proxy::TipClose();
@@ -366,11 +367,11 @@ void TableZiXuan::ChangeStockListClicked() {
   CopyNSStringToVZString(QString::fromLatin1(kVZNewCustomStock), name);
   char yes[] = {'Y', 'E', 'S'};
   QX_Middle_Public_Proxy::SetRecordset(name, yes, 3);
-  QX_UI_Public_Proxy::GogoPageWithId(kVZZiXuanGridPageId, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageSelfStockGrid, QString());
   QX_UI_Public_Proxy::CloseMenu();
 }
 
 void TableZiXuan::editSelfStock() {
   QX_Middle_Public_Proxy::AddActionObj(sender() ? sender()->property("tag").toInt() : 0);
-  QX_UI_Public_Proxy::GogoPageWithId(kVZZiXuanEditPageId, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageSelfStockEdit, QString());
 }

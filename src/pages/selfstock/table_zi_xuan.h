@@ -18,9 +18,6 @@
 class VZView;
 
 constexpr int kVZZiXuanRequestId = 1202;
-constexpr int kVZZiXuanGridPageId = 2267;
-constexpr int kVZZiXuanEditPageId = 2228;
-constexpr int kVZZiXuanSearchPageId = 2800;
 constexpr int kVZZiXuanNameLength = 6;
 constexpr int kVZZiXuanHideRowMs = 3000;
 inline constexpr const char* kVZZiXuanStoreKey = "zixuan";

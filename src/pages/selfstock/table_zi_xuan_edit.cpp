@@ -8,6 +8,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_string.h"
@@ -381,6 +382,6 @@ void TableZiXuanEdit::done() {
 
 void TableZiXuanEdit::add() {
   QX_Middle_Public_Proxy::AddActionObj(sender() ? sender()->property("tag").toInt() : 0);
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZZiXuanEditSearchPageId,
-                                              {{QStringLiteral("back_pageid"), QStringLiteral("2201")}});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(
+      kPageStockSearchAdd, {{QStringLiteral("back_pageid"), QString::number(kPageSelfStockList)}});
 }

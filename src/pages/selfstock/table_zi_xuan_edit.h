@@ -25,7 +25,6 @@ constexpr int kVZZiXuanEditRequestId = 1254;
 constexpr int kVZZiXuanEditInstanceId = 1;
 constexpr int kVZZiXuanCommitCtrl = 4555;
 constexpr int kVZZiXuanEditMarkTag = 1000;
-constexpr int kVZZiXuanEditSearchPageId = 2500;
 inline constexpr const char* kVZZiXuanEditCellId = "ZiXuanEditCell";
 
 // "[1]\r\nid=1254\r\nstartrow=0\r\nrowcount=40\r\n".

@@ -14,6 +14,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "config/page_ids.h"
 #include "kit/vz_color.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_string.h"
@@ -241,7 +242,7 @@ void ZiXuanMarkeyInfo::willDisappear() {
 
 void ZiXuanMarkeyInfo::requestIndexData() {
   std::u16string units = VZIndexStripRequestText(getInstanceId()).toStdU16String();
-  QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kVZIndexStripPageId, getInstanceId(),
+  QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kPageIndexBar, getInstanceId(),
                                                reinterpret_cast<unsigned short*>(units.data()),
                                                static_cast<int>(units.size()), nullptr, 0, 1);
 }

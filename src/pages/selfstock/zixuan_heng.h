@@ -16,7 +16,6 @@
 #include "services/sync_pc_self_titles.h"
 #include "ui/tip_views.h"
 
-constexpr int kVZZixuanHengPageId = 2238;
 inline constexpr const char* kVZZixuanHengFirstDisp = "2238_FirstDisp";
 inline constexpr const char* kVZZixuanHengTipCount = "ZixuanHeng_TipCount";
 inline constexpr const char* kVZZixuanHengTipPicture = "syncpc.png";

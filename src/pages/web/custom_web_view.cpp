@@ -6,6 +6,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "app/web_wiring.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/button.h"
@@ -335,13 +336,13 @@ bool CustomWebView::checkNeedGotoFenshiPage(const QString& url) {
     case kNewsTab:
       QX_Setting_Vars_Proxy::SetVariableValue(kNewsStockNameDown, 1, kDefaultSegment);
       QX_UI_Public_Proxy::GotoDefaultPageInTabBar(kMarketTab);
-      QX_UI_Public_Proxy::GogoPageWithId(kStockPageId, code);
+      QX_UI_Public_Proxy::GogoPageWithId(kPageStockQuote, code);
       return true;
     case kHomeTab:
     case kMarketTab:
     case kSelfStockTab:
       QX_Setting_Vars_Proxy::SetVariableValue(kNewsStockNameDown, 0, kDefaultSegment);
-      QX_UI_Public_Proxy::GogoPageWithId(kStockPageId, code);
+      QX_UI_Public_Proxy::GogoPageWithId(kPageStockQuote, code);
       return true;
     default:
       return false;

@@ -98,7 +98,6 @@ class CustomWebView : public VZWebView {
   static constexpr char kGetIsSdkMarker[] = "client.html?action=getIsSDK";
   static constexpr char kIdcountMarker[] = "client.html?action=idcount";
   static constexpr char kStatisticsPath[] = "/q";
-  static constexpr int kStockPageId = 2205;
   static constexpr int kGotoLocationDelayMs = 300;
 
   explicit CustomWebView(QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "app/local_url_config.h"
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "pages/web/custom_web_view.h"
 #include "pages/web/web_page_rules.h"
 #include "platform/ui/activity_indicator.h"
@@ -81,9 +82,9 @@ bool FendraWebView::shouldStartLoad(const VZWebNavigation& navigation) {
   const QString url = navigation.url.toString(QUrl::FullyEncoded);
   if (VZFendraLinkOpensReader(navigation.url.scheme(), url, VZCustomNavigationType(navigation.type))) {
     QX_UI_Public_Proxy::GogoPageWithIdAndParams(
-        kReaderPageId, {{QStringLiteral("lastLinkUrl"), url},
-                        {QStringLiteral("title"), QString::fromUtf8(kReaderTitle)},
-                        {QStringLiteral("EntranceType"), QString::fromUtf8(kEntranceType)}});
+        kPageSingleArticle, {{QStringLiteral("lastLinkUrl"), url},
+                             {QStringLiteral("title"), QString::fromUtf8(kReaderTitle)},
+                             {QStringLiteral("EntranceType"), QString::fromUtf8(kEntranceType)}});
     return false;
   }
   // The page's own address is what comes back; its frames' loads are not.

@@ -4,6 +4,7 @@
 
 #include "app/app_customisation.h"
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "config/setting_variables.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_string.h"
@@ -44,31 +45,31 @@ QString CodeFor(Code kind, const QString& given) {
 
 VZPageJumpRule ProcessWebProtocol::ArticleRule(int pageId) {
   switch (pageId) {
-    case 2001:
+    case kPageLogin:
       return {Code::None, nullptr, Open::Login};
-    case 2050:
+    case kPagePersonalCentre:
       return {Code::None, nullptr, Open::ZoneOnly};
-    case 2255:
-    case 2259:
-    case 2715:
+    case kPageRedWaveSelect:
+    case kPageGreenWaveSelect:
+    case kPageStockPool:
       return {Code::None, nullptr, Open::Page};
-    case 2214:
-    case 2215:
+    case kPageStockTrend:
+    case kPageLandscapeTrend:
       return {Code::Stock, "TechForFenShiGG", Open::Page};
-    case 2216:
-    case 2217:
+    case kPageStockKLine:
+    case kPageLandscapeKLine:
       return {Code::Stock, "TechForKLineGG", Open::Page};
-    case 2244:
+    case kPageStockQuoteTenLevel:
       return {Code::Stock, "TechForKLineGG", Open::QuotePage, 1};
-    case 2245:
+    case kPageStockQuoteStatistics:
       return {Code::Stock, "TechForKLineGG", Open::QuotePage, 3};
-    case 2243:
+    case kPageStockQuoteDetails:
       return {Code::GivenOrDefault, nullptr, Open::QuotePage, 2};
-    case 2223:
-    case 2224:
+    case kPageIndexTrendChart:
+    case kPageIndexLandscapeTrend:
       return {Code::Index, "TechForFenShiDP", Open::Page};
-    case 2225:
-    case 2226:
+    case kPageIndexKLine:
+    case kPageIndexLandscapeKLine:
       return {Code::Index, "TechForKLineDP", Open::Page};
     default:
       return {Code::GivenOrDefault, nullptr, Open::Page};
@@ -77,25 +78,25 @@ VZPageJumpRule ProcessWebProtocol::ArticleRule(int pageId) {
 
 VZPageJumpRule ProcessWebProtocol::PushNewsRule(int pageId) {
   switch (pageId) {
-    case 2001:
+    case kPageLogin:
       return {Code::None, nullptr, Open::Login};
-    case 2050:
+    case kPagePersonalCentre:
       return {Code::None, nullptr, Open::ZonePage};
-    case 2255:
-    case 2259:
-    case 2715:
+    case kPageRedWaveSelect:
+    case kPageGreenWaveSelect:
+    case kPageStockPool:
       return {Code::None, nullptr, Open::Page};
-    case 2214:
-    case 2215:
-    case 2216:
-    case 2217:
-    case 2244:
-    case 2245:
+    case kPageStockTrend:
+    case kPageLandscapeTrend:
+    case kPageStockKLine:
+    case kPageLandscapeKLine:
+    case kPageStockQuoteTenLevel:
+    case kPageStockQuoteStatistics:
       return {Code::Stock, nullptr, Open::Page};
-    case 2223:
-    case 2224:
-    case 2225:
-    case 2226:
+    case kPageIndexTrendChart:
+    case kPageIndexLandscapeTrend:
+    case kPageIndexKLine:
+    case kPageIndexLandscapeKLine:
       return {Code::Index, nullptr, Open::Page};
     default:
       return {Code::Given, nullptr, Open::Page};
@@ -108,7 +109,11 @@ ProcessWebProtocol& ProcessWebProtocol::sharedTool() {
 }
 
 ProcessWebProtocol::ProcessWebProtocol() {
-  _dicPageWhitKey = {{"sdmm", 2244}, {"cjtj", 2245}, {"ldbxg", 2259}, {"grzx", 2050}, {"login", 2001}};
+  _dicPageWhitKey = {{"sdmm", kPageStockQuoteTenLevel},
+                     {"cjtj", kPageStockQuoteStatistics},
+                     {"ldbxg", kPageGreenWaveSelect},
+                     {"grzx", kPagePersonalCentre},
+                     {"login", kPageLogin}};
 }
 
 bool ProcessWebProtocol::ProcessProtocol(const QString& url, VZPageJumpTable table) {
@@ -162,7 +167,7 @@ void ProcessWebProtocol::gotoPageWithParams(const VZWebParams& params, VZPageJum
       break;
     case Open::QuotePage:
       page.insert(QStringLiteral("baojiaSelectedIndex"), rule.quoteIndex);
-      QX_UI_Public_Proxy::GogoPageWithIdAndParams(kStockQuotePageId, page);
+      QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageStockQuote, page);
       break;
     case Open::ZoneOnly:
       break;
@@ -185,8 +190,8 @@ void ProcessWebProtocol::gotoPageWithParams(const VZWebParams& params, VZPageJum
       break;
   }
   const auto zone = params.constFind(QStringLiteral("url"));
-  if (webId == kMyZonePageId && zone != params.constEnd()) {
+  if (webId == kPagePersonalCentre && zone != params.constEnd()) {
     QX_UI_Public_Proxy::SetPublicValue(QLatin1String(kMyZoneUrlKey), *zone);
-    QX_UI_Public_Proxy::GogoPageWithId(kMyZoneWebPageId, QString());
+    QX_UI_Public_Proxy::GogoPageWithId(kPageMyZone, QString());
   }
 }

@@ -28,10 +28,6 @@ class ProcessWebProtocol {
  public:
   static constexpr char kDefaultIndexCode[] = "1A0001";
   static constexpr char kMyZoneUrlKey[] = "MyZoneUrl";
-  static constexpr int kLoginPageId = 2001;
-  static constexpr int kMyZonePageId = 2050;
-  static constexpr int kMyZoneWebPageId = 2051;
-  static constexpr int kStockQuotePageId = 2205;
   static constexpr char kZoneTitleKey[] = "gerenzhongxin";
 
   static ProcessWebProtocol& sharedTool();

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "comm/comm_session.h"
+#include "config/page_ids.h"
 
 namespace {
 
@@ -70,11 +71,11 @@ QString VZStockPoolAnswerText(const VZAnswerColumn& codes, const VZAnswerColumn&
 }
 
 int VZSelectStockPageOfUrl(const QString& url) {
-  static const std::pair<const char*, int> links[] = {{"client.html?action=gotohdbxg", 2255},
-                                                      {"client.html?action=gotoldbxg", 2259},
-                                                      {"client.html?action=gotoznxg", 2236},
-                                                      {"client.html?action=gotostockpool", 2715},
-                                                      {"act=hd", 2716}};
+  static const std::pair<const char*, int> links[] = {{"client.html?action=gotohdbxg", kPageRedWaveSelect},
+                                                      {"client.html?action=gotoldbxg", kPageGreenWaveSelect},
+                                                      {"client.html?action=gotoznxg", kPageSmartSelect},
+                                                      {"client.html?action=gotostockpool", kPageStockPool},
+                                                      {"act=hd", kPageCloudTable}};
   for (const auto& [text, page] : links)
     if (url.contains(QLatin1String(text))) return page;
   return -1;

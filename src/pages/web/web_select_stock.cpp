@@ -9,6 +9,7 @@
 #include "app/ui_public_proxy.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "pages/web/web_page_rules.h"
 #include "platform/ui/navigation_item.h"
@@ -113,9 +114,9 @@ std::optional<bool> WebSelectStock::shouldStartLoadWithRequest(CustomWebView*, c
     load = false;
     CVZIDConvertor* convertor = VZGetIDConvertor();
     // The selections open above this page, in its tab: back returns here.
-    if (page == kStockPoolPageId) {
+    if (page == kPageStockPool) {
       VZGoToPageAboveCurPage(page, QVariantMap{{QStringLiteral("needrefresh"), QStringLiteral("1")}});
-    } else if (page != kCloudPageId) {
+    } else if (page != kPageCloudTable) {
       VZGoToPageAboveCurPage(page, QString());
     } else if (!convertor || convertor->IsUserAccountRegistered()) {
       VZGoToPageAboveCurPage(page, QVariantMap{{QStringLiteral("linkUrl"), text}});

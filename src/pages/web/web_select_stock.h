@@ -29,8 +29,6 @@ class WebSelectStock : public CompView,
   static constexpr char kLoginTitle[] = "请登录";
   static constexpr char kLoginMessage[] = "登录后即可使用更多特色服务";
   static constexpr int kLoginAlertTag = 1000;
-  static constexpr int kCloudPageId = 2716;
-  static constexpr int kStockPoolPageId = 2715;
 
   explicit WebSelectStock(QWidget* parent = nullptr);
   WebSelectStock(VZNibDecoding, QWidget* parent);

@@ -10,6 +10,7 @@
 #include "app/sql_public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "pages/web/web_page_rules.h"
@@ -194,7 +195,7 @@ bool WebStockPool::doWebEvent(const QString& url) {
   } else if (found == kGotoPage) {
     const auto page = params.constFind(QStringLiteral("pageid"));
     const auto code = params.constFind(QStringLiteral("stockcode"));
-    QX_UI_Public_Proxy::GogoPageWithId(page == params.constEnd() ? kDefaultGotoPage : page->toInt(),
+    QX_UI_Public_Proxy::GogoPageWithId(page == params.constEnd() ? kPageStockTrend : page->toInt(),
                                        code == params.constEnd() ? VZConfiguredDefaultStockCode() : *code);
   } else if (found == kAddSelfStock) {
     QX_Middle_Public_Proxy::AddSelfStock(params.value(QStringLiteral("stockcode")));

@@ -33,7 +33,6 @@ class WebStockPool : public CompView {
   static constexpr char kAddressKey[] = "StockPool";
   static constexpr char kNeedRefreshKey[] = "needrefresh";
   static constexpr char kDefaultCallback[] = "receive";
-  static constexpr int kDefaultGotoPage = 2214;
   static constexpr int kRetryDelayMs = 500;
   static constexpr double kTallScreenHeight = 568;
   static constexpr double kTallScreenExtra = 88;

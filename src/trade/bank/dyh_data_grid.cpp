@@ -7,6 +7,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_decimal.h"
 #include "kit/vz_trace.h"
@@ -32,13 +33,13 @@ VZDecimal LeadingDecimal(const QString& text) {
 
 int VZDYHGridTypeOfPage(int pageId) {
   switch (pageId) {
-    case 2905:
+    case kPageMutiBankFundsSum:
       return kDYHGridFunds;
-    case 2906:
+    case kPageMutiBankTransferHistory:
       return kDYHGridTransfers;
-    case 2907:
+    case kPageMutiBankInnerHistory:
       return kDYHGridInnerTransfers;
-    case 2908:
+    case kPageMutiBankFlowHistory:
       return kDYHGridFundFlow;
     default:
       return -1;

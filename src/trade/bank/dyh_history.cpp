@@ -8,6 +8,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "config/page_ids.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_time.h"
 #include "kit/vz_trace.h"
@@ -299,7 +300,7 @@ void DYHHistory::didSearch() {
   grid->setBQueryHistory(true);
   grid->setStartRow(0);
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestBusiness, kDYHHistorySearchPageId, gridId, false,
+  VZSendTradeTemplate(kTradeRequestBusiness, kPageTradeBuy, gridId, false,
                       "[%d]\r\nid=%d\r\nctrlcount=5\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
                       "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%d\r\nctrlid_3=%d\r\nctrlvalue_3=%d\r\n"
                       "ctrlid_4=%d\r\nctrlvalue_4=%d\r\n",

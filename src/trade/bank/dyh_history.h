@@ -22,7 +22,6 @@ inline constexpr const char* kDYHHistoryBadRange = "查询日期不合法";
 inline constexpr const char* kDYHHistoryDateFormat = "yyyy-MM-dd";
 inline constexpr int kDYHHistoryStartTag = 1000;
 inline constexpr int kDYHHistoryEndTag = 1001;
-inline constexpr int kDYHHistorySearchPageId = 2604;
 inline constexpr int kDYHHistoryRows = 20;
 inline constexpr int kDYHCtrlAccountList = 36714;
 

@@ -6,7 +6,6 @@
 #include "trade/kit/kfsjj_menu.h"
 
 inline constexpr const char* kMutiBankMenuCellId = "MutiBankMenuTableCellID";
-inline constexpr int kMutiBankMenuPage = 2900;
 
 class MutiBankMenu : public KFSJJMenu {
   Q_OBJECT

@@ -6,6 +6,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
@@ -54,7 +55,7 @@ QString Utf8(const char* text) {
 const FundFormMember kFundPurchaseMember{"FundPurchase",
                                          2024,
                                          2025,
-                                         2646,
+                                         kPageFundPurchaseList,
                                          "申购",
                                          "基金申购确认",
                                          "请输入申购金额",
@@ -77,7 +78,7 @@ const FundFormMember kFundPurchaseMember{"FundPurchase",
 const FundFormMember kFundSubscriptionMember{"FundSubscription",
                                              2021,
                                              2022,
-                                             2645,
+                                             kPageFundSubscribeList,
                                              "认购",
                                              "基金认购确认",
                                              "请输入认购金额",
@@ -182,7 +183,7 @@ void FundOrderForm::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
   TradeTextRow credit;
   credit.textId = kKFSJJTextCreditLost;
   credit.silent = true;
-  credit.step = [this](CVZStuffTextStruct&) { m_effects->OpenPage(kKFSJJCreditLoginPageId); };
+  credit.step = [this](CVZStuffTextStruct&) { m_effects->OpenPage(kPageCreditLogin); };
   rows.push_back(credit);
   addTextRows(rows);
   m_texts = std::make_unique<TradeTextHandler>(std::move(rows), TradeTipStyle::Alert, m_effects);

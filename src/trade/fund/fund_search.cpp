@@ -3,6 +3,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "kit/vz_string.h"
 #include "platform/notification_center.h"
 #include "platform/ui/soft_keyboard.h"
@@ -13,10 +14,6 @@
 #include "trade/kit/trade_request.h"
 
 namespace {
-
-constexpr int kPagePurchaseList = 2646;
-constexpr int kPageSubscribeList = 2645;
-constexpr int kPageFundList = 2647;
 
 QString CellText(const CVZString16* text) {
   if (!text || !text->Ptr() || text->GetLength() <= 0) return QString();
@@ -82,13 +79,12 @@ void FundSearch::setSearchBar(VZSearchBar* bar) {
 void FundSearch::setTextEffects(std::shared_ptr<TradeTextEffects> effects) {
   m_effects = std::move(effects);
   std::vector<TradeTextRow> rows{VZTradeLoginAtOnceRow()};
-  for (int id : {3004, 3006})
-    rows.push_back({id, TradeTextAction::Refresh, false, kTradeLoginPageId, nullptr});
+  for (int id : {3004, 3006}) rows.push_back({id, TradeTextAction::Refresh, false, kPageTradeLogin, nullptr});
   TradeTextRow credit;
   credit.textId = kKFSJJTextCreditLost;
   credit.silent = true;
   std::shared_ptr<TradeTextEffects> shown = m_effects;
-  credit.step = [shown](CVZStuffTextStruct&) { shown->OpenPage(kKFSJJCreditLoginPageId); };
+  credit.step = [shown](CVZStuffTextStruct&) { shown->OpenPage(kPageCreditLogin); };
   rows.push_back(credit);
   m_texts = std::make_unique<TradeTextHandler>(std::move(rows), TradeTipStyle::Alert, m_effects);
 }
@@ -123,10 +119,10 @@ void FundSearch::willAppear() {
   // The bar shows the page behind it.
   if (_searchBar) _searchBar->setShowsBackground(false);
   switch (getPageId()) {
-    case kPagePurchaseList:
+    case kPageFundPurchaseList:
       m_Grid_Type = 0;
       break;
-    case kPageSubscribeList:
+    case kPageFundSubscribeList:
       m_Grid_Type = 1;
       break;
     case kPageFundList:

@@ -2,6 +2,7 @@
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "pages/market/table_base_view.h"
 #include "platform/notification_center.h"
@@ -65,8 +66,8 @@ void HBJJDataGridComponent::willAppear() {
   CompView::willAppear();
   clearFundFilter();
   _startRow = 0;
-  if (getPageId() == kHBJJPurchasePageId) m_HBJJGrid_Type = kHBJJGridPurchase;
-  if (getPageId() == kHBJJRedeemPageId) m_HBJJGrid_Type = kHBJJGridRedeem;
+  if (getPageId() == kPageMoneyFundList) m_HBJJGrid_Type = kHBJJGridPurchase;
+  if (getPageId() == kPageMoneyFundRedeem) m_HBJJGrid_Type = kHBJJGridRedeem;
 }
 
 void HBJJDataGridComponent::didAppear() {

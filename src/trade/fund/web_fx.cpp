@@ -9,6 +9,7 @@
 
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "kit/app_paths.h"
 #include "kit/vz_file.h"
 #include "platform/web/web_profile.h"
@@ -296,7 +297,7 @@ void WebFXCP::takeResult(const QVariantMap& result) {
   _bSubmit = false;
   if (VZWebFXRetcode(result) == QLatin1String("1")) {
     _isBackByClickBtn = true;
-    QX_UI_Public_Proxy::GogoPageWithId(kWebFXLevelPageId, QString());
+    QX_UI_Public_Proxy::GogoPageWithId(kPageFundRiskLevel, QString());
     return;
   }
   runScript(VZWebFXAfterTest({VZWebFXRetcode(result)}));

@@ -24,7 +24,6 @@ struct VZWebNavigation;
 
 inline constexpr int kWebFXRequestLevel = 20515;
 inline constexpr int kWebFXRequestAsk = 20514;
-inline constexpr int kWebFXLevelPageId = 2643;
 inline constexpr const char* kWebFXLevelFile = "wv_risk_level.html";
 inline constexpr const char* kWebFXAskFile = "wv_risk_ask.html";
 inline constexpr const char* kWebFXLevelLine =

@@ -16,9 +16,6 @@ class CVZStuffCtrlStruct;
 class CVZStuffTextStruct;
 class VZButton;
 
-inline constexpr int kBankPageToSecurities = 2621;
-inline constexpr int kBankPageToBank = 2624;
-inline constexpr int kBankPageHistory = 2625;
 inline constexpr double kBankKeyboardSeconds = 0.25;
 inline constexpr const char* kBankBadInputTitle = "提示";
 inline constexpr const char* kBankBadInput = "您输入数据格式错误，请重新输入.";

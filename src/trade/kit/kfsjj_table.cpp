@@ -5,6 +5,7 @@
 
 #include "app/ui_public_proxy.h"
 #include "comm/trade_field_ids.h"
+#include "config/page_ids.h"
 #include "kit/vz_time.h"
 #include "platform/notification_center.h"
 #include "trade/kit/trade_list_cell.h"
@@ -84,13 +85,11 @@ std::vector<TradeTextRow> KFSJJTable::textRows() {
   std::vector<TradeTextRow> rows{VZTradeLoginAtOnceRow()};
   for (int id : {3004, 3006, 3008})
     rows.push_back(
-        {.textId = id, .action = TradeTextAction::Refresh, .silent = true, .pageId = kTradeLoginPageId});
+        {.textId = id, .action = TradeTextAction::Refresh, .silent = true, .pageId = kPageTradeLogin});
   TradeTextRow credit;
   credit.textId = kKFSJJTextCreditLost;
   credit.silent = true;
-  credit.step = [](CVZStuffTextStruct&) {
-    QX_UI_Public_Proxy::GogoPageWithId(kKFSJJCreditLoginPageId, QString());
-  };
+  credit.step = [](CVZStuffTextStruct&) { QX_UI_Public_Proxy::GogoPageWithId(kPageCreditLogin, QString()); };
   rows.push_back(credit);
   return rows;
 }
@@ -155,7 +154,7 @@ void KFSJJTable::rowTapped(int r) {
     case kKFSJJHoldings:
       if (r < 0 || r >= _dataArray.value(1).size()) return;
       QX_UI_Public_Proxy::SetPublicValue(QLatin1String(kKFSJJHoldingCodeKey), _dataArray[1].at(r).trimmed());
-      QX_UI_Public_Proxy::GogoPageWithId(kKFSJJRedeemPageId, QString());
+      QX_UI_Public_Proxy::GogoPageWithId(kPageFundRedeem, QString());
       break;
     case kKFSJJDividend:
       VZPostWithObject(kKFSJJDividendNotification, QVariantMap{{QStringLiteral("fundIndex"), row}});

@@ -23,8 +23,6 @@ enum KFSJJTableType {
   kKFSJJDividend = 5,
   kKFSJJNotDue = 6,
 };
-inline constexpr int kKFSJJRedeemPageId = 2635;
-inline constexpr int kKFSJJCreditLoginPageId = 2608;
 inline constexpr int kKFSJJTextCreditLost = 3050;
 inline constexpr const char* kKFSJJNoResults = "没有符合条件的结果";
 inline constexpr const char* kKFSJJRequestNotification = "KFSJJ_REQUEST_Notification";

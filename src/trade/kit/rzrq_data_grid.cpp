@@ -7,6 +7,7 @@
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
 #include "comm/trade_field_ids.h"
+#include "config/page_ids.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_time.h"
 #include "pages/market/table_pming.h"
@@ -77,8 +78,10 @@ QString VZRZRQGridRequestText(const RZRQGridRequest& in) {
   const char* kRuleC =
       "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=3\r\nctrlid_0=36647\r\nctrlvalue_0=1\r\nctrlid_1=36694\r\n"
       "ctrlvalue_1=%d\r\nctrlid_2=36695\r\nctrlvalue_2=%d\r\n";
-  if (In(p, {2653, 2658, 2659, 2661, 2684, 2685, 2689})) return paged(kRuleA);
-  if (In(p, {2696, 2697}))
+  if (In(p, {kPageMarginSellToRepay, kPageMarginBuyToReturnDebt, kPageMarginSellToRepayDebt, kPageMarginDebt,
+             kPageMarginAssets, kPageMarginDebtAssets, kPageMarginCreditStock}))
+    return paged(kRuleA);
+  if (In(p, {kPageMarginFundDetail, kPageMarginFundDetailMore}))
     return Head(in.instanceId) +
            QStringLiteral(
                "id=%1\r\nctrlcount=4\r\nctrlid_0=36633\r\nctrlvalue_0=%2\r\nctrlid_1=36634\r\nctrlvalue_1=%"
@@ -88,12 +91,14 @@ QString VZRZRQGridRequestText(const RZRQGridRequest& in) {
                .arg(in.startDate, in.endDate)
                .arg(in.startRow)
                .arg(in.rows);
-  if (In(p, {2686, 2687})) return paged(kRuleC);
-  if (In(p, {2690, 2691, 2692}))
+  if (In(p, {kPageMarginDayTrade, kPageMarginDayTradeMore})) return paged(kRuleC);
+  if (In(p, {kPageMarginFinancingRepaid, kPageMarginLendingRepaid, kPageMarginDeliveryNote}))
     return in.callerParts.isEmpty()
                ? paged(kRuleC)
                : VZRZRQGridSplitText(in.instanceId, in.callerParts, in.startRow, in.rows);
-  if (In(p, {2652, 2654, 2656, 2657, 2663, 2665, 2666, 2682, 2683})) {
+  if (In(p, {kPageMarginFinancingTargets, kPageMarginRepayList, kPageMarginLendingTargets,
+             kPageMarginFinancingDebts, kPageCreditAsset, kPageMarginReturnList, kPageMarginContracts,
+             kPageMarginHistoryTrades, kPageMarginHistoryOrders})) {
     if (!in.callerText.isNull())
       return VZRZRQGridCallerText(in.instanceId, in.callerText, in.startRow, in.rows, true);
     return paged(
@@ -103,7 +108,10 @@ QString VZRZRQGridRequestText(const RZRQGridRequest& in) {
   }
   if (in.protocolId == 1975 || in.protocolId == 1978)
     return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=5113", in.instanceId, in.protocolId);
-  if (In(p, {2655, 2670, 2673, 2675, 2680, 2681, 2688}) || in.protocolId == 2010) {
+  if (In(p,
+         {kPageMarginTrustCancel, kPageMarginCollateralCancel, kPageMarginCollateralIn,
+          kPageMarginCollateralOut, kPageMarginDirectReturn, kPageMarginCashFlow, kPageMarginLendingDebts}) ||
+      in.protocolId == 2010) {
     if (!in.callerText.isNull())
       return VZRZRQGridCallerText(in.instanceId, in.callerText, in.startRow, in.rows, true);
     return paged(
@@ -203,26 +211,26 @@ void RZRQDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView
   const QVariantMap params{{QString::fromLatin1(kRZRQGridFundCodeKey), _arrayStockCode.at(row)}};
   auto open = [&](int pageId) { QX_UI_Public_Proxy::GogoPageWithIdAndParams(pageId, params); };
   switch (getPageId()) {
-    case 2652:
-      open(2651);
+    case kPageMarginFinancingTargets:
+      open(kPageMarginFinancingBuy);
       break;
-    case 2654:
-      open(2653);
+    case kPageMarginRepayList:
+      open(kPageMarginSellToRepay);
       break;
-    case 2655:
+    case kPageMarginTrustCancel:
       VZPostWithObject(kCancelNotification, QVariantMap{{QStringLiteral("fundIndex"), QString::number(row)}});
       break;
-    case 2663:
-      open(2662);
+    case kPageCreditAsset:
+      open(kPageMarginShortSell);
       break;
-    case 2666:
+    case kPageMarginContracts:
       // The contracts are no list of the short-sale form: the form opens above them and back returns.
-      VZGoToPageAboveCurPage(2662, params);
+      VZGoToPageAboveCurPage(kPageMarginShortSell, params);
       break;
-    case 2665:
-      open(2664);
+    case kPageMarginReturnList:
+      open(kPageMarginBuyToReturn);
       break;
-    case 2670: {
+    case kPageMarginCollateralCancel: {
       const QStringList cells =
           m_dataSource && row < m_dataSource->data.size() ? m_dataSource->data[row] : QStringList();
       VZPostWithObject(kCollateralCancelNotification,
@@ -230,11 +238,11 @@ void RZRQDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView
                                     QVariantList{QVariant(_arrayPreId), QVariant(cells)}}});
       break;
     }
-    case 2676:
-      open(2659);
+    case kPageMarginFinancingDetail:
+      open(kPageMarginSellToRepayDebt);
       break;
-    case 2677:
-      open(2658);
+    case kPageMarginLendingDetail:
+      open(kPageMarginBuyToReturnDebt);
       break;
     default:
       VZPostWithObject(kTradeNotification, params);

@@ -5,6 +5,7 @@
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
 #include "comm/trade_field_ids.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_trace.h"
@@ -379,7 +380,7 @@ bool TableChedanGj::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
   const int id = text->GetTextId();
   if (id == kTradeTextSessionLost) {
     effects().SetVariable(kTradeVarLogin, 0);
-    effects().OpenPage(kTradeLoginPageId);
+    effects().OpenPage(kPageTradeLogin);
   } else if (id == kChedanTextRefresh) {
     effects().NeedRequest();
   } else if (id == kChedanTextCancelConfirm) {
@@ -418,7 +419,7 @@ void TableChedanGj::showCancelConfirm(CVZStuffTextStruct& text) {
 void TableChedanGj::didSumbitOk(int protocolId, int reqctrl) {
   if (std::optional<QString> text = VZFillTradeTemplate(
           kConfirmTemplate, {int(getInstanceId()), protocolId, reqctrl, TradeArg::DeviceLine()}))
-    sendNow(*text, kChedanCancelFramePage);
+    sendNow(*text, kPageTradeConfirmCancel);
   QX_UI_Public_Proxy::CloseHqDlg();
 }
 
@@ -489,7 +490,7 @@ void TableChedanGj::tapSell(int row) {
   if (row < 0 || row >= _wtStockCode.size() || _wtStockCode.at(row).isEmpty()) return;
   const QString code = _wtStockCode.at(row);
   QX_UI_Public_Proxy::SetPublicValue(QString::fromLatin1(kChedanPublicCode), code);
-  QX_UI_Public_Proxy::GogoPageWithId(kChedanSellPage, code);
+  QX_UI_Public_Proxy::GogoPageWithId(kPageTradeSell, code);
 }
 
 void TableChedanGj::tapLoadForm(int row) {

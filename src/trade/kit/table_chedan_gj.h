@@ -32,8 +32,6 @@ inline constexpr int kChedanRowHeight = 44;
 inline constexpr int kChedanDataCode = kTradeFieldCode;
 inline constexpr int kChedanDataName = kTradeFieldName;
 inline constexpr int kChedanHistoryRows = 40;
-inline constexpr int kChedanSellPage = 2626;
-inline constexpr int kChedanCancelFramePage = 2619;
 inline constexpr int kChedanTextCancelConfirm = 3024;
 inline constexpr int kChedanTextRefresh = 3008;
 inline constexpr const char* kChedanTypeKey = "tabletype=";

@@ -11,6 +11,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "config/page_ids.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
@@ -519,7 +520,7 @@ void TradeAction::didFinishInputStockCode(QObject* sender) {
   if (code.size() > kTradeCodeLength) return;
   const int page = QX_UI_Public_Proxy::GetCurPageIdInTabBar();
   // On the order pages a typed code goes through the search list, which hands a confirmed one over.
-  const bool searchPage = (page == kTradeBuyPageId || page == kTradeSellPageId) && list;
+  const bool searchPage = (page == kPageTradeBuy || page == kPageTradeSell) && list;
   if (searchPage) {
     if (!_isNeedShowSearchPage) showSearchPage(true);
     if (code.size() == kTradeCodeLength && _bRequestFromDidAppear) {

@@ -39,8 +39,6 @@ class CVZStuffTextStruct;
 class TradeTextHandler;
 class SearchStockBuy;
 
-inline constexpr int kTradeBuyPageId = 2604;
-inline constexpr int kTradeSellPageId = 2626;
 inline constexpr const char* kTradeTypeKey = "tradetype=";
 inline constexpr const char* kTradePublicCode = "GPCode";
 inline constexpr const char* kTradePublicExit = "isExitWeiTuo";

@@ -19,6 +19,7 @@
 #include "trade/kit/trade_request.h"
 #include "trade/kit/trade_text_handler.h"
 
+#include "config/page_ids.h"
 #include "platform/ui/scroll_view.h"
 
 namespace {
@@ -168,7 +169,7 @@ std::optional<QString> TradeAction::orderText(const QString& code, const QString
 }
 
 std::optional<QString> TradeAction::confirmText(int protocolId, int reqctrl) {
-  const char* templ = getPageId() == kTradeBuyPageId ? kBuyConfirmTemplate : kActionOrderConfirmTemplate;
+  const char* templ = getPageId() == kPageTradeBuy ? kBuyConfirmTemplate : kActionOrderConfirmTemplate;
   return VZFillTradeTemplate(templ, {int(getInstanceId()), protocolId, reqctrl});
 }
 

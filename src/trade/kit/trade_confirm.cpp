@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/button.h"
@@ -13,31 +14,31 @@
 const TradeConfirmKind kTradeConfirmKinds[5] = {
     {.name = "buy",
      .protocolId = 1820,
-     .frameId = 2617,
+     .frameId = kPageTradeConfirmBuy,
      .reqctrl = 2001,
      .okNormal = "btn_buy_normal.png",
      .okPressed = "btn_buy_on.png"},
     {.name = "sell",
      .protocolId = 1821,
-     .frameId = 2618,
+     .frameId = kPageTradeConfirmSell,
      .reqctrl = 2002,
      .okNormal = "btn_sale_normal.png",
      .okPressed = "btn_sale_on.png"},
     {.name = "cancel",
      .protocolId = 1822,
-     .frameId = 2619,
+     .frameId = kPageTradeConfirmCancel,
      .reqctrl = 2015,
      .okNormal = "login_btn.png",
      .okPressed = "login_btn_hover.png"},
     {.name = "b2q",
      .protocolId = 1830,
-     .frameId = 2622,
+     .frameId = kPageConfirmBankToSec,
      .reqctrl = 6013,
      .okNormal = "btn_buy_normal.png",
      .okPressed = "btn_buy_on.png"},
     {.name = "q2b",
      .protocolId = 1831,
-     .frameId = 2623,
+     .frameId = kPageConfirmSecToBank,
      .reqctrl = 6014,
      .okNormal = "btn_buy_normal.png",
      .okPressed = "btn_buy_on.png"},

@@ -12,6 +12,7 @@
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
 #include "comm/trade_field_ids.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_color.h"
 #include "kit/vz_containers.h"
@@ -31,9 +32,6 @@
 
 namespace {
 
-constexpr int kRefreshPageA = 2653;
-constexpr int kRefreshPageB = 2659;
-constexpr int kRefreshPageC = 2664;
 const QColor kOddRow = QColor::fromRgbF(0.85, 0.85, 0.85, 1);
 // Room a cell keeps at each side: a name that ends with "…" stops short of the next column's text.
 constexpr int kCellSideRoom = 2;
@@ -255,14 +253,14 @@ void TradeDataGridComponent::requestDataWithPara(const QVariant& object) {
 QString TradeDataGridComponent::refreshText() const {
   const int id = const_cast<TradeDataGridComponent*>(this)->getDataGridInstanceId();
   switch (getPageId()) {
-    case kRefreshPageA:
-    case kRefreshPageB:
+    case kPageMarginSellToRepay:
+    case kPageMarginSellToRepayDebt:
       return QString::asprintf(
           "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=4\r\nctrlid_0=36647\r\nctrlvalue_0=0\r\nctrlid_1="
           "36694\r\n"
           "ctrlvalue_1=%d\r\nctrlid_2=36695\r\nctrlvalue_2=%d\r\nctrlid_3=36720\r\nctrlvalue_3=1\r\n",
           id, _protocalId, _startRow, _rows);
-    case kRefreshPageC:
+    case kPageMarginBuyToReturn:
       return QString::asprintf(
           "[%d]\r\nid=%d\r\nctrlcount=3\r\nctrlid_0=36694\r\nctrlvalue_0=%d\r\nctrlid_1=36695\r\nctrlvalue_1="
           "%d\r\n"
@@ -406,10 +404,10 @@ std::vector<TradeTextRow> TradeDataGridComponent::textRows() {
   TradeTextRow quiet;
   quiet.textId = kTradeTextQuiet;
   quiet.silent = true;
-  std::vector<TradeTextRow> rows{lost(kTradeTextSessionLost, kTradeLoginPageId)};
+  std::vector<TradeTextRow> rows{lost(kTradeTextSessionLost, kPageTradeLogin)};
   for (TradeTextRow& row : VZTradeRequestAgainRows()) rows.push_back(std::move(row));
   rows.push_back(quiet);
-  rows.push_back(lost(kTradeTextCreditSessionLost, kTradeSettingsPageId));
+  rows.push_back(lost(kTradeTextCreditSessionLost, kPageCreditLogin));
   return rows;
 }
 
@@ -424,11 +422,11 @@ int TradeDataGridComponent::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
 }
 
 void TradeDataGridComponent::goWTLoginPage() {
-  QX_UI_Public_Proxy::GogoPageWithId(kTradeLoginPageId, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageTradeLogin, QString());
 }
 
 void TradeDataGridComponent::goXYLoginPage() {
-  QX_UI_Public_Proxy::GogoPageWithId(kTradeSettingsPageId, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageCreditLogin, QString());
 }
 
 void TradeDataGridComponent::onClickGoBack() {

@@ -9,6 +9,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "config/page_ids.h"
 #include "kit/vz_containers.h"
 #include "pages/market/data_grid_layout.h"
 #include "platform/ui/image_plus.h"
@@ -189,7 +190,7 @@ TradeTextRow TradeFixedDataGrid::loginAfterTipRow() {
   TradeTextRow lost;
   lost.textId = kTradeTextSessionLost;
   lost.action = TradeTextAction::LoginAfterTip;
-  lost.pageId = kTradeLoginPageId;
+  lost.pageId = kPageTradeLogin;
   lost.delayMs = kTradeFixedGridSessionLostDelayMs;
   lost.clearsLogin = true;
   return lost;
@@ -201,7 +202,7 @@ std::vector<TradeTextRow> TradeFixedDataGrid::fixedTextRows(const TradeTextRow& 
   TradeTextRow credit;
   credit.textId = kTradeTextQuiet;
   credit.silent = true;
-  credit.step = [this](CVZStuffTextStruct&) { textEffects()->OpenPage(kTradeSettingsPageId); };
+  credit.step = [this](CVZStuffTextStruct&) { textEffects()->OpenPage(kPageCreditLogin); };
   rows.push_back(credit);
   return rows;
 }

@@ -1,6 +1,7 @@
 #include "trade/kit/trade_login_packet.h"
 
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
 #include "trade/kit/trade_request.h"
@@ -117,16 +118,16 @@ int VZTradeSendLockLogin(int pageId, int instanceId, const TradeLoginValues& v) 
 
 int VZTradeSendSmsCodeRequest(int instanceId, const TradeLoginValues& v) {
   NameAccount(v.account);
-  return VZSendTradeLoginBlock(kTradeLoginNormal, kTradeSmsCodePageId, instanceId, VZTradeFourFields(v));
+  return VZSendTradeLoginBlock(kTradeLoginNormal, kPageMarginHistoryTrades, instanceId, VZTradeFourFields(v));
 }
 
 int VZTradeSendAutoLogin(const TradeLoginValues& v, const QString& fundAccount, const QString& dynSessionId) {
   NameAccount(v.account);
-  return VZSendTradeLoginBlock(kTradeLoginNormal, kTradeAutoLoginPageId, kTradeAutoLoginInstance,
+  return VZSendTradeLoginBlock(kTradeLoginNormal, kPageTradeLogin, kTradeAutoLoginInstance,
                                VZTradeAutoLoginFields(v, fundAccount, dynSessionId));
 }
 
 int VZTradeSendAutoCreditLogin(const TradeLoginValues& v) {
-  return VZSendTradeLoginBlock(kTradeLoginCredit, kTradeAutoLoginPageId, kTradeAutoCreditInstance,
+  return VZSendTradeLoginBlock(kTradeLoginCredit, kPageTradeLogin, kTradeAutoCreditInstance,
                                VZTradeFourFields(v));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_string.h"
@@ -153,7 +154,7 @@ void TradePickerBase::request(bool wait) {
   const int pageId = owner ? owner->getPageidWithGj() : 0;
   const int row = getSelRowIdx(0);
   const bool line = m_configuration.bDeviceLine;
-  if (pageId == kTradeLookupLoginPage) {
+  if (pageId == kPageTradeLogin) {
     if (line) {
       VZSendTradeTemplate(
           kTradeRequestPlain, pageId, instance, wait, kLoginLookup,
@@ -164,8 +165,8 @@ void TradePickerBase::request(bool wait) {
     }
     return;
   }
-  if (pageId != kTradeLookupBankToSecurities && pageId != kTradeLookupSecuritiesToBank) return;
-  const bool toSecurities = pageId == kTradeLookupBankToSecurities;
+  if (pageId != kPageBankToSec && pageId != kPageSecToBank) return;
+  const bool toSecurities = pageId == kPageBankToSec;
   const int id = toSecurities ? kLookupBankToSecurities : kLookupSecuritiesToBank;
   const int ctrl = toSecurities ? kCtrlBankToSecurities : kCtrlSecuritiesToBank;
   if (line) {

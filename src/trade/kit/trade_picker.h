@@ -31,9 +31,6 @@ class TradePickerOwner {
 
 inline constexpr int kTradePickerMaxSplit = 99999;
 inline constexpr char kTradePickerTypeMark[] = "###";
-inline constexpr int kTradeLookupLoginPage = 2602;
-inline constexpr int kTradeLookupBankToSecurities = 2621;
-inline constexpr int kTradeLookupSecuritiesToBank = 2624;
 
 class TradePickerBase : public CompView,
                         public IVZPickerViewDataSource,

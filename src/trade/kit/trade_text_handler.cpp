@@ -5,6 +5,7 @@
 
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
 #include "platform/strings_table.h"
@@ -94,7 +95,7 @@ void TradeTextHandler::Act(const TradeTextRow& row) {
       break;
     case TradeTextAction::LoginAtOnce:
       m_effects->SetVariable(kTradeVarLogin, 0);
-      m_effects->OpenPage(kTradeLoginPageId);
+      m_effects->OpenPage(kPageTradeLogin);
       break;
     case TradeTextAction::LoginAfterTip: {
       if (row.clearsLogin) m_effects->SetVariable(kTradeVarLogin, 0);

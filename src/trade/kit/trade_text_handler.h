@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "config/page_ids.h"
+
 class CVZStuffTextStruct;
 
-inline constexpr int kTradeLoginPageId = 2602;
-inline constexpr int kTradeSettingsPageId = 2608;
 inline constexpr int kTradeTextSessionLost = 3000;
 inline constexpr int kTradeTextCreditSessionLost = 3051;
 inline constexpr int kTradeTextRequestAgain = 3004;
@@ -53,7 +53,7 @@ struct TradeTextRow {
   // No tip for the text of this id.
   bool silent = false;
   // The page LoginAfterTip opens.
-  int pageId = kTradeLoginPageId;
+  int pageId = kPageTradeLogin;
   // A page's own step, run after the action.
   std::function<void(CVZStuffTextStruct&)> step;
   // How long LoginAfterTip waits before its page; whether it also sets `WtLogin` 0.

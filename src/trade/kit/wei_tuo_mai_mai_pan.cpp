@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "pages/quote/quote_head.h"
 #include "platform/notification_center.h"
 #include "platform/ui/image_plus.h"
@@ -72,7 +73,7 @@ void WeiTuoMaiMaiPan::requestData(bool) {
   }
   if (curCodeRequest().isNull() || !curCodeRequest().contains(m_curCode)) maiMaiPan::clearAllLabelDate();
   setCurCodeRequest(m_curCode);
-  VZSendTradeTemplate(kTradeRequestPlain, kVZOrderBookPageId, instance, false, kBookTemplate,
+  VZSendTradeTemplate(kTradeRequestPlain, kPageStockQuote, instance, false, kBookTemplate,
                       {instance, kVZOrderBookRequestId, m_curCode, TradeArg::DeviceLine()});
 }
 

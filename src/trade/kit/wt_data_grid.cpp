@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "kit/vz_containers.h"
 #include "platform/notification_center.h"
 #include "platform/ui/view.h"
@@ -23,25 +24,25 @@ constexpr int kFundNameId = 2607;
 
 int VZWTGridTypeOfPage(int pageId) {
   switch (pageId) {
-    case 2646:
+    case kPageFundPurchaseList:
       return kWTGridPurchaseList;
-    case 2645:
+    case kPageFundSubscribeList:
       return kWTGridSubscribeList;
-    case 2647:
+    case kPageFundList:
       return kWTGridFundList;
-    case 2635:
+    case kPageFundRedeem:
       return kWTGridRedeem;
-    case 2637:
+    case kPageFundCancel:
       return kWTGridCancel;
-    case 2638:
+    case kPageFundHoldings:
       return kWTGridHoldings;
-    case 2639:
+    case kPageFundOrderQuery:
       return kWTGridPagedQuery;
-    case 2640:
+    case kPageFundHistory:
       return kWTGridMonthHistory;
-    case 2648:
+    case kPageFundQuery:
       return kWTGridPagedQueryToo;
-    case 2649:
+    case kPageFundHistoryQuery:
       return kWTGridMonthHistoryToo;
     default:
       return -1;
@@ -138,7 +139,7 @@ void WTDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView*)
       VZTradeGoBack();
       break;
     case kWTGridFundList:
-      QX_UI_Public_Proxy::GogoPageWithId(kWTGridFundDetailPageId, QString());
+      QX_UI_Public_Proxy::GogoPageWithId(kPageFundPurchase, QString());
       break;
     case kWTGridRedeem:
       VZPostWithObject(kKFSJJRedeemNotification,
@@ -152,7 +153,7 @@ void WTDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrollView*)
     case kWTGridHoldings:
       if (row < rows.size() && rows[row].size() >= 2) {
         QX_UI_Public_Proxy::SetPublicValue(QLatin1String(kKFSJJHoldingCodeKey), code);
-        QX_UI_Public_Proxy::GogoPageWithId(kKFSJJRedeemPageId, QString());
+        QX_UI_Public_Proxy::GogoPageWithId(kPageFundRedeem, QString());
       }
       break;
     default:

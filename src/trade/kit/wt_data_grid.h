@@ -22,7 +22,6 @@ inline constexpr const char* kWTGridFilterNotification = kTradeFixedGridFilterNo
 inline constexpr const char* kWTGridFundCodeKey = kTradeFixedGridFundCodeKey;
 inline constexpr const char* kWTGridFundCompanyKey = kTradeFixedGridFundCompanyKey;
 inline constexpr const char* kWTGridFundCodePublic = "KFSJJ_FUNDCODE";
-inline constexpr int kWTGridFundDetailPageId = 2634;
 inline constexpr int kWTGridDefaultCellWidth = kTradeFixedGridCellWidth;
 
 enum WTGridType {

@@ -8,6 +8,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "config/page_ids.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
@@ -76,7 +77,10 @@ constexpr int kAmountCharacters = 12;
 constexpr double kRatioHigh = 300, kRatioLow = 150;
 
 // Order page → its list page.
-constexpr int kListPages[][2] = {{2651, 2652}, {2653, 2654}, {2662, 2663}, {2664, 2665}};
+constexpr int kListPages[][2] = {{kPageMarginFinancingBuy, kPageMarginFinancingTargets},
+                                 {kPageMarginSellToRepay, kPageMarginRepayList},
+                                 {kPageMarginShortSell, kPageCreditAsset},
+                                 {kPageMarginBuyToReturn, kPageMarginReturnList}};
 constexpr const char* kListTitle = "查询";
 
 QString U(const char* utf8) {
@@ -263,7 +267,7 @@ void RZRQAction::willAppear() {
                          [this](const QString&, const QVariantMap& info) {
                            didReceiveTBViewCellSelected(info.value(QLatin1String(kVZNotificationObjectKey)));
                          });
-  SetText(lowerCaption(), U(getPageId() == kRZRQCurrentPricePage ? "现价" : "跌停"));
+  SetText(lowerCaption(), U(getPageId() == kPageMarginSellToRepay ? "现价" : "跌停"));
   if ((m_marginType == 4 || m_marginType == 5) && submitButton()) {
     const QSConfigLoader* config = QSConfigLoader::sharedInstance();
     const QString title = config ? config->rzrq()
@@ -460,7 +464,7 @@ void RZRQAction::takeControls(CVZStuffCtrlStruct* ctrl) {
 }
 
 void RZRQAction::applyControls(CVZStuffCtrlStruct* ctrl) {
-  const bool currentPricePage = getPageId() == kRZRQCurrentPricePage;
+  const bool currentPricePage = getPageId() == kPageMarginSellToRepay;
   VZForEachControl(*ctrl, [&](const VZControl& c) {
     if (!c.text) return;
     const int id = c.id;
@@ -627,12 +631,12 @@ void RZRQAction::buildMarginTextHandler() {
   trading.action = TradeTextAction::LoginAfterTip;
   trading.clearsLogin = true;
   trading.delayMs = kRZRQLoginDelayMs;
-  trading.pageId = kTradeLoginPageId;
+  trading.pageId = kPageTradeLogin;
   rows.push_back(trading);
   TradeTextRow credit = trading;
   credit.textId = kTradeTextCreditSessionLost;
   credit.clearsLogin = false;
-  credit.pageId = kTradeSettingsPageId;
+  credit.pageId = kPageCreditLogin;
   credit.step = [this](CVZStuffTextStruct&) { clearData(); };
   rows.push_back(credit);
   for (int id : kTextOrderDone) {

@@ -29,7 +29,6 @@ inline constexpr int kRZRQReqctrl = 5113;
 inline constexpr int kRZRQMarketReqctrl = 5122;
 inline constexpr int kRZRQFundsRequest = 20111;
 inline constexpr int kRZRQLookupReqType = 262144;
-inline constexpr int kRZRQCurrentPricePage = 2653;
 inline constexpr int kRZRQSafeMoneySwitch = 10056;
 inline constexpr int kRZRQGridRefreshMs = 1000;
 inline constexpr const char* kRZRQMessageKey = "RZRQAction%1";

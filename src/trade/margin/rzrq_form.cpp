@@ -8,6 +8,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/navigation_item.h"
@@ -156,7 +157,7 @@ TradeTextRow RZRQForm::creditLostRow() {
   credit.step = [this, effects](CVZStuffTextStruct&) {
     clearData();
     effects->SetPublicValue(QLatin1String(kTradePublicCreditLogin), QStringLiteral("FALSE"));
-    effects->OpenPage(kTradeSettingsPageId);
+    effects->OpenPage(kPageCreditLogin);
   };
   return credit;
 }

@@ -4,6 +4,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/trade_field_ids.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "platform/notification_center.h"
@@ -84,7 +85,7 @@ TradeTextRow Row(int id, TradeTextAction action, bool silent = false,
 }
 
 void OpenCreditLogin(CVZStuffTextStruct&) {
-  QX_UI_Public_Proxy::GogoPageWithId(kTradeSettingsPageId, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageCreditLogin, QString());
 }
 
 }  // namespace

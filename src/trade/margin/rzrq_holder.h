@@ -26,9 +26,6 @@
 class CVZStuffTextStruct;
 class VZBarButtonItem;
 
-inline constexpr int kTrustCancelPageId = 2655;
-inline constexpr int kCollateralCancelPageId = 2670;
-inline constexpr int kFundCancelPageId = 2637;
 inline constexpr int kTrustCancelRequestId = 2012;
 inline constexpr int kTrustCancelConfirmId = 2013;
 inline constexpr int kCollateralCancelRequestId = 1965;

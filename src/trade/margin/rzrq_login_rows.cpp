@@ -1,4 +1,5 @@
 #include "trade/margin/rzrq_login_rows.h"
+#include "config/page_ids.h"
 
 std::vector<TradeTextRow> VZRZRQLoginRows() {
   TradeTextRow trading;
@@ -9,6 +10,6 @@ std::vector<TradeTextRow> VZRZRQLoginRows() {
   TradeTextRow credit = trading;
   credit.textId = kTradeTextCreditSessionLost;
   credit.clearsLogin = false;
-  credit.pageId = kTradeSettingsPageId;
+  credit.pageId = kPageCreditLogin;
   return {trading, credit};
 }

@@ -3,6 +3,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/navigation_item.h"
@@ -148,7 +149,7 @@ void ExitWeiTuo::requestData(bool queue) {
 void ExitWeiTuo::onClickExitWT() {
   requestData(false);
   VZTradeLogoutReset();
-  QX_UI_Public_Proxy::GogoPageWithId(kTradeLoginPageId, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageTradeLogin, QString());
 }
 
 void ExitWeiTuo::onClickGoBack() {

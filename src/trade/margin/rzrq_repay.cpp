@@ -1,6 +1,7 @@
 #include "trade/margin/rzrq_repay.h"
 
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "trade/kit/trade_request.h"
 #include "trade/margin/rzrq_form_keys.h"
 #include "ui/frame_work.h"
@@ -128,7 +129,7 @@ std::vector<TradeTextRow> RZRQRepay::textRows() {
   TradeTextRow credit = lost;
   credit.textId = kTradeTextCreditSessionLost;
   credit.clearsLogin = false;
-  credit.pageId = kTradeSettingsPageId;
+  credit.pageId = kPageCreditLogin;
   credit.step = [this](CVZStuffTextStruct&) { clearData(); };
   rows.push_back(credit);
   return rows;

@@ -1,6 +1,7 @@
 #include "trade/margin/rzrq_table.h"
 
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "platform/notification_center.h"
 #include "trade/kit/trade_list_cell.h"
 #include "ui/frame_work.h"
@@ -86,7 +87,7 @@ std::vector<TradeTextRow> RZRQTable::textRows() {
   TradeTextRow credit = trading;
   credit.textId = kTradeTextCreditSessionLost;
   credit.clearsLogin = false;
-  credit.pageId = kTradeSettingsPageId;
+  credit.pageId = kPageCreditLogin;
   std::vector<TradeTextRow> rows{trading, credit};
   for (int id : {3004, 3006, 3008}) {
     TradeTextRow again;
@@ -158,10 +159,10 @@ void RZRQTable::rowTapped(int r) {
                          QVariantMap{{QLatin1String(kRZRQCollateralCancelKey), rowIdsAndTexts(r)}});
       break;
     case kRZRQFinancingDebts:
-      if (!code.isEmpty()) QX_UI_Public_Proxy::GogoPageWithIdAndParams(kRZRQFinancingDetailPageId, params);
+      if (!code.isEmpty()) QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageMarginSellToRepayDebt, params);
       break;
     case kRZRQLendingDebts:
-      if (!code.isEmpty()) QX_UI_Public_Proxy::GogoPageWithIdAndParams(kRZRQLendingDetailPageId, params);
+      if (!code.isEmpty()) QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageMarginBuyToReturnDebt, params);
       break;
     case kRZRQOrderCancel:
       if (r >= 0 && r < _dataArray.value(0).size())

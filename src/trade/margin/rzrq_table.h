@@ -39,8 +39,6 @@ inline constexpr const char* kRZRQCollateralCancelNotification = "RZRQ_DBPHZCD_N
 inline constexpr const char* kRZRQFundCodeKey = "RZRQ_FUNDCODE";
 inline constexpr const char* kRZRQAvailableKey = "AVAIL_AMOUNT_PARA";
 inline constexpr const char* kRZRQCollateralCancelKey = "DBPHZCD_PARA";
-inline constexpr int kRZRQFinancingDetailPageId = 2659;
-inline constexpr int kRZRQLendingDetailPageId = 2658;
 inline constexpr int kRZRQTableLoginDelayMs = 1000;
 
 class RZRQTable : public TradeTypedTable {

@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/navigation_item.h"
@@ -120,7 +121,7 @@ void TableZiChan::requestData(bool queued) {
   TradeRequest request;
   request.requestType = kTradeRequestBusiness;
   // The server answers the assets under the trading home's page, whichever list asks.
-  request.pageId = kZiChanRequestPage;
+  request.pageId = kPageTradeBuy;
   request.instanceId = getInstanceId();
   request.text =
       QString::asprintf(_type == kZiChanZijin ? "[%d]\r\nid=%d\r\nreqctrl=5113\r\n" : "[%d]\r\nid=%d\r\n",

@@ -1,6 +1,7 @@
 #include "trade/repo/bjhg_menu.h"
 
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/table_view_cell.h"
 #include "trade/kit/trade_back_button.h"
@@ -31,7 +32,7 @@ VZTableViewCell* BJHGMenu::cellForRowAtIndexPath(VZTableView* table, const VZInd
 }
 
 void BJHGMenu::showIntroduction() {
-  QX_UI_Public_Proxy::GogoPageWithId(kBJHGIntroPageId, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageBJHGIntro, QString());
 }
 
 void BJHGMenu::onClickGoBack() {

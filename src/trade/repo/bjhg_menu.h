@@ -10,7 +10,6 @@
 class VZBarButtonItem;
 
 inline constexpr const char* kBJHGMenuCellId = "KTableCell_Menu";
-inline constexpr int kBJHGIntroPageId = 3021;
 
 class BJHGMenu : public KFSJJMenu {
   Q_OBJECT

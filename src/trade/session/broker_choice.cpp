@@ -9,6 +9,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/text_codec.h"
 #include "kit/vz_string.h"
@@ -294,7 +295,7 @@ void TableAddBroker::showCover(bool show) {
 }
 
 void TableAddBroker::willAppear() {
-  if (!VZTradeUserRegistered()) QX_UI_Public_Proxy::GogoPageWithId(kTradeLoginPageId, QString());
+  if (!VZTradeUserRegistered()) QX_UI_Public_Proxy::GogoPageWithId(kPageTradeLogin, QString());
   reloadData();
 }
 
@@ -377,7 +378,7 @@ void TableAddBroker::takeXml(const QString& text) {
   if (_bSuccess) {
     _bSuccess = false;
     QX_UI_Public_Proxy::ShowTipNs(QString::fromUtf8(kBrokerAddedTip));
-    QX_UI_Public_Proxy::GogoPageWithId(kTradeLoginPageId, QString());
+    QX_UI_Public_Proxy::GogoPageWithId(kPageTradeLogin, QString());
   }
 }
 
@@ -494,7 +495,7 @@ void TableAddBroker::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPa
     addDirectly(*record);
   } else if (record && !record->name.isEmpty()) {
     clearSearchTextStatue();
-    QX_UI_Public_Proxy::GogoPageWithIdAndParams(kBrokerAreaPage,
+    QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageBrokerArea,
                                                 {{QLatin1String(kBrokerParamName), record->name},
                                                  {QLatin1String(kBrokerParamGoto), QStringLiteral("YES")}});
   } else {
@@ -505,6 +506,6 @@ void TableAddBroker::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPa
 void TableAddBroker::addDirectly(const BrokerRecord& record) {
   setParentViewWaitViewActivity(true);
   const QString list = QStringLiteral("#") + record.id + QStringLiteral("#!#");
-  VZSendTradeTemplate(kTradeRequestPlain, kBrokerDirectAddPage, getInstanceId(), false, kDirectAddTemplate,
+  VZSendTradeTemplate(kTradeRequestPlain, kPageBrokerByWtid, getInstanceId(), false, kDirectAddTemplate,
                       {int(getInstanceId()), kBrokerDirectAddRequestId, list, TradeArg::DeviceLine()});
 }

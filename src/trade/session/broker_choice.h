@@ -24,11 +24,6 @@ class CVZStuffTableStruct;
 
 inline constexpr int kBrokerListRequestId = 1019;
 inline constexpr int kBrokerDirectAddRequestId = 2019;
-inline constexpr int kBrokerDirectAddPage = 2108;
-inline constexpr int kBrokerChoicePage = 2012;
-inline constexpr int kBrokerAreaPage = 2013;
-inline constexpr int kBrokerBranchPage = 2014;
-inline constexpr int kBrokerSettingsPage = 2015;
 // Data ids of the broker list's columns: name, pinyin initials, direct-add flag, broker id.
 inline constexpr int kBrokerColName = 34328;
 inline constexpr int kBrokerColInitials = 34329;

@@ -6,6 +6,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
@@ -103,7 +104,7 @@ void BrokerListPageBase::setTableView(VZTableView* table) {
 }
 
 void BrokerListPageBase::willAppear() {
-  if (!VZTradeUserRegistered()) GoTo(kTradeLoginPageId);
+  if (!VZTradeUserRegistered()) GoTo(kPageTradeLogin);
 }
 
 void BrokerListPageBase::reloadTable() {
@@ -168,7 +169,7 @@ void TableBrokerArea::didAppear() {
     if (const VZPageData& data = getPageData()) data->remove(QLatin1String(kBrokerParamGoto));
     return;
   }
-  GoTo(kBrokerChoicePage);
+  GoTo(kPageBrokerChoice);
 }
 
 void TableBrokerArea::willDisappear() {
@@ -209,7 +210,7 @@ void TableBrokerArea::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& i
   const QString broker = getBrokerName();
   if (area.isEmpty() || broker.isEmpty()) return;
   _isGotoServiceHall = true;
-  GoTo(kBrokerBranchPage, {{QLatin1String(kBrokerParamName), broker},
+  GoTo(kPageBrokerBranch, {{QLatin1String(kBrokerParamName), broker},
                            {QLatin1String(kBrokerParamArea), area},
                            {QLatin1String(kBrokerParamGoto), QStringLiteral("YES")}});
 }
@@ -230,7 +231,7 @@ void TableBrokerServiceHall::didAppear() {
     requestData(true);
     return;
   }
-  GoTo(kBrokerChoicePage);
+  GoTo(kPageBrokerChoice);
 }
 
 void TableBrokerServiceHall::willDisappear() {
@@ -312,7 +313,7 @@ void TableBrokerServiceHall::didSelectRowAtIndexPath(VZTableView*, const VZIndex
   record.insert(QLatin1String(kBrokerKeyLoginType), QStringLiteral("0"));
   if (!VZTradeAddBranch(record)) return;
   QX_UI_Public_Proxy::ShowTipNs(QString::fromUtf8(kBrokerAddedTip));
-  GoTo(kTradeLoginPageId);
+  GoTo(kPageTradeLogin);
 }
 
 // ---- TableServiceHallSetting
@@ -438,12 +439,12 @@ void TableServiceHallSetting::AddBroker(int tag) {
                                  {QString::fromUtf8(kBrokerSettingsOk)}, nullptr);
     return;
   }
-  GoTo(kBrokerChoicePage, {{QLatin1String(kBrokerParamClearSearch), QStringLiteral("YES")}});
+  GoTo(kPageBrokerChoice, {{QLatin1String(kBrokerParamClearSearch), QStringLiteral("YES")}});
 }
 
 void TableServiceHallSetting::leftBarButtonClick(int tag) {
   QX_Middle_Public_Proxy::AddActionObj(tag);
-  GoTo(kTradeLoginPageId);
+  GoTo(kPageTradeLogin);
 }
 
 void VZRegisterBrokerChoiceNibClasses() {

@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "platform/notification_center.h"
 #include "platform/strings_table.h"
@@ -271,7 +272,7 @@ void ChangePasswordPage::setData(CVZStuffBaseStruct* answer) {
 
 void ChangePasswordPage::backBtnClicked() {
   QX_Setting_Vars_Proxy::SetVariableValue(kTradeVarLogin, 0, kSeg);
-  QX_UI_Public_Proxy::GogoPageWithId(kTradeLoginPageId, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageTradeLogin, QString());
 }
 
 // The members.

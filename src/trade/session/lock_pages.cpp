@@ -8,6 +8,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
 #include "kit/text_codec.h"
@@ -274,7 +275,7 @@ void InfoSet::fillPage(const QString& text) {
 }
 
 void InfoSet::didPressModify() {
-  QX_UI_Public_Proxy::GogoPageWithId(kLockInfoModifyPage, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageLockInfoModify, QString());
 }
 
 // ---- the editor

@@ -21,8 +21,6 @@ class QLabel;
 class checkBox;
 class TradeTextHandler;
 
-inline constexpr int kLockEntryPage = 3001;
-inline constexpr int kLockInfoModifyPage = 3005;
 inline constexpr int kLockRequestStart = 20304;
 inline constexpr int kLockRequestStop = 20303;
 inline constexpr int kLockRequestSync = 20302;

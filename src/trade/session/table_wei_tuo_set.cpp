@@ -7,6 +7,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/trade_relogin_upcalls.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "pages/account/check_box.h"
 #include "platform/ui/alert_view.h"
@@ -120,13 +121,13 @@ std::vector<TradeTextRow> TableWeiTuoSet::textRows() {
   };
   std::vector<TradeTextRow> rows;
   rows.push_back(VZTradeLoginAtOnceRow());
-  rows.push_back({3004, TradeTextAction::Refresh, false, kTradeLoginPageId, nullptr});
-  rows.push_back({3006, TradeTextAction::Refresh, false, kTradeLoginPageId, nullptr});
-  rows.push_back({3044, TradeTextAction::None, false, kTradeLoginPageId, step(&TableWeiTuoSet::creditTaken)});
-  rows.push_back({3049, TradeTextAction::None, true, kTradeLoginPageId, step(&TableWeiTuoSet::openTarget)});
-  rows.push_back({3058, TradeTextAction::None, false, kTradeLoginPageId, step(&TableWeiTuoSet::openTarget)});
-  rows.push_back({3051, TradeTextAction::None, true, kTradeLoginPageId, step(&TableWeiTuoSet::rzrqXYLogin)});
-  rows.push_back({3052, TradeTextAction::None, true, kTradeLoginPageId, [this](CVZStuffTextStruct&) {
+  rows.push_back({3004, TradeTextAction::Refresh, false, kPageTradeLogin, nullptr});
+  rows.push_back({3006, TradeTextAction::Refresh, false, kPageTradeLogin, nullptr});
+  rows.push_back({3044, TradeTextAction::None, false, kPageTradeLogin, step(&TableWeiTuoSet::creditTaken)});
+  rows.push_back({3049, TradeTextAction::None, true, kPageTradeLogin, step(&TableWeiTuoSet::openTarget)});
+  rows.push_back({3058, TradeTextAction::None, false, kPageTradeLogin, step(&TableWeiTuoSet::openTarget)});
+  rows.push_back({3051, TradeTextAction::None, true, kPageTradeLogin, step(&TableWeiTuoSet::rzrqXYLogin)});
+  rows.push_back({3052, TradeTextAction::None, true, kPageTradeLogin, [this](CVZStuffTextStruct&) {
                     QX_UI_Public_Proxy::RemovePublicValue(QLatin1String(kVZPublicCreditAutoConnect));
                     rzrqXYLogin();
                   }});
@@ -178,7 +179,7 @@ void TableWeiTuoSet::didAppear() {
   int go = 0;
   QX_Setting_Vars_Proxy::GetVariableValue(kWtSetGoToCredit, go, kTableWeiTuoSetSeg);
   if (go != 1) return;
-  authRZRQRequest(kWtSetCreditLoginId, kWtSetMarginPage);
+  authRZRQRequest(kWtSetCreditLoginId, kPageMarginMenu);
   QX_Setting_Vars_Proxy::SetVariableValue(kWtSetGoToCredit, 0, kTableWeiTuoSetSeg);
 }
 
@@ -201,11 +202,11 @@ void TableWeiTuoSet::willDisappear() {
 
 void TableWeiTuoSet::menuItemSelected(int pageId) {
   switch (pageId) {
-    case kWtSetFundPage:
-      authKFSJJRequest(kWtSetFundAccessId, kWtSetFundPage);
+    case kPageFundMenu:
+      authKFSJJRequest(kWtSetFundAccessId, kPageFundMenu);
       break;
-    case kWtSetMarginPage:
-      authRZRQRequest(kWtSetCreditLoginId, kWtSetMarginPage);
+    case kPageMarginMenu:
+      authRZRQRequest(kWtSetCreditLoginId, kPageMarginMenu);
       break;
     case kWtSetLogoutItem:
       exitWeiTuo();
@@ -230,7 +231,7 @@ void TableWeiTuoSet::exitWeiTuo() {
   xypwd.fill(QChar(0));
   xypwd.clear();
   if (pwdT) pwdT->clear();
-  m_effects->OpenPage(kTradeLoginPageId);
+  m_effects->OpenPage(kPageTradeLogin);
 }
 
 void TableWeiTuoSet::setIsAuthConnectToNo() {

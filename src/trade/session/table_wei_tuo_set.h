@@ -20,8 +20,6 @@
 class CVZStuffTextStruct;
 
 inline constexpr int kWtSetLogoutItem = 10000;
-inline constexpr int kWtSetFundPage = 2631;
-inline constexpr int kWtSetMarginPage = 2650;
 inline constexpr int kWtSetFundAccessId = 2037;
 inline constexpr int kWtSetCreditLoginId = 1989;
 inline constexpr int kWtSetLogoutId = 1817;

@@ -15,6 +15,7 @@
 #include "comm/trade_relogin_upcalls.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "config/string_table.h"
 #include "kit/app_paths.h"
@@ -578,7 +579,7 @@ void WtLoginGj::requestData(bool queue) {
   const QString account = UserAccount();
   const QString mobile = VZIsMobileNumber(account) ? account : getMobiNum();
   setParentViewWaitViewActivity(true);
-  VZSendTradeTemplate(kTradeRequestPlain, kWtLoginPageDataPage, getInstanceId(), queue, kPageDataTemplate,
+  VZSendTradeTemplate(kTradeRequestPlain, kPageTradeLoginData, getInstanceId(), queue, kPageDataTemplate,
                       {int(getInstanceId()), kWtLoginPageDataId, mobile});
 }
 
@@ -870,11 +871,11 @@ void WtLoginGj::checkBoxClick() {
 
 void WtLoginGj::pressConfig(int tag) {
   QX_Middle_Public_Proxy::AddActionObj(tag);
-  QX_UI_Public_Proxy::GogoPageWithId(kWtConfigPage, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageBrokerSettings, QString());
 }
 
 void WtLoginGj::pressWtSetting() {
-  QX_UI_Public_Proxy::GogoPageWithId(kWtSettingPage, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageCreditLogin, QString());
 }
 
 // The keyboard.
@@ -976,7 +977,7 @@ void WtLoginGj::startBinding() {
     alert(QString::fromUtf8(kWtLoginGjPrompt), QString::fromUtf8(kBindSent));
     return;
   }
-  VZSendTradeTemplate(kTradeRequestPlain, kWtBindPage, getInstanceId(), false, kAccountQueryTemplate,
+  VZSendTradeTemplate(kTradeRequestPlain, kPageAccountService, getInstanceId(), false, kAccountQueryTemplate,
                       {int(getInstanceId()), kWtBindRequestId, UrlPart(UserAccount())});
   QX_Middle_Public_Proxy::UnRegistComponentId(getInstanceId());
 }
@@ -1014,7 +1015,8 @@ void WtLoginGj::sendBinding(bool again) {
       ids && ids->GetPasswdMD5() ? QString::fromLatin1(ids->GetPasswdMD5()->Ptr()) : QString();
   if (again) setParentViewWaitViewActivity(true);
   // The text carries the app password's digest: it goes sealed.
-  VZSendTradePasswordTemplate(kWtBindPage, getInstanceId(), false, again ? kBindAgainTemplate : kBindTemplate,
+  VZSendTradePasswordTemplate(kPageAccountService, getInstanceId(), false,
+                              again ? kBindAgainTemplate : kBindTemplate,
                               {int(getInstanceId()), kWtBindRequestId, UrlPart(UserAccount()), digest,
                                kBindMode, UrlPart(_mobiNumStr), QString::fromLatin1(kBindSource), kBindType});
 }

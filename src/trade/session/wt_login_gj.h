@@ -30,13 +30,8 @@ class checkBox;
 class CVZStuffCtrlStruct;
 
 inline constexpr int kWtLoginPageDataId = 1818;
-inline constexpr int kWtLoginPageDataPage = 2616;
 inline constexpr int kWtLockInfoId = 20307;
-inline constexpr int kWtBindPage = 1002;
 inline constexpr int kWtBindRequestId = 2016;
-inline constexpr int kWtConfigPage = 2015;
-// The trading settings page the bar's setting button opens.
-inline constexpr int kWtSettingPage = 2608;
 // The form gives the keyboard this much of its height while a field is edited.
 inline constexpr double kWtKeyboardShrink = 200;
 // A 568-point screen gives the table this much more height than the nib.

@@ -5,6 +5,7 @@
 
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
@@ -19,8 +20,16 @@
 #include "ui/frame_work.h"
 
 const TradeSearchDayKind kTradeSearchDayKinds[2] = {
-    {.name = "historydeal", .protocolId = 1824, .reqctrl = 2011, .frameId = 2611, .searchFrameId = 1812},
-    {.name = "historyweituo", .protocolId = 1825, .reqctrl = 2025, .frameId = 2612, .searchFrameId = 1813},
+    {.name = "historydeal",
+     .protocolId = 1824,
+     .reqctrl = 2011,
+     .frameId = kPageTradeHistoryTrades,
+     .searchFrameId = 1812},
+    {.name = "historyweituo",
+     .protocolId = 1825,
+     .reqctrl = 2025,
+     .frameId = kPageTradeHistoryOrders,
+     .searchFrameId = 1813},
 };
 
 namespace {

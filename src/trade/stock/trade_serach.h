@@ -8,7 +8,6 @@
 #include "platform/ui/table_view_cell.h"
 #include "trade/kit/trade_menu_table.h"
 
-inline constexpr int kTradeSearchPageId = 2607;
 inline constexpr int kTradeSearchMenuId = 1809;
 
 class TradeSerach : public TradeMenuTable {

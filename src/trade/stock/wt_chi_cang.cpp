@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "kit/vz_containers.h"
@@ -193,7 +194,7 @@ int WtChiCang::ProcessTipAndSwitchId(CVZStuffTextStruct* text) {
     CCommonProcess::ProcessTipAndSwitchId(text, VZTextSource::Trading);
   if (text->GetTextId() == kTradeTextSessionLost) {
     effects().SetVariable(kTradeVarLogin, 0);
-    effects().OpenPage(kTradeLoginPageId);
+    effects().OpenPage(kPageTradeLogin);
     return 1;
   }
   if (security) showSecurityMessage(title, CopyVZStringToNsString(text->GetStrText()));
@@ -261,7 +262,7 @@ void WtChiCang::didSubmitTurn(QObject* sender) {
     VZ_ASSERT_FAIL();
     return;
   }
-  QX_UI_Public_Proxy::GogoPageWithId(kWtChiCangTurnPage, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageBankToSec, QString());
 }
 
 // ---- Lifecycle

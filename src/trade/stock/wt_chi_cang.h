@@ -22,7 +22,6 @@ class CVZStuffTextStruct;
 
 inline constexpr int kWtChiCangFundId = 1807;
 inline constexpr int kWtChiCangInfoId = 20305;
-inline constexpr int kWtChiCangTurnPage = 2621;
 inline constexpr int kWtChiCangFirstColumn = 36622;
 inline constexpr int kWtChiCangLastColumn = 36629;
 inline constexpr int kWtChiCangHideTurnString = 10059;

@@ -2,6 +2,7 @@
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "platform/ui/navigation_item.h"
 #include "trade/kit/trade_back_button.h"
 #include "ui/qs_config_loader.h"
@@ -22,7 +23,7 @@ void XSBNavigationItems::install(QWidget* owner, int type) {
     if (type == kXSBNaviRefresh)
       QX_UI_Public_Proxy::SetCurPageNeedRequest();
     else
-      QX_UI_Public_Proxy::GogoPageWithIdAndParams(kXSBIntentListPageId, {});
+      QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageXSBIntentions, {});
   });
   QX_UI_Public_Proxy::SetCurNaviRightBtn(m_right);
 }

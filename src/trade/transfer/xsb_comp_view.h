@@ -11,7 +11,6 @@
 
 inline constexpr const char* kXSBRefreshTitle = "刷新";
 inline constexpr const char* kXSBIntentTitle = "意向单";
-inline constexpr int kXSBIntentListPageId = 2958;
 
 enum XSBNavigationType : int { kXSBNaviNone = 0, kXSBNaviRefresh = 1, kXSBNaviIntentList = 2 };
 

@@ -6,6 +6,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/trade_field_ids.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_trace.h"
@@ -49,9 +50,9 @@ XSBIntention VZXSBIntentionOfRow(const QString& code, const QStringList& cells) 
     return intention;
   }
   if (kind.contains(QStringLiteral("买"))) {
-    intention.pageId = kXSBConfirmBuyPageId;
+    intention.pageId = kPageXSBConfirmBuy;
   } else if (kind.contains(QStringLiteral("卖"))) {
-    intention.pageId = kXSBConfirmSellPageId;
+    intention.pageId = kPageXSBConfirmSell;
   } else {
     return intention;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "platform/ui/button.h"
 #include "trade/kit/trade_confirm.h"
 #include "ui/qs_config_loader.h"
@@ -43,5 +44,5 @@ void XSBMenu::willAppear() {
 }
 
 void XSBMenu::onBtnXSBInfo() {
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kXSBInfoPageId, {});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageXSBInfo, {});
 }

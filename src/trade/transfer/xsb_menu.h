@@ -5,7 +5,6 @@
 #include "trade/kit/kfsjj_menu.h"
 
 inline constexpr const char* kXSBMenuCellId = "XSBMenuTableCellID";
-inline constexpr int kXSBInfoPageId = 2951;
 
 class XSBMenu : public KFSJJMenu {
   Q_OBJECT

@@ -1,4 +1,5 @@
 #include "pages/account/broker/broker_rules.h"
+#include "config/page_ids.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,33 +32,32 @@ VZCategorySource VZChooseCategorySource(int pageId, bool alternative, const QStr
   if (isLncf == QLatin1String("1")) {
     source.resetLncf = true;
     source.url = finance;
-  } else if (isKztzzbh == QLatin1String("1") || pageId == kVZProtectionCategoryPageId) {
+  } else if (isKztzzbh == QLatin1String("1") || pageId == kPageProtectionCategories) {
     source.resetKztzzbh = true;
     source.url = protection;
   }
-  source.protectionForm = pageId == kVZProtectionCategoryPageId;
+  source.protectionForm = pageId == kPageProtectionCategories;
   return source;
 }
 
 int VZCategoryTapPage(int pageId, bool alternative) {
-  return alternative && pageId == kVZProtectionCategoryPageId ? kVZProtectionItemListPageId
-                                                              : kVZProductListPageId;
+  return alternative && pageId == kPageProtectionCategories ? kPageProtectionItemList : kPageProductList;
 }
 
 VZListVariant VZProductListVariant(int pageId) {
   VZListVariant v;
-  if (pageId == kVZProtectionListPageId || pageId == kVZProtectionItemListPageId) {
+  if (pageId == kPageProtectionList || pageId == kPageProtectionItemList) {
     v.resultRows = true;
     v.titleKey = QStringLiteral("title");
     v.timeKey = QStringLiteral("updatetime");
-    if (pageId == kVZProtectionListPageId) {
+    if (pageId == kPageProtectionList) {
       v.keyParam = QStringLiteral("categoryId");
       v.fixedTitle = QStringLiteral("投资者保护");
-      v.bodyPage = kVZProtectionBodyPageId;
+      v.bodyPage = kPageProtectionBody;
     } else {
       v.keyParam = QStringLiteral("seq");
       v.titleParam = QStringLiteral("name");
-      v.bodyPage = kVZProtectionItemBodyPageId;
+      v.bodyPage = kPageProtectionItemBody;
     }
     return v;
   }
@@ -65,7 +65,7 @@ VZListVariant VZProductListVariant(int pageId) {
   v.titleParam = QStringLiteral("categoryName");
   v.titleKey = QStringLiteral("productName");
   v.timeKey = QStringLiteral("publishTime");
-  v.bodyPage = kVZProductBodyPageId;
+  v.bodyPage = kPageProductBody;
   return v;
 }
 
@@ -76,16 +76,16 @@ VZListVariant VZVideoListVariant() {
   v.fixedTitle = QStringLiteral("澄川视频");
   v.titleKey = QStringLiteral("videoName");
   v.timeKey = QStringLiteral("publishTime");
-  v.bodyPage = kVZVideoPlayPageId;
+  v.bodyPage = kPageVideoPlay;
   return v;
 }
 
 std::optional<QString> VZProductListUrl(int pageId, const QString& site, const QString& server,
                                         const QString& itemListFormat, const QString& key, int page) {
   const QString number = QString::number(page);
-  if (pageId == kVZProtectionListPageId)
+  if (pageId == kPageProtectionList)
     return server + QStringLiteral("/qszx/front/public/rewrite.php?stype=tdzx&pageNo=%1").arg(number);
-  if (pageId == kVZProtectionItemListPageId) {
+  if (pageId == kPageProtectionItemList) {
     if (itemListFormat.isEmpty()) return std::nullopt;
     return VZFillContentFormat(itemListFormat, {key, number});
   }

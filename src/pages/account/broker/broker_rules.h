@@ -11,18 +11,7 @@
 
 #include <optional>
 
-inline constexpr int kVZVideoCategoryPageId = 2740;
-inline constexpr int kVZVideoListPageId = 2741;
-inline constexpr int kVZVideoPlayPageId = 2742;
-inline constexpr int kVZProductCategoryPageId = 2743;
-inline constexpr int kVZProductListPageId = 2744;
-inline constexpr int kVZProductBodyPageId = 2745;
-inline constexpr int kVZProtectionListPageId = 2747;
-inline constexpr int kVZProtectionBodyPageId = 2748;
-inline constexpr int kVZProtectionCategoryPageId = 2749;
-inline constexpr int kVZProtectionItemListPageId = 2750;
-inline constexpr int kVZProtectionItemBodyPageId = 2751;
-inline constexpr int kVZFinanceCategoryPageId = 2752;
+#include "config/page_ids.h"
 
 // Strings of the string table: the alternative sources.
 inline constexpr int kVZProtectionCategoriesStringId = 10045;
@@ -66,7 +55,7 @@ struct VZListVariant {
   QString fixedTitle;
   bool resultRows = false;  // rows under "result" of an object, else a top-level array
   QString titleKey, timeKey;
-  int bodyPage = kVZProductBodyPageId;
+  int bodyPage = kPageProductBody;
 };
 VZListVariant VZProductListVariant(int pageId);
 VZListVariant VZVideoListVariant();

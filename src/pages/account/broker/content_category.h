@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QVariantList>
 
+#include "config/page_ids.h"
 #include "pages/account/broker/broker_rules.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
@@ -101,6 +102,6 @@ class VideoCategoryKZ : public ContentCategoryBase {
   QString rowText(const QVariantMap& record) const override {
     return record.value("categoryName").toString();
   }
-  int tapPage() const override { return kVZVideoListPageId; }
+  int tapPage() const override { return kPageVideoList; }
   QString cellIdentifier() const override { return QStringLiteral("videoCategoryCell"); }
 };

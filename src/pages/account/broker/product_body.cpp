@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QTextDocument>
 
+#include "config/page_ids.h"
 #include "kit/app_paths.h"
 #include "kit/vz_trace.h"
 #include "pages/account/broker/broker_rules.h"
@@ -77,8 +78,7 @@ void ProductBody::willAppear() {
 void ProductBody::initVariable() {
   const VZPageData& data = getPageData();
   if (data && !data->isEmpty()) {
-    const bool protection =
-        getPageId() == kVZProtectionBodyPageId || getPageId() == kVZProtectionItemBodyPageId;
+    const bool protection = getPageId() == kPageProtectionBody || getPageId() == kPageProtectionItemBody;
     m_productId = data->value(protection ? "content" : "productId").toString();
     m_isHaveAttachment = data->value("haveAttachment").toString();
     m_attachmentType = data->value("attachmentType").toString();
@@ -96,10 +96,10 @@ void ProductBody::initVariable() {
 void ProductBody::requestData() {
   QString url;
   const int page = getPageId();
-  if (page == kVZProtectionBodyPageId) {
+  if (page == kPageProtectionBody) {
     url = VZContentAddress(kVZContentServerKey) +
           QStringLiteral("/qszx/front/public/content.php?file=%1").arg(m_productId);
-  } else if (page == kVZProtectionItemBodyPageId) {
+  } else if (page == kPageProtectionItemBody) {
     const QString format = VZContentString(kVZProtectionBodyStringId);
     if (format.isEmpty()) return;
     url = VZFillContentFormat(format, {m_productId}).value_or(QString());
@@ -118,12 +118,12 @@ void ProductBody::requestData() {
 void ProductBody::takeAnswer(const QByteArray& body) {
   const QString text = QString::fromUtf8(body);
   const int page = getPageId();
-  if (page == kVZProtectionBodyPageId || page == kVZProtectionItemBodyPageId) {
+  if (page == kPageProtectionBody || page == kPageProtectionItemBody) {
     const VZPageData& data = getPageData();
     if (labelTime && data) labelTime->setText(data->value("updatetime").toString());
     if (labelTitle && data) labelTitle->setText(data->value("title").toString());
     if (textViewDetail) textViewDetail->setPlainText(text);
-    if (page == kVZProtectionItemBodyPageId) showHtml(text);
+    if (page == kPageProtectionItemBody) showHtml(text);
     return;
   }
   const QJsonDocument doc = QJsonDocument::fromJson(body);

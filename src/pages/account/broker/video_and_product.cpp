@@ -1,6 +1,7 @@
 #include "pages/account/broker/video_and_product.h"
 
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "pages/account/broker/broker_rules.h"
 #include "platform/ui/table_view_cell.h"
 
@@ -38,6 +39,6 @@ VZTableViewCell* VideoAndProduct::cellForRowAtIndexPath(VZTableView* table, cons
 }
 
 void VideoAndProduct::didSelectRowAtIndexPath(VZTableView*, const VZIndexPath& indexPath) {
-  if (indexPath.row == 0) QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZProductCategoryPageId, {});
-  if (indexPath.row == 1) QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZVideoCategoryPageId, {});
+  if (indexPath.row == 0) QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageBrokerProducts, {});
+  if (indexPath.row == 1) QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageVideoCategory, {});
 }

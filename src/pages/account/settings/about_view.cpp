@@ -4,6 +4,7 @@
 #include "app/app_frame.h"
 #include "app/local_url_config.h"
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
@@ -26,7 +27,6 @@ constexpr int kCommandType1[2][4] = {{0, 0, 0, 0}, {3, 7, 2, 0}};
 const char* const kInfoRows[] = {"产品介绍", "客户服务", "免责条款"};
 const char* const kContactPictures[] = {"tel_aboult.png", "email_aboult.png", "wap_aboult.png"};
 const QColor kContactColour(43, 97, 185);
-constexpr int kCacheIdWebPage = 2009;
 
 QString Configured(const char* key) {
   return LocalURLConfig::sharedInstance()
@@ -124,5 +124,5 @@ void AboutView::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& i
     if (!url.isEmpty()) tooles::OpenUrl(url);
     return;
   }
-  VZOpenCacheIdWebPage(kCacheIdWebPage, kCommandType1[1][row], QString::fromUtf8(kInfoRows[row]), false);
+  VZOpenCacheIdWebPage(kPageCacheIdWeb, kCommandType1[1][row], QString::fromUtf8(kInfoRows[row]), false);
 }

@@ -1,6 +1,7 @@
 #include "pages/account/settings/broker_about.h"
 
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "pages/account/settings/system_config_view.h"
 #include "platform/ui/table_view_cell.h"
@@ -41,8 +42,7 @@ VZTableViewCell* webViewCacheIdPage_Qs::cellForRowAtIndexPath(VZTableView* table
 
 void webViewCacheIdPage_Qs::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath& indexPath) {
   table->deselectRowAtIndexPath(indexPath, false);
-  VZOpenCacheIdWebPage(kVZCacheIdWebPage, indexPath.row + 1, rowTitle(indexPath.section, indexPath.row),
-                       false);
+  VZOpenCacheIdWebPage(kPageCacheIdWeb, indexPath.row + 1, rowTitle(indexPath.section, indexPath.row), false);
 }
 
 MyZone_Qs::~MyZone_Qs() {

@@ -1,4 +1,5 @@
 #include "pages/account/settings/settings_rules.h"
+#include "config/page_ids.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,7 +9,7 @@
 namespace {
 
 constexpr int kCommandType[5][4] = {
-    {0, 0, 0, 0}, {-3, -4, -5, 0}, {2022, 4, 10, 0}, {-2, 0, 0, 0}, {0, 0, 0, 0},
+    {0, 0, 0, 0}, {-3, -4, -5, 0}, {kPageFeedback, 4, 10, 0}, {-2, 0, 0, 0}, {0, 0, 0, 0},
 };
 
 constexpr double kRowHeight = 44;
@@ -131,17 +132,17 @@ std::optional<QString> VZSwitchServerRequest(int page, int instance, int row, in
   const char* format = kBankRequest;
   int requestType = 0xa0000;
   switch (page) {
-    case 2602:
+    case kPageTradeLogin:
       id = 1803;
       control = 36609;
       format = kLoginRequest;
       requestType = 0;
       break;
-    case 2621:
+    case kPageBankToSec:
       id = 1826;
       control = 116;
       break;
-    case 2624:
+    case kPageSecToBank:
       id = 1828;
       control = 118;
       break;

@@ -5,6 +5,7 @@
 #include "app/auto_update_proxy.h"
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "config/string_table.h"
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
@@ -266,7 +267,7 @@ void TableSystemConfigView::didSelectRowAtIndexPath(VZTableView* table, const VZ
   const int row = indexPath.row;
   table->deselectRowAtIndexPath(indexPath, false);
   if ((section == 0 && row == 0) || (section == kVZRecommendSection && row == 1)) {
-    QX_UI_Public_Proxy::GogoPageWithId(kVZHotRecommendPage, QString());
+    QX_UI_Public_Proxy::GogoPageWithId(kPageHotRecommend, QString());
     return;
   }
   if (section == 0 && row == 1) {
@@ -276,7 +277,7 @@ void TableSystemConfigView::didSelectRowAtIndexPath(VZTableView* table, const VZ
   }
   // The server choice and the broker about page have no command of their own.
   if (section == 0 && (row == 2 || row == 3)) {
-    QX_UI_Public_Proxy::GogoPageWithId(row == 2 ? kVZServerChoicePage : kVZBrokerAboutPage, QString());
+    QX_UI_Public_Proxy::GogoPageWithId(row == 2 ? kPageServerChoice : kPageBrokerAbout, QString());
     return;
   }
   if (section >= 5 || row >= 4) return;
@@ -284,14 +285,14 @@ void TableSystemConfigView::didSelectRowAtIndexPath(VZTableView* table, const VZ
   if (command == kVZCommandNone) {
     VZTraceAssertion(__FILE__, __LINE__, "settings row without command");
   } else if (command == kVZCommandAboutPage) {
-    QX_UI_Public_Proxy::GogoPageWithId(kVZAboutPage, QString());
+    QX_UI_Public_Proxy::GogoPageWithId(kPageAbout, QString());
   } else if (command > 0) {
-    VZOpenCacheIdWebPage(kVZSystemConfigWebPage, command, rowTitle(section, row), true);
+    VZOpenCacheIdWebPage(kPageSystemConfigWeb, command, rowTitle(section, row), true);
   } else if (command == kVZCommandUpdate) {
     updateSoftware();
   } else if (command == kVZCommandIndicators) {
     QX_UI_Public_Proxy::SetPublicValue(QStringLiteral("MyCueveIndexForm_Set"), QStringLiteral("YES"));
-    QX_UI_Public_Proxy::GogoPageWithId(kVZIndicatorsPage, QString());
+    QX_UI_Public_Proxy::GogoPageWithId(kPageMyIndicators, QString());
   } else {
     reloadTable();
   }

@@ -25,13 +25,6 @@ inline constexpr char kVZClearCacheDone[] = "清除缓存成功";
 inline constexpr char kVZHotRecommendTitle[] = "热门推荐";
 inline constexpr char kVZRecommendViewNib[] = "RecommendView";
 inline constexpr int kVZNoHideSectionTwoString = 10032;
-inline constexpr int kVZHotRecommendPage = 2033;
-inline constexpr int kVZAboutPage = 2031;
-inline constexpr int kVZServerChoicePage = 2034;
-inline constexpr int kVZBrokerAboutPage = 2035;
-inline constexpr int kVZSystemConfigWebPage = 2008;
-inline constexpr int kVZCacheIdWebPage = 2009;
-inline constexpr int kVZIndicatorsPage = 6000;
 
 class RecommendView : public VZView, public IVZNibAwaking {
   Q_OBJECT

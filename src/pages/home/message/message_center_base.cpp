@@ -12,6 +12,7 @@
 #include "app/ui_public_proxy.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/app_paths.h"
 #include "kit/bridges.h"
@@ -530,5 +531,5 @@ void MessageCenterBase::didSelectRowAtIndexPath(VZTableView* table, const VZInde
   QX_Middle_Public_Proxy::SetMsgHadRead(VZMessageReadKey(*message));
   const std::optional<QVariantMap> data = VZMessageTapData(*message);
   table->reloadData();
-  if (data) QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZMessageDetailPage, *data);
+  if (data) QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageMessageDetail, *data);
 }

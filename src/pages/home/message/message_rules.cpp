@@ -6,6 +6,7 @@
 #include <QTimeZone>
 #include <QUrl>
 
+#include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "pages/news/news_list_rules.h"
 
@@ -62,8 +63,8 @@ QVariantMap UrlFirst(const QVariantMap& message) {
 }  // namespace
 
 int VZMessageColumnType(int pageId) {
-  if (pageId < kVZMessageFirstColumnPage || pageId > kVZMessageLastColumnPage) return -1;
-  return pageId - kVZMessageFirstColumnPage;
+  if (pageId < kPageMessageColumn0 || pageId > kPageMessageColumn4) return -1;
+  return pageId - kPageMessageColumn0;
 }
 
 QString VZMessageCursor(const QVariantList& list, bool newest) {

@@ -11,9 +11,6 @@
 
 #include <optional>
 
-inline constexpr int kVZMessageFirstColumnPage = 2721;
-inline constexpr int kVZMessageLastColumnPage = 2725;
-inline constexpr int kVZMessageDetailPage = 2726;
 inline constexpr int kVZMessageKeep = 20;
 inline constexpr char kVZMessageCenterUrlKey[] = "MessageCenter";
 inline constexpr char kVZMessageDetailUrlKey[] = "MessageCenterDetail";

@@ -6,7 +6,6 @@
 
 #include <optional>
 
-inline constexpr int kVZPushNewsPage = 2728;
 inline constexpr char kVZPushNewsClose[] = "关闭";
 inline constexpr char kVZPushNewsRequestDataKey[] = "isRequestNewsData";
 inline constexpr char kVZPushNewsEmptyDocument[] = "document.close();document.open();";

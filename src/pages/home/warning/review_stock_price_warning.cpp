@@ -5,6 +5,7 @@
 
 #include "app/ui_public_proxy.h"
 #include "config/config_manager.h"
+#include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "pages/home/warning/warning_keys.h"
 #include "pages/quote/quote_head.h"
@@ -271,8 +272,8 @@ void ReviewStockPriceWarning::reviewHistoryWarningAction() {
 void ReviewStockPriceWarning::addWarningAction() {
   if (VZWarningUserRegistered()) {
     QX_UI_Public_Proxy::GogoPageWithIdAndParams(
-        kVZWarningSearchPageId, {{QStringLiteral("KeyBoardType"), QStringLiteral("StockWarning")},
-                                 {QStringLiteral("SearchModel"), QStringLiteral("chicang")}});
+        kPageStockSearch, {{QStringLiteral("KeyBoardType"), QStringLiteral("StockWarning")},
+                           {QStringLiteral("SearchModel"), QStringLiteral("chicang")}});
     return;
   }
   showAlert(QStringLiteral("请登录"), QStringLiteral("登录后可以添加预警"), QStringLiteral("取消"),

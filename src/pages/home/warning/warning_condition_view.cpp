@@ -15,6 +15,7 @@
 #include "comm/data_ids.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/vz_trace.h"
 #include "pages/home/warning/warning_keys.h"
@@ -317,11 +318,12 @@ void WarningConditionView::inquiryStockInfo(bool queued) {
   std::u16string units = VZWarningHeadText(getInstanceId(), code).toStdU16String();
   auto* data = reinterpret_cast<unsigned short*>(units.data());
   const int length = static_cast<int>(units.size());
+  // The quote head is asked for under the stock page's id.
   if (queued) {
-    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kVZWarningHeadPageId, getInstanceId(), data, length,
-                                                nullptr, 0);
+    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kPageStockQuote, getInstanceId(), data, length, nullptr,
+                                                0);
   } else {
-    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kVZWarningHeadPageId, getInstanceId(), data, length,
+    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kPageStockQuote, getInstanceId(), data, length,
                                                  nullptr, 0, 1);
   }
 }
@@ -498,7 +500,7 @@ void WarningConditionView::handleAdd() {
         if (_table) _table->reloadData();
         // Not cancelled when the page goes: the list opens all the same.
         QTimer::singleShot(kReviewDelayMs, QCoreApplication::instance(), [] {
-          QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZWarningListPageId, {{kVZWarningStateKey, 1}});
+          QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageWarningList, {{kVZWarningStateKey, 1}});
         });
         break;
       case VZAddOutcome::Login:
@@ -519,7 +521,7 @@ void WarningConditionView::handleAdd() {
 }
 
 void WarningConditionView::gotoReview() {
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZWarningListPageId, {{kVZWarningStateKey, 1}});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageWarningList, {{kVZWarningStateKey, 1}});
 }
 
 void WarningConditionView::clickedButtonAtIndex(VZAlertView* alertView, int buttonIndex) {
@@ -537,12 +539,12 @@ void WarningConditionView::openBinding() {
   QX_Setting_Vars_Proxy::SetVariableValue(kVZUpdatePersonalInfoVar, 0, kSegment);
   // The personal centre opens above this page and its web page takes its place there: back from the
   // binding form shows this page again.
-  VZGoToPageAboveCurPage(2050, QVariantMap());
+  VZGoToPageAboveCurPage(kPagePersonalCentre, QVariantMap());
   const QString url = LocalURLConfig::sharedInstance()
                           ->getLocalURLStringByKey(QString::fromLatin1(kVZBindPhoneUrlKey))
                           .value_or(QString());
   QX_UI_Public_Proxy::SetPublicValue(QString::fromLatin1(kVZMyZoneUrlKey), url);
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(2051, {});
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageMyZone, {});
 }
 
 void WarningConditionView::showTip(const QString& text, int height) {

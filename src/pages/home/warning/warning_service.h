@@ -17,14 +17,9 @@
 class CVZStuffBaseStruct;
 class CVZString16;
 
-constexpr int kVZWarningListPageId = 2105;
-constexpr int kVZWarningAddPageId = 2104;
-constexpr int kVZWarningSearchPageId = 2800;
 constexpr int kVZWarningListRequestId = 1313;
 constexpr int kVZWarningAddRequestId = 1311;
 constexpr int kVZWarningHeadRequestId = 1280;
-// The quote head is asked for under the stock page's id.
-constexpr int kVZWarningHeadPageId = 2205;
 constexpr int kVZWarningTipHeight = 120;
 // Tabs of the list, as the service's "state=" reads them.
 constexpr int kVZWarningStateActive = 1;

@@ -2,6 +2,7 @@
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "platform/notification_center.h"
 #include "platform/strings_table.h"
@@ -171,7 +172,7 @@ void MyCurveIndex::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath
   table->deselectRowAtIndexPath(indexPath, false);
   if (_bEditing) return;
   if (indexPath.section == 0) {
-    QX_UI_Public_Proxy::GogoPageWithId(kMyCurveKLinePage, QString());
+    QX_UI_Public_Proxy::GogoPageWithId(kPageKLineMAParam, QString());
   } else if (indexPath.section == 1) {
     const std::optional<QStringList> shown = Shown();
     if (!shown || indexPath.row >= shown->size()) return;
@@ -183,7 +184,7 @@ void MyCurveIndex::didSelectRowAtIndexPath(VZTableView* table, const VZIndexPath
     const std::optional<QStringList> hidden = Hidden();
     if (!hidden || hidden->isEmpty()) return;
     _bEdited = true;
-    QX_UI_Public_Proxy::GogoPageWithId(kMyCurveAddPage, QString());
+    QX_UI_Public_Proxy::GogoPageWithId(kPageAddIndicator, QString());
   }
 }
 
@@ -259,9 +260,8 @@ void MyCurveIndex::clickCloseBtn() {
   // Opened from a settings table: back to it; the home bar's settings page (2030) shows the same table
   // and stays where it is under the pop-up.
   const int under = QX_UI_Public_Proxy::GetCurPageIdInTabBar();
-  if (QX_UI_Public_Proxy::GetPublicValue(key).toString() == QLatin1String("YES") &&
-      under != kBarSettingsPage) {
-    QX_UI_Public_Proxy::GogoPageWithId(kSystemSettingsPage, QString());
+  if (QX_UI_Public_Proxy::GetPublicValue(key).toString() == QLatin1String("YES") && under != kPageSetting) {
+    QX_UI_Public_Proxy::GogoPageWithId(kPageSystemSettings, QString());
   } else {
     QX_UI_Public_Proxy::ClosePopPages();
   }

@@ -16,11 +16,6 @@
 inline constexpr const char* kMyCurveCellId = "MyCurveCell";
 inline constexpr const char* kMyCurveRequiredMark = "(必选)";
 inline constexpr const char* kMyCurveFromSettingsKey = "MyCueveIndexForm_Set";
-constexpr int kMyCurveKLinePage = 6011;
-constexpr int kMyCurveAddPage = 6001;
-constexpr int kSystemSettingsPage = 2007;
-// The home bar's settings page, the same table as 2007.
-constexpr int kBarSettingsPage = 2030;
 
 class MyCurveIndex : public CompView,
                      public IVZNibAwaking,

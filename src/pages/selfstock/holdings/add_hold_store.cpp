@@ -1,6 +1,7 @@
 #include "pages/selfstock/holdings/add_hold_store.h"
 
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "pages/selfstock/holdings/hold_store_group.h"
 #include "platform/ui/image_plus.h"
@@ -43,10 +44,10 @@ QString VZAddHoldStoreButtonTitle(int way, int wtLogin) {
 }
 
 VZAddHoldStoreTarget VZAddHoldStoreTargetOf(int way, int wtLogin) {
-  if (way == 1) return {kVZPageHoldingsEdit, {{QStringLiteral("ClearData"), QStringLiteral("YES")}}};
-  if (wtLogin == 1) return {kVZPageHoldingsSynced, {{QStringLiteral("NeedSyn"), QStringLiteral("YES")}}};
-  if (wtLogin == -1) return {kVZPageTradeLocked, {}};
-  return {kVZPageTradeLogin, {}};
+  if (way == 1) return {kPageHoldingsEdit, {{QStringLiteral("ClearData"), QStringLiteral("YES")}}};
+  if (wtLogin == 1) return {kPageHoldingsAccount, {{QStringLiteral("NeedSyn"), QStringLiteral("YES")}}};
+  if (wtLogin == -1) return {kPageTradeLocked, {}};
+  return {kPageTradeLogin, {}};
 }
 
 addHoldStore::addHoldStore(QWidget* parent) : CompView(parent) {}

@@ -12,9 +12,6 @@
 #include "ui/comp_view.h"
 #include "ui/segment_ex.h"
 
-constexpr int kVZPageTradeLocked = 2630;
-constexpr int kVZPageTradeLogin = 2602;
-
 // The start button's title for the way and the setting variable "WtLogin".
 QString VZAddHoldStoreButtonTitle(int way, int wtLogin);
 // The page the start button opens and its page data.

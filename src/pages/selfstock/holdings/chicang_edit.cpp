@@ -4,6 +4,7 @@
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
@@ -365,7 +366,7 @@ void TableChicangEdit::willDisappear() {
 
 void TableChicangEdit::add() {
   setKeyboardHidden();
-  QX_UI_Public_Proxy::GogoPageWithId(kVZPageStockSearchHoldings, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageStockSearchHoldings, QString());
 }
 
 void TableChicangEdit::done() {
@@ -379,13 +380,13 @@ void TableChicangEdit::done() {
   switch (result.kind) {
     case VZChicangDone::Delete:
       VZWriteHoldingsRecord(kVZHoldingsKeyDelUserId, user);
-      QX_UI_Public_Proxy::GogoPageWithId(kVZPageHoldingsAdd, QString());
+      QX_UI_Public_Proxy::GogoPageWithId(kPageHoldings, QString());
       return;
     case VZChicangDone::Tip:
       ShowTipOfKey(result.tipKey);
       return;
     case VZChicangDone::Form:
-      QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZPageHoldingsVirtual, {{Key("chicang"), result.form}});
+      QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageHoldingsNoAccount, {{Key("chicang"), result.form}});
       _strUserId.reset();
       return;
   }

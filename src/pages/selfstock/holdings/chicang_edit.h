@@ -25,7 +25,6 @@ constexpr int kVZChicangMountTag = 3;
 constexpr int kVZChicangCostTag = 4;
 constexpr int kVZChicangCashTag = 5;
 constexpr double kVZChicangKeyboardShortening = 165;
-constexpr int kVZPageStockSearchHoldings = 2499;
 inline constexpr const char* kVZChicangEditCellNib = "TableCell_ChicangEdit";
 inline constexpr const char* kVZChicangCashCellNib = "TableCell_chicang";
 inline constexpr const char* kVZChicangColumnsHeader = "名称                持仓       成本价";

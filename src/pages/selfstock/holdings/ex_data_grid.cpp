@@ -7,6 +7,7 @@
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
 #include "comm/trade_field_ids.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "config/string_table.h"
 #include "kit/vz_color.h"
@@ -226,7 +227,7 @@ QString ExQXDataGridComponent::quoteRequestText() {
 }
 
 void ExQXDataGridComponent::requestData(bool wait) {
-  SendText(kVZHoldQuotePageId, getInstanceId(), quoteRequestText(), wait);
+  SendText(kPageHoldingsHelp, getInstanceId(), quoteRequestText(), wait);
 }
 
 void ExQXDataGridComponent::setData(CVZStuffBaseStruct* answer) {

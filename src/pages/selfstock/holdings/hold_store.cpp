@@ -4,6 +4,7 @@
 
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "pages/selfstock/holdings/ex_data_grid.h"
 #include "pages/selfstock/holdings/holdings_money.h"
@@ -135,10 +136,10 @@ void holdStore::requestData(bool wait) {
   auto* data = reinterpret_cast<unsigned short*>(text.data());
   const int length = static_cast<int>(text.size());
   if (wait) {
-    QX_Middle_Public_Proxy::RequestWithWaitMode(kVZHoldingsTradeRequestType, 0, kVZHoldingsTradePageId,
+    QX_Middle_Public_Proxy::RequestWithWaitMode(kVZHoldingsTradeRequestType, 0, kPageTradePositions,
                                                 getInstanceId(), data, length, nullptr, 0);
   } else {
-    QX_Middle_Public_Proxy::RequestWithImmediate(kVZHoldingsTradeRequestType, 0, kVZHoldingsTradePageId,
+    QX_Middle_Public_Proxy::RequestWithImmediate(kVZHoldingsTradeRequestType, 0, kPageTradePositions,
                                                  getInstanceId(), data, length, nullptr, 0, 1);
   }
 }

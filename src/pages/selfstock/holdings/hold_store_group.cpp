@@ -10,6 +10,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "config/node_manager.h"
+#include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
@@ -293,7 +294,7 @@ VZView* holdStoreGroup::getCurFocusView() const {
 }
 
 bool holdStoreGroup::isVirtualPage() const {
-  return _pageId == kVZPageHoldingsVirtual || getPageidWithGj() == kVZPageHoldingsVirtual;
+  return _pageId == kPageHoldingsNoAccount || getPageidWithGj() == kPageHoldingsNoAccount;
 }
 
 ProxyComp* holdStoreGroup::proxy(int type) const {
@@ -583,7 +584,7 @@ void holdStoreGroup::didCompareTo(VZDecimal) {
     const auto it = m_exchange.fields().constFind(HoldStoreGroupKey(key));
     if (it != m_exchange.fields().constEnd()) params.insert(HoldStoreGroupKey(key), *it);
   }
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZPageHoldingsCompare, params);
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageProfitCompare, params);
 }
 
 void holdStoreGroup::update(VZDecimal total, VZDecimal totalGainAndLost, VZDecimal tTodayGainAndLost,
@@ -649,7 +650,7 @@ void holdStoreGroup::deleteAccount() {
     _holdStore->removeTableContent();
     _holdStore->reloadData();
   }
-  QX_UI_Public_Proxy::GogoPageWithId(kVZPageHoldingsAdd, QString());
+  QX_UI_Public_Proxy::GogoPageWithId(kPageHoldings, QString());
 }
 
 void holdStoreGroup::fortuneSet() {
@@ -663,7 +664,7 @@ void holdStoreGroup::fortuneSet() {
             QStringLiteral("usrid=%1&zjzh=%2").arg(currentUserId, HoldStoreGroupKey(kVZHoldingsVirtualZjzh))))
       params.insert(HoldStoreGroupKey("chicang"), text);
   }
-  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kVZPageHoldingsEdit, params);
+  QX_UI_Public_Proxy::GogoPageWithIdAndParams(kPageHoldingsEdit, params);
 }
 
 void holdStoreGroup::gotoHelpPage() {
@@ -673,12 +674,12 @@ void holdStoreGroup::gotoHelpPage() {
 void VZOpenCacheIdPage(int cacheId, const QString& title) {
   QX_UI_Public_Proxy::SetPublicValue(QStringLiteral("SystemConfig_CacheId"), QString::number(cacheId));
   CVZNodeManager* nodes = VZGetNodeManager();
-  if (!nodes || !nodes->GetPageNode(kVZPageCacheIdWeb)) {
+  if (!nodes || !nodes->GetPageNode(kPageHoldingsHelp)) {
     // The cache-id web page is not in the bundle yet.
-    Fun_Vz_Trace_ToFile("holdings: page %d for cache id %d is not built", kVZPageCacheIdWeb, cacheId);
+    Fun_Vz_Trace_ToFile("holdings: page %d for cache id %d is not built", kPageHoldingsHelp, cacheId);
     return;
   }
   QX_UI_Public_Proxy::GogoPageWithIdAndParams(
-      kVZPageCacheIdWeb, {{QStringLiteral("PageTitleKey"), title},
+      kPageHoldingsHelp, {{QStringLiteral("PageTitleKey"), title},
                           {QStringLiteral("bChangeTitleByWebView"), QStringLiteral("0")}});
 }

@@ -32,8 +32,6 @@ constexpr int kVZProxyXCS = 4;
 // Back-office request kinds of the type-4 proxy.
 constexpr int kVZProxyXCSPositions = 0;
 constexpr int kVZProxyXCSAccount = 5;
-constexpr int kVZPageHoldingsEdit = 2253;
-constexpr int kVZPageCacheIdWeb = 2250;
 constexpr int kVZHoldingsSyncAlertTag = 1;
 constexpr int kVZHoldingsDeleteAlertTag = 0;
 

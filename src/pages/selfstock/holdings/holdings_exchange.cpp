@@ -4,6 +4,7 @@
 #include <QXmlStreamReader>
 
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "pages/selfstock/holdings/holdings_records.h"
 
@@ -71,7 +72,7 @@ bool VZHoldingsExchange::showLocalCopy(const QString& user, const QString& zjzh)
 void VZHoldingsExchange::sendRead(const QString& user, const QString& zjzh) {
   showLocalCopy(user, zjzh);
   m_lastReqType = VZHoldingsRequestKind::Read;
-  send(0, kVZHoldingsRelayPageId, VZHoldingsReadText(m_nInstanceId, user, zjzh));
+  send(0, kPageHoldingsAccount, VZHoldingsReadText(m_nInstanceId, user, zjzh));
 }
 
 void VZHoldingsExchange::sendSave() {
@@ -80,12 +81,12 @@ void VZHoldingsExchange::sendSave() {
   VZRemoveHoldingsRecord(kVZHoldingsKeyLocalData);
   VZWriteHoldingsRecord(kVZHoldingsKeyLocalData, escaped);
   m_lastReqType = VZHoldingsRequestKind::Save;
-  send(0, kVZHoldingsRelayPageId, VZHoldingsSaveText(m_nInstanceId, escaped));
+  send(0, kPageHoldingsAccount, VZHoldingsSaveText(m_nInstanceId, escaped));
 }
 
 void VZHoldingsExchange::sendDelete(const QString& user, const QString& zjzh) {
   m_lastReqType = VZHoldingsRequestKind::Delete;
-  send(0, kVZHoldingsRelayPageId, VZHoldingsDeleteText(m_nInstanceId, user, zjzh));
+  send(0, kPageHoldingsAccount, VZHoldingsDeleteText(m_nInstanceId, user, zjzh));
 }
 
 QString VZHoldingsExchange::backOfficeParams(const QString& user, const QString& zjzh) const {
@@ -94,21 +95,20 @@ QString VZHoldingsExchange::backOfficeParams(const QString& user, const QString&
 
 void VZHoldingsExchange::sendBackOfficePositions(const QString& user, const QString& zjzh) {
   showLocalCopy(user, zjzh);
-  send(0, kVZHoldingsRelayPageId,
+  send(0, kPageHoldingsAccount,
        VZHoldingsBackOfficePositionsText(m_nInstanceId, backOfficeParams(user, zjzh)));
 }
 
 void VZHoldingsExchange::sendBackOfficeAccount(const QString& user, const QString& zjzh) {
-  send(0, kVZHoldingsRelayPageId,
-       VZHoldingsBackOfficeAccountText(m_nInstanceId, backOfficeParams(user, zjzh)));
+  send(0, kPageHoldingsAccount, VZHoldingsBackOfficeAccountText(m_nInstanceId, backOfficeParams(user, zjzh)));
 }
 
 void VZHoldingsExchange::sendFundSummary() {
-  send(kVZHoldingsTradeRequestType, kVZHoldingsTradePageId, VZHoldingsFundSummaryText(m_nInstanceId));
+  send(kVZHoldingsTradeRequestType, kPageTradePositions, VZHoldingsFundSummaryText(m_nInstanceId));
 }
 
 void VZHoldingsExchange::sendTradePositions() {
-  send(kVZHoldingsTradeRequestType, kVZHoldingsTradePageId, VZHoldingsTradePositionsText(m_nInstanceId));
+  send(kVZHoldingsTradeRequestType, kPageTradePositions, VZHoldingsTradePositionsText(m_nInstanceId));
 }
 
 void VZHoldingsExchange::handleServiceAnswer(const CVZStuffBaseStruct* answer) {

@@ -22,7 +22,6 @@ constexpr int kVZHoldColCost = 6;
 constexpr int kVZHoldColMount = 7;
 constexpr int kVZHoldColValue = 8;
 constexpr int kVZHoldQuoteRequestId = 1307;
-constexpr int kVZHoldQuotePageId = 2250;
 inline constexpr const char* kVZHoldNoValue = "--";
 
 // Rise red, loss the grid's dark blue.

@@ -3,6 +3,7 @@
 #include "app/public_proxy.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
+#include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/smart_buffer.h"
 #include "kit/vz_string.h"
@@ -72,9 +73,9 @@ VZHoldingsRecords VZReadHoldingsRecords() {
 int VZHoldingsEntryPageId(const VZHoldingsRecords& r) {
   // Empty texts compare equal, as the kit's strings do.
   const auto same = [](const QString& a, const QString& b) { return a.isEmpty() ? b.isEmpty() : a == b; };
-  if (same(r.delUserId, r.passportUserId)) return kVZPageHoldingsAdd;
-  if (!same(r.passportUserId, r.usrid)) return kVZPageHoldingsAdd;
-  if (r.zjzh.isEmpty()) return kVZPageHoldingsAdd;
-  if (r.zjzh == QLatin1String("-1")) return kVZPageHoldingsVirtual;
-  return kVZPageHoldingsSynced;
+  if (same(r.delUserId, r.passportUserId)) return kPageHoldings;
+  if (!same(r.passportUserId, r.usrid)) return kPageHoldings;
+  if (r.zjzh.isEmpty()) return kPageHoldings;
+  if (r.zjzh == QLatin1String("-1")) return kPageHoldingsNoAccount;
+  return kPageHoldingsAccount;
 }

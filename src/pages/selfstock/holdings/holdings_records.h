@@ -13,11 +13,6 @@ inline constexpr const char* kVZHoldingsKeyLastReqTime = "lastreqtime";
 inline constexpr const char* kVZHoldingsKeyLastReqTimeWeb = "lastreqtimeweb";
 inline constexpr const char* kVZHoldingsKeyDelUserId = "del_userid";
 
-constexpr int kVZPageHoldingsAdd = 2252;
-constexpr int kVZPageHoldingsSynced = 2254;
-constexpr int kVZPageHoldingsVirtual = 2266;
-constexpr int kVZPageHoldingsCompare = 2251;
-
 // The current user id (the passport's, as the id convertor holds it); empty without one.
 QString VZHoldingsUserId();
 // "%@_%s": the current user's key of the word.

@@ -9,10 +9,8 @@
 
 // Request ids, page ids and request types of the exchange.
 constexpr int kVZHoldingsRelayRequestId = 1310;
-constexpr int kVZHoldingsRelayPageId = 2254;
 constexpr int kVZHoldingsFundRequestId = 1807;
 constexpr int kVZHoldingsPositionsRequestId = 1808;
-constexpr int kVZHoldingsTradePageId = 2605;
 constexpr int kVZHoldingsTradeRequestType = 0xa0000;
 constexpr int kVZHoldingsLostSessionTextId = 3000;
 constexpr int kVZHoldingsLostSessionStringId = 9153;

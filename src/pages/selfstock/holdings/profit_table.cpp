@@ -6,6 +6,7 @@
 
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
+#include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "pages/selfstock/holdings/holdings_exchange.h"
 #include "pages/selfstock/holdings/holdings_money.h"
@@ -112,10 +113,10 @@ void profitTable::requestData(bool wait) {
   auto* data = reinterpret_cast<unsigned short*>(text.data());
   const int length = static_cast<int>(text.size());
   if (wait) {
-    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kVZHoldingsRelayPageId, getInstanceId(), data, length,
+    QX_Middle_Public_Proxy::RequestWithWaitMode(0, 0, kPageHoldingsAccount, getInstanceId(), data, length,
                                                 nullptr, 0);
   } else {
-    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kVZHoldingsRelayPageId, getInstanceId(), data, length,
+    QX_Middle_Public_Proxy::RequestWithImmediate(0, 0, kPageHoldingsAccount, getInstanceId(), data, length,
                                                  nullptr, 0, 1);
   }
 }
