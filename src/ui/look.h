@@ -27,6 +27,13 @@ inline constexpr QColor kVZHoldingsLossColour(0, 51, 153);
 inline constexpr QColor kVZWarningRiseColour(255, 0, 0);
 inline constexpr QColor kVZWarningFallColour(54, 134, 0);
 
+// The trading lists and the order form: a gain and an upper limit red, a loss and a lower limit blue.
+inline constexpr QColor kVZTradeRiseColour(255, 0, 0);
+inline constexpr QColor kVZTradeFallColour(0, 0, 255);
+// The volume statistics' bars: bought at the ask red, sold at the bid green.
+inline constexpr QColor kVZActiveBuyColour(255, 0, 0);
+inline constexpr QColor kVZActiveSellColour(76, 153, 1);
+
 // The bar at the top of a screen: the tabbers' title bar, the landscape charts' top bar, the pickers' bars.
 inline constexpr int kVZBarHeight = 44;
 

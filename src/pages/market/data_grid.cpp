@@ -43,11 +43,11 @@ const char* const kHoldingTitles[] = {"名称", "盈亏",   "盈亏比例", "涨
 int FirstSortOfPage(int pageId, int current) {
   switch (pageId) {
     case kPageDDESectorGrid:
-      return 34385;
+      return kDataIdDDESectorNetVolume;
     case kPageDDEStockGrid:
-      return 34370;
+      return kDataIdDDENetVolume;
     case kPageDDEInstantGrid:
-      return 3240;
+      return kDataIdInstantVolumeRatio;
     default:
       return current;
   }

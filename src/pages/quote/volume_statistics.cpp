@@ -20,6 +20,7 @@
 #include "platform/strings_table.h"
 #include "platform/ui/scroll_view.h"
 #include "ui/common_process.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -228,8 +229,8 @@ void VolumeStatistics::paintEvent(QPaintEvent* event) {
     const double top = std::max(kTitleFoot, std::min(kStackTop, kTableTop - 2.0 - tall));
     CurveDrawTool::drawText(&p, text, QRectF(x, top, wide, tall), colour, &font, 1);
   };
-  stacked("主动买入", true, QColor(255, 0, 0));
-  stacked("主动卖出", false, QColor(76, 153, 1));
+  stacked("主动买入", true, kVZActiveBuyColour);
+  stacked("主动卖出", false, kVZActiveSellColour);
   const QColor disc = CurveDrawTool::cgcolorWithlong(0x444444);
   p.setRenderHint(QPainter::Antialiasing, true);
   CurveDrawTool::FillEllipse(&p, kPie, disc, disc);

@@ -10,6 +10,7 @@
 #include "platform/notification_center.h"
 #include "trade/kit/trade_list_cell.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/qs_config_loader.h"
 
 namespace {
@@ -139,7 +140,7 @@ VZTableViewCell* KFSJJTable::cellForValues(VZTableView* table, const QStringList
 
 QColor KFSJJTable::tbViewCellColor(int tableType, const QStringList& values) const {
   if (tableType != kKFSJJHoldings || values.isEmpty()) return Qt::black;
-  return VZLeadingNumber(values.last()) >= 0 ? QColor(Qt::red) : QColor(Qt::black);
+  return VZLeadingNumber(values.last()) >= 0 ? kVZTradeRiseColour : QColor(Qt::black);
 }
 
 void KFSJJTable::rowTapped(int r) {

@@ -31,6 +31,7 @@
 #include "trade/kit/trade_text_handler.h"
 #include "trade/kit/wei_tuo_mai_mai_pan.h"
 #include "ui/elided_label.h"
+#include "ui/look.h"
 
 const TradeDirection kTradeDirections[2] = {
     {.protocolId = 1804,
@@ -137,7 +138,7 @@ struct FormAnswer {
   QString able;
   bool ableSet = false;
   QString upper, lower, bondFull, bondInterest;
-  QColor lowerColour = Qt::blue;
+  QColor lowerColour = kVZTradeFallColour;
   QColor fullColour = Qt::black;
   QColor interestColour = Qt::red;
 };
@@ -703,7 +704,7 @@ void TradeAction::fillFromControls(CVZStuffCtrlStruct* ctrl) {
     SetText(_riseStop, ActionU(kUpperLimit));
     SetText(_fallStop, ActionU(kLowerLimit));
     SetText(m_pRiseStopPrice, a.upper);
-    SetColour(m_pRiseStopPrice, Qt::red);
+    SetColour(m_pRiseStopPrice, kVZTradeRiseColour);
     SetText(m_pFallStopPrice, a.lower);
     SetColour(m_pFallStopPrice, a.lowerColour);
     unit = ActionU(kShares);

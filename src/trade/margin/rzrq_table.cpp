@@ -5,6 +5,7 @@
 #include "platform/notification_center.h"
 #include "trade/kit/trade_list_cell.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 #include "ui/qs_config_loader.h"
 
 namespace {
@@ -123,7 +124,7 @@ VZTableViewCell* RZRQTable::cellForValues(VZTableView* table, const QStringList&
 
 QColor RZRQTable::tbViewCellColor(int tableType, const QStringList& values) const {
   if (!IsStockList(tableType) || values.size() < kColouredMinValues) return Qt::black;
-  return VZLeadingNumber(values.at(2)) < 0 ? QColor(Qt::blue) : QColor(Qt::red);
+  return VZLeadingNumber(values.at(2)) < 0 ? kVZTradeFallColour : kVZTradeRiseColour;
 }
 
 QString RZRQTable::slotText(int slot, int r) const {

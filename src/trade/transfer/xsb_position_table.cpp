@@ -9,6 +9,7 @@
 #include "trade/transfer/xsb_trade_action.h"
 #include "ui/elided_label.h"
 #include "ui/frame_work.h"
+#include "ui/look.h"
 
 XSBPositionTableCell::XSBPositionTableCell(QWidget* parent) : VZTableViewCell(parent) {}
 
@@ -75,7 +76,7 @@ QStringList XSBPositionTable::shownValues(const QStringList& values) {
 QColor XSBPositionTable::rowColour(const QStringList& values) {
   const double percent =
       values.size() > kXSBPercentColumn ? VZLeadingNumber(values.at(kXSBPercentColumn)) : 0;
-  return percent < 0 ? QColor(Qt::blue) : QColor(Qt::red);
+  return percent < 0 ? kVZTradeFallColour : kVZTradeRiseColour;
 }
 
 QColor XSBPositionTable::tbViewCellColor(int, const QStringList& values) const {
