@@ -172,7 +172,13 @@ TEST(SelfStockListTest, TheAddRowSlidesAwayThreeSecondsAfterTheListShowsWhilePus
   // vz-sim pushes the list's quotes every half second; the hide waits three seconds and slides for one.
   // A picture within the three seconds would race the hide on a busy machine: only the end is pictured.
   SelfStockListRunSteps(run, std::string(kTapSelfTab) + "wait 5000\nsettle\nshot " + later + "\n");
-  EXPECT_GE(run.sim.RecordLines("send", " page=2201 ").size(), 6u) << "pushes refreshed the rows meanwhile";
+  // The list's rows are instance 10001 of its frame. Pushes carry the frame of the last request, which
+  // becomes 2228 once the self-stock codes are fetched a few seconds after the login; the app takes a
+  // pushed answer by its instance either way. The index bar's frame (9001) uses the same instance.
+  size_t listAnswers = 0;
+  for (const std::string& line : run.sim.RecordLines("send", " instance=10001 "))
+    if (line.find(" page=9001 ") == std::string::npos) ++listAnswers;
+  EXPECT_GE(listAnswers, 6u) << "pushes refreshed the rows meanwhile";
   run.sim.Stop();
   const std::vector<DrawnText> after = DrawnTexts(later);
   EXPECT_FALSE(Drew(after, QStringLiteral("添加自选"))) << "the add row slid out of view";
