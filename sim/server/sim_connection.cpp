@@ -32,6 +32,7 @@
 #include "quote/sim_stock_search.h"
 #include "quote/sim_trade_details.h"
 #include "server/sim_behaviour.h"
+#include "server/sim_code_answer.h"
 #include "server/sim_replies.h"
 #include "server/sim_request.h"
 #include "trade/margin/sim_trade_margin.h"
@@ -380,33 +381,16 @@ std::string SimConnection::CodeAnswer(const SimAnswer& answer, const std::string
                                       bool pushed) const {
   const int minute = FenShiMinutesNow() - 1;
   SimMarket& market = TheSimMarket();
-  switch (answer.payload) {
-    case SimPayload::StockHead:
-      return BuildSimStockHeadAnswer(market, code, minute);
-    case SimPayload::TradeDetails: {
-      // A push brings the minute that just ended; a request the page it asked for.
-      if (pushed) return BuildSimNewTradesAnswer(market, code, minute);
-      auto page = m_tradePages.find(instance);
-      const std::pair<int, int> asked = page == m_tradePages.end() ? std::make_pair(1, 10) : page->second;
-      return BuildSimTradeDetailsAnswer(market, code, minute, asked.first, asked.second);
-    }
-    case SimPayload::TenLevel:
-      return BuildSimTenLevelAnswer(market, code, minute);
-    case SimPayload::OrderQueue:
-      return BuildSimOrderQueueAnswer(market, code, minute);
-    case SimPayload::VolumeStatistics:
-      return BuildSimVolumeStatisticsAnswer(market, code, minute);
-    case SimPayload::IndexHead:
-      return BuildSimIndexHeadAnswer(market, code, minute);
-    case SimPayload::IndexDetail:
-      return BuildSimIndexDetailAnswer(market, code, minute);
-    case SimPayload::StockDetail:
-      return BuildSimStockDetailAnswer(market, code, minute);
-    case SimPayload::OrderBook:
-      return BuildSimOrderBookAnswer(market, code, minute);
-    default:
-      return BuildSimSectorAnswer(market, code, minute);
+  if (answer.payload == SimPayload::TradeDetails) {
+    // A push brings the minute that just ended; a request the page it asked for.
+    if (pushed) return BuildSimNewTradesAnswer(market, code, minute);
+    auto page = m_tradePages.find(instance);
+    const std::pair<int, int> asked = page == m_tradePages.end() ? std::make_pair(1, 10) : page->second;
+    return BuildSimTradeDetailsAnswer(market, code, minute, asked.first, asked.second);
   }
+  if (std::optional<std::string> bytes = BuildSimCodeAnswer(answer.payload, market, code, minute))
+    return *bytes;
+  return BuildSimSectorAnswer(market, code, minute);
 }
 
 int SimConnection::FenShiMinutesNow() const {

@@ -26,6 +26,7 @@
 #include "quote/sim_stock_head.h"
 #include "quote/sim_trade_details.h"
 #include "server/login.h"
+#include "server/sim_code_answer.h"
 #include "server/sim_replies.h"
 #include "server/sim_request.h"
 #include "trade/sim_trade_dispatch.h"
@@ -87,44 +88,30 @@ std::string PolledAnswer(const SimAnswer& answer, const std::string& code, const
                          int minutesAtStart) {
   SimMarket& market = TheSimMarket();
   const int minute = minutesAtStart - 1;
-  const std::string stock = code.empty() ? "600000" : code;
-  const std::string index = code.empty() ? "1A0001" : code;
   switch (answer.payload) {
     case SimPayload::FenShiDay:
       return BuildSimFenShiAnswer(code, 0, minutesAtStart);
     case SimPayload::IndexBar:
       return BuildSimIndexBarAnswer(market, minute);
-    case SimPayload::OrderBook:
-      return BuildSimOrderBookAnswer(market, code, minute);
-    case SimPayload::Sector:
-      return BuildSimSectorAnswer(market, code, minute);
     case SimPayload::TradeDetails:
       return BuildSimTradeDetailsAnswer(market, code, minute, 1, 10);
-    case SimPayload::TenLevel:
-      return BuildSimTenLevelAnswer(market, code, minute);
-    case SimPayload::OrderQueue:
-      return BuildSimOrderQueueAnswer(market, code, minute);
-    case SimPayload::VolumeStatistics:
-      return BuildSimVolumeStatisticsAnswer(market, code, minute);
-    case SimPayload::StockHead:
-      return BuildSimStockHeadAnswer(market, stock, minute);
     case SimPayload::KLine:
       if (SimKLineAsk ask; asked && ParseSimKLineAsk(*asked, ask))
         return BuildSimKLineAnswer(market, ask, minute);
-      break;
-    case SimPayload::IndexHead:
-      return BuildSimIndexHeadAnswer(market, index, minute);
-    case SimPayload::IndexDetail:
-      return BuildSimIndexDetailAnswer(market, index, minute);
+      return answer.bytes;
     case SimPayload::AccountQuery: {
       const std::string* url = asked ? asked->Find("url") : nullptr;
       return BuildSimAccountQueryAnswer(url ? *url : std::string());
     }
-    case SimPayload::StockDetail:
-      return BuildSimStockDetailAnswer(market, stock, minute);
     default:
       break;
   }
+  // A poll without a code asks of the first stock or the composite index.
+  const bool ofIndex = answer.payload == SimPayload::IndexHead || answer.payload == SimPayload::IndexDetail;
+  const bool ofStock = answer.payload == SimPayload::StockHead || answer.payload == SimPayload::StockDetail;
+  const std::string polledCode = !code.empty() ? code : ofIndex ? "1A0001" : ofStock ? "600000" : code;
+  if (std::optional<std::string> bytes = BuildSimCodeAnswer(answer.payload, market, polledCode, minute))
+    return *bytes;
   return answer.bytes;
 }
 

@@ -104,25 +104,28 @@ void GuZhiBaoJia::setData(CVZStuffBaseStruct* answer) {
   if (!answer->IsRealData()) reFreshAddOrDelBtn(isSelfStockCode());
 }
 
+std::vector<std::pair<int, QLabel*>> GuZhiBaoJia::figureLabels() const {
+  return {{kDataIdPrice, stockLastLabel},
+          {kDataIdHigh, highPriceLabel},
+          {kDataIdLow, lowPriceLabel},
+          {kDataIdOpen, openPriceLabel},
+          {kDataIdPriceChange, stockRaiseLabel},
+          {kDataIdRisePercent, stockchangeLabel},
+          {kDataIdVolumeRatio, liangBiLabel},
+          {kMarketValue, MoneyLabel},
+          {kDataIdTurnoverRate, huanShouLabel},
+          {kPe, yingDongLabel},
+          {kDataIdVolume, totalLabel},
+          {kRising, upNumLabel},
+          {kFlat, flatNumLabel},
+          {kFalling, downNumLabel},
+          {kDataIdAmount, volumnLabel}};
+}
+
 void GuZhiBaoJia::fillTexts(CVZStuffTableStruct* table) {
   auto* texts = table->GetBodyText();
-  const std::pair<int, QLabel*> columns[] = {{kDataIdName, stockNameLabel},
-                                             {kDataIdPrice, stockLastLabel},
-                                             {kDataIdHigh, highPriceLabel},
-                                             {kDataIdLow, lowPriceLabel},
-                                             {kDataIdOpen, openPriceLabel},
-                                             {kDataIdPriceChange, stockRaiseLabel},
-                                             {kDataIdRisePercent, stockchangeLabel},
-                                             {kDataIdVolumeRatio, liangBiLabel},
-                                             {kMarketValue, MoneyLabel},
-                                             {kDataIdTurnoverRate, huanShouLabel},
-                                             {kPe, yingDongLabel},
-                                             {kDataIdVolume, totalLabel},
-                                             {kRising, upNumLabel},
-                                             {kFlat, flatNumLabel},
-                                             {kFalling, downNumLabel},
-                                             {kDataIdAmount, volumnLabel}};
-  for (const auto& [dataId, label] : columns) setLabelData(texts->FindObj(dataId), label);
+  setLabelData(texts->FindObj(kDataIdName), stockNameLabel);
+  for (const auto& [dataId, label] : figureLabels()) setLabelData(texts->FindObj(dataId), label);
 }
 
 void GuZhiBaoJia::fillColours(CVZStuffTableStruct* table) {
@@ -130,22 +133,7 @@ void GuZhiBaoJia::fillColours(CVZStuffTableStruct* table) {
   CVZArray<unsigned long>* nameColour = colours->FindObj(kDataIdName);
   setColorData(nameColour, stockNameLabel);
   setColorData(nameColour, stockCodeLabel);
-  const std::pair<int, QLabel*> columns[] = {{kDataIdPrice, stockLastLabel},
-                                             {kDataIdHigh, highPriceLabel},
-                                             {kDataIdLow, lowPriceLabel},
-                                             {kDataIdOpen, openPriceLabel},
-                                             {kDataIdPriceChange, stockRaiseLabel},
-                                             {kDataIdRisePercent, stockchangeLabel},
-                                             {kDataIdVolumeRatio, liangBiLabel},
-                                             {kMarketValue, MoneyLabel},
-                                             {kDataIdTurnoverRate, huanShouLabel},
-                                             {kPe, yingDongLabel},
-                                             {kDataIdVolume, totalLabel},
-                                             {kRising, upNumLabel},
-                                             {kFlat, flatNumLabel},
-                                             {kFalling, downNumLabel},
-                                             {kDataIdAmount, volumnLabel}};
-  for (const auto& [dataId, label] : columns) setColorData(colours->FindObj(dataId), label);
+  for (const auto& [dataId, label] : figureLabels()) setColorData(colours->FindObj(dataId), label);
 }
 
 bool GuZhiBaoJia::isSelfStockCode() const {

@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <utility>
+#include <vector>
+
 #include "pages/quote/quote_head.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/nib.h"
@@ -58,6 +61,8 @@ class GuZhiBaoJia : public QuoteHeadView, public IVZNibAwaking {
 
  private:
   void setCaptions();
+  // The figures' labels by the data id each shows (the name and code are filled apart).
+  std::vector<std::pair<int, QLabel*>> figureLabels() const;
   void fillTexts(CVZStuffTableStruct* table);
   void fillColours(CVZStuffTableStruct* table);
   void showDialog();
