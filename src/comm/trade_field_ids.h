@@ -1,8 +1,8 @@
-// Field ids of the trading answers: the column data ids of the trading tables (positions, orders, deals,
-// flows, funds) and of the holdings grid. A form's control carries the same id where it holds the same
-// field (2102 is the code of a lookup as of a list row). The trading layers, the holdings pages and vz-sim
-// name them from here. An id means what its table makes of it; a name follows the common meaning, its
-// comment the exceptions.
+// Field ids of the trading answers and control ids of the trading requests: the column data ids of the
+// trading tables (positions, orders, deals, flows, funds) and of the holdings grid. A form's control
+// carries the same id where it holds the same field (2102 is the code of a lookup as of a list row). The
+// trading layers, the holdings pages and vz-sim name them from here. An id means what its table makes of
+// it; a name follows the common meaning, its comment the exceptions.
 #pragma once
 
 // Securities and positions.
@@ -73,3 +73,22 @@ inline constexpr int kTradeFieldDueDate = 2278;
 inline constexpr int kTradeFieldSubscribedMoney = 2276;
 inline constexpr int kTradeFieldExpectedUnits = 2277;
 inline constexpr int kTradeFieldDueState = 2130;
+
+// Request controls shared by several forms and lists; a business's own controls follow in its section.
+inline constexpr int kTradeCtrlBuyAmount = 36615;
+inline constexpr int kTradeCtrlSellAmount = 36621;
+inline constexpr int kTradeCtrlOrderConfirmFlag = 36641;  // 1 with the buy page's order confirm
+inline constexpr int kTradeCtrlStrategy = 36647;  // an order's market strategy; a grid refresh's list kind
+inline constexpr int kTradeCtrlFirstRow = 36694;  // a data-grid page's first row, from 0
+inline constexpr int kTradeCtrlRowCount = 36695;  // a data-grid page's rows
+// 1 in grid refreshes; a multi-bank move's account out.
+inline constexpr int kTradeCtrlRefreshFlag = 36720;
+inline constexpr int kTradeCtrlStartDate = 36633;
+inline constexpr int kTradeCtrlEndDate = 36634;
+inline constexpr int kTradeCtrlBranch = 36609;        // the login page's branch row
+inline constexpr int kTradeCtrlFundCode = 36676;      // a fund request's code
+inline constexpr int kTradeCtrlFundCompany = 36685;   // the fund list's company filter
+inline constexpr int kTradeCtrlBankFirstRow = 36722;  // the multi-bank lists' first row
+inline constexpr int kTradeCtrlBankRowCount = 36723;
+inline constexpr int kTradeCtrlBankInRow = 116;   // the chosen bank row, bank to securities
+inline constexpr int kTradeCtrlBankOutRow = 118;  // and securities to bank
