@@ -80,8 +80,9 @@ std::string MarketListsBuild(const std::vector<MarketListsRow>& rows, const std:
       std::string text;
       for (const auto& cell : row.cells)
         if (cell.first == columns[c]) text = cell.second;
-      const bool plain = columns[c] == kDataIdName || columns[c] == kDataIdCode || columns[c] == 59 ||
-                         columns[c] == 73 || columns[c] == 34563;
+      const bool plain = columns[c] == kDataIdName || columns[c] == kDataIdCode ||
+                         columns[c] == kDataIdForeignName || columns[c] == kDataIdExchangeGroup ||
+                         columns[c] == kDataIdFundName;
       b.AddTextCell(fields[c], U16(text), plain ? kWhitePageBlack : row.colour);
     }
   }
@@ -395,7 +396,7 @@ std::string InstrumentList(SimMarket& market, const std::vector<Instrument>& lis
     const double change = last - pre;
     MarketListsRow row;
     row.colour = SimSignColour(change);
-    if (i.group) row.cells.push_back({73, i.group});
+    if (i.group) row.cells.push_back({kDataIdExchangeGroup, i.group});
     row.cells.push_back({ids.name, i.name});
     row.cells.push_back({kDataIdCode, i.code});
     row.cells.push_back({ids.last, Decimals(last, i.decimals)});
@@ -404,7 +405,7 @@ std::string InstrumentList(SimMarket& market, const std::vector<Instrument>& lis
     rows.push_back(row);
   }
   std::vector<int> columns;
-  if (!list.empty() && list.front().group) columns.push_back(73);
+  if (!list.empty() && list.front().group) columns.push_back(kDataIdExchangeGroup);
   columns.insert(columns.end(), {ids.name, kDataIdCode, ids.last, ids.rise, ids.change});
   return MarketListsBuild(rows, columns, request, defaultRows);
 }
@@ -434,23 +435,27 @@ std::string BuildSimMarketListAnswer(SimMarket& market, long requestId, const Re
     case kSimWaveSelectionRequest:
       return WaveSelection(market, request, minute);
     case kSimOpenFundRequest:
-      return InstrumentList(market, Funds(), {34563, 34564, 34568, 34567}, request, minute, 40);
+      return InstrumentList(market, Funds(),
+                            {kDataIdFundName, kDataIdFundNetValue, kDataIdFundRise, kDataIdFundChange},
+                            request, minute, 40);
     case kSimCountryFuturesRequest:
-      return InstrumentList(market, CountryFutures(), {kDataIdName, kDataIdPrice, 34822, 34823}, request,
+      return InstrumentList(market, CountryFutures(),
+                            {kDataIdName, kDataIdPrice, kDataIdFuturesRise, kDataIdFuturesChange}, request,
                             minute, 40);
     case kSimForexRequest:
-      return InstrumentList(market, Forex(), {kDataIdName, kDataIdPrice, kDataIdRise, 34820}, request, minute,
-                            40);
+      return InstrumentList(market, Forex(), {kDataIdName, kDataIdPrice, kDataIdRise, kDataIdOuterChange},
+                            request, minute, 40);
     case kSimHKStockRequest:
       return InstrumentList(market, HKStocks(),
                             {kDataIdName, kDataIdPrice, kDataIdSectorRise, kDataIdHKChange}, request, minute,
                             40);
     case kSimUSAStockRequest:
-      return InstrumentList(market, USStocks(), {kDataIdName, kDataIdPrice, kDataIdRise, 34820}, request,
-                            minute, 40);
+      return InstrumentList(market, USStocks(), {kDataIdName, kDataIdPrice, kDataIdRise, kDataIdOuterChange},
+                            request, minute, 40);
     case kSimForeignFuturesRequest:
-      return InstrumentList(market, ForeignFutures(), {59, kDataIdPrice, kDataIdRise, 34820}, request, minute,
-                            15);
+      return InstrumentList(market, ForeignFutures(),
+                            {kDataIdForeignName, kDataIdPrice, kDataIdRise, kDataIdOuterChange}, request,
+                            minute, 15);
     default:
       return std::string();
   }

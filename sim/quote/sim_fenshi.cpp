@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "comm/data_ids.h"
 #include "market/sim_market.h"
 #include "server/sim_texts.h"
 #include "wire_encode/fenshi_answer.h"
@@ -29,12 +30,9 @@ void SetLastTrade(const std::vector<SimMinute>& path, int end, VZFenShiAnswer& a
   a.nNewVolumeColour = move > 0 ? kDarkPageRed : (move < 0 ? kDarkPageGreen : kDarkPageWhite);
 }
 
-// The chart's columns of its second-request panes.
-constexpr uint16_t kNetVolumeColumn = 33007, kBigAmountColumn = 33015, kBbdColumn = 32991;
-
 uint16_t TechColumn(const std::string& code, const std::string& tech) {
-  if (tech == "DDE") return kBigAmountColumn;
-  return code == "1A0001" || code == "399001" ? kBbdColumn : kNetVolumeColumn;
+  if (tech == "DDE") return kDataIdMinuteBigAmount;
+  return code == "1A0001" || code == "399001" ? kDataIdMinuteBbd : kDataIdMinuteNetVolume;
 }
 
 VZFenShiAnswer DayAnswer(SimMarket& market, const std::string& code, int first, int end) {

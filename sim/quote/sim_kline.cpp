@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "comm/data_ids.h"
 #include "market/sim_market.h"
 #include "server/sim_request.h"
 #include "wire_encode/fenshi_answer.h"
@@ -23,13 +24,7 @@ constexpr int kFuquanExRights = 67;
 constexpr int kMinutesOfPeriod[] = {1, 5, 15, 30, 60};
 
 // Indicator columns by request key (the two market indexes carry BBD; "BBD" on a stock is the net volume).
-constexpr uint16_t kBbdColumns[] = {32969, 32975, 32970, 32976};
-constexpr uint16_t kKlineNetVolume = 34380;
-constexpr uint16_t kBigAmount = 33009;
-constexpr uint16_t kZlmmColumns[] = {34381, 34382, 34383, 34384};
-constexpr uint16_t kSar = 34354;
-constexpr uint16_t kBarometer = 33011;
-constexpr uint16_t kWaveSignal = 33012;
+constexpr uint16_t kBbdColumns[] = {kDataIdBbdBuyA, kDataIdBbdBuyB, kDataIdBbdSellA, kDataIdBbdSellB};
 
 int KlineYmd(const QDate& d) {
   return d.year() * 10000 + d.month() * 100 + d.day();
@@ -216,13 +211,13 @@ std::vector<VZKLineBar> Window(const std::vector<VZKLineBar>& bars, const SimKLi
 std::vector<uint16_t> TechColumns(const std::string& tech, const std::string& code) {
   if (tech == "BBD") {
     if (code == "1A0001" || code == "399001") return {std::begin(kBbdColumns), std::end(kBbdColumns)};
-    return {kKlineNetVolume};
+    return {kDataIdBigOrderNetVolume};
   }
-  if (tech == "DDJE") return {kBigAmount};
-  if (tech == "ZLMM") return {std::begin(kZlmmColumns), std::end(kZlmmColumns)};
-  if (tech == "SAR") return {kSar};
-  if (tech == "QKX") return {kBarometer};
-  if (tech == "TJ") return {kWaveSignal};
+  if (tech == "DDJE") return {kDataIdBigOrderAmount};
+  if (tech == "ZLMM") return {std::begin(kDataIdZlmm), std::end(kDataIdZlmm)};
+  if (tech == "SAR") return {kDataIdServerSar};
+  if (tech == "QKX") return {kDataIdBarometer};
+  if (tech == "TJ") return {kDataIdWaveSignal};
   return {};
 }
 
@@ -232,13 +227,13 @@ void FillTech(VZKLineBar& bar, const std::vector<uint16_t>& columns, size_t inde
   for (size_t k = 0; k < columns.size(); ++k) {
     double v = 0;
     switch (columns[k]) {
-      case kSar:
+      case kDataIdServerSar:
         v = move >= 0 ? bar.dLow * 0.98 : bar.dHigh * 1.02;
         break;
-      case kBarometer:
+      case kDataIdBarometer:
         v = 50 + 40 * std::sin(static_cast<double>(index) / 7.0);
         break;
-      case kWaveSignal:
+      case kDataIdWaveSignal:
         v = 100 * std::sin(static_cast<double>(index) / 5.0);
         break;
       default:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comm/answer_format.h"
+#include "comm/data_ids.h"
 #include "market/sim_market.h"
 #include "server/sim_hash.h"
 #include "server/sim_texts.h"
@@ -81,9 +82,9 @@ std::string TradesAnswer(SimMarket& market, const std::string& code, long long f
                          long long total) {
   const SimSecurity& security = market.Security(code);
   CVZTableFileBuilder b(1, 0);
-  const int time = b.AddField(kFieldTypeText | 1, 16);
-  const int price = b.AddField(kFieldTypeText | 10, 16);
-  const int volume = b.AddField(kFieldTypeText | 49, 16);
+  const int time = b.AddField(kFieldTypeText | kDataIdTime, 16);
+  const int price = b.AddField(kFieldTypeText | kDataIdPrice, 16);
+  const int volume = b.AddField(kFieldTypeText | kDataIdCurrentHand, 16);
   b.AddHeadString(kDataIdCode, U16(code));
   b.AddHeadInt(kDataIdTotalRows, static_cast<int32_t>(total));
   b.SetRecordCount(static_cast<uint32_t>(std::max<long long>(0, to - from)));
@@ -163,12 +164,12 @@ std::string BuildSimOrderQueueAnswer(SimMarket& market, const std::string& code,
   const SimSecurity& security = market.Security(code);
   const SimBook book = market.BookAt(security, minute, 1);
   CVZTableFileBuilder b(1, 0);
-  const int time = b.AddField(kFieldTypeText | 1, 16);
-  const int price = b.AddField(kFieldTypeText | 10, 16);
-  const int count = b.AddField(kFieldTypeText | 34103, 16);
-  const int record = b.AddField(kFieldTypeText | 34104, 12);
-  const int volume = b.AddField(kFieldTypeText | 34105, 16);
-  const int attribute = b.AddField(kFieldTypeText | 34106, 12);
+  const int time = b.AddField(kFieldTypeText | kDataIdTime, 16);
+  const int price = b.AddField(kFieldTypeText | kDataIdPrice, 16);
+  const int count = b.AddField(kFieldTypeText | kDataIdQueueVolume, 16);
+  const int record = b.AddField(kFieldTypeText | kDataIdQueueOrders, 12);
+  const int volume = b.AddField(kFieldTypeText | kDataIdQueueOrderVolume, 16);
+  const int attribute = b.AddField(kFieldTypeText | kDataIdQueueAttributes, 12);
   b.AddHeadString(kDataIdCode, U16(code));
   struct Order {
     double price;

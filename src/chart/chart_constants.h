@@ -49,19 +49,19 @@ constexpr unsigned short kLow = kDataIdLow;
 constexpr unsigned short kClose = kDataIdClose;
 constexpr unsigned short kVolume = kDataIdVolume;
 constexpr unsigned short kShareCapital = kDataIdCirculatingShares;
-constexpr unsigned short kBarometer = 33011;
-constexpr unsigned short kWaveSignal = 33012;
-constexpr unsigned short kLargeOrderAmount = 33009;
-constexpr unsigned short kLargeOrderNetVolume = 34380;
-constexpr unsigned short kBbdBuyA = 32969;
-constexpr unsigned short kBbdBuyB = 32975;
-constexpr unsigned short kBbdSellA = 32970;
-constexpr unsigned short kBbdSellB = 32976;
-constexpr unsigned short kZlmm1 = 34381;
-constexpr unsigned short kZlmm2 = 34382;
-constexpr unsigned short kZlmm3 = 34383;
-constexpr unsigned short kZlmm4 = 34384;
-constexpr unsigned short kServerSar = 34354;
+constexpr unsigned short kBarometer = kDataIdBarometer;
+constexpr unsigned short kWaveSignal = kDataIdWaveSignal;
+constexpr unsigned short kLargeOrderAmount = kDataIdBigOrderAmount;
+constexpr unsigned short kLargeOrderNetVolume = kDataIdBigOrderNetVolume;
+constexpr unsigned short kBbdBuyA = kDataIdBbdBuyA;
+constexpr unsigned short kBbdBuyB = kDataIdBbdBuyB;
+constexpr unsigned short kBbdSellA = kDataIdBbdSellA;
+constexpr unsigned short kBbdSellB = kDataIdBbdSellB;
+constexpr unsigned short kZlmm1 = kDataIdZlmm[0];
+constexpr unsigned short kZlmm2 = kDataIdZlmm[1];
+constexpr unsigned short kZlmm3 = kDataIdZlmm[2];
+constexpr unsigned short kZlmm4 = kDataIdZlmm[3];
+constexpr unsigned short kServerSar = kDataIdServerSar;
 }  // namespace chartdata
 
 // Chart colours, laid out 0xAABBGGRR (red in the low byte).

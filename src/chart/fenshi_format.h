@@ -22,22 +22,22 @@ inline constexpr const char* kOnceCurDataId = "RequestCurdataid";
 // Answer columns: x-data (set 0, one value per answer) and data (set 1, one value per minute).
 constexpr unsigned short kXCode = kDataIdCode;
 constexpr unsigned short kXPreClose = kDataIdPreClose;
-constexpr unsigned short kXFiveDayVolume = 45;
-constexpr unsigned short kXNewVolume = 49;
-constexpr unsigned short kXNewVolumeColour = 33023;
-constexpr unsigned short kXSessions = 32770;
-constexpr unsigned short kXDataId = 32772;
-constexpr unsigned short kXTradeTime = 34320;
+constexpr unsigned short kXFiveDayVolume = kDataIdFiveDayVolume;
+constexpr unsigned short kXNewVolume = kDataIdCurrentHand;
+constexpr unsigned short kXNewVolumeColour = kDataIdNewVolumeColour;
+constexpr unsigned short kXSessions = kDataIdSessions;
+constexpr unsigned short kXDataId = kDataIdCurData;
+constexpr unsigned short kXTradeTime = kDataIdTradeTime;
 constexpr unsigned short kXTechName = kDataIdTechName;
 constexpr unsigned short kTime = kDataIdTime;
 constexpr unsigned short kPrice = kDataIdPrice;
 constexpr unsigned short kVolume = kDataIdVolume;
 constexpr unsigned short kAmount = kDataIdAmount;
-constexpr unsigned short kLead = 40;
-constexpr unsigned short kTrend = 41;
-constexpr unsigned short kNetVolume = 33007;
-constexpr unsigned short kBigAmount = 33015;
-constexpr unsigned short kBbd = 32991;
+constexpr unsigned short kLead = kDataIdLead;
+constexpr unsigned short kTrend = kDataIdTrend;
+constexpr unsigned short kNetVolume = kDataIdMinuteNetVolume;
+constexpr unsigned short kBigAmount = kDataIdMinuteBigAmount;
+constexpr unsigned short kBbd = kDataIdMinuteBbd;
 
 // The same-day test: days counted from 2011-01-01 00:00 in UTC+8.
 constexpr long kDayZero = 1293811200L;

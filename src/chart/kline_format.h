@@ -20,11 +20,11 @@ constexpr unsigned short kXName = kDataIdName;
 constexpr unsigned short kXPeriod = kDataIdPeriod;
 constexpr unsigned short kXDecimals = kDataIdPriceDecimals;
 constexpr unsigned short kXTechName = kDataIdTechName;
-constexpr unsigned short kXNoVolume = 33541;
-constexpr unsigned short kBbd = 32975;
-constexpr unsigned short kDdjl = 34380;
-constexpr unsigned short kDdje = 33009;
-constexpr unsigned short kZlmm = 34381;
+constexpr unsigned short kXNoVolume = kDataIdNoVolume;
+constexpr unsigned short kBbd = kDataIdBbdBuyB;
+constexpr unsigned short kDdjl = kDataIdBigOrderNetVolume;
+constexpr unsigned short kDdje = kDataIdBigOrderAmount;
+constexpr unsigned short kZlmm = kDataIdZlmm[0];
 
 // Periods: 1, 5, 15, 30, 60 minutes, day, week, month.
 constexpr int kPeriodCount = 8;

@@ -4,13 +4,14 @@
 #pragma once
 
 #include "comm/curve_data.h"
+#include "comm/data_ids.h"
 
 // ChangeCFQ modes.
 constexpr unsigned long kCFQAdjust = 273;
 constexpr unsigned long kCFQRestore = 272;
 
 // The data id of the bar time in time-sharing and K-line answers.
-constexpr unsigned short kCurveBarTimeId = 1;
+constexpr unsigned short kCurveBarTimeId = kDataIdTime;
 
 class CVZCurveDataTool {
  public:

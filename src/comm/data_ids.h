@@ -44,6 +44,23 @@ constexpr uint16_t kDataIdTechName = 33282;
 constexpr uint16_t kDataIdCirculatingShares = 407;
 constexpr uint16_t kDataIdPriceDecimals = 32773;  // x-data of K-line answers
 
+// A security's detail fields (the stock and index detail quotes) beyond the quote head's.
+constexpr uint16_t kDataIdOuterVolume = 14;  // 外盘
+constexpr uint16_t kDataIdInnerVolume = 15;  // 内盘
+constexpr uint16_t kDataIdBidVolume = 22;    // 委买: the volume waiting to buy
+constexpr uint16_t kDataIdAskVolume = 23;    // 委卖
+constexpr uint16_t kDataIdFlatCount = 37;    // an index's members: flat, rising, falling
+constexpr uint16_t kDataIdRisingCount = 38;
+constexpr uint16_t kDataIdFallingCount = 39;
+constexpr uint16_t kDataIdOrderRatio = 53;       // 委比
+constexpr uint16_t kDataIdAveragePrice = 54;     // 均价
+constexpr uint16_t kDataIdLimitUp = 69;          // 涨停
+constexpr uint16_t kDataIdLimitDown = 70;        // 跌停
+constexpr uint16_t kDataIdIndexFloatValue = 90;  // an index's floating market value
+constexpr uint16_t kDataIdIndexTotalValue = 92;
+constexpr uint16_t kDataIdTotalShares = 402;
+constexpr uint16_t kDataIdIndexPE = 661;  // an index's dynamic price-earnings ratio
+
 // Quote list and ranking fields.
 constexpr uint16_t kDataIdRiseSpeed = 48;          // 涨速
 constexpr uint16_t kDataIdCurrentHand = 49;        // 现手: the last deal's volume
@@ -72,6 +89,56 @@ constexpr uint16_t kDataIdMove5Minutes = 3244;
 constexpr uint16_t kDataIdPeriodRise[] = {35292, 35273, 35283, 35277, 35295, 35281};
 constexpr uint16_t kDataIdPeriodTurnover[] = {35274, 35284, 35294, 35288, 35278, 35285};
 constexpr uint16_t kDataIdPeriodOther[] = {35280, 35282, 35276, 35275, 35289};
+
+// The minute chart's answer: x-data (one value an answer) and its data columns beyond price and volume.
+constexpr uint16_t kDataIdLead = 40;                // the lead line (领先)
+constexpr uint16_t kDataIdTrend = 41;               // the average price line
+constexpr uint16_t kDataIdFiveDayVolume = 45;       // x-data: the five-day volume, for the volume ratio
+constexpr uint16_t kDataIdNewVolumeColour = 33023;  // x-data: the colour of the last deal's volume (49)
+constexpr uint16_t kDataIdSessions = 32770;         // x-data: the trading sessions
+constexpr uint16_t kDataIdCurData = 32772;          // x-data: the data id the next request names
+constexpr uint16_t kDataIdTradeTime = 34320;        // x-data: the time of the last deal
+constexpr uint16_t kDataIdMinuteNetVolume = 33007;  // the minute chart's big-order net volume
+constexpr uint16_t kDataIdMinuteBigAmount = 33015;  // the minute chart's big-order amount (DDE)
+constexpr uint16_t kDataIdMinuteBbd = 32991;
+
+// The K-line answer: its x-data and the indicator columns the server computes.
+constexpr uint16_t kDataIdNoVolume = 33541;  // x-data: the security has no volume (an index of indexes)
+constexpr uint16_t kDataIdExRightsBlock = 0x8100;
+constexpr uint16_t kDataIdBarometer = 33011;
+constexpr uint16_t kDataIdWaveSignal = 33012;
+constexpr uint16_t kDataIdBigOrderAmount = 33009;     // DDJE
+constexpr uint16_t kDataIdBigOrderNetVolume = 34380;  // DDJL, and a stock's "BBD"
+constexpr uint16_t kDataIdBbdBuyA = 32969;
+constexpr uint16_t kDataIdBbdBuyB = 32975;  // also the K-line's BBD line
+constexpr uint16_t kDataIdBbdSellA = 32970;
+constexpr uint16_t kDataIdBbdSellB = 32976;
+constexpr uint16_t kDataIdZlmm[] = {34381, 34382, 34383, 34384};  // the four ZLMM lines
+constexpr uint16_t kDataIdServerSar = 34354;
+
+// The other markets' lists (funds, futures, forex, US stocks) and the foreign futures' groups.
+constexpr uint16_t kDataIdForeignName = 59;    // a foreign future's name (shown as 55)
+constexpr uint16_t kDataIdExchangeGroup = 73;  // a foreign future's exchange
+constexpr uint16_t kDataIdFundName = 34563;
+constexpr uint16_t kDataIdFundNetValue = 34564;
+constexpr uint16_t kDataIdFundChange = 34567;
+constexpr uint16_t kDataIdFundRise = 34568;
+constexpr uint16_t kDataIdOuterChange = 34820;  // forex, US stocks, foreign futures: the price change
+constexpr uint16_t kDataIdFuturesRise = 34822;
+constexpr uint16_t kDataIdFuturesChange = 34823;
+
+// The order queue of a price level (买卖队列).
+constexpr uint16_t kDataIdQueueVolume = 34103;  // the side's queue volume, on its last row
+constexpr uint16_t kDataIdQueueOrders = 34104;  // the side's order count, on its last row
+constexpr uint16_t kDataIdQueueOrderVolume = 34105;
+constexpr uint16_t kDataIdQueueAttributes = 34106;
+
+// The stock list update: its cell columns and its extra integers.
+constexpr int kDataIdListPinyin = 34064;
+constexpr int kDataIdListOperation = 34065;  // "+" insert, "-" delete, anything else: skipped
+constexpr int kDataIdListMarket = 2;
+constexpr int kDataIdListVersion = 34066;
+constexpr int kDataIdListMarketOf = 34067;
 
 // Answer-level integers of tables.
 constexpr int kDataIdTotalRows = 34056;

@@ -2,18 +2,11 @@
 
 #include "comm/answer_format.h"
 #include "comm/curve_data.h"
+#include "comm/data_ids.h"
 #include "wire_encode/answer_builder.h"
 
 namespace {
 
-constexpr uint16_t kFiveDayVolume = 45;
-constexpr uint16_t kSessions = 32770;
-constexpr uint16_t kDataId = 32772;
-constexpr uint16_t kNewVolume = 49;
-constexpr uint16_t kNewVolumeColour = 33023;
-constexpr uint16_t kTradeTime = 34320;
-constexpr uint16_t kLead = 40;
-constexpr uint16_t kTrend = 41;
 constexpr double kDecimalYearBase = 1990;
 
 }  // namespace
@@ -30,20 +23,20 @@ std::vector<uint8_t> VZBuildFenShiAnswer(const VZFenShiAnswer& a) {
   const int price = b.AddField(kFieldTypeJWLONG | kDataIdPrice, 4);
   const int volume = b.AddField(kFieldTypeJWLONG | kDataIdVolume, 4);
   const int amount = b.AddField(kFieldTypeJWLONG | kDataIdAmount, 4);
-  const int lead = a.bIndex ? b.AddField(kFieldTypeJWLONG | kLead, 4) : -1;
-  const int trend = a.bIndex ? b.AddField(kFieldTypeJWLONG | kTrend, 4) : -1;
+  const int lead = a.bIndex ? b.AddField(kFieldTypeJWLONG | kDataIdLead, 4) : -1;
+  const int trend = a.bIndex ? b.AddField(kFieldTypeJWLONG | kDataIdTrend, 4) : -1;
   const bool second = !a.techName.empty();
   const int tech = second ? b.AddField(static_cast<uint16_t>(kFieldTypeJWLONG | a.nTechId), 4) : -1;
   b.AddHeadString(kDataIdCode, a.code);
   b.AddHeadJWLONG(kDataIdPreClose, VZJWLONGFromValue(a.dPreClose, 3));
-  b.AddHeadJWLONG(kFiveDayVolume, VZJWLONGFromValue(a.dFiveDayVolume, 0));
-  if (!a.sessions.empty()) b.AddHeadArray(kSessions, a.sessions);
-  b.AddHeadInt(kDataId, a.nDataId);
-  if (a.nTradeTime) b.AddHeadArray(kTradeTime, {a.nTradeTime});
+  b.AddHeadJWLONG(kDataIdFiveDayVolume, VZJWLONGFromValue(a.dFiveDayVolume, 0));
+  if (!a.sessions.empty()) b.AddHeadArray(kDataIdSessions, a.sessions);
+  b.AddHeadInt(kDataIdCurData, a.nDataId);
+  if (a.nTradeTime) b.AddHeadArray(kDataIdTradeTime, {a.nTradeTime});
   if (second) b.AddHeadString(kDataIdTechName, a.techName);
   if (a.nNewVolume) {
-    b.AddHeadInt(kNewVolume, a.nNewVolume);
-    b.AddHeadInt(kNewVolumeColour, a.nNewVolumeColour);
+    b.AddHeadInt(kDataIdCurrentHand, a.nNewVolume);
+    b.AddHeadInt(kDataIdNewVolumeColour, a.nNewVolumeColour);
   }
   b.SetRecordCount(static_cast<uint32_t>(a.minutes.size()));
   b.SetFirstIndex(a.nFirstIndex);

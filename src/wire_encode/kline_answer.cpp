@@ -1,11 +1,10 @@
 #include "wire_encode/kline_answer.h"
 
 #include "comm/answer_format.h"
+#include "comm/data_ids.h"
 
 namespace {
 
-constexpr uint16_t kNoVolume = 33541;
-constexpr uint16_t kExRightsBlock = 0x8100;
 constexpr int kTechDecimals = 2;
 
 }  // namespace
@@ -32,8 +31,8 @@ std::vector<uint8_t> VZBuildKLineAnswer(const VZKLineAnswer& a) {
   if (!a.name.empty()) b.AddHeadString(kDataIdName, a.name);
   b.AddHeadInt(kDataIdPeriod, a.nPeriod);
   b.AddHeadInt(kDataIdPriceDecimals, a.nDecimals);
-  if (a.bNoVolume) b.AddHeadInt(kNoVolume, 1);
-  if (!a.exRights.aDates.empty()) b.AddExRightsBlock(kExRightsBlock, a.exRights);
+  if (a.bNoVolume) b.AddHeadInt(kDataIdNoVolume, 1);
+  if (!a.exRights.aDates.empty()) b.AddExRightsBlock(kDataIdExRightsBlock, a.exRights);
   if (!a.techName.empty()) b.AddHeadString(kDataIdTechName, a.techName);
 
   b.SetRecordCount(static_cast<uint32_t>(a.bars.size()));

@@ -15,7 +15,7 @@ constexpr int kForeignFuturesRows = 15;
 QStringList GroupNames(CVZStuffTableStruct* table) {
   QStringList names;
   auto* texts = table->GetBodyText();
-  const CVZArrayPtr<CVZString16>* column = texts ? texts->FindObj(kVZForeignFuturesGroupId) : nullptr;
+  const CVZArrayPtr<CVZString16>* column = texts ? texts->FindObj(kDataIdExchangeGroup) : nullptr;
   if (!column) return names;
   for (int i = 0; i < column->GetSize(); ++i) {
     const CVZString16* cell = column->GetAt(i);

@@ -10,8 +10,6 @@
 #include "comm/data_ids.h"
 #include "pages/market/table_quote_lists.h"
 
-constexpr int kVZForeignFuturesGroupId = 73;
-
 // The sections of a column of group names: names in order of first appearance, their row counts, and the
 // row indexes ordered section by section.
 struct VZRowSections {
@@ -28,7 +26,9 @@ class TableForeignFutures : public TableMarketList {
 
   int requestId() const override { return 1306; }
   QString commandLine() const override { return QStringLiteral("reqctrl=3702"); }
-  QList<VZColumnMove> columnMoves() const override { return {{59, kDataIdName}, {34820, kDataIdChange}}; }
+  QList<VZColumnMove> columnMoves() const override {
+    return {{kDataIdForeignName, kDataIdName}, {kDataIdOuterChange, kDataIdChange}};
+  }
   void requestData(bool queued) override;
   void setData(CVZStuffBaseStruct* answer) override;
   // The table keeps its layout frame, also while a pull runs.

@@ -10,9 +10,6 @@ namespace {
 constexpr int kWaveRequestId = 1291;
 constexpr int kWaveRows = 20;
 constexpr const char* kWaveCommand = "cmd=reqtype=cs_wlh_query_func&cf_id=3";
-// The fund's net values moved to the latest price, and the other fund columns.
-constexpr int kFundName = 34563, kFundNetValue = 34564, kFundRise = 34568, kFundChange = 34567;
-constexpr int kUSAChange = 34820;
 
 QString Crlf() {
   return QStringLiteral("\r\n");
@@ -91,10 +88,10 @@ void TableOpenFund::onFinishInflate() {
 }
 
 QList<VZColumnMove> TableOpenFund::columnMoves() const {
-  return {{kFundName, kDataIdName},
-          {kFundNetValue, kDataIdPrice},
-          {kFundRise, kDataIdRise},
-          {kFundChange, kDataIdChange}};
+  return {{kDataIdFundName, kDataIdName},
+          {kDataIdFundNetValue, kDataIdPrice},
+          {kDataIdFundRise, kDataIdRise},
+          {kDataIdFundChange, kDataIdChange}};
 }
 
 void TableOpenFund::adaptAnswer(CVZStuffTableStruct* table) {
@@ -122,7 +119,7 @@ void TableUSAStock::setData(CVZStuffBaseStruct* answer) {
   fillColumn(table, kDataIdName, _stockName, &_stockNameColor);
   fillColumn(table, kDataIdCode, _stockCode, nullptr);
   fillColumn(table, kDataIdPrice, _last, &_stocklastColor);
-  fillColumn(table, kUSAChange, _change, &_changeColor);
+  fillColumn(table, kDataIdOuterChange, _change, &_changeColor);
   fillColumn(table, kDataIdRise, _raises, &_raisesColor);
   reloadData();
   if (_bReal) return;

@@ -65,7 +65,9 @@ class TableCountryFutures : public TableMarketList {
   using TableMarketList::TableMarketList;
   int requestId() const override { return 1302; }
   QString commandLine() const override { return QStringLiteral("reqctrl=3704"); }
-  QList<VZColumnMove> columnMoves() const override { return {{34822, kDataIdRise}, {34823, kDataIdChange}}; }
+  QList<VZColumnMove> columnMoves() const override {
+    return {{kDataIdFuturesRise, kDataIdRise}, {kDataIdFuturesChange, kDataIdChange}};
+  }
 };
 
 class TableForex : public TableMarketList {
@@ -74,7 +76,7 @@ class TableForex : public TableMarketList {
   using TableMarketList::TableMarketList;
   int requestId() const override { return 1303; }
   QString commandLine() const override { return QStringLiteral("reqctrl=3700"); }
-  QList<VZColumnMove> columnMoves() const override { return {{34820, kDataIdChange}}; }
+  QList<VZColumnMove> columnMoves() const override { return {{kDataIdOuterChange, kDataIdChange}}; }
 };
 
 class TableHKStock : public TableMarketList {
@@ -88,7 +90,7 @@ class TableHKStock : public TableMarketList {
   }
 };
 
-// Reads the change from 34820 in place of 34821.
+// Reads the change from kDataIdOuterChange in place of kDataIdChange.
 class TableUSAStock : public TableMarketList {
   Q_OBJECT
  public:

@@ -11,8 +11,6 @@
 
 namespace {
 
-// Data ids of the answer's columns the quote fields do not name.
-constexpr int kMarketValue = 92, kPe = 661, kRising = 38, kFlat = 37, kFalling = 39;
 constexpr const char* kCaptions = "NormalNames";
 constexpr const char* kDetailButtonImage = "JianBaoJiaBg.png";
 
@@ -105,20 +103,13 @@ void GuZhiBaoJia::setData(CVZStuffBaseStruct* answer) {
 }
 
 std::vector<std::pair<int, QLabel*>> GuZhiBaoJia::figureLabels() const {
-  return {{kDataIdPrice, stockLastLabel},
-          {kDataIdHigh, highPriceLabel},
-          {kDataIdLow, lowPriceLabel},
-          {kDataIdOpen, openPriceLabel},
-          {kDataIdPriceChange, stockRaiseLabel},
-          {kDataIdRisePercent, stockchangeLabel},
-          {kDataIdVolumeRatio, liangBiLabel},
-          {kMarketValue, MoneyLabel},
-          {kDataIdTurnoverRate, huanShouLabel},
-          {kPe, yingDongLabel},
-          {kDataIdVolume, totalLabel},
-          {kRising, upNumLabel},
-          {kFlat, flatNumLabel},
-          {kFalling, downNumLabel},
+  return {{kDataIdPrice, stockLastLabel},        {kDataIdHigh, highPriceLabel},
+          {kDataIdLow, lowPriceLabel},           {kDataIdOpen, openPriceLabel},
+          {kDataIdPriceChange, stockRaiseLabel}, {kDataIdRisePercent, stockchangeLabel},
+          {kDataIdVolumeRatio, liangBiLabel},    {kDataIdIndexTotalValue, MoneyLabel},
+          {kDataIdTurnoverRate, huanShouLabel},  {kDataIdIndexPE, yingDongLabel},
+          {kDataIdVolume, totalLabel},           {kDataIdRisingCount, upNumLabel},
+          {kDataIdFlatCount, flatNumLabel},      {kDataIdFallingCount, downNumLabel},
           {kDataIdAmount, volumnLabel}};
 }
 

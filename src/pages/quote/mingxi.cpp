@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int kTimeId = 1;
-constexpr int kPriceId = 10;
-constexpr int kVolumeId = 49;
 constexpr const char* kNoDataText = "无数据！";
 
 QString Localized(const char* key) {
@@ -150,9 +147,9 @@ void Mingxi::setData(CVZStuffBaseStruct* answer) {
       int id;
       QStringList* texts;
       QList<QColor>* colours;
-    } columns[] = {{kTimeId, &_arrayTime, &_arrayTimeColor},
-                   {kPriceId, &_arrayPrice, &_arrayPriceColor},
-                   {kVolumeId, &_arrayVol, &_arrayVolColor}};
+    } columns[] = {{kDataIdTime, &_arrayTime, &_arrayTimeColor},
+                   {kDataIdPrice, &_arrayPrice, &_arrayPriceColor},
+                   {kDataIdCurrentHand, &_arrayVol, &_arrayVolColor}};
     for (const auto& c : columns) {
       if (CVZArrayPtr<CVZString16>* column = texts->FindObj(c.id)) {
         for (int r = 0; r < column->GetSize(); ++r)

@@ -9,6 +9,7 @@
 #include "app/public_proxy.h"
 #include "chart/curve_draw_tool.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
 #include "pages/quote/quote_head.h"
@@ -19,13 +20,6 @@ namespace {
 constexpr int kHeaderHeight = 20;
 constexpr int kCaptionWidth = 80;
 const QColor kGrey = CurveDrawTool::cgcolorWithInt(static_cast<int32_t>(0xFFB4B4B4));
-
-constexpr int kTradeQueneTimeId = 1;
-constexpr int kTradeQuenePriceId = 10;
-constexpr int kCountId = 34103;
-constexpr int kRecordId = 34104;
-constexpr int kVolId = 34105;
-constexpr int kAttrId = 34106;
 
 QString PageListLine() {
   CVZString16 list;
@@ -130,17 +124,17 @@ void TradeQuene::setData(CVZStuffBaseStruct* answer) {
   }
   MMDLData record;
   if (auto* texts = table->GetBodyText()) {
-    if (CVZArrayPtr<CVZString16>* times = texts->FindObj(kTradeQueneTimeId)) {
+    if (CVZArrayPtr<CVZString16>* times = texts->FindObj(kDataIdTime)) {
       record.AllocMutableArray(times->GetSize());
       const struct {
         int id;
         QStringList* list;
-      } columns[] = {{kTradeQueneTimeId, &record.m_pTime},
-                     {kTradeQuenePriceId, &record.m_pPrice},
-                     {kCountId, &record.m_pCount},
-                     {kRecordId, &record.m_pRecord},
-                     {kVolId, &record.m_pVol},
-                     {kAttrId, &record.m_pAttribut}};
+      } columns[] = {{kDataIdTime, &record.m_pTime},
+                     {kDataIdPrice, &record.m_pPrice},
+                     {kDataIdQueueVolume, &record.m_pCount},
+                     {kDataIdQueueOrders, &record.m_pRecord},
+                     {kDataIdQueueOrderVolume, &record.m_pVol},
+                     {kDataIdQueueAttributes, &record.m_pAttribut}};
       for (const auto& c : columns) {
         CVZArrayPtr<CVZString16>* column = texts->FindObj(c.id);
         if (!column) continue;

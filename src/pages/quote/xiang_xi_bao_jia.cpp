@@ -127,26 +127,26 @@ GeGuXiangXiBaojia::GeGuXiangXiBaojia(VZNibDecoding decoding, QWidget* parent)
     : XiangXiBaojiaView(decoding, parent) {}
 
 std::vector<std::pair<int, const char*>> GeGuXiangXiBaojia::fieldTable() const {
-  return {{69, "_zhangTingValue"},
+  return {{kDataIdLimitUp, "_zhangTingValue"},
           {kDataIdVolumeRatio, "_liangBiValue"},
           {kDataIdTurnoverRate, "_huanShouValue"},
-          {50, "_zhenFuValue"},
-          {53, "_weiBiValue"},
-          {13, "_zongShouValue"},
-          {19, "_jinEValue"},
-          {407, "_liuTongGuValue"},
-          {402, "_zongGuBenValue"},
+          {kDataIdAmplitude, "_zhenFuValue"},
+          {kDataIdOrderRatio, "_weiBiValue"},
+          {kDataIdVolume, "_zongShouValue"},
+          {kDataIdAmount, "_jinEValue"},
+          {kDataIdCirculatingShares, "_liuTongGuValue"},
+          {kDataIdTotalShares, "_zongGuBenValue"},
           {kDataIdDynamicPE, "_shiYingLvValue"},
-          {70, "_dieTingValue"},
-          {54, "_junJiaValue"},
-          {7, "_kaiPanValue"},
-          {8, "_zuiGaoValue"},
-          {9, "_zuiDiValue"},
-          {14, "_waiPanValue"},
-          {15, "_neiPanValue"},
+          {kDataIdLimitDown, "_dieTingValue"},
+          {kDataIdAveragePrice, "_junJiaValue"},
+          {kDataIdOpen, "_kaiPanValue"},
+          {kDataIdHigh, "_zuiGaoValue"},
+          {kDataIdLow, "_zuiDiValue"},
+          {kDataIdOuterVolume, "_waiPanValue"},
+          {kDataIdInnerVolume, "_neiPanValue"},
           {kDataIdFloatMarketValue, "_liuTongZhiValue"},
           {kDataIdTotalMarketValue, "_zongShiZhiValue"},
-          {34305, "_shiJingLvValue"}};
+          {kDataIdPriceBookRatio, "_shiJingLvValue"}};
 }
 
 void GeGuXiangXiBaojia::didAppear() {
@@ -168,24 +168,24 @@ GuZhiXiangXiBaojia::GuZhiXiangXiBaojia(VZNibDecoding decoding, QWidget* parent)
     : XiangXiBaojiaView(decoding, parent) {}
 
 std::vector<std::pair<int, const char*>> GuZhiXiangXiBaojia::fieldTable() const {
-  return {{10, "_zuixinValue"},
+  return {{kDataIdPrice, "_zuixinValue"},
           {kDataIdRisePercent, "_zhangdieValue"},
           {kDataIdPriceChange, "_zhangfuValue"},
           {kDataIdVolumeRatio, "_liangBiValue"},
           {kDataIdTurnoverRate, "_huanShouValue"},
-          {50, "_zhenFuValue"},
-          {6, "_zuoshouValue"},
-          {23, "_weimai_sell_Value"},
-          {22, "_weimai_buy_Value"},
-          {90, "_liuTongZhiValue"},
-          {92, "_zongShiZhiValue"},
-          {7, "_kaiPanValue"},
-          {8, "_zuiGaoValue"},
-          {9, "_zuiDiValue"},
-          {38, "_shangzhangValue"},
-          {37, "_pingPanValue"},
-          {39, "_xiadieValue"},
-          {661, "_shiyingdongValue"}};
+          {kDataIdAmplitude, "_zhenFuValue"},
+          {kDataIdPreClose, "_zuoshouValue"},
+          {kDataIdAskVolume, "_weimai_sell_Value"},
+          {kDataIdBidVolume, "_weimai_buy_Value"},
+          {kDataIdIndexFloatValue, "_liuTongZhiValue"},
+          {kDataIdIndexTotalValue, "_zongShiZhiValue"},
+          {kDataIdOpen, "_kaiPanValue"},
+          {kDataIdHigh, "_zuiGaoValue"},
+          {kDataIdLow, "_zuiDiValue"},
+          {kDataIdRisingCount, "_shangzhangValue"},
+          {kDataIdFlatCount, "_pingPanValue"},
+          {kDataIdFallingCount, "_xiadieValue"},
+          {kDataIdIndexPE, "_shiyingdongValue"}};
 }
 
 void GuZhiXiangXiBaojia::didAppear() {
