@@ -226,10 +226,10 @@ std::string BuildSimVolumeStatisticsAnswer(SimMarket& market, const std::string&
     sum += weights[i];
   }
   CVZTableFileBuilder b(1, 0);
-  const int colour = b.AddField(kFieldTypeText | 3265, 20);
-  const int name = b.AddField(kFieldTypeText | 3266, 20);
-  const int number = b.AddField(kFieldTypeText | 3267, 24);
-  const int rate = b.AddField(kFieldTypeText | 3268, 20);
+  const int colour = b.AddField(kFieldTypeText | kDataIdVolumeColour, 20);
+  const int name = b.AddField(kFieldTypeText | kDataIdVolumeName, 20);
+  const int number = b.AddField(kFieldTypeText | kDataIdVolumeNumber, 24);
+  const int rate = b.AddField(kFieldTypeText | kDataIdVolumeRate, 20);
   b.AddHeadString(kDataIdCode, U16(code));
   b.SetRecordCount(8);
   int hundredths = 0;

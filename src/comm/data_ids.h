@@ -133,6 +133,12 @@ constexpr uint16_t kDataIdQueueOrders = 34104;  // the side's order count, on it
 constexpr uint16_t kDataIdQueueOrderVolume = 34105;
 constexpr uint16_t kDataIdQueueAttributes = 34106;
 
+// The volume statistics by order size: a row's colour, name, volume and share.
+constexpr uint16_t kDataIdVolumeColour = 3265;
+constexpr uint16_t kDataIdVolumeName = 3266;
+constexpr uint16_t kDataIdVolumeNumber = 3267;
+constexpr uint16_t kDataIdVolumeRate = 3268;
+
 // The stock list update: its cell columns and its extra integers.
 constexpr int kDataIdListPinyin = 34064;
 constexpr int kDataIdListOperation = 34065;  // "+" insert, "-" delete, anything else: skipped

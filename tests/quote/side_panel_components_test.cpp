@@ -405,10 +405,10 @@ Answer VolumeAnswer(const std::vector<std::u16string>& rates) {
     colours.push_back(QString::number(0x100000 * static_cast<int>(i + 1)).toStdU16String());
     names.push_back(QStringLiteral("n%1").arg(i).toStdU16String());
   }
-  a.columns = {{kVZVolumeColourId, colours},
-               {kVZVolumeNameId, names},
-               {kVZVolumeNumberId, sidetest::Numbers(100, static_cast<int>(rates.size()))},
-               {kVZVolumeRateId, rates}};
+  a.columns = {{kDataIdVolumeColour, colours},
+               {kDataIdVolumeName, names},
+               {kDataIdVolumeNumber, sidetest::Numbers(100, static_cast<int>(rates.size()))},
+               {kDataIdVolumeRate, rates}};
   return a;
 }
 

@@ -236,11 +236,11 @@ TEST_F(SidePanelContainerTest, PicturesOfTheTabs) {
   {
     sidetest::Answer a;
     a.columns = {
-        {kVZVolumeColourId,
+        {kDataIdVolumeColour,
          {u"11796480", u"14695484", u"15759480", u"16299188", u"25600", u"3054126", u"7127916", u"11066536"}},
-        {kVZVolumeNameId, {u"特大单", u"大单", u"中单", u"小单", u"特大单", u"大单", u"中单", u"小单"}},
-        {kVZVolumeNumberId, {u"1200", u"3400", u"5600", u"7800", u"1100", u"3300", u"5500", u"7700"}},
-        {kVZVolumeRateId, {u"3.4%", u"9.7%", u"15.9%", u"22.1%", u"3.1%", u"9.4%", u"15.6%", u"20.8%"}}};
+        {kDataIdVolumeName, {u"特大单", u"大单", u"中单", u"小单", u"特大单", u"大单", u"中单", u"小单"}},
+        {kDataIdVolumeNumber, {u"1200", u"3400", u"5600", u"7800", u"1100", u"3300", u"5500", u"7700"}},
+        {kDataIdVolumeRate, {u"3.4%", u"9.7%", u"15.9%", u"22.1%", u"3.1%", u"9.4%", u"15.6%", u"20.8%"}}};
     booktest::Decoded decoded(sidetest::TableOf(a));
     m_panel->clinchView()->setData(decoded.answer());
     m_panel->grab().toImage().save(dir + "/volume_statistics.png");

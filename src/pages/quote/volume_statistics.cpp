@@ -124,10 +124,10 @@ void VolumeStatistics::setData(CVZStuffBaseStruct* answer) {
     const struct {
       int id;
       QStringList* list;
-    } columns[] = {{kVZVolumeColourId, &_colors},
-                   {kVZVolumeNameId, &_names},
-                   {kVZVolumeNumberId, &_numbers},
-                   {kVZVolumeRateId, &_rates}};
+    } columns[] = {{kDataIdVolumeColour, &_colors},
+                   {kDataIdVolumeName, &_names},
+                   {kDataIdVolumeNumber, &_numbers},
+                   {kDataIdVolumeRate, &_rates}};
     for (const auto& c : columns) {
       if (CVZArrayPtr<CVZString16>* column = texts->FindObj(c.id)) {
         for (int r = 0; r < column->GetSize(); ++r)

@@ -8,15 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "comm/data_ids.h"
 #include "pages/quote/panel_support.h"
 #include "ui/comp_view.h"
 
 constexpr int kVZVolumeStatisticsRequestId = 1277;
 inline constexpr const char* kVZVolumeStatisticsTapped = "VolumeStatisticsViewTaped";
-constexpr int kVZVolumeColourId = 3265;
-constexpr int kVZVolumeNameId = 3266;
-constexpr int kVZVolumeNumberId = 3267;
-constexpr int kVZVolumeRateId = 3268;
 
 // Rows 0 … n/2 − 1, then n − 1 down to n/2: the first half clockwise from twelve o'clock, the second
 // half back round to it.
