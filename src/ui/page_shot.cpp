@@ -273,8 +273,8 @@ void VZPageShot::Step() {
   const bool asking = AnyRequestInFlight() || sent != m_nLastSent;
   const bool moving = AnyViewMoving();
   // A settle also outwaits the tips that close by themselves and the pages' short timers.
-  const bool tipTiming = m_bSettling && AnyTipTiming();
-  const bool timing = m_bSettling && AnyShortTimerPending();
+  const bool tipTiming = m_bSettling && m_bOutwaitTimers && AnyTipTiming();
+  const bool timing = m_bSettling && m_bOutwaitTimers && AnyShortTimerPending();
   m_bSawWebLoad = m_bSawWebLoad || webLoading;
   m_bSawRequest = m_bSawRequest || asking;
   // Pushes come on the server's clock and never stop: a settle's quiet does not wait for them to stop, and
@@ -348,6 +348,7 @@ void VZPageShot::WaitOver() {
 void VZPageShot::RunSteps() {
   VZPageStepRunner::Hooks hooks;
   hooks.settle = [this](std::function<void()> then) { Settle(std::move(then)); };
+  hooks.answered = [this](std::function<void()> then) { Settle(std::move(then), false); };
   hooks.open = [this](int pageId, const QString& code, const QVariantMap& params,
                       std::function<void(bool)> then) { OpenPage(pageId, code, params, std::move(then)); };
   // A step's picture gets its own texts beside it (FILE.txt), so a run can read the texts of each.
@@ -368,8 +369,9 @@ void VZPageShot::RunSteps() {
   m_runner->Run([this](bool ok) { m_done(ok && Write(m_file)); });
 }
 
-void VZPageShot::Settle(std::function<void()> then) {
+void VZPageShot::Settle(std::function<void()> then, bool outwaitTimers) {
   m_bSettling = true;
+  m_bOutwaitTimers = outwaitTimers;
   m_afterWait = [then = std::move(then)](bool) { then(); };
   m_nAnswersAtOpen = m_nLastAnswers = QXUIFrameWork::answerCount();
   ResetWait();

@@ -56,7 +56,7 @@ class VZPageShot : public QObject {
   // A new wait for answers begins.
   void ResetWait();
   void RunSteps();
-  void Settle(std::function<void()> then);
+  void Settle(std::function<void()> then, bool outwaitTimers = true);
   void OpenPage(int pageId, const QString& code, const QVariantMap& params,
                 std::function<void(bool ok)> then);
   bool Write(const QString& file);
@@ -89,6 +89,8 @@ class VZPageShot : public QObject {
   std::function<void(bool ok)> m_afterWait;
   // A settle waits for answers without a page of its own to bring back to the front.
   bool m_bSettling = false;
+  // Whether the settle also outwaits the pages' short timers and self-closing tips.
+  bool m_bOutwaitTimers = true;
   bool m_bLandscape = false;
   bool m_bTurned = false;
   QTimer m_turnTimer;

@@ -199,12 +199,17 @@ QString ReadStep(const QString& line, VZPageStep& step) {
     step.text = words[1];
   } else if (command == "front") {
     // Waits until the page in front is PAGE-ID and shows more than its number (with tab=N: in the tab of
-    // index N), then until it settled.
+    // index N), then until it settled (with "answered": until its answers are in).
     step.kind = VZPageStep::Kind::Front;
-    const bool tabOk = args == 1 || (args == 2 && words[2].startsWith(QLatin1String("tab=")) &&
-                                     ReadInt(words[2].mid(4), 0, kMaxTab, step.tab));
-    if (args < 1 || !ReadInt(words[1], 1, kMaxPageId, step.pageId) || !tabOk)
-      return "front needs one PAGE-ID and may have tab=N";
+    bool wordsOk = args >= 1 && ReadInt(words[1], 1, kMaxPageId, step.pageId);
+    for (qsizetype i = 2; wordsOk && i < words.size(); ++i) {
+      if (words[i] == QLatin1String("answered") && !step.answersOnly)
+        step.answersOnly = true;
+      else
+        wordsOk = step.tab < 0 && words[i].startsWith(QLatin1String("tab=")) &&
+                  ReadInt(words[i].mid(4), 0, kMaxTab, step.tab);
+    }
+    if (!wordsOk) return "front needs one PAGE-ID and may have tab=N and answered";
   } else if (command == "open") {
     step.kind = VZPageStep::Kind::Open;
     if (args < 1 || !ReadInt(words[1], 1, kMaxPageId, step.pageId))
@@ -589,8 +594,9 @@ void VZPageStepRunner::WaitFront(const VZPageStep& step, QDeadlineTimer deadline
   if (front.pageId == step.pageId && !front.plain && inTab) {
     // The page's own answers and alerts are in before the next step meets it.
     auto next = [this] { QTimer::singleShot(0, this, [this] { Next(); }); };
-    if (!m_hooks.settle) return next();
-    m_hooks.settle(next);
+    const auto& settle = step.answersOnly && m_hooks.answered ? m_hooks.answered : m_hooks.settle;
+    if (!settle) return next();
+    settle(next);
     return;
   }
   if (deadline.hasExpired()) {

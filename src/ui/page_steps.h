@@ -54,6 +54,9 @@ struct VZPageStep {
   int pageId = 0;
   // The tab a front step also waits for (its index), -1 for any.
   int tab = -1;
+  // A front step that waits for the page's answers only, not for its own short timers and tips to run
+  // out: the state a user meets in the first seconds (an add row before it hides).
+  bool answersOnly = false;
   // An opened page's further parameters ("KEY=VALUE" words).
   QVariantMap params;
 };
@@ -111,6 +114,8 @@ class VZPageStepRunner : public QObject {
   // wait) and a picture written. settle and open call their continuation once done.
   struct Hooks {
     std::function<void(std::function<void()> then)> settle;
+    // A settle that does not outwait the pages' short timers and self-closing tips.
+    std::function<void(std::function<void()> then)> answered;
     std::function<void(int pageId, const QString& code, const QVariantMap& params,
                        std::function<void(bool ok)> then)>
         open;

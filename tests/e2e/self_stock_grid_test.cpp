@@ -23,12 +23,15 @@
 namespace {
 
 // The self tab's cell; the list's add row holds 切换列表 at its right until it hides 3 s after the answer,
-// and so does the grid's: each page is tapped or shot as soon as it is in, never after a fixed wait. The
-// pauses left stay for that hide, on the pages' own timers, which no settle sees.
-const char kToGrid[] = "wait 2000\nsettle\ntap 160 455\nfront 2201\ntap 282 152\nfront 2267\n";
+// and so does the grid's: each page is tapped or shot once its answers are in ("front … answered"), before
+// that hide, which a settle outwaits.
+const char kToGrid[] =
+    "wait 2000\nsettle\ntap 160 455\nfront 2201 answered\ntap 282 152\nfront 2267 answered\n";
 // The grid's title row (under the navigation bar): the corner and the 涨幅 title (third column).
-const char kRiseTitle[] = "tap 230 84\nsettle\nwait 800\nsettle\n";
-const char kCorner[] = "tap 55 84\nsettle\nwait 800\nsettle\n";
+const char kRiseTitle[] = "tap 230 84\nsettle\n";
+const char kCorner[] = "tap 55 84\nsettle\n";
+// After a pull brings the extra row back: the list stands again, its row not yet hidden.
+const char kPulled[] = "drag 160 200 160 320 300\nfront 2267 answered\n";
 
 const std::string kSelfStockGridAnswers =
     "push-interval 1000\n"
@@ -73,10 +76,10 @@ bool IsLinkBlue(const QColor& c) {
 
 TEST(SelfStockGridTest, TheSwitchOpensTheGridWhoseTitlesSortAndWhoseRowsOpenTheirStocks) {
   GridRun run;
-  std::string steps = kToGrid + run.Shoot("first") + "wait 4500\nsettle\n" + run.Shoot("slid");
+  std::string steps = kToGrid + run.Shoot("first") + "settle\n" + run.Shoot("slid");
   steps += std::string(kRiseTitle) + run.Shoot("sorted") + kRiseTitle + kCorner;
   // Row 0 of the scrolling columns (the extra row slid away above it).
-  steps += "tap 250 124\nsettle\nwait 800\nsettle\n";
+  steps += "tap 250 124\nsettle\n";
   SelfStockGridRunSteps(run, steps);
 
   const std::vector<std::string> grid = GridRequests(run.sim);
@@ -145,11 +148,10 @@ double MeanLightness(const QImage& image, const QRect& area) {
 TEST(SelfStockGridTest, TurningTheSelfTabShowsTheDesktopColumnsInLandscapeWithTheTipOnce) {
   GridRun run;
   ASSERT_NO_FATAL_FAILURE(SeedDesktopColumns(run.dir));
-  std::string steps =
-      "wait 2000\nsettle\ntap 160 455\nsettle\nwait 1200\nsettle\nrotate\nsettle\nwait 1000\nsettle\n";
+  std::string steps = "wait 2000\nsettle\ntap 160 455\nsettle\nrotate\nsettle\n";
   // The tip is left up: the turn back to portrait takes it away; the next landscape display has none.
-  steps += run.Shoot("tip") + "wait 1200\nrotate\nsettle\nwait 1200\nsettle\n" + run.Shoot("portrait");
-  steps += "rotate\nsettle\nwait 1000\nsettle\n" + run.Shoot("again");
+  steps += run.Shoot("tip") + "rotate\nsettle\n" + run.Shoot("portrait");
+  steps += "rotate\nsettle\n" + run.Shoot("again");
   // The sync keeps columns for registered users only: a passport of all its lines names the account.
   SelfStockGridRunSteps(
       run, steps,
@@ -182,10 +184,10 @@ TEST(SelfStockGridTest, TurningTheSelfTabShowsTheDesktopColumnsInLandscapeWithTh
 // was resized off screen and must span the whole turned window the second time too.
 TEST(SelfStockGridTest, TheSecondTurnLaysTheGridOverTheWholeTurnedWindow) {
   GridRun run;
-  const std::string turn = "rotate\nsettle\nwait 800\nsettle\n";
+  const std::string turn = "rotate\nsettle\n";
   // The first landscape display carries the tip; the second is the one resized off screen.
-  SelfStockGridRunSteps(run, "wait 2000\nsettle\ntap 160 455\nsettle\nwait 800\nsettle\n" + turn + turn +
-                                 turn + run.Shoot("second"));
+  SelfStockGridRunSteps(
+      run, "wait 2000\nsettle\ntap 160 455\nsettle\n" + turn + turn + turn + run.Shoot("second"));
   run.sim.Stop();
   const QImage second = run.Shot("second");
   ASSERT_EQ(second.width(), 480);
@@ -197,9 +199,8 @@ TEST(SelfStockGridTest, TheTabKeepsTheGridFormUntilItsOwnSwitchGoesBack) {
   GridRun run;
   // To the grid, away to the market tab and back; the body pulled down brings the extra row into view (it
   // may have slid away meanwhile), then its 切换列表.
-  std::string steps =
-      std::string(kToGrid) + "tap 96 455\nsettle\nwait 500\nsettle\n" + "tap 160 455\nsettle\nwait 800\n";
-  steps += "drag 160 200 160 320 300\nwait 400\ntap 275 127\nsettle\nwait 800\nsettle\n" + run.Shoot("list");
+  std::string steps = std::string(kToGrid) + "tap 96 455\nsettle\n" + "tap 160 455\nsettle\n";
+  steps += kPulled + std::string("tap 275 127\nsettle\n") + run.Shoot("list");
   SelfStockGridRunSteps(run, steps);
 
   const std::vector<std::string> lines = run.sim.RecordLines("recv", "id=1202\\r\\nstartrow=");
@@ -228,10 +229,10 @@ TEST(SelfStockGridTest, TheTabKeepsTheGridFormUntilItsOwnSwitchGoesBack) {
 // its 切换列表 goes back to the list form.
 TEST(SelfStockGridTest, TheExtraRowSurvivesATurnBothWaysWholeAndTappable) {
   GridRun run;
-  const std::string turn = "rotate\nsettle\nwait 1200\nsettle\n";
-  SelfStockGridRunSteps(run, std::string(kToGrid) + "wait 4000\nsettle\n" + turn + "front 2238\n" + turn +
-                                 "front 2267\ndrag 160 200 160 320 300\nwait 600\nsettle\n" +
-                                 run.Shoot("pulled") + "tap 275 127\nsettle\nfront 2201\n");
+  const std::string turn = "rotate\nsettle\n";
+  SelfStockGridRunSteps(run, std::string(kToGrid) + "settle\n" + turn + "front 2238\n" + turn +
+                                 "front 2267\n" + kPulled + run.Shoot("pulled") +
+                                 "tap 275 127\nsettle\nfront 2201\n");
   run.sim.Stop();
   const QImage pulled = run.Shot("pulled");
   ASSERT_EQ(pulled.width(), 320);

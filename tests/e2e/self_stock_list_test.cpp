@@ -25,11 +25,11 @@ namespace {
 
 // The self tab's cell of the tab bar (then a tap takes the first-use rotation guide away), the navigation
 // bar's right button. A user without a registered account is shown the login page a second after the
-// login, on the home tab: the tab is tapped after that. The pauses of these steps stay: the list hides its
-// add row on its own 3-s timer, which no settle sees and which the steps act before or after.
+// login, on the home tab: the tab is tapped after that. The list hides its add row on its own 3-s timer:
+// "front 2201 answered" meets the list before that hide, a settle after it.
 const char kTapSelfTab[] =
-    "wait 2000\nsettle\ntap 160 455\nsettle\nwait 500\nsettle\ntap 160 240\nsettle\nwait 300\n";
-const char kTapRightButton[] = "tap 288 43\nsettle\nwait 500\nsettle\n";
+    "wait 2000\nsettle\ntap 160 455\nfront 2201 answered\ntap 160 240\nfront 2201 answered\n";
+const char kTapRightButton[] = "tap 288 43\nsettle\n";
 // The test user's list in vz-sim's answers.conf.
 const std::vector<std::string> kSeed = {"600000", "600036", "601318", "600519", "000063", "000100", "000858",
                                         "002415", "300059", "601166", "600030", "601398", "601288", "600887",
@@ -109,7 +109,7 @@ TEST(SelfStockListTest, TheSelfTabShowsTheFirstPageAPullTheNextAndATapOpensTheRo
   // Short drags bring the list to its bottom; the long one pulls past it; the turned page's first row is
   // tapped.
   for (int i = 0; i < 8; ++i) steps += "drag 160 400 160 250 300\n";
-  steps += "wait 500\ndrag 160 400 160 120 1000\nsettle\nwait 500\nsettle\ntap 100 152\nsettle\nwait 500\n";
+  steps += "settle\ndrag 160 400 160 120 1000\nsettle\ntap 100 152\nsettle\n";
   SelfStockListRunSteps(run, steps);
 
   const std::vector<std::string> firstPage =
@@ -136,8 +136,8 @@ TEST(SelfStockListTest, TheSelfTabShowsTheFirstPageAPullTheNextAndATapOpensTheRo
 TEST(SelfStockListTest, PullingTheStripOpensTheIndexChart) {
   SelfRun run;
   const std::string open = run.dir.File("open.png");
-  SelfStockListRunSteps(run, std::string(kTapSelfTab) +
-                                 "drag 100 80 100 250 200\nsettle\nwait 800\nsettle\nshot " + open + "\n");
+  SelfStockListRunSteps(run,
+                        std::string(kTapSelfTab) + "drag 100 80 100 250 200\nsettle\nshot " + open + "\n");
   const std::vector<std::string> chart = run.sim.RecordLines("recv", "id=1249\\r\\n");
   EXPECT_TRUE(std::any_of(chart.begin(), chart.end(), [](const std::string& l) {
     return l.find(" page=2279 ") != std::string::npos && l.find("stockcode=1A0001") != std::string::npos;
@@ -170,8 +170,8 @@ TEST(SelfStockListTest, TheAddRowSlidesAwayThreeSecondsAfterTheListShowsWhilePus
   SelfRun run;
   const std::string later = run.dir.File("later.png");
   // vz-sim pushes the list's quotes every half second; the hide waits three seconds and slides for one.
-  // A picture within the three seconds would race the hide on a busy machine: only the end is pictured.
-  SelfStockListRunSteps(run, std::string(kTapSelfTab) + "wait 5000\nsettle\nshot " + later + "\n");
+  // A settle outwaits the hide and its slide.
+  SelfStockListRunSteps(run, std::string(kTapSelfTab) + "settle\nshot " + later + "\n");
   // The list's rows are instance 10001 of its frame. Pushes carry the frame of the last request, which
   // becomes 2228 once the self-stock codes are fetched a few seconds after the login; the app takes a
   // pushed answer by its instance either way. The index bar's frame (9001) uses the same instance.
@@ -188,11 +188,9 @@ TEST(SelfStockListTest, TheAddRowSlidesAwayThreeSecondsAfterTheListShowsWhilePus
 TEST(SelfStockListTest, TheEditorSendsTheNewOrderAndTheListComesBackInIt) {
   SelfRun run;
   // 编辑 opens the editor; the seventh row's handle is dragged to the top, then 完成. The add row hides 3 s
-  // after the list shows, on the page's own timer, which no settle sees: the editor opens after it, once
-  // the rows stand.
-  SelfStockListRunSteps(run, std::string(kTapSelfTab) + "wait 3500\nsettle\n" + kTapRightButton +
-                                 "drag 308 350 308 70 1000\nsettle\nwait 300\n" + kTapRightButton +
-                                 "wait 1000\nsettle\n");
+  // after the list shows: the editor opens after that hide, which a settle outwaits, once the rows stand.
+  SelfStockListRunSteps(run, std::string(kTapSelfTab) + "settle\n" + kTapRightButton +
+                                 "drag 308 350 308 70 1000\nsettle\n" + kTapRightButton);
   std::vector<std::string> order = kSeed;
   std::rotate(order.begin(), order.begin() + 6, order.begin() + 7);
   std::string list;

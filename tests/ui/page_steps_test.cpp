@@ -208,6 +208,10 @@ class PageStepsRunTest : public ::testing::Test {
       ++settles;
       then();
     };
+    hooks.answered = [this](std::function<void()> then) {
+      ++answersAwaited;
+      then();
+    };
     hooks.open = [this](int pageId, const QString& code, const QVariantMap&, std::function<void(bool)> then) {
       opened.push_back(QString("%1 %2").arg(pageId).arg(code));
       then(pageId != 404);
@@ -232,6 +236,7 @@ class PageStepsRunTest : public ::testing::Test {
   Pad pad{&window};
   QLineEdit field{&window};
   int settles = 0;
+  int answersAwaited = 0;
   VZFrontPage front;
   std::vector<QString> opened;
   QStringList shots;
@@ -454,6 +459,21 @@ TEST_F(PageStepsRunTest, AFrontStepWithATabWaitsForThePageInThatTab) {
   EXPECT_EQ(shots, QStringList{"after.png"});
   EXPECT_FALSE(Run("front 2205 tab=2\nshot never.png"));
   EXPECT_EQ(shots, QStringList{"after.png"});
+}
+
+// "answered" waits for the page's answers only, leaving its own timers to run, in any order with the tab.
+TEST_F(PageStepsRunTest, AnAnsweredFrontStepWaitsForTheAnswersAlone) {
+  for (const char* line : {"front 2267 answered", "front 2267 tab=1 answered", "front 2267 answered tab=1"}) {
+    const VZPageStepsRead read = VZParsePageSteps(QString::fromUtf8(line));
+    ASSERT_TRUE(read.ok()) << line;
+    EXPECT_TRUE(read.steps.at(0).answersOnly) << line;
+  }
+  EXPECT_FALSE(VZParsePageSteps("front 2267 tab=1").steps.at(0).answersOnly);
+  EXPECT_FALSE(VZParsePageSteps("front 2267 answered answered").ok());
+  front = {2267, false, 1};
+  EXPECT_TRUE(Run("front 2267 answered\nfront 2267\nshot after.png"));
+  EXPECT_EQ(answersAwaited, 1);
+  EXPECT_EQ(settles, 1);
 }
 
 // A wait-said step goes on once a line said since the start holds its text, and fails at its deadline

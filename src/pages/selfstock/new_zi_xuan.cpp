@@ -172,6 +172,8 @@ NewZiXuan::NewZiXuan(VZNibDecoding decoding, QWidget* parent) : ZixuanHeng(decod
 }
 
 void NewZiXuan::init() {
+  // Parented so that a settle of the page tool sees the hide it waits for.
+  m_extraRowTimer.setParent(this);
   m_extraRowTimer.setSingleShot(true);
   connect(&m_extraRowTimer, &QTimer::timeout, this, &NewZiXuan::extraRowTimerFired);
   m_slide = std::make_unique<VZGlide>(

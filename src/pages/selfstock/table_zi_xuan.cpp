@@ -123,11 +123,16 @@ VZZiXuanGuideStep VZZiXuanGuides(const VZZiXuanGuideInput& in) {
 // ---- TableZiXuan
 
 TableZiXuan::TableZiXuan(QWidget* parent) : TableBaseView(parent) {
-  m_firstRowTimer.setSingleShot(true);
-  connect(&m_firstRowTimer, &QTimer::timeout, this, &TableZiXuan::hiddenFirstRow);
+  init();
 }
 
 TableZiXuan::TableZiXuan(VZNibDecoding decoding, QWidget* parent) : TableBaseView(decoding, parent) {
+  init();
+}
+
+void TableZiXuan::init() {
+  // Parented so that a settle of the page tool sees the hide it waits for.
+  m_firstRowTimer.setParent(this);
   m_firstRowTimer.setSingleShot(true);
   connect(&m_firstRowTimer, &QTimer::timeout, this, &TableZiXuan::hiddenFirstRow);
 }

@@ -105,6 +105,7 @@ class TableZiXuan : public TableBaseView, public FullScreenTipViewDelegate {
   void editSelfStock();
 
  private:
+  void init();
   void runGuides();
   // The column index of a table row, -1 for the add row.
   int columnIndex(int row) const { return _startRow == 0 ? row - 1 : row; }
