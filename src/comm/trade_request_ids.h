@@ -39,6 +39,7 @@ inline constexpr int kTradeReqTypeKeyDown = 0x30000;       // 196608: a list's k
 inline constexpr int kTradeReqCtrlBankToSecurities = 6011;
 inline constexpr int kTradeReqCtrlSecuritiesToBank = 6012;
 inline constexpr int kTradeReqCtrlBankBalance = 6015;  // a bank's balance query
+inline constexpr int kTradeReqCtrlConfirm = -1;        // a multi-bank move's confirm
 // The multi-bank lists turn their pages with kTradeReqCtrlFilterByCode.
 
 // reqctrl: the share transfer. Its lookups go as kTradeReqCtrlFundSubmit (2026), its orders as

@@ -145,7 +145,8 @@ std::vector<SimTradeReply> TradeMutibankConfirm(SimTradeAsk& ask, const MutiForm
   ask.record = std::string("trade mutibank-confirm kind=") + (form.in ? "bts" : "stb");
   SimTradeAccount* account = AccountWithBanks(ask);
   MutiState& state = TradeMutibankStates()[&ask.session];
-  if (!account || !state.pending || state.pending->bIn != form.in || ask.Number("reqctrl", 0) != -1)
+  if (!account || !state.pending || state.pending->bIn != form.in ||
+      ask.Number("reqctrl", 0) != kTradeReqCtrlConfirm)
     return SimTradeRefusal(ask, "没有待确认的转账");
   const TradeMutibankPending p = *state.pending;
   state.pending.reset();

@@ -5,6 +5,7 @@
 
 #include "comm/packet_head.h"
 #include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "server/sim_texts.h"
 #include "trade/bank/sim_trade_mutibank_records.h"
 #include "trade/sim_trade_dispatch.h"
@@ -185,7 +186,7 @@ std::vector<SimTradeReply> CollectConfirm(SimTradeAsk& ask) {
   ask.record = "trade mutibank-collect-confirm";
   SimTradeAccount* account = AccountWithFunds(ask);
   InnerState& state = TradeMutibankInnerStates()[&ask.session];
-  if (!account || !state.bCollect || ask.Number("reqctrl", 0) != -1)
+  if (!account || !state.bCollect || ask.Number("reqctrl", 0) != kTradeReqCtrlConfirm)
     return SimTradeRefusal(ask, "没有待确认的归集");
   state.bCollect = false;
   size_t main = 0;
