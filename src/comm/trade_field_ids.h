@@ -92,3 +92,51 @@ inline constexpr int kTradeCtrlBankFirstRow = 36722;  // the multi-bank lists' f
 inline constexpr int kTradeCtrlBankRowCount = 36723;
 inline constexpr int kTradeCtrlBankInRow = 116;   // the chosen bank row, bank to securities
 inline constexpr int kTradeCtrlBankOutRow = 118;  // and securities to bank
+
+// The bank transfers' controls.
+// The single-bank forms: bank to securities (list kTradeCtrlBankInRow) and securities to bank (list
+// kTradeCtrlBankOutRow). A control hides its row with bit 27 and carries the typed value back.
+inline constexpr int kTradeCtrlBankInBankPassword = 96;
+inline constexpr int kTradeCtrlBankInFundPassword = 97;
+inline constexpr int kTradeCtrlBankInAmount = 98;
+inline constexpr int kTradeCtrlBankInQueryBankPassword = 103;  // the balance query's passwords
+inline constexpr int kTradeCtrlBankInQueryFundPassword = 120;
+inline constexpr int kTradeCtrlBankInBalance = 104;  // the balance query's answer
+inline constexpr int kTradeCtrlBankOutBankPassword = 99;
+inline constexpr int kTradeCtrlBankOutFundPassword = 100;
+inline constexpr int kTradeCtrlBankOutAmount = 101;  // also hides the multi-bank securities-to-bank amount
+inline constexpr int kTradeCtrlBankOutTransferable = 102;
+// The multi-bank forms and lists: the chosen bank or fund account row goes with every request.
+// The banks or fund accounts, a line each (the share transfer's: the code).
+inline constexpr int kTradeCtrlAccountList = 36714;
+inline constexpr int kTradeCtrlAccountRow = 36717;
+inline constexpr int kTradeCtrlBankPasswordFlag = 36715;  // bit 27: no bank password asked
+// Bit 27: no fund password asked (the share transfer's: the price).
+inline constexpr int kTradeCtrlFundPasswordFlag = 36716;
+inline constexpr int kTradeCtrlBankPassword = 36718;
+inline constexpr int kTradeCtrlFundPassword = 36719;  // (the share transfer's: the amount)
+inline constexpr int kTradeCtrlInAccount = 36721;     // a move's account in (the share transfer's: the seat)
+inline constexpr int kTradeCtrlMutiBankAmount = 36725;         // bank to securities; the other way sends 2624
+inline constexpr int kTradeCtrlQueryBankPasswordFlag = 36726;  // the balance query's passwords, bit 27
+inline constexpr int kTradeCtrlQueryFundPasswordFlag = 36727;
+inline constexpr int kTradeCtrlBankBalance = 36728;      // the bank balance, a label line then the amount
+inline constexpr int kTradeCtrlBankBalanceText = 36665;  // the bank balance as a bare amount
+inline constexpr int kTradeCtrlHistoryStartDate = 3619;  // the histories' dates (empty: today)
+inline constexpr int kTradeCtrlHistoryEndDate = 3620;
+inline constexpr int kTradeCtrlHistoryPaging = 36732;  // 1 in a history's page turns
+// The multi-bank lists' columns. They give shared ids their own meanings: 2105 a record's bank, 2109 its
+// amount, 2110 a currency, fund account or cash to take (and the forms' transferable funds), 2112 a
+// balance, 2138 the main account's mark, 2142 a record's date; a move's amount goes as 2624 too.
+inline constexpr int kTradeFieldFundAccount = 2908;  // a fund account's name
+inline constexpr int kTradeFieldCurrency = 2173;
+inline constexpr int kTradeFieldBusiness = 2104;     // a transfer record's business
+inline constexpr int kTradeFieldFlowSummary = 2143;  // a fund flow's business
+inline constexpr int kTradeFieldRecordState = 2160;  // a transfer record's state (a fund flow's: currency)
+inline constexpr int kTradeFieldOutAccount = 3757;   // an internal transfer's account out
+inline constexpr int kTradeFieldInAccount = 3617;
+inline constexpr int kTradeFieldInnerAmount = 3758;
+inline constexpr int kTradeFieldInnerCurrency = 3618;
+
+// The share transfer's controls: its order form sends the code, price and amount, the agreement number
+// and the seat as kTradeCtrlAccountList, kTradeCtrlFundPasswordFlag, kTradeCtrlFundPassword,
+// kTradeCtrlRefreshFlag and kTradeCtrlInAccount; its positions' 2124 is the price.

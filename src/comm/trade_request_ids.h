@@ -34,3 +34,14 @@ inline constexpr int kTradeReqCtrlLogout = 2021;
 // reqtype.
 inline constexpr int kTradeReqTypeValueChanged = 0x40000;  // 262144: a control's value changed (a lookup)
 inline constexpr int kTradeReqTypeKeyDown = 0x30000;       // 196608: a list's key press
+
+// reqctrl: the bank transfers.
+inline constexpr int kTradeReqCtrlBankToSecurities = 6011;
+inline constexpr int kTradeReqCtrlSecuritiesToBank = 6012;
+inline constexpr int kTradeReqCtrlBankBalance = 6015;  // a bank's balance query
+inline constexpr int kTradeReqCtrlConfirm = -1;        // a multi-bank move's confirm
+// The multi-bank lists turn their pages with kTradeReqCtrlFilterByCode.
+
+// reqctrl: the share transfer. Its lookups go as kTradeReqCtrlFundSubmit (2026), its orders as
+// kTradeReqCtrlFundLookup (2027) and their confirms as kTradeReqCtrlFundFormOpen (2028).
+inline constexpr int kTradeReqCtrlShareTransferCancel = 4630;  // an open order's cancel, confirmed

@@ -14,6 +14,7 @@
 
 #include "app/frame_test_support.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
 #include "kit/app_paths.h"
 #include "kit/vz_time.h"
 #include "platform/ui/screen.h"
@@ -86,7 +87,7 @@ class DYHHistoryTest : public ::testing::Test {
     form->didAppear();
     return form;
   }
-  void Accounts(unsigned long type, const std::u16string& text, int id = kDYHCtrlAccountList) {
+  void Accounts(unsigned long type, const std::u16string& text, int id = kTradeCtrlAccountList) {
     CVZStuffCtrlStruct ctrl;
     ctrl.AddCtrlId(static_cast<unsigned short>(id));
     ctrl.AddType(type);

@@ -6,6 +6,8 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "server/sim_config.h"
 #include "server/sim_texts.h"
@@ -19,11 +21,7 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kReqTypeBankChange = 262144;
-constexpr long kTransferIn = 6011, kTransferOut = 6012, kConfirmIn = 6013, kConfirmOut = 6014,
-               kBalance = 6015;
 constexpr int32_t kTextConfirmIn = 3014, kTextConfirmOut = 3015;
-constexpr uint16_t kColumnKind = 2109, kColumnAmount = 2110, kColumnState = 2105;
 constexpr char kDone[] = "成功";
 
 // The controls of one form: the list, the passwords, the shown amount and the amount.
@@ -34,8 +32,24 @@ struct BankForm {
   uint16_t queryBank, queryFund;
   bool in;
 };
-constexpr BankForm kIn{kSimBankToSecurities, 116, 96, 97, 98, 104, 103, 120, true};
-constexpr BankForm kOut{kSimSecuritiesToBank, 118, 99, 100, 101, 102, 0, 0, false};
+constexpr BankForm kIn{.requestId = kSimBankToSecurities,
+                       .list = kTradeCtrlBankInRow,
+                       .bankPassword = kTradeCtrlBankInBankPassword,
+                       .fundPassword = kTradeCtrlBankInFundPassword,
+                       .amount = kTradeCtrlBankInAmount,
+                       .shown = kTradeCtrlBankInBalance,
+                       .queryBank = kTradeCtrlBankInQueryBankPassword,
+                       .queryFund = kTradeCtrlBankInQueryFundPassword,
+                       .in = true};
+constexpr BankForm kOut{.requestId = kSimSecuritiesToBank,
+                        .list = kTradeCtrlBankOutRow,
+                        .bankPassword = kTradeCtrlBankOutBankPassword,
+                        .fundPassword = kTradeCtrlBankOutFundPassword,
+                        .amount = kTradeCtrlBankOutAmount,
+                        .shown = kTradeCtrlBankOutTransferable,
+                        .queryBank = 0,
+                        .queryFund = 0,
+                        .in = false};
 
 struct Pending {
   bool bIn = true;
@@ -131,11 +145,12 @@ std::vector<SimTradeReply> AnswerForm(SimTradeAsk& ask, const BankForm& form) {
     return {SimTradeText("未开通银证转账业务", std::nullopt)};
   }
   const long reqctrl = ask.Number("reqCtrl", 0);
-  if (reqctrl == (form.in ? kTransferIn : kTransferOut)) return Transfer(ask, form, *account);
-  if (form.in && reqctrl == kBalance) return Balance(ask, form, *account);
+  if (reqctrl == (form.in ? kTradeReqCtrlBankToSecurities : kTradeReqCtrlSecuritiesToBank))
+    return Transfer(ask, form, *account);
+  if (form.in && reqctrl == kTradeReqCtrlBankBalance) return Balance(ask, form, *account);
   ask.record =
       std::string("trade bank-form page=") + std::to_string(form.in ? kPageBankToSec : kPageSecToBank);
-  if (ask.Number("reqtype") == kReqTypeBankChange) {
+  if (ask.Number("reqtype") == kTradeReqTypeValueChanged) {
     const long row = std::strtol(ask.ControlValue(form.list).c_str(), nullptr, 10);
     if (row >= 0 && static_cast<size_t>(row) < account->banks.size())
       States()[&ask.session].chosen[form.requestId] = static_cast<size_t>(row);
@@ -149,7 +164,8 @@ std::vector<SimTradeReply> Confirm(SimTradeAsk& ask, bool in) {
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   BankSessionState& state = States()[&ask.session];
   if (!account || !state.pending || state.pending->bIn != in ||
-      ask.Number("reqctrl") != (in ? kConfirmIn : kConfirmOut))
+      ask.Number("reqctrl") !=
+          (in ? kTradeReqCtrlBankToSecuritiesConfirm : kTradeReqCtrlSecuritiesToBankConfirm))
     return SimTradeRefusal(ask, "没有待确认的转账");
   const Pending p = *state.pending;
   state.pending.reset();
@@ -172,9 +188,9 @@ std::vector<SimTradeReply> History(SimTradeAsk& ask) {
   CVZTableFileBuilder b(1, 0);
   b.AddHeadInt(kDataIdTotalRows, static_cast<int32_t>(rows.size()));
   b.AddHeadInt(kDataIdStartRow, 0);
-  const int kind = b.AddField(kFieldTypeText | kColumnKind, 20);
-  const int amount = b.AddField(kFieldTypeText | kColumnAmount, 24);
-  const int state = b.AddField(kFieldTypeText | kColumnState, 12);
+  const int kind = b.AddField(kFieldTypeText | kTradeFieldOperation, 20);
+  const int amount = b.AddField(kFieldTypeText | kTradeFieldMoneyMoved, 24);
+  const int state = b.AddField(kFieldTypeText | kTradeFieldState, 12);
   b.SetColumnTitle(kind, u"类型");
   b.SetColumnTitle(amount, u"转账金额");
   b.SetColumnTitle(state, u"状态");

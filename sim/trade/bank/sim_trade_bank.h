@@ -1,9 +1,9 @@
 // The ledger's bank side: the banks bound to each test account (name, password, balance in fen, which
 // passwords the bank asks for) and the single-bank transfer businesses. 1826 (bank to securities) and
-// 1828 (securities to bank) answer the form of the chosen bank, a bank change (reqtype 262144), the
-// balance query (reqCtrl 6015) and the transfer (6011, 6012), which is checked and answered with a
-// confirmation text (3014, 3015); 1830/6013 and 1831/6014 then move the money on both sides and add a
-// row to the transfer history 1829. Money is integer fen; passwords never go into the record.
+// 1828 (securities to bank) answer the form of the chosen bank, a bank change, the balance query and the
+// transfer, which is checked and answered with a confirmation text (3014, 3015); the confirms 1830 and
+// 1831 then move the money on both sides and add a row to the transfer history 1829. Money is integer fen;
+// passwords never go into the record.
 #pragma once
 
 #include <string>

@@ -6,6 +6,8 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "server/sim_config.h"
 #include "server/sim_texts.h"
 #include "trade/sim_trade_dispatch.h"
@@ -17,9 +19,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr uint16_t kList = 36714, kBankRow = 36717, kTradeMutibankBankPassword = 36718,
-                   kTradeMutibankFundPassword = 36719;
-constexpr long kTradeMutibankBalanceReqCtrl = 6015;
 constexpr int32_t kTradeMutibankTextConfirmIn = 3045, kTradeMutibankTextConfirmOut = 3046, kTextBooked = 3004;
 
 // The two forms: their request ids and the controls that differ.
@@ -56,7 +55,7 @@ int64_t Transferable(const SimTradeAccount& account) {
 // The bank row a request names, when it names a bound bank.
 std::optional<size_t> RowOf(const SimTradeAsk& ask, const SimTradeAccount& account) {
   bool found = false;
-  const std::string text = ask.ControlValue(kBankRow, &found);
+  const std::string text = ask.ControlValue(kTradeCtrlAccountRow, &found);
   char* end = nullptr;
   const long row = std::strtol(text.c_str(), &end, 10);
   if (!found || text.empty() || *end != '\0' || row < 0 || static_cast<size_t>(row) >= account.banks.size())
@@ -71,20 +70,21 @@ std::vector<SimTradeReply> TradeMutibankFormControls(SimTradeAsk& ask, const Mut
   const SimTradeBank& bank = account.banks[row];
   const uint32_t askPassword = bank.bTransferPassword ? 0 : kVZCtrlTypeHidden;
   std::vector<VZCtrlRecord> controls = {
-      SimTradeControl(kList, kVZCtrlTypeList | static_cast<uint32_t>(row & kVZCtrlTypeRowMask), names),
-      SimTradeControl(36715, kVZCtrlTypeValue | askPassword, ""),
-      SimTradeControl(36716, kVZCtrlTypeValue, ""),
+      SimTradeControl(kTradeCtrlAccountList,
+                      kVZCtrlTypeList | static_cast<uint32_t>(row & kVZCtrlTypeRowMask), names),
+      SimTradeControl(kTradeCtrlBankPasswordFlag, kVZCtrlTypeValue | askPassword, ""),
+      SimTradeControl(kTradeCtrlFundPasswordFlag, kVZCtrlTypeValue, ""),
   };
   if (form.in) {
-    controls.push_back(SimTradeControl(36725, kVZCtrlTypeValue, ""));
-    controls.push_back(SimTradeControl(36726, kVZCtrlTypeValue, ""));
-    controls.push_back(
-        SimTradeControl(36727, kVZCtrlTypeValue | (bank.bQueryBankOnly ? kVZCtrlTypeHidden : 0), ""));
-    controls.push_back(SimTradeControl(36728, kVZCtrlTypeValue, "null"));
+    controls.push_back(SimTradeControl(kTradeCtrlMutiBankAmount, kVZCtrlTypeValue, ""));
+    controls.push_back(SimTradeControl(kTradeCtrlQueryBankPasswordFlag, kVZCtrlTypeValue, ""));
+    controls.push_back(SimTradeControl(kTradeCtrlQueryFundPasswordFlag,
+                                       kVZCtrlTypeValue | (bank.bQueryBankOnly ? kVZCtrlTypeHidden : 0), ""));
+    controls.push_back(SimTradeControl(kTradeCtrlBankBalance, kVZCtrlTypeValue, "null"));
   } else {
-    controls.push_back(
-        SimTradeControl(2110, kVZCtrlTypeValue, "可转资金\n" + SimFenText(Transferable(account)) + "\n"));
-    controls.push_back(SimTradeControl(101, kVZCtrlTypeValue, ""));
+    controls.push_back(SimTradeControl(kTradeFieldMoneyMoved, kVZCtrlTypeValue,
+                                       "可转资金\n" + SimFenText(Transferable(account)) + "\n"));
+    controls.push_back(SimTradeControl(kTradeCtrlBankOutAmount, kVZCtrlTypeValue, ""));
   }
   ask.record += " bank=" + std::to_string(row);
   return {SimTradeControls(controls)};
@@ -122,13 +122,13 @@ std::vector<SimTradeReply> TradeMutibankTransfer(SimTradeAsk& ask, const MutiFor
   if (!row) return SimTradeRefusal(ask, "银行选择错误");
   const SimTradeBank& bank = account->banks[*row];
   bool sent = false;
-  const std::string bankPassword = ask.ControlValue(kTradeMutibankBankPassword, &sent);
+  const std::string bankPassword = ask.ControlValue(kTradeCtrlBankPassword, &sent);
   ask.record += " bank=" + std::to_string(*row) + " bank-password=" + (sent ? "sent" : "none");
   if (bank.bTransferPassword && bankPassword != bank.password) return SimTradeRefusal(ask, "银行密码错误");
-  if (ask.ControlValue(kTradeMutibankFundPassword) != account->tradePassword)
+  if (ask.ControlValue(kTradeCtrlFundPassword) != account->tradePassword)
     return SimTradeRefusal(ask, "资金密码错误");
   int64_t fen = 0;
-  const std::string amount = ask.ControlValue(form.in ? 36725 : 2624);
+  const std::string amount = ask.ControlValue(form.in ? kTradeCtrlMutiBankAmount : kTradeFieldFundOrderMoney);
   if (!ParseSimFen(amount, fen) || fen <= 0) return SimTradeRefusal(ask, "转账金额格式错误");
   ask.record += " amount=" + SimFenText(fen);
   if (form.in && fen > bank.nBalanceFen) return SimTradeRefusal(ask, "转账金额超过银行余额");
@@ -145,7 +145,8 @@ std::vector<SimTradeReply> TradeMutibankConfirm(SimTradeAsk& ask, const MutiForm
   ask.record = std::string("trade mutibank-confirm kind=") + (form.in ? "bts" : "stb");
   SimTradeAccount* account = AccountWithBanks(ask);
   MutiState& state = TradeMutibankStates()[&ask.session];
-  if (!account || !state.pending || state.pending->bIn != form.in || ask.Number("reqctrl", 0) != -1)
+  if (!account || !state.pending || state.pending->bIn != form.in ||
+      ask.Number("reqctrl", 0) != kTradeReqCtrlConfirm)
     return SimTradeRefusal(ask, "没有待确认的转账");
   const TradeMutibankPending p = *state.pending;
   state.pending.reset();
@@ -165,19 +166,18 @@ std::vector<SimTradeReply> TradeMutibankBalance(SimTradeAsk& ask) {
   ask.record = "trade mutibank-balance";
   SimTradeAccount* account = AccountWithBanks(ask);
   if (!account) return NoBanks(ask);
-  if (ask.Number("reqCtrl", 0) != kTradeMutibankBalanceReqCtrl) return SimTradeRefusal(ask, "请求错误");
+  if (ask.Number("reqCtrl", 0) != kTradeReqCtrlBankBalance) return SimTradeRefusal(ask, "请求错误");
   const std::optional<size_t> row = RowOf(ask, *account);
   if (!row) return SimTradeRefusal(ask, "银行选择错误");
   const SimTradeBank& bank = account->banks[*row];
   ask.record += " bank=" + std::to_string(*row);
-  if (ask.ControlValue(kTradeMutibankBankPassword) != bank.password)
-    return SimTradeRefusal(ask, "银行密码错误");
-  if (!bank.bQueryBankOnly && ask.ControlValue(kTradeMutibankFundPassword) != account->tradePassword)
+  if (ask.ControlValue(kTradeCtrlBankPassword) != bank.password) return SimTradeRefusal(ask, "银行密码错误");
+  if (!bank.bQueryBankOnly && ask.ControlValue(kTradeCtrlFundPassword) != account->tradePassword)
     return SimTradeRefusal(ask, "资金密码错误");
   ask.record += " balance=" + SimFenText(bank.nBalanceFen);
   // The balance between blanks and line breaks, as brokers' servers send it.
-  const std::vector<VZCtrlRecord> controls = {
-      SimTradeControl(36665, kVZCtrlTypeValue, " " + SimFenText(bank.nBalanceFen) + "\r\n")};
+  const std::vector<VZCtrlRecord> controls = {SimTradeControl(kTradeCtrlBankBalanceText, kVZCtrlTypeValue,
+                                                              " " + SimFenText(bank.nBalanceFen) + "\r\n")};
   return {SimTradeControls(controls)};
 }
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "comm/answer_format.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "server/sim_texts.h"
 #include "trade/bank/sim_trade_mutibank_records.h"
 #include "trade/sim_trade_dispatch.h"
@@ -19,17 +21,13 @@ namespace vzsim {
 
 namespace {
 
-constexpr uint16_t kAccountList = 36714;
 constexpr long kLookups[] = {20014, 20016, 20018};
 constexpr long kFlowSearch = 20020;
-constexpr long kTradeMutibankHistoryCtrlFrom = 3619, kTradeMutibankHistoryCtrlTo = 3620, kCtrlFund = 36717,
-               kTradeMutibankHistoryCtrlFirstRow = 36722, kTradeMutibankHistoryCtrlRows = 36723;
-constexpr long kTurnReqCtrl = 5100;
 constexpr size_t kTradeMutibankHistoryDefaultRows = 10;
 // The lists come oldest first: the echo names the date column, ascending.
 constexpr int32_t kSortOrderUp = 0;
 
-// What the last search of a list asked; the page turns (5100) carry only their rows. A list asked
+// What the last search of a list asked; the page turns carry only their rows. A list asked
 // without the date or account controls is not limited by them.
 struct HistoryFilter {
   int from = 0;
@@ -58,17 +56,17 @@ HistoryFilter FilterOf(const SimTradeAsk& ask) {
   HistoryFilter f;
   bool sent = false;
   // An empty date is today's.
-  const long from = TradeMutibankHistoryNumber(ask, kTradeMutibankHistoryCtrlFrom, today, &sent);
+  const long from = TradeMutibankHistoryNumber(ask, kTradeCtrlHistoryStartDate, today, &sent);
   if (sent) f.from = static_cast<int>(from);
-  const long to = TradeMutibankHistoryNumber(ask, kTradeMutibankHistoryCtrlTo, today, &sent);
+  const long to = TradeMutibankHistoryNumber(ask, kTradeCtrlHistoryEndDate, today, &sent);
   if (sent) f.to = static_cast<int>(to);
-  f.fund = static_cast<size_t>(TradeMutibankHistoryNumber(ask, kCtrlFund, 0, &f.bFund));
+  f.fund = static_cast<size_t>(TradeMutibankHistoryNumber(ask, kTradeCtrlAccountRow, 0, &f.bFund));
   return f;
 }
 
 uint16_t DateColumn(long list) {
   for (const SimTradeRecordColumn& c : SimTradeRecordColumns(list))
-    if (c.id == 2140 || c.id == 2142) return c.id;
+    if (c.id == kTradeFieldOrderTime || c.id == kTradeFieldDealNumber) return c.id;
   return 0;
 }
 
@@ -104,7 +102,7 @@ SimTradeReply TradeMutibankHistoryPage(long list, const std::vector<SimTradeFund
 // 20015, 20017, 20019 and the flow's search 20020 (the flow's rows).
 std::vector<SimTradeReply> TradeMutibankHistoryHistory(SimTradeAsk& ask) {
   const long list = ask.nRequestId == kFlowSearch ? kSimFlowRecords : ask.nRequestId;
-  const bool turn = ask.Number("reqctrl", 0) == kTurnReqCtrl;
+  const bool turn = ask.Number("reqctrl", 0) == kTradeReqCtrlFilterByCode;
   std::map<long, HistoryFilter>& kept = Filters()[&ask.session];
   if (!turn) kept[ask.nRequestId] = FilterOf(ask);
   const HistoryFilter f = kept[ask.nRequestId];
@@ -113,10 +111,9 @@ std::vector<SimTradeReply> TradeMutibankHistoryHistory(SimTradeAsk& ask) {
   if (account)
     for (const SimTradeFundRecord& r : SimTradeFundRecordsOf(*account, list))
       if (r.nDate >= f.from && r.nDate <= f.to && (!f.bFund || r.nFund == f.fund)) rows.push_back(r);
-  const size_t first =
-      static_cast<size_t>(TradeMutibankHistoryNumber(ask, kTradeMutibankHistoryCtrlFirstRow, 0));
+  const size_t first = static_cast<size_t>(TradeMutibankHistoryNumber(ask, kTradeCtrlBankFirstRow, 0));
   size_t count = static_cast<size_t>(
-      TradeMutibankHistoryNumber(ask, kTradeMutibankHistoryCtrlRows, kTradeMutibankHistoryDefaultRows));
+      TradeMutibankHistoryNumber(ask, kTradeCtrlBankRowCount, kTradeMutibankHistoryDefaultRows));
   if (count == 0) count = kTradeMutibankHistoryDefaultRows;
   ask.record = "trade mutibank-records id=" + std::to_string(ask.nRequestId) +
                " total=" + std::to_string(rows.size()) + " first=" + std::to_string(first) +
@@ -135,7 +132,7 @@ std::vector<SimTradeReply> AccountList(SimTradeAsk& ask) {
       lines += SimFundName(fund) + " " + fund.currency + "\n";
   ask.record += " accounts=" + std::to_string(account ? account->fundAccounts.size() : 0);
   VZCtrlRecord list;
-  list.nId = kAccountList;
+  list.nId = kTradeCtrlAccountList;
   list.nType = kVZCtrlTypeList;
   list.nColourIndex = kWhitePageBlack;
   list.text = U16(lines);

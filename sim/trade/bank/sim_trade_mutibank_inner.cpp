@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "server/sim_texts.h"
 #include "trade/bank/sim_trade_mutibank_records.h"
 #include "trade/sim_trade_dispatch.h"
@@ -17,9 +19,6 @@ namespace {
 
 constexpr long kLookup = 20007, kTradeMutibankInnerChange = 20023, kTransfer = 20008, kConfirm = 20009;
 constexpr long kCollectList = 20010, kCollect = 20011, kCollectConfirm = 20012;
-constexpr uint16_t kCtrlOut = 36720, kCtrlIn = 36721, kCtrlPassword = 36719,
-                   kTradeMutibankInnerCtrlAmount = 2624;
-constexpr uint16_t kCtrlChosen = 36717;
 constexpr int32_t kTextConfirmCollect = 3045, kTextConfirmTransfer = 3046,
                   kTradeMutibankInnerTextBooked = 3004;
 constexpr const char* kRmb = "人民币";
@@ -74,7 +73,7 @@ std::vector<SimTradeReply> TradeMutibankInnerAccounts(SimTradeAsk& ask, bool cha
   if (!account) return NoFunds(ask);
   size_t out = 0;
   if (change) {
-    const std::optional<size_t> asked = IndexOf(ask, kCtrlChosen, *account);
+    const std::optional<size_t> asked = IndexOf(ask, kTradeCtrlAccountRow, *account);
     if (!asked) return SimTradeRefusal(ask, "资金账户选择错误");
     out = *asked;
   }
@@ -83,10 +82,11 @@ std::vector<SimTradeReply> TradeMutibankInnerAccounts(SimTradeAsk& ask, bool cha
     lines += f.number + " " + f.bank + CurrencyCode(f.currency) + "\n";
   const SimTradeFundAccount& chosen = account->fundAccounts[out];
   const std::vector<VZCtrlRecord> controls = {
-      SimTradeControl(2110, kVZCtrlTypeValue,
+      SimTradeControl(kTradeFieldMoneyMoved, kVZCtrlTypeValue,
                       "可转资金\n" + SimFenText(SimFundAvailable(*account, out)) + "\n"),
-      SimTradeControl(36716, kVZCtrlTypeValue | (chosen.bNoPassword ? kVZCtrlTypeHidden : 0), ""),
-      SimTradeControl(36714, kVZCtrlTypeList, lines),
+      SimTradeControl(kTradeCtrlFundPasswordFlag,
+                      kVZCtrlTypeValue | (chosen.bNoPassword ? kVZCtrlTypeHidden : 0), ""),
+      SimTradeControl(kTradeCtrlAccountList, kVZCtrlTypeList, lines),
   };
   ask.record += " out=" + std::to_string(out);
   return {SimTradeControls(controls)};
@@ -96,17 +96,18 @@ std::vector<SimTradeReply> TradeMutibankInnerTransfer(SimTradeAsk& ask) {
   ask.record = "trade mutibank-inner-transfer";
   SimTradeAccount* account = AccountWithFunds(ask);
   if (!account) return NoFunds(ask);
-  const std::optional<size_t> out = IndexOf(ask, kCtrlOut, *account), in = IndexOf(ask, kCtrlIn, *account);
+  const std::optional<size_t> out = IndexOf(ask, kTradeCtrlRefreshFlag, *account),
+                              in = IndexOf(ask, kTradeCtrlInAccount, *account);
   if (!out || !in) return SimTradeRefusal(ask, "资金账户选择错误");
   ask.record += " out=" + std::to_string(*out) + " in=" + std::to_string(*in);
   if (*out == *in) return SimTradeRefusal(ask, "不允许自身划转");
   const SimTradeFundAccount& from = account->fundAccounts[*out];
   const SimTradeFundAccount& to = account->fundAccounts[*in];
   if (from.currency != to.currency) return SimTradeRefusal(ask, "币种不同的账户之间不能划转");
-  if (!from.bNoPassword && ask.ControlValue(kCtrlPassword) != account->tradePassword)
+  if (!from.bNoPassword && ask.ControlValue(kTradeCtrlFundPassword) != account->tradePassword)
     return SimTradeRefusal(ask, "资金密码错误");
   int64_t fen = 0;
-  if (!ParseSimFen(ask.ControlValue(kTradeMutibankInnerCtrlAmount), fen) || fen <= 0)
+  if (!ParseSimFen(ask.ControlValue(kTradeFieldFundOrderMoney), fen) || fen <= 0)
     return SimTradeRefusal(ask, "划转金额格式错误");
   ask.record += " amount=" + SimFenText(fen);
   if (fen > SimFundAvailable(*account, *out)) return SimTradeRefusal(ask, "划转金额超过可转资金");
@@ -160,7 +161,8 @@ std::vector<SimTradeReply> CollectList(SimTradeAsk& ask) {
     const SimTradeFundAccount& f = account->fundAccounts[i];
     cells.push_back({SimFundName(f) + (f.bMain ? "*" : ""), SimFenText(SimFundAvailable(*account, i))});
   }
-  return {SimTradeTextTable({{2908, "资金账户"}, {2116, "可归集资金"}}, cells)};
+  return {SimTradeTextTable({{kTradeFieldFundAccount, "资金账户"}, {kTradeFieldUsableCash, "可归集资金"}},
+                            cells)};
 }
 
 std::vector<SimTradeReply> Collect(SimTradeAsk& ask) {
@@ -184,7 +186,7 @@ std::vector<SimTradeReply> CollectConfirm(SimTradeAsk& ask) {
   ask.record = "trade mutibank-collect-confirm";
   SimTradeAccount* account = AccountWithFunds(ask);
   InnerState& state = TradeMutibankInnerStates()[&ask.session];
-  if (!account || !state.bCollect || ask.Number("reqctrl", 0) != -1)
+  if (!account || !state.bCollect || ask.Number("reqctrl", 0) != kTradeReqCtrlConfirm)
     return SimTradeRefusal(ask, "没有待确认的归集");
   state.bCollect = false;
   size_t main = 0;

@@ -8,6 +8,8 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "server/sim_texts.h"
 #include "trade/sim_trade_dispatch.h"
 #include "trade/sim_trade_session.h"
@@ -17,17 +19,22 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kTradeMutibankRecordsCtrlFirstRow = 36722, kTradeMutibankRecordsCtrlRows = 36723;
 constexpr size_t kTradeMutibankRecordsDefaultRows = 10;
 constexpr const char* kTradeMutibankRecordsDone = "成功";
 
 const std::vector<SimTradeRecordColumn> kBankColumns = {
-    {2104, "业务名称"}, {2142, "日期"}, {2109, "转账金额"}, {2105, "银行"}, {2110, "币种"}, {2160, "状态"}};
+    {kTradeFieldBusiness, "业务名称"}, {kTradeFieldDealNumber, "日期"}, {kTradeFieldOperation, "转账金额"},
+    {kTradeFieldState, "银行"},        {kTradeFieldMoneyMoved, "币种"}, {kTradeFieldRecordState, "状态"}};
 const std::vector<SimTradeRecordColumn> kInnerColumns = {
-    {2104, "业务名称"}, {2140, "日期"}, {3757, "转出账户"}, {3617, "转入账户"},
-    {3758, "划转金额"}, {3618, "币种"}, {2110, "状态"}};
-const std::vector<SimTradeRecordColumn> kFlowColumns = {
-    {2143, "业务摘要"}, {2142, "日期"}, {2109, "发生金额"}, {2110, "资金账户"}, {2160, "币种"}};
+    {kTradeFieldBusiness, "业务名称"},    {kTradeFieldOrderTime, "日期"},
+    {kTradeFieldOutAccount, "转出账户"},  {kTradeFieldInAccount, "转入账户"},
+    {kTradeFieldInnerAmount, "划转金额"}, {kTradeFieldInnerCurrency, "币种"},
+    {kTradeFieldMoneyMoved, "状态"}};
+const std::vector<SimTradeRecordColumn> kFlowColumns = {{kTradeFieldFlowSummary, "业务摘要"},
+                                                        {kTradeFieldDealNumber, "日期"},
+                                                        {kTradeFieldOperation, "发生金额"},
+                                                        {kTradeFieldMoneyMoved, "资金账户"},
+                                                        {kTradeFieldRecordState, "币种"}};
 
 std::string DateText(int date) {
   char text[16];
@@ -62,36 +69,36 @@ SimTradeFundRecord Record(long list, int date, const std::string& time, size_t f
 
 SimTradeFundRecord BankRecord(const SimTradeAccount& account, const SimTradeBankTransfer& t) {
   SimTradeFundRecord r = Record(kSimBankRecords, t.nDate, t.time, MainFund(account), t.nFen);
-  r.cells = {{2104, t.bIn ? "银行转证券" : "证券转银行"},
-             {2142, DateText(t.nDate)},
-             {2109, SimFenText(t.nFen)},
-             {2105, t.bank},
-             {2110, CurrencyOf(account, r.nFund)},
-             {2160, kTradeMutibankRecordsDone}};
+  r.cells = {{kTradeFieldBusiness, t.bIn ? "银行转证券" : "证券转银行"},
+             {kTradeFieldDealNumber, DateText(t.nDate)},
+             {kTradeFieldOperation, SimFenText(t.nFen)},
+             {kTradeFieldState, t.bank},
+             {kTradeFieldMoneyMoved, CurrencyOf(account, r.nFund)},
+             {kTradeFieldRecordState, kTradeMutibankRecordsDone}};
   return r;
 }
 
 SimTradeFundRecord FlowRecord(const SimTradeAccount& account, size_t fund, int date, const std::string& time,
                               int64_t signedFen, const std::string& business) {
   SimTradeFundRecord r = Record(kSimFlowRecords, date, time, fund, signedFen);
-  r.cells = {{2143, business},
-             {2142, DateText(date)},
-             {2109, SimFenText(signedFen)},
-             {2110, NumberOf(account, fund)},
-             {2160, CurrencyOf(account, fund)}};
+  r.cells = {{kTradeFieldFlowSummary, business},
+             {kTradeFieldDealNumber, DateText(date)},
+             {kTradeFieldOperation, SimFenText(signedFen)},
+             {kTradeFieldMoneyMoved, NumberOf(account, fund)},
+             {kTradeFieldRecordState, CurrencyOf(account, fund)}};
   return r;
 }
 
 SimTradeFundRecord InnerRecord(const SimTradeAccount& account, size_t from, size_t to, int date,
                                const std::string& time, int64_t fen, const std::string& business) {
   SimTradeFundRecord r = Record(kSimInnerRecords, date, time, from, fen);
-  r.cells = {{2104, business},
-             {2140, DateText(date)},
-             {3757, NumberOf(account, from)},
-             {3617, NumberOf(account, to)},
-             {3758, SimFenText(fen)},
-             {3618, CurrencyOf(account, from)},
-             {2110, kTradeMutibankRecordsDone}};
+  r.cells = {{kTradeFieldBusiness, business},
+             {kTradeFieldOrderTime, DateText(date)},
+             {kTradeFieldOutAccount, NumberOf(account, from)},
+             {kTradeFieldInAccount, NumberOf(account, to)},
+             {kTradeFieldInnerAmount, SimFenText(fen)},
+             {kTradeFieldInnerCurrency, CurrencyOf(account, from)},
+             {kTradeFieldMoneyMoved, kTradeMutibankRecordsDone}};
   return r;
 }
 
@@ -139,12 +146,12 @@ std::vector<SimTradeReply> FundList(SimTradeAsk& ask) {
     rows.push_back({SimFundName(f), f.bMain ? "(主)" : "", SimFenText(SimFundBalance(*account, i)),
                     f.currency, available, available});
   }
-  return {SimTradeTextTable({{2908, "资金账户"},
-                             {2138, "主账户"},
-                             {2112, "资金余额"},
-                             {2173, "币种"},
-                             {2116, "可用资金"},
-                             {2110, "可取资金"}},
+  return {SimTradeTextTable({{kTradeFieldFundAccount, "资金账户"},
+                             {kTradeFieldBank, "主账户"},
+                             {kTradeFieldOpenDate, "资金余额"},
+                             {kTradeFieldCurrency, "币种"},
+                             {kTradeFieldUsableCash, "可用资金"},
+                             {kTradeFieldMoneyMoved, "可取资金"}},
                             rows)};
 }
 
@@ -152,13 +159,12 @@ std::vector<SimTradeReply> RecordList(SimTradeAsk& ask, long list) {
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   const std::vector<SimTradeFundRecord> rows =
       account ? SimTradeFundRecordsOf(*account, list) : std::vector<SimTradeFundRecord>();
-  const size_t first = TradeMutibankRecordsCount(ask, kTradeMutibankRecordsCtrlFirstRow, 0);
-  size_t count =
-      TradeMutibankRecordsCount(ask, kTradeMutibankRecordsCtrlRows, kTradeMutibankRecordsDefaultRows);
+  const size_t first = TradeMutibankRecordsCount(ask, kTradeCtrlBankFirstRow, 0);
+  size_t count = TradeMutibankRecordsCount(ask, kTradeCtrlBankRowCount, kTradeMutibankRecordsDefaultRows);
   if (count == 0) count = kTradeMutibankRecordsDefaultRows;
   ask.record = "trade mutibank-records id=" + std::to_string(list) + " total=" + std::to_string(rows.size()) +
                " first=" + std::to_string(first) + " rows=" + std::to_string(count);
-  if (ask.Number("reqctrl", 0) == 5100) ask.record += " turn";
+  if (ask.Number("reqctrl", 0) == kTradeReqCtrlFilterByCode) ask.record += " turn";
   return {SimTradeRecordPage(list, rows, first, count)};
 }
 

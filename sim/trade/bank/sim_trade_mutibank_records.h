@@ -1,6 +1,6 @@
 // The ledger's multi-bank lists: 20013 a row per fund account; 20015 (bank transfers), 20017 (internal
-// transfers) and 20019 (fund flows) the seeded records and those the session booked, paged by 36722 (first
-// row) and 36723 (rows) with 34056 (total) and 34055 (first row), the 5100 turns alike. Every list's rows
+// transfers) and 20019 (fund flows) the seeded records and those the session booked, paged by the first
+// row and the row count, answered with the total and the first row, the page turns alike. Every list's rows
 // are gathered first (SimTradeFundRecordsOf) and then paged (SimTradeRecordPage), so a filter or a sort
 // fits between the two. The fund accounts' money is read and moved here for the other multi-bank files.
 #pragma once

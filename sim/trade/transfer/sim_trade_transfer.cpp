@@ -5,6 +5,8 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
 #include "server/sim_config.h"
@@ -21,17 +23,12 @@ namespace vzsim {
 namespace {
 
 constexpr int kMarketShareTransfer = 22;
-constexpr long kReqLookup = 2026, kReqOrder = 2027, kReqConfirm = 2028;
-constexpr long kCtrlCodeFilter = 2102;
-constexpr long kTradeTransferCtrlCode = 36714, kTradeTransferCtrlPrice = 36716,
-               kTradeTransferCtrlAmount = 36719, kCtrlNumber = 36720, kCtrlSeat = 36721;
-constexpr uint16_t kTradeTransferCtrlName = 2103, kCtrlPriceOut = 2127, kTradeTransferCtrlBuyAble = 36614,
-                   kTradeTransferCtrlSellAble = 36620, kTradeTransferCtrlUpper = 36616,
-                   kTradeTransferCtrlLower = 36617;
+// The stock order form's answer controls: buyable and sellable amounts, limit up and down.
+constexpr uint16_t kTradeTransferCtrlBuyAble = 36614, kTradeTransferCtrlSellAble = 36620,
+                   kTradeTransferCtrlUpper = 36616, kTradeTransferCtrlLower = 36617;
 constexpr int kTradeTransferTextBuyConfirm = 3016, kTradeTransferTextSellConfirm = 3020,
               kTradeTransferTextAccepted = 3004;
 constexpr int kTradeTransferTextCancelConfirm = 3024, kTradeTransferTextCancelled = 3008;
-constexpr long kReqCancelConfirm = 4630;
 // Share-transfer prices move up to 30 % a day.
 constexpr int kLimitPercent = 30;
 
@@ -70,14 +67,14 @@ int64_t TradeTransferLastFen(const SimTradeAsk& ask, const SimSecurity& security
 }
 
 std::vector<SimTradeReply> TradeTransferLookup(SimTradeAsk& ask) {
-  const std::string code = ask.ControlValue(kTradeTransferCtrlCode);
+  const std::string code = ask.ControlValue(kTradeCtrlAccountList);
   const SimSecurity* security = TheSimMarket().Find(kMarketShareTransfer, code);
   ask.record = "trade xsb-lookup id=" + std::to_string(ask.nRequestId) + " code=" + code;
   if (!security) return {SimTradeText("证券代码" + code + "不存在", std::nullopt)};
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  const bool priced = HasControl(ask, kTradeTransferCtrlPrice);
+  const bool priced = HasControl(ask, kTradeCtrlFundPasswordFlag);
   int64_t priceFen = TradeTransferLastFen(ask, *security);
-  if (priced && !ParseSimFen(ask.ControlValue(kTradeTransferCtrlPrice), priceFen)) priceFen = 0;
+  if (priced && !ParseSimFen(ask.ControlValue(kTradeCtrlFundPasswordFlag), priceFen)) priceFen = 0;
   const int64_t buyable = account && priceFen > 0 ? SimTradeFreeCash(*account) / priceFen / 100 * 100 : 0;
   const SimTradePosition* held = account ? FindPosition(*account, code) : nullptr;
   const int64_t sellable = held ? held->nShares - held->nFrozen : 0;
@@ -86,7 +83,7 @@ std::vector<SimTradeReply> TradeTransferLookup(SimTradeAsk& ask) {
   std::vector<VZCtrlRecord> controls = {
       SimTradeControl(kTradeTransferCtrlBuyAble, kVZCtrlTypeDisplay,
                       std::to_string(static_cast<long long>(buyable))),
-      SimTradeControl(kTradeTransferCtrlName, kVZCtrlTypeDisplay, security->name),
+      SimTradeControl(kTradeFieldName, kVZCtrlTypeDisplay, security->name),
       SimTradeControl(kTradeTransferCtrlSellAble, kVZCtrlTypeDisplay,
                       std::to_string(static_cast<long long>(sellable))),
       SimTradeControl(kTradeTransferCtrlUpper, kVZCtrlTypeDisplay,
@@ -95,7 +92,8 @@ std::vector<SimTradeReply> TradeTransferLookup(SimTradeAsk& ask) {
                       SimFenText(SimLimitFen(preFen, kLimitPercent, false))),
   };
   if (!priced)
-    controls.push_back(SimTradeControl(kCtrlPriceOut, kVZCtrlTypeValue, "\n" + SimFenText(priceFen) + "\n"));
+    controls.push_back(
+        SimTradeControl(kTradeFieldOrderPrice, kVZCtrlTypeValue, "\n" + SimFenText(priceFen) + "\n"));
   ask.record += " price=" + SimFenText(priceFen) + " buyable=" + std::to_string(buyable) +
                 " sellable=" + std::to_string(sellable);
   return {SimTradeControls(controls)};
@@ -104,19 +102,20 @@ std::vector<SimTradeReply> TradeTransferLookup(SimTradeAsk& ask) {
 std::vector<SimTradeReply> TradeTransferOrder(SimTradeAsk& ask) {
   PendingOrder order;
   order.kind = ask.nRequestId;
-  order.code = ask.ControlValue(kTradeTransferCtrlCode);
-  const std::string amount = ask.ControlValue(kTradeTransferCtrlAmount);
+  order.code = ask.ControlValue(kTradeCtrlAccountList);
+  const std::string amount = ask.ControlValue(kTradeCtrlFundPassword);
   ask.record = "trade xsb-order id=" + std::to_string(ask.nRequestId) + " code=" + order.code +
-               " price=" + ask.ControlValue(kTradeTransferCtrlPrice) + " amount=" + amount;
+               " price=" + ask.ControlValue(kTradeCtrlFundPasswordFlag) + " amount=" + amount;
   const SimSecurity* security = TheSimMarket().Find(kMarketShareTransfer, order.code);
   if (!security) return {SimTradeText("证券代码" + order.code + "不存在", 3017)};
   char* end = nullptr;
   order.nAmount = std::strtoll(amount.c_str(), &end, 10);
-  if (!ParseSimFen(ask.ControlValue(kTradeTransferCtrlPrice), order.nPriceFen) || order.nPriceFen <= 0 ||
+  if (!ParseSimFen(ask.ControlValue(kTradeCtrlFundPasswordFlag), order.nPriceFen) || order.nPriceFen <= 0 ||
       amount.empty() || *end != '\0' || order.nAmount <= 0)
     return {SimTradeText("委托价格或数量不正确", 3017)};
   const bool confirmKind = ask.nRequestId >= kSimXSBLastKind - 1;
-  const std::string number = ask.ControlValue(kCtrlNumber), seat = ask.ControlValue(kCtrlSeat);
+  const std::string number = ask.ControlValue(kTradeCtrlRefreshFlag),
+                    seat = ask.ControlValue(kTradeCtrlInAccount);
   if (confirmKind && (number.empty() || seat.empty()))
     return {SimTradeText("请输入约定编号和对方席位", 3017)};
   const bool buy = IsBuy(ask.nRequestId);
@@ -222,9 +221,9 @@ SimTradeReply TableReply(const std::vector<TradeTransferColumn>& columns) {
 
 // The lists answer an empty table when nothing matches: the grid shows its own empty-list text.
 
-// The code filter of the lists (ctrl id 2102): codes that begin with it; none or empty keeps every row.
+// The code filter of the lists: codes that begin with it; none or empty keeps every row.
 bool PassesFilter(const SimTradeAsk& ask, const std::string& code) {
-  const std::string filter = ask.ControlValue(kCtrlCodeFilter);
+  const std::string filter = ask.ControlValue(kTradeFieldCode);
   return filter.empty() || code.rfind(filter, 0) == 0;
 }
 
@@ -233,9 +232,11 @@ std::vector<SimTradeReply> TradeTransferPositions(SimTradeAsk& ask) {
   std::string usable;
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   std::vector<TradeTransferColumn> columns = {
-      {2102, u"证券代码", {}}, {2103, u"证券名称", {}}, {2125, u"参考市值", {}},
-      {2147, u"参考盈亏", {}}, {3616, u"盈亏比例", {}}, {2117, u"证券数量", {}},
-      {2121, u"可用数量", {}}, {2122, u"成本价", {}},   {2124, u"当前价", {}}};
+      {kTradeFieldCode, u"证券代码", {}},          {kTradeFieldName, u"证券名称", {}},
+      {kTradeFieldMarketValue, u"参考市值", {}},   {kTradeFieldProfit, u"参考盈亏", {}},
+      {kTradeFieldProfitPercent, u"盈亏比例", {}}, {kTradeFieldShares, u"证券数量", {}},
+      {kTradeFieldUsableShares, u"可用数量", {}},  {kTradeFieldCostPrice, u"成本价", {}},
+      {kTradeFieldProfitRatio, u"当前价", {}}};
   for (const SimTradePosition& p : account ? account->xsbPositions : std::vector<SimTradePosition>()) {
     if (p.nShares <= 0 || !PassesFilter(ask, p.code)) continue;
     const SimSecurity* security = TheSimMarket().Find(kMarketShareTransfer, p.code);
@@ -287,8 +288,10 @@ std::vector<SimTradeReply> Intentions(SimTradeAsk& ask) {
       {"430005", "意向买入", -1, 2000, "100006", "0020763"},
   };
   std::vector<TradeTransferColumn> columns = {
-      {2102, u"证券代码", {}}, {2103, u"证券名称", {}}, {2109, u"类别", {}}, {2127, u"价格", {}},
-      {2126, u"数量", {}},     {36720, u"约定号", {}},  {36721, u"席位", {}}};
+      {kTradeFieldCode, u"证券代码", {}},    {kTradeFieldName, u"证券名称", {}},
+      {kTradeFieldOperation, u"类别", {}},   {kTradeFieldOrderPrice, u"价格", {}},
+      {kTradeFieldOrderAmount, u"数量", {}}, {kTradeCtrlRefreshFlag, u"约定号", {}},
+      {kTradeCtrlInAccount, u"席位", {}}};
   for (const Quote& q : kQuotes) {
     const SimSecurity* security = TheSimMarket().Find(kMarketShareTransfer, q.code);
     if (!security || !PassesFilter(ask, q.code)) continue;
@@ -299,13 +302,18 @@ std::vector<SimTradeReply> Intentions(SimTradeAsk& ask) {
     for (size_t i = 0; i < columns.size(); ++i) columns[i].cells.push_back(U16(texts[i]));
   }
   ask.record = "trade xsb-intentions rows=" + std::to_string(columns[0].cells.size()) +
-               " filter=" + ask.ControlValue(kCtrlCodeFilter);
+               " filter=" + ask.ControlValue(kTradeFieldCode);
   return {TableReply(columns)};
 }
 
 std::vector<TradeTransferColumn> OrderColumns() {
-  return {{2102, u"证券代码", {}}, {2103, u"证券名称", {}}, {2109, u"买卖", {}}, {2127, u"委托价格", {}},
-          {2126, u"委托数量", {}}, {2135, u"合同号", {}},   {2105, u"状态", {}}};
+  return {{kTradeFieldCode, u"证券代码", {}},
+          {kTradeFieldName, u"证券名称", {}},
+          {kTradeFieldOperation, u"买卖", {}},
+          {kTradeFieldOrderPrice, u"委托价格", {}},
+          {kTradeFieldOrderAmount, u"委托数量", {}},
+          {kTradeFieldContract, u"合同号", {}},
+          {kTradeFieldState, u"状态", {}}};
 }
 
 void AddOrderRow(std::vector<TradeTransferColumn>& columns, const SimTradeOrder& o) {
@@ -385,24 +393,26 @@ std::vector<SimTradeReply> TradeTransferCancelConfirm(SimTradeAsk& ask, SimTrade
 std::vector<SimTradeReply> Cancels(SimTradeAsk& ask) {
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   if (!account) return {SimTradeSessionLost()};
-  if (ask.Number("reqctrl", 0) == kReqCancelConfirm) return TradeTransferCancelConfirm(ask, *account);
+  if (ask.Number("reqctrl", 0) == kTradeReqCtrlShareTransferCancel)
+    return TradeTransferCancelConfirm(ask, *account);
   if (ask.Value("keydown") == "ok") return CancelRow(ask, *account);
   std::vector<TradeTransferColumn> columns = OrderColumns();
   for (const SimTradeOrder* o : OpenOrders(ask, *account)) AddOrderRow(columns, *o);
   ask.record = "trade xsb-cancels rows=" + std::to_string(columns[0].cells.size());
   for (const TradeTransferColumn& c : columns)
-    if (c.id == 2135)
+    if (c.id == kTradeFieldContract)
       for (const std::u16string& cell : c.cells) ask.record += " " + std::string(cell.begin(), cell.end());
   return {TableReply(columns)};
 }
 
 std::vector<SimTradeReply> AnswerKind(SimTradeAsk& ask) {
+  // The share transfer's lookup, order and confirm carry the fund forms' reqctrl values.
   switch (ask.Number("reqctrl", 0)) {
-    case kReqLookup:
+    case kTradeReqCtrlFundSubmit:
       return TradeTransferLookup(ask);
-    case kReqOrder:
+    case kTradeReqCtrlFundLookup:
       return TradeTransferOrder(ask);
-    case kReqConfirm:
+    case kTradeReqCtrlFundFormOpen:
       return TradeTransferConfirm(ask);
     default:
       ask.record = "trade xsb id=" + std::to_string(ask.nRequestId) + " reqctrl=" + ask.Value("reqctrl");

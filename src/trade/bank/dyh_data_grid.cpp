@@ -7,6 +7,8 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_decimal.h"
@@ -87,16 +89,17 @@ QString DYHDataGridComponent::getRequestText() {
       if (_bQueryHistory) {
         const int historyId = m_Grid_Type == kDYHGridFundFlow ? requestId + 1 : requestId;
         text = VZFillTradeTemplate(
-            "[%d]\r\nid=%d\r\nreqctrl=5100\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\nctrlid_1=%d\r\n"
+            "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\nctrlid_1=%d\r\n"
             "ctrlvalue_1=%d\r\nctrlid_2=%d\r\nctrlvalue_2=%d\r\n",
-            {id, historyId, kDYHCtrlStartRow, _startRow, kDYHCtrlRowCount, _rows, kDYHCtrlHistoryPaging, 1});
+            {id, historyId, kTradeReqCtrlFilterByCode, kTradeCtrlBankFirstRow, _startRow,
+             kTradeCtrlBankRowCount, _rows, kTradeCtrlHistoryPaging, 1});
       } else {
         text = VZFillTradeTemplate(
-            "[%d]\r\nid=%d\r\nctrlcount=5\r\nctrlid_0=3619\r\nctrlvalue_0=\r\nctrlid_1=3620\r\nctrlvalue_1="
-            "\r\n"
-            "ctrlid_2=36722\r\nctrlvalue_2=%d\r\nctrlid_3=36723\r\nctrlvalue_3=%d\r\nctrlid_4=36717\r\n"
-            "ctrlvalue_4=%d\r\n",
-            {id, requestId, _startRow, _rows, 0});
+            "[%d]\r\nid=%d\r\nctrlcount=5\r\nctrlid_0=%d\r\nctrlvalue_0=\r\nctrlid_1=%d\r\nctrlvalue_1=\r\n"
+            "ctrlid_2=%d\r\nctrlvalue_2=%d\r\nctrlid_3=%d\r\nctrlvalue_3=%d\r\nctrlid_4=%d\r\nctrlvalue_4=%"
+            "d\r\n",
+            {id, requestId, kTradeCtrlHistoryStartDate, kTradeCtrlHistoryEndDate, kTradeCtrlBankFirstRow,
+             _startRow, kTradeCtrlBankRowCount, _rows, kTradeCtrlAccountRow, 0});
       }
       break;
     default:
@@ -128,7 +131,7 @@ bool DYHDataGridComponent::pageWantsTotals() const {
 
 void DYHDataGridComponent::tableTaken(CVZStuffTableStruct* table, bool direct) {
   takeSortEcho(table);
-  _arrayStockCode = VZTradeGridColumnTexts(table, kDYHGridCodeId);
+  _arrayStockCode = VZTradeGridColumnTexts(table, kTradeFieldFundCode);
   if (!table->GetBodyText() || !_bHuiZong || !pageWantsTotals() || !m_dataSource) return;
   appendTotals(table);
   if (direct) layoutContentSubView(static_cast<int>(m_dataSource->data.size()));
@@ -147,7 +150,7 @@ QStringList VZDYHGridCurrencies(const QStringList& currencyTexts) {
 
 void DYHDataGridComponent::appendTotals(CVZStuffTableStruct* table) {
   const int columns = static_cast<int>(std::min(m_dataSource->titles.size(), _arrayPreId.size()));
-  const QStringList currencyTexts = VZTradeGridColumnTexts(table, kDYHGridCurrencyId);
+  const QStringList currencyTexts = VZTradeGridColumnTexts(table, kTradeFieldCurrency);
   QStringList currencies = VZDYHGridCurrencies(currencyTexts);
   // One currency (or none named): a single totals row over every row.
   if (currencies.size() < 2) currencies = QStringList{QString()};
@@ -156,11 +159,12 @@ void DYHDataGridComponent::appendTotals(CVZStuffTableStruct* table) {
     for (int c = 0; c < columns; ++c) {
       const int id = _arrayPreId[c].toInt();
       QString text("");
-      if (id == kDYHGridTotalsTitleId) {
+      if (id == kTradeFieldFundAccount) {
         text = QString::fromUtf8(kDYHGridTotalsTitle);
-      } else if (id == kDYHGridCurrencyId) {
+      } else if (id == kTradeFieldCurrency) {
         text = currency;
-      } else if (id == kDYHGridBalanceId || id == kDYHGridAvailableId) {
+      } else if (id == kTradeFieldOpenDate ||
+                 id == kTradeFieldUsableCash) {  // the balance and the usable cash
         QStringList cells = VZTradeGridColumnTexts(table, id);
         if (!currency.isEmpty()) {
           QStringList ofCurrency;

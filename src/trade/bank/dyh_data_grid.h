@@ -2,9 +2,9 @@
 // 2906–2908), the fixed-width trading grid whose columns widen to fill a wider grid. The page id gives
 // the grid type that writes the request: the account funds send the request id label's text as it is,
 // the histories a paged list of today, or, once the history form beside the grid has sent its search
-// (history mode), the page turns of that search (reqctrl 5100). The account funds grid ends with a
-// totals row ("汇总", exact sums of 2112 and 2116) when the page's "isNeedHuiZong" is on, one per currency
-// (2173) when the rows hold several. A row tap sets
+// (history mode), the page turns of that search. The account funds grid ends with a
+// totals row ("汇总", exact sums of the balances and the usable cash) when the page's "isNeedHuiZong" is
+// on, one per currency when the rows hold several. A row tap sets
 // "KFSJJ_FUNDCODE"; the fund pages' texts ("KFSJJ_REQUEST_Notification") and filters
 // ("KFSJJ_JJCX_Notification") are sent while the grid shows.
 //
@@ -27,19 +27,6 @@ inline constexpr const char* kDYHGridFundCodePublic = "KFSJJ_FUNDCODE";
 inline constexpr const char* kDYHGridTotalsKey = "isNeedHuiZong";
 inline constexpr const char* kDYHGridTotalsTitle = "汇总";
 inline constexpr int kDYHGridFundsRequestId = 20013;
-inline constexpr int kDYHGridCodeId = 2606;
-inline constexpr int kDYHGridBalanceId = 2112;
-inline constexpr int kDYHGridAvailableId = 2116;
-inline constexpr int kDYHGridTotalsTitleId = 2908;
-inline constexpr int kDYHGridCurrencyId = 2173;
-// The control ids of the paged history lists.
-inline constexpr int kDYHCtrlStartDate = 3619;
-inline constexpr int kDYHCtrlEndDate = 3620;
-inline constexpr int kDYHCtrlStartRow = 36722;
-inline constexpr int kDYHCtrlRowCount = 36723;
-inline constexpr int kDYHCtrlAccountIndex = 36717;
-inline constexpr int kDYHCtrlHistoryPaging = 36732;
-inline constexpr int kDYHHistoryReqCtrl = 5100;
 
 enum DYHGridType {
   kDYHGridFunds = 0,

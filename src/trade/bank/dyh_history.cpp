@@ -8,6 +8,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "comm/trade_field_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_time.h"
@@ -184,7 +185,7 @@ void DYHHistory::setData(CVZStuffBaseStruct* answer) {
   if (!answer || !answer->IsCtrlData()) return;
   auto* ctrl = static_cast<CVZStuffCtrlStruct*>(answer);
   VZForEachControl(*ctrl, [&](const VZControl& c) {
-    if (c.id != kDYHCtrlAccountList) return;
+    if (c.id != kTradeCtrlAccountList) return;
     if ((c.type & kVZCtrlTypeClassMask) == kVZCtrlTypeList && c.text) {
       _accStr.clear();
       for (const QString& piece : HistoryTextOf(c.text).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -304,7 +305,7 @@ void DYHHistory::didSearch() {
                       "[%d]\r\nid=%d\r\nctrlcount=5\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
                       "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%d\r\nctrlid_3=%d\r\nctrlvalue_3=%d\r\n"
                       "ctrlid_4=%d\r\nctrlvalue_4=%d\r\n",
-                      {gridId, id, kDYHCtrlStartDate, start.isNull() ? QString("") : start, kDYHCtrlEndDate,
-                       end.isNull() ? QString("") : end, kDYHCtrlStartRow, 0, kDYHCtrlRowCount,
-                       kDYHHistoryRows, kDYHCtrlAccountIndex, _accIndex});
+                      {gridId, id, kTradeCtrlHistoryStartDate, start.isNull() ? QString("") : start,
+                       kTradeCtrlHistoryEndDate, end.isNull() ? QString("") : end, kTradeCtrlBankFirstRow, 0,
+                       kTradeCtrlBankRowCount, kDYHHistoryRows, kTradeCtrlAccountRow, _accIndex});
 }

@@ -23,7 +23,6 @@ inline constexpr const char* kDYHHistoryDateFormat = "yyyy-MM-dd";
 inline constexpr int kDYHHistoryStartTag = 1000;
 inline constexpr int kDYHHistoryEndTag = 1001;
 inline constexpr int kDYHHistoryRows = 20;
-inline constexpr int kDYHCtrlAccountList = 36714;
 
 enum DYHHistoryType { kDYHHistoryTransfers = 0, kDYHHistoryInner = 1, kDYHHistoryFlow = 2 };
 

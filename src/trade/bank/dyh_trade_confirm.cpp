@@ -1,28 +1,30 @@
 #include "trade/bank/dyh_trade_confirm.h"
 
+#include "comm/trade_request_ids.h"
+
 const TradeConfirmKind kDYHConfirmKinds[4] = {
     {.name = "MutiBankBTS",
      .protocolId = 20002,
      .frameId = 0,
-     .reqctrl = -1,
+     .reqctrl = kTradeReqCtrlConfirm,
      .okNormal = "btn_sale_normal.png",
      .okPressed = "btn_sale_on.png"},
     {.name = "MutiBankSTB",
      .protocolId = 20006,
      .frameId = 0,
-     .reqctrl = -1,
+     .reqctrl = kTradeReqCtrlConfirm,
      .okNormal = "btn_sale_normal.png",
      .okPressed = "btn_sale_on.png"},
     {.name = "MutiBankFIT",
      .protocolId = 20009,
      .frameId = 0,
-     .reqctrl = -1,
+     .reqctrl = kTradeReqCtrlConfirm,
      .okNormal = "btn_sale_normal.png",
      .okPressed = "btn_sale_on.png"},
     {.name = "MutiBankBFC",
      .protocolId = 20012,
      .frameId = 0,
-     .reqctrl = -1,
+     .reqctrl = kTradeReqCtrlConfirm,
      .okNormal = "btn_sale_normal.png",
      .okPressed = "btn_sale_on.png"},
 };

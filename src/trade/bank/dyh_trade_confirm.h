@@ -1,6 +1,6 @@
 // DYHTradeConfirm: the confirmation panel of the multi-bank money movements, a family of the trading
 // kit's panel. Its hidden nib label "pageType=" names the business, which fixes the confirm request id it
-// hands the owner with reqctrl -1: MutiBankBTS 20002 (also without a label), MutiBankSTB 20006,
+// hands the owner with the confirm reqctrl: MutiBankBTS 20002 (also without a label), MutiBankSTB 20006,
 // MutiBankFIT 20009, MutiBankBFC 20012. An unknown name is logged and hands -1, which owners refuse to send.
 #pragma once
 

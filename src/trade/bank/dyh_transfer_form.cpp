@@ -7,6 +7,8 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
@@ -157,7 +159,7 @@ void DYHTransferForm::pickerRequest(bool wait) {
   sendText(QStringLiteral("[%1]\r\nid=%2\r\nctrlcount=1\r\nctrlid_0=%3\r\nctrlvalue_0=%4\r\n")
                .arg(getInstanceId())
                .arg(m_config.changeId)
-               .arg(kDYHCtrlBankRow)
+               .arg(kTradeCtrlAccountRow)
                .arg(row),
            wait);
 }
@@ -277,7 +279,7 @@ void DYHTransferForm::sendPairs(int requestId, int reqCtrl, TransferGroup group)
   const int row = _picker ? _picker->getSelRowIdx(0) : 0;
   text += QStringLiteral("ctrlcount=%1\r\nctrlid_0=%2\r\nctrlvalue_0=%3\r\n")
               .arg(n)
-              .arg(kDYHCtrlBankRow)
+              .arg(kTradeCtrlAccountRow)
               .arg(row);
   sendText(text + pairs, false);
   pairs.fill(QChar(0));
@@ -436,23 +438,23 @@ namespace {
 constexpr unsigned kClassValue = 1u << 2, kClassPlain = 1u << 0;
 
 // The passwords both pages ask (where the bank does), under the page's tags and numbers for the keys.
-TransferRow DYHBankPassword(int tag, int cellType, int hideCtrl = 36715) {
+TransferRow DYHBankPassword(int tag, int cellType, int hideCtrl = kTradeCtrlBankPasswordFlag) {
   return {.caption = "银行密码",
           .tag = tag,
           .entry = TransferEntry::Secure,
           .ctrl = hideCtrl,
-          .sendCtrl = 36718,
+          .sendCtrl = kTradeCtrlBankPassword,
           .classes = kClassValue,
           .role = TransferKeyRole::BankPassword,
           .cellType = cellType};
 }
 
-TransferRow DYHFundPassword(int tag, int cellType, int hideCtrl = 36716) {
+TransferRow DYHFundPassword(int tag, int cellType, int hideCtrl = kTradeCtrlFundPasswordFlag) {
   return {.caption = "资金密码",
           .tag = tag,
           .entry = TransferEntry::Secure,
           .ctrl = hideCtrl,
-          .sendCtrl = 36719,
+          .sendCtrl = kTradeCtrlFundPassword,
           .classes = kClassValue,
           .role = TransferKeyRole::FundPassword,
           .cellType = cellType};
@@ -480,12 +482,12 @@ TransferFormConfig DYHBankToSec::configuration() {
   return {
       .rows = {DYHBankPassword(13, 0),
                DYHFundPassword(14, 1),
-               DYHAmount(15, 36725, 36725),
-               InQuery(DYHBankPassword(16, 3, 36726)),
-               InQuery(DYHFundPassword(17, 4, 36727)),
+               DYHAmount(15, kTradeCtrlMutiBankAmount, kTradeCtrlMutiBankAmount),
+               InQuery(DYHBankPassword(16, 3, kTradeCtrlQueryBankPasswordFlag)),
+               InQuery(DYHFundPassword(17, 4, kTradeCtrlQueryFundPasswordFlag)),
                {.caption = "银行资金",
                 .entry = TransferEntry::Heading,
-                .ctrl = 36728,
+                .ctrl = kTradeCtrlBankBalance,
                 .group = TransferGroup::Query,
                 .classes = kClassValue,
                 .shown = TransferShownRule::Balance}},
@@ -493,14 +495,14 @@ TransferFormConfig DYHBankToSec::configuration() {
       .changeId = 20021,
       .transferId = 20001,
       .queryId = 20003,
-      .queryReqCtrl = 6015,
-      .listCtrl = kDYHCtrlBankList,
+      .queryReqCtrl = kTradeReqCtrlBankBalance,
+      .listCtrl = kTradeCtrlAccountList,
       .confirmTextIds = {3045},
       .buttonReuseId = kCellBtcButton,
       .readOnlyFieldTag = kDYHReadOnlyTag,
       .numberPad = true,
       .keepsConfirmTexts = true,
-      .trimmedBalanceCtrl = 36665,
+      .trimmedBalanceCtrl = kTradeCtrlBankBalanceText,
       .nulIsEmpty = true,
       .resetOnLeave = true,
       .pickerFirst = false,
@@ -519,16 +521,16 @@ TransferFormConfig DYHSecToBank::configuration() {
                {.caption = "可转账金额",
                 .tag = 24,
                 .entry = TransferEntry::Shown,
-                .ctrl = 2110,
+                .ctrl = kTradeFieldMoneyMoved,
                 .fieldTag = kDYHReadOnlyTag,
                 .classes = kClassValue | kClassPlain,
                 .shown = TransferShownRule::AfterFirstLine,
                 .hideNeedsSwitch = true},
-               DYHAmount(22, 101, 2624)},
+               DYHAmount(22, kTradeCtrlBankOutAmount, kTradeFieldFundOrderMoney)},
       .requestId = 20004,
       .changeId = 20022,
       .transferId = 20005,
-      .listCtrl = kDYHCtrlBankList,
+      .listCtrl = kTradeCtrlAccountList,
       .confirmTextIds = {3046, 3015},
       .buttonReuseId = kCellCtbButton,
       .readOnlyFieldTag = kDYHReadOnlyTag,

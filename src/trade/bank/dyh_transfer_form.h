@@ -1,7 +1,7 @@
 // The multi-bank money forms between a bound bank and the fund account: bank to securities (DYHBankToSec,
 // with the bank balance query) and securities to bank (DYHSecToBank, with the transferable amount shown)
 // are configurations of the transfer form's multi-bank family. The trading server's control answers list
-// the banks (36714, the chosen row in the type's low byte) and hide, bank by bank, the slots it does not
+// the banks (the chosen row in the list's type's low byte) and hide, bank by bank, the slots it does not
 // need (bit 27); the form shows the rest in groups, each group ending in its button, and types on the
 // multi-bank number pad. A transfer is confirmed in two steps through the page's DYHTradeConfirm; every
 // text is sent as the customer typed it, CR LF lines, without the device line.
@@ -21,8 +21,6 @@
 
 class CVZStuffCtrlStruct;
 
-inline constexpr int kDYHCtrlBankList = 36714;
-inline constexpr int kDYHCtrlBankRow = 36717;
 // The transferable amount's field, which refuses editing.
 inline constexpr int kDYHReadOnlyTag = 25;
 inline constexpr const char* kDYHNeedAmount = "请输入转账金额";

@@ -9,6 +9,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "comm/trade_field_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "platform/ui/button.h"
@@ -21,9 +22,6 @@
 
 namespace {
 
-constexpr int kCtrlFunds = 2110;
-constexpr int kCtrlPasswordFlag = 36716;
-constexpr int kCtrlChosen = 36717;
 // The rows of the form.
 enum NBHZRow { kPasswordRow = 0, kFundsRow = 1, kAmountRow = 2 };
 constexpr int kMaxPieces = 99999;
@@ -78,26 +76,26 @@ TransferFormConfig NBHZAction::configuration() {
               {.caption = "资金密码",
                .tag = kNBHZPasswordTag,
                .entry = E::Secure,
-               .ctrl = kCtrlPasswordFlag,
-               .sendCtrl = 36719,
+               .ctrl = kTradeCtrlFundPasswordFlag,
+               .sendCtrl = kTradeCtrlFundPassword,
                .role = R::FundPassword,
                .cellType = 1},
               {.caption = "可转资金",
                .tag = kNBHZFundsTag,
                .entry = E::Shown,
-               .ctrl = kCtrlFunds,
+               .ctrl = kTradeFieldMoneyMoved,
                .fieldTag = kNBHZFundsFieldTag},
               {.caption = "转账金额",
                .tag = kNBHZAmountTag,
                .entry = E::Plain,
-               .sendCtrl = 2624,
+               .sendCtrl = kTradeFieldFundOrderMoney,
                .role = R::Amount,
                .cellType = 2},
           },
       .requestId = kNBHZLookupId,
       .changeId = kNBHZChangeId,
       .transferId = kNBHZTransferId,
-      .listCtrl = 36714,
+      .listCtrl = kTradeCtrlAccountList,
       .confirmTextIds = {3046},
       .buttonReuseId = kCellBtcButton,
       .readOnlyFieldTag = kNBHZFundsFieldTag,
@@ -232,7 +230,7 @@ void NBHZAction::sendChangeLookup(bool wait) {
   sendText(QStringLiteral("[%1]\r\nid=%2\r\nctrlcount=1\r\nctrlid_0=%3\r\nctrlvalue_0=%4\r\n")
                .arg(getInstanceId())
                .arg(m_config.changeId)
-               .arg(kCtrlChosen)
+               .arg(kTradeCtrlAccountRow)
                .arg(_indexOut),
            wait);
 }
@@ -282,10 +280,10 @@ bool NBHZAction::walkControls(CVZStuffCtrlStruct* ctrl) {
     const unsigned long type = c.type;
     const std::optional<QString> text =
         c.text ? std::optional<QString>(CopyVZStringToNsString(c.text)) : std::optional<QString>();
-    if (id == kCtrlFunds) {
+    if (id == kTradeFieldMoneyMoved) {
       if (ClassOf(type) != 2 && ClassOf(type) != 0) return false;
       if (text) _kzzjField = FundsLine(*text);
-    } else if (id == kCtrlPasswordFlag) {
+    } else if (id == kTradeCtrlFundPasswordFlag) {
       if (ClassOf(type) != 2) return false;
       if (type & kVZCtrlTypeHidden) hideRow(kPasswordRow);
     } else if (id == m_config.listCtrl) {
@@ -438,15 +436,14 @@ void NBHZAction::transForm() {
     VZ_ASSERT_FAIL();
     return;
   }
-  QString text =
-      QStringLiteral(
-          "[%1]\r\nid=%2\r\nctrlcount=4\r\nctrlid_0=36720\r\nctrlvalue_0=%3\r\nctrlid_1=36721\r\n"
-          "ctrlvalue_1=%4\r\nctrlid_2=36719\r\nctrlvalue_2=%5\r\nctrlid_3=2624\r\nctrlvalue_3=%6\r\n")
-          .arg(getInstanceId())
-          .arg(m_config.transferId)
-          .arg(_indexOut)
-          .arg(_indexIn)
-          .arg(password, amount);
+  // One call fills every marker, so a typed "%" stays as typed.
+  const auto n = [](qint64 number) { return QString::number(number); };
+  QString text = QStringLiteral(
+                     "[%1]\r\nid=%2\r\nctrlcount=4\r\nctrlid_0=%3\r\nctrlvalue_0=%4\r\nctrlid_1=%5\r\n"
+                     "ctrlvalue_1=%6\r\nctrlid_2=%7\r\nctrlvalue_2=%8\r\nctrlid_3=%9\r\nctrlvalue_3=%10\r\n")
+                     .arg(n(getInstanceId()), n(m_config.transferId), n(kTradeCtrlRefreshFlag), n(_indexOut),
+                          n(kTradeCtrlInAccount), n(_indexIn), n(kTradeCtrlFundPassword), password,
+                          n(kTradeFieldFundOrderMoney), amount);
   sendText(text, false);
   text.fill(QChar(0));
   password.fill(QChar(0));

@@ -1,7 +1,7 @@
 // NBHZAction: the internal fund transfer (资金内部划转), the transfer form's third family, between two fund
-// accounts of one currency. The trading server lists the customer's fund accounts (36714, a line per
-// account ending in its currency code), the transferable funds of the out account (2110) and whether a
-// fund password is asked (36716, bit 27 set: none); the form shows the currency, the out and in accounts
+// accounts of one currency. The trading server lists the customer's fund accounts (a line per
+// account ending in its currency code), the transferable funds of the out account and whether a
+// fund password is asked (bit 27 of its flag set: none); the form shows the currency, the out and in accounts
 // (rows whose buttons open the page's wheel), the password, the funds and the amount, then "转账". A
 // transfer is confirmed in two steps through the page's DYHTradeConfirm ("MutiBankFIT", OK hands 20009).
 #pragma once

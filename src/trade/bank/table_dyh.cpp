@@ -6,6 +6,8 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 #include "kit/vz_trace.h"
@@ -21,9 +23,6 @@
 
 namespace {
 
-constexpr int kCtrlStartDate = 3619, kCtrlEndDate = 3620, kCtrlFirstRow = 36722, kCtrlRows = 36723;
-constexpr int kCtrlAccount = 36717, kCtrlTurn = 36732;
-constexpr int kDataMarker = 2138, kDataCurrency = 2173;
 constexpr int kTextRefreshList = 3008, kTableDyhTextConfirm = 3045;
 constexpr int kSessionLostDelayMs = 1000;
 constexpr const char* kTableDyhCurrencies[] = {"人民币", "美元", "港币"};
@@ -60,12 +59,39 @@ long long LeadingMillionths(const QString& text) {
 
 }  // namespace
 
+// The account funds: name, main account mark, balance, currency, usable and withdrawable cash. The
+// bank transfers: business, date, amount, bank, currency, state. The internal transfers: business,
+// date, account out and in, amount, currency, state. The fund flows: summary, amount, account, currency.
 const DYHListKind kDYHListKinds[kDYHListKindCount] = {
-    {"zhzj", 20013, "TableCellZHZJ", false, {2908, kDataMarker, 2112, kDataCurrency, 2116, -1, 2110, -1}},
-    {"yzzz", 20015, "TableCellYZZZ", true, {2104, 2142, 2109, 2105, 2110, -1, 2160, -1}},
-    {"nbhz", 20017, "TableCellNBHZ", true, {2104, 2140, 3757, 3617, 3758, 3618, 2110, -1}},
-    {"zjls", 20019, "TableCellZHZJ", true, {2143, -1, 2109, -1, 2110, -1, 2160, -1}},
-    {"zjgj", 20010, "TableCellZJGJ", false, {2908, -1, 2116, -1, -1, -1, -1, -1}},
+    {"zhzj",
+     20013,
+     "TableCellZHZJ",
+     false,
+     {kTradeFieldFundAccount, kTradeFieldBank, kTradeFieldOpenDate, kTradeFieldCurrency,
+      kTradeFieldUsableCash, -1, kTradeFieldMoneyMoved, -1}},
+    {"yzzz",
+     20015,
+     "TableCellYZZZ",
+     true,
+     {kTradeFieldBusiness, kTradeFieldDealNumber, kTradeFieldOperation, kTradeFieldState,
+      kTradeFieldMoneyMoved, -1, kTradeFieldRecordState, -1}},
+    {"nbhz",
+     20017,
+     "TableCellNBHZ",
+     true,
+     {kTradeFieldBusiness, kTradeFieldOrderTime, kTradeFieldOutAccount, kTradeFieldInAccount,
+      kTradeFieldInnerAmount, kTradeFieldInnerCurrency, kTradeFieldMoneyMoved, -1}},
+    {"zjls",
+     20019,
+     "TableCellZHZJ",
+     true,
+     {kTradeFieldFlowSummary, -1, kTradeFieldOperation, -1, kTradeFieldMoneyMoved, -1, kTradeFieldRecordState,
+      -1}},
+    {"zjgj",
+     20010,
+     "TableCellZJGJ",
+     false,
+     {kTradeFieldFundAccount, -1, kTradeFieldUsableCash, -1, -1, -1, -1, -1}},
 };
 
 int VZDYHListTypeOfLabel(const QString& text) {
@@ -238,13 +264,13 @@ void TableDYH::requestData(bool wait) {
                        "ctrlid_4=%9\r\nctrlvalue_4=0\r\n")
             .arg(getInstanceId())
             .arg(getProtocalId())
-            .arg(kCtrlStartDate)
-            .arg(kCtrlEndDate)
-            .arg(kCtrlFirstRow)
+            .arg(kTradeCtrlHistoryStartDate)
+            .arg(kTradeCtrlHistoryEndDate)
+            .arg(kTradeCtrlBankFirstRow)
             .arg(_startRow)
-            .arg(kCtrlRows)
+            .arg(kTradeCtrlBankRowCount)
             .arg(_rows)
-            .arg(kCtrlAccount),
+            .arg(kTradeCtrlAccountRow),
         wait);
     return;
   }
@@ -259,12 +285,12 @@ void TableDYH::requestUpOrDownData(bool up) {
                          "ctrlid_1=%6\r\nctrlvalue_1=%7\r\nctrlid_2=%8\r\nctrlvalue_2=1\r\n")
               .arg(getInstanceId())
               .arg(id)
-              .arg(kDYHTurnReqCtrl)
-              .arg(kCtrlFirstRow)
+              .arg(kTradeReqCtrlFilterByCode)
+              .arg(kTradeCtrlBankFirstRow)
               .arg(_startRow)
-              .arg(kCtrlRows)
+              .arg(kTradeCtrlBankRowCount)
               .arg(_rows)
-              .arg(kCtrlTurn),
+              .arg(kTradeCtrlHistoryPaging),
           false);
 }
 
@@ -325,8 +351,8 @@ void TableDYH::setData(CVZStuffBaseStruct* answer) {
     reloadData();
   }
   if (m_TableType == kDYHZhzj) {
-    fillColumn(table, kDataMarker, _wtDataAry[1], nullptr);
-    fillColumn(table, kDataCurrency, _wtDataAry[3], nullptr);
+    fillColumn(table, kTradeFieldBank, _wtDataAry[1], nullptr);
+    fillColumn(table, kTradeFieldCurrency, _wtDataAry[3], nullptr);
     checkMT();
   } else if (m_TableType == kDYHZjgj) {
     addTotalsRow();

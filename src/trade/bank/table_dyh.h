@@ -2,7 +2,7 @@
 // "tabletype=" label of the page's nib: the account funds (zhzj, 20013), the bank transfer records (yzzz,
 // 20015), the internal transfer records (nbhz, 20017), the fund flows (zjls, 20019) and the fund
 // collection (zjgj, 20010). Eight text columns per row fill the order-list cells of the list's nib; the
-// records lists page by pulls (5100 turns with 36722/36723); a server tip becomes the message row. The
+// records lists page by pulls; a server tip becomes the message row. The
 // account funds list shows one currency at a time (a segment control above the list) with a totals row;
 // the collection list ends in a totals row and collects every account's money into the main one through
 // the page's "MutiBankBFC" confirmation panel.
@@ -27,7 +27,6 @@ inline constexpr int kDYHListSlots = 8;
 inline constexpr int kDYHListKindCount = 5;
 inline constexpr int kDYHListMinRows = 10;
 inline constexpr int kDYHListRowHeight = 44;
-inline constexpr int kDYHTurnReqCtrl = 5100;
 inline constexpr int kDYHCollectAsk = 20011;
 inline constexpr double kDYHSegmentHeight = 40;
 inline constexpr const char* kDYHListTypeKey = "tabletype=";

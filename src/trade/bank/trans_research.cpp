@@ -4,6 +4,7 @@
 
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_color.h"
 #include "platform/strings_table.h"
@@ -128,13 +129,13 @@ void transResearch::setData(CVZStuffBaseStruct* answer) {
   if (!answer->IsTableData()) return;
   auto* table = static_cast<CVZStuffTableStruct*>(answer);
   if (auto* texts = table->GetBodyText()) {
-    setArrayData(texts->FindObj(kTransResearchKindId), &_typeName);
-    setArrayData(texts->FindObj(kTransResearchAmountId), &_transMoney);
-    setArrayData(texts->FindObj(kTransResearchStateId), &_zhuangTai);
+    setArrayData(texts->FindObj(kTradeFieldOperation), &_typeName);
+    setArrayData(texts->FindObj(kTradeFieldMoneyMoved), &_transMoney);
+    setArrayData(texts->FindObj(kTradeFieldState), &_zhuangTai);
     if (auto* colours = table->GetBodyTextClr()) {
-      setColorArrayData(colours->FindObj(kTransResearchKindId), &_typeNameColor);
-      setColorArrayData(colours->FindObj(kTransResearchAmountId), &_transMoneyColor);
-      setColorArrayData(colours->FindObj(kTransResearchStateId), &_zhuangTaiColor);
+      setColorArrayData(colours->FindObj(kTradeFieldOperation), &_typeNameColor);
+      setColorArrayData(colours->FindObj(kTradeFieldMoneyMoved), &_transMoneyColor);
+      setColorArrayData(colours->FindObj(kTradeFieldState), &_zhuangTaiColor);
     }
   }
   reloadData();

@@ -24,9 +24,6 @@ template <class T>
 class CVZArray;
 
 inline constexpr int kTransResearchRequestId = 1829;
-inline constexpr int kTransResearchKindId = 2109;
-inline constexpr int kTransResearchAmountId = 2110;
-inline constexpr int kTransResearchStateId = 2105;
 inline constexpr int kTransResearchTallShift = 88;
 
 class transResearch : public CompView,

@@ -6,6 +6,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_containers.h"
@@ -25,13 +26,12 @@
 
 namespace {
 
-constexpr int kCodeId = kTradeFieldCode;
 constexpr int kTitleExtra = 4;
 constexpr const char* kFreshNormal = "refresh_btn_bg.png";
 constexpr const char* kFreshPressed = "refresh_btn_fg.png";
 constexpr const char* kFilterTemplate =
-    "[%d]\r\nid=%d\r\nctrlcount=3\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\nctrlid_1=36694\r\nctrlvalue_1=%d\r\n"
-    "ctrlid_2=36695\r\nctrlvalue_2=%d\r\n";
+    "[%d]\r\nid=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\nctrlvalue_1=%d\r\n"
+    "ctrlid_2=%d\r\nctrlvalue_2=%d\r\n";
 constexpr const char* kCancelRowTemplate = "[%d]\r\nid=%d\r\nreqtype=%d\r\nkeydown=ok\r\nindex=%d";
 constexpr const char* kCancelConfirmTemplate = "[%d]\r\nid=%d\r\nreqctrl=%d";
 
@@ -135,8 +135,9 @@ void XSBDataGridComponent::requestDataWithFilter(const QVariant& object) {
   _fundCode = object.toMap().value(QLatin1String(kXSBStockCodeKey)).toString();
   if (_fundCode.isNull()) _fundCode = QString("");
   const std::optional<QString> text = VZFillTradeTemplate(
-      kFilterTemplate, {static_cast<int>(getDataGridInstanceId()), VZTradeGridLabelInt(_propertyProtocalId),
-                        _fundCode, _startRow, _rows});
+      kFilterTemplate,
+      {static_cast<int>(getDataGridInstanceId()), VZTradeGridLabelInt(_propertyProtocalId), kTradeFieldCode,
+       _fundCode, kTradeCtrlFirstRow, _startRow, kTradeCtrlRowCount, _rows});
   if (text) sendOwnText(*text);
 }
 
@@ -147,7 +148,7 @@ std::vector<TradeTextRow> XSBDataGridComponent::textRows() {
 }
 
 void XSBDataGridComponent::tableTaken(CVZStuffTableStruct* table, bool direct) {
-  _arrayStockCode = VZTradeGridColumnTexts(table, kCodeId);
+  _arrayStockCode = VZTradeGridColumnTexts(table, kTradeFieldCode);
   // The scrolled title band overlaps the first row by the titles' extra height.
   if (direct && vTopRight_) {
     const QRectF at = vTopRight_->frame();
@@ -282,14 +283,15 @@ void XSBCheDanDataGridComponent::didSelectRowAtIndexEnd(int row, QXDataGridScrol
   _bNeedScrollToTop = false;
   if (row < 0 || row >= _arrayStockCode.size() || _protocalId != kXSBCancelRequest) return;
   const std::optional<QString> text = VZFillTradeTemplate(
-      kCancelRowTemplate, {static_cast<int>(getDataGridInstanceId()), _protocalId, kXSBCancelReqtype, row});
+      kCancelRowTemplate,
+      {static_cast<int>(getDataGridInstanceId()), _protocalId, kTradeReqTypeKeyDown, row});
   if (text) sendOwnText(*text);
 }
 
 void XSBCheDanDataGridComponent::didSumbitOk(int, int) {
-  const std::optional<QString> text =
-      VZFillTradeTemplate(kCancelConfirmTemplate,
-                          {static_cast<int>(getDataGridInstanceId()), kXSBCancelRequest, kXSBCancelReqctrl});
+  const std::optional<QString> text = VZFillTradeTemplate(
+      kCancelConfirmTemplate,
+      {static_cast<int>(getDataGridInstanceId()), kXSBCancelRequest, kTradeReqCtrlShareTransferCancel});
   if (text) sendOwnText(*text);
   QX_UI_Public_Proxy::CloseHqDlg();
 }

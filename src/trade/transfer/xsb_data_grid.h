@@ -1,12 +1,12 @@
 // XSBDataGridComponent: the share-transfer lists (positions 20101, intentions 20108, cancellable orders
 // 20109, the day's orders), the share-transfer member of the fund grid family: columns come from the
 // first answer and widen to fill the component, titles stand 4 points taller than a row, the request id
-// is the nib's, the code bar's "XSB_SearchStock_Notification" filters by code (ctrl id 2102), a lost
+// is the nib's, the code bar's "XSB_SearchStock_Notification" filters by code, a lost
 // trading login shows a tip and opens the login page a second later, and a row tap goes by request id:
 // a positions row to the order form ("xsb_chicangdata"), an intention row to the order page it names.
 //
 // XSBCheDanDataGridComponent: the cancel list; a tapped row asks the server to cancel it, the server's
-// confirmation text goes into the page's confirm panel, and OK confirms with reqctrl 4630.
+// confirmation text goes into the page's confirm panel, and OK confirms it.
 #pragma once
 
 #include <QPointer>
@@ -25,8 +25,6 @@ inline constexpr const char* kXSBGridNoRowsText = "没有符合条件的数据";
 inline constexpr int kXSBIntentionsRequest = 20108;
 inline constexpr int kXSBCancelRequest = 20109;
 inline constexpr int kXSBDayOrdersRequest = 20100;
-inline constexpr int kXSBCancelReqtype = 196608;
-inline constexpr int kXSBCancelReqctrl = 4630;
 inline constexpr int kXSBTextCancelConfirm = 3024;
 inline constexpr int kXSBTextCancelled = 3008;
 inline constexpr int kXSBTextCancelledToo = 3009;

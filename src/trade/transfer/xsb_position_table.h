@@ -1,5 +1,5 @@
 // XSBPositionTable: the share-transfer positions (request 20101), a typed list of one type with nine
-// columns; the cell shows values 1–8, the percentage (3616) gets a "%" and colours the row (blue below
+// columns; the cell shows values 1–8, the percentage gets a "%" and colours the row (blue below
 // 0, else red). A tapped row hands its code and usable amount to the order form ("xsb_chicangdata"),
 // and the form asks it for a code's usable amount.
 #pragma once
@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <array>
 
+#include "comm/trade_field_ids.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view_cell.h"
 #include "trade/kit/trade_typed_table.h"
@@ -20,8 +21,11 @@ inline constexpr const char* kXSBCancelTitle = "撤单确认";
 inline constexpr double kXSBPositionRowHeight = 44;
 inline constexpr int kXSBPercentColumn = 4;
 inline constexpr int kXSBUsableColumn = 6;
-// The data ids of the nine columns.
-inline constexpr int XSB_KeyID_For_Data[9] = {2102, 2103, 2125, 2147, 3616, 2117, 2121, 2122, 2124};
+// The data ids of the nine columns; the last is the price.
+inline constexpr int XSB_KeyID_For_Data[9] = {
+    kTradeFieldCode,         kTradeFieldName,          kTradeFieldMarketValue,
+    kTradeFieldProfit,       kTradeFieldProfitPercent, kTradeFieldShares,
+    kTradeFieldUsableShares, kTradeFieldCostPrice,     kTradeFieldProfitRatio};
 
 class XSBPositionTableCell : public VZTableViewCell, public IVZNibAwaking {
   Q_OBJECT

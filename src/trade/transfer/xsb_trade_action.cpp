@@ -6,6 +6,8 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
 #include "platform/notification_center.h"
@@ -31,8 +33,6 @@ constexpr const char* kSeatOrderTemplate =
     "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\nctrlid_3=%d\r\nctrlvalue_3=%@\r\nctrlid_4=%d\r\n"
     "ctrlvalue_4=%@\r\n";
 constexpr const char* kConfirmTemplate = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
-constexpr int kCtrlXSBCode = 36714, kCtrlXSBPrice = 36716, kCtrlXSBAmount = 36719, kCtrlXSBNumber = 36720,
-              kCtrlXSBSeat = 36721;
 constexpr const char* kNameCaption = "股票名称";
 constexpr const char* kUpperCaption = "涨停";
 constexpr const char* kLowerCaption = "跌停";
@@ -196,30 +196,35 @@ void XSBTradeAction::willDisappear() {
 }
 
 // ---- Requests
+// The share transfer reuses ids of other businesses: lookups go as the fund submit, orders as the fund
+// lookup; the code, price, amount, agreement number and seat as the multi-bank account list, fund
+// password flag, fund password, account out and account in.
 
 std::optional<QString> XSBTradeAction::lookupText(const QString&) {
   // The field's text goes, whatever code the lookup was called with.
-  return VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), getProtocalId(), kXSBLookupReqctrl,
-                                               kCtrlXSBCode, Trimmed(stockCodeField())});
+  return VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), getProtocalId(), kTradeReqCtrlFundSubmit,
+                                               kTradeCtrlAccountList, Trimmed(stockCodeField())});
 }
 
 std::optional<QString> XSBTradeAction::priceChangeText() {
-  return VZFillTradeTemplate(kPriceTemplate,
-                             {int(getInstanceId()), getProtocalId(), kXSBLookupReqctrl, kCtrlXSBPrice,
-                              Trimmed(priceField()), kCtrlXSBCode, Trimmed(stockCodeField())});
+  return VZFillTradeTemplate(kPriceTemplate, {int(getInstanceId()), getProtocalId(), kTradeReqCtrlFundSubmit,
+                                              kTradeCtrlFundPasswordFlag, Trimmed(priceField()),
+                                              kTradeCtrlAccountList, Trimmed(stockCodeField())});
 }
 
 std::optional<QString> XSBTradeAction::orderText(const QString& code, const QString& price,
                                                  const QString& amount) {
   if (!needsSeat()) {
-    return VZFillTradeTemplate(kOrderTemplate,
-                               {int(getInstanceId()), getProtocalId(), kXSBOrderReqctrl, kCtrlXSBCode, code,
-                                kCtrlXSBPrice, price, kCtrlXSBAmount, amount});
+    return VZFillTradeTemplate(
+        kOrderTemplate,
+        {int(getInstanceId()), getProtocalId(), kTradeReqCtrlFundLookup, kTradeCtrlAccountList, code,
+         kTradeCtrlFundPasswordFlag, price, kTradeCtrlFundPassword, amount});
   }
-  return VZFillTradeTemplate(kSeatOrderTemplate,
-                             {int(getInstanceId()), getProtocalId(), kXSBOrderReqctrl, kCtrlXSBCode, code,
-                              kCtrlXSBPrice, price, kCtrlXSBAmount, amount, kCtrlXSBNumber,
-                              Trimmed(_textFieldNumber), kCtrlXSBSeat, Trimmed(_textFieldSeat)});
+  return VZFillTradeTemplate(
+      kSeatOrderTemplate,
+      {int(getInstanceId()), getProtocalId(), kTradeReqCtrlFundLookup, kTradeCtrlAccountList, code,
+       kTradeCtrlFundPasswordFlag, price, kTradeCtrlFundPassword, amount, kTradeCtrlRefreshFlag,
+       Trimmed(_textFieldNumber), kTradeCtrlInAccount, Trimmed(_textFieldSeat)});
 }
 
 std::optional<QString> XSBTradeAction::confirmText(int protocolId, int reqctrl) {

@@ -1,7 +1,7 @@
 // XSBTradeAction: the share-transfer order form of six kinds (a hidden label "xsbPageType=<kind name>"),
 // a variant of the stock order form: it keeps the form's code entry, book, keypad, price steps, order
-// value and confirm exchange, and brings its own request texts (lookups with reqctrl 2026, orders of
-// three or five controls with 2027, the confirm with 2028), control table, submit checks and tips, the
+// value and confirm exchange, and brings its own request texts (lookups, orders of three or five
+// controls, the confirm), control table, submit checks and tips, the
 // intention hand-over of its page data and the positions list's hand-over ("xsb_chicangdata").
 #pragma once
 
@@ -15,8 +15,6 @@ class VZScrollView;
 class XSBPositionTable;
 
 inline constexpr const char* kXSBPositionPicked = "xsb_chicangdata";
-inline constexpr int kXSBLookupReqctrl = 2026;
-inline constexpr int kXSBOrderReqctrl = 2027;
 inline constexpr int kXSBSeatDigits = 13;
 
 class XSBTradeAction : public TradeAction {

@@ -1,5 +1,7 @@
 #include "trade/transfer/xsb_trade_confirm.h"
 
+#include "comm/trade_request_ids.h"
+
 const XSBKind kXSBKinds[6] = {
     {.name = "XSBInterntBuy", .protocolId = 20102}, {.name = "XSBInterntSale", .protocolId = 20103},
     {.name = "XSBMakeBuy", .protocolId = 20104},    {.name = "XSBMakeSale", .protocolId = 20105},
@@ -9,48 +11,48 @@ const XSBKind kXSBKinds[6] = {
 namespace {
 
 // The panel's rows by kind: buy kinds the buy pictures, sell kinds the sell pictures, the kind none
-// the plain button with request id -1.
+// the plain button with request id -1. Confirms go with the reqctrl a fund form opens with.
 const TradeConfirmKind kPanelKinds[7] = {
     {.name = "XSBInterntBuy",
      .protocolId = 20102,
      .frameId = 0,
-     .reqctrl = kXSBConfirmReqctrl,
+     .reqctrl = kTradeReqCtrlFundFormOpen,
      .okNormal = "btn_buy_normal.png",
      .okPressed = "btn_buy_on.png"},
     {.name = "XSBInterntSale",
      .protocolId = 20103,
      .frameId = 0,
-     .reqctrl = kXSBConfirmReqctrl,
+     .reqctrl = kTradeReqCtrlFundFormOpen,
      .okNormal = "btn_sale_normal.png",
      .okPressed = "btn_sale_on.png"},
     {.name = "XSBMakeBuy",
      .protocolId = 20104,
      .frameId = 0,
-     .reqctrl = kXSBConfirmReqctrl,
+     .reqctrl = kTradeReqCtrlFundFormOpen,
      .okNormal = "btn_buy_normal.png",
      .okPressed = "btn_buy_on.png"},
     {.name = "XSBMakeSale",
      .protocolId = 20105,
      .frameId = 0,
-     .reqctrl = kXSBConfirmReqctrl,
+     .reqctrl = kTradeReqCtrlFundFormOpen,
      .okNormal = "btn_sale_normal.png",
      .okPressed = "btn_sale_on.png"},
     {.name = "XSBConfirmBuy",
      .protocolId = 20106,
      .frameId = 0,
-     .reqctrl = kXSBConfirmReqctrl,
+     .reqctrl = kTradeReqCtrlFundFormOpen,
      .okNormal = "btn_buy_normal.png",
      .okPressed = "btn_buy_on.png"},
     {.name = "XSBConfirmSale",
      .protocolId = 20107,
      .frameId = 0,
-     .reqctrl = kXSBConfirmReqctrl,
+     .reqctrl = kTradeReqCtrlFundFormOpen,
      .okNormal = "btn_sale_normal.png",
      .okPressed = "btn_sale_on.png"},
     {.name = "",
      .protocolId = -1,
      .frameId = 0,
-     .reqctrl = kXSBConfirmReqctrl,
+     .reqctrl = kTradeReqCtrlFundFormOpen,
      .okNormal = "login_btn.png",
      .okPressed = "login_btn_hover.png"},
 };

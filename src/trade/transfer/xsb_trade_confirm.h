@@ -1,12 +1,11 @@
 // XSBTradeConfirm: the share-transfer order form's confirm panel, a TradeConfirm whose kind comes from
 // its own hidden label "xsbPageType=<kind name>" (none: kind 0; an unknown name: the row of request id
-// -1). OK asks the form to confirm with the kind's request id and reqctrl 2028; it never closes itself.
+// -1). OK asks the form to confirm with the kind's request id; it never closes itself.
 #pragma once
 
 #include "trade/kit/trade_confirm.h"
 
 inline constexpr const char* kXSBPageTypeKey = "xsbPageType=";
-inline constexpr int kXSBConfirmReqctrl = 2028;
 inline constexpr int kXSBKindNone = 2050;
 
 // The six share-transfer order kinds: 0, 2, 4 buy and 1, 3, 5 sell; 4 and 5 carry number and seat.
