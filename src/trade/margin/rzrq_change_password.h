@@ -7,10 +7,6 @@
 #include "trade/session/change_password_page.h"
 
 inline constexpr int kRZRQPasswordRequestId = 2016;
-inline constexpr int kRZRQPasswordReqCtrl = 2027;
-inline constexpr int kRZRQPasswordOldCtrl = 36708;
-inline constexpr int kRZRQPasswordNewCtrl = 36709;
-inline constexpr int kRZRQPasswordKindCtrl = 36710;
 inline constexpr int kRZRQPasswordTrading = 1558;
 inline constexpr int kRZRQPasswordFund = 1560;
 inline constexpr int kRZRQSixDigitString = 10042;
