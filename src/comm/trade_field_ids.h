@@ -128,4 +128,6 @@ inline constexpr int kTradeCtrlCreditQueryBankPassword = 36706;  // a query's fi
 inline constexpr int kTradeCtrlCreditQueryFundPassword = 36707;
 inline constexpr int kTradeCtrlCreditOldPassword = 36708;
 inline constexpr int kTradeCtrlCreditNewPassword = 36709;
-inline constexpr int kTradeCtrlCreditPasswordKind = 36710;
+inline constexpr int kTradeCtrlCreditPasswordKind = 36710;  // one of the two kinds below
+inline constexpr int kTradeCreditPasswordTrading = 1558;
+inline constexpr int kTradeCreditPasswordFund = 1560;

@@ -32,7 +32,6 @@ constexpr long kCashFlow = 20114, kFundDetail = 20113, kDeliveryNotes = 20115, k
 constexpr int32_t kTradeMarginQueriesTextConfirmIn = 3014, kTradeMarginQueriesTextConfirmOut = 3015,
                   kTradeMarginQueriesTextCreditLost = 3051;
 constexpr int kCreditBanks = 2;
-constexpr long kTradingKind = 1558, kFundKind = 1560;
 
 struct TradeMarginQueriesColumn {
   uint16_t id;
@@ -468,7 +467,8 @@ std::vector<SimTradeReply> Password(SimTradeAsk& ask) {
   const long kind = SimTradeControlNumber(ask, kTradeCtrlCreditPasswordKind, 0, kSimMarginScannedPairs);
   ask.record = "trade credit-password kind=" + std::to_string(kind);
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  if (!account || (kind != kTradingKind && kind != kFundKind)) return SimTradeRefusal(ask, "密码类别错误");
+  if (!account || (kind != kTradeCreditPasswordTrading && kind != kTradeCreditPasswordFund))
+    return SimTradeRefusal(ask, "密码类别错误");
   // Both credit passwords are the trading password here; the change is answered, not kept.
   if (ask.ControlValue(kTradeCtrlCreditOldPassword, nullptr, kSimMarginScannedPairs) !=
       account->tradePassword)
@@ -476,7 +476,8 @@ std::vector<SimTradeReply> Password(SimTradeAsk& ask) {
   if (ask.ControlValue(kTradeCtrlCreditNewPassword, nullptr, kSimMarginScannedPairs).empty())
     return SimTradeRefusal(ask, "新密码不能为空");
   ask.record += " result=accepted";
-  return {SimTradeText(kind == kTradingKind ? "交易密码修改成功" : "资金密码修改成功", std::nullopt)};
+  return {SimTradeText(kind == kTradeCreditPasswordTrading ? "交易密码修改成功" : "资金密码修改成功",
+                       std::nullopt)};
 }
 
 // The history pages, whose list asks before its first query.

@@ -50,10 +50,10 @@ void RZRQChangePassword::requestData(bool wait) {
 }
 
 RZRQChangeJYPassword::RZRQChangeJYPassword(QWidget* parent)
-    : RZRQChangePassword(kRZRQPasswordTrading, parent) {}
+    : RZRQChangePassword(kTradeCreditPasswordTrading, parent) {}
 
 RZRQChangeJYPassword::RZRQChangeJYPassword(VZNibDecoding decoding, QWidget* parent)
-    : RZRQChangePassword(kRZRQPasswordTrading, decoding, parent) {}
+    : RZRQChangePassword(kTradeCreditPasswordTrading, decoding, parent) {}
 
 bool RZRQChangeJYPassword::checkFormat(const QString& text) {
   for (QChar c : text)
@@ -76,10 +76,11 @@ bool RZRQChangeJYPassword::shouldChangeCharactersInRange(VZTextField* field, VZT
   return false;
 }
 
-RZRQChangeZJPassword::RZRQChangeZJPassword(QWidget* parent) : RZRQChangePassword(kRZRQPasswordFund, parent) {}
+RZRQChangeZJPassword::RZRQChangeZJPassword(QWidget* parent)
+    : RZRQChangePassword(kTradeCreditPasswordFund, parent) {}
 
 RZRQChangeZJPassword::RZRQChangeZJPassword(VZNibDecoding decoding, QWidget* parent)
-    : RZRQChangePassword(kRZRQPasswordFund, decoding, parent) {}
+    : RZRQChangePassword(kTradeCreditPasswordFund, decoding, parent) {}
 
 void VZRegisterRZRQPasswordNibClasses() {
   VZRegisterNibClass<RZRQChangeJYPassword>(QStringLiteral("RZRQChangeJYPassword"));

@@ -4,11 +4,10 @@
 // key; the trading password page may hold typing to six digits (string 10042 "1").
 #pragma once
 
+#include "comm/trade_field_ids.h"
 #include "trade/session/change_password_page.h"
 
 inline constexpr int kRZRQPasswordRequestId = 2016;
-inline constexpr int kRZRQPasswordTrading = 1558;
-inline constexpr int kRZRQPasswordFund = 1560;
 inline constexpr int kRZRQSixDigitString = 10042;
 inline constexpr const char* kRZRQSixDigitAlert = "请输入6位数字密码";
 
