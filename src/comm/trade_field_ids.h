@@ -140,3 +140,42 @@ inline constexpr int kTradeFieldInnerCurrency = 3618;
 // The share transfer's controls: its order form sends the code, price and amount, the agreement number
 // and the seat as kTradeCtrlAccountList, kTradeCtrlFundPasswordFlag, kTradeCtrlFundPassword,
 // kTradeCtrlRefreshFlag and kTradeCtrlInAccount; its positions' 2124 is the price.
+
+// The margin account's controls and fields. The margin lists and forms read 2124 as the latest price,
+// 2125 as shares (a lending debt's: shares owed), 2117 as market value, 2142 as a deal's time and 3616 as
+// a collateral or margin ratio; 36647 (kTradeCtrlStrategy) asks a debt list's open (0) or repaid (1)
+// debts; a collateral move sends its shareholder account as 36641 (kTradeCtrlOrderConfirmFlag) and a fund
+// cancel its order number as 2141 (kTradeFieldDate).
+inline constexpr int kTradeFieldLendingReturned = 3850;  // a lending debt's shares returned
+inline constexpr int kTradeFieldLendingDebt = 3643;      // a lending debt's money
+inline constexpr int kTradeFieldLendingInterest = 3642;
+inline constexpr int kTradeFieldFinancingInterest = 2642;
+inline constexpr int kTradeFieldDebtDueDate = 2195;
+inline constexpr int kTradeCtrlMarginInfo = 2108;       // a collateral lookup's information text
+inline constexpr int kTradeCtrlMoveShares = 2111;       // the shares a collateral move or return sends
+inline constexpr int kTradeCtrlSeat = 36640;            // a collateral move's seat
+inline constexpr int kTradeCtrlLentSharesOwed = 36638;  // a lent security's shares still owed
+inline constexpr int kTradeCtrlMovableShares = 36728;   // the shares that may move or be returned
+inline constexpr int kTradeCtrlRepayBalance = 36643;    // the cash a repayment may use
+inline constexpr int kTradeCtrlRepayAmount = 36645;
+inline constexpr int kTradeCtrlMarginUsableCash = 36646;  // the order form's usable cash
+inline constexpr int kTradeCtrlCollateralRatio = 36648;   // in percent
+inline constexpr int kTradeCtrlMarginAvailable = 36650;   // the guarantee money still free (保证金可用)
+inline constexpr int kTradeCtrlFinancingDebt = 36696;     // the total financing debt
+inline constexpr int kTradeCtrlDebtOwed = 36697;          // the total still owed
+inline constexpr int kTradeCtrlDebtInterest = 36700;      // the total debt interest
+inline constexpr int kTradeCtrlMarketIndex = 2167;        // the order form's market, by index
+inline constexpr int kTradeCtrlMarketStrategy = 2213;     // a market-price order's strategy code
+// The credit account's bank transfer form and password change (kTradeReqCtrlFundLookup sends the change).
+inline constexpr int kTradeCtrlCreditBanks = 36701;
+inline constexpr int kTradeCtrlCreditBankPassword = 36702;  // a transfer's first pair: the bank's row
+inline constexpr int kTradeCtrlCreditFundPassword = 36703;
+inline constexpr int kTradeCtrlCreditTransferAmount = 36704;
+inline constexpr int kTradeCtrlCreditTransferable = 36705;
+inline constexpr int kTradeCtrlCreditQueryBankPassword = 36706;  // a query's first pair: the bank's row
+inline constexpr int kTradeCtrlCreditQueryFundPassword = 36707;
+inline constexpr int kTradeCtrlCreditOldPassword = 36708;
+inline constexpr int kTradeCtrlCreditNewPassword = 36709;
+inline constexpr int kTradeCtrlCreditPasswordKind = 36710;  // one of the two kinds below
+inline constexpr int kTradeCreditPasswordTrading = 1558;
+inline constexpr int kTradeCreditPasswordFund = 1560;

@@ -10,6 +10,8 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
 #include "server/sim_hash.h"
@@ -24,10 +26,7 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kTradeMarginCtrlFirstRow = 36694, kTradeMarginCtrlRows = 36695;
-constexpr long kFilterByCode = 5100;
 constexpr int32_t kTextCreditLost = 3051;
-constexpr uint16_t kColCode = 2102;
 constexpr int kTargetCount = 45;
 
 using TradeMarginRow = SimMarginRow;
@@ -35,23 +34,42 @@ using TradeMarginColumn = SimMarginColumn;
 
 // The list columns: the margin list table's slots, titled.
 const TradeMarginColumn kTradeMarginStockColumns[] = {
-    {2103, u"证券名称"}, {2125, u"股份余额"}, {2147, u"浮动盈亏"}, {3616, u"折算率"},  {2117, u"市值"},
-    {2121, u"可用数量"}, {2122, u"成本价"},   {2124, u"最新价"},   {2102, u"证券代码"}};
-const TradeMarginColumn kDebtColumns[] = {{2103, u"证券名称"}, {2125, u"负债数量"}, {3850, u"已还数量"},
-                                          {3643, u"负债金额"}, {3642, u"利息"},     {2112, u"开仓日期"},
-                                          {2195, u"到期日期"}, {2196, u"合约编号"}, {2102, u"证券代码"}};
-const TradeMarginColumn kFinancingColumns[] = {{2103, u"证券名称"}, {3723, u"融资金额"}, {3849, u"已还金额"},
-                                               {3730, u"未还金额"}, {2642, u"利息"},     {2112, u"开仓日期"},
-                                               {2195, u"到期日期"}, {2196, u"合约编号"}, {2102, u"证券代码"}};
-const TradeMarginColumn kOrderColumns[] = {{2103, u"证券名称"}, {2140, u"委托时间"}, {2127, u"委托价格"},
-                                           {2129, u"成交价格"}, {2126, u"委托数量"}, {2128, u"成交数量"},
-                                           {2109, u"买卖方向"}, {2105, u"状态"},     {2135, u"委托编号"},
-                                           {2102, u"证券代码"}, {2139, u"合同号"}};
-const TradeMarginColumn kTradeColumns[] = {{2103, u"证券名称"}, {2142, u"成交时间"}, {2129, u"成交价格"},
-                                           {2128, u"成交数量"}, {2131, u"成交金额"}, {2109, u"买卖方向"},
-                                           {2124, u"最新价"},   {2102, u"证券代码"}};
-const TradeMarginColumn kTargetColumns[] = {{2103, u"证券名称"},   {2102, u"证券代码"}, {2124, u"最新价"},
-                                            {3616, u"保证金比例"}, {2121, u"可融数量"}, {2105, u"状态"}};
+    {kTradeFieldName, u"证券名称"},    {kTradeFieldMarketValue, u"股份余额"},
+    {kTradeFieldProfit, u"浮动盈亏"},  {kTradeFieldProfitPercent, u"折算率"},
+    {kTradeFieldShares, u"市值"},      {kTradeFieldUsableShares, u"可用数量"},
+    {kTradeFieldCostPrice, u"成本价"}, {kTradeFieldProfitRatio, u"最新价"},
+    {kTradeFieldCode, u"证券代码"}};
+const TradeMarginColumn kDebtColumns[] = {{kTradeFieldName, u"证券名称"},
+                                          {kTradeFieldMarketValue, u"负债数量"},
+                                          {kTradeFieldLendingReturned, u"已还数量"},
+                                          {kTradeFieldLendingDebt, u"负债金额"},
+                                          {kTradeFieldLendingInterest, u"利息"},
+                                          {kTradeFieldOpenDate, u"开仓日期"},
+                                          {kTradeFieldDebtDueDate, u"到期日期"},
+                                          {kTradeFieldDebtContract, u"合约编号"},
+                                          {kTradeFieldCode, u"证券代码"}};
+const TradeMarginColumn kFinancingColumns[] = {
+    {kTradeFieldName, u"证券名称"},          {kTradeFieldDebt, u"融资金额"},
+    {kTradeFieldDebtRepaid, u"已还金额"},    {kTradeFieldDebtOwed, u"未还金额"},
+    {kTradeFieldFinancingInterest, u"利息"}, {kTradeFieldOpenDate, u"开仓日期"},
+    {kTradeFieldDebtDueDate, u"到期日期"},   {kTradeFieldDebtContract, u"合约编号"},
+    {kTradeFieldCode, u"证券代码"}};
+const TradeMarginColumn kOrderColumns[] = {
+    {kTradeFieldName, u"证券名称"},        {kTradeFieldOrderTime, u"委托时间"},
+    {kTradeFieldOrderPrice, u"委托价格"},  {kTradeFieldDealPrice, u"成交价格"},
+    {kTradeFieldOrderAmount, u"委托数量"}, {kTradeFieldDealAmount, u"成交数量"},
+    {kTradeFieldOperation, u"买卖方向"},   {kTradeFieldState, u"状态"},
+    {kTradeFieldContract, u"委托编号"},    {kTradeFieldCode, u"证券代码"},
+    {kTradeFieldOrderNumber, u"合同号"}};
+const TradeMarginColumn kTradeColumns[] = {
+    {kTradeFieldName, u"证券名称"},      {kTradeFieldDealNumber, u"成交时间"},
+    {kTradeFieldDealPrice, u"成交价格"}, {kTradeFieldDealAmount, u"成交数量"},
+    {kTradeFieldDealValue, u"成交金额"}, {kTradeFieldOperation, u"买卖方向"},
+    {kTradeFieldProfitRatio, u"最新价"}, {kTradeFieldCode, u"证券代码"}};
+const TradeMarginColumn kTargetColumns[] = {
+    {kTradeFieldName, u"证券名称"},         {kTradeFieldCode, u"证券代码"},
+    {kTradeFieldProfitRatio, u"最新价"},    {kTradeFieldProfitPercent, u"保证金比例"},
+    {kTradeFieldUsableShares, u"可融数量"}, {kTradeFieldState, u"状态"}};
 
 // The well-known A shares: the credit accounts hold them and the target lists name them.
 std::vector<const SimSecurity*> Shares() {
@@ -76,53 +94,58 @@ SimCreditPosition Position(const SimSecurity& s, uint32_t& seed) {
 
 TradeMarginRow StockRow(const SimCreditPosition& p) {
   const int64_t value = p.nShares * p.nPriceFen;
-  return {{2103, p.name},
-          {2125, std::to_string(p.nShares)},
-          {2147, SimFenText(value - p.nShares * p.nCostFen)},
-          {3616, "0.70"},
-          {2117, SimFenText(value)},
-          {2121, std::to_string(p.nAvailable)},
-          {2122, SimFenText(p.nCostFen)},
-          {2124, SimFenText(p.nPriceFen)},
-          {kColCode, p.code}};
+  return {{kTradeFieldName, p.name},
+          {kTradeFieldMarketValue, std::to_string(p.nShares)},
+          {kTradeFieldProfit, SimFenText(value - p.nShares * p.nCostFen)},
+          {kTradeFieldProfitPercent, "0.70"},
+          {kTradeFieldShares, SimFenText(value)},
+          {kTradeFieldUsableShares, std::to_string(p.nAvailable)},
+          {kTradeFieldCostPrice, SimFenText(p.nCostFen)},
+          {kTradeFieldProfitRatio, SimFenText(p.nPriceFen)},
+          {kTradeFieldCode, p.code}};
 }
 
 TradeMarginRow DebtRow(const SimCreditPosition& p, size_t i, bool financing) {
   if (financing)
-    return {{2103, p.name},
-            {3723, SimFenText(p.nShares * p.nCostFen)},
-            {3849, SimFenText(p.nRepaidFen)},
-            {3730, SimFenText(SimCreditPrincipalOwed(p))},
-            {2642, SimFenText(SimCreditInterestOwed(p))},
-            {2112, "20261201"},
-            {2195, "20270601"},
-            {2196, "RZ" + std::to_string(1000 + i)},
-            {kColCode, p.code}};
+    return {{kTradeFieldName, p.name},
+            {kTradeFieldDebt, SimFenText(p.nShares * p.nCostFen)},
+            {kTradeFieldDebtRepaid, SimFenText(p.nRepaidFen)},
+            {kTradeFieldDebtOwed, SimFenText(SimCreditPrincipalOwed(p))},
+            {kTradeFieldFinancingInterest, SimFenText(SimCreditInterestOwed(p))},
+            {kTradeFieldOpenDate, "20261201"},
+            {kTradeFieldDebtDueDate, "20270601"},
+            {kTradeFieldDebtContract, "RZ" + std::to_string(1000 + i)},
+            {kTradeFieldCode, p.code}};
   const int64_t debt = p.OwedShares() * p.nPriceFen;
-  return {
-      {2103, p.name},           {2125, std::to_string(p.OwedShares())},  {3850, std::to_string(p.nReturned)},
-      {3643, SimFenText(debt)}, {3642, SimFenText(debt * 50 / 10000)},   {2112, "20261201"},
-      {2195, "20270601"},       {2196, "RQ" + std::to_string(2000 + i)}, {kColCode, p.code}};
+  return {{kTradeFieldName, p.name},
+          {kTradeFieldMarketValue, std::to_string(p.OwedShares())},
+          {kTradeFieldLendingReturned, std::to_string(p.nReturned)},
+          {kTradeFieldLendingDebt, SimFenText(debt)},
+          {kTradeFieldLendingInterest, SimFenText(debt * 50 / 10000)},
+          {kTradeFieldOpenDate, "20261201"},
+          {kTradeFieldDebtDueDate, "20270601"},
+          {kTradeFieldDebtContract, "RQ" + std::to_string(2000 + i)},
+          {kTradeFieldCode, p.code}};
 }
 
 std::vector<SimTradeReply> TradeMarginTable(SimTradeAsk& ask, const std::vector<TradeMarginColumn>& columns,
                                             std::vector<TradeMarginRow> rows) {
-  if (ask.Number("reqctrl") == kFilterByCode) {
+  if (ask.Number("reqctrl") == kTradeReqCtrlFilterByCode) {
     bool found = false;
-    const std::string code = ask.ControlValue(kColCode, &found, kSimMarginScannedPairs);
+    const std::string code = ask.ControlValue(kTradeFieldCode, &found, kSimMarginScannedPairs);
     if (!code.empty())
       rows.erase(std::remove_if(rows.begin(), rows.end(),
                                 [&](const TradeMarginRow& r) {
-                                  return r.count(kColCode) ? r.at(kColCode) != code : true;
+                                  return r.count(kTradeFieldCode) ? r.at(kTradeFieldCode) != code : true;
                                 }),
                  rows.end());
   }
   const long total = static_cast<long>(rows.size());
   const long first =
-      std::clamp(SimTradeControlNumber(ask, kTradeMarginCtrlFirstRow, 0, kSimMarginScannedPairs), 0L, total);
+      std::clamp(SimTradeControlNumber(ask, kTradeCtrlFirstRow, 0, kSimMarginScannedPairs), 0L, total);
   const long rowsAsked =
-      std::clamp(SimTradeControlNumber(ask, kTradeMarginCtrlRows, kSimTradeMaxRows, kSimMarginScannedPairs),
-                 0L, kSimTradeMaxRows);
+      std::clamp(SimTradeControlNumber(ask, kTradeCtrlRowCount, kSimTradeMaxRows, kSimMarginScannedPairs), 0L,
+                 kSimTradeMaxRows);
   const long last = std::min(total, first + rowsAsked);
   ask.record = "trade margin request=" + std::to_string(ask.nRequestId) + " first=" + std::to_string(first) +
                " rows=" + std::to_string(last - first) + " total=" + std::to_string(total);
@@ -130,7 +153,7 @@ std::vector<SimTradeReply> TradeMarginTable(SimTradeAsk& ask, const std::vector<
   b.AddHeadInt(kDataIdTotalRows, static_cast<int32_t>(total));
   b.AddHeadInt(kDataIdStartRow, static_cast<int32_t>(first));
   // The list is kept in code order: the echo says so.
-  b.AddHeadInt(kDataIdSortColumn, kColCode);
+  b.AddHeadInt(kDataIdSortColumn, kTradeFieldCode);
   b.AddHeadInt(kDataIdSortOrder, 0);
   std::vector<int> fields;
   for (const TradeMarginColumn& c : columns) {
@@ -143,7 +166,7 @@ std::vector<SimTradeReply> TradeMarginTable(SimTradeAsk& ask, const std::vector<
     for (size_t i = 0; i < columns.size(); ++i) {
       auto cell = row.find(columns[i].id);
       const std::string text = cell == row.end() ? std::string() : cell->second;
-      const uint8_t colour = columns[i].id == 2147 && !text.empty()
+      const uint8_t colour = columns[i].id == kTradeFieldProfit && !text.empty()
                                  ? (text[0] == '-' ? kWhitePageGreen : kWhitePageRed)
                                  : kWhitePageBlack;
       b.AddTextCell(fields[i], U16(text), colour);
@@ -186,19 +209,19 @@ std::vector<TradeMarginRow> Debts(const std::vector<SimCreditPosition>& list, bo
 std::vector<TradeMarginRow> TradeMarginOrders(const SimCreditAccount& a) {
   std::vector<TradeMarginRow> rows;
   for (const SimCreditOrder& o : a.orders)
-    rows.push_back({{2103, o.name},
-                    {2140, o.time},
-                    {2127, SimFenText(o.nPriceFen)},
-                    {2129, o.bDone ? SimFenText(o.nPriceFen) : "0.00"},
-                    {2126, std::to_string(o.nAmount)},
-                    {2128, o.bDone ? std::to_string(o.nAmount) : "0"},
-                    {2109, o.business},
-                    {2105, o.bDone        ? "已成"
-                           : o.bCancelled ? "已撤"
-                                          : "已报"},
-                    {2135, o.number},
-                    {2139, o.contract.empty() ? o.number : o.contract},
-                    {kColCode, o.code}});
+    rows.push_back({{kTradeFieldName, o.name},
+                    {kTradeFieldOrderTime, o.time},
+                    {kTradeFieldOrderPrice, SimFenText(o.nPriceFen)},
+                    {kTradeFieldDealPrice, o.bDone ? SimFenText(o.nPriceFen) : "0.00"},
+                    {kTradeFieldOrderAmount, std::to_string(o.nAmount)},
+                    {kTradeFieldDealAmount, o.bDone ? std::to_string(o.nAmount) : "0"},
+                    {kTradeFieldOperation, o.business},
+                    {kTradeFieldState, o.bDone        ? "已成"
+                                       : o.bCancelled ? "已撤"
+                                                      : "已报"},
+                    {kTradeFieldContract, o.number},
+                    {kTradeFieldOrderNumber, o.contract.empty() ? o.number : o.contract},
+                    {kTradeFieldCode, o.code}});
   return rows;
 }
 
@@ -245,14 +268,14 @@ std::vector<TradeMarginRow> TradeMarginTrades(const SimCreditAccount& a) {
   std::vector<TradeMarginRow> rows;
   for (const SimCreditOrder& o : a.orders) {
     if (!o.bDone) continue;
-    rows.push_back({{2103, o.name},
-                    {2142, o.dealTime},
-                    {2129, SimFenText(o.nPriceFen)},
-                    {2128, std::to_string(o.nAmount)},
-                    {2131, SimFenText(o.nAmount * o.nPriceFen)},
-                    {2109, o.business},
-                    {2124, SimFenText(o.nPriceFen)},
-                    {kColCode, o.code}});
+    rows.push_back({{kTradeFieldName, o.name},
+                    {kTradeFieldDealNumber, o.dealTime},
+                    {kTradeFieldDealPrice, SimFenText(o.nPriceFen)},
+                    {kTradeFieldDealAmount, std::to_string(o.nAmount)},
+                    {kTradeFieldDealValue, SimFenText(o.nAmount * o.nPriceFen)},
+                    {kTradeFieldOperation, o.business},
+                    {kTradeFieldProfitRatio, SimFenText(o.nPriceFen)},
+                    {kTradeFieldCode, o.code}});
   }
   return rows;
 }
@@ -262,12 +285,12 @@ std::vector<TradeMarginRow> TradeMarginTargets(bool lending) {
   const std::vector<const SimSecurity*> shares = Shares();
   for (size_t i = 0; i < shares.size() && rows.size() < size_t(kTargetCount); ++i) {
     const SimSecurity& s = *shares[i];
-    rows.push_back({{2103, s.name},
-                    {kColCode, s.code},
-                    {2124, SimFenText(SimFen(s.dPreClose))},
-                    {3616, lending ? "0.50" : "1.00"},
-                    {2121, lending ? std::to_string(1000 * (1 + i % 7)) : "--"},
-                    {2105, "正常"}});
+    rows.push_back({{kTradeFieldName, s.name},
+                    {kTradeFieldCode, s.code},
+                    {kTradeFieldProfitRatio, SimFenText(SimFen(s.dPreClose))},
+                    {kTradeFieldProfitPercent, lending ? "0.50" : "1.00"},
+                    {kTradeFieldUsableShares, lending ? std::to_string(1000 * (1 + i % 7)) : "--"},
+                    {kTradeFieldState, "正常"}});
   }
   return rows;
 }

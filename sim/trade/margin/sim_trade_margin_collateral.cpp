@@ -5,6 +5,8 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
 #include "server/sim_texts.h"
@@ -24,10 +26,6 @@ constexpr long kReqInList = 20110, kReqIn = 1959, kReqInConfirm = 1960, kReqOut 
 constexpr long kReqTransfers = 1963, kReqTransferCancel = 1965, kReqRepay = 1966, kReqRepayConfirm = 1967;
 constexpr long kReqReturn = 1968, kReqReturnConfirm = 1969;
 constexpr long kReqOrderCancel = 2012, kReqOrderCancelConfirm = 2013;
-constexpr long kTradeMarginCollateralReqTypeLookup = 262144, kReqTypeTable = 196608;
-constexpr long kCtrlSubmit = 5113, kCtrlCancel = 5114;
-constexpr long kTradeMarginCollateralCtrlCode = 2102, kTradeMarginCollateralCtrlShares = 2111,
-               kTradeMarginCollateralCtrlContract = 2135, kCtrlRepay = 36645;
 constexpr int32_t kTradeMarginCollateralTextConfirmIn = 3016, kTradeMarginCollateralTextConfirmOut = 3020,
                   kTextOrderConfirm = 3024, kTextDone = 3004, kTextRefused = 3017,
                   kTradeMarginCollateralTextCreditLost = 3051;
@@ -35,10 +33,14 @@ constexpr int kFirstContract = 70001;
 constexpr char kMarketTypes[] =
     "0 1#0|限价委托|1|对手方最优价格|2|本方最优价格|;1 1#0|限价委托|1|对手方最优价格|";
 
-const SimMarginColumn kInColumns[] = {
-    {2103, u"证券名称"}, {2102, u"证券代码"}, {2125, u"股份余额"}, {2121, u"可用数量"}, {2124, u"最新价"}};
-const SimMarginColumn kTransferColumns[] = {{2109, u"操作类别"}, {2102, u"证券代码"}, {2103, u"证券名称"},
-                                            {2126, u"划转数量"}, {2105, u"状态"},     {2135, u"合同号"}};
+const SimMarginColumn kInColumns[] = {{kTradeFieldName, u"证券名称"},
+                                      {kTradeFieldCode, u"证券代码"},
+                                      {kTradeFieldMarketValue, u"股份余额"},
+                                      {kTradeFieldUsableShares, u"可用数量"},
+                                      {kTradeFieldProfitRatio, u"最新价"}};
+const SimMarginColumn kTransferColumns[] = {
+    {kTradeFieldOperation, u"操作类别"},   {kTradeFieldCode, u"证券代码"}, {kTradeFieldName, u"证券名称"},
+    {kTradeFieldOrderAmount, u"划转数量"}, {kTradeFieldState, u"状态"},    {kTradeFieldContract, u"合同号"}};
 
 VZCtrlRecord TradeMarginCollateralControl(uint16_t id, const std::string& text) {
   return SimTradeControl(id, kVZCtrlTypeDisplay, text);
@@ -113,24 +115,27 @@ SimTradePosition* OrdinaryPosition(SimTradeAsk& ask, const std::string& code) {
 
 // 1959 / 1961: the lookup (reqtype 262144) or the submit (reqctrl 5113).
 std::vector<SimTradeReply> TradeMarginCollateralTransfer(SimTradeAsk& ask, bool in) {
-  const std::string code = ask.ControlValue(kTradeMarginCollateralCtrlCode);
+  const std::string code = ask.ControlValue(kTradeFieldCode);
   const SimSecurity* security = ShareOf(code);
   const int64_t movable = security ? Movable(ask, in, code) : 0;
   const std::string what = in ? "in" : "out";
-  if (ask.Number("reqtype") == kTradeMarginCollateralReqTypeLookup) {
+  if (ask.Number("reqtype") == kTradeReqTypeValueChanged) {
     ask.record = "trade collateral-lookup " + what + " code=" + code + " movable=" + std::to_string(movable);
     if (!security) return {SimTradeText("证券代码" + code + "不存在", kTextRefused)};
     return TradeMarginCollateralControls(
-        {TradeMarginCollateralControl(2102, code), TradeMarginCollateralControl(2103, security->name),
-         TradeMarginCollateralControl(2108,
+        {TradeMarginCollateralControl(kTradeFieldCode, code),
+         TradeMarginCollateralControl(kTradeFieldName, security->name),
+         TradeMarginCollateralControl(kTradeCtrlMarginInfo,
                                       std::string(in ? "可转入" : "可转出") + std::to_string(movable) + "股"),
-         TradeMarginCollateralControl(36640, ""), TradeMarginCollateralControl(36641, ""),
-         TradeMarginCollateralControl(2111, std::to_string(movable)),
-         TradeMarginCollateralControl(36728, std::to_string(movable))});
+         TradeMarginCollateralControl(kTradeCtrlSeat, ""),
+         TradeMarginCollateralControl(kTradeCtrlOrderConfirmFlag, ""),
+         TradeMarginCollateralControl(kTradeCtrlMoveShares, std::to_string(movable)),
+         TradeMarginCollateralControl(kTradeCtrlMovableShares, std::to_string(movable))});
   }
-  const std::string amount = ask.ControlValue(kTradeMarginCollateralCtrlShares);
+  const std::string amount = ask.ControlValue(kTradeCtrlMoveShares);
   ask.record = "trade collateral-submit " + what + " code=" + code + " shares=" + amount +
-               " seat=" + ask.ControlValue(36640) + " account=" + ask.ControlValue(36641);
+               " seat=" + ask.ControlValue(kTradeCtrlSeat) +
+               " account=" + ask.ControlValue(kTradeCtrlOrderConfirmFlag);
   // Whole shares only: "1.5" moves one share, as the integer part reads.
   const int64_t shares = std::atoll(amount.c_str());
   if (!security) return {SimTradeText("证券代码" + code + "不存在", kTextRefused)};
@@ -172,11 +177,11 @@ std::vector<SimTradeReply> InList(SimTradeAsk& ask) {
     for (const SimTradePosition& p : account->positions) {
       const SimSecurity* s = ShareOf(p.code);
       if (!s) continue;
-      rows.push_back({{2103, s->name},
-                      {2102, p.code},
-                      {2125, std::to_string(p.nShares)},
-                      {2121, std::to_string(SimTradeSellable(p))},
-                      {2124, SimFenText(SimFen(s->dPreClose))}});
+      rows.push_back({{kTradeFieldName, s->name},
+                      {kTradeFieldCode, p.code},
+                      {kTradeFieldMarketValue, std::to_string(p.nShares)},
+                      {kTradeFieldUsableShares, std::to_string(SimTradeSellable(p))},
+                      {kTradeFieldProfitRatio, SimFenText(SimFen(s->dPreClose))}});
     }
   return SimMarginList(ask, std::vector<SimMarginColumn>(std::begin(kInColumns), std::end(kInColumns)), rows);
 }
@@ -185,20 +190,20 @@ std::vector<SimTradeReply> Transfers(SimTradeAsk& ask) {
   std::vector<SimMarginRow> rows;
   for (const SimCollateralTransfer& t : SimCreditDayOf(ask.session.account).transfers)
     if (!t.bCancelled)
-      rows.push_back({{2109, t.bIn ? "担保品转入" : "担保品转出"},
-                      {2102, t.code},
-                      {2103, t.name},
-                      {2126, std::to_string(t.nShares)},
-                      {2105, "已报"},
-                      {2135, std::to_string(t.nContract)}});
+      rows.push_back({{kTradeFieldOperation, t.bIn ? "担保品转入" : "担保品转出"},
+                      {kTradeFieldCode, t.code},
+                      {kTradeFieldName, t.name},
+                      {kTradeFieldOrderAmount, std::to_string(t.nShares)},
+                      {kTradeFieldState, "已报"},
+                      {kTradeFieldContract, std::to_string(t.nContract)}});
   return SimMarginList(
       ask, std::vector<SimMarginColumn>(std::begin(kTransferColumns), std::end(kTransferColumns)), rows);
 }
 
 // 1965 reqctrl 5114: the resting transfer of that contract and code goes, its shares freed.
 std::vector<SimTradeReply> TransferCancel(SimTradeAsk& ask) {
-  const std::string contract = ask.ControlValue(kTradeMarginCollateralCtrlContract),
-                    code = ask.ControlValue(kTradeMarginCollateralCtrlCode);
+  const std::string contract = ask.ControlValue(kTradeFieldContract),
+                    code = ask.ControlValue(kTradeFieldCode);
   ask.record = "trade collateral-cancel contract=" + contract + " code=" + code;
   for (SimCollateralTransfer& t : SimCreditDayOf(ask.session.account).transfers) {
     if (t.bCancelled || std::to_string(t.nContract) != contract || t.code != code) continue;
@@ -218,16 +223,16 @@ std::vector<SimTradeReply> Repay(SimTradeAsk& ask) {
   const SimCreditAccount credit = SimCreditAccountOf(ask);
   const int64_t owed = credit.nFinancingFen + credit.nInterestFen;
   const int64_t balance = credit.nAvailableFen;
-  if (ask.Number("reqctrl") != kCtrlSubmit) {
+  if (ask.Number("reqctrl") != kTradeReqCtrlRefresh) {
     ask.record = "trade repay-balance owed=" + SimFenText(owed) + " balance=" + SimFenText(balance) +
                  " debt=" + SimFenText(credit.nFinancingFen) + " interest=" + SimFenText(credit.nInterestFen);
     return TradeMarginCollateralControls(
-        {TradeMarginCollateralControl(36643, SimFenText(balance)),
-         TradeMarginCollateralControl(36696, SimFenText(credit.nFinancingFen)),
-         TradeMarginCollateralControl(36700, SimFenText(credit.nInterestFen)),
-         TradeMarginCollateralControl(36697, SimFenText(owed))});
+        {TradeMarginCollateralControl(kTradeCtrlRepayBalance, SimFenText(balance)),
+         TradeMarginCollateralControl(kTradeCtrlFinancingDebt, SimFenText(credit.nFinancingFen)),
+         TradeMarginCollateralControl(kTradeCtrlDebtInterest, SimFenText(credit.nInterestFen)),
+         TradeMarginCollateralControl(kTradeCtrlDebtOwed, SimFenText(owed))});
   }
-  const std::string amount = ask.ControlValue(kCtrlRepay);
+  const std::string amount = ask.ControlValue(kTradeCtrlRepayAmount);
   ask.record = "trade repay-submit amount=" + amount;
   int64_t fen = 0;
   if (!ParseSimFen(amount, fen) || fen <= 0) return {SimTradeText("还款金额不正确", kTextRefused)};
@@ -257,23 +262,23 @@ std::map<const SimTradeSession*, PendingTransfer>& PendingReturns() {
 
 // 1968: the lent security's lookup (reqtype 262144) or the return's submit (reqctrl 5113).
 std::vector<SimTradeReply> Return(SimTradeAsk& ask) {
-  const std::string code = ask.ControlValue(kTradeMarginCollateralCtrlCode);
+  const std::string code = ask.ControlValue(kTradeFieldCode);
   const SimCreditAccount credit = SimCreditAccountOf(ask);
   int64_t owed = 0;
   for (const SimCreditPosition& p : credit.lending)
     if (p.code == code) owed = p.OwedShares();
-  if (ask.Number("reqtype") == kTradeMarginCollateralReqTypeLookup) {
+  if (ask.Number("reqtype") == kTradeReqTypeValueChanged) {
     ask.record = "trade return-lookup code=" + code + " owed=" + std::to_string(owed);
     const SimSecurity* security = ShareOf(code);
     if (!security) return {SimTradeText("证券代码" + code + "不存在", kTextRefused)};
-    return TradeMarginCollateralControls({TradeMarginCollateralControl(2102, code),
-                                          TradeMarginCollateralControl(2103, security->name),
-                                          TradeMarginCollateralControl(36638, std::to_string(owed)),
-                                          TradeMarginCollateralControl(36728, std::to_string(owed))});
+    return TradeMarginCollateralControls(
+        {TradeMarginCollateralControl(kTradeFieldCode, code),
+         TradeMarginCollateralControl(kTradeFieldName, security->name),
+         TradeMarginCollateralControl(kTradeCtrlLentSharesOwed, std::to_string(owed)),
+         TradeMarginCollateralControl(kTradeCtrlMovableShares, std::to_string(owed))});
   }
-  const int64_t shares = std::atoll(ask.ControlValue(kTradeMarginCollateralCtrlShares).c_str());
-  ask.record =
-      "trade return-submit code=" + code + " shares=" + ask.ControlValue(kTradeMarginCollateralCtrlShares);
+  const int64_t shares = std::atoll(ask.ControlValue(kTradeCtrlMoveShares).c_str());
+  ask.record = "trade return-submit code=" + code + " shares=" + ask.ControlValue(kTradeCtrlMoveShares);
   if (shares <= 0 || shares > owed) return {SimTradeText("还券数量超过负债数量", kTextRefused)};
   PendingReturns()[&ask.session] = PendingTransfer{false, code, shares};
   return {
@@ -294,7 +299,7 @@ std::vector<SimTradeReply> ReturnConfirm(SimTradeAsk& ask) {
 // 2012: the list of cancellable orders, or with keydown=ok the confirmation of the row at index.
 std::vector<SimTradeReply> OrderCancel(SimTradeAsk& ask,
                                        std::function<std::vector<SimTradeReply>(SimTradeAsk&)> list) {
-  if (ask.Value("keydown") != "ok" || ask.Number("reqtype") != kReqTypeTable) return list(ask);
+  if (ask.Value("keydown") != "ok" || ask.Number("reqtype") != kTradeReqTypeKeyDown) return list(ask);
   const long index = ask.Number("index", -1);
   ask.record = "trade margin-cancel index=" + std::to_string(index);
   // The rows as the cancel list lists them: the day's orders still open.
@@ -350,7 +355,8 @@ void AddSimTradeMarginCollateralBusinesses(SimTradeDispatcher& table) {
   table.Add(kReqOutConfirm, true, Credit([](SimTradeAsk& ask) { return TransferConfirm(ask, false); }));
   table.Add(kReqTransfers, true, Credit(Transfers));
   table.Add(kReqTransferCancel, true, Credit([](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
-              if (ask.Number("reqctrl") != kCtrlCancel) return {SimTradeText("请求不正确", kTextRefused)};
+              if (ask.Number("reqctrl") != kTradeReqCtrlBalanceQuery)
+                return {SimTradeText("请求不正确", kTextRefused)};
               return TransferCancel(ask);
             }));
   table.Add(kReqRepay, true, Credit(Repay));

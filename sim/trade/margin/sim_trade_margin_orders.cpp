@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
 #include "quote/sim_quote_book.h"
@@ -22,12 +24,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr uint16_t kTradeMarginOrdersCtrlCode = 2102, kTradeMarginOrdersCtrlName = 2103, kCtrlPrice = 2127,
-                   kCtrlCurrent = 2124;
-constexpr uint16_t kCtrlMarketIndex = 2167, kCtrlStrategy = 2213;
-constexpr uint16_t kCtrlAbleMoney = 36646, kCtrlRatio = 36648, kCtrlSafe = 36650, kCtrlLiabilities = 36696,
-                   kCtrlOwed = 36697;
-constexpr long kTradeMarginOrdersReqTypeLookup = 262144, kReqctrl = 5113, kMarketReqctrl = 5122;
 constexpr int32_t kTradeMarginOrdersTextCreditLost = 3051, kTextBuyConfirm = 3016, kTextSellConfirm = 3020,
                   kTextMarketConfirm = 3056, kTextBuyDone = 3004, kTextSellDone = 3006;
 constexpr int64_t kLot = 100, kMaxAmount = 100000000;
@@ -111,15 +107,16 @@ std::vector<SimTradeReply> LookupAnswer(SimTradeAsk& ask, int kind, const std::s
   const int64_t able = Allowed(credit, kind, code, priceFen);
   const bool shanghai = security->nMarket < kSimMarketShenzhenIndex;
   std::vector<VZCtrlRecord> controls = {
-      SimTradeControl(kTradeMarginOrdersCtrlCode, kVZCtrlTypeDisplay, kWhitePageBlack, code),
-      SimTradeControl(kTradeMarginOrdersCtrlName, kVZCtrlTypeDisplay, kWhitePageBlack, security->name),
-      SimTradeControl(kCtrlPrice, kVZCtrlTypeValue, kWhitePageBlack, SimFenText(priceFen)),
-      SimTradeControl(kCtrlCurrent, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(quote->lastFen)),
+      SimTradeControl(kTradeFieldCode, kVZCtrlTypeDisplay, kWhitePageBlack, code),
+      SimTradeControl(kTradeFieldName, kVZCtrlTypeDisplay, kWhitePageBlack, security->name),
+      SimTradeControl(kTradeFieldOrderPrice, kVZCtrlTypeValue, kWhitePageBlack, SimFenText(priceFen)),
+      SimTradeControl(kTradeFieldProfitRatio, kVZCtrlTypeDisplay, kWhitePageBlack,
+                      SimFenText(quote->lastFen)),
   };
   SimAppendFormLimits(controls, *quote, able, kKinds[kind].buy);
   // The strategy lists of the margin menu: Shanghai 0, Shenzhen 1.
   controls.push_back(
-      SimTradeControl(kCtrlMarketIndex, kVZCtrlTypeDisplay, kWhitePageBlack, shanghai ? "0" : "1"));
+      SimTradeControl(kTradeCtrlMarketIndex, kVZCtrlTypeDisplay, kWhitePageBlack, shanghai ? "0" : "1"));
   ask.record +=
       " name=" + security->name + " price=" + SimFenText(priceFen) + " able=" + std::to_string(able);
   return {SimTradeControls(controls)};
@@ -139,11 +136,13 @@ std::vector<SimTradeReply> FundsAnswer(SimTradeAsk& ask) {
                " safe=" + SimFenText(a.nSafeFen) + " liabilities=" + SimFenText(a.nLiabilitiesFen) +
                " ratio=" + Percent(a.nRatioBasis);
   return {SimTradeControls({
-      SimTradeControl(kCtrlAbleMoney, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(a.nAvailableFen)),
-      SimTradeControl(kCtrlRatio, kVZCtrlTypeDisplay, kWhitePageBlack, Percent(a.nRatioBasis)),
-      SimTradeControl(kCtrlSafe, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(a.nSafeFen)),
-      SimTradeControl(kCtrlLiabilities, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(a.nLiabilitiesFen)),
-      SimTradeControl(kCtrlOwed, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(a.nLiabilitiesFen)),
+      SimTradeControl(kTradeCtrlMarginUsableCash, kVZCtrlTypeDisplay, kWhitePageBlack,
+                      SimFenText(a.nAvailableFen)),
+      SimTradeControl(kTradeCtrlCollateralRatio, kVZCtrlTypeDisplay, kWhitePageBlack, Percent(a.nRatioBasis)),
+      SimTradeControl(kTradeCtrlMarginAvailable, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(a.nSafeFen)),
+      SimTradeControl(kTradeCtrlFinancingDebt, kVZCtrlTypeDisplay, kWhitePageBlack,
+                      SimFenText(a.nLiabilitiesFen)),
+      SimTradeControl(kTradeCtrlDebtOwed, kVZCtrlTypeDisplay, kWhitePageBlack, SimFenText(a.nLiabilitiesFen)),
   })};
 }
 
@@ -161,12 +160,12 @@ int64_t ParseAmount(const std::string& text) {
 std::vector<SimTradeReply> OrderAnswer(SimTradeAsk& ask, int kind, bool market) {
   const TradeMarginOrdersKind& k = kKinds[kind];
   const int32_t* refusals = k.buy ? kSimTradeBuyRefusals : kSimTradeSellRefusals;
-  const std::string code = ask.ControlValue(kTradeMarginOrdersCtrlCode);
-  const std::string priceText = ask.ControlValue(kCtrlPrice);
-  const std::string amountText = ask.ControlValue(k.buy ? 36615 : 36621);
+  const std::string code = ask.ControlValue(kTradeFieldCode);
+  const std::string priceText = ask.ControlValue(kTradeFieldOrderPrice);
+  const std::string amountText = ask.ControlValue(k.buy ? kTradeCtrlBuyAmount : kTradeCtrlSellAmount);
   ask.record = "trade margin-order request=" + std::to_string(ask.nRequestId) + " code=" + code +
                " price=" + priceText + " amount=" + amountText +
-               (market ? " strategy=" + ask.ControlValue(kCtrlStrategy) : "");
+               (market ? " strategy=" + ask.ControlValue(kTradeCtrlMarketStrategy) : "");
   const SimSecurity* security = SimTradable(code);
   if (!security) {
     ask.record += " result=no-code";
@@ -338,14 +337,14 @@ std::vector<SimTradeReply> ConfirmAnswer(SimTradeAsk& ask, int kind, bool market
 
 std::vector<SimTradeReply> OrderBusiness(SimTradeAsk& ask, int kind) {
   if (!ask.session.bCredit) return NoCreditLogin(ask);
-  if (ask.Number("reqtype", 0) == kTradeMarginOrdersReqTypeLookup) {
+  if (ask.Number("reqtype", 0) == kTradeReqTypeValueChanged) {
     bool found = false;
-    const std::string code = ask.ControlValue(kTradeMarginOrdersCtrlCode, &found);
+    const std::string code = ask.ControlValue(kTradeFieldCode, &found);
     if (found) {
       ask.record = "trade margin-lookup request=" + std::to_string(ask.nRequestId) + " code=" + code;
       return LookupAnswer(ask, kind, code, 0);
     }
-    const std::string price = ask.ControlValue(kCtrlPrice);
+    const std::string price = ask.ControlValue(kTradeFieldOrderPrice);
     const auto last = LastCodes().find(&ask.session);
     const std::string lastCode = last == LastCodes().end() ? std::string() : last->second;
     ask.record = "trade margin-price request=" + std::to_string(ask.nRequestId) + " code=" + lastCode +
@@ -354,14 +353,14 @@ std::vector<SimTradeReply> OrderBusiness(SimTradeAsk& ask, int kind) {
     int64_t fen = 0;
     return LookupAnswer(ask, kind, lastCode, ParseSimFen(price, fen) ? fen : 0);
   }
-  if (ask.Number("reqctrl", 0) == kReqctrl) return OrderAnswer(ask, kind, false);
+  if (ask.Number("reqctrl", 0) == kTradeReqCtrlRefresh) return OrderAnswer(ask, kind, false);
   ask.record = "trade margin-order request=" + std::to_string(ask.nRequestId) + " result=unknown";
   return {SimTradeText("不支持的操作", std::nullopt)};
 }
 
 std::vector<SimTradeReply> MarketBusiness(SimTradeAsk& ask, int kind) {
   if (!ask.session.bCredit) return NoCreditLogin(ask);
-  if (ask.Number("reqctrl", 0) == kMarketReqctrl) return ConfirmAnswer(ask, kind, true);
+  if (ask.Number("reqctrl", 0) == kTradeReqCtrlMarketOrder) return ConfirmAnswer(ask, kind, true);
   return OrderAnswer(ask, kind, true);
 }
 

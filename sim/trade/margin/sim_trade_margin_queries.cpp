@@ -9,6 +9,7 @@
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
 #include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "market/sim_market.h"
 #include "server/sim_texts.h"
@@ -26,17 +27,11 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kCtrlBegin = 36633, kCtrlEnd = 36634, kCtrlClosed = 36647,
-               kTradeMarginQueriesCtrlFirstRow = 36694, kTradeMarginQueriesCtrlRows = 36695;
-constexpr long kTransferReqCtrl = 5113, kBalanceReqCtrl = 5114;
 constexpr long kTradeMarginQueriesConfirmIn = 1997, kTradeMarginQueriesConfirmOut = 1999;
 constexpr long kCashFlow = 20114, kFundDetail = 20113, kDeliveryNotes = 20115, kFundHistoryDetail = 20117;
 constexpr int32_t kTradeMarginQueriesTextConfirmIn = 3014, kTradeMarginQueriesTextConfirmOut = 3015,
                   kTradeMarginQueriesTextCreditLost = 3051;
-constexpr uint16_t kListCtrl = 36701, kBankPassword = 36702, kFundPassword = 36703, kAmount = 36704,
-                   kTransferable = 36705, kQueryBank = 36706;
 constexpr int kCreditBanks = 2;
-constexpr long kTradingKind = 1558, kFundKind = 1560;
 
 struct TradeMarginQueriesColumn {
   uint16_t id;
@@ -57,7 +52,7 @@ std::map<const SimTradeSession*, TradeMarginQueriesPending>& TradeMarginQueriesP
 
 bool HasRange(const SimTradeAsk& ask) {
   bool found = false;
-  ask.ControlValue(kCtrlBegin, &found, kSimMarginScannedPairs);
+  ask.ControlValue(kTradeCtrlStartDate, &found, kSimMarginScannedPairs);
   return found;
 }
 
@@ -67,11 +62,11 @@ std::vector<SimTradeReply> TradeMarginQueriesTable(SimTradeAsk& ask, const std::
                                                    const std::vector<TradeMarginQueriesRow>& rows,
                                                    const std::vector<uint8_t>& colours = {}) {
   const long total = static_cast<long>(rows.size());
-  const long first = std::clamp(
-      SimTradeControlNumber(ask, kTradeMarginQueriesCtrlFirstRow, 0, kSimMarginScannedPairs), 0L, total);
-  const long asked = std::clamp(
-      SimTradeControlNumber(ask, kTradeMarginQueriesCtrlRows, kSimTradeMaxRows, kSimMarginScannedPairs), 0L,
-      kSimTradeMaxRows);
+  const long first =
+      std::clamp(SimTradeControlNumber(ask, kTradeCtrlFirstRow, 0, kSimMarginScannedPairs), 0L, total);
+  const long asked =
+      std::clamp(SimTradeControlNumber(ask, kTradeCtrlRowCount, kSimTradeMaxRows, kSimMarginScannedPairs), 0L,
+                 kSimTradeMaxRows);
   const long last = std::min(total, first + asked);
   ask.record += " " + what + " first=" + std::to_string(first) + " rows=" + std::to_string(last - first) +
                 " total=" + std::to_string(total);
@@ -112,8 +107,8 @@ struct CreditDeal {
 std::vector<CreditDeal> CreditHistory(const SimTradeAsk& ask) {
   std::vector<CreditDeal> rows;
   const int today = SimToday();
-  const long begin = SimTradeControlNumber(ask, kCtrlBegin, today, kSimMarginScannedPairs),
-             end = SimTradeControlNumber(ask, kCtrlEnd, today, kSimMarginScannedPairs);
+  const long begin = SimTradeControlNumber(ask, kTradeCtrlStartDate, today, kSimMarginScannedPairs),
+             end = SimTradeControlNumber(ask, kTradeCtrlEndDate, today, kSimMarginScannedPairs);
   for (const SimHistoryDeal& d : SimHistoryOf(ask.session.account + "/credit", today))
     if (d.nDate >= begin && d.nDate <= end && d.nDate != today)
       rows.push_back({d, d.bBuy ? "融资买入" : "担保品卖出"});
@@ -243,8 +238,8 @@ std::vector<SimTradeReply> CreditDeals(SimTradeAsk& ask, const CreditDealList& l
 
 std::vector<SimTradeReply> TradeMarginQueriesHistory(SimTradeAsk& ask, bool trades) {
   ask.record = std::string("trade margin-history kind=") + (trades ? "trades" : "orders") +
-               " begin=" + ask.ControlValue(kCtrlBegin, nullptr, kSimMarginScannedPairs) +
-               " end=" + ask.ControlValue(kCtrlEnd, nullptr, kSimMarginScannedPairs);
+               " begin=" + ask.ControlValue(kTradeCtrlStartDate, nullptr, kSimMarginScannedPairs) +
+               " end=" + ask.ControlValue(kTradeCtrlEndDate, nullptr, kSimMarginScannedPairs);
   return CreditDeals(ask, trades ? kHistoryTrades : kHistoryOrders,
                      [](const SimHistoryDeal&) { return true; });
 }
@@ -279,8 +274,8 @@ int64_t CreditWithdrawable(const SimTradeAsk& ask) {
 std::vector<SimTradeReply> FundHistoryDetail(SimTradeAsk& ask) {
   ask.record = "trade fund-history-detail";
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  const long begin = SimTradeControlNumber(ask, kCtrlBegin, 0, kSimMarginScannedPairs),
-             end = SimTradeControlNumber(ask, kCtrlEnd, 99999999, kSimMarginScannedPairs);
+  const long begin = SimTradeControlNumber(ask, kTradeCtrlStartDate, 0, kSimMarginScannedPairs),
+             end = SimTradeControlNumber(ask, kTradeCtrlEndDate, 99999999, kSimMarginScannedPairs);
   std::vector<TradeMarginQueriesRow> rows;
   for (const SimFundTrade& t : account ? account->fundTrades : std::vector<SimFundTrade>()) {
     if (t.nDate < begin || t.nDate > end) continue;
@@ -312,18 +307,20 @@ std::vector<SimTradeReply> TransferForm(SimTradeAsk& ask, SimTradeAccount& accou
   std::string names;
   for (size_t i = 0; i < account.banks.size() && i < size_t(kCreditBanks); ++i)
     names += account.banks[i].name + "\n";
-  std::vector<VZCtrlRecord> controls = {SimTradeControl(kListCtrl, kVZCtrlTypeDisplay, names)};
+  std::vector<VZCtrlRecord> controls = {SimTradeControl(kTradeCtrlCreditBanks, kVZCtrlTypeDisplay, names)};
   if (in) {
     // The bank to credit account form asks no fund password.
-    controls.push_back(SimTradeControl(kBankPassword, kVZCtrlTypeValue, ""));
-    controls.push_back(SimTradeControl(kFundPassword, kVZCtrlTypeValue | kVZCtrlTypeHidden, ""));
-    controls.push_back(SimTradeControl(kAmount, kVZCtrlTypeValue, ""));
+    controls.push_back(SimTradeControl(kTradeCtrlCreditBankPassword, kVZCtrlTypeValue, ""));
+    controls.push_back(
+        SimTradeControl(kTradeCtrlCreditFundPassword, kVZCtrlTypeValue | kVZCtrlTypeHidden, ""));
+    controls.push_back(SimTradeControl(kTradeCtrlCreditTransferAmount, kVZCtrlTypeValue, ""));
   } else {
-    controls.push_back(SimTradeControl(kBankPassword, kVZCtrlTypeValue | kVZCtrlTypeHidden, ""));
-    controls.push_back(SimTradeControl(kFundPassword, kVZCtrlTypeValue, ""));
-    controls.push_back(SimTradeControl(kTransferable, kVZCtrlTypeDisplay,
+    controls.push_back(
+        SimTradeControl(kTradeCtrlCreditBankPassword, kVZCtrlTypeValue | kVZCtrlTypeHidden, ""));
+    controls.push_back(SimTradeControl(kTradeCtrlCreditFundPassword, kVZCtrlTypeValue, ""));
+    controls.push_back(SimTradeControl(kTradeCtrlCreditTransferable, kVZCtrlTypeDisplay,
                                        "可转金额\n" + SimFenText(CreditWithdrawable(ask)) + "\n"));
-    controls.push_back(SimTradeControl(kAmount, kVZCtrlTypeValue, ""));
+    controls.push_back(SimTradeControl(kTradeCtrlCreditTransferAmount, kVZCtrlTypeValue, ""));
   }
   return {SimTradeControls(controls)};
 }
@@ -333,12 +330,14 @@ std::vector<SimTradeReply> TradeMarginQueriesTransfer(SimTradeAsk& ask, SimTrade
   SimTradeBank* bank = CreditBank(account);
   if (!bank) return SimTradeRefusal(ask, "未开通信用银证转账");
   if (in && bank->bTransferPassword &&
-      ask.ControlValue(kBankPassword, nullptr, kSimMarginScannedPairs) != bank->password)
+      ask.ControlValue(kTradeCtrlCreditBankPassword, nullptr, kSimMarginScannedPairs) != bank->password)
     return SimTradeRefusal(ask, "银行密码错误");
-  if (!in && ask.ControlValue(kFundPassword, nullptr, kSimMarginScannedPairs) != account.tradePassword)
+  if (!in && ask.ControlValue(kTradeCtrlCreditFundPassword, nullptr, kSimMarginScannedPairs) !=
+                 account.tradePassword)
     return SimTradeRefusal(ask, "资金密码错误");
   int64_t fen = 0;
-  if (!ParseSimFen(ask.ControlValue(kAmount, nullptr, kSimMarginScannedPairs), fen) || fen <= 0)
+  if (!ParseSimFen(ask.ControlValue(kTradeCtrlCreditTransferAmount, nullptr, kSimMarginScannedPairs), fen) ||
+      fen <= 0)
     return SimTradeRefusal(ask, "转账金额格式错误");
   ask.record += " amount=" + SimFenText(fen);
   if (in && fen > bank->nBalanceFen) return SimTradeRefusal(ask, "转账金额超过银行余额");
@@ -358,7 +357,7 @@ std::vector<SimTradeReply> TradeMarginQueriesBalance(SimTradeAsk& ask, SimTradeA
   // The query's last 36706 pair holds the bank password.
   std::string password;
   for (long i = 0; i < std::max(ask.Number("ctrlcount"), kSimMarginScannedPairs); ++i)
-    if (ask.Number("ctrlid_" + std::to_string(i), -1) == kQueryBank)
+    if (ask.Number("ctrlid_" + std::to_string(i), -1) == kTradeCtrlCreditQueryBankPassword)
       password = ask.Value("ctrlvalue_" + std::to_string(i));
   if (password != bank->password) return SimTradeRefusal(ask, "银行密码错误");
   ask.record += " result=answered";
@@ -372,8 +371,8 @@ TradeMarginQueriesAnswer TransferBusiness(bool in) {
     if (!ask.session.bCredit || !account)
       return {SimTradeText("信用账户未登录，请重新登录", kTradeMarginQueriesTextCreditLost)};
     const long reqctrl = ask.Number("reqCtrl", 0);
-    if (reqctrl == kTransferReqCtrl) return TradeMarginQueriesTransfer(ask, *account, in);
-    if (in && reqctrl == kBalanceReqCtrl) return TradeMarginQueriesBalance(ask, *account);
+    if (reqctrl == kTradeReqCtrlRefresh) return TradeMarginQueriesTransfer(ask, *account, in);
+    if (in && reqctrl == kTradeReqCtrlBalanceQuery) return TradeMarginQueriesBalance(ask, *account);
     return TransferForm(ask, *account, in);
   };
 }
@@ -465,17 +464,20 @@ std::vector<SimTradeReply> Assets(SimTradeAsk& ask) {
 }
 
 std::vector<SimTradeReply> Password(SimTradeAsk& ask) {
-  const long kind = SimTradeControlNumber(ask, 36710, 0, kSimMarginScannedPairs);
+  const long kind = SimTradeControlNumber(ask, kTradeCtrlCreditPasswordKind, 0, kSimMarginScannedPairs);
   ask.record = "trade credit-password kind=" + std::to_string(kind);
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  if (!account || (kind != kTradingKind && kind != kFundKind)) return SimTradeRefusal(ask, "密码类别错误");
+  if (!account || (kind != kTradeCreditPasswordTrading && kind != kTradeCreditPasswordFund))
+    return SimTradeRefusal(ask, "密码类别错误");
   // Both credit passwords are the trading password here; the change is answered, not kept.
-  if (ask.ControlValue(36708, nullptr, kSimMarginScannedPairs) != account->tradePassword)
+  if (ask.ControlValue(kTradeCtrlCreditOldPassword, nullptr, kSimMarginScannedPairs) !=
+      account->tradePassword)
     return SimTradeRefusal(ask, "原密码错误");
-  if (ask.ControlValue(36709, nullptr, kSimMarginScannedPairs).empty())
+  if (ask.ControlValue(kTradeCtrlCreditNewPassword, nullptr, kSimMarginScannedPairs).empty())
     return SimTradeRefusal(ask, "新密码不能为空");
   ask.record += " result=accepted";
-  return {SimTradeText(kind == kTradingKind ? "交易密码修改成功" : "资金密码修改成功", std::nullopt)};
+  return {SimTradeText(kind == kTradeCreditPasswordTrading ? "交易密码修改成功" : "资金密码修改成功",
+                       std::nullopt)};
 }
 
 // The history pages, whose list asks before its first query.
@@ -521,7 +523,7 @@ void AddSimTradeMarginQueryBusinesses(SimTradeDispatcher& table) {
   // range.
   const auto debts = [](TradeMarginQueriesAnswer open, bool ofFinancing) -> TradeMarginQueriesAnswer {
     return [open, ofFinancing](SimTradeAsk& a) {
-      if (SimTradeControlNumber(a, kCtrlClosed, 0, kSimMarginScannedPairs) == 1)
+      if (SimTradeControlNumber(a, kTradeCtrlStrategy, 0, kSimMarginScannedPairs) == 1)
         return TradeMarginQueriesCredit([ofFinancing](SimTradeAsk& b) { return Repaid(b, ofFinancing); })(a);
       return open ? open(a) : std::vector<SimTradeReply>();
     };
@@ -539,7 +541,7 @@ void AddSimTradeMarginQueryBusinesses(SimTradeDispatcher& table) {
   const TradeMarginQueriesAnswer targets = Older(table, kSimCreditRecords);
   table.Add(kSimCreditRecords, true, [targets](SimTradeAsk& ask) {
     bool paged = false;
-    ask.ControlValue(kTradeMarginQueriesCtrlRows, &paged, kSimMarginScannedPairs);
+    ask.ControlValue(kTradeCtrlRowCount, &paged, kSimMarginScannedPairs);
     return paged && targets ? targets(ask) : TradeMarginQueriesCredit(Records)(ask);
   });
   table.Add(kSimCreditAssets, true, TradeMarginQueriesCredit(Assets));

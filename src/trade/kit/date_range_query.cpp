@@ -8,6 +8,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
 #include "kit/vz_time.h"
@@ -36,33 +37,40 @@ QString Lines(std::initializer_list<QString> lines, bool lastLineEnd = true) {
   return text;
 }
 
-QString Pair(int n, const QString& id, const QString& value) {
-  return QStringLiteral("ctrlid_%1=%2\r\nctrlvalue_%1=%3\r\n").arg(n).arg(id, value);
+// The cash flow's query sends this control as 0 besides its dates.
+constexpr int kCtrlFlowExtra = 11;
+
+QString Pair(int n, int id, const QString& value) {
+  return QStringLiteral("ctrlid_%1=%2\r\nctrlvalue_%1=%3\r\n").arg(n).arg(QString::number(id), value);
+}
+
+QString ReqCtrl(int reqctrl) {
+  return QStringLiteral("reqctrl=%1").arg(reqctrl);
 }
 
 QString DatePairs(const DateRangeQueryInput& in, int first = 0) {
-  return Pair(first, QStringLiteral("36633"), in.start) + Pair(first + 1, QStringLiteral("36634"), in.end);
+  return Pair(first, kTradeCtrlStartDate, in.start) + Pair(first + 1, kTradeCtrlEndDate, in.end);
 }
 
 QVariant HistoryText(const char* id, const DateRangeQueryInput& in) {
-  return Lines({QStringLiteral("id=") + QLatin1String(id), QStringLiteral("reqctrl=2026"),
+  return Lines({QStringLiteral("id=") + QLatin1String(id), ReqCtrl(kTradeReqCtrlFundSubmit),
                 QStringLiteral("ctrlcount=4")}) +
          DatePairs(in);
 }
 
 QVariant DebtText(const char* id, const DateRangeQueryInput& in) {
-  return Lines({QStringLiteral("id=") + QLatin1String(id), QStringLiteral("reqctrl=5113"),
+  return Lines({QStringLiteral("id=") + QLatin1String(id), ReqCtrl(kTradeReqCtrlRefresh),
                 QStringLiteral("ctrlcount=3")}) +
-         DatePairs(in) + Pair(2, QStringLiteral("36647"), QString::number(in.choice));
+         DatePairs(in) + Pair(2, kTradeCtrlStrategy, QString::number(in.choice));
 }
 
 // The repaid debts' and the delivery note's split text: the grid's paging pairs 0 and 1 go between.
 QVariant SplitText(const QString& id, const DateRangeQueryInput& in) {
-  QString right = DatePairs(in, 2) + Pair(4, QStringLiteral("36647"), QStringLiteral("1"));
+  QString right = DatePairs(in, 2) + Pair(4, kTradeCtrlStrategy, QStringLiteral("1"));
   right.chop(2);
   return QVariantMap{
       {QString::fromLatin1(kDateRangeLeftPartKey),
-       Lines({QStringLiteral("id=") + id, QStringLiteral("reqctrl=5113"), QStringLiteral("ctrlcount=5")},
+       Lines({QStringLiteral("id=") + id, ReqCtrl(kTradeReqCtrlRefresh), QStringLiteral("ctrlcount=5")},
              false)},
       {QString::fromLatin1(kDateRangeRightPartKey), right}};
 }
@@ -71,25 +79,24 @@ QVariant FlowText(const DateRangeQueryInput& in) {
   const QString id = QString::number(in.labelId.trimmed().toInt());
   if (in.start == in.end) return Lines({QStringLiteral("id=") + id, QStringLiteral("ctrlcount=2")});
   return Lines({QStringLiteral("id=") + id, QStringLiteral("ctrlcount=5")}) + DatePairs(in) +
-         Pair(2, QStringLiteral("11"), QStringLiteral("0"));
+         Pair(2, kCtrlFlowExtra, QStringLiteral("0"));
 }
 
 QVariant DetailText(const DateRangeQueryInput& in) {
   QString text = Lines({QStringLiteral("id=20113"), QStringLiteral("ctrlcount=5")}) + DatePairs(in) +
-                 Pair(2, QString::number(kTradeFieldCode), QStringLiteral("-1"));
+                 Pair(2, kTradeFieldCode, QStringLiteral("-1"));
   text.chop(2);
   return text;
 }
 
 QVariant FundHistoryText(const DateRangeQueryInput& in) {
-  return Lines({QStringLiteral("id=2033"), QStringLiteral("reqctrl=2026"), QStringLiteral("ctrlcount=2")}) +
+  return Lines({QStringLiteral("id=2033"), ReqCtrl(kTradeReqCtrlFundSubmit), QStringLiteral("ctrlcount=2")}) +
          DatePairs(in);
 }
 
 QVariant FundDetailText(const DateRangeQueryInput& in) {
   return Lines({QStringLiteral("id=20117"), QStringLiteral("ctrlcount=4")}) + DatePairs(in) +
-         Pair(2, QStringLiteral("36694"), QStringLiteral("0")) +
-         Pair(3, QStringLiteral("36695"), QStringLiteral("20"));
+         Pair(2, kTradeCtrlFirstRow, QStringLiteral("0")) + Pair(3, kTradeCtrlRowCount, QStringLiteral("20"));
 }
 
 const QRectF kSearch(10, 62, 300, 37);

@@ -3,10 +3,13 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <optional>
+
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
 #include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_time.h"
@@ -47,78 +50,81 @@ int NextPairIndex(const QString& caller) {
   return next;
 }
 
+// "ctrlid_N=<id>\r\nctrlvalue_N=<value>\r\n".
+QString Pair(int n, int id, const QString& value) {
+  return QStringLiteral("ctrlid_%1=%2\r\nctrlvalue_%1=%3\r\n").arg(n).arg(QString::number(id), value);
+}
+
+// The page's first row and row count as pairs n and n + 1.
+QString PagePairs(int n, int startRow, int rows) {
+  return Pair(n, kTradeCtrlFirstRow, QString::number(startRow)) +
+         Pair(n + 1, kTradeCtrlRowCount, QString::number(rows));
+}
+
 }  // namespace
 
 QString VZRZRQGridCallerText(int instanceId, const QString& caller, int startRow, int rows, bool lineEnd) {
-  const int n = NextPairIndex(caller);
   return Head(instanceId) + caller + (lineEnd ? QStringLiteral("\r\n") : QString()) +
-         QStringLiteral("ctrlid_%1=36694\r\nctrlvalue_%1=%2\r\nctrlid_%3=36695\r\nctrlvalue_%3=%4\r\n")
-             .arg(n)
-             .arg(startRow)
-             .arg(n + 1)
-             .arg(rows);
+         PagePairs(NextPairIndex(caller), startRow, rows);
 }
 
 QString VZRZRQGridSplitText(int instanceId, const QVariantMap& parts, int startRow, int rows) {
   return Head(instanceId) + parts.value(QString::fromLatin1(kTradeGridLeftPartKey)).toString() +
-         QStringLiteral("\r\nctrlid_0=36694\r\nctrlvalue_0=%1\r\nctrlid_1=36695\r\nctrlvalue_1=%2\r\n")
-             .arg(startRow)
-             .arg(rows) +
+         QStringLiteral("\r\n") + PagePairs(0, startRow, rows) +
          parts.value(QString::fromLatin1(kTradeGridRightPartKey)).toString();
 }
 
+namespace {
+
+// "[instance]\r\nid=<id>\r\n", then "reqctrl=<reqctrl>\r\n" when one is given, the pair count and the pairs.
+QString Request(const RZRQGridRequest& in, std::optional<int> reqctrl, int count, const QString& pairs) {
+  QString text = Head(in.instanceId) + QStringLiteral("id=%1\r\n").arg(in.protocolId);
+  if (reqctrl) text += QStringLiteral("reqctrl=%1\r\n").arg(*reqctrl);
+  return text + QStringLiteral("ctrlcount=%1\r\n").arg(count) + pairs;
+}
+
+// A paged refresh of list kind 0 or 1 (a debt list's open or repaid debts).
+QString KindRequest(const RZRQGridRequest& in, int kind) {
+  return Request(in, kTradeReqCtrlRefresh, 3,
+                 Pair(0, kTradeCtrlStrategy, QString::number(kind)) + PagePairs(1, in.startRow, in.rows));
+}
+
+}  // namespace
+
 QString VZRZRQGridRequestText(const RZRQGridRequest& in) {
   const int p = in.pageId;
-  auto paged = [&](const char* format) {
-    return QString::asprintf(format, in.instanceId, in.protocolId, in.startRow, in.rows);
-  };
-  const char* kRuleA =
-      "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=3\r\nctrlid_0=36647\r\nctrlvalue_0=0\r\nctrlid_1=36694\r\n"
-      "ctrlvalue_1=%d\r\nctrlid_2=36695\r\nctrlvalue_2=%d\r\n";
-  const char* kRuleC =
-      "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=3\r\nctrlid_0=36647\r\nctrlvalue_0=1\r\nctrlid_1=36694\r\n"
-      "ctrlvalue_1=%d\r\nctrlid_2=36695\r\nctrlvalue_2=%d\r\n";
+  const QString paging = PagePairs(0, in.startRow, in.rows);
   if (In(p, {kPageMarginSellToRepay, kPageMarginBuyToReturnDebt, kPageMarginSellToRepayDebt, kPageMarginDebt,
              kPageMarginAssets, kPageMarginDebtAssets, kPageMarginCreditStock}))
-    return paged(kRuleA);
+    return KindRequest(in, 0);
   if (In(p, {kPageMarginFundDetail, kPageMarginFundDetailMore}))
-    return Head(in.instanceId) +
-           QStringLiteral(
-               "id=%1\r\nctrlcount=4\r\nctrlid_0=36633\r\nctrlvalue_0=%2\r\nctrlid_1=36634\r\nctrlvalue_1=%"
-               "3\r\n"
-               "ctrlid_2=36694\r\nctrlvalue_2=%4\r\nctrlid_3=36695\r\nctrlvalue_3=%5\r\n")
-               .arg(in.protocolId)
-               .arg(in.startDate, in.endDate)
-               .arg(in.startRow)
-               .arg(in.rows);
-  if (In(p, {kPageMarginDayTrade, kPageMarginDayTradeMore})) return paged(kRuleC);
+    return Request(in, std::nullopt, 4,
+                   Pair(0, kTradeCtrlStartDate, in.startDate) + Pair(1, kTradeCtrlEndDate, in.endDate) +
+                       PagePairs(2, in.startRow, in.rows));
+  if (In(p, {kPageMarginDayTrade, kPageMarginDayTradeMore})) return KindRequest(in, 1);
   if (In(p, {kPageMarginFinancingRepaid, kPageMarginLendingRepaid, kPageMarginDeliveryNote}))
     return in.callerParts.isEmpty()
-               ? paged(kRuleC)
+               ? KindRequest(in, 1)
                : VZRZRQGridSplitText(in.instanceId, in.callerParts, in.startRow, in.rows);
   if (In(p, {kPageMarginFinancingTargets, kPageMarginRepayList, kPageMarginLendingTargets,
              kPageMarginFinancingDebts, kPageCreditAsset, kPageMarginReturnList, kPageMarginContracts,
              kPageMarginHistoryTrades, kPageMarginHistoryOrders})) {
     if (!in.callerText.isNull())
       return VZRZRQGridCallerText(in.instanceId, in.callerText, in.startRow, in.rows, true);
-    return paged(
-        "[%d]\r\nid=%d\r\nreqctrl=2026\r\nctrlcount=2\r\nctrlid_0=36694\r\nctrlvalue_0=%d\r\nctrlid_1="
-        "36695\r\n"
-        "ctrlvalue_1=%d\r\n");
+    return Request(in, kTradeReqCtrlFundSubmit, 2, paging);
   }
   if (in.protocolId == 1975 || in.protocolId == 1978)
-    return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=5113", in.instanceId, in.protocolId);
+    return Head(in.instanceId) +
+           QStringLiteral("id=%1\r\nreqctrl=%2").arg(in.protocolId).arg(kTradeReqCtrlRefresh);
   if (In(p,
          {kPageMarginTrustCancel, kPageMarginCollateralCancel, kPageMarginCollateralIn,
           kPageMarginCollateralOut, kPageMarginDirectReturn, kPageMarginCashFlow, kPageMarginLendingDebts}) ||
       in.protocolId == 2010) {
     if (!in.callerText.isNull())
       return VZRZRQGridCallerText(in.instanceId, in.callerText, in.startRow, in.rows, true);
-    return paged(
-        "[%d]\r\nid=%d\r\nctrlcount=2\r\nctrlid_0=36694\r\nctrlvalue_0=%d\r\nctrlid_1=36695\r\nctrlvalue_1=%"
-        "d\r\n");
+    return Request(in, std::nullopt, 2, paging);
   }
-  return QString::asprintf("[%d]\r\nid=%d\r\n", in.instanceId, in.protocolId);
+  return Head(in.instanceId) + QStringLiteral("id=%1\r\n").arg(in.protocolId);
 }
 
 RZRQDataGridComponent::RZRQDataGridComponent(QWidget* parent) : TradeDataGridComponent(parent) {}

@@ -8,6 +8,8 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
@@ -35,20 +37,43 @@
 #include "ui/qs_config_loader.h"
 
 const RZRQTradeKind kRZRQTradeKinds[6] = {
-    {.name = "rongzimairu", .buy = true, .orderId = 1951, .marketId = 1985, .amountCtrl = 36615},
-    {.name = "rongquanmaichu", .buy = false, .orderId = 1952, .marketId = -1, .amountCtrl = 36621},
-    {.name = "maiquanhuankuan", .buy = false, .orderId = 1954, .marketId = 1976, .amountCtrl = 36621},
-    {.name = "maiquanhuanquan", .buy = true, .orderId = 1953, .marketId = 1964, .amountCtrl = 36615},
-    {.name = "danbaopinmairu", .buy = true, .orderId = 1992, .marketId = 1983, .amountCtrl = 36615},
-    {.name = "danbaopinmaichu", .buy = false, .orderId = 1994, .marketId = 1984, .amountCtrl = 36621},
+    {.name = "rongzimairu",
+     .buy = true,
+     .orderId = 1951,
+     .marketId = 1985,
+     .amountCtrl = kTradeCtrlBuyAmount},
+    {.name = "rongquanmaichu",
+     .buy = false,
+     .orderId = 1952,
+     .marketId = -1,
+     .amountCtrl = kTradeCtrlSellAmount},
+    {.name = "maiquanhuankuan",
+     .buy = false,
+     .orderId = 1954,
+     .marketId = 1976,
+     .amountCtrl = kTradeCtrlSellAmount},
+    {.name = "maiquanhuanquan",
+     .buy = true,
+     .orderId = 1953,
+     .marketId = 1964,
+     .amountCtrl = kTradeCtrlBuyAmount},
+    {.name = "danbaopinmairu",
+     .buy = true,
+     .orderId = 1992,
+     .marketId = 1983,
+     .amountCtrl = kTradeCtrlBuyAmount},
+    {.name = "danbaopinmaichu",
+     .buy = false,
+     .orderId = 1994,
+     .marketId = 1984,
+     .amountCtrl = kTradeCtrlSellAmount},
 };
 
 namespace {
 
+// The code lookup and the price change: one control each.
 constexpr const char* kLookupTemplate =
-    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\n";
-constexpr const char* kPriceTemplate =
-    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=2127\r\nctrlvalue_0=%@\r\n";
+    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
 constexpr const char* kFundsTemplate = "[%d]\r\nid=%d\r\n";
 constexpr const char* kLimitTemplate =
     "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
@@ -59,16 +84,6 @@ constexpr const char* kMarketTemplate =
     "ctrlvalue_1=-1\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\nctrlid_3=%d\r\nctrlvalue_3=%@\r\n";
 constexpr const char* kConfirmTemplate = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
 
-enum : int {
-  kCtrlCurrent = 2124,
-  kCtrlStrategies = 2167,
-  kCtrlAbleMoney = 36646,
-  kCtrlRatio = 36648,
-  kCtrlSafeMoney = 36650,
-  kCtrlLiabilities = 36696,
-  kCtrlOwed = 36697,
-  kCtrlMarketStrategy = 2213,
-};
 constexpr int kTextOrderDone[] = {3004, 3006};
 constexpr int kTextRefused[] = {3005, 3007, 3017, 3018, 3019, 3021, 3022, 3023};
 constexpr int kTextConfirms[] = {3016, 3020, 3056};
@@ -158,7 +173,7 @@ int RZRQAction::getProtocalIdForSJWT() const {
 }
 
 int RZRQAction::getReqctrlId() const {
-  return kind() ? kRZRQReqctrl : -1;
+  return kind() ? kTradeReqCtrlRefresh : -1;
 }
 
 int RZRQAction::getAmountId() const {
@@ -345,15 +360,15 @@ void RZRQAction::emptyEntry() {
 // ---- Requests
 
 std::optional<QString> RZRQAction::lookupText(const QString& code) {
-  return VZFillTradeTemplate(kLookupTemplate,
-                             {int(getInstanceId()), getProtocalId(), kRZRQLookupReqType, code.trimmed()});
+  return VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), getProtocalId(),
+                                               kTradeReqTypeValueChanged, kTradeFieldCode, code.trimmed()});
 }
 
 std::optional<QString> RZRQAction::priceChangeText() {
   const QString price = Trimmed(priceField());
   if (price.isEmpty()) return std::nullopt;
-  return VZFillTradeTemplate(kPriceTemplate,
-                             {int(getInstanceId()), getProtocalId(), kRZRQLookupReqType, price});
+  return VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), getProtocalId(),
+                                               kTradeReqTypeValueChanged, kTradeFieldOrderPrice, price});
 }
 
 void RZRQAction::requestFromStock(const QString& code) {
@@ -479,21 +494,21 @@ void RZRQAction::applyControls(CVZStuffCtrlStruct* ctrl) {
       return;
     }
     if (kindBits == kVZCtrlTypeValue) {
-      if (id == kCtrlPrice && !trimmed.isEmpty()) setQuietText(priceField(), trimmed);
+      if (id == kTradeFieldOrderPrice && !trimmed.isEmpty()) setQuietText(priceField(), trimmed);
       return;
     }
     if (kindBits != kVZCtrlTypeDisplay) return;
     switch (id) {
-      case kCtrlCode:
+      case kTradeFieldCode:
         if (!text.isEmpty()) isNeedRequest = false;
         break;
-      case kCtrlName:
+      case kTradeFieldName:
         if (!text.isEmpty()) SetText(stockNameLabel(), trimmed);
         break;
-      case kCtrlCurrent:
+      case kTradeFieldProfitRatio:  // the latest price here
         if (currentPricePage) fill(lowerLabel());
         break;
-      case kCtrlStrategies:
+      case kTradeCtrlMarketIndex:
         takeStrategies(trimmed);
         break;
       case kCtrlBuyAble:
@@ -506,22 +521,22 @@ void RZRQAction::applyControls(CVZStuffCtrlStruct* ctrl) {
       case kCtrlLower:
         if (!currentPricePage) fill(lowerLabel());
         break;
-      case kCtrlAbleMoney:
+      case kTradeCtrlMarginUsableCash:
         fill(m_pAbleMoney);
         break;
-      case kCtrlRatio:
+      case kTradeCtrlCollateralRatio:
         if (!trimmed.isEmpty() && m_pCollRation) {
           m_pCollRation->setText(trimmed);
           VZSetLabelColour(m_pCollRation, ratioColour(trimmed));
         }
         break;
-      case kCtrlSafeMoney:
+      case kTradeCtrlMarginAvailable:
         fill(m_pSafeMoney);
         break;
-      case kCtrlLiabilities:
+      case kTradeCtrlFinancingDebt:
         if (!text.isEmpty()) SetText(m_totalLiabilities, trimmed);
         break;
-      case kCtrlOwed:
+      case kTradeCtrlDebtOwed:
         if (!text.isEmpty()) SetText(m_totalOwed, trimmed);
         break;
       default:
@@ -599,17 +614,18 @@ std::optional<QString> RZRQAction::orderText(const QString& code, const QString&
   if (!kind()) return std::nullopt;
   const int instance = getInstanceId();
   if (!isSJWT())
-    return VZFillTradeTemplate(kLimitTemplate, {instance, getProtocalId(), kRZRQReqctrl, int(kCtrlCode), code,
-                                                int(kCtrlPrice), price, getAmountId(), amount});
-  return VZFillTradeTemplate(
-      kMarketTemplate, {instance, getProtocalIdForSJWT(), kRZRQReqctrl, int(kCtrlCode), code, int(kCtrlPrice),
-                        getAmountId(), amount, int(kCtrlMarketStrategy), strategyCode()});
+    return VZFillTradeTemplate(kLimitTemplate,
+                               {instance, getProtocalId(), kTradeReqCtrlRefresh, kTradeFieldCode, code,
+                                kTradeFieldOrderPrice, price, getAmountId(), amount});
+  return VZFillTradeTemplate(kMarketTemplate, {instance, getProtocalIdForSJWT(), kTradeReqCtrlRefresh,
+                                               kTradeFieldCode, code, kTradeFieldOrderPrice, getAmountId(),
+                                               amount, kTradeCtrlMarketStrategy, strategyCode()});
 }
 
 std::optional<QString> RZRQAction::confirmText(int protocolId, int reqctrl) {
   if (isSJWT()) {
     protocolId = getProtocalIdForSJWT();
-    reqctrl = kRZRQMarketReqctrl;
+    reqctrl = kTradeReqCtrlMarketOrder;
   }
   // A kind outside the panel's table hands -1: nothing goes.
   if (protocolId == -1) return std::nullopt;

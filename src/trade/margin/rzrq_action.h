@@ -1,7 +1,7 @@
 // RZRQAction: the credit account's order form of six businesses (a hidden label "tradetype=<name>"),
 // a variant of the stock order form. It goes through that form's steps (outlets, type label, code entry,
 // book tables, keypad, price steps, slider, order value, submit checks, the confirmation panel and its
-// answer) and brings its own over their hooks: the margin kinds, the request texts under reqctrl 5113,
+// answer) and brings its own over their hooks: the margin kinds, the request texts under the refresh reqctrl,
 // the control table by kind bits (the account figures of 20111, the market's strategies from the margin
 // menu's user defaults), the check tips "RZRQAction<code>" by the kind's side, the market-price check,
 // the server's text ids with `RZRQConfirm` as the panel, the hand-over by "RZRQ_TRADE_Notification" and
@@ -25,10 +25,7 @@ class VZBarButtonItem;
 class TradeTextEffects;
 class TradeTextHandler;
 
-inline constexpr int kRZRQReqctrl = 5113;
-inline constexpr int kRZRQMarketReqctrl = 5122;
 inline constexpr int kRZRQFundsRequest = 20111;
-inline constexpr int kRZRQLookupReqType = 262144;
 inline constexpr int kRZRQSafeMoneySwitch = 10056;
 inline constexpr int kRZRQGridRefreshMs = 1000;
 inline constexpr const char* kRZRQMessageKey = "RZRQAction%1";
@@ -113,7 +110,7 @@ class RZRQAction : public TradeAction {
   std::optional<QString> lookupText(const QString& code) override;
   std::optional<QString> priceChangeText() override;
   std::optional<QString> orderText(const QString& code, const QString& price, const QString& amount) override;
-  // A market-price order confirms under its own id with reqctrl 5122.
+  // A market-price order confirms under its own id with the market-order reqctrl.
   std::optional<QString> confirmText(int protocolId, int reqctrl) override;
   // The variant's steps over the stock form's (see TradeAction).
   void takeOwnOutlets(const VZNib* nib) override;

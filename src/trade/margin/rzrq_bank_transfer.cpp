@@ -6,6 +6,8 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_decimal.h"
 #include "kit/vz_string.h"
@@ -183,16 +185,17 @@ bool RZRQBankTransfer::applyCreditControls(CVZStuffCtrlStruct* ctrl) {
     const int id = c.id;
     const unsigned long type = c.type;
     const unsigned long kind = type & kVZCtrlTypeClassMask;
-    if (id == kRZRQBankListCtrl) {
+    if (id == kTradeCtrlCreditBanks) {
       if (kind != kKindList) return false;
       _picker->setSelRowIdx(0, int(type & kVZCtrlTypeRowMask));
       CVZString16 list;
       CopyNSStringToVZString(CopyVZStringToNsString(c.text), list);
       _picker->setData(0, &list);
-    } else if (id == kRZRQBankPasswordCtrl || id == kRZRQFundPasswordCtrl || id == kRZRQAmountCtrl) {
+    } else if (id == kTradeCtrlCreditBankPassword || id == kTradeCtrlCreditFundPassword ||
+               id == kTradeCtrlCreditTransferAmount) {
       if (kind != kVZCtrlTypeValue) return false;
       if (type & kVZCtrlTypeHidden) hideRow(rowOfCtrl(id));
-    } else if (id == kRZRQTransferableCtrl && !m_toSecurities) {
+    } else if (id == kTradeCtrlCreditTransferable && !m_toSecurities) {
       if (kind != kKindList) return false;
       const QString text = CopyVZStringToNsString(c.text);
       if (!text.isNull()) m_values[kS2BShown] = SecondLine(text);
@@ -224,11 +227,12 @@ QString RZRQBankTransfer::valueOf(int kind) const {
 QString RZRQBankTransfer::transferPairs(int& count) const {
   const QString bank = QString::number(_picker ? _picker->getSelRowIdx(0) : 0);
   const int amountKind = m_toSecurities ? int(kB2SAmount) : int(kS2BAmount);
-  const std::vector<std::pair<int, int>> inputs = {
-      {kB2SBank, kRZRQBankPasswordCtrl}, {kB2SFund, kRZRQFundPasswordCtrl}, {amountKind, kRZRQAmountCtrl}};
+  const std::vector<std::pair<int, int>> inputs = {{kB2SBank, kTradeCtrlCreditBankPassword},
+                                                   {kB2SFund, kTradeCtrlCreditFundPassword},
+                                                   {amountKind, kTradeCtrlCreditTransferAmount}};
   std::vector<std::pair<int, QString>> pairs;
   const int shown = shownInputs();
-  if (shown == 0 || shown == 1 || shown == 3) pairs.push_back({kRZRQBankPasswordCtrl, bank});
+  if (shown == 0 || shown == 1 || shown == 3) pairs.push_back({kTradeCtrlCreditBankPassword, bank});
   if (shown == 1 || shown == 3) {
     for (const auto& [kind, id] : inputs)
       if (isShown(kind)) pairs.push_back({id, valueOf(kind)});
@@ -236,7 +240,7 @@ QString RZRQBankTransfer::transferPairs(int& count) const {
     // Each pair carries its own input, empty when hidden (the hidden fund password as the server knows it).
     for (const auto& [kind, id] : inputs) pairs.push_back({id, isShown(kind) ? valueOf(kind) : QString()});
   } else if (shown == 2) {
-    pairs.push_back({kRZRQBankPasswordCtrl, QString()});
+    pairs.push_back({kTradeCtrlCreditBankPassword, QString()});
     for (const auto& [kind, id] : inputs)
       if (isShown(kind)) pairs.push_back({id, valueOf(kind)});
   }
@@ -249,15 +253,17 @@ QString RZRQBankTransfer::queryPairs(int& count) const {
   const bool bankShown = isShown(kB2SQueryBank), fundShown = isShown(kB2SQueryFund);
   std::vector<std::pair<int, QString>> pairs;
   if (bankShown && fundShown) {
-    pairs = {{kRZRQQueryBankCtrl, bank},
-             {kRZRQQueryBankCtrl, valueOf(kB2SQueryBank)},
-             {kRZRQQueryFundCtrl, valueOf(kB2SQueryFund)}};
+    pairs = {{kTradeCtrlCreditQueryBankPassword, bank},
+             {kTradeCtrlCreditQueryBankPassword, valueOf(kB2SQueryBank)},
+             {kTradeCtrlCreditQueryFundPassword, valueOf(kB2SQueryFund)}};
   } else if (bankShown) {
-    pairs = {{kRZRQQueryBankCtrl, valueOf(kB2SQueryBank)}, {kRZRQQueryFundCtrl, QString()}};
+    pairs = {{kTradeCtrlCreditQueryBankPassword, valueOf(kB2SQueryBank)},
+             {kTradeCtrlCreditQueryFundPassword, QString()}};
   } else if (fundShown) {
-    pairs = {{kRZRQQueryBankCtrl, QString()}, {kRZRQQueryFundCtrl, valueOf(kB2SQueryFund)}};
+    pairs = {{kTradeCtrlCreditQueryBankPassword, QString()},
+             {kTradeCtrlCreditQueryFundPassword, valueOf(kB2SQueryFund)}};
   } else {
-    pairs = {{kRZRQQueryBankCtrl, bank}};
+    pairs = {{kTradeCtrlCreditQueryBankPassword, bank}};
   }
   count = int(pairs.size());
   return Pairs(pairs);
@@ -283,7 +289,7 @@ void RZRQBankTransfer::transForm() {
   sendNow(QStringLiteral("[%1]\r\nid=%2\r\nreqCtrl=%3\r\nctrlcount=%4\r\n")
               .arg(getInstanceId())
               .arg(m_config.requestId)
-              .arg(kRZRQTransferReqCtrl)
+              .arg(kTradeReqCtrlRefresh)
               .arg(count) +
           pairs);
   cleanData();
@@ -299,7 +305,7 @@ void RZRQBankTransfer::reSearch() {
   sendNow(QStringLiteral("[%1]\r\nid=%2\r\nreqCtrl=%3\r\nctrlcount=%4\r\n")
               .arg(getInstanceId())
               .arg(m_config.requestId)
-              .arg(kRZRQBalanceReqCtrl)
+              .arg(kTradeReqCtrlBalanceQuery)
               .arg(count) +
           pairs);
   cleanData();
@@ -323,37 +329,37 @@ TransferFormConfig RZRQBankToSec::configuration() {
               {.caption = "银行密码",
                .tag = 13,
                .entry = E::Secure,
-               .ctrl = kRZRQBankPasswordCtrl,
-               .sendCtrl = kRZRQBankPasswordCtrl},
+               .ctrl = kTradeCtrlCreditBankPassword,
+               .sendCtrl = kTradeCtrlCreditBankPassword},
               {.caption = "资金密码",
                .tag = 14,
                .entry = E::Secure,
-               .ctrl = kRZRQFundPasswordCtrl,
-               .sendCtrl = kRZRQFundPasswordCtrl},
+               .ctrl = kTradeCtrlCreditFundPassword,
+               .sendCtrl = kTradeCtrlCreditFundPassword},
               {.caption = "转账金额",
                .tag = 15,
                .entry = E::Plain,
-               .ctrl = kRZRQAmountCtrl,
-               .sendCtrl = kRZRQAmountCtrl},
+               .ctrl = kTradeCtrlCreditTransferAmount,
+               .sendCtrl = kTradeCtrlCreditTransferAmount},
               {.caption = "zhuanzhangBtn", .entry = E::Button},
               {.caption = "银行密码",
                .tag = 16,
                .entry = E::Secure,
-               .ctrl = kRZRQQueryBankCtrl,
+               .ctrl = kTradeCtrlCreditQueryBankPassword,
                .group = G::Query,
-               .sendCtrl = kRZRQQueryBankCtrl},
+               .sendCtrl = kTradeCtrlCreditQueryBankPassword},
               {.caption = "资金密码",
                .tag = 17,
                .entry = E::Secure,
-               .ctrl = kRZRQQueryFundCtrl,
+               .ctrl = kTradeCtrlCreditQueryFundPassword,
                .group = G::Query,
-               .sendCtrl = kRZRQQueryFundCtrl},
+               .sendCtrl = kTradeCtrlCreditQueryFundPassword},
               {.caption = "chaxunBtn", .entry = E::Button, .group = G::Query},
           },
       .requestId = kRZRQBankToSecId,
-      .transferReqCtrl = kRZRQTransferReqCtrl,
-      .queryReqCtrl = kRZRQBalanceReqCtrl,
-      .listCtrl = kRZRQBankListCtrl,
+      .transferReqCtrl = kTradeReqCtrlRefresh,
+      .queryReqCtrl = kTradeReqCtrlBalanceQuery,
+      .listCtrl = kTradeCtrlCreditBanks,
       .confirmTextIds = {3014},
       .buttonReuseId = kCellBtcButton,
       .fieldScrollY = 55,
@@ -375,28 +381,28 @@ TransferFormConfig RZRQSecToBank::configuration() {
               {.caption = "银行密码",
                .tag = 21,
                .entry = E::Secure,
-               .ctrl = kRZRQBankPasswordCtrl,
-               .sendCtrl = kRZRQBankPasswordCtrl},
+               .ctrl = kTradeCtrlCreditBankPassword,
+               .sendCtrl = kTradeCtrlCreditBankPassword},
               {.caption = "资金密码",
                .tag = 23,
                .entry = E::Secure,
-               .ctrl = kRZRQFundPasswordCtrl,
-               .sendCtrl = kRZRQFundPasswordCtrl},
+               .ctrl = kTradeCtrlCreditFundPassword,
+               .sendCtrl = kTradeCtrlCreditFundPassword},
               {.caption = "可转账金额",
                .tag = 24,
                .entry = E::Shown,
-               .ctrl = kRZRQTransferableCtrl,
+               .ctrl = kTradeCtrlCreditTransferable,
                .fieldTag = 25},
               {.caption = "转账金额",
                .tag = 22,
                .entry = E::Plain,
-               .ctrl = kRZRQAmountCtrl,
-               .sendCtrl = kRZRQAmountCtrl},
+               .ctrl = kTradeCtrlCreditTransferAmount,
+               .sendCtrl = kTradeCtrlCreditTransferAmount},
               {.caption = "zhuanzhangBtn", .entry = E::Button},
           },
       .requestId = kRZRQSecToBankId,
-      .transferReqCtrl = kRZRQTransferReqCtrl,
-      .listCtrl = kRZRQBankListCtrl,
+      .transferReqCtrl = kTradeReqCtrlRefresh,
+      .listCtrl = kTradeCtrlCreditBanks,
       .confirmTextIds = {3015},
       .buttonReuseId = kCellCtbButton,
       .readOnlyFieldTag = 25,

@@ -15,15 +15,6 @@ class VZBarButtonItem;
 
 inline constexpr int kRZRQBankToSecId = 1996;
 inline constexpr int kRZRQSecToBankId = 1998;
-inline constexpr int kRZRQTransferReqCtrl = 5113;
-inline constexpr int kRZRQBalanceReqCtrl = 5114;
-inline constexpr int kRZRQBankListCtrl = 36701;
-inline constexpr int kRZRQBankPasswordCtrl = 36702;
-inline constexpr int kRZRQFundPasswordCtrl = 36703;
-inline constexpr int kRZRQAmountCtrl = 36704;
-inline constexpr int kRZRQTransferableCtrl = 36705;
-inline constexpr int kRZRQQueryBankCtrl = 36706;
-inline constexpr int kRZRQQueryFundCtrl = 36707;
 inline constexpr const char* kRZRQBalanceAccepted = "查银行余额已受理,请稍等...";
 
 class RZRQBankTransfer : public BankTransferForm {

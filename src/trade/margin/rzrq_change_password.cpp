@@ -1,6 +1,8 @@
 #include "trade/margin/rzrq_change_password.h"
 
 #include "app/ui_public_proxy.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "platform/ui/alert_view.h"
@@ -40,17 +42,18 @@ void RZRQChangePassword::requestData(bool wait) {
   if (!old || !first || !second || first->text() != second->text()) return;
   setParentViewWaitViewActivity(true);
   // The passwords go as typed, under the trading session's key like every trading request.
+  // The change goes under the fund lookup's reqctrl.
   VZSendTradeTemplate(
       kTradeRequestBusiness, getPageId(), getInstanceId(), false, kTemplate,
-      {int(getInstanceId()), kRZRQPasswordRequestId, kRZRQPasswordReqCtrl, kRZRQPasswordOldCtrl, old->text(),
-       kRZRQPasswordNewCtrl, first->text(), kRZRQPasswordKindCtrl, m_kind});
+      {int(getInstanceId()), kRZRQPasswordRequestId, kTradeReqCtrlFundLookup, kTradeCtrlCreditOldPassword,
+       old->text(), kTradeCtrlCreditNewPassword, first->text(), kTradeCtrlCreditPasswordKind, m_kind});
 }
 
 RZRQChangeJYPassword::RZRQChangeJYPassword(QWidget* parent)
-    : RZRQChangePassword(kRZRQPasswordTrading, parent) {}
+    : RZRQChangePassword(kTradeCreditPasswordTrading, parent) {}
 
 RZRQChangeJYPassword::RZRQChangeJYPassword(VZNibDecoding decoding, QWidget* parent)
-    : RZRQChangePassword(kRZRQPasswordTrading, decoding, parent) {}
+    : RZRQChangePassword(kTradeCreditPasswordTrading, decoding, parent) {}
 
 bool RZRQChangeJYPassword::checkFormat(const QString& text) {
   for (QChar c : text)
@@ -73,10 +76,11 @@ bool RZRQChangeJYPassword::shouldChangeCharactersInRange(VZTextField* field, VZT
   return false;
 }
 
-RZRQChangeZJPassword::RZRQChangeZJPassword(QWidget* parent) : RZRQChangePassword(kRZRQPasswordFund, parent) {}
+RZRQChangeZJPassword::RZRQChangeZJPassword(QWidget* parent)
+    : RZRQChangePassword(kTradeCreditPasswordFund, parent) {}
 
 RZRQChangeZJPassword::RZRQChangeZJPassword(VZNibDecoding decoding, QWidget* parent)
-    : RZRQChangePassword(kRZRQPasswordFund, decoding, parent) {}
+    : RZRQChangePassword(kTradeCreditPasswordFund, decoding, parent) {}
 
 void VZRegisterRZRQPasswordNibClasses() {
   VZRegisterNibClass<RZRQChangeJYPassword>(QStringLiteral("RZRQChangeJYPassword"));

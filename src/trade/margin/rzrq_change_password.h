@@ -4,15 +4,10 @@
 // key; the trading password page may hold typing to six digits (string 10042 "1").
 #pragma once
 
+#include "comm/trade_field_ids.h"
 #include "trade/session/change_password_page.h"
 
 inline constexpr int kRZRQPasswordRequestId = 2016;
-inline constexpr int kRZRQPasswordReqCtrl = 2027;
-inline constexpr int kRZRQPasswordOldCtrl = 36708;
-inline constexpr int kRZRQPasswordNewCtrl = 36709;
-inline constexpr int kRZRQPasswordKindCtrl = 36710;
-inline constexpr int kRZRQPasswordTrading = 1558;
-inline constexpr int kRZRQPasswordFund = 1560;
 inline constexpr int kRZRQSixDigitString = 10042;
 inline constexpr const char* kRZRQSixDigitAlert = "请输入6位数字密码";
 

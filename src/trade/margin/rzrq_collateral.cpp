@@ -2,6 +2,7 @@
 
 #include "comm/answer_structs.h"
 #include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "trade/kit/rzrq_data_grid.h"
 #include "trade/kit/trade_request.h"
 #include "trade/margin/rzrq_form_keys.h"
@@ -13,8 +14,8 @@ const RZRQCollateralKind kCollateralOutKind{"担保品转出", 1961, 3020, "担�
 namespace {
 
 constexpr char kSubmitTemplate[] =
-    "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=4\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\nctrlid_1=2111\r\n"
-    "ctrlvalue_1=%@\r\nctrlid_2=36640\r\nctrlvalue_2=%@\r\nctrlid_3=36641\r\nctrlvalue_3=%@\r\n";
+    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=4\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
+    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\nctrlid_3=%d\r\nctrlvalue_3=%@\r\n";
 constexpr char kNoAmount[] = "请输入过户数量";
 constexpr QRectF kTransferFrame{10, 135, 300, 37};
 
@@ -83,31 +84,31 @@ void RZRQCollateral::fundCodeTextFiledValueChanged(QObject* sender) {
 void RZRQCollateral::applyControl(int id, const QString& untrimmed) {
   const QString text = untrimmed.trimmed();
   switch (id) {
-    case 2102:
+    case kTradeFieldCode:
       if (text.isEmpty()) break;
       // The filled field starts no second lookup.
       m_isNeedRequest = false;
       CollateralSetText(_stockCode, text);
       break;
-    case 2103:
+    case kTradeFieldName:
       if (!text.isEmpty()) CollateralSetText(_stockName, text);
       break;
-    case 2108:
+    case kTradeCtrlMarginInfo:
       if (!text.isEmpty()) CollateralSetText(userInfo, text);
       break;
-    case 36640:
+    case kTradeCtrlSeat:
       CollateralSetText(_normalSeat, QString());
       break;
-    case 36641:
+    case kTradeCtrlOrderConfirmFlag:  // the shareholder account here
       CollateralSetText(_normalAccount, QString());
       break;
-    case 2111:
+    case kTradeCtrlMoveShares:
       if (m_kind.in && !text.isEmpty())
         CollateralSetText(amount, getKYYE(Typed(_stockCode)));
       else if (!m_kind.in)
         CollateralSetText(_transAmount, QString());
       break;
-    case 36728:
+    case kTradeCtrlMovableShares:
       if (!m_kind.in && !text.isEmpty()) CollateralSetText(amount, text);
       break;
     default:
@@ -152,9 +153,10 @@ void RZRQCollateral::onClickPay() {
     tip(kNoAmount);
     return;
   }
-  VZSendTradeTemplate(
-      kTradeRequestBusiness, getPageId(), getInstanceId(), false, kSubmitTemplate,
-      {int(getInstanceId()), m_kind.requestId, code, quantity, Typed(_normalSeat), Typed(_normalAccount)});
+  VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, kSubmitTemplate,
+                      {int(getInstanceId()), m_kind.requestId, kTradeReqCtrlRefresh, kTradeFieldCode, code,
+                       kTradeCtrlMoveShares, quantity, kTradeCtrlSeat, Typed(_normalSeat),
+                       kTradeCtrlOrderConfirmFlag, Typed(_normalAccount)});
 }
 
 void RZRQCollateral::clearData() {

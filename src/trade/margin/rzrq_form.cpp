@@ -8,6 +8,8 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "platform/ui/image_plus.h"
@@ -23,7 +25,7 @@ namespace {
 
 constexpr char kFormTradeNotification[] = "RZRQ_TRADE_Notification";
 constexpr char kFormLookupTemplate[] =
-    "[%d]\r\nid=%d\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\n";
+    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
 constexpr char kNoCode[] = "请输入证券代码";
 constexpr int kSubmitFontSize = 20;
 constexpr int kQuietTextId = 3050;
@@ -105,7 +107,7 @@ void RZRQForm::willDisappear() {
 
 void RZRQForm::sendLookup(int requestId, const QString& code) {
   VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, kFormLookupTemplate,
-                      {int(getInstanceId()), requestId, code});
+                      {int(getInstanceId()), requestId, kTradeReqTypeValueChanged, kTradeFieldCode, code});
 }
 
 // ---- Answers

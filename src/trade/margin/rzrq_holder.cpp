@@ -4,6 +4,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
@@ -29,13 +30,14 @@ constexpr char kTrustTitle[] = "委托撤单确认";
 constexpr char kCollateralTitle[] = "担保品划转撤单确认";
 constexpr char kFundTitle[] = "基金撤单确认";
 
-constexpr char kTrustTemplate[] = "[%d]\r\nid=%d\r\nreqtype=196608\r\nkeydown=ok\r\nindex=%d\r\n";
+constexpr char kTrustTemplate[] = "[%d]\r\nid=%d\r\nreqtype=%d\r\nkeydown=ok\r\nindex=%d\r\n";
 constexpr char kCollateralTemplate[] =
-    "[%d]\r\nid=%d\r\nreqctrl=5114\r\nctrlcount=2\r\nctrlid_0=2135\r\nctrlvalue_0=%@\r\nctrlid_1=2102\r\n"
+    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
     "ctrlvalue_1=%@\r\n";
+// The order number goes as the date control.
 constexpr char kFundTemplate[] =
-    "[%d]\r\nid=%d\r\nreqctrl=2026\r\nctrlcount=3\r\nctrlid_0=36676\r\nctrlvalue_0=%@\r\nctrlid_1=2135\r\n"
-    "ctrlvalue_1=%@\r\nctrlid_2=2141\r\nctrlvalue_2=%@\r\n";
+    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
+    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\n";
 
 constexpr int kFundMessageMinValues = 8;
 constexpr char kGap[] = "        ";
@@ -123,7 +125,9 @@ QString VZFundCancelMessage(const RZRQKeptRow& row) {
 std::optional<QString> VZCollateralCancelText(int instanceId, const RZRQKeptRow& row) {
   const std::optional<QString> order = row.value(kTradeFieldContract), code = row.value(kTradeFieldCode);
   if (!order || !code) return {};
-  return VZFillTradeTemplate(kCollateralTemplate, {instanceId, kCollateralCancelRequestId, *order, *code});
+  return VZFillTradeTemplate(kCollateralTemplate,
+                             {instanceId, kCollateralCancelRequestId, kTradeReqCtrlBalanceQuery,
+                              kTradeFieldContract, *order, kTradeFieldCode, *code});
 }
 
 std::optional<QString> VZFundCancelText(int instanceId, const RZRQKeptRow& row) {
@@ -131,8 +135,9 @@ std::optional<QString> VZFundCancelText(int instanceId, const RZRQKeptRow& row) 
   const std::optional<QString> code = row.value(kTradeFieldFundCode), order = row.value(kTradeFieldContract),
                                kind = row.value(kTradeFieldOrderNumber);
   if (!code || !order || !kind) return {};
-  return VZFillTradeTemplate(
-      kFundTemplate, {instanceId, kFundCancelRequestId, code->trimmed(), order->trimmed(), kind->trimmed()});
+  return VZFillTradeTemplate(kFundTemplate, {instanceId, kFundCancelRequestId, kTradeReqCtrlFundSubmit,
+                                             kTradeCtrlFundCode, code->trimmed(), kTradeFieldContract,
+                                             order->trimmed(), kTradeFieldDate, kind->trimmed()});
 }
 
 // ---- RZRQHolder
@@ -235,7 +240,8 @@ TrustCancel::TrustCancel(VZNibDecoding decoding, QWidget* parent)
 void TrustCancel::rowTapped(const QVariant& object) {
   if (object.typeId() != QMetaType::QVariantMap) return;
   const int row = object.toMap().value(QLatin1String(kFundIndexKey)).toString().toInt();
-  sendCancel(VZFillTradeTemplate(kTrustTemplate, {int(getInstanceId()), kTrustCancelRequestId, row}));
+  sendCancel(VZFillTradeTemplate(kTrustTemplate,
+                                 {int(getInstanceId()), kTrustCancelRequestId, kTradeReqTypeKeyDown, row}));
 }
 
 std::vector<TradeTextRow> TrustCancel::textRows() {

@@ -1,6 +1,8 @@
 #include "trade/margin/rzrq_repay.h"
 
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "trade/kit/trade_request.h"
 #include "trade/margin/rzrq_form_keys.h"
@@ -13,12 +15,12 @@ const RZRQRepayKind kDirectPayKind{"直接还券", {10, 165, 300, 37}, 1968, 302
 
 namespace {
 
-constexpr char kBalanceTemplate[] = "[%d]\r\nid=%d\r\nreqctrl=5118\r\n";
+constexpr char kBalanceTemplate[] = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
 constexpr char kCashSubmitTemplate[] =
-    "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=1\r\nctrlid_0=36645\r\nctrlvalue_0=%@\r\n";
+    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
 constexpr char kPaySubmitTemplate[] =
-    "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=2\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\nctrlid_1="
-    "2111\r\nctrlvalue_1=%@\r\n";
+    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
+    "ctrlvalue_1=%@\r\n";
 
 }  // namespace
 
@@ -78,7 +80,7 @@ void RZRQRepay::didAppear() {
 void RZRQRepay::requestData(bool wait) {
   if (!m_kind.cash) return;
   VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), wait, kBalanceTemplate,
-                      {int(getInstanceId()), m_kind.requestId});
+                      {int(getInstanceId()), m_kind.requestId, kTradeReqCtrlCreditBalance});
 }
 
 void RZRQRepay::requestDataWithCode(const QString& code) {
@@ -101,15 +103,15 @@ void RZRQRepay::applyControl(int id, const QString& untrimmed) {
     if (label) label->setText(text);
   };
   if (m_kind.cash) {
-    if (id == 36643) show(l_availBalance);
-    if (id == 36696) show(l_debtAmountTtl);
-    if (id == 36700) show(l_debetInterestTtl);
-    if (id == 36697 && b_amountOwnTtl) b_amountOwnTtl->setTitle(text, VZControlState::Normal);
+    if (id == kTradeCtrlRepayBalance) show(l_availBalance);
+    if (id == kTradeCtrlFinancingDebt) show(l_debtAmountTtl);
+    if (id == kTradeCtrlDebtInterest) show(l_debetInterestTtl);
+    if (id == kTradeCtrlDebtOwed && b_amountOwnTtl) b_amountOwnTtl->setTitle(text, VZControlState::Normal);
   } else {
-    if (id == 2102 && t_stockCode) t_stockCode->setText(text);
-    if (id == 2103) show(l_stockName);
-    if (id == 36638) show(l_debtAmount);
-    if (id == 36728) show(l_availAmount);
+    if (id == kTradeFieldCode && t_stockCode) t_stockCode->setText(text);
+    if (id == kTradeFieldName) show(l_stockName);
+    if (id == kTradeCtrlLentSharesOwed) show(l_debtAmount);
+    if (id == kTradeCtrlMovableShares) show(l_availAmount);
   }
 }
 
@@ -149,8 +151,9 @@ void RZRQRepay::onClickPay() {
       tip(m_kind.noAmountTip);
       return;
     }
-    VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, kCashSubmitTemplate,
-                        {int(getInstanceId()), m_kind.requestId, amount});
+    VZSendTradeTemplate(
+        kTradeRequestBusiness, getPageId(), getInstanceId(), false, kCashSubmitTemplate,
+        {int(getInstanceId()), m_kind.requestId, kTradeReqCtrlRefresh, kTradeCtrlRepayAmount, amount});
     return;
   }
   const QString code = t_stockCode ? t_stockCode->text() : QString();
@@ -160,7 +163,8 @@ void RZRQRepay::onClickPay() {
     return;
   }
   VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, kPaySubmitTemplate,
-                      {int(getInstanceId()), m_kind.requestId, code.trimmed(), amount});
+                      {int(getInstanceId()), m_kind.requestId, kTradeReqCtrlRefresh, kTradeFieldCode,
+                       code.trimmed(), kTradeCtrlMoveShares, amount});
 }
 
 void RZRQRepay::onClickOwnTtl() {

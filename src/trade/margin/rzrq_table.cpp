@@ -1,6 +1,8 @@
 #include "trade/margin/rzrq_table.h"
 
 #include "app/ui_public_proxy.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "platform/notification_center.h"
 #include "trade/kit/trade_list_cell.h"
@@ -34,14 +36,45 @@ QStringList RZRQTable::tableTypeNames() const {
   return names;
 }
 
+// Slots 0..8 of each list type, by data id as the margin lists read them (trade_field_ids.h).
 const std::vector<std::vector<int>>& RZRQTable::columnIds() const {
-  static const std::vector<int> kStocks = {2103, 2125, 2147, 3616, 2117, 2121, 2122, 2124, 2102};
-  static const std::vector<int> kDebts = {2103, 2125, 3850, 3643, 3642, 2112, 2195, 2196, 2102};
-  static const std::vector<int> kIn = {2103, 2125, 2147, 2117, 2121, 2122, 2124, 2102, kNone};
-  static const std::vector<int> kCollateralCancel = {2103, 2102, 2139, 2140, 2126, 2109, 2105, 2135, kNone};
-  static const std::vector<int> kFinancing = {2103, 3723, 3849, 3730, 2642, 2112, 2195, 2196, 2102};
-  static const std::vector<int> kOrders = {2103, 2140, 2127, 2129, 2126, 2128, 2109, 2105, kNone};
-  static const std::vector<int> kTrades = {2103, 2142, 2129, 2128, 2131, 2109, 2124, kNone, kNone};
+  static const std::vector<int> kStocks = {
+      kTradeFieldName,          kTradeFieldMarketValue, kTradeFieldProfit,
+      kTradeFieldProfitPercent, kTradeFieldShares,      kTradeFieldUsableShares,
+      kTradeFieldCostPrice,     kTradeFieldProfitRatio, kTradeFieldCode};
+  static const std::vector<int> kDebts = {
+      kTradeFieldName,        kTradeFieldMarketValue,     kTradeFieldLendingReturned,
+      kTradeFieldLendingDebt, kTradeFieldLendingInterest, kTradeFieldOpenDate,
+      kTradeFieldDebtDueDate, kTradeFieldDebtContract,    kTradeFieldCode};
+  static const std::vector<int> kIn = {kTradeFieldName,        kTradeFieldMarketValue,  kTradeFieldProfit,
+                                       kTradeFieldShares,      kTradeFieldUsableShares, kTradeFieldCostPrice,
+                                       kTradeFieldProfitRatio, kTradeFieldCode,         kNone};
+  static const std::vector<int> kCollateralCancel = {
+      kTradeFieldName,      kTradeFieldCode,        kTradeFieldOrderNumber,
+      kTradeFieldOrderTime, kTradeFieldOrderAmount, kTradeFieldOperation,
+      kTradeFieldState,     kTradeFieldContract,    kNone};
+  static const std::vector<int> kFinancing = {kTradeFieldName,
+                                              kTradeFieldDebt,
+                                              kTradeFieldDebtRepaid,
+                                              kTradeFieldDebtOwed,
+                                              kTradeFieldFinancingInterest,
+                                              kTradeFieldOpenDate,
+                                              kTradeFieldDebtDueDate,
+                                              kTradeFieldDebtContract,
+                                              kTradeFieldCode};
+  static const std::vector<int> kOrders = {
+      kTradeFieldName,      kTradeFieldOrderTime,   kTradeFieldOrderPrice,
+      kTradeFieldDealPrice, kTradeFieldOrderAmount, kTradeFieldDealAmount,
+      kTradeFieldOperation, kTradeFieldState,       kNone};
+  static const std::vector<int> kTrades = {kTradeFieldName,
+                                           kTradeFieldDealNumber,
+                                           kTradeFieldDealPrice,
+                                           kTradeFieldDealAmount,
+                                           kTradeFieldDealValue,
+                                           kTradeFieldOperation,
+                                           kTradeFieldProfitRatio,
+                                           kNone,
+                                           kNone};
   static const std::vector<std::vector<int>> kIds = {kStocks,    kDebts,  kIn,     kStocks, kCollateralCancel,
                                                      kFinancing, kDebts,  kOrders, kDebts,  kStocks,
                                                      kStocks,    kTrades, kOrders, kStocks};
@@ -63,7 +96,8 @@ QString RZRQTable::getRequestText() {
     case kRZRQFinancingDebts:
     case kRZRQLendingDebts:
     case kRZRQBuyToReturn:
-      return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=5113\r\n", instance, getProtocalId());
+      return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\n", instance, getProtocalId(),
+                               kTradeReqCtrlRefresh);
     default:
       return TradeTypedTable::getRequestText();
   }

@@ -3,6 +3,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
 #include "kit/vz_color.h"
@@ -41,13 +42,25 @@ void AppendColours(const CVZArray<unsigned long>* from, QVector<QColor>& to) {
 RZRQTranRecLayout VZRZRQTranRecLayout(int display) {
   switch (display) {
     case 0:
-      return {{"类型", "转账金额", "状态"}, true, {999, 2110, 2105}, {2109, 2110, 2105}};
+      return {{"类型", "转账金额", "状态"},
+              true,
+              {kTradeFieldTransferKind, kTradeFieldMoneyMoved, kTradeFieldState},
+              {kTradeFieldOperation, kTradeFieldMoneyMoved, kTradeFieldState}};
     case 1:
-      return {{"时间", "金额", "银行"}, false, {2140, 2110, 2138}, {2140, 2110, 2138}};
+      return {{"时间", "金额", "银行"},
+              false,
+              {kTradeFieldOrderTime, kTradeFieldMoneyMoved, kTradeFieldBank},
+              {kTradeFieldOrderTime, kTradeFieldMoneyMoved, kTradeFieldBank}};
     case 2:
-      return {{"银行名称", "操作", "转帐金额"}, false, {2138, 2109, 2110}, {2138, 2109, 2110}};
+      return {{"银行名称", "操作", "转帐金额"},
+              false,
+              {kTradeFieldBank, kTradeFieldOperation, kTradeFieldMoneyMoved},
+              {kTradeFieldBank, kTradeFieldOperation, kTradeFieldMoneyMoved}};
     default:
-      return {{"类型", "转账金额", "状态"}, true, {2109, 2110, 2105}, {2109, 2110, 2105}};
+      return {{"类型", "转账金额", "状态"},
+              true,
+              {kTradeFieldOperation, kTradeFieldMoneyMoved, kTradeFieldState},
+              {kTradeFieldOperation, kTradeFieldMoneyMoved, kTradeFieldState}};
   }
 }
 

@@ -5,6 +5,8 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
@@ -123,9 +125,10 @@ void TableZiChan::requestData(bool queued) {
   // The server answers the assets under the trading home's page, whichever list asks.
   request.pageId = kPageTradeBuy;
   request.instanceId = getInstanceId();
-  request.text =
-      QString::asprintf(_type == kZiChanZijin ? "[%d]\r\nid=%d\r\nreqctrl=5113\r\n" : "[%d]\r\nid=%d\r\n",
-                        int(getInstanceId()), kZiChanRequestId);
+  request.text = _type == kZiChanZijin
+                     ? QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\n", int(getInstanceId()),
+                                         kZiChanRequestId, kTradeReqCtrlRefresh)
+                     : QString::asprintf("[%d]\r\nid=%d\r\n", int(getInstanceId()), kZiChanRequestId);
   request.queue = queued;
   VZSendTradeRequest(request);
 }
@@ -144,8 +147,8 @@ void TableZiChan::setData(CVZStuffBaseStruct* answer) {
   if (!answer->IsTableData()) return;
   removeTableContent();
   auto* texts = static_cast<CVZStuffTableStruct*>(answer)->GetBodyText();
-  const CVZArrayPtr<CVZString16>* names = Column(texts, kZiChanNameId);
-  const CVZArrayPtr<CVZString16>* values = Column(texts, kZiChanValueId);
+  const CVZArrayPtr<CVZString16>* names = Column(texts, kTradeFieldItem);
+  const CVZArrayPtr<CVZString16>* values = Column(texts, kTradeFieldItemValue);
   if (names && values) {
     for (int i = 0; i < names->GetSize(); ++i) {
       if (!VZZiChanKeepsRow(_type, i) || i >= values->GetSize()) continue;

@@ -16,8 +16,6 @@
 class VZBarButtonItem;
 
 inline constexpr int kZiChanRequestId = 1974;
-inline constexpr int kZiChanNameId = 98;
-inline constexpr int kZiChanValueId = 99;
 inline constexpr const char* kZiChanTypeMark = "listtype=";
 inline constexpr const char* kZiChanCellId = "Cell_ZiChan";
 inline constexpr const char* kZiChanCellNib = "TableCellZiChan";
