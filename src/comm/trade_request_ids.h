@@ -34,3 +34,7 @@ inline constexpr int kTradeReqCtrlLogout = 2021;
 // reqtype.
 inline constexpr int kTradeReqTypeValueChanged = 0x40000;  // 262144: a control's value changed (a lookup)
 inline constexpr int kTradeReqTypeKeyDown = 0x30000;       // 196608: a list's key press
+
+// The stock orders' controls.
+inline constexpr int kTradeReqCtrlStockHistoryDeals = 2011;  // the date-range query of past deals
+inline constexpr int kTradeReqCtrlStockHistoryOrders = 2025;
