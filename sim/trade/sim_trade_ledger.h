@@ -96,8 +96,8 @@ struct SimTradeFundAccount {
 };
 
 // One row of the multi-bank record lists: its list's request id (20015 bank transfers, 20017 internal
-// transfers, 20019 fund flows), day and time, the fund account it concerns (its index, which 36717
-// names), the amount, and the list's text columns by data id.
+// transfers, 20019 fund flows), day and time, the fund account it concerns (its index, which the
+// account-row control names), the amount, and the list's text columns by data id.
 struct SimTradeFundRecord {
   long nList = 0;
   int nDate = 0;

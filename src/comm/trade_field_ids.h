@@ -179,3 +179,53 @@ inline constexpr int kTradeCtrlCreditNewPassword = 36709;
 inline constexpr int kTradeCtrlCreditPasswordKind = 36710;  // one of the two kinds below
 inline constexpr int kTradeCreditPasswordTrading = 1558;
 inline constexpr int kTradeCreditPasswordFund = 1560;
+
+// The stock orders' controls.
+// The order form's answer: what the account may trade, the limits, the book's halves and a bond's texts.
+inline constexpr int kTradeCtrlOrderBuyAble = 36614;  // the quantity the account can buy
+inline constexpr int kTradeCtrlOrderSellAble = 36620;
+inline constexpr int kTradeCtrlOrderUpperLimit = 36616;
+inline constexpr int kTradeCtrlOrderLowerLimit = 36617;
+inline constexpr int kTradeCtrlOrderBookAsks = 36618;  // the book's sell half, shown at the right
+inline constexpr int kTradeCtrlOrderBookBids = 36619;  // its buy half, at the left
+inline constexpr int kTradeCtrlOrderMarket = 36646;    // the security's market, the key of its strategies
+inline constexpr int kTradeCtrlOrderBondFullPrice = 36656;
+inline constexpr int kTradeCtrlOrderBondInterest = 36657;
+// The positions page's fund figures, one answer column each, in this order.
+inline constexpr int kTradeFieldAccountBalance = 36622;
+inline constexpr int kTradeFieldAccountWithdrawable = 36623;
+inline constexpr int kTradeFieldAccountFrozen = 36624;
+inline constexpr int kTradeFieldAccountAvailable = 36625;
+inline constexpr int kTradeFieldAccountMarketValue = 36626;
+inline constexpr int kTradeFieldAccountCurrency = 36627;
+inline constexpr int kTradeFieldAccountTotal = 36628;
+inline constexpr int kTradeFieldAccountProfit = 36629;
+// The new-share lists: the allotment numbers and the winning lots.
+inline constexpr int kTradeFieldAllotFirstNumber = 2150;
+inline constexpr int kTradeFieldAllotNumbers = 2151;
+inline constexpr int kTradeFieldWonShares = 2152;
+inline constexpr int kTradeFieldWonMoney = 2153;
+// The stock deals lists read three shared ids their own way: kTradeFieldDealNumber (2142) is a deal's
+// time, kTradeFieldShares (2117) its money and kTradeFieldDealValue (2131) its contract.
+
+// The repo business's controls and fields.
+inline constexpr int kTradeFieldRepoTerm = 2143;  // a product's term in days
+inline constexpr int kTradeFieldRepoMinimum = 2144;
+inline constexpr int kTradeFieldRepoQuota = 2145;
+inline constexpr int kTradeFieldRepoAutoRenewal = 2146;  // 是 or 否
+inline constexpr int kTradeFieldRepoDueDate = 2195;
+inline constexpr int kTradeCtrlRepoAmount = 36666;  // a buy's money
+inline constexpr int kTradeCtrlRepoUsableCash = 36667;
+inline constexpr int kTradeCtrlRepoMinimum = 36668;
+inline constexpr int kTradeCtrlRepoQuota = 36669;
+inline constexpr int kTradeCtrlRepoAutoRenewal = 36670;  // 1: the product renews when due
+inline constexpr int kTradeCtrlRepoTradeDate =
+    36672;  // a row business's trade date (the row's kTradeFieldDate)
+inline constexpr int kTradeCtrlRepoDealNumber = 36673;  // and its deal number (the row's kTradeFieldDueState)
+inline constexpr int kTradeCtrlRepoStartDate = 3619;    // the history queries' range
+inline constexpr int kTradeCtrlRepoEndDate = 3620;
+// The repo lists and forms read some shared ids their own way: kTradeFieldSubscribedMoney (2276) is a
+// yield to maturity, kTradeFieldExpectedUnits (2277) the early-termination yield, kTradeFieldDueState
+// (2130) a deal number, kTradeFieldDebtContract (2196) a reservation date, kTradeFieldFundOrderMoney (2624)
+// the money repurchased, kTradeFieldDueDate (2278) a buy's end date; the collateral list's
+// kTradeFieldShares (2117) and kTradeFieldMarketValue (2125) are the pledged shares and their value.

@@ -45,3 +45,7 @@ inline constexpr int kTradeReqCtrlConfirm = -1;        // a multi-bank move's co
 // reqctrl: the share transfer. Its lookups go as kTradeReqCtrlFundSubmit (2026), its orders as
 // kTradeReqCtrlFundLookup (2027) and their confirms as kTradeReqCtrlFundFormOpen (2028).
 inline constexpr int kTradeReqCtrlShareTransferCancel = 4630;  // an open order's cancel, confirmed
+
+// The stock orders' controls.
+inline constexpr int kTradeReqCtrlStockHistoryDeals = 2011;  // the date-range query of past deals
+inline constexpr int kTradeReqCtrlStockHistoryOrders = 2025;

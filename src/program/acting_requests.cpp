@@ -77,7 +77,7 @@ bool IsLookUp(const QString& shape) {
   const QString reqtype = ShapeValue(lines, QStringLiteral("reqtype"));
   const QString reqctrl = ShapeValue(lines, QStringLiteral("reqctrl"));
   const QString count = ShapeValue(lines, QStringLiteral("ctrlcount"));
-  if (reqtype == QString::number(kTradeReqTypeLookup) && count == QLatin1String("1")) return true;
+  if (reqtype == QString::number(kTradeReqTypeValueChanged) && count == QLatin1String("1")) return true;
   if (count == QLatin1String("1") && reqctrl.isEmpty() &&
       ShapeValue(lines, QStringLiteral("ctrlid_0")) == QString::number(kTradeFieldCode))
     return true;

@@ -581,6 +581,12 @@ TEST_F(TradeDataGridTest, TheGridsOwnTextsFilterParametersAndRefresh) {
   ASSERT_EQ(m_sent.size(), 2u);
   EXPECT_TRUE(
       m_sent[1].text.contains("\r\nreqctrl=5113\r\nctrlcount=4\r\nctrlid_0=36647\r\nctrlvalue_0=0\r\n"));
+  EXPECT_EQ(
+      m_sent[1].text,
+      QString("[%1]\r\nid=7001\r\nreqctrl=5113\r\nctrlcount=4\r\nctrlid_0=36647\r\nctrlvalue_0=0\r\n"
+              "ctrlid_1=36694\r\nctrlvalue_1=40\r\nctrlid_2=36695\r\nctrlvalue_2=40\r\nctrlid_3=36720\r\n"
+              "ctrlvalue_3=1\r\n")
+          .arg(id));
 
   // Once the page went the notifications reach it no more.
   grid->willDisappear();

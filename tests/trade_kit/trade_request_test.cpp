@@ -51,7 +51,7 @@ TEST_F(TradeRequestTest, TemplatesAreFilledByteForByteWithAndWithoutTheDeviceLin
         "[10007]\r\nid=1804\r\n\r\nctrlcount=3\r\nctrlid_0=2102\r\nctrlvalue_0=600000\r\nctrlid_1=2127\r\n"
         "ctrlvalue_1=10.50\r\nctrlid_2=36615\r\nctrlvalue_2=300\r\n" +
             c.tail);
-    EXPECT_EQ(Fill(kBranchLookup, {10002, 1803, kTradeReqTypeLookup, 36609, 3, line}),
+    EXPECT_EQ(Fill(kBranchLookup, {10002, 1803, kTradeReqTypeValueChanged, 36609, 3, line}),
               "[10002]\r\nid=1803\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=36609\r\nctrlvalue_0=3\r\n"
               "reqctrl=4483\r\n" +
                   c.tail);

@@ -8,6 +8,8 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "server/sim_texts.h"
 #include "trade/sim_trade_dispatch.h"
 #include "trade/sim_trade_ledger.h"
@@ -21,10 +23,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kReqtypeLookup = 262144, kReqctrlBusiness = 5113;
-constexpr long kTradeRepoCtrlCode = 2102, kTradeRepoCtrlAmount = 36666, kCtrlAuto = 36670,
-               kCtrlEndDate = 2278, kCtrlDeal = 2130, kTradeRepoCtrlContract = 2135, kCtrlRepoDeal = 36673,
-               kCtrlStart = 3619, kTradeRepoCtrlEnd = 3620;
 constexpr int kTradeRepoTextConfirm = 3048, kTradeRepoTextDone = 3004;
 
 struct Product {
@@ -183,66 +181,92 @@ SimTradeReply TradeRepoTable(const std::vector<TradeRepoColumn>& columns,
   return SimTradeReply{kAnswerKindFile, std::string(file.begin(), file.end())};
 }
 
-const std::vector<TradeRepoColumn> kProductColumns = {
-    {2102, u"产品代码"},         {2103, u"产品名称"}, {2143, u"期限(天)"}, {2276, u"到期年收益率"},
-    {2277, u"提前终止年收益率"}, {2144, u"最低金额"}, {2145, u"可用额度"}, {2146, u"自动续约"}};
-const std::vector<TradeRepoColumn> kHoldingColumns = {
-    {2102, u"产品代码"},     {2103, u"产品名称"},         {2141, u"成交日期"}, {2131, u"成交金额"},
-    {2276, u"到期年收益率"}, {2277, u"提前终止年收益率"}, {2195, u"到期日期"}, {2624, u"购回金额"},
-    {2139, u"委托日期"},     {2146, u"自动续约"},         {2130, u"成交编号"}};
-const std::vector<TradeRepoColumn> kReservedColumns = {
-    {2102, u"产品代码"},     {2103, u"产品名称"},         {2196, u"预约日期"}, {2131, u"购回金额"},
-    {2276, u"到期年收益率"}, {2277, u"提前终止年收益率"}, {2141, u"成交日期"}, {2130, u"成交编号"}};
+const std::vector<TradeRepoColumn> kProductColumns = {{kTradeFieldCode, u"产品代码"},
+                                                      {kTradeFieldName, u"产品名称"},
+                                                      {kTradeFieldRepoTerm, u"期限(天)"},
+                                                      {kTradeFieldSubscribedMoney, u"到期年收益率"},
+                                                      {kTradeFieldExpectedUnits, u"提前终止年收益率"},
+                                                      {kTradeFieldRepoMinimum, u"最低金额"},
+                                                      {kTradeFieldRepoQuota, u"可用额度"},
+                                                      {kTradeFieldRepoAutoRenewal, u"自动续约"}};
+const std::vector<TradeRepoColumn> kHoldingColumns = {{kTradeFieldCode, u"产品代码"},
+                                                      {kTradeFieldName, u"产品名称"},
+                                                      {kTradeFieldDate, u"成交日期"},
+                                                      {kTradeFieldDealValue, u"成交金额"},
+                                                      {kTradeFieldSubscribedMoney, u"到期年收益率"},
+                                                      {kTradeFieldExpectedUnits, u"提前终止年收益率"},
+                                                      {kTradeFieldRepoDueDate, u"到期日期"},
+                                                      {kTradeFieldFundOrderMoney, u"购回金额"},
+                                                      {kTradeFieldOrderNumber, u"委托日期"},
+                                                      {kTradeFieldRepoAutoRenewal, u"自动续约"},
+                                                      {kTradeFieldDueState, u"成交编号"}};
+const std::vector<TradeRepoColumn> kReservedColumns = {{kTradeFieldCode, u"产品代码"},
+                                                       {kTradeFieldName, u"产品名称"},
+                                                       {kTradeFieldDebtContract, u"预约日期"},
+                                                       {kTradeFieldDealValue, u"购回金额"},
+                                                       {kTradeFieldSubscribedMoney, u"到期年收益率"},
+                                                       {kTradeFieldExpectedUnits, u"提前终止年收益率"},
+                                                       {kTradeFieldDate, u"成交日期"},
+                                                       {kTradeFieldDueState, u"成交编号"}};
 const std::vector<TradeRepoColumn> kTradeRepoOrderColumns = {
-    {2102, u"产品代码"}, {2103, u"产品名称"}, {2139, u"委托日期"}, {2126, u"委托数量"},
-    {2127, u"委托价格"}, {2105, u"委托状态"}, {2135, u"合同号"}};
-const std::vector<TradeRepoColumn> kTradeRepoTradeColumns = {
-    {2102, u"产品代码"}, {2103, u"产品名称"}, {2141, u"成交日期"}, {2131, u"成交金额"},
-    {2276, u"年收益率"}, {2130, u"成交编号"}, {2135, u"合同号"}};
-const std::vector<TradeRepoColumn> kCollateralColumns = {
-    {2102, u"证券代码"}, {2103, u"证券名称"}, {2117, u"质押数量"}, {2125, u"折算金额"}, {2130, u"成交编号"}};
+    {kTradeFieldCode, u"产品代码"},        {kTradeFieldName, u"产品名称"},
+    {kTradeFieldOrderNumber, u"委托日期"}, {kTradeFieldOrderAmount, u"委托数量"},
+    {kTradeFieldOrderPrice, u"委托价格"},  {kTradeFieldState, u"委托状态"},
+    {kTradeFieldContract, u"合同号"}};
+const std::vector<TradeRepoColumn> kTradeRepoTradeColumns = {{kTradeFieldCode, u"产品代码"},
+                                                             {kTradeFieldName, u"产品名称"},
+                                                             {kTradeFieldDate, u"成交日期"},
+                                                             {kTradeFieldDealValue, u"成交金额"},
+                                                             {kTradeFieldSubscribedMoney, u"年收益率"},
+                                                             {kTradeFieldDueState, u"成交编号"},
+                                                             {kTradeFieldContract, u"合同号"}};
+const std::vector<TradeRepoColumn> kCollateralColumns = {{kTradeFieldCode, u"证券代码"},
+                                                         {kTradeFieldName, u"证券名称"},
+                                                         {kTradeFieldShares, u"质押数量"},
+                                                         {kTradeFieldMarketValue, u"折算金额"},
+                                                         {kTradeFieldDueState, u"成交编号"}};
 
 TradeRepoRow HoldingRow(const TradeRepoHolding& h) {
   const Product* p = FindProduct(h.code);
   const int days = p ? p->days : 0;
   const int64_t yield = p ? p->yield : 0;
-  TradeRepoRow row = {{2102, h.code},
-                      {2103, p ? p->name : h.code},
-                      {2141, std::to_string(h.nTradeDate)},
-                      {2131, SimFenText(h.nFen)},
-                      {2276, YieldText(yield)},
-                      {2277, YieldText(p ? p->earlyYield : 0)},
-                      {2195, std::to_string(ShiftDate(h.nTradeDate, days))},
-                      {2624, SimFenText(h.nFen + Interest(h.nFen, yield, days))},
-                      {2139, std::to_string(h.nOrderDate)},
-                      {2146, h.bAuto ? "是" : "否"},
-                      {2130, std::to_string(h.nDeal)}};
-  if (h.bReserved) row[2196] = std::to_string(h.nReserveDate);
+  TradeRepoRow row = {{kTradeFieldCode, h.code},
+                      {kTradeFieldName, p ? p->name : h.code},
+                      {kTradeFieldDate, std::to_string(h.nTradeDate)},
+                      {kTradeFieldDealValue, SimFenText(h.nFen)},
+                      {kTradeFieldSubscribedMoney, YieldText(yield)},
+                      {kTradeFieldExpectedUnits, YieldText(p ? p->earlyYield : 0)},
+                      {kTradeFieldRepoDueDate, std::to_string(ShiftDate(h.nTradeDate, days))},
+                      {kTradeFieldFundOrderMoney, SimFenText(h.nFen + Interest(h.nFen, yield, days))},
+                      {kTradeFieldOrderNumber, std::to_string(h.nOrderDate)},
+                      {kTradeFieldRepoAutoRenewal, h.bAuto ? "是" : "否"},
+                      {kTradeFieldDueState, std::to_string(h.nDeal)}};
+  if (h.bReserved) row[kTradeFieldDebtContract] = std::to_string(h.nReserveDate);
   return row;
 }
 
 TradeRepoRow TradeRepoOrderRow(const Order& o) {
   const Product* p = FindProduct(o.code);
-  return {{2102, o.code},
-          {2103, p ? p->name : o.code},
-          {2139, std::to_string(o.nDate)},
-          {2126, SimFenText(o.nFen)},
-          {2127, YieldText(p ? p->yield : 0)},
-          {2105, o.bCancelled ? "已撤"
-                 : o.bFilled  ? "已成"
-                              : "已报"},
-          {2135, std::to_string(o.nContract)}};
+  return {{kTradeFieldCode, o.code},
+          {kTradeFieldName, p ? p->name : o.code},
+          {kTradeFieldOrderNumber, std::to_string(o.nDate)},
+          {kTradeFieldOrderAmount, SimFenText(o.nFen)},
+          {kTradeFieldOrderPrice, YieldText(p ? p->yield : 0)},
+          {kTradeFieldState, o.bCancelled ? "已撤"
+                             : o.bFilled  ? "已成"
+                                          : "已报"},
+          {kTradeFieldContract, std::to_string(o.nContract)}};
 }
 
 TradeRepoRow TradeRow(const TradeRepoTrade& t) {
   const Product* p = FindProduct(t.code);
-  return {{2102, t.code},
-          {2103, p ? p->name : t.code},
-          {2141, std::to_string(t.nDate)},
-          {2131, SimFenText(t.nFen)},
-          {2276, YieldText(p ? p->yield : 0)},
-          {2130, std::to_string(t.nDeal)},
-          {2135, std::to_string(t.nContract)}};
+  return {{kTradeFieldCode, t.code},
+          {kTradeFieldName, p ? p->name : t.code},
+          {kTradeFieldDate, std::to_string(t.nDate)},
+          {kTradeFieldDealValue, SimFenText(t.nFen)},
+          {kTradeFieldSubscribedMoney, YieldText(p ? p->yield : 0)},
+          {kTradeFieldDueState, std::to_string(t.nDeal)},
+          {kTradeFieldContract, std::to_string(t.nContract)}};
 }
 
 SimTradeReply Done(const std::string& text) {
@@ -257,20 +281,21 @@ std::vector<SimTradeReply> Open(SimTradeAsk& ask) {
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   const int64_t cash = account ? SimTradeFreeCash(*account) : 0;
   ask.record = "trade repo-open cash=" + SimFenText(cash);
-  return {SimTradeControls({TradeRepoControl(36667, SimFenText(cash))})};
+  return {SimTradeControls({TradeRepoControl(kTradeCtrlRepoUsableCash, SimFenText(cash))})};
 }
 
 std::vector<SimTradeReply> Lookup(SimTradeAsk& ask) {
-  const std::string code = ask.ControlValue(kTradeRepoCtrlCode);
+  const std::string code = ask.ControlValue(kTradeFieldCode);
   ask.record = "trade repo-lookup code=" + code;
   const Product* p = FindProduct(code);
   if (!p) return {TradeRepoRefusal("产品代码" + code + "不存在")};
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  return {SimTradeControls({TradeRepoControl(2102, p->code), TradeRepoControl(2103, p->name),
-                            TradeRepoControl(36667, SimFenText(account ? SimTradeFreeCash(*account) : 0)),
-                            TradeRepoControl(36668, SimFenText(p->minimumFen)),
-                            TradeRepoControl(36669, SimFenText(p->quotaFen)),
-                            TradeRepoControl(36670, p->autoRenewal ? "1" : "0")})};
+  return {SimTradeControls(
+      {TradeRepoControl(kTradeFieldCode, p->code), TradeRepoControl(kTradeFieldName, p->name),
+       TradeRepoControl(kTradeCtrlRepoUsableCash, SimFenText(account ? SimTradeFreeCash(*account) : 0)),
+       TradeRepoControl(kTradeCtrlRepoMinimum, SimFenText(p->minimumFen)),
+       TradeRepoControl(kTradeCtrlRepoQuota, SimFenText(p->quotaFen)),
+       TradeRepoControl(kTradeCtrlRepoAutoRenewal, p->autoRenewal ? "1" : "0")})};
 }
 
 bool EightDigits(const std::string& text) {
@@ -279,10 +304,10 @@ bool EightDigits(const std::string& text) {
 
 std::vector<SimTradeReply> Buy(SimTradeAsk& ask) {
   Order order;
-  order.code = ask.ControlValue(kTradeRepoCtrlCode);
-  const std::string amount = ask.ControlValue(kTradeRepoCtrlAmount);
-  order.bAuto = ask.ControlValue(kCtrlAuto) == "1";
-  order.endDate = ask.ControlValue(kCtrlEndDate);
+  order.code = ask.ControlValue(kTradeFieldCode);
+  const std::string amount = ask.ControlValue(kTradeCtrlRepoAmount);
+  order.bAuto = ask.ControlValue(kTradeCtrlRepoAutoRenewal) == "1";
+  order.endDate = ask.ControlValue(kTradeFieldDueDate);
   ask.record = "trade repo-buy code=" + order.code + " amount=" + amount +
                " auto=" + (order.bAuto ? "1" : "0") + " end=" + order.endDate;
   const Product* p = FindProduct(order.code);
@@ -330,10 +355,10 @@ TradeRepoHolding* FindHolding(TradeRepoBook& book, const std::string& code, cons
 
 std::vector<SimTradeReply> RowBusiness(SimTradeAsk& ask) {
   TradeRepoBook& book = BookOf(ask);
-  const std::string code = ask.ControlValue(kTradeRepoCtrlCode);
+  const std::string code = ask.ControlValue(kTradeFieldCode);
   const long id = ask.nRequestId;
   const bool repoPair = id == kSimRepoEarly || id == kSimRepoReserve || id == kSimRepoReserveCancel;
-  const std::string deal = ask.ControlValue(repoPair ? kCtrlRepoDeal : kCtrlDeal);
+  const std::string deal = ask.ControlValue(repoPair ? kTradeCtrlRepoDealNumber : kTradeFieldDueState);
   ask.record = "trade repo-business id=" + std::to_string(id) + " code=" + code + " deal=" + deal;
   TradeRepoHolding* h = FindHolding(book, code, deal);
   if (!h) return {TradeRepoRefusal("没有该笔报价回购")};
@@ -365,8 +390,8 @@ std::vector<SimTradeReply> RowBusiness(SimTradeAsk& ask) {
 
 std::vector<SimTradeReply> TradeRepoCancel(SimTradeAsk& ask) {
   TradeRepoBook& book = BookOf(ask);
-  const std::string code = ask.ControlValue(kTradeRepoCtrlCode),
-                    contract = ask.ControlValue(kTradeRepoCtrlContract);
+  const std::string code = ask.ControlValue(kTradeFieldCode),
+                    contract = ask.ControlValue(kTradeFieldContract);
   ask.record = "trade repo-cancel code=" + code + " contract=" + contract;
   for (Order& o : book.orders) {
     if (o.code != code || std::to_string(o.nContract) != contract) continue;
@@ -380,8 +405,8 @@ std::vector<SimTradeReply> TradeRepoCancel(SimTradeAsk& ask) {
 }
 
 bool TradeRepoInRange(int date, const SimTradeAsk& ask) {
-  const long start = std::strtol(ask.ControlValue(kCtrlStart).c_str(), nullptr, 10);
-  const long end = std::strtol(ask.ControlValue(kTradeRepoCtrlEnd).c_str(), nullptr, 10);
+  const long start = std::strtol(ask.ControlValue(kTradeCtrlRepoStartDate).c_str(), nullptr, 10);
+  const long end = std::strtol(ask.ControlValue(kTradeCtrlRepoEndDate).c_str(), nullptr, 10);
   return date >= start && date <= end;
 }
 
@@ -395,14 +420,14 @@ std::vector<SimTradeReply> List(SimTradeAsk& ask) {
     case kSimRepoProducts:
       columns = &kProductColumns;
       for (const Product& p : kProducts)
-        rows.push_back({{2102, p.code},
-                        {2103, p.name},
-                        {2143, std::to_string(p.days)},
-                        {2276, YieldText(p.yield)},
-                        {2277, YieldText(p.earlyYield)},
-                        {2144, SimFenText(p.minimumFen)},
-                        {2145, SimFenText(p.quotaFen)},
-                        {2146, p.autoRenewal ? "是" : "否"}});
+        rows.push_back({{kTradeFieldCode, p.code},
+                        {kTradeFieldName, p.name},
+                        {kTradeFieldRepoTerm, std::to_string(p.days)},
+                        {kTradeFieldSubscribedMoney, YieldText(p.yield)},
+                        {kTradeFieldExpectedUnits, YieldText(p.earlyYield)},
+                        {kTradeFieldRepoMinimum, SimFenText(p.minimumFen)},
+                        {kTradeFieldRepoQuota, SimFenText(p.quotaFen)},
+                        {kTradeFieldRepoAutoRenewal, p.autoRenewal ? "是" : "否"}});
       break;
     case kSimRepoEarly:
     case kSimRepoReserve:
@@ -415,7 +440,7 @@ std::vector<SimTradeReply> List(SimTradeAsk& ask) {
         if (h.bReserved) {
           TradeRepoRow row = HoldingRow(h);
           // The reservation lists what comes back at maturity as its amount.
-          row[2131] = row[2624];
+          row[kTradeFieldDealValue] = row[kTradeFieldFundOrderMoney];
           rows.push_back(row);
         }
       break;
@@ -431,11 +456,11 @@ std::vector<SimTradeReply> List(SimTradeAsk& ask) {
       for (const TradeRepoHolding& h : book.holdings) {
         // Government bonds at a 1.1 cover, face value 100 a piece.
         const bool first = h.nDeal % 2 == 0;
-        rows.push_back({{2102, first ? "019547" : "019666"},
-                        {2103, first ? "16国债19" : "22国债01"},
-                        {2117, std::to_string(h.nFen * 11 / 10 / 10000)},
-                        {2125, SimFenText(h.nFen * 11 / 10)},
-                        {2130, std::to_string(h.nDeal)}});
+        rows.push_back({{kTradeFieldCode, first ? "019547" : "019666"},
+                        {kTradeFieldName, first ? "16国债19" : "22国债01"},
+                        {kTradeFieldShares, std::to_string(h.nFen * 11 / 10 / 10000)},
+                        {kTradeFieldMarketValue, SimFenText(h.nFen * 11 / 10)},
+                        {kTradeFieldDueState, std::to_string(h.nDeal)}});
       }
       break;
     case kSimRepoDayOrders:
@@ -458,7 +483,8 @@ std::vector<SimTradeReply> List(SimTradeAsk& ask) {
   }
   ask.record = "trade repo-list id=" + std::to_string(id) + " rows=" + std::to_string(rows.size());
   if (id == kSimRepoHistoryOrders || id == kSimRepoHistoryTrades)
-    ask.record += " from=" + ask.ControlValue(kCtrlStart) + " to=" + ask.ControlValue(kTradeRepoCtrlEnd);
+    ask.record += " from=" + ask.ControlValue(kTradeCtrlRepoStartDate) +
+                  " to=" + ask.ControlValue(kTradeCtrlRepoEndDate);
   // An empty list is an empty table: the grid says so itself.
   return {TradeRepoTable(*columns, rows)};
 }
@@ -468,20 +494,20 @@ std::vector<SimTradeReply> TradeRepoAnswer(SimTradeAsk& ask) {
     case kSimRepoOpen:
       return Open(ask);
     case kSimRepoLookup:
-      if (ask.Number("reqtype") == kReqtypeLookup) return Lookup(ask);
-      if (ask.Number("reqctrl") == kReqctrlBusiness) return Buy(ask);
+      if (ask.Number("reqtype") == kTradeReqTypeValueChanged) return Lookup(ask);
+      if (ask.Number("reqctrl") == kTradeReqCtrlRefresh) return Buy(ask);
       ask.record = "trade repo-lookup unknown";
       return {TradeRepoRefusal("不支持的操作")};
     case kSimRepoCommit:
       return Commit(ask);
     case kSimRepoCancel:
-      if (ask.Number("reqctrl") == kReqctrlBusiness) return TradeRepoCancel(ask);
+      if (ask.Number("reqctrl") == kTradeReqCtrlRefresh) return TradeRepoCancel(ask);
       return List(ask);
     case kSimRepoEarly:
     case kSimRepoReserve:
     case kSimRepoReserveCancel:
     case kSimRepoStopRenewal:
-      if (ask.Number("reqctrl") == kReqctrlBusiness) return RowBusiness(ask);
+      if (ask.Number("reqctrl") == kTradeReqCtrlRefresh) return RowBusiness(ask);
       return List(ask);
     default:
       return List(ask);

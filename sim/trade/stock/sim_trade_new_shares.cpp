@@ -7,6 +7,7 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
 #include "server/sim_hash.h"
 #include "server/sim_texts.h"
 #include "trade/sim_trade_dispatch.h"
@@ -18,10 +19,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr uint16_t kTradeNewSharesColCode = 2102, kTradeNewSharesColName = 2103, kColDate = 2140,
-                   kColApplied = 2126, kColFirst = 2150, kColNumbers = 2151, kColWon = 2152,
-                   kColAmount = 2153;
-constexpr long kTradeNewSharesCtrlFirstRow = 36694, kTradeNewSharesCtrlRows = 36695;
 const char* const kNames[] = {"沪新股", "深新股", "创新股", "科新股", "新能源", "新材料", "智造", "生物"};
 
 std::string TradeNewSharesNumber(int64_t value) {
@@ -35,21 +32,25 @@ struct TradeNewSharesColumn {
 };
 
 const TradeNewSharesColumn kAllotmentColumns[] = {
-    {kTradeNewSharesColName, u"证券名称", [](const SimNewShare& s) { return s.name; }},
-    {kTradeNewSharesColCode, u"证券代码", [](const SimNewShare& s) { return s.code; }},
-    {kColDate, u"配号日期", [](const SimNewShare& s) { return s.date; }},
-    {kColApplied, u"申购数量", [](const SimNewShare& s) { return TradeNewSharesNumber(s.nApplied); }},
-    {kColFirst, u"起始配号", [](const SimNewShare& s) { return TradeNewSharesNumber(s.nFirstNumber); }},
-    {kColNumbers, u"配号数量", [](const SimNewShare& s) { return TradeNewSharesNumber(s.nNumbers); }},
+    {kTradeFieldName, u"证券名称", [](const SimNewShare& s) { return s.name; }},
+    {kTradeFieldCode, u"证券代码", [](const SimNewShare& s) { return s.code; }},
+    {kTradeFieldOrderTime, u"配号日期", [](const SimNewShare& s) { return s.date; }},
+    {kTradeFieldOrderAmount, u"申购数量",
+     [](const SimNewShare& s) { return TradeNewSharesNumber(s.nApplied); }},
+    {kTradeFieldAllotFirstNumber, u"起始配号",
+     [](const SimNewShare& s) { return TradeNewSharesNumber(s.nFirstNumber); }},
+    {kTradeFieldAllotNumbers, u"配号数量",
+     [](const SimNewShare& s) { return TradeNewSharesNumber(s.nNumbers); }},
 };
 
 const TradeNewSharesColumn kWinColumns[] = {
-    {kTradeNewSharesColName, u"证券名称", [](const SimNewShare& s) { return s.name; }},
-    {kTradeNewSharesColCode, u"证券代码", [](const SimNewShare& s) { return s.code; }},
-    {kColWon, u"中签数量", [](const SimNewShare& s) { return TradeNewSharesNumber(s.nWon); }},
-    {kColAmount, u"中签金额", [](const SimNewShare& s) { return SimFenText(s.nWon * s.nPriceFen); }},
-    {kColDate, u"中签日期", [](const SimNewShare& s) { return s.date; }},
-    {kColApplied, u"申购数量", [](const SimNewShare& s) { return TradeNewSharesNumber(s.nApplied); }},
+    {kTradeFieldName, u"证券名称", [](const SimNewShare& s) { return s.name; }},
+    {kTradeFieldCode, u"证券代码", [](const SimNewShare& s) { return s.code; }},
+    {kTradeFieldWonShares, u"中签数量", [](const SimNewShare& s) { return TradeNewSharesNumber(s.nWon); }},
+    {kTradeFieldWonMoney, u"中签金额", [](const SimNewShare& s) { return SimFenText(s.nWon * s.nPriceFen); }},
+    {kTradeFieldOrderTime, u"中签日期", [](const SimNewShare& s) { return s.date; }},
+    {kTradeFieldOrderAmount, u"申购数量",
+     [](const SimNewShare& s) { return TradeNewSharesNumber(s.nApplied); }},
 };
 
 template <size_t N>
@@ -60,8 +61,8 @@ std::vector<SimTradeReply> TradeNewSharesAnswer(SimTradeAsk& ask, const TradeNew
     all.erase(std::remove_if(all.begin(), all.end(), [](const SimNewShare& s) { return s.nWon == 0; }),
               all.end());
   const long total = static_cast<long>(all.size());
-  const long first = std::clamp(SimTradeControlNumber(ask, kTradeNewSharesCtrlFirstRow, 0), 0L, total);
-  const long rows = std::clamp(SimTradeControlNumber(ask, kTradeNewSharesCtrlRows, 0), 0L, kSimTradeMaxRows);
+  const long first = std::clamp(SimTradeControlNumber(ask, kTradeCtrlFirstRow, 0), 0L, total);
+  const long rows = std::clamp(SimTradeControlNumber(ask, kTradeCtrlRowCount, 0), 0L, kSimTradeMaxRows);
   const long last = std::min(total, first + rows);
   ask.record = std::string("trade new-shares request=") + std::to_string(ask.nRequestId) +
                " first=" + std::to_string(first) + " rows=" + std::to_string(last - first) +
@@ -80,7 +81,9 @@ std::vector<SimTradeReply> TradeNewSharesAnswer(SimTradeAsk& ask, const TradeNew
     for (size_t i = 0; i < N; ++i) {
       // Won lots show red; the rest black.
       const uint8_t colour =
-          wins && (columns[i].id == kColWon || columns[i].id == kColAmount) ? kWhitePageRed : kWhitePageBlack;
+          wins && (columns[i].id == kTradeFieldWonShares || columns[i].id == kTradeFieldWonMoney)
+              ? kWhitePageRed
+              : kWhitePageBlack;
       b.AddTextCell(fields[i], U16(columns[i].text(share)), colour);
     }
   }

@@ -1,8 +1,8 @@
 // The simulated broker's new-share subscriptions of each account: 95 subscriptions (code, name, date,
 // lots applied, allotment start number and count; lots won and their amount), made from the account's
 // number so that every account has its own and pages turn. 20504 lists the allotments and 20505 the
-// winning lots as table answers with titles and data ids, the rows from control 36694 for 36695 rows,
-// with the total (34056) and the first row (34055).
+// winning lots as table answers with titles and data ids, the rows from kTradeCtrlFirstRow for
+// kTradeCtrlRowCount rows, with the total (kDataIdTotalRows) and the first row (kDataIdStartRow).
 #pragma once
 
 #include <cstdint>

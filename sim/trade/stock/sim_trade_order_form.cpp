@@ -4,6 +4,8 @@
 #include <map>
 
 #include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
 #include "quote/sim_quote_book.h"
@@ -19,14 +21,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr uint16_t kTradeOrderFormCtrlCode = 2102, kTradeOrderFormCtrlName = 2103,
-                   kTradeOrderFormCtrlPrice = 2127;
-constexpr uint16_t kTradeOrderFormCtrlBuyAble = 36614, kTradeOrderFormCtrlSellAble = 36620;
-constexpr uint16_t kTradeOrderFormCtrlUpper = 36616, kTradeOrderFormCtrlLower = 36617;
-constexpr uint16_t kTradeOrderFormCtrlBookRight = 36618, kTradeOrderFormCtrlBookLeft = 36619;
-constexpr uint16_t kCtrlMarket = 36646, kCtrlBondFull = 36656, kCtrlBondInterest = 36657;
-constexpr long kLookupBuy = 4491, kPriceBuy = 4492, kLookupSell = 4514, kPriceSell = 4515;
-constexpr long kTradeOrderFormReqTypeLookup = 262144;
 constexpr int64_t kTradeOrderFormLot = 100;
 // Markets of the stock list that take orders: A and B shares, bonds, funds.
 constexpr int kShanghaiMarkets[] = {17, 18, 19, 20};
@@ -82,19 +76,19 @@ std::vector<SimTradeReply> TradeOrderFormFormControls(SimTradeAsk& ask, bool buy
                            : FreeShares(account, code);
   const bool shanghai = security->nMarket < kSimMarketShenzhenIndex;
   std::vector<VZCtrlRecord> controls = {
-      SimTradeControl(kTradeOrderFormCtrlName, kVZCtrlTypeDisplay, kWhitePageBlack, security->name),
-      SimTradeControl(kTradeOrderFormCtrlPrice, kVZCtrlTypeValue, kWhitePageBlack, SimFenText(priceFen)),
+      SimTradeControl(kTradeFieldName, kVZCtrlTypeDisplay, kWhitePageBlack, security->name),
+      SimTradeControl(kTradeFieldOrderPrice, kVZCtrlTypeValue, kWhitePageBlack, SimFenText(priceFen)),
   };
   SimAppendFormLimits(controls, *quote, able, buy);
   controls.push_back(
-      SimTradeControl(kCtrlMarket, kVZCtrlTypeDisplay, kWhitePageBlack, shanghai ? "SH" : "SZ"));
+      SimTradeControl(kTradeCtrlOrderMarket, kVZCtrlTypeDisplay, kWhitePageBlack, shanghai ? "SH" : "SZ"));
   if (security->nMarket == kShanghaiBonds || security->nMarket == kShenzhenBonds) {
     // A year's coupon of 3 % on the 100 face, accrued over the days since the last payment.
     const int64_t interestFen = 3 * 100 * (static_cast<int64_t>(code.back() - '0') * 30 + 45) / 365;
-    controls.push_back(SimTradeControl(kCtrlBondFull, kVZCtrlTypeDisplay, kWhitePageBlack,
+    controls.push_back(SimTradeControl(kTradeCtrlOrderBondFullPrice, kVZCtrlTypeDisplay, kWhitePageBlack,
                                        SimFenText(priceFen + interestFen)));
-    controls.push_back(
-        SimTradeControl(kCtrlBondInterest, kVZCtrlTypeDisplay, kWhitePageRed, SimFenText(interestFen)));
+    controls.push_back(SimTradeControl(kTradeCtrlOrderBondInterest, kVZCtrlTypeDisplay, kWhitePageRed,
+                                       SimFenText(interestFen)));
   }
   ask.record +=
       " name=" + security->name + " price=" + SimFenText(priceFen) + " able=" + std::to_string(able);
@@ -104,27 +98,28 @@ std::vector<SimTradeReply> TradeOrderFormFormControls(SimTradeAsk& ask, bool buy
 std::vector<SimTradeReply> TradeOrderFormAnswerForm(SimTradeAsk& ask, bool buy) {
   const long reqctrl = ask.Number("reqctrl", 0);
   const std::string side = buy ? "buy" : "sell";
-  if (reqctrl == (buy ? kLookupBuy : kLookupSell) && ask.Number("reqtype") == kTradeOrderFormReqTypeLookup) {
-    const std::string code = ask.ControlValue(kTradeOrderFormCtrlCode);
+  if (reqctrl == (buy ? kTradeReqCtrlBuyLookup : kTradeReqCtrlSellLookup) &&
+      ask.Number("reqtype") == kTradeReqTypeValueChanged) {
+    const std::string code = ask.ControlValue(kTradeFieldCode);
     ask.record = "trade " + side + "-lookup code=" + code;
     return TradeOrderFormFormControls(ask, buy, code, 0);
   }
-  if (reqctrl == (buy ? kPriceBuy : kPriceSell)) {
-    const std::string price = ask.ControlValue(kTradeOrderFormCtrlPrice);
+  if (reqctrl == (buy ? kTradeReqCtrlBuyPriceChange : kTradeReqCtrlSellPriceChange)) {
+    const std::string price = ask.ControlValue(kTradeFieldOrderPrice);
     const auto last = TradeOrderFormLastCodes().find(&ask.session);
     const std::string code = last == TradeOrderFormLastCodes().end() ? std::string() : last->second;
     ask.record = "trade " + side + "-price code=" + code + " asked=" + price;
     if (code.empty()) return {SimTradeText("请先输入证券代码", std::nullopt)};
     return TradeOrderFormFormControls(ask, buy, code, ParseFen(price));
   }
-  if (reqctrl == (buy ? kSimTradeBuySubmit : kSimTradeSellSubmit) && ask.Value("reqtype").empty())
+  if (reqctrl == (buy ? kTradeReqCtrlBuy : kTradeReqCtrlSell) && ask.Value("reqtype").empty())
     return AnswerSimTradeSubmit(ask, buy);
   if (reqctrl == 0 && !ask.Value("ctrlcount").empty()) {
-    const std::string code = ask.ControlValue(kTradeOrderFormCtrlCode);
+    const std::string code = ask.ControlValue(kTradeFieldCode);
     ask.record = "trade " + side + "-refresh code=" + code;
     // A form without a code asks too: it gets no controls.
     if (code.empty()) return {SimTradeControls({})};
-    return TradeOrderFormFormControls(ask, buy, code, ParseFen(ask.ControlValue(kTradeOrderFormCtrlPrice)));
+    return TradeOrderFormFormControls(ask, buy, code, ParseFen(ask.ControlValue(kTradeFieldOrderPrice)));
   }
   ask.record = "trade " + side + " reqctrl=" + std::to_string(reqctrl);
   return {SimTradeText("不支持的操作", std::nullopt)};
@@ -171,16 +166,16 @@ std::optional<SimFormQuote> SimFormQuoteOf(const SimTradeAsk& ask, const std::st
 void SimAppendFormLimits(std::vector<VZCtrlRecord>& controls, const SimFormQuote& quote, int64_t able,
                          bool buy) {
   controls.push_back(SimTradeControl(
-      buy ? kTradeOrderFormCtrlBuyAble : kTradeOrderFormCtrlSellAble, kVZCtrlTypeDisplay, kWhitePageBlack,
+      buy ? kTradeCtrlOrderBuyAble : kTradeCtrlOrderSellAble, kVZCtrlTypeDisplay, kWhitePageBlack,
       std::to_string(static_cast<long long>(able)) + "\n" + (buy ? "可买" : "可卖")));
-  controls.push_back(SimTradeControl(kTradeOrderFormCtrlUpper, kVZCtrlTypeDisplay, kWhitePageRed,
+  controls.push_back(SimTradeControl(kTradeCtrlOrderUpperLimit, kVZCtrlTypeDisplay, kWhitePageRed,
                                      SimFenText(SimTradeLimitFen(*quote.security, true))));
-  controls.push_back(SimTradeControl(kTradeOrderFormCtrlLower, kVZCtrlTypeDisplay, kWhitePageGreen,
+  controls.push_back(SimTradeControl(kTradeCtrlOrderLowerLimit, kVZCtrlTypeDisplay, kWhitePageGreen,
                                      SimFenText(SimTradeLimitFen(*quote.security, false))));
   controls.push_back(
-      SimTradeControl(kTradeOrderFormCtrlBookRight, kVZCtrlTypeBook, kWhitePageBlack, quote.book.asks));
+      SimTradeControl(kTradeCtrlOrderBookAsks, kVZCtrlTypeBook, kWhitePageBlack, quote.book.asks));
   controls.push_back(
-      SimTradeControl(kTradeOrderFormCtrlBookLeft, kVZCtrlTypeBook, kWhitePageBlack, quote.book.bids));
+      SimTradeControl(kTradeCtrlOrderBookBids, kVZCtrlTypeBook, kWhitePageBlack, quote.book.bids));
 }
 
 void AddSimTradeOrderFormBusinesses(SimTradeDispatcher& table) {

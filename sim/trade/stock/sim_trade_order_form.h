@@ -1,8 +1,8 @@
 // The stock order form's businesses (buy 1804, sell 1805) before an order is placed: the refresh (no
-// reqctrl), the code lookup (reqtype 262144 with reqctrl 4491 or 4514) and the price change (4492 or 4515)
-// all answer with the form's controls from the market model and the account's ledger: the name, the price
-// (the last price on a lookup), the quantity the account can buy (cash over price in lots of 100) or sell
-// (its free shares), the limits at ±10 % of the previous close, the two book texts, the market code, and
+// reqctrl), the code lookup (a value-changed reqtype with the buy or sell lookup reqctrl) and the price
+// change all answer with the form's controls from the market model and the account's ledger: the name, the
+// price (the last price on a lookup), the quantity the account can buy (cash over price in lots of 100) or
+// sell (its free shares), the limits at ±10 % of the previous close, the two book texts, the market code, and
 // for bonds the full price and the accrued interest. A code the model lacks gets a type-16 text. And the
 // market-price strategies of both markets after a login (20501), as one text.
 #pragma once

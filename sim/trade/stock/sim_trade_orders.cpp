@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
 #include "server/sim_config.h"
@@ -19,9 +21,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kTradeOrdersCtrlCode = 2102, kTradeOrdersCtrlPrice = 2127, kCtrlBuyAmount = 36615,
-               kCtrlSellAmount = 36621;
-constexpr long kTradeOrdersCtrlStrategy = 36647, kCtrlConfirm = 36641;
 constexpr int32_t kTradeOrdersTextBuyConfirm = 3016, kTradeOrdersTextSellConfirm = 3020,
                   kTradeOrdersTextMarketConfirm = 3056;
 constexpr int32_t kTextRisk = 3047, kTextBuyAccepted = 3004, kTextSellAccepted = 3006;
@@ -170,10 +169,10 @@ std::optional<SimTradeReply> Check(const SimTradeAsk& ask, const SimTradeAccount
 std::vector<SimTradeReply> TradeOrdersConfirm(SimTradeAsk& ask, bool buy) {
   const std::string side = buy ? "buy" : "sell";
   ask.record = "trade " + side + "-confirm reqctrl=" + std::to_string(ask.Number("reqctrl", 0));
-  if (buy) ask.record += " confirm=" + ask.ControlValue(kCtrlConfirm);
+  if (buy) ask.record += " confirm=" + ask.ControlValue(kTradeCtrlOrderConfirmFlag);
   auto found = TradeOrdersPendingOrders().find(&ask.session);
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  const long expected = buy ? kSimTradeBuySubmit : kSimTradeSellSubmit;
+  const long expected = buy ? kTradeReqCtrlBuy : kTradeReqCtrlSell;
   if (found == TradeOrdersPendingOrders().end() || found->second.order.bBuy != buy ||
       found->second.bAwaitingAck || ask.Number("reqctrl", 0) != expected || !account) {
     return {SimTradeText("没有待确认的委托", buy ? kTextBuyFailed : kTextSellFailed)};
@@ -241,14 +240,14 @@ std::vector<SimTradeReply> AnswerSimTradeSubmit(SimTradeAsk& ask, bool buy) {
   TradeOrdersPending p;
   SimTradeOrder& o = p.order;
   o.bBuy = buy;
-  o.code = ask.ControlValue(kTradeOrdersCtrlCode);
-  o.bMarket = ask.Number("ctrlcount") == 4 && !ask.ControlValue(kTradeOrdersCtrlStrategy).empty();
-  o.nPriceFen = TradeOrdersParseFen(ask.ControlValue(kTradeOrdersCtrlPrice));
-  o.nAmount = TradeOrdersParseAmount(ask.ControlValue(buy ? kCtrlBuyAmount : kCtrlSellAmount));
+  o.code = ask.ControlValue(kTradeFieldCode);
+  o.bMarket = ask.Number("ctrlcount") == 4 && !ask.ControlValue(kTradeCtrlStrategy).empty();
+  o.nPriceFen = TradeOrdersParseFen(ask.ControlValue(kTradeFieldOrderPrice));
+  o.nAmount = TradeOrdersParseAmount(ask.ControlValue(buy ? kTradeCtrlBuyAmount : kTradeCtrlSellAmount));
   ask.record = std::string("trade ") + (buy ? "buy" : "sell") + "-submit code=" + o.code +
-               " price=" + ask.ControlValue(kTradeOrdersCtrlPrice) +
-               " amount=" + ask.ControlValue(buy ? kCtrlBuyAmount : kCtrlSellAmount) +
-               (o.bMarket ? " strategy=" + ask.ControlValue(kTradeOrdersCtrlStrategy) : std::string());
+               " price=" + ask.ControlValue(kTradeFieldOrderPrice) +
+               " amount=" + ask.ControlValue(buy ? kTradeCtrlBuyAmount : kTradeCtrlSellAmount) +
+               (o.bMarket ? " strategy=" + ask.ControlValue(kTradeCtrlStrategy) : std::string());
   TradeOrdersPendingOrders().erase(&ask.session);
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   if (std::optional<SimTradeReply> refused = Check(ask, account, p)) {

@@ -1,12 +1,12 @@
-// The stock order business of the simulated broker, on the one ledger: a buy (1804, reqctrl 2001) or sell
-// (1805, 2002) submit is checked (a known code, the price within the limits, buys in lots with the cash
-// for them, sells within the free shares) and answered with the confirmation text (3016 buy, 3020 sell,
-// 3056 market price; of a type the client shows only in its panel) or a refusal of type 16; a code of
-// the configuration's risk list is first warned of (3047) until 1835 acknowledges it. The confirm step
-// (1820 buy, 1821 sell) books the order under a contract number, freezes its cash or shares and answers
-// 3004/3006 "委托已受理". A buy at or above the book's sell-1 fills at once at sell-1, a sell at or below
-// buy-1 at buy-1; other orders rest and fill on the push tick whose last price reaches them. Commission
-// 0.03 % (at least 5 yuan), sells also 0.1 % stamp duty; everything in integer fen.
+// The stock order business of the simulated broker, on the one ledger: a buy (1804, reqctrl
+// kTradeReqCtrlBuy) or sell (1805, kTradeReqCtrlSell) submit is checked (a known code, the price within
+// the limits, buys in lots with the cash for them, sells within the free shares) and answered with the
+// confirmation text (3016 buy, 3020 sell, 3056 market price; of a type the client shows only in its panel) or
+// a refusal of type 16; a code of the configuration's risk list is first warned of (3047) until 1835
+// acknowledges it. The confirm step (1820 buy, 1821 sell) books the order under a contract number, freezes
+// its cash or shares and answers 3004/3006 "委托已受理". A buy at or above the book's sell-1 fills at once at
+// sell-1, a sell at or below buy-1 at buy-1; other orders rest and fill on the push tick whose last price
+// reaches them. Commission 0.03 % (at least 5 yuan), sells also 0.1 % stamp duty; everything in integer fen.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +21,11 @@ struct SimTradeAsk;
 struct SimTradeReply;
 struct SimTradeAccount;
 
-inline constexpr long kSimTradeBuySubmit = 2001;
-inline constexpr long kSimTradeSellSubmit = 2002;
 inline constexpr long kSimTradeBuyConfirm = 1820;
 inline constexpr long kSimTradeSellConfirm = 1821;
 inline constexpr long kSimTradeRiskAck = 1835;
 
-// The submit of the order form (1804/1805 with reqctrl 2001/2002).
+// The submit of the order form (1804/1805 with the buy or sell reqctrl).
 std::vector<SimTradeReply> AnswerSimTradeSubmit(SimTradeAsk& ask, bool buy);
 void AddSimTradeOrderBusinesses(SimTradeDispatcher& table);
 

@@ -5,6 +5,8 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "market/sim_market.h"
 #include "market/sim_market_universe.h"
 #include "server/sim_config.h"
@@ -25,41 +27,10 @@ namespace {
 constexpr long kCancelList = 1806, kFunds = 1807, kPositions = 1808, kMenu = 1809;
 constexpr long kTodayDeals = 1810, kTodayOrders = 1811, kHistoryDealPages = 1812, kHistoryOrderPages = 1813;
 constexpr long kCancelConfirm = 1822, kHistoryDeals = 1824, kHistoryOrders = 1825;
-constexpr long kCancelReqctrl = 2015;
-constexpr long kTradeQueriesCtrlBegin = 36633, kTradeQueriesCtrlEnd = 36634;
 constexpr int32_t kTextCancelConfirm = 3024, kTextCancelled = 3008, kTextCancelFailed = 3009;
 constexpr int kBookDays = 8, kRecentDeals = 80;
 // Codes the seeded history trades.
 const char* const kHistoryCodes[] = {"600000", "600036", "000001", "600519", "000002"};
-
-// Data ids of the lists (what the server means by each).
-enum : uint16_t {
-  kName = 2103,
-  kCode = 2102,
-  kOp = 2109,          // 买入 or 卖出
-  kStatus = 2105,      // 已报, 已成, 已撤
-  kOrderTime = 2140,   // the time the order was booked
-  kOrderPrice = 2127,  // the order's price
-  kDealPrice = 2129,   // the price it filled at
-  kOrderAmount = 2126,
-  kDealAmount = 2128,
-  kDealTime = 2142,
-  kDealDate = 2141,
-  kDealValue = 2117,  // deals: price × amount
-  kContract = 2131,   // the contract number
-  // Positions, as the holdings grid and the positions list read them.
-  kHeldShares = 2117,  // shares held
-  kHeldCost = 2122,    // average cost of a share
-  kHeldValue = 2125,   // last × shares
-  kHeldProfit = 2147,  // (last - cost) × shares
-  kLastPrice = 3616,   // the model's last price
-  kAbleShares = 2121,  // shares free to sell
-  kProfitRate = 2124,  // profit against cost, percent
-};
-
-constexpr uint16_t kFundBalance = 36622, kFundWithdrawable = 36623, kFundFrozen = 36624,
-                   kFundAvailable = 36625;
-constexpr uint16_t kFundMarketValue = 36626, kFundCurrency = 36627, kFundTotal = 36628, kFundProfit = 36629;
 
 // A cancel waiting for its confirm, by connection: the contract.
 std::map<const SimTradeSession*, int>& PendingCancels() {
@@ -113,8 +84,8 @@ struct ListAnswer {
   std::vector<uint16_t> ids;
   std::vector<std::vector<std::string>> rows;
   std::vector<uint8_t> colours;
-  int nTotal = -1;  // 34056; the row count when -1
-  int nFirst = 0;   // 34055
+  int nTotal = -1;  // kDataIdTotalRows; the row count when -1
+  int nFirst = 0;   // kDataIdStartRow
 };
 
 SimTradeReply TradeQueriesBuild(const ListAnswer& a) {
@@ -153,8 +124,9 @@ std::vector<std::string> OrderRow(const SimTradeOrder& o) {
           o.bBuy ? "买入" : "卖出",
           StatusOf(o)};
 }
-const std::vector<uint16_t> kOrderIds = {kName,        kCode,       kOrderTime, kOrderPrice, kDealPrice,
-                                         kOrderAmount, kDealAmount, kOp,        kStatus};
+const std::vector<uint16_t> kOrderIds = {kTradeFieldName,       kTradeFieldCode,      kTradeFieldOrderTime,
+                                         kTradeFieldOrderPrice, kTradeFieldDealPrice, kTradeFieldOrderAmount,
+                                         kTradeFieldDealAmount, kTradeFieldOperation, kTradeFieldState};
 
 // ---- Cancel
 
@@ -197,7 +169,7 @@ std::vector<SimTradeReply> CancelConfirm(SimTradeAsk& ask) {
   ask.record = "trade cancel reqctrl=" + ask.Value("reqctrl");
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   auto found = PendingCancels().find(&ask.session);
-  if (found == PendingCancels().end() || !account || ask.Number("reqctrl") != kCancelReqctrl)
+  if (found == PendingCancels().end() || !account || ask.Number("reqctrl") != kTradeReqCtrlCancelConfirm)
     return {SimTradeText("没有待确认的撤单", kTextCancelFailed)};
   const int contract = found->second;
   PendingCancels().erase(found);
@@ -232,8 +204,10 @@ std::vector<SimTradeReply> TradeQueriesFunds(SimTradeAsk& ask) {
   }
   const int64_t free = SimTradeFreeCash(*account);
   CVZTableFileBuilder b(1, 0);
-  const uint16_t ids[] = {kFundBalance,     kFundWithdrawable, kFundFrozen, kFundAvailable,
-                          kFundMarketValue, kFundCurrency,     kFundTotal,  kFundProfit};
+  const uint16_t ids[] = {kTradeFieldAccountBalance,     kTradeFieldAccountWithdrawable,
+                          kTradeFieldAccountFrozen,      kTradeFieldAccountAvailable,
+                          kTradeFieldAccountMarketValue, kTradeFieldAccountCurrency,
+                          kTradeFieldAccountTotal,       kTradeFieldAccountProfit};
   const std::string values[] = {SimFenText(account->nCashFen),
                                 SimFenText(free),
                                 SimFenText(account->nFrozenFen),
@@ -258,8 +232,10 @@ std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
   ListAnswer a;
   // Each row's code, shares, last price and profit, for the record.
   std::string held;
-  a.ids = {kName,      kCode,       kHeldShares, kHeldCost,  kLastPrice,
-           kHeldValue, kAbleShares, kHeldProfit, kProfitRate};
+  // The last price goes under the profit-percent id, where the positions list reads it.
+  a.ids = {kTradeFieldName,         kTradeFieldCode,          kTradeFieldShares,
+           kTradeFieldCostPrice,    kTradeFieldProfitPercent, kTradeFieldMarketValue,
+           kTradeFieldUsableShares, kTradeFieldProfit,        kTradeFieldProfitRatio};
   if (account) {
     for (const SimTradePosition& p : account->positions) {
       if (p.nShares <= 0) continue;
@@ -288,7 +264,10 @@ std::vector<SimTradeReply> Positions(SimTradeAsk& ask) {
 std::vector<SimTradeReply> TodayDeals(SimTradeAsk& ask) {
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   ListAnswer a;
-  a.ids = {kName, kCode, kDealTime, kDealPrice, kDealAmount, kDealValue, kOp, kContract};
+  // As the deals lists read them: the time under the deal-number id, the money under the shares id and
+  // the contract under the deal-value id.
+  a.ids = {kTradeFieldName,       kTradeFieldCode,   kTradeFieldDealNumber, kTradeFieldDealPrice,
+           kTradeFieldDealAmount, kTradeFieldShares, kTradeFieldOperation,  kTradeFieldDealValue};
   if (account) {
     for (const SimTradeOrder& o : account->orders) {
       if (!o.bFilled) continue;
@@ -340,7 +319,8 @@ SimTradeReply HistoryPage(const SimTradeAsk& ask, const HistoryQuery& q) {
   const std::vector<SimHistoryDeal> rows = InRange(ask, q.nBegin, q.nEnd);
   ListAnswer a;
   if (q.bDeals)
-    a.ids = {kName, kCode, kDealDate, kDealPrice, kDealAmount, kDealValue, kOp, kContract};
+    a.ids = {kTradeFieldName,       kTradeFieldCode,   kTradeFieldDate,      kTradeFieldDealPrice,
+             kTradeFieldDealAmount, kTradeFieldShares, kTradeFieldOperation, kTradeFieldDealValue};
   else
     a.ids = kOrderIds;
   a.nTotal = static_cast<int>(rows.size());
@@ -367,8 +347,8 @@ std::vector<SimTradeReply> HistoryQueryAnswer(SimTradeAsk& ask, bool deals) {
   for (long i = 0; i < count; ++i) {
     const long id = ask.Number("ctrlid_" + std::to_string(i), -1);
     const long value = ask.Number("ctrlvalue_" + std::to_string(i), 0);
-    if (id == kTradeQueriesCtrlBegin) q.nBegin = static_cast<int>(value);
-    if (id == kTradeQueriesCtrlEnd) q.nEnd = static_cast<int>(value);
+    if (id == kTradeCtrlStartDate) q.nBegin = static_cast<int>(value);
+    if (id == kTradeCtrlEndDate) q.nEnd = static_cast<int>(value);
   }
   ask.record = std::string("trade history-") + (deals ? "deals" : "orders") +
                " reqctrl=" + ask.Value("reqctrl") + " rowcount=" + ask.Value("rowcount") +
@@ -386,7 +366,7 @@ std::vector<SimTradeReply> HistoryPages(SimTradeAsk& ask, bool deals) {
   if (found == HistoryQueries().end() || found->second.bDeals != deals) {
     // No range asked for yet: an empty page.
     ListAnswer none;
-    none.ids = {kName};
+    none.ids = {kTradeFieldName};
     return {TradeQueriesBuild(none)};
   }
   HistoryQuery& q = found->second;

@@ -334,7 +334,7 @@ void FundOrderForm::didSumbitOk(int id, int) {
 
 void FundOrderForm::didSumbitConfirm(int id, int) {
   VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), false, kAnswerTemplate,
-                      {int(getInstanceId()), id, kTradeReqTypeLookup});
+                      {int(getInstanceId()), id, kTradeReqTypeValueChanged});
   QX_UI_Public_Proxy::CloseHqDlg();
 }
 

@@ -293,7 +293,7 @@ void TableChedanGj::requestUpOrDownData(bool up) {
   _bupdate = true;
   setParentViewWaitViewActivity(true);
   if (std::optional<QString> text = VZFillTradeTemplate(
-          kPageTemplate, {int(getInstanceId()), getProtocalId(), up ? 1 : 0, kTradeReqTypeTable,
+          kPageTemplate, {int(getInstanceId()), getProtocalId(), up ? 1 : 0, kTradeReqTypeKeyDown,
                           kChedanHistoryRows, TradeArg::DeviceLine()}))
     sendNow(*text, getPageId());
 }
@@ -482,7 +482,7 @@ void TableChedanGj::tapCancel(int row) {
   setParentViewWaitViewActivity(true);
   if (std::optional<QString> text = VZFillTradeTemplate(
           kCancelAskTemplate,
-          {int(getInstanceId()), getProtocalId(), kTradeReqTypeTable, row, TradeArg::DeviceLine()}))
+          {int(getInstanceId()), getProtocalId(), kTradeReqTypeKeyDown, row, TradeArg::DeviceLine()}))
     sendNow(*text, getPageId());
 }
 

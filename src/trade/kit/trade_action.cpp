@@ -35,18 +35,18 @@
 
 const TradeDirection kTradeDirections[2] = {
     {.protocolId = 1804,
-     .amountCtrl = 36615,
-     .lookupCtrl = 4491,
-     .priceCtrl = 4492,
-     .orderCtrl = 2001,
+     .amountCtrl = kTradeCtrlBuyAmount,
+     .lookupCtrl = kTradeReqCtrlBuyLookup,
+     .priceCtrl = kTradeReqCtrlBuyPriceChange,
+     .orderCtrl = kTradeReqCtrlBuy,
      .ableCaption = "可买量:",
      .submitNormal = "btn_buy_normal.png",
      .submitPressed = "btn_buy_on.png"},
     {.protocolId = 1805,
-     .amountCtrl = 36621,
-     .lookupCtrl = 4514,
-     .priceCtrl = 4515,
-     .orderCtrl = 2002,
+     .amountCtrl = kTradeCtrlSellAmount,
+     .lookupCtrl = kTradeReqCtrlSellLookup,
+     .priceCtrl = kTradeReqCtrlSellPriceChange,
+     .orderCtrl = kTradeReqCtrlSell,
      .ableCaption = "可卖量:",
      .submitNormal = "btn_sale_normal.png",
      .submitPressed = "btn_sale_on.png"},
@@ -58,11 +58,9 @@ constexpr const char* kRefreshTemplate =
     "[%d]\r\nid=%d\r\n\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\nctrlvalue_1=%@\r\n"
     "ctrlid_2=%d\r\nctrlvalue_2=%@\r\n%@";
 constexpr const char* kLookupTemplate =
-    "[%d]\r\nid=%d\r\nreqtype=%d\r\n\r\nctrlcount=1\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\n\r\nreqctrl=%d\r\n%"
-    "@";
+    "[%d]\r\nid=%d\r\nreqtype=%d\r\n\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n\r\nreqctrl=%d\r\n%@";
 constexpr const char* kPriceTemplate =
-    "[%d]\r\nid=%d\r\nreqtype=262144\r\n\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n\r\nreqctrl=%"
-    "d\r\n%@";
+    "[%d]\r\nid=%d\r\nreqtype=%d\r\n\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n\r\nreqctrl=%d\r\n%@";
 
 constexpr const char* kEmpty = "--";
 constexpr const char* kAbleUnset = "-";
@@ -436,15 +434,17 @@ std::optional<QString> TradeAction::refreshText() {
 std::optional<QString> TradeAction::lookupText(const QString& code) {
   const TradeDirection* row = direction();
   if (!row) return std::nullopt;
-  return VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), row->protocolId, kTradeReqTypeLookup,
-                                               code.trimmed(), row->lookupCtrl, TradeArg::DeviceLine()});
+  return VZFillTradeTemplate(
+      kLookupTemplate, {int(getInstanceId()), row->protocolId, kTradeReqTypeValueChanged, int(kCtrlCode),
+                        code.trimmed(), row->lookupCtrl, TradeArg::DeviceLine()});
 }
 
 std::optional<QString> TradeAction::priceChangeText() {
   const TradeDirection* row = direction();
   if (!row) return std::nullopt;
-  return VZFillTradeTemplate(kPriceTemplate, {int(getInstanceId()), row->protocolId, int(kCtrlPrice),
-                                              FieldText(m_pPrice), row->priceCtrl, TradeArg::DeviceLine()});
+  return VZFillTradeTemplate(
+      kPriceTemplate, {int(getInstanceId()), row->protocolId, kTradeReqTypeValueChanged, int(kCtrlPrice),
+                       FieldText(m_pPrice), row->priceCtrl, TradeArg::DeviceLine()});
 }
 
 void TradeAction::requestData(bool queued) {

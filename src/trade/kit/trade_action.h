@@ -17,6 +17,7 @@
 
 #include <QLabel>
 
+#include "comm/trade_field_ids.h"
 #include "kit/vz_decimal.h"
 #include "platform/notification_center.h"
 #include "platform/ui/button.h"
@@ -60,19 +61,19 @@ inline constexpr int kTradeCheckSaid = -1;
 
 // Control ids of the form's answers.
 enum TradeFormCtrl : int {
-  kCtrlCode = 2102,
-  kCtrlName = 2103,
-  kCtrlPrice = 2127,
-  kCtrlBuyAble = 36614,
-  kCtrlSellAble = 36620,
-  kCtrlUpper = 36616,
-  kCtrlLower = 36617,
-  kCtrlBookRight = 36618,
-  kCtrlBookLeft = 36619,
-  kCtrlMarket = 36646,
-  kCtrlBondFull = 36656,
-  kCtrlBondInterest = 36657,
-  kCtrlStrategy = 36647,
+  kCtrlCode = kTradeFieldCode,
+  kCtrlName = kTradeFieldName,
+  kCtrlPrice = kTradeFieldOrderPrice,
+  kCtrlBuyAble = kTradeCtrlOrderBuyAble,
+  kCtrlSellAble = kTradeCtrlOrderSellAble,
+  kCtrlUpper = kTradeCtrlOrderUpperLimit,
+  kCtrlLower = kTradeCtrlOrderLowerLimit,
+  kCtrlBookRight = kTradeCtrlOrderBookAsks,
+  kCtrlBookLeft = kTradeCtrlOrderBookBids,
+  kCtrlMarket = kTradeCtrlOrderMarket,
+  kCtrlBondFull = kTradeCtrlOrderBondFullPrice,
+  kCtrlBondInterest = kTradeCtrlOrderBondInterest,
+  kCtrlStrategy = kTradeCtrlStrategy,
 };
 
 // The server's text ids the form acts on.
@@ -158,7 +159,7 @@ class TradeAction : public CompView,
   static std::optional<QString> orderValueText(const QString& price, const QString& amount);
   // The slider's amount: V × A cut to hundreds, A itself at the maximum.
   static int64_t sliderAmount(double value, double maximum, int64_t available);
-  // The available amount of a 36614/36620 text: the text before its first line feed at 1 or later
+  // The available amount of a buy-able or sell-able text: the text before its first line feed at 1 or later
   // (leading blanks dropped); none without such a feed.
   static std::optional<QString> availableIn(const QString& text);
 
@@ -274,7 +275,7 @@ class TradeAction : public CompView,
   void releaseSearchTimer();
   // The book panel follows the code (an empty one empties it).
   void showBookOf(const QString& code);
-  // A book control (36618 right, 36619 left) into its table, unless the panel's own book is in.
+  // A book control (the asks right, the bids left) into its table, unless the panel's own book is in.
   void showBookControl(int id, const QString& text);
   // The amount, price and limit fields emptied.
   void emptyFields();

@@ -31,7 +31,7 @@ constexpr const char* kMarketOrderTemplate =
     "[%d]\r\nid=%d\r\n\r\nreqctrl=%d\r\nctrlcount=4\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
     "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\nctrlid_3=%d\r\nctrlvalue_3=%@\r\n%@";
 constexpr const char* kBuyConfirmTemplate =
-    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=1\r\nctrlid_0=36641\r\nctrlvalue_0=1\r\n";
+    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=1\r\n";
 constexpr const char* kActionOrderConfirmTemplate = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
 constexpr const char* kRiskAckTemplate = "[%d]\r\nid=%d\r\n";
 constexpr const char* kNormalNames = "NormalNames";
@@ -169,8 +169,10 @@ std::optional<QString> TradeAction::orderText(const QString& code, const QString
 }
 
 std::optional<QString> TradeAction::confirmText(int protocolId, int reqctrl) {
-  const char* templ = getPageId() == kPageTradeBuy ? kBuyConfirmTemplate : kActionOrderConfirmTemplate;
-  return VZFillTradeTemplate(templ, {int(getInstanceId()), protocolId, reqctrl});
+  if (getPageId() == kPageTradeBuy)
+    return VZFillTradeTemplate(kBuyConfirmTemplate,
+                               {int(getInstanceId()), protocolId, reqctrl, kTradeCtrlOrderConfirmFlag});
+  return VZFillTradeTemplate(kActionOrderConfirmTemplate, {int(getInstanceId()), protocolId, reqctrl});
 }
 
 void TradeAction::enableSubmit() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_trace.h"
@@ -15,31 +16,31 @@ const TradeConfirmKind kTradeConfirmKinds[5] = {
     {.name = "buy",
      .protocolId = 1820,
      .frameId = kPageTradeConfirmBuy,
-     .reqctrl = 2001,
+     .reqctrl = kTradeReqCtrlBuy,
      .okNormal = "btn_buy_normal.png",
      .okPressed = "btn_buy_on.png"},
     {.name = "sell",
      .protocolId = 1821,
      .frameId = kPageTradeConfirmSell,
-     .reqctrl = 2002,
+     .reqctrl = kTradeReqCtrlSell,
      .okNormal = "btn_sale_normal.png",
      .okPressed = "btn_sale_on.png"},
     {.name = "cancel",
      .protocolId = 1822,
      .frameId = kPageTradeConfirmCancel,
-     .reqctrl = 2015,
+     .reqctrl = kTradeReqCtrlCancelConfirm,
      .okNormal = "login_btn.png",
      .okPressed = "login_btn_hover.png"},
     {.name = "b2q",
      .protocolId = 1830,
      .frameId = kPageConfirmBankToSec,
-     .reqctrl = 6013,
+     .reqctrl = kTradeReqCtrlBankToSecuritiesConfirm,
      .okNormal = "btn_buy_normal.png",
      .okPressed = "btn_buy_on.png"},
     {.name = "q2b",
      .protocolId = 1831,
      .frameId = kPageConfirmSecToBank,
-     .reqctrl = 6014,
+     .reqctrl = kTradeReqCtrlSecuritiesToBankConfirm,
      .okNormal = "btn_buy_normal.png",
      .okPressed = "btn_buy_on.png"},
 };

@@ -54,8 +54,10 @@ QColor PlatformColour(unsigned long value) {
 
 QString ParaLines(int instanceId, const QString& head, int startRow, int rows, const QString& tail) {
   return QStringLiteral("[%1]\r\n").arg(instanceId) + head +
-         QStringLiteral("ctrlid_0=36694\r\nctrlvalue_0=%1\r\nctrlid_1=36695\r\nctrlvalue_1=%2\r\n")
+         QStringLiteral("ctrlid_0=%1\r\nctrlvalue_0=%2\r\nctrlid_1=%3\r\nctrlvalue_1=%4\r\n")
+             .arg(kTradeCtrlFirstRow)
              .arg(startRow)
+             .arg(kTradeCtrlRowCount)
              .arg(rows) +
          tail;
 }
@@ -228,10 +230,10 @@ void TradeDataGridComponent::requestDataWithFilter(const QVariant& object) {
   const int requestId = VZTradeGridLabelInt(_propertyProtocalId);
   // A code that carries a line end would add lines of its own: the template refuses it.
   const std::optional<QString> text = VZFillTradeTemplate(
-      "[%d]\r\nid=%d\r\nreqctrl=5100\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n"
-      "ctrlid_1=36694\r\nctrlvalue_1=%d\r\nctrlid_2=36695\r\nctrlvalue_2=%d\r\n",
-      {static_cast<int>(getDataGridInstanceId()), requestId, kTradeFieldCode,
-       code.isNull() ? QStringLiteral("") : code, _startRow, _rows});
+      "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n"
+      "ctrlid_1=%d\r\nctrlvalue_1=%d\r\nctrlid_2=%d\r\nctrlvalue_2=%d\r\n",
+      {static_cast<int>(getDataGridInstanceId()), requestId, kTradeReqCtrlFilterByCode, kTradeFieldCode,
+       code.isNull() ? QStringLiteral("") : code, kTradeCtrlFirstRow, _startRow, kTradeCtrlRowCount, _rows});
   if (text) sendOwnText(*text);
 }
 
@@ -239,8 +241,10 @@ void TradeDataGridComponent::requestDataWithPara(const QVariant& object) {
   const int id = getDataGridInstanceId();
   if (object.typeId() == QMetaType::QString) {
     sendOwnText(QStringLiteral("[%1]\r\n").arg(id) + object.toString() +
-                QStringLiteral("ctrlid_3=36694\r\nctrlvalue_3=%1\r\nctrlid_4=36695\r\nctrlvalue_4=%2\r\n")
+                QStringLiteral("ctrlid_3=%1\r\nctrlvalue_3=%2\r\nctrlid_4=%3\r\nctrlvalue_4=%4\r\n")
+                    .arg(kTradeCtrlFirstRow)
                     .arg(0)
+                    .arg(kTradeCtrlRowCount)
                     .arg(_rows));
     return;
   }
@@ -256,16 +260,15 @@ QString TradeDataGridComponent::refreshText() const {
     case kPageMarginSellToRepay:
     case kPageMarginSellToRepayDebt:
       return QString::asprintf(
-          "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=4\r\nctrlid_0=36647\r\nctrlvalue_0=0\r\nctrlid_1="
-          "36694\r\n"
-          "ctrlvalue_1=%d\r\nctrlid_2=36695\r\nctrlvalue_2=%d\r\nctrlid_3=36720\r\nctrlvalue_3=1\r\n",
-          id, _protocalId, _startRow, _rows);
+          "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=4\r\nctrlid_0=%d\r\nctrlvalue_0=0\r\nctrlid_1=%d\r\n"
+          "ctrlvalue_1=%d\r\nctrlid_2=%d\r\nctrlvalue_2=%d\r\nctrlid_3=%d\r\nctrlvalue_3=1\r\n",
+          id, _protocalId, kTradeReqCtrlRefresh, kTradeCtrlStrategy, kTradeCtrlFirstRow, _startRow,
+          kTradeCtrlRowCount, _rows, kTradeCtrlRefreshFlag);
     case kPageMarginBuyToReturn:
       return QString::asprintf(
-          "[%d]\r\nid=%d\r\nctrlcount=3\r\nctrlid_0=36694\r\nctrlvalue_0=%d\r\nctrlid_1=36695\r\nctrlvalue_1="
-          "%d\r\n"
-          "ctrlid_2=36720\r\nctrlvalue_2=1\r\n",
-          id, _protocalId, _startRow, _rows);
+          "[%d]\r\nid=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\nctrlid_1=%d\r\nctrlvalue_1=%d\r\n"
+          "ctrlid_2=%d\r\nctrlvalue_2=1\r\n",
+          id, _protocalId, kTradeCtrlFirstRow, _startRow, kTradeCtrlRowCount, _rows, kTradeCtrlRefreshFlag);
     default:
       return QString();
   }

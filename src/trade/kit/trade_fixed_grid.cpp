@@ -9,6 +9,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/data_ids.h"
+#include "comm/trade_field_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_containers.h"
 #include "pages/market/data_grid_layout.h"
@@ -22,10 +23,10 @@ constexpr int kMaxCellHeight = 99;
 constexpr int kMaxCellWidth = 239;
 constexpr int kSortMarkFontSize = 15;
 constexpr const char* kFundListTemplate =
-    "[%d]\r\nid=%@\r\nreqctrl=2027\r\nctrlcount=4\r\nctrlid_0=36676\r\nctrlvalue_0=%@\r\nctrlid_1=36685\r\n"
-    "ctrlvalue_1=%@\r\nctrlid_2=36694\r\nctrlvalue_2=%d\r\nctrlid_3=36695\r\nctrlvalue_3=%d\r\n";
+    "[%d]\r\nid=%@\r\nreqctrl=%d\r\nctrlcount=4\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
+    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%d\r\nctrlid_3=%d\r\nctrlvalue_3=%d\r\n";
 constexpr const char* kFundFilterTemplate =
-    "[%d]\r\nid=%d\r\nreqctrl=2027\r\nctrlcount=2\r\nctrlid_0=36676\r\nctrlvalue_0=%@\r\nctrlid_1=36685\r\n"
+    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
     "ctrlvalue_1=%@\r\n";
 
 QString Cell(const CVZString16* text) {
@@ -160,8 +161,10 @@ void TradeFixedDataGrid::requestDataWithPara(const QVariant& object) {
 }
 
 QString TradeFixedDataGrid::fundListText(const QString& requestId) {
-  return VZFillTradeTemplate(kFundListTemplate, {static_cast<int>(getDataGridInstanceId()), requestId,
-                                                 _fundCode, _fundCompany, _startRow, _rows})
+  return VZFillTradeTemplate(kFundListTemplate,
+                             {static_cast<int>(getDataGridInstanceId()), requestId, kTradeReqCtrlFundLookup,
+                              kTradeCtrlFundCode, _fundCode, kTradeCtrlFundCompany, _fundCompany,
+                              kTradeCtrlFirstRow, _startRow, kTradeCtrlRowCount, _rows})
       .value_or(QString());
 }
 
@@ -171,7 +174,8 @@ void TradeFixedDataGrid::requestFundFilter(const QVariant& object, int requestId
   _fundCode = TextOrEmpty(filter.value(QLatin1String(kTradeFixedGridFundCodeKey)));
   _fundCompany = TextOrEmpty(filter.value(QLatin1String(kTradeFixedGridFundCompanyKey)));
   const std::optional<QString> text = VZFillTradeTemplate(
-      kFundFilterTemplate, {static_cast<int>(getDataGridInstanceId()), requestId, _fundCode, _fundCompany});
+      kFundFilterTemplate, {static_cast<int>(getDataGridInstanceId()), requestId, kTradeReqCtrlFundLookup,
+                            kTradeCtrlFundCode, _fundCode, kTradeCtrlFundCompany, _fundCompany});
   if (text) sendOwnText(*text);
 }
 

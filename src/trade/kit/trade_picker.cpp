@@ -16,15 +16,12 @@ constexpr char kTypeCaption[] = "帐户类型(%1)";
 constexpr int kLookupLogin = 1803;
 constexpr int kLookupBankToSecurities = 1826;
 constexpr int kLookupSecuritiesToBank = 1828;
-constexpr int kCtrlBranch = 36609;
-constexpr int kCtrlBankToSecurities = 116;
-constexpr int kCtrlSecuritiesToBank = 118;
 
 // The templates of the lookups, with and without the device-info line at the end.
 constexpr char kLoginLookup[] =
-    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\nreqctrl=4483\r\n%@";
+    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\nreqctrl=%d\r\n%@";
 constexpr char kLoginLookupPlain[] =
-    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\nreqctrl=4483\r\n";
+    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\nreqctrl=%d\r\n";
 constexpr char kBankLookup[] =
     "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\n%@";
 constexpr char kBankLookupPlain[] =
@@ -156,25 +153,26 @@ void TradePickerBase::request(bool wait) {
   const bool line = m_configuration.bDeviceLine;
   if (pageId == kPageTradeLogin) {
     if (line) {
-      VZSendTradeTemplate(
-          kTradeRequestPlain, pageId, instance, wait, kLoginLookup,
-          {instance, kLookupLogin, kTradeReqTypeLookup, kCtrlBranch, row, TradeArg::DeviceLine()});
+      VZSendTradeTemplate(kTradeRequestPlain, pageId, instance, wait, kLoginLookup,
+                          {instance, kLookupLogin, kTradeReqTypeValueChanged, kTradeCtrlBranch, row,
+                           kTradeReqCtrlBranchLookup, TradeArg::DeviceLine()});
     } else {
       VZSendTradeTemplate(kTradeRequestPlain, pageId, instance, wait, kLoginLookupPlain,
-                          {instance, kLookupLogin, kTradeReqTypeLookup, kCtrlBranch, row});
+                          {instance, kLookupLogin, kTradeReqTypeValueChanged, kTradeCtrlBranch, row,
+                           kTradeReqCtrlBranchLookup});
     }
     return;
   }
   if (pageId != kPageBankToSec && pageId != kPageSecToBank) return;
   const bool toSecurities = pageId == kPageBankToSec;
   const int id = toSecurities ? kLookupBankToSecurities : kLookupSecuritiesToBank;
-  const int ctrl = toSecurities ? kCtrlBankToSecurities : kCtrlSecuritiesToBank;
+  const int ctrl = toSecurities ? kTradeCtrlBankInRow : kTradeCtrlBankOutRow;
   if (line) {
     VZSendTradeTemplate(kTradeRequestBusiness, pageId, instance, wait, kBankLookup,
-                        {instance, id, kTradeReqTypeLookup, ctrl, row, TradeArg::DeviceLine()});
+                        {instance, id, kTradeReqTypeValueChanged, ctrl, row, TradeArg::DeviceLine()});
   } else {
     VZSendTradeTemplate(kTradeRequestBusiness, pageId, instance, wait, kBankLookupPlain,
-                        {instance, id, kTradeReqTypeLookup, ctrl, row});
+                        {instance, id, kTradeReqTypeValueChanged, ctrl, row});
   }
 }
 

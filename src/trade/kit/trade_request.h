@@ -10,6 +10,8 @@
 #include <initializer_list>
 #include <optional>
 
+#include "comm/trade_request_ids.h"
+
 class DeviceManager;
 
 // Request types of the trading side.
@@ -17,9 +19,6 @@ inline constexpr int kTradeRequestPlain = 0;
 inline constexpr int kTradeRequestBusiness = 0xa0000;
 inline constexpr int kTradeRequestWeb = 0x130000;
 inline constexpr int kTradeRequestLock = 0x140000;
-// `reqtype` values.
-inline constexpr int kTradeReqTypeLookup = 262144;
-inline constexpr int kTradeReqTypeTable = 196608;
 
 // One value of a template.
 class TradeArg {

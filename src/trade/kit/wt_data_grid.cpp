@@ -5,6 +5,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_containers.h"
 #include "platform/notification_center.h"
@@ -14,13 +15,6 @@
 #include "trade/kit/trade_request.h"
 #include "ui/frame_work.h"
 #include "ui/qs_config_loader.h"
-
-namespace {
-
-constexpr int kFundCodeId = 2606;
-constexpr int kFundNameId = 2607;
-
-}  // namespace
 
 int VZWTGridTypeOfPage(int pageId) {
   switch (pageId) {
@@ -83,16 +77,17 @@ QString WTDataGridComponent::getRequestText() {
     case kWTGridPagedQuery:
     case kWTGridPagedQueryToo:
       text = VZFillTradeTemplate(
-          "[%d]\r\nid=%@\r\nctrlcount=2\r\nctrlid_0=36694\r\nctrlvalue_0=%d\r\nctrlid_1=36695\r\nctrlvalue_1="
-          "%d\r\n",
-          {id, requestId, _startRow, _rows});
+          "[%d]\r\nid=%@\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\nctrlid_1=%d\r\nctrlvalue_1=%"
+          "d\r\n",
+          {id, requestId, kTradeCtrlFirstRow, _startRow, kTradeCtrlRowCount, _rows});
       break;
     case kWTGridMonthHistory:
     case kWTGridMonthHistoryToo:
       text = VZFillTradeTemplate(
-          "[%d]\r\nid=%@\r\nreqctrl=2026\r\nctrlcount=2\r\nctrlid_0=36633\r\nctrlvalue_0=%@\r\nctrlid_1="
-          "36634\r\nctrlvalue_1=%@\r\n",
-          {id, requestId, VZFundMonthStart(), VZFundToday()});
+          "[%d]\r\nid=%@\r\nreqctrl=%d\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
+          "ctrlvalue_1=%@\r\n",
+          {id, requestId, kTradeReqCtrlFundSubmit, kTradeCtrlStartDate, VZFundMonthStart(), kTradeCtrlEndDate,
+           VZFundToday()});
       break;
     default:
       text = TradeFixedDataGrid::getRequestText();
@@ -112,8 +107,8 @@ void WTDataGridComponent::requestDataWithPara(const QVariant& object) {
 
 void WTDataGridComponent::tableTaken(CVZStuffTableStruct* table, bool) {
   takeSortEcho(table);
-  _arrayStockCode = VZTradeGridColumnTexts(table, kFundCodeId);
-  _arrayStockName = VZTradeGridColumnTexts(table, kFundNameId);
+  _arrayStockCode = VZTradeGridColumnTexts(table, kTradeFieldFundCode);
+  _arrayStockName = VZTradeGridColumnTexts(table, kTradeFieldFundName);
   if (m_Grid_Type == kWTGridRedeem) {
     VZPostWithObject(kKFSJJRedeemDataNotification,
                      QVariantMap{{QStringLiteral("fundName"), _arrayStockName},

@@ -23,14 +23,18 @@ namespace {
 
 constexpr const char* kListTemplate = "[%d]\r\nid=%d\r\n";
 constexpr const char* kStopFormat =
-    "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=4\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\nctrlid_1=2141\r\n"
-    "ctrlvalue_1=%@\r\nctrlid_2=2139\r\nctrlvalue_2=%@\r\nctrlid_3=2130\r\nctrlvalue_3=%@\r\n";
+    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=4\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
+    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\nctrlid_3=%d\r\nctrlvalue_3=%@\r\n";
 constexpr const char* kRepurchaseFormat =
-    "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=3\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\nctrlid_1=36672\r\n"
-    "ctrlvalue_1=%@\r\nctrlid_2=36673\r\nctrlvalue_2=%@\r\n";
+    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=3\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
+    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%@\r\n";
 constexpr const char* kCancelFormat =
-    "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=2\r\nctrlid_0=2102\r\nctrlvalue_0=%@\r\nctrlid_1=2135\r\n"
+    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
     "ctrlvalue_1=%@\r\n";
+// The row's trade date and deal number go under the repo's own controls.
+const std::vector<BJHGSent> kRepurchaseSent = {{kTradeFieldCode, kTradeFieldCode},
+                                               {kTradeCtrlRepoTradeDate, kTradeFieldDate},
+                                               {kTradeCtrlRepoDealNumber, kTradeFieldDueState}};
 constexpr int kIndentSpaces = 8;
 constexpr const char* kReservationClass = "BJHGYuYueTiQianGouHui";
 
@@ -38,14 +42,20 @@ QString U(const char* utf8) {
   return QString::fromUtf8(utf8);
 }
 
-std::optional<QString> Fill(const char* format, int instance, int request, const std::vector<QString>& v) {
+// The request of a member: each value under its control id.
+std::optional<QString> Fill(const char* format, int instance, int request, const std::vector<BJHGSent>& sent,
+                            const std::vector<QString>& v) {
+  const int r = kTradeReqCtrlRefresh;
+  if (sent.size() != v.size()) return std::nullopt;
   switch (v.size()) {
     case 2:
-      return VZFillTradeTemplate(format, {instance, request, v[0], v[1]});
+      return VZFillTradeTemplate(format, {instance, request, r, sent[0].ctrlId, v[0], sent[1].ctrlId, v[1]});
     case 3:
-      return VZFillTradeTemplate(format, {instance, request, v[0], v[1], v[2]});
+      return VZFillTradeTemplate(
+          format, {instance, request, r, sent[0].ctrlId, v[0], sent[1].ctrlId, v[1], sent[2].ctrlId, v[2]});
     case 4:
-      return VZFillTradeTemplate(format, {instance, request, v[0], v[1], v[2], v[3]});
+      return VZFillTradeTemplate(format, {instance, request, r, sent[0].ctrlId, v[0], sent[1].ctrlId, v[1],
+                                          sent[2].ctrlId, v[2], sent[3].ctrlId, v[3]});
     default:
       return std::nullopt;
   }
@@ -60,47 +70,53 @@ const std::vector<BJHGMember>& VZBJHGMembers() {
        2007,
        BJHGRowAction::Confirm,
        "停止续做确认",
-       {{"1.产品代码:", 2102}, {"2.产品名称:", 2103}, {"3.委托日期:", 2139}, {"4.购回金额:", 2624}},
+       {{"1.产品代码:", kTradeFieldCode},
+        {"2.产品名称:", kTradeFieldName},
+        {"3.委托日期:", kTradeFieldOrderNumber},
+        {"4.购回金额:", kTradeFieldFundOrderMoney}},
        "您是否确认终止该自动续约?",
        kStopFormat,
-       {2102, 2141, 2139, 2130}},
+       {{kTradeFieldCode, kTradeFieldCode},
+        {kTradeFieldDate, kTradeFieldDate},
+        {kTradeFieldOrderNumber, kTradeFieldOrderNumber},
+        {kTradeFieldDueState, kTradeFieldDueState}}},
       {"BJHGTiQianGouHui",
        2004,
        BJHGRowAction::Confirm,
        "提前购回确认",
-       {{"1.产品代码:", 2102},
-        {"2.产品名称:", 2103},
-        {"3.成交日期:", 2141},
-        {"4.成交金额:", 2131},
-        {"5.到期年收益率:", 2276}},
+       {{"1.产品代码:", kTradeFieldCode},
+        {"2.产品名称:", kTradeFieldName},
+        {"3.成交日期:", kTradeFieldDate},
+        {"4.成交金额:", kTradeFieldDealValue},
+        {"5.到期年收益率:", kTradeFieldSubscribedMoney}},
        "您是否确认提前购回该产品?",
        kRepurchaseFormat,
-       {2102, 2141, 2130}},
+       kRepurchaseSent},
       {"BJHGYuYueCheXiao",
        2006,
        BJHGRowAction::Confirm,
        "预约撤销确认",
-       {{"1.产品代码:", 2102},
-        {"2.产品名称:", 2103},
-        {"3.预约日期:", 2196},
-        {"4.购回金额:", 2131},
-        {"5.到期年收益率:", 2276},
-        {"6.提前终止年收益率: ", kBJHGEarlyYieldId}},
+       {{"1.产品代码:", kTradeFieldCode},
+        {"2.产品名称:", kTradeFieldName},
+        {"3.预约日期:", kTradeFieldDebtContract},
+        {"4.购回金额:", kTradeFieldDealValue},
+        {"5.到期年收益率:", kTradeFieldSubscribedMoney},
+        {"6.提前终止年收益率: ", kTradeFieldExpectedUnits}},
        "您是否确认撤销预约购回该产品?",
        kRepurchaseFormat,
-       {2102, 2141, 2130}},
+       kRepurchaseSent},
       {"BJHGCheDan",
        2038,
        BJHGRowAction::Confirm,
        "撤单确认",
-       {{"1.产品代码:", 2102},
-        {"2.产品名称:", 2103},
-        {"3.委托日期:", 2139},
-        {"4.委托数量:", 2126},
-        {"5.委托价格:", 2127}},
+       {{"1.产品代码:", kTradeFieldCode},
+        {"2.产品名称:", kTradeFieldName},
+        {"3.委托日期:", kTradeFieldOrderNumber},
+        {"4.委托数量:", kTradeFieldOrderAmount},
+        {"5.委托价格:", kTradeFieldOrderPrice}},
        "您是否确认撤单?",
        kCancelFormat,
-       {2102, 2135}},
+       {{kTradeFieldCode, kTradeFieldCode}, {kTradeFieldContract, kTradeFieldContract}}},
       {"BJHGDangRiWeiTuo", 2008, BJHGRowAction::None, nullptr, {}, nullptr, nullptr, {}},
       {"BJHGDangRiChengJiao", 2041, BJHGRowAction::None, nullptr, {}, nullptr, nullptr, {}},
       {"BJHGChaXunZhiYaWu", 2039, BJHGRowAction::None, nullptr, {}, nullptr, nullptr, {}},
@@ -109,15 +125,15 @@ const std::vector<BJHGMember>& VZBJHGMembers() {
        2005,
        BJHGRowAction::Confirm,
        "预约提前购回确认",
-       {{"1.产品代码:", 2102},
-        {"2.产品名称:", 2103},
-        {"3.预约日期:", 2196},
-        {"4.购回金额:", 2131},
-        {"5.到期年收益率:", 2276},
-        {"6.提前终止年收益率:", kBJHGEarlyYieldId}},
+       {{"1.产品代码:", kTradeFieldCode},
+        {"2.产品名称:", kTradeFieldName},
+        {"3.预约日期:", kTradeFieldDebtContract},
+        {"4.购回金额:", kTradeFieldDealValue},
+        {"5.到期年收益率:", kTradeFieldSubscribedMoney},
+        {"6.提前终止年收益率:", kTradeFieldExpectedUnits}},
        nullptr,
        kRepurchaseFormat,
-       {2102, 2141, 2130}},
+       kRepurchaseSent},
   };
   return members;
 }
@@ -175,7 +191,8 @@ void BJHGBusiness::showConfirm(const QString& message) {
 std::optional<QString> BJHGBusiness::businessText() {
   if (!m_member.format || m_rowDict.isEmpty()) return std::nullopt;
   std::vector<QString> values;
-  for (int id : m_member.valueIds) {
+  for (const BJHGSent& sent : m_member.sent) {
+    const int id = sent.dataId;
     const QString key = QString::number(id);
     if (!m_rowDict.contains(key)) {
       Fun_Vz_Trace_ToFile("quote-repo request %d: the held row has no column %d, not sent",
@@ -184,7 +201,7 @@ std::optional<QString> BJHGBusiness::businessText() {
     }
     values.push_back(m_rowDict.value(key).toString());
   }
-  return Fill(m_member.format, int(getInstanceId()), m_member.requestId, values);
+  return Fill(m_member.format, int(getInstanceId()), m_member.requestId, m_member.sent, values);
 }
 
 void BJHGBusiness::sendBusiness() {

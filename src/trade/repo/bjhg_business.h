@@ -33,6 +33,12 @@ struct BJHGLine {
   int dataId;
 };
 
+// One value of the business request: the held row's column, sent under a control id.
+struct BJHGSent {
+  int ctrlId;
+  int dataId;
+};
+
 struct BJHGMember {
   const char* className;
   int requestId;
@@ -42,10 +48,8 @@ struct BJHGMember {
   // Empty: the message ends after the last line.
   const char* question = nullptr;
   const char* format = nullptr;
-  std::vector<int> valueIds;
+  std::vector<BJHGSent> sent;
 };
-
-inline constexpr int kBJHGEarlyYieldId = 2277;
 
 // The members in table order; the reservation last.
 const std::vector<BJHGMember>& VZBJHGMembers();

@@ -1,17 +1,19 @@
 #include "trade/repo/bjhg_history.h"
 
+#include "comm/trade_field_ids.h"
 #include "trade/kit/trade_request.h"
 
 namespace {
 
 constexpr const char* kHistoryTemplate =
-    "[%d]\r\nid=%d\r\nctrlcount=2\r\nctrlid_0=3619\r\nctrlvalue_0=%@\r\nctrlid_1=3620\r\nctrlvalue_1=%@\r\n";
+    "[%d]\r\nid=%d\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\nctrlvalue_1=%@\r\n";
 const QRectF kSearchFrame(10, 62, 300, 37);
 
 }  // namespace
 
 QString VZBJHGHistoryText(int requestId, const DateRangeQueryInput& in) {
-  return VZFillTradeTemplate(kHistoryTemplate, {in.gridInstanceId, requestId, in.start, in.end})
+  return VZFillTradeTemplate(kHistoryTemplate, {in.gridInstanceId, requestId, kTradeCtrlRepoStartDate,
+                                                in.start, kTradeCtrlRepoEndDate, in.end})
       .value_or(QString());
 }
 

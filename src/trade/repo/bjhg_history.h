@@ -1,7 +1,6 @@
 // The quote-repo history queries, history orders (2040) and history trades (2042): members of the
 // date-range query pages that write the grid's own request, yesterday to today on every appearance,
-// "[grid]\r\nid=<request>\r\nctrlcount=2\r\nctrlid_0=3619\r\nctrlvalue_0=<start>\r\nctrlid_1=3620\r\n
-// ctrlvalue_1=<end>\r\n" with the dates as eight digits.
+// the start and end under kTradeCtrlRepoStartDate and kTradeCtrlRepoEndDate as eight digits.
 #pragma once
 
 #include "trade/kit/date_range_query.h"

@@ -24,12 +24,10 @@ namespace {
 
 constexpr const char* kOpenTemplate = "[%d]\r\nid=%d\r\n";
 constexpr const char* kLookupTemplate =
-    "[%d]\r\nid=%d\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
+    "[%d]\r\nid=%d\r\nreqtype=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
 constexpr const char* kBuyTemplate =
-    "[%d]\r\nid=%d\r\nreqctrl=5113\r\nctrlcount=4\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=36666\r\n"
-    "ctrlvalue_1=%@\r\nctrlid_2=36670\r\nctrlvalue_2=%d\r\nctrlid_3=%d\r\nctrlvalue_3=%@\r\n";
-constexpr int kCtrlCode = kTradeFieldCode, kCtrlName = kTradeFieldName, kCtrlMoney = 36667,
-              kCtrlMinimum = 36668, kCtrlQuota = 36669, kCtrlAutoRenewal = 36670;
+    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=4\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
+    "ctrlvalue_1=%@\r\nctrlid_2=%d\r\nctrlvalue_2=%d\r\nctrlid_3=%d\r\nctrlvalue_3=%@\r\n";
 constexpr int kCodeTag = 1;
 constexpr const char* kIndent = "        ";
 
@@ -207,7 +205,8 @@ void BJWTAction::textFieldValueChange(VZTextField* sender) {
       requestText.reset();
       sender->resignFirstResponder();
       VZNotificationCenter::Default().Post(QString::fromLatin1(kBJHGTableReload));
-      sendNow(VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), kBJWTLookupId, kCtrlCode, code}));
+      sendNow(VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), kBJWTLookupId,
+                                                    kTradeReqTypeValueChanged, kTradeFieldCode, code}));
     } else if (code.isEmpty()) {
       SetText(m_productNameLabel, QString());
     }
@@ -220,7 +219,8 @@ void BJWTAction::requestHQ(const QVariant& value) {
   const QString code = value.toString();
   if (code.isEmpty() || !checkProductCodeFormate(code)) return;
   clearAll();
-  sendNow(VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), kBJWTLookupId, kCtrlCode, code}));
+  sendNow(VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), kBJWTLookupId,
+                                                kTradeReqTypeValueChanged, kTradeFieldCode, code}));
 }
 
 void BJWTAction::onClickBuyBtn() {
@@ -230,8 +230,10 @@ void BJWTAction::onClickBuyBtn() {
   const QString endDate = endTimeBtn ? endTimeBtn->normalTitle() : QString();
   if (!checkProductCodeValid(code)) return;
   if (!checkBuyAmountValid(amount)) return;
-  sendNow(VZFillTradeTemplate(kBuyTemplate, {int(getInstanceId()), kBJWTLookupId, kCtrlCode, code, amount,
-                                             m_bAutoSelected ? 1 : 0, kTradeFieldDueDate, endDate}));
+  sendNow(VZFillTradeTemplate(
+      kBuyTemplate,
+      {int(getInstanceId()), kBJWTLookupId, kTradeReqCtrlRefresh, kTradeFieldCode, code, kTradeCtrlRepoAmount,
+       amount, kTradeCtrlRepoAutoRenewal, m_bAutoSelected ? 1 : 0, kTradeFieldDueDate, endDate}));
 }
 
 bool BJWTAction::checkProductCodeFormate(const QString& code) {
@@ -362,23 +364,23 @@ void BJWTAction::applyControls(CVZStuffCtrlStruct* ctrl) {
     const QString value = CopyVZStringToNsString(c.text).trimmed();
     if (value.isEmpty()) return;
     switch (c.id) {
-      case kCtrlCode:
+      case kTradeFieldCode:
         isNeedRequestAfterTextValueChanged = false;
         if (productCodeTF) productCodeTF->setText(value);
         break;
-      case kCtrlName:
+      case kTradeFieldName:
         SetText(m_productNameLabel, value);
         break;
-      case kCtrlMoney:
+      case kTradeCtrlRepoUsableCash:
         SetText(m_availJinELabel, value);
         break;
-      case kCtrlMinimum:
+      case kTradeCtrlRepoMinimum:
         SetText(m_minBuyAmountLabel, value);
         break;
-      case kCtrlQuota:
+      case kTradeCtrlRepoQuota:
         SetText(m_availEDuLabel, value);
         break;
-      case kCtrlAutoRenewal:
+      case kTradeCtrlRepoAutoRenewal:
         if (value == QLatin1String("1")) {
           offerAutoRenewal();
         } else if (value == QLatin1String("0")) {

@@ -1,9 +1,9 @@
 // BJWTAction: the quote-repo buy form beside the product list. A six-digit code typed (while armed) or a
-// product handed over by the list (requestHQ) is looked up (2001, reqtype 262144); the answer's controls
-// fill the name, the minimum, the available money and quota and offer the auto-renewal with an end date
-// (a year less a day from today, "yyyyMMdd", changeable in the date overlay). 买入 sends the order (2001,
-// reqctrl 5113: code, amount, renewal flag, end date), the server's text 3048 comes back as the
-// "报价委托确认" alert and its 确定 commits (2003). At most one request text waits at a time; the
+// product handed over by the list (requestHQ) is looked up (2001, a value-changed reqtype); the answer's
+// controls fill the name, the minimum, the available money and quota and offer the auto-renewal with an end
+// date (a year less a day from today, "yyyyMMdd", changeable in the date overlay). 买入 sends the order
+// (2001, reqctrl kTradeReqCtrlRefresh: code, amount, renewal flag, end date), the server's text 3048 comes
+// back as the "报价委托确认" alert and its 确定 commits (2003). At most one request text waits at a time; the
 // opening request (2000) is sent when no other is pending.
 #pragma once
 
@@ -30,7 +30,6 @@ class CVZStuffTextStruct;
 inline constexpr int kBJWTOpenId = 2000;
 inline constexpr int kBJWTLookupId = 2001;
 inline constexpr int kBJWTCommitId = 2003;
-inline constexpr int kBJWTReqctrl = 5113;
 inline constexpr int kBJWTConfirmTextId = 3048;
 inline constexpr int kBJWTCodeLength = 6;
 inline constexpr int kBJWTEditLimit = 12;

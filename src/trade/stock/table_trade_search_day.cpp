@@ -5,6 +5,7 @@
 
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
 #include "config/page_ids.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
@@ -22,12 +23,12 @@
 const TradeSearchDayKind kTradeSearchDayKinds[2] = {
     {.name = "historydeal",
      .protocolId = 1824,
-     .reqctrl = 2011,
+     .reqctrl = kTradeReqCtrlStockHistoryDeals,
      .frameId = kPageTradeHistoryTrades,
      .searchFrameId = 1812},
     {.name = "historyweituo",
      .protocolId = 1825,
-     .reqctrl = 2025,
+     .reqctrl = kTradeReqCtrlStockHistoryOrders,
      .frameId = kPageTradeHistoryOrders,
      .searchFrameId = 1813},
 };
@@ -356,6 +357,6 @@ void TableTradeSearchDay::didSubmitSearch(QObject* sender) {
   list->clearStartRow();
   list->setRecRow(0);
   VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), list->getInstanceId(), false, kQueryTemplate,
-                      {int(list->getInstanceId()), getProtocalId(), getReqctrlId(), kTradeSearchCtrlBegin,
-                       begin, kTradeSearchCtrlEnd, end, TradeArg::DeviceLine()});
+                      {int(list->getInstanceId()), getProtocalId(), getReqctrlId(), kTradeCtrlStartDate,
+                       begin, kTradeCtrlEndDate, end, TradeArg::DeviceLine()});
 }

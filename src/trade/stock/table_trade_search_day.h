@@ -20,8 +20,6 @@ inline constexpr const char* kTradeSearchDayKey = "tabletradesearchday=";
 inline constexpr const char* kTradeSearchDateNib = "datePicker";
 inline constexpr const char* kTradeSearchBadDate = "查询日期不合法";
 inline constexpr int kTradeSearchRangeString = 247;
-inline constexpr int kTradeSearchCtrlBegin = 36633;
-inline constexpr int kTradeSearchCtrlEnd = 36634;
 inline constexpr int kTradeSearchMaxSpan = 30;
 
 // One kind of history query.

@@ -127,19 +127,19 @@ void WtChiCang::onFinishInflate() {
 
 QLabel* WtChiCang::labelOf(int dataId) const {
   switch (dataId) {
-    case 36622:
+    case kTradeFieldAccountBalance:
       return _zijinyueLabel;
-    case 36623:
+    case kTradeFieldAccountWithdrawable:
       return m_pCanGetValue;
-    case 36624:
+    case kTradeFieldAccountFrozen:
       return _dongjiejineLabel;
-    case 36625:
+    case kTradeFieldAccountAvailable:
       return m_pCanUseValue;
-    case 36626:
+    case kTradeFieldAccountMarketValue:
       return m_pTotalMarketValue;
-    case 36628:
+    case kTradeFieldAccountTotal:
       return m_pTotalValue;
-    case 36629:
+    case kTradeFieldAccountProfit:
       return m_pTotalGainAndLoss;
     default:
       return nullptr;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "comm/trade_field_ids.h"
 #include "pages/account/check_box.h"
 #include "platform/notification_center.h"
 #include "platform/ui/alert_view.h"
@@ -22,8 +23,8 @@ class CVZStuffTextStruct;
 
 inline constexpr int kWtChiCangFundId = 1807;
 inline constexpr int kWtChiCangInfoId = 20305;
-inline constexpr int kWtChiCangFirstColumn = 36622;
-inline constexpr int kWtChiCangLastColumn = 36629;
+inline constexpr int kWtChiCangFirstColumn = kTradeFieldAccountBalance;
+inline constexpr int kWtChiCangLastColumn = kTradeFieldAccountProfit;
 inline constexpr int kWtChiCangHideTurnString = 10059;
 inline constexpr int kWtChiCangInfoSwitchString = 10040;
 inline constexpr const char* kWtChiCangInfoTitle = "安全信息";

@@ -1,6 +1,7 @@
 #include "trade/stock/xgph_grid.h"
 
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
 #include "trade/kit/trade_data_grid.h"
 #include "trade/kit/trade_request.h"
 
@@ -11,10 +12,11 @@ XGPHGrid::XGPHGrid(VZNibDecoding decoding, QWidget* parent) : TradeBusinessBase(
 QString XGPHGrid::requestText() {
   if (!_tradeDataGridCompoment) return QString();
   return VZFillTradeTemplate(
-             "[%d]\r\nid=%d\r\nctrlcount=2\r\nctrlid_0=36694\r\nctrlvalue_0=%d\r\nctrlid_1="
-             "36695\r\nctrlvalue_1=%d\r\n",
+             "[%d]\r\nid=%d\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%d\r\nctrlid_1=%d\r\nctrlvalue_1=%"
+             "d\r\n",
              {static_cast<int>(_tradeDataGridCompoment->getDataGridInstanceId()), requestId(),
-              _tradeDataGridCompoment->startrow(), _tradeDataGridCompoment->rowcount()})
+              kTradeCtrlFirstRow, _tradeDataGridCompoment->startrow(), kTradeCtrlRowCount,
+              _tradeDataGridCompoment->rowcount()})
       .value_or(QString());
 }
 
