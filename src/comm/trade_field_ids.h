@@ -107,21 +107,20 @@ inline constexpr int kTradeCtrlBankOutFundPassword = 100;
 inline constexpr int kTradeCtrlBankOutAmount = 101;  // also hides the multi-bank securities-to-bank amount
 inline constexpr int kTradeCtrlBankOutTransferable = 102;
 // The multi-bank forms and lists: the chosen bank or fund account row goes with every request.
-// The banks or fund accounts, a line each (the share transfer's: the code).
+// The banks or fund accounts, a line each.
 inline constexpr int kTradeCtrlAccountList = 36714;
 inline constexpr int kTradeCtrlAccountRow = 36717;
 inline constexpr int kTradeCtrlBankPasswordFlag = 36715;  // bit 27: no bank password asked
-// Bit 27: no fund password asked (the share transfer's: the price).
-inline constexpr int kTradeCtrlFundPasswordFlag = 36716;
+inline constexpr int kTradeCtrlFundPasswordFlag = 36716;  // bit 27: no fund password asked
 inline constexpr int kTradeCtrlBankPassword = 36718;
-inline constexpr int kTradeCtrlFundPassword = 36719;  // (the share transfer's: the amount)
-inline constexpr int kTradeCtrlInAccount = 36721;     // a move's account in (the share transfer's: the seat)
+inline constexpr int kTradeCtrlFundPassword = 36719;
+inline constexpr int kTradeCtrlInAccount = 36721;              // a move's account in
 inline constexpr int kTradeCtrlMutiBankAmount = 36725;         // bank to securities; the other way sends 2624
 inline constexpr int kTradeCtrlQueryBankPasswordFlag = 36726;  // the balance query's passwords, bit 27
 inline constexpr int kTradeCtrlQueryFundPasswordFlag = 36727;
 inline constexpr int kTradeCtrlBankBalance = 36728;      // the bank balance, a label line then the amount
 inline constexpr int kTradeCtrlBankBalanceText = 36665;  // the bank balance as a bare amount
-inline constexpr int kTradeCtrlHistoryStartDate = 3619;  // the histories' dates (empty: today)
+inline constexpr int kTradeCtrlHistoryStartDate = 3619;  // the bank and repo histories' dates (empty: today)
 inline constexpr int kTradeCtrlHistoryEndDate = 3620;
 inline constexpr int kTradeCtrlHistoryPaging = 36732;  // 1 in a history's page turns
 // The multi-bank lists' columns. They give shared ids their own meanings: 2105 a record's bank, 2109 its
@@ -137,9 +136,13 @@ inline constexpr int kTradeFieldInAccount = 3617;
 inline constexpr int kTradeFieldInnerAmount = 3758;
 inline constexpr int kTradeFieldInnerCurrency = 3618;
 
-// The share transfer's controls: its order form sends the code, price and amount, the agreement number
-// and the seat as kTradeCtrlAccountList, kTradeCtrlFundPasswordFlag, kTradeCtrlFundPassword,
-// kTradeCtrlRefreshFlag and kTradeCtrlInAccount; its positions' 2124 is the price.
+// The share transfer's controls (ids the multi-bank forms use for other things); its positions' 2124 is
+// the price.
+inline constexpr int kTradeCtrlShareCode = 36714;
+inline constexpr int kTradeCtrlSharePrice = 36716;
+inline constexpr int kTradeCtrlShareAmount = 36719;
+inline constexpr int kTradeCtrlShareAgreement = 36720;  // an agreed order's agreement number
+inline constexpr int kTradeCtrlShareSeat = 36721;       // and the counterparty's seat
 
 // The margin account's controls and fields. The margin lists and forms read 2124 as the latest price,
 // 2125 as shares (a lending debt's: shares owed), 2117 as market value, 2142 as a deal's time and 3616 as
@@ -150,7 +153,7 @@ inline constexpr int kTradeFieldLendingReturned = 3850;  // a lending debt's sha
 inline constexpr int kTradeFieldLendingDebt = 3643;      // a lending debt's money
 inline constexpr int kTradeFieldLendingInterest = 3642;
 inline constexpr int kTradeFieldFinancingInterest = 2642;
-inline constexpr int kTradeFieldDebtDueDate = 2195;
+inline constexpr int kTradeFieldMaturityDate = 2195;    // a debt's or a repo's
 inline constexpr int kTradeCtrlMarginInfo = 2108;       // a collateral lookup's information text
 inline constexpr int kTradeCtrlMoveShares = 2111;       // the shares a collateral move or return sends
 inline constexpr int kTradeCtrlSeat = 36640;            // a collateral move's seat
@@ -213,17 +216,14 @@ inline constexpr int kTradeFieldRepoTerm = 2143;  // a product's term in days
 inline constexpr int kTradeFieldRepoMinimum = 2144;
 inline constexpr int kTradeFieldRepoQuota = 2145;
 inline constexpr int kTradeFieldRepoAutoRenewal = 2146;  // 是 or 否
-inline constexpr int kTradeFieldRepoDueDate = 2195;
-inline constexpr int kTradeCtrlRepoAmount = 36666;  // a buy's money
+inline constexpr int kTradeCtrlRepoAmount = 36666;       // a buy's money
 inline constexpr int kTradeCtrlRepoUsableCash = 36667;
 inline constexpr int kTradeCtrlRepoMinimum = 36668;
 inline constexpr int kTradeCtrlRepoQuota = 36669;
 inline constexpr int kTradeCtrlRepoAutoRenewal = 36670;  // 1: the product renews when due
-inline constexpr int kTradeCtrlRepoTradeDate =
-    36672;  // a row business's trade date (the row's kTradeFieldDate)
-inline constexpr int kTradeCtrlRepoDealNumber = 36673;  // and its deal number (the row's kTradeFieldDueState)
-inline constexpr int kTradeCtrlRepoStartDate = 3619;    // the history queries' range
-inline constexpr int kTradeCtrlRepoEndDate = 3620;
+// A row business's trade date (the row's kTradeFieldDate) and deal number (its kTradeFieldDueState).
+inline constexpr int kTradeCtrlRepoTradeDate = 36672;
+inline constexpr int kTradeCtrlRepoDealNumber = 36673;
 // The repo lists and forms read some shared ids their own way: kTradeFieldSubscribedMoney (2276) is a
 // yield to maturity, kTradeFieldExpectedUnits (2277) the early-termination yield, kTradeFieldDueState
 // (2130) a deal number, kTradeFieldDebtContract (2196) a reservation date, kTradeFieldFundOrderMoney (2624)

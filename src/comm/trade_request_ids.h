@@ -42,10 +42,12 @@ inline constexpr int kTradeReqCtrlBankBalance = 6015;  // a bank's balance query
 inline constexpr int kTradeReqCtrlConfirm = -1;        // a multi-bank move's confirm
 // The multi-bank lists turn their pages with kTradeReqCtrlFilterByCode.
 
-// reqctrl: the share transfer. Its lookups go as kTradeReqCtrlFundSubmit (2026), its orders as
-// kTradeReqCtrlFundLookup (2027) and their confirms as kTradeReqCtrlFundFormOpen (2028).
+// reqctrl: the share transfer, on the values the fund forms use for their own steps.
+inline constexpr int kTradeReqCtrlShareLookup = 2026;  // a code's or a price's lookup
+inline constexpr int kTradeReqCtrlShareOrder = 2027;
+inline constexpr int kTradeReqCtrlShareConfirm = 2028;
 inline constexpr int kTradeReqCtrlShareTransferCancel = 4630;  // an open order's cancel, confirmed
 
-// The stock orders' controls.
+// reqctrl: the stock orders.
 inline constexpr int kTradeReqCtrlStockHistoryDeals = 2011;  // the date-range query of past deals
 inline constexpr int kTradeReqCtrlStockHistoryOrders = 2025;

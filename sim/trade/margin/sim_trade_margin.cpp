@@ -45,14 +45,14 @@ const TradeMarginColumn kDebtColumns[] = {{kTradeFieldName, u"证券名称"},
                                           {kTradeFieldLendingDebt, u"负债金额"},
                                           {kTradeFieldLendingInterest, u"利息"},
                                           {kTradeFieldOpenDate, u"开仓日期"},
-                                          {kTradeFieldDebtDueDate, u"到期日期"},
+                                          {kTradeFieldMaturityDate, u"到期日期"},
                                           {kTradeFieldDebtContract, u"合约编号"},
                                           {kTradeFieldCode, u"证券代码"}};
 const TradeMarginColumn kFinancingColumns[] = {
     {kTradeFieldName, u"证券名称"},          {kTradeFieldDebt, u"融资金额"},
     {kTradeFieldDebtRepaid, u"已还金额"},    {kTradeFieldDebtOwed, u"未还金额"},
     {kTradeFieldFinancingInterest, u"利息"}, {kTradeFieldOpenDate, u"开仓日期"},
-    {kTradeFieldDebtDueDate, u"到期日期"},   {kTradeFieldDebtContract, u"合约编号"},
+    {kTradeFieldMaturityDate, u"到期日期"},  {kTradeFieldDebtContract, u"合约编号"},
     {kTradeFieldCode, u"证券代码"}};
 const TradeMarginColumn kOrderColumns[] = {
     {kTradeFieldName, u"证券名称"},        {kTradeFieldOrderTime, u"委托时间"},
@@ -113,7 +113,7 @@ TradeMarginRow DebtRow(const SimCreditPosition& p, size_t i, bool financing) {
             {kTradeFieldDebtOwed, SimFenText(SimCreditPrincipalOwed(p))},
             {kTradeFieldFinancingInterest, SimFenText(SimCreditInterestOwed(p))},
             {kTradeFieldOpenDate, "20261201"},
-            {kTradeFieldDebtDueDate, "20270601"},
+            {kTradeFieldMaturityDate, "20270601"},
             {kTradeFieldDebtContract, "RZ" + std::to_string(1000 + i)},
             {kTradeFieldCode, p.code}};
   const int64_t debt = p.OwedShares() * p.nPriceFen;
@@ -123,7 +123,7 @@ TradeMarginRow DebtRow(const SimCreditPosition& p, size_t i, bool financing) {
           {kTradeFieldLendingDebt, SimFenText(debt)},
           {kTradeFieldLendingInterest, SimFenText(debt * 50 / 10000)},
           {kTradeFieldOpenDate, "20261201"},
-          {kTradeFieldDebtDueDate, "20270601"},
+          {kTradeFieldMaturityDate, "20270601"},
           {kTradeFieldDebtContract, "RQ" + std::to_string(2000 + i)},
           {kTradeFieldCode, p.code}};
 }

@@ -195,7 +195,7 @@ const std::vector<TradeRepoColumn> kHoldingColumns = {{kTradeFieldCode, u"产品
                                                       {kTradeFieldDealValue, u"成交金额"},
                                                       {kTradeFieldSubscribedMoney, u"到期年收益率"},
                                                       {kTradeFieldExpectedUnits, u"提前终止年收益率"},
-                                                      {kTradeFieldRepoDueDate, u"到期日期"},
+                                                      {kTradeFieldMaturityDate, u"到期日期"},
                                                       {kTradeFieldFundOrderMoney, u"购回金额"},
                                                       {kTradeFieldOrderNumber, u"委托日期"},
                                                       {kTradeFieldRepoAutoRenewal, u"自动续约"},
@@ -236,7 +236,7 @@ TradeRepoRow HoldingRow(const TradeRepoHolding& h) {
                       {kTradeFieldDealValue, SimFenText(h.nFen)},
                       {kTradeFieldSubscribedMoney, YieldText(yield)},
                       {kTradeFieldExpectedUnits, YieldText(p ? p->earlyYield : 0)},
-                      {kTradeFieldRepoDueDate, std::to_string(ShiftDate(h.nTradeDate, days))},
+                      {kTradeFieldMaturityDate, std::to_string(ShiftDate(h.nTradeDate, days))},
                       {kTradeFieldFundOrderMoney, SimFenText(h.nFen + Interest(h.nFen, yield, days))},
                       {kTradeFieldOrderNumber, std::to_string(h.nOrderDate)},
                       {kTradeFieldRepoAutoRenewal, h.bAuto ? "是" : "否"},
@@ -405,8 +405,8 @@ std::vector<SimTradeReply> TradeRepoCancel(SimTradeAsk& ask) {
 }
 
 bool TradeRepoInRange(int date, const SimTradeAsk& ask) {
-  const long start = std::strtol(ask.ControlValue(kTradeCtrlRepoStartDate).c_str(), nullptr, 10);
-  const long end = std::strtol(ask.ControlValue(kTradeCtrlRepoEndDate).c_str(), nullptr, 10);
+  const long start = std::strtol(ask.ControlValue(kTradeCtrlHistoryStartDate).c_str(), nullptr, 10);
+  const long end = std::strtol(ask.ControlValue(kTradeCtrlHistoryEndDate).c_str(), nullptr, 10);
   return date >= start && date <= end;
 }
 
@@ -483,8 +483,8 @@ std::vector<SimTradeReply> List(SimTradeAsk& ask) {
   }
   ask.record = "trade repo-list id=" + std::to_string(id) + " rows=" + std::to_string(rows.size());
   if (id == kSimRepoHistoryOrders || id == kSimRepoHistoryTrades)
-    ask.record += " from=" + ask.ControlValue(kTradeCtrlRepoStartDate) +
-                  " to=" + ask.ControlValue(kTradeCtrlRepoEndDate);
+    ask.record += " from=" + ask.ControlValue(kTradeCtrlHistoryStartDate) +
+                  " to=" + ask.ControlValue(kTradeCtrlHistoryEndDate);
   // An empty list is an empty table: the grid says so itself.
   return {TradeRepoTable(*columns, rows)};
 }

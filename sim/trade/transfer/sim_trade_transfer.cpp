@@ -67,14 +67,14 @@ int64_t TradeTransferLastFen(const SimTradeAsk& ask, const SimSecurity& security
 }
 
 std::vector<SimTradeReply> TradeTransferLookup(SimTradeAsk& ask) {
-  const std::string code = ask.ControlValue(kTradeCtrlAccountList);
+  const std::string code = ask.ControlValue(kTradeCtrlShareCode);
   const SimSecurity* security = TheSimMarket().Find(kMarketShareTransfer, code);
   ask.record = "trade xsb-lookup id=" + std::to_string(ask.nRequestId) + " code=" + code;
   if (!security) return {SimTradeText("证券代码" + code + "不存在", std::nullopt)};
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  const bool priced = HasControl(ask, kTradeCtrlFundPasswordFlag);
+  const bool priced = HasControl(ask, kTradeCtrlSharePrice);
   int64_t priceFen = TradeTransferLastFen(ask, *security);
-  if (priced && !ParseSimFen(ask.ControlValue(kTradeCtrlFundPasswordFlag), priceFen)) priceFen = 0;
+  if (priced && !ParseSimFen(ask.ControlValue(kTradeCtrlSharePrice), priceFen)) priceFen = 0;
   const int64_t buyable = account && priceFen > 0 ? SimTradeFreeCash(*account) / priceFen / 100 * 100 : 0;
   const SimTradePosition* held = account ? FindPosition(*account, code) : nullptr;
   const int64_t sellable = held ? held->nShares - held->nFrozen : 0;
@@ -102,20 +102,20 @@ std::vector<SimTradeReply> TradeTransferLookup(SimTradeAsk& ask) {
 std::vector<SimTradeReply> TradeTransferOrder(SimTradeAsk& ask) {
   PendingOrder order;
   order.kind = ask.nRequestId;
-  order.code = ask.ControlValue(kTradeCtrlAccountList);
-  const std::string amount = ask.ControlValue(kTradeCtrlFundPassword);
+  order.code = ask.ControlValue(kTradeCtrlShareCode);
+  const std::string amount = ask.ControlValue(kTradeCtrlShareAmount);
   ask.record = "trade xsb-order id=" + std::to_string(ask.nRequestId) + " code=" + order.code +
-               " price=" + ask.ControlValue(kTradeCtrlFundPasswordFlag) + " amount=" + amount;
+               " price=" + ask.ControlValue(kTradeCtrlSharePrice) + " amount=" + amount;
   const SimSecurity* security = TheSimMarket().Find(kMarketShareTransfer, order.code);
   if (!security) return {SimTradeText("证券代码" + order.code + "不存在", 3017)};
   char* end = nullptr;
   order.nAmount = std::strtoll(amount.c_str(), &end, 10);
-  if (!ParseSimFen(ask.ControlValue(kTradeCtrlFundPasswordFlag), order.nPriceFen) || order.nPriceFen <= 0 ||
+  if (!ParseSimFen(ask.ControlValue(kTradeCtrlSharePrice), order.nPriceFen) || order.nPriceFen <= 0 ||
       amount.empty() || *end != '\0' || order.nAmount <= 0)
     return {SimTradeText("委托价格或数量不正确", 3017)};
   const bool confirmKind = ask.nRequestId >= kSimXSBLastKind - 1;
-  const std::string number = ask.ControlValue(kTradeCtrlRefreshFlag),
-                    seat = ask.ControlValue(kTradeCtrlInAccount);
+  const std::string number = ask.ControlValue(kTradeCtrlShareAgreement),
+                    seat = ask.ControlValue(kTradeCtrlShareSeat);
   if (confirmKind && (number.empty() || seat.empty()))
     return {SimTradeText("请输入约定编号和对方席位", 3017)};
   const bool buy = IsBuy(ask.nRequestId);
@@ -290,8 +290,8 @@ std::vector<SimTradeReply> Intentions(SimTradeAsk& ask) {
   std::vector<TradeTransferColumn> columns = {
       {kTradeFieldCode, u"证券代码", {}},    {kTradeFieldName, u"证券名称", {}},
       {kTradeFieldOperation, u"类别", {}},   {kTradeFieldOrderPrice, u"价格", {}},
-      {kTradeFieldOrderAmount, u"数量", {}}, {kTradeCtrlRefreshFlag, u"约定号", {}},
-      {kTradeCtrlInAccount, u"席位", {}}};
+      {kTradeFieldOrderAmount, u"数量", {}}, {kTradeCtrlShareAgreement, u"约定号", {}},
+      {kTradeCtrlShareSeat, u"席位", {}}};
   for (const Quote& q : kQuotes) {
     const SimSecurity* security = TheSimMarket().Find(kMarketShareTransfer, q.code);
     if (!security || !PassesFilter(ask, q.code)) continue;
@@ -408,11 +408,11 @@ std::vector<SimTradeReply> Cancels(SimTradeAsk& ask) {
 std::vector<SimTradeReply> AnswerKind(SimTradeAsk& ask) {
   // The share transfer's lookup, order and confirm carry the fund forms' reqctrl values.
   switch (ask.Number("reqctrl", 0)) {
-    case kTradeReqCtrlFundSubmit:
+    case kTradeReqCtrlShareLookup:
       return TradeTransferLookup(ask);
-    case kTradeReqCtrlFundLookup:
+    case kTradeReqCtrlShareOrder:
       return TradeTransferOrder(ask);
-    case kTradeReqCtrlFundFormOpen:
+    case kTradeReqCtrlShareConfirm:
       return TradeTransferConfirm(ask);
     default:
       ask.record = "trade xsb id=" + std::to_string(ask.nRequestId) + " reqctrl=" + ask.Value("reqctrl");

@@ -43,9 +43,9 @@ const std::vector<std::vector<int>>& RZRQTable::columnIds() const {
       kTradeFieldProfitPercent, kTradeFieldShares,      kTradeFieldUsableShares,
       kTradeFieldCostPrice,     kTradeFieldProfitRatio, kTradeFieldCode};
   static const std::vector<int> kDebts = {
-      kTradeFieldName,        kTradeFieldMarketValue,     kTradeFieldLendingReturned,
-      kTradeFieldLendingDebt, kTradeFieldLendingInterest, kTradeFieldOpenDate,
-      kTradeFieldDebtDueDate, kTradeFieldDebtContract,    kTradeFieldCode};
+      kTradeFieldName,         kTradeFieldMarketValue,     kTradeFieldLendingReturned,
+      kTradeFieldLendingDebt,  kTradeFieldLendingInterest, kTradeFieldOpenDate,
+      kTradeFieldMaturityDate, kTradeFieldDebtContract,    kTradeFieldCode};
   static const std::vector<int> kIn = {kTradeFieldName,        kTradeFieldMarketValue,  kTradeFieldProfit,
                                        kTradeFieldShares,      kTradeFieldUsableShares, kTradeFieldCostPrice,
                                        kTradeFieldProfitRatio, kTradeFieldCode,         kNone};
@@ -59,7 +59,7 @@ const std::vector<std::vector<int>>& RZRQTable::columnIds() const {
                                               kTradeFieldDebtOwed,
                                               kTradeFieldFinancingInterest,
                                               kTradeFieldOpenDate,
-                                              kTradeFieldDebtDueDate,
+                                              kTradeFieldMaturityDate,
                                               kTradeFieldDebtContract,
                                               kTradeFieldCode};
   static const std::vector<int> kOrders = {

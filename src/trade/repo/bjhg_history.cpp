@@ -12,8 +12,8 @@ const QRectF kSearchFrame(10, 62, 300, 37);
 }  // namespace
 
 QString VZBJHGHistoryText(int requestId, const DateRangeQueryInput& in) {
-  return VZFillTradeTemplate(kHistoryTemplate, {in.gridInstanceId, requestId, kTradeCtrlRepoStartDate,
-                                                in.start, kTradeCtrlRepoEndDate, in.end})
+  return VZFillTradeTemplate(kHistoryTemplate, {in.gridInstanceId, requestId, kTradeCtrlHistoryStartDate,
+                                                in.start, kTradeCtrlHistoryEndDate, in.end})
       .value_or(QString());
 }
 

@@ -1,6 +1,6 @@
 // The quote-repo history queries, history orders (2040) and history trades (2042): members of the
 // date-range query pages that write the grid's own request, yesterday to today on every appearance,
-// the start and end under kTradeCtrlRepoStartDate and kTradeCtrlRepoEndDate as eight digits.
+// the start and end under kTradeCtrlHistoryStartDate and kTradeCtrlHistoryEndDate as eight digits.
 #pragma once
 
 #include "trade/kit/date_range_query.h"

@@ -202,29 +202,29 @@ void XSBTradeAction::willDisappear() {
 
 std::optional<QString> XSBTradeAction::lookupText(const QString&) {
   // The field's text goes, whatever code the lookup was called with.
-  return VZFillTradeTemplate(kLookupTemplate, {int(getInstanceId()), getProtocalId(), kTradeReqCtrlFundSubmit,
-                                               kTradeCtrlAccountList, Trimmed(stockCodeField())});
+  return VZFillTradeTemplate(
+      kLookupTemplate, {int(getInstanceId()), getProtocalId(), kTradeReqCtrlShareLookup, kTradeCtrlShareCode,
+                        Trimmed(stockCodeField())});
 }
 
 std::optional<QString> XSBTradeAction::priceChangeText() {
-  return VZFillTradeTemplate(kPriceTemplate, {int(getInstanceId()), getProtocalId(), kTradeReqCtrlFundSubmit,
-                                              kTradeCtrlFundPasswordFlag, Trimmed(priceField()),
-                                              kTradeCtrlAccountList, Trimmed(stockCodeField())});
+  return VZFillTradeTemplate(
+      kPriceTemplate, {int(getInstanceId()), getProtocalId(), kTradeReqCtrlShareLookup, kTradeCtrlSharePrice,
+                       Trimmed(priceField()), kTradeCtrlShareCode, Trimmed(stockCodeField())});
 }
 
 std::optional<QString> XSBTradeAction::orderText(const QString& code, const QString& price,
                                                  const QString& amount) {
   if (!needsSeat()) {
     return VZFillTradeTemplate(
-        kOrderTemplate,
-        {int(getInstanceId()), getProtocalId(), kTradeReqCtrlFundLookup, kTradeCtrlAccountList, code,
-         kTradeCtrlFundPasswordFlag, price, kTradeCtrlFundPassword, amount});
+        kOrderTemplate, {int(getInstanceId()), getProtocalId(), kTradeReqCtrlShareOrder, kTradeCtrlShareCode,
+                         code, kTradeCtrlSharePrice, price, kTradeCtrlShareAmount, amount});
   }
   return VZFillTradeTemplate(
       kSeatOrderTemplate,
-      {int(getInstanceId()), getProtocalId(), kTradeReqCtrlFundLookup, kTradeCtrlAccountList, code,
-       kTradeCtrlFundPasswordFlag, price, kTradeCtrlFundPassword, amount, kTradeCtrlRefreshFlag,
-       Trimmed(_textFieldNumber), kTradeCtrlInAccount, Trimmed(_textFieldSeat)});
+      {int(getInstanceId()), getProtocalId(), kTradeReqCtrlShareOrder, kTradeCtrlShareCode, code,
+       kTradeCtrlSharePrice, price, kTradeCtrlShareAmount, amount, kTradeCtrlShareAgreement,
+       Trimmed(_textFieldNumber), kTradeCtrlShareSeat, Trimmed(_textFieldSeat)});
 }
 
 std::optional<QString> XSBTradeAction::confirmText(int protocolId, int reqctrl) {
