@@ -34,3 +34,8 @@ inline constexpr int kTradeReqCtrlLogout = 2021;
 // reqtype.
 inline constexpr int kTradeReqTypeValueChanged = 0x40000;  // 262144: a control's value changed (a lookup)
 inline constexpr int kTradeReqTypeKeyDown = 0x30000;       // 196608: a list's key press
+
+// The session's controls.
+inline constexpr int kTradeReqCtrlChangePassword = 4554;    // the trading password's change
+inline constexpr int kTradeReqCtrlChangeTxPassword = 4558;  // the communication password's change
+inline constexpr int kTradeReqCtrlForcedTxPassword = 3810;  // the change a login waits for
