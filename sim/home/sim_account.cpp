@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QString>
 
+#include "comm/account_ids.h"
 #include "comm/packet_head.h"
 #include "comm/secret_controls.h"
 #include "kit/byte_order.h"
@@ -164,8 +165,8 @@ bool AnswerSimAccountRequest(const SimConfig& config, const std::string& text, u
     if (id != kSimAccountLogin && id != kSimAccountSmsCode && id != kSimAccountRegister) continue;
     handled = true;
     const std::map<std::string, std::string> controls = Controls(section);
-    auto value = [&](const char* control) {
-      auto found = controls.find(control);
+    auto value = [&](int control) {
+      auto found = controls.find(std::to_string(control));
       return found == controls.end() ? std::string() : found->second;
     };
     auto byName = [&](const std::string& name) -> SimAccount* {
@@ -175,8 +176,8 @@ bool AnswerSimAccountRequest(const SimConfig& config, const std::string& text, u
     };
     std::string verdict;
     if (id == kSimAccountLogin) {
-      const std::string name = value("34338");
-      const std::string password = value("34339");
+      const std::string name = value(kVZCtrlUserName);
+      const std::string password = value(kVZCtrlPassword);
       SimAccount* account = byName(name);
       const bool byCode = account && book.codesSent.count(name) && password == kSimSmsCode;
       if (account && (account->password == password || byCode)) {
@@ -192,7 +193,7 @@ bool AnswerSimAccountRequest(const SimConfig& config, const std::string& text, u
       }
       record += "account login name=" + name + " password=*** result=" + verdict;
     } else if (id == kSimAccountSmsCode) {
-      const std::string mobile = value("34338");
+      const std::string mobile = value(kVZCtrlUserName);
       if (Digits11(mobile) && byName(mobile)) {
         book.codesSent.insert(mobile);
         verdict = "0";
@@ -203,12 +204,12 @@ bool AnswerSimAccountRequest(const SimConfig& config, const std::string& text, u
       }
       record += "account sms-code mobile=" + mobile + " result=" + verdict;
     } else {
-      const std::string name = value("34340");
-      const std::string password = value("34341");
+      const std::string name = value(kVZCtrlRegisterName);
+      const std::string password = value(kVZCtrlRegisterPassword);
       if (byName(name)) {
         verdict = "-2";
         answers.push_back(Xml(instance, pageId, Verdict("-2", "该用户名已被注册")));
-      } else if (name.empty() || password.empty() || password != value("34342")) {
+      } else if (name.empty() || password.empty() || password != value(kVZCtrlRegisterConfirm)) {
         verdict = "-1";
         answers.push_back(Xml(instance, pageId, Verdict("-1", "注册信息不完整")));
       } else {
@@ -216,14 +217,15 @@ bool AnswerSimAccountRequest(const SimConfig& config, const std::string& text, u
         added.name = name;
         added.password = password;
         added.userId = std::to_string(book.nNextUserId++);
-        added.mobile = Digits11(name) ? name : value("34346");
-        added.email = value("34345");
+        added.mobile = Digits11(name) ? name : value(kVZCtrlRegisterTelephone);
+        added.email = value(kVZCtrlRegisterEmail);
         book.accounts.push_back(added);
         verdict = "0";
         answers.push_back(Xml(instance, pageId, Verdict("0", "注册成功")));
       }
-      record += "account register name=" + name + " password=*** confirm=*** mobile=" + value("34346") +
-                " email=" + value("34345") + " result=" + verdict;
+      record += "account register name=" + name +
+                " password=*** confirm=*** mobile=" + value(kVZCtrlRegisterTelephone) +
+                " email=" + value(kVZCtrlRegisterEmail) + " result=" + verdict;
     }
   }
   return handled;

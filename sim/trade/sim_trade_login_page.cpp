@@ -2,6 +2,8 @@
 
 #include "comm/control_types.h"
 #include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "server/sim_texts.h"
 #include "trade/sim_trade_dispatch.h"
 #include "trade/sim_trade_ledger.h"
@@ -12,14 +14,6 @@
 namespace vzsim {
 
 namespace {
-
-constexpr uint16_t kCtrlBranches = 36609;
-constexpr uint16_t kCtrlAccountTypes = 36610;
-constexpr uint16_t kCtrlDefaultAccount = 36611;
-constexpr uint16_t kCtrlCreditFlag = 36642;
-constexpr uint16_t kCtrlFundAccount = 36643;
-constexpr uint16_t kCtrlDynSession = 36644;
-constexpr long kCtrlLogout = 2021;
 
 std::u16string Lines(const std::vector<std::string>& names) {
   std::string joined;
@@ -48,15 +42,15 @@ VZCtrlRecord TradeLoginPageControl(uint16_t id, uint32_t type, const std::u16str
 std::vector<SimTradeReply> PageData(const SimTradeBook& ledger, int branch, int accountType,
                                     const std::string& defaultAccount) {
   const std::vector<VZCtrlRecord> controls = {
-      TradeLoginPageControl(kCtrlBranches,
+      TradeLoginPageControl(kTradeCtrlBranch,
                             kVZCtrlTypeList | (static_cast<uint32_t>(branch) & kVZCtrlTypeRowMask),
                             Lines(ledger.ShownBranches())),
-      TradeLoginPageControl(kCtrlAccountTypes,
+      TradeLoginPageControl(kTradeCtrlAccountTypes,
                             kVZCtrlTypeList | (static_cast<uint32_t>(accountType) & kVZCtrlTypeRowMask),
                             TypeLines(ledger.accountTypes)),
-      TradeLoginPageControl(kCtrlDefaultAccount, kVZCtrlTypeValue,
+      TradeLoginPageControl(kTradeCtrlDefaultAccount, kVZCtrlTypeValue,
                             U16(defaultAccount.empty() ? "null" : defaultAccount)),
-      TradeLoginPageControl(kCtrlCreditFlag, kVZCtrlTypeValue, u"0"),
+      TradeLoginPageControl(kTradeCtrlCreditFlag, kVZCtrlTypeValue, u"0"),
   };
   return {SimTradeControls(controls)};
 }
@@ -88,7 +82,7 @@ std::vector<SimTradeReply> AnswerBranchLookup(SimTradeAsk& ask) {
 }
 
 std::vector<SimTradeReply> AnswerLogout(SimTradeAsk& ask) {
-  if (ask.Number("reqctrl") != kCtrlLogout) return {SimTradeText("不支持的操作", std::nullopt)};
+  if (ask.Number("reqctrl") != kTradeReqCtrlLogout) return {SimTradeText("不支持的操作", std::nullopt)};
   ask.record = "trade logout account=" + ask.session.account;
   ask.session.End();
   return {SimTradeText("您已退出交易", std::nullopt)};
@@ -103,8 +97,8 @@ std::vector<SimTradeReply> AnswerDynamicSession(SimTradeAsk& ask) {
   if (account) account->dynSessionId = id;
   ask.record = "trade dynamic-session account=" + ask.session.account + " id=" + id;
   const std::vector<VZCtrlRecord> controls = {
-      TradeLoginPageControl(kCtrlFundAccount, kVZCtrlTypeDisplay, U16(fund)),
-      TradeLoginPageControl(kCtrlDynSession, kVZCtrlTypeDisplay, U16(id)),
+      TradeLoginPageControl(kTradeCtrlFundAccount, kVZCtrlTypeDisplay, U16(fund)),
+      TradeLoginPageControl(kTradeCtrlDynamicSession, kVZCtrlTypeDisplay, U16(id)),
   };
   return {SimTradeControls(controls)};
 }

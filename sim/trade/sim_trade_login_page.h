@@ -1,9 +1,9 @@
 // The trading login page's businesses: its page data (request 1818: the branch list, the account-type
 // list, the default account of the asked mobile number and the credit flag, as controls), the branch
-// picker's lookup of a chosen branch (1803 with "reqctrl=4483") and the logout (1817 with "reqctrl=2021"),
-// which ends the connection's session; and after a login the dynamic session (1836: the fund account as
-// control 36643 and a new dynamic session id as 36644, kept on the account for its 14-field re-login); the
-// login page's lock information (20307) is the lock service's (sim_trade_lock).
+// picker's lookup of a chosen branch (1803 with the branch-lookup reqctrl) and the logout (1817 with the
+// logout reqctrl), which ends the connection's session; and after a login the dynamic session (1836: the
+// fund account and a new dynamic session id as controls, kept on the account for its 14-field re-login);
+// the login page's lock information (20307) is the lock service's (sim_trade_lock).
 #pragma once
 
 namespace vzsim {

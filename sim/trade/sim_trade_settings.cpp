@@ -1,5 +1,6 @@
 #include "trade/sim_trade_settings.h"
 
+#include "comm/trade_request_ids.h"
 #include "trade/sim_trade_dispatch.h"
 #include "trade/sim_trade_ledger.h"
 #include "trade/sim_trade_session.h"
@@ -8,10 +9,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kCtrlCreditLogin = 2020;
-constexpr long kCtrlChangePassword = 4554;
-constexpr long kCtrlChangeTxPassword = 4558;
-constexpr long kCtrlForcedTxPassword = 3810;
 constexpr int32_t kTextCreditTaken = 3044;
 constexpr int32_t kTextFundGranted = 3049;
 constexpr int32_t kTextCreditNone = 3051;
@@ -26,7 +23,7 @@ std::vector<SimTradeReply> AnswerCreditLogin(SimTradeAsk& ask) {
                                                                      : std::string();
   std::string result;
   std::vector<SimTradeReply> replies;
-  if (ask.Number("reqctrl") != kCtrlCreditLogin) {
+  if (ask.Number("reqctrl") != kTradeReqCtrlCreditLogin) {
     result = "refused";
     replies = {SimTradeText("不支持的操作", std::nullopt)};
   } else if (!account || !account->bCredit || credit != own) {
@@ -93,12 +90,12 @@ std::vector<SimTradeReply> AnswerChange(SimTradeAsk& ask, const ChangeKind& kind
 }
 
 std::vector<SimTradeReply> AnswerChangePassword(SimTradeAsk& ask) {
-  return AnswerChange(ask, {"trade", kCtrlChangePassword, false, "交易密码修改成功"},
+  return AnswerChange(ask, {"trade", kTradeReqCtrlChangePassword, false, "交易密码修改成功"},
                       ask.ledger.Find(ask.session.account));
 }
 
 std::vector<SimTradeReply> AnswerChangeTxPassword(SimTradeAsk& ask) {
-  return AnswerChange(ask, {"tx", kCtrlChangeTxPassword, true, "通讯密码修改成功"},
+  return AnswerChange(ask, {"tx", kTradeReqCtrlChangeTxPassword, true, "通讯密码修改成功"},
                       ask.ledger.Find(ask.session.account));
 }
 
@@ -106,10 +103,10 @@ std::vector<SimTradeReply> AnswerChangeTxPassword(SimTradeAsk& ask) {
 std::vector<SimTradeReply> AnswerForcedTxPassword(SimTradeAsk& ask) {
   SimTradeAccount* account =
       ask.session.forcedAccount.empty() ? nullptr : ask.ledger.Find(ask.session.forcedAccount);
-  std::vector<SimTradeReply> replies = AnswerChange(
-      ask,
-      {"forced-tx", kCtrlForcedTxPassword, true, "通讯密码修改成功，请重新登录", kSimTradeTextLoginAgain},
-      account);
+  std::vector<SimTradeReply> replies = AnswerChange(ask,
+                                                    {"forced-tx", kTradeReqCtrlForcedTxPassword, true,
+                                                     "通讯密码修改成功，请重新登录", kSimTradeTextLoginAgain},
+                                                    account);
   if (account && ask.record.find("result=changed") != std::string::npos) {
     account->bForceTxChange = false;
     ask.session.forcedAccount.clear();

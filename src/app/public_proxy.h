@@ -36,10 +36,8 @@ constexpr int kVZWTCLRequestId = 20501;
 // String-table switches of the two trading requests.
 constexpr int kVZStringDynSIDSwitch = 10040;
 constexpr int kVZStringWTCLSwitch = 10055;
-// Controls of the dynamic-session answer.
-constexpr int kVZCtrlDynSID = 36644;
-constexpr int kVZCtrlFundAccount = 36643;
-// Key-store names of the dynamic session id and the fund account it came with.
+// Key-store names of the dynamic-session answer's controls (kTradeCtrlDynamicSession,
+// kTradeCtrlFundAccount): the dynamic session id and the fund account it came with.
 inline constexpr const char* kVZSecretDynSID = "wtdynsid";
 inline constexpr const char* kVZSecretFundAccount = "wtzjzh";
 

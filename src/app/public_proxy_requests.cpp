@@ -15,6 +15,7 @@
 #include "comm/answer_structs.h"
 #include "comm/comm_manager.h"
 #include "comm/control_types.h"
+#include "comm/trade_field_ids.h"
 #include "config/page_ids.h"
 #include "config/string_table.h"
 #include "kit/bridges.h"
@@ -222,13 +223,13 @@ void QX_Middle_Public_Proxy::processDynSID(CVZStuffBaseStruct* answer) {
   if (!answer || !answer->IsCtrlData()) return;
   VZForEachControl(*static_cast<CVZStuffCtrlStruct*>(answer), [](const VZControl& c) {
     const int id = c.id;
-    if (id != kVZCtrlDynSID && id != kVZCtrlFundAccount) return;
+    if (id != kTradeCtrlDynamicSession && id != kTradeCtrlFundAccount) return;
     CVZString16* text = c.text;
     if (!text || VZCtrlClass(c.type) != 0) return;
     const QString value = Text(text).trimmed();
     if (value.isEmpty()) return;
     // Trading credentials: kept in the key store, never in the plain user defaults.
-    VZGetKeyStore()->WriteSecret(id == kVZCtrlDynSID ? kVZSecretDynSID : kVZSecretFundAccount,
+    VZGetKeyStore()->WriteSecret(id == kTradeCtrlDynamicSession ? kVZSecretDynSID : kVZSecretFundAccount,
                                  value.toUtf8().toStdString());
   });
 }

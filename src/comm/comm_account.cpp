@@ -21,6 +21,7 @@
 #include "comm/comm_manager.h"
 #include "comm/comm_upcalls.h"
 #include "comm/service_upcalls.h"
+#include "comm/trade_request_ids.h"
 #include "config/affair_analyzer.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
@@ -49,7 +50,6 @@ constexpr int kInstAccountInfo = 3;
 constexpr int kReqAccountInfo = 2016;
 constexpr int kInstTradeLogout = 5;
 constexpr int kReqTradeLogout = 1817;
-constexpr int kCtrlTradeLogout = 2021;
 constexpr unsigned char kPersonalMailData[] = {0x04, 0x00, 0x00, 0x02};
 
 // Texts a server's re-send request consists of.
@@ -170,7 +170,7 @@ void CVZCommunicationManager::SomethingForChangeAccount(CVZString16&, CVZString1
     QX_Setting_Vars_Proxy::SetVariableValue(kVarXinYongWtLogin, 0, kVZDefaultSegment);
     std::u16string text =
         Wide("[" + std::to_string(kInstTradeLogout) + "]\r\nid=" + std::to_string(kReqTradeLogout) +
-             "\r\nreqctrl=" + std::to_string(kCtrlTradeLogout) + "\r\n");
+             "\r\nreqctrl=" + std::to_string(kTradeReqCtrlLogout) + "\r\n");
     CVZString16 device;
     if (services->GetDeviceInfo(device)) text += View(device);
     RequestWithImmediate(0, 0, kPageCreditLogin, kInstTradeLogout,

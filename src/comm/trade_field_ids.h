@@ -185,8 +185,8 @@ inline constexpr int kTradeCreditPasswordFund = 1560;
 
 // The stock orders' controls.
 // The order form's answer: what the account may trade, the limits, the book's halves and a bond's texts.
-inline constexpr int kTradeCtrlOrderBuyAble = 36614;  // the quantity the account can buy
-inline constexpr int kTradeCtrlOrderSellAble = 36620;
+inline constexpr int kTradeCtrlOrderBuyAble = 36614;   // the quantity the account can buy
+inline constexpr int kTradeCtrlOrderSellAble = 36620;  // a listed fund's: the units it may redeem
 inline constexpr int kTradeCtrlOrderUpperLimit = 36616;
 inline constexpr int kTradeCtrlOrderLowerLimit = 36617;
 inline constexpr int kTradeCtrlOrderBookAsks = 36618;  // the book's sell half, shown at the right
@@ -229,3 +229,41 @@ inline constexpr int kTradeCtrlRepoDealNumber = 36673;
 // (2130) a deal number, kTradeFieldDebtContract (2196) a reservation date, kTradeFieldFundOrderMoney (2624)
 // the money repurchased, kTradeFieldDueDate (2278) a buy's end date; the collateral list's
 // kTradeFieldShares (2117) and kTradeFieldMarketValue (2125) are the pledged shares and their value.
+
+// The fund businesses' controls and fields. The money-fund list takes the labels' ids as its columns.
+inline constexpr int kTradeCtrlFundAmount = 36677;   // an open-end fund order's money, a redemption's units
+inline constexpr int kTradeCtrlFundMinimum = 36678;  // the least purchase
+// The money or units a fund order may use (the money-fund list's column: the seven-day yield).
+inline constexpr int kTradeCtrlFundUsable = 36679;
+inline constexpr int kTradeCtrlFundNav = 36680;
+inline constexpr int kTradeCtrlFundStatus = 36681;
+inline constexpr int kTradeCtrlFundType = 36682;
+inline constexpr int kTradeCtrlFundRisk = 36683;     // vz-sim's risk level; the forms show nothing of it
+inline constexpr int kTradeCtrlFundCharges = 36684;  // the charge types on offer, one a line
+inline constexpr int kTradeCtrlFundName = 36686;
+inline constexpr int kTradeCtrlFundDeferred = 36687;  // a redemption or conversion deferred: 1, else 0
+inline constexpr int kTradeCtrlFundOutCode = 36688;   // a conversion's fund out and fund in
+inline constexpr int kTradeCtrlFundOutName = 36689;
+inline constexpr int kTradeCtrlFundInCode = 36690;
+inline constexpr int kTradeCtrlFundInName = 36691;
+inline constexpr int kTradeCtrlFundTransformUnits = 36692;
+// The dividend modes on offer, one a line; in the submit the chosen mode's row, from 0.
+inline constexpr int kTradeCtrlFundDividendModes = 36693;
+inline constexpr int kTradeCtrlFundDividendSetting = 36711;  // a fund's current dividend mode, as a text
+inline constexpr int kTradeCtrlFundQuestion = 36713;         // the server's question to the customer
+inline constexpr int kTradeCtrlFundYesNo = 36712;            // present: the question is answered yes or no
+
+// The session's controls.
+inline constexpr int kTradeCtrlAccountTypes = 36610;    // the login page's account-type list
+inline constexpr int kTradeCtrlDefaultAccount = 36611;  // the login page's default account
+inline constexpr int kTradeCtrlCreditFlag = 36642;      // the login page's credit-account flag
+inline constexpr int kTradeCtrlFundAccount = 36643;     // a login's fund account
+inline constexpr int kTradeCtrlDynamicSession = 36644;  // a login's dynamic session id
+inline constexpr int kTradeCtrlOldPassword = 36630;     // a password change's three fields
+inline constexpr int kTradeCtrlNewPassword = 36631;
+inline constexpr int kTradeCtrlNewPasswordAgain = 36632;
+inline constexpr int kTradeCtrlCreditAccount = 36698;  // the credit login's account and password
+inline constexpr int kTradeCtrlCreditPassword = 36699;
+inline constexpr int kTradeCtrlLockCode = 36901;  // the account lock's current and next codes
+inline constexpr int kTradeCtrlLockNextCode = 36902;
+inline constexpr int kTradeCtrlLockMessage = 36910;  // the reserved security message

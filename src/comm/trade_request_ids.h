@@ -51,3 +51,8 @@ inline constexpr int kTradeReqCtrlShareTransferCancel = 4630;  // an open order'
 // reqctrl: the stock orders.
 inline constexpr int kTradeReqCtrlStockHistoryDeals = 2011;  // the date-range query of past deals
 inline constexpr int kTradeReqCtrlStockHistoryOrders = 2025;
+
+// The session's controls.
+inline constexpr int kTradeReqCtrlChangePassword = 4554;    // the trading password's change
+inline constexpr int kTradeReqCtrlChangeTxPassword = 4558;  // the communication password's change
+inline constexpr int kTradeReqCtrlForcedTxPassword = 3810;  // the change a login waits for

@@ -21,6 +21,7 @@
 #include "comm/answer_structs.h"
 #include "comm/comm_manager.h"
 #include "comm/fake_quote_server.h"
+#include "comm/trade_field_ids.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
 #include "config/setting_vars_proxy.h"
@@ -529,8 +530,8 @@ void AddCtrl(CVZStuffCtrlStruct& answer, unsigned short id, const char16_t* text
 
 TEST_F(TradingAnswerTest, DynamicSessionValuesGoTrimmedToTheKeyStore) {
   CVZStuffCtrlStruct answer;
-  AddCtrl(answer, kVZCtrlDynSID, u"  SID42 \r\n", 0);
-  AddCtrl(answer, kVZCtrlFundAccount, u" \r\n ", 0);
+  AddCtrl(answer, kTradeCtrlDynamicSession, u"  SID42 \r\n", 0);
+  AddCtrl(answer, kTradeCtrlFundAccount, u" \r\n ", 0);
   AddCtrl(answer, 100, u"other", 0);
   QX_Middle_Public_Proxy::processDynSID(&answer);
   EXPECT_EQ("SID42", Secret(kVZSecretDynSID));
@@ -539,9 +540,9 @@ TEST_F(TradingAnswerTest, DynamicSessionValuesGoTrimmedToTheKeyStore) {
 
   // A flagged control is skipped; the walk stops at the shortest list.
   CVZStuffCtrlStruct second;
-  AddCtrl(second, kVZCtrlDynSID, u"FLAGGED", 0x10000000UL);
-  AddCtrl(second, kVZCtrlFundAccount, u"F001", 0);
-  second.AddCtrlId(kVZCtrlDynSID);
+  AddCtrl(second, kTradeCtrlDynamicSession, u"FLAGGED", 0x10000000UL);
+  AddCtrl(second, kTradeCtrlFundAccount, u"F001", 0);
+  second.AddCtrlId(kTradeCtrlDynamicSession);
   QX_Middle_Public_Proxy::processDynSID(&second);
   EXPECT_EQ("SID42", Secret(kVZSecretDynSID));
   EXPECT_EQ("F001", Secret(kVZSecretFundAccount));

@@ -140,12 +140,12 @@ TEST_F(FundOrderFormTest, TheSixthCharacterLooksUpAndEmptyingClears) {
   Answer(form, {Ctrl(36686, u" 华夏成长 "), Ctrl(36678, u"1000.00"), Ctrl(36679, u"250000.00"),
                 Ctrl(36680, u"1.0500"), Ctrl(36681, u"正常"), Ctrl(36682, u"股票型"), Ctrl(36683, u"x"),
                 Ctrl(36676, u"001001"), Ctrl(36684, u"前端收费\n后端收费\nc\nd\ne\nf")});
-  EXPECT_EQ(form->label(kFundCtrlName)->text(), "华夏成长");
-  EXPECT_EQ(form->label(kFundCtrlMinimum)->text(), "1000.00");
-  EXPECT_EQ(form->label(kFundCtrlUsable)->text(), "250000.00");
-  EXPECT_EQ(form->label(kFundCtrlNetValue)->text(), "1.0500");
-  EXPECT_EQ(form->label(kFundCtrlStatus)->text(), "正常");
-  EXPECT_EQ(form->label(kFundCtrlType)->text(), "股票型");
+  EXPECT_EQ(form->label(kTradeCtrlFundName)->text(), "华夏成长");
+  EXPECT_EQ(form->label(kTradeCtrlFundMinimum)->text(), "1000.00");
+  EXPECT_EQ(form->label(kTradeCtrlFundUsable)->text(), "250000.00");
+  EXPECT_EQ(form->label(kTradeCtrlFundNav)->text(), "1.0500");
+  EXPECT_EQ(form->label(kTradeCtrlFundStatus)->text(), "正常");
+  EXPECT_EQ(form->label(kTradeCtrlFundType)->text(), "股票型");
   EXPECT_EQ(form->picker()->rowCount(0), 4) << "the first four charge types";
   EXPECT_EQ(RowText(form, 1, 0), "收费方式" + QString(20, ' ') + "前端收费");
   form->amountField()->setText("500");
@@ -332,8 +332,8 @@ TEST_F(FundOrderFormTest, RedemptionChoosesAmongTheFundsHeld) {
   EXPECT_EQ(RowText(form, 0, 0), "基金六");
   // An answer naming another fund than the list's chooses none.
   Answer(form, {Ctrl(36686, u"别的基金"), Ctrl(36676, u"009999"), Ctrl(36679, u"100.00")});
-  EXPECT_EQ(form->label(kFundCtrlCode)->text(), "009999");
-  EXPECT_EQ(form->label(kFundCtrlUsable)->text(), "100.00");
+  EXPECT_EQ(form->label(kTradeCtrlFundCode)->text(), "009999");
+  EXPECT_EQ(form->label(kTradeCtrlFundUsable)->text(), "100.00");
   EXPECT_EQ(RowText(form, 0, 0), "请选择基金");
   form->amountField()->setText("10");
   ui.calls.clear();

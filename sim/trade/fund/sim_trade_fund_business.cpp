@@ -8,6 +8,7 @@
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
 #include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "server/sim_texts.h"
 #include "trade/fund/sim_trade_fund_table.h"
@@ -29,13 +30,8 @@ constexpr long kLOFLookup = 20601, kLOFBuy = 20602, kLOFBuyConfirm = 20603, kLOF
 constexpr long kLOFSubscribeConfirm = 20605, kLOFSell = 20606, kLOFSellConfirm = 20607;
 constexpr long kLOFTransform = 20608, kLOFTransformConfirm = 20609, kLOFOpening = 20610;
 constexpr long kLOFHoldings = 20503;
-constexpr long kReqTypeAnswer = 262144;
-constexpr uint16_t kCtrlCode = kTradeFieldCode, kCtrlName = kTradeFieldName,
-                   kCtrlCash = kTradeFieldUsableCash, kCtrlShares = 36620;
-constexpr uint16_t kCtrlAmount = 36615, kCtrlUnits = 36621, kCtrlMinimum = 36678, kCtrlNav = 36680;
-constexpr uint16_t kCtrlStatus = 36681, kCtrlType = 36682, kCtrlCharge = 36684, kCtrlYield = 36679;
-constexpr uint16_t kCtrlQuestion = 36713, kCtrlYesNo = 36712;
-constexpr uint16_t kCtrlOutCode = 36688, kCtrlInCode = 36690, kCtrlTransformUnits = 36692;
+// The money-fund list's seven-day yield comes in the usable amount's column.
+constexpr int kFieldYield = kTradeCtrlFundUsable;
 constexpr int kTextConfirm = 3016, kTextAccepted = 3004;
 constexpr const char* kQuestion = "申购金额低于最低申购金额,是否继续?";
 
@@ -135,29 +131,26 @@ std::vector<SimTradeReply> MoneyList(SimTradeAsk& ask) {
   const int total = int(shown.size());
   const SimFundPage page = SimFundPageAsked(ask, total);
   const int first = page.first, rows = page.rows;
-  std::vector<SimFundColumn> columns = {{kTradeFieldFundCode, u"基金代码", {}},
-                                        {kTradeFieldFundName, u"基金名称", {}},
-                                        {kCtrlNav, u"基金净值", {}},
-                                        {kCtrlYield, u"七日年化", {}},
-                                        {kCtrlMinimum, u"最低申购", {}},
-                                        {kCtrlStatus, u"基金状态", {}},
-                                        {kCtrlType, u"基金类型", {}},
-                                        {kTradeFieldFundCompany, u"基金公司", {}},
-                                        {kCtrlShares, u"可用份额", {}}};
+  std::vector<SimFundColumn> columns = {
+      {kTradeFieldFundCode, u"基金代码", {}},    {kTradeFieldFundName, u"基金名称", {}},
+      {kTradeCtrlFundNav, u"基金净值", {}},      {kFieldYield, u"七日年化", {}},
+      {kTradeCtrlFundMinimum, u"最低申购", {}},  {kTradeCtrlFundStatus, u"基金状态", {}},
+      {kTradeCtrlFundType, u"基金类型", {}},     {kTradeFieldFundCompany, u"基金公司", {}},
+      {kTradeCtrlOrderSellAble, u"可用份额", {}}};
   for (int i = first; i < std::min(total, first + rows); ++i) {
     const SimListedFund& f = *shown[size_t(i)];
     SimAddFundRow(columns, {f.code, f.name, SimNavText(f.nNav), f.yield, SimFenText(f.nMinimumFen), f.status,
                             f.type, f.companyName, SimUnitsText(HeldUnits(account, true, f.code))});
   }
-  ask.record = "trade money-fund-list code=" + ask.ControlValue(kSimFundCtrlCode) +
-               " company=" + ask.ControlValue(kSimFundCtrlCompany) + " first=" + std::to_string(first) +
+  ask.record = "trade money-fund-list code=" + ask.ControlValue(kTradeCtrlFundCode) +
+               " company=" + ask.ControlValue(kTradeCtrlFundCompany) + " first=" + std::to_string(first) +
                " rows=" + std::to_string(std::max(0, std::min(rows, total - first))) +
                " total=" + std::to_string(total);
   return {SimFundTable(columns, std::make_pair(total, first))};
 }
 
 std::vector<SimTradeReply> MoneyLookup(SimTradeAsk& ask, bool sell) {
-  const std::string code = ask.ControlValue(kCtrlCode);
+  const std::string code = ask.ControlValue(kTradeFieldCode);
   const SimListedFund* fund = FindIn(SimMoneyFunds(), code);
   ask.record = std::string("trade money-fund-lookup side=") + (sell ? "sell" : "buy") + " code=" + code +
                (fund ? " found" : " none");
@@ -166,10 +159,11 @@ std::vector<SimTradeReply> MoneyLookup(SimTradeAsk& ask, bool sell) {
   // The redemption side shows what can be redeemed where the purchase side shows the cash.
   const std::string usable = sell ? SimUnitsText(HeldUnits(account, true, code))
                                   : SimFenText(account ? SimTradeFreeCash(*account) : 0);
-  return {SimTradeControls({Control(kCtrlName, fund->name), Control(kCtrlCash, usable),
-                            Control(kCtrlMinimum, SimFenText(fund->nMinimumFen)),
-                            Control(kCtrlNav, SimNavText(fund->nNav)), Control(kCtrlStatus, fund->status),
-                            Control(kCtrlType, fund->type), Control(kCtrlCharge, "前端收费\n后端收费")})};
+  return {SimTradeControls(
+      {Control(kTradeFieldName, fund->name), Control(kTradeFieldUsableCash, usable),
+       Control(kTradeCtrlFundMinimum, SimFenText(fund->nMinimumFen)),
+       Control(kTradeCtrlFundNav, SimNavText(fund->nNav)), Control(kTradeCtrlFundStatus, fund->status),
+       Control(kTradeCtrlFundType, fund->type), Control(kTradeCtrlFundCharges, "前端收费\n后端收费")})};
 }
 
 // ---- listed funds
@@ -177,26 +171,28 @@ std::vector<SimTradeReply> MoneyLookup(SimTradeAsk& ask, bool sell) {
 std::vector<SimTradeReply> LOFOpening(SimTradeAsk& ask) {
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   ask.record = "trade lof-opening id=" + std::to_string(ask.nRequestId);
-  return {SimTradeControls({Control(kCtrlCash, SimFenText(account ? SimTradeFreeCash(*account) : 0))})};
+  return {SimTradeControls(
+      {Control(kTradeFieldUsableCash, SimFenText(account ? SimTradeFreeCash(*account) : 0))})};
 }
 
 std::vector<SimTradeReply> LOFLookup(SimTradeAsk& ask) {
-  const std::string code = ask.ControlValue(kCtrlCode);
+  const std::string code = ask.ControlValue(kTradeFieldCode);
   const SimListedFund* fund = FindIn(SimLOFs(), code);
   ask.record = "trade lof-lookup code=" + code + (fund ? " found" : " none");
   if (!fund) return {SimTradeText("没有该场内基金：" + code, std::nullopt)};
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
-  return {SimTradeControls({Control(kCtrlName, fund->name),
-                            Control(kCtrlCash, SimFenText(account ? SimTradeFreeCash(*account) : 0)),
-                            Control(kCtrlShares, SimUnitsText(HeldUnits(account, false, code)))})};
+  return {
+      SimTradeControls({Control(kTradeFieldName, fund->name),
+                        Control(kTradeFieldUsableCash, SimFenText(account ? SimTradeFreeCash(*account) : 0)),
+                        Control(kTradeCtrlOrderSellAble, SimUnitsText(HeldUnits(account, false, code)))})};
 }
 
 std::vector<SimTradeReply> LOFHoldingsList(SimTradeAsk& ask) {
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   std::vector<SimFundColumn> columns = {
-      {kTradeFieldCode, u"基金代码", {}}, {kTradeFieldName, u"基金名称", {}},
-      {kCtrlShares, u"可用份额", {}},     {kTradeFieldFundListNav, u"净值", {}},
-      {kTradeFieldFundNav, u"市值", {}},  {kTradeFieldFundCompany, u"基金公司", {}}};
+      {kTradeFieldCode, u"基金代码", {}},         {kTradeFieldName, u"基金名称", {}},
+      {kTradeCtrlOrderSellAble, u"可用份额", {}}, {kTradeFieldFundListNav, u"净值", {}},
+      {kTradeFieldFundNav, u"市值", {}},          {kTradeFieldFundCompany, u"基金公司", {}}};
   int rows = 0;
   std::string units;
   for (const SimFundHolding& h : account ? account->lofHoldings : std::vector<SimFundHolding>()) {
@@ -238,12 +234,12 @@ std::vector<SimTradeReply> Submit(SimTradeAsk& ask, Kind kind) {
   const SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   std::optional<int64_t> value;
   if (kind == Kind::LOFTransform) {
-    order.code = ask.ControlValue(kCtrlOutCode);
-    order.inCode = ask.ControlValue(kCtrlInCode);
-    value = SimFundFixed(ask.ControlValue(kCtrlTransformUnits), 2);
+    order.code = ask.ControlValue(kTradeCtrlFundOutCode);
+    order.inCode = ask.ControlValue(kTradeCtrlFundInCode);
+    value = SimFundFixed(ask.ControlValue(kTradeCtrlFundTransformUnits), 2);
   } else {
-    order.code = ask.ControlValue(kCtrlCode);
-    value = SimFundFixed(ask.ControlValue(IsPurchase(kind) ? kCtrlAmount : kCtrlUnits), 2);
+    order.code = ask.ControlValue(kTradeFieldCode);
+    value = SimFundFixed(ask.ControlValue(IsPurchase(kind) ? kTradeCtrlBuyAmount : kTradeCtrlSellAmount), 2);
   }
   ask.record = std::string("trade fund-business-submit kind=") + KindName(kind) + " code=" + order.code +
                (order.inCode.empty() ? "" : " in=" + order.inCode);
@@ -265,7 +261,8 @@ std::vector<SimTradeReply> Submit(SimTradeAsk& ask, Kind kind) {
   if (IsPurchase(kind) && order.nValue < fund->nMinimumFen) {
     PendingOrders()[&ask.session].bQuestioned = true;
     ask.record += " question";
-    return {SimTradeControls({Control(kCtrlQuestion, kQuestion), Control(kCtrlYesNo, "1")})};
+    return {
+        SimTradeControls({Control(kTradeCtrlFundQuestion, kQuestion), Control(kTradeCtrlFundYesNo, "1")})};
   }
   return {ConfirmText(order)};
 }
@@ -277,7 +274,7 @@ std::vector<SimTradeReply> TradeFundBusinessConfirm(SimTradeAsk& ask, Kind kind)
   if (found == PendingOrders().end() || found->second.kind != kind || !account)
     return {SimTradeText("没有待确认的委托", std::nullopt)};
   // The answer to the question: the order stands, its confirmation follows.
-  if (ask.Number("reqtype") == kReqTypeAnswer) {
+  if (ask.Number("reqtype") == kTradeReqTypeValueChanged) {
     if (!found->second.bQuestioned) return {SimTradeText("没有待回答的问题", std::nullopt)};
     found->second.bQuestioned = false;
     ask.record += " answered";

@@ -5,6 +5,8 @@
 
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "server/sim_texts.h"
 #include "trade/fund/sim_trade_funds.h"
 #include "trade/sim_trade_dispatch.h"
@@ -20,10 +22,6 @@ namespace {
 constexpr long kSubscribe = 2021, kSubscribeConfirm = 2022, kPurchase = 2024, kPurchaseConfirm = 2025;
 constexpr long kRedeemConfirm = 2028, kTransform = 2029, kTransformConfirm = 2030;
 constexpr long kDividend = 2034, kDividendConfirm = 2035;
-constexpr long kReqTypeLookup = 262144, kSubmit = 2026, kTargets = 2027;
-constexpr long kTradeFundOrdersCtrlCode = 36676, kTradeFundOrdersCtrlAmount = 36677, kCtrlDelay = 36687;
-constexpr long kTradeFundOrdersCtrlOutCode = 36688, kTradeFundOrdersCtrlInCode = 36690,
-               kTradeFundOrdersCtrlShares = 36692, kCtrlMode = 36693;
 constexpr int32_t kTradeFundOrdersTextConfirm = 3016, kTradeFundOrdersTextAccepted = 3004;
 constexpr char kCharges[] = "前端收费\n后端收费";
 constexpr char kRiskQuestion[] = "该基金风险等级高于您的风险承受能力,是否继续?";
@@ -102,14 +100,14 @@ std::string DividendName(int mode) {
 
 // The form's labels of a fund: its name, code, minimum, net value, status, type and risk, and the cash.
 std::vector<VZCtrlRecord> FundLabels(const SimFund& fund, const SimTradeAccount* account) {
-  return {TradeFundOrdersControl(36686, fund.name),
-          TradeFundOrdersControl(36676, fund.code),
-          TradeFundOrdersControl(36678, SimFenText(fund.nMinimumFen)),
-          TradeFundOrdersControl(36679, SimFenText(account ? account->nCashFen : 0)),
-          TradeFundOrdersControl(36680, SimNavText(fund.nNav)),
-          TradeFundOrdersControl(36681, fund.status),
-          TradeFundOrdersControl(36682, fund.type),
-          TradeFundOrdersControl(36683, fund.risk)};
+  return {TradeFundOrdersControl(kTradeCtrlFundName, fund.name),
+          TradeFundOrdersControl(kTradeCtrlFundCode, fund.code),
+          TradeFundOrdersControl(kTradeCtrlFundMinimum, SimFenText(fund.nMinimumFen)),
+          TradeFundOrdersControl(kTradeCtrlFundUsable, SimFenText(account ? account->nCashFen : 0)),
+          TradeFundOrdersControl(kTradeCtrlFundNav, SimNavText(fund.nNav)),
+          TradeFundOrdersControl(kTradeCtrlFundStatus, fund.status),
+          TradeFundOrdersControl(kTradeCtrlFundType, fund.type),
+          TradeFundOrdersControl(kTradeCtrlFundRisk, fund.risk)};
 }
 
 // The submit waits for the question's answer when the fund lies above the account's level.
@@ -126,8 +124,8 @@ std::vector<SimTradeReply> AskOrConfirm(SimTradeAsk& ask, TradeFundOrdersPending
   // showing the fund whatever the answer.
   if (asks) {
     std::vector<VZCtrlRecord> controls = FundLabels(fund, account);
-    controls.push_back(TradeFundOrdersControl(36713, kRiskQuestion));
-    controls.push_back(TradeFundOrdersControl(36712, "1"));
+    controls.push_back(TradeFundOrdersControl(kTradeCtrlFundQuestion, kRiskQuestion));
+    controls.push_back(TradeFundOrdersControl(kTradeCtrlFundYesNo, "1"));
     return {SimTradeControls(controls)};
   }
   return {SimTradeConfirmText(text, kTradeFundOrdersTextConfirm)};
@@ -136,34 +134,35 @@ std::vector<SimTradeReply> AskOrConfirm(SimTradeAsk& ask, TradeFundOrdersPending
 // Lookups.
 
 std::vector<SimTradeReply> OrderLookup(SimTradeAsk& ask, TradeFundOrdersKind kind) {
-  const std::string code = ask.ControlValue(kTradeFundOrdersCtrlCode);
+  const std::string code = ask.ControlValue(kTradeCtrlFundCode);
   const SimFund* fund = SimFindFund(code);
   const SimTradeAccount* account = Account(ask);
   ask.record =
       std::string("trade fund-lookup kind=") + Word(kind) + " code=" + code + (fund ? " found" : " none");
   if (!fund) return {SimTradeText("没有该基金", std::nullopt)};
   std::vector<VZCtrlRecord> controls = FundLabels(*fund, account);
-  controls.push_back(TradeFundOrdersControl(36684, kCharges));
+  controls.push_back(TradeFundOrdersControl(kTradeCtrlFundCharges, kCharges));
   return {SimTradeControls(controls)};
 }
 
 std::vector<SimTradeReply> RedeemLookup(SimTradeAsk& ask) {
-  const std::string code = ask.ControlValue(kTradeFundOrdersCtrlCode);
+  const std::string code = ask.ControlValue(kTradeCtrlFundCode);
   const SimFund* fund = SimFindFund(code);
   const SimFundHolding* holding = Holding(Account(ask), code);
   ask.record = "trade fund-lookup kind=赎回 code=" + code + (holding && fund ? " held" : " none");
   if (!fund || !holding) return {SimTradeText("没有该基金的持仓", std::nullopt)};
-  return {SimTradeControls(
-      {TradeFundOrdersControl(36686, fund->name), TradeFundOrdersControl(36676, fund->code),
-       TradeFundOrdersControl(36679, SimUnitsText(holding->nUnits)),
-       TradeFundOrdersControl(36680, SimNavText(fund->nNav)), TradeFundOrdersControl(36681, fund->status)})};
+  return {SimTradeControls({TradeFundOrdersControl(kTradeCtrlFundName, fund->name),
+                            TradeFundOrdersControl(kTradeCtrlFundCode, fund->code),
+                            TradeFundOrdersControl(kTradeCtrlFundUsable, SimUnitsText(holding->nUnits)),
+                            TradeFundOrdersControl(kTradeCtrlFundNav, SimNavText(fund->nNav)),
+                            TradeFundOrdersControl(kTradeCtrlFundStatus, fund->status)})};
 }
 
 // Submits.
 
 std::vector<SimTradeReply> OrderSubmit(SimTradeAsk& ask, TradeFundOrdersKind kind) {
-  const std::string code = ask.ControlValue(kTradeFundOrdersCtrlCode);
-  const std::string amountText = ask.ControlValue(kTradeFundOrdersCtrlAmount);
+  const std::string code = ask.ControlValue(kTradeCtrlFundCode);
+  const std::string amountText = ask.ControlValue(kTradeCtrlFundAmount);
   const SimFund* fund = SimFindFund(code);
   const SimTradeAccount* account = Account(ask);
   int64_t fen = 0;
@@ -187,9 +186,9 @@ std::vector<SimTradeReply> OrderSubmit(SimTradeAsk& ask, TradeFundOrdersKind kin
 }
 
 std::vector<SimTradeReply> RedeemSubmit(SimTradeAsk& ask) {
-  const std::string code = ask.ControlValue(kTradeFundOrdersCtrlCode);
-  const std::string unitsText = ask.ControlValue(kTradeFundOrdersCtrlAmount);
-  const bool delay = ask.ControlValue(kCtrlDelay) == "1";
+  const std::string code = ask.ControlValue(kTradeCtrlFundCode);
+  const std::string unitsText = ask.ControlValue(kTradeCtrlFundAmount);
+  const bool delay = ask.ControlValue(kTradeCtrlFundDeferred) == "1";
   const SimFund* fund = SimFindFund(code);
   const SimFundHolding* holding = Holding(Account(ask), code);
   const int64_t units = ParseUnits(unitsText);
@@ -211,15 +210,15 @@ std::vector<SimTradeReply> RedeemSubmit(SimTradeAsk& ask) {
 
 // Conversion: the targets are the other funds of the fund's company.
 std::vector<SimTradeReply> Targets(SimTradeAsk& ask) {
-  const std::string code = ask.ControlValue(kTradeFundOrdersCtrlCode);
+  const std::string code = ask.ControlValue(kTradeCtrlFundCode);
   const SimFund* fund = SimFindFund(code);
   ask.record = "trade fund-targets code=" + code;
   if (!fund) return {SimTradeText("没有该基金", std::nullopt)};
   CVZTableFileBuilder b(1, 0);
-  const int name = b.AddField(kFieldTypeText | 2607, 24);
-  const int codes = b.AddField(kFieldTypeText | 2606, 24);
-  const int charge = b.AddField(kFieldTypeText | 2632, 24);
-  const int nav = b.AddField(kFieldTypeText | 2615, 24);
+  const int name = b.AddField(kFieldTypeText | kTradeFieldFundName, 24);
+  const int codes = b.AddField(kFieldTypeText | kTradeFieldFundCode, 24);
+  const int charge = b.AddField(kFieldTypeText | kTradeFieldFundCharge, 24);
+  const int nav = b.AddField(kFieldTypeText | kTradeFieldFundListNav, 24);
   std::vector<const SimFund*> shown;
   for (const SimFund& f : SimFundCatalogue())
     if (f.companyCode == fund->companyCode && f.code != fund->code) shown.push_back(&f);
@@ -236,9 +235,9 @@ std::vector<SimTradeReply> Targets(SimTradeAsk& ask) {
 }
 
 std::vector<SimTradeReply> TransformSubmit(SimTradeAsk& ask) {
-  const std::string out = ask.ControlValue(kTradeFundOrdersCtrlOutCode, nullptr, 6);
-  const std::string in = ask.ControlValue(kTradeFundOrdersCtrlInCode, nullptr, 6);
-  const std::string sharesText = ask.ControlValue(kTradeFundOrdersCtrlShares, nullptr, 6);
+  const std::string out = ask.ControlValue(kTradeCtrlFundOutCode, nullptr, 6);
+  const std::string in = ask.ControlValue(kTradeCtrlFundInCode, nullptr, 6);
+  const std::string sharesText = ask.ControlValue(kTradeCtrlFundTransformUnits, nullptr, 6);
   const SimFund* from = SimFindFund(out);
   const SimFund* to = SimFindFund(in);
   const SimFundHolding* holding = Holding(Account(ask), out);
@@ -259,17 +258,18 @@ std::vector<SimTradeReply> TransformSubmit(SimTradeAsk& ask) {
 }
 
 std::vector<SimTradeReply> DividendAnswer(SimTradeAsk& ask) {
-  const std::string code = ask.ControlValue(kTradeFundOrdersCtrlCode);
+  const std::string code = ask.ControlValue(kTradeCtrlFundCode);
   const SimFundHolding* holding = Holding(Account(ask), code);
   const SimFund* fund = SimFindFund(code);
-  if (ask.Number("reqctrl") != kSubmit) {
+  if (ask.Number("reqctrl") != kTradeReqCtrlFundSubmit) {
     ask.record = "trade fund-dividend-lookup code=" + code + (holding ? " held" : " none");
     if (!holding) return {SimTradeText("没有该基金的持仓", std::nullopt)};
     return {SimTradeControls(
-        {TradeFundOrdersControl(36711, "当前分红方式:" + DividendName(holding->nDividendMode)),
-         TradeFundOrdersControl(kCtrlMode, DividendName(0) + "\n" + DividendName(1))})};
+        {TradeFundOrdersControl(kTradeCtrlFundDividendSetting,
+                                "当前分红方式:" + DividendName(holding->nDividendMode)),
+         TradeFundOrdersControl(kTradeCtrlFundDividendModes, DividendName(0) + "\n" + DividendName(1))})};
   }
-  const std::string modeText = ask.ControlValue(kCtrlMode, nullptr, 3);
+  const std::string modeText = ask.ControlValue(kTradeCtrlFundDividendModes, nullptr, 3);
   ask.record = "trade fund-submit kind=分红设置 code=" + code + " mode=" + modeText;
   if (!holding || !fund) return {SimTradeText("没有该基金的持仓", std::nullopt)};
   if (modeText != "0" && modeText != "1") return {SimTradeText("请选择分红方式", std::nullopt)};
@@ -329,7 +329,7 @@ void Apply(SimTradeAsk& ask, SimTradeAccount& account, const TradeFundOrdersPend
 
 std::vector<SimTradeReply> TradeFundOrdersConfirm(SimTradeAsk& ask) {
   auto found = PendingFunds().find(&ask.session);
-  const bool answer = ask.Number("reqtype") == kReqTypeLookup;
+  const bool answer = ask.Number("reqtype") == kTradeReqTypeValueChanged;
   ask.record =
       std::string("trade fund-") + (answer ? "answer" : "confirm") + " id=" + std::to_string(ask.nRequestId);
   if (found == PendingFunds().end()) return {SimTradeText("没有待确认的委托", std::nullopt)};
@@ -350,12 +350,13 @@ std::vector<SimTradeReply> TradeFundOrdersConfirm(SimTradeAsk& ask) {
 }
 
 std::vector<SimTradeReply> OrderForm(SimTradeAsk& ask, TradeFundOrdersKind kind) {
-  if (ask.Number("reqctrl") == kSubmit) return OrderSubmit(ask, kind);
-  if (ask.Number("reqtype") == kReqTypeLookup) return OrderLookup(ask, kind);
+  if (ask.Number("reqctrl") == kTradeReqCtrlFundSubmit) return OrderSubmit(ask, kind);
+  if (ask.Number("reqtype") == kTradeReqTypeValueChanged) return OrderLookup(ask, kind);
   // The form's first request: the money available.
   const SimTradeAccount* account = Account(ask);
   ask.record = std::string("trade fund-form kind=") + Word(kind);
-  return {SimTradeControls({TradeFundOrdersControl(36679, SimFenText(account ? account->nCashFen : 0))})};
+  return {SimTradeControls(
+      {TradeFundOrdersControl(kTradeCtrlFundUsable, SimFenText(account ? account->nCashFen : 0))})};
 }
 
 }  // namespace
@@ -373,14 +374,14 @@ void AddSimTradeFundOrderBusinesses(SimTradeDispatcher& table) {
   const SimTradeBusiness* lists = table.Find(kSimFundList);
   auto listAnswer = lists ? lists->answer : nullptr;
   table.Add(kSimFundList, true, [listAnswer](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
-    if (ask.Number("reqctrl") == kSubmit) return RedeemSubmit(ask);
-    if (ask.Number("reqtype") == kReqTypeLookup) return RedeemLookup(ask);
+    if (ask.Number("reqctrl") == kTradeReqCtrlFundSubmit) return RedeemSubmit(ask);
+    if (ask.Number("reqtype") == kTradeReqTypeValueChanged) return RedeemLookup(ask);
     if (listAnswer) return listAnswer(ask);
     return {};
   });
   table.Add(kTransform, true, [](SimTradeAsk& ask) -> std::vector<SimTradeReply> {
-    if (ask.Number("reqctrl") == kSubmit) return TransformSubmit(ask);
-    if (ask.Number("reqctrl") == kTargets) return Targets(ask);
+    if (ask.Number("reqctrl") == kTradeReqCtrlFundSubmit) return TransformSubmit(ask);
+    if (ask.Number("reqctrl") == kTradeReqCtrlFundLookup) return Targets(ask);
     ask.record = "trade fund-transform reqctrl=" + ask.Value("reqctrl");
     return {SimTradeText("不支持的操作", std::nullopt)};
   });

@@ -6,6 +6,7 @@
 #include "comm/answer_format.h"
 #include "comm/data_ids.h"
 #include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
 #include "server/sim_texts.h"
 #include "wire_encode/answer_builder.h"
 
@@ -13,7 +14,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kCtrlFirstRow = 36694, kCtrlRows = 36695;
 constexpr int kDefaultRows = 20, kMostRows = 200;
 
 }  // namespace
@@ -58,7 +58,8 @@ std::optional<int64_t> SimFundFixed(const std::string& text, int decimals) {
 }
 
 SimFundPage SimFundPageAsked(const SimTradeAsk& ask, int total) {
-  const std::string firstText = ask.ControlValue(kCtrlFirstRow), rowsText = ask.ControlValue(kCtrlRows);
+  const std::string firstText = ask.ControlValue(kTradeCtrlFirstRow),
+                    rowsText = ask.ControlValue(kTradeCtrlRowCount);
   SimFundPage page;
   page.first = firstText.empty() ? 0 : std::max(0, std::atoi(firstText.c_str()));
   page.rows = rowsText.empty() ? kDefaultRows : std::clamp(std::atoi(rowsText.c_str()), 1, kMostRows);

@@ -1,7 +1,7 @@
 // The fund businesses' lists: tables of black text columns (each a data id, a title and its cells, filled
 // row by row), the fund pages' decimals, and the one way the catalogues are filtered and paged: a code
-// prefix (36676) and a company code (36685), then the first row (36694) and the rows asked (36695, 20 when
-// absent, 1 to 200), a page past the end showing the last page.
+// prefix and a company code, then the first row and the rows asked (20 when absent, 1 to 200), a page
+// past the end showing the last page.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "comm/trade_field_ids.h"
 #include "trade/sim_trade_dispatch.h"
 
 namespace vzsim {
@@ -43,12 +44,10 @@ SimFundPage SimFundPageAsked(const SimTradeAsk& ask, int total);
 
 // ---- implementation
 
-inline constexpr long kSimFundCtrlCode = 36676, kSimFundCtrlCompany = 36685;
-
 template <class Fund, class Keep>
 std::vector<const Fund*> SimFundsAsked(const SimTradeAsk& ask, const std::vector<Fund>& funds, Keep keep) {
-  const std::string code = ask.ControlValue(kSimFundCtrlCode);
-  const std::string company = ask.ControlValue(kSimFundCtrlCompany);
+  const std::string code = ask.ControlValue(kTradeCtrlFundCode);
+  const std::string company = ask.ControlValue(kTradeCtrlFundCompany);
   std::vector<const Fund*> shown;
   for (const Fund& fund : funds) {
     if (!code.empty() && fund.code.compare(0, code.size(), code) != 0) continue;

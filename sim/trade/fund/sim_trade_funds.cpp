@@ -9,6 +9,7 @@
 #include "comm/answer_format.h"
 #include "comm/packet_head.h"
 #include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "server/sim_texts.h"
 #include "trade/fund/sim_trade_fund_table.h"
 #include "trade/sim_trade_dispatch.h"
@@ -20,9 +21,6 @@ namespace vzsim {
 
 namespace {
 
-constexpr long kCtrlCatalogue = 2027;
-constexpr long kCtrlFrom = 36633, kCtrlTo = 36634;
-constexpr long kCtrlContract = 2135;
 constexpr int32_t kTextListChanged = 3004;
 constexpr int kSubscribeDays = 30;
 
@@ -101,16 +99,16 @@ std::vector<SimTradeReply> Catalogue(SimTradeAsk& ask) {
   std::vector<SimFundColumn> columns = CatalogueColumns();
   for (int i = page.first; i < std::min(total, page.first + page.rows); ++i)
     AddCatalogueRow(columns, *shown[size_t(i)]);
-  ask.record = "trade fund-list code=" + ask.ControlValue(kSimFundCtrlCode) +
-               " company=" + ask.ControlValue(kSimFundCtrlCompany) + " first=" + std::to_string(page.first) +
-               " rows=" + std::to_string(std::min(page.rows, total - page.first)) +
-               " total=" + std::to_string(total);
+  ask.record =
+      "trade fund-list code=" + ask.ControlValue(kTradeCtrlFundCode) +
+      " company=" + ask.ControlValue(kTradeCtrlFundCompany) + " first=" + std::to_string(page.first) +
+      " rows=" + std::to_string(std::min(page.rows, total - page.first)) + " total=" + std::to_string(total);
   return {SimFundTable(columns, std::make_pair(total, page.first))};
 }
 
 std::vector<SimTradeReply> TradeFundsHoldings(SimTradeAsk& ask) {
   const SimTradeAccount* account = TradeFundsAccount(ask);
-  // 2626 the shares that can be redeemed or converted, 2618 the net value (the conversion form reads them).
+  // The usable units and the net value: the conversion form reads them.
   std::vector<SimFundColumn> columns = {{kTradeFieldFundName, u"基金名称", {}},
                                         {kTradeFieldFundCode, u"基金代码", {}},
                                         {kTradeFieldFundUnits, u"份额", {}},
@@ -176,13 +174,13 @@ std::vector<SimTradeReply> Orders(SimTradeAsk& ask, bool cancellableOnly) {
   return {SimFundTable(columns, std::make_pair(rows, 0))};
 }
 
-// The cancel of a resting order, named by its fund code, contract and order number (36676, 2135, 2141);
+// The cancel of a resting order, named by its fund code, contract and order number;
 // the form's ask for the list carries none of them. The page asks again for its list on 3004.
 std::vector<SimTradeReply> Cancel(SimTradeAsk& ask) {
   bool named = false;
-  const std::string contract = ask.ControlValue(kCtrlContract, &named);
+  const std::string contract = ask.ControlValue(kTradeFieldContract, &named);
   if (!named) return Orders(ask, true);
-  const std::string code = ask.ControlValue(kSimFundCtrlCode);
+  const std::string code = ask.ControlValue(kTradeCtrlFundCode);
   ask.record = "trade fund-cancel account=" + ask.session.account + " code=" + code + " contract=" + contract;
   SimTradeAccount* account = ask.ledger.Find(ask.session.account);
   if (!account) return SimTradeRefusal(ask, "该委托不可撤单");
@@ -200,7 +198,8 @@ std::vector<SimTradeReply> Cancel(SimTradeAsk& ask) {
 std::vector<SimTradeReply> Trades(SimTradeAsk& ask) {
   const SimTradeAccount* account = TradeFundsAccount(ask);
   int from = 0, to = 99999999;
-  const std::string fromText = ask.ControlValue(kCtrlFrom), toText = ask.ControlValue(kCtrlTo);
+  const std::string fromText = ask.ControlValue(kTradeCtrlStartDate),
+                    toText = ask.ControlValue(kTradeCtrlEndDate);
   if ((!fromText.empty() && !ParseDate(fromText, from)) || (!toText.empty() && !ParseDate(toText, to)))
     return {SimTradeText("日期格式错误", std::nullopt)};
   std::vector<SimFundColumn> columns = {
@@ -253,7 +252,7 @@ std::vector<SimTradeReply> NotDue(SimTradeAsk& ask) {
 }
 
 std::vector<SimTradeReply> Detail(SimTradeAsk& ask) {
-  const std::string code = ask.ControlValue(kSimFundCtrlCode);
+  const std::string code = ask.ControlValue(kTradeCtrlFundCode);
   const SimFund* fund = SimFindFund(code);
   ask.record = "trade fund-detail code=" + code + (fund ? " found" : " none");
   if (!fund) return {SimTradeText("没有该基金", std::nullopt)};
@@ -392,7 +391,7 @@ int ParseSimTradeFundLine(const std::string& rest, SimTradeBook& book, std::stri
 
 void AddSimTradeFundBusinesses(SimTradeDispatcher& table) {
   table.Add(kSimFundList, true, [](SimTradeAsk& ask) {
-    return ask.Number("reqctrl") == kCtrlCatalogue ? Catalogue(ask) : TradeFundsHoldings(ask);
+    return ask.Number("reqctrl") == kTradeReqCtrlFundLookup ? Catalogue(ask) : TradeFundsHoldings(ask);
   });
   for (long id : {kSimFundCompaniesPurchase, kSimFundCompaniesSubscribe, kSimFundCompaniesList})
     table.Add(id, true, Companies);

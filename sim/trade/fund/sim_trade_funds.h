@@ -1,11 +1,12 @@
 // The open-end fund side of the simulated broker, on the one ledger: a catalogue of thirty funds of six
 // companies (net values with four decimals, status, type, minimums, charge types, dividend modes, risk
 // levels) and each account's fund holdings, orders and trades from the configuration's "trade-fund"
-// lines. One request id answers several requests: 2027 with reqctrl=2027 is the catalogue (code prefix
-// 36676, company 36685, first row 36694 and row count 36695, total 34056 and first row 34055), 2027
-// without it the account's holdings. The company lists 2026, 2023 and 2036; cancellable orders 2031, the
-// day's orders 2032, trades between dates 2033 (36633, 36634), not-yet-due orders 2009 and a fund's
-// detail 20117 (36676). Amounts are integer fen, units hundredths, net values ten-thousandths.
+// lines. One request id answers several requests: 2027 with the fund-lookup reqctrl is the catalogue
+// (filtered by code prefix and company, paged by first row and row count, led by its total and first
+// row), 2027 without it the account's holdings. The company lists 2026, 2023 and 2036; cancellable orders
+// 2031, the day's orders 2032, trades between a start and an end date 2033, not-yet-due orders 2009 and a
+// fund's detail 20117 (by its code). Amounts are integer fen, units hundredths, net values
+// ten-thousandths.
 #pragma once
 
 #include <cstdint>

@@ -11,19 +11,12 @@
 
 #include <optional>
 
-// Request and control ids of the account service.
+#include "comm/account_ids.h"
+
+// Request ids of the account service (its control ids are in comm/account_ids.h).
 constexpr int kVZLoginRequestId = 1001;
 constexpr int kVZSmsCodeRequestId = 739;
 constexpr int kVZRegisterRequestId = 1007;
-constexpr int kVZCtrlUserName = 34338;
-constexpr int kVZCtrlPassword = 34339;
-constexpr int kVZCtrlRegisterName = 34340;
-constexpr int kVZCtrlRegisterPassword = 34341;
-constexpr int kVZCtrlRegisterConfirm = 34342;
-constexpr int kVZCtrlRegisterEmail = 34345;
-constexpr int kVZCtrlRegisterTelephone = 34346;
-constexpr int kVZLoginReqCtrl = 4304;
-constexpr int kVZRegisterReqCtrl = 4325;
 // Typing stops at this many characters.
 constexpr int kVZAccountFieldMaxLength = 65;
 // A login file is fetched again after this many seconds.

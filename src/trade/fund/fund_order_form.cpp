@@ -24,7 +24,13 @@
 
 namespace {
 
-constexpr char kInitialTemplate[] = "[%d]\r\nid=%d\r\nreqctrl=2028\r\n";
+// The templates take their named reqctrl or reqtype once; "%d" and "%@" stay for each request's values.
+const QByteArray kInitialTemplate =
+    QStringLiteral("[%d]\r\nid=%d\r\nreqctrl=%1\r\n").arg(kTradeReqCtrlFundFormOpen).toLatin1();
+const QByteArray kOrderLookupTemplate =
+    QStringLiteral("[%d]\r\nid=%d\r\nreqtype=%1\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n")
+        .arg(kTradeReqTypeValueChanged)
+        .toLatin1();
 constexpr char kConfirmTemplate[] = "[%d]\r\nid=%d\r\n";
 constexpr char kAnswerTemplate[] = "[%d]\r\nid=%d\r\nreqtype=%d\r\n";
 constexpr char kCodeTip[] = "请输入基金代码";
@@ -36,12 +42,13 @@ constexpr int kSubmitFontPixels = 20;
 constexpr int kCellFontPixels = 15;
 
 const std::vector<FundLabelCtrl> kOrderLabels = {
-    {kFundCtrlUsable, "_usableMoney"}, {kFundCtrlNetValue, "_fundNetValue"}, {kFundCtrlStatus, "_fundStatus"},
-    {kFundCtrlType, "_fundType"},      {kFundCtrlName, "_fundName"},
+    {kTradeCtrlFundUsable, "_usableMoney"}, {kTradeCtrlFundNav, "_fundNetValue"},
+    {kTradeCtrlFundStatus, "_fundStatus"},  {kTradeCtrlFundType, "_fundType"},
+    {kTradeCtrlFundName, "_fundName"},
 };
 
 std::vector<FundLabelCtrl> WithMinimum(const char* outlet) {
-  std::vector<FundLabelCtrl> labels{{kFundCtrlMinimum, outlet}};
+  std::vector<FundLabelCtrl> labels{{kTradeCtrlFundMinimum, outlet}};
   labels.insert(labels.end(), kOrderLabels.begin(), kOrderLabels.end());
   return labels;
 }
@@ -61,15 +68,15 @@ const FundFormMember kFundPurchaseMember{"FundPurchase",
                                          "请输入申购金额",
                                          "_fundCodeTF",
                                          "_purchaseSumTF",
-                                         kFundCtrlAmount,
+                                         kTradeCtrlFundAmount,
                                          "btn_buy_normal.png",
                                          "btn_buy_on.png",
                                          QRectF(10, 220, 300, 37),
                                          WithMinimum("_minPurchaseSum"),
-                                         kFundCtrlCharges,
-                                         kInitialTemplate,
-                                         kFundLookupTemplate,
-                                         "reqctrl=2026\r\n",
+                                         kTradeCtrlFundCharges,
+                                         kInitialTemplate.constData(),
+                                         kOrderLookupTemplate.constData(),
+                                         kTradeReqCtrlFundSubmit,
                                          false,
                                          true,
                                          false,
@@ -84,15 +91,15 @@ const FundFormMember kFundSubscriptionMember{"FundSubscription",
                                              "请输入认购金额",
                                              "_fundCodeTF",
                                              "_subscriptionSumTF",
-                                             kFundCtrlAmount,
+                                             kTradeCtrlFundAmount,
                                              "btn_buy_normal.png",
                                              "btn_buy_on.png",
                                              QRectF(10, 220, 300, 37),
                                              WithMinimum("_minSubscriptionSum"),
-                                             kFundCtrlCharges,
-                                             kInitialTemplate,
-                                             kFundLookupTemplate,
-                                             "reqctrl=2026\r\n",
+                                             kTradeCtrlFundCharges,
+                                             kInitialTemplate.constData(),
+                                             kOrderLookupTemplate.constData(),
+                                             kTradeReqCtrlFundSubmit,
                                              false,
                                              true,
                                              false,
@@ -367,8 +374,9 @@ void FundOrderForm::onClickSubmit() {
   const auto pairs = submitPairs();
   if (!pairs) return;
   const int id = m_member.submitId ? m_member.submitId : m_member.requestId;
-  sendText(VZFundPairsText(getInstanceId(), id, Utf8(m_member.submitHead), *pairs, m_member.submitEndsLine),
-           false);
+  const QString head =
+      m_member.submitReqCtrl ? QStringLiteral("reqctrl=%1\r\n").arg(m_member.submitReqCtrl) : QString();
+  sendText(VZFundPairsText(getInstanceId(), id, head, *pairs, m_member.submitEndsLine), false);
 }
 
 // Answers.
@@ -393,11 +401,11 @@ void FundOrderForm::fillFromControls(CVZStuffCtrlStruct& ctrl) {
     if (!c.text) return;
     const int id = c.id;
     const QString raw = CopyVZStringToNsString(c.text);
-    if (m_member.asksQuestions && id == kFundCtrlYesNo) {
+    if (m_member.asksQuestions && id == kTradeCtrlFundYesNo) {
       _yesno = true;
       return;
     }
-    if (m_member.asksQuestions && id == kFundCtrlQuestion) {
+    if (m_member.asksQuestions && id == kTradeCtrlFundQuestion) {
       if (!raw.isEmpty()) _retMsg = raw;
       return;
     }

@@ -3,9 +3,9 @@
 // the controls that fill its labels, its titles, tips and button. The base does the rest once: the lookup
 // at the sixth character of the code, the control answer into the labels, the charge-type picker, the
 // amount check, the submit, the two-phase confirm (the server's text in the confirm alert, "确定" sends
-// the bare confirm id), the server's question of 36713 (its first button sends reqtype=262144), the text
-// answers, the hide-keyboard and point keys. Forms that differ more (redemption, conversion, dividend)
-// override the steps they change.
+// the bare confirm id), the server's question (its first button sends the confirm id as a changed
+// value), the text answers, the hide-keyboard and point keys. Forms that differ more (redemption,
+// conversion, dividend) override the steps they change.
 #pragma once
 
 #include <QLabel>
@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "platform/notification_center.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
@@ -35,24 +37,6 @@ class CVZStuffCtrlStruct;
 class CVZStuffTextStruct;
 class VZSoftKeyboardView;
 
-// Control ids of the fund forms.
-enum FundFormCtrl : int {
-  kFundCtrlCode = 36676,
-  kFundCtrlAmount = 36677,
-  kFundCtrlMinimum = 36678,
-  kFundCtrlUsable = 36679,
-  kFundCtrlNetValue = 36680,
-  kFundCtrlStatus = 36681,
-  kFundCtrlType = 36682,
-  kFundCtrlUnused = 36683,
-  kFundCtrlCharges = 36684,
-  kFundCtrlName = 36686,
-  kFundCtrlDelay = 36687,
-  kFundCtrlYesNo = 36712,
-  kFundCtrlQuestion = 36713,
-};
-
-inline constexpr int kFundSubmitReqCtrl = 2026;
 inline constexpr int kFundTextConfirm = 3016;
 inline constexpr int kFundCodeChars = 6;
 inline constexpr int kFundAmountChars = 12;
@@ -82,22 +66,24 @@ struct FundFormMember {
   // Outlets: the code field (null: the form has none), the amount field.
   const char* codeOutlet;
   const char* amountOutlet;
-  // The control the amount goes out as (36677, or 36615 / 36621 on the money-fund and listed forms).
+  // The control the amount goes out as (the fund amount, or the buy or sell amount on the money-fund and
+  // listed forms).
   int amountCtrl;
   const char* submitNormal;
   const char* submitPressed;
   QRectF submitFrame;
   std::vector<FundLabelCtrl> labels;
-  // The charge-type choices (36684), 0 for none.
+  // The charge-type choices' control, 0 for none.
   int choicesCtrl;
   // The initial request's template ("%d" instance id, "%d" request id); null: none.
   const char* initialTemplate;
   // The lookup's template (instance id, request id, the code's control, code).
   const char* lookupTemplate;
-  // The submit's head lines between "id=" and "ctrlcount=", and whether a CR LF ends its last pair.
-  const char* submitHead;
+  // The submit's reqctrl line between "id=" and "ctrlcount=" (0: none), and whether a CR LF ends its
+  // last pair.
+  int submitReqCtrl;
   bool submitEndsLine;
-  // The answers' 36712/36713 put a question to the customer.
+  // The answers' question controls put a question to the customer.
   bool asksQuestions;
   // The confirm turns the page's wait indicator on instead of closing the dialogs.
   bool confirmWaits;
@@ -106,14 +92,12 @@ struct FundFormMember {
   // The lookup's and the submit's own request ids (0: requestId) and the control the code goes out as.
   int lookupId = 0;
   int submitId = 0;
-  int codeCtrl = kFundCtrlCode;
+  int codeCtrl = kTradeCtrlFundCode;
 };
 
 // The purchase and subscription members.
 extern const FundFormMember kFundPurchaseMember;
 extern const FundFormMember kFundSubscriptionMember;
-inline constexpr const char* kFundLookupTemplate =
-    "[%d]\r\nid=%d\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
 
 // The submit text: "[id]", "id=", the head lines, "ctrlcount=N" and the numbered pairs, with a last CR LF
 // when endsLine; none when a value holds CR or LF (it would add a line of its own).
@@ -151,7 +135,7 @@ class FundOrderForm : public CompView,
   virtual void requestDataWithCode(const QString& code);
   // 0 for a null answer, else 1.
   int ProcessTipAndSwitchId(CVZStuffTextStruct* text);
-  // The confirm (the bare id) and the question's answer (reqtype=262144); reqctrl is not sent.
+  // The confirm (the bare id) and the question's answer (the changed-value reqtype); reqctrl is not sent.
   void didSumbitOk(int id, int reqctrl);
   void didSumbitConfirm(int id, int reqctrl);
   bool checkProductCodeValid(const QString& code);

@@ -2,6 +2,8 @@
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "platform/notification_center.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/table_view_cell.h"
@@ -9,8 +11,11 @@
 
 namespace {
 
-constexpr char kRedeemLookup[] =
-    "[%d]\r\nid=%d\r\nreqtype=262144\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
+// The lookup takes its named reqtype once; "%d" and "%@" stay for each request's values.
+const QByteArray kRedeemLookup =
+    QStringLiteral("[%d]\r\nid=%d\r\nreqtype=%1\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n")
+        .arg(kTradeReqTypeValueChanged)
+        .toLatin1();
 
 QStringList TextsOf(const QVariant& value) {
   QStringList texts;
@@ -29,18 +34,18 @@ const FundFormMember kFundRedeemMember{"FundRedeem",
                                        "请输入赎回份额",
                                        nullptr,
                                        "_redeemSumTF",
-                                       kFundCtrlAmount,
+                                       kTradeCtrlFundAmount,
                                        "btn_sale_normal.png",
                                        "btn_sale_on.png",
                                        QRectF(10, 165, 300, 37),
-                                       {{kFundCtrlCode, "_fundCode"},
-                                        {kFundCtrlUsable, "_usableMoney"},
-                                        {kFundCtrlNetValue, "_fundNetValue"},
-                                        {kFundCtrlStatus, "_fundStatus"}},
+                                       {{kTradeCtrlFundCode, "_fundCode"},
+                                        {kTradeCtrlFundUsable, "_usableMoney"},
+                                        {kTradeCtrlFundNav, "_fundNetValue"},
+                                        {kTradeCtrlFundStatus, "_fundStatus"}},
                                        0,
                                        nullptr,
-                                       kRedeemLookup,
-                                       "reqctrl=2026\r\n",
+                                       kRedeemLookup.constData(),
+                                       kTradeReqCtrlFundSubmit,
                                        true,
                                        false,
                                        true,
@@ -162,7 +167,7 @@ void FundRedeem::setPickerSelected(const QString&, ChoicePicker* picker) {
 // Answers.
 
 bool FundRedeem::takeControl(int ctrlId, const QString& text) {
-  if (ctrlId != kFundCtrlName) return ctrlId == kFundCtrlAmount || ctrlId == kFundCtrlDelay;
+  if (ctrlId != kTradeCtrlFundName) return ctrlId == kTradeCtrlFundAmount || ctrlId == kTradeCtrlFundDeferred;
   _pickerSelectedIndex = -1;
   for (int i = 0; i < _fundNames.size(); ++i) {
     if (_fundNames.at(i).trimmed() != text) continue;
@@ -187,8 +192,9 @@ std::optional<std::vector<std::pair<int, QString>>> FundRedeem::submitPairs() {
   const QString code = _fundCodes.at(_pickerSelectedIndex).trimmed();
   const QString units = amountField() ? amountField()->text().trimmed() : QString();
   if (!checkBuyAmountValid(units)) return std::nullopt;
-  return std::vector<std::pair<int, QString>>{
-      {kFundCtrlCode, code}, {kFundCtrlAmount, units}, {kFundCtrlDelay, m_bDelay ? "1" : "0"}};
+  return std::vector<std::pair<int, QString>>{{kTradeCtrlFundCode, code},
+                                              {kTradeCtrlFundAmount, units},
+                                              {kTradeCtrlFundDeferred, m_bDelay ? "1" : "0"}};
 }
 
 void FundRedeem::onClickRedeemDelay() {

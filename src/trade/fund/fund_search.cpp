@@ -3,6 +3,8 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_string.h"
 #include "platform/notification_center.h"
@@ -198,8 +200,8 @@ void FundSearch::onClickFilter() {
   request.requestType = kTradeRequestBusiness;
   request.pageId = getPageId();
   request.instanceId = getInstanceId();
-  request.text = QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=2026\r\n", int(getInstanceId()),
-                                   VZFundCompanyRequestId(m_Grid_Type));
+  request.text = QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\n", int(getInstanceId()),
+                                   VZFundCompanyRequestId(m_Grid_Type), kTradeReqCtrlFundSubmit);
   VZSendTradeRequest(request);
 }
 
@@ -218,8 +220,8 @@ void FundSearch::setData(CVZStuffBaseStruct* answer) {
   if (!answer->IsTableData()) return;
   auto* table = static_cast<CVZStuffTableStruct*>(answer);
   removeTableContent();
-  const QStringList names = ColumnOf(table, kFundCompanyNameId);
-  const QStringList codes = ColumnOf(table, kFundCompanyCodeId);
+  const QStringList names = ColumnOf(table, kTradeFieldFundCompany);
+  const QStringList codes = ColumnOf(table, kTradeFieldFundCompanyCode);
   // A company keeps its own code: a row without a name or without a code is left out of both lists.
   for (int i = 0; i < names.size(); ++i) {
     if (names.at(i).isEmpty() || i >= codes.size() || codes.at(i).isEmpty()) continue;

@@ -24,8 +24,6 @@ inline constexpr const char* kFundFilterCode = "fundCode";
 inline constexpr const char* kFundFilterCompany = "fundCompany";
 inline constexpr const char* kFundAllCompanies = "所有公司";
 inline constexpr const char* kFundFilterTitle = "筛选";
-inline constexpr int kFundCompanyNameId = 2623;
-inline constexpr int kFundCompanyCodeId = 2631;
 inline constexpr int kFundCodeLength = 6;
 inline constexpr int kFundPickerIndent = 15;
 

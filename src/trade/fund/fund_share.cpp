@@ -2,6 +2,8 @@
 
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "platform/notification_center.h"
 #include "platform/ui/table_view_cell.h"
 #include "trade/kit/kfsjj_table.h"
@@ -11,7 +13,6 @@ namespace {
 constexpr char kLookupTemplate[] = "[%d]\r\nid=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
 constexpr char kCaption[] = "基 金 名 称";
 constexpr char kModeCaption[] = "新分红方式";
-constexpr int kCtrlSetting = 36711, kCtrlModes = 36693;
 constexpr int kSharePickerIndent = 15;
 
 QStringList ShareTextsOf(const QVariant& value) {
@@ -39,7 +40,7 @@ const FundFormMember kFundShareMember{"FundShare",
                                       0,
                                       nullptr,
                                       kLookupTemplate,
-                                      "reqctrl=2026\r\n",
+                                      kTradeReqCtrlFundSubmit,
                                       true,
                                       false,
                                       true,
@@ -165,11 +166,11 @@ void FundShare::setPickerSelected(const QString&, ChoicePicker* picker) {
 // Answers.
 
 bool FundShare::takeControl(int ctrlId, const QString& text) {
-  if (ctrlId == kCtrlSetting) {
+  if (ctrlId == kTradeCtrlFundDividendSetting) {
     if (shareSetting) shareSetting->setText(text);
     return true;
   }
-  if (ctrlId != kCtrlModes) return true;
+  if (ctrlId != kTradeCtrlFundDividendModes) return true;
   m_shareMethods.clear();
   for (const QString& piece : text.split(QLatin1Char('\n'))) m_shareMethods << piece.trimmed();
   setRows(shareMethodPicker, m_shareMethods);
@@ -185,9 +186,10 @@ std::optional<std::vector<std::pair<int, QString>>> FundShare::submitPairs() {
     showTip(kFundNoFundText);
     return std::nullopt;
   }
-  return std::vector<std::pair<int, QString>>{{kFundCtrlCode, fundCodes.at(fundNamePickerIndex).trimmed()},
-                                              {kFundCtrlName, fundNames.at(fundNamePickerIndex).trimmed()},
-                                              {kCtrlModes, QString::number(shareMethodPickerIndex)}};
+  return std::vector<std::pair<int, QString>>{
+      {kTradeCtrlFundCode, fundCodes.at(fundNamePickerIndex).trimmed()},
+      {kTradeCtrlFundName, fundNames.at(fundNamePickerIndex).trimmed()},
+      {kTradeCtrlFundDividendModes, QString::number(shareMethodPickerIndex)}};
 }
 
 // Table.

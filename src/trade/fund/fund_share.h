@@ -1,7 +1,7 @@
 // FundShare: the dividend setting of page 2641 on the fund order-form base, beside the fund list table of
 // type 5. The table hands it the funds held ("KFSJJ_FHSZ_Notification_Receive_Data") and the tapped row
 // ("KFSJJ_FHSZ_Notification"); a fund chosen in the picker or the list is looked up (2034: its current
-// setting 36711 and the modes offered 36693), and the mode's row goes out as 36693 with the two-phase
+// setting and the modes offered), and the mode's row goes out in the modes' control with the two-phase
 // confirm (2035).
 #pragma once
 

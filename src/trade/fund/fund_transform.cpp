@@ -3,6 +3,7 @@
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
 #include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "kit/bridges.h"
 #include "platform/ui/image_plus.h"
 #include "platform/ui/table_view_cell.h"
@@ -12,8 +13,11 @@ namespace {
 
 constexpr char kHeldTemplate[] = "[%d]\r\nid=%d\r\n";
 constexpr int kHeldRequestId = 2027;
-constexpr char kTargetsTemplate[] =
-    "[%d]\r\nid=%d\r\nreqctrl=2027\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
+// The targets' lookup takes its named reqctrl once; "%d" and "%@" stay for each request's values.
+const QByteArray kTargetsTemplate =
+    QStringLiteral("[%d]\r\nid=%d\r\nreqctrl=%1\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n")
+        .arg(kTradeReqCtrlFundLookup)
+        .toLatin1();
 // Row 0 the held funds, row 1 the targets: names, codes, shares or charge, net value.
 constexpr int kKeyIds[2][4] = {
     {kTradeFieldFundName, kTradeFieldFundCode, kTradeFieldFundUsableUnits, kTradeFieldFundNav},
@@ -53,15 +57,15 @@ const FundFormMember kFundTransformMember{"FundTransform",
                                           "请输入转换份额",
                                           "transOutTF",
                                           "transMoneyTF",
-                                          36692,
+                                          kTradeCtrlFundTransformUnits,
                                           "btn_buy_normal.png",
                                           "btn_buy_on.png",
                                           QRectF(10, 305, 300, 37),
                                           {},
                                           0,
                                           nullptr,
-                                          kTargetsTemplate,
-                                          "reqctrl=2026\r\n",
+                                          kTargetsTemplate.constData(),
+                                          kTradeReqCtrlFundSubmit,
                                           true,
                                           true,
                                           false,
@@ -302,9 +306,10 @@ std::optional<std::vector<std::pair<int, QString>>> FundTransform::submitPairs()
   const QString inName = at(1, 0, rightTablePickerIndex), inCode = at(1, 1, rightTablePickerIndex);
   if (!checkProductCodeValid(outCode) || !checkProductCodeValid(inCode) || !checkBuyAmountValid(shares))
     return std::nullopt;
-  return std::vector<std::pair<int, QString>>{{36688, outCode}, {36689, outName},
-                                              {36690, inCode},  {36691, inName},
-                                              {36692, shares},  {kFundCtrlDelay, m_bDelay ? "1" : "0"}};
+  return std::vector<std::pair<int, QString>>{
+      {kTradeCtrlFundOutCode, outCode},       {kTradeCtrlFundOutName, outName},
+      {kTradeCtrlFundInCode, inCode},         {kTradeCtrlFundInName, inName},
+      {kTradeCtrlFundTransformUnits, shares}, {kTradeCtrlFundDeferred, m_bDelay ? "1" : "0"}};
 }
 
 // Table.

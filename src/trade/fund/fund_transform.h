@@ -1,8 +1,8 @@
 // FundTransform: the conversion form of page 2636 on the fund order-form base. The held-fund list (2027)
-// and the funds the chosen one converts into (2029 with reqctrl=2027) each fill four parallel columns
-// (names, codes, shares or charge texts, net values); a fund is chosen in a picker or by typing its code;
-// the conversion goes out with both funds, the shares and the deferral (six controls), then the server's
-// question or its confirmation (lines behind four blanks) and the confirm 2030.
+// and the funds the chosen one converts into (2029 with the fund-lookup reqctrl) each fill four parallel
+// columns (names, codes, shares or charge texts, net values); a fund is chosen in a picker or by typing its
+// code; the conversion goes out with both funds, the shares and the deferral (six controls), then the
+// server's question or its confirmation (lines behind four blanks) and the confirm 2030.
 #pragma once
 
 #include <QStringList>

@@ -1,9 +1,9 @@
 // HBJJPurchase, HBJJRedeem: the money-fund purchase (page 3011) and redemption (page 3013) forms, members
-// of the fund order-form family. Their own: the lookup, submit and confirm ids of each side (2102 is the
-// code), no opening request, the six labels of the fund, a code shorter than six characters empties the
-// labels and the amount, the server's question (36713, 36712) and the charge types loaded into the hidden
-// picker with no row to show them. The redemption form takes the fund of a tapped row of the money-fund
-// grid ("HBJJ_JJSH_Notification") while its page is shown.
+// of the fund order-form family. Their own: the lookup, submit and confirm ids of each side (the code goes
+// out as the security code), no opening request, the six labels of the fund, a code shorter than six
+// characters empties the labels and the amount, the server's question and the charge types loaded into the
+// hidden picker with no row to show them. The redemption form takes the fund of a tapped row of the
+// money-fund grid ("HBJJ_JJSH_Notification") while its page is shown.
 #pragma once
 
 #include "trade/fund/fund_order_form.h"

@@ -13,7 +13,8 @@ namespace {
 constexpr char kOpeningTemplate[] = "[%d]\r\nid=%d\r\n";
 constexpr char kLofFormsLookupTemplate[] =
     "[%d]\r\nid=%d\r\nctrlcount=1\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\n";
-constexpr int kCtrlName = kTradeFieldName, kCtrlCash = kTradeFieldUsableCash, kCtrlShares = 36620;
+constexpr int kCtrlName = kTradeFieldName, kCtrlCash = kTradeFieldUsableCash,
+              kCtrlShares = kTradeCtrlOrderSellAble;
 
 FundFormMember Member(const char* className, int openingId, int submitId, int confirmId, const char* title,
                       const char* confirmTitle, const char* tip, const char* amountOutlet, int amountCtrl,
@@ -36,7 +37,7 @@ FundFormMember Member(const char* className, int openingId, int submitId, int co
                         0,
                         opens ? kOpeningTemplate : nullptr,
                         kLofFormsLookupTemplate,
-                        "",
+                        0,
                         false,
                         false,
                         false,
@@ -50,19 +51,20 @@ FundFormMember Member(const char* className, int openingId, int submitId, int co
 
 const FundFormMember kLOFSubscriptionMember =
     Member("LOFSubscription", 20610, 20604, 20605, "认购", "场内基金认购确认", "请输入认购金额",
-           "_subscriptionSumTF", 36615, "btn_buy_normal.png", "btn_buy_on.png", QRectF(10, 220, 300, 37),
-           kCtrlCash, true);
+           "_subscriptionSumTF", kTradeCtrlBuyAmount, "btn_buy_normal.png", "btn_buy_on.png",
+           QRectF(10, 220, 300, 37), kCtrlCash, true);
 const FundFormMember kLOFPurchaseMember = Member(
     "LOFPurchase", 20610, 20602, 20603, "申购", "场内基金申购确认", "请输入申购金额", "_subscriptionSumTF",
-    36615, "btn_buy_normal.png", "btn_buy_on.png", QRectF(10, 220, 300, 37), kCtrlCash, true);
-const FundFormMember kLOFRedeemMember = Member(
-    "LOFRedeem", 20601, 20606, 20607, "赎回", "场内基金赎回确认", "请输入赎回份额", "_subscriptionSumTF",
-    36621, "btn_sale_normal.png", "btn_sale_on.png", QRectF(10, 120, 300, 37), kCtrlShares, false);
+    kTradeCtrlBuyAmount, "btn_buy_normal.png", "btn_buy_on.png", QRectF(10, 220, 300, 37), kCtrlCash, true);
+const FundFormMember kLOFRedeemMember =
+    Member("LOFRedeem", 20601, 20606, 20607, "赎回", "场内基金赎回确认", "请输入赎回份额",
+           "_subscriptionSumTF", kTradeCtrlSellAmount, "btn_sale_normal.png", "btn_sale_on.png",
+           QRectF(10, 120, 300, 37), kCtrlShares, false);
 // The conversion's out side: its name and shares; the in side's name is an outlet of its own.
 const FundFormMember kLOFTransformMember = [] {
   FundFormMember m = Member("LOFTransform", 20601, 20608, 20609, "转换", "场内基金转换确认", "请输入转换份额",
-                            "_subscriptionSumTF", 36692, "btn_buy_normal.png", "btn_buy_on.png",
-                            QRectF(10, 155, 300, 37), kCtrlShares, false);
+                            "_subscriptionSumTF", kTradeCtrlFundTransformUnits, "btn_buy_normal.png",
+                            "btn_buy_on.png", QRectF(10, 155, 300, 37), kCtrlShares, false);
   m.codeOutlet = "_fundCodeOutTF";
   m.labels = {{kCtrlName, "_fundOutName"}, {kCtrlShares, "_usableMoney"}};
   m.submitEndsLine = true;
@@ -235,6 +237,9 @@ std::optional<std::vector<std::pair<int, QString>>> LOFTransform::submitPairs() 
   const QString shares = amountField() ? amountField()->text().trimmed() : QString();
   if (!checkProductCodeValid(out) || !checkProductCodeValid(in) || !checkBuyAmountValid(shares))
     return std::nullopt;
-  return std::vector<std::pair<int, QString>>{
-      {36688, out}, {36689, outName}, {36690, in}, {36691, inName}, {36692, shares}};
+  return std::vector<std::pair<int, QString>>{{kTradeCtrlFundOutCode, out},
+                                              {kTradeCtrlFundOutName, outName},
+                                              {kTradeCtrlFundInCode, in},
+                                              {kTradeCtrlFundInName, inName},
+                                              {kTradeCtrlFundTransformUnits, shares}};
 }

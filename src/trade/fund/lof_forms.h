@@ -1,6 +1,6 @@
 // LOFSubscription, LOFPurchase, LOFRedeem, LOFTransform: the listed-fund order forms (pages 3015–3018),
 // members of the fund order-form family. Their own: the opening request 20610 as subscription and purchase
-// appear, the lookup 20601 with 2102, the fund's name and what is available (2116 cash, 36620 shares), a
+// appear, the lookup 20601 with the security code, the fund's name and what is available (cash or units), a
 // code emptied empties the name alone, titles from the "OpenFund" entries (else the menu row's
 // "DetailViewTitle"). Redemption and conversion take the fund of a holdings row ("LOF_GPCC_Notification")
 // while shown. The conversion fills an out side and an in side, told apart by the field being edited,

@@ -5,6 +5,7 @@
 
 #include "app/ui_public_proxy.h"
 #include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_time.h"
 #include "platform/notification_center.h"
@@ -66,10 +67,11 @@ int KFSJJTable::getProtocalId() const {
 
 QString KFSJJTable::getRequestText() {
   if (m_TableType != kKFSJJMonthTrades) return TradeTypedTable::getRequestText();
-  return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=2026\r\nctrlcount=2\r\nctrlid_0=36633\r\nctrlvalue_0=",
-                           int(getInstanceId()), getProtocalId()) +
-         VZFundMonthStart() + QStringLiteral("\r\nctrlid_1=36634\r\nctrlvalue_1=") + VZFundToday() +
-         QStringLiteral("\r\n");
+  return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=",
+                           int(getInstanceId()), getProtocalId(), kTradeReqCtrlFundSubmit,
+                           kTradeCtrlStartDate) +
+         VZFundMonthStart() + QString::asprintf("\r\nctrlid_1=%d\r\nctrlvalue_1=", kTradeCtrlEndDate) +
+         VZFundToday() + QStringLiteral("\r\n");
 }
 
 QString KFSJJTable::tipText() const {

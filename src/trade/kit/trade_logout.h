@@ -5,9 +5,11 @@
 
 #include <functional>
 
+#include "comm/trade_request_ids.h"
+
 inline constexpr int kTradeLogoutId = 1817;
-inline constexpr int kTradeLogoutCtrl = 2021;
-// "[%d]\r\nid=%d\r\nreqctrl=%d\r\n": instance id, 1817, 2021; sent as a plain (type 0) request.
+// "[%d]\r\nid=%d\r\nreqctrl=%d\r\n": instance id, 1817, kTradeReqCtrlLogout; sent as a plain (type 0)
+// request.
 inline constexpr char kTradeLogoutTemplate[] = "[%d]\r\nid=%d\r\nreqctrl=%d\r\n";
 
 // Removes "GPCode" and both re-login records, sets "isExitWeiTuo" "YES" and "isRZRQXYLogin" "FALSE",

@@ -143,7 +143,7 @@ void ExitWeiTuo::willDisappear() {
 void ExitWeiTuo::requestData(bool queue) {
   if (queue) return;
   VZSendTradeTemplate(kTradeRequestPlain, getPageId(), getInstanceId(), false, kTradeLogoutTemplate,
-                      {int(getInstanceId()), kTradeLogoutId, kTradeLogoutCtrl});
+                      {int(getInstanceId()), kTradeLogoutId, kTradeReqCtrlLogout});
 }
 
 void ExitWeiTuo::onClickExitWT() {

@@ -5,6 +5,8 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "platform/notification_center.h"
@@ -257,8 +259,8 @@ void ChangePasswordPage::requestData(bool queue) {
   // Sealed: the three texts are passwords.
   VZSendTradePasswordTemplate(
       getPageId(), getInstanceId(), false, kTemplate,
-      {int(getInstanceId()), m_config.requestId, kChangePasswordOldCtrl, m_fields[0]->text(),
-       kChangePasswordNewCtrl, m_fields[1]->text(), kChangePasswordAgainCtrl, m_fields[2]->text(),
+      {int(getInstanceId()), m_config.requestId, kTradeCtrlOldPassword, m_fields[0]->text(),
+       kTradeCtrlNewPassword, m_fields[1]->text(), kTradeCtrlNewPasswordAgain, m_fields[2]->text(),
        m_config.reqctrl, TradeArg::DeviceLine()});
 }
 
@@ -280,21 +282,21 @@ void ChangePasswordPage::backBtnClicked() {
 ChangePasswordConfig TableChangeJYPassword::Config() {
   ChangePasswordConfig config;
   config.requestId = 1814;
-  config.reqctrl = 4554;
+  config.reqctrl = kTradeReqCtrlChangePassword;
   return config;
 }
 
 ChangePasswordConfig TableChangeTXPassword::Config() {
   ChangePasswordConfig config;
   config.requestId = 1815;
-  config.reqctrl = 4558;
+  config.reqctrl = kTradeReqCtrlChangeTxPassword;
   return config;
 }
 
 ChangePasswordConfig TableChangeTXMM_Force::Config() {
   ChangePasswordConfig config;
   config.requestId = 1833;
-  config.reqctrl = 3810;
+  config.reqctrl = kTradeReqCtrlForcedTxPassword;
   config.checksSecondEmpty = false;
   config.clearsAfterSend = false;
   config.forced = true;

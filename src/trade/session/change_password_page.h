@@ -21,9 +21,6 @@
 #include "ui/comp_view.h"
 
 inline constexpr int kChangePasswordFieldTag = 2;
-inline constexpr int kChangePasswordOldCtrl = 36630;
-inline constexpr int kChangePasswordNewCtrl = 36631;
-inline constexpr int kChangePasswordAgainCtrl = 36632;
 
 struct ChangePasswordConfig {
   int requestId = 0;

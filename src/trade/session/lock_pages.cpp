@@ -8,6 +8,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "kit/bridges.h"
@@ -160,10 +161,10 @@ void LockPageBase::didPressSubmit() {
   // One-time codes go as typed, unsealed, as the lock service reads them.
   if (m_config.codes == 2)
     VZSendTradeTemplate(kTradeRequestLock, getPageId(), id, false, kTwoCodesTemplate,
-                        {id, m_config.requestId, kLockCtrlCurrent, current, kLockCtrlNext, next});
+                        {id, m_config.requestId, kTradeCtrlLockCode, current, kTradeCtrlLockNextCode, next});
   else
     VZSendTradeTemplate(kTradeRequestLock, getPageId(), id, false, kOneCodeTemplate,
-                        {id, m_config.requestId, kLockCtrlCurrent, current});
+                        {id, m_config.requestId, kTradeCtrlLockCode, current});
 }
 
 void LockPageBase::setData(CVZStuffBaseStruct* answer) {
@@ -342,7 +343,7 @@ void InfoModify::requestData(bool queue) {
   if (!escaped) return;
   setParentViewWaitViewActivity(true);
   VZSendTradeTemplate(kTradeRequestBusiness, getPageId(), getInstanceId(), queue, kModifyTemplate,
-                      {int(getInstanceId()), kLockRequestModify, kLockCtrlInfo, *escaped});
+                      {int(getInstanceId()), kLockRequestModify, kTradeCtrlLockMessage, *escaped});
 }
 
 void InfoModify::requestKillInfo() {

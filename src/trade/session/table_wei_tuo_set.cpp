@@ -6,7 +6,9 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
 #include "comm/trade_relogin_upcalls.h"
+#include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 #include "config/setting_vars_proxy.h"
 #include "pages/account/check_box.h"
@@ -36,7 +38,7 @@ constexpr char kTableWeiTuoSetOk[] = "确定";
 
 constexpr char kFundTemplate[] = "[%d]\r\nid=%d\r\n";
 constexpr char kCreditTemplate[] =
-    "[%d]\r\nid=%d\r\nreqctrl=2020\r\nctrlcount=2\r\nctrlid_0=36698\r\nctrlvalue_0=%@\r\nctrlid_1=36699\r\n"
+    "[%d]\r\nid=%d\r\nreqctrl=%d\r\nctrlcount=2\r\nctrlid_0=%d\r\nctrlvalue_0=%@\r\nctrlid_1=%d\r\n"
     "ctrlvalue_1=%@\r\n";
 
 constexpr double kDialogWidth = 260, kDialogHeight = 200, kDialogTop = 50;
@@ -139,7 +141,7 @@ std::vector<TradeTextRow> TableWeiTuoSet::textRows() {
 void TableWeiTuoSet::requestData(bool queue) {
   if (queue) return;
   VZSendTradeTemplate(kTradeRequestPlain, getPageId(), getInstanceId(), false, kTradeLogoutTemplate,
-                      {int(getInstanceId()), kWtSetLogoutId, kTradeLogoutCtrl});
+                      {int(getInstanceId()), kWtSetLogoutId, kTradeReqCtrlLogout});
 }
 
 void TableWeiTuoSet::setData(CVZStuffBaseStruct* answer) {
@@ -263,7 +265,8 @@ void TableWeiTuoSet::requestRZRQXYLogin() {
   xyacc = TableWeiTuoSetTextOf(accT);
   xypwd = TableWeiTuoSetTextOf(pwdT);
   VZSendTradePasswordTemplate(getPageId(), getInstanceId(), false, kCreditTemplate,
-                              {int(getInstanceId()), kWtSetCreditLoginId, xyacc, xypwd});
+                              {int(getInstanceId()), kWtSetCreditLoginId, kTradeReqCtrlCreditLogin,
+                               kTradeCtrlCreditAccount, xyacc, kTradeCtrlCreditPassword, xypwd});
 }
 
 void TableWeiTuoSet::buildDialog() {

@@ -12,6 +12,7 @@
 #include "comm/answer_structs.h"
 #include "comm/control_types.h"
 #include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
 #include "comm/trade_relogin_upcalls.h"
 #include "config/config_manager.h"
 #include "config/id_convertor.h"
@@ -61,11 +62,6 @@ constexpr char kBindSent[] = "绑定信息已经发到您的手机，请点击�
 constexpr char kNoMobile[] = "请输入手机号";
 constexpr char kBadMobile[] = "输入的手机号不合法";
 constexpr char kWtLoginGjCancel[] = "取消";
-
-constexpr int kCtrlBranches = 36609;
-constexpr int kCtrlTypes = 36610;
-constexpr int kCtrlDefaultAccount = 36611;
-constexpr int kCtrlCredit = 36642;
 
 constexpr char kPageDataTemplate[] = "[%d]\r\nid=%d\r\nmobile=%@\r\n";
 constexpr char kLockInfoTemplate[] = "[%d]\r\nid=%d\r\n";
@@ -632,18 +628,18 @@ void WtLoginGj::takeControls(CVZStuffCtrlStruct* ctrl) {
     const CVZString16* value = c.text;
     const QString s = CopyVZStringToNsString(value);
     switch (c.id) {
-      case kCtrlBranches:
+      case kTradeCtrlBranch:
         if (kind != kVZCtrlTypeList) break;
         _picker->setData(0, value, -1);
         _yybStr = s.split(QLatin1Char('\n'));
         break;
-      case kCtrlTypes:
+      case kTradeCtrlAccountTypes:
         if (kind == kVZCtrlTypeList) _picker->setData(1, value, -1);
         break;
-      case kCtrlDefaultAccount:
+      case kTradeCtrlDefaultAccount:
         if (kind == kVZCtrlTypeValue) _account = VZWtDefaultAccount(s);
         break;
-      case kCtrlCredit:
+      case kTradeCtrlCreditFlag:
         if (kind == kVZCtrlTypeValue) _nXyyyb = s.trimmed().toInt();
         break;
       default:

@@ -223,8 +223,8 @@ class WtLoginGj : public CompView,
 
 // The plists' folder: the platform's documents folder (above the document folder).
 QString VZWtSavedFile(const char* name);
-// The default-account rule of control 36611: the line after the first line break when the text holds one
-// after its first character, else the first line; blanks trimmed; "null" gives none.
+// The default-account rule of the login page's default-account control: the line after the first line break
+// when the text holds one after its first character, else the first line; blanks trimmed; "null" gives none.
 QString VZWtDefaultAccount(const QString& text);
 // An 11-character account of digits starting with 1.
 bool VZIsMobileNumber(const QString& text);

@@ -1,4 +1,7 @@
 #include "pages/account/settings/settings_rules.h"
+#include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
 #include "config/page_ids.h"
 
 #include <QJsonArray>
@@ -19,11 +22,11 @@ constexpr double kStripTwoLines = 187.5;
 constexpr char kOwnPath[] = "/htdocs/vz/interface/productuse/iphone_own";
 constexpr char kOtherPath[] = "/htdocs/vz/interface/productuse/iphone_other_%1";
 
+// The login page's branch lookup ends with its reqctrl line, the bank pages' lookups with their value.
 constexpr char kLoginRequest[] =
-    "[%1]\r\nid=%2\r\nreqtype=%3\r\nctrlcount=1\r\nctrlid_0=%4\r\nctrlvalue_0=%5\r\nreqctrl=4483\r\n";
+    "[%1]\r\nid=%2\r\nreqtype=%3\r\nctrlcount=1\r\nctrlid_0=%4\r\nctrlvalue_0=%5\r\nreqctrl=%6\r\n";
 constexpr char kBankRequest[] =
     "[%1]\r\nid=%2\r\nreqtype=%3\r\nctrlcount=1\r\nctrlid_0=%4\r\nctrlvalue_0=%5\r\n";
-constexpr int kReqTypeControls = 0x40000;
 
 }  // namespace
 
@@ -129,26 +132,32 @@ QString VZPickerChoiceText(const QString& first, const std::optional<QString>& s
 std::optional<QString> VZSwitchServerRequest(int page, int instance, int row, int* type) {
   int id = 0;
   int control = 0;
-  const char* format = kBankRequest;
-  int requestType = 0xa0000;
+  bool login = false;
+  int requestType = int(kRequestTypeTrade);
   switch (page) {
     case kPageTradeLogin:
       id = 1803;
-      control = 36609;
-      format = kLoginRequest;
-      requestType = 0;
+      control = kTradeCtrlBranch;
+      login = true;
+      requestType = int(kRequestTypePage);
       break;
     case kPageBankToSec:
       id = 1826;
-      control = 116;
+      control = kTradeCtrlBankInRow;
       break;
     case kPageSecToBank:
       id = 1828;
-      control = 118;
+      control = kTradeCtrlBankOutRow;
       break;
     default:
       return std::nullopt;
   }
   if (type) *type = requestType;
-  return QString::fromLatin1(format).arg(instance).arg(id).arg(kReqTypeControls).arg(control).arg(row);
+  const QString text = QString::fromLatin1(login ? kLoginRequest : kBankRequest)
+                           .arg(instance)
+                           .arg(id)
+                           .arg(kTradeReqTypeValueChanged)
+                           .arg(control)
+                           .arg(row);
+  return login ? text.arg(kTradeReqCtrlBranchLookup) : text;
 }
