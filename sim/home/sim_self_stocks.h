@@ -14,8 +14,6 @@ namespace vzsim {
 class SimMarket;
 struct SimConfig;
 
-constexpr long kSimSelfStockCommit = 4555;
-
 // The control request of a text ("reqctrl=" and "stockcode=" lines); ctrl stays 0 when it is none.
 struct SimControlRequest {
   long nCtrl = 0;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "comm/account_ids.h"
 #include "comm/packet_head.h"
 #include "comm/tcp_session.h"
 #include "config/page_ids.h"
@@ -343,7 +344,7 @@ bool SimConnection::AnswerControlRequest(uint32_t packetId, uint16_t instanceId,
   const SimControlRequest request = ParseSimControlRequest(text);
   // The market lists carry a "reqctrl=" line of their own and are table requests, as is the commit of a
   // self-selected order.
-  if (request.nCtrl == 0 || request.nCtrl == kSimSelfStockCommit || AsksForMarketList(text)) return false;
+  if (request.nCtrl == 0 || request.nCtrl == kVZSelfStockCommitCtrl || AsksForMarketList(text)) return false;
   const SimAnswer* answer = m_config.FindAnswer(request.nCtrl);
   if (answer && answer->Is(SimPayload::SelfStocks)) {
     SimSelfStocksOfUser(m_config).Add(request.code);
@@ -358,7 +359,7 @@ void SimConnection::AnswerSelfStocks(uint32_t packetId, const SimAnswer& answer,
                                      const SimSection& section) {
   SimSelfStocks& stocks = SimSelfStocksOfUser(m_config);
   const std::string* ctrl = section.Find("reqctrl");
-  if (ctrl && std::atol(ctrl->c_str()) == kSimSelfStockCommit) {
+  if (ctrl && std::atol(ctrl->c_str()) == kVZSelfStockCommitCtrl) {
     const std::string* list = section.Find("selfstock");
     stocks.Replace(list ? *list : std::string());
     m_recorder.Record("self-stocks conn=" + std::to_string(m_nNumber) + " user=" + SimSessionUser(m_config) +

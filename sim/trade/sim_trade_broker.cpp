@@ -1,6 +1,7 @@
 #include "trade/sim_trade_broker.h"
 
 #include "comm/answer_format.h"
+#include "comm/data_ids.h"
 #include "comm/packet_head.h"
 #include "server/sim_texts.h"
 #include "trade/sim_trade_dispatch.h"
@@ -11,12 +12,6 @@
 namespace vzsim {
 
 namespace {
-
-constexpr uint16_t kColName = 34328;
-constexpr uint16_t kColInitials = 34329;
-constexpr uint16_t kColFlag = 34339;
-constexpr uint16_t kColId = 34340;
-constexpr uint16_t kColArea = 34336;
 
 struct BrokerSeed {
   const char* name;
@@ -94,10 +89,10 @@ std::vector<SimTradeReply> AnswerBrokers(SimTradeAsk& ask) {
   CVZTableFileBuilder b(1, 0);
   b.AddHeadInt(kDataIdTotalRows, static_cast<int32_t>(all.size()));
   b.AddHeadInt(kDataIdStartRow, 0);
-  const int name = b.AddField(kFieldTypeText | kColName, 32);
-  const int initials = b.AddField(kFieldTypeText | kColInitials, 16);
-  const int flag = b.AddField(kFieldTypeText | kColFlag, 4);
-  const int id = b.AddField(kFieldTypeText | kColId, 8);
+  const int name = b.AddField(kFieldTypeText | kDataIdBrokerName, 32);
+  const int initials = b.AddField(kFieldTypeText | kDataIdBrokerInitials, 16);
+  const int flag = b.AddField(kFieldTypeText | kDataIdBrokerFlag, 4);
+  const int id = b.AddField(kFieldTypeText | kDataIdBrokerId, 8);
   b.SetRecordCount(static_cast<uint32_t>(all.size()));
   for (const SimBroker& broker : all) {
     b.AddTextCell(name, U16(broker.name), kWhitePageBlack);
@@ -117,7 +112,7 @@ std::vector<SimTradeReply> AnswerAreas(SimTradeAsk& ask) {
   CVZTableFileBuilder b(1, 0);
   b.AddHeadInt(kDataIdTotalRows, static_cast<int32_t>(areas.size()));
   b.AddHeadInt(kDataIdStartRow, 0);
-  const int area = b.AddField(kFieldTypeText | kColArea, 16);
+  const int area = b.AddField(kFieldTypeText | kDataIdBrokerArea, 16);
   b.SetRecordCount(static_cast<uint32_t>(areas.size()));
   for (const std::string& a : areas) b.AddTextCell(area, U16(a), kWhitePageBlack);
   const std::vector<uint8_t> file = b.Build();

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "comm/account_ids.h"
 #include "services/collect_user_behavior.h"
 #include "services/curve_setting_manager.h"
 
@@ -26,8 +27,6 @@ class ISyncPcSelfTitlesObserver;
 
 // The facade's own request flows: request type, page and instance of each.
 constexpr int kVZSelfStockInstanceId = 8001;
-constexpr int kVZSelfStockAddCtrl = 1401;
-constexpr int kVZSelfStockDelCtrl = 1402;
 constexpr int kVZTradeRequestType = 0xa0000;
 constexpr int kVZDynSIDInstanceId = 8002;
 constexpr int kVZDynSIDRequestId = 1836;

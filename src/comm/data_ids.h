@@ -139,6 +139,13 @@ constexpr uint16_t kDataIdVolumeName = 3266;
 constexpr uint16_t kDataIdVolumeNumber = 3267;
 constexpr uint16_t kDataIdVolumeRate = 3268;
 
+// The broker list: a broker's name, pinyin initials, direct-add flag, id and area.
+constexpr int kDataIdBrokerName = 34328;
+constexpr int kDataIdBrokerInitials = 34329;
+constexpr int kDataIdBrokerFlag = 34339;
+constexpr int kDataIdBrokerId = 34340;
+constexpr int kDataIdBrokerArea = 34336;
+
 // The stock list update: its cell columns and its extra integers.
 constexpr int kDataIdListPinyin = 34064;
 constexpr int kDataIdListOperation = 34065;  // "+" insert, "-" delete, anything else: skipped

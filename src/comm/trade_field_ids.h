@@ -34,7 +34,7 @@ inline constexpr int kTradeFieldDealNumber = 2142;
 inline constexpr int kTradeFieldFee = 2134;
 inline constexpr int kTradeFieldBank = 2138;         // a transfer row's bank
 inline constexpr int kTradeFieldTransferKind = 999;  // a transfer row's kind (银行转证券 …)
-inline constexpr int kTradeFieldOrderNumber = 2139;  // an order's number (a repo list's: its date)
+inline constexpr int kTradeFieldOrderNumber = 2139;  // an order's number
 inline constexpr int kTradeFieldDealUnits = 2132;    // a fund deal's units
 
 // Margin debts and the credit account's items.
@@ -221,14 +221,19 @@ inline constexpr int kTradeCtrlRepoUsableCash = 36667;
 inline constexpr int kTradeCtrlRepoMinimum = 36668;
 inline constexpr int kTradeCtrlRepoQuota = 36669;
 inline constexpr int kTradeCtrlRepoAutoRenewal = 36670;  // 1: the product renews when due
-// A row business's trade date (the row's kTradeFieldDate) and deal number (its kTradeFieldDueState).
+// A row business's trade date (the row's kTradeFieldDate) and deal number (its kTradeFieldRepoDealNumber).
 inline constexpr int kTradeCtrlRepoTradeDate = 36672;
 inline constexpr int kTradeCtrlRepoDealNumber = 36673;
-// The repo lists and forms read some shared ids their own way: kTradeFieldSubscribedMoney (2276) is a
-// yield to maturity, kTradeFieldExpectedUnits (2277) the early-termination yield, kTradeFieldDueState
-// (2130) a deal number, kTradeFieldDebtContract (2196) a reservation date, kTradeFieldFundOrderMoney (2624)
-// the money repurchased, kTradeFieldDueDate (2278) a buy's end date; the collateral list's
-// kTradeFieldShares (2117) and kTradeFieldMarketValue (2125) are the pledged shares and their value.
+// The repo lists' own readings of ids other tables give other meanings.
+inline constexpr int kTradeFieldRepoYield = 2276;       // the yield to maturity
+inline constexpr int kTradeFieldRepoEarlyYield = 2277;  // the early-termination yield
+inline constexpr int kTradeFieldRepoDealNumber = 2130;
+inline constexpr int kTradeFieldRepoReservationDate = 2196;
+inline constexpr int kTradeFieldRepoMoney = 2624;      // the money repurchased
+inline constexpr int kTradeFieldRepoOrderDate = 2139;  // an order's date
+inline constexpr int kTradeFieldRepoEndDate = 2278;    // a buy's end date
+// The collateral list's kTradeFieldShares (2117) and kTradeFieldMarketValue (2125) are the pledged shares
+// and their value.
 
 // The fund businesses' controls and fields. The money-fund list takes the labels' ids as its columns.
 inline constexpr int kTradeCtrlFundAmount = 36677;   // an open-end fund order's money, a redemption's units

@@ -184,47 +184,41 @@ SimTradeReply TradeRepoTable(const std::vector<TradeRepoColumn>& columns,
 const std::vector<TradeRepoColumn> kProductColumns = {{kTradeFieldCode, u"产品代码"},
                                                       {kTradeFieldName, u"产品名称"},
                                                       {kTradeFieldRepoTerm, u"期限(天)"},
-                                                      {kTradeFieldSubscribedMoney, u"到期年收益率"},
-                                                      {kTradeFieldExpectedUnits, u"提前终止年收益率"},
+                                                      {kTradeFieldRepoYield, u"到期年收益率"},
+                                                      {kTradeFieldRepoEarlyYield, u"提前终止年收益率"},
                                                       {kTradeFieldRepoMinimum, u"最低金额"},
                                                       {kTradeFieldRepoQuota, u"可用额度"},
                                                       {kTradeFieldRepoAutoRenewal, u"自动续约"}};
-const std::vector<TradeRepoColumn> kHoldingColumns = {{kTradeFieldCode, u"产品代码"},
-                                                      {kTradeFieldName, u"产品名称"},
-                                                      {kTradeFieldDate, u"成交日期"},
-                                                      {kTradeFieldDealValue, u"成交金额"},
-                                                      {kTradeFieldSubscribedMoney, u"到期年收益率"},
-                                                      {kTradeFieldExpectedUnits, u"提前终止年收益率"},
-                                                      {kTradeFieldMaturityDate, u"到期日期"},
-                                                      {kTradeFieldFundOrderMoney, u"购回金额"},
-                                                      {kTradeFieldOrderNumber, u"委托日期"},
-                                                      {kTradeFieldRepoAutoRenewal, u"自动续约"},
-                                                      {kTradeFieldDueState, u"成交编号"}};
+const std::vector<TradeRepoColumn> kHoldingColumns = {
+    {kTradeFieldCode, u"产品代码"},          {kTradeFieldName, u"产品名称"},
+    {kTradeFieldDate, u"成交日期"},          {kTradeFieldDealValue, u"成交金额"},
+    {kTradeFieldRepoYield, u"到期年收益率"}, {kTradeFieldRepoEarlyYield, u"提前终止年收益率"},
+    {kTradeFieldMaturityDate, u"到期日期"},  {kTradeFieldRepoMoney, u"购回金额"},
+    {kTradeFieldRepoOrderDate, u"委托日期"}, {kTradeFieldRepoAutoRenewal, u"自动续约"},
+    {kTradeFieldRepoDealNumber, u"成交编号"}};
 const std::vector<TradeRepoColumn> kReservedColumns = {{kTradeFieldCode, u"产品代码"},
                                                        {kTradeFieldName, u"产品名称"},
-                                                       {kTradeFieldDebtContract, u"预约日期"},
+                                                       {kTradeFieldRepoReservationDate, u"预约日期"},
                                                        {kTradeFieldDealValue, u"购回金额"},
-                                                       {kTradeFieldSubscribedMoney, u"到期年收益率"},
-                                                       {kTradeFieldExpectedUnits, u"提前终止年收益率"},
+                                                       {kTradeFieldRepoYield, u"到期年收益率"},
+                                                       {kTradeFieldRepoEarlyYield, u"提前终止年收益率"},
                                                        {kTradeFieldDate, u"成交日期"},
-                                                       {kTradeFieldDueState, u"成交编号"}};
+                                                       {kTradeFieldRepoDealNumber, u"成交编号"}};
 const std::vector<TradeRepoColumn> kTradeRepoOrderColumns = {
-    {kTradeFieldCode, u"产品代码"},        {kTradeFieldName, u"产品名称"},
-    {kTradeFieldOrderNumber, u"委托日期"}, {kTradeFieldOrderAmount, u"委托数量"},
-    {kTradeFieldOrderPrice, u"委托价格"},  {kTradeFieldState, u"委托状态"},
+    {kTradeFieldCode, u"产品代码"},          {kTradeFieldName, u"产品名称"},
+    {kTradeFieldRepoOrderDate, u"委托日期"}, {kTradeFieldOrderAmount, u"委托数量"},
+    {kTradeFieldOrderPrice, u"委托价格"},    {kTradeFieldState, u"委托状态"},
     {kTradeFieldContract, u"合同号"}};
-const std::vector<TradeRepoColumn> kTradeRepoTradeColumns = {{kTradeFieldCode, u"产品代码"},
-                                                             {kTradeFieldName, u"产品名称"},
-                                                             {kTradeFieldDate, u"成交日期"},
-                                                             {kTradeFieldDealValue, u"成交金额"},
-                                                             {kTradeFieldSubscribedMoney, u"年收益率"},
-                                                             {kTradeFieldDueState, u"成交编号"},
-                                                             {kTradeFieldContract, u"合同号"}};
+const std::vector<TradeRepoColumn> kTradeRepoTradeColumns = {
+    {kTradeFieldCode, u"产品代码"},      {kTradeFieldName, u"产品名称"},
+    {kTradeFieldDate, u"成交日期"},      {kTradeFieldDealValue, u"成交金额"},
+    {kTradeFieldRepoYield, u"年收益率"}, {kTradeFieldRepoDealNumber, u"成交编号"},
+    {kTradeFieldContract, u"合同号"}};
 const std::vector<TradeRepoColumn> kCollateralColumns = {{kTradeFieldCode, u"证券代码"},
                                                          {kTradeFieldName, u"证券名称"},
                                                          {kTradeFieldShares, u"质押数量"},
                                                          {kTradeFieldMarketValue, u"折算金额"},
-                                                         {kTradeFieldDueState, u"成交编号"}};
+                                                         {kTradeFieldRepoDealNumber, u"成交编号"}};
 
 TradeRepoRow HoldingRow(const TradeRepoHolding& h) {
   const Product* p = FindProduct(h.code);
@@ -234,14 +228,14 @@ TradeRepoRow HoldingRow(const TradeRepoHolding& h) {
                       {kTradeFieldName, p ? p->name : h.code},
                       {kTradeFieldDate, std::to_string(h.nTradeDate)},
                       {kTradeFieldDealValue, SimFenText(h.nFen)},
-                      {kTradeFieldSubscribedMoney, YieldText(yield)},
-                      {kTradeFieldExpectedUnits, YieldText(p ? p->earlyYield : 0)},
+                      {kTradeFieldRepoYield, YieldText(yield)},
+                      {kTradeFieldRepoEarlyYield, YieldText(p ? p->earlyYield : 0)},
                       {kTradeFieldMaturityDate, std::to_string(ShiftDate(h.nTradeDate, days))},
-                      {kTradeFieldFundOrderMoney, SimFenText(h.nFen + Interest(h.nFen, yield, days))},
-                      {kTradeFieldOrderNumber, std::to_string(h.nOrderDate)},
+                      {kTradeFieldRepoMoney, SimFenText(h.nFen + Interest(h.nFen, yield, days))},
+                      {kTradeFieldRepoOrderDate, std::to_string(h.nOrderDate)},
                       {kTradeFieldRepoAutoRenewal, h.bAuto ? "是" : "否"},
-                      {kTradeFieldDueState, std::to_string(h.nDeal)}};
-  if (h.bReserved) row[kTradeFieldDebtContract] = std::to_string(h.nReserveDate);
+                      {kTradeFieldRepoDealNumber, std::to_string(h.nDeal)}};
+  if (h.bReserved) row[kTradeFieldRepoReservationDate] = std::to_string(h.nReserveDate);
   return row;
 }
 
@@ -249,7 +243,7 @@ TradeRepoRow TradeRepoOrderRow(const Order& o) {
   const Product* p = FindProduct(o.code);
   return {{kTradeFieldCode, o.code},
           {kTradeFieldName, p ? p->name : o.code},
-          {kTradeFieldOrderNumber, std::to_string(o.nDate)},
+          {kTradeFieldRepoOrderDate, std::to_string(o.nDate)},
           {kTradeFieldOrderAmount, SimFenText(o.nFen)},
           {kTradeFieldOrderPrice, YieldText(p ? p->yield : 0)},
           {kTradeFieldState, o.bCancelled ? "已撤"
@@ -264,8 +258,8 @@ TradeRepoRow TradeRow(const TradeRepoTrade& t) {
           {kTradeFieldName, p ? p->name : t.code},
           {kTradeFieldDate, std::to_string(t.nDate)},
           {kTradeFieldDealValue, SimFenText(t.nFen)},
-          {kTradeFieldSubscribedMoney, YieldText(p ? p->yield : 0)},
-          {kTradeFieldDueState, std::to_string(t.nDeal)},
+          {kTradeFieldRepoYield, YieldText(p ? p->yield : 0)},
+          {kTradeFieldRepoDealNumber, std::to_string(t.nDeal)},
           {kTradeFieldContract, std::to_string(t.nContract)}};
 }
 
@@ -307,7 +301,7 @@ std::vector<SimTradeReply> Buy(SimTradeAsk& ask) {
   order.code = ask.ControlValue(kTradeFieldCode);
   const std::string amount = ask.ControlValue(kTradeCtrlRepoAmount);
   order.bAuto = ask.ControlValue(kTradeCtrlRepoAutoRenewal) == "1";
-  order.endDate = ask.ControlValue(kTradeFieldDueDate);
+  order.endDate = ask.ControlValue(kTradeFieldRepoEndDate);
   ask.record = "trade repo-buy code=" + order.code + " amount=" + amount +
                " auto=" + (order.bAuto ? "1" : "0") + " end=" + order.endDate;
   const Product* p = FindProduct(order.code);
@@ -358,7 +352,7 @@ std::vector<SimTradeReply> RowBusiness(SimTradeAsk& ask) {
   const std::string code = ask.ControlValue(kTradeFieldCode);
   const long id = ask.nRequestId;
   const bool repoPair = id == kSimRepoEarly || id == kSimRepoReserve || id == kSimRepoReserveCancel;
-  const std::string deal = ask.ControlValue(repoPair ? kTradeCtrlRepoDealNumber : kTradeFieldDueState);
+  const std::string deal = ask.ControlValue(repoPair ? kTradeCtrlRepoDealNumber : kTradeFieldRepoDealNumber);
   ask.record = "trade repo-business id=" + std::to_string(id) + " code=" + code + " deal=" + deal;
   TradeRepoHolding* h = FindHolding(book, code, deal);
   if (!h) return {TradeRepoRefusal("没有该笔报价回购")};
@@ -423,8 +417,8 @@ std::vector<SimTradeReply> List(SimTradeAsk& ask) {
         rows.push_back({{kTradeFieldCode, p.code},
                         {kTradeFieldName, p.name},
                         {kTradeFieldRepoTerm, std::to_string(p.days)},
-                        {kTradeFieldSubscribedMoney, YieldText(p.yield)},
-                        {kTradeFieldExpectedUnits, YieldText(p.earlyYield)},
+                        {kTradeFieldRepoYield, YieldText(p.yield)},
+                        {kTradeFieldRepoEarlyYield, YieldText(p.earlyYield)},
                         {kTradeFieldRepoMinimum, SimFenText(p.minimumFen)},
                         {kTradeFieldRepoQuota, SimFenText(p.quotaFen)},
                         {kTradeFieldRepoAutoRenewal, p.autoRenewal ? "是" : "否"}});
@@ -440,7 +434,7 @@ std::vector<SimTradeReply> List(SimTradeAsk& ask) {
         if (h.bReserved) {
           TradeRepoRow row = HoldingRow(h);
           // The reservation lists what comes back at maturity as its amount.
-          row[kTradeFieldDealValue] = row[kTradeFieldFundOrderMoney];
+          row[kTradeFieldDealValue] = row[kTradeFieldRepoMoney];
           rows.push_back(row);
         }
       break;
@@ -460,7 +454,7 @@ std::vector<SimTradeReply> List(SimTradeAsk& ask) {
                         {kTradeFieldName, first ? "16国债19" : "22国债01"},
                         {kTradeFieldShares, std::to_string(h.nFen * 11 / 10 / 10000)},
                         {kTradeFieldMarketValue, SimFenText(h.nFen * 11 / 10)},
-                        {kTradeFieldDueState, std::to_string(h.nDeal)}});
+                        {kTradeFieldRepoDealNumber, std::to_string(h.nDeal)}});
       }
       break;
     case kSimRepoDayOrders:

@@ -23,9 +23,6 @@ namespace vzsim {
 namespace {
 
 constexpr int kMarketShareTransfer = 22;
-// The stock order form's answer controls: buyable and sellable amounts, limit up and down.
-constexpr uint16_t kTradeTransferCtrlBuyAble = 36614, kTradeTransferCtrlSellAble = 36620,
-                   kTradeTransferCtrlUpper = 36616, kTradeTransferCtrlLower = 36617;
 constexpr int kTradeTransferTextBuyConfirm = 3016, kTradeTransferTextSellConfirm = 3020,
               kTradeTransferTextAccepted = 3004;
 constexpr int kTradeTransferTextCancelConfirm = 3024, kTradeTransferTextCancelled = 3008;
@@ -81,14 +78,14 @@ std::vector<SimTradeReply> TradeTransferLookup(SimTradeAsk& ask) {
   const int64_t preFen = SimFen(security->dPreClose);
   // A priced lookup answers all but the price, which stays as the customer (or the intention) gave it.
   std::vector<VZCtrlRecord> controls = {
-      SimTradeControl(kTradeTransferCtrlBuyAble, kVZCtrlTypeDisplay,
+      SimTradeControl(kTradeCtrlOrderBuyAble, kVZCtrlTypeDisplay,
                       std::to_string(static_cast<long long>(buyable))),
       SimTradeControl(kTradeFieldName, kVZCtrlTypeDisplay, security->name),
-      SimTradeControl(kTradeTransferCtrlSellAble, kVZCtrlTypeDisplay,
+      SimTradeControl(kTradeCtrlOrderSellAble, kVZCtrlTypeDisplay,
                       std::to_string(static_cast<long long>(sellable))),
-      SimTradeControl(kTradeTransferCtrlUpper, kVZCtrlTypeDisplay,
+      SimTradeControl(kTradeCtrlOrderUpperLimit, kVZCtrlTypeDisplay,
                       SimFenText(SimLimitFen(preFen, kLimitPercent, true))),
-      SimTradeControl(kTradeTransferCtrlLower, kVZCtrlTypeDisplay,
+      SimTradeControl(kTradeCtrlOrderLowerLimit, kVZCtrlTypeDisplay,
                       SimFenText(SimLimitFen(preFen, kLimitPercent, false))),
   };
   if (!priced)

@@ -60,9 +60,9 @@ QString VZZiXuanEditRequestText(int instanceId, int rowCount) {
 QString VZZiXuanCommitText(int instanceId, const QString& listText, bool empty) {
   if (empty)
     return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\n", instanceId, kVZZiXuanEditRequestId,
-                             kVZZiXuanCommitCtrl);
+                             kVZSelfStockCommitCtrl);
   return QString::asprintf("[%d]\r\nid=%d\r\nreqctrl=%d\r\nselfstock=", instanceId, kVZZiXuanEditRequestId,
-                           kVZZiXuanCommitCtrl) +
+                           kVZSelfStockCommitCtrl) +
          listText + QStringLiteral("\r\n");
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "comm/account_ids.h"
 #include "platform/ui/nib.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
@@ -23,7 +24,6 @@ class VZImageView;
 
 constexpr int kVZZiXuanEditRequestId = 1254;
 constexpr int kVZZiXuanEditInstanceId = 1;
-constexpr int kVZZiXuanCommitCtrl = 4555;
 constexpr int kVZZiXuanEditMarkTag = 1000;
 inline constexpr const char* kVZZiXuanEditCellId = "ZiXuanEditCell";
 

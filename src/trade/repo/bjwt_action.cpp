@@ -233,7 +233,7 @@ void BJWTAction::onClickBuyBtn() {
   sendNow(VZFillTradeTemplate(
       kBuyTemplate,
       {int(getInstanceId()), kBJWTLookupId, kTradeReqCtrlRefresh, kTradeFieldCode, code, kTradeCtrlRepoAmount,
-       amount, kTradeCtrlRepoAutoRenewal, m_bAutoSelected ? 1 : 0, kTradeFieldDueDate, endDate}));
+       amount, kTradeCtrlRepoAutoRenewal, m_bAutoSelected ? 1 : 0, kTradeFieldRepoEndDate, endDate}));
 }
 
 bool BJWTAction::checkProductCodeFormate(const QString& code) {

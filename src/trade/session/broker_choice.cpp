@@ -8,6 +8,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "config/id_convertor.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
@@ -91,7 +92,7 @@ std::optional<QList<BrokerRecord>> VZBrokerRecords(const QList<QStringList>& col
 
 std::optional<QList<BrokerRecord>> VZBrokerRecords(CVZStuffTableStruct* table) {
   QList<QStringList> columns;
-  for (int id : {kBrokerColName, kBrokerColInitials, kBrokerColFlag, kBrokerColId}) {
+  for (int id : {kDataIdBrokerName, kDataIdBrokerInitials, kDataIdBrokerFlag, kDataIdBrokerId}) {
     bool found = false;
     columns.append(ColumnOf(table, id, found));
     if (!found) return std::nullopt;

@@ -24,11 +24,6 @@ class CVZStuffTableStruct;
 
 inline constexpr int kBrokerListRequestId = 1019;
 inline constexpr int kBrokerDirectAddRequestId = 2019;
-// Data ids of the broker list's columns: name, pinyin initials, direct-add flag, broker id.
-inline constexpr int kBrokerColName = 34328;
-inline constexpr int kBrokerColInitials = 34329;
-inline constexpr int kBrokerColFlag = 34339;
-inline constexpr int kBrokerColId = 34340;
 // Page parameters.
 inline constexpr const char* kBrokerParamName = "qs_name";
 inline constexpr const char* kBrokerParamArea = "qs_area";

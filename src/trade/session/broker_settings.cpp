@@ -6,6 +6,7 @@
 #include "app/public_proxy.h"
 #include "app/ui_public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/data_ids.h"
 #include "config/page_ids.h"
 #include "kit/bridges.h"
 #include "kit/vz_string.h"
@@ -41,7 +42,7 @@ bool IsYes(const QString& value) {
 
 QStringList AreaColumn(CVZStuffTableStruct* table) {
   auto* texts = table ? table->GetBodyText() : nullptr;
-  const CVZArrayPtr<CVZString16>* column = texts ? texts->FindObj(kBrokerAreaColumn) : nullptr;
+  const CVZArrayPtr<CVZString16>* column = texts ? texts->FindObj(kDataIdBrokerArea) : nullptr;
   QStringList out;
   if (!column) return out;
   for (int i = 0; i < column->GetSize(); ++i) {

@@ -4,6 +4,7 @@
 
 #include "app/public_proxy.h"
 #include "comm/answer_structs.h"
+#include "comm/trade_field_ids.h"
 #include "config/page_ids.h"
 #include "kit/vz_trace.h"
 #include "pages/selfstock/holdings/ex_data_grid.h"
@@ -20,7 +21,8 @@ constexpr double kRowHeight = 25;
 constexpr double kHeaderHeight = 15;
 constexpr int kProfitRow = 3;
 constexpr int kTodayRow = 4;
-const int kFundIds[] = {36628, 36625, 36626, 36629};
+const int kFundIds[] = {kTradeFieldAccountTotal, kTradeFieldAccountAvailable, kTradeFieldAccountMarketValue,
+                        kTradeFieldAccountProfit};
 const char* const kNames[] = {"总资产", "资金余额", "总市值", "总盈亏", "当日盈亏"};
 
 QString HoldStoreCellText(const CVZString16* text) {
