@@ -82,6 +82,14 @@ void VZNoteRequestSent(unsigned short instanceId, const QString& text) {
   if (awaited.shapes.size() > kMaxAwaitedShapes) awaited.shapes.removeFirst();
 }
 
+void VZNoteAnswerMissed(unsigned short instanceId) {
+  auto awaited = Awaited().find(instanceId);
+  if (awaited == Awaited().end()) return;
+  // The shapes stay until the component waits for none: the time-out rule still sees every request
+  // since, so an action among them is never taken for a query.
+  if (awaited->count > 0) --awaited->count;
+}
+
 CompView::CompView(QWidget* parent) : UIViewPage(parent) {}
 
 CompView::CompView(VZNibDecoding, QWidget* parent) : UIViewPage(parent), _instanceId(kVZNoInstanceId) {}

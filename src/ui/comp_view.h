@@ -98,6 +98,10 @@ int VZAnswerTimeOutMs();
 QString VZRequestShape(const QString& text);
 // A request went out under the instance id: its component waits for one more answer.
 void VZNoteRequestSent(unsigned short instanceId, const QString& text);
+// An answer under the instance id reached no component: its page was not in front (a request sent as
+// the page left), or it belongs to no page. It still answers one request noted under that id, or the
+// component's next wait would last for an answer that already came, until its time-out asks again.
+void VZNoteAnswerMissed(unsigned short instanceId);
 // Whether a component's requests left unanswered (their shapes, oldest first; none when they did not
 // go through VZNoteRequestSent) acted on the server (an order, a cancel, a transfer, a password
 // change …) rather than only asked: the one rule, installed by the program. Without one every request

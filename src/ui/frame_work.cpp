@@ -208,11 +208,13 @@ bool QXUIFrameWork::setComptData(unsigned short instanceId, CVZStuffBaseStruct* 
   }
   auto* shown = qobject_cast<PageView*>(getCurPage());
   if (!PageKeepsText(shown, instanceId, answer) && CCommonProcess::TakeFrameText(answer)) return true;
+  bool delivered = false;
   if (auto* page = qobject_cast<PageView*>(getCurPage())) {
-    page->setComponentData(instanceId, answer, isOfflineData != 0);
+    delivered = page->setComponentData(instanceId, answer, isOfflineData != 0);
     VZPageSwitchClock::AnswerArrived(page);
     if (VZAwaitedAnswers::Count() == 0) VZPaintHold::AnswerArrived();
   }
+  if (!delivered && !isOfflineData && answer && !answer->IsRealData()) VZNoteAnswerMissed(instanceId);
   return true;
 }
 

@@ -185,7 +185,7 @@ void PageView::didDisappear() {
   for (CompView* comp : components()) comp->didDisappear();
 }
 
-void PageView::setComponentData(unsigned short instanceId, CVZStuffBaseStruct* answer, bool offline) {
+bool PageView::setComponentData(unsigned short instanceId, CVZStuffBaseStruct* answer, bool offline) {
   if (!offline) setRequestWaitView(false);
   const bool any = answer && answer->IsNoticeData() && instanceId == 0;
   for (QWidget* view : VZSubviews(this)) {
@@ -204,9 +204,10 @@ void PageView::setComponentData(unsigned short instanceId, CVZStuffBaseStruct* a
     if (target) {
       if (!offline) target->answerArrived();
       target->setData(answer);
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 void PageView::setNeedRequest() {

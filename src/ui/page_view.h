@@ -62,8 +62,9 @@ class PageView : public UIViewPage, public IVZNibAwaking {
   void willDisappear() override;
   void didDisappear() override;
 
-  // The answer entry of the page; the struct is valid during the call only.
-  void setComponentData(unsigned short instanceId, CVZStuffBaseStruct* answer, bool offline);
+  // The answer entry of the page; the struct is valid during the call only. False when no component of
+  // the page holds the instance id.
+  bool setComponentData(unsigned short instanceId, CVZStuffBaseStruct* answer, bool offline);
   // Every component queues its request again, then one flush; unless the page redirects itself.
   void setNeedRequest();
   // Switches to the page for the current stock's market when that is another page; true when it did.

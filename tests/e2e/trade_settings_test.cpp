@@ -25,6 +25,7 @@
 #include "program_process.h"
 #include "sim_process.h"
 #include "support/temp_dir.h"
+#include "support/timeouts.h"
 #include "trade_logins.h"
 
 namespace {
@@ -56,7 +57,9 @@ constexpr int kTradeSettingsRunSeconds = 100;
 
 struct TradeSettingsSettingsRun : vztest::StepsRun {
   TradeSettingsSettingsRun() : StepsRun("settings") {}
-  void Go(const std::string& steps) { StepsRun::Go(kTradeSettingsLedger, steps, kTradeSettingsRunSeconds); }
+  void Go(const std::string& steps, const QStringList& more = {}) {
+    StepsRun::Go(kTradeSettingsLedger, steps, kTradeSettingsRunSeconds, more);
+  }
 };
 
 // The bytes of a record's hex payload.
@@ -193,21 +196,26 @@ TEST(TradeSettingsTest, TheMarginEntryLogsInToTheCreditAccountAndOpensTheMarginM
   EXPECT_FALSE(AnyFileHolds(QString::fromStdString(run.dir.File("documents")), "246810"));
 }
 
+// The answer time-out, shorter than the customer's typing on the login page: a wait the page leaves open
+// would ask for its data again while they type. Every answer of vz-sim comes well within it.
+int ForcedRunAnswerTimeOutMs() {
+  return vztest::ScaledMs(4000);
+}
+
 TEST(TradeSettingsTest, AnAccountThatMustChangeItsPasswordLandsOnTheForcedPageAndLogsInAfterTheChange) {
   TradeSettingsSettingsRun run;
-  // The steps keep their pauses: the page data of the login page comes late after the forced change and
-  // empties the form (see the pause before the last login), which no settle sees yet.
+  const std::string mustChange =
+      "wait-text 8000 您必须修改通讯密码后才能继续登陆\ntap 160 260\nsettle\nfront 2630 tab=3\n";
+  // Each login page is typed on as soon as it shows: its data is in by then and stays so.
   ASSERT_NO_FATAL_FAILURE(run.Go(
-      std::string(kTradeTab) + TradeSettingsLogIn("880003", "112233") + "wait 1500\nsettle\n" +
-      "tap 160 260\nsettle\nwait 500\nsettle\n" + run.Shot("forced") +
-      "tap 44 43\nsettle\nwait 800\nsettle\n" + run.Shot("gaveup") + TradeSettingsLogIn("880003", "112233") +
-      "wait 1500\nsettle\n" + "tap 160 260\nsettle\nwait 500\nsettle\n" +
-      "tap 200 147\ntype 9999\nkey Return\ntype 5678\nkey Return\ntype 5678\n" + run.Shot("keyboard") +
-      "key Return\nsettle\nwait 300\ntap 160 284\nsettle\nwait 1500\nsettle\n" + run.Shot("forcedchanged") +
-      "tap 160 260\nsettle\nfront 2602 tab=3\n" + run.Shot("relogin") +
-      // The page's data comes seconds after this showing and empties the form: typed after it.
-      "wait 5000\nsettle\n" + TradeSettingsLogIn("880003", "112233", "5678") + "wait 1500\nsettle\n" +
-      run.Shot("home")));
+      std::string(kTradeTab) + TradeSettingsLogIn("880003", "112233") + mustChange + run.Shot("forced") +
+          "tap 44 43\nsettle\nfront 2602 tab=3\n" + run.Shot("gaveup") +
+          TradeSettingsLogIn("880003", "112233") + mustChange +
+          "tap 200 147\ntype 9999\nkey Return\ntype 5678\nkey Return\ntype 5678\n" + run.Shot("keyboard") +
+          "key Return\nsettle\ntap 160 284\nsettle\nwait-text 8000 通讯密码修改成功\n" +
+          run.Shot("forcedchanged") + "tap 160 260\nsettle\nfront 2602 tab=3\n" + run.Shot("relogin") +
+          TradeSettingsLogIn("880003", "112233", "5678") + "front 2605\n" + run.Shot("home"),
+      {"--shot-setting", QStringLiteral("AnswerTimeOut=%1").arg(ForcedRunAnswerTimeOutMs())}));
   const std::vector<std::string> logins = run.sim.RecordLines("trade login ");
   ASSERT_EQ(logins.size(), 3u);
   EXPECT_NE(logins[0].find("account=880003 result=must-change"), std::string::npos) << logins[0];
@@ -216,6 +224,8 @@ TEST(TradeSettingsTest, AnAccountThatMustChangeItsPasswordLandsOnTheForcedPageAn
   const std::vector<std::string> changes = run.sim.RecordLines("trade password-change ");
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_NE(changes[0].find("kind=forced-tx account=880003 result=changed"), std::string::npos) << changes[0];
+  // The login page asked for its data once each time it showed: no wait was left to ask again.
+  EXPECT_EQ(run.sim.RecordLines("trade page-data ").size(), 3u);
   run.sim.Stop();
   EXPECT_FALSE(LoginPageShown(run.Picture("forced"))) << "the forced page";
   EXPECT_TRUE(LoginPageShown(run.Picture("gaveup"))) << "back gives the login up";

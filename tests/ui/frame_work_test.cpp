@@ -219,4 +219,32 @@ TEST_F(FrameWorkTest, BrokerTipsAreTakenByTheFrameBeforeAnyPage) {
   CCommonProcess::SetDlgOpener(nullptr);
 }
 
+// A request sent as its page left (a refused login's follow-up) is answered while another page is in
+// front: the answer reaches no component, yet it answers that request, so the component's next wait
+// ends with the answers to its own requests instead of lasting until its time-out asks again.
+TEST_F(FrameWorkTest, AnAnswerThatReachesNoComponentStillAnswersItsRequest) {
+  TestFrame frame;
+  VZView* made = QXUIFrameWork::createPageFromXibFile("testpage");
+  ASSERT_TRUE(made);
+  VZRef<VZView> page(made);
+  made->release();
+  auto* head = page->findChild<TestComp*>("head");
+  ASSERT_TRUE(head);
+  const unsigned short id = head->getInstanceId();
+  VZView other;
+  frame.curPage = &other;
+  VZNoteRequestSent(id, QStringLiteral("[%1]\r\nid=20307\r\n").arg(id));
+  CVZStuffTextStruct lost;
+  EXPECT_TRUE(frame.setComptData(id, &lost, 0));
+  EXPECT_EQ(head->answers, 0);
+
+  frame.curPage = page.get();
+  head->setParentViewWaitViewActivity(true);
+  VZNoteRequestSent(id, QStringLiteral("[%1]\r\nid=1818\r\n").arg(id));
+  CVZStuffTextStruct answer;
+  EXPECT_TRUE(frame.setComptData(id, &answer, 0));
+  EXPECT_EQ(head->answers, 1);
+  EXPECT_FALSE(head->isWaitingForAnswer()) << "the one request of this wait is answered";
+}
+
 }  // namespace
