@@ -40,7 +40,7 @@ unsigned long KeyToId(const unsigned short* key) {
 }
 
 bool IsMergedColumn(unsigned long id) {
-  return id == kDataIdCode || id == kDataIdName || id == kStockListIdPinyin || id == kStockListIdMarket;
+  return id == kDataIdCode || id == kDataIdName || id == kDataIdListPinyin || id == kDataIdListMarket;
 }
 
 const CVZString16* CellOf(CVZArrayPtr<CVZString16>** columns, int column, int row) {
@@ -137,8 +137,8 @@ void CDataBaseService::TimerUpdataStockListFromServer(void* service, void* /*par
   int market = 0;
   if (!table || !table->GetBodyText()) {
     VZ_ASSERT_FAIL();
-  } else if (!self->GetIntByIntText(table->GetExIntText(), kStockListIdVersion, version) ||
-             !self->GetIntByIntText(table->GetExIntText(), kStockListIdMarketOf, market)) {
+  } else if (!self->GetIntByIntText(table->GetExIntText(), kDataIdListVersion, version) ||
+             !self->GetIntByIntText(table->GetExIntText(), kDataIdListMarketOf, market)) {
     VZ_ASSERT_FAIL();
   } else if (OLD_TABLE_BODY* body = self->GetOldTableByHashTable(table->GetBodyText())) {
     self->MergeUpdate(self->m_columnNames.m_strTableName, body->m_pIds, body->m_ppColumns, version, market);
@@ -230,7 +230,7 @@ void CDataBaseService::ReleaseOldTableBody(OLD_TABLE_BODY* body) {
 
 int CDataBaseService::IsFindOperate(int& index, CVZArray<unsigned long>* ids) {
   for (int i = 0; ids && i < ids->GetSize(); ++i) {
-    if (ids->GetAt(i) == static_cast<unsigned long>(kStockListIdOperate)) {
+    if (ids->GetAt(i) == static_cast<unsigned long>(kDataIdListOperation)) {
       index = i;
       return 1;
     }
@@ -248,9 +248,9 @@ const char* MergedColumnName(const DbStockList& names, unsigned long id) {
       return names.m_strCode.Ptr();
     case kDataIdName:
       return names.m_strName8.Ptr();
-    case kStockListIdPinyin:
+    case kDataIdListPinyin:
       return names.m_strPinyin.Ptr();
-    case kStockListIdMarket:
+    case kDataIdListMarket:
       return names.m_strMarket.Ptr();
     default:
       return nullptr;
@@ -407,8 +407,8 @@ int CDataBaseService::RunMerge(const CVZString8& table, CVZArray<unsigned long>*
     if (i == operateIndex) continue;
     const unsigned long id = ids->GetAt(i);
     if (id == static_cast<unsigned long>(kDataIdCode)) codeIndex = i;
-    if (id == static_cast<unsigned long>(kStockListIdPinyin)) pinyinIndex = i;
-    if (id == static_cast<unsigned long>(kStockListIdMarket)) marketIndex = i;
+    if (id == static_cast<unsigned long>(kDataIdListPinyin)) pinyinIndex = i;
+    if (id == static_cast<unsigned long>(kDataIdListMarket)) marketIndex = i;
   }
   CVZString8 insertSql;
   CVZString8 deleteSql;

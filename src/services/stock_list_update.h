@@ -5,16 +5,10 @@
 
 #include <cstdint>
 
+#include "comm/data_ids.h"
 #include "kit/vz_containers.h"
 #include "kit/vz_string.h"
 
-// Data ids of the answer's cell columns.
-constexpr int kStockListIdOperate = 34065;  // "+" insert, "-" delete, anything else: skipped
-constexpr int kStockListIdPinyin = 34064;
-constexpr int kStockListIdMarket = 2;
-// Data ids of the answer's extra integers.
-constexpr int kStockListIdVersion = 34066;
-constexpr int kStockListIdMarketOf = 34067;
 // The market of an answer that covers every market.
 constexpr int kStockListAllMarkets = -1;
 // Instance id of stock-list answers.

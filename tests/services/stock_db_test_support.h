@@ -84,13 +84,13 @@ struct UpdateAnswer {
 // The table answer file the quote server sends for a stock-list update.
 inline std::vector<uint8_t> BuildUpdateAnswer(const UpdateAnswer& answer) {
   CVZTableFileBuilder b;
-  const int op = answer.withOperate ? b.AddField(kFieldTypeText | kStockListIdOperate, 2) : -1;
+  const int op = answer.withOperate ? b.AddField(kFieldTypeText | kDataIdListOperation, 2) : -1;
   const int code = b.AddField(kFieldTypeText | kDataIdCode, 16);
   const int name = b.AddField(kFieldTypeText | kDataIdName, 24);
-  const int pinyin = b.AddField(kFieldTypeText | kStockListIdPinyin, 16);
-  const int market = b.AddField(kFieldTypeText | kStockListIdMarket, 8);
-  if (answer.withVersion) b.AddHeadInt(kStockListIdVersion, answer.version);
-  if (answer.withMarket) b.AddHeadInt(kStockListIdMarketOf, answer.market);
+  const int pinyin = b.AddField(kFieldTypeText | kDataIdListPinyin, 16);
+  const int market = b.AddField(kFieldTypeText | kDataIdListMarket, 8);
+  if (answer.withVersion) b.AddHeadInt(kDataIdListVersion, answer.version);
+  if (answer.withMarket) b.AddHeadInt(kDataIdListMarketOf, answer.market);
   b.SetRecordCount(static_cast<uint32_t>(answer.rows.size()));
   for (const UpdateRow& row : answer.rows) {
     if (op >= 0) b.AddTextCell(op, row.op, 0);
