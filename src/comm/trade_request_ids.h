@@ -30,6 +30,9 @@ inline constexpr int kTradeReqCtrlFundFormOpen = 2028;   // a fund form's first 
 inline constexpr int kTradeReqCtrlBranchLookup = 4483;  // the login page's branch list
 inline constexpr int kTradeReqCtrlCreditLogin = 2020;
 inline constexpr int kTradeReqCtrlLogout = 2021;
+inline constexpr int kTradeReqCtrlChangePassword = 4554;    // the trading password's change
+inline constexpr int kTradeReqCtrlChangeTxPassword = 4558;  // the communication password's change
+inline constexpr int kTradeReqCtrlForcedTxPassword = 3810;  // the change a login waits for
 
 // reqtype.
 inline constexpr int kTradeReqTypeValueChanged = 0x40000;  // 262144: a control's value changed (a lookup)
@@ -39,7 +42,7 @@ inline constexpr int kTradeReqTypeKeyDown = 0x30000;       // 196608: a list's k
 inline constexpr int kTradeReqCtrlBankToSecurities = 6011;
 inline constexpr int kTradeReqCtrlSecuritiesToBank = 6012;
 inline constexpr int kTradeReqCtrlBankBalance = 6015;  // a bank's balance query
-inline constexpr int kTradeReqCtrlConfirm = -1;        // a multi-bank move's confirm
+inline constexpr int kTradeReqCtrlConfirm = -1;        // a multi-bank move's or a margin order's confirm
 // The multi-bank lists turn their pages with kTradeReqCtrlFilterByCode.
 
 // reqctrl: the share transfer, on the values the fund forms use for their own steps.
@@ -51,8 +54,3 @@ inline constexpr int kTradeReqCtrlShareTransferCancel = 4630;  // an open order'
 // reqctrl: the stock orders.
 inline constexpr int kTradeReqCtrlStockHistoryDeals = 2011;  // the date-range query of past deals
 inline constexpr int kTradeReqCtrlStockHistoryOrders = 2025;
-
-// The session's controls.
-inline constexpr int kTradeReqCtrlChangePassword = 4554;    // the trading password's change
-inline constexpr int kTradeReqCtrlChangeTxPassword = 4558;  // the communication password's change
-inline constexpr int kTradeReqCtrlForcedTxPassword = 3810;  // the change a login waits for

@@ -1,5 +1,6 @@
 #include "trade/margin/rzrq_confirm.h"
 
+#include "comm/trade_request_ids.h"
 #include "ui/frame_work.h"
 
 namespace {
@@ -9,56 +10,55 @@ constexpr const char* kSell = "btn_sale_normal.png";
 constexpr const char* kSellOn = "btn_sale_on.png";
 // The margin confirm requests carry no frame of their own.
 constexpr int kNoFrame = -1;
-constexpr int kReqctrl = -1;
 }  // namespace
 
 const TradeConfirmKind kRZRQConfirmKinds[8] = {
     {.name = "rongzimairu",
      .protocolId = 1955,
      .frameId = kNoFrame,
-     .reqctrl = kReqctrl,
+     .reqctrl = kTradeReqCtrlConfirm,
      .okNormal = kBuy,
      .okPressed = kBuyOn},
     {.name = "rongquanmaichu",
      .protocolId = 1956,
      .frameId = kNoFrame,
-     .reqctrl = kReqctrl,
+     .reqctrl = kTradeReqCtrlConfirm,
      .okNormal = kSell,
      .okPressed = kSellOn},
     {.name = "maiquanhuankuan",
      .protocolId = 1958,
      .frameId = kNoFrame,
-     .reqctrl = kReqctrl,
+     .reqctrl = kTradeReqCtrlConfirm,
      .okNormal = kSell,
      .okPressed = kSellOn},
     {.name = "maiquanhuanquan",
      .protocolId = 1957,
      .frameId = kNoFrame,
-     .reqctrl = kReqctrl,
+     .reqctrl = kTradeReqCtrlConfirm,
      .okNormal = kBuy,
      .okPressed = kBuyOn},
     {.name = "danbaopinmairu",
      .protocolId = 1993,
      .frameId = kNoFrame,
-     .reqctrl = kReqctrl,
+     .reqctrl = kTradeReqCtrlConfirm,
      .okNormal = kBuy,
      .okPressed = kBuyOn},
     {.name = "danbaopinmaichu",
      .protocolId = 1995,
      .frameId = kNoFrame,
-     .reqctrl = kReqctrl,
+     .reqctrl = kTradeReqCtrlConfirm,
      .okNormal = kSell,
      .okPressed = kSellOn},
     {.name = "rzrqb2q",
      .protocolId = 1997,
      .frameId = kNoFrame,
-     .reqctrl = kReqctrl,
+     .reqctrl = kTradeReqCtrlConfirm,
      .okNormal = kBuy,
      .okPressed = kBuyOn},
     {.name = "rzrqq2b",
      .protocolId = 1999,
      .frameId = kNoFrame,
-     .reqctrl = kReqctrl,
+     .reqctrl = kTradeReqCtrlConfirm,
      .okNormal = kBuy,
      .okPressed = kBuyOn},
 };

@@ -1,13 +1,14 @@
 #include "pages/account/settings/settings_rules.h"
-#include "comm/packet_head.h"
-#include "comm/trade_field_ids.h"
-#include "comm/trade_request_ids.h"
-#include "config/page_ids.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+
+#include "comm/packet_head.h"
+#include "comm/trade_field_ids.h"
+#include "comm/trade_request_ids.h"
+#include "config/page_ids.h"
 
 namespace {
 
